@@ -1,0 +1,275 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/faults.h"
+#include "base/types.h"
+
+/// A sequence whose positions run from 1 to Size(); a position out of range is a fatal assertion.
+/// A list of pointers owns nothing and may hold nulls.
+template <class T>
+class ZIMList {
+  using Items = std::vector<T>;
+  static void AcceptItem(T);
+
+ public:
+  using value_type = T;
+  using iterator = typename Items::iterator;
+  using const_iterator = typename Items::const_iterator;
+  using reference = typename Items::reference;
+  using const_reference = typename Items::const_reference;
+
+  ZIMList() = default;
+  ZIMList(std::initializer_list<T> iItems) : _Items(iItems) {}
+
+  /// Copy of a list of derived pointers: faces as cells, cells as geometry.
+  // Not a concept or a trait: those remember an answer given while the classes were still incomplete.
+  template <class U, class = decltype(AcceptItem(std::declval<U*>()))>
+  ZIMList(const ZIMList<U*>& iOther) : _Items(iOther.begin(), iOther.end()) {}
+
+  /// The items of any range, in its order.
+  template <class Range>
+  static ZIMList From(const Range& iRange) {
+    ZIMList list;
+    for (const auto& item : iRange) list.Append(item);
+    return list;
+  }
+
+  bool operator==(const ZIMList& iOther) const { return _Items == iOther._Items; }
+
+  // Size and access
+
+  int Size() const { return static_cast<int>(_Items.size()); }
+  bool IsEmpty() const { return _Items.empty(); }
+  void Reserve(int iRoom) { _Items.reserve(static_cast<std::size_t>(std::max(iRoom, 0))); }
+
+  /// Cuts the list, or grows it with nulls or zeros, or with iFill.
+  void Resize(int iSize) { _Items.resize(CheckedSize(iSize)); }
+  void Resize(int iSize, T iFill) { _Items.resize(CheckedSize(iSize), iFill); }
+
+  reference operator[](int iPos) { return _Items[Index(iPos)]; }
+  const_reference operator[](int iPos) const { return _Items[Index(iPos)]; }
+  reference First() { return (*this)[1]; }
+  const_reference First() const { return (*this)[1]; }
+  reference Last() { return (*this)[Size()]; }
+  const_reference Last() const { return (*this)[Size()]; }
+
+  /// For range loops. A loop that appends to its own list must go by position.
+  iterator begin() { return _Items.begin(); }
+  iterator end() { return _Items.end(); }
+  const_iterator begin() const { return _Items.begin(); }
+  const_iterator end() const { return _Items.end(); }
+
+  // Adding
+
+  void Append(T iItem) { _Items.push_back(std::move(iItem)); }
+
+  /// Appends any list whose items convert, this one included.
+  template <class U = T, class = decltype(AcceptItem(std::declval<const U&>()))>
+  void Append(const ZIMList<U>& iOther) {
+    for (int pos = 1, size = iOther.Size(); pos <= size; ++pos) _Items.push_back(iOther[pos]);
+  }
+
+  /// Answers true when the item was absent.
+  bool AppendIfAbsent(T iItem) {
+    if (Contains(iItem)) return false;
+    Append(std::move(iItem));
+    return true;
+  }
+
+  /// Appends, once each, the items of iOther that are not here yet.
+  template <class U = T>
+  void AppendMissing(const ZIMList<U>& iOther) {
+    if constexpr (kHashable) {
+      if (iOther.Size() > kShortSize) {
+        std::unordered_set<T> present(begin(), end());
+        for (int pos = 1, size = iOther.Size(); pos <= size; ++pos)
+          if (present.insert(iOther[pos]).second) Append(iOther[pos]);
+        return;
+      }
+    }
+    for (int pos = 1, size = iOther.Size(); pos <= size; ++pos) AppendIfAbsent(iOther[pos]);
+  }
+
+  /// The (first) new item then stands at iPos, which runs from 1 to Size() + 1.
+  void InsertAt(int iPos, T iItem) { _Items.insert(InsertionPoint(iPos), std::move(iItem)); }
+  template <class U = T, class = decltype(AcceptItem(std::declval<const U&>()))>
+  void InsertAt(int iPos, const ZIMList<U>& iOther) {
+    const Items copy(iOther.begin(), iOther.end());
+    _Items.insert(InsertionPoint(iPos), copy.begin(), copy.end());
+  }
+
+  // Searching
+
+  /// First position of the item from iFrom on, or 0. A list of pointers also takes a pointer to a base class.
+  int Locate(const T& iItem, int iFrom = 1) const { return Find(iItem, iFrom); }
+  template <class Base>
+  requires std::is_pointer_v<T>
+  int Locate(Base* iItem, int iFrom = 1) const { return Find(iItem, iFrom); }
+
+  bool Contains(const T& iItem) const { return Find(iItem, 1) != 0; }
+  template <class Base>
+  requires std::is_pointer_v<T>
+  bool Contains(Base* iItem) const { return Find(iItem, 1) != 0; }
+
+  /// The items of iFirst that are also in iSecond, in the order of iFirst.
+  static ZIMList Intersection(const ZIMList& iFirst, const ZIMList& iSecond) {
+    ZIMList common = iFirst;
+    common.RemoveByMembership(iSecond, false);
+    return common;
+  }
+
+  // Removing: the order of what stays is kept
+
+  void RemovePosition(int iPos) { _Items.erase(begin() + Index(iPos)); }
+  void RemoveAll() { _Items.clear(); }
+
+  /// Removes the first occurrence; answers its position, or 0.
+  int RemoveValue(const T& iItem) {
+    const int pos = Locate(iItem);
+    if (pos != 0) RemovePosition(pos);
+    return pos;
+  }
+
+  /// These answer the number of items removed. The test is made once for each item, in order.
+  template <class Predicate>
+  int RemoveIf(Predicate iTest) {
+    return static_cast<int>(std::erase_if(_Items, std::ref(iTest)));
+  }
+  int RemoveEvery(T iItem) {
+    return RemoveIf([&](const T& item) { return item == iItem; });
+  }
+  int RemoveNulls() { return RemoveEvery(T{}); }
+  int Remove(const ZIMList& iOther) {
+    return &iOther == this ? RemoveIf([](const T&) { return true; }) : RemoveByMembership(iOther, true);
+  }
+
+  /// Keeps first occurrences.
+  int RemoveDuplicates() {
+    const int size = Size();
+    ZIMList unique;
+    unique.AppendMissing(*this);
+    _Items.swap(unique._Items);
+    return size - Size();
+  }
+
+  // Ordering
+
+  void Swap(int iFirst, int iSecond) { std::iter_swap(begin() + Index(iFirst), begin() + Index(iSecond)); }
+  void Reverse() { std::reverse(begin(), end()); }
+  void Reverse(int iFirst, int iLast) {
+    if (iFirst < iLast) std::reverse(begin() + Index(iFirst), begin() + Index(iLast) + 1);
+  }
+
+  /// Stable ascending sort.
+  void QuickSort() {
+    QuickSort([](const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); });
+  }
+
+  /// Stable sort; iCompare(a, b) is negative when a comes first, positive when b does. It need not be a strict
+  /// order, and if it throws the list is left as it was.
+  template <class Compare>
+  void QuickSort(Compare iCompare) {
+    static_assert(!std::is_same_v<decltype(iCompare(_Items[0], _Items[0])), bool>, "the comparison answers a sign");
+    const std::size_t size = _Items.size();
+    std::vector<std::size_t> order(size), merged(size);
+    for (std::size_t i = 0; i < size; ++i) order[i] = i;
+    for (std::size_t width = 1; width < size; width *= 2) {
+      for (std::size_t start = 0; start < size; start += 2 * width) {
+        const std::size_t middle = std::min(start + width, size), stop = std::min(middle + width, size);
+        for (std::size_t left = start, right = middle, out = start; out < stop; ++out) {
+          const bool takeRight =
+              left == middle || (right < stop && iCompare(_Items[order[left]], _Items[order[right]]) > 0);
+          merged[out] = order[takeRight ? right++ : left++];
+        }
+      }
+      order.swap(merged);
+    }
+    Items sorted;
+    sorted.reserve(size);
+    for (const std::size_t index : order) sorted.push_back(std::move(_Items[index]));
+    _Items.swap(sorted);
+  }
+
+  /// Copy with a checked downcast: nulls stay null, an item of another type is a fatal assertion.
+  template <class U>
+  ZIMList<U*> As() const {
+    ZIMList<U*> list;
+    list.Reserve(Size());
+    for (const T& item : _Items) {
+      U* cast = dynamic_cast<U*>(item);
+      ZIM_ASSERT(cast || !item);
+      list.Append(cast);
+    }
+    return list;
+  }
+
+ private:
+  /// Up to this size a linear search beats a hash table.
+  static constexpr int kShortSize = 24;
+  static constexpr bool kHashable = std::is_scalar_v<T> || std::is_same_v<T, ZIMString>;
+
+  static std::size_t CheckedSize(int iSize) {
+    ZIM_ASSERT(iSize >= 0);
+    return static_cast<std::size_t>(iSize);
+  }
+
+  std::ptrdiff_t Index(int iPos) const {
+    const int _Size = Size();
+    ZIM_ASSERT(iPos > 0 && iPos <= _Size);
+    return iPos - 1;
+  }
+
+  iterator InsertionPoint(int iPos) {
+    ZIM_ASSERT(iPos > 0 && iPos <= Size() + 1);
+    return begin() + (iPos - 1);
+  }
+
+  template <class Key>
+  int Find(const Key& iKey, int iFrom) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(iFrom, 1) - 1); i < _Items.size(); ++i)
+      if (_Items[i] == iKey) return static_cast<int>(i) + 1;
+    return 0;
+  }
+
+  int RemoveByMembership(const ZIMList& iOther, bool iRemoveMembers) {
+    if constexpr (kHashable) {
+      if (Size() > kShortSize && iOther.Size() > kShortSize) {
+        const std::unordered_set<T> members(iOther.begin(), iOther.end());
+        return RemoveIf([&](const T& item) { return members.contains(item) == iRemoveMembers; });
+      }
+    }
+    return RemoveIf([&](const T& item) { return iOther.Contains(item) == iRemoveMembers; });
+  }
+
+  Items _Items;
+};
+
+template <class X>
+using ZIMListPtr = ZIMList<X*>;
+
+/// Declares a class and its list of pointers, ZIMListPtr<Class>, under the name ZIMListPtrClass. May be repeated.
+#define ZIM_DECLARE_LIST(Class) \
+  class Class;                  \
+  using ZIMListPtr##Class = ZIMList<Class*>
+
+ZIM_DECLARE_LIST(ZIMGeometry);
+ZIM_DECLARE_LIST(ZIMCell);
+ZIM_DECLARE_LIST(ZIMBody);
+
+using ZIMRawCollint = ZIMList<int>;
+using ZIMRawColldouble = ZIMList<double>;
+using ZIMRawCollZIMLONG32 = ZIMList<ZIMLONG32>;
+using ZIMRawCollZIMULONG32 = ZIMList<ZIMULONG32>;
+using ZIMRawCollPV = ZIMList<void*>;
+using ZIMListValZIMString = ZIMList<ZIMString>;
+
+/// The positions of iValues in ascending order of value; equal values keep their order.
+std::vector<int> ZIMSortedOrder(const ZIMRawColldouble& iValues);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+inline constexpr double ZIMPI = std::numbers::pi;
+inline constexpr double ZIM2PI = 2 * ZIMPI;
+inline constexpr double ZIMPIBY2 = ZIMPI / 2;
+inline constexpr double ZIMPIBY4 = ZIMPI / 4;
+inline constexpr double ZIMRadianToDegree = 180 / ZIMPI;
+inline constexpr double ZIMDegreeToRadian = ZIMPI / 180;
+
+/// The limit between smooth and sharp, in radians.
+inline constexpr double ZIMHalfDegree = 0.0087266463;
+
+inline constexpr double ZIMdoubleMax = std::numeric_limits<double>::max();
+
+/// Stands for infinity, but is finite so that it can be negated, averaged and scaled.
+inline constexpr double ZIMMathInfinite = 1e10;
+
+/// The quotient, or nothing when it would not be finite.
+inline std::optional<double> ZIMSafeDivide(double iNumerator, double iDenominator) {
+  if (iDenominator == 0) return std::nullopt;
+  const double quotient = iNumerator / iDenominator;
+  return std::isfinite(quotient) ? std::optional(quotient) : std::nullopt;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMList.h"
+#include "base/ZIMOrderedMap.h"
+
+namespace {
+
+struct Shape {
+  virtual ~Shape() = default;
+};
+struct Square : Shape {};
+struct Disc : Shape {};
+
+TEST(List, PositionsRunFromOneAndAreChecked) {
+  ZIMRawCollint list{10, 30};
+  list.InsertAt(2, 20);
+  list.InsertAt(4, list);
+  list.Append(list);
+  EXPECT_EQ(list, (ZIMRawCollint{10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30}));
+  EXPECT_EQ(list.Locate(20, 3), 5);
+  EXPECT_EQ(list.RemoveValue(30), 3);
+  EXPECT_EQ(list.RemoveEvery(list[1]), 4);
+  list.Reverse(2, 4);
+  EXPECT_EQ(list, (ZIMRawCollint{20, 20, 30, 20, 30, 20, 30}));
+
+  EXPECT_THROW(list.InsertAt(list.Size() + 2, 0), ZIMFatalError);
+  for (const int position : {0, list.Size() + 1}) {
+    try {
+      list[position] = 0;
+      ADD_FAILURE() << position;
+    } catch (const ZIMFatalError& error) {
+      EXPECT_STREQ(error.what(), "AssertionFailed:iPos > 0 && iPos <= _Size");
+    }
+  }
+}
+
+TEST(List, SetOperationsKeepOrderOnShortAndLongLists) {
+  for (const int size : {6, 600}) {
+    ZIMRawCollint descending, evens, descendingEvens, descendingOdds;
+    for (int value = size; value > 0; --value) {
+      descending.Append(value);
+      (value % 2 ? descendingOdds : descendingEvens).Append(value);
+      if (value % 2 == 0) evens.InsertAt(1, value);
+    }
+    EXPECT_EQ(ZIMRawCollint::Intersection(descending, evens), descendingEvens);
+
+    ZIMRawCollint list = descending;
+    list.Append(evens);
+    EXPECT_EQ(list.RemoveDuplicates(), size / 2);
+    list.AppendMissing(evens);
+    EXPECT_EQ(list, descending);
+    EXPECT_EQ(list.Remove(evens), size / 2);
+    EXPECT_EQ(list, descendingOdds);
+    EXPECT_EQ(list.Remove(list), size / 2);
+  }
+}
+
+TEST(List, SortIsStableAndSurvivesBadComparisons) {
+  ZIMRawCollint list{31, 12, 30, 11, 25, 10, 32};
+  list.QuickSort([](int a, int b) { return a / 10 - b / 10; });
+  EXPECT_EQ(list, (ZIMRawCollint{12, 11, 10, 25, 31, 30, 32}));
+
+  int calls = 0;
+  EXPECT_THROW(list.QuickSort([&](int, int) { return ++calls < 6 ? 1 : throw std::range_error("no order"); }),
+               std::range_error);
+  list.QuickSort([](int, int) { return 1; });
+  list.QuickSort();
+  EXPECT_EQ(list, (ZIMRawCollint{10, 11, 12, 25, 30, 31, 32}));
+  EXPECT_EQ(ZIMSortedOrder({2.5, -1, 2.5, 0}), (std::vector{2, 4, 1, 3}));
+}
+
+TEST(List, PointersConvertUpAndAreCheckedDown) {
+  Square square;
+  Disc disc;
+  const ZIMListPtr<Square> squares{nullptr, &square};
+  ZIMListPtr<Shape> shapes = squares;
+  EXPECT_EQ(squares.Locate(shapes[2]), 2);
+  EXPECT_EQ(shapes.As<Square>(), squares);
+  shapes.Append(&disc);
+  EXPECT_THROW(shapes.As<Square>(), ZIMFatalError);
+  static_assert(!std::is_convertible_v<ZIMListPtr<Shape>, ZIMListPtr<Square>>);
+
+  ZIMList<std::unique_ptr<Shape>> owners;
+  owners.Resize(2);
+  owners.InsertAt(2, std::make_unique<Disc>());
+  EXPECT_EQ(owners.RemoveIf([](const auto& owner) { return !owner; }), 2);
+}
+
+TEST(OrderedMap, IteratesInOrderOfInsertionAndCopiesAreIndependent) {
+  ZIMOrderedMap<int, char> map;
+  for (const int key : {7, 3, 9}) map.Insert(key, 'a');
+  EXPECT_FALSE(map.Insert(9, 'b'));
+  ZIMOrderedMap<int, char> copy = map;
+  map.RemoveAll();
+  copy.Remove(7);
+  copy[7] = 'c';
+  *copy.Find(3) = 'd';
+  using Pairs = std::vector<std::pair<int, char>>;
+  EXPECT_EQ(Pairs(copy.begin(), copy.end()), (Pairs{{3, 'd'}, {9, 'a'}, {7, 'c'}}));
+
+  ZIMOrderedSet<int> set;
+  set = ZIMOrderedSet<int>{5, 1, 5, 4};
+  set.Remove(1);
+  set.Insert(1);
+  EXPECT_EQ(ZIMRawCollint::From(set), (ZIMRawCollint{5, 4, 1}));
+}
+
+}  // namespace
