@@ -1,0 +1,239 @@
+#include "geometry/ZIMCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_numerics.h"
+#include "math/quadrature.h"
+
+namespace {
+
+constexpr double kSameParamLength = 0.01 * kShapeResolution;
+constexpr double kLengthAccuracy = 1e-11;
+
+constexpr int kLeastSamples = 8;
+constexpr int kLeastSamplesPerSpan = 2;
+constexpr int kMaxSampleHalvings = 5;
+constexpr double kSampleTurnCosine = 0.92;  // 23 degrees
+
+constexpr int kMaxNewtonSteps = 50;
+constexpr int kMaxStepHalvings = 20;
+constexpr double kFootAccuracy = 1e-11;
+constexpr double kLeastNewtonSlope = 0.1;
+
+struct Tangent {
+  double value;
+  ZIMMathVector first;
+};
+
+/// Appends the values after iFrom, up to iTo.
+void SampleByTurn(const ZIMCurve& iCurve, const Tangent& iFrom, const Tangent& iTo, int iHalvings,
+                  std::vector<double>& ioValues) {
+  const double norms = std::sqrt(iFrom.first.SquareNorm() * iTo.first.SquareNorm());
+  if (iHalvings == kMaxSampleHalvings || !(Dot(iFrom.first, iTo.first) < kSampleTurnCosine * norms)) {
+    ioValues.push_back(iTo.value);
+    return;
+  }
+  const double value = (iFrom.value + iTo.value) / 2;
+  const Tangent middle{value, iCurve.EvalAt(value, 1).first};
+  SampleByTurn(iCurve, iFrom, middle, iHalvings + 1, ioValues);
+  SampleByTurn(iCurve, middle, iTo, iHalvings + 1, ioValues);
+}
+
+struct Foot {
+  double value;
+  double distance;
+};
+
+/// Newton's method on the distance, with steps that never lead farther from the point.
+Foot DescendToFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, double iStart, double iLow, double iHigh) {
+  double value = std::clamp(iStart, iLow, iHigh);
+  ZIMCrvEvalLocal local = iCurve.EvalAt(value, 2);
+  for (int count = 0; count < kMaxNewtonSteps; ++count) {
+    const ZIMMathVector offset = local.point - iPoint;
+    const double squareSpeed = local.first.SquareNorm();
+    if (!(squareSpeed > 0)) break;
+    const double slope = std::max(squareSpeed + Dot(offset, local.second), kLeastNewtonSlope * squareSpeed);
+    double next = std::clamp(value - Dot(offset, local.first) / slope, iLow, iHigh);
+    if (!(std::abs(next - value) > kFootAccuracy)) {
+      if (std::isfinite(next)) value = next;
+      break;
+    }
+    const double allowed = offset.Norm() + kShapeRounding;
+    ZIMCrvEvalLocal reached = iCurve.EvalAt(next, 2);
+    for (int halving = 0; halving < kMaxStepHalvings && reached.point.DistanceTo(iPoint) > allowed; ++halving) {
+      next = (value + next) / 2;
+      reached = iCurve.EvalAt(next, 2);
+    }
+    value = next;
+    local = reached;
+  }
+  return {value, local.point.DistanceTo(iPoint)};
+}
+
+/// Descends from each sample that is nearer than its neighbours, and keeps the best foot.
+Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const std::vector<double>& iValues) {
+  std::vector<double> distances;
+  distances.reserve(iValues.size());
+  for (double value : iValues) distances.push_back(iCurve.EvalPoint(value).SquareDistanceTo(iPoint));
+
+  Foot best{iValues.front(), ZIMdoubleMax};
+  for (std::size_t i = 0; i < iValues.size(); ++i) {
+    const std::size_t before = i == 0 ? i : i - 1;
+    const std::size_t after = std::min(i + 1, iValues.size() - 1);
+    if (distances[before] < distances[i] || distances[after] < distances[i]) continue;
+    const Foot foot = DescendToFoot(iCurve, iPoint, iValues[i], iValues[before], iValues[after]);
+    if (foot.distance < best.distance - kShapeRounding) best = foot;
+  }
+  return best;
+}
+
+}  // namespace
+
+void ZIMCurve::SetLimits(const ZIMCrvLimits& iLimits) {
+  ZIMCrvLimits limits;
+  limits.SetToIntersection(iLimits, GetMaxLimits());
+  if (limits.IsEmpty()) throw ZIMGeometricObjectsInternalError("The new limits lie outside the curve.");
+  if (!limits.IsContaining(GetLimits(), kShapeRounding)) RequireModifiable("narrowing the limits of a curve");
+  SetRange(limits.GetLowValue(), limits.GetHighValue());
+}
+
+bool ZIMCurve::Extend(const ZIMCrvLimits& iLimits) {
+  if (iLimits.IsEmpty()) return false;
+  const ZIMCrvLimits before = GetMaxLimits();
+  if (!before.IsContaining(iLimits, kShapeRounding)) GrowMaxLimits(iLimits.GetLowValue(), iLimits.GetHighValue());
+  const ZIMCrvLimits reach = GetMaxLimits();
+  _Low = std::min(_Low, std::max(iLimits.GetLowValue(), reach.GetLowValue()));
+  _High = std::max(_High, std::min(iLimits.GetHighValue(), reach.GetHighValue()));
+  if (reach != before) NotifyParents(false);
+  return reach.IsContaining(iLimits, kShapeRounding);
+}
+
+ZIMParamRelation ZIMCurve::CompareParams(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {
+  if (EvalPoint(iA).DistanceTo(EvalPoint(iB)) > kShapeResolution) return ZIMParamRelation::kDistinct;
+  const double length = GetLength(iA, iB);
+  if (length < kSameParamLength) return ZIMParamRelation::kSame;
+  return length > kShapeResolution ? ZIMParamRelation::kDistinct : ZIMParamRelation::kConfused;
+}
+
+ZIMCrvParam ZIMCurve::FindNearestParam(const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
+                                       std::optional<ZIMCrvParam> iStart) const {
+  if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
+  const double low = iLimits.GetLowValue();
+  const double high = iLimits.GetHighValue();
+  if (iStart) return CreateParam(DescendToFoot(*this, iPoint, iStart->GetValue(), low, high).value);
+  if (GetMathLine()) return CreateParam(DescendToFoot(*this, iPoint, 0, low, high).value);
+  if (const std::optional<ZIMMathCircle> circle = GetMathCircle()) {
+    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
+    const double middle = (low + high) / 2;
+    const ZIMCrvEvalLocal local = EvalAt(middle, 1);
+    const ZIMMathVector radial = iPoint - circle->GetCenter();
+    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
+                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
+    return CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
+  }
+  return CreateParam(FindNearestFoot(*this, iPoint, GetSampleValues(iLimits)).value);
+}
+
+double ZIMCurve::GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {
+  const ZIMCrvLimits limits(iA.GetValue(), iB.GetValue());
+  const auto speed = [this](double iValue) { return EvalAt(iValue, 1).first.Norm(); };
+  if (limits.GetLength() == 0) return 0;
+  if (GetMathLine() || GetMathCircle()) return limits.GetLength() * speed(ZIMCrvParam(0.5, limits).GetValue());
+
+  std::vector<double> ends = GetBreaks(limits);
+  ends.push_back(limits.GetHighValue());
+  double length = 0;
+  double from = limits.GetLowValue();
+  for (double to : ends) {
+    length += IntegrateAdaptive(speed, from, to, kLengthAccuracy, kLengthAccuracy * (to - from));
+    from = to;
+  }
+  return length;
+}
+
+std::vector<double> ZIMCurve::GetBreaks(const ZIMCrvLimits&) const { return {}; }
+
+std::vector<double> ZIMCurve::GetSampleValues(const ZIMCrvLimits& iLimits) const {
+  if (iLimits.IsEmpty()) return {};
+  if (iLimits.GetLength() == 0 || GetMathLine()) return {iLimits.GetLowValue(), iLimits.GetHighValue()};
+
+  std::vector<double> ends = GetBreaks(iLimits);
+  ends.push_back(iLimits.GetHighValue());
+  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(ends.size()));
+  std::vector<double> values{iLimits.GetLowValue()};
+  Tangent previous{values.front(), EvalAt(values.front(), 1).first};
+  for (double end : ends) {
+    const double start = previous.value;
+    for (int step = 1; step <= steps; ++step) {
+      const double value = ValueAtStep(start, end, step, steps);
+      const Tangent next{value, EvalAt(value, 1).first};
+      SampleByTurn(*this, previous, next, 0, values);
+      previous = next;
+    }
+  }
+  return values;
+}
+
+bool ZIMCurve::IsClosed() const {
+  const ZIMMathPoint start = EvalPoint(_Low);
+  const auto isAtStart = [&](double iValue) { return EvalPoint(iValue).DistanceTo(start) <= kShapeResolution; };
+  return isAtStart(_High) && !(isAtStart(ValueAtStep(_Low, _High, 1, 2)) && isAtStart(ValueAtStep(_Low, _High, 1, 3)));
+}
+
+bool ZIMCurve::HasSameGeometry(const ZIMCurve* iOther) const {
+  if (!iOther) return false;
+  const ZIMCurve* own = GetLeadingLeaf();
+  const ZIMCurve* other = iOther->GetLeadingLeaf();
+  return own == other || (own->GetGeometricType() == other->GetGeometricType() && own->HasSameDefinition(*other));
+}
+
+ZIMEdgeCurve* ZIMCurve::GetEdgeCurve() const {
+  ZIMEdgeCurve* itself = ZIMCast<ZIMEdgeCurve>(const_cast<ZIMCurve*>(this));
+  return itself ? itself : GetParentEdgeCurve();
+}
+
+void ZIMCurve::AddParent(ZIMEdgeCurve* iParent) {
+  RemoveParent(iParent);
+  _Parents.push_back(iParent);
+}
+
+void ZIMCurve::RemoveParent(const ZIMEdgeCurve* iParent) { std::erase(_Parents, iParent); }
+
+void ZIMCurve::WriteRange(ZIMQRXStream& ioStream) const {
+  ioStream.PutDouble(_Low);
+  ioStream.PutDouble(_High);
+}
+
+void ZIMCurve::ReadRange(ZIMQRXStream& ioStream) {
+  _Low = ioStream.TakeDouble();
+  _High = ioStream.TakeDouble();
+  ZIMQRXStream::Require(_Low <= _High && GetMaxLimits().IsContaining(ZIMCrvLimits(_Low, _High), kShapeEpsilon));
+}
+
+void ZIMCurve::GrowMaxLimits(double, double) {}
+
+bool ZIMCurve::HasSameDefinition(const ZIMCurve&) const { return false; }
+
+void ZIMCurve::NotifyParents(bool iMoved) {
+  const std::vector<ZIMEdgeCurve*> parents = _Parents;  // a parent may change the list
+  for (ZIMCurve* parent : parents) parent->OnComponentChanged(iMoved);
+}
+
+void ZIMCurve::OnComponentChanged(bool) {}
+
+bool TangentToCurve(const ZIMCurve* iCurve, const ZIMCrvParam& iParam, ZIMMathDirection& oTangent) {
+  if (!iCurve) return false;
+  ZIMMathVector tangent = iCurve->EvalAt(iParam.GetValue(), 1).first;
+  if (!(tangent.Norm() > kShapeRounding)) {
+    // The curve halts here: it leaves along its second derivative, and arrives against it.
+    const bool isEnd = iParam >= iCurve->GetEndLimit();
+    tangent = iCurve->EvalAt(iParam.GetValue(), 2).second * (isEnd ? -1 : 1);
+    if (!(tangent.Norm() > kShapeRounding)) return false;
+  }
+  oTangent = tangent;
+  return true;
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMParamMap.h"
+
+class ZIMPCurve;
+class ZIMSurface;
+
+/// A curve as part of an edge curve. The limits are on that curve. When given to a creation, empty limits and an
+/// orientation of 0 mean "find them".
+struct ZIMComponent {
+  ZIMCurve* curve = nullptr;
+  ZIMCrvLimits limits{};
+  short orientation = 0;
+};
+
+/// An ordered list of components that are one curve in space to within a gap. A component is a p-curve, a 3D curve or
+/// another edge curve; components are shared, and nesting is never flattened.
+///
+/// The first component leads: the edge curve has its parameter, direction, points and maximal limits, but current
+/// limits of its own. Each other component has a monotone parameter map, and may be in use over a stretch only.
+class ZIMEdgeCurve : public ZIMCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kEdgeCurveType;
+
+  /// A direct component and how it is tied to the edge curve.
+  struct Member {
+    ZIMCurve* curve = nullptr;
+    ZIMParamMap map{};
+    double low = 0;  ///< The stretch of the edge curve over which the map was matched.
+    double high = 0;
+    bool followsLow = true;  ///< It reaches that end of the edge curve, and so is in use beyond it too.
+    bool followsHigh = true;
+
+    /// The stretch of the edge curve, whatever its limits, over which the component is in use.
+    ZIMCrvLimits GetReach() const;
+  };
+
+  /// A blank, to be read.
+  explicit ZIMEdgeCurve(ZIMGeoFactory* iFactory) : ZIMCurve(iFactory) {}
+  /// The current limits are the stretch of the first member, whose map is the identity.
+  ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::vector<Member> iMembers);
+
+  // Components
+
+  int GetNbComponents() const { return static_cast<int>(_Members.size()); }
+  /// A direct component, from 1, with the stretch of it that is in use.
+  ZIMComponent GetComponent(int iIndex) const;
+  const std::vector<Member>& GetMembers() const { return _Members; }
+  /// The stretch of a member's curve that is in use over iLimits of this one; may be empty.
+  ZIMCrvLimits GetLimitsOfMember(const Member& iMember, const ZIMCrvLimits& iLimits) const;
+  /// The leaf reached by following first components.
+  ZIMCurve* GetRefCurve() const { return const_cast<ZIMCurve*>(GetLeadingLeaf()); }
+  /// Itself, or a component at any depth.
+  bool IsContaining(const ZIMCurve* iCurve) const { return iCurve == this || FindMemberHolding(iCurve); }
+  /// The two have a curve in common.
+  bool IsRelatedTo(const ZIMCurve* iCurve) const { return FindCommonCurve(iCurve) != nullptr; }
+  /// The first leaf on that very surface object, or the one after iPrevious; null when there is none.
+  ZIMPCurve* GetPCurve(const ZIMSurface* iSurface, const ZIMPCurve* iPrevious = nullptr) const;
+  /// The leaves on that surface, or on any, in order and without repeats.
+  std::vector<ZIMPCurve*> GetPCurves(const ZIMSurface* iSurface = nullptr) const;
+
+  // Transfer between related curves, this one included. It holds beyond the limits, and raises for an unrelated curve.
+
+  /// The direction of a related curve against this one; 0 for an unrelated one.
+  short GetOrientation(const ZIMCurve* iCurve) const;
+  /// The result refers to iTo.
+  ZIMCrvParam GetEquivalentParam(const ZIMCrvParam& iParam, const ZIMCurve* iFrom, const ZIMCurve* iTo) const;
+  double GetEquivalentValue(double iValue, const ZIMCurve* iFrom, const ZIMCurve* iTo) const;
+  /// Both ends, ordered.
+  ZIMCrvLimits GetEquivalentLimits(const ZIMCrvLimits& iLimits, const ZIMCurve* iFrom, const ZIMCurve* iTo) const;
+  /// The stretch of a contained curve that this one uses, extensions included.
+  ZIMCrvLimits GetLimitsOn(const ZIMCurve* iCurve) const;
+
+  // Quality
+
+  /// The largest distance between two leaves at equivalent parameters, within the current limits and where both are in
+  /// use. Measured at the first request and kept until a change.
+  double GetGap() const;
+  /// The same over any limits, measured at each call.
+  double GetGap(const ZIMCrvLimits& iLimits) const;
+  /// Every map is monotone and the limits are not empty.
+  bool IsValid() const;
+
+  // Changes in place. Those that add are legal on a frozen curve, and do nothing for a direct component. All raise for
+  // a null curve or one that contains this one.
+
+  /// Adds a component over the stretch that it has in common with this curve. An orientation of 0 is found.
+  void AddCurve(ZIMCurve* iCurve, short iOrientation);
+  /// Adds a component whose limits go, ends to ends, with iOwnLimits on this curve.
+  void AddCurve(const ZIMComponent& iComponent, const ZIMCrvLimits& iOwnLimits);
+  /// Adds, over its current limits, a curve that was made with this one's parameter. Nothing is evaluated.
+  void AddCurveWithSameParameter(ZIMCurve* iCurve);
+  /// Refills the curve. If the reference curve changes, so does the parameter, and the caller makes its points anew.
+  void SetComponents(const std::vector<ZIMComponent>& iComponents);
+  /// Rebuilds the maps other than identities and forgets the gap, after a component was deformed.
+  void Update();
+
+  ZIMCrvLimits GetMaxLimits() const override { return Leader()->GetMaxLimits(); }
+  void SetLimits(const ZIMCrvLimits& iLimits) override;
+  /// Extends every component as far as it goes; one that is in use over a stretch only, if it stays with the others.
+  /// False when the first component falls short.
+  bool Extend(const ZIMCrvLimits& iLimits) override;
+
+  // As a curve, it is its first component
+
+  int GetParamReference() const override { return Leader()->GetParamReference(); }
+  const ZIMCurve* GetLeadingLeaf() const override { return Leader()->GetLeadingLeaf(); }
+  ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override { return Leader()->EvalAt(iValue, iOrder); }
+  double GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const override { return Leader()->GetLength(iA, iB); }
+  ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBox(iLimits); }
+  std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBreaks(iLimits); }
+  std::optional<ZIMMathLine> GetMathLine() const override { return Leader()->GetMathLine(); }
+  std::optional<ZIMMathCircle> GetMathCircle() const override { return Leader()->GetMathCircle(); }
+
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  void VisitEssential(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ protected:
+  void OnRevived() override;
+  void OnRemoved() override;
+  void OnComponentChanged(bool iMoved) override;
+
+ private:
+  ZIMCurve* Leader() const { return _Members.front().curve; }
+  const Member* FindMemberHolding(const ZIMCurve* iCurve) const;
+  const ZIMCurve* FindCommonCurve(const ZIMCurve* iCurve) const;
+  double TransferDown(double iValue, const ZIMCurve* iTarget) const;
+  double TransferUp(double iValue, const ZIMCurve* iSource) const;
+  short OrientationOfContained(const ZIMCurve* iContained) const;
+
+  void RequireOutside(const ZIMCurve* iCurve) const;
+  bool CanTake(const ZIMCurve* iCurve) const;
+  void Append(Member iMember);
+  void ExtendMember(Member& ioMember, double iValue);
+  void FollowLimits();
+  void RematchParents();
+  void ForgetGap();
+
+  std::vector<Member> _Members;
+  mutable std::optional<double> _Gap;
+};
+
+/// The edge curve of connect tracks, transversal edges and built bodies: as a rule over leaves.
+class ZIMSimCurve final : public ZIMEdgeCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kSimCurveType;
+  using ZIMEdgeCurve::ZIMEdgeCurve;
+};
+
+/// The intersection of two surfaces: the p-curve on the first, then that on the second.
+class ZIMIntCurve final : public ZIMEdgeCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kIntCurveType;
+  using ZIMEdgeCurve::ZIMEdgeCurve;
+};
+
+/// Curves that were found to coincide, normally two edge curves.
+class ZIMMergedCurve final : public ZIMEdgeCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kMergedCurveType;
+  using ZIMEdgeCurve::ZIMEdgeCurve;
+};
+
+/// Walks the direct components of an edge curve or, with iLeafScan, its leaves, depth first; never the edge curve
+/// itself. Without iRepetitions a curve comes once. Components added after the first Next are not seen.
+class ZIMEdgeCurveIterator {
+ public:
+  explicit ZIMEdgeCurveIterator(const ZIMEdgeCurve* iCurve, bool iLeafScan = false, bool iRepetitions = false)
+      : _Curve(iCurve), _LeafScan(iLeafScan), _Repetitions(iRepetitions) {}
+
+  /// Starts again.
+  void SetLeafScan(bool iLeafScan);
+  /// Null at the end. The orientation is against the edge curve.
+  ZIMCurve* Next(short* oOrientation = nullptr);
+
+ private:
+  struct Entry {
+    ZIMCurve* curve;
+    short orientation;
+  };
+  void Gather(const ZIMEdgeCurve& iCurve, short iOrientation);
+
+  const ZIMEdgeCurve* _Curve;
+  bool _LeafScan;
+  bool _Repetitions;
+  std::vector<Entry> _Entries;
+  std::size_t _Position = 0;
+};

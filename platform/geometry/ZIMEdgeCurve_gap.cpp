@@ -1,0 +1,173 @@
+// Measuring how far apart the leaves of an edge curve are.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "math/ZIMTolerance.h"
+
+namespace {
+
+constexpr const ZIMTolerance& kTolerance = ZIMGetDefaultTolerance();
+constexpr int kSamplesPerInterval = 4;
+constexpr int kGoldenSteps = 16;
+/// A sampled peak lower than this share of the highest cannot rise above it.
+constexpr double kRivalPeakRatio = 0.5;
+
+/// The maps from the edge curve down to a curve.
+using Path = std::vector<const ZIMParamMap*>;
+
+struct Leaf {
+  const ZIMCurve* curve;
+  Path path;
+  double low = 0;  ///< Where it is in use, on the edge curve.
+  double high = 0;
+
+  double FromEdgeCurve(double iValue) const {
+    for (const ZIMParamMap* map : path) iValue = map->Apply(iValue);
+    return iValue;
+  }
+  double ToEdgeCurve(double iValue) const {
+    for (auto map = path.rbegin(); map != path.rend(); ++map) iValue = (*map)->Invert(iValue);
+    return iValue;
+  }
+};
+
+class GapMeter {
+ public:
+  GapMeter(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) { Gather(iCurve, iLimits, {}); }
+
+  double Measure() {
+    if (_Leaves.size() < 2) return 0;
+    std::vector<double> bounds;
+    for (const Leaf& leaf : _Leaves) bounds.insert(bounds.end(), {leaf.low, leaf.high});
+    std::ranges::sort(bounds);
+
+    // Between two bounds the same leaves are in use, so their spread is continuous.
+    for (std::size_t i = 1; i < bounds.size(); ++i) {
+      const bool isOnlyPlace = bounds.front() == bounds.back();
+      if (bounds[i] - bounds[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace)
+        MeasureOver(bounds[i - 1], bounds[i]);
+    }
+    return _Gap;
+  }
+
+ private:
+  void Gather(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits, const Path& iPath) {
+    for (const ZIMEdgeCurve::Member& member : iCurve.GetMembers()) {
+      const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
+      if (limits.IsEmpty()) continue;
+      Leaf leaf{member.curve, iPath};
+      if (!member.map.IsIdentity()) leaf.path.push_back(&member.map);
+      if (const ZIMEdgeCurve* nested = ZIMCast<ZIMEdgeCurve>(member.curve)) {
+        Gather(*nested, limits, leaf.path);
+        continue;
+      }
+      leaf.low = leaf.ToEdgeCurve(limits.GetLowValue());
+      leaf.high = leaf.ToEdgeCurve(limits.GetHighValue());
+      if (leaf.low > leaf.high) std::swap(leaf.low, leaf.high);
+      _Leaves.push_back(std::move(leaf));
+    }
+  }
+
+  void MeasureOver(double iLow, double iHigh) {
+    const double middle = (iLow + iHigh) / 2;
+    _Active.clear();
+    for (const Leaf& leaf : _Leaves) {
+      if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
+    }
+    if (_Active.size() < 2) return;
+
+    const std::vector<double> values = ChooseSamples(iLow, iHigh);
+    std::vector<double> spreads;
+    spreads.reserve(values.size());
+    for (const double value : values) spreads.push_back(SpreadAt(value));
+
+    const double rival = std::max(kRivalPeakRatio * _Gap, kTolerance.GetProductEpsilon());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::size_t before = i > 0 ? i - 1 : i;
+      const std::size_t after = std::min(i + 1, values.size() - 1);
+      const bool isPeak = spreads[i] >= spreads[before] && spreads[i] >= spreads[after];
+      if (isPeak && spreads[i] > rival) ClimbPeak(values[before], values[after]);
+    }
+  }
+
+  /// Several values in each interval over which every leaf turns little and every map is one cubic.
+  std::vector<double> ChooseSamples(double iLow, double iHigh) const {
+    std::vector<double> cuts{iHigh};
+    for (const Leaf* leaf : _Active) {
+      const ZIMCrvLimits limits(leaf->FromEdgeCurve(iLow), leaf->FromEdgeCurve(iHigh));
+      for (const double value : leaf->curve->GetSampleValues(limits)) cuts.push_back(leaf->ToEdgeCurve(value));
+      for (std::size_t level = 0; level < leaf->path.size(); ++level) {
+        const Leaf above{nullptr, Path(leaf->path.begin(), leaf->path.begin() + level)};
+        for (const ZIMParamMap::Node& node : leaf->path[level]->GetNodes())
+          cuts.push_back(above.ToEdgeCurve(node.from));
+      }
+    }
+    std::erase_if(cuts, [&](double iCut) { return !(iCut > iLow && iCut <= iHigh); });
+    std::ranges::sort(cuts);
+
+    std::vector<double> values{iLow};
+    for (const double cut : cuts) {
+      const double start = values.back();
+      if (cut - start < kTolerance.GetProductEpsilon()) continue;
+      for (int i = 1; i <= kSamplesPerInterval; ++i) {
+        values.push_back(std::lerp(start, cut, static_cast<double>(i) / kSamplesPerInterval));
+      }
+    }
+    return values;
+  }
+
+  /// The largest distance between two leaves there. Every value computed counts towards the gap.
+  double SpreadAt(double iValue) {
+    double squared = 0;
+    _Points.clear();
+    for (const Leaf* leaf : _Active) {
+      const ZIMMathPoint point = leaf->curve->EvalPoint(leaf->FromEdgeCurve(iValue));
+      for (const ZIMMathPoint& other : _Points) squared = std::max(squared, point.SquareDistanceTo(other));
+      _Points.push_back(point);
+    }
+    const double spread = std::sqrt(squared);
+    _Gap = std::max(_Gap, spread);
+    return spread;
+  }
+
+  /// Golden-section search.
+  void ClimbPeak(double iEnd, double iOtherEnd) {
+    constexpr double kRatio = 2 - std::numbers::phi;
+    double best = std::lerp(iEnd, iOtherEnd, kRatio);
+    double height = SpreadAt(best);
+    for (int step = 0; step < kGoldenSteps; ++step) {
+      const double probe = std::lerp(best, iOtherEnd, kRatio);
+      if (const double spread = SpreadAt(probe); spread > height) {
+        iEnd = std::exchange(best, probe);
+        height = spread;
+      } else {
+        iOtherEnd = std::exchange(iEnd, probe);
+      }
+    }
+  }
+
+  std::vector<Leaf> _Leaves;
+  std::vector<const Leaf*> _Active;
+  std::vector<ZIMMathPoint> _Points;
+  double _Gap = 0;
+};
+
+}  // namespace
+
+double ZIMEdgeCurve::GetGap(const ZIMCrvLimits& iLimits) const {
+  ZIMCrvLimits limits;
+  limits.SetToIntersection(iLimits, ZIMCrvLimits(-kTolerance.GetModelSize(), kTolerance.GetModelSize()));
+  return GapMeter(*this, limits).Measure();
+}
+
+double ZIMEdgeCurve::GetGap() const {
+  // A removed curve is not told when its components change.
+  if (IsRemoved()) return GetGap(GetLimits());
+  if (!_Gap) _Gap = GetGap(GetLimits());
+  return *_Gap;
+}

@@ -1,0 +1,64 @@
+#include "geometry/ZIMGeoFactory.h"
+
+#include <atomic>
+
+#include "geometry/ZIMGeometryStore.h"
+#include "geometry/ZIMPoint.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMTolerance.h"
+
+ZIMGeoFactory::ZIMGeoFactory() : _Store(new ZIMGeometryStore(this)) {}
+
+ZIMGeoFactory::~ZIMGeoFactory() {
+  _Store->RemoveAll();
+  while (!_States.empty()) _States.pop_back();
+  _Store->Detach();
+}
+
+double ZIMGeoFactory::GetResolution(ZIMResolutionKind iKind) const {
+  const ZIMTolerance& tolerance = ZIMGetTolerance(this);
+  return iKind == ZIMResolutionKind::kAngle ? tolerance.GetAngularResolution() : tolerance.GetResolution();
+}
+
+bool ZIMGeoFactory::AreConfused(const ZIMPoint* iA, const ZIMPoint* iB) const {
+  return iA && iB && iA->GetMathPoint().DistanceTo(iB->GetMathPoint()) <= GetResolution();
+}
+
+void ZIMGeoFactory::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds) {
+  _Store->Adopt(iObject, iKindIndex, iKinds);
+}
+
+void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode) {
+  if (iObject) ZIMGeometryStore::Remove(iObject, iMode);
+}
+
+void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal) {
+  if (iObject && ioJournal) ioJournal->ReportDeletion(iObject);
+  Remove(iObject);
+}
+
+void ZIMGeoFactory::Collect() { _Store->Collect(); }
+
+ZIMGeometry* ZIMGeoFactory::FindByTag(int iTag) const {
+  ZIMGeometry* object = _Store->Find(iTag);
+  return object && !object->IsRemoved() ? object : nullptr;
+}
+
+int ZIMGeoFactory::GetLastTag() const { return _Store->GetLastTag(); }
+
+std::vector<ZIMGeometry*> ZIMGeoFactory::GetObjectsSince(int iTag) const {
+  std::vector<ZIMGeometry*> live;
+  for (ZIMGeometry* object : _Store->GetObjectsAfter(iTag)) {
+    if (!object->IsRemoved()) live.push_back(object);
+  }
+  return live;
+}
+
+int ZIMGeoFactory::GetNbObjects() const { return _Store->GetNbLive(); }
+
+int ZIMGeoFactory::GetNbStoredObjects() const { return static_cast<int>(_Store->GetObjects().size()); }
+
+std::size_t ZIMGeoFactory::NewStateSlot() {
+  static std::atomic<std::size_t> nbSlots = 0;
+  return nbSlots++;
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "geometry/ZIMGeometry.h"
+
+class ZIMBody;
+class ZIMCartesianPoint;
+class ZIMCircle;
+class ZIMCone;
+class ZIMCrvLimits;
+class ZIMCrvParam;
+class ZIMCurve;
+class ZIMCylinder;
+class ZIMEdgeCurve;
+class ZIMEllipse;
+class ZIMFilletSurface;
+class ZIMIntCurve;
+class ZIMKnotVector;
+class ZIMLine;
+class ZIMMacroPoint;
+class ZIMMathAxis;
+class ZIMMathDirection;
+class ZIMMathPlane;
+class ZIMMathPoint;
+class ZIMMathVector;
+class ZIMMergedCurve;
+class ZIMNurbsCurve;
+class ZIMNurbsSurface;
+class ZIMPCircle;
+class ZIMPCurve;
+class ZIMPImage;
+class ZIMPLine;
+class ZIMPNurbs;
+class ZIMPlane;
+class ZIMPoint;
+class ZIMPointOnCurve;
+class ZIMPointOnEdgeCurve;
+class ZIMPointOnSurface;
+class ZIMQRXJournalList;
+class ZIMSimCurve;
+class ZIMSphere;
+class ZIMSurLimits;
+class ZIMSurParam;
+class ZIMSurface;
+class ZIMTabulatedCylinder;
+class ZIMTorus;
+struct ZIMComponent;
+struct ZIMCurveAndParam;
+struct ZIMSurfaceSupport;
+
+enum class ZIMResolutionKind { kLength = 0, kAngle = 1 };
+
+/// Base of what an upper layer keeps once per factory; see ZIMGeoFactory::GetState.
+class ZIMFactoryState {
+ public:
+  virtual ~ZIMFactoryState() = default;
+};
+
+/// Creates and owns all the objects of one model. A factory and its objects serve one thread at a time; two factories
+/// share nothing. The creations answer null for null or degenerate input, and then leave the factory as it was.
+class ZIMGeoFactory {
+ public:
+  ZIMGeoFactory();
+  ZIMGeoFactory(const ZIMGeoFactory&) = delete;
+  ZIMGeoFactory& operator=(const ZIMGeoFactory&) = delete;
+  /// Removes every object and destroys the states. The storage goes now, or with the last pin.
+  ~ZIMGeoFactory();
+
+  ZIMGeoFactory* GetWorkingFactory() { return this; }
+  static ZIMGeoFactory* GetFactoryProtectedInterface(ZIMGeoFactory* iFactory) { return iFactory; }
+
+  double GetResolution(ZIMResolutionKind iKind = ZIMResolutionKind::kLength) const;
+  /// The points are no farther apart than the resolution.
+  bool AreConfused(const ZIMPoint* iA, const ZIMPoint* iB) const;
+
+  // Lifetime
+
+  /// Makes a live object of any class, as `T(this, iArguments...)`. If the constructor throws, nothing remains.
+  template <class T, class... Arguments>
+  T* Make(Arguments&&... iArguments) {
+    constexpr int kindIndex = ZIMKindIndex(T::kType);
+    constexpr ZIMKindSet kinds = ZIMKindAndBases(T::kType);
+    T* object = new T(this, std::forward<Arguments>(iArguments)...);
+    Adopt(object, kindIndex, kinds);
+    return object;
+  }
+
+  /// Removes the object, or, if it has users, does so when the last one goes; of two waiting requests the wider holds.
+  /// Nothing is freed. Null and a removed object are harmless.
+  void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode = ZIMRemoveMode::kAlone);
+  /// Also reports the deletion, unless the journal is null.
+  void Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal);
+  /// Frees all that cannot be reached from a live body, a live explicit object or a pin. Only the application calls
+  /// this, when no operator, ribbon or tool of the factory exists.
+  void Collect();
+
+  /// The live object with that tag, or null.
+  ZIMGeometry* FindByTag(int iTag) const;
+  /// The highest tag given so far; 0 in a new factory.
+  int GetLastTag() const;
+  /// The live objects with a higher tag, in order of tags.
+  std::vector<ZIMGeometry*> GetObjectsSince(int iTag) const;
+  /// The number of live objects.
+  int GetNbObjects() const;
+  /// The number of objects in storage, live or removed.
+  int GetNbStoredObjects() const;
+
+  /// The factory's one T, a ZIMFactoryState, default-constructed at the first request.
+  template <class T>
+  T& GetState() {
+    static const std::size_t slot = NewStateSlot();
+    if (slot >= _States.size()) _States.resize(slot + 1);
+    if (!_States[slot]) _States[slot] = std::make_unique<T>();
+    return static_cast<T&>(*_States[slot]);
+  }
+
+  /// An empty body. Defined in the topology layer.
+  ZIMBody* CreateBody();
+
+  // Curves
+
+  ZIMLine* CreateLine(const ZIMMathPoint& iStart, const ZIMMathPoint& iEnd);
+  ZIMLine* CreateLine(const ZIMMathPoint& iOrigin, const ZIMMathDirection& iDirection);
+  ZIMCircle* CreateCircle(double iRadius, const ZIMMathPlane& iPlane, double iStartAngle = 0,
+                          double iEndAngle = kFullTurn);
+  ZIMEllipse* CreateEllipse(double iMajorRadius, double iMinorRadius, const ZIMMathPlane& iPlane,
+                            double iStartAngle = 0, double iEndAngle = kFullTurn);
+  ZIMNurbsCurve* CreateNurbsCurve(const ZIMKnotVector& iKnots, const std::vector<ZIMMathPoint>& iPoles,
+                                  const std::vector<double>& iWeights = {});
+  /// A cubic through the points, parametrised by chord length. The tangents are one for each point, those of the two
+  /// ends, or none; only their directions count.
+  ZIMNurbsCurve* CreateInterpolation(const std::vector<ZIMMathPoint>& iPoints,
+                                     const std::vector<ZIMMathVector>& iTangents);
+
+  // Curves on surfaces. Where limits are given, they are the parameters that the two ends get.
+
+  ZIMPLine* CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface);
+  ZIMPLine* CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface,
+                        const ZIMCrvLimits& iLimits);
+  ZIMPCircle* CreatePCircle(double iRadius, const ZIMSurParam& iCenter, double iStartAngle, double iEndAngle,
+                            ZIMSurface* iSurface);
+  /// A sense of -1 measures the two angles clockwise from the u direction; the start is still the smaller.
+  ZIMPCircle* CreatePCircle(double iRadius, const ZIMSurParam& iCenter, double iStartAngle, double iEndAngle,
+                            ZIMSurface* iSurface, const ZIMCrvLimits& iLimits, short iSense = 1);
+  ZIMPNurbs* CreatePNurbs(ZIMSurface* iSurface, const ZIMKnotVector& iKnots, const std::vector<ZIMSurParam>& iPoles,
+                          const std::vector<double>& iWeights = {});
+  /// The exact p-curve of a 3D curve that lies on an analytic surface, on the turn nearest to iNear.
+  ZIMPImage* CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear);
+
+  // Surfaces. A sense of -1 turns u, and the angles given for it, the other way about the axis.
+
+  ZIMPlane* CreatePlane(const ZIMMathPlane& iPlane);
+  ZIMPlane* CreatePlane(const ZIMMathPoint& iOrigin, const ZIMMathVector& iNormal);
+  ZIMPlane* CreatePlane(const ZIMMathPoint& iOrigin, const ZIMMathPoint& iAlongU, const ZIMMathPoint& iThird);
+  ZIMCylinder* CreateCylinder(const ZIMMathAxis& iAxes, double iRadius, double iLowV, double iHighV, double iStartAngle,
+                              double iEndAngle, short iSense = 1);
+  ZIMCone* CreateCone(const ZIMMathAxis& iAxes, double iRadius, double iHalfAngle, double iLowV, double iHighV,
+                      double iStartAngle, double iEndAngle, short iSense = 1);
+  /// The longitude goes from 0 to 2π.
+  ZIMSphere* CreateSphere(const ZIMMathAxis& iAxes, double iRadius, short iSense = 1);
+  ZIMTorus* CreateTorus(const ZIMMathAxis& iAxes, double iMajorRadius, double iMinorRadius, double iStartAngleU,
+                        double iEndAngleU, double iStartAngleV, double iEndAngleV, short iSense = 1);
+  ZIMTabulatedCylinder* CreateTabulatedCylinder(ZIMCurve* iProfile, const ZIMMathDirection& iDirection, double iLowV,
+                                                double iHighV);
+  /// Pole (i, j) is at i × iKnotsV.GetNbPoles() + j.
+  ZIMNurbsSurface* CreateNurbsSurface(const ZIMKnotVector& iKnotsU, const ZIMKnotVector& iKnotsV,
+                                      const std::vector<ZIMMathPoint>& iPoles,
+                                      const std::vector<double>& iWeights = {});
+  /// Two or three supports. Without a radius the fillet is variable, and its radius is that of its sections.
+  ZIMFilletSurface* CreateFilletSurface(ZIMSurface* iBasic, const std::vector<ZIMSurfaceSupport>& iSupports,
+                                        std::optional<double> iRadius);
+
+  // Edge curves. Orientations are relative to the first curve: if that is given as -1 all are negated, and one that is
+  // missing or 0 is found. Where limits are given, ends go to ends; else a map covers the longest stretch that the
+  // curves have in common. The simplest map that fits is taken: identity, affine, or a spline through projections.
+
+  /// Over one curve, with its parameter, direction and limits.
+  ZIMSimCurve* CreateSimCurve(ZIMCurve* iCurve);
+  /// Over several, each within its current limits.
+  ZIMSimCurve* CreateSimCurve(const std::vector<ZIMCurve*>& iCurves, const std::vector<short>& iOrientations = {});
+  /// Over curves that were made with one parameter. Nothing is evaluated, so this is the cheap way.
+  ZIMSimCurve* CreateSimCurveWithOneParameter(const std::vector<ZIMCurve*>& iCurves);
+  /// The two curves have one parameter.
+  ZIMIntCurve* CreateIntCurve(ZIMPCurve* iOnFirst, ZIMPCurve* iOnSecond);
+  /// Null when the curves have no stretch in common.
+  ZIMMergedCurve* CreateMergedCurve(ZIMCurve* iFirst, ZIMCurve* iSecond = nullptr);
+  ZIMMergedCurve* CreateMergedCurve(ZIMCurve* iFirst, const ZIMCrvLimits& iFirstLimits, ZIMCurve* iSecond,
+                                    const ZIMCrvLimits& iSecondLimits);
+  ZIMMergedCurve* CreateMergedCurve(const std::vector<ZIMComponent>& iComponents);
+
+  // Points. No distance or limit is checked.
+
+  ZIMCartesianPoint* CreateCartesianPoint(const ZIMMathPoint& iPosition);
+  ZIMPointOnSurface* CreatePointOnSurface(ZIMSurface* iSurface, const ZIMSurParam& iParam);
+  ZIMPointOnCurve* CreatePointOnCurve(ZIMCurve* iCurve, const ZIMCrvParam& iParam);
+  ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(ZIMEdgeCurve* iEdgeCurve, const ZIMCrvParam& iParam);
+  /// iCurve is related to the edge curve, as a rule one of its components.
+  ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(ZIMCurve* iCurve, const ZIMCrvParam& iParam, ZIMEdgeCurve* iEdgeCurve);
+  ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(const std::vector<ZIMCurveAndParam>& iPairs, ZIMEdgeCurve* iEdgeCurve);
+  /// The same place on a related edge curve.
+  ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(const ZIMPointOnEdgeCurve* iPoint, ZIMEdgeCurve* iEdgeCurve);
+  ZIMMacroPoint* CreateMacroPoint(const std::vector<ZIMPoint*>& iPoints = {});
+
+  // For debug displays
+
+  /// The four p-lines round the limits.
+  std::vector<ZIMPLine*> CreateBoundingOnSurf(ZIMSurface* iSurface, const ZIMSurLimits& iLimits);
+  /// An arrow head with its tip at the point.
+  ZIMCone* CreateBoundingCone(const ZIMMathPoint& iTip, const ZIMMathDirection& iDirection, double iSize);
+  ZIMCurve* CreateLimitedCopy(const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits);
+
+ private:
+  friend class ZIMGeometry;
+  friend class ZIMQRXStream;
+  static constexpr double kFullTurn = 2 * std::numbers::pi;
+
+  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
+  static std::size_t NewStateSlot();
+
+  ZIMGeometryStore* _Store;  // shared with the pins
+  std::vector<std::unique_ptr<ZIMFactoryState>> _States;
+};
+
+using ZIMGeoFactoryProtected = ZIMGeoFactory;

@@ -1,0 +1,138 @@
+#include "geometry/ZIMGeometry.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMGeometryStore.h"
+#include "geometry/ZIMQRXAttribute.h"
+
+struct ZIMGeometry::Attributes {
+  struct Mark {
+    int key;
+    ZIMAttributeValue value;
+  };
+  std::vector<Mark> marks;  // by key
+  std::vector<std::unique_ptr<ZIMQRXAttribute>> objects;
+
+  auto PlaceOf(int iKey) { return std::ranges::lower_bound(marks, iKey, {}, &Mark::key); }
+  Mark* Find(int iKey) {
+    const auto place = PlaceOf(iKey);
+    return place != marks.end() && place->key == iKey ? &*place : nullptr;
+  }
+};
+
+ZIMGeometry::ZIMGeometry(ZIMGeoFactory* iFactory) : _Store(iFactory->_Store), _Tag(++_Store->_LastTag) {}
+
+ZIMGeometry::~ZIMGeometry() = default;
+
+ZIMGeoFactory* ZIMGeometry::GetFactory() const { return _Store->GetFactory(); }
+
+void ZIMGeometry::BecomeLive() {
+  _IsRemoved = false;
+  ++_Store->_NbLive;
+  VisitUsed([](ZIMGeometry* iUsed) { iUsed->AddUse(); });
+  OnRevived();
+}
+
+void ZIMGeometry::AddUse() {
+  ++_Uses;
+  if (!_IsRemoved) return;
+  _WaitingRemoval = Request::kAlone;  // Its owner gave it up, so it lasts only as long as it is used.
+  BecomeLive();
+}
+
+void ZIMGeometry::RequestRemoval(ZIMRemoveMode iMode) {
+  if (_IsRemoved) return;
+  if (_Uses == 0) return RemoveNow(iMode);
+  const Request request = iMode == ZIMRemoveMode::kAlone ? Request::kAlone : Request::kWithDependencies;
+  _WaitingRemoval = std::max(_WaitingRemoval, request);
+}
+
+void ZIMGeometry::RemoveNow(ZIMRemoveMode iMode) {
+  _IsRemoved = true;
+  _WaitingRemoval = Request::kNone;
+  --_Store->_NbLive;
+  OnRemoved();
+  VisitUsed([iMode](ZIMGeometry* iUsed) { iUsed->LoseUse(iMode); });
+}
+
+void ZIMGeometry::LoseUse(ZIMRemoveMode iUserMode) {
+  if (_Uses == 0 || --_Uses > 0 || _IsRemoved) return;
+
+  const bool isSpared = _References > 0 || _Mode == ZIMObjectMode::kExplicit;
+  const bool isCascading = iUserMode == ZIMRemoveMode::kWithDependencies && !isSpared;
+  if (isCascading || _WaitingRemoval == Request::kWithDependencies) {
+    RemoveNow(ZIMRemoveMode::kWithDependencies);
+  } else if (_WaitingRemoval == Request::kAlone) {
+    RemoveNow(ZIMRemoveMode::kAlone);
+  }
+}
+
+void ZIMGeometry::Freeze() {
+  if (std::exchange(_IsFrozen, true)) return;
+  VisitUsed([](ZIMGeometry* iUsed) { iUsed->Freeze(); });
+  OnFrozen();
+}
+
+void ZIMGeometry::RequireModifiable(const char* iChange) const {
+  if (!_IsFrozen) return;
+  throw ZIMGeometricObjectsInternalError(std::string(iChange) + ": the " + GetClassName() + " of tag " +
+                                         std::to_string(_Tag) + " is frozen");
+}
+
+ZIMGeometry::Attributes& ZIMGeometry::OwnAttributes() {
+  if (!_Attributes) _Attributes = std::make_unique<Attributes>();
+  return *_Attributes;
+}
+
+void ZIMGeometry::DropAttributes() { _Attributes.reset(); }
+
+void ZIMGeometry::PutAttribute(int iKey, ZIMAttributeValue iValue) {
+  Attributes& attributes = OwnAttributes();
+  if (Attributes::Mark* mark = attributes.Find(iKey)) {
+    mark->value = iValue;
+  } else {
+    attributes.marks.insert(attributes.PlaceOf(iKey), {iKey, iValue});
+  }
+}
+
+const ZIMAttributeValue* ZIMGeometry::GetAttribute(int iKey) const {
+  const Attributes::Mark* mark = _Attributes ? _Attributes->Find(iKey) : nullptr;
+  return mark ? &mark->value : nullptr;
+}
+
+void ZIMGeometry::RemoveAttribute(int iKey) {
+  if (GetAttribute(iKey)) _Attributes->marks.erase(_Attributes->PlaceOf(iKey));
+}
+
+void ZIMGeometry::PutAttribute(std::unique_ptr<ZIMQRXAttribute> iAttribute) {
+  if (iAttribute) OwnAttributes().objects.push_back(std::move(iAttribute));
+}
+
+ZIMQRXAttribute* ZIMGeometry::GetAttribute(const ZIMQRXAttrId& iId) const {
+  const std::vector<ZIMQRXAttribute*> found = GetAttributes(iId);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::vector<ZIMQRXAttribute*> ZIMGeometry::GetAttributes(const ZIMQRXAttrId& iId) const {
+  std::vector<ZIMQRXAttribute*> found;
+  if (!_Attributes) return found;
+  for (const auto& attribute : _Attributes->objects) {
+    if (attribute->GetId().IsAKindOf(iId)) found.push_back(attribute.get());
+  }
+  return found;
+}
+
+void ZIMGeometry::RemoveAttribute(ZIMQRXAttribute* iAttribute) {
+  if (_Attributes) std::erase_if(_Attributes->objects, [&](const auto& iOwned) { return iOwned.get() == iAttribute; });
+}
+
+void ZIMGeometry::MoveAttributesTo(ZIMGeometry* ioTarget) {
+  if (!_Attributes || !ioTarget || ioTarget == this) return;
+  std::ranges::move(_Attributes->objects, std::back_inserter(ioTarget->OwnAttributes().objects));
+  _Attributes->objects.clear();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "geometry/ZIMGeometry.h"
+
+/// The storage behind a factory, shared with the pins so that it may outlive it. Private to the geometry layer.
+class ZIMGeometryStore {
+ public:
+  explicit ZIMGeometryStore(ZIMGeoFactory* iFactory) : _Factory(iFactory) {}
+  ZIMGeometryStore(const ZIMGeometryStore&) = delete;
+  ZIMGeometryStore& operator=(const ZIMGeometryStore&) = delete;
+
+  ZIMGeoFactory* GetFactory() const { return _Factory; }
+  int GetLastTag() const { return _LastTag; }
+  void SetLastTag(int iTag) { _LastTag = iTag; }
+  int GetNbLive() const { return _NbLive; }
+  /// Live and removed, in order of tags.
+  std::span<ZIMGeometry* const> GetObjects() const { return _Objects; }
+  std::span<ZIMGeometry* const> GetObjectsAfter(int iTag) const;
+  /// Live or removed; null when there is none.
+  ZIMGeometry* Find(int iTag) const;
+
+  /// Stores a new object and makes it live.
+  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
+  static void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode) { iObject->RequestRemoval(iMode); }
+  void Collect();
+
+  // Objects being read: blanks are given their identity, filled, and then all adopted or all discarded.
+
+  static void Identify(ZIMGeometry* ioBlank, ZIMGeometricType iType, int iTag);
+  void AdoptAll(std::span<ZIMGeometry* const> iObjects);
+  static void Discard(ZIMGeometry* iBlank) { delete iBlank; }
+
+  // The end of the factory
+
+  void RemoveAll();
+  /// Lets go of the factory. The store deletes itself, now or with the last pin.
+  void Detach();
+
+ private:
+  friend class ZIMGeometry;
+  friend class ZIMPinBase;
+
+  ~ZIMGeometryStore();
+  void ReleaseHolder();
+  void FlagUnreachable();
+  bool RemoveFlagged();
+
+  ZIMGeoFactory* _Factory;
+  std::vector<ZIMGeometry*> _Objects;
+  int _LastTag = 0;
+  int _NbLive = 0;
+  std::size_t _NbHolders = 1;  // the factory and the pins
+};

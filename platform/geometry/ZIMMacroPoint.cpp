@@ -1,0 +1,144 @@
+#include "geometry/ZIMMacroPoint.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMPointOnSurface.h"
+#include "geometry/ZIMQRXStream.h"
+
+ZIM_STREAMABLE(ZIMMacroPoint);
+
+namespace {
+
+/// The point's edge curve holds that curve as a component, at any depth.
+bool IsOnHolderOf(const ZIMPointOnEdgeCurve& iPoint, const ZIMCurve* iCurve) {
+  return iPoint.GetCurve() != iCurve && iPoint.GetEdgeCurve()->IsContaining(iCurve);
+}
+
+}  // namespace
+
+ZIMMacroPoint* ZIMGeoFactory::CreateMacroPoint(const std::vector<ZIMPoint*>& iPoints) {
+  return Make<ZIMMacroPoint>(iPoints);
+}
+
+ZIMMacroPoint::ZIMMacroPoint(ZIMGeoFactory* iFactory, const std::vector<ZIMPoint*>& iPoints) : ZIMPoint(iFactory) {
+  _Points.reserve(iPoints.size());
+  for (ZIMPoint* point : iPoints) AddPoint(point);
+}
+
+void ZIMMacroPoint::AddPoint(ZIMPoint* iPoint) {
+  if (!iPoint || iPoint == this || IsContaining(iPoint)) return;
+  if (const ZIMMacroPoint* macroPoint = ZIMCast<ZIMMacroPoint>(iPoint)) {
+    for (ZIMPoint* point : macroPoint->_Points) AddPoint(point);
+    return;
+  }
+  _Points.push_back(iPoint);
+  Use(iPoint);
+}
+
+void ZIMMacroPoint::RemovePoint(ZIMPoint* iPoint) {
+  if (!IsContaining(iPoint)) return;
+  RequireModifiable("Taking out a point");
+  std::erase(_Points, iPoint);
+  Unuse(iPoint);
+}
+
+void ZIMMacroPoint::RemovePointsOn(const ZIMCurve* iCurve) {
+  for (ZIMPoint* point : GetPoints()) {
+    const auto* onCurve = ZIMCast<ZIMPointOnCurve>(point);
+    const auto* onEdgeCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
+    if ((onCurve && onCurve->GetCurve() == iCurve) || (onEdgeCurve && IsOnHolderOf(*onEdgeCurve, iCurve))) {
+      RemovePoint(point);
+    }
+  }
+}
+
+void ZIMMacroPoint::SetPoints(const std::vector<ZIMPoint*>& iPoints) {
+  RequireModifiable("Replacing the points");
+  const std::vector<ZIMPoint*> former = std::exchange(_Points, {});
+  for (ZIMPoint* point : iPoints) {
+    if (point != this) {
+      AddPoint(point);
+    } else {
+      for (ZIMPoint* own : former) AddPoint(own);
+    }
+  }
+  for (ZIMPoint* point : former) Unuse(point);
+}
+
+bool ZIMMacroPoint::IsContaining(const ZIMPoint* iPoint) const {
+  return std::ranges::find(_Points, iPoint) != _Points.end();
+}
+
+std::vector<ZIMPointOnEdgeCurve*> ZIMMacroPoint::GetPointsOnCurve(const ZIMCurve* iCurve) const {
+  std::vector<ZIMPointOnEdgeCurve*> found;
+  for (const bool isDirect : {true, false}) {
+    for (ZIMPoint* member : _Points) {
+      auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+      if (point && (isDirect ? point->GetCurve() == iCurve : IsOnHolderOf(*point, iCurve))) found.push_back(point);
+    }
+  }
+  return found;
+}
+
+ZIMPointOnEdgeCurve* ZIMMacroPoint::GetPointOnCurve(const ZIMCurve* iCurve) const {
+  ZIMPointOnEdgeCurve* onHolder = nullptr;
+  for (ZIMPoint* member : _Points) {
+    auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+    if (!point) continue;
+    if (point->GetCurve() == iCurve) return point;
+    if (!onHolder && IsOnHolderOf(*point, iCurve)) onHolder = point;
+  }
+  return onHolder;
+}
+
+ZIMPointOnSurface* ZIMMacroPoint::GetPointOnSurface(const ZIMSurface* iSurface) const {
+  for (ZIMPoint* member : _Points) {
+    auto* point = ZIMCast<ZIMPointOnSurface>(member);
+    if (point && point->GetSurface() == iSurface) return point;
+  }
+  return nullptr;
+}
+
+ZIMMathBox ZIMMacroPoint::GetBox() const {
+  ZIMMathBox box;
+  for (const ZIMPoint* member : _Points) {
+    if (const auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member)) {
+      for (const ZIMCurveAndParam& pair : point->GetPairs()) box.AddInside(pair.curve->EvalPoint(pair.param));
+    } else {
+      box.AddInside(member->GetMathPoint());
+    }
+  }
+  return box;
+}
+
+ZIMMathPoint ZIMMacroPoint::GetMathPoint() const {
+  if (_Points.empty()) throw ZIMGeometricObjectsInternalError("An empty macro point has no position");
+  return _Points.front()->GetMathPoint();
+}
+
+void ZIMMacroPoint::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  for (ZIMPoint* point : _Points) iVisit(point);
+}
+
+ZIMGeometry* ZIMMacroPoint::Duplicate(const ZIMImages& iImages) const {
+  std::vector<ZIMPoint*> points = _Points;
+  for (ZIMPoint*& point : points) point = iImages(point);
+  return GetFactory()->Make<ZIMMacroPoint>(points);
+}
+
+void ZIMMacroPoint::Write(ZIMQRXStream& ioStream) const {
+  ioStream.PutInt(GetNbPoints());
+  for (const ZIMPoint* point : _Points) ioStream.WriteLink(point);
+}
+
+void ZIMMacroPoint::Read(ZIMQRXStream& ioStream) {
+  for (int left = ioStream.TakeCount(); left > 0; --left) {
+    ZIMPoint* point = ioStream.ReadLink<ZIMPoint>();
+    ioStream.Require(!point->IsATypeOf(kMacroPointType) && !IsContaining(point));
+    _Points.push_back(point);
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/ZIMPoint.h"
+#include "math/ZIMMathBox.h"
+
+class ZIMCurve;
+class ZIMPointOnEdgeCurve;
+class ZIMPointOnSurface;
+class ZIMSurface;
+
+/// The geometry of a vertex: an ordered set of other points, possibly empty. Its position is that of its first point,
+/// so adding never moves it; asking an empty one raises. A frozen one can gain points but not lose any.
+class ZIMMacroPoint final : public ZIMPoint {
+ public:
+  static constexpr ZIMGeometricType kType = kMacroPointType;
+
+  explicit ZIMMacroPoint(ZIMGeoFactory* iFactory, const std::vector<ZIMPoint*>& iPoints = {});
+
+  /// No effect for null or a point that is there. A macro point gives its points.
+  void AddPoint(ZIMPoint* iPoint);
+  /// The point itself lives on.
+  void RemovePoint(ZIMPoint* iPoint);
+  /// Takes out the points on that curve, and those whose edge curve contains it.
+  void RemovePointsOn(const ZIMCurve* iCurve);
+  void SetPoints(const std::vector<ZIMPoint*>& iPoints);
+
+  int GetNbPoints() const { return static_cast<int>(_Points.size()); }
+  /// A copy, so that the caller may remove while walking.
+  std::vector<ZIMPoint*> GetPoints() const { return _Points; }
+  bool IsContaining(const ZIMPoint* iPoint) const;
+  /// Those whose edge curve is that curve, then those whose edge curve contains it.
+  std::vector<ZIMPointOnEdgeCurve*> GetPointsOnCurve(const ZIMCurve* iCurve) const;
+  /// The first of them, or null.
+  ZIMPointOnEdgeCurve* GetPointOnCurve(const ZIMCurve* iCurve) const;
+  /// Only a ZIMPointOnSurface on that very surface, else null.
+  ZIMPointOnSurface* GetPointOnSurface(const ZIMSurface* iSurface) const;
+  /// Of all pairs of all its points; the diagonal is the spread of the vertex.
+  ZIMMathBox GetBox() const;
+
+  ZIMMathPoint GetMathPoint() const override;
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  std::vector<ZIMPoint*> _Points;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+
+#include "geometry/ZIMPCurve.h"
+
+/// A circle in (u, v). Unless it was given limits and a sense, it turns counter-clockwise and its parameter is
+/// radius × angle. The maximal limits are one turn, centred on the range created.
+class ZIMPCircle final : public ZIMPCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kPCircleType;
+
+  /// The counter-clockwise angle at the parameter t is phase + rate × t.
+  struct Definition {
+    ZIMSurParam center{};
+    double radius = 1;
+    double phase = 0;
+    double rate = 1;
+    ZIMCrvLimits turn{};
+  };
+
+  explicit ZIMPCircle(ZIMGeoFactory* iFactory) : ZIMPCurve(iFactory) {}
+  ZIMPCircle(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const Definition& iDefinition);
+
+  double GetRadius() const { return _Circle.radius; }
+  ZIMSurParam GetCenter() const { return _Circle.center; }
+  /// +1 when it turns counter-clockwise, else -1.
+  short GetSense() const { return _Circle.rate > 0 ? 1 : -1; }
+  /// The angles of the current limits, measured in its own sense, so that the start is the smaller.
+  double GetStartAngle() const { return GetSense() * AngleAt(GetStartLimit().GetValue()); }
+  double GetEndAngle() const { return GetSense() * AngleAt(GetEndLimit().GetValue()); }
+
+  ZIMCrvLimits GetMaxLimits() const override;
+  ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
+  ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
+  ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
+  std::optional<ZIMMathCircle> GetMathCircle() const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  double AngleAt(double iValue) const { return _Circle.phase + _Circle.rate * iValue; }
+  bool HasSameDefinition(const ZIMCurve& iOther) const override;
+
+  Definition _Circle;
+};

@@ -1,0 +1,133 @@
+#include "geometry/ZIMPCurve.h"
+
+#include <algorithm>
+
+#include "geometry/shape_numerics.h"
+#include "math/roots.h"
+
+namespace {
+
+constexpr int kBoxPieces = 4;
+constexpr int kLeastSamples = 24;
+constexpr int kLeastSamplesPerSpan = 6;
+
+/// Values close enough that a coordinate, or its derivative, passes a level once at most between two.
+std::vector<double> SampleInUV(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits) {
+  std::vector<double> ends = iCurve.GetUVBreaks(iLimits);
+  ends.push_back(iLimits.GetHighValue());
+  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(ends.size()));
+  std::vector<double> values{iLimits.GetLowValue()};
+  for (double end : ends) {
+    const double start = values.back();
+    for (int step = 1; step <= steps; ++step) values.push_back(ValueAtStep(start, end, step, steps));
+  }
+  return values;
+}
+
+/// Appends the values at which a coordinate passes one of the ascending levels.
+void AddCrossings(const ZIMPCurve& iCurve, const std::vector<double>& iValues, int iCoordinate,
+                  const std::vector<double>& iLevels, std::vector<double>& ioCrossings) {
+  if (iLevels.empty()) return;
+  double from = iCurve.EvalSurParam(iValues.front())[iCoordinate];
+  for (std::size_t i = 1; i < iValues.size(); ++i) {
+    const double to = iCurve.EvalSurParam(iValues[i])[iCoordinate];
+    const double low = std::min(from, to);
+    const double high = std::max(from, to);
+    from = to;
+    if (high - low <= kShapeRounding) continue;  // it runs along the level
+    for (auto level = std::ranges::lower_bound(iLevels, low); level != iLevels.end() && *level <= high; ++level) {
+      const auto offset = [&](double iValue) { return iCurve.EvalSurParam(iValue)[iCoordinate] - *level; };
+      if (const std::optional<double> root = FindRoot(offset, iValues[i - 1], iValues[i])) ioCrossings.push_back(*root);
+    }
+  }
+}
+
+}  // namespace
+
+ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
+  const ZIMPCrvEvalLocal uv = EvalUVAt(iValue, iOrder);
+  return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
+}
+
+ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
+  // The derivative (i, j) of the surface, differentiated once more along a vector of (u, v).
+  const auto along = [&iSurface](int i, int j, const ZIMMathVector2D& iVector) {
+    return iSurface.GetDeriv(i + 1, j) * iVector[0] + iSurface.GetDeriv(i, j + 1) * iVector[1];
+  };
+
+  ZIMCrvEvalLocal local{iSurface.GetPoint()};
+  if (iOrder < 1) return local;
+  local.first = along(0, 0, iCurve.first);
+  if (iOrder < 2) return local;
+  const double du = iCurve.first[0];
+  const double dv = iCurve.first[1];
+  const ZIMMathVector rateOfSu = along(1, 0, iCurve.first);
+  const ZIMMathVector rateOfSv = along(0, 1, iCurve.first);
+  local.second = rateOfSu * du + rateOfSv * dv + along(0, 0, iCurve.second);
+  if (iOrder < 3) return local;
+  local.third = along(2, 0, iCurve.first) * (du * du) + along(1, 1, iCurve.first) * (2 * du * dv) +
+                along(0, 2, iCurve.first) * (dv * dv) +
+                (rateOfSu * iCurve.second[0] + rateOfSv * iCurve.second[1]) * 3 + along(0, 0, iCurve.third);
+  return local;
+}
+
+ZIMMathBox ZIMPCurve::GetBox(const ZIMCrvLimits& iLimits) const {
+  ZIMMathBox box;
+  if (iLimits.IsEmpty()) return box;
+  if (GetMathLine()) {
+    box.AddInside(EvalPoint(iLimits.GetLow()));
+    box.AddInside(EvalPoint(iLimits.GetHigh()));
+    return box;
+  }
+  for (int piece = 0; piece < kBoxPieces; ++piece) {
+    const ZIMCrvLimits part(ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece, kBoxPieces),
+                            ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece + 1, kBoxPieces));
+    box.AddInside(_Surface->GetBox(GetUVBox(part)));
+  }
+  return box;
+}
+
+std::vector<double> ZIMPCurve::GetUVBreaks(const ZIMCrvLimits&) const { return {}; }
+
+std::vector<double> ZIMPCurve::GetBreaks(const ZIMCrvLimits& iLimits) const {
+  std::vector<double> breaks = GetUVBreaks(iLimits);
+  if (iLimits.IsEmpty() || _Surface->GetCanonicalSurface()) return breaks;
+
+  const ZIMSurLimits box = GetUVBox(iLimits);
+  const std::vector<double> values = SampleInUV(*this, iLimits);
+  std::vector<double> crossings;
+  AddCrossings(*this, values, 0, _Surface->GetBreaksU(box), crossings);
+  AddCrossings(*this, values, 1, _Surface->GetBreaksV(box), crossings);
+  for (double crossing : crossings) {
+    const auto after = std::ranges::lower_bound(breaks, crossing);
+    const double previous = after == breaks.begin() ? iLimits.GetLowValue() : *(after - 1);
+    const double next = after == breaks.end() ? iLimits.GetHighValue() : *after;
+    if (crossing - previous > kShapeEpsilon && next - crossing > kShapeEpsilon) breaks.insert(after, crossing);
+  }
+  return breaks;
+}
+
+void ZIMPCurve::VisitUsed(const ZIMGeometryVisitor& iVisit) const { iVisit(_Surface); }
+
+ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits) {
+  if (!iCurve || iLimits.IsEmpty()) return {};
+  if (iCurve->IsATypeOf(kPLineType) || iCurve->IsATypeOf(kPCircleType)) return iCurve->GetUVBox(iLimits);
+
+  const std::vector<double> values = SampleInUV(*iCurve, iLimits);
+  ZIMPCrvEvalLocal from = iCurve->EvalUVAt(values.front(), 1);
+  ZIMSurLimits box(from.param);
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const ZIMPCrvEvalLocal to = iCurve->EvalUVAt(values[i], 1);
+    box.AddInside(to.param);
+    for (int coordinate : {0, 1}) {
+      const double before = from.first[coordinate];
+      const double after = to.first[coordinate];
+      if (before * after >= 0 || std::abs(after - before) * (values[i] - values[i - 1]) < kShapeRounding) continue;
+      const auto rate = [&](double iValue) { return iCurve->EvalUVAt(iValue, 1).first[coordinate]; };
+      const std::optional<double> extremum = FindRoot(rate, values[i - 1], before, values[i], after, kShapeRounding);
+      if (extremum) box.AddInside(iCurve->EvalSurParam(*extremum));
+    }
+    from = to;
+  }
+  return box;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMSurLimits.h"
+#include "geometry/ZIMSurface.h"
+
+/// A place of a p-curve in (u, v) with its derivatives. Those above the order asked for are zero.
+struct ZIMPCrvEvalLocal {
+  ZIMSurParam param{};
+  ZIMMathVector2D first{};
+  ZIMMathVector2D second{};
+  ZIMMathVector2D third{};
+
+  ZIMSurParam GetSurParam() const { return param; }
+  ZIMMathVector2D GetFirstDeriv() const { return first; }
+  ZIMMathVector2D GetSecondDeriv() const { return second; }
+  ZIMMathVector2D GetThirdDeriv() const { return third; }
+};
+
+/// A curve in the (u, v) of a surface; its form in space is the surface's image of it.
+/// Extending a p-curve never extends its surface.
+class ZIMPCurve : public ZIMCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kPCurveType;
+
+  ZIMSurface* GetSurface() const { return _Surface; }
+
+  /// The place in (u, v) and its derivatives up to iOrder (0 to 3) at a parameter value. Allocates nothing.
+  virtual ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const = 0;
+  ZIMPCrvEvalLocal EvalUV(const ZIMCrvParam& iParam, ZIMCrvEvalCommand iCommand) const {
+    return EvalUVAt(iParam.GetValue(), static_cast<int>(iCommand));
+  }
+  ZIMSurParam EvalSurParam(const ZIMCrvParam& iParam) const { return EvalUVAt(iParam.GetValue(), 0).param; }
+  ZIMSurParam EvalSurParam(double iValue) const { return EvalUVAt(iValue, 0).param; }
+
+  /// Holds the curve in (u, v); may be loose.
+  virtual ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const = 0;
+  /// The breaks of the curve in (u, v) alone; GetBreaks adds where it crosses those of the surface.
+  virtual std::vector<double> GetUVBreaks(const ZIMCrvLimits& iLimits) const;
+
+  /// A new p-curve with the same (u, v), parameter and limits on a surface that has the same parameters, such as a
+  /// derived surface and its basic one.
+  virtual ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const = 0;
+
+  ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
+  std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override;
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+
+ protected:
+  explicit ZIMPCurve(ZIMGeoFactory* iFactory, ZIMSurface* iSurface = nullptr)
+      : ZIMCurve(iFactory), _Surface(iSurface) {}
+
+  /// The chain rule, up to iOrder.
+  static ZIMCrvEvalLocal Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder);
+
+  ZIMSurface* _Surface;
+};
+
+/// The tight box of a p-curve in (u, v).
+ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits);

@@ -1,0 +1,203 @@
+#include "geometry/ZIMPImage.h"
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_streaming.h"
+
+ZIM_STREAMABLE(ZIMPImage);
+
+namespace {
+
+constexpr double kModelSize = ZIMGetDefaultTolerance().GetModelSize();
+
+/// Values along a stretch of a curve, an unbounded line being cut to the model.
+std::vector<double> SampleValues(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits) {
+  return iCurve.GetSampleValues(ZIMCrvLimits(std::clamp(iLimits.GetLowValue(), -kModelSize, kModelSize),
+                                             std::clamp(iLimits.GetHighValue(), -kModelSize, kModelSize)));
+}
+
+/// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
+std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& iCurve, std::vector<double> iValues) {
+  if (!iSurface.IsATypeOf(kSphereType) || iValues.empty()) return iValues;
+  ZIMSurParam place = *iSurface.InvertNear(iCurve.EvalPoint(iValues[0]), {});
+  for (std::size_t i = 1; i < iValues.size();) {
+    const ZIMSurParam next = *iSurface.InvertNear(iCurve.EvalPoint(iValues[i]), place);
+    if (std::abs(next[0] - place[0]) > iSurface.GetPeriodU() / 4 && iValues[i] - iValues[i - 1] > kShapeResolution) {
+      iValues.insert(iValues.begin() + i, (iValues[i - 1] + iValues[i]) / 2);
+    } else {
+      place = next;
+      ++i;
+    }
+  }
+  return iValues;
+}
+
+/// The places of the values, each on the turn of its neighbour, working outwards from the anchor.
+std::vector<ZIMSurParam> Unwrap(const ZIMSurface& iSurface, const ZIMCurve& iCurve, const std::vector<double>& iValues,
+                                double iAnchorValue, const ZIMSurParam& iAnchor) {
+  std::vector<ZIMSurParam> places(iValues.size());
+  const std::ptrdiff_t above = std::ranges::lower_bound(iValues, iAnchorValue) - iValues.begin();
+  for (int step : {1, -1}) {
+    ZIMSurParam near = iAnchor;
+    for (std::ptrdiff_t i = step > 0 ? above : above - 1; i >= 0 && i < std::ssize(iValues); i += step) {
+      places[i] = near = *iSurface.InvertNear(iCurve.EvalPoint(iValues[i]), near);
+    }
+  }
+  return places;
+}
+
+double GreatestDeviation(const ZIMSurface& iSurface, const ZIMCurve& iCurve, const std::vector<double>& iValues,
+                         const std::vector<ZIMSurParam>& iPlaces) {
+  double deviation = 0;
+  for (std::size_t i = 0; i < iValues.size(); ++i) {
+    deviation = std::max(deviation, iSurface.EvalPoint(iPlaces[i]).DistanceTo(iCurve.EvalPoint(iValues[i])));
+  }
+  return deviation;
+}
+
+/// The whole periods by which to move the places so that they pass nearest to iNear; when that leaves a choice, as a
+/// closed curve does, so that they stay within the surface.
+ZIMMathVector2D ChooseTurn(const ZIMSurface& iSurface, const std::vector<ZIMSurParam>& iPlaces,
+                           const ZIMSurParam& iNear) {
+  ZIMSurLimits box;
+  for (const ZIMSurParam& place : iPlaces) box.AddInside(place);
+  const ZIMSurLimits domain = iSurface.GetMaxLimits();
+  ZIMMathVector2D best;
+  for (int coordinate : {0, 1}) {
+    const double period = coordinate == 0 ? iSurface.GetPeriodU() : iSurface.GetPeriodV();
+    const auto miss = [&](double iShift) {
+      const double low = box.GetLow()[coordinate] + iShift;
+      const double high = box.GetHigh()[coordinate] + iShift;
+      const double outside = std::max({0.0, domain.GetLow()[coordinate] - low, high - domain.GetHigh()[coordinate]});
+      return std::max({0.0, low - iNear[coordinate], iNear[coordinate] - high}) + outside / 2;
+    };
+    for (double shift : {-period, period}) {
+      if (miss(shift) < miss(best[coordinate]) - kShapeEpsilon) best[coordinate] = shift;
+    }
+  }
+  return best;
+}
+
+/// The vector of (u, v) whose image is nearest to a vector. The isoparametric curves of an analytic surface cross at
+/// right angles; on the axis, where u moves nothing, u stays.
+ZIMMathVector2D PullBack(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iVector) {
+  const double squareU = iLocal.GetDerivU().SquareNorm();
+  const bool isOnAxis = squareU <= ZIMGetDefaultTolerance().GetSquaredLengthEpsilon();
+  return {isOnAxis ? 0 : Dot(iVector, iLocal.GetDerivU()) / squareU,
+          Dot(iVector, iLocal.GetDerivV()) / iLocal.GetDerivV().SquareNorm()};
+}
+
+}  // namespace
+
+ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear) {
+  if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
+    return nullptr;
+  const std::vector<double> values =
+      RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, SampleValues(*iCurve, iCurve->GetLimits()));
+  const double middle = (values.front() + values.back()) / 2;
+  const ZIMSurParam anchor = *iSurface->InvertNear(iCurve->EvalPoint(middle), iNear);
+  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, middle, anchor);
+  const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(iCurve->EvalPoint(middle));
+  if (!(std::max(atMiddle, GreatestDeviation(*iSurface, *iCurve, values, places)) <= kShapeResolution)) return nullptr;
+  return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
+}
+
+ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve, double iAnchorValue,
+                     const ZIMSurParam& iAnchor)
+    : ZIMPCurve(iFactory, iSurface), _Curve(iCurve), _AnchorValue(iAnchorValue), _Anchor(iAnchor) {
+  SetRange(iCurve->GetStartLimit().GetValue(), iCurve->GetEndLimit().GetValue());
+  BuildGuide();
+}
+
+void ZIMPImage::BuildGuide() {
+  // A line on an analytic surface keeps its angle, so the anchor guides all of it.
+  const bool isLine = _Curve->GetMathLine().has_value();
+  _GuideValues = isLine ? std::vector{_AnchorValue - 1, _AnchorValue, _AnchorValue + 1}
+                        : SampleValues(*_Curve, _Curve->GetMaxLimits());
+  _GuideValues = RefineNearPoles(*_Surface->GetBasicSurface(), *_Curve, std::move(_GuideValues));
+  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, _AnchorValue, _Anchor);
+  _IsExact = (_Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType)) &&
+             GreatestDeviation(*_Surface, *_Curve, _GuideValues, _Guide) <= kShapeRounding;
+}
+
+ZIMCrvLimits ZIMPImage::GetMaxLimits() const {
+  const ZIMCrvLimits limits = _Curve->GetMaxLimits();
+  return CreateLimits(limits.GetLowValue(), limits.GetHighValue());
+}
+
+ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
+  const ZIMCrvEvalLocal curve = _Curve->EvalAt(iValue, iOrder);
+  // At a pole the angle is the guide's, which is therefore taken on the side of the anchor.
+  std::ptrdiff_t node = std::lower_bound(_GuideValues.begin(), _GuideValues.end() - 1, iValue) - _GuideValues.begin();
+  if (node > 0 && iValue > _AnchorValue && iValue <= _GuideValues[node]) --node;
+  ZIMPCrvEvalLocal local{*_Surface->InvertNear(curve.point, _Guide[node])};
+  if (iOrder < 1) return local;
+
+  // The chain rule gives each derivative in space as the image of that in (u, v), plus terms of lower orders. These
+  // are what composing gives while that derivative is still zero.
+  const ZIMSurEvalLocal surface = _Surface->Eval(local.param, iOrder);
+  local.first = PullBack(surface, curve.first);
+  if (iOrder > 1) local.second = PullBack(surface, curve.second - Compose(surface, local, 2).second);
+  if (iOrder > 2) local.third = PullBack(surface, curve.third - Compose(surface, local, 3).third);
+  return local;
+}
+
+ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const { return ZIMExactUVBox(this, iLimits); }
+
+std::vector<double> ZIMPImage::GetUVBreaks(const ZIMCrvLimits& iLimits) const { return _Curve->GetBreaks(iLimits); }
+
+ZIMCrvEvalLocal ZIMPImage::EvalAt(double iValue, int iOrder) const {
+  return _IsExact ? _Curve->EvalAt(iValue, iOrder) : ZIMPCurve::EvalAt(iValue, iOrder);
+}
+
+ZIMMathBox ZIMPImage::GetBox(const ZIMCrvLimits& iLimits) const {
+  return _IsExact ? _Curve->GetBox(iLimits) : ZIMPCurve::GetBox(iLimits);
+}
+
+std::optional<ZIMMathLine> ZIMPImage::GetMathLine() const { return _IsExact ? _Curve->GetMathLine() : std::nullopt; }
+
+std::optional<ZIMMathCircle> ZIMPImage::GetMathCircle() const {
+  return _IsExact ? _Curve->GetMathCircle() : std::nullopt;
+}
+
+ZIMPCurve* ZIMPImage::CreateCopyOn(ZIMSurface* iSurface) const {
+  if (!iSurface || !iSurface->GetCanonicalSurface()) return nullptr;
+  return WithSameRange(GetFactory()->Make<ZIMPImage>(iSurface, _Curve, _AnchorValue, _Anchor));
+}
+
+void ZIMPImage::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  ZIMPCurve::VisitUsed(iVisit);
+  iVisit(_Curve);
+}
+
+ZIMGeometry* ZIMPImage::Duplicate(const ZIMImages& iImages) const {
+  return WithSameRange(GetFactory()->Make<ZIMPImage>(iImages(_Surface), iImages(_Curve), _AnchorValue, _Anchor));
+}
+
+void ZIMPImage::Write(ZIMQRXStream& ioStream) const {
+  ioStream.WriteLink(_Surface);
+  ioStream.WriteLink(_Curve);
+  ioStream.PutDouble(_AnchorValue);
+  WriteSurParam(ioStream, _Anchor);
+  WriteRange(ioStream);
+}
+
+void ZIMPImage::Read(ZIMQRXStream& ioStream) {
+  _Surface = ioStream.ReadLink<ZIMSurface>();
+  _Curve = ioStream.ReadLink<ZIMCurve>();
+  _AnchorValue = ReadBounded(ioStream);
+  _Anchor = ReadSurParam(ioStream);
+  ZIMQRXStream::Require(_Surface->GetCanonicalSurface() != nullptr);
+  ReadRange(ioStream);
+  BuildGuide();
+}
+
+void ZIMPImage::GrowMaxLimits(double iLow, double iHigh) {
+  _Curve->Extend(ZIMCrvLimits(iLow, iHigh));
+  BuildGuide();
+}
+
+bool ZIMPImage::HasSameDefinition(const ZIMCurve& iOther) const {
+  const auto& other = static_cast<const ZIMPImage&>(iOther);
+  return _Surface->HasSameGeometry(other._Surface) && _Curve->HasSameGeometry(other._Curve) &&
+         _Anchor.DistanceTo(other.EvalSurParam(_AnchorValue)) <= kShapeEpsilon;
+}

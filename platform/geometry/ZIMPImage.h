@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMPCurve.h"
+
+/// The p-curve of a curve in space that lies on an analytic surface, inverted in closed form. It has the parameter and
+/// the maximal limits of that curve, and keeps an ellipse exact on its plane and on its cylinder.
+class ZIMPImage final : public ZIMPCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kPImageType;
+
+  explicit ZIMPImage(ZIMGeoFactory* iFactory) : ZIMPCurve(iFactory) {}
+  /// iAnchor is the place of the parameter iAnchorValue; it decides on which turn of the surface the p-curve lies.
+  ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve, double iAnchorValue,
+            const ZIMSurParam& iAnchor);
+
+  ZIMCurve* GetSpaceCurve() const { return _Curve; }
+
+  ZIMCrvLimits GetMaxLimits() const override;
+  ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
+  ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
+  ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
+  std::vector<double> GetUVBreaks(const ZIMCrvLimits& iLimits) const override;
+  ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
+  std::optional<ZIMMathLine> GetMathLine() const override;
+  std::optional<ZIMMathCircle> GetMathCircle() const override;
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  void GrowMaxLimits(double iLow, double iHigh) override;
+  bool HasSameDefinition(const ZIMCurve& iOther) const override;
+  void BuildGuide();
+
+  ZIMCurve* _Curve = nullptr;
+  double _AnchorValue = 0;
+  ZIMSurParam _Anchor;
+  // Places along the curve, without jumps of a period: the nearest tells on which turn to invert.
+  std::vector<double> _GuideValues;
+  std::vector<ZIMSurParam> _Guide;
+  bool _IsExact = false;  // a line or a conic that is on the surface but for rounding
+};

@@ -1,0 +1,128 @@
+#include "geometry/ZIMPLine.h"
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_streaming.h"
+
+ZIM_STREAMABLE(ZIMPLine);
+
+namespace {
+
+/// From start to end, with a coordinate that moves by rounding only held constant; nothing when degenerate.
+std::optional<ZIMMathVector2D> ChordOf(const ZIMSurParam& iStart, const ZIMSurParam& iEnd) {
+  ZIMMathVector2D chord = iEnd - iStart;
+  for (int coordinate : {0, 1}) {
+    if (!IsBounded(iStart[coordinate]) || !IsBounded(iEnd[coordinate])) return std::nullopt;
+    if (std::abs(chord[coordinate]) <= kShapeRounding) chord[coordinate] = 0;
+  }
+  return chord == ZIMMathVector2D() ? std::nullopt : std::optional(chord);
+}
+
+}  // namespace
+
+ZIMPLine* ZIMGeoFactory::CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface) {
+  const std::optional<ZIMMathVector2D> chord = ChordOf(iStart, iEnd);
+  if (!iSurface || !chord) return nullptr;
+  const ZIMMathVector2D direction = chord->Normalized();
+  const double low = Dot(iStart - ZIMSurParam(), direction);
+  const double high = Dot(iEnd - ZIMSurParam(), direction);
+  if (!IsBounded(low) || !IsBounded(high) || !(low < high)) return nullptr;
+  return Make<ZIMPLine>(iSurface, iStart - direction * low, direction, low, high);
+}
+
+ZIMPLine* ZIMGeoFactory::CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface,
+                                     const ZIMCrvLimits& iLimits) {
+  const std::optional<ZIMMathVector2D> chord = ChordOf(iStart, iEnd);
+  const double low = iLimits.GetLowValue();
+  const double high = iLimits.GetHighValue();
+  if (!iSurface || !chord || !(iLimits.GetLength() > kShapeRounding) || !IsBounded(low) || !IsBounded(high))
+    return nullptr;
+  const ZIMMathVector2D velocity = *chord / (high - low);
+  return Make<ZIMPLine>(iSurface, iStart - velocity * low, velocity, low, high);
+}
+
+ZIMPLine::ZIMPLine(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const ZIMSurParam& iOrigin,
+                   const ZIMMathVector2D& iVelocity, double iLow, double iHigh)
+    : ZIMPCurve(iFactory, iSurface), _Origin(iOrigin), _Velocity(iVelocity), _Created(iLow, iHigh) {
+  SetRange(iLow, iHigh);
+}
+
+ZIMIsoDirection ZIMPLine::GetIsoDirection() const {
+  if (_Velocity[0] == 0) return ZIMIsoDirection::kConstantU;
+  return _Velocity[1] == 0 ? ZIMIsoDirection::kConstantV : ZIMIsoDirection::kNotIso;
+}
+
+ZIMCrvLimits ZIMPLine::GetMaxLimits() const {
+  const ZIMSurLimits domain = _Surface->GetMaxLimits();
+  double low = -kShapeInfinite;
+  double high = kShapeInfinite;
+  for (int coordinate : {0, 1}) {
+    if (_Velocity[coordinate] == 0) continue;
+    const double atLow = (domain.GetLow()[coordinate] - _Origin[coordinate]) / _Velocity[coordinate];
+    const double atHigh = (domain.GetHigh()[coordinate] - _Origin[coordinate]) / _Velocity[coordinate];
+    low = std::max(low, std::min(atLow, atHigh));
+    high = std::min(high, std::max(atLow, atHigh));
+  }
+  ZIMCrvLimits limits = CreateLimits(_Created.GetLowValue(), _Created.GetHighValue());
+  if (low <= high) limits.AddInside(CreateLimits(low, high));
+  return limits;
+}
+
+ZIMPCrvEvalLocal ZIMPLine::EvalUVAt(double iValue, int iOrder) const {
+  return {_Origin + _Velocity * iValue, iOrder > 0 ? _Velocity : ZIMMathVector2D()};
+}
+
+ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
+  if (iLimits.IsEmpty()) return {};
+  return {EvalSurParam(iLimits.GetLow()), EvalSurParam(iLimits.GetHigh())};
+}
+
+std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
+  const bool isStraight = _Surface->GetBasicSurface()->IsATypeOf(kPlaneType) ||
+                          (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
+  if (!isStraight) return std::nullopt;
+  const ZIMCrvEvalLocal local = EvalAt(0, 1);
+  return ZIMMathLine(local.point, local.first);
+}
+
+std::optional<ZIMMathCircle> ZIMPLine::GetMathCircle() const {
+  // The sections of a spline are circles only as far as it was fitted, and are not travelled evenly.
+  if (!IsIsoParametric() || !_Surface->GetCanonicalSurface()) return std::nullopt;
+  const std::optional<ZIMMathCircle> circle = _Surface->GetIsoCircle(GetIsoDirection(), _Origin);
+  if (!circle || _Velocity[0] + _Velocity[1] > 0) return circle;
+  const ZIMMathPlane& plane = circle->GetPlane();
+  return ZIMMathCircle({plane.GetOrigin(), plane.GetFirstDirection(), -plane.GetSecondDirection()},
+                       circle->GetRadius());
+}
+
+ZIMPCurve* ZIMPLine::CreateCopyOn(ZIMSurface* iSurface) const {
+  if (!iSurface) return nullptr;
+  ZIMCrvLimits range = _Created;
+  range.AddInside(GetLimits());
+  return WithSameRange(
+      GetFactory()->Make<ZIMPLine>(iSurface, _Origin, _Velocity, range.GetLowValue(), range.GetHighValue()));
+}
+
+ZIMGeometry* ZIMPLine::Duplicate(const ZIMImages& iImages) const { return CreateCopyOn(iImages(_Surface)); }
+
+void ZIMPLine::Write(ZIMQRXStream& ioStream) const {
+  ioStream.WriteLink(_Surface);
+  WriteSurParam(ioStream, _Origin);
+  WriteSurParam(ioStream, ZIMSurParam() + _Velocity);
+  WriteCrvLimits(ioStream, _Created);
+  WriteRange(ioStream);
+}
+
+void ZIMPLine::Read(ZIMQRXStream& ioStream) {
+  _Surface = ioStream.ReadLink<ZIMSurface>();
+  _Origin = ReadSurParam(ioStream);
+  _Velocity = ReadSurParam(ioStream) - ZIMSurParam();
+  _Created = ReadCrvLimits(ioStream);
+  ZIMQRXStream::Require(_Velocity.SquareNorm() > 0);
+  ReadRange(ioStream);
+}
+
+bool ZIMPLine::HasSameDefinition(const ZIMCurve& iOther) const {
+  const auto& other = static_cast<const ZIMPLine&>(iOther);
+  return _Surface->HasSameGeometry(other._Surface) && _Origin.DistanceTo(other._Origin) <= kShapeRounding &&
+         (_Velocity - other._Velocity).Norm() <= kShapeRounding;
+}

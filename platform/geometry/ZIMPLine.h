@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "geometry/ZIMPCurve.h"
+
+/// A straight line in (u, v). Unless it was given limits, its parameter is (u, v) · d, d being its unit direction, so
+/// an increasing isoparametric p-line has the varying coordinate as its parameter. Its maximal limits reach those of
+/// the surface.
+class ZIMPLine final : public ZIMPCurve {
+ public:
+  static constexpr ZIMGeometricType kType = kPLineType;
+
+  explicit ZIMPLine(ZIMGeoFactory* iFactory) : ZIMPCurve(iFactory) {}
+  /// The line iOrigin + t × iVelocity, made for t from iLow to iHigh.
+  ZIMPLine(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const ZIMSurParam& iOrigin, const ZIMMathVector2D& iVelocity,
+           double iLow, double iHigh);
+
+  ZIMIsoDirection GetIsoDirection() const;
+  bool IsIsoParametric() const { return GetIsoDirection() != ZIMIsoDirection::kNotIso; }
+
+  ZIMCrvLimits GetMaxLimits() const override;
+  ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
+  ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
+  ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
+  std::optional<ZIMMathLine> GetMathLine() const override;
+  std::optional<ZIMMathCircle> GetMathCircle() const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  bool HasSameDefinition(const ZIMCurve& iOther) const override;
+
+  ZIMSurParam _Origin;
+  ZIMMathVector2D _Velocity;
+  ZIMCrvLimits _Created;  // stays within the maximal limits even where it leaves the surface
+};

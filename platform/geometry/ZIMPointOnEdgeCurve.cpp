@@ -1,0 +1,137 @@
+#include "geometry/ZIMPointOnEdgeCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMQRXStream.h"
+
+ZIM_STREAMABLE(ZIMPointOnEdgeCurve);
+
+namespace {
+
+using Pairs = std::vector<ZIMCurveAndParam>;
+
+bool IsUsable(const ZIMCurveAndParam& iPair) { return iPair.curve && std::isfinite(iPair.param.GetValue()); }
+
+bool AreUsable(const Pairs& iPairs, const ZIMEdgeCurve* iEdgeCurve) {
+  return iEdgeCurve && !iPairs.empty() && std::ranges::all_of(iPairs, IsUsable);
+}
+
+void Require(bool iIsUsable) {
+  if (!iIsUsable) throw ZIMGeometricObjectsInternalError("A point on an edge curve needs curves and finite parameters");
+}
+
+/// Each parameter is made to refer to its curve.
+Pairs Seated(Pairs iPairs) {
+  for (ZIMCurveAndParam& pair : iPairs) pair.param = pair.curve->CreateParam(pair.param.GetValue());
+  return iPairs;
+}
+
+ZIMPointOnEdgeCurve* MakePoint(ZIMGeoFactory& ioFactory, Pairs iPairs, ZIMEdgeCurve* iEdgeCurve) {
+  return AreUsable(iPairs, iEdgeCurve) ? ioFactory.Make<ZIMPointOnEdgeCurve>(std::move(iPairs), iEdgeCurve) : nullptr;
+}
+
+}  // namespace
+
+ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(ZIMEdgeCurve* iEdgeCurve, const ZIMCrvParam& iParam) {
+  return MakePoint(*this, {{iEdgeCurve, iParam}}, iEdgeCurve);
+}
+
+ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(ZIMCurve* iCurve, const ZIMCrvParam& iParam,
+                                                           ZIMEdgeCurve* iEdgeCurve) {
+  return MakePoint(*this, {{iCurve, iParam}}, iEdgeCurve);
+}
+
+ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(const Pairs& iPairs, ZIMEdgeCurve* iEdgeCurve) {
+  return MakePoint(*this, iPairs, iEdgeCurve);
+}
+
+ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(const ZIMPointOnEdgeCurve* iPoint,
+                                                           ZIMEdgeCurve* iEdgeCurve) {
+  if (!iPoint || !iEdgeCurve || !iPoint->GetEdgeCurve()->IsRelatedTo(iEdgeCurve)) return nullptr;
+
+  // The pairs that mean something on the new curve are kept; the first fixes the position, so it is always there.
+  Pairs pairs;
+  if (!iEdgeCurve->IsContaining(iPoint->GetCurrentCurve())) pairs.push_back({iEdgeCurve, iPoint->GetParam(iEdgeCurve)});
+  const bool hasOwnPair = !pairs.empty();
+  for (const ZIMCurveAndParam& pair : iPoint->GetPairs()) {
+    if (iEdgeCurve->IsContaining(pair.curve) && !(hasOwnPair && pair.curve == iEdgeCurve)) pairs.push_back(pair);
+  }
+  return MakePoint(*this, std::move(pairs), iEdgeCurve);
+}
+
+ZIMPointOnEdgeCurve::ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, Pairs iPairs, ZIMEdgeCurve* iEdgeCurve)
+    : ZIMPointOnCurve(iFactory, iEdgeCurve), _Pairs(Seated(std::move(iPairs))) {}
+
+ZIMMathPoint ZIMPointOnEdgeCurve::GetMathPoint() const { return GetCurrentCurve()->EvalPoint(_Pairs.front().param); }
+
+ZIMCrvParam ZIMPointOnEdgeCurve::GetParam(const ZIMCurve* iCurve) const {
+  for (const ZIMCurveAndParam& pair : _Pairs) {
+    if (pair.curve == iCurve) return pair.param;
+  }
+  return GetEdgeCurve()->GetEquivalentParam(_Pairs.front().param, GetCurrentCurve(), iCurve);
+}
+
+void ZIMPointOnEdgeCurve::AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
+  Require(IsUsable({iCurve, iParam}));
+  const ZIMCrvParam param = iCurve->CreateParam(iParam.GetValue());
+  const auto listed = std::ranges::find(_Pairs, iCurve, &ZIMCurveAndParam::curve);
+  if (listed == _Pairs.end()) {
+    _Pairs.push_back({iCurve, param});
+    Use(iCurve);
+  } else if (listed->param != param) {
+    RequireModifiable("Moving a point");
+    listed->param = param;
+  }
+}
+
+void ZIMPointOnEdgeCurve::SetParam(const ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
+  RequireModifiable("Moving a point");
+  Require(std::isfinite(iParam.GetValue()));
+  Pairs moved = _Pairs;
+  for (ZIMCurveAndParam& pair : moved) pair.param = GetEdgeCurve()->GetEquivalentParam(iParam, iCurve, pair.curve);
+  _Pairs = std::move(moved);
+}
+
+void ZIMPointOnEdgeCurve::SetPairs(Pairs iPairs, ZIMEdgeCurve* iEdgeCurve) {
+  RequireModifiable("Moving a point");
+  Require(AreUsable(iPairs, iEdgeCurve));
+  const Pairs former = std::exchange(_Pairs, Seated(std::move(iPairs)));
+  for (const ZIMCurveAndParam& pair : _Pairs) Use(pair.curve);
+  Relink(_Curve, iEdgeCurve);
+  for (const ZIMCurveAndParam& pair : former) Unuse(pair.curve);
+}
+
+void ZIMPointOnEdgeCurve::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  iVisit(_Curve);
+  for (const ZIMCurveAndParam& pair : _Pairs) iVisit(pair.curve);
+}
+
+ZIMGeometry* ZIMPointOnEdgeCurve::Duplicate(const ZIMImages& iImages) const {
+  auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(iImages(_Curve));
+  Pairs pairs = _Pairs;
+  for (ZIMCurveAndParam& pair : pairs) pair.curve = iImages(pair.curve);
+  Require(AreUsable(pairs, edgeCurve));
+  return GetFactory()->Make<ZIMPointOnEdgeCurve>(std::move(pairs), edgeCurve);
+}
+
+void ZIMPointOnEdgeCurve::Write(ZIMQRXStream& ioStream) const {
+  ioStream.WriteLink(_Curve);
+  ioStream.PutInt(static_cast<int>(_Pairs.size()));
+  for (const ZIMCurveAndParam& pair : _Pairs) {
+    ioStream.WriteLink(pair.curve);
+    ioStream.PutDouble(pair.param.GetValue());
+  }
+}
+
+void ZIMPointOnEdgeCurve::Read(ZIMQRXStream& ioStream) {
+  _Curve = ioStream.ReadLink<ZIMEdgeCurve>();
+  _Pairs.resize(ioStream.TakeCount(1));
+  for (ZIMCurveAndParam& pair : _Pairs) {
+    pair.curve = ioStream.ReadLink<ZIMCurve>();
+    pair.param = pair.curve->CreateParam(ioStream.TakeDouble());
+  }
+}

@@ -1,0 +1,61 @@
+#include "geometry/ZIMQRXJournalIndex.h"
+
+#include <algorithm>
+
+#include "geometry/ZIMQRXJournalList.h"
+
+ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal) {
+  ApplyToEntries(Change::kEnter, iJournal, {});
+}
+
+std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(const ZIMGeometry* iObject) const {
+  const auto found = _Mentions.find(iObject);
+  if (found == _Mentions.end()) return {};
+  return found->second;
+}
+
+void ZIMQRXJournalIndex::Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
+                                  int iPosition) {
+  AnnounceAt(iChange, iJournal, iEntry, Path(1, static_cast<char32_t>(iPosition)));
+}
+
+void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
+                                    const Path& iPath) {
+  if (iJournal._Index) iJournal._Index->Apply(iChange, iEntry, iPath);
+  for (const auto& [parent, position] : iJournal._Nestings) {
+    Path path(1, static_cast<char32_t>(position));
+    AnnounceAt(iChange, *parent, iEntry, path.append(iPath));
+  }
+}
+
+void ZIMQRXJournalIndex::ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath) {
+  char32_t position = 0;
+  for (const auto& entry : iJournal._Entries) Apply(iChange, *entry, iPath + position++);
+}
+
+void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath) {
+  ZIMQRXJournalItem* item = iEntry.CastToReportItem();
+  if (!item) {
+    ApplyToEntries(iChange, *iEntry.CastToReportList(), iPath);
+  } else if (iChange == Change::kEnter) {
+    for (const ZIMGeometry* source : item->GetFirstObjs()) Enter(source, item, iPath).isSource = true;
+    for (const ZIMGeometry* result : item->GetLastObjs()) Enter(result, item, iPath).isResult = true;
+  } else {
+    for (const ZIMGeometry* source : item->GetFirstObjs()) Withdraw(source, iPath);
+    for (const ZIMGeometry* result : item->GetLastObjs()) Withdraw(result, iPath);
+  }
+}
+
+ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem,
+                                                       const Path& iPath) {
+  std::vector<Mention>& mentions = _Mentions[iObject];
+  const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
+  if (place != mentions.end() && place->path == iPath) return *place;
+  return *mentions.insert(place, {iPath, iItem});
+}
+
+void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {
+  std::vector<Mention>& mentions = _Mentions[iObject];
+  const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
+  if (place != mentions.end() && place->path == iPath) mentions.erase(place);
+}

@@ -1,0 +1,48 @@
+#include "geometry/ZIMQRXJournalItem.h"
+
+#include <utility>
+
+#include "geometry/ZIMGeometry.h"
+#include "geometry/ZIMPin.h"
+#include "geometry/ZIMQRXJournalIndex.h"
+
+ZIMQRXJournalItem::ZIMQRXJournalItem(ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
+                                     std::optional<ZIMQRXJournalInfo> iInfo)
+    : _Owner(iOwner), _Position(iPosition), _Info(iInfo) {
+  ChangeType(iType);
+}
+
+ZIMQRXJournalItem::~ZIMQRXJournalItem() = default;
+
+void ZIMQRXJournalItem::ChangeType(ZIMQRXJournal::Type iType) {
+  using enum ZIMQRXJournal::Type;
+  ZIM_ASSERT(iType != kList && iType != kInputObject && iType != kInputBody);
+  _Type = iType;
+}
+
+void ZIMQRXJournalItem::SetFirstObjs(const ZIMListPtrZIMGeometry& iSources) { SetObjects(iSources, _Results); }
+
+void ZIMQRXJournalItem::SetLastObjs(const ZIMListPtrZIMGeometry& iResults) { SetObjects(_Sources, iResults); }
+
+void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
+  ZIMListPtrZIMGeometry sources = _Sources, results = _Results;
+  if (sources.Remove(iObjects) + results.Remove(iObjects) == 0) return;
+  SetObjects(std::move(sources), std::move(results));
+  if (_Type == ZIMQRXJournal::kDeletion ? _Sources.IsEmpty() : _Results.IsEmpty()) _IsActive = false;
+}
+
+void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults) {
+  std::vector<ZIMPin<ZIMGeometry>> pins;
+  pins.reserve(iSources.Size() + iResults.Size());
+  for (ZIMListPtrZIMGeometry* objects : {&iSources, &iResults}) {
+    objects->RemoveNulls();
+    if (objects->Size() > 1) objects->RemoveDuplicates();
+    pins.insert(pins.end(), objects->begin(), objects->end());
+  }
+
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, _Owner, *this, _Position);
+  _Sources = std::move(iSources);
+  _Results = std::move(iResults);
+  _Pins.swap(pins);
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, _Owner, *this, _Position);
+}

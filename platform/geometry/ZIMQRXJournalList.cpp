@@ -1,0 +1,169 @@
+#include "geometry/ZIMQRXJournalList.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZIMQRXOutput.h"
+#include "geometry/ZIMGeometry.h"
+#include "geometry/ZIMQRXJournalIndex.h"
+
+namespace {
+
+using enum ZIMQRXJournal::Type;
+
+bool HasObject(const ZIMListPtrZIMGeometry& iObjects) {
+  return std::ranges::any_of(iObjects, [](const ZIMGeometry* object) { return object != nullptr; });
+}
+
+const char* NameOf(ZIMQRXJournal::Type iType) {
+  switch (iType) {
+    case kCreation:
+    case kMultipleCreation: return "Creation";
+    case kModification: return "Modification";
+    case kSubdivision: return "Subdivision";
+    case kMerge: return "Merge";
+    case kDeletion: return "Deletion";
+    case kKeep: return "Keep";
+    case kCopy: return "Copy";
+    default: return "Entry";
+  }
+}
+
+void DumpObjects(ZIMQRXOutput& ioOut, const ZIMListPtrZIMGeometry& iObjects) {
+  for (const ZIMGeometry* object : iObjects) ioOut << ' ' << object->GetClassName() << '#' << object->GetTag();
+}
+
+}  // namespace
+
+ZIMQRXJournalList::ZIMQRXJournalList(const ZIMSoftwareConfiguration* iConfig) : _Config(iConfig) {}
+
+ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
+
+// Writing
+
+void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
+                               const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
+  if (!HasObject(iResults) && (ZIMQRXJournal::IsCreation(iType) || !HasObject(iSources))) return;
+  std::unique_ptr<ZIMQRXJournalItem> owned(
+      new ZIMQRXJournalItem(*this, static_cast<int>(_Entries.size()), iType, iInfo));
+  ZIMQRXJournalItem& item = *owned;
+  _Entries.push_back(std::move(owned));
+  item.SetObjects(iSources, iResults);
+}
+
+void ZIMQRXJournalList::ReportCreation(const ZIMListPtrZIMGeometry& iSources, ZIMGeometry* iObject, Info iInfo) {
+  Report(kCreation, iSources, {iObject}, iInfo);
+}
+
+void ZIMQRXJournalList::ReportDeletion(ZIMGeometry* iObject) { Report(kDeletion, {iObject}, {}); }
+
+void ZIMQRXJournalList::ReportDeletion(const ZIMListPtrZIMGeometry& iObjects) { Report(kDeletion, iObjects, {}); }
+
+void ZIMQRXJournalList::ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult) { Report(kCopy, {iInput}, {iResult}); }
+
+void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
+  if (!ioTarget) return;
+  for (const ZIMQRXJournalItem* item : GetItems())
+    ioTarget->Report(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
+}
+
+std::shared_ptr<ZIMQRXJournalList> ZIMQRXJournalList::Duplicate() const {
+  auto copy = std::make_shared<ZIMQRXJournalList>(_Config);
+  Duplicate(copy.get());
+  return copy;
+}
+
+void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
+  ZIMOrderedMap<ZIMQRXJournalItem*, ZIMListPtrZIMGeometry> toForget;
+  for (ZIMGeometry* object : iObjects)
+    for (const auto& mention : GetIndex().MentionsOf(object)) toForget[mention.item].Append(object);
+  for (const auto& [item, objects] : toForget) item->ForgetObjects(objects);
+}
+
+void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact) {
+  if (!ioPrivate) return;
+  if (iCompact) ioPrivate->Tass();
+  if (ioOfficial != ioPrivate) ioPrivate->Duplicate(ioOfficial);
+}
+
+// Nesting
+
+void ZIMQRXJournalList::InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJournal) {
+  if (!iJournal || std::ranges::count(iJournal->_Nestings, this, &Nesting::parent) != 0) return;
+  ZIM_ASSERT(!IsWithin(*iJournal));
+  const int position = static_cast<int>(_Entries.size());
+  _Entries.push_back(iJournal);
+  iJournal->_Nestings.push_back({this, position});
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *this, *iJournal, position);
+}
+
+bool ZIMQRXJournalList::IsWithin(const ZIMQRXJournalList& iJournal) const {
+  return this == &iJournal ||
+         std::ranges::any_of(_Nestings, [&](const Nesting& nesting) { return nesting.parent->IsWithin(iJournal); });
+}
+
+void ZIMQRXJournalList::DetachNested() {
+  for (const auto& entry : _Entries)
+    if (ZIMQRXJournalList* nested = entry->CastToReportList())
+      std::erase_if(nested->_Nestings, [&](const Nesting& nesting) { return nesting.parent == this; });
+}
+
+const ZIMQRXJournalIndex& ZIMQRXJournalList::GetIndex() const {
+  if (!_Index) _Index = std::make_unique<ZIMQRXJournalIndex>(*this);
+  return *_Index;
+}
+
+void ZIMQRXJournalList::DropIndexes() {
+  _Index.reset();
+  for (const Nesting& nesting : _Nestings) nesting.parent->DropIndexes();
+}
+
+// Walking
+
+int ZIMQRXJournalList::PositionOf(const ZIMQRXJournalEntry& iEntry) const {
+  if (iEntry.GetType() != kList) {
+    const auto& item = static_cast<const ZIMQRXJournalItem&>(iEntry);
+    ZIM_ASSERT(&item._Owner == this);
+    return item._Position;
+  }
+  const std::vector<Nesting>& nestings = static_cast<const ZIMQRXJournalList&>(iEntry)._Nestings;
+  const auto nesting = std::ranges::find(nestings, this, &Nesting::parent);
+  ZIM_ASSERT(nesting != nestings.end());
+  return nesting->position;
+}
+
+ZIMQRXJournalEntry* ZIMQRXJournalList::Next(const ZIMQRXJournalEntry* iEntry) const {
+  for (std::size_t position = iEntry ? PositionOf(*iEntry) + 1 : 0; position < _Entries.size(); ++position) {
+    const ZIMQRXJournalItem* item = _Entries[position]->CastToReportItem();
+    if (!item || item->IsActive()) return _Entries[position].get();
+  }
+  return nullptr;
+}
+
+void ZIMQRXJournalList::CollectItems(ZIMListPtrZIMQRXJournalItem& oItems) const {
+  for (const auto& entry : _Entries) {
+    ZIMQRXJournalItem* item = entry->CastToReportItem();
+    if (!item)
+      entry->CastToReportList()->CollectItems(oItems);
+    else if (item->IsActive())
+      oItems.Append(item);
+  }
+}
+
+ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::GetItems() const {
+  ZIMListPtrZIMQRXJournalItem items;
+  CollectItems(items);
+  return items;
+}
+
+void ZIMQRXJournalList::Dump(ZIMQRXOutput& ioOut) const {
+  if (!ioOut.IsActive()) return;
+  for (const ZIMQRXJournalItem* item : GetItems()) {
+    ioOut << NameOf(item->GetType());
+    DumpObjects(ioOut, item->GetFirstObjs());
+    ioOut << " ->";
+    DumpObjects(ioOut, item->GetLastObjs());
+    if (const Info info = item->GetAssociatedInfo()) ioOut << " info " << info->GetNumber();
+    ioOut << std::endl;
+  }
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMList.h"
+#include "base/ZIMOrderedMap.h"
+#include "geometry/ZIMQRXJournalItem.h"
+
+class ZIMQRXJournalIndex;
+class ZIMQRXOutput;
+class ZIMSoftwareConfiguration;
+
+/// What a query follows besides replacements.
+enum class ZIMQRXJournalRequest {
+  kReplacements = 0,  ///< Nothing else.
+  kCreations = 1,     ///< Creations too; going forwards, their sources stay in the answer.
+  kImages = 5         ///< Going backwards, also the creations from one source of the same dimension.
+};
+
+/// The record of what operators did to objects: an ordered tree of items. An object that no item names is its own
+/// first and last image. A query costs in proportion to the items that it follows, not to the journal.
+class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
+ public:
+  using Info = std::optional<ZIMQRXJournalInfo>;
+
+  explicit ZIMQRXJournalList(const ZIMSoftwareConfiguration* iConfig = nullptr);
+  ~ZIMQRXJournalList() override;
+
+  ZIMQRXJournal::Type GetType() const override { return ZIMQRXJournal::kList; }
+  ZIMQRXJournalList* CastToReportList() override { return this; }
+  const ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return _Config; }
+
+  // Writing
+
+  /// Nulls and repeats are dropped; objects may be removed ones. A deletion or a creation of nothing writes nothing.
+  void Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults,
+              Info iInfo = {});
+  void ReportCreation(const ZIMListPtrZIMGeometry& iSources, ZIMGeometry* iObject, Info iInfo = {});
+  void ReportDeletion(ZIMGeometry* iObject);
+  void ReportDeletion(const ZIMListPtrZIMGeometry& iObjects);
+  void ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult);
+
+  /// Nests a journal at the end; it can still be read and written. Null, or one nested here already, does nothing.
+  void InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJournal);
+
+  /// Appends copies of all items to the target, flat. A null target takes nothing.
+  void Duplicate(ZIMQRXJournalList* ioTarget) const;
+  /// An independent, flat copy.
+  std::shared_ptr<ZIMQRXJournalList> Duplicate() const;
+
+  /// Takes the objects out of all items, at any depth (see ZIMQRXJournalItem::ForgetObjects).
+  void ForgetObjects(const ZIMListPtrZIMGeometry& iObjects);
+
+  /// Compacts the journal into one flat list that leads from first objects to last, without the results that are dead
+  /// at the end. An object both created from nothing and deleted leaves no trace. Order is kept, nested journals are
+  /// let go unchanged, and a second call changes nothing. Pointers to this journal's own items become invalid.
+  void Tass();
+
+  // Reading. The searches append to their list.
+
+  /// The direct entry after iEntry, the first for null; null at the end. Appending during a walk is allowed.
+  ZIMQRXJournalEntry* Next(const ZIMQRXJournalEntry* iEntry) const;
+  /// All items, at any depth, in order.
+  ZIMListPtrZIMQRXJournalItem GetItems() const;
+  /// The items, at any depth, that have the object as source or result, in order.
+  void SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const;
+
+  /// The last images, once each and in the order reached: an untouched object gives itself, a deleted one nothing, a
+  /// split one its pieces. They may be of any dimension.
+  void FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages,
+                 ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
+  void FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
+                 ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
+  /// The mirror of FindLasts: the objects that this one comes from, and that come from no other.
+  void FindFirsts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oOrigins,
+                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kCreations) const;
+
+  /// The last info met on the replacements of the object and of its images.
+  Info TrackObjectInfo(ZIMGeometry* iObject) const;
+  /// True when an object of its dimension was created from it or from an image of it.
+  bool TrackObjectCreation(ZIMGeometry* iObject) const;
+
+  void Dump(ZIMQRXOutput& ioOut) const;
+
+ private:
+  friend class ZIMQRXJournalIndex;
+
+  /// A journal that nests this one, and where.
+  struct Nesting {
+    ZIMQRXJournalList* parent;
+    int position;
+  };
+
+  const ZIMQRXJournalIndex& GetIndex() const;
+  void CollectItems(ZIMListPtrZIMQRXJournalItem& oItems) const;
+  void DropIndexes();
+  void DetachNested();
+  bool IsWithin(const ZIMQRXJournalList& iJournal) const;
+  int PositionOf(const ZIMQRXJournalEntry& iEntry) const;
+
+  const ZIMSoftwareConfiguration* _Config;
+  std::vector<std::shared_ptr<ZIMQRXJournalEntry>> _Entries;
+  std::vector<Nesting> _Nestings;
+  /// Built by the first query, and kept up to date from then on.
+  mutable std::unique_ptr<ZIMQRXJournalIndex> _Index;
+};
+
+/// Appends the private journal to the official one, after compacting it if asked. Either may be null.
+void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact);
+
+/// A set of objects in order of insertion. It holds nothing.
+using ZIMQRXJournalFilter = ZIMOrderedSet<ZIMGeometry*>;

@@ -1,0 +1,302 @@
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "geometry/ZIMQRXJournalList.h"
+
+namespace {
+
+using enum ZIMQRXJournal::Type;
+using Info = ZIMQRXJournalList::Info;
+
+constexpr int kNever = -1;
+
+/// An item, as a plain value.
+struct Event {
+  ZIMQRXJournal::Type type;
+  ZIMListPtrZIMGeometry sources;
+  ZIMListPtrZIMGeometry results;
+  Info info;
+
+  bool IsCreation() const { return ZIMQRXJournal::IsCreation(type); }
+  bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
+  bool operator==(const Event&) const = default;
+};
+using Events = std::vector<Event>;
+
+/// The objects, none of them an intermediate, that something comes from in one way, and the nearest info on that way.
+struct Ancestors {
+  /// Also true for a creation from nothing.
+  bool exist = false;
+  ZIMListPtrZIMGeometry objects;
+  Info info;
+
+  /// May leave repeats.
+  void Absorb(const Ancestors& iOther) {
+    exist = exist || iOther.exist;
+    objects.Append(iOther.objects);
+    if (!info) info = iOther.info;
+  }
+};
+
+struct Ancestry {
+  Ancestors replaced;  ///< Through replacements alone.
+  Ancestors created;   ///< Through at least one creation.
+
+  void Absorb(const Ancestry& iOther) {
+    replaced.Absorb(iOther.replaced);
+    created.Absorb(iOther.created);
+  }
+  void RemoveRepeats() {
+    replaced.objects.RemoveDuplicates();
+    created.objects.RemoveDuplicates();
+  }
+};
+
+/// Collects the compacted events. An event joins an earlier one about the same object when no query can tell.
+class Output {
+ public:
+  void Add(Event iEvent) {
+    _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
+    Join(Size() - 1, iEvent);
+  }
+
+  void AddCreation(const Ancestors& iFrom, ZIMGeometry* iResult) {
+    Event event{kCreation, iFrom.objects, {iResult}, iFrom.info};
+    int& last = _Places[iResult].creation;
+    if (last != kNever && AgreeOnInfo(_Events[last].info, event.info) && CanMoveUp(event, last))
+      return Join(last, event);
+    last = Size();
+    Add(std::move(event));
+  }
+
+  void AddReplacement(Event iEvent) {
+    if (iEvent.sources.Size() == 1) {
+      int& last = _Places[iEvent.sources.First()].replacement;
+      if (last != kNever && _Events[last].info == iEvent.info && CanMoveUp(iEvent, last)) return Join(last, iEvent);
+      last = Size();
+    }
+    Add(std::move(iEvent));
+  }
+
+  Events Finish() {
+    for (Event& event : _Events) {
+      event.sources.RemoveDuplicates();
+      event.results.RemoveDuplicates();
+      if (event.IsReplacement()) event.type = ReplacementType(event);
+    }
+    return std::move(_Events);
+  }
+
+ private:
+  /// The last events that name an object as a source, name it as a result, create it, and replace it alone.
+  struct Places {
+    int asSource = kNever, asResult = kNever, creation = kNever, replacement = kNever;
+  };
+
+  static bool AgreeOnInfo(Info iFirst, Info iSecond) { return !iFirst || !iSecond || iFirst == iSecond; }
+
+  static ZIMQRXJournal::Type ReplacementType(const Event& iEvent) {
+    if (iEvent.results.IsEmpty()) return kDeletion;
+    if (iEvent.sources.Size() == 1 && iEvent.results.Size() > 1 && !iEvent.results.Contains(iEvent.sources.First()))
+      return kSubdivision;
+    return iEvent.type == kMerge && iEvent.sources.Size() > 1 && iEvent.results.Size() == 1 ? kMerge : kModification;
+  }
+
+  int Size() const { return static_cast<int>(_Events.size()); }
+
+  bool CanMoveUp(const Event& iEvent, int iPlace) {
+    return std::ranges::all_of(iEvent.sources,
+                               [&](ZIMGeometry* source) { return _Places[source].asResult < iPlace; }) &&
+           std::ranges::all_of(iEvent.results, [&](ZIMGeometry* result) { return _Places[result].asSource < iPlace; });
+  }
+
+  void Join(int iPlace, const Event& iEvent) {
+    Event& target = _Events[iPlace];
+    target.sources.Append(iEvent.sources);
+    target.results.Append(iEvent.results);
+    if (!target.info) target.info = iEvent.info;
+    for (ZIMGeometry* source : iEvent.sources) _Places[source].asSource = std::max(_Places[source].asSource, iPlace);
+    for (ZIMGeometry* result : iEvent.results) _Places[result].asResult = std::max(_Places[result].asResult, iPlace);
+  }
+
+  Events _Events;
+  std::unordered_map<const ZIMGeometry*, Places> _Places;
+};
+
+/// One pass of compaction: finds the intermediates, traces each event back over them, and writes what is left.
+class Compaction {
+ public:
+  explicit Compaction(const Events& iEvents) : _Events(iEvents) {}
+
+  Events Run() {
+    const int count = static_cast<int>(_Events.size());
+    for (int index = 0; index < count; ++index) NoteFates(index);
+    std::vector<Ancestry> ancestries;
+    for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
+    for (int index = 0; index < count; ++index) Write(index, ancestries[index]);
+    return _Output.Finish();
+  }
+
+ private:
+  struct Fate {
+    int firstMade = kNever, lastMade = kNever, lastReplaced = kNever;
+    bool isDeleted = false;
+    bool isMadeFromNothing = false;
+
+    /// For a dead object: what it stands for, at the event being traced.
+    std::optional<Ancestry> ancestry;
+    /// The last event that replaces it or an intermediate that stands for it.
+    int lastEnded = kNever;
+    bool hasHeir = false;
+    bool isDeletedOutright = false;
+
+    /// Callers hide a temporary object by reporting it both created from nothing and deleted, in either order.
+    bool IsHidden() const { return isDeleted && isMadeFromNothing; }
+    bool IsDead() const { return lastReplaced > lastMade || IsHidden(); }
+  };
+
+  void NoteFates(int iIndex) {
+    const Event& event = _Events[iIndex];
+    if (event.type == kCopy) return;
+    for (ZIMGeometry* source : event.sources) {
+      Fate& fate = _Fates[source];
+      if (event.IsReplacement()) fate.lastReplaced = iIndex;
+      fate.isDeleted = fate.isDeleted || event.type == kDeletion;
+    }
+    for (ZIMGeometry* result : event.results) {
+      Fate& fate = _Fates[result];
+      if (fate.firstMade == kNever) fate.firstMade = iIndex;
+      fate.isMadeFromNothing =
+          event.IsCreation() && event.sources.IsEmpty() && (fate.firstMade == iIndex || fate.isMadeFromNothing);
+      fate.lastMade = iIndex;
+    }
+  }
+
+  ZIMListPtrZIMGeometry Survivors(ZIMListPtrZIMGeometry iObjects) {
+    iObjects.RemoveIf([&](ZIMGeometry* object) { return _Fates[object].IsDead(); });
+    return iObjects;
+  }
+
+  void AbsorbSource(ZIMGeometry* iSource, Ancestry& ioAncestry) {
+    Fate& fate = _Fates[iSource];
+    if (fate.IsHidden()) {
+      ioAncestry.created.exist = true;
+      if (fate.ancestry) ioAncestry.Absorb(*fate.ancestry);
+      return;
+    }
+    // An object that nothing has made yet stands for itself, and goes on doing so if something makes it later.
+    if (!fate.ancestry) fate.ancestry = Ancestry{{true, {iSource}, {}}, {}};
+    ioAncestry.Absorb(*fate.ancestry);
+  }
+
+  /// What the event's results come from. Its dead results stand for that from now on.
+  Ancestry TraceBack(int iIndex) {
+    const Event& event = _Events[iIndex];
+    Ancestry ancestry;
+    if (!event.IsCreation() && !event.IsReplacement()) return ancestry;
+
+    for (ZIMGeometry* source : event.sources) AbsorbSource(source, ancestry);
+    if (event.IsCreation() || event.sources.IsEmpty()) {
+      ancestry.replaced.Absorb(ancestry.created);
+      ancestry.created = std::exchange(ancestry.replaced, {});
+      ancestry.created.exist = true;
+    }
+    ancestry.RemoveRepeats();
+    for (Ancestors* part : {&ancestry.replaced, &ancestry.created})
+      if (event.info && part->exist) part->info = event.info;
+
+    bool hasSurvivor = false;
+    for (ZIMGeometry* result : event.results) {
+      Fate& fate = _Fates[result];
+      if (!fate.IsDead()) {
+        hasSurvivor = true;
+        continue;
+      }
+      const std::optional<Ancestry> earlier = std::exchange(fate.ancestry, ancestry);
+      if (!earlier) continue;
+      fate.ancestry->Absorb(*earlier);
+      fate.ancestry->RemoveRepeats();
+    }
+    NoteEnds(iIndex, ancestry.replaced.objects, hasSurvivor);
+    return ancestry;
+  }
+
+  void NoteEnds(int iIndex, const ZIMListPtrZIMGeometry& iReplaced, bool iHasSurvivor) {
+    for (ZIMGeometry* object : iReplaced) {
+      Fate& fate = _Fates[object];
+      fate.lastEnded = iIndex;
+      fate.hasHeir = fate.hasHeir || iHasSurvivor;
+    }
+    if (_Events[iIndex].type != kDeletion) return;
+    for (ZIMGeometry* source : _Events[iIndex].sources)
+      if (Fate& fate = _Fates[source]; fate.firstMade == kNever) fate.isDeletedOutright = true;
+  }
+
+  void Write(int iIndex, const Ancestry& iAncestry) {
+    const Event& event = _Events[iIndex];
+    if (!event.IsCreation() && !event.IsReplacement()) return WriteRemark(event);
+
+    const ZIMListPtrZIMGeometry results = Survivors(event.results);
+    const Ancestors& replaced = iAncestry.replaced;
+    if (replaced.exist && !results.IsEmpty()) {
+      _Output.AddReplacement({event.type, replaced.objects, results, replaced.info});
+      KeepAlive(iIndex, replaced.objects);
+    }
+    if (iAncestry.created.exist && !(replaced.exist && iAncestry.created.objects.IsEmpty()))
+      for (ZIMGeometry* result : results) _Output.AddCreation(iAncestry.created, result);
+
+    ZIMListPtrZIMGeometry deleted = replaced.objects;
+    deleted.RemoveIf([&](ZIMGeometry* object) {
+      const Fate& fate = _Fates[object];
+      return !fate.IsDead() || fate.lastEnded != iIndex || (fate.hasHeir && !fate.isDeletedOutright);
+    });
+    if (!deleted.IsEmpty()) _Output.Add({kDeletion, deleted, {}, replaced.info});
+  }
+
+  /// A living object that has just been written as replaced, in an intermediate's stead, must not die of it.
+  void KeepAlive(int iIndex, const ZIMListPtrZIMGeometry& iReplaced) {
+    for (ZIMGeometry* object : iReplaced)
+      if (const Fate& fate = _Fates[object]; !fate.IsDead() && fate.lastMade < iIndex)
+        _Output.Add({kModification, {object}, {object}, {}});
+  }
+
+  /// A copy or a keep, which no query follows, stays as far as its results do.
+  void WriteRemark(Event iEvent) {
+    ZIMListPtrZIMGeometry& objects = iEvent.results.IsEmpty() ? iEvent.sources : iEvent.results;
+    objects = Survivors(objects);
+    if (!objects.IsEmpty()) _Output.Add(std::move(iEvent));
+  }
+
+  const Events& _Events;
+  std::unordered_map<const ZIMGeometry*, Fate> _Fates;
+  Output _Output;
+};
+
+Events Compact(Events iEvents) {
+  // What one pass leaves can seldom be shortened again: when it has brought two items about one object together.
+  constexpr int kMostPasses = 8;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    Events compacted = Compaction(iEvents).Run();
+    if (compacted == iEvents) break;
+    iEvents = std::move(compacted);
+  }
+  return iEvents;
+}
+
+}  // namespace
+
+void ZIMQRXJournalList::Tass() {
+  Events events;
+  for (const ZIMQRXJournalItem* item : GetItems())
+    events.push_back({item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo()});
+  events = Compact(std::move(events));
+
+  DropIndexes();
+  DetachNested();
+  // The former items pin the objects until the new ones do.
+  const auto formerEntries = std::exchange(_Entries, {});
+  for (const Event& event : events) Report(event.type, event.sources, event.results, event.info);
+}

@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <map>
+#include <ranges>
+#include <unordered_set>
+
+#include "geometry/ZIMGeometry.h"
+#include "geometry/ZIMQRXJournalIndex.h"
+#include "geometry/ZIMQRXJournalList.h"
+
+namespace {
+
+using Mention = ZIMQRXJournalIndex::Mention;
+using Path = ZIMQRXJournalIndex::Path;
+using Request = ZIMQRXJournalRequest;
+
+bool IsSeen(const ZIMQRXJournalItem& iItem) { return iItem.IsActive() && iItem.GetType() != ZIMQRXJournal::kCopy; }
+
+bool IsReplacement(const ZIMQRXJournalItem& iItem) { return ZIMQRXJournal::IsReplacement(iItem.GetType()); }
+
+bool IsCreation(const ZIMQRXJournalItem& iItem) { return ZIMQRXJournal::IsCreation(iItem.GetType()); }
+
+/// An object is dead when an item replaces it, and neither that item nor a later one has it as a result.
+bool IsAliveAtEnd(const ZIMQRXJournalIndex& iIndex, const ZIMGeometry* iObject) {
+  for (const Mention& mention : iIndex.MentionsOf(iObject) | std::views::reverse) {
+    if (!IsSeen(*mention.item)) continue;
+    if (mention.isResult) return true;
+    if (IsReplacement(*mention.item)) return false;
+  }
+  return true;
+}
+
+/// One pass through the journal, forwards or backwards, that stops only at the items that name an object reached.
+class Walk {
+ public:
+  enum class Direction { kForwards, kBackwards };
+
+  Walk(const ZIMQRXJournalIndex& iIndex, Direction iDirection, Request iRequest, const ZIMListPtrZIMGeometry& iStart)
+      : _Index(iIndex), _IsForwards(iDirection == Direction::kForwards), _Request(iRequest) {
+    for (ZIMGeometry* object : iStart)
+      if (object) Reach(object, nullptr);
+    // Whatever is added to the map meanwhile lies further on, so these loops meet it.
+    if (_IsForwards) {
+      for (const auto& [path, item] : _Followed)
+        for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
+    } else {
+      for (auto next = _Followed.end(); next != _Followed.begin();) {
+        const auto& [path, item] = *--next;
+        for (ZIMGeometry* source : item->GetFirstObjs()) Reach(source, &path);
+      }
+    }
+  }
+
+  /// In the order reached.
+  const ZIMListPtrZIMGeometry& GetObjects() const { return _Objects; }
+  /// In journal order.
+  const std::map<Path, const ZIMQRXJournalItem*>& GetFollowed() const { return _Followed; }
+
+  /// Whether the earliest followed item that names the object makes it from other objects.
+  bool IsMadeFromOthers(const ZIMGeometry* iObject) const {
+    for (const Mention& mention : _Index.MentionsOf(iObject))
+      if (_Followed.contains(mention.path)) return !mention.isSource && !mention.item->GetFirstObjs().IsEmpty();
+    return false;
+  }
+
+ private:
+  /// iThrough is the item that led to the object; null for a starting one.
+  void Reach(ZIMGeometry* iObject, const Path* iThrough) {
+    if (!_Reached.insert(iObject).second) return;
+    _Objects.Append(iObject);
+    for (const Mention& mention : _Index.MentionsOf(iObject)) {
+      const bool leadsOn = _IsForwards ? mention.isSource && (!iThrough || mention.path > *iThrough)
+                                       : mention.isResult && (!iThrough || mention.path < *iThrough);
+      if (leadsOn && Follows(*mention.item, *iObject)) _Followed.try_emplace(mention.path, mention.item);
+    }
+  }
+
+  bool Follows(const ZIMQRXJournalItem& iItem, const ZIMGeometry& iFrom) const {
+    if (!iItem.IsActive()) return false;
+    if (!IsCreation(iItem)) return IsReplacement(iItem);
+    if (_Request == Request::kCreations) return true;
+    const ZIMListPtrZIMGeometry& sources = iItem.GetFirstObjs();
+    return _Request != Request::kReplacements && !_IsForwards && sources.Size() == 1 &&
+           sources.First()->GetDimension() == iFrom.GetDimension();
+  }
+
+  const ZIMQRXJournalIndex& _Index;
+  bool _IsForwards;
+  Request _Request;
+  ZIMListPtrZIMGeometry _Objects;
+  std::unordered_set<const ZIMGeometry*> _Reached;
+  std::map<Path, const ZIMQRXJournalItem*> _Followed;
+};
+
+}  // namespace
+
+void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const {
+  for (const Mention& mention : GetIndex().MentionsOf(iObject))
+    if (mention.item->IsActive()) oItems.Append(mention.item);
+}
+
+void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages, Request iRequest) const {
+  FindLasts(ZIMListPtrZIMGeometry{iObject}, oImages, iRequest);
+}
+
+void ZIMQRXJournalList::FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
+                                  Request iRequest) const {
+  const Walk walk(GetIndex(), Walk::Direction::kForwards, iRequest, iObjects);
+  for (ZIMGeometry* object : walk.GetObjects())
+    if (IsAliveAtEnd(GetIndex(), object)) oImages.Append(object);
+}
+
+void ZIMQRXJournalList::FindFirsts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oOrigins, Request iRequest) const {
+  const Walk walk(GetIndex(), Walk::Direction::kBackwards, iRequest, {iObject});
+  for (ZIMGeometry* object : walk.GetObjects())
+    if (!walk.IsMadeFromOthers(object)) oOrigins.Append(object);
+}
+
+ZIMQRXJournalList::Info ZIMQRXJournalList::TrackObjectInfo(ZIMGeometry* iObject) const {
+  const Walk walk(GetIndex(), Walk::Direction::kForwards, Request::kReplacements, {iObject});
+  for (const auto& [path, item] : walk.GetFollowed() | std::views::reverse)
+    if (const Info info = item->GetAssociatedInfo()) return info;
+  return std::nullopt;
+}
+
+bool ZIMQRXJournalList::TrackObjectCreation(ZIMGeometry* iObject) const {
+  const auto hasSameDimension = [&](const ZIMGeometry* other) {
+    return other->GetDimension() == iObject->GetDimension();
+  };
+  const Walk walk(GetIndex(), Walk::Direction::kForwards, Request::kReplacements, {iObject});
+  for (const ZIMGeometry* image : walk.GetObjects()) {
+    for (const Mention& mention : GetIndex().MentionsOf(image)) {
+      const ZIMQRXJournalItem& item = *mention.item;
+      if (mention.isSource && item.IsActive() && IsCreation(item) &&
+          std::ranges::any_of(item.GetLastObjs(), hasSameDimension))
+        return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMFrame.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMMathAxis.h"
+
+/// What the cylinder, the cone, the sphere and the torus share: a line or a circle turned about an axis. With a the
+/// angle u / GetAngleScale(), the point is origin + radius(v) (cos a x + sin a y) + height(v) z in the surface's frame.
+/// It is not a kind of its own: reach it with ZIMRevolvedSurface::From.
+class ZIMRevolvedSurface : public ZIMSurface {
+ public:
+  /// The curve that is turned, in a half plane through the axis; v is its arc length. A line passes through
+  /// (radius, 0) at v = 0, leaning by halfAngle from the axis. A circle has its centre there, and starts outwards.
+  struct Meridian {
+    double radius = 1;
+    double halfAngle = 0;
+    double circleRadius = 0;  ///< 0 for a line.
+  };
+  struct Definition {
+    ZIMFrame frame{};
+    Meridian meridian{};
+    ZIMSurLimits maxLimits{};
+  };
+
+  /// The basic surface of iSurface if it is one of the four, else null.
+  static const ZIMRevolvedSurface* From(const ZIMSurface* iSurface);
+
+  /// The axis system given at creation; the third direction is the axis.
+  ZIMMathAxis GetAxes() const;
+  /// +1 when u turns from the first direction of the axes towards the second, else -1.
+  short GetSense() const { return _Frame.GetSense(); }
+  /// The axes with the sense taken in: u always turns from x towards y.
+  const ZIMFrame& GetFrame() const { return _Frame; }
+  const Meridian& GetMeridian() const { return _Meridian; }
+  /// u is this length × the angle about the axis.
+  double GetAngleScale() const { return _Meridian.radius + _Meridian.circleRadius; }
+  /// The distance from the axis at v, negative beyond the axis; and the height along it.
+  double GetRadiusAt(double iV) const { return EvalMeridian(iV).radius; }
+  double GetHeightAt(double iV) const { return EvalMeridian(iV).height; }
+
+  ZIMSurLimits GetMaxLimits() const override { return _MaxLimits; }
+  bool IsClosedInU() const override;
+  bool IsClosedInV() const override;
+  double GetPeriodU() const override;
+  double GetPeriodV() const override;
+  ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const override;
+  std::optional<ZIMMathDirection> EvalNormal(const ZIMSurParam& iParam) const override;
+  std::vector<ZIMSurParam> GetParams(const ZIMMathPoint& iPoint) const override;
+  std::optional<ZIMSurParam> InvertNear(const ZIMMathPoint& iPoint, const ZIMSurParam& iNear) const override;
+  ZIMSurface* GetCanonicalSurface() const override { return GetBasicSurface(); }
+  ZIMIsoDirection GetCircularDirections() const override;
+  std::optional<ZIMMathCircle> GetIsoCircle(ZIMIsoDirection iDirection, const ZIMSurParam& iParam) const override;
+  std::optional<ZIMMathLine> GetIsoLine(ZIMIsoDirection iDirection, const ZIMSurParam& iParam) const override;
+  ZIMMathBox GetBox(const ZIMSurLimits& iLimits) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ protected:
+  explicit ZIMRevolvedSurface(ZIMGeoFactory* iFactory) : ZIMSurface(iFactory) {}
+  ZIMRevolvedSurface(ZIMGeoFactory* iFactory, const Definition& iDefinition);
+
+  Definition GetDefinition() const { return {_Frame, _Meridian, _MaxLimits}; }
+
+ private:
+  /// A place on the meridian, and the unit tangent there.
+  struct MeridianPoint {
+    double radius, height;
+    double radiusRate, heightRate;
+  };
+
+  void SetDefinition(const Definition& iDefinition);
+  bool HasCircularMeridian() const { return _Meridian.circleRadius > 0; }
+  MeridianPoint EvalMeridian(double iV) const;
+  ZIMMathVector RadialAt(double iU) const;
+  bool HasSameDefinition(const ZIMSurface& iOther) const override;
+
+  ZIMFrame _Frame;
+  Meridian _Meridian;
+  ZIMSurLimits _MaxLimits;
+  double _SinHalfAngle = 0;
+  double _CosHalfAngle = 1;
+  double _AxisSide = 1;  // -1 on the inner part of a torus that crosses its axis, where the radius is negative
+};

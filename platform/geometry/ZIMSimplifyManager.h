@@ -1,0 +1,4 @@
+#pragma once
+
+// Declared beside the manager that it specialises.
+#include "geometry/ZIMCloneManager.h"

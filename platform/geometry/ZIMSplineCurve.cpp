@@ -1,0 +1,138 @@
+#include "geometry/ZIMSplineCurve.h"
+
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/shape_numerics.h"
+#include "geometry/spline_polynomials.h"
+
+namespace {
+
+template <int Order>
+ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, bool iIsRational, double iAt) {
+  const auto terms = EvalTaylorTerms<Order>(iCoefficients, iDegree, 1, iAt);
+  std::array<ZIMMathVector, 4> series;
+  for (int k = 0; k <= Order; ++k) series[k] = terms[k].GetVector();
+  if (iIsRational) {
+    // Divides the series by that of the weight.
+    const double inverse = 1 / terms[0].w;
+    for (int k = 0; k <= Order; ++k) {
+      for (int i = 1; i <= k; ++i) series[k] -= series[k - i] * terms[i].w;
+      series[k] *= inverse;
+    }
+  }
+  return {ZIMMathPoint() + series[0], series[1], series[2] * 2, series[3] * 6};
+}
+
+void AddSpanToBox(const ZIMWeightedPoint* iCoefficients, int iDegree, const ZIMMathInterval& iPart, int iHalvings,
+                  ZIMMathBox& ioBox) {
+  std::array<ZIMWeightedPoint, ZIMKnotVector::kMaxDegree + 1> poles;
+  std::copy_n(iCoefficients, iDegree + 1, poles.begin());
+  ConvertToBezier(poles.data(), iDegree, 1, iPart.low, iPart.high);
+  if (AddPolesToBox(std::span(poles).first(iDegree + 1), ioBox)) return;
+  if (iHalvings == kMaxBoxHalvings) return ioBox.AddInside(InfiniteBox());
+  AddSpanToBox(iCoefficients, iDegree, {iPart.low, iPart.GetMiddle()}, iHalvings + 1, ioBox);
+  AddSpanToBox(iCoefficients, iDegree, {iPart.GetMiddle(), iPart.high}, iHalvings + 1, ioBox);
+}
+
+/// The curve neither folds nor runs away between two values.
+bool IsRegular(const ZIMSplineCurve& iCurve, double iFrom, double iTo, double iUsualSpeed) {
+  ZIMMathVector previous = iCurve.Eval(iFrom, 1).first;
+  for (int step = 1; step <= kRegularitySamples; ++step) {
+    const ZIMMathVector first = iCurve.Eval(ValueAtStep(iFrom, iTo, step, kRegularitySamples), 1).first;
+    const double speed = first.Norm();
+    if (!(speed > kLeastSpeedRatio * iUsualSpeed && speed < kGreatestSpeedRatio * iUsualSpeed)) return false;
+    if (!(Dot(first, previous) > kLeastTurnCosine * speed * previous.Norm())) return false;
+    previous = first;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZIMSplineCurve::ZIMSplineCurve(ZIMPoleRows iRows) : _Rows(std::move(iRows)) {
+  if (_Rows.width != 1 || !_Rows.IsValid()) {
+    throw ZIMGeometricObjectsInternalError(
+        "A spline curve needs a finite pole of positive weight for each basis function.");
+  }
+  Prepare();
+}
+
+ZIMPoleRows ZIMSplineCurve::ToRows(const ZIMSpline3D& iData) {
+  return ZIMPoleRows::From(iData.knots, 1, iData.poles, iData.weights);
+}
+
+ZIMPoleRows ZIMSplineCurve::ToRows(const ZIMSpline2D& iData) {
+  std::vector<ZIMMathPoint> poles;
+  poles.reserve(iData.poles.size());
+  for (const ZIMSurParam& pole : iData.poles) poles.emplace_back(pole[0], pole[1], 0);
+  return ZIMPoleRows::From(iData.knots, 1, poles, iData.weights);
+}
+
+void ZIMSplineCurve::Prepare() {
+  const std::size_t size = GetKnots().GetDegree() + 1;
+  _IsRational = _Rows.IsRational();
+  _Polynomials.resize(GetKnots().GetNbSpans() * size);
+  for (int span = 0; span < GetKnots().GetNbSpans(); ++span) _Rows.GetPolynomial(span, &_Polynomials[span * size]);
+}
+
+ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
+  const int degree = GetKnots().GetDegree();
+  const int span = GetKnots().FindSpan(iValue);
+  const ZIMWeightedPoint* coefficients = &_Polynomials[span * (degree + 1)];
+  const double at = iValue - GetKnots().GetSpanMiddle(span);
+  if (iOrder < 1) return EvalSpan<0>(coefficients, degree, _IsRational, at);
+  if (iOrder == 1) return EvalSpan<1>(coefficients, degree, _IsRational, at);
+  if (iOrder == 2) return EvalSpan<2>(coefficients, degree, _IsRational, at);
+  return EvalSpan<3>(coefficients, degree, _IsRational, at);
+}
+
+ZIMMathBox ZIMSplineCurve::GetBox(double iLow, double iHigh) const {
+  const int degree = GetKnots().GetDegree();
+  ZIMMathBox box;
+  for (int span = GetKnots().FindSpan(iLow), last = GetKnots().FindSpan(iHigh); span <= last; ++span) {
+    AddSpanToBox(&_Polynomials[span * (degree + 1)], degree, PartOfSpan(GetKnots(), span, iLow, iHigh), 0, box);
+  }
+  return box;
+}
+
+void ZIMSplineCurve::Grow(double iLow, double iHigh, const ZIMMathInterval& iBounds) {
+  if (_Rows.IsClosed()) return;
+  ZIMPoleRows rows = _Rows;
+  const auto continueFrom = [&](double iEnd, double iTarget, double iBound) {
+    const double speed = Eval(iEnd, 1).first.Norm();
+    rows.ContinueTo(iTarget, iBound, [&](double iFrom, double iTo) { return IsRegular(*this, iFrom, iTo, speed); });
+  };
+  if (iLow < GetKnots().GetLow() - kShapeRounding) continueFrom(GetKnots().GetLow(), iLow, iBounds.low);
+  if (iHigh > GetKnots().GetHigh() + kShapeRounding) continueFrom(GetKnots().GetHigh(), iHigh, iBounds.high);
+  _Rows = std::move(rows);
+  Prepare();
+}
+
+void ZIMSplineCurve::Append(bool iAtHighEnd, ZIMPoleRows iSpans) {
+  _Rows.Append(iAtHighEnd, std::move(iSpans));
+  Prepare();
+}
+
+void ZIMSplineCurve::Deform(double iMoved, const ZIMMathPoint& iTarget, double iFixed) {
+  // Each pole moves in proportion to its abscissa. The spline of the abscissae, which is the parameter itself unless
+  // there are weights, tells how far that takes the two points.
+  ZIMPoleRows abscissae = _Rows;
+  for (int i = 0; i < GetKnots().GetNbPoles(); ++i) {
+    abscissae.points[i] = ZIMWeightedPoint::From({GetKnots().GetPoleAbscissa(i), 0, 0}, _Rows.points[i].w);
+  }
+  const ZIMSplineCurve ramp(std::move(abscissae));
+  const double atFixed = ramp.Eval(iFixed, 0).point[0];
+  const double rise = ramp.Eval(iMoved, 0).point[0] - atFixed;
+  if (!(std::abs(rise) > kShapeEpsilon)) {
+    throw ZIMGeometricObjectsInternalError("The point to move on a spline is the one to keep.");
+  }
+
+  const ZIMMathVector shift = iTarget - Eval(iMoved, 0).point;
+  ZIMPoleRows rows = _Rows;
+  for (int i = 0; i < GetKnots().GetNbPoles(); ++i) {
+    const double share = (GetKnots().GetPoleAbscissa(i) - atFixed) / rise;
+    rows.points[i] = ZIMWeightedPoint::From(rows.points[i].GetPoint() + shift * share, rows.points[i].w);
+  }
+  *this = ZIMSplineCurve(std::move(rows));
+}

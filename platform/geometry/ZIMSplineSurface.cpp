@@ -1,0 +1,253 @@
+#include "geometry/ZIMSplineSurface.h"
+
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/shape_numerics.h"
+#include "geometry/spline_polynomials.h"
+
+namespace {
+
+constexpr int kMaxPolesPerSpan = ZIMKnotVector::kMaxDegree + 1;
+constexpr double kFactorials[] = {1, 1, 2, 6};
+/// How many tracks across a border are watched while it is pushed out.
+constexpr int kLeastTracks = 4;
+constexpr int kMostTracks = 32;
+
+struct Patch {
+  const ZIMWeightedPoint* coefficients;
+  int degreeU;
+  int degreeV;
+};
+
+/// [i][j] is the derivative of orders i and j divided by i! j!, for i + j up to Order.
+template <int Order>
+using TaylorTable = std::array<std::array<ZIMWeightedPoint, Order + 1>, Order + 1>;
+
+template <int Order>
+TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
+  TaylorTable<Order> table{};
+  for (int power = iPatch.degreeU; power >= 0; --power) {
+    const auto row = EvalTaylorTerms<Order>(iPatch.coefficients + power * (iPatch.degreeV + 1), iPatch.degreeV, 1, iV);
+#pragma GCC unroll 4
+    for (int j = 0; j <= Order; ++j) {
+#pragma GCC unroll 4
+      for (int i = Order - j; i > 0; --i) table[i][j] = table[i][j] * iU + table[i - 1][j];
+      table[0][j] = table[0][j] * iU + row[j];
+    }
+  }
+  return table;
+}
+
+template <int Order>
+ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, double iV) {
+  const TaylorTable<Order> table = EvalTaylorTable<Order>(iPatch, iU, iV);
+  const double inverse = iIsRational ? 1 / table[0][0].w : 1;
+  ZIMMathVector series[Order + 1][Order + 1];
+  ZIMSurEvalLocal local;
+#pragma GCC unroll 4
+  for (int i = 0; i <= Order; ++i) {
+#pragma GCC unroll 4
+    for (int j = 0; j <= Order - i; ++j) {
+      ZIMMathVector term = table[i][j].GetVector();
+      // Divides the series by that of the weight.
+      for (int k = 0; iIsRational && k <= i; ++k) {
+        for (int l = k == 0 ? 1 : 0; l <= j; ++l) term -= series[i - k][j - l] * table[k][l].w;
+      }
+      series[i][j] = term * inverse;
+      local.SetDeriv(i, j, series[i][j] * (kFactorials[i] * kFactorials[j]));
+    }
+  }
+  return local;
+}
+
+void AddPatchToBox(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMathInterval& iV, int iHalvings,
+                   std::span<ZIMWeightedPoint> ioPoles, ZIMMathBox& ioBox) {
+  const int width = iPatch.degreeV + 1;
+  std::copy_n(iPatch.coefficients, ioPoles.size(), ioPoles.begin());
+  for (int i = 0; i <= iPatch.degreeU; ++i) ConvertToBezier(&ioPoles[i * width], iPatch.degreeV, 1, iV.low, iV.high);
+  for (int j = 0; j < width; ++j) ConvertToBezier(&ioPoles[j], iPatch.degreeU, width, iU.low, iU.high);
+  if (AddPolesToBox(ioPoles, ioBox)) return;
+  if (iHalvings == kMaxBoxHalvings) return ioBox.AddInside(InfiniteBox());
+  for (const ZIMMathInterval& u : {ZIMMathInterval{iU.low, iU.GetMiddle()}, ZIMMathInterval{iU.GetMiddle(), iU.high}}) {
+    for (const ZIMMathInterval& v :
+         {ZIMMathInterval{iV.low, iV.GetMiddle()}, ZIMMathInterval{iV.GetMiddle(), iV.high}}) {
+      AddPatchToBox(iPatch, u, v, iHalvings + 1, ioPoles, ioBox);
+    }
+  }
+}
+
+/// Follows tracks that leave a surface through one border, to tell where its continuation folds or runs away.
+class BorderWatch {
+ public:
+  BorderWatch(const ZIMSplineSurface& iSurface, int iDirection, double iBorder)
+      : _Surface(iSurface), _Direction(iDirection) {
+    const ZIMKnotVector& across = iDirection == 0 ? iSurface.GetKnotsV() : iSurface.GetKnotsU();
+    const int count = std::clamp(2 * across.GetNbSpans(), kLeastTracks, kMostTracks);
+    for (int step = 0; step <= count; ++step) {
+      const double value = ValueAtStep(across.GetLow(), across.GetHigh(), step, count);
+      const Local local = EvalOnTrack(iBorder, value);
+      // A track that starts in a pole says nothing; a border that is a pole has no track left.
+      if (local.normal.Norm() > kShapeEpsilon) _Tracks.push_back({value, local.speed, local.normal.Norm()});
+    }
+  }
+
+  bool IsRegular(double iFrom, double iTo) const {
+    return !_Tracks.empty() &&
+           std::ranges::all_of(_Tracks, [&](const Track& iTrack) { return IsRegular(iTrack, iFrom, iTo); });
+  }
+
+ private:
+  struct Track {
+    double across;
+    double speed;  // on the border
+    double area;
+  };
+  struct Local {
+    double speed;
+    ZIMMathVector normal;
+  };
+
+  Local EvalOnTrack(double iAlong, double iAcross) const {
+    const ZIMSurEvalLocal local =
+        _Direction == 0 ? _Surface.Eval(iAlong, iAcross, 1) : _Surface.Eval(iAcross, iAlong, 1);
+    return {local.GetDeriv(1 - _Direction, _Direction).Norm(), Cross(local.GetDerivU(), local.GetDerivV())};
+  }
+
+  bool IsRegular(const Track& iTrack, double iFrom, double iTo) const {
+    ZIMMathVector previous = EvalOnTrack(iFrom, iTrack.across).normal;
+    for (int step = 1; step <= kRegularitySamples; ++step) {
+      const Local local = EvalOnTrack(ValueAtStep(iFrom, iTo, step, kRegularitySamples), iTrack.across);
+      const double area = local.normal.Norm();
+      if (!(area > kLeastSpeedRatio * iTrack.area && local.speed < kGreatestSpeedRatio * iTrack.speed)) return false;
+      if (!(Dot(local.normal, previous) > kLeastTurnCosine * area * previous.Norm())) return false;
+      previous = local.normal;
+    }
+    return true;
+  }
+
+  const ZIMSplineSurface& _Surface;
+  int _Direction;
+  std::vector<Track> _Tracks;
+};
+
+/// Continues rows over the knots that iKnots has beyond theirs; false when they do not then have the same knots.
+bool ContinueOver(const ZIMKnotVector& iKnots, ZIMPoleRows& ioRows) {
+  const std::vector<double>& values = iKnots.GetKnots();
+  for (double value : values) {
+    if (value > ioRows.knots.GetHigh() + kShapeRounding && !ioRows.AddContinuation(value)) return false;
+  }
+  for (auto value = values.rbegin(); value != values.rend(); ++value) {
+    if (*value < ioRows.knots.GetLow() - kShapeRounding && !ioRows.AddContinuation(*value)) return false;
+  }
+  return ioRows.knots == iKnots;
+}
+
+}  // namespace
+
+ZIMSplineSurface::ZIMSplineSurface(ZIMPoleRows iRows, ZIMKnotVector iKnotsV)
+    : _Rows(std::move(iRows)), _KnotsV(std::move(iKnotsV)) {
+  if (_Rows.width != _KnotsV.GetNbPoles() || !_Rows.IsValid()) {
+    throw ZIMGeometricObjectsInternalError(
+        "A spline surface needs a finite pole of positive weight for each basis function.");
+  }
+  Prepare();
+}
+
+ZIMPoleRows ZIMSplineSurface::ToRows(const ZIMSplineSurfaceData& iData) {
+  return ZIMPoleRows::From(iData.knotsU, iData.knotsV.GetNbPoles(), iData.poles, iData.weights);
+}
+
+ZIMSplineSurfaceData ZIMSplineSurface::GetDefinition() const {
+  return {GetKnotsU(), _KnotsV, _Rows.GetPoles(), _Rows.GetWeights()};
+}
+
+void ZIMSplineSurface::Prepare() {
+  const int sizeU = GetKnotsU().GetDegree() + 1;
+  const int sizeV = _KnotsV.GetDegree() + 1;
+  _IsRational = _Rows.IsRational();
+  _Patches.resize(static_cast<std::size_t>(GetKnotsU().GetNbSpans()) * _KnotsV.GetNbSpans() * GetPatchSize());
+
+  // Each span in v gives a spline in u whose rows are the coefficients in v; its spans are the patches.
+  const ZIMPoleRows alongV = _Rows.Transposed(_KnotsV);
+  std::vector<ZIMWeightedPoint> polynomials(static_cast<std::size_t>(sizeV) * alongV.width);
+  ZIMPoleRows strip{GetKnotsU(), sizeV, polynomials};
+  for (int spanV = 0; spanV < _KnotsV.GetNbSpans(); ++spanV) {
+    alongV.GetPolynomial(spanV, polynomials.data());
+    for (int pole = 0; pole < alongV.width; ++pole) {
+      for (int power = 0; power < sizeV; ++power)
+        strip.points[pole * sizeV + power] = polynomials[power * alongV.width + pole];
+    }
+    for (int spanU = 0; spanU < GetKnotsU().GetNbSpans(); ++spanU) {
+      strip.GetPolynomial(spanU,
+                          &_Patches[(static_cast<std::size_t>(spanU) * _KnotsV.GetNbSpans() + spanV) * sizeU * sizeV]);
+    }
+  }
+}
+
+const ZIMWeightedPoint* ZIMSplineSurface::GetPatch(int iSpanU, int iSpanV) const {
+  return &_Patches[(static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV) * GetPatchSize()];
+}
+
+ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
+  const int spanU = GetKnotsU().FindSpan(iU);
+  const int spanV = _KnotsV.FindSpan(iV);
+  const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+  const double u = iU - GetKnotsU().GetSpanMiddle(spanU);
+  const double v = iV - _KnotsV.GetSpanMiddle(spanV);
+  if (iOrder < 1) return EvalPatch<0>(patch, _IsRational, u, v);
+  if (iOrder == 1) return EvalPatch<1>(patch, _IsRational, u, v);
+  if (iOrder == 2) return EvalPatch<2>(patch, _IsRational, u, v);
+  return EvalPatch<3>(patch, _IsRational, u, v);
+}
+
+ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {
+  ZIMMathBox box;
+  if (iLimits.IsEmpty()) return box;
+  std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
+  const int lastU = GetKnotsU().FindSpan(iLimits.GetHighU());
+  const int lastV = _KnotsV.FindSpan(iLimits.GetHighV());
+  for (int spanU = GetKnotsU().FindSpan(iLimits.GetLowU()); spanU <= lastU; ++spanU) {
+    const ZIMMathInterval u = PartOfSpan(GetKnotsU(), spanU, iLimits.GetLowU(), iLimits.GetHighU());
+    for (int spanV = _KnotsV.FindSpan(iLimits.GetLowV()); spanV <= lastV; ++spanV) {
+      const ZIMMathInterval v = PartOfSpan(_KnotsV, spanV, iLimits.GetLowV(), iLimits.GetHighV());
+      const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+      AddPatchToBox(patch, u, v, 0, std::span(poles).first(GetPatchSize()), box);
+    }
+  }
+  return box;
+}
+
+void ZIMSplineSurface::Grow(const ZIMSurLimits& iLimits) {
+  GrowDirection(0, iLimits.GetLowU(), iLimits.GetHighU());
+  GrowDirection(1, iLimits.GetLowV(), iLimits.GetHighV());
+}
+
+void ZIMSplineSurface::GrowDirection(int iDirection, double iLow, double iHigh) {
+  const ZIMKnotVector& knots = iDirection == 0 ? GetKnotsU() : _KnotsV;
+  const bool growsLow = iLow < knots.GetLow() - kShapeRounding;
+  const bool growsHigh = iHigh > knots.GetHigh() + kShapeRounding;
+  if (!growsLow && !growsHigh) return;
+  ZIMPoleRows rows = iDirection == 0 ? _Rows : _Rows.Transposed(_KnotsV);
+  if (rows.IsClosed()) return;
+
+  const auto continueFrom = [&](double iBorder, double iTarget, double iBound) {
+    const BorderWatch watch(*this, iDirection, iBorder);
+    rows.ContinueTo(iTarget, iBound, [&watch](double iFrom, double iTo) { return watch.IsRegular(iFrom, iTo); });
+  };
+  if (growsLow) continueFrom(knots.GetLow(), iLow, -kShapeInfinite);
+  if (growsHigh) continueFrom(knots.GetHigh(), iHigh, kShapeInfinite);
+  if (rows.knots == knots) return;
+  *this = iDirection == 0 ? ZIMSplineSurface(std::move(rows), _KnotsV)
+                          : ZIMSplineSurface(rows.Transposed(GetKnotsU()), rows.knots);
+}
+
+void ZIMSplineSurface::Append(bool iAtHighEnd, const ZIMSplineSurfaceData& iSpans) {
+  const ZIMPoleRows spans = ToRows(iSpans);
+  ZIMPoleRows across = spans.IsValid() ? spans.Transposed(iSpans.knotsV) : ZIMPoleRows();
+  if (!across.IsValid() || !ContinueOver(_KnotsV, across)) {
+    throw ZIMGeometricObjectsInternalError("The spans to append do not have the sections of the surface.");
+  }
+  _Rows.Append(iAtHighEnd, across.Transposed(iSpans.knotsU));
+  Prepare();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/ZIMPoleRows.h"
+#include "geometry/ZIMSurface.h"
+
+/// A spline surface as a plain value, outside any factory. Each patch is kept as a polynomial; beyond the knots the end
+/// patches go on.
+class ZIMSplineSurface {
+ public:
+  /// To be assigned before any use.
+  ZIMSplineSurface() = default;
+  /// These raise on bad data. The rows follow one another in u.
+  ZIMSplineSurface(ZIMPoleRows iRows, ZIMKnotVector iKnotsV);
+  explicit ZIMSplineSurface(const ZIMSplineSurfaceData& iData) : ZIMSplineSurface(ToRows(iData), iData.knotsV) {}
+  static ZIMPoleRows ToRows(const ZIMSplineSurfaceData& iData);
+
+  const ZIMPoleRows& GetRows() const { return _Rows; }
+  const ZIMKnotVector& GetKnotsU() const { return _Rows.knots; }
+  const ZIMKnotVector& GetKnotsV() const { return _KnotsV; }
+  bool IsRational() const { return _IsRational; }
+  ZIMSplineSurfaceData GetDefinition() const;
+
+  ZIMSurEvalLocal Eval(double iU, double iV, int iOrder) const;
+  ZIMMathBox GetBox(const ZIMSurLimits& iLimits) const;
+
+  /// Continues the end patches towards the limits, stopping short of a fold, a pole or a seam.
+  void Grow(const ZIMSurLimits& iLimits);
+  /// Adds spans in u; see ZIMNurbsSurface::Append.
+  void Append(bool iAtHighEnd, const ZIMSplineSurfaceData& iSpans);
+
+ private:
+  void Prepare();
+  int GetPatchSize() const { return (GetKnotsU().GetDegree() + 1) * (_KnotsV.GetDegree() + 1); }
+  const ZIMWeightedPoint* GetPatch(int iSpanU, int iSpanV) const;
+  void GrowDirection(int iDirection, double iLow, double iHigh);
+
+  ZIMPoleRows _Rows;
+  ZIMKnotVector _KnotsV;
+  std::vector<ZIMWeightedPoint> _Patches;  // in each, the coefficient of u^i v^j is at i × (degree in v + 1) + j
+  bool _IsRational = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "geometry/ZIMSurParam.h"
+
+class ZIMMathBox2D;
+
+/// A mask of the sides of a ZIMSurLimits.
+using ZIMSurSides = int;
+inline constexpr ZIMSurSides kLowU = 1;
+inline constexpr ZIMSurSides kHighU = 2;
+inline constexpr ZIMSurSides kLowV = 4;
+inline constexpr ZIMSurSides kHighV = 8;
+
+/// A closed rectangle of surface parameters; empty by default. A segment or a single point is not empty.
+class ZIMSurLimits {
+ public:
+  ZIMSurLimits() = default;
+  explicit ZIMSurLimits(const ZIMSurParam& iParam) : _Low(iParam), _High(iParam) {}
+  /// Two opposite corners, in any order.
+  ZIMSurLimits(const ZIMSurParam& iA, const ZIMSurParam& iB) { SetExtremities(iA, iB); }
+  ZIMSurLimits(double iLowU, double iLowV, double iHighU, double iHighV) {
+    SetExtremities(iLowU, iLowV, iHighU, iHighV);
+  }
+
+  ZIMSurParam GetLow() const { return _Low; }
+  ZIMSurParam GetHigh() const { return _High; }
+  double GetLowU() const { return _Low.GetParamU(); }
+  double GetLowV() const { return _Low.GetParamV(); }
+  double GetHighU() const { return _High.GetParamU(); }
+  double GetHighV() const { return _High.GetParamV(); }
+  void GetExtremities(ZIMSurParam& oLow, ZIMSurParam& oHigh) const;
+  void GetExtremities(double& oLowU, double& oLowV, double& oHighU, double& oHighV) const;
+  /// 0 when empty.
+  double GetSizeU() const { return IsEmpty() ? 0 : GetHighU() - GetLowU(); }
+  double GetSizeV() const { return IsEmpty() ? 0 : GetHighV() - GetLowV(); }
+  bool IsEmpty() const { return !(GetLowU() <= GetHighU() && GetLowV() <= GetHighV()); }
+  ZIMMathBox2D GetBox() const;
+  /// The nearest parameter within these limits, which must not be empty.
+  ZIMSurParam Clamp(const ZIMSurParam& iParam) const;
+
+  /// Both forms order each coordinate.
+  void SetExtremities(const ZIMSurParam& iA, const ZIMSurParam& iB);
+  void SetExtremities(double iLowU, double iLowV, double iHighU, double iHighV);
+  void SetEmpty() { *this = ZIMSurLimits(); }
+  void AddInside(const ZIMSurParam& iParam);
+  void AddInside(const ZIMSurLimits& iLimits);
+  /// Moves every side outwards. Empty limits stay empty; negative amounts may empty them.
+  void Widen(double iDu, double iDv);
+  /// This may be one of the arguments.
+  void SetToUnion(const ZIMSurLimits& iA, const ZIMSurLimits& iB);
+  void SetToIntersection(const ZIMSurLimits& iA, const ZIMSurLimits& iB);
+
+  /// The border counts. Empty limits contain and meet nothing, and are contained in nothing.
+  bool IsContaining(const ZIMSurParam& iParam, double iTolerance = 0) const {
+    return !IsEmpty() && iParam[0] >= _Low[0] - iTolerance && iParam[0] <= _High[0] + iTolerance &&
+           iParam[1] >= _Low[1] - iTolerance && iParam[1] <= _High[1] + iTolerance;
+  }
+  bool IsContaining(const ZIMSurLimits& iLimits, double iTolerance = 0) const;
+  bool IsIntersecting(const ZIMSurLimits& iLimits, double iTolerance = 0) const;
+
+  bool operator==(const ZIMSurLimits&) const = default;
+
+ private:
+  ZIMSurParam _Low{1, 1};
+  ZIMSurParam _High{0, 0};
+};
+
+std::ostream& operator<<(std::ostream& ioStream, const ZIMSurLimits& iLimits);

@@ -1,0 +1,43 @@
+#pragma once
+
+// The inner loops that spline curves and spline surfaces share. Not for use outside this layer.
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "geometry/ZIMSplineData.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMMathInterval.h"
+
+/// How often a box is halved where, beyond the knots, a weight of its Bézier poles is not positive.
+inline constexpr int kMaxBoxHalvings = 4;
+
+/// Horner's scheme: [k] is the k-th derivative at iAt divided by k!. The coefficients lie iStride apart.
+template <int Order>
+std::array<ZIMWeightedPoint, Order + 1> EvalTaylorTerms(const ZIMWeightedPoint* iCoefficients, int iDegree, int iStride,
+                                                        double iAt) {
+  std::array<ZIMWeightedPoint, Order + 1> terms{};
+  terms[0] = iCoefficients[iDegree * iStride];
+  for (int power = iDegree - 1; power >= 0; --power) {
+    if constexpr (Order > 2) terms[3] = terms[3] * iAt + terms[2];
+    if constexpr (Order > 1) terms[2] = terms[2] * iAt + terms[1];
+    if constexpr (Order > 0) terms[1] = terms[1] * iAt + terms[0];
+    terms[0] = terms[0] * iAt + iCoefficients[power * iStride];
+  }
+  return terms;
+}
+
+/// The part of [iLow, iHigh] that a span evaluates, measured from the span's middle.
+inline ZIMMathInterval PartOfSpan(const ZIMKnotVector& iKnots, int iSpan, double iLow, double iHigh) {
+  const double from = iSpan == 0 ? iLow : std::max(iLow, iKnots.GetKnots()[iSpan]);
+  const double to = iSpan == iKnots.GetNbSpans() - 1 ? iHigh : std::min(iHigh, iKnots.GetKnots()[iSpan + 1]);
+  return {from - iKnots.GetSpanMiddle(iSpan), to - iKnots.GetSpanMiddle(iSpan)};
+}
+
+/// Adds Bézier poles to a box; refuses when a weight is not positive, since they then bound nothing.
+inline bool AddPolesToBox(std::span<const ZIMWeightedPoint> iPoles, ZIMMathBox& ioBox) {
+  if (!std::ranges::all_of(iPoles, [](const ZIMWeightedPoint& iPole) { return iPole.w > 0; })) return false;
+  for (const ZIMWeightedPoint& pole : iPoles) ioBox.AddInside(pole.GetPoint());
+  return true;
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMMathPoint.h"
+
+namespace {
+
+using enum ZIMQRXJournal::Type;
+using enum ZIMQRXJournalRequest;
+
+const std::map<char, ZIMQRXJournal::Type> kTypeOfSign{{'+', kCreation}, {'>', kModification}, {'/', kSubdivision},
+                                                      {'&', kMerge},    {'!', kDeletion},     {'=', kCopy}};
+
+/// Writes and reads journals as text. An item is its sources, the sign of its type, its results and maybe a digit of
+/// info: "a/bc b>d7 c!". Small letters are points, capitals are lines.
+class Journal : public testing::Test {
+ protected:
+  ZIMGeometry* Object(char iName) {
+    ZIMGeometry*& object = _Objects[iName];
+    if (!object && iName >= 'a') object = _Factory->CreateCartesianPoint({0, 0, 0});
+    if (!object) object = _Factory->CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0));
+    _Names[object] = iName;
+    return object;
+  }
+  ZIMListPtrZIMGeometry Objects(const std::string& iNames) {
+    ZIMListPtrZIMGeometry objects;
+    for (const char name : iNames) objects.Append(Object(name));
+    return objects;
+  }
+  std::string Names(const ZIMListPtrZIMGeometry& iObjects) {
+    std::string names;
+    for (ZIMGeometry* object : iObjects) names += _Names.at(object);
+    return names;
+  }
+
+  void Write(ZIMQRXJournalList& ioJournal, const std::string& iText) {
+    std::istringstream words(iText);
+    for (std::string word; words >> word;) {
+      ZIMQRXJournalList::Info info;
+      if (word.back() >= '0' && word.back() <= '9') {
+        info = ZIMQRXJournalInfo(word.back() - '0');
+        word.pop_back();
+      }
+      const std::size_t sign = word.find_first_of("+>/&!=");
+      ioJournal.Report(kTypeOfSign.at(word[sign]), Objects(word.substr(0, sign)), Objects(word.substr(sign + 1)), info);
+    }
+  }
+  std::shared_ptr<ZIMQRXJournalList> Make(const std::string& iText) {
+    auto journal = std::make_shared<ZIMQRXJournalList>();
+    Write(*journal, iText);
+    return journal;
+  }
+  std::string Text(const ZIMQRXJournalList& iJournal) {
+    std::string text;
+    for (const ZIMQRXJournalItem* item : iJournal.GetItems()) {
+      if (!text.empty()) text += ' ';
+      text += Names(item->GetFirstObjs());
+      for (const auto& [sign, type] : kTypeOfSign)
+        if (type == item->GetType()) text += sign;
+      text += Names(item->GetLastObjs());
+      if (const auto info = item->GetAssociatedInfo()) text += std::to_string(info->GetNumber());
+    }
+    return text;
+  }
+
+  std::string Lasts(const ZIMQRXJournalList& iJournal, char iName, ZIMQRXJournalRequest iRequest = kReplacements) {
+    ZIMListPtrZIMGeometry images;
+    iJournal.FindLasts(Object(iName), images, iRequest);
+    return Names(images);
+  }
+  std::string Firsts(const ZIMQRXJournalList& iJournal, char iName, ZIMQRXJournalRequest iRequest = kCreations) {
+    ZIMListPtrZIMGeometry origins;
+    iJournal.FindFirsts(Object(iName), origins, iRequest);
+    return Names(origins);
+  }
+
+  std::unique_ptr<ZIMGeoFactory> _Factory = std::make_unique<ZIMGeoFactory>();
+  std::map<char, ZIMGeometry*> _Objects;
+  std::map<ZIMGeometry*, char> _Names;
+};
+
+std::string Sorted(std::string iNames) {
+  std::ranges::sort(iNames);
+  return iNames;
+}
+
+TEST_F(Journal, FindsLastsOfAAndFirstsOfZ) {
+  const struct {
+    const char* journal;
+    ZIMQRXJournalRequest request;
+    const char *lasts, *firsts;
+  } cases[] = {
+      {"b>c", kReplacements, "a", "z"},         {"a! +z", kCreations, "", "z"},
+      {"a/bc b>z c!", kReplacements, "z", "a"}, {"a>b a>z", kReplacements, "bz", "a"},
+      {"b>z a>b", kReplacements, "b", "b"},     {"a>z z>a", kReplacements, "a", "a"},
+      {"a>az", kReplacements, "az", "a"},       {"a=z", kCreations, "a", "z"},
+      {"ab+z a>c", kReplacements, "c", "z"},    {"ab+z a>c", kCreations, "zc", "ab"},
+      {"ab+z a>c", kImages, "c", "z"},          {"a+b b>z", kImages, "a", "a"},
+      {"A+b b>z", kImages, "a", "b"},
+  };
+  for (const auto& [text, request, lasts, firsts] : cases) {
+    const auto journal = Make(text);
+    EXPECT_EQ(Lasts(*journal, 'a', request), lasts) << text;
+    EXPECT_EQ(Firsts(*journal, 'z', request), firsts) << text;
+  }
+}
+
+TEST_F(Journal, TracksInfoAndCreationsThroughImages) {
+  const auto journal = Make("a>b1 b>c2 c>d d+E3 f>g g+h");
+  EXPECT_EQ(journal->TrackObjectInfo(Object('a')), ZIMQRXJournalInfo(2));
+  EXPECT_FALSE(journal->TrackObjectInfo(Object('f')));
+  EXPECT_FALSE(journal->TrackObjectCreation(Object('a')));
+  EXPECT_TRUE(journal->TrackObjectCreation(Object('f')));
+}
+
+TEST_F(Journal, ANestedJournalKeepsItsPlaceAndStaysWritable) {
+  const auto outer = Make("a>b"), middle = Make(""), inner = Make("");
+  outer->InsertJournal(middle);
+  Write(*outer, "d>e");
+  EXPECT_EQ(Lasts(*outer, 'a'), "b");
+  middle->InsertJournal(inner);
+  Write(*middle, "c>d");
+  Write(*inner, "b>x x>c");
+  EXPECT_EQ(Lasts(*outer, 'a'), "e");
+  EXPECT_EQ(outer->Next(outer->Next(nullptr)), middle.get());
+  EXPECT_EQ(outer->Next(outer->Next(middle.get())), nullptr);
+  EXPECT_THROW(inner->InsertJournal(outer), ZIMFatalError);
+
+  inner->Tass();
+  EXPECT_EQ(Firsts(*outer, 'e'), "a");
+  EXPECT_EQ(Text(*outer->Duplicate()), "a>b b>c c>d d>e");
+  outer->Tass();
+  Write(*inner, "e!");
+  EXPECT_EQ(Text(*outer), "a>e");
+  EXPECT_EQ(Lasts(*outer, 'a'), "e");
+  EXPECT_EQ(Text(*middle), "b>c e! c>d");
+}
+
+TEST_F(Journal, QueriesSeeEdits) {
+  const auto journal = Make("aa/bc b>d c! e+f");
+  ZIMListPtrZIMQRXJournalItem items;
+  journal->SearchReportsAbout(Object('b'), items);
+  ASSERT_EQ(items.Size(), 2);
+  items[2]->SetFirstObjs({Object('e'), nullptr});
+  EXPECT_EQ(Lasts(*journal, 'a'), "b");
+  EXPECT_EQ(Lasts(*journal, 'e'), "d");
+
+  items[2]->SetActiveMode(false);
+  EXPECT_EQ(Lasts(*journal, 'e'), "e");
+  journal->ForgetObjects(Objects("cf"));
+  EXPECT_EQ(Text(*journal), "a/b");
+  EXPECT_EQ(journal->Next(items[1]), nullptr);
+}
+
+TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a>b b>c", "a>c"},
+      {"a/bc b/de c!", "a/de"},
+      {"a/bc b>d", "a/cd"},
+      {"a/bc b! c!", "a!"},
+      {"a>c b>d cd&e", "ab&e"},
+      {"ab+c1 c>d2 d/ef", "ab+e2 ab+f2"},
+      {"a+c b>d cd&e", "b>e a+e"},
+      {"a+c b+d c>e d>e", "ab+e"},
+      {"a>b b+f b>c", "a+f a>c"},
+      {"+a a>b", "+b"},
+      {"a+b b!", ""},
+      {"+a a! b! +b c=d", "c=d"},
+      {"a>ab b>c", "a>a a>c a>a"},
+  };
+  for (const auto& [before, after] : cases) {
+    const auto journal = Make(before);
+    journal->Tass();
+    EXPECT_EQ(Text(*journal), after) << before;
+  }
+}
+
+TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 300; ++round) {
+    const std::string firsts = "abcd";
+    std::string alive = firsts, text;
+    for (char fresh = 'e'; fresh < 'u' && alive.size() > 1;) {
+      std::ranges::shuffle(alive, random);
+      const char sign = "++>>//&!"[random() % 8];
+      const std::string sources = alive.substr(0, sign == '&' ? 2 : sign == '+' ? 1 + random() % 2 : 1);
+      std::string results = sign == '>' && random() % 3 == 0 ? sources : "";
+      for (int count = sign == '!' ? 0 : sign == '/' ? 2 : 1; count > 0; --count) results += fresh++;
+      alive = alive.substr(sign == '+' ? 0 : sources.size()) + results;
+      text += sources + sign + results + (random() % 4 ? " " : "1 ");
+    }
+
+    const auto journal = Make(text), compacted = journal->Duplicate();
+    compacted->Tass();
+    const std::string once = Text(*compacted);
+    SCOPED_TRACE(text + "became " + once);
+    for (const ZIMQRXJournalRequest request : {kReplacements, kCreations})
+      for (const char first : firsts)
+        ASSERT_EQ(Sorted(Lasts(*compacted, first, request)), Sorted(Lasts(*journal, first, request))) << first;
+    for (const char last : alive) ASSERT_EQ(Sorted(Firsts(*compacted, last)), Sorted(Firsts(*journal, last))) << last;
+    for (const char name : once) ASSERT_TRUE(name < 'a' || (firsts + alive).find(name) != std::string::npos) << name;
+    compacted->Tass();
+    ASSERT_EQ(Text(*compacted), once);
+  }
+}
+
+TEST_F(Journal, PinsWhatItNamesAndNothingElse) {
+  auto journal = Make("a>b b>c");
+  _Factory->Collect();
+  EXPECT_EQ(_Factory->GetNbStoredObjects(), 3);
+  journal->Tass();
+  _Factory->Collect();
+  EXPECT_EQ(_Factory->GetNbStoredObjects(), 2);
+  _Factory.reset();
+  EXPECT_EQ(journal->GetItems()[1]->GetConstructedObject()->GetFactory(), nullptr);
+}
+
+}  // namespace

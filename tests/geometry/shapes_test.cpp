@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMCircle.h"
+#include "geometry/ZIMCone.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEllipse.h"
+#include "geometry/ZIMFilletSurface.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMNurbsCurve.h"
+#include "geometry/ZIMNurbsSurface.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPImage.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPNurbs.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMQRXStream.h"
+#include "geometry/ZIMSphere.h"
+#include "geometry/ZIMTabulatedCylinder.h"
+#include "geometry/ZIMTorus.h"
+#include "math/constants.h"
+
+namespace {
+
+using enum ZIMIsoDirection;
+
+constexpr double kStep = 1e-5;
+/// Shares of the limits, off the knots; the first and the last lie beyond.
+constexpr double kRatios[] = {-0.13, 0.07, 0.31, 0.58, 0.93, 1.11};
+
+template <class T>
+struct Row {
+  const char* name;
+  T* shape;
+};
+
+/// One of each kind of curve and surface, askew in space.
+class Shapes : public testing::Test {
+ protected:
+  ZIMNurbsSurface* MakeWave() {
+    std::vector<ZIMMathPoint> poles;
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 4; ++j) poles.push_back(axes.ToWorld(ZIMMathPoint(6 * i, 7 * j, std::sin(i + 2.0 * j))));
+    }
+    return factory.CreateNurbsSurface(ZIMKnotVector::Clamped(3, {0, 8, 20, 30}), ZIMKnotVector::Clamped(2, {0, 9, 20}),
+                                      poles);
+  }
+
+  /// Quarter circles, of radius 4 at u = 0 and 6 at u = 20.
+  ZIMNurbsSurface* MakeArcs() {
+    const double w = std::sqrt(0.5);
+    return factory.CreateNurbsSurface(ZIMKnotVector::Clamped(1, {0, 20}), ZIMKnotVector::Clamped(2, {0, 8}),
+                                      {{0, 4, 0}, {0, 4, 4}, {0, 0, 4}, {20, 6, 0}, {20, 6, 6}, {20, 0, 6}},
+                                      {1, w, 1, 1, w, 1});
+  }
+
+  ZIMGeoFactory factory;
+  const ZIMMathAxis axes{{3, -2, 5}, {1, 2, 2}, {2, 1, -2}};
+  ZIMPlane* plane = factory.CreatePlane(axes.GetPlane());
+  ZIMCylinder* cylinder = factory.CreateCylinder(axes, 5, -10, 10, -ZIMPI, ZIMPI);
+  ZIMCone* cone = factory.CreateCone(axes, 6, -0.5, -4, 5, 0.5, 3, -1);
+  ZIMSphere* sphere = factory.CreateSphere(axes, 7);
+  ZIMTorus* torus = factory.CreateTorus(axes, 9, 3, 1, 4, 2, 5, -1);
+  ZIMNurbsSurface* wave = MakeWave();
+  ZIMNurbsCurve* spline =
+      factory.CreateNurbsCurve(ZIMKnotVector(3, {0, 7, 13, 20}, {4, 1, 2, 4}),
+                               {{0, 0, 0}, {2, 1, 0}, {7, 2, 1}, {11, 1, 2}, {15, 0, 2}, {18, 0, 1}, {20, 1, 0}});
+  ZIMFilletSurface* variable =
+      factory.CreateFilletSurface(MakeArcs(), {{plane, 1}, {nullptr, 0, spline}}, std::nullopt);
+  /// A slanted section of the cylinder, which starts on its seam.
+  ZIMEllipse* section = factory.CreateEllipse(
+      std::hypot(5, 3), 5, {axes.GetOrigin(), axes.ToWorld(ZIMMathVector(5, 0, 3)), axes.GetSecondDirection()}, -ZIMPI,
+      ZIMPI);
+
+  std::vector<Row<ZIMSurface>> Surfaces() {
+    plane->SetLimits({-5, 2, 8, 9});
+    sphere->SetLimits({5, -6, 30, 7});
+    cylinder->SetURange(-4, 9);
+    return {{"plane", plane},
+            {"cylinder", cylinder},
+            {"cone", cone},
+            {"sphere", sphere},
+            {"torus", torus},
+            {"outer part of a fat torus", factory.CreateTorus(axes, 2, 5, 0, 2, -1, 1)},
+            {"inner part of a fat torus", factory.CreateTorus(axes, 2, 5, 0, 2, 2.6, 3.7)},
+            {"tabulated cylinder", factory.CreateTabulatedCylinder(spline, {0, 1, 1}, -2, 6)},
+            {"spline", wave},
+            {"rational spline", MakeArcs()},
+            {"variable fillet", variable},
+            {"fillet on a torus", factory.CreateFilletSurface(factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1),
+                                                              {{plane, 1}, {cylinder, -1}}, 3)}};
+  }
+
+  std::vector<Row<ZIMCurve>> Curves() {
+    const ZIMKnotVector arc = ZIMKnotVector::Clamped(2, {1, 9});
+    const ZIMMathPlane askew(axes.ToWorld(ZIMMathPoint(0, 0, 0)), ZIMMathVector(1, 0, 1));
+    section->SetLimits(ZIMCrvLimits(-9, 11));
+    return {{"line", factory.CreateLine({1, 2, 3}, ZIMMathPoint(4, -2, 9))},
+            {"circle", factory.CreateCircle(4, axes.GetPlane(), 5, 9)},
+            {"ellipse", factory.CreateEllipse(6, 2, axes.GetPlane(), -1, 3)},
+            {"spline", spline},
+            {"rational spline", factory.CreateNurbsCurve(arc, {{5, 0, 0}, {5, 5, 1}, {0, 5, 0}}, {1, 0.7, 1.2})},
+            {"p-line on a plane", factory.CreatePLine({1, 2}, {-4, 7}, plane)},
+            {"p-line down a cone", factory.CreatePLine({7, 3}, {7, -2}, cone, ZIMCrvLimits(10, 17))},
+            {"p-line back round a torus", factory.CreatePLine({40, 8}, {20, 8}, torus)},
+            {"p-line across a spline", factory.CreatePLine({6, 5}, {24, 15}, wave)},
+            {"clockwise p-circle", factory.CreatePCircle(3, {1, 2}, 1, 4, plane, ZIMCrvLimits(2, 12), -1)},
+            {"p-circle on a sphere", factory.CreatePCircle(3, {10, 2}, -1, 3, sphere)},
+            {"rational p-spline", factory.CreatePNurbs(variable, arc, {{6, 2}, {10, 3}, {13, 6}}, {1, 0.8, 1})},
+            {"ellipse on a cylinder", factory.CreatePImage(section, cylinder, {0, 0})},
+            {"circle on a sphere", factory.CreatePImage(factory.CreateCircle(7, askew, 0.3, 1.5), sphere, {20, 0})}};
+  }
+};
+
+ZIMMathVector Derivative(const ZIMCrvEvalLocal& iLocal, int iOrder) {
+  return std::array{iLocal.point.AsVector(), iLocal.first, iLocal.second, iLocal.third}[iOrder];
+}
+
+double ValueAt(const ZIMCrvLimits& iLimits, double iRatio) { return ZIMCrvParam(iRatio, iLimits).GetValue(); }
+
+std::vector<ZIMSurParam> Grid(const ZIMSurLimits& iLimits) {
+  std::vector<ZIMSurParam> params;
+  for (double u : kRatios) {
+    for (double v : kRatios) params.emplace_back(u, v, iLimits);
+  }
+  return params;
+}
+
+template <class T>
+T* ThroughStream(const T* iShape, ZIMGeoFactory& ioTarget) {
+  ZIMQRXStream written;
+  written.WriteGeometryQ9("shape", iShape);
+  const std::vector<std::byte> bytes = written.GetBytes();
+  return ZIMCast<T>(ZIMQRXStream(bytes).ReadGeometryQ9("shape", &ioTarget));
+}
+
+TEST_F(Shapes, CurveDerivativesAgreeWithDifferences) {
+  for (const auto& [name, curve] : Curves()) {
+    ASSERT_TRUE(curve) << name;
+    for (double ratio : kRatios) {
+      const double t = ValueAt(curve->GetLimits(), ratio);
+      for (int order = 1; order <= 3; ++order) {
+        const ZIMMathVector change = Derivative(curve->EvalAt(t + kStep, order - 1), order - 1) -
+                                     Derivative(curve->EvalAt(t - kStep, order - 1), order - 1);
+        EXPECT_LT((Derivative(curve->EvalAt(t, order), order) - change / (2 * kStep)).Norm(), 1e-7)
+            << name << ' ' << order;
+        if (const ZIMPCurve* onSurface = ZIMCast<ZIMPCurve>(curve)) {
+          const ZIMCrvEvalLocal image = onSurface->ZIMPCurve::EvalAt(t, 3);
+          EXPECT_LT((Derivative(image, order) - Derivative(curve->EvalAt(t, order), order)).Norm(), 1e-10)
+              << name << ' ' << order;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Shapes, SurfaceDerivativesAndNormalsAgreeWithDifferences) {
+  for (const auto& [name, surface] : Surfaces()) {
+    ASSERT_TRUE(surface) << name;
+    for (const ZIMSurParam& param : Grid(surface->GetLimits())) {
+      for (int order = 0; order < 3; ++order) {
+        const ZIMSurEvalLocal local = surface->Eval(param, order + 1);
+        for (int inV : {0, 1}) {
+          const ZIMMathVector2D step(kStep * (1 - inV), kStep * inV);
+          const ZIMSurEvalLocal after = surface->Eval(param + step, order);
+          const ZIMSurEvalLocal before = surface->Eval(param - step, order);
+          for (int i = 0, j = order; j >= 0; ++i, --j) {
+            const ZIMMathVector rate = (after.GetDeriv(i, j) - before.GetDeriv(i, j)) / (2 * kStep);
+            ASSERT_LT((local.GetDeriv(i + 1 - inV, j + inV) - rate).Norm(), 1e-7) << name << ' ' << i << j << inV;
+          }
+        }
+      }
+      const ZIMSurEvalLocal local = surface->Eval(param, 1);
+      ASSERT_LT(surface->EvalNormal(param).value().GetAngleTo(Cross(local.GetDerivU(), local.GetDerivV())), 1e-12)
+          << name;
+    }
+  }
+}
+
+TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
+  constexpr int kCount = 400;
+  for (const auto& [name, curve] : Curves()) {
+    SCOPED_TRACE(name);
+    const ZIMCrvLimits limits(ValueAt(curve->GetLimits(), -0.1), ValueAt(curve->GetLimits(), 0.9));
+    const ZIMPCurve* onSurface = ZIMCast<ZIMPCurve>(curve);
+    ZIMMathBox sampled;
+    ZIMSurLimits sampledUV;
+    double length = 0;
+    for (int i = 0; i <= kCount; ++i) {
+      const double t = ValueAt(limits, 1.0 * i / kCount);
+      sampled.AddInside(curve->EvalPoint(t));
+      if (onSurface) sampledUV.AddInside(onSurface->EvalSurParam(t));
+      if (i > 0) length += curve->EvalPoint(t).DistanceTo(curve->EvalPoint(t - limits.GetLength() / kCount));
+    }
+    ZIMMathBox box = curve->GetBox(limits);
+    box.Inflate(1e-12);
+    EXPECT_TRUE(box.IsContaining(sampled));
+    EXPECT_LT(box.GetDiagonal(), 1.5 * sampled.GetDiagonal());
+    EXPECT_NEAR(curve->GetLength(limits.GetHigh(), limits.GetLow()), length, 1e-3);
+    if (onSurface) {
+      EXPECT_TRUE(onSurface->GetUVBox(limits).IsContaining(sampledUV, 1e-9));
+      EXPECT_TRUE(ZIMExactUVBox(onSurface, limits).IsContaining(sampledUV, 1e-9));
+      EXPECT_TRUE(sampledUV.IsContaining(ZIMExactUVBox(onSurface, limits), 1e-3));
+    }
+
+    const double t = ValueAt(limits, 0.41);
+    const ZIMCrvEvalLocal local = curve->EvalAt(t, 1);
+    const ZIMMathPoint beside = local.point + local.first.GetOrthogonal().Normalized() * 0.05;
+    EXPECT_NEAR(curve->FindNearestParam(beside, limits).GetValue(), t, 1e-8);
+    EXPECT_NEAR(curve->FindNearestParam(beside, limits, ZIMCrvParam(t + 1)).GetValue(), t, 1e-8);
+    if (const auto line = curve->GetMathLine()) {
+      EXPECT_LT(line->EvalPoint(t * local.first.Norm()).DistanceTo(local.point), 1e-9);
+    } else if (const auto circle = curve->GetMathCircle()) {
+      const ZIMMathVector turning = Cross(circle->GetPlane().GetNormal(), local.point - circle->GetCenter());
+      EXPECT_LT((turning - local.first.Normalized() * circle->GetRadius()).Norm(), 1e-9);
+    }
+  }
+}
+
+TEST_F(Shapes, SurfaceBoxesInversionsAndIsoCurvesHold) {
+  for (const auto& [name, surface] : Surfaces()) {
+    SCOPED_TRACE(name);
+    const ZIMSurLimits limits = surface->GetLimits();
+    const ZIMMathBox box = surface->GetBox({ZIMSurParam(-0.13, -0.13, limits), ZIMSurParam(1.11, 1.11, limits)});
+    ZIMMathBox sampled;
+    for (const ZIMSurParam& param : Grid(limits)) {
+      const ZIMMathPoint point = surface->EvalPoint(param);
+      sampled.AddInside(point);
+      ASSERT_TRUE(box.IsContaining(point, 1e-12));
+      const std::vector<ZIMSurParam> found = surface->GetParams(point);
+      ASSERT_EQ(found.size(), surface->GetCanonicalSurface() ? 1u : 0u);
+      for (const ZIMSurParam& inverse : found) ASSERT_LT(inverse.DistanceTo(param), 1e-9);
+    }
+    EXPECT_LT(box.GetDiagonal(), 1.5 * sampled.GetDiagonal());
+
+    const ZIMSurParam through(0.3, 0.6, limits);
+    for (ZIMIsoDirection direction : {kConstantU, kConstantV}) {
+      const ZIMCurve* iso = surface->CreateIsoCurve(direction, through);
+      for (double end : {0, 1}) {
+        const ZIMSurParam place =
+            direction == kConstantU ? ZIMSurParam(0.3, end, limits) : ZIMSurParam(end, 0.6, limits);
+        EXPECT_LT(iso->EvalPoint(ZIMCrvParam(end, iso->GetLimits())).DistanceTo(surface->EvalPoint(place)), 1e-9);
+      }
+      const ZIMMathPoint point = surface->EvalPoint(through);
+      EXPECT_LT(iso->EvalPoint(iso->FindNearestParam(point, iso->GetLimits())).DistanceTo(point), 1e-9);
+      EXPECT_EQ(iso->IsATypeOf(kCircleType),
+                (static_cast<int>(surface->GetCircularDirections()) & static_cast<int>(direction)) != 0);
+    }
+  }
+}
+
+TEST_F(Shapes, ExtendingAFrozenCurveMovesNoPoint) {
+  for (const auto& [name, curve] : Curves()) {
+    SCOPED_TRACE(name);
+    const ZIMCrvLimits limits = curve->GetLimits();
+    const ZIMCrvLimits wanted(ValueAt(limits, -0.15), ValueAt(limits, 1.15));
+    std::vector<ZIMMathPoint> before;
+    for (double ratio : kRatios) before.push_back(curve->EvalPoint(ValueAt(limits, ratio)));
+    curve->Freeze();
+    EXPECT_TRUE(curve->Extend(wanted));
+    EXPECT_EQ(curve->GetLimits(), wanted);
+    curve->Extend(ZIMCrvLimits(-500, 500));
+    EXPECT_TRUE(curve->GetMaxLimits().IsContaining(curve->GetLimits()));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const double t = ValueAt(limits, kRatios[i]);
+      EXPECT_LE(curve->EvalPoint(t).DistanceTo(before[i]), limits.IsContaining(ZIMCrvParam(t)) ? 0 : 1e-10);
+    }
+    EXPECT_THROW(curve->SetLimits(limits), ZIMGeometricObjectsInternalError);
+  }
+}
+
+TEST_F(Shapes, ExtendingAFrozenSurfaceMovesNoPoint) {
+  for (const auto& [name, surface] : Surfaces()) {
+    SCOPED_TRACE(name);
+    const ZIMSurLimits limits = surface->GetLimits();
+    const ZIMSurLimits wanted(ZIMSurParam(-0.1, -0.15, limits), ZIMSurParam(1.15, 1.15, limits));
+    const std::vector<ZIMSurParam> grid = Grid(limits);
+    std::vector<ZIMMathPoint> before;
+    for (const ZIMSurParam& param : grid) before.push_back(surface->EvalPoint(param));
+    surface->Freeze();
+    EXPECT_TRUE(surface->Extend(wanted));
+    EXPECT_EQ(surface->GetLimits(), wanted);
+    surface->Extend({-500, -500, 500, 500});
+    EXPECT_TRUE(surface->GetMaxLimits().IsContaining(surface->GetLimits()));
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      ASSERT_LE(surface->EvalPoint(grid[i]).DistanceTo(before[i]), limits.IsContaining(grid[i]) ? 0 : 1e-10);
+    }
+    EXPECT_THROW(surface->SetLimits(limits), ZIMGeometricObjectsInternalError);
+  }
+}
+
+TEST_F(Shapes, ExtensionStopsShortOfATurnAnApexAndAFold) {
+  ZIMCircle* arc = factory.CreateCircle(2, axes.GetPlane(), 1, 2);
+  EXPECT_FALSE(arc->Extend(ZIMCrvLimits(-50, 50)));
+  EXPECT_NEAR(arc->GetStartLimit().GetValue(), 2 * (1.5 - ZIMPI), 1e-12);
+  EXPECT_TRUE(arc->IsClosed());
+  EXPECT_EQ(arc->CompareParams(arc->GetStartLimit(), arc->GetEndLimit()), ZIMParamRelation::kDistinct);
+
+  EXPECT_FALSE(cone->Extend({5, 0, 6, 100}));
+  EXPECT_NEAR(cone->EvalPoint(cone->GetLimits().GetHigh()).DistanceTo(cone->GetApex()), 0.001, 1e-9);
+  EXPECT_FALSE(cone->EvalNormal({5, 6 / std::sin(0.5)}));
+
+  // x = t - t² / 20 turns back at t = 10.
+  ZIMNurbsCurve* slowing =
+      factory.CreateNurbsCurve(ZIMKnotVector::Clamped(2, {0, 2}), {{0, 0, 0}, {1, 0, 0}, {1.8, 0, 0}});
+  EXPECT_FALSE(slowing->Extend(ZIMCrvLimits(0, 30)));
+  EXPECT_NEAR(slowing->GetEndLimit().GetValue(), 9.5, 0.49);
+
+  // The sections of the fillet shrink to a point at u = -40.
+  EXPECT_FALSE(variable->Extend({-100, 0, 0, 8}));
+  EXPECT_NEAR(variable->GetLimits().GetLowU(), -35, 4.9);
+  EXPECT_NEAR(variable->GetRadius({-30, 1}), 1, 1e-9);
+
+  ZIMPNurbs* toSeam = factory.CreatePNurbs(cylinder, ZIMKnotVector::Clamped(1, {0, 4}), {{0, 1}, {4, 2}});
+  EXPECT_FALSE(toSeam->Extend(ZIMCrvLimits(0, 40)));
+  EXPECT_NEAR(toSeam->GetEndLimit().GetValue(), 5 * ZIMPI, 1e-9);
+}
+
+TEST_F(Shapes, SeamsPolesAndBreaks) {
+  const std::vector<ZIMSurParam> twins = cylinder->GetParams(axes.ToWorld(ZIMMathPoint(-5, 0, 2)));
+  ASSERT_EQ(twins.size(), 2u);
+  EXPECT_NEAR(twins[1][0] - twins[0][0], 10 * ZIMPI, 1e-9);
+  EXPECT_TRUE(cylinder->IsClosedInU() && !cylinder->IsClosedInV() && cylinder->AreDistinct(twins[0], twins[1]));
+  EXPECT_TRUE(cylinder->GetParams(axes.ToWorld(ZIMMathPoint(5.01, 0, 2))).empty());
+  EXPECT_LT(sphere->EvalNormal({1, 7 * ZIMPIBY2}).value().GetAngleTo(axes.GetThirdDirection()), 1e-12);
+
+  for (const ZIMSurParam& near : {twins[0], ZIMSurParam(), twins[1]}) {
+    const ZIMPImage* loop = factory.CreatePImage(section, cylinder, near);
+    EXPECT_LT(loop->EvalSurParam(loop->GetStartLimit()).DistanceTo({-5 * ZIMPI, -3}), 1e-9);
+    EXPECT_LT(loop->EvalSurParam(loop->GetEndLimit()).DistanceTo({5 * ZIMPI, -3}), 1e-9);
+  }
+
+  const ZIMPLine* iso = factory.CreatePLine({2, 9}, {25, 9}, wave);
+  EXPECT_EQ(iso->GetLimits(), ZIMCrvLimits(2, 25));
+  EXPECT_EQ(iso->GetMaxLimits(), ZIMCrvLimits(0, 30));
+  const std::vector<double> breaks = iso->GetBreaks(iso->GetLimits());
+  ASSERT_EQ(breaks.size(), 2u);
+  EXPECT_NEAR(breaks[0], 8, 1e-9);
+  EXPECT_NEAR(breaks[1], 20, 1e-9);
+}
+
+TEST_F(Shapes, CopiesAndRecordingsEvaluateToTheSameBits) {
+  ZIMGeoFactory target;
+  const ZIMCurve* previousCurve = nullptr;
+  for (const auto& [name, curve] : Curves()) {
+    for (const ZIMCurve* copy : {ThroughStream(curve, target), ZIMCast<ZIMCurve>(curve->Duplicate({}))}) {
+      ASSERT_TRUE(copy) << name;
+      EXPECT_TRUE(copy->HasSameGeometry(curve) && !copy->HasSameGeometry(previousCurve)) << name;
+      EXPECT_TRUE(copy->GetLimits() == curve->GetLimits() && copy->GetMaxLimits() == curve->GetMaxLimits()) << name;
+      EXPECT_EQ(copy->EvalPoint(ValueAt(copy->GetLimits(), 0.3)), curve->EvalPoint(ValueAt(curve->GetLimits(), 0.3)))
+          << name;
+    }
+    previousCurve = curve;
+  }
+  const ZIMSurface* previous = nullptr;
+  for (const auto& [name, surface] : Surfaces()) {
+    for (const ZIMSurface* copy : {ThroughStream(surface, target), ZIMCast<ZIMSurface>(surface->Duplicate({}))}) {
+      ASSERT_TRUE(copy) << name;
+      EXPECT_TRUE(copy->HasSameGeometry(surface)) << name;
+      EXPECT_EQ(copy->HasSameGeometry(previous), surface == variable) << name;
+      EXPECT_TRUE(copy->GetLimits() == surface->GetLimits() && copy->GetMaxLimits() == surface->GetMaxLimits()) << name;
+      EXPECT_EQ(copy->EvalPoint({3, 4}), surface->EvalPoint({3, 4})) << name;
+    }
+    previous = surface;
+  }
+}
+
+TEST_F(Shapes, DamagedRecordingsAreRefusedOrHarmless) {
+  int refused = 0;
+  for (const auto& [name, curve] : Curves()) {
+    ZIMQRXStream written;
+    written.WriteGeometryQ9("shape", curve);
+    for (std::size_t at = 0, size = written.GetBytes().size(); at < size; at += 13) {
+      std::vector<std::byte> bytes = written.GetBytes();
+      bytes[at] ^= std::byte{0x5a};
+      ZIMGeoFactory target;
+      if (const ZIMCurve* read = ZIMCast<ZIMCurve>(ZIMQRXStream(bytes).ReadGeometryQ9("shape", &target))) {
+        ASSERT_TRUE(read->EvalPoint(read->GetStartLimit()).IsFinite()) << name << ' ' << at;
+      } else {
+        ++refused;
+        ASSERT_EQ(target.GetNbObjects(), 0) << name << ' ' << at;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST_F(Shapes, DegenerateInputCreatesNothing) {
+  const int count = factory.GetNbObjects();
+  const ZIMMathPoint point(1, 2, 3);
+  const std::vector<const ZIMGeometry*> results{factory.CreateLine(point, point),
+                                                factory.CreateLine(point, ZIMMathPoint(NAN, 0, 0)),
+                                                factory.CreateCircle(0, axes.GetPlane()),
+                                                factory.CreateCircle(1, axes.GetPlane(), 0, 7),
+                                                factory.CreateEllipse(1, 2, axes.GetPlane()),
+                                                factory.CreateNurbsCurve({}, {point}),
+                                                factory.CreateNurbsCurve({}, {point, {0, 0, 0}}, {1, -1}),
+                                                factory.CreateInterpolation({point, point}, {}),
+                                                factory.CreatePLine({1, 1}, {1, 1}, plane),
+                                                factory.CreatePLine({1, 1}, {2, 1}, nullptr),
+                                                factory.CreatePCircle(1, {0, 0}, 2, 1, plane),
+                                                factory.CreatePNurbs(plane, {}, {{0, 0}, {NAN, 0}}),
+                                                factory.CreatePImage(section, plane, {}),
+                                                factory.CreatePImage(section, wave, {}),
+                                                factory.CreatePlane(point, ZIMMathVector()),
+                                                factory.CreatePlane(point, {2, 4, 6}, {3, 6, 9}),
+                                                factory.CreateCylinder(axes, 1, 2, 2, 0, 1),
+                                                factory.CreateCone(axes, 1, 0.5, -9, 2, 0, 1),
+                                                factory.CreateSphere(axes, NAN),
+                                                factory.CreateTorus(axes, 3, 0, 0, 1, 0, 1),
+                                                factory.CreateTabulatedCylinder(nullptr, {}, 0, 1),
+                                                factory.CreateNurbsSurface({}, {}, {point, point, point, point}),
+                                                factory.CreateFilletSurface(cylinder, {{plane, 1}, {}}, 5)};
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], nullptr) << i;
+  EXPECT_EQ(factory.GetNbObjects(), count);
+  EXPECT_THROW(ZIMKnotVector(2, {0, 1, 1}, {3, 1, 3}), ZIMGeometricObjectsInternalError);
+}
+
+}  // namespace
