@@ -1,0 +1,202 @@
+#include "geoops/connect/ZIMConnect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/ZIMConnectSolver.h"
+#include "geoops/connect/ZIMConnectTool.h"
+#include "geoops/connect/ZIMSectionSystem.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "geoops/connect/support_order.h"
+#include "math/ZIMMathSetOfPointsND.h"
+
+namespace {
+
+/// Where the common curve is tried when the place that was given yields nothing.
+constexpr double kCommonCurveRatios[] = {0.5, 0.25, 0.75, 0.05, 0.95};
+constexpr int kCoverSpans = 12;
+
+/// A point of the common curve as seen from one face.
+struct Rim {
+  ZIMSurParam param;
+  /// Across the curve, into the face; zero when its side is not known.
+  ZIMMathVector inward;
+};
+
+Rim GetRim(const ZIMEdgeCurve& iCurve, double iValue, const ZIMConnectInput& iInput, const ZIMPCurve* iPCurve,
+           short iSide) {
+  const ZIMSurface& surface = *iInput.GetSurface();
+  if (!iPCurve) {
+    const ZIMMathPoint point = iCurve.EvalPoint(iValue);
+    const ZIMSurParam middle(0.5, 0.5, surface.GetLimits());
+    return {surface.InvertNear(point, middle).value_or(iInput.Approach(point, middle, surface.GetLimits())), {}};
+  }
+  const ZIMPCrvEvalLocal place = iPCurve->EvalUVAt(iCurve.GetEquivalentValue(iValue, &iCurve, iPCurve), 1);
+  const auto [point, u, v] = iInput.Eval(place.param);
+  return {place.param, iSide * Cross(Cross(u, v), place.first[0] * u + place.first[1] * v)};
+}
+
+std::unique_ptr<ZIMConnect> Create(ZIMGeoFactory* iFactory, std::vector<ZIMConnectInput> iInputs,
+                                   const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
+  const auto isSound = [](const ZIMConnectInput& iInput) {
+    return iInput.GetGeometry() && (!iInput.GetSurface() || std::abs(iInput.GetOrientation()) == 1);
+  };
+  if (!iFactory || !iLaw || !std::ranges::all_of(iInputs, isSound)) return nullptr;
+  std::shared_ptr<const ZIMSectionSystem> system = iLaw->CreateSystem(std::move(iInputs));
+  return system ? RunIfAsked(std::make_unique<ZIMConnect>(iFactory, std::move(system)), iSkill) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration*, ZIMSurface* iSurface0,
+                                          short iOrientation0, ZIMSurface* iSurface1, short iOrientation1,
+                                          const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
+  return Create(iFactory, {{iSurface0, iOrientation0, 0}, {iSurface1, iOrientation1, 2}}, iLaw, iSkill);
+}
+
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration*,
+                                          const ZIMConnectEdge& iEdge, ZIMSurface* iSurface, short iOrientation,
+                                          const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
+  return Create(iFactory, {{iEdge, 0}, {iSurface, iOrientation, 1}}, iLaw, iSkill);
+}
+
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration*,
+                                          const ZIMConnectEdge& iEdge0, const ZIMConnectEdge& iEdge1,
+                                          const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
+  return Create(iFactory, {{iEdge0, 0}, {iEdge1, 1}}, iLaw, iSkill);
+}
+
+ZIMConnect::ZIMConnect(ZIMGeoFactory* iFactory, std::shared_ptr<const ZIMSectionSystem> iSystem)
+    : _Factory(iFactory),
+      _System(std::move(iSystem)),
+      _SupportOrder(_System->GetNbInputs()),
+      _Limits(_System->GetNbInputs()) {
+  std::iota(_SupportOrder.begin(), _SupportOrder.end(), 0);
+}
+
+void ZIMConnect::SetSupportOrder(std::vector<int> iInputs) { _SupportOrder = std::move(iInputs); }
+
+int ZIMConnect::GetInputOfSupport(int iSupport) const { return FindInputOfSupport(_SupportOrder, iSupport); }
+
+int ZIMConnect::GetSupportOfInput(int iInput) const {
+  const auto found = std::ranges::find(_SupportOrder, iInput);
+  return found == _SupportOrder.end() ? -1 : static_cast<int>(found - _SupportOrder.begin());
+}
+
+void ZIMConnect::SetLimits(int iInput, const ZIMSurLimits& iLimits) {
+  if (_System->GetInput(iInput).GetSurface()) _Limits[iInput].wanted = iLimits;
+}
+
+void ZIMConnect::SetLimits(int iInput, const ZIMCrvLimits& iLimits) {
+  if (!_System->GetInput(iInput).GetSurface()) _Limits[iInput].wanted = ZIMConnectInput::ToBox(iLimits);
+}
+
+void ZIMConnect::SetLimits(const ZIMSurLimits& iOn0, const ZIMSurLimits& iOn1) {
+  SetLimits(0, iOn0);
+  SetLimits(1, iOn1);
+}
+
+void ZIMConnect::SetCellLimits(int iInput, const ZIMSurLimits& iLimits) {
+  if (_System->GetInput(iInput).GetSurface()) _Limits[iInput].cell = iLimits;
+}
+
+void ZIMConnect::SetCellLimits(int iInput, const ZIMCrvLimits& iLimits) {
+  if (!_System->GetInput(iInput).GetSurface()) _Limits[iInput].cell = ZIMConnectInput::ToBox(iLimits);
+}
+
+void ZIMConnect::AllowExtrapolation(int iInput) {
+  if (_System->GetInput(iInput).GetGeometry()) _Limits[iInput].isExtendable = true;
+}
+
+void ZIMConnect::SetCommonCurve(ZIMEdgeCurve* iCurve, std::optional<ZIMCrvParam> iMiddle,
+                                std::optional<std::array<short, 2>> iFaceSides) {
+  if (_System->GetInput(0).GetSurface() && _System->GetInput(1).GetSurface()) _Common = {iCurve, iMiddle, iFaceSides};
+}
+
+void ZIMConnect::SetStartingPoints(const ZIMMathSetOfPointsND& iPoints, ZIMConnectStartMode) {
+  _Starts.assign(iPoints.Size(), {});
+  for (int index = 0; index < iPoints.Size(); ++index) {
+    std::copy_n(iPoints[index].begin(), std::min(iPoints[index].size(), _Starts[index].size()), _Starts[index].begin());
+  }
+}
+
+void ZIMConnect::AddSingularPoint(const ZIMConnectPoint& iPoint) { _Singulars.push_back(iPoint); }
+
+void ZIMConnect::Run() {
+  _Pieces.clear();
+  BeginningPiece();
+  ZIMConnectDomain domain(_System->GetInputs(), _Limits);
+  if (domain.IsEmpty()) return;
+
+  std::vector<ZIMMarchVector> singulars;
+  for (const ZIMConnectPoint& point : _Singulars) singulars.push_back(_System->Complete(point));
+  ZIMConnectSolver solver(_System, domain, singulars);
+  for (const ZIMConnectPoint& start : _Starts) {
+    solver.AddThrough(_System->Complete(start), [](const ZIMMarchVector&) { return true; });
+  }
+  solver.AddAroundSingulars();
+  if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
+  if (!solver.HasChains()) solver.AddAll();
+  CreatePieces(solver, domain);
+}
+
+void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
+  const ZIMEdgeCurve& curve = *_Common.curve;
+  const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
+  const std::array<short, 2> sides = _Common.faceSides.value_or(std::array<short, 2>{});
+  const auto seedAt = [&](const ZIMCrvParam& iParam) {
+    ZIMMarchVector guess{};
+    std::array<Rim, 2> rims;
+    for (int index = 0; index < 2; ++index) {
+      rims[index] =
+          GetRim(curve, iParam.GetValue(), inputs[index], curve.GetPCurve(inputs[index].GetSurface()), sides[index]);
+      inputs[index].SetParam(rims[index].param, guess);
+    }
+    const ZIMMathPoint onEdge = curve.EvalPoint(iParam);
+    return ioSolver.AddThrough(_System->Complete(_System->ToConnectPoint(guess)), [&](const ZIMMarchVector& iSolution) {
+      const ZIMCrossSection section = _System->GetSection(iSolution, {});
+      return Dot(section.contacts[0].point - onEdge, rims[0].inward) >= 0 &&
+             Dot(section.contacts[1].point - onEdge, rims[1].inward) >= 0;
+    });
+  };
+  if (_Common.middle && seedAt(*_Common.middle)) return;
+  for (double ratio : kCommonCurveRatios) {
+    if (seedAt(ZIMCrvParam(ratio, curve.GetLimits()))) return;
+  }
+}
+
+void ZIMConnect::CreatePieces(const ZIMConnectSolver& iSolver, const ZIMConnectDomain& iDomain) {
+  const std::vector<const ZIMConnectChain*> chains = iSolver.GetChains();
+  const bool isAnyCut = std::ranges::any_of(chains, [](const auto* iChain) { return iChain->stretches.size() > 1; });
+  int identifier = 0;
+  std::vector<ZIMMarchVector> covered;
+  for (const ZIMConnectChain* chain : chains) {
+    const int first = ++identifier;
+    for (const ZIMConnectStretch& stretch : chain->stretches) {
+      std::array<int, 2> identifiers{identifier, identifier + 1};
+      ++identifier;
+      if (chain->isRing && &stretch == &chain->stretches.back()) identifiers[1] = first;
+      _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
+                                                          isAnyCut ? identifiers : std::array{-1, -1}));
+      for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
+        covered.push_back(stretch.path->Eval(param).point);
+    }
+  }
+  iDomain.Cover(covered);
+}
+
+bool ZIMConnect::NextPiece() {
+  _Current = std::min(_Current + 1, GetNumberOfPieces());
+  return _Current < GetNumberOfPieces();
+}
+
+ZIMConnectPiece* ZIMConnect::GetPiece() const {
+  return _Current >= 0 && _Current < GetNumberOfPieces() ? _Pieces[_Current].get() : nullptr;
+}
+
+bool ZIMConnect::HasPointingPoint() const { return GetPiece() && GetPiece()->HasPointedEnd(); }

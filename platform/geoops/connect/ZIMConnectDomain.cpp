@@ -1,0 +1,152 @@
+#include "geoops/connect/ZIMConnectDomain.h"
+
+#include <algorithm>
+
+#include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/connect_tolerances.h"
+
+namespace {
+
+constexpr double kModelSize = ZIMGetDefaultTolerance().GetModelSize();
+/// A branch that runs along a side is inside by this much.
+constexpr double kSideTolerance = kConnectResolution / 2;
+/// A spline grows by this part of its wanted size at a time.
+constexpr double kPushRatio = 0.25;
+
+ZIMSurLimits Common(const ZIMSurLimits& iA, const ZIMSurLimits& iB) {
+  ZIMSurLimits common;
+  common.SetToIntersection(iA, iB);
+  return common;
+}
+
+ZIMSurLimits InModel(const ZIMSurLimits& iLimits) {
+  return Common(iLimits, {-kModelSize, -kModelSize, kModelSize, kModelSize});
+}
+
+/// The distance inside a box, leaving out the sides that it shares with the reach.
+double GetDepth(const ZIMSurParam& iParam, const ZIMSurLimits& iBox, const ZIMSurLimits& iReach) {
+  double depth = ZIMMathInfinite;
+  for (int k = 0; k < 2; ++k) {
+    if (iBox.GetLow()[k] > iReach.GetLow()[k]) depth = std::min(depth, iParam[k] - iBox.GetLow()[k]);
+    if (iBox.GetHigh()[k] < iReach.GetHigh()[k]) depth = std::min(depth, iBox.GetHigh()[k] - iParam[k]);
+  }
+  return depth;
+}
+
+}  // namespace
+
+ZIMConnectDomain::ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs,
+                                   const std::vector<ZIMConnectLimits>& iLimits)
+    : _Inputs(iInputs), _Boxes(iInputs.size()) {
+  for (std::size_t index = 0; index < iInputs.size(); ++index) {
+    const ZIMConnectInput& input = iInputs[index];
+    const ZIMConnectLimits& given = iLimits[index];
+    Boxes& boxes = _Boxes[index];
+    const ZIMSurLimits wanted = InModel(given.wanted.IsEmpty() ? input.GetLimits() : given.wanted);
+    if (given.isExtendable && !wanted.IsEmpty() && !input.GetMaxLimits().IsContaining(wanted)) input.Extend(wanted);
+
+    boxes.isExtendable = given.isExtendable;
+    boxes.reach = given.isExtendable ? InModel(input.GetMaxLimits()) : Common(wanted, input.GetLimits());
+    boxes.wanted = Common(wanted, boxes.reach);
+    boxes.cell = Common(given.cell, boxes.wanted);
+    if (boxes.cell.IsEmpty()) continue;
+    boxes.nearCell = {ZIMSurParam(0.5, 0.5, boxes.cell.GetLow(), boxes.wanted.GetLow()),
+                      ZIMSurParam(0.5, 0.5, boxes.cell.GetHigh(), boxes.wanted.GetHigh())};
+  }
+}
+
+bool ZIMConnectDomain::IsEmpty() const {
+  return std::ranges::any_of(_Boxes, [](const Boxes& iBoxes) { return iBoxes.wanted.IsEmpty(); });
+}
+
+std::vector<double> ZIMConnectDomain::GetSides(int iInput, int iCoordinate) const {
+  const Boxes& boxes = _Boxes[iInput];
+  std::vector<double> sides;
+  sides.reserve(6);
+  for (const ZIMSurLimits& box : {boxes.reach, boxes.wanted, boxes.nearCell}) {
+    if (!box.IsEmpty()) sides.insert(sides.end(), {box.GetLow()[iCoordinate], box.GetHigh()[iCoordinate]});
+  }
+  return sides;
+}
+
+double ZIMConnectDomain::GetMargin(const ZIMMarchVector& iPoint) const {
+  double inAll = ZIMMathInfinite, nearOne = -ZIMMathInfinite;
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    const Boxes& boxes = _Boxes[index];
+    const ZIMSurParam param = _Inputs[index].GetParam(iPoint);
+    inAll = std::min(inAll, GetDepth(param, boxes.wanted, boxes.reach));
+    if (!boxes.nearCell.IsEmpty()) nearOne = std::max(nearOne, GetDepth(param, boxes.nearCell, boxes.reach));
+  }
+  return std::max(inAll, nearOne);
+}
+
+bool ZIMConnectDomain::IsContaining(const ZIMMarchVector& iPoint) const {
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    if (!_Boxes[index].reach.IsContaining(_Inputs[index].GetParam(iPoint), kSideTolerance)) return false;
+  }
+  return GetMargin(iPoint) >= -kSideTolerance;
+}
+
+bool ZIMConnectDomain::IsWanted(const ZIMMarchVector& iPoint) const {
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    if (!_Boxes[index].wanted.IsContaining(_Inputs[index].GetParam(iPoint), kSideTolerance)) return false;
+  }
+  return true;
+}
+
+int ZIMConnectDomain::CountCells(const ZIMMarchVector& iPoint) const {
+  int count = 0;
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    count += _Boxes[index].cell.IsContaining(_Inputs[index].GetParam(iPoint), kSideTolerance);
+  }
+  return count;
+}
+
+std::optional<ZIMMarchVector> ZIMConnectDomain::CrossSeams(const ZIMMarchVector& iPoint) const {
+  ZIMMarchVector crossed = iPoint;
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    const ZIMConnectInput& input = _Inputs[index];
+    const ZIMMathPoint place = input.Eval(input.GetParam(iPoint)).point;
+    for (int coordinate = 0; coordinate < input.GetNbParams(); ++coordinate) {
+      const int k = input.GetFirstUnknown() + coordinate;
+      const double low = _Boxes[index].reach.GetLow()[coordinate], high = _Boxes[index].reach.GetHigh()[coordinate];
+      if (std::min(iPoint[k] - low, high - iPoint[k]) > kSideTolerance) continue;
+      crossed[k] = low + high - iPoint[k];
+      if (input.Eval(input.GetParam(crossed)).point.DistanceTo(place) > kConnectResolution) crossed[k] = iPoint[k];
+    }
+  }
+  return crossed == iPoint ? std::nullopt : std::optional(crossed);
+}
+
+bool ZIMConnectDomain::PushReach(const ZIMMarchVector& iPoint, int iUnknown, bool iHigh) {
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    const ZIMConnectInput& input = _Inputs[index];
+    Boxes& boxes = _Boxes[index];
+    const int coordinate = iUnknown - input.GetFirstUnknown();
+    if (coordinate < 0 || coordinate >= input.GetNbParams()) continue;
+    const int otherCells = CountCells(iPoint) - boxes.cell.IsContaining(input.GetParam(iPoint), kSideTolerance);
+    if (otherCells == 0 || !boxes.isExtendable || !input.CanGrowIn(coordinate)) return false;
+
+    const ZIMMathVector2D size = boxes.wanted.GetHigh() - boxes.wanted.GetLow();
+    ZIMMathVector2D push;
+    push[coordinate] = kPushRatio * size[coordinate];
+    const ZIMSurLimits before = boxes.reach;
+    input.Extend(iHigh ? ZIMSurLimits(before.GetLow(), before.GetHigh() + push)
+                       : ZIMSurLimits(before.GetLow() - push, before.GetHigh()));
+    boxes.reach = InModel(input.GetMaxLimits());
+    return boxes.reach != before;
+  }
+  return false;
+}
+
+void ZIMConnectDomain::Cover(const std::vector<ZIMMarchVector>& iPoints) const {
+  for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    if (!_Boxes[index].isExtendable) continue;
+    const ZIMSurLimits current = _Inputs[index].GetLimits();
+    ZIMSurLimits needed = current;
+    for (const ZIMMarchVector& point : iPoints) {
+      needed.AddInside(_Boxes[index].reach.Clamp(_Inputs[index].GetParam(point)));
+    }
+    if (needed != current) _Inputs[index].Extend(needed);
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMSurLimits.h"
+#include "geoops/marching/ZIMMarchSystem.h"
+
+class ZIMConnectInput;
+
+/// What the caller of a connect says of one input. The limits of a curve have v = 0; empty ones were not given.
+struct ZIMConnectLimits {
+  ZIMSurLimits wanted;
+  ZIMSurLimits cell;
+  bool isExtendable = false;
+};
+
+/// The region of the unknowns in which a connect follows its branches: within the reach of every input, and either
+/// within the limits wanted on all of them or near the cell of one.
+class ZIMConnectDomain {
+ public:
+  /// Extends the inputs that allow it and do not reach the limits wanted. The inputs must outlive the domain.
+  ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs, const std::vector<ZIMConnectLimits>& iLimits);
+
+  bool IsEmpty() const;
+  const ZIMSurLimits& GetWanted(int iInput) const { return _Boxes[iInput].wanted; }
+  /// As far as the input can be evaluated and may be used.
+  const ZIMSurLimits& GetReach(int iInput) const { return _Boxes[iInput].reach; }
+  /// The values of one parameter of an input at which a branch may enter or leave the region.
+  std::vector<double> GetSides(int iInput, int iCoordinate) const;
+
+  /// Positive inside the region and continuous, with no regard to the reaches.
+  double GetMargin(const ZIMMarchVector& iPoint) const;
+  bool IsContaining(const ZIMMarchVector& iPoint) const;
+  /// Within the limits wanted on every input.
+  bool IsWanted(const ZIMMarchVector& iPoint) const;
+  /// The number of inputs on which the point is in the cell limits.
+  int CountCells(const ZIMMarchVector& iPoint) const;
+  /// The same place on the other side of the seams that a point is on; nothing when it is on none.
+  std::optional<ZIMMarchVector> CrossSeams(const ZIMMarchVector& iPoint) const;
+
+  /// Extends a spline input at the bound of an unknown where a branch stopped, if that is allowed and the branch is
+  /// still in the cell of another input. False when the reach did not grow.
+  bool PushReach(const ZIMMarchVector& iPoint, int iUnknown, bool iHigh);
+  /// Makes the current limits of the extendable inputs hold the points.
+  void Cover(const std::vector<ZIMMarchVector>& iPoints) const;
+
+ private:
+  struct Boxes {
+    ZIMSurLimits wanted, reach, cell;
+    /// The cell and half of what is wanted beyond it, so that no piece ends on the very border of a face.
+    ZIMSurLimits nearCell;
+    bool isExtendable = false;
+  };
+
+  const std::vector<ZIMConnectInput>& _Inputs;
+  std::vector<Boxes> _Boxes;
+};

@@ -1,0 +1,55 @@
+#include "geoops/connect/ZIMConnectPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geoops/connect/march_vectors.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr int kNearestSpans = 6;
+constexpr int kNearestSteps = 4;
+
+}  // namespace
+
+ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
+  const ZIMConnectNode node = Eval(iParam);
+  return _System->GetSection(node.point, node.rate);
+}
+
+std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const {
+  std::vector<double> knots = GetKnots(iRange);
+  const int spans = static_cast<int>(knots.size()) - 1;
+  if (spans >= iLeastSpans) return knots;
+  const int parts = (iLeastSpans + spans - 1) / spans;
+  std::vector<double> samples;
+  samples.reserve(spans * parts + 1);
+  for (int span = 0; span < spans; ++span) {
+    for (int part = 0; part < parts; ++part)
+      samples.push_back(std::lerp(knots[span], knots[span + 1], 1.0 * part / parts));
+  }
+  samples.push_back(knots.back());
+  return samples;
+}
+
+ZIMConnectPath::Foot ZIMConnectPath::FindNearest(const ZIMMarchVector& iPoint, const ZIMMathInterval& iRange) const {
+  Foot best{iRange.low, ZIMdoubleMax};
+  // Keeps the place if it is the best so far, and answers the foot on its tangent.
+  const auto visit = [&](double iParam) {
+    const ZIMConnectNode node = Eval(iParam);
+    ZIMMarchVector miss;
+    for (int k = 0; k < kMaxMarchUnknowns; ++k) miss[k] = iPoint[k] - node.point[k];
+    const double distance = Length(miss), square = Product(node.rate, node.rate);
+    if (distance < best.distance) best = {iParam, distance};
+    return square > 0 ? std::clamp(iParam + Product(miss, node.rate) / square, iRange.low, iRange.high) : iParam;
+  };
+  for (double sample : GetSamples(iRange, kNearestSpans)) visit(sample);
+
+  // The two ends of a loop are one place, and the foot may be beside either.
+  const bool atJoint = _IsLoop && (best.param == iRange.low || best.param == iRange.high);
+  for (double param : atJoint ? std::vector{iRange.low, iRange.high} : std::vector{best.param}) {
+    for (int step = 0; step <= kNearestSteps; ++step) param = visit(param);
+  }
+  return best;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "geoops/connect/ZIMSectionSystem.h"
+#include "geoops/connect/connect_types.h"
+#include "math/ZIMMathInterval.h"
+#include "math/ZIMMathLine.h"
+
+class ZIMGeoFactory;
+
+/// The unknowns of a connect at a parameter of a path, and their derivatives.
+struct ZIMConnectNode {
+  double param = 0;
+  ZIMMarchVector point{};
+  ZIMMarchVector rate{};
+};
+
+/// A translation along a line or a rotation about it, under which every input stays the same.
+struct ZIMConnectMotion {
+  bool isRotation = false;
+  ZIMMathLine axis;
+};
+
+/// One branch of a connect's solution, as a function of a parameter that is close to the length of its tracks.
+class ZIMConnectPath {
+ public:
+  using End = ZIMConnectBranchEnd;
+  struct Foot {
+    double param;
+    double distance;
+  };
+
+  virtual ~ZIMConnectPath() = default;
+
+  const ZIMSectionSystem& GetSystem() const { return *_System; }
+  const ZIMMathInterval& GetRange() const { return _Range; }
+  /// 0 is the low end, 1 the high.
+  const End& GetEnd(int iEnd) const { return _Ends[iEnd]; }
+  /// It comes back to the same unknowns, and is periodic.
+  bool IsLoop() const { return _IsLoop; }
+  /// The motion that carries its sections onto each other, if one is known.
+  const std::optional<ZIMConnectMotion>& GetMotion() const { return _Motion; }
+  /// That motion, and the parameter of every edge, advance in proportion to the path's parameter.
+  virtual bool IsUniform() const = 0;
+  /// How far it may be from the exact solution.
+  virtual double GetMaxGap() const = 0;
+
+  /// Also somewhat beyond the range.
+  virtual ZIMConnectNode Eval(double iParam) const = 0;
+  ZIMCrossSection GetSection(double iParam) const;
+  /// Ascending parameters from one end of iRange to the other, between which the path is one simple formula.
+  virtual std::vector<double> GetKnots(const ZIMMathInterval& iRange) const = 0;
+  /// The knots, and enough values between them for that many spans.
+  std::vector<double> GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const;
+  /// The place in iRange that is nearest in the space of the unknowns, where the two sides of a seam are far apart.
+  Foot FindNearest(const ZIMMarchVector& iPoint, const ZIMMathInterval& iRange) const;
+
+  /// The track on a surface input over iRange, with the path's parameter. It must have a length.
+  virtual ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
+                                 const ZIMMathInterval& iRange) const = 0;
+
+ protected:
+  ZIMConnectPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const std::optional<ZIMConnectMotion>& iMotion)
+      : _System(std::move(iSystem)), _Motion(iMotion) {}
+
+  std::shared_ptr<const ZIMSectionSystem> _System;
+  std::optional<ZIMConnectMotion> _Motion;
+  ZIMMathInterval _Range;
+  std::array<End, 2> _Ends;
+  bool _IsLoop = false;
+};

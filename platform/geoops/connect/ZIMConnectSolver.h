@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geoops/connect/ZIMConnectMarcher.h"
+#include "geoops/connect/ZIMConnectStretch.h"
+#include "math/ZIMFunctionRef.h"
+
+/// Gathers the chains of a connect that its seeds ask for, each once. It picks among the closed forms where there are
+/// some, and otherwise marches from each seed.
+class ZIMConnectSolver {
+ public:
+  using Filter = ZIMFunctionRef<bool(const ZIMMarchVector&)>;
+
+  /// The domain must outlive the solver.
+  ZIMConnectSolver(std::shared_ptr<const ZIMSectionSystem> iSystem, ZIMConnectDomain& ioDomain,
+                   const std::vector<ZIMMarchVector>& iSingulars);
+
+  /// Adds the chain through the solution nearest to a guess, if iAccepts that solution. False when there is none.
+  bool AddThrough(const ZIMMarchVector& iGuess, Filter iAccepts);
+  /// Adds the chains that leave the singular points.
+  void AddAroundSingulars();
+  /// Adds all those that enter the limits wanted.
+  void AddAll();
+
+  bool HasChains() const { return !_Chosen.empty(); }
+  /// In the order in which they were added.
+  std::vector<const ZIMConnectChain*> GetChains() const;
+
+ private:
+  void TraceAll();
+  void Adopt(const std::shared_ptr<const ZIMConnectPath>& iPath);
+  bool IsTraced(const ZIMMarchVector& iSolution, double iTolerance) const;
+  bool ChooseNearest(const ZIMMarchVector& iPoint, double iReach, Filter iAccepts);
+  void Choose(int iChain);
+
+  std::shared_ptr<const ZIMSectionSystem> _System;
+  ZIMConnectDomain& _Domain;
+  /// None when the closed forms gave every path.
+  std::optional<ZIMConnectMarcher> _Marcher;
+  std::vector<std::shared_ptr<const ZIMConnectPath>> _Paths;
+  std::vector<ZIMConnectChain> _Chains;
+  std::vector<int> _Chosen;
+};

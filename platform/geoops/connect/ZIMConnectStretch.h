@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "geoops/connect/connect_types.h"
+#include "math/ZIMMathInterval.h"
+
+class ZIMConnectPath;
+
+struct ZIMTwistRange {
+  ZIMConnectTwistKind kind;
+  ZIMMathInterval range;
+};
+
+/// The part of a path that makes one piece.
+struct ZIMConnectStretch {
+  std::shared_ptr<const ZIMConnectPath> path;
+  ZIMMathInterval range;
+  std::array<ZIMConnectCut, 2> cuts{ZIMConnectCut::kNone, ZIMConnectCut::kNone};
+  /// For each track, and for the centre: it goes farther than the resolution.
+  std::array<bool, 2> trackMoves{};
+  bool centerMoves = false;
+  /// +1 when the path runs along n1 x n0, the normals pointing to the ball; else -1.
+  short sense = 1;
+
+  /// That of the path at the start (0) or the end (1), if the stretch reaches it; else a regular one.
+  ZIMConnectBranchEnd GetEnd(int iEnd) const;
+  /// In increasing order.
+  std::vector<ZIMTwistRange> FindTwists() const;
+};
+
+/// Stretches of one path, each starting where the one before ends.
+struct ZIMConnectChain {
+  std::vector<ZIMConnectStretch> stretches;
+  /// There are several, and the last ends where the first starts.
+  bool isRing = false;
+};
+
+/// Cuts a path where the ball becomes tangent to a bumper and where a contact on an edge turns back. Stretches on which
+/// such a contact does not hold, or that have no length, are left out.
+std::vector<ZIMConnectChain> CutIntoChains(const std::shared_ptr<const ZIMConnectPath>& iPath);

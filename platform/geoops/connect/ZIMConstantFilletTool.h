@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "geoops/connect/ZIMConnectTool.h"
+
+/// A ball of fixed radius that touches two surfaces or edges. The section is its shorter arc between the contacts.
+class ZIMConstantFilletTool : public ZIMConnectTool {
+ public:
+  /// A radius that is not above the resolution makes a placeholder, which fits no connect.
+  explicit ZIMConstantFilletTool(double iRadius = 0) : _Radius(iRadius) {}
+
+  double GetRadius() const { return _Radius; }
+
+  ZIMConnectToolType GetType() const override { return ZIMConnectToolType::kConstantFillet; }
+  std::unique_ptr<ZIMConnectTool> Clone() const override;
+  std::unique_ptr<ZIMSectionSystem> CreateSystem(std::vector<ZIMConnectInput> iInputs) const override;
+
+ private:
+  double _Radius;
+};

@@ -1,0 +1,214 @@
+#include "geoops/connect/ZIMRollingBallSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/bumpers.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
+constexpr int kCentersRoundAnEdge = 8;
+/// Of two balls through two points of edges, how much being on the side of the bumpers counts against being tangent.
+constexpr double kBumperWeight = 0.05;
+
+/// The centres of the balls that touch a profile. The radius of a circle is negative when the ball does not fit in it.
+ZIMProfile Offset(ZIMProfile iProfile, double iRadius) {
+  if (iProfile.isLine) {
+    iProfile.point += iRadius * iProfile.normal;
+  } else {
+    iProfile.radius += iProfile.side * iRadius;
+  }
+  return iProfile;
+}
+
+std::vector<ZIMMathVector2D> CrossLines(const ZIMProfile& iA, const ZIMProfile& iB) {
+  const double sine = Cross(iA.normal, iB.normal);
+  if (std::abs(sine) < ZIMGetDefaultTolerance().GetAngleEpsilon()) return {};
+  return {iA.point + Dot(iB.point - iA.point, iB.normal) / sine * iA.normal.TurnedLeft()};
+}
+
+/// The points of a circle on the line that lies at a signed distance from its centre.
+std::vector<ZIMMathVector2D> CutCircle(const ZIMProfile& iCircle, const ZIMMathVector2D& iNormal, double iDistance) {
+  const double square = iCircle.radius * iCircle.radius - iDistance * iDistance;
+  if (!(square > 0)) return {};
+  const ZIMMathVector2D middle = iCircle.point + iDistance * iNormal, half = std::sqrt(square) * iNormal.TurnedLeft();
+  return {middle + half, middle - half};
+}
+
+std::vector<ZIMMathVector2D> Intersect(const ZIMProfile& iA, const ZIMProfile& iB) {
+  if (iA.isLine && iB.isLine) return CrossLines(iA, iB);
+  if (iA.isLine) return CutCircle(iB, iA.normal, Dot(iA.point - iB.point, iA.normal));
+  if (iB.isLine) return Intersect(iB, iA);
+  const ZIMMathVector2D apart = iB.point - iA.point;
+  const double distance = apart.Norm();
+  if (distance < kConnectSlack) return {};
+  const double toChord = (distance * distance + iA.radius * iA.radius - iB.radius * iB.radius) / (2 * distance);
+  return CutCircle(iA, apart / distance, toChord);
+}
+
+}  // namespace
+
+ZIMRollingBallSystem::ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius)
+    : ZIMSectionSystem(std::move(iInputs)), _Radius(iRadius) {}
+
+bool ZIMRollingBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
+                                    ZIMMarchMatrix& oJacobian) const {
+  oJacobian = {};
+  int row = 0;
+  for (const ZIMConnectInput& input : GetInputs()) {
+    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, row, oValues, oJacobian)
+                                              : EvaluateOnEdge(input, iPoint, row, oValues, oJacobian);
+    if (!isDefined) return false;
+    row += input.GetNbParams() + 1;
+  }
+  return true;
+}
+
+bool ZIMRollingBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
+                                             ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  const double area = product.Norm();
+  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+
+  const ZIMMathVector normal = product / area;
+  const double offset = _Radius * iInput.GetOrientation();
+  const auto swing = [&](const ZIMMathVector& iRate) { return offset / area * (iRate - Dot(iRate, normal) * normal); };
+  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
+  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const ZIMMathVector miss = local.GetPoint() + offset * normal - GetCenter(iPoint);
+  for (int axis = 0; axis < 3; ++axis) {
+    ZIMMarchVector& row = oJacobian[iRow + axis];
+    oValues[iRow + axis] = miss[axis];
+    row[iInput.GetFirstUnknown()] = alongU[axis];
+    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
+    row[GetNbParams() + axis] = -1;
+  }
+  return true;
+}
+
+bool ZIMRollingBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
+                                          ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
+  const int unknown = iInput.GetFirstUnknown();
+  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
+  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
+  const double speed = local.first.Norm(), length = spoke.Norm();
+  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
+
+  const ZIMMathVector tangent = local.first / speed;
+  oValues[iRow] = Dot(spoke, tangent);
+  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
+  SetCenter(tangent, oJacobian[iRow]);
+  oValues[iRow + 1] = length - _Radius;
+  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
+  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  return true;
+}
+
+ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+  ZIMCrossSection section;
+  section.radius = _Radius;
+  section.center = {GetCenter(iUnknowns), GetCenter(iRates).AsVector()};
+  for (int track = 0; track < 2; ++track) {
+    const ZIMConnectInput& input = GetInputs()[track];
+    const ZIMConnectInput::Local local = input.Eval(input.GetParam(iUnknowns));
+    const ZIMSurParam rate = input.GetParam(iRates);
+    section.contacts[track] = {local.point, rate[0] * local.alongU + rate[1] * local.alongV};
+  }
+
+  // The apex has the cosine of half the angle as its weight w, and lies R / w from the centre on the bisector.
+  const auto& [first, second] = section.contacts;
+  const ZIMMovingPoint& center = section.center;
+  const ZIMMathVector toChord = Middle(first.point, second.point) - center.point;
+  const ZIMMathVector toChordRate = (first.rate + second.rate) / 2 - center.rate;
+  const ZIMMathVector bisector = toChord.Normalized();
+  const double weight = toChord.Norm() / _Radius, weightRate = Dot(toChordRate, bisector) / _Radius;
+  const ZIMMathVector apex = weight * center.point.AsVector() + _Radius * bisector;
+  const ZIMMathVector apexRate = weightRate * center.point.AsVector() + weight * center.rate +
+                                 _Radius * ZIMDerivNormedVector(toChord, toChordRate);
+  section.apex = {apex[0], apex[1], apex[2], weight};
+  section.apexRate = {apexRate[0], apexRate[1], apexRate[2], weightRate};
+  return section;
+}
+
+ZIMMathPoint ZIMRollingBallSystem::GetOffsetPoint(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
+  const ZIMMathPoint point = iInput.GetSurface()->EvalPoint(iParam);
+  const std::optional<ZIMMathDirection> normal = iInput.GetSurface()->EvalNormal(iParam);
+  return normal ? point + _Radius * iInput.GetOrientation() * normal->AsVector() : point;
+}
+
+ZIMMarchVector ZIMRollingBallSystem::Complete(const ZIMConnectPoint& iPoint) const {
+  ZIMMarchVector unknowns{};
+  std::copy_n(iPoint.begin(), GetNbParams(), unknowns.begin());
+  ZIMMathVector sum;
+  int count = 0;
+  for (const ZIMConnectInput& input : GetInputs()) {
+    if (!input.GetSurface()) continue;
+    sum += GetOffsetPoint(input, input.GetParam(unknowns)).AsVector();
+    ++count;
+  }
+  SetCenter(count > 0 ? sum / count : GuessCenterOnEdges(unknowns).AsVector(), unknowns);
+  return unknowns;
+}
+
+ZIMMathPoint ZIMRollingBallSystem::GuessCenterOnEdges(const ZIMMarchVector& iUnknowns) const {
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iUnknowns));
+  const ZIMConnectInput::Local to = second.Eval(second.GetParam(iUnknowns));
+
+  // Two balls are tangent to the first edge and pass through the contact on the second.
+  const ZIMMathVector tangent = from.alongU.Normalized(), chord = to.point - from.point;
+  const ZIMMathVector across = chord - Dot(chord, tangent) * tangent;
+  const double ahead = std::min(_Radius, chord.SquareNorm() / (2 * std::max(across.Norm(), kLeastDivisor)));
+  const ZIMMathPoint middle = from.point + ahead * across.Normalized();
+  const ZIMMathVector aside = std::sqrt(_Radius * _Radius - ahead * ahead) * Cross(tangent, across).Normalized();
+
+  ZIMMathVector rollingSide;
+  for (const ZIMConnectInput& input : GetInputs()) {
+    if (const auto bumper = EvalBumper(input.GetEdge(), 0, input.GetParam(iUnknowns)[0])) rollingSide += bumper->normal;
+  }
+  const auto misfit = [&](const ZIMMathPoint& iCenter) {
+    return std::abs(Dot(iCenter - to.point, to.alongU.Normalized())) -
+           kBumperWeight * Dot(iCenter - middle, rollingSide);
+  };
+  return misfit(middle + aside) <= misfit(middle - aside) ? middle + aside : middle - aside;
+}
+
+std::vector<ZIMMathPoint> ZIMRollingBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
+  const ZIMConnectInput& input = GetInput(iInput);
+  if (input.GetSurface()) return {GetOffsetPoint(input, iParam)};
+  const ZIMConnectInput::Local local = input.Eval(iParam);
+  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
+  std::vector<ZIMMathPoint> centers;
+  for (int k = 0; k < kCentersRoundAnEdge; ++k) {
+    const double angle = ZIM2PI * k / kCentersRoundAnEdge;
+    centers.push_back(local.point + _Radius * (std::cos(angle) * x + std::sin(angle) * y));
+  }
+  return centers;
+}
+
+std::optional<std::vector<ZIMProfileSection>> ZIMRollingBallSystem::SolveProfiles(const ZIMProfile& iFirst,
+                                                                                  const ZIMProfile& iSecond) const {
+  const auto contact = [this](const ZIMProfile& iProfile, const ZIMMathVector2D& iCenter) {
+    if (iProfile.isLine) return iCenter - _Radius * iProfile.normal;
+    return iProfile.point + iProfile.radius / Offset(iProfile, _Radius).radius * (iCenter - iProfile.point);
+  };
+  // A ball that fills a circle touches it everywhere, and has no section.
+  const auto isFilled = [](const ZIMProfile& iOffset) {
+    return !iOffset.isLine && std::abs(iOffset.radius) < kConnectSlack;
+  };
+  const ZIMProfile first = Offset(iFirst, _Radius), second = Offset(iSecond, _Radius);
+  std::vector<ZIMProfileSection> sections;
+  if (isFilled(first) || isFilled(second)) return sections;
+  for (const ZIMMathVector2D& center : Intersect(first, second)) {
+    sections.push_back({center, {contact(iFirst, center), contact(iSecond, center)}});
+  }
+  return sections;
+}

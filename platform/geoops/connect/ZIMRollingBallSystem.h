@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geoops/connect/ZIMSectionSystem.h"
+
+/// A ball of radius R and centre C on two inputs. At a contact P on a surface, C = P + R n; on an edge, C - P has the
+/// length R and is normal to the edge. With C among the unknowns the system stays regular where an offset surface has
+/// a cusp, or shrinks to a curve.
+class ZIMRollingBallSystem final : public ZIMSectionSystem {
+ public:
+  ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius);
+
+  int GetNbUnknowns() const override { return GetNbParams() + 3; }
+  bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
+
+  ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
+  ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
+  std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
+  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMProfile& iFirst,
+                                                              const ZIMProfile& iSecond) const override;
+
+ private:
+  bool EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                         ZIMMarchMatrix& oJacobian) const;
+  bool EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                      ZIMMarchMatrix& oJacobian) const;
+  ZIMMathPoint GetOffsetPoint(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const;
+  ZIMMathPoint GuessCenterOnEdges(const ZIMMarchVector& iUnknowns) const;
+
+  double _Radius;
+};

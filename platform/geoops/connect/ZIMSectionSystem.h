@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/ZIMCrossSection.h"
+#include "geoops/marching/ZIMMarchSystem.h"
+#include "math/ZIMMathVector2D.h"
+
+/// The cut of an input by a plane across the motion that leaves it unchanged: a line, a circle, or for an edge a point.
+struct ZIMProfile {
+  bool isLine = false;
+  /// On the line, or the centre of the circle.
+  ZIMMathVector2D point;
+  /// Of the line: unit, towards the section.
+  ZIMMathVector2D normal;
+  /// Of the circle: 0 for a point.
+  double radius = 0;
+  /// Of the circle: +1 when the section is outside it, -1 inside.
+  int side = 1;
+};
+
+/// A section in the plane of two profiles.
+struct ZIMProfileSection {
+  ZIMMathVector2D center;
+  std::array<ZIMMathVector2D, 2> contacts;
+};
+
+/// The equations of a section law between given inputs, on whose geometry it holds a reference.
+/// The unknowns are those of a connect point, then the centre of the section, then any that the law adds.
+class ZIMSectionSystem : public ZIMMarchSystem {
+ public:
+  explicit ZIMSectionSystem(std::vector<ZIMConnectInput> iInputs);
+  ZIMSectionSystem(const ZIMSectionSystem&) = delete;
+  ZIMSectionSystem& operator=(const ZIMSectionSystem&) = delete;
+  ~ZIMSectionSystem() override;
+
+  const std::vector<ZIMConnectInput>& GetInputs() const { return _Inputs; }
+  int GetNbInputs() const { return static_cast<int>(_Inputs.size()); }
+  /// Raises when there is none.
+  const ZIMConnectInput& GetInput(int iInput) const;
+
+  /// The size of a connect point, and so the index of the centre.
+  int GetNbParams() const { return _NbParams; }
+  ZIMMathPoint GetCenter(const ZIMMarchVector& iUnknowns) const {
+    return {iUnknowns[_NbParams], iUnknowns[_NbParams + 1], iUnknowns[_NbParams + 2]};
+  }
+  void SetCenter(const ZIMMathVector& iCenter, ZIMMarchVector& ioUnknowns) const {
+    for (int axis = 0; axis < 3; ++axis) ioUnknowns[_NbParams + axis] = iCenter[axis];
+  }
+  ZIMConnectPoint ToConnectPoint(const ZIMMarchVector& iUnknowns) const;
+
+  /// How fast a section advances along n1 x n0. Where it is twisted, the support that causes the twist decides, for
+  /// the blend goes on along that one.
+  double GetAdvance(const ZIMCrossSection& iSection) const;
+
+  // What each law supplies besides its equations
+
+  /// The section at a solution, moving as the unknowns do.
+  virtual ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const = 0;
+  /// The unknowns that go best with a connect point, which may be approximate.
+  virtual ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const = 0;
+  /// Where the centre may be when the section touches an input there: a few places, evenly spread.
+  virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
+  /// Every section between two profiles; nothing when the law has no closed form.
+  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMProfile& iFirst,
+                                                                      const ZIMProfile& iSecond) const = 0;
+
+ private:
+  std::vector<ZIMConnectInput> _Inputs;
+  int _NbParams = 0;
+};

@@ -1,0 +1,191 @@
+#include "geoops/connect/ZIMUniformPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
+#include "geoops/connect/ZIMConnectDomain.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
+
+namespace {
+
+/// A rate below this is rounding.
+constexpr double kLeastRate = ZIMGetDefaultTolerance().GetNumericEpsilon();
+constexpr double kModelSize = ZIMGetDefaultTolerance().GetModelSize();
+
+/// The rate of the parameter whose derivative is iAlong, when the point has that velocity. The parameters of analytic
+/// surfaces are orthogonal.
+double GetRate(const ZIMMathVector& iVelocity, const ZIMMathVector& iAlong) {
+  const double square = iAlong.SquareNorm();
+  const double rate = square > kLeastRate ? Dot(iVelocity, iAlong) / square : 0;
+  return std::abs(rate) > kLeastRate ? rate : 0;
+}
+
+double AngleOf(const ZIMMathVector2D& iVector) { return std::atan2(iVector[1], iVector[0]); }
+
+}  // namespace
+
+ZIMUniformPath::ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const ZIMConnectMotion& iMotion,
+                               const ZIMMarchVector& iSolution)
+    : ZIMConnectPath(std::move(iSystem), iMotion), _Origin(iSolution), _Speed(1) {
+  const ZIMMathVector& direction = iMotion.axis.GetDirection();
+  double fastest = 0;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = _System->GetInput(index);
+    const ZIMSurParam param = input.GetParam(_Origin);
+    const ZIMConnectInput::Local local = input.Eval(param);
+    const ZIMMathVector velocity =
+        iMotion.isRotation ? Cross(direction, local.point - iMotion.axis.GetOrigin()) : direction;
+    fastest = std::max(fastest, velocity.Norm());
+
+    const ZIMPlane* plane = input.GetSurface() ? ZIMCast<ZIMPlane>(input.GetSurface()->GetBasicSurface()) : nullptr;
+    if (iMotion.isRotation && plane) {
+      const ZIMSurParam center = plane->Project(iMotion.axis.GetOrigin());
+      _Pivots[index] = Pivot{center, param - center, Dot(plane->GetNormal(), direction) > 0 ? 1 : -1};
+    } else {
+      input.SetParam({GetRate(velocity, local.alongU), GetRate(velocity, local.alongV)}, _Rates);
+    }
+  }
+  // The parameter is the length of the longer track.
+  if (iMotion.isRotation) SetSpeed(1 / std::max(fastest, kConnectResolution));
+  if (_System->GetAdvance(GetSection(0)) < 0) SetSpeed(-_Speed);
+}
+
+void ZIMUniformPath::SetSpeed(double iSpeed) {
+  for (double& rate : _Rates) rate *= iSpeed / _Speed;
+  _Speed = iSpeed;
+}
+
+ZIMConnectNode ZIMUniformPath::Eval(double iParam) const {
+  ZIMConnectNode node{iParam, _Origin, _Rates};
+  for (int k = 0; k < _System->GetNbParams(); ++k) node.point[k] += iParam * _Rates[k];
+  const ZIMMathVector& direction = _Motion->axis.GetDirection();
+  const ZIMMathPoint center = _System->GetCenter(_Origin);
+  const double travel = _Speed * iParam;
+  if (!_Motion->isRotation) {
+    _System->SetCenter(center.AsVector() + travel * direction, node.point);
+    _System->SetCenter(_Speed * direction, node.rate);
+    return node;
+  }
+
+  const double cosine = std::cos(travel), sine = std::sin(travel);
+  const ZIMMathVector ahead = Cross(direction, center - _Motion->axis.GetOrigin()), outward = Cross(ahead, direction);
+  _System->SetCenter(center.AsVector() + (cosine - 1) * outward + sine * ahead, node.point);
+  _System->SetCenter(_Speed * (cosine * ahead - sine * outward), node.rate);
+  for (int index = 0; index < 2; ++index) {
+    if (!_Pivots[index]) continue;
+    const auto& [pivot, start, sense] = *_Pivots[index];
+    const ZIMMathVector2D arm = cosine * start + sense * sine * start.TurnedLeft();
+    _System->GetInputs()[index].SetParam(pivot + arm, node.point);
+    _System->GetInputs()[index].SetParam(ZIMSurParam() + sense * _Speed * arm.TurnedLeft(), node.rate);
+  }
+  return node;
+}
+
+ZIMPCurve* ZIMUniformPath::CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
+                                       const ZIMMathInterval& iRange) const {
+  const ZIMCrvLimits limits(iRange.low, iRange.high);
+  const std::optional<Pivot>& pivot = _Pivots[iInput.GetFirstUnknown() == 0 ? 0 : 1];
+  if (!pivot) {
+    return iFactory->CreatePLine(iInput.GetParam(Eval(iRange.low).point), iInput.GetParam(Eval(iRange.high).point),
+                                 iInput.GetSurface(), limits);
+  }
+  const short sense = pivot->sense * _Speed > 0 ? 1 : -1;
+  const double start = sense * AngleOf(pivot->arm) + std::abs(_Speed) * iRange.low;
+  const double sweep = std::min(std::abs(_Speed) * iRange.GetLength(), ZIM2PI);
+  return iFactory->CreatePCircle(pivot->arm.Norm(), pivot->center, start, start + sweep, iInput.GetSurface(), limits,
+                                 sense);
+}
+
+std::optional<ZIMMathInterval> ZIMUniformPath::GetTurn(int iInput, const ZIMConnectDomain& iDomain) const {
+  const int k = _System->GetInput(iInput).GetFirstUnknown();
+  if (_Rates[k] == 0) return std::nullopt;
+  const double a = (iDomain.GetReach(iInput).GetLowU() - _Origin[k]) / _Rates[k];
+  const double b = (iDomain.GetReach(iInput).GetHighU() - _Origin[k]) / _Rates[k];
+  return ZIMMathInterval{std::min(a, b), std::max(a, b)};
+}
+
+std::vector<std::shared_ptr<const ZIMConnectPath>> ZIMUniformPath::Clip(const ZIMConnectDomain& iDomain) const {
+  std::vector<std::shared_ptr<const ZIMConnectPath>> parts;
+  if (!_Motion->isRotation) {
+    AppendInsideParts(iDomain, {-2 * kModelSize, 2 * kModelSize}, parts);
+    return parts;
+  }
+  const std::optional<ZIMMathInterval> first = GetTurn(0, iDomain), second = GetTurn(1, iDomain);
+  if (!first || !second) {
+    if (first || second) AppendInsideParts(iDomain, first ? *first : *second, parts);
+    return parts;
+  }
+
+  // Both inputs have a seam: the turn of the first meets at most two successive turns of the second.
+  const double period = ZIM2PI / std::abs(_Speed);
+  const double nearest = std::floor((first->low - second->low) / period) * period;
+  const int k = _System->GetInput(1).GetFirstUnknown();
+  for (double shift : {nearest, nearest + period}) {
+    ZIMUniformPath turned = *this;
+    turned._Origin[k] -= shift * _Rates[k];
+    const ZIMMathInterval common{std::max(first->low, second->low + shift),
+                                 std::min(first->high, second->high + shift)};
+    turned.AppendInsideParts(iDomain, common, parts);
+  }
+  return parts;
+}
+
+std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomain,
+                                                  const ZIMMathInterval& iRange) const {
+  std::vector<double> crossings;
+  crossings.reserve(16);
+  const auto add = [&](double iParam) {
+    if (iRange.Contains(iParam, -kConnectSlack)) crossings.push_back(iParam);
+  };
+  const double period = ZIM2PI / std::abs(_Speed);
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = _System->GetInput(index);
+    const std::optional<Pivot>& pivot = _Pivots[index];
+    for (int coordinate = 0; coordinate < input.GetNbParams(); ++coordinate) {
+      const int k = input.GetFirstUnknown() + coordinate;
+      if (!pivot && _Rates[k] == 0) continue;
+      for (double side : iDomain.GetSides(index, coordinate)) {
+        if (!pivot) {
+          add((side - _Origin[k]) / _Rates[k]);
+          continue;
+        }
+        const double offset = side - pivot->center[coordinate], radius = pivot->arm.Norm();
+        if (!(std::abs(offset) < radius)) continue;
+        const double opening = std::acos(offset / radius);
+        for (double angle : {coordinate * ZIMPIBY2 - opening, coordinate * ZIMPIBY2 + opening}) {
+          const double param = (angle - AngleOf(pivot->arm)) / (pivot->sense * _Speed);
+          add(param + period * std::ceil((iRange.low - param) / period));
+        }
+      }
+    }
+  }
+  crossings.insert(crossings.end(), {iRange.low, iRange.high});
+  std::ranges::sort(crossings);
+  return crossings;
+}
+
+void ZIMUniformPath::AppendInsideParts(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange,
+                                       std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const {
+  if (iRange.GetLength() < kConnectResolution) return;
+  std::shared_ptr<ZIMUniformPath> open;
+  const std::vector<double> crossings = FindCrossings(iDomain, iRange);
+  for (std::size_t k = 1; k < crossings.size(); ++k) {
+    const ZIMMathInterval span{crossings[k - 1], crossings[k]};
+    if (span.GetLength() < kConnectSlack) continue;
+    if (!iDomain.IsContaining(Eval(span.GetMiddle()).point)) {
+      open = nullptr;
+    } else if (open) {
+      open->_Range.high = span.high;
+    } else {
+      open = std::make_shared<ZIMUniformPath>(*this);
+      open->_Range = span;
+      ioParts.push_back(open);
+    }
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geoops/connect/ZIMConnectPath.h"
+
+class ZIMConnectDomain;
+
+/// One section carried along by a motion. Each parameter of each input is linear in the path's, except that under a
+/// rotation the contact on a plane turns about a pivot.
+class ZIMUniformPath final : public ZIMConnectPath {
+ public:
+  /// iSolution is the section at the parameter 0. The path runs along n1 x n0, and has no range yet.
+  ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const ZIMConnectMotion& iMotion,
+                 const ZIMMarchVector& iSolution);
+
+  /// Its parts within a domain. They end at the seams.
+  std::vector<std::shared_ptr<const ZIMConnectPath>> Clip(const ZIMConnectDomain& iDomain) const;
+
+  bool IsUniform() const override { return true; }
+  double GetMaxGap() const override { return 0; }
+  ZIMConnectNode Eval(double iParam) const override;
+  std::vector<double> GetKnots(const ZIMMathInterval& iRange) const override { return {iRange.low, iRange.high}; }
+  ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
+                         const ZIMMathInterval& iRange) const override;
+
+ private:
+  struct Pivot {
+    ZIMSurParam center;
+    /// From the centre to the contact at the parameter 0.
+    ZIMMathVector2D arm;
+    /// +1 when the normal of the plane is along the axis, else -1.
+    int sense;
+  };
+
+  void SetSpeed(double iSpeed);
+  /// The parameters between which an input that turns about the axis is within its reach; nothing for another input.
+  std::optional<ZIMMathInterval> GetTurn(int iInput, const ZIMConnectDomain& iDomain) const;
+  std::vector<double> FindCrossings(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange) const;
+  void AppendInsideParts(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange,
+                         std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
+
+  ZIMMarchVector _Origin;
+  /// Of the parameters that are linear; the rest is 0.
+  ZIMMarchVector _Rates{};
+  /// Of the motion: a length or an angle for each unit of the parameter, of either sign.
+  double _Speed = 0;
+  std::array<std::optional<Pivot>, 2> _Pivots;
+};

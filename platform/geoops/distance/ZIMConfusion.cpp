@@ -1,0 +1,73 @@
+#include "geoops/distance/ZIMConfusion.h"
+
+#include <algorithm>
+
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geoops/distance/ZIMCurveStretch.h"
+
+namespace {
+
+/// By projection when the point's own edge curve has nothing in common with iCurve.
+ZIMCrvParam ParamOn(const ZIMEdgeCurve* iCurve, const ZIMPointOnEdgeCurve* iPoint) {
+  if (iPoint->GetEdgeCurve()->IsRelatedTo(iCurve)) return iPoint->GetParam(iCurve);
+  return NearestOnCurve(iPoint->GetMathPoint(), iCurve, iCurve->GetMaxLimits()).param;
+}
+
+}  // namespace
+
+void ZIMConfusionPtPt::Run() { _Confused = _Point1->GetMathPoint().DistanceTo(_Point2->GetMathPoint()) <= _Tolerance; }
+
+void ZIMConfusionPtOnCrv::Run() {
+  _Confused = _Curve->EvalPoint(_Param1).DistanceTo(_Curve->EvalPoint(_Param2)) <= _Tolerance &&
+              _Curve->GetLength(_Param1, _Param2) <= _Tolerance;
+}
+
+void ZIMConfusionCrvCrv::Run() {
+  _Confused = _Absorbed = false;
+  if (_Limits1.IsEmpty() || _Limits2.IsEmpty()) return;
+  const ZIMCurveStretch first(_Curve1, _Limits1), second(_Curve2, _Limits2);
+  const auto isNear = [&](double iValue) { return !second.FindMinima(_Curve1->EvalPoint(iValue), _Tolerance).empty(); };
+  double previous = first.GetLow();
+  for (const ZIMCurveStretch::Sample& sample : first.GetSamples()) {
+    if (!isNear(sample.value) || !isNear((previous + sample.value) / 2)) return;
+    previous = sample.value;
+  }
+  // A stretch that is no longer than the tolerance band is wide may just as well lie across it.
+  _Confused = first.GetRoughLength() > 2 * _Tolerance;
+  _Absorbed = !_Confused;
+}
+
+std::unique_ptr<ZIMConfusionPtPt> ZIMCreateConfusion(ZIMGeoFactory*, const ZIMSoftwareConfiguration*,
+                                                     const ZIMPoint* iPoint1, const ZIMPoint* iPoint2,
+                                                     double iTolerance, ZIMSkillValue iSkill) {
+  if (!iPoint1 || !iPoint2) return nullptr;
+  return RunIfAsked(std::make_unique<ZIMConfusionPtPt>(iPoint1, iPoint2, iTolerance), iSkill);
+}
+
+std::unique_ptr<ZIMConfusionPtOnCrv> ZIMCreateConfusion(ZIMGeoFactory*, const ZIMSoftwareConfiguration*,
+                                                        const ZIMCrvParam& iParam1, const ZIMCrvParam& iParam2,
+                                                        const ZIMEdgeCurve* iCurve, double iTolerance,
+                                                        ZIMSkillValue iSkill) {
+  if (!iCurve) return nullptr;
+  return RunIfAsked(std::make_unique<ZIMConfusionPtOnCrv>(iParam1, iParam2, iCurve, iTolerance), iSkill);
+}
+
+std::unique_ptr<ZIMConfusionPtOnCrv> ZIMCreateConfusion(ZIMGeoFactory* iFactory,
+                                                        const ZIMSoftwareConfiguration* iConfig,
+                                                        const ZIMPointOnEdgeCurve* iPoint1,
+                                                        const ZIMPointOnEdgeCurve* iPoint2, const ZIMEdgeCurve* iCurve,
+                                                        double iTolerance, ZIMSkillValue iSkill) {
+  if (!iPoint1 || !iPoint2 || !iCurve) return nullptr;
+  return ZIMCreateConfusion(iFactory, iConfig, ParamOn(iCurve, iPoint1), ParamOn(iCurve, iPoint2), iCurve, iTolerance,
+                            iSkill);
+}
+
+std::unique_ptr<ZIMConfusionCrvCrv> ZIMCreateConfusion(ZIMGeoFactory*, const ZIMSoftwareConfiguration*,
+                                                       const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1,
+                                                       const ZIMPCurve* iCurve2, const ZIMCrvLimits& iLimits2,
+                                                       const ZIMEdgeCurve*, const ZIMEdgeCurve*, double iTolerance,
+                                                       ZIMSkillValue iSkill) {
+  if (!iCurve1 || !iCurve2) return nullptr;
+  return RunIfAsked(std::make_unique<ZIMConfusionCrvCrv>(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance), iSkill);
+}

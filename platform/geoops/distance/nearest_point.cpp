@@ -1,0 +1,131 @@
+#include "geoops/distance/nearest_point.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/ZIMPCurve.h"
+#include "geoops/distance/ZIMCurveStretch.h"
+#include "geoops/distance/ZIMSurfaceRegion.h"
+#include "math/ZIMTolerance.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
+constexpr double kRounding = ZIMGetDefaultTolerance().GetProductEpsilon();
+/// Where the way between two parameters is looked at. Uneven, so that no whole number of turns passes for none.
+constexpr double kWayRatios[] = {0.5, 0.19};
+
+/// Keeps the nearest of the feet that iAreOne joins; nearest first.
+template <class Foot, class Test>
+std::vector<Foot> KeepDistinct(std::vector<Foot> iFeet, const Test& iAreOne) {
+  if (iFeet.size() < 2) return iFeet;
+  std::ranges::stable_sort(iFeet, {}, &Foot::distance);
+  std::vector<Foot> kept;
+  for (const Foot& foot : iFeet) {
+    if (std::ranges::none_of(kept, [&](const Foot& iKept) { return iAreOne(iKept, foot); })) kept.push_back(foot);
+  }
+  return kept;
+}
+
+template <class Foot>
+bool AreConfused(const Foot& iA, const Foot& iB) {
+  return iA.point.DistanceTo(iB.point) <= kResolution;
+}
+
+/// The offset has no part beyond the resolution along the tangent.
+bool IsNormalTo(const ZIMMathVector& iOffset, const ZIMMathVector& iTangent) {
+  return std::abs(Dot(iOffset, iTangent)) <= kResolution * iTangent.Norm() + kRounding;
+}
+
+}  // namespace
+
+ZIMCurveFoot NearestOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) {
+  return ZIMCurveStretch(iCurve, iLimits).FindNearest(iPoint);
+}
+
+ZIMSurfaceFoot NearestOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits) {
+  return ZIMSurfaceRegion(iSurface, iLimits).FindNearest(iPoint);
+}
+
+ZIMCurveFoot NearestOnCurveFrom(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                const ZIMCrvParam& iStart) {
+  const ZIMCurveStretch stretch(iCurve, iLimits);
+  return stretch.FootAt(iPoint, stretch.Slide(iPoint, iStart.GetValue()));
+}
+
+ZIMSurfaceFoot NearestOnSurfaceFrom(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
+                                    const ZIMSurParam& iStart) {
+  return ZIMSurfaceRegion(iSurface, iLimits).Slide(iPoint, iStart);
+}
+
+std::vector<ZIMCurveFoot> NormalFeetOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve,
+                                            const ZIMCrvLimits& iLimits) {
+  if (iLimits.IsEmpty()) return {};
+  const ZIMCurveStretch stretch(iCurve, iLimits);
+  std::vector<ZIMCurveFoot> feet = stretch.FindMinima(iPoint, ZIMdoubleMax);
+  std::erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
+    return !IsNormalTo(iFoot.point - iPoint, iCurve->EvalAt(iFoot.param.GetValue(), 1).first);
+  });
+  for (const ZIMCurveFoot& foot : stretch.FindMaxima(iPoint)) feet.push_back(foot);
+  return KeepDistinct(std::move(feet), AreConfused<ZIMCurveFoot>);
+}
+
+std::vector<ZIMSurfaceFoot> NormalFeetOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface,
+                                                const ZIMSurLimits& iLimits) {
+  if (iLimits.IsEmpty()) return {};
+  const ZIMSurfaceRegion region(iSurface, iLimits);
+  std::vector<ZIMSurfaceFoot> feet = region.FindMinima(iPoint, ZIMdoubleMax);
+  for (const ZIMSurfaceFoot& foot : region.FindOtherFeet(iPoint)) feet.push_back(foot);
+  std::erase_if(feet, [&](const ZIMSurfaceFoot& iFoot) {
+    if (iFoot.distance <= kResolution) return false;
+    const std::optional<ZIMMathDirection> normal = iSurface->EvalNormal(iFoot.param);
+    return !normal || Cross(iFoot.point - iPoint, *normal).Norm() > kResolution;
+  });
+  return KeepDistinct(std::move(feet), AreConfused<ZIMSurfaceFoot>);
+}
+
+std::vector<ZIMCurveFoot> LocateOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                        double iTolerance) {
+  if (iLimits.IsEmpty()) return {};
+  const auto isOnePassage = [&](const ZIMCurveFoot& iA, const ZIMCurveFoot& iB) {
+    return std::ranges::all_of(kWayRatios, [&](double iRatio) {
+      return iCurve->EvalPoint(ZIMCrvParam(iRatio, iA.param, iB.param)).DistanceTo(iPoint) <= iTolerance + kRounding;
+    });
+  };
+  std::vector<ZIMCurveFoot> feet =
+      KeepDistinct(ZIMCurveStretch(iCurve, iLimits).FindMinima(iPoint, iTolerance), isOnePassage);
+  std::ranges::sort(feet, {}, [](const ZIMCurveFoot& iFoot) { return iFoot.param.GetValue(); });
+  return feet;
+}
+
+std::vector<ZIMSurfaceFoot> LocateOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface,
+                                            const ZIMSurLimits& iLimits, double iTolerance) {
+  if (iLimits.IsEmpty()) return {};
+  const auto isOnePassage = [&](const ZIMSurfaceFoot& iA, const ZIMSurfaceFoot& iB) {
+    return AreOnSameSideOfSeams(iSurface, iA.param, iB.param, iTolerance);
+  };
+  std::vector<ZIMSurfaceFoot> feet =
+      KeepDistinct(ZIMSurfaceRegion(iSurface, iLimits).FindMinima(iPoint, iTolerance), isOnePassage);
+  std::ranges::sort(feet, {}, [](const ZIMSurfaceFoot& iFoot) { return std::pair(iFoot.param[0], iFoot.param[1]); });
+  return feet;
+}
+
+std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve,
+                                         const ZIMCrvLimits& iLimits, double iTolerance) {
+  const ZIMSurface* surface = iCurve->GetSurface();
+  std::vector<ZIMCurveFoot> feet = LocateOnCurve(surface->EvalPoint(iParam), iCurve, iLimits, iTolerance);
+  std::erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
+    return !AreOnSameSideOfSeams(surface, iParam, iCurve->EvalSurParam(iFoot.param), iTolerance);
+  });
+  return feet;
+}
+
+bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMSurParam& iSecond,
+                          double iTolerance) {
+  if (iFirst.DistanceTo(iSecond) <= iTolerance) return true;
+  const ZIMMathPoint first = iSurface->EvalPoint(iFirst);
+  return std::ranges::all_of(kWayRatios, [&](double iRatio) {
+    return iSurface->EvalPoint({iRatio, iRatio, iFirst, iSecond}).DistanceTo(first) <= 2 * iTolerance + kRounding;
+  });
+}

@@ -1,0 +1,125 @@
+#include "geoops/distance/pcurve_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMPCurve.h"
+#include "geoops/distance/nearest_point.h"
+#include "math/constants.h"
+#include "math/quadrature.h"
+
+namespace {
+
+constexpr int kMaxHalvings = 40;
+constexpr int kAreaGaussOrder = 6;
+
+bool IsStraight(const ZIMLoopArc& iArc) { return iArc.curve->IsATypeOf(kPLineType); }
+
+/// Values in the order of the walk, between which the arc turns little.
+std::vector<double> WalkValues(const ZIMLoopArc& iArc) {
+  if (IsStraight(iArc)) return {iArc.start.GetValue(), iArc.end.GetValue()};
+  std::vector<double> values = iArc.curve->GetSampleValues(ZIMCrvLimits(iArc.start.GetValue(), iArc.end.GetValue()));
+  if (iArc.end < iArc.start) std::ranges::reverse(values);
+  return values;
+}
+
+/// Goes round a loop: iChord(from, to) for its straight parts and gaps, iSpan(curve, from, to) for the rest.
+template <class Chord, class Span>
+double SumOverLoop(std::span<const ZIMLoopArc> iLoop, const Chord& iChord, const Span& iSpan) {
+  if (iLoop.empty()) return 0;
+  double sum = 0;
+  ZIMSurParam reached = iLoop.back().curve->EvalSurParam(iLoop.back().end);
+  for (const ZIMLoopArc& arc : iLoop) {
+    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
+    sum += iChord(reached, start);
+    reached = arc.curve->EvalSurParam(arc.end);
+    if (IsStraight(arc)) {
+      sum += iChord(start, reached);
+      continue;
+    }
+    const std::vector<double> values = WalkValues(arc);
+    for (std::size_t i = 1; i < values.size(); ++i) sum += iSpan(*arc.curve, values[i - 1], values[i]);
+  }
+  return sum;
+}
+
+/// The angle under which a span is seen. That of its chord, once the span is far away for its length.
+double SweptAngle(const ZIMSurParam& iEye, const ZIMPCurve& iCurve, double iFrom, const ZIMSurParam& iFromParam,
+                  double iTo, const ZIMSurParam& iToParam, int iHalvings) {
+  const double value = (iFrom + iTo) / 2;
+  const ZIMSurParam middle = iCurve.EvalSurParam(value);
+  const double length = middle.DistanceTo(iFromParam) + middle.DistanceTo(iToParam);
+  if (iHalvings == kMaxHalvings || !(middle.DistanceTo(iEye) < length)) {
+    return (iFromParam - iEye).GetSignedAngleTo(iToParam - iEye);
+  }
+  return SweptAngle(iEye, iCurve, iFrom, iFromParam, value, middle, iHalvings + 1) +
+         SweptAngle(iEye, iCurve, value, middle, iTo, iToParam, iHalvings + 1);
+}
+
+std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
+                                 const std::vector<ZIMCrvParam>& iEnds) {
+  if (iStarts.size() != iCurves.size() || iEnds.size() != iCurves.size() || std::ranges::count(iCurves, nullptr) > 0) {
+    throw ZIMGeometricObjectsInternalError("A loop needs a curve, a start and an end for each of its arcs.");
+  }
+  std::vector<ZIMLoopArc> loop;
+  for (std::size_t i = 0; i < iCurves.size(); ++i) loop.push_back({iCurves[i], iStarts[i], iEnds[i]});
+  return loop;
+}
+
+}  // namespace
+
+int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) {
+  const auto chord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    return (iFrom - iParam).GetSignedAngleTo(iTo - iParam);
+  };
+  const auto span = [&](const ZIMPCurve& iCurve, double iFrom, double iTo) {
+    return SweptAngle(iParam, iCurve, iFrom, iCurve.EvalSurParam(iFrom), iTo, iCurve.EvalSurParam(iTo), 0);
+  };
+  return static_cast<int>(std::lround(SumOverLoop(iLoop, chord, span) / ZIM2PI));
+}
+
+double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop) {
+  if (iLoop.empty()) return 0;
+  const ZIMSurParam origin = iLoop.front().curve->EvalSurParam(iLoop.front().start);
+  const auto chord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    return Cross(iFrom - origin, iTo - origin);
+  };
+  const auto span = [&](const ZIMPCurve& iCurve, double iFrom, double iTo) {
+    const auto sweep = [&](double iValue) {
+      const ZIMPCrvEvalLocal local = iCurve.EvalUVAt(iValue, 1);
+      return Cross(local.param - origin, local.first);
+    };
+    return IntegrateGauss(sweep, iFrom, iTo, kAreaGaussOrder);
+  };
+  return SumOverLoop(iLoop, chord, span) / 2;
+}
+
+ZIMPositionPtLoop::ZIMPositionPtLoop(ZIMGeoFactory*, const ZIMSoftwareConfiguration*, const ZIMSurParam& iParam,
+                                     const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
+                                     const std::vector<ZIMCrvParam>& iEnds, double iTolerance)
+    : _Param(iParam), _Loop(MakeLoop(iCurves, iStarts, iEnds)), _Tolerance(iTolerance) {}
+
+void ZIMPositionPtLoop::Run() {
+  const auto holdsPoint = [this](const ZIMLoopArc& iArc) {
+    return !LocateOnPCurve(_Param, iArc.curve, ZIMCrvLimits(iArc.start, iArc.end), _Tolerance).empty();
+  };
+  if (std::ranges::any_of(_Loop, holdsPoint)) {
+    _Position = kOnLoop;
+  } else {
+    _Position = WindingNumber(_Param, _Loop) != 0 ? kInside : kOutside;
+  }
+}
+
+ZIMOrientationLoop::ZIMOrientationLoop(std::vector<ZIMLoopArc> iLoop) : _Loop(std::move(iLoop)) {}
+
+void ZIMOrientationLoop::Run() { _Orientation = SignedAreaInUV(_Loop) > 0 ? 1 : -1; }
+
+std::unique_ptr<ZIMOrientationLoop> ZIMCreateOrientationLoop(ZIMGeoFactory*, const ZIMSoftwareConfiguration*,
+                                                             const std::vector<ZIMPCurve*>& iCurves,
+                                                             const std::vector<ZIMCrvParam>& iStarts,
+                                                             const std::vector<ZIMCrvParam>& iEnds) {
+  if (iCurves.empty()) return nullptr;
+  return std::make_unique<ZIMOrientationLoop>(MakeLoop(iCurves, iStarts, iEnds));
+}

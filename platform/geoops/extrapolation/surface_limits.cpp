@@ -1,0 +1,113 @@
+#include "geoops/extrapolation/surface_limits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMLocalAnalysis.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMTolerance.h"
+
+namespace {
+
+constexpr double kLargestRatio = 100;
+constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
+
+/// iLimits with the sides of the mask taken from iWanted.
+ZIMSurLimits MoveSides(const ZIMSurLimits& iLimits, const ZIMSurLimits& iWanted, ZIMSurSides iSides) {
+  const auto from = [&](ZIMSurSides iSide) -> const ZIMSurLimits& { return iSides & iSide ? iWanted : iLimits; };
+  return {from(kLowU).GetLowU(), from(kLowV).GetLowV(), from(kHighU).GetHighU(), from(kHighV).GetHighV()};
+}
+
+/// The parameter that the point would have if the surface were its tangent plane at iFrom.
+ZIMSurParam Estimate(const ZIMSurface* iSurface, const ZIMSurParam& iFrom, const ZIMMathPoint& iPoint) {
+  return iFrom + ZIMLocalAnalysis2D(iSurface, iFrom).ProjectVector(iPoint - iSurface->EvalPoint(iFrom));
+}
+
+}  // namespace
+
+bool ZIMExtandSurLimits(const ZIMSoftwareConfiguration*, const ZIMSurLimits& iLimits, const ZIMSurLimits& iOuter,
+                        double iRatio, ZIMSurLimits& oResult, ZIMSurface* iSurface, int iSides, bool iExtend,
+                        std::optional<double> iLowURatio, std::optional<double> iHighURatio,
+                        std::optional<double> iLowVRatio, std::optional<double> iHighVRatio, int iFirstSides) {
+  if (iLimits.IsEmpty()) return false;
+  for (const std::optional<double>& ownRatio : {iLowURatio, iHighURatio, iLowVRatio, iHighVRatio}) {
+    if (!std::isfinite(ownRatio.value_or(iRatio))) return false;
+  }
+  const auto margin = [&](std::optional<double> iOwnRatio, double iSize) {
+    return std::clamp(iOwnRatio.value_or(iRatio), 0.0, kLargestRatio) * iSize;
+  };
+  const ZIMSurLimits widened(iLimits.GetLowU() - margin(iLowURatio, iLimits.GetSizeU()),
+                             iLimits.GetLowV() - margin(iLowVRatio, iLimits.GetSizeV()),
+                             iLimits.GetHighU() + margin(iHighURatio, iLimits.GetSizeU()),
+                             iLimits.GetHighV() + margin(iHighVRatio, iLimits.GetSizeV()));
+  const ZIMSurLimits wanted = iSides == 0 ? widened : MoveSides(iLimits, widened, iSides);
+
+  ZIMSurLimits outer = iOuter;
+  if (iSurface && iExtend) {
+    if (iFirstSides != 0) iSurface->Extend(MoveSides(iLimits, wanted, iFirstSides));
+    iSurface->Extend(wanted);
+    outer = iSurface->GetLimits();
+  }
+  ZIMSurLimits result;
+  result.SetToIntersection(wanted, outer);
+  if (!result.IsEmpty()) oResult = result;
+  return !result.IsEmpty();
+}
+
+void GetSurfaceValidMaxBox(ZIMGeoFactory*, const ZIMSurface* iSurface, const ZIMSurParam& /*iMiddle*/,
+                           ZIMSurLimits& oBox, const ZIMSoftwareConfiguration*) {
+  // The maximal limits are kept regular and within one turn, wherever they are looked at from.
+  oBox = iSurface ? iSurface->GetMaxLimits() : ZIMSurLimits();
+}
+
+bool GetExtrapolSurfaceHeuristicLimits(const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
+                                       const ZIMSurParam& iFrom, const ZIMMathBox& iBox, ZIMSurLimits& oLimits) {
+  if (!iSurface || iBox.IsEmpty()) return false;
+  ZIMSurLimits limits = iLimits;
+  for (const ZIMMathPoint& corner : iBox.GetCorners()) limits.AddInside(Estimate(iSurface, iFrom, corner));
+  oLimits = limits;
+  return true;
+}
+
+bool GetExtrapolSurfaceHeuristicRatio(const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
+                                      const ZIMEdgeCurve* iEdgeCurve, const ZIMCrvLimits& iEdgeLimits,
+                                      const ZIMSurParam& iFrom, ZIMSurParam& oTarget, double& ioRatio,
+                                      const ZIMSoftwareConfiguration*) {
+  if (!iSurface || !iEdgeCurve || iLimits.IsEmpty() || iEdgeLimits.IsEmpty() || !iSurface->EvalNormal(iFrom))
+    return false;
+  const ZIMMathPoint origin = iSurface->EvalPoint(iFrom);
+  const ZIMMathPoint low = iEdgeCurve->EvalPoint(iEdgeLimits.GetLow());
+  const ZIMMathPoint high = iEdgeCurve->EvalPoint(iEdgeLimits.GetHigh());
+  oTarget = Estimate(iSurface, iFrom, origin.DistanceTo(low) > origin.DistanceTo(high) ? low : high);
+
+  const ZIMMathVector2D excess = oTarget - iLimits.Clamp(oTarget);
+  const double needed = std::max(std::abs(excess[0]) / std::max(iLimits.GetSizeU(), kResolution),
+                                 std::abs(excess[1]) / std::max(iLimits.GetSizeV(), kResolution));
+  ioRatio = std::max(ioRatio, std::min(needed, kLargestRatio));
+  return true;
+}
+
+void ZIMExtrapolSurfaces::Run() {
+  ZIMSurLimits covering;
+  if (!GetExtrapolSurfaceHeuristicLimits(_Big, _BigLimits, ZIMSurParam(0.5, 0.5, _BigLimits),
+                                         _Other->GetBox(_OtherLimits), covering)) {
+    return;
+  }
+  covering.SetToIntersection(covering, _Big->GetLimits());
+  _BigLimits.AddInside(covering);
+}
+
+void ZIMExtrapolSurfaces::GetLimits(ZIMSurLimits& oBigLimits, ZIMSurLimits& oOtherLimits) const {
+  oBigLimits = _BigLimits;
+  oOtherLimits = _OtherLimits;
+}
+
+std::unique_ptr<ZIMExtrapolSurfaces> CreateExtrapolSurfaces(ZIMGeoFactory*, const ZIMSurface* iBig,
+                                                            const ZIMSurLimits& iBigLimits, const ZIMSurface* iOther,
+                                                            const ZIMSurLimits& iOtherLimits, ZIMSkillValue iSkill) {
+  if (!iBig || !iOther) return nullptr;
+  return RunIfAsked(std::make_unique<ZIMExtrapolSurfaces>(iBig, iBigLimits, iOther, iOtherLimits), iSkill);
+}

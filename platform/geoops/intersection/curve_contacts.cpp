@@ -1,0 +1,313 @@
+// Two curves. Places where they are within the tolerance are gathered from their ends and from seeds, and grouped into
+// connected stretches; each stretch is then one point or one overlap.
+
+#include "geoops/intersection/curve_contacts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMLocalAnalysis.h"
+#include "geoops/distance/nearest_point.h"
+#include "geoops/intersection/curve_curve_seeds.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMTolerance.h"
+
+namespace {
+
+constexpr ZIMTolerance kTolerance;
+/// Distances that differ by less than this part of the tolerance count as equal.
+constexpr double kNoise = 0.01;
+/// A contact of any low order shrinks much when the tolerance is divided by this; an overlap hardly does.
+constexpr double kTightening = 16;
+constexpr double kLeastOverlapShare = 0.75;
+constexpr int kNbBisections = 30;
+
+/// A place where the two curves are within the tolerance.
+struct Touch {
+  double value1;
+  double value2;
+  double distance;
+  bool isAtLimit;
+};
+
+/// The touches of one connected stretch, in order along the first curve.
+using Stretch = std::vector<Touch>;
+
+class ContactFinder {
+ public:
+  /// With a surface, the curves are p-curves of it, and do not meet across its seams.
+  ContactFinder(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance, const ZIMSurface* iSurface)
+      : _First(iFirst), _Second(iSecond), _Tolerance(iTolerance), _Surface(iSurface) {}
+
+  ZIMCurveContacts Run() {
+    AddEnds();
+    AddSeeds();
+    ZIMCurveContacts contacts;
+    std::vector<ZIMCurveContact> points;
+    for (const Stretch& stretch : Group()) {
+      if (const std::optional<ZIMCurveOverlap> overlap = AsOverlap(stretch)) {
+        contacts.overlaps.push_back(*overlap);
+      } else {
+        points.push_back(ToContact(ChooseTouch(stretch)));
+      }
+    }
+    for (const ZIMCurveContact& point : points) {
+      if (!IsRepeated(point, contacts)) contacts.points.push_back(point);
+    }
+    return contacts;
+  }
+
+ private:
+  // Gathering
+
+  void AddEnds() {
+    for (double end : {_First.low, _First.high}) {
+      Add(end, _Second.FindFoot(_First.At(end)));
+      for (double other : {_Second.low, _Second.high}) Add(end, other);
+    }
+    for (double end : {_Second.low, _Second.high}) Add(_First.FindFoot(_Second.At(end)), end);
+  }
+
+  void AddSeeds() {
+    std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(_First, _Second);
+    if (!seeds) {
+      const std::vector<Stretch> known = Group();
+      seeds = FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
+        return std::ranges::any_of(known, [&](const Stretch& iStretch) {
+          const auto [low2, high2] = std::minmax(iStretch.front().value2, iStretch.back().value2);
+          return (iLow.value1 >= iStretch.front().value1 && iHigh.value1 <= iStretch.back().value1) ||
+                 (iLow.value2 >= low2 && iHigh.value2 <= high2);
+        });
+      });
+    }
+    for (const ZIMCurveCurveSeed& seed : *seeds) Add(seed.value1, seed.value2);
+  }
+
+  void Add(double iValue1, double iValue2) {
+    const Touch touch = MakeTouch(iValue1, iValue2);
+    if (touch.distance <= _Tolerance && !IsAcrossSeam(_First, iValue1, _Second, iValue2)) _Touches.push_back(touch);
+  }
+
+  Touch MakeTouch(double iValue1, double iValue2) const {
+    bool isAtLimit = false;
+    for (auto [value, span] : {std::pair(&iValue1, &_First), std::pair(&iValue2, &_Second)}) {
+      for (double limit : {span->low, span->high}) {
+        if (std::abs(*value - limit) > kTolerance.GetProductEpsilon()) continue;
+        *value = limit;
+        isAtLimit = true;
+      }
+    }
+    return {iValue1, iValue2, _First.At(iValue1).DistanceTo(_Second.At(iValue2)), isAtLimit};
+  }
+
+  /// The touch abreast of a value of the first curve, found from a nearby value of the second.
+  Touch Follow(double iValue1, double iNear2) const {
+    return MakeTouch(iValue1, _Second.FindFoot(_First.At(iValue1), iNear2));
+  }
+
+  bool IsAcrossSeam(const ZIMCurveSpan& iA, double iValueA, const ZIMCurveSpan& iB, double iValueB) const {
+    return _Surface && !_Surface->IsATypeOf(kPlaneType) &&
+           !AreOnSameSideOfSeams(_Surface, static_cast<const ZIMPCurve*>(iA.curve)->EvalSurParam(iValueA),
+                                 static_cast<const ZIMPCurve*>(iB.curve)->EvalSurParam(iValueB), _Tolerance);
+  }
+
+  // Grouping
+
+  std::vector<Stretch> Group() {
+    std::ranges::stable_sort(_Touches, {}, &Touch::value1);
+    std::vector<Stretch> stretches;
+    for (const Touch& touch : _Touches) {
+      const auto joined = std::find_if(stretches.rbegin(), stretches.rend(),
+                                       [&](const Stretch& iStretch) { return AreConnected(iStretch.back(), touch); });
+      (joined == stretches.rend() ? stretches.emplace_back() : *joined).push_back(touch);
+    }
+    return stretches;
+  }
+
+  /// Whether both curves go from one touch to the other without parting.
+  bool AreConnected(const Touch& iFrom, const Touch& iTo) const {
+    const double step1 = iTo.value1 - iFrom.value1;
+    const double step2 = iTo.value2 - iFrom.value2;
+    if (std::max(step1, std::abs(step2)) <= _Tolerance * kNoise) return true;
+    const ZIMCurveSpan first{_First.curve, iFrom.value1, iTo.value1};
+    const ZIMCurveSpan second{_Second.curve, std::min(iFrom.value2, iTo.value2), std::max(iFrom.value2, iTo.value2)};
+    const ZIMMathPoint middle2 = second.At(iFrom.value2 + step2 / 2);
+    if (middle2.DistanceTo(first.At(first.FindFoot(middle2, first.low + step1 / 2))) > _Tolerance) return false;
+
+    const std::vector<double> values = first.curve->GetSampleValues(ZIMCrvLimits(first.low, first.high));
+    constexpr int kNbSteps = 4;
+    double foot = iFrom.value2;
+    for (std::size_t index = 1; index < values.size(); ++index) {
+      for (int step = 1; step <= kNbSteps; ++step) {
+        const ZIMMathPoint point = first.At(std::lerp(values[index - 1], values[index], 1.0 * step / kNbSteps));
+        const double next = second.FindFoot(point, foot);
+        if (point.DistanceTo(second.At(next)) > _Tolerance * (1 + kNoise)) return false;
+        if ((next - foot) * step2 < -_Tolerance * std::abs(step2)) return false;
+        foot = next;
+      }
+    }
+    return true;
+  }
+
+  // Judging a stretch
+
+  /// The closest touch, for choice at a limit; of several that are as close, the place in their middle.
+  Touch ChooseTouch(const Stretch& iStretch) const {
+    const double noise = _Tolerance * kNoise;
+    const Touch& best = *std::ranges::min_element(
+        iStretch, {}, [&](const Touch& iTouch) { return iTouch.distance - (iTouch.isAtLimit ? noise : 0); });
+    if (best.isAtLimit) return best;
+    const auto isAsClose = [&](const Touch& iTouch) {
+      return iTouch.distance <= best.distance + kTolerance.GetProductEpsilon();
+    };
+    const Touch& first = *std::ranges::find_if(iStretch, isAsClose);
+    const Touch& last = *std::find_if(iStretch.rbegin(), iStretch.rend(), isAsClose);
+    if (last.value1 - first.value1 <= noise) return best;
+    return Follow((first.value1 + last.value1) / 2, (first.value2 + last.value2) / 2);
+  }
+
+  std::optional<ZIMCurveOverlap> AsOverlap(const Stretch& iStretch) const {
+    const Touch& start = iStretch.front();
+    const Touch& end = iStretch.back();
+    if (end.value1 - start.value1 <= kTolerance.GetProductEpsilon() || GetLength(start, end) <= _Tolerance) return {};
+    const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
+    if (start.isAtLimit && end.isAtLimit) {
+      if (!RunTogether(middle, GetLength(start, end))) return {};
+      return ZIMCurveOverlap{ToContact(start), ToContact(end)};
+    }
+
+    // They part somewhere inside both, as pieced curves do after a common span.
+    if (!ToContact(middle).tangent) return {};
+    const double tight = middle.distance + (_Tolerance - middle.distance) / kTightening;
+    const Touch tightStart = FindParting(middle, start, tight);
+    const Touch tightEnd = FindParting(middle, end, tight);
+    const double tightLength = GetLength(tightStart, tightEnd);
+    const double looseLength = GetLength(FindParting(middle, Beyond(middle, start), _Tolerance),
+                                         FindParting(middle, Beyond(middle, end), _Tolerance));
+    if (tightLength <= _Tolerance || tightLength < kLeastOverlapShare * looseLength) return {};
+    const double reach = looseLength - tightLength;
+    return ZIMCurveOverlap{ToContact(SettleOnBreak(middle, tightStart, reach)),
+                           ToContact(SettleOnBreak(middle, tightEnd, reach))};
+  }
+
+  /// Curves that run together begin to part at a break of one of them, a little before it shows.
+  Touch SettleOnBreak(const Touch& iMiddle, const Touch& iParting, double iReach) const {
+    if (iParting.isAtLimit) return iParting;
+    std::vector<double> values = _First.curve->GetBreaks(ZIMCrvLimits(iMiddle.value1, iParting.value1));
+    for (double value2 : _Second.curve->GetBreaks(ZIMCrvLimits(iMiddle.value2, iParting.value2))) {
+      if (std::abs(value2 - iParting.value2) <= iReach)
+        values.push_back(_First.FindFoot(_Second.At(value2), iParting.value1));
+    }
+    const auto wayBack = [&](double iValue) { return std::abs(iValue - iParting.value1); };
+    const auto nearest = std::ranges::min_element(values, {}, wayBack);
+    return nearest != values.end() && wayBack(*nearest) <= iReach ? Follow(*nearest, iParting.value2) : iParting;
+  }
+
+  /// Whether a stretch that limits bound at both ends is more than a cut-off crossing or tangent contact.
+  bool RunTogether(const Touch& iMiddle, double iLength) const {
+    if (iLength <= kTightening * _Tolerance && !ToContact(iMiddle).tangent) return false;
+    const ZIMLocalAnalysis1D first(_First.curve, ZIMCrvParam(iMiddle.value1));
+    const ZIMLocalAnalysis1D second(_Second.curve, ZIMCrvParam(iMiddle.value2));
+    const double parting =
+        (first.GetCurvature() * first.GetMainNormal() - second.GetCurvature() * second.GetMainNormal()).Norm();
+    const bool bendAlike = parting <= std::max(kTolerance.GetCurvatureTolerance(), first.GetCurvature() / kTightening);
+    const bool isTooLongForContact = parting * iLength * iLength / 8 > 4 * _Tolerance;
+    return (bendAlike || isTooLongForContact) && (ToContact(iMiddle).tangent || iLength > kTightening * _Tolerance);
+  }
+
+  /// A touch several times as far from the middle as iEnd, within the limits.
+  Touch Beyond(const Touch& iMiddle, const Touch& iEnd) const {
+    if (iEnd.isAtLimit) return iEnd;
+    return Follow(std::clamp(std::lerp(iMiddle.value1, iEnd.value1, 4.0), _First.low, _First.high), iEnd.value2);
+  }
+
+  /// The last place on the way out where the curves are still within iDistance.
+  Touch FindParting(Touch iInside, Touch iOutside, double iDistance) const {
+    if (iOutside.distance <= iDistance) return iOutside;
+    for (int count = 0; count < kNbBisections; ++count) {
+      const Touch middle = Follow((iInside.value1 + iOutside.value1) / 2, (iInside.value2 + iOutside.value2) / 2);
+      (middle.distance <= iDistance ? iInside : iOutside) = middle;
+    }
+    return iInside;
+  }
+
+  double GetLength(const Touch& iFrom, const Touch& iTo) const {
+    return _First.curve->GetLength(ZIMCrvParam(iFrom.value1), ZIMCrvParam(iTo.value1));
+  }
+
+  // Results
+
+  ZIMCurveContact ToContact(const Touch& iTouch) const {
+    const ZIMCrvEvalLocal first = _First.curve->EvalAt(iTouch.value1, 1);
+    return {_First.curve->CreateParam(iTouch.value1), _Second.curve->CreateParam(iTouch.value2), first.point,
+            iTouch.distance, first.first.IsParallel(_Second.curve->EvalAt(iTouch.value2, 1).first, ZIMHalfDegree)};
+  }
+
+  /// A closing point is met from both ends of its curve.
+  bool IsRepeated(const ZIMCurveContact& iPoint, const ZIMCurveContacts& iContacts) const {
+    const auto isSame = [&](const ZIMCurveContact& iOther) {
+      return iOther.point.DistanceTo(iPoint.point) <= _Tolerance &&
+             !IsAcrossSeam(_First, iPoint.param1.GetValue(), _First, iOther.param1.GetValue());
+    };
+    return std::ranges::any_of(iContacts.points, isSame) ||
+           std::ranges::any_of(iContacts.overlaps, [&](const ZIMCurveOverlap& iOverlap) {
+             return isSame(iOverlap.start) || isSame(iOverlap.end);
+           });
+  }
+
+  ZIMCurveSpan _First;
+  ZIMCurveSpan _Second;
+  double _Tolerance;
+  const ZIMSurface* _Surface;
+  std::vector<Touch> _Touches;
+};
+
+ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
+                           const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface) {
+  if (!iCurve1 || !iCurve2 || !(iTolerance > 0)) {
+    throw ZIMGeometricObjectsInternalError("An intersection needs two curves and a positive tolerance");
+  }
+  if (iLimits1.IsEmpty() || iLimits2.IsEmpty()) return {};
+  if (!iCurve1->GetBox(iLimits1).IsIntersecting(iCurve2->GetBox(iLimits2), iTolerance)) return {};
+  return ContactFinder({iCurve1, iLimits1.GetLowValue(), iLimits1.GetHighValue()},
+                       {iCurve2, iLimits2.GetLowValue(), iLimits2.GetHighValue()}, iTolerance, iSurface)
+      .Run();
+}
+
+}  // namespace
+
+ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
+                                 const ZIMCrvLimits& iLimits2, double iTolerance) {
+  return Intersect(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance, nullptr);
+}
+
+ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMPCurve* iCurve2,
+                                  const ZIMCrvLimits& iLimits2, double iTolerance) {
+  const bool shareParameters = iCurve1 && iCurve2 && iCurve1->GetSurface()->HasSameGeometry(iCurve2->GetSurface());
+  return Intersect(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance, shareParameters ? iCurve1->GetSurface() : nullptr);
+}
+
+std::vector<ZIMCurveContact> FindSelfIntersections(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                                   double iTolerance) {
+  std::vector<ZIMCurveContact> crossings;
+  if (!iCurve || iLimits.IsEmpty() || iCurve->GetMathLine() || iCurve->GetMathCircle()) return crossings;
+  // A piece that turns little meets neither itself nor its neighbours.
+  const std::vector<double> values = iCurve->GetSampleValues(iLimits);
+  for (std::size_t index = 1; index + 2 < values.size(); ++index) {
+    const ZIMCurveContacts contacts = IntersectPCurves(iCurve, ZIMCrvLimits(values[index - 1], values[index]), iCurve,
+                                                       ZIMCrvLimits(values[index + 1], values.back()), iTolerance);
+    std::vector<ZIMCurveContact> found = contacts.points;
+    for (const ZIMCurveOverlap& overlap : contacts.overlaps) found.push_back(overlap.start);
+    for (const ZIMCurveContact& contact : found) {
+      const bool isClosing = contact.param1 == iLimits.GetLow() && contact.param2 == iLimits.GetHigh();
+      const bool isNew = crossings.empty() || crossings.back().point.DistanceTo(contact.point) > iTolerance;
+      if (isNew && !isClosing && iCurve->GetLength(contact.param1, contact.param2) > 2 * iTolerance) {
+        crossings.push_back(contact);
+      }
+    }
+  }
+  return crossings;
+}

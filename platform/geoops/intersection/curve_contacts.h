@@ -1,0 +1,71 @@
+#pragma once
+
+// Where a curve meets another curve or a surface. These functions create nothing in the factory.
+//
+// Tolerances are lengths in space. Each connected stretch within the tolerance gives one result: an overlap if the two
+// run along each other there, else one point, be it a crossing, a tangent contact or an end that touches. The ends of
+// an overlap are not given as points. A result at a limit has exactly that limit as its parameter. Results come by
+// increasing parameter on the first curve; empty limits give none.
+
+#include <vector>
+
+#include "geoops/operands.h"
+
+struct ZIMCurveContact {
+  ZIMCrvParam param1;
+  ZIMCrvParam param2;
+  ZIMMathPoint point;    ///< On the first curve.
+  double distance = 0;   ///< What remains between the two curves.
+  bool tangent = false;  ///< The tangents are parallel within half a degree.
+};
+
+/// start.param1 < end.param1; the second curve may run either way.
+struct ZIMCurveOverlap {
+  ZIMCurveContact start;
+  ZIMCurveContact end;
+
+  ZIMCrvLimits GetLimits1() const { return ZIMCrvLimits(start.param1, end.param1); }
+  ZIMCrvLimits GetLimits2() const { return ZIMCrvLimits(start.param2, end.param2); }
+  /// +1 when the two curves run the same way, else -1.
+  short GetOrientation() const { return start.param2 < end.param2 ? 1 : -1; }
+};
+
+struct ZIMCurveContacts {
+  std::vector<ZIMCurveContact> points;
+  std::vector<ZIMCurveOverlap> overlaps;
+};
+
+/// Two curves in space. A contact at the closing point of a closed curve is given once; an overlap is cut there.
+ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
+                                 const ZIMCrvLimits& iLimits2, double iTolerance);
+
+/// Two p-curves of one surface: as above, but curves on opposite sides of a seam do not meet.
+ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMPCurve* iCurve2,
+                                  const ZIMCrvLimits& iLimits2, double iTolerance);
+
+/// The points where a p-curve meets itself, its closing point apart; param1 < param2.
+std::vector<ZIMCurveContact> FindSelfIntersections(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                                   double iTolerance);
+
+struct ZIMCurveSurfaceContact {
+  ZIMCrvParam curveParam;
+  ZIMSurParam surfaceParam;
+  ZIMMathPoint point;    ///< On the curve.
+  double distance = 0;   ///< What remains between the curve and the surface.
+  bool tangent = false;  ///< The curve is within half a degree of the tangent plane.
+};
+
+struct ZIMCurveSurfaceOverlap {
+  ZIMCurveSurfaceContact start;
+  ZIMCurveSurfaceContact end;
+};
+
+struct ZIMCurveSurfaceContacts {
+  std::vector<ZIMCurveSurfaceContact> points;
+  std::vector<ZIMCurveSurfaceOverlap> overlaps;
+};
+
+/// Any curve, an unbounded line included, and a surface. A point on a seam is given once; an overlap is cut there.
+ZIMCurveSurfaceContacts IntersectCurveSurface(const ZIMCurve* iCurve, const ZIMCrvLimits& iCurveLimits,
+                                              const ZIMSurface* iSurface, const ZIMSurLimits& iSurfaceLimits,
+                                              double iTolerance);

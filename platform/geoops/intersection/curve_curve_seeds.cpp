@@ -1,0 +1,217 @@
+#include "geoops/intersection/curve_curve_seeds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/ZIMMathBox.h"
+#include "math/ZIMMathCircle.h"
+#include "math/ZIMMathLine.h"
+#include "math/ZIMTolerance.h"
+#include "math/roots.h"
+
+namespace {
+
+constexpr ZIMTolerance kTolerance;
+constexpr double kConverged = kTolerance.GetProductEpsilon();
+constexpr int kMaxIterations = 20;
+constexpr int kMaxDepth = 40;
+
+// Closed forms
+
+/// The multiples of two directions that lead from the ends of iOffset to the closest points; nothing when parallel.
+std::optional<ZIMCurveCurveSeed> SolveClosest(const ZIMMathVector& iOffset, const ZIMMathVector& iFirst,
+                                              const ZIMMathVector& iSecond) {
+  const ZIMMathVector normal = Cross(iFirst, iSecond);
+  const double square = normal.SquareNorm();
+  const double least = kTolerance.GetRelativeEpsilon() * kTolerance.GetRelativeEpsilon();
+  if (square <= least * iFirst.SquareNorm() * iSecond.SquareNorm()) return std::nullopt;
+  return ZIMCurveCurveSeed{Dot(Cross(iOffset, iSecond), normal) / square, Dot(Cross(iOffset, iFirst), normal) / square};
+}
+
+bool IsInPlane(const ZIMMathLine& iLine, const ZIMMathPlane& iPlane) {
+  return std::abs(Dot(iLine.GetDirection(), iPlane.GetNormal())) <= kTolerance.GetRelativeEpsilon();
+}
+
+/// The ends of the chord that the line cuts; the foot of the centre when it passes outside.
+std::vector<ZIMMathPoint> Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle) {
+  const ZIMMathPoint foot = iLine.EvalPoint(Projection(iCircle.GetCenter(), iLine));
+  const double offset = iCircle.GetPlane().Project(foot).DistanceTo(iCircle.GetCenter());
+  if (offset >= iCircle.GetRadius() - kConverged) return {foot};
+  const double halfChord = std::sqrt((iCircle.GetRadius() - offset) * (iCircle.GetRadius() + offset));
+  return {foot - halfChord * iLine.GetDirection(), foot + halfChord * iLine.GetDirection()};
+}
+
+std::vector<ZIMMathPoint> Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
+  const ZIMMathVector between = iFirst.GetPlane().Project(iSecond.GetCenter()) - iFirst.GetCenter();
+  const double distance = between.Norm();
+  if (distance <= kTolerance.GetLengthEpsilon()) return {};
+  // They meet on their radical axis, or come closest on the line of their centres.
+  const double radius = iFirst.GetRadius();
+  const double along = (distance + (radius - iSecond.GetRadius()) * (radius + iSecond.GetRadius()) / distance) / 2;
+  const ZIMMathPoint foot = iFirst.GetCenter() + between * (std::clamp(along, -radius, radius) / distance);
+  return Meet(ZIMMathLine(foot, Cross(iFirst.GetPlane().GetNormal(), between)), iFirst);
+}
+
+std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond) {
+  const std::optional<ZIMMathLine> line1 = iFirst->GetMathLine();
+  const std::optional<ZIMMathLine> line2 = iSecond->GetMathLine();
+  if (line1 && line2) {
+    const auto closest =
+        SolveClosest(line2->GetOrigin() - line1->GetOrigin(), line1->GetDirection(), line2->GetDirection());
+    return closest ? std::vector{line1->EvalPoint(closest->value1)} : std::vector<ZIMMathPoint>();
+  }
+  const std::optional<ZIMMathCircle> circle1 = line1 ? std::nullopt : iFirst->GetMathCircle();
+  const std::optional<ZIMMathCircle> circle2 = line2 ? std::nullopt : iSecond->GetMathCircle();
+  if (line1 && circle2 && IsInPlane(*line1, circle2->GetPlane())) return Meet(*line1, *circle2);
+  if (circle1 && line2 && IsInPlane(*line2, circle1->GetPlane())) return Meet(*line2, *circle1);
+  if (circle1 && circle2 &&
+      circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
+    return Meet(*circle1, *circle2);
+  }
+  return std::nullopt;
+}
+
+// Subdivision
+
+/// A piece of a curve that stays within `sag` of its chord, and whose tangents stay within `turn` of it.
+struct Piece {
+  double low, high;
+  ZIMMathPoint start, end;
+  double sag, turn;
+
+  Piece(const ZIMCurve* iCurve, double iLow, double iHigh) : low(iLow), high(iHigh) {
+    const ZIMCrvEvalLocal atLow = iCurve->EvalAt(low, 1);
+    const ZIMCrvEvalLocal atHigh = iCurve->EvalAt(high, 1);
+    const ZIMCrvEvalLocal atMiddle = iCurve->EvalAt(GetMiddle(), 1);
+    start = atLow.point;
+    end = atHigh.point;
+    const ZIMMathVector chord = GetChord();
+    turn = std::max({chord.GetAngleTo(atLow.first), chord.GetAngleTo(atMiddle.first), chord.GetAngleTo(atHigh.first)});
+    sag = std::max(turn * chord.Norm() / 2, 2 * Cross(atMiddle.point - start, chord.Normalized()).Norm());
+  }
+
+  double GetMiddle() const { return (low + high) / 2; }
+  ZIMMathVector GetChord() const { return end - start; }
+  /// The ratio, from 0 to 1, of the point of the chord that is nearest.
+  double Project(const ZIMMathPoint& iPoint) const {
+    const double square = GetChord().SquareNorm();
+    return square == 0 ? 0 : std::clamp(Dot(iPoint - start, GetChord()) / square, 0.0, 1.0);
+  }
+  ZIMMathPoint OnChord(double iRatio) const { return start + iRatio * GetChord(); }
+  double ValueAt(double iRatio) const { return low + iRatio * (high - low); }
+};
+
+/// The ratios at which the two chords come closest.
+ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
+  const auto onLines = SolveClosest(iSecond.start - iFirst.start, iFirst.GetChord(), iSecond.GetChord());
+  const double ratio2 = iSecond.Project(iFirst.OnChord(onLines ? std::clamp(onLines->value1, 0.0, 1.0) : 0));
+  return {iFirst.Project(iSecond.OnChord(ratio2)), ratio2};
+}
+
+/// A line is cut down to what faces the other curve, since it may be unbounded.
+std::vector<Piece> CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
+  ZIMCrvLimits limits(iSpan.low, iSpan.high);
+  if (iSpan.curve->GetMathLine()) {
+    ZIMMathBox box = iOther.curve->GetBox(ZIMCrvLimits(iOther.low, iOther.high));
+    box.Inflate(iTolerance);
+    ZIMCrvLimits facing;
+    for (const ZIMMathPoint& corner : box.GetCorners()) facing.AddInside(ZIMCrvParam(iSpan.FindFoot(corner)));
+    limits = facing;
+  }
+  const std::vector<double> values = iSpan.curve->GetSampleValues(limits);
+  std::vector<Piece> pieces;
+  for (std::size_t index = 1; index < values.size(); ++index) {
+    pieces.emplace_back(iSpan.curve, values[index - 1], values[index]);
+  }
+  return pieces;
+}
+
+struct Subdivision {
+  const ZIMCurveSpan& first;
+  const ZIMCurveSpan& second;
+  double tolerance;
+  const std::function<bool(const ZIMCurveCurveSeed&, const ZIMCurveCurveSeed&)>& isKnown;
+  std::vector<ZIMCurveCurveSeed> seeds{};
+
+  void Search(const Piece& iFirst, const Piece& iSecond, int iDepth) {
+    const ZIMCurveCurveSeed ratios = FindClosestRatios(iFirst, iSecond);
+    const double distance = iFirst.OnChord(ratios.value1).DistanceTo(iSecond.OnChord(ratios.value2));
+    if (distance > iFirst.sag + iSecond.sag + tolerance) return;
+    if (isKnown({iFirst.low, iSecond.low}, {iFirst.high, iSecond.high})) return;
+
+    // Pieces that have no tangent direction in common cross once at most.
+    const ZIMCurveCurveSeed start{iFirst.ValueAt(ratios.value1), iSecond.ValueAt(ratios.value2)};
+    const bool areTransverse = !iFirst.GetChord().IsParallel(iSecond.GetChord(), 2 * (iFirst.turn + iSecond.turn));
+    if (areTransverse && ConvergeOnCrossing(start, iFirst, iSecond)) return;
+    if (iDepth == kMaxDepth || std::max(iFirst.sag, iSecond.sag) <= tolerance / 4) {
+      return ConvergeOnApproach(iFirst, iSecond);
+    }
+    if (iFirst.sag >= iSecond.sag) {
+      Search(Piece(first.curve, iFirst.low, iFirst.GetMiddle()), iSecond, iDepth + 1);
+      Search(Piece(first.curve, iFirst.GetMiddle(), iFirst.high), iSecond, iDepth + 1);
+    } else {
+      Search(iFirst, Piece(second.curve, iSecond.low, iSecond.GetMiddle()), iDepth + 1);
+      Search(iFirst, Piece(second.curve, iSecond.GetMiddle(), iSecond.high), iDepth + 1);
+    }
+  }
+
+  /// Newton's iteration; false when it fails or leaves the neighbourhood of the pieces.
+  bool ConvergeOnCrossing(ZIMCurveCurveSeed iSeed, const Piece& iFirst, const Piece& iSecond) {
+    const auto isNear = [](double iValue, const Piece& iPiece) {
+      return std::abs(iValue - iPiece.GetMiddle()) <= 0.75 * (iPiece.high - iPiece.low);
+    };
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+      const ZIMCrvEvalLocal on1 = first.curve->EvalAt(iSeed.value1, 1);
+      const ZIMCrvEvalLocal on2 = second.curve->EvalAt(iSeed.value2, 1);
+      const std::optional<ZIMCurveCurveSeed> step = SolveClosest(on2.point - on1.point, on1.first, on2.first);
+      if (!step) return false;
+      iSeed = {iSeed.value1 + step->value1, iSeed.value2 + step->value2};
+      if (!isNear(iSeed.value1, iFirst) || !isNear(iSeed.value2, iSecond)) return false;
+      if (std::abs(step->value1) + std::abs(step->value2) > kConverged) continue;
+      seeds.push_back(
+          {std::clamp(iSeed.value1, first.low, first.high), std::clamp(iSeed.value2, second.low, second.high)});
+      return true;
+    }
+    return false;
+  }
+
+  void ConvergeOnApproach(const Piece& iFirst, const Piece& iSecond) {
+    const ZIMCurveSpan facing{second.curve, iSecond.low, iSecond.high};
+    const auto footOf = [&](const ZIMMathPoint& iPoint) {
+      return facing.FindFoot(iPoint, iSecond.ValueAt(iSecond.Project(iPoint)));
+    };
+    const auto squareDistance = [&](double iValue) {
+      const ZIMMathPoint point = first.At(iValue);
+      return point.SquareDistanceTo(second.At(footOf(point)));
+    };
+    const double value = FindMinimum(squareDistance, iFirst.low, iFirst.high, kConverged).argument;
+    seeds.push_back({value, footOf(first.At(value))});
+  }
+};
+
+}  // namespace
+
+double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
+  const std::optional<ZIMCrvParam> start = iStart ? std::optional(ZIMCrvParam(*iStart)) : std::nullopt;
+  return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), start).GetValue();
+}
+
+std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
+                                                                    const ZIMCurveSpan& iSecond) {
+  const std::optional<std::vector<ZIMMathPoint>> points = MeetInClosedForm(iFirst.curve, iSecond.curve);
+  if (!points) return std::nullopt;
+  std::vector<ZIMCurveCurveSeed> seeds;
+  for (const ZIMMathPoint& point : *points) seeds.push_back({iFirst.FindFoot(point), iSecond.FindFoot(point)});
+  return seeds;
+}
+
+std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
+    const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance,
+    const std::function<bool(const ZIMCurveCurveSeed&, const ZIMCurveCurveSeed&)>& iIsKnown) {
+  Subdivision subdivision{iFirst, iSecond, iTolerance, iIsKnown};
+  const std::vector<Piece> seconds = CutInPieces(iSecond, iFirst, iTolerance);
+  for (const Piece& first : CutInPieces(iFirst, iSecond, iTolerance)) {
+    for (const Piece& second : seconds) subdivision.Search(first, second, 0);
+  }
+  return std::move(subdivision.seeds);
+}

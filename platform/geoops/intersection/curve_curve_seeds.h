@@ -1,0 +1,36 @@
+#pragma once
+
+// Where to look for the contacts of two curves. A seed is a pair of parameters whose points may be close; one contact
+// may have several.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMCurve.h"
+
+/// A curve over a range of values.
+struct ZIMCurveSpan {
+  const ZIMCurve* curve;
+  double low;
+  double high;
+
+  ZIMMathPoint At(double iValue) const { return curve->EvalPoint(iValue); }
+  /// The value of the nearest point; with a start, of the one reached from there.
+  double FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart = {}) const;
+};
+
+struct ZIMCurveCurveSeed {
+  double value1;
+  double value2;
+};
+
+/// In closed form, for two lines, or for lines and circles in one plane; nothing for other curves.
+std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
+                                                                    const ZIMCurveSpan& iSecond);
+
+/// By subdivision, each converged on a crossing or a closest approach. iIsKnown tells the pairs of ranges, given by
+/// their two lower and their two upper values, that need no search.
+std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
+    const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance,
+    const std::function<bool(const ZIMCurveCurveSeed&, const ZIMCurveCurveSeed&)>& iIsKnown);

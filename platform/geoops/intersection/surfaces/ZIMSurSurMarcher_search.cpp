@@ -1,0 +1,212 @@
+// The search of a whole domain: every pair of close patches offers seeds, and a seed on no known arc starts one.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/ZIMError.h"
+#include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
+#include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
+#include "geoops/intersection/surfaces/tolerances.h"
+
+namespace {
+
+/// Patches that may be parallel somewhere are halved down to this cone: then one contact describes them.
+constexpr double kFineCone = 0.12;
+/// A span of an arc stays within this part of its length of its chord.
+constexpr double kSpanBulge = 0.3;
+/// A curve that meets a side at a lesser slope only touches it; this part of a step shows on which side it stays.
+constexpr double kGrazingSlope = 2e-3;
+constexpr double kProbePart = 0.7;
+constexpr int kProjectionIterations = 4;
+
+}  // namespace
+
+void ZIMSurSurMarcher::SearchDomain() {
+  const auto visit = [&](const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond) {
+    const ZIMPairPoint facing = FindFacingPoint(_Pair, iFirst, iSecond);
+    const int smaller = iFirst.GetSize() < iSecond.GetSize() ? 0 : 1;
+    if (Cross(iFirst.GetNormal(), iSecond.GetNormal()).Norm() <= iFirst.GetCone() + iSecond.GetCone() + ZIMHalfDegree) {
+      if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
+      if (std::max(iFirst.GetCone(), iSecond.GetCone()) > kFineCone) return ZIMPatchVerdict::kHalveMostBent;
+      SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()));
+    }
+    SeedCrossings(iFirst, iSecond, facing);
+    return ZIMPatchVerdict::kDone;
+  };
+  FollowAllSites();
+  const ZIMMathBox everywhere({-ZIMMathInfinite, -ZIMMathInfinite, -ZIMMathInfinite},
+                              {ZIMMathInfinite, ZIMMathInfinite, ZIMMathInfinite});
+  if (!VisitClosePatches(_Pair, kSurSurResolution, everywhere, visit)) {
+    throw ZIMGeometricObjectsInternalError("Two surfaces are too close in too many places to be intersected");
+  }
+  DropSeamTwins();
+}
+
+bool ZIMSurSurMarcher::AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface, const ZIMPairPoint& iFacing) const {
+  // Round the facing point, which is sure to be over the other patch, as far as this one reaches.
+  const ZIMMathVector2D reach = (iPatch.GetLimits().GetHigh() - iPatch.GetLimits().GetLow()) / 4;
+  for (const ZIMMathVector2D& step : {ZIMMathVector2D(), reach, -reach, ZIMMathVector2D(reach[0], -reach[1])}) {
+    ZIMPairPoint point = iFacing;
+    SetSurParam(point, iSurface, GetSurParam(iFacing, iSurface) + step);
+    const std::optional<double> height = _Pair.MoveUnderOther(point, 1 - iSurface);
+    if (!height || std::abs(*height) > kSurSurTangencyGap) return false;
+  }
+  // Small patches may be that near although they only touch.
+  ZIMPairPoint facing = iFacing;
+  _Pair.MoveUnderOther(facing, 1 - iSurface);
+  const ZIMPairContact contact(_Pair, facing);
+  return !contact.IsShallow() || contact.IsOsculating();
+}
+
+void ZIMSurSurMarcher::SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond,
+                                     const ZIMPairPoint& iFacing) {
+  const std::optional<ZIMMarchNode> nearest = _Crossings.Converge(iFacing);
+  Seed(nearest);
+
+  // A box may cut the curve so that only a piece beside one of its sides is left.
+  const ZIMMarchSettings& box = _Crossings.GetSettings();
+  const ZIMPairPoint low = MakePairPoint(iFirst.GetLimits().GetLow(), iSecond.GetLimits().GetLow());
+  const ZIMPairPoint high = MakePairPoint(iFirst.GetLimits().GetHigh(), iSecond.GetLimits().GetHigh());
+  const double reach = std::min(iFirst.GetSize(), iSecond.GetSize());
+  for (int k = 0; k < ZIMSurfacePair::kNbUnknowns; ++k) {
+    for (const double side : {box.low[k], box.high[k]}) {
+      ZIMPairPoint guess = iFacing;
+      guess[k] = side;
+      if ((low[k] == side || high[k] == side) && _Crossings.Distance(guess, iFacing) <= reach) {
+        Seed(_Crossings.CorrectHolding(guess, k));
+      }
+    }
+  }
+}
+
+void ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
+  const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, ZIMPairContact(_Pair, iFacing), iReach);
+  if (!contact) return;
+  const double gap = contact->GetGap();
+  if (std::abs(gap) <= kSurSurTangencyGap) return SeedTangency(*contact);
+
+  // Where the surfaces curve through the gap, there is a small loop round this point or a branch on either side.
+  const auto seedAlong = [&](const ZIMMathVector2D& iDirection, double iCurvature) {
+    if (gap * iCurvature >= 0 || 2 * std::abs(gap) > std::abs(iCurvature) * iReach * iReach) return;
+    const ZIMMathVector2D move = std::sqrt(-2 * gap / iCurvature) * iDirection;
+    Seed(_Crossings.Converge(contact->MovedBy(move)));
+    Seed(_Crossings.Converge(contact->MovedBy(-move)));
+  };
+  seedAlong(contact->GetStrongDirection(), contact->GetStrongCurvature());
+  seedAlong(contact->GetWeakDirection(), contact->GetWeakCurvature());
+}
+
+void ZIMSurSurMarcher::Seed(const std::optional<ZIMMarchNode>& iNode) {
+  if (!iNode || !_Crossings.IsInside(iNode->point)) return;
+  const auto isKnown = [&](double iTolerance) {
+    return std::ranges::any_of(_Arcs,
+                               [&](const ZIMSurSurArc& iArc) { return IsOnArc(iArc, iNode->point, iTolerance); }) ||
+           std::ranges::any_of(
+               _Sites, [&](const Site& iSite) { return _Crossings.Distance(iSite.point, iNode->point) <= iTolerance; });
+  };
+  if (isKnown(2 * kSurSurResolution) || FindSingularNear(iNode->point, _Spread)) return;
+
+  // At a tangency Newton stops anywhere in the band in which the surfaces are confused.
+  const ZIMPairContact contact(_Pair, iNode->point);
+  if (contact.IsTangent() || isKnown(std::min(2 * kSurSurTangencyGap / contact.GetSine(), _Spread))) return;
+  if (IsLeavingBox(*iNode)) return;
+  FollowWholeCurves(AddCrossing(*iNode));
+  FollowAllSites();
+}
+
+bool ZIMSurSurMarcher::IsLeavingBox(const ZIMMarchNode& iNode) const {
+  // A place in the margin is on an arc only if the curve runs along that side; one on the side, unless the curve
+  // merely touches it from outside.
+  const ZIMMarchSettings& box = _Crossings.GetSettings();
+  for (int k = 0; k < ZIMSurfacePair::kNbUnknowns; ++k) {
+    const auto getExcess = [&](const ZIMPairPoint& iPoint) {
+      return std::max(box.low[k] - iPoint[k], iPoint[k] - box.high[k]) * box.scale[k];
+    };
+    const double excess = getExcess(iNode.point);
+    const bool isOutside = excess > kSurSurRounding / 10;
+    if (!isOutside && (excess < -kSurSurAccuracy || std::abs(iNode.tangent[k]) * box.scale[k] > kGrazingSlope))
+      continue;
+    const auto leaves = [&](const ZIMDeparture& iWay) {
+      const ZIMMarchVector& tangent = iWay.start.tangent;
+      const auto ahead =
+          _Crossings.Correct(ZIMCurveTracer::Moved(iNode.point, tangent, iWay.firstStep * kProbePart), tangent);
+      return !ahead || getExcess(ahead->point) > box.margin;
+    };
+    if (std::ranges::count_if(_Finder.FromCrossing(iNode), leaves) >= (isOutside ? 1 : 2)) return true;
+  }
+  return false;
+}
+
+void ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
+  const ZIMPairPoint& point = iContact.GetPoint();
+  const auto holdsIt = [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, point, _Spread); };
+  if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread) ||
+      std::ranges::any_of(_Arcs, holdsIt)) {
+    return;
+  }
+  AddTangency(iContact);
+  FollowAllSites();
+}
+
+void ZIMSurSurMarcher::FollowAllSites() {
+  // Following a curve may find more sites.
+  for (std::size_t k = 0; k < _Sites.size(); ++k) FollowWholeCurves(_Sites[k]);
+}
+
+bool ZIMSurSurMarcher::IsOnArc(const ZIMSurSurArc& iArc, const ZIMPairPoint& iPoint, double iTolerance) const {
+  for (std::size_t k = 1; k < iArc.samples.size(); ++k) {
+    const ZIMArcSample &from = iArc.samples[k - 1], &to = iArc.samples[k];
+    const ZIMMarchVector chord = ZIMCurveTracer::Moved(to.point, from.point, -1);
+    const ZIMMarchVector offset = ZIMCurveTracer::Moved(iPoint, from.point, -1);
+    const double square = _Crossings.Dot(chord, chord),
+                 ratio = std::clamp(_Crossings.Dot(offset, chord) / square, 0.0, 1.0);
+    if (_Crossings.Distance(offset, ZIMCurveTracer::Moved({}, chord, ratio)) >
+        kSpanBulge * std::sqrt(square) + iTolerance)
+      continue;
+
+    double param = std::lerp(from.param, to.param, ratio);
+    for (int iteration = 0; iteration < kProjectionIterations; ++iteration) {
+      const ZIMArcSample near = InterpolateArc(from, to, param, iArc.order);
+      if (_Crossings.Distance(near.point, iPoint) <= iTolerance) return true;
+      const double step = _Crossings.Dot(ZIMCurveTracer::Moved(iPoint, near.point, -1), near.first) /
+                          _Crossings.Dot(near.first, near.first);
+      param = std::clamp(param + step, from.param, to.param);
+    }
+  }
+  return false;
+}
+
+double ZIMSurSurMarcher::GetDistanceToArc(const ZIMSurSurArc& iArc, const ZIMMathPoint& iPoint) const {
+  const auto getDistance = [&](const ZIMArcSample& iSample) {
+    return _Pair.EvalPoint(iSample.point, 0).DistanceTo(iPoint);
+  };
+  ZIMArcSample near = std::ranges::min(iArc.samples, {}, getDistance);
+  for (int iteration = 0; iteration < kProjectionIterations; ++iteration) {
+    const double step = Dot(iPoint - _Pair.EvalPoint(near.point, 0), _Pair.GetVelocity(near.point, near.first, 0));
+    near = iArc.EvalAt(std::clamp(near.param + step, 0.0, iArc.GetLength()));
+  }
+  return getDistance(near);
+}
+
+void ZIMSurSurMarcher::DropSeamTwins() {
+  // A curve that runs along a seam was found on both its sides.
+  const ZIMMarchSettings& box = _Crossings.GetSettings();
+  const auto isOnSide = [&](const ZIMPairPoint& iPoint) {
+    for (int k = 0; k < ZIMSurfacePair::kNbUnknowns; ++k) {
+      if (std::min(iPoint[k] - box.low[k], box.high[k] - iPoint[k]) * box.scale[k] <= box.margin) return true;
+    }
+    return false;
+  };
+  const auto isTwin = [&](const ZIMSurSurArc& iArc, const ZIMSurSurArc& iOther) {
+    if (&iArc == &iOther || iArc.GetLength() > iOther.GetLength() + kSurSurResolution) return false;
+    return std::ranges::all_of(std::array{0.5, 0.2, 0.8}, [&](double iRatio) {
+      const ZIMPairPoint point = iArc.EvalAt(iRatio * iArc.GetLength()).point;
+      return isOnSide(point) && GetDistanceToArc(iOther, _Pair.EvalPoint(point, 0)) <= 2 * kSurSurResolution;
+    });
+  };
+  for (std::size_t k = _Arcs.size(); k-- > 0;) {
+    if (std::ranges::any_of(_Arcs, [&](const ZIMSurSurArc& iOther) { return isTwin(_Arcs[k], iOther); }))
+      _Arcs.erase(_Arcs.begin() + k);
+  }
+}

@@ -1,0 +1,191 @@
+#include "geoops/intersection/surfaces/ZIMSurSurRequest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+#include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
+#include "geoops/intersection/surfaces/exact_arcs.h"
+#include "geoops/intersection/surfaces/tolerances.h"
+
+namespace {
+
+/// Picks from whole arcs, on which the given places are marked, the stretches that a request asks for.
+class ArcSelector {
+ public:
+  ArcSelector(const ZIMSurSurRequest& iRequest, const ZIMGivenPlaces& iPlaces) : _Request(iRequest), _Places(iPlaces) {}
+
+  std::vector<ZIMSurSurArc> FromPoints(std::vector<ZIMSurSurArc> iArcs) const {
+    DropUnwanted(iArcs);
+    for (ZIMSurSurArc& arc : iArcs) {
+      if (arc.isClosed) ChooseClosingPoint(arc);
+    }
+    return _Request.bothWays ? Through(iArcs) : Leaving(iArcs);
+  }
+
+  std::vector<ZIMSurSurArc> All(std::vector<ZIMSurSurArc> iArcs) const {
+    DropUnwanted(iArcs);
+    for (ZIMSurSurArc& arc : iArcs) {
+      if (arc.signature < 0) arc = arc.Reversed();
+    }
+    return iArcs;
+  }
+
+ private:
+  int GetNbPoints() const { return static_cast<int>(_Request.points.size()); }
+
+  void DropUnwanted(std::vector<ZIMSurSurArc>& ioArcs) const {
+    if (!_Request.withTangentCurves)
+      std::erase_if(ioArcs, [](const ZIMSurSurArc& iArc) { return iArc.signature == 0; });
+  }
+
+  /// The samples that are given points, in order along the arc.
+  static std::vector<int> GetMarks(const ZIMSurSurArc& iArc) {
+    std::vector<int> marks;
+    for (std::size_t k = 0; k < iArc.samples.size(); ++k) {
+      if (iArc.samples[k].given != kNoGivenPoint) marks.push_back(static_cast<int>(k));
+    }
+    return marks;
+  }
+
+  /// A closed arc starts at its first given point; followed both ways, opposite the stretch between its first two.
+  void ChooseClosingPoint(ZIMSurSurArc& ioArc) const {
+    const auto getNumber = [&](int iMark) { return ioArc.samples[iMark].given; };
+    std::vector<int> marks = GetMarks(ioArc);
+    if (marks.empty()) return;
+    ioArc.StartAt(std::ranges::min(marks, {}, getNumber));
+    marks = GetMarks(ioArc);
+    if (!_Request.bothWays || marks.size() < 3) return;
+
+    const int second = std::ranges::min(std::span(marks).subspan(1, marks.size() - 2), {}, getNumber);
+    const double start = ioArc.samples.front().param, end = ioArc.samples.back().param,
+                 at = ioArc.samples[second].param;
+    const double opposite = (at + (at - start <= end - at ? end : start)) / 2;
+    const auto closing = std::ranges::min_element(
+        ioArc.samples, {}, [&](const ZIMArcSample& iSample) { return std::abs(iSample.param - opposite); });
+    ioArc.StartAt(static_cast<int>(closing - ioArc.samples.begin()));
+  }
+
+  std::vector<ZIMSurSurArc> Leaving(const std::vector<ZIMSurSurArc>& iArcs) const {
+    std::vector<ZIMSurSurArc> chosen;
+    std::vector<std::tuple<const ZIMSurSurArc*, int>> taken;
+    for (int number = 0; number < GetNbPoints(); ++number) {
+      for (const ZIMSurSurArc& arc : iArcs) {
+        const int last = static_cast<int>(arc.samples.size()) - 1;
+        for (int from = 0; from <= last; ++from) {
+          if (arc.samples[from].given != _Places.GetPlace(number)) continue;
+          for (const int sense : {1, -1}) {
+            if (sense * arc.signature * _Request.points[number].sign < 0 || from == (sense > 0 ? last : 0)) continue;
+            int to = from + sense;
+            while (to > 0 && to < last && arc.samples[to].given == kNoGivenPoint) to += sense;
+            const std::tuple stretch(&arc, std::min(from, to));
+            if (std::ranges::count(taken, stretch) > 0) continue;
+            taken.push_back(stretch);
+            AddLeaving(arc.Extract(from, to), number, chosen);
+          }
+        }
+      }
+    }
+    return chosen;
+  }
+
+  void AddLeaving(ZIMSurSurArc iArc, int iNumber, std::vector<ZIMSurSurArc>& ioChosen) const {
+    if (iArc.GetLength() < kSurSurResolution) return;
+    // Of several points at its end, it arrives at the one that would leave by it.
+    const int place = iArc.samples.back().given;
+    for (int number = GetNbPoints() - 1; number >= 0; --number) {
+      if (_Places.GetPlace(number) == place && _Request.points[number].sign == -iArc.signature)
+        iArc.samples.back().given = number;
+    }
+    iArc.samples.front().given = iNumber;
+    ioChosen.push_back(std::move(iArc));
+  }
+
+  std::vector<ZIMSurSurArc> Through(const std::vector<ZIMSurSurArc>& iArcs) const {
+    std::vector<ZIMSurSurArc> chosen;
+    for (const ZIMSurSurArc& arc : iArcs) {
+      const std::vector<int> marks = GetMarks(arc);
+      if (marks.empty()) continue;
+      const bool trims = _Request.trimsToPoints && marks.size() > 1;
+      int first = trims ? marks.front() : 0, last = trims ? marks.back() : static_cast<int>(arc.samples.size()) - 1;
+      const int order = arc.samples[marks.back()].given - arc.samples[marks.front()].given;
+      if (order < 0 || (order == 0 && arc.signature < 0)) std::swap(first, last);
+      chosen.push_back(arc.Extract(first, last));
+      MarkSecondPassage(chosen.back());
+    }
+    return chosen;
+  }
+
+  /// An arc that starts and ends at one place ends at the second point given there.
+  void MarkSecondPassage(ZIMSurSurArc& ioArc) const {
+    const int place = ioArc.samples.front().given;
+    for (int number = place + 1; number < GetNbPoints() && ioArc.samples.back().given == place; ++number) {
+      if (_Places.GetPlace(number) == place) ioArc.samples.back().given = number;
+    }
+  }
+
+  const ZIMSurSurRequest& _Request;
+  const ZIMGivenPlaces& _Places;
+};
+
+std::vector<ZIMSurSurArc> MarchFromPoints(const ZIMSurfacePair& iPair, const ZIMSurSurRequest& iRequest,
+                                          const ZIMGivenPlaces& iPlaces) {
+  ZIMSurSurMarcher marcher(iPair, iPlaces.GetPoints());
+  for (int number = 0; number < static_cast<int>(iRequest.points.size()); ++number) {
+    if (iRequest.bothWays) {
+      marcher.FollowThrough(iPlaces.GetPlace(number));
+    } else {
+      marcher.FollowFrom(iPlaces.GetPlace(number), iRequest.points[number].sign, iRequest.withTangentCurves);
+    }
+  }
+  return marcher.TakeArcs();
+}
+
+std::vector<ZIMSurSurArc> MarchEverywhere(const ZIMSurfacePair& iPair, const ZIMGivenPlaces& iPlaces) {
+  ZIMSurSurMarcher marcher(iPair, iPlaces.GetPoints());
+  marcher.SearchDomain();
+  return marcher.TakeArcs();
+}
+
+}  // namespace
+
+ZIMSurfacePair ZIMSurSurRequest::MakePair() const {
+  return {{surfaces[0], surfaces[1]},
+          {boxes[0] ? *boxes[0] : surfaces[0]->GetLimits(), boxes[1] ? *boxes[1] : surfaces[1]->GetLimits()}};
+}
+
+ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, const std::vector<ZIMSurSurRequest::GivenPoint>& iPoints) {
+  const ZIMCurveTracer tracer(iPair, iPair.GetPlainSettings());
+  const auto isSamePlace = [&](const ZIMPairPoint& iA, const ZIMPairPoint& iB) {
+    return iPair.EvalPoint(iA, 0).DistanceTo(iPair.EvalPoint(iB, 0)) <= kSurSurResolution &&
+           !iPair.GetSurface(0).AreDistinct(GetSurParam(iA, 0), GetSurParam(iB, 0)) &&
+           !iPair.GetSurface(1).AreDistinct(GetSurParam(iA, 1), GetSurParam(iB, 1));
+  };
+  for (const ZIMSurSurRequest::GivenPoint& given : iPoints) {
+    const std::optional<ZIMPairPoint> point = ConvergeGivenPoint(iPair, tracer, given.point);
+    const auto earlier = std::ranges::find_if(_Points, [&](const std::optional<ZIMPairPoint>& iOther) {
+      return point && iOther && isSamePlace(*point, *iOther);
+    });
+    _Places.push_back(static_cast<int>(earlier - _Points.begin()));
+    _Points.push_back(earlier == _Points.end() ? point : std::nullopt);
+  }
+}
+
+std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
+  ZIMSurfacePair pair = iRequest.MakePair();
+  if (pair.IsEmpty()) return {};
+  const std::optional<ZIMClosedForm> form = IntersectInClosedForm(pair.GetSurface(0), pair.GetSurface(1));
+  if (form ? form->curves.empty() : pair.GetSurface(0).HasSameGeometry(&pair.GetSurface(1))) return {};
+  if (!form) pair.ShrinkToEachOther();
+  if (pair.IsEmpty()) return {};
+
+  const ZIMGivenPlaces places(pair, iRequest.points);
+  const ArcSelector selector(iRequest, places);
+  if (!iRequest.points.empty()) {
+    std::vector<ZIMSurSurArc> arcs = selector.FromPoints(form ? ClipClosedForm(pair, *form, places.GetPoints())
+                                                              : MarchFromPoints(pair, iRequest, places));
+    if (!arcs.empty() || iRequest.onlyFromPoints) return arcs;
+  }
+  return selector.All(form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchEverywhere(pair, places));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "geoops/intersection/surfaces/ZIMSurSurArc.h"
+
+/// All that a caller has said about an intersection of two surfaces.
+struct ZIMSurSurRequest {
+  struct GivenPoint {
+    ZIMPairPoint point;
+    /// +1, -1, or 0 for either.
+    int sign;
+  };
+
+  ZIMGeoFactory* factory = nullptr;
+  std::array<ZIMSurface*, 2> surfaces{};
+  /// The current limits where none is given.
+  std::array<std::optional<ZIMSurLimits>, 2> boxes{};
+  std::vector<GivenPoint> points{};
+  bool bothWays = false;
+  bool trimsToPoints = true;
+  bool onlyFromPoints = false;
+  bool withTangentCurves = false;
+
+  ZIMSurfacePair MakePair() const;
+};
+
+/// The given points, converged onto the intersection. Of several at one place, the first stands for all.
+class ZIMGivenPlaces {
+ public:
+  ZIMGivenPlaces(const ZIMSurfacePair& iPair, const std::vector<ZIMSurSurRequest::GivenPoint>& iPoints);
+
+  /// By number; nothing for a point that did not converge, or for which another stands.
+  const std::vector<std::optional<ZIMPairPoint>>& GetPoints() const { return _Points; }
+  /// The number of the point that stands for this one, as a rule itself.
+  int GetPlace(int iNumber) const { return _Places[iNumber]; }
+
+ private:
+  std::vector<std::optional<ZIMPairPoint>> _Points;
+  std::vector<int> _Places;
+};
+
+/// The arcs that the request asks for, in the order in which they are handed out.
+std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest);

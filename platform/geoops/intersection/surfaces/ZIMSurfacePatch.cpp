@@ -1,0 +1,194 @@
+#include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geoops/intersection/surfaces/tolerances.h"
+
+namespace {
+
+/// The tangents and normals of a flat patch turn by less than this from one sample to the next.
+constexpr double kFlatBend = 0.27;
+/// More spans than its samples can speak for keep a patch from being flat.
+constexpr std::size_t kMaxFlatBreaks = 2;
+/// An arc stands off its chord by length × turn / 8; the rest is safety.
+constexpr double kSagPerBend = 1.0 / 8;
+/// A shorter direction is not halved, however it bends.
+constexpr double kLeastLength = 10 * kSurSurResolution;
+constexpr int kMaxVisits = 400000;
+
+/// The unit vector, or zero where there is no direction.
+ZIMMathVector GetUnit(const ZIMMathVector& iVector) {
+  const double norm = iVector.Norm();
+  return norm > kSurSurRounding ? iVector / norm : ZIMMathVector();
+}
+
+double GetTurn(const ZIMMathVector& iFrom, const ZIMMathVector& iTo) {
+  return iFrom == ZIMMathVector() || iTo == ZIMMathVector() ? 0 : (iTo - iFrom).Norm();
+}
+
+class PatchPairWalk {
+ public:
+  using Visitor = ZIMFunctionRef<ZIMPatchVerdict(const ZIMSurfacePatch&, const ZIMSurfacePatch&)>;
+
+  PatchPairWalk(double iGap, const ZIMMathBox& iRegion, Visitor iVisitor)
+      : _Gap(iGap), _Region(iRegion), _Visitor(iVisitor) {}
+
+  bool Walk(ZIMSurfacePatch& ioFirst, ZIMSurfacePatch& ioSecond) {
+    if (!ioFirst.MayMeet(ioSecond, _Gap) || !_Region.IsIntersecting(ioFirst.GetBox(), _Gap) ||
+        !_Region.IsIntersecting(ioSecond.GetBox(), _Gap)) {
+      return true;
+    }
+    if (++_NbVisits > kMaxVisits) return false;
+
+    const bool isFirstLarger = ioFirst.GetSize() > ioSecond.GetSize();
+    bool halvesFirst = isFirstLarger, halvesLongest = false;
+    if (ioFirst.IsFlat() != ioSecond.IsFlat()) halvesFirst = ioSecond.IsFlat();
+    const ZIMSurfacePatch &larger = isFirstLarger ? ioFirst : ioSecond, &smaller = isFirstLarger ? ioSecond : ioFirst;
+    if (ioFirst.IsFlat() && ioSecond.IsFlat() && larger.GetSag() <= smaller.GetSize()) {
+      const ZIMPatchVerdict verdict = _Visitor(ioFirst, ioSecond);
+      if (verdict == ZIMPatchVerdict::kDone || verdict == ZIMPatchVerdict::kStop)
+        return verdict == ZIMPatchVerdict::kDone;
+      halvesLongest = verdict == ZIMPatchVerdict::kHalveLongest;
+      if (!halvesLongest) halvesFirst = ioFirst.GetCone() > ioSecond.GetCone();
+    }
+    ZIMSurfacePatch& patch = halvesFirst ? ioFirst : ioSecond;
+    for (ZIMSurfacePatch& half :
+         patch.Halve(halvesLongest ? patch.GetLongestDirection() : patch.GetMostBentDirection())) {
+      if (!(halvesFirst ? Walk(half, ioSecond) : Walk(ioFirst, half))) return false;
+    }
+    return true;
+  }
+
+ private:
+  double _Gap;
+  const ZIMMathBox& _Region;
+  Visitor _Visitor;
+  int _NbVisits = 0;
+};
+
+}  // namespace
+
+ZIMSurfacePatch::ZIMSurfacePatch(const ZIMSurface& iSurface, const ZIMSurLimits& iLimits, const Breaks& iBreaks)
+    : _Surface(iSurface), _Limits(iLimits) {
+  for (int d = 0; d < 2; ++d) {
+    const auto first = std::ranges::upper_bound(iBreaks[d], iLimits.GetLow()[d]);
+    _Breaks[d] = {first, std::lower_bound(first, iBreaks[d].end(), iLimits.GetHigh()[d])};
+  }
+  std::array<ZIMSurEvalLocal, kNbSamples> samples;
+  for (int k = 0; k < kNbSamples; ++k) {
+    samples[k] = iSurface.Eval(ZIMSurParam(k % 3 / 2.0, k / 3 / 2.0, iLimits), 1);
+    _Points[k] = samples[k].GetPoint();
+  }
+  Measure(samples);
+  if (_IsFlat) {
+    Bound(samples[kNbSamples / 2]);
+  } else {
+    _Box = iSurface.GetBox(iLimits);
+  }
+}
+
+void ZIMSurfacePatch::Measure(const std::array<ZIMSurEvalLocal, kNbSamples>& iSamples) {
+  std::array<ZIMMathVector, kNbSamples> normals;
+  std::array<std::array<ZIMMathVector, kNbSamples>, 2> tangents;
+  for (int k = 0; k < kNbSamples; ++k) {
+    tangents[0][k] = GetUnit(iSamples[k].GetDerivU());
+    tangents[1][k] = GetUnit(iSamples[k].GetDerivV());
+    normals[k] = GetUnit(Cross(tangents[0][k], tangents[1][k]));
+  }
+  for (int d = 0; d < 2; ++d) {
+    const int along = d == 0 ? 1 : 3, across = d == 0 ? 3 : 1;
+    for (int row = 0; row < 3; ++row) {
+      for (const int from : {row * across, row * across + along}) {
+        const int to = from + along;
+        const ZIMMathVector chord = _Points[to] - _Points[from];
+        _Lengths[d] = std::max(_Lengths[d], 2 * chord.Norm());
+        // The chord betrays a wave that leaves the samples' own directions alike.
+        _Bends[d] = std::max({_Bends[d], GetTurn(tangents[d][from], tangents[d][to]),
+                              GetTurn(normals[from], normals[to]), 2 * GetTurn(tangents[d][from], GetUnit(chord))});
+      }
+    }
+    if (_Breaks[d].size() > kMaxFlatBreaks) _Bends[d] = std::max(_Bends[d], 2 * kFlatBend);
+    if (_Lengths[d] < kLeastLength) _Bends[d] = 0;
+  }
+  _IsFlat = std::max(_Bends[0], _Bends[1]) <= kFlatBend;
+  _Cone = std::hypot(_Bends[0], _Bends[1]);
+  _Sag = kSagPerBend * (_Bends[0] * _Lengths[0] + _Bends[1] * _Lengths[1]);
+}
+
+void ZIMSurfacePatch::Bound(const ZIMSurEvalLocal& iMiddle) {
+  _Axes[2] = Cross(iMiddle.GetDerivU(), iMiddle.GetDerivV()).Normalized();
+  _Axes[0] = (GetLongestDirection() == 0 ? iMiddle.GetDerivU() : iMiddle.GetDerivV()).Normalized();
+  _Axes[1] = Cross(_Axes[2], _Axes[0]);
+  _Extents.fill({ZIMdoubleMax, -ZIMdoubleMax});
+  for (const ZIMMathPoint& point : _Points) {
+    _Box.AddInside(point);
+    for (int axis = 0; axis < 3; ++axis) {
+      const double position = Dot(point.AsVector(), _Axes[axis]);
+      _Extents[axis] = {std::min(_Extents[axis].low, position), std::max(_Extents[axis].high, position)};
+    }
+  }
+  _Box.Inflate(_Sag);
+}
+
+bool ZIMSurfacePatch::MayMeet(const ZIMSurfacePatch& iOther, double iGap) const {
+  return _Box.IsIntersecting(iOther._Box, iGap) && !IsApartAlongAxes(iOther, iGap) &&
+         !iOther.IsApartAlongAxes(*this, iGap);
+}
+
+bool ZIMSurfacePatch::IsApartAlongAxes(const ZIMSurfacePatch& iOther, double iGap) const {
+  for (int axis = 2; axis >= 0 && _IsFlat; --axis) {
+    ZIMMathInterval other{ZIMdoubleMax, -ZIMdoubleMax};
+    if (iOther._IsFlat) {
+      for (const ZIMMathPoint& point : iOther._Points) {
+        const double position = Dot(point.AsVector(), _Axes[axis]);
+        other = {std::min(other.low, position - iOther._Sag), std::max(other.high, position + iOther._Sag)};
+      }
+    } else {
+      other = ComputeBoxExtension(_Axes[axis], iOther._Box);
+    }
+    if (std::max(other.low - _Extents[axis].high, _Extents[axis].low - other.high) > _Sag + iGap) return true;
+  }
+  return false;
+}
+
+std::array<ZIMSurfacePatch, 2>& ZIMSurfacePatch::Halve(int iDirection) {
+  if (!_Halves[iDirection]) {
+    const std::span<const double> breaks = _Breaks[iDirection];
+    const double cut = breaks.size() > kMaxFlatBreaks ? breaks[breaks.size() / 2] : GetMiddle()[iDirection];
+    const ZIMSurParam low = _Limits.GetLow(), high = _Limits.GetHigh();
+    const ZIMSurLimits lower(low, iDirection == 0 ? ZIMSurParam(cut, high[1]) : ZIMSurParam(high[0], cut));
+    const ZIMSurLimits upper(iDirection == 0 ? ZIMSurParam(cut, low[1]) : ZIMSurParam(low[0], cut), high);
+    _Halves[iDirection] = std::make_unique<std::array<ZIMSurfacePatch, 2>>(
+        std::array{ZIMSurfacePatch(_Surface, lower, _Breaks), ZIMSurfacePatch(_Surface, upper, _Breaks)});
+  }
+  return *_Halves[iDirection];
+}
+
+bool VisitClosePatches(const ZIMSurfacePair& iPair, double iGap, const ZIMMathBox& iRegion,
+                       ZIMFunctionRef<ZIMPatchVerdict(const ZIMSurfacePatch&, const ZIMSurfacePatch&)> iVisitor) {
+  if (iPair.IsEmpty()) return true;
+  std::array<std::vector<double>, 2> breaksU, breaksV;
+  const auto makeRoot = [&](int i) {
+    breaksU[i] = iPair.GetSurface(i).GetBreaksU(iPair.GetBox(i));
+    breaksV[i] = iPair.GetSurface(i).GetBreaksV(iPair.GetBox(i));
+    return ZIMSurfacePatch(iPair.GetSurface(i), iPair.GetBox(i), {breaksU[i], breaksV[i]});
+  };
+  ZIMSurfacePatch first = makeRoot(0), second = makeRoot(1);
+  return PatchPairWalk(iGap, iRegion, iVisitor).Walk(first, second);
+}
+
+ZIMPairPoint FindFacingPoint(const ZIMSurfacePair& iPair, const ZIMSurfacePatch& iFirst,
+                             const ZIMSurfacePatch& iSecond) {
+  const std::array<const ZIMSurfacePatch*, 2> patches{&iFirst, &iSecond};
+  ZIMPairPoint point = MakePairPoint(iFirst.GetMiddle(), iSecond.GetMiddle());
+  // Flat patches are all but linear, so one step towards each other comes near the foot.
+  const int larger = iFirst.GetSize() > iSecond.GetSize() ? 0 : 1;
+  for (const int i : {larger, 1 - larger, larger}) {
+    const ZIMSurEvalLocal local = iPair.Eval(point, i, 1);
+    const ZIMMathVector2D step = ToSurfaceStep(local, iPair.EvalPoint(point, 1 - i) - local.GetPoint());
+    SetSurParam(point, i, patches[i]->GetLimits().Clamp(GetSurParam(point, i) + step));
+  }
+  return point;
+}

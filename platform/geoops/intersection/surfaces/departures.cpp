@@ -1,0 +1,185 @@
+#include "geoops/intersection/surfaces/departures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geoops/distance/nearest_point.h"
+#include "geoops/intersection/surfaces/tolerances.h"
+#include "math/roots.h"
+
+namespace {
+
+/// The first step from a singular point turns the normals by about this angle.
+constexpr double kFirstTurn = 0.25;
+constexpr int kNbProbes = 24;
+constexpr double kProbeTolerance = 1e-6;
+/// The ring round a pole, as a part of the longest step.
+constexpr double kPoleRingPart = 0.02;
+/// How far the ring round a pole goes on past the sides of the box, in probes.
+constexpr double kPoleRingOverrun = 0.3;
+
+/// Where the height of one surface over the other, along a ring, changes sign or touches 0.
+struct RingZero {
+  double position;
+  bool isTouching;
+};
+
+/// iHeight is probed at the positions 0 to kNbProbes, and one more at each end when the ring is closed.
+std::vector<RingZero> ScanRing(ZIMFunctionRef<double(double)> iHeight, bool iIsClosed, double iTouchingGap) {
+  struct Probe {
+    double position, height;
+    bool isTouching = false;
+  };
+  std::vector<Probe> probes;
+  double highest = 0;
+  for (int k = iIsClosed ? -1 : 0; k <= kNbProbes + (iIsClosed ? 1 : 0); ++k) {
+    probes.push_back({1.0 * k, iHeight(k)});
+    highest = std::max(highest, std::abs(probes.back().height));
+  }
+  if (highest <= iTouchingGap) return {};
+
+  // An extreme may hide two crossings, or a touch, between two probes.
+  const std::vector<Probe> even = probes;
+  for (std::size_t k = 1; k + 1 < even.size(); ++k) {
+    const double rise = even[k].height - even[k - 1].height, next = even[k + 1].height - even[k].height;
+    if (!(rise * next < 0 || (next == 0 && rise != 0)) || std::abs(even[k].height) > std::abs(next - rise)) continue;
+    const double sense = rise < 0 ? 1 : -1;
+    const ZIMMinimum extreme = FindMinimum([&](double iAt) { return sense * iHeight(iAt); }, even[k - 1].position,
+                                           even[k + 1].position, kProbeTolerance);
+    probes[k] = {extreme.argument, sense * extreme.value, std::abs(extreme.value) <= iTouchingGap};
+  }
+
+  std::vector<RingZero> zeros;
+  for (std::size_t k = iIsClosed ? 1 : 0; k + (iIsClosed ? 2 : 1) < probes.size(); ++k) {
+    const Probe &from = probes[k], &to = probes[k + 1];
+    if (from.isTouching) zeros.push_back({from.position, true});
+    if (from.isTouching || to.isTouching || (from.height < 0) == (to.height < 0)) continue;
+    const auto root = FindRoot(iHeight, from.position, from.height, to.position, to.height, kProbeTolerance);
+    if (root) zeros.push_back({*root, false});
+  }
+  return zeros;
+}
+
+/// The place of a pole that has the free parameter of iNear.
+ZIMSurParam PutOnPole(const ZIMSurParam& iNear, const ZIMSurParam& iPole, const ZIMSurEvalLocal& iAtPole) {
+  const bool isFreeInU = iAtPole.GetDerivU().SquareNorm() < iAtPole.GetDerivV().SquareNorm();
+  return isFreeInU ? ZIMSurParam(iNear[0], iPole[1]) : ZIMSurParam(iPole[0], iNear[1]);
+}
+
+}  // namespace
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::FromCrossing(const ZIMMarchNode& iNode) const {
+  // A short step measures how fast the curve turns.
+  const ZIMMarchSettings& settings = _Crossings.GetSettings();
+  const double probe = std::min(kSurSurResolution, settings.maxStep);
+  const std::optional<ZIMMarchNode> near =
+      _Crossings.Correct(ZIMCurveTracer::Moved(iNode.point, iNode.tangent, probe), iNode.tangent);
+  const double turn = near ? _Crossings.Distance(near->tangent, iNode.tangent) : settings.turn;
+  const double step = settings.turn * probe / std::max(turn, settings.turn * probe / settings.maxStep);
+
+  const ZIMMarchNode positive = iNode.orientation > 0 ? iNode : ZIMCurveTracer::Reversed(iNode);
+  return {{positive, std::nullopt, step, 1}, {ZIMCurveTracer::Reversed(positive), std::nullopt, step, -1}};
+}
+
+double ZIMDepartureFinder::GetFeatureSize(const ZIMPairContact& iContact) const {
+  const double longest = _Crossings.GetSettings().maxStep / 2;
+  return kFirstTurn / std::max(iContact.GetSurfaceCurvature(), kFirstTurn / longest);
+}
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::FromTangency(const ZIMPairContact& iContact) const {
+  if (!iContact.HasClearCurvatures()) return ProbeAround(iContact);
+  const double size = GetFeatureSize(iContact);
+  std::vector<ZIMDeparture> departures;
+  for (const ZIMMathVector2D& line : iContact.GetFlatDirections()) {
+    for (const ZIMMathVector2D& direction : {line, -line}) {
+      const ZIMMarchNode start{iContact.GetPoint(), _Crossings.Normalized(iContact.Lift(direction)), 0};
+      departures.push_back({start, std::nullopt, size, iContact.GetSignature(direction)});
+    }
+  }
+  return departures;
+}
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& iContact) const {
+  const double radius = GetFeatureSize(iContact);
+  ZIMPairPoint probe{};
+  const auto height = [&](double iPosition) {
+    const double angle = ZIM2PI * (iPosition + kPoleRingOverrun) / kNbProbes;
+    probe = iContact.MovedBy(radius * ZIMMathVector2D(std::cos(angle), std::sin(angle)));
+    return _Pair.MoveUnderOther(probe, 1).value_or(NAN);
+  };
+  std::vector<ZIMDeparture> departures;
+  for (const RingZero& zero : ScanRing(height, true, kSurSurTangencyGap + std::abs(iContact.GetGap()))) {
+    height(zero.position);
+    std::optional<ZIMDeparture> departure = Towards(iContact.GetPoint(), probe, zero.isTouching);
+    if (!departure) continue;
+    // Where the curvatures do tell a direction, it is better than the one guessed from the chord.
+    const ZIMMathVector2D guess = iContact.Flatten(departure->start.tangent).Normalized();
+    double best = std::cos(kFirstTurn);
+    for (const ZIMMathVector2D& line : iContact.GetFlatDirections()) {
+      const double cosine = Dot(line, guess);
+      if (std::abs(cosine) < best) continue;
+      best = std::abs(cosine);
+      departure->start.tangent = _Crossings.Normalized(iContact.Lift(cosine * line));
+    }
+    departures.push_back(*departure);
+  }
+  return departures;
+}
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const {
+  const ZIMMarchSettings& box = _Crossings.GetSettings();
+  const int fixed = iPole.unknown, free = fixed ^ 1, other = 1 - fixed / 2;
+  const double inwards = (iPole.isHigh ? -1 : 1) * kPoleRingPart * box.maxStep / box.scale[fixed];
+  // Where the other surface has a pole too, its parameters do not tell where the ring lies on it.
+  const ZIMSurEvalLocal onOther = _Pair.Eval(iPoint, other, 1);
+  const bool isDouble = Cross(onOther.GetDerivU(), onOther.GetDerivV()).Norm() <=
+                        kSurSurRounding * box.scale[2 * other] * box.scale[2 * other + 1];
+  ZIMPairPoint probe{};
+  const auto height = [&](double iPosition) {
+    const double ratio = (iPosition - kPoleRingOverrun) / (kNbProbes - 2 * kPoleRingOverrun);
+    probe = iPoint;
+    probe[fixed] += inwards;
+    probe[free] = box.low[free] + ratio * (box.high[free] - box.low[free]);
+    if (isDouble) {
+      SetSurParam(
+          probe, other,
+          NearestOnSurface(_Pair.EvalPoint(probe, 1 - other), &_Pair.GetSurface(other), _Pair.GetBox(other)).param);
+    }
+    return _Pair.MoveUnderOther(probe, other).value_or(NAN);
+  };
+  std::vector<ZIMDeparture> departures;
+  for (const RingZero& zero : ScanRing(height, false, kSurSurRounding)) {
+    height(zero.position);
+    ZIMPairPoint start = iPoint;
+    start[free] = probe[free];
+    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(probe, other), GetSurParam(iPoint, other), onOther));
+    const std::optional<ZIMDeparture> rough = Towards(start, probe, zero.isTouching);
+    if (!rough || rough->second->tangent[fixed] * inwards <= 0) continue;
+    // The curve arrives with the free parameter that its tangent points back to.
+    const ZIMPairPoint back =
+        ZIMCurveTracer::Moved(rough->second->point, rough->second->tangent, -inwards / rough->second->tangent[fixed]);
+    start[free] = std::clamp(back[free], box.low[free], box.high[free]);
+    const double doubt = std::abs(back[free] - probe[free]) / 10 + box.margin / box.scale[free];
+    if (std::abs(back[free] - start[free]) > doubt) continue;
+    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(back, other), GetSurParam(iPoint, other), onOther));
+    if (const std::optional<ZIMDeparture> departure = Towards(start, probe, zero.isTouching)) {
+      departures.push_back(*departure);
+    }
+  }
+  return departures;
+}
+
+std::optional<ZIMDeparture> ZIMDepartureFinder::Towards(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe,
+                                                        bool iIsTangent) const {
+  const ZIMCurveTracer& tracer = iIsTangent ? _Valleys : _Crossings;
+  const ZIMMarchVector chord = tracer.Normalized(ZIMCurveTracer::Moved(iProbe, iStart, -1));
+  const std::optional<ZIMMarchNode> second = tracer.Correct(iProbe, chord);
+  const double length = tracer.Distance(iStart, iProbe);
+  if (!second || tracer.Distance(second->point, iProbe) > kFirstTurn * length) return std::nullopt;
+  // As on a circle, the chord makes the same angle with both tangents.
+  const ZIMMarchVector mirrored =
+      ZIMCurveTracer::Moved(second->tangent, chord, -2 * tracer.Dot(second->tangent, chord));
+  const ZIMMarchNode start = ZIMCurveTracer::Reversed({iStart, mirrored, 0});
+  return ZIMDeparture{start, second, length, iIsTangent ? 0 : second->orientation};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geoops/intersection/surfaces/ZIMPairContact.h"
+
+/// One way in which the intersection leaves a point.
+struct ZIMDeparture {
+  ZIMMarchNode start;
+  /// The end of the first step, where the tangent is not enough to find it.
+  std::optional<ZIMMarchNode> second;
+  double firstStep = 0;
+  /// 0 along a curve of tangency.
+  int signature = 0;
+  bool isTaken = false;
+};
+
+/// A side of a box that is a single point of space.
+struct ZIMPairPole {
+  int unknown;  ///< the one that is constant along that side
+  bool isHigh;
+};
+
+/// Finds the departures from a point of the intersection, whether or not they enter the boxes.
+class ZIMDepartureFinder {
+ public:
+  /// The tracers are those of the pair and of its valleys.
+  ZIMDepartureFinder(const ZIMSurfacePair& iPair, const ZIMCurveTracer& iCrossings, const ZIMCurveTracer& iValleys)
+      : _Pair(iPair), _Crossings(iCrossings), _Valleys(iValleys) {}
+
+  /// Where the surfaces cross: the positive one, then the negative one.
+  std::vector<ZIMDeparture> FromCrossing(const ZIMMarchNode& iNode) const;
+  /// Where they are tangent: none at an isolated contact or where they coincide, four at a saddle.
+  std::vector<ZIMDeparture> FromTangency(const ZIMPairContact& iContact) const;
+  /// Where a pole lies on the other surface. Each departure has its own value of the free parameter.
+  std::vector<ZIMDeparture> FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const;
+
+ private:
+  double GetFeatureSize(const ZIMPairContact& iContact) const;
+  std::vector<ZIMDeparture> ProbeAround(const ZIMPairContact& iContact) const;
+  std::optional<ZIMDeparture> Towards(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe, bool iIsTangent) const;
+
+  const ZIMSurfacePair& _Pair;
+  const ZIMCurveTracer& _Crossings;
+  const ZIMCurveTracer& _Valleys;
+};

@@ -1,0 +1,309 @@
+#include "geoops/intersection/surfaces/exact_arcs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
+#include "geoops/intersection/surfaces/ZIMPairContact.h"
+#include "geoops/intersection/surfaces/tolerances.h"
+
+namespace {
+
+constexpr int kNbUnknowns = ZIMSurfacePair::kNbUnknowns;
+
+/// A parameter at which the curve may enter or leave a box.
+struct Cut {
+  double param;
+  /// A pole or a branching: an arc ends here even though the curve stays inside.
+  bool isHard = false;
+};
+
+/// The stretch between two cuts. Sides are bits: two for each unknown.
+struct Stretch {
+  Cut from, to;
+  ZIMPairPoint middle{};
+  unsigned sidesPassed = 0;
+  unsigned sidesTouched = 0;
+  /// Those that it is beyond, if only within the resolution.
+  unsigned sidesGrazed = 0;
+  bool isInside = false;
+};
+
+class CurveClipper {
+ public:
+  CurveClipper(const ZIMSurfacePair& iPair, const ZIMExactCurve& iCurve,
+               std::span<const std::optional<ZIMPairPoint>> iGiven)
+      : _Pair(iPair), _Curve(iCurve), _Given(iGiven) {
+    _Low = MakePairPoint(iPair.GetBox(0).GetLow(), iPair.GetBox(1).GetLow());
+    _High = MakePairPoint(iPair.GetBox(0).GetHigh(), iPair.GetBox(1).GetHigh());
+    _Center = ZIMCurveTracer::Moved(_Low, ZIMCurveTracer::Moved(_High, _Low, -1), 0.5);
+    _Periods = {iPair.GetSurface(0).GetPeriodU(), iPair.GetSurface(0).GetPeriodV(), iPair.GetSurface(1).GetPeriodU(),
+                iPair.GetSurface(1).GetPeriodV()};
+    _Cuts.reserve(24);
+  }
+
+  void Clip(std::span<const ZIMMathPoint> iBranchings, std::vector<ZIMSurSurArc>& ioArcs) {
+    for (const ZIMMathPoint& point : iBranchings) CutAtPoint(point);
+    CutAtSides(0);
+    CutAtSides(1);
+    std::vector<Stretch> stretches = MakeStretches();
+    DropGrazing(stretches);
+    Chain(stretches, ioArcs);
+  }
+
+ private:
+  void CutAtPoint(const ZIMMathPoint& iPoint) {
+    const double param = _Curve.GetParam(iPoint);
+    if (_Curve.EvalPoint(param).DistanceTo(iPoint) > kSurSurTangencyGap) return;
+    _Cuts.push_back({param, true});
+  }
+
+  void CutAtPlane(const ZIMMathPoint& iPoint, const ZIMMathVector& iNormal) {
+    for (const double root : _Curve.CrossPlane(iPoint, iNormal)) _Cuts.push_back({root});
+  }
+
+  /// Every side of an analytic surface lies in a plane. Cuts where the curve meets such a plane away from the side do
+  /// no harm.
+  void CutAtSides(int iSurface) {
+    const ZIMSurface& surface = _Pair.GetSurface(iSurface);
+    const ZIMSurLimits& box = _Pair.GetBox(iSurface);
+    const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&surface);
+    for (const ZIMSurParam& corner : {box.GetLow(), box.GetHigh()}) {
+      if (!revolved) {
+        const ZIMFrame& frame = static_cast<const ZIMPlane&>(surface).GetFrame();
+        CutAtPlane(frame.origin + corner[0] * frame.x, frame.x);
+        CutAtPlane(frame.origin + corner[1] * frame.y, frame.y);
+        continue;
+      }
+      const ZIMFrame& frame = revolved->GetFrame();
+      const double angle = corner[0] / revolved->GetAngleScale();
+      CutAtPlane(frame.origin, std::cos(angle) * frame.y - std::sin(angle) * frame.x);
+
+      const ZIMMathPoint onAxis = frame.origin + revolved->GetHeightAt(corner[1]) * frame.z;
+      if (std::abs(revolved->GetRadiusAt(corner[1])) <= kSurSurTangencyGap) {
+        CutAtPoint(onAxis);
+      } else if (surface.IsATypeOf(kTorusType)) {
+        // Only a meridian crosses the parallels of a torus, and it may merely touch their planes.
+        const double u = (*surface.InvertNear(_Curve.origin, corner))[0];
+        for (const double turn : {0.0, 0.5}) {
+          const ZIMSurEvalLocal local = surface.EvalAt(u + turn * surface.GetPeriodU(), corner[1], 1);
+          CutAtPlane(local.GetPoint(), local.GetDerivV());
+        }
+      } else {
+        CutAtPlane(onAxis, frame.z);
+      }
+    }
+  }
+
+  std::vector<Stretch> MakeStretches() {
+    const double period = _Curve.GetPeriod();
+    if (period > 0) {
+      if (_Cuts.empty()) _Cuts.push_back({0});
+      for (Cut& cut : _Cuts) cut.param = std::remainder(cut.param, period);
+    }
+    std::ranges::sort(_Cuts, {}, &Cut::param);
+    if (period > 0) _Cuts.push_back({_Cuts.front().param + period, _Cuts.front().isHard});
+
+    std::vector<Stretch> stretches;
+    stretches.reserve(_Cuts.size());
+    for (std::size_t k = 0; k + 1 < _Cuts.size(); ++k) {
+      Cut &from = _Cuts[k], &to = _Cuts[k + 1];
+      if (to.param - from.param > kSurSurAccuracy) {
+        stretches.push_back(Classify(from, to));
+        continue;
+      }
+      if (!to.isHard) to = from;
+      if (!stretches.empty()) stretches.back().to = to;
+    }
+    if (period > 0 && !stretches.empty()) {
+      Cut &start = stretches.front().from, &end = stretches.back().to;
+      if (end.isHard) start = {end.param - period, true};
+      end = {start.param + period, start.isHard};
+    }
+    return stretches;
+  }
+
+  Stretch Classify(const Cut& iFrom, const Cut& iTo) const {
+    Stretch stretch{iFrom, iTo};
+    const double middle = (iFrom.param + iTo.param) / 2;
+    stretch.middle = Invert(middle, _Center);
+    for (int k = 0; k < kNbUnknowns; ++k) {
+      double& value = stretch.middle[k];
+      if (_Periods[k] > 0 && _Periods[k] / 2 - std::abs(value - _Center[k]) <= kSurSurRounding) {
+        value = _Center[k] + std::copysign(value - _Center[k], PrefersHighSide(k) ? 1 : -1);
+      }
+      for (const int isHigh : {0, 1}) {
+        const double excess = isHigh ? value - _High[k] : _Low[k] - value;
+        if (excess > kSurSurResolution) stretch.sidesPassed |= 1u << (2 * k + isHigh);
+        if (excess > kSurSurRounding) stretch.sidesGrazed |= 1u << (2 * k + isHigh);
+        if (excess > -kSurSurTangencyGap) stretch.sidesTouched |= 1u << (2 * k + isHigh);
+      }
+    }
+    if (stretch.sidesPassed != 0) return stretch;
+    const ZIMMathPoint point = _Curve.EvalPoint(middle);
+    stretch.isInside = _Pair.EvalPoint(stretch.middle, 0).DistanceTo(point) <= kSurSurResolution &&
+                       _Pair.EvalPoint(stretch.middle, 1).DistanceTo(point) <= kSurSurResolution;
+    return stretch;
+  }
+
+  /// A curve along a seam comes once: on the side of the first given point, else on the low one.
+  bool PrefersHighSide(int iUnknown) const {
+    const auto given = std::ranges::find_if(_Given, [](const auto& iPoint) { return iPoint.has_value(); });
+    return given != _Given.end() && (**given)[iUnknown] > _Center[iUnknown];
+  }
+
+  ZIMPairPoint Invert(double iParam, const ZIMPairPoint& iNear) const {
+    const ZIMMathPoint point = _Curve.EvalPoint(iParam);
+    return MakePairPoint(*_Pair.GetSurface(0).InvertNear(point, GetSurParam(iNear, 0)),
+                         *_Pair.GetSurface(1).InvertNear(point, GetSurParam(iNear, 1)));
+  }
+
+  /// A stretch that only skims the side by which its neighbour is outside belongs to that neighbour.
+  void DropGrazing(std::vector<Stretch>& ioStretches) const {
+    const int count = static_cast<int>(ioStretches.size()), laps = _Curve.IsLine() ? 1 : 2;
+    for (const int sense : {1, -1}) {
+      for (int step = 1; step < laps * count; ++step) {
+        const int k = sense > 0 ? step : laps * count - 1 - step;
+        const Stretch& before = ioStretches[(k - sense) % count];
+        Stretch& stretch = ioStretches[k % count];
+        const bool skims =
+            (before.sidesPassed & ~stretch.sidesTouched) == 0 || (before.sidesPassed & stretch.sidesGrazed) != 0;
+        if (!stretch.isInside || before.sidesPassed == 0 || !skims) continue;
+        stretch.isInside = false;
+        stretch.sidesPassed = before.sidesPassed;
+      }
+    }
+  }
+
+  bool IsSameTurn(const ZIMPairPoint& iA, const ZIMPairPoint& iB) const {
+    for (int k = 0; k < kNbUnknowns; ++k) {
+      if (_Periods[k] > 0 && std::abs(iA[k] - iB[k]) > _Periods[k] / 2) return false;
+    }
+    return true;
+  }
+
+  bool Continues(const Stretch& iBefore, const Stretch& iAfter) const {
+    return iBefore.isInside && iAfter.isInside && !iAfter.from.isHard &&
+           IsSameTurn(Invert(iBefore.to.param, iBefore.middle), Invert(iAfter.from.param, iAfter.middle));
+  }
+
+  void Chain(std::vector<Stretch>& ioStretches, std::vector<ZIMSurSurArc>& ioArcs) const {
+    const std::size_t count = ioStretches.size();
+    const double period = _Curve.GetPeriod();
+    // On a conic, start where an arc does.
+    std::size_t start = 0;
+    while (period > 0 && start < count && Continues(ioStretches[(start + count - 1) % count], ioStretches[start]))
+      ++start;
+    const bool isClosed = start == count;
+    for (std::size_t k = 0; k < start && !isClosed; ++k) {
+      ioStretches[k].from.param += period;
+      ioStretches[k].to.param += period;
+    }
+    if (!isClosed) std::ranges::rotate(ioStretches, ioStretches.begin() + start);
+
+    for (std::size_t first = 0, end = 1; first < count; first = end++) {
+      while (end < count && Continues(ioStretches[end - 1], ioStretches[end])) ++end;
+      const std::span chain(ioStretches.data() + first, end - first);
+      if (!chain.front().isInside || chain.back().to.param - chain.front().from.param < kSurSurResolution) continue;
+      ioArcs.push_back(MakeArc(chain, isClosed));
+    }
+  }
+
+  ZIMSurSurArc MakeArc(std::span<const Stretch> iChain, bool iIsClosed) const {
+    ZIMSurSurArc arc;
+    arc.exact = _Curve;
+    arc.isClosed = iIsClosed;
+    arc.samples.reserve(iChain.size() + 2 + _Given.size());
+    arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, iChain.front())});
+    const Stretch* longest = &iChain.front();
+    for (const Stretch& stretch : iChain) {
+      arc.samples.push_back({(stretch.from.param + stretch.to.param) / 2, stretch.middle});
+      if (stretch.to.param - stretch.from.param > longest->to.param - longest->from.param) longest = &stretch;
+    }
+    arc.samples.push_back({iChain.back().to.param, InvertEnd(iChain.back().to, iChain.back())});
+    if (!_Curve.isTangent) arc.signature = GetSignature(*longest);
+    for (std::size_t number = 0; number < _Given.size(); ++number) {
+      if (_Given[number]) Mark(static_cast<int>(number), iChain, arc);
+    }
+    return arc;
+  }
+
+  /// At a pole the angle is the one with which the curve arrives.
+  ZIMPairPoint InvertEnd(const Cut& iCut, const Stretch& iStretch) const {
+    ZIMPairPoint point = Invert(iCut.param, iStretch.middle);
+    const double inwards = iCut.param == iStretch.from.param ? kSurSurResolution : -kSurSurResolution;
+    for (int i = 0; i < 2 && iCut.isHard; ++i) {
+      if (IsAtPole(point, i)) point[2 * i] = Invert(iCut.param + inwards, iStretch.middle)[2 * i];
+    }
+    return point;
+  }
+
+  bool IsAtPole(const ZIMPairPoint& iPoint, int iSurface) const {
+    const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&_Pair.GetSurface(iSurface));
+    return revolved && std::abs(revolved->GetRadiusAt(iPoint[2 * iSurface + 1])) <= kSurSurResolution;
+  }
+
+  int GetSignature(const Stretch& iStretch) const {
+    const ZIMSurEvalLocal a = _Pair.Eval(iStretch.middle, 0, 1), b = _Pair.Eval(iStretch.middle, 1, 1);
+    const ZIMMathVector along = Cross(Cross(a.GetDerivU(), a.GetDerivV()), Cross(b.GetDerivU(), b.GetDerivV()));
+    return Dot(along, _Curve.EvalDeriv((iStretch.from.param + iStretch.to.param) / 2)) > 0 ? 1 : -1;
+  }
+
+  /// Adds a sample at a given point, or at both ends when they are that point.
+  void Mark(int iNumber, std::span<const Stretch> iChain, ZIMSurSurArc& ioArc) const {
+    const ZIMPairPoint& given = *_Given[iNumber];
+    const ZIMMathPoint position = _Pair.EvalPoint(given, 0);
+    const double period = _Curve.GetPeriod(), low = iChain.front().from.param, high = iChain.back().to.param;
+    const double spread = _Curve.isTangent ? kSurSurTangencySpread : kSurSurResolution;
+    double param = _Curve.GetParam(position);
+    const bool isAside = _Curve.EvalPoint(param).DistanceTo(position) > spread;
+    if (period > 0) param -= period * std::floor((param - low + std::min(kSurSurTangencySpread, period / 4)) / period);
+    for (int lap = 0; lap < (period > 0 ? 2 : 1); ++lap, param += period) {
+      const auto holder = std::ranges::lower_bound(iChain.begin(), iChain.end() - 1, param, {},
+                                                   [](const Stretch& iStretch) { return iStretch.to.param; });
+      ZIMArcSample sample{param, Invert(param, holder->middle)};
+      const bool isAtLow = param < (low + high) / 2;
+      const Cut& end = isAtLow ? iChain.front().from : iChain.back().to;
+      const double fromEnd = _Curve.EvalPoint(end.param).DistanceTo(position);
+      // Beside a branching, a point is on all branches to within the tangency gap.
+      const bool isBeside =
+          end.isHard && isAside && fromEnd <= kSurSurTangencySpread && ZIMPairContact(_Pair, given).IsTangent();
+      const bool isEnd = (isBeside || fromEnd <= kSurSurResolution) &&
+                         std::abs(param - end.param) < (high - low) / 2 + kSurSurResolution;
+      if (isEnd) sample = isAtLow ? ioArc.samples.front() : ioArc.samples.back();
+      if (!isEnd && (isAside || param < low || param > high)) continue;
+
+      ZIMPairPoint comparable = given;
+      for (int i = 0; i < 2; ++i) {
+        if (IsAtPole(given, i)) comparable[2 * i] = sample.point[2 * i];
+      }
+      if (IsSameTurn(comparable, sample.point)) Insert(sample, iNumber, ioArc);
+    }
+  }
+
+  static void Insert(ZIMArcSample iSample, int iNumber, ZIMSurSurArc& ioArc) {
+    iSample.given = iNumber;
+    const auto place = std::ranges::lower_bound(ioArc.samples, iSample.param, {}, &ZIMArcSample::param);
+    if (place->param != iSample.param) {
+      ioArc.samples.insert(place, iSample);
+    } else if (place->given == kNoGivenPoint) {
+      place->given = iNumber;
+    }
+  }
+
+  const ZIMSurfacePair& _Pair;
+  const ZIMExactCurve& _Curve;
+  std::span<const std::optional<ZIMPairPoint>> _Given;
+  ZIMPairPoint _Low, _High, _Center, _Periods;
+  std::vector<Cut> _Cuts;
+};
+
+}  // namespace
+
+std::vector<ZIMSurSurArc> ClipClosedForm(const ZIMSurfacePair& iPair, const ZIMClosedForm& iForm,
+                                         std::span<const std::optional<ZIMPairPoint>> iGiven) {
+  std::vector<ZIMSurSurArc> arcs;
+  for (const ZIMExactCurve& curve : iForm.curves) CurveClipper(iPair, curve, iGiven).Clip(iForm.branchings, arcs);
+  return arcs;
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geoops/marching/ZIMCurveTracer.h"
+
+namespace {
+
+/// The hyperbola x y = c, or its two asymptotes.
+struct Hyperbola : ZIMMarchSystem {
+  explicit Hyperbola(double iProduct) : product(iProduct) {}
+  int GetNbUnknowns() const override { return 2; }
+  bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override {
+    oValues[0] = iPoint[0] * iPoint[1] - product;
+    oJacobian[0] = {iPoint[1], iPoint[0]};
+    return iPoint[0] < definedBelow;
+  }
+
+  double product;
+  double definedBelow = 1e9;
+};
+
+/// The circle of radius 4 in which a sphere meets the plane z = 3.
+struct Circle : ZIMMarchSystem {
+  int GetNbUnknowns() const override { return 3; }
+  bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override {
+    oValues = {iPoint[0] * iPoint[0] + iPoint[1] * iPoint[1] + iPoint[2] * iPoint[2] - 25, iPoint[2] - 3};
+    oJacobian[0] = {2 * iPoint[0], 2 * iPoint[1], 2 * iPoint[2]};
+    oJacobian[1] = {0, 0, 1};
+    return true;
+  }
+};
+
+TEST(CurveTracer, ClosesALoopUnlessItGoesBeyondTheMarginOfASide) {
+  const Circle circle;
+  for (const double top : {5.0, 4.0, 3.9995, 3.99, 1.0}) {
+    SCOPED_TRACE(top);
+    ZIMMarchSettings settings;
+    settings.high[1] = top;
+    const ZIMCurveTracer tracer(circle, settings);
+    const ZIMMarchPath path = tracer.Trace(*tracer.Correct({4.2, 0, 2.9}, {0, 1, 0}), 100);
+    const ZIMMarchVector& end = path.nodes.back().point;
+    const bool closes = top > 4 - settings.margin;
+    EXPECT_EQ(path.end, closes ? ZIMMarchEnd::kClosed : ZIMMarchEnd::kSide);
+    EXPECT_NEAR(end[0], closes ? 4 : std::sqrt(16 - top * top), 1e-9);
+    EXPECT_NEAR(end[1], closes ? 0 : top, 1e-9);
+    for (const ZIMMarchNode& node : path.nodes) EXPECT_NEAR(std::hypot(node.point[0], node.point[1]), 4, 1e-9);
+  }
+}
+
+TEST(CurveTracer, TurnsWithANarrowBendPassesACrossingOnRequestAndStopsWhereItMust) {
+  ZIMMarchSettings settings;
+  settings.low = {-10, -10};
+  settings.high = {10, 10};
+  const auto trace = [&](const Hyperbola& iSystem) {
+    const ZIMCurveTracer tracer(iSystem, settings);
+    return tracer.Trace(*tracer.Correct({-7, 0}, {1, 0}), 3);
+  };
+  const ZIMMarchPath bend = trace(Hyperbola(1e-6));
+  EXPECT_EQ(bend.sideUnknown, 1);
+  EXPECT_EQ(bend.nodes.back().point[1], -10);
+
+  settings.keepOrientation = false;
+  Hyperbola cross(0);
+  EXPECT_EQ(trace(cross).nodes.back().point[0], 10);
+
+  cross.definedBelow = -2;
+  const ZIMMarchPath blocked = trace(cross);
+  EXPECT_EQ(blocked.end, ZIMMarchEnd::kBlocked);
+  EXPECT_NEAR(blocked.nodes.back().point[0], -2, 1e-4);
+}
+
+}  // namespace
