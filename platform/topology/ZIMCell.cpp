@@ -1,0 +1,310 @@
+#include "topology/ZIMCell.h"
+
+#include <algorithm>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMQRXStream.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using Entry = ZIMCellIterator::Entry;
+
+/// Tries each link from the cell to a live cell that it directly bounds, whatever its body, until one passes.
+template <class Test>
+bool AnyUser(const ZIMCell* iCell, const Test& iTest) {
+  if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(iCell)) {
+    for (ZIMEdge* edge : vertex->GetAllEdges()) {
+      for (const short side : {kSideStart, kSideEnd}) {
+        if (edge->GetVertex(side) == vertex && iTest(Entry{edge, side, nullptr})) return true;
+      }
+    }
+    return false;
+  }
+  for (const ZIMCellUse* use : iCell->GetUses()) {
+    for (ZIMCell* bounded : use->domain->GetBoundedCells()) {
+      if (iTest(Entry{bounded, use->orientation, use->domain})) return true;
+    }
+  }
+  return false;
+}
+
+template <class Test>
+std::vector<Entry> SelectUsers(const ZIMCell* iCell, const Test& iTest) {
+  std::vector<Entry> users;
+  AnyUser(iCell, [&](const Entry& user) {
+    if (iTest(user.cell)) users.push_back(user);
+    return false;
+  });
+  return users;
+}
+
+/// An edge without a curve only holds vertices for someone, and a retired one is waiting to go.
+bool CountsAsFreeUser(const ZIMCell* iUser) {
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(iUser);
+  return !edge || (edge->GetCurve() && !edge->IsRetired());
+}
+
+/// The side of the direct link; 0 when there is none.
+short GetDirectSide(const ZIMCell* iCell, const ZIMCell* iBounded) {
+  short side = 0;
+  const auto meet = [&](short linkSide) { side = side == 0 ? linkSide : kSideUnknown; };
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iBounded)) {
+    for (const short end : {kSideStart, kSideEnd}) {
+      if (edge->GetVertex(end) == iCell) meet(end);
+    }
+  } else if (iBounded->IsRemoved()) {
+    for (const Entry& entry : iBounded->GetBoundary()) {
+      if (entry.cell == iCell) meet(entry.side);
+    }
+  } else {
+    AnyUser(iCell, [&](const Entry& user) {
+      if (user.cell == iBounded) meet(user.side);
+      return false;
+    });
+  }
+  return side;
+}
+
+/// Removed objects are reached by no upward link, so they are searched from above.
+template <class Holder>
+bool SearchDownwards(const Holder* iHolder, const ZIMCell* iCell) {
+  ZIMListPtrZIMCell cells;
+  iHolder->GetAllCells(iCell->GetDimension(), cells);
+  return cells.Contains(iCell);
+}
+
+bool HasSoundUses(const ZIMCell* iCell, const ZIMDomain* iDomain) {
+  if (std::ranges::count(iDomain->GetBoundedCells(), iCell) != 1) return false;
+  for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
+    const ZIMCellUse& use = iDomain->GetUse(position);
+    if (use.position != position || std::ranges::count(use.cell->GetUses(), &use) != 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZIMCell* ZIMCellIterator::Next(short* oSide, ZIMDomain** oDomain) {
+  if (_Next == _Entries.size()) return nullptr;
+  const Entry& entry = _Entries[_Next++];
+  if (oSide) *oSide = entry.side;
+  if (oDomain) *oDomain = entry.domain;
+  return entry.cell;
+}
+
+// Downwards
+
+ZIMDomain* ZIMCell::GetDomain(int iIndex) const {
+  return iIndex >= 1 && iIndex <= GetNbDomains() ? _Domains[iIndex - 1] : nullptr;
+}
+
+std::vector<Entry> ZIMCell::GetBoundary() const {
+  std::vector<Entry> boundary;
+  for (ZIMDomain* domain : _Domains) {
+    for (const auto& use : domain->_Uses) boundary.push_back({use->cell, use->orientation, domain});
+  }
+  return boundary;
+}
+
+std::unique_ptr<ZIMCellIterator> ZIMCell::CreateBoundaryIterator() const {
+  return std::make_unique<ZIMCellIterator>(GetBoundary());
+}
+
+void ZIMCell::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
+  if (iDimension == GetDimension()) return ioCells.Append(const_cast<ZIMCell*>(this));
+  if (iDimension > GetDimension() || iDimension < kVertexDimension) return;
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(this)) {
+    for (const short side : {kSideStart, kSideEnd}) {
+      if (ZIMVertex* vertex = edge->GetVertex(side)) ioCells.Append(vertex);
+    }
+  }
+  for (const ZIMDomain* domain : _Domains) domain->GatherCells(iDimension, ioCells);
+}
+
+void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
+  ZIMListPtrZIMCell cells;
+  GatherCells(iDimension, cells);
+  oCells.AppendMissing(cells);
+}
+
+bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
+  if (!iCell || iCell->GetDimension() <= GetDimension()) return false;
+  short side = kSideUnknown;
+  if (iCell->GetDimension() == GetDimension() + 1) {
+    side = GetDirectSide(this, iCell);
+    if (side == 0) return false;
+  } else if (iCell->IsRemoved()) {
+    if (!SearchDownwards(iCell, this)) return false;
+  } else if (!AnyUser(this, [&](const Entry& user) { return user.cell->IsOnBoundaryOf(iCell); })) {
+    return false;
+  }
+  if (oSide) *oSide = side;
+  return true;
+}
+
+void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const {
+  if (!iCell || iDimension >= GetDimension()) return;
+  ZIMListPtrZIMCell cells;
+  GatherCells(iDimension, cells);
+  cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
+  oCells.AppendMissing(cells);
+}
+
+// Upwards
+
+bool ZIMCell::IsInBody(const ZIMBody* iBody) const {
+  return std::ranges::any_of(_Uses, [&](const ZIMCellUse* use) { return use->domain->IsInBody(iBody); });
+}
+
+bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
+  if (!iDomain || iDomain->GetDimension() < GetDimension()) return false;
+  if (iDomain->GetDimension() == GetDimension()) return iDomain->Owns(this);
+  if (iDomain->IsRemoved()) return SearchDownwards(iDomain, this);
+  return AnyUser(this, [&](const Entry& user) { return user.cell->IsInDomain(iDomain); });
+}
+
+std::vector<Entry> ZIMCell::GetUsers(const ZIMBody* iBody) const {
+  std::vector<Entry> users = SelectUsers(this, [&](const ZIMCell* user) { return user->IsInBody(iBody); });
+  if (!users.empty() || !IsFreeIn(iBody)) return users;
+  return SelectUsers(this, [&](const ZIMCell* user) { return user->WasCreatedBy(iBody) && CountsAsFreeUser(user); });
+}
+
+std::unique_ptr<ZIMCellIterator> ZIMCell::CreateUseIterator(const ZIMBody* iBody) const {
+  return std::make_unique<ZIMCellIterator>(GetUsers(iBody));
+}
+
+void ZIMCell::GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains,
+                               std::vector<short>& oOrientations) const {
+  const bool isFree = IsFreeIn(iBody);
+  for (const ZIMCellUse* use : _Uses) {
+    const bool isSeen = isFree ? use->domain->IsFreeIn(iBody) : use->domain->IsInBody(iBody);
+    if (isSeen && oDomains.AppendIfAbsent(use->domain)) oOrientations.push_back(use->orientation);
+  }
+}
+
+void ZIMCell::GetNeighbours(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const {
+  ZIMListPtrZIMCell neighbours;
+  for (const Entry& boundary : GetBoundary()) {
+    for (const Entry& user : boundary.cell->GetUsers(iBody)) {
+      if (user.cell != this) neighbours.Append(user.cell);
+    }
+  }
+  oCells.AppendMissing(neighbours);
+}
+
+// Lying on other cells
+
+void ZIMCell::GetCarriers(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const {
+  for (int dimension = kVertexDimension; dimension <= kFaceDimension; ++dimension) {
+    for (const ZIMCutting* record : _GuestCuttings) {
+      ZIMCell* host = record->GetHost();
+      if (host->GetDimension() == dimension && (!iBody || host->IsInBody(iBody))) oCells.AppendIfAbsent(host);
+    }
+  }
+}
+
+bool ZIMCell::LiesOn(const ZIMCell* iCell) const {
+  const auto isPartOfCell = [&](const ZIMCell* part) { return part == iCell || part->IsOnBoundaryOf(iCell); };
+  return isPartOfCell(this) ||
+         std::ranges::any_of(_GuestCuttings, [&](const ZIMCutting* record) { return isPartOfCell(record->GetHost()); });
+}
+
+bool ZIMCell::LiesOn(const ZIMBody* iBody) const {
+  return IsInBody(iBody) || std::ranges::any_of(_GuestCuttings, [&](const ZIMCutting* record) {
+           return record->GetHost()->IsInBody(iBody);
+         });
+}
+
+bool ZIMCell::Check() const {
+  if (IsRemoved() || !CheckOwnData()) return false;
+  if (!std::ranges::all_of(_Domains, [&](const ZIMDomain* domain) { return HasSoundUses(this, domain); })) return false;
+  return std::ranges::all_of(GetBoundary(), [](const Entry& entry) { return entry.cell->Check(); });
+}
+
+// Bounding domains
+
+void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
+  RequireModifiable();
+  if (!iDomain) throw ZIMTopObjInputError("A cell cannot be bounded by a null domain.");
+  if (iLocation == ZIMLocation::kNoLocation) iLocation = iDomain->GetLocation();
+  if (iDomain->IsModifiable()) iDomain->SetLocation(iLocation);
+
+  const bool wasHeld = std::erase(_Domains, iDomain) > 0;
+  const auto isInner = [](const ZIMDomain* domain) { return domain->GetLocation() == ZIMLocation::kInner; };
+  const auto place = iLocation == ZIMLocation::kInner ? _Domains.end() : std::ranges::find_if(_Domains, isInner);
+  if (wasHeld) {
+    _Domains.insert(place, iDomain);
+  } else {
+    InsertDomain(iDomain, place - _Domains.begin());
+  }
+}
+
+void ZIMCell::InsertDomain(ZIMDomain* iDomain, std::size_t iIndex) {
+  _Domains.insert(_Domains.begin() + iIndex, iDomain);
+  Use(iDomain);
+  if (!IsRemoved()) iDomain->_BoundedCells.push_back(this);
+}
+
+void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
+  if (std::ranges::find(_Domains, iDomain) == _Domains.end()) return;
+  RequireModifiable();
+  std::erase(_Domains, iDomain);
+  std::erase(iDomain->_BoundedCells, this);
+  Unuse(iDomain);
+}
+
+void ZIMCell::ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew) {
+  const auto place = std::ranges::find(_Domains, iOld);
+  if (place == _Domains.end() || iOld == iNew) return;
+  RequireModifiable();
+  if (!iNew || iNew->GetGeometricType() != iOld->GetGeometricType()) {
+    throw ZIMTopObjInputError("A bounding domain can only be replaced by one of its kind.");
+  }
+  if (std::ranges::find(_Domains, iNew) == _Domains.end()) InsertDomain(iNew, place - _Domains.begin());
+  DetachDomain(iOld);
+}
+
+// Lifetime, cloning and streaming
+
+void ZIMCell::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  for (ZIMDomain* domain : _Domains) iVisit(domain);
+}
+
+void ZIMCell::CloneDomainsTo(ZIMCell* ioClone, const ZIMImages& iImages) const {
+  for (ZIMDomain* domain : _Domains) ioClone->InsertDomain(iImages(domain), ioClone->_Domains.size());
+}
+
+void ZIMCell::WriteDomains(ZIMQRXStream& ioStream) const {
+  ioStream.PutInt(GetNbDomains());
+  for (const ZIMDomain* domain : _Domains) ioStream.WriteLink(domain);
+}
+
+void ZIMCell::ReadDomains(ZIMQRXStream& ioStream, ZIMGeometricType iType) {
+  ZIMListPtrZIMDomain domains;
+  for (int count = ioStream.TakeCount(); count > 0; --count) {
+    domains.Append(ioStream.ReadLink<ZIMDomain>());
+    ZIMQRXStream::Require(domains.Last()->IsATypeOf(iType));
+  }
+  ZIMQRXStream::Require(domains.RemoveDuplicates() == 0);
+  _Domains.assign(domains.begin(), domains.end());
+}
+
+void ZIMCell::OnRevived() {
+  for (ZIMDomain* domain : _Domains) domain->_BoundedCells.push_back(this);
+}
+
+void ZIMCell::OnRemoved() {
+  for (ZIMDomain* domain : _Domains) std::erase(domain->_BoundedCells, this);
+  ZIMTopCutting::UnsetAll(this);
+}
+
+void ZIMCell::OnFrozen() {
+  for (ZIMCutting* record : _GuestCuttings) ZIMTopCutting::SetActive(record, false);
+}
+
+void ZIMCell::OnCollect() { ZIMTopCutting::ForgetCollectedPositions(this); }

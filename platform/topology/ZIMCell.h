@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "topology/ZIMTopology.h"
+
+class ZIMCutting;
+
+/// Walks a snapshot of cells, so the topology may be edited while it lives.
+class ZIMCellIterator {
+ public:
+  struct Entry {
+    ZIMCell* cell;
+    short side;
+    ZIMDomain* domain;
+  };
+
+  explicit ZIMCellIterator(std::vector<Entry> iEntries) : _Entries(std::move(iEntries)) {}
+
+  /// The next cell, with the side of the link and the domain that makes it; null at the end.
+  ZIMCell* Next(short* oSide = nullptr, ZIMDomain** oDomain = nullptr);
+  void Restart() { _Next = 0; }
+
+ private:
+  std::vector<Entry> _Entries;
+  std::size_t _Next = 0;
+};
+
+/// A vertex, an edge, a face or a volume. Cells are connected when they hold the same cell, and only then.
+///
+/// An upward query (cell, body) answers the users that are in the body when the cell is in it; the users that are
+/// free cells of the body when the cell is one, edges without a curve and retired edges excepted; else nothing. A
+/// null body stands for every body. Output lists are appended to.
+class ZIMCell : public ZIMTopology {
+ public:
+  static constexpr ZIMGeometricType kType = kCellType;
+
+  /// The macro point, the edge curve or the surface, with the cell's orientation on it; may be null.
+  virtual ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const = 0;
+
+  // Downwards
+
+  /// The loops of a face or the shells of a volume, from 1, the outer one first; null out of range.
+  int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
+  ZIMDomain* GetDomain(int iIndex) const;
+  const std::vector<ZIMDomain*>& GetBoundingDomains() const { return _Domains; }
+  /// The new domain takes the place of the old one, if that bounds the cell.
+  void ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew);
+  /// The direct boundary cells. For a face: its edges, loop after loop in travel order, a seam twice.
+  std::unique_ptr<ZIMCellIterator> CreateBoundaryIterator() const;
+  /// The same as a list.
+  virtual std::vector<ZIMCellIterator::Entry> GetBoundary() const;
+  /// The cells of that dimension on its boundary, at any depth, each once; itself for its own dimension.
+  void GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const;
+  /// Whether this cell bounds the other, at any depth; false for itself and for a cell that only lies on it. The
+  /// side is that of the direct link: 2 for a seam, a closed edge, or a vertex of a face.
+  bool IsOnBoundaryOf(const ZIMCell* iCell, short* oSide = nullptr) const;
+  /// The cells of that dimension that bound both.
+  void GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const;
+
+  // Upwards
+
+  bool IsInBody(const ZIMBody* iBody) const override;
+  bool IsInDomain(const ZIMDomain* iDomain) const;
+  /// What it directly bounds. A vertex gives edges with its side on each, a closed edge twice; an edge gives faces
+  /// with its side and the loop, a seam's face twice; a face gives volumes with its side and the shell.
+  std::unique_ptr<ZIMCellIterator> CreateUseIterator(const ZIMBody* iBody) const;
+  /// The same as a list.
+  std::vector<ZIMCellIterator::Entry> GetUsers(const ZIMBody* iBody) const;
+  /// The domains that hold it directly: the shells of a face, the loops and wires of an edge.
+  void GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains, std::vector<short>& oOrientations) const;
+  /// The cells of its dimension that share a direct boundary cell with it.
+  void GetNeighbours(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const;
+  /// Its places in all live domains, whatever their body, in the order of their making. Copy it before editing.
+  const std::vector<ZIMCellUse*>& GetUses() const { return _Uses; }
+
+  // Lying on other cells
+
+  /// The hosts of its cutting records, active or dormant, that are in that body (null: anywhere), each once, lowest
+  /// dimension first.
+  void GetCarriers(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const;
+  /// It is that cell, bounds it, or has a record on it or on its boundary.
+  bool LiesOn(const ZIMCell* iCell) const;
+  /// It is in that body or has a record on one of its cells.
+  bool LiesOn(const ZIMBody* iBody) const;
+  /// The records, active or dormant, in which it has that role, in the order in which it took it. Copy the list
+  /// before changing any of them (see `ZIMTopCutting`).
+  const std::vector<ZIMCutting*>& GetGuestCuttings() const { return _GuestCuttings; }
+  const std::vector<ZIMCutting*>& GetHostedCuttings() const { return _HostedCuttings; }
+
+  /// Links agree both ways, geometry is present, the bounds of edges are on their curves, loops are closed and each
+  /// of their edges has a p-curve. Gaps are not faults.
+  bool Check() const;
+
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+
+ protected:
+  using ZIMTopology::ZIMTopology;
+
+  /// What `Check` asks of the cell itself, its boundary cells apart.
+  virtual bool CheckOwnData() const = 0;
+
+  /// Takes a bounding domain at that location; an outer one goes before the inner ones.
+  void AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation);
+  void InsertDomain(ZIMDomain* iDomain, std::size_t iIndex);
+  void DetachDomain(ZIMDomain* iDomain);
+  /// Gives a new clone the images of its bounding domains.
+  void CloneDomainsTo(ZIMCell* ioClone, const ZIMImages& iImages) const;
+
+  void WriteDomains(ZIMQRXStream& ioStream) const;
+  void ReadDomains(ZIMQRXStream& ioStream, ZIMGeometricType iType);
+
+  void OnRevived() override;
+  void OnRemoved() override;
+  void OnFrozen() override;
+  void OnCollect() override;
+
+ private:
+  friend class ZIMBody;
+  friend class ZIMDomain;
+  friend class ZIMTopCutting;
+
+  /// Appends, with repeats, the cells of that dimension that it is or that bound it.
+  void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
+
+  std::vector<ZIMDomain*> _Domains;
+  std::vector<ZIMCellUse*> _Uses;
+  std::vector<ZIMCutting*> _GuestCuttings;
+  std::vector<ZIMCutting*> _HostedCuttings;
+};

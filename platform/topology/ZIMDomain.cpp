@@ -1,0 +1,306 @@
+#include "topology/ZIMDomain.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMQRXStream.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+short SignOf(int iOrientation) { return iOrientation < 0 ? -1 : 1; }
+
+/// Appends the positions at which the domain holds the cell. A removed domain is not listed on its cells.
+void FindPositions(const ZIMDomain* iDomain, const ZIMCell* iCell, std::vector<int>& ioPositions) {
+  if (!iCell) return;
+  if (iDomain->IsRemoved()) {
+    for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
+      if (iDomain->GetCell(position) == iCell) ioPositions.push_back(position);
+    }
+    return;
+  }
+  for (const ZIMCellUse* use : iCell->GetUses()) {
+    if (use->domain == iDomain) ioPositions.push_back(use->position);
+  }
+}
+
+template <class T>
+ZIMList<T*> GetCellsOf(const ZIMDomain* iDomain, int iDimension) {
+  ZIMListPtrZIMCell cells;
+  iDomain->GetAllCells(iDimension, cells);
+  return CellsAs<T>(cells);
+}
+
+}  // namespace
+
+void ZIMDomain::SetLocation(ZIMLocation iLocation) {
+  if (iLocation == _Location || iLocation == ZIMLocation::kNoLocation) return;
+  RequireModifiable();
+  _Location = iLocation;
+}
+
+ZIMMathBox ZIMDomain::GetBoundingBox() const {
+  ZIMMathBox box;
+  for (const auto& use : _Uses) box.AddInside(use->cell->GetBoundingBox());
+  return box;
+}
+
+bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
+  if (iBody ? std::ranges::find(_Bodies, iBody) != _Bodies.end() : !_Bodies.empty()) return true;
+  return std::ranges::any_of(_BoundedCells, [&](const ZIMCell* cell) { return cell->IsInBody(iBody); });
+}
+
+// Its cells
+
+ZIMCell* ZIMDomain::GetCell(int iPosition, short* oOrientation) const {
+  if (iPosition < 1 || iPosition > GetNbCells()) return nullptr;
+  const ZIMCellUse& use = *_Uses[iPosition - 1];
+  if (oOrientation) *oOrientation = use.orientation;
+  return use.cell;
+}
+
+const ZIMCellUse& ZIMDomain::GetUse(int iPosition) const {
+  ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
+  return *_Uses[iPosition - 1];
+}
+
+const ZIMCellUse* ZIMDomain::FindUse(const ZIMCell* iCell) const {
+  if (!iCell) return nullptr;
+  if (IsRemoved()) {
+    const auto found = std::ranges::find_if(_Uses, [&](const auto& use) { return use->cell == iCell; });
+    return found == _Uses.end() ? nullptr : found->get();
+  }
+  const ZIMCellUse* first = nullptr;
+  for (const ZIMCellUse* use : iCell->GetUses()) {
+    if (use->domain == this && (!first || use->position < first->position)) first = use;
+  }
+  return first;
+}
+
+bool ZIMDomain::Owns(const ZIMCell* iCell, short* oOrientation) const { return GetCellIndex(iCell, oOrientation) != 0; }
+
+short ZIMDomain::GetCellOrientation(const ZIMCell* iCell) const {
+  const ZIMCellUse* use = FindUse(iCell);
+  return use ? use->orientation : 0;
+}
+
+int ZIMDomain::GetCellIndex(const ZIMCell* iCell, short* oOrientation) const {
+  const ZIMCellUse* use = FindUse(iCell);
+  if (!use) return 0;
+  if (oOrientation) *oOrientation = use->orientation;
+  return use->position;
+}
+
+bool ZIMDomain::Contains(const ZIMCell* iCell) const { return iCell && iCell->IsInDomain(this); }
+
+void ZIMDomain::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
+  const bool wantsEnds = iDimension == kVertexDimension && GetDimension() == kEdgeDimension;
+  for (const auto& use : _Uses) {
+    if (!wantsEnds) {
+      use->cell->GatherCells(iDimension, ioCells);
+      continue;
+    }
+    // The vertices come in travel order.
+    for (const int side : {+use->orientation, -use->orientation}) {
+      if (ZIMVertex* end = static_cast<ZIMEdge*>(use->cell)->GetVertex(static_cast<short>(side))) ioCells.Append(end);
+    }
+  }
+}
+
+void ZIMDomain::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
+  ZIMListPtrZIMCell cells;
+  GatherCells(iDimension, cells);
+  oCells.AppendMissing(cells);
+}
+
+ZIMListPtrZIMFace ZIMDomain::GetFaces() const { return GetCellsOf<ZIMFace>(this, kFaceDimension); }
+
+ZIMListPtrZIMEdge ZIMDomain::GetEdges() const { return GetCellsOf<ZIMEdge>(this, kEdgeDimension); }
+
+ZIMListPtrZIMVertex ZIMDomain::GetVertices() const { return GetCellsOf<ZIMVertex>(this, kVertexDimension); }
+
+// Editing
+
+void ZIMDomain::AddCell(ZIMCell* iCell, short iOrientation) { InsertCell(iCell, GetNbCells() + 1, iOrientation); }
+
+void ZIMDomain::InsertCell(ZIMCell* iCell, int iPosition, short iOrientation) {
+  const int heldAt = GetDimension() == kEdgeDimension ? 0 : GetCellIndex(iCell);
+  if (heldAt != 0) return SetOrientationAt(heldAt, iOrientation);
+  const ZIMOrientedCell cell{iCell, iOrientation};
+  InsertUses(iPosition, {&cell, 1});
+}
+
+void ZIMDomain::AppendUses(std::span<const ZIMOrientedCell> iCells) { InsertUses(GetNbCells() + 1, iCells); }
+
+void ZIMDomain::RemoveCell(const ZIMCell* iCell) {
+  std::vector<int> positions;
+  FindPositions(this, iCell, positions);
+  EraseUses(positions);
+}
+
+void ZIMDomain::RemoveCells(const ZIMListPtrZIMCell& iCells) {
+  std::vector<int> positions;
+  for (const ZIMCell* cell : iCells) FindPositions(this, cell, positions);
+  EraseUses(positions);
+}
+
+void ZIMDomain::ReplaceCell(const ZIMCell* iOld, ZIMCell* iNew, short iRelativeOrientation) {
+  RequireFittingCell(iNew);
+  if (iOld != iNew && GetDimension() != kEdgeDimension && Owns(iNew)) return RemoveCell(iOld);
+  std::vector<int> positions;
+  FindPositions(this, iOld, positions);
+  for (const int position : positions) {
+    const ZIMCellUse& use = GetUse(position);
+    const ZIMOrientedCell cell{iNew, SignOf(use.orientation * iRelativeOrientation), use.pcurve};
+    ReplaceUse(position, {&cell, 1});
+  }
+}
+
+void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCells) {
+  ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
+  if (iCells.size() != 1) {
+    InsertUses(iPosition + 1, iCells);
+    return EraseUses({iPosition});
+  }
+  // One for one, no other use moves.
+  RequireModifiable();
+  const ZIMOrientedCell& cell = iCells.front();
+  RequireFittingCell(cell.cell);
+  ZIMCellUse& use = *_Uses[iPosition - 1];
+  use.orientation = SignOf(cell.orientation);
+  Relink(use.pcurve, cell.pcurve);
+  if (!IsRemoved() && use.cell != cell.cell) {
+    std::erase(use.cell->_Uses, &use);
+    cell.cell->_Uses.push_back(&use);
+  }
+  Relink(use.cell, cell.cell);
+}
+
+void ZIMDomain::SetOrientationAt(int iPosition, short iOrientation) {
+  if (GetUse(iPosition).orientation == SignOf(iOrientation)) return;
+  RequireModifiable();
+  _Uses[iPosition - 1]->orientation = SignOf(iOrientation);
+}
+
+void ZIMDomain::SetUsePCurve(int iPosition, ZIMPCurve* iPCurve) {
+  if (GetUse(iPosition).pcurve == iPCurve) return;
+  RequireModifiable();
+  Relink(_Uses[iPosition - 1]->pcurve, iPCurve);
+}
+
+void ZIMDomain::InvertUses() {
+  RequireModifiable();
+  std::ranges::reverse(_Uses);
+  for (const auto& use : _Uses) use->orientation = SignOf(-use->orientation);
+  RenumberFrom(1);
+}
+
+void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
+  RequireModifiable();
+  std::vector<std::unique_ptr<ZIMCellUse>> reordered;
+  reordered.reserve(_Uses.size());
+  for (const int position : iPositions) reordered.push_back(std::move(_Uses[position - 1]));
+  _Uses = std::move(reordered);
+  RenumberFrom(1);
+}
+
+void ZIMDomain::RequireFittingCell(const ZIMCell* iCell) const {
+  if (!iCell || iCell->GetDimension() != GetDimension() || iCell->GetFactory() != GetFactory()) {
+    throw ZIMTopObjInputError("A domain only takes cells of its own dimension and factory.");
+  }
+}
+
+void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells) {
+  RequireModifiable();
+  if (iPosition < 1 || iPosition > GetNbCells() + 1) throw ZIMTopObjInputError("The position is outside the domain.");
+  for (const ZIMOrientedCell& cell : iCells) RequireFittingCell(cell.cell);
+
+  const int oldCount = GetNbCells();
+  for (const ZIMOrientedCell& cell : iCells) {
+    _Uses.push_back(std::make_unique<ZIMCellUse>(cell.cell, this, cell.pcurve, 0, SignOf(cell.orientation)));
+    Use(cell.cell);
+    Use(cell.pcurve);
+    if (!IsRemoved()) cell.cell->_Uses.push_back(_Uses.back().get());
+  }
+  std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
+  RenumberFrom(iPosition);
+}
+
+void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
+  if (iPositions.empty()) return;
+  RequireModifiable();
+  std::vector<std::unique_ptr<ZIMCellUse>> erased;
+  for (const int position : iPositions) {
+    if (_Uses[position - 1]) erased.push_back(std::move(_Uses[position - 1]));
+  }
+  const int first = std::ranges::min(iPositions);
+  _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
+  RenumberFrom(first);
+
+  for (const auto& use : erased) {
+    std::erase(use->cell->_Uses, use.get());
+    Unuse(use->cell);
+    Unuse(use->pcurve);
+  }
+}
+
+void ZIMDomain::RenumberFrom(int iPosition) {
+  for (int position = iPosition; position <= GetNbCells(); ++position) _Uses[position - 1]->position = position;
+}
+
+// Lifetime, cloning and streaming
+
+void ZIMDomain::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  for (const auto& use : _Uses) {
+    iVisit(use->cell);
+    iVisit(use->pcurve);
+  }
+}
+
+ZIMGeometry* ZIMDomain::Duplicate(const ZIMImages& iImages) const {
+  std::vector<ZIMOrientedCell> cells;
+  cells.reserve(_Uses.size());
+  for (const auto& use : _Uses) cells.push_back({iImages(use->cell), use->orientation, iImages(use->pcurve)});
+  ZIMDomain* clone = MakeEmptyClone();
+  clone->_Location = _Location;
+  clone->AppendUses(cells);
+  return clone;
+}
+
+void ZIMDomain::Write(ZIMQRXStream& ioStream) const {
+  ioStream.PutInt(static_cast<int>(_Location));
+  ioStream.PutInt(GetNbCells());
+  for (const auto& use : _Uses) {
+    ioStream.WriteLink(use->cell);
+    ioStream.PutInt(use->orientation);
+    ioStream.WriteLink(use->pcurve);
+  }
+}
+
+void ZIMDomain::Read(ZIMQRXStream& ioStream) {
+  _Location = static_cast<ZIMLocation>(ioStream.TakeInt());
+  ZIMQRXStream::Require(IsALocation(_Location));
+  ZIMListPtrZIMCell cells;
+  const int count = ioStream.TakeCount();
+  for (int position = 1; position <= count; ++position) {
+    ZIMCell* cell = ioStream.ReadLink<ZIMCell>();
+    const short orientation = ioStream.TakeSign();
+    ZIMPCurve* pcurve = ioStream.ReadOptionalLink<ZIMPCurve>();
+    ZIMQRXStream::Require(cell->GetDimension() == GetDimension());
+    _Uses.push_back(std::make_unique<ZIMCellUse>(cell, this, pcurve, position, orientation));
+    cells.Append(cell);
+  }
+  ZIMQRXStream::Require(GetDimension() == kEdgeDimension || cells.RemoveDuplicates() == 0);
+}
+
+void ZIMDomain::OnRevived() {
+  for (const auto& use : _Uses) use->cell->_Uses.push_back(use.get());
+}
+
+void ZIMDomain::OnRemoved() {
+  for (const auto& use : _Uses) std::erase(use->cell->_Uses, use.get());
+}

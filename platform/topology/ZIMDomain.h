@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "topology/ZIMTopology.h"
+
+/// A cell with its orientation and, for a loop, its p-curve: what a domain is given to make a use.
+struct ZIMOrientedCell {
+  ZIMCell* cell = nullptr;
+  short orientation = 1;
+  ZIMPCurve* pcurve = nullptr;
+};
+
+/// An ordered list of oriented cells of one dimension, held by bodies or bounding a cell. Adding a cell shares it.
+/// Positions are from 1, and output lists are appended to.
+class ZIMDomain : public ZIMTopology {
+ public:
+  static constexpr ZIMGeometricType kType = kDomainType;
+
+  /// `kFull` when it is free in a body, else `kOuter` or `kInner` on the cell that it bounds.
+  ZIMLocation GetLocation() const { return _Location; }
+  void SetLocation(ZIMLocation iLocation);
+  ZIMMathBox GetBoundingBox() const override;
+
+  // Its cells
+
+  int GetNbCells() const { return static_cast<int>(_Uses.size()); }
+  /// Null out of range.
+  ZIMCell* GetCell(int iPosition, short* oOrientation = nullptr) const;
+  /// The position must be in range. A use keeps its address until it is taken out of the domain.
+  const ZIMCellUse& GetUse(int iPosition) const;
+  /// The first use of the cell, or null.
+  const ZIMCellUse* FindUse(const ZIMCell* iCell) const;
+  /// Whether it holds the cell directly.
+  bool Owns(const ZIMCell* iCell, short* oOrientation = nullptr) const;
+  /// Of the first occurrence; 0 when absent.
+  short GetCellOrientation(const ZIMCell* iCell) const;
+  int GetCellIndex(const ZIMCell* iCell, short* oOrientation = nullptr) const;
+  /// Whether it holds the cell, or a cell that it bounds.
+  bool Contains(const ZIMCell* iCell) const;
+  /// The cells of that dimension that it contains, each once.
+  void GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const;
+  ZIMListPtrZIMFace GetFaces() const;
+  ZIMListPtrZIMEdge GetEdges() const;
+  ZIMListPtrZIMVertex GetVertices() const;
+
+  // Editing. A null cell, or one of another dimension, is a `ZIMTopObjInputError`.
+
+  /// Appends. A loop or a wire may hold an edge twice; any other domain only sets the orientation of a cell that it
+  /// holds already.
+  void AddCell(ZIMCell* iCell, short iOrientation = 1);
+  /// Inserts before that position; the count + 1 appends.
+  void InsertCell(ZIMCell* iCell, int iPosition, short iOrientation);
+  /// Removes every use of it. The cell survives.
+  void RemoveCell(const ZIMCell* iCell);
+  /// The same for several, in one pass.
+  void RemoveCells(const ZIMListPtrZIMCell& iCells);
+  /// Gives every use of the old cell to the new one, with its position and p-curve, and its orientation times
+  /// `iRelativeOrientation`.
+  void ReplaceCell(const ZIMCell* iOld, ZIMCell* iNew, short iRelativeOrientation = 1);
+  /// Puts any number of uses in the place of the one at that position.
+  void ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCells);
+  /// Appends uses as they are given.
+  void AppendUses(std::span<const ZIMOrientedCell> iCells);
+  void SetOrientationAt(int iPosition, short iOrientation);
+
+  // Upwards
+
+  bool IsInBody(const ZIMBody* iBody) const override;
+  /// The live bodies that hold it as a top-level domain.
+  const std::vector<ZIMBody*>& GetBodies() const { return _Bodies; }
+  /// The live cells that it bounds: the face of a loop, the volumes of a shell.
+  const std::vector<ZIMCell*>& GetBoundedCells() const { return _BoundedCells; }
+
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ protected:
+  ZIMDomain(ZIMGeoFactory* iFactory, ZIMLocation iLocation) : ZIMTopology(iFactory), _Location(iLocation) {}
+
+  /// Reverses the order and negates each orientation.
+  void InvertUses();
+  /// The use at position `iPositions[k]` goes to position k + 1.
+  void ReorderUses(const std::vector<int>& iPositions);
+  void SetUsePCurve(int iPosition, ZIMPCurve* iPCurve);
+
+  virtual ZIMDomain* MakeEmptyClone() const = 0;
+  void OnRevived() override;
+  void OnRemoved() override;
+
+ private:
+  friend class ZIMBody;
+  friend class ZIMCell;
+
+  void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
+  void RequireFittingCell(const ZIMCell* iCell) const;
+  void InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells);
+  void EraseUses(const std::vector<int>& iPositions);
+  void RenumberFrom(int iPosition);
+
+  std::vector<std::unique_ptr<ZIMCellUse>> _Uses;
+  std::vector<ZIMBody*> _Bodies;
+  std::vector<ZIMCell*> _BoundedCells;
+  ZIMLocation _Location;
+};

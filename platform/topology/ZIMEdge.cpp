@@ -1,0 +1,264 @@
+#include "topology/ZIMEdge.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXStream.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+
+ZIM_STREAMABLE(ZIMEdge);
+
+namespace {
+
+const ZIMEdgeCurve& RequireCurve(const ZIMEdge& iEdge) {
+  if (!iEdge.GetCurve()) throw ZIMTopObjInternalError("The edge has no curve.");
+  return *iEdge.GetCurve();
+}
+
+}  // namespace
+
+// Curve
+
+ZIMGeometry* ZIMEdge::GetGeometry(short* oOrientation) const { return GetCurve(oOrientation); }
+
+ZIMEdgeCurve* ZIMEdge::GetCurve(short* oOrientation) const {
+  if (_Curve && oOrientation) *oOrientation = _Orientation;
+  return _Curve;
+}
+
+void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
+  const short orientation = iOrientation < 0 ? -1 : 1;
+  if (iCurve == _Curve && orientation == _Orientation) return;
+  RequireModifiable();
+  _Orientation = orientation;
+  _Sharpness = kUnknownSharpness;
+  Relink(_Curve, iCurve);
+}
+
+ZIMMathBox ZIMEdge::GetBoundingBox() const {
+  if (_FrozenBox) return *_FrozenBox;
+  ZIMMathBox box;
+  if (_Curve) {
+    const ZIMCrvLimits limits = GetLimits();
+    box = _Curve->GetBox(limits.IsEmpty() ? _Curve->GetLimits() : limits);
+    box.Inflate(_Curve->GetGap());
+  }
+  for (const Bound& bound : _Bounds) {
+    if (bound.vertex) box.AddInside(bound.vertex->GetBoundingBox());
+  }
+  // Geometry may be moved in place under a modifiable edge.
+  if (!IsModifiable()) _FrozenBox = box;
+  return box;
+}
+
+// Bounds
+
+std::vector<ZIMCellIterator::Entry> ZIMEdge::GetBoundary() const {
+  std::vector<ZIMCellIterator::Entry> boundary;
+  for (const short side : {kSideStart, kSideEnd}) {
+    if (ZIMVertex* vertex = GetVertex(side)) boundary.push_back({vertex, side, nullptr});
+  }
+  return boundary;
+}
+
+void ZIMEdge::GetVertices(ZIMVertex*& oStart, ZIMVertex*& oEnd) const {
+  oStart = GetStartVertex();
+  oEnd = GetEndVertex();
+}
+
+ZIMPointOnEdgeCurve* ZIMEdge::GetPoint(short iSide) const {
+  if (ZIMPointOnEdgeCurve* point = GetBound(iSide).point) return point;
+  ZIMPointOnEdgeCurve* point = FindPointOfVertex(iSide);
+  if (point) {
+    // The bound stood for this point all along, so taking it changes nothing that a caller can see.
+    const_cast<ZIMEdge*>(this)->SetBound(iSide, GetVertex(iSide), point);
+    if (!IsModifiable()) point->Freeze();
+  }
+  return point;
+}
+
+ZIMPointOnEdgeCurve* ZIMEdge::FindPointOfVertex(short iSide) const {
+  const ZIMVertex* vertex = GetVertex(iSide);
+  if (!vertex) return nullptr;
+  std::vector<ZIMPointOnEdgeCurve*> points = vertex->GetPointsOnCurve(_Curve);
+  const short side = iSide == kSideEnd ? kSideEnd : kSideStart;
+  if (IsClosed()) std::erase(points, GetBound(-side).point);
+  if (points.size() <= 1) return points.empty() ? nullptr : points.front();
+  // At the closing point of a curve, an edge starts at the first of the two points that it meets and ends at the last.
+  return *std::ranges::min_element(points, {}, [&](const ZIMPointOnEdgeCurve* point) {
+    return side * _Orientation * point->GetParam(_Curve).GetValue();
+  });
+}
+
+void ZIMEdge::GetPoints(ZIMPointOnEdgeCurve*& oStart, ZIMPointOnEdgeCurve*& oEnd) const {
+  oStart = GetPoint(kSideStart);
+  oEnd = GetPoint(kSideEnd);
+}
+
+std::optional<ZIMCrvParam> ZIMEdge::GetParam(short iSide) const { return GetParamOfPoint(GetPoint(iSide)); }
+
+std::optional<ZIMCrvParam> ZIMEdge::GetParamOfPoint(const ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn) const {
+  if (!iOn) iOn = _Curve;
+  if (!iPoint || !iOn) return std::nullopt;
+  const ZIMEdgeCurve* carrier = iPoint->GetEdgeCurve();
+  if (carrier == iOn || carrier->IsRelatedTo(iOn)) return iPoint->GetParam(iOn);
+  // The point and the curve may belong to two different members of a merged curve.
+  if (!_Curve || !_Curve->IsRelatedTo(carrier) || !_Curve->IsRelatedTo(iOn)) return std::nullopt;
+  return _Curve->GetEquivalentParam(iPoint->GetParam(_Curve), _Curve, iOn);
+}
+
+bool ZIMEdge::GetParams(ZIMCrvParam& oStart, ZIMCrvParam& oEnd) const {
+  const std::optional<ZIMCrvParam> start = GetParam(kSideStart), end = GetParam(kSideEnd);
+  if (!start || !end) return false;
+  oStart = *start;
+  oEnd = *end;
+  return true;
+}
+
+ZIMCrvLimits ZIMEdge::GetLimits() const {
+  ZIMCrvParam start, end;
+  return GetParams(start, end) ? ZIMCrvLimits(start, end) : ZIMCrvLimits();
+}
+
+void ZIMEdge::SetVertex(ZIMVertex* iVertex, short iSide, ZIMPointOnEdgeCurve* iPoint) {
+  RequireModifiable();
+  if (iSide != kSideStart && iSide != kSideEnd) iSide = GetStartVertex() ? kSideEnd : kSideStart;
+  SetBound(iSide, iVertex, iPoint);
+  if (!iPoint) GetPoint(iSide);
+}
+
+void ZIMEdge::ReplaceVertex(const ZIMVertex* iOld, ZIMVertex* iNew) {
+  if (!iOld || iOld == iNew) return;
+  for (const short side : {kSideStart, kSideEnd}) {
+    if (GetVertex(side) != iOld) continue;
+    RequireModifiable();
+    SetBound(side, iNew, iNew ? GetPoint(side) : nullptr);
+  }
+}
+
+void ZIMEdge::RemoveVertex(const ZIMVertex* iVertex) { ReplaceVertex(iVertex, nullptr); }
+
+void ZIMEdge::SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint) {
+  const auto holds = [&](const ZIMVertex* vertex) { return GetStartVertex() == vertex || GetEndVertex() == vertex; };
+  Use(iVertex);
+  Use(iPoint);
+  if (iVertex && !IsRemoved() && !holds(iVertex)) iVertex->_Edges.push_back(this);
+  const Bound old = std::exchange(GetBound(iSide), Bound{iVertex, iPoint});
+  if (old.vertex && !holds(old.vertex)) std::erase(old.vertex->_Edges, this);
+  Unuse(old.vertex);
+  Unuse(old.point);
+}
+
+// Evaluation
+
+ZIMMathPoint ZIMEdge::EvalPoint(const ZIMCrvParam& iParam) const { return RequireCurve(*this).EvalPoint(iParam); }
+
+ZIMMathVector ZIMEdge::EvalDerivative(const ZIMCrvParam& iParam) const {
+  return RequireCurve(*this).EvalAt(iParam.GetValue(), 1).first * _Orientation;
+}
+
+bool ZIMEdge::EvalTangent(const ZIMCrvParam& iParam, ZIMMathVector& oTangent) const {
+  ZIMMathDirection tangent;
+  if (!_Curve || !TangentToCurve(_Curve, iParam, tangent)) return false;
+  oTangent = tangent.AsVector() * _Orientation;
+  return true;
+}
+
+std::optional<ZIMMathVector> ZIMEdge::GetLeavingTangent(short iSide) const {
+  const std::optional<ZIMCrvParam> param = GetParam(iSide);
+  ZIMMathVector tangent;
+  if (!param || !EvalTangent(*param, tangent)) return std::nullopt;
+  return iSide == kSideEnd ? -tangent : tangent;
+}
+
+double ZIMEdge::GetLength() const {
+  ZIMCrvParam start, end;
+  return GetParams(start, end) ? _Curve->GetLength(start, end) : 0;
+}
+
+double ZIMEdge::GetTolerance() const { return _Curve ? _Curve->GetGap() : 0; }
+
+// Flags
+
+void ZIMEdge::InheritFlags(const ZIMEdge* iOriginal) {
+  ZIM_RETURN_IF_NULL(iOriginal);
+  _IsJunction = iOriginal->_IsJunction;
+  _Sharpness = iOriginal->_Sharpness;
+}
+
+void ZIMEdge::Retire() {
+  if (!IsModifiable()) return;
+  _IsRetired = true;
+  ZIMTopCutting::UnsetAll(this);
+  GetFactory()->Remove(this, ZIMRemoveMode::kWithDependencies);
+}
+
+bool ZIMEdge::CheckOwnData() const {
+  return std::ranges::all_of(std::array{kSideStart, kSideEnd}, [&](short side) {
+    const ZIMVertex* vertex = GetVertex(side);
+    return vertex && std::ranges::count(vertex->GetAllEdges(), this) == 1 && GetParam(side);
+  });
+}
+
+// Lifetime, cloning and streaming
+
+void ZIMEdge::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
+  iVisit(_Curve);
+  for (const Bound& bound : _Bounds) {
+    iVisit(bound.vertex);
+    iVisit(bound.point);
+  }
+}
+
+ZIMGeometry* ZIMEdge::Duplicate(const ZIMImages& iImages) const {
+  ZIMEdge* clone = MakeClone<ZIMEdge>();
+  clone->SetCurve(iImages(_Curve), _Orientation);
+  for (const short side : {kSideStart, kSideEnd}) {
+    clone->SetBound(side, iImages(GetVertex(side)), iImages(GetPoint(side)));
+  }
+  clone->InheritFlags(this);
+  return clone;
+}
+
+void ZIMEdge::Write(ZIMQRXStream& ioStream) const {
+  ioStream.WriteLink(_Curve);
+  ioStream.PutInt(_Orientation);
+  for (const Bound& bound : _Bounds) {
+    ioStream.WriteLink(bound.vertex);
+    ioStream.WriteLink(bound.point);
+  }
+  ioStream.PutInt(_Sharpness);
+  ioStream.PutInt(_IsJunction);
+}
+
+void ZIMEdge::Read(ZIMQRXStream& ioStream) {
+  _Curve = ioStream.ReadOptionalLink<ZIMEdgeCurve>();
+  _Orientation = ioStream.TakeSign();
+  for (Bound& bound : _Bounds) {
+    bound.vertex = ioStream.ReadOptionalLink<ZIMVertex>();
+    bound.point = ioStream.ReadOptionalLink<ZIMPointOnEdgeCurve>();
+  }
+  _Sharpness = static_cast<short>(ioStream.TakeInt(kUnknownSharpness, kSmooth));
+  _IsJunction = ioStream.TakeInt(0, 1) == 1;
+}
+
+void ZIMEdge::OnRevived() {
+  if (ZIMVertex* start = GetStartVertex()) start->_Edges.push_back(this);
+  if (ZIMVertex* end = GetEndVertex(); end && !IsClosed()) end->_Edges.push_back(this);
+}
+
+void ZIMEdge::OnRemoved() {
+  for (const Bound& bound : _Bounds) {
+    if (bound.vertex) std::erase(bound.vertex->_Edges, this);
+  }
+  ZIMCell::OnRemoved();
+}
+
+void ZIMEdge::OnFrozen() {
+  _IsDisconnector = false;
+  ZIMCell::OnFrozen();
+}

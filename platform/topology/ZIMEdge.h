@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMSurLimits.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMTopSharpness.h"
+
+/// A cell of dimension 1: a stretch of an edge curve between two bounds, each a vertex with a point on the curve.
+/// Any of these may be missing while the edge is being made. A closed edge has one vertex in both bounds.
+class ZIMEdge final : public ZIMCell {
+ public:
+  static constexpr ZIMGeometricType kType = kEdgeType;
+
+  explicit ZIMEdge(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+
+  int GetDimension() const override { return kEdgeDimension; }
+  ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
+  ZIMMathBox GetBoundingBox() const override;
+  std::vector<ZIMCellIterator::Entry> GetBoundary() const override;
+
+  // Curve
+
+  /// The orientation is +1 when the parameter grows from the start to the end.
+  ZIMEdgeCurve* GetCurve(short* oOrientation = nullptr) const;
+  short GetOrientation() const { return _Orientation; }
+  /// Keeps the bounds and forgets a stored sharpness.
+  void SetCurve(ZIMEdgeCurve* iCurve, short iOrientation);
+
+  // Bounds, in the edge's direction
+
+  ZIMVertex* GetStartVertex() const { return _Bounds[0].vertex; }
+  ZIMVertex* GetEndVertex() const { return _Bounds[1].vertex; }
+  /// The start for +1, the end for -1.
+  ZIMVertex* GetVertex(short iSide) const { return GetBound(iSide).vertex; }
+  void GetVertices(ZIMVertex*& oStart, ZIMVertex*& oEnd) const;
+  bool IsClosed() const { return GetStartVertex() && GetStartVertex() == GetEndVertex(); }
+  ZIMPointOnEdgeCurve* GetPoint(short iSide) const;
+  void GetPoints(ZIMPointOnEdgeCurve*& oStart, ZIMPointOnEdgeCurve*& oEnd) const;
+  /// The parameter of one bound on the present curve; nothing when it has no point there.
+  std::optional<ZIMCrvParam> GetParam(short iSide) const;
+  /// The parameter of any point on the edge's curve or, when one is given, on a curve related to that; nothing when the
+  /// point is null or on an unrelated curve.
+  std::optional<ZIMCrvParam> GetParamOfPoint(const ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn = nullptr) const;
+  /// Those of both bounds, decreasing when the orientation is -1; false when one is missing.
+  bool GetParams(ZIMCrvParam& oStart, ZIMCrvParam& oEnd) const;
+  /// The same interval, ordered; empty when a bound is missing.
+  ZIMCrvLimits GetLimits() const;
+
+  /// Replaces what that bound held; side 2 is the first empty bound. Without a point it takes the vertex's point on
+  /// the curve, now or as soon as there is one.
+  void SetVertex(ZIMVertex* iVertex, short iSide, ZIMPointOnEdgeCurve* iPoint = nullptr);
+  /// Puts the new vertex in each bound that holds the old one. The bounds keep their points.
+  void ReplaceVertex(const ZIMVertex* iOld, ZIMVertex* iNew);
+  /// Empties each bound that holds it. The vertex survives.
+  void RemoveVertex(const ZIMVertex* iVertex);
+
+  // On a face. A side other than 2 matters only for a seam, where it picks one of the two uses.
+
+  /// +1 when the face lies on its left, -1 on its right; 2 for a seam or when it does not bound the face.
+  short GetSideOnFace(const ZIMFace* iFace) const;
+  /// The same, and whether it bounds the face.
+  bool GetSideOnFace(const ZIMFace* iFace, short* oSide) const;
+  /// Its place in a loop of the face, or null.
+  const ZIMCellUse* GetUseOnFace(const ZIMFace* iFace, short iSide = kSideUnknown) const;
+  /// In loop order, whatever the edge's own direction.
+  ZIMEdge* GetNextEdge(const ZIMFace* iFace, short iSide = kSideUnknown) const;
+  ZIMEdge* GetPreviousEdge(const ZIMFace* iFace, short iSide = kSideUnknown) const;
+  /// The first face that it bounds in the body.
+  ZIMFace* GetFirstFace(const ZIMBody* iBody) const;
+
+  /// The p-curve of that use; else of its record in the face; else its curve's p-curve on the face's surface. So
+  /// the edge need not bound the face. The orientation is +1 when the p-curve runs with the edge. The parameters are
+  /// those of the edge's ends on the p-curve, in the p-curve's own order.
+  ZIMPCurve* GetPCurve(const ZIMFace* iFace, short iSide = kSideUnknown, short* oOrientation = nullptr,
+                       ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
+  /// Stores it on the use, if there is one, after adding it to the edge's curve if need be.
+  void SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve);
+  /// Adds the p-curve to the edge's curve in place. The orientation is the edge's on the p-curve; any value but +1
+  /// and -1 has it found. The points, when given, tell where the edge starts and ends on the p-curve. This only
+  /// adds, so a frozen edge allows it.
+  void AddPCurve(ZIMPCurve* iPCurve, short iOrientation, const ZIMPointOnEdgeCurve* iStart = nullptr,
+                 const ZIMPointOnEdgeCurve* iEnd = nullptr);
+  /// The (u, v) box of its p-curve, or of the part between two vertices on it; empty without a p-curve.
+  ZIMSurLimits Get2DBoundingBox(const ZIMFace* iFace, const ZIMVertex* iVertex1 = nullptr,
+                                const ZIMVertex* iVertex2 = nullptr) const;
+
+  // Evaluation, at parameters of its curve
+
+  /// These two throw when the edge has no curve. The derivative points in the edge's direction.
+  ZIMMathPoint EvalPoint(const ZIMCrvParam& iParam) const;
+  ZIMMathVector EvalDerivative(const ZIMCrvParam& iParam) const;
+  /// The unit tangent in the edge's direction; false when there is none.
+  bool EvalTangent(const ZIMCrvParam& iParam, ZIMMathVector& oTangent) const;
+  /// The unit tangent at one bound, pointing into the edge.
+  std::optional<ZIMMathVector> GetLeavingTangent(short iSide) const;
+  double GetLength() const;
+  /// The gap of its curve.
+  double GetTolerance() const;
+
+  // Sharpness. Each face is evaluated on its own p-curve, and may be one that the edge merely lies in.
+
+  /// The turn from the first face into the second, in [-pi, pi], with the sign of the convexity: 0 for a tangent
+  /// continuation whatever the faces' orientations. The orientation is +1 when their normals agree across the edge.
+  /// Where a face cannot be evaluated the kind is unknown and the angle 0.
+  double EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2,
+                       ZIMTopSharpness* oSharpness = nullptr, short* oOrientation = nullptr,
+                       const ZIMShell* iShell = nullptr, double iTolerance = ZIMHalfDegree) const;
+  /// Over the whole edge: smooth when it is so everywhere, sharp when it is so everywhere between the ends, else
+  /// unknown. The convexity is 0 unless it is the same wherever the edge is sharp.
+  ZIMTopSharpness GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell = nullptr,
+                               short* oOrientation = nullptr, double iTolerance = ZIMHalfDegree) const;
+  /// Stores the kind, which then overrides that of `GetSharpness`. The other arguments are not kept.
+  void SetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, short iKind, short iConvexity,
+                    const ZIMShell* iShell = nullptr);
+  bool HasSharpness() const { return _Sharpness != kUnknownSharpness; }
+
+  // Flags. A frozen edge takes them too.
+
+  /// Marks an edge that bridges two others.
+  bool IsJunction() const { return _IsJunction; }
+  void SetJunction(bool iIsJunction) { _IsJunction = iIsJunction; }
+  /// Marks an edge along which a shell has just been cut. Completing or freezing the body clears it.
+  bool IsDisconnector() const { return _IsDisconnector; }
+  void SetDisconnector(bool iIsDisconnector) { _IsDisconnector = iIsDisconnector; }
+  /// Takes what passes from an edge to its pieces and copies: the junction flag and the stored sharpness.
+  void InheritFlags(const ZIMEdge* iOriginal);
+
+  /// A retired edge was split, merged away or destroyed, but may still be held. It keeps its curve and its bounds.
+  bool IsRetired() const { return _IsRetired; }
+  /// Drops its records, and has the factory remove it, with its dependencies, once nothing uses it. A frozen edge is
+  /// left as it is.
+  void Retire();
+
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  friend class ZIMVertex;
+
+  struct Bound {
+    ZIMVertex* vertex = nullptr;
+    ZIMPointOnEdgeCurve* point = nullptr;
+  };
+
+  const Bound& GetBound(short iSide) const { return _Bounds[iSide == kSideEnd ? 1 : 0]; }
+  Bound& GetBound(short iSide) { return _Bounds[iSide == kSideEnd ? 1 : 0]; }
+  void SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint);
+  ZIMPointOnEdgeCurve* FindPointOfVertex(short iSide) const;
+
+  bool CheckOwnData() const override;
+  void OnRevived() override;
+  void OnRemoved() override;
+  void OnFrozen() override;
+
+  ZIMEdgeCurve* _Curve = nullptr;
+  std::array<Bound, 2> _Bounds;
+  short _Orientation = 1;
+  short _Sharpness = kUnknownSharpness;
+  bool _IsJunction = false;
+  bool _IsDisconnector = false;
+  bool _IsRetired = false;
+  mutable std::optional<ZIMMathBox> _FrozenBox;
+};

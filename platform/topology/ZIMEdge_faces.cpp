@@ -1,0 +1,225 @@
+// An edge on its faces: its uses and its p-curves.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+ZIMEdge* GetEdgeBeside(const ZIMCellUse* iUse, short iDirection) {
+  if (!iUse) return nullptr;
+  return static_cast<ZIMEdge*>(static_cast<const ZIMLoop*>(iUse->domain)->GetAdjacentUse(*iUse, iDirection).cell);
+}
+
+/// False for a p-curve that a use or a record kept while the edge changed its curve or the face its surface.
+bool Fits(const ZIMPCurve* iPCurve, const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  if (!iPCurve || (iEdge->GetCurve() && !iEdge->GetCurve()->IsRelatedTo(iPCurve))) return false;
+  const ZIMSurface* surface = iFace->GetSurface();
+  return !surface || surface == iPCurve->GetSurface() || surface->HasSameGeometry(iPCurve->GetSurface());
+}
+
+ZIMPCurve* FindRecordedPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  for (const ZIMCutting* record : iEdge->GetGuestCuttings()) {
+    if (record->GetContext() == iFace && Fits(record->GetPCurve(), iEdge, iFace)) return record->GetPCurve();
+  }
+  return nullptr;
+}
+
+/// The side on the face of the border edge along which a guest runs, in the guest's direction; 2 when there is none.
+short GetSideOfHost(const ZIMEdge* iGuest, const ZIMFace* iFace) {
+  for (const ZIMCutting* record : iGuest->GetGuestCuttings()) {
+    const ZIMEdge* host = ZIMCast<ZIMEdge>(record->GetHost());
+    const ZIMCellUse* use = host ? host->GetUseOnFace(iFace, record->GetSide()) : nullptr;
+    if (use) return static_cast<short>(use->orientation * record->GetDirection());
+  }
+  return kSideUnknown;
+}
+
+/// Picks, among several p-curves of one surface, the one for a face on that side of the edge. They may serve different
+/// stretches of the edge's curve, or lie a period apart, and the face is then between them.
+ZIMPCurve* ChoosePCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  const ZIMSurface* surface = iFace->GetSurface();
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  const ZIMCrvParam middle(0.5, limits.IsEmpty() ? curve->GetLimits() : limits);
+  const auto paramOn = [&](const ZIMPCurve* pcurve) { return curve->GetEquivalentParam(middle, curve, pcurve); };
+
+  std::vector<ZIMPCurve*> candidates = curve->GetPCurves(surface);
+  ZIMPCurve* first = candidates.front();
+  std::erase_if(candidates,
+                [&](const ZIMPCurve* pcurve) { return !curve->GetLimitsOn(pcurve).IsContaining(paramOn(pcurve)); });
+  if (candidates.empty()) return first;
+  ZIMPCurve* chosen = candidates.front();
+  if (iSide != kSideLeft && iSide != kSideRight) return chosen;
+
+  const auto exceedsHalf = [](double step, double period) { return period > 0 && std::abs(step) > period / 2; };
+  for (ZIMPCurve* other : candidates) {
+    const ZIMPCrvEvalLocal local = chosen->EvalUV(paramOn(chosen), ZIMCrvEvalCommand::EvalFirstDerivative);
+    const ZIMMathVector2D step = other->EvalSurParam(paramOn(other)) - local.param;
+    if (!exceedsHalf(step.GetX(), surface->GetPeriodU()) && !exceedsHalf(step.GetY(), surface->GetPeriodV())) continue;
+    const int faceOnLeft = iSide * iFace->GetOrientation() * iEdge->GetOrientation() * curve->GetOrientation(chosen);
+    if (Cross(local.first, step) * faceOnLeft < 0) chosen = other;
+  }
+  return chosen;
+}
+
+ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
+  const ZIMCellUse* use = iEdge->GetUseOnFace(iFace, iSide);
+  if (use && Fits(use->pcurve, iEdge, iFace)) return use->pcurve;
+  if (ZIMPCurve* recorded = FindRecordedPCurve(iEdge, iFace)) return recorded;
+
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  const ZIMSurface* surface = iFace->GetSurface();
+  ZIMPCurve* first = curve && surface ? curve->GetPCurve(surface) : nullptr;
+  if (!first || !curve->GetPCurve(surface, first)) return first;
+  if (use) return ChoosePCurve(iEdge, iFace, use->orientation);
+  return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
+}
+
+/// Where the two ends of a stretch of the edge curve fall on the p-curve; nothing when it does not reach them. They are
+/// approached from the middle, since an end may be the closing point of the p-curve.
+std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                                                const ZIMPCurve* iPCurve) {
+  constexpr int kStepsToEnd = 4;
+  const double maxGap = ZIMGetTolerance(iCurve->GetFactory()).GetMaxGap();
+  const ZIMCrvParam middle(0.5, iLimits);
+  const ZIMCrvParam middleFoot = iPCurve->FindNearestParam(iCurve->EvalPoint(middle), iPCurve->GetLimits());
+  const auto follow = [&](const ZIMCrvParam& end) -> std::optional<ZIMCrvParam> {
+    ZIMCrvParam foot = middleFoot;
+    for (int step = 1; step <= kStepsToEnd; ++step) {
+      const ZIMMathPoint point = iCurve->EvalPoint(ZIMCrvParam(static_cast<double>(step) / kStepsToEnd, middle, end));
+      foot = iPCurve->FindNearestParam(point, iPCurve->GetMaxLimits(), foot);
+    }
+    if (iPCurve->EvalPoint(foot).DistanceTo(iCurve->EvalPoint(end)) > maxGap) return std::nullopt;
+    return foot;
+  };
+  const std::optional<ZIMCrvParam> low = follow(iLimits.GetLow()), high = follow(iLimits.GetHigh());
+  if (!low || !high || *low == *high) return std::nullopt;
+  return std::pair(*low, *high);
+}
+
+}  // namespace
+
+// Uses
+
+const ZIMCellUse* ZIMEdge::GetUseOnFace(const ZIMFace* iFace, short iSide) const {
+  if (!iFace) return nullptr;
+  const ZIMCellUse* found = nullptr;
+  const auto consider = [&](const ZIMCellUse* use) {
+    if (!found || (found->orientation != iSide && use->orientation == iSide)) found = use;
+  };
+  if (iFace->IsRemoved()) {
+    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        if (loop->GetCell(position) == this) consider(&loop->GetUse(position));
+      }
+    }
+    return found;
+  }
+  for (const ZIMCellUse* use : GetUses()) {
+    const std::vector<ZIMCell*>& faces = use->domain->GetBoundedCells();
+    if (std::ranges::find(faces, iFace) != faces.end()) consider(use);
+  }
+  return found;
+}
+
+short ZIMEdge::GetSideOnFace(const ZIMFace* iFace) const {
+  short side = kSideUnknown;
+  IsOnBoundaryOf(iFace, &side);
+  return side;
+}
+
+bool ZIMEdge::GetSideOnFace(const ZIMFace* iFace, short* oSide) const { return IsOnBoundaryOf(iFace, oSide); }
+
+ZIMEdge* ZIMEdge::GetNextEdge(const ZIMFace* iFace, short iSide) const {
+  return GetEdgeBeside(GetUseOnFace(iFace, iSide), 1);
+}
+
+ZIMEdge* ZIMEdge::GetPreviousEdge(const ZIMFace* iFace, short iSide) const {
+  return GetEdgeBeside(GetUseOnFace(iFace, iSide), -1);
+}
+
+ZIMFace* ZIMEdge::GetFirstFace(const ZIMBody* iBody) const {
+  const std::vector<ZIMCellIterator::Entry> users = GetUsers(iBody);
+  return users.empty() ? nullptr : static_cast<ZIMFace*>(users.front().cell);
+}
+
+// P-curves
+
+ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrientation, ZIMCrvParam* oLow,
+                              ZIMCrvParam* oHigh) const {
+  ZIMPCurve* pcurve = iFace ? FindPCurve(this, iFace, iSide) : nullptr;
+  if (!pcurve) return nullptr;
+  if (oOrientation) *oOrientation = static_cast<short>(_Orientation * (_Curve ? _Curve->GetOrientation(pcurve) : 1));
+  if (oLow || oHigh) {
+    const std::optional<ZIMCrvParam> start = GetParamOfPoint(GetPoint(kSideStart), pcurve);
+    const std::optional<ZIMCrvParam> end = GetParamOfPoint(GetPoint(kSideEnd), pcurve);
+    const ZIMCrvLimits limits = start && end ? ZIMCrvLimits(*start, *end) : pcurve->GetLimits();
+    if (oLow) *oLow = limits.GetLow();
+    if (oHigh) *oHigh = limits.GetHigh();
+  }
+  return pcurve;
+}
+
+void ZIMEdge::SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve) {
+  if (iPCurve && _Curve) AddPCurve(iPCurve, kSideUnknown);
+  const ZIMCellUse* use = GetUseOnFace(iFace, iSide);
+  if (!use || use->pcurve == iPCurve) return;
+  // A frozen face that has this p-curve by default is not changed by being told so.
+  if (!use->domain->IsModifiable() && FindPCurve(this, iFace, iSide) == iPCurve) return;
+  static_cast<ZIMLoop*>(use->domain)->SetPCurveAt(use->position, iPCurve);
+}
+
+void ZIMEdge::AddPCurve(ZIMPCurve* iPCurve, short iOrientation, const ZIMPointOnEdgeCurve* iStart,
+                        const ZIMPointOnEdgeCurve* iEnd) {
+  if (!iPCurve) throw ZIMTopObjInputError("A null p-curve cannot be added to an edge.");
+  const bool isOriented = iOrientation == 1 || iOrientation == -1;
+  if (!_Curve) {
+    RequireModifiable();
+    return SetCurve(GetFactory()->CreateSimCurve(iPCurve), isOriented ? iOrientation : 1);
+  }
+  if (_Curve->IsContaining(iPCurve)) return;
+
+  const ZIMCrvLimits limits = GetLimits();
+  std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> ends;
+  if (!limits.IsEmpty()) {
+    const std::optional<ZIMCrvParam> start = GetParamOfPoint(iStart, iPCurve), end = GetParamOfPoint(iEnd, iPCurve);
+    if (start && end && *start != *end) {
+      ends = _Orientation > 0 ? std::pair(*start, *end) : std::pair(*end, *start);
+    } else if (_Curve->IsClosed() || iPCurve->IsClosed() || !_Curve->GetLimits().IsContaining(limits)) {
+      // The longest stretch that the curves have in common might then not be the edge's.
+      ends = FollowToEnds(_Curve, limits, iPCurve);
+    }
+  }
+  if (ends) {
+    const short orientation = ends->first < ends->second ? 1 : -1;
+    _Curve->AddCurve(ZIMComponent{iPCurve, ZIMCrvLimits(ends->first, ends->second), orientation}, limits);
+  } else {
+    _Curve->AddCurve(iPCurve, static_cast<short>(isOriented ? iOrientation * _Orientation : 0));
+  }
+}
+
+ZIMSurLimits ZIMEdge::Get2DBoundingBox(const ZIMFace* iFace, const ZIMVertex* iVertex1,
+                                       const ZIMVertex* iVertex2) const {
+  ZIMCrvParam low, high;
+  const ZIMPCurve* pcurve = GetPCurve(iFace, kSideUnknown, nullptr, &low, &high);
+  if (!pcurve) return {};
+  if (iVertex1 && iVertex2) {
+    const std::optional<ZIMCrvParam> first = GetParamOfPoint(iVertex1->GetPointOnEdge(this, kSideStart), pcurve);
+    const std::optional<ZIMCrvParam> second = GetParamOfPoint(iVertex2->GetPointOnEdge(this, kSideEnd), pcurve);
+    if (first && second) return ZIMExactUVBox(pcurve, ZIMCrvLimits(*first, *second));
+  }
+  return ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMSurLimits.h"
+#include "math/ZIMMathVector.h"
+#include "topology/ZIMCell.h"
+
+/// A cell of dimension 2: a region of the (u, v) plane of a surface, on the left of its loops about its normal.
+class ZIMFace final : public ZIMCell {
+ public:
+  static constexpr ZIMGeometricType kType = kFaceType;
+
+  explicit ZIMFace(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+
+  int GetDimension() const override { return kFaceDimension; }
+  ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
+  ZIMMathBox GetBoundingBox() const override;
+
+  // Surface
+
+  /// The face normal is the surface normal times the orientation.
+  ZIMSurface* GetSurface(short* oOrientation = nullptr) const;
+  short GetOrientation() const { return _Orientation; }
+  /// Leaves the loops alone.
+  void SetSurface(ZIMSurface* iSurface, short iOrientation);
+  bool IsPlanar() const;
+  /// The (u, v) box of its p-curves; the surface's limits when it has no outer loop; null without a surface. The
+  /// pointer stays valid as long as the face, and what it points to is refreshed by each call.
+  const ZIMSurLimits* GetLimits() const;
+  /// The unit face normal, also outside the face; false where the surface is singular.
+  bool EvalNormal(const ZIMSurParam& iParam, ZIMMathVector& oNormal) const;
+
+  // Loops
+
+  int GetNbLoops() const { return GetNbDomains(); }
+  /// From 1, the outer loop first; null out of range.
+  ZIMLoop* GetLoop(int iIndex) const;
+  /// It has no outer loop.
+  bool IsInfinite() const;
+  /// `kNoLocation` keeps the loop's own location. A loop that another face holds leaves that face.
+  void AddLoop(ZIMLoop* iLoop, ZIMLocation iLocation = ZIMLocation::kNoLocation);
+  void RemoveLoop(ZIMLoop* iLoop);
+  /// Appends a use to the loop, which is added to the face if need be. A null loop is the outer one.
+  void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop);
+  /// Removes all the edge's uses.
+  void RemoveEdge(ZIMEdge* iEdge);
+  /// Negates the orientation and inverts each loop.
+  void Invert();
+
+  /// One loop, in order.
+  void GetBorderCells(const ZIMLoop* iLoop, ZIMListPtrZIMEdge& oEdges, std::vector<short>& oSides) const;
+  /// Each once, loop after loop in travel order.
+  ZIMListPtrZIMEdge GetEdges() const;
+  ZIMListPtrZIMVertex GetVertices() const;
+
+  /// When the face is not the body's own and it or a border cell hosts an active record, puts a copy with the same
+  /// edges in its place in the shell, reports a modification, and returns the copy. Otherwise returns the face.
+  ZIMFace* SmartDuplicate(ZIMBody* iBody, ZIMShell* ioShell, ZIMQRXJournalList* iJournal = nullptr);
+
+  /// The records, active or dormant, that have it as their context. Copy the list before changing any of them.
+  const std::vector<ZIMCutting*>& GetContextCuttings() const { return _ContextCuttings; }
+
+  void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
+  ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
+  void Write(ZIMQRXStream& ioStream) const override;
+  void Read(ZIMQRXStream& ioStream) override;
+
+ private:
+  friend class ZIMTopCutting;
+
+  ZIMSurLimits ComputeLimits() const;
+  ZIMMathBox ComputeBox() const;
+  bool CheckOwnData() const override;
+
+  ZIMSurface* _Surface = nullptr;
+  short _Orientation = 1;
+  std::vector<ZIMCutting*> _ContextCuttings;
+  // Geometry may be moved in place under a modifiable face, so only a frozen one trusts what it has computed.
+  mutable bool _AreLimitsFinal = false;
+  mutable ZIMSurLimits _Limits;
+  mutable std::optional<ZIMMathBox> _FrozenBox;
+};

@@ -1,0 +1,126 @@
+#include "topology/ZIMFaceBorder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/distance/nearest_point.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTrimCurve.h"
+#include "topology/bad_topology.h"
+
+namespace {
+
+/// The borders of frozen faces, by tag. One face may be asked once for each of its hundreds of holes.
+struct RememberedBorders : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 4096;
+  std::unordered_map<int, std::shared_ptr<const ZIMFaceBorder>> borders;
+};
+
+double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
+  // The gap of the whole curve is known already, and as a rule too small to matter.
+  return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
+}
+
+double GetJump(const ZIMTrimCurve& iFrom, const ZIMTrimCurve& iTo) {
+  return iFrom.pcurve->EvalPoint(iFrom.to).DistanceTo(iTo.pcurve->EvalPoint(iTo.from));
+}
+
+bool StaysInPlace(const ZIMTrimCurve& iTrim, double iResolution) {
+  const ZIMMathPoint middle = iTrim.pcurve->EvalPoint((iTrim.from + iTrim.to) / 2);
+  return middle.DistanceTo(iTrim.pcurve->EvalPoint(iTrim.from)) + middle.DistanceTo(iTrim.pcurve->EvalPoint(iTrim.to)) <
+         iResolution;
+}
+
+}  // namespace
+
+ZIMVertex* ZIMFaceBorder::Contact::GetVertex() const { return end != 0 ? arc->edge->GetVertex(end) : nullptr; }
+
+ZIMCrvParam ZIMFaceBorder::Contact::GetParamOnEdge() const {
+  const ZIMEdgeCurve* curve = arc->edge->GetCurve();
+  return curve->GetEquivalentParam(param, arc->pcurve, curve);
+}
+
+std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
+  if (iFace->IsModifiable() || iFace->IsRemoved()) return std::make_shared<ZIMFaceBorder>(iFace);
+  auto& borders = iFace->GetFactory()->GetState<RememberedBorders>().borders;
+  if (borders.size() >= RememberedBorders::kCapacity) borders.clear();
+  std::shared_ptr<const ZIMFaceBorder>& border = borders[iFace->GetTag()];
+  if (!border) border = std::make_shared<ZIMFaceBorder>(iFace);
+  return border;
+}
+
+ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace) : _Surface(iFace->GetSurface()), _IsInfinite(iFace->IsInfinite()) {
+  if (!_Surface) ThrowBadTopology();
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace, iFace->GetLoop(index));
+}
+
+void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
+  const double resolution = tolerances.GetResolution();
+  const std::vector<ZIMTrimCurve> trims = GetTrimCurves(iFace, iLoop);
+  const std::size_t count = trims.size();
+  Loop& loop = _Loops.emplace_back();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ZIMTrimCurve& trim = trims[i];
+    const ZIMCrvLimits limits = trim.pcurve->CreateLimits(trim.from, trim.to);
+    loop.path.push_back({trim.pcurve, trim.pcurve->CreateParam(trim.from), trim.pcurve->CreateParam(trim.to)});
+    loop.box.AddInside(trim.pcurve->GetUVBox(limits));
+
+    const double gap = std::max({GetGapAlong(trim.edge, resolution), GetJump(trims[(i + count - 1) % count], trim),
+                                 GetJump(trim, trims[(i + 1) % count])});
+    const double tolerance = std::clamp(gap, resolution, tolerances.GetMaxGap());
+    ZIMMathBox box = trim.pcurve->GetBox(limits);
+    box.Inflate(tolerance);
+    const auto orientation = static_cast<short>(trim.from < trim.to ? trim.side : -trim.side);
+    _Arcs.push_back({iLoop->GetEdge(static_cast<int>(i) + 1), trim.side, trim.pcurve, limits, orientation, tolerance,
+                     box, StaysInPlace(trim, resolution)});
+  }
+}
+
+std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
+  std::vector<const Arc*> near;
+  for (const Arc& arc : _Arcs) {
+    if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+  }
+  return near;
+}
+
+ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvParam& iParam) {
+  const bool isLow = iParam < ZIMCrvParam(0.5, iArc.limits);
+  const ZIMCrvParam end = isLow ? iArc.limits.GetLow() : iArc.limits.GetHigh();
+  if (iArc.pcurve->EvalPoint(iParam).DistanceTo(iArc.pcurve->EvalPoint(end)) > iArc.tolerance)
+    return {&iArc, iParam, 0};
+  return {&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
+}
+
+std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam) const {
+  const ZIMMathPoint point = _Surface->EvalPoint(iParam);
+  std::optional<Contact> best;
+  double bestDistance = 0;
+  for (const Arc* arc : GetArcsNear(ZIMMathBox(point, point))) {
+    if (arc->isDegenerate) continue;
+    for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, arc->pcurve, arc->limits, arc->tolerance)) {
+      const Contact contact = MakeContact(*arc, foot.param);
+      if (contact.end != 0) return contact;
+      if (best && foot.distance >= bestDistance) continue;
+      best = contact;
+      bestDistance = foot.distance;
+    }
+  }
+  return best;
+}
+
+bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {
+  bool isInside = _IsInfinite;
+  for (const Loop& loop : _Loops) {
+    if (loop.box.IsContaining(iParam) && WindingNumber(iParam, loop.path) != 0) isInside = !isInside;
+  }
+  return isInside;
+}

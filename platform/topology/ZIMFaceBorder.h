@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMSurLimits.h"
+#include "geoops/distance/pcurve_loop.h"
+#include "math/ZIMMathBox.h"
+#include "topology/topology_types.h"
+
+/// The border of a face as p-curves with boxes, for placing points and curves against it. It is a snapshot.
+class ZIMFaceBorder {
+ public:
+  /// One edge use.
+  struct Arc {
+    ZIMEdge* edge;
+    short side;
+    const ZIMPCurve* pcurve;
+    ZIMCrvLimits limits;  ///< On the p-curve.
+    short orientation;    ///< +1 when the p-curve runs with the edge.
+    double tolerance;     ///< The resolution, or the gap along the edge or at its ends where that is larger.
+    ZIMMathBox box;       ///< Holds all that is within the tolerance.
+    bool isDegenerate;    ///< It has no length in space.
+  };
+
+  /// A place on the border.
+  struct Contact {
+    const Arc* arc;
+    ZIMCrvParam param;  ///< On the arc's p-curve.
+    short end;          ///< The bound of the edge that is within the tolerance, or 0.
+
+    /// The vertex of that bound, or null.
+    ZIMVertex* GetVertex() const;
+    ZIMCrvParam GetParamOnEdge() const;
+  };
+
+  /// That of a frozen face is remembered. Throws "TopOpIntBadTopology" when an edge lacks a p-curve or a bound.
+  static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
+  explicit ZIMFaceBorder(const ZIMFace* iFace);
+
+  /// The arcs that something in that box may touch.
+  std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
+  static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
+  /// Where the point touches the border; a vertex is preferred to an edge. The far side of a seam does not count.
+  std::optional<Contact> FindContact(const ZIMSurParam& iParam) const;
+  /// For a point that is not on the border: whether it is in the face.
+  bool Encloses(const ZIMSurParam& iParam) const;
+
+ private:
+  struct Loop {
+    std::vector<ZIMLoopArc> path;
+    ZIMSurLimits box;
+  };
+
+  void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
+
+  const ZIMSurface* _Surface;
+  bool _IsInfinite;
+  std::vector<Arc> _Arcs;
+  std::vector<Loop> _Loops;
+};

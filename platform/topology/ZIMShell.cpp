@@ -1,0 +1,26 @@
+#include "topology/ZIMShell.h"
+
+#include "geometry/ZIMQRXStream.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVolume.h"
+
+ZIM_STREAMABLE(ZIMShell);
+
+ZIMFace* ZIMShell::GetFace(int iPosition, short* oSide) const {
+  return static_cast<ZIMFace*>(GetCell(iPosition, oSide));
+}
+
+ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
+  const bool isFree = IsFreeIn(iBody);
+  for (ZIMCell* volume : GetBoundedCells()) {
+    if (isFree ? volume->IsFreeIn(iBody) : volume->IsInBody(iBody)) return static_cast<ZIMVolume*>(volume);
+  }
+  return nullptr;
+}
+
+bool ZIMShell::IsClosed() const {
+  BoundingOfDomain border(this);
+  border.Run();
+  return border.GetNumberOfCells() == 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "topology/ZIMDomain.h"
+
+/// Faces, each with its side: the face normal times that side points into the matter. A shell may be empty or in
+/// several parts.
+class ZIMShell final : public ZIMDomain {
+ public:
+  static constexpr ZIMGeometricType kType = kShellType;
+
+  explicit ZIMShell(ZIMGeoFactory* iFactory, ZIMLocation iLocation = ZIMLocation::kFull)
+      : ZIMDomain(iFactory, iLocation) {}
+
+  int GetDimension() const override { return kFaceDimension; }
+
+  /// Null out of range.
+  ZIMFace* GetFace(int iPosition, short* oSide = nullptr) const;
+  /// The volume that it bounds in that body; null for a skin.
+  ZIMVolume* GetVolume(const ZIMBody* iBody) const;
+  /// No edge is used exactly once.
+  bool IsClosed() const;
+
+ private:
+  ZIMDomain* MakeEmptyClone() const override { return MakeClone<ZIMShell>(); }
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "topology/ZIMTopData.h"
+#include "topology/topology_types.h"
+
+class ZIMTopology;
+
+/// Gives a target body the domains of a source, copying what was touched for the source and all that lies above it,
+/// and sharing the rest, which it freezes. Made by `ZIMBody::CreateSmartDuplicator`.
+///
+/// A copy is modifiable and has the order, sides, orientations and geometry objects of its original; a vertex gets a
+/// new macro point with the same points. A later duplicator between the same bodies gives the same copy of a domain
+/// while the target still holds it. With the target as its own source, touched frozen objects are replaced in place,
+/// modifiable ones are their own image, and nothing is frozen.
+class ZIMSmartBodyDuplicator {
+ public:
+  /// Throws a `ZIMTopObjInputError` for a null body, and "TopOpIntBadTopology" for a frozen target.
+  ZIMSmartBodyDuplicator(ZIMBody* ioTarget, ZIMBody* iSource, const ZIMTopData& iData);
+
+  /// Has no effect: a copy carries no mark.
+  void TransferTouch(bool) {}
+  /// While it is off, as it is by default, marks on the cells of shells are ignored, so that no face is copied.
+  void SetFullDuplication(bool iIsFull) { _IsFull = iIsFull; }
+
+  /// Clears the source's marks. Reports a modification for each copied face, each copied edge and end vertex of a
+  /// wire, and each copied lone vertex.
+  void Run();
+
+  /// The copy; the object itself when it is shared; null when it is not in the source.
+  ZIMCell* GetDuplicatedCell(const ZIMCell* iCell) const;
+  ZIMDomain* GetDuplicatedDomain(const ZIMDomain* iDomain) const;
+
+ private:
+  bool IsInPlace() const { return _Source == _Target; }
+  bool MayBeCopied(const ZIMTopology* iObject) const;
+  void MarkUpwards(const ZIMTopology* iObject);
+  ZIMTopology* GetPresentImage(const ZIMTopology* iObject) const;
+  ZIMTopology* FindImage(const ZIMTopology* iObject) const;
+  ZIMTopology* Duplicate(ZIMTopology* iObject);
+  ZIMTopology* Copy(ZIMTopology* iOriginal, ZIMTopology* iModel);
+  ZIMCell* CopyCell(const ZIMCell* iOriginal, const ZIMCell* iModel);
+  void SetImage(const ZIMTopology* iOriginal, ZIMTopology* iImage);
+  bool IsReported(const ZIMCell* iCell) const;
+  void FreezeWhatIsShared();
+
+  ZIMBody* _Target;
+  ZIMBody* _Source;
+  ZIMTopData _Data;
+  bool _IsFull = false;
+  std::unordered_set<const ZIMTopology*> _Pending;  // Marked, and not yet duplicated.
+  std::unordered_map<const ZIMGeometry*, ZIMTopology*> _Images;
+  std::vector<const ZIMTopology*> _Originals;  // The keys of the images, in a repeatable order.
+};
+
+using ZIMVYSmartBodyDuplicator = ZIMSmartBodyDuplicator;

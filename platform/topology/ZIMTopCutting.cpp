@@ -1,0 +1,260 @@
+#include "topology/ZIMTopCutting.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMPointOnSurface.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+
+namespace {
+
+using Records = std::vector<ZIMCutting*>;
+
+/// The active records of a factory, by birth and serial number.
+struct ActiveCuttings : ZIMFactoryState {
+  std::map<std::pair<std::uint64_t, std::uint64_t>, ZIMCutting*> records;
+  std::uint64_t clock = 1;
+};
+
+ActiveCuttings& GetActive(const ZIMCell* iCell) { return iCell->GetFactory()->GetState<ActiveCuttings>(); }
+
+ZIMFace* ResolveContext(const ZIMCell* iHost, const ZIMFace* iContext) {
+  return const_cast<ZIMFace*>(iContext ? iContext : ZIMCast<ZIMFace>(iHost));
+}
+
+/// A side only tells apart the two uses of a seam.
+short ResolveSide(const ZIMCell* iHost, const ZIMFace* iContext, short iSide) {
+  if (iSide != kSideLeft && iSide != kSideRight) return kSideUnknown;
+  short side = 0;
+  const bool isSeam = iHost->IsATypeOf(kEdgeType) && iHost->IsOnBoundaryOf(iContext, &side) && side == kSideUnknown;
+  return isSeam ? iSide : kSideUnknown;
+}
+
+bool CanBeRecorded(const ZIMCuttingData& iData) {
+  if (!iData.guest || !iData.host || iData.guest == iData.host) return false;
+  if (iData.guest->IsRemoved() || iData.host->IsRemoved() || (iData.context && iData.context->IsRemoved()))
+    return false;
+  return !(iData.host->IsATypeOf(kEdgeType) && iData.guest->IsOnBoundaryOf(iData.host));
+}
+
+/// The records that have the cell as their host or their context, each once.
+Records GetRecordsOn(const ZIMCell* iCell) {
+  Records records = iCell->GetHostedCuttings();
+  if (const ZIMFace* face = ZIMCast<ZIMFace>(iCell)) {
+    for (ZIMCutting* record : face->GetContextCuttings()) {
+      if (record->GetHost() != face) records.push_back(record);
+    }
+  }
+  return records;
+}
+
+ZIMCuttingData Substitute(ZIMCuttingData iData, const ZIMCell* iOld, ZIMCell* iNew, short iRelativeDirection) {
+  if (iData.guest == iOld || iData.host == iOld) iData.direction *= iRelativeDirection;
+  if (iData.host == iOld && iData.side != kSideUnknown) iData.side *= iRelativeDirection;
+  if (iData.guest == iOld) iData.guest = iNew;
+  if (iData.host == iOld) iData.host = iNew;
+  if (iData.context == iOld) iData.context = ZIMCast<ZIMFace>(iNew);
+  return iData;
+}
+
+/// Visits the records whose guest is one of the holder's cells, of any dimension.
+template <class Holder, class Visit>
+void VisitGuestRecords(const Holder* iHolder, const Visit& iVisit) {
+  for (int dimension = kVertexDimension; iHolder && dimension <= kFaceDimension; ++dimension) {
+    ZIMListPtrZIMCell cells;
+    iHolder->GetAllCells(dimension, cells);
+    for (const ZIMCell* cell : cells) std::ranges::for_each(cell->GetGuestCuttings(), iVisit);
+  }
+}
+
+void MakeDormant(ZIMCutting* ioRecord) { ZIMTopCutting::SetActive(ioRecord, false); }
+
+}  // namespace
+
+ZIMPCurve* ZIMCutting::GetPCurve() const { return ZIMCast<ZIMPCurve>(_Data.position); }
+
+ZIMPointOnEdgeCurve* ZIMCutting::GetPointOnEdgeCurve() const { return ZIMCast<ZIMPointOnEdgeCurve>(_Data.position); }
+
+ZIMPointOnSurface* ZIMCutting::GetPointOnSurface() const { return ZIMCast<ZIMPointOnSurface>(_Data.position); }
+
+// One record
+
+ZIMCutting* ZIMTopCutting::Set(const ZIMCuttingData& iData) { return Record(iData, nullptr); }
+
+ZIMCutting* ZIMTopCutting::Derive(const ZIMCutting* iSource, const ZIMCuttingData& iData) {
+  return Record(iData, iSource);
+}
+
+ZIMCutting* ZIMTopCutting::Move(ZIMCutting* iRecord, const ZIMCuttingData& iData) {
+  ZIMCutting* moved = Record(iData, iRecord);
+  if (moved != iRecord) Unset(iRecord);
+  return moved;
+}
+
+ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSource) {
+  if (!CanBeRecorded(iData)) return nullptr;
+  iData.context = ResolveContext(iData.host, iData.context);
+  iData.side = ResolveSide(iData.host, iData.context, iData.side);
+  ActiveCuttings& active = GetActive(iData.guest);
+
+  Records& ofGuest = iData.guest->_GuestCuttings;
+  const auto found = std::ranges::find_if(ofGuest, [&](const ZIMCutting* other) {
+    return other->GetHost() == iData.host && other->GetContext() == iData.context && other->GetSide() == iData.side;
+  });
+  const bool isNew = found == ofGuest.end();
+  ZIMCutting* record = isNew ? new ZIMCutting : *found;
+  const bool wasActive = !isNew && record->IsActive();
+  if (!iData.position) iData.position = record->GetPosition();
+  iData.isActive |= wasActive;
+  record->_Data = iData;
+
+  if (isNew) {
+    record->_Serial = active.clock++;
+    ofGuest.push_back(record);
+    iData.host->_HostedCuttings.push_back(record);
+    if (iData.context) iData.context->_ContextCuttings.push_back(record);
+  }
+  if (isNew || iData.isActive != wasActive) {
+    const bool keepsAge = iSource && iSource != record && (iSource->IsActive() || !iData.isActive);
+    record->_Birth = keepsAge ? iSource->_Birth : active.clock++;
+    if (iData.isActive) active.records.emplace(std::pair(record->_Birth, record->_Serial), record);
+  }
+  return record;
+}
+
+ZIMCutting* ZIMTopCutting::Find(const ZIMCell* iGuest, const ZIMCell* iHost, const ZIMFace* iContext, short iSide) {
+  if (!iGuest || !iHost) return nullptr;
+  const ZIMFace* context = ResolveContext(iHost, iContext);
+  const short side = ResolveSide(iHost, context, iSide);
+  for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
+    const bool fitsSide = side == kSideUnknown || record->GetSide() == side;
+    if (record->GetHost() == iHost && record->GetContext() == context && fitsSide) return record;
+  }
+  return nullptr;
+}
+
+void ZIMTopCutting::Unset(ZIMCutting* iRecord) {
+  if (!iRecord) return;
+  SetActive(iRecord, false);
+  std::erase(iRecord->GetGuest()->_GuestCuttings, iRecord);
+  std::erase(iRecord->GetHost()->_HostedCuttings, iRecord);
+  if (ZIMFace* context = iRecord->GetContext()) std::erase(context->_ContextCuttings, iRecord);
+  delete iRecord;
+}
+
+void ZIMTopCutting::SetActive(ZIMCutting* ioRecord, bool iIsActive) {
+  if (!ioRecord || ioRecord->IsActive() == iIsActive) return;
+  ioRecord->_Data.isActive = iIsActive;
+  if (!ioRecord->GetGuest()->GetFactory()) return;  // The factory is being destroyed, and its list with it.
+  ActiveCuttings& active = GetActive(ioRecord->GetGuest());
+  if (iIsActive) {
+    ioRecord->_Birth = active.clock++;
+    active.records.emplace(std::pair(ioRecord->_Birth, ioRecord->_Serial), ioRecord);
+  } else {
+    active.records.erase({ioRecord->_Birth, ioRecord->_Serial});
+  }
+}
+
+// The records of a cell
+
+void ZIMTopCutting::UnsetAsGuest(const ZIMCell* iCell) {
+  while (iCell && !iCell->_GuestCuttings.empty()) Unset(iCell->_GuestCuttings.back());
+}
+
+void ZIMTopCutting::UnsetAll(const ZIMCell* iCell) {
+  if (!iCell) return;
+  UnsetAsGuest(iCell);
+  for (ZIMCutting* record : GetRecordsOn(iCell)) Unset(record);
+}
+
+void ZIMTopCutting::InheritAsGuest(const ZIMCell* iOriginal, ZIMCell* iHeir) {
+  if (!iOriginal || !iHeir || iOriginal == iHeir) return;
+  for (const ZIMCutting* record : iOriginal->GetGuestCuttings()) {
+    Derive(record, Substitute(record->GetData(), iOriginal, iHeir, 1));
+  }
+}
+
+void ZIMTopCutting::PassToCopy(const ZIMCell* iOriginal, ZIMCell* iCopy, bool iOriginalLivesOn) {
+  if (!iOriginal || !iCopy || iOriginal == iCopy) return;
+  InheritAsGuest(iOriginal, iCopy);
+  for (ZIMCutting* record : GetRecordsOn(iOriginal)) {
+    if (record->IsActive() || !iOriginalLivesOn) Move(record, Substitute(record->GetData(), iOriginal, iCopy, 1));
+  }
+}
+
+void ZIMTopCutting::PassToMerged(const ZIMCell* iRemoved, ZIMCell* iKept, short iRelativeDirection) {
+  if (!iRemoved || !iKept || iRemoved == iKept) return;
+  const auto pass = [&](ZIMCutting* record) {
+    Move(record, Substitute(record->GetData(), iRemoved, iKept, iRelativeDirection));
+  };
+  std::ranges::for_each(Records(iRemoved->GetGuestCuttings()), pass);
+  std::ranges::for_each(GetRecordsOn(iRemoved), pass);
+
+  // The kept vertex may now bound an edge on which it was recorded.
+  for (ZIMCutting* record : Records(iKept->GetGuestCuttings())) {
+    if (!CanBeRecorded(record->GetData())) Unset(record);
+  }
+}
+
+bool ZIMTopCutting::HostsActiveCutting(const ZIMCell* iCell) {
+  return iCell && std::ranges::any_of(iCell->GetHostedCuttings(), &ZIMCutting::IsActive);
+}
+
+void ZIMTopCutting::DesactivateCutting(const ZIMCell* iCell) { VisitGuestRecords(iCell, MakeDormant); }
+
+void ZIMTopCutting::DesactivateCutting(const ZIMDomain* iDomain) { VisitGuestRecords(iDomain, MakeDormant); }
+
+void ZIMTopCutting::DesactivateCutting(const ZIMBody* iBody) {
+  if (!iBody) return;
+  // Going through the active records costs nothing that grows with the body.
+  for (ZIMCutting* record : GetActiveCuttings(iBody->GetFactory())) {
+    if (record->GetGuest()->IsInBody(iBody)) MakeDormant(record);
+  }
+}
+
+void ZIMTopCutting::ActivateCutting(const ZIMCell* iCell, const ZIMBody* iBody) {
+  VisitGuestRecords(iCell, [&](ZIMCutting* record) {
+    if (record->GetHost()->IsInBody(iBody)) SetActive(record, true);
+  });
+}
+
+void ZIMTopCutting::GetCuttingOrLyingOn(const ZIMCell* iCell, ZIMListPtrZIMCell& oHosts) {
+  if (!iCell) return;
+  for (const ZIMCutting* record : iCell->GetGuestCuttings()) oHosts.AppendIfAbsent(record->GetHost());
+}
+
+bool ZIMTopCutting::IsCuttingOrLyingOn(const ZIMCell* iCell, const ZIMCell* iHost) {
+  return iCell && std::ranges::any_of(iCell->GetGuestCuttings(),
+                                      [&](const ZIMCutting* record) { return record->GetHost() == iHost; });
+}
+
+void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
+  for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
+    if (record->GetPosition() && record->GetPosition()->IsBeingCollected()) record->_Data.position = nullptr;
+  }
+}
+
+// The active records of a factory
+
+int ZIMTopCutting::GetNbActiveCuttings(ZIMGeoFactory* iFactory) {
+  return iFactory ? static_cast<int>(iFactory->GetState<ActiveCuttings>().records.size()) : 0;
+}
+
+std::vector<ZIMCutting*> ZIMTopCutting::GetActiveCuttings(ZIMGeoFactory* iFactory, std::uint64_t iSince) {
+  if (!iFactory) return {};
+  const auto& active = iFactory->GetState<ActiveCuttings>().records;
+  Records records;
+  for (auto entry = active.lower_bound({iSince, 0}); entry != active.end(); ++entry) records.push_back(entry->second);
+  return records;
+}
+
+std::uint64_t ZIMTopCutting::GetNextBirth(ZIMGeoFactory* iFactory) {
+  return iFactory ? iFactory->GetState<ActiveCuttings>().clock : 0;
+}

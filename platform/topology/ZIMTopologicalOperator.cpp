@@ -1,0 +1,164 @@
+// Reporting, merging and destroying.
+
+#include "topology/ZIMTopologicalOperator.h"
+
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMPointOnSurface.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+/// Whether anything holds the vertex but that edge and retired ones: another edge, a domain, or a registration.
+bool IsNeededBeyond(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
+  int idleUses = 0;
+  for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
+    if (edge == iEdge || edge->IsRetired()) idleUses += edge->IsClosed() ? 2 : 1;
+  }
+  return iVertex->GetUseCount() > idleUses;
+}
+
+void ReportDeletionOnce(ZIMQRXJournalList* ioJournal, ZIMCell* iCell) {
+  ZIMListPtrZIMGeometry images;
+  ioJournal->FindLasts(iCell, images);
+  if (images.Contains(iCell)) ioJournal->ReportDeletion(iCell);
+}
+
+/// The direction of one edge against another that it is to be merged with. Only when they are too short, or have no
+/// geometry, does it take the caller's word.
+short FindMergeDirection(const ZIMEdge* iKept, const ZIMEdge* iOther, bool iOpposite) {
+  const double resolution = iKept->GetFactory()->GetResolution();
+  if (iKept->GetLength() > resolution && iOther->GetLength() > resolution) return FindDirectionAlong(iKept, iOther);
+  return iOpposite ? -1 : 1;
+}
+
+}  // namespace
+
+ZIMBody* ZIMTopologicalOperator::GetBodyFor(const ZIMTopology* iObject) const {
+  if (_Body && _Body->IsModifiable()) return _Body;
+  ZIMBody* body = iObject ? iObject->GetCreationBody() : nullptr;
+  if (!body) ThrowBadTopology();
+  return body;
+}
+
+// Reporting
+
+ZIMQRXJournalList* ZIMTopologicalOperator::GetJournalFor(int iDimension) const {
+  const bool isReported = (iDimension == kFaceDimension && _ReportsFaces) ||
+                          (iDimension == kEdgeDimension && _ReportsEdges) ||
+                          (iDimension == kVertexDimension && _ReportsVertices);
+  return isReported ? GetJournal() : nullptr;
+}
+
+void ZIMTopologicalOperator::ReportImages(ZIMCell* iCell, const std::vector<ZIMCell*>& iImages) const {
+  ZIMQRXJournalList* journal = iCell ? GetJournalFor(iCell->GetDimension()) : nullptr;
+  if (!journal || iImages.empty() || (iImages.size() == 1 && iImages.front() == iCell)) return;
+  journal->Report(iImages.size() == 1 ? ZIMQRXJournal::kModification : ZIMQRXJournal::kSubdivision, {iCell},
+                  ZIMListPtrZIMGeometry::From(iImages));
+}
+
+// Merging
+
+void ZIMTopologicalOperator::MergeVertices(ZIMVertex* ioKept, ZIMVertex* iRemoved) {
+  if (!ioKept || !iRemoved || ioKept == iRemoved || iRemoved->IsRemoved()) return;
+  AddPointToVertex(ioKept, iRemoved->GetMacroPoint());
+  ReportImages(iRemoved, {ioKept});
+  if (!iRemoved->IsModifiable()) {
+    const ZIMBody* body = _Body ? _Body : ioKept->GetCreationBody();
+    for (ZIMEdge* edge : std::vector(iRemoved->GetAllEdges())) {
+      if (edge->IsOwnedBy(body)) edge->ReplaceVertex(iRemoved, ioKept);
+    }
+    ZIMTopCutting::Set({ioKept, iRemoved});
+    return;
+  }
+
+  // A removal that is waiting would take the records away with the last edge.
+  iRemoved->AddUse();
+  for (ZIMEdge* edge : std::vector(iRemoved->GetAllEdges())) edge->ReplaceVertex(iRemoved, ioKept);
+  while (!iRemoved->GetUses().empty()) iRemoved->GetUses().back()->domain->ReplaceCell(iRemoved, ioKept);
+  ZIMTopCutting::PassToMerged(iRemoved, ioKept);
+  iRemoved->MoveAttributesTo(ioKept);
+  iRemoved->ReleaseUse();
+  iRemoved->GetFactory()->Remove(iRemoved, ZIMRemoveMode::kWithDependencies);
+}
+
+void ZIMTopologicalOperator::MergeEdges(ZIMEdge* ioKept, ZIMEdge* iOther, bool iOpposite) {
+  if (!ioKept || !iOther || ioKept == iOther) return;
+  const short direction = FindMergeDirection(ioKept, iOther, iOpposite);
+  MergeCurveWithHost(ioKept, iOther, direction);
+  const ZIMBody* body = _Body ? _Body : ioKept->GetCreationBody();
+  if (!iOther->IsOwnedBy(body)) return;
+
+  for (const short side : {kSideStart, kSideEnd}) {
+    MergeVertices(ioKept->GetVertex(side), iOther->GetVertex(static_cast<short>(side * direction)));
+  }
+  ZIMListPtrZIMDomain holders;
+  for (const ZIMCellUse* use : iOther->GetUses()) {
+    if (use->domain->IsOwnedBy(body)) holders.AppendIfAbsent(use->domain);
+  }
+  iOther->AddUse();
+  for (ZIMDomain* holder : holders) holder->ReplaceCell(iOther, ioKept, direction);
+  ZIMTopCutting::PassToMerged(iOther, ioKept, direction);
+  iOther->ReleaseUse();
+  ReportImages(iOther, {ioKept});
+  iOther->Retire();
+}
+
+void TransfertPoecAndPosBeforeMergingVertices(ZIMVertex* ioKept, const ZIMVertex* iRemoved, const ZIMCell* iSupport) {
+  if (!ioKept || !iRemoved || !iRemoved->GetMacroPoint()) return;
+  const ZIMGeometry* surface = iSupport ? iSupport->GetGeometry() : nullptr;
+  for (ZIMPoint* point : iRemoved->GetMacroPoint()->GetPoints()) {
+    const ZIMPointOnSurface* onSurface = ZIMCast<ZIMPointOnSurface>(point);
+    if (point->IsATypeOf(kPointOnEdgeCurveType) || (onSurface && onSurface->GetSurface() == surface)) {
+      AddPointToVertex(ioKept, point);
+    }
+  }
+}
+
+// Destroying
+
+void ZIMTopologicalOperator::DestroyEdge(ZIMEdge* iEdge) {
+  if (!iEdge) return;
+  ZIMQRXJournalList* journal = GetJournalFor(kEdgeDimension);
+  if (journal && !iEdge->IsInBody(_Body)) ReportDeletionOnce(journal, iEdge);
+  if (!iEdge->IsModifiable()) return;
+  for (const ZIMVertex* end : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    if (end && end->IsModifiable() && !IsNeededBeyond(end, iEdge)) ZIMTopCutting::UnsetAll(end);
+  }
+  iEdge->Retire();
+}
+
+void ZIMTopologicalOperator::DestroyVertex(ZIMVertex* iVertex) {
+  if (!iVertex || !iVertex->IsModifiable()) return;
+  ZIMTopCutting::UnsetAsGuest(iVertex);
+  iVertex->GetFactory()->Remove(iVertex, ZIMRemoveMode::kWithDependencies);
+}
+
+void ZIMTopologicalOperator::RemoveCell(ZIMCell* iCell) {
+  if (!iCell) return;
+  ZIMQRXJournalList* journal = GetJournalFor(kFaceDimension);
+  if (journal && iCell->IsATypeOf(kFaceType)) ReportDeletionOnce(journal, iCell);
+  iCell->GetFactory()->Remove(iCell, ZIMRemoveMode::kWithDependencies);
+}
+
+void ZIMTopologicalOperator::RemoveBody(ZIMBody* iBody) {
+  if (iBody) iBody->GetFactory()->Remove(iBody, ZIMRemoveMode::kWithDependencies);
+}
+
+void ZIMTopologicalOperator::CleanNewerUnused(ZIMBody* iBody) {
+  ZIMGeoFactory* factory = iBody ? iBody->GetFactory() : nullptr;
+  if (!factory) return;
+  for (ZIMGeometry* object : factory->GetObjectsSince(iBody->GetTag())) {
+    if (object->GetMode() == ZIMObjectMode::kImplicit && !object->IsUsed() && !object->IsReferenced()) {
+      factory->Remove(object, ZIMRemoveMode::kWithDependencies);
+    }
+  }
+}

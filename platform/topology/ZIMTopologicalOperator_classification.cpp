@@ -1,0 +1,366 @@
+// Placing tracks and points against a face, and points against a volume.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMScopedGeometry.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/distance/nearest_point.h"
+#include "geoops/intersection/curve_contacts.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVolume.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+using Arc = ZIMFaceBorder::Arc;
+using Contact = ZIMFaceBorder::Contact;
+
+/// An end of the track, or a place where it meets the border.
+struct Station {
+  ZIMCrvParam param;
+  std::optional<Contact> contact;
+  bool isEnd = false;
+};
+
+/// What lies between two stations.
+struct Stretch {
+  short position;
+  const Arc* along = nullptr;
+};
+
+/// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
+class TrackClassifier {
+ public:
+  TrackClassifier(const ZIMFaceBorder& iBorder, const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits)
+      : _Border(iBorder), _Track(iTrack), _Limits(iLimits) {
+    const std::vector<Station> meetings = IntersectBorder();
+    stations.push_back(MakeEnd(_Limits.GetLow()));
+    for (const Station& meeting : meetings) AddStation(meeting);
+    AddStation(MakeEnd(_Limits.GetHigh()));
+    ClassifyStretches();
+  }
+
+  std::vector<Station> stations;
+  std::vector<Stretch> stretches;
+
+ private:
+  struct Overlap {
+    ZIMCrvLimits limits;
+    const Arc* arc;
+  };
+
+  Station MakeEnd(const ZIMCrvParam& iParam) const { return {iParam, FindContact(iParam), true}; }
+  std::optional<Contact> FindContact(const ZIMCrvParam& iParam) const {
+    return _Border.FindContact(_Track->EvalSurParam(iParam));
+  }
+
+  const Arc* FindOverlap(const ZIMCrvParam& iParam) const {
+    const auto found =
+        std::ranges::find_if(_Overlaps, [&](const Overlap& overlap) { return overlap.limits.IsContaining(iParam); });
+    return found != _Overlaps.end() ? found->arc : nullptr;
+  }
+
+  /// A tangent contact may be found well aside of a vertex that the track passes within the tolerance.
+  void AddPassagesAtVertices(const Arc& iArc, std::vector<Station>& ioMeetings) const {
+    for (const ZIMCrvParam& end : {iArc.limits.GetLow(), iArc.limits.GetHigh()}) {
+      for (const ZIMCurveFoot& foot : LocateOnPCurve(iArc.pcurve->EvalSurParam(end), _Track, _Limits, iArc.tolerance)) {
+        ioMeetings.push_back({foot.param, ZIMFaceBorder::MakeContact(iArc, end)});
+      }
+    }
+  }
+
+  std::vector<Station> IntersectBorder() {
+    std::vector<Station> meetings;
+    for (const Arc* arc : _Border.GetArcsNear(_Track->GetBox(_Limits))) {
+      if (arc->isDegenerate) continue;
+      const auto add = [&](const ZIMCurveContact& contact) {
+        meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
+      };
+      const ZIMCurveContacts contacts = IntersectPCurves(_Track, _Limits, arc->pcurve, arc->limits, arc->tolerance);
+      std::ranges::for_each(contacts.points, add);
+      if (std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent)) AddPassagesAtVertices(*arc, meetings);
+      for (const ZIMCurveOverlap& overlap : contacts.overlaps) {
+        add(overlap.start);
+        add(overlap.end);
+        _Overlaps.push_back({overlap.GetLimits1(), arc});
+      }
+    }
+    std::ranges::stable_sort(meetings, {}, [](const Station& station) { return station.param.GetValue(); });
+    return meetings;
+  }
+
+  /// Two stations are one when they are that close, and also when the track stays on the border between them without
+  /// running along it: the place of a tangent contact is known only loosely.
+  bool AreOne(const Station& iFirst, const Station& iSecond) const {
+    if (iFirst.isEnd && iSecond.isEnd) return false;
+    const double tolerance = std::max(iFirst.contact ? iFirst.contact->arc->tolerance : 0,
+                                      iSecond.contact ? iSecond.contact->arc->tolerance : 0);
+    const ZIMCrvParam middle(0.5, iFirst.param, iSecond.param);
+    const ZIMMathPoint point = _Track->EvalPoint(middle);
+    const double length =
+        point.DistanceTo(_Track->EvalPoint(iFirst.param)) + point.DistanceTo(_Track->EvalPoint(iSecond.param));
+    if (length <= tolerance) return true;
+    return iFirst.contact && iSecond.contact && !FindOverlap(middle) && FindContact(middle);
+  }
+
+  /// Of stations that are one, an end of the track gives the place, and failing that a vertex of the border.
+  void AddStation(Station iStation) {
+    const auto isOnVertex = [](const Station& station) { return station.contact && station.contact->end != 0; };
+    while (!stations.empty() && AreOne(stations.back(), iStation)) {
+      Station& last = stations.back();
+      const bool lastWins = last.isEnd || (!iStation.isEnd && (isOnVertex(last) || !isOnVertex(iStation)));
+      if (lastWins) {
+        if (!last.contact) last.contact = iStation.contact;
+        return;
+      }
+      if (!iStation.contact) iStation.contact = last.contact;
+      stations.pop_back();
+    }
+    stations.push_back(iStation);
+  }
+
+  Stretch Classify(const Station& iFrom, const Station& iTo) const {
+    const ZIMCrvParam middle(0.5, iFrom.param, iTo.param);
+    if (const Arc* arc = FindOverlap(middle)) return {kPositionOnBorder, arc};
+    if (iFrom.isEnd && iTo.isEnd && iFrom.contact && iTo.contact) {
+      // A track too short to make an overlap.
+      if (const std::optional<Contact> contact = FindContact(middle)) return {kPositionOnBorder, contact->arc};
+    }
+    return {_Border.Encloses(_Track->EvalSurParam(middle)) ? kPositionInside : kPositionOutside};
+  }
+
+  /// A station between two stretches outside, or along one edge, separates nothing and is dropped.
+  void ClassifyStretches() {
+    std::vector<Station> kept{stations.front()};
+    for (std::size_t i = 1; i < stations.size(); ++i) {
+      const Stretch stretch = Classify(stations[i - 1], stations[i]);
+      if (!stretches.empty() && stretch.position != kPositionInside && stretch.position == stretches.back().position &&
+          stretch.along == stretches.back().along) {
+        kept.back() = stations[i];
+      } else {
+        stretches.push_back(stretch);
+        kept.push_back(stations[i]);
+      }
+    }
+    stations = std::move(kept);
+  }
+
+  const ZIMFaceBorder& _Border;
+  const ZIMPCurve* _Track;
+  ZIMCrvLimits _Limits;
+  std::vector<Overlap> _Overlaps;
+};
+
+/// Drops the edge's records in the face and along its border, but for the one on that host.
+void UnsetPlacements(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iKeptHost) {
+  for (ZIMCutting* record : std::vector(iEdge->GetGuestCuttings())) {
+    const ZIMCell* host = record->GetHost();
+    if (record->GetContext() == iFace && host != iKeptHost && (host == iFace || host->IsOnBoundaryOf(iFace))) {
+      ZIMTopCutting::Unset(record);
+    }
+  }
+}
+
+void RecordPiece(ZIMEdge* ioPiece, ZIMFace* iFace, ZIMPCurve* iPCurve, const Stretch& iStretch) {
+  if (iStretch.position == kPositionOutside) return UnsetPlacements(ioPiece, iFace, nullptr);
+  ZIMCuttingData data{ioPiece, iFace, iFace, kSideUnknown, iPCurve};
+  if (const Arc* arc = iStretch.along) {
+    data.host = arc->edge;
+    data.side = arc->side;
+    data.direction = FindDirectionAlong(ioPiece, arc->edge);
+    MergeCurveWithHost(ioPiece, arc->edge, data.direction);
+  }
+  UnsetPlacements(ioPiece, iFace, data.host);
+  ZIMTopCutting::Set(data);
+}
+
+void RecordContact(ZIMVertex* ioVertex, ZIMFace* iFace, const Contact& iContact) {
+  ZIMVertex* corner = iContact.GetVertex();
+  if (!corner) {
+    ZIMEdge* edge = iContact.arc->edge;
+    ZIMPointOnEdgeCurve* point = EnsurePointOnCurve(ioVertex, edge->GetCurve(), iContact.GetParamOnEdge());
+    ZIMTopCutting::Set({ioVertex, edge, iFace, iContact.arc->side, point});
+    return;
+  }
+  if (corner == ioVertex) return;
+  for (const ZIMEdge* edge : corner->GetAllEdges()) {
+    if (!edge->GetUseOnFace(iFace)) continue;
+    const short end = edge == iContact.arc->edge ? iContact.end : corner->GetSideOnEdge(edge);
+    if (const std::optional<ZIMCrvParam> param = edge->GetParam(end))
+      EnsurePointOnCurve(ioVertex, edge->GetCurve(), *param);
+  }
+  ZIMTopCutting::Set({ioVertex, corner, iFace});
+}
+
+/// How far a vertex is from the border cell on which it is recorded, and the gap that this cell has itself.
+struct Offset {
+  double distance;
+  double gap;
+};
+
+Offset MeasureOffset(const ZIMMathPoint& iPoint, const ZIMCutting* iRecord) {
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iRecord->GetHost())) {
+    return {NearestOnCurve(iPoint, edge->GetCurve(), edge->GetLimits()).distance, edge->GetTolerance()};
+  }
+  const auto* vertex = static_cast<const ZIMVertex*>(iRecord->GetHost());
+  return {iPoint.DistanceTo(vertex->GetMathPoint()), vertex->GetBoundingBox().GetDiagonal()};
+}
+
+bool IsOnFace(const ZIMMathPoint& iPoint, const ZIMFace* iFace, double iResolution) {
+  if (!iFace->GetBoundingBox().IsContaining(iPoint, iResolution)) return false;
+  const auto border = ZIMFaceBorder::Of(iFace);
+  return std::ranges::any_of(
+      LocateOnSurface(iPoint, iFace->GetSurface(), *iFace->GetLimits(), iResolution),
+      [&](const ZIMSurfaceFoot& foot) { return border->FindContact(foot.param) || border->Encloses(foot.param); });
+}
+
+/// How often the segment crosses the faces; nothing when it grazes one or meets a border.
+std::optional<int> CountCrossings(const ZIMLine* iRay, const ZIMListPtrZIMFace& iFaces, double iResolution) {
+  const ZIMMathBox rayBox = iRay->GetBox(iRay->GetLimits());
+  int count = 0;
+  for (const ZIMFace* face : iFaces) {
+    if (!face->GetBoundingBox().IsIntersecting(rayBox, iResolution)) continue;
+    const ZIMCurveSurfaceContacts contacts =
+        IntersectCurveSurface(iRay, iRay->GetLimits(), face->GetSurface(), *face->GetLimits(), iResolution);
+    if (!contacts.overlaps.empty()) return std::nullopt;
+    if (contacts.points.empty()) continue;
+    const auto border = ZIMFaceBorder::Of(face);
+    for (const ZIMCurveSurfaceContact& contact : contacts.points) {
+      if (border->FindContact(contact.surfaceParam)) return std::nullopt;
+      if (!border->Encloses(contact.surfaceParam)) continue;
+      if (contact.tangent) return std::nullopt;
+      ++count;
+    }
+  }
+  return count;
+}
+
+/// Directions that are spread over the sphere, and unlikely to be those of a model.
+ZIMMathVector GetRayDirection(int iIndex, int iCount) {
+  constexpr double kGoldenAngle = 2.399963229728653;
+  const double z = 1 - (2 * iIndex + 1.0) / iCount;
+  const double radius = std::sqrt(1 - z * z);
+  const double angle = kGoldenAngle * (iIndex + 1);
+  return {radius * std::cos(angle), radius * std::sin(angle), z};
+}
+
+}  // namespace
+
+std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
+                                                        ZIMLoop*) {
+  if (oSides) oSides->clear();
+  if (!iEdge || !iFace) return {};
+  short orientation = 1;
+  ZIMCrvParam low, high;
+  ZIMPCurve* pcurve = iEdge->GetPCurve(iFace, kSideUnknown, &orientation, &low, &high);
+  if (!pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
+
+  const auto border = ZIMFaceBorder::Of(iFace);
+  TrackClassifier track(*border, pcurve, ZIMCrvLimits(low, high));
+  if (orientation < 0) {
+    std::ranges::reverse(track.stations);
+    std::ranges::reverse(track.stretches);
+  }
+
+  std::vector<ZIMEdge*> pieces{iEdge};
+  if (track.stretches.size() > 1) {
+    ZIMBody* body = GetBodyFor(iEdge);
+    const ZIMEdgeCurve* curve = iEdge->GetCurve();
+    std::vector<ZIMEdgeCut> cuts;
+    for (std::size_t i = 1; i < track.stretches.size(); ++i) {
+      const ZIMCrvParam param = curve->GetEquivalentParam(track.stations[i].param, pcurve, curve);
+      ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, iEdge, param);
+      cuts.push_back({vertex, vertex->GetPointOnEdge(iEdge)});
+    }
+    UnsetPlacements(iEdge, iFace, nullptr);
+    pieces = SplitEdgeAtCuts(body, iEdge, cuts);
+    ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  }
+
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    RecordPiece(pieces[i], iFace, pcurve, track.stretches[i]);
+    if (oSides) oSides->push_back(track.stretches[i].position);
+  }
+  for (std::size_t i = 0; i < track.stations.size(); ++i) {
+    if (!track.stations[i].contact) continue;
+    ZIMVertex* vertex = i == 0 ? pieces.front()->GetStartVertex() : pieces[i - 1]->GetEndVertex();
+    RecordContact(vertex, iFace, *track.stations[i].contact);
+    EliminateCuttingRedondancies(vertex);
+  }
+  return pieces;
+}
+
+bool IsEdgeInsideFace(const ZIMSoftwareConfiguration*, const ZIMTopologicalOperator*, const ZIMEdge* iEdge,
+                      const ZIMFace* iFace) {
+  ZIMCrvParam low, high;
+  const ZIMPCurve* pcurve = iEdge ? iEdge->GetPCurve(iFace, kSideUnknown, nullptr, &low, &high) : nullptr;
+  if (!pcurve) return false;
+  const auto border = ZIMFaceBorder::Of(iFace);
+  return border->GetArcsNear(pcurve->GetBox(ZIMCrvLimits(low, high))).empty() &&
+         border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
+}
+
+bool CheckCutAgain(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {
+  if (!iEdge || !iFace) return false;
+  if (std::ranges::count(iEdge->GetGuestCuttings(), iFace, &ZIMCutting::GetContext) == 0) return true;
+  const double resolution = iEdge->GetFactory()->GetResolution();
+  for (const short side : {kSideStart, kSideEnd}) {
+    const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
+    if (!param || !iEdge->GetVertex(side)) return true;
+    for (const ZIMCutting* record : iEdge->GetVertex(side)->GetGuestCuttings()) {
+      if (record->GetContext() != iFace || !record->GetHost()->IsOnBoundaryOf(iFace)) continue;
+      const Offset offset = MeasureOffset(iEdge->EvalPoint(*param), record);
+      if (offset.distance > resolution + (iStrict ? 0 : offset.gap + iEdge->GetTolerance())) return true;
+    }
+  }
+  return false;
+}
+
+short ZIMTopologicalOperator::CalculatePosition(const ZIMFace* iFace, const ZIMSurParam& iParam, ZIMEdge** oEdge,
+                                                ZIMCrvParam* oParam) const {
+  if (!iFace) ThrowBadTopology();
+  const auto border = ZIMFaceBorder::Of(iFace);
+  const std::optional<Contact> contact = border->FindContact(iParam);
+  if (!contact) return border->Encloses(iParam) ? kPositionInside : kPositionOutside;
+  if (oEdge) *oEdge = contact->arc->edge;
+  if (oParam) *oParam = contact->GetParamOnEdge();
+  return kPositionOnFaceBorder;
+}
+
+short ZIMTopologicalOperator::CalculatePosition(const ZIMVolume* iVolume, const ZIMMathPoint& iPoint) const {
+  constexpr int kMaxRays = 23;
+  if (!iVolume) ThrowBadTopology();
+  ZIMGeoFactory* factory = iVolume->GetFactory();
+  const double resolution = factory->GetResolution();
+  const ZIMMathBox box = iVolume->GetBoundingBox();
+  if (!box.IsContaining(iPoint, resolution)) return kPositionOutside;
+
+  ZIMListPtrZIMCell cells;
+  iVolume->GetAllCells(kFaceDimension, cells);
+  const ZIMListPtrZIMFace faces = CellsAs<ZIMFace>(cells);
+  if (std::ranges::any_of(faces, [&](const ZIMFace* face) { return IsOnFace(iPoint, face, resolution); })) {
+    return kPositionOnBorder;
+  }
+  for (int index = 0; index < kMaxRays; ++index) {
+    ZIMLine* ray = factory->CreateLine(iPoint, iPoint + GetRayDirection(index, kMaxRays) * (2 * box.GetDiagonal()));
+    const ZIMScopedGeometry<ZIMLine> scope(ray);
+    const std::optional<int> crossings = CountCrossings(ray, faces, resolution);
+    if (crossings) return *crossings % 2 == 1 ? kPositionInside : kPositionOutside;
+  }
+  ThrowBadTopology();
+}

@@ -1,0 +1,267 @@
+// Writing and reading cutting records.
+
+#include <algorithm>
+
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+using Records = std::vector<ZIMCutting*>;
+
+template <class Test>
+void UnsetWhere(const ZIMCell* iGuest, const Test& iTest) {
+  if (!iGuest) return;
+  for (ZIMCutting* record : Records(iGuest->GetGuestCuttings())) {
+    if (iTest(record)) ZIMTopCutting::Unset(record);
+  }
+}
+
+bool IsInDomain(const ZIMCutting* iRecord, const ZIMDomain* iDomain) {
+  return (iRecord->GetContext() && iDomain->Owns(iRecord->GetContext())) || iDomain->Contains(iRecord->GetHost());
+}
+
+bool IsGuestOf(const ZIMCell* iCell, const ZIMDomain* iDomain) {
+  return std::ranges::any_of(iCell->GetGuestCuttings(),
+                             [&](const ZIMCutting* record) { return IsInDomain(record, iDomain); });
+}
+
+/// The faces of the shell, or of any, that the edge bounds or lies in.
+ZIMListPtrZIMFace GetFacesAt(const ZIMEdge* iEdge, const ZIMShell* iShell) {
+  ZIMListPtrZIMFace faces;
+  const auto add = [&](ZIMFace* face) {
+    if (face && (!iShell || iShell->Owns(face))) faces.AppendIfAbsent(face);
+  };
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    if (const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain)) add(loop->GetFace());
+  }
+  for (const ZIMCutting* record : iEdge->GetGuestCuttings()) add(record->GetContext());
+  return faces;
+}
+
+bool IsWithin(const ZIMCutting* iRecord, const ZIMCell* iWithin) {
+  if (!iWithin) return true;
+  if (iWithin->IsATypeOf(kFaceType)) return iRecord->GetContext() == iWithin;
+  return iRecord->GetHost() == iWithin || iRecord->GetHost()->IsOnBoundaryOf(iWithin);
+}
+
+Records GetRecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
+  if (!iGuest) return {};
+  Records records = iGuest->GetGuestCuttings();
+  if (!iWithDormant) std::erase_if(records, [](const ZIMCutting* record) { return !record->IsActive(); });
+  std::ranges::stable_sort(records, {}, &ZIMCutting::GetBirth);
+  return records;
+}
+
+bool IsActive(const ZIMCutting* iRecord) { return iRecord && iRecord->IsActive(); }
+
+}  // namespace
+
+// Writing
+
+void ZIMTopologicalOperator::SetCutting(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPCurve* iPCurve) {
+  if (!iFace || !iEdge) return;
+  if (iPCurve) iEdge->AddPCurve(iPCurve, kSideUnknown);
+  ZIMTopCutting::Set({iEdge, iFace, iFace, kSideUnknown, iPCurve ? iPCurve : iEdge->GetPCurve(iFace)});
+}
+
+void ZIMTopologicalOperator::SetCutting(ZIMFace* iFace, ZIMEdge* iHost, short iSide, ZIMVertex* iVertex,
+                                        ZIMPointOnEdgeCurve* iPoint, ZIMEdge*) {
+  if (!iHost || !iVertex) return;
+  AddPointToVertex(iVertex, iPoint);
+  ZIMTopCutting::Set({iVertex, iHost, iFace, iSide, iPoint ? iPoint : iVertex->GetPointOnEdge(iHost)});
+}
+
+void ZIMTopologicalOperator::SetCutting(ZIMFace* iFace, ZIMVertex* iHost, ZIMVertex* iVertex, ZIMEdge*) {
+  ZIMTopCutting::Set({iVertex, iHost, iFace});
+}
+
+void ZIMTopologicalOperator::SetCutting(ZIMShell* iShell, ZIMFace* iFace, ZIMEdge* iHost, short iSide, ZIMEdge* iEdge,
+                                        ZIMCell* iStartCell, ZIMCell* iEndCell, ZIMPointOnEdgeCurve* iStartPoint,
+                                        ZIMPointOnEdgeCurve* iEndPoint) {
+  if (!iHost || !iEdge) return;
+  ZIMListPtrZIMFace contexts = iFace ? ZIMListPtrZIMFace{iFace} : GetFacesAt(iHost, iShell);
+  if (contexts.IsEmpty()) contexts.Append(nullptr);
+  const short direction = FindDirectionAlong(iEdge, iHost);
+  for (ZIMFace* context : contexts) {
+    const auto recordEnd = [&](ZIMVertex* end, ZIMCell* cell, ZIMPointOnEdgeCurve* point) {
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) SetCutting(context, edge, iSide, end, point);
+      if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(cell)) SetCutting(context, vertex, end);
+    };
+    ZIMTopCutting::Set({iEdge, iHost, context, iSide, nullptr, direction});
+    recordEnd(iEdge->GetStartVertex(), iStartCell, iStartPoint);
+    recordEnd(iEdge->GetEndVertex(), iEndCell, iEndPoint);
+  }
+}
+
+void ZIMTopologicalOperator::SplitVertex(ZIMBody*, ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint,
+                                         int& oResult) {
+  constexpr int kRecorded = 0, kOutside = 1;
+  oResult = kOutside;
+  const std::optional<ZIMCrvParam> param = iEdge && iVertex ? iEdge->GetParamOfPoint(iPoint) : std::nullopt;
+  if (!param) return;
+  if (ZIMVertex* end = FindEndAt(iEdge, *param)) {
+    AddPointToVertex(iVertex, iPoint);
+    SetCutting(nullptr, end, iVertex);
+  } else if (iEdge->GetLimits().IsContaining(*param)) {
+    SetCutting(nullptr, iEdge, kSideUnknown, iVertex, iPoint);
+  } else {
+    return;
+  }
+  oResult = kRecorded;
+}
+
+void ZIMTopologicalOperator::SetLyingOn(ZIMCell* iGuest, ZIMCell* iHost, ZIMGeometry* iGeometry) {
+  if (!iGuest || !iHost) return;
+  ZIMCuttingData data{iGuest, iHost, nullptr, kSideUnknown, iGeometry, 1, false};
+  if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(iGuest)) AddPointToVertex(vertex, ZIMCast<ZIMPoint>(iGeometry));
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(iGuest)) {
+    if (ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(iGeometry)) edge->AddPCurve(pcurve, kSideUnknown);
+    if (const ZIMEdge* host = ZIMCast<ZIMEdge>(iHost)) data.direction = FindDirectionAlong(edge, host);
+  }
+  ZIMTopCutting::Set(data);
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMFace* iFace, ZIMEdge* iEdge) {
+  UnsetWhere(iEdge, [&](const ZIMCutting* record) { return record->GetContext() == iFace; });
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMFace* iFace, ZIMEdge* iHost, short iSide, ZIMVertex* iVertex) {
+  ZIMTopCutting::Unset(ZIMTopCutting::Find(iVertex, iHost, iFace, iSide));
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMFace* iFace, ZIMVertex* iHost, ZIMVertex* iVertex) {
+  ZIMTopCutting::Unset(ZIMTopCutting::Find(iVertex, iHost, iFace));
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMEdge* iHost, ZIMEdge* iEdge, ZIMDomain* iDomain) {
+  UnsetWhere(iEdge, [&](const ZIMCutting* record) {
+    return record->GetHost() == iHost && (!iDomain || !record->GetContext() || iDomain->Owns(record->GetContext()));
+  });
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMDomain* iDomain, ZIMEdge* iEdge) {
+  if (!iDomain || !iEdge) return;
+  UnsetWhere(iEdge, [&](const ZIMCutting* record) { return IsInDomain(record, iDomain); });
+  for (ZIMVertex* end : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    const auto isGuest = [&](const ZIMEdge* edge) { return IsGuestOf(edge, iDomain); };
+    if (end && std::ranges::none_of(end->GetAllEdges(), isGuest)) UnsetCutting(iDomain, end);
+  }
+}
+
+void ZIMTopologicalOperator::UnsetCutting(ZIMDomain* iDomain, ZIMVertex* iVertex) {
+  if (iDomain) UnsetWhere(iVertex, [&](const ZIMCutting* record) { return IsInDomain(record, iDomain); });
+}
+
+void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
+  UnsetWhere(iVertex, [&](const ZIMCutting* record) {
+    const ZIMEdge* host = ZIMCast<ZIMEdge>(record->GetHost());
+    return host && (ZIMTopCutting::Find(iVertex, host->GetStartVertex(), record->GetContext()) ||
+                    ZIMTopCutting::Find(iVertex, host->GetEndVertex(), record->GetContext()));
+  });
+}
+
+// Reading
+
+ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMCell* iWithin, int* oCount) const {
+  ZIMListPtrZIMCell hosts;
+  for (const ZIMCutting* record : GetRecordsByAge(iCell, false)) {
+    if (IsWithin(record, iWithin)) hosts.AppendIfAbsent(record->GetHost());
+  }
+  if (oCount) *oCount = hosts.Size();
+  return hosts.IsEmpty() ? nullptr : *std::ranges::min_element(hosts, {}, &ZIMCell::GetDimension);
+}
+
+void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,
+                                                bool iWithDormant) const {
+  const Records records = GetRecordsByAge(iCell, iWithDormant);
+  for (const ZIMCutting* record : records) oCells.AppendIfAbsent(record->GetHost());
+  for (const ZIMCutting* record : records) {
+    if (iCell->IsATypeOf(kEdgeType) && record->GetContext()) oCells.AppendIfAbsent(record->GetContext());
+  }
+}
+
+bool ZIMTopologicalOperator::RetrieveCuttingStatus(const ZIMFace* iFace, const ZIMEdge* iHost, short iSide,
+                                                   const ZIMVertex* iVertex) const {
+  return IsActive(ZIMTopCutting::Find(iVertex, iHost, iFace, iSide));
+}
+
+bool ZIMTopologicalOperator::RetrieveCuttingStatus(const ZIMFace* iFace, const ZIMVertex* iHost,
+                                                   const ZIMVertex* iVertex) const {
+  return IsActive(ZIMTopCutting::Find(iVertex, iHost, iFace));
+}
+
+void ZIMTopologicalOperator::DumpCutting(const ZIMFace* iFace, ZIMListPtrZIMCell& oCells) const {
+  if (!iFace) return;
+  ZIMListPtrZIMCell guests;
+  for (const ZIMCutting* record : iFace->GetContextCuttings()) {
+    if (record->IsActive() && record->GetGuest()->IsATypeOf(kEdgeType)) guests.Append(record->GetGuest());
+  }
+  guests.RemoveDuplicates();
+  oCells.Append(guests);
+}
+
+void ZIMTopologicalOperator::DumpCutting(const ZIMFace* iFace, const ZIMCell* iHost, ZIMListPtrZIMCell& oCells) const {
+  if (!iHost) return;
+  for (const ZIMCutting* record : iHost->GetHostedCuttings()) {
+    if (record->IsActive() && record->GetContext() == iFace) oCells.AppendIfAbsent(record->GetGuest());
+  }
+}
+
+void ZIMTopologicalOperator::RetrieveLyingOnOrCuttingPoint(const ZIMVertex* iVertex,
+                                                           std::vector<ZIMPoint*>& oPoints) const {
+  if (!iVertex || !iVertex->GetMacroPoint()) return;
+  for (ZIMPoint* point : iVertex->GetMacroPoint()->GetPoints()) {
+    if (std::ranges::count(iVertex->GetGuestCuttings(), point, &ZIMCutting::GetPosition) > 0) oPoints.push_back(point);
+  }
+}
+
+ZIMCell* AdvGetCellSupport(const ZIMTopologicalOperator* iOperator, const ZIMCell* iCell, const ZIMCell* iWithin,
+                           int* oCount, ZIMCell** oUpper) {
+  if (oUpper) *oUpper = nullptr;
+  if (oCount) *oCount = 0;
+  if (!iOperator || !iCell) return nullptr;
+  const auto supportOf = [&](const ZIMCell* cell) -> ZIMCell* {
+    int count = 0;
+    ZIMCell* support = iOperator->GetCellSupport(cell, iWithin, &count);
+    if (!support || (iCell->IsATypeOf(kVertexType) && support->IsATypeOf(kFaceType))) return nullptr;
+    if (oCount) *oCount = count;
+    return support;
+  };
+  if (ZIMCell* support = supportOf(iCell)) return support;
+  for (const ZIMCutting* record : GetRecordsByAge(iCell, false)) {
+    ZIMCell* support = supportOf(record->GetHost());
+    if (!support) continue;
+    if (oUpper) *oUpper = record->GetHost();
+    return support;
+  }
+  return nullptr;
+}
+
+void GetAllLastSupportCells(const ZIMBody*, const ZIMSoftwareConfiguration*, ZIMVertex* iVertex,
+                            ZIMListPtrZIMVertex& oVertices) {
+  if (!iVertex) return;
+  ZIMListPtrZIMVertex reached{iVertex}, lasts;
+  for (int next = 1; next <= reached.Size(); ++next) {
+    bool isLast = true;
+    for (const ZIMCutting* record : GetRecordsByAge(reached[next], false)) {
+      ZIMVertex* host = ZIMCast<ZIMVertex>(record->GetHost());
+      if (!host) continue;
+      isLast = false;
+      reached.AppendIfAbsent(host);
+    }
+    if (isLast) lasts.Append(reached[next]);
+  }
+  // Vertices that stand on each other in a ring have no last one.
+  oVertices.AppendMissing(lasts.IsEmpty() ? reached : lasts);
+}

@@ -1,0 +1,261 @@
+// Splitting an edge at a point or at its cuttings, and intersecting the guests of a face.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geoops/distance/nearest_point.h"
+#include "geoops/intersection/curve_contacts.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+constexpr short kOnLeft = -1;
+constexpr short kOnRight = 1;
+constexpr short kAlong = 0;
+
+/// An edge in the (u, v) of a face.
+struct Trace {
+  ZIMEdge* edge;
+  const ZIMPCurve* pcurve = nullptr;
+  ZIMCrvLimits limits;
+  short orientation = 1;
+
+  Trace(ZIMEdge* iEdge, const ZIMFace* iFace) : edge(iEdge) {
+    ZIMCrvParam low, high;
+    pcurve = iEdge->GetPCurve(iFace, kSideUnknown, &orientation, &low, &high);
+    if (!pcurve) ThrowBadTopology();
+    limits = ZIMCrvLimits(low, high);
+  }
+
+  ZIMCrvParam GetEnd(short iSide) const { return iSide * orientation > 0 ? limits.GetLow() : limits.GetHigh(); }
+  ZIMCrvParam ToEdgeCurve(const ZIMCrvParam& iParam) const {
+    return edge->GetCurve()->GetEquivalentParam(iParam, pcurve, edge->GetCurve());
+  }
+};
+
+double GetCommonTolerance(const Trace& iFirst, const Trace& iSecond) {
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iFirst.edge->GetFactory());
+  return std::clamp(std::max(iFirst.edge->GetTolerance(), iSecond.edge->GetTolerance()), tolerances.GetResolution(),
+                    tolerances.GetMaxGap());
+}
+
+/// The side of the other edge to which a trace goes, from a place where they meet towards another place of its own. It
+/// is read where they first come apart, since they may be tangent.
+short GetLeavingSide(const Trace& iTrace, const ZIMCrvParam& iFrom, const ZIMCrvParam& iTowards, const Trace& iOther) {
+  const double tolerance = GetCommonTolerance(iTrace, iOther);
+  for (const double ratio : {0.001, 0.01, 0.1, 0.5, 0.9}) {
+    const ZIMCrvParam param(ratio, iFrom, iTowards);
+    const ZIMCurveFoot foot = NearestOnCurve(iTrace.pcurve->EvalPoint(param), iOther.pcurve, iOther.limits);
+    if (foot.distance <= tolerance) continue;
+    const ZIMPCrvEvalLocal local = iOther.pcurve->EvalUV(foot.param, ZIMCrvEvalCommand::EvalFirstDerivative);
+    const ZIMMathVector2D step = iTrace.pcurve->EvalSurParam(param) - local.param;
+    const double offset = Cross(local.first.Normalized(), step.Normalized()) * foot.distance * iOther.orientation;
+    if (std::abs(offset) > tolerance) return offset > 0 ? kOnLeft : kOnRight;
+    if (ratio >= 0.5) return kSideUnknown;  // It goes straight on beyond the other's end.
+  }
+  return kAlong;
+}
+
+bool Crosses(const Trace& iTrace, const ZIMCrvParam& iAt, const Trace& iOther) {
+  return GetLeavingSide(iTrace, iAt, iTrace.limits.GetLow(), iOther) *
+             GetLeavingSide(iTrace, iAt, iTrace.limits.GetHigh(), iOther) ==
+         kOnLeft * kOnRight;
+}
+
+bool IsSeenFrom(const ZIMCutting* iRecord, const ZIMFace* iFace) {
+  return iRecord->IsActive() && (!iFace || iRecord->GetContext() == iFace);
+}
+
+/// The vertices recorded strictly between the ends of the edge, in its direction; of those within the resolution of
+/// each other, the first. A vertex at an end is recorded on that end instead.
+std::vector<ZIMEdgeCut> GatherCuts(const ZIMFace* iFace, ZIMEdge* iEdge) {
+  std::vector<std::pair<ZIMCrvParam, ZIMVertex*>> places;
+  for (ZIMCutting* record : std::vector(iEdge->GetHostedCuttings())) {
+    ZIMVertex* vertex = ZIMCast<ZIMVertex>(record->GetGuest());
+    if (!vertex || !IsSeenFrom(record, iFace)) continue;
+    const ZIMCrvParam param = GetParamOnHost(record);
+    if (ZIMVertex* end = FindEndAt(iEdge, param)) {
+      ZIMTopCutting::Move(record, {vertex, end, record->GetContext()});
+    } else if (iEdge->GetLimits().IsContaining(param)) {
+      places.emplace_back(param, vertex);
+    }
+  }
+  std::ranges::stable_sort(places, {},
+                           [&](const auto& place) { return place.first.GetValue() * iEdge->GetOrientation(); });
+
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  std::vector<ZIMEdgeCut> cuts;
+  for (const auto& [param, vertex] : places) {
+    if (!cuts.empty() && (cuts.back().vertex == vertex ||
+                          curve->CompareParams(cuts.back().point->GetParam(), param) != ZIMParamRelation::kDistinct))
+      continue;
+    cuts.push_back({vertex, EnsurePointOnCurve(vertex, curve, param)});
+  }
+  return cuts;
+}
+
+short GetPositionFromRecords(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  short position = kPositionOutside;
+  for (const ZIMCutting* record : iEdge->GetGuestCuttings()) {
+    if (!IsSeenFrom(record, iFace)) continue;
+    if (!record->GetContext() || record->GetHost()->IsOnBoundaryOf(record->GetContext())) return kPositionOnBorder;
+    position = kPositionInside;
+  }
+  return position;
+}
+
+/// Another edge that passes through a cut vertex, and the face in which it does.
+struct Splitter {
+  ZIMEdge* edge = nullptr;
+  const ZIMFace* face = nullptr;
+};
+
+Splitter FindSplitter(const ZIMVertex* iVertex, const ZIMEdge* iSplit, const ZIMFace* iFace) {
+  Splitter found;
+  const auto consider = [&](ZIMEdge* edge, const ZIMFace* face) {
+    if (edge == iSplit || !face || edge->IsRetired() || !edge->GetCurve() || !edge->GetPCurve(face)) return;
+    // A guest goes before a border edge.
+    if (!found.edge || !edge->IsOnBoundaryOf(face)) found = {edge, face};
+  };
+  for (const ZIMCutting* record : iVertex->GetGuestCuttings()) {
+    if (!IsSeenFrom(record, iFace)) continue;
+    if (ZIMEdge* host = ZIMCast<ZIMEdge>(record->GetHost())) consider(host, record->GetContext());
+    const ZIMVertex* end = record->GetHost() == iSplit ? iVertex : ZIMCast<ZIMVertex>(record->GetHost());
+    if (!end || end->IsOnBoundaryOf(iSplit)) continue;
+    for (ZIMEdge* edge : end->GetAllEdges()) consider(edge, record->GetContext());
+  }
+  return found;
+}
+
+/// An intersection that falls on an end of the edge leaves a bare vertex standing on that end. It is merged into the
+/// end, so that it is not taken for a later one.
+Splitter TakeSplitterAtEnd(ZIMTopologicalOperator& ioOperator, const ZIMEdge* iEdge, short iSide,
+                           const ZIMFace* iFace) {
+  ZIMVertex* end = iEdge->GetVertex(iSide);
+  if (!end) return {};
+  for (const ZIMCutting* record : end->GetHostedCuttings()) {
+    auto* standing = static_cast<ZIMVertex*>(record->GetGuest());
+    if (!IsSeenFrom(record, iFace) || standing->IsUsed()) continue;
+    const Splitter splitter = FindSplitter(standing, iEdge, iFace);
+    if (!splitter.edge) continue;
+    ioOperator.MergeVertices(end, standing);
+    return splitter;
+  }
+  return {};
+}
+
+short GetSideOfPiece(ZIMEdge* iPiece, const Splitter& iAtStart, const Splitter& iAtEnd) {
+  for (const short side : {kSideStart, kSideEnd}) {
+    const Splitter& splitter = side == kSideStart ? iAtStart : iAtEnd;
+    if (!splitter.edge || !iPiece->GetPCurve(splitter.face)) continue;
+    const Trace trace(iPiece, splitter.face);
+    const short found = GetLeavingSide(trace, trace.GetEnd(side), trace.GetEnd(static_cast<short>(-side)),
+                                       Trace(splitter.edge, splitter.face));
+    if (found != kSideUnknown) return found;
+  }
+  return kSideUnknown;
+}
+
+/// Gives the vertex a point on the edge, and records it there or on the end where it falls.
+void RecordOnTrace(ZIMVertex* ioVertex, ZIMFace* iFace, const Trace& iTrace, const ZIMCrvParam& iParam) {
+  const ZIMCrvParam param = iTrace.ToEdgeCurve(iParam);
+  ZIMPointOnEdgeCurve* point = EnsurePointOnCurve(ioVertex, iTrace.edge->GetCurve(), param);
+  if (ZIMVertex* end = FindEndAt(iTrace.edge, param)) {
+    ZIMTopCutting::Set({ioVertex, end, iFace});
+  } else {
+    ZIMTopCutting::Set({ioVertex, iTrace.edge, iFace, kSideUnknown, point});
+  }
+}
+
+}  // namespace
+
+std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
+  if (!iEdge) return {};
+  const std::optional<ZIMCrvParam> param = iEdge->GetParamOfPoint(iPoint);
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  if (!param || limits.IsEmpty() || !(limits.GetLow() < *param && *param < limits.GetHigh())) ThrowBadTopology();
+
+  ZIMBody* body = GetBodyFor(iEdge);
+  ZIMVertex* vertex = body->CreateVertex();
+  AddPointToVertex(vertex, iPoint);
+  const ZIMEdgeCut cut{vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), *param)};
+  const std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, {&cut, 1});
+  ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  return pieces;
+}
+
+std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
+  if (!iEdge) return {};
+  return SplitEdge(iEdge, iEdge->GetFactory()->CreatePointOnEdgeCurve(iEdge->GetCurve(), iParam));
+}
+
+std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge,
+                                                               std::vector<short>* oSides, int iMode) {
+  constexpr int kSidesOfSplitter = 1;
+  if (oSides) oSides->clear();
+  if (!iEdge) return {};
+  const std::vector<ZIMEdgeCut> cuts = GatherCuts(iFace, iEdge);
+  const short position = GetPositionFromRecords(iEdge, iFace);
+  std::vector<Splitter> splitters;
+  if (iMode == kSidesOfSplitter) {
+    splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideStart, iFace));
+    for (const ZIMEdgeCut& cut : cuts) splitters.push_back(FindSplitter(cut.vertex, iEdge, iFace));
+    splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideEnd, iFace));
+  }
+
+  const std::vector<ZIMEdge*> pieces =
+      cuts.empty() ? std::vector{iEdge} : SplitEdgeAtCuts(GetBodyFor(iEdge), iEdge, cuts);
+  ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  for (std::size_t i = 0; oSides && i < pieces.size(); ++i) {
+    oSides->push_back(splitters.empty() ? position : GetSideOfPiece(pieces[i], splitters[i], splitters[i + 1]));
+  }
+  return pieces;
+}
+
+int ZIMTopologicalOperator::IntersectCuttingEdges(ZIMFace* iFace, ZIMEdge* iEdge1, ZIMEdge* iEdge2,
+                                                  ZIMListPtrZIMVertex& oVertices, bool iWithConfusion, bool iNoTangent,
+                                                  ZIMListPtrZIMEdge* oEdges) {
+  if (!iFace || !iEdge1 || !iEdge2 || iEdge1 == iEdge2) return 0;
+  const Trace first(iEdge1, iFace), second(iEdge2, iFace);
+  const ZIMCurveContacts contacts =
+      IntersectPCurves(first.pcurve, first.limits, second.pcurve, second.limits, GetCommonTolerance(first, second));
+  const int nbBefore = oVertices.Size();
+  const auto getBody = [&] { return GetBodyFor(iEdge1->IsModifiable() ? iEdge1 : iEdge2); };
+  const auto addVertex = [&](const ZIMCurveContact& contact) {
+    ZIMVertex* vertex = getBody()->CreateVertex();
+    RecordOnTrace(vertex, iFace, first, contact.param1);
+    RecordOnTrace(vertex, iFace, second, contact.param2);
+    oVertices.Append(vertex);
+    return ZIMEdgeCut{vertex, EnsurePointOnCurve(vertex, iEdge1->GetCurve(), first.ToEdgeCurve(contact.param1))};
+  };
+
+  for (const ZIMCurveContact& contact : contacts.points) {
+    const ZIMVertex* end = FindEndAt(iEdge1, first.ToEdgeCurve(contact.param1));
+    const bool isJoint = end && end == FindEndAt(iEdge2, second.ToEdgeCurve(contact.param2));
+    if (isJoint || (iNoTangent && contact.tangent && !Crosses(first, contact.param1, second))) continue;
+    addVertex(contact);
+  }
+  for (std::size_t i = 0; iWithConfusion && i < contacts.overlaps.size(); ++i) {
+    const ZIMEdgeCut start = addVertex(contacts.overlaps[i].start);
+    const ZIMEdgeCut end = addVertex(contacts.overlaps[i].end);
+    if (!oEdges) continue;
+    ZIMEdge* common = getBody()->CreateEdge(iEdge1->GetCurve(), start.vertex, start.point, end.vertex, end.point);
+    MergeCurveWithHost(common, iEdge2, FindDirectionAlong(common, iEdge2));
+    oEdges->Append(common);
+  }
+  return oVertices.Size() - nbBefore;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "topology/ZIMDomain.h"
+
+/// The domain of one isolated vertex.
+class ZIMVertexInVolume final : public ZIMDomain {
+ public:
+  static constexpr ZIMGeometricType kType = kVertexInVolumeType;
+
+  explicit ZIMVertexInVolume(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull) {}
+
+  int GetDimension() const override { return kVertexDimension; }
+
+  /// Null while it is empty.
+  ZIMVertex* GetVertex() const;
+
+ private:
+  ZIMDomain* MakeEmptyClone() const override { return MakeClone<ZIMVertexInVolume>(); }
+};

@@ -1,0 +1,203 @@
+#include "topology/ZIMVertexIterator.h"
+
+#include <algorithm>
+#include <array>
+
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+
+namespace {
+
+using Entry = ZIMCellIterator::Entry;
+
+/// An edge at the vertex. A closed edge has two ends there.
+struct EdgeEnd {
+  ZIMCell* edge;
+  short side;
+
+  bool operator==(const EdgeEnd&) const = default;
+};
+
+struct Corner {
+  ZIMFace* face;
+  short sideInShell;
+  std::array<EdgeEnd, 2> ends;
+  bool isTaken = false;
+};
+
+/// The corners that the faces of one shell have at the vertex.
+class ShellCorners {
+ public:
+  explicit ShellCorners(ZIMDomain* iShell) : _Shell(iShell) {}
+
+  const ZIMDomain* GetShell() const { return _Shell; }
+
+  void AddFace(const ZIMVertex* iVertex, ZIMFace* iFace, short iSide) {
+    for (const ZIMFaceCorner& corner : GetCorners(iVertex, iFace)) {
+      const EdgeEnd arriving{corner.arriving->cell, static_cast<short>(-corner.arriving->orientation)};
+      const EdgeEnd leaving{corner.leaving->cell, corner.leaving->orientation};
+      // Every closed fan of a shell then turns the same way about the matter normal.
+      _Corners.push_back({iFace, iSide, iSide > 0 ? std::array{leaving, arriving} : std::array{arriving, leaving}});
+    }
+  }
+
+  /// The open fans, then the closed ones.
+  void TakeFans(std::vector<std::vector<Entry>>& ioFans) {
+    for (Corner& corner : _Corners) {
+      for (const EdgeEnd& end : corner.ends) {
+        if (!corner.isTaken && !IsPassable(end)) ioFans.push_back(TakeFan(&corner, end));
+      }
+    }
+    for (Corner& corner : _Corners) {
+      if (!corner.isTaken) ioFans.push_back(TakeFan(&corner, corner.ends[0]));
+    }
+  }
+
+ private:
+  bool IsPassable(const EdgeEnd& iEnd) const {
+    std::ptrdiff_t nbUses = 0;
+    for (const Corner& corner : _Corners) nbUses += std::ranges::count(corner.ends, iEnd);
+    return nbUses == 2;
+  }
+
+  std::vector<Entry> TakeFan(Corner* iCorner, EdgeEnd iEnd) {
+    std::vector<Entry> fan;
+    while (true) {
+      iCorner->isTaken = true;
+      fan.push_back({iEnd.edge, iEnd.side, _Shell});
+      fan.push_back({iCorner->face, iCorner->sideInShell, _Shell});
+      iEnd = iCorner->ends[iCorner->ends[0] == iEnd ? 1 : 0];
+      if (!IsPassable(iEnd)) {
+        fan.push_back({iEnd.edge, iEnd.side, _Shell});
+        return fan;
+      }
+      const auto next = std::ranges::find_if(
+          _Corners, [&](const Corner& corner) { return !corner.isTaken && std::ranges::count(corner.ends, iEnd) > 0; });
+      if (next == _Corners.end()) return fan;
+      iCorner = &*next;
+    }
+  }
+
+  ZIMDomain* _Shell;
+  std::vector<Corner> _Corners;
+};
+
+std::vector<ShellCorners> GatherCorners(const ZIMVertex* iVertex, const ZIMListPtrZIMFace& iFaces,
+                                        const ZIMBody* iBody) {
+  std::vector<ShellCorners> shells;
+  for (ZIMFace* face : iFaces) {
+    ZIMListPtrZIMDomain holders;
+    std::vector<short> sides;
+    face->GetDomainsInBody(iBody, holders, sides);
+    if (holders.IsEmpty()) {
+      holders.Append(nullptr);
+      sides.push_back(1);
+    }
+    for (int index = 1; index <= holders.Size(); ++index) {
+      auto shell = std::ranges::find(shells, holders[index], &ShellCorners::GetShell);
+      if (shell == shells.end()) shell = shells.emplace(shell, holders[index]);
+      shell->AddFace(iVertex, face, sides[index - 1]);
+    }
+  }
+  return shells;
+}
+
+}  // namespace
+
+ZIMVertexIterator::ZIMVertexIterator(const ZIMVertex* iVertex, const ZIMBody* iBody) {
+  if (!iVertex) return;
+  ZIMListPtrZIMFace faces;
+  std::vector<Entry> loneEdges;
+  for (const Entry& user : iVertex->GetUsers(iBody)) {
+    const ZIMEdge* edge = static_cast<const ZIMEdge*>(user.cell);
+    TopologicalBasic::GetBnddFaces(edge, iBody, faces);
+    const std::size_t nbLoneEdges = loneEdges.size();
+    for (const ZIMCellUse* use : edge->GetUses()) {
+      if (use->domain->IsATypeOf(kWireType) && use->domain->IsInBody(iBody)) {
+        loneEdges.push_back({user.cell, user.side, use->domain});
+      }
+    }
+    if (loneEdges.size() == nbLoneEdges && !edge->GetFirstFace(iBody)) loneEdges.push_back(user);
+  }
+
+  for (ShellCorners& shell : GatherCorners(iVertex, faces, iBody)) shell.TakeFans(_Fans);
+  for (const Entry& edge : loneEdges) _Fans.push_back({edge});
+  if (!_Fans.empty()) StartTurn(0, 0, 1);
+}
+
+ZIMCell* ZIMVertexIterator::Next(short* oOrientation, ZIMDomain** oDomain) {
+  if (_Next == _Turn.size()) return nullptr;
+  const Entry& entry = _Turn[_Next++];
+  if (oOrientation) *oOrientation = entry.side;
+  if (oDomain) *oDomain = entry.domain;
+  return entry.cell;
+}
+
+ZIMEdge* ZIMVertexIterator::NextEdge() {
+  while (ZIMCell* cell = Next()) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) return edge;
+  }
+  return nullptr;
+}
+
+void ZIMVertexIterator::StartAt(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  Restart();
+  if (iEdge) {
+    if (iFace && StartAtCorner(iEdge, iFace)) return;
+    for (const ZIMCellUse* use : iEdge->GetUses()) {
+      for (const ZIMCell* face : use->domain->GetBoundedCells()) {
+        if (StartAtCorner(iEdge, static_cast<const ZIMFace*>(face))) return;
+      }
+    }
+  }
+  const ZIMCell* wanted = iEdge ? static_cast<const ZIMCell*>(iEdge) : iFace;
+  for (std::size_t number = 0; number < _Fans.size(); ++number) {
+    const Fan& fan = _Fans[number];
+    const std::size_t index = std::ranges::find(fan, wanted, &Entry::cell) - fan.begin();
+    if (index == fan.size()) continue;
+    if (iEdge) return StartTurn(number, index, 1);
+    // The last face of an open fan has a neighbour only on its other side.
+    const bool leadsToHole = index + 2 == fan.size();
+    return leadsToHole ? StartTurn(number, index - 1, -1) : StartTurn(number, (index + 1) % fan.size(), 1);
+  }
+}
+
+bool ZIMVertexIterator::StartAtCorner(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  for (std::size_t number = 0; number < _Fans.size(); ++number) {
+    const Fan& fan = _Fans[number];
+    for (std::size_t index = 0; index < fan.size(); ++index) {
+      if (fan[index].cell != iEdge) continue;
+      for (const int step : {1, -1}) {
+        if (fan[(index + fan.size() + step) % fan.size()].cell != iFace) continue;
+        StartTurn(number, index, step);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void ZIMVertexIterator::StartTurn(std::size_t iFan, std::size_t iIndex, int iStep) {
+  const Fan& first = _Fans[iFan];
+  _Turn.clear();
+  _Next = 0;
+  for (std::size_t count = 0; count < first.size(); ++count) {
+    _Turn.push_back(first[(iStep > 0 ? iIndex + count : iIndex + first.size() - count) % first.size()]);
+  }
+  for (const bool isSameDomain : {true, false}) {
+    for (const Fan& fan : _Fans) {
+      if (&fan != &first && (fan.front().domain == first.front().domain) == isSameDomain) {
+        _Turn.insert(_Turn.end(), fan.begin(), fan.end());
+      }
+    }
+  }
+}
+
+std::unique_ptr<ZIMVertexIterator> CreateRadialIterator(const ZIMVertex* iVertex, const ZIMBody* iBody,
+                                                        const ZIMTopData&) {
+  return std::make_unique<ZIMVertexIterator>(iVertex, iBody);
+}

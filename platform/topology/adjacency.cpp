@@ -1,0 +1,257 @@
+#include "topology/adjacency.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using Entry = ZIMCellIterator::Entry;
+using CellSet = std::unordered_set<const ZIMCell*>;
+
+ZIMEdge* EdgeOf(const ZIMCellUse* iUse) { return static_cast<ZIMEdge*>(iUse->cell); }
+
+bool AreInOneShell(const ZIMFace* iFace, const ZIMCell* iOther, const ZIMBody* iBody) {
+  return std::ranges::any_of(iFace->GetUses(), [&](const ZIMCellUse* use) {
+    return use->domain->Owns(iOther) && use->domain->IsInBody(iBody);
+  });
+}
+
+bool IsSmoothBetween(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iOther) {
+  return iEdge->GetSharpness(iFace, static_cast<const ZIMFace*>(iOther)).kind == kSmooth;
+}
+
+template <class List>
+CellSet AsSet(const List* iCells) {
+  return iCells ? CellSet(iCells->begin(), iCells->end()) : CellSet();
+}
+
+}  // namespace
+
+// Upwards
+
+short GetSideFaceVsShell(const ZIMDomain* iShell, const ZIMFace* iFace) {
+  short side = kSideUnknown;
+  if (iShell) iShell->Owns(iFace, &side);
+  return side;
+}
+
+void GetBorderEdgesOnVertex(const ZIMVertex* iVertex, const ZIMBody* iBody, ZIMListPtrZIMEdge& oEdges) {
+  if (!iVertex) return;
+  for (const Entry& user : iVertex->GetUsers(iBody)) oEdges.AppendIfAbsent(static_cast<ZIMEdge*>(user.cell));
+}
+
+ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody, const ZIMDomain* iDomain) {
+  if (!iEdge) return nullptr;
+  short side = 0;
+  if (iEdge->IsOnBoundaryOf(iFace, &side) && side == kSideUnknown) return const_cast<ZIMFace*>(iFace);
+  if (iDomain) {
+    for (const ZIMCellUse* use : iEdge->GetUses()) {
+      for (ZIMCell* face : use->domain->GetBoundedCells()) {
+        if (face != iFace && iDomain->Contains(face)) return static_cast<ZIMFace*>(face);
+      }
+    }
+    return nullptr;
+  }
+  std::vector<Entry> others = iEdge->GetUsers(iBody);
+  std::erase_if(others, [&](const Entry& user) { return user.cell == iFace; });
+  if (others.size() > 1 && iFace) {
+    std::ranges::stable_partition(others, [&](const Entry& user) { return AreInOneShell(iFace, user.cell, iBody); });
+  }
+  return others.empty() ? nullptr : static_cast<ZIMFace*>(others.front().cell);
+}
+
+bool IsFreeBorderEdge(const ZIMBody* iBody, const ZIMEdge* iEdge, int& oNbFaces, int& oNbCuttings) {
+  if (!iEdge) return false;
+  oNbFaces = static_cast<int>(iEdge->GetUsers(iBody).size());
+  oNbCuttings = static_cast<int>(std::ranges::count_if(iEdge->GetGuestCuttings(), &ZIMCutting::IsActive));
+  return oNbFaces == 1;
+}
+
+// Within a face
+
+std::vector<ZIMFaceCorner> GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace) {
+  std::vector<ZIMFaceCorner> corners;
+  if (!iVertex || !iFace) return corners;
+  std::vector<const ZIMCellUse*> arriving, leaving;
+  const auto sort = [&](const ZIMCellUse* use) {
+    if (GetArrivalVertex(*use) == iVertex) arriving.push_back(use);
+    if (GetDepartureVertex(*use) == iVertex) leaving.push_back(use);
+  };
+  if (iFace->IsRemoved()) {
+    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) sort(&loop->GetUse(position));
+    }
+  } else {
+    for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
+      for (const ZIMCellUse* use : edge->GetUses()) {
+        if (std::ranges::count(use->domain->GetBoundedCells(), iFace) > 0) sort(use);
+      }
+    }
+  }
+
+  std::ranges::stable_sort(arriving, {}, &ZIMCellUse::position);
+  for (const ZIMCellUse* use : arriving) {
+    const ZIMCellUse* next = &static_cast<const ZIMLoop*>(use->domain)->GetAdjacentUse(*use, 1);
+    // A loop that is not yet in travel order still has its corner.
+    auto partner = std::ranges::find(leaving, next);
+    if (partner == leaving.end()) partner = std::ranges::find(leaving, use->domain, &ZIMCellUse::domain);
+    if (partner == leaving.end()) continue;
+    corners.push_back({use, *partner});
+    leaving.erase(partner);
+  }
+  return corners;
+}
+
+void GetBnddEdgesOnFaceAndLoop(const ZIMVertex* iVertex, const ZIMFace* iFace, const ZIMDomain* iLoop, short iDirection,
+                               ZIMListPtrZIMEdge& oEdges) {
+  for (const ZIMFaceCorner& corner : GetCorners(iVertex, iFace)) {
+    if (iLoop && corner.arriving->domain != iLoop) continue;
+    if (iDirection != 1) oEdges.AppendIfAbsent(EdgeOf(corner.arriving));
+    if (iDirection != -1) oEdges.AppendIfAbsent(EdgeOf(corner.leaving));
+  }
+}
+
+ZIMEdge* GetAdjEdge(const ZIMEdge* iEdge, const ZIMVertex* iVertex, const ZIMFace* iFace) {
+  for (const ZIMFaceCorner& corner : GetCorners(iVertex, iFace)) {
+    if (corner.arriving->cell == iEdge) return EdgeOf(corner.leaving);
+    if (corner.leaving->cell == iEdge) return EdgeOf(corner.arriving);
+  }
+  return nullptr;
+}
+
+ZIMVertex* GetBrdrVertexOnFace(const ZIMEdge* iEdge, const ZIMFace* iFace, short iDirection, ZIMLoop** oLoop) {
+  const ZIMCellUse* use = iEdge ? iEdge->GetUseOnFace(iFace) : nullptr;
+  if (!use) return nullptr;
+  if (oLoop) *oLoop = static_cast<ZIMLoop*>(use->domain);
+  return iDirection < 0 ? GetDepartureVertex(*use) : GetArrivalVertex(*use);
+}
+
+void GetPseudoLoop(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint* oLoopNumbers, int* oNbLoops,
+                   ZIMRawCollint* oSides) {
+  if (!iFace) return;
+  for (int number = 1; number <= iFace->GetNbLoops(); ++number) {
+    const ZIMLoop* loop = iFace->GetLoop(number);
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      short side = 0;
+      oEdges.Append(loop->GetEdge(position, &side));
+      if (oLoopNumbers) oLoopNumbers->Append(number);
+      if (oSides) oSides->Append(side);
+    }
+  }
+  if (oNbLoops) *oNbLoops = iFace->GetNbLoops();
+}
+
+ZIMEdge* GetNextInPseudoLoop(const ZIMEdge* iEdge, const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iLoopNumbers,
+                             int, short iDirection) {
+  const int position = iEdges.Locate(iEdge);
+  if (position == 0 || iLoopNumbers.Size() != iEdges.Size()) return nullptr;
+  int first = position, last = position;
+  while (first > 1 && iLoopNumbers[first - 1] == iLoopNumbers[position]) --first;
+  while (last < iEdges.Size() && iLoopNumbers[last + 1] == iLoopNumbers[position]) ++last;
+  if (iDirection < 0) return iEdges[position == first ? last : position - 1];
+  return iEdges[position == last ? first : position + 1];
+}
+
+// Between cells
+
+ZIMVertex* GetSharedVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, short iSide) {
+  if (!iEdge1) return nullptr;
+  const short preferred = iSide == kSideEnd ? kSideEnd : kSideStart;
+  for (const short side : {preferred, static_cast<short>(-preferred)}) {
+    ZIMVertex* vertex = iEdge1->GetVertex(side);
+    if (vertex && vertex->IsOnBoundaryOf(iEdge2)) return vertex;
+  }
+  return nullptr;
+}
+
+ZIMVertex* GetOtherVertex(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  if (!iEdge || !iVertex) return nullptr;
+  if (iEdge->GetStartVertex() == iVertex) return iEdge->GetEndVertex();
+  return iEdge->GetEndVertex() == iVertex ? iEdge->GetStartVertex() : nullptr;
+}
+
+bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  if (!iFace1 || !iFace2) return false;
+  if (iFace1->GetNbLoops() > iFace2->GetNbLoops()) std::swap(iFace1, iFace2);
+  const auto isShared = [&](const ZIMCell* cell) { return cell && cell->IsOnBoundaryOf(iFace2); };
+  return std::ranges::any_of(iFace1->GetBoundary(), [&](const Entry& use) {
+    const ZIMEdge* edge = static_cast<const ZIMEdge*>(use.cell);
+    return isShared(edge) || isShared(edge->GetStartVertex()) || isShared(edge->GetEndVertex());
+  });
+}
+
+short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost) {
+  if (!iGuest || !iHost) return kSideUnknown;
+  for (const auto& [guest, host] : {std::pair(iGuest, iHost), std::pair(iHost, iGuest)}) {
+    for (const ZIMCutting* record : guest->GetGuestCuttings()) {
+      if (record->GetHost() == host) return record->GetDirection();
+    }
+  }
+  if (!iGuest->GetCurve() || !iHost->GetCurve()) return kSideUnknown;
+  const int orientation =
+      iGuest->GetCurve()->GetOrientation(iHost->GetCurve()) * iGuest->GetOrientation() * iHost->GetOrientation();
+  return orientation == 0 ? kSideUnknown : static_cast<short>(orientation);
+}
+
+bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance) {
+  if (!iCell1 || !iCell2) return false;
+  const ZIMMathBox box1 = iCell1->GetBoundingBox(), box2 = iCell2->GetBoundingBox();
+  return box1.IsEmpty() || box2.IsEmpty() || box1.IsIntersecting(box2, iTolerance);
+}
+
+void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMFace* iFace, const ZIMBody* iBody,
+                         const ZIMDomain* iDomain, ZIMListPtrZIMFace& oFaces, int iMode) {
+  if (!iFace) return;
+  ZIMListPtrZIMFace faces;
+  for (const ZIMEdge* edge : iFace->GetEdges()) {
+    for (const Entry& user : edge->GetUsers(iBody)) {
+      if (user.cell == iFace || (iDomain && !iDomain->Contains(user.cell))) continue;
+      if (iMode == kAcrossSmoothEdges && !IsSmoothBetween(edge, iFace, user.cell)) continue;
+      faces.Append(static_cast<ZIMFace*>(user.cell));
+    }
+  }
+  oFaces.AppendMissing(faces);
+}
+
+void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMBody* iBody, const ZIMListPtrZIMCell& iLevel,
+                         const std::vector<ZIMListPtrZIMCell>& iEarlierLevels, const ZIMListPtrZIMFace& iStoppingFaces,
+                         ZIMListPtrZIMFace& oFaces, int iMode, ZIMListPtrZIMEdge* oKeepEdgesMet,
+                         const ZIMListPtrZIMEdge* iKeepEdges, ZIMListPtrZIMEdge* oImplicitKeepEdges,
+                         const ZIMListPtrZIMEdge* iForbiddenEdges) {
+  ZIMListPtrZIMFace level;
+  for (ZIMCell* cell : iLevel) {
+    if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) level.Append(face);
+    if (!ZIMCast<ZIMEdge>(cell)) continue;
+    for (const Entry& user : cell->GetUsers(iBody)) level.Append(static_cast<ZIMFace*>(user.cell));
+  }
+  level.RemoveDuplicates();
+
+  CellSet excluded = AsSet(&level);
+  excluded.insert(iStoppingFaces.begin(), iStoppingFaces.end());
+  for (const ZIMListPtrZIMCell& earlier : iEarlierLevels) excluded.insert(earlier.begin(), earlier.end());
+  const CellSet keepEdges = AsSet(iKeepEdges), forbiddenEdges = AsSet(iForbiddenEdges);
+
+  ZIMListPtrZIMFace ring;
+  for (const ZIMFace* face : level) {
+    for (ZIMEdge* edge : face->GetEdges()) {
+      if (keepEdges.contains(edge) && oKeepEdgesMet) oKeepEdgesMet->AppendIfAbsent(edge);
+      if (keepEdges.contains(edge) || forbiddenEdges.contains(edge)) continue;
+      for (const Entry& user : edge->GetUsers(iBody)) {
+        if (excluded.contains(user.cell)) continue;
+        if (iMode != kAcrossSmoothEdges || IsSmoothBetween(edge, face, user.cell)) {
+          ring.Append(static_cast<ZIMFace*>(user.cell));
+        } else if (oImplicitKeepEdges) {
+          oImplicitKeepEdges->AppendIfAbsent(edge);
+        }
+      }
+    }
+  }
+  oFaces.AppendMissing(ring);
+}

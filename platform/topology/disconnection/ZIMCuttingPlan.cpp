@@ -1,0 +1,151 @@
+#include "topology/disconnection/ZIMCuttingPlan.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+/// The end on which a cut falls, or just beyond which; null for a cut between the ends.
+ZIMVertex* FindEndTaking(const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
+  if (ZIMVertex* end = FindEndAt(iEdge, iParam)) return end;
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  if (limits.IsContaining(iParam)) return nullptr;
+  const ZIMCrvParam end = iParam < limits.GetLow() ? limits.GetLow() : limits.GetHigh();
+  if (iEdge->GetCurve()->GetLength(end, iParam) > ZIMGetTolerance(iEdge->GetFactory()).GetMaxGap()) ThrowBadTopology();
+  return FindEndAt(iEdge, end);
+}
+
+}  // namespace
+
+ZIMCuttingPlan::ZIMCuttingPlan(const std::vector<ZIMCutting*>& iRecords) {
+  for (const ZIMCutting* record : iRecords) Read(record);
+  for (bool hasGrown = true; hasGrown;) {
+    for (auto& [edge, cuts] : _Cuts) JoinCoincidentCuts(edge, cuts);
+    hasGrown = false;
+    for (const Cover& cover : _Covers) {
+      hasGrown |= ShareStations(cover.guest, cover.host);
+      hasGrown |= ShareStations(cover.host, cover.guest);
+    }
+  }
+  ElectSurvivors();
+  for (auto& [edge, cuts] : _Cuts) {
+    for (Cut& cut : cuts) cut.vertex = GetSurvivor(cut.vertex);
+  }
+}
+
+void ZIMCuttingPlan::Read(const ZIMCutting* iRecord) {
+  ZIMEdge* hostEdge = ZIMCast<ZIMEdge>(iRecord->GetHost());
+  if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(iRecord->GetGuest())) {
+    _GuestRanks.emplace(vertex, static_cast<int>(_GuestRanks.size()));
+    if (hostEdge) _Cuts[hostEdge].push_back({vertex, GetParamOnHost(iRecord), iRecord->GetPointOnEdgeCurve()});
+    if (ZIMVertex* host = ZIMCast<ZIMVertex>(iRecord->GetHost())) JoinToHost(vertex, host);
+    return;
+  }
+  ZIMEdge* guest = ZIMCast<ZIMEdge>(iRecord->GetGuest());
+  if (!guest || !hostEdge) return;
+  const auto isSame = [&](const Cover& cover) { return cover.guest == guest && cover.host == hostEdge; };
+  if (std::ranges::none_of(_Covers, isSame)) _Covers.push_back({guest, hostEdge, iRecord->GetDirection()});
+}
+
+// Groups of vertices
+
+ZIMVertex* ZIMCuttingPlan::GetSurvivor(ZIMVertex* iVertex) const {
+  for (ZIMVertex* const* parent = _Parents.Find(iVertex); parent && *parent != iVertex;
+       parent = _Parents.Find(iVertex)) {
+    iVertex = *parent;
+  }
+  return iVertex;
+}
+
+std::vector<ZIMVertex*> ZIMCuttingPlan::GetAbsorbedVertices() const {
+  std::vector<ZIMVertex*> absorbed;
+  for (const auto& [vertex, parent] : _Parents) {
+    if (parent != vertex) absorbed.push_back(vertex);
+  }
+  return absorbed;
+}
+
+void ZIMCuttingPlan::Join(ZIMVertex* iFirst, ZIMVertex* iSecond) {
+  ZIMVertex* root = GetSurvivor(iFirst);
+  _Parents[GetSurvivor(iSecond)] = root;
+  _Parents[root] = root;
+}
+
+void ZIMCuttingPlan::JoinToHost(ZIMVertex* iGuest, ZIMVertex* iHost) {
+  if (iGuest != iHost) _Hosts.insert(iHost);
+  Join(iGuest, iHost);
+}
+
+void ZIMCuttingPlan::ElectSurvivors() {
+  const auto standing = [&](const ZIMVertex* vertex) {
+    const auto rank = _GuestRanks.find(vertex);
+    return std::pair(_Hosts.contains(vertex),
+                     rank == _GuestRanks.end() ? std::numeric_limits<int>::max() : rank->second);
+  };
+  for (ZIMVertex* vertex : GetAbsorbedVertices()) {
+    ZIMVertex* root = GetSurvivor(vertex);
+    if (standing(vertex) < standing(root)) _Parents[root] = _Parents[vertex] = vertex;
+  }
+}
+
+// Cuts
+
+void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, std::vector<Cut>& ioCuts) {
+  std::ranges::stable_sort(ioCuts, {}, [&](const Cut& cut) { return cut.param.GetValue() * iEdge->GetOrientation(); });
+  const auto standsOnEnd = [&](const Cut& cut) {
+    // The gap at a vertex may put the place of its guest a little way into the edge.
+    const ZIMVertex* root = GetSurvivor(cut.vertex);
+    return root == GetSurvivor(iEdge->GetStartVertex()) || root == GetSurvivor(iEdge->GetEndVertex());
+  };
+  std::vector<Cut> distinct;
+  for (const Cut& cut : ioCuts) {
+    const Cut* previous = distinct.empty() ? nullptr : &distinct.back();
+    if (ZIMVertex* end = FindEndTaking(iEdge, cut.param)) {
+      JoinToHost(cut.vertex, end);
+    } else if (previous &&
+               (GetSurvivor(previous->vertex) == GetSurvivor(cut.vertex) ||
+                iEdge->GetCurve()->CompareParams(previous->param, cut.param) != ZIMParamRelation::kDistinct)) {
+      Join(previous->vertex, cut.vertex);
+    } else if (!standsOnEnd(cut)) {
+      distinct.push_back(cut);
+    }
+  }
+  ioCuts = std::move(distinct);
+}
+
+std::vector<ZIMCuttingPlan::Cut> ZIMCuttingPlan::GetStations(ZIMEdge* iEdge) const {
+  ZIMCrvParam start, end;
+  if (!iEdge->GetParams(start, end)) ThrowBadTopology();
+  std::vector<Cut> stations{{iEdge->GetStartVertex(), start, nullptr}, {iEdge->GetEndVertex(), end, nullptr}};
+  if (const std::vector<Cut>* cuts = _Cuts.Find(iEdge)) stations.insert(stations.end(), cuts->begin(), cuts->end());
+  return stations;
+}
+
+bool ZIMCuttingPlan::ShareStations(ZIMEdge* iFrom, ZIMEdge* iTo) {
+  std::unordered_set<const ZIMVertex*> present;
+  for (const Cut& station : GetStations(iTo)) present.insert(GetSurvivor(station.vertex));
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iTo->GetFactory());
+  bool hasGrown = false;
+  for (const Cut& station : GetStations(iFrom)) {
+    if (present.contains(GetSurvivor(station.vertex))) continue;
+    const ZIMMathPoint point = iFrom->EvalPoint(station.param);
+    const ZIMCrvParam foot = iTo->GetCurve()->FindNearestParam(point, iTo->GetLimits());
+    // A station beyond the edge has its foot on an end as well, so there only the distance tells.
+    const double reach = FindEndAt(iTo, foot)
+                             ? std::max({tolerances.GetResolution(), iFrom->GetTolerance(), iTo->GetTolerance()})
+                             : tolerances.GetMaxGap();
+    if (point.DistanceTo(iTo->EvalPoint(foot)) > reach) continue;
+    _Cuts[iTo].push_back({station.vertex, foot, nullptr});
+    hasGrown = true;
+  }
+  return hasGrown;
+}

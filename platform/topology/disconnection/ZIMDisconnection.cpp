@@ -1,0 +1,356 @@
+#include "topology/disconnection/ZIMDisconnection.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMPointOnSurface.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_surgery.h"
+#include "topology/disconnection/face_regions.h"
+#include "topology/shell_uses.h"
+
+namespace {
+
+using Records = std::vector<ZIMCutting*>;
+
+std::vector<ZIMEdge*> GetGuestEdges(const ZIMFace* iFace) {
+  std::vector<ZIMEdge*> guests;
+  for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(record->GetGuest());
+    if (edge && record->IsActive() && !edge->IsOnBoundaryOf(iFace)) guests.push_back(edge);
+  }
+  return guests;
+}
+
+/// The covering edge takes the records of a covered one that lives on, but for the dormant ones that it hosts.
+void PassRecordsToCover(const ZIMEdge* iCovered, ZIMEdge* ioCover, short iDirection) {
+  for (const ZIMCutting* record : iCovered->GetGuestCuttings()) {
+    ZIMCuttingData data = record->GetData();
+    data.guest = ioCover;
+    data.direction *= iDirection;
+    ZIMTopCutting::Derive(record, data);
+  }
+  for (ZIMCutting* record : Records(iCovered->GetHostedCuttings())) {
+    ZIMCuttingData data = record->GetData();
+    data.host = ioCover;
+    data.direction *= iDirection;
+    if (data.isActive) ZIMTopCutting::Move(record, data);
+  }
+}
+
+/// Where in the face a guest lies that is recorded on the face itself.
+std::optional<ZIMSurParam> LocateGuest(const ZIMCutting* iRecord) {
+  if (const ZIMPointOnSurface* point = iRecord->GetPointOnSurface()) return point->GetParam();
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(iRecord->GetGuest());
+  ZIMCrvParam low, high;
+  const ZIMPCurve* pcurve = edge ? edge->GetPCurve(iRecord->GetContext(), kSideUnknown, nullptr, &low, &high) : nullptr;
+  return pcurve ? std::optional(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high))) : std::nullopt;
+}
+
+/// The records that a divided face still has go to the pieces that hold them; those that were applied end.
+void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivision,
+                             const std::vector<ZIMFace*>& iPieces, bool iFaceLivesOn) {
+  const std::unordered_set<const ZIMCell*> applied = [&] {
+    std::unordered_set<const ZIMCell*> cells;
+    for (const ZIMEdge* edge : iDivision.separators) cells.insert({edge, edge->GetStartVertex(), edge->GetEndVertex()});
+    return cells;
+  }();
+  for (ZIMFace* piece : iPieces) ZIMTopCutting::InheritAsGuest(iFace, piece);
+  for (ZIMCutting* record : Records(iFace->GetContextCuttings())) {
+    if (iFaceLivesOn && !record->IsActive()) continue;
+    ZIMCuttingData data = record->GetData();
+    if (data.host != iFace) {
+      const auto piece =
+          std::ranges::find_if(iPieces, [&](const ZIMFace* face) { return data.host->IsOnBoundaryOf(face); });
+      data.context = piece != iPieces.end() ? *piece : iPieces.front();
+    } else if (applied.contains(data.guest)) {
+      data.host = nullptr;
+    } else {
+      const std::optional<ZIMSurParam> place = LocateGuest(record);
+      data.host = data.context = iPieces[place ? iDivision.FindRegion(*place) : 0];
+    }
+    ZIMTopCutting::Move(record, data);
+  }
+}
+
+}  // namespace
+
+ZIMDisconnection::ZIMDisconnection(const ZIMTopologicalOperator& iOperator, ZIMBody* ioBody, ZIMDomain* ioDomain,
+                                   ZIMFace* iOnlyFace)
+    : _Operator(iOperator),
+      _Body(ioBody),
+      _Domain(ioDomain),
+      _OnlyFace(iOnlyFace),
+      _IsWire(ioDomain->GetDimension() == kEdgeDimension) {
+  if (!ioDomain->IsModifiable()) ThrowBadTopology();
+  _Operator.SetBody(ioBody);
+}
+
+// What is concerned
+
+bool ZIMDisconnection::IsInScope(const ZIMCell* iCell) const {
+  return _OnlyFace ? iCell == _OnlyFace || iCell->IsOnBoundaryOf(_OnlyFace) : _Domain->Contains(iCell);
+}
+
+std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
+  const Records active = ZIMTopCutting::GetActiveCuttings(_Domain->GetFactory());
+  std::unordered_set<const ZIMCutting*> gathered;
+  const auto belongs = [&](const ZIMCutting* record) {
+    if (record->GetContext()) return !_IsWire && IsInScope(record->GetContext());
+    return _Guests.contains(record->GetHost()) || IsInScope(record->GetHost());
+  };
+  for (bool hasGrown = true; hasGrown;) {
+    hasGrown = false;
+    for (const ZIMCutting* record : active) {
+      if (gathered.contains(record) || !belongs(record)) continue;
+      gathered.insert(record);
+      hasGrown |= _Guests.insert(record->GetGuest()).second;
+    }
+  }
+  Records records;
+  std::ranges::copy_if(active, std::back_inserter(records),
+                       [&](const ZIMCutting* record) { return gathered.contains(record); });
+  return records;
+}
+
+bool ZIMDisconnection::IsOwn(const ZIMEdge* iEdge) const {
+  if (_Guests.contains(iEdge)) return iEdge->IsModifiable();
+  const auto isInDomain = [&](const ZIMCellUse* use) { return use->domain == _Domain; };
+  return iEdge->IsOwnedBy(_Body) && (!_IsWire || std::ranges::all_of(iEdge->GetUses(), isInDomain));
+}
+
+bool ZIMDisconnection::IsAffected(const ZIMEdge* iEdge) const {
+  if (_Guests.contains(iEdge) || _Domain->Contains(iEdge)) return true;
+  return !_IsWire && (IsOwn(iEdge) || !GetEditableUses(iEdge).empty());
+}
+
+bool ZIMDisconnection::IsMergeable(const ZIMVertex* iVertex) const {
+  if (_IsWire && _Domain->Contains(iVertex)) return false;
+  return iVertex->IsModifiable() && std::ranges::all_of(iVertex->GetAllEdges(), &ZIMEdge::IsModifiable);
+}
+
+std::vector<const ZIMCellUse*> ZIMDisconnection::GetEditableUses(const ZIMEdge* iEdge) const {
+  const bool isConfined = _IsWire && !_Guests.contains(iEdge);
+  std::vector<const ZIMCellUse*> uses;
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    if (use->domain == _Domain || (!isConfined && use->domain->IsOwnedBy(_Body))) uses.push_back(use);
+  }
+  return uses;
+}
+
+// Vertices and edges
+
+void ZIMDisconnection::SettleEdges() {
+  const Records records = GatherRecords();
+  const ZIMCuttingPlan plan(records);
+  for (ZIMCutting* record : records) {
+    if (ZIMFace* face = ZIMCast<ZIMFace>(record->GetHost())) {
+      _CutFaces.Insert(face);
+    } else {
+      ZIMTopCutting::Unset(record);
+    }
+  }
+
+  ZIMOrderedSet<ZIMEdge*> edgesToChange;
+  for (const auto& [edge, cuts] : plan.GetCuts()) {
+    if (!cuts.empty()) edgesToChange.Insert(edge);
+  }
+  SettleVertices(plan, edgesToChange);
+  for (ZIMEdge* edge : edgesToChange) SplitEdge(edge, plan);
+  for (const ZIMCuttingPlan::Cover& cover : PairPieces(plan.GetCovers())) ApplyCover(cover);
+  for (ZIMVertex* vertex : plan.GetAbsorbedVertices()) {
+    if (vertex->IsModifiable() && !vertex->IsUsed()) _Operator.DestroyVertex(vertex);
+  }
+}
+
+void ZIMDisconnection::SettleVertices(const ZIMCuttingPlan& iPlan, ZIMOrderedSet<ZIMEdge*>& ioEdgesToChange) {
+  for (ZIMVertex* vertex : iPlan.GetAbsorbedVertices()) {
+    ZIMVertex* survivor = iPlan.GetSurvivor(vertex);
+    if (IsMergeable(vertex)) {
+      _Operator.MergeVertices(survivor, vertex);
+      continue;
+    }
+    AddPointToVertex(survivor, vertex->GetMacroPoint());
+    ZIMTopCutting::PassToCopy(vertex, survivor);
+    _Operator.ReportImages(vertex, {survivor});
+    for (ZIMEdge* edge : vertex->GetAllEdges()) {
+      if (IsAffected(edge)) ioEdgesToChange.Insert(edge);
+    }
+  }
+}
+
+void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
+  const auto rebind = [&](ZIMEdge* edge) {
+    for (const short side : {kSideStart, kSideEnd})
+      edge->ReplaceVertex(edge->GetVertex(side), iPlan.GetSurvivor(edge->GetVertex(side)));
+  };
+  std::vector<ZIMEdgeCut> cuts;
+  if (const std::vector<ZIMCuttingPlan::Cut>* planned = iPlan.GetCuts().Find(ioEdge)) {
+    for (const auto& [vertex, param, point] : *planned) {
+      const bool fits = point && point->GetEdgeCurve() == ioEdge->GetCurve();
+      if (fits) AddPointToVertex(vertex, point);
+      cuts.push_back({vertex, fits ? point : EnsurePointOnCurve(vertex, ioEdge->GetCurve(), param)});
+    }
+  }
+  const bool isOwn = IsOwn(ioEdge), isGuest = _Guests.contains(ioEdge);
+  if (isGuest && !isOwn) ThrowBadTopology();
+  if (isOwn && cuts.empty()) return rebind(ioEdge);
+
+  CopyFacesAt(ioEdge);
+  const std::vector<ZIMEdge*> pieces = CreateEdgePieces(_Body, ioEdge, cuts);
+  for (ZIMEdge* piece : pieces) {
+    rebind(piece);
+    piece->SetDisconnector(ioEdge->IsDisconnector());
+    if (isGuest) _Guests.insert(piece);
+  }
+  PassRecordsToPieces(ioEdge, pieces, !isOwn);
+  ReplaceEdgeByPieces(_Body, ioEdge, pieces, _IsWire && !isGuest ? _Domain : nullptr);
+  NoteReplacement(ioEdge, {{pieces.begin(), pieces.end()}}, true);
+  if (isOwn) ioEdge->Retire();
+}
+
+/// Both edges of a cover are cut alike, so the pieces that coincide are those with the same ends.
+std::vector<ZIMCuttingPlan::Cover> ZIMDisconnection::PairPieces(
+    const std::vector<ZIMCuttingPlan::Cover>& iCovers) const {
+  std::vector<ZIMCuttingPlan::Cover> pairs;
+  for (const auto& [guest, host, direction] : iCovers) {
+    const std::size_t nbBefore = pairs.size();
+    const std::vector<ZIMCell*> hostPieces = GetImages(host);
+    for (ZIMCell* guestCell : GetImages(guest)) {
+      auto* guestPiece = static_cast<ZIMEdge*>(guestCell);
+      for (ZIMCell* hostCell : hostPieces) {
+        auto* hostPiece = static_cast<ZIMEdge*>(hostCell);
+        if (hostPiece->GetVertex(direction) == guestPiece->GetStartVertex() &&
+            hostPiece->GetVertex(static_cast<short>(-direction)) == guestPiece->GetEndVertex()) {
+          pairs.push_back({guestPiece, hostPiece, direction});
+        }
+      }
+    }
+    if (pairs.size() == nbBefore) ThrowBadTopology();
+  }
+  return pairs;
+}
+
+void ZIMDisconnection::ApplyCover(ZIMCuttingPlan::Cover iCover) {
+  auto& [cover, covered, direction] = iCover;
+  const bool isTaken = _Replacements.Contains(covered);
+  for (ZIMEdge** edge : {&cover, &covered}) {
+    while (const Replacement* replacement = _Replacements.Find(*edge)) {
+      *edge = static_cast<ZIMEdge*>(replacement->cells.front());
+      direction *= replacement->direction;
+    }
+  }
+  if (cover == covered) return;
+  if (isTaken) std::swap(cover, covered);  // Of two guests on one stretch, the first stays.
+
+  const bool isOwn = IsOwn(covered);
+  CopyFacesAt(covered);
+  MergeCurveWithHost(cover, covered, direction);
+  if (isOwn) {
+    ZIMTopCutting::PassToMerged(covered, cover, direction);
+  } else {
+    PassRecordsToCover(covered, cover, direction);
+  }
+  for (const ZIMCellUse* use : GetEditableUses(covered)) {
+    // The merged curve may have several p-curves on one surface, so each face is told which is its own.
+    const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+    const ZIMOrientedCell cell{cover, static_cast<short>(use->orientation * direction),
+                               loop ? covered->GetPCurve(loop->GetFace(), use->orientation) : nullptr};
+    use->domain->ReplaceUse(use->position, {&cell, 1});
+  }
+  NoteReplacement(covered, {{cover}, direction}, false);
+  _AppliedGuests.push_back(cover);
+  if (isOwn) covered->Retire();
+}
+
+// Faces
+
+ZIMFace* ZIMDisconnection::MakeOwn(ZIMFace* iFace) {
+  ZIMFace* own = MakeFaceOwn(_Body, _Domain, iFace);
+  if (own != iFace) NoteReplacement(iFace, {{own}}, true);
+  return own;
+}
+
+void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
+  if (_IsWire) return;
+  for (const ZIMShellUse& use : GetUsesInShell(iEdge, _Domain)) {
+    if (_Domain->Owns(use.face)) MakeOwn(use.face);
+  }
+}
+
+void ZIMDisconnection::DivideFaces() {
+  std::vector<std::pair<ZIMFace*, ZIMFaceDivision>> divisions;
+  for (ZIMFace* cutFace : _CutFaces) {
+    auto* face = static_cast<ZIMFace*>(GetImages(cutFace).front());
+    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face));
+    if (!division.regions.empty()) divisions.emplace_back(face, std::move(division));
+  }
+  for (const auto& [face, division] : divisions) Rebuild(face, division);
+}
+
+void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision) {
+  const bool isScratchCopy = _NewCells.contains(iFace);
+  std::vector<ZIMFace*> pieces;
+  for (const ZIMFaceRegion& region : iDivision.regions) {
+    ZIMFace* piece = pieces.emplace_back(_Body->CreateFace());
+    piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
+    for (const ZIMTracedLoop& traced : region.loops) {
+      ZIMLoop* loop = traced.intact;
+      if (!loop) {
+        loop = _Body->CreateLoop();
+        loop->AppendUses(traced.uses);
+      } else if (!isScratchCopy) {
+        loop = static_cast<ZIMLoop*>(_Body->CopyDomain(loop));
+      }
+      const bool isOuter = !region.outline.empty() && &traced == &region.loops.front();
+      piece->AddLoop(loop, isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
+    }
+  }
+
+  const bool isOwn = iFace->IsOwnedBy(_Body);
+  PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
+  const short side = _Domain->GetCellOrientation(iFace);
+  _Domain->ReplaceCell(iFace, pieces.front());
+  for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
+  NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
+  _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
+  if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);
+}
+
+// Outcome
+
+void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew) {
+  if (iAreNew) _NewCells.insert(iReplacement.cells.begin(), iReplacement.cells.end());
+  _Replacements.Insert(iCell, std::move(iReplacement));
+}
+
+std::vector<ZIMCell*> ZIMDisconnection::GetImages(ZIMCell* iCell) const {
+  const Replacement* replacement = _Replacements.Find(iCell);
+  if (!replacement) return {iCell};
+  std::vector<ZIMCell*> images;
+  for (ZIMCell* cell : replacement->cells) std::ranges::copy(GetImages(cell), std::back_inserter(images));
+  return images;
+}
+
+void ZIMDisconnection::FlagDisconnectors() const {
+  for (ZIMEdge* edge : _AppliedGuests) {
+    if (_Domain->Contains(edge)) edge->SetDisconnector(true);
+  }
+}
+
+void ZIMDisconnection::Report() const {
+  for (const auto& [cell, replacement] : _Replacements) {
+    if (!_NewCells.contains(cell)) _Operator.ReportImages(cell, GetImages(cell));
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "base/ZIMOrderedMap.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/disconnection/ZIMCuttingPlan.h"
+
+struct ZIMFaceDivision;
+
+/// One turning of cutting records into the topology of a shell or a wire. The guest always wins: it becomes the
+/// boundary cell itself, and the host, or the covered part of it, is replaced. So no frozen cell is written to.
+class ZIMDisconnection {
+ public:
+  /// With a face, only the records that have it as their context count. The domain must be modifiable.
+  ZIMDisconnection(const ZIMTopologicalOperator& iOperator, ZIMBody* ioBody, ZIMDomain* ioDomain,
+                   ZIMFace* iOnlyFace = nullptr);
+
+  /// Merges vertices, splits edges, and puts guest edges in the place of those that they cover.
+  void SettleEdges();
+  /// Then divides the faces along their guest edges. When one cannot be divided, none is.
+  void DivideFaces();
+  /// Flags the guest edges that have entered the domain.
+  void FlagDisconnectors() const;
+  /// One item from each old cell to its final images, for what was done so far.
+  void Report() const;
+
+  /// What has become of a cell; an edge's images come in its direction.
+  std::vector<ZIMCell*> GetImages(ZIMCell* iCell) const;
+
+ private:
+  struct Replacement {
+    std::vector<ZIMCell*> cells;
+    short direction = 1;  ///< -1 when a covering edge runs against the covered one.
+  };
+
+  std::vector<ZIMCutting*> GatherRecords();
+  bool IsInScope(const ZIMCell* iCell) const;
+  bool IsOwn(const ZIMEdge* iEdge) const;
+  bool IsAffected(const ZIMEdge* iEdge) const;
+  bool IsMergeable(const ZIMVertex* iVertex) const;
+
+  void SettleVertices(const ZIMCuttingPlan& iPlan, ZIMOrderedSet<ZIMEdge*>& ioEdgesToChange);
+  void SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan);
+  std::vector<ZIMCuttingPlan::Cover> PairPieces(const std::vector<ZIMCuttingPlan::Cover>& iCovers) const;
+  void ApplyCover(ZIMCuttingPlan::Cover iCover);
+  void CopyFacesAt(const ZIMEdge* iEdge);
+  ZIMFace* MakeOwn(ZIMFace* iFace);
+  /// The uses of the edge that this disconnection may edit.
+  std::vector<const ZIMCellUse*> GetEditableUses(const ZIMEdge* iEdge) const;
+
+  void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision);
+  void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
+
+  ZIMTopologicalOperator _Operator;
+  ZIMBody* _Body;
+  ZIMDomain* _Domain;
+  ZIMFace* _OnlyFace;
+  bool _IsWire;
+
+  ZIMOrderedSet<ZIMFace*> _CutFaces;
+  std::unordered_set<const ZIMCell*> _Guests;
+  std::unordered_set<const ZIMCell*> _NewCells;
+  ZIMOrderedMap<ZIMCell*, Replacement> _Replacements;
+  std::vector<ZIMEdge*> _AppliedGuests;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/ZIMSurParam.h"
+#include "topology/topology_types.h"
+
+/// A p-curve that leaves a node of a face's graph. It carries the half-edge that leaves the node along it, the one
+/// that arrives, or, for a guest edge, both.
+struct ZIMBranch {
+  static constexpr int kNone = -1;
+
+  const ZIMPCurve* pcurve;
+  double atNode;
+  double atFarEnd;
+  int leaving = kNone;
+  int arriving = kNone;
+
+  ZIMSurParam GetStart() const;
+};
+
+/// Sorts the branches of a node counter-clockwise about the face normal, whose orientation on the surface is given.
+/// Tangent branches are told apart by where they go. At one corner of the border, which comes as the first two
+/// branches, the leaving edge ends up first and the arriving edge last. Ends further apart in (u, v) than `iMaxGap`
+/// mark a pole.
+void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOrientation, double iMaxGap);

@@ -1,0 +1,264 @@
+#include "topology/disconnection/face_regions.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+#include "base/ZIMOrderedMap.h"
+#include "geometry/ZIMPCurve.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/bad_topology.h"
+#include "topology/disconnection/branch_order.h"
+
+namespace {
+
+constexpr int kNone = ZIMBranch::kNone;
+
+/// An edge travelled with a region on its left.
+struct HalfEdge {
+  ZIMEdge* edge;
+  short side;
+  ZIMPCurve* pcurve;
+  ZIMCrvParam from;
+  ZIMCrvParam to;
+  int twin = kNone;  ///< The other direction of a guest.
+  int next = kNone;
+  int cycle = kNone;
+
+  ZIMLoopArc GetArc() const { return {pcurve, from, to}; }
+  ZIMSurParam GetMiddle() const { return pcurve->EvalSurParam(ZIMCrvParam(0.5, from, to)); }
+};
+
+/// Where branches meet in (u, v). A vertex that the face meets at several places has several.
+struct Node {
+  std::vector<ZIMBranch> branches;  ///< Two for each corner of the border, then the guests.
+  int nbCorners = 0;
+
+  double DistanceTo(const ZIMSurParam& iParam) const { return branches.front().GetStart().DistanceTo(iParam); }
+};
+
+struct Hole {
+  ZIMTracedLoop loop;
+  ZIMSurParam point;
+  int regionAcross = kNone;  ///< The region that has the point on its own outline.
+};
+
+HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
+  HalfEdge half{iEdge, iSide, nullptr, {}, {}};
+  short orientation = 0;
+  half.pcurve = iEdge->GetPCurve(iFace, iSide, &orientation, &half.from, &half.to);
+  if (!half.pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
+  if (iSide != orientation) std::swap(half.from, half.to);
+  return half;
+}
+
+ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea) {
+  ZIMFaceRegion region{{std::move(iLoop)}, std::move(iOutline), {}, iArea};
+  for (const ZIMLoopArc& arc : region.outline)
+    region.box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
+  return region;
+}
+
+/// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
+int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurParam& iPoint, int iSkipped,
+                       bool iIsSure) {
+  std::vector<int> candidates;
+  for (int index = 0; index < std::ssize(iRegions); ++index) {
+    const ZIMFaceRegion& region = iRegions[index];
+    if (index != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint))) candidates.push_back(index);
+  }
+  std::ranges::stable_sort(candidates, {}, [&](int index) { return iRegions[index].area; });
+  for (const int index : candidates) {
+    const std::vector<ZIMLoopArc>& outline = iRegions[index].outline;
+    if (outline.empty() || (iIsSure && index == candidates.back()) || WindingNumber(iPoint, outline) != 0) return index;
+  }
+  return kNone;
+}
+
+/// The cycles of the guests and of the loops that they touch.
+class FaceGraph {
+ public:
+  FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
+      : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
+    for (const ZIMEdge* guest : iGuests) {
+      for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
+    }
+    for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
+    for (ZIMEdge* guest : iGuests) AddGuest(guest);
+    for (auto& [vertex, nodes] : _Nodes) {
+      for (Node& node : nodes) Link(node);
+    }
+    FollowCycles();
+  }
+
+  /// The guests that have one cycle on both sides.
+  std::unordered_set<const ZIMEdge*> FindIdleGuests() const {
+    std::unordered_set<const ZIMEdge*> idle;
+    for (const HalfEdge& half : _Halves) {
+      if (half.twin != kNone && _Halves[half.twin].cycle == half.cycle) idle.insert(half.edge);
+    }
+    return idle;
+  }
+
+  std::vector<ZIMFaceRegion> MakeRegions() const {
+    std::vector<ZIMFaceRegion> regions;
+    std::vector<Hole> holes;
+    if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
+    SortIntactLoops(regions, holes);
+    SortCycles(regions, holes);
+    for (Hole& hole : holes) {
+      const int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
+      if (index == kNone) ThrowBadTopology();
+      regions[index].loops.push_back(std::move(hole.loop));
+    }
+    return regions;
+  }
+
+ private:
+  bool IsTouched(const ZIMLoop* iLoop) const {
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+      if (_Nodes.Contains(GetArrivalVertex(iLoop->GetUse(position)))) return true;
+    }
+    return false;
+  }
+
+  ZIMBranch GetLeavingBranch(int iHalf) const {
+    const HalfEdge& half = _Halves[iHalf];
+    return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin};
+  }
+
+  void AddLoop(ZIMLoop* iLoop) {
+    if (!IsTouched(iLoop)) return _IntactLoops.push_back(iLoop);
+    iLoop->Close();
+    const int first = static_cast<int>(_Halves.size()), count = iLoop->GetNbCells();
+    for (int position = 1; position <= count; ++position) {
+      _Halves.push_back(MakeHalfEdge(_Face, iLoop->GetEdge(position), iLoop->GetUse(position).orientation));
+      _Halves.back().next = first + position % count;
+    }
+    for (int index = first; index < first + count; ++index) {
+      const HalfEdge& half = _Halves[index];
+      std::vector<Node>* nodes = _Nodes.Find(half.edge->GetVertex(static_cast<short>(-half.side)));
+      if (!nodes) continue;
+      const ZIMBranch leaving = GetLeavingBranch(half.next);
+      const auto found = std::ranges::find_if(
+          *nodes, [&](const Node& other) { return other.DistanceTo(leaving.GetStart()) <= _MaxGap; });
+      Node& node = found != nodes->end() ? *found : nodes->emplace_back();
+      node.branches.push_back(leaving);
+      node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index});
+      ++node.nbCorners;
+    }
+  }
+
+  void AddGuest(ZIMEdge* iGuest) {
+    const int forward = static_cast<int>(_Halves.size()), backward = forward + 1;
+    HalfEdge half = MakeHalfEdge(_Face, iGuest, kSideLeft);
+    _Halves.push_back({iGuest, kSideLeft, half.pcurve, half.from, half.to, backward});
+    _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, forward});
+    for (const int index : {forward, backward}) {
+      const ZIMBranch branch = GetLeavingBranch(index);
+      std::vector<Node>& nodes = _Nodes[iGuest->GetVertex(_Halves[index].side)];
+      if (nodes.empty()) nodes.emplace_back();
+      const auto nearest =
+          std::ranges::min_element(nodes, {}, [&](const Node& node) { return node.DistanceTo(branch.GetStart()); });
+      nearest->branches.push_back(branch);
+    }
+  }
+
+  /// With the region on the left, the way goes on along the next branch clockwise.
+  void Link(Node& ioNode) {
+    std::vector<ZIMBranch>& branches = ioNode.branches;
+    SortBranches(branches, ioNode.nbCorners, _Face->GetOrientation(), _MaxGap);
+    for (std::size_t i = 0; i < branches.size(); ++i) {
+      if (branches[i].arriving == kNone) continue;
+      const int next = branches[(i + branches.size() - 1) % branches.size()].leaving;
+      if (next == kNone) ThrowBadTopology();
+      _Halves[branches[i].arriving].next = next;
+    }
+  }
+
+  void FollowCycles() {
+    for (int first = 0; first < std::ssize(_Halves); ++first) {
+      if (_Halves[first].cycle != kNone) continue;
+      std::vector<int> cycle;
+      int index = first;
+      for (; _Halves[index].cycle == kNone; index = _Halves[index].next) {
+        _Halves[index].cycle = static_cast<int>(_Cycles.size());
+        cycle.push_back(index);
+      }
+      if (index != first) ThrowBadTopology();
+      _Cycles.push_back(std::move(cycle));
+    }
+  }
+
+  void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
+    for (ZIMLoop* loop : _IntactLoops) {
+      const auto halfAt = [&](int position) {
+        return MakeHalfEdge(_Face, loop->GetEdge(position), loop->GetUse(position).orientation);
+      };
+      if (loop->GetNbCells() == 0) continue;
+      if (loop->GetLocation() == ZIMLocation::kInner) {
+        ioHoles.push_back({{loop, {}}, halfAt(1).GetMiddle()});
+        continue;
+      }
+      std::vector<ZIMLoopArc> outline;
+      for (int position = 1; position <= loop->GetNbCells(); ++position) outline.push_back(halfAt(position).GetArc());
+      ioRegions.push_back(MakeRegion({loop, {}}, std::move(outline), std::numeric_limits<double>::max()));
+    }
+  }
+
+  void SortCycles(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
+    std::vector<int> regionOfCycle;
+    std::vector<std::pair<std::size_t, int>> cyclesAcrossHoles;
+    for (const std::vector<int>& cycle : _Cycles) {
+      ZIMTracedLoop loop;
+      std::vector<ZIMLoopArc> path;
+      for (const int index : cycle) {
+        const HalfEdge& half = _Halves[index];
+        loop.uses.push_back({half.edge, half.side, half.pcurve});
+        path.push_back(half.GetArc());
+      }
+      const double area = SignedAreaInUV(path) * _Face->GetOrientation();
+      regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
+      if (area > 0) {
+        ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area));
+        continue;
+      }
+      const HalfEdge& probe = _Halves[cycle.front()];
+      if (probe.twin != kNone) cyclesAcrossHoles.emplace_back(ioHoles.size(), _Halves[probe.twin].cycle);
+      ioHoles.push_back({std::move(loop), probe.GetMiddle()});
+    }
+    for (const auto& [hole, cycle] : cyclesAcrossHoles) ioHoles[hole].regionAcross = regionOfCycle[cycle];
+  }
+
+  const ZIMFace* _Face;
+  double _MaxGap;
+  std::vector<HalfEdge> _Halves;
+  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests only.
+  std::vector<ZIMLoop*> _IntactLoops;
+  std::vector<std::vector<int>> _Cycles;
+};
+
+}  // namespace
+
+std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
+  return std::max(FindSmallestAround(regions, iParam, kNone, true), 0);
+}
+
+ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests) {
+  std::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end());
+  while (!guests.empty()) {
+    const FaceGraph graph(iFace, guests);
+    const std::unordered_set<const ZIMEdge*> idle = graph.FindIdleGuests();
+    if (idle.empty()) {
+      ZIMFaceDivision division{graph.MakeRegions(), std::move(guests)};
+      if (division.regions.size() < 2) ThrowBadTopology();
+      return division;
+    }
+    std::erase_if(guests, [&](const ZIMEdge* guest) { return idle.contains(guest); });
+  }
+  return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The regions into which guest edges divide a face, traced in (u, v). Nothing is intersected and nothing is changed:
+// the guests meet each other and the border in common vertices only.
+
+#include <span>
+#include <vector>
+
+#include "geometry/ZIMSurLimits.h"
+#include "geoops/distance/pcurve_loop.h"
+#include "topology/ZIMDomain.h"
+
+/// A loop to be, with its region on the left about the face normal.
+struct ZIMTracedLoop {
+  /// A loop of the face that no guest touches, or null.
+  ZIMLoop* intact = nullptr;
+  /// Otherwise, the edges in travel order.
+  std::vector<ZIMOrientedCell> uses;
+};
+
+struct ZIMFaceRegion {
+  /// The outer loop first, unless the region is unbounded.
+  std::vector<ZIMTracedLoop> loops;
+  /// The outer loop in (u, v), with its box and area; no path for an unbounded region.
+  std::vector<ZIMLoopArc> outline;
+  ZIMSurLimits box;
+  double area = 0;
+};
+
+struct ZIMFaceDivision {
+  /// Two or more, or none when the guests separate nothing.
+  std::vector<ZIMFaceRegion> regions;
+  /// The guests that lie between two regions.
+  std::vector<ZIMEdge*> separators;
+
+  /// The index of the region that holds a point of the face.
+  std::size_t FindRegion(const ZIMSurParam& iParam) const;
+};
+
+/// Throws "TopOpIntBadTopology" when the edges do not make regions of the face.
+ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests);

@@ -1,0 +1,157 @@
+#include "topology/face_meetings.h"
+
+#include <algorithm>
+
+#include "geometry/ZIMCreationScope.h"
+#include "geometry/ZIMMergedCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/distance/lay_down.h"
+#include "geoops/distance/nearest_point.h"
+#include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
+#include "geoops/intersection/curve_contacts.h"
+#include "math/ZIMTolerance.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
+
+namespace {
+
+constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
+
+/// The parameters of the curve where it meets the border, joins it or leaves it, and its ends; ascending, distinct.
+std::vector<ZIMCrvParam> FindCuts(const ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
+                                  const ZIMFaceBorder& iBorder) {
+  const ZIMCrvLimits limits = iCurve->GetEquivalentLimits(iLimits, iCurve, iPCurve);
+  std::vector<ZIMCrvParam> found;
+  for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcsNear(iPCurve->GetBox(limits))) {
+    if (arc->isDegenerate) continue;
+    const ZIMCurveContacts contacts = IntersectPCurves(iPCurve, limits, arc->pcurve, arc->limits, arc->tolerance);
+    for (const ZIMCurveContact& point : contacts.points) found.push_back(point.param1);
+    for (const auto& [start, end] : contacts.overlaps) found.insert(found.end(), {start.param1, end.param1});
+  }
+  for (ZIMCrvParam& param : found) param = iCurve->GetEquivalentParam(param, iPCurve, iCurve);
+  std::ranges::sort(found, {}, &ZIMCrvParam::GetValue);
+
+  std::vector<ZIMCrvParam> cuts{iLimits.GetLow()};
+  for (const ZIMCrvParam& param : found) {
+    if (iCurve->CompareParams(cuts.back(), param) == ZIMParamRelation::kDistinct &&
+        iCurve->CompareParams(param, iLimits.GetHigh()) == ZIMParamRelation::kDistinct) {
+      cuts.push_back(param);
+    }
+  }
+  cuts.push_back(iLimits.GetHigh());
+  return cuts;
+}
+
+bool IsStrictlyInside(const ZIMSurParam& iParam, const ZIMFaceBorder& iBorder) {
+  return !iBorder.FindContact(iParam) && iBorder.Encloses(iParam);
+}
+
+ZIMMathPoint GetMiddle(const ZIMStretchInFace& iStretch) {
+  return iStretch.curve->EvalPoint(ZIMCrvParam(0.5, iStretch.limits));
+}
+
+/// Whether the point lies on the face, strictly inside, and so closely that it is no accident of a thin wedge.
+bool RestsInside(const ZIMMathPoint& iPoint, const ZIMFace* iFace, const ZIMMathBox& iFaceBox) {
+  constexpr double kCoincidence = kResolution / 100;
+  if (!iFaceBox.IsContaining(iPoint, kResolution)) return false;
+  const ZIMSurfaceFoot foot = NearestOnSurface(iPoint, iFace->GetSurface(), *iFace->GetLimits());
+  return foot.distance <= kCoincidence && IsStrictlyInside(foot.param, *ZIMFaceBorder::Of(iFace));
+}
+
+/// A point of the first face that rests inside the second: the middle of an edge, or a node of a coarse grid.
+std::optional<ZIMMathPoint> FindRestingPoint(const ZIMFace* iFace, const ZIMFace* iOther) {
+  const ZIMMathBox box = iOther->GetBoundingBox();
+  const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(iFace);
+  for (const ZIMFaceBorder::Arc* arc : border->GetArcsNear(box)) {
+    // Two points, so that a curved edge that grazes the other face is not taken for one that lies on it.
+    const auto pointAt = [&](double iRatio) { return arc->pcurve->EvalPoint(ZIMCrvParam(iRatio, arc->limits)); };
+    if (!arc->edge->IsOnBoundaryOf(iOther) && RestsInside(pointAt(0.4), iOther, box) &&
+        RestsInside(pointAt(0.6), iOther, box)) {
+      return pointAt(0.4);
+    }
+  }
+  for (double u : {0.23, 0.52, 0.81}) {
+    for (double v : {0.19, 0.48, 0.77}) {
+      const ZIMSurParam param(u, v, *iFace->GetLimits());
+      const ZIMMathPoint point = iFace->GetSurface()->EvalPoint(param);
+      if (RestsInside(point, iOther, box) && IsStrictlyInside(param, *border)) return point;
+    }
+  }
+  return std::nullopt;
+}
+
+bool AreTangentAt(const ZIMEdgeCurve* iIntersection, const ZIMCrvParam& iParam) {
+  std::vector<ZIMMathVector> normals;
+  for (const ZIMPCurve* pcurve : iIntersection->GetPCurves()) {
+    if (const auto normal = pcurve->GetSurface()->EvalNormal(pcurve->EvalSurParam(iParam))) normals.push_back(*normal);
+  }
+  return normals.size() == 2 && normals[0].IsParallel(normals[1], ZIMHalfDegree);
+}
+
+}  // namespace
+
+std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
+                                         const ZIMFace* iFace) {
+  const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(iFace);
+  const std::vector<ZIMCrvParam> cuts = FindCuts(iCurve, iLimits, iPCurve, *border);
+  std::vector<ZIMStretchInFace> stretches;
+  for (std::size_t index = 1; index < cuts.size(); ++index) {
+    const ZIMCrvLimits limits(cuts[index - 1], cuts[index]);
+    const ZIMSurParam middle =
+        iPCurve->EvalSurParam(iCurve->GetEquivalentParam(ZIMCrvParam(0.5, limits), iCurve, iPCurve));
+    const std::optional<ZIMFaceBorder::Contact> contact = border->FindContact(middle);
+    if (contact || border->Encloses(middle))
+      stretches.push_back({iCurve, limits, contact ? contact->arc->edge : nullptr});
+  }
+  return stretches;
+}
+
+std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  std::vector<ZIMStretchInFace> crossings;
+  if (iFace1->GetSurface() == iFace2->GetSurface()) return crossings;
+  const auto intersection = CreateIntersection(iFace1->GetFactory(), iFace1->GetSurface(), iFace2->GetSurface());
+  intersection->HoldDomain(*iFace1->GetLimits(), *iFace2->GetLimits());
+  intersection->Run();
+  while (intersection->NextCurve()) {
+    ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
+    const std::vector<ZIMPCurve*> pcurves = curve->GetPCurves();
+    for (const ZIMStretchInFace& inFirst : ClipToFace(curve, curve->GetLimits(), pcurves[0], iFace1)) {
+      if (inFirst.along) continue;
+      std::ranges::copy_if(ClipToFace(curve, inFirst.limits, pcurves[1], iFace2), std::back_inserter(crossings),
+                           [](const ZIMStretchInFace& iStretch) { return !iStretch.along; });
+    }
+  }
+  return crossings;
+}
+
+std::vector<ZIMStretchInFace> FindEdgeOnFace(const ZIMEdge* iEdge, const ZIMFace* iFace, double iTolerance,
+                                             bool iExistingOnly) {
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  ZIMSurface* surface = iFace->GetSurface();
+  if (const ZIMPCurve* pcurve = iEdge->GetPCurve(iFace)) return ClipToFace(curve, iEdge->GetLimits(), pcurve, iFace);
+  std::vector<ZIMStretchInFace> stretches;
+  if (iExistingOnly) return stretches;
+
+  for (const auto& [start, end] :
+       IntersectCurveSurface(curve, iEdge->GetLimits(), surface, *iFace->GetLimits(), iTolerance).overlaps) {
+    const ZIMCrvLimits limits(start.curveParam, end.curveParam);
+    ZIMPCurve* pcurve = CreatePCurveOnSurface(curve, limits, surface, start.surfaceParam);
+    ZIMEdgeCurve* merged =
+        iFace->GetFactory()->CreateMergedCurve({{curve, limits, 1}, {pcurve, pcurve->GetLimits(), 1}});
+    std::ranges::copy(ClipToFace(merged, limits, pcurve, iFace), std::back_inserter(stretches));
+  }
+  return stretches;
+}
+
+std::optional<ZIMMathPoint> FindClash(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace1, iFace2)) return point;
+  if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace2, iFace1)) return point;
+  const ZIMCreationScope scratch(iFace1->GetFactory());
+  for (const ZIMStretchInFace& crossing : FindFaceCrossings(iFace1, iFace2)) {
+    // Surfaces that are tangent within the tolerance, as at a smooth edge, may wander through each other.
+    if (!AreTangentAt(crossing.curve, ZIMCrvParam(0.5, crossing.limits))) return GetMiddle(crossing);
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,313 @@
+#include "topology/sharpness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "math/ZIMTolerance.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+/// A whole edge is judged at the ends of this many equal stretches.
+constexpr int kNbStretches = 8;
+constexpr double kZero = ZIMGetDefaultTolerance().GetScalarEpsilon();
+
+short SignOf(double iValue) { return iValue > kZero ? 1 : iValue < -kZero ? -1 : 0; }
+
+ZIMCrvLimits GetSampledLimits(const ZIMEdge* iEdge) {
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  return limits.IsEmpty() && iEdge->GetCurve() ? iEdge->GetCurve()->GetLimits() : limits;
+}
+
+ZIMCrvParam GetSample(const ZIMCrvLimits& iLimits, int iIndex) {
+  return ZIMCrvParam(static_cast<double>(iIndex) / kNbStretches, iLimits);
+}
+
+short GetSideInShell(const ZIMShell* iShell, const ZIMFace* iFace) {
+  return iShell ? iShell->GetCellOrientation(iFace) : 0;
+}
+
+/// A face as seen from an edge that bounds it or lies in it.
+class Wing {
+ public:
+  Wing(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSeamSide)
+      : _Curve(iEdge->GetCurve()), _Face(iFace), _PCurve(iEdge->GetPCurve(iFace, iSeamSide)) {
+    short side = 0;
+    if (iEdge->IsOnBoundaryOf(iFace, &side)) _Side = side == kSideUnknown ? iSeamSide : side;
+  }
+
+  /// 2 when the face lies on both sides of the edge.
+  short GetSide() const { return _Side; }
+
+  std::optional<ZIMMathVector> EvalNormal(const ZIMCrvParam& iParam) const {
+    ZIMMathVector normal;
+    if (!_Curve || !_PCurve) return std::nullopt;
+    const ZIMSurParam place = _PCurve->EvalSurParam(_Curve->GetEquivalentParam(iParam, _Curve, _PCurve));
+    return _Face->EvalNormal(place, normal) ? std::optional(normal) : std::nullopt;
+  }
+
+ private:
+  const ZIMEdgeCurve* _Curve;
+  const ZIMFace* _Face;
+  const ZIMPCurve* _PCurve;
+  short _Side = kSideUnknown;
+};
+
+struct Turn {
+  double angle = 0;
+  ZIMTopSharpness sharpness;
+  short orientation = 0;
+};
+
+/// Two faces along an edge.
+class Dihedral {
+ public:
+  Dihedral(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+           double iTolerance)
+      : _Edge(iEdge),
+        _First(iEdge, iFace1, iFace1 == iFace2 ? kSideLeft : kSideUnknown),
+        _Second(iEdge, iFace2, iFace1 == iFace2 ? kSideRight : kSideUnknown),
+        _IsOneFace(iFace1 == iFace2),
+        _SideInShell1(GetSideInShell(iShell, iFace1)),
+        _SideInShell2(GetSideInShell(iShell, iFace2)),
+        _Tolerance(iTolerance) {}
+
+  /// Of unknown kind where the edge has no tangent or a face no normal.
+  Turn Eval(const ZIMCrvParam& iParam) const {
+    const std::optional<ZIMMathVector> normal1 = _First.EvalNormal(iParam), normal2 = _Second.EvalNormal(iParam);
+    ZIMMathVector tangent;
+    if (!normal1 || !normal2 || !_Edge->EvalTangent(iParam, tangent)) return {};
+
+    // A face that lies on both sides of the edge is taken on the one that continues the other face.
+    const ZIMMathVector left1 = Cross(*normal1, tangent), left2 = Cross(*normal2, tangent);
+    const int continuing = Dot(left1, left2) < 0 ? 1 : -1;
+    int side1 = _First.GetSide(), side2 = _IsOneFace ? kSideUnknown : _Second.GetSide();
+    if (side1 == kSideUnknown) side1 = side2 == kSideUnknown ? kSideLeft : continuing * side2;
+    if (side2 == kSideUnknown) side2 = continuing * side1;
+    const ZIMMathVector into1 = left1 * side1, into2 = left2 * side2;
+
+    const double rise = _SideInShell1 == 0 && _SideInShell2 != 0
+                            ? Dot(into1, *normal2) * _SideInShell2
+                            : Dot(into2, *normal1) * (_SideInShell1 == 0 ? 1 : _SideInShell1);
+    Turn turn;
+    turn.angle = std::atan2(rise, -Dot(into1, into2));
+    turn.orientation = side1 == side2 ? -1 : 1;
+    turn.sharpness =
+        std::abs(turn.angle) <= _Tolerance ? ZIMTopSharpness{kSmooth, 0} : ZIMTopSharpness{kSharp, SignOf(rise)};
+    return turn;
+  }
+
+  /// The kind, the convexity and the orientation over a stretch of the edge.
+  Turn Survey(const ZIMCrvLimits& iLimits) const {
+    bool isSharpSomewhere = false, isSmoothInside = false, isConvex = false, isConcave = false;
+    Turn whole;
+    for (int index = 0; index <= kNbStretches; ++index) {
+      const Turn turn = Eval(GetSample(iLimits, index));
+      if (turn.sharpness.kind == kUnknownSharpness) continue;
+      if (whole.orientation == 0 || index <= kNbStretches / 2) whole.orientation = turn.orientation;
+      isSharpSomewhere |= turn.sharpness.kind == kSharp;
+      isSmoothInside |= turn.sharpness.kind == kSmooth && index > 0 && index < kNbStretches;
+      isConvex |= turn.sharpness.convexity > 0;
+      isConcave |= turn.sharpness.convexity < 0;
+    }
+    if (whole.orientation == 0) return whole;
+    whole.sharpness.kind = !isSharpSomewhere ? kSmooth : isSmoothInside ? kUnknownSharpness : kSharp;
+    whole.sharpness.convexity = static_cast<short>(isConvex - isConcave);
+    return whole;
+  }
+
+ private:
+  const ZIMEdge* _Edge;
+  Wing _First;
+  Wing _Second;
+  bool _IsOneFace;
+  short _SideInShell1;
+  short _SideInShell2;
+  double _Tolerance;
+};
+
+/// How an edge leaves a vertex.
+struct Branch {
+  const ZIMEdge* edge;
+  /// The vertex's side on the edge; 2 when it only lies on the edge, which is then followed forwards.
+  short side;
+  ZIMCrvParam param;
+  ZIMMathVector direction;
+};
+
+std::optional<Branch> FindBranch(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iPreferredSide) {
+  if (!iVertex || !iEdge) return std::nullopt;
+  short side = kSideUnknown;
+  if (iVertex->IsOnBoundaryOf(iEdge, &side) && side == kSideUnknown) side = iPreferredSide;
+  const std::optional<ZIMCrvParam> param = iEdge->GetParamOfPoint(iVertex->GetPointOnEdge(iEdge, side));
+  ZIMMathVector tangent;
+  if (!param || !iEdge->EvalTangent(*param, tangent)) return std::nullopt;
+  return Branch{iEdge, side, *param, side == kSideEnd ? -tangent : tangent};
+}
+
+/// The curvature vector of the branch at its vertex.
+ZIMMathVector GetBend(const Branch& iBranch) {
+  const ZIMCrvEvalLocal local = iBranch.edge->GetCurve()->EvalAt(iBranch.param.GetValue(), 2);
+  const ZIMMathVector across = local.second - iBranch.direction * Dot(local.second, iBranch.direction);
+  return across / std::max(local.first.SquareNorm(), ZIMGetDefaultTolerance().GetNumericEpsilon());
+}
+
+/// The face is on the left of a border that comes in along one branch and goes out along the other.
+short GetCornerConvexity(const Branch& iArriving, const Branch& iLeaving, const ZIMMathVector& iNormal) {
+  const double turn = (-iArriving.direction).GetAngleTo(iLeaving.direction);
+  if (turn <= ZIMHalfDegree) return 0;
+  if (turn < ZIMPI - ZIMHalfDegree) return SignOf(Dot(Cross(iLeaving.direction, iArriving.direction), iNormal));
+  // At a cusp the corner is convex when the arriving edge bends away to the left of the leaving one.
+  const double opening = Dot(GetBend(iArriving) - GetBend(iLeaving), Cross(iNormal, iLeaving.direction));
+  return opening < 0 ? -1 : 1;
+}
+
+const ZIMShell* FindCommonShell(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMBody* iBody) {
+  for (const ZIMCellUse* use : iFace1->GetUses()) {
+    if (use->domain->Owns(iFace2) && use->domain->IsInBody(iBody)) return static_cast<const ZIMShell*>(use->domain);
+  }
+  return ZIMTopTools::GetShell(iFace1, iBody);
+}
+
+}  // namespace
+
+// Between two faces
+
+double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2,
+                              ZIMTopSharpness* oSharpness, short* oOrientation, const ZIMShell* iShell,
+                              double iTolerance) const {
+  const Turn turn = Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
+  if (oSharpness) *oSharpness = turn.sharpness;
+  if (oOrientation)
+    *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
+  return turn.angle;
+}
+
+ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+                                      short* oOrientation, double iTolerance) const {
+  if (!iFace1 || !iFace2) return {};
+  const Dihedral dihedral(this, iFace1, iFace2, iShell, iTolerance);
+  const ZIMCrvLimits limits = GetSampledLimits(this);
+  const bool isUniform = iFace1->IsPlanar() && iFace2->IsPlanar();
+  Turn turn = isUniform ? dihedral.Eval(ZIMCrvParam(0.5, limits)) : dihedral.Survey(limits);
+  if (HasSharpness()) turn.sharpness.kind = _Sharpness;
+  if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
+  if (oOrientation)
+    *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
+  return turn.sharpness;
+}
+
+void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
+  _Sharpness = iKind == kSharp || iKind == kSmooth ? iKind : kUnknownSharpness;
+}
+
+double EvalLocalAngle(const ZIMEdge* iEdge, const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  ZIM_RETURN_IF_NULL(iEdge, 0);
+  return std::cos(iEdge->EvalSharpness(iParam, iFace1, iFace2));
+}
+
+short GetGlobalSharpness(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,
+                         const ZIMFace* iFace2, ZIMTopSharpness& oSharpness, short* oOrientation,
+                         const ZIMShell* iShell, double iTolerance) {
+  oSharpness = iEdge ? iEdge->GetSharpness(iFace1, iFace2, iShell, oOrientation, iTolerance) : ZIMTopSharpness();
+  return oSharpness.kind;
+}
+
+short GetGlobalSharpness(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace,
+                         const ZIMBody* iBody, ZIMTopSharpness& oSharpness) {
+  const ZIMFace* across = iFace ? GetAdjFace(iEdge, iFace, iBody) : nullptr;
+  oSharpness = across ? iEdge->GetSharpness(iFace, across, FindCommonShell(iFace, across, iBody)) : ZIMTopSharpness();
+  return oSharpness.kind;
+}
+
+bool IsSmoothEdge(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody) {
+  const ZIMFace* across = iFace ? GetAdjFace(iEdge, iFace, iBody) : nullptr;
+  return across && (across == iFace || iEdge->GetSharpness(iFace, across).kind == kSmooth);
+}
+
+bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,
+                        const ZIMFace* iFace2, const ZIMShell* iShell1, const ZIMShell* iShell2, double& oAngle) {
+  if (!iEdge) return false;
+  const ZIMCrvParam middle(0.5, GetSampledLimits(iEdge));
+  const std::optional<ZIMMathVector> normal1 = Wing(iEdge, iFace1, kSideUnknown).EvalNormal(middle);
+  const std::optional<ZIMMathVector> normal2 = Wing(iEdge, iFace2, kSideUnknown).EvalNormal(middle);
+  ZIMMathVector tangent;
+  if (!normal1 || !normal2 || !iEdge->EvalTangent(middle, tangent)) return false;
+  const ZIMMathVector matter1 = GetSideInShell(iShell1, iFace1) < 0 ? -*normal1 : *normal1;
+  const ZIMMathVector matter2 = GetSideInShell(iShell2, iFace2) < 0 ? -*normal2 : *normal2;
+  oAngle = std::atan2(Dot(Cross(matter1, matter2), tangent), Dot(matter1, matter2));
+  return true;
+}
+
+void EvalGlobalConvexityOnFace(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace,
+                               short& oConvexity, const ZIMShell* iShell) {
+  oConvexity = 0;
+  if (!iEdge) return;
+  const ZIMCrvLimits limits = GetSampledLimits(iEdge);
+  bool bendsToNormal = false, bendsAway = false;
+  for (int index = 0; index <= kNbStretches; ++index) {
+    double curvature = 0;
+    ZIMTopTools::EvalTransversalCurvature(iEdge, GetSample(limits, index), iFace, curvature);
+    bendsToNormal |= SignOf(curvature) > 0;
+    bendsAway |= SignOf(curvature) < 0;
+  }
+  oConvexity = static_cast<short>((bendsToNormal - bendsAway) * (GetSideInShell(iShell, iFace) < 0 ? -1 : 1));
+}
+
+// Between two edges
+
+short ZIMVertex::EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle, short* oOrientation,
+                               double iTolerance) const {
+  const std::optional<Branch> first = FindBranch(this, iEdge1, kSideEnd), second = FindBranch(this, iEdge2, kSideStart);
+  if (!first || !second) return kUnknownSharpness;
+  double angle = (-first->direction).GetAngleTo(second->direction);
+  bool runsOn = (first->side == kSideEnd) != (second->side == kSideEnd);
+  // An edge that passes through the vertex is followed the way that turns less.
+  if ((first->side == kSideUnknown || second->side == kSideUnknown) && angle > ZIMPIBY2) {
+    angle = ZIMPI - angle;
+    runsOn = !runsOn;
+  }
+  if (oAngle) *oAngle = angle;
+  if (oOrientation) *oOrientation = runsOn ? 1 : -1;
+  return angle <= iTolerance ? kSmooth : kSharp;
+}
+
+short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex,
+                                   const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, const ZIMDomain* iLoop,
+                                   const ZIMFace* iFace) {
+  // The corner of the face that has the most of the two edges says which of them arrives.
+  const auto countEdges = [&](const ZIMFaceCorner& corner) {
+    const auto has = [&](const ZIMEdge* edge) { return corner.arriving->cell == edge || corner.leaving->cell == edge; };
+    const int count = has(iEdge1) + has(iEdge2);
+    return count == 0 ? 0 : 2 * count + (corner.arriving->domain == iLoop);
+  };
+  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  const auto corner = std::ranges::max_element(corners, {}, countEdges);
+  if (corner == corners.end() || countEdges(*corner) == 0) return 0;
+  if (corner->arriving->cell != iEdge1 && corner->leaving->cell != iEdge2) std::swap(iEdge1, iEdge2);
+
+  const auto arriving = FindBranch(iVertex, iEdge1, static_cast<short>(-corner->arriving->orientation));
+  const auto leaving = FindBranch(iVertex, iEdge2, corner->leaving->orientation);
+  ZIMMathVector normal;
+  if (!arriving || !leaving || !EvalOnCell(iConfig, iVertex, iFace, iFace, kCellDirection, nullptr, &normal)) return 0;
+  return GetCornerConvexity(*arriving, *leaving, normal);
+}
+
+short ComputeVertexConvexityInFaceHigh(const ZIMSoftwareConfiguration* iConfig, const ZIMBody*,
+                                       const ZIMVertex* iVertex, const ZIMFace* iFace) {
+  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  if (corners.empty()) return 0;
+  const auto [arriving, leaving] = corners.front();
+  return ComputeVertexConvexityInFace(iConfig, iVertex, static_cast<const ZIMEdge*>(arriving->cell),
+                                      static_cast<const ZIMEdge*>(leaving->cell), arriving->domain, iFace);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// How faces meet along an edge, and edges at a corner. See also `ZIMEdge::EvalSharpness`, `ZIMEdge::GetSharpness` and
+// `ZIMVertex::EvalSharpness`.
+
+#include "topology/ZIMTopSharpness.h"
+#include "topology/topology_types.h"
+
+/// The cosine of the turn from one face into the other: 1 where they are tangent.
+double EvalLocalAngle(const ZIMEdge* iEdge, const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2);
+
+/// `ZIMEdge::GetSharpness`; returns the kind.
+short GetGlobalSharpness(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace1,
+                         const ZIMFace* iFace2, ZIMTopSharpness& oSharpness, short* oOrientation = nullptr,
+                         const ZIMShell* iShell = nullptr, double iTolerance = ZIMHalfDegree);
+/// The same against the face across, with their shell; unknown on a free border.
+short GetGlobalSharpness(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace,
+                         const ZIMBody* iBody, ZIMTopSharpness& oSharpness);
+/// Against the face across: false on a free border, true on a seam.
+bool IsSmoothEdge(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace,
+                  const ZIMBody* iBody);
+
+/// For faces of two shells that the edge lies on: the angle from the first matter normal to the second about the edge's
+/// tangent, at mid edge, in [-pi, pi]. Both 0 and pi are tangent.
+bool EvalSharpnessAngle(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace1,
+                        const ZIMFace* iFace2, const ZIMShell* iShell1, const ZIMShell* iShell2, double& oAngle);
+/// For a smooth edge: +1 when the face bends towards the matter across it, -1 when away, 0 when it is flat or does
+/// both.
+void EvalGlobalConvexityOnFace(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace,
+                               short& oConvexity, const ZIMShell* iShell);
+
+/// +1 for a convex corner of the face, -1 for a reflex one, 0 for a flat one. The edges come in either order, and one
+/// of them may only lie on the face. The loop may be null.
+short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex,
+                                   const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, const ZIMDomain* iLoop,
+                                   const ZIMFace* iFace);
+/// The same for the face's own two edges there.
+short ComputeVertexConvexityInFaceHigh(const ZIMSoftwareConfiguration* iConfig, const ZIMBody* iBody,
+                                       const ZIMVertex* iVertex, const ZIMFace* iFace);

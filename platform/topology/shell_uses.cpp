@@ -1,0 +1,26 @@
+#include "topology/shell_uses.h"
+
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopCutting.h"
+
+std::vector<ZIMShellUse> GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell) {
+  std::vector<ZIMShellUse> uses;
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+    ZIMFace* face = loop ? loop->GetFace() : nullptr;
+    const short side = iShell->GetCellOrientation(face);
+    if (side != 0) uses.push_back({face, use, static_cast<short>(side * use->orientation)});
+  }
+  return uses;
+}
+
+ZIMFace* MakeFaceOwn(ZIMBody* ioBody, ZIMDomain* ioShell, ZIMFace* iFace) {
+  if (iFace->IsOwnedBy(ioBody)) return iFace;
+  ZIMFace* copy = ioBody->CopyFace(iFace);
+  ZIMTopCutting::PassToCopy(iFace, copy);
+  ioShell->ReplaceCell(iFace, copy);
+  return copy;
+}

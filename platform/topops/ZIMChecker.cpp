@@ -1,0 +1,74 @@
+#include "topops/ZIMChecker.h"
+
+#include <algorithm>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geoops/intersection/curve_contacts.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMShell.h"
+#include "topology/cell_boxes.h"
+#include "topology/face_meetings.h"
+
+namespace {
+
+using Arc = ZIMFaceBorder::Arc;
+
+/// How two edge uses of a face meet, their common vertices apart.
+std::optional<ZIMCrossingKind> FindMeeting(const Arc& iFirst, const Arc& iSecond) {
+  const ZIMCurveContacts contacts = IntersectPCurves(iFirst.pcurve, iFirst.limits, iSecond.pcurve, iSecond.limits,
+                                                     iFirst.edge->GetFactory()->GetResolution());
+  std::optional<ZIMCrossingKind> kind = contacts.overlaps.empty() ? std::nullopt : std::optional(kOverlapping);
+  for (const ZIMCurveContact& point : contacts.points) {
+    const ZIMVertex* onFirst = ZIMFaceBorder::MakeContact(iFirst, point.param1).GetVertex();
+    const ZIMVertex* onSecond = ZIMFaceBorder::MakeContact(iSecond, point.param2).GetVertex();
+    if (onFirst && onFirst == onSecond) continue;
+    if (!point.tangent && !onFirst && !onSecond) return kCrossing;
+    kind = kind.value_or(kTouching);
+  }
+  return kind;
+}
+
+}  // namespace
+
+void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell) {
+  if (iShell) _Faces = iShell->GetFaces();
+}
+
+int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
+  for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
+    if (!face) continue;
+    const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
+    std::vector<const Arc*> arcs = border->GetArcsNear(face->GetBoundingBox());
+    std::erase_if(arcs, [](const Arc* iArc) { return iArc->isDegenerate; });
+    std::vector<ZIMMathBox> boxes;
+    for (const Arc* arc : arcs) boxes.push_back(arc->box);
+    for (const auto& [first, second] : ZIMBoxTree(boxes).FindSelfPairs()) {
+      const std::optional<ZIMCrossingKind> kind = FindMeeting(*arcs[first], *arcs[second]);
+      if (kind && !Report({kBoundaryEdgesMeet, *kind, {arcs[first]->edge, arcs[second]->edge}})) return 0;
+    }
+  }
+  return 0;
+}
+
+int ZIMShellIntersectionChecker::RunOperator() {
+  for (const auto& [first, second] : FindNearPairs(_Faces ? *_Faces : _Body->GetFaces(), _Factory->GetResolution())) {
+    if (FindClash(first, second) && !Report({kFacesCross, kCrossing, {first, second}})) break;
+  }
+  return 0;
+}
+
+std::unique_ptr<ZIMFaceBoundaryIntersectionChecker> ZIMCreateFaceBoundaryIntersectionChecker(ZIMGeoFactory* iFactory,
+                                                                                             const ZIMTopData& iData,
+                                                                                             ZIMBody* iBody) {
+  return iBody ? std::make_unique<ZIMFaceBoundaryIntersectionChecker>(iFactory, iData, iBody) : nullptr;
+}
+
+std::unique_ptr<ZIMShellIntersectionChecker> ZIMCreateShellIntersectionChecker(ZIMGeoFactory* iFactory,
+                                                                               const ZIMTopData& iData,
+                                                                               ZIMBody* iBody) {
+  return iBody ? std::make_unique<ZIMShellIntersectionChecker>(iFactory, iData, iBody) : nullptr;
+}

@@ -1,0 +1,187 @@
+#include "topops/ZIMTopPropagationEdge.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "geometry/ZIMSurface.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/bad_topology.h"
+
+std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData) {
+  return std::make_unique<ZIMTopPropagationEdge>(iFactory, iData);
+}
+
+std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                                ZIMBody* iBody, const ZIMListPtrZIMCell& iSeeds,
+                                                                ZIMTopPropagationEdge::Type iType) {
+  std::unique_ptr<ZIMTopPropagationEdge> propagation = ZIMCreatePropagationEdge(iFactory, iData);
+  propagation->SetBody(iBody);
+  propagation->SetPropagationType(iType);
+  for (ZIMCell* seed : iSeeds) propagation->AddSeed(ZIMCast<ZIMEdge>(seed));
+  return propagation;
+}
+
+std::unique_ptr<ZIMTopPropagationEdge> ZIMTopPropagationEdge::Duplicate() {
+  auto copy = ZIMCreatePropagationEdge(GetFactory(), ZIMTopData(GetSoftwareConfiguration(), GetJournal()));
+  copy->_Settings = _Settings;
+  copy->_Chain = _Chain;
+  return copy;
+}
+
+void ZIMTopPropagationEdge::SetBody(ZIMBody* iBody) {
+  if (iBody != _Settings.body) _Settings.shell = nullptr;
+  _Settings.body = iBody;
+}
+
+void ZIMTopPropagationEdge::AddSeed(ZIMEdge* iEdge) {
+  if (iEdge) _Settings.seeds.AppendIfAbsent(iEdge);
+}
+
+void ZIMTopPropagationEdge::Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMShell* iShell) {
+  _Settings = {iBody, iShell, iType, {}, _Settings.keepEdges};
+  AddSeed(iSeed);
+}
+
+int ZIMTopPropagationEdge::RunOperator() {
+  _Chain = {};
+  if (!_Settings.body || _Settings.seeds.IsEmpty()) ThrowBadTopology();
+  ZIMEdge* seed = _Settings.seeds.First();
+  if (!_Settings.shell) _Settings.shell = ZIMTopTools::GetShell(seed, _Settings.body);
+  const std::optional<Link> first = MakeLink(seed, 1);
+  if (!first) ThrowBadTopology();
+
+  _Chain.sharpness = seed->GetSharpness(first->sideOne, first->sideTwo, _Settings.shell);
+  Attach(*first, kAtEnd);
+  for (ZIMEdge* further : _Settings.seeds) ReachSeed(further);
+  Propagate(kAtEnd);
+  Propagate(kAtStart);
+  return 0;
+}
+
+void ZIMTopPropagationEdge::RemoveEdge(ZIMEdge* iEdge) {
+  const int position = _Chain.edges.Locate(iEdge);
+  if (position == 0) return;
+  const int size = _Chain.edges.Size();
+  const int first = IsClosed() ? position : 0;
+  std::vector<Link> kept;
+  for (int step = 0; step < size; ++step) {
+    const int index = (first + step) % size + 1;
+    if (index != position) kept.push_back(GetLinkAt(index));
+  }
+  _Chain = {{}, {}, {}, {}, _Chain.sharpness};
+  for (const Link& link : kept) Attach(link, kAtEnd);
+}
+
+bool ZIMTopPropagationEdge::AddEdge(ZIMEdge* iEdge) {
+  if (!iEdge) return false;
+  if (_Chain.edges.Contains(iEdge)) return true;
+  if (IsClosed()) return false;
+  for (short end : {kAtEnd, kAtStart}) {
+    const std::optional<Link> link =
+        _Chain.edges.IsEmpty() ? MakeLink(iEdge, 1) : MakeLinkFrom(GetVertexAt(end), iEdge, end);
+    if (link) {
+      Attach(*link, end);
+      return true;
+    }
+  }
+  return false;
+}
+
+ZIMVertex* ZIMTopPropagationEdge::Link::GetVertexAt(short iEnd) const {
+  return edge->GetVertex(iEnd == orientation ? kSideEnd : kSideStart);
+}
+
+bool ZIMTopPropagationEdge::Link::HasSurfacesOf(const Link& iOther) const {
+  return sideOne->GetSurface() == iOther.sideOne->GetSurface() && sideTwo->GetSurface() == iOther.sideTwo->GetSurface();
+}
+
+ZIMTopPropagationEdge::Link ZIMTopPropagationEdge::GetLinkAt(int iPosition) const {
+  return {_Chain.edges[iPosition], static_cast<short>(_Chain.orientations[iPosition]), _Chain.sideOneFaces[iPosition],
+          _Chain.sideTwoFaces[iPosition]};
+}
+
+ZIMVertex* ZIMTopPropagationEdge::GetVertexAt(short iEnd) const {
+  return _Chain.edges.IsEmpty() ? nullptr : GetEndLink(iEnd).GetVertexAt(iEnd);
+}
+
+/// Nothing unless the edge has exactly two faces in the shell.
+std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::MakeLink(ZIMEdge* iEdge, short iOrientation) const {
+  ZIMFace* faces[2];
+  if (!_Settings.shell || ZIMTopTools::GetBnddFacesOnShell(iEdge, _Settings.shell, _Settings.body, faces, 2) != 2) {
+    return std::nullopt;
+  }
+  const int side = iOrientation * iEdge->GetSideOnFace(faces[0]) * GetSideFaceVsShell(_Settings.shell, faces[0]);
+  if (side == kSideRight) std::swap(faces[0], faces[1]);
+  return Link{iEdge, iOrientation, faces[0], faces[1]};
+}
+
+/// The edge as it would prolong a chain whose end iEnd is the vertex.
+std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::MakeLinkFrom(const ZIMVertex* iVertex, ZIMEdge* iEdge,
+                                                                               short iEnd) const {
+  const short side = iVertex->GetSideOnEdge(iEdge);
+  return side == kSideUnknown ? std::nullopt : MakeLink(iEdge, side * iEnd);
+}
+
+std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindContinuation(const Link& iLink,
+                                                                                   short iEnd) const {
+  const ZIMVertex* vertex = iLink.GetVertexAt(iEnd);
+  ZIMListPtrZIMEdge edges;
+  GetBorderEdgesOnVertex(vertex, _Settings.body, edges);
+
+  std::optional<Link> continuation;
+  for (ZIMEdge* edge : edges) {
+    if (edge == iLink.edge || _Settings.keepEdges.Contains(edge)) continue;
+    if (vertex->EvalSharpness(iLink.edge, edge) != kSmooth) continue;
+    const std::optional<Link> link = MakeLinkFrom(vertex, edge, iEnd);
+    if (!link) continue;
+    const ZIMTopSharpness sharpness = edge->GetSharpness(link->sideOne, link->sideTwo, _Settings.shell);
+    if (sharpness.kind == kSmooth || sharpness.convexity != _Chain.sharpness.convexity) continue;
+    if (continuation) return std::nullopt;
+    continuation = link;
+  }
+  return continuation;
+}
+
+/// The links that lead smoothly from that end of the chain up to the edge; none when it is not reached.
+std::vector<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindPathTo(const ZIMEdge* iEdge, short iEnd) const {
+  std::unordered_set<const ZIMEdge*> met(_Chain.edges.begin(), _Chain.edges.end());
+  std::vector<Link> path;
+  for (std::optional<Link> link = FindContinuation(GetEndLink(iEnd), iEnd); link && met.insert(link->edge).second;
+       link = FindContinuation(*link, iEnd)) {
+    path.push_back(*link);
+    if (link->edge == iEdge) return path;
+  }
+  return {};
+}
+
+void ZIMTopPropagationEdge::Attach(const Link& iLink, short iEnd) {
+  const int position = iEnd == kAtEnd ? _Chain.edges.Size() + 1 : 1;
+  _Chain.edges.InsertAt(position, iLink.edge);
+  _Chain.orientations.InsertAt(position, iLink.orientation);
+  _Chain.sideOneFaces.InsertAt(position, iLink.sideOne);
+  _Chain.sideTwoFaces.InsertAt(position, iLink.sideTwo);
+}
+
+void ZIMTopPropagationEdge::ReachSeed(ZIMEdge* iSeed) {
+  if (AddEdge(iSeed)) return;
+  const std::vector<Link> forwards = FindPathTo(iSeed, kAtEnd);
+  const std::vector<Link> backwards = FindPathTo(iSeed, kAtStart);
+  const bool goesBack = !backwards.empty() && (forwards.empty() || backwards.size() < forwards.size());
+  for (const Link& link : goesBack ? backwards : forwards) Attach(link, goesBack ? kAtStart : kAtEnd);
+}
+
+void ZIMTopPropagationEdge::Propagate(short iEnd) {
+  std::unordered_set<const ZIMEdge*> met(_Chain.edges.begin(), _Chain.edges.end());
+  while (!IsClosed()) {
+    const Link last = GetEndLink(iEnd);
+    const std::optional<Link> next = FindContinuation(last, iEnd);
+    if (!next || !met.insert(next->edge).second) return;
+    if (_Settings.type == Type::kMinimal && !next->HasSurfacesOf(last)) return;
+    Attach(*next, iEnd);
+  }
+}

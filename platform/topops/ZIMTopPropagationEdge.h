@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopOperator.h"
+#include "topology/ZIMTopSharpness.h"
+
+/// The chain of edges that a selection of seed edges stands for.
+///
+/// From each end the chain goes on to the one other edge that continues it smoothly, has two faces in the shell, is not
+/// smooth itself and has the seed's convexity. It stops where there is none or several, or when it closes. With
+/// `kMinimal` it crosses only the vertices that merely divide an edge, and those on the way to a further seed.
+/// The cost follows the chain, not the body.
+class ZIMTopPropagationEdge : public ZIMTopOperator {
+ public:
+  using Type = ZIMBody::ZIMPropagationTypePr3;
+
+  ZIMTopPropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData) : ZIMTopOperator(iFactory, iData) {}
+  /// A new operator with the same settings and the same chain.
+  std::unique_ptr<ZIMTopPropagationEdge> Duplicate();
+
+  // Settings
+
+  /// The shell of another body is forgotten.
+  void SetBody(ZIMBody* iBody);
+  void SetPropagationType(Type iType) { _Settings.type = iType; }
+  void AddSeed(ZIMEdge* iEdge);
+  /// Replaces the seeds. Without a shell, that of the seed is found.
+  void Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMShell* iShell = nullptr);
+  /// The chain never goes on to one of these.
+  void SetKeepEdges(const ZIMListPtrZIMEdge& iEdges) { _Settings.keepEdges = iEdges; }
+
+  /// There is nothing to prepare.
+  void Init() {}
+  /// Throws "TopOpIntBadTopology" unless there is a seed, and it has exactly two faces in the shell.
+  int RunOperator() override;
+
+  // The chain; empty before the run. The lists run in step, one entry per edge.
+
+  const ZIMListPtrZIMEdge& GetEdges() const { return _Chain.edges; }
+  /// +1 for an edge that runs with the chain, as the first seed does.
+  const ZIMRawCollint& GetOrientations() const { return _Chain.orientations; }
+  /// Side one is the left of the chain, about the normal that points into the matter.
+  const ZIMListPtrZIMFace& GetSideOneFaces() const { return _Chain.sideOneFaces; }
+  const ZIMListPtrZIMFace& GetSideTwoFaces() const { return _Chain.sideTwoFaces; }
+  /// Appends the chain's edges.
+  void GetBoundingCells(ZIMListPtrZIMCell& oCells) const { oCells.Append(_Chain.edges); }
+
+  /// The two are one when the chain is closed.
+  ZIMVertex* GetStartVertex() const { return GetVertexAt(kAtStart); }
+  ZIMVertex* GetEndVertex() const { return GetVertexAt(kAtEnd); }
+  bool IsClosed() const { return GetStartVertex() && GetStartVertex() == GetEndVertex(); }
+
+  ZIMBody* GetBody() const { return _Settings.body; }
+  ZIMShell* GetShell() const { return _Settings.shell; }
+  /// That of the first seed, in the shell.
+  ZIMTopSharpness GetSharpness() const { return _Chain.sharpness; }
+
+  // Editing the chain
+
+  /// A closed chain opens there; an open one may be left with a gap.
+  void RemoveEdge(ZIMEdge* iEdge);
+  /// Joins the edge at the end that it touches, tangent or not. True when it is in the chain afterwards.
+  bool AddEdge(ZIMEdge* iEdge);
+
+ private:
+  static constexpr short kAtStart = -1;
+  static constexpr short kAtEnd = 1;
+
+  struct Settings {
+    ZIMBody* body = nullptr;
+    ZIMShell* shell = nullptr;
+    Type type = Type::kTangency;
+    ZIMListPtrZIMEdge seeds;
+    ZIMListPtrZIMEdge keepEdges;
+  };
+  struct Chain {
+    ZIMListPtrZIMEdge edges;
+    ZIMRawCollint orientations;
+    ZIMListPtrZIMFace sideOneFaces;
+    ZIMListPtrZIMFace sideTwoFaces;
+    ZIMTopSharpness sharpness;
+  };
+  /// One entry of the chain.
+  struct Link {
+    ZIMEdge* edge;
+    short orientation;
+    ZIMFace* sideOne;
+    ZIMFace* sideTwo;
+
+    ZIMVertex* GetVertexAt(short iEnd) const;
+    /// Whether the two lie between the same surfaces, as the parts of one edge do.
+    bool HasSurfacesOf(const Link& iOther) const;
+  };
+
+  Link GetLinkAt(int iPosition) const;
+  Link GetEndLink(short iEnd) const { return GetLinkAt(iEnd == kAtEnd ? _Chain.edges.Size() : 1); }
+  ZIMVertex* GetVertexAt(short iEnd) const;
+  std::optional<Link> MakeLink(ZIMEdge* iEdge, short iOrientation) const;
+  std::optional<Link> MakeLinkFrom(const ZIMVertex* iVertex, ZIMEdge* iEdge, short iEnd) const;
+  std::optional<Link> FindContinuation(const Link& iLink, short iEnd) const;
+  std::vector<Link> FindPathTo(const ZIMEdge* iEdge, short iEnd) const;
+  void Attach(const Link& iLink, short iEnd);
+  void ReachSeed(ZIMEdge* iSeed);
+  void Propagate(short iEnd);
+
+  Settings _Settings;
+  Chain _Chain;
+};
+
+std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData);
+/// Ready to run. Seeds that are not edges are ignored.
+std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                                ZIMBody* iBody, const ZIMListPtrZIMCell& iSeeds,
+                                                                ZIMTopPropagationEdge::Type iType);

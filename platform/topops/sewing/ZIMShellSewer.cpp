@@ -1,0 +1,461 @@
+#include "topops/sewing/ZIMShellSewer.h"
+
+#include <algorithm>
+#include <deque>
+#include <source_location>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVolume.h"
+#include "topology/cell_surgery.h"
+#include "topology/shell_uses.h"
+#include "topops/sewing/face_merging.h"
+#include "topops/sewing/shell_parts.h"
+#include "topops/sewing/stale_cuttings.h"
+
+namespace {
+
+using Faces = ZIMOrderedSet<ZIMFace*>;
+using EdgeSenses = ZIMOrderedMap<ZIMEdge*, short>;
+
+constexpr int kRibbonRelimitationId = 26;
+constexpr int kImpossibleTrimId = 6138;
+
+[[noreturn]] void ThrowNotClosing(std::source_location iWhere = std::source_location::current()) {
+  throw ZIMTopOpIntError(kRibbonRelimitationId, "TopOpIntRibbonRelimitation", kOperatorCatalogue, iWhere);
+}
+
+[[noreturn]] void ThrowNotSeparating(std::source_location iWhere = std::source_location::current()) {
+  throw ZIMTopOpInError(kImpossibleTrimId, "TopOpInImpossibleTrim_ERR_6138", kOperatorCatalogue, iWhere);
+}
+
+/// One sewing. A *fragment* is a face of the shell once that is cut: an original one, or a piece of a complement.
+class Sewing {
+ public:
+  Sewing(ZIMBody* ioBody, const ZIMTopData& iData, const ZIMSewingInput& iInput)
+      : _Body(ioBody),
+        _Input(iInput),
+        _Shell(iInput.shell),
+        _Skin(iInput.skin),
+        _Steps(iData.GetSoftwareConfiguration()),
+        _Operator(ioBody->GetFactory(), ZIMTopData(iData.GetSoftwareConfiguration(), &_Steps), ioBody),
+        _WasClosed(_Shell->GetVolume(ioBody) || _Shell->IsClosed()) {
+    _Operator.SetEdgeReporting(true);
+  }
+
+  void Run() {
+    FindBorders();
+    AddComplements();
+    WithdrawStaleCuttings();
+    Disconnect();
+    GrowSkin();
+    Classify();
+    ReplaceCovered();
+    MergeGrownFragments();
+    CheckClosure();
+    ArrangeDomains();
+  }
+
+  void Report(const ZIMTopologicalOperator& iOperator) {
+    if (iOperator.GetJournalFor(kFaceDimension)) ReportFaces(iOperator);
+    if (iOperator.GetJournalFor(kEdgeDimension)) ReportEdges(iOperator);
+  }
+
+  void TellSimplifier(ZIMShellSimplifier& ioSimplifier) const {
+    for (ZIMFace* face : _SkinFaces) ioSimplifier.AddSkinFace(face);
+    for (ZIMVertex* vertex : _CutVertices) ioSimplifier.AddVertex(vertex);
+  }
+
+ private:
+  template <class T>
+  std::vector<T*> GetImages(T* iCell) const {
+    ZIMListPtrZIMGeometry lasts;
+    _Steps.FindLasts(iCell, lasts);
+    std::vector<T*> images;
+    for (ZIMGeometry* last : lasts) images.push_back(static_cast<T*>(last));
+    return images;
+  }
+
+  const ZIMSewingComplement* GetComplementOf(const ZIMFace* iFragment) const {
+    const auto found = _ComplementOf.find(iFragment);
+    return found == _ComplementOf.end() ? nullptr : found->second;
+  }
+
+  std::vector<ZIMShellUse> GetOriginalUses(const ZIMEdge* iEdge) const {
+    std::vector<ZIMShellUse> uses = GetUsesInShell(iEdge, _Shell);
+    std::erase_if(uses, [&](const ZIMShellUse& use) { return GetComplementOf(use.face) != nullptr; });
+    return uses;
+  }
+
+  bool IsRecordedOnShell(const ZIMEdge* iEdge) const {
+    return std::ranges::any_of(iEdge->GetGuestCuttings(), [&](const ZIMCutting* record) {
+      return record->IsActive() && _Shell->Owns(record->GetContext());
+    });
+  }
+
+  short GetSideInResult(const ZIMFace* iSkinFace) const {
+    return static_cast<short>(_Skin->GetCellOrientation(iSkinFace) * (_Input.turnsSkinOver ? -1 : 1));
+  }
+
+  /// The face joins the skin: it closes the borders that it shares with it, and its other edges are borders.
+  void ToggleBorders(const ZIMFace* iFace, short iSide) {
+    for (const ZIMCellIterator::Entry& entry : iFace->GetBoundary()) {
+      auto* edge = static_cast<ZIMEdge*>(entry.cell);
+      if (_Borders.Remove(edge)) {
+        _InnerEdges.insert(edge);
+      } else {
+        _Borders.Insert(edge, static_cast<short>(entry.side * iSide));
+      }
+    }
+  }
+
+  // Cutting the shell
+
+  void FindBorders() {
+    _Borders.RemoveAll();
+    _InnerEdges.clear();
+    for (const ZIMFace* face : _Skin->GetFaces()) ToggleBorders(face, GetSideInResult(face));
+  }
+
+  void AddComplements() {
+    for (const ZIMSewingComplement& complement : _Input.complements) {
+      const ZIMFace* initial = complement.initialFace;
+      if (!complement.face || !_Shell->Owns(initial)) ThrowNotClosing();
+      const int side =
+          _Shell->GetCellOrientation(initial) * initial->GetOrientation() * complement.face->GetOrientation();
+      _Shell->AddCell(complement.face, static_cast<short>(side));
+    }
+  }
+
+  void WithdrawStaleCuttings() {
+    const auto liesOnShell = [&](const auto& border) {
+      return IsRecordedOnShell(border.first) || _Shell->Contains(border.first);
+    };
+    if (std::ranges::none_of(_Borders, liesOnShell)) ThrowNotClosing();
+    std::vector<ZIMCell*> wanted;
+    for (const auto& [edge, sense] : _Borders) wanted.push_back(edge);
+    for (const ZIMSewingCut& cut : _Input.cuts) wanted.push_back(cut.edge);
+    for (const ZIMSewingComplement& complement : _Input.complements)
+      wanted.insert(wanted.end(), complement.tracks.begin(), complement.tracks.end());
+    std::erase(wanted, nullptr);
+    WithdrawCuttingsExcept(_Shell, wanted);
+    for (const ZIMCell* cell : wanted) {
+      for (const ZIMCellIterator::Entry& end : cell->GetBoundary())
+        _CutVertices.Insert(static_cast<ZIMVertex*>(end.cell));
+    }
+  }
+
+  void Disconnect() {
+    _Operator.DisconnectShell(_Shell, false);
+    FindBorders();  // Those that were split have been replaced in the skin too.
+    for (const auto& [edge, sense] : _Borders) {
+      if (IsRecordedOnShell(edge) && !_Shell->Contains(edge)) ThrowNotSeparating();
+    }
+    WithdrawCuttingsExcept(_Shell, {});
+    for (const ZIMEdge* edge : _Input.edgesToClean) ZIMTopCutting::UnsetAsGuest(edge);
+
+    for (const ZIMSewingComplement& complement : _Input.complements) {
+      for (ZIMFace* fragment : GetImages(complement.face)) _ComplementOf.emplace(fragment, &complement);
+    }
+    for (const ZIMSewingCut& cut : _Input.cuts) {
+      if (!cut.edge) continue;
+      for (ZIMEdge* piece : GetImages(cut.edge)) {
+        const bool isReversed = piece->GetCurve() != cut.edge->GetCurve() && FindDirectionAlong(piece, cut.edge) < 0;
+        _Cuts.Insert(piece, static_cast<short>(isReversed ? -cut.keptSense : cut.keptSense));
+      }
+    }
+  }
+
+  // Choosing the fragments
+
+  /// The piece of a complement that goes on from a border which no original fragment closes, or null. A prolonged edge
+  /// cuts two complements, and the way then leads from one into the other.
+  ZIMFace* FindGrowth(ZIMEdge* iBorder, short iSense) const {
+    const std::vector<ZIMShellUse> uses = GetUsesInShell(iBorder, _Shell);
+    const auto grown = std::ranges::find_if(uses, [&](const ZIMShellUse& use) { return _Grown.Contains(use.face); });
+    const ZIMSewingComplement* behind = grown == uses.end() ? nullptr : GetComplementOf(grown->face);
+    if (behind && _Cuts.Contains(iBorder)) return nullptr;
+    ZIMFace* growth = nullptr;
+    for (const ZIMShellUse& use : uses) {
+      if (use.sense == iSense) continue;
+      if (!GetComplementOf(use.face)) return nullptr;
+      if (!growth || GetComplementOf(growth) == behind) growth = use.face;
+    }
+    const bool isOnOuterBox = behind && uses.size() == 1;
+    if (isOnOuterBox) ThrowNotClosing();
+    return growth;
+  }
+
+  void GrowSkin() {
+    std::deque<ZIMEdge*> pending;
+    for (const auto& [edge, sense] : _Borders) pending.push_back(edge);
+    for (; !pending.empty(); pending.pop_front()) {
+      const short* sense = _Borders.Find(pending.front());
+      ZIMFace* fragment = sense ? FindGrowth(pending.front(), *sense) : nullptr;
+      if (!fragment || !_Grown.Insert(fragment)) continue;
+      ToggleBorders(fragment, _Shell->GetCellOrientation(fragment));
+      for (ZIMEdge* edge : fragment->GetEdges()) pending.push_back(edge);
+    }
+  }
+
+  bool IsTrimmingCut(ZIMEdge* iEdge) const {
+    return _Cuts.Contains(iEdge) && !_Borders.Contains(iEdge) && !_InnerEdges.contains(iEdge);
+  }
+
+  void Classify() {
+    const auto sortAt = [&](const ZIMEdge* edge, int keptSense) {
+      for (const ZIMShellUse& use : GetOriginalUses(edge)) (use.sense == keptSense ? _Kept : _Covered).Insert(use.face);
+    };
+    for (const auto& [edge, sense] : _Borders) sortAt(edge, -sense);
+    for (const auto& [edge, keptSense] : _Cuts) {
+      if (IsTrimmingCut(edge)) sortAt(edge, keptSense);
+    }
+    for (ZIMFace* face : _Input.coveredFaces) {
+      for (ZIMFace* fragment : GetImages(face)) {
+        if (_Shell->Owns(fragment) && !GetComplementOf(fragment) && !_Kept.Contains(fragment))
+          _Covered.Insert(fragment);
+      }
+    }
+    for (ZIMFace* face : _Covered) {
+      if (_Kept.Contains(face)) ThrowNotSeparating();
+      for (ZIMEdge* edge : face->GetEdges()) {
+        _CoveredEdges.Insert(edge);
+        if (_Borders.Contains(edge) || IsTrimmingCut(edge)) continue;
+        for (const ZIMShellUse& use : GetOriginalUses(edge)) _Covered.Insert(use.face);
+      }
+    }
+  }
+
+  // Making the result
+
+  /// A covered fragment on the face's surface and with its edges, used in the same senses; or null.
+  ZIMFace* FindIdenticalFragment(const ZIMFace* iSkinFace) const {
+    const std::vector<ZIMCellIterator::Entry> boundary = iSkinFace->GetBoundary();
+    if (boundary.empty()) return nullptr;
+    for (const ZIMShellUse& use : GetOriginalUses(static_cast<const ZIMEdge*>(boundary.front().cell))) {
+      const auto isShared = [&](const ZIMCellIterator::Entry& entry) {
+        const short side = static_cast<const ZIMEdge*>(entry.cell)->GetSideOnFace(use.face);
+        return side * _Shell->GetCellOrientation(use.face) == entry.side * GetSideInResult(iSkinFace);
+      };
+      if (_Covered.Contains(use.face) && use.face->GetSurface()->HasSameGeometry(iSkinFace->GetSurface()) &&
+          use.face->GetBoundary().size() == boundary.size() && std::ranges::all_of(boundary, isShared)) {
+        return use.face;
+      }
+    }
+    return nullptr;
+  }
+
+  void ReplaceCovered() {
+    ZIMListPtrZIMCell leaving, skinFaces;
+    _Skin->GetAllCells(kFaceDimension, skinFaces);
+    for (ZIMFace* face : CellsAs<ZIMFace>(skinFaces)) {
+      if (ZIMFace* identical = _Input.dropsIdenticalFaces ? FindIdenticalFragment(face) : nullptr) {
+        _Covered.Remove(identical);
+        _Kept.Insert(identical);
+        _Dropped.Insert(face);
+        leaving.Append(face);
+      } else {
+        _Shell->AddCell(face, GetSideInResult(face));
+        _SkinFaces.Insert(face);
+      }
+    }
+    for (ZIMFace* face : _Covered) leaving.Append(face);
+    for (const ZIMSewingComplement& complement : _Input.complements) {
+      for (ZIMFace* fragment : GetImages(complement.face)) {
+        if (!_Grown.Contains(fragment)) leaving.Append(fragment);
+      }
+    }
+    _Shell->RemoveCells(leaving);
+    if (_Skin->IsModifiable()) _Skin->RemoveCells(skinFaces);
+    _Body->RemoveDomain(_Skin);
+    for (ZIMCell* face : leaving) {
+      if (face->IsOwnedBy(_Body)) _Body->GetFactory()->Remove(face, ZIMRemoveMode::kWithDependencies);
+    }
+  }
+
+  /// Returns the face that holds both, or null when they cannot be one.
+  ZIMFace* Merge(ZIMFace* iKept, ZIMFace* iAbsorbed) {
+    const ZIMListPtrZIMEdge common = FindEdgesToMergeAcross(_Shell, iKept, iAbsorbed);
+    if (common.IsEmpty()) return nullptr;
+    ZIMFace* kept = MakeFaceOwn(_Body, _Shell, iKept);
+    _Operator.ReportImages(iKept, {kept});
+    for (ZIMEdge* edge : common) {
+      _CoveredEdges.Insert(edge);
+      for (const short side : {kSideStart, kSideEnd}) _CutVertices.Insert(edge->GetVertex(side));
+    }
+    MergeFaces(_Body, _Shell, kept, iAbsorbed, common);
+    _Operator.ReportImages(iAbsorbed, {kept});
+    _Kept.Insert(kept);
+    return kept;
+  }
+
+  bool ComesFrom(ZIMFace* iFragment, ZIMFace* iInitial) const {
+    const ZIMSewingComplement* complement = GetComplementOf(iFragment);
+    return complement ? complement->initialFace == iInitial : std::ranges::count(GetImages(iInitial), iFragment) > 0;
+  }
+
+  void MergeGrownFragments() {
+    for (ZIMFace* fragment : _Grown) {
+      if (!_Shell->Owns(fragment)) continue;
+      ZIMFace* whole = fragment;
+      for (const ZIMEdge* edge : fragment->GetEdges()) {
+        const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, _Shell);
+        if (uses.size() != 2) continue;
+        ZIMFace* neighbour = uses[uses[0].face == whole ? 1 : 0].face;
+        if (!ComesFrom(neighbour, GetComplementOf(fragment)->initialFace)) continue;
+        ZIMFace* merged = GetComplementOf(whole) ? Merge(neighbour, whole) : Merge(whole, neighbour);
+        if (merged) whole = merged;
+      }
+    }
+  }
+
+  ZIMListPtrZIMCell GetChangedFaces() const {
+    ZIMListPtrZIMCell faces;
+    for (const Faces* group : {&_SkinFaces, &_Grown, &_Kept}) {
+      for (ZIMFace* face : *group) {
+        if (_Shell->Owns(face)) faces.Append(face);
+      }
+    }
+    return faces;
+  }
+
+  void CheckClosure() {
+    for (const ZIMCell* face : GetChangedFaces()) {
+      for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
+        const auto* edge = static_cast<const ZIMEdge*>(entry.cell);
+        const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, _Shell);
+        if (uses.size() == 2 && uses[0].sense != uses[1].sense) continue;
+        if (uses.size() != 1) ThrowNotClosing();
+        const bool isAtPole = edge->GetLength() <= _Body->GetFactory()->GetResolution();
+        if (isAtPole) continue;
+        if (_WasClosed && !_Input.allowsFreeBorders) ThrowNotClosing();
+        _HasFreeBorder = true;
+      }
+    }
+  }
+
+  void ArrangeDomains() {
+    // Whatever stays reaches a changed face, so the rest of the shell need not be walked when those hold together.
+    ZIMListPtrZIMCell sorted;
+    std::vector<int> sizes;
+    ZIMBody::GetConnectedSets(GetChangedFaces(), sorted, sizes);
+    _Parts = sizes.size() > 1 ? SplitIntoConnectedShells(_Body, _Shell) : ZIMListPtrZIMShell{_Shell};
+    const bool isSolid = _Shell->GetVolume(_Body) != nullptr;
+    if (_Parts.Size() > 1 || isSolid == _HasFreeBorder) ArrangeIntoLumps(_Body, _Parts);
+  }
+
+  // Reporting
+
+  /// The cells of that class that existed before and that were replaced.
+  template <class T>
+  ZIMOrderedSet<T*> GetReplacedCells() const {
+    ZIMOrderedSet<T*> replaced;
+    for (const ZIMQRXJournalItem* item : _Steps.GetItems()) {
+      for (ZIMGeometry* source : item->GetFirstObjs()) {
+        if (T* cell = ZIMCast<T>(source); cell && IsOld(cell)) replaced.Insert(cell);
+      }
+    }
+    return replaced;
+  }
+
+  bool IsInResult(const ZIMCell* iCell) const {
+    return std::ranges::any_of(_Parts, [&](const ZIMShell* part) { return part->Contains(iCell); });
+  }
+
+  bool IsOld(const ZIMCell* iCell) const { return iCell->GetTag() <= _LastOldTag; }
+
+  template <class T>
+  std::vector<ZIMCell*> GetImagesInResult(T* iCell) const {
+    std::vector<ZIMCell*> images;
+    for (T* image : GetImages(iCell)) {
+      if (IsInResult(image)) images.push_back(image);
+    }
+    return images;
+  }
+
+  static void ReportFate(const ZIMTopologicalOperator& iOperator, ZIMCell* iCell,
+                         const std::vector<ZIMCell*>& iImages) {
+    if (iImages.empty()) iOperator.GetJournal()->ReportDeletion(iCell);
+    iOperator.ReportImages(iCell, iImages);
+  }
+
+  void ReportFaces(const ZIMTopologicalOperator& iOperator) const {
+    Faces faces = GetReplacedCells<ZIMFace>();
+    for (const Faces* group : {&_Covered, &_Dropped}) {
+      for (ZIMFace* face : *group) {
+        if (IsOld(face)) faces.Insert(face);
+      }
+    }
+    ZIMOrderedMap<ZIMFace*, ZIMOrderedSet<ZIMCell*>> images;
+    for (const ZIMSewingComplement& complement : _Input.complements) faces.Remove(complement.face);
+    for (ZIMFace* face : faces) images[face].InsertAll(GetImagesInResult(face));
+    const auto addImage = [&](ZIMFace* face, ZIMFace* image) {
+      if (!images.Contains(face)) images[face].InsertAll(GetImagesInResult(face));
+      images[face].Insert(image);
+    };
+    for (ZIMFace* fragment : _Grown) {
+      if (IsInResult(fragment)) addImage(GetComplementOf(fragment)->initialFace, fragment);
+    }
+    for (ZIMFace* face : _Input.replacedFaces) {
+      if (face && _SkinFaces.Size() == 1) addImage(face, *_SkinFaces.begin());
+    }
+    for (const auto& [face, cells] : images) ReportFate(iOperator, face, {cells.begin(), cells.end()});
+  }
+
+  void ReportEdges(const ZIMTopologicalOperator& iOperator) const {
+    ZIMOrderedSet<ZIMEdge*> edges = GetReplacedCells<ZIMEdge>();
+    for (ZIMEdge* edge : _CoveredEdges) {
+      if (IsOld(edge)) edges.Insert(edge);
+    }
+    for (ZIMEdge* edge : edges) ReportFate(iOperator, edge, GetImagesInResult(edge));
+  }
+
+  ZIMBody* _Body;
+  const ZIMSewingInput& _Input;
+  ZIMShell* _Shell;
+  ZIMShell* _Skin;
+  ZIMQRXJournalList _Steps;  // Every replacement, those that the result does not keep included.
+  ZIMTopologicalOperator _Operator;
+  const bool _WasClosed;
+  const int _LastOldTag = _Body->GetFactory()->GetLastTag();
+
+  EdgeSenses _Borders;  // Of the skin with what has grown onto it, as it will be in the result.
+  std::unordered_set<const ZIMEdge*> _InnerEdges;
+  EdgeSenses _Cuts;
+  std::unordered_map<const ZIMFace*, const ZIMSewingComplement*> _ComplementOf;
+  Faces _Grown;
+  Faces _Kept;
+  Faces _Covered;
+  Faces _SkinFaces;
+  Faces _Dropped;
+  ZIMListPtrZIMShell _Parts;
+  ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
+  ZIMOrderedSet<ZIMVertex*> _CutVertices;
+  bool _HasFreeBorder = false;
+};
+
+}  // namespace
+
+ZIMLump* ZIMShellSewer::Sew(const ZIMSewingInput& iInput) {
+  if (!_Body || !iInput.skin || !iInput.shell || iInput.skin == iInput.shell || !iInput.shell->IsModifiable())
+    ThrowNotClosing();
+  Sewing sewing(_Body, _Data, iInput);
+  sewing.Run();
+
+  ZIMTopologicalOperator reporter(_Body->GetFactory(), _Data, _Body);
+  reporter.SetEdgeReporting(iInput.reportsEdges);
+  sewing.Report(reporter);
+  sewing.TellSimplifier(_Simplifier);
+  _Simplifier.SetEdgeReporting(iInput.reportsEdges);
+  const ZIMVolume* volume = iInput.shell->GetVolume(_Body);
+  return volume ? volume->GetLump(_Body) : nullptr;
+}

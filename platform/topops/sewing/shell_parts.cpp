@@ -1,0 +1,108 @@
+#include "topops/sewing/shell_parts.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLump.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVolume.h"
+#include "topology/measures.h"
+
+namespace {
+
+ZIMVolume* CreateSolid(ZIMBody* ioBody) {
+  ZIMVolume* volume = ioBody->CreateVolume();
+  ZIMLump* lump = ioBody->CreateLump();
+  lump->AddCell(volume);
+  ioBody->AddDomain(lump);
+  return volume;
+}
+
+void RemoveSolid(ZIMBody* ioBody, ZIMVolume* iVolume) {
+  ZIMLump* lump = iVolume->GetLump(ioBody);
+  lump->RemoveCell(iVolume);
+  ioBody->GetFactory()->Remove(iVolume);
+  if (lump->GetNbCells() > 0) return;
+  ioBody->RemoveDomain(lump);
+  ioBody->GetFactory()->Remove(lump);
+}
+
+void MakeFree(ZIMBody* ioBody, ZIMShell* ioShell) {
+  if (ioShell->IsModifiable()) ioShell->SetLocation(ZIMLocation::kFull);
+  ioBody->AddDomain(ioShell);
+}
+
+/// The first of the volumes that has the void in its matter, or null.
+ZIMVolume* FindVolumeAround(ZIMBody* iBody, const ZIMShell* iVoid, const std::vector<ZIMVolume*>& iVolumes) {
+  const ZIMTopologicalOperator locator(iBody->GetFactory(), ZIMTopData(), iBody);
+  const ZIMMathPoint point = iVoid->GetFace(1)->GetVertices().First()->GetMathPoint();
+  const auto found = std::ranges::find_if(
+      iVolumes, [&](const ZIMVolume* volume) { return locator.CalculatePosition(volume, point) != kPositionOutside; });
+  return found == iVolumes.end() ? nullptr : *found;
+}
+
+}  // namespace
+
+ZIMListPtrZIMShell SplitIntoConnectedShells(ZIMBody* ioBody, ZIMShell* ioShell) {
+  ZIMListPtrZIMCell faces, sorted, leaving;
+  std::vector<int> sizes;
+  ioShell->GetAllCells(kFaceDimension, faces);
+  ZIMBody::GetConnectedSets(faces, sorted, sizes);
+
+  ZIMListPtrZIMShell shells{ioShell};
+  int position = sizes.empty() ? 0 : sizes.front();
+  for (std::size_t set = 1; set < sizes.size(); ++set) {
+    shells.Append(ioBody->CreateShell());
+    for (int count = 0; count < sizes[set]; ++count) {
+      leaving.Append(sorted[++position]);
+      shells.Last()->AddCell(leaving.Last(), ioShell->GetCellOrientation(leaving.Last()));
+    }
+    ioBody->AddDomain(shells.Last());
+  }
+  ioShell->RemoveCells(leaving);
+  return shells;
+}
+
+void ArrangeIntoLumps(ZIMBody* ioBody, const ZIMListPtrZIMShell& iShells) {
+  if (iShells.IsEmpty()) return;
+  ZIMVolume* original = iShells.First()->GetVolume(ioBody);
+  const bool wasOuter = original && original->GetShell(1) == iShells.First();
+  std::vector<ZIMShell*> voids;
+  for (int index = 2; wasOuter && index <= original->GetNbShells(); ++index) voids.push_back(original->GetShell(index));
+  if (original) original->RemoveShell(iShells.First());
+  for (ZIMShell* shell : voids) original->RemoveShell(shell);
+
+  ZIMVolume* vacant = wasOuter ? original : nullptr;
+  std::vector<std::pair<double, ZIMVolume*>> solids;
+  for (ZIMShell* shell : iShells) {
+    ioBody->RemoveDomain(shell);
+    const double size = shell->GetNbCells() > 0 && shell->IsClosed() ? ComputeVolume(shell) : 0;
+    if (size > 0) {
+      solids.emplace_back(size, vacant ? std::exchange(vacant, nullptr) : CreateSolid(ioBody));
+      solids.back().second->AddShell(shell, ZIMLocation::kOuter);
+    } else if (size < 0) {
+      voids.push_back(shell);
+    } else {
+      MakeFree(ioBody, shell);
+    }
+  }
+  if (vacant) RemoveSolid(ioBody, vacant);
+
+  // Lumps may nest, so a void belongs to the smallest one round it.
+  std::ranges::stable_sort(solids, {}, &std::pair<double, ZIMVolume*>::first);
+  std::vector<ZIMVolume*> volumes;
+  for (const auto& [size, volume] : solids) volumes.push_back(volume);
+  if (original && !wasOuter) volumes.push_back(original);
+  for (ZIMShell* shell : voids) {
+    if (ZIMVolume* volume = FindVolumeAround(ioBody, shell, volumes)) {
+      volume->AddShell(shell, ZIMLocation::kInner);
+    } else {
+      MakeFree(ioBody, shell);
+    }
+  }
+}

@@ -1,0 +1,246 @@
+// Which cells meet which: faces across edges, corners, chains of edges and the turn round a vertex.
+
+#include "topology/adjacency.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/gapped_bodies.h"
+#include "support/sample_bodies.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexIterator.h"
+#include "topology/edge_chains.h"
+#include "topology/small_bodies.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+using Cells = std::vector<const ZIMCell*>;
+
+Cells Turn(ZIMVertexIterator& ioIterator) {
+  Cells cells;
+  while (const ZIMCell* cell = ioIterator.Next()) cells.push_back(cell);
+  return cells;
+}
+
+/// "E" for each edge and "F" for each face.
+std::string Spell(const Cells& iCells) {
+  std::string word;
+  for (const ZIMCell* cell : iCells) word += cell->GetDimension() == kEdgeDimension ? 'E' : 'F';
+  return word;
+}
+
+bool HasEdgesOfOneUse(const SampleSolid& iSample) { return iSample.name == "SphereWithPoleEdges"; }
+
+class Adjacency : public testing::Test {
+ protected:
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  ZIMFace* top = FaceCenteredAt(box, {50, 30, 40});
+  ZIMFace* bottom = FaceCenteredAt(box, {50, 30, 0});
+  ZIMFace* front = FaceCenteredAt(box, {50, 0, 20});
+  ZIMFace* left = FaceCenteredAt(box, {0, 30, 20});
+  ZIMEdge* topFront = EdgeCenteredAt(box, {50, 0, 40});
+  ZIMEdge* topLeft = EdgeCenteredAt(box, {0, 30, 40});
+  ZIMEdge* frontLeft = EdgeCenteredAt(box, {0, 0, 20});
+  ZIMVertex* corner = GetSharedVertex(topFront, topLeft);
+};
+
+TEST_F(Adjacency, EveryWayOfWalkingALoopAgrees) {
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    if (HasEdgesOfOneUse(sample)) continue;
+    SCOPED_TRACE(sample.name);
+    const ZIMBody* body = sample.build(&factory);
+    const ZIMShell* shell = body->GetFirstShell();
+    for (const ZIMFace* face : body->GetFaces()) {
+      ZIMListPtrZIMEdge edges;
+      ZIMRawCollint loopNumbers, sides;
+      int nbLoops = 0;
+      GetPseudoLoop(face, edges, &loopNumbers, &nbLoops, &sides);
+      for (int index = 1; index <= edges.Size(); ++index) {
+        const ZIMEdge* edge = edges[index];
+        const auto side = static_cast<short>(sides[index]);
+        const ZIMFace* across = GetAdjFace(edge, face, body);
+        ZIMFace* slots[3];
+        EXPECT_EQ(ZIMTopTools::GetBnddFacesOnShell(edge, shell, body, slots, 3), 2);
+        EXPECT_TRUE(std::is_permutation(slots, slots + 2, std::vector{face, across}.begin()) && !slots[2]);
+        EXPECT_EQ(TopologicalBasic::GetGoodOrientation(face, across, edge),
+                  GetSideFaceVsShell(shell, face) * GetSideFaceVsShell(shell, across));
+        EXPECT_EQ(TopologicalBasic::GetDomainOfBorderCell(edge, face), face->GetLoop(loopNumbers[index]));
+        EXPECT_EQ(edge->GetSideOnFace(face), across == face ? kSideUnknown : side);
+        if (across == face || edge->IsClosed()) continue;
+
+        ZIMEdge* next = edge->GetNextEdge(face);
+        const ZIMVertex* arrival = GetBrdrVertexOnFace(edge, face, 1);
+        EXPECT_EQ(arrival->GetSideOnEdge(edge), -side);
+        EXPECT_EQ(GetAdjEdge(edge, arrival, face), next);
+        EXPECT_EQ(GetNextInPseudoLoop(edge, edges, loopNumbers, nbLoops, 1), next);
+        EXPECT_EQ(GetNextInPseudoLoop(edge, edges, loopNumbers, nbLoops, -1), edge->GetPreviousEdge(face));
+        ZIMListPtrZIMEdge leaving;
+        GetBnddEdgesOnFaceAndLoop(arrival, face, nullptr, 1, leaving);
+        EXPECT_EQ(leaving, ZIMListPtrZIMEdge{next});
+      }
+    }
+  }
+}
+
+TEST_F(Adjacency, TheTurnRoundAnyVertexOfASolidIsOneClosedFan) {
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    if (HasEdgesOfOneUse(sample)) continue;
+    const ZIMBody* body = sample.build(&factory);
+    for (const ZIMVertex* vertex : body->GetVertices()) {
+      const Cells turn = Turn(*CreateRadialIterator(vertex, body));
+      ASSERT_EQ(turn.size(), 2 * vertex->GetUsers(body).size()) << sample;
+      for (std::size_t index = 1; index < turn.size(); index += 2) {
+        EXPECT_TRUE(turn[index - 1]->IsOnBoundaryOf(turn[index])) << sample;
+        EXPECT_TRUE(turn[(index + 1) % turn.size()]->IsOnBoundaryOf(turn[index])) << sample;
+      }
+    }
+  }
+}
+
+TEST_F(Adjacency, TheTurnStartsWhereItIsToldAndGoesOnBeyondAHole) {
+  const auto closed = CreateRadialIterator(corner, box);
+  closed->StartAt(topFront, top);
+  EXPECT_EQ(Turn(*closed), (Cells{topFront, top, topLeft, left, frontLeft, front}));
+  closed->StartAt(topFront, front);
+  EXPECT_EQ(Turn(*closed), (Cells{topFront, front, frontLeft, left, topLeft, top}));
+  closed->StartAt(topFront, left);
+  EXPECT_EQ(Turn(*closed)[1], topFront->GetFirstFace(box));
+  closed->StartAt(nullptr, left);
+  EXPECT_EQ(Turn(*closed).back(), left);
+
+  const auto open = CreateRadialIterator(corner, ZIMCreateOpenShell(box, {top, front}));
+  EXPECT_EQ(Spell(Turn(*open)), "EFEFE");
+  open->StartAt(topFront, top);
+  EXPECT_EQ(Turn(*open), (Cells{topFront, top, topLeft, frontLeft, front}));
+  open->StartAt(topFront, front);
+  EXPECT_EQ(Turn(*open), (Cells{topFront, front, frontLeft, topLeft, top}));
+
+  EXPECT_EQ(Spell(Turn(*CreateRadialIterator(corner, CreateBodyFromEdges(&factory, {topFront, topLeft})))), "EE");
+}
+
+TEST_F(Adjacency, AnEdgeOfThreeFacesPrefersTheFacesOwnShell) {
+  ZIMBody* body = factory.CreateBody();
+  ZIMShell* skin = body->CreateShell();
+  ZIMFace* fin = body->CopyFace(top);
+  skin->AddCell(fin);
+  body->AddDomain(skin);
+  body->AddDomain(box->GetDomain(1));
+
+  ZIMFace* slots[2];
+  EXPECT_EQ(ZIMTopTools::GetBnddFacesOnShell(topFront, nullptr, body, slots, 2), 3);
+  EXPECT_EQ(ZIMTopTools::GetBnddFacesOnShell(topFront, skin, body, slots, 2), 1);
+  EXPECT_EQ(GetAdjFace(topFront, front, body), top);
+  EXPECT_EQ(GetAdjFace(topFront, front, body, skin), fin);
+  EXPECT_EQ(GetAdjFace(topFront, fin, body, skin), nullptr);
+  int nbFaces = 0, nbCuttings = 0;
+  EXPECT_FALSE(IsFreeBorderEdge(body, topFront, nbFaces, nbCuttings));
+  EXPECT_EQ(nbFaces, 3);
+  EXPECT_EQ(Turn(*CreateRadialIterator(corner, body)).size(), 6u + 3u);
+
+  // In one shell, the two edges of three faces cut the turn into three fans.
+  ZIMBody* sewn = CreateBodyMonoShellMultiFace({top, front, left, fin}, {}, &factory);
+  EXPECT_EQ(Turn(*CreateRadialIterator(corner, sewn)).size(), 3u + 3u + 5u);
+}
+
+TEST_F(Adjacency, AFreeEdgeHasItsFreeFaces) {
+  const BodySketch sketch(&factory);
+  ZIMBody* body = sketch.GetBody();
+  ZIMEdge* edge = body->CopyEdge(topFront);
+  ZIMFace* face = body->CopyFace(top);
+  face->GetLoop(1)->ReplaceCell(topFront, edge);
+  ZIMFace* slots[2];
+  EXPECT_EQ(edge->GetFirstFace(body), face);
+  EXPECT_EQ(ZIMTopTools::GetBnddFacesOnShell(edge, nullptr, body, slots, 2), 1);
+  EXPECT_EQ(ZIMTopTools::GetBnddFacesOnShell(edge, sketch.GetShell(), body, slots, 2), 0);
+}
+
+TEST_F(Adjacency, SetsOfCellsHaveBordersAndParts) {
+  ZIMListPtrZIMCell common, sets;
+  TopologicalBasic::GetCommonBorderCells(top, front, 2, common);
+  EXPECT_EQ(common.Size(), 3);
+  EXPECT_EQ(common.First(), topFront);
+  EXPECT_FALSE(IsSharingTopology(top, bottom) || CheckCellBoxesIntersection(top, bottom, 39));
+  EXPECT_TRUE(IsSharingTopology(top, left) && CheckCellBoxesIntersection(top, bottom, 41));
+
+  std::vector<int> sizes;
+  ZIMBody::GetConnectedSets({top, bottom}, sets, sizes);
+  ZIMBody::GetConnectedSets({top, bottom, left}, sets, sizes);
+  EXPECT_EQ(sizes, (std::vector{1, 1, 3}));
+
+  BoundingOfDomain border;
+  border.Run({top, front});
+  EXPECT_EQ(border.GetNumberOfCells(), 6);
+  border.Run({topFront, topLeft});
+  EXPECT_EQ(border.GetNumberOfCells(), 2);
+}
+
+TEST_F(Adjacency, ARingOfFacesStopsAtKeepEdgesAndSharpOnes) {
+  ZIMListPtrZIMFace ring;
+  ZIMListPtrZIMEdge met, sharp;
+  const ZIMListPtrZIMEdge keep{topFront}, forbidden{topLeft};
+  GetAllAdjacentFaces(nullptr, box, {top}, {}, {FaceCenteredAt(box, {50, 60, 20})}, ring, kAcrossAnyEdge, &met, &keep,
+                      &sharp, &forbidden);
+  EXPECT_EQ(ring, ZIMListPtrZIMFace{FaceCenteredAt(box, {100, 30, 20})});
+  EXPECT_EQ(met, keep);
+
+  const ZIMBody* slot = ZIMCreatePrism(&factory, {{0, 0}, {80, 0}, ZIMProfile::Arc(90, 10), {80, 20}, {0, 20}}, 5);
+  ring.RemoveAll();
+  GetAllAdjacentFaces(nullptr, slot, {FaceCenteredAt(slot, {85, 10, 2.5})}, {{FaceCenteredAt(slot, {40, 0, 2.5})}}, {},
+                      ring, kAcrossSmoothEdges, nullptr, nullptr, &sharp);
+  EXPECT_EQ(ring, ZIMListPtrZIMFace{FaceCenteredAt(slot, {40, 20, 2.5})});
+  EXPECT_EQ(sharp.Size(), 2);
+}
+
+TEST_F(Adjacency, EdgesAreChainedEndToEndUpToAFork) {
+  ZIMEdge *topBack = EdgeCenteredAt(box, {50, 60, 40}), *topRight = EdgeCenteredAt(box, {100, 30, 40});
+  const std::vector<std::pair<ZIMListPtrZIMEdge, std::vector<int>>> rows{
+      {{topLeft, topBack, topFront}, {3}},
+      {{topFront, topBack, topLeft, topRight}, {4}},
+      {{topFront, topBack}, {1, 1}},
+      {{topFront, topLeft, frontLeft, topBack}, {1, 2, 1}}};
+  for (const auto& [edges, sizes] : rows) {
+    std::vector<int> found;
+    for (const ZIMEdgeChain& chain : GetEdgeChains(edges)) {
+      found.push_back(chain.edges.Size());
+      for (int index = 1; index < chain.edges.Size(); ++index) {
+        EXPECT_EQ(chain.edges[index]->GetVertex(-chain.orientations[index - 1]),
+                  chain.edges[index + 1]->GetVertex(chain.orientations[index]));
+      }
+    }
+    EXPECT_EQ(found, sizes);
+  }
+
+  ZIMListPtrZIMEdge closed = rows[1].first, open = rows[0].first;
+  std::vector<short> ofClosed, ofOpen;
+  SortEdges(closed, ofClosed);
+  SortEdges(open, ofOpen);
+  EXPECT_EQ(IsLinkedWithAnotherEdge(closed.Last(), 1, closed, ofClosed), closed.First());
+  EXPECT_EQ(IsLinkedWithAnotherEdge(closed.First(), -1, closed, ofClosed), closed.Last());
+  EXPECT_EQ(IsLinkedWithAnotherEdge(open.Last(), 1, open, ofOpen), nullptr);
+  EXPECT_EQ(IsLinkedWithAnotherEdge(open.Last(), -1, open, ofOpen), topLeft);
+
+  ZIMVertex *start, *end;
+  ZIMEdge *first, *last;
+  EXPECT_FALSE(GetBorderVertices(closed, top, start, end, first, last));
+  for (const ZIMListPtrZIMEdge& edges : {open, ZIMListPtrZIMEdge{topBack, topLeft, topFront}}) {
+    ASSERT_TRUE(GetBorderVertices(edges, top, start, end, first, last));
+    EXPECT_EQ(first, topRight->GetNextEdge(top));
+    EXPECT_EQ(start, GetBrdrVertexOnFace(topRight, top, 1));
+    EXPECT_EQ(end, GetBrdrVertexOnFace(last, top, 1));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMMathAxis.h"
+#include "support/body_checks.h"
+#include "support/sample_bodies.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topology/cell_builders.h"
+#include "topology/measures.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHole = 25 * kPi;
+
+/// The frozen face [0, 100] x [0, 60] of (u, v), with holes of radius 5 round (20, 30) and (80, 30), in a shell of a
+/// working body. Lengths in (u, v) are true on both surfaces.
+struct Plate {
+  explicit Plate(bool iOnCylinder = false, bool iInverted = false) {
+    surface = iOnCylinder ? static_cast<ZIMSurface*>(factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5))
+                          : factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+    std::vector<BodySketch::Loop> loops{sketch.AddPolygon(surface, {{0, 0}, {100, 0}, {100, 60}, {0, 60}})};
+    for (const double u : {20, 80}) {
+      loops.push_back(
+          {sketch.AddArc(surface, {u, 30}, 5, 0, kPi, -1), sketch.AddArc(surface, {u, 30}, 5, kPi, 2 * kPi, -1)});
+    }
+    face = sketch.AddFace(surface, loops);
+    if (iInverted) face->Invert();
+    sketch.GetBody()->Freeze();
+    work = factory.CreateBody();
+    shell = work->CreateShell();
+    shell->AddCell(face, iInverted ? 1 : -1);
+    work->AddDomain(shell);
+    op.SetBody(work);
+    op.SetEdgeReporting(true);
+  }
+
+  /// Records a track on the face, and its meetings with the tracks before it.
+  void Cut(ZIMPCurve* iCurve) {
+    ZIMEdge* track = work->CreateEdge();
+    track->SetCurve(factory.CreateSimCurve(iCurve), 1);
+    CreateBorder(work, nullptr, track);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides), earlier = guests;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (sides[i] == kPositionOutside) continue;
+      ZIMListPtrZIMVertex meetings;
+      for (ZIMEdge* other : earlier) op.IntersectCuttingEdges(face, other, pieces[i], meetings, false, false);
+      guests.push_back(pieces[i]);
+    }
+  }
+  void Chain(const std::vector<ZIMSurParam>& iPoints) {
+    for (std::size_t i = 1; i < iPoints.size(); ++i) Cut(factory.CreatePLine(iPoints[i - 1], iPoints[i], surface));
+  }
+  void Arc(const ZIMSurParam& iCenter, double iRadius, double iStart, double iEnd) {
+    Cut(factory.CreatePCircle(iRadius, iCenter, iStart, iEnd, surface));
+  }
+  void Ring(const ZIMSurParam& iCenter, double iRadius) {
+    for (const double start : {0.0, kPi}) Arc(iCenter, iRadius, start, start + kPi);
+  }
+
+  template <class T>
+  std::vector<T*> GetImages(T* iCell) const {
+    ZIMListPtrZIMGeometry lasts;
+    journal.FindLasts(iCell, lasts);
+    std::vector<T*> images;
+    for (ZIMGeometry* last : lasts) images.push_back(ZIMCast<T>(last));
+    return images;
+  }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
+  ZIMSurface* surface;
+  ZIMFace* face;
+  ZIMBody* work;
+  ZIMShell* shell;
+  std::vector<ZIMEdge*> guests;
+};
+
+struct Division {
+  std::string name;
+  std::function<void(Plate&)> cut;
+  /// The area and the number of holes of each piece, by increasing area.
+  std::vector<std::pair<double, int>> pieces;
+};
+
+const double kCorner = 100 - 25 * kPi;  // What a radius of 10 takes off a right angle.
+
+const Division kDivisions[] = {
+    {"closed loop round a hole",
+     [](Plate& p) {
+       p.Chain({{10, 20}, {30, 20}, {30, 40}, {10, 40}, {10, 20}});
+     },
+     {{400 - kHole, 1}, {5600 - kHole, 2}}},
+    {"nested rings",
+     [](Plate& p) {
+       p.Ring({20, 30}, 15), p.Ring({20, 30}, 10);
+     },
+     {{75 * kPi, 1}, {125 * kPi, 1}, {6000 - 225 * kPi - kHole, 2}}},
+    {"border to border",
+     [](Plate& p) {
+       p.Chain({{40, -10}, {40, 30}, {50, 60}});
+     },
+     {{2550 - kHole, 1}, {3450 - kHole, 1}}},
+    {"corner to corner",
+     [](Plate& p) {
+       p.Chain({{0, 0}, {30, 10}, {100, 0}});
+     },
+     {{500, 0}, {5500 - 2 * kHole, 2}}},
+    {"through a hole",
+     [](Plate& p) {
+       p.Chain({{20, -10}, {20, 70}});
+     },
+     {{1200 - kHole / 2, 0}, {4800 - 1.5 * kHole, 1}}},
+    {"crossing chains",
+     [](Plate& p) {
+       p.Chain({{40, -10}, {40, 70}}), p.Chain({{-10, 10}, {110, 10}});
+     },
+     {{400, 0}, {600, 0}, {2000 - kHole, 1}, {3000 - kHole, 1}}},
+    {"partly on a border",
+     [](Plate& p) {
+       p.Chain({{0, 10}, {30, 0}, {60, 0}, {100, 10}});
+     },
+     {{150, 0}, {200, 0}, {5650 - 2 * kHole, 2}}},
+    {"along a whole border",
+     [](Plate& p) {
+       p.Chain({{-10, 0}, {110, 0}}), p.Chain({{40, 0}, {40, 60}});
+     },
+     {{2400 - kHole, 1}, {3600 - kHole, 1}}},
+    {"tangent to two borders",
+     [](Plate& p) {
+       p.Arc({10, 10}, 10, kPi, 1.5 * kPi);
+     },
+     {{kCorner, 0}, {6000 - kCorner - 2 * kHole, 2}}},
+    {"tangent to a border and to each other",
+     [](Plate& p) {
+       p.Arc({50, 10}, 10, -kPi / 2, kPi / 2), p.Arc({50, 20}, 20, -kPi / 2, kPi / 2), p.Chain({{50, 0}, {50, 60}});
+     },
+     {{50 * kPi, 0}, {150 * kPi, 0}, {3000 - 200 * kPi - kHole, 1}, {3000 - kHole, 1}}},
+};
+
+TEST(Disconnection, PiecesAddUpAndKeepTheirHoles) {
+  for (const Division& division : kDivisions) {
+    for (const int variant : {0, 1, 2, 3}) {
+      SCOPED_TRACE(division.name + ", variant " + std::to_string(variant));
+      Plate plate(variant & 1, variant & 2);
+      const BodySnapshot input(plate.sketch.GetBody());
+      division.cut(plate);
+      plate.op.DisconnectShell(plate.shell, false);
+
+      std::vector<ZIMFace*> pieces = plate.GetImages(plate.face);
+      ASSERT_EQ(pieces.size(), division.pieces.size());
+      EXPECT_EQ(plate.shell->GetNbCells(), std::ssize(pieces));
+      std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(plate.shell->GetCellOrientation(pieces[i]), variant & 2 ? 1 : -1);
+        EXPECT_NEAR(ComputeArea(pieces[i]), division.pieces[i].first, 1e-4);
+        EXPECT_EQ(pieces[i]->GetNbLoops() - 1, division.pieces[i].second);
+      }
+      for (ZIMEdge* edge : plate.face->GetEdges()) {
+        double length = 0;
+        for (const ZIMEdge* image : plate.GetImages(edge))
+          length += plate.shell->Contains(image) ? image->GetLength() : 0;
+        EXPECT_NEAR(length, edge->GetLength(), 1e-6);
+      }
+      EXPECT_TRUE(IsValidOpenBody(plate.work));
+      EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&plate.factory), 0);
+      EXPECT_TRUE(input.IsUnchanged());
+    }
+  }
+}
+
+TEST(Disconnection, AGuestThatSeparatesNothingWaitsInItsPiece) {
+  Plate plate;
+  plate.Chain({{80, 0}, {80, 25}});
+  plate.Chain({{40, 0}, {40, 60}});
+  const std::vector<ZIMFace*> pieces = plate.op.DisconnectFace(plate.face, plate.work, plate.shell);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_FALSE(plate.shell->Contains(plate.guests[0]));
+  EXPECT_TRUE(plate.shell->Contains(plate.guests[1]));
+  const ZIMFace* host = ZIMCast<ZIMFace>(plate.op.GetCellSupport(plate.guests[0]));
+  ASSERT_NE(host, nullptr);
+  EXPECT_NEAR(ComputeArea(host), 3600 - kHole, 1e-6);
+}
+
+TEST(Disconnection, ACutOutsideItsFaceIsAnErrorThatLeavesTheInput) {
+  Plate plate;
+  const BodySnapshot input(plate.sketch.GetBody());
+  for (const ZIMOrientedCell& side :
+       BodySketch(&plate.factory).AddPolygon(plate.surface, {{110, 0}, {120, 0}, {120, 10}})) {
+    plate.op.SetCutting(plate.face, static_cast<ZIMEdge*>(side.cell), nullptr);
+  }
+  EXPECT_THROW(plate.op.DisconnectShell(plate.shell, false), ZIMTopOpIntError);
+  EXPECT_EQ(plate.shell->GetFace(1), plate.face);
+  EXPECT_TRUE(input.IsUnchanged());
+}
+
+TEST(Disconnection, EdgesAloneThenWires) {
+  Plate plate;
+  plate.Chain({{40, -10}, {40, 70}});
+  plate.Chain({{-10, 10}, {110, 10}});
+  plate.op.DisconnectShellEdges(plate.shell, false);
+  ASSERT_EQ(plate.shell->GetNbCells(), 1);
+  EXPECT_EQ(plate.shell->GetEdges().Size(), 12);
+
+  ZIMBody* preview = plate.factory.CreateBody();
+  plate.op.CreateWiresFromCuttings(plate.work, plate.shell, preview);
+  EXPECT_EQ(preview->GetEdges().Size(), 4);
+  EXPECT_NEAR(ComputeLength(preview), 160, 1e-9);
+  EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&plate.factory), 0);
+}
+
+TEST(Disconnection, GroupsKnowTheirSideOfTheOtherShell) {
+  for (const short wallSide : {1, -1}) {
+    Plate plate;
+    plate.Chain({{40, 0}, {40, 60}});
+    plate.op.DisconnectShell(plate.shell, false);
+    plate.face = plate.shell->GetFace(ComputeArea(plate.shell->GetFace(1)) > 3000 ? 1 : 2);
+    plate.guests.clear();
+    plate.Chain({{60, 0}, {60, 60}});
+
+    // The wall x = 60, whose normal is +x.
+    ZIMPlane* plane = plate.factory.CreatePlane(ZIMMathPoint(60, 0, 0), ZIMMathPoint(60, 1, 0), ZIMMathPoint(60, 0, 1));
+    ZIMFace* wall = plate.work->CreateFace();
+    wall->SetSurface(plane, 1);
+    plate.work->CreateShell()->AddCell(wall, wallSide);
+    plate.op.SetCutting(wall, plate.guests[0], plate.factory.CreatePLine({0, 0}, {60, 0}, plane));
+    plate.op.DisconnectShell(plate.shell, true);
+
+    for (ZIMFace* face : plate.shell->GetFaces()) {
+      const bool isBeyond = face->GetLimits()->GetHighU() > 99;
+      short position = 0;
+      EXPECT_EQ(plate.op.PropagatePositionVsDisconnector(face, plate.shell, &position).size(), isBeyond ? 1u : 2u);
+      EXPECT_EQ(position, isBeyond == (wallSide > 0) ? kPositionInside : kPositionOutside);
+    }
+    plate.op.CleanDisconnectInfo(plate.shell);
+    EXPECT_EQ(plate.op.PropagatePositionVsDisconnector(plate.shell->GetFace(1), plate.shell).size(), 3u);
+  }
+}
+
+TEST(Disconnection, AWireIsSplitInItsOwnOrderAndAlone) {
+  Plate plate;
+  BodySketch sketch(&plate.factory);
+  auto* edge = static_cast<ZIMEdge*>(sketch.AddLine(plate.surface, {0, 0}, {10, 0}).cell);
+  ZIMBody* body = sketch.GetBody();
+  ZIMWire *wire = body->CreateWire(), *original = body->CreateWire();
+  wire->AddCell(edge, -1);
+  original->AddCell(edge, 1);
+  ZIMVertex* oldEnd = edge->GetEndVertex();
+  std::vector<ZIMVertex*> cuts;
+  ZIMTopologicalOperator op(&plate.factory, ZIMTopData(), body);
+  for (const double ratio : {1.0, 0.7, 0.2}) {
+    cuts.push_back(TopologicalBasic::CreateVertexOnEdge(body, edge, ZIMCrvParam(ratio, edge->GetLimits())));
+    int result = 0;
+    op.SplitVertex(body, edge, cuts.back(), cuts.back()->GetPointOnEdge(edge), result);
+  }
+  op.DisconnectWire(wire);
+
+  ASSERT_EQ(wire->GetNbCells(), 3);
+  for (const int index : {0, 1, 2}) EXPECT_EQ(wire->GetVertex(index), cuts[index]);
+  EXPECT_EQ(original->GetEdge(1), edge);
+  EXPECT_EQ(edge->GetEndVertex(), oldEnd);
+  EXPECT_FALSE(edge->IsRetired());
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Sharpness, convexity and gaps, whatever the orientations of the faces.
+
+#include "topology/sharpness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMPlane.h"
+#include "support/body_checks.h"
+#include "support/gapped_bodies.h"
+#include "support/sample_bodies.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+/// A skin round the same matter, in which one face of the edge or both have the opposite normal and side.
+ZIMBody* InvertFaces(const ZIMBody* iBody, const ZIMEdge* iEdge, int iMask) {
+  BodySketch sketch(iBody->GetFactory());
+  sketch.AddFacesOf(iBody);
+  for (const int index : {0, 1}) {
+    if ((iMask & (1 << index)) == 0) continue;
+    const auto* face = static_cast<ZIMFace*>(iEdge->GetUsers(iBody)[index].cell);
+    ZIMFace* inverted = sketch.GetBody()->CopyFace(face);
+    inverted->Invert();
+    sketch.GetShell()->ReplaceCell(face, inverted, -1);
+  }
+  return sketch.GetBody();
+}
+
+class Sharpness : public testing::Test {
+ protected:
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  // An L with a round nose and a round throat.
+  ZIMBody* hook = ZIMCreatePrism(&factory,
+                                 {{0, 0},
+                                  {80, 0},
+                                  ZIMProfile::Arc(90, 10),
+                                  {80, 20},
+                                  {30, 20},
+                                  ZIMProfile::Arc(24, 22),
+                                  {20, 30},
+                                  {20, 40},
+                                  {40, 60},
+                                  {0, 60}},
+                                 10);
+};
+
+TEST_F(Sharpness, TheTurnAndTheConvexityDoNotDependOnOrientations) {
+  struct Row {
+    ZIMBody* body;
+    ZIMMathPoint middle;
+    double angle;
+  };
+  ZIMBody* boss = ZIMCreateBoss(box, ZIMProfile::Circle(50, 30, 10), 40, 5);
+  ZIMBody* cone = ZIMCreateRevolve(&factory, {{0, 0}, {30, 0}, {0, 30}});
+  for (const Row& row :
+       {Row{box, {50, 0, 40}, ZIMPIBY2}, Row{hook, {20, 40, 5}, -ZIMPI / 4}, Row{hook, {40, 60, 5}, 3 * ZIMPI / 4},
+        Row{hook, {80, 0, 5}, 0}, Row{hook, {30, 20, 5}, 0}, Row{boss, {50, 35, 40}, -ZIMPIBY2},
+        Row{boss, {50, 35, 45}, ZIMPIBY2}, Row{cone, {0, 15, 0}, 3 * ZIMPI / 4}, Row{cone, {15, 0, 15}, 0}}) {
+    const ZIMEdge* edge = EdgeCenteredAt(row.body, row.middle);
+    const short convexity = static_cast<short>((row.angle > 0) - (row.angle < 0));
+    for (int mask = 0; mask < 4; ++mask) {
+      SCOPED_TRACE(testing::Message() << row.middle << " inverted " << mask);
+      const ZIMBody* body = InvertFaces(row.body, edge, mask);
+      const ZIMShell* shell = body->GetFirstShell();
+      for (const ZIMCellIterator::Entry& use : edge->GetUsers(body)) {
+        const auto* face = static_cast<ZIMFace*>(use.cell);
+        const ZIMFace* across = GetAdjFace(edge, face, body);
+        const short side = GetSideFaceVsShell(shell, face);
+        short orientation = 0;
+        const ZIMCrvParam param(0.3, edge->GetLimits());
+        EXPECT_NEAR(edge->EvalSharpness(param, face, across, nullptr, &orientation, shell), row.angle, 1e-9);
+        EXPECT_EQ(orientation, side * GetSideFaceVsShell(shell, across));
+        ZIMTopSharpness whole;
+        EXPECT_EQ(GetGlobalSharpness(nullptr, edge, face, body, whole), convexity ? kSharp : kSmooth);
+        EXPECT_EQ(whole.convexity, convexity);
+        EXPECT_EQ(edge->GetSharpness(face, across).convexity, convexity * side);
+        EXPECT_EQ(IsSmoothEdge(nullptr, edge, face, body), convexity == 0);
+
+        // The first matter normal turns into the second by the same angle, about the edge run with the face on its
+        // left.
+        double between = 0;
+        ASSERT_TRUE(EvalSharpnessAngle(nullptr, edge, face, across, shell, shell, between));
+        EXPECT_NEAR(between, -row.angle * side * use.side, 1e-9);
+      }
+    }
+  }
+}
+
+TEST_F(Sharpness, TheMatterNormalPointsInwardsAndTheFaceLiesOnTheLeft) {
+  const ZIMEdge* edge = EdgeCenteredAt(box, {50, 0, 40});
+  for (int mask = 0; mask < 4; ++mask) {
+    const ZIMBody* body = InvertFaces(box, edge, mask);
+    EXPECT_TRUE(IsValidOpenBody(body));
+    for (const ZIMCellIterator::Entry& use : edge->GetUsers(body)) {
+      ZIMMathPoint point;
+      ZIMMathVector normal, tangent;
+      ASSERT_TRUE(EvalOnCell(nullptr, edge->GetEndVertex(), edge, use.cell, kCellPointAndDirection, &point, &normal));
+      ASSERT_TRUE(EvalOnEdge(edge, edge->GetEndVertex(), kCellDirection, nullptr, &tangent));
+      const ZIMMathVector inwards = ZIMMathPoint(50, 30, 20) - point;
+      EXPECT_GT(Dot(normal, inwards) * body->GetFirstShell()->GetCellOrientation(use.cell), 0);
+      EXPECT_GT(Dot(Cross(normal, tangent), inwards) * use.side, 0);
+    }
+  }
+}
+
+TEST_F(Sharpness, ASmoothEdgeTellsHowEachFaceBends) {
+  for (const auto& [middle, curvature] : {std::pair(ZIMMathPoint(80, 0, 5), 0.1), {ZIMMathPoint(30, 20, 5), -0.1}}) {
+    const ZIMEdge* edge = EdgeCenteredAt(hook, middle);
+    for (const int mask : {0, 3}) {
+      const ZIMBody* body = InvertFaces(hook, edge, mask);
+      for (const ZIMCellIterator::Entry& use : edge->GetUsers(body)) {
+        const auto* face = static_cast<ZIMFace*>(use.cell);
+        const double expected = face->IsPlanar() ? 0 : curvature;
+        double found = 1;
+        ASSERT_TRUE(ZIMTopTools::EvalTransversalCurvature(edge, edge->GetStartVertex(), face, found));
+        EXPECT_NEAR(found * GetSideFaceVsShell(body->GetFirstShell(), face), expected, 1e-9);
+        short convexity = 2;
+        EvalGlobalConvexityOnFace(nullptr, edge, face, convexity, body->GetFirstShell());
+        EXPECT_EQ(convexity, std::lround(10 * expected));
+      }
+    }
+  }
+}
+
+TEST_F(Sharpness, SeamsFreeBordersAndStoredKinds) {
+  const ZIMBody* torus = GetSampleSolids().back().build(&factory);
+  const ZIMFace* whole = torus->GetFaces().First();
+  for (const ZIMEdge* seam : torus->GetEdges()) EXPECT_EQ(seam->GetSharpness(whole, whole).kind, kSmooth);
+
+  ZIMEdge* edge = EdgeCenteredAt(box, {50, 0, 40});
+  ZIMFace *top = FaceCenteredAt(box, {50, 30, 40}), *front = FaceCenteredAt(box, {50, 0, 20});
+  ZIMTopSharpness sharpness;
+  EXPECT_EQ(GetGlobalSharpness(nullptr, edge, top, ZIMCreateOpenShell(box, {top}), sharpness), kUnknownSharpness);
+  edge->SetSharpness(top, front, kSmooth, 0);
+  EXPECT_TRUE(IsSmoothEdge(nullptr, edge, top, box));
+}
+
+TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
+  struct Row {
+    double x, y, turn;
+    short convexity;
+  };
+  for (const Row& row :
+       {Row{0, 0, ZIMPIBY2, 1}, Row{20, 40, ZIMPI / 4, -1}, Row{40, 60, 3 * ZIMPI / 4, 1}, Row{80, 0, 0, 0}}) {
+    const ZIMEdge* upright = EdgeCenteredAt(hook, {row.x, row.y, 5});
+    for (const ZIMFace* cap : {FaceCenteredAt(hook, {45, 30, 0}), FaceCenteredAt(hook, {45, 30, 10})}) {
+      const ZIMVertex* vertex =
+          upright->GetVertex(upright->GetStartVertex()->IsOnBoundaryOf(cap) ? kSideStart : kSideEnd);
+      ZIMListPtrZIMEdge edges;
+      ZIMTopTools::GetBnddEdgesOnFace(vertex, cap, edges);
+      ASSERT_EQ(edges.Size(), 2);
+      ZIMFace* inverted = factory.CreateBody()->CopyFace(cap);
+      inverted->Invert();
+      EXPECT_EQ(ComputeVertexConvexityInFaceHigh(nullptr, hook, vertex, cap), row.convexity);
+      EXPECT_EQ(ComputeVertexConvexityInFace(nullptr, vertex, edges[1], edges[2], nullptr, cap), row.convexity);
+      EXPECT_EQ(ComputeVertexConvexityInFace(nullptr, vertex, edges[1], edges[2], nullptr, inverted), row.convexity);
+      double turn = -1;
+      short orientation = 0;
+      EXPECT_EQ(vertex->EvalSharpness(edges[1], edges[2], &turn, &orientation), row.convexity ? kSharp : kSmooth);
+      EXPECT_NEAR(turn, row.turn, 1e-7);
+      EXPECT_EQ(orientation, edges[1]->GetSideOnFace(cap) * edges[2]->GetSideOnFace(cap));
+      EXPECT_EQ(TopologicalBasic::CheckTangencyContinuity(nullptr, cap, upright, hook, vertex), kSharp);
+      EXPECT_EQ(TopologicalBasic::CheckTangencyContinuity(nullptr, cap, edges[1], hook, vertex), kSmooth);
+    }
+  }
+}
+
+TEST_F(Sharpness, ACuspIsToldFromTheWayItsEdgesPart) {
+  // What a round corner leaves of a square has two cusps.
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathVector(0, 0, 1));
+  BodySketch sketch(&factory);
+  const ZIMFace* face =
+      sketch.AddFace(plane, {{sketch.AddLine(plane, {10, 0}, {10, 10}), sketch.AddLine(plane, {10, 10}, {0, 10}),
+                              sketch.AddArc(plane, {0, 0}, 10, 0, ZIMPIBY2, -1)}});
+  for (const ZIMVertex* vertex : face->GetVertices()) {
+    EXPECT_EQ(ComputeVertexConvexityInFaceHigh(nullptr, sketch.GetBody(), vertex, face), 1);
+  }
+}
+
+TEST(CellGaps, WhatTheBodyHasAlreadyIsNoGap) {
+  ZIMGeoFactory factory;
+  const ZIMBody* cube = CreateRaisedCube(&factory);
+  const ZIMEdge* edge = EdgeCenteredAt(cube, {5, 0, 10});
+  const ZIMFace *top = FaceCenteredAt(cube, {5, 5, 10}), *front = FaceCenteredAt(cube, {5, 0, 5});
+  const ZIMVertex *start = edge->GetStartVertex(), *end = edge->GetEndVertex();
+  double gap = -1, cellGap = -1;
+  ComputeGapOnVertex(nullptr, start, cube, gap);
+  EXPECT_NEAR(gap, kSampleGap, 1e-9);
+  EXPECT_EQ(edge->GetSharpness(top, front, cube->GetFirstShell()).convexity, 1);
+
+  EXPECT_TRUE(ComputeGap(nullptr, start, edge, top, start, edge, front, gap, cellGap));
+  EXPECT_NEAR(cellGap, kSampleGap, 1e-6);
+  EXPECT_TRUE(ComputeGap(nullptr, start, start, top, start, start, front, gap, cellGap));
+  EXPECT_FALSE(ComputeGap(nullptr, start, top, top, start, front, front, gap, cellGap));
+  EXPECT_NEAR(gap, kSampleGap, 1e-9);
+  EXPECT_FALSE(ComputeGap(nullptr, start, edge, top, end, edge, front, gap, cellGap));
+  EXPECT_NEAR(gap, 10, 1e-6);
+  EXPECT_THROW(ComputeGap(nullptr, start, edge, top, start, edge, FaceCenteredAt(cube, {5, 5, 0}), gap, cellGap),
+               ZIMTopOpIntError);
+}
+
+TEST(CellGaps, TheTwoHalvesOfACylinderMeetAcrossItsSeamOnOneSide) {
+  ZIMGeoFactory factory;
+  const ZIMBody* rod = ZIMCreatePrism(&factory, ZIMProfile::Circle(0, 0, 10), 30);
+  const ZIMFace *north = FaceCenteredAt(rod, {0, 5, 15}), *south = FaceCenteredAt(rod, {0, -5, 15});
+  double total = 0;
+  for (const double x : {10, -10}) {
+    const ZIMVertex* vertex = EdgeCenteredAt(rod, {x, 0, 15})->GetStartVertex();
+    double gap = -1, cellGap = -1, wayRound = -1;
+    bool isAcrossSeam = false;
+    EXPECT_TRUE(
+        ComputeGap(nullptr, vertex, north, north, vertex, south, south, gap, cellGap, &isAcrossSeam, &wayRound));
+    EXPECT_EQ(isAcrossSeam, wayRound > 0);
+    total += wayRound;
+  }
+  EXPECT_NEAR(total, 20 * ZIMPI, 1e-9);
+}
+
+TEST(CellGaps, OnlyASliverCanDegenerate) {
+  ZIMGeoFactory factory;
+  const ZIMBody* sheet = ZIMCreateBox(&factory, 100, 60, 0.01);
+  EXPECT_TRUE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 0, 0}), 0.02));
+  EXPECT_FALSE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 0, 0}), 0.005));
+  EXPECT_FALSE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 30, 0}), 0.02));
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMMathAxis.h"
+#include "support/body_checks.h"
+#include "support/sample_bodies.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMMemVertMerger.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_builders.h"
+#include "topology/cleaning.h"
+#include "topology/measures.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr short kIn = kPositionInside, kOut = kPositionOutside, kOn = kPositionOnBorder;
+
+/// The face [0, 100] x [0, 60] of (u, v), with a vertex at (70, 0) and a hole of radius 10 round (50, 30) whose
+/// vertices are at (40, 30) and (60, 30); and a working body for tracks. Lengths in (u, v) are true on both surfaces.
+struct Scene {
+  explicit Scene(bool iOnCylinder = false, bool iInverted = false, bool iFrozen = true) {
+    surface = iOnCylinder ? static_cast<ZIMSurface*>(factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5))
+                          : factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1));
+    const BodySketch::Loop outer = sketch.AddPolygon(surface, {{0, 0}, {70, 0}, {100, 0}, {100, 60}, {0, 60}});
+    face = sketch.AddFace(surface, {outer,
+                                    {sketch.AddArc(surface, {50, 30}, 10, 0, kPi, -1),
+                                     sketch.AddArc(surface, {50, 30}, 10, kPi, 2 * kPi, -1)}});
+    bottom = static_cast<ZIMEdge*>(outer.front().cell);
+    if (iInverted) face->Invert();
+    if (iFrozen) sketch.GetBody()->Freeze();
+    work = iFrozen ? factory.CreateBody() : sketch.GetBody();
+    op.SetBody(work);
+  }
+
+  ZIMEdge* Track(ZIMPCurve* iCurve, short iOrientation = 1) {
+    ZIMEdge* edge = work->CreateEdge();
+    edge->SetCurve(factory.CreateSimCurve(iCurve), iOrientation);
+    CreateBorder(work, nullptr, edge);
+    return edge;
+  }
+  ZIMEdge* Line(const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    return Track(factory.CreatePLine(iFrom, iTo, surface));
+  }
+  ZIMEdge* Guest(const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    return op.SplitEdge(Line(iFrom, iTo), face).at(0);
+  }
+  int NbRecords() { return ZIMTopCutting::GetNbActiveCuttings(&factory); }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
+  ZIMSurface* surface;
+  ZIMFace* face;
+  ZIMEdge* bottom;
+  ZIMBody* work;
+};
+
+struct TrackCase {
+  std::string name;
+  std::vector<double> shape;  ///< A segment (u, v, u, v), or an arc (u, v, radius, start angle, end angle).
+  std::vector<short> sides;
+  std::vector<double> lengths;
+  std::string contacts;  ///< For each vertex: on an edge (e), on a vertex (v) or free (-).
+};
+
+const std::vector<TrackCase> kTracks{
+    {"inside", {10, 10, 30, 10}, {kIn}, {20}, "--"},
+    {"outside", {-10, -5, 110, -5}, {kOut}, {120}, "--"},
+    {"in the hole", {45, 30, 55, 30}, {kOut}, {10}, "--"},
+    {"across", {-10, 10, 120, 10}, {kOut, kIn, kOut}, {10, 100, 20}, "-ee-"},
+    {"from border to border", {0, 10, 100, 10}, {kIn}, {100}, "ee"},
+    {"overhanging by less than the resolution", {-0.0005, 10, 99.9995, 10}, {kIn}, {100}, "ee"},
+    {"overhanging by a little more", {-0.0018, 10, 50, 10}, {kOut, kIn}, {0.0018, 50}, "-e-"},
+    {"across the hole", {-10, 36, 90, 36}, {kOut, kIn, kOut, kIn}, {10, 42, 16, 32}, "-eee-"},
+    {"through the vertices of the hole", {10, 30, 80, 30}, {kIn, kOut, kIn}, {30, 20, 20}, "-vv-"},
+    {"through a corner", {-3, -4, 6, 8}, {kOut, kIn}, {5, 10}, "-v-"},
+    {"through a flat vertex", {70, -5, 70, 20}, {kOut, kIn}, {5, 20}, "-v-"},
+    {"grazing a corner from outside", {-3, 4, 3, -4}, {kOut}, {10}, "--"},
+    {"along a border", {10, 0, 30, 0}, {kOn}, {20}, "ee"},
+    {"along a border within the resolution", {10, 0.0004, 30, 0.0004}, {kOn}, {20}, "ee"},
+    {"along a whole edge", {0, 60, 100, 60}, {kOn}, {100}, "vv"},
+    {"partly along a border", {-10, 60, 30, 60}, {kOut, kOn}, {10, 30}, "-ve"},
+    {"along two edges and beyond", {-10, 0, 120, 0}, {kOut, kOn, kOn, kOut}, {10, 70, 30, 20}, "-vvv-"},
+    {"along the hole", {50, 30, 10, kPi / 2, 1.25 * kPi}, {kOn, kOn}, {5 * kPi, 2.5 * kPi}, "eve"},
+    {"tangent to the hole", {10, 40, 80, 40}, {kIn, kIn}, {40, 30}, "-e-"},
+    {"tangent to the hole at a vertex", {60, 10, 60, 55}, {kIn, kIn}, {20, 25}, "-v-"},
+    {"tangent to the hole from within", {50, 35, 5, 0, kPi}, {kOut}, {5 * kPi}, "--"},
+    {"an arc that ends tangent to two borders", {10, 10, 10, kPi, 1.5 * kPi}, {kIn}, {5 * kPi}, "ee"},
+    {"an arc that ends tangent at a vertex", {70, 30, 30, -kPi / 2, 0}, {kIn}, {15 * kPi}, "ve"},
+    {"an arc that goes on past two tangencies",
+     {10, 10, 10, kPi - 0.5, 1.5 * kPi + 0.3},
+     {kIn, kIn, kIn},
+     {5, 5 * kPi, 3},
+     "-ee-"},
+    {"an arc that dips into the border round a vertex",
+     {70, 20, 20.0002, -kPi / 2 - 0.1, -kPi / 2 + 0.2},
+     {kIn, kIn},
+     {2, 4},
+     "-v-"},
+    {"a circle across the border",
+     {30, 60, 10, 0.5, 0.5 + 2 * kPi},
+     {kOut, kIn, kOut},
+     {10 * kPi - 5, 10 * kPi, 5},
+     "-ee-"},
+};
+
+char DescribeContact(Scene& ioScene, const ZIMVertex* iVertex) {
+  int count = 0;
+  ZIMCell* host = ioScene.op.GetCellSupport(iVertex, ioScene.face, &count);
+  if (!host) return '-';
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(host->IsOnBoundaryOf(ioScene.face));
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(host);
+  const ZIMMathPoint point =
+      edge ? iVertex->GetPointOnEdge(edge)->GetMathPoint() : static_cast<ZIMVertex*>(host)->GetMathPoint();
+  EXPECT_LE(point.DistanceTo(iVertex->GetMathPoint()), 1e-3);
+  return edge ? 'e' : 'v';
+}
+
+void ExpectRecordOfSide(Scene& ioScene, ZIMEdge* iPiece, short iSide) {
+  const ZIMCell* host = ioScene.op.GetCellSupport(iPiece, ioScene.face);
+  if (iSide != kOn) {
+    EXPECT_EQ(host, iSide == kIn ? ioScene.face : nullptr);
+    return;
+  }
+  const ZIMEdge* border = ZIMCast<ZIMEdge>(host);
+  ASSERT_TRUE(border);
+  EXPECT_TRUE(iPiece->GetCurve()->IsContaining(border->GetCurve()));
+  EXPECT_LE(iPiece->GetTolerance(), 1e-3);
+  EXPECT_EQ(
+      ZIMTopCutting::Find(iPiece, border, ioScene.face)->GetDirection(),
+      iPiece->GetOrientation() * border->GetOrientation() * iPiece->GetCurve()->GetOrientation(border->GetCurve()));
+}
+
+void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
+  const std::vector<double>& s = iCase.shape;
+  ZIMPCurve* curve =
+      s.size() == 4 ? static_cast<ZIMPCurve*>(ioScene.factory.CreatePLine({s[0], s[1]}, {s[2], s[3]}, ioScene.surface))
+                    : ioScene.factory.CreatePCircle(s[2], {s[0], s[1]}, s[3], s[4], ioScene.surface);
+  if (iOrientation < 0) {
+    std::ranges::reverse(iCase.sides);
+    std::ranges::reverse(iCase.lengths);
+    std::ranges::reverse(iCase.contacts);
+  }
+  ZIMEdge* track = ioScene.Track(curve, iOrientation);
+  std::vector<short> sides;
+  const std::vector<ZIMEdge*> pieces = ioScene.op.SplitEdge(track, ioScene.face, &sides);
+  ASSERT_EQ(sides, iCase.sides);
+  EXPECT_EQ(pieces.front() == track, pieces.size() == 1);
+  EXPECT_EQ(track->IsRetired(), pieces.size() > 1);
+
+  const ZIMVertex* joint = track->GetStartVertex();
+  std::string contacts(1, DescribeContact(ioScene, joint));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i]->GetStartVertex(), joint);
+    joint = pieces[i]->GetEndVertex();
+    contacts += DescribeContact(ioScene, joint);
+    EXPECT_NEAR(pieces[i]->GetLength(), iCase.lengths[i], 1e-4);
+    ExpectRecordOfSide(ioScene, pieces[i], sides[i]);
+    EXPECT_EQ(CheckCutAgain(nullptr, pieces[i], ioScene.face, true), sides[i] == kOut);
+
+    const int nbRecords = ioScene.NbRecords();
+    std::vector<short> again;
+    EXPECT_EQ(ioScene.op.SplitEdge(pieces[i], ioScene.face, &again), std::vector{pieces[i]});
+    EXPECT_EQ(again, std::vector{sides[i]});
+    EXPECT_EQ(ioScene.NbRecords(), nbRecords);
+  }
+  EXPECT_EQ(joint, track->GetEndVertex());
+  EXPECT_EQ(contacts, iCase.contacts);
+
+  for (ZIMEdge* piece : pieces) ioScene.op.DestroyEdge(piece);
+  EXPECT_EQ(ioScene.NbRecords(), 0);
+}
+
+class SplitByFace : public testing::TestWithParam<std::tuple<bool, bool>> {};
+
+TEST_P(SplitByFace, GivesPiecesSidesAndRecords) {
+  Scene scene(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  const BodySnapshot snapshot(scene.sketch.GetBody());
+  const int nbObjects = scene.factory.GetNbObjects();
+  for (const TrackCase& row : kTracks) {
+    for (const short orientation : {1, -1}) {
+      SCOPED_TRACE(row.name + (orientation > 0 ? "" : ", backwards"));
+      CheckTrack(scene, row, orientation);
+    }
+  }
+  EXPECT_TRUE(snapshot.IsUnchanged());
+  ZIMTopologicalOperator::CleanNewerUnused(scene.work);
+  EXPECT_EQ(scene.factory.GetNbObjects(), nbObjects);
+}
+
+TEST_P(SplitByFace, PlacesPoints) {
+  Scene scene(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  const std::vector<std::pair<ZIMSurParam, short>> rows{{{20, 30}, kIn},
+                                                        {{50, 30}, kOut},
+                                                        {{-5, 0}, kOut},
+                                                        {{1e5, 30}, kOut},
+                                                        {{20, 0.002}, kIn},
+                                                        {{20, -0.002}, kOut},
+                                                        {{50, 40.002}, kIn},
+                                                        {{56, 38}, kPositionOnFaceBorder},
+                                                        {{100, 60}, kPositionOnFaceBorder}};
+  for (const auto& [param, position] : rows)
+    EXPECT_EQ(scene.op.CalculatePosition(scene.face, param), position) << param;
+
+  ZIMEdge* edge = nullptr;
+  ZIMCrvParam param;
+  ASSERT_EQ(scene.op.CalculatePosition(scene.face, {20, 0.0005}, &edge, &param), kPositionOnFaceBorder);
+  EXPECT_EQ(edge, scene.bottom);
+  EXPECT_NEAR(edge->EvalPoint(param).DistanceTo(scene.surface->EvalPoint({20, 0})), 0, 1e-6);
+
+  EXPECT_TRUE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 10}, {15, 12}), scene.face));
+  EXPECT_FALSE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 10}, {50, 25}), scene.face));
+  EXPECT_FALSE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 90}, {15, 92}), scene.face));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, SplitByFace, testing::Combine(testing::Bool(), testing::Bool()));
+
+TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
+  for (const bool isInverted : {false, true}) {
+    Scene scene(false, isInverted, false);
+    scene.op.SetEdgeReporting(true);
+    const ZIMEdge* early = scene.Guest({10, 0}, {10, 20});
+    const ZIMEdge* atCut = scene.Guest({30, 0}, {30, 20});
+    const ZIMEdge* spanning = scene.Guest({20, 0}, {40, 0});
+    const ZIMEdge* late = scene.Guest({50, 0}, {60, 0});
+    EXPECT_THROW(scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetHigh()), ZIMError);
+
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetLow() + 30);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_TRUE(scene.bottom->IsRemoved());
+    EXPECT_TRUE(scene.face->GetLoop(1)->IsClosed());
+    EXPECT_NEAR(ComputeArea(scene.face), 6000 - 100 * kPi, 1e-6);
+    EXPECT_EQ(scene.op.GetCellSupport(early->GetStartVertex()), pieces[0]);
+    EXPECT_EQ(scene.op.GetCellSupport(atCut->GetStartVertex()), pieces[0]->GetEndVertex());
+    ZIMListPtrZIMCell ofSpanning, ofLate;
+    scene.op.GetAllCellSupports(spanning, ofSpanning);
+    scene.op.GetAllCellSupports(late, ofLate);
+    EXPECT_EQ(ofSpanning, (ZIMListPtrZIMCell{pieces[0], pieces[1], scene.face}));
+    EXPECT_EQ(ofLate, (ZIMListPtrZIMCell{pieces[1], scene.face}));
+    ZIMListPtrZIMGeometry images;
+    scene.journal.FindLasts(scene.bottom, images);
+    EXPECT_EQ(images, (ZIMListPtrZIMGeometry{pieces[0], pieces[1]}));
+  }
+}
+
+TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
+  for (const bool isInverted : {false, true}) {
+    Scene scene(true, isInverted);
+    ZIMEdge* splitter = scene.Guest({20, 5}, {20, 55});
+    ZIMEdge* track = scene.Guest({5, 10}, {45, 10});
+    ZIMListPtrZIMVertex vertices;
+    ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, track, vertices, true, true), 1);
+
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitCuttingEdge(scene.face, track, &sides, 1);
+    ASSERT_EQ(sides, (std::vector<short>{-1, 1}));
+    EXPECT_EQ(pieces[0]->GetEndVertex(), vertices[1]);
+    EXPECT_NEAR(pieces[0]->GetLength(), 15, 1e-6);
+    EXPECT_EQ(scene.op.GetCellSupport(pieces[1], scene.face), scene.face);
+    EXPECT_EQ(scene.op.GetCellSupport(vertices[1], scene.face), splitter);
+
+    // A track that only ends on the splitter is not split, but has a side, once.
+    ZIMEdge* ending = scene.Guest({20, 50}, {40, 50});
+    ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, ending, vertices, true, true), 1);
+    for (const short expected : {short{1}, kSideUnknown}) {
+      EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, ending, &sides, 1), std::vector{ending});
+      EXPECT_EQ(sides, std::vector{expected});
+    }
+    EXPECT_EQ(scene.op.SplitCuttingEdge(nullptr, splitter, &sides).size(), 3u);
+    EXPECT_EQ(sides, std::vector<short>(3, kIn));
+  }
+}
+
+TEST(IntersectCuttingEdges, TellsTangenciesAndOverlaps) {
+  Scene scene;
+  ZIMEdge* line = scene.Guest({5, 10}, {35, 10});
+  ZIMEdge* touching = scene.Track(scene.factory.CreatePCircle(5, {20, 15}, kPi, 2 * kPi, scene.surface));
+  ZIMListPtrZIMVertex vertices;
+  EXPECT_EQ(scene.op.IntersectCuttingEdges(scene.face, line, touching, vertices, true, true), 0);
+  EXPECT_EQ(scene.op.IntersectCuttingEdges(scene.face, line, touching, vertices, true, false), 1);
+
+  ZIMEdge* overlapping = scene.Guest({45, 10}, {25, 10});
+  ZIMListPtrZIMEdge common;
+  EXPECT_EQ(scene.op.IntersectCuttingEdges(scene.face, line, overlapping, vertices, false, true), 0);
+  ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, line, overlapping, vertices, true, true, &common), 2);
+  EXPECT_NEAR(common[1]->GetLength(), 10, 1e-6);
+  EXPECT_EQ(scene.op.GetCellSupport(vertices[3], line), line->GetEndVertex());
+  EXPECT_EQ(scene.op.GetCellSupport(vertices[3], overlapping), overlapping);
+}
+
+TEST(CuttingRecords, AreWrittenReadAndUndoneOneByOne) {
+  Scene scene;
+  ZIMTopologicalOperator reader(&scene.factory, {});
+  ZIMEdge* along = scene.Line({30, 0}, {0, 0});
+  ZIMVertex *start = along->GetStartVertex(), *end = along->GetEndVertex(), *corner = scene.bottom->GetStartVertex();
+  auto* point = scene.factory.CreatePointOnEdgeCurve(scene.bottom->GetCurve(), scene.bottom->GetLimits().GetLow() + 30);
+  scene.op.SetCutting(scene.sketch.GetShell(), nullptr, scene.bottom, kSideUnknown, along, scene.bottom, corner, point,
+                      nullptr);
+  EXPECT_EQ(ZIMTopCutting::Find(along, scene.bottom, scene.face)->GetDirection(), -1);
+  EXPECT_TRUE(reader.RetrieveCuttingStatus(scene.face, scene.bottom, kSideUnknown, start));
+  EXPECT_TRUE(reader.RetrieveCuttingStatus(scene.face, corner, end));
+  EXPECT_EQ(start->GetMacroPoint()->GetPointOnCurve(scene.bottom->GetCurve()), point);
+
+  ZIMVertex* onTrack = TopologicalBasic::CreateVertexOnEdge(scene.work, along, ZIMCrvParam(0.5, along->GetLimits()));
+  int result = -1;
+  scene.op.SplitVertex(scene.work, along, onTrack, onTrack->GetPointOnEdge(along), result);
+  EXPECT_EQ(result, 0);
+  ZIMCell* upper = nullptr;
+  EXPECT_EQ(AdvGetCellSupport(&reader, onTrack, scene.face, nullptr, &upper), scene.bottom);
+  EXPECT_EQ(upper, along);
+  scene.op.SplitVertex(scene.work, along, onTrack,
+                       scene.factory.CreatePointOnEdgeCurve(along->GetCurve(), along->GetLimits().GetHigh() + 1),
+                       result);
+  EXPECT_EQ(result, 1);
+
+  // The end that a second guest shares keeps its record.
+  const std::vector<ZIMEdge*> halves = scene.op.SplitCuttingEdge(nullptr, along);
+  ASSERT_EQ(halves.size(), 2u);
+  scene.op.UnsetCutting(scene.sketch.GetShell(), halves[0]);
+  EXPECT_EQ(reader.GetCellSupport(start), nullptr);
+  EXPECT_EQ(reader.GetCellSupport(onTrack), scene.bottom);
+  ZIMListPtrZIMCell guests;
+  reader.DumpCutting(scene.face, guests);
+  EXPECT_EQ(guests, ZIMListPtrZIMCell{halves[1]});
+
+  ZIMSubdBooleanCleaner(scene.sketch.GetBody());
+  EXPECT_EQ(scene.NbRecords(), 0);
+  EXPECT_EQ(reader.GetCellSupport(halves[1]), nullptr);
+  EXPECT_TRUE(halves[1]->LiesOn(scene.bottom));
+}
+
+TEST(Merging, VerticesPassEverythingToTheSurvivor) {
+  Scene scene;
+  ZIMEdge *first = scene.Guest({10, 20}, {20, 5}), *second = scene.Guest({20, 0}, {30, 20}),
+          *third = scene.Guest({20, 5}, {20, 20});
+  ZIMVertex *a = first->GetEndVertex(), *b = second->GetStartVertex(), *c = third->GetStartVertex();
+  ZIMEdge* holder = scene.work->CreateEdge();
+  holder->SetVertex(b, kSideStart);
+
+  ZIMMemVertMerger merger(&scene.op);
+  merger.Merge(a, b);
+  merger.Merge(c, b);
+  EXPECT_EQ(merger.GetNewVertices(), (ZIMListPtrZIMVertex{c, c}));
+  EXPECT_TRUE(a->IsRemoved() && b->IsRemoved());
+  EXPECT_EQ(c->GetAllEdges().size(), 4u);
+  EXPECT_EQ(scene.op.GetCellSupport(c), scene.bottom);
+  EXPECT_TRUE(c->GetMacroPoint()->GetPointOnCurve(second->GetCurve()));
+
+  for (ZIMEdge* edge : {first, second, third, third}) scene.op.DestroyEdge(edge);
+  EXPECT_EQ(scene.NbRecords(), 1) << "the holder still needs the vertex";
+  scene.op.DestroyEdge(holder);
+  EXPECT_EQ(scene.NbRecords(), 0);
+}
+
+TEST(Merging, AnEdgeTakesThePlaceOfAnOwnEdgeButNotOfAFrozenOne) {
+  for (const bool isFrozen : {false, true}) {
+    Scene scene(true, false, isFrozen);
+    ZIMEdge* kept = scene.Line({70, 0}, {0, 0});
+    scene.op.MergeEdges(kept, scene.bottom, true);
+    EXPECT_TRUE(kept->GetCurve()->IsContaining(scene.bottom->GetCurve()));
+    EXPECT_EQ(kept->GetSideOnFace(scene.face), isFrozen ? kSideUnknown : kSideRight);
+    EXPECT_EQ(scene.bottom->IsRemoved(), !isFrozen);
+    EXPECT_TRUE(IsValidOpenBody(scene.sketch.GetBody()));
+    EXPECT_NEAR(ComputeArea(scene.face), 6000 - 100 * kPi, 1e-6);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The chains of edges and the sets of faces that a selection stands for.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "support/gapped_bodies.h"
+#include "support/sample_bodies.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
+#include "topops/ZIMTopPropagationEdge.h"
+#include "topops/ZIMTopPropagationFace.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+using enum ZIMBody::ZIMPropagationTypePr3;
+
+/// The edges follow one another, and side one leaves each of them to the left about the matter normal.
+void ExpectCoherent(const ZIMTopPropagationEdge& iChain) {
+  const ZIMVertex* reached = iChain.GetStartVertex();
+  for (int index = 1; index <= iChain.GetEdges().Size(); ++index) {
+    const ZIMEdge* edge = iChain.GetEdges()[index];
+    const auto orientation = static_cast<short>(iChain.GetOrientations()[index]);
+    EXPECT_EQ(edge->GetVertex(orientation), reached);
+    const auto matterNormal = [&](const ZIMFace* face) {
+      ZIMMathVector normal;
+      EXPECT_TRUE(EvalOnCell(nullptr, reached, edge, face, kCellDirection, nullptr, &normal));
+      return normal * iChain.GetShell()->GetCellOrientation(face);
+    };
+    const ZIMMathVector left =
+        Cross(matterNormal(iChain.GetSideOneFaces()[index]), *edge->GetLeavingTangent(orientation));
+    EXPECT_GT(Dot(left, matterNormal(iChain.GetSideTwoFaces()[index])) * iChain.GetSharpness().convexity, 0.5);
+    reached = edge->GetVertex(static_cast<short>(-orientation));
+  }
+  EXPECT_EQ(reached, iChain.GetEndVertex());
+}
+
+class Propagation : public testing::Test {
+ protected:
+  std::unique_ptr<ZIMTopPropagationEdge> Run(ZIMBody* iBody, const std::vector<ZIMMathPoint>& iSeeds,
+                                             ZIMTopPropagationEdge::Type iType, const ZIMListPtrZIMEdge& iKeep = {}) {
+    ZIMListPtrZIMCell seeds;
+    for (const ZIMMathPoint& seed : iSeeds) seeds.Append(EdgeCenteredAt(iBody, seed));
+    auto chain = ZIMCreatePropagationEdge(&factory, {}, iBody, seeds, iType);
+    chain->SetKeepEdges(iKeep);
+    chain->Run();
+    return chain;
+  }
+
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  ZIMBody* boss = ZIMCreateBoss(box, ZIMProfile::Circle(50, 30, 10), 40, 5);
+  ZIMBody* tongue = ZIMCreatePrism(&factory, {{0, 0}, {80, 0}, ZIMProfile::Arc(90, 10), {80, 20}, {0, 20}}, 5);
+  ZIMBody* slot = ZIMCreatePrism(
+      &factory, {{0, 0}, {80, 0}, ZIMProfile::Arc(90, 10), {80, 20}, {0, 20}, ZIMProfile::Arc(-10, 10)}, 5);
+};
+
+TEST_F(Propagation, AChainFollowsTangentEdgesAsFarAsItsTypeSays) {
+  struct Row {
+    const char* name;
+    ZIMBody* body;
+    std::vector<ZIMMathPoint> seeds;
+    ZIMTopPropagationEdge::Type type;
+    int size;
+    bool isClosed;
+    short convexity;
+  };
+  const std::vector<Row> rows{{"box", box, {{50, 0, 40}}, kTangency, 1, false, 1},
+                              {"from the middle", tongue, {{85, 10, 5}}, kTangency, 3, false, 1},
+                              {"from an end", tongue, {{40, 20, 0}}, kTangency, 3, false, 1},
+                              {"round", slot, {{40, 0, 5}}, kTangency, 4, true, 1},
+                              {"minimal", slot, {{40, 0, 5}}, kMinimal, 1, false, 1},
+                              {"minimal up to a further seed", slot, {{40, 0, 5}, {40, 20, 5}}, kMinimal, 3, false, 1},
+                              {"minimal over the halves of a circle", boss, {{50, 35, 40}}, kMinimal, 2, true, -1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto chain = Run(row.body, row.seeds, row.type);
+    EXPECT_EQ(chain->GetEdges().Size(), row.size);
+    EXPECT_EQ(chain->IsClosed(), row.isClosed);
+    EXPECT_EQ(chain->GetSharpness().convexity, row.convexity);
+    EXPECT_EQ(chain->GetOrientations()[chain->GetEdges().Locate(EdgeCenteredAt(row.body, row.seeds.front()))], 1);
+    ExpectCoherent(*chain);
+  }
+}
+
+TEST_F(Propagation, AChainStopsAtKeepEdgesAndFreeBorders) {
+  const auto kept = Run(slot, {{40, 0, 5}}, kTangency, {EdgeCenteredAt(slot, {85, 10, 5})});
+  EXPECT_EQ(kept->GetEdges().Size(), 3);
+  ExpectCoherent(*kept);
+
+  ZIMListPtrZIMFace faces = tongue->GetFaces();
+  faces.RemoveValue(FaceCenteredAt(tongue, {40, 20, 2.5}));
+  ZIMBody* open = ZIMCreateOpenShell(tongue, faces);
+  EXPECT_EQ(Run(open, {{40, 0, 5}}, kTangency)->GetEdges().Size(), 2);
+  EXPECT_THROW(Run(open, {{40, 20, 5}}, kTangency), ZIMError);
+  EXPECT_THROW(Run(open, {}, kTangency), ZIMError);
+
+  // The shell that was found belongs to the body that it was found in.
+  const auto moved = Run(tongue, {{40, 0, 5}}, kTangency)->Duplicate();
+  moved->SetBody(open);
+  moved->Run();
+  EXPECT_EQ(moved->GetShell(), open->GetFirstShell());
+  EXPECT_EQ(moved->GetEdges().Size(), 2);
+}
+
+TEST_F(Propagation, AnEditedChainStaysInOrder) {
+  const auto ring = Run(slot, {{40, 0, 5}}, kTangency);
+  for (ZIMEdge* edge : ring->GetEdges()) {
+    const auto chain = ring->Duplicate();
+    chain->RemoveEdge(edge);
+    EXPECT_FALSE(chain->IsClosed());
+    ExpectCoherent(*chain);
+    EXPECT_FALSE(chain->AddEdge(EdgeCenteredAt(slot, {40, 0, 0})));
+    EXPECT_TRUE(chain->AddEdge(edge) && chain->IsClosed());
+    ExpectCoherent(*chain);
+  }
+
+  const auto corner = Run(box, {{50, 0, 40}}, kTangency);
+  EXPECT_TRUE(corner->AddEdge(EdgeCenteredAt(box, {0, 30, 40})) && corner->AddEdge(EdgeCenteredAt(box, {100, 0, 20})));
+  ExpectCoherent(*corner);
+  while (!corner->GetEdges().IsEmpty()) corner->RemoveEdge(corner->GetEdges().First());
+  EXPECT_EQ(corner->GetStartVertex(), nullptr);
+}
+
+TEST_F(Propagation, FacesSpreadAcrossSmoothEdgesOnly) {
+  const std::vector<std::tuple<ZIMBody*, ZIMMathPoint, int>> rows{
+      {box, {50, 30, 40}, 1}, {tongue, {40, 0, 2.5}, 3}, {slot, {40, 0, 2.5}, 4}, {boss, {50, 35, 42.5}, 2}};
+  for (const auto& [body, center, count] : rows) {
+    const auto propagation = ZIMCreatePropagationFace(&factory, {}, body, {FaceCenteredAt(body, center)});
+    propagation->Run();
+    ZIMListPtrZIMFace faces;
+    propagation->GetResult(faces);
+    EXPECT_EQ(faces.Size(), count);
+    EXPECT_EQ(faces.First(), FaceCenteredAt(body, center));
+  }
+}
+
+}  // namespace
