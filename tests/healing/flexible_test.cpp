@@ -1,0 +1,127 @@
+#include <functional>
+
+#include "frame/ZIMTopFlexibleBRep.h"
+#include "geometry/ZIMPlane.h"
+#include "healing_fixture.h"
+
+namespace {
+
+class FlexibleTest : public HealingFixture {
+ protected:
+  std::unique_ptr<ZIMTopFlexibleBRep> Flexible(ZIMBody* iBody, ZIMQRXJournalList* ioJournal = nullptr) {
+    return ZIMCreateFlexibleBRepOperator(&factory, {&config, ioJournal}, iBody);
+  }
+  void SetTargets(ZIMTopFlexibleBRep& ioFlexible) const {
+    for (ZIMVertex* vertex : top->GetVertices()) ioFlexible.SetTargetPoint(vertex, vertex->GetMathPoint() + lift);
+  }
+
+  /// The one cell of the result that the journal leads to.
+  template <class Cell>
+  static Cell* ImageOf(const ZIMQRXJournalList& iJournal, Cell* iCell, const ZIMBody* iResult) {
+    ZIMListPtrZIMGeometry images;
+    iJournal.FindLasts(iCell, images);
+    Cell* image = images.Size() == 1 ? ZIMCast<Cell>(images.First()) : nullptr;
+    return image && image->IsInBody(iResult) ? image : nullptr;
+  }
+  void ExpectFacesJournaled(const ZIMQRXJournalList& iJournal, const ZIMBody* iResult) const {
+    for (ZIMFace* face : cube->GetFaces()) {
+      const ZIMFace* image = ImageOf(iJournal, face, iResult);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->GetSurface(), face == top ? higherPlane : face->GetSurface());
+    }
+  }
+
+  const ZIMMathVector lift{0, 0, 0.5};
+  ZIMBody* cube = ZIMCreateBox(&factory, 10, 10, 10);
+  ZIMFace* top = FaceCenteredAt(cube, {5, 5, 10});
+  ZIMSurface* higherPlane = CreateShiftedPlane(top, lift);
+};
+
+TEST_F(FlexibleTest, ReplacesTheTopOfACubeWithOrWithoutAJournal) {
+  ZIMQRXJournalList journal(&config);
+  const auto flexible = Flexible(cube, &journal);
+  flexible->ReplaceWith(top->GetSurface(), higherPlane);
+  ZIMBody* result = RunOn(cube, *flexible);
+  ExpectValidSolid(result, 1050);
+  ExpectFacesJournaled(journal, result);
+
+  const auto silent = Flexible(cube);
+  silent->ReplaceWith(top->GetSurface(), higherPlane);
+  ExpectValidSolid(RunOn(cube, *silent), 1050);
+}
+
+TEST_F(FlexibleTest, TheSketcherModeMovesVerticesToTheirTargets) {
+  for (const bool byFace : {false, true}) {
+    SCOPED_TRACE(byFace ? "by face" : "by surface");
+    ZIMQRXJournalList journal(&config);
+    const auto flexible = Flexible(cube, &journal);
+    flexible->Set3DSketcherMode();
+    byFace ? flexible->ReplaceWith(top, higherPlane) : flexible->ReplaceWith(top->GetSurface(), higherPlane);
+    SetTargets(*flexible);
+    ZIMBody* result = RunOn(cube, *flexible);
+
+    ExpectValidSolid(result, 1050);
+    ExpectFacesJournaled(journal, result);
+    for (ZIMEdge* edge : cube->GetEdges()) EXPECT_NE(ImageOf(journal, edge, result), nullptr);
+    for (ZIMVertex* vertex : top->GetVertices()) {
+      const ZIMVertex* image = ImageOf(journal, vertex, result);
+      ASSERT_NE(image, nullptr);
+      EXPECT_LT(image->GetMathPoint().DistanceTo(vertex->GetMathPoint() + lift), 1e-9);
+    }
+  }
+}
+
+TEST_F(FlexibleTest, FollowsATiltedPlaneAndLeavesNothingBehind) {
+  const FactoryLeakCheck leaks(&factory);
+  auto flexible = Flexible(cube);
+  flexible->ReplaceWith(top->GetSurface(), factory.CreatePlane(ZIMMathPlane({0, 0, 10}, {1, 0, 0.1}, {0, 1, 0})));
+  ZIMBody* result = RunOn(cube, *flexible);
+  ExpectValidSolid(result, 1050);
+  flexible.reset();
+  factory.Remove(result, ZIMRemoveMode::kWithDependencies);
+  EXPECT_TRUE(leaks.IsClean());
+}
+
+TEST_F(FlexibleTest, TheHealingReportsTheGapsOfALocalFlexibleRun) {
+  ZIMBody* raised = CreateRaisedCube(&factory, 0.5);
+  const ZIMFace* raisedTop = FaceCenteredAt(raised, {5, 5, 10.5});
+  const auto healing = Healing(raised);
+  healing->SetFlexibleMode();
+  healing->SetFlexibleSurfaces({raisedTop->GetSurface()});
+  for (ZIMVertex* vertex : raisedTop->GetVertices()) healing->AddScarVertex(vertex);
+  ExpectValidSolid(RunOn(raised, *healing), 1050);
+
+  bool isAvailable = false;
+  ZIMListPtrZIMEdge edges;
+  ZIMRawColldouble gapsBefore;
+  healing->GetRecomputedEdges(isAvailable, edges, nullptr, nullptr, &gapsBefore);
+  EXPECT_EQ(edges.Size(), 4);
+  for (const double gap : gapsBefore) EXPECT_NEAR(gap, 0.5, 1e-9);
+}
+
+TEST_F(FlexibleTest, RefusedInputsRaiseAtTheRun) {
+  using Operator = ZIMTopFlexibleBRep;
+  ZIMSurface* plane = top->GetSurface();
+  higherPlane->SetMode(ZIMObjectMode::kExplicit);
+  const std::function<void(Operator&)> misuses[] = {
+      [](Operator&) {},
+      [&](Operator& op) { op.ReplaceWith(top, higherPlane); },
+      [&](Operator& op) { op.ReplaceWith(plane, higherPlane), SetTargets(op); },
+      [&](Operator& op) { op.ReplaceWith(plane, higherPlane), op.ReplaceWith(higherPlane, plane); },
+      [&](Operator& op) { op.ReplaceWith(plane, higherPlane), op.SetResCurve(top->GetEdges().First(), nullptr); },
+      [&](Operator& op) {
+        op.Set3DSketcherMode(), op.ReplaceWith(plane, higherPlane), op.ReplaceWith(top, higherPlane);
+      },
+  };
+  const FactoryLeakCheck leaks(&factory);
+  for (const auto& misuse : misuses) {
+    const auto flexible = Flexible(cube);
+    misuse(*flexible);
+    EXPECT_EQ(RaisedId([&] { flexible->Run(); }), kInvalidInput) << &misuse - misuses;
+    EXPECT_EQ(flexible->GetResult(), nullptr);
+  }
+  EXPECT_EQ(Flexible(nullptr)->Run(), -1);
+  EXPECT_TRUE(leaks.IsClean());
+}
+
+}  // namespace
