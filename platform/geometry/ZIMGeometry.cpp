@@ -1,7 +1,10 @@
 #include "geometry/ZIMGeometry.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,13 +18,40 @@ struct ZIMGeometry::Attributes {
     int key;
     ZIMAttributeValue value;
   };
-  std::vector<Mark> marks;  // by key
+  /// Few objects bear more marks than these at once, and reading them touches no other block of memory.
+  std::array<std::optional<Mark>, 2> firstMarks;
+  std::vector<Mark> otherMarks;  // by key
   std::vector<std::unique_ptr<ZIMQRXAttribute>> objects;
 
-  auto PlaceOf(int iKey) { return std::ranges::lower_bound(marks, iKey, {}, &Mark::key); }
+  bool IsEmpty() const {
+    return std::ranges::all_of(firstMarks, std::logical_not()) && otherMarks.empty() && objects.empty();
+  }
+
+  auto PlaceOf(int iKey) { return std::ranges::lower_bound(otherMarks, iKey, {}, &Mark::key); }
+
   Mark* Find(int iKey) {
+    for (std::optional<Mark>& mark : firstMarks) {
+      if (mark && mark->key == iKey) return &*mark;
+    }
     const auto place = PlaceOf(iKey);
-    return place != marks.end() && place->key == iKey ? &*place : nullptr;
+    return place != otherMarks.end() && place->key == iKey ? &*place : nullptr;
+  }
+
+  void Add(const Mark& iMark) {
+    for (std::optional<Mark>& mark : firstMarks) {
+      if (mark) continue;
+      mark = iMark;
+      return;
+    }
+    otherMarks.insert(PlaceOf(iMark.key), iMark);
+  }
+
+  /// The mark must be there.
+  void Remove(int iKey) {
+    for (std::optional<Mark>& mark : firstMarks) {
+      if (mark && mark->key == iKey) return mark.reset();
+    }
+    otherMarks.erase(PlaceOf(iKey));
   }
 };
 
@@ -96,7 +126,7 @@ void ZIMGeometry::PutAttribute(int iKey, ZIMAttributeValue iValue) {
   if (Attributes::Mark* mark = attributes.Find(iKey)) {
     mark->value = iValue;
   } else {
-    attributes.marks.insert(attributes.PlaceOf(iKey), {iKey, iValue});
+    attributes.Add({iKey, iValue});
   }
 }
 
@@ -106,7 +136,10 @@ const ZIMAttributeValue* ZIMGeometry::GetAttribute(int iKey) const {
 }
 
 void ZIMGeometry::RemoveAttribute(int iKey) {
-  if (GetAttribute(iKey)) _Attributes->marks.erase(_Attributes->PlaceOf(iKey));
+  if (!GetAttribute(iKey)) return;
+  _Attributes->Remove(iKey);
+  // Left on the cells of an operator's input, these small blocks would keep the memory that it freed in pieces.
+  if (_Attributes->IsEmpty()) DropAttributes();
 }
 
 void ZIMGeometry::PutAttribute(std::unique_ptr<ZIMQRXAttribute> iAttribute) {

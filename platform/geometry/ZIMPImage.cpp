@@ -77,12 +77,14 @@ ZIMMathVector2D ChooseTurn(const ZIMSurface& iSurface, const std::vector<ZIMSurP
   return best;
 }
 
+bool IsOnAxis(const ZIMSurEvalLocal& iLocal) {
+  return iLocal.GetDerivU().SquareNorm() <= ZIMGetDefaultTolerance().GetSquaredLengthEpsilon();
+}
+
 /// The vector of (u, v) whose image is nearest to a vector. The isoparametric curves of an analytic surface cross at
 /// right angles; on the axis, where u moves nothing, u stays.
 ZIMMathVector2D PullBack(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iVector) {
-  const double squareU = iLocal.GetDerivU().SquareNorm();
-  const bool isOnAxis = squareU <= ZIMGetDefaultTolerance().GetSquaredLengthEpsilon();
-  return {isOnAxis ? 0 : Dot(iVector, iLocal.GetDerivU()) / squareU,
+  return {IsOnAxis(iLocal) ? 0 : Dot(iVector, iLocal.GetDerivU()) / iLocal.GetDerivU().SquareNorm(),
           Dot(iVector, iLocal.GetDerivV()) / iLocal.GetDerivV().SquareNorm()};
 }
 
@@ -126,10 +128,16 @@ ZIMCrvLimits ZIMPImage::GetMaxLimits() const {
 
 ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
   const ZIMCrvEvalLocal curve = _Curve->EvalAt(iValue, iOrder);
-  // At a pole the angle is the guide's, which is therefore taken on the side of the anchor.
+  // A curve that passes a pole turns by half a period there, so the guide is taken on the side of the anchor.
   std::ptrdiff_t node = std::lower_bound(_GuideValues.begin(), _GuideValues.end() - 1, iValue) - _GuideValues.begin();
   if (node > 0 && iValue > _AnchorValue && iValue <= _GuideValues[node]) --node;
   ZIMPCrvEvalLocal local{*_Surface->InvertNear(curve.point, _Guide[node])};
+  if (local.param[0] == _Guide[node][0] && IsOnAxis(_Surface->Eval(local.param, 1))) {
+    // There the angle is the limit from that side, which the tangent gives.
+    const ZIMMathVector tangent = _Curve->EvalAt(iValue, 1).first;
+    const ZIMMathPoint aside = curve.point + tangent * (iValue > _AnchorValue ? -1 : 1);
+    local.param = {(*_Surface->InvertNear(aside, _Guide[node]))[0], local.param[1]};
+  }
   if (iOrder < 1) return local;
 
   // The chain rule gives each derivative in space as the image of that in (u, v), plus terms of lower orders. These

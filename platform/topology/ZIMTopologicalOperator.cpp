@@ -40,6 +40,19 @@ short FindMergeDirection(const ZIMEdge* iKept, const ZIMEdge* iOther, bool iOppo
   return iOpposite ? -1 : 1;
 }
 
+/// The cells of its domains that another living body created, and may still need as free cells.
+std::vector<const ZIMCell*> GetBorrowedCells(const ZIMBody* iBody) {
+  std::vector<const ZIMCell*> borrowed;
+  for (int index = 1; index <= iBody->GetNbDomains(); ++index) {
+    const ZIMDomain* domain = iBody->GetDomain(index);
+    for (int position = 1; position <= domain->GetNbCells(); ++position) {
+      const ZIMCell* cell = domain->GetCell(position);
+      if (cell->GetCreationBody() && cell->GetCreationBody() != iBody) borrowed.push_back(cell);
+    }
+  }
+  return borrowed;
+}
+
 }  // namespace
 
 ZIMBody* ZIMTopologicalOperator::GetBodyFor(const ZIMTopology* iObject) const {
@@ -150,7 +163,11 @@ void ZIMTopologicalOperator::RemoveCell(ZIMCell* iCell) {
 }
 
 void ZIMTopologicalOperator::RemoveBody(ZIMBody* iBody) {
-  if (iBody) iBody->GetFactory()->Remove(iBody, ZIMRemoveMode::kWithDependencies);
+  if (!iBody || iBody->IsRemoved()) return;
+  const std::vector<const ZIMCell*> borrowed = GetBorrowedCells(iBody);
+  for (const ZIMCell* cell : borrowed) cell->AddRef();
+  iBody->GetFactory()->Remove(iBody, ZIMRemoveMode::kWithDependencies);
+  for (const ZIMCell* cell : borrowed) cell->Release();
 }
 
 void ZIMTopologicalOperator::CleanNewerUnused(ZIMBody* iBody) {

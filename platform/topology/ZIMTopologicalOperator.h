@@ -164,6 +164,7 @@ class ZIMTopologicalOperator {
   void DestroyVertex(ZIMVertex* iVertex);
   /// Removes with dependencies. A face is reported as deleted.
   void RemoveCell(ZIMCell* iCell);
+  /// Removes with dependencies, but spares the cells that another living body created, such as those of scars.
   void RemoveBody(ZIMBody* iBody);
   /// Removes each implicit object newer than the body that has no user and no reference.
   static void CleanNewerUnused(ZIMBody* iBody);

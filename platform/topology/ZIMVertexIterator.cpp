@@ -66,6 +66,7 @@ class ShellCorners {
 
   std::vector<Entry> TakeFan(Corner* iCorner, EdgeEnd iEnd) {
     std::vector<Entry> fan;
+    fan.reserve(2 * _Corners.size() + 1);
     while (true) {
       iCorner->isTaken = true;
       fan.push_back({iEnd.edge, iEnd.side, _Shell});
@@ -184,6 +185,7 @@ bool ZIMVertexIterator::StartAtCorner(const ZIMEdge* iEdge, const ZIMFace* iFace
 void ZIMVertexIterator::StartTurn(std::size_t iFan, std::size_t iIndex, int iStep) {
   const Fan& first = _Fans[iFan];
   _Turn.clear();
+  _Turn.reserve(first.size());
   _Next = 0;
   for (std::size_t count = 0; count < first.size(); ++count) {
     _Turn.push_back(first[(iStep > 0 ? iIndex + count : iIndex + first.size() - count) % first.size()]);

@@ -108,7 +108,7 @@ std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimit
   return stretches;
 }
 
-std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2, bool iWithBorders) {
   std::vector<ZIMStretchInFace> crossings;
   if (iFace1->GetSurface() == iFace2->GetSurface()) return crossings;
   const auto intersection = CreateIntersection(iFace1->GetFactory(), iFace1->GetSurface(), iFace2->GetSurface());
@@ -118,9 +118,11 @@ std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIM
     ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
     const std::vector<ZIMPCurve*> pcurves = curve->GetPCurves();
     for (const ZIMStretchInFace& inFirst : ClipToFace(curve, curve->GetLimits(), pcurves[0], iFace1)) {
-      if (inFirst.along) continue;
-      std::ranges::copy_if(ClipToFace(curve, inFirst.limits, pcurves[1], iFace2), std::back_inserter(crossings),
-                           [](const ZIMStretchInFace& iStretch) { return !iStretch.along; });
+      if (inFirst.along && !iWithBorders) continue;
+      for (ZIMStretchInFace inBoth : ClipToFace(curve, inFirst.limits, pcurves[1], iFace2)) {
+        if (inFirst.along) inBoth.along = inFirst.along;
+        if (iWithBorders || !inBoth.along) crossings.push_back(inBoth);
+      }
     }
   }
   return crossings;

@@ -21,8 +21,9 @@ std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimit
                                          const ZIMFace* iFace);
 
 /// The stretches where the surfaces of two faces cut each other strictly inside both faces. Faces that only touch, or
-/// that meet along the border of either, give none.
-std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2);
+/// that meet along the border of either, give none; with iWithBorders the latter count too, and name that edge.
+std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2,
+                                                bool iWithBorders = false);
 
 /// The stretches where an edge rests on a face, or on its border, within the tolerance. Their curves contain the edge's
 /// and have its parameter. With iExistingOnly, the edge must have a p-curve on the face's surface already.

@@ -166,7 +166,8 @@ double SumAreas(const ZIMListPtrZIMFace& iFaces) {
   return sum;
 }
 
-/// An edge that bounds one face only leaves a shell open, unless it has no length, as at a pole.
+}  // namespace
+
 bool EnclosesSpace(const ZIMShell* iShell) {
   if (iShell->IsClosed()) return true;
   ZIMListPtrZIMCell faces, border;
@@ -176,8 +177,6 @@ bool EnclosesSpace(const ZIMShell* iShell) {
     return ComputeLength(static_cast<const ZIMEdge*>(iEdge)) <= ZIMGetDefaultTolerance().GetResolution();
   });
 }
-
-}  // namespace
 
 double ComputeLength(const ZIMEdge* iEdge) {
   const ZIMCurve* curve = Require(iEdge)->GetCurve();

@@ -18,6 +18,9 @@ double ComputeArea(const ZIMFace* iFace);
 double ComputeArea(const ZIMDomain* iDomain);
 double ComputeArea(const ZIMBody* iBody);
 
+/// Whether the shell is closed. An edge that bounds one face only leaves it open, unless it has no length, as at a
+/// pole.
+bool EnclosesSpace(const ZIMShell* iShell);
 /// What a closed shell encloses: positive when the matter is inside it, negative for a cavity. Throws when it is open.
 double ComputeVolume(const ZIMShell* iShell);
 /// The sum over its closed shells. Open skins count for nothing; an open shell of a solid throws.

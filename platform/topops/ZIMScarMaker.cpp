@@ -33,6 +33,54 @@ void RecordInnerEnd(ZIMVertex* ioVertex, const ZIMEdge* iEdge, ZIMFace* iFace) {
   ZIMTopCutting::Set({.guest = ioVertex, .host = iFace, .context = iFace, .position = point});
 }
 
+struct Crossing {
+  ZIMStretchInFace stretch;
+  std::array<ZIMFace*, 2> faces;  ///< In the order of the stretch's p-curves.
+};
+
+/// The ends of crossings inside their faces from which no other crossing goes on.
+std::vector<ZIMMathPoint> FindLooseEnds(const std::vector<Crossing>& iCrossings, double iReach) {
+  std::vector<ZIMMathPoint> ends, loose;
+  for (const auto& [stretch, faces] : iCrossings) {
+    if (stretch.along) continue;
+    for (const ZIMCrvParam& end : {stretch.limits.GetLow(), stretch.limits.GetHigh()}) {
+      ends.push_back(stretch.curve->EvalPoint(end));
+    }
+  }
+  for (const ZIMMathPoint& end : ends) {
+    const auto isNear = [&](const ZIMMathPoint& iOther) { return end.SquareDistanceTo(iOther) <= iReach * iReach; };
+    if (std::ranges::count_if(ends, isNear) == 1) loose.push_back(end);
+  }
+  return loose;
+}
+
+/// A part of a crossing, which may run along a border where the whole does not.
+Crossing TakePart(Crossing iCrossing, const ZIMCrvLimits& iLimits) {
+  ZIMStretchInFace& stretch = iCrossing.stretch;
+  stretch.limits = iLimits;
+  for (const int index : {0, 1}) {
+    const ZIMPCurve* pcurve = stretch.curve->GetPCurves()[index];
+    const std::vector<ZIMStretchInFace> parts = ClipToFace(stretch.curve, iLimits, pcurve, iCrossing.faces[index]);
+    if (!parts.empty() && std::ranges::all_of(parts, &ZIMStretchInFace::along)) stretch.along = parts.front().along;
+  }
+  return iCrossing;
+}
+
+/// Cuts in two each crossing that passes through the point.
+void CutAt(const ZIMMathPoint& iPoint, double iTolerance, std::vector<Crossing>& ioCrossings) {
+  for (std::size_t index = ioCrossings.size(); index-- > 0;) {
+    const Crossing whole = ioCrossings[index];
+    const auto& [curve, limits, along] = whole.stretch;
+    if (along || !curve->GetBox(limits).IsContaining(iPoint, iTolerance)) continue;
+    const auto distanceAt = [&](const ZIMCrvParam& iParam) { return curve->EvalPoint(iParam).DistanceTo(iPoint); };
+    if (std::min(distanceAt(limits.GetLow()), distanceAt(limits.GetHigh())) <= 2 * iTolerance) continue;
+    const ZIMCrvParam foot = curve->FindNearestParam(iPoint, limits);
+    if (distanceAt(foot) > iTolerance) continue;
+    ioCrossings[index] = TakePart(whole, {limits.GetLow(), foot});
+    ioCrossings.push_back(TakePart(whole, {foot, limits.GetHigh()}));
+  }
+}
+
 }  // namespace
 
 ZIMScarMaker::ZIMScarMaker(const ZIMTopologicalOperator& iOperator, ZIMBody* iBody, const Operand& iFirst,
@@ -42,9 +90,35 @@ ZIMScarMaker::ZIMScarMaker(const ZIMTopologicalOperator& iOperator, ZIMBody* iBo
       _Tolerance(iTolerance) {}
 
 void ZIMScarMaker::AddCrossings() {
+  std::vector<Crossing> crossings;
   for (const auto& [first, second] : FindNearPairs(_Operands[0].faces, _Operands[1].faces, _Tolerance)) {
-    for (const ZIMStretchInFace& crossing : FindFaceCrossings(first, second)) Add(crossing, {first, second});
+    for (const ZIMStretchInFace& stretch : FindFaceCrossings(first, second, true)) {
+      crossings.push_back({stretch, {first, second}});
+    }
   }
+  // Where an edge grazes the other shell, one of its faces may see two crossings and the other a mere touch.
+  for (const ZIMMathPoint& end : FindLooseEnds(crossings, 2 * _Tolerance)) CutAt(end, _Tolerance, crossings);
+  for (const auto& [stretch, faces] : crossings) {
+    if (!stretch.along) Add(stretch, faces);
+  }
+  // As a rule the border edge itself has given the others; but not one that only grazes.
+  for (const auto& [stretch, faces] : crossings) {
+    if (stretch.along && BridgesLooseEnds(stretch)) Add(stretch, faces);
+  }
+}
+
+bool ZIMScarMaker::BridgesLooseEnds(const ZIMStretchInFace& iStretch) const {
+  const auto pointAt = [&](double iRatio) { return iStretch.curve->EvalPoint(ZIMCrvParam(iRatio, iStretch.limits)); };
+  const ZIMVertex *start = FindVertexAt(pointAt(0)), *end = FindVertexAt(pointAt(1));
+  if (!start || !end || start == end || start->GetAllEdges().size() != 1 || end->GetAllEdges().size() != 1)
+    return false;
+  const ZIMMathPoint middle = pointAt(0.5);
+  return std::ranges::none_of(_Edges, [&](const ZIMEdge* iEdge) { return PassesThrough(iEdge, middle); });
+}
+
+bool ZIMScarMaker::PassesThrough(const ZIMEdge* iEdge, const ZIMMathPoint& iPoint) const {
+  const ZIMCrvParam foot = iEdge->GetCurve()->FindNearestParam(iPoint, iEdge->GetLimits());
+  return iEdge->EvalPoint(foot).DistanceTo(iPoint) <= 2 * _Tolerance;
 }
 
 void ZIMScarMaker::AddEdgesOf(int iOperand, bool iExistingGeometryOnly) {
@@ -81,18 +155,21 @@ void ZIMScarMaker::Add(const ZIMStretchInFace& iStretch, const std::array<ZIMFac
   }
 }
 
-ZIMVertex* ZIMScarMaker::GetVertexAt(const ZIMMathPoint& iPoint) {
+ZIMVertex* ZIMScarMaker::FindVertexAt(const ZIMMathPoint& iPoint) const {
   for (const auto& [point, vertex] : _Vertices) {
     if (point.SquareDistanceTo(iPoint) <= 4 * _Tolerance * _Tolerance) return vertex;
   }
+  return nullptr;
+}
+
+ZIMVertex* ZIMScarMaker::GetVertexAt(const ZIMMathPoint& iPoint) {
+  if (ZIMVertex* known = FindVertexAt(iPoint)) return known;
   return _Vertices.emplace_back(iPoint, _Operator.GetBody()->CreateVertex()).second;
 }
 
 bool ZIMScarMaker::IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMMathPoint& iMiddle) const {
   return std::ranges::any_of(iStart->GetAllEdges(), [&](const ZIMEdge* iEdge) {
-    return iEnd->IsOnBoundaryOf(iEdge) &&
-           iEdge->EvalPoint(iEdge->GetCurve()->FindNearestParam(iMiddle, iEdge->GetLimits())).DistanceTo(iMiddle) <=
-               2 * _Tolerance;
+    return iEnd->IsOnBoundaryOf(iEdge) && PassesThrough(iEdge, iMiddle);
   });
 }
 

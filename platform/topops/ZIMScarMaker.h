@@ -33,6 +33,9 @@ class ZIMScarMaker {
 
  private:
   void Add(const ZIMStretchInFace& iStretch, const std::array<ZIMFace*, 2>& iFaces);
+  bool BridgesLooseEnds(const ZIMStretchInFace& iStretch) const;
+  bool PassesThrough(const ZIMEdge* iEdge, const ZIMMathPoint& iPoint) const;
+  ZIMVertex* FindVertexAt(const ZIMMathPoint& iPoint) const;
   ZIMVertex* GetVertexAt(const ZIMMathPoint& iPoint);
   bool IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMMathPoint& iMiddle) const;
   std::vector<ZIMEdge*> Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell);

@@ -131,9 +131,14 @@ TEST_F(Lifetime, AttributesAreFoundByKeyOrClassAndMoveOnRequest) {
   EXPECT_EQ(*point->GetAttribute(3), ZIMAttributeValue(plane));
   EXPECT_EQ(*point->GetAttribute(7), ZIMAttributeValue(70));
   EXPECT_EQ(point->GetAttribute(5), nullptr);
+  point->RemoveAttribute(7);
+  point->PutAttribute(9, 90);
+  EXPECT_EQ(point->GetAttribute(7), nullptr);
+  EXPECT_EQ(*point->GetAttribute(9), ZIMAttributeValue(90));
 
   point->PutAttribute(std::make_unique<Note>());
   point->PutAttribute(std::make_unique<Note>());
+  for (const int key : {3, 9}) point->RemoveAttribute(key);
   point->MoveAttributesTo(macro);
   EXPECT_EQ(point->GetAttribute(Note::Id()), nullptr);
   macro->RemoveAttribute(macro->GetAttribute(Note::Id()));

@@ -62,6 +62,35 @@ TEST(ConnectOnEdges, RollsInASlot) {
   }
 }
 
+TEST(ConnectOnEdges, ReconvergesWithTheContactHeldOnAnEdge) {
+  // The ball leans on the edge y = 4 + 0.1 x, and on the wall y = 0 or the edge y = 14.
+  ConnectScene scene(15);
+  const ZIMConstantFilletTool law(8);
+  const ZIMConnectEdge kerb = Kerb(scene, 4, 0.1, -1, true), opposite = Kerb(scene, 14, 0, 1, true);
+  ZIMSurface* wall = scene.Plane({}, kAlongX, kAlongZ, {-50, -50, 50, 50});
+  const auto onWall = CreateConnect(&scene.factory, nullptr, kerb, wall, -1, &law);
+  const auto onEdges = CreateConnect(&scene.factory, nullptr, opposite, kerb, &law);
+  const double x = 10 / std::sqrt(1.01), y = 4 + 0.1 * x;
+  for (int input : {0, 1}) {
+    const ZIMConnect& connect = input == 0 ? *onWall : *onEdges;
+    ZIMConnectPoint point = input == 0 ? ZIMConnectPoint{48, 8, 7} : ZIMConnectPoint{48, 48};
+    ZIMCrvParam held(50);
+    bool isSmall = true;
+    ASSERT_TRUE(connect.Reconverge(nullptr, input, point, held, isSmall));
+    EXPECT_FALSE(isSmall);
+    EXPECT_NEAR(point[input], 50, kExact);
+    EXPECT_TRUE(connect.Reconverge(nullptr, input, point, held, isSmall) && isSmall);
+    if (input == 1) continue;
+    EXPECT_NEAR(point[1], x - 0.1 * (8 - y), kExact);
+    EXPECT_NEAR(std::hypot(point[1] - x, 8 - y, point[2]), 8, kExact);
+  }
+  // There the edge is more than a diameter from the other.
+  ZIMConnectPoint point{48, 48};
+  ZIMCrvParam held(-60);
+  bool isSmall = true;
+  EXPECT_FALSE(onEdges->Reconverge(nullptr, 1, point, held, isSmall) || isSmall);
+}
+
 TEST(ConnectOnEdges, HoldsOnAnEdgeOnlyBeyondTheCoveredFace) {
   // The ball leans on a wall at some distance from the kerb; at 8 it just touches the level face.
   for (const auto& [distance, count] : {std::pair(4.0, 2), {8.0, 2}, {12.0, 0}}) {

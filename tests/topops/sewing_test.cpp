@@ -64,15 +64,16 @@ class Workshop {
     return nullptr;
   }
 
-  /// Lets a planar face grow beyond its outer loop.
+  /// Lets a planar face grow into its hole, or without one beyond its outer loop.
   ZIMFace* Complement(ZIMFace* iFace) {
     ZIMFace* complement = work->CreateFace();
     complement->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
+    const bool hasHole = iFace->GetNbLoops() > 1;
     const ZIMSurParam low(-500, -500), high(500, 500);
-    CreateBorder(work, nullptr, complement, &low, &high);
-    auto* hole = static_cast<ZIMLoop*>(work->CopyDomain(iFace->GetLoop(1)));
-    hole->Invert();
-    complement->AddLoop(hole, ZIMLocation::kInner);
+    if (!hasHole) CreateBorder(work, nullptr, complement, &low, &high);
+    auto* loop = static_cast<ZIMLoop*>(work->CopyDomain(iFace->GetLoop(iFace->GetNbLoops())));
+    loop->Invert();
+    complement->AddLoop(loop, hasHole ? ZIMLocation::kOuter : ZIMLocation::kInner);
     input.complements.push_back({complement, iFace, static_cast<int>(input.complements.size()) + 1});
     return complement;
   }
@@ -245,6 +246,14 @@ TEST(Sewing, EndFacesGrowUnderAConcaveQuarterCylinder) {
   }
 }
 
+TEST(Sewing, EndFacesGrowIntoTheirHoles) {
+  ZIMGeoFactory factory;
+  ZIMBody* tube =
+      ZIMCreateBoss(ZIMCreateBox(&factory, 100, 100, 100), ZIMProfile::Rectangle(20, 20, 80, 80), 100, -100);
+  const auto lay = [](Workshop& shop) { shop.LayQuarterCylinder({20, 20, 0}, {0, 1, 0}, {1, 0, 0}, true); };
+  ExpectSewn(tube, lay, 100 * kSection, 11, 27, 6);
+}
+
 TEST(Sewing, AFaceAsNarrowAsTheRadiusIsCoveredWhole) {
   ZIMGeoFactory factory;
   const auto lay = [](Workshop& shop) { shop.LayQuarterCylinder({100, 0, 40}, {0, 0, -1}, {0, 1, 0}, false); };
@@ -364,6 +373,60 @@ TEST(Sewing, ProlongedFacesAndEdgesBecomeOne) {
     };
     SCOPED_TRACE(usesComplements);
     ExpectSewn(ZIMCreateBox(&factory, 100, 60, 40), lay, 20 * 60 * 40, 6, 12, 1);
+  }
+}
+
+// The skin is a wall across the box at x = 30. A support cut at x = 70 saves the far end, which is left open.
+TEST(Sewing, ASupportCutEndsWhatIsCovered) {
+  for (const bool allowsFreeBorders : {true, false}) {
+    ZIMGeoFactory factory;
+    Workshop shop(ZIMCreateBox(&factory, 100, 60, 40));
+    const auto layRing = [&](double x, const std::vector<ZIMSurface*>& surfaces) {
+      const Point corners[] = {{x, 0, 0}, {x, 60, 0}, {x, 60, 40}, {x, 0, 40}};
+      std::vector<ZIMEdge*> ring;
+      for (int i = 0; i < 4; ++i) {
+        const Point &from = corners[i], &to = corners[(i + 1) % 4];
+        ring.push_back(shop.Edge(factory.CreateLine(from, to), surfaces, {shop.FaceAt(from + (to - from) * 0.5)}));
+      }
+      return ring;
+    };
+    ZIMSurface* wall = factory.CreatePlane(Point(30, 0, 0), Vector(-1, 0, 0));
+    shop.Face(wall, layRing(30, {wall}));
+    // About the matter normal, the ring has the far end on its right.
+    for (ZIMEdge* edge : layRing(70, {})) shop.input.cuts.push_back({edge, kSideRight});
+    shop.input.coveredFaces = {shop.FaceAt({50, 30, 40})};  // Its ends are kept all the same.
+    shop.input.allowsFreeBorders = allowsFreeBorders;
+    if (!allowsFreeBorders) {
+      EXPECT_THROW(shop.Sew(), ZIMTopOpIntError);
+      continue;
+    }
+    shop.Sew();
+    shop.Finish();
+    EXPECT_TRUE(IsValidOpenBody(shop.work));
+    EXPECT_EQ(shop.work->GetNbDomains(), 2);
+    EXPECT_NEAR(ComputeVolume(shop.work), 30 * 2400, kNear);
+    EXPECT_NEAR(ComputeArea(shop.work), 3 * 2400 + 60 * 200, kNear);
+    EXPECT_EQ(shop.GetImages(shop.input.coveredFaces.First()).Size(), 2);
+  }
+}
+
+// The shell is the top and the bottom of a box, and the skin a copy of the top, which no cut leads from to the bottom.
+TEST(Sewing, CoveredReplacedAndIdenticalFaces) {
+  for (const bool dropsIdenticalFaces : {false, true}) {
+    ZIMGeoFactory factory;
+    ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+    ZIMFace *top = Workshop(box).FaceAt({50, 30, 40}), *bottom = Workshop(box).FaceAt({50, 30, 0});
+    Workshop shop(ZIMCreateOpenShell(box, {top, bottom}));
+    ZIMFace* copy = shop.work->CopyFace(top);
+    shop.input.skin->AddCell(copy, shop.input.shell->GetCellOrientation(top));
+    shop.input.coveredFaces = {bottom};
+    shop.input.replacedFaces = {top};
+    shop.input.dropsIdenticalFaces = dropsIdenticalFaces;
+    shop.Sew();
+    ZIMFace* left = dropsIdenticalFaces ? top : copy;
+    EXPECT_EQ(shop.work->GetFaces(), ZIMListPtrZIMFace{left});
+    EXPECT_EQ(shop.GetImages(top), ZIMListPtrZIMGeometry{left});
+    EXPECT_TRUE(shop.GetImages(bottom).IsEmpty());
   }
 }
 

@@ -1,8 +1,11 @@
 #include "geoops/analysis/ZIMConnectChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
+#include <memory_resource>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -38,7 +41,11 @@ double GetOffsetAlong(const ZIMPCurve* iCurve, const ZIMCrvParam& iParam, const 
 void ZIMConnectChecker::Run() { _Gaps = {Measure(_Sides[0], _Sides[1]), Measure(_Sides[1], _Sides[0])}; }
 
 ZIMConnectChecker::Gaps ZIMConnectChecker::Measure(const Side& iSide, const Side& iOther) const {
-  std::map<double, ZIMMathVector2D> known;
+  // On the stack as a rule: this runs for every edge of a body, and the heap of a large one is slow to serve.
+  constexpr std::size_t kScratchBytes = 8192;
+  std::array<std::byte, kScratchBytes> scratch;
+  std::pmr::monotonic_buffer_resource memory(scratch.data(), scratch.size());
+  std::pmr::map<double, ZIMMathVector2D> known(&memory);
   const auto gapAt = [&](double iValue) {
     const auto [entry, isNew] = known.try_emplace(iValue);
     return isNew ? entry->second = MeasureAt(iSide, iOther, iValue) : entry->second;

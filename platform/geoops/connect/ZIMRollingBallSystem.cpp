@@ -18,7 +18,7 @@ constexpr int kCentersRoundAnEdge = 8;
 constexpr double kBumperWeight = 0.05;
 
 /// The centres of the balls that touch a profile. The radius of a circle is negative when the ball does not fit in it.
-ZIMProfile Offset(ZIMProfile iProfile, double iRadius) {
+ZIMInputProfile Offset(ZIMInputProfile iProfile, double iRadius) {
   if (iProfile.isLine) {
     iProfile.point += iRadius * iProfile.normal;
   } else {
@@ -27,21 +27,22 @@ ZIMProfile Offset(ZIMProfile iProfile, double iRadius) {
   return iProfile;
 }
 
-std::vector<ZIMMathVector2D> CrossLines(const ZIMProfile& iA, const ZIMProfile& iB) {
+std::vector<ZIMMathVector2D> CrossLines(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
   const double sine = Cross(iA.normal, iB.normal);
   if (std::abs(sine) < ZIMGetDefaultTolerance().GetAngleEpsilon()) return {};
   return {iA.point + Dot(iB.point - iA.point, iB.normal) / sine * iA.normal.TurnedLeft()};
 }
 
 /// The points of a circle on the line that lies at a signed distance from its centre.
-std::vector<ZIMMathVector2D> CutCircle(const ZIMProfile& iCircle, const ZIMMathVector2D& iNormal, double iDistance) {
+std::vector<ZIMMathVector2D> CutCircle(const ZIMInputProfile& iCircle, const ZIMMathVector2D& iNormal,
+                                       double iDistance) {
   const double square = iCircle.radius * iCircle.radius - iDistance * iDistance;
   if (!(square > 0)) return {};
   const ZIMMathVector2D middle = iCircle.point + iDistance * iNormal, half = std::sqrt(square) * iNormal.TurnedLeft();
   return {middle + half, middle - half};
 }
 
-std::vector<ZIMMathVector2D> Intersect(const ZIMProfile& iA, const ZIMProfile& iB) {
+std::vector<ZIMMathVector2D> Intersect(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
   if (iA.isLine && iB.isLine) return CrossLines(iA, iB);
   if (iA.isLine) return CutCircle(iB, iA.normal, Dot(iA.point - iB.point, iA.normal));
   if (iB.isLine) return Intersect(iB, iA);
@@ -194,17 +195,17 @@ std::vector<ZIMMathPoint> ZIMRollingBallSystem::GuessCenters(int iInput, const Z
   return centers;
 }
 
-std::optional<std::vector<ZIMProfileSection>> ZIMRollingBallSystem::SolveProfiles(const ZIMProfile& iFirst,
-                                                                                  const ZIMProfile& iSecond) const {
-  const auto contact = [this](const ZIMProfile& iProfile, const ZIMMathVector2D& iCenter) {
+std::optional<std::vector<ZIMProfileSection>> ZIMRollingBallSystem::SolveProfiles(
+    const ZIMInputProfile& iFirst, const ZIMInputProfile& iSecond) const {
+  const auto contact = [this](const ZIMInputProfile& iProfile, const ZIMMathVector2D& iCenter) {
     if (iProfile.isLine) return iCenter - _Radius * iProfile.normal;
     return iProfile.point + iProfile.radius / Offset(iProfile, _Radius).radius * (iCenter - iProfile.point);
   };
   // A ball that fills a circle touches it everywhere, and has no section.
-  const auto isFilled = [](const ZIMProfile& iOffset) {
+  const auto isFilled = [](const ZIMInputProfile& iOffset) {
     return !iOffset.isLine && std::abs(iOffset.radius) < kConnectSlack;
   };
-  const ZIMProfile first = Offset(iFirst, _Radius), second = Offset(iSecond, _Radius);
+  const ZIMInputProfile first = Offset(iFirst, _Radius), second = Offset(iSecond, _Radius);
   std::vector<ZIMProfileSection> sections;
   if (isFilled(first) || isFilled(second)) return sections;
   for (const ZIMMathVector2D& center : Intersect(first, second)) {

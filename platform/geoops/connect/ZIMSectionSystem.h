@@ -10,7 +10,7 @@
 #include "math/ZIMMathVector2D.h"
 
 /// The cut of an input by a plane across the motion that leaves it unchanged: a line, a circle, or for an edge a point.
-struct ZIMProfile {
+struct ZIMInputProfile {
   bool isLine = false;
   /// On the line, or the centre of the circle.
   ZIMMathVector2D point;
@@ -65,8 +65,8 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// Where the centre may be when the section touches an input there: a few places, evenly spread.
   virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
   /// Every section between two profiles; nothing when the law has no closed form.
-  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMProfile& iFirst,
-                                                                      const ZIMProfile& iSecond) const = 0;
+  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& iFirst,
+                                                                      const ZIMInputProfile& iSecond) const = 0;
 
  private:
   std::vector<ZIMConnectInput> _Inputs;

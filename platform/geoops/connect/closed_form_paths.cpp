@@ -91,12 +91,12 @@ class ProfilePlane {
   ZIMMathPoint Lift(const ZIMMathVector2D& iPoint) const { return _Origin + iPoint[0] * _X + iPoint[1] * _Y; }
 
   /// The cuts of an input, which passes through iParam: under a rotation, one on each side of the axis.
-  std::vector<ZIMProfile> Cut(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
-    const std::optional<ZIMProfile> profile = CutOnOneSide(iInput, iParam);
+  std::vector<ZIMInputProfile> Cut(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
+    const std::optional<ZIMInputProfile> profile = CutOnOneSide(iInput, iParam);
     if (!profile) return {};
     const bool isSymmetric = std::abs(profile->isLine ? profile->normal[0] : profile->point[0]) < kCoaxialDistance;
     if (!_Motion.isRotation || isSymmetric) return {*profile};
-    ZIMProfile mirrored = *profile;
+    ZIMInputProfile mirrored = *profile;
     mirrored.point[0] *= -1;
     mirrored.normal[0] *= -1;
     return {*profile, mirrored};
@@ -111,7 +111,7 @@ class ProfilePlane {
   }
 
  private:
-  std::optional<ZIMProfile> CutOnOneSide(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
+  std::optional<ZIMInputProfile> CutOnOneSide(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
     const ZIMMathVector place = iInput.Eval(iParam).point - _Origin;
     const ZIMMathVector outward = place - Dot(place, _Y) * _Y;
     const ZIMMathVector x = _Motion.isRotation && outward.Norm() > kCoaxialDistance ? outward.Normalized() : _X;
@@ -119,7 +119,7 @@ class ProfilePlane {
       return ZIMMathVector2D(Dot(iVector, x), Dot(iVector, _Y));
     };
 
-    ZIMProfile profile;
+    ZIMInputProfile profile;
     profile.point = flatten(place);
     if (!iInput.GetSurface()) return profile;
     const std::optional<ZIMMathDirection> normal = iInput.GetSurface()->EvalNormal(iParam);
@@ -211,8 +211,8 @@ std::optional<std::vector<std::shared_ptr<const ZIMConnectPath>>> FindClosedForm
   if (profiles[0].empty() || profiles[1].empty()) return std::nullopt;
 
   std::vector<std::shared_ptr<const ZIMConnectPath>> paths;
-  for (const ZIMProfile& first : profiles[0]) {
-    for (const ZIMProfile& second : profiles[1]) {
+  for (const ZIMInputProfile& first : profiles[0]) {
+    for (const ZIMInputProfile& second : profiles[1]) {
       const auto sections = iSystem->SolveProfiles(first, second);
       if (!sections) return std::nullopt;
       for (const ZIMProfileSection& section : *sections) {

@@ -1,6 +1,9 @@
 #include "geoops/distance/ZIMConfusion.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <algorithm>
 
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -12,6 +15,18 @@ namespace {
 ZIMCrvParam ParamOn(const ZIMEdgeCurve* iCurve, const ZIMPointOnEdgeCurve* iPoint) {
   if (iPoint->GetEdgeCurve()->IsRelatedTo(iCurve)) return iPoint->GetParam(iCurve);
   return NearestOnCurve(iPoint->GetMathPoint(), iCurve, iCurve->GetMaxLimits()).param;
+}
+
+/// Increasing values on the first stretch between which neither of the two turns much.
+std::vector<double> GetJointSamples(const ZIMCurveStretch& iFirst, const ZIMCurveStretch& iSecond) {
+  std::vector<double> values;
+  for (const ZIMCurveStretch::Sample& sample : iFirst.GetSamples()) values.push_back(sample.value);
+  for (const ZIMCurveStretch::Sample& sample : iSecond.GetSamples()) {
+    values.push_back(iFirst.FindNearest(sample.point).param.GetValue());
+  }
+  std::ranges::sort(values);
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
 }
 
 }  // namespace
@@ -29,9 +44,9 @@ void ZIMConfusionCrvCrv::Run() {
   const ZIMCurveStretch first(_Curve1, _Limits1), second(_Curve2, _Limits2);
   const auto isNear = [&](double iValue) { return !second.FindMinima(_Curve1->EvalPoint(iValue), _Tolerance).empty(); };
   double previous = first.GetLow();
-  for (const ZIMCurveStretch::Sample& sample : first.GetSamples()) {
-    if (!isNear(sample.value) || !isNear((previous + sample.value) / 2)) return;
-    previous = sample.value;
+  for (double value : GetJointSamples(first, second)) {
+    if (!isNear(value) || !isNear((previous + value) / 2)) return;
+    previous = value;
   }
   // A stretch that is no longer than the tolerance band is wide may just as well lie across it.
   _Confused = first.GetRoughLength() > 2 * _Tolerance;

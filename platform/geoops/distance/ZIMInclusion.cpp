@@ -62,6 +62,9 @@ bool IsParamIncludedInPLine(ZIMGeoFactory*, const ZIMSoftwareConfiguration*, con
                             double iTolerance, const ZIMSurParam& iParam, const ZIMSurParam& iEnd1,
                             const ZIMSurParam& iEnd2) {
   if (iParam == iEnd1 || iParam == iEnd2) return true;
+  // Along an iso-parametric segment the answer needs no projection, whose rounding grows with the length.
+  const ZIMSurLimits box(iEnd1, iEnd2);
+  if ((iEnd1[0] == iEnd2[0] || iEnd1[1] == iEnd2[1]) && box.IsContaining(iParam, 0)) return true;
   if (!iSurface) return false;
   const double ratio = ProjectOnSegment(iParam.AsPoint(), iEnd1.AsPoint(), iEnd2.AsPoint());
   const ZIMSurParam foot(ratio, ratio, iEnd1, iEnd2);

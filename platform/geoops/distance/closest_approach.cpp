@@ -1,5 +1,7 @@
 #include "geoops/distance/closest_approach.h"
 
+#include <algorithm>
+
 #include "geometry/ZIMPCurve.h"
 #include "geoops/distance/curve_approaches.h"
 #include "math/ZIMTolerance.h"
@@ -24,6 +26,13 @@ ZIMCurveApproach NearestSample(const ZIMCurveStretch& iFirst, const ZIMCurveStre
     }
   }
   return best;
+}
+
+/// The place of iOther that is nearest to a place of iCurve.
+ZIMCrvParam FindFacingParam(const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMCrvParam& iParam,
+                            const ZIMCurve* iOther, const ZIMCrvLimits& iOtherLimits) {
+  const double value = std::clamp(iParam.GetValue(), iLimits.GetLowValue(), iLimits.GetHighValue());
+  return NearestOnCurve(iCurve->EvalPoint(value), iOther, iOtherLimits).param;
 }
 
 }  // namespace
@@ -58,7 +67,12 @@ int ZIMSpecialPCrvPCrvInitReconv(const ZIMSoftwareConfiguration*, const ZIMPCurv
                                  const ZIMCrvLimits& iLimits1, const ZIMCrvLimits& iLimits2, ZIMCrvParam& ioParam1,
                                  ZIMCrvParam& ioParam2) {
   if (!iCurve1 || !iCurve2 || iLimits1.IsEmpty() || iLimits2.IsEmpty()) return 1;
-  const ZIMCurveApproach approach = ioParam1.IsSet() && ioParam2.IsSet()
+  if (ioParam1.IsSet() && !ioParam2.IsSet()) {
+    ioParam2 = FindFacingParam(iCurve1, iLimits1, ioParam1, iCurve2, iLimits2);
+  } else if (ioParam2.IsSet() && !ioParam1.IsSet()) {
+    ioParam1 = FindFacingParam(iCurve2, iLimits2, ioParam2, iCurve1, iLimits1);
+  }
+  const ZIMCurveApproach approach = ioParam1.IsSet()
                                         ? ClosestApproachFrom(iCurve1, iLimits1, iCurve2, iLimits2, ioParam1, ioParam2)
                                         : ClosestApproach(iCurve1, iLimits1, iCurve2, iLimits2);
   ioParam1 = approach.param1;

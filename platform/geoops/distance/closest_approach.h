@@ -19,7 +19,7 @@ ZIMCurveApproach ClosestApproachFrom(const ZIMCurve* iCurve1, const ZIMCrvLimits
                                      const ZIMCrvParam& iStart2);
 
 /// Moves two parameters to the nearest crossing, tangent contact or closest approach of their p-curves; the caller
-/// judges the gap that remains. If one is unset the whole limits are searched. Returns 0 on success.
+/// judges the gap that remains. If both are unset the whole limits are searched. Returns 0 on success.
 int ZIMSpecialPCrvPCrvInitReconv(const ZIMSoftwareConfiguration* iConfig, const ZIMPCurve* iCurve1,
                                  const ZIMPCurve* iCurve2, const ZIMCrvLimits& iLimits1, const ZIMCrvLimits& iLimits2,
                                  ZIMCrvParam& ioParam1, ZIMCrvParam& ioParam2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ZIMError.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/distance/ZIMCurveStretch.h"
 #include "geoops/distance/ZIMSurfaceRegion.h"
@@ -38,9 +39,14 @@ bool IsNormalTo(const ZIMMathVector& iOffset, const ZIMMathVector& iTangent) {
   return std::abs(Dot(iOffset, iTangent)) <= kResolution * iTangent.Norm() + kRounding;
 }
 
+void RequireFinite(const ZIMMathPoint& iPoint) {
+  if (!iPoint.IsFinite()) throw ZIMGeometricObjectsInternalError("A distance is measured from an undefined point.");
+}
+
 }  // namespace
 
 ZIMCurveFoot NearestOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) {
+  RequireFinite(iPoint);
   return ZIMCurveStretch(iCurve, iLimits).FindNearest(iPoint);
 }
 
@@ -50,17 +56,20 @@ ZIMSurfaceFoot NearestOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iS
 
 ZIMCurveFoot NearestOnCurveFrom(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
                                 const ZIMCrvParam& iStart) {
+  RequireFinite(iPoint);
   const ZIMCurveStretch stretch(iCurve, iLimits);
   return stretch.FootAt(iPoint, stretch.Slide(iPoint, iStart.GetValue()));
 }
 
 ZIMSurfaceFoot NearestOnSurfaceFrom(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
                                     const ZIMSurParam& iStart) {
+  RequireFinite(iPoint);
   return ZIMSurfaceRegion(iSurface, iLimits).Slide(iPoint, iStart);
 }
 
 std::vector<ZIMCurveFoot> NormalFeetOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve,
                                             const ZIMCrvLimits& iLimits) {
+  RequireFinite(iPoint);
   if (iLimits.IsEmpty()) return {};
   const ZIMCurveStretch stretch(iCurve, iLimits);
   std::vector<ZIMCurveFoot> feet = stretch.FindMinima(iPoint, ZIMdoubleMax);
@@ -73,6 +82,7 @@ std::vector<ZIMCurveFoot> NormalFeetOnCurve(const ZIMMathPoint& iPoint, const ZI
 
 std::vector<ZIMSurfaceFoot> NormalFeetOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface,
                                                 const ZIMSurLimits& iLimits) {
+  RequireFinite(iPoint);
   if (iLimits.IsEmpty()) return {};
   const ZIMSurfaceRegion region(iSurface, iLimits);
   std::vector<ZIMSurfaceFoot> feet = region.FindMinima(iPoint, ZIMdoubleMax);

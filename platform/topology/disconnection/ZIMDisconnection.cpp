@@ -9,6 +9,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
+#include "geometry/ZIMQRXJournalList.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -324,6 +325,10 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
   _Domain->ReplaceCell(iFace, pieces.front());
   for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
   NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
+  for (ZIMEdge* edge : iFace->GetEdges()) {
+    const auto isHeldBy = [&](const ZIMFace* piece) { return edge->IsOnBoundaryOf(piece); };
+    if (edge->IsClosed() && std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {}, false);  // At a pole.
+  }
   _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
   if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);
 }
@@ -351,6 +356,10 @@ void ZIMDisconnection::FlagDisconnectors() const {
 
 void ZIMDisconnection::Report() const {
   for (const auto& [cell, replacement] : _Replacements) {
-    if (!_NewCells.contains(cell)) _Operator.ReportImages(cell, GetImages(cell));
+    if (_NewCells.contains(cell)) continue;
+    const std::vector<ZIMCell*> images = GetImages(cell);
+    ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
+    if (journal && images.empty()) journal->ReportDeletion(cell);
+    _Operator.ReportImages(cell, images);
   }
 }

@@ -126,6 +126,12 @@ class FaceGraph {
     return false;
   }
 
+  /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
+  bool IsAtReachedPole(const ZIMEdge* iEdge) const {
+    return iEdge->IsClosed() && _Nodes.Contains(iEdge->GetStartVertex()) &&
+           iEdge->GetLength() <= iEdge->GetFactory()->GetResolution();
+  }
+
   ZIMBranch GetLeavingBranch(int iHalf) const {
     const HalfEdge& half = _Halves[iHalf];
     return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin};
@@ -134,11 +140,13 @@ class FaceGraph {
   void AddLoop(ZIMLoop* iLoop) {
     if (!IsTouched(iLoop)) return _IntactLoops.push_back(iLoop);
     iLoop->Close();
-    const int first = static_cast<int>(_Halves.size()), count = iLoop->GetNbCells();
-    for (int position = 1; position <= count; ++position) {
+    const int first = static_cast<int>(_Halves.size());
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+      if (IsAtReachedPole(iLoop->GetEdge(position))) continue;
       _Halves.push_back(MakeHalfEdge(_Face, iLoop->GetEdge(position), iLoop->GetUse(position).orientation));
-      _Halves.back().next = first + position % count;
     }
+    const int count = static_cast<int>(_Halves.size()) - first;
+    for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
       std::vector<Node>* nodes = _Nodes.Find(half.edge->GetVertex(static_cast<short>(-half.side)));

@@ -17,6 +17,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 #include "topology/cell_surgery.h"
+#include "topology/measures.h"
 #include "topology/shell_uses.h"
 #include "topops/sewing/face_merging.h"
 #include "topops/sewing/shell_parts.h"
@@ -48,7 +49,7 @@ class Sewing {
         _Skin(iInput.skin),
         _Steps(iData.GetSoftwareConfiguration()),
         _Operator(ioBody->GetFactory(), ZIMTopData(iData.GetSoftwareConfiguration(), &_Steps), ioBody),
-        _WasClosed(_Shell->GetVolume(ioBody) || _Shell->IsClosed()) {
+        _WasClosed(_Shell->GetVolume(ioBody) || EnclosesSpace(_Shell)) {
     _Operator.SetEdgeReporting(true);
   }
 

@@ -81,7 +81,7 @@ void ArrangeIntoLumps(ZIMBody* ioBody, const ZIMListPtrZIMShell& iShells) {
   std::vector<std::pair<double, ZIMVolume*>> solids;
   for (ZIMShell* shell : iShells) {
     ioBody->RemoveDomain(shell);
-    const double size = shell->GetNbCells() > 0 && shell->IsClosed() ? ComputeVolume(shell) : 0;
+    const double size = shell->GetNbCells() > 0 && EnclosesSpace(shell) ? ComputeVolume(shell) : 0;
     if (size > 0) {
       solids.emplace_back(size, vacant ? std::exchange(vacant, nullptr) : CreateSolid(ioBody));
       solids.back().second->AddShell(shell, ZIMLocation::kOuter);
