@@ -82,6 +82,67 @@ TEST_F(FlexibleTest, FollowsATiltedPlaneAndLeavesNothingBehind) {
   EXPECT_TRUE(leaks.IsClean());
 }
 
+TEST_F(FlexibleTest, RaisesWhenTheBodyCannotFollow) {
+  ZIMBody* pyramid = ZIMCreatePolyhedron(&factory, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 6}},
+                                         {{4, 3, 2, 1}, {1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5}});
+  const ZIMFace* slope = FaceCenteredAt(pyramid, {5, 2.5, 3});
+  const struct {
+    const char* name;
+    ZIMBody* body;
+    const ZIMFace* face;
+    std::function<ZIMSurface*()> createSurface;
+  } cases[] = {
+      {"onto the bottom", cube, top,
+       [&] {
+         return CreateShiftedPlane(top, {0, 0, -10});
+       }},
+      {"below the bottom", cube, top,
+       [&] {
+         return CreateShiftedPlane(top, {0, 0, -12});
+       }},
+      {"parallel to a side", cube, top,
+       [&] {
+         return factory.CreatePlane(ZIMMathPlane({0, 5, 10}, {1, 0, 0}, {0, 0, 1}));
+       }},
+      {"off an apex of four faces", pyramid, slope,
+       [&] {
+         return CreateShiftedPlane(slope, {0, -0.5, 0});
+       }},
+  };
+  for (const auto& [name, body, face, createSurface] : cases) {
+    SCOPED_TRACE(name);
+    const FactoryLeakCheck leaks(&factory);
+    const BodySnapshot snapshot(body);
+    ZIMSurface* surface = createSurface();
+    auto flexible = Flexible(body);
+    flexible->ReplaceWith(face->GetSurface(), surface);
+    EXPECT_EQ(RaisedId([&] { flexible->Run(); }), kBadTopology);
+    EXPECT_EQ(flexible->GetResult(), nullptr);
+    EXPECT_FALSE(surface->IsRemoved());
+    flexible.reset();
+    factory.Remove(surface);
+    EXPECT_TRUE(snapshot.IsUnchanged());
+    EXPECT_TRUE(leaks.IsClean());
+  }
+}
+
+TEST_F(FlexibleTest, AGapElsewhereInTheInputIsNoFailure) {
+  ZIMBody* sunk = ShiftFace(cube, {5, 5, 0}, {0, 0, -kSampleGap});
+  const auto flexible = Flexible(sunk);
+  flexible->ReplaceWith(top->GetSurface(), higherPlane);
+  ZIMBody* result = RunOn(sunk, *flexible);
+  EXPECT_LT(MeasureGap(EdgeCenteredAt(result, {5, 0, 10.5}), result), kResolution);
+  EXPECT_NEAR(MeasureGap(result), kSampleGap, 1e-9);
+}
+
+TEST_F(FlexibleTest, TheGlobalSketcherModeHealsASolid) {
+  ZIMBody* raised = CreateRaisedCube(&factory);
+  const auto healing = GlobalHealing(raised);
+  healing->Set3DSketcherMode();
+  healing->SetFlexibleSurfaces({FaceCenteredAt(raised, {5, 5, 10})->GetSurface()});
+  ExpectValidSolid(RunOn(raised, *healing), 1001);
+}
+
 TEST_F(FlexibleTest, TheHealingReportsTheGapsOfALocalFlexibleRun) {
   ZIMBody* raised = CreateRaisedCube(&factory, 0.5);
   const ZIMFace* raisedTop = FaceCenteredAt(raised, {5, 5, 10.5});
@@ -103,9 +164,15 @@ TEST_F(FlexibleTest, RefusedInputsRaiseAtTheRun) {
   using Operator = ZIMTopFlexibleBRep;
   ZIMSurface* plane = top->GetSurface();
   higherPlane->SetMode(ZIMObjectMode::kExplicit);
+  ZIMVertex* corner = top->GetVertices().First();
   const std::function<void(Operator&)> misuses[] = {
       [](Operator&) {},
       [&](Operator& op) { op.ReplaceWith(top, higherPlane); },
+      [&](Operator& op) { op.Set3DSketcherMode(), op.ReplaceWith(top, higherPlane); },
+      [&](Operator& op) {
+        op.Set3DSketcherMode(), op.ReplaceWith(top, higherPlane);
+        op.SetTargetPoint(corner, corner->GetMathPoint() + lift);
+      },
       [&](Operator& op) { op.ReplaceWith(plane, higherPlane), SetTargets(op); },
       [&](Operator& op) { op.ReplaceWith(plane, higherPlane), op.ReplaceWith(higherPlane, plane); },
       [&](Operator& op) { op.ReplaceWith(plane, higherPlane), op.SetResCurve(top->GetEdges().First(), nullptr); },

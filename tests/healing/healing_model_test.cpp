@@ -128,6 +128,36 @@ TEST_F(HealingModelTest, QueuedMovesLeaveAListIntactUntilTheyAreApplied) {
   EXPECT_EQ(RaisedId([&] { model->SetFreeHVertex(vertices[0]); }), kBadTopology);
 }
 
+TEST_F(HealingModelTest, OnlyNeedlesAndFlatTrianglesAreFlattened) {
+  // The triangle (0, 0), (100, 0), (x, y), alone in its shell: its edges are free borders, hence smooth.
+  const struct {
+    double x, y;
+    int nbFrozen;
+  } cases[] = {{100, 0.5, 3}, {100, 1, 0}, {50, 0.1, 3}, {50, 0.3, 0}, {80, 0.5, 0}};
+  for (const auto& [x, y, nbFrozen] : cases) {
+    ZIMBody* prism = ZIMCreatePrism(&factory, {{0, 0}, {100, 0}, {x, y}}, 10);
+    BuildModel(ZIMCreateOpenShell(prism, {FaceCenteredAt(prism, {50, y / 2, 10})}));
+    ZIMTopHealFace* face = model->GetHFace(1);
+    for (int i = 1; i <= model->GetNbHEdges(); ++i) face->Append(model->GetHEdge(i));
+    face->ComputeEdgeLists();
+    ZIMListPtrZIMTopHealEdge frozen;
+    face->FreezeIfFlattened(frozen);
+    EXPECT_EQ(frozen.Size(), nbFrozen) << x << ", " << y;
+  }
+}
+
+TEST_F(HealingModelTest, AGapAcrossASmoothEdgeExplainsTheGapOfItsEnd) {
+  ZIMBody* block = CreatePartedTangentBlock(&factory);
+  ZIMEdge* smooth = EdgeCenteredAt(block, {16, 0, 5});
+  const auto explains = [&](double gap, const ZIMBody* body) {
+    return ZIMTopHealEdgeEvalPoints(smooth->GetStartVertex(), gap, kResolution, {smooth}, &config,
+                                    body->GetFirstShell(), body);
+  };
+  EXPECT_TRUE(explains(kSampleGap, block));
+  EXPECT_FALSE(explains(2 * kSampleGap, block));
+  EXPECT_FALSE(explains(kSampleGap, ZIMCreateOpenShell(block, {FaceCenteredAt(block, {10, 5, 10})})));
+}
+
 TEST_F(HealingModelTest, MeasuresTheGapsOfARaisedCube) {
   ZIMBody* cube = CreateRaisedCube(&factory);
   BuildModel(cube);

@@ -336,6 +336,10 @@ TEST_F(HealingTest, ConflictingOptionsRaise) {
       [](Operator& op) { op.SetEdgeGapTriggerValue(0.999 * kResolution); },
       [](Operator& op) { op.SetVertexGapTriggerValue(std::nan("")); },
       [&](Operator& op) { op.AddScarEdge(edge), op.SetGlobalHealing(); },
+      [&](Operator& op) { op.AddScarEdge(edge), op.SetFlexibleMode(); },
+      [&](Operator& op) {
+        op.SetFlexibleMode(), op.SetNewSurfsOfFaces({top}, {CreateShiftedPlane(top, {0, 0, 1})});
+      },
       [&](Operator& op) { op.SetTargetPoint(vertex, {}, {}); },
       [&](Operator& op) {
         op.Set3DSketcherMode(), op.SetTargetPoint(vertex, {}, {}), op.SetTargetPoint(vertex, {}, {});

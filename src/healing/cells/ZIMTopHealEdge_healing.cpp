@@ -100,6 +100,8 @@ bool ZIMTopHealEdge::ComputeHealedCurve() {
     HealSmooth(isSmoothAtStart, isSmoothAtEnd);
   else
     HealSharp();
+  // Kept for every edge, the intersections would take a quarter of the healing's memory.
+  if (_Healed) _Intersection.reset();
   if (_FlexibleMode && _NbKO != 0) ThrowBadTopology();
   return _Healed;
 }
@@ -111,7 +113,7 @@ bool ZIMTopHealEdge::HasSidesAndGuides() const {
 }
 
 void ZIMTopHealEdge::CreateIntersection() {
-  if (_Intersection) ThrowBadTopology();
+  if (_Intersection || _NbCurves != 0) ThrowBadTopology();
   _Intersection =
       std::make_unique<ZIMIntersectionSurSurWithInits>(GetFactory(), GetSoftwareConfiguration(), _Surf1, _Surf2);
   _Intersection->SetStartingPoints({_StartGuide->param1, _EndGuide->param1}, {_StartGuide->param2, _EndGuide->param2},

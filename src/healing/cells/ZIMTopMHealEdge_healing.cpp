@@ -105,7 +105,10 @@ bool ZIMTopMHealEdge::ComputeHealedCurve() {
   if (_Healed || !IsReady() || !_StartMGuide || !_EndMGuide) ThrowBadTopology();
   ZIM_RETURN_IF_NULL(!_ExternalInfo, false);
   if (!_FlexibleMode) ThrowBadTopology();
-  return HealFlexible();
+  const bool isHealed = HealFlexible();
+  // As for a two-sided edge, a failed intersection must not pass for a success.
+  if (_NbKO != 0) ThrowBadTopology();
+  return isHealed;
 }
 
 bool ZIMTopMHealEdge::HealFlexible() {

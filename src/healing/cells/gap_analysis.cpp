@@ -151,8 +151,11 @@ bool ZIMTopHealEdgeEvalPoints(const ZIMVertex* iVertex, double iVertexGap, doubl
   for (const ZIMEdge* edge : iEdges) {
     ZIM_RETURN_IF_NULL(edge, false);
     if (edge->GetStartVertex() != iVertex && edge->GetEndVertex() != iVertex) continue;
+    ZIMFace* face = nullptr;
+    if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, &face, 1) < 2) continue;
+    if (!IsSmoothEdge(iConfig, edge, face, iBody)) continue;
     const auto sides = FindSides(*edge, iShell, iBody);
-    if (!sides || !IsSmoothEdge(iConfig, edge, (*sides)[0].face, iBody)) continue;
+    ZIM_RETURN_IF_NULL(sides, false);
 
     const short end = edge->GetStartVertex() == iVertex ? kSideStart : kSideEnd;
     const auto positionOn = [&](const EdgeSide& side) {

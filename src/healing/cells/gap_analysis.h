@@ -1,6 +1,6 @@
 #pragma once
 
-// Measures of the gaps of a shell, which need no model. An edge without a face in the shell throws
+// Measures of the gaps of a shell, which need no model. Measuring an edge without a face in the shell throws
 // "TopOpIntBadTopology".
 
 #include "healing/model/healing_types.h"

@@ -11,6 +11,7 @@
 #include "healing/operators/operator_helpers.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMBodyChecker.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -53,6 +54,18 @@ bool BoundsOneFace(const ZIMEdge* iEdge, const ZIMBody* iBody) {
 ZIMShell* GetOnlyShell(const ZIMBody* iBody) {
   const ZIMListPtrZIMShell shells = iBody->GetShells();
   return shells.Size() == 1 ? shells.First() : nullptr;
+}
+
+/// The healing leaves a cell that cannot follow the new surfaces where it was, and lets an edge collapse. This raises
+/// when the result has a kind of fault that the input did not have.
+void RequireNoNewFault(const ZIMBody* iResult, const ZIMBody* iInput, double iResolution) {
+  const ZIMBodyChecker checker({.allowFreeBorders = true, .tolerance = iResolution});
+  const ZIMBodyCheckReport after = checker.Check(iResult);
+  if (after.IsValid()) return;
+  const ZIMBodyCheckReport before = checker.Check(iInput);
+  for (const ZIMBodyFault& fault : after.GetFaults()) {
+    if (!before.Has(fault.kind)) ThrowBadTopology();
+  }
 }
 
 }  // namespace
@@ -250,6 +263,7 @@ void ZIMTopFlexibleBRepImp::CompleteNewTopo() {
   if (!_HealedBody) RemoveNewBody();
   ZIM_RETURN_IF_NULL(_HealedBody);
   ZIMScopedBody healed(_HealedBody);
+  RequireNoNewFault(_HealedBody, _Part, GetFactory()->GetResolution());
   if (_FreezeBody) {
     Trace("\nZIMTopFlexibleBRepImp::CompleteNewTopo - Completed lance");
     _HealedBody->Completed(true, kCompletionLabel, {GetSoftwareConfiguration()});
@@ -266,5 +280,9 @@ void ZIMTopFlexibleBRepImp::CleanBody() {
 }
 
 void ZIMTopFlexibleBRepImp::RemoveNewBody() {
-  if (_NewBody && _NewBody != _Part && _NewBody != _HealedBody) ZIMBodyRemover()(_NewBody);
+  if (!_NewBody || _NewBody == _Part || _NewBody == _HealedBody) return;
+  // The new surfaces are the caller's, who may try again with them after a failure.
+  for (const ZIMSurface* surface : _NewSurfs) surface->AddRef();
+  ZIMBodyRemover()(_NewBody);
+  for (const ZIMSurface* surface : _NewSurfs) surface->Release();
 }

@@ -177,6 +177,10 @@ void ZIMTopHealOpeImp::OptionInitialization() {
   if (_Options.healEdgesOnly && !_Options.globalHealing) ThrowInvalidInput();
   if (_Options.sketcherMode && (_Options.stepMode || !_Options.flexibleMode)) ThrowInvalidInput();
   if (_Options.flexibleMode ? _Options.keepFPC : !_Targets.IsEmpty()) ThrowInvalidInput();
+  // The flexible mode starts from vertices, and only the 3D-sketcher mode puts faces on new surfaces: either run would
+  // hand back the body as it was.
+  if (_Options.flexibleMode && !_ScarEdges.IsEmpty()) ThrowInvalidInput();
+  if (!_Options.sketcherMode && !_NewSurfaces.IsEmpty()) ThrowInvalidInput();
   DebugInit();
 
   const short level = GetQRXLevel(GetSoftwareConfiguration(), "OptionInitialization");

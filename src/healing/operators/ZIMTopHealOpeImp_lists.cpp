@@ -68,9 +68,7 @@ struct SharedCellCensus {
   ZIMOrderedSet<ZIMVertex*> sharedVertices, manifoldVertices;
 
   explicit SharedCellCensus(const ZIMBody* iBody) {
-    for (int i = 1; i <= iBody->GetNbDomains(); ++i) {
-      const ZIMShell* shell = ZIMCast<ZIMShell>(iBody->GetDomain(i));
-      if (!shell) continue;
+    for (const ZIMShell* shell : iBody->GetShells()) {
       for (ZIMEdge* edge : shell->GetEdges()) {
         if (!manifoldEdges.Insert(edge)) sharedEdges.Insert(edge);
       }
@@ -94,7 +92,6 @@ void ZIMTopHealOpeImp::GenScarLists() { _Options.globalHealing ? GenGlobalLists(
 // From the cells that the caller named
 
 void ZIMTopHealOpeImp::GenInternalLists() {
-  ZIM_RETURN_IF_NULL(!_Options.flexibleMode || _ScarEdges.IsEmpty());
   SelectScarEdges();
   _UsefulFrozenEdges.InsertAll(_FrozenEdges);
   SelectScarVertices();

@@ -55,6 +55,14 @@ HealObject* FindForExternalInfo(ZIMTopHealContainer& ioModel, ZIMCell* iCell) {
   return nullptr;
 }
 
+/// A face can take another surface only if all its vertices are healed: the others would stay on the old one.
+void RequireScarCorners(const ZIMFace* iFace, const ZIMSurface* iNewSurface, const ZIMOrderedSet<ZIMVertex*>& iScars) {
+  if (!iFace || iFace->GetSurface() == iNewSurface) return;
+  for (ZIMVertex* corner : iFace->GetVertices()) {
+    if (!iScars.Contains(corner)) ThrowInvalidInput();
+  }
+}
+
 }  // namespace
 
 void ZIMTopHealOpeImp::ModelInitialization() {
@@ -180,6 +188,7 @@ void ZIMTopHealOpeImp::AddExternalInfos() {
   if (_FacesWithNewSurfaces.Size() != _NewSurfaces.Size()) ThrowBadTopology();
   ZIMOrderedMap<const ZIMTopOpFace*, ZIMSurface*> givenSurfaces;
   for (int i = 1; i <= _NewSurfaces.Size(); ++i) {
+    RequireScarCorners(_FacesWithNewSurfaces[i], _NewSurfaces[i], _UsefulScarVertices);
     if (ZIMTopHealFace* face = FindForExternalInfo<ZIMTopHealFace>(model, _FacesWithNewSurfaces[i])) {
       ZIM_RETURN_IF_NULL(_NewSurfaces[i]);
       face->SetGivenSurface(_NewSurfaces[i]);

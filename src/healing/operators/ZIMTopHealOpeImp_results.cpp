@@ -38,7 +38,8 @@ ZIMBody* ZIMTopHealOpeImp::GetResultBody() {
 }
 
 void ZIMTopHealOpeImp::RequireResult() const {
-  if (!_Container->GetResultBody() || !_Container->GetResultShell()) ThrowBadTopology();
+  // The model of a run that failed at its very end still knows the body that was then removed.
+  if (GetRunStatus() != kSuccess || !_Container->GetResultShell()) ThrowBadTopology();
 }
 
 // Measures on the result
