@@ -40,7 +40,8 @@ class ZIMTopHealOperator final : public ZIMTopOperatorFront {
   void SetExternalDataMode();
   /// The residual gaps also list the smooth edges that were found incurable.
   void SetGenHealMode();
-  /// Heals round surfaces that were moved by more than a gap; an edge that cannot follow raises.
+  /// Heals round surfaces that were moved by more than a gap; an edge that cannot follow raises. It takes scar
+  /// vertices, and no scar edges.
   void SetFlexibleMode();
   /// The flexible mode on bodies of planar shells glued along edges, with target points and a journal of the edges and
   /// vertices. It needs no shell.
@@ -54,7 +55,7 @@ class ZIMTopHealOperator final : public ZIMTopOperatorFront {
   void AddFrozenEdge(ZIMEdge* iEdge);
   /// The surfaces that were moved. Once, in the flexible mode.
   void SetFlexibleSurfaces(const ZIMListPtrZIMSurface& iSurfaces);
-  /// Instead: the faces to put on new surfaces, in the 3D-sketcher mode.
+  /// Instead: the faces to put on new surfaces, in the 3D-sketcher mode. All their vertices must be scars.
   void SetNewSurfsOfFaces(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMSurface& iSurfaces);
   /// In the 3D-sketcher mode: where a vertex is to go, and where it was.
   void SetTargetPoint(ZIMVertex* iVertex, const ZIMMathPoint& iTarget, const ZIMMathPoint& iInitial);

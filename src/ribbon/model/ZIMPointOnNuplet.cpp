@@ -1,0 +1,134 @@
+#include "ribbon/model/ZIMPointOnNuplet.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "topology/ZIMEdge.h"
+
+namespace {
+
+/// +1 when the edge runs with the curve of its track.
+int OrientationOnTrack(const ZIMEdge* iEdge, const ZIMCurve* iTrackCurve) {
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (!curve) return 0;
+  return iEdge->GetOrientation() * (curve == iTrackCurve ? 1 : curve->GetOrientation(iTrackCurve));
+}
+
+ZIMCrvParam ParamOnTrack(const ZIMPointOnNuplet* iPoint, int iTrack) {
+  ZIMCrvParam param = iPoint->GetParam();
+  const int own = iPoint->GetTrackIndex() - 1;
+  if (own != iTrack) iPoint->GetGeoNuplet()->GetPointOnTrack(own, iPoint->GetParam(), iTrack, param);
+  return param;
+}
+
+}  // namespace
+
+ZIMPointOnNuplet::ZIMPointOnNuplet(int iNbTracks, ZIMArrayOfPointOnSupport* iTable, int iRow,
+                                   ZIMTopRibGeoNuplet* iGeoNuplet) {
+  if (iNbTracks <= 0) return;
+  _NbTracks = iNbTracks;
+  _Table = iTable;
+  _Row = iRow;
+  _GeoNuplet = iGeoNuplet;
+}
+
+ZIMPointOnNuplet::ZIMPointOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond) {
+  if (!iFirst || !iSecond || iFirst->_Table != iSecond->_Table) ThrowInternalError(kCodeBadSectionIndex);
+  const ZIMPointOnNuplet* wider = iSecond->_NbTracks > iFirst->_NbTracks ? iSecond : iFirst;
+  _NbTracks = wider->_NbTracks;
+  _Row = wider->_Row;
+  _Table = iFirst->_Table;
+  _TrackIndex = iFirst->_TrackIndex;
+  _Param = iFirst->_Param;
+  _GeoNuplet = iFirst->_GeoNuplet;
+  ZIM_RETURN_IF_NULL(_Table);
+
+  for (int column = 0; column < std::min(iFirst->_NbTracks, iSecond->_NbTracks); ++column) {
+    const ZIMPointOnSupport first = _Table->At(iFirst->_Row, column);
+    const ZIMPointOnSupport second = _Table->At(iSecond->_Row, column);
+    ZIMPointOnSupport& merged = _Table->At(_Row, column);
+    merged = first.vertex ? first : second;
+    merged.support = first.support ? first.support : second.support;
+  }
+}
+
+void ZIMPointOnNuplet::SetOnTrack(ZIMTopRibSupport* iSupport, int iTrack, ZIMEdge* iBefore, ZIMEdge* iAfter,
+                                  ZIMCurve* iTrackCurve) {
+  if (iTrack < 1 || iTrack > _NbTracks) ThrowInternalError(kCodeBadSupport);
+  if (!iBefore && !iAfter) ThrowInternalError(kCodeMissingCell);
+  const ZIMEdge* edge = iAfter ? iAfter : iBefore;
+  const short bound = iAfter ? kSideStart : kSideEnd;
+  ZIMVertex* vertex = edge->GetVertex(bound);
+  ZIM_RETURN_IF_NULL(vertex && _GeoNuplet && _Table);
+
+  int orientation = OrientationOnTrack(edge, iTrackCurve);
+  if (iBefore && iAfter) {
+    if (OrientationOnTrack(iBefore, iTrackCurve) != orientation) ThrowInternalError(kCodeBadOrientation);
+    if (iBefore->GetEndVertex() != vertex) ThrowInternalError(kCodeBadTopology);
+  }
+  if (orientation == 0) ThrowInternalError(kCodeBadOrientation);
+  if (_GeoNuplet->GetTrackOrientation(iTrack - 1) == -1) orientation = -orientation;
+
+  const std::optional<ZIMCrvParam> param = edge->GetParamOfPoint(edge->GetPoint(bound), iTrackCurve);
+  ZIM_RETURN_IF_NULL(param);
+  _Param = *param;
+  _TrackIndex = iTrack;
+  _Table->At(_Row, iTrack - 1) = {vertex, nullptr, orientation == 1 ? iAfter : iBefore, iSupport};
+}
+
+ZIMVertex* ZIMPointOnNuplet::GetVertex(int iTrack) const {
+  ZIM_RETURN_IF_NULL(_Table, nullptr);
+  return _Table->At(_Row, iTrack - 1).vertex;
+}
+
+void ZIMPointOnNuplet::SetVertex(int iTrack, ZIMVertex* iVertex) {
+  ZIM_RETURN_IF_NULL(_Table);
+  _Table->At(_Row, iTrack - 1).vertex = iVertex;
+}
+
+ZIMEdge* ZIMPointOnNuplet::GetSplitEdge(int iTrack) const {
+  ZIM_RETURN_IF_NULL(_Table, nullptr);
+  return _Table->At(_Row, iTrack - 1).splitEdge;
+}
+
+void ZIMPointOnNuplet::SetSplitEdge(int iTrack, ZIMEdge* iEdge) {
+  ZIM_RETURN_IF_NULL(_Table);
+  _Table->At(_Row, iTrack - 1).splitEdge = iEdge;
+}
+
+ZIMEdge* ZIMPointOnNuplet::GetTrackEdge(int iTrack) const {
+  ZIM_RETURN_IF_NULL(_Table, nullptr);
+  return _Table->At(_Row, iTrack - 1).trackEdge;
+}
+
+void ZIMPointOnNuplet::SetTrackEdge(int iTrack, ZIMEdge* iEdge) {
+  ZIM_RETURN_IF_NULL(_Table);
+  _Table->At(_Row, iTrack - 1).trackEdge = iEdge;
+}
+
+ZIMTopRibSupport* ZIMPointOnNuplet::GetSupport(int iTrack) const {
+  ZIM_RETURN_IF_NULL(_Table, nullptr);
+  return _Table->At(_Row, iTrack - 1).support;
+}
+
+int ComparePointsOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond, 0);
+  ZIMTopRibGeoNuplet* geometry = iFirst->GetGeoNuplet();
+  if (!geometry || geometry != iSecond->GetGeoNuplet()) ThrowInternalError(kCodeMissingCell);
+
+  const bool shareTrack = iFirst->GetTrackIndex() == iSecond->GetTrackIndex();
+  const int track = shareTrack ? iFirst->GetTrackIndex() - 1 : geometry->GetSuppReference();
+  const double step = ParamOnTrack(iFirst, track) - ParamOnTrack(iSecond, track);
+  const int order = (step > 0) - (step < 0);
+  return geometry->GetTrackOrientation(track) == -1 ? -order : order;
+}
+
+void ZIMListPtrZIMPointOnNuplet::MergePoints(int iPosition, int iCount) {
+  if (iPosition < 1 || iCount < 1 || iPosition + iCount - 1 > Size()) ThrowInternalError(kCodeImpossibleState);
+  for (int merged = 1; merged < iCount; ++merged) {
+    (*this)[iPosition] = std::make_unique<ZIMPointOnNuplet>((*this)[iPosition].get(), (*this)[iPosition + 1].get());
+    RemovePosition(iPosition + 1);
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/ZIMQRXVirtual.h"
+#include "geometry/ZIMCrvParam.h"
+#include "ribbon/model/ribbon_types.h"
+
+/// What a cut point is on one track. It owns nothing.
+struct ZIMPointOnSupport {
+  ZIMVertex* vertex = nullptr;
+  /// The edge that was split here to keep the tracks in step.
+  ZIMEdge* splitEdge = nullptr;
+  /// The piece that starts here; for the last point, the one that ends here.
+  ZIMEdge* trackEdge = nullptr;
+  /// Set when the support's own border made the cut.
+  ZIMTopRibSupport* support = nullptr;
+};
+
+/// The storage of the cut points of one computation: a row per point, a column per track, both from 0.
+class ZIMArrayOfPointOnSupport {
+ public:
+  /// With room for that many rows, none in use.
+  ZIMArrayOfPointOnSupport(int iNbRows, int iNbColumns) : _NbColumns(iNbColumns) { ReserveRows(iNbRows); }
+
+  int GetNbRows() const { return _NbRows; }
+  void SetNbRows(int iNbRows) { _NbRows = iNbRows; }
+  /// Makes room for that many empty rows after those in use.
+  void ReserveRows(int iCount) {
+    const std::size_t size = static_cast<std::size_t>((_NbRows + iCount) * _NbColumns);
+    if (size > _Cells.size()) _Cells.resize(size);
+  }
+  void CleanRows() {
+    _Cells.clear();
+    _NbRows = _NbColumns = 0;
+  }
+  ZIMPointOnSupport& At(int iRow, int iColumn) {
+    return _Cells.at(static_cast<std::size_t>(iRow * _NbColumns + iColumn));
+  }
+
+ private:
+  int _NbRows = 0;
+  int _NbColumns;
+  std::vector<ZIMPointOnSupport> _Cells;
+};
+
+/// A place along a geometric section at which all its tracks are to be cut. Here tracks count from 1.
+class ZIMPointOnNuplet {
+ public:
+  ZIM_POOLED_ALLOCATION(ZIMPointOnNuplet);
+
+  ZIMPointOnNuplet(int iNbTracks, ZIMArrayOfPointOnSupport* iTable, int iRow, ZIMTopRibGeoNuplet* iGeoNuplet);
+  /// The two as one point, in the row of one of them. Where both have a say, the first wins.
+  ZIMPointOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond);
+  virtual ~ZIMPointOnNuplet() = default;
+
+  /// Places the point between two pieces of a track, either of which may be null.
+  virtual void SetOnTrack(ZIMTopRibSupport* iSupport, int iTrack, ZIMEdge* iBefore, ZIMEdge* iAfter,
+                          ZIMCurve* iTrackCurve);
+
+  ZIMTopRibGeoNuplet* GetGeoNuplet() const { return _GeoNuplet; }
+  /// The track that the parameter lies on.
+  int GetTrackIndex() const { return _TrackIndex; }
+  const ZIMCrvParam& GetParam() const { return _Param; }
+  void SetParam(const ZIMCrvParam& iParam) { _Param = iParam; }
+
+  /// Without table these report, and the answer is null.
+  ZIMVertex* GetVertex(int iTrack) const;
+  void SetVertex(int iTrack, ZIMVertex* iVertex);
+  ZIMEdge* GetSplitEdge(int iTrack) const;
+  void SetSplitEdge(int iTrack, ZIMEdge* iEdge);
+  ZIMEdge* GetTrackEdge(int iTrack) const;
+  void SetTrackEdge(int iTrack, ZIMEdge* iEdge);
+  ZIMTopRibSupport* GetSupport(int iTrack) const;
+
+ private:
+  int _NbTracks = 0;
+  ZIMArrayOfPointOnSupport* _Table = nullptr;
+  int _Row = 0;
+  int _TrackIndex = 0;
+  ZIMCrvParam _Param;
+  ZIMTopRibGeoNuplet* _GeoNuplet = nullptr;
+};
+
+/// The order of two points of one geometric section along its common direction: -1, 0 or 1.
+int ComparePointsOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond);
+
+/// The cut points of one computation, which it owns.
+class ZIMListPtrZIMPointOnNuplet : public ZIMList<std::unique_ptr<ZIMPointOnNuplet>> {
+ public:
+  /// Replaces that many consecutive points by one.
+  void MergePoints(int iPosition, int iCount);
+};

@@ -1,0 +1,276 @@
+// The section's life, its context, its copies, its marks, its extra sections and its candidates.
+
+#include "ribbon/model/ZIMTopRibNuplet.h"
+
+#include <utility>
+
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "topology/ZIMBody.h"
+
+namespace {
+
+/// For the data that reads any value other than -1 as the end.
+int StartElseEnd(int iEnd) { return iEnd == kAtStart ? kAtStart : kAtEnd; }
+
+/// A step of a destructor, whose failure must neither escape nor prevent the next.
+template <class Step>
+void Attempt(const Step& iStep) noexcept {
+  try {
+    iStep();
+  } catch (const std::exception&) {
+    ZIMQRXnull();
+  }
+}
+
+}  // namespace
+
+ZIMTopRibNuplet::ZIMTopRibNuplet(int iNbSupports) : _Slots(iNbSupports) {}
+
+ZIMTopRibNuplet::~ZIMTopRibNuplet() {
+  Attempt([this] { DeleteExtrapolationRibbons(); });
+  Attempt([this] { DestroyTracks(false); });
+  Attempt([this] { SetTool(nullptr); });
+  ZIMTopRibNuplet::UnsetGeoNuplet();
+  _Candidates = {};
+  Attempt([this] { CleanDebug(); });
+  RemoveExtraNuplets();
+  for (int support = 1; support <= GetDimension(); ++support)
+    for (const int end : kBothEnds) SetLinkCell(end, nullptr, support);
+  DeleteWithMacroTool(_CompletionRibbons.end);
+  DeleteWithMacroTool(_CompletionRibbons.start);
+}
+
+void ZIMTopRibNuplet::DeleteWithMacroTool(ZIMTopRib* iRibbon) {
+  if (!iRibbon) return;
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  delete iRibbon;
+  delete macroTool;
+}
+
+void ZIMTopRibNuplet::DeleteExtrapolationRibbons() {
+  for (ZIMPerEnd<Extrapolation>& extrapolations : _Extrapolations) {
+    for (const int end : kBothEnds) {
+      ZIMTopRib*& ribbon = extrapolations[end].ribbon;
+      if (ribbon && !GetMacroTool()->IsASwitchRibbon(ribbon)) DeleteWithMacroTool(std::exchange(ribbon, nullptr));
+    }
+  }
+}
+
+// Supports and context
+
+void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
+  std::unique_ptr<ZIMTopRibSupport>& support = SlotOf(iSupport).support;
+  if (!support) {
+    support = std::make_unique<ZIMTopRibSupport>(iModel);
+  } else if (support.get() != &iModel) {
+    if (_GeoNuplet) UnsetGeoNuplet();
+    *support = iModel;
+  }
+  for (const int end : kBothEnds) SwapEndVertex(nullptr, iSupport, end);
+  SwapTrack(iSupport, nullptr);
+}
+
+int ZIMTopRibNuplet::GetSuppIndex(const ZIMTopRibSupport* iSupport) const {
+  for (int support = 1; iSupport && support <= GetDimension(); ++support)
+    if (SlotOf(support).support.get() == iSupport) return support;
+  return 0;
+}
+
+int ZIMTopRibNuplet::TransSupp(int iRank, bool iTranslate) const {
+  if (!iTranslate) return iRank;
+  const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
+  return macroTool ? macroTool->GetPosRolling(iRank) : 0;
+}
+
+void ZIMTopRibNuplet::SetTool(ZIMTopRibTool* iTool) {
+  if (iTool == _Tool) return;
+  ZIMTopRibMacroTool* from = _Tool ? _Tool->GetMacroTool() : nullptr;
+  ZIMTopRibMacroTool* to = iTool ? iTool->GetMacroTool() : nullptr;
+  if (from) from->UnLinkNuplet(_LinkIndex);
+  _LinkIndex = to ? to->LinkNuplet(this) : 0;
+  _Tool = iTool;
+}
+
+ZIMTopRibMacroTool* ZIMTopRibNuplet::GetMacroTool() const { return Required(GetTool()->GetMacroTool()); }
+
+ZIMTopologicalOperator* ZIMTopRibNuplet::GetTopologicalOperator() const {
+  return GetMacroTool()->GetTopologicalOperator();
+}
+
+ZIMBody* ZIMTopRibNuplet::GetCreationBody() const {
+  ZIMBody* body = GetTool()->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, nullptr);
+  return body;
+}
+
+ZIMGeoFactory* ZIMTopRibNuplet::GetFactory() const {
+  const ZIMBody* body = GetCreationBody();
+  return body ? body->GetFactory() : nullptr;
+}
+
+ZIMSoftwareConfiguration* ZIMTopRibNuplet::GetSoftwareConfiguration() const {
+  const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
+  return macroTool ? macroTool->GetSoftwareConfiguration() : nullptr;
+}
+
+ZIMDomain* ZIMTopRibNuplet::GetSupportDomain(int iSupport) const { return GetTool()->GetSupportDomain(iSupport); }
+
+ZIMBody* ZIMTopRibNuplet::GetSupportBody(int iSupport) const { return GetTool()->GetSupportBody(iSupport); }
+
+// Geometric section
+
+void ZIMTopRibNuplet::SetGeoNuplet(ZIMTopRibGeoNuplet* iGeoNuplet) {
+  if (iGeoNuplet == _GeoNuplet) return;
+  if (_GeoNuplet) UnsetGeoNuplet();
+  _GeoNuplet = iGeoNuplet;
+  if (_GeoNuplet) _GeoNuplet->AddUser();
+}
+
+void ZIMTopRibNuplet::UnsetGeoNuplet() {
+  ZIMTopRibGeoNuplet* former = std::exchange(_GeoNuplet, nullptr);
+  if (!former) return;
+  former->RemoveUser();
+  if (former->GetNbOfUsers() == 0) delete former;
+}
+
+// Copies
+
+ZIMTopRibNuplet* ZIMTopRibNuplet::Clone() { return GetTool()->CloneNuplet(this); }
+
+void ZIMTopRibNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
+  ZIM_RETURN_IF_NULL(iFrom);
+  for (int support = 1; support <= GetDimension(); ++support) {
+    SetSupport(support, *iFrom->GetSupp(support));
+    SlotOf(support).relimStates = iFrom->SlotOf(support).relimStates;
+  }
+  SetTool(iFrom->_Tool);
+  _IsTransition = iFrom->_IsTransition;
+  _Orientation = iFrom->_Orientation;
+  _IsSigma = iFrom->_IsSigma;
+}
+
+void ZIMTopRibNuplet::CreateInvertedCloneNuplets(const ZIMListPtrZIMTopRibNuplet& iSections,
+                                                 ZIMListPtrZIMTopRibNuplet& ioClones) {
+  for (ZIMTopRibNuplet* section : iSections) {
+    ZIMTopRibTool* tool = GetTool();
+    ZIM_RETURN_IF_NULL(section);
+    ZIMTopRibGeoNuplet* geometry = section->GetGeoNuplet();
+    std::unique_ptr<ZIMTopRibGeoNuplet> inverted(tool->CloneGeoNuplet(geometry));
+    ZIM_RETURN_IF_NULL(inverted);
+    inverted->SetCommonTrackOrientation(static_cast<short>(-geometry->GetCommonTrackOrientation()));
+
+    std::unique_ptr<ZIMTopRibNuplet> clone(tool->CloneNuplet(section));
+    ZIM_RETURN_IF_NULL(clone);
+    clone->SwitchToNewGeoNuplet(inverted.get());
+    if (inverted->GetNbOfUsers() > 0) inverted.release();  // The clone has taken it.
+
+    clone->_Orientation = -section->_Orientation;
+    clone->_Clone = section;
+    section->_Clone = clone.get();
+    ioClones.Append(clone.release());
+  }
+}
+
+// Marks
+
+void ZIMTopRibNuplet::SetVertexIsOnExactInterpol(bool iIsOn, int iEnd) {
+  for (const int end : kBothEnds)
+    if (iEnd == end || iEnd == kBothDirections) _IsOnExactInterpol[end] = iIsOn;
+}
+
+ZIMTopRibNuplet::StateOfNuplet ZIMTopRibNuplet::GetRelimState(int iEnd, int iSupport) const {
+  RequireDirection(iEnd);
+  return SlotOf(iSupport).relimStates[iEnd];
+}
+
+void ZIMTopRibNuplet::SetRelimState(int iEnd, int iSupport, StateOfNuplet iState) {
+  RequireDirection(iEnd);
+  SlotOf(iSupport).relimStates[iEnd] = iState;
+}
+
+void ZIMTopRibNuplet::GetComplFaceForConversion(int iSupport, ZIMFace*& oFace, int& oSide) const {
+  oFace = nullptr;
+  if (iSupport > 2) ThrowInternalError(kCodeBadSupportIndex);
+  oFace = SlotOf(iSupport).conversionFace;
+  oSide = SlotOf(iSupport).conversionSide;
+}
+
+void ZIMTopRibNuplet::SetComplFaceForConversion(int iSupport, ZIMFace* iFace, int iSide) {
+  if (GetDimension() != 2) ThrowInternalError(kCodeBadSupportIndex);
+  SlotOf(iSupport).conversionFace = iFace;
+  SlotOf(iSupport).conversionSide = iSide;
+}
+
+bool ZIMTopRibNuplet::GetSplitWithMoreThanOneFace(int iSupport) const {
+  if (iSupport == -1) return true;
+  const ZIMTopRibSupport* support = SlotOf(iSupport).support.get();
+  ZIM_RETURN_IF_NULL(support, false);
+  return support->GetSplitWithMoreThanOneFace();
+}
+
+void ZIMTopRibNuplet::SetSplitWithMoreThanOneFace(const ZIMSupportFlags& iFlags) {
+  for (int support = 1; support <= GetDimension(); ++support)
+    GetSupp(support)->SetSplitWithMoreThanOneFace(iFlags.at(support - 1));
+}
+
+// Extra sections
+
+void ZIMTopRibNuplet::SetExtraNuplet(int iEnd, ZIMTopRibNuplet* iSection) {
+  ZIMTopRibNuplet* last = this;
+  while (ZIMTopRibNuplet* next = last->NextExtraNuplet(iEnd)) last = next;
+  last->_Extras[StartElseEnd(iEnd)] = iSection;
+  if (iSection) iSection->DisplayAsExtra();
+}
+
+ZIMTopRibNuplet* ZIMTopRibNuplet::ExtractExtraNuplet(int iEnd) {
+  return std::exchange(_Extras[StartElseEnd(iEnd)], nullptr);
+}
+
+void ZIMTopRibNuplet::RemoveExtraNuplets() {
+  for (const int end : kBothEnds) delete ExtractExtraNuplet(end);
+}
+
+// Candidates
+
+ZIMTopRibNupletCand* ZIMTopRibNuplet::GetNupletCand(int iDirection) {
+  RequireDirection(iDirection);
+  std::unique_ptr<ZIMTopRibNupletCand>& candidates = _Candidates[iDirection];
+  if (!candidates) candidates = GetTool()->CreateNupletCand(iDirection, this);
+  ZIM_RETURN_IF_NULL(candidates, nullptr);
+  return candidates.get();
+}
+
+ZIMTopRibSupCand* ZIMTopRibNuplet::GetSupCand(int iDirection, int iSupport) {
+  const ZIMTopRibNupletCand* candidates = GetNupletCand(iDirection);
+  return candidates ? candidates->ReadSupCandidate(iSupport - 1) : nullptr;
+}
+
+ZIMTopRibSupCand* ZIMTopRibNuplet::HasSupCand(int iDirection, int iSupport) const {
+  const auto& candidates = _Candidates[StartElseEnd(iDirection)];
+  return candidates ? candidates->ReadSupCandidate(iSupport - 1) : nullptr;
+}
+
+void ZIMTopRibNuplet::DeleteNupletCand(int iDirection) {
+  if (iDirection == kBothDirections) {
+    _Candidates = {};
+    return;
+  }
+  RequireDirection(iDirection);
+  _Candidates[iDirection].reset();
+}
+
+void ZIMTopRibNuplet::ClearSupCand(int iDirection, int iSupport) {
+  if (const auto& candidates = _Candidates[StartElseEnd(iDirection)]) candidates->ClearSupCand(iSupport);
+}
+
+// What only some families can answer
+
+bool ZIMTopRibNuplet::IsIsoTopoSpecMatchingSet(int /*iSupport*/) { ThrowInternalError(kCodeBadSupportIndex); }
+
+void ZIMTopRibNuplet::UpdateWithJournal(ZIMQRXJournalList* /*iJournal*/, ZIMSewingCompl& /*ioComplement*/) {
+  ThrowInternalError(kCodeBadGeometry);
+}

@@ -1,0 +1,207 @@
+// How each track leaves its support at the two ends of the section.
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The first vertex among the hosts that is on the support's border, provided that all the other hosts meet there.
+ZIMCell* CommonCorner(const ZIMListPtrZIMCell& iHosts, const ZIMCell* iSupportCell) {
+  const auto corner = std::ranges::find_if(
+      iHosts, [&](const ZIMCell* iHost) { return ZIMCast<ZIMVertex>(iHost) && iHost->IsOnBoundaryOf(iSupportCell); });
+  if (corner == iHosts.end()) return nullptr;
+  const auto meetsThere = [&](const ZIMCell* iHost) { return iHost == *corner || (*corner)->IsOnBoundaryOf(iHost); };
+  return std::ranges::all_of(iHosts, meetsThere) ? *corner : nullptr;
+}
+
+/// The link cell of a vertex that several cells carry. Of two, that of a junction wins, and the other is no longer cut.
+ZIMCell* ChooseLinkCell(const ZIMTopRibNuplet& iSection, ZIMVertex* iVertex, ZIMCell* iSupportCell) {
+  ZIMTopologicalOperator* topOperator = iSection.GetTopologicalOperator();
+  ZIMListPtrZIMCell hosts;
+  topOperator->GetAllCellSupports(iVertex, hosts);
+  for (int host = 1; hosts.Size() == 2 && host <= 2; ++host) {
+    if (!iSection.GetTool()->IsGoodLinkCell(hosts[host])) continue;
+    ZIMFace* face = ZIMCast<ZIMFace>(iSupportCell);
+    ZIMEdge* other = ZIMCast<ZIMEdge>(hosts[3 - host]);
+    if (face && other) topOperator->UnsetCutting(face, other, kSideUnknown, iVertex);
+    return hosts[host];
+  }
+  return CommonCorner(hosts, iSupportCell);
+}
+
+}  // namespace
+
+ZIMSupContact ZIMTopRibNuplet::GetSupContact(int iEnd, int iSupport) {
+  ZIMSupContact contact;
+  GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, iSupport, &contact);
+  return contact;
+}
+
+ZIMCell* ZIMTopRibNuplet::GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPropagation iMode) {
+  ZIMSupContact contact;
+  GetSupContact(iEnd, iMode, iSupport, &contact);
+  return contact.GetLinkCell();
+}
+
+void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact) {
+  CachedContact& cached = SlotOf(iSupport).contacts[iEnd];
+  ZIM_RETURN_IF_NULL(oContact);
+  Required(_Tool);
+
+  if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
+    *oContact = ZIMSupContact(GetEndVertex(iEnd, iSupport), cached.linkCell, GetTrack(iSupport),
+                              GetSupp(iSupport)->GetSuppCell(), cached.type);
+    if (cached.isConfused) oContact->SetLinkCellAsConfused();
+    return;
+  }
+
+  *oContact = ComputeSupContact(iEnd, iSupport);
+  ZIMCell* link = oContact->GetLinkCell();
+  // A cell that is still being built may yet be split or merged away.
+  if (link && link->IsModifiable()) return;
+  SetLinkCell(iEnd, link, iSupport);
+  cached.type = oContact->GetContactType();
+  cached.isConfused = oContact->IsConfusedLinkCell();
+}
+
+ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
+  ZIMTopRibSupport* support = GetSupp(iSupport);
+  ZIMCell* supportCell = support->GetSuppCell();
+  ZIMCell* track = nullptr;
+  ZIMCell* upper = nullptr;
+  ZIMVertex* vertex = GetSupportContact(iEnd, support, track);
+  ZIMCell* link = vertex ? SupportBrdrContact(iEnd, support, vertex, &upper, iSupport) : nullptr;
+
+  bool isConfused = false;
+  if (!link && vertex && supportCell && track &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_ContinuePropagAfterConfusion, GetSoftwareConfiguration(),
+               "ZIMTopRibNuplet::GetSupContact")) {
+    try {
+      isConfused = FindConfusdLinkCell(iSupport, vertex, supportCell, support, track, link);
+    } catch (const ZIMError&) {
+      link = nullptr;
+    }
+  }
+
+  int type = link ? kContactOnBorder : kContactNoLink;
+  if (!link && supportCell && supportCell->GetDimension() <= kEdgeDimension &&
+      support->GetSupportType() == kSupportRolling && !IsStillRolling(iEnd, support)) {
+    type = kContactOwnCell;
+    link = supportCell;
+  }
+
+  ZIMSupContact contact(vertex, link, track, supportCell, type);
+  if (isConfused && link) contact.SetLinkCellAsConfused();
+  contact.SetUpperLinkCell(upper);
+  return contact;
+}
+
+ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, ZIMTopRibSupport* iSupport, ZIMCell*& oTrack) {
+  oTrack = nullptr;
+  RequireDirection(iEnd);
+  const int index = GetSuppIndex(iSupport);
+  if (index == 0) ThrowInternalError(kCodeBadSupport);
+
+  oTrack = GetTrack(index);
+  if (!GetTrackEdge(index)) return ZIMCast<ZIMVertex>(oTrack);
+  ZIMVertex* vertex = GetEndVertex(iEnd, index);
+  if (!vertex) ThrowInternalError(kCodeMissingCell);
+  return vertex;
+}
+
+ZIMCell* ZIMTopRibNuplet::SupportBrdrContact(int /*iEnd*/, ZIMTopRibSupport* iSupport, ZIMVertex* iVertex,
+                                             ZIMCell** oUpperCell, int /*iSupportIndex*/) {
+  ZIM_RETURN_IF_NULL(iSupport && iSupport->HasSuppCell() && iVertex, nullptr);
+  ZIMCell* supportCell = iSupport->GetSuppCell();
+  const bool isTraced = GetTopRibDebug(kCuttingChannel) != nullptr;
+  if (isTraced) Trace("ZIMTopRibNuplet::SupportBrdrContact - ContactVertex = ", iVertex->GetTag());
+
+  int nbHosts = 0;
+  ZIMCell* link = AdvGetCellSupport(GetTopologicalOperator(), iVertex, supportCell, &nbHosts, oUpperCell);
+  // To lie on an edge support is not to leave it.
+  if (ZIMCast<ZIMEdge>(supportCell) && ZIMCast<ZIMEdge>(link)) link = nullptr;
+  if (nbHosts >= 2) link = ChooseLinkCell(*this, iVertex, supportCell);
+  if (!link && iVertex->IsOnBoundaryOf(supportCell)) link = iVertex;
+
+  if (isTraced && link) Trace("ZIMTopRibNuplet::SupportBrdrContact - Cellule trouvee ", link->GetTag());
+  if (isTraced && !link)
+    Trace("ZIMTopRibNuplet::SupportBrdrContact - Sd Echec lecture du pose sur pour vertex ", iVertex->GetTag());
+  return link;
+}
+
+bool ZIMTopRibNuplet::FindConfusdLinkCell(int iSupport, ZIMVertex* iVertex, ZIMCell* iSupportCell,
+                                          ZIMTopRibSupport* iSupportObject, ZIMCell* iTrack, ZIMCell*& oLink) {
+  ZIM_RETURN_IF_NULL(iVertex && iSupportCell && iSupportObject && iTrack, false);
+  const ZIMEdge* track = ZIMCast<ZIMEdge>(iTrack);
+  if (!ZIMCast<ZIMFace>(iSupportCell) || iSupportObject->GetSupportType() != kSupportRolling || !track) return false;
+
+  oLink = nullptr;
+  ZIMCell* along = nullptr;
+  ZIMEdge* border = IsConfused(iSupport, &along) ? ZIMCast<ZIMEdge>(along) : nullptr;
+  if (!border || IsKeepEdge(border)) return true;
+  const ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(iVertex, track);
+  if (!onTrack) return true;
+
+  // From now on the vertex also lies on the edge that the track runs along.
+  ZIMEdgeCurve* curve = border->GetCurve();
+  ZIMGeoFactory* factory = GetFactory();
+  ZIM_RETURN_IF_NULL(curve && track->GetCurve() && factory && iVertex->GetMacroPoint(), false);
+  iVertex->GetMacroPoint()->AddPoint(factory->CreatePointOnEdgeCurve(curve, onTrack->GetParam(curve)));
+  oLink = border;
+  return true;
+}
+
+void ZIMTopRibNuplet::GetAllLinkCellsOnBorder(ZIMVertex* iVertex, ZIMFace* iFace, ZIMListPtrZIMCell& oCells) const {
+  oCells.RemoveAll();
+  ZIMListPtrZIMCell hosts;
+  GetTopologicalOperator()->GetAllCellSupports(iVertex, hosts);
+  if (hosts.Size() < 2) return;
+  for (ZIMCell* host : hosts)
+    if (host->IsOnBoundaryOf(iFace)) oCells.AppendIfAbsent(host);
+}
+
+bool ZIMTopRibNuplet::Contains(int iOtherEnd, ZIMTopRibNuplet* iOther) {
+  ZIM_RETURN_IF_NULL(iOther, false);
+  if (GetDimension() != iOther->GetDimension()) return false;
+  for (int support = 1; support <= GetDimension(); ++support) {
+    if (iOther->GetSupContact(iOtherEnd, support).GetEndVertex() == GetEndVertex(-iOtherEnd, support)) return false;
+    if (!IncludeEndNuplet(iOtherEnd, iOther, 0, nullptr, nullptr, nullptr, nullptr, true, support)) return false;
+  }
+  return true;
+}
+
+// The cache
+
+void ZIMTopRibNuplet::SetLinkCell(int iEnd, ZIMCell* iCell, int iSupport) {
+  ZIMCell*& link = SlotOf(iSupport).contacts[iEnd].linkCell;
+  if (iCell == link) return;
+  if (link && link->IsRemoved()) ZIMQRXnull();
+  if (link) link->Release();
+  if (iCell) iCell->AddRef();
+  link = iCell;
+}
+
+void ZIMTopRibNuplet::SetContactType(int iEnd, int iType, int iSupport) {
+  CachedContact& cached = SlotOf(iSupport).contacts[iEnd];
+  cached.type = iType;
+  if (iType != kContactNotComputed) return;
+  SetLinkCell(iEnd, nullptr, iSupport);
+  cached.isConfused = false;
+}
+
+void ZIMTopRibNuplet::ClearContact(int iEnd, int iSupport) {
+  SetContactType(iEnd, kContactNotComputed, iSupport);
+  ClearSupCand(iEnd, iSupport);
+}

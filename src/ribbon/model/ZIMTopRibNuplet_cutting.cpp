@@ -1,0 +1,333 @@
+// Cutting each raw track with its support and the splitting edges, and classifying the pieces again afterwards.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The mode of SplitCuttingEdge in which a piece gets its side of the edge that cut it.
+constexpr int kSideOfOtherGuest = 1;
+/// The share of the unit length below which the span of a track is worth a trace.
+constexpr double kSuspectSpanRatio = 1e-3;
+
+bool IsKept(int iSolType) { return (iSolType & (kSolIn | kSolConfused)) != 0; }
+
+bool IsAnyTrackCut(const ZIMCutTracks& iTracks) {
+  return std::ranges::any_of(iTracks, [](const ZIMCutTrack& iTrack) { return iTrack.pieces.Size() > 1; });
+}
+
+/// The border that a loop extension gave to the support's complementary face, or null.
+ZIMLoop* GetCreatedLoop(const ZIMTopRibSupport* iSupport) {
+  ZIMLoopExtension* extension = iSupport->GetLoopExtension();
+  return extension && extension->HasComplFace() ? extension->GetCreatedLoop() : nullptr;
+}
+
+/// A created loop is no true border: the ends of the track must not stop on it.
+void ReleaseEndsFromLoop(ZIMTopologicalOperator& ioOperator, const ZIMListPtrZIMCell& iPieces, ZIMFace* iFace,
+                         const ZIMLoop* iLoop) {
+  if (iPieces.IsEmpty()) return;
+  for (const short bound : {kSideStart, kSideEnd}) {
+    const ZIMEdge* piece = ZIMCast<ZIMEdge>(bound == kSideStart ? iPieces.First() : iPieces.Last());
+    ZIM_RETURN_IF_NULL(piece);
+    ZIMVertex* end = piece->GetVertex(bound);
+    ZIMListPtrZIMCell hosts;
+    ioOperator.GetAllCellSupports(end, hosts);
+    for (ZIMCell* host : hosts) {
+      if (!host->IsInDomain(iLoop)) continue;
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(host)) ioOperator.UnsetCutting(iFace, edge, kSideUnknown, end);
+      if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(host)) ioOperator.UnsetCutting(iFace, vertex, end);
+    }
+  }
+}
+
+void RemovePiece(ZIMCutTrack& ioTrack, int iPosition) {
+  ioTrack.pieces.RemovePosition(iPosition);
+  ioTrack.solTypes.RemovePosition(iPosition);
+  if (!ioTrack.faces.IsEmpty()) ioTrack.faces.RemovePosition(iPosition);
+}
+
+/// When a solution between an edge and a face has no length on the edge, only its inside piece on the face counts.
+void TrimDegenerateSolution(const ZIMTopRibNuplet& iSection, ZIMCutTrack& ioTrack) {
+  if (!HasLevel(ZIMQRXVersionLevel_Parallel_DegenerateSolutionDeletion, iSection.GetSoftwareConfiguration())) return;
+  if (iSection.GetDimension() != 2 || iSection.GetSupp(1)->GetDimension() != kEdgeDimension ||
+      iSection.GetSupp(1)->GetNumberOfBumpers() != 0 || iSection.GetSupp(2)->GetDimension() != kFaceDimension)
+    return;
+
+  const ZIMCrvParam* start = iSection.GetGeoNuplet()->GetEndParam(0, kAtStart);
+  const ZIMCrvParam* end = iSection.GetGeoNuplet()->GetEndParam(0, kAtEnd);
+  const double span = start && end ? std::abs(*start - *end) : std::numeric_limits<double>::max();
+  const ZIMTolerance& tolerance = ZIMGetTolerance(iSection.GetFactory());
+  if (span < kSuspectSpanRatio * tolerance.GetUnitLength())
+    Trace("problem!! (small deltaparam)(ZIMTopRibNuplet::CutTrackWithSupport)");
+
+  ZIMRawCollint& types = ioTrack.solTypes;
+  if (span >= tolerance.GetLengthEpsilon() || types.Size() < 2 || types.Size() > 3 ||
+      std::ranges::count(types, kSolIn) != 1)
+    return;
+  Trace("IR619794_fix_activated");
+  while (types.Last() == kSolOut) RemovePiece(ioTrack, types.Size());
+  while (types.First() == kSolOut) RemovePiece(ioTrack, 1);
+}
+
+void CutOnFace(ZIMTopRibNuplet& ioSection, int iDirection, int iSupport, ZIMFace* iFace, ZIMCurve* iCurve,
+               ZIMCutTrack& ioTrack, bool* oIsOtherFaceUsed) {
+  const ZIMTopRibSupport* support = ioSection.GetSupp(iSupport);
+  ZIMEdge* edge = ioSection.GetTrackEdge(iSupport);
+  if (support->IsSplitWithFaceMode()) {
+    ZIMLoop* loop = GetCreatedLoop(support);
+    ioSection.CutEdgeWithFace(edge, iCurve, iFace, ioTrack.pieces, ioTrack.solTypes, loop, &ioTrack.faces,
+                              oIsOtherFaceUsed);
+    if (loop) ReleaseEndsFromLoop(*ioSection.GetTopologicalOperator(), ioTrack.pieces, iFace, loop);
+  } else {
+    ZIMPCurve* pcurve = ioSection.GetGeoNuplet()->GetReference(iSupport - 1);
+    if (!pcurve) pcurve = TopologicalBasic::GetGeometryOn(ioSection.GetSoftwareConfiguration(), edge, iFace);
+    ioSection.GetTopologicalOperator()->SetCutting(iFace, edge, pcurve);
+    ioTrack.pieces.Append(edge);
+    ioTrack.solTypes = {kSolIn};
+  }
+  ioSection.CutWithCuttingEdges(iDirection, iFace, ioTrack.pieces, ioTrack.solTypes, &ioTrack.faces);
+  TrimDegenerateSolution(ioSection, ioTrack);
+}
+
+void CutOnEdge(ZIMTopRibNuplet& ioSection, int iDirection, int iSupport, ZIMEdge* iEdge, ZIMCutTrack& ioTrack) {
+  ZIMTopRibSupport* support = ioSection.GetSupp(iSupport);
+  ioSection.CutEdgeWithEdge(ioSection.GetTrackEdge(iSupport), iEdge, iDirection, support, ioTrack.pieces,
+                            ioTrack.solTypes);
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, ioSection.GetSoftwareConfiguration())) return;
+  for (int bumper = 1; bumper <= support->GetNumberOfBumpers(); ++bumper)
+    if (ZIMFace* face = ZIMCast<ZIMFace>(support->GetBumper(bumper)))
+      ioSection.CutWithCuttingEdges(iDirection, face, ioTrack.pieces, ioTrack.solTypes, &ioTrack.faces);
+}
+
+void LocateVertexTrack(ZIMTopRibNuplet& ioSection, ZIMVertex* iTrack, ZIMCell* iCell, ZIMCutTrack& ioTrack) {
+  ZIMListPtrZIMCell located;
+  if (ZIMFace* face = ZIMCast<ZIMFace>(iCell)) {
+    ioSection.GetVertexLocationInFace(iTrack, face, located, ioTrack.solTypes);
+  } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell)) {
+    ioSection.GetVertexLocationInEdge(iTrack, edge, located, ioTrack.solTypes);
+  } else if (ZIMCast<ZIMVertex>(iCell)) {
+    located.Append(iTrack);
+    ioTrack.solTypes = {kSolIn};
+  } else {
+    ThrowInternalError(kCodeBadCellKind);
+  }
+  if (located.Size() != 1) ThrowInternalError(kCodeTracksNotSynchronized);
+  ioTrack.pieces.Append(located);
+}
+
+/// Cuts each piece with the splitting edges of the face that it was found in.
+void CutWithEdgesOfOwnFaces(ZIMTopRibNuplet& ioSection, int iDirection, ZIMListPtrZIMCell& ioPieces,
+                            ZIMRawCollint& ioSolTypes, ZIMListPtrZIMCell& ioFaces) {
+  ZIMCutTrack result;
+  for (int position = 1; position <= ioPieces.Size(); ++position) {
+    ZIMListPtrZIMCell pieces{ioPieces[position]};
+    ZIMRawCollint types{ioSolTypes[position]};
+    if (IsKept(types.First()))
+      ioSection.CutWithCuttingEdges(iDirection, ZIMCast<ZIMFace>(ioFaces[position]), pieces, types);
+    result.pieces.Append(pieces);
+    result.solTypes.Append(types);
+    result.faces.Resize(result.pieces.Size(), ioFaces[position]);
+  }
+  ioPieces = std::move(result.pieces);
+  ioSolTypes = std::move(result.solTypes);
+  ioFaces = std::move(result.faces);
+}
+
+/// Classifies one piece again. It must stay whole and, strictly, must not turn out to be outside.
+void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::size_t iPiece,
+                std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides) {
+  const ZIMTopRibSupport* support = ioSection.GetSupp(iSupport);
+  ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+  ZIMEdge* piece = ioPieces[iPiece];
+  if (!CheckCutAgain(ioSection.GetSoftwareConfiguration(), piece, face, iStrict)) return;
+
+  std::vector<short> sides;
+  const std::vector<ZIMEdge*> edges = ioSection.SplitEdge(piece, face, &sides, GetCreatedLoop(support));
+  if (edges.size() == 1 && (!iStrict || sides.front() == kPositionInside || sides.front() == kPositionOnBorder)) {
+    // One edge stands for several pieces where another track made the cut.
+    for (std::size_t i = 0; i < ioPieces.size(); ++i) {
+      if (ioPieces[i] != piece) continue;
+      ioPieces[i] = edges.front();
+      if (ioSides) ioSides->at(i) = sides.front();
+    }
+    return;
+  }
+
+  for (ZIMEdge* edge : edges) {
+    try {
+      if (edge != piece) ioSection.GetTopologicalOperator()->DestroyEdge(edge);
+    } catch (const ZIMError&) {
+      // The piece is being given up in any case.
+    }
+  }
+  if (piece->IsRemoved()) ioPieces[iPiece] = nullptr;
+  ThrowInternalError(kCodeBadGeometry);
+}
+
+}  // namespace
+
+void ZIMTopRibNuplet::CutTrackWithSupport(int iDirection, int iSupport, ZIMCutTrack& ioTrack, bool* oIsOtherFaceUsed) {
+  RequireDirection(iDirection);
+  if (!_GeoNuplet) ThrowInternalError(kCodeMissingGeometry);
+  Required(_Tool);
+  ZIMCell* cell = GetSupp(iSupport)->GetSuppCell();
+  ZIMCell* track = GetTrack(iSupport);
+  ZIM_RETURN_IF_NULL(track);
+  if (track->GetDimension() != _GeoNuplet->GetTrackDimension(iSupport - 1)) ThrowInternalError(kCodeBadCellKind);
+  for (const int end : kBothEnds) AddEndVertex(end, nullptr, iSupport);
+  if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(track)) return LocateVertexTrack(*this, vertex, cell, ioTrack);
+
+  ZIMCurve* curve = ConvertToCurve(_GeoNuplet->GetTrack(iSupport - 1));
+  ZIM_RETURN_IF_NULL(curve);
+  if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
+    CutOnFace(*this, iDirection, iSupport, face, curve, ioTrack, oIsOtherFaceUsed);
+  } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
+    CutOnEdge(*this, iDirection, iSupport, edge, ioTrack);
+  } else {
+    ThrowInternalError(kCodeBadCellKind);
+  }
+}
+
+void ZIMTopRibNuplet::CutWithCuttingEdges(int iDirection, ZIMFace* iFace, ZIMListPtrZIMCell& ioPieces,
+                                          ZIMRawCollint& ioSolTypes, ZIMListPtrZIMCell* ioFaces) {
+  ZIM_RETURN_IF_NULL(iFace);
+  if (ioFaces && !ioFaces->IsEmpty()) return CutWithEdgesOfOwnFaces(*this, iDirection, ioPieces, ioSolTypes, *ioFaces);
+
+  // A piece that one splitting edge puts out is still offered to the next.
+  ZIMRawCollint typesOnFace = ioSolTypes;
+  for (int rank = 1, count = GetTool()->GetNbCuttingEdges(iFace); rank <= count; ++rank) {
+    short side = kSideUnknown;
+    bool isFlagged = false;
+    ZIMEdge* splitting = GetTool()->GetCuttingEdge(iFace, rank, &side, &isFlagged);
+    for (int position = 1; position <= ioPieces.Size(); ++position) {
+      ZIMEdge* piece = ZIMCast<ZIMEdge>(ioPieces[position]);
+      if (!piece || !IsKept(typesOnFace[position])) continue;
+      ZIMListPtrZIMVertex crossings;
+      GetTopologicalOperator()->IntersectCuttingEdges(iFace, splitting, piece, crossings, true, true);
+      std::vector<short> sides;
+      const std::vector<ZIMEdge*> edges =
+          GetTopologicalOperator()->SplitCuttingEdge(iFace, piece, &sides, kSideOfOtherGuest);
+
+      const int formerType = ioSolTypes[position];
+      const short usedSide = edges.size() > 1 ? static_cast<short>(side * iFace->GetOrientation()) : side;
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i > 0) {
+          ++position;
+          ioPieces.InsertAt(position, edges[i]);
+          ioSolTypes.InsertAt(position, formerType);
+          typesOnFace.InsertAt(position, typesOnFace[position - 1]);
+        }
+        ioPieces[position] = edges[i];
+        UpdateInOutInfoOfTrack(formerType, sides[i], usedSide, isFlagged, iDirection, iFace, edges[i], splitting,
+                               ioSolTypes[position]);
+      }
+    }
+  }
+}
+
+// Classifying again
+
+void ZIMTopRibNuplet::CutAgain(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces,
+                               std::vector<short>* ioSides, bool iSameFaceOnly, bool iInsideOnly, bool iSameTrackOnly,
+                               bool iStrict) {
+  const auto takesPart = [&](int iSupport) {
+    const bool isPlainlyIn = (GetSolTypeOnSupport(iSupport) & (kSolIn | kSolConfused)) == kSolIn;
+    if (iStrict && !iInsideOnly && !isPlainlyIn) return false;
+    const ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell());
+    if (!face || (iSameFaceOnly && face != iFace)) return false;
+    if (iSameTrackOnly && (!iEdge || GetTrackEdge(iSupport) != iEdge)) return false;
+    return GetSupContact(kAtStart, iSupport).GetLinkCell() || GetSupContact(kAtEnd, iSupport).GetLinkCell();
+  };
+  ZIMRawCollint supports;
+  for (int support = 1; support <= GetDimension(); ++support)
+    if (takesPart(support)) supports.Append(support);
+
+  for (const int support : supports) {
+    ZIM_RETURN_IF_NULL(ioSides || !iInsideOnly);
+    for (std::size_t piece = 0; piece < ioPieces.size(); ++piece) {
+      if (iInsideOnly && ioSides->at(piece) != kPositionInside) continue;
+      ZIM_RETURN_IF_NULL(ioPieces[piece]);
+      SplitAgain(*this, support, iStrict, piece, ioPieces, ioSides);
+    }
+  }
+}
+
+void ZIMTopRibNuplet::CutAgainWithSupports(ZIMCutTracks& ioTracks, int iSupport) {
+  if (!DoCutAgain() || !HasLevel(ZIMQRXVersionLevel_Rib_CutTracksAgainWithSupports, GetSoftwareConfiguration()) ||
+      !IsAnyTrackCut(ioTracks))
+    return;
+
+  for (int support = 1; support <= GetDimension(); ++support) {
+    if ((iSupport != kAllSupports && support != iSupport) || !GetTrackEdge(support)) continue;
+    ZIMCutTrack& track = ioTracks[support - 1];
+    std::vector<ZIMEdge*> edges;
+    std::vector<short> sides;
+    for (ZIMCell* piece : track.pieces) edges.push_back(ZIMCast<ZIMEdge>(piece));
+    for (const int type : track.solTypes)
+      sides.push_back(type == kSolIn ? kPositionInside : (type & kSolConfused) ? kPositionOnBorder : kPositionOutside);
+
+    try {
+      CutAgain(ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell()), GetTrackEdge(support), edges, &sides, true, true,
+               true, true);
+    } catch (const ZIMError&) {
+      track.pieces = ZIMListPtrZIMCell::From(edges);
+      throw;
+    }
+    track.pieces = ZIMListPtrZIMCell::From(edges);
+    for (int position = 1; position <= track.solTypes.Size(); ++position) {
+      int& type = track.solTypes[position];
+      if (sides[position - 1] == kPositionOnBorder)
+        type = kSolConfused | ((type & kSolIn) ? kSolIn : (type & kSolOut) ? kSolOut : kSolAny);
+    }
+  }
+}
+
+// Closed tracks
+
+bool ZIMTopRibNuplet::ClosedTrackShouldBeCut(const ZIMCutTracks& iTracks) {
+  const bool isOnlyWhenWhole = HasLevel(ZIMQRXVersionLevel_Ribbon_ClosedTrack_RareSplit, GetSoftwareConfiguration()) ||
+                               ZIMMathDebug::_integerGetEnv("Fillet_FaceFaceMultiRib") == 1;
+  return !isOnlyWhenWhole || !IsAnyTrackCut(iTracks);
+}
+
+void ZIMTopRibNuplet::CutClosedTrack(int /*iDirection*/, int iSupport, ZIMCutTrack& ioTrack) {
+  if (ioTrack.pieces.Size() != 1 || !(GetSupp(iSupport)->GetSupportType() & kSupportRolling)) return;
+  if (!_Tool || !_Tool->CutClosedEdge()) return;
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(ioTrack.pieces.First())) CutClosedEdge(edge, ioTrack);
+}
+
+void ZIMTopRibNuplet::CutClosedEdge(ZIMEdge* iEdge, ZIMCutTrack& ioTrack) {
+  ZIM_RETURN_IF_NULL(iEdge);
+  ZIMCrvParam start, end;
+  if (iEdge->IsClosed() || !iEdge->GetParams(start, end)) return;
+  const double resolution = GetFactory()->GetResolution();
+  const ZIMMathPoint origin = iEdge->EvalPoint(start);
+  if (origin.DistanceTo(iEdge->EvalPoint(end)) >= resolution) return;
+  const ZIMCrvParam middle(0.5, start, end);
+  if (origin.DistanceTo(iEdge->EvalPoint(middle)) <= resolution) return;
+
+  ioTrack.pieces = ZIMListPtrZIMCell::From(GetTopologicalOperator()->SplitEdge(iEdge, middle));
+  ioTrack.solTypes.Resize(ioTrack.pieces.Size(), ioTrack.solTypes.First());
+  if (!ioTrack.faces.IsEmpty()) ioTrack.faces.Resize(ioTrack.pieces.Size(), ioTrack.faces.First());
+  GetGeoNuplet()->SetClosed();
+}

@@ -1,0 +1,238 @@
+// Cutting a track edge with the border of its support face.
+
+#include <utility>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMCheckCurve.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+int SolTypeOfSide(short iSide) {
+  if (iSide == kPositionInside) return kSolIn;
+  if (iSide == kPositionOutside) return kSolOut;
+  if (iSide == kPositionOnBorder) return kSolOnBorder;
+  ThrowInternalError(kCodeBadSide);
+}
+
+void CheckCurveOf(const ZIMEdge* iEdge, const ZIMSoftwareConfiguration* iConfig) {
+  const auto checker = ZIMCreateCheckCurve(iEdge->GetFactory(), iConfig, iEdge->GetCurve());
+  if (!checker) return;
+  const short low = iEdge->GetOrientation() == 1 ? kSideStart : kSideEnd;
+  checker->SetEdgeCurveLimits(iEdge->GetPoint(low), iEdge->GetPoint(static_cast<short>(-low)));
+  checker->Run();
+  const std::vector<ZIMError> errors = checker->GetErrors();
+  for (const ZIMError& error : errors) Trace(error.what());
+  if (!errors.empty()) ZIMTopRibObject::CheckKO("Wrong Geometry under Edge to be trimmed", false);
+}
+
+void ShowPieces(const std::vector<ZIMEdge*>& iPieces, const std::vector<short>& iSides) {
+  const bool isAllOut = iPieces.size() == 1 && iSides.front() == kPositionOutside;
+  if (GetTopRibDebug(kCuttingChannel)) {
+    for (std::size_t piece = 0; piece < iPieces.size(); ++piece) {
+      Trace("ZIMTopRibNuplet::CutEdgeWithFace - edge resu ", iPieces[piece]->GetTag());
+      const char* label = iSides[piece] == kPositionInside    ? "EdgeResu IN"
+                          : isAllOut                          ? "EdgeRes OUT unique"
+                          : iSides[piece] == kPositionOutside ? "EdgeRes OUT"
+                                                              : "EdgeRes KO location";
+      DebugStop(kCuttingChannel, label, iPieces[piece]);
+    }
+  }
+  if (isAllOut && ZIMTopRibObject::GetTraceOption())
+    Trace("ZIMTopRibNuplet::CutEdgeWithFace : Attention, cette edge resultante est OUT et unique !!!");
+}
+
+struct PlacedPiece {
+  ZIMEdge* edge;
+  short side;
+  ZIMFace* face = nullptr;
+};
+
+void AppendPieces(const std::vector<ZIMEdge*>& iEdges, const std::vector<short>& iSides, ZIMFace* iFace,
+                  std::vector<PlacedPiece>& ioPieces) {
+  for (std::size_t piece = 0; piece < iEdges.size(); ++piece) ioPieces.push_back({iEdges[piece], iSides[piece], iFace});
+}
+
+void Unzip(const std::vector<PlacedPiece>& iPieces, std::vector<ZIMEdge*>& oEdges, std::vector<short>& oSides) {
+  oEdges.clear();
+  oSides.clear();
+  for (const PlacedPiece& piece : iPieces) {
+    oEdges.push_back(piece.edge);
+    oSides.push_back(piece.side);
+  }
+}
+
+/// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
+bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop,
+                        std::vector<PlacedPiece>& ioPieces) {
+  bool isSplit = false;
+  for (const PlacedPiece& piece : std::exchange(ioPieces, {})) {
+    std::vector<short> sides;
+    std::vector<ZIMEdge*> edges;
+    if (piece.side == kPositionOutside) edges = ioSection.SplitEdge(piece.edge, iFace, &sides, iLoop);
+    if (!edges.empty()) isSplit = true;
+    if (edges.empty() || (edges.size() == 1 && edges.front() == piece.edge && sides.front() == kPositionOutside)) {
+      ioPieces.push_back(piece);
+    } else {
+      AppendPieces(edges, sides, iFace, ioPieces);
+    }
+  }
+  return isSplit;
+}
+
+}  // namespace
+
+void ZIMTopRibNuplet::CutEdgeWithFace(ZIMEdge* iEdge, ZIMCurve* /*iTrackCurve*/, ZIMFace* iFace,
+                                      ZIMListPtrZIMCell& ioPieces, ZIMRawCollint& oSolTypes, ZIMLoop* iLoop,
+                                      ZIMListPtrZIMCell* ioFaces, bool* oIsOtherFaceUsed) {
+  ZIM_RETURN_IF_NULL(iEdge && iFace);
+  if (GetTopRibDebug(kCuttingChannel))
+    Trace("ZIMTopRibNuplet::CutEdgeWithFace - face ", iFace->GetTag(), " - Edge ", iEdge->GetTag());
+  DebugStop(kCuttingChannel, "CutEdgeWithFace", iFace, iEdge);
+  ZIMVertex* start = iEdge->GetStartVertex();
+  ZIMVertex* end = iEdge->GetEndVertex();
+  if (GetCheckOption()) CheckCurveOf(iEdge, GetSoftwareConfiguration());
+
+  std::vector<ZIMEdge*> pieces;
+  std::vector<short> sides;
+  ZIMListPtrZIMCell faces;
+  if (GetMacroTool()->GetLookForEdgesOnFacesOnSupportSurfaceActivated(iFace)) {
+    int support = 1;
+    while (support <= GetDimension() && GetTrack(support) != iEdge) ++support;
+    ZIM_RETURN_IF_NULL(support <= GetDimension());
+    pieces = SplitEdgeWithFacesOnSurface(iEdge, iFace->GetSurface(), iFace, GetMacroTool()->GetSupportDomain(support),
+                                         &sides, &faces, iLoop, oIsOtherFaceUsed);
+  } else {
+    pieces = SplitEdge(iEdge, iFace, &sides, iLoop);
+  }
+  if (pieces.empty()) return;
+
+  if (ZIMVertex* now = pieces.front()->GetStartVertex(); now != start)
+    GetTool()->UpdateExit(start, now, GetDimension());
+  if (ZIMVertex* now = pieces.back()->GetEndVertex(); now != end) GetTool()->UpdateExit(end, now, GetDimension());
+  ShowPieces(pieces, sides);
+
+  for (ZIMEdge* piece : pieces) ioPieces.Append(piece);
+  oSolTypes.RemoveAll();
+  for (const short side : sides) oSolTypes.Append(SolTypeOfSide(side));
+  if (ioFaces && faces.Size() == std::ssize(pieces)) ioFaces->Append(faces);
+}
+
+std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
+                                                 ZIMLoop* iLoop) {
+  ZIM_RETURN_IF_NULL(iEdge && iFace, {});
+  const ZIMEdgeCurve* formerCurve = iEdge->GetCurve();
+  if (HasLevel(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, GetSoftwareConfiguration()) && !GetTool()->QueryDoTouch())
+    GetTool()->SetNeedForUpdateTouchOnShells(true);
+
+  std::vector<ZIMEdge*> pieces;
+  if (!SimpleSplitEdge(iEdge, iFace, pieces, oSides))
+    pieces = GetTopologicalOperator()->SplitEdge(iEdge, iFace, oSides, iLoop);
+  if (GetCheckOption())
+    for (const ZIMEdge* piece : pieces)
+      if (const ZIMEdgeCurve* curve = piece->GetCurve(); !curve || (curve != formerCurve && !curve->IsValid()))
+        CheckKO("Invalid Edges Returned from Split Edge Method", true);
+
+  if (!pieces.empty() && !ManageMixedSolutions(pieces, oSides)) {
+    for (ZIMEdge* piece : pieces) GetTopologicalOperator()->DestroyEdge(piece);
+    ThrowInternalError(kCodeImpossibleState);
+  }
+  ManageFlatSolutions(iFace, pieces, oSides);
+  CutEdgeWithFaceBorder(iFace, iEdge, pieces, oSides);
+  return pieces;
+}
+
+bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces,
+                                      std::vector<short>* oSides) {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !DoCutAgain()) return false;
+  ZIMTopologicalOperator* topOperator = GetTopologicalOperator();
+  if (!IsEdgeInsideFace(config, topOperator, iEdge, iFace)) return false;
+  ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace);
+  if (!pcurve) return false;
+
+  topOperator->SetCutting(iFace, iEdge, pcurve);
+  oPieces = {iEdge};
+  if (oSides) *oSides = {kPositionInside};
+  return true;
+}
+
+std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
+                                                                   ZIMDomain* iDomain, std::vector<short>* oSides,
+                                                                   ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
+                                                                   bool* oIsOtherFaceUsed) {
+  ZIM_RETURN_IF_NULL(oSides && iDomain && oFaces, {});
+  if (oIsOtherFaceUsed) *oIsOtherFaceUsed = false;
+  oSides->clear();
+  oFaces->RemoveAll();
+
+  std::vector<PlacedPiece> pieces = {{iEdge, kPositionOutside}};
+  bool isSplit = false;
+  bool isOtherFaceUsed = false;
+  for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
+    ZIMCell* cell = iDomain->GetCell(position);
+    if (!cell) ThrowInternalError(kCodeImpossibleState);
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
+    if (!face || face->GetSurface() != iSurface) continue;
+    if (face != iFace) {
+      ZIMListPtrZIMCell common;
+      TopologicalBasic::GetCommonBorderCells(face, iFace, common);
+      if (!common.IsEmpty()) continue;
+      isOtherFaceUsed = true;
+    }
+    if (SplitOutsidePieces(*this, face, iLoop, pieces)) isSplit = true;
+  }
+  if (!isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
+
+  if (oIsOtherFaceUsed) *oIsOtherFaceUsed = isOtherFaceUsed;
+  for (const PlacedPiece& piece : pieces) oFaces->Append(piece.face);
+  std::vector<ZIMEdge*> edges;
+  Unzip(pieces, edges, *oSides);
+  return edges;
+}
+
+void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces,
+                                            std::vector<short>* ioSides) {
+  ZIM_RETURN_IF_NULL(ioSides);
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (ioPieces.empty() || !HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config)) return;
+
+  if (!HasLevel(ZIMQRXVersionLevel_Rib_InitVertexGapEval_Enhancement2, config)) {
+    std::vector<ZIMEdge*> edges;
+    std::vector<short> sides;
+    if (ioPieces.size() == 1 && ioSides->front() == kPositionOutside &&
+        IsEdgeLocationInEdgeGap(iFace, iEdge, edges, sides)) {
+      ioPieces = std::move(edges);
+      *ioSides = std::move(sides);
+    }
+    return;
+  }
+
+  std::vector<PlacedPiece> original, replaced;
+  AppendPieces(ioPieces, *ioSides, iFace, original);
+  for (const PlacedPiece& piece : original) {
+    std::vector<ZIMEdge*> edges;
+    std::vector<short> sides;
+    if (piece.side == kPositionOutside && IsEdgeLocationInEdgeGap(iFace, piece.edge, edges, sides)) {
+      AppendPieces(edges, sides, iFace, replaced);
+    } else {
+      replaced.push_back(piece);
+    }
+  }
+  std::vector<PlacedPiece>& result = replaced.empty() ? original : replaced;
+  std::erase_if(result, [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); });
+  Unzip(result, ioPieces, *ioSides);
+}

@@ -1,0 +1,248 @@
+// One geometric solution becomes topology: its tracks are laid whole, cut, and shared out among new sections.
+
+#include <memory>
+#include <utility>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/debug.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "ribbon/model/ZIMPointOnNuplet.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_builders.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+constexpr int kUsualNbCutPoints = 8;
+
+bool IsGeoTrackDegenerate(const ZIMTopRibNuplet& iSection, int iSupport) {
+  ZIMCrvParam start, end;
+  iSection.GetEndParam(kAtStart, iSupport, start);
+  iSection.GetEndParam(kAtEnd, iSupport, end);
+  return !iSection.IsTransition() &&
+         iSection.GetGeoNuplet()->IsDegenerate(iSection.GetSoftwareConfiguration(), iSupport - 1, start, end);
+}
+
+/// An edge over the whole geometric track. It gets new vertices where none are given.
+ZIMEdge* CreateTrackEdge(const ZIMTopRibNuplet& iSection, int iSupport, ZIMGeometry* iCurve,
+                         ZIMPerEnd<ZIMVertex*> iVertices) {
+  ZIMCell* cell = iSection.GetSupp(iSupport)->GetSuppCell();
+  if (!cell || cell->GetDimension() == kVertexDimension) ThrowInternalError(kCodeBadCellKind);
+  ZIMBody* body = iSection.GetCreationBody();
+  ZIMEdgeCurve* curve = ZIMCast<ZIMEdgeCurve>(iCurve);
+  ZIM_RETURN_IF_NULL(body && curve, nullptr);
+
+  ZIMTopRibGeoNuplet* geometry = iSection.GetGeoNuplet();
+  const int track = iSupport - 1;
+  const int inCommonDirection = geometry->GetCommonTrackOrientation() * iSection.GetOrientation();
+  const ZIMCrvParam* start = geometry->GetEndParam(track, kAtStart);
+  const ZIMCrvParam* end = geometry->GetEndParam(track, kAtEnd);
+  if (inCommonDirection == -1) std::swap(start, end);
+  if (iSection.GetOrientation() == -1) std::swap(iVertices.start, iVertices.end);
+
+  ZIMEdge* edge = body->CreateEdge();
+  edge->SetCurve(curve, static_cast<short>(geometry->GetTrackOrientation(track) * inCommonDirection));
+  CreateBorder(body, iSection.GetSoftwareConfiguration(), edge, start, end, ZIMCast<ZIMFace>(cell), &iVertices.start,
+               &iVertices.end, geometry->GetReference(track));
+  if (ZIMTopRibObject::GetCheckOption() > 1 && !edge->Check()) ZIMQRXnull();
+  return edge;
+}
+
+ZIMVertex* CreateTrackVertex(ZIMBody* iBody, ZIMGeometry* iGeometry) {
+  ZIMPoint* point = ZIMCast<ZIMPoint>(iGeometry);
+  ZIM_RETURN_IF_NULL(iBody && point, nullptr);
+  ZIMMacroPoint* macroPoint = ZIMCast<ZIMMacroPoint>(point);
+  return iBody->CreateVertex(macroPoint ? macroPoint : iBody->GetFactory()->CreateMacroPoint({point}));
+}
+
+/// An end that was taken from a contact stops on the border cell of that contact.
+void RecordInheritedLink(ZIMTopRibNuplet& ioSection, int iEnd, int iSupport, const ZIMVertex* iVertex) {
+  const ZIMSupContact contact = ioSection.GetSupContact(iEnd, iSupport);
+  ZIMCell* link = contact.GetLinkCell();
+  if (!link || link == contact.GetBaseCell()) return;
+  if (!ZIMCast<ZIMEdge>(link) || !iVertex->IsOnBoundaryOf(link)) ioSection.SetCutting(iEnd, iSupport, link);
+}
+
+void DestroyPieces(ZIMCutTracks& ioTracks, ZIMTopologicalOperator& ioOperator) {
+  for (ZIMCutTrack& track : ioTracks) {
+    track.pieces.RemoveDuplicates();
+    for (ZIMCell* piece : track.pieces) {
+      if (!piece || !piece->GetContainer()) {
+        ZIMQRXnull();
+      } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(piece)) {
+        try {
+          ioOperator.DestroyEdge(edge);
+        } catch (const ZIMError&) {
+          // The error that stopped the cutting is the one to report.
+        }
+      } else {
+        piece->GetFactory()->Remove(piece);
+      }
+    }
+  }
+}
+
+/// The support on another face of the same surface, on the same side of that surface.
+std::unique_ptr<ZIMTopRibSupport> MoveToFace(const ZIMTopRibSupport& iSupport, ZIMCell* iFace) {
+  short oldOrientation = 1, newOrientation = 1;
+  iSupport.GetSuppCell()->GetGeometry(&oldOrientation);
+  iFace->GetGeometry(&newOrientation);
+  return std::make_unique<ZIMTopRibSupport>(iFace, iSupport.GetOrientation() * oldOrientation * newOrientation,
+                                            iSupport.GetSupportType(), kSolAny);
+}
+
+}  // namespace
+
+bool ZIMTopRibNuplet::CreateRawTracks(int iDirection, bool iCheckTangents) {
+  if (!_GeoNuplet) ThrowInternalError(kCodeMissingGeometry);
+  bool isOfUse = false;
+  for (int support = 1; support <= GetDimension(); ++support) {
+    ZIMCell* track = CreateRawTrack(support);
+    if (!track) return false;
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(track)) {
+      bool isValid = false;
+      bool areTangentsOk = true;
+      CheckEdgeIsValid(edge, isValid);
+      if (iCheckTangents) CheckEdgeWithTgts(iDirection, edge, areTangentsOk);
+      if (!isValid || !areTangentsOk) {
+        if (const auto* debug = GetTopRibDebug(kRawTracksChannel))
+          debug->Show(edge, {}, "Support " + std::to_string(support));
+        DebugStop(kRawTracksChannel, "Track invalide");
+        return false;
+      }
+    }
+    if (GetSupp(support)->GetDimension() == kVertexDimension ||
+        (!DontCareAboutDegeneratedTrackOnSupport(support) && !ZIMCast<ZIMVertex>(track)))
+      isOfUse = true;
+  }
+  if (GetTopRibDebug(kRawTracksChannel)) ShowTrack();
+  DebugStop(kRawTracksChannel, "Raw Tracks");
+  return isOfUse;
+}
+
+ZIMCell* ZIMTopRibNuplet::CreateRawTrack(int iSupport) {
+  if (!_GeoNuplet) ThrowInternalError(kCodeMissingGeometry);
+  const ZIMTopRibSupport* support = GetSupp(iSupport);
+  short dimension = _GeoNuplet->GetTrackDimension(iSupport - 1);
+  ZIMGeometry* geometry = _GeoNuplet->GetTrack(iSupport - 1);
+  const ZIMPerEnd<ZIMVertex*> given{GetVertexInNuplet(kAtStart, iSupport), GetVertexInNuplet(kAtEnd, iSupport)};
+  ZIMPerEnd<ZIMVertex*> kept = GetTool()->MustCreateExtraNuplet() ? ZIMPerEnd<ZIMVertex*>{} : given;
+
+  if (dimension == kEdgeDimension && (given.start || given.end) && IsGeoTrackDegenerate(*this, iSupport)) {
+    if (GetTopRibDebug(kRawTracksChannel)) Trace("ZIMTopRibNuplet::GeoTrack degeneree");
+    DebugStop(kRawTracksChannel, "GeoTrack KO", geometry);
+    if (!CreateDegeneratedGeoTrack(iSupport, given.start ? given.start : given.end, dimension, geometry))
+      return nullptr;
+  }
+
+  ZIMCell* track = nullptr;
+  if (dimension == kEdgeDimension) {
+    track = CreateTrackEdge(*this, iSupport, geometry, kept);
+    if (support->GetDimension() == kEdgeDimension && support->GetSupportType() == kSupportGuide) kept = {};
+  } else {
+    track = CreateTrackVertex(GetCreationBody(), geometry);
+    kept = {};
+  }
+  if (!track) return nullptr;
+
+  AddTrack(track, iSupport);
+  for (const int end : kBothEnds) {
+    if (kept[end]) RecordInheritedLink(*this, end, iSupport, kept[end]);
+    AddEndVertex(end, nullptr, iSupport);
+  }
+  return track;
+}
+
+void ZIMTopRibNuplet::CutAndSynchronize(int iDirection, ZIMListPtrZIMTopRibNuplet& ioSections,
+                                        ZIMSupportFlags* oSplitFlags) {
+  RequireDirection(iDirection);
+  if (!_GeoNuplet) ThrowInternalError(kCodeMissingGeometry);
+  const int nbSupports = GetDimension();
+  ZIMCutTracks tracks(nbSupports);
+  ZIMArrayOfPointOnSupport table(kUsualNbCutPoints, nbSupports);
+  ZIMListPtrZIMPointOnNuplet points;
+  try {
+    for (int support = 1; support <= nbSupports; ++support)
+      CutTrackWithSupport(iDirection, support, tracks[support - 1],
+                          oSplitFlags ? &oSplitFlags->at(support - 1) : nullptr);
+    if (ClosedTrackShouldBeCut(tracks))
+      for (int support = 1; support <= nbSupports; ++support) CutClosedTrack(iDirection, support, tracks[support - 1]);
+
+    int firstPoint = 0;
+    int lastPoint = 0;
+    int lastUncut = kAllSupports;
+    for (int support = 1; support <= nbSupports; ++support) {
+      CreatePointsOnNuplet(GetSupp(support), tracks[support - 1].pieces, points, table, firstPoint, lastPoint);
+      if (tracks[support - 1].pieces.Size() == 1) lastUncut = support;
+    }
+    SynchronizeCutsOnAllTracks(tracks, points);
+    CutAgainWithSupports(tracks, lastUncut);
+    CreateResultingNuplets(iDirection, tracks, points, ioSections);
+    UnsetGeoNuplet();
+  } catch (const ZIMError&) {
+    DestroyPieces(tracks, *GetTopologicalOperator());
+    throw;
+  }
+}
+
+int ZIMTopRibNuplet::CheckSynchronization(const ZIMCutTracks& iTracks) {
+  int nbPieces = 0;
+  for (const ZIMCutTrack& track : iTracks) {
+    if (track.pieces.IsEmpty()) ThrowInternalError(kCodeTracksNotSynchronized);
+    if (nbPieces == 0) nbPieces = track.pieces.Size();
+    if (track.pieces.Size() == nbPieces) continue;
+    ZIM_RETURN_IF_NULL(track.pieces.First(), 0);
+    if (track.pieces.Size() == 1 && ZIMCast<ZIMVertex>(track.pieces.First())) continue;
+    DebugStop(kSynchronizationChannel, "Erreur Cut&sync", track.pieces);
+    ThrowInternalError(kCodeTracksNotSynchronized);
+  }
+  return nbPieces;
+}
+
+void ZIMTopRibNuplet::CreateResultingNuplets(int iDirection, const ZIMCutTracks& iTracks,
+                                             ZIMListPtrZIMPointOnNuplet& iPoints,
+                                             ZIMListPtrZIMTopRibNuplet& ioSections) {
+  RequireDirection(iDirection);
+  const int nbPieces = CheckSynchronization(iTracks);
+  const bool followsPoints = GetGeoNuplet()->GetCommonTrackOrientation() == 1;
+
+  for (int step = 1; step <= nbPieces; ++step) {
+    const int rank = iDirection == kForward ? step : nbPieces - step + 1;
+    ZIMTopRibNuplet* section = GetTool()->CreateNuplet();
+    ZIM_RETURN_IF_NULL(section);
+    ioSections.Append(section);
+    section->DuplicateContents(this);
+    section->SetOrientation(_Orientation);
+    section->SetGeoNuplet(_GeoNuplet);
+
+    for (int support = 1; support <= GetDimension(); ++support) {
+      const ZIMCutTrack& track = iTracks[support - 1];
+      // A vertex track serves every section.
+      const int piece = track.pieces.Size() == 1 ? 1 : _Orientation == 1 ? rank : nbPieces - rank + 1;
+      ZIMCell* face = GetSplitWithMoreThanOneFace(-1) && track.faces.Size() == nbPieces ? track.faces[piece] : nullptr;
+      if (face && face != GetSupp(support)->GetSuppCell())
+        section->SlotOf(support).support = MoveToFace(*GetSupp(support), face);
+      section->AddTrack(track.pieces[piece], support);
+      section->SetSolType(track.solTypes[piece], support);
+    }
+
+    const ZIMPerEnd<int> positions =
+        followsPoints ? ZIMPerEnd<int>{rank, rank + 1} : ZIMPerEnd<int>{nbPieces - rank + 2, nbPieces - rank + 1};
+    for (const int end : kBothEnds) {
+      if (positions[end] > iPoints.Size()) continue;
+      const ZIMPointOnNuplet* point = iPoints[positions[end]].get();
+      ZIM_RETURN_IF_NULL(point);
+      for (int support = 1; support <= GetDimension(); ++support)
+        if (!point->GetSupport(support)) section->AddEndVertex(end, point->GetVertex(support), support);
+    }
+  }
+}

@@ -1,0 +1,9 @@
+#include "ribbon/model/ribbon_types.h"
+
+void ThrowRibbonInternalError(std::source_location iWhere) {
+  throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError", kOperatorCatalogue, iWhere);
+}
+
+void ThrowInternalError(unsigned iCode, std::source_location iWhere) {
+  throw VovodadezudOdizuduveInternalError(iCode, iWhere);
+}
