@@ -43,7 +43,6 @@ class ZIMIntersectionSurSurTg {
     std::array<ZIMSurParam, 2> ends;
   };
 
-  double GetGuideGap() const;
   bool Intersect(bool iTangentMode);
 
   ZIMGeoFactory* _Factory;
