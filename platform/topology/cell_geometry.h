@@ -57,3 +57,10 @@ bool IsFaceCanBeDegenerated(const ZIMFace* iFace, double iTolerance, const ZIMBo
                             const ZIMSoftwareConfiguration* iConfig = nullptr);
 /// Appends the face's edges that are shorter than the resolution; true when there are some.
 bool CheckFace(const ZIMBody* iBody, const ZIMTopData& iData, const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges);
+
+/// 1 when the edge's p-curve on the face has a constant u, 2 when it has a constant v, else 0.
+int CheckVtxIsopar(const ZIMEdge* iEdge, const ZIMFace* iFace);
+/// Where the face's corner at the vertex lies against the plane through the point normal to the direction: -1 on the
+/// +direction side, 2 tangent to the plane, else 1.
+int IsCovered(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMFace* iFace,
+              const ZIMMathVector& iDirection, const ZIMMathPoint& iPoint);

@@ -4,6 +4,8 @@
 #include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
 
+class ZIMTopologicalOperator;
+
 /// Small services that drafts and ribbons share.
 class DraftUtilities {
  public:
@@ -15,4 +17,14 @@ class DraftUtilities {
                                            const ZIMCurve* iCurve, const ZIMSurface* iSurface,
                                            const ZIMMathPoint& iNear, const ZIMCrvLimits& iLimits, double iTolerance,
                                            ZIMCrvParam& oParam);
+
+  /// The distance between the points of the two vertices.
+  static double DistanceVertexVertex(const ZIMVertex* iFirst, const ZIMVertex* iSecond);
+
+  /// Splits an edge of a modifiable body in place at a parameter of its curve, in all its faces, and reports nothing.
+  /// The first piece is the one at the vertex, which is an end of the edge. False, with nothing split, when the
+  /// parameter is not strictly inside the edge.
+  static bool SplitEdge(const ZIMSoftwareConfiguration* iConfig, const ZIMTopologicalOperator& iOperator,
+                        ZIMEdge* iEdge, const ZIMCrvParam& iParam, const ZIMVertex* iVertex,
+                        ZIMListPtrZIMEdge& oPieces);
 };

@@ -1,37 +1,327 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "base/ZIMOrderedMap.h"
 #include "frame/ZIMTopRibObject.h"
 #include "ribbon/model/ribbon_types.h"
 
-/// The limiting elements of one operation, and where faces, edges and sections stand against them.
+class ZIMDistanceMinPtSur;
+class ZIMFilletCrossPartingLinker;
+class ZIMPlane;
+class ZIMTopPropagationEdge;
+
+/// The parting (limiting) elements of one operation, and where faces, edges and sections stand against them.
+///
+/// A parting is a set of faces of a limiting shell, with an orientation, an "until" flag, a smart-cross mode and a
+/// report kind; one object holds one or several, numbered from 1 in the order given. It is set up against the
+/// *initial shell*, the shell whose ribbons the partings limit: SetInitialData brings all shells into one working
+/// body, IntersectWithInitialShell cuts each parting with it and, when some do meet it, DisconnectParting and
+/// DisconnectInitialEdges type every piece of the partings by its side and record the edges of the initial shell that
+/// a parting cuts. From then on the queries answer from those tables: *typed mode*. While no parting meets the initial
+/// shell (typed count 0) every listed face counts as kPartingOut and every parting shell as a side-2 shell; before the
+/// intersection no face is a parting face for the typed queries.
+///
+/// Parting types are the kParting bits: kPartingIn (side 1, where the parting's oriented normal points), kPartingOut
+/// (side 2), kPartingCross (on the parting or its border, with the side beside it when combined), kPartingUnknown.
+///
+/// It refers to its bodies, shells, faces, configuration and operator without owning them; it owns its tables, the
+/// distance operator it last made, its journal when that is private, and the references it holds on the scar edges.
+/// CleanUp releases all that; the destructor runs it. Broken preconditions throw kCodeImpossibleState; a null met while
+/// walking a list is reported, and the operation answers a neutral value.
 class ZIMParting : public ZIMTopRibObject {
  public:
-  /// Intersects them, once, and answers how many meet the initial shell.
-  int IntersectWithInitialShell(bool iFlag);
-  /// With its kParting bits.
-  bool IsPartingFace(ZIMFace* iFace, int* oType = nullptr);
-  /// kPartingUnknown for a face that has no type.
-  int GetPartingFaceType(ZIMFace* iFace);
-  /// With the index of its parting; null for a face that is no parting face.
-  ZIMShell* GetPartingShell(ZIMFace* iFace, int* oIndex = nullptr);
-  /// Whether the parting of that index crosses on the boundary.
-  bool IsCrossPartingOnBoundary(int iIndex);
-  /// The orientation of the face's parting for kPartingIn, its opposite for kPartingOut, else 2.
-  short GetRelativeOrientation(int iType, ZIMFace* iFace);
-  /// The parting face across the edge, on the other side of the body's skin.
-  ZIMFace* GetOutPartingFace(ZIMFace* iFace, ZIMEdge* iEdge, ZIMShell** oShell, bool iSwap);
-  /// With the cell that it cuts and its orientation.
-  bool IsCuttingEdge(ZIMEdge* iEdge, ZIMCell** oCell = nullptr, short* oOrientation = nullptr);
-  /// Appends the cutting edges on the face, their orientations, and the number in each wire.
+  ZIM_POOLED_ALLOCATION(ZIMParting);
+
+  /// Smart-cross modes; any other non-zero value is a smart cross parting.
+  static constexpr int kPlainParting = 0;
+  static constexpr int kSmartCrossOnBoundary = 2;
+  /// The report kind whose face duplications are journaled as creations (item 21) rather than modifications (23).
+  static constexpr int kReportDuplicationAsCreation = 2;
+
+  /// Registers parting 1 as Add does, and traces "ZIMParting : iPartingOri = " with the orientation. A null body or an
+  /// empty face list is reported, and leaves the object empty.
+  ZIMParting(ZIMBody* iWorkingBody, ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation,
+             ZIMQRXJournalList* iJournal, int iReportKind, bool iUntil, int iSmartCrossMode,
+             ZIMFilletCrossPartingLinker* iLinker);
+  ZIMParting(const ZIMParting&) = delete;
+  ZIMParting& operator=(const ZIMParting&) = delete;
+  /// CleanUp.
+  ~ZIMParting() override;
+
+  // ---- Partings and set-up -----------------------------------------------------------------------------------------
+
+  /// Appends a parting, and makes the object untyped again. Traces "ZIMParting : iOrientation = ". A null body or an
+  /// empty face list throws kCodeImpossibleState.
+  void Add(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation, int iReportKind, bool iUntil,
+           int iSmartCrossMode, ZIMFilletCrossPartingLinker* iLinker);
+  /// Also switches on the memory of cut-edge types from a level on.
+  void SetSoftwareConfiguration(ZIMSoftwareConfiguration* iConfig);
+  /// A null operator throws "TopOpIntRibbonInternalError".
+  void SetRibTopOp(ZIMRibTopOp* iOperator);
+  /// Replaces the journal of every change the parting makes; the first form takes it over.
+  void SetPrivateJournal(std::unique_ptr<ZIMQRXJournalList> iJournal);
+  void SetPrivateJournal(ZIMQRXJournalList* iJournal);
+  ZIMQRXJournalList* GetPartingJournal() const { return _Journal; }
+  /// A second journal, for the edges made when the initial shell is disconnected.
+  void SetEdgeReporting(ZIMQRXJournalList* iJournal) { _EdgeReportingJournal = iJournal; }
+  void UnsetEdgeReporting() { _EdgeReportingJournal = nullptr; }
+  /// A configuration and an initial shell are set.
+  bool IsInitialised() const;
+
+  /// Brings the initial shell and every parting shell into the working body (copying those of other bodies), and
+  /// separates them. With iInternal a copied initial shell is the parting's, which CleanUp removes. A released error
+  /// becomes "TopOpInPartingCannotBeUsed_ERR_6105".
+  void SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iInternal);
+  /// Intersects each parting with the initial shell, once, and answers how many meet it. With iDanglingMeansNone a
+  /// parting whose scars all dangle does not count. A released error becomes "TopOpInPartingCannotBeUsed_ERR_6105".
+  int IntersectWithInitialShell(bool iDanglingMeansNone);
+  /// Disconnects each parting shell that meets the initial shell, in the working body.
+  void DisconnectParting();
+  /// Disconnects the initial shell along the scars, types the parting faces and records the cutting edges. A piece on
+  /// side 1 of a parting without orientation, or pieces on the shell that disagree, throw
+  /// "TopOpInPartingOrientation_ERR_6160"; an undetermined piece "TopOpInLimitingVsInitialBody_ERR_6103".
+  void DisconnectInitialEdges();
+  /// Duplicates the parting faces of the mask (but the excluded) that are shared, journaled in iJournal (null: the
+  /// parting's), and puts the copies in their place.
+  void SmartDuplicatePartingFaces(int iMask = kPartingIn | kPartingOut | kPartingCross,
+                                  const ZIMListPtrZIMFace* iExcluded = nullptr, ZIMQRXJournalList* iJournal = nullptr);
+
+  // ---- Modes -------------------------------------------------------------------------------------------------------
+
+  /// Of parting 1, or of parting iIndex.
+  bool IsPartingUntil() const;
+  bool IsPartingUntil(int iIndex) const;
+  void ForcePartingUntil() { _IsUntilForced = true; }
+  void UnforcePartingUntil() { _IsUntilForced = false; }
+  /// Forced, and parting 1 is "until".
+  bool IsPartingUntilForced() const;
+  /// With 0, whether any parting is.
+  bool IsSmartCrossParting(int iIndex) const;
+  /// Whether parting iIndex is kSmartCrossOnBoundary; oLinker gets the linker.
+  bool IsCrossPartingOnBoundary(int iIndex, ZIMFilletCrossPartingLinker** oLinker = nullptr) const;
+  void SetSpecialProrityMode(bool iIsOn) { _IsSpecialPriorityMode = iIsOn; }
+  bool GetSpecialProrityMode() const { return _IsSpecialPriorityMode; }
+  /// The parting types of a ribbon's sections changed side.
+  bool DoesPartingCutOneRib() const { return _CutsOneRib; }
+  /// Two parting shells cross each other.
+  bool CollisionHasBeenDetected() const { return _IsCollisionDetected; }
+  /// CleanUp then leaves the initial shell alone.
+  void UnsetInitialShellIsInternal() { _IsInitialShellInternal = false; }
+
+  // ---- Orientation -------------------------------------------------------------------------------------------------
+
+  /// -1, +1, or 0 while not set.
+  short GetOrientation(int iIndex) const;
+  /// A change of a set orientation turns the pieces that lie on the initial shell over: types 5 and 6 exchange, and
+  /// their shells change list.
+  void SetOrientation(int iIndex, short iOrientation);
+  /// For a face of a parting shell: the parting's orientation for kPartingIn in the mode, its opposite for kPartingOut;
+  /// else kNoOrientation. A null face throws kCodeImpossibleState.
+  short GetRelativeOrientation(int iMode, ZIMFace* iFace) const;
+
+  // ---- Faces, shells and cutting edges -----------------------------------------------------------------------------
+
+  /// With its type.
+  bool IsPartingFace(ZIMFace* iFace, int* oType = nullptr) const;
+  /// kPartingUnknown for a face that is none.
+  int GetPartingFaceType(ZIMFace* iFace) const;
+  /// kPartingIn for a side-1 shell, kPartingOut for a side-2 shell.
+  bool IsPartingShell(ZIMShell* iShell, int* oType = nullptr) const;
+  int GetPartingShellType(ZIMShell* iShell) const;
+  /// The shell that holds the parting face, with its parting's index; null for a face that is none.
+  ZIMShell* GetPartingShell(ZIMFace* iFace, int* oIndex = nullptr) const;
+  /// Appends the side-1 shells for a mask with kPartingIn (or 0), then the side-2 ones for kPartingOut (or 0).
+  void GetAllPartingShells(ZIMListPtrZIMShell& ioShells, int iMask = 0) const;
+  /// The parting of the shell. A null shell is reported and gives 0; a shell of no parting throws kCodeImpossibleState.
+  int GetNumParting(ZIMShell* iShell) const;
+  ZIMShell* GetInitialShell() const { return _InitialShell; }
+  /// The working body once an initial shell is set; else null.
+  ZIMBody* GetBodyOfInitialShell() const;
+  /// The body of the face's parting, or null.
+  ZIMBody* GetBodyOfPartingShell(ZIMFace* iFace) const;
+  /// Appends parting iIndex's faces as given, each with its orientation in its shell of the caller's body.
+  void GetInitialPartingFaces(int iIndex, ZIMListPtrZIMFace& ioFaces, ZIMRawCollint& ioOrientations) const;
+  /// Appends the typed parting faces whose type shares a bit with the mask (not the side-1 faces of a parting on the
+  /// boundary); untyped, all of them for a mask with kPartingOut.
+  void GetPartingFaces(int iMask, ZIMListPtrZIMFace& ioFaces) const;
+  /// Empties the list, then lists the faces of exactly that type in parting iIndex.
+  void GetPartingFaces(int iType, int iIndex, ZIMListPtrZIMFace& oFaces) const;
+  /// With the face of the initial shell that it cuts, and its orientation against the parting pieces (0 when they
+  /// disagree).
+  bool IsCuttingEdge(ZIMEdge* iEdge, ZIMCell** oCell = nullptr, short* oOrientation = nullptr) const;
+  /// Appends the cutting edges on the face, in table order, their orientations, and the number of edges in each wire
+  /// (0 when none matched; nothing at all without cutting edges).
   void GetCuttingEdges(ZIMFace* iFace, ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioOrientations = nullptr,
-                       ZIMRawCollint* ioGroupSizes = nullptr);
-  /// Appends the cells of the initial shell along the cutting edges at a vertex or an edge.
-  void GetSupportCandidatesOfInitialShell(ZIMCell* iCell, ZIMListPtrZIMEdge& ioEdges, ZIMListPtrZIMFace& ioFaces);
-  /// One type for each section up to iLast; those before iFirst are unknown.
-  ZIMRawCollint GetPartingTypesOfNuplets(int iFirst, int iLast, int iSupport, ZIMTopRib* iRibbon);
-  /// Sets the parting type of every section on that support.
+                       ZIMRawCollint* ioGroupSizes = nullptr) const;
+  /// Whether the cell lies on the boundary of a typed parting face.
+  bool IsBorderOfPartingFace(ZIMCell* iCell) const;
+  /// The face of the initial shell that a parting face lies on; null for a face without record.
+  ZIMFace* GetSupportFaceOnInitialShell(ZIMFace* iFace, int* oType = nullptr) const;
+  /// Whether the face has a record, whose type and support face it then sets.
+  bool SetSupportFaceOnInitialShell(ZIMFace* iFace, int iType, ZIMFace* iSupport);
+  /// The parting face that lies on that face of the initial shell (the last in table order), with its type.
+  ZIMFace* GetConfusedPartingFace(ZIMFace* iFace, int* oType = nullptr) const;
+  /// The parting face across the edge on the other side from the given face (or from the parting face lying on it);
+  /// with iSwap, from side 2 towards the pieces on the shell.
+  ZIMFace* GetOutPartingFace(ZIMFace* iFace, ZIMEdge* iEdge, ZIMShell** oShell = nullptr, bool iSwap = false) const;
+
+  // ---- Maintenance -------------------------------------------------------------------------------------------------
+
+  /// The new body replaces the old one everywhere; the initial shell stops being internal.
+  void UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew);
+  /// Forgets a shell that was removed.
+  void UpdateWithRemovedShell(ZIMShell* iShell);
+  /// Releases the scars, the tables, the typed shells and the copies that the parting made, and forgets everything.
+  /// Errors of the error family met while cleaning disconnect information are dropped. Nothing without a working body.
+  void CleanUp();
+
+  // ---- Lying on the partings, and the types of ribbons -------------------------------------------------------------
+
+  /// The parting that the vertex lies on (1 for any, below a level), or 0. Appends the parting faces met, and gives the
+  /// edge or vertex through which it touches a parting border. An ambiguous contact, or one on two partings, throws
+  /// "TopOpInPartingCannotBeUsed_ERR_6105".
+  int IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces, ZIMEdge*& oEdge, ZIMVertex*& oVertex);
+  /// Which ends lie on a parting: 0, 1 the start, 2 the end, 3 both; oType is the side that the edge runs on, or
+  /// kPartingCross when it lies on the parting. Null ends stand for the edge's own.
+  int IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* iEnd, int& oType);
+  /// The types of an edge chain (orientations 1 or -1), propagated from where it meets a parting; edges that meet none
+  /// keep their preset types.
+  void GetPartingTypesForWire(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iOrientations,
+                              ZIMRawCollint& ioTypes);
+  /// Whether the edge, as a chain of its own, runs elsewhere than on side 2.
+  bool EdgeIsInOrUnknown(ZIMEdge* iEdge);
+  /// Removes from an edge propagation the edges of side 2, appended to ioRemoved. An empty propagation throws
+  /// "TopOpInPartingCannotBeUsed_ERR_6105".
+  void UpdateSA(ZIMTopPropagationEdge* ioPropagation, ZIMListPtrZIMEdge* ioRemoved);
+  /// Sets the parting type of every section on that support, propagated along the ribbon. A section that lies on a
+  /// parting where the types do not allow it sets oHasFailed, or throws "TopOpInPartingCannotBeUsed_ERR_6105" without.
   void UpdatePartingTypesOfNuplets(ZIMTopRib* iRibbon, int iSupport, bool* oHasFailed);
-  /// The face's border edges in loop order, each with its type.
+  void UpdatePartingTypesOfNuplets(const ZIMListPtrZIMTopRibNuplet& iSections, int iSupport);
+  /// One type per section 1..iLast on the support: kPartingUnknown before iFirst, and from it the sections' types,
+  /// completed from the cut faces and propagated. A range outside the ribbon throws kCodeImpossibleState.
+  ZIMRawCollint GetPartingTypesOfNuplets(int iFirst, int iLast, int iSupport, ZIMTopRib* iRibbon);
+  /// Records whether two parting shells cross.
+  void CheckPartingsCollision();
+  /// When partings collide: a shell among iShells (not excluded, and not on a surface of theirs) that meets iShell
+  /// throws "TopOpInMultiLimitingIntersection_ERR_6164".
+  void CheckPartingsCollision(ZIMShell* iShell, const ZIMListPtrZIMShell& iShells, const ZIMListPtrZIMShell& iExcluded);
+  /// Adds to ioBox the box of each parting: of its plane, about the images of iBox's corners (along iDirection when
+  /// given), scaled by 4; else of its body.
+  void ComputePartingBox(const ZIMMathBox& iBox, ZIMMathBox& ioBox, const ZIMMathVector* iDirection) const;
+
+  // ---- Cut edges of the initial faces ------------------------------------------------------------------------------
+
+  /// Classifies the face's edges at one vertex of a cut edge, appending them and, with ioTypes, their types. Mode 1
+  /// also takes a parting face of side 1 at the cut edge.
+  void GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMListPtrZIMEdge& ioEdges,
+                                      ZIMRawCollint* ioTypes, int iMode);
+  /// The cut edges of one face of the initial shell with their types; with iCheck a type left kPartingUnknown throws
+  /// kCodeImpossibleState.
+  void GetCutEdgesOfInitialFace(ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oTypes, bool iCheck);
+  /// The same for the whole initial shell.
+  void GetAllCutEdgesOfInitialBody(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioTypes = nullptr);
+  /// The edges of the face's pseudo loop, each with its position against the partings (kPartingUnknown when the face
+  /// is not cut, which oIsNotCut then says), their loop numbers and the number of loops.
   void GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool& oIsConfused, ZIMListPtrZIMEdge& oEdges,
                                  ZIMRawCollint& oTypes, ZIMRawCollint* oLoopNumbers, int* oNbLoops);
+  /// The edges of the face that a parting face shares. A null face throws "TopOpIntRibbonInternalError".
+  ZIMListPtrZIMEdge GetConfusedEdges(ZIMFace* iFace);
+  /// At a vertex of the edge, the next edge of the wanted type, with the face it lies on and the face across it.
+  bool GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVertex* iVertex, int iWantedType, ZIMEdge*& oEdge,
+                                              ZIMFace*& oFace, ZIMFace*& oOther, int iMode);
+  /// Appends the faces of the initial shell along the cutting edges at a vertex or a cutting edge, with their edges.
+  void GetSupportCandidatesOfInitialShell(ZIMCell* iCell, ZIMListPtrZIMEdge& ioEdges, ZIMListPtrZIMFace& ioFaces);
+  /// The cutting edges at the vertex on each side of the edge, with their parting faces when asked.
+  void GetDataForExtrSupport(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace* iFace, ZIMFace* iSecondFace,
+                             ZIMListPtrZIMEdge& oEdges1, ZIMListPtrZIMEdge& oEdges2,
+                             ZIMListPtrZIMFace* oFaces1 = nullptr, ZIMListPtrZIMFace* oFaces2 = nullptr);
+
+ private:
+  /// One parting, in the order given.
+  struct Entry {
+    /// The working body once set up, else the body that holds it.
+    ZIMBody* body = nullptr;
+    ZIMBody* callerBody = nullptr;
+    /// Its first face in the parting faces, from 1.
+    int firstFace = 0;
+    /// Null until set up, and again once cut into typed pieces or removed.
+    ZIMShell* shell = nullptr;
+    short orientation = 0;
+    int smartCrossMode = kPlainParting;
+    /// -1 not computed, 0 does not meet the initial shell, 1 meets it.
+    int intersectionState = -1;
+    bool isUntil = false;
+    /// The plane of its one planar face; else null.
+    ZIMPlane* plane = nullptr;
+    int reportKind = 0;
+  };
+  struct FaceRecord {
+    int type = kPartingUnknown;
+    /// The face of the initial shell it lies on; the face itself on a boundary parting; else null.
+    ZIMFace* supportFace = nullptr;
+    int partingIndex = 0;
+  };
+  struct CuttingEdgeRecord {
+    /// The face of the initial shell that it runs on.
+    ZIMCell* cell = nullptr;
+    short orientation = 0;
+    /// The chain of cutting edges it belongs to, from 1.
+    int wireIndex = 0;
+  };
+
+  // Set-up steps, per parting
+  void SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialShell);
+  int IntersectWithInitialShell(int iIndex, bool iDanglingMeansNone);
+  /// Keeps every scar edge, with a reference.
+  void SaveIntersectionScar(const ZIMListPtrZIMEdge& iEdges);
+  void DisconnectParting(int iIndex);
+  /// Types the pieces of one cut parting shell, and dismantles the shell.
+  void UpdateCutPartingFaces(int iIndex);
+  /// Sorts the faces of a parting on the boundary of the initial shell.
+  void UpdateCutPartingFacesOnBoundary(int iIndex);
+  /// The typing of every parting that meets the initial shell.
+  void UpdateCutPartingFaces();
+  /// A new typed shell of the group, which gets face records.
+  void InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIndex);
+  /// The cutting-edge table, chained into wires.
+  void UpdateCuttingEdges();
+  /// The per-section step of the typing of a ribbon's sections.
+  void UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupport, int& ioRunningType,
+                                   const ZIMListPtrZIMTopRibNuplet& iSections, int& ioFirstPending, int iIndex,
+                                   bool* oHasFailed, ZIMListPtrZIMGeometry* ioShown);
+
+  ZIMBody* _WorkingBody = nullptr;
+  std::vector<Entry> _Partings;
+  /// The faces of all partings, in parting order; entries are replaced when a face is duplicated.
+  ZIMListPtrZIMFace _PartingFaces;
+  /// The faces as the callers gave them, never replaced.
+  ZIMListPtrZIMFace _CallerFaces;
+  ZIMShell* _InitialShell = nullptr;
+  ZIMOrderedMap<ZIMFace*, FaceRecord> _FaceRecords;
+  ZIMOrderedMap<ZIMEdge*, CuttingEdgeRecord> _CuttingEdges;
+  ZIMListPtrZIMShell _Side2Shells;
+  ZIMListPtrZIMShell _Side1Shells;
+  ZIMFilletCrossPartingLinker* _Linker = nullptr;
+  /// -1 before the intersection; then the number of partings that meet the initial shell, 0 being untyped mode.
+  int _TypedCount = -1;
+  bool _AreShellsDuplicated = false;
+  ZIMRibTopOp* _RibTopOp = nullptr;
+  /// Each holds one reference.
+  ZIMListPtrZIMEdge _ScarEdges;
+  bool _IsCollisionDetected = false;
+  /// The last one made by the cut-edge classification.
+  std::unique_ptr<ZIMDistanceMinPtSur> _DistanceOperator;
+  ZIMQRXJournalList* _Journal = nullptr;
+  std::unique_ptr<ZIMQRXJournalList> _OwnedJournal;
+  ZIMQRXJournalList* _EdgeReportingJournal = nullptr;
+  ZIMSoftwareConfiguration* _Config = nullptr;
+  bool _IsSpecialPriorityMode = false;
+  bool _IsUntilForced = false;
+  bool _CutsOneRib = false;
+  bool _HasCutEdgeTypeMemory = false;
+  ZIMListPtrZIMEdge _RememberedCutEdges;
+  ZIMRawCollint _RememberedCutEdgeTypes;
+  bool _IsInitialShellInternal = false;
 };

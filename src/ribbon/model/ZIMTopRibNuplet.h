@@ -191,6 +191,10 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   virtual bool IsSingleTrack() const { return GetDimension() == 1; }
   /// Sets or removes the track, and releases the former one: its last user destroys it.
   void AddTrack(ZIMCell* iTrack, int iSupport, bool iUpdateGeoNuplet = false);
+  /// A use of a track cell, which keeps it alive while a section lets go of it for a moment.
+  static void AddReference(ZIMCell* iCell);
+  /// The last user destroys the cell. iIsHolder says that it is an edge without curve.
+  static void ReleaseReference(ZIMCell* iCell, ZIMSoftwareConfiguration* iConfig, bool iIsHolder);
   /// The same for all supports that share the track, forgetting the contacts. Answers the former track; null, and
   /// nothing changes, when iExpected is given and is another.
   ZIMCell* SwapTrack(int iSupport, ZIMCell* iTrack, ZIMCell* iExpected = nullptr, bool iUpdateGeoNuplet = false);
@@ -611,9 +615,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   }
 
   // Ownership
-  static void AddReference(ZIMCell* iCell);
-  /// The last user destroys the cell. iIsHolder says that it is an edge without curve.
-  static void ReleaseReference(ZIMCell* iCell, ZIMSoftwareConfiguration* iConfig, bool iIsHolder);
   static void DeleteWithMacroTool(ZIMTopRib* iRibbon);
   void DeleteExtrapolationRibbons();
   void ClearSupCand(int iDirection, int iSupport);

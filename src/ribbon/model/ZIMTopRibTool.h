@@ -67,6 +67,9 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   virtual bool QueryExtrapolSupportSurface(int /*iSupport*/) { return false; }
   /// The support whose extent the other is extended to; 0 for none.
   virtual int GetIndexOfSupportWithBigBox() { return 0; }
+  /// For a section whose supports are edges and that rolls on that track edge, the face that the family records as the
+  /// base of its contacts; null when it records none, as here.
+  virtual ZIMFace* GetBaseFaceOfEdgeTrack(const ZIMEdge* /*iTrack*/) const { return nullptr; }
 
   // The previous section, which is not owned
 

@@ -508,7 +508,8 @@ class ZIMTopRib : public ZIMTopRibObject {
   WireUtilities* GetWireUtilites() const;
   void RemoveWireUtilities();
 
-  /// The place reached after iLength along that wire; false when it lies beyond its end.
+  /// From a parameter of the track of the section at iIndex, the place reached after iLength along that wire, and the
+  /// first section on its edge; false when it lies beyond an end.
   bool MoveAlongWire(int iIndex, const ZIMCrvParam& iParam, double iLength, int& ioDir, int& oIndex,
                      ZIMCrvParam& oParam);
 
@@ -743,6 +744,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   void CheckEndHasMoved(int iDir);
   void LookForPattern(int iDir, int iIndex, int iRunLength, LoopPattern& ioPattern) const;
   void SetInfiniteLoopFlag(bool iFlag) { _InfiniteLoop = iFlag; }
+
+  // One propagation step
+  class GrowthStep;
 
   // Candidates
   class CandidateSearch;

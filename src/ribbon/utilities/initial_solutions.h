@@ -17,3 +17,10 @@ void InitialSolutionAnalysis(ZIMTopRib* iRibbon, ZIMArrayOfNupletsLists& iSoluti
 
 /// Empties the solutions that are clones of the reference one (negative: of any other), and appends them to ioEmptied.
 void RemoveCloneInits(ZIMArrayOfNupletsLists& ioSolutions, int iReference, bool iDelete, ZIMRawCollint* ioEmptied);
+
+class ZIMRibMultiInitManager;
+
+/// Runs the check of each manager in order until one fails, and deletes those that passed, nulling their entries,
+/// unless iKeep. With iGoOn the one that failed and those after it, which are never checked, are deleted too. True
+/// when no check failed.
+bool CheckAndCleanMultipleInits(ZIMList<ZIMRibMultiInitManager*>& ioManagers, bool iGoOn, bool iKeep);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ribbon/propagation/ZIMTopRib.h"
+
+class ZIMEdgeRibbon;
+
+/// The ribbon of a fillet.
+class ZIMBlendRib : public ZIMTopRib {
+ public:
+  ZIMBlendRib* GetAsBlendRib() override { return this; }
+
+  /// The chain of edges that it rolls along; not owned.
+  ZIMEdgeRibbon* GetSA(int iIndex = 0) const;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ribbon/utilities/ZIMVertexOnFaceIterator.h"
+
+class ZIMParting;
+
+/// The walk that finds the extrapolation vertex on a relimiting face: the stop test of the border walk, with the rules
+/// of the parting added. Where the relimiting face lies on a parting shell, a vertex stops the walk where the initial
+/// shell turns sharply convex; elsewhere, where the parting brings in an edge that leaves the face.
+class ZIMRlmExtrVertexIterator : public ZIMVertexOnFaceIterator {
+ public:
+  ZIM_POOLED_ALLOCATION(ZIMRlmExtrVertexIterator);
+
+  /// As the base; the parting may be null. The shell is the relimiting domain.
+  ZIMRlmExtrVertexIterator(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMShell* iShell, ZIMCell* iStartCell,
+                           const ZIMCrvParam* iStartParam, bool iCheckParam, ZIMFace* iFace, ZIMLoop* iLoop, int iDir,
+                           const StopSwitches& iSwitches, ZIMParting* iParting, ZIMRlmMacroTool* iMacroTool);
+  ~ZIMRlmExtrVertexIterator() override;
+
+ protected:
+  bool StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMCell* iContactCell,
+                    const ZIMCrvParam* iContactParam, bool* oAbort, int* oStatus) override;
+
+ private:
+  ZIMParting* _Parting;
+  /// The relimiting domain is a parting shell of the parting.
+  bool _IsOnPartingShell = false;
+};

@@ -1,0 +1,437 @@
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "math/constants.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/ZIMRlmUtil.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/link_edges.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The angle within which two faces count as tangent, or folded back on each other, along an edge.
+constexpr double kAngularTolerance = 0.0087266463;
+
+bool IsNearFlatOrFolded(double iAngle) {
+  const double angle = std::fabs(iAngle);
+  return angle < kAngularTolerance || std::fabs(angle - ZIMPI) < kAngularTolerance ||
+         std::fabs(angle - 2 * ZIMPI) < kAngularTolerance;
+}
+
+ZIMFace* FaceOf(ZIMCell* iCell) { return ZIMCast<ZIMFace>(iCell); }
+
+/// The support domain, or null when the macro tool has none for that support.
+ZIMDomain* DomainOf(ZIMTopRibMacroTool& iMacroTool, int iSupport) {
+  if (iSupport < 1 || iSupport > iMacroTool.GetSupportDomain().Size()) return nullptr;
+  return iMacroTool.GetSupportDomain(iSupport);
+}
+
+}  // namespace
+
+// ---- Tools
+
+ZIMTopRibTool* ZIMRlmMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSupports) {
+  if (iSupports.Size() != 2) ThrowInternalError(kCodeBadSupportCount);
+  const int skin = _SkinToRlm;
+  const int rlm = 3 - skin;
+  int type = kSolIn;
+  ZIMShell* partingShell = nullptr;
+
+  if (skin == 1 || skin == 2) {
+    ZIMTopRibSupport* relimiting = iSupports[rlm];
+    ZIM_RETURN_IF_NULL(relimiting, nullptr);
+    ZIMFace* face = FaceOf(relimiting->GetSuppCell());
+    int faceType = 0;
+    // Only a relimiting face that lies on the parting takes its type from the parting; any other follows its support.
+    if (_Parting && face && _Parting->IsPartingFace(face, &faceType)) {
+      partingShell = _Parting->GetPartingShell(face);
+      if (faceType & kPartingOut) {
+        if (!_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0) type = kSolOut;
+      } else if (!(faceType & kPartingIn) || !partingShell) {
+        ThrowInternalError(kCodeImpossibleState);
+      }
+    } else {
+      type = relimiting->GetOldSuppCell() ? kSolOut : relimiting->GetSolType();
+    }
+  }
+
+  for (const std::unique_ptr<ZIMTopRibTool>& made : _Tools) {
+    auto* tool = dynamic_cast<ZIMRlmTool*>(made.get());
+    if (!tool || tool->GetType() != type) continue;
+    ZIMDomain* domain = (skin == 1 || skin == 2) ? tool->GetSupportDomain(rlm) : nullptr;
+    auto* shell = ZIMCast<ZIMShell>(domain);
+    int shellType = 0;
+    const bool isTaken =
+        partingShell ? domain == partingShell : !_Parting || !shell || !_Parting->IsPartingShell(shell, &shellType);
+    if (isTaken) {
+      tool->Clear();
+      return tool;
+    }
+  }
+
+  ZIMListPtrZIMDomain domains;
+  if (partingShell) {
+    domains.Resize(2);
+    domains[skin] = DomainOf(*this, skin);
+    domains[rlm] = partingShell;
+  } else {
+    domains = GetSupportDomain();
+    ZIMDomain* skinDomain = DomainOf(*this, skin);
+    ZIMDomain* rlmDomain = (skin == 1 || skin == 2) ? DomainOf(*this, rlm) : nullptr;
+    auto* rlmShell = ZIMCast<ZIMShell>(rlmDomain);
+    int shellType = 0;
+    if (GetRecursiveCompletionAllowed() && _Parting && (!skinDomain || !rlmDomain) && rlmShell &&
+        _Parting->IsPartingShell(rlmShell, &shellType)) {
+      ZIMTopRibSupport* relimiting = iSupports[rlm];
+      ZIM_RETURN_IF_NULL(relimiting, nullptr);
+      ZIMCell* cell = relimiting->GetOldSuppCell();
+      if (!cell) cell = relimiting->GetSuppCell();
+      if (!cell) {
+        ZIMQRXnull();
+      } else if (ZIMFace* face = FaceOf(cell)) {
+        if (_Parting->IsPartingFace(face)) ThrowInternalError(kCodeImpossibleState);
+        domains.RemoveAll();
+        domains.Resize(2);
+        domains[skin] = skinDomain;
+        domains[rlm] = ZIMTopTools::GetShell(face, GetCreationBody());
+      }
+    }
+  }
+
+  auto tool = std::make_unique<ZIMRlmTool>(this, GetCreationBody(), GetSupportBody(), domains);
+  tool->SetType(type);
+  _Tools.push_back(std::move(tool));
+  return _Tools.back().get();
+}
+
+// ---- Relimitation types
+
+namespace {
+
+/// The crossing edge that a section reaching a vertex passes on its way to the candidate face.
+ZIMEdge* FindCrossingEdgeAtVertex(ZIMRlmMacroTool& iMacroTool, int iSide, ZIMTopRibNuplet* iSection, int iSupport,
+                                  const ZIMSupContact& iContact, ZIMVertex* iVertex, ZIMCell* iFrom, ZIMCell* iTo) {
+  auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(iSection);
+  if (relimitation && relimitation->GetRlmType() == ZIMRlmNuplet::kRlmOut) {
+    auto* cell = ZIMCast<ZIMEdge>(iSection->GetExtrapolationContactCell(iSide, relimitation->GetRlmIndex()));
+    return cell && TopologicalBasic::IsOnBorder(cell, iTo) ? cell : nullptr;
+  }
+
+  const int sideToKeep = iMacroTool.GetSideToKeep(iSupport);
+  if (sideToKeep == kNoOrientation) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(iFrom, iTo, 1, common);
+    ZIMEdge* found = nullptr;
+    for (ZIMCell* cell : common) {
+      auto* edge = ZIMCast<ZIMEdge>(cell);
+      if (!edge || !TopologicalBasic::IsOnBorder(iVertex, edge)) continue;
+      if (found) return nullptr;
+      found = edge;
+    }
+    return found;
+  }
+
+  for (const int side : {sideToKeep, -sideToKeep}) {
+    ZIMSupContact contact = iContact;
+    int orientation = 1;
+    FindEdgeAsLink(iSide, iSection, iSupport, side, contact, orientation, nullptr, nullptr);
+    auto* edge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+    if (edge && TopologicalBasic::IsOnBorder(edge, iTo) && contact.GetBaseCell() == iFrom) return edge;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int ZIMRlmMacroTool::GetTypeOfRlm(int iSide, ZIMTopRibNuplet* iSection, int iSupport, ZIMSupContact* iContact,
+                                  ZIMTopRibSupport* iCandidate) {
+  ZIM_RETURN_IF_NULL(iSection && iContact && iCandidate, kSolAny);
+  ZIMTopRibSupport* support = iSection->GetSupp(iSupport);
+  ZIMCell* from = support->GetSuppCell();
+  ZIMCell* to = iCandidate->GetSuppCell();
+  ZIMCell* link = iContact->GetLinkCell();
+  ZIMFace* fromFace = FaceOf(from);
+  ZIMFace* toFace = FaceOf(to);
+
+  if (_Parting) {
+    if (toFace && _Parting->IsPartingFace(toFace)) return kSolIn;
+    if (fromFace && _Parting->IsPartingFace(fromFace)) {
+      ZIM_RETURN_IF_NULL(link, kSolAny);
+      auto* linkEdge = ZIMCast<ZIMEdge>(link);
+      if (linkEdge && !TopologicalBasic::IsOnBorder(linkEdge, to)) return kSolIn;
+    }
+  }
+
+  ZIMLoopExtension* fromExtension = support->GetLoopExtension();
+  ZIMLoopExtension* toExtension = iCandidate->GetLoopExtension();
+  if (fromExtension) {
+    if (fromExtension == toExtension && fromExtension->AreBothComplementaryFaces(fromFace, toFace)) {
+      if (fromFace == toFace) ThrowInternalError(kCodeImpossibleState);
+      return kSolIn;
+    }
+    if (toExtension && toExtension != fromExtension) ThrowInternalError(kCodeImpossibleState);
+  }
+  ZIM_RETURN_IF_NULL(link, kSolAny);
+
+  ZIMEdge* crossing = nullptr;
+  auto* linkVertex = ZIMCast<ZIMVertex>(link);
+  ZIMVertex* vertex = linkVertex;
+  if (auto* linkEdge = ZIMCast<ZIMEdge>(link)) {
+    crossing = linkEdge;
+    vertex = iContact->GetEndVertex();
+  } else if (linkVertex) {
+    crossing = FindCrossingEdgeAtVertex(*this, iSide, iSection, iSupport, *iContact, linkVertex, from, to);
+  }
+
+  if (crossing && vertex) {
+    ZIMCrvParam param;
+    if (TopologicalBasic::GetGeometryOn(vertex, crossing, param)) {
+      ZIMTopSharpness sharpness;
+      const double angle = crossing->EvalSharpness(param, fromFace, toFace, &sharpness);
+      if (sharpness.kind != kSmooth && IsNearFlatOrFolded(angle)) {
+        ZIMFace* old = support->GetOldSuppCell();
+        if (old && TopologicalBasic::IsOnBorder(crossing, old)) {
+          crossing->EvalSharpness(param, old, toFace, &sharpness);
+          if (sharpness.kind == kSmooth) return kSolIn;
+        }
+      }
+      if ((sharpness.kind == kSmooth && !_IsAlignMode) || support->GetOrientation() * sharpness.convexity == 1)
+        return kSolIn;
+    }
+  }
+
+  int type = GetTypeSol(iSide, iContact);
+  if (_IsAlignMode) type = type == kSolOut ? kSolConfused : kSolIn;
+  if (!crossing && linkVertex && type != GetDefaultTypeSol()) type = GetDefaultTypeSol();
+  return IsCompletionAllowed() ? type : kSolIn;
+}
+
+int ZIMRlmMacroTool::GetTypeSol(int /*iSide*/, ZIMSupContact* iContact) {
+  const int type = GetDefaultTypeSol();
+  if (!_EdgesForOutNuplet.IsEmpty()) {
+    ZIM_RETURN_IF_NULL(iContact, kSolAny);
+    auto* track = ZIMCast<ZIMEdge>(iContact->GetTrackCell());
+    if (track && _EdgesForOutNuplet.Contains(track)) return kSolOut;
+  }
+  if (type == kSolOut) return kSolOut;
+  return IsotopoInfoIncludesContact(iContact) ? kSolOut : type;
+}
+
+bool ZIMRlmMacroTool::IsotopoInfoIncludesContact(ZIMSupContact* iContact) {
+  if (_IsotopologicalEdges.IsEmpty() || _IsotopologicalFaces.IsEmpty()) return false;
+  ZIM_RETURN_IF_NULL(iContact, false);
+  ZIMFace* base = FaceOf(iContact->GetBaseCell());
+  if (!base || !_IsotopologicalFaces.Contains(base)) return false;
+  ZIMCell* link = iContact->GetLinkCell();
+  ZIM_RETURN_IF_NULL(link, false);
+  if (auto* edge = ZIMCast<ZIMEdge>(link)) return _IsotopologicalEdges.Contains(edge);
+  if (auto* vertex = ZIMCast<ZIMVertex>(link)) {
+    for (ZIMEdge* edge : _IsotopologicalEdges)
+      if (TopologicalBasic::IsOnBorder(vertex, edge)) return true;
+  }
+  return false;
+}
+
+// ---- Order of the candidates
+
+void ZIMRlmMacroTool::ReorderCandidates(ZIMTopRibNuplet* iSection, int iSupport, int iStart,
+                                        ZIMTopRibSupCand* ioCandidates) {
+  ZIM_RETURN_IF_NULL(ioCandidates);
+  bool isOnParting = false;
+  if (_Parting) {
+    ZIM_RETURN_IF_NULL(iSection);
+    ZIMFace* face = FaceOf(iSection->GetSupp(iSupport)->GetSuppCell());
+    isOnParting = face && _Parting->IsPartingFace(face);
+  }
+
+  // Parting faces of type in, of type out; non-parting faces in, out; non-extrapolation faces in, out.
+  std::vector<ZIMTopRibSupport*> partingIn, partingOut, in, out, badIn, badOut;
+  const int count = ioCandidates->GetNbSupportCandidates();
+  for (int position = iStart + 1; position <= count; ++position) {
+    ZIMTopRibSupport* candidate = ioCandidates->ReadSupportCandidate(position);
+    ZIM_RETURN_IF_NULL(candidate);
+    ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
+    int type = 0;
+    if (_Parting && face && _Parting->IsPartingFace(face, &type))
+      ((type & kPartingIn) ? partingIn : partingOut).push_back(candidate);
+    else
+      (candidate->GetSolType() == kSolIn ? in : out).push_back(candidate);
+  }
+
+  if (GetBadFacesAtEnd() && !_NonExtrapolCandidates.IsEmpty()) {
+    const auto moveBad = [this](std::vector<ZIMTopRibSupport*>& ioGroup, std::vector<ZIMTopRibSupport*>& oBad) {
+      std::vector<ZIMTopRibSupport*> kept;
+      for (ZIMTopRibSupport* candidate : ioGroup) {
+        ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
+        (face && _NonExtrapolCandidates.Contains(face) ? oBad : kept).push_back(candidate);
+      }
+      ioGroup.swap(kept);
+    };
+    moveBad(in, badIn);
+    moveBad(out, badOut);
+  }
+
+  const int nbGroups = !partingIn.empty() + !partingOut.empty() + !in.empty() + !out.empty();
+  if (nbGroups < 2 && badIn.empty() && badOut.empty()) return;
+
+  const bool lacksPreferredParting =
+      ((_PartingType & kPartingIn) && partingIn.empty()) || ((_PartingType & kPartingOut) && partingOut.empty());
+  const bool isPartingFirst =
+      !(isOnParting || (lacksPreferredParting && _Parting && _Parting->GetSpecialProrityMode()));
+  std::array<std::vector<ZIMTopRibSupport*>*, 2> parting = {&partingOut, &partingIn};
+  if (_PartingType & kPartingIn) parting = {&partingIn, &partingOut};
+  std::array<std::vector<ZIMTopRibSupport*>*, 2> others = {&out, &in};
+  if (GetBestType() == kSolIn) others = {&in, &out};
+
+  std::vector<std::vector<ZIMTopRibSupport*>*> order;
+  if (isPartingFirst)
+    order = {parting[0], parting[1], others[0], others[1], &badIn, &badOut};
+  else
+    order = {others[0], others[1], parting[0], parting[1], &badIn, &badOut};
+  int position = iStart;
+  for (const std::vector<ZIMTopRibSupport*>* group : order)
+    for (ZIMTopRibSupport* candidate : *group) ioCandidates->SetSupportCandidate(++position, candidate);
+  SetBadFacesAtEnd();
+}
+
+// ---- Sides and shells
+
+int ZIMRlmMacroTool::GetSideToKeep(int iSupport) {
+  if (iSupport == 1) return _AreSidesReversed ? kBackward : kForward;
+  if (iSupport == 2) return _AreSidesReversed ? kForward : kBackward;
+  return kSideUnknown;
+}
+
+ZIMShell* ZIMRlmMacroTool::GetShellToCross(int iSupport) {
+  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeBadSupport);
+  if (iSupport != 3 - _SkinToRlm) return nullptr;
+  ZIMDomain* skinDomain = DomainOf(*this, _SkinToRlm);
+  ZIMDomain* rlmDomain = DomainOf(*this, iSupport);
+  if (!skinDomain || !rlmDomain || skinDomain == rlmDomain) return nullptr;
+  return ZIMCast<ZIMShell>(skinDomain);
+}
+
+// ---- Ribbons of the vertices
+
+int ZIMRlmMacroTool::GetOriginalRib(ZIMVertex* iVertex, int iSide, ZIMRawCollint* oRibs) {
+  if (iVertex && iVertex == _OriginRibVertex) return _OriginRibNumber;
+  std::vector<int> exits;
+  for (int exit = 1; exit <= GetNbExitNuplet(); ++exit) {
+    ZIMTopRibNuplet* section = GetExitNuplet(exit);
+    if (!section || section->GetEndVertex(iSide, 1) != iVertex) continue;
+    exits.push_back(exit);
+    if (oRibs) oRibs->Append(GetNumRibOfExit(exit));
+  }
+  if (exits.empty()) return 0;
+  if (exits.size() == 1) return GetNumRibOfExit(exits.front());
+
+  int chosen = 0;
+  int nbInside = 0;
+  for (const int exit : exits) {
+    ZIMTopRib* ribbon = nullptr;
+    ZIMTopRibNuplet* section = GetExitNuplet(exit, &ribbon);
+    if (!ribbon) continue;
+    const int index = ribbon->GetNupletIndex(section);
+    if (index >= ribbon->LastExported(kBackward) && index <= ribbon->LastExported(kForward)) {
+      if (++nbInside == 1) chosen = exit;
+    }
+  }
+  return GetNumRibOfExit(nbInside == 1 ? chosen : exits.front());
+}
+
+// ---- Faces and edges for extrapolation and alignment
+
+ZIMListPtrZIMFace* ZIMRlmMacroTool::GetFacesToAvoidForExtrRib() {
+  ZIMListPtrZIMFace* faces = nullptr;
+  if (HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, GetSoftwareConfiguration(),
+               "QRX_Versionning_RibRelim4Aretes. ZIMRlmMacroTool::GetFacesToAvoidForExtrRib 1")) {
+    if (!_FacesToAvoidForExtrRib && !_DoesNotAvoidCandidateFaces) {
+      ZIMListPtrZIMFace* computed = ReadRibTopOp() ? ZIMTopRibMacroTool::GetFacesToAvoidForExtrRib() : nullptr;
+      if (!computed) {
+        _OwnFacesToAvoid = std::make_unique<ZIMListPtrZIMFace>();
+        computed = _OwnFacesToAvoid.get();
+      }
+      if (_RelimCandidateFaces) {
+        for (ZIMRelimCandidateFaces* loop : *_RelimCandidateFaces) {
+          ZIM_RETURN_IF_NULL(loop, nullptr);
+          ZIMListPtrZIMFace initialFaces;
+          loop->GetListOfInitialFaces(initialFaces);
+          computed->Append(initialFaces);
+        }
+      }
+      computed->RemoveDuplicates();
+      _FacesToAvoidForExtrRib = computed;
+    }
+    faces = _FacesToAvoidForExtrRib;
+  } else if (ReadRibTopOp()) {
+    faces = ZIMTopRibMacroTool::GetFacesToAvoidForExtrRib();
+  }
+
+  if (!faces || _AddedFacesToAvoid.IsEmpty()) return faces;
+  _CombinedFacesToAvoid = *faces;
+  _CombinedFacesToAvoid.Append(_AddedFacesToAvoid);
+  return &_CombinedFacesToAvoid;
+}
+
+void ZIMRlmMacroTool::GetListOfFacesAndBorderEdgesAllowedForAlign(ZIMListPtrZIMFace& ioFaces,
+                                                                  ZIMListPtrZIMEdge& ioEdges) const {
+  if (!_RelimCandidateFaces) return;
+  for (ZIMRelimCandidateFaces* loop : *_RelimCandidateFaces) {
+    ZIM_RETURN_IF_NULL(loop);
+    ZIMListPtrZIMFace faces;
+    ZIMListPtrZIMEdge edges;
+    loop->GetListOfRelimFaces(faces);
+    loop->GetListOfBorderEdges(edges);
+    ioFaces.Append(faces);
+    ioEdges.Append(edges);
+  }
+  ioFaces.RemoveDuplicates();
+  ioEdges.RemoveDuplicates();
+}
+
+void ZIMRlmMacroTool::GetListOfBorderEdges(ZIMListPtrZIMEdge& ioEdges) const {
+  if (!_RelimCandidateFaces) return;
+  for (ZIMRelimCandidateFaces* loop : *_RelimCandidateFaces) {
+    ZIM_RETURN_IF_NULL(loop);
+    ZIMListPtrZIMEdge edges;
+    loop->GetListOfBorderEdges(edges);
+    ioEdges.Append(edges);
+  }
+  ioEdges.RemoveDuplicates();
+}
+
+// ---- Following the body, and the utility
+
+void ZIMRlmMacroTool::UpdateWithJournal(ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioExcluded) {
+  for (int special = 1; special <= GetNbSpecialNuplet(); ++special) {
+    std::array<int, 3> types{};
+    ZIMTopRibNuplet* section = GetSpecialNuplet(special, types);
+    ZIM_RETURN_IF_NULL(section);
+    section->UpdateWithJournal(iJournal, ioExcluded, nullptr);
+  }
+}
+
+void ZIMRlmMacroTool::SetUpRlmUtil(ZIMRlmUtil& ioUtil, ZIMRlmNuplet* iSection, int iSide) {
+  ioUtil.SetUp(GetSoftwareConfiguration(), iSection, iSide, _Parting, _PartingMode, _PartingType);
+  if (_IsVertexSearchInverted) ioUtil.InvertExtrapolVertexSearchDirection();
+}

@@ -1,0 +1,189 @@
+// Grading the starts and exits of a relimitation section's tool, and moving a start onto the other surface along a
+// border edge when the two surfaces do not meet at it.
+
+#include <cmath>
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMReportCrvSur.h"
+#include "geoops/extrapolation/surface_limits.h"
+#include "geoops/intersection/surface_contact.h"
+#include "math/ZIMMathVector.h"
+#include "math/constants.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/model/ZIMXParam.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+constexpr const char* kLevelLabel = "ZIMRlmNuplet::ComputeInitAndExitData";
+/// How far the other face's limits are extended, within its surface, for a start moved along an edge.
+constexpr double kReportLimitRatio = 0.2;
+
+/// Whether the two surfaces, which meet at the start, are tangent there.
+bool AreTangentAt(const ZIMSurface& iFirst, const ZIMSurParam& iFirstParam, const ZIMSurface& iSecond,
+                  const ZIMSurParam& iSecondParam) {
+  const std::optional<ZIMMathDirection> first = iFirst.EvalNormal(iFirstParam);
+  const std::optional<ZIMMathDirection> second = iSecond.EvalNormal(iSecondParam);
+  if (!first || !second) return false;
+  return Cross(*first, *second).Norm() <= std::sin(ZIMHalfDegree);
+}
+
+}  // namespace
+
+bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
+  ZIMTopRibTool* tool = GetTool();
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const int nbExits = tool->GetNbExitContact();
+  ZIMSupContacts contacts(static_cast<std::size_t>(GetDimension()));
+
+  for (int contact = kInitContact; contact <= nbExits; ++contact) {
+    const bool isTopological = tool->GetContacts(contact, iDirection, this, contacts, nullptr);
+    tool->SetTopQuality(contact, isTopological);
+    if (!isTopological) continue;
+
+    // Both ends of the start must lie on faces, where the contacts are placed.
+    ZIMXParam* params = tool->GetContactXParam(contact);
+    ZIMSurface* surfaces[2] = {nullptr, nullptr};
+    bool isGood = true;
+    for (int support = 1; support <= 2; ++support) {
+      auto* face = ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell());
+      const ZIMSupContact& onSupport = contacts[support - 1];
+      if (!face || !onSupport.GetEndVertex()) {
+        isGood = false;
+        continue;
+      }
+      onSupport.GetSurParam(config, face, params[support - 1].AsSurParam());
+      surfaces[support - 1] = face->GetSurface();
+      ZIM_RETURN_IF_NULL(surfaces[support - 1], false);
+    }
+    if (!isGood || ReadGeoNuplet()) {
+      tool->SetMathQuality(contact, isGood);
+      continue;
+    }
+
+    if (ZIMIntersectionIsNull(surfaces[0], surfaces[1], params[0].GetSurParam(), params[1].GetSurParam())) {
+      if (AreTangentAt(*surfaces[0], params[0].GetSurParam(), *surfaces[1], params[1].GetSurParam()))
+        tool->SetSingular(contact, true);
+      tool->SetMathQuality(contact, true);
+      continue;
+    }
+
+    // The start lies on one surface only: it is moved along the border edge through which a contact leaves.
+    ZIMRlmNuplet* unused = nullptr;
+    const bool isOnBorder1 = contacts[0].IsOnBorder();
+    const bool isOnBorder2 = contacts[1].IsOnBorder();
+    if (isOnBorder1 && isOnBorder2) {
+      const bool firstLeavesByItsVertex = contacts[0].GetLinkCell() == contacts[0].GetEndVertex();
+      const int first = firstLeavesByItsVertex ? 1 : 2;
+      isGood = ReportOnNextByEdge(first, contacts, params, unused) ||
+               ReportOnNextByEdge(3 - first, contacts, params, unused);
+    } else if (isOnBorder1) {
+      isGood = ReportOnNextByEdge(1, contacts, params, unused);
+    } else if (isOnBorder2) {
+      isGood = ReportOnNextByEdge(2, contacts, params, unused);
+    }
+
+    if (isGood && HasLevel(ZIMQRXVersionLevel_Rib_Relim_GestionInitExit, config, kLevelLabel) &&
+        !ZIMIntersectionIsNull(surfaces[0], surfaces[1], params[0].GetSurParam(), params[1].GetSurParam())) {
+      isGood = false;
+      if (GetTraceOption()) Trace("YKE_EchecReconvECSurf");
+    }
+    tool->SetMathQuality(contact, isGood);
+  }
+  return true;
+}
+
+bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, ZIMXParam* ioParams,
+                                      ZIMRlmNuplet*& oSection) {
+  oSection = nullptr;
+  ZIM_RETURN_IF_NULL(ioParams && ioContacts.size() >= 2, false);
+  const ZIMSupContact& contact = ioContacts[iSupport - 1];
+  ZIMCell* link = contact.GetLinkCell();
+  ZIM_RETURN_IF_NULL(link, false);
+  ZIMEdge* linkEdge = ZIMCast<ZIMEdge>(link);
+  ZIMVertex* vertex = linkEdge ? contact.GetEndVertex() : ZIMCast<ZIMVertex>(link);
+  if (!linkEdge && !vertex) ThrowInternalError(kCodeBadDirection);
+
+  ZIMCell* base = contact.GetBaseCell();
+  ZIM_RETURN_IF_NULL(base, false);
+  auto* baseFace = ZIMCast<ZIMFace>(base);
+  auto* supportFace = ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell());
+  if (!baseFace || !supportFace) ThrowInternalError(kCodeBadDirection);
+  if (baseFace == supportFace || baseFace == GetSupp(iSupport)->GetOldSuppCell()) return false;
+
+  // The edges along which the start may be carried: the link edge, or those of the link vertex on both faces, the
+  // track of the contact last.
+  ZIMListPtrZIMEdge edges;
+  if (linkEdge) {
+    edges.Append(linkEdge);
+  } else {
+    ZIMTopTools::GetBnddEdgesOnFace(vertex, supportFace, edges);
+    const int nbOnSupport = edges.Size();
+    ZIMTopTools::GetBnddEdgesOnFace(vertex, baseFace, edges);
+    if (nbOnSupport > 0 && edges.Size() > nbOnSupport) edges.RemoveDuplicates();
+    auto* track = ZIMCast<ZIMEdge>(contact.GetTrackCell());
+    if (!track) return false;
+    const int position = edges.Locate(track);
+    if (position > 0 && position < edges.Size()) edges.Swap(position, edges.Size());
+  }
+
+  const int other = 3 - iSupport;
+  auto* otherFace = ZIMCast<ZIMFace>(GetSupp(other)->GetSuppCell());
+  if (!otherFace) ThrowInternalError(kCodeBadDirection);
+  ZIMSurface* otherSurface = otherFace->GetSurface();
+  ZIM_RETURN_IF_NULL(otherSurface, false);
+  const ZIMSurLimits* faceLimits = otherFace->GetLimits();
+  if (!faceLimits) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMSurLimits limits;
+  if (!ZIMExtandSurLimits(config, *faceLimits, otherSurface->GetLimits(), kReportLimitRatio, limits)) return false;
+
+  const ZIMSupContact& otherContact = ioContacts[other - 1];
+  for (ZIMEdge* edge : edges) {
+    ZIMPCurve* onBase = TopologicalBasic::GetGeometryOn(config, edge, baseFace);
+    ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(config, edge, supportFace);
+    if (!onBase || !onSupport) continue;
+    ZIMPointOnEdgeCurve* crossing = TopologicalBasic::GetGeometryOn(vertex, edge);
+    short orientation = 1;
+    ZIMEdgeCurve* curve = edge->GetCurve(&orientation);
+    ZIMPointOnEdgeCurve* start = edge->GetPoint(kSideStart);
+    ZIMPointOnEdgeCurve* end = edge->GetPoint(kSideEnd);
+    ZIM_RETURN_IF_NULL(crossing && curve && start && end, false);
+    if (orientation < 0) std::swap(start, end);
+
+    // What may separate the other contact from the other face where it leaves its own face.
+    double gap = 0;
+    ZIMCell* otherLink = otherContact.GetLinkCell();
+    if (otherContact.IsOnBorder() && otherLink && otherLink != edge && otherLink != otherContact.GetEndVertex()) {
+      double beyond = 0, ofCell = 0;
+      ComputeGap(config, otherContact.GetEndVertex(), otherLink, otherContact.GetBaseCell(),
+                 otherContact.GetEndVertex(), otherLink, otherFace, beyond, ofCell);
+      gap = beyond + ofCell;
+    }
+
+    ZIMSurParam& onOther = ioParams[other - 1].AsSurParam();
+    const std::unique_ptr<ZIMReportCrvSur> report = ZIMCreateReportCrvSur(
+        GetFactory(), config, curve, start, end, onBase, onSupport, otherSurface, crossing, onOther, gap);
+    ZIM_RETURN_IF_NULL(report, false);
+    if (vertex != contact.GetEndVertex()) report->SetNoAddSpecOnPOEC();
+    report->SetLimits(limits);
+    report->Run();
+    if (!report->IsIsolatedSolution()) continue;
+    onOther = report->GetSurParam();
+    TopologicalBasic::GetGeometryOn(config, supportFace, edge, vertex, ioParams[iSupport - 1].AsSurParam());
+    return true;
+  }
+  return false;
+}

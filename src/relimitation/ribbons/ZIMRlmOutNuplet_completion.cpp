@@ -1,0 +1,290 @@
+#include <memory>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMCrvParam.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmOutNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/ZIMRlmUtil.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexIterator.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
+  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  if (!tool) ThrowRibbonInternalError();
+  return *tool;
+}
+
+}  // namespace
+
+// ---- Whether an end needs completion
+
+bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
+  if (oFlag) *oFlag = false;
+  ZIMRlmTool& tool = RlmToolOf(*this);
+  ZIMTopRibMacroTool* macroTool = tool.GetMacroTool();
+  if (macroTool && !macroTool->IsCompletionAllowed()) return true;
+  const int rlm = GetRlmIndex();
+  if (iSupport != rlm) return true;
+  ZIMTopRibSupport* relimiting = GetSupp(rlm);
+  if (relimiting->GetAllowedCovFace() &&
+      relimiting->GetAllowedCovFace() == GetSupp(GetSkinIndex())->GetAllowedCovFace())
+    return true;
+
+  if (const StateOfNuplet state = GetRelimState(iSide, iSupport); state != StateOfNuplet::kUnset)
+    return state == StateOfNuplet::kComplete;
+  if (QueryEdgeExtrapolationDone(iSide, iSupport, nullptr, 0, false) && !IsConfusedOnComplLoop()) return true;
+
+  const ZIMSupContact contact = GetSupContact(iSide, rlm);
+  ZIMCell* link = contact.GetLinkCell();
+  ZIMCrvParam linkParam;
+  bool isLinkParamValid = false;
+  if (auto* edge = ZIMCast<ZIMEdge>(link); edge && contact.GetEndVertex())
+    isLinkParamValid = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, linkParam) != nullptr;
+
+  ZIMCell* otherCell = GetExtrapolationContactCell(-iSide, rlm);
+  if (!otherCell) otherCell = GetSupContact(-iSide, rlm).GetLinkCell();
+  if (otherCell) {
+    ZIMCell* face = relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr;
+    if (!face) ZIMQRXnull();
+    if (!face || !TopologicalBasic::IsOnBorder(otherCell, face)) otherCell = nullptr;
+  }
+  const bool isOnLoop = IsCellOnRlmComplLoop(link);
+
+  ZIMEdge* arriving = nullptr;
+  ZIMEdge* leaving = nullptr;
+  int location = 0;
+  ZIMVertex* vertex = nullptr;
+  try {
+    vertex = GetExtrapolationVertex(iSide, &arriving, &leaving, link, &linkParam, isLinkParamValid, &location);
+  } catch (const ZIMError&) {
+    ClearContact(iSide, rlm);
+    throw;
+  }
+  if (!isOnLoop) return vertex == nullptr;
+  if (!otherCell) return true;
+
+  bool isComplete = true;
+  if (location == -1) {
+    if (oFlag) *oFlag = true;
+  } else if (location == 1 && vertex) {
+    if (tool.GetExtrapolEdge()) {
+      if (!IsConfusedOnComplLoop()) return false;
+    } else {
+      if (IsIntersecting(iSide, iSupport)) return false;
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP2, GetSoftwareConfiguration(), "ZIMRlmOutNuplet::IsComplete")) {
+        auto* face = ZIMCast<ZIMFace>(relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr);
+        if (!relimiting->HasSuppCell()) ZIMQRXnull();
+        if (face && !CheckPathBetweenContactsOnRlmFac(iSide, otherCell, link, vertex, arriving, leaving, face))
+          return false;
+      }
+    }
+  }
+
+  if (!GetExtrapolationContactCell(iSide, rlm) && (!vertex || link == vertex))
+    SetExtrapolationContactCell(iSide, rlm, link, true);
+  return isComplete;
+}
+
+// ---- Completing an end
+
+void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlmRib*& oRib, int& oRibEnd, short& oKind,
+                               bool& oOnOtherEnd) {
+  oRib = nullptr;
+  oRibEnd = 0;
+  oKind = kNoOrientation;
+  oOnOtherEnd = false;
+  RequireDirection(iSide);
+  ZIMRlmTool& tool = RlmToolOf(*this);
+  const int rlm = GetRlmIndex();
+  if (iSupport != rlm) ThrowInternalError(kCodeImpossibleState);
+
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  ZIMTopRib* recorded = GetExtrapolationEdgeRibbon(iSide, rlm, &ribbonEnd, &kind);
+  const bool isEndSet = IsADirection(ribbonEnd);
+  const bool isKindSet = IsADirection(kind);
+  if (recorded) {
+    auto* ribbon = dynamic_cast<ZIMRlmRib*>(recorded);
+    if (!ribbon || !isEndSet || !isKindSet) ThrowInternalError(kCodeImpossibleState);
+    oRib = ribbon;
+    oRibEnd = ribbonEnd;
+    oKind = kind;
+    return;
+  }
+  if (isEndSet || isKindSet) ThrowInternalError(kCodeImpossibleState);
+  GetSupp(rlm);
+  GetSupp(GetSkinIndex());
+
+  ZIMEdge* arriving = nullptr;
+  ZIMEdge* leaving = nullptr;
+  ZIMVertex* vertex = GetExtrapolationVertex(iSide, &arriving, &leaving);
+  if (!vertex) return;
+  SetExtrapolationContactCell(iSide, rlm, vertex, true);
+
+  const ZIMSupContact otherContact = GetSupContact(-iSide, rlm);
+  oOnOtherEnd = vertex == otherContact.GetEndVertex() || vertex == otherContact.GetLinkCell();
+  if (oOnOtherEnd) return;
+
+  ZIMExtrapolationCandidates& candidates = *GetExtrapolationCandidates(iSide, true);
+  if (_BestFace) {
+    tool.SetBestFaceForExtrRib(_BestFace, _BestFaceCode);
+    SetBestFaceForExtrRib(nullptr, kNoBestFace);
+  }
+  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(tool.GetMacroTool());
+  if (!macroTool) ZIMQRXnull();
+  const bool isFreeBorder = macroTool && macroTool->GetFreeBorderCompletion() && macroTool->IsBorderVertex(vertex);
+
+  ZIMTopRibSupCand* switchCandidates = nullptr;
+  if (vertex == GetPrevExtrVertex(iSide)) {
+    // The supports of that vertex were made already.
+    switchCandidates = GetSupportForSwitch(iSide);
+  } else if (!(isFreeBorder && FreeBorderSupportCreation(vertex, arriving, leaving, candidates))) {
+    ZIMRlmUtil util;
+    tool.SetUpRlmUtil(util, this, iSide);
+    std::vector<ZIMMathDirection> tangents;
+    std::unique_ptr<ZIMTopRibSupCand> made;
+    util.CreateRelimitationSupports(vertex, arriving, leaving, candidates, tangents, made);
+    SetExtrapolationTangents(iSide, std::move(tangents));
+    SetSupportForSwitch(iSide, std::move(made));
+    SetPrevExtrVertex(iSide, vertex);
+    switchCandidates = GetSupportForSwitch(iSide);
+  }
+  if (switchCandidates || !iMakeRibbon) return;
+
+  GetNextExtrapolationEdgeRibbon(iSide, oRib, oRibEnd, oKind);
+  if (oRib) SetExtrapolationEdgeRibbon(iSide, rlm, oRib, oRibEnd, oKind);
+}
+
+bool ZIMRlmOutNuplet::UnsetCompletion(int iSide, int iSupport) {
+  if (!IsComplete(iSide, iSupport, nullptr) || !RemoveExtrapolationEdgeRibbon(iSide, iSupport, true)) return true;
+  ZIMCell* otherLink = GetSupContact(-iSide, iSupport).GetLinkCell();
+  if (ZIMCast<ZIMVertex>(GetExtrapolationContactCell(iSide, iSupport)) &&
+      (GetExtrapolationContactCell(-iSide, iSupport) || otherLink))
+    SetExtrapolationContactCell(iSide, iSupport, nullptr, false);
+  _Tangents[iSide].clear();
+  _PrevExtrVertex[iSide] = nullptr;
+  _SwitchCandidates[iSide].reset();
+  SetRelimState(iSide, iSupport, StateOfNuplet::kUnset);
+  DestroyExtrapolData(iSide);
+  _Strategies[iSide] = StrategyForExtrapolation::kNone;
+  return true;
+}
+
+// ---- Candidates at the extrapolation vertex
+
+bool ZIMRlmOutNuplet::IsIntersecting(int iSide, int iSupport) {
+  ZIMRlmRib* ribbon = nullptr;
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  bool isOnOtherEnd = false;
+  Complete(iSide, iSupport, false, ribbon, ribbonEnd, kind, isOnOtherEnd);
+  if (isOnOtherEnd) return false;
+  ZIMExtrapolationCandidates* candidates = GetExtrapolationCandidates(iSide, false);
+  if (!candidates || !candidates->supports) return false;
+
+  ZIMVertex* vertex = GetExtrapolationVertex(iSide);
+  ZIM_RETURN_IF_NULL(vertex, false);
+  ZIMTopRibSupport* relimiting = GetSupp(GetRlmIndex());
+  ZIM_RETURN_IF_NULL(relimiting->HasSuppCell(), false);
+  auto* face = ZIMCast<ZIMFace>(relimiting->GetSuppCell());
+  ZIM_RETURN_IF_NULL(face, false);
+
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMMathPoint point;
+  ZIMMathVector normal;
+  if (!EvalOnCell(config, vertex, face, face, kCellPointAndDirection, &point, &normal)) return false;
+  ZIMMathVector direction = normal * static_cast<double>(relimiting->GetOrientation());
+  if (direction.Norm() > 0)
+    direction = direction / direction.Norm();
+  else
+    direction = ZIMMathVector(1, 0, 0);
+
+  const bool countsSmooth =
+      HasLevel(ZIMQRXVersionLevel_Rib_Relim_IsCoveredOnSmoothEdge, config, "ZIMRlmOutNuplet::IsIntersecting");
+  ZIMTopRibSupCand& supports = *candidates->supports;
+  for (int candidate = 1; candidate <= supports.GetNbSupportCandidates(); ++candidate) {
+    ZIMTopRibSupport* support = supports.ReadSupportCandidate(candidate);
+    ZIM_RETURN_IF_NULL(support, false);
+    ZIMCell* cell = support->GetOldSuppCell();
+    if (!cell) cell = support->HasSuppCell() ? support->GetSuppCell() : nullptr;
+    ZIM_RETURN_IF_NULL(cell, false);
+    auto* candidateFace = ZIMCast<ZIMFace>(cell);
+    ZIM_RETURN_IF_NULL(candidateFace, false);
+    const int coverage = IsCovered(config, vertex, candidateFace, direction, point);
+    if (coverage == -1 || (coverage == 2 && countsSmooth)) return true;
+  }
+  return false;
+}
+
+bool ZIMRlmOutNuplet::FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* /*iE1*/, ZIMEdge* /*iE2*/,
+                                                ZIMExtrapolationCandidates& ioCandidates) {
+  ZIM_RETURN_IF_NULL(iVertex, false);
+  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(GetTool()->GetMacroTool());
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  if (!macroTool->GetFreeBorderCompletion() || !macroTool->IsBorderVertex(iVertex)) return false;
+  ZIMFace* initialFace = GetRlmInitFace();
+  ZIM_RETURN_IF_NULL(initialFace, false);
+
+  // The free border of the initial face at the vertex: an edge of its shell that only that face bounds.
+  ZIMBody* body = macroTool->GetCreationBody();
+  ZIMShell* shell = ZIMTopTools::GetShell(initialFace, body);
+  std::unique_ptr<ZIMVertexIterator> cells =
+      CreateRadialIterator(iVertex, body, ZIMTopData(GetSoftwareConfiguration()));
+  ZIM_RETURN_IF_NULL(cells, false);
+  ZIMEdge* border = nullptr;
+  ZIMDomain* domain = nullptr;
+  while (ZIMCell* cell = cells->Next(nullptr, &domain)) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge || !shell || domain != shell) continue;
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, shell, body, faces, 2);
+    if (faces[0] == initialFace && !faces[1]) {
+      border = edge;
+      break;
+    }
+  }
+  cells.reset();
+  if (!border) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+
+  ZIMTopRibSupport* relimiting = GetSupp(GetRlmIndex());
+  ZIMLoopExtension* extension = relimiting->GetLoopExtension();
+  ZIM_RETURN_IF_NULL(extension, false);
+  if (relimiting->GetOldSuppCell() != initialFace) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+  auto support = std::make_unique<ZIMTopRibSupport>(relimiting->GetSuppCell(), relimiting->GetOrientation(),
+                                                    kSupportGuide, relimiting->GetSolType());
+  support->SetLoopExtension(extension);
+
+  // The one candidate replaces all others, and so do the entries that go with it.
+  if (!ioCandidates.supports) ioCandidates.supports = std::make_unique<ZIMTopRibSupCand>();
+  ZIMTopRibSupCand& supports = *ioCandidates.supports;
+  supports.ClearSupportCandidates(1, supports.GetNbSupportCandidates());
+  ioCandidates.orientations.RemoveAll();
+  ioCandidates.smoothSides.RemoveAll();
+  ioCandidates.contacts.clear();
+  supports.Add(std::move(support), false);
+  if (!TopologicalBasic::IsOnBorder(iVertex, border)) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+
+  ioCandidates.orientations.Append(0);
+  ioCandidates.smoothSides.Append(ZIMExtrapolationCandidates::kFreeBorderSide);
+  ioCandidates.contacts.push_back(
+      std::make_unique<ZIMSupContact>(iVertex, iVertex, border, initialFace, kContactOnBorder));
+  return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "frame/ZIMSupContact.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+
+/// The relimiting supports on which a relimitation ribbon can be completed at one end of a section, and what goes with
+/// each. The lists run in step with the supports: entry k belongs to candidate k.
+struct ZIMExtrapolationCandidates {
+  /// Null until candidates are made.
+  std::unique_ptr<ZIMTopRibSupCand> supports;
+  /// The orientation of each, handed to the maker of its extrapolation edge ribbon as the direction to propagate: -1 or
+  /// +1 across a sharp common edge, 0 across a smooth one and for a support along a free border.
+  ZIMRawCollint orientations;
+  /// Where the extrapolation edge ribbon of each starts.
+  std::vector<std::unique_ptr<ZIMSupContact>> contacts;
+  /// The smooth side of each: -1 or +1 across a smooth common edge, kFreeBorderSide for a support along a free border,
+  /// else 0. It fixes the order in which the strategies are tried.
+  ZIMRawCollint smoothSides;
+
+  static constexpr int kFreeBorderSide = 3;
+};

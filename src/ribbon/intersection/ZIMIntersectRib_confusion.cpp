@@ -1,0 +1,124 @@
+// Two tracks of one ribbon on one curve, sharing an end: they follow each other, or the ribbon folds back and the
+// two overlap, in which case the shorter is given the other's p-curves and split on its faces.
+
+#include <cmath>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_builders.h"
+
+namespace {
+
+/// The curve that both edge curves stand on: their reference curve, or from the later level a leaf of the first that
+/// the second holds.
+ZIMCurve* FindCommonCurve(const ZIMEdgeCurve& iFirst, const ZIMEdgeCurve& iSecond, bool iSearchLeaves) {
+  ZIMCurve* reference = iFirst.GetRefCurve();
+  if (reference && reference == iSecond.GetRefCurve()) return reference;
+  if (!iSearchLeaves) return nullptr;
+  ZIMEdgeCurveIterator leaves(&iFirst, true);
+  while (ZIMCurve* leaf = leaves.Next())
+    if (iSecond.IsContaining(leaf)) return leaf;
+  return nullptr;
+}
+
+/// Puts back the former end vertices of the edge on whatever the split made of it.
+void KeepEndVertices(ZIMTopologicalOperator& ioOperator, const std::vector<ZIMEdge*>& iPieces, ZIMVertex* iStart,
+                     ZIMVertex* iEnd) {
+  if (iPieces.empty()) return;
+  const auto restore = [&](ZIMEdge* iPiece, short iSide, ZIMVertex* iFormer) {
+    ZIMVertex* now = iPiece->GetVertex(iSide);
+    if (!iFormer || now == iFormer) return;
+    if (now) {
+      ioOperator.MergeVertices(iFormer, now);
+      if (iPiece->GetVertex(iSide) == now) iPiece->RemoveVertex(now);
+    }
+    if (iPiece->GetVertex(iSide) != iFormer) iPiece->SetVertex(iFormer, iSide);
+  };
+  restore(iPieces.front(), kSideStart, iStart);
+  restore(iPieces.back(), kSideEnd, iEnd);
+}
+
+}  // namespace
+
+bool ZIMIntersectRib::WithEdgeInConfusion(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody, ZIMTopRibNuplet* iSection,
+                                          ZIMTopRibSupport* iSupport, ZIMFace* iFace, ZIMVertex* iStart,
+                                          ZIMVertex* iEnd, int iShared, ZIMEdge*& ioTrack) {
+  ZIMEdge* cutting = _CuttingEdge;
+  ZIM_RETURN_IF_NULL(iBody && cutting && iSection && iSupport && iFace && ioTrack, false);
+  ZIMGeoFactory* factory = iBody->GetFactory();
+  ZIM_RETURN_IF_NULL(factory, false);
+  ZIMSoftwareConfiguration* config = ioOperator.GetSoftwareConfiguration();
+
+  short cuttingOrientation = 1;
+  short trackOrientation = 1;
+  const ZIMEdgeCurve* cuttingCurve = cutting->GetCurve(&cuttingOrientation);
+  const ZIMEdgeCurve* trackCurve = ioTrack->GetCurve(&trackOrientation);
+  ZIM_RETURN_IF_NULL(cuttingCurve && trackCurve, false);
+  const bool searchesLeaves = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP1, config,
+                                                    "ZIMIntersectRib::WithEdgeInConfusion according to Fillet_R17SP1");
+  ZIMCurve* common = FindCommonCurve(*cuttingCurve, *trackCurve, searchesLeaves);
+  if (!common) return false;
+
+  // Tracks that run the same way along the curve follow each other.
+  const int alongCutting = cuttingOrientation * cuttingCurve->GetOrientation(common);
+  const int alongTrack = trackOrientation * trackCurve->GetOrientation(common);
+  if (alongCutting == alongTrack) return true;
+
+  // The fold-back: both leave the shared vertex; where do their far ends lie?
+  ZIMVertex* atShared = iShared == 1 ? iStart : iEnd;
+  ZIMVertex* trackFar = iShared == 1 ? iEnd : iStart;
+  ZIMVertex* cuttingFar = iShared == 1 ? _CuttingVertex[0] : _CuttingVertex[1];
+  const ZIMPointOnEdgeCurve* pointA = TopologicalBasic::GetGeometryOn(atShared, ioTrack);
+  const ZIMPointOnEdgeCurve* pointB = TopologicalBasic::GetGeometryOn(trackFar, ioTrack);
+  const ZIMPointOnEdgeCurve* pointG = TopologicalBasic::GetGeometryOn(cuttingFar, cutting);
+  ZIM_RETURN_IF_NULL(pointA && pointB && pointG, false);
+  const double pa = pointA->GetParam(common).GetValue();
+  const double pb = pointB->GetParam(common).GetValue();
+  const double pg = pointG->GetParam(common).GetValue();
+  if ((pg - pa) * (pb - pa) <= 0) return true;
+
+  bool isTrackShorter = std::abs(pb - pa) <= std::abs(pg - pa);
+  if (trackFar == cuttingFar) isTrackShorter = !isTrackShorter;
+  ZIMEdge* toSplit = isTrackShorter ? ioTrack : cutting;
+  ZIMVertex* vertex = isTrackShorter ? trackFar : cuttingFar;
+  if (isTrackShorter) ioTrack = cutting;
+  ZIMEdge* other = isTrackShorter ? cutting : ioTrack;
+  if (_Debug) Trace("Edge consecutive trouvee en confusion", toSplit->GetTag());
+
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(other, iBody, faces);
+  const bool isNewer = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
+                                             "ZIMIntersectRib::WithEdgeInConfusion according to Fillet_R17SP2");
+  for (ZIMFace* face : faces) {
+    if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, other, face))
+      AddPCurveToEdge_2(config, pcurve, toSplit, factory->GetResolution());
+
+    ZIMCell* border = iSection->SupportBrdrContact(kAtEnd, iSupport, atShared, nullptr, 0);
+    if (ZIMEdge* borderEdge = ZIMCast<ZIMEdge>(border)) {
+      ioOperator.UnsetCutting(borderEdge, toSplit, nullptr);
+      if (!isNewer) ioOperator.UnsetCutting(iFace, borderEdge, kSideUnknown, vertex);
+    }
+
+    ZIMVertex* formerStart = toSplit->GetStartVertex();
+    ZIMVertex* formerEnd = toSplit->GetEndVertex();
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = ioOperator.SplitEdge(toSplit, face, &sides);
+    KeepEndVertices(ioOperator, pieces, formerStart, formerEnd);
+    // The next face classifies what stands for the edge now; an edge cut in pieces has no single successor.
+    if (pieces.size() != 1) break;
+    toSplit = pieces.front();
+  }
+  return true;
+}

@@ -1,0 +1,612 @@
+// The intersection of the tracks of a range of sections with one cutting edge: each crossing becomes a vertex of the
+// creation body, recorded on both edges, and comes back as a contact pair.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geoops/intersection/ZIMIntersectionCrvCrv.h"
+#include "math/ZIMTolerance.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/orientation_utilities.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMMemVertMerger.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexIterator.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+using Ends = std::array<std::array<ZIMVertex*, 2>, 2>;
+/// The link cells of the ends: [j][0] for end j of the cutting edge, [k][1] for end k of the track.
+using Links = std::array<std::array<ZIMCell*, 2>, 2>;
+
+ZIMQRXOutput& Out() { return ZIMQRXOutput::GetOut(); }
+
+void DumpCell(bool iIsOn, const char* iName, const ZIMCell* iCell) {
+  if (iIsOn && iCell) Out() << iName << static_cast<unsigned>(iCell->GetTag()) << std::endl;
+}
+
+/// The crossings of one walked section, kept in step: the vertex, the section's index and the section.
+struct Solutions {
+  ZIMListPtrZIMVertex& vertices;
+  ZIMRawCollint& indices;
+  ZIMListPtrZIMTopRibNuplet& sections;
+
+  int Size() const { return vertices.Size(); }
+  void Append(ZIMVertex* iVertex, int iIndex, ZIMTopRibNuplet* iSection) {
+    vertices.Append(iVertex);
+    indices.Append(iIndex);
+    sections.Append(iSection);
+  }
+  void RemovePosition(int iPosition) {
+    vertices.RemovePosition(iPosition);
+    indices.RemovePosition(iPosition);
+    sections.RemovePosition(iPosition);
+  }
+  void Resize(int iSize) {
+    vertices.Resize(iSize);
+    indices.Resize(iSize);
+    sections.Resize(iSize);
+  }
+  void Move(int iFrom, int iTo) {
+    vertices[iTo] = vertices[iFrom];
+    indices[iTo] = indices[iFrom];
+    sections[iTo] = sections[iFrom];
+  }
+};
+
+/// An edge without its two vertices, so that its destruction takes no record of theirs.
+void ReleaseAndDestroy(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
+  for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()})
+    if (vertex) iEdge->RemoveVertex(vertex);
+  ioOperator.DestroyEdge(iEdge);
+}
+
+ZIMVertex* OtherEnd(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  return iEdge->GetStartVertex() == iVertex ? iEdge->GetEndVertex() : iEdge->GetStartVertex();
+}
+
+bool IsEndOf(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  return iVertex && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
+}
+
+ZIMListPtrZIMCell HostsOf(const ZIMTopologicalOperator& iOperator, const ZIMCell* iCell) {
+  ZIMListPtrZIMCell hosts;
+  if (iCell) iOperator.GetAllCellSupports(iCell, hosts);
+  return hosts;
+}
+
+/// Whether the turns round the two vertices in the body meet a cell in common.
+bool HaveCommonNeighbour(const ZIMVertex* iFirst, const ZIMVertex* iSecond, const ZIMBody* iBody) {
+  ZIMListPtrZIMCell around;
+  ZIMVertexIterator first(iFirst, iBody);
+  while (ZIMCell* cell = first.Next()) around.Append(cell);
+  ZIMVertexIterator second(iSecond, iBody);
+  while (ZIMCell* cell = second.Next())
+    if (around.Contains(cell)) return true;
+  return false;
+}
+
+/// The parameter of a vertex on an edge's curve; nothing when it has no point there.
+std::optional<ZIMCrvParam> ParamOn(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
+  ZIMCrvParam param;
+  if (!iVertex || !iEdge || !TopologicalBasic::GetGeometryOn(iVertex, iEdge, param)) return std::nullopt;
+  return param;
+}
+
+/// The parameter, on the support edge's curve, of a host end with its link cell: its own point on the support edge,
+/// that of its link vertex, or its point on its link edge carried over by position.
+std::optional<double> HostEndOnSupport(ZIMVertex* iEnd, ZIMCell* iLink, ZIMEdge* iSupport) {
+  if (!iLink || iLink == iSupport) {
+    const std::optional<ZIMCrvParam> param = ParamOn(iEnd, iSupport);
+    return param ? std::optional<double>(param->GetValue()) : std::nullopt;
+  }
+  if (ZIMVertex* link = ZIMCast<ZIMVertex>(iLink)) {
+    const std::optional<ZIMCrvParam> param = ParamOn(link, iSupport);
+    return param ? std::optional<double>(param->GetValue()) : std::nullopt;
+  }
+  const ZIMEdge* linkEdge = ZIMCast<ZIMEdge>(iLink);
+  const std::optional<ZIMCrvParam> onLink = ParamOn(iEnd, linkEdge);
+  const ZIMEdgeCurve* curve = iSupport->GetCurve();
+  if (!onLink || !curve || !linkEdge->GetCurve()) return std::nullopt;
+  const ZIMMathPoint point = linkEdge->GetCurve()->EvalPoint(*onLink);
+  return curve->FindNearestParam(point, curve->GetMaxLimits()).GetValue();
+}
+
+}  // namespace
+
+void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, int iEnd, int iSupport,
+                               ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices, int iSelectDir) {
+  ZIM_RETURN_IF_NULL(iRibbon);
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMBody* body = macroTool->GetCreationBody();
+  ZIMGeoFactory* factory = body->GetFactory();
+  ZIM_RETURN_IF_NULL(factory);
+  const double tolerance = ZIMGetTolerance(factory).GetResolution();
+  ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+  ZIMTopologicalOperator* op = macroTool->GetTopologicalOperator();
+  ZIMEdge* cutting = _CuttingEdge;
+  ZIMFace* cuttingFace = _CuttingBase;
+
+  ZIMCell* edgeSupport = AdvGetCellSupport(op, cutting, cuttingFace);
+  Links links{};
+  for (std::size_t end = 0; end < 2; ++end)
+    links[end][0] =
+        _CuttingLinkCell[end] ? _CuttingLinkCell[end] : AdvGetCellSupport(op, _CuttingVertex[end], cuttingFace);
+  if (_Debug) {
+    DumpMembers("dump ZIMIntersectRib with EDGE");
+    DumpCell(true, "dump LinkForVertex[0][0] ", links[0][0]);
+    DumpCell(true, "dump LinkForVertex[1][0] ", links[1][0]);
+  }
+
+  // The arguments are those of operand 0, which is walked.
+  ZIM_ASSERT(iRibbon == _Rib[0] && iDirection == _Direction[0] && iStart == _Start[0] && iEnd == _End[0] &&
+             iSupport == _Support[0]);
+  ZIMListPtrZIMTopRibNuplet walked;
+  ZIMRawCollint walkedIndices;
+  WalkRange(0, walked, walkedIndices);
+
+  NewVertices fresh;
+  Solutions solutions{fresh.vertices, fresh.indices, fresh.sections};
+  bool isCarried = false;
+  int shared = 0;
+  const ZIMVertex* cuttingStart = _CuttingVertex[0];
+  const ZIMVertex* cuttingEnd = _CuttingVertex[1];
+
+  for (int position = 1; position <= walked.Size(); ++position) {
+    ZIMTopRibNuplet* section = walked[position];
+    ZIM_RETURN_IF_NULL(section);
+    const int index = walkedIndices[position];
+    ZIMTopRibSupport* support = section->GetSupp(iSupport);
+    if (!support->GetSuppCell()) {
+      ZIMQRXnull();
+      continue;
+    }
+    ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+    if (!face || ((support->GetSolType() & kSolOut) && !_SearchOut) || section->IsTransition()) continue;
+    int orientation = 1;
+    ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(iSupport, &orientation));
+    if (!track || track == cutting) continue;
+
+    ZIMVertex* start = section->GetEndVertex(kAtStart, iSupport);
+    ZIMVertex* end = section->GetEndVertex(kAtEnd, iSupport);
+    bool hasSharedEnd = true;
+    if (!(isCarried && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
+                                             "ZIMIntersectRib::WithEdge according to Fillet_R17SP2"))) {
+      if (start == cuttingEnd || end == cuttingEnd) {
+        shared = 1;
+      } else if (start == cuttingStart || end == cuttingStart) {
+        shared = 0;
+      } else {
+        hasSharedEnd = false;
+        isCarried = false;
+      }
+    }
+    if (hasSharedEnd) {
+      if (_SameRib && section != _CuttingNuplet) {
+        isCarried = WithEdgeInConfusion(*op, body, section, support, face, start, end, shared, track);
+        if (isCarried) continue;
+      } else {
+        isCarried = false;
+      }
+    }
+
+    const int sizeBefore = solutions.Size();
+    ZIMListPtrZIMEdge confusions;
+    if (face == cuttingFace) {
+      // Both on one face: the platform intersects the two guests.
+      ZIMCell* cuttingOnFace = AdvGetCellSupport(op, cutting, face);
+      ZIMCell* trackOnFace = AdvGetCellSupport(op, track, face);
+      ZIMListPtrZIMVertex found;
+      if (!cuttingOnFace || !trackOnFace) {
+        if (!_SearchOut) continue;
+        IntersectOutEdges(*op, body, face, cutting, track, found);
+      } else {
+        op->IntersectCuttingEdges(face, cutting, track, found, _ConfusionManagement, !_SearchTangent, &confusions);
+      }
+      ZIMListPtrZIMVertex toRemove;
+      int nbToRemove = 0;
+      const Ends ends = {{{_CuttingVertex[0], start}, {_CuttingVertex[1], end}}};
+      CheckValidityOfSolutions(config, op, face, track, ends, found, confusions, tolerance, iSupport, index, section,
+                               toRemove, nbToRemove, fresh);
+      // Removing a vertex takes the overlaps that end on it, and their far ends with them.
+      for (int removal = 1; removal <= toRemove.Size(); ++removal) {
+        ZIMVertex* removed = toRemove[removal];
+        for (ZIMEdge* confusion : ZIMListPtrZIMEdge(confusions)) {
+          if (!IsEndOf(confusion, removed)) continue;
+          ZIMVertex* far = OtherEnd(confusion, removed);
+          confusions.RemoveValue(confusion);
+          ReleaseAndDestroy(*op, confusion);
+          if (far && toRemove.AppendIfAbsent(far)) ++nbToRemove;
+        }
+        if (const int at = fresh.vertices.Locate(removed); at != 0) solutions.RemovePosition(at);
+        op->DestroyVertex(removed);
+      }
+    } else if (hasSharedEnd || _OnlySameSupport) {
+      continue;
+    } else {
+      // Touching faces: the crossing is where the track reaches the cutting edge's face.
+      const bool touches = (edgeSupport && edgeSupport->IsOnBoundaryOf(face)) ||
+                           (links[0][0] && links[0][0]->IsOnBoundaryOf(face)) ||
+                           (links[1][0] && links[1][0]->IsOnBoundaryOf(face));
+      if (!touches) continue;
+      ZIMEdge* trackSupport = ZIMCast<ZIMEdge>(AdvGetCellSupport(op, track, face));
+      const std::array<ZIMVertex*, 2> trackEnds = {start, end};
+      links[0][1] = AdvGetCellSupport(op, start, face);
+      links[1][1] = AdvGetCellSupport(op, end, face);
+      DumpCell(_Debug, "dump LinkForVertex[0][1] ", links[0][1]);
+      DumpCell(_Debug, "dump LinkForVertex[1][1] ", links[1][1]);
+
+      // B1: an end of the track and an end of the cutting edge leave by one link cell.
+      for (std::size_t j = 0; j < 2; ++j) {
+        for (std::size_t k = 0; k < 2; ++k) {
+          ZIMCell* link = links[j][0];
+          ZIMVertex* cuttingVertex = _CuttingVertex[j];
+          ZIMVertex* trackVertex = trackEnds[k];
+          if (!link || link != links[k][1] || !cuttingVertex || !trackVertex) continue;
+          if (!ZIMCast<ZIMVertex>(link)) {
+            double gap = 0, cellGap = 0;
+            if (!ComputeGap(config, cuttingVertex, link, cutting, trackVertex, link, track, gap, cellGap)) continue;
+            const bool mayRefuse =
+                !ZIMComplementairesFixed(config) || (cuttingVertex->IsInBody(body) && trackVertex->IsInBody(body));
+            if (ZIMCast<ZIMEdge>(link) && gap > tolerance && mayRefuse &&
+                HaveCommonNeighbour(cuttingVertex, trackVertex, body))
+              continue;
+          }
+          ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(trackVertex, track);
+          ZIMPointOnEdgeCurve* onCutting = TopologicalBasic::GetGeometryOn(cuttingVertex, cutting);
+          std::vector<ZIMPoint*> points;
+          if (onTrack) points.push_back(onTrack);
+          if (onCutting) points.push_back(onCutting);
+          ZIMVertex* vertex = body->CreateVertex(factory->CreateMacroPoint(points));
+          op->SetCutting(cuttingFace, cuttingVertex, vertex);
+          op->SetCutting(face, trackVertex, vertex);
+          solutions.Append(vertex, index, section);
+        }
+      }
+
+      // B2: an end of one lies on the support edge of the other.
+      if (solutions.Size() == sizeBefore) {
+        struct Host {
+          ZIMEdge* edge;
+          ZIMFace* face;
+          ZIMEdge* supportEdge;
+          std::array<ZIMVertex*, 2> ends;
+          std::size_t linkColumn;
+        };
+        const Host onCutting{cutting, cuttingFace, ZIMCast<ZIMEdge>(edgeSupport), _CuttingVertex, 0};
+        const Host onTrack{track, face, trackSupport, trackEnds, 1};
+        const std::array<std::pair<Host, Host>, 2> cases = {std::pair{onCutting, onTrack},
+                                                            std::pair{onTrack, onCutting}};
+        for (const auto& [host, guest] : cases) {
+          if (!host.supportEdge || !host.supportEdge->GetCurve()) continue;
+          for (std::size_t g = 0; g < 2; ++g) {
+            ZIMVertex* guestVertex = guest.ends[g];
+            if (!guestVertex || links[g][guest.linkColumn] != host.supportEdge) continue;
+            const std::optional<ZIMCrvParam> onSupport = ParamOn(guestVertex, host.supportEdge);
+            ZIM_RETURN_IF_NULL(onSupport);
+            std::array<double, 2> hostParams{};
+            for (std::size_t h = 0; h < 2; ++h) {
+              const std::optional<double> param =
+                  HostEndOnSupport(host.ends[h], links[h][host.linkColumn], host.supportEdge);
+              ZIM_RETURN_IF_NULL(param);
+              hostParams[h] = *param;
+            }
+            const double p2 = onSupport->GetValue();
+            const bool isBetween =
+                (hostParams[0] < p2 && p2 < hostParams[1]) || (hostParams[1] < p2 && p2 < hostParams[0]);
+            if (!isBetween) continue;
+
+            ZIMEdgeCurve* hostCurve = host.edge->GetCurve();
+            ZIM_RETURN_IF_NULL(hostCurve);
+            ZIMPointOnEdgeCurve* onHost = guestVertex->GetPointOnEdge(host.edge);
+            if (!onHost) {
+              const ZIMEdgeCurve* supportCurve = host.supportEdge->GetCurve();
+              const ZIMCrvParam param =
+                  hostCurve->IsRelatedTo(supportCurve)
+                      ? hostCurve->GetEquivalentParam(*onSupport, supportCurve, hostCurve)
+                      : hostCurve->FindNearestParam(supportCurve->EvalPoint(*onSupport), hostCurve->GetMaxLimits());
+              onHost = factory->CreatePointOnEdgeCurve(hostCurve, param);
+            }
+            const ZIMEdge* guestEdge = guest.edge;
+            std::vector<ZIMPoint*> points = {onHost};
+            if (ZIMPointOnEdgeCurve* own = TopologicalBasic::GetGeometryOn(guestVertex, guestEdge))
+              points.push_back(own);
+            ZIMVertex* vertex = body->CreateVertex(factory->CreateMacroPoint(points));
+            op->SetCutting(host.face, host.edge, kSideUnknown, vertex, onHost);
+            op->SetCutting(guest.face, guestVertex, vertex);
+            solutions.Append(vertex, index, section);
+          }
+        }
+      }
+    }
+
+    // Several crossings on one section: one is kept when a direction says which.
+    const int count = solutions.Size() - sizeBefore;
+    if (count > 1) {
+      if (_CuttingDir != 0 || iDirection != 0) {
+        for (ZIMEdge* confusion : confusions) ReleaseAndDestroy(*op, confusion);
+        const int first = sizeBefore + 1;
+        ZIMEdge* along = _CuttingDir != 0 ? cutting : track;
+        const int side = _CuttingDir != 0 ? -_CuttingDir : -(orientation * iDirection);
+        ZIMVertex* best = nullptr;
+        KeepOnlyBestVertexOnEdge(body, config, along, fresh.vertices, side, &best, first, 0, nullptr, nullptr, true);
+        if (best) {
+          fresh.vertices[first] = best;
+          solutions.Resize(first);
+        } else {
+          solutions.Resize(sizeBefore);
+        }
+      } else {
+        for (ZIMEdge* confusion : confusions) {
+          if (_ConfusionManagement) {
+            _ConfusionEdges.Append(confusion);
+          } else {
+            op->DestroyEdge(confusion);
+          }
+        }
+      }
+    }
+    if (solutions.Size() > 0 && iDirection != 0) break;
+  }
+
+  // Along the cutting edge, one crossing remains: the one farthest along the ribbon in the selection direction.
+  if (solutions.Size() > 1 && _CuttingDir != 0) {
+    const bool isSelecting = IsADirection(iSelectDir);
+    std::vector<int> positions(static_cast<std::size_t>(solutions.Size()), 0);
+    int nbKept = 1;
+    KeepOnlyBestVertexOnEdge(body, config, cutting, fresh.vertices, -_CuttingDir, nullptr, 0, 0, positions.data(),
+                             isSelecting ? &nbKept : nullptr, true);
+    int best = positions[0];
+    for (int candidate = 1; candidate < nbKept; ++candidate) {
+      const int at = positions[static_cast<std::size_t>(candidate)];
+      int delta = (fresh.indices[at] - fresh.indices[best]) * iSelectDir;
+      if (ZIMComplementairesFixed(config)) delta = -delta;
+      Trace("ZIMIntersectRib - DELTA = ", delta, " et direction = ", iSelectDir);
+      if (delta > 0) {
+        op->DestroyVertex(fresh.vertices[best]);
+        best = at;
+      } else {
+        op->DestroyVertex(fresh.vertices[at]);
+      }
+    }
+    if (best >= 1) {
+      solutions.Move(best, 1);
+      solutions.Resize(1);
+    }
+  }
+
+  const auto checkedSection = [&](int iPosition) -> ZIMTopRibNuplet* {
+    if (iPosition > fresh.sections.Size()) ThrowInternalError(kCodeImpossibleState);
+    return fresh.sections[iPosition];
+  };
+  if (!_DefaultVertexMerge) {
+    for (int position = 1; position <= fresh.vertices.Size(); ++position) {
+      ZIMTopRibNuplet* section = checkedSection(position);
+      ZIM_RETURN_IF_NULL(section);
+      ZIMVertex* vertex = fresh.vertices[position];
+      ZIMCell* face = section->GetSupp(iSupport)->GetSuppCell();
+      if (!face) ZIMQRXnull();
+      ZIMCell* track = section->GetTrack(iSupport);
+      auto pair = new ZIMContactPair{ZIMSupContact(vertex, cutting, cutting, cuttingFace, kContactOnBorder),
+                                     ZIMSupContact(vertex, track, track, face, kContactOnBorder)};
+      ioPairs.Append(pair);
+      ioIndices.Append(fresh.indices[position]);
+    }
+    return;
+  }
+
+  // Each crossing at an end of either edge becomes that end.
+  ZIMMemVertMerger merger(op);
+  for (int position = 1; position <= fresh.vertices.Size(); ++position) {
+    ZIMTopRibNuplet* section = checkedSection(position);
+    ZIM_RETURN_IF_NULL(section);
+    ZIMVertex* vertex = fresh.vertices[position];
+    ZIMCell* face = section->GetSupp(iSupport)->GetSuppCell();
+    if (!face) ZIMQRXnull();
+    ZIMCell* track = section->GetTrack(iSupport);
+    const std::array<ZIMVertex*, 2> trackEnds = {section->GetEndVertex(kAtStart, iSupport),
+                                                 section->GetEndVertex(kAtEnd, iSupport)};
+    ZIMCell* cuttingLink = cutting;
+    ZIMCell* trackLink = track;
+
+    const ZIMListPtrZIMCell hosts = HostsOf(*op, vertex);
+    bool isTrackMerged = false;
+    bool isCuttingMerged = false;
+    for (ZIMVertex* end : trackEnds) {
+      if (!end || end == vertex || !hosts.Contains(end)) continue;
+      merger.Merge(end, vertex);
+      vertex = end;
+      isTrackMerged = true;
+    }
+    const bool isNewer =
+        GetQRXLevel(config, "ZIMIntersectRib::WithEdge") >= ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp;
+    for (ZIMVertex* end : _CuttingVertex) {
+      if (!end || end == vertex || !hosts.Contains(end)) continue;
+      if (isNewer && face && vertex->IsOnBoundaryOf(face) && !end->IsOnBoundaryOf(face)) {
+        merger.Merge(vertex, end);
+      } else {
+        merger.Merge(end, vertex);
+        vertex = end;
+      }
+      isCuttingMerged = true;
+    }
+    if (merger.GetOldVertices().Contains(vertex)) ThrowInternalError(kCodeImpossibleState);
+    if (isCuttingMerged) cuttingLink = vertex;
+    if (isTrackMerged) trackLink = vertex;
+    if (isCuttingMerged || isTrackMerged) {
+      op->RecalculateTouched(body, vertex);
+      op->EliminateCuttingRedondancies(vertex);
+    }
+    auto pair = new ZIMContactPair{ZIMSupContact(vertex, cuttingLink, cutting, cuttingFace, kContactOnBorder),
+                                   ZIMSupContact(vertex, trackLink, track, face, kContactOnBorder)};
+    ioPairs.Append(pair);
+    ioIndices.Append(fresh.indices[position]);
+    section->SetContactType(kAtStart, kContactNotComputed, iSupport);
+    section->SetContactType(kAtEnd, kContactNotComputed, iSupport);
+  }
+  // Pairs made before may name a vertex that has since been merged away.
+  const ZIMListPtrZIMVertex& oldVertices = merger.GetOldVertices();
+  for (ZIMContactPair* pair : ioPairs) {
+    if (!pair || pair->size() != 2) continue;
+    if (const int at = oldVertices.Locate((*pair)[0].GetEndVertex()); at != 0) {
+      ZIMVertex* survivor = merger.GetSurvivor(oldVertices[at]);
+      (*pair)[0].SetEndVertex(survivor);
+      (*pair)[1].SetEndVertex(survivor);
+    }
+  }
+}
+
+void ZIMIntersectRib::IntersectOutEdges(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody, ZIMFace* iFace,
+                                        ZIMEdge* iEdge1, ZIMEdge* iEdge2, ZIMListPtrZIMVertex& oVertices) {
+  ZIM_RETURN_IF_NULL(iBody && iFace);
+  if (!iEdge1 || !iEdge2) return;
+  ZIMGeoFactory* factory = iBody->GetFactory();
+  ZIM_RETURN_IF_NULL(factory);
+  ZIMSurface* surface = iFace->GetSurface();
+  ZIM_RETURN_IF_NULL(surface);
+
+  const std::array<ZIMEdge*, 2> edges = {iEdge1, iEdge2};
+  std::array<ZIMPointOnEdgeCurve*, 2> starts{}, ends{};
+  std::array<ZIMPCurve*, 2> pcurves{};
+  for (std::size_t k = 0; k < 2; ++k) {
+    starts[k] = TopologicalBasic::GetGeometryOn(edges[k]->GetStartVertex(), edges[k]);
+    ends[k] = TopologicalBasic::GetGeometryOn(edges[k]->GetEndVertex(), edges[k]);
+    const ZIMEdgeCurve* curve = edges[k]->GetCurve();
+    ZIM_RETURN_IF_NULL(curve);
+    pcurves[k] = curve->GetPCurve(surface);
+  }
+  ZIMTopRibMacroTool* macroTool = _Rib[0] ? _Rib[0]->GetMacroTool() : nullptr;
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+
+  std::unique_ptr<ZIMIntersectionPCrvPCrv> intersection = ZIMCreateIntersection(
+      factory, config, starts[0], ends[0], pcurves[0], starts[1], ends[1], pcurves[1], ZIMSkillValue::kRunAtCreation);
+  if (!intersection || intersection->GetNumberOfPoints() <= 0) return;
+  intersection->BeginningPoint();
+  while (intersection->NextPoint()) {
+    ZIMMacroPoint* point = factory->CreateMacroPoint();
+    ZIMVertex* vertex = iBody->CreateVertex(point);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const ZIMCrvParam param = intersection->GetCurveParam(static_cast<int>(k) + 1);
+      ZIMPointOnEdgeCurve* onEdge = factory->CreatePointOnEdgeCurve(pcurves[k], param, edges[k]->GetCurve());
+      point->AddPoint(onEdge);
+      ioOperator.SetCutting(iFace, edges[k], kSideUnknown, vertex, onEdge);
+    }
+    oVertices.Append(vertex);
+  }
+}
+
+void ZIMIntersectRib::CheckValidityOfSolutions(ZIMSoftwareConfiguration* iConfig, ZIMTopologicalOperator* iOperator,
+                                               ZIMFace* iFace, ZIMEdge* iTrack, const Ends& iEnds,
+                                               const ZIMListPtrZIMVertex& iSolutions,
+                                               const ZIMListPtrZIMEdge& iConfusionEdges, double iTolerance,
+                                               int /*iSupport*/, int iIndex, ZIMTopRibNuplet* iSection,
+                                               ZIMListPtrZIMVertex& ioToRemove, int& ioNbToRemove, NewVertices& ioNew) {
+  ZIM_RETURN_IF_NULL(iSection && iOperator);
+  ZIMVertex* cuttingStart = iEnds[0][0];
+  ZIMVertex* cuttingEnd = iEnds[1][0];
+  ZIMVertex* trackStart = iEnds[0][1];
+  ZIMVertex* trackEnd = iEnds[1][1];
+  const auto isCuttingEnd = [&](const ZIMVertex* iVertex) {
+    return iVertex && (iVertex == cuttingStart || iVertex == cuttingEnd);
+  };
+  const bool isJunction = isCuttingEnd(trackStart) || isCuttingEnd(trackEnd);
+  const std::array<ZIMEdge*, 2> elements = {_CuttingEdge, iTrack};
+  const bool isNewer = GetQRXLevel(iConfig, "QRX_Versionning_RibRelim4Aretes. ZIMIntersectRib::WithEdge") >=
+                       ZIMQRXVersionLevel_RibRelim4Aretes;
+
+  const auto confusionAt = [&](const ZIMVertex* iVertex) -> ZIMEdge* {
+    for (ZIMEdge* confusion : iConfusionEdges)
+      if (confusion && IsEndOf(confusion, iVertex)) return confusion;
+    return nullptr;
+  };
+
+  for (ZIMVertex* solution : iSolutions) {
+    if (!solution) continue;
+    bool isValid = true;
+    for (std::size_t k = 0; k < 2 && isValid; ++k) {
+      ZIMEdge* element = elements[k];
+      if (!element) continue;
+      ZIMVertex* first = iEnds[0][k];
+      ZIMVertex* last = iEnds[1][k];
+      // Beyond the ends of either edge, it is no crossing.
+      if (first != last) {
+        const std::optional<ZIMCrvParam> a = ParamOn(first, element);
+        const std::optional<ZIMCrvParam> b = ParamOn(last, element);
+        const std::optional<ZIMCrvParam> x = ParamOn(solution, element);
+        if (a && b && x) {
+          const double low = std::min(a->GetValue(), b->GetValue());
+          const double high = std::max(a->GetValue(), b->GetValue());
+          if (x->GetValue() < low - iTolerance || x->GetValue() > high + iTolerance) isValid = false;
+        }
+      }
+      if (k != 0 || !isValid) continue;
+
+      const bool isOwnRibbon = _SameRib || _SameRibToRelimit;
+      if (isJunction && isOwnRibbon && iSection != _CuttingNuplet && !iConfusionEdges.IsEmpty()) {
+        if (ZIMEdge* confusion = confusionAt(solution)) {
+          const ZIMListPtrZIMCell onFirst = HostsOf(*iOperator, confusion->GetStartVertex());
+          const ZIMListPtrZIMCell onSecond = HostsOf(*iOperator, confusion->GetEndVertex());
+          for (ZIMVertex* end : {cuttingStart, cuttingEnd}) {
+            if (!end || !IsEndOf(iTrack, end)) continue;
+            if (onFirst.Contains(end) && onSecond.Contains(end)) isValid = false;
+          }
+        }
+      }
+
+      if (isValid && isNewer && !iConfusionEdges.IsEmpty()) {
+        const ZIMListPtrZIMCell onCutting = HostsOf(*iOperator, _CuttingEdge);
+        const ZIMListPtrZIMCell onSolution = HostsOf(*iOperator, solution);
+        for (ZIMCell* host : onCutting) {
+          if (!ZIMCast<ZIMEdge>(host) || !host->IsOnBoundaryOf(iFace)) continue;
+          for (ZIMEdge* confusion : iConfusionEdges) {
+            if (!confusion || !IsEndOf(confusion, solution)) continue;
+            for (ZIMCell* under : onSolution) {
+              if (!ZIMCast<ZIMEdge>(under) || !HostsOf(*iOperator, under).Contains(host)) continue;
+              if (ioToRemove.AppendIfAbsent(OtherEnd(confusion, solution))) ++ioNbToRemove;
+            }
+          }
+        }
+      }
+
+      if (isValid && isJunction && _SameRib && iSection != _CuttingNuplet) {
+        ZIMVertex* sharedVertex = nullptr;
+        if (trackStart && (trackStart == cuttingStart || trackStart == cuttingEnd)) sharedVertex = trackStart;
+        if (!sharedVertex && trackEnd && (trackEnd == cuttingStart || trackEnd == cuttingEnd)) sharedVertex = trackEnd;
+        double gap = 0, cellGap = 0;
+        if (sharedVertex && (ComputeGap(iConfig, sharedVertex, iTrack, iFace, solution, iTrack, iFace, gap, cellGap) ||
+                             ComputeGap(iConfig, sharedVertex, _CuttingEdge, _CuttingBase, solution, _CuttingEdge,
+                                        _CuttingBase, gap, cellGap)))
+          isValid = false;
+      }
+    }
+    if (!isValid) {
+      ++ioNbToRemove;
+      ioToRemove.AppendIfAbsent(solution);
+      continue;
+    }
+    if (ioNew.vertices.Contains(solution)) continue;
+    ioNew.vertices.Append(solution);
+    ioNew.indices.Append(iIndex);
+    ioNew.sections.Append(iSection);
+  }
+}

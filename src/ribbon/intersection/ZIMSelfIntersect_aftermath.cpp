@@ -1,0 +1,160 @@
+// What the self-intersection answers once the relimitation loop has run with its ribbons: the faces that go beside
+// each self-relimitation ribbon, the update with the sewing journal, and the removal of the ribbons left unconnected.
+
+#include "base/ZIMQRXOutput.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+
+namespace {
+
+/// The images of the face that the track edge bounds: at most two.
+std::array<ZIMFace*, 2> BoundedImages(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack) {
+  ZIMListPtrZIMGeometry images;
+  iJournal.FindLasts(iFace, images);
+  std::array<ZIMFace*, 2> bounded{};
+  int count = 0;
+  for (ZIMGeometry* image : images) {
+    auto* face = ZIMCast<ZIMFace>(image);
+    if (!face || !iTrack->IsOnBoundaryOf(face)) continue;
+    if (count == 2) ThrowInternalError(kCodeImpossibleState);
+    bounded[count++] = face;
+  }
+  return bounded;
+}
+
+/// Appends the image on the side that goes: the first when its side is iSideToDelete, else the second.
+void AppendImageToDelete(const std::array<ZIMFace*, 2>& iImages, const ZIMEdge* iTrack, int iOrientation,
+                         short iSupportOrientation, int iSideToDelete, ZIMListPtrZIMFace& ioFaces) {
+  if (!iImages[0]) return;
+  const int side = iTrack->GetSideOnFace(iImages[0]) * iOrientation * iSupportOrientation;
+  ZIMFace* face = side == iSideToDelete ? iImages[0] : iImages[1];
+  if (face) ioFaces.AppendIfAbsent(face);
+}
+
+}  // namespace
+
+void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces, bool) {
+  if (_SelfRelimRibs.empty()) return;
+  const int nbRibbons = static_cast<int>(_SelfRelimRibs.size());
+  for (int position = 1; position <= nbRibbons; ++position) {
+    ZIMRlmRib* ribbon = _SelfRelimRibs[position - 1].get();
+    ZIM_RETURN_IF_NULL(ribbon);
+    const int direction = _SelfRelimDirections[position];
+    ZIMCell* reference = position <= _SelfRelimCells.Size() ? _SelfRelimCells[position] : nullptr;
+    int lastIndex = 0;
+    ribbon->GetLastNupletInList(kAtEnd, &lastIndex);
+
+    // Which support of the ribbon lies on the skin face taken as reference at its crossing.
+    ZIMListPtrZIMTopRibNuplet examined;
+    if (_SelfRelimEndStates[position] == kEndAtCrossing) {
+      examined = ribbon->GetNupletList();
+    } else {
+      examined.Append(ribbon->GetLastNupletInList(-direction));
+    }
+    int first = 0;
+    for (ZIMTopRibNuplet* section : examined) {
+      if (!section) continue;
+      if (section->GetSupp(1)->GetSuppCell() == reference) {
+        first = 1;
+      } else if (section->GetSupp(2)->GetSuppCell() == reference) {
+        first = 2;
+      }
+      if (first != 0) break;
+    }
+    if (first == 0) ThrowInternalError(kCodeImpossibleState);
+    const int second = 3 - first;
+
+    for (int index = 1; index <= lastIndex; ++index) {
+      ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
+      ZIMTopRibSupport* firstSupport = section->GetSupp(first);
+      ZIMTopRibSupport* secondSupport = section->GetSupp(second);
+      auto* firstFace = ZIMCast<ZIMFace>(firstSupport->GetSuppCell());
+      auto* secondFace = ZIMCast<ZIMFace>(secondSupport->GetSuppCell());
+      auto* track = ZIMCast<ZIMEdge>(section->GetTrack(firstSupport));
+      if (!firstFace || !secondFace || !track || track != section->GetTrack(secondSupport))
+        ThrowInternalError(kCodeImpossibleState);
+      ZIM_RETURN_IF_NULL(iJournal);
+      const std::array<ZIMFace*, 2> firstImages = BoundedImages(*iJournal, firstFace, track);
+      const std::array<ZIMFace*, 2> secondImages = BoundedImages(*iJournal, secondFace, track);
+      // The two skins go on opposite sides of the track, as the ribbon's direction from its crossing says.
+      const int orientation = section->GetOrientation();
+      AppendImageToDelete(firstImages, track, orientation, static_cast<short>(firstSupport->GetOrientation()),
+                          direction == 1 ? -1 : 1, ioFaces);
+      AppendImageToDelete(secondImages, track, orientation, static_cast<short>(secondSupport->GetOrientation()),
+                          direction == 1 ? 1 : -1, ioFaces);
+    }
+  }
+
+  for (const std::unique_ptr<ZIMRlmRib>& ribbon : _SelfRelimRibs) {
+    ZIM_RETURN_IF_NULL(ribbon);
+    ribbon->UpdateExportedPart(kAtStart, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
+    ribbon->UpdateExportedPart(kAtEnd, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
+  }
+
+  if (_FacesToDelete.IsEmpty()) return;
+  ZIM_RETURN_IF_NULL(_BlendRlm);
+  ZIMRlmRib* firstRibbon = _BlendRlm->GetRlmRib(1);
+  ZIMRlmMacroTool* macroTool = firstRibbon ? firstRibbon->GetRlmMacroTool() : nullptr;
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMDomain* skin = macroTool->GetSupportDomain(macroTool->GetSkinToRlm(), nullptr, 0);
+  ZIM_RETURN_IF_NULL(skin);
+  for (ZIMFace* face : _FacesToDelete)
+    if (face && face->IsInDomain(skin)) ioFaces.AppendIfAbsent(face);
+}
+
+void ZIMSelfIntersect::UpdateWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCompl& ioComplement,
+                                         ZIMListPtrZIMVertex& ioVertices) {
+  for (const std::unique_ptr<ZIMRlmRib>& ribbon : _SelfRelimRibs) {
+    if (!ribbon) continue;
+    ZIMVertex* start = RibEndVertex(ribbon.get(), kAtStart);
+    ZIMVertex* end = RibEndVertex(ribbon.get(), kAtEnd);
+    ribbon->UpdateRibbonWithJournal(iJournal, ioComplement, true);
+    if (ribbon->GetEndOfRib() != 0 && ribbon->GetEndOfRib() >= ribbon->GetStartOfRib()) continue;
+    if (start) ioVertices.Append(start);
+    if (end) ioVertices.Append(end);
+  }
+}
+
+void ZIMSelfIntersect::RemoveUnusedRibbons() {
+  const int nbRibbons = static_cast<int>(_SelfRelimRibs.size());
+  std::vector<ZIMRlmRib*> unconnected;
+  for (int position = 1; position <= nbRibbons; ++position) {
+    ZIMRlmRib* ribbon = _SelfRelimRibs[position - 1].get();
+    bool atStart = false, atEnd = false;
+    if (ribbon) {
+      ZIM_RETURN_IF_NULL(_BlendRlm);
+      _BlendRlm->HasCommonVertices(ribbon, atStart, atEnd);
+      // One joined to the relimitation at one end only goes, whatever meets its other end.
+      if (!atStart && !atEnd) {
+        for (int other = 1; other <= nbRibbons; ++other) {
+          ZIMRlmRib* otherRibbon = _SelfRelimRibs[other - 1].get();
+          if (other == position || !otherRibbon) continue;
+          bool otherAtEnd = false, otherAtStart = false;
+          ribbon->HasCommonVertices(otherRibbon, otherAtEnd, otherAtStart);
+          atStart = atStart || otherAtStart;
+          atEnd = atEnd || otherAtEnd;
+        }
+      }
+    }
+    if (!atStart || !atEnd) unconnected.push_back(ribbon);
+  }
+
+  int rank = 0;
+  for (ZIMRlmRib* ribbon : unconnected) {
+    ++rank;
+    if (GetTraceOption()) Trace("ZIMSelfIntersect::RemoveUnusedRibbons [", rank, "]");
+    int position = 1;
+    while (position <= static_cast<int>(_SelfRelimRibs.size()) && _SelfRelimRibs[position - 1].get() != ribbon)
+      ++position;
+    if (position > static_cast<int>(_SelfRelimRibs.size())) continue;
+    _SelfRelimDirections.RemovePosition(position);
+    _SelfRelimEndStates.RemovePosition(position);
+    if (position <= _SelfRelimCells.Size()) _SelfRelimCells.RemovePosition(position);
+    _SelfRelimRibs.erase(_SelfRelimRibs.begin() + (position - 1));
+  }
+}

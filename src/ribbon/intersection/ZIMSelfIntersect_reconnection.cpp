@@ -1,0 +1,460 @@
+// Once the pieces to remove are gone: the kept pieces that meet at a crossing are joined, and the relimitation ribbons
+// that the far end of each self-relimitation ribbon meets are linked to it and given the state that lets the
+// relimitation loop go on there.
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/connection.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+using Diagnosis = ZIMSelfIntersect::OppositeDiagnosis;
+
+/// The ribbon that ends at a vertex and the one that starts there, among the candidates.
+struct JoinAtVertex {
+  ZIMRlmRib* ending = nullptr;
+  int endingIndex = 0;
+  ZIMRlmRib* starting = nullptr;
+};
+
+/// The operator of the family of the ribbon, on the factory of its creation body.
+ZIMTopologicalOperator MakeOperator(ZIMTopRibMacroTool& iMacroTool) {
+  return ZIMTopologicalOperator(iMacroTool.GetCreationBody()->GetFactory(),
+                                ZIMTopData(iMacroTool.GetSoftwareConfiguration()));
+}
+
+/// The skin contact of the section leaves at the vertex; the relimiting contact is to be computed again.
+void LinkEndToVertex(ZIMTopRibNuplet& ioSection, int iSide, int iSkin, ZIMVertex* iVertex) {
+  ioSection.SetContactType(iSide, kContactOnBorder, iSkin);
+  ioSection.SetLinkCell(iSide, iVertex, iSkin);
+  ioSection.SetContactType(iSide, kContactNotComputed, 3 - iSkin);
+}
+
+}  // namespace
+
+void ZIMSelfIntersect::UpdateConnexions(int iDirection, ZIMRlmRib* iSelfRelimitation, int iEndState,
+                                        ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& iRemove,
+                                        ZIMListPtrZIMRlmRib& iUncertain, ZIMRlmRib*& oEnding, ZIMRlmRib*& oStarting) {
+  oEnding = nullptr;
+  oStarting = nullptr;
+  ZIM_RETURN_IF_NULL(iSelfRelimitation);
+  ZIMVertex* crossing = RibEndVertex(iSelfRelimitation, -iDirection);
+  if (!crossing) ThrowInternalError(kCodeImpossibleState);
+  ZIMVertex* far = nullptr;
+  if (iEndState == kEndAtCrossing) {
+    far = RibEndVertex(iSelfRelimitation, iDirection);
+    if (!far) ThrowInternalError(kCodeImpossibleState);
+  }
+
+  JoinAtVertex atCrossing, atFar;
+  for (ZIMRlmRib* candidate : iCandidates) {
+    if (iRemove.Contains(candidate) || iUncertain.Contains(candidate)) continue;
+    ZIM_RETURN_IF_NULL(candidate);
+    int endIndex = 0;
+    ZIMTopRibNuplet* endSection = candidate->GetLastNupletInList(kAtEnd, &endIndex);
+    ZIMTopRibNuplet* startSection = candidate->GetLastNupletInList(kAtStart);
+    if (!endSection || !startSection) ThrowInternalError(kCodeImpossibleState);
+    ZIMVertex* end = endSection->GetEndVertex(kAtEnd, 1);
+    ZIMVertex* start = startSection->GetEndVertex(kAtStart, 1);
+    if (!end || !start) ThrowInternalError(kCodeImpossibleState);
+    const auto record = [&](JoinAtVertex& ioJoin, ZIMVertex* iVertex) {
+      if (start == iVertex) ioJoin.starting = candidate;
+      if (end == iVertex) {
+        ioJoin.ending = candidate;
+        ioJoin.endingIndex = endIndex;
+      }
+    };
+    record(atCrossing, crossing);
+    if (far) record(atFar, far);
+  }
+  if (!atCrossing.ending || !atCrossing.starting) ThrowInternalError(kCodeImpossibleState);
+
+  const auto join = [&](const JoinAtVertex& iJoin, ZIMVertex* iVertex) {
+    LinkEndToVertex(*iJoin.ending->GetLastNupletInList(kAtEnd), kAtEnd, RibSkinIndex(iJoin.ending), iVertex);
+    LinkEndToVertex(*iJoin.starting->GetLastNupletInList(kAtStart), kAtStart, RibSkinIndex(iJoin.starting), iVertex);
+    int endingIndex = iJoin.endingIndex, startingIndex = 1;
+    ConnectRib(iJoin.ending, endingIndex, kForward, iJoin.starting, startingIndex, kBackward, nullptr, nullptr);
+    ZIM_RETURN_IF_NULL(_BlendRlm);
+    _BlendRlm->SetConnexion(iJoin.ending, iJoin.starting);
+    iJoin.ending->UnsetDirection(kForward);
+    iJoin.starting->UnsetDirection(kBackward);
+  };
+  join(atCrossing, crossing);
+  oEnding = atCrossing.ending;
+  oStarting = atCrossing.starting;
+
+  if (!far || (!atFar.ending && !atFar.starting)) return;
+  if (!atFar.ending || !atFar.starting) ThrowInternalError(kCodeImpossibleState);
+  join(atFar, far);
+}
+
+bool ZIMSelfIntersect::AnalysisOfDiags(int iDirection, std::array<OppositeDiagnosis, 2>& ioDiagnoses) const {
+  const Diagnosis first = ioDiagnoses[0], second = ioDiagnoses[1];
+  if ((first == Diagnosis::kLinkedNotThrough && second == Diagnosis::kThrough) ||
+      (first == Diagnosis::kThrough && second == Diagnosis::kLinkedNotThrough))
+    return false;
+  const bool linkedAndRelimited =
+      (first == Diagnosis::kLinkedNotThrough && second == Diagnosis::kRelimitedNotThrough) ||
+      (first == Diagnosis::kRelimitedNotThrough && second == Diagnosis::kLinkedNotThrough);
+  if ((first == Diagnosis::kLinkedNotThrough && second == Diagnosis::kLinkedNotThrough) ||
+      (linkedAndRelimited && iDirection == kBackward))
+    ioDiagnoses = {Diagnosis::kBothSwitch, Diagnosis::kBothSwitch};
+  return true;
+}
+
+void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell,
+                                                   ZIMRlmRib* iRibA, ZIMRlmRib* iRibB, ZIMListPtrZIMRlmRib& iUncertain,
+                                                   std::array<OppositeSide, 2>& oSides, int& ioDirection) {
+  oSides = {};
+  ZIM_RETURN_IF_NULL(iSelfRelimitation);
+  ZIMTopRibNuplet* startSection = iSelfRelimitation->GetLastNupletInList(-iDirection);
+  ZIMTopRibNuplet* endSection = iSelfRelimitation->GetLastNupletInList(iDirection);
+  ZIM_RETURN_IF_NULL(startSection && endSection && _BlendRlm);
+  ZIMSupContact endContacts[2];
+  for (int support = 1; support <= 2; ++support)
+    endSection->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, support, &endContacts[support - 1]);
+  ZIMVertex* crossing = startSection->GetEndVertex(-iDirection, 1);
+  ZIMVertex* far = endSection->GetEndVertex(iDirection, 1);
+
+  // Which of the two ribbons of the crossing lies on each support of the self-relimitation ribbon, and which way.
+  ZIMRlmRib* ribbons[2] = {nullptr, nullptr};
+  int directions[2] = {0, 0};
+  if (startSection->GetSupp(1)->GetSuppCell() == iCell) {
+    ribbons[0] = iRibB;
+    directions[0] = kForward;
+    ribbons[1] = iRibA;
+    directions[1] = kBackward;
+  } else if (startSection->GetSupp(2)->GetSuppCell() == iCell) {
+    ribbons[0] = iRibA;
+    directions[0] = kBackward;
+    ribbons[1] = iRibB;
+    directions[1] = kForward;
+  } else {
+    ThrowInternalError(kCodeImpossibleState);
+  }
+  ZIMRlmMacroTool* macroTool = ribbons[0] ? ribbons[0]->GetRlmMacroTool() : nullptr;
+  ZIM_RETURN_IF_NULL(macroTool);
+  const int skin = macroTool->GetSkinToRlm();
+  ZIMBody* body = macroTool->GetCreationBody();
+  ZIMGeoFactory* factory = body->GetFactory();
+  ZIM_RETURN_IF_NULL(factory);
+  ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+  const bool isTolerant =
+      HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, config, "FindRelimRibsOnOppositeSide");
+  const bool findsSingleCandidate =
+      HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_One, config, "ZIMSelfIntersect::FindRelimRibsOnOppositeSide");
+  ZIMCell* candidateCells[2] = {nullptr, nullptr};
+
+  for (int side = 0; side < 2; ++side) {
+    OppositeSide& found = oSides[side];
+    ZIMRlmRib* ribbon = ribbons[side];
+    const int direction = directions[side];
+    ZIM_RETURN_IF_NULL(ribbon);
+    ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-direction);
+    const int orientation = ribbon->GetRelativeOrientation();
+    ZIMCell* link = endContacts[side].GetLinkCell();
+    ZIMCell* onSupport = endSection->GetSupp(side + 1)->GetSuppCell();
+
+    // Through the cell that the far end leaves by, or else along the ribbon that the relimitation trims.
+    ZIMRlmRib* met = nullptr;
+    int index = 0, support = 0;
+    ZIMCell* cellMet = nullptr;
+    if (link) {
+      met = _BlendRlm->LocateCell(link, onSupport, index, support, &iUncertain);
+      cellMet = link;
+      if (met && ZIMCast<ZIMVertex>(link)) {
+        cellMet = met->GetNuplet(index)->GetTrack(support);
+        found.isVertexLink = true;
+      }
+    }
+    if (!met) {
+      ZIMTopRib* relimited = ribbon->GetRibToRelimit();
+      if (!relimited) ThrowInternalError(kCodeImpossibleState);
+      const int relimitedDirection = direction * orientation;
+      ZIM_RETURN_IF_NULL(ribbonEnd);
+      ZIMCell* track = ribbonEnd->GetTrack(skin);
+      if (track && !ZIMCast<ZIMEdge>(track)) ThrowInternalError(kCodeImpossibleState);
+      int touchedSupport = 0, touchedIndex = 0, touchedOrientation = 0;
+      relimited->TouchRib(track, crossing, touchedSupport, touchedIndex, touchedOrientation, true);
+      int lastIndex = 0;
+      relimited->GetLastNupletInList(relimitedDirection, &lastIndex);
+      const int step = relimitedDirection < 0 ? -1 : 1;
+      for (int walked = touchedIndex; relimited->HasIndex(walked) && !met; walked += step) {
+        ZIMTopRibNuplet* section = relimited->GetNuplet(walked);
+        for (int other = 1; other <= section->GetDimension() && !met; ++other) {
+          if (other == touchedSupport || !(section->GetSupp(other)->GetSupportType() & kSupportRolling)) continue;
+          cellMet = section->GetTrack(other);
+          met = _BlendRlm->LocateCell(cellMet, section->GetSupp(other)->GetSuppCell(), index, support, &iUncertain);
+        }
+        if (walked == lastIndex) break;
+      }
+      if (!met) continue;
+    }
+
+    found.ribbon = met;
+    found.direction = met->GetRelativeOrientation() * direction * orientation;
+    found.cellMet = cellMet;
+    const int metRelimiting = 3 - RibSkinIndex(met);
+    if (!ZIMCast<ZIMEdge>(cellMet)) ThrowInternalError(kCodeImpossibleState);
+    int touchedOrientation = 0;
+    bool isTouched = met->TouchRib(cellMet, far, support, index, touchedOrientation, false);
+
+    // A far end that lies within the gap of a merged edge from the found ribbon's end is taken as touching it.
+    if (link && !isTouched && isTolerant) {
+      int metEndIndex = 0;
+      ZIMTopRibNuplet* metEnd = met->GetLastNupletInList(-found.direction, &metEndIndex);
+      ZIM_RETURN_IF_NULL(metEnd);
+      const ZIMSupContact contact = metEnd->GetSupContact(-found.direction, metRelimiting);
+      auto* linkEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+      ZIMEdgeCurve* linkCurve = linkEdge ? linkEdge->GetCurve() : nullptr;
+      const double gap = contact.EvalGapOnLink();
+      if (linkCurve && linkCurve->IsATypeOf(kMergedCurveType) && ZIMGetTolerance(factory).GetResolution() < gap) {
+        ZIMMathPoint onMet, onFar;
+        ZIMMathVector normal;
+        if (metEnd->EvalOnNuplet(-found.direction, metRelimiting, kAskPoint, onMet, normal) &&
+            endSection->EvalOnNuplet(iDirection, metRelimiting, kAskPoint, onFar, normal) &&
+            (onFar - onMet).Norm() <= gap) {
+          isTouched = true;
+          index = metEndIndex;
+          support = metRelimiting;
+          MakeOperator(*macroTool).MergeVertices(contact.GetEndVertex(), far);
+          far = endSection->GetEndVertex(iDirection, 1);
+        }
+      }
+    }
+
+    if (!isTouched) {
+      found.diagnosis = link ? Diagnosis::kLinkedNotThrough : Diagnosis::kRelimitedNotThrough;
+      if (!findsSingleCandidate) continue;
+      ZIMTopRibNuplet* metEnd = met->GetLastNupletInList(-found.direction);
+      ZIM_RETURN_IF_NULL(metEnd);
+      met->GetSupportCandidates(-found.direction, ZIMTopRibPropagation::kNormal, metEnd, false);
+      ZIMTopRibSupCand* candidates = metEnd->GetSupCand(-found.direction, metRelimiting);
+      if (!candidates || candidates->GetNbSupportCandidates() != 1) continue;
+      ZIMTopRibSupport* candidate = found.diagnosis == Diagnosis::kRelimitedNotThrough
+                                        ? candidates->ReadSupportCandidate(1)
+                                        : candidates->GetSupportCandidate(1, metRelimiting, metEnd, -found.direction);
+      candidateCells[side] = candidate ? candidate->GetSuppCell() : nullptr;
+      continue;
+    }
+    found.section = met->GetNuplet(index);
+    found.index = index;
+    found.support = support;
+    found.diagnosis = Diagnosis::kThrough;
+  }
+
+  // Two sides that would both move onto the one candidate face belong together.
+  if (candidateCells[0] && candidateCells[0] == candidateCells[1] &&
+      (oSides[0].diagnosis == Diagnosis::kLinkedNotThrough || oSides[1].diagnosis == Diagnosis::kLinkedNotThrough)) {
+    oSides[0].diagnosis = Diagnosis::kBothSwitch;
+    oSides[1].diagnosis = Diagnosis::kBothSwitch;
+  }
+  if (ribbons[0] == iRibB) ioDirection = -ioDirection;
+}
+
+void ZIMSelfIntersect::UpdatePropagations(int iDirection, ZIMRlmRib* iSelfRelimitation, ZIMCell* iCell,
+                                          ZIMRlmRib* iEnding, ZIMRlmRib* iStarting, ZIMListPtrZIMRlmRib& iUncertain) {
+  ZIM_RETURN_IF_NULL(iSelfRelimitation);
+  ZIMTopRibNuplet* startSection = iSelfRelimitation->GetLastNupletInList(-iDirection);
+  ZIMTopRibNuplet* endSection = iSelfRelimitation->GetLastNupletInList(iDirection);
+  ZIM_RETURN_IF_NULL(endSection);
+  ZIMVertex* far = endSection->GetEndVertex(iDirection, 1);
+  ZIMSupContact endContacts[2];
+  ZIMSupContact startContacts[2];
+  for (int support = 1; support <= 2; ++support) {
+    endSection->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, support, &endContacts[support - 1]);
+    if (startSection)
+      startSection->GetSupContact(-iDirection, ZIMTopRibPropagation::kNormal, support, &startContacts[support - 1]);
+  }
+
+  // When the four end contacts lead onto ribbons of one scar, the relimitation goes on there by itself.
+  const ZIMSupContact* all[4] = {&startContacts[0], &startContacts[1], &endContacts[0], &endContacts[1]};
+  if (std::all_of(std::begin(all), std::end(all),
+                  [](const ZIMSupContact* iContact) { return iContact->GetLinkCell(); })) {
+    ZIM_RETURN_IF_NULL(_BlendRlm);
+    int scars[4];
+    for (int rank = 0; rank < 4; ++rank) {
+      int index = 0, support = 0;
+      ZIMRlmRib* ribbon =
+          _BlendRlm->LocateCell(all[rank]->GetLinkCell(), all[rank]->GetBaseCell(), index, support, &iUncertain);
+      scars[rank] = ribbon ? ribbon->GetNumScar() : 0;
+    }
+    if (scars[0] == scars[1] && scars[1] == scars[2] && scars[2] == scars[3]) return;
+  }
+
+  std::array<OppositeSide, 2> sides;
+  int direction = iDirection;
+  FindRelimRibsOnOppositeSide(iSelfRelimitation, iDirection, iCell, iEnding, iStarting, iUncertain, sides, direction);
+  std::array<OppositeDiagnosis, 2> diagnoses = {sides[0].diagnosis, sides[1].diagnosis};
+  if (!AnalysisOfDiags(direction, diagnoses)) return;
+  for (int side = 0; side < 2; ++side) sides[side].diagnosis = diagnoses[side];
+
+  bool mergesAt[2] = {false, false};
+  for (int side = 0; side < 2; ++side) {
+    OppositeSide& found = sides[side];
+    ZIMRlmRib* ribbon = found.ribbon;
+    const int metDirection = found.direction;
+    if (found.diagnosis == Diagnosis::kNone || !ribbon) continue;
+    ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool);
+    ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+
+    if (found.diagnosis == Diagnosis::kLinkedNotThrough) {
+      // The section that the relimitation set aside at that link goes back to the end of the found ribbon.
+      ZIMCell* link = endContacts[side].GetLinkCell();
+      ZIMCell* onSupport = endSection->GetSupp(side + 1)->GetSuppCell();
+      ZIMTopRibNuplet* special = nullptr;
+      int specialPosition = 0;
+      for (int position = 1; position <= macroTool->GetNbSpecialNuplet() && !special; ++position) {
+        std::array<int, 3> types{};
+        ZIMTopRibNuplet* candidate = macroTool->GetSpecialNuplet(position, types);
+        ZIM_RETURN_IF_NULL(candidate);
+        for (int support = 1; support <= candidate->GetDimension(); ++support) {
+          ZIMCell* track = candidate->GetTrack(support);
+          if (!track || track != link) continue;
+          if (candidate->GetSupp(support)->GetSuppCell() != onSupport && track != onSupport) continue;
+          special = candidate;
+          specialPosition = position;
+          break;
+        }
+      }
+      if (!special) ThrowInternalError(kCodeImpossibleState);
+      macroTool->RemoveSpecialNuplet(specialPosition, specialPosition);
+      std::unique_ptr<ZIMTopRibNuplet> owned(special);
+
+      const int relimiting = 3 - macroTool->GetSkinToRlm();
+      int endIndex = 0;
+      ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-metDirection, &endIndex);
+      ZIM_RETURN_IF_NULL(ribbonEnd);
+      const ZIMSupContact contact = ribbonEnd->GetSupContact(-metDirection, relimiting);
+      ZIMListPtrZIMTopRibSupport supports;
+      macroTool->SwitchToLoopExtension(special->GetSupp(relimiting), supports, relimiting, contact.GetLinkCell(),
+                                       nullptr, nullptr);
+      if (supports.Size() > 1) {
+        for (int extra = 2; extra <= supports.Size(); ++extra) delete supports[extra];
+        ZIMQRXnull();
+        return;
+      }
+      special->SwitchCuttingOnSupport(relimiting, nullptr, nullptr);
+      ZIMListPtrZIMTopRibNuplet list = {owned.release()};
+      int index = endIndex, firstInList = 1, lastInList = 1;
+      if (ribbon->InsertAt(index, -metDirection, nullptr, list, firstInList, lastInList, false, nullptr) == 0) {
+        delete list[1];
+        ThrowInternalError(kCodeImpossibleState);
+      }
+      ribbon->UpdateExportedPart(-metDirection, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
+      found.section = special;
+      found.index = ribbon->GetNupletIndex(special);
+      found.cellMet = contact.GetLinkCell();
+      found.support = relimiting;
+      found.diagnosis = Diagnosis::kThrough;
+    }
+
+    if (found.diagnosis == Diagnosis::kThrough) {
+      ZIMTopRibNuplet* section = found.section;
+      ZIMCell* track = endSection->GetTrack(side + 1);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, config, "ZIMSelfIntersect::UpdatePropagations"))
+        far = endSection->GetEndVertex(iDirection, 1);
+      const int skin = macroTool->GetSkinToRlm();
+      const int end = -metDirection;
+
+      int linkType = kContactNotComputed;
+      if (found.isVertexLink) {
+        linkType = section->ReadContactType(end, found.support);
+        ZIMCell* link = endContacts[side].GetLinkCell();
+        if (link != far && !(!link && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config,
+                                               "ZIMSelfIntersect::UpdatePropagations according to Fillet_R18SP3")))
+          mergesAt[side] = true;
+      }
+      for (int support = 1; support <= section->GetDimension(); ++support) section->SwapEndVertex(far, support, end);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP6, config,
+                   "ZIMSelfIntersect::UpdatePropagations according to Fillet_R16SP6")) {
+        const int index = ribbon->GetNupletIndex(section);
+        if (index != 0 && index != ribbon->GetEndNupletIndex(end)) ribbon->SetEndOfRib(index, end);
+      }
+      section->SetContactType(end, kContactOnBorder, skin);
+      section->SetLinkCell(end, track, skin);
+
+      if (!found.isVertexLink) {
+        ZIMCell* supportCell = section->GetSupp(found.support)->GetSuppCell();
+        ZIMTopologicalOperator topOperator = MakeOperator(*macroTool);
+        ZIMCell* host = ZIMCast<ZIMEdge>(found.cellMet) && ZIMCast<ZIMFace>(supportCell)
+                            ? topOperator.GetCellSupport(found.cellMet, supportCell)
+                            : nullptr;
+        auto* hostEdge = ZIMCast<ZIMEdge>(host);
+        if (!hostEdge || skin == found.support) {
+          section->SetContactType(end, kContactNotComputed, found.support);
+          section->SetLinkCell(end, found.cellMet, found.support);
+        } else {
+          section->SetContactType(end, kContactOnBorder, found.support);
+          section->SetLinkCell(end, hostEdge, found.support);
+          ZIM_RETURN_IF_NULL(far);
+          if (!TopologicalBasic::GetGeometryOn(far, hostEdge)) {
+            // The far vertex gets a point on the curve of the edge that the met cell lies on.
+            ZIMCrvParam param;
+            if (!GetParamOnEdge(far, ZIMTopRibObject::ConvertToEdge(found.cellMet), param))
+              ThrowInternalError(kCodeImpossibleState);
+            ZIMPointOnEdgeCurve* point =
+                macroTool->GetCreationBody()->GetFactory()->CreatePointOnEdgeCurve(hostEdge->GetCurve(), param);
+            ZIM_RETURN_IF_NULL(point && far->GetMacroPoint());
+            far->GetMacroPoint()->AddPoint(point);
+          }
+        }
+      } else {
+        section->SetContactType(end, linkType, found.support);
+        section->SetLinkCell(end, far, found.support);
+      }
+      if (ribbon->HasToPropag(end) || ribbon->HasFreeEnd(end)) ribbon->UnsetFreeDir(end);
+      continue;
+    }
+
+    if (found.diagnosis == Diagnosis::kBothSwitch) macroTool->SetSwitchRibbon(iSelfRelimitation, iDirection);
+    if (found.diagnosis == Diagnosis::kBothSwitch || found.diagnosis == Diagnosis::kRelimitedNotThrough) {
+      if (!ribbon->HasToPropag(-metDirection)) ribbon->SetDirection(-metDirection, true);
+    }
+  }
+
+  // The far vertex takes over the vertices that the end contacts link to.
+  ZIMCell* links[2] = {endContacts[0].GetLinkCell(), endContacts[1].GetLinkCell()};
+  if (mergesAt[0] && mergesAt[1] && links[0] == links[1]) mergesAt[1] = false;
+  for (int side = 0; side < 2; ++side) {
+    if (!mergesAt[side] || !sides[side].ribbon) continue;
+    ZIMTopRibMacroTool* macroTool = sides[side].ribbon->GetMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool);
+    MakeOperator(*macroTool).MergeVertices(far, ZIMCast<ZIMVertex>(links[side]));
+  }
+
+  // Two found ribbons that both pass through the far vertex are joined there.
+  if (sides[0].diagnosis == Diagnosis::kThrough && sides[1].diagnosis == Diagnosis::kThrough) {
+    int firstIndex = sides[0].index, secondIndex = sides[1].index;
+    ConnectRib(sides[0].ribbon, firstIndex, -sides[0].direction, sides[1].ribbon, secondIndex, -sides[1].direction,
+               nullptr, nullptr);
+    ZIM_RETURN_IF_NULL(_BlendRlm);
+    if (sides[0].direction == kBackward) {
+      _BlendRlm->SetConnexion(sides[0].ribbon, sides[1].ribbon);
+    } else {
+      _BlendRlm->SetConnexion(sides[1].ribbon, sides[0].ribbon);
+    }
+  }
+}

@@ -1,0 +1,535 @@
+// The self-relimitation ribbons, which run between the two skins from each crossing, and the cut of the relimitation
+// ribbons at the crossings.
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
+#include "math/ZIMMathDirection.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/ribbons/complement_test.h"
+#include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/relimitation_queries.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+/// One of the two relimitation ribbons of a crossing, and its skin there.
+struct CrossingSide {
+  ZIMRlmRib* ribbon = nullptr;
+  ZIMRlmMacroTool* macroTool = nullptr;
+  ZIMTopRibNuplet* section = nullptr;
+  int skin = 0;
+  ZIMTopRibSupport* support = nullptr;
+  ZIMFace* face = nullptr;
+  ZIMSurParam param;
+  const ZIMSupContact* contact = nullptr;
+  ZIMEdge* track = nullptr;
+  /// For a track inside the face: the orientations that the complement test takes in place of the track's sides.
+  std::optional<std::array<short, 2>> orientations;
+  /// The border edge that follows the track at the crossing, when the track is a border edge ending there.
+  ZIMEdge* adjacent = nullptr;
+};
+
+/// Whether the two contacts of the pair are one and the same, all their cells set.
+bool IsDegenerate(const ZIMContactPair& iPair) {
+  if (iPair.size() < 2) return false;
+  const ZIMSupContact& first = iPair[0];
+  const ZIMSupContact& second = iPair[1];
+  return first.GetTrackCell() && first.GetEndVertex() && first.GetLinkCell() && first.GetBaseCell() &&
+         first.GetTrackCell() == second.GetTrackCell() && first.GetEndVertex() == second.GetEndVertex() &&
+         first.GetLinkCell() == second.GetLinkCell() && first.GetBaseCell() == second.GetBaseCell();
+}
+
+bool ShareAnEndVertex(const ZIMContactPair& iFirst, const ZIMContactPair& iSecond) {
+  for (const ZIMSupContact& first : iFirst)
+    for (const ZIMSupContact& second : iSecond)
+      if (first.GetEndVertex() && first.GetEndVertex() == second.GetEndVertex()) return true;
+  return false;
+}
+
+/// The pairs taken out of the exit contacts while a crossing is treated. Each goes back or is deleted; Settle gives
+/// back those that the crossings still name, so that the macro tool owns them as before.
+class ReleasedPairs {
+ public:
+  ReleasedPairs(ZIMRlmMacroTool& ioMacroTool, const ZIMContactPairs& iNamed)
+      : _MacroTool(ioMacroTool), _Named(iNamed) {}
+  ReleasedPairs(const ReleasedPairs&) = delete;
+  ReleasedPairs& operator=(const ReleasedPairs&) = delete;
+  /// On an error, those still named are left to their names rather than deleted.
+  ~ReleasedPairs() {
+    for (std::unique_ptr<ZIMContactPair>& pair : _Pairs)
+      if (pair && _Named.Contains(pair.get())) static_cast<void>(pair.release());
+  }
+
+  /// Takes the exit contact at that position out of the macro tool.
+  void Release(int iExit) {
+    for (std::unique_ptr<ZIMContactPair>& pair : _MacroTool.ReleaseExitContact(iExit))
+      _Pairs.push_back(std::move(pair));
+  }
+  bool Holds(const ZIMContactPair* iPair) const { return Find(iPair) != _Pairs.end(); }
+  /// Records the pair again; false when the macro tool refused it, and deleted it, or did not hold it.
+  bool Restore(const ZIMContactPair* iPair) {
+    const auto found = Find(iPair);
+    if (found == _Pairs.end()) return false;
+    std::unique_ptr<ZIMContactPair> pair = std::move(*found);
+    _Pairs.erase(found);
+    return _MacroTool.SetExitContact(std::move(pair));
+  }
+  /// Deletes the pair; false when it is not one of these.
+  bool Delete(const ZIMContactPair* iPair) {
+    const auto found = Find(iPair);
+    if (found == _Pairs.end()) return false;
+    _Pairs.erase(found);
+    return true;
+  }
+  /// Gives back the pairs that are still named, and deletes the others.
+  void Settle() {
+    std::vector<std::unique_ptr<ZIMContactPair>> pairs;
+    pairs.swap(_Pairs);
+    for (std::unique_ptr<ZIMContactPair>& pair : pairs)
+      if (pair && _Named.Contains(pair.get())) _MacroTool.SetExitContact(std::move(pair));
+  }
+
+ private:
+  std::vector<std::unique_ptr<ZIMContactPair>>::iterator Find(const ZIMContactPair* iPair) {
+    return std::find_if(_Pairs.begin(), _Pairs.end(), [iPair](const auto& iHeld) { return iHeld.get() == iPair; });
+  }
+  std::vector<std::unique_ptr<ZIMContactPair>>::const_iterator Find(const ZIMContactPair* iPair) const {
+    return std::find_if(_Pairs.begin(), _Pairs.end(), [iPair](const auto& iHeld) { return iHeld.get() == iPair; });
+  }
+
+  ZIMRlmMacroTool& _MacroTool;
+  const ZIMContactPairs& _Named;
+  std::vector<std::unique_ptr<ZIMContactPair>> _Pairs;
+};
+
+/// What a crossing needs of one of its ribbons. False, reported, without a face under the skin.
+bool ReadCrossingSide(ZIMRlmRib* iRibbon, int iIndex, const ZIMSupContact& iContact, CrossingSide& oSide) {
+  oSide.ribbon = Required(iRibbon);
+  oSide.macroTool = Required(iRibbon->GetRlmMacroTool());
+  oSide.section = iRibbon->GetNuplet(iIndex);
+  oSide.skin = oSide.macroTool->GetSkinToRlm();
+  oSide.support = oSide.section->GetSupp(oSide.skin);
+  oSide.face = ZIMCast<ZIMFace>(oSide.support->GetSuppCell());
+  ZIM_RETURN_IF_NULL(oSide.face, false);
+  iContact.GetSurParam(oSide.macroTool->GetSoftwareConfiguration(), oSide.face, oSide.param);
+  oSide.contact = &iContact;
+  oSide.track = ZIMCast<ZIMEdge>(iContact.GetTrackCell());
+  if (!oSide.track) ThrowInternalError(kCodeImpossibleState);
+  return true;
+}
+
+/// How the complement test is to see the track of that side (1 or 2) at the crossing.
+void PrepareComplementTest(int iSide, CrossingSide& ioSide) {
+  ZIMEdge* track = ioSide.track;
+  ZIMFace* face = ioSide.face;
+  const bool isBorder = track->IsOnBoundaryOf(face);
+  if (!isBorder) {
+    const int keptSide = ioSide.macroTool->GetSideToKeep(ioSide.skin) * ioSide.section->GetOrientation() *
+                         ioSide.support->GetOrientation();
+    ioSide.orientations = std::array<short, 2>{static_cast<short>(keptSide), static_cast<short>(iSide + 1)};
+    return;
+  }
+  // A border track that ends at the crossing: the edge of the face's boundary that continues it there.
+  ZIMVertex* vertex = ioSide.contact->GetEndVertex();
+  if (!vertex || !vertex->IsOnBoundaryOf(track)) return;
+  const short sideOnFace = track->GetSideOnFace(face);
+  ZIMEdge* next = track->GetNextEdge(face, sideOnFace);
+  if (!next) ThrowInternalError(kCodeImpossibleState);
+  if (next->GetStartVertex() == vertex || next->GetEndVertex() == vertex) {
+    ioSide.adjacent = next;
+    return;
+  }
+  ioSide.adjacent = track->GetPreviousEdge(face, sideOnFace);
+  if (!ioSide.adjacent) ThrowInternalError(kCodeImpossibleState);
+}
+
+/// Whether a relimitation that leaves the crossing in that direction stays inside that side's skin.
+bool StaysInside(ZIMSoftwareConfiguration* iConfig, const CrossingSide& iSide, const ZIMMathDirection& iDirection) {
+  ZIMMathDirection direction = iDirection;
+  const int type =
+      CheckIfComplementNeeded(iConfig, iSide.contact->GetEndVertex(), iSide.face, iSide.track, iSide.adjacent, nullptr,
+                              direction, iSide.orientations ? &*iSide.orientations : nullptr, nullptr);
+  return (type & kSolIn) != 0;
+}
+
+/// Whether some support of the section ends at one of the vertices.
+bool EndsAtOneOf(const ZIMTopRibNuplet& iSection, const ZIMVertex* iFirst, const ZIMVertex* iSecond) {
+  for (int support = 1; support <= iSection.GetDimension(); ++support)
+    for (const int side : kBothEnds) {
+      const ZIMVertex* vertex = iSection.GetEndVertex(side, support);
+      if (vertex && (vertex == iFirst || vertex == iSecond)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMContactPairs* iExtra) {
+  if (!_MToolSelfRelim) return 0;
+  ZIMRlmMacroTool& macroTool = *_MToolSelfRelim;
+  ZIMSoftwareConfiguration* config = macroTool.GetSoftwareConfiguration();
+  ReleasedPairs released(macroTool, ioCrossings.pairs);
+  ZIMRawCollint reached, toDelete;
+  ZIMListPtrZIMVertex destroyed;
+  std::optional<ZIMError> kept;
+  int nbBuilt = 0;
+
+  const int nbCrossings = ioCrossings.GetNbCrossings();
+  for (int crossing = 1; crossing <= nbCrossings && !kept; ++crossing) {
+    ZIMContactPair* pair = ioCrossings.pairs[crossing];
+    if (reached.Contains(crossing) || (iExtra && iExtra->Contains(pair))) continue;
+
+    CrossingSide sides[2];
+    if (!ReadCrossingSide(ioCrossings.ribs1[crossing], ioCrossings.indices1[crossing], (*pair)[0], sides[0]) ||
+        !ReadCrossingSide(ioCrossings.ribs2[crossing], ioCrossings.indices2[crossing], (*pair)[1], sides[1])) {
+      released.Settle();
+      return 0;
+    }
+    ZIMMathDirection starts[2];
+    ZIMTopSharpness sharpness;
+    const int nbStarts =
+        GetInitDataOnIntersection(sides[0].face->GetSurface(), sides[0].param, sides[1].face->GetSurface(),
+                                  sides[1].param, starts, sharpness, config);
+    if (nbStarts > 2) {
+      released.Settle();
+      return 0;
+    }
+
+    // The crossing must not stop its own ribbon: it leaves the exit contacts for the time of the build, and so does
+    // any exit contact whose two contacts are one.
+    bool wasExit = false;
+    const ZIMContactPair* degenerate = nullptr;
+    for (int exit = 1; exit <= macroTool.GetNbExitContact();) {
+      const ZIMContactPair* exitPair = macroTool.GetExitContact(exit);
+      if (exitPair == pair) {
+        released.Release(exit);
+        wasExit = true;
+        break;
+      }
+      if (exitPair && IsDegenerate(*exitPair)) {
+        degenerate = exitPair;
+        released.Release(exit);
+        continue;
+      }
+      ++exit;
+    }
+
+    // The directions in which a relimitation between the two skins may leave the crossing, both ways.
+    std::vector<ZIMMathDirection> candidates(starts, starts + std::max(nbStarts, 0));
+    for (int start = 0; start < nbStarts; ++start) {
+      const ZIMMathVector opposite = -starts[start].AsVector();
+      candidates.push_back(opposite.SquareNorm() > 0 ? ZIMMathDirection(opposite) : ZIMMathDirection(1, 0, 0));
+    }
+    PrepareComplementTest(1, sides[0]);
+    PrepareComplementTest(2, sides[1]);
+    int nbValid = 0;
+    for (const ZIMMathDirection& direction : candidates)
+      if (StaysInside(config, sides[0], direction) && StaysInside(config, sides[1], direction)) ++nbValid;
+    if (nbValid == 0) {
+      toDelete.Append(crossing);
+      continue;
+    }
+
+    ZIMTopRibSupport first(sides[0].face, sides[0].support->GetOrientation(), kSupportRolling, kSolIn);
+    ZIMTopRibSupport second(sides[1].face, sides[1].support->GetOrientation(), kSupportRolling, kSolIn);
+    const ZIMListPtrZIMTopRibSupport supports = {&first, &second};
+    ZIMTopRibTool* tool = macroTool.GetTool(supports);
+    ZIMContactPair start = *pair;
+    if (!tool) {
+      ZIMQRXnull();
+      released.Settle();
+      return 0;
+    }
+    tool->SetInitContact(start);
+
+    int direction = 0;
+    ComputeSelfRelimDirection(&start, sides[0].section, sides[1].section, 3 - sides[0].skin, 3 - sides[1].skin,
+                              direction);
+    if (direction == 0) ThrowInternalError(kCodeImpossibleState);
+    int startDirection = direction == 2 ? kForward : direction;
+
+    auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
+    ribbon->SetMacroTool(&macroTool);
+    bool isBuilt = false;
+    try {
+      isBuilt = ribbon->MakeAndAddNuplets(startDirection, tool, supports, nullptr, nullptr, nbValid > 1, nullptr, true);
+      if (!isBuilt && direction == 2) {
+        startDirection = kBackward;
+        isBuilt = ribbon->MakeAndAddNuplets(startDirection, tool, supports, nullptr, nullptr, false, nullptr, true);
+      }
+    } catch (const ZIMError& error) {
+      if (!FilteredFlush(error)) kept = error;
+      isBuilt = false;
+    }
+    if (isBuilt) {
+      try {
+        ribbon->SetDirection(startDirection, true);
+        ribbon->ContinueRibbon(startDirection, ZIMTopRibPropagation::kNormal);
+        ribbon->UnsetDirection(startDirection);
+      } catch (const ZIMError& error) {
+        if (!FilteredFlush(error)) kept = error;
+        isBuilt = false;
+      }
+    }
+
+    if (isBuilt) {
+      ZIMVertex* far = RibEndVertex(ribbon.get(), startDirection);
+      if (!far) ThrowInternalError(kCodeImpossibleState);
+      int endState = kEndElsewhere;
+      for (int other = 1; other <= nbCrossings; ++other) {
+        if (other == crossing) continue;
+        const ZIMContactPair& otherPair = *ioCrossings.pairs[other];
+        if (otherPair[0].GetEndVertex() != far && otherPair[1].GetEndVertex() != far) continue;
+        reached.Append(other);
+        endState = kEndAtCrossing;
+        break;
+      }
+      _SelfRelimRibs.push_back(std::move(ribbon));
+      _SelfRelimDirections.Append(startDirection);
+      _SelfRelimEndStates.Append(endState);
+      ++nbBuilt;
+      try {
+        if (wasExit && !released.Restore(pair)) {
+          // Refused, and deleted: the crossing can no longer be named.
+          ioCrossings.pairs[crossing] = nullptr;
+          toDelete.Append(crossing);
+        }
+      } catch (const ZIMError& error) {
+        if (!kept) kept = error;
+      }
+      if (degenerate) released.Restore(degenerate);
+      continue;
+    }
+
+    // No ribbon: the crossings at the same place go with this one, and its vertices when no section ends there.
+    for (int other = 1; other <= nbCrossings; ++other) {
+      if (other == crossing || !ShareAnEndVertex(*pair, *ioCrossings.pairs[other])) continue;
+      reached.Append(other);
+      toDelete.Append(other);
+    }
+    ZIMVertex* vertex0 = (*pair)[0].GetEndVertex();
+    ZIMVertex* vertex1 = (*pair)[1].GetEndVertex();
+    if (!EndsAtOneOf(*sides[0].section, vertex0, vertex1) && !EndsAtOneOf(*sides[1].section, vertex0, vertex1)) {
+      ZIMBody* body = sides[0].macroTool->GetCreationBody();
+      ZIMTopologicalOperator topOperator(body->GetFactory(),
+                                         ZIMTopData(sides[0].macroTool->GetSoftwareConfiguration()));
+      topOperator.DestroyVertex(vertex0);
+      destroyed.Append(vertex0);
+      if (vertex1 != vertex0) {
+        topOperator.DestroyVertex(vertex1);
+        destroyed.Append(vertex1);
+      }
+    }
+    ribbon.reset();
+    toDelete.Append(crossing);
+  }
+
+  // The crossings that gave no ribbon leave the lists and the exit contacts; so does the pair recorded the other way
+  // round when their vertex went.
+  toDelete.RemoveDuplicates();
+  if (!toDelete.IsEmpty()) {
+    for (const int position : toDelete) {
+      ZIMContactPair* pair = ioCrossings.pairs[position];
+      if (!pair) continue;
+      bool hasLostVertex = false;
+      for (const ZIMSupContact& contact : *pair)
+        hasLostVertex = hasLostVertex || destroyed.Contains(contact.GetEndVertex());
+      if (hasLostVertex) ClearMirroredExitContact(macroTool, *pair, ioCrossings.pairs);
+      if (const int exit = FindExitContact(macroTool, pair)) {
+        macroTool.ClearExitContact(exit);
+      } else if (!released.Delete(pair)) {
+        delete pair;
+      }
+      ioCrossings.pairs[position] = nullptr;
+    }
+    toDelete.QuickSort();
+    for (int rank = toDelete.Size(); rank >= 1; --rank) {
+      const int position = toDelete[rank];
+      ioCrossings.pairs.RemovePosition(position);
+      ioCrossings.ribs1.RemovePosition(position);
+      ioCrossings.ribs2.RemovePosition(position);
+      ioCrossings.indices1.RemovePosition(position);
+      ioCrossings.indices2.RemovePosition(position);
+    }
+  }
+  released.Settle();
+  if (kept) kept->Raise();
+  return nbBuilt;
+}
+
+void ZIMSelfIntersect::ComputeSelfRelimDirection(ZIMContactPair* iPair, ZIMTopRibNuplet* iSection1,
+                                                 ZIMTopRibNuplet* iSection2, int iRelimiting1, int iRelimiting2,
+                                                 int& oDirection) {
+  oDirection = 0;
+  if (!iPair || iPair->size() < 2 || !iSection1 || !iSection2) return;
+  ZIMCell* base = (*iPair)[0].GetBaseCell();
+  if (!base || base != (*iPair)[1].GetBaseCell()) return;
+
+  // The relimiting face of each section at the crossing: its support face, or the bumper of an edge support there.
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopRibNuplet* sections[2] = {iSection1, iSection2};
+  const int relimiting[2] = {iRelimiting1, iRelimiting2};
+  for (int side = 0; side < 2; ++side) {
+    ZIMTopRibSupport* support = sections[side]->GetSupp(relimiting[side]);
+    ZIMCell* cell = support->GetSuppCell();
+    ZIM_RETURN_IF_NULL(cell);
+    if (cell->GetDimension() == kFaceDimension) {
+      faces[side] = ZIMCast<ZIMFace>(cell);
+    } else if (cell->GetDimension() == kEdgeDimension) {
+      for (int bumper = 1; bumper <= support->GetNumberOfBumpers() && !faces[side]; ++bumper)
+        if (support->GetBumper(bumper) == base) faces[side] = ZIMCast<ZIMFace>(base);
+    } else {
+      return;
+    }
+  }
+  if (!faces[0] || faces[0] != faces[1] || faces[0] != base) return;
+
+  // The self-relimitation ribbon runs along n x (t0 x t1) reversed: where the two tracks turn about the face normal.
+  ZIMSoftwareConfiguration* config = iSection1->GetSoftwareConfiguration();
+  ZIMSurParam param;
+  (*iPair)[0].GetSurParam(config, faces[0], param);
+  ZIMMathVector normal;
+  if (!EvalOnFace(faces[0], param, kCellDirection, nullptr, &normal)) return;
+  normal = normal * iSection1->GetSupp(iRelimiting1)->GetOrientation();
+  ZIMMathVector tangents[2];
+  for (int side = 0; side < 2; ++side) {
+    const ZIMSupContact& contact = (*iPair)[side];
+    if (!EvalOnCell(config, contact.GetEndVertex(), contact.GetTrackCell(), contact.GetTrackCell(), kCellDirection,
+                    nullptr, &tangents[side]))
+      return;
+    tangents[side] = tangents[side] * sections[side]->GetOrientation();
+  }
+  const double turn = Dot(normal, Cross(tangents[0], tangents[1]));
+  if (turn < 0) oDirection = 1;
+  if (turn > 0) oDirection = -1;
+}
+
+void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIMRlmRib& oPieces, bool iDeleteCut) {
+  ZIM_RETURN_IF_NULL(_BlendRlm);
+  const int nbRibbons = _BlendRlm->GetNumberOfRibs();
+  const int nbCrossings = iCrossings.GetNbCrossings();
+
+  // The section of each ribbon on which each crossing lies.
+  ZIMRawCollint sections1, sections2;
+  sections1.Resize(nbCrossings);
+  sections2.Resize(nbCrossings);
+  for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+    const ZIMContactPair& pair = *iCrossings.pairs[crossing];
+    if (!ZIMCast<ZIMEdge>(pair[0].GetTrackCell()) || !ZIMCast<ZIMEdge>(pair[1].GetTrackCell())) continue;
+    ZIMRlmRib* first = iCrossings.ribs1[crossing];
+    ZIMRlmRib* second = iCrossings.ribs2[crossing];
+    ZIM_RETURN_IF_NULL(first && second);
+    int support = 0, orientation = 0;
+    first->TouchRib(pair[0].GetTrackCell(), pair[0].GetEndVertex(), support, sections1[crossing], orientation, true);
+    second->TouchRib(pair[1].GetTrackCell(), pair[1].GetEndVertex(), support, sections2[crossing], orientation, true);
+    if (sections1[crossing] == 0 || sections2[crossing] == 0) ThrowInternalError(kCodeImpossibleState);
+  }
+
+  // Each ribbon that carries crossings is cut there; the last piece stands for it before the crossings, the first one
+  // after them.
+  ZIMListPtrZIMRlmRib before, after, cut;
+  ZIMRawCollint noted;
+  int nbCuts = 0;
+  for (int position = 1; position <= nbRibbons; ++position) {
+    ZIMRlmRib* ribbon = _BlendRlm->GetRlmRib(position);
+    ZIMVerticesOnNuplet records;
+    int nbReferences = 0;
+    for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+      const ZIMContactPair& pair = *iCrossings.pairs[crossing];
+      if (iCrossings.ribs1[crossing] == ribbon) {
+        ++nbReferences;
+        records.push_back({pair[0].GetEndVertex(), sections1[crossing], 0, iCrossings.ribs2[crossing]});
+      }
+      if (iCrossings.ribs2[crossing] == ribbon) {
+        ++nbReferences;
+        records.push_back({pair[1].GetEndVertex(), sections2[crossing], 0, iCrossings.ribs1[crossing]});
+      }
+    }
+    if (nbReferences == 0) {
+      before.Append(ribbon);
+      after.Append(ribbon);
+      continue;
+    }
+    std::vector<std::unique_ptr<ZIMRlmRib>> pieces = _BlendRlm->CutRlmRib(ribbon, records);
+    ZIM_RETURN_IF_NULL(!pieces.empty());
+    before.Append(pieces.back().get());
+    after.Append(pieces.front().get());
+    for (std::unique_ptr<ZIMRlmRib>& piece : pieces) {
+      ZIMRlmRib* added = piece.release();
+      _BlendRlm->Add(added);
+      oPieces.Append(added);
+    }
+    const int nbPieces = static_cast<int>(pieces.size());
+    nbCuts += nbPieces - 1;
+    cut.Append(ribbon);
+    if (nbPieces <= nbReferences) noted.Append(position);
+  }
+
+  // The connexions made before the cuts now join the last piece of one ribbon to the first piece of the next.
+  const int nbConnexions = _BlendRlm->GetNbConnexion();
+  if (nbConnexions != nbCuts) {
+    for (int connexion = 1; connexion <= nbConnexions - nbCuts; ++connexion) {
+      if (connexion > _BlendRlm->GetNbConnexion()) ThrowInternalError(kCodeImpossibleState);
+      ZIMRlmRib* ending = nullptr;
+      ZIMRlmRib* starting = nullptr;
+      _BlendRlm->GetConnexion(connexion, ending, starting);
+      const int endingPosition = _BlendRlm->Locate(ending);
+      const int startingPosition = _BlendRlm->Locate(starting);
+      if (endingPosition == 0 || startingPosition == 0 || endingPosition > before.Size() ||
+          startingPosition > after.Size())
+        ThrowInternalError(kCodeImpossibleState);
+      _BlendRlm->SwapConnexion(connexion, before[endingPosition], after[startingPosition]);
+    }
+  }
+
+  // A ribbon cut into no more pieces than it has crossings may close through its neighbours, which are candidates too.
+  if (!noted.IsEmpty()) {
+    ZIMListPtrZIMVertex crossingVertices;
+    for (const ZIMContactPair* pair : iCrossings.pairs)
+      for (const ZIMSupContact& contact : *pair) crossingVertices.Append(contact.GetEndVertex());
+    const bool appliesFix = _MToolSelfRelim && HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix,
+                                                        _MToolSelfRelim->GetSoftwareConfiguration(), "TarvelFix");
+    const auto addNeighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
+      ZIMVertex* end = RibEndVertex(iRibbon, iSide);
+      if (appliesFix && !(end && crossingVertices.Contains(end))) return;
+      ZIMRlmRib* neighbour = _BlendRlm->GetNextRib(iSide, iRibbon, false, false);
+      if (neighbour) oPieces.AppendIfAbsent(neighbour);
+    };
+    for (const int position : noted) {
+      addNeighbour(before[position], kAtEnd);
+      addNeighbour(after[position], kAtStart);
+    }
+  }
+
+  ZIM_RETURN_IF_NULL(_MToolSelfRelim);
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_CorrectActivationOfRlmRibs, _MToolSelfRelim->GetSoftwareConfiguration(),
+                "ZIMSelfIntersect::DuplicateRibs"))
+    iDeleteCut = true;
+  if (!cut.IsEmpty()) {
+    if (iDeleteCut) {
+      for (ZIMRlmRib* ribbon : cut) {
+        const int position = _BlendRlm->Locate(ribbon);
+        if (position == 0) ThrowInternalError(kCodeImpossibleState);
+        _BlendRlm->RemovePosition(position);
+        delete ribbon;
+      }
+    } else {
+      _CutRelimRibs.Append(cut);
+    }
+  }
+  oPieces.RemoveDuplicates();
+}

@@ -1,0 +1,359 @@
+// Choosing, round each self-relimitation ribbon, which pieces of the cut relimitation ribbons stay and which go, and
+// carrying the decisions along the chains that end free.
+
+#include <optional>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/version_levels.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/debug_display.h"
+
+namespace {
+
+/// How a candidate stands against the crossing vO of a self-relimitation ribbon and its far vertex vD.
+enum class CandidateCase {
+  kNone,
+  /// It starts and ends at vO.
+  kLoop,
+  /// It joins vO and vD.
+  kBridge,
+  /// It leaves vO and ends elsewhere.
+  kOpen,
+  /// Open, and the chain of its neighbours reaches vD.
+  kReachingChain,
+  /// Open, and the chain of its neighbours comes back to vO.
+  kClosingChain
+};
+
+/// The colours of the debug displays of decided ribbons.
+constexpr int kKeptColour = 3;
+constexpr int kRemovedColour = 1;
+constexpr int kUncertainColour = 6;
+
+void ShowDecision(ZIMRlmRib* iRibbon, ZIMListPtrZIMGeometry* ioShown, int iColour, const char* iCheckPoint) {
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
+  if (!debug || !iRibbon) return;
+  ShowRibbon(iRibbon->GetFactory(), iRibbon, 0, 0, 0, iColour, ioShown);
+  debug->CheckPoint(iCheckPoint);
+}
+
+/// The end vertex of the ribbon at that side; a missing one throws kCodeImpossibleState.
+ZIMVertex* RequiredEndVertex(const ZIMTopRib* iRibbon, int iSide) {
+  ZIMVertex* vertex = RibEndVertex(iRibbon, iSide);
+  if (!vertex) ThrowInternalError(kCodeImpossibleState);
+  return vertex;
+}
+
+}  // namespace
+
+void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
+  ZIMListPtrZIMRlmRib remove, keep, uncertain;
+  SelectRibs(ioCandidates, remove, keep, uncertain);
+  remove.RemoveDuplicates();
+  keep.RemoveDuplicates();
+
+  // Decisions spread to the chains that end free.
+  if (keep.IsEmpty()) {
+    if (!_SelfRelimRibs.empty()) ThrowInternalError(kCodeImpossibleState);
+  } else if (keep.Size() + remove.Size() < ioCandidates.Size()) {
+    const int nbRemoved = remove.Size(), nbKept = keep.Size();
+    for (int position = 1; position <= nbRemoved; ++position) {
+      PropagateTilFreeEnd(kBackward, remove[position], false, remove, keep);
+      PropagateTilFreeEnd(kForward, remove[position], false, remove, keep);
+    }
+    for (int position = 1; position <= nbKept; ++position) {
+      PropagateTilFreeEnd(kBackward, keep[position], true, remove, keep);
+      PropagateTilFreeEnd(kForward, keep[position], true, remove, keep);
+    }
+  }
+  if (_MToolSelfRelim &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix, _MToolSelfRelim->GetSoftwareConfiguration(),
+               "TarvelFix") &&
+      keep.Size() + remove.Size() < ioCandidates.Size())
+    ThrowInternalError(kCodeImpossibleState);
+  if (!_CutRelimRibs.IsEmpty() && !keep.IsEmpty()) {
+    remove.AppendMissing(_CutRelimRibs);
+    _CutRelimRibs.RemoveAll();
+  }
+
+  // A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted.
+  ZIM_RETURN_IF_NULL(_BlendRlm);
+  for (int position = 1; position <= _BlendRlm->GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* ribbon = _BlendRlm->GetRlmRib(position);
+    if (!ribbon || remove.Contains(ribbon)) continue;
+    for (const int side : kBothEnds) {
+      ZIMRlmRib* neighbour = _BlendRlm->GetNextRib(side, ribbon, false, false);
+      if (!neighbour || !remove.Contains(neighbour)) continue;
+      ZIMTopRibNuplet* own = ribbon->GetLastNupletInList(side);
+      ZIMTopRibNuplet* theirs = neighbour->GetLastNupletInList(-side);
+      ZIM_RETURN_IF_NULL(own && theirs);
+      for (int support = 1; support <= theirs->GetDimension(); ++support) {
+        ZIMCell* track = theirs->GetTrack(support);
+        if (track && support <= own->GetDimension() && track == own->GetTrack(support))
+          theirs->SwapTrack(support, nullptr, nullptr, false);
+        theirs->SwapEndVertex(nullptr, support, -side);
+      }
+    }
+  }
+  for (int connexion = 1; connexion <= _BlendRlm->GetNbConnexion();) {
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    _BlendRlm->GetConnexion(connexion, ending, starting);
+    if (remove.Contains(ending) || remove.Contains(starting)) {
+      _BlendRlm->RemoveConnexion(connexion);
+    } else {
+      ++connexion;
+    }
+  }
+
+  ZIMListPtrZIMRlmRib endings, startings;
+  for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
+    const int position = static_cast<int>(rank) + 1;
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    UpdateConnexions(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), _SelfRelimEndStates[position],
+                     ioCandidates, remove, uncertain, ending, starting);
+    endings.Append(ending);
+    startings.Append(starting);
+  }
+
+  // The hook's errors wait for the end of the stage.
+  ZIM_RETURN_IF_NULL(_MToolSelfRelim);
+  std::optional<ZIMError> kept;
+  const auto removeUseless = [&]() {
+    try {
+      RemoveUselessRibsFromBlendRlm(keep, remove);
+    } catch (const ZIMError& error) {
+      if (!kept) kept = error;
+    }
+  };
+  const bool removesFirst = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement,
+                                     _MToolSelfRelim->GetSoftwareConfiguration(), "ComputeRibs");
+  if (removesFirst) removeUseless();
+
+  remove.RemoveDuplicates();
+  for (ZIMRlmRib* ribbon : remove) {
+    const int position = _BlendRlm->Locate(ribbon);
+    if (position == 0) ThrowInternalError(kCodeImpossibleState);
+    _BlendRlm->RemovePosition(position);
+    delete ribbon;
+  }
+
+  for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
+    const int position = static_cast<int>(rank) + 1;
+    ZIMCell* cell = position <= _SelfRelimCells.Size() ? _SelfRelimCells[position] : nullptr;
+    UpdatePropagations(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), cell, endings[position],
+                       startings[position], uncertain);
+  }
+  if (!removesFirst) removeUseless();
+  if (kept) kept->Raise();
+}
+
+void ZIMSelfIntersect::SelectRibs(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& ioRemove,
+                                  ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtrZIMRlmRib& ioUncertain) {
+  for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
+    const int direction = _SelfRelimDirections[static_cast<int>(rank) + 1];
+    if (!SelectRibsSingle(direction, _SelfRelimRibs[rank].get(), iCandidates, ioRemove, ioKeep, ioUncertain))
+      ThrowInternalError(kCodeImpossibleState);
+  }
+  if (iCandidates.Size() < ioRemove.Size() + ioKeep.Size()) ThrowInternalError(kCodeImpossibleState);
+}
+
+bool ZIMSelfIntersect::SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimitation, ZIMListPtrZIMRlmRib& iCandidates,
+                                        ZIMListPtrZIMRlmRib& ioRemove, ZIMListPtrZIMRlmRib& ioKeep,
+                                        ZIMListPtrZIMRlmRib& ioUncertain) {
+  ZIM_RETURN_IF_NULL(iSelfRelimitation, false);
+  ZIMVertex* far = RequiredEndVertex(iSelfRelimitation, iDirection);
+  ZIMVertex* crossing = RequiredEndVertex(iSelfRelimitation, -iDirection);
+  const int nbKeptBefore = ioKeep.Size();
+  ZIMRlmRib* first = nullptr;
+  ZIMRlmRib* second = nullptr;
+  int nbUnresolved = 0;
+
+  const auto appendToKeep = [&](ZIMRlmRib* iRibbon) {
+    if (iRibbon && !ioKeep.Contains(iRibbon)) AppendRibToKeep(ioKeep, iRibbon, &_DebugGeometry);
+  };
+  const auto appendToRemove = [&](ZIMRlmRib* iRibbon) {
+    if (iRibbon && !ioRemove.Contains(iRibbon)) AppendRibToRemove(ioRemove, iRibbon, &_DebugGeometry);
+  };
+  const auto setIfUnset = [](ZIMRlmRib*& ioRibbon, ZIMRlmRib* iValue) {
+    if (!ioRibbon) ioRibbon = iValue;
+  };
+
+  for (ZIMRlmRib* candidate : iCandidates) {
+    ZIM_RETURN_IF_NULL(candidate, false);
+    ZIMVertex* start = RequiredEndVertex(candidate, kAtStart);
+    ZIMVertex* end = RequiredEndVertex(candidate, kAtEnd);
+    CandidateCase kind = CandidateCase::kNone;
+    int direction = kForward;
+    if (start == crossing) {
+      kind = end == crossing ? CandidateCase::kLoop : (end == far ? CandidateCase::kBridge : CandidateCase::kOpen);
+    } else if (end == crossing) {
+      direction = kBackward;
+      kind = start == far ? CandidateCase::kBridge : CandidateCase::kOpen;
+    }
+    if (kind == CandidateCase::kNone) continue;
+    ZIM_RETURN_IF_NULL(_BlendRlm, false);
+    const auto neighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
+      return _BlendRlm->GetNextRib(iSide, iRibbon, false, false);
+    };
+
+    // An open candidate is followed, through coinciding connexions of its scar, to vD or back to vO.
+    ZIMRlmRib* last = nullptr;
+    ZIMListPtrZIMRlmRib chain = {candidate};
+    if (kind == CandidateCase::kOpen) {
+      for (ZIMRlmRib* link = _BlendRlm->GetNextRib(direction, candidate, true, true);;
+           link = _BlendRlm->GetNextRib(direction, link, true, true)) {
+        // A chain that ends, or comes round again without meeting either vertex, leaves the candidate unresolved.
+        if (!link || chain.Contains(link)) {
+          ++nbUnresolved;
+          break;
+        }
+        chain.Append(link);
+        ZIMVertex* reached = RequiredEndVertex(link, direction);
+        if (reached == far || reached == crossing) {
+          kind = reached == far ? CandidateCase::kReachingChain : CandidateCase::kClosingChain;
+          last = link;
+          break;
+        }
+      }
+    }
+    if (kind == CandidateCase::kBridge && IsToKeepVsDualSelection(candidate, iSelfRelimitation))
+      kind = CandidateCase::kLoop;
+    if (kind == CandidateCase::kReachingChain &&
+        (IsToKeepVsDualSelection(candidate, iSelfRelimitation) || IsToKeepVsDualSelection(last, iSelfRelimitation)))
+      kind = CandidateCase::kClosingChain;
+
+    switch (kind) {
+      case CandidateCase::kLoop: {
+        ZIM_RETURN_IF_NULL(_MToolSelfRelim, false);
+        if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag,
+                     _MToolSelfRelim->GetSoftwareConfiguration(), "ZIMSelfIntersect::SelectRibsSingle") &&
+            UncertainSelfIntersection(iSelfRelimitation, candidate, -direction, candidate, direction, iCandidates)) {
+          // Both neighbours stay, undecided, and their chains stop propagating where they end free.
+          for (const int side : {direction, -direction}) {
+            ZIMRlmRib* next = neighbour(candidate, side);
+            if (!next) continue;
+            appendToKeep(next);
+            ZIMListPtrZIMRlmRib visited;
+            ZIMRlmRib* chainEnd = next;
+            if (_BlendRlm->GetNextRibs(side, next, visited, chainEnd) && chainEnd) chainEnd->UnsetDirection(side);
+            if (!ioUncertain.Contains(next)) AppendUncertainRib(ioUncertain, next, &_DebugGeometry);
+          }
+        } else {
+          ZIMRlmRib* ahead = neighbour(candidate, direction);
+          ZIMRlmRib* behind = neighbour(candidate, -direction);
+          appendToRemove(ahead);
+          appendToRemove(behind);
+          setIfUnset(first, direction == kBackward ? ahead : behind);
+        }
+        appendToKeep(candidate);
+        setIfUnset(second, candidate);
+        break;
+      }
+      case CandidateCase::kBridge: {
+        appendToRemove(candidate);
+        appendToKeep(neighbour(candidate, direction));
+        appendToKeep(neighbour(candidate, -direction));
+        if (end == crossing) {
+          setIfUnset(first, candidate);
+          setIfUnset(second, neighbour(candidate, -direction));
+        }
+        break;
+      }
+      case CandidateCase::kReachingChain: {
+        for (ZIMRlmRib* link : chain) appendToRemove(link);
+        appendToKeep(neighbour(last, direction));
+        appendToKeep(neighbour(candidate, -direction));
+        if (end == crossing) {
+          setIfUnset(first, candidate);
+          setIfUnset(second, neighbour(candidate, -direction));
+        }
+        break;
+      }
+      case CandidateCase::kClosingChain: {
+        ZIMRlmRib* ahead = neighbour(last, direction);
+        ZIMRlmRib* behind = neighbour(candidate, -direction);
+        appendToRemove(ahead);
+        appendToRemove(behind);
+        setIfUnset(first, direction == kBackward ? ahead : behind);
+        appendToKeep(candidate);
+        appendToKeep(last);
+        setIfUnset(second, direction == kBackward ? last : candidate);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The skin face at the crossing, on the ribbon that ends there, else on the one that starts there.
+  ZIMRlmRib* reference = first ? first : second;
+  if (!reference) return false;
+  ZIMTopRibNuplet* section = reference->GetLastNupletInList(first ? kAtEnd : kAtStart);
+  ZIM_RETURN_IF_NULL(section, false);
+  const int skin = RibSkinIndex(reference);
+  ZIM_RETURN_IF_NULL(skin != 0, false);
+  ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
+  ZIM_RETURN_IF_NULL(cell, false);
+  _SelfRelimCells.Append(cell);
+  return nbUnresolved == 0 || ioKeep.Size() > nbKeptBefore;
+}
+
+void ZIMSelfIntersect::PropagateTilFreeEnd(int iDirection, ZIMRlmRib* iRibbon, bool iKeep,
+                                           ZIMListPtrZIMRlmRib& ioRemove, ZIMListPtrZIMRlmRib& ioKeep) {
+  ZIM_RETURN_IF_NULL(_BlendRlm);
+  // The chain beyond the ribbon; nothing spreads into a decided ribbon, nor round a loop.
+  ZIMListPtrZIMRlmRib chain;
+  for (ZIMRlmRib* link = _BlendRlm->GetNextRib(iDirection, iRibbon, true, true); link;
+       link = _BlendRlm->GetNextRib(iDirection, link, true, true)) {
+    if (ioRemove.Contains(link) || ioKeep.Contains(link) || link == iRibbon || chain.Contains(link)) return;
+    chain.Append(link);
+  }
+  for (ZIMRlmRib* link : chain) {
+    if (iKeep) {
+      AppendRibToKeep(ioKeep, link, &_DebugGeometry);
+    } else {
+      AppendRibToRemove(ioRemove, link, &_DebugGeometry);
+    }
+  }
+}
+
+void ZIMSelfIntersect::AppendRibToKeep(ZIMListPtrZIMRlmRib& ioList, ZIMRlmRib* iRibbon,
+                                       ZIMListPtrZIMGeometry* ioShown) {
+  ioList.Append(iRibbon);
+  ShowDecision(iRibbon, ioShown, kKeptColour, "Rib to keep");
+}
+
+void ZIMSelfIntersect::AppendRibToRemove(ZIMListPtrZIMRlmRib& ioList, ZIMRlmRib* iRibbon,
+                                         ZIMListPtrZIMGeometry* ioShown) {
+  ioList.Append(iRibbon);
+  ShowDecision(iRibbon, ioShown, kRemovedColour, "Rib to remove");
+}
+
+void ZIMSelfIntersect::AppendUncertainRib(ZIMListPtrZIMRlmRib& ioList, ZIMRlmRib* iRibbon,
+                                          ZIMListPtrZIMGeometry* ioShown) {
+  ioList.Append(iRibbon);
+  ShowDecision(iRibbon, ioShown, kUncertainColour, "Uncertain Rib ");
+}
+
+void ZIMSelfIntersect::ShowRibs() {
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
+  if (!debug) return;
+  ZIMListPtrZIMGeometry shown;
+  for (const std::unique_ptr<ZIMRlmRib>& ribbon : _SelfRelimRibs)
+    if (ribbon) ShowRibbon(ribbon->GetFactory(), ribbon.get(), 0, 0, 0, kUncertainColour, &shown);
+  if (!_SelfRelimRibs.empty()) debug->CheckPoint("Self-intersection ribbons");
+  if (_BlendRlm) {
+    for (int position = 1; position <= _BlendRlm->GetNumberOfRibs(); ++position)
+      if (ZIMTopRib* ribbon = _BlendRlm->GetRib(position))
+        ShowRibbon(ribbon->GetFactory(), ribbon, 0, 0, 0, kKeptColour, &shown);
+    debug->CheckPoint("Relimitation ribbons");
+  } else {
+    ZIMQRXnull();
+  }
+  ClearDebugGeometry(shown);
+}

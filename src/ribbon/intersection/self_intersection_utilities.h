@@ -1,0 +1,47 @@
+#pragma once
+
+// Small queries that the stages of the self-intersection share: the ends of a ribbon, skin indices, and exit contacts.
+
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/contact_pairs.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+
+/// The debug channel of the self-intersection and of the ribbon intersector.
+inline constexpr int kSelfIntersectionChannel = 13;
+
+/// The end vertex, on support 1, of the section at the ribbon's effective end on that side; null when there is none.
+inline ZIMVertex* RibEndVertex(const ZIMTopRib* iRibbon, int iSide) {
+  if (!iRibbon) return nullptr;
+  const ZIMTopRibNuplet* section = iRibbon->GetLastNupletInList(iSide);
+  return section ? section->GetEndVertex(iSide, 1) : nullptr;
+}
+
+/// The skin index of a relimitation ribbon, from its macro tool; 0, reported, without one.
+inline int RibSkinIndex(const ZIMRlmRib* iRibbon) {
+  ZIMRlmMacroTool* macroTool = iRibbon ? iRibbon->GetRlmMacroTool() : nullptr;
+  ZIM_RETURN_IF_NULL(macroTool, 0);
+  return macroTool->GetSkinToRlm();
+}
+
+/// The position of the pair among the exit contacts of the macro tool, 0 when it is not one of them.
+inline int FindExitContact(const ZIMTopRibMacroTool& iMacroTool, const ZIMContactPair* iPair) {
+  for (int exit = 1; exit <= iMacroTool.GetNbExitContact(); ++exit)
+    if (iMacroTool.GetExitContact(exit) == iPair) return exit;
+  return 0;
+}
+
+/// Removes from the exit contacts, and deletes, the pair recorded with the two contacts of iPair in the other order,
+/// unless a crossing still names it. True when one was removed.
+inline bool ClearMirroredExitContact(ZIMTopRibMacroTool& ioMacroTool, const ZIMContactPair& iPair,
+                                     const ZIMContactPairs& iCrossingPairs) {
+  if (iPair.size() < 2) return false;
+  for (int exit = 1; exit <= ioMacroTool.GetNbExitContact(); ++exit) {
+    const ZIMContactPair* mirror = ioMacroTool.GetExitContact(exit);
+    if (!mirror || mirror == &iPair || mirror->size() < 2 || iCrossingPairs.Contains(mirror)) continue;
+    if (!((*mirror)[0] == iPair[1]) || !((*mirror)[1] == iPair[0])) continue;
+    ioMacroTool.ClearExitContact(exit);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,320 @@
+// Whether a new section is already part of the ribbon, whether the ribbon ends on or crosses sharp edges, whether it
+// crosses itself, and whether it is too short to have closed.
+
+#include <algorithm>
+#include <array>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "frame/ZIMSupContact.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/nuplet_supports.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+/// The two faces of the shell along the edge; null when it does not bound exactly two.
+std::array<ZIMFace*, 2> FacesAlong(const ZIMEdge* iEdge, const ZIMShell* iShell, const ZIMBody* iBody) {
+  std::array<ZIMFace*, 2> faces{};
+  if (ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces.data(), 2) != 2) return {};
+  return faces;
+}
+
+bool IsSharpBetween(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge,
+                    const std::array<ZIMFace*, 2>& iFaces, const ZIMShell* iShell) {
+  ZIMTopSharpness sharpness;
+  return GetGlobalSharpness(iConfig, iEdge, iFaces[0], iFaces[1], sharpness, nullptr, iShell) == kSharp;
+}
+
+/// The faces of a support in two consecutive sections, which must both be faces.
+bool GetFacesOfPair(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iSecond, int iSupport, ZIMFace*& oFirst,
+                    ZIMFace*& oSecond) {
+  oFirst = ZIMCast<ZIMFace>(iFirst.GetSupp(iSupport)->GetSuppCell());
+  oSecond = ZIMCast<ZIMFace>(iSecond.GetSupp(iSupport)->GetSuppCell());
+  ZIM_RETURN_IF_NULL(oFirst && oSecond, false);
+  return true;
+}
+
+/// Whether two faces of a ribbon meet at that link other than smoothly.
+bool IsNotSmooth(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iLink, const ZIMFace* iFirst,
+                 const ZIMFace* iSecond) {
+  ZIMTopSharpness sharpness;
+  return GetGlobalSharpness(iConfig, iLink, iFirst, iSecond, sharpness) != kSmooth;
+}
+
+}  // namespace
+
+// Containment of a new section
+
+bool ZIMTopRib::Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet* iNewList, int iCheckConfusion,
+                         int iFrom, int iTo, ZIMTopRibNuplet** oFound, bool iNoCrossing) {
+  ZIM_RETURN_IF_NULL(iNew, false);
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool usesAlmostIdentical =
+      HasLevel(ZIMQRXVersionLevel_Fillet_MultiSolutionsWithConfusedTraces, config, "ZIMTopRib::Contains");
+  const bool ignoresConnected =
+      HasLevel(ZIMQRXVersionLevel_Fillet_ConfusionsOnFreeEdges, config, "ZIMTopRib::Contains");
+  const bool usesContains = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config,
+                                     "ZIMBlendRib::Run according to Fillet_NoPropagCoarseIfCycling");
+
+  const auto meets = [&](int iNewSide, ZIMTopRibNuplet* iOld, int iOldSide) {
+    ZIMJointRecord record;
+    return CheckContinuity(iNew, iNewSide, iOld, iOldSide, record, nullptr, false, nullptr);
+  };
+  const auto haveSameSupports = [&](const ZIMTopRibNuplet* iOld) {
+    return usesAlmostIdentical ? NupletSupportsAreAlmostIdentical(iOld, iNew) : NupletSupportsAreIdentical(iOld, iNew);
+  };
+  const auto includes = [&](ZIMTopRibNuplet* iOld, int iEnd) {
+    return usesContains ? iOld->Contains(iEnd, iNew)
+                        : iOld->IncludeEndNuplet(iEnd, iNew, 0, nullptr, nullptr, nullptr, nullptr, true, -1);
+  };
+
+  const int from = std::max(iFrom, 1);
+  const int to = iTo > GetSize() || from > iTo ? GetSize() : iTo;
+  const bool isInNewList = iNewList && iNewList->Contains(iNew);
+
+  ZIMTopRibNuplet* found = nullptr;
+  ZIMTopRibNuplet* previous = nullptr;
+  bool previousMeets = false, isCrossing = false;
+  for (int index = from; index <= to && !found; ++index) {
+    ZIMTopRibNuplet* nuplet = GetNuplet(index);
+    const bool bothIn = nuplet->GetSolType() == kSolIn && iNew->GetSolType() == kSolIn;
+    const ZIMTopRibPropagation mode =
+        CheckSupportForInclusion() && bothIn ? ZIMTopRibPropagation::kCoarse : ZIMTopRibPropagation::kNormal;
+    const bool isSameSolution = nuplet->IsSolOk(*iNew, false, mode) || iNew->IsSolOk(*nuplet, false, mode);
+
+    // The new section continues this one by their ends +1, unless it already follows it.
+    bool meetsAtEnd = isSameSolution && meets(kAtEnd, nuplet, kAtEnd);
+    const bool meetsForNext = meetsAtEnd;
+    if (meetsAtEnd && ignoresConnected && CheckIfAlreadyConnected(nuplet, kAtEnd, iNew, kAtStart)) meetsAtEnd = false;
+
+    // Between a section that it met and one that it does not, the new section may cross from support to support.
+    if (!iNoCrossing && !meetsAtEnd && previousMeets && previous && iNew->CheckSupportCrossing(previous, nuplet))
+      isCrossing = true;
+
+    if (!iNoCrossing && !isCrossing && !meetsAtEnd && isSameSolution && haveSameSupports(nuplet))
+      meetsAtEnd = includes(nuplet, kAtEnd);
+
+    bool isFound = false;
+    if (meetsAtEnd || isCrossing) {
+      isFound = meets(kAtStart, nuplet, kAtStart);
+      if (isFound && !isCrossing && ignoresConnected && CheckIfAlreadyConnected(nuplet, kAtStart, iNew, kAtEnd))
+        isFound = false;
+      isCrossing = isFound && isCrossing;
+    }
+    if (!iNoCrossing && !isCrossing && !isFound && meetsAtEnd && haveSameSupports(nuplet))
+      isFound = includes(nuplet, kAtStart);
+    if (isInNewList && !isFound) isFound = meets(kAtEnd, nuplet, kAtEnd) || meets(kAtStart, nuplet, kAtStart);
+
+    if (isFound) found = nuplet;
+    previous = nuplet;
+    previousMeets = meetsForNext;
+  }
+
+  if (found && iCheckConfusion >= 1 && !isCrossing) {
+    if (found->GetDimension() != iNew->GetDimension()) ThrowInternalError(kCodeImpossibleState);
+    for (int support = 1; support <= iNew->GetDimension() && found; ++support) {
+      ZIMCell* foundEdge = nullptr;
+      ZIMCell* newEdge = nullptr;
+      const bool isFoundConfused = found->IsConfused(support, &foundEdge);
+      const bool isNewConfused = iNew->IsConfused(support, &newEdge);
+      if (isFoundConfused != isNewConfused || (isFoundConfused && foundEdge != newEdge)) found = nullptr;
+    }
+  }
+  if (!found) return false;
+
+  if (oFound) *oFound = found;
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kCandidatesChannel)) {
+    try {
+      ShowTrack(GetFactory(), nullptr, nullptr);
+      iNew->ShowTrack();
+      debug->CheckPoint("ZIMTopRib::Contains");
+    } catch (const ZIMError&) {
+      debug->CheckPoint("Debug Error ZIMTopRib::Contains");
+    }
+  }
+  return true;
+}
+
+// Sharp borders and edges
+
+bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMBody* body = macroTool->GetSupportBody(iSupport);
+  const ZIMShell* shell = ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport));
+
+  // The section examined is the outermost one that is in, within the effective part.
+  const int lastIn = GetLastIn(iDir, &iSupport);
+  int index = _StartOfRib;
+  if (iDir == kForward) {
+    if (lastIn == 0) return false;
+    index = std::min(_EndOfRib, lastIn);
+  } else if (iDir == kBackward) {
+    index = std::max(_StartOfRib, lastIn);
+  }
+  ZIMTopRibNuplet* nuplet = GetNuplet(index);
+  const ZIMSupContact contact = nuplet->GetSupContact(iDir, iSupport);
+  const ZIMFace* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
+
+  const auto isAcceptable = [&](ZIMCell* iCell) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell);
+    return edge && !CanAcceptCandidate(edge);
+  };
+
+  if (!contact.IsOnBorder()) {
+    // A track that runs along an edge ends on it as on a border.
+    ZIMCell* along = nullptr;
+    if (!nuplet->IsConfused(iSupport, &along) || !isAcceptable(along)) return false;
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(along);
+    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
+    return faces[0] && faces[1] && IsSharpBetween(config, edge, faces, shell);
+  }
+
+  ZIMCell* link = contact.GetLinkCell();
+  ZIM_RETURN_IF_NULL(link, false);
+
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) {
+    if (CanAcceptCandidate(edge)) return false;
+    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
+    if (!faces[0] || !faces[1]) return false;
+    ZIMTopSharpness sharpness;
+    double angle = 0;
+    const bool isEvaluated = contact.EvalSharpnessOnLink(macroTool, sharpness, angle);
+    if (isEvaluated ? sharpness.kind == kSharp : IsSharpBetween(config, edge, faces, shell)) return true;
+
+    // The end may also stand on other edges, through its vertex.
+    ZIMListPtrZIMCell hosts;
+    try {
+      macroTool->GetTopologicalOperator()->GetAllCellSupports(contact.GetEndVertex(), hosts);
+    } catch (const ZIMError&) {
+      return false;
+    }
+    for (ZIMCell* host : hosts) {
+      const ZIMEdge* other = ZIMCast<ZIMEdge>(host);
+      if (!other || other == edge) continue;
+      const std::array<ZIMFace*, 2> otherFaces = FacesAlong(other, shell, body);
+      if (!otherFaces[0] || !otherFaces[1]) return false;
+      if (IsSharpBetween(config, other, otherFaces, shell)) return true;
+    }
+    return false;
+  }
+
+  if (!ZIMCast<ZIMVertex>(link)) return false;
+  // At a vertex: on a face, some edge there must be sharp; on an edge support, two others.
+  const ZIMEdge* baseEdge = ZIMCast<ZIMEdge>(contact.GetBaseCell());
+  if (!baseFace && !baseEdge) return false;
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetBnddCells(link, body, around);
+  around.RemoveDuplicates();
+  int nbSharp = 0;
+  for (ZIMCell* cell : around) {
+    if (cell == baseEdge || !isAcceptable(cell)) continue;
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
+    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
+    if (!faces[0] || !faces[1]) return false;
+    if (IsSharpBetween(config, edge, faces, shell)) ++nbSharp;
+  }
+  return nbSharp >= (baseFace ? 1 : 2);
+}
+
+bool ZIMTopRib::IsCrossingSharpEdge(int iSupport, const ZIMListPtrZIMGeometry* iIgnored) const {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  for (int index = 1; index < GetSize(); ++index) {
+    ZIMTopRibNuplet* nuplet = GetNuplet(index);
+    ZIMFace *face = nullptr, *next = nullptr;
+    if (!GetFacesOfPair(*nuplet, *GetNuplet(index + 1), iSupport, face, next)) return false;
+    ZIMCell* link = nuplet->GetContactLinkCell(kAtEnd, iSupport);
+    if (!link || (iIgnored && iIgnored->Contains(link))) continue;
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(link);
+    ZIM_RETURN_IF_NULL(edge, false);
+    if (IsNotSmooth(config, edge, face, next)) return true;
+  }
+  return false;
+}
+
+bool ZIMTopRib::IsCrossingSharpEdgeOnSupport(int iSupport, const ZIMListPtrZIMGeometry* iIgnored) const {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  for (int index = 1; index < GetSize(); ++index) {
+    ZIMTopRibNuplet* nuplet = GetNuplet(index);
+    ZIMFace *face = nullptr, *next = nullptr;
+    if (!GetFacesOfPair(*nuplet, *GetNuplet(index + 1), iSupport, face, next)) return false;
+    const ZIMSupContact contact = nuplet->GetSupContact(kAtEnd, iSupport);
+    if (contact.GetContactType() != kContactOnBorder) continue;
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+    if (!edge || (iIgnored && iIgnored->Contains(contact.GetLinkCell()))) continue;
+    if (IsNotSmooth(config, edge, face, next)) return true;
+  }
+  return false;
+}
+
+bool ZIMTopRib::IsCrossingEdge(int iSupport, ZIMEdge* iEdge) const {
+  if (!iEdge) return false;
+  for (int index = 1; index < GetSize(); ++index) {
+    const ZIMSupContact contact = GetNuplet(index)->GetSupContact(kAtEnd, iSupport);
+    const ZIMCell* link = contact.GetLinkCell();
+    if (contact.GetContactType() != kContactOnBorder || !link) continue;
+    if (link == iEdge || link == iEdge->GetStartVertex() || link == iEdge->GetEndVertex()) return true;
+  }
+  return false;
+}
+
+// Crossings of the ribbon with itself
+
+bool ZIMTopRib::IsAutoIntersecting(int iSupport, int iFrom, int iTo) {
+  const int from = std::max(iFrom, 1);
+  const int to = iTo < 1 ? GetSize() : iTo;
+
+  ZIMIntersectRib intersection(this, kForward, from, to, iSupport, 0);
+  intersection.SetVsRib(this, kForward, from, to, iSupport, 0);
+  ZIMContactPairs pairs;
+  ZIMRawCollint indices, otherIndices;
+  intersection.Run(pairs, indices, otherIndices);
+  const bool hasCrossings = !pairs.IsEmpty();
+  for (ZIMContactPair* pair : pairs) delete pair;
+  if (hasCrossings) return true;
+
+  for (int index = from; index <= to; ++index)
+    if (GetNuplet(index)->IsAutoIntersecting(iSupport)) return true;
+  return false;
+}
+
+bool ZIMTopRib::RibbonIsSmallerThanGap() const {
+  const ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
+  const ZIMTopRibNuplet* end = GetNuplet(_EndOfRib);
+  const auto pointAt = [](const ZIMTopRibNuplet& iNuplet, int iEnd, int iSupport, ZIMMathPoint& oPoint) {
+    ZIMMathVector unused;
+    return iNuplet.EvalOnNuplet(iEnd, iSupport, kAskPoint, oPoint, unused);
+  };
+
+  for (int support = 1; support <= start->GetDimension(); ++support) {
+    ZIMMathPoint first, last;
+    if (!pointAt(*start, kAtStart, support, first) || !pointAt(*end, kAtEnd, support, last)) return true;
+    const double gap = first.DistanceTo(last);
+
+    // The tracks are summed until they are twice as long as the gap, or the sections run out.
+    double length = 0;
+    for (int index = _StartOfRib; index <= _EndOfRib && length <= 2 * gap; ++index) {
+      const ZIMTopRibNuplet& nuplet = *GetNuplet(index);
+      ZIMMathPoint from, to;
+      if (!pointAt(nuplet, kAtStart, support, from) || !pointAt(nuplet, kAtEnd, support, to)) return true;
+      length += from.DistanceTo(to);
+    }
+    if (length > 2 * gap) return false;
+  }
+  return true;
+}

@@ -1,0 +1,256 @@
+// What the joint records of a ribbon say about where consecutive tracks must meet, and the deformation of a geometric
+// section that makes them meet.
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/faults.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMPCurve.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibNupletConnexion.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/propagation/hermetisation.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using EndDeformation = ZIMTopRibGeoNuplet::EndDeformation;
+
+bool NeedsHealing(const ZIMTopRibNupletConnexion* iRecord) {
+  ZIMSupportFlags supports{};
+  return iRecord && iRecord->IsHealingNeeded(supports);
+}
+
+int CountSupportRecords(const ZIMTopRibNupletConnexion& iRecord) {
+  int count = 0;
+  for (int slot = 0; slot < iRecord.GetNbSupports(); ++slot)
+    if (iRecord.GetSupp(slot)) ++count;
+  return count;
+}
+
+/// The place of a section's end vertex on its track edge, and on the surface of its face: what the deformation keeps
+/// at an end that no record moves.
+void ReadCurrentEnd(ZIMTopRibNuplet& iNuplet, int iEnd, int iSupport, const ZIMSoftwareConfiguration* iConfig,
+                    EndDeformation& oEnd) {
+  const ZIMVertex* vertex = iNuplet.GetEndVertex(iEnd, iSupport);
+  const ZIMEdge* track = iNuplet.GetTrackEdge(iSupport);
+  const ZIMTopRibSupport* support = iNuplet.GetSupp(iSupport);
+  const ZIMFace* face = support->HasSuppCell() ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;
+  if (!vertex || !track || !face) return;
+
+  ZIMCrvParam param;
+  const ZIMPCurve* curve = TopologicalBasic::GetGeometryOn(iConfig, vertex, track, face, param);
+  if (!curve) return;
+  oEnd.onTrack = param;
+  oEnd.target = curve->EvalUV(param, ZIMCrvEvalCommand::EvalPoint).GetSurParam();
+}
+
+/// Moves the points of the vertex on the edge's curve to the parameter, and those on the curves related to it.
+void MovePointsOfVertex(ZIMVertex* iVertex, ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
+  ZIM_RETURN_IF_NULL(iVertex && iEdge);
+  UpdatePoecWithParam(iEdge->GetCurve(), iParam, TopologicalBasic::GetGeometryOn(iVertex, iEdge),
+                      iVertex->GetMacroPoint());
+}
+
+}  // namespace
+
+// Recording
+
+bool ZIMTopRib::SetConnexionData(int iIndex, int iSupport, const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd,
+                                 int iWhat, bool iLargeGap) {
+  if (iIndex < 1 || iIndex > _Connexions.Size()) return false;
+  if (iWhat == kRecordGapFlagOnly && !iLargeGap) return false;
+  ZIM_RETURN_IF_NULL(HasIndex(_StartOfRib) && _Nuplets[_StartOfRib], false);
+  const int nbSupports = _Nuplets[_StartOfRib]->GetDimension();
+  ZIMJointRecord& record = _Connexions[iIndex];
+
+  if (iWhat == kRecordNothing) {
+    if (iSupport == 0) {
+      record.reset();
+    } else if (record && iSupport >= 1 && iSupport <= nbSupports) {
+      record->RemoveSupp(iSupport - 1);
+      if (CountSupportRecords(*record) == 0) record.reset();
+    }
+    return true;
+  }
+
+  ZIM_RETURN_IF_NULL(iSupport >= 1 && iSupport <= nbSupports, false);
+  if (!record) record = std::make_unique<ZIMTopRibNupletConnexion>(nbSupports);
+  ZIMTopRibSuppConnexion* supportRecord = record->GetSupp(iSupport - 1);
+  if (!supportRecord) {
+    record->SetSupp(iSupport - 1, std::make_unique<ZIMTopRibSuppConnexion>(nullptr, nullptr));
+    supportRecord = record->GetSupp(iSupport - 1);
+  }
+  if (iWhat > 0) {
+    record->hasHermetisationData = true;
+    if (iWhat & kRecordStartParam) supportRecord->SetDataForHermetisationStart(iStart);
+    if (iWhat & kRecordEndParam) supportRecord->SetDataForHermetisationEnd(iEnd);
+  }
+  supportRecord->needsHealing = iLargeGap;
+  return true;
+}
+
+void ZIMTopRib::ComputeDataForHermetisationNew(int iJoints, int iFrom, int iTo) {
+  const int from = iFrom < 1 ? _StartOfRib : iFrom, to = iTo < 1 ? _EndOfRib : iTo;
+  const ZIMTopRibNuplet* first = Required(HasIndex(from) ? _Nuplets[from] : nullptr);
+  const int nbSupports = first->GetDimension();
+
+  for (int index = from; index <= to; ++index) {
+    int next = index + 1;
+    if (index == _EndOfRib) {
+      if (!IsClosed()) break;
+      // The joint of a closed ribbon, which the records count as the first.
+      if (_StartOfRib != 1) ThrowInternalError(kCodeBadArgument);
+      next = _StartOfRib;
+    }
+    for (int support = 1; support <= nbSupports; ++support) {
+      const ZIMRibTrackEnd before{this, index, support, kAtEnd}, after{this, next, support, kAtStart};
+      if ((iJoints & kJointsOnCommonSupport) &&
+          ComputeHermetizationOnCommonSupport(before, after, ZIMHermetisationMode::kRecord))
+        continue;
+      if (iJoints & kJointsOnLink) ComputeHermetizationOnLink(before, after, ZIMHermetisationMode::kRecord);
+    }
+  }
+}
+
+// Reading
+
+bool ZIMTopRib::ComputeHermetisation(ZIMTopRibGeoNuplet*, int iFirst, int iLast, ZIMRibHermetisationEnd& oStart,
+                                     ZIMRibHermetisationEnd& oEnd) {
+  oStart = oEnd = {};
+  const ZIMTopRibNupletConnexion* before = _Connexions[iFirst].get();
+  const ZIMTopRibNupletConnexion* after = nullptr;
+  if (iLast + 1 <= _EndOfRib)
+    after = _Connexions[iLast + 1].get();
+  else if (IsClosed())
+    after = _Connexions[1].get();
+
+  oStart.needsHealing = NeedsHealing(before);
+  oEnd.needsHealing = NeedsHealing(after);
+  const bool hasBefore = before && before->hasHermetisationData;
+  const bool hasAfter = after && after->hasHermetisationData;
+  if (!hasBefore && !hasAfter) return false;
+
+  // Each end of this geometry meets its neighbour where the record of that joint says for this side of it.
+  const int nbSupports = GetNuplet(iFirst)->GetDimension();
+  const auto read = [nbSupports](const ZIMTopRibNupletConnexion& iRecord, int iSide, ZIMRibHermetisationEnd& oEnd) {
+    oEnd.hasData = true;
+    oEnd.params.assign(nbSupports, std::nullopt);
+    for (int support = 1; support <= nbSupports; ++support)
+      if (const ZIMTopRibSuppConnexion* record = iRecord.GetSupp(support - 1))
+        oEnd.params[support - 1] = record->hermetisation[iSide];
+  };
+  if (hasBefore) read(*before, kAtEnd, oStart);
+  if (hasAfter) read(*after, kAtStart, oEnd);
+  return oStart.hasData || oEnd.hasData;
+}
+
+// Deforming
+
+bool ZIMTopRib::ComputeDeformation(ZIMTopRibGeoNuplet* iGeoNuplet, int iFirst, int iLast) {
+  ZIM_RETURN_IF_NULL(iGeoNuplet, false);
+  ZIMTopRibNuplet* first = GetNuplet(iFirst);
+  ZIMTopRibNuplet* last = GetNuplet(iLast);
+  const short orientation = iGeoNuplet->GetCommonTrackOrientation();
+  const int nbSupports = first->GetDimension();
+  const int afterIndex = iLast + 1 <= _EndOfRib ? iLast + 1 : IsClosed() ? 1 : 0;
+  ZIMTopRibNupletConnexion* before = _Connexions[iFirst].get();
+  ZIMTopRibNupletConnexion* after = afterIndex != 0 ? _Connexions[afterIndex].get() : nullptr;
+  const bool deformsStart = before && before->hasDeformationData;
+  const bool deformsEnd = after && after->hasDeformationData;
+  if (!deformsStart && !deformsEnd) return false;
+
+  // The start of this geometry goes where the record before it puts the end of the joint, and its end where the
+  // record after it puts the start of the joint.
+  using Deformation = ZIMTopRibSuppConnexion::Deformation;
+  const auto deformationOf = [](const ZIMTopRibNupletConnexion* iRecord, int iSupport, int iSide) {
+    const ZIMTopRibSuppConnexion* record = iRecord ? iRecord->GetSupp(iSupport - 1) : nullptr;
+    return record ? record->deformation[iSide] : std::optional<Deformation>();
+  };
+  std::vector<ZIMPerEnd<EndDeformation>> tracks(nbSupports);
+  for (int support = 1; support <= nbSupports; ++support) {
+    ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
+    if (const std::optional<Deformation> start = deformationOf(deformsStart ? before : nullptr, support, kAtEnd)) {
+      track.start.onTrack = start->onTrack;
+      track.start.target = start->target;
+    }
+    if (const std::optional<Deformation> end = deformationOf(deformsEnd ? after : nullptr, support, kAtStart)) {
+      track.end.onTrack = end->onTrack;
+      track.end.target = end->target;
+    }
+  }
+
+  bool hasFailed = false;
+  if (orientation != 0) {
+    // A side without record keeps its ends where they are.
+    for (int support = 1; support <= nbSupports; ++support) {
+      ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
+      if (!deformsStart && track.end.onTrack)
+        ReadCurrentEnd(*first, kAtStart, support, GetSoftwareConfiguration(), track.start);
+      if (!deformsEnd && track.start.onTrack)
+        ReadCurrentEnd(*last, kAtEnd, support, GetSoftwareConfiguration(), track.end);
+    }
+    std::vector<ZIMPerEnd<EndDeformation>> geometryTracks = tracks;
+    if (orientation < 0)
+      for (ZIMPerEnd<EndDeformation>& track : geometryTracks) std::swap(track.start, track.end);
+
+    if (const int result = iGeoNuplet->Deform(geometryTracks); result != 1) {
+      Trace("Deformation non realisee avec diagnostique = ", result);
+      hasFailed = true;
+    } else {
+      for (int support = 1; support <= nbSupports; ++support) {
+        const ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
+        if (const std::optional<Deformation> start = deformationOf(deformsStart ? before : nullptr, support, kAtEnd)) {
+          const ZIMSupContact contact = first->GetSupContact(kAtStart, support);
+          if (ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell()); link && start->onEdgeCurve)
+            MovePointsOfVertex(contact.GetEndVertex(), link, *start->onEdgeCurve);
+          if (ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell()); edge && track.start.onTrack)
+            MovePointsOfVertex(contact.GetEndVertex(), edge, *track.start.onTrack);
+        }
+        if (const std::optional<Deformation> end = deformationOf(deformsEnd ? after : nullptr, support, kAtStart)) {
+          const ZIMSupContact contact = last->GetSupContact(kAtEnd, support);
+          if (end->onEdgeCurve) {
+            ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+            ZIM_RETURN_IF_NULL(link, false);
+            MovePointsOfVertex(contact.GetEndVertex(), link, *end->onEdgeCurve);
+          }
+          if (track.end.onTrack) {
+            ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
+            ZIM_RETURN_IF_NULL(edge, false);
+            MovePointsOfVertex(contact.GetEndVertex(), edge, *track.end.onTrack);
+          }
+        }
+      }
+    }
+  }
+
+  // Data that a failed deformation leaves stay for a later call. Those of a joint that also waits for hermetisation or
+  // healing stay too.
+  if (hasFailed) return true;
+  const auto consume = [&](int iSlot, int iSide) {
+    ZIMJointRecord& record = _Connexions[iSlot];
+    if (!record || !record->hasDeformationData || record->hasHermetisationData || NeedsHealing(record.get())) return;
+    for (int slot = 0; slot < record->GetNbSupports(); ++slot) {
+      ZIMTopRibSuppConnexion* supportRecord = record->GetSupp(slot);
+      if (!supportRecord || !supportRecord->deformation[iSide]) continue;
+      if (iSide == kAtEnd)
+        supportRecord->RemoveDataForDeformationEnd();
+      else
+        supportRecord->RemoveDataForDeformationStart();
+      if (!supportRecord->deformation[-iSide]) record->RemoveSupp(slot);
+    }
+    if (CountSupportRecords(*record) == 0) record.reset();
+  };
+  consume(iFirst, kAtEnd);
+  if (afterIndex != 0) consume(afterIndex, kAtStart);
+  return true;
+}

@@ -1,0 +1,412 @@
+// The exported part of a ribbon, and the preparation of its tracks for an export: splits at the section ends, the cut
+// of a closed ribbon, collapsed tracks, and the cuttings that the tracks lay on their supports.
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "frame/ZIMRibTopOp.h"
+#include "frame/ZIMSupContact.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/track_utilities.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topology/cleaning.h"
+
+namespace {
+
+/// A support that was out, and whose kept piece turns out to lie inside the face or along its border.
+int SolTypeOfKeptPiece(int iSolType, short iKeptSide) {
+  if (!(iSolType & kSolOut)) return iSolType;
+  if (iKeptSide == kPositionInside) return kSolIn;
+  if (iKeptSide == kPositionOnBorder) return kSolIn | kSolConfused;
+  return iSolType;
+}
+
+bool AreAllRollingSupportsOut(const ZIMTopRibNuplet& iNuplet, const ZIMTopRibMacroTool& iMacroTool) {
+  for (int rank = 1; rank <= iMacroTool.GetNbRollingSupp(); ++rank)
+    if (!(iNuplet.GetSolTypeOnSupport(iMacroTool.GetPosRolling(rank)) & kSolOut)) return false;
+  return true;
+}
+
+std::array<ZIMVertex*, 2> VerticesOf(const ZIMEdge& iEdge) { return {iEdge.GetStartVertex(), iEdge.GetEndVertex()}; }
+
+}  // namespace
+
+// The exported part
+
+void ZIMTopRib::RazExportedPart() { _ExportedStart = _ExportedEnd = nullptr; }
+
+int ZIMTopRib::LastExported(int iDir) const {
+  if (!_ExportedStart || !_ExportedEnd) return 0;
+  return GetNupletIndex(iDir == kBackward ? _ExportedStart : _ExportedEnd);
+}
+
+bool ZIMTopRib::PartToExport(int iDir, int& oFirst, int& oLast) const {
+  if (iDir == kBackward) {
+    oFirst = _StartOfRib;
+    oLast = _ExportedStart ? GetNupletIndex(_ExportedStart) - 1 : _EndOfRib;
+  } else {
+    // With nothing exported at the end, what is left there is the end section alone.
+    oLast = _EndOfRib;
+    oFirst = _ExportedEnd ? GetNupletIndex(_ExportedEnd) + 1 : _EndOfRib;
+  }
+  return oFirst <= oLast;
+}
+
+void ZIMTopRib::UpdateExportedPart(int iDir, int iFirst, int iLast, bool iSplit) {
+  if ((iDir == kForward || !_ExportedEnd) && iLast != 0) {
+    // The exported part only grows.
+    if (!_ExportedEnd || iLast > LastExported(kForward)) _ExportedEnd = GetNuplet(iLast);
+    if (iSplit) {
+      int last = iLast;
+      SplitTrackOnNuplet(kForward, last, false, false, nullptr);
+      RemoveFrom(last, kForward, true);
+      _ExportedEnd = GetNuplet(last);
+    }
+  }
+  if ((iDir == kBackward || !_ExportedStart) && iFirst != 0) {
+    if (!_ExportedStart || iFirst < LastExported(kBackward)) _ExportedStart = GetNuplet(iFirst);
+    if (iSplit) {
+      int first = iFirst;
+      SplitTrackOnNuplet(kBackward, first, false, false, nullptr);
+      RemoveFrom(first, kBackward, true);
+      _ExportedStart = GetNuplet(first);
+    }
+  }
+}
+
+// Splitting the tracks at the ends of the sections
+
+bool ZIMTopRib::SplitTrackOnNuplet(int iDir, int iIndex, bool iUpdateNext, bool iForce, const ZIMRawCollint* iSkipped) {
+  const int firstExported = LastExported(kBackward), lastExported = LastExported(kForward);
+  if (!HasIndex(iIndex) || !_Nuplets[iIndex]) return false;
+  ZIMTopRibNuplet* nuplet = _Nuplets[iIndex];
+  // The tracks of the exported part belong to the result already.
+  if (!iForce && firstExported <= iIndex && iIndex <= lastExported) return false;
+  ZIMBody* body = GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, false);
+
+  for (int support = 1; support <= nuplet->GetDimension(); ++support) {
+    if (iSkipped && iSkipped->Contains(support)) continue;
+    ZIMWire* wire = nullptr;
+    try {
+      ZIMCell* kept = nullptr;
+      ZIMCell* beyond = nullptr;
+      short keptSide = 10, beyondSide = 10;
+      if (nuplet->SplitTrackOnSupport(iDir, support, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
+        UpdateTrack(_Nuplets, iIndex, support, kept, -iDir);
+        nuplet->SetSolType(SolTypeOfKeptPiece(nuplet->GetSolTypeOnSupport(support), keptSide), support);
+
+        if (const int next = iIndex + iDir; iUpdateNext && HasIndex(next)) {
+          // Without a piece beyond the cut, the next section keeps the track that it has.
+          if (beyond) {
+            UpdateTrack(_Nuplets, next, support, beyond, iDir);
+            GetNuplet(next)->SwapEndVertex(nullptr, support, -iDir);
+          }
+        } else if (ZIMEdge* rest = ZIMCast<ZIMEdge>(beyond)) {
+          ZIMTopologicalOperator(GetFactory(), GetSoftwareConfiguration(), body).DestroyEdge(rest);
+        }
+        // The contact there is computed again, on the new end of the track.
+        nuplet->SwapEndVertex(nullptr, support, iDir);
+      }
+    } catch (const ZIMError&) {
+      if (wire) body->RemoveDomain(wire);
+      throw;
+    }
+    if (!wire) continue;
+    const std::unique_ptr<ZIMReverseTopology> reverse = ZIMReverseTopology::Create(body);
+    body->RemoveDomain(wire);
+    reverse->Close();
+  }
+  return true;
+}
+
+bool ZIMTopRib::SplitTracksForExport(const ZIMRawCollint* iSkipped) {
+  for (int index = _StartOfRib; index <= _EndOfRib; ++index)
+    if (!SplitTrackOnNuplet(kForward, index, false, false, iSkipped)) return false;
+  return SplitTrackOnNuplet(kBackward, _StartOfRib, false, false, iSkipped);
+}
+
+void ZIMTopRib::CutIfClosed(int iFirst, int& ioLast, bool iTrySplit) {
+  if (!IsClosed() || iFirst != _StartOfRib || ioLast != _EndOfRib) return;
+  const ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const auto cutAt = [&](int iIndex) {
+    SplitTrackOnNuplet(kForward, iIndex, true, false, nullptr);
+    ioLast = iIndex;
+  };
+
+  // Best where the ribbon is out of all its rolling supports.
+  for (int index = iFirst; index <= ioLast; ++index)
+    if (AreAllRollingSupportsOut(*GetNuplet(index), *macroTool)) return cutAt(index);
+
+  // Else about half way round.
+  ZIMCrvParam start, end;
+  int startSupport = 0, endSupport = 0;
+  GetNuplet(iFirst)->GetEndParam(kAtStart, start, &startSupport);
+  GetNuplet(ioLast)->GetEndParam(kAtEnd, end, &endSupport);
+  if (startSupport != endSupport) ThrowInternalError(kCodeBadArgument);
+  const ZIMCrvParam middle(0.5, start, end);
+
+  if (iTrySplit) {
+    for (int index = iFirst; index < ioLast; ++index) {
+      int first = 0, second = 0;
+      if (!Split(index, middle, startSupport, first, second, true, nullptr, false)) continue;
+      ioLast = index;
+      return;
+    }
+  }
+  if (iFirst >= ioLast) return cutAt(iFirst);
+
+  std::optional<int> nearest;
+  double nearestDistance = 0;
+  for (int index = iFirst; index < ioLast; ++index) {
+    ZIMCrvParam param;
+    if (!GetNuplet(index)->GetEndParam(kAtEnd, startSupport, param)) continue;
+    const double distance = std::abs(param - middle);
+    if (nearest && distance >= nearestDistance) continue;
+    nearest = index;
+    nearestDistance = distance;
+  }
+  cutAt(nearest.value_or(iFirst));
+}
+
+bool ZIMTopRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int& oFirst, int& oSecond, bool iSplitTracks,
+                      ZIMQRXJournalList*, bool) {
+  oFirst = oSecond = iIndex;
+  ZIMTopRibNuplet* second = nullptr;
+  int end = 0;
+  GetNuplet(iIndex)->SplitAtParam(iParam, iSupport, second, &end);
+
+  if (!second) {
+    // The parameter lies at an end, or outside: the whole section is on one side of it.
+    if (end == 0) oFirst = oSecond = 0;
+    if (end == kAtStart) oFirst = 0;
+    if (end == kAtEnd) oSecond = 0;
+    return false;
+  }
+
+  const bool wasEnd = iIndex == _EndOfRib;
+  ZIMListPtrZIMTopRibNuplet inserted{second};
+  int index = iIndex, first = 1, last = 1;
+  InsertAt(index, kInsideRibbon, nullptr, inserted, first, last, false, nullptr);
+  if (wasEnd) ++_EndOfRib;
+  oSecond = iIndex + 1;
+  if (iSplitTracks) {
+    const bool force = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, GetSoftwareConfiguration(),
+                                "ZIMTopRib::Split according to Fillet_R17SP2");
+    SplitTrackOnNuplet(kForward, oFirst, true, force, nullptr);
+  }
+  return true;
+}
+
+// Collapsed tracks
+
+ZIMVertex* ZIMTopRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bool iOnlyThisNuplet) {
+  ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
+  ZIMTopRibNuplet* nuplet = GetNuplet(iIndex);
+  const ZIMSupContact start = nuplet->GetSupContact(-iDir, iSupport);
+  ZIMEdge* collapsed = ZIMCast<ZIMEdge>(start.GetTrackCell());
+  if (!collapsed) return nullptr;
+
+  ZIMTopologicalOperator topOp(GetFactory(), GetSoftwareConfiguration(), GetCreationBody());
+  ZIMVertex* kept = start.GetEndVertex();
+
+  // The vertices at the far ends of the collapsed track, and of the sections that share it, merge into the one that
+  // stays; the vertex tracks that lay on them beyond it follow.
+  ZIMVertex* merged = nullptr;
+  for (int index = iIndex; HasIndex(index); index += iDir) {
+    ZIMTopRibNuplet* section = _Nuplets[index];
+    ZIM_RETURN_IF_NULL(section, nullptr);
+    const bool isOnCollapsed = section->GetTrack(iSupport) == collapsed;
+    if (iOnlyThisNuplet ? index == iIndex : isOnCollapsed) {
+      const ZIMSupContact end = section->GetSupContact(iDir, iSupport);
+      ZIMVertex* removed = end.GetEndVertex();
+      if (removed && removed != kept) {
+        if (end.GetLinkCell() && end.GetBaseCell() == start.GetBaseCell() && end.GetLinkCell() == start.GetLinkCell())
+          section->SetCutting(iDir, iSupport, nullptr);
+        TransfertPoecAndPosBeforeMergingVertices(kept, removed, section->GetSupp(iSupport)->GetSuppCell());
+        topOp.MergeVertices(kept, removed);
+        merged = removed;
+        section->UpdateEndVertex(removed, kept);
+      }
+    }
+    if (!isOnCollapsed && merged && section->GetTrack(iSupport) == merged) section->SwapTrack(iSupport, kept);
+
+    const int next = index + iDir;
+    if (!HasIndex(next)) break;
+    ZIMTopRibNuplet* following = _Nuplets[next];
+    ZIM_RETURN_IF_NULL(following, nullptr);
+    const ZIMCell* track = following->GetTrack(iSupport);
+    if (track != collapsed && (!merged || track != merged)) break;
+  }
+
+  const ZIMCell* replaced =
+      iOnlyThisNuplet ? nuplet->SwapTrack(iSupport, kept) : UpdateTrack(_Nuplets, iIndex, iSupport, kept, iDir);
+  if (replaced != collapsed) ThrowInternalError(kCodeBadArgument);
+  return kept;
+}
+
+void ZIMTopRib::FixDegeneratedTracks(int iFrom, int iTo, bool iOnlyThisNuplet) {
+  ZIM_RETURN_IF_NULL(_MacroTool);
+  if (_Nuplets.IsEmpty()) return;
+  const int from = HasIndex(iFrom) ? iFrom : 1, to = HasIndex(iTo) ? iTo : GetSize();
+  const int nbSupports = GetNuplet(1)->GetDimension();
+  for (int index = from; index <= to; ++index)
+    for (int support = 1; support <= nbSupports; ++support)
+      if (GetNuplet(index)->DegenerateTrackEdgeMustBeFixed(support, iOnlyThisNuplet))
+        ReplaceEdgeByVertex(kForward, index, support, iOnlyThisNuplet);
+}
+
+// Cuttings of the supports
+
+void ZIMTopRib::UpdateInternalCutting(int iFrom, int iTo, int iSupport) {
+  const int from = iFrom == 0 ? _StartOfRib : iFrom, to = iTo == 0 ? _EndOfRib : iTo;
+  if (from == 0) return;
+  for (int index = from; index <= to; ++index) GetNuplet(index)->ReportCutting(iSupport);
+  for (int index = from; index < to; ++index) UpdateCutting(GetNuplet(index), kAtEnd, GetNuplet(index + 1), kAtStart);
+}
+
+void ZIMTopRib::UpdateEndCutting(int iDir) {
+  if (iDir == kBackward || iDir == kBothDirections) UpdateCutting(GetNuplet(_StartOfRib), kAtStart, nullptr, 0);
+  if (iDir == kForward || iDir == kBothDirections) UpdateCutting(GetNuplet(_EndOfRib), kAtEnd, nullptr, 0);
+}
+
+void ZIMTopRib::UnsetCutting(int iSupport, bool iDestroyVertices, bool iCleanDisconnect, bool iRecalculate,
+                             bool iDeactivateOnly, bool iIgnoreCuttingInfos) {
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  ZIMBody* body = GetCreationBody();
+  ZIMTopologicalOperator topOp(GetFactory(), ZIMTopData(GetSoftwareConfiguration()), body);
+  ZIMDomain* domain = iRecalculate || !iDeactivateOnly ? macroTool->GetSupportDomain(iSupport) : nullptr;
+  ZIMShell* shell = ZIMCast<ZIMShell>(domain);
+  ZIMWire* wire = ZIMCast<ZIMWire>(domain);
+
+  // The cuttings that the operator wants to stay, and the vertices of their edges.
+  ZIMListPtrZIMCell kept;
+  ZIMListPtrZIMVertex spared;
+  if (!iIgnoreCuttingInfos) {
+    ZIMRibTopOp* ribTopOp = macroTool->ReadRibTopOp();
+    ZIM_RETURN_IF_NULL(ribTopOp);
+    ZIMRawCollint sides;
+    ribTopOp->GetCuttingInfosOnSupport(iSupport, kept, sides);
+    for (const ZIMCell* cell : kept)
+      if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell))
+        for (ZIMVertex* vertex : VerticesOf(*edge)) spared.AppendIfAbsent(vertex);
+  }
+
+  for (int index = _StartOfRib; _StartOfRib != 0 && index <= _EndOfRib; ++index) {
+    ZIMTopRibNuplet* nuplet = GetNuplet(index);
+    ZIMEdge* track = ZIMCast<ZIMEdge>(nuplet->GetTrack(iSupport));
+    if (!track || kept.Contains(track)) continue;
+
+    if (iDeactivateOnly) {
+      ZIMTopCutting::DesactivateCutting(track);
+      for (const ZIMVertex* vertex : VerticesOf(*track))
+        if (vertex) ZIMTopCutting::DesactivateCutting(vertex);
+    } else if (wire) {
+      ZIMListPtrZIMCell hosts;
+      topOp.GetAllCellSupports(track, hosts);
+      for (ZIMCell* host : hosts) {
+        if (!wire->Contains(host)) continue;
+        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(host))
+          topOp.UnsetCutting(edge, track);
+        else if (ZIMFace* face = ZIMCast<ZIMFace>(host))
+          topOp.UnsetCutting(face, track);
+        else
+          ThrowInternalError(kCodeBadCellKind);
+      }
+      const ZIMTopRibSupport* support = nuplet->GetSupp(iSupport);
+      if (!support->HasSuppCell()) {
+        ZIMQRXnull();
+        continue;
+      }
+      if (ZIMCast<ZIMEdge>(support->GetSuppCell()) && support->GetBumper(1))
+        for (ZIMVertex* vertex : VerticesOf(*track))
+          if (vertex) topOp.UnsetCutting(wire, vertex);
+    } else if (shell) {
+      try {
+        topOp.UnsetCutting(shell, track);
+      } catch (const ZIMError&) {
+        // What cannot be withdrawn stays; the disconnection ignores it.
+      }
+    } else {
+      ThrowInternalError(kCodeBadCellKind);
+    }
+
+    if (!iDeactivateOnly && iDestroyVertices) {
+      const bool unsetsOnShell =
+          shell && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, GetSoftwareConfiguration(), "ZIMTopRib::UnsetCutting");
+      for (ZIMVertex* vertex : VerticesOf(*track)) {
+        if (!vertex || spared.Contains(vertex)) continue;
+        if (unsetsOnShell)
+          topOp.UnsetCutting(shell, vertex);
+        else
+          topOp.DestroyVertex(vertex);
+      }
+    }
+    if (iCleanDisconnect) topOp.CleanDisconnectInfo(track);
+  }
+
+  if (!iRecalculate) return;
+  ZIM_RETURN_IF_NULL(wire || shell);
+  topOp.RecalculateTouched(body, domain);
+}
+
+void ZIMTopRib::CleanEdgesFromTracks() {
+  if (_StartOfRib == 0) return;
+  ZIMTopologicalOperator topOp(GetFactory(), GetSoftwareConfiguration(), GetCreationBody());
+  const int nbSupports = Required(GetMacroTool())->GetNbSupports();
+  for (int index = _StartOfRib; index <= _EndOfRib; ++index) {
+    for (int support = 1; support <= nbSupports; ++support) {
+      ZIMEdge* track = ZIMCast<ZIMEdge>(GetNuplet(index)->GetTrack(support));
+      if (!track) continue;
+      for (ZIMVertex* vertex : VerticesOf(*track))
+        if (vertex) topOp.DestroyVertex(vertex);
+      topOp.DestroyEdge(track);
+    }
+  }
+}
+
+// Solution types along the ribbon
+
+void ZIMTopRib::GetAllOutNuplets(ZIMListPtrZIMTopRibNuplet& ioList) {
+  if (_StartOfRib == 0) return;
+  for (int index = _StartOfRib; index <= _EndOfRib; ++index)
+    if (ZIMTopRibNuplet* nuplet = GetNuplet(index); nuplet->GetSolType() & kSolOut) ioList.Append(nuplet);
+}
+
+void ZIMTopRib::UpdateLocation(int iDir, int iIndex) {
+  const int reached = GetNuplet(iIndex)->GetSolType();
+  const bool isUndecided = (reached & kSolAny) != 0;
+  int first = 0, last = 0;
+  GetConfusedPart(-iDir, iIndex, first, last);
+  if (last * iDir > first * iDir) {
+    if (!isUndecided) return;
+    last = iIndex;
+  }
+
+  // The undecided run behind the section takes the solution types of the section before it.
+  const int bound = isUndecided ? iIndex : first;
+  const int referenceIndex = last - iDir;
+  if (!HasIndex(referenceIndex)) return;
+  const ZIMTopRibNuplet* reference = GetNuplet(referenceIndex);
+  for (int index = last; index * iDir <= bound * iDir; index += iDir) GetNuplet(index)->SetSolType(reference);
+
+  if (!(reference->GetSolType() & kSolIn)) return;
+  if (iDir == kForward && referenceIndex <= _EndOfRib && _EndOfRib < bound) SetEndOfRib(bound, kForward);
+  if (iDir == kBackward && bound < _StartOfRib && _StartOfRib <= referenceIndex) SetStartOfRib(bound);
+}

@@ -1,0 +1,183 @@
+// The export of a ribbon's tracks as wires of the creation body, each chain journaled as it is closed, and the display
+// of the ribbon's ends.
+
+#include <algorithm>
+#include <array>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "frame/ZIMSupContact.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+
+namespace {
+
+/// The domain of the list that an edge continues: the first wire one of whose ends is a vertex of the edge. A null
+/// entry is reported, and ends the search.
+ZIMDomain* FindWireEndingAt(const ZIMListPtrZIMDomain& iDomains, const ZIMEdge* iEdge) {
+  for (ZIMDomain* domain : iDomains) {
+    ZIM_RETURN_IF_NULL(domain, nullptr);
+    const ZIMWire* wire = ZIMCast<ZIMWire>(domain);
+    if (!wire) continue;
+    ZIMVertex *start = nullptr, *end = nullptr;
+    wire->GetExtremities(start, end);
+    for (const ZIMVertex* extremity : {start, end})
+      if (extremity && (extremity == iEdge->GetStartVertex() || extremity == iEdge->GetEndVertex())) return domain;
+  }
+  return nullptr;
+}
+
+/// The chain of track edges that one support is laying into a wire.
+struct Chain {
+  ZIMWire* openWire = nullptr;
+  /// The first section of the chain, 0 when none is open.
+  int first = 0;
+  /// The set of kJournal bits that its recording gets.
+  int endVertices = kJournalStartVertex | kJournalEndVertex;
+  ZIMListPtrZIMTopRibNuplet exported;
+};
+
+}  // namespace
+
+void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDomain& ioDomains,
+                                   ZIMTrackSelection iSelection, int iFirst, int iLast,
+                                   const ZIMListPtrZIMTopRibNuplet* iSkipped, bool iDestroy, int iSupport,
+                                   bool iAcceptConfused) {
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  if (!macroTool) return;
+  const int first = std::max(iFirst, _StartOfRib);
+  const int last = iLast > 0 ? std::min(iLast, _EndOfRib) : _EndOfRib;
+  ZIMTopRibNuplet* firstSection = GetNuplet(first);
+  if (iSupport > kMaxNbSupports || firstSection->GetDimension() > kMaxNbSupports) ThrowInternalError(kCodeBadArgument);
+  const int fromSupport = iSupport != 0 ? iSupport : 1;
+  const int toSupport = iSupport != 0 ? iSupport : firstSection->GetDimension();
+
+  int dimension = 0;
+  for (int support = fromSupport; support <= toSupport; ++support)
+    if (const ZIMCell* track = firstSection->GetTrack(support)) dimension = std::max(dimension, track->GetDimension());
+
+  ZIMBody* body = macroTool->GetCreationBody();
+  ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator(nullptr, nullptr);
+  const auto isSkipped = [&](ZIMTopRibNuplet* iSection) { return iSkipped && iSkipped->Contains(iSection); };
+
+  // A ribbon reduced to a point: one lone vertex for each support.
+  if (dimension == 0) {
+    if (first != last) ThrowInternalError(kCodeBadArgument);
+    for (int support = fromSupport; support <= toSupport; ++support) {
+      const ZIMTopRibSupport* supportObject = firstSection->GetSupp(support);
+      if (iSelection != ZIMTrackSelection::kIn && (supportObject->GetSupportType() & kSupportGuide)) continue;
+      ZIMCell* track = firstSection->GetTrack(support);
+      if (!track) continue;
+      ZIMVertex* vertex = ZIMCast<ZIMVertex>(track);
+      if (iDestroy && vertex) topOp->DestroyVertex(vertex);
+      ZIMDomain* lone = body->CreateDomain(kVertexDimension);
+      ZIM_RETURN_IF_NULL(lone);
+      body->AddDomain(lone, ZIMLocation::kFull);
+      lone->AddCell(track, 1);
+      ioDomains.Append(lone);
+    }
+    RecordCreatedVertices(iJournal, 0, nullptr);
+    return;
+  }
+
+  // A whole closed ribbon whose chains are broken: the first chain is journaled without its start vertex, and the
+  // last, which joins it, without its end vertex.
+  const bool wraps = HasLevel(ZIMQRXVersionLevel_RibSweep_Remove180ArcInit, GetSoftwareConfiguration(),
+                              "ZIMTopRib::ExportRibbonTracks") &&
+                     IsClosed() && iSkipped && !iSkipped->IsEmpty() && first == _StartOfRib && last == _EndOfRib &&
+                     !isSkipped(GetNuplet(_StartOfRib)) && !isSkipped(GetNuplet(_EndOfRib));
+
+  std::array<Chain, kMaxNbSupports + 1> chains;
+  ZIMListPtrZIMEdge exportedEdges;
+  int lastSupport = 0;
+  for (int index = first; index <= last + 1; ++index) {
+    if (wraps && index == first)
+      for (Chain& chain : chains) chain.endVertices = kJournalEndVertex;
+    if (wraps && index >= last)
+      for (Chain& chain : chains) chain.endVertices = kJournalStartVertex;
+
+    ZIMTopRibNuplet* section = index <= last ? GetNuplet(index) : nullptr;
+    if (section && lastSupport == 0) lastSupport = iSupport != 0 ? iSupport : section->GetDimension();
+    if (section && isSkipped(section)) section = nullptr;
+
+    for (int support = fromSupport; support <= lastSupport; ++support) {
+      Chain& chain = chains[support];
+      const auto close = [&] {
+        chain.openWire = nullptr;
+        if (chain.first != 0)
+          RecordAllCreatedEdges(iJournal, chain.first, index - 1, nullptr, support, chain.endVertices, iSupport != 0,
+                                &chain.exported);
+        chain.exported.RemoveAll();
+        chain.endVertices = kJournalStartVertex | kJournalEndVertex;
+        chain.first = 0;
+      };
+      if (!section) {
+        close();
+        continue;
+      }
+      ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(support));
+      if (!track) continue;
+
+      const ZIMTopRibSupport* supportObject = section->GetSupp(support);
+      const int solType = supportObject->GetSolType();
+      const bool isRejected =
+          iSelection != ZIMTrackSelection::kEveryTrack &&
+          ((!(supportObject->GetSupportType() & kSupportRolling) && iSelection != ZIMTrackSelection::kIn) ||
+           (!(solType & kSolIn) && !(iAcceptConfused && (solType & kSolConfused))));
+      if (exportedEdges.Contains(track) || isRejected) {
+        close();
+        continue;
+      }
+
+      // The edge goes on a wire that it continues, else on the support's open wire, else on a new one.
+      ZIMDomain* domain = FindWireEndingAt(ioDomains, track);
+      if (domain) {
+        // The chain that is open keeps its start, so that its recording covers it whole.
+        if (chain.first == 0) chain.first = index;
+      } else if (chain.openWire) {
+        domain = chain.openWire;
+      } else {
+        chain.openWire = body->CreateWire();
+        ZIM_RETURN_IF_NULL(chain.openWire);
+        body->AddDomain(chain.openWire, ZIMLocation::kFull);
+        chain.first = index;
+        ioDomains.Append(chain.openWire);
+        domain = chain.openWire;
+      }
+      domain->AddCell(track, static_cast<short>(section->GetOrientation()));
+
+      if (iDestroy) {
+        for (ZIMVertex* vertex : {track->GetStartVertex(), track->GetEndVertex()})
+          if (vertex) topOp->DestroyVertex(vertex);
+        topOp->DestroyEdge(track);
+      }
+      exportedEdges.Append(track);
+      chain.exported.Append(section);
+    }
+  }
+}
+
+void ZIMTopRib::ShowEndOfRib(int iDir, ZIMGeoFactory* iFactory, ZIMQRXActivateDebug*,
+                             const ZIMTopDbgAttribut* iAttribute) {
+  ZIMTopRibNuplet* section = GetNuplet(iDir == kForward ? _EndOfRib : _StartOfRib);
+  section->GetTool();
+  ZIMGeoFactory* factory = iFactory ? iFactory : section->GetFactory();
+  if (!factory) return;
+  const int nbSupports = section->IsSingleTrack() ? 1 : section->GetDimension();
+  for (int support = 1; support <= nbSupports; ++support) {
+    ZIMSupContact contact;
+    section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, support, &contact);
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
+    if (contact.GetEndVertex() && edge)
+      ShowVertexOnEdge(factory, contact.GetEndVertex(), edge, 0, 3, -1, &_DebugGeometry, iAttribute);
+  }
+}

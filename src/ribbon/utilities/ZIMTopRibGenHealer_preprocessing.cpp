@@ -1,0 +1,219 @@
+// What the generic healer does to special results before it heals them: long chamfer faces, and drafts on both sides.
+
+#include <cmath>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurLimits.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMLocalAnalysis.h"
+#include "geoops/analysis/ZIMMassProperties1D.h"
+#include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
+#include "ribbon/utilities/ZIMTopRibGenHealer.h"
+
+ZIM_DECLARE_LIST(ZIMSurface);
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topops/DraftUtilities.h"
+
+namespace {
+
+/// A face is long when it is that many times longer than wide, and its track edges are split that far from the scar.
+constexpr double kLongFaceRatio = 10.0;
+constexpr double kSplitRatio = 1.2;
+
+/// Where a track edge starts from a vertex of the scar: the vertex's parameter, and the way along the curve into it.
+struct TrackStart {
+  ZIMCrvParam param;
+  int direction = 0;
+};
+
+std::optional<TrackStart> GetTrackStart(ZIMEdge* iTrack, ZIMVertex* iVertex) {
+  const short orientation = iTrack->GetOrientation();
+  if (iTrack->GetStartVertex() == iVertex) {
+    const std::optional<ZIMCrvParam> param = iTrack->GetParam(kSideStart);
+    if (param) return TrackStart{*param, orientation};
+  } else if (iTrack->GetEndVertex() == iVertex) {
+    const std::optional<ZIMCrvParam> param = iTrack->GetParam(kSideEnd);
+    if (param) return TrackStart{*param, -orientation};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces*/) {
+  ZIM_RETURN_IF_NULL(_BodyToHeal && _Data && _Factory && _ShellToHeal, false);
+  ZIMSoftwareConfiguration* config = _Data->GetSoftwareConfiguration();
+  if (GetQRXLevel(config, "ZIMTopRibGenHealer::IsG1HealingNeeded()") < ZIMQRXVersionLevel_Chamfer_G1HealingLongFace)
+    return true;
+
+  ZIMQRXJournalList* journal = _Data->GetJournal();
+  if (!journal) ThrowRibbonInternalError();
+  const double resolution = _Factory->GetResolution();
+  const double lengthTolerance = ZIMGetTolerance(_Factory).GetResolution();
+  const ZIMTopologicalOperator topOperator(_Factory, ZIMTopData(config, nullptr), _BodyToHeal);
+
+  bool isChamfer = false;
+  for (int k = 1; k <= _G1ScarEdges.Size(); ++k) {
+    for (const int position : {2 * k, 2 * k - 1}) {
+      ZIMEdge* scar = _G1ScarEdges[k];
+      ZIMFace* face = position <= _SharpEdgeFaces.Size() ? _SharpEdgeFaces[position] : nullptr;
+      ZIM_RETURN_IF_NULL(scar && face && face->GetSurface(), false);
+      if (k == 1 && position == 2) {
+        ZIMSurface* surface = _SharpEdgeFaces.Size() >= 2 ? _SharpEdgeFaces[2]->GetSurface() : nullptr;
+        isChamfer = surface && surface->IsATypeOf(kChamferSurfaceType);
+      }
+
+      const std::optional<FaceSides> sides = WalkFromScar(scar, face);
+      ZIM_RETURN_IF_NULL(sides, false);
+      ZIMVertex* first = scar->GetStartVertex();
+      ZIMVertex* second = scar->GetEndVertex();
+      if (sides->scarOrientation == -1) std::swap(first, second);
+
+      bool isShort = false;
+      if (sides->forward.Size() == 1 && sides->backward.Size() == 1) {
+        const ZIMSurLimits* limits = face->GetLimits();
+        isShort = limits && kLongFaceRatio * sides->width >= limits->GetHighU() - limits->GetLowU();
+      }
+
+      if (isChamfer && !isShort) {
+        // The track edges get a vertex near the scar, so that the healing bends only their end.
+        std::pair<ZIMListPtrZIMEdge, ZIMVertex*> runs[] = {{sides->backward, first}, {sides->forward, second}};
+        for (auto& [tracks, vertex] : runs) {
+          if (tracks.IsEmpty()) continue;
+          ZIMEdge* track = tracks.First();
+          const std::optional<TrackStart> start = GetTrackStart(track, vertex);
+          ZIM_RETURN_IF_NULL(start && track->GetCurve(), false);
+          const std::unique_ptr<ZIMMassProperties1D> lengths = ZIMDynCreateMassProperties1D(config, track->GetCurve());
+          ZIM_RETURN_IF_NULL(lengths, false);
+          ZIMCrvParam low, high;
+          ZIM_RETURN_IF_NULL(track->GetParams(low, high), false);
+          const double length = std::abs(lengths->GetLength(low, high));
+          const bool isLong = length > kLongFaceRatio * sides->width + lengthTolerance;
+          const double offset = tracks.Size() == 2 || isLong ? kSplitRatio * sides->width * start->direction : 0.;
+          if (std::abs(offset) < resolution) continue;
+
+          const ZIMCrvParam at = lengths->GetParamFromLength(start->param, offset);
+          ZIMListPtrZIMEdge pieces;
+          if (!DraftUtilities::SplitEdge(config, topOperator, track, at, vertex, pieces)) continue;
+          ZIMListPtrZIMQRXJournalItem reports;
+          journal->SearchReportsAbout(track, reports);
+          if (!reports.IsEmpty())
+            journal->Report(ZIMQRXJournal::kSubdivision, {track}, ZIMListPtrZIMGeometry(pieces), ZIMQRXJournalInfo(1));
+          tracks.RemovePosition(1);
+          for (int p = pieces.Size(); p >= 1; --p) tracks.InsertAt(1, pieces[p]);
+        }
+      } else if (!isChamfer && !_IsDraftBothSides) {
+        for (ZIMEdge* edge : sides->backward) _EdgesToKeepSharp.AppendIfAbsent(edge);
+        for (ZIMEdge* edge : sides->forward) _EdgesToKeepSharp.AppendIfAbsent(edge);
+      }
+    }
+  }
+  return true;
+}
+
+/// Walks the outer loop of the face both ways from the scar edge. Forward, the track edges up to the first other edge,
+/// whose chords measure the width up to the next track edge; backward, the track edges up to the first other edge.
+std::optional<ZIMTopRibGenHealer::FaceSides> ZIMTopRibGenHealer::WalkFromScar(ZIMEdge* iScar, ZIMFace* iFace) const {
+  ZIMLoop* loop = nullptr;
+  for (int index = 1; ZIMLoop* candidate = iFace->GetLoop(index); ++index)
+    if (candidate->GetLocation() == ZIMLocation::kOuter) {
+      loop = candidate;
+      break;
+    }
+  if (!loop) return std::nullopt;
+  const short orientation = loop->GetCellOrientation(iScar);
+  if (orientation != 1 && orientation != -1) return std::nullopt;
+
+  FaceSides sides;
+  sides.scarOrientation = orientation;
+  const double chord = DraftUtilities::DistanceVertexVertex(iScar->GetStartVertex(), iScar->GetEndVertex());
+  double across = 0;
+  bool isPastTracks = false;
+  for (ZIMEdge* edge = iScar->GetNextEdge(iFace); edge && edge != iScar; edge = edge->GetNextEdge(iFace)) {
+    const bool isTrack = IsTrackEdge(edge);
+    if (!isPastTracks && isTrack) {
+      sides.forward.Append(edge);
+      continue;
+    }
+    if (isPastTracks && isTrack) break;
+    isPastTracks = true;
+    across += DraftUtilities::DistanceVertexVertex(edge->GetStartVertex(), edge->GetEndVertex());
+  }
+  sides.width = isPastTracks ? std::min(chord, across) : 0.;
+
+  for (ZIMEdge* edge = iScar->GetPreviousEdge(iFace); edge && edge != iScar; edge = edge->GetPreviousEdge(iFace)) {
+    if (!IsTrackEdge(edge)) break;
+    sides.backward.Append(edge);
+  }
+  return sides;
+}
+
+bool ZIMTopRibGenHealer::IsTrackEdge(ZIMEdge* iEdge) const {
+  ZIMEdgeCurve* curve = iEdge ? iEdge->GetCurve() : nullptr;
+  if (!curve || !curve->IsATypeOf(kMergedCurveType)) return false;
+
+  ZIMListPtrZIMSurface surfaces;
+  int nbSpaceCurves = 0;
+  ZIMEdgeCurveIterator leaves(curve, true);
+  while (ZIMCurve* leaf = leaves.Next()) {
+    if (auto* onSurface = ZIMCast<ZIMPCurve>(leaf))
+      surfaces.AppendIfAbsent(onSurface->GetSurface());
+    else if (!leaf->IsATypeOf(kEdgeCurveType))
+      ++nbSpaceCurves;
+  }
+  return surfaces.Size() >= 2 || (surfaces.Size() == 1 && nbSpaceCurves >= 1);
+}
+
+bool ZIMTopRibGenHealer::HasCurvatureDiscontinuity(ZIMCurve* iCurve, const ZIMCrvParam& iFirst,
+                                                   const ZIMCrvParam& iSecond) const {
+  ZIM_RETURN_IF_NULL(iCurve && _Data && _Factory, false);
+  const ZIMCrvParam low = iFirst <= iSecond ? iFirst : iSecond;
+  const ZIMCrvParam high = iFirst <= iSecond ? iSecond : iFirst;
+  std::unique_ptr<ZIMLocalAnalysis1D> analysis = ZIMCreateLocalAnalysis(_Data->GetSoftwareConfiguration(), iCurve, low);
+  ZIM_RETURN_IF_NULL(analysis, false);
+
+  // A curvature radius below the resolution counts as high.
+  const ZIMTolerance& tolerance = ZIMGetTolerance(_Factory);
+  const double small = tolerance.GetScalarEpsilon();
+  const double threshold = small / tolerance.GetProductEpsilon();
+  const auto directionNow = [&] {
+    const ZIMMathVector normal = analysis->GetMainNormal();
+    const double norm = normal.Norm();
+    return norm > 0 ? normal / norm : ZIMMathVector(1, 0, 0);
+  };
+
+  bool isHigh = std::abs(analysis->GetCurvature()) > threshold;
+  ZIMMathVector previous = directionNow();
+  constexpr int kNbSamples = 10;
+  for (int i = 1; i <= kNbSamples; ++i) {
+    analysis->SetParam(ZIMCrvParam(static_cast<double>(i) / kNbSamples, low, high));
+    isHigh = isHigh || std::abs(analysis->GetCurvature()) > threshold;
+    const ZIMMathVector direction = directionNow();
+    if (Dot(direction, previous) < -0.5 - small) return isHigh;
+    previous = direction;
+  }
+  return false;
+}
+
+// ---- Drafts on both sides ------------------------------------------------------------------------------------------
+
+// Both need what the draft makes: its surfaces with their creation data, and the projection of a wire onto a shell.
+
+bool ZIMTopRibGenHealer::GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace&, ZIMListPtrZIMFace&) {
+  ZIM_NOT_BUILT();
+}
+
+bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double*) { ZIM_NOT_BUILT(); }

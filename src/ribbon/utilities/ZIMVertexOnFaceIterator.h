@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+
+#include "base/ZIMQRXVirtual.h"
+#include "ribbon/model/ribbon_types.h"
+
+class ZIMCellIterator;
+class ZIMRlmMacroTool;
+
+/// Walks the border of a face along one loop, from a vertex or an edge of it, and stops at the vertices where a
+/// relimitation leaving the face would have to be extrapolated. StopOnVertex decides; a derived walk adds its own test
+/// before the base one.
+///
+/// It changes no topology; the free-border rule records border vertices in the macro tool.
+class ZIMVertexOnFaceIterator : public ZIMQRXVirtual {
+ public:
+  ZIM_POOLED_ALLOCATION(ZIMVertexOnFaceIterator);
+
+  /// What makes a vertex stop the walk, beyond the inner edges that meet there.
+  struct StopSwitches {
+    /// A vertex with two inner edges or more stops, unless one is sharp.
+    bool innerEdgesSmooth = false;
+    /// A vertex without inner edge never stops.
+    bool noStopWithoutInnerEdge = false;
+    /// With one inner edge, a concave corner, and a convex one, do not stop.
+    bool concaveCorner = false;
+    bool convexCorner = false;
+    /// A stop stands only before a smooth border edge between two faces of the shell.
+    bool onlyBeforeSmoothEdge = false;
+  };
+
+  /// Values of the status of GetNextVertex.
+  static constexpr int kStatusWalkEnded = 0;
+  static constexpr int kStatusOnWay = 1;
+  static constexpr int kStatusContactPassed = -1;
+  static constexpr int kStatusContactReached = 2;
+  /// The vertex is on a free border that the macro tool completes.
+  static constexpr int kStatusFreeBorder = 17;
+
+  /// The walk starts at a vertex of the loop, or at an edge of the face (the loop is then that edge's), and goes with
+  /// the loop's order for direction +1. iStartParam, which may be null, is where it starts on the contact edge. A bad
+  /// direction, a start cell that is no vertex or edge, a vertex without loop or an ambiguous start raise
+  /// kCodeImpossibleState. The macro tool may be null.
+  ZIMVertexOnFaceIterator(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMShell* iShell, ZIMCell* iStartCell,
+                          const ZIMCrvParam* iStartParam, bool iCheckParam, ZIMFace* iFace, ZIMLoop* iLoop, int iDir,
+                          const StopSwitches& iSwitches, ZIMRlmMacroTool* iMacroTool);
+  ZIMVertexOnFaceIterator(const ZIMVertexOnFaceIterator&) = delete;
+  ZIMVertexOnFaceIterator& operator=(const ZIMVertexOnFaceIterator&) = delete;
+  ~ZIMVertexOnFaceIterator() override;
+
+  /// The next vertex at which the walk stops; null once round the loop, or when the stop test aborts. The contact cell
+  /// and its parameter, either may be null, tell where a ribbon touches the border: oStatus then becomes -1 once the
+  /// walk has passed it, 2 when the vertex is the contact cell, 0 at the end of the walk.
+  ZIMVertex* GetNextVertex(ZIMCell* iContactCell, const ZIMCrvParam* iContactParam, bool iUseParam, int* oStatus);
+  /// The border edge by which the last vertex was reached.
+  ZIMEdge* GetNextEdge() const { return _PreviousEdge; }
+
+ protected:
+  /// Whether the walk stops at the vertex, reached by iBefore and left by iAfter. oAbort ends the walk.
+  virtual bool StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMCell* iContactCell,
+                            const ZIMCrvParam* iContactParam, bool* oAbort, int* oStatus);
+
+  /// The sharp edge of a fillet chain that ends at the vertex, seen as the single inner edge of a flat corner.
+  bool IsEndOfFilletChain(ZIMVertex* iVertex, ZIMEdge* iInner, ZIMEdge* iBefore, ZIMEdge* iAfter) const;
+  /// Whether the faces beyond the two border edges are distinct covered faces, met as sharply as across the inner edge.
+  bool CrossesCoveredFaces(ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge* iInner) const;
+
+  ZIMSoftwareConfiguration* _Config;
+  ZIMBody* _Body;
+  ZIMShell* _Shell;
+  ZIMCell* _StartCell;
+  const ZIMCrvParam* _StartParam;
+  bool _CheckParam;
+  ZIMFace* _Face;
+  ZIMLoop* _Loop;
+  int _Dir;
+  StopSwitches _Switches;
+  ZIMVertex* _StartVertex = nullptr;
+  ZIMEdge* _StartEdge = nullptr;
+  ZIMVertex* _CurrentVertex = nullptr;
+  ZIMEdge* _CurrentEdge = nullptr;
+  ZIMEdge* _PreviousEdge = nullptr;
+  std::unique_ptr<ZIMCellIterator> _BorderIterator;
+  ZIMRlmMacroTool* _MacroTool;
+};

@@ -1,0 +1,114 @@
+// Dumps and checks of the cuttings that ribbons record on the faces of a shell.
+
+#include <array>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "frame/ZIMTopRibObject.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+void DumpCells(ZIMQRXOutput& ioOut, const char* iTitle, const ZIMListPtrZIMCell& iCells, int iDimension) {
+  for (const ZIMCell* cell : iCells) {
+    if (cell && cell->GetDimension() == iDimension) ioOut << iTitle << cell->GetTag() << "\n";
+  }
+}
+
+/// The vertices recorded on the edge, seen from the face.
+ZIMListPtrZIMVertex GetCuttingVertices(const ZIMTopologicalOperator& iOperator, const ZIMFace* iFace,
+                                       const ZIMEdge* iEdge) {
+  ZIMListPtrZIMCell cells;
+  iOperator.DumpCutting(iFace, iEdge, cells);
+  ZIMListPtrZIMVertex vertices;
+  for (ZIMCell* cell : cells) {
+    if (auto* vertex = ZIMCast<ZIMVertex>(cell)) vertices.AppendIfAbsent(vertex);
+  }
+  return vertices;
+}
+
+}  // namespace
+
+void DumpCuttingOnFace(ZIMFace* iFace, ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig) {
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  if (!iFace || !iBody) {
+    out << "FaceToSplit or Body = NULL !!!!!!!"
+        << "\n";
+    return;
+  }
+  try {
+    const ZIMTopologicalOperator topOperator(iBody->GetFactory(), ZIMTopData(iConfig), iBody);
+    out << "Face To Split :" << iFace->GetTag() << "\n";
+    ZIMListPtrZIMCell guests;
+    topOperator.DumpCutting(iFace, guests);
+    for (const ZIMCell* guest : guests) {
+      if (!guest || guest->GetDimension() != kEdgeDimension) continue;
+      out << "  Cutting Edge : " << guest->GetTag() << "\n";
+      ZIMListPtrZIMCell onEdge;
+      topOperator.DumpCutting(iFace, guest, onEdge);
+      DumpCells(out, "    CuttingVertexOnEdge : ", onEdge, kVertexDimension);
+    }
+    for (const ZIMCell* guest : guests) {
+      if (!guest || guest->GetDimension() != kVertexDimension) continue;
+      out << "  CuttingVertex : " << guest->GetTag() << "\n";
+      ZIMListPtrZIMCell onVertex;
+      topOperator.DumpCutting(iFace, guest, onVertex);
+      DumpCells(out, "    CuttingVertexOnVertex : ", onVertex, kVertexDimension);
+    }
+    for (const ZIMEdge* border : iFace->GetEdges()) {
+      out << "    Border Edge : " << border->GetTag() << "\n";
+      ZIMListPtrZIMCell onBorder;
+      topOperator.DumpCutting(iFace, border, onBorder);
+      DumpCells(out, "    CuttingEdgeOnEdge : ", onBorder, kEdgeDimension);
+      DumpCells(out, "    CuttingVertexOnEdgeonEdge : ", onBorder, kVertexDimension);
+    }
+  } catch (const ZIMError&) {
+    // A dump never stops its caller.
+  }
+}
+
+void CheckInsideShellCutting(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMShell* iShell, ZIMFace* iFace,
+                             ZIMQRXActivateDebug* iDebug) {
+  Required(iBody);
+  Required(iShell);
+  const ZIMTopologicalOperator topOperator(iBody->GetFactory(), ZIMTopData(iConfig), iBody);
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  const ZIMListPtrZIMFace faces = iFace ? ZIMListPtrZIMFace{iFace} : iShell->GetFaces();
+  for (ZIMFace* face : faces) {
+    for (ZIMEdge* edge : face->GetEdges()) {
+      std::array<ZIMFace*, 2> sides{};
+      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, sides.data(), 2) != 2) continue;
+      ZIMFace* other = sides[0] == face ? sides[1] : sides[0];
+      if (!other || other == face) continue;
+
+      const ZIMListPtrZIMVertex here = GetCuttingVertices(topOperator, face, edge);
+      const ZIMListPtrZIMVertex there = GetCuttingVertices(topOperator, other, edge);
+      for (ZIMVertex* vertex : here) {
+        ZIMCrvParam param;
+        TopologicalBasic::GetGeometryOn(vertex, edge, param);
+        const ZIMPointOnEdgeCurve* point = vertex->GetPointOnEdge(edge);
+        out << "CheckInsideShellCutting Face=" << face->GetTag()
+            << " From Vertex=" << (edge->GetStartVertex() ? edge->GetStartVertex()->GetTag() : 0)
+            << " Poec=" << (point ? point->GetTag() : 0) << " Param=" << param.GetValue()
+            << " to Vertex=" << (edge->GetEndVertex() ? edge->GetEndVertex()->GetTag() : 0) << "\n";
+        if (there.Contains(vertex)) continue;
+        out << " ********* Erreur: Le Vertex " << vertex->GetTag() << " est coupant sur l'Edge " << edge->GetTag()
+            << " vu de la Face " << face->GetTag() << " et non coupant vu de la Face " << other->GetTag() << "\n";
+        if (iDebug) {
+          iDebug->Show(ZIMListPtrZIMGeometry{vertex, edge, face, other}, {15, 0, 0}, "Cutting Error before Disconnect");
+        }
+        ZIMTopRibObject::CheckKO("CheckInsideShellCutting: a vertex cuts an edge from one of its faces only", false);
+      }
+    }
+  }
+}

@@ -1,0 +1,679 @@
+#include "ribbon/utilities/relimitation_conversions.h"
+
+#include <memory>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMSurface.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/ribbons/ZIMRlmInNuplet.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmOutNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "ribbon/intersection/ZIMIntRibNuplet.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The relimiting support of the sections of a relimitation family.
+int GetRlmSupport(const ZIMRlmMacroTool& iMacroTool) { return 3 - iMacroTool.GetSkinToRlm(); }
+
+/// An auxiliary ribbon goes with its macro tool.
+void DeleteWithMacroTool(ZIMTopRib* iRibbon) {
+  if (!iRibbon) return;
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  delete iRibbon;
+  delete macroTool;
+}
+
+/// The cell through which a support leaves its face when nothing better is known.
+ZIMCell* GetDefaultLink(ZIMTopRibSupport& iSupport) {
+  ZIMCell* cell = iSupport.GetSuppCell();
+  if (auto* face = ZIMCast<ZIMFace>(cell)) {
+    ZIMDomain* loop = face->GetNbDomains() > 0 ? face->GetDomain(1) : nullptr;
+    return loop && loop->GetNbCells() > 0 ? loop->GetCell(1) : nullptr;
+  }
+  if (auto* edge = ZIMCast<ZIMEdge>(cell)) return edge->GetStartVertex();
+  return nullptr;
+}
+
+/// Deletes the supports that a switch made beyond the one it moved; false when there were any.
+bool TakeNoFurtherSupport(ZIMTopRibSupport* iMoved, ZIMListPtrZIMTopRibSupport& ioMade) {
+  int nbFurther = 0;
+  for (ZIMTopRibSupport* support : ioMade) {
+    if (support == iMoved) continue;
+    ++nbFurther;
+    delete support;
+  }
+  return nbFurther == 0;
+}
+
+using State = ZIMTopRibNuplet::StateOfNuplet;
+
+enum class Conversion { kOutToIn, kInToOut };
+
+/// One slot of a conversion: its working support, and how the cutting follows it.
+struct WorkingSlot {
+  std::unique_ptr<ZIMTopRibSupport> support;
+  bool isConverted = false;
+  /// Out to in: the loop extension and the complementary face that the support left.
+  ZIMLoopExtension* leftExtension = nullptr;
+  ZIMFace* leftFace = nullptr;
+  /// In to out: the loop extension was taken from the reference section.
+  ZIMLoopExtension* takenExtension = nullptr;
+};
+
+/// Converts the slot's support, or leaves it. False when the conversion is refused.
+bool ConvertSlot(Conversion iKind, int iSide, int iSlot, ZIMTopRibNuplet& iSection, ZIMTopRibNuplet* iReference,
+                 int iRlm, ZIMRlmMacroTool& ioMacroTool, WorkingSlot& ioSlot) {
+  ZIMTopRibSupport& support = *ioSlot.support;
+  ZIMTopRibSupport* reference = iReference ? iReference->GetSupp(iSlot) : nullptr;
+  const bool referenceIsOut = reference && (reference->GetSolType() & kSolOut);
+  const bool isOut = (support.GetSolType() & kSolOut) != 0;
+  const bool isAlign = ioMacroTool.IsAlignMode();
+
+  if (iKind == Conversion::kOutToIn) {
+    if (!isOut || referenceIsOut) return true;
+    ioSlot.leftExtension = support.GetLoopExtension();
+    ioSlot.leftFace = support.GetComplementaryFace();
+    support.SwitchBackToInitial(kSolIn);
+    support.SwitchOrientation();
+  } else {
+    if (!isOut || support.GetOldSuppCell() || referenceIsOut) {
+      if (!isAlign) support.SwitchOrientation();
+      return true;
+    }
+    ZIMCell* link = nullptr;
+    if (iReference) link = iReference->GetSupContact(iSide, iSlot).GetLinkCell();
+    if (!link) link = iSection.GetSupContact(-iSide, iSlot).GetLinkCell();
+    if (!link) link = GetDefaultLink(support);
+
+    ZIMListPtrZIMTopRibSupport made;
+    ZIMLoopExtension* extension = reference ? reference->GetLoopExtension() : nullptr;
+    if (reference && (reference->GetSolType() & kSolIn) && extension &&
+        extension->GetInitialFace() == support.GetSuppCell()) {
+      ioMacroTool.SwitchToLoopExtension(&support, made, extension, link, reference->GetSuppCell());
+      ioSlot.takenExtension = extension;
+    } else {
+      ioMacroTool.SwitchToLoopExtension(&support, made, iSlot, link, nullptr, nullptr);
+    }
+    ZIM_RETURN_IF_NULL(TakeNoFurtherSupport(&support, made), false);
+    if (isAlign) {
+      support.SwitchOrientation();
+      support.SetSwitchForAlignMode(!iSection.GetSupp(iRlm)->IsSwitchForAlignMode());
+    }
+  }
+  support.SetSolType(kSolIn);
+  ioSlot.isConverted = true;
+  return true;
+}
+
+/// Moves the cutting of the new section's track onto the face that its support went to. True when it moved.
+bool MoveCutting(Conversion iKind, ZIMTopRibNuplet& ioNew, int iSlot, const WorkingSlot& iWorking) {
+  ZIMTopRibSupport* support = ioNew.GetSupp(iSlot);
+  if (iKind == Conversion::kOutToIn) {
+    if (!iWorking.leftExtension) return false;
+    ioNew.SwitchCuttingOnSupport(iSlot, iWorking.leftExtension, nullptr, iWorking.leftFace,
+                                 ZIMCast<ZIMFace>(support->GetSuppCell()));
+    return true;
+  }
+  if (!support->GetOldSuppCell()) return false;
+  ioNew.SwitchCuttingOnSupport(iSlot, iWorking.takenExtension, nullptr);
+  return true;
+}
+
+bool ConvertNuplet(Conversion iKind, int iSide, ZIMTopRibNuplet* iSection, ZIMTopRibNuplet*& ioReference,
+                   ZIMTopRibNuplet*& oNew, ZIMRlmMacroTool* iMacroTool) {
+  oNew = nullptr;
+  ZIM_RETURN_IF_NULL(iSection && iMacroTool, false);
+  const int rlm = GetRlmSupport(*iMacroTool);
+  if (iSection->IsInOrConfused(rlm)) return true;
+
+  WorkingSlot slots[2];
+  for (int slot = 1; slot <= 2; ++slot)
+    slots[slot - 1].support = std::make_unique<ZIMTopRibSupport>(*iSection->GetSupp(slot));
+  const ZIMListPtrZIMTopRibSupport supports{slots[0].support.get(), slots[1].support.get()};
+  iMacroTool->GetTool(supports);
+  for (int slot = 1; slot <= 2; ++slot)
+    if (!ConvertSlot(iKind, iSide, slot, *iSection, ioReference, rlm, *iMacroTool, slots[slot - 1])) return false;
+
+  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
+  ZIMTopRibNuplet* made = tool ? tool->CreateNuplet(supports) : nullptr;
+  ZIM_RETURN_IF_NULL(made, false);
+  std::unique_ptr<ZIMTopRibNuplet> converted(made);
+  converted->SetTool(tool);
+  if (auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(made))
+    intersection->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
+  converted->DuplicateOutputs(iSection);
+  for (const int end : kBothEnds) {
+    bool isFromRibbon = false;
+    ZIMCell* cell = iSection->GetExtrapolationContactCell(end, rlm, &isFromRibbon);
+    converted->SetExtrapolationContactCell(end, rlm, cell, isFromRibbon, nullptr, false);
+    converted->SetRelimState(end, rlm, iSection->GetRelimState(end, rlm));
+  }
+
+  // The former section gives its tracks up to the new one.
+  for (int slot = 1; slot <= iSection->GetDimension(); ++slot) {
+    iSection->SwapTrack(slot, nullptr);
+    iSection->SwapEndVertex(nullptr, slot, kAtStart);
+    iSection->SwapEndVertex(nullptr, slot, kAtEnd);
+  }
+
+  bool hasMoved = false;
+  for (int slot = 1; slot <= 2; ++slot) {
+    if (!slots[slot - 1].isConverted) continue;
+    hasMoved = MoveCutting(iKind, *converted, slot, slots[slot - 1]) || hasMoved;
+  }
+  if (!hasMoved) return false;
+  if (iKind == Conversion::kOutToIn)
+    converted->SetComplFaceForConversion(rlm, iSection->GetSupp(rlm)->GetComplementaryFace(), 1);
+  oNew = converted.release();
+  return true;
+}
+
+}  // namespace
+
+bool ConvertOutNupletToInNuplet(int iSide, ZIMTopRibNuplet* iSection, ZIMTopRibNuplet*& ioReference,
+                                ZIMTopRibNuplet*& oNew, ZIMRlmMacroTool* iMacroTool) {
+  return ConvertNuplet(Conversion::kOutToIn, iSide, iSection, ioReference, oNew, iMacroTool);
+}
+
+bool ConvertInNupletToOutNuplet(int iSide, ZIMTopRibNuplet* iSection, ZIMTopRibNuplet*& ioReference,
+                                ZIMTopRibNuplet*& oNew, ZIMRlmMacroTool* iMacroTool) {
+  return ConvertNuplet(Conversion::kInToOut, iSide, iSection, ioReference, oNew, iMacroTool);
+}
+
+bool ConvertToOutNuplet(int iDir, ZIMTopRib* iRibbon, int iIndex, ZIMRlmRib* ioTarget) {
+  ZIM_RETURN_IF_NULL(iRibbon, false);
+  if (!iRibbon->HasIndex(1) || iRibbon->GetNuplet(1)->GetDimension() != 2) return false;
+  ZIM_RETURN_IF_NULL(ioTarget, false);
+  ZIMRlmMacroTool* macroTool = ioTarget->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  const int rlm = GetRlmSupport(*macroTool);
+
+  ZIMTopRibNuplet* reference = iRibbon->HasIndex(iIndex) ? iRibbon->GetNuplet(iIndex) : nullptr;
+  ZIMFace* conversionFace = nullptr;
+  int conversionSide = kSolAny;
+  if (reference) reference->GetComplFaceForConversion(rlm, conversionFace, conversionSide);
+
+  int first = iIndex + iDir;
+  if (iIndex == 0) first = iDir == kForward ? 1 : iRibbon->GetSize();
+  bool result = false;
+  ZIMListPtrZIMTopRibNuplet converted;
+  for (int index = first; iRibbon->HasIndex(index); index += iDir) {
+    ZIMTopRibNuplet* section = iRibbon->GetNuplet(index);
+    if (section->IsInOrConfused(rlm)) break;
+    ZIMTopRibNuplet* made = nullptr;
+    result = ConvertInNupletToOutNuplet(iDir, section, reference, made, macroTool);
+    if (!result) {
+      delete made;
+      reference = nullptr;
+      continue;
+    }
+    if (!made) continue;
+    // A conversion face that is not the one next to the initial face cannot be reached from there.
+    ZIMLoopExtension* extension = made->GetSupp(rlm)->GetLoopExtension();
+    if (extension && extension->GetNbComplFaces() > 1 && conversionFace &&
+        extension->GetIndexOfComplFace(conversionFace, false) != 0 &&
+        extension->GetComplFaceAdjInitialFace(1) != conversionFace && extension->GetNbComplFaceAdjInitialFace() == 1) {
+      delete made;
+      result = false;
+      reference = nullptr;
+      continue;
+    }
+    converted.Append(made);
+    reference = made;
+  }
+
+  if (!iRibbon->HasIndex(iIndex)) {
+    iRibbon->RemoveAllNuplets();
+  } else {
+    int index = iIndex;
+    iRibbon->RemoveFrom(index, iDir, true);
+  }
+  ioTarget->SetList(converted, 1, 1, iDir);
+  return result;
+}
+
+bool ConvertOutNupletToInNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iSection, int iSupport,
+                                          ZIMTopRibNuplet*& ioReference, ZIMArrayOfNupletsLists& ioLists,
+                                          ZIMRlmMacroTool* iMacroTool) {
+  ZIM_RETURN_IF_NULL(iSection && ioReference && iMacroTool, false);
+  if (iSection->IsInOrConfused(iSupport)) return false;
+
+  std::unique_ptr<ZIMTopRibSupport> copies[2];
+  ZIMListPtrZIMTopRibSupport supports;
+  for (int slot = 1; slot <= 2; ++slot) {
+    copies[slot - 1] = std::make_unique<ZIMTopRibSupport>(*ioReference->GetSupp(slot));
+    supports.Append(copies[slot - 1].get());
+  }
+  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
+  ZIM_RETURN_IF_NULL(tool, false);
+  std::unique_ptr<ZIMTopRibNuplet> trial(tool->CreateNuplet(supports));
+  ZIM_RETURN_IF_NULL(trial, false);
+  tool->SetPrevNuplet(ioReference->GetTool()->GetPrevNuplet());
+  trial->SetTool(tool);
+  trial->SetGeoNuplet(iSection->GetGeoNuplet());
+  trial->ComputeNuplets(iDir, ioLists, nullptr);
+  trial.reset();
+  return ioLists.GetNbLists() == 1;
+}
+
+bool TryExtrapolationOfLastNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iFirst, ZIMTopRibNuplet* iSecond,
+                                            StrategyForExtrapolation iStrategy, ZIMArrayOfNupletsLists& ioLists,
+                                            ZIMRlmMacroTool* iMacroTool) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond && iMacroTool && iFirst->GetDimension() == 2, false);
+  for (int slot = 1; slot <= 2; ++slot) {
+    ZIMSupContact contact;
+    iSecond->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, slot, &contact);
+  }
+
+  // On a closed surface, a loop extension of one face leads back onto itself.
+  for (int slot = 1; slot <= iSecond->GetDimension(); ++slot) {
+    ZIMTopRibSupport* support = iSecond->GetSupp(slot);
+    ZIMLoopExtension* extension = support->GetLoopExtension();
+    auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
+    if (extension && extension->GetNbComplFaces() <= 1 && surface && (surface->IsClosedInU() || surface->IsClosedInV()))
+      return false;
+  }
+
+  std::unique_ptr<ZIMTopRibSupport> copies[2];
+  ZIMListPtrZIMTopRibSupport supports;
+  for (int slot = 1; slot <= 2; ++slot) {
+    copies[slot - 1] = std::make_unique<ZIMTopRibSupport>(*iFirst->GetSupp(slot));
+    supports.Append(copies[slot - 1].get());
+  }
+  ZIMTopRibTool* secondTool = iSecond->GetTool();
+  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
+  ZIM_RETURN_IF_NULL(tool, false);
+  std::unique_ptr<ZIMTopRibNuplet> trial(tool->CreateNuplet(supports));
+  ZIM_RETURN_IF_NULL(trial, false);
+  tool->SetPrevNuplet(secondTool->GetPrevNuplet());
+  trial->SetTool(tool);
+
+  const int strategy = static_cast<int>(iStrategy);
+  if (strategy < 1 || strategy > 3) ThrowInternalError(kCodeBadArgument);
+  ZIMTopRibGeoNuplet* geoNuplet = iSecond->GetGeoNuplet();
+  geoNuplet->SetIndexOfUsedInit(-1);
+  trial->SetGeoNuplet(geoNuplet);
+  trial->ComputeNuplets(iDir, ioLists, nullptr);
+  trial.reset();
+  return ioLists.GetNbLists() == 1;
+}
+
+// ---- Complement data between out sections ---------------------------------------------------------------------------
+
+namespace {
+
+int GetRlmSupportOfTool(ZIMTopRibNuplet& iSection) {
+  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  return 3 - (tool ? tool->GetSkinToRlm() : 0);
+}
+
+/// Both on one face, or on one loop extension, on that support.
+bool AreOnSameSupport(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iSecond, int iSupport) {
+  ZIMTopRibSupport* first = iFirst.GetSupp(iSupport);
+  ZIMTopRibSupport* second = iSecond.GetSupp(iSupport);
+  return first->GetSuppCell() == second->GetSuppCell() ||
+         (first->GetLoopExtension() && first->GetLoopExtension() == second->GetLoopExtension());
+}
+
+/// The extrapolation contact cell of an end, with the parameter recorded with it.
+ZIMCell* ReadContactCell(ZIMTopRibNuplet& iSection, int iEnd, int iSupport, ZIMCrvParam& oParam, bool& oIsFound,
+                         bool* oFlag) {
+  oIsFound = false;
+  iSection.GetCrvParamOnExtrapolationContactCell(iEnd, iSupport, oParam, oIsFound);
+  return iSection.GetExtrapolationContactCell(iEnd, iSupport, oFlag);
+}
+
+}  // namespace
+
+ZIMCell* GetExtrapolationContactCellOnNextNuplet(int iSide, ZIMRlmOutNuplet* iFirst, ZIMRlmOutNuplet* iSecond,
+                                                 ZIMCrvParam& oParam, bool& oIsParamFound, bool* oFlag) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond, nullptr);
+  const int rlm = GetRlmSupportOfTool(*iFirst);
+  if (AreOnSameSupport(*iFirst, *iSecond, rlm))
+    return ReadContactCell(*iFirst, iSide, rlm, oParam, oIsParamFound, oFlag);
+
+  ZIMCell* cell = ReadContactCell(*iFirst, -iSide, rlm, oParam, oIsParamFound, oFlag);
+  // One step further, through the extrapolation edge ribbon at that end.
+  int ribbonEnd = 0;
+  ZIMTopRib* edgeRibbon = iFirst->GetExtrapolationEdgeRibbon(-iSide, rlm, &ribbonEnd);
+  if (!edgeRibbon || edgeRibbon->GetEndOfRib() - edgeRibbon->GetStartOfRib() + 1 < 2 ||
+      edgeRibbon->GetStartOfRib() == 0)
+    return cell;
+  ZIMTopRibNuplet* last = iFirst->GetLastExtrapolationEdgeNuplet(-iSide, rlm);
+  ZIM_RETURN_IF_NULL(last, nullptr);
+  auto* lastOut = dynamic_cast<ZIMRlmOutNuplet*>(last);
+  if (!lastOut) return cell;
+  auto* edgeMacroTool = dynamic_cast<ZIMRlmMacroTool*>(edgeRibbon->GetMacroTool());
+  if (!edgeMacroTool) return cell;
+  const int edgeRlm = GetRlmSupport(*edgeMacroTool);
+  if (lastOut->GetSupp(edgeRlm)->GetSuppCell() != iSecond->GetSupp(rlm)->GetSuppCell()) return cell;
+
+  ZIMCrvParam param;
+  bool isFound = false;
+  ZIMCell* further = ReadContactCell(*lastOut, -ribbonEnd, edgeRlm, param, isFound, oFlag);
+  if (!further || !lastOut->IsCellOnRlmComplLoop(further)) return cell;
+  oParam = param;
+  oIsParamFound = isFound;
+  return further;
+}
+
+void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, ZIMTopRibNuplet* iFirst,
+                                 ZIMTopRibNuplet* iSecond) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond);
+  if (iSide == kBothDirections) return;
+  auto* firstOut = dynamic_cast<ZIMRlmOutNuplet*>(iFirst);
+  auto* secondOut = dynamic_cast<ZIMRlmOutNuplet*>(iSecond);
+  const int rlm = GetRlmSupportOfTool(*iFirst);
+
+  // The extrapolation edge ribbon of the end, unless it is done, leaves the first section.
+  ZIMTopRib* detached = nullptr;
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  int position = 0;
+  int count = 0;
+  if (firstOut) {
+    if (!firstOut->QueryEdgeExtrapolationDone(iSide, rlm))
+      detached = firstOut->StealExtrapolationEdgeRibbon(iSide, rlm, &ribbonEnd, &kind);
+    const ZIMExtrapolationCandidates* candidates = firstOut->GetExtrapolationCandidates(iSide, false);
+    if (candidates && candidates->supports && ZIMComplementairesFixed(iConfig)) {
+      position = candidates->supports->GetCurrentSupportPosition();
+      count = candidates->supports->GetNbSupportCandidates();
+    }
+  }
+
+  if (secondOut && !secondOut->HasTool()) {
+    ZIMQRXnull();
+    secondOut = nullptr;
+  }
+  if (secondOut) {
+    if (detached && (count < 2 || position == 1)) {
+      secondOut->RemoveExtrapolationEdgeRibbon(iSide, rlm, false);
+      secondOut->SetExtrapolationEdgeRibbon(iSide, rlm, detached, ribbonEnd, kind);
+      detached = nullptr;
+    }
+
+    if (!AreOnSameSupport(*iFirst, *iSecond, rlm) && !secondOut->GetExtrapolationContactCell(-iSide, rlm)) {
+      ZIMCrvParam param;
+      bool isFound = false;
+      ZIMCell* cell =
+          firstOut ? GetExtrapolationContactCellOnNextNuplet(-iSide, firstOut, secondOut, param, isFound, nullptr)
+                   : nullptr;
+      auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(iFirst->GetTool()->GetMacroTool());
+      auto* firstFace = ZIMCast<ZIMFace>(iFirst->GetSupp(rlm)->GetSuppCell());
+      auto* secondFace = ZIMCast<ZIMFace>(iSecond->GetSupp(rlm)->GetSuppCell());
+      const bool isSpecial = macroTool && firstFace && secondFace && macroTool->IsPartingFace(firstFace) &&
+                             macroTool->IsPartingFace(secondFace);
+      if (!cell || isSpecial) {
+        // The link through which the first section leaves its face.
+        const ZIMSupContact contact = iFirst->GetSupContact(iSide, rlm);
+        cell = contact.GetLinkCell();
+        isFound = false;
+        if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && contact.GetEndVertex())
+          isFound = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, param) != nullptr;
+      }
+      if (cell) {
+        if (isSpecial) secondOut->SetSpecialCompl(iSide, true);
+        if (auto* vertex = ZIMCast<ZIMVertex>(cell)) {
+          ZIMFace* oldFace = iSecond->GetSupp(rlm)->GetOldSuppCell();
+          const bool liesOn = (secondFace && TopologicalBasic::IsOnBorder(vertex, secondFace)) ||
+                              (oldFace && TopologicalBasic::IsOnBorder(vertex, oldFace));
+          if (!liesOn) cell = nullptr;
+        }
+        if (cell) secondOut->SetExtrapolationContactCell(-iSide, rlm, cell, false, isFound ? &param : nullptr, isFound);
+      }
+    } else if (firstOut) {
+      ZIMCell* link = iSecond->GetSupContact(-iSide, rlm).GetLinkCell();
+      if (!secondOut->IsCellOnRlmComplLoop(link)) {
+        for (const int end : {-iSide, iSide}) {
+          ZIMCrvParam param;
+          bool isFound = false;
+          ZIMCell* cell = GetExtrapolationContactCellOnNextNuplet(end, firstOut, secondOut, param, isFound, nullptr);
+          secondOut->SetExtrapolationContactCell(end, rlm, cell, false, isFound ? &param : nullptr, isFound);
+        }
+      }
+    }
+  }
+  DeleteWithMacroTool(detached);
+}
+
+void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCandidateFaces* iLoop, ZIMCell*& oAtStart,
+                            ZIMCell*& oAtEnd) {
+  if (!iSection || !iLoop) ThrowRibbonInternalError();
+  oAtStart = nullptr;
+  oAtEnd = nullptr;
+  if ((iSection->GetGlobalSolType() & kSolOut) || iSection->GetRlmType() != ZIMRlmNuplet::kRlmOut) return;
+  ZIMTopRibSupport* support = iSection->GetSupp(3 - iSkinIndex);
+  if (!support->HasSuppCell()) ZIMQRXnull();
+  ZIMLoopExtension* extension = support->GetLoopExtension();
+  ZIMVertex* first = nullptr;
+  ZIMVertex* second = nullptr;
+  if (!extension || !iLoop->GetFirstExtrapolationVertices(1, extension->GetInitialFace(), first, second)) return;
+  const int orientation = support->GetOrientation();
+  const bool isSwapped = (orientation == 1 && iSkinIndex == 2) || (orientation == -1 && iSkinIndex == 1);
+  oAtStart = isSwapped ? second : first;
+  oAtEnd = isSwapped ? first : second;
+}
+
+// ---- Joining two relimitation ribbons across a loop extension -------------------------------------------------------
+
+namespace {
+
+/// The end of one ribbon that is to be joined, and the run of sections behind it on the same support.
+struct JoinedEnd {
+  JoinedEnd(ZIMTopRib* iRibbon, int iIndex, int iDir) : ribbon(iRibbon), index(iIndex), dir(iDir) {}
+
+  ZIMTopRib* ribbon;
+  int index;
+  int dir;
+  ZIMTopRibNuplet* end = nullptr;
+  int runStart = 0;
+  ZIMTopRibNuplet* runSection = nullptr;
+  ZIMCell* link = nullptr;
+  ZIMCrvParam linkParam;
+  ZIMLoopExtension* extension = nullptr;
+  ZIMDomain* loop = nullptr;
+};
+
+JoinedEnd MakeEnd(ZIMTopRib* iRibbon, int iIndex, int iDir, ZIMTopRibNuplet* iEnd) {
+  JoinedEnd end{iRibbon, iIndex, iDir};
+  end.end = iEnd;
+  return end;
+}
+
+int GetRlmTypeOf(ZIMTopRibNuplet* iSection) {
+  auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(iSection);
+  return relimitation ? relimitation->GetRlmType() : 0;
+}
+
+int GetRibbonRlmSupport(ZIMTopRib& iRibbon) {
+  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(iRibbon.GetMacroTool());
+  return macroTool ? GetRlmSupport(*macroTool) : 0;
+}
+
+/// The link through which the run behind the end leaves its face, and the loop that this link lies on.
+enum class LoopSearch { kFound, kNoRun, kBadRunType, kNoLink, kNoDomain, kNoLoop };
+
+LoopSearch FindLoop(JoinedEnd& ioEnd, int iSupport, bool iIsNewer) {
+  ZIMTopRibSupport* support = ioEnd.ribbon->SameSupport(-ioEnd.dir, ioEnd.index, iSupport, ioEnd.runStart, true);
+  if (!support) return LoopSearch::kNoRun;
+  ioEnd.runSection = ioEnd.ribbon->GetNuplet(ioEnd.runStart);
+  const bool typeFits = iIsNewer ? GetRlmTypeOf(ioEnd.runSection) == GetRlmTypeOf(ioEnd.end)
+                                 : GetRlmTypeOf(ioEnd.runSection) == ZIMRlmNuplet::kRlmOut;
+  if (!typeFits) return LoopSearch::kBadRunType;
+
+  const ZIMSupContact contact = ioEnd.runSection->GetSupContact(-ioEnd.dir, iSupport);
+  ioEnd.link = contact.GetLinkCell();
+  if (auto* edge = ZIMCast<ZIMEdge>(ioEnd.link); edge && contact.GetEndVertex())
+    TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, ioEnd.linkParam);
+  if (!ioEnd.link) {
+    const int before = ioEnd.runStart - ioEnd.dir;
+    const bool isDone = ioEnd.runSection->QueryEdgeExtrapolationDone(-ioEnd.dir, iSupport) ||
+                        (ioEnd.ribbon->HasIndex(before) &&
+                         ioEnd.ribbon->GetNuplet(before)->QueryEdgeExtrapolationDone(ioEnd.dir, iSupport));
+    if (isDone) ioEnd.link = ioEnd.runSection->GetExtrapolationContactCell(-ioEnd.dir, iSupport);
+  }
+  ioEnd.extension = ioEnd.runSection->GetSupp(iSupport)->GetLoopExtension();
+  if (!ioEnd.link || (!iIsNewer && !ioEnd.extension)) return LoopSearch::kNoLink;
+
+  if (ioEnd.extension) {
+    ioEnd.loop = ioEnd.extension->IsCellOnLink(ioEnd.link);
+  } else {
+    auto* face = ZIMCast<ZIMFace>(ioEnd.runSection->GetSupp(iSupport)->GetSuppCell());
+    ioEnd.loop = face ? TopologicalBasic::GetDomainOfBorderCell(ioEnd.link, face) : nullptr;
+    if (!ioEnd.loop) return LoopSearch::kNoDomain;
+  }
+  return ioEnd.loop ? LoopSearch::kFound : LoopSearch::kNoLoop;
+}
+
+/// The sections of the run are to be relimited again, and lose their extrapolation edge ribbons.
+void CleanRun(const JoinedEnd& iEnd, int iSupport, bool iIsNewer) {
+  const State kToRelimitAgain = static_cast<State>(0);
+  for (int index = iEnd.index;; index -= iEnd.dir) {
+    ZIMTopRibNuplet* section = iEnd.ribbon->GetNuplet(index);
+    if (iIsNewer || GetRlmTypeOf(section) == ZIMRlmNuplet::kRlmOut) {
+      for (const int end : {iEnd.dir, -iEnd.dir})
+        if (section->GetRelimState(end, iSupport) != kToRelimitAgain)
+          section->SetRelimState(end, iSupport, kToRelimitAgain);
+      for (const int end : kBothEnds) {
+        if (index == iEnd.runStart && end == -iEnd.dir) continue;
+        DeleteWithMacroTool(section->StealExtrapolationEdgeRibbon(end, iSupport));
+      }
+    }
+    if (index == iEnd.runStart || !iEnd.ribbon->HasIndex(index - iEnd.dir)) break;
+  }
+}
+
+}  // namespace
+
+bool UpdateStateOnComplement(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, ZIMTopRib* iSecond, int iSecondIndex,
+                             int iSecondDir, bool iCheckOnly) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond, false);
+  bool result = true;
+  // A loop extension that stands in the way makes a check fail.
+  const auto refuse = [&](bool iLoopInvolved) {
+    if (iCheckOnly && iLoopInvolved) result = false;
+  };
+
+  const bool isNewer = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Relim_InNupletCompletionThruConnection,
+                                             iFirst->GetSoftwareConfiguration(), "UpdateStateOnComplement");
+  const int rlm = GetRibbonRlmSupport(*iFirst);
+  if (isNewer && rlm != GetRibbonRlmSupport(*iSecond)) return false;
+
+  ZIMTopRibNuplet* firstEnd = iFirst->GetNuplet(iFirstIndex);
+  ZIMTopRibNuplet* secondEnd = iSecond->GetNuplet(iSecondIndex);
+  std::vector<int> supports;
+  if (isNewer)
+    supports.push_back(rlm);
+  else
+    for (int k = 1; k <= firstEnd->GetDimension() && k <= secondEnd->GetDimension(); ++k) supports.push_back(k);
+
+  for (const int k : supports) {
+    ZIMLoopExtension* x1 = firstEnd->GetSupp(k)->GetLoopExtension();
+    ZIMLoopExtension* x2 = secondEnd->GetSupp(k)->GetLoopExtension();
+    if (!x1 && !x2) {
+      if (!isNewer) continue;
+    } else if (!x1 || !x2 || x1 != x2) {
+      refuse(true);
+      continue;
+    } else {
+      if (!x1->HasComplFace()) {
+        refuse(true);
+        continue;
+      }
+      if (!isNewer &&
+          (GetRlmTypeOf(firstEnd) != ZIMRlmNuplet::kRlmOut || GetRlmTypeOf(secondEnd) != ZIMRlmNuplet::kRlmOut)) {
+        refuse(true);
+        return result;
+      }
+    }
+    if (isNewer) {
+      const int firstType = GetRlmTypeOf(firstEnd);
+      const int secondType = GetRlmTypeOf(secondEnd);
+      if ((firstType == ZIMRlmNuplet::kRlmIn && secondType == ZIMRlmNuplet::kRlmOut) ||
+          (firstType == ZIMRlmNuplet::kRlmOut && secondType == ZIMRlmNuplet::kRlmIn)) {
+        refuse(x1 || x2);
+        return result;
+      }
+    }
+
+    JoinedEnd ends[2] = {MakeEnd(iFirst, iFirstIndex, iFirstDir, firstEnd),
+                         MakeEnd(iSecond, iSecondIndex, iSecondDir, secondEnd)};
+    bool goesOn = true;
+    for (int side = 0; side < 2 && goesOn; ++side) {
+      switch (FindLoop(ends[side], k, isNewer)) {
+        case LoopSearch::kFound: break;
+        case LoopSearch::kNoRun:
+          refuse((side == 0 ? x1 : ends[0].extension) || x2);
+          goesOn = false;
+          break;
+        case LoopSearch::kBadRunType: refuse((side == 0 ? x1 : ends[0].extension) || x2); return result;
+        case LoopSearch::kNoLink:
+          refuse(ends[0].extension || (side == 0 ? x2 : ends[1].extension));
+          goesOn = false;
+          break;
+        case LoopSearch::kNoDomain: return result;
+        case LoopSearch::kNoLoop: return ends[side].extension ? false : result;
+      }
+    }
+    if (!goesOn) continue;
+
+    JoinedEnd& one = ends[0];
+    JoinedEnd& two = ends[1];
+    if (one.loop != two.loop) {
+      refuse(one.extension || two.extension);
+      continue;
+    }
+    if (one.extension && two.extension) {
+      auto* firstOut = dynamic_cast<ZIMRlmOutNuplet*>(one.runSection);
+      auto* secondOut = dynamic_cast<ZIMRlmOutNuplet*>(two.runSection);
+      int firstKind = 0;
+      int secondKind = 0;
+      ZIMVertex* fromFirst = secondOut ? secondOut->GetExtrapolationVertex(iSecondDir, nullptr, nullptr, one.link,
+                                                                           &one.linkParam, true, &firstKind)
+                                       : nullptr;
+      ZIMVertex* fromSecond = firstOut ? firstOut->GetExtrapolationVertex(iFirstDir, nullptr, nullptr, two.link,
+                                                                          &two.linkParam, true, &secondKind)
+                                       : nullptr;
+      if (((fromFirst && firstKind == 1) || (fromSecond && secondKind == 1)) && fromFirst != fromSecond) return false;
+    } else if (!isNewer) {
+      refuse(one.extension || two.extension);
+      continue;
+    } else {
+      auto* firstRlm = dynamic_cast<ZIMRlmRib*>(iFirst);
+      auto* secondRlm = dynamic_cast<ZIMRlmRib*>(iSecond);
+      auto* secondIn = dynamic_cast<ZIMRlmInNuplet*>(two.runSection);
+      auto* firstIn = dynamic_cast<ZIMRlmInNuplet*>(one.runSection);
+      if ((firstRlm && secondIn && firstRlm->InNupletHasToBeCompleted(iFirstDir, secondIn, nullptr, true)) ||
+          (secondRlm && firstIn && secondRlm->InNupletHasToBeCompleted(iSecondDir, firstIn, nullptr, true))) {
+        refuse(one.extension || two.extension);
+        continue;
+      }
+    }
+
+    if (!iCheckOnly) {
+      CleanRun(one, GetRibbonRlmSupport(*iFirst), isNewer);
+      CleanRun(two, GetRibbonRlmSupport(*iSecond), isNewer);
+    }
+  }
+  return result;
+}

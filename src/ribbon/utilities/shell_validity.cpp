@@ -1,0 +1,137 @@
+#include "ribbon/utilities/shell_validity.h"
+
+#include <type_traits>
+
+#include "base/faults.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/small_bodies.h"
+#include "topops/ZIMChecker.h"
+
+namespace {
+
+constexpr std::string_view kInvalidRelimitationKey = "TopOpInDraftRelimitation_ERR_6156";
+
+/// From which check level on a meeting of two boundary edges is a fault.
+int GetFaultLevel(int iKind) {
+  switch (iKind) {
+    case 2: return 1;
+    case 3:
+    case 4:
+    case 5: return 3;
+    case 7:
+    case 8:
+    case 9:
+    case 10: return 4;
+    default: return 1;
+  }
+}
+
+/// From this level on, edges with a common vertex are examined too.
+constexpr int kLevelOfEdgesSharingAVertex = 2;
+
+bool ShareAVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
+  for (const ZIMVertex* vertex : {iFirst->GetStartVertex(), iFirst->GetEndVertex()}) {
+    if (vertex && (vertex == iSecond->GetStartVertex() || vertex == iSecond->GetEndVertex())) return true;
+  }
+  return false;
+}
+
+/// Runs the checker on the cell and judges it. The error, when asked, is located on the faulty edges and on the others.
+template <class Cell>
+bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCell, int iLevel,
+                   std::optional<ZIMError>* oError) {
+  const int level = iLevel > 0 ? iLevel : 1;
+  ZIM_RETURN_IF_NULL(iConfig && iBody && iCell, false);
+  ZIMGeoFactory* factory = iBody->GetFactory();
+  const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(factory, ZIMTopData(iConfig), iBody);
+  ZIM_RETURN_IF_NULL(checker, false);
+  checker->SetFullCheck(true);
+  checker->SetDiagnosisMode(true);
+  ZIMListPtrZIMEdge edges;
+  if constexpr (std::is_same_v<Cell, ZIMShell>) {
+    checker->SetShellToCheck(iCell);
+    GetShellEdges(iCell, edges);
+  } else {
+    checker->SetFaceToCheck(iCell);
+    GetFaceEdges(iCell, edges);
+  }
+  try {
+    checker->Run();
+  } catch (const ZIMError&) {
+    return false;
+  }
+
+  ZIMListPtrZIMEdge faulty;
+  if (!AnalyzeFaceBoundaryIntersectionCheckerDiag(checker.get(), level, faulty)) return true;
+  if (oError) {
+    edges.Remove(faulty);
+    const ZIMQRXDiagnosis diagnosis(kInvalidRelimitationKey);
+    ZIMListPtrZIMBody faultyBody{CreateBodyFromEdges(factory, faulty)};
+    ZIMListPtrZIMBody otherBody{CreateBodyFromEdges(factory, edges)};
+    faultyBody.RemoveNulls();
+    otherBody.RemoveNulls();
+    diagnosis.SetLocation(faultyBody, otherBody);
+    const ZIMTopOpInError error(kInvalidRelimitationKey);
+    error.SetDiagnosisList({diagnosis});
+    *oError = error;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CheckShellValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMShell* iShell, int iLevel,
+                        std::optional<ZIMError>* oError) {
+  return CheckValidity(iConfig, iBody, iShell, iLevel, oError);
+}
+
+bool CheckFaceValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMFace* iFace, int iLevel,
+                       std::optional<ZIMError>* oError) {
+  return CheckValidity(iConfig, iBody, iFace, iLevel, oError);
+}
+
+bool AnalyzeFaceBoundaryIntersectionCheckerDiag(const ZIMFaceBoundaryIntersectionChecker* iChecker, int iLevel,
+                                                ZIMListPtrZIMEdge& oFaulty) {
+  ZIM_RETURN_IF_NULL(iChecker, false);
+  bool hasFault = false;
+  for (const ZIMCheckDiagnosis& diagnosis : iChecker->GetDiagnoses()) {
+    if (diagnosis.type != kBoundaryEdgesMeet) {
+      hasFault = true;
+      continue;
+    }
+    ZIMEdge* first = ZIMCast<ZIMEdge>(diagnosis.cells[0]);
+    ZIMEdge* second = ZIMCast<ZIMEdge>(diagnosis.cells[1]);
+    ZIM_RETURN_IF_NULL(first && second, false);
+    if (iLevel < kLevelOfEdgesSharingAVertex && ShareAVertex(first, second)) continue;
+    if (iLevel < GetFaultLevel(diagnosis.kind)) continue;
+    hasFault = true;
+    oFaulty.AppendIfAbsent(first);
+    oFaulty.AppendIfAbsent(second);
+  }
+  return hasFault;
+}
+
+void GetShellEdges(const ZIMShell* iShell, ZIMListPtrZIMEdge& oEdges) {
+  ZIM_RETURN_IF_NULL(iShell);
+  oEdges.RemoveAll();
+  for (int position = 1; position <= iShell->GetNbCells(); ++position) {
+    const ZIMFace* face = ZIMCast<ZIMFace>(iShell->GetCell(position));
+    ZIM_RETURN_IF_NULL(face);
+    ZIMListPtrZIMEdge faceEdges;
+    GetFaceEdges(face, faceEdges);
+    oEdges.AppendMissing(faceEdges);
+  }
+}
+
+void GetFaceEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
+  ZIM_RETURN_IF_NULL(iFace);
+  oEdges.RemoveAll();
+  for (const ZIMCellIterator::Entry& border : iFace->GetBoundary()) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(border.cell);
+    ZIM_RETURN_IF_NULL(edge);
+    oEdges.Append(edge);
+  }
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/ribbon_on_box.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+
+namespace {
+
+using RibbonQueriesTest = RibbonOnBoxTest;
+
+TEST_F(RibbonQueriesTest, RunsOfSectionsFollowTheirSolutionTypes) {
+  OpenRib& ribbon = MakeFrontRibbonWithSharedTracks();
+  ASSERT_EQ(ribbon.GetSize(), 4);
+  for (const int support : {1, 2}) {
+    SCOPED_TRACE(support);
+    EXPECT_EQ(ribbon.GetLastIn(kBackward, &support), 2);
+    EXPECT_EQ(ribbon.GetLastIn(kForward, &support), 3);
+    EXPECT_EQ(ribbon.FindFirstNupletOutOnSupport(1, 2, support), 4);
+    EXPECT_EQ(ribbon.FindFirstNupletInOnSupport(-1, 4, support), 3);
+    EXPECT_TRUE(ribbon.IsVertexIn(1, support, 1));
+    EXPECT_FALSE(ribbon.IsVertexIn(4, support, 1));
+  }
+  EXPECT_EQ(ribbon.GetEffectiveNumberOfNuplets(), 4);
+
+  const struct {
+    int index, dir;
+    bool isLast;
+  } lasts[] = {{1, kForward, false}, {2, kForward, false},  {3, kForward, true},
+               {2, kBackward, true}, {3, kBackward, false}, {4, kForward, false}};
+  for (const auto& [index, dir, isLast] : lasts) {
+    SCOPED_TRACE(index * dir);
+    EXPECT_EQ(ribbon.IsLastIn(index, dir, 0, nullptr), isLast);
+  }
+
+  // One solution: one geometry all along, and the supports of its first section.
+  int last = 0;
+  EXPECT_EQ(ribbon.SameGeometry(1, last, 1), ribbon.GetNuplet(1)->GetGeoNuplet());
+  EXPECT_EQ(last, 4);
+  EXPECT_EQ(ribbon.SameSupport(1, 1, 1, last, true), ribbon.GetNuplet(4)->GetSupp(1));
+  EXPECT_EQ(last, 4);
+  EXPECT_EQ(ribbon.GetSingleSupportCell(1, 0, 0), Top());
+  EXPECT_EQ(ribbon.GetSingleSupportCell(2, 0, 0), Front());
+  ZIMRawCollint indices, supports;
+  ribbon.NupletsUsingCell(Front(), indices, supports);
+  EXPECT_EQ(indices, ZIMRawCollint({1, 2, 3, 4}));
+  EXPECT_EQ(supports, ZIMRawCollint({2, 2, 2, 2}));
+
+  // The parameters run the length of the solution, 140, with joints at the border edges and half way.
+  ZIMCrvParam start, end;
+  int orientation = 0;
+  ZIMList<ZIMCrvParam> joints;
+  ribbon.GetParameters(1, 4, start, end, orientation, &joints);
+  EXPECT_EQ(orientation, ribbon.GetNuplet(1)->GetGeoNuplet()->GetCommonTrackOrientation());
+  EXPECT_NEAR(std::abs(end - start), 140, 1e-9);
+  ASSERT_EQ(joints.Size(), 3);
+  const double fromStart[] = {20, 70, 120};
+  for (int joint = 1; joint <= 3; ++joint) EXPECT_NEAR(std::abs(joints[joint] - start), fromStart[joint - 1], 1e-9);
+}
+
+TEST_F(RibbonQueriesTest, FindsTheSectionThatHoldsAPlaceOfASharedTrack) {
+  OpenRib& ribbon = MakeFrontRibbonWithSharedTracks();
+  ZIMEdge* track = ribbon.GetNuplet(2)->GetTrackEdge(1);
+  ASSERT_TRUE(track);
+  ASSERT_EQ(ribbon.GetNuplet(3)->GetTrackEdge(1), track);
+  ZIMCrvParam low, high;
+  ASSERT_TRUE(track->GetParams(low, high));
+  const double lowX = track->EvalPoint(low).GetX(), highX = track->EvalPoint(high).GetX();
+  const auto firstHalf = std::minmax({XAt(ribbon.GetNuplet(2), kAtStart, 1), XAt(ribbon.GetNuplet(2), kAtEnd, 1)});
+
+  for (const double x : {10.0, 45.0, 55.0, 99.0}) {
+    SCOPED_TRACE(x);
+    // The track is straight and parametrised by length, so the parameter of a place follows its x.
+    const ZIMCrvParam param((x - lowX) / (highX - lowX), low, high);
+    ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(_Scene->GetCreationBody(), track, param);
+    ASSERT_TRUE(vertex);
+    const int expected = firstHalf.first < x && x < firstHalf.second ? 2 : 3;
+    EXPECT_EQ(ribbon.FindNupletFromParam(1, 4, 1, track, param), expected);
+    int support = 0, index = 0, orientation = 0;
+    ASSERT_TRUE(ribbon.TouchRib(track, vertex, support, index, orientation, true));
+    EXPECT_EQ(index, expected);
+    EXPECT_EQ(support, 1);
+    EXPECT_FALSE(ribbon.Contains(vertex));
+  }
+
+  // The vertex of the cut ends the first half and starts the second.
+  ZIMVertex* cut = ribbon.GetNuplet(2)->GetEndVertex(kAtEnd, 1);
+  EXPECT_NEAR(cut->GetMathPoint().GetX(), 50, 1e-9);
+  EXPECT_TRUE(ribbon.Contains(cut));
+  int support = 0, index = 0;
+  ASSERT_TRUE(ribbon.LocateNuplet(cut, nullptr, support, index, 0));
+  EXPECT_EQ(index, 2);
+  ASSERT_TRUE(ribbon.LocateNuplet(cut, Top(), support, index, 2));
+  EXPECT_EQ(index, 3);
+  EXPECT_FALSE(ribbon.LocateNuplet(cut, Top(), support, index, 3));
+
+  ZIMRawCollint sharing;
+  ribbon.FindNupletsFromTrack(track, 1, sharing);
+  EXPECT_EQ(sharing, ZIMRawCollint({2, 3}));
+}
+
+TEST_F(RibbonQueriesTest, ARibbonShorterThanTwiceTheGapBetweenItsEndsCannotHaveClosed) {
+  // Along the left, back and right edges of the top: three tracks of 60, 100 and 60 in a U whose ends are 80 apart.
+  ZIMListPtrZIMTopRibNuplet u;
+  for (ZIMFace* side : {Side(0, 30), Side(50, 60), Side(100, 30)}) u.Append(Solve(side)[2]);
+  OpenRib& open = MakeRibbon(u);
+  const double gap = open.GetNuplet(1)
+                         ->GetEndVertex(kAtStart, 1)
+                         ->GetMathPoint()
+                         .DistanceTo(open.GetNuplet(3)->GetEndVertex(kAtEnd, 1)->GetMathPoint());
+  // The first track is shorter than the gap, the first two longer but not twice as long, the three longer still.
+  ASSERT_NEAR(gap, 80, 1e-9);
+  EXPECT_FALSE(open.RibbonIsSmallerThanGap());
+
+  // Along one edge the tracks are as long as the gap.
+  EXPECT_TRUE(MakeRibbon(Solve(Front())).RibbonIsSmallerThanGap());
+}
+
+TEST_F(RibbonQueriesTest, TheEndsOfTheTopLieOnSharpBordersThatTheRibbonCrosses) {
+  OpenRib& ribbon = MakeFrontRibbonWithSharedTracks();
+  for (const int dir : kBothEnds)
+    for (const int support : {1, 2}) EXPECT_TRUE(ribbon.IsOnSharpBrdr(dir, support)) << dir << " " << support;
+
+  const struct {
+    ZIMMathPoint onEdge;
+    bool isCrossed;
+  } edges[] = {{{0, 30, 40}, true}, {{100, 30, 40}, true}, {{50, 60, 40}, false}, {{50, 0, 40}, false}};
+  for (const auto& [onEdge, isCrossed] : edges)
+    EXPECT_EQ(ribbon.IsCrossingEdge(1, _Scene->FindEdge(onEdge)), isCrossed);
+  EXPECT_FALSE(ribbon.IsCrossingEdge(1, nullptr));
+
+  // A ribbon that is nowhere in ends on no border of its support.
+  ZIMListPtrZIMTopRibNuplet out{Solve(Side(50, 60))[1]};
+  EXPECT_FALSE(MakeRibbon(out).IsOnSharpBrdr(kForward, 1));
+}
+
+}  // namespace

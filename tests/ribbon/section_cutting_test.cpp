@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/faults.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "math/ZIMMathAxis.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "support/body_checks.h"
+#include "support/offset_ribbon_family.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+/// What one new section is expected to be: its stretch along x and its solution type on each support.
+struct Piece {
+  double from;
+  double to;
+  int first;
+  int second;
+};
+
+/// One solution along the edge y = 0, z = 40 of the 100 x 60 x 40 box, on the top face and a second support.
+struct CuttingCase {
+  std::string name;
+  /// The second support: the front face, a sheet of the front's plane over 30 < x < 70, or the edge itself.
+  enum class Second { kFront, kSheet, kEdge } second;
+  double distance;
+  int direction;
+  std::vector<Piece> pieces;
+};
+
+void PrintTo(const CuttingCase& iCase, std::ostream* ioStream) { *ioStream << iCase.name; }
+
+class SectionCuttingTest : public testing::TestWithParam<CuttingCase> {
+ protected:
+  SectionCuttingTest() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box) {}
+
+  ~SectionCuttingTest() override {
+    if (_Scene) {
+      _Scene->DeleteMacroTool();
+      EXPECT_EQ(_Scene->CountNewEdges(), 0);
+    }
+    _Scene.reset();
+    EXPECT_EQ(CountCuttingRecords(_Box), 0);
+    EXPECT_TRUE(_Snapshot.IsUnchanged());
+    ExpectValidSolid(_Box, 100 * 60 * 40);
+  }
+
+  /// A sheet of the front's plane, its matter on the same side, +y.
+  ZIMBody* MakeSheet() {
+    ZIMPlane* plane = _Factory.CreatePlane(ZIMMathAxis({0, 0, 0}, {1, 0, 0}, {0, 0, -1}).GetPlane());
+    return ZIMCreateSheet(plane, ZIMSurLimits(30, -40, 70, 0));
+  }
+
+  /// Its stretch along x, in the section's order of ends.
+  static std::pair<double, double> AlongX(ZIMTopRibNuplet* iSection, int iSupport) {
+    return {iSection->GetEndVertex(kAtStart, iSupport)->GetMathPoint().GetX(),
+            iSection->GetEndVertex(kAtEnd, iSupport)->GetMathPoint().GetX()};
+  }
+
+  /// Where a track changes from in to out, its contact leaves the support through a cell of the support's border
+  /// that holds its end: an edge of a face, or a vertex of an edge.
+  void ExpectLeavesThroughBorder(ZIMTopRibNuplet* iSection, int iEnd, int iSupport) {
+    SCOPED_TRACE(testing::Message() << "end " << iEnd << ", support " << iSupport);
+    const ZIMSupContact contact = iSection->GetSupContact(iEnd, iSupport);
+    const ZIMCell* link = contact.GetLinkCell();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(contact.GetContactType() & kContactOnBorder, kContactOnBorder);
+    EXPECT_TRUE(link->IsOnBoundaryOf(iSection->GetSupp(iSupport)->GetSuppCell()));
+    const ZIMMathPoint end = contact.GetEndVertex()->GetMathPoint();
+    if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(link)) {
+      EXPECT_LT(vertex->GetMathPoint().DistanceTo(end), kTolerance);
+    } else {
+      EXPECT_EQ(_Scene->FindEdge(end), link);
+    }
+  }
+
+  ZIMGeoFactory _Factory;
+  ZIMBody* _Box;
+  BodySnapshot _Snapshot;
+  std::unique_ptr<OffsetScene> _Scene;
+};
+
+TEST_P(SectionCuttingTest, CutsTracksInStepAtTheBordersOfTheirSupports) {
+  const CuttingCase& cut = GetParam();
+  ZIMBody* sheet = cut.second == CuttingCase::Second::kSheet ? MakeSheet() : nullptr;
+  const BodySnapshot sheetSnapshot(sheet ? sheet : _Box);
+  _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{cut.distance, 20}, sheet);
+  ZIMCell* top = _Scene->FindFace({50, 30, 40});
+  ZIMCell* second = sheet                                      ? sheet->GetFaces().First()
+                    : cut.second == CuttingCase::Second::kEdge ? static_cast<ZIMCell*>(_Scene->FindEdge({50, 0, 40}))
+                                                               : _Scene->FindFace({50, 0, 20});
+  ZIMTopRibNuplet* section = _Scene->MakeSection(top, second);
+  ZIMArrayOfNupletsLists lists;
+  section->ComputeNuplets(cut.direction, lists);
+
+  ASSERT_EQ(lists.GetNbLists(), 1);
+  EXPECT_GT(CountCuttingRecords(_Box), 0);
+  const ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(1);
+  ASSERT_EQ(sections.Size(), static_cast<int>(cut.pieces.size()));
+  // The list follows the direction of propagation, and the ribbon runs along -x.
+  std::vector<ZIMTopRibNuplet*> alongX(sections.begin(), sections.end());
+  if (cut.direction == kForward) std::reverse(alongX.begin(), alongX.end());
+
+  for (std::size_t rank = 0; rank < alongX.size(); ++rank) {
+    SCOPED_TRACE(testing::Message() << "piece " << rank + 1);
+    ZIMTopRibNuplet* piece = alongX[rank];
+    const Piece& expected = cut.pieces[rank];
+    EXPECT_EQ(piece->GetSolTypeOnSupport(1), expected.first);
+    EXPECT_EQ(piece->GetSolTypeOnSupport(2), expected.second);
+    for (int support = 1; support <= 2; ++support) {
+      const auto [start, end] = AlongX(piece, support);
+      EXPECT_NEAR(std::min(start, end), expected.from, kTolerance);
+      EXPECT_NEAR(std::max(start, end), expected.to, kTolerance);
+      // A cut that the track edge does not need is a vertex on it, and the section ends there.
+      const ZIMEdge* track = piece->GetTrackEdge(support);
+      for (const int end : kBothEnds) {
+        const ZIMMathPoint point = piece->GetEndVertex(end, support)->GetMathPoint();
+        EXPECT_LT(track->GetCurve()
+                      ->EvalPoint(track->GetCurve()->FindNearestParam(point, track->GetLimits()))
+                      .DistanceTo(point),
+                  kTolerance);
+      }
+      const auto bounds = [&](int iEnd) {
+        return piece->GetEndVertex(iEnd, support) == track->GetVertex(kSideStart) ||
+               piece->GetEndVertex(iEnd, support) == track->GetVertex(kSideEnd);
+      };
+      if (bounds(kAtStart) && bounds(kAtEnd)) {
+        EXPECT_NEAR(track->GetLength(), expected.to - expected.from, kTolerance);
+      }
+      EXPECT_GT(start, end);
+      // Consecutive sections share the vertices at which they were cut.
+      const int ahead = kAtStart;
+      if (rank + 1 < alongX.size()) {
+        EXPECT_EQ(piece->GetEndVertex(ahead, support), alongX[rank + 1]->GetEndVertex(-ahead, support));
+      }
+      const int types[] = {expected.first, expected.second};
+      if (types[support - 1] == kSolOnBorder) {
+        ZIMCell* border = nullptr;
+        EXPECT_TRUE(piece->IsConfused(support, &border));
+        EXPECT_EQ(border, _Scene->FindEdge({(expected.from + expected.to) / 2, 0, 40}));
+      }
+      for (const int end : kBothEnds) {
+        const std::size_t beyond = (end == ahead) ? rank + 1 : rank - 1;
+        if (types[support - 1] != kSolIn || beyond >= alongX.size()) continue;
+        const Piece& next = cut.pieces[beyond];
+        if ((support == 1 ? next.first : next.second) == kSolOut) ExpectLeavesThroughBorder(piece, end, support);
+      }
+    }
+  }
+  if (sheet) {
+    _Scene.reset();
+    EXPECT_EQ(CountCuttingRecords(sheet), 0);
+    EXPECT_TRUE(sheetSnapshot.IsUnchanged());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, SectionCuttingTest,
+    testing::Values(
+        CuttingCase{"TopAndFront",
+                    CuttingCase::Second::kFront,
+                    10,
+                    kForward,
+                    {{-20, 0, kSolOut, kSolOut}, {0, 100, kSolIn, kSolIn}, {100, 120, kSolOut, kSolOut}}},
+        CuttingCase{"TopAndFrontBackwards",
+                    CuttingCase::Second::kFront,
+                    10,
+                    kBackward,
+                    {{-20, 0, kSolOut, kSolOut}, {0, 100, kSolIn, kSolIn}, {100, 120, kSolOut, kSolOut}}},
+        CuttingCase{"TopAndNarrowSheet",
+                    CuttingCase::Second::kSheet,
+                    10,
+                    kForward,
+                    {{-20, 0, kSolOut, kSolOut},
+                     {0, 30, kSolIn, kSolOut},
+                     {30, 70, kSolIn, kSolIn},
+                     {70, 100, kSolIn, kSolOut},
+                     {100, 120, kSolOut, kSolOut}}},
+        CuttingCase{"AlongTheBorder",
+                    CuttingCase::Second::kFront,
+                    0,
+                    kForward,
+                    {{-20, 0, kSolOut, kSolOut}, {0, 100, kSolOnBorder, kSolOnBorder}, {100, 120, kSolOut, kSolOut}}},
+        CuttingCase{"TopAndEdge",
+                    CuttingCase::Second::kEdge,
+                    10,
+                    kForward,
+                    {{-20, 0, kSolOut, kSolOut}, {0, 100, kSolIn, kSolIn}, {100, 120, kSolOut, kSolOut}}}),
+    [](const testing::TestParamInfo<CuttingCase>& iInfo) { return iInfo.param.name; });
+
+}  // namespace
