@@ -46,14 +46,14 @@ bool IsWithinBudget(const ZIMEdgeCurve& iCurve, int& ioBudget) {
 }
 
 /// A leaf that does not lead may lie on a surface built on this very edge curve.
-bool IsLoose(const std::vector<Member>& iMembers, const Member& iMember) {
+bool IsLoose(const ZIMStoredVector<Member>& iMembers, const Member& iMember) {
   return &iMember != &iMembers.front() && !ZIMCast<ZIMEdgeCurve>(iMember.curve);
 }
 
 }  // namespace
 
 ZIMEdgeCurve::ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::vector<Member> iMembers)
-    : ZIMCurve(iFactory), _Members(std::move(iMembers)) {
+    : ZIMCurve(iFactory), _Members(iMembers.begin(), iMembers.end(), GetStorageAllocator()) {
   SetRange(_Members.front().low, _Members.front().high);
 }
 
@@ -230,7 +230,7 @@ void ZIMEdgeCurve::OnRemoved() {
 }
 
 ZIMGeometry* ZIMEdgeCurve::Duplicate(const ZIMImages& iImages) const {
-  std::vector<Member> members = _Members;
+  std::vector<Member> members(_Members.begin(), _Members.end());
   for (Member& member : members) member.curve = iImages(member.curve);
   members.front().low = GetStartLimit().GetValue();
   members.front().high = GetEndLimit().GetValue();

@@ -50,7 +50,7 @@ class ZIMEdgeCurve : public ZIMCurve {
   int GetNbComponents() const { return static_cast<int>(_Members.size()); }
   /// A direct component, from 1, with the stretch of it that is in use.
   ZIMComponent GetComponent(int iIndex) const;
-  const std::vector<Member>& GetMembers() const { return _Members; }
+  const ZIMStoredVector<Member>& GetMembers() const { return _Members; }
   /// The stretch of a member's curve that is in use over iLimits of this one; may be empty.
   ZIMCrvLimits GetLimitsOfMember(const Member& iMember, const ZIMCrvLimits& iLimits) const;
   /// The leaf reached by following first components.
@@ -144,7 +144,7 @@ class ZIMEdgeCurve : public ZIMCurve {
   void RematchParents();
   void ForgetGap();
 
-  std::vector<Member> _Members;
+  ZIMStoredVector<Member> _Members = ZIMStoredVector<Member>(GetStorageAllocator());
   mutable std::optional<double> _Gap;
 };
 

@@ -170,7 +170,8 @@ void ZIMEdgeCurve::SetComponents(const std::vector<ZIMComponent>& iComponents) {
   if (members.empty()) throw ZIMGeometricObjectsInternalError("An edge curve needs a component with finite limits");
 
   const ZIMCurve* formerReference = GetRefCurve();
-  const std::vector<Member> former = std::exchange(_Members, std::move(members));
+  const std::vector<Member> former(_Members.begin(), _Members.end());
+  _Members.assign(members.begin(), members.end());
   SetRange(_Members.front().low, _Members.front().high);
   if (!IsRemoved()) {
     for (const Member& member : _Members) Use(member.curve);

@@ -28,6 +28,14 @@ void ZIMGeoFactory::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKind
   _Store->Adopt(iObject, iKindIndex, iKinds);
 }
 
+void* ZIMGeoFactory::AllocateBlock(std::size_t iBytes) { return _Store->AllocateBlock(iBytes); }
+
+void ZIMGeoFactory::FreeBlock(void* iBlock, std::size_t iBytes) noexcept { _Store->FreeBlock(iBlock, iBytes); }
+
+void ZIMGeoFactory::NoteBlock(ZIMGeometry* ioObject, std::size_t iBytes) noexcept {
+  ZIMGeometryStore::NoteBlock(ioObject, iBytes);
+}
+
 void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode) {
   if (iObject) ZIMGeometryStore::Remove(iObject, iMode);
 }

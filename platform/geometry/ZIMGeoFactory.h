@@ -86,9 +86,14 @@ class ZIMGeoFactory {
   T* Make(Arguments&&... iArguments) {
     constexpr int kindIndex = ZIMKindIndex(T::kType);
     constexpr ZIMKindSet kinds = ZIMKindAndBases(T::kType);
-    T* object = new T(this, std::forward<Arguments>(iArguments)...);
+    T* object = Construct<T>(std::forward<Arguments>(iArguments)...);
     Adopt(object, kindIndex, kinds);
     return object;
+  }
+  /// A blank object for a stream to fill, as `T(this)`: neither stored nor live.
+  template <class T>
+  T* MakeBlank() {
+    return Construct<T>();
   }
 
   /// Removes the object, or, if it has users, does so when the last one goes; of two waiting requests the wider holds.
@@ -222,6 +227,25 @@ class ZIMGeoFactory {
 
   void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
   static std::size_t NewStateSlot();
+
+  /// Objects lie in blocks of the storage, which sorts them by size so that objects of a kind lie together.
+  template <class T, class... Arguments>
+  T* Construct(Arguments&&... iArguments) {
+    static_assert(sizeof(T) <= kLargestObject && alignof(T) <= alignof(std::max_align_t));
+    void* block = AllocateBlock(sizeof(T));
+    try {
+      T* object = ::new (block) T(this, std::forward<Arguments>(iArguments)...);
+      NoteBlock(object, sizeof(T));
+      return object;
+    } catch (...) {
+      FreeBlock(block, sizeof(T));
+      throw;
+    }
+  }
+  static constexpr std::size_t kLargestObject = 0xFFFF;
+  void* AllocateBlock(std::size_t iBytes);
+  void FreeBlock(void* iBlock, std::size_t iBytes) noexcept;
+  static void NoteBlock(ZIMGeometry* ioObject, std::size_t iBytes) noexcept;
 
   ZIMGeometryStore* _Store;  // shared with the pins
   std::vector<std::unique_ptr<ZIMFactoryState>> _States;

@@ -14,6 +14,8 @@
 #include "geometry/ZIMQRXAttribute.h"
 
 struct ZIMGeometry::Attributes {
+  explicit Attributes(ZIMBlockPool* iPool) : pool(iPool) {}
+
   struct Mark {
     int key;
     ZIMAttributeValue value;
@@ -22,6 +24,7 @@ struct ZIMGeometry::Attributes {
   std::array<std::optional<Mark>, 2> firstMarks;
   std::vector<Mark> otherMarks;  // by key
   std::vector<std::unique_ptr<ZIMQRXAttribute>> objects;
+  ZIMBlockPool* pool;  // that holds this block
 
   bool IsEmpty() const {
     return std::ranges::all_of(firstMarks, std::logical_not()) && otherMarks.empty() && objects.empty();
@@ -60,6 +63,16 @@ ZIMGeometry::ZIMGeometry(ZIMGeoFactory* iFactory) : _Store(iFactory->_Store), _T
 ZIMGeometry::~ZIMGeometry() = default;
 
 ZIMGeoFactory* ZIMGeometry::GetFactory() const { return _Store->GetFactory(); }
+
+void* ZIMGeometry::AllocateStorageBlock(std::size_t iBytes) const { return _Store->AllocateBlock(iBytes); }
+
+void ZIMGeometry::FreeStorageBlock(void* iBlock, std::size_t iBytes) const noexcept {
+  _Store->FreeBlock(iBlock, iBytes);
+}
+
+ZIMStorageAllocator<char> ZIMGeometry::GetStorageAllocator() const {
+  return ZIMStorageAllocator<char>(&_Store->_Blocks);
+}
 
 void ZIMGeometry::BecomeLive() {
   _IsRemoved = false;
@@ -115,11 +128,21 @@ void ZIMGeometry::RequireModifiable(const char* iChange) const {
 }
 
 ZIMGeometry::Attributes& ZIMGeometry::OwnAttributes() {
-  if (!_Attributes) _Attributes = std::make_unique<Attributes>();
+  if (!_Attributes) {
+    ZIMBlockPool* pool = &_Store->_Blocks;
+    void* block = pool->Allocate(sizeof(Attributes));
+    _Attributes.reset(::new (block) Attributes(pool));
+  }
   return *_Attributes;
 }
 
 void ZIMGeometry::DropAttributes() { _Attributes.reset(); }
+
+void ZIMGeometry::AttributesDeleter::operator()(Attributes* iAttributes) const noexcept {
+  ZIMBlockPool* pool = iAttributes->pool;
+  iAttributes->~Attributes();
+  pool->Free(iAttributes, sizeof(Attributes));
+}
 
 void ZIMGeometry::PutAttribute(int iKey, ZIMAttributeValue iValue) {
   Attributes& attributes = OwnAttributes();

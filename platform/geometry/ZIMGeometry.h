@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "base/ZIMBlockPool.h"
 #include "base/ZIMList.h"
 #include "geometry/ZIMGeometricType.h"
 
@@ -44,6 +47,47 @@ class ZIMGeometryVisitor {
   void (*_Call)(const void*, ZIMGeometry*);
 };
 
+/// Puts the items of a container in the blocks of a factory's storage, beside the object that owns the container (see
+/// ZIMGeometry::GetStorageAllocator); a default one uses the global allocator. Containers that are moved or swapped
+/// take their allocator along.
+template <class T>
+class ZIMStorageAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  ZIMStorageAllocator() = default;
+  explicit ZIMStorageAllocator(ZIMBlockPool* iPool) : _Pool(iPool) {}
+  template <class U>
+  ZIMStorageAllocator(const ZIMStorageAllocator<U>& iOther) : _Pool(iOther.GetPool()) {}
+
+  T* allocate(std::size_t iCount) {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    if (iCount > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = iCount * sizeof(T);
+    return static_cast<T*>(_Pool ? _Pool->Allocate(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* iItems, std::size_t iCount) noexcept {
+    if (_Pool) return _Pool->Free(iItems, iCount * sizeof(T));
+    ::operator delete(iItems);
+  }
+  ZIMBlockPool* GetPool() const { return _Pool; }
+
+  template <class U>
+  bool operator==(const ZIMStorageAllocator<U>& iOther) const {
+    return _Pool == iOther.GetPool();
+  }
+
+ private:
+  ZIMBlockPool* _Pool = nullptr;
+};
+
+/// The items of an object's own lists lie in its factory's storage.
+template <class T>
+using ZIMStoredVector = std::vector<T, ZIMStorageAllocator<T>>;
+
 /// Base of everything that lives in a factory, which owns its storage.
 ///
 /// Removal is a state, not a delete: a removed object keeps its tag, its data and its links downwards and answers every
@@ -63,6 +107,9 @@ class ZIMGeometry {
 
   ZIMGeometry(const ZIMGeometry&) = delete;
   ZIMGeometry& operator=(const ZIMGeometry&) = delete;
+  /// Objects lie in their factory's storage, which alone makes and frees them.
+  static void* operator new(std::size_t) = delete;
+  static void* operator new[](std::size_t) = delete;
 
   // Identity
 
@@ -157,6 +204,12 @@ class ZIMGeometry {
     Use(iObject);
     Unuse(previous);
   }
+  /// A block of the factory's storage, for data that the object owns: it lies beside what was made with the object.
+  /// Give it back with the size that was asked for it.
+  void* AllocateStorageBlock(std::size_t iBytes) const;
+  void FreeStorageBlock(void* iBlock, std::size_t iBytes) const noexcept;
+  /// For the object's own containers: `ZIMStoredVector<T> _Items = ZIMStoredVector<T>(GetStorageAllocator());`.
+  ZIMStorageAllocator<char> GetStorageAllocator() const;
   /// Raises a ZIMGeometricObjectsInternalError that names the change, if the object is frozen.
   void RequireModifiable(const char* iChange) const;
 
@@ -175,6 +228,10 @@ class ZIMGeometry {
   friend class ZIMGeometryStore;
   friend class ZIMPinBase;
   struct Attributes;
+  /// Marks lie in the factory's storage, beside those of the objects made with this one.
+  struct AttributesDeleter {
+    void operator()(Attributes* iAttributes) const noexcept;
+  };
   enum class Request : std::uint8_t { kNone, kAlone, kWithDependencies };
 
   void BecomeLive();
@@ -186,11 +243,12 @@ class ZIMGeometry {
 
   ZIMGeometryStore* _Store;
   ZIMKindSet _Kinds = 0;
-  std::unique_ptr<Attributes> _Attributes;
+  std::unique_ptr<Attributes, AttributesDeleter> _Attributes;
   int _Tag;
   int _Uses = 0;
   mutable int _References = 0;
   mutable int _Pins = 0;
+  std::uint16_t _BlockBytes = 0;  // of the block in the storage that holds the object
   std::uint8_t _KindIndex = 0;
   ZIMObjectMode _Mode = ZIMObjectMode::kImplicit;
   Request _WaitingRemoval = Request::kNone;

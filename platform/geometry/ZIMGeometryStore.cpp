@@ -6,7 +6,14 @@
 #include "geometry/ZIMPin.h"
 
 ZIMGeometryStore::~ZIMGeometryStore() {
-  for (ZIMGeometry* object : _Objects) delete object;
+  for (ZIMGeometry* object : _Objects) Destroy(object);
+}
+
+void ZIMGeometryStore::Destroy(ZIMGeometry* iObject) noexcept {
+  void* block = dynamic_cast<void*>(iObject);
+  const std::size_t bytes = iObject->_BlockBytes;
+  iObject->~ZIMGeometry();
+  _Blocks.Free(block, bytes);
 }
 
 std::span<ZIMGeometry* const> ZIMGeometryStore::GetObjectsAfter(int iTag) const {
@@ -60,7 +67,7 @@ void ZIMGeometryStore::Collect() {
   const auto freed = std::ranges::stable_partition(_Objects, [](auto* iObject) { return !iObject->_IsBeingCollected; });
   if (freed.empty()) return;
   std::for_each(_Objects.begin(), freed.begin(), [](ZIMGeometry* iKept) { iKept->OnCollect(); });
-  for (ZIMGeometry* object : freed) delete object;
+  for (ZIMGeometry* object : freed) Destroy(object);
   _Objects.erase(freed.begin(), freed.end());
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMBlockPool.h"
 #include "geometry/ZIMGeometry.h"
 
 /// The storage behind a factory, shared with the pins so that it may outlive it. Private to the geometry layer.
@@ -32,7 +33,16 @@ class ZIMGeometryStore {
 
   static void Identify(ZIMGeometry* ioBlank, ZIMGeometricType iType, int iTag);
   void AdoptAll(std::span<ZIMGeometry* const> iObjects);
-  static void Discard(ZIMGeometry* iBlank) { delete iBlank; }
+  static void Discard(ZIMGeometry* iBlank) { iBlank->_Store->Destroy(iBlank); }
+
+  // The blocks in which objects lie, made before the objects are built in them
+
+  void* AllocateBlock(std::size_t iBytes) { return _Blocks.Allocate(iBytes); }
+  void FreeBlock(void* iBlock, std::size_t iBytes) noexcept { _Blocks.Free(iBlock, iBytes); }
+  /// The object has been built at the start of a block of that size.
+  static void NoteBlock(ZIMGeometry* ioObject, std::size_t iBytes) noexcept {
+    ioObject->_BlockBytes = static_cast<std::uint16_t>(iBytes);
+  }
 
   // The end of the factory
 
@@ -46,10 +56,13 @@ class ZIMGeometryStore {
 
   ~ZIMGeometryStore();
   void ReleaseHolder();
+  /// Destroys the object and gives its block back.
+  void Destroy(ZIMGeometry* iObject) noexcept;
   void FlagUnreachable();
   bool RemoveFlagged();
 
   ZIMGeoFactory* _Factory;
+  ZIMBlockPool _Blocks;  // of the objects, which the destructor destroys first
   std::vector<ZIMGeometry*> _Objects;
   int _LastTag = 0;
   int _NbLive = 0;

@@ -64,7 +64,10 @@ ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(const ZIMPointOnEdgeC
 }
 
 ZIMPointOnEdgeCurve::ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, Pairs iPairs, ZIMEdgeCurve* iEdgeCurve)
-    : ZIMPointOnCurve(iFactory, iEdgeCurve), _Pairs(Seated(std::move(iPairs))) {}
+    : ZIMPointOnCurve(iFactory, iEdgeCurve) {
+  const Pairs seated = Seated(std::move(iPairs));
+  _Pairs.assign(seated.begin(), seated.end());
+}
 
 ZIMMathPoint ZIMPointOnEdgeCurve::GetMathPoint() const { return GetCurrentCurve()->EvalPoint(_Pairs.front().param); }
 
@@ -91,15 +94,17 @@ void ZIMPointOnEdgeCurve::AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
 void ZIMPointOnEdgeCurve::SetParam(const ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
   RequireModifiable("Moving a point");
   Require(std::isfinite(iParam.GetValue()));
-  Pairs moved = _Pairs;
+  Pairs moved(_Pairs.begin(), _Pairs.end());
   for (ZIMCurveAndParam& pair : moved) pair.param = GetEdgeCurve()->GetEquivalentParam(iParam, iCurve, pair.curve);
-  _Pairs = std::move(moved);
+  _Pairs.assign(moved.begin(), moved.end());
 }
 
 void ZIMPointOnEdgeCurve::SetPairs(Pairs iPairs, ZIMEdgeCurve* iEdgeCurve) {
   RequireModifiable("Moving a point");
   Require(AreUsable(iPairs, iEdgeCurve));
-  const Pairs former = std::exchange(_Pairs, Seated(std::move(iPairs)));
+  const Pairs former(_Pairs.begin(), _Pairs.end());
+  const Pairs seated = Seated(std::move(iPairs));
+  _Pairs.assign(seated.begin(), seated.end());
   for (const ZIMCurveAndParam& pair : _Pairs) Use(pair.curve);
   Relink(_Curve, iEdgeCurve);
   for (const ZIMCurveAndParam& pair : former) Unuse(pair.curve);
@@ -112,7 +117,7 @@ void ZIMPointOnEdgeCurve::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
 
 ZIMGeometry* ZIMPointOnEdgeCurve::Duplicate(const ZIMImages& iImages) const {
   auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(iImages(_Curve));
-  Pairs pairs = _Pairs;
+  Pairs pairs(_Pairs.begin(), _Pairs.end());
   for (ZIMCurveAndParam& pair : pairs) pair.curve = iImages(pair.curve);
   Require(AreUsable(pairs, edgeCurve));
   return GetFactory()->Make<ZIMPointOnEdgeCurve>(std::move(pairs), edgeCurve);

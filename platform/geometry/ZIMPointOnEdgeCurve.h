@@ -23,7 +23,7 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
   ZIMEdgeCurve* GetEdgeCurve() const { return static_cast<ZIMEdgeCurve*>(_Curve); }
   /// The curve of the first pair.
   ZIMCurve* GetCurrentCurve() const { return _Pairs.front().curve; }
-  const std::vector<ZIMCurveAndParam>& GetPairs() const { return _Pairs; }
+  const ZIMStoredVector<ZIMCurveAndParam>& GetPairs() const { return _Pairs; }
   /// The parameter on the edge curve.
   ZIMCrvParam GetParam() const override { return GetParam(_Curve); }
   /// On any related curve: its own pair if it has one, else transferred from the first. Raises for an unrelated curve.
@@ -44,5 +44,5 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
   void Read(ZIMQRXStream& ioStream) override;
 
  private:
-  std::vector<ZIMCurveAndParam> _Pairs;
+  ZIMStoredVector<ZIMCurveAndParam> _Pairs = ZIMStoredVector<ZIMCurveAndParam>(GetStorageAllocator());
 };

@@ -73,7 +73,7 @@ class ZIMQRXStream : public ZIMMathStream {
   /// Refuses the data unless the condition holds.
   static void Require(bool iCondition);
 
-  /// Makes a blank object with `new`, for Read to fill.
+  /// Makes a blank object in the factory, for Read to fill.
   using Creator = ZIMGeometry* (*)(ZIMGeoFactory*);
   /// Returns true, so that it can initialise a static; see ZIM_STREAMABLE.
   static bool RegisterCreator(ZIMGeometricType iType, Creator iCreator);
@@ -97,4 +97,4 @@ class ZIMQRXStream : public ZIMMathStream {
 /// One line in the source file of a concrete class, outside any function: lets streams create its objects.
 #define ZIM_STREAMABLE(Class)                                                                \
   [[maybe_unused]] static const bool k##Class##IsStreamable = ZIMQRXStream::RegisterCreator( \
-      Class::kType, [](ZIMGeoFactory* iFactory) -> ZIMGeometry* { return new Class(iFactory); })
+      Class::kType, [](ZIMGeoFactory* iFactory) -> ZIMGeometry* { return iFactory->MakeBlank<Class>(); })

@@ -46,7 +46,7 @@ class ZIMCell : public ZIMTopology {
   /// The loops of a face or the shells of a volume, from 1, the outer one first; null out of range.
   int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
   ZIMDomain* GetDomain(int iIndex) const;
-  const std::vector<ZIMDomain*>& GetBoundingDomains() const { return _Domains; }
+  const ZIMStoredVector<ZIMDomain*>& GetBoundingDomains() const { return _Domains; }
   /// The new domain takes the place of the old one, if that bounds the cell.
   void ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew);
   /// The direct boundary cells. For a face: its edges, loop after loop in travel order, a seam twice.
@@ -75,7 +75,7 @@ class ZIMCell : public ZIMTopology {
   /// The cells of its dimension that share a direct boundary cell with it.
   void GetNeighbours(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const;
   /// Its places in all live domains, whatever their body, in the order of their making. Copy it before editing.
-  const std::vector<ZIMCellUse*>& GetUses() const { return _Uses; }
+  const ZIMStoredVector<ZIMCellUse*>& GetUses() const { return _Uses; }
 
   // Lying on other cells
 
@@ -126,8 +126,8 @@ class ZIMCell : public ZIMTopology {
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
 
-  std::vector<ZIMDomain*> _Domains;
-  std::vector<ZIMCellUse*> _Uses;
+  ZIMStoredVector<ZIMDomain*> _Domains = ZIMStoredVector<ZIMDomain*>(GetStorageAllocator());
+  ZIMStoredVector<ZIMCellUse*> _Uses = ZIMStoredVector<ZIMCellUse*>(GetStorageAllocator());
   std::vector<ZIMCutting*> _GuestCuttings;
   std::vector<ZIMCutting*> _HostedCuttings;
 };

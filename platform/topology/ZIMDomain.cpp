@@ -1,6 +1,8 @@
 #include "topology/ZIMDomain.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -201,7 +203,7 @@ void ZIMDomain::InvertUses() {
 
 void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
   RequireModifiable();
-  std::vector<std::unique_ptr<ZIMCellUse>> reordered;
+  ZIMStoredVector<OwnedUse> reordered(_Uses.get_allocator());
   reordered.reserve(_Uses.size());
   for (const int position : iPositions) reordered.push_back(std::move(_Uses[position - 1]));
   _Uses = std::move(reordered);
@@ -221,7 +223,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
 
   const int oldCount = GetNbCells();
   for (const ZIMOrientedCell& cell : iCells) {
-    _Uses.push_back(std::make_unique<ZIMCellUse>(cell.cell, this, cell.pcurve, 0, SignOf(cell.orientation)));
+    _Uses.push_back(MakeUse(cell.cell, cell.pcurve, 0, SignOf(cell.orientation)));
     Use(cell.cell);
     Use(cell.pcurve);
     if (!IsRemoved()) cell.cell->_Uses.push_back(_Uses.back().get());
@@ -233,7 +235,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
 void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
   if (iPositions.empty()) return;
   RequireModifiable();
-  std::vector<std::unique_ptr<ZIMCellUse>> erased;
+  std::vector<OwnedUse> erased;
   for (const int position : iPositions) {
     if (_Uses[position - 1]) erased.push_back(std::move(_Uses[position - 1]));
   }
@@ -246,6 +248,16 @@ void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
     Unuse(use->cell);
     Unuse(use->pcurve);
   }
+}
+
+void ZIMDomain::UseDeleter::operator()(ZIMCellUse* iUse) const noexcept {
+  static_assert(std::is_trivially_destructible_v<ZIMCellUse>);
+  domain->FreeStorageBlock(iUse, sizeof(ZIMCellUse));
+}
+
+ZIMDomain::OwnedUse ZIMDomain::MakeUse(ZIMCell* iCell, ZIMPCurve* iPCurve, int iPosition, short iOrientation) {
+  void* block = AllocateStorageBlock(sizeof(ZIMCellUse));
+  return OwnedUse(::new (block) ZIMCellUse{iCell, this, iPCurve, iPosition, iOrientation}, UseDeleter{this});
 }
 
 void ZIMDomain::RenumberFrom(int iPosition) {
@@ -291,7 +303,7 @@ void ZIMDomain::Read(ZIMQRXStream& ioStream) {
     const short orientation = ioStream.TakeSign();
     ZIMPCurve* pcurve = ioStream.ReadOptionalLink<ZIMPCurve>();
     ZIMQRXStream::Require(cell->GetDimension() == GetDimension());
-    _Uses.push_back(std::make_unique<ZIMCellUse>(cell, this, pcurve, position, orientation));
+    _Uses.push_back(MakeUse(cell, pcurve, position, orientation));
     cells.Append(cell);
   }
   ZIMQRXStream::Require(GetDimension() == kEdgeDimension || cells.RemoveDuplicates() == 0);

@@ -70,9 +70,9 @@ class ZIMDomain : public ZIMTopology {
 
   bool IsInBody(const ZIMBody* iBody) const override;
   /// The live bodies that hold it as a top-level domain.
-  const std::vector<ZIMBody*>& GetBodies() const { return _Bodies; }
+  const ZIMStoredVector<ZIMBody*>& GetBodies() const { return _Bodies; }
   /// The live cells that it bounds: the face of a loop, the volumes of a shell.
-  const std::vector<ZIMCell*>& GetBoundedCells() const { return _BoundedCells; }
+  const ZIMStoredVector<ZIMCell*>& GetBoundedCells() const { return _BoundedCells; }
 
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
   ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
@@ -96,14 +96,22 @@ class ZIMDomain : public ZIMTopology {
   friend class ZIMBody;
   friend class ZIMCell;
 
+  /// Uses lie in the factory's storage, next to those made with them.
+  struct UseDeleter {
+    const ZIMDomain* domain;
+    void operator()(ZIMCellUse* iUse) const noexcept;
+  };
+  using OwnedUse = std::unique_ptr<ZIMCellUse, UseDeleter>;
+
+  OwnedUse MakeUse(ZIMCell* iCell, ZIMPCurve* iPCurve, int iPosition, short iOrientation);
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
   void RequireFittingCell(const ZIMCell* iCell) const;
   void InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells);
   void EraseUses(const std::vector<int>& iPositions);
   void RenumberFrom(int iPosition);
 
-  std::vector<std::unique_ptr<ZIMCellUse>> _Uses;
-  std::vector<ZIMBody*> _Bodies;
-  std::vector<ZIMCell*> _BoundedCells;
+  ZIMStoredVector<OwnedUse> _Uses = ZIMStoredVector<OwnedUse>(GetStorageAllocator());
+  ZIMStoredVector<ZIMBody*> _Bodies = ZIMStoredVector<ZIMBody*>(GetStorageAllocator());
+  ZIMStoredVector<ZIMCell*> _BoundedCells = ZIMStoredVector<ZIMCell*>(GetStorageAllocator());
   ZIMLocation _Location;
 };

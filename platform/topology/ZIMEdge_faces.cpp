@@ -129,7 +129,7 @@ const ZIMCellUse* ZIMEdge::GetUseOnFace(const ZIMFace* iFace, short iSide) const
     return found;
   }
   for (const ZIMCellUse* use : GetUses()) {
-    const std::vector<ZIMCell*>& faces = use->domain->GetBoundedCells();
+    const auto& faces = use->domain->GetBoundedCells();
     if (std::ranges::find(faces, iFace) != faces.end()) consider(use);
   }
   return found;

@@ -57,3 +57,8 @@ class ZIMSmartBodyDuplicator {
 };
 
 using ZIMVYSmartBodyDuplicator = ZIMSmartBodyDuplicator;
+
+/// Replaces in ioOther, by copies, every cell that it shares with the shell. When they are one shell, ioOther becomes a
+/// new shell of the body.
+void SeparateShells(ZIMBody* ioBody, ZIMShell* iShell, ZIMQRXJournalList* iJournal, ZIMSoftwareConfiguration* iConfig,
+                    ZIMShell*& ioOther);

@@ -25,7 +25,7 @@ class ZIMVertex final : public ZIMCell {
   short GetOrientation() const { return 1; }
 
   /// Every live edge that it bounds, once, whatever its body and with or without a curve. Copy it before editing.
-  const std::vector<ZIMEdge*>& GetAllEdges() const { return _Edges; }
+  const ZIMStoredVector<ZIMEdge*>& GetAllEdges() const { return _Edges; }
   /// +1 at the start, -1 at the end, 2 when it bounds both ends or none.
   short GetSideOnEdge(const ZIMEdge* iEdge) const;
 
@@ -53,5 +53,5 @@ class ZIMVertex final : public ZIMCell {
   bool CheckOwnData() const override;
 
   ZIMMacroPoint* _MacroPoint = nullptr;
-  std::vector<ZIMEdge*> _Edges;
+  ZIMStoredVector<ZIMEdge*> _Edges = ZIMStoredVector<ZIMEdge*>(GetStorageAllocator());
 };

@@ -5,7 +5,3 @@
 #include "base/faults.h"
 
 int CheckVtxIsopar(const ZIMEdge*, const ZIMFace*) { ZIM_NOT_BUILT(); }
-int IsCovered(const ZIMSoftwareConfiguration*, const ZIMVertex*, const ZIMFace*, const ZIMMathVector&,
-              const ZIMMathPoint&) {
-  ZIM_NOT_BUILT();
-}

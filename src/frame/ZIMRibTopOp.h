@@ -10,6 +10,7 @@
 #include "geometry/ZIMSurLimits.h"
 #include "topology/ZIMTopData.h"
 #include "topology/topology_types.h"
+#include "topops/sewing/ZIMShellSewer.h"
 
 ZIM_DECLARE_LIST(ZIMRibInit);
 ZIM_DECLARE_LIST(ZIMSurface);
@@ -185,8 +186,9 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   // ---- Making the result -------------------------------------------------------------------------------------------
 
   /// Replaces the part of ioShell that the skin covers by the skin's own faces, turned over for orientation +1, and
-  /// journals the change. Both shells are in the body. The skin is trimmed and coherently oriented, and its borders are
-  /// cuttings or edges of ioShell or of the complementary faces in iPlus and iMinus. *oLump is null for an open shell.
+  /// journals the change, through the operator's one sewer. Both shells are in the body. The skin is trimmed and
+  /// coherently oriented, and its borders are cuttings or edges of ioShell or of the complementary faces in iPlus and
+  /// iMinus. *oLump is null for an open shell.
   ///
   /// With iReplaces, a skin of one face is journaled as the image of iReplacedFaces. iFreeBorderReached allows the
   /// result to be open, and with iRemoveIdenticalFaces a skin face gives way to an identical covered one. The result
@@ -245,6 +247,8 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   /// Deleted with the operator: a derived class that only borrows it sets this to null first.
   ZIMParting* _Parting = nullptr;
   short _PartingOrientation = 0;
+  /// Raised by a derived operator once it has set its partings up.
+  bool _IsPartingSetUp = false;
 
   ZIMListPtrZIMDomain _DomainsToKeep;
   ZIMListPtrZIMWire _CreatedWires;
@@ -263,6 +267,9 @@ class ZIMRibTopOp : public ZIMTopRibObject {
     ZIMEdge* edge = nullptr;
     short keptSense = 0;
   };
+
+  /// The sewer of this operator, made on first use; its simplifier knows the cells that the runs made or cut.
+  ZIMShellSewer& GetSewer();
 
   ZIMTopOpPrevisualization _Previsu = ZIMTopOpPrevisualization::kOff;
   bool _NoTrim = false;
@@ -284,6 +291,7 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   ZIMListPtrZIMEdge _EdgesToCleanAfterDisconnect;
   ZIMList<SupportCut> _SupportCuts;
   ZIMListPtrZIMFace _CoveredFaces;
+  std::unique_ptr<ZIMShellSewer> _Sewer;
 };
 
 // Errors for the caller to throw.

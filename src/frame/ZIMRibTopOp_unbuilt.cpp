@@ -19,6 +19,7 @@ void ZIMRibTopOp::Sewing(ZIMShell*, ZIMShell*, short, ZIMLump**, ZIMSewingCompl*
   ZIM_NOT_BUILT();
 }
 void ZIMRibTopOp::Simplify(ZIMShell*, const ZIMListPtrZIMEdge*, bool) { ZIM_NOT_BUILT(); }
+ZIMShellSewer& ZIMRibTopOp::GetSewer() { ZIM_NOT_BUILT(); }
 void ZIMRibTopOp::IsolateSkin(ZIMShell*, ZIMShell*) { ZIM_NOT_BUILT(); }
 void ZIMRibTopOp::BuildDomains(ZIMShell*, bool, ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
 bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell*, ZIMListPtrZIMBody&) { ZIM_NOT_BUILT(); }

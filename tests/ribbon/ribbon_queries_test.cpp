@@ -131,6 +131,10 @@ TEST_F(RibbonQueriesTest, TheEndsOfTheTopLieOnSharpBordersThatTheRibbonCrosses) 
     EXPECT_EQ(ribbon.IsCrossingEdge(1, _Scene->FindEdge(onEdge)), isCrossed);
   EXPECT_FALSE(ribbon.IsCrossingEdge(1, nullptr));
 
+  // Only the effective part counts: ended on its first section, which is out, the ribbon is in nowhere.
+  ribbon.SetEndOfRib(1, kForward);
+  EXPECT_FALSE(ribbon.IsOnSharpBrdr(kForward, 1));
+
   // A ribbon that is nowhere in ends on no border of its support.
   ZIMListPtrZIMTopRibNuplet out{Solve(Side(50, 60))[1]};
   EXPECT_FALSE(MakeRibbon(out).IsOnSharpBrdr(kForward, 1));

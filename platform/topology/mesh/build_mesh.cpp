@@ -34,7 +34,7 @@ bool PointsInwards(const ZIMFace* iFace, const ZIMGeometry* iObject) {
   const auto* body = ZIMCast<ZIMBody>(iObject);
   const auto* lump = ZIMCast<ZIMDomain>(iObject);
   for (const ZIMCellUse* use : iFace->GetUses()) {
-    const std::vector<ZIMCell*>& volumes = use->domain->GetBoundedCells();
+    const auto& volumes = use->domain->GetBoundedCells();
     const bool isOfObject = use->domain == iObject || (body && use->domain->IsInBody(body)) ||
                             std::any_of(volumes.begin(), volumes.end(), [&](const ZIMCell* iVolume) {
                               return iVolume == iObject || (lump && lump->Owns(iVolume));

@@ -1,5 +1,9 @@
 #include "healing/model/ZIMTopHealContainer.h"
 
+#include <cstddef>
+#include <new>
+#include <utility>
+
 #include "base/debug.h"
 #include "healing/cells/ZIMTopHealFace.h"
 #include "healing/cells/ZIMTopHealLoopCorner.h"
@@ -24,19 +28,31 @@ void CheckType(ZIMTopHealCellType iType, ZIMTopHealCellType iLast) {
   if (iType < ZIMTopHealScar || iType > iLast) ThrowBadTopology();
 }
 
-template <class Object, class Base, class... Arguments>
-Object* Emplace(std::vector<std::unique_ptr<Base>>& ioOwned, const Arguments&... iArguments) {
-  return static_cast<Object*>(ioOwned.emplace_back(std::make_unique<Object>(iArguments...)).get());
+template <class Object, class Owned, class... Arguments>
+Object* Emplace(ZIMBlockPool& ioPool, Owned& ioOwned, const Arguments&... iArguments) {
+  static_assert(alignof(Object) <= alignof(std::max_align_t));
+  using Pointer = typename Owned::value_type;
+  void* block = ioPool.Allocate(sizeof(Object));
+  Object* object = nullptr;
+  try {
+    object = ::new (block) Object(iArguments...);
+  } catch (...) {
+    ioPool.Free(block, sizeof(Object));
+    throw;
+  }
+  Pointer owned(object, typename Pointer::deleter_type(&ioPool, sizeof(Object)));
+  ioOwned.push_back(std::move(owned));
+  return object;
 }
 
-template <class Object, class Base>
-Object* At(const std::vector<std::unique_ptr<Base>>& iOwned, int iPosition) {
+template <class Object, class Owned>
+Object* At(const Owned& iOwned, int iPosition) {
   if (iPosition < 1 || iPosition > std::ssize(iOwned)) ThrowBadTopology();
   return static_cast<Object*>(iOwned[iPosition - 1].get());
 }
 
-template <class Object, class Base>
-void DumpAll(const std::vector<std::unique_ptr<Base>>& iOwned) {
+template <class Object, class Owned>
+void DumpAll(const Owned& iOwned) {
   for (const auto& object : iOwned) static_cast<Object&>(*object).Dump();
 }
 
@@ -63,7 +79,7 @@ Vertex* ZIMTopHealContainer::CreateVertex(ZIMVertex* iVertex, ZIMTopHealCellType
   ZIM_RETURN_IF_NULL(iVertex, nullptr);
   CheckType(iType, ZIMTopHealBorder);
   if (HasTopOpObject(iVertex)) ThrowBadTopology();
-  Vertex* vertex = Emplace<Vertex>(_Vertices, iVertex, this, iType);
+  Vertex* vertex = Emplace<Vertex>(_Pool, _Vertices, iVertex, this, iType);
   _HVertices.Add(vertex);
   SetTopOpObject(iVertex, vertex);
   return vertex;
@@ -96,7 +112,7 @@ Edge* ZIMTopHealContainer::CreateEdge(ZIMEdge* iEdge, ZIMTopHealCellType iType) 
   ZIM_RETURN_IF_NULL(iEdge, nullptr);
   CheckType(iType, ZIMTopHealNtrl);
   if (HasTopOpObject(iEdge)) ThrowBadTopology();
-  Edge* edge = Emplace<Edge>(_Edges, iEdge, this, iType);
+  Edge* edge = Emplace<Edge>(_Pool, _Edges, iEdge, this, iType);
   edge->SetComputeSides();
   if (iType != ZIMTopHealFrozen && !edge->GetHealFreeBorders() && edge->IsFreeBorder()) {
     if (iType == ZIMTopHealScar) Trace(" --- Edge Scar devient Frozen car bord libre!\n");
@@ -130,7 +146,7 @@ ZIMTopMHealEdge* ZIMTopHealContainer::GetOrCreateMHEdge(ZIMEdge* iEdge, ZIMTopHe
 ZIMTopHealFace* ZIMTopHealContainer::GetOrCreateHFace(ZIMFace* iFace) {
   ZIM_RETURN_IF_NULL(iFace, nullptr);
   if (ZIMTopOpObject* existing = GetTopOpObject(iFace)) return ZIMTopHealFace::Cast(existing);
-  ZIMTopHealFace* face = Emplace<ZIMTopHealFace>(_Faces, iFace, this);
+  ZIMTopHealFace* face = Emplace<ZIMTopHealFace>(_Pool, _Faces, iFace, this);
   SetTopOpObject(iFace, face);
   return face;
 }
@@ -142,7 +158,7 @@ ZIMTopHealLoopCorner* ZIMTopHealContainer::GetOrCreateHLoopCorner(ZIMTopHealVert
   ioVertex->GetLoopCorners(corners);
   for (ZIMTopOpLoopCorner* corner : corners)
     if (corner->IsSame(ioVertex, iEdge1, iEdge2, iFace)) return ZIMTopHealLoopCorner::Cast(corner);
-  auto* corner = Emplace<ZIMTopHealLoopCorner>(_LoopCorners, this, ioVertex, iEdge1, iEdge2, iFace);
+  auto* corner = Emplace<ZIMTopHealLoopCorner>(_Pool, _LoopCorners, this, ioVertex, iEdge1, iEdge2, iFace);
   ioVertex->AddLoopCorner(corner);
   return corner;
 }
@@ -156,14 +172,14 @@ ZIMTopHealSmoothSector* ZIMTopHealContainer::CreateHSmoothSector(ZIMTopHealVerte
   iVertex->GetSmoothSectors(sectors);
   for (const ZIMTopOpSmoothSector* sector : sectors)
     if (sector->IsSame(iEdges, iFaces)) ThrowBadTopology();
-  return Emplace<ZIMTopHealSmoothSector>(_SmoothSectors, this, iVertex, iEdges, iFaces);
+  return Emplace<ZIMTopHealSmoothSector>(_Pool, _SmoothSectors, this, iVertex, iEdges, iFaces);
 }
 
 template <class Record, class Cell>
 Record* ZIMTopHealContainer::CreateRecord(Cell* iCell) {
   ZIM_RETURN_IF_NULL(iCell, nullptr);
   if (GetInfoObject(iCell)) ThrowBadTopology();
-  Record* record = Emplace<Record>(_InfoObjects, iCell);
+  Record* record = Emplace<Record>(_Pool, _InfoObjects, iCell);
   SetInfoObject(iCell, record);
   return record;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "base/ZIMBlockPool.h"
 #include "base/ZIMQRXVirtual.h"
 #include "healing/model/healing_types.h"
 #include "topology/ZIMTopData.h"
@@ -46,13 +49,32 @@ class ZIMTopOpContainer : public ZIMQRXVirtual {
   virtual void DeleteInfoObjects();
 
  protected:
+  /// Gives an object's block back to the pool of the container that made it.
+  class ObjectDeleter {
+   public:
+    ObjectDeleter(ZIMBlockPool* iPool, std::size_t iBytes) : _Pool(iPool), _Bytes(iBytes) {}
+    template <class Object>
+    void operator()(Object* iObject) const noexcept {
+      static_assert(std::has_virtual_destructor_v<Object>);
+      void* block = dynamic_cast<void*>(iObject);
+      iObject->~Object();
+      _Pool->Free(block, _Bytes);
+    }
+
+   private:
+    ZIMBlockPool* _Pool;
+    std::size_t _Bytes;
+  };
   template <class Object>
-  using Owned = std::vector<std::unique_ptr<Object>>;
+  using Owned = std::vector<std::unique_ptr<Object, ObjectDeleter>>;
 
   ZIMTopOpContainer(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody);
 
   ZIMBody* _Body;
   int _DebugLevel = 0;
+  // The objects lie side by side in the order of their making, which is the order of the walks over the model. The pool
+  // is declared before the objects, so that it goes after them.
+  ZIMBlockPool _Pool;
   Owned<ZIMTopOpVertex> _Vertices;
   Owned<ZIMTopOpEdge> _Edges;
   Owned<ZIMTopOpFace> _Faces;

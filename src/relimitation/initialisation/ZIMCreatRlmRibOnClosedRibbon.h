@@ -9,7 +9,7 @@
 
 class ZIMLoopExtension;
 class ZIMRelimCandidateFaces;
-class ZIMRuleLineForRelimInit;
+struct ZIMRuleLineForRelimInit;
 
 /// The creator of the first relimitation ribbons of one side of a closed ribbon: a boundary loop of the skin from
 /// which no free end could start one. The initial relimitation faces come from one of three sources, tried in order:
@@ -24,7 +24,8 @@ class ZIMRuleLineForRelimInit;
 /// throws "TopOpIntBadTopology".
 class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
  public:
-  /// The types of the border elements.
+  // The types of the border elements.
+
   /// The relimitation runs on the relimitation face itself.
   static constexpr int kOnRelimFace = -1;
   /// It runs beyond the face's free border: on the face beyond the parting, or on the loop extension's faces.

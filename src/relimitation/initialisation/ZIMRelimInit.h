@@ -16,7 +16,7 @@ class ZIMMathBox;
 class ZIMRelimCandidateFaces;
 class ZIMRibMultiInitManager;
 class ZIMRlmMacroTool;
-class ZIMRuleLineForRelimInit;
+struct ZIMRuleLineForRelimInit;
 ZIM_DECLARE_LIST(ZIMRelimCandidateFaces);
 
 /// The managers of alternative initial solutions that the free relimitation starts register; CheckAndCleanMultipleInits
@@ -101,8 +101,8 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   };
 
   /// What CreateInitialRelimNuplets reads and updates, per side: the runs of sections filed so far (a section goes
-  /// into the last run of its side, which a status change opens), the status in effect, whether a section went to the
-  /// front of its run, and how many were made by the last call.
+  /// into the last run of its side, which a status change opens, as does a section of a side that has no run yet), the
+  /// status in effect, whether a section went to the front of its run, and how many were made by the last call.
   struct InitialSectionRuns {
     std::array<int, 2> statusInEffect = {kSectionNotRelimited, kSectionNotRelimited};
     std::array<std::vector<ZIMListPtrZIMTopRibNuplet>, 2> runs;

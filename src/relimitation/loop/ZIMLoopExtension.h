@@ -118,8 +118,9 @@ class ZIMLoopExtension : public ZIMQRXVirtual {
   /// Reads the surface of the initial face, its closure and its limits, infinite ones clamped from a level on. A
   /// second reading throws kCodeImpossibleState.
   void ReadSurface();
-  /// One complementary face: on the box when there is no face (or the face's loop is outer), minus the given face's
-  /// loop, and with the previous face's loops.
+  /// One complementary face: bounded by the box of the surface limits (which the multi form sets to each of its boxes,
+  /// whatever limits were given) unless the face's loop is inner, minus the given face's loop, and with the previous
+  /// face's loops. ioSides gives or receives the edges of the box's sides.
   void CreateSingleCompl(ZIMFace* iFace, ZIMLoop* iLoop, ZIMFace* iPreviousFace, ZIMLoop* iPreviousLoop,
                          ZIMListPtrZIMLoop* ioPreviousLoops, ZIMListPtrZIMLoop* ioCopiedLoops, SideEdges& ioSides);
   /// Copies into the complementary face the previous face's inner loops, and its outer loop with iCopyOuter.

@@ -139,8 +139,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
 
   // ---- Parting -----------------------------------------------------------------------------------------------------
 
-  /// Makes the parting of the parting shells, which the operator then holds, and sets it up against the relimiting
-  /// shell.
+  /// Makes the parting of the parting shells, which the operator then holds, gives it the configuration, and sets it up
+  /// against the relimiting shell.
   void SetupParting();
   /// Replaces the parting orientations, one per parting shell.
   void SetOrientationParting(std::span<const short> iOrientations);

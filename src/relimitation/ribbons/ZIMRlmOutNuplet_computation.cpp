@@ -1,5 +1,6 @@
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -153,7 +154,9 @@ void SelectSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNuplet
     ioLists.Downsize(1);
   }
 
-  ZIMTopologicalOperator* topOp = ioSection.GetMacroTool()->GetTopologicalOperator();
+  ZIMTopRibMacroTool* macroTool = ioSection.GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator();
   int chosen = 0;
   for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
     if (positions[crossing] == 0 && (selected < 0 || lists[crossing] < 0)) {
@@ -217,7 +220,9 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
     surface = GetCommonSurface(faces.data(), initialFaces.data(), body, config, false);
   else if (!initialFaces[0] && !initialFaces[1])
     surface = GetCommonSurfaceWithRollingSupport(faces);
-  ZIMTopologicalOperator* topOp = GetMacroTool()->GetTopologicalOperator();
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator();
   if (skin == 0) surface = nullptr;
 
   ZIMListPtrZIMEdge skinEdges;

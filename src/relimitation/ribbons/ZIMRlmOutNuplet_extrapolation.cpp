@@ -1,4 +1,5 @@
 #include <memory>
+#include <utility>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"

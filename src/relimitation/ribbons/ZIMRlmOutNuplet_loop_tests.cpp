@@ -64,6 +64,7 @@ bool ZIMRlmOutNuplet::IsCellOnRlmComplLoop(ZIMCell* iCell) {
   auto* face = ZIMCast<ZIMFace>(relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr);
   if (!face) ThrowInternalError(kCodeImpossibleState);
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
   const auto qualifies = [&](ZIMEdge* iEdge) {
     return !hasNeutralLevel || !TopologicalBasic::IsOnBorder(iEdge, face) ||
            macroTool->GetOutFace(face, iEdge, nullptr, true) || macroTool->IsEdgeCuttingOnInitialBody(iEdge, face);
@@ -106,7 +107,11 @@ bool ZIMRlmOutNuplet::IsConfusedOnComplLoop() {
   if (!(GetSolTypeOnSupport(rlm) & (kSolConfused | kSolAny))) return false;
   ZIMTopRibSupport* relimiting = GetSupp(rlm);
   ZIM_RETURN_IF_NULL(relimiting->HasSuppCell(), false);
-  ZIMCell* support = GetMacroTool()->GetTopologicalOperator()->GetCellSupport(GetTrack(rlm), relimiting->GetSuppCell());
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMCell* track = GetTrack(rlm);
+  if (!track) return false;
+  ZIMCell* support = macroTool->GetTopologicalOperator()->GetCellSupport(track, relimiting->GetSuppCell());
   return support && IsCellOnRlmComplLoop(support);
 }
 
@@ -118,6 +123,7 @@ bool ZIMRlmOutNuplet::SupportsAreIntersectingWithRelimSupport(ZIMTopRibSupCand* 
   const double tolerance = body->GetFactory()->GetResolution(ZIMResolutionKind::kLength);
 
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMDomain* relimitingDomain = tool->GetSupportDomain(GetRlmIndex());
   ZIM_RETURN_IF_NULL(relimitingDomain, false);
   ZIMMathBox box = relimitingDomain->GetBoundingBox();

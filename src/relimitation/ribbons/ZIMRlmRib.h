@@ -303,7 +303,7 @@ class ZIMRlmRib : public ZIMTopRib {
   bool TestValidityOfConnexionWithExtrapolationRibbon(ZIMRlmNuplet*& ioFirst, int iFirstSide, ZIMRlmNuplet*& ioSecond,
                                                       int iSecondSide, ZIMTopRibNupletConnexion* iRecord);
   /// Whether the extrapolation ribbon, between those sections, may complete this end: false when its tracks cross the
-  /// skin. Deletes the pairs, and empties the list.
+  /// skin, and then the pairs are deleted and the list emptied.
   bool IsRecurExtrapRibbonAvailable(int iDir, int iSupport, ZIMRlmRib* iExtrRib, int iExtrDir, int iFrom, int iTo,
                                     ZIMContactPairs& ioPairs);
   /// Sets oProblem when the two tracks leave their ends in opposite directions; never clears it.
@@ -340,8 +340,8 @@ class ZIMRlmRib : public ZIMTopRib {
   /// ribbon operator counts the depth, and throws at its limit; starts and finishes are notified in pairs.
   int Complete(int iDir, int iSupport, bool& ioStop, bool iFlag);
   /// Tries the extrapolation candidates of the in-section one by one, and inserts the best next section; its index, or
-  /// 0.
-  int ComputeAndComplete(int iDir, int iIndex, ZIMVertex* iVertex, bool iFlag);
+  /// 0. iVertex, the cell from which each temporary out-section is completed, is a vertex or an edge.
+  int ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool iFlag);
 
   // ---- Cutting with extrapolation ribbons
 
@@ -382,6 +382,11 @@ class ZIMRlmRib : public ZIMTopRib {
   /// cell; both given throws kCodeImpossibleState.
   void UpdateNupletsOnSameSupport(int iIndex, int iDir, int iSide, const ZIMTopRibNuplet::StateOfNuplet* iState,
                                   ZIMCell* iCell);
+  /// The steps of Complete: the skin side, the relimiting side of an out-section, and the insertion of what a
+  /// temporary out-section of ComputeAndComplete computes once the end was split with its extrapolation edge ribbon.
+  int CompleteBySwitchRibbon(int iDir, int iSupport, ZIMRlmNuplet& ioLast);
+  int CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmOutNuplet& ioLast, bool& ioStop);
+  int InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag);
 
   int _TypeOfRlmRib = 0;
   unsigned _FreeEnd = 3;

@@ -18,7 +18,8 @@ void RequireEnd(int iEnd) {
 }  // namespace
 
 ZIMIntRibGeoNuplet::ZIMIntRibGeoNuplet(const ZIMIntRibGeoNuplet* iModel) : ZIMTopRibGeoNuplet(iModel) {
-  ZIM_RETURN_IF_NULL(iModel);
+  // The base has reported a null model.
+  if (!iModel) return;
   _Factory = iModel->_Factory;
   _LeftSurface = iModel->_LeftSurface;
   _RightSurface = iModel->_RightSurface;

@@ -457,9 +457,11 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
   ZIMTopRibTool* tool = GetTool();
   const int nbExits = tool->GetNbExitContact();
   if (nbExits < 0) return true;
+  // The start is directed when it is good topologically and the tool knows which way to leave it.
+  bool top = false, math = false, singular = false, valid = false;
+  tool->GetQuality(kInitContact, top, math, singular, valid);
   bool isDirected = false;
-  if (bool top = false, math = false, singular = false, valid = false;
-      (tool->GetQuality(kInitContact, top, math, singular, valid), top)) {
+  if (top) {
     const std::vector<ZIMMathDirection>* directions = nullptr;
     tool->GetInitContact(&directions);
     isDirected = directions && !directions->empty();
@@ -489,7 +491,6 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
       const ZIMSurParam point2 = param2->GetSurParam();
       if (isDuplicate[static_cast<std::size_t>(contact)]) continue;
 
-      bool top = false, math = false, singular = false, valid = false;
       tool->GetQuality(contact, top, math, singular, valid);
       if (!top || !valid || (!math && contact == kInitContact)) continue;
       onSurface1.push_back(point1);

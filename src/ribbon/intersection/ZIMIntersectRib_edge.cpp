@@ -144,6 +144,7 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
   ZIMTopologicalOperator* op = macroTool->GetTopologicalOperator();
   ZIMEdge* cutting = _CuttingEdge;
+  ZIM_RETURN_IF_NULL(cutting);
   ZIMFace* cuttingFace = _CuttingBase;
 
   ZIMCell* edgeSupport = AdvGetCellSupport(op, cutting, cuttingFace);

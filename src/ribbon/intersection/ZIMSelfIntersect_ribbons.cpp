@@ -291,9 +291,9 @@ int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMCont
       if (!far) ThrowInternalError(kCodeImpossibleState);
       int endState = kEndElsewhere;
       for (int other = 1; other <= nbCrossings; ++other) {
-        if (other == crossing) continue;
-        const ZIMContactPair& otherPair = *ioCrossings.pairs[other];
-        if (otherPair[0].GetEndVertex() != far && otherPair[1].GetEndVertex() != far) continue;
+        const ZIMContactPair* otherPair = ioCrossings.pairs[other];
+        if (other == crossing || !otherPair) continue;
+        if ((*otherPair)[0].GetEndVertex() != far && (*otherPair)[1].GetEndVertex() != far) continue;
         reached.Append(other);
         endState = kEndAtCrossing;
         break;
@@ -317,7 +317,8 @@ int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMCont
 
     // No ribbon: the crossings at the same place go with this one, and its vertices when no section ends there.
     for (int other = 1; other <= nbCrossings; ++other) {
-      if (other == crossing || !ShareAnEndVertex(*pair, *ioCrossings.pairs[other])) continue;
+      const ZIMContactPair* otherPair = ioCrossings.pairs[other];
+      if (other == crossing || !otherPair || !ShareAnEndVertex(*pair, *otherPair)) continue;
       reached.Append(other);
       toDelete.Append(other);
     }
@@ -500,7 +501,8 @@ void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIM
   if (!noted.IsEmpty()) {
     ZIMListPtrZIMVertex crossingVertices;
     for (const ZIMContactPair* pair : iCrossings.pairs)
-      for (const ZIMSupContact& contact : *pair) crossingVertices.Append(contact.GetEndVertex());
+      if (pair)
+        for (const ZIMSupContact& contact : *pair) crossingVertices.Append(contact.GetEndVertex());
     const bool appliesFix = _MToolSelfRelim && HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix,
                                                         _MToolSelfRelim->GetSoftwareConfiguration(), "TarvelFix");
     const auto addNeighbour = [&](ZIMRlmRib* iRibbon, int iSide) {

@@ -485,7 +485,8 @@ class ZIMTopRib : public ZIMTopRibObject {
                                   const ZIMListPtrZIMTopRibNuplet* iSkipped, bool iDestroy, int iSupport,
                                   bool iAcceptConfused);
 
-  /// One wire for the support, or for each rolling support (0), made of the track edges that are not out.
+  /// One wire for each chain of connected track edges of the support, or of each rolling support (0), that are not
+  /// out.
   void CreateWiresWithTracks(ZIMListPtrZIMDomain& ioWires, bool iSkipOutNuplets, int iSupport, bool iAddToBody);
 
   /// One body for each section, holding its track.

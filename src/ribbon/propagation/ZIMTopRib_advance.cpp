@@ -24,7 +24,7 @@ bool EndsOnExit(ZIMTopRibMacroTool& iMacroTool, ZIMTopRibNuplet& iNuplet, int iD
   const ZIMVertex* vertex = iNuplet.GetEndVertex(iDir, 1);
   for (int exit = 1; exit <= iMacroTool.GetNbExitContact(); ++exit)
     if (const ZIMSupContacts* contacts = iMacroTool.GetExitContact(exit);
-        contacts && contacts->front().GetEndVertex() == vertex)
+        contacts && !contacts->empty() && contacts->front().GetEndVertex() == vertex)
       return true;
   return false;
 }

@@ -159,7 +159,7 @@ bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
   const ZIMShell* shell = ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport));
 
   // The section examined is the outermost one that is in, within the effective part.
-  const int lastIn = GetLastIn(iDir, &iSupport);
+  const int lastIn = GetLastIn(iDir, &iSupport, nullptr, &_StartOfRib, &_EndOfRib);
   int index = _StartOfRib;
   if (iDir == kForward) {
     if (lastIn == 0) return false;

@@ -242,9 +242,10 @@ ZIMVertex* ZIMTopRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bo
         TransfertPoecAndPosBeforeMergingVertices(kept, removed, section->GetSupp(iSupport)->GetSuppCell());
         topOp.MergeVertices(kept, removed);
         merged = removed;
-        section->UpdateEndVertex(removed, kept);
       }
     }
+    // A section beyond the collapsed track may still name the merged vertex as an end or a link.
+    if (merged) section->UpdateEndVertex(merged, kept);
     if (!isOnCollapsed && merged && section->GetTrack(iSupport) == merged) section->SwapTrack(iSupport, kept);
 
     const int next = index + iDir;

@@ -25,6 +25,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
+#include "topology/adjacency.h"
 
 namespace {
 
@@ -141,11 +142,15 @@ void ZIMTopRib::CreateWiresWithTracks(ZIMListPtrZIMDomain& ioWires, bool iSkipOu
   ZIM_RETURN_IF_NULL(_MacroTool);
   ZIMBody* body = GetCreationBody();
 
-  // One wire for each support, in the order in which they are first met.
+  // One wire for each chain of connected tracks of a support, in the order in which they are first met.
   std::vector<std::pair<int, ZIMWire*>> wires;
-  const auto wireOf = [&](int iOfSupport) {
-    for (const auto& [support, wire] : wires)
-      if (support == iOfSupport) return wire;
+  const auto wireOf = [&](int iOfSupport, const ZIMEdge* iEdge) {
+    for (auto latest = wires.rbegin(); latest != wires.rend(); ++latest) {
+      if (latest->first != iOfSupport) continue;
+      const ZIMEdge* last = latest->second->GetEdge(latest->second->GetNbCells());
+      if (last && GetSharedVertex(last, iEdge)) return latest->second;
+      break;
+    }
     return wires.emplace_back(iOfSupport, body->CreateWire()).second;
   };
 
@@ -166,7 +171,7 @@ void ZIMTopRib::CreateWiresWithTracks(ZIMListPtrZIMDomain& ioWires, bool iSkipOu
       ZIMEdge* edge = nuplet->GetTrackEdge(support);
       // A degenerate edge, closed on one vertex, has no place in a chain.
       if (!edge || edge->GetStartVertex() == edge->GetEndVertex() || !used.AppendIfAbsent(edge)) continue;
-      wireOf(support)->AddCell(edge, 1);
+      wireOf(support, edge)->AddCell(edge, 1);
     }
   }
 

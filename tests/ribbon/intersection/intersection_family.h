@@ -20,14 +20,27 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
 
+/// A section that takes the edges its faces share for where they meet, as the neutral draft's do.
+class SimpleSection : public ZIMIntRibNuplet {
+ public:
+  SimpleSection() { _HasSimpleSections = true; }
+};
+
 class IntersectionTool : public ZIMTopRibTool {
  public:
-  using ZIMTopRibTool::ZIMTopRibTool;
-  ZIMTopRibNuplet* CreateNuplet() override { return new ZIMIntRibNuplet(); }
+  IntersectionTool(ZIMTopRibMacroTool* iMacroTool, ZIMBody* iBody, const ZIMListPtrZIMBody& iSupportBodies,
+                   const ZIMListPtrZIMDomain& iDomains, bool iMakesSimpleSections)
+      : ZIMTopRibTool(iMacroTool, iBody, iSupportBodies, iDomains), _MakesSimpleSections(iMakesSimpleSections) {}
+  ZIMTopRibNuplet* CreateNuplet() override {
+    return _MakesSimpleSections ? new SimpleSection() : new ZIMIntRibNuplet();
+  }
   using ZIMTopRibTool::CreateNuplet;
   ZIMTopRibGeoNuplet* CloneGeoNuplet(ZIMTopRibGeoNuplet* iGeoNuplet) override {
     return new ZIMIntRibGeoNuplet(dynamic_cast<const ZIMIntRibGeoNuplet*>(iGeoNuplet));
   }
+
+ private:
+  bool _MakesSimpleSections;
 };
 
 class IntersectionMacroTool : public ZIMTopRibMacroTool {
@@ -39,10 +52,15 @@ class IntersectionMacroTool : public ZIMTopRibMacroTool {
   int GetPosGuide(int /*iRank*/) const override { return 0; }
   ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override {
     if (_Tools.empty())
-      _Tools.push_back(
-          std::make_unique<IntersectionTool>(this, GetCreationBody(), GetSupportBody(), GetSupportDomain()));
+      _Tools.push_back(std::make_unique<IntersectionTool>(this, GetCreationBody(), GetSupportBody(), GetSupportDomain(),
+                                                          _MakesSimpleSections));
     return _Tools.front().get();
   }
+  /// Before the first section is made.
+  void SetSimpleSections() { _MakesSimpleSections = true; }
+
+ private:
+  bool _MakesSimpleSections = false;
 };
 
 /// Two bodies and the family's macro tool on them. Support 1 lies on the first body, support 2 on the second. The

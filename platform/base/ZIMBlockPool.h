@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+/// Small blocks, sorted by size into classes, each class carved in order from chunks of its own and reused as soon as
+/// a block of it is freed. Objects of one kind made one after the other lie side by side, and a walk over them touches
+/// few cache lines and pages, however the blocks of other sizes come and go.
+///
+/// One owner uses a pool at a time. A block goes back to the pool that gave it, with the size that was asked for it.
+/// Blocks larger than kLargestBlock, and every block under the address sanitizer (so that it sees each one), come from
+/// the global allocator.
+class ZIMBlockPool {
+ public:
+  static constexpr std::size_t kLargestBlock = 1024;
+
+  ZIMBlockPool() = default;
+  ZIMBlockPool(const ZIMBlockPool&) = delete;
+  ZIMBlockPool& operator=(const ZIMBlockPool&) = delete;
+  /// Gives the chunks back. Blocks still given out become invalid.
+  ~ZIMBlockPool();
+
+  /// Never null; aligned as by operator new.
+  void* Allocate(std::size_t iBytes);
+  void Free(void* iBlock, std::size_t iBytes) noexcept;
+
+ private:
+  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kNbClasses = kLargestBlock / kGrain;
+
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct SizeClass {
+    FreeBlock* free = nullptr;
+    char* next = nullptr;  // the first block never given out, in the newest chunk
+    char* end = nullptr;
+    std::size_t chunkBytes = 0;
+  };
+
+  static bool IsPooled(std::size_t iBytes);
+  void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
+
+  std::array<SizeClass, kNbClasses> _Classes;
+  std::vector<void*> _Chunks;
+};

@@ -1,0 +1,541 @@
+// How a relimitation ribbon reshapes the candidate supports of its next section: the loops of relimitation candidate
+// faces that its ends stand on, the isotopological relimiting support taken from the next border element of such a
+// loop, align mode along the border edges of the relimiting faces, and the tweak of covered candidates.
+
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmOutNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/relimitation_conversions.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+/// The relimiting index of the ribbon's sections.
+int RelimitingIndex(const ZIMRlmMacroTool& iMacroTool) { return 3 - iMacroTool.GetSkinToRlm(); }
+
+/// The side of the cell in the domain, or 0 when the domain does not hold it.
+short SideIn(const ZIMDomain* iDomain, const ZIMCell* iCell) {
+  short side = 0;
+  if (!iDomain || !iCell || !iDomain->Owns(iCell, &side)) return 0;
+  return side;
+}
+
+/// The neighbour of an element of a loop of n elements, round the loop.
+int NeighbourIndex(int iIndex, int iStep, int iCount) {
+  const int next = iIndex + iStep;
+  if (next > iCount) return 1;
+  if (next < 1) return iCount;
+  return next;
+}
+
+}  // namespace
+
+// ---- Candidate faces of the ends
+
+void ZIMRlmRib::GetRelimCandFacesFromMacroTool(int iDir, ZIMRlmNuplet* iSection, ZIMSupContact* iContact,
+                                               ZIMRelimCandidateFaces*& oFaces, int& oIndex) {
+  ZIM_RETURN_IF_NULL(iSection);
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const ZIMListPtrZIMRelimCandidateFaces* loops = macroTool->GetListOfRelimCandidateFaces();
+  if (loops && !loops->IsEmpty() && iSection->IsComplete(iDir, RelimitingIndex(*macroTool))) {
+    for (ZIMRelimCandidateFaces* loop : *loops) {
+      if (!loop) continue;
+      oIndex = loop->LocateContact(iDir, iContact, iSection);
+      if (oIndex >= 1 && oIndex <= loop->GetNumberOfBorderEdges()) {
+        oFaces = loop;
+        break;
+      }
+      oIndex = 0;
+    }
+  }
+  iSection->SetRelimCandidateFaces(iDir, oFaces, oIndex);
+}
+
+void ZIMRlmRib::GetSetRelimCandFacesFromMacroTool(int iDir, ZIMRlmNuplet* iSection, ZIMSupContact* iContact,
+                                                  ZIMRelimCandidateFaces** oFaces, int* oIndex) {
+  const int end = iDir == kBackward ? kAtStart : kAtEnd;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const ZIMListPtrZIMRelimCandidateFaces* loops = macroTool->GetListOfRelimCandidateFaces();
+  if (!_RelimCandFaces[end] && loops && !loops->IsEmpty()) {
+    ZIMRlmNuplet* section = iSection ? iSection : dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir));
+    ZIM_RETURN_IF_NULL(section);
+    ZIMSupContact contact;
+    if (!iContact) section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, RelimitingIndex(*macroTool), &contact);
+    ZIMRelimCandidateFaces* faces = nullptr;
+    int index = 0;
+    GetRelimCandFacesFromMacroTool(iDir, section, iContact ? iContact : &contact, faces, index);
+    if (IsADirection(iDir)) {
+      _RelimCandFaces[iDir] = faces;
+      _RelimCandidateIndex[iDir] = index;
+    }
+    if (faces) faces->SetHasBeenUsed(true);
+  }
+  if (oFaces) *oFaces = _RelimCandFaces[end];
+  if (oIndex) *oIndex = _RelimCandidateIndex[end];
+}
+
+// ---- Isotopological relimiting supports
+
+bool ZIMRlmRib::GetIsotopRelimSupports(int iDir, ZIMRlmNuplet* iSection, ZIMSupContact* iContact,
+                                       ZIMTopRibSupCand* ioCandidates, int& oNbAdded, int& oSolType, int& oIndex,
+                                       bool& oIsAlign, bool iAdd) {
+  ZIM_RETURN_IF_NULL(iSection && iContact && ioCandidates, false);
+  oNbAdded = 0;
+  oSolType = kSolAny;
+  oIndex = _RelimCandidateIndex[iDir];
+
+  std::unique_ptr<ZIMTopRibSupport> next;
+  GetNextRelimSupportFromIsotopCandidates(iDir, iSection, iContact, next, oIsAlign);
+  if (!next) return false;
+  oSolType = next->GetSolType();
+
+  // The support must be reachable from the contact: directly, or from where the extrapolation meets the face.
+  ZIMCell* face = next->GetSuppCell();
+  ZIMCell* link = iContact->GetLinkCell();
+  bool isAcceptable = link && face && link->IsOnBoundaryOf(face);
+  if (!isAcceptable && iSection->GetRlmType() == ZIMRlmNuplet::kRlmOut) {
+    const int relimiting = iSection->GetRlmIndex();
+    ZIMCell* contactCell = iSection->GetExtrapolationContactCell(iDir, relimiting);
+    isAcceptable = contactCell && contactCell != link && face && contactCell->IsOnBoundaryOf(face) &&
+                   iSection->QueryEdgeExtrapolationDone(iDir, relimiting);
+  }
+  if (!isAcceptable) {
+    if (IsADirection(iDir)) _RelimCandidateIndex[iDir] = oIndex;
+    return false;
+  }
+  if (!iAdd || !ioCandidates->AddIfNew(std::move(next))) return false;
+  oNbAdded = 1;
+  return true;
+}
+
+void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* iSection, ZIMSupContact* iContact,
+                                                        std::unique_ptr<ZIMTopRibSupport>& oSupport, bool& oIsAlign) {
+  ZIM_RETURN_IF_NULL(iSection && iContact);
+  if (!IsADirection(iDir)) ThrowInternalError(kCodeImpossibleState);
+  oSupport.reset();
+  oIsAlign = false;
+
+  ZIMRelimCandidateFaces* faces = nullptr;
+  int index = 0;
+  GetSetRelimCandFacesFromMacroTool(iDir, iSection, iContact, &faces, &index);
+  if (!faces) return;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const int relimiting = RelimitingIndex(*macroTool);
+  ZIMTopRibSupport* current = iSection->GetSupp(relimiting);
+  const bool isComplete = iSection->IsComplete(iDir, relimiting);
+  const int nbBorderEdges = faces->GetNumberOfBorderEdges();
+
+  // Along a border edge in align mode, the relimiting face itself is offered on its other side.
+  auto* linkEdge = ZIMCast<ZIMEdge>(iContact->GetLinkCell());
+  ZIMListPtrZIMEdge borderEdges;
+  faces->GetListOfBorderEdges(borderEdges);
+  if (macroTool->IsAlignMode() && linkEdge && borderEdges.Contains(linkEdge)) {
+    ZIMFace* face = current->GetOldSuppCell();
+    int orientation = current->GetOrientation(), solType = kSolIn;
+    if (!face) {
+      face = ZIMCast<ZIMFace>(current->GetSuppCell());
+      orientation = -orientation;
+      solType = kSolOut;
+    }
+    ZIMListPtrZIMFace initialFaces;
+    faces->GetListOfInitialFaces(initialFaces);
+    if (face && !initialFaces.Contains(face)) {
+      oSupport = std::make_unique<ZIMTopRibSupport>(face, orientation, kSupportRolling, solType);
+      oSupport->SetSwitchForAlignMode(!current->IsSwitchForAlignMode());
+      oIsAlign = true;
+    }
+  }
+  if ((!isComplete && faces->GetNbJunctionVertex() == 0) || oSupport) return;
+
+  if ((index < 1 || index > nbBorderEdges) && iContact->GetLinkCell())
+    index = faces->LocateContact(iDir, iContact, iSection);
+  const int next = faces->GetNextRelimCandidateIndex(iDir, index);
+  _RelimCandidateIndex[iDir] = next;
+
+  if (next != 0 && faces->GetNbJunctionVertex() > 0) {
+    // At a junction vertex of the loop, the relimiting support turns back on itself.
+    faces->ActivateDraftFacesIndexes(this, true);
+    int first = 0, second = 0;
+    faces->GetPreciseIndex(iSection, first, second);
+    const bool isIn = iSection->GetRlmType() == ZIMRlmNuplet::kRlmIn;
+    ZIMRawCollint elements;
+    elements.Append(first);
+    if (second != first) elements.Append(second);
+    for (const int element : elements) {
+      ZIMEdge* edge = nullptr;
+      ZIMEdge* neighbour = nullptr;
+      faces->GetRCFBorderEdge(element, edge);
+      faces->GetRCFBorderEdge(NeighbourIndex(element, isIn ? iDir : -iDir, nbBorderEdges), neighbour);
+      ZIMVertex* shared = edge && neighbour ? GetSharedVertex(edge, neighbour) : nullptr;
+      if (!shared || !faces->IsJunctionVertex(shared)) continue;
+      oSupport = std::make_unique<ZIMTopRibSupport>(current, isIn ? kSolOut : kSolIn);
+      if (!isIn) oSupport->SwitchBackToInitial(kSolIn);
+      oSupport->SwitchOrientation();
+      oSupport->SwitchExtrapolVertexSearchDirection();
+      break;
+    }
+  }
+
+  if (next != 0 && !oSupport && isComplete) {
+    if (next < 1 || next > nbBorderEdges) ThrowInternalError(kCodeBadSupport);
+    ZIMFace* face = nullptr;
+    ZIMTopSharpness sharpness;
+    faces->GetRelimCandidateFace(next, face, sharpness);
+    ZIMEdge* borderEdge = nullptr;
+    faces->GetRCFBorderEdge(next, borderEdge);
+    short convexity = sharpness.convexity;
+    int solType = kSolAny, orientation = 0, supportType = 0;
+    GetSupportDataForIsotopRelimFace(face, borderEdge, convexity, iSection, solType, orientation, supportType);
+    if (solType != kSolAny && face && face != current->GetSuppCell() && (solType == kSolIn || solType == kSolOut) &&
+        (orientation == 1 || orientation == -1))
+      oSupport = std::make_unique<ZIMTopRibSupport>(face, orientation, supportType, solType);
+  }
+
+  if (oSupport && current->IsSwitchForAlignMode()) oSupport->SetSwitchForAlignMode(true);
+}
+
+void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBorderEdge, short& ioSharpness,
+                                                 ZIMRlmNuplet* iSection, int& oSolType, int& oOrientation,
+                                                 int& oSupportType) {
+  ZIM_RETURN_IF_NULL(iSection);
+  oSolType = kSolAny;
+  oOrientation = 0;
+  oSupportType = 0;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const int relimiting = RelimitingIndex(*macroTool);
+  ZIMTopRibSupport* current = iSection->GetSupp(relimiting);
+  oSupportType = current->GetSupportType();
+
+  // The face that the relimiting support stands for, and its side in the relimiting domain.
+  ZIMCell* cell = current->GetSuppCell();
+  int orientation = current->GetOrientation();
+  if (ZIMLoopExtension* extension = current->GetLoopExtension()) {
+    cell = extension->GetInitialFace();
+    orientation = -orientation;
+  }
+  ZIMDomain* domain = iSection->GetTool()->GetSupportDomain(relimiting);
+  const short side = SideIn(domain, cell);
+  if (side != 1 && side != -1) return;
+
+  int sign = 1;
+  if (side * orientation == -1) {
+    ioSharpness = static_cast<short>(-ioSharpness);
+    sign = -1;
+  }
+  bool isReplaced = false;
+  if (ioSharpness == 1) {
+    oSolType = kSolIn;
+  } else if (ioSharpness == -1) {
+    oSolType = kSolOut;
+    // Beyond a parting, the face across the border edge takes the relimitation on.
+    ZIMShell* shell = nullptr;
+    if (ZIMFace* outFace = macroTool->GetOutFace(ioFace, iBorderEdge, &shell)) {
+      ioFace = outFace;
+      domain = shell;
+      oSolType = kSolIn;
+      ioSharpness = 1;
+      sign = -sign;
+      isReplaced = true;
+    }
+  } else {
+    oSolType = kSolAny;
+  }
+  if (!ioFace || (oSolType != kSolIn && oSolType != kSolOut)) return;
+
+  if (!isReplaced || GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmRib::GetSupportDataForIsotopRelimFace") <
+                         ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1) {
+    const short faceSide = SideIn(domain, ioFace);
+    if (faceSide == 1 || faceSide == -1) oOrientation = faceSide * sign;
+  } else {
+    oOrientation =
+        -macroTool->CalculateGoodOrientation(relimiting, iSection, current->GetSuppCell(), ioFace, iBorderEdge, false) *
+        sign;
+  }
+}
+
+// ---- Align mode
+
+void ZIMRlmRib::KeepGoodSupportsForAlignMode(ZIMSupContact* iContact, ZIMCell* iTrack, ZIMTopRibSupCand* ioCandidates,
+                                             bool iIsAlign, int& ioCount, int& ioFirst) {
+  ZIM_RETURN_IF_NULL(ioCandidates);
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  auto* vertex = iContact ? ZIMCast<ZIMVertex>(iContact->GetLinkCell()) : nullptr;
+
+  ZIMListPtrZIMFace allowedFaces;
+  ZIMListPtrZIMEdge allowedEdges;
+  macroTool->GetListOfFacesAndBorderEdgesAllowedForAlign(allowedFaces, allowedEdges);
+  ZIMListPtrZIMCell trackSupports;
+  ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator(nullptr, nullptr);
+  ZIM_RETURN_IF_NULL(topOperator);
+  if (iTrack) topOperator->GetAllCellSupports(iTrack, trackSupports);
+
+  // The two faces that the track edge bounds on the relimiting shell.
+  ZIMFace* trackFaces[2] = {nullptr, nullptr};
+  auto* trackEdge = ZIMCast<ZIMEdge>(iTrack);
+  if (vertex && trackEdge)
+    ZIMTopTools::GetBnddFacesOnShell(trackEdge, macroTool->GetSupportDomain(RelimitingIndex(*macroTool), nullptr, 0),
+                                     macroTool->GetCreationBody(), trackFaces, 2);
+
+  ZIMRawCollint toRemove;
+  for (int position = 1; position <= ioCount; ++position) {
+    const ZIMTopRibSupport* candidate = ioCandidates->ReadSupportCandidate(position);
+    ZIM_RETURN_IF_NULL(candidate);
+    ZIMCell* cell = candidate->GetOldSuppCell();
+    if (!cell) cell = candidate->GetSuppCell();
+    auto* face = ZIMCast<ZIMFace>(cell);
+    if (!face) continue;
+
+    if (!vertex) {
+      if (!allowedFaces.IsEmpty() && !allowedFaces.Contains(face)) toRemove.Append(position);
+      continue;
+    }
+    bool isSupported = trackSupports.Contains(face);
+    bool isEdgeAllowed = false;
+    for (ZIMCell* support : trackSupports)
+      if (auto* edge = ZIMCast<ZIMEdge>(support); edge && allowedEdges.Contains(GetAdjEdge(edge, vertex, face)))
+        isEdgeAllowed = true;
+    bool isAlong = false;
+    if (trackFaces[0] && trackFaces[1] && (trackFaces[0] == face || trackFaces[1] == face)) {
+      isAlong = allowedEdges.Contains(GetAdjEdge(trackEdge, vertex, face));
+      if (!isAlong) isSupported = true;
+    }
+    if (!isAlong && !isEdgeAllowed && isSupported) toRemove.Append(position);
+  }
+  for (int rank = toRemove.Size(); rank >= 1; --rank) ioCandidates->Remove(toRemove[rank]);
+
+  if (iContact && !iIsAlign) ioFirst = 0;
+  ioCount = ioCandidates->GetNbSupportCandidates();
+}
+
+void ZIMRlmRib::AddFollowingNupletsForAlign(int iDir, int& ioEndIndex) {
+  if (!IsInEffectivePart(ioEndIndex) || !HasIndex(ioEndIndex)) return;
+  ZIMTopRibNuplet* previous = GetNuplet(ioEndIndex);
+  if (previous->GetDimension() != 2) return;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const int relimiting = RelimitingIndex(*macroTool);
+  const int skin = 3 - relimiting;
+
+  ZIMListPtrZIMEdge borderEdges;
+  ZIMRelimCandidateFaces* faces = nullptr;
+  GetSetRelimCandFacesFromMacroTool(iDir, dynamic_cast<ZIMRlmNuplet*>(previous), nullptr, &faces, nullptr);
+  if (faces)
+    faces->GetListOfBorderEdges(borderEdges);
+  else
+    macroTool->GetListOfBrdrEdgesOfRelimitFaces(borderEdges);
+
+  for (int index = ioEndIndex + iDir; index >= 1 && index <= GetSize(); index += iDir) {
+    ZIMTopRibNuplet* nuplet = GetNuplet(index);
+    ZIMTopRibSupport* support = nuplet->GetSupp(relimiting);
+    ZIMCell* link = nuplet->GetSupContact(-iDir, relimiting).GetLinkCell();
+
+    // The section runs along the border when it enters by a border edge, or by a vertex of border edges only.
+    bool isAlong = false;
+    if (auto* edge = ZIMCast<ZIMEdge>(link)) {
+      isAlong = borderEdges.Contains(edge);
+    } else if (auto* vertex = ZIMCast<ZIMVertex>(link)) {
+      ZIMLoopExtension* extension = support->GetLoopExtension();
+      if (extension && extension->HasComplFace() && !extension->IsCellOnLink(vertex)) return;
+      ZIMListPtrZIMEdge atVertex;
+      GetBorderEdgesOnVertex(vertex, GetCreationBody(), atVertex);
+      isAlong = true;
+      for (ZIMEdge* edge : atVertex)
+        if (!borderEdges.Contains(edge)) isAlong = false;
+    }
+    if (!isAlong) return;
+
+    const bool isOnRelimiting = nuplet->IsInOrConfused(relimiting);
+    const bool isOnSkin = nuplet->IsInOrConfused(skin);
+    if (!isOnRelimiting && isOnSkin) {
+      // The section becomes one of the other kind on the same geometry.
+      ZIMTopRibNuplet* converted = nullptr;
+      const bool isConverted = support->GetLoopExtension()
+                                   ? ConvertOutNupletToInNuplet(iDir, nuplet, previous, converted, macroTool)
+                                   : ConvertInNupletToOutNuplet(iDir, nuplet, previous, converted, macroTool);
+      if (!isConverted || !converted) return;
+      RemoveNuplet(index, false);
+      if (iDir == kBackward) --_StartOfRib;
+      ZIMListPtrZIMTopRibNuplet inserted;
+      inserted.Append(converted);
+      int first = 1, last = 1;
+      int at = index != 1 ? index - 1 : 1;
+      InsertAt(at, index != 1 ? kInsideRibbon : iDir, nullptr, inserted, first, last, false, nullptr);
+      ioEndIndex += iDir;
+      if (iDir == kForward)
+        SetEndOfRib(GetEndOfRib() + 1, kForward);
+      else if (index - 1 != 0)
+        SetStartOfRib(GetStartOfRib() - 1);
+      previous = converted;
+    } else if (isOnRelimiting && isOnSkin) {
+      previous = nuplet;
+      if (iDir == kForward)
+        SetEndOfRib(GetEndOfRib() + 1, kForward);
+      else
+        SetStartOfRib(GetStartOfRib() - 1);
+      ioEndIndex += iDir;
+    } else {
+      return;
+    }
+  }
+}
+
+// ---- Tweak: covered candidates, and the reversed relimiting support at a border vertex
+
+namespace {
+
+/// Whether the support stands on a face that the operation covers.
+bool IsOnCoveredFace(const ZIMTopRibSupport& iSupport, const ZIMListPtrZIMFace& iCovered) {
+  ZIMFace* face = iSupport.GetInitialFace();
+  return face && iCovered.Contains(face);
+}
+
+/// A copy of the support, of the same type, with its orientation switched and its switch-for-align flag turned over.
+std::unique_ptr<ZIMTopRibSupport> SwitchedCopyForAlign(const ZIMTopRibSupport* iModel) {
+  auto copy = std::make_unique<ZIMTopRibSupport>(iModel, iModel->GetSolType());
+  copy->SwitchOrientation();
+  copy->SetSwitchForAlignMode(!copy->IsSwitchForAlignMode());
+  return copy;
+}
+
+/// Whether the skin, stopped at a vertex of the border of the face that its contact lies on, lets the relimiting
+/// support turn back restricted to the one face that its track runs on: oCovering.
+bool IsReversedOfferDue(int iDir, ZIMTopRibNuplet& iNuplet, int iSkin, ZIMRlmMacroTool& iMacroTool,
+                        ZIMFace*& oCovering) {
+  ZIMEdge* track = iNuplet.GetTrackEdge(iSkin);
+  if (!track) return false;
+  ZIMTopologicalOperator* topOperator = iMacroTool.GetTopologicalOperator(nullptr, nullptr);
+  ZIM_RETURN_IF_NULL(topOperator, false);
+  ZIMListPtrZIMCell hosts;
+  topOperator->GetAllCellSupports(track, hosts);
+  oCovering = hosts.Size() == 1 ? ZIMCast<ZIMFace>(hosts.First()) : nullptr;
+  if (!oCovering) return false;
+  if (ZIMTopRibObject::GetTraceOption()) ZIMQRXOutput::GetOut() << "\n SuppCell de tag : " << oCovering->GetTag();
+
+  const ZIMSupContact leaving = iNuplet.GetSupContact(iDir, iSkin);
+  auto* corner = ZIMCast<ZIMVertex>(leaving.GetLinkCell());
+  auto* face = ZIMCast<ZIMFace>(leaving.GetBaseCell());
+  ZIMVertex* otherEnd = iNuplet.GetSupContact(-iDir, iSkin).GetEndVertex();
+  if (!corner || !face) return false;
+
+  // The two edges of the face at the corner, on a face of one loop.
+  ZIMListPtrZIMEdge loopEdges;
+  ZIMRawCollint loopNumbers;
+  int nbLoops = 0;
+  GetPseudoLoop(face, loopEdges, &loopNumbers, &nbLoops);
+  if (nbLoops > 1) return false;
+  ZIMListPtrZIMEdge atCorner;
+  for (ZIMEdge* edge : loopEdges)
+    if (edge && (edge->GetStartVertex() == corner || edge->GetEndVertex() == corner)) atCorner.AppendIfAbsent(edge);
+  if (atCorner.Size() != 2) return false;
+  ZIMEdge* first = atCorner[1];
+  ZIMEdge* second = atCorner[2];
+  if (first->GetCurve() == second->GetCurve() && first->GetCurve() &&
+      !first->GetCurve()->GetPCurve(oCovering->GetSurface()))
+    return false;
+
+  ZIMVertex* firstOther = GetOtherVertex(first, corner);
+  ZIMVertex* secondOther = GetOtherVertex(second, corner);
+  if (firstOther == secondOther || (otherEnd != firstOther && otherEnd != secondOther)) return true;
+
+  // The edge that does not lead back to the other end, and its neighbour round the loop.
+  ZIMEdge* away = otherEnd == secondOther ? first : second;
+  const auto isAtCorner = [&](const ZIMEdge* iEdge) { return !iEdge || iEdge == first || iEdge == second; };
+  ZIMEdge* neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, 1);
+  if (isAtCorner(neighbour)) neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, -1);
+  if (isAtCorner(neighbour)) ThrowInternalError(kCodeImpossibleState);
+  if (CheckVtxIsopar(away, face) == CheckVtxIsopar(neighbour, face)) return true;
+  ZIMFace* neighbourFaces[2] = {nullptr, nullptr};
+  return ZIMTopTools::GetBnddFacesOnShell(neighbour, iMacroTool.GetSupportDomain(3 - iSkin, nullptr, 0),
+                                          iMacroTool.GetCreationBody(), neighbourFaces, 2) == 2;
+}
+
+}  // namespace
+
+void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNuplet) {
+  ZIM_RETURN_IF_NULL(iNuplet);
+  if (iNuplet->GetDimension() != 2) return;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const int skin = macroTool->GetSkinToRlm();
+  const int relimiting = 3 - skin;
+  const bool isAlign = macroTool->IsAlignMode();
+  ZIMTopRibSupCand* onFirst = iNuplet->GetSupCand(iDir, 1);
+  ZIMTopRibSupCand* onSecond = iNuplet->GetSupCand(iDir, 2);
+  const bool isFirstFrozen = onFirst->IsFrozen(), isSecondFrozen = onSecond->IsFrozen();
+  ZIMTopRibSupCand* onRelimiting = iNuplet->GetSupCand(iDir, relimiting);
+  ZIMTopRibSupCand* onSkin = iNuplet->GetSupCand(iDir, skin);
+
+  // Candidates on covered faces go, those that are out first.
+  ZIMRawCollint covered, coveredOut;
+  for (int position = 1; position <= onRelimiting->GetNbSupportCandidates(); ++position) {
+    const ZIMTopRibSupport* candidate = onRelimiting->ReadSupportCandidate(position);
+    if (!candidate || !IsOnCoveredFace(*candidate, macroTool->GetCoveredFaces())) continue;
+    covered.Append(position);
+    if (candidate->GetSolType() == kSolOut) coveredOut.Append(position);
+  }
+  if (!covered.IsEmpty()) {
+    const bool removesOutOnly =
+        isAlign && (onSkin->GetNbSupportCandidates() == 0 || onRelimiting->GetNbSupportCandidates() <= covered.Size());
+    const ZIMRawCollint& toRemove = removesOutOnly ? coveredOut : covered;
+    for (int rank = toRemove.Size(); rank >= 1; --rank) onRelimiting->Remove(toRemove[rank]);
+  }
+  if (!isAlign) return;
+
+  if (onFirst->GetNbSupportCandidates() == 0 && isSecondFrozen)
+    onSecond->UnFreeze();
+  else if (onSecond->GetNbSupportCandidates() == 0 && isFirstFrozen)
+    onFirst->UnFreeze();
+
+  if (_RibIsInitFromRCF != 0 || macroTool->GetDefaultTypeSol() == kSolAny) return;
+  ZIMTopRibSupport* current = iNuplet->GetSupp(relimiting);
+  const int nbOnSkin = onSkin->GetNbSupportCandidates();
+  const int nbOnRelimiting = onRelimiting->GetNbSupportCandidates();
+  if (nbOnSkin > 0 && nbOnRelimiting == 0) {
+    onRelimiting->AddIfNew(SwitchedCopyForAlign(current));
+    return;
+  }
+  if (!HasLevel(ZIMQRXVersionLevel_TrimSew_PropagAlongBorders, GetSoftwareConfiguration(),
+                "ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign"))
+    return;
+  if (nbOnSkin != 0 || nbOnRelimiting == 0 || !(current->GetSolType() & kSolIn) || skin == 0) return;
+
+  ZIMFace* covering = nullptr;
+  if (!IsReversedOfferDue(iDir, *iNuplet, skin, *macroTool, covering)) return;
+  auto reversed = std::make_unique<ZIMTopRibSupport>(current, kSolOut);
+  reversed->SwitchOrientation();
+  reversed->SwitchExtrapolVertexSearchDirection();
+  reversed->SetAllowedCovFace(covering);
+  onRelimiting->AddIfNew(std::move(reversed));
+  const ZIMTopRibSupport* skinSupport = iNuplet->GetSupp(skin);
+  auto skinCopy = std::make_unique<ZIMTopRibSupport>(skinSupport, skinSupport->GetSolType());
+  skinCopy->SetAllowedCovFace(covering);
+  onSkin->AddIfNew(std::move(skinCopy));
+  onSkin->Freeze();
+  macroTool->SetBestFaceForExtrRib(nullptr, kSolAny);
+}

@@ -1,0 +1,383 @@
+// Completing an end of a relimitation ribbon where its relimiting faces run out: on the skin side by the switch ribbon
+// met there, on the relimiting side by an out-section on the next relimiting support, or by the extrapolation edge
+// ribbons of the last out-section, with which the last section is split.
+
+#include <memory>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/end_sections.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibNupletConnexion.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using State = ZIMTopRibNuplet::StateOfNuplet;
+
+constexpr ZIMTopRibPropagation kNormal = ZIMTopRibPropagation::kNormal;
+
+/// What the continuity test of a section chosen below the newer level looks for: both joints of the end.
+constexpr int kJoinAtEitherSide = 3;
+
+/// A nested completion is announced to the ribbon operator, and its end is told on every way out.
+class CompletionScope {
+ public:
+  explicit CompletionScope(ZIMTopRibMacroTool& ioMacroTool) : _MacroTool(ioMacroTool) {
+    _MacroTool.NotifyCompleteStarted();
+  }
+  CompletionScope(const CompletionScope&) = delete;
+  CompletionScope& operator=(const CompletionScope&) = delete;
+  ~CompletionScope() { _MacroTool.NotifyCompleteFinished(); }
+
+ private:
+  ZIMTopRibMacroTool& _MacroTool;
+};
+
+}  // namespace
+
+// ---- Completing an end
+
+namespace {
+
+/// Every extrapolation edge ribbon that a completion hands out learns the skin shell of the relimitation.
+void GiveSkinShell(ZIMRlmRib& iRibbon, ZIMRlmMacroTool& iMacroTool, ZIMRlmRib* ioEdgeRibbon) {
+  if (!ioEdgeRibbon) return;
+  ZIMRlmMacroTool* edgeMacroTool = ioEdgeRibbon->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(edgeMacroTool);
+  ZIMShell* shell = iRibbon.GetIsExtrRib()
+                        ? iMacroTool.GetSkinShell()
+                        : ZIMCast<ZIMShell>(iMacroTool.GetSupportDomain(iMacroTool.GetSkinToRlm(), nullptr, 0));
+  edgeMacroTool->SetSkinShell(shell);
+}
+
+}  // namespace
+
+int ZIMRlmRib::Complete(int iDir, int iSupport, bool& ioStop, bool iFlag) {
+  int lastIndex = 0;
+  auto* last = dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir, &lastIndex));
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(last && macroTool, 0);
+  const bool hadReason2 = !HasValidEnd(iDir, kInvalidReason2);
+
+  int result = 0;
+  {
+    CompletionScope scope(*macroTool);
+    macroTool->ThrowIfMaxCompletionDepthReached();
+    const int skin = macroTool->GetSkinToRlm();
+    const int relimiting = 3 - skin;
+
+    if (iSupport == skin) {
+      result = CompleteBySwitchRibbon(iDir, iSupport, *last);
+    } else if (last->GetRlmType() == ZIMRlmNuplet::kRlmIn) {
+      // The in-section turns round a corner of its loop, from the vertex that the decision recorded.
+      auto* vertex = ZIMCast<ZIMVertex>(last->GetExtrapolationContactCell(iDir, relimiting));
+      if (!vertex) ThrowInternalError(kCodeImpossibleState);
+      last->SetExtrapolationContactCell(iDir, relimiting, nullptr, false);
+      result = ComputeAndComplete(iDir, lastIndex, vertex, iFlag);
+    } else if (ZIMRlmOutNuplet* out = AsOutNuplet(last)) {
+      result = CompleteOutNuplet(iDir, iSupport, lastIndex, *out, ioStop);
+    }
+  }
+
+  if (hadReason2 && result != 0) UnsetInvalidEnd(iDir, kInvalidReason2);
+  return result;
+}
+
+int ZIMRlmRib::CompleteBySwitchRibbon(int iDir, int iSupport, ZIMRlmNuplet& ioLast) {
+  ZIMListPtrZIMTopRib ribbons;
+  ZIMRawCollint sides, nupletIndices, supportIndices;
+  if (!ioLast.HasSwitchRibbon(iSupport, &ribbons, &sides, &nupletIndices, &supportIndices) || ribbons.IsEmpty())
+    ThrowInternalError(kCodeImpossibleState);
+
+  // The first switch ribbon that cuts this one ends it; the end records it and may pass onto its support.
+  int result = 0;
+  for (int position = 1; position <= ribbons.Size() && result == 0; ++position) {
+    auto* ribbon = dynamic_cast<ZIMRlmRib*>(ribbons[position]);
+    ZIM_RETURN_IF_NULL(ribbon, 0);
+    const int switchSide = sides[position];
+    const int nupletIndex = nupletIndices[position];
+    const int supportIndex = supportIndices[position];
+    bool isDone = false;
+    if (!CutRibWithExtrapolationRib(iDir, iSupport, ribbon, switchSide, supportIndex, isDone, 0)) continue;
+
+    const int endIndex = GetEndNupletIndex(iDir);
+    ZIMRlmNuplet* end = GetRlmNuplet(endIndex);
+    ZIM_RETURN_IF_NULL(end, 0);
+    end->SetSwitchRibbon(iDir, ribbon, switchSide);
+    std::unique_ptr<ZIMTopRibSupport> onSwitch = ribbon->GetNuplet(nupletIndex)->GetSupp(3 - supportIndex)->Clone();
+    if (!end->GetSupCand(iDir, iSupport)->AddIfNew(std::move(onSwitch))) ThrowInternalError(kCodeImpossibleState);
+    result = endIndex;
+  }
+  if (ZIMTopRibNuplet* end = GetLastNupletInList(iDir)) end->SetRelimState(iDir, iSupport, State::kComplete);
+  return result;
+}
+
+int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmOutNuplet& ioLast, bool& ioStop) {
+  ZIMRlmMacroTool& macroTool = *GetRlmMacroTool();
+  const int skin = macroTool.GetSkinToRlm();
+  const int relimiting = 3 - skin;
+
+  // Whether nothing can follow the end but a completion.
+  bool hasNoCandidate = !ioLast.GetSupp(skin)->HasSuppCell();
+  if (!hasNoCandidate) {
+    ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, &ioLast, false);
+    hasNoCandidate = !candidates || !candidates->HasCandidate();
+  }
+  if (ZIMComplementairesFixed(GetSoftwareConfiguration()) && !hasNoCandidate)
+    hasNoCandidate = CheckIfClosed(kNormal, false, false);
+
+  // The out-section completes itself; its extrapolation may lie on the other end, and then there is nothing to do.
+  ZIMRlmRib* edgeRibbon = nullptr;
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  ioLast.Complete(iDir, iSupport, true, edgeRibbon, ribbonEnd, kind, ioStop);
+  GiveSkinShell(*this, macroTool, edgeRibbon);
+  if (ioStop) return 0;
+
+  int result = 0;
+  if (std::unique_ptr<ZIMTopRibSupCand> forSwitch = ioLast.TakeSupportForSwitch(iDir)) {
+    // The in-section before the run on this relimiting support switches onto the offered supports.
+    int far = iLastIndex;
+    SameSupport(-iDir, iLastIndex, relimiting, far, true);
+    const int before = far - iDir;
+    ZIMRlmInNuplet* in = before != 0 && IsInEffectivePart(before) ? AsInNuplet(GetNuplet(before)) : nullptr;
+    if (in) {
+      in->SetExtrapolationCandidates(iDir, std::move(forSwitch));
+      result = ComputeAndComplete(iDir, before, ioLast.GetExtrapolationContactCell(iDir, relimiting), false);
+    }
+  }
+
+  int newLastIndex = 0;
+  ZIMTopRibNuplet* newLast = GetLastNupletInList(iDir, &newLastIndex);
+  ZIM_RETURN_IF_NULL(newLast, 0);
+  if (AsOutNuplet(newLast))
+    if (ZIMCell* contactCell = newLast->GetExtrapolationContactCell(iDir, relimiting))
+      UpdateNupletsOnSameSupport(newLastIndex, -iDir, iDir, nullptr, contactCell);
+
+  // Else the extrapolation edge ribbons of the out-section, one after the other, until one splits the end.
+  while (result == 0) {
+    if (!edgeRibbon) {
+      ioLast.GetNextExtrapolationEdgeRibbon(iDir, edgeRibbon, ribbonEnd, kind);
+      if (!edgeRibbon) break;
+      ioLast.RemoveExtrapolationEdgeRibbon(iDir, relimiting, false);
+      ioLast.SetExtrapolationEdgeRibbon(iDir, relimiting, edgeRibbon, ribbonEnd, kind);
+      GiveSkinShell(*this, macroTool, edgeRibbon);
+    }
+    int index = 0;
+    if (SplitLastNupletWithExtrapolationEdgeRibbon(iDir, index, nullptr, 0, false)) {
+      result = index;
+      break;
+    }
+    if (!hasNoCandidate && !macroTool.QueryPropagateBeforeCompletion(this)) break;
+    edgeRibbon = nullptr;
+  }
+
+  if (result == 0 && hasNoCandidate) ioLast.SetRelimState(iDir, iSupport, State::kComplete);
+  return result;
+}
+
+// ---- Trying the extrapolation candidates of an in-section
+
+namespace {
+
+/// Empties the slots of the lists that hold the section.
+void ForgetSection(ZIMArrayOfNupletsLists& ioLists, const ZIMTopRibNuplet& iSection) {
+  for (int list = 1; list <= ioLists.GetNbLists(); ++list)
+    for (ZIMTopRibNuplet*& section : ioLists.GetList(list))
+      if (section == &iSection) section = nullptr;
+}
+
+/// Puts a copy of the section in each slot of the lists that holds it.
+void StandInForSection(ZIMArrayOfNupletsLists& ioLists, ZIMTopRibNuplet& iSection) {
+  for (int list = 1; list <= ioLists.GetNbLists(); ++list)
+    for (ZIMTopRibNuplet*& section : ioLists.GetList(list))
+      if (section == &iSection) section = iSection.Clone();
+}
+
+/// What the insertion of one completion chooses among the sections computed from the temporary out-section.
+struct CompletionChoice {
+  int listIndex = 0;  ///< from 1; 0 for none
+  int position = 0;
+  int insertIndex = 0;
+  ZIMJointRecord record;
+};
+
+}  // namespace
+
+int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool iFlag) {
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, 0);
+  ZIMRlmInNuplet* in = HasIndex(iIndex) ? AsInNuplet(GetNuplet(iIndex)) : nullptr;
+  const int skin = in ? in->GetSkinIndex() : 0;
+  if (!in || skin == 0) return 0;
+
+  const ZIMExtrapolationCandidates* extrapolation = in->GetExtrapolationCandidates(iDir, false);
+  int position = extrapolation ? extrapolation->supports->HasNewSupport() : 0;
+  if (position == 0) return 0;
+  macroTool->SetBestFaceForExtrRib(in->GetRlmFace(), 1);
+  const int relimiting = 3 - skin;
+
+  while (position != 0) {
+    ZIMTopRibSupCand* candidates = in->GetExtrapolationCandidates(iDir, false)
+                                       ? in->GetExtrapolationCandidates(iDir, false)->supports.get()
+                                       : nullptr;
+    if (!candidates) return 0;
+
+    // A temporary out-section on the candidate and the in-section's skin support.
+    ZIMTopRibSupport* candidate = candidates->GetSupportCandidate(position, 0, nullptr, 0);
+    ZIM_RETURN_IF_NULL(candidate, 0);
+    ZIMListPtrZIMTopRibSupport supports;
+    supports.Resize(2);
+    supports[relimiting] = candidate;
+    supports[skin] = in->GetSupp(skin);
+    ZIMTopRibTool* tool = macroTool->GetTool(supports);
+    std::unique_ptr<ZIMTopRibNuplet> made(tool ? tool->CreateNuplet(supports) : nullptr);
+    ZIM_RETURN_IF_NULL(made, 0);
+    ZIMRlmOutNuplet* out = AsOutNuplet(made.get());
+    if (!out) return 0;
+    out->SetTool(tool);
+    auto* rlmTool = dynamic_cast<ZIMRlmTool*>(tool);
+    const int outRelimiting = 3 - (rlmTool ? rlmTool->GetSkinToRlm() : skin);
+
+    if (macroTool->GetGiveExitForSmoothEdgeExtrapol()) {
+      // The extrapolation starts from the in-section's end: its relimiting contact, then its skin contact, which leaves
+      // through its end vertex.
+      auto contacts = std::make_unique<ZIMSupContacts>();
+      contacts->push_back(in->GetSupContact(iDir, relimiting));
+      ZIMSupContact onSkin = in->GetSupContact(iDir, skin);
+      if (onSkin.GetContactType() != kContactOnBorder) {
+        onSkin.SetContactType(kContactOnBorder);
+        onSkin.SetLinkCell(onSkin.GetEndVertex());
+      }
+      contacts->push_back(onSkin);
+      out->SetContactForExtrapolation(-iDir, std::move(contacts));
+    }
+
+    out->SetExtrapolationContactCell(-iDir, outRelimiting, iVertex, true);
+    ZIMRlmRib* edgeRibbon = nullptr;
+    int ribbonEnd = 0;
+    short kind = kNoOrientation;
+    bool isStopped = false;
+    out->Complete(-iDir, outRelimiting, true, edgeRibbon, ribbonEnd, kind, isStopped);
+    GiveSkinShell(*this, *macroTool, edgeRibbon);
+
+    int inserted = 0;
+    if (edgeRibbon) inserted = InsertCompletion(iDir, *out, outRelimiting, iFlag);
+    made.reset();
+    if (inserted != 0) return inserted;
+    position = candidates->HasNewSupport();
+  }
+  return 0;
+}
+
+int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag) {
+  ZIMRlmOutNuplet& out = ioOut;
+  ZIMTopRibNuplet* before = GetLastNupletInList(iDir);
+  int index = 0;
+  if (!SplitLastNupletWithExtrapolationEdgeRibbon(iDir, index, &out, -iDir, iFlag)) return 0;
+
+  // The sections that follow the split end from the temporary out-section.
+  out.GetTool()->SetPrevNuplet(GetNuplet(index));
+  ZIMArrayOfNupletsLists lists;
+  try {
+    out.ComputeNuplets(iDir, lists);
+  } catch (const ZIMError&) {
+    ForgetSection(lists, out);
+    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    throw;
+  }
+  // The temporary section stays the caller's: where it is a solution itself, a copy stands for it.
+  StandInForSection(lists, out);
+
+  CompletionChoice choice;
+  if (!HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
+                "ZIMRlmRib::ComputeAndComplete")) {
+    // The first valid section that continues the end; only the first list can give it.
+    for (int list = 1; list <= lists.GetNbLists(); ++list) {
+      for (int position = 1; position <= lists.GetNbNupletsInList(list) && choice.listIndex == 0; ++position) {
+        ZIMTopRibNuplet* section = lists.GetNupletInList(list, position);
+        if (!section || !section->IsSolOk(out)) continue;
+        ZIMJointRecord record;
+        const int insertIndex = AdvCheckContinuity(index, iDir, kJoinAtEitherSide, section, record, nullptr,
+                                                   ZIMTopRibPropagation::kNone, false);
+        choice.record = std::move(record);
+        if (insertIndex == 0) continue;
+        choice.listIndex = list;
+        choice.position = position;
+        choice.insertIndex = insertIndex;
+        section->SetSolType(&out);
+      }
+      lists.CleanNuplets(choice.listIndex, false);
+      if (choice.listIndex != 0) break;
+    }
+  } else {
+    ZIMRibInsertionChoices choices;
+    if (!GetBestNupletListForInsertion(iDir, kNormal, index, &out, lists, choices))
+      ThrowInternalError(kCodeNoSolutionChosen);
+    if (choices.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+    ZIMRibInsertionChoice& best = choices.Last();
+    if (best.insertIndex > 0) {
+      choice.listIndex = best.listIndex + 1;
+      choice.position = best.sectionIndex;
+      choice.insertIndex = best.insertIndex;
+      choice.record = std::move(best.record);
+    }
+  }
+
+  int inserted = 0;
+  if (choice.listIndex != 0) {
+    ZIMTopRibNuplet* chosen =
+        choice.listIndex <= lists.GetNbLists() && choice.position <= lists.GetNbNupletsInList(choice.listIndex)
+            ? lists.GetNupletInList(choice.listIndex, choice.position)
+            : nullptr;
+    if (!chosen) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      ZIM_RETURN_IF_NULL(chosen, 0);
+    }
+    if (HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
+                 "ZIMRlmRib::ComputeAndComplete"))
+      chosen->SetSolType(&out);
+
+    // The chosen out-section takes over what the temporary one knows of the extrapolation behind it.
+    if (ZIMRlmOutNuplet* chosenOut = AsOutNuplet(chosen)) {
+      const int chosenRelimiting = chosenOut->GetRlmIndex();
+      chosenOut->SetExtrapolationContactCell(-iDir, chosenRelimiting,
+                                             out.GetExtrapolationContactCell(-iDir, iOutRelimiting), true);
+      int ribbonEnd = 0;
+      short kind = kNoOrientation;
+      ZIMTopRib* edgeRibbon = out.StealExtrapolationEdgeRibbon(-iDir, iOutRelimiting, &ribbonEnd, &kind);
+      chosenOut->SetExtrapolationEdgeRibbon(-iDir, chosenRelimiting, edgeRibbon, ribbonEnd, kind);
+    }
+
+    ZIMListPtrZIMTopRibNuplet& list = lists.GetList(choice.listIndex);
+    int first = choice.position, lastPosition = list.Size();
+    int at = choice.insertIndex;
+    inserted = InsertAt(at, iDir, std::move(choice.record), list, first, lastPosition, false, nullptr);
+    if (inserted != 0 && GetRlmMacroTool()->IsAlignMode()) AddFollowingNupletsForAlign(iDir, inserted);
+  }
+  // What was not inserted is deleted: the sections before the chosen one, and the other lists.
+  lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+
+  if (inserted == 0) {
+    // The end goes back to where it was before the split.
+    const int beforeIndex = before ? GetNupletIndex(before) : 0;
+    if (beforeIndex != 0) {
+      if (iDir == kForward)
+        SetEndOfRib(beforeIndex, kForward);
+      else
+        SetStartOfRib(beforeIndex);
+    }
+  }
+  return inserted;
+}

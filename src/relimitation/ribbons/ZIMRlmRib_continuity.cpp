@@ -1,0 +1,714 @@
+// The relimitation rules by which the ribbon's step accepts or refuses new sections, and connects them: sections that
+// turn back, that come back onto their initial support or across an extrapolation ribbon, sections confused with the
+// ribbon; connection sections on a common edge curve; the states copied along one relimiting support.
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMFilletSurface.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMScopedGeometry.h"
+#include "geoops/distance/ZIMConfusion.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
+#include "math/constants.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmOutNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/ZIMIntRibGeoNuplet.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNupletConnexion.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+
+namespace {
+
+/// A zero in a product of unit vectors.
+double ScalarTolerance(const ZIMGeoFactory* iFactory) { return ZIMGetTolerance(iFactory).GetScalarEpsilon(); }
+
+}  // namespace
+
+// ---- Insertion
+
+void ZIMRlmRib::CheckNupletForInsertion(ZIMTopRibPropagation iMode, ZIMTopRibNuplet& iReference,
+                                        ZIMListPtrZIMTopRibNuplet& iList, int iEndIndex, int iDir, int& oInsertIndex,
+                                        int& oSectionIndex, ZIMJointRecord& ioRecord) {
+  ZIMTopRib::CheckNupletForInsertion(iMode, iReference, iList, iEndIndex, iDir, oInsertIndex, oSectionIndex, ioRecord);
+  if (oSectionIndex == 0 || !HasLevel(ZIMQRXVersionLevel_RibRelim_PropagBeyondExtrRib, GetSoftwareConfiguration(),
+                                      "ZIMRlmRib::PropagBeyondExtrRib"))
+    return;
+
+  ZIMTopRibNuplet* end = GetLastNupletInList(iDir);
+  ZIMTopRibNuplet* chosen = oSectionIndex >= 1 && oSectionIndex <= iList.Size() ? iList[oSectionIndex] : nullptr;
+  ZIM_RETURN_IF_NULL(end && chosen && chosen->ReadGeoNuplet());
+  auto* geometry = dynamic_cast<ZIMIntRibGeoNuplet*>(chosen->ReadGeoNuplet());
+  // A section that goes on beyond a one-section extrapolation ribbon after turning back on it is refused.
+  if (geometry && geometry->GetPropagationBeyondExtrRibCheck() && CheckIfNupletReturnedBack(end, iDir, chosen)) {
+    oInsertIndex = 0;
+    oSectionIndex = 0;
+    ioRecord.reset();
+  }
+}
+
+namespace {
+
+/// The faces that carry the cell: itself when it lies on faces, the faces of the edges that it lies on.
+ZIMListPtrZIMFace FacesCarrying(ZIMTopologicalOperator& iOperator, ZIMCell* iCell, ZIMBody* iBody) {
+  ZIMListPtrZIMCell hosts;
+  ZIMListPtrZIMFace faces;
+  if (!iCell) return faces;
+  iOperator.GetAllCellSupports(iCell, hosts);
+  for (ZIMCell* host : hosts) {
+    if (auto* edge = ZIMCast<ZIMEdge>(host))
+      TopologicalBasic::GetBnddFaces(edge, iBody, faces);
+    else if (auto* face = ZIMCast<ZIMFace>(host))
+      faces.AppendIfAbsent(face);
+  }
+  return faces;
+}
+
+}  // namespace
+
+bool ZIMRlmRib::CheckIfNupletConfusedWithRibbon(ZIMTopRibPropagation iMode, ZIMListPtrZIMTopRibNuplet& iList,
+                                                int iPosition, int iInsertIndex, int iDir) {
+  bool isConfused = false;
+  try {
+    isConfused = [&] {
+      const int next = iInsertIndex + iDir;
+      if (next < 1 || next > GetSize() || iPosition != iList.Size()) return false;
+      auto* nuplet = dynamic_cast<ZIMRlmNuplet*>(iList[iPosition]);
+      ZIM_RETURN_IF_NULL(nuplet, false);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_LongPropagation_Two, GetSoftwareConfiguration(),
+                   "ZIMRlmRib::CheckIfNupletConfusedWithRibbon") &&
+          nuplet->GetSkinIndex() == 0)
+        return false;
+
+      const int relimiting = nuplet->GetRlmIndex();
+      auto* inRibbon = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(next));
+      if (!inRibbon || inRibbon->GetRlmIndex() != relimiting) return false;
+      ZIMSupContact ribbonContact, newContact;
+      inRibbon->GetSupContact(iDir, iMode, relimiting, &ribbonContact);
+      nuplet->GetSupContact(iDir, iMode, relimiting, &newContact);
+      if (ribbonContact.GetContactType() != newContact.GetContactType()) return false;
+      ZIMFace* ribbonFace = inRibbon->GetSupp(relimiting)->GetInitialFace();
+      ZIMFace* newFace = nuplet->GetSupp(relimiting)->GetInitialFace();
+      if (!ribbonFace || !newFace) return false;
+
+      // Both contacts lie on a cell that both relimiting faces carry.
+      ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+      ZIM_RETURN_IF_NULL(macroTool, false);
+      ZIMBody* body = macroTool->GetSupportBody(relimiting, 0);
+      ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator(nullptr, nullptr);
+      ZIM_RETURN_IF_NULL(topOperator, false);
+      for (const ZIMSupContact* contact : {&ribbonContact, &newContact}) {
+        const ZIMListPtrZIMFace faces = FacesCarrying(*topOperator, contact->GetTrackCell(), body);
+        if (!faces.Contains(ribbonFace) || !faces.Contains(newFace) || faces.Size() < 2) return false;
+      }
+      return true;
+    }();
+  } catch (const ZIMError&) {
+    // A failed query only means that confusion could not be shown.
+    isConfused = false;
+  }
+  if (!isConfused && ZIMComplementairesFixed(GetSoftwareConfiguration()))
+    isConfused = ZIMTopRib::CheckIfNupletConfusedWithRibbon(iMode, iList, iPosition, iInsertIndex, iDir);
+  return isConfused;
+}
+
+// ---- Turning back
+
+namespace {
+
+/// The parameter onto a curve that the edge curve contains, from a parameter on another of its curves.
+std::optional<ZIMCrvParam> CarryOnto(const ZIMEdgeCurve* iOwner, const ZIMCrvParam& iParam, const ZIMCurve* iFrom,
+                                     const ZIMCurve* iTo) {
+  if (iFrom == iTo) return iParam;
+  if (!iOwner || !iFrom || !iOwner->IsContaining(iFrom) || !iOwner->IsContaining(iTo)) return std::nullopt;
+  return iOwner->GetEquivalentParam(iParam, iFrom, iTo);
+}
+
+/// The parameters of both ends of the section's track on the support, carried onto the curve.
+bool GetEndParamsOn(const ZIMTopRibNuplet& iNuplet, int iSupport, const ZIMCurve* iCurve, ZIMCrvParam& oStart,
+                    ZIMCrvParam& oEnd) {
+  ZIMEdge* track = iNuplet.GetTrackEdge(iSupport);
+  if (!track) return false;
+  for (const int end : kBothEnds) {
+    ZIMCrvParam param;
+    ZIMCurve* curve = nullptr;
+    if (!iNuplet.GetEndParam(end, iSupport, param, &curve)) return false;
+    const ZIMEdgeCurve* owner = track->GetCurve();
+    if (!curve || (owner && !owner->IsContaining(curve))) owner = ZIMCast<ZIMEdgeCurve>(curve);
+    const std::optional<ZIMCrvParam> carried = CarryOnto(owner, param, curve, iCurve);
+    if (!carried) return false;
+    (end == kAtStart ? oStart : oEnd) = *carried;
+  }
+  return true;
+}
+
+/// Whether two places of the curve are one point, by the platform's confusion of points.
+bool AreConfusedOn(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig, const ZIMCurve& iCurve,
+                   const ZIMCrvParam& iFirst, const ZIMCrvParam& iSecond) {
+  const ZIMScopedGeometry<ZIMCartesianPoint> first(iFactory->CreateCartesianPoint(iCurve.EvalPoint(iFirst)));
+  const ZIMScopedGeometry<ZIMCartesianPoint> second(iFactory->CreateCartesianPoint(iCurve.EvalPoint(iSecond)));
+  const auto confusion = ZIMCreateConfusion(iFactory, iConfig, first.Get(), second.Get(),
+                                            iFactory->GetResolution(ZIMResolutionKind::kLength));
+  return confusion && confusion->GetConfusion();
+}
+
+/// The one fillet surface other than the skin's among those that the track's curve lies on; null for none, and
+/// oIsSeveral for more.
+ZIMFilletSurface* OtherFilletSurface(const ZIMEdgeCurve& iCurve, const ZIMSurface* iSkinSurface, bool& oIsSeveral) {
+  ZIMFilletSurface* found = nullptr;
+  oIsSeveral = false;
+  for (ZIMPCurve* pcurve : iCurve.GetPCurves()) {
+    auto* fillet = pcurve ? ZIMCast<ZIMFilletSurface>(pcurve->GetSurface()) : nullptr;
+    if (!fillet || fillet == iSkinSurface || fillet == found) continue;
+    if (found) {
+      oIsSeveral = true;
+      return nullptr;
+    }
+    found = fillet;
+  }
+  return found;
+}
+
+/// Two fillets of the same kind, radius and supports.
+bool AreSameFillets(const ZIMFilletSurface& iFirst, const ZIMFilletSurface& iSecond) {
+  return iFirst.IsConstantRadius() && iSecond.IsConstantRadius() && iFirst.GetRadius() == iSecond.GetRadius() &&
+         iFirst.GetNbSupports() == 2 && iSecond.GetNbSupports() == 2 &&
+         iFirst.GetSupportSurface(0) == iSecond.GetSupportSurface(0) &&
+         iFirst.GetSupportSurface(1) == iSecond.GetSupportSurface(1);
+}
+
+}  // namespace
+
+bool ZIMRlmRib::CheckReturnBack(ZIMTopRibNuplet* iEnd, int /*iDir*/, ZIMTopRibNuplet* iNew) {
+  if (!iEnd || !iNew) return false;
+  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  const int skin = macroTool->GetSkinToRlm();
+  if (skin == 0) return false;
+  ZIMCell* endTrack = iEnd->GetTrack(skin);
+  ZIMCell* newTrack = iNew->GetTrack(skin);
+  ZIM_RETURN_IF_NULL(endTrack && newTrack, false);
+  auto* endEdge = ZIMCast<ZIMEdge>(endTrack);
+  auto* newEdge = ZIMCast<ZIMEdge>(newTrack);
+  if (!endEdge || !newEdge) return false;
+  ZIMEdgeCurve* endCurve = endEdge->GetCurve();
+  ZIMEdgeCurve* newCurve = newEdge->GetCurve();
+  if (!endCurve || !newCurve) ThrowInternalError(kCodeImpossibleState);
+
+  ZIMCurve* shared = nullptr;
+  for (int component = 1; component <= endCurve->GetNbComponents() && !shared; ++component) {
+    ZIMCurve* curve = endCurve->GetComponent(component).curve;
+    if (curve && newCurve->IsContaining(curve)) shared = curve;
+  }
+
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool coarseTest =
+      HasLevel(ZIMQRXVersionLevel_Relim_ReturnBackForPropagCoarseSurfaces, config, "ZIMRlmRib::CheckReturnBack");
+  if (!coarseTest || shared) {
+    if (!shared) return false;
+    // The new section runs over the end section when it has the same ends on a common curve.
+    ZIMVertex* endStart = iEnd->GetEndVertex(kAtStart, skin);
+    ZIMVertex* endEnd = iEnd->GetEndVertex(kAtEnd, skin);
+    const auto isEndOfNew = [&](ZIMVertex* iVertex) {
+      return iVertex && (iVertex == iNew->GetEndVertex(kAtStart, skin) || iVertex == iNew->GetEndVertex(kAtEnd, skin));
+    };
+    if (isEndOfNew(endStart) && isEndOfNew(endEnd)) return true;
+
+    ZIMCrvParam a0, a1, b0, b1;
+    if (!GetEndParamsOn(*iEnd, skin, shared, a0, a1) || !GetEndParamsOn(*iNew, skin, shared, b0, b1)) return false;
+    ZIMGeoFactory* factory = shared->GetFactory();
+    ZIM_RETURN_IF_NULL(factory, false);
+    const bool startOnNew =
+        AreConfusedOn(factory, config, *shared, a0, b0) || AreConfusedOn(factory, config, *shared, a0, b1);
+    const bool endOnNew =
+        AreConfusedOn(factory, config, *shared, a1, b0) || AreConfusedOn(factory, config, *shared, a1, b1);
+    return startOnNew && endOnNew;
+  }
+
+  // A coarse propagation that passes over one fillet face, from a parting face back onto the same fillet.
+  auto* endSection = dynamic_cast<ZIMRlmNuplet*>(iEnd);
+  auto* newSection = dynamic_cast<ZIMRlmNuplet*>(iNew);
+  if (!endSection || !newSection || endSection->GetRlmType() == ZIMRlmNuplet::kRlmOut ||
+      newSection->GetRlmType() != ZIMRlmNuplet::kRlmOut)
+    return false;
+  if (!GetSharedVertex(endEdge, newEdge)) return false;
+  ZIMFace* endRlmFace = endSection->GetRlmFace();
+  ZIMFace* endSkinFace = endSection->GetSkinFace();
+  ZIMFace* newRlmFace = newSection->GetRlmFace();
+  ZIMFace* newSkinFace = newSection->GetSkinFace();
+  ZIM_RETURN_IF_NULL(endRlmFace && endSkinFace && newRlmFace && newSkinFace, false);
+  if (!macroTool->IsPartingFace(endRlmFace) || !ZIMCast<ZIMFilletSurface>(endSkinFace->GetSurface())) return false;
+
+  bool isSeveral = false;
+  ZIMFilletSurface* first = OtherFilletSurface(*endCurve, endSkinFace->GetSurface(), isSeveral);
+  if (isSeveral) return false;
+  ZIMFilletSurface* second = OtherFilletSurface(*newCurve, newSkinFace->GetSurface(), isSeveral);
+  if (isSeveral || !first || !second || !AreSameFillets(*first, *second)) return false;
+  if (GetTraceOption())
+    ZIMQRXOutput::GetOut() << "\nInvalidation nuplet car sequence faces fillet \"coarse propagee\" \n";
+  return true;
+}
+
+namespace {
+
+/// The derivative of the track edge of support 1 at the end vertex, turned to leave the section at that side. Null
+/// when the track is not an edge.
+std::optional<ZIMMathVector> LeavingTangent(const ZIMTopRibNuplet& iNuplet, int iVertexEnd, int iSide) {
+  ZIMEdge* track = iNuplet.GetTrackEdge(1);
+  ZIMVertex* vertex = iNuplet.GetEndVertex(iVertexEnd, 1);
+  if (!track || !vertex) return std::nullopt;
+  ZIMCrvParam param;
+  ZIMEdgeCurve* curve = TopologicalBasic::GetGeometryOn(vertex, track, param);
+  if (!curve) return std::nullopt;
+  ZIMMathVector tangent = curve->Eval(param, ZIMCrvEvalCommand::EvalFirstDerivative).GetFirstDeriv();
+  const int product = iNuplet.GetOrientation() * track->GetOrientation();
+  if ((iSide == kAtEnd && product == -1) || (iSide == kAtStart && product == 1)) tangent = -tangent;
+  return tangent;
+}
+
+}  // namespace
+
+bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
+  auto* end = dynamic_cast<ZIMRlmNuplet*>(iEnd);
+  auto* next = dynamic_cast<ZIMRlmNuplet*>(iNew);
+  if (!end || !next || end->GetRlmType() != ZIMRlmNuplet::kRlmOut || next->GetRlmType() != ZIMRlmNuplet::kRlmOut)
+    return false;
+
+  const int relimiting = end->GetRlmIndex();
+  int ribbonEnd = 0;
+  ZIMTopRib* extrapolation = end->GetExtrapolationEdgeRibbon(iDir, relimiting, &ribbonEnd);
+  if (!extrapolation) return false;
+  // Only across an extrapolation ribbon of one section.
+  if (extrapolation->GetStartOfRib() == 0 || extrapolation->GetStartOfRib() != extrapolation->GetEndOfRib())
+    return false;
+  ZIMTopRibNuplet* single = extrapolation->GetNuplet(extrapolation->GetStartOfRib());
+
+  const std::optional<ZIMMathVector> endTangent = LeavingTangent(*end, iDir, iDir);
+  const std::optional<ZIMMathVector> ribbonTangent = LeavingTangent(*single, ribbonEnd, ribbonEnd);
+  const std::optional<ZIMMathVector> newTangent = LeavingTangent(*next, -iDir, iDir);
+  if (!endTangent || !ribbonTangent || !newTangent) return false;
+  const ZIMMathVector first = Cross(*endTangent, *ribbonTangent);
+  const ZIMMathVector second = Cross(*newTangent, *ribbonTangent);
+
+  ZIMGeoFactory* factory = GetFactory();
+  const double resolution = factory->GetResolution(ZIMResolutionKind::kLength);
+  std::optional<double> ratio;
+  for (int axis = 0; axis < 3 && !ratio; ++axis)
+    if (std::abs(first[axis]) > 0.5 * resolution) ratio = second[axis] / first[axis];
+
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (!ratio) {
+    // The end runs along the extrapolation ribbon.
+    if (!ZIMComplementairesFixed(config)) {
+      ZIMVertex* vertex = single->GetEndVertex(-ribbonEnd, 1);
+      const ZIMSupContact contact = next->GetSupContact(iDir, relimiting);
+      ZIMCell* link = contact.GetLinkCell();
+      if (vertex != contact.GetEndVertex() && vertex != link) {
+        ZIMListPtrZIMCell hosts;
+        if (ZIMTopologicalOperator* topOperator = GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
+          topOperator->GetAllCellSupports(vertex, hosts);
+        if (!ZIMCast<ZIMVertex>(link) || !hosts.Contains(link)) ThrowInternalError(kCodeImpossibleState);
+      }
+      return false;
+    }
+    if (HasLevel(ZIMQRXVersionLevel_Relim_UTurnCheck_TangentCaseEnhancement, config,
+                 "ZIMRlmRib::CheckIfNupletReturnedBack")) {
+      ZIMMathPoint point;
+      ZIMMathVector endNormal, newNormal;
+      if (!end->EvalOnNuplet(iDir, relimiting, kAskNormal, point, endNormal) ||
+          !next->EvalOnNuplet(iDir, relimiting, kAskNormal, point, newNormal) ||
+          endNormal.GetAngleTo(newNormal) > ZIMHalfDegree)
+        return false;
+    }
+    return Dot(*newTangent, *endTangent) < ScalarTolerance(factory);
+  }
+
+  if (*ratio < 0) {
+    // The new section lies on the other side of the extrapolation ribbon than the end.
+    const double cosine = Dot(first, *newTangent) / (ribbonTangent->Norm() * endTangent->Norm() * newTangent->Norm());
+    if (cosine < 0.1) return true;
+    if (GetTraceOption()) ZIMQRXOutput::GetOut() << "vdk : Hypothese arete morte non verifiee";
+  }
+  return false;
+}
+
+bool ZIMRlmRib::CheckIfNupletReturnedOnInitial(ZIMTopRibNuplet* iNew) {
+  ZIM_RETURN_IF_NULL(iNew, false);
+  auto* section = dynamic_cast<ZIMIntRibNuplet*>(iNew);
+  return section && section->IsBackToInitial();
+}
+
+namespace {
+
+/// The face that a support stands for: the face its loop extension continues, else its face.
+ZIMFace* StandsFor(const ZIMTopRibSupport& iSupport) {
+  if (ZIMFace* initial = iSupport.GetOldSuppCell()) return initial;
+  return ZIMCast<ZIMFace>(iSupport.GetSuppCell());
+}
+
+}  // namespace
+
+bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
+  auto* end = dynamic_cast<ZIMRlmNuplet*>(iEnd);
+  if (!end || !iNew || _IsExtrRib) return false;
+  const int relimiting = end->GetRlmIndex();
+  ZIMFace* face = StandsFor(*end->GetSupp(relimiting));
+  if (!face) return false;
+
+  int ribbonEnd = 0;
+  ZIMTopRib* extrapolation = end->GetExtrapolationEdgeRibbon(iDir, relimiting, &ribbonEnd);
+  if (!extrapolation) extrapolation = iNew->GetExtrapolationEdgeRibbon(-iDir, relimiting, &ribbonEnd);
+  if (!extrapolation || !IsADirection(ribbonEnd)) return false;
+  ZIMTopRibNuplet* far = extrapolation->GetEndNuplet(-ribbonEnd);
+
+  // The face next to F at the far end of the extrapolation.
+  ZIMFace* other = nullptr;
+  bool isOnFace = false;
+  for (int support = 1; support <= far->GetDimension(); ++support) {
+    ZIMFace* supportFace = StandsFor(*far->GetSupp(support));
+    if (supportFace == face)
+      isOnFace = true;
+    else if (!other && supportFace)
+      other = supportFace;
+  }
+  if (!isOnFace) other = nullptr;
+
+  ZIMVertex* vertex = far->GetEndVertex(-ribbonEnd, 1);
+  if (vertex && !TopologicalBasic::IsOnBorder(vertex, face)) {
+    ZIMListPtrZIMCell hosts;
+    if (ZIMTopologicalOperator* topOperator = GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
+      topOperator->GetAllCellSupports(vertex, hosts);
+    vertex = nullptr;
+    for (ZIMCell* host : hosts)
+      if (auto* onBorder = ZIMCast<ZIMVertex>(host); onBorder && TopologicalBasic::IsOnBorder(onBorder, face)) {
+        vertex = onBorder;
+        break;
+      }
+  }
+  if (!vertex) return false;
+
+  // The three edges at the corner: between F and G, on F only, and off F.
+  ZIMBody* body = GetCreationBody();
+  ZIMListPtrZIMCell edges;
+  TopologicalBasic::GetBnddCells(vertex, body, edges);
+  if (edges.Size() != 3) return false;
+  ZIMEdge *betweenFaces = nullptr, *onFace = nullptr, *offFace = nullptr;
+  for (ZIMCell* cell : edges) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) continue;
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(edge, body, faces);
+    if (!faces.Contains(face))
+      offFace = edge;
+    else if (other && faces.Contains(other))
+      betweenFaces = edge;
+    else
+      onFace = edge;
+  }
+  if (!betweenFaces || !onFace || !offFace) return false;
+
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const auto normalOfFace = [&](ZIMCell* iThrough, ZIMVertex* iVertex) -> std::optional<ZIMMathVector> {
+    ZIMSurParam param;
+    ZIMMathVector normal;
+    if (!iThrough || !iVertex || !TopologicalBasic::GetGeometryOn(config, face, iThrough, iVertex, param) ||
+        !EvalOnFace(face, param, kCellDirection, nullptr, &normal))
+      return std::nullopt;
+    return normal;
+  };
+  const std::optional<ZIMMathVector> atCorner = normalOfFace(onFace, vertex);
+  ZIMEdge* track = end->GetTrackEdge(relimiting);
+  const std::optional<ZIMMathVector> atEnd = normalOfFace(track, end->GetEndVertex(iDir, relimiting));
+  if (!track || !atCorner || !atEnd) return false;
+
+  ZIMMathVector away;
+  if (!EvalOnEdge(offFace, vertex, kCellDirection, nullptr, &away)) return false;
+  if (offFace->GetStartVertex() == vertex) away = -away;
+  ZIMMathVector along;
+  if (!iNew->EvalTangentOnNuplet(iDir, relimiting, along)) return false;
+  if (iDir == kForward) along = -along;
+
+  double product = Dot(away, *atCorner) * Dot(along, *atEnd);
+  if (HasLevel(ZIMQRXVersionLevel_ZIMIntersectionSurSurWithInits_StabilizationPlnCylTangent, config,
+               "ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid")) {
+    const double norms = away.Norm() * along.Norm() * atCorner->Norm() * atEnd->Norm();
+    if (norms > 1e-10) product /= norms;
+  }
+  return product < -0.8;
+}
+
+// ---- Connection
+
+bool ZIMRlmRib::BeforeCheckContinuity(int iDir, ZIMRawCollint& oMerged, ZIMListPtrZIMCell& oFormerLinks,
+                                      ZIMRawCollint& oFormerTypes, ZIMTopRibNuplet* iEnd, ZIMTopRibNuplet* iPrevious,
+                                      ZIMTopRibNuplet* iNext, ZIMTopRibNupletConnexion* iRecord) {
+  if (iRecord) return false;
+  return ZIMTopRib::BeforeCheckContinuity(iDir, oMerged, oFormerLinks, oFormerTypes, iEnd, iPrevious, iNext, iRecord);
+}
+
+void ZIMRlmRib::ConnectNuplet(ZIMListPtrZIMTopRibNuplet& ioFirstList, int iFirstSide, int& ioFirstIndex,
+                              ZIMListPtrZIMTopRibNuplet& ioSecondList, int iSecondSide, int& ioSecondIndex,
+                              ZIMTopRibNupletConnexion* iRecord) {
+  if (iRecord &&
+      HasLevel(ZIMQRXVersionLevel_RibRelim_CouplingECrvSur, GetSoftwareConfiguration(), "ZIMRlmRib::ConnectNuplet")) {
+    ZIMTopRibNuplet* first = ioFirstList[ioFirstIndex];
+    ZIMTopRibNuplet* second = ioSecondList[ioSecondIndex];
+    std::unique_ptr<ZIMTopRibNuplet> between;
+    CreateConnexionNuplet(first, iFirstSide, iRecord, between);
+    if (between) {
+      bool isOut = false;
+      for (int support = 1; support <= between->GetDimension(); ++support)
+        if (between->GetSolTypeOnSupport(support) & kSolOut) isOut = true;
+      ZIMJointRecord toBetween, fromBetween;
+      const bool isContinuous =
+          CheckContinuity(first, iFirstSide, between.get(), -iFirstSide, toBetween, nullptr, false, nullptr) &&
+          CheckContinuity(between.get(), -iSecondSide, second, iSecondSide, fromBetween, nullptr, false, nullptr);
+      // Anything but a plain joint on both sides of an in-section leaves the sections as they were.
+      if (!isContinuous || toBetween || fromBetween || isOut) return;
+
+      if (iFirstSide == kForward) {
+        ++ioFirstIndex;
+        if (&ioFirstList == &ioSecondList) ++ioSecondIndex;
+      }
+      ZIMTopRibNuplet* inserted = between.release();
+      ioFirstList.InsertAt(ioFirstIndex, inserted);
+      if (&ioFirstList == &_Nuplets) {
+        // The ribbon's own list: its records and its effective part follow.
+        _Connexions.InsertAt(ioFirstIndex, nullptr);
+        if (_StartOfRib >= ioFirstIndex) ++_StartOfRib;
+        if (_EndOfRib >= ioFirstIndex) ++_EndOfRib;
+        if (auto* section = dynamic_cast<ZIMRlmNuplet*>(inserted)) section->SetOwnerRib(this);
+      }
+      int firstIndex = ioFirstIndex - iFirstSide, betweenIndex = ioFirstIndex;
+      ConnectNuplet(ioFirstList, iFirstSide, firstIndex, ioFirstList, iSecondSide, betweenIndex, nullptr);
+      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel)) {
+        inserted->ShowTrack();
+        debug->CheckPoint("Inserted Tracks");
+      }
+    }
+  }
+
+  auto* first = dynamic_cast<ZIMRlmNuplet*>(ioFirstList[ioFirstIndex]);
+  auto* second = dynamic_cast<ZIMRlmNuplet*>(ioSecondList[ioSecondIndex]);
+  if (!first || !second) {
+    ZIMTopRib::ConnectNuplet(ioFirstList, iFirstSide, ioFirstIndex, ioSecondList, iSecondSide, ioSecondIndex, iRecord);
+    return;
+  }
+  if (!TestValidityOfConnexionWithExtrapolationRibbon(first, iFirstSide, second, iSecondSide, iRecord)) return;
+  ZIMTopRib::ConnectNuplet(ioFirstList, iFirstSide, ioFirstIndex, ioSecondList, iSecondSide, ioSecondIndex, iRecord);
+  first = dynamic_cast<ZIMRlmNuplet*>(ioFirstList[ioFirstIndex]);
+  second = dynamic_cast<ZIMRlmNuplet*>(ioSecondList[ioSecondIndex]);
+  if (first && second) TestConnexionForExtrapolationRibbon(first, iFirstSide, second, iSecondSide, iRecord);
+}
+
+void ZIMRlmRib::CreateConnexionNuplet(ZIMTopRibNuplet* iSection, int iDir, ZIMTopRibNupletConnexion* iRecord,
+                                      std::unique_ptr<ZIMTopRibNuplet>& oResult) {
+  oResult.reset();
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(iSection && iRecord && macroTool);
+
+  // The supports of the next section, and the common edge curve, from the record's slots.
+  ZIMListPtrZIMTopRibSupport supports;
+  ZIMEdgeCurve* curve = nullptr;
+  short orientation = 0;
+  bool hasGeometry = false;
+  for (int slot = 0; slot < macroTool->GetNbSupports(); ++slot) {
+    const ZIMTopRibSuppConnexion* record = iRecord->GetSupp(slot);
+    ZIMTopRibSupport* next = record ? record->GetSupports()[1] : nullptr;
+    supports.Append(next);
+    if (!record) continue;
+    short value = 0;
+    if (ZIMGeometry* geometry = record->GetCommonGeometry(&value); geometry && !hasGeometry) {
+      hasGeometry = true;
+      curve = ZIMCast<ZIMEdgeCurve>(geometry);
+      orientation = value;
+    }
+  }
+  if (!curve || supports.Contains(nullptr) || supports.IsEmpty()) return;
+
+  ZIMTopRibTool* tool = macroTool->GetTool(supports);
+  ZIM_RETURN_IF_NULL(tool);
+  std::unique_ptr<ZIMTopRibNuplet> temporary(tool->CreateNuplet(supports));
+  ZIM_RETURN_IF_NULL(temporary);
+  temporary->SetTool(tool);
+  auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(temporary.get());
+  ZIM_RETURN_IF_NULL(intersection);
+  ZIMIntRibGeoNuplet* geometry = nullptr;
+  intersection->ComputeGeoNupletFromEdgeCurve(curve, orientation, geometry);
+  if (geometry) temporary->SetGeoNuplet(geometry);
+
+  // The section computed may itself be the first solution, and is then the lists' to delete.
+  ZIMArrayOfNupletsLists lists;
+  const auto handOverTemporary = [&] {
+    for (int list = 1; list <= lists.GetNbLists(); ++list)
+      if (lists.GetList(list).Contains(temporary.get())) static_cast<void>(temporary.release());
+  };
+  try {
+    temporary->ComputeNuplets(iDir, lists);
+  } catch (const ZIMError&) {
+    handOverTemporary();
+    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    throw;
+  }
+  handOverTemporary();
+
+  // The connection section among the solutions.
+  int keptList = ZIMArrayOfNupletsLists::kKeepNone;
+  ZIMTopRibNuplet* result = nullptr;
+  if (!HasLevel(ZIMQRXVersionLevel_Relim_JunctionEdgeFlagging, GetSoftwareConfiguration(),
+                "ZIMRlmRib::CreateConnexionNuplet")) {
+    if (lists.GetNbLists() >= 1 && lists.GetNbNupletsInList(1) >= 1) {
+      keptList = 1;
+      result = lists.GetNupletInList(1, 1);
+    }
+  } else if (lists.GetNbLists() > 1) {
+    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    ThrowInternalError(kCodeImpossibleState);
+  } else if (lists.GetNbLists() == 1 && lists.GetNbNupletsInList(1) == 1) {
+    keptList = 1;
+    result = lists.GetNupletInList(1, 1);
+    if (ZIMEdge* edge = result->GetTrackEdge(1)) edge->SetJunction(true);
+  } else if (lists.GetNbLists() == 1) {
+    for (int position = 1; position <= lists.GetNbNupletsInList(1) && !result; ++position) {
+      ZIMTopRibNuplet* candidate = lists.GetNupletInList(1, position);
+      for (int support = 1; candidate && support <= candidate->GetDimension(); ++support)
+        if (candidate->GetSolTypeOnSupport(support) == kSolOut) result = candidate;
+    }
+    if (!result) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      ThrowInternalError(kCodeImpossibleState);
+    }
+    keptList = 1;
+  }
+
+  // The other sections go; the kept list keeps its result only.
+  if (keptList != ZIMArrayOfNupletsLists::kKeepNone) {
+    ZIMListPtrZIMTopRibNuplet& kept = lists.GetList(keptList);
+    for (ZIMTopRibNuplet*& nuplet : kept)
+      if (nuplet != result) {
+        delete nuplet;
+        nuplet = nullptr;
+      }
+    kept.RemoveAll();
+  }
+  lists.CleanNuplets(keptList, false);
+  oResult.reset(result);
+}
+
+void ZIMRlmRib::CheckContinuityInListOfNuplet(int iDir, int& ioIndex) {
+  const bool isAtEnd = iDir == kForward ? ioIndex == GetEndOfRib() && ioIndex + 2 <= GetSize()
+                                        : ioIndex == GetStartOfRib() && ioIndex >= 3;
+  if (!isAtEnd) return;
+  ZIMTopRibNuplet* first = GetNuplet(ioIndex);
+  ZIMTopRibNuplet* middle = GetNuplet(ioIndex + iDir);
+  ZIMTopRibNuplet* last = GetNuplet(ioIndex + 2 * iDir);
+  ZIM_RETURN_IF_NULL(first && middle && last);
+
+  for (int support = 1; support <= first->GetDimension(); ++support) {
+    if (!(middle->GetSolTypeOnSupport(support) & kSolOut) || !(last->GetSolTypeOnSupport(support) & kSolIn)) continue;
+    ZIMJointRecord record;
+    if (!FindCouplingECrvSurface(first, iDir, last, -iDir, record)) continue;
+
+    // The middle section leaves the list while the two around it are joined.
+    const int middleIndex = ioIndex + iDir;
+    _Nuplets.RemovePosition(middleIndex);
+    _Connexions.RemovePosition(middleIndex);
+    if (_StartOfRib > middleIndex) --_StartOfRib;
+    if (_EndOfRib > middleIndex) --_EndOfRib;
+    if (GetTraceOption())
+      Trace("YKE_ConnexionInGetNewNuplet, ioPosNewNuplet=", ioIndex, " Direction = ", iDir, " isup = ", support);
+    if (iDir == kBackward) --ioIndex;
+    const int sizeBefore = GetSize();
+    int lastIndex = ioIndex + iDir;
+    ConnectNuplet(_Nuplets, iDir, ioIndex, _Nuplets, -iDir, lastIndex, record.get());
+    if (GetSize() != sizeBefore) {
+      delete middle;
+      ioIndex += iDir;
+    } else {
+      if (iDir == kBackward) ++ioIndex;
+      _Nuplets.InsertAt(ioIndex + iDir, middle);
+      _Connexions.InsertAt(ioIndex + iDir, nullptr);
+      if (_StartOfRib >= ioIndex + iDir) ++_StartOfRib;
+      if (_EndOfRib >= ioIndex + iDir) ++_EndOfRib;
+    }
+    return;
+  }
+}
+
+void ZIMRlmRib::UpdateNupletsOnSameSupport(int iIndex, int iDir, int iSide,
+                                           const ZIMTopRibNuplet::StateOfNuplet* iState, ZIMCell* iCell) {
+  if (iState && iCell) ThrowInternalError(kCodeImpossibleState);
+  auto* start = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(iIndex));
+  if (!start || start->GetRlmType() != ZIMRlmNuplet::kRlmOut) return;
+  const int relimiting = start->GetRlmIndex();
+  const auto update = [&](ZIMRlmNuplet& ioNuplet) {
+    if (iState) ioNuplet.SetRelimState(iSide, relimiting, *iState);
+    if (iCell) ioNuplet.SetExtrapolationContactCell(iSide, relimiting, iCell, true);
+  };
+  update(*start);
+  if (!iState && !iCell) return;
+  ZIMCell* cell = start->GetSupp(relimiting)->GetSuppCell();
+  ZIMCell* contactCell = start->GetExtrapolationContactCell(iSide, relimiting);
+
+  // The run of out-sections on the same relimiting cell, short of the last section of the list.
+  const int last = iDir == kForward ? GetSize() : 1;
+  for (int index = iIndex + iDir; index != last && HasIndex(index); index += iDir) {
+    auto* nuplet = dynamic_cast<ZIMRlmOutNuplet*>(GetNuplet(index));
+    if (!nuplet || nuplet->GetSupp(relimiting)->GetSuppCell() != cell) return;
+    if (!iCell && nuplet->GetExtrapolationContactCell(iSide, relimiting) != contactCell) return;
+    if (nuplet->IsConfusedOnComplLoop()) return;
+    update(*nuplet);
+  }
+}
+
+// ---- Queries of the relimitation loop
+
+bool ZIMRlmRib::HasCommonVertices(ZIMRlmRib* iOther, bool& oAtEnd, bool& oAtStart) {
+  ZIM_RETURN_IF_NULL(iOther, false);
+  oAtEnd = oAtStart = false;
+  if (GetSize() == 0 || iOther->GetSize() == 0) return false;
+  for (int index = 1; index <= GetSize(); ++index) {
+    ZIMRlmNuplet* nuplet = GetRlmNuplet(index);
+    if (!nuplet) continue;
+    for (int other = 1; other <= iOther->GetSize(); ++other) {
+      ZIMRlmNuplet* otherNuplet = iOther->GetRlmNuplet(other);
+      bool atEnd = false, atStart = false;
+      if (!otherNuplet || !nuplet->HasCommonExtremity(otherNuplet, atEnd, atStart)) continue;
+      oAtEnd = oAtEnd || atEnd;
+      oAtStart = oAtStart || atStart;
+    }
+  }
+  return oAtEnd || oAtStart;
+}
+
+void ZIMRlmRib::GetTangentDesignNuplets(ZIMListPtrZIMTopRibNuplet& ioSections, ZIMRawCollint& ioSides) {
+  if (GetStartOfRib() < 1) return;
+  for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
+    ZIMRlmNuplet* nuplet = GetRlmNuplet(index);
+    if (!nuplet || !nuplet->IsTrackIntersectionResult()) continue;
+    const bool atStart = nuplet->IsTangentDesign(kAtStart);
+    const bool atEnd = nuplet->IsTangentDesign(kAtEnd);
+    if (!atStart && !atEnd) continue;
+    ioSections.Append(nuplet);
+    ioSides.Append(atStart && atEnd ? kBothDirections : (atStart ? kAtStart : kAtEnd));
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small readers of the sections at the ends of relimitation ribbons, and the disposal of the extrapolation edge ribbons
+// that those sections own, shared by the completion of the ends.
+
+#include "relimitation/ribbons/ZIMRlmInNuplet.h"
+#include "relimitation/ribbons/ZIMRlmOutNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+
+/// The section as an out-section (an in-section), or null for null and for a section of the other kind.
+inline ZIMRlmOutNuplet* AsOutNuplet(ZIMTopRibNuplet* iSection) { return dynamic_cast<ZIMRlmOutNuplet*>(iSection); }
+inline ZIMRlmInNuplet* AsInNuplet(ZIMTopRibNuplet* iSection) { return dynamic_cast<ZIMRlmInNuplet*>(iSection); }
+
+/// The extrapolation edge ribbon of a relimitation section at that end of a support, as a relimitation ribbon.
+inline ZIMRlmRib* GetExtrapolationRlmRib(const ZIMTopRibNuplet* iSection, int iEnd, int iSupport,
+                                         int* oRibEnd = nullptr, short* oKind = nullptr) {
+  return iSection ? dynamic_cast<ZIMRlmRib*>(iSection->GetExtrapolationEdgeRibbon(iEnd, iSupport, oRibEnd, oKind))
+                  : nullptr;
+}
+
+/// Deletes the ribbon and then its macro tool; nothing for null.
+inline void DeleteWithItsMacroTool(ZIMTopRib* iRibbon) {
+  if (!iRibbon) return;
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  delete iRibbon;
+  delete macroTool;
+}
+
+/// The section forgets the extrapolation edge ribbon of that end (no ribbon, kind kNoOrientation) and needs nothing
+/// more there. Answers the ribbon, which is now the caller's with its macro tool.
+inline ZIMTopRib* DropExtrapolationEdgeRibbon(ZIMTopRibNuplet* ioSection, int iEnd, int iSupport) {
+  ZIMTopRib* ribbon = ioSection->GetExtrapolationEdgeRibbon(iEnd, iSupport);
+  ioSection->SetExtrapolationEdgeRibbon(iEnd, iSupport, nullptr, 0, kNoOrientation);
+  ioSection->SetRelimState(iEnd, iSupport, ZIMTopRibNuplet::StateOfNuplet::kComplete);
+  return ribbon;
+}

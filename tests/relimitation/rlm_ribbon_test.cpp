@@ -1,0 +1,400 @@
+// A relimitation ribbon of the plane z = 8 (the skin, support 1) round the four sides of a cube of side 10 (support 2):
+// the states of its ends, its cuts at vertices and splits between sections, and what it reports to the journal and the
+// sewing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMMathAxis.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "support/body_checks.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+constexpr double kSide = 10;
+
+unsigned CodeOf(const std::function<void()>& iCall) {
+  try {
+    iCall();
+  } catch (const ZIMError& error) {
+    return error.GetCode() ? error.GetCode() : static_cast<unsigned>(error.GetId());
+  }
+  return 0;
+}
+
+double Distance(const ZIMVertex* iFirst, const ZIMVertex* iSecond) {
+  return iFirst->GetMathPoint().DistanceTo(iSecond->GetMathPoint());
+}
+
+class RlmRibbonTest : public testing::Test {
+ protected:
+  RlmRibbonTest()
+      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
+        _CubeSnapshot(_Cube),
+        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
+                              ZIMSurLimits(-5, -5, 15, 15))),
+        _SheetSnapshot(_Sheet) {
+    _Creation = _Factory.CreateBody();
+    const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
+    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
+    const ZIMRawCollint orientations = {1, 1};
+    _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
+    _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
+  }
+
+  ~RlmRibbonTest() override {
+    _Pieces.clear();
+    _Ribbon.reset();
+    _MacroTool.reset();
+    _Factory.Remove(_Creation, ZIMRemoveMode::kWithDependencies);
+    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
+    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
+    ExpectValidSolid(_Cube, kSide * kSide * kSide);
+  }
+
+  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const {
+    for (ZIMFace* face : _Cube->GetFaces()) {
+      const std::vector<ZIMSurParam> params = face->GetSurface()->GetParams(iPoint);
+      if (face->GetBoundingBox().IsContaining(iPoint, kTolerance) && !params.empty() &&
+          face->GetSurface()->EvalPoint(params.front()).DistanceTo(iPoint) < kTolerance)
+        return face;
+    }
+    return nullptr;
+  }
+  ZIMFace* SheetFace() const { return _Sheet->GetFaces().First(); }
+
+  /// The in-section of the sheet on the side through the point; the caller owns it.
+  ZIMRlmNuplet* Solve(const ZIMMathPoint& iOnSide) {
+    ZIMTopRibSupport skin(SheetFace(), 1, kSupportRolling, kSolAny);
+    ZIMTopRibSupport side(SideAt(iOnSide), 1, kSupportRolling, kSolAny);
+    const ZIMListPtrZIMTopRibSupport supports = {&skin, &side};
+    ZIMTopRibTool* tool = _MacroTool->GetTool(supports);
+    std::unique_ptr<ZIMRlmNuplet> model(dynamic_cast<ZIMRlmNuplet*>(tool->CreateNuplet(supports)));
+    model->SetTool(tool);
+    ZIMArrayOfNupletsLists lists;
+    model->ComputeNuplets(kForward, lists);
+    if (lists.GetNbLists() != 1) return nullptr;
+    // The plane runs out of the side on both sides of the piece that lies in it; only that piece is kept.
+    ZIMRlmNuplet* in = nullptr;
+    for (ZIMTopRibNuplet* piece : lists.GetList(1)) {
+      if (piece == model.get()) static_cast<void>(model.release());
+      auto* section = dynamic_cast<ZIMRlmNuplet*>(piece);
+      if (section && !in && section->GetSolType() == kSolIn)
+        in = section;
+      else
+        delete piece;
+    }
+    return in;
+  }
+
+  /// The ribbon of the four sections, front, right, back and left; false when one could not be computed.
+  bool MakeRibbon() {
+    ZIMListPtrZIMTopRibNuplet sections;
+    for (const ZIMMathPoint& onSide :
+         {ZIMMathPoint(5, 0, 5), ZIMMathPoint(10, 5, 5), ZIMMathPoint(5, 10, 5), ZIMMathPoint(0, 5, 5)}) {
+      ZIMRlmNuplet* section = Solve(onSide);
+      if (!section || !section->GetTrackEdge(1) || !section->IsSingleTrack()) {
+        delete section;
+        for (ZIMTopRibNuplet* made : sections) delete made;
+        return false;
+      }
+      sections.Append(section);
+    }
+    _Ribbon = std::make_unique<ZIMRlmRib>();
+    _Ribbon->SetMacroTool(_MacroTool.get());
+    _Ribbon->SetList(sections, 1, sections.Size(), kForward);
+    return true;
+  }
+
+  /// A new vertex of the creation body on the track of section iIndex, at that share of the way from the section's
+  /// end -1 to its end +1.
+  ZIMVertex* VertexOnSection(int iIndex, double iShare) {
+    ZIMTopRibNuplet* section = _Ribbon->GetNuplet(iIndex);
+    ZIMEdge* track = section->GetTrackEdge(1);
+    ZIMCrvParam atStart, atEnd;
+    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtStart, 1), track, atStart);
+    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtEnd, 1), track, atEnd);
+    return TopologicalBasic::CreateVertexOnEdge(_Creation, track, ZIMCrvParam(iShare, atStart, atEnd));
+  }
+
+  ZIMGeoFactory _Factory;
+  ZIMSoftwareConfiguration _Config;
+  ZIMBody* _Cube;
+  BodySnapshot _CubeSnapshot;
+  ZIMBody* _Sheet;
+  BodySnapshot _SheetSnapshot;
+  ZIMBody* _Creation = nullptr;
+  std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
+  std::unique_ptr<ZIMRlmRib> _Ribbon;
+  std::vector<std::unique_ptr<ZIMRlmRib>> _Pieces;
+};
+
+// The end states are bit sets of which each end has its own bits; a direction other than +1 stands for the start,
+// except for the extrapolation directions.
+TEST(RlmRibbonEnds, EachEndKeepsItsOwnStates) {
+  ZIMRlmRib ribbon;
+  EXPECT_TRUE(ribbon.HasFreeEnd(kBackward) && ribbon.HasFreeEnd(kForward));
+  EXPECT_TRUE(ribbon.HasToExtrPropag(kBackward) && ribbon.HasToExtrPropag(kForward));
+  EXPECT_TRUE(ribbon.HasValidEnd(kForward, 0));
+  EXPECT_EQ(ribbon.GetOrientation(), 1);
+  EXPECT_EQ(CodeOf([&] { ribbon.HasToExtrPropag(0); }), kCodeBadArgument);
+
+  ribbon.SetInvalidEnd(kForward, ZIMRlmRib::kInvalidReason2);
+  ribbon.SetInvalidEnd(kForward, ZIMRlmRib::kInvalidReason2);
+  EXPECT_FALSE(ribbon.HasValidEnd(kForward, 0));
+  EXPECT_FALSE(ribbon.HasValidEnd(kForward, ZIMRlmRib::kInvalidReason2));
+  EXPECT_TRUE(ribbon.HasValidEnd(kForward, ZIMRlmRib::kInvalidReason1));
+  EXPECT_TRUE(ribbon.HasValidEnd(kBackward, 0));
+  EXPECT_TRUE(ribbon.HasValidEndExceptFor(kForward, ZIMRlmRib::kInvalidReason2));
+  ribbon.UnsetInvalidEnd(kForward, 0);
+  EXPECT_TRUE(ribbon.HasValidEnd(kForward, 0));
+
+  ribbon.UnsetFreeDir(kBackward);
+  EXPECT_FALSE(ribbon.HasFreeEnd(0));
+  EXPECT_TRUE(ribbon.HasFreeEnd(kForward));
+  ribbon.SetFreeEnd(0);
+  EXPECT_TRUE(ribbon.HasFreeEnd(kBackward));
+  EXPECT_EQ(CodeOf([&] { ribbon.UnsetFreeDir(0); }), kCodeBadArgument);
+
+  ribbon.SetInactiveBecauseOfSpecs(kForward);
+  ribbon.UnsetInactiveBecauseOfSpecs(kForward);
+  EXPECT_EQ(ribbon.IsInactiveBecauseOfSpecs(kForward), 0);
+  EXPECT_EQ(ribbon.IsInactiveBecauseOfSpecs(0), 1);
+  ribbon.UnsetInactiveBecauseOfSpecs(0);
+  EXPECT_EQ(ribbon.IsInactiveBecauseOfSpecs(0), 0);
+}
+
+TEST_F(RlmRibbonTest, SectionsKnowTheirOwnerWhileTheyAreInTheRibbon) {
+  ASSERT_TRUE(MakeRibbon());
+  for (int index = 1; index <= 4; ++index) EXPECT_EQ(_Ribbon->GetRlmNuplet(index)->GetOwnerRib(), _Ribbon.get());
+  int start = 0, end = 0, index = 2;
+  ZIMListPtrZIMTopRibNuplet extracted = _Ribbon->ExtractFrom(index, kForward, start, end);
+  ASSERT_EQ(extracted.Size(), 2);
+  for (ZIMTopRibNuplet* section : extracted) EXPECT_EQ(dynamic_cast<ZIMRlmNuplet*>(section)->GetOwnerRib(), nullptr);
+  EXPECT_EQ(_Ribbon->GetRlmNuplet(2)->GetOwnerRib(), _Ribbon.get());
+  for (ZIMTopRibNuplet* section : extracted) delete section;
+
+  std::ostringstream text;
+  ZIMQRXOutput out(&text);
+  _Ribbon->Dump(out, 0);
+  EXPECT_NE(text.str().find("-- Nup[2]_"), std::string::npos);
+  EXPECT_NE(text.str().find("(= _EndOfRib)"), std::string::npos);
+}
+
+// Cut vertices on one section come out from its end -1 to its end +1 whatever order they were given in; each piece is
+// a clone of a range of sections whose end vertices are the cuts.
+TEST_F(RlmRibbonTest, CutsAtVerticesOrderThemAlongTheRibbon) {
+  ASSERT_TRUE(MakeRibbon());
+  struct Case {
+    double first;
+    double second;
+  };
+  for (const Case& test : {Case{0.25, 0.75}, Case{0.75, 0.25}}) {
+    SCOPED_TRACE(test.first);
+    ZIMTopRibNuplet* third = _Ribbon->GetNuplet(3);
+    ZIMVerticesOnNuplet cuts = {{VertexOnSection(3, test.first), 3, 0, nullptr},
+                                {VertexOnSection(3, test.second), 3, 0, nullptr}};
+    std::vector<std::unique_ptr<ZIMRlmRib>> pieces = _Ribbon->CutRib(cuts);
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_NEAR(Distance(cuts[0].vertex, third->GetEndVertex(kAtStart, 1)), 0.25 * kSide, kTolerance);
+    EXPECT_NEAR(Distance(cuts[1].vertex, third->GetEndVertex(kAtStart, 1)), 0.75 * kSide, kTolerance);
+
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0]->GetSize(), 3);
+    EXPECT_EQ(pieces[1]->GetSize(), 1);
+    EXPECT_EQ(pieces[2]->GetSize(), 2);
+    for (int support = 1; support <= 2; ++support) {
+      EXPECT_EQ(pieces[0]->GetLastNupletInList(kForward)->GetEndVertex(kAtEnd, support), cuts[0].vertex);
+      EXPECT_EQ(pieces[1]->GetNuplet(1)->GetEndVertex(kAtStart, support), cuts[0].vertex);
+      EXPECT_EQ(pieces[1]->GetNuplet(1)->GetEndVertex(kAtEnd, support), cuts[1].vertex);
+      EXPECT_EQ(pieces[2]->GetNuplet(1)->GetEndVertex(kAtStart, support), cuts[1].vertex);
+    }
+    // The ribbon itself is left as it was.
+    EXPECT_EQ(_Ribbon->GetSize(), 4);
+    EXPECT_NEAR(Distance(third->GetEndVertex(kAtStart, 1), third->GetEndVertex(kAtEnd, 1)), kSide, kTolerance);
+  }
+
+  // A cut at the ribbon's start vertex removes the piece before it.
+  ZIMVertex* start = _Ribbon->GetNuplet(1)->GetEndVertex(kAtStart, 1);
+  ZIMVerticesOnNuplet atStart = {{start, 1, 0, nullptr}};
+  std::vector<std::unique_ptr<ZIMRlmRib>> pieces = _Ribbon->CutRib(atStart);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]->GetSize(), 4);
+  EXPECT_EQ(pieces[0]->GetNuplet(1)->GetEndVertex(kAtStart, 1), start);
+}
+
+// (1, 2, 3, 4) cuts after section 1 and then after section 3: pieces 1, 2-3 and 4, with joined inner ends.
+TEST_F(RlmRibbonTest, MultiSplitCutsAtTheOddEntries) {
+  ASSERT_TRUE(MakeRibbon());
+  ZIMCell* tracks[5] = {nullptr};
+  for (int index = 1; index <= 4; ++index) tracks[index] = _Ribbon->GetNuplet(index)->GetTrack(1);
+  ZIMRawCollint indices = {1, 2, 3, 4};
+  _Ribbon->MultiSplitRibbonAtIndex(indices, _Pieces);
+
+  ASSERT_EQ(_Pieces.size(), 2u);
+  ASSERT_EQ(_Ribbon->GetSize(), 1);
+  ASSERT_EQ(_Pieces[0]->GetSize(), 2);
+  ASSERT_EQ(_Pieces[1]->GetSize(), 1);
+  EXPECT_EQ(_Ribbon->GetNuplet(1)->GetTrack(1), tracks[1]);
+  EXPECT_EQ(_Pieces[0]->GetNuplet(1)->GetTrack(1), tracks[2]);
+  EXPECT_EQ(_Pieces[0]->GetNuplet(2)->GetTrack(1), tracks[3]);
+  EXPECT_EQ(_Pieces[1]->GetNuplet(1)->GetTrack(1), tracks[4]);
+
+  EXPECT_FALSE(_Ribbon->HasFreeEnd(kForward) || _Ribbon->HasToPropag(kForward));
+  EXPECT_TRUE(_Ribbon->HasFreeEnd(kBackward));
+  EXPECT_FALSE(_Pieces[0]->HasFreeEnd(kBackward) || _Pieces[0]->HasFreeEnd(kForward));
+  EXPECT_FALSE(_Pieces[1]->HasFreeEnd(kBackward));
+  EXPECT_TRUE(_Pieces[1]->HasFreeEnd(kForward));
+  for (int index = 1; index <= _Pieces[0]->GetSize(); ++index)
+    EXPECT_EQ(_Pieces[0]->GetRlmNuplet(index)->GetOwnerRib(), _Pieces[0].get());
+}
+
+// Each track is one edge on both supports, reported once, as made from the sheet and the side; without the rolling
+// support type a section is passed over unless the support is named.
+TEST_F(RlmRibbonTest, JournalReportsEachTrackOnceFromItsTwoFaces) {
+  ASSERT_TRUE(MakeRibbon());
+  {
+    ZIMQRXJournalList journal(&_Config);
+    ZIMListPtrZIMEdge edges;
+    _Ribbon->RecordCreatedEdges(&journal, 0, &edges, nullptr);
+    ASSERT_EQ(edges.Size(), 4);
+    for (int index = 1; index <= 4; ++index) {
+      ZIMEdge* edge = edges[index];
+      EXPECT_EQ(edge, _Ribbon->GetNuplet(index)->GetTrackEdge(1));
+      ZIMListPtrZIMGeometry origins;
+      journal.FindFirsts(edge, origins);
+      EXPECT_TRUE(origins.Contains(SheetFace()));
+      EXPECT_TRUE(origins.Contains(_Ribbon->GetNuplet(index)->GetSupp(2)->GetSuppCell()));
+    }
+    const ZIMListPtrZIMQRXJournalItem items = journal.GetItems();
+    ASSERT_EQ(items.Size(), 4);
+    for (int index = 1; index <= 4; ++index) {
+      EXPECT_EQ(items[index]->GetConstructedObject(), edges[index]);
+      ASSERT_TRUE(items[index]->GetAssociatedInfo().has_value());
+      EXPECT_EQ(items[index]->GetAssociatedInfo()->GetNumber(), 1);
+    }
+  }
+  for (int support = 1; support <= 2; ++support) _Ribbon->GetNuplet(1)->GetSupp(support)->SetSupportType(0);
+  for (const int support : {0, 1}) {
+    ZIMQRXJournalList journal(&_Config);
+    ZIMListPtrZIMEdge edges;
+    _Ribbon->RecordCreatedEdges(&journal, support, &edges, nullptr);
+    EXPECT_EQ(edges.Size(), support == 0 ? 3 : 4);
+  }
+  ZIMListPtrZIMEdge none;
+  _Ribbon->RecordCreatedEdges(nullptr, 0, &none, nullptr);
+  EXPECT_TRUE(none.IsEmpty());
+}
+
+// The relimiting sides are all covered, and the sections end on the four vertical edges of the cube.
+TEST_F(RlmRibbonTest, CoveredSupportsAndTheBorderEdgesAtTheirEnds) {
+  ASSERT_TRUE(MakeRibbon());
+  ZIMListPtrZIMTopRibSupport covered;
+  ZIMListPtrZIMFace faces;
+  ZIMListPtrZIMEdge edges;
+  _Ribbon->GetCoveredRelimitationSupports(covered, faces, &edges);
+  ASSERT_EQ(covered.Size(), 4);
+  for (int index = 1; index <= 4; ++index) EXPECT_EQ(covered[index], _Ribbon->GetNuplet(index)->GetSupp(2));
+  EXPECT_TRUE(faces.IsEmpty());
+  ASSERT_EQ(edges.Size(), 4);
+  for (ZIMEdge* edge : edges) {
+    const ZIMMathPoint start = edge->GetStartVertex()->GetMathPoint();
+    const ZIMMathPoint end = edge->GetEndVertex()->GetMathPoint();
+    EXPECT_NEAR(start.DistanceTo(end), kSide, kTolerance);
+    EXPECT_NEAR(start.GetX(), end.GetX(), kTolerance);
+    EXPECT_NEAR(start.GetY(), end.GetY(), kTolerance);
+    EXPECT_TRUE(_Cube->GetEdges().Contains(edge));
+  }
+
+  ZIMListPtrZIMTopRibSupport relimited;
+  _Ribbon->GetRelimitedSupports(relimited);
+  _Ribbon->GetRelimitedSupports(relimited);
+  ASSERT_EQ(relimited.Size(), 4);
+  for (int index = 1; index <= 4; ++index) EXPECT_EQ(relimited[index], _Ribbon->GetNuplet(index)->GetSupp(1));
+
+  ZIMWire* wire = _Creation->CreateWire();
+  _Ribbon->PutEdgesInWire(wire);
+  EXPECT_EQ(wire->GetNbCells(), 4);
+  for (int index = 1; index <= 4; ++index) EXPECT_TRUE(wire->Contains(_Ribbon->GetNuplet(index)->GetTrackEdge(2)));
+  EXPECT_EQ(CodeOf([&] { _Ribbon->PutEdgesInWire(nullptr); }), kCodeMissingWire);
+}
+
+// A section that runs over the end section on the same curve, to the same vertices, turns back; the next side does not.
+TEST_F(RlmRibbonTest, SectionsOnTheSameTrackTurnBack) {
+  ASSERT_TRUE(MakeRibbon());
+  ZIMTopRibNuplet* first = _Ribbon->GetNuplet(1);
+  const std::unique_ptr<ZIMTopRibNuplet> copy(first->Clone());
+  EXPECT_TRUE(_Ribbon->CheckReturnBack(first, kForward, copy.get()));
+  EXPECT_FALSE(_Ribbon->CheckReturnBack(first, kForward, _Ribbon->GetNuplet(2)));
+  EXPECT_FALSE(_Ribbon->CheckIfNupletReturnedOnInitial(copy.get()));
+
+  bool atEnd = false, atStart = false;
+  EXPECT_TRUE(_Ribbon->HasCommonVertices(_Ribbon.get(), atEnd, atStart));
+  EXPECT_TRUE(atEnd && atStart);
+  ZIMListPtrZIMTopRibNuplet tangent;
+  ZIMRawCollint sides;
+  _Ribbon->GetTangentDesignNuplets(tangent, sides);
+  EXPECT_TRUE(tangent.IsEmpty());
+}
+
+// From the section on the front side, the ribbon grows round the cube in either direction, from side to side across the
+// vertical edges, and comes back to the vertex where it started: four sections of length 10 on four sides.
+TEST_F(RlmRibbonTest, PropagationRunsRoundTheCubeAndCloses) {
+  for (const int dir : kBothEnds) {
+    SCOPED_TRACE(dir);
+    ZIMRlmNuplet* front = Solve({5, 0, 5});
+    ASSERT_TRUE(front);
+    ZIMListPtrZIMTopRibNuplet sections = {front};
+    _Ribbon = std::make_unique<ZIMRlmRib>();
+    _Ribbon->SetMacroTool(_MacroTool.get());
+    _Ribbon->SetList(sections, 1, 1, kForward);
+    _Ribbon->SetDirection(dir);
+    _Ribbon->ContinueRibbon(dir, ZIMTopRibPropagation::kNormal);
+
+    ASSERT_EQ(_Ribbon->GetSize(), 4);
+    ASSERT_EQ(_Ribbon->GetStartOfRib(), 1);
+    ASSERT_EQ(_Ribbon->GetEndOfRib(), 4);
+    ZIMListPtrZIMCell sides;
+    for (int index = 1; index <= 4; ++index) {
+      ZIMRlmNuplet* section = _Ribbon->GetRlmNuplet(index);
+      EXPECT_EQ(section->GetRlmType(), ZIMRlmNuplet::kRlmIn);
+      EXPECT_EQ(section->GetOwnerRib(), _Ribbon.get());
+      EXPECT_NEAR(Distance(section->GetEndVertex(kAtStart, 1), section->GetEndVertex(kAtEnd, 1)), kSide, kTolerance);
+      EXPECT_NEAR(section->GetEndVertex(kAtEnd, 1)->GetMathPoint().GetZ(), 8, kTolerance);
+      EXPECT_EQ(section->GetSupp(1)->GetSuppCell(), SheetFace());
+      sides.AppendIfAbsent(section->GetSupp(2)->GetSuppCell());
+      // Consecutive sections share their vertex, and the last one comes back to the first.
+      const int next = index == 4 ? 1 : index + 1;
+      EXPECT_EQ(section->GetEndVertex(kAtEnd, 1), _Ribbon->GetNuplet(next)->GetEndVertex(kAtStart, 1));
+    }
+    EXPECT_EQ(sides.Size(), 4);
+    _Ribbon.reset();
+  }
+}
+
+}  // namespace
