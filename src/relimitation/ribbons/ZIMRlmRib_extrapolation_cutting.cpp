@@ -63,7 +63,7 @@ struct CutSide {
   int index = 0;
   int dir = 0;
   int support = 0;
-  /// The range that was intersected, and the contact on this ribbon.
+  /// The range that was intersected, and the crossing's contact on the ribbon.
   int low = 0;
   int high = 0;
   ZIMSupContact* contact = nullptr;
@@ -103,7 +103,10 @@ void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
   ZIMListPtrZIMTopRibNuplet beyond;
   for (std::size_t piece = 1; piece < pieces.size(); ++piece) {
     ZIMTopRibNuplet* section = nuplet->Clone();
-    ZIM_RETURN_IF_NULL(section);
+    if (!section) {
+      ZIMQRXnull();
+      break;
+    }
     beyond.Append(section);
     for (int support = 1; support <= section->GetDimension(); ++support)
       for (const int end : kBothEnds) section->SwapEndVertex(nullptr, support, end);

@@ -230,7 +230,10 @@ void ZIMTopRibGeoNuplet::Dump(ZIMQRXOutput& ioOut) {
 void ZIMTopRibGeoNuplet::Check() {
   for (int track = 0; track < GetDimension(); ++track) {
     try {
-      const ZIMEdgeCurve* curve = ZIMCast<ZIMEdgeCurve>(GetTrack(track));
+      const ZIMGeometry* geometry = GetTrack(track);
+      if (!geometry) continue;
+      ZIMMemoryCheck(geometry);
+      const ZIMEdgeCurve* curve = ZIMCast<ZIMEdgeCurve>(geometry);
       if (curve && !curve->IsValid()) CheckKO("Wrong Geometric Track", true);
     } catch (const ZIMError&) {
       CheckKO("Deleted Geometric Track", false);

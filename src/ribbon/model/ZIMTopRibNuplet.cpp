@@ -35,11 +35,12 @@ ZIMTopRibNuplet::~ZIMTopRibNuplet() {
   Attempt([this] { DestroyTracks(false); });
   Attempt([this] { SetTool(nullptr); });
   ZIMTopRibNuplet::UnsetGeoNuplet();
-  _Candidates = {};
+  _Candidates.end.reset();
+  _Candidates.start.reset();
   Attempt([this] { CleanDebug(); });
   RemoveExtraNuplets();
   for (int support = 1; support <= GetDimension(); ++support)
-    for (const int end : kBothEnds) SetLinkCell(end, nullptr, support);
+    for (const int end : {kAtEnd, kAtStart}) SetLinkCell(end, nullptr, support);
   DeleteWithMacroTool(_CompletionRibbons.end);
   DeleteWithMacroTool(_CompletionRibbons.start);
 }
@@ -83,13 +84,15 @@ int ZIMTopRibNuplet::GetSuppIndex(const ZIMTopRibSupport* iSupport) const {
 int ZIMTopRibNuplet::TransSupp(int iRank, bool iTranslate) const {
   if (!iTranslate) return iRank;
   const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
-  return macroTool ? macroTool->GetPosRolling(iRank) : 0;
+  ZIM_RETURN_IF_NULL(macroTool, 0);
+  return macroTool->GetPosRolling(iRank);
 }
 
 void ZIMTopRibNuplet::SetTool(ZIMTopRibTool* iTool) {
   if (iTool == _Tool) return;
   ZIMTopRibMacroTool* from = _Tool ? _Tool->GetMacroTool() : nullptr;
   ZIMTopRibMacroTool* to = iTool ? iTool->GetMacroTool() : nullptr;
+  if ((_Tool && !from) || (iTool && !to)) ZIMQRXnull();
   if (from) from->UnLinkNuplet(_LinkIndex);
   _LinkIndex = to ? to->LinkNuplet(this) : 0;
   _Tool = iTool;
@@ -114,7 +117,8 @@ ZIMGeoFactory* ZIMTopRibNuplet::GetFactory() const {
 
 ZIMSoftwareConfiguration* ZIMTopRibNuplet::GetSoftwareConfiguration() const {
   const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
-  return macroTool ? macroTool->GetSoftwareConfiguration() : nullptr;
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  return macroTool->GetSoftwareConfiguration();
 }
 
 ZIMDomain* ZIMTopRibNuplet::GetSupportDomain(int iSupport) const { return GetTool()->GetSupportDomain(iSupport); }
@@ -246,7 +250,9 @@ ZIMTopRibNupletCand* ZIMTopRibNuplet::GetNupletCand(int iDirection) {
 
 ZIMTopRibSupCand* ZIMTopRibNuplet::GetSupCand(int iDirection, int iSupport) {
   const ZIMTopRibNupletCand* candidates = GetNupletCand(iDirection);
-  return candidates ? candidates->ReadSupCandidate(iSupport - 1) : nullptr;
+  ZIMTopRibSupCand* supports = candidates ? candidates->ReadSupCandidate(iSupport - 1) : nullptr;
+  ZIM_RETURN_IF_NULL(supports, nullptr);
+  return supports;
 }
 
 ZIMTopRibSupCand* ZIMTopRibNuplet::HasSupCand(int iDirection, int iSupport) const {

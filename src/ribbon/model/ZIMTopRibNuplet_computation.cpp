@@ -16,6 +16,8 @@ namespace {
 
 /// How much wider the tolerance is at a singular contact.
 constexpr double kSingularToleranceFactor = 10.0;
+/// A section has a start and an end, and each takes at most one contact.
+constexpr int kMaxIncludedContacts = 2;
 
 bool MayRunBothWays(ZIMTopRibGeoNuplet* iGeometry) {
   return iGeometry && iGeometry->GetCommonTrackOrientation() == kNoOrientation && iGeometry->EnableCloning();
@@ -179,6 +181,7 @@ void ZIMTopRibNuplet::SetInitAndExitOnGeometry(int iDirection) {
   if (!lacksInit && !lacksExit) return;
 
   ZIMSupContacts contacts(GetDimension());
+  int nbIncluded = 0;
   for (int contact = kInitContact, last = tool->GetNbExitContact(); contact <= last; ++contact) {
     if (!tool->GetContacts(contact, iDirection, this, contacts)) continue;
     bool isTopological = false, isMathematical = false, isSingular = false, isValid = false;
@@ -189,6 +192,7 @@ void ZIMTopRibNuplet::SetInitAndExitOnGeometry(int iDirection) {
     const int end = contact == kInitContact ? -iDirection : iDirection;
     const double tolerance = factory->GetResolution() * (isSingular ? kSingularToleranceFactor : 1);
     if (!IncludeContact(end, contact, contacts, tolerance)) continue;
+    if (++nbIncluded > kMaxIncludedContacts) ThrowInternalError(kCodeBadTopology);
     DetachFromNeighbour(*GetGeoNuplet(), end);
     isLacking = false;
   }

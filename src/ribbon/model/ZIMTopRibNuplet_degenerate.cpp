@@ -126,6 +126,7 @@ bool ZIMTopRibNuplet::CreateDegeneratedGeoTrack(int iSupport, ZIMVertex* iVertex
     ZIMScopedGeometry<ZIMPoint> foot(CreateFoot(iVertex, cell, factory, GetSoftwareConfiguration()));
     if (!foot) return false;
     ZIMScopedGeometry<ZIMMacroPoint> point(factory->CreateMacroPoint({foot.Get()}));
+    if (!point) return false;
     const ZIMCurve* curve = ConvertToCurve(geometry->GetTrack(iSupport - 1));
     if (curve && ZIMCast<ZIMFace>(cell) && iVertex->GetMacroPoint())
       point->AddPoint(iVertex->GetMacroPoint()->GetPointOnCurve(curve));

@@ -199,7 +199,7 @@ bool ZIMTopRibNuplet::EvalOnNuplet(int iSupport, const ZIMCrvParam& iParam, ZIMM
   if (!oPoint && !oNormal) return true;
   const ZIMTopRibSupport* support = GetSupp(iSupport);
   const ZIMCell* cell = support->GetSuppCell();
-  if (!cell) return false;
+  ZIM_RETURN_IF_NULL(cell, false);
   const ZIMGeometry* track = TrackGeometry(*this, iSupport);
 
   if (const auto* vertex = ZIMCast<ZIMVertex>(cell)) {
@@ -257,6 +257,7 @@ bool ZIMTopRibNuplet::PositionVsSE(int iEnd, ZIMFace* iFace, ZIMEdge* iEdge, ZIM
                                    int& oSolType) const {
   ZIM_RETURN_IF_NULL(iFace && iEdge && iSplittingEdge, false);
   const ZIMVertex* vertex = iEdge->GetVertex(_Orientation * iEnd == 1 ? kSideStart : kSideEnd);
+  ZIM_RETURN_IF_NULL(vertex, false);
   ZIMListPtrZIMCell hosts;
   GetTopologicalOperator()->GetAllCellSupports(vertex, hosts);
   if (!hosts.Contains(iSplittingEdge) && !hosts.Contains(iSplittingEdge->GetStartVertex()) &&

@@ -120,7 +120,15 @@ void ZIMTopRibNuplet::AddTrack(ZIMCell* iTrack, int iSupport, bool iUpdateGeoNup
     ZIMBody* body = GetCreationBody();
     if (!body) return;
     edge = body->CreateEdge();
-    edge->SetVertex(vertex, kSideStart);
+    ZIM_RETURN_IF_NULL(edge);
+    try {
+      edge->SetVertex(vertex, kSideStart);
+    } catch (const ZIMError&) {
+      // The wrapper goes, and the support is left without track.
+      DestroyEdgeQuietly(*GetTopologicalOperator(), edge);
+      AddTrack(nullptr, iSupport);
+      throw;
+    }
   }
 
   ZIMSoftwareConfiguration* config = slot.track ? GetSoftwareConfiguration() : nullptr;
