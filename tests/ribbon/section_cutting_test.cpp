@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/faults.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnSurface.h"
 #include "math/ZIMMathAxis.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "support/body_checks.h"
@@ -199,5 +202,41 @@ INSTANTIATE_TEST_SUITE_P(
                     kForward,
                     {{-20, 0, kSolOut, kSolOut}, {0, 100, kSolIn, kSolIn}, {100, 120, kSolOut, kSolOut}}}),
     [](const testing::TestParamInfo<CuttingCase>& iInfo) { return iInfo.param.name; });
+
+/// The same scene, for cases that stand alone.
+class SectionCuttingSingleTest : public SectionCuttingTest {};
+
+TEST_F(SectionCuttingSingleTest, AVertexTrackServesEverySectionOfTheOtherTrack) {
+  _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+  ZIMFace* front = _Scene->FindFace({50, 0, 20});
+  ZIMTopRibNuplet* section = _Scene->MakeSection(_Scene->FindFace({50, 30, 40}), front);
+  ZIMListPtrZIMTopRibNuplet others;
+  int usedInit = kNoContact, usedExit = kNoContact;
+  section->ComputeSolOnNuplet(kForward, others, usedInit, usedExit);
+  // The track on the front shrinks to one point of the face, as a degenerate track does.
+  const ZIMMathPoint place(50, 0, 20);
+  const std::optional<ZIMSurParam> onFront =
+      front->GetSurface()->InvertNear(place, ZIMSurParam(0.5, 0.5, *front->GetLimits()));
+  ASSERT_TRUE(onFront);
+  section->GetGeoNuplet()->SetTrack(
+      1, _Factory.CreateMacroPoint({_Factory.CreatePointOnSurface(front->GetSurface(), *onFront)}));
+
+  ZIMArrayOfNupletsLists lists;
+  section->ComputeNuplets(kForward, lists);
+  ASSERT_EQ(lists.GetNbLists(), 1);
+  const ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(1);
+  ASSERT_EQ(sections.Size(), 3);
+  const ZIMCell* vertex = sections.First()->GetTrack(2);
+  ASSERT_TRUE(ZIMCast<ZIMVertex>(vertex));
+  EXPECT_LT(ZIMCast<ZIMVertex>(vertex)->GetMathPoint().DistanceTo(place), kTolerance);
+  const int alongTop[] = {kSolOut, kSolIn, kSolOut};
+  for (int rank = 1; rank <= sections.Size(); ++rank) {
+    SCOPED_TRACE(testing::Message() << "section " << rank);
+    EXPECT_EQ(sections[rank]->GetSolTypeOnSupport(1), alongTop[rank - 1]);
+    EXPECT_TRUE(sections[rank]->IsVertexTrack(2));
+    EXPECT_EQ(sections[rank]->GetTrack(2), vertex);
+    EXPECT_EQ(sections[rank]->GetSolTypeOnSupport(2), kSolIn);
+  }
+}
 
 }  // namespace

@@ -17,6 +17,9 @@ class ZIMRlmExtrVertexIterator : public ZIMVertexOnFaceIterator {
                            const StopSwitches& iSwitches, ZIMParting* iParting, ZIMRlmMacroTool* iMacroTool);
   ~ZIMRlmExtrVertexIterator() override;
 
+  /// The border edge by which the walk would leave the last vertex found.
+  ZIMEdge* GetLeavingEdge() const { return _CurrentEdge; }
+
  protected:
   bool StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMCell* iContactCell,
                     const ZIMCrvParam* iContactParam, bool* oAbort, int* oStatus) override;

@@ -199,7 +199,7 @@ bool ZIMTopRibNuplet::EvalOnNuplet(int iSupport, const ZIMCrvParam& iParam, ZIMM
   if (!oPoint && !oNormal) return true;
   const ZIMTopRibSupport* support = GetSupp(iSupport);
   const ZIMCell* cell = support->GetSuppCell();
-  ZIM_RETURN_IF_NULL(cell, false);
+  if (!cell) return false;
   const ZIMGeometry* track = TrackGeometry(*this, iSupport);
 
   if (const auto* vertex = ZIMCast<ZIMVertex>(cell)) {

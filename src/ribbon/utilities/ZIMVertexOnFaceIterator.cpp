@@ -97,7 +97,8 @@ ZIMVertexOnFaceIterator::ZIMVertexOnFaceIterator(ZIMSoftwareConfiguration* iConf
 ZIMVertexOnFaceIterator::~ZIMVertexOnFaceIterator() = default;
 
 ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const ZIMCrvParam* iContactParam,
-                                                  bool iUseParam, int* oStatus) {
+                                                  bool iUseParam, int* oStatus, int* oStopStatus) {
+  if (oStopStatus) *oStopStatus = 0;
   ZIM_RETURN_IF_NULL(_CurrentVertex && _CurrentEdge, nullptr);
   const ZIMTolerance& tolerance = ZIMGetTolerance(iContactCell ? iContactCell->GetFactory() : nullptr);
   if (oStatus) *oStatus = iContactCell ? kStatusOnWay : kStatusWalkEnded;
@@ -152,7 +153,7 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
       _PreviousEdge = edge;
       _CurrentEdge = following;
       _CurrentVertex = next;
-      if (oStatus && stopStatus == kStatusFreeBorder) *oStatus = kStatusFreeBorder;
+      if (oStopStatus) *oStopStatus = stopStatus;
       if (oStatus && next == iContactCell) *oStatus = kStatusContactReached;
       return next;
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+// Small questions on the ends of relimitation ribbons, shared by the operations of the relimitation loop.
+
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+
+/// The support of the skin to relimit (1 or 2) of the ribbon's family; 0, and a report, without macro tool.
+inline int SkinIndexOf(const ZIMRlmRib* iRib) {
+  ZIM_RETURN_IF_NULL(iRib, 0);
+  const ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, 0);
+  return macroTool->GetSkinToRlm();
+}
+
+/// The relimiting support, 3 minus the skin's; 0 without macro tool.
+inline int RelimitingIndexOf(const ZIMRlmRib* iRib) {
+  const int skin = SkinIndexOf(iRib);
+  return skin == 0 ? 0 : 3 - skin;
+}
+
+/// The vertex at the end iDir of the ribbon's section at that end, on the support; null for a ribbon without effective
+/// part.
+inline ZIMVertex* RibbonEndVertex(const ZIMTopRib* iRib, int iDir, int iSupport) {
+  if (!iRib || iRib->GetEndNupletIndex(iDir) == 0 || iSupport < 1) return nullptr;
+  return iRib->GetEndVertex(iDir, iSupport);
+}
+
+/// The ribbon's section at its effective end in that direction, as a relimitation section; null without one.
+inline ZIMRlmNuplet* RibbonEndNuplet(const ZIMRlmRib* iRib, int iDir) {
+  if (!iRib || iRib->GetEndNupletIndex(iDir) == 0) return nullptr;
+  return iRib->GetRlmNuplet(iRib->GetEndNupletIndex(iDir));
+}
