@@ -367,8 +367,10 @@ TEST_F(RibbonGrowthTest, AnEmptyRibbonTakesTheSolutionThatMatchesItsSupports) {
   } cases[] = {
       {kSolIn, false, true, 2},
       {kSolOut, false, true, 1},
-      // No start contact is given, so none fits.
+      // No start vertex is given: the section inside starts on the border edges and does not fit, the one outside
+      // starts on no link cell and does.
       {kSolIn, true, false, 0},
+      {kSolOut, true, true, 1},
   };
   for (const auto& [solType, checksStart, isPlaced, start] : cases) {
     SCOPED_TRACE(std::to_string(solType) + (checksStart ? " from the start contacts" : ""));

@@ -11,4 +11,7 @@ class ZIMBlendRib : public ZIMTopRib {
 
   /// The chain of edges that it rolls along; not owned.
   ZIMEdgeRibbon* GetSA(int iIndex = 0) const;
+  /// The face of the other support that faces the relimiting face and the skin face along the ribbon; null for null
+  /// faces.
+  ZIMFace* GetOtherSupportFace(ZIMFace* iRelimitingFace, ZIMFace* iSkinFace);
 };

@@ -5,3 +5,4 @@
 #include "base/faults.h"
 
 ZIMEdgeRibbon* ZIMBlendRib::GetSA(int) const { ZIM_NOT_BUILT(); }
+ZIMFace* ZIMBlendRib::GetOtherSupportFace(ZIMFace*, ZIMFace*) { ZIM_NOT_BUILT(); }

@@ -134,6 +134,10 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
     ZIMRawCollint orientations;
     std::vector<bool> isForced;
     std::vector<ZIMMathDirection> directions;
+
+    void Clear();
+    /// Drops the supports that were deleted (null), with what goes with them.
+    void DropDeleted();
   };
 
   /// The faces round the vertex, those of the parting first, with 1 for each face of the relimiting shell and 0 for

@@ -54,6 +54,8 @@ class ZIMTopRibSupport : public ZIMTopRibObject {
   /// +1 when the ribbon stands on the side of the face's normal, -1 on the other, 0 when undetermined.
   int GetOrientation() const { return _Orientation; }
   void SwitchOrientation() { _Orientation = -_Orientation; }
+  /// Keeps the extension, unlike Update.
+  void SetOrientation(int iOrientation) { _Orientation = iOrientation; }
   int GetSupportType() const { return _SupportType; }
   void SetSupportType(int iType) { _SupportType = iType; }
   int GetSolType() const { return _SolType; }

@@ -225,6 +225,7 @@ void ZIMTopRibSupport::ExtrapolOnBorder(double iMinRatio, ZIMCell* iCell, ZIMCel
   GetGeometry(0.0, iConfig, face, growth.surface, orientation, growth.limits);
   ZIM_RETURN_IF_NULL(growth.surface);
   ZIMGeoFactory* factory = growth.surface->GetFactory();
+  ZIM_RETURN_IF_NULL(factory);
 
   for (const ZIMVertex* end : vertex ? std::vector{vertex} : std::vector{edge->GetStartVertex(), edge->GetEndVertex()})
     ZIM_RETURN_IF_NULL(TopologicalBasic::GetGeometryOn(iConfig, face, edge, end, growth.points.emplace_back()));

@@ -624,8 +624,7 @@ class ZIMTopRib : public ZIMTopRibObject {
                             const ZIMTopDbgAttribut* iAttribute);
   void CleanDebug(bool iNupletsToo);
 
- protected:
-  // ---- Inside a step -----------------------------------------------------------------------------------------------
+  // ---- Guard of a propagation, also kept by the loops that step several ribbons ----------------------------------
 
   /// What one propagation remembers of a sequence of supports that keeps coming back.
   struct LoopPattern {
@@ -637,6 +636,9 @@ class ZIMTopRib : public ZIMTopRibObject {
 
   /// Called after each step. Raises when the end stalls or its supports repeat for too long.
   virtual void CheckInfiniteLoop(int iDir, LoopPattern& ioPattern);
+
+ protected:
+  // ---- Inside a step -----------------------------------------------------------------------------------------------
 
   /// Moves the start over the section before it, when that one merely runs along a border of one face.
   bool AddConfusedNuplet(int iDir, ZIMTopRibPropagation iMode);

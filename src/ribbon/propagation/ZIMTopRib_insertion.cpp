@@ -218,9 +218,10 @@ int ZIMTopRib::AttemptSemiDegenNuplet(int iDir, int iEndIndex) {
   nuplet->SwapTrack(out, vertex, nullptr, false);
   nuplet->SetSolType(kSolOnBorder, out);
   for (const int side : kBothEnds) {
+    // Moving an end vertex forgets the contact there, so the contact is set once the vertex stands.
+    nuplet->SwapEndVertex(vertex, out, side);
     nuplet->SetContactType(side, kContactOnBorder, out);
     nuplet->SetLinkCell(side, link, out);
-    nuplet->SwapEndVertex(vertex, out, side);
   }
   UpdateLocation(iDir, next);
   return next;

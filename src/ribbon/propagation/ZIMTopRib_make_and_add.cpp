@@ -87,14 +87,15 @@ double AngleBetweenSupports(ZIMTopRibNuplet& iSection, int iDir, int iNbSupports
   return first.GetAngleTo(second);
 }
 
-/// Whether the section begins, on every support, where the tool expects the ribbon to start.
+/// Whether the section begins, on every support, where the tool expects the ribbon to start: at the expected vertex,
+/// or by it as link cell. Where no vertex is expected, a start that leaves by no link cell fits.
 bool BeginsOnStartContacts(ZIMTopRibNuplet& iSection, int iDir, const ZIMSupContacts& iStarts) {
   bool fits = true;
   for (int support = 1; support <= iSection.GetDimension(); ++support) {
     ZIMSupContact contact;
     iSection.GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, support, &contact);
     const ZIMVertex* expected = support <= std::ssize(iStarts) ? iStarts[support - 1].GetEndVertex() : nullptr;
-    if (expected && (expected == contact.GetEndVertex() || expected == contact.GetLinkCell())) continue;
+    if (expected == contact.GetEndVertex() || expected == contact.GetLinkCell()) continue;
     fits = false;
     if (const ZIMQRXActivateDebug* debug = GetTopRibDebug(kStartContactsChannel)) {
       debug->Show(contact.GetEndVertex(), ZIMTopDbgAttribut{7, 0, 7});
