@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -87,6 +88,54 @@ TEST_F(RibbonGrowthTest, OnlyARecordWithAGapIsKeptForTheNewJoint) {
       for (int support = 1; support <= 2; ++support)
         EXPECT_EQ(before->GetEndVertex(kAtEnd, support), after->GetEndVertex(kAtStart, support));
     }
+  }
+}
+
+TEST_F(RibbonGrowthTest, AnInsertionLeavesTheRecordsOfTheOtherJointsInPlace) {
+  // A and C are the pieces out of the solution along the front edge, B and b the two halves of the piece in.
+  const struct {
+    const char* ribbon;
+    int direction, index;
+    const char* inserted;
+    const char* after;
+    /// Each record given before, by its joint, and the joint that holds it after; 0 when the joint is gone.
+    std::vector<std::pair<int, int>> moves;
+  } cases[] = {
+      // Between B and C: the joint split by the new section loses its record, the one before B keeps its own.
+      {"ABC", kInsideRibbon, 2, "b", "ABbC", {{2, 2}, {3, 0}}},
+      // Before b: its joint with C moves on with it, past the new end.
+      {"bC", kBackward, 1, "B", "BbC", {{2, 3}}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.ribbon) + " + " + row.inserted);
+    ZIMListPtrZIMTopRibNuplet pieces = Solve(Front());
+    ZIMCrvParam start, end;
+    ASSERT_TRUE(pieces[2]->GetEndParam(kAtStart, 1, start));
+    ASSERT_TRUE(pieces[2]->GetEndParam(kAtEnd, 1, end));
+    ZIMTopRibNuplet* half = nullptr;
+    pieces[2]->SplitAtParam(ZIMCrvParam(0.5, start, end), 1, half);
+    ASSERT_TRUE(half);
+    const std::map<char, ZIMTopRibNuplet*> named = {{'A', pieces[1]}, {'B', pieces[2]}, {'b', half}, {'C', pieces[3]}};
+    const auto sections = [&](const char* iNames) {
+      ZIMListPtrZIMTopRibNuplet list;
+      for (const char* name = iNames; *name; ++name) list.Append(named.at(*name));
+      return list;
+    };
+
+    OpenRib& ribbon = MakeRibbon(sections(row.ribbon));
+    std::map<int, ZIMTopRibNupletConnexion*> expected;
+    for (const auto& [before, after] : row.moves) {
+      auto record = std::make_unique<ZIMTopRibNupletConnexion>(2);
+      record->hasDeformationData = true;
+      if (after != 0) expected[after] = record.get();
+      ribbon.GetJoint(before) = std::move(record);
+    }
+    ZIMListPtrZIMTopRibNuplet list = sections(row.inserted);
+    int index = row.index, first = 1, last = list.Size();
+    ASSERT_NE(ribbon.InsertAt(index, row.direction, nullptr, list, first, last, false, nullptr), 0);
+    ASSERT_EQ(ribbon.GetNupletList(), sections(row.after));
+    for (int joint = 1; joint <= ribbon.GetSize(); ++joint)
+      EXPECT_EQ(ribbon.GetJoint(joint).get(), expected.contains(joint) ? expected[joint] : nullptr) << joint;
   }
 }
 

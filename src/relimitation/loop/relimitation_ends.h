@@ -2,8 +2,10 @@
 
 // Small questions on the ends of relimitation ribbons, shared by the operations of the relimitation loop.
 
+#include "base/debug.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "topology/ZIMCell.h"
 
 /// The support of the skin to relimit (1 or 2) of the ribbon's family; 0, and a report, without macro tool.
 inline int SkinIndexOf(const ZIMRlmRib* iRib) {
@@ -30,4 +32,12 @@ inline ZIMVertex* RibbonEndVertex(const ZIMTopRib* iRib, int iDir, int iSupport)
 inline ZIMRlmNuplet* RibbonEndNuplet(const ZIMRlmRib* iRib, int iDir) {
   if (!iRib || iRib->GetEndNupletIndex(iDir) == 0) return nullptr;
   return iRib->GetRlmNuplet(iRib->GetEndNupletIndex(iDir));
+}
+
+/// Marks a face where a relimitation could not go on, for whoever looks at the failure: a viewer's annotation, and a
+/// debug save. Any other cell, or none, is passed over. Nothing that the operator reads is changed.
+inline void MarkForDiagnosis(ZIMCell* iCell) {
+  if (!iCell || iCell->GetDimension() != 2) return;
+  ZIMQRXDebug::Annotate(iCell, "Diagnosis", "relimitation end left open");
+  ZIMVY_NQRX::Save("RelimitationDiagnosis", iCell);
 }

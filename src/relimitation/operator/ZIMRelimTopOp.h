@@ -222,6 +222,27 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Throws the error of the stage reached in place of the one caught, after cleaning up.
   [[noreturn]] void ConvertError(const ZIMError& iCaught);
 
+  // Steps of the run
+
+  /// The free-border completion stays on only where the relimiting shell ends beside the covered faces. False for a
+  /// missing body or shell.
+  bool ReviewFreeBorderCompletion();
+  /// The initial edges, by the initialisation mode.
+  void MakeInitialEdges();
+  /// Run, with its error replaced by the relimitation error.
+  void RunWithRelimError();
+  /// The free relimitation that the pruned propagation put off, and the runs of the loops that it gives ribbons.
+  void RunDeferredFreeInitialisation();
+  /// The already-laid edges cut the relimiting shell too.
+  void AddAlreadyLaidEdgesAsScars();
+  /// Cuts the skin along the splitting edges of the loops and the free edges, and removes its faces that go.
+  void DisconnectSkin();
+  /// Sews the skin into the relimiting shell, with the complements of side 1 and side 0.
+  void SewSkin(ZIMSewingCompl* iPlus, ZIMSewingCompl* iMinus);
+  std::unique_ptr<ZIMRlmMacroTool> CreateMacroTool(int iSkinToRlm, const ZIMListPtrZIMDomain& iDomains, int iPriority);
+  /// The loops that exist, side 0 first.
+  std::vector<ZIMBlendRlm*> GetExistingLoops() const;
+
   // Initial edge lists
 
   /// Turns the groups into the lists of both sides, by the convexity of each edge; true when every edge yielded faces

@@ -71,7 +71,7 @@ void ZIMTopRibMacroTool::Set(ZIMBody* iCreationBody, int iNbSupports, const ZIML
   ZIM_RETURN_IF_NULL(iSupportDomains);
   ZIMListPtrZIMDomain domains = *iSupportDomains;
   for (int support = 1; support <= domains.Size(); ++support)
-    _DuplicationFlags.Append(iDuplicationFlags ? (*iDuplicationFlags)[support] : 1);
+    _DuplicationFlags.Append(iDuplicationFlags ? static_cast<unsigned char>((*iDuplicationFlags)[support]) : 1);
 
   if (!_CreationBody)
     Trace("WARNING : ZIMTopRibMacroTool sans domaine");

@@ -136,7 +136,8 @@ void ZIMTopRibNuplet::SetCutting(int iEnd, int iSupport, ZIMCell* iLinkCell) {
   }
 
   for (ZIMFace* face : faces) WithdrawRecord(topOperator, face, contact);
-  ZIM_RETURN_IF_NULL(!iLinkCell || contact.GetEndVertex());
+  // A point on the border edge's curve can only be that of the end vertex.
+  ZIM_RETURN_IF_NULL(!ZIMCast<ZIMEdge>(iLinkCell) || contact.GetEndVertex());
   ZIMCell* link = iLinkCell == contact.GetEndVertex() ? nullptr : iLinkCell;
   for (ZIMFace* face : faces) RecordEnd(topOperator, face, link, contact);
 

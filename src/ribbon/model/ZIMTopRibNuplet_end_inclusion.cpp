@@ -75,8 +75,10 @@ struct ContactPlacement {
     const ZIMXParam onBase = OnFace(iBase, contact.GetTrackCell());
     if (onBase.IsEmpty()) return {};
     ZIMGeoFactory* factory = section.GetFactory();
-    const auto inclusion =
-        ZIMCreateInclusion(factory, config, base->EvalPoint(onBase.GetSurParam()), iSurface, factory->GetResolution());
+    const auto inclusion = ZIMCreateInclusion(factory, config, base->EvalPoint(onBase.GetSurParam()), iSurface,
+                                              factory->GetResolution(), ZIMSkillValue::kRunOnRequest);
+    inclusion->SetLimits(iSurface->GetLimits());
+    inclusion->Run();
     if (inclusion->GetNumberOfPoints() != 1) return {};
     return inclusion->GetParam();
   }

@@ -14,12 +14,20 @@
 #include "math/ZIMTolerance.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/debug_display.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMShell.h"
 
 namespace {
 
 constexpr int kMaxNbRolling = 2;
+
+// How the edge is shown beside the mean plane: no stop of its own, kept in the list until the check point has passed,
+// in the colours of a body edge, with an arrow that is no section state.
+constexpr int kNoBreak = 0;
+constexpr int kKeepShown = 3;
+constexpr int kEdgeColours = 4;
+constexpr int kEdgeState = 8;
 
 /// The contacts of a section at one place along it, by rank of rolling support.
 struct CrossSection {
@@ -102,8 +110,13 @@ std::optional<ZIMMathPoint> Pierce(ZIMTopRibNuplet& iSection, ZIMEdge* iEdge, co
   intersection->Run();
   if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kEdgeMatchingChannel)) {
     debug->Show(plane.Get(), {15, 15, 15});
+    ZIMListPtrZIMGeometry shown;
+    ZIMTopDbgAttribut red{15, 0, 0};
+    ShowEdgeOnFace(iSection.GetSoftwareConfiguration(), factory, iEdge, nullptr, kNoBreak, kKeepShown, kEdgeColours,
+                   nullptr, nullptr, &shown, &red, kEdgeState, nullptr);
     iSection.ShowTrack(factory, debug);
     DebugStop(kEdgeMatchingChannel, "Plan Moyen et Edge", iEdge);
+    ClearDebugGeometry(shown);
     iSection.CleanDebug();
   }
   if (!intersection->NextPoint()) return std::nullopt;

@@ -77,21 +77,22 @@ struct TrackSplit {
 
   ZIMTopologicalOperator& Operator() const { return *section.GetTopologicalOperator(); }
 
-  /// Ties the vertex to the track, unless it is already.
-  void Prepare(ZIMWire*& oWire) {
+  /// Ties the vertex to the track, unless it is already. False when there is nothing to split with.
+  bool Prepare(ZIMWire*& oWire) {
     ZIMListPtrZIMCell hosts;
     Operator().GetAllCellSupports(vertex, hosts);
-    if (hosts.Contains(track)) return;
+    if (hosts.Contains(track)) return true;
 
     ZIMPointOnEdgeCurve* onTrack = FindPointOnTrack();
     ZIMCell* cell = section.GetSupp(support)->GetSuppCell();
     if (!(section.GetSolTypeOnSupport(support) & kSolIn)) {
       point = onTrack;
     } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
-      RecordAlongEdge(edge, onTrack, oWire);
+      return RecordAlongEdge(edge, onTrack, oWire);
     } else {
       RecordInFace(ZIMCast<ZIMFace>(cell), onTrack);
     }
+    return true;
   }
 
   ZIMPointOnEdgeCurve* FindPointOnTrack() const {
@@ -112,14 +113,16 @@ struct TrackSplit {
     face = iFace;
   }
 
-  void RecordAlongEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iOnTrack, ZIMWire*& oWire) {
+  bool RecordAlongEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iOnTrack, ZIMWire*& oWire) {
     ZIMListPtrZIMFace faces;
     TopologicalBasic::GetBnddFaces(iEdge, section.GetSupportBody(support), faces);
     for (ZIMFace* bounded : faces) RecordInFace(bounded, iOnTrack);
-    if (!faces.IsEmpty()) return;
+    if (!faces.IsEmpty()) return true;
 
     if (section.GetSupp(support)->GetNumberOfBumpers() == 0) {
-      ZIMBody* body = Required(section.GetCreationBody());
+      // Without the body, which has been reported, there is no wire to split on.
+      ZIMBody* body = section.GetCreationBody();
+      if (!body) return false;
       oWire = body->CreateWire();
       body->AddDomain(oWire);
       oWire->AddCell(track);
@@ -133,6 +136,7 @@ struct TrackSplit {
       face = bumper;
       point = iOnTrack;
     }
+    return true;
   }
 
   /// The pieces in the edge's order. They get sides only when they are classified again.
@@ -160,7 +164,8 @@ bool HandToExtras(const ZIMTopRibNuplet& iSection, int iEnd, int iSupport, ZIMEd
   for (ZIMTopRibNuplet* extra = first; extra; extra = extra->NextExtraNuplet(iEnd)) {
     if (extra->SwapTrack(iSupport, iPiece, iTrack)) {
       isTaken = true;
-      if (extra == first) extra->SwapEndVertex(nullptr, iSupport, -iEnd);
+      // The chain now starts where the piece does, on whichever of its sections took it.
+      first->SwapEndVertex(nullptr, iSupport, -iEnd);
     }
     if (GetTopRibDebug(kExtraSectionsChannel)) extra->ShowTrack();
   }
@@ -274,7 +279,7 @@ ZIMVertex* ZIMTopRibNuplet::SplitTrackOnSupport(int iEnd, int iSupport, ZIMCell*
   const int dimension = GetSupp(iSupport)->GetDimension();
   if (dimension != kFaceDimension && dimension != kEdgeDimension) ThrowInternalError(kCodeMissingCell);
 
-  split.Prepare(ioWire);
+  if (!split.Prepare(ioWire)) return nullptr;
   std::vector<short> sides;
   std::vector<ZIMEdge*> pieces = split.Run(ioWire, sides);
 

@@ -212,10 +212,13 @@ bool ZIMTopRibTool::RestateContact(const ZIMTopRibSupport& iSupport, ZIMSupConta
     topology->GetAllCellSupports(link, trackHosts);
     hosts.Append(trackHosts);
   }
-  if (hosts.Contains(cell) || hosts.Contains(iSupport.ReadEquivalentSuppCell())) return true;
+  const ZIMCell* equivalent = iSupport.ReadEquivalentSuppCell();
+  if (hosts.Contains(cell) || (equivalent && hosts.Contains(equivalent))) return true;
 
-  const auto border = std::ranges::find_if(hosts, [&](const ZIMCell* iHost) { return iHost->IsOnBoundaryOf(cell); });
-  if (border == hosts.end()) return false;
+  // The first host that bounds the support becomes the link; a null host met before it fails the contact.
+  const auto border =
+      std::ranges::find_if(hosts, [&](const ZIMCell* iHost) { return !iHost || iHost->IsOnBoundaryOf(cell); });
+  if (border == hosts.end() || !*border) return false;
   const ZIMEdge* edge = ZIMCast<ZIMEdge>(*border);
   if (edge && !CarryVertexOnto(*edge, ioContact.GetEndVertex(), link)) return false;
   ioContact.SetLinkCell(*border);

@@ -70,21 +70,23 @@ class ZIMTopRibTool::VertexWalker {
     return true;
   }
 
+  /// Round the complementary faces, from the start face until the walk comes back to the start.
   void FollowExtension(ZIMLoopExtension& iExtension) {
     ZIMList<std::pair<ZIMFace*, ZIMEdge*>> visited;
-    ZIMFace* face = _Walk.startFace;
-    ZIMEdge* edge = _Walk.startEdge;
-    do {
-      ZIMFace* nextFace = nullptr;
-      ZIMEdge* nextEdge = nullptr;
-      iExtension.GetNextEdgeAndFaceAroundVertex(_Walk.vertex, face, edge, nextFace, nextEdge);
-      face = nextFace;
-      edge = nextEdge;
-      if (!face || !visited.AppendIfAbsent({face, edge})) return;
+    ZIMFace* face = nullptr;
+    ZIMEdge* edge = nullptr;
+    iExtension.GetNextEdgeAndFaceAroundVertex(_Walk.vertex, _Walk.startFace, _Walk.startEdge, face, edge);
+    while (face && visited.AppendIfAbsent({face, edge})) {
       Visit(face);
       if (!edge) return;
       Visit(edge);
-    } while (edge != _Walk.startEdge && face != _Walk.startFace);
+      ZIMFace* nextFace = nullptr;
+      ZIMEdge* nextEdge = nullptr;
+      iExtension.GetNextEdgeAndFaceAroundVertex(_Walk.vertex, face, edge, nextFace, nextEdge);
+      if (nextEdge == _Walk.startEdge || nextFace == _Walk.startFace) return;
+      face = nextFace;
+      edge = nextEdge;
+    }
   }
 
   void Visit(ZIMCell* iCell) {

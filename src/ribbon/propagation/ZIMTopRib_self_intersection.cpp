@@ -394,7 +394,7 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::RunPass(const Pass&
     for (int support = 1; support <= nbSupports; ++support) {
       geometry.tracks.Append(ref->GetGeoNuplet()->GetTrack(support - 1));
       ZIMCell* cell = ref->GetSupp(support)->GetSuppCell();
-      if (!cell) return PairResult::kAbort;
+      ZIM_RETURN_IF_NULL(cell, PairResult::kAbort);
       geometry.supports.Append(cell->GetGeometry());
     }
 

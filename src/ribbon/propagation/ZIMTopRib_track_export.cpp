@@ -113,9 +113,10 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
       Chain& chain = chains[support];
       const auto close = [&] {
         chain.openWire = nullptr;
-        if (chain.first != 0)
-          RecordAllCreatedEdges(iJournal, chain.first, index - 1, nullptr, support, chain.endVertices, iSupport != 0,
-                                &chain.exported);
+        // Only a recorded chain gives its set of end vertices up: a wrapped ribbon's first chain may start later.
+        if (chain.first == 0) return;
+        RecordAllCreatedEdges(iJournal, chain.first, index - 1, nullptr, support, chain.endVertices, iSupport != 0,
+                              &chain.exported);
         chain.exported.RemoveAll();
         chain.endVertices = kJournalStartVertex | kJournalEndVertex;
         chain.first = 0;

@@ -1,0 +1,605 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMDerivedSurface.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSurLimits.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/extrapolation/ZIMExtrapolEdgeCrv.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/ZIMRlmUtil.h"
+#include "ribbon/intersection/ZIMIntRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using Strategy = StrategyForExtrapolation;
+
+bool IsPropagationOnly(Strategy iStrategy) {
+  return iStrategy == Strategy::kPropagationForward || iStrategy == Strategy::kPropagationBackward;
+}
+bool IsCurveToEnd(Strategy iStrategy) {
+  return iStrategy == Strategy::kCurveToEnd || iStrategy == Strategy::kCurveToEndForward ||
+         iStrategy == Strategy::kCurveToEndBackward;
+}
+
+/// Whether the two vertices are one: the same, or points of one macro point.
+bool IsSameVertex(ZIMVertex* iVertex, ZIMVertex* iOther) {
+  if (iVertex == iOther) return true;
+  ZIMMacroPoint* own = iVertex ? iVertex->GetMacroPoint() : nullptr;
+  ZIMMacroPoint* other = iOther ? iOther->GetMacroPoint() : nullptr;
+  if (!own || !other) return false;
+  for (ZIMPoint* point : other->GetPoints())
+    if (own->IsContaining(point)) return true;
+  return false;
+}
+
+/// A prescribed geometry held while the ribbon is built: the sections that take it hold it too, and the last holder
+/// deletes it.
+class HeldGeometry {
+ public:
+  HeldGeometry() = default;
+  HeldGeometry(const HeldGeometry&) = delete;
+  HeldGeometry& operator=(const HeldGeometry&) = delete;
+  ~HeldGeometry() { Release(); }
+
+  void Hold(ZIMIntRibGeoNuplet* iGeometry) {
+    Release();
+    _Geometry = iGeometry;
+    if (_Geometry) _Geometry->AddUser();
+  }
+  void Release() {
+    ZIMIntRibGeoNuplet* geometry = std::exchange(_Geometry, nullptr);
+    if (!geometry) return;
+    geometry->RemoveUser();
+    if (geometry->GetNbOfUsers() == 0) delete geometry;
+  }
+  ZIMIntRibGeoNuplet* Get() const { return _Geometry; }
+
+ private:
+  ZIMIntRibGeoNuplet* _Geometry = nullptr;
+};
+
+/// The ribbon's section at that end: its start for +1, its end for -1.
+ZIMTopRibNuplet* SectionAtSide(const ZIMRlmRib& iRibbon, int iSide) {
+  const int index = iSide == kForward ? iRibbon.GetStartOfRib() : iRibbon.GetEndOfRib();
+  return index >= 1 ? iRibbon.GetNuplet(index) : nullptr;
+}
+
+void DeleteRibbonWithMacroTool(ZIMRlmRib*& ioRibbon, std::unique_ptr<ZIMRlmMacroTool>& ioMacroTool) {
+  delete std::exchange(ioRibbon, nullptr);
+  ioMacroTool.reset();
+}
+
+}  // namespace
+
+void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
+                                               const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon,
+                                               short& oOrientation, ZIMSupContact* iContact, ZIMEdge* iTrack,
+                                               StrategyForExtrapolation& ioStrategy, int iMode,
+                                               ZIMSupContacts* iExits) {
+  ZIM_RETURN_IF_NULL(ioVertex && iContact);
+  if (_SupportKind == SupportKind::kMadeByCompletion && !_ComplementaryFace) ThrowInternalError(kCodeImpossibleState);
+  if (!IsSameVertex(ioVertex, iContact->GetEndVertex())) ThrowInternalError(kCodeImpossibleState);
+  oRibbon = nullptr;
+  oOrientation = kNoOrientation;
+  ZIM_RETURN_IF_NULL(_Tool && iSupport);
+  ZIMTopRibMacroTool* current = _Tool->GetMacroTool();
+  if (!current) ZIMQRXnull();
+
+  // The relimiting side of this section, and the support that the relimitation goes on to.
+  const bool isOnExtension = _SupportKind == SupportKind::kMadeByCompletion;
+  auto first = std::make_unique<ZIMTopRibSupport>(isOnExtension ? _ComplementaryFace : _RelimitingFace,
+                                                  _SupportOrientation, kSupportGuide, kSolIn);
+  first->SetLoopExtension(_RelimitingSupport ? _RelimitingSupport->GetLoopExtension() : nullptr);
+  const bool isAlign = _RelimitingSupport && _RelimitingSupport->IsSwitchForAlignMode();
+  first->SetSwitchForAlignMode(isAlign);
+  auto second = std::make_unique<ZIMTopRibSupport>(*iSupport);
+  second->SetSwitchForAlignMode(isAlign);
+  ZIMListPtrZIMBody bodies = {isOnExtension ? iBody : _RelimitingBody, _RelimitingBody};
+  ZIMFace* secondFace = second->GetOldSuppCell();
+  if (!secondFace) secondFace = ZIMCast<ZIMFace>(second->HasSuppCell() ? second->GetSuppCell() : nullptr);
+  ZIMDomain* secondDomain =
+      _Parting ? static_cast<ZIMDomain*>(ZIMTopTools::GetShell(secondFace, _RelimitingBody)) : _RelimitingDomain;
+  ZIMListPtrZIMDomain domains = {isOnExtension ? nullptr : _RelimitingDomain, secondDomain};
+
+  const bool hasCompletionPropag = HasLevel(ZIMQRXVersionLevel_Relim_CompletionPropag, _Config,
+                                            "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon");
+  ZIMEdge* commonEdge = nullptr;
+  if (hasCompletionPropag && ZIMCast<ZIMFace>(first->GetSuppCell()) && ZIMCast<ZIMFace>(second->GetSuppCell())) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(first->GetSuppCell(), second->GetSuppCell(), common);
+    ZIMCell* cell = common.Size() == 1 ? common.First() : nullptr;
+    if (common.Size() > 1) {
+      for (ZIMCell* candidate : common) {
+        auto* edge = ZIMCast<ZIMEdge>(candidate);
+        if (!edge || !TopologicalBasic::IsOnBorder(ioVertex, edge)) continue;
+        if (cell) {
+          cell = nullptr;
+          break;
+        }
+        cell = edge;
+      }
+    }
+    commonEdge = ZIMCast<ZIMEdge>(cell);
+  }
+
+  std::unique_ptr<ZIMRlmMacroTool> macroTool;
+  HeldGeometry geometry;
+  try {
+    if (!current) ThrowRibbonInternalError();
+    macroTool = std::make_unique<ZIMRlmMacroTool>(current->GetSoftwareConfiguration());
+    macroTool->Set(iBody, 1, kSolIn, &bodies, &domains, nullptr, nullptr, false);
+    macroTool->SetRibTopOpFromOtherMacroTool(current);
+    macroTool->SetMasterOperator(current->GetMasterOperator());
+    ZIMLoopExtension* extension = first->GetLoopExtension();
+    if (!extension || extension->GetNbComplFaces() < 2) macroTool->UnsetPropag(1);
+    if (_Parting) macroTool->SetPartingElement(_Parting, _PartingMode, _PartingType);
+    if (ZIMVirtualTopologicalModeling* modeling = current->GetVirtualTopologicalModeling())
+      macroTool->SetVirtualTopologicalModeling(modeling);
+    if (isOnExtension) macroTool->AddNonRelimitingFace(_RelimitingFace);
+
+    oRibbon = new ZIMRlmRib();
+    oRibbon->SetMacroTool(macroTool.get());
+    oRibbon->SetIsExtrRib(true);
+    macroTool->SetCurrentRibDepthLevel(_Tool->GetCurrentRibDepthLevel() + 1);
+    const ZIMListPtrZIMTopRibSupport supports = {first.get(), second.get()};
+    ZIMTopRibTool* tool = macroTool->GetTool(supports);
+    if (!tool) {
+      ZIMQRXnull();
+      DeleteRibbonWithMacroTool(oRibbon, macroTool);
+      return;
+    }
+
+    // Both starts are the contact at the vertex, the first on the relimiting side.
+    ZIMSupContacts starts = {*iContact, *iContact};
+    starts[0].SetBaseCell(first->GetSuppCell());
+    tool->SetInitContact(starts);
+    if (iExits && iExits->size() == 2) {
+      ZIMSupContacts exits = *iExits;
+      if (exits[0].GetBaseCell() != starts[0].GetBaseCell()) std::swap(exits[0], exits[1]);
+      macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(std::move(exits)));
+    }
+
+    // Whether the first section is prescribed on the edge curve that leaves the vertex, or found by propagation.
+    bool isToBuild = true;
+    bool computesGeometry = false;
+    bool isFreeBorderVertex = false;
+    if (IsADirection(ioSide)) {
+      if (HasLevel(ZIMQRXVersionLevel_Relim_Completion_ExtrapolBeforeIntersect, _Config,
+                   "ZIMRlmUtil::CreateExtrapolationEdgeRibbon") &&
+          iMode == 0) {
+        computesGeometry = true;
+        if (ioStrategy == Strategy::kCurveToEnd) ioStrategy = Strategy::kCurveExtrapolatedForward;
+        if (ioStrategy == Strategy::kPropagationForward) ioStrategy = Strategy::kPropagationBackward;
+      } else {
+        ioStrategy = iMode == -1 && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge, _Config)
+                         ? Strategy::kPropagationForward
+                         : Strategy::kPropagationBackward;
+      }
+    } else {
+      computesGeometry = true;
+      auto* rlmMacroTool = dynamic_cast<ZIMRlmMacroTool*>(current);
+      isFreeBorderVertex =
+          rlmMacroTool && rlmMacroTool->GetFreeBorderCompletion() && rlmMacroTool->IsBorderVertex(ioVertex);
+    }
+
+    if (computesGeometry) {
+      ZIMSupContacts* exits =
+          iExits && iExits->size() == 2 && (*iExits)[1].GetBaseCell() == second->GetSuppCell() ? iExits : nullptr;
+      int side = ioSide;
+      ZIMIntRibGeoNuplet* made = nullptr;
+      ZIMEdge* edge = nullptr;
+      GetExtrapolGeoNuplet(ioVertex, iContact, iTrack, {first.get(), second.get()}, 1, exits, isFreeBorderVertex, side,
+                           made, ioStrategy, &edge);
+      geometry.Hold(made);
+      if (made) {
+        ioSide = side;
+      } else if (!IsPropagationOnly(ioStrategy)) {
+        if (IsADirection(ioSide) && side == 0) {
+          ioSide = 0;
+          isToBuild = false;
+        } else {
+          ioStrategy = ioStrategy == Strategy::kCurveToEndBackward ||
+                               (ioStrategy == Strategy::kCurveExtrapolatedBackward && iMode == -1)
+                           ? Strategy::kPropagationBackward
+                           : Strategy::kPropagationForward;
+        }
+      }
+      if (isFreeBorderVertex && !made && edge) isToBuild = false;
+    }
+
+    bool isBuilt = false;
+    if (isToBuild) {
+      if (!IsADirection(ioSide) && iTangent) {
+        // Propagation alone, from the tangent at the vertex.
+        ioSide = ioStrategy == Strategy::kPropagationForward ? kForward : kBackward;
+        const ZIMMathDirection along = ioSide == kBackward ? -*iTangent : *iTangent;
+        tool->SetInitContact(starts, {along, along});
+      }
+      if (!_Section) ZIMQRXnull();
+      oOrientation = static_cast<short>(first->GetOrientation() * ioSide * _Side * (_SkinIndex == 2 ? -1 : 1) *
+                                        (_Section ? _Section->GetOrientation() : 0));
+      if (_Section && IsADirection(ioSide)) {
+        if ((ioSide == _Side && _SkinIndex == 2) || (ioSide == -_Side && _SkinIndex == 1)) {
+          macroTool->ReverseSides();
+          oOrientation = static_cast<short>(-oOrientation);
+        }
+        isBuilt = oRibbon->MakeAndAddNuplets(ioSide, tool, supports, geometry.Get(), nullptr, false, commonEdge, true);
+        const ZIMSupContacts* built = tool->GetInitContact();
+        ioVertex = built && built->size() == 2 ? (*built)[1].GetEndVertex() : nullptr;
+      }
+    }
+
+    // A ribbon that only runs along the common edge from the vertex is refused.
+    bool isEndConfused = false;
+    if (isBuilt && hasCompletionPropag) {
+      ZIMTopRibNuplet* end = SectionAtSide(*oRibbon, ioSide);
+      for (int support = 1; end && support <= 2; ++support) {
+        ZIMCell* confused = nullptr;
+        if (!end->IsConfused(support, &confused)) continue;
+        isEndConfused = true;
+        if (commonEdge && confused == commonEdge && ioVertex && TopologicalBasic::IsOnBorder(ioVertex, commonEdge))
+          isBuilt = false;
+      }
+    }
+    if (isBuilt) {
+      ZIMTopRibNuplet* end = SectionAtSide(*oRibbon, ioSide);
+      if (end) oOrientation = static_cast<short>(oOrientation * end->GetOrientation());
+      if (!IsPropagationOnly(ioStrategy)) {
+        for (int index = oRibbon->GetStartOfRib(); index >= 1 && index <= oRibbon->GetEndOfRib(); ++index) {
+          auto* section = dynamic_cast<ZIMRlmNuplet*>(oRibbon->GetNuplet(index));
+          if (!section) continue;
+          section->SetIsExtrapolationNuplet();
+          if (!isEndConfused) section->SetNoSimplif();
+        }
+      }
+      if (!ioVertex) ZIMQRXnull();
+      geometry.Release();
+      static_cast<void>(macroTool.release());
+      return;
+    }
+    geometry.Release();
+    DeleteRibbonWithMacroTool(oRibbon, macroTool);
+    oOrientation = kNoOrientation;
+  } catch (const ZIMError& error) {
+    geometry.Release();
+    DeleteRibbonWithMacroTool(oRibbon, macroTool);
+    oOrientation = kNoOrientation;
+    if (!ZIMTopRibObject::FilteredFlush(error)) throw;
+  }
+}
+
+void ZIMRlmUtil::GetExtrapolGeoNuplet(ZIMVertex* iVertex, ZIMSupContact* iContact, ZIMEdge* iTrack,
+                                      const std::array<ZIMTopRibSupport*, 2>& iSupports, int iSupport,
+                                      ZIMSupContacts* iExits, bool iIsFreeBorderVertex, int& ioSide,
+                                      ZIMIntRibGeoNuplet*& oGeoNuplet, StrategyForExtrapolation& ioStrategy,
+                                      ZIMEdge** oEdge) {
+  oGeoNuplet = nullptr;
+  if (!iIsFreeBorderVertex && IsPropagationOnly(ioStrategy)) return;
+
+  int side = 0;
+  ZIMEdge* edge = nullptr;
+  ZIMEdgeCurve* curve = nullptr;
+  short orientation = kNoOrientation;
+  std::array<ZIMPCurve*, 2> pcurves = {nullptr, nullptr};
+  std::array<ZIMFace*, 2> faces = {nullptr, nullptr};
+  GEGnSharedCases(iVertex, iContact, iSupports, iSupport, ioStrategy, side, edge, curve, orientation, pcurves, faces);
+  if (IsADirection(side) && IsADirection(ioSide) && side != ioSide) {
+    ioSide = 0;
+    return;
+  }
+  const int previousSide = ioSide;
+  ioSide = side;
+  if (iIsFreeBorderVertex) {
+    if (oEdge) *oEdge = edge;
+    if (IsPropagationOnly(ioStrategy)) return;
+  }
+  if (!edge) return;
+
+  // The geometry owns nothing until it is complete; an error on the way deletes it.
+  std::unique_ptr<ZIMIntRibGeoNuplet> geometry;
+  bool isEndSet = false;
+  bool isDepthZero = false;
+  if (IsCurveToEnd(ioStrategy) && (iIsFreeBorderVertex || !iExits)) {
+    // Up to the end of the edge curve, in the direction in which the ribbon leaves the vertex.
+    const ZIMCrvLimits limits = curve ? curve->GetLimits() : ZIMCrvLimits();
+    const bool isLow = orientation * ioSide == -1;
+    geometry = std::make_unique<ZIMIntRibGeoNuplet>();
+    geometry->SetEndParam(isLow ? kBackward : kForward, isLow ? limits.GetLow() : limits.GetHigh());
+    isEndSet = true;
+  } else {
+    ZIMIntRibGeoNuplet* extrapolated = nullptr;
+    GEGnCurveExtrapolCase(iVertex, iExits, iTrack, iSupports, iSupport, ioSide, edge, curve, orientation, pcurves,
+                          faces, ioStrategy, isEndSet, extrapolated, previousSide, isDepthZero);
+    geometry.reset(extrapolated);
+  }
+
+  if (curve && (isEndSet || isDepthZero)) {
+    if (!geometry) geometry = std::make_unique<ZIMIntRibGeoNuplet>();
+    geometry->SetCommonTrackOrientation(orientation);
+    geometry->SetEdgeCurve(curve);
+    geometry->SetMatterSideOnLeftSurface(-orientation);
+    geometry->SetMatterSideOnRightSurface(orientation);
+    geometry->SetReference(0, pcurves[0]);
+    geometry->SetReference(1, pcurves[1]);
+    geometry->SetIndexOfUsedInit(0);
+    if (iExits) geometry->SetIndexOfUsedExit(1);
+    if (IsADirection(previousSide)) {
+      // Such curves are not followed beyond the edge: the propagation takes over.
+      bool isIntersection = curve->IsATypeOf(kIntCurveType);
+      if (!isIntersection && curve->IsATypeOf(kSimCurveType)) {
+        bool hasPCurveOffPlane = false;
+        for (int component = 1; component <= std::min(3, curve->GetNbComponents()); ++component) {
+          auto* pcurve = ZIMCast<ZIMPCurve>(curve->GetComponent(component).curve);
+          hasPCurveOffPlane =
+              hasPCurveOffPlane || (pcurve && pcurve->GetSurface() && !pcurve->GetSurface()->IsATypeOf(kPlaneType));
+        }
+        isIntersection = !hasPCurveOffPlane;
+      }
+      if (isIntersection) ioStrategy = Strategy::kPropagationBackward;
+    }
+  }
+  oGeoNuplet = geometry.release();
+}
+
+void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
+                                 const std::array<ZIMTopRibSupport*, 2>& iSupports, int iSupport,
+                                 StrategyForExtrapolation& ioStrategy, int& ioSide, ZIMEdge*& oEdge,
+                                 ZIMEdgeCurve*& oCurve, short& oOrientation, std::array<ZIMPCurve*, 2>& oPCurves,
+                                 std::array<ZIMFace*, 2>& oFaces) {
+  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeImpossibleState);
+  oEdge = nullptr;
+  oCurve = nullptr;
+  oPCurves = {nullptr, nullptr};
+  oOrientation = kNoOrientation;
+  ZIM_RETURN_IF_NULL(iSupports[0] && iSupports[1]);
+  const std::size_t own = static_cast<std::size_t>(iSupport) - 1;
+  const std::size_t other = 1 - own;
+  ZIMTopRibSupport& support = *iSupports[own];
+  oFaces[own] = ZIMCast<ZIMFace>(support.HasSuppCell() ? support.GetSuppCell() : nullptr);
+  oFaces[other] = ZIMCast<ZIMFace>(iSupports[other]->HasSuppCell() ? iSupports[other]->GetSuppCell() : nullptr);
+  ZIMFace* base = support.GetOldSuppCell() ? support.GetOldSuppCell() : oFaces[own];
+  ZIM_RETURN_IF_NULL(oFaces[own] && oFaces[other]);
+  ZIMSurface* ownSurface = oFaces[own]->GetSurface();
+  ZIMSurface* otherSurface = oFaces[other]->GetSurface();
+
+  // On a fillet surface, the track's p-curve on the other face's surface may stand for that face's own p-curve.
+  ZIMPCurve* special = nullptr;
+  if (auto* derived = ZIMCast<ZIMDerivedSurface>(ownSurface); derived && ownSurface->IsATypeOf(kFilletSurfaceType)) {
+    int nbSpecial = 0;
+    for (int element = 0; element < std::min(2, derived->GetNbSupports()); ++element) {
+      const ZIMSurfaceSupport& defining = derived->GetSupport(element);
+      if (defining.surface != otherSurface) continue;
+      if (!defining.curve) {
+        ZIMQRXnull();
+        continue;
+      }
+      if (auto* pcurve = ZIMCast<ZIMPCurve>(defining.curve)) {
+        special = pcurve;
+        ++nbSpecial;
+      }
+    }
+    if (nbSpecial > 1) special = nullptr;
+  }
+
+  // The edge at the vertex: the contact's track, else the first edge of the face there that both faces carry.
+  if (!iContact) return;
+  const auto pcurvesOf = [&](ZIMEdge* iEdge) {
+    return std::array<ZIMPCurve*, 2>{TopologicalBasic::GetGeometryOn(_Config, iEdge, oFaces[0]),
+                                     TopologicalBasic::GetGeometryOn(_Config, iEdge, oFaces[1])};
+  };
+  oEdge = ZIMCast<ZIMEdge>(iContact->GetTrackCell());
+  if (oEdge) {
+    oPCurves = pcurvesOf(oEdge);
+  } else {
+    ZIMListPtrZIMEdge edges;
+    ZIMTopTools::GetBnddEdgesOnFace(iVertex, base, edges);
+    for (ZIMEdge* edge : edges) {
+      const std::array<ZIMPCurve*, 2> found = pcurvesOf(edge);
+      if (!found[0] || !found[1]) continue;
+      oEdge = edge;
+      oPCurves = found;
+      break;
+    }
+  }
+  if (IsPropagationOnly(ioStrategy) || !oEdge) return;
+
+  short onCurve = 1;
+  oCurve = oEdge->GetCurve(&onCurve);
+  if (special && special != oPCurves[other] && oCurve) {
+    ZIMEdgeCurveIterator leaves(oCurve, true, false);
+    while (ZIMCurve* leaf = leaves.Next())
+      if (leaf == special) {
+        oPCurves[other] = special;
+        break;
+      }
+  }
+
+  // The side in which the ribbon leaves the vertex along the edge.
+  int side = (iSupport == 1 ? 1 : -1) * support.GetOrientation();
+  if (oEdge->GetSideOnFace(base) == -1) side = -side;
+  oOrientation =
+      static_cast<short>(oEdge->GetEndVertex() == iContact->GetEndVertex() ? side * onCurve : -(side * onCurve));
+  ioSide = side;
+  if ((ioStrategy == Strategy::kCurveToEndForward || ioStrategy == Strategy::kCurveExtrapolatedForward) &&
+      ioSide == kBackward) {
+    ioSide = kForward;
+    oOrientation = static_cast<short>(-oOrientation);
+  }
+  if ((ioStrategy == Strategy::kCurveToEndBackward || ioStrategy == Strategy::kCurveExtrapolatedBackward) &&
+      ioSide == kForward) {
+    ioSide = kBackward;
+    oOrientation = static_cast<short>(-oOrientation);
+  }
+}
+
+void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExits, ZIMEdge* iTrack,
+                                       const std::array<ZIMTopRibSupport*, 2>& iSupports, int iSupport, int iSide,
+                                       ZIMEdge* iEdge, ZIMEdgeCurve* iCurve, short iOrientation,
+                                       const std::array<ZIMPCurve*, 2>& iPCurves, const std::array<ZIMFace*, 2>& iFaces,
+                                       StrategyForExtrapolation& ioStrategy, bool& oIsEndSet,
+                                       ZIMIntRibGeoNuplet*& ioGeoNuplet, int iPreviousSide, bool& oIsDepthZero) {
+  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeImpossibleState);
+  ZIM_RETURN_IF_NULL(iSupports[0] && iSupports[1]);
+  oIsEndSet = false;
+  oIsDepthZero = false;
+  ioGeoNuplet = nullptr;
+  if (!iCurve) return;
+
+  // The face on which the curve is followed.
+  std::size_t face = static_cast<std::size_t>(iSupport) - 1;
+  if (!iTrack && !iSupports[1 - face]->HasLoopExtension()) face = 1 - face;
+  ZIM_RETURN_IF_NULL(_Tool && _Tool->GetCreationBody());
+  ZIMGeoFactory* factory = _Tool->GetCreationBody()->GetFactory();
+  ZIM_RETURN_IF_NULL(factory && iVertex);
+  ZIMPointOnEdgeCurve* from = TopologicalBasic::GetGeometryOn(iVertex, iEdge);
+  ZIMPCurve* pcurve = iPCurves[face];
+  ZIM_RETURN_IF_NULL(iFaces[face]);
+  ZIMSurface* surface = iFaces[face]->GetSurface();
+  const short sign = iOrientation * iSide == -1 ? -1 : 1;
+  const bool isSideKnown = IsADirection(iPreviousSide);
+
+  // The box in which the curve may run.
+  ZIMSurLimits box;
+  if (isSideKnown) {
+    if (!GetUVBoxOfFaceWithSmallerExtrapolLength(iVertex, iEdge, iFaces, box, surface, pcurve)) return;
+  } else {
+    box = iEdge->Get2DBoundingBox(iFaces[face]);
+    const double resolution = ZIMGetTolerance(factory).GetResolution();
+    ZIMSurLimits widened = box;
+    if (box.GetSizeU() < resolution) {
+      widened.Widen(50 * resolution, 0);
+      box.SetToIntersection(widened, surface->GetLimits());
+    } else if (box.GetSizeV() < resolution) {
+      widened.Widen(0, 50 * resolution);
+      box.SetToIntersection(widened, surface->GetLimits());
+    }
+    if (iTrack) box.AddInside(iTrack->Get2DBoundingBox(iFaces[face]));
+  }
+  ZIM_RETURN_IF_NULL(from && pcurve && surface);
+
+  if (iExits && iExits->size() == 2) {
+    // Up to the exit: the curve passes through the exit contacts.
+    ZIMSurParam targets[2];
+    for (std::size_t exit = 0; exit < 2; ++exit) {
+      const ZIMSupContact& contact = (*iExits)[exit];
+      auto* on = exit == 0 ? iFaces[face] : ZIMCast<ZIMFace>(contact.GetBaseCell());
+      ZIMCell* through = contact.GetLinkCell()    ? contact.GetLinkCell()
+                         : contact.GetTrackCell() ? contact.GetTrackCell()
+                                                  : static_cast<ZIMCell*>(contact.GetEndVertex());
+      TopologicalBasic::GetGeometryOn(_Config, on, through, contact.GetEndVertex(), targets[exit]);
+    }
+    std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
+        CreateExtrapolation(factory, iCurve, pcurve, from, sign, surface, targets[0], targets[1], box, _Config);
+    if (extrapolation && extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone) {
+      ZIMVertex* end = (*iExits)[0].GetEndVertex();
+      ZIMMacroPoint* point = end ? end->GetMacroPoint() : nullptr;
+      if (point)
+        point->AddPoint(factory->CreatePointOnEdgeCurve(iCurve, extrapolation->GetEdgeCurveParam()));
+      else
+        ZIMQRXnull();
+      oIsEndSet = true;
+    }
+    if (!isSideKnown) ioStrategy = Strategy::kCurveExtrapolatedForward;
+    return;
+  }
+  if (IsCurveToEnd(ioStrategy)) return;
+
+  std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
+      CreateExtrapolation(factory, iCurve, pcurve, from, sign, surface, box, _Config);
+  ZIM_RETURN_IF_NULL(extrapolation);
+  if (isSideKnown) {
+    oIsEndSet = extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone;
+    oIsDepthZero = _Tool->GetCurrentRibDepthLevel() == 0;
+    if (!oIsEndSet && !oIsDepthZero) return;
+  } else {
+    oIsEndSet = true;
+  }
+  ioGeoNuplet = new ZIMIntRibGeoNuplet();
+  ioGeoNuplet->SetEndParam(sign, extrapolation->GetEdgeCurveParam());
+}
+
+bool ZIMRlmUtil::GetUVBoxOfFaceWithSmallerExtrapolLength(ZIMVertex* iVertex, ZIMEdge* iEdge,
+                                                         const std::array<ZIMFace*, 2>& iFaces, ZIMSurLimits& oBox,
+                                                         ZIMSurface*& oSurface, ZIMPCurve*& oPCurve) {
+  ZIM_RETURN_IF_NULL(iVertex && iEdge, false);
+  const ZIMTolerance& tolerance = ZIMGetTolerance(iEdge->GetFactory());
+  const double lengthTolerance = tolerance.GetLengthEpsilon();
+  const double smallDistance = tolerance.GetResolution();
+  const double cosineThreshold = std::cos(tolerance.GetAngularResolution());
+
+  struct Choice {
+    std::size_t face = 0;
+    double distance = 0;
+    ZIMPCurve* pcurve = nullptr;
+  };
+  std::optional<Choice> choice;
+  for (std::size_t index = 0; index < iFaces.size(); ++index) {
+    // Where the edge's p-curve, leaving the vertex away from the edge, first reaches the face's box.
+    ZIMFace* face = iFaces[index];
+    if (!face) return false;
+    short orientation = 0;
+    ZIMPCurve* pcurve = iEdge->GetPCurve(face, iEdge->GetSideOnFace(face), &orientation);
+    if (!pcurve) return false;
+    if (iEdge->GetStartVertex() != iVertex && iEdge->GetEndVertex() != iVertex) return false;
+    if (iEdge->GetStartVertex() == iVertex) orientation = static_cast<short>(-orientation);
+    ZIMCrvParam atVertex;
+    if (!TopologicalBasic::GetGeometryOn(_Config, iVertex, iEdge, face, atVertex)) return false;
+    const ZIMPCrvEvalLocal local = pcurve->EvalUV(atVertex, ZIMCrvEvalCommand::EvalUpToFirstDerivative);
+    const ZIMMathVector2D derivative(local.first.GetX() * orientation, local.first.GetY() * orientation);
+    if (derivative.Norm() < lengthTolerance) return false;
+    const ZIMSurLimits* limits = face->GetLimits();
+    if (!limits) return false;
+    double lowU = 0, lowV = 0, highU = 0, highV = 0;
+    limits->GetExtremities(lowU, lowV, highU, highV);
+
+    const ZIMSurParam start = local.param;
+    const ZIMMathVector2D unit = derivative.Normalized();
+    const auto consider = [&](double iT) {
+      const ZIMSurParam crossing = start + ZIMMathVector2D(unit.GetX() * iT, unit.GetY() * iT);
+      const ZIMMathVector2D towards = crossing - start;
+      const double distance = towards.Norm();
+      if (distance < smallDistance) {
+        choice = Choice{index, distance, pcurve};
+        return;
+      }
+      const double cosine =
+          (towards.GetX() * derivative.GetX() + towards.GetY() * derivative.GetY()) / (distance * derivative.Norm());
+      if (cosine >= cosineThreshold && (!choice || distance < choice->distance))
+        choice = Choice{index, distance, pcurve};
+    };
+    if (std::abs(unit.GetX()) >= lengthTolerance)
+      for (const double u : {lowU, highU}) consider((u - start.GetParamU()) / unit.GetX());
+    if (std::abs(unit.GetY()) >= lengthTolerance)
+      for (const double v : {lowV, highV}) consider((v - start.GetParamV()) / unit.GetY());
+  }
+  if (!choice) return false;
+  oBox = *iFaces[choice->face]->GetLimits();
+  oPCurve = choice->pcurve;
+  oSurface = oPCurve->GetSurface();
+  return true;
+}
