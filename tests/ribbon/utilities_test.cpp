@@ -48,6 +48,7 @@ TEST_F(WireUtilitiesTest, WalksAndMeasuresOpenAndClosedChains) {
       {3, 1, 6 + kArc + 7, ZIMMathPoint(3, 6, 0)},
       {3, 1, 6 + kArc + 11, {}},
       {3, -1, 4 - 1e-7, ZIMMathPoint(0, 0, 0)},
+      {3, -1, 4, ZIMMathPoint(0, 0, 0)},
       {3, -1, 5, {}},
       {4, -1, 4 + 6 + 10 + kArc / 2, ZIMMathPoint(13, 3, 0)},
       {4, 1, 6 + kArc + 10 + 2, ZIMMathPoint(0, 4, 0)},

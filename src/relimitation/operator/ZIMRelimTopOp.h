@@ -248,6 +248,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Turns the groups into the lists of both sides, by the convexity of each edge; true when every edge yielded faces
   /// and a list was made. An edge of no determined convexity throws kCodeImpossibleState after destroying the rest.
   bool GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups, const std::vector<ZIMRawCollint>* iConvexities);
+  /// The edges of the relimiting shell around the initial edge: the one it lies along, or those at its ends.
+  void CollectEdgesAroundInitialEdge(ZIMEdge* iEdge, ZIMEdge* iRelimitingEdge);
   /// The faces of both shells along the edge.
   bool GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bool iAcceptAnyRelimitingFace);
   /// A vertex of one side that bounds more than two of its edges sets stage kEdgeCheck and throws
@@ -312,6 +314,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Fills one or two records of the edge, with their contacts, and answers their number; an edge whose faces cannot
   /// be paired sets stage kConvexity and throws kCodeImpossibleState.
   int GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces, std::array<ZIMDataForInitNuplet, 2>& oRecords);
+  /// The contacts of the record at both ends of the edge, with the cells through which the tracks leave their faces.
+  void FillContacts(ZIMEdge* iEdge, const EdgeFaces& iFaces, ZIMDataForInitNuplet& ioRecord);
   /// Orders the two relimiting faces so that the first goes with the skin face.
   AssemblyResult AssembleSkinFacesWithRelimFaces(ZIMShell* iShell, short iShellOrientation, ZIMEdge* iEdge,
                                                  ZIMEdge* iShellEdge, std::array<ZIMFace*, 2>& ioRelimFaces,

@@ -25,9 +25,14 @@ std::unique_ptr<WireUtilities> WireUtilities::CreateWireUtilities(const ZIMListP
                                                                   ZIMSoftwareConfiguration* iConfig) {
   ZIM_RETURN_IF_NULL(iFactory && iConfig, nullptr);
   ZIMBody* body = DraftUtilities::CreateSingleWireFromEdges(iFactory, iEdges);
-  if (!body) return nullptr;
-  ZIMWire* wire = ZIMCast<ZIMWire>(body->GetDomain(1));
+  ZIMWire* wire = body ? ZIMCast<ZIMWire>(body->GetDomain(1)) : nullptr;
+  if (!wire) {
+    iFactory->Remove(body);
+    return nullptr;
+  }
   std::unique_ptr<WireUtilities> utilities(new WireUtilities(iOffset, wire->IsClosed(), iFactory, iConfig));
+  // The temporary wire goes; its edges are the caller's.
+  body->RemoveDomain(wire);
   iFactory->Remove(body);
   iFactory->Remove(wire);
   utilities->CalcLengths(iEdges, iOrientations);
@@ -60,8 +65,9 @@ bool WireUtilities::CalcPosition(int iIndex, const ZIMCrvParam& iParam, double i
   const double epsilon = ZIMGetTolerance(_Factory).GetLengthEpsilon();
   const int step = StepOf(iDir);
   double beyond = iLength - link->GetLengthBetween(iParam, link->GetExit(step));
-  const bool endsJustBeforeExit = beyond < 0 && !GetLink(GetNextIndex(iIndex, step));
-  if (beyond <= -epsilon || endsJustBeforeExit || (beyond >= 0 && beyond < epsilon && step == 1)) {
+  // At the end of an open chain, a move that ends within the tolerance of it, on either side, stays on that edge.
+  const bool endsAtOpenEnd = beyond < epsilon && !GetLink(GetNextIndex(iIndex, step));
+  if (beyond <= -epsilon || endsAtOpenEnd || (beyond >= 0 && beyond < epsilon && step == 1)) {
     oIndex = iIndex;
     oParam = link->lengths.GetParamFromLength(iParam, link->GetExit(step) < iParam ? -iLength : iLength);
     return true;

@@ -325,7 +325,6 @@ void CleanAndRemove(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMFace* 
 
 void CleanAndRemove(ZIMBody* iBody, ZIMShell* iShell) {
   Required(iBody);
-  ZIMGeoFactory* factory = Required(iBody->GetFactory());
   iBody->RemoveDomain(iShell);
-  factory->Remove(iShell);
+  Required(iBody->GetFactory())->Remove(iShell);
 }
