@@ -205,8 +205,9 @@ int ZIMBlendRlm::CheckIfEnded(int iRibIndex, int iDirection, bool iCheckConnecti
           skipsContinuity = IsVertex(track) && track == skinContact.GetLinkCell();
         }
         if (!skipsContinuity) {
+          // The end continues the other ribbon beyond its facing end, that is from it against the direction.
           ZIMJointRecord record;
-          const int found = other->AdvCheckContinuity(facing, direction, kJoinSearch, section, record, nullptr,
+          const int found = other->AdvCheckContinuity(facing, -direction, kJoinSearch, section, record, nullptr,
                                                       ZIMTopRibPropagation::kNone, false);
           if (found != 0 && !(record && record->HasDefGeo()))
             join = Join{found, other->GetRlmNuplet(found), std::move(record), isThroughVertex};

@@ -278,6 +278,10 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   void PropagateRelimitation_4_Align(int iSide, CreatedRibs& ioRibs);
   /// Runs the side's loop, and appends its splitting edges to the relimitation edges.
   void PropagateRelimitation_5_BlendRun(int iSide, CreatedRibs& ioRibs);
+  /// The ribbon of one group of initial edges, handed to the initial ribbons.
+  void MakeRibbonOfGroup(int iSide, int iGroup, ZIMRlmRib* ioRib);
+  /// Takes the pruned ribbons out of the side's loop, deletes them, and empties the lists of their initial edges.
+  void RemovePrunedRibs(int iSide, const ZIMListPtrZIMRlmRib& iRibs, CreatedRibs& ioRibs);
   /// The initial sections of edge iEdge (from 1) of the group, filed into the runs.
   void InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrientation, ZIMRelimInit::InitialSectionRuns& ioRuns,
                   bool& oOnParting);
@@ -297,8 +301,14 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
 
   /// Destroys the laid edges that only widen gaps, splitting their groups.
   void DestroyUselessEdges(EdgeGroups& ioGroups);
+  /// A laid edge where the skin only touches the covered face, with gaps above the resolution.
+  bool IsUselessLaidEdge(ZIMEdge* iEdge, double iResolution);
   /// Disconnects the skin along the laid edges that lie on its edges, and removes its faces on their wrong side.
   void DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeGroups& iGroups);
+
+  /// The support faces on the relimiting shell of the side-2 parting faces that lie on it; the faces join ioFaces when
+  /// given.
+  void AppendPartingSupportFaces(ZIMListPtrZIMFace* ioFaces);
 
   // Convexity of the initial edges
 

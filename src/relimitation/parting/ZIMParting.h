@@ -11,6 +11,8 @@ class ZIMDistanceMinPtSur;
 class ZIMFilletCrossPartingLinker;
 class ZIMPlane;
 class ZIMTopPropagationEdge;
+class ZIMTopologicalOperator;
+struct ZIMScar;
 
 /// The parting (limiting) elements of one operation, and where faces, edges and sections stand against them.
 ///
@@ -271,6 +273,26 @@ class ZIMParting : public ZIMTopRibObject {
     int wireIndex = 0;
   };
 
+  const Entry& GetEntry(int iIndex) const;
+  Entry& GetEntry(int iIndex);
+  int GetNbPartings() const;
+  /// The position of parting iIndex's last face in the parting faces.
+  int GetLastFace(int iIndex) const;
+  /// The intersection found no parting that meets the initial shell.
+  bool IsUntypedMode() const;
+  /// Destroys the scar edges, dropping the references held on them.
+  void ReleaseScarEdges(ZIMTopologicalOperator& ioOperator);
+  void RemoveInternalInitialShell();
+  /// Unsets the pieces of the scars that dangle inside a parting face; answers how many scars dangle whole.
+  int RemoveDanglingScarPieces(ZIMTopologicalOperator& ioOperator, ZIMShell* iPartingShell,
+                               const std::vector<ZIMScar>& iScars);
+  /// The position of a face against the volume the initial shell bounds, from its free vertices and edges.
+  short PositionOfUndeterminedFace(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace) const;
+  /// Cleans, empties and removes the shell of a parting whose pieces are typed.
+  void DismantlePartingShell(ZIMTopologicalOperator& ioOperator, Entry& ioEntry, bool iFromFactory);
+  /// The one face of the initial shell that the edge runs on, if it is a cutting edge; else null.
+  ZIMFace* SingleFaceSupport(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) const;
+
   // Set-up steps, per parting
   void SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialShell);
   int IntersectWithInitialShell(int iIndex, bool iDanglingMeansNone);
@@ -324,4 +346,5 @@ class ZIMParting : public ZIMTopRibObject {
   ZIMListPtrZIMEdge _RememberedCutEdges;
   ZIMRawCollint _RememberedCutEdgeTypes;
   bool _IsInitialShellInternal = false;
+  bool _IsDestroyed = false;
 };

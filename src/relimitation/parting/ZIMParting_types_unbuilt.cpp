@@ -17,8 +17,3 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet*, int, int&, const 
   ZIM_NOT_BUILT();
 }
 ZIMRawCollint ZIMParting::GetPartingTypesOfNuplets(int, int, int, ZIMTopRib*) { ZIM_NOT_BUILT(); }
-void ZIMParting::CheckPartingsCollision() { ZIM_NOT_BUILT(); }
-void ZIMParting::CheckPartingsCollision(ZIMShell*, const ZIMListPtrZIMShell&, const ZIMListPtrZIMShell&) {
-  ZIM_NOT_BUILT();
-}
-void ZIMParting::ComputePartingBox(const ZIMMathBox&, ZIMMathBox&, const ZIMMathVector*) const { ZIM_NOT_BUILT(); }

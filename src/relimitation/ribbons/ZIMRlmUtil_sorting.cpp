@@ -239,7 +239,7 @@ void ZIMRlmUtil::SortRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iEdge, co
     std::unique_ptr<ZIMTopRibSupport> copy = supportOf(entry)->Clone();
     ZIMFace* face = nullptr;
     ZIMCell* through = iVertex;
-    if (entry.creation == 0) {
+    if (entry.creation == 0 && !iRecords.empty()) {
       const ZIMRlmFaceData& record = iRecords[static_cast<std::size_t>(entry.record)];
       face = record.face;
       if (record.firstEdge && TopologicalBasic::IsOnBorder(record.firstEdge, _RelimitingFace))

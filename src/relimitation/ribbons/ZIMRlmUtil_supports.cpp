@@ -70,7 +70,6 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
   const int nbRecords = static_cast<int>(records.size());
   if (nbRecords == 0) return;
 
-  oDirections.clear();
   ZIMFace* lastFace = records.back().face;
   ZIM_RETURN_IF_NULL(_Tool);
   auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(_Tool->GetMacroTool());
@@ -79,6 +78,8 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
   const ZIMListPtrZIMFace* facesToAvoid = macroTool->GetFacesToAvoidForExtrRib();
   if (!ioCandidates.supports) ioCandidates.supports = std::make_unique<ZIMTopRibSupCand>();
   ZIMTopRibSupCand& candidates = *ioCandidates.supports;
+  // Entry k of the directions goes with candidate k, also with candidates made before.
+  oDirections.resize(static_cast<std::size_t>(candidates.GetNbSupportCandidates()));
 
   const bool hasFreeInitLevel = HasLevel(ZIMQRXVersionLevel_Relim_FreeInit_PropagBeforeComplete, _Config,
                                          "ZIMRlmUtil::CreateRelimitationSupports");

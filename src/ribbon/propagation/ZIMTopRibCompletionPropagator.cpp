@@ -75,15 +75,17 @@ bool ZIMTopRibCompletionPropagator::Run() {
   auto* track = ZIMCast<ZIMEdge>(ribbon.GetNuplet(first)->GetTrack(support));
   ZIM_RETURN_IF_NULL(track, false);
   const ZIMCrvParam param = extraction->GetParamOnCutEdge();
+  // A parameter that no section of the range holds is an inconsistency of the ribbon, which Split reports.
   const int cut = ribbon.FindNupletFromParam(first, last, support, track, param);
   int before = 0;
   int after = 0;
-  const bool isSplit = cut != 0 && ribbon.Split(cut, param, support, before, after, false, nullptr, true);
+  const bool isSplit = ribbon.Split(cut, param, support, before, after, false, nullptr, true);
 
   // The end there gets the vertex where the prolongation meets the track.
   ZIMVertex* reached = extraction->GetContact().GetEndVertex();
   ZIM_RETURN_IF_NULL(reached && reached->GetMacroPoint(), false);
   ZIMBody* body = ribbon.GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, false);
   ZIMVertex* vertex = body->CreateVertex(body->GetFactory()->CreateMacroPoint(reached->GetMacroPoint()->GetPoints()));
   ZIM_RETURN_IF_NULL(vertex, false);
 
@@ -104,7 +106,8 @@ bool ZIMTopRibCompletionPropagator::Run() {
       neighbour->SwapEndVertex(vertex, support, -dir);
       neighbour->SetExtrapolationContactCell(-dir, support, contactCell, false, nullptr, false);
     }
-  } else if (end->GetMacroPoint() != vertex->GetMacroPoint()) {
+  } else if (end->GetMacroPoint() != reached->GetMacroPoint()) {
+    // The new vertex carries the points of the reached one: an end that shares them is already there.
     ZIMTopologicalOperator topOperator(ribbon.GetFactory(), ZIMTopData(_Config), body);
     topOperator.MergeVertices(end, vertex);
   }

@@ -44,7 +44,9 @@ void ZIMTopRibExtractAndComplete::SetForbiddenFacesForExtrRib(const ZIMListPtrZI
 }
 
 ZIMTopRib* ZIMTopRibExtractAndComplete::TakeRelimitationRibbon() {
-  // The ribbon goes with its macro tool, which whoever takes it deletes after it.
+  // The ribbon goes with its macro tool, which whoever takes it deletes after it. Without a ribbon the macro tool
+  // stays, and dies with the extraction.
+  if (!_RlmRib) return nullptr;
   _RlmMacroTool.release();
   return _RlmRib.release();
 }

@@ -60,10 +60,11 @@ ZIMTopRibGenHealer::ZIMTopRibGenHealer(ZIMGeoFactory* iFactory, ZIMTopData* iDat
     : _Factory(iFactory), _Data(iData), _BodyToHeal(iBodyToHeal), _Healing(iHealing) {}
 
 std::unique_ptr<ZIMGenericHealing> ZIMTopRibGenHealer::CreateGenericHealer(ZIMGeoFactory* iFactory, ZIMTopData* iData) {
-  const ZIMTopData data = iData ? *iData : ZIMTopData();
-  std::unique_ptr<ZIMGenericHealing> healing = ZIMCreateGenericHealing(iFactory, data, nullptr, nullptr);
+  // The base healing cannot be asked for without the operation's data.
+  if (!iData) ThrowRibbonInternalError();
+  std::unique_ptr<ZIMGenericHealing> healing = ZIMCreateGenericHealing(iFactory, *iData, nullptr, nullptr);
   if (!healing) return nullptr;
-  std::unique_ptr<ZIMBaseHealing> base = ZIMGetBaseHealing(iFactory, data, nullptr);
+  std::unique_ptr<ZIMBaseHealing> base = ZIMGetBaseHealing(iFactory, *iData, nullptr);
   if (!base) return nullptr;
   healing->SetBaseHealing(std::move(base));
   return healing;
@@ -321,8 +322,8 @@ bool ZIMTopRibGenHealer::IsDefectOfOperation(ZIMQRXJournalList& iJournal, ZIMEdg
         second.RemoveValue(support2);
         ++b;
       } else if (first.Size() == 1) {
-        Trace() << "TZO_GenHealer_3 : SharpEdge = " << iEdge->GetTag() << " : SupportCells = " << support1->GetTag()
-                << " , " << support2->GetTag() << " are not connected."
+        Trace() << "TZO_GenHealer_3 : SharpEdge = " << iEdge->GetTag() << " : SupportCells = " << first[1]->GetTag()
+                << " , " << second[1]->GetTag() << " are not connected."
                 << "\n";
         return false;
       } else {

@@ -16,6 +16,7 @@ namespace {
 
 /// The channel on which the analysis shows the ribbon, and the first section that it does not cover.
 constexpr int kInitialSolutionsChannel = 2;
+constexpr int kUncoveredColour = 13;
 
 }  // namespace
 
@@ -72,7 +73,10 @@ void InitialSolutionAnalysis(ZIMTopRib* iRibbon, ZIMArrayOfNupletsLists& iSoluti
       const int to = iEffectivePartOnly ? iRibbon->GetEndOfRib() : 0;
       if (iRibbon->Contains(section, iSearched, 0, from, to, nullptr, false)) continue;
       isCovered = false;
-      if (debug) section->ShowTrack(nullptr, debug);
+      if (debug) {
+        ZIMTopDbgAttribut uncovered{kUncoveredColour, kUncoveredColour, kUncoveredColour};
+        section->ShowTrack(nullptr, debug, &uncovered);
+      }
     }
     if (isCovered) ioCovered.Append(list - 1);
   }

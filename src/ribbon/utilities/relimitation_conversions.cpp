@@ -370,10 +370,12 @@ ZIMCell* GetExtrapolationContactCellOnNextNuplet(int iSide, ZIMRlmOutNuplet* iFi
 
   ZIMCrvParam param;
   bool isFound = false;
-  ZIMCell* further = ReadContactCell(*lastOut, -ribbonEnd, edgeRlm, param, isFound, oFlag);
+  bool flag = false;
+  ZIMCell* further = ReadContactCell(*lastOut, -ribbonEnd, edgeRlm, param, isFound, &flag);
   if (!further || !lastOut->IsCellOnRlmComplLoop(further)) return cell;
   oParam = param;
   oIsParamFound = isFound;
+  if (oFlag) *oFlag = flag;
   return further;
 }
 
@@ -415,9 +417,10 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
     if (!AreOnSameSupport(*iFirst, *iSecond, rlm) && !secondOut->GetExtrapolationContactCell(-iSide, rlm)) {
       ZIMCrvParam param;
       bool isFound = false;
-      ZIMCell* cell =
-          firstOut ? GetExtrapolationContactCellOnNextNuplet(-iSide, firstOut, secondOut, param, isFound, nullptr)
-                   : nullptr;
+      bool flag = false;
+      ZIMCell* cell = firstOut
+                          ? GetExtrapolationContactCellOnNextNuplet(-iSide, firstOut, secondOut, param, isFound, &flag)
+                          : nullptr;
       auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(iFirst->GetTool()->GetMacroTool());
       auto* firstFace = ZIMCast<ZIMFace>(iFirst->GetSupp(rlm)->GetSuppCell());
       auto* secondFace = ZIMCast<ZIMFace>(iSecond->GetSupp(rlm)->GetSuppCell());
@@ -428,6 +431,7 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
         const ZIMSupContact contact = iFirst->GetSupContact(iSide, rlm);
         cell = contact.GetLinkCell();
         isFound = false;
+        flag = false;
         if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && contact.GetEndVertex())
           isFound = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, param) != nullptr;
       }
@@ -439,7 +443,7 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
                               (oldFace && TopologicalBasic::IsOnBorder(vertex, oldFace));
           if (!liesOn) cell = nullptr;
         }
-        if (cell) secondOut->SetExtrapolationContactCell(-iSide, rlm, cell, false, isFound ? &param : nullptr, isFound);
+        if (cell) secondOut->SetExtrapolationContactCell(-iSide, rlm, cell, flag, isFound ? &param : nullptr, isFound);
       }
     } else if (firstOut) {
       ZIMCell* link = iSecond->GetSupContact(-iSide, rlm).GetLinkCell();
@@ -447,8 +451,9 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
         for (const int end : {-iSide, iSide}) {
           ZIMCrvParam param;
           bool isFound = false;
-          ZIMCell* cell = GetExtrapolationContactCellOnNextNuplet(end, firstOut, secondOut, param, isFound, nullptr);
-          secondOut->SetExtrapolationContactCell(end, rlm, cell, false, isFound ? &param : nullptr, isFound);
+          bool flag = false;
+          ZIMCell* cell = GetExtrapolationContactCellOnNextNuplet(end, firstOut, secondOut, param, isFound, &flag);
+          secondOut->SetExtrapolationContactCell(end, rlm, cell, flag, isFound ? &param : nullptr, isFound);
         }
       }
     }
