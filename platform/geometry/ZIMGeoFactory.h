@@ -19,6 +19,8 @@ class ZIMCurve;
 class ZIMCylinder;
 class ZIMEdgeCurve;
 class ZIMEllipse;
+class ZIMDraftSurface;
+class ZIMDraftSurfaceCreationData;
 class ZIMFilletSurface;
 class ZIMIntCurve;
 class ZIMKnotVector;
@@ -180,6 +182,9 @@ class ZIMGeoFactory {
   /// Two or three supports. Without a radius the fillet is variable, and its radius is that of its sections.
   ZIMFilletSurface* CreateFilletSurface(ZIMSurface* iBasic, const std::vector<ZIMSurfaceSupport>& iSupports,
                                         std::optional<double> iRadius);
+  /// Two or three supports. The creation data, of a draft on both sides, may be null.
+  ZIMDraftSurface* CreateDraftSurface(ZIMSurface* iBasic, const std::vector<ZIMSurfaceSupport>& iSupports,
+                                      std::unique_ptr<ZIMDraftSurfaceCreationData> iCreationData);
 
   // Edge curves. Orientations are relative to the first curve: if that is given as -1 all are negated, and one that is
   // missing or 0 is found. Where limits are given, ends go to ends; else a map covers the longest stretch that the

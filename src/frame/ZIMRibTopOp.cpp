@@ -5,6 +5,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "frame/ZIMRibInit.h"
+#include "relimitation/loop/ZIMComplFace.h"
 #include "relimitation/loop/ZIMLoopExtension.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "topology/ZIMBody.h"
@@ -198,6 +199,41 @@ int ZIMRibTopOp::LocateLoopExtension(const ZIMLoopExtension* iExtension) const {
     if (GetLoopExtension(index) == iExtension) return index;
   }
   return 0;
+}
+
+int ZIMRibTopOp::LocateLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop) const {
+  for (int index = 1; index <= _LoopExtensions.Size(); ++index) {
+    const ZIMLoopExtension* extension = GetLoopExtension(index);
+    if (extension->GetInitialFace() == iFace && extension->GetInitialLoop() == iLoop) return index;
+  }
+  return 0;
+}
+
+int ZIMRibTopOp::LocateLoopExtension(ZIMFace* iComplementaryFace, ZIMLoopExtension*& oExtension) const {
+  for (int index = 1; index <= _LoopExtensions.Size(); ++index) {
+    ZIMLoopExtension* extension = GetLoopExtension(index);
+    if (extension->GetIndexOfComplFace(iComplementaryFace, false) == 0) continue;
+    oExtension = extension;
+    return index;
+  }
+  return 0;
+}
+
+int ZIMRibTopOp::CreateLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop, bool iSingle, ZIMSurLimits& iLimits) {
+  ZIM_RETURN_IF_NULL(iFace && iLoop, 0);
+  auto held = std::make_unique<HeldExtension>();
+  held->extension = std::make_unique<ZIMLoopExtension>();
+  held->extension->Set(_Body, iFace, iLoop, _Config, iSingle, &iLimits);
+  // The complementary faces outlive the clean-up and the completion of the body, until the extension goes.
+  for (int index = 1; index <= held->extension->GetNbComplFaces(); ++index) {
+    ZIMComplFace* complement = held->extension->GetComplFace(index);
+    ZIMFace* face = complement ? complement->GetComplementaryFace() : nullptr;
+    if (!face) continue;
+    face->AddRef();
+    held->referencedFaces.Append(face);
+  }
+  _LoopExtensions.Append(std::move(held));
+  return _LoopExtensions.Size();
 }
 
 // Extrapolation and completion

@@ -228,7 +228,7 @@ class ZIMRelimInit : public ZIMQRXVirtual {
                                   const ZIMMathBox& iBox);
   /// The inside zones of every free loop within the box; true when one was cut at the box.
   bool FindElementsOnBoxLimits(const ZIMSurLimits& iBox, double iTolerance);
-  /// The edges that complete the closure frontier of every free loop; the answer of the last loop.
+  /// The edges that complete the closure frontier of every free loop; true when one of them answered true.
   bool CreateEdgesOnBoxLimits(const ZIMSurLimits& iBox, int& oUSide, ZIMListPtrZIMEdge& oUEdges, int& oVSide,
                               ZIMListPtrZIMEdge& oVEdges);
   /// Whether the inside zones of the free loops without frontier edges lie on the seam of their closed surface.

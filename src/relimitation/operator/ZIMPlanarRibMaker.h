@@ -145,6 +145,22 @@ class ZIMPlanarRibMaker : public ZIMTopRibObject {
   bool LayDownExit(ZIMMacroPoint* iPoint, ZIMFace*& oFace);
   /// Ends the ribbon at its first free border, or at the exit vertex.
   void TrimRib();
+  /// The 0-based slots of the support and of the ending shell.
+  int SupportSlot() const { return _SupportSide - 1; }
+  int EndingSlot() const { return 2 - _SupportSide; }
+  /// The 1-based side of the ending shell in the lists of bodies and domains.
+  int EndingSide() const { return 3 - _SupportSide; }
+  /// The steps of Run: the ending shell made or taken (false without one), the initial vertex tied to the ending
+  /// surface, the macro tool, the exits laid on the ending shell, the ending side's orientation, and the ribbon's start
+  /// and propagation.
+  bool MakeEndingShell(const ZIMMathPoint& iPoint);
+  void TieInitialVertex(ZIMSurface* iSurface, ZIMGeoFactory* iFactory);
+  void MakeMacroTool();
+  void HandExitsToMacroTool();
+  void OrientEndingSide(const ZIMMathVector& iNormal, const ZIMMathVector& iPlaneNormal);
+  void StartAndPropagate(bool iPropagate);
+  /// The contact on the support slot, its end vertex alone on the ending slot.
+  std::unique_ptr<ZIMSupContacts> MakeExitPair(const ZIMSupContact& iContact) const;
 
   ZIMSoftwareConfiguration* _Config;
   /// Entry S the support body, entry 3 - S the ending body.
@@ -183,5 +199,7 @@ class ZIMPlanarRibMaker : public ZIMTopRibObject {
   ZIMParting* _Parting = nullptr;
   bool _MacroToolFlag;
   bool _OwnsEndingShell = true;
+  /// The initial vertex's parameter on the ending face's surface.
+  ZIMSurParam _EndParam;
   ZIMRibTopOp* _RibTopOp;
 };

@@ -5,6 +5,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "geometry/ZIMDraftSurface.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -19,6 +20,7 @@
 #include "ribbon/utilities/ZIMTopRibGenHealer.h"
 
 ZIM_DECLARE_LIST(ZIMSurface);
+#include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
@@ -210,10 +212,66 @@ bool ZIMTopRibGenHealer::HasCurvatureDiscontinuity(ZIMCurve* iCurve, const ZIMCr
 
 // ---- Drafts on both sides ------------------------------------------------------------------------------------------
 
-// Both need what the draft makes: its surfaces with their creation data, and the projection of a wire onto a shell.
+bool ZIMTopRibGenHealer::GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace& ioCreatedFaces,
+                                                               ZIMListPtrZIMFace& oComplements) {
+  if (ioCreatedFaces.IsEmpty()) return false;
+  if (oComplements.Size() != ioCreatedFaces.Size()) {
+    oComplements.RemoveAll();
+    for (int position = 1; position <= ioCreatedFaces.Size(); ++position) oComplements.Append(nullptr);
+  }
 
-bool ZIMTopRibGenHealer::GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace&, ZIMListPtrZIMFace&) {
-  ZIM_NOT_BUILT();
+  // What each draft face was made from, and on which side of the parting element it lies. The creation data stays the
+  // surface's.
+  std::vector<ZIMDraftSurfaceCreationData::Supports> supports;
+  std::vector<short> sides;
+  for (int position = 1; position <= ioCreatedFaces.Size();) {
+    oComplements[position] = nullptr;
+    ZIMFace* face = Required(ioCreatedFaces[position]);
+    ZIMSurface* surface = Required(face->GetSurface());
+    const auto* draft = ZIMCast<ZIMDraftSurface>(surface);
+    if (!draft) {
+      ioCreatedFaces.RemovePosition(position);
+      oComplements.RemovePosition(position);
+      continue;
+    }
+    const ZIMDraftSurfaceCreationData* data = Required(draft->GetCreationData());
+    if (data->GetType() != ZIMDraftSurfaceCreationData::kBothSides &&
+        data->GetType() != ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral)
+      return false;
+    supports.push_back(data->GetSupports());
+    sides.push_back(data->GetSide());
+    ++position;
+  }
+
+  // A face and its complement stand on the same elements, on either side of the parting, and meet along edges that
+  // the healing must not move.
+  const auto haveSameSupports = [&](int iFirst, int iSecond) {
+    for (int index = 0; index < ZIMDraftSurfaceCreationData::kNbSupports; ++index)
+      if (supports[iFirst - 1][index].element != supports[iSecond - 1][index].element) return false;
+    return true;
+  };
+  for (int i = 1; i <= ioCreatedFaces.Size(); ++i) {
+    if (oComplements[i]) continue;
+    for (int j = i + 1; j <= ioCreatedFaces.Size(); ++j) {
+      if (!haveSameSupports(i, j) || sides[i - 1] == sides[j - 1]) continue;
+      ZIMListPtrZIMCell shared;
+      TopologicalBasic::GetCommonBorderCells(ioCreatedFaces[i], ioCreatedFaces[j], 1, shared);
+      bool hasSharedEdge = false;
+      for (ZIMCell* cell : shared) {
+        if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
+          _FrozenEdges.Append(edge);
+          hasSharedEdge = true;
+        }
+      }
+      if (!hasSharedEdge) continue;
+      oComplements[i] = ioCreatedFaces[j];
+      oComplements[j] = ioCreatedFaces[i];
+      break;
+    }
+  }
+  return true;
 }
+
+// The parting check needs the projection of a wire onto a shell.
 
 bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double*) { ZIM_NOT_BUILT(); }

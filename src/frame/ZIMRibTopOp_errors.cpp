@@ -1,0 +1,166 @@
+// The errors that ribbon operators throw, located on the cells that show the failure, and the checks that make them.
+
+#include <string_view>
+
+#include "base/faults.h"
+#include "frame/ZIMRibTopOp.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topology/adjacency.h"
+#include "topology/edge_chains.h"
+#include "topology/face_meetings.h"
+#include "topology/small_bodies.h"
+
+namespace {
+
+constexpr std::string_view kRelimitationKey = "TopOpInDraftRelimitation_ERR_6156";
+constexpr std::string_view kCollisionKey = "TopOpInDraftCollision_ERR_6154";
+constexpr std::string_view kTwistKey = "TopOpInFilletInternalTwist_ERR_8057";
+constexpr std::string_view kMultiRibbonKey = "TopOpInMultiRibbonImpossibleSelection_ERR_6137";
+constexpr std::string_view kMaxGapKey = "TopOpInTangencyMaxGapDetection_ERR_5013";
+
+/// A body of its own for a cell that still lives; null for another.
+ZIMBody* CreateBodyOf(ZIMCell* iCell, ZIMGeoFactory* iFactory) {
+  if (!iCell || iCell->IsRemoved()) return nullptr;
+  if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(iCell)) return CreateBodyMonoVertex(vertex, iFactory);
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell)) return CreateBodyMonoWireMonoEdge(edge, iFactory);
+  if (ZIMFace* face = ZIMCast<ZIMFace>(iCell)) return CreateBodyMonoShellMonoFace(face, iFactory);
+  return nullptr;
+}
+
+/// An input error of that key, located on one body for each cell.
+ZIMError MakeLocatedError(std::string_view iKey, ZIMGeoFactory* iFactory, const ZIMListPtrZIMCell& iCells,
+                          ZIMListPtrZIMBody iSecondLocation = {}) {
+  ZIMListPtrZIMBody location;
+  for (ZIMCell* cell : iCells) {
+    if (ZIMBody* body = CreateBodyOf(cell, iFactory)) location.Append(body);
+  }
+  const ZIMQRXDiagnosis diagnosis(iKey);
+  iSecondLocation.RemoveNulls();
+  diagnosis.SetLocation(location, iSecondLocation);
+  const ZIMTopOpInError error(iKey);
+  error.SetDiagnosisList({diagnosis});
+  return error;
+}
+
+/// The face on which the skin contact of the ribbon's last section lies, at its first end still to propagate.
+ZIMFace* GetFaceOfFreeEnd(ZIMRlmRib* iRib, int iDirection) {
+  ZIM_RETURN_IF_NULL(iRib, nullptr);
+  ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  const int skin = macroTool->GetSkinToRlm();
+  for (int end : {kAtEnd, kAtStart}) {
+    if (iDirection != kBothDirections && end != iDirection) continue;
+    ZIMTopRibNuplet* section = iRib->GetLastNupletInList(end);
+    ZIM_RETURN_IF_NULL(section, nullptr);
+    if (ZIMFace* face = ZIMCast<ZIMFace>(section->GetSupContact(end, skin).GetBaseCell())) return face;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ZIMError MakeDiagError(int iCode, ZIMGeoFactory* iFactory, const ZIMListPtrZIMCell& iCells) {
+  switch (iCode) {
+    case kErrorInitialization: return MakeLocatedError("TopOpInInitialization_ERR_5004", iFactory, iCells);
+    case kErrorTangentIntersection:
+      return MakeLocatedError("TopOpInRibbonInitializationWithTangentIntersection_ERR_6166", iFactory, iCells);
+    case kErrorLocalAmbiguity:
+      return MakeLocatedError("TopOpInRibbonInitializationWithLocalAmbiguity_ERR_6167", iFactory, iCells);
+    default: ThrowInternalError(kCodeBadArgument);
+  }
+}
+
+ZIMError ZIMRibTopOp::MakeRelimError(const ZIMError& /*iCause*/, std::span<ZIMBlendRlm* const> iRelimitations) {
+  // The faces where the ribbons that still had to propagate stopped.
+  ZIMListPtrZIMCell faces;
+  for (ZIMBlendRlm* relimitation : iRelimitations) {
+    if (!relimitation) continue;
+    ZIMListPtrZIMTopRib ribs;
+    ZIMRawCollint directions;
+    relimitation->GetFreeRibbons(ribs, directions);
+    for (int index = 1; index <= ribs.Size(); ++index) {
+      if (ZIMFace* face = GetFaceOfFreeEnd(static_cast<ZIMRlmRib*>(ribs[index]), directions[index]))
+        faces.AppendIfAbsent(face);
+    }
+  }
+  return MakeLocatedError(kRelimitationKey, _Factory, faces);
+}
+
+ZIMError MakeCollisionError(ZIMShell* iSkin, const ZIMListPtrZIMBody& iCrossings, ZIMGeoFactory* iFactory) {
+  const ZIMQRXDiagnosis diagnosis(kCollisionKey);
+  ZIMListPtrZIMBody crossings = iCrossings, skin{iSkin ? CreateBodyMonoShell(iSkin, iFactory) : nullptr};
+  crossings.RemoveNulls();
+  skin.RemoveNulls();
+  diagnosis.SetLocation(crossings, skin);
+  const ZIMTopOpInError error(kCollisionKey);
+  error.SetDiagnosisList({diagnosis});
+  return error;
+}
+
+ZIMError MakeTwistError(ZIMShell* iSkin, const ZIMListPtrZIMFace& iFaces, ZIMGeoFactory* iFactory) {
+  ZIMListPtrZIMCell cells;
+  for (ZIMFace* face : iFaces) cells.Append(face);
+  return MakeLocatedError(kTwistKey, iFactory, cells, {iSkin ? CreateBodyMonoShell(iSkin, iFactory) : nullptr});
+}
+
+ZIMError CreateMultiRibbonError() { return ZIMTopOpInError(kMultiRibbonKey); }
+
+// ---- Checks ---------------------------------------------------------------------------------------------------------
+
+bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossings) {
+  if (!iSkin) return false;
+  const ZIMListPtrZIMFace faces = iSkin->GetFaces();
+  const double resolution = _Factory ? _Factory->GetResolution() : 0;
+  bool isCrossed = false;
+  for (int first = 1; first <= faces.Size(); ++first) {
+    for (int second = first + 1; second <= faces.Size(); ++second) {
+      if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution)) continue;
+      for (const ZIMStretchInFace& stretch : FindFaceCrossings(faces[first], faces[second])) {
+        isCrossed = true;
+        if (ZIMBody* body = CreateBodyMonoWireMonoEdge(stretch.curve, nullptr, nullptr, _Factory))
+          oCrossings.Append(body);
+      }
+    }
+  }
+  return isCrossed;
+}
+
+void ZIMRibTopOp::WarningMaxGapOnListOfDomain(const ZIMListPtrZIMDomain& iDomains) {
+  ZIM_RETURN_IF_NULL(_Factory);
+  const double resolution = _Factory->GetResolution();
+  for (ZIMDomain* domain : iDomains) {
+    if (!domain) continue;
+    ZIMListPtrZIMCell gapped;
+    for (ZIMEdge* edge : domain->GetEdges()) {
+      if (edge->GetTolerance() > resolution) gapped.Append(edge);
+    }
+    if (gapped.IsEmpty()) continue;
+    const ZIMError warning = MakeLocatedError(kMaxGapKey, _Factory, gapped);
+    AppendWarning(warning.GetDiagnosisList().First());
+  }
+}
+
+void AddEdgesInsideBody(const ZIMListPtrZIMEdge& iEdges, ZIMBody* ioBody, ZIMRibTopOp* ioOperator) {
+  ZIM_RETURN_IF_NULL(ioBody && ioOperator);
+  for (const ZIMEdgeChain& chain : GetEdgeChains(iEdges)) {
+    ZIMWire* wire = ioBody->CreateWire();
+    for (int index = 1; index <= chain.edges.Size(); ++index) {
+      ZIMEdge* edge = chain.edges[index];
+      ZIMTopCutting::DesactivateCutting(edge);
+      wire->AddCell(edge, chain.orientations[static_cast<std::size_t>(index - 1)]);
+    }
+    ioBody->AddDomain(wire);
+    ioOperator->AddCreatedWire(wire);
+  }
+}

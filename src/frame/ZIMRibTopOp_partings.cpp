@@ -1,0 +1,172 @@
+// What a ribbon operator does with its parting, and the surfaces and shells that its relimitations extend.
+
+#include <deque>
+
+#include "base/faults.h"
+#include "frame/ZIMRibInit.h"
+#include "frame/ZIMRibTopOp.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/intersection/ZIMIntRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+
+namespace {
+
+constexpr std::string_view kPartingKey = "TopOpInPartingCannotBeUsed_ERR_6105";
+
+/// The sense in which the face uses the edge in the shell: its side on the face times the face's side in the shell.
+short SenseOf(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMShell* iShell) {
+  return static_cast<short>(iEdge->GetSideOnFace(iFace) * iShell->GetCellOrientation(iFace));
+}
+
+/// The faces of the parting shell reached from the face without crossing a stopping edge; none when the spread meets a
+/// free border of the shell.
+std::optional<ZIMListPtrZIMFace> SpreadOverParting(ZIMFace* iStart, ZIMShell* iShell, ZIMBody* iBody,
+                                                   const ZIMListPtrZIMEdge& iStops) {
+  ZIMListPtrZIMFace region{iStart};
+  for (int index = 1; index <= region.Size(); ++index) {
+    for (ZIMEdge* edge : region[index]->GetEdges()) {
+      if (iStops.Contains(edge)) continue;
+      ZIMFace* faces[2] = {nullptr, nullptr};
+      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2) < 2) return std::nullopt;
+      for (ZIMFace* face : faces) {
+        if (face) region.AppendIfAbsent(face);
+      }
+    }
+  }
+  return region;
+}
+
+}  // namespace
+
+// ---- Parting --------------------------------------------------------------------------------------------------------
+
+void ZIMRibTopOp::UpdateInitsWithParting(ZIMQRXJournalList* iJournal, bool /*iFlag*/) {
+  for (ZIMRibInit* init : _RibInits) init->UpdateParting(_Parting);
+  if (!_Parting) return;
+  ZIMListPtrZIMEdge cutEdges;
+  _Parting->GetAllCutEdgesOfInitialBody(cutEdges);
+  if (cutEdges.IsEmpty()) return;
+  for (ZIMRibInit* init : _RibInits)
+    init->Update(_Body, _Parting->GetInitialShell(), iJournal ? iJournal : _Journal, nullptr, nullptr);
+}
+
+void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const> /*iRelimitations*/,
+                                  ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(ioSkin && _Parting && _Body);
+  ZIMQRXJournalList* journal = iJournal ? iJournal : _Journal;
+  _Parting->SmartDuplicatePartingFaces(kPartingIn | kPartingOut | kPartingCross, nullptr, journal);
+
+  ZIMListPtrZIMCell skinFaces, borderCells;
+  for (ZIMFace* face : ioSkin->GetFaces()) skinFaces.Append(face);
+  ZIMBody::GetBorderCells(skinFaces, borderCells);
+  const ZIMListPtrZIMEdge borders = CellsAs<ZIMEdge>(borderCells);
+
+  // The parting shells that the border of the skin runs on are cut along it.
+  ZIMTopologicalOperator records(_Factory, ZIMTopData(_Config, journal), _Body);
+  ZIMListPtrZIMShell partingShells, usedShells;
+  _Parting->GetAllPartingShells(partingShells);
+  for (ZIMShell* shell : partingShells) {
+    bool carries = false;
+    for (ZIMEdge* edge : borders) {
+      ZIMListPtrZIMCell hosts;
+      records.GetAllCellSupports(edge, hosts);
+      carries = carries || shell->Contains(edge) ||
+                std::ranges::any_of(hosts, [shell](ZIMCell* iHost) { return shell->Contains(iHost); });
+    }
+    if (!carries) continue;
+    records.DisconnectShell(shell, true);
+    usedShells.Append(shell);
+  }
+
+  // From each border edge, the parting faces that reach the initial shell cap the skin.
+  ZIMListPtrZIMEdge stops = borders;
+  _Parting->GetAllCutEdgesOfInitialBody(stops);
+  ZIMListPtrZIMFace caps;
+  for (ZIMShell* shell : usedShells) {
+    for (ZIMEdge* edge : borders) {
+      ZIMFace* faces[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, shell, _Body, faces, 2);
+      if (!faces[0] || caps.Contains(faces[0]) || caps.Contains(faces[1])) continue;
+      std::optional<ZIMListPtrZIMFace> region;
+      for (ZIMFace* face : faces) {
+        if (face && !region) region = SpreadOverParting(face, shell, _Body, stops);
+      }
+      if (!region) throw ZIMTopOpInError(kPartingKey);
+      caps.AppendMissing(*region);
+    }
+  }
+
+  // Each cap joins the skin in the sense opposite to its neighbour's there.
+  std::deque<ZIMFace*> pending(caps.begin(), caps.end());
+  for (int stalls = 0; !pending.empty() && stalls <= static_cast<int>(pending.size());) {
+    ZIMFace* face = pending.front();
+    pending.pop_front();
+    ZIMShell* shell = nullptr;
+    for (ZIMShell* used : usedShells) {
+      if (used->Owns(face)) shell = used;
+    }
+    short side = 0;
+    for (ZIMEdge* edge : face->GetEdges()) {
+      ZIMFace* faces[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, ioSkin, _Body, faces, 2);
+      if (!faces[0] || faces[1]) continue;
+      side = static_cast<short>(-SenseOf(edge, faces[0], ioSkin) * edge->GetSideOnFace(face));
+      break;
+    }
+    if (side != 1 && side != -1) {
+      pending.push_back(face);
+      ++stalls;
+      continue;
+    }
+    stalls = 0;
+    if (shell) shell->RemoveCell(face);
+    ioSkin->AddCell(face, side);
+  }
+  if (!pending.empty()) throw ZIMTopOpInError(kPartingKey);
+
+  ZIMListPtrZIMShell others = partingShells;
+  others.Remove(usedShells);
+  CheckPartingsCollision(others, usedShells);
+}
+
+// ---- Extended surfaces and the scratch shell ------------------------------------------------------------------------
+
+ZIMShell* ZIMRibTopOp::CreateComplementaryShell() {
+  ZIM_RETURN_IF_NULL(_Body, nullptr);
+  if (_ComplementaryShell) return _ComplementaryShell;
+  _ComplementaryShell = _Body->CreateShell();
+  _Body->AddDomain(_ComplementaryShell);
+  AddShellToDelete(_ComplementaryShell);
+  return _ComplementaryShell;
+}
+
+void ZIMRibTopOp::NeedExtrSurf(ZIMIntRibNuplet* iNuplet) {
+  ZIM_RETURN_IF_NULL(iNuplet);
+  for (int support = 1; support <= iNuplet->GetDimension(); ++support) {
+    const ZIMFace* face = ZIMCast<ZIMFace>(iNuplet->GetSupp(support)->GetSuppCell());
+    const ZIMSurface* surface = face ? face->GetSurface() : nullptr;
+    for (ExtendedSurface& extended : _ExtendedSurfaces) {
+      if (surface && extended.surface == surface) extended.needed = true;
+    }
+  }
+}
+
+bool ZIMRibTopOp::IsCandToDesextrapol(const ZIMSurface* iSurface) const {
+  return std::ranges::any_of(_ExtendedSurfaces, [iSurface](const ExtendedSurface& iExtended) {
+    return iExtended.surface == iSurface && !iExtended.needed;
+  });
+}
+
+void ZIMRibTopOp::GetCandSurfsAndLimits(ZIMListPtrZIMSurface& ioSurfaces, ZIMList<ZIMSurLimits>& ioLimits) const {
+  for (const ExtendedSurface& extended : _ExtendedSurfaces) {
+    if (extended.needed) continue;
+    ioSurfaces.Append(extended.surface);
+    ioLimits.Append(extended.oldLimits);
+  }
+}

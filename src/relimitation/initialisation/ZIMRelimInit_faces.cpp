@@ -1,0 +1,228 @@
+// The initial faces completed along their surfaces, the covered faces of a reflect-line draft, and the border sets
+// that a draft whose parting is its neutral element leaves out.
+
+#include <vector>
+
+#include "base/faults.h"
+#include "draft/ribbon/ZIMDrftRib.h"
+#include "draft/ribbon/ZIMNtrlDrftRibNuplet.h"
+#include "frame/ZIMSupContact.h"
+#include "relimitation/initialisation/ZIMRelimInit.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/adjacency.h"
+#include "topops/ZIMTopPropagationFace.h"
+
+namespace {
+
+/// The edges of the face's outer loops.
+ZIMListPtrZIMEdge OuterEdges(const ZIMFace* iFace) {
+  ZIMListPtrZIMEdge edges;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    ZIMLoop* loop = iFace->GetLoop(index);
+    if (!loop || loop->GetLocation() != ZIMLocation::kOuter) continue;
+    for (int pos = 1; pos <= loop->GetNbCells(); ++pos)
+      if (auto* edge = ZIMCast<ZIMEdge>(loop->GetCell(pos))) edges.Append(edge);
+  }
+  return edges;
+}
+
+/// Whether the propagated face lies beside the initial face along one curve: across an outer edge of the propagated
+/// face lies another face, and across another outer edge of the initial face on that same curve lies an initial face.
+bool IsBeside(ZIMFace* iPropagated, ZIMFace* iInitial, const ZIMListPtrZIMFace& iInitialFaces, ZIMBody* iBody,
+              ZIMShell* iShell) {
+  const ZIMListPtrZIMEdge initialEdges = OuterEdges(iInitial);
+  for (ZIMEdge* edge : OuterEdges(iPropagated)) {
+    ZIMFace* across = GetAdjFace(edge, iPropagated, iBody, iShell);
+    if (!across || across == iInitial) continue;
+    for (ZIMEdge* twin : initialEdges) {
+      if (twin == edge || twin->GetCurve() != edge->GetCurve()) continue;
+      ZIMFace* acrossTwin = GetAdjFace(twin, iInitial, iBody, iShell);
+      if (acrossTwin && iInitialFaces.Contains(acrossTwin)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ZIMRelimInit::CompleteListOfInitialFaces(ZIMListPtrZIMFace& ioFaces, ZIMLONG32 iMarkKey) {
+  ZIMListPtrZIMFace faces = ioFaces;
+  ZIM_RETURN_IF_NULL(_Body);
+
+  ZIMListPtrZIMFace propagated;
+  {
+    std::unique_ptr<ZIMTopPropagationFace> propagation =
+        ZIMCreatePropagationFace(_Body->GetFactory(), ZIMTopData(_Config, nullptr), _RelimitedBody, faces);
+    ZIM_RETURN_IF_NULL(propagation);
+    propagation->Run();
+    propagation->GetResult(propagated);
+  }
+  if (faces.IsEmpty()) return;
+  ZIMShell* shell = nullptr;
+  for (ZIMFace* face : faces)
+    if (face && (shell = ZIMTopTools::GetShell(face, _Body))) break;
+  if (!shell) return;
+
+  // Pairs of a propagated face and the initial face it lies beside, on one surface.
+  std::vector<std::pair<int, int>> pairs;
+  for (int propagatedPos = 1; propagatedPos <= propagated.Size(); ++propagatedPos) {
+    ZIMFace* candidate = propagated[propagatedPos];
+    if (!candidate || faces.Contains(candidate)) continue;
+    ZIMSurface* surface = candidate->GetSurface();
+    for (int initialPos = 1; initialPos <= faces.Size(); ++initialPos) {
+      ZIMFace* initial = faces[initialPos];
+      if (!initial || initial->GetSurface() != surface) continue;
+      if (IsBeside(candidate, initial, faces, _Body, shell)) {
+        pairs.emplace_back(propagatedPos, initialPos);
+        break;
+      }
+    }
+  }
+
+  ZIMListPtrZIMFace appended;
+  // The appended faces lose their marks unless the completion holds, also when an error passes through.
+  struct Unmark {
+    ZIMListPtrZIMFace& faces;
+    ZIMLONG32 key;
+    bool isKept = false;
+    ~Unmark() {
+      if (!isKept)
+        for (ZIMFace* face : faces) face->RemoveAttribute(key);
+    }
+  } unmark{appended, iMarkKey};
+
+  const ZIMListPtrZIMFace initialFaces = faces;
+  for (const auto& [propagatedPos, initialPos] : pairs) {
+    if (propagatedPos < 1 || propagatedPos > propagated.Size() || initialPos < 1 || initialPos > initialFaces.Size())
+      ThrowInternalError(kCodeImpossibleState);
+    ZIMFace* initial = initialFaces[initialPos];
+    ZIMFace* candidate = propagated[propagatedPos];
+    const ZIMAttributeValue* data = initial->GetAttribute(iMarkKey);
+    if (!data) ThrowInternalError(kCodeImpossibleState);
+    const ZIMAttributeValue copy = *data;
+    faces.Append(candidate);
+    if (!candidate->GetAttribute(iMarkKey)) appended.Append(candidate);
+    candidate->PutAttribute(iMarkKey, copy);
+  }
+  if (pairs.empty()) return;
+
+  ZIM_RETURN_IF_NULL(_RelimitedBody);
+  ZIMListPtrZIMCell grouped;
+  std::vector<int> sizes;
+  ZIMBody::GetConnectedSets(ZIMListPtrZIMCell(faces), grouped, sizes);
+  if (sizes.size() == 1) {
+    unmark.isKept = true;
+    ioFaces = faces;
+  }
+}
+
+void ZIMRelimInit::AddInitFacesForDRL(ZIMListPtrZIMFace& ioFaces) {
+  ZIM_RETURN_IF_NULL(_DraftRibbon);
+  ZIMListPtrZIMFace covered;
+  ZIMRawCollint sides;
+  _DraftRibbon->SearchDRLCoveredFaces(ioFaces, covered, sides, nullptr);
+  covered.RemoveDuplicates();
+  ioFaces.Append(covered);
+}
+
+namespace {
+
+/// The edges met walking a face's pseudo loop from one contact of the section to the other, on the kept side.
+bool WalkBetweenContacts(ZIMTopRibNuplet* iSection, int iIndex, int iSide, ZIMListPtrZIMEdge& ioWalked) {
+  // Out of range the section throws kCodeBadSupportIndex; a missing support is a ribbon internal error.
+  ZIMTopRibSupport* support = iSection->GetSupp(iIndex);
+  ZIMCell* cell = support->GetSuppCell();
+  ZIM_RETURN_IF_NULL(cell, false);
+  auto* face = ZIMCast<ZIMFace>(cell);
+  if (!face) return true;
+  const short walkingSide = static_cast<short>(support->GetOrientation() == -1 ? -iSide : iSide);
+
+  ZIMListPtrZIMEdge pseudoLoop;
+  ZIMRawCollint loopNumbers;
+  int nbLoops = 0;
+  GetPseudoLoop(face, pseudoLoop, &loopNumbers, &nbLoops);
+  ZIMSupContact plus;
+  ZIMSupContact minus;
+  iSection->GetSupContact(1, ZIMTopRibPropagation::kNormal, iIndex, &plus);
+  iSection->GetSupContact(-1, ZIMTopRibPropagation::kNormal, iIndex, &minus);
+  auto* start = ZIMCast<ZIMEdge>(plus.GetLinkCell());
+  auto* stop = ZIMCast<ZIMEdge>(minus.GetLinkCell());
+  if (!start || !stop) return true;
+  const int startPos = pseudoLoop.Locate(start);
+  const int stopPos = pseudoLoop.Locate(stop);
+  if (startPos == 0 || stopPos == 0 || loopNumbers[startPos] != 1 || loopNumbers[stopPos] != 1) return true;
+
+  ZIMEdge* current = start;
+  for (int step = 0; step < pseudoLoop.Size(); ++step) {
+    current = GetNextInPseudoLoop(current, pseudoLoop, loopNumbers, nbLoops, walkingSide);
+    if (!current || current == stop || current == start) break;
+    ioWalked.AppendIfAbsent(current);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ZIMRelimInit::PartingEqNtrlTtmt(ZIMListPtrZIMCell& ioBorder, ZIMLONG32 iContactKey) {
+  if (!_IsPartingEqualToNeutral) ThrowInternalError(kCodeImpossibleState);
+  ZIM_RETURN_IF_NULL(_RelimitedBody);
+
+  ZIMListPtrZIMCell grouped;
+  std::vector<int> sizes;
+  ZIMBody::GetConnectedSets(ioBorder, grouped, sizes);
+  std::vector<bool> isEligible;
+  std::vector<int> setOfPosition(static_cast<std::size_t>(grouped.Size()) + 1, 0);
+  int pos = 1;
+  for (std::size_t set = 0; set < sizes.size(); ++set) {
+    bool eligible = true;
+    for (int count = 0; count < sizes[set]; ++count, ++pos) {
+      setOfPosition[static_cast<std::size_t>(pos)] = static_cast<int>(set);
+      if (grouped[pos]->GetAttribute(iContactKey)) eligible = false;
+    }
+    isEligible.push_back(eligible);
+  }
+  if (sizes.empty() || std::find(isEligible.begin(), isEligible.end(), true) == isEligible.end()) return;
+  ZIM_RETURN_IF_NULL(_DraftRibbon);
+  ZIMTopRibMacroTool* macroTool = _DraftRibbon->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+
+  ZIMListPtrZIMEdge walked;
+  int index = 0;
+  int side = 0;
+  for (int number = _DraftRibbon->GetStartOfRib(); number <= _DraftRibbon->GetEndOfRib(); ++number) {
+    ZIMTopRibNuplet* section = _DraftRibbon->GetNuplet(number);
+    if (section->GetSolType(0, nullptr) & kSolOut) continue;
+    if (index == 0) {
+      auto* neutral = dynamic_cast<ZIMNtrlDrftRibNuplet*>(section);
+      ZIM_RETURN_IF_NULL(neutral);
+      index = neutral->GetInitialSupportIndex();
+      side = macroTool->GetSideToKeep(index);
+      if (side == 2) return;
+    }
+    if (!WalkBetweenContacts(section, index, side, walked)) return;
+  }
+
+  for (ZIMEdge* edge : walked) {
+    const int borderPos = ioBorder.Locate(edge);
+    if (borderPos == 0) continue;
+    if (sizes.size() == 1) {
+      ioBorder.RemoveAll();
+      return;
+    }
+    const int groupedPos = grouped.Locate(edge);
+    if (groupedPos == 0) continue;
+    const int set = setOfPosition[static_cast<std::size_t>(groupedPos)];
+    if (!isEligible[static_cast<std::size_t>(set)]) continue;
+    for (int cellPos = 1; cellPos <= grouped.Size(); ++cellPos)
+      if (setOfPosition[static_cast<std::size_t>(cellPos)] == set) ioBorder.RemoveValue(grouped[cellPos]);
+  }
+}

@@ -1,0 +1,250 @@
+// The starts of the relimitation ribbons on the free loops, which no ribbon section leads to.
+
+#include <memory>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "draft/ribbon/ZIMDrftRib.h"
+#include "draft/ribbon/draft_ribbon_utilities.h"
+#include "relimitation/initialisation/ZIMCreatRlmRibOnClosedRibbon.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/initialisation/ZIMRelimInit.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/propagation/ZIMRibMultiInitManager.h"
+#include "topology/bad_topology.h"
+
+namespace {
+
+constexpr const char* kFreeLabel = "ZIMRelimInit::InitializeFreeRelimitation";
+
+using LoopKind = ZIMRelimInit::LoopKind;
+
+/// The loops of one kind, in order.
+ZIMListPtrZIMRelimCandidateFaces LoopsOf(const ZIMRelimInit& iInit, LoopKind iKind) { return iInit.GetLoops(iKind); }
+
+bool IsStartable(ZIMRelimCandidateFaces* iLoop) {
+  return iLoop && iLoop->GetNumberOfBorderEdges() > 0 && !iLoop->HasBeenUsed();
+}
+
+}  // namespace
+
+bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder, ZIMBlendRlm* iConvex,
+                                              ZIMBlendRlm* iConcave, ZIMListPtrZIMRibMultiInitManager* ioManagers,
+                                              bool iSecondary) {
+  bool isStarted = false;
+  if (iOrder == FreeOrder::kConvexThenConcave || iSides != FreeSides::kBoth)
+    isStarted = InitializeFreeRelimitationCvxThenCcv(iSides, iConvex, iConcave, ioManagers, iSecondary);
+  else if (iOrder == FreeOrder::kInThenOut)
+    isStarted = InitializeFreeRelimitationInThenOut(iConvex, iConcave, ioManagers, iSecondary);
+  else
+    ThrowBadTopology();
+
+  // Every loop goes to both macro tools: contact loops first, then free ones.
+  AddContactRelimCandidatesToMacroTool(1);
+  AddContactRelimCandidatesToMacroTool(-1);
+  AddFreeRelimCandidatesToMacroTool(1);
+  AddFreeRelimCandidatesToMacroTool(-1);
+  AddIsotoInfoForOutNupletToMacroTool(1);
+  AddIsotoInfoForOutNupletToMacroTool(-1);
+
+  for (ZIMBlendRlm* relimitation : {iConvex, iConcave}) {
+    ZIM_RETURN_IF_NULL(relimitation, false);
+    for (int index = 1; index <= relimitation->GetNumberOfRibs(); ++index) {
+      auto* rib = dynamic_cast<ZIMRlmRib*>(relimitation->GetRib(index));
+      ZIM_RETURN_IF_NULL(rib, false);
+      rib->GetSetRelimCandFacesFromMacroTool(-1);
+      rib->GetSetRelimCandFacesFromMacroTool(1);
+      rib->SetRibIsInitFromRCF(1);
+    }
+  }
+
+  const bool propagatesFirst =
+      ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Relim_FreeInit_PropagBeforeComplete, _Config, kFreeLabel);
+  if (!propagatesFirst) {
+    iConvex->CompleteInitialNuplets(true);
+    iConcave->CompleteInitialNuplets(true);
+  }
+  const std::pair<ZIMBlendRlm*, ZIMRlmMacroTool*> sides[] = {{iConvex, _ConvexMacroTool},
+                                                             {iConcave, _ConcaveMacroTool}};
+  for (const auto& [relimitation, macroTool] : sides) {
+    if (!macroTool) continue;
+    for (int index = 1; index <= relimitation->GetNumberOfRibs(); ++index) {
+      auto* rib = dynamic_cast<ZIMRlmRib*>(relimitation->GetRib(index));
+      if (rib && !macroTool->QueryPropagateBeforeCompletion(rib)) macroTool->SetPropagateBeforeCompletion(rib);
+    }
+  }
+  if (propagatesFirst) {
+    iConvex->CompleteInitialNuplets(true);
+    iConcave->CompleteInitialNuplets(true);
+  }
+  return isStarted;
+}
+
+bool ZIMRelimInit::InitializeFreeRelimitationCvxThenCcv(FreeSides iSides, ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
+                                                        ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary) {
+  // Which sides may start.
+  bool mayStartConvex = true;
+  bool mayStartConcave = true;
+  if (_DraftRibbon) {
+    const ZIMListPtrZIMTopRibNuplet* convexList =
+        _NbInitialConvexLists != 0 ? _DraftRibbon->GetInitialConvexRelimNuplet(0) : nullptr;
+    const ZIMListPtrZIMTopRibNuplet* concaveList =
+        _NbInitialConcaveLists != 0 ? _DraftRibbon->GetInitialConcavRelimNuplet(0) : nullptr;
+    ZIM_RETURN_IF_NULL((_NbInitialConvexLists == 0 || convexList) && (_NbInitialConcaveLists == 0 || concaveList),
+                       false);
+    const bool isOutside = _DraftRibbon->IsRibbonCompletelyOutside();
+    mayStartConvex = convexList || isOutside;
+    mayStartConcave = concaveList || isOutside;
+  }
+  const bool startsConvex = iSides != FreeSides::kConcaveOnly && mayStartConvex;
+  const bool startsConcave = iSides != FreeSides::kConvexOnly && mayStartConcave;
+
+  bool isStarted = false;
+  bool hasPartingStart = false;
+  if (_Parting && !iSecondary && _Parting->IsPartingUntil()) {
+    const bool isBlocked = !_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0;
+    if (!isBlocked) {
+      if (startsConvex) {
+        isStarted |= InitializeClosedRelim(1, iConvex, nullptr, ioManagers, nullptr, _Parting, false, false);
+        hasPartingStart = true;
+      }
+      if (startsConcave) {
+        isStarted |= InitializeClosedRelim(-1, iConcave, nullptr, ioManagers, nullptr, _Parting, false, false);
+        hasPartingStart = true;
+      }
+    }
+  }
+
+  auto startSide = [&](short iSide, ZIMBlendRlm* ioRelimitation, ZIMRuleLineForRelimInit* iRuleLine,
+                       RelimInitType iType) {
+    if (!hasPartingStart) {
+      const ZIMListPtrZIMRelimCandidateFaces outer = LoopsOf(*this, LoopKind::kFreeOuter);
+      for (ZIMRelimCandidateFaces* loop : outer)
+        if (IsStartable(loop))
+          isStarted |=
+              InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, iRuleLine, nullptr, false, iSecondary);
+      if (outer.IsEmpty() && !iSecondary &&
+          (iType == RelimInitType::kClosedChain || iType == RelimInitType::kFreeOuterLoops))
+        isStarted |=
+            InitializeClosedRelim(iSide, ioRelimitation, nullptr, ioManagers, iRuleLine, nullptr, false, false);
+    }
+    for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, LoopKind::kFreeInner))
+      if (IsStartable(loop))
+        isStarted |=
+            InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, nullptr, nullptr, false, iSecondary);
+  };
+  if (startsConvex) startSide(1, iConvex, _ConvexRuleLine, _ConvexType);
+  if (startsConcave) startSide(-1, iConcave, _ConcaveRuleLine, _ConcaveType);
+  return isStarted;
+}
+
+bool ZIMRelimInit::InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
+                                                       ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary) {
+  ZIM_RETURN_IF_NULL(!_DraftRibbon && !_Parting, false);
+
+  // The convexity of each free loop, outer loops first: +1, -1, or mixed.
+  struct ConvexLoop {
+    ZIMRelimCandidateFaces* loop;
+    bool isOuter;
+    short convexity;
+  };
+  std::vector<ConvexLoop> loops;
+  for (LoopKind kind : {LoopKind::kFreeOuter, LoopKind::kFreeInner}) {
+    for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, kind)) {
+      ZIM_RETURN_IF_NULL(loop && loop->GetNumberOfBorderEdges() > 0, false);
+      const short convexity = loop->GetGlobalSharpness().convexity;
+      if (convexity != 1 && convexity != -1)
+        return InitializeFreeRelimitationCvxThenCcv(FreeSides::kBoth, iConvex, iConcave, ioManagers, iSecondary);
+      loops.push_back({loop, kind == LoopKind::kFreeOuter, convexity});
+    }
+  }
+
+  // First each loop on the side of its convexity, then on the other side; the relimitation follows the convexity.
+  bool isStarted = false;
+  for (bool isOtherSide : {false, true}) {
+    for (bool isOuterPass : {true, false}) {
+      for (const ConvexLoop& entry : loops) {
+        if (entry.isOuter != isOuterPass || entry.loop->HasBeenUsed()) continue;
+        ZIMBlendRlm* relimitation = entry.convexity == 1 ? iConvex : iConcave;
+        const short side = static_cast<short>(isOtherSide ? -entry.convexity : entry.convexity);
+        isStarted |=
+            InitializeClosedRelim(side, relimitation, entry.loop, ioManagers, nullptr, nullptr, false, iSecondary);
+      }
+    }
+  }
+  return isStarted;
+}
+
+bool ZIMRelimInit::InitializeClosedRelim(short iSide, ZIMBlendRlm* ioRelimitation, ZIMRelimCandidateFaces* iLoop,
+                                         ZIMListPtrZIMRibMultiInitManager* ioManagers,
+                                         ZIMRuleLineForRelimInit* iRuleLine, ZIMParting* iParting, bool iConnect,
+                                         bool iSecondary) {
+  if (iSide != 1 && iSide != -1) ThrowBadTopology();
+  bool isStarted = true;
+  ZIMRlmMacroTool* macroTool = GetMacroTool(iSide);
+
+  ZIMCreatRlmRibOnClosedRibbon creator(_Body, _RelimitedBody, _RelimitingShell, _SkinShell, _ShellOrientation,
+                                       ZIMListPtrZIMFace(_InitialFaces), iSide, iConnect);
+  try {
+    creator.SetDraftRibbon(_DraftRibbon);
+    creator.SetRlmMacroTool(macroTool);
+    creator.SetRelimInitType(GetRelimInitType(iSide));
+    if (iRuleLine) creator.SetRuleLine(iRuleLine);
+    if (iLoop) {
+      creator.AddRelimCandidates(iLoop);
+      if (_DraftRibbon && !_DraftRibbon->GetJunctionVertexOnDraft().IsEmpty())
+        iLoop->ActivateDraftFacesIndexes(ioRelimitation);
+    }
+    if (iParting) {
+      if (iParting != _Parting) ThrowBadTopology();
+      creator.SetParting(_Parting, true);
+    } else {
+      creator.SetParting(_Parting, false);
+    }
+    if (iSecondary) creator.SetSecondaryRelimMode();
+    if (!_ReplacedFaces.IsEmpty()) creator.SetReplacingFacesBijection(_ReplacedFaces, _ReplacingFaces);
+
+    creator.Run();
+
+    bool isSingleBest = true;
+    bool isSeveralBest = false;
+    ZIMListPtrZIMRlmRib* container = creator.GetInitialRibsContainer(isSingleBest, isSeveralBest);
+    if (!container) {
+      isStarted = false;
+    } else {
+      (iSide == 1 ? _IsConvexClosedStartDone : _IsConcaveClosedStartDone) = true;
+      if (iLoop) iLoop->SetHasBeenUsed(true);
+      if (creator.UseInitsContainer()) {
+        UseInitsBlendRlmContainer(container, iSide, ioRelimitation, _DraftRibbon, _ConvexRibs, _ConcaveRibs,
+                                  isSingleBest, isSeveralBest);
+      } else if (ioRelimitation && !container->IsEmpty()) {
+        ZIMRlmRib* rib = container->First();
+        if (_DraftRibbon) _DraftRibbon->UpdateRibToRelimit(rib);
+        ioRelimitation->Append(rib);
+        if (iConnect) ioRelimitation->SetConnexion(rib, rib);
+        ZIMListPtrZIMTopRib* ribs = iSide == 1 ? _ConvexRibs : _ConcaveRibs;
+        if (ribs) ribs->Append(rib);
+        if (ioManagers) AddMultiInitToList(creator, ioManagers);
+      }
+    }
+  } catch (const ZIMError&) {
+    creator.Clean();
+    throw;
+  }
+  return isStarted;
+}
+
+void ZIMRelimInit::AddMultiInitToList(ZIMCreatRlmRib& ioCreator, ZIMListPtrZIMRibMultiInitManager* ioManagers) {
+  ZIMRlmRib* rib = ioCreator.GetFirstAndSoleRlmRib();
+  ZIMArrayOfNupletsLists lists;
+  int current = 0;
+  ZIMRawCollint starts;
+  ZIMRawCollint ends;
+  ioCreator.GetInitialRlmNupletsLists(lists, current, starts, ends);
+  auto manager = std::make_unique<ZIMRibMultiInitManager>(rib, _ConvexRibs, current, starts, ends, lists);
+  if (ioManagers) ioManagers->Append(manager.release());
+}

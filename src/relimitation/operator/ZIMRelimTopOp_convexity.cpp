@@ -1,0 +1,392 @@
+// On which side the relimitation of an initial edge goes, with which sign its section is oriented, and on which side
+// of the skin the matter lies, from the faces of both shells along the edge.
+
+#include <cmath>
+#include <numbers>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/faults.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geoops/analysis/compare_curvatures.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/operator/ZIMRelimTopOp.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+#include "topology/sharpness.h"
+#include "topops/cell_measures.h"
+
+namespace {
+
+/// Half a degree: the vector tests at a vertex take its sine, the sharpness tests the angle itself.
+constexpr double kHalfDegree = 0.0087266463;
+const double kVectorThreshold = std::abs(std::sin(kHalfDegree));
+
+/// Whether the angle is within half a degree of 0, pi or -pi.
+bool IsFlatAngle(double iAngle) {
+  constexpr double kPi = std::numbers::pi;
+  return std::abs(iAngle) < kHalfDegree || std::abs(iAngle - kPi) < kHalfDegree || std::abs(iAngle + kPi) < kHalfDegree;
+}
+
+/// The value of the first vertex, or of the second where the first has none; a disagreement is impossible.
+short MergeVertexValues(short iFirst, short iSecond) {
+  if (iFirst != 0 && iSecond != 0 && iFirst != iSecond) ThrowInternalError(kCodeImpossibleState);
+  return iFirst != 0 ? iFirst : iSecond;
+}
+
+/// The direction across the edge into the face, for an orientation of the edge in it; none for kNoOrientation.
+ZIMMathVector AcrossInto(const ZIMMathVector& iNormal, const ZIMMathVector& iTangent, short iOrientation) {
+  if (iOrientation == kNoOrientation) return {};
+  return iOrientation * Cross(iNormal, iTangent);
+}
+
+/// The orientation of the relimiting shell's edge in a face, seen from the initial edge that runs along it.
+short CombineWithRelativeOrientation(short iOrientation, short iRelative) {
+  if (iRelative == -1 && (iOrientation == 1 || iOrientation == -1)) return static_cast<short>(-iOrientation);
+  if (iRelative == 1) return kNoOrientation;
+  return iOrientation;
+}
+
+}  // namespace
+
+// ---- At a vertex and along an edge ----------------------------------------------------------------------------------
+
+ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace* iSkinFace,
+                                                      short iSkinEdgeOrientation, ZIMShell* iShell,
+                                                      short iShellOrientation, ZIMFace* iRelimFace,
+                                                      short iRelimEdgeOrientation, bool iWithSharpness) {
+  Convexity result;
+  ZIM_RETURN_IF_NULL(iVertex && iSkinFace && iShell && iRelimFace, result);
+  const short sideA = GetSideFaceVsShell(_SkinShell, iSkinFace), sideB = GetSideFaceVsShell(iShell, iRelimFace);
+  const short orientationA = iSkinEdgeOrientation, orientationB = iRelimEdgeOrientation;
+  const short shellOrientation = iShellOrientation, skinOrientation = _SkinOrientation;
+
+  // A lay-down within tolerance, or the align mode, decides from the topology alone.
+  if (_LayDownToleranceFlag != 0 || _IsAlignMode) {
+    result.skinSide = static_cast<short>(sideA * skinOrientation);
+    const int p = orientationA == kNoOrientation ? sideA * orientationB * skinOrientation
+                                                 : -(orientationA * shellOrientation * sideB);
+    const int q = sideA * skinOrientation * shellOrientation * sideB;
+    result.relimitationSide = static_cast<short>(p == q ? -1 : (p == -q ? 1 : 0));
+    result.convexity = 1;
+    return result;
+  }
+
+  ZIM_RETURN_IF_NULL(iEdge, result);
+  ZIMCrvParam param;
+  ZIMMathVector tangent, normalA, normalB;
+  ZIM_RETURN_IF_NULL(TopologicalBasic::GetGeometryOn(iVertex, iEdge, param) && iEdge->EvalTangent(param, tangent),
+                     result);
+  ZIM_RETURN_IF_NULL(EvalOnCell(_Config, iVertex, iEdge, iRelimFace, kCellDirection, nullptr, &normalB) &&
+                         EvalOnCell(_Config, iVertex, iEdge, iSkinFace, kCellDirection, nullptr, &normalA),
+                     result);
+
+  // The directions across the edge into each face, and the matter normals of the two sides.
+  const ZIMMathVector intoB = AcrossInto(normalB, tangent, orientationB);
+  const ZIMMathVector intoA = AcrossInto(normalA, tangent, orientationA);
+  normalB *= sideB * shellOrientation;
+  normalA *= sideA * skinOrientation;
+  const double d1 = Dot(intoA, normalB), d2 = Dot(intoB, normalA);
+  const double mixed = Dot(Cross(normalA, normalB), tangent);
+
+  if (mixed > kVectorThreshold) result.relimitationSide = 1;
+  if (mixed < -kVectorThreshold) result.relimitationSide = -1;
+
+  // Faces tangent along the edge: the one that bends more decides.
+  ZIMCurvatureOrder order = ZIMCurvatureOrder::kEqual;
+  if (std::abs(mixed) < kVectorThreshold) {
+    const ZIMTolerance& tolerance = ZIMGetTolerance(_Factory);
+    const double resolution = _Factory->GetResolution();
+    const double curvatureA = GetCurvatureOfFace(_Config, iSkinFace, iSkinFace, iVertex, intoA, normalA);
+    const double curvatureB = GetCurvatureOfFace(_Config, iRelimFace, iRelimFace, iVertex, intoA, normalA);
+    order = CompareCurvatures(curvatureA, curvatureB, resolution / tolerance.GetUnitLength(), resolution);
+    const double towards = Dot(Cross(normalA, tangent), intoA);
+    const double small = tolerance.GetScalarEpsilon();
+    if (order == ZIMCurvatureOrder::kFirstGreater) {
+      if (towards > small) result.relimitationSide = 1;
+      if (towards < -small) result.relimitationSide = -1;
+    } else if (order == ZIMCurvatureOrder::kSecondGreater) {
+      if (towards < -small) result.relimitationSide = 1;
+      if (towards > small) result.relimitationSide = -1;
+    }
+  }
+  result.skinSide = static_cast<short>(sideA * skinOrientation);
+  if (!iWithSharpness) return result;
+
+  if (std::abs(d1) < kVectorThreshold && std::abs(d2) < kVectorThreshold) {
+    double angle = 0;
+    if (EvalSharpnessAngle(_Config, iEdge, iRelimFace, iSkinFace, iShell, _SkinShell, angle) && IsFlatAngle(angle) &&
+        _LayDownState == LayDownState::kLayingDown) {
+      if (order == ZIMCurvatureOrder::kFirstGreater) result.convexity = 1;
+      if (order == ZIMCurvatureOrder::kSecondGreater) result.convexity = -1;
+    }
+    return result;
+  }
+  if (d1 < -kVectorThreshold) {
+    result.convexity = 1;
+  } else if (d1 > kVectorThreshold || d2 > kVectorThreshold) {
+    result.convexity = -1;
+  } else if (d2 < -kVectorThreshold) {
+    result.convexity = 1;
+  }
+  return result;
+}
+
+ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMEdge* iEdge, ZIMFace* iSkinFace, short iSkinEdgeOrientation,
+                                                      ZIMShell* iShell, short iShellOrientation, ZIMFace* iRelimFace,
+                                                      short iRelimEdgeOrientation, bool iWithSharpness) {
+  ZIM_RETURN_IF_NULL(iEdge && iSkinFace && iShell && iRelimFace, Convexity{});
+  const Convexity atStart = EvalConvexity(iEdge->GetStartVertex(), iEdge, iSkinFace, iSkinEdgeOrientation, iShell,
+                                          iShellOrientation, iRelimFace, iRelimEdgeOrientation, iWithSharpness);
+  const Convexity atEnd = EvalConvexity(iEdge->GetEndVertex(), iEdge, iSkinFace, iSkinEdgeOrientation, iShell,
+                                        iShellOrientation, iRelimFace, iRelimEdgeOrientation, iWithSharpness);
+  Convexity merged;
+  merged.convexity = MergeVertexValues(atStart.convexity, atEnd.convexity);
+  merged.relimitationSide = MergeVertexValues(atStart.relimitationSide, atEnd.relimitationSide);
+  merged.skinSide = MergeVertexValues(atStart.skinSide, atEnd.skinSide);
+  if (merged.relimitationSide == 0) ThrowInternalError(kCodeImpossibleState);
+  return merged;
+}
+
+// ---- Records of an edge ---------------------------------------------------------------------------------------------
+
+int ZIMRelimTopOp::GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces,
+                                std::array<ZIMDataForInitNuplet, 2>& oRecords) {
+  oRecords = {};
+  ZIM_RETURN_IF_NULL(iEdge, 0);
+  const auto failHere = [&] {
+    _Stage = Stage::kConvexity;
+    _DiagnosisCells.Append(iEdge);
+    ThrowInternalError(kCodeImpossibleState);
+  };
+  const auto countOf = [](const std::array<ZIMFace*, 2>& iPair) { return (iPair[0] ? 1 : 0) + (iPair[1] ? 1 : 0); };
+  const int nbCovered = countOf(iFaces.covered), nbSkin = countOf(iFaces.skin);
+  std::array<short, 2> coveredOrientations = {kNoOrientation, kNoOrientation};
+  std::array<short, 2> skinOrientations = {kNoOrientation, kNoOrientation};
+
+  // One face on a side goes to the first record with its orientation.
+  ZIMDataForInitNuplet& first = oRecords[0];
+  if (nbCovered == 1) {
+    const int slot = iFaces.covered[0] ? 0 : 1;
+    first.relimitingFace = iFaces.covered[slot];
+    coveredOrientations[0] = iFaces.coveredOrientations[slot];
+  }
+  if (nbSkin == 1) {
+    const int slot = iFaces.skin[0] ? 0 : 1;
+    first.skinFace = iFaces.skin[slot];
+    skinOrientations[0] = iFaces.skinOrientations[slot];
+  }
+
+  int nbRecords = 1;
+  if (nbSkin != 1 && nbCovered != 1) {
+    // Two faces, or none, on each side: a record for each pair of faces.
+    const bool differentSkin = iFaces.skin[0] != iFaces.skin[1];
+    if (differentSkin && iFaces.covered[0] != iFaces.covered[1] && _LayDownToleranceFlag == 0) failHere();
+    nbRecords = 2;
+    for (int record : {0, 1}) {
+      oRecords[record].skinFace = iFaces.skin[record];
+      oRecords[record].relimitingFace = iFaces.covered[record];
+      skinOrientations[record] = differentSkin ? iFaces.skinOrientations[record] : kNoOrientation;
+      coveredOrientations[record] = differentSkin ? kNoOrientation : iFaces.coveredOrientations[record];
+    }
+  } else {
+    if (!first.skinFace) {
+      if (iFaces.skin[0] != iFaces.skin[1] && _LayDownToleranceFlag == 0) failHere();
+      first.skinFace = iFaces.skin[0];
+      skinOrientations[0] = kNoOrientation;
+    }
+    if (!first.relimitingFace) {
+      if (iFaces.covered[0] == iFaces.covered[1] || _LayDownToleranceFlag != 0) {
+        first.relimitingFace = iFaces.covered[0];
+      } else {
+        std::array<ZIMFace*, 2> covered = iFaces.covered;
+        if (AssembleSkinFacesWithRelimFaces(_RelimitingShell, _RelimitingOrientation, iEdge, iFaces.relimitingEdge,
+                                            covered, iFaces.skin) != AssemblyResult::kAssembled)
+          failHere();
+        first.relimitingFace = covered[0];
+      }
+      coveredOrientations[0] = kNoOrientation;
+    }
+  }
+
+  for (int record = 0; record < nbRecords; ++record) {
+    ZIMDataForInitNuplet& data = oRecords[record];
+    data.edge = iEdge;
+    const Convexity convexity =
+        EvalConvexity(iEdge, data.skinFace, skinOrientations[record], _RelimitingShell, _RelimitingOrientation,
+                      data.relimitingFace, coveredOrientations[record], true);
+    data.convexity = convexity.convexity;
+    data.relimitationSide = convexity.relimitationSide;
+    data.skinSide = convexity.skinSide;
+  }
+  // Undetermined records go.
+  if (nbRecords == 2 && oRecords[0].convexity == 0) std::swap(oRecords[0], oRecords[1]);
+  for (int record = nbRecords - 1; record >= 0; --record) {
+    if (oRecords[record].convexity == 0) {
+      oRecords[record] = {};
+      --nbRecords;
+    }
+  }
+
+  for (int record = 0; record < nbRecords; ++record) FillContacts(iEdge, iFaces, oRecords[record]);
+  return nbRecords;
+}
+
+void ZIMRelimTopOp::FillContacts(ZIMEdge* iEdge, const EdgeFaces& iFaces, ZIMDataForInitNuplet& ioRecord) {
+  ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
+  const std::array<ZIMVertex*, 2> vertices = {iEdge->GetStartVertex(), iEdge->GetEndVertex()};
+  for (std::size_t end = 0; end < 2; ++end) {
+    ZIMVertex* vertex = vertices[end];
+    // The cells that the vertex lies on tell through which cell each track leaves its face.
+    ZIMListPtrZIMCell cells;
+    if (vertex) context.GetAllCellSupports(vertex, cells);
+    ZIMCell *skinLink = nullptr, *relimitingLink = nullptr;
+    for (ZIMCell* cell : cells) {
+      if (ZIMVertex* host = ZIMCast<ZIMVertex>(cell)) {
+        if (iFaces.skinEdge && _SkinShell->Contains(host) && host->IsOnBoundaryOf(iFaces.skinEdge)) {
+          skinLink = GetAdjEdge(iFaces.skinEdge, host, ioRecord.skinFace);
+        } else if (iFaces.relimitingEdge && _RelimitingShell->Contains(host) &&
+                   host->IsOnBoundaryOf(iFaces.relimitingEdge)) {
+          relimitingLink = GetAdjEdge(iFaces.relimitingEdge, host, ioRecord.relimitingFace);
+        }
+      } else if (ZIMEdge* hostEdge = ZIMCast<ZIMEdge>(cell)) {
+        if (!skinLink && _SkinShell->Contains(hostEdge)) {
+          skinLink = hostEdge;
+        } else if (!relimitingLink && _RelimitingShell->Contains(hostEdge)) {
+          relimitingLink = hostEdge;
+        }
+      }
+    }
+    ioRecord.contacts[2 * end] = ZIMSupContact(vertex, skinLink, iEdge, ioRecord.relimitingFace, kContactNotComputed);
+    ioRecord.contacts[2 * end + 1] =
+        ZIMSupContact(vertex, relimitingLink, iEdge, ioRecord.skinFace, kContactNotComputed);
+  }
+}
+
+// ---- Pairing a skin face with a relimiting face ---------------------------------------------------------------------
+
+ZIMRelimTopOp::AssemblyResult ZIMRelimTopOp::AssembleSkinFacesWithRelimFaces(
+    ZIMShell* iShell, short iShellOrientation, ZIMEdge* iEdge, ZIMEdge* iShellEdge,
+    std::array<ZIMFace*, 2>& ioRelimFaces, const std::array<ZIMFace*, 2>& iSkinFaces) {
+  ZIM_RETURN_IF_NULL(iEdge && iShellEdge && ioRelimFaces[0] && ioRelimFaces[1], AssemblyResult::kMissingInput);
+  ZIMQRXOutput::GetOut() << "YKE_AssembleForInit" << std::endl;
+
+  // The same end of both edges, and the initial edge's tangent there.
+  const short relative = GetRelativeEdgeOrientation(iEdge, iShellEdge);
+  ZIMVertex* vertex = iEdge->GetStartVertex();
+  ZIMVertex* shellVertex = relative == -1 ? iShellEdge->GetEndVertex() : iShellEdge->GetStartVertex();
+  ZIMCrvParam param;
+  ZIMMathVector tangent;
+  ZIM_RETURN_IF_NULL(vertex && shellVertex && TopologicalBasic::GetGeometryOn(vertex, iEdge, param) &&
+                         iEdge->EvalTangent(param, tangent),
+                     AssemblyResult::kMissingInput);
+
+  // The direction across the edge into the face, crossed with its matter normal.
+  const auto crossingOf = [&](ZIMFace* iFace, ZIMEdge* iOn, short iShellSide, short iRelative) {
+    ZIMMathVector normal;
+    ZIMVertex* at = iOn == iEdge ? vertex : shellVertex;
+    if (!iFace || !EvalOnCell(_Config, at, iOn, iFace, kCellDirection, nullptr, &normal)) return ZIMMathVector{};
+    const ZIMMathVector into = iOn->GetSideOnFace(iFace) * iRelative * Cross(normal, tangent);
+    normal *= iShellSide;
+    return Cross(into, normal);
+  };
+  std::array<ZIMMathVector, 2> skinCrossings, relimCrossings;
+  for (int slot : {0, 1}) {
+    ZIMFace* skin = iSkinFaces[slot];
+    skinCrossings[slot] =
+        crossingOf(skin, iEdge, static_cast<short>(GetSideFaceVsShell(_SkinShell, skin) * _SkinOrientation), 1);
+    ZIMFace* relim = ioRelimFaces[slot];
+    relimCrossings[slot] =
+        crossingOf(relim, iShellEdge, static_cast<short>(-(GetSideFaceVsShell(iShell, relim) * iShellOrientation)),
+                   relative == -1 ? -1 : 1);
+  }
+  if (iSkinFaces[0] && iSkinFaces[1] && iSkinFaces[0] != iSkinFaces[1]) return AssemblyResult::kDifferentSkinFaces;
+
+  const double small = ZIMGetTolerance(_Factory).GetScalarEpsilon();
+  const double withFirst = Dot(skinCrossings[0], relimCrossings[0]);
+  const double withSecond = Dot(skinCrossings[0], relimCrossings[1]);
+  if (withFirst < small && withSecond > -small) std::swap(ioRelimFaces[0], ioRelimFaces[1]);
+  return AssemblyResult::kAssembled;
+}
+
+void ZIMRelimTopOp::GetSkinFaces(ZIMEdge* iEdge, std::array<ZIMFace*, 2>& oSkinFaces) {
+  oSkinFaces = {};
+  ZIM_RETURN_IF_NULL(iEdge);
+  const auto fill = [&oSkinFaces](ZIMFace* iFace) {
+    for (ZIMFace*& slot : oSkinFaces) {
+      if (slot) continue;
+      slot = iFace;
+      return;
+    }
+  };
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, _SkinShell, _Body, faces, 2);
+  for (ZIMFace* face : faces) {
+    if (face) fill(face);
+  }
+  if (!oSkinFaces[1]) oSkinFaces[1] = oSkinFaces[0];
+  if (oSkinFaces[0]) return;
+
+  // An edge laid on the skin: the faces of the skin edges it lies along, else the skin face it lies inside.
+  ZIMListPtrZIMCell supports;
+  ZIMTopologicalOperator(_Factory, ZIMTopData(_Config, _Journal), _Body).GetAllCellSupports(iEdge, supports);
+  for (ZIMCell* cell : supports) {
+    ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
+    if (!host || !_SkinShell->Contains(host)) continue;
+    faces[0] = faces[1] = nullptr;
+    ZIMTopTools::GetBnddFacesOnShell(host, _SkinShell, _Body, faces, 2);
+    for (ZIMFace* face : faces) {
+      if (face) fill(face);
+    }
+  }
+  for (ZIMCell* cell : supports) {
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
+    if (oSkinFaces[0] || !face || !_SkinShell->Owns(face)) continue;
+    oSkinFaces = {face, face};
+  }
+  if (!oSkinFaces[0]) ThrowInternalError(kCodeImpossibleState);
+  if (!oSkinFaces[1]) oSkinFaces[1] = oSkinFaces[0];
+}
+
+// ---- Faces and orientation of an initial section made without records ----------------------------------------------
+
+void ZIMRelimTopOp::GetFacesAndOrientation(ZIMShell* iShell, short iShellOrientation, ZIMEdge* iEdge,
+                                           std::array<ZIMFace*, 2>& ioRelimFaces, ZIMEdge* iShellEdge,
+                                           short iEdgeOrientation, short& oSkinSide, short& oRelimitationSide,
+                                           std::array<ZIMFace*, 2>& oSkinFaces) {
+  oSkinSide = kNoOrientation;
+  oRelimitationSide = 0;
+  oSkinFaces = {};
+  if (!_NewInitForPadPocket) ioRelimFaces[1] = nullptr;
+
+  GetSkinFaces(iEdge, oSkinFaces);
+  // On side 0 the second of two skin faces is the one relimited.
+  ZIMFace* skinFace = oSkinFaces[0];
+  if (oSkinFaces[0] && oSkinFaces[1] && oSkinFaces[0] != oSkinFaces[1] && _SideDirection == -1)
+    skinFace = oSkinFaces[1];
+
+  Convexity convexity;
+  if (ioRelimFaces[1]) {
+    const AssemblyResult assembly =
+        AssembleSkinFacesWithRelimFaces(iShell, iShellOrientation, iEdge, iShellEdge, ioRelimFaces, oSkinFaces);
+    if (assembly == AssemblyResult::kDifferentSkinFaces) ThrowInternalError(kCodeImpossibleState);
+    if (assembly != AssemblyResult::kAssembled) return;
+    ZIM_RETURN_IF_NULL(iShellEdge && iEdge);
+    const short shellEdgeOrientation = CombineWithRelativeOrientation(iShellEdge->GetSideOnFace(ioRelimFaces[0]),
+                                                                      GetRelativeEdgeOrientation(iEdge, iShellEdge));
+    convexity = EvalConvexity(iEdge, skinFace, iEdge->GetSideOnFace(skinFace), iShell, iShellOrientation,
+                              ioRelimFaces[0], shellEdgeOrientation, false);
+  } else {
+    convexity = EvalConvexity(iEdge, skinFace, kNoOrientation, iShell, iShellOrientation, ioRelimFaces[0],
+                              kNoOrientation, false);
+  }
+  oRelimitationSide = static_cast<short>(convexity.relimitationSide * iEdgeOrientation);
+  oSkinSide = convexity.skinSide;
+}

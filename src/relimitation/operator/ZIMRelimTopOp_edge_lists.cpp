@@ -1,0 +1,409 @@
+// The initial edge lists of the shell relimitation: the edges where the skin meets the covered faces, in lists of one
+// convexity, with the faces and signs that the initial section of each is made of.
+
+#include <utility>
+
+#include "base/faults.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/operator/ZIMRelimTopOp.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+
+namespace {
+
+/// Fills the first empty slot of a pair of faces with the face and its orientation. When both are filled, the face must
+/// repeat the first with its orientation, or else stand as the second does.
+bool FillFaceSlot(std::array<ZIMFace*, 2>& ioFaces, std::array<short, 2>& ioOrientations, ZIMFace* iFace,
+                  short iOrientation) {
+  for (int slot : {0, 1}) {
+    if (ioFaces[slot]) continue;
+    ioFaces[slot] = iFace;
+    ioOrientations[slot] = iOrientation;
+    return true;
+  }
+  if (iFace == ioFaces[0]) return iOrientation == ioOrientations[0];
+  return iOrientation == ioOrientations[1];
+}
+
+/// The orientation in the face of an edge that lies along the face's own edge, from their relative direction; none
+/// when either sign is unknown.
+std::optional<short> OrientationThroughHost(short iRelativeOrientation, short iHostSide) {
+  if (iRelativeOrientation == 1) return iHostSide;
+  if (iRelativeOrientation != -1 || (iHostSide != 1 && iHostSide != -1)) return std::nullopt;
+  return static_cast<short>(-iHostSide);
+}
+
+bool SharesVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2) {
+  return iEdge1 && iEdge2 && GetSharedVertex(iEdge1, iEdge2) != nullptr;
+}
+
+}  // namespace
+
+// ---- Faces of an initial edge ---------------------------------------------------------------------------------------
+
+bool ZIMRelimTopOp::GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bool iAcceptAnyRelimitingFace) {
+  oFaces = EdgeFaces{};
+  ZIM_RETURN_IF_NULL(iEdge, false);
+  bool isFound = true;
+
+  // The faces that the edge bounds on each shell.
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, _SkinShell, _Body, faces, 2);
+  for (int slot : {0, 1}) {
+    oFaces.skin[slot] = faces[slot];
+    if (faces[slot]) oFaces.skinOrientations[slot] = iEdge->GetSideOnFace(faces[slot]);
+  }
+  faces[0] = faces[1] = nullptr;
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, _RelimitingShell, _Body, faces, 2);
+  if (faces[0] && faces[1]) oFaces.relimitingEdge = iEdge;
+  for (ZIMFace* face : faces) {
+    if (face && _CoveredFaces.Contains(face))
+      FillFaceSlot(oFaces.covered, oFaces.coveredOrientations, face, iEdge->GetSideOnFace(face));
+  }
+
+  // The cells that the edge lies on: edges it runs along, faces it runs inside.
+  ZIMListPtrZIMCell supports;
+  ZIMTopologicalOperator(_Factory, ZIMTopData(_Config, _Journal), _Body).GetAllCellSupports(iEdge, supports);
+  const bool seeksCovered = !oFaces.covered[0] && !oFaces.covered[1];
+  const bool seeksSkin = !oFaces.skin[0] && !oFaces.skin[1];
+  for (ZIMCell* cell : supports) {
+    ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
+    if (!host) continue;
+    const short relative = GetRelativeEdgeOrientation(iEdge, host);
+    for (const bool onRelimiting : {true, false}) {
+      if (onRelimiting ? !seeksCovered : !seeksSkin) continue;
+      ZIMShell* shell = onRelimiting ? _RelimitingShell : _SkinShell;
+      faces[0] = faces[1] = nullptr;
+      ZIMTopTools::GetBnddFacesOnShell(host, shell, _Body, faces, 2);
+      for (ZIMFace* face : faces) {
+        if (!face || (onRelimiting && !iAcceptAnyRelimitingFace && !_CoveredFaces.Contains(face))) continue;
+        const std::optional<short> orientation = OrientationThroughHost(relative, host->GetSideOnFace(face));
+        if (!orientation) {
+          isFound = false;
+          continue;
+        }
+        (onRelimiting ? oFaces.relimitingEdge : oFaces.skinEdge) = host;
+        if (!FillFaceSlot(onRelimiting ? oFaces.covered : oFaces.skin,
+                          onRelimiting ? oFaces.coveredOrientations : oFaces.skinOrientations, face, *orientation))
+          isFound = false;
+      }
+    }
+  }
+  // A face that the edge runs inside stands on both sides of it.
+  for (ZIMCell* cell : supports) {
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
+    if (!face) continue;
+    const bool isCovered = _CoveredFaces.Contains(face) && face != oFaces.covered[0] && face != oFaces.covered[1];
+    const bool isSkin = _SkinShell && _SkinShell->Owns(face);
+    for (const bool onRelimiting : {true, false}) {
+      if (onRelimiting ? !isCovered : !isSkin) continue;
+      std::array<ZIMFace*, 2>& slots = onRelimiting ? oFaces.covered : oFaces.skin;
+      std::array<short, 2>& orientations = onRelimiting ? oFaces.coveredOrientations : oFaces.skinOrientations;
+      if (slots[0] || slots[1]) {
+        isFound = false;
+        continue;
+      }
+      slots = {face, face};
+      orientations = {1, -1};
+    }
+  }
+  return isFound;
+}
+
+// ---- List generation ------------------------------------------------------------------------------------------------
+
+bool ZIMRelimTopOp::GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups,
+                                                  const std::vector<ZIMRawCollint>* iConvexities) {
+  ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
+  std::vector<InitialEdgeList> lists;
+  // The current run: its first list and its width (0, 1 or 2 parallel lists).
+  std::size_t runStart = 0, runWidth = 0;
+  bool areAllFacesFound = true;
+
+  // Lists that are not installed give their references back.
+  const auto releaseLists = [&lists] {
+    for (InitialEdgeList& list : lists) {
+      for (ZIMEdge* edge : list.edges) edge->Release();
+    }
+    lists.clear();
+  };
+  const auto appendTo = [&lists](std::size_t iList, ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord) {
+    InitialEdgeList& list = lists[iList];
+    list.convexity = iRecord.convexity;
+    iEdge->AddRef();
+    list.edges.Append(iEdge);
+    list.records->push_back(iRecord);
+  };
+  const auto openList = [&lists](std::size_t iAt) {
+    if (lists.size() < iAt + 1) lists.resize(iAt + 1);
+    lists[iAt].records.emplace();
+  };
+
+  try {
+    for (std::size_t group = 0; group < ioGroups.size(); ++group) {
+      int lastAccepted = 0;
+      for (int position = 1; position <= ioGroups[group].Size(); ++position) {
+        ZIMEdge* edge = ioGroups[group][position];
+        if (!edge) continue;
+        // A new group, or a gap in this one, starts a new run.
+        const bool isForcedNew = lastAccepted == 0 ? group > 0 : position > lastAccepted + 1;
+
+        EdgeFaces faces;
+        if (areAllFacesFound && !GetCoveredAndSkinFaces(edge, faces, false)) areAllFacesFound = false;
+        if (!areAllFacesFound || (!faces.covered[0] && !faces.covered[1])) {
+          context.DestroyEdge(edge);
+          continue;
+        }
+        lastAccepted = position;
+        if (iConvexities && faces.skin[0] == faces.skin[1] && group < iConvexities->size() &&
+            position <= (*iConvexities)[group].Size()) {
+          const short convexity = static_cast<short>((*iConvexities)[group][position]);
+          faces.skinOrientations = {static_cast<short>(-convexity), static_cast<short>(-convexity)};
+        }
+        CollectEdgesAroundInitialEdge(edge, faces.relimitingEdge);
+
+        std::array<ZIMDataForInitNuplet, 2> records;
+        const int nbRecords = GetConvexity(edge, faces, records);
+        const bool isRelimitingShellEdge = faces.relimitingEdge == edge;
+        if (nbRecords == 1) {
+          records[0].isRelimitingShellEdge = isRelimitingShellEdge;
+          const bool joinsRun = runWidth > 0 && !isForcedNew && lists[runStart].convexity == records[0].convexity;
+          if (!joinsRun) {
+            // A single list opens after the current run, and is the run from now on.
+            runStart += runWidth;
+            runWidth = 1;
+            openList(runStart);
+          }
+          appendTo(runStart, edge, records[0]);
+        } else if (nbRecords == 2) {
+          for (ZIMDataForInitNuplet& record : records) record.isRelimitingShellEdge = isRelimitingShellEdge;
+          std::array<int, 2> order = {0, 1};
+          if (isForcedNew || runWidth == 0) {
+            runStart += runWidth;
+            openList(runStart);
+            openList(runStart + 1);
+          } else {
+            const bool isNewPair = runWidth == 1;
+            if (isNewPair) openList(runStart + 1);
+            const short first = lists[runStart].convexity, second = lists[runStart + 1].convexity;
+            // A list keeps its convexity: the record that has it goes to it.
+            const bool isSwapped =
+                isNewPair ? records[1].convexity == first && records[0].convexity != first
+                          : records[1].convexity == first && records[0].convexity == second && first != second;
+            if (isSwapped) {
+              order = {1, 0};
+            } else if (records[0].convexity == records[1].convexity && !_CompletesFreeBorders) {
+              _Stage = Stage::kConvexity;
+              context.DestroyEdge(edge);
+              ThrowInternalError(kCodeImpossibleState);
+            }
+          }
+          runWidth = 2;
+          appendTo(runStart, edge, records[order[0]]);
+          appendTo(runStart + 1, edge, records[order[1]]);
+        } else {
+          // No record was determined: the rest is destroyed.
+          _DiagnosisCells.Append(edge);
+          for (std::size_t later = group + 1; later < ioGroups.size(); ++later) {
+            for (ZIMEdge* laterEdge : ioGroups[later]) {
+              if (laterEdge) context.DestroyEdge(laterEdge);
+            }
+          }
+          ThrowInternalError(kCodeImpossibleState);
+        }
+      }
+    }
+  } catch (const ZIMError&) {
+    releaseLists();
+    throw;
+  }
+
+  const std::size_t nbLists = runStart + runWidth;
+  if (nbLists == 0) return false;
+  lists.resize(nbLists);
+  if (areAllFacesFound) {
+    SetListOfInitialEdges(std::move(lists));
+  } else {
+    for (InitialEdgeList& list : lists) {
+      for (ZIMEdge* edge : list.edges) {
+        edge->Release();
+        context.DestroyEdge(edge);
+      }
+    }
+  }
+  CheckListOfEdges();
+  return areAllFacesFound;
+}
+
+void ZIMRelimTopOp::CollectEdgesAroundInitialEdge(ZIMEdge* iEdge, ZIMEdge* iRelimitingEdge) {
+  if (iRelimitingEdge) {
+    _EdgesAroundInitialEdges.AppendIfAbsent(iRelimitingEdge);
+    return;
+  }
+  // The edges of the relimiting shell at the ends of the edge, and the border edges there.
+  ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
+  ZIMListPtrZIMCell cells;
+  for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    if (!vertex) continue;
+    cells.AppendIfAbsent(vertex);
+    context.GetAllCellSupports(vertex, cells);
+  }
+  for (ZIMCell* cell : cells) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell); edge && _RelimitingShell->Contains(edge)) {
+      _EdgesAroundInitialEdges.AppendIfAbsent(edge);
+    } else if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(cell)) {
+      ZIMListPtrZIMEdge borderEdges;
+      GetBorderEdgesOnVertex(vertex, _Body, borderEdges);
+      for (ZIMEdge* borderEdge : borderEdges) {
+        if (_RelimitingShell->Contains(borderEdge)) _EdgesAroundInitialEdges.AppendIfAbsent(borderEdge);
+      }
+    }
+  }
+}
+
+// ---- Installing lists -----------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::SetListOfInitialEdges(std::vector<InitialEdgeList> iLists) {
+  if (iLists.empty()) ThrowInternalError(kCodeImpossibleState);
+  bool hasOtherConvexity = false;
+  for (InitialEdgeList& list : iLists) {
+    _RelimitationEdges.Append(list.edges);
+    if (list.convexity == 1) {
+      _InitialEdges[1].push_back(std::move(list));
+    } else if (list.convexity == -1) {
+      _InitialEdges[0].push_back(std::move(list));
+    } else {
+      // Side 1 is to be derived from the ribbons of side 0.
+      list.records.reset();
+      _InitialEdges[0].push_back(std::move(list));
+      _AreSide1ListsDerived = true;
+      hasOtherConvexity = true;
+    }
+  }
+  if (hasOtherConvexity && _InitMode != InitializationMode::kRelimitationOnly) ThrowInternalError(kCodeImpossibleState);
+}
+
+void ZIMRelimTopOp::SetListOfAlreadyLaidOnEdges(std::vector<ZIMListPtrZIMEdge> iGroups,
+                                                std::vector<ZIMRawCollint> iConvexities, bool iLaidEdgesCarryGeometry) {
+  if (!iGroups.empty()) {
+    _AlreadyLaidEdges = std::move(iGroups);
+    _AlreadyLaidConvexities = std::move(iConvexities);
+  }
+  _LaidEdgesCarryGeometry = iLaidEdgesCarryGeometry;
+}
+
+// ---- Branch check ---------------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::CheckListOfEdges() {
+  for (int side : {0, 1}) {
+    ZIMListPtrZIMEdge edges;
+    for (const InitialEdgeList& list : _InitialEdges[side]) edges.Append(list.edges);
+    ZIMListPtrZIMVertex visited;
+    for (int index = 1; index <= edges.Size(); ++index) {
+      ZIMEdge* edge = edges[index];
+      if (!edge) {
+        if (side == 1) ZIM_RETURN_IF_NULL(edge);
+        continue;
+      }
+      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+        if (!vertex || visited.Contains(vertex)) continue;
+        ZIMListPtrZIMEdge laterEdges;
+        for (int later = index + 1; later <= edges.Size(); ++later) {
+          if (edges[later] && vertex->IsOnBoundaryOf(edges[later])) laterEdges.Append(edges[later]);
+        }
+        if (laterEdges.Size() <= 1) continue;
+        // The side's edges branch here.
+        _Stage = Stage::kEdgeCheck;
+        _DiagnosisCells.Append(vertex);
+        _DiagnosisCells.Append(laterEdges);
+      }
+      visited.Append(edge->GetStartVertex());
+      visited.Append(edge->GetEndVertex());
+    }
+  }
+  if (_Stage == Stage::kEdgeCheck) ThrowInternalError(kCodeImpossibleState);
+}
+
+// ---- Side-1 lists from the ribbons of side 0 ------------------------------------------------------------------------
+
+void ZIMRelimTopOp::UpdateListOfEdgesConvex() {
+  ZIMBlendRlm* loop = _Loops[0].get();
+  ZIM_RETURN_IF_NULL(loop && _MacroTools[0]);
+  const int relimiting = 3 - _MacroTools[0]->GetSkinToRlm();
+  std::vector<InitialEdgeList>& lists = _InitialEdges[1];
+
+  for (int connexion = 1; connexion <= loop->GetNbConnexion(); ++connexion) {
+    ZIMRlmRib *first = nullptr, *second = nullptr;
+    loop->GetConnexion(connexion, first, second);
+    ZIM_RETURN_IF_NULL(first && second);
+
+    // The tracks of the ribbon that run along edges of the relimiting shell, chained into lists.
+    // Only the ribbon's first chain may go on from a list that exists.
+    std::optional<std::size_t> open, built;
+    bool isFirstChain = true;
+    for (int index = first->GetStartOfRib(); index <= first->GetEndOfRib(); ++index) {
+      ZIMTopRibNuplet* nuplet = first->GetNuplet(index);
+      ZIMEdge* track = nuplet->GetTrackEdge(relimiting);
+      ZIMFace* face = ZIMCast<ZIMFace>(nuplet->GetSupp(relimiting)->GetSuppCell());
+      const bool chains = track && face && _RelimitingShell->Contains(face) && !_PartingSupportFaces.Contains(face);
+      if (!chains) {
+        open.reset();
+        continue;
+      }
+      if (!open) {
+        for (std::size_t list = 0; isFirstChain && list < lists.size() && !open; ++list) {
+          if (!lists[list].edges.IsEmpty() && SharesVertex(lists[list].edges.Last(), track)) open = list;
+        }
+        isFirstChain = false;
+        if (!open) {
+          lists.push_back(InitialEdgeList{1, {}, std::nullopt});
+          open = lists.size() - 1;
+        }
+      }
+      ZIMListPtrZIMEdge& edges = lists[*open].edges;
+      if (edges.IsEmpty() || edges.Last() != track) edges.Append(track);
+      built = open;
+    }
+    if (!built) continue;
+
+    // The lists that go on from the one just built join it.
+    for (std::size_t list = 0; list < lists.size();) {
+      InitialEdgeList& target = lists[*built];
+      if (list != *built && !lists[list].edges.IsEmpty() && !target.edges.IsEmpty() &&
+          SharesVertex(lists[list].edges.First(), target.edges.Last())) {
+        target.edges.Append(lists[list].edges);
+        lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(list));
+        if (list < *built) --*built;
+        continue;
+      }
+      ++list;
+    }
+  }
+  if (!lists.empty() && lists.back().edges.IsEmpty()) lists.pop_back();
+}
+
+// ---- Side lookup ----------------------------------------------------------------------------------------------------
+
+short ZIMRelimTopOp::GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iDirection, int iSupport) const {
+  ZIM_RETURN_IF_NULL(iNuplet, 0);
+  ZIMEdge* edge = iNuplet->GetTrackEdge(iSupport);
+  ZIM_RETURN_IF_NULL(edge, 0);
+  for (const InitialEdgeList& list : _InitialEdges[iDirection == 1 ? 1 : 0]) {
+    const int position = list.edges.Locate(edge);
+    if (position == 0) continue;
+    ZIM_RETURN_IF_NULL(list.records && position <= static_cast<int>(list.records->size()), 0);
+    return (*list.records)[static_cast<std::size_t>(position - 1)].relimitationSide;
+  }
+  ZIMQRXnull();
+  return 0;
+}

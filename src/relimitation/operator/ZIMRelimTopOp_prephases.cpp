@@ -1,0 +1,366 @@
+// The initial edges of the shell relimitation, where the skin meets the covered faces (by intersection, by lay-down or
+// already laid on the skin), and the set-up of its parting.
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/operator/ZIMRelimTopOp.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/utilities/shell_cleaning.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+#include "topology/sharpness.h"
+#include "topops/ZIMTopTouchDownSkin.h"
+
+namespace {
+
+/// The faces of the skin and the covered face meet at less than this along an edge that only widens a gap.
+constexpr double kTangencyAngle = 0.0087266463;
+
+/// The faces of a shell.
+ZIMListPtrZIMFace GetFacesOf(const ZIMShell* iShell) {
+  ZIMListPtrZIMCell cells;
+  iShell->GetAllCells(kFaceDimension, cells);
+  return CellsAs<ZIMFace>(cells);
+}
+
+/// A cutting of a skin face that the disconnection along the border edges must not apply, to be laid again after it.
+struct RemovedCutting {
+  ZIMFace* face = nullptr;
+  ZIMEdge* edge = nullptr;
+  ZIMPCurve* pcurve = nullptr;
+};
+
+/// The orientation of an edge of the skin in a face, as seen from a laid edge that runs along it.
+short ThroughRelativeOrientation(short iOrientation, short iRelative) {
+  if (iRelative == -1 && (iOrientation == 1 || iOrientation == -1)) return static_cast<short>(-iOrientation);
+  return iOrientation;
+}
+
+/// The single last image of the face; none when it has none, and more than one is impossible.
+ZIMFace* GetSingleImage(ZIMQRXJournalList* iJournal, ZIMFace* iFace, ZIMQRXJournalRequest iRequest) {
+  ZIMListPtrZIMGeometry images;
+  iJournal->FindLasts(iFace, images, iRequest);
+  if (images.Size() > 1) ThrowInternalError(kCodeImpossibleState);
+  return images.IsEmpty() ? nullptr : ZIMCast<ZIMFace>(images.First());
+}
+
+}  // namespace
+
+// ---- Intersection ---------------------------------------------------------------------------------------------------
+
+bool ZIMRelimTopOp::IntersectSkinWithCoveredFaces() {
+  ZIM_RETURN_IF_NULL(_Body, false);
+  EdgeGroups groups;
+  {
+    ZIMTopologicalOperator context(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
+    std::vector<ZIMScar> scars;
+    ZIMBody* crossing = context.IntersectShells(_SkinShell, _RelimitingShell, _Body, _Body, scars, &_CoveredFaces);
+    if (crossing) {
+      // The crossing holds wires only: faces that overlap cannot start a relimitation.
+      if (crossing->GetDimension() > kEdgeDimension) ThrowInternalError(kCodeImpossibleState);
+      context.RemoveBody(crossing);
+    }
+    for (ZIMScar& scar : scars) groups.push_back(std::move(scar.edges));
+  }
+  return GenerateEdgeAndConvexityLists(groups, nullptr);
+}
+
+// ---- Lay-down -------------------------------------------------------------------------------------------------------
+
+bool ZIMRelimTopOp::LayDownSkinOnCoveredFaces() {
+  ZIM_RETURN_IF_NULL(_Body, false);
+  ZIMGeoFactory* factory = _Body->GetFactory();
+  const double resolution = factory->GetResolution();
+  const std::unique_ptr<ZIMTopTouchDownSkin> touchDown =
+      ZIMCreateTouchDownSkin(factory, ZIMTopData(_Config, _Journal), _Body, _RelimitingShell, _Body, _SkinShell);
+  ZIM_RETURN_IF_NULL(touchDown, false);
+  touchDown->SetFacesToTouch(_CoveredFaces);
+  if (_LaysDownOnExistingGeometryOnly) {
+    if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Projection_ProjEdgeEdge, _Config, "ZIMRelimTopOp::LayDown"))
+      touchDown->SetTolerance(resolution);
+    touchDown->UseExistingGeometryOnly();
+  }
+  touchDown->Run();
+  EdgeGroups groups;
+  touchDown->GetResult(groups);
+  _LayDownToleranceFlag = touchDown->GetToleranceFlag();
+
+  DestroyUselessEdges(groups);
+  DisconnectShellWithBorderEdges(_SkinShell, groups);
+  _LayDownResult = GenerateEdgeAndConvexityLists(groups, nullptr);
+  return _LayDownResult;
+}
+
+void ZIMRelimTopOp::DestroyUselessEdges(EdgeGroups& ioGroups) {
+  if (!ZIMTopCheckRibVersion(ZIMQRXVersionLevel_RelimTopOp_Init_DestroyUselessEdges, _Config,
+                             "ZIMRelimTopOp::DestroyUselessEdges"))
+    return;
+  ZIM_RETURN_IF_NULL(_Body);
+  const double resolution = _Body->GetFactory()->GetResolution();
+  ZIMTopologicalOperator context(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
+  bool isAnyDestroyed = false;
+  for (ZIMListPtrZIMEdge& group : ioGroups) {
+    for (ZIMEdge*& edge : group) {
+      if (!edge || !IsUselessLaidEdge(edge, resolution)) continue;
+      context.DestroyEdge(edge);
+      edge = nullptr;
+      isAnyDestroyed = true;
+    }
+  }
+  if (!isAnyDestroyed) return;
+
+  // A destroyed edge splits its group; groups left empty vanish.
+  EdgeGroups groups;
+  for (const ZIMListPtrZIMEdge& group : ioGroups) {
+    ZIMListPtrZIMEdge piece;
+    for (ZIMEdge* edge : group) {
+      if (edge) {
+        piece.Append(edge);
+      } else if (!piece.IsEmpty()) {
+        groups.push_back(std::exchange(piece, {}));
+      }
+    }
+    if (!piece.IsEmpty()) groups.push_back(std::move(piece));
+  }
+  ioGroups = std::move(groups);
+}
+
+bool ZIMRelimTopOp::IsUselessLaidEdge(ZIMEdge* iEdge, double iResolution) {
+  // A laid edge where the skin only touches the covered face, and whose own gap and a vertex gap exceed the
+  // resolution, only widens the gaps.
+  EdgeFaces faces;
+  if (!GetCoveredAndSkinFaces(iEdge, faces, true) || !faces.covered[0]) return false;
+  ZIMFace* skinFace = faces.skin[0] ? faces.skin[0] : faces.skin[1];
+  double angle = 0;
+  if (!skinFace || !EvalSharpnessAngle(_Config, iEdge, faces.covered[0], skinFace, _RelimitingShell, _SkinShell, angle))
+    return false;
+  constexpr double kPi = std::numbers::pi;
+  const bool isTangent = std::abs(angle) < kTangencyAngle || std::abs(std::abs(angle) - kPi) < kTangencyAngle;
+  if (!isTangent || !iEdge->GetCurve() || iEdge->GetTolerance() <= iResolution) return false;
+  for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    double gap = 0;
+    if (vertex) ComputeGapOnVertex(_Config, vertex, _Body, gap);
+    if (gap > iResolution) return true;
+  }
+  return false;
+}
+
+void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeGroups& iGroups) {
+  ZIM_RETURN_IF_NULL(ioSkin && _Body);
+  ZIMTopologicalOperator records(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
+
+  // The laid edges that lie along an edge of the skin cut it there; each is held until the skin is cut.
+  // An edge that the skin uses with orientation -1 goes to the first list, with +1 to the second.
+  ZIMListPtrZIMEdge borderEdges, firstBorderEdges, secondBorderEdges;
+  for (const ZIMListPtrZIMEdge& group : iGroups) {
+    for (ZIMEdge* edge : group) {
+      if (!edge) continue;
+      ZIMListPtrZIMCell supports;
+      records.GetAllCellSupports(edge, supports);
+      short decisive = 0;
+      bool isBorder = false;
+      for (ZIMCell* cell : supports) {
+        ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
+        if (!host) continue;
+        isBorder = true;
+        const short relative = GetRelativeEdgeOrientation(edge, host);
+        ZIMFace* faces[2] = {nullptr, nullptr};
+        ZIMTopTools::GetBnddFacesOnShell(host, ioSkin, _Body, faces, 2);
+        for (ZIMFace* face : faces) {
+          if (face) decisive = ThroughRelativeOrientation(host->GetSideOnFace(face), relative);
+        }
+      }
+      if (!isBorder) continue;
+      edge->AddRef();
+      borderEdges.Append(edge);
+      if (decisive == -1) firstBorderEdges.Append(edge);
+      if (decisive == 1) secondBorderEdges.Append(edge);
+    }
+  }
+
+  // The faces are cut in a shell of their own, without the cuttings that are not border edges.
+  ZIMShell* cutShell = _Body->CreateShell();
+  _Body->AddDomain(cutShell);
+  const ZIMListPtrZIMFace skinFaces = ioSkin->GetFaces();
+  for (ZIMFace* face : skinFaces) {
+    cutShell->AddCell(face, ioSkin->GetCellOrientation(face));
+    ioSkin->RemoveCell(face);
+  }
+  std::vector<RemovedCutting> removedCuttings;
+  for (ZIMFace* face : skinFaces) {
+    ZIMListPtrZIMCell cuttings;
+    records.DumpCutting(face, cuttings);
+    for (ZIMCell* cell : cuttings) {
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
+      if (!edge || borderEdges.Contains(edge)) continue;
+      removedCuttings.push_back({face, edge, TopologicalBasic::GetGeometryOn(_Config, edge, face)});
+      records.UnsetCutting(face, edge);
+    }
+  }
+  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_AutoFillet_SkinJournal, _Config,
+                            "ZIMRelimTopOp::DisconnectShellWithBorderEdges") &&
+      _Body->GetJournalMode() == 2)
+    _TrimsJournal = true;
+
+  ZIMTopologicalOperator disconnector(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
+  disconnector.SetFaceReporting(true);
+  if (_TrimsJournal) disconnector.SetEdgeReporting(true);
+  try {
+    disconnector.DisconnectShell(cutShell, true);
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "TrimSew: Internal Error in Disconnect of SkinShell with border edges" << std::endl;
+  }
+
+  bool isAnyEdgeLost = false;
+  for (ZIMEdge* edge : borderEdges) {
+    edge->Release();
+    if (!edge->GetContainer()) isAnyEdgeLost = true;
+  }
+  if (isAnyEdgeLost) ThrowInternalError(kCodeImpossibleState);
+
+  // The faces on the side that goes of each border edge are removed; a list alone is handed on by itself.
+  std::vector<ZIMCuttingEdges> cuttingEdges;
+  if (!firstBorderEdges.IsEmpty() || secondBorderEdges.IsEmpty()) cuttingEdges.push_back({&firstBorderEdges, 1});
+  if (!secondBorderEdges.IsEmpty()) cuttingEdges.push_back({&secondBorderEdges, -1});
+  ZIMBadFaceRemoval removal;
+  removal.journal = _Journal;
+  removal.disconnector = &disconnector;
+  removal.reportEdges = true;
+  RemoveBadFaces(_Body, _Config, cutShell, cuttingEdges, removal);
+
+  for (ZIMFace* face : cutShell->GetFaces()) {
+    ioSkin->AddCell(face, cutShell->GetCellOrientation(face));
+    cutShell->RemoveCell(face);
+  }
+  CleanAndRemove(_Body, cutShell);
+
+  // The other cuttings go back on what became of their faces.
+  for (const RemovedCutting& cutting : removedCuttings) {
+    ZIMFace* face = cutting.face;
+    if (_Journal) {
+      if (ZIMFace* image = GetSingleImage(_Journal, cutting.face, ZIMQRXJournalRequest::kReplacements)) face = image;
+    }
+    if (ioSkin->Owns(face)) records.SetCutting(face, cutting.edge, cutting.pcurve);
+  }
+  if (!_Journal) return;
+  for (ZIMFace*& face : _PriorityFaces) face = GetSingleImage(_Journal, face, ZIMQRXJournalRequest::kImages);
+}
+
+// ---- Edges already laid on the skin ---------------------------------------------------------------------------------
+
+bool ZIMRelimTopOp::AlreadyLaidOnEdgesOnSkin() {
+  ZIM_RETURN_IF_NULL(_Body && _SkinShell, false);
+  ZIMTopologicalOperator records(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
+  const ZIMListPtrZIMFace skinFaces = GetFacesOf(_SkinShell);
+  for (const ZIMListPtrZIMEdge& group : _AlreadyLaidEdges) {
+    for (ZIMEdge* edge : group) {
+      if (!edge) continue;
+      if (!_LaidEdgesCarryGeometry) {
+        ZIMTopCutting::ActivateCutting(edge, _Body);
+        continue;
+      }
+      for (ZIMFace* face : skinFaces) {
+        if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, edge, face))
+          records.SetCutting(face, edge, pcurve);
+      }
+    }
+  }
+  EdgeGroups groups = _AlreadyLaidEdges;
+  return GenerateEdgeAndConvexityLists(groups, &_AlreadyLaidConvexities);
+}
+
+// ---- Parting --------------------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::SetupParting() {
+  for (int index = 1; index <= _PartingShells.Size(); ++index) {
+    ZIMShell* shell = _PartingShells[index];
+    ZIM_RETURN_IF_NULL(shell);
+    const ZIMListPtrZIMFace faces = GetFacesOf(shell);
+    const short orientation = _PartingOrientations[static_cast<std::size_t>(index - 1)];
+    if (!_Parting) {
+      _Parting =
+          new ZIMParting(_Body, _Body, faces, orientation, _Journal, 1, true, ZIMParting::kPlainParting, nullptr);
+      _Parting->SetSpecialProrityMode(true);
+    } else {
+      _Parting->Add(_Body, faces, orientation, 1, true, ZIMParting::kPlainParting, nullptr);
+    }
+  }
+  _IsPartingSetUp = true;
+  ZIM_RETURN_IF_NULL(_Parting);
+  // The parting knows the configuration before it brings the shells together.
+  _Parting->SetSoftwareConfiguration(_Config);
+  _Parting->SetInitialData(_Body, _RelimitingShell, false);
+  if (_Parting->IntersectWithInitialShell(false) == 0) return;
+  _Parting->DisconnectParting();
+  _Parting->DisconnectInitialEdges();
+}
+
+void ZIMRelimTopOp::SetOrientationParting(std::span<const short> iOrientations) {
+  if (_PartingShells.IsEmpty()) return;
+  ZIM_RETURN_IF_NULL(_Parting && !iOrientations.empty());
+  for (std::size_t index = 0; index < _PartingOrientations.size() && index < iOrientations.size(); ++index) {
+    _PartingOrientations[index] = iOrientations[index];
+    _Parting->SetOrientation(static_cast<int>(index) + 1, iOrientations[index]);
+  }
+  AppendPartingSupportFaces(nullptr);
+}
+
+void ZIMRelimTopOp::AppendPartingSupportFaces(ZIMListPtrZIMFace* ioFaces) {
+  // The faces of the side-2 partings that lie on the relimiting shell stand on their support faces.
+  ZIMListPtrZIMShell shells;
+  _Parting->GetAllPartingShells(shells, kPartingOut);
+  for (ZIMShell* shell : shells) {
+    ZIM_RETURN_IF_NULL(shell);
+    for (ZIMFace* face : GetFacesOf(shell)) {
+      ZIM_RETURN_IF_NULL(face);
+      if (!(_Parting->GetPartingFaceType(face) & kPartingCross)) continue;
+      if (ioFaces) ioFaces->Append(face);
+      _PartingSupportFaces.Append(_Parting->GetSupportFaceOnInitialShell(face));
+    }
+  }
+}
+
+void ZIMRelimTopOp::IntersectAndDisconnectShells(ZIMListPtrZIMShell& ioShells, ZIMListPtrZIMFace& ioFaces) {
+  if (_PartingShells.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  SetACheckPoint();
+  SetupParting();
+  SetACheckPoint();
+  ZIM_RETURN_IF_NULL(_Parting);
+  ZIMListPtrZIMShell shells;
+  _Parting->GetAllPartingShells(shells, kPartingIn);
+  for (ZIMShell* shell : shells) {
+    ZIM_RETURN_IF_NULL(shell);
+    for (ZIMFace* face : GetFacesOf(shell)) {
+      ZIM_RETURN_IF_NULL(face);
+      if (_Parting->GetPartingFaceType(face) & kPartingCross) ioFaces.Append(face);
+    }
+  }
+  AppendPartingSupportFaces(&ioFaces);
+  ZIMListPtrZIMShell sideTwoShells;
+  _Parting->GetAllPartingShells(sideTwoShells, kPartingOut);
+  shells.Append(sideTwoShells);
+  ioShells.Append(shells);
+  _ProducedPartingShells.Append(shells);
+}
+
+void ZIMRelimTopOp::GetListOfEdgesOfRelimShellToSimplify(ZIMListPtrZIMEdge& ioEdges) {
+  if (_Parting) _Parting->GetAllCutEdgesOfInitialBody(ioEdges, nullptr);
+}

@@ -1,0 +1,604 @@
+// The relimitation ribbons of both sides of the shell relimitation: made from the initial edge lists, pruned, extended
+// and propagated by the side's relimitation loop.
+
+#include <algorithm>
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "draft/ribbon/draft_ribbon_utilities.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/operator/ZIMRelimTopOp.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/initial_solutions.h"
+#include "ribbon/utilities/relimitation_queries.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+constexpr const char* kRemovalLabel = "QRX_Versionning_Relim_BadAndBestCandidate. Sq2";
+
+/// The status in effect before the first section of a group: no run is open on either side.
+constexpr std::array<int, 2> kNoRunOpen = {ZIMRelimInit::kSectionNotRelimited, ZIMRelimInit::kSectionNotRelimited};
+
+/// A section of a loop's ribbon on a face of the relimiting shell, as the pruning at tangent edges sees it.
+struct PrunedSection {
+  ZIMRlmNuplet* section = nullptr;
+  ZIMFace* face = nullptr;
+  int ribIndex = 0;
+  ZIMCell* linkTowardsEnd = nullptr;
+  ZIMCell* linkTowardsStart = nullptr;
+  int value = 0;
+};
+
+/// The link edges on the face, with their loop number, between which the walk round the face goes.
+struct WalkLimits {
+  ZIMEdge* first = nullptr;
+  ZIMEdge* last = nullptr;
+};
+
+}  // namespace
+
+// ---- Drivers --------------------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation() {
+  const auto hasRibs = [this](int iSide) { return _Loops[iSide] && _Loops[iSide]->GetNumberOfRibs() > 0; };
+  if (_InitialEdges[0].empty() && _InitialEdges[1].empty() && !hasRibs(0) && !hasRibs(1))
+    ThrowInternalError(kCodeImpossibleState);
+  InitVarPropagRelim(-1);
+  if (!_InitialEdges[0].empty() || hasRibs(0)) PropagateRelimitation(0);
+  _InitialRibs.RemoveAll();
+  if (_AreSide1ListsDerived) UpdateListOfEdgesConvex();
+  InitVarPropagRelim(1);
+  if (!_InitialEdges[1].empty() || hasRibs(1)) PropagateRelimitation(1);
+  _Stage = Stage::kPropagated;
+  if (!CheckAndCleanMultipleInits(_Initialisations, true, false)) ThrowInternalError(kCodeImpossibleState);
+}
+
+void ZIMRelimTopOp::PropagateRelimitation(int iSide) {
+  if (!_VerticesForRibbonRemoval.IsEmpty()) PropagateRelimitation_1_VtxRemoval(iSide);
+  CreatedRibs ribs;
+  PropagateRelimitation_2_Init(iSide, ribs);
+  if (_NoTangencyPropagation || _NoConcavePropagation) PropagateRelimitation_3_NoTgcy(iSide, ribs);
+  if (_IsAlignMode) PropagateRelimitation_4_Align(iSide, ribs);
+  PropagateRelimitation_5_BlendRun(iSide, ribs);
+}
+
+void ZIMRelimTopOp::PropagateRelimitationAltMode() {
+  if (_InitMode == InitializationMode::kRelimitationOnly) ThrowInternalError(kCodeImpossibleState);
+  const auto hasRibs = [this](int iSide) { return _Loops[iSide] && _Loops[iSide]->GetNumberOfRibs() > 0; };
+  if (_InitialEdges[0].empty() && _InitialEdges[1].empty() && !hasRibs(0) && !hasRibs(1))
+    ThrowInternalError(kCodeImpossibleState);
+
+  // Each variant runs on both sides before the next one; each side keeps its ribbons until its loop runs.
+  std::array<CreatedRibs, 2> ribs;
+  const auto onBothSides = [&](auto&& iVariant) {
+    for (int side : {0, 1}) {
+      InitVarPropagRelim(side == 0 ? -1 : 1);
+      if (!_InitialEdges[side].empty() || hasRibs(side)) iVariant(side);
+    }
+  };
+  onBothSides([&](int iSide) { PropagateRelimitation_1_VtxRemoval(iSide); });
+  onBothSides([&](int iSide) {
+    if (iSide == 1) _InitialRibs.RemoveAll();
+    PropagateRelimitation_2_Init(iSide, ribs[iSide]);
+  });
+  onBothSides([&](int iSide) { PropagateRelimitation_3_NoTgcy(iSide, ribs[iSide]); });
+  onBothSides([&](int iSide) { PropagateRelimitation_4_Align(iSide, ribs[iSide]); });
+  onBothSides([&](int iSide) { PropagateRelimitation_5_BlendRun(iSide, ribs[iSide]); });
+  _Stage = Stage::kPropagated;
+  if (!CheckAndCleanMultipleInits(_Initialisations, true, false)) ThrowInternalError(kCodeImpossibleState);
+}
+
+void ZIMRelimTopOp::InitVarPropagRelim(short iDirection) {
+  if (iDirection != -1 && iDirection != 1) ThrowInternalError(kCodeImpossibleState);
+  _SideDirection = iDirection;
+  // Side 1 builds the sections of side A, side 0 those of side B.
+  _BuildsSide = {iDirection == 1, iDirection == -1};
+}
+
+void ZIMRelimTopOp::Reset() {
+  _SectionRuns = {};
+  _SectionStatuses = {ZIMRelimInit::kSectionToRelimit, ZIMRelimInit::kSectionToRelimit};
+  _SectionSolTypes = {kSolIn, kSolIn | kSolConfused};
+  _SectionRuns.statusInEffect = kNoRunOpen;
+}
+
+void ZIMRelimTopOp::LocalReset() {
+  _SectionRuns.statusInEffect = kNoRunOpen;
+  for (std::vector<ZIMListPtrZIMTopRibNuplet>& runs : _SectionRuns.runs) runs.clear();
+  _SectionRuns.isPutAtFront = {};
+}
+
+// ---- Removal at vertices --------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation_1_VtxRemoval(int iSide) {
+  if (_VerticesForRibbonRemoval.IsEmpty()) return;
+  std::vector<const ZIMPoint*> points;
+  for (ZIMVertex* vertex : _VerticesForRibbonRemoval) {
+    ZIM_RETURN_IF_NULL(vertex);
+    ZIMMacroPoint* macroPoint = ZIMCast<ZIMMacroPoint>(vertex->GetGeometry());
+    ZIM_RETURN_IF_NULL(macroPoint);
+    for (ZIMPoint* point : macroPoint->GetPoints()) {
+      if (std::ranges::find(points, point) == points.end()) points.push_back(point);
+    }
+  }
+  const auto endsAtRemovalPoint = [&points](const ZIMEdge* iEdge) {
+    for (short end : {kSideStart, kSideEnd}) {
+      if (std::ranges::find(points, static_cast<const ZIMPoint*>(iEdge->GetPoint(end))) != points.end()) return true;
+    }
+    return false;
+  };
+
+  // The groups that reach a removal vertex go whole.
+  ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
+  std::vector<InitialEdgeList>& lists = _InitialEdges[iSide];
+  for (InitialEdgeList& list : lists) {
+    bool isRemoved = false;
+    for (ZIMEdge* edge : list.edges) isRemoved = isRemoved || (edge && endsAtRemovalPoint(edge));
+    if (!isRemoved) continue;
+    for (ZIMEdge* edge : list.edges) {
+      context.DestroyEdge(edge);
+      if (_InitMode != InitializationMode::kRelimitationOnly) edge->Release();
+    }
+    list.edges.RemoveAll();
+    list.records.reset();
+  }
+  std::vector<InitialEdgeList> kept;
+  for (InitialEdgeList& list : lists) {
+    if (list.records.has_value() == list.edges.IsEmpty()) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+    if (list.records) kept.push_back(std::move(list));
+  }
+  lists = std::move(kept);
+  if (GetQRXLevel(_Config, kRemovalLabel) >= ZIMQRXVersionLevel_Relim_BadAndBestCandidate && lists.empty())
+    throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+}
+
+// ---- Creation from the initial edges --------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation_2_Init(int iSide, CreatedRibs& oRibs) {
+  ZIMRlmMacroTool* macroTool = _MacroTools[iSide].get();
+  ZIMBlendRlm* loop = _Loops[iSide].get();
+  ZIM_RETURN_IF_NULL(macroTool && loop);
+  if (_Parting) macroTool->SetPartingElement(_Parting, 3, _SideDirection == 1 ? 1 : 2);
+
+  std::vector<InitialEdgeList>& lists = _InitialEdges[iSide];
+  oRibs.assign(lists.size(), nullptr);
+  Reset();
+  for (std::size_t group = 0; group < lists.size(); ++group) {
+    if (!lists[group].edges.IsEmpty()) oRibs[group] = new ZIMRlmRib(nullptr, 0);
+  }
+  try {
+    for (std::size_t group = 0; group < lists.size(); ++group) {
+      if (lists[group].edges.IsEmpty()) continue;
+      MakeRibbonOfGroup(iSide, static_cast<int>(group), oRibs[group]);
+    }
+  } catch (const ZIMError&) {
+    for (ZIMRlmRib*& rib : oRibs) {
+      _InitialRibs.RemoveEvery(rib);
+      delete rib;
+      rib = nullptr;
+    }
+    oRibs.clear();
+    throw;
+  }
+
+  UseInitsBlendRlmContainer(&_InitialRibs, _SideDirection, loop, nullptr, nullptr, nullptr, true, false);
+  for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
+    ZIMRlmRib* rib = loop->GetRlmRib(index);
+    ZIM_RETURN_IF_NULL(rib);
+    rib->GetSetRelimCandFacesFromMacroTool(-1);
+    rib->GetSetRelimCandFacesFromMacroTool(1);
+    rib->SetTypeOfRlmRib(ZIMRlmRib::kTypeFromNewSection);
+  }
+}
+
+void ZIMRelimTopOp::MakeRibbonOfGroup(int iSide, int iGroup, ZIMRlmRib* ioRib) {
+  ZIMRlmMacroTool* macroTool = _MacroTools[iSide].get();
+  LocalReset();
+  short orientation = 1;
+  int nbCreated = 0;
+  bool isOnParting = false;
+  ioRib->SetMacroTool(macroTool);
+  ioRib->RemoveAllNuplets();
+  const ZIMListPtrZIMEdge& edges = _InitialEdges[iSide][static_cast<std::size_t>(iGroup)].edges;
+  for (int edge = 1; edge <= edges.Size(); ++edge) {
+    InitNuplet(iSide, iGroup, edge, orientation, _SectionRuns, isOnParting);
+    nbCreated += _SectionRuns.nbCreated[0] + _SectionRuns.nbCreated[1];
+  }
+
+  // The sections run backwards when the first does not end where the second starts.
+  int direction = 1;
+  for (std::vector<ZIMListPtrZIMTopRibNuplet>& runs : _SectionRuns.runs) {
+    if (runs.empty()) continue;
+    const ZIMListPtrZIMTopRibNuplet& sections = runs.front();
+    if (sections.Size() > 1 && sections[1]->GetEndVertex(kAtEnd, 1) != sections[2]->GetEndVertex(kAtStart, 1))
+      direction = -1;
+    ioRib->SetList(sections, 1, nbCreated, direction);
+  }
+
+  // An end on a free edge of the skin is not to be propagated.
+  const int skin = macroTool->GetSkinToRlm();
+  for (int end : {kAtEnd, kAtStart}) {
+    ZIMTopRibNuplet* endSection = ioRib->GetLastNupletInList(end);
+    if (endSection && !_FreeEdgeVertices.Contains(endSection->GetEndVertex(end, skin))) ioRib->SetDirection(end, true);
+  }
+  ioRib->UpdateExportedPart(direction, ioRib->GetStartOfRib(), ioRib->GetEndOfRib(), false);
+  ioRib->SetTypeOfRlmRib(ZIMRlmRib::kTypeFromNewSection);
+  macroTool->SetPropagateBeforeCompletion(ioRib);
+  if (_NoCompletionAllowed) {
+    macroTool->SetNoCompletionAllowed();
+  } else {
+    UpdateRlmMacroTool(ioRib, macroTool);
+  }
+  _InitialRibs.Append(ioRib);
+  for (std::vector<ZIMListPtrZIMTopRibNuplet>& runs : _SectionRuns.runs) runs.clear();
+}
+
+void ZIMRelimTopOp::UpdateRlmMacroTool(ZIMRlmRib* iRib, ZIMRlmMacroTool* ioMacroTool) {
+  ZIM_RETURN_IF_NULL(iRib && ioMacroTool && iRib->GetSize() > 0);
+  const int relimiting = 3 - ioMacroTool->GetSkinToRlm();
+  ZIMCell* first = iRib->GetNuplet(1)->GetTrack(relimiting);
+  ZIMCell* last = iRib->GetNuplet(iRib->GetSize())->GetTrack(relimiting);
+  ZIM_RETURN_IF_NULL(first && last);
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(first)) ioMacroTool->AddEdgeForOutNuplet(edge);
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(last); edge && last != first) ioMacroTool->AddEdgeForOutNuplet(edge);
+}
+
+void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrientation,
+                               ZIMRelimInit::InitialSectionRuns& ioRuns, bool& oOnParting) {
+  const InitialEdgeList& list = _InitialEdges[iSide][static_cast<std::size_t>(iGroup)];
+  ZIMEdge* edge = list.edges[iEdge];
+  ZIMShell* shell = _RelimitingShell;
+  short shellOrientation = _RelimitingOrientation;
+  const ZIMDataForInitNuplet* record =
+      list.records && iEdge <= static_cast<int>(list.records->size()) ? &(*list.records)[iEdge - 1] : nullptr;
+
+  // The face of the relimiting shell, or of a parting shell, that the edge lies on.
+  std::array<ZIMFace*, 2> faces{};
+  ZIMEdge* relimitingEdge = nullptr;
+  if (record) {
+    faces[0] = record->relimitingFace;
+  } else {
+    ZIMListPtrZIMCell supports;
+    ZIMTopologicalOperator(_Factory, ZIMTopData(_Config, _Journal), _Body).GetAllCellSupports(edge, supports);
+    for (ZIMCell* cell : supports) {
+      if (ZIMEdge* host = ZIMCast<ZIMEdge>(cell)) {
+        if (_RelimitingShell->Contains(host)) relimitingEdge = host;
+        continue;
+      }
+      ZIMFace* face = ZIMCast<ZIMFace>(cell);
+      if (!face) continue;
+      if (_CoveredFaces.Contains(face)) {
+        faces[0] = face;
+      } else if (_CoveredFaces.IsEmpty() && _RelimitingShell->Contains(face)) {
+        faces = {face, faces[0]};
+      } else if (int index = 0; _Parting) {
+        ZIMShell* partingShell = _Parting->GetPartingShell(face, &index);
+        if (!partingShell) continue;
+        shell = partingShell;
+        faces = {face, faces[0]};
+        shellOrientation = index >= 1 && index <= static_cast<int>(_PartingOrientations.size())
+                               ? _PartingOrientations[static_cast<std::size_t>(index - 1)]
+                               : _Parting->GetOrientation(index);
+        if (_Parting->GetPartingShellType(partingShell) & kPartingIn)
+          shellOrientation = static_cast<short>(-shellOrientation);
+        oOnParting = true;
+      }
+    }
+  }
+  if (oOnParting && faces[0] && faces[1]) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(faces[0], faces[1], 1, common);
+    for (ZIMCell* cell : common) {
+      if (ZIMEdge* commonEdge = ZIMCast<ZIMEdge>(cell)) relimitingEdge = commonEdge;
+    }
+  }
+  if (!faces[0]) ThrowInternalError(kCodeImpossibleState);
+
+  // The edges of a group meet end to end, or else they run in opposite directions.
+  if (iEdge > 1) {
+    const ZIMEdge* previous = list.edges[iEdge - 1];
+    if (edge->GetStartVertex() != previous->GetEndVertex() && edge->GetEndVertex() != previous->GetStartVertex())
+      ioOrientation = static_cast<short>(-ioOrientation);
+  }
+
+  std::array<ZIMFace*, 2> skinFaces{};
+  short relimitationSide = 0, skinSide = kNoOrientation;
+  if (record) {
+    skinFaces = {record->skinFace, record->skinFace};
+    relimitationSide = static_cast<short>(record->relimitationSide * ioOrientation);
+    skinSide = record->skinSide;
+    // A section along an edge of the relimiting shell is confused with it there.
+    if (record->isRelimitingShellEdge) _SectionSolTypes[0] = kSolIn | kSolConfused;
+  } else {
+    GetFacesAndOrientation(shell, shellOrientation, edge, faces, relimitingEdge, ioOrientation, skinSide,
+                           relimitationSide, skinFaces);
+  }
+
+  const ZIMRelimInit::InitialSection section{
+      .relimitingCell = faces[0],
+      .cellOrientation = -(GetSideFaceVsShell(shell, faces[0]) * shellOrientation),
+      .track = edge,
+      .orientationFactor = ioOrientation,
+      .cellSolType = _SectionSolTypes[0],
+      .faceSolType = _SectionSolTypes[1],
+      .status = _SectionStatuses};
+  ZIMRelimInit::InitialSectionSides sides;
+  sides.faces = skinFaces;
+  sides.side = relimitationSide;
+  sides.faceOrientation = skinSide;
+  sides.isBuilt = _BuildsSide;
+  sides.facePosition = {1, 2};
+  sides.macroTools = {_MacroTools[1].get(), _MacroTools[0].get()};
+  sides.isReversed = false;
+  sides.faceType = ZIMIntRibNuplet::NupletType::kComputed;
+  sides.cellType = ZIMIntRibNuplet::NupletType::kComputed;
+  ZIMRelimInit(_Body, _Config, nullptr, false, false, false)
+      .CreateInitialRelimNuplets(1, 1, std::span(&section, 1), sides, ioRuns);
+}
+
+// ---- Pruning at tangent and concave edges ---------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRibs) {
+  ZIMBlendRlm* loop = _Loops[iSide].get();
+  if (!(_NoTangencyPropagation || _NoConcavePropagation) || _InitialEdges[iSide].empty() || !loop ||
+      loop->GetNumberOfRibs() == 0)
+    return;
+
+  // The sections in the relimiting faces, and for each the side on which the ribbon keeps the face.
+  ZIMRlmMacroTool* macroTool = nullptr;
+  ZIMBody* referenceBody = nullptr;
+  std::vector<PrunedSection> recorded;
+  ZIMListPtrZIMFace repeatedFaces;
+  for (int ribIndex = 1; ribIndex <= loop->GetNumberOfRibs(); ++ribIndex) {
+    ZIMRlmRib* rib = loop->GetRlmRib(ribIndex);
+    ZIM_RETURN_IF_NULL(rib);
+    ZIMRlmMacroTool* ribMacroTool = rib->GetRlmMacroTool();
+    if (!macroTool) macroTool = ribMacroTool;
+    if (ribMacroTool != macroTool) ThrowInternalError(kCodeImpossibleState);
+    ZIM_RETURN_IF_NULL(macroTool);
+    const int support = 3 - macroTool->GetSkinToRlm();
+    for (int index = 1; index <= rib->GetSize(); ++index) {
+      ZIMRlmNuplet* section = rib->GetRlmNuplet(index);
+      if (!referenceBody) referenceBody = section->GetTool()->GetCreationBody();
+      if (section->GetSolType(ZIMTopRibNuplet::kAllSupports, nullptr) & kSolOut) continue;
+      ZIMFace* face = ZIMCast<ZIMFace>(section->GetSupp(support)->GetSuppCell());
+      if (!face) ThrowInternalError(kCodeImpossibleState);
+      int value = GetSideFromNup(section, _SideDirection, support) * section->GetOrientation() *
+                  section->GetSupp(support)->GetOrientation() * macroTool->GetSideToKeep(support);
+      if (_SideDirection != -1) value = -value;
+      if (std::ranges::any_of(recorded, [face](const PrunedSection& iSection) { return iSection.face == face; }))
+        repeatedFaces.AppendIfAbsent(face);
+      recorded.push_back({section, face, ribIndex, section->GetSupContact(kAtEnd, support).GetLinkCell(),
+                          section->GetSupContact(kAtStart, support).GetLinkCell(), value});
+    }
+  }
+  if (!macroTool) return;
+  const int support = 3 - macroTool->GetSkinToRlm();
+
+  // Walk round each face from one link edge to the other, and collect the faces beyond its tangent or concave edges.
+  ZIMRawCollint removedRibIndices;
+  ZIMListPtrZIMFace collectedFaces, walkedFaces;
+  ZIMListPtrZIMEdge walkedEdges;
+  for (const PrunedSection& entry : recorded) {
+    if (walkedFaces.Contains(entry.face) || !entry.section->GetTrackEdge(support)) continue;
+    walkedFaces.Append(entry.face);
+    bool isNotCut = false, isConfused = false;
+    ZIMListPtrZIMEdge faceEdges;
+    ZIMRawCollint positions, loopNumbers;
+    int nbLoops = 0;
+    macroTool->GetEdgesPositionVsParting(entry.face, isNotCut, isConfused, faceEdges, positions, &loopNumbers,
+                                         &nbLoops);
+
+    WalkLimits limits;
+    ZIMRawCollint gatheredRibs{entry.ribIndex};
+    const auto isOuterEdge = [&](ZIMCell* iCell, ZIMEdge*& oEdge) {
+      oEdge = ZIMCast<ZIMEdge>(iCell);
+      const int position = oEdge ? faceEdges.Locate(oEdge) : 0;
+      if (position == 0) ThrowInternalError(kCodeImpossibleState);
+      return loopNumbers[position] == 1;
+    };
+    if (!repeatedFaces.Contains(entry.face)) {
+      ZIMEdge *towardsEnd = nullptr, *towardsStart = nullptr;
+      if (!entry.linkTowardsEnd || !entry.linkTowardsStart || entry.linkTowardsEnd == entry.linkTowardsStart)
+        ThrowInternalError(kCodeImpossibleState);
+      const bool endIsOuter = isOuterEdge(entry.linkTowardsEnd, towardsEnd);
+      const bool startIsOuter = isOuterEdge(entry.linkTowardsStart, towardsStart);
+      if (!endIsOuter && !startIsOuter) ThrowInternalError(kCodeImpossibleState);
+      limits = {towardsEnd, towardsStart};
+    } else {
+      for (const PrunedSection& other : recorded) {
+        if (other.face != entry.face) continue;
+        for (const bool towardsEnd : {true, false}) {
+          ZIMCell* link = towardsEnd ? other.linkTowardsEnd : other.linkTowardsStart;
+          ZIMEdge* linkEdge = nullptr;
+          if (!link || !isOuterEdge(link, linkEdge)) continue;
+          ZIMEdge*& limit = towardsEnd ? limits.first : limits.last;
+          if (limit) continue;
+          limit = linkEdge;
+          gatheredRibs.AppendIfAbsent(other.ribIndex);
+        }
+      }
+      if (!limits.first || !limits.last) ThrowInternalError(kCodeImpossibleState);
+    }
+
+    bool collectsHere = false;
+    ZIMEdge* edge = limits.first;
+    for (int step = 0; step < faceEdges.Size(); ++step) {
+      edge = GetNextInPseudoLoop(edge, faceEdges, loopNumbers, nbLoops, static_cast<short>(entry.value));
+      if (!edge || edge == limits.first || edge == limits.last) break;
+      walkedEdges.Append(edge);
+      ZIMTopSharpness sharpness;
+      const bool isTangent = _NoTangencyPropagation && IsSmoothEdge(_Config, edge, entry.face, referenceBody);
+      const bool isConcave = _NoConcavePropagation && iSide == 0 &&
+                             GetGlobalSharpness(_Config, edge, entry.face, referenceBody, sharpness) &&
+                             sharpness.convexity == -1;
+      if (!isTangent && !isConcave) continue;
+      ZIMFace* beyond = GetAdjFace(edge, entry.face, referenceBody, nullptr);
+      if (beyond && !collectedFaces.Contains(beyond) && !_CoveredFaces.Contains(beyond) &&
+          std::ranges::none_of(recorded, [beyond](const PrunedSection& iSection) { return iSection.face == beyond; })) {
+        collectedFaces.Append(beyond);
+        collectsHere = true;
+      }
+      _TangencyEdges.AppendIfAbsent(edge);
+    }
+    if (collectsHere) removedRibIndices.AppendMissing(gatheredRibs);
+  }
+
+  ZIMListPtrZIMRlmRib removedRibs;
+  for (int ribIndex : removedRibIndices) removedRibs.AppendIfAbsent(loop->GetRlmRib(ribIndex));
+  if (_IsFreeInitDeferred && !removedRibs.IsEmpty()) {
+    ZIMListPtrZIMTopRibNuplet sections;
+    ZIMListPtrZIMFace faces;
+    ZIMRawCollint values;
+    for (const PrunedSection& entry : recorded) {
+      sections.Append(entry.section);
+      faces.Append(entry.face);
+      values.Append(entry.value);
+    }
+    FilterInitDataForLocalTweaking(removedRibs, sections, faces, values, collectedFaces, walkedEdges);
+  }
+  RemovePrunedRibs(iSide, removedRibs, ioRibs);
+}
+
+void ZIMRelimTopOp::RemovePrunedRibs(int iSide, const ZIMListPtrZIMRlmRib& iRibs, CreatedRibs& ioRibs) {
+  ZIMBlendRlm* loop = _Loops[iSide].get();
+  ZIMListPtrZIMEdge tracks;
+  for (ZIMRlmRib* rib : iRibs) {
+    // No connexion may name the ribbon once it is gone.
+    loop->RemoveConnexion(rib);
+    loop->RemoveRib(rib);
+    for (int index = 1; index <= rib->GetSize(); ++index) {
+      if (ZIMEdge* track = rib->GetNuplet(index)->GetTrackEdge(1)) tracks.AppendIfAbsent(track);
+    }
+    std::ranges::replace(ioRibs, rib, static_cast<ZIMRlmRib*>(nullptr));
+    _InitialRibs.RemoveEvery(rib);
+    delete rib;
+  }
+  for (InitialEdgeList& list : _InitialEdges[iSide]) {
+    if (std::ranges::none_of(list.edges, [&](ZIMEdge* iEdge) { return tracks.Contains(iEdge); })) continue;
+    if (_InitMode != InitializationMode::kRelimitationOnly) {
+      for (ZIMEdge* edge : list.edges) edge->Release();
+    }
+    list.edges.RemoveAll();
+    list.records.reset();
+  }
+}
+
+void ZIMRelimTopOp::FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& /*iRibs*/,
+                                                   const ZIMListPtrZIMTopRibNuplet& iNuplets,
+                                                   const ZIMListPtrZIMFace& iFaces, const ZIMRawCollint& iValues,
+                                                   const ZIMListPtrZIMFace& /*iCollectedFaces*/,
+                                                   const ZIMListPtrZIMEdge& /*iWalkedEdges*/) {
+  const auto invalidInput = [] { return ZIMTopOpIntError(51, "TopOpIntInvalidInput"); };
+  if (!_IsFreeInitDeferred || iNuplets.IsEmpty() || iFaces.Size() != iNuplets.Size() ||
+      iValues.Size() != iNuplets.Size())
+    throw invalidInput();
+  ZIM_RETURN_IF_NULL(_RelimInit);
+  const double resolution = _Factory->GetResolution();
+
+  // A free inner loop that lies inside the part of the face that the section cuts off is settled already.
+  for (int index = 1; index <= _RelimInit->GetNbFreeInnerLoops(); ++index) {
+    ZIMRelimCandidateFaces* loop = _RelimInit->GetFreeInnerRelimFaces(index);
+    ZIM_RETURN_IF_NULL(loop);
+    ZIMListPtrZIMEdge borderEdges;
+    ZIMListPtrZIMFace initialFaces, relimFaces;
+    loop->GetBorderElementsLists(borderEdges, initialFaces, relimFaces);
+    initialFaces.RemoveDuplicates();
+    const auto sectionFace = std::ranges::find_if(initialFaces, [&](ZIMFace* iFace) { return iFaces.Contains(iFace); });
+    if (sectionFace == initialFaces.end()) continue;
+    ZIM_RETURN_IF_NULL(!borderEdges.IsEmpty() && borderEdges.First());
+    ZIMEdge* borderEdge = borderEdges.First();
+    ZIMSurParam param;
+    ZIM_RETURN_IF_NULL(
+        TopologicalBasic::GetGeometryOn(_Config, *sectionFace, borderEdge, borderEdge->GetStartVertex(), param));
+    if (iNuplets.Size() != 1) throw invalidInput();
+    const int position =
+        IsPointInsideSplitNupFace(param, static_cast<ZIMRlmNuplet*>(iNuplets.First()), *sectionFace, 1, resolution);
+    if (position == 1) {
+      loop->SetHasBeenUsed(true);
+    } else if (position != -1) {
+      throw invalidInput();
+    }
+  }
+}
+
+// ---- Align extension ------------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation_4_Align(int iSide, CreatedRibs& /*ioRibs*/) {
+  if (!_IsAlignMode) return;
+  ZIMBlendRlm* loop = _Loops[iSide].get();
+  ZIM_RETURN_IF_NULL(loop);
+  for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
+    ZIMRlmRib* rib = loop->GetRlmRib(index);
+    ZIM_RETURN_IF_NULL(rib);
+    for (int direction : {kBackward, kForward}) {
+      const int end = rib->GetEndNupletIndex(direction);
+      const bool canGrow = direction == kBackward ? end > 1 : end < rib->GetSize();
+      if (!rib->HasToPropag(direction) || !canGrow) continue;
+      int newEnd = end;
+      rib->AddFollowingNupletsForAlign(direction, newEnd);
+      if (newEnd == end) continue;
+      const int verdict = loop->CheckIfEnded(index, direction, true, false);
+      if (verdict == ZIMBlendRlm::kEndConnected || verdict == ZIMBlendRlm::kEndClosed) {
+        rib->UnsetFreeDir(direction);
+        rib->SetTouched();
+      } else if (!rib->QueryAnyNupletsToComplete()) {
+        rib->ToggleNupletsToCompleteFlag();
+      }
+    }
+  }
+  loop->CompleteInitialNuplets(true);
+}
+
+// ---- Run of the loop ------------------------------------------------------------------------------------------------
+
+void ZIMRelimTopOp::PropagateRelimitation_5_BlendRun(int iSide, CreatedRibs& ioRibs) {
+  ZIMBlendRlm* loop = _Loops[iSide].get();
+  ZIM_RETURN_IF_NULL(loop);
+  loop->SetSelfIntersectMode(0);
+  loop->SetOpenLoopRemovalMode(false);
+  bool isRun = false;
+  try {
+    const bool updatesTouch = IsUpdateTouchOnShellsNeeded();
+    isRun = loop->Run(nullptr, true, false, updatesTouch);
+    _IsFreeRelimBorderReached = loop->HasFreeRelimBorderBeenReached();
+  } catch (const ZIMError&) {
+    ioRibs.clear();
+    throw;
+  }
+  if (isRun) {
+    ZIMListPtrZIMEdge splittingEdges;
+    loop->GetSplittingEdge(splittingEdges, nullptr, false, false, false);
+    _RelimitationEdges.Append(splittingEdges);
+    ZIMQRXOutput::GetOut() << "La propagation du ruban  marche " << std::endl;
+  } else {
+    ZIMQRXOutput::GetOut() << "La propagation du ruban ne marche pas" << std::endl;
+  }
+  for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
+    if (ZIMTopRib* rib = loop->GetRib(index)) rib->RemoveUnusedNuplets(0, true, true);
+  }
+  ioRibs.clear();
+}
