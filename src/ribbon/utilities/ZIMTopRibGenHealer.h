@@ -73,8 +73,9 @@ class ZIMTopRibGenHealer {
   bool PreprocessBodyToHeal(ZIMListPtrZIMFace& iCreatedFaces);
   /// Whether the edge is a track of a ribbon: its curve joins curves of two surfaces, or of one and a space curve.
   bool IsTrackEdge(ZIMEdge* iEdge) const;
-  /// For each draft face its face on the other side, or null, and the edges between them as frozen edges. Faces of
-  /// other surfaces leave ioCreatedFaces. False on creation data of an unknown kind.
+  /// For each draft face its face on the other side, or null, and the edges between them appended to the frozen
+  /// edges. Faces of other surfaces leave ioCreatedFaces, and oComplements stays in step with it. False for an empty
+  /// list and on creation data of an unknown kind; a draft surface without creation data raises.
   bool GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace& ioCreatedFaces, ZIMListPtrZIMFace& oComplements);
   /// Whether the direction of the curve flips between the parameters, where its curvature is high.
   bool HasCurvatureDiscontinuity(ZIMCurve* iCurve, const ZIMCrvParam& iFirst, const ZIMCrvParam& iSecond) const;
