@@ -9,6 +9,7 @@
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/process_services.h"
 #include "frame/ZIMRibTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
@@ -165,6 +166,36 @@ TEST_F(RelimInitTest, RegionsOfTheCubeGiveTheirBoundaryLoops) {
   }
 }
 
+// A null support ends the search for loops early, after the top was marked as an initial face; no mark of the search
+// stays on the cube, whichever way it ends.
+TEST_F(RelimInitTest, NoMarkOutlivesTheSearchForLoops) {
+  ZIMFace* top = FaceAt({5, 5, 10});
+  auto isUnmarked = [&](ZIMLONG32 iFrom, ZIMLONG32 iTo) {
+    for (ZIMLONG32 key = iFrom; key < iTo; ++key) {
+      for (ZIMFace* face : _Cube->GetFaces()) {
+        if (face->GetAttribute(static_cast<int>(key))) return false;
+        for (ZIMEdge* edge : face->GetEdges())
+          if (edge->GetAttribute(static_cast<int>(key))) return false;
+      }
+    }
+    return true;
+  };
+  for (bool withNull : {true, false}) {
+    SCOPED_TRACE(withNull);
+    ZIMTopRibSupport support(top, 1, 0, kSolAny);
+    ZIMListPtrZIMTopRibSupport supports = {&support};
+    if (withNull) supports.Append(nullptr);
+    const ZIMListPtrZIMEdge contacts = {EdgesOf(top).First()};
+    const ZIMLONG32 before = ZIMGiveUniqueAttributeKey();
+    ZIMRelimInit init(_Cube, &_Config, nullptr, false, false, false);
+    init.InitializeRelimitationData(_Cube, CubeShell(), nullptr, 1, &supports, &contacts, 1, false);
+    const ZIMLONG32 after = ZIMGiveUniqueAttributeKey();
+    EXPECT_GE(after - before, 5);
+    EXPECT_TRUE(isUnmarked(before + 1, after));
+    EXPECT_EQ(init.GetNbOuterContactLoops(), withNull ? 0 : 1);
+  }
+}
+
 // The travel sign is the edge's side on its initial face times the face's side in the shell: with +1 the loop keeps the
 // face on its left about the matter normal, which points down into the cube at the top, so it turns clockwise seen from
 // above. Sorting with -1 travels it the other way, from the same first element.
@@ -232,6 +263,37 @@ TEST_F(RelimInitTest, OpenChainsSortNavigateAndTakeJunctions) {
     EXPECT_FALSE(loop->AddJunctionVertex(loose));
     EXPECT_EQ(loop->GetNbJunctionVertex(), 1);
   }
+}
+
+// On a sorted closed loop the element whose exit vertex, travelled with the loop, is the corner it shares with the next
+// one is that element; travelled against the loop it is the next one. An edge is found as itself, and each pair of an
+// initial and a relimitation face gives its one edge.
+TEST_F(RelimInitTest, BorderCellsAreLocatedAlongTheTravel) {
+  const std::unique_ptr<ZIMRelimCandidateFaces> loop = TopLoop({4, 2, 3, 1});
+  ASSERT_TRUE(loop->SortBorderElements(1));
+  ZIMListPtrZIMEdge edges;
+  ZIMListPtrZIMFace initial;
+  ZIMListPtrZIMFace relim;
+  loop->GetBorderElementsLists(edges, initial, relim);
+  for (int k = 1; k <= 4; ++k) {
+    const int next = k == 4 ? 1 : k + 1;
+    ZIMVertex* corner = GetSharedVertex(edges[k], edges[next]);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(loop->LocateBorderCell(1, corner), k);
+    EXPECT_EQ(loop->LocateBorderCell(-1, corner), next);
+    EXPECT_EQ(loop->LocateBorderCell(1, edges[k]), k);
+    int count = 0;
+    EXPECT_EQ(loop->GetEdgeFromBothFaces(initial[k], relim[k], &count), edges[k]);
+    EXPECT_EQ(count, 1);
+  }
+  EXPECT_EQ(loop->LocateBorderCell(0, edges[1]), 0);
+  EXPECT_EQ(loop->LocateBorderCell(1, FaceAt({5, 5, 0})), 0);
+  // Before the level that filters multiple solutions the pair gives no edge.
+  ZIMSoftwareConfiguration older(ZIMQRXVersionLevel_Relim_MultipleSolFilterForIsotopInit - 1);
+  loop->SetConfig(&older);
+  int count = 0;
+  EXPECT_EQ(loop->GetEdgeFromBothFaces(initial[1], relim[1], &count), nullptr);
+  EXPECT_EQ(count, 0);
 }
 
 // A loop with an element on no face across is free: it refuses every question about relimitation faces, and its

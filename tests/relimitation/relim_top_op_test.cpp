@@ -1,0 +1,148 @@
+// The shell relimitation operator on a cube of side 10 trimmed by a plane sheet: its initial edges, and the errors of
+// its run.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "frame/ZIMRibTopOp.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/operator/ZIMRelimTopOp.h"
+#include "support/body_checks.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCuttingScope.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMSmartBodyDuplicator.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kSide = 10;
+constexpr double kNear = 1e-6;
+
+/// A cube from the origin and a sheet that overhangs it, both copied into one working body as the drivers do.
+class RelimOnCubeTest : public testing::Test {
+ protected:
+  RelimOnCubeTest() : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)), _CubeSnapshot(_Cube) {}
+
+  ~RelimOnCubeTest() override {
+    _Factory.Remove(_Work, ZIMRemoveMode::kWithDependencies);
+    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
+    EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&_Factory), 0);
+  }
+
+  /// The sheet on the plane through the three points (its normal by the right hand), 30 by 30 about the cube.
+  void MakeWork(const ZIMMathPoint& iOrigin, const ZIMMathPoint& iAlongU, const ZIMMathPoint& iThird) {
+    ZIMPlane* plane = _Factory.CreatePlane(iOrigin, iAlongU, iThird);
+    _Sheet = ZIMCreateSheet(plane, ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
+    _Work = _Factory.CreateBody();
+    for (ZIMBody* input : {_Cube, _Sheet}) {
+      input->GetFirstShell()->Touch(input);
+      _Work->CreateSmartDuplicator(input)->Run();
+    }
+    _RelimitingShell = _Work->GetShells()[1];
+    _SkinShell = _Work->GetShells()[2];
+  }
+
+  /// The operator with the plain orientations: the result keeps the matter on the side of the skin's normal.
+  std::unique_ptr<ZIMRelimTopOp> MakeOperator() {
+    auto op = std::make_unique<ZIMRelimTopOp>(ZIMTopData(&_Config, &_Journal), _Work, _SkinShell, _RelimitingShell,
+                                              ZIMListPtrZIMShell{}, 1, -1, std::span<const short>{});
+    op->SetListOfCoveredFaces(_RelimitingShell->GetFaces());
+    return op;
+  }
+
+  ZIMGeoFactory _Factory;
+  ZIMSoftwareConfiguration _Config;
+  ZIMQRXJournalList _Journal{&_Config};
+  ZIMBody* _Cube;
+  BodySnapshot _CubeSnapshot;
+  ZIMBody* _Sheet = nullptr;
+  ZIMBody* _Work = nullptr;
+  ZIMShell* _RelimitingShell = nullptr;
+  ZIMShell* _SkinShell = nullptr;
+};
+
+/// The error id that the call throws, or 0.
+int IdOf(const std::function<void()>& iCall) {
+  try {
+    iCall();
+  } catch (const ZIMError& error) {
+    return error.GetId();
+  }
+  return 0;
+}
+
+TEST_F(RelimOnCubeTest, PlaneAcrossTheCubeGivesTheSquareOfItsSectionOnBothSides) {
+  // A horizontal and a tilted plane: the section is a closed polygon round the four side faces.
+  struct Case {
+    ZIMMathPoint origin, alongU, third;
+    /// Of the plane, along x.
+    double slope;
+  };
+  for (const Case& row :
+       {Case{{-10, -10, 8}, {-10, 20, 8}, {20, -10, 8}, 0}, Case{{-10, -10, 6}, {-10, 20, 6}, {20, -10, 12}, 0.2}}) {
+    SCOPED_TRACE(row.slope);
+    if (_Work) _Factory.Remove(_Work, ZIMRemoveMode::kWithDependencies);
+    MakeWork(row.origin, row.alongU, row.third);
+    // A driver holds the scope that leaves no record of the pre-phase active.
+    const ZIMCuttingScope cuttings(&_Factory);
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator();
+    ASSERT_TRUE(op->IntersectSkinWithCoveredFaces());
+
+    // Each edge of the section starts a relimitation on each side of it.
+    ZIMListPtrZIMEdge edges;
+    op->GetListOfRelimitationEdges(edges);
+    ASSERT_EQ(edges.Size(), 8);
+    ZIMListPtrZIMEdge distinct = edges;
+    EXPECT_EQ(distinct.RemoveDuplicates(), 4);
+    double length = 0;
+    for (ZIMEdge* edge : distinct) {
+      length += edge->GetLength();
+      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+        const ZIMMathPoint point = vertex->GetMathPoint();
+        EXPECT_NEAR(point.GetZ(), 8 + row.slope * point.GetX(), kNear);
+      }
+    }
+    EXPECT_NEAR(length, 2 * kSide + 2 * kSide * std::sqrt(1 + row.slope * row.slope), kNear);
+  }
+}
+
+TEST_F(RelimOnCubeTest, RelimitationOnlyModeThroughCompleteRunIsTheIntersectionError) {
+  MakeWork({-10, -10, 8}, {-10, 20, 8}, {20, -10, 8});
+  const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator();
+  op->SetOnlyRelimitationMode();
+  EXPECT_EQ(IdOf([&] { op->CompleteRun(true); }), kErrorTangentIntersection);
+  // The inputs are left as they were given: no record stays active, the shells keep their faces.
+  EXPECT_EQ(_RelimitingShell->GetFaces().Size(), 6);
+  EXPECT_EQ(_SkinShell->GetFaces().Size(), 1);
+}
+
+TEST(RelimErrorsTest, DiagnosisIsLocatedOnTheCellsThatLive) {
+  ZIMGeoFactory factory;
+  ZIMBody* cube = ZIMCreateBox(&factory, kSide, kSide, kSide);
+  const ZIMListPtrZIMEdge edges = cube->GetEdges();
+  ZIMBody* work = factory.CreateBody();
+  ZIMEdge* lost = work->CopyEdge(edges[1]);
+  factory.Remove(lost, ZIMRemoveMode::kWithDependencies);
+  const ZIMListPtrZIMCell cells = {edges[2], cube->GetVertices()[1], cube->GetFaces()[1], lost};
+  for (const int code : {kErrorInitialization, kErrorTangentIntersection, kErrorLocalAmbiguity}) {
+    const ZIMError error = MakeDiagError(code, &factory, cells);
+    EXPECT_EQ(error.GetId(), code);
+    EXPECT_TRUE(error.IsAKindOf("ZIMTopOpInError"));
+    ASSERT_EQ(error.GetDiagnosisList().Size(), 1);
+    EXPECT_EQ(error.GetDiagnosisList().First().GetFirstLocation().Size(), 3);
+  }
+}
+
+}  // namespace
