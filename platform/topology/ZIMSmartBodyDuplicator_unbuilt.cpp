@@ -2,5 +2,3 @@
 
 #include "base/faults.h"
 #include "topology/ZIMSmartBodyDuplicator.h"
-
-void SeparateShells(ZIMBody*, ZIMShell*, ZIMQRXJournalList*, ZIMSoftwareConfiguration*, ZIMShell*&) { ZIM_NOT_BUILT(); }

@@ -1,6 +1,5 @@
 #include "relimitation/operator/ZIMRelimTopOp.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -206,7 +205,6 @@ void ZIMRelimTopOp::RunWithRelimError() {
   try {
     Run(1);
   } catch (const ZIMError& caught) {
-    fprintf(stderr, "PROBE run %s\n", caught.what());
     std::optional<ZIMError> relimitationError;
     try {
       const std::vector<ZIMBlendRlm*> loops = GetExistingLoops();
@@ -220,7 +218,6 @@ void ZIMRelimTopOp::RunWithRelimError() {
 }
 
 void ZIMRelimTopOp::ConvertError(const ZIMError& iCaught) {
-  fprintf(stderr, "PROBE caught %s stage %d\n", iCaught.what(), int(_Stage));
   ResetExportedPartsIfNecessary();
   if (_Stage < Stage::kPropagated) CheckAndCleanMultipleInits(_Initialisations, true, false);
   CleanUp();
@@ -362,15 +359,6 @@ void ZIMRelimTopOp::DisconnectSkin() {
   disconnection.reportEdges = _IsFreeRelimBorderReached;
   disconnection.splittingEdgeOption = isSingleLoop;
   disconnection.usePerEdgeSides = true;
-  fprintf(stderr, "PROBE nbLoops %d loop0 %p loop1 %p\n", nbLoops, (void*)_Loops[0].get(), (void*)_Loops[1].get());
-  for (ZIMBlendRlm* l : loops) {
-    ZIMListPtrZIMEdge e;
-    ZIMRawCollint sd;
-    l->GetSplittingEdge(e, &sd, false, isSingleLoop, true);
-    fprintf(stderr, "PROBE loop ribs %d splitting %d :", l->GetNumberOfRibs(), e.Size());
-    for (int i = 1; i <= sd.Size(); ++i) fprintf(stderr, " %d(len %g)", sd[i], e[i]->GetLength());
-    fprintf(stderr, "\n");
-  }
   DisconnectionShell(_SkinShell, _Body, _Config, loops, disconnection);
 }
 

@@ -204,7 +204,17 @@ void ZIMRelimTopOp::PropagateRelimitation_2_Init(int iSide, CreatedRibs& oRibs) 
     throw;
   }
 
-  UseInitsBlendRlmContainer(&_InitialRibs, _SideDirection, loop, nullptr, nullptr, nullptr, true, false);
+  try {
+    UseInitsBlendRlmContainer(&_InitialRibs, _SideDirection, loop, nullptr, nullptr, nullptr, true, false);
+  } catch (const ZIMError&) {
+    // The loop owns the ribbons that it took; the others go.
+    for (ZIMRlmRib* rib : _InitialRibs) {
+      if (loop->Locate(rib) == 0) delete rib;
+    }
+    _InitialRibs.RemoveAll();
+    oRibs.clear();
+    throw;
+  }
   for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
     ZIMRlmRib* rib = loop->GetRlmRib(index);
     ZIM_RETURN_IF_NULL(rib);
