@@ -22,6 +22,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMSmartBodyDuplicator.h"
 #include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
 
@@ -126,6 +127,61 @@ TEST_F(RelimOnCubeTest, RelimitationOnlyModeThroughCompleteRunIsTheIntersectionE
   // The inputs are left as they were given: no record stays active, the shells keep their faces.
   EXPECT_EQ(_RelimitingShell->GetFaces().Size(), 6);
   EXPECT_EQ(_SkinShell->GetFaces().Size(), 1);
+}
+
+TEST_F(RelimOnCubeTest, RelimitationOnlyRunsTheLoopOfEitherSideOnTheCallersEdges) {
+  for (const short convexity : {-1, 1}) {
+    SCOPED_TRACE(convexity);
+    if (_Work) _Factory.Remove(_Work, ZIMRemoveMode::kWithDependencies);
+    MakeWork({-10, -10, 8}, {-10, 20, 8}, {20, -10, 8});
+    const ZIMCuttingScope cuttings(&_Factory);
+    ZIMTopologicalOperator intersector(&_Factory, ZIMTopData(&_Config), _Work);
+    std::vector<ZIMScar> scars;
+    // The wires of the crossing hold the caller's edges.
+    ZIMBody* crossing = intersector.IntersectShells(_SkinShell, _RelimitingShell, _Work, _Work, scars);
+    ASSERT_EQ(scars.size(), 1U);
+    const ZIMListPtrZIMEdge section = scars.front().edges;
+    {
+      const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator();
+      op->SetOnlyRelimitationMode();
+      std::vector<ZIMRelimTopOp::InitialEdgeList> lists(1);
+      lists.front().convexity = convexity;
+      lists.front().edges = section;
+      op->SetListOfInitialEdges(std::move(lists));
+      op->Run(0);
+      // The closed section needs no propagation, and the relimitation alone cuts nothing.
+      ZIMListPtrZIMEdge edges;
+      op->GetListOfRelimitationEdges(edges);
+      EXPECT_EQ(edges, section);
+      EXPECT_EQ(_SkinShell->GetFaces().Size(), 1);
+    }
+    for (ZIMEdge* edge : section) EXPECT_FALSE(edge->IsRemoved());
+    intersector.RemoveBody(crossing);
+  }
+}
+
+TEST_F(RelimOnCubeTest, IsolatedSkinLeavesTheSupportAndComesApartInItsConnectedPieces) {
+  MakeWork({-10, -10, 20}, {-10, 20, 20}, {20, -10, 20});
+  // A second piece, apart from the first, in the same skin shell.
+  ZIMBody* other = ZIMCreateSheet(_Factory.CreatePlane({-10, -10, 30}, {-10, 20, 30}, {20, -10, 30}),
+                                  ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
+  _SkinShell->AddCell(other->GetFaces().First(), 1);
+  const ZIMListPtrZIMFace supportFaces = _RelimitingShell->GetFaces();
+  ZIMRibTopOp op(ZIMTopData(&_Config, &_Journal), _Work);
+  op.IsolateSkin(_SkinShell, _RelimitingShell);
+
+  const ZIMListPtrZIMShell shells = _Work->GetShells();
+  ASSERT_EQ(shells.Size(), 2);
+  for (ZIMShell* shell : shells) EXPECT_EQ(shell->GetFaces().Size(), 1);
+  EXPECT_EQ(shells.First(), _SkinShell);
+  for (ZIMFace* face : supportFaces) {
+    EXPECT_FALSE(_Work->GetFaces().Contains(face));
+    ZIMListPtrZIMGeometry images;
+    _Journal.FindLasts(face, images);
+    EXPECT_TRUE(images.IsEmpty());
+  }
+  EXPECT_TRUE(IsValidOpenBody(_Work));
+  _Factory.Remove(other, ZIMRemoveMode::kWithDependencies);
 }
 
 TEST(RelimErrorsTest, DiagnosisIsLocatedOnTheCellsThatLive) {
