@@ -129,7 +129,7 @@ int ZIMTopProject::RunOperator() {
   if (_Direction) throw ZIMQRXInputError("ZIMTopProject projects along the normals only, not along a direction.");
   if (!_Projected || _Projected->GetDimension() != 1)
     throw ZIMQRXInputError("ZIMTopProject projects the edges of a wire body only.");
-  if (!_Target || _Target->GetDimension() != 2)
+  if (!_Target || _Target->GetDimension() < 2)
     throw ZIMQRXInputError("ZIMTopProject projects onto the faces of a shell body only.");
   _Distances.clear();
 

@@ -271,7 +271,3 @@ bool ZIMTopRibGenHealer::GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace
   }
   return true;
 }
-
-// The parting check needs the projection of a wire onto a shell.
-
-bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double*) { ZIM_NOT_BUILT(); }
