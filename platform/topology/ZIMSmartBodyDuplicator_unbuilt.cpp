@@ -1,4 +1,0 @@
-// Operations that are declared but not written yet.
-
-#include "base/faults.h"
-#include "topology/ZIMSmartBodyDuplicator.h"

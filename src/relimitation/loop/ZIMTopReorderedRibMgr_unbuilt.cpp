@@ -1,5 +1,0 @@
-// Operations that are declared but not written yet.
-
-#include "relimitation/loop/ZIMTopReorderedRibMgr.h"
-
-#include "base/faults.h"
