@@ -21,6 +21,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/relimitation_sections.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -82,38 +83,12 @@ class RelimitationLoopTest : public testing::Test {
     _Creation = nullptr;
   }
 
-  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const {
-    for (ZIMFace* face : _Cube->GetFaces()) {
-      const std::vector<ZIMSurParam> params = face->GetSurface()->GetParams(iPoint);
-      if (face->GetBoundingBox().IsContaining(iPoint, kTolerance) && !params.empty() &&
-          face->GetSurface()->EvalPoint(params.front()).DistanceTo(iPoint) < kTolerance)
-        return face;
-    }
-    return nullptr;
-  }
+  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const { return FindFaceThrough(_Cube, iPoint, kTolerance); }
 
   /// The in-section of the sheet on the side through the point, the side's support oriented by _SideOrientation; the
   /// caller owns it.
   ZIMRlmNuplet* Solve(const ZIMMathPoint& iOnSide) {
-    ZIMTopRibSupport skin(_Sheet->GetFaces().First(), 1, kSupportRolling, kSolAny);
-    ZIMTopRibSupport side(SideAt(iOnSide), _SideOrientation, kSupportRolling, kSolAny);
-    const ZIMListPtrZIMTopRibSupport supports = {&skin, &side};
-    ZIMTopRibTool* tool = _MacroTool->GetTool(supports);
-    std::unique_ptr<ZIMRlmNuplet> model(dynamic_cast<ZIMRlmNuplet*>(tool->CreateNuplet(supports)));
-    model->SetTool(tool);
-    ZIMArrayOfNupletsLists lists;
-    model->ComputeNuplets(kForward, lists);
-    if (lists.GetNbLists() != 1) return nullptr;
-    ZIMRlmNuplet* in = nullptr;
-    for (ZIMTopRibNuplet* piece : lists.GetList(1)) {
-      if (piece == model.get()) static_cast<void>(model.release());
-      auto* section = dynamic_cast<ZIMRlmNuplet*>(piece);
-      if (section && !in && section->GetSolType() == kSolIn)
-        in = section;
-      else
-        delete piece;
-    }
-    return in;
+    return ComputeInSection(_MacroTool.get(), _Sheet->GetFaces().First(), SideAt(iOnSide), _SideOrientation);
   }
 
   /// A relimitation ribbon on the sections through the points, in that order, owned by the relimitation; null when

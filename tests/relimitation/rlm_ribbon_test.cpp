@@ -24,6 +24,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/relimitation_sections.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -77,39 +78,12 @@ class RlmRibbonTest : public testing::Test {
     ExpectValidSolid(_Cube, kSide * kSide * kSide);
   }
 
-  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const {
-    for (ZIMFace* face : _Cube->GetFaces()) {
-      const std::vector<ZIMSurParam> params = face->GetSurface()->GetParams(iPoint);
-      if (face->GetBoundingBox().IsContaining(iPoint, kTolerance) && !params.empty() &&
-          face->GetSurface()->EvalPoint(params.front()).DistanceTo(iPoint) < kTolerance)
-        return face;
-    }
-    return nullptr;
-  }
+  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const { return FindFaceThrough(_Cube, iPoint, kTolerance); }
   ZIMFace* SheetFace() const { return _Sheet->GetFaces().First(); }
 
   /// The in-section of the sheet on the side through the point; the caller owns it.
   ZIMRlmNuplet* Solve(const ZIMMathPoint& iOnSide) {
-    ZIMTopRibSupport skin(SheetFace(), 1, kSupportRolling, kSolAny);
-    ZIMTopRibSupport side(SideAt(iOnSide), 1, kSupportRolling, kSolAny);
-    const ZIMListPtrZIMTopRibSupport supports = {&skin, &side};
-    ZIMTopRibTool* tool = _MacroTool->GetTool(supports);
-    std::unique_ptr<ZIMRlmNuplet> model(dynamic_cast<ZIMRlmNuplet*>(tool->CreateNuplet(supports)));
-    model->SetTool(tool);
-    ZIMArrayOfNupletsLists lists;
-    model->ComputeNuplets(kForward, lists);
-    if (lists.GetNbLists() != 1) return nullptr;
-    // The plane runs out of the side on both sides of the piece that lies in it; only that piece is kept.
-    ZIMRlmNuplet* in = nullptr;
-    for (ZIMTopRibNuplet* piece : lists.GetList(1)) {
-      if (piece == model.get()) static_cast<void>(model.release());
-      auto* section = dynamic_cast<ZIMRlmNuplet*>(piece);
-      if (section && !in && section->GetSolType() == kSolIn)
-        in = section;
-      else
-        delete piece;
-    }
-    return in;
+    return ComputeInSection(_MacroTool.get(), _Sheet->GetFaces().First(), SideAt(iOnSide), 1);
   }
 
   /// The ribbon of the four sections, front, right, back and left; false when one could not be computed.

@@ -22,6 +22,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/relimitation_sections.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -72,15 +73,7 @@ class RlmSectionTest : public testing::Test {
     return macroTool.get();
   }
 
-  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const {
-    for (ZIMFace* face : _Cube->GetFaces()) {
-      const std::vector<ZIMSurParam> params = face->GetSurface()->GetParams(iPoint);
-      if (face->GetBoundingBox().IsContaining(iPoint, kTolerance) && !params.empty() &&
-          face->GetSurface()->EvalPoint(params.front()).DistanceTo(iPoint) < kTolerance)
-        return face;
-    }
-    return nullptr;
-  }
+  ZIMFace* SideAt(const ZIMMathPoint& iPoint) const { return FindFaceThrough(_Cube, iPoint, kTolerance); }
   ZIMFace* SheetFace() const { return _Sheet->GetFaces().First(); }
 
   /// The section in the side that the intersection of the sheet with it gives, with those support orientations.
