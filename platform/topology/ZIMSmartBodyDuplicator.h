@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "topology/ZIMTopData.h"
@@ -59,6 +60,7 @@ class ZIMSmartBodyDuplicator {
 using ZIMVYSmartBodyDuplicator = ZIMSmartBodyDuplicator;
 
 /// Replaces in ioOther, by copies, every cell that it shares with the shell. When they are one shell, ioOther becomes a
-/// new shell of the body.
+/// new shell of the body. oReplacedFaces gets each face that ioOther no longer holds, with the face that took its
+/// place.
 void SeparateShells(ZIMBody* ioBody, ZIMShell* iShell, ZIMQRXJournalList* iJournal, ZIMSoftwareConfiguration* iConfig,
-                    ZIMShell*& ioOther);
+                    ZIMShell*& ioOther, std::vector<std::pair<ZIMFace*, ZIMFace*>>* oReplacedFaces = nullptr);

@@ -22,8 +22,9 @@ namespace {
 /// A cell that only this shell uses, and that the body owns, is edited in place.
 class ShellSeparator {
  public:
-  ShellSeparator(ZIMBody* ioBody, ZIMShell* ioOther, ZIMQRXJournalList* iJournal)
-      : _Body(ioBody), _Other(ioOther), _Journal(iJournal) {}
+  ShellSeparator(ZIMBody* ioBody, ZIMShell* ioOther, ZIMQRXJournalList* iJournal,
+                 std::vector<std::pair<ZIMFace*, ZIMFace*>>* oReplacedFaces)
+      : _Body(ioBody), _Other(ioOther), _Journal(iJournal), _ReplacedFaces(oReplacedFaces) {}
 
   void Run(const ZIMShell* iShell) {
     for (const ZIMFace* face : iShell->GetFaces()) _Shared.insert(face);
@@ -100,12 +101,14 @@ class ShellSeparator {
     }
     if (target == iFace) return;
     _Other->ReplaceCell(iFace, target);
+    if (_ReplacedFaces) _ReplacedFaces->emplace_back(iFace, target);
     if (_Journal) _Journal->Report(ZIMQRXJournal::Type::kModification, {iFace}, {target});
   }
 
   ZIMBody* _Body;
   ZIMShell* _Other;
   ZIMQRXJournalList* _Journal;
+  std::vector<std::pair<ZIMFace*, ZIMFace*>>* _ReplacedFaces;
   std::unordered_set<const ZIMCell*> _Shared;
   std::unordered_set<const ZIMFace*> _OtherFaces;
   std::unordered_map<const ZIMCell*, ZIMCell*> _Images;
@@ -118,7 +121,7 @@ bool IsTopLevelIn(const ZIMDomain* iDomain, const ZIMBody* iBody) {
 }  // namespace
 
 void SeparateShells(ZIMBody* ioBody, ZIMShell* iShell, ZIMQRXJournalList* iJournal, ZIMSoftwareConfiguration* iConfig,
-                    ZIMShell*& ioOther) {
+                    ZIMShell*& ioOther, std::vector<std::pair<ZIMFace*, ZIMFace*>>* oReplacedFaces) {
   (void)iConfig;
   ZIM_RETURN_IF_NULL(ioBody && iShell && ioOther);
   if (!ioBody->IsModifiable()) ThrowBadTopology();
@@ -135,5 +138,5 @@ void SeparateShells(ZIMBody* ioBody, ZIMShell* iShell, ZIMQRXJournalList* iJourn
     ioBody->ReplaceDomain(ioOther, copy);
     ioOther = copy;
   }
-  ShellSeparator(ioBody, ioOther, iJournal).Run(iShell);
+  ShellSeparator(ioBody, ioOther, iJournal, oReplacedFaces).Run(iShell);
 }

@@ -147,4 +147,18 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   ZIMListPtrZIMFace _FacesRemovedByPartingFilter;
   ZIMListPtrZIMFace _ReplacedFaces;
   ZIMListPtrZIMFace _ReplacingFaces;
+
+ private:
+  /// The macro tool's loop extension of the face beyond that loop, made when there is none; null after a report.
+  ZIMLoopExtension* FindOrMakeLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop);
+  /// The skin faces at those positions (from 1) first, in that order, then the others as they were.
+  void PutSkinFacesFirst(const ZIMRawCollint& iPositions);
+  /// Exchanges two entries of the complementary faces and of the lists parallel to them.
+  void SwapComplementaryEntries(int iFirst, int iSecond);
+  /// The initial sections from each skin support against the relimiting and complementary ones. False when a report
+  /// ended the search; an error of the search cleans the creator and passes on.
+  bool SearchInitialNuplets(Supports& ioSkin, Supports& ioRelimiting, Supports& ioComplementary);
+  /// Gives the lists that keep a range their relimitation states and the flag of propagating first; the others lose
+  /// their sections.
+  void KeepUsableLists(const Supports& iSkin, const Supports& iRelimiting, const Supports& iComplementary);
 };

@@ -43,6 +43,19 @@ void AppendRun(RunT& ioTarget, RunT& ioSource) {
   ioSource.supports.RemoveAll();
 }
 
+/// The edges of the face that something else uses too, such as the link with the initial face or a side shared with
+/// another complementary face: they go on with it.
+ZIMListPtrZIMEdge GetSharedEdges(const ZIMFace* iFace) {
+  ZIMListPtrZIMEdge shared;
+  for (ZIMEdge* edge : iFace->GetEdges()) {
+    const bool isShared = std::ranges::any_of(edge->GetUses(), [iFace](const ZIMCellUse* iUse) {
+      return !std::ranges::count(iFace->GetBoundingDomains(), iUse->domain);
+    });
+    if (isShared) shared.AppendIfAbsent(edge);
+  }
+  return shared;
+}
+
 }  // namespace
 
 ZIMComplFace::ZIMComplFace(ZIMBody* iCreationBody, ZIMFace* iInitialFace, ZIMLoop* iInitialLoop,
@@ -79,8 +92,10 @@ void ZIMComplFace::Reset() {
   _CreatedLoop = nullptr;
   _LoopExtension = nullptr;
   _IsExported = false;
-  // The face goes with the edges that only it bounds; the edges of the link stay with the initial face.
-  if (destroy) CleanAndRemove(body, config, face, nullptr, nullptr, nullptr, false, false);
+  // The face goes with the edges that only it bounds; the edges of the link stay with the initial face, untouched.
+  if (!destroy) return;
+  const ZIMListPtrZIMEdge shared = GetSharedEdges(face);
+  CleanAndRemove(body, config, face, &shared, nullptr, nullptr, false, false);
 }
 
 ZIMFace* ZIMComplFace::ExportComplementaryFace() {

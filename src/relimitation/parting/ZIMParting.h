@@ -292,6 +292,22 @@ class ZIMParting : public ZIMTopRibObject {
   void DismantlePartingShell(ZIMTopologicalOperator& ioOperator, Entry& ioEntry, bool iFromFactory);
   /// The one face of the initial shell that the edge runs on, if it is a cutting edge; else null.
   ZIMFace* SingleFaceSupport(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) const;
+  /// The normal of the parting face at the vertex, located through the cell, turned by the face's side in its parting
+  /// shell and by its parting's orientation: it points to side 1. Throws kCodeImpossibleState when it cannot be made.
+  ZIMMathVector GetOrientedNormal(ZIMFace* iPartingFace, const ZIMCell* iThrough, ZIMVertex* iVertex) const;
+  /// The faces of the initial shell that a cutting edge runs on: its record's face, or the two faces it bounds.
+  ZIMListPtrZIMFace GetFacesOfCuttingEdge(ZIMEdge* iEdge, const CuttingEdgeRecord& iRecord) const;
+  /// The side of the partings that a border edge of the face leaves the vertex to, against the pieces along the cut
+  /// edge and their oriented normals; by the curvatures where it is tangent, and by the distance test when allowed.
+  int ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge,
+                          const ZIMListPtrZIMFace& iPartingFaces, const std::vector<ZIMMathVector>& iNormals,
+                          double iTolerance, bool iHasSignature);
+  /// The side of the parting face that the edge runs to, from the first of its points beyond the gaps.
+  int SideByDistance(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMFace* iPartingFace, const ZIMMathVector& iNormal,
+                     double iTolerance);
+  /// Merges the types found at one vertex into the result, through the memory of cut-edge types when it is on.
+  void MergeCutEdgeTypes(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iTypes, ZIMListPtrZIMEdge& ioEdges,
+                         ZIMRawCollint& ioTypes);
 
   // Set-up steps, per parting
   void SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialShell);

@@ -87,9 +87,17 @@ void ZIMParting::SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iI
   }
 
   try {
-    for (Entry& entry : _Partings)
-      if (entry.smartCrossMode != kSmartCrossOnBoundary && entry.shell)
-        SeparateShells(_WorkingBody, _InitialShell, _Journal, _Config, entry.shell);
+    for (int index = 1; index <= GetNbPartings(); ++index) {
+      Entry& entry = GetEntry(index);
+      if (entry.smartCrossMode == kSmartCrossOnBoundary || !entry.shell) continue;
+      std::vector<std::pair<ZIMFace*, ZIMFace*>> replaced;
+      SeparateShells(_WorkingBody, _InitialShell, _Journal, _Config, entry.shell, &replaced);
+      // The faces that the parting shared with the initial shell are now copies of its own.
+      for (const auto& [original, copy] : replaced) {
+        for (int position = entry.firstFace; position <= GetLastFace(index); ++position)
+          if (_PartingFaces[position] == original) _PartingFaces[position] = copy;
+      }
+    }
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
     ThrowCannotBeUsed();
@@ -195,6 +203,8 @@ int ZIMParting::RemoveDanglingScarPieces(ZIMTopologicalOperator& ioOperator, ZIM
 
   int danglingCount = 0;
   for (const ZIMScar& scar : iScars) {
+    // A closed scar has no end to dangle: it cuts the parting face round a closed line.
+    if (scar.startVertex && scar.startVertex == scar.endVertex) continue;
     const int nbEdges = scar.edges.Size();
     bool isWhollyDangling = false;
     // Backwards from the end vertex.
@@ -339,7 +349,8 @@ void ZIMParting::UpdateCutPartingFaces(int iIndex) {
     if (_FaceRecords.Contains(face)) continue;
     short position = kPositionUndetermined;
     short sign = 0;
-    const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, _InitialShell, &position, &sign);
+    // The group is of the parting shell; its position is read against the shell that its disconnectors lie on.
+    const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, entry.shell, &position, &sign);
     if (group.empty()) ThrowImpossible();
     if (position == kPositionUndetermined && isMixedCase) position = PositionOfUndeterminedFace(topOp, face);
 
@@ -420,7 +431,11 @@ void ZIMParting::InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIn
     FaceRecord record;
     record.type = iType;
     record.partingIndex = iIndex;
-    if (iType & kPartingCross) record.supportFace = ZIMCast<ZIMFace>(topOp.GetCellSupport(face));
+    if (iType & kPartingCross) {
+      int nbSupports = 0;
+      ZIMCell* support = topOp.GetCellSupport(face, nullptr, &nbSupports);
+      if (nbSupports == 1) record.supportFace = ZIMCast<ZIMFace>(support);
+    }
     _FaceRecords.Insert(face, record);
     const short orientation = entry.shell ? entry.shell->GetCellOrientation(face) : 0;
     if (orientation == 0) ThrowImpossible();

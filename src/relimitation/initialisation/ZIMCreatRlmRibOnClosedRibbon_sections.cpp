@@ -1,0 +1,532 @@
+// The initial sections of a closed-ribbon relimitation: their search from every skin face, the range of each list on
+// its "in" sections where they meet the border of the loop, the choice of the first list, and their relimitation
+// states.
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/initialisation/ZIMCreatRlmRibOnClosedRibbon.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/loop/ZIMComplFace.h"
+#include "relimitation/loop/ZIMLoopExtension.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/ZIMRlmTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/relimitation_conversions.h"
+#include "ribbon/utilities/relimitation_status.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+
+namespace {
+
+constexpr const char* kInitialLabel = "ZIMCreatRlmRibOnClosedRibbon::UpdateInitialNuplets";
+constexpr const char* kInIndicesLabel = "ZIMCreatRlmRibOnClosedRibbon::UpdateInIndices";
+constexpr double kNoDistance = std::numeric_limits<double>::max();
+/// The parameter of an entry that the isotopological check made, which no distance is compared with.
+constexpr double kNoParameter = -1.0;
+
+/// The relimiting support of a relimitation section: 3 minus its tool's skin support.
+int RelimitingIndexOf(const ZIMTopRibNuplet& iSection) {
+  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  if (!tool) ThrowRibbonInternalError();
+  return 3 - tool->GetSkinToRlm();
+}
+
+/// The face of the support, or null.
+ZIMFace* FaceOf(const ZIMTopRibSupport* iSupport) { return ZIMCast<ZIMFace>(iSupport->GetSuppCell()); }
+
+/// A value that lists agree on: set by the first section, and null as soon as another one differs.
+template <class T>
+struct Common {
+  T* value = nullptr;
+  bool isSet = false;
+  void Track(T* iValue) {
+    if (!isSet) {
+      value = iValue;
+      isSet = true;
+    } else if (value != iValue) {
+      value = nullptr;
+    }
+  }
+};
+
+/// What the lists whose in-sections run on one relimiting support tell about it: the support is a loop extension or,
+/// without one, the face it replaced. One entry per list: its first match on the border edge and whether its faces
+/// make a good combination.
+struct SupportRecord {
+  struct Entry {
+    int list = 0;
+    double parameter = kNoParameter;
+    int good = 0;
+  };
+
+  ZIMLoopExtension* extension = nullptr;
+  ZIMFace* face = nullptr;
+  std::vector<Entry> entries;
+
+  /// The list's entry, made when the last one belongs to another list.
+  Entry& EntryOf(int iList, double iParameter, int iGood, bool& oIsNew) {
+    oIsNew = entries.empty() || entries.back().list != iList;
+    if (oIsNew) entries.push_back({iList, iParameter, iGood});
+    return entries.back();
+  }
+  void RecordMatch(int iList, double iParameter) {
+    bool isNew = false;
+    Entry& entry = EntryOf(iList, iParameter, 1, isNew);
+    if (!isNew && iParameter < entry.parameter) entry.parameter = iParameter;
+  }
+  void RecordCombination(int iList, int iGood) {
+    bool isNew = false;
+    Entry& entry = EntryOf(iList, kNoParameter, iGood, isNew);
+    if (!isNew) entry.good = iGood;
+  }
+};
+
+/// The records of one placement of the ranges.
+class SupportRecords {
+ public:
+  SupportRecord& Of(ZIMLoopExtension* iExtension, ZIMFace* iFace) {
+    for (SupportRecord& record : _Records)
+      if (record.extension == iExtension && record.face == iFace) return record;
+    _Records.push_back({iExtension, iFace, {}});
+    return _Records.back();
+  }
+  std::vector<SupportRecord>& All() { return _Records; }
+
+ private:
+  std::vector<SupportRecord> _Records;
+};
+
+/// What the walk of one list gathers.
+struct ListWalk {
+  int lastMatch = 0;
+  int runStart = 0;
+  int candidateStart = 0;
+  int candidateEnd = 0;
+  bool isPreviousIn = false;
+  int nbIn = 0;
+  bool isDisabled = false;
+  Common<ZIMFace> relimFace;
+  Common<ZIMFace> skinFace;
+  Common<ZIMEdge> borderEdge;
+  Common<ZIMFace> initialFace;
+  /// The record of the last in-section, or null.
+  SupportRecord* lastRecord = nullptr;
+};
+
+/// Moves the ends of the range of a list onto the sections whose contacts on the relimiting support are the cells
+/// where the loop's extrapolation starts and ends. oIsMoved tells whether an end moved. False on a missing section.
+bool MoveRangeOnExtrapolationCells(ZIMListPtrZIMTopRibNuplet& iSections, int iSkinIndex,
+                                   ZIMRelimCandidateFaces* iCandidates, int& ioStart, int& ioEnd, bool& oIsMoved) {
+  oIsMoved = false;
+  if (ioStart == 0 || ioEnd == 0 || ioStart >= ioEnd || !iCandidates) return true;
+  int newStart = 0;
+  int newEnd = 0;
+  for (int index = ioStart; index <= ioEnd; ++index) {
+    auto* section = dynamic_cast<ZIMRlmNuplet*>(iSections[index]);
+    ZIM_RETURN_IF_NULL(section, false);
+    const int relimiting = RelimitingIndexOf(*section);
+    ZIMCell* atStart = section->GetSupContact(kAtStart, relimiting).GetLinkCell();
+    ZIMCell* atEnd = section->GetSupContact(kAtEnd, relimiting).GetLinkCell();
+    ZIMCell* extrapolationStart = nullptr;
+    ZIMCell* extrapolationEnd = nullptr;
+    GetExtrapolContactCell(section, iSkinIndex, iCandidates, extrapolationStart, extrapolationEnd);
+    if (extrapolationStart && atStart == extrapolationStart && index != ioStart) newStart = index;
+    if (extrapolationEnd && atEnd == extrapolationEnd && index != ioEnd) newEnd = index;
+  }
+  if (newStart != 0) ioStart = newStart;
+  if (newEnd != 0) ioEnd = newEnd;
+  oIsMoved = newStart != 0 || newEnd != 0;
+  return true;
+}
+
+/// Of the lists that start on one relimiting support, keeps those nearest to the border edge, and among lists as near
+/// on one loop extension, the one on the complementary face beside the extended face. False on a missing section or
+/// complementary face.
+bool FilterListsOnSameSupport(std::vector<SupportRecord>& ioRecords, ZIMArrayOfNupletsLists& iLists,
+                              ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds, double iTolerance,
+                              bool iFiltersIsotopology) {
+  const auto discard = [&](int iList) { ioStarts[iList] = ioEnds[iList] = 0; };
+  // The section at the start of a list that still has a range, or null.
+  const auto startSection = [&](int iList, bool& oHasRange) -> ZIMTopRibNuplet* {
+    const int start = ioStarts[iList];
+    oHasRange = start >= 1 && start <= iLists.GetNbNupletsInList(iList);
+    return oHasRange ? iLists.GetNupletInList(iList, start) : nullptr;
+  };
+
+  for (SupportRecord& record : ioRecords) {
+    double nearest = kNoDistance;
+    const SupportRecord::Entry* best = nullptr;
+    bool isGood = false;
+    for (const SupportRecord::Entry& entry : record.entries) {
+      if (entry.parameter >= 0 && entry.parameter < nearest - iTolerance) {
+        best = &entry;
+        nearest = entry.parameter;
+      }
+      if (entry.good == 1) isGood = true;
+    }
+    if (!best) continue;
+
+    for (const SupportRecord::Entry& entry : record.entries) {
+      const int list = entry.list;
+      if (record.face && isGood && iFiltersIsotopology) {
+        if (entry.good == 0) discard(list);
+        continue;
+      }
+      if (!record.extension || entry.parameter < 0) continue;
+      if (entry.parameter > nearest + iTolerance) {
+        discard(list);
+        continue;
+      }
+      if (std::abs(entry.parameter - nearest) > iTolerance || list == best->list ||
+          record.extension->GetNbComplFaces() <= 1)
+        continue;
+
+      // As near as the best one on another complementary face of the same extension: the face beside the extended
+      // face decides.
+      bool hasRange = false;
+      bool bestHasRange = false;
+      ZIMTopRibNuplet* section = startSection(list, hasRange);
+      ZIMTopRibNuplet* bestSection = startSection(best->list, bestHasRange);
+      if (!hasRange || !bestHasRange) continue;
+      ZIM_RETURN_IF_NULL(section && bestSection, false);
+      ZIMTopRibSupport* support = section->GetSupp(RelimitingIndexOf(*section));
+      ZIMTopRibSupport* bestSupport = bestSection->GetSupp(RelimitingIndexOf(*bestSection));
+      if (support->GetLoopExtension() != bestSupport->GetLoopExtension() ||
+          support->GetSuppCell() == bestSupport->GetSuppCell())
+        continue;
+      ZIMLoopExtension* extension = support->GetLoopExtension();
+      ZIM_RETURN_IF_NULL(extension && extension->GetNbComplFaceAdjInitialFace() == 1, false);
+      ZIMFace* beside = extension->GetComplFaceAdjInitialFace(1);
+      if (beside == support->GetSuppCell())
+        discard(list);
+      else if (beside == bestSupport->GetSuppCell())
+        discard(best->list);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- The initial sections ------------------------------------------------------------------------------------------
+
+void ZIMCreatRlmRibOnClosedRibbon::UpdateInitialNuplets() {
+  Supports skin, relimiting, complementary;
+  CreateSupports(skin, relimiting, complementary);
+
+  // One ribbon per list, or one ribbon with the other lists as alternatives.
+  if (!relimiting.empty() && complementary.empty())
+    _UseInitsContainer = true;
+  else if (_NoSelection)
+    _UseInitsContainer = true;
+  else
+    _UseInitsContainer = skin.size() > 1 && !_HasSingleBestSkinFace && _HasSeveralBestSkinFaces;
+  if (_IsInnerAndOuterJunction && _UseInitsContainer && !_NoDraftFacesForClosedInit) _UseInitsContainer = false;
+
+  if (!skin.empty()) {
+    if (!SearchInitialNuplets(skin, relimiting, complementary)) return;
+    UpdateInIndices();
+  }
+  KeepUsableLists(skin, relimiting, complementary);
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::SearchInitialNuplets(Supports& ioSkin, Supports& ioRelimiting,
+                                                        Supports& ioComplementary) {
+  // The complementary faces, each on its side in the relimiting support's domain.
+  const int relimitingSlot = 3 - _DraftSupportIndex;
+  const int nbComplementary = static_cast<int>(ioComplementary.size());
+  if (_ComplementaryOrientations.Size() > nbComplementary) _ComplementaryOrientations.Resize(nbComplementary);
+  for (int index = 1; index <= nbComplementary; ++index) {
+    ZIMTopRibSupport* support = ioComplementary[static_cast<std::size_t>(index - 1)].get();
+    ZIM_RETURN_IF_NULL(support, false);
+    if (!support->HasSuppCell()) {
+      ZIMQRXnull();
+      continue;
+    }
+    ZIM_RETURN_IF_NULL(_MacroTool, false);
+    const short side = _MacroTool->GetSideInOwningDomain(relimitingSlot, support->GetSuppCell());
+    if (side != kSideUnknown && index <= _ComplementaryOrientations.Size()) _ComplementaryOrientations[index] *= side;
+  }
+  ZIM_RETURN_IF_NULL(_MacroTool && _Starts && _Ends, false);
+
+  ZIMRibStartList relimitingStarts;
+  for (const std::unique_ptr<ZIMTopRibSupport>& support : ioRelimiting) relimitingStarts.Append(support.get());
+  ZIMRibStartList complementaryStarts;
+  for (const std::unique_ptr<ZIMTopRibSupport>& support : ioComplementary) complementaryStarts.Append(support.get());
+
+  for (std::size_t rank = 0; rank < ioSkin.size(); ++rank) {
+    ZIM_RETURN_IF_NULL(_WorkingRib, false);
+    ZIMRibStartSlots slots;
+    slots.Resize(2);
+    slots[_DraftSupportIndex] = {ioSkin[rank].get()};
+    slots[relimitingSlot] = relimitingStarts;
+    ZIMRibStartSlots inSlots;
+    inSlots.Resize(2);
+    inSlots[relimitingSlot] = complementaryStarts;
+    ZIMList<ZIMRawCollint> inOrientations;
+    inOrientations.Resize(2);
+    inOrientations[relimitingSlot] = _ComplementaryOrientations;
+
+    // Each slot's orientation, on the side of its first support in its domain.
+    ZIMRawCollint orientations;
+    orientations.Resize(2, 0);
+    orientations[_DraftSupportIndex] = _SkinOrientations[static_cast<int>(rank) + 1];
+    orientations[relimitingSlot] = _RelimitingOrientations.IsEmpty() ? 0 : _RelimitingOrientations.First();
+    for (int slot = 1; slot <= 2; ++slot) {
+      if (!_MacroTool->GetSupportDomain(slot) || slots[slot].IsEmpty()) continue;
+      ZIMTopRibSupport* first = slots[slot].First().support;
+      if (!first || !first->HasSuppCell()) continue;
+      const short side = _MacroTool->GetSideInOwningDomain(slot, first->GetSuppCell());
+      if (side != kSideUnknown) orientations[slot] *= side;
+    }
+
+    try {
+      _WorkingRib->FindInitialNuplet(slots, inSlots, orientations, inOrientations, _InitialNuplets, *_Starts, *_Ends,
+                                     false, ZIMTopRib::RibArgType::kSupports);
+      if (!_PropagateBeforeCompletion) _PropagateBeforeCompletion.emplace();
+      _PropagateBeforeCompletion->Resize(_InitialNuplets.GetNbLists(), 0);
+    } catch (const ZIMError&) {
+      ioSkin.clear();
+      ioRelimiting.clear();
+      ioComplementary.clear();
+      Clean();
+      throw;
+    }
+  }
+  return true;
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::KeepUsableLists(const Supports& iSkin, const Supports& iRelimiting,
+                                                   const Supports& iComplementary) {
+  if (_InitialNuplets.IsEmpty()) return;
+  ZIM_RETURN_IF_NULL(_PropagateBeforeCompletion && _Starts && _Ends && _MacroTool);
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMSoftwareConfiguration* statusConfig =
+      HasLevel(ZIMQRXVersionLevel_DraftRibbonInit_NonConnected, config, kInitialLabel) ? config : nullptr;
+  // Between one skin face and one face to relimit against, the first usable list is the one.
+  const bool isSinglePair = iSkin.size() == 1 && iRelimiting.size() + iComplementary.size() == 1;
+
+  bool hasRetained = false;
+  for (int list = 1; list <= _InitialNuplets.GetNbLists(); ++list) {
+    ZIM_RETURN_IF_NULL(list <= _PropagateBeforeCompletion->Size() && list <= _Starts->Size() && list <= _Ends->Size());
+    (*_PropagateBeforeCompletion)[list] = 0;
+    ZIMListPtrZIMTopRibNuplet& sections = _InitialNuplets.GetList(list);
+    const int nbSections = sections.Size();
+    if (nbSections == 0) continue;
+    const int start = (*_Starts)[list];
+    const int end = (*_Ends)[list];
+    const bool isInRange = start >= 1 && start <= nbSections && end >= 1 && end <= nbSections;
+    if (isInRange && !(hasRetained && isSinglePair)) {
+      hasRetained = true;
+      bool propagates = false;
+      SetInitialNupletsStatus(statusConfig, sections, _DraftSupportIndex, _CandidateFaces, _NoSelection, start, end,
+                              &propagates);
+      if (propagates) (*_PropagateBeforeCompletion)[list] = 1;
+      continue;
+    }
+    for (ZIMTopRibNuplet*& section : sections) delete std::exchange(section, nullptr);
+    sections.RemoveAll();
+  }
+}
+
+// ---- The ranges ----------------------------------------------------------------------------------------------------
+
+void ZIMCreatRlmRibOnClosedRibbon::UpdateInIndices() {
+  ZIM_RETURN_IF_NULL(_CreationBody);
+  const double tolerance = ZIMGetTolerance(_CreationBody->GetFactory()).GetResolution();
+  ZIM_RETURN_IF_NULL(_Starts && _Ends && _MacroTool);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool checksConfusion = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kInIndicesLabel);
+  const bool filtersIsotopology =
+      HasLevel(ZIMQRXVersionLevel_Relim_MultipleSolFilterForIsotopInit, config, kInIndicesLabel);
+  const bool locatesOnComplFaces =
+      HasLevel(ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange, config, kInIndicesLabel);
+  const bool filtersByDistance =
+      HasLevel(ZIMQRXVersionLevel_Rib_Relim_PropagConfCand_MinDistMultipleFreeList, config, kInIndicesLabel);
+
+  ZIMRawCollint& starts = *_Starts;
+  ZIMRawCollint& ends = *_Ends;
+  const int nbLists = std::min({_InitialNuplets.GetNbLists(), starts.Size(), ends.Size()});
+  double bestParameter = kNoDistance;
+  int bestList = -1;
+  SupportRecords records;
+  ZIMListPtrZIMEdge loopBorderEdges;
+  if (_CandidateFaces) _CandidateFaces->GetListOfBorderEdges(loopBorderEdges);
+
+  for (int list = 1; list <= nbLists; ++list) {
+    ZIMListPtrZIMTopRibNuplet& sections = _InitialNuplets.GetList(list);
+    const int nbSections = sections.Size();
+    ListWalk walk;
+    bool isExact = false;
+    for (int index = 1; index <= nbSections && !isExact; ++index) {
+      ZIMTopRibNuplet* section = sections[index];
+      ZIM_RETURN_IF_NULL(section);
+
+      // A section that runs along an edge of its relimiting face is in only along the border of the loop.
+      bool isIn = section->IsInOrConfused();
+      if (isIn && checksConfusion) {
+        const int relimiting = RelimitingIndexOf(*section);
+        ZIMCell* confused = nullptr;
+        if (section->GetSolType() != kSolIn && section->GetSolTypeOnSupport(3 - relimiting) == kSolIn &&
+            section->GetSolTypeOnSupport(relimiting) != kSolIn && section->IsConfused(relimiting, &confused)) {
+          ZIM_RETURN_IF_NULL(_CandidateFaces);
+          isIn = loopBorderEdges.Contains(confused);
+        }
+      }
+      if (!isIn) {
+        if (walk.isPreviousIn && walk.candidateStart == walk.runStart) walk.candidateEnd = index - 1;
+        walk.isPreviousIn = false;
+        continue;
+      }
+      ++walk.nbIn;
+      if (!walk.isPreviousIn) walk.runStart = index;
+      walk.isPreviousIn = true;
+
+      // The relimiting support, the face it replaced, and the skin face.
+      const int relimiting = RelimitingIndexOf(*section);
+      ZIMTopRibSupport* relimitingSupport = section->GetSupp(relimiting);
+      ZIMFace* face = FaceOf(relimitingSupport);
+      ZIMLoopExtension* extension = relimitingSupport->GetLoopExtension();
+      ZIMFace* replaced = relimitingSupport->GetOldSuppCell();
+      if (!replaced) replaced = face;
+      ZIMFace* skinFace = FaceOf(section->GetSupp(3 - relimiting));
+      walk.relimFace.Track(replaced);
+      walk.skinFace.Track(skinFace);
+
+      bool isMarked = false;
+      SupportRecord* record = nullptr;
+      if (face && extension)
+        record = &records.Of(extension, nullptr);
+      else if (face && filtersIsotopology && replaced)
+        record = &records.Of(nullptr, replaced);
+      walk.lastRecord = record;
+
+      // The border edge that the relimitation starts from on that support.
+      ZIMEdge* border = nullptr;
+      if (face) {
+        if (filtersIsotopology && replaced && skinFace && _CandidateFaces)
+          border = _CandidateFaces->GetUniqueBorderEdge(skinFace, replaced);
+        if (!border) {
+          if (const int position = _ComplementaryFaces.Locate(face); position != 0)
+            border = position <= _ComplementaryBorderEdges.Size() ? _ComplementaryBorderEdges[position] : nullptr;
+          else if (const int position = _RelimitingFaces.Locate(face); position != 0)
+            border = position <= _RelimitingBorderEdges.Size() ? _RelimitingBorderEdges[position] : nullptr;
+        }
+      }
+
+      if (border) {
+        walk.borderEdge.Track(border);
+        double distance = kNoDistance;
+        double secondDistance = kNoDistance;
+        if (section->EdgeMatching(border, distance, secondDistance)) {
+          walk.lastMatch = index;
+          if (record) record->RecordMatch(list, distance);
+          walk.candidateStart = walk.runStart;
+          if (distance < bestParameter) {
+            bestList = list;
+            bestParameter = distance;
+          }
+        } else if (section->EdgeMatchingTopo(border, relimiting, nullptr, nullptr, nullptr, nullptr, false) == 1) {
+          walk.lastMatch = index;
+          bestList = list;
+          walk.candidateStart = walk.runStart;
+        } else if (extension && locatesOnComplFaces && extension->GetNbComplFaces() > 1 &&
+                   extension->GetInitialLoop() && extension->GetInitialLoop()->Owns(border)) {
+          // Off the border on a complementary face that is not linked to it: such a list may not start here.
+          int count = 0;
+          for (int index2 = 1; index2 <= extension->GetNbComplFaces(); ++index2) {
+            ZIMComplFace* complement = extension->GetComplFace(index2);
+            ZIM_RETURN_IF_NULL(complement);
+            if (complement->GetComplementaryFace() != face) continue;
+            ++count;
+            if (!complement->IsLinkOnBorder()) isMarked = count == 1;
+          }
+        }
+
+        // A track on the border edge itself starts the ribbon there, alone.
+        ZIMListPtrZIMCell confusedCells;
+        if (section->IsInOrConfused(relimiting, &confusedCells, true) && relimiting <= confusedCells.Size() &&
+            confusedCells[relimiting] == border) {
+          walk.lastMatch = index;
+          starts[list] = ends[list] = index;
+          walk.candidateStart = walk.candidateEnd = index;
+          bestList = list;
+          isExact = true;
+        }
+        if (_CandidateFaces) walk.initialFace.Track(_CandidateFaces->GetInitialFace(border));
+      }
+
+      if (walk.nbIn == 1)
+        walk.isDisabled = isMarked;
+      else if (!isMarked)
+        walk.isDisabled = false;
+    }
+
+    // Whether the faces the list runs between make a combination that the loop knows.
+    if (filtersIsotopology && walk.borderEdge.value && walk.relimFace.value && walk.skinFace.value &&
+        walk.initialFace.value && _CandidateFaces && walk.lastRecord && walk.lastRecord->face) {
+      const bool isGood =
+          _CandidateFaces->CheckIfGoodCombination(walk.initialFace.value, walk.skinFace.value, walk.relimFace.value);
+      walk.lastRecord->RecordCombination(list, isGood ? 1 : 0);
+    }
+    if (walk.isPreviousIn && walk.candidateStart == walk.runStart) walk.candidateEnd = nbSections;
+    if (walk.isDisabled) starts[list] = ends[list] = 0;
+    if (walk.lastMatch >= 1 && walk.lastMatch <= nbSections &&
+        (walk.lastMatch < starts[list] || walk.lastMatch > ends[list])) {
+      starts[list] = walk.candidateStart;
+      ends[list] = walk.candidateEnd;
+    }
+    bool isMoved = false;
+    if (!MoveRangeOnExtrapolationCells(sections, _DraftSupportIndex, _CandidateFaces, starts[list], ends[list],
+                                       isMoved))
+      return;
+    if (isMoved) bestList = list;
+  }
+
+  if (filtersByDistance &&
+      !FilterListsOnSameSupport(records.All(), _InitialNuplets, starts, ends, tolerance, filtersIsotopology))
+    return;
+
+  // The best list comes first.
+  if (bestList >= 2 && bestList <= nbLists) {
+    std::swap(_InitialNuplets.GetList(1), _InitialNuplets.GetList(bestList));
+    starts.Swap(1, bestList);
+    ends.Swap(1, bestList);
+  }
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::SetNupletStatusIfConfused(int iListIndex) {
+  if (!_Starts || !_Ends) return;
+  const int list = iListIndex + 1;
+  if (list < 1 || list > _InitialNuplets.GetNbLists() || list > _Starts->Size() || list > _Ends->Size()) return;
+  ZIMListPtrZIMTopRibNuplet& sections = _InitialNuplets.GetList(list);
+  const int start = (*_Starts)[list];
+  const int end = (*_Ends)[list];
+  if (start < 1 || start > sections.Size() || end < 1 || end > sections.Size() || start > end) return;
+
+  // A range that runs confused on a loop extension is given its states again, as a whole.
+  auto* first = dynamic_cast<ZIMRlmNuplet*>(sections[start]);
+  ZIM_RETURN_IF_NULL(first);
+  const int relimiting = first->GetRlmIndex();
+  bool isConfusedOnExtension = false;
+  for (int index = start; index <= end && !isConfusedOnExtension; ++index) {
+    ZIMTopRibNuplet* section = sections[index];
+    ZIM_RETURN_IF_NULL(section);
+    isConfusedOnExtension = (section->GetSolTypeOnSupport(relimiting) & kSolConfused) != 0 &&
+                            section->GetSupp(relimiting)->HasLoopExtension();
+  }
+  if (!isConfusedOnExtension) return;
+  ZIM_RETURN_IF_NULL(_MacroTool);
+  SetInitialNupletsStatus(_MacroTool->GetSoftwareConfiguration(), sections, _DraftSupportIndex, _CandidateFaces, true,
+                          0, 0, nullptr);
+}

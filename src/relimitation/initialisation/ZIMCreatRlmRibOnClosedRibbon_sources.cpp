@@ -1,0 +1,356 @@
+// The three sources of the initial relimitation faces of a closed ribbon: a rule line of the draft, the border
+// elements of a boundary loop, and the parting faces; and the skin faces that the initial sections may lie on.
+
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "draft/ribbon/ZIMDrftRib.h"
+#include "draft/ribbon/ZIMDrftRlmInitOnClosedRibbon.h"
+#include "draft/ribbon/ZIMNtrlDrftRibNuplet.h"
+#include "draft/ribbon/ZIMRuleLineForRelimInit.h"
+#include "relimitation/initialisation/ZIMCreatRlmRibOnClosedRibbon.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/adjacency.h"
+#include "topology/bad_topology.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+constexpr const char* kRuleLineLabel = "ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromRuleLine";
+constexpr const char* kCandidatesLabel = "CreatOnClosed::GetInitFacesFromCans";
+constexpr const char* kRetryLabel = "ZIMCreatRlmRibOnClosedRibbon::CheckRuleLineAndRCF";
+
+/// The lists of the border elements, entry k of each for element k. The edges may be fewer: none from the parting.
+struct BorderElements {
+  ZIMListPtrZIMFace& faces;
+  ZIMRawCollint& types;
+  ZIMListPtrZIMLoop& loops;
+  ZIMListPtrZIMEdge& edges;
+
+  int Size() const { return faces.Size(); }
+  ZIMEdge* EdgeOf(int iElement) const { return iElement <= edges.Size() ? edges[iElement] : nullptr; }
+  int TypeOf(int iElement) const { return iElement <= types.Size() ? types[iElement] : 0; }
+
+  /// Keeps the elements whose flag (from 0) is set, in their order, in every list.
+  void Keep(const std::vector<bool>& iKept) {
+    for (int element = Size(); element >= 1; --element) {
+      if (iKept[static_cast<std::size_t>(element - 1)]) continue;
+      faces.RemovePosition(element);
+      if (element <= types.Size()) types.RemovePosition(element);
+      if (element <= loops.Size()) loops.RemovePosition(element);
+      if (element <= edges.Size()) edges.RemovePosition(element);
+    }
+  }
+};
+
+/// The type of an element whose convexity is the side (the relimitation runs on its face), or its opposite (beyond
+/// the face's free border); 0 otherwise.
+int TypeOfConvexity(short iConvexity, short iSide) {
+  if (iConvexity == iSide) return ZIMCreatRlmRibOnClosedRibbon::kOnRelimFace;
+  if (iConvexity == -iSide) return ZIMCreatRlmRibOnClosedRibbon::kBeyondBorder;
+  return 0;
+}
+
+}  // namespace
+
+// ---- A rule line of the draft --------------------------------------------------------------------------------------
+
+bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromRuleLine() {
+  _NoSelection = false;
+  ZIM_RETURN_IF_NULL(_RuleLine, false);
+  _SkinFacesToStartFrom.Append(_RuleLine->skinFace);
+  ZIMListPtrZIMFace faces = _InitialFaces;
+  if (!_CandidateFaces) return false;
+
+  ZIMListPtrZIMFace relimFaces;
+  _CandidateFaces->GetListOfRelimFaces(relimFaces);
+  ZIMListPtrZIMFace candidateInitialFaces;
+  _CandidateFaces->GetListOfInitialFaces(candidateInitialFaces);
+  faces.Append(candidateInitialFaces);
+  if (GetQRXLevel(GetSoftwareConfiguration(), kRuleLineLabel) > ZIMQRXVersionLevel_Relim_ClosedInitEnhancementForDRL &&
+      _DraftRibbon && !_Parting) {
+    ZIMListPtrZIMFace covered;
+    ZIMRawCollint sides;
+    _DraftRibbon->SearchDRLCoveredFaces(_InitialFaces, covered, sides);
+    faces.Append(covered);
+  }
+  faces.RemoveDuplicates();
+  relimFaces.RemoveDuplicates();
+
+  ZIM_RETURN_IF_NULL(_DraftRibbon && _CreationBody && _MacroTool, false);
+  ZIMTopRibMacroTool* draftMacroTool = _DraftRibbon->GetMacroTool();
+  ZIM_RETURN_IF_NULL(draftMacroTool, false);
+
+  // The faces that the line's curve meets, each with the side on which the relimitation goes on.
+  ZIMDrftRlmInitOnClosedRibbon init(_CreationBody, draftMacroTool->GetSoftwareConfiguration(), _RelimitingShell,
+                                    _CreationBody->GetFactory(), faces, relimFaces, _RuleLine->secondFace,
+                                    _RuleLine->curve, _RuleLine->limits, _RuleLine->side);
+  ZIMListPtrZIMFace found;
+  ZIMRawCollint sides;
+  const bool isFound = init.Run(found, sides);
+  if (!isFound) {
+    _InitialRelimFaces.RemoveAll();
+    _Types.RemoveAll();
+    _Loops.RemoveAll();
+    return false;
+  }
+  _InitialRelimFaces = found;
+  _Types = sides;
+  for (ZIMFace* face : _InitialRelimFaces) {
+    ZIM_RETURN_IF_NULL(face, false);
+    _Loops.Append(face->GetLoop(1));
+    _BorderEdges.Append(nullptr);
+  }
+  return !_InitialRelimFaces.IsEmpty();
+}
+
+// ---- The border elements of a boundary loop ------------------------------------------------------------------------
+
+bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromCandidates() {
+  _NoSelection = false;
+  bool isFound = false;
+  ZIMTopRibMacroTool* macroTool = _DraftRibbon ? _DraftRibbon->GetMacroTool() : _MacroTool;
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+  const short level = GetQRXLevel(config, kCandidatesLabel);
+  ZIM_RETURN_IF_NULL(_CandidateFaces, false);
+
+  const int nbElements = _CandidateFaces->GetNumberOfBorderEdges();
+  if (nbElements == 0) return false;
+
+  std::optional<ZIMListPtrZIMFace> replacement;
+  ZIMListPtrZIMFace skinFaces;
+  GetNecessarySkinFacesForRelim(_Side, replacement, skinFaces);
+  if (skinFaces.IsEmpty()) return false;
+  if (replacement) _InitialFaces = *replacement;
+  _SkinFacesToStartFrom.Append(skinFaces);
+
+  // Every element, with the loop of its relimitation face that holds its border edge.
+  ZIMListPtrZIMFace initialFaces;
+  _CandidateFaces->GetBorderElementsLists(_BorderEdges, initialFaces, _InitialRelimFaces);
+  for (int element = 1; element <= _InitialRelimFaces.Size(); ++element)
+    _Loops.Append(TopologicalBasic::GetDomainOfBorderCell(_BorderEdges[element], _InitialRelimFaces[element]));
+  BorderElements elements{_InitialRelimFaces, _Types, _Loops, _BorderEdges};
+
+  // The types: from the convexity of the whole loop when it has one, else element by element.
+  _Types.RemoveAll();
+  if (_CandidateFaces->GetNbJunctionVertex() == 0) {
+    const short convexity = _CandidateFaces->GetGlobalSharpness().convexity;
+    if (const int type = TypeOfConvexity(convexity, _Side); type != 0) {
+      _Types.Resize(elements.Size(), type);
+      isFound = true;
+    } else {
+      std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), false);
+      for (int element = 1; element <= elements.Size(); ++element) {
+        ZIMTopSharpness local;
+        _CandidateFaces->GetLocalSharpness(element, local);
+        const int localType = TypeOfConvexity(local.convexity, _Side);
+        _Types.Append(localType);
+        kept[static_cast<std::size_t>(element - 1)] = localType != 0;
+        isFound |= localType != 0;
+      }
+      elements.Keep(kept);
+    }
+  } else {
+    isFound = ChangeRCFforJunctionIfNeeded();
+  }
+
+  // With a parting, the elements whose face lies on it are the ones to start from; the others go.
+  if (!_Parting || _InitialRelimFaces.IsEmpty()) return isFound;
+  const bool testsConfusion = level >= ZIMQRXVersionLevel_Draft_InitClosedRelim;
+  std::vector<bool> isMarked(static_cast<std::size_t>(elements.Size()), false);
+  bool hasMarked = false;
+  for (int element = 1; element <= elements.Size(); ++element) {
+    ZIMFace* face = _InitialRelimFaces[element];
+    const bool marked =
+        face && (_Parting->IsPartingFace(face) || (testsConfusion && _Parting->GetConfusedPartingFace(face)));
+    isMarked[static_cast<std::size_t>(element - 1)] = marked;
+    hasMarked |= marked;
+  }
+  if (!hasMarked) return isFound;
+
+  const bool keepsSharpBorders =
+      level >= ZIMQRXVersionLevel_Draft_InitClosedRelim2 && _InitType == ZIMRelimInit::RelimInitType::kClosedChain;
+  bool isMarkedBeyond = false;
+  bool isUnmarkedBeyond = false;
+  std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), true);
+  for (int element = 1; element <= elements.Size(); ++element) {
+    const bool isBeyond = elements.TypeOf(element) == kBeyondBorder;
+    if (isMarked[static_cast<std::size_t>(element - 1)]) {
+      isMarkedBeyond |= isBeyond;
+      continue;
+    }
+    isUnmarkedBeyond |= isBeyond;
+    ZIMFace* face = _InitialRelimFaces[element];
+    ZIMEdge* edge = elements.EdgeOf(element);
+    if (keepsSharpBorders && edge && !IsSmoothEdge(config, edge, face, _CreationBody)) continue;
+    kept[static_cast<std::size_t>(element - 1)] = false;
+    _FacesRemovedByPartingFilter.AppendIfAbsent(face);
+  }
+  elements.Keep(kept);
+  if (isMarkedBeyond && !isUnmarkedBeyond) _NoSelection = true;
+  return isFound;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::ChangeRCFforJunctionIfNeeded() {
+  BorderElements elements{_InitialRelimFaces, _Types, _Loops, _BorderEdges};
+  const int nbElements = elements.Size();
+
+  // Where each element stands on the face across its border edge: on an outer loop or on a hole.
+  ZIMListPtrZIMFace adjacentFaces;
+  bool isOnOuter = false;
+  bool isOnInner = false;
+  for (int element = 1; element <= nbElements; ++element) {
+    ZIMEdge* edge = elements.EdgeOf(element);
+    ZIMFace* adjacent = edge ? GetAdjFace(edge, _InitialRelimFaces[element], _InitialBody) : nullptr;
+    ZIM_RETURN_IF_NULL(adjacent, false);
+    adjacentFaces.Append(adjacent);
+    if (adjacent->GetNbLoops() == 1) {
+      isOnOuter = true;
+      continue;
+    }
+    ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(edge, adjacent);
+    ZIM_RETURN_IF_NULL(loop, false);
+    if (loop->GetLocation() == ZIMLocation::kOuter) isOnOuter = true;
+    if (loop->GetLocation() == ZIMLocation::kInner) isOnInner = true;
+  }
+
+  // A junction of both kinds starts from the holes.
+  if (isOnOuter && isOnInner) {
+    _IsInnerAndOuterJunction = true;
+    std::vector<bool> kept(static_cast<std::size_t>(nbElements), true);
+    for (int element = 1; element <= nbElements; ++element) {
+      ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(elements.EdgeOf(element), adjacentFaces[element]);
+      if (!loop) ThrowBadTopology();
+      kept[static_cast<std::size_t>(element - 1)] = loop->GetLocation() != ZIMLocation::kOuter;
+    }
+    elements.Keep(kept);
+  }
+
+  // Each element typed by the convexity of its own border edge.
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  _Types.RemoveAll();
+  bool hasOnFace = false;
+  bool hasBeyond = false;
+  for (int element = 1; element <= elements.Size(); ++element) {
+    ZIMTopSharpness sharpness;
+    GetGlobalSharpness(config, elements.EdgeOf(element), _InitialRelimFaces[element], _InitialBody, sharpness);
+    const int type = TypeOfConvexity(sharpness.convexity, _Side);
+    if (type == 0) ThrowBadTopology();
+    _Types.Append(type);
+    (type == kOnRelimFace ? hasOnFace : hasBeyond) = true;
+  }
+
+  // A face typed both ways cannot tell where the relimitation runs: its elements go.
+  if (hasOnFace && hasBeyond) {
+    ZIMListPtrZIMFace ambiguous;
+    for (int element = 1; element <= elements.Size(); ++element) {
+      ZIMFace* face = _InitialRelimFaces[element];
+      const int first = _InitialRelimFaces.Locate(face);
+      if (first < element && _Types[element] != _Types[first]) ambiguous.AppendIfAbsent(face);
+    }
+    if (!ambiguous.IsEmpty()) {
+      std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), true);
+      for (int element = 1; element <= elements.Size(); ++element)
+        kept[static_cast<std::size_t>(element - 1)] = !ambiguous.Contains(_InitialRelimFaces[element]);
+      elements.Keep(kept);
+    }
+  }
+  return !_InitialRelimFaces.IsEmpty();
+}
+
+// ---- The parting faces ---------------------------------------------------------------------------------------------
+
+bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromParting() {
+  _NoSelection = false;
+  ZIM_RETURN_IF_NULL(_Parting, false);
+  constexpr int kSide2Mask = 2;
+  _Parting->GetPartingFaces(kSide2Mask, _InitialRelimFaces);
+  if (_InitialRelimFaces.IsEmpty()) ThrowBadTopology();
+
+  std::optional<ZIMListPtrZIMFace> replacement;
+  ZIMListPtrZIMFace skinFaces;
+  GetNecessarySkinFacesForRelim(_Side, replacement, skinFaces);
+  if (skinFaces.IsEmpty()) return false;
+  if (replacement) _InitialFaces = *replacement;
+  _SkinFacesToStartFrom.Append(skinFaces);
+
+  // The parting faces are relimited along themselves; they have no border edge.
+  for (ZIMFace* face : _InitialRelimFaces) {
+    ZIM_RETURN_IF_NULL(face, false);
+    _Loops.Append(face->GetLoop(1));
+    _Types.Append(kOnRelimFace);
+  }
+  return true;
+}
+
+// ---- The skin faces ------------------------------------------------------------------------------------------------
+
+void ZIMCreatRlmRibOnClosedRibbon::GetNecessarySkinFacesForRelim(short iSide,
+                                                                 std::optional<ZIMListPtrZIMFace>& oInitialFaces,
+                                                                 ZIMListPtrZIMFace& oSkinFaces) {
+  if (!oSkinFaces.IsEmpty()) ThrowBadTopology();
+  ZIMListPtrZIMFace faces;
+  if (_DraftRibbon) {
+    const ZIMListPtrZIMFace* initialFaces = nullptr;
+    const ZIMListPtrZIMFace* draftFaces = _DraftRibbon->GetDraftFacesForRelim(iSide, initialFaces);
+    ZIM_RETURN_IF_NULL(draftFaces);
+    if (initialFaces) oInitialFaces = *initialFaces;
+    for (ZIMFace* face : *draftFaces)
+      if (!_DraftRibbon->IsDraftFaceOnSigmaNuplet(face)) faces.Append(face);
+  } else {
+    ZIM_RETURN_IF_NULL(_SkinShell);
+    faces = _SkinShell->GetFaces();
+  }
+  oSkinFaces.Append(faces);
+
+  // At a junction, only the draft faces that the loop has seen.
+  if (!_DraftRibbon || _DraftRibbon->GetDraftFacesForClosedInit().IsEmpty()) return;
+  _NoDraftFacesForClosedInit = false;
+  ZIM_RETURN_IF_NULL(_CandidateFaces);
+  oSkinFaces.RemoveIf([this](ZIMFace* iFace) { return !_CandidateFaces->IsDraftFaceSeen(iFace); });
+  if (oSkinFaces.IsEmpty()) ThrowBadTopology();
+}
+
+// ---- The retry from the rule line ----------------------------------------------------------------------------------
+
+bool ZIMCreatRlmRibOnClosedRibbon::CheckRuleLineAndRCF() {
+  if (!HasLevel(ZIMQRXVersionLevel_Relim_R18SP2, GetSoftwareConfiguration(), kRetryLabel)) return true;
+  ZIM_RETURN_IF_NULL(_DraftRibbon, false);
+  if (_DraftRibbon->GetAutomaticDraftContext() || _DraftRibbon->GetDraftKind() != ZIMDraftType::kNeutral) return true;
+
+  // A section of the draft that is not out, and whose support edge is not drafted on both sides, allows it.
+  bool isCounted = false;
+  for (int index = _DraftRibbon->GetStartOfRib(); index <= _DraftRibbon->GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* section = _DraftRibbon->GetNuplet(index);
+    ZIM_RETURN_IF_NULL(section, false);
+    if (section->GetSolType() & kSolOut) continue;
+    isCounted = true;
+    ZIMNtrlDrftRibNuplet* neutral = section->GetAsNtrlDrftRibNuplet();
+    ZIM_RETURN_IF_NULL(neutral, false);
+    if (neutral->GetEdgeType(0, 1) != SupportEdgeType::kBoth) return true;
+  }
+  if (!isCounted) return true;
+
+  // Otherwise only when the draft runs beside a relimitation face of the loop.
+  ZIM_RETURN_IF_NULL(_CandidateFaces, false);
+  ZIMListPtrZIMFace faces;
+  ZIMListPtrZIMFace adjacent;
+  ZIMRawCollint sides;
+  _DraftRibbon->SearchAdjFaces(faces, _Side, adjacent, sides);
+  ZIMListPtrZIMFace relimFaces;
+  _CandidateFaces->GetListOfRelimFaces(relimFaces);
+  for (ZIMFace* face : adjacent)
+    if (relimFaces.Contains(face)) return true;
+  return false;
+}

@@ -1,0 +1,492 @@
+// The border of a boundary loop against a parameter box: its inside zones, its edges on the seam of a closed surface,
+// the edges that fill that seam, and the border of a face built on the box.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMergedCurve.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
+#include "topology/cell_builders.h"
+
+namespace {
+
+/// A p-line of the surface along u (at v = iFixed) or along v (at u = iFixed), from iLow to iHigh. Its parameter is
+/// the coordinate that varies along it, so that surface values can be used as its curve parameters.
+ZIMPLine* CreateIsoPLine(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, bool iIsAlongU, double iFixed, double iLow,
+                         double iHigh) {
+  const ZIMSurParam start = iIsAlongU ? ZIMSurParam(iLow, iFixed) : ZIMSurParam(iFixed, iLow);
+  const ZIMSurParam end = iIsAlongU ? ZIMSurParam(iHigh, iFixed) : ZIMSurParam(iFixed, iHigh);
+  return iFactory->CreatePLine(start, end, iSurface, ZIMCrvLimits(iLow, iHigh));
+}
+
+/// An edge curve over the first p-line, with the second one, on the other side of a seam, as its second
+/// representation. Both p-lines have the same parameter.
+ZIMSimCurve* CreateSeamCurve(ZIMGeoFactory* iFactory, ZIMPLine* iFirst, ZIMPLine* iSecond) {
+  ZIMSimCurve* curve = iFactory->CreateSimCurve(iFirst);
+  if (curve && iSecond) curve->AddCurveWithSameParameter(iSecond);
+  return curve;
+}
+
+/// The stretches of a seam that border edges already cover, as a list of ends in descending order of parameter: ends
+/// 2i - 1 and 2i are the upper and the lower end of stretch i.
+struct CoveredStretches {
+  std::vector<double> params;
+  std::vector<ZIMVertex*> vertices;
+
+  int GetNbEnds() const { return static_cast<int>(params.size()); }
+
+  /// Adds the stretch (iA, iB); where it meets a listed stretch at a shared vertex, the two become one.
+  void Merge(double iA, ZIMVertex* iVertexA, double iB, ZIMVertex* iVertexB) {
+    if (iA == iB) ThrowBadTopology();
+    const bool isAscending = iA < iB;
+    const std::pair<double, ZIMVertex*> low = isAscending ? std::pair{iA, iVertexA} : std::pair{iB, iVertexB};
+    const std::pair<double, ZIMVertex*> high = isAscending ? std::pair{iB, iVertexB} : std::pair{iA, iVertexA};
+
+    // In front of the first stretch that lies wholly below it; else behind the last one, which it must not overlap.
+    std::size_t position = params.size();
+    for (std::size_t upper = 0; upper < params.size(); upper += 2) {
+      if (params[upper] <= low.first) {
+        position = upper;
+        break;
+      }
+    }
+    if (position == params.size() && !params.empty() && high.first > params.back()) ThrowBadTopology();
+
+    // The lower end first, so that the upper one ends up in front of it.
+    for (const auto& [param, vertex] : {low, high}) {
+      const auto listed = std::find(vertices.begin(), vertices.end(), vertex);
+      if (listed != vertices.end()) {
+        const auto index = static_cast<std::size_t>(listed - vertices.begin());
+        vertices.erase(listed);
+        params.erase(params.begin() + static_cast<std::ptrdiff_t>(index));
+        if (index < position) --position;
+      } else {
+        vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(position), vertex);
+        params.insert(params.begin() + static_cast<std::ptrdiff_t>(position), param);
+      }
+    }
+  }
+};
+
+/// The side of the box that the seam lies on, told by the first frontier edge: the high side when both lie on the
+/// seam. 0 when the edge is not on the seam, or the box not at it.
+int ChooseFrontierSide(int iKind, const ZIMSurParam& iStart, const ZIMSurLimits& iBox, const ZIMSurLimits& iLimits,
+                       double iTolerance) {
+  const bool isU = iKind == ZIMRelimCandidateFaces::kFrontierU;
+  const double low = isU ? iLimits.GetLowU() : iLimits.GetLowV();
+  const double high = isU ? iLimits.GetHighU() : iLimits.GetHighV();
+  const auto isOnSeam = [&](double iValue) {
+    return std::abs(iValue - low) <= iTolerance || std::abs(iValue - high) <= iTolerance;
+  };
+  int side = 0;
+  if (!isOnSeam(isU ? iStart.GetParamU() : iStart.GetParamV())) return side;
+  if (isOnSeam(isU ? iBox.GetLowU() : iBox.GetLowV())) side = isU ? kLowU : kLowV;
+  if (isOnSeam(isU ? iBox.GetHighU() : iBox.GetHighV())) side = isU ? kHighU : kHighV;
+  return side;
+}
+
+/// One side of a face's border on a box, in the order bottom, right, top, left.
+struct BoxSide {
+  ZIMListPtrZIMEdge* edges;
+  int code;
+  /// Whether it runs along u, and the v (or u) it lies at.
+  bool isAlongU;
+  double fixed;
+  /// The edges' orientation in the loop is the face's orientation times this.
+  short turn;
+  /// The given edges go in from the last to the first.
+  bool isReversed;
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+};
+
+}  // namespace
+
+// ---- Inside zones --------------------------------------------------------------------------------------------------
+
+bool ZIMRelimCandidateFaces::FindInsideZonesWithinBoxLimits(const ZIMSurLimits& iBox, double iTolerance) {
+  bool isSplit = false;
+  for (int k = 1; k <= GetNumberOfBorderEdges(); ++k) {
+    ZIM_RETURN_IF_NULL(_Body, false);
+    ZIMFace* initialFace = _InitialFaces[k];
+    int startCode = 0;
+    int endCode = 0;
+    ZIMSurParam start;
+    ZIMSurParam end;
+    const int location =
+        ZIMTopRibSupport::GetEdgeLocationVsSurfaceBoxLimits(_Body->GetFactory(), _Config, _BorderEdges[k], initialFace,
+                                                            iBox, iTolerance, &startCode, &endCode, &start, &end);
+    if (!_ZoneSurface) {
+      _ZoneSurface = initialFace ? initialFace->GetSurface() : nullptr;
+      ZIM_RETURN_IF_NULL(_ZoneSurface, false);
+    }
+    const int direction = GetBrdrEdgeOrient(k);
+
+    if (location != 0) {
+      // An edge on a side of the box ends the zone; on the seam of a closed surface it lies on the frontier.
+      isSplit = true;
+      ZIMSurface* surface = initialFace->GetSurface();
+      if (surface && surface->IsClosedInU() && (location == kLowU || location == kHighU)) _FrontierU.Append(k);
+      if (surface && surface->IsClosedInV() && (location == kLowV || location == kHighV)) _FrontierV.Append(k);
+      continue;
+    }
+
+    const bool isForward = direction == kForward;
+    if (!_InsideZones.empty() && _InsideZones.back().last == k - 1) {
+      // A run goes on through an inside vertex, and is split where it is entered at a vertex on the boundary of the
+      // box or beyond it, whichever way the element runs.
+      const bool startsOnBoundary = (isForward ? startCode : endCode) != ZIMTopRibSupport::kInsideLimits;
+      if (!startsOnBoundary) {
+        InsideZone& zone = _InsideZones.back();
+        zone.last = k;
+        zone.endCode = isForward ? endCode : startCode;
+        zone.end = isForward ? end : start;
+        continue;
+      }
+      isSplit = true;
+    }
+    InsideZone zone;
+    zone.first = k;
+    zone.last = k;
+    zone.startCode = isForward ? startCode : endCode;
+    zone.endCode = isForward ? endCode : startCode;
+    zone.start = isForward ? start : end;
+    zone.end = isForward ? end : start;
+    _InsideZones.push_back(zone);
+  }
+  return isSplit;
+}
+
+int ZIMRelimCandidateFaces::GetNbInsideZones() const { return static_cast<int>(_InsideZones.size()); }
+
+const ZIMRelimCandidateFaces::InsideZone& ZIMRelimCandidateFaces::GetInsideZoneData(int iZone) const {
+  if (iZone < 1 || iZone > GetNbInsideZones()) ThrowBadTopology();
+  return _InsideZones[static_cast<std::size_t>(iZone - 1)];
+}
+
+void ZIMRelimCandidateFaces::SetInsideZoneIsUsed(int iZone) {
+  if (iZone < 1 || iZone > GetNbInsideZones()) ThrowBadTopology();
+  _InsideZones[static_cast<std::size_t>(iZone - 1)].isUsed = true;
+}
+
+bool ZIMRelimCandidateFaces::AreFirstAndLastInsideZonesConnected() const {
+  ZIM_RETURN_IF_NULL(!_InsideZones.empty(), false);
+  const InsideZone& first = _InsideZones.front();
+  return IsClosed() && first.first == 1 && _InsideZones.back().last == GetNumberOfBorderEdges() &&
+         first.startCode == ZIMTopRibSupport::kInsideLimits;
+}
+
+// ---- The closure frontier ------------------------------------------------------------------------------------------
+
+bool ZIMRelimCandidateFaces::CreateEdgesOnClosureFrontier(const ZIMSurLimits& iBox, int iKind, int& oSide,
+                                                          ZIMListPtrZIMEdge& oEdges) {
+  ZIM_RETURN_IF_NULL(_Body, false);
+  ZIMGeoFactory* factory = _Body->GetFactory();
+  const double tolerance = ZIMGetTolerance(factory).GetParameterTolerance();
+  const bool isU = iKind == kFrontierU;
+  ZIMRawCollint listed;
+  if (iKind == kFrontierU) listed = _FrontierU;
+  if (iKind == kFrontierV) listed = _FrontierV;
+
+  ZIMSurface* surface = nullptr;
+  ZIMSurLimits limits;
+  int side = 0;
+  CoveredStretches covered;
+  for (int pos = 1; pos <= listed.Size(); ++pos) {
+    const int element = listed[pos];
+    ZIM_RETURN_IF_NULL(element >= 1 && element <= GetNumberOfBorderEdges(), false);
+    ZIMEdge* edge = _BorderEdges[element];
+    ZIMFace* initialFace = _InitialFaces[element];
+    ZIM_RETURN_IF_NULL(edge, false);
+
+    // Where the face across lies on the same surface, the seam is already inside the shell.
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, _Shell, _Body, faces, 2);
+    ZIMFace* other = faces[0] == initialFace ? faces[1] : faces[1] == initialFace ? faces[0] : nullptr;
+    ZIM_RETURN_IF_NULL(initialFace && other, false);
+    if (other->GetSurface() == initialFace->GetSurface()) return false;
+
+    if (!surface) {
+      surface = initialFace->GetSurface();
+      ZIM_RETURN_IF_NULL(surface, false);
+      limits = surface->GetLimits();
+    } else if (initialFace->GetSurface() != surface) {
+      ThrowBadTopology();
+    }
+
+    ZIMSurParam ends[2];
+    ZIMVertex* vertices[2] = {edge->GetStartVertex(), edge->GetEndVertex()};
+    for (int end = 0; end < 2; ++end) {
+      ZIMCrvParam param;
+      const ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, vertices[end], edge, initialFace, param);
+      ZIM_RETURN_IF_NULL(pcurve, false);
+      ends[end] = pcurve->EvalSurParam(param);
+    }
+    if (pos == 1) side = ChooseFrontierSide(iKind, ends[0], iBox, limits, tolerance);
+    const int along = isU ? 1 : 0;
+    covered.Merge(ends[0][along], vertices[0], ends[1][along], vertices[1]);
+  }
+  ZIM_RETURN_IF_NULL(side == kLowU || side == kHighU || side == kLowV || side == kHighV, false);
+  oSide = side;
+
+  // The two sides of the seam, each as a p-line that has the frontier's coordinate as its parameter.
+  const double low = isU ? limits.GetLowV() : limits.GetLowU();
+  const double high = isU ? limits.GetHighV() : limits.GetHighU();
+  double onBox = 0;
+  double across = 0;
+  switch (side) {
+    case kLowU: onBox = iBox.GetLowU(), across = limits.GetHighU(); break;
+    case kHighU: onBox = iBox.GetHighU(), across = limits.GetLowU(); break;
+    case kLowV: onBox = iBox.GetLowV(), across = limits.GetHighV(); break;
+    default: onBox = iBox.GetHighV(), across = limits.GetLowV(); break;
+  }
+  ZIMPLine* first = CreateIsoPLine(factory, surface, !isU, onBox, low, high);
+  ZIMPLine* second = CreateIsoPLine(factory, surface, !isU, across, low, high);
+  ZIM_RETURN_IF_NULL(first && second, false);
+  ZIMSimCurve* curve = CreateSeamCurve(factory, first, second);
+  ZIM_RETURN_IF_NULL(curve, false);
+
+  // One edge in each gap between the covered stretches, from the top of the seam down to its bottom.
+  const int nbEnds = covered.GetNbEnds();
+  const double resolution = factory->GetResolution();
+  for (int k = 1; k <= nbEnds + 1; k += 2) {
+    const auto at = [](int iEnd) { return static_cast<std::size_t>(iEnd - 1); };
+    const double upper = k == 1 ? high : covered.params[at(k - 1)];
+    ZIMVertex* upperVertex = k == 1 ? nullptr : covered.vertices[at(k - 1)];
+    const double lower = k == nbEnds + 1 ? low : covered.params[at(k)];
+    ZIMVertex* lowerVertex = k == nbEnds + 1 ? nullptr : covered.vertices[at(k)];
+    const ZIMCrvParam upperParam = curve->CreateParam(upper);
+    const ZIMCrvParam lowerParam = curve->CreateParam(lower);
+    if (curve->EvalPoint(upperParam).DistanceTo(curve->EvalPoint(lowerParam)) < resolution) continue;
+    ZIMEdge* edge = _Body->CreateEdge();
+    edge->SetCurve(curve, 1);
+    CreateBorder(_Body, _Config, edge, &lowerParam, &upperParam, nullptr, &lowerVertex, &upperVertex);
+    oEdges.Append(edge);
+  }
+  return true;
+}
+
+bool ZIMRelimCandidateFaces::CreateEdgesOnBoxLimits(const ZIMSurLimits& iBox, int& oUSide, ZIMListPtrZIMEdge& oUEdges,
+                                                    int& oVSide, ZIMListPtrZIMEdge& oVEdges) {
+  bool isCreated = false;
+  if (!_FrontierU.IsEmpty()) isCreated = CreateEdgesOnClosureFrontier(iBox, kFrontierU, oUSide, oUEdges);
+  if (!_FrontierV.IsEmpty()) isCreated = CreateEdgesOnClosureFrontier(iBox, kFrontierV, oVSide, oVEdges);
+  return isCreated;
+}
+
+// ---- A face's border on the box ------------------------------------------------------------------------------------
+
+bool ZIMRelimCandidateFaces::CreateBorderOnBoxLimits(const ZIMSurLimits& iBox, ZIMListPtrZIMEdge& ioBottom,
+                                                     ZIMListPtrZIMEdge& ioRight, ZIMListPtrZIMEdge& ioTop,
+                                                     ZIMListPtrZIMEdge& ioLeft, ZIMLoop* ioLoop, ZIMFace* ioFace) {
+  ZIM_RETURN_IF_NULL(ioLoop && ioFace && _Body, false);
+  short orientation = 1;
+  ZIMSurface* surface = ioFace->GetSurface(&orientation);
+  ZIM_RETURN_IF_NULL(surface, false);
+  ZIMGeoFactory* factory = _Body->GetFactory();
+  const double tolerance = ZIMGetTolerance(factory).GetParameterTolerance();
+  const ZIMSurLimits limits = surface->GetLimits();
+
+  std::array<BoxSide, 4> sides = {
+      BoxSide{&ioBottom, kLowV, true, iBox.GetLowV(), 1, true},
+      BoxSide{&ioRight, kHighU, false, iBox.GetHighU(), 1, true},
+      BoxSide{&ioTop, kHighV, true, iBox.GetHighV(), -1, false},
+      BoxSide{&ioLeft, kLowU, false, iBox.GetLowU(), -1, false},
+  };
+  for (BoxSide& side : sides) {
+    const auto sideOrientation = static_cast<short>(orientation * side.turn);
+    ZIMListPtrZIMEdge& edges = *side.edges;
+    if (!edges.IsEmpty()) {
+      if (!AddEdgeInLoopAndPCInEdge(iBox, edges, ioFace, ioLoop, sideOrientation, side.isReversed, side.code))
+        return false;
+      const bool isBottom = side.code == kLowV;
+      side.start = isBottom ? edges.First()->GetStartVertex() : edges.Last()->GetStartVertex();
+      side.end = isBottom ? edges.Last()->GetEndVertex() : edges.First()->GetEndVertex();
+      continue;
+    }
+
+    // One new edge along the side; across a seam it also lies on the seam's other side.
+    const double low = side.isAlongU ? iBox.GetLowU() : iBox.GetLowV();
+    const double high = side.isAlongU ? iBox.GetHighU() : iBox.GetHighV();
+    ZIMPLine* pline = CreateIsoPLine(factory, surface, side.isAlongU, side.fixed, low, high);
+    ZIM_RETURN_IF_NULL(pline, false);
+    ZIMPLine* opposite = nullptr;
+    if (side.isAlongU ? surface->IsClosedInV() : surface->IsClosedInU()) {
+      const double seamLow = side.isAlongU ? limits.GetLowV() : limits.GetLowU();
+      const double seamHigh = side.isAlongU ? limits.GetHighV() : limits.GetHighU();
+      if (std::abs(side.fixed - seamLow) > tolerance) {
+        if (std::abs(side.fixed - seamHigh) <= tolerance)
+          opposite = CreateIsoPLine(factory, surface, side.isAlongU, seamLow, low, high);
+      } else {
+        opposite = CreateIsoPLine(factory, surface, side.isAlongU, seamHigh, low, high);
+      }
+    }
+    ZIMSimCurve* curve = CreateSeamCurve(factory, pline, opposite);
+    ZIM_RETURN_IF_NULL(curve, false);
+    ZIMEdge* edge = _Body->CreateEdge();
+    edge->SetCurve(curve, 1);
+    ioFace->AddEdge(edge, sideOrientation, ioLoop);
+    edge->SetPCurve(ioFace, sideOrientation, pline);
+    CreateBorder(_Body, _Config, edge);
+    edges.Append(edge);
+    side.start = edge->GetStartVertex();
+    side.end = edge->GetEndVertex();
+  }
+
+  // The corners: bottom to right, right to top, top to left and left to bottom.
+  const auto& [bottom, right, top, left] = sides;
+  ZIMTopologicalOperator topOperator(factory, ZIMTopData(_Config), _Body);
+  topOperator.MergeVertices(bottom.end, right.start);
+  topOperator.MergeVertices(right.end, top.end);
+  topOperator.MergeVertices(top.start, left.end);
+  topOperator.MergeVertices(left.start, bottom.start);
+  ioLoop->Close();
+  return true;
+}
+
+namespace {
+
+/// The p-curve that a border edge gets on a face of the box when its curve has none there: on each of the two
+/// representations of its curve that is a p-line on the face's surface, the stretch of the edge is laid onto the box
+/// side, and the representation becomes the merged curve of the two. False when a representation runs against the
+/// edge's curve; the p-curve is null when no representation lies on the surface.
+struct BoxSidePCurveBuilder {
+  ZIMGeoFactory* factory;
+  const ZIMSurLimits& box;
+  ZIMSurface* surface;
+  int sideCode;
+  double tolerance;
+
+  bool Build(ZIMEdge* ioEdge, ZIMPCurve*& oPCurve) const {
+    oPCurve = nullptr;
+    ZIMEdgeCurve* curve = ioEdge->GetCurve();
+    if (!curve || curve->GetNbComponents() != 2) return false;
+    ZIMPointOnEdgeCurve* startPoint = nullptr;
+    ZIMPointOnEdgeCurve* endPoint = nullptr;
+    ioEdge->GetPoints(startPoint, endPoint);
+    ZIMCrvParam startParam;
+    ZIMCrvParam endParam;
+    ZIM_RETURN_IF_NULL(startPoint && endPoint && ioEdge->GetParams(startParam, endParam), false);
+    double first = startParam.GetValue();
+    double last = endParam.GetValue();
+    if (last <= first) std::swap(first, last);
+
+    std::vector<ZIMComponent> components;
+    ZIMPLine* laid[2] = {nullptr, nullptr};
+    for (int index = 1; index <= 2; ++index) {
+      ZIMComponent component = curve->GetComponent(index);
+      auto* pline = ZIMCast<ZIMPLine>(component.curve);
+      if (pline) {
+        const double low = curve->GetEquivalentValue(first, curve, pline);
+        const double high = curve->GetEquivalentValue(last, curve, pline);
+        if ((first - last) * (low - high) <= -tolerance) return false;
+        if (IsOnSurface(pline)) {
+          laid[index - 1] = LayOnSide(pline, low, high);
+          ZIM_RETURN_IF_NULL(laid[index - 1], false);
+          ZIMMergedCurve* merged =
+              factory->CreateMergedCurve(pline, ZIMCrvLimits(low, high), laid[index - 1], laid[index - 1]->GetLimits());
+          ZIM_RETURN_IF_NULL(merged, false);
+          component.limits = merged->GetEquivalentLimits(component.limits, pline, merged);
+          component.curve = merged;
+        } else {
+          component.limits = ZIMCrvLimits(low, high);
+        }
+      }
+      components.push_back(component);
+    }
+    curve->SetComponents(components);
+    curve->Update();
+    ioEdge->SetVertex(ioEdge->GetStartVertex(), kSideStart, factory->CreatePointOnEdgeCurve(curve, startParam));
+    ioEdge->SetVertex(ioEdge->GetEndVertex(), kSideEnd, factory->CreatePointOnEdgeCurve(curve, endParam));
+    oPCurve = laid[1] ? laid[1] : laid[0];
+    return true;
+  }
+
+  bool IsOnSurface(const ZIMPCurve* iPCurve) const {
+    ZIMSurface* on = iPCurve->GetSurface();
+    return on == surface || (on && surface->HasSameGeometry(on));
+  }
+
+  /// The p-line on the box side over the stretch from iLow to iHigh of the representation, with the same parameter.
+  ZIMPLine* LayOnSide(const ZIMPLine* iPLine, double iLow, double iHigh) const {
+    const ZIMSurParam from = iPLine->EvalSurParam(iLow);
+    const ZIMSurParam to = iPLine->EvalSurParam(iHigh);
+    ZIMSurParam start;
+    ZIMSurParam end;
+    switch (sideCode) {
+      case kLowU: start = {box.GetLowU(), from.GetParamV()}, end = {box.GetLowU(), to.GetParamV()}; break;
+      case kHighU: start = {box.GetHighU(), from.GetParamV()}, end = {box.GetHighU(), to.GetParamV()}; break;
+      case kLowV: start = {from.GetParamU(), box.GetLowV()}, end = {to.GetParamU(), box.GetLowV()}; break;
+      case kHighV: start = {from.GetParamU(), box.GetHighV()}, end = {to.GetParamU(), box.GetHighV()}; break;
+      default: ZIMQRXnull(); return nullptr;
+    }
+    return factory->CreatePLine(start, end, surface, ZIMCrvLimits(iLow, iHigh));
+  }
+};
+
+}  // namespace
+
+bool ZIMRelimCandidateFaces::AddEdgeInLoopAndPCInEdge(const ZIMSurLimits& iBox, const ZIMListPtrZIMEdge& iEdges,
+                                                      ZIMFace* ioFace, ZIMLoop* ioLoop, short iOrientation,
+                                                      bool iReverse, int iSideCode) {
+  ZIM_RETURN_IF_NULL(ioFace && ioLoop && _Body, false);
+  ZIMSurface* surface = ioFace->GetSurface();
+  ZIM_RETURN_IF_NULL(surface, false);
+  ZIMGeoFactory* factory = _Body->GetFactory();
+  const double resolution = factory->GetResolution();
+  const BoxSidePCurveBuilder builder{factory, iBox, surface, iSideCode,
+                                     ZIMGetTolerance(factory).GetParameterTolerance()};
+
+  const int nbEdges = iEdges.Size();
+  for (int count = 1; count <= nbEdges; ++count) {
+    ZIMEdge* edge = iEdges[iReverse ? nbEdges + 1 - count : count];
+    ZIM_RETURN_IF_NULL(edge, false);
+
+    // A border edge of this loop is travelled the other way round than on its initial face.
+    const int element = _BorderEdges.Locate(edge);
+    short orientation = iOrientation;
+    if (element != 0) {
+      const short onInitial = edge->GetSideOnFace(_InitialFaces[element]);
+      ZIM_RETURN_IF_NULL(onInitial == 1 || onInitial == -1, false);
+      orientation = static_cast<short>(-onInitial);
+    }
+    ioFace->AddEdge(edge, orientation, ioLoop);
+
+    ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, edge, ioFace);
+    if (!pcurve && edge->GetCurve()) {
+      for (ZIMPCurve* candidate : edge->GetCurve()->GetPCurves(surface)) {
+        if (candidate->GetUVBox(candidate->GetLimits()).IsIntersecting(iBox, resolution)) {
+          pcurve = candidate;
+          break;
+        }
+      }
+    }
+    if (!pcurve && element != 0 && !builder.Build(edge, pcurve)) return false;
+    if (pcurve) edge->SetPCurve(ioFace, orientation, pcurve);
+  }
+  return true;
+}

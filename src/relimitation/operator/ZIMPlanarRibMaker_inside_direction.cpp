@@ -1,0 +1,390 @@
+// The direction across a fillet, into it, at the end of a relimitation ribbon that runs along its skin: from the
+// fillet's cross-section, or, at older levels, from the fillet face's surface alone.
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/ZIMConnectPiece.h"
+#include "geoops/distance/ZIMDistanceMin.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+constexpr int kDisplayChannel = 6;
+/// How far the cross-section is moved along the track, as a share of the fillet's range, when it cannot be made.
+constexpr double kCrossSectionMove = 0.1;
+/// The cross-section is asked for at most that many times.
+constexpr int kMaxCrossSectionTries = 6;
+/// The second direction aims at the point of the cross-section that far towards its far end.
+constexpr double kSecondPointRatio = 2.0 / 3.0;
+/// On the face alone: the share of the way across, and of the way along, to the surface's far limits.
+constexpr double kAcrossRatio = 0.25;
+constexpr double kAlongStep = 0.01;
+constexpr int kMaxAlongSteps = 1001;
+
+ZIMBlendNuplet* AsBlendSection(ZIMTopRibNuplet* iSection) {
+  auto* section = dynamic_cast<ZIMBlendNuplet*>(iSection);
+  if (!section) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  return section;
+}
+
+bool HasTrack(const ZIMTopRibNuplet* iSection, const ZIMCell* iTrack) {
+  for (int support = 1; support <= iSection->GetDimension(); ++support)
+    if (iSection->GetTrack(support) == iTrack) return true;
+  return false;
+}
+
+/// Where the relimitation section's edge lies on the fillet: the fillet face, the run of blend sections that it
+/// covers, and the blend surface's supports, a on the edge's side.
+struct FilletPlace {
+  ZIMFace* face = nullptr;
+  int first = 0;
+  int last = 0;
+  int a = 0;
+  int b = 0;
+  /// The edge is the track of a blend section.
+  bool isBlendTrack = false;
+};
+
+/// The first blend section that has the edge as a track, and the face of the first blend surface beside it.
+bool FindByBlendTrack(ZIMBlendRib& iBlendRib, ZIMBlendMacroTool& iMacroTool, ZIMEdge* iEdge, FilletPlace& oPlace) {
+  for (int index = iBlendRib.GetStartOfRib(); index <= iBlendRib.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* section = iBlendRib.GetNuplet(index);
+    if (!HasTrack(section, iEdge)) continue;
+    oPlace.first = oPlace.last = index;
+    oPlace.isBlendTrack = true;
+    ZIMBlendNuplet* blendSection = AsBlendSection(section);
+    for (int surface = 1; surface <= iMacroTool.GetNbSurface(); ++surface) {
+      int a = 0, b = 0;
+      iMacroTool.GetSurfBrdr(surface, a, b);
+      const bool isOnA = section->GetTrack(a) == iEdge, isOnB = section->GetTrack(b) == iEdge;
+      if (isOnA && isOnB) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      if (!isOnA && !isOnB) continue;
+      if (isOnB) std::swap(a, b);
+      if (ZIMFace* face = blendSection->GetFace(a, b, iEdge)) {
+        oPlace.face = face;
+        oPlace.a = a;
+        oPlace.b = b;
+        break;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+/// Whether one of the section's blend surfaces holds the face.
+bool HoldsFace(ZIMBlendNuplet* iSection, ZIMBlendMacroTool& iMacroTool, ZIMFace* iFace) {
+  for (int surface = 1; surface <= iMacroTool.GetNbSurface(); ++surface) {
+    int a = 0, b = 0;
+    iMacroTool.GetSurfBrdr(surface, a, b);
+    ZIMListPtrZIMFace faces;
+    iSection->GetFaces(a, b, faces, nullptr);
+    if (faces.Locate(iFace) > 0) return true;
+  }
+  return false;
+}
+
+/// The blend surface beside a support whose track a section of the relimitation ribbon shares, a on that support.
+void FindSupportsByTracks(ZIMBlendRib& iBlendRib, ZIMBlendMacroTool& iMacroTool, ZIMRlmRib& iRlmRib,
+                          FilletPlace& ioPlace) {
+  for (int index = iRlmRib.GetStartOfRib(); index <= iRlmRib.GetEndOfRib(); ++index) {
+    const ZIMCell* track = iRlmRib.GetNuplet(index)->GetTrack(1);
+    if (!track) continue;
+    for (int blendIndex = iBlendRib.GetStartOfRib(); blendIndex <= iBlendRib.GetEndOfRib(); ++blendIndex) {
+      const ZIMTopRibNuplet* section = iBlendRib.GetNuplet(blendIndex);
+      for (int support = 1; support <= section->GetDimension(); ++support) {
+        if (section->GetTrack(support) != track) continue;
+        for (int surface = 1; surface <= iMacroTool.GetNbSurface(); ++surface) {
+          int a = 0, b = 0;
+          iMacroTool.GetSurfBrdr(surface, a, b);
+          if (a != support && b != support) continue;
+          if (b == support) std::swap(a, b);
+          ioPlace.a = a;
+          ioPlace.b = b;
+          return;
+        }
+      }
+    }
+  }
+  throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+}
+
+/// The fillet face is the relimitation section's support, and the run the blend sections that hold it.
+void FindBySupportFace(ZIMBlendRib& iBlendRib, ZIMBlendMacroTool& iMacroTool, ZIMRlmRib& iRlmRib,
+                       ZIMTopRibNuplet* iSection, int iSupport, FilletPlace& oPlace) {
+  oPlace.face = ZIMCast<ZIMFace>(iSection->GetSupp(iSupport)->GetSuppCell());
+  if (!oPlace.face) return;
+  for (int index = iBlendRib.GetStartOfRib(); index <= iBlendRib.GetEndOfRib(); ++index) {
+    if (HoldsFace(AsBlendSection(iBlendRib.GetNuplet(index)), iMacroTool, oPlace.face)) {
+      if (oPlace.first == 0) oPlace.first = index;
+      oPlace.last = index;
+    } else if (oPlace.first != 0) {
+      break;
+    }
+  }
+  FindSupportsByTracks(iBlendRib, iMacroTool, iRlmRib, oPlace);
+}
+
+bool IsBlendSurface(const ZIMSurface* iSurface) {
+  return iSurface && (iSurface->IsATypeOf(kFilletSurfaceType) || iSurface->IsATypeOf(kChamferSurfaceType));
+}
+
+/// Removes a curve made for a moment.
+struct CurveRemover {
+  void operator()(ZIMCurve* iCurve) const {
+    if (ZIMGeoFactory* factory = iCurve->GetFactory()) factory->Remove(iCurve);
+  }
+};
+using ZIMScopedCurve = std::unique_ptr<ZIMCurve, CurveRemover>;
+
+/// The cross-section of the blend section at p from a to b; p moves towards the far end of the range while there is
+/// none.
+ZIMScopedCurve MakeCrossSection(ZIMTopRibNuplet* iSection, const FilletPlace& iPlace, ZIMCrvParam iParam,
+                                const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd, ZIMCrvLimits& oLimits,
+                                short& oOrientation) {
+  double step = 0;
+  for (int failures = 0;;) {
+    ZIMCurve* curve = nullptr;
+    if (iSection->GetIsoparametricCurve(iPlace.a, iParam, iPlace.a, iPlace.b, curve, oLimits, oOrientation) && curve)
+      return ZIMScopedCurve(curve);
+    if (++failures == kMaxCrossSectionTries) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    if (failures == 1)
+      step = std::abs(iEnd - iParam) > std::abs(iParam - iStart) ? kCrossSectionMove : -kCrossSectionMove;
+    iParam = iParam + (iEnd - iStart) * step;
+  }
+}
+
+}  // namespace
+
+void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmRib* iRlmRib, int iIndex,
+                                                 ZIMVertex* iVertex, int iSupport, ZIMMathVector& oFirst,
+                                                 ZIMMathVector& oSecond) {
+  ZIM_RETURN_IF_NULL(iBlendRib && iRlmRib && iVertex);
+  ZIMSoftwareConfiguration* config = iRlmRib->GetSoftwareConfiguration();
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_PlanarRelimitationOnAnySurface, config,
+                "ZIMPlanarRibMaker::GetFilletInsideDirection")) {
+    GetFilletInsideDirection(iRlmRib, iIndex, iVertex, iSupport, oFirst, oSecond);
+    return;
+  }
+  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(iBlendRib->GetMacroTool());
+  ZIM_RETURN_IF_NULL(macroTool);
+
+  ZIMTopRibNuplet* section = iRlmRib->GetNuplet(iIndex);
+  ZIMEdge* edge = section->GetTrackEdge(1);
+  if (!edge) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  FilletPlace place;
+  if (!FindByBlendTrack(*iBlendRib, *macroTool, edge, place))
+    FindBySupportFace(*iBlendRib, *macroTool, *iRlmRib, section, iSupport, place);
+  if (!place.face || place.first == 0) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+
+  int shared = 0;
+  auto* geometry = dynamic_cast<ZIMBlendGeoNuplet*>(iBlendRib->SameGeometry(place.first, shared, 1));
+  ZIMConnectPiece* piece = geometry ? geometry->GetConnectPiece() : nullptr;
+  if (!piece) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  const int inputA = piece->GetInputOfSupport(place.a - 1);
+  const int inputB = piece->GetInputOfSupport(place.b - 1);
+
+  // The fillet's range along support a, over the run of blend sections.
+  ZIMTopRibNuplet* firstSection = iBlendRib->GetNuplet(place.first);
+  ZIMCrvParam start, end;
+  ZIMCurve* startCurve = nullptr;
+  if (!firstSection->GetEndParam(kAtStart, place.a, start, &startCurve) ||
+      !iBlendRib->GetNuplet(place.last)->GetEndParam(kAtEnd, place.a, end))
+    throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+
+  ZIMCrvParam onPCurve;
+  ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iVertex, edge, place.face, onPCurve);
+  if (!pcurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  const ZIMSurParam onFace = pcurve->EvalSurParam(onPCurve);
+
+  // The vertex's place along support a's track.
+  ZIMCrvParam param;
+  ZIMEdgeCurve* edgeCurve = edge->GetCurve();
+  if (place.isBlendTrack && edgeCurve && startCurve && edgeCurve->IsContaining(pcurve) &&
+      edgeCurve->IsContaining(startCurve)) {
+    param = edgeCurve->GetEquivalentParam(onPCurve, pcurve, startCurve);
+  } else if (IsBlendSurface(place.face->GetSurface())) {
+    param = piece->GetParamFromSurface(onFace, inputA, inputB);
+  } else {
+    Trace("ZIMPlanarRibMaker::GetFilletInsideDirection Warning: process can be improved here.");
+    param = ZIMCrvParam(0.5, start, end);
+  }
+
+  ZIMCrvLimits limits;
+  short orientation = 1;
+  const ZIMScopedCurve curve = MakeCrossSection(firstSection, place, param, start, end, limits, orientation);
+
+  // From the vertex's foot on the cross-section, towards the cross-section's far end.
+  std::unique_ptr<ZIMDistanceMinPtCrv> distance = ZIMCreateDistanceMin(
+      curve->GetFactory(), config, iVertex->GetMathPoint(), curve.get(), ZIMSkillValue::kRunOnRequest);
+  distance->SetLimits(limits);
+  distance->Run();
+  const ZIMCrvParam foot = distance->GetParam();
+  const ZIMCrvParam nearEnd = orientation == 1 ? limits.GetLow() : limits.GetHigh();
+  const ZIMCrvParam farEnd = orientation == 1 ? limits.GetHigh() : limits.GetLow();
+  const ZIMCrvParam far = std::abs(foot - nearEnd) > std::abs(foot - farEnd) ? nearEnd : farEnd;
+  const ZIMCrvParam inside(kSecondPointRatio, foot, far);
+
+  oFirst = curve->Eval(foot, ZIMCrvEvalCommand::EvalFirstDerivative).first;
+  const int blendType = macroTool->GetBlendType();
+  if (blendType == 3 || blendType == 4) {
+    if (!place.face->EvalNormal(onFace, oSecond)) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  } else {
+    oSecond = curve->Eval(inside, ZIMCrvEvalCommand::EvalFirstDerivative).first;
+  }
+  if (orientation == -1) {
+    oFirst = -oFirst;
+    oSecond = -oSecond;
+  }
+  DebugStop(kDisplayChannel, "PlanarRib TransCurve", curve.get());
+}
+
+namespace {
+
+/// The surface coordinate across the fillet's sections, and the one along it.
+struct FaceCoordinates {
+  int across;
+  int along;
+
+  double Across(const ZIMSurParam& iParam) const { return iParam[across]; }
+  double Along(const ZIMSurParam& iParam) const { return iParam[along]; }
+  ZIMSurParam With(const ZIMSurParam& iParam, int iCoordinate, double iValue) const {
+    return iCoordinate == 0 ? ZIMSurParam(iValue, iParam.GetParamV()) : ZIMSurParam(iParam.GetParamU(), iValue);
+  }
+  ZIMMathVector CrossDerivative(const ZIMSurEvalLocal& iLocal) const {
+    return across == 1 ? iLocal.GetDerivV() : iLocal.GetDerivU();
+  }
+};
+
+/// The limit of the range that lies farther from the value; the high one when they are as far.
+double FartherLimit(double iValue, double iLow, double iHigh) {
+  return std::abs(iValue - iLow) > std::abs(iValue - iHigh) ? iLow : iHigh;
+}
+
+int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
+
+}  // namespace
+
+void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex, ZIMVertex* iVertex, int iSupport,
+                                                 ZIMMathVector& oFirst, ZIMMathVector& oSecond) {
+  ZIM_RETURN_IF_NULL(iRlmRib && iVertex);
+  ZIMSoftwareConfiguration* config = iRlmRib->GetSoftwareConfiguration();
+
+  // Beyond the sections exported last the ribbon's end is not trusted: the directions are found there, and carried.
+  int index = iIndex;
+  int clampedEnd = 0;
+  const int low = iRlmRib->LastExported(kBackward), high = iRlmRib->LastExported(kForward);
+  if (low != 0 && high != 0) {
+    if (index > high) {
+      index = high;
+      clampedEnd = kForward;
+    } else if (index < low) {
+      index = low;
+      clampedEnd = kBackward;
+    }
+  }
+  ZIMTopRibNuplet* section = iRlmRib->GetNuplet(index);
+  ZIMVertex* vertex = clampedEnd == 0 ? iVertex : section->GetEndVertex(clampedEnd, iSupport);
+  ZIM_RETURN_IF_NULL(vertex);
+
+  ZIMTopRibSupport* support = section->GetSupp(iSupport);
+  auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+  short faceOrientation = 1;
+  ZIMSurface* surface = face ? face->GetSurface(&faceOrientation) : nullptr;
+  if (!surface) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  const ZIMIsoDirection circular = surface->GetCircularDirections();
+  int circularDirection = 1;
+  if (circular == ZIMIsoDirection::kConstantU || circular == ZIMIsoDirection::kConstantV)
+    circularDirection = static_cast<int>(circular);
+  else if (!surface->IsATypeOf(kFilletSurfaceType))
+    throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  // The sections are the iso curves of constant u for direction 1, so v runs across them.
+  const FaceCoordinates coordinates{circularDirection == 1 ? 1 : 0, circularDirection == 1 ? 0 : 1};
+
+  int trackOrientation = 1;
+  auto* edge = ZIMCast<ZIMEdge>(section->GetTrack(iSupport, &trackOrientation));
+  ZIM_RETURN_IF_NULL(edge);
+  ZIMCrvParam onPCurve;
+  ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, vertex, edge, face, onPCurve);
+  if (!pcurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  short edgeOrientation = 1;
+  ZIMEdgeCurve* edgeCurve = edge->GetCurve(&edgeOrientation);
+  if (!edgeCurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+
+  // From the vertex, along the ribbon towards the farther limit, until the directions have a length; not past the
+  // middle of the surface.
+  const double resolution = surface->GetFactory()->GetResolution();
+  const ZIMSurLimits limits = surface->GetLimits();
+  ZIMSurParam at = pcurve->EvalSurParam(onPCurve);
+  ZIMSurParam evaluated = at;
+  ZIMSurEvalLocal local;
+  int firstSide = 0;
+  for (int step = 1; step <= kMaxAlongSteps; ++step) {
+    const double across = coordinates.Across(at), along = coordinates.Along(at);
+    const double acrossLimit =
+        FartherLimit(across, coordinates.Across(limits.GetLow()), coordinates.Across(limits.GetHigh()));
+    const double alongHigh = coordinates.Along(limits.GetHigh());
+    const double alongLimit = FartherLimit(along, coordinates.Along(limits.GetLow()), alongHigh);
+    const int side = alongLimit == alongHigh ? 1 : -1;
+    if (step == 1) firstSide = side;
+    const ZIMSurParam inside = coordinates.With(at, coordinates.across, across + kAcrossRatio * (acrossLimit - across));
+
+    evaluated = at;
+    local = surface->Eval(at, 1);
+    oFirst = coordinates.CrossDerivative(local);
+    oSecond = surface->EvalPoint(inside) - local.GetPoint();
+    if (side != firstSide || (oFirst.Norm() >= resolution && oSecond.Norm() >= resolution)) break;
+    at = coordinates.With(at, coordinates.along, along + kAlongStep * (alongLimit - along));
+  }
+
+  // Into the fillet: on the side of the track that the support index gives.
+  const std::optional<ZIMMathDirection> surfaceNormal = surface->EvalNormal(evaluated);
+  const ZIMMathVector normal = surfaceNormal
+                                   ? ZIMMathVector(*surfaceNormal) * double(support->GetOrientation() * faceOrientation)
+                                   : ZIMMathVector();
+  const ZIMMathVector tangent = pcurve->Eval(onPCurve, ZIMCrvEvalCommand::EvalFirstDerivative).first *
+                                double(edgeCurve->GetOrientation(pcurve) * edgeOrientation * trackOrientation);
+  const int side = SignOf(Dot(Cross(tangent, normal), oFirst));
+  double factor = (iSupport == 1 && side == -1) || (iSupport == 2 && side == 1) ? 1 : -1;
+  oFirst = oFirst * factor;
+  if (clampedEnd == 0) return;
+
+  // Section by section towards the asked one, following the cross-section from one face's parameters to the next.
+  const int step = iIndex > index ? kForward : kBackward;
+  ZIMMathVector carriedU = local.GetDerivU(), carriedV = local.GetDerivV();
+  bool isAcrossV = coordinates.across == 1;
+  for (int current = index + step;; current += step) {
+    ZIMTopRibNuplet* next = iRlmRib->GetNuplet(current);
+    ZIMMathPoint point;
+    ZIMMathVector unused, du, dv;
+    if (!next->EvalOnNuplet(-step, iSupport, kAskNormal, point, unused, &du, &dv)) return;
+    const ZIMMathVector formerAcross = isAcrossV ? carriedV : carriedU;
+    if (std::abs(Dot(dv, carriedU)) > std::abs(Dot(du, carriedU))) isAcrossV = !isAcrossV;
+    if (Dot(formerAcross, isAcrossV ? dv : du) < 0) factor = -factor;
+    if (!next->EvalOnNuplet(step, iSupport, kAskNormal, point, unused, &carriedU, &carriedV)) return;
+    if (current == iIndex) break;
+  }
+  oFirst = (isAcrossV ? carriedV : carriedU) * factor;
+}

@@ -1,0 +1,586 @@
+// The cut edges of the initial faces: where a cutting edge reaches the border of a face of the initial shell, the edges
+// of that border on each side of the partings, their positions round a face, and the candidates across the cuts.
+
+#include <cmath>
+#include <memory>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/compare_curvatures.h"
+#include "geoops/distance/ZIMDistanceMin.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+#include "topology/sharpness.h"
+#include "topops/cell_measures.h"
+
+namespace {
+
+/// Half a degree, as the sine that an edge's direction may make with the parting's tangent plane.
+const double kCutEdgeAngularTolerance = std::abs(std::sin(0.0087266463));
+/// The points of the distance test: from one ninth of the edge to its other end.
+constexpr int kFirstSample = 2;
+constexpr int kLastSample = 10;
+constexpr double kSampleDivisions = 9;
+
+/// One type for an edge typed twice: equal types stay; else side 2 wins, then side 2 beside the parting, then side 1
+/// beside it. Any other pair is a contradiction.
+int CombineCutEdgeTypes(int iFirst, int iSecond) {
+  if (iFirst == iSecond) return iFirst;
+  for (const int winner : {kPartingOut, kPartingCross | kPartingOut, kPartingCross | kPartingIn})
+    if (iFirst == winner || iSecond == winner) return winner;
+  ThrowInternalError(kCodeImpossibleState);
+}
+
+/// Whether the vertex is the edge's start (+1) or end (-1) as the edge leaves it; throws for neither.
+double LeavingSign(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  if (iEdge->GetStartVertex() == iVertex) return 1;
+  if (iEdge->GetEndVertex() == iVertex) return -1;
+  ThrowInternalError(kCodeImpossibleState);
+}
+
+/// The unit tangent of the edge at the vertex, leaving it into the edge.
+ZIMMathVector LeavingDirection(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  ZIMMathVector tangent;
+  if (!EvalOnEdge(iEdge, iVertex, kCellDirection, nullptr, &tangent)) ThrowInternalError(kCodeImpossibleState);
+  return tangent * LeavingSign(iEdge, iVertex);
+}
+
+/// The two faces of the shell that the edge bounds, or fewer.
+ZIMListPtrZIMFace FacesOnShell(const ZIMEdge* iEdge, const ZIMShell* iShell, const ZIMBody* iBody) {
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces, 2);
+  ZIMListPtrZIMFace result;
+  for (ZIMFace* face : faces)
+    if (face) result.Append(face);
+  return result;
+}
+
+}  // namespace
+
+// ---- Shared geometry
+// ---------------------------------------------------------------------------------------------------
+
+ZIMMathVector ZIMParting::GetOrientedNormal(ZIMFace* iPartingFace, const ZIMCell* iThrough, ZIMVertex* iVertex) const {
+  ZIMSurParam param;
+  ZIMMathVector normal;
+  if (!TopologicalBasic::GetGeometryOn(_Config, iPartingFace, iThrough, iVertex, param) ||
+      !EvalOnFace(iPartingFace, param, kCellDirection, nullptr, &normal))
+    ThrowInternalError(kCodeImpossibleState);
+  int index = 0;
+  ZIMShell* shell = GetPartingShell(iPartingFace, &index);
+  const short side = shell ? shell->GetCellOrientation(iPartingFace) : 0;
+  if (side != 1 && side != -1) ThrowInternalError(kCodeImpossibleState);
+  return normal * (side * GetEntry(index).orientation);
+}
+
+ZIMListPtrZIMFace ZIMParting::GetFacesOfCuttingEdge(ZIMEdge* iEdge, const CuttingEdgeRecord& iRecord) const {
+  if (ZIMFace* face = ZIMCast<ZIMFace>(iRecord.cell)) return ZIMListPtrZIMFace{face};
+  return FacesOnShell(iEdge, _InitialShell, _WorkingBody);
+}
+
+// ---- Classification at one vertex
+// -------------------------------------------------------------------------------------
+
+void ZIMParting::GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex,
+                                                ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioTypes, int iMode) {
+  if (_FaceRecords.IsEmpty()) return;
+  ZIM_RETURN_IF_NULL(iVertex && _WorkingBody);
+  const bool isTyping = ioTypes != nullptr;
+
+  // The pieces of the partings along the cut edge: those of side 2, or else one of side 1 in mode 1.
+  ZIMListPtrZIMFace partingFaces;
+  if (isTyping) {
+    ZIMListPtrZIMFace bounded;
+    TopologicalBasic::GetBnddFaces(iCutEdge, _WorkingBody, bounded);
+    ZIMFace* sideOneFace = nullptr;
+    for (ZIMFace* face : bounded) {
+      const FaceRecord* record = _FaceRecords.Find(face);
+      if (!record) continue;
+      if (record->type & kPartingOut) partingFaces.AppendIfAbsent(face);
+      if (iMode == 1 && (record->type & kPartingIn)) sideOneFace = face;
+    }
+    if (partingFaces.IsEmpty()) {
+      if (sideOneFace)
+        partingFaces.Append(sideOneFace);
+      else if (iMode == 0)
+        return;
+    }
+    if (partingFaces.IsEmpty() && _HasCutEdgeTypeMemory) return;
+    if (partingFaces.IsEmpty() || partingFaces.Size() > 2) ThrowInternalError(kCodeImpossibleState);
+  }
+  std::vector<ZIMMathVector> normals;
+  for (ZIMFace* face : partingFaces) normals.push_back(GetOrientedNormal(face, iCutEdge, iVertex));
+
+  ZIMGeoFactory* factory = _WorkingBody->GetFactory();
+  const double tolerance =
+      HasLevel(ZIMQRXVersionLevel_Parting_TolForTypeOfCutEdges, _Config, "ZIMParting::GetCutEdgesOfInitialFaceSingle")
+          ? kCutEdgeAngularTolerance
+          : ZIMGetTolerance(factory).GetAngularResolution();
+  const bool hasSignature =
+      HasLevel(ZIMQRXVersionLevel_Parting_CutEdgeSignature, _Config, "ZIMParting::GetCutEdgesOfInitialFaceSingle");
+
+  // The border edges of the face that leave the vertex, each typed by the side it leaves to.
+  ZIMListPtrZIMEdge atVertex;
+  GetBorderEdgesOnVertex(iVertex, _WorkingBody, atVertex);
+  ZIMListPtrZIMEdge localEdges;
+  ZIMRawCollint localTypes;
+  for (ZIMEdge* edge : atVertex) {
+    if (edge == iCutEdge || IsCuttingEdge(edge) || !edge->IsOnBoundaryOf(iFace)) continue;
+    if (edge->GetStartVertex() == edge->GetEndVertex() || !localEdges.AppendIfAbsent(edge)) continue;
+    if (!isTyping) continue;
+    localTypes.Append(IsBorderOfPartingFace(edge) ? kPartingCross
+                                                  : ClassifyLeavingEdge(iFace, iCutEdge, iVertex, edge, partingFaces,
+                                                                        normals, tolerance, hasSignature));
+  }
+  if (!isTyping) {
+    for (ZIMEdge* edge : localEdges) ioEdges.AppendIfAbsent(edge);
+    return;
+  }
+
+  // An edge along the parting's border takes the side that the other edge leaves.
+  if (localEdges.Size() == 2 && ((localTypes[1] == kPartingCross) != (localTypes[2] == kPartingCross))) {
+    const int lying = localTypes[1] == kPartingCross ? 1 : 2;
+    const int other = 3 - lying;
+    if (localTypes[other] == kPartingIn)
+      localTypes[lying] = kPartingCross | kPartingOut;
+    else if (localTypes[other] == kPartingOut)
+      localTypes[lying] = kPartingCross | kPartingIn;
+    else if (localTypes[other] == kPartingUnknown && _HasCutEdgeTypeMemory) {
+      localTypes[lying] = kPartingCross | kPartingIn;
+      localTypes[other] = kPartingCross | kPartingOut;
+    }
+  }
+  MergeCutEdgeTypes(localEdges, localTypes, ioEdges, *ioTypes);
+}
+
+int ZIMParting::ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge,
+                                    const ZIMListPtrZIMFace& iPartingFaces, const std::vector<ZIMMathVector>& iNormals,
+                                    double iTolerance, bool iHasSignature) {
+  const ZIMMathVector direction = LeavingDirection(iEdge, iVertex);
+  double side = 0;
+  bool isDisagreement = false;
+  for (int rank = 1; rank <= iPartingFaces.Size(); ++rank) {
+    const ZIMMathVector& normal = iNormals[static_cast<std::size_t>(rank - 1)];
+    double along = Dot(direction, normal);
+    if (std::abs(along) < iTolerance) {
+      // Tangent to the parting there: the face that bends more towards side 1 leaves the other below it.
+      along = 0;
+      if (ZIMFace* across = GetAdjFace(iEdge, iFace, _WorkingBody, _InitialShell)) {
+        const double ofParting = GetCurvatureOfFace(_Config, iPartingFaces[rank], iCutEdge, iVertex, direction, normal);
+        const double ofFace = GetCurvatureOfFace(_Config, across, iEdge, iVertex, direction, normal);
+        switch (CompareCurvaturesWithDefaultTol(ofParting, ofFace, _WorkingBody->GetFactory())) {
+          case ZIMCurvatureOrder::kFirstGreater: along = -1; break;
+          case ZIMCurvatureOrder::kSecondGreater: along = 1; break;
+          case ZIMCurvatureOrder::kEqual: break;
+        }
+      }
+    }
+    if (rank == 1)
+      side = along;
+    else if (side * along < 0) {
+      side = 0;
+      isDisagreement = true;
+    }
+  }
+  if (side > 0) return kPartingIn;
+  if (side < 0) return kPartingOut;
+  if (iHasSignature && iPartingFaces.Size() == 1 && !isDisagreement)
+    return SideByDistance(iEdge, iVertex, iPartingFaces[1], iNormals.front(), iTolerance);
+  return kPartingUnknown;
+}
+
+int ZIMParting::SideByDistance(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMFace* iPartingFace, const ZIMMathVector& iNormal,
+                               double iTolerance) {
+  ZIMCrvParam start;
+  ZIMCrvParam end;
+  if (!iEdge->GetParams(start, end)) ThrowInternalError(kCodeImpossibleState);
+  const double sign = LeavingSign(iEdge, iVertex);
+  const ZIMCrvParam atVertex = sign > 0 ? start : end;
+  const ZIMCrvParam atOther = sign > 0 ? end : start;
+  ZIMSurface* surface = iPartingFace->GetSurface();
+  const ZIMSurLimits* limits = iPartingFace->GetLimits();
+  ZIM_RETURN_IF_NULL(surface && limits, kPartingUnknown);
+
+  // The first point of the edge farther from the parting's surface than the gaps says on which side it runs.
+  ZIMGeoFactory* factory = _WorkingBody->GetFactory();
+  const double threshold = factory->GetResolution() + iEdge->GetTolerance();
+  for (int sample = kFirstSample; sample <= kLastSample; ++sample) {
+    const ZIMMathPoint point = iEdge->EvalPoint(ZIMCrvParam((sample - 1) / kSampleDivisions, atVertex, atOther));
+    _DistanceOperator.reset();
+    _DistanceOperator = ZIMCreateDistanceMin(factory, _Config, point, surface);
+    ZIM_RETURN_IF_NULL(_DistanceOperator, kPartingUnknown);
+    _DistanceOperator->SetLimits(*limits);
+    try {
+      _DistanceOperator->Run();
+    } catch (const ZIMError& error) {
+      if (!FilteredFlush(error)) throw;
+      continue;
+    }
+    if (!_DistanceOperator->HasResult()) continue;
+    const double distance = _DistanceOperator->GetDistance();
+    const ZIMMathPoint foot = surface->EvalPoint(_DistanceOperator->GetParam());
+    _DistanceOperator.reset();
+    if (distance <= threshold) continue;
+
+    const ZIMMathVector offset = point - foot;
+    const double scale = iNormal.Norm() * offset.Norm();
+    if (scale < iTolerance * iTolerance) return kPartingUnknown;
+    const double cosine = Dot(iNormal, offset) / scale;
+    if (cosine > iTolerance) return kPartingIn;
+    if (cosine < -iTolerance) return kPartingOut;
+    return kPartingUnknown;
+  }
+  return kPartingUnknown;
+}
+
+void ZIMParting::MergeCutEdgeTypes(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iTypes,
+                                   ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint& ioTypes) {
+  if (iEdges.Size() != iTypes.Size() || ioEdges.Size() != ioTypes.Size()) ThrowInternalError(kCodeImpossibleState);
+  if (_HasCutEdgeTypeMemory && _RememberedCutEdges.Size() != _RememberedCutEdgeTypes.Size())
+    ThrowInternalError(kCodeImpossibleState);
+  for (int rank = 1; rank <= iEdges.Size(); ++rank) {
+    ZIMEdge* edge = iEdges[rank];
+    int type = iTypes[rank];
+    const int position = ioEdges.Locate(edge);
+    if (_HasCutEdgeTypeMemory) {
+      // What a vertex said of the edge before, on this face or another, is kept with what this one says.
+      if (const int remembered = _RememberedCutEdges.Locate(edge)) {
+        type = CombineCutEdgeTypes(type, _RememberedCutEdgeTypes[remembered]);
+      } else {
+        _RememberedCutEdges.Append(edge);
+        _RememberedCutEdgeTypes.Append(type);
+      }
+      if (position) ioTypes[position] = type;
+    } else if (position) {
+      if (ioTypes[position] != type)
+        ioTypes[position] = CombineCutEdgeTypes(type, ioTypes[position]);
+      else if (type == kPartingUnknown)
+        ThrowInternalError(kCodeImpossibleState);
+    }
+    if (!position) {
+      ioEdges.Append(edge);
+      ioTypes.Append(type);
+    }
+  }
+}
+
+// ---- Cut edges of a face and of the initial shell
+// ---------------------------------------------------------------------
+
+void ZIMParting::GetCutEdgesOfInitialFace(ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oTypes,
+                                          bool iCheck) {
+  oEdges.RemoveAll();
+  oTypes.RemoveAll();
+  for (const auto& [edge, record] : _CuttingEdges) {
+    const bool isOnFace = record.cell == iFace || (ZIMCast<ZIMEdge>(record.cell) && record.cell->IsOnBoundaryOf(iFace));
+    if (!isOnFace) continue;
+    ZIM_RETURN_IF_NULL(edge && edge->GetStartVertex() && edge->GetEndVertex());
+    for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+      GetCutEdgesOfInitialFaceSingle(iFace, edge, vertex, oEdges, &oTypes, 0);
+  }
+  // Edges along a parting's border are typed again from the pieces that they bound.
+  for (int rank = 1; rank <= oEdges.Size(); ++rank) {
+    if (!(oTypes[rank] & kPartingCross)) continue;
+    ZIMEdge* lying = oEdges[rank];
+    for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
+      GetCutEdgesOfInitialFaceSingle(iFace, lying, vertex, oEdges, &oTypes, 1);
+  }
+  if (iCheck && oTypes.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
+}
+
+void ZIMParting::GetAllCutEdgesOfInitialBody(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioTypes) {
+  // The types are needed to find the edges that lie on a parting, even when the caller does not ask for them.
+  ZIMListPtrZIMEdge edges;
+  ZIMRawCollint types;
+  ZIMListPtrZIMEdge lyingEdges;
+  for (const auto& [edge, record] : _CuttingEdges) {
+    ZIM_RETURN_IF_NULL(edge);
+    ZIMListPtrZIMEdge localEdges;
+    ZIMRawCollint localTypes;
+    for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
+      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+        GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
+    for (int rank = 1; rank <= localEdges.Size(); ++rank) {
+      if (localTypes[rank] & kPartingCross) lyingEdges.AppendIfAbsent(localEdges[rank]);
+      if (!edges.AppendIfAbsent(localEdges[rank])) continue;
+      types.Append(localTypes[rank]);
+    }
+  }
+
+  // Edges that the side-2 pieces share with faces that are not parting faces lie on the partings.
+  for (ZIMShell* shell : _Side2Shells) {
+    ZIM_RETURN_IF_NULL(shell);
+    for (ZIMFace* face : shell->GetFaces()) {
+      for (ZIMEdge* edge : face->GetEdges()) {
+        if (IsCuttingEdge(edge)) continue;
+        ZIMListPtrZIMFace bounded;
+        TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
+        if (bounded.Size() <= 2) continue;
+        for (ZIMFace* other : bounded)
+          if (!IsPartingFace(other)) {
+            lyingEdges.AppendIfAbsent(edge);
+            break;
+          }
+      }
+    }
+  }
+
+  // Round each lying edge, the edges of the initial faces that it bounds are typed from its pieces.
+  for (ZIMEdge* lying : lyingEdges)
+    for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
+      for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
+        GetCutEdgesOfInitialFaceSingle(face, lying, vertex, edges, &types, 1);
+
+  if (ioTypes && types.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
+  for (int rank = 1; rank <= edges.Size(); ++rank) {
+    if (!ioEdges.AppendIfAbsent(edges[rank])) continue;
+    if (ioTypes) ioTypes->Append(types[rank]);
+  }
+}
+
+// ---- Positions round a face
+// -------------------------------------------------------------------------------------------
+
+void ZIMParting::GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool& oIsConfused,
+                                           ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oTypes,
+                                           ZIMRawCollint* oLoopNumbers, int* oNbLoops) {
+  oEdges.RemoveAll();
+  oTypes.RemoveAll();
+  ZIMRawCollint loopNumbers;
+  int nbLoops = 0;
+  GetPseudoLoop(iFace, oEdges, &loopNumbers, &nbLoops);
+  if (oLoopNumbers) *oLoopNumbers = loopNumbers;
+  if (oNbLoops) *oNbLoops = nbLoops;
+  oTypes.Resize(oEdges.Size(), kPartingUnknown);
+  oIsNotCut = false;
+  oIsConfused = false;
+
+  ZIMListPtrZIMEdge cutEdges;
+  ZIMRawCollint cutTypes;
+  GetCutEdgesOfInitialFace(iFace, cutEdges, cutTypes, true);
+
+  if (cutEdges.IsEmpty()) {
+    oIsNotCut = true;
+    for (ZIMEdge* edge : GetConfusedEdges(iFace)) {
+      const int position = oEdges.Locate(edge);
+      if (!position) ThrowInternalError(kCodeImpossibleState);
+      if (loopNumbers[position] == 1) oIsConfused = true;
+    }
+    return;
+  }
+
+  // Each loop is typed round from its first cut edge.
+  std::vector<int> firstCut(static_cast<std::size_t>(nbLoops + 1), 0);
+  for (int rank = 1; rank <= cutEdges.Size(); ++rank) {
+    const int position = oEdges.Locate(cutEdges[rank]);
+    if (!position) ThrowInternalError(kCodeImpossibleState);
+    oTypes[position] = (cutTypes[rank] & kPartingCross) ? kPartingCross : cutTypes[rank];
+    int& first = firstCut.at(static_cast<std::size_t>(loopNumbers[position]));
+    if (!first) first = position;
+  }
+  if (!oTypes.Contains(kPartingUnknown)) return;
+
+  const auto walk = [&](int iFirst, short iDirection, bool iIsSecondPass) {
+    bool isMarked = false;
+    int current = oTypes[iFirst];
+    ZIMEdge* start = oEdges[iFirst];
+    ZIMEdge* edge = GetNextInPseudoLoop(start, oEdges, loopNumbers, nbLoops, iDirection);
+    for (int steps = 0; edge && edge != start && steps < oEdges.Size(); ++steps) {
+      const int position = oEdges.Locate(edge);
+      if (oTypes[position] != kPartingUnknown)
+        current = oTypes[position];
+      else if (current != kPartingCross)
+        oTypes[position] = current;
+      else if (iIsSecondPass)
+        ThrowInternalError(kCodeImpossibleState);
+      else
+        isMarked = true;
+      edge = GetNextInPseudoLoop(edge, oEdges, loopNumbers, nbLoops, iDirection);
+    }
+    return isMarked;
+  };
+  for (const int first : firstCut) {
+    // An edge after a lying one takes the side that comes before it round the loop.
+    if (first && walk(first, 1, false)) walk(first, -1, true);
+  }
+}
+
+ZIMListPtrZIMEdge ZIMParting::GetConfusedEdges(ZIMFace* iFace) {
+  if (!iFace) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  ZIMListPtrZIMEdge edges;
+  GetPseudoLoop(iFace, edges);
+  ZIMListPtrZIMEdge confused;
+  for (ZIMEdge* edge : edges) {
+    ZIMListPtrZIMFace bounded;
+    TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
+    if (bounded.Size() <= 2) continue;
+    for (ZIMFace* face : bounded)
+      if (IsPartingFace(face)) {
+        confused.AppendIfAbsent(edge);
+        break;
+      }
+  }
+  return confused;
+}
+
+// ---- Candidates across the cuts
+// ---------------------------------------------------------------------------------------
+
+bool ZIMParting::GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVertex* iVertex, int iWantedType,
+                                                        ZIMEdge*& oEdge, ZIMFace*& oFace, ZIMFace*& oOther, int iMode) {
+  oEdge = nullptr;
+  oFace = nullptr;
+  oOther = nullptr;
+  ZIM_RETURN_IF_NULL(iEdge && iVertex, false);
+  const CuttingEdgeRecord* record = _CuttingEdges.Find(iEdge);
+  const ZIMListPtrZIMFace faces = record && ZIMCast<ZIMFace>(record->cell)
+                                      ? ZIMListPtrZIMFace{static_cast<ZIMFace*>(record->cell)}
+                                      : FacesOnShell(iEdge, _InitialShell, _WorkingBody);
+  const bool checksFaceTypes =
+      !HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMParting::GetSurroundingCandidatesOfInitialShell");
+
+  for (ZIMFace* face : faces) {
+    ZIMListPtrZIMEdge edges;
+    ZIMRawCollint types;
+    GetCutEdgesOfInitialFaceSingle(face, iEdge, iVertex, edges, &types, 0);
+    // An edge that this vertex leaves undetermined takes its type among the face's cut edges.
+    ZIMListPtrZIMEdge faceEdges;
+    ZIMRawCollint faceTypes;
+    bool hasFaceTypes = false;
+    for (int rank = 1; rank <= edges.Size(); ++rank) {
+      if (types[rank] != kPartingUnknown) continue;
+      if (!hasFaceTypes) {
+        GetCutEdgesOfInitialFace(face, faceEdges, faceTypes, checksFaceTypes);
+        hasFaceTypes = true;
+      }
+      const int position = faceEdges.Locate(edges[rank]);
+      if (!position) continue;
+      if (faceTypes[position] == kPartingUnknown) ThrowInternalError(kCodeImpossibleState);
+      types[rank] = faceTypes[position];
+    }
+    if (const int position = types.Locate(iWantedType)) {
+      oEdge = edges[position];
+      oFace = face;
+      break;
+    }
+  }
+
+  if (!oEdge && iMode == 1 && faces.Size() == 2) {
+    // None found: the edge goes on along the face that a parting piece lies on.
+    ZIMListPtrZIMFace supports;
+    for (ZIMFace* face : faces)
+      if (GetConfusedPartingFace(face)) supports.Append(face);
+    if (supports.Size() > 1) ThrowInternalError(kCodeImpossibleState);
+    ZIM_RETURN_IF_NULL(supports.Size() == 1, false);
+    oFace = supports.First();
+    oEdge = GetAdjEdge(iEdge, iVertex, oFace);
+    if (!GetConfusedEdges(oFace).Contains(oEdge)) ThrowInternalError(kCodeImpossibleState);
+  }
+
+  if (!oEdge) return false;
+  const ZIMListPtrZIMFace across = FacesOnShell(oEdge, _InitialShell, _WorkingBody);
+  if (across.Size() < 2) return false;
+  if (across[1] == oFace)
+    oOther = across[2];
+  else if (across[2] == oFace)
+    oOther = across[1];
+  else
+    ThrowInternalError(kCodeImpossibleState);
+  return true;
+}
+
+void ZIMParting::GetSupportCandidatesOfInitialShell(ZIMCell* iCell, ZIMListPtrZIMEdge& ioEdges,
+                                                    ZIMListPtrZIMFace& ioFaces) {
+  ZIM_RETURN_IF_NULL(iCell);
+  const auto addFacesOf = [&](ZIMEdge* iEdge, const CuttingEdgeRecord& iRecord) {
+    for (ZIMFace* face : GetFacesOfCuttingEdge(iEdge, iRecord)) {
+      if (!ioFaces.AppendIfAbsent(face)) continue;
+      ioEdges.Append(iEdge);
+    }
+  };
+  if (ZIMCast<ZIMVertex>(iCell)) {
+    for (const auto& [edge, record] : _CuttingEdges)
+      if (edge && iCell->IsOnBoundaryOf(edge)) addFacesOf(edge, record);
+    return;
+  }
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell))
+    if (const CuttingEdgeRecord* record = _CuttingEdges.Find(edge)) addFacesOf(edge, *record);
+}
+
+void ZIMParting::GetDataForExtrSupport(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace* iFace, ZIMFace* /*iSecondFace*/,
+                                       ZIMListPtrZIMEdge& oEdges1, ZIMListPtrZIMEdge& oEdges2,
+                                       ZIMListPtrZIMFace* oFaces1, ZIMListPtrZIMFace* oFaces2) {
+  ZIM_RETURN_IF_NULL(iEdge && iVertex);
+  oEdges1.RemoveAll();
+  oEdges2.RemoveAll();
+  if (oFaces1) oFaces1->RemoveAll();
+  if (oFaces2) oFaces2->RemoveAll();
+
+  // A convex edge rests on the pieces of side 2, a concave one on those of side 1.
+  const ZIMListPtrZIMFace faces = FacesOnShell(iEdge, _InitialShell, _WorkingBody);
+  if (faces.Size() < 2) return;
+  ZIMTopSharpness sharpness;
+  if (GetGlobalSharpness(_Config, iEdge, faces[1], faces[2], sharpness, nullptr, _InitialShell) == kUnknownSharpness)
+    ThrowInternalError(kCodeImpossibleState);
+  int wanted = 0;
+  if (sharpness.convexity == 1)
+    wanted = kPartingOut;
+  else if (sharpness.convexity == -1)
+    wanted = kPartingIn;
+  else
+    return;
+
+  ZIMListPtrZIMEdge atVertex;
+  GetBorderEdgesOnVertex(iVertex, _WorkingBody, atVertex);
+  ZIMFace* partingFaceOf[2] = {nullptr, nullptr};
+  for (ZIMEdge* edge : atVertex) {
+    ZIMListPtrZIMFace examined;
+    TopologicalBasic::GetBnddFaces(edge, _WorkingBody, examined);
+    if (const CuttingEdgeRecord* record = _CuttingEdges.Find(edge)) {
+      ZIMFace* face = ZIMCast<ZIMFace>(record->cell);
+      if (!face) ThrowInternalError(kCodeImpossibleState);
+      examined.AppendIfAbsent(face);
+    }
+    ZIMFace* partingFace = nullptr;
+    bool isOnInitialShell = false;
+    for (ZIMFace* face : examined) {
+      const FaceRecord* record = _FaceRecords.Find(face);
+      if (!partingFace && record && record->type == wanted) partingFace = face;
+      if (_InitialShell->Contains(face)) isOnInitialShell = true;
+    }
+    if (!partingFace || !isOnInitialShell) continue;
+
+    // The side of the given face when the edge runs on it; else the other side, while a side is free.
+    int side = -1;
+    if (examined.Contains(iFace) && oEdges1.IsEmpty())
+      side = 0;
+    else if (oEdges2.IsEmpty())
+      side = 1;
+    else if (oEdges1.IsEmpty() && !oEdges2.Contains(edge))
+      side = 0;
+    if (side < 0) {
+      // A side already taken: only the same piece of the parting may come again.
+      const int taken = examined.Contains(iFace) ? 0 : 1;
+      if (partingFaceOf[taken] != partingFace) ThrowInternalError(kCodeImpossibleState);
+      continue;
+    }
+    (side == 0 ? oEdges1 : oEdges2).Append(edge);
+    partingFaceOf[side] = partingFace;
+    if (ZIMListPtrZIMFace* faceList = side == 0 ? oFaces1 : oFaces2) faceList->Append(partingFace);
+  }
+}

@@ -1,0 +1,504 @@
+// Where vertices, edges, edge chains and ribbon sections stand against the partings: the lying-on tests and the parting
+// types, propagated along a chain or a ribbon from where it meets a parting.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexIterator.h"
+#include "topology/cell_geometry.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// The debug channel of the parting types.
+constexpr int kPartingChannel = 15;
+
+[[noreturn]] void ThrowCannotBeUsed() { throw ZIMTopOpInError("TopOpInPartingCannotBeUsed_ERR_6105"); }
+
+/// The other side of the partings: side 1 for a type of side 2, else side 2.
+int OppositeSide(int iType) { return (iType & kPartingOut) ? kPartingIn : kPartingOut; }
+
+/// The display colour of a type; sections of side 2 are darker than edges.
+ZIMTopDbgAttribut ColourOfType(int iType, bool iIsSection) {
+  if (iType == kPartingIn) return {0, 15, 0};
+  if (iType == kPartingOut) return iIsSection ? ZIMTopDbgAttribut{12, 0, 0} : ZIMTopDbgAttribut{15, 0, 0};
+  if (iType & kPartingCross) return {7, 3, 0};
+  return {0, 0, 15};
+}
+
+/// The types from two faces at one end: side 1 and side 2 together contradict each other, and a known side wins over
+/// an undetermined one.
+int CombineSides(int iHeld, int iOther) {
+  if (iHeld == iOther) return iHeld;
+  if (iHeld == kPartingUnknown) return iOther;
+  if (iOther == kPartingUnknown) return iHeld;
+  ThrowCannotBeUsed();
+}
+
+/// What the vertex routine found at one end of an edge.
+struct EndContact {
+  ZIMVertex* vertex = nullptr;
+  ZIMListPtrZIMFace faces;
+  ZIMEdge* edge = nullptr;
+  ZIMVertex* touched = nullptr;
+  bool isLying = false;
+};
+
+}  // namespace
+
+// ---- A vertex on the partings
+// -----------------------------------------------------------------------------------------
+
+int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces, ZIMEdge*& oEdge, ZIMVertex*& oVertex) {
+  oEdge = nullptr;
+  if (!iVertex) return 0;
+  ZIM_RETURN_IF_NULL(_WorkingBody, 0);
+  const bool isMulti =
+      HasLevel(ZIMQRXVersionLevel_MultiplePartingFaces_Contact, _Config, "ZIMParting::IsLyingOnParting");
+  const bool seesVertices =
+      HasLevel(ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1, _Config, "ZIMParting::IsLyingOnParting");
+  ZIMListPtrZIMFace found;
+  bool isAmbiguous = false;
+
+  // The parting faces round a vertex of the body, all of them or the first.
+  const auto collectAround = [&](ZIMVertex* iCentre) {
+    const std::unique_ptr<ZIMVertexIterator> cells = CreateRadialIterator(iCentre, _WorkingBody, ZIMTopData(_Config));
+    if (!cells) return;
+    while (ZIMCell* cell = cells->Next()) {
+      ZIMFace* face = ZIMCast<ZIMFace>(cell);
+      if (!face || !IsPartingFace(face)) continue;
+      found.Append(face);
+      if (!isMulti) return;
+    }
+  };
+
+  ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
+  ZIMListPtrZIMCell supports;
+  topOp.GetAllCellSupports(iVertex, supports);
+  for (ZIMCell* support : supports) {
+    if (!found.IsEmpty()) break;
+    if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(support)) {
+      if (!seesVertices || !vertex->IsInBody(_WorkingBody)) continue;
+      const int before = found.Size();
+      collectAround(vertex);
+      if (found.Size() == before) continue;
+      if (oVertex && oVertex != vertex && isMulti) isAmbiguous = true;
+      oVertex = vertex;
+    } else if (ZIMFace* face = ZIMCast<ZIMFace>(support)) {
+      if (IsPartingFace(face)) found.Append(face);
+    } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(support)) {
+      if (!IsBorderOfPartingFace(edge)) continue;
+      if (oEdge && oEdge != edge && isMulti) isAmbiguous = true;
+      oEdge = edge;
+      // Along a parting's border: the piece of side 2 first, or any piece.
+      ZIMListPtrZIMFace bounded;
+      TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
+      if (!isMulti) {
+        for (ZIMFace* face : bounded)
+          if (GetPartingFaceType(face) == kPartingOut) {
+            found.Append(face);
+            break;
+          }
+      }
+      if (found.IsEmpty()) {
+        for (ZIMFace* face : bounded) {
+          if (!IsPartingFace(face)) continue;
+          found.Append(face);
+          if (!isMulti) break;
+        }
+      }
+      if (found.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+      break;
+    }
+  }
+  if (supports.IsEmpty() && iVertex->IsInBody(_WorkingBody)) {
+    collectAround(iVertex);
+    if (!found.IsEmpty()) oVertex = iVertex;
+  }
+  if (isMulti) found.RemoveDuplicates();
+  if (isAmbiguous) ThrowCannotBeUsed();
+  ioFaces.Append(found);
+  if (found.IsEmpty()) return 0;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP2, _Config, "ZIMParting::IsLyingOnParting")) return 1;
+
+  // The one parting that all the faces belong to.
+  int parting = 0;
+  for (ZIMFace* face : found) {
+    int index = 0;
+    if (!GetPartingShell(face, &index) || index == 0) continue;
+    if (parting && parting != index) ThrowCannotBeUsed();
+    parting = index;
+  }
+  return parting;
+}
+
+// ---- An edge against the partings
+// ------------------------------------------------------------------------------------
+
+int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* iEnd, int& oType) {
+  oType = kPartingUnknown;
+  ZIM_RETURN_IF_NULL(iEdge, 0);
+  ZIMVertex* start = iStart ? iStart : iEdge->GetStartVertex();
+  ZIMVertex* end = iEnd ? iEnd : iEdge->GetEndVertex();
+  const bool isReversed = iEdge->GetStartVertex() == end && iEdge->GetEndVertex() == start;
+  const bool isMulti =
+      HasLevel(ZIMQRXVersionLevel_MultiplePartingFaces_Contact, _Config, "ZIMParting::IsLyingOnParting");
+
+  EndContact ends[2];
+  ends[0].vertex = start;
+  ends[1].vertex = end;
+  int lying = 0;
+  for (int rank = 0; rank < 2; ++rank) {
+    EndContact& contact = ends[rank];
+    contact.isLying = IsLyingOnParting(contact.vertex, contact.faces, contact.edge, contact.touched) != 0;
+    if (!contact.isLying) continue;
+    lying += rank + 1;
+    if (isMulti && contact.faces.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  }
+  if (lying == 0) return 0;
+
+  if (lying == 3) {
+    // Both ends on a parting: the edge may run on it.
+    ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
+    ZIMListPtrZIMCell supports;
+    topOp.GetAllCellSupports(iEdge, supports);
+    for (ZIMCell* support : supports) {
+      ZIMFace* face = ZIMCast<ZIMFace>(support);
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(support);
+      if ((face && IsPartingFace(face)) || (edge && IsBorderOfPartingFace(edge))) {
+        oType = kPartingCross;
+        return 3;
+      }
+    }
+  }
+
+  // The side to which the edge leaves each end that lies on a parting, against the pieces found there.
+  const double tolerance = isMulti ? ZIMGetTolerance(_WorkingBody->GetFactory()).GetAngularResolution() : 0;
+  const auto sideAt = [&](const EndContact& iContact, bool iIsStart, int iCurrent) {
+    ZIMMathVector tangent;
+    if (!EvalOnEdge(iEdge, iContact.vertex, kCellDirection, nullptr, &tangent))
+      ThrowInternalError(kCodeImpossibleState);
+    if (iIsStart == isReversed) tangent = -tangent;
+    int held = 0;
+    for (ZIMFace* face : iContact.faces) {
+      ZIMVertex* at = iContact.touched ? iContact.touched : iContact.vertex;
+      const ZIMCell* through = iContact.edge ? static_cast<const ZIMCell*>(iContact.edge) : face;
+      const double along = Dot(tangent, GetOrientedNormal(face, through, at));
+      const int side = along > tolerance ? kPartingIn : (along < -tolerance ? kPartingOut : iCurrent);
+      held = held ? CombineSides(held, side) : side;
+      if (!isMulti) break;
+    }
+    return held ? held : iCurrent;
+  };
+  if (lying == 3) {
+    const int atStart = sideAt(ends[0], true, kPartingUnknown);
+    oType = sideAt(ends[1], false, atStart);
+    const bool acceptsUnknownStart = atStart == kPartingUnknown && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config,
+                                                                            "ZIMParting::IsLyingOnParting");
+    if (oType != atStart && !acceptsUnknownStart) ThrowCannotBeUsed();
+  } else {
+    oType = lying == 1 ? sideAt(ends[0], true, kPartingUnknown) : sideAt(ends[1], false, kPartingUnknown);
+  }
+  return lying;
+}
+
+// ---- Edge chains
+// ------------------------------------------------------------------------------------------------------
+
+void ZIMParting::GetPartingTypesForWire(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iOrientations,
+                                        ZIMRawCollint& ioTypes) {
+  if (!_WorkingBody) return;
+  if (ioTypes.Size() < iEdges.Size()) ioTypes.Resize(iEdges.Size(), kPartingUnknown);
+  int running = kPartingUnknown;
+  int firstPending = 1;
+  for (int rank = 1; rank <= iEdges.Size(); ++rank) {
+    ZIMEdge* edge = iEdges[rank];
+    ZIM_RETURN_IF_NULL(edge);
+    ZIMVertex* start = edge->GetStartVertex();
+    ZIMVertex* end = edge->GetEndVertex();
+    if (rank <= iOrientations.Size() && iOrientations[rank] == -1) std::swap(start, end);
+    int side = kPartingUnknown;
+    const int lying = IsLyingOnParting(edge, start, end, side);
+    if (lying != 0) {
+      // The edges before it lie across the parting from it when it starts there, on its side when it ends there.
+      if (running == kPartingUnknown) running = lying == 2 ? side : OppositeSide(side);
+      ioTypes[rank] = side;
+      for (int pending = firstPending; pending < rank; ++pending) ioTypes[pending] = running;
+      running = side;
+      firstPending = rank + 1;
+    } else if (running != kPartingUnknown) {
+      ioTypes[rank] = running;
+      firstPending = rank + 1;
+    }
+  }
+  if (const ZIMQRXActivateDebug* debug = ZIMMathDebug::IsActive() ? GetTopRibDebug(kPartingChannel) : nullptr) {
+    for (int rank = 1; rank <= iEdges.Size(); ++rank)
+      debug->Show(iEdges[rank], ColourOfType(ioTypes[rank], false), "Edge Vs Parting " + std::to_string(rank));
+  }
+}
+
+bool ZIMParting::EdgeIsInOrUnknown(ZIMEdge* iEdge) {
+  ZIM_RETURN_IF_NULL(iEdge, false);
+  ZIMRawCollint types{kPartingUnknown};
+  GetPartingTypesForWire(ZIMListPtrZIMEdge{iEdge}, ZIMRawCollint{1}, types);
+  return !(types[1] & kPartingOut);
+}
+
+void ZIMParting::UpdateSA(ZIMTopPropagationEdge* ioPropagation, ZIMListPtrZIMEdge* ioRemoved) {
+  ZIM_RETURN_IF_NULL(ioPropagation);
+  const ZIMListPtrZIMEdge edges = ioPropagation->GetEdges();
+  const ZIMRawCollint orientations = ioPropagation->GetOrientations();
+  if (edges.IsEmpty()) ThrowCannotBeUsed();
+  ZIMRawCollint types;
+  types.Resize(edges.Size(), kPartingUnknown);
+  GetPartingTypesForWire(edges, orientations, types);
+  for (int rank = 1; rank <= edges.Size(); ++rank) {
+    if (types[rank] != kPartingOut) continue;
+    ioPropagation->RemoveEdge(edges[rank]);
+    if (ioRemoved) ioRemoved->Append(edges[rank]);
+  }
+}
+
+// ---- Sections of a ribbon
+// ---------------------------------------------------------------------------------------------
+
+void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRib* iRibbon, int iSupport, bool* oHasFailed) {
+  if (!iRibbon) ThrowInternalError(kCodeImpossibleState);
+  if (oHasFailed) *oHasFailed = false;
+  int running = kPartingUnknown;
+  int firstPending = 1;
+  ZIMListPtrZIMGeometry shown;
+  const ZIMListPtrZIMTopRibNuplet& sections = iRibbon->GetNupletList();
+  for (int index = 1; index <= iRibbon->GetSize(); ++index)
+    UpdatePartingTypesOfNuplets(iRibbon->GetNuplet(index), iSupport, running, sections, firstPending, index, oHasFailed,
+                                &shown);
+  ClearDebugGeometry(shown);
+}
+
+void ZIMParting::UpdatePartingTypesOfNuplets(const ZIMListPtrZIMTopRibNuplet& iSections, int iSupport) {
+  int running = kPartingUnknown;
+  int firstPending = 1;
+  ZIMListPtrZIMGeometry shown;
+  for (int index = 1; index <= iSections.Size(); ++index) {
+    ZIMTopRibNuplet* section = iSections[index];
+    if (!section) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    UpdatePartingTypesOfNuplets(section, iSupport, running, iSections, firstPending, index, nullptr, &shown);
+  }
+  ClearDebugGeometry(shown);
+}
+
+void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupport, int& ioRunningType,
+                                             const ZIMListPtrZIMTopRibNuplet& iSections, int& ioFirstPending,
+                                             int iIndex, bool* oHasFailed, ZIMListPtrZIMGeometry* ioShown) {
+  ZIM_RETURN_IF_NULL(iNuplet && _WorkingBody);
+  int orientation = 0;
+  ZIMEdge* track = ZIMCast<ZIMEdge>(iNuplet->GetTrack(iSupport, &orientation));
+  if (!track) return;
+  ZIMVertex* before = iNuplet->GetEndVertex(kAtStart, iSupport);
+  ZIMVertex* after = iNuplet->GetEndVertex(kAtEnd, iSupport);
+  int side = kPartingUnknown;
+  const int lying = IsLyingOnParting(track, before, after, side);
+
+  ZIMQRXActivateDebug* debug = ZIMMathDebug::IsActive() ? GetTopRibDebug(kPartingChannel) : nullptr;
+  const auto show = [&](ZIMTopRibNuplet* iSection, int iType, int iRank, const char* iLabel) {
+    if (!debug) return;
+    ZIMTopDbgAttribut colour = ColourOfType(iType, true);
+    const std::string label = iLabel + std::to_string(iRank);
+    ShowNuplet(iSection->GetFactory(), iSection, iSupport, 0, 0, 0, label.c_str(), ioShown, &colour);
+  };
+  const auto setType = [&](ZIMTopRibNuplet* iSection, int iType, int iRank) {
+    iSection->SetTypeVsParting(iType, iSupport);
+    show(iSection, iType, iRank, "Nuplet Vs Parting ");
+  };
+  const auto settle = [&](int iType) {
+    setType(iNuplet, iType, iIndex);
+    for (int pending = ioFirstPending; pending < iIndex; ++pending)
+      if (ZIMTopRibNuplet* section = iSections[pending]) setType(section, ioRunningType, pending);
+    ioFirstPending = iIndex + 1;
+  };
+  // Whether the end that touches the parting touches a smart cross parting.
+  const auto touchesSmartCross = [&] {
+    ZIMListPtrZIMFace faces;
+    ZIMEdge* edge = nullptr;
+    ZIMVertex* vertex = nullptr;
+    const int parting = IsLyingOnParting(lying == 1 ? before : after, faces, edge, vertex);
+    return parting > 0 && IsSmartCrossParting(parting);
+  };
+  const auto fail = [&](bool iIsExit) {
+    if (oHasFailed) {
+      *oHasFailed = true;
+      return;
+    }
+    if (iIsExit) show(iNuplet, side, iIndex, "Error Nuplet Vs Parting ");
+    ThrowCannotBeUsed();
+  };
+
+  if (lying == 0 || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn))) {
+    if (ioRunningType == kPartingUnknown) return;
+    setType(iNuplet, ioRunningType, iIndex);
+    ++ioFirstPending;
+    return;
+  }
+  const bool isEntry =
+      (lying == 1 && orientation == 1) || (lying == 2 && orientation == -1) || (lying == 3 && orientation == 1);
+  const bool isExit =
+      (lying == 1 && orientation == -1) || (lying == 2 && orientation == 1) || (lying == 3 && orientation == -1);
+  if (isEntry) {
+    // The sections still pending lie across the parting from this one.
+    if (side == ioRunningType || side == kPartingUnknown) {
+      if (!IsSmartCrossParting(0)) return fail(false);
+      if (touchesSmartCross())
+        side = ioRunningType;
+      else if (side == kPartingIn)
+        ioRunningType = kPartingOut;
+    }
+    if (ioRunningType == kPartingUnknown) ioRunningType = OppositeSide(side);
+    settle(side);
+    ioRunningType = side;
+  } else if (isExit) {
+    // The sections still pending lie on this one's side.
+    if ((ioRunningType != kPartingUnknown && side != ioRunningType) || side == kPartingUnknown) {
+      if (touchesSmartCross())
+        side = ioRunningType;
+      else if (IsSmartCrossParting(0) && (side & kPartingOut))
+        ioRunningType = side;
+      else
+        return fail(true);
+    }
+    if (ioRunningType == kPartingUnknown) ioRunningType = side;
+    settle(side);
+  }
+}
+
+ZIMRawCollint ZIMParting::GetPartingTypesOfNuplets(int iFirst, int iLast, int iSupport, ZIMTopRib* iRibbon) {
+  if (iFirst > iLast || !iRibbon || iFirst < iRibbon->GetStartOfRib() || iLast > iRibbon->GetEndOfRib())
+    ThrowInternalError(kCodeImpossibleState);
+  bool hasFailed = false;
+  UpdatePartingTypesOfNuplets(iRibbon, iSupport, &hasFailed);
+
+  ZIMRawCollint types;
+  types.Resize(iLast, kPartingUnknown);
+  bool hasUnknown = false;
+  for (int index = iFirst; index <= iLast; ++index) {
+    types[index] = iRibbon->GetNuplet(index)->GetTypeVsParting(iSupport);
+    if (types[index] == kPartingUnknown) hasUnknown = true;
+  }
+  if (!hasUnknown) {
+    // Sides that follow one another without a parting between them mean that one ribbon crosses it.
+    for (int index = iFirst; index < iLast && !_CutsOneRib; ++index) {
+      const int pair = types[index] | types[index + 1];
+      if (types[index] != types[index + 1] && pair == (kPartingIn | kPartingOut)) _CutsOneRib = true;
+    }
+    return types;
+  }
+  if (hasFailed) ThrowInternalError(kCodeImpossibleState);
+
+  // The sections are typed afresh from the positions of the edges of the faces that they run on.
+  std::vector<ZIMEdge*> edgeSupports(static_cast<std::size_t>(iLast + 1), nullptr);
+  ZIMListPtrZIMFace faces;
+  for (int index = iFirst; index <= iLast; ++index) {
+    ZIMCell* cell = Required(iRibbon->GetNuplet(index)->GetSupp(iSupport)->GetSuppCell());
+    if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
+      faces.AppendIfAbsent(face);
+    } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
+      ZIMFace* bounded[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, _InitialShell, _WorkingBody, bounded, 2);
+      for (ZIMFace* face : bounded)
+        if (face) faces.AppendIfAbsent(face);
+      edgeSupports[static_cast<std::size_t>(index)] = edge;
+    }
+    types[index] = kPartingUnknown;
+  }
+  ZIMListPtrZIMEdge tableEdges;
+  ZIMRawCollint tablePositions;
+  for (ZIMFace* face : faces) {
+    bool isNotCut = false;
+    bool isConfused = false;
+    ZIMListPtrZIMEdge edges;
+    ZIMRawCollint positions;
+    GetEdgesPositionVsParting(face, isNotCut, isConfused, edges, positions, nullptr, nullptr);
+    if (isNotCut) continue;
+    for (int rank = 1; rank <= edges.Size(); ++rank) {
+      const int known = tableEdges.Locate(edges[rank]);
+      if (!known) {
+        tableEdges.Append(edges[rank]);
+        tablePositions.Append(positions[rank]);
+      } else if (tablePositions[known] == kPartingUnknown) {
+        tablePositions[known] = positions[rank];
+      } else if (positions[rank] != kPartingUnknown && positions[rank] != tablePositions[known]) {
+        ThrowInternalError(kCodeImpossibleState);
+      }
+    }
+  }
+
+  const auto give = [&](int iIndex, int iPosition) {
+    if (types[iIndex] != kPartingUnknown && types[iIndex] != iPosition) ThrowInternalError(kCodeImpossibleState);
+    types[iIndex] = iPosition;
+  };
+  std::vector<bool> crossesAfter(static_cast<std::size_t>(iLast + 1), false);
+  std::vector<bool> crossesBefore(static_cast<std::size_t>(iLast + 1), false);
+  for (int index = iFirst; index <= iLast; ++index) {
+    ZIMTopRibNuplet* section = iRibbon->GetNuplet(index);
+    if (section->GetSolType() & kSolOut) continue;
+    if (ZIMEdge* edge = edgeSupports[static_cast<std::size_t>(index)]) {
+      if (const int known = tableEdges.Locate(edge)) give(index, tablePositions[known]);
+      continue;
+    }
+    for (const int end : kBothEnds) {
+      ZIMEdge* link = ZIMCast<ZIMEdge>(section->GetSupContact(end, iSupport).GetLinkCell());
+      if (!link) continue;
+      const int known = tableEdges.Locate(link);
+      const int position = known ? tablePositions[known] : kPartingUnknown;
+      if (position != kPartingCross && position != kPartingUnknown)
+        give(index, position);
+      else if (IsCuttingEdge(link))
+        (end == kAtEnd ? crossesAfter : crossesBefore)[static_cast<std::size_t>(index)] = true;
+    }
+  }
+
+  // The sides spread from the first known one, and change where a section crosses a cutting edge.
+  int seed = 0;
+  for (int index = iFirst; index <= iLast && !seed; ++index)
+    if (types[index] != kPartingUnknown) seed = index;
+  if (!seed) {
+    for (int index = iFirst; index <= iLast; ++index) types[index] = kPartingIn;
+    return types;
+  }
+  const auto spread = [&](int iIndex, int& ioRunning, const std::vector<bool>& iCrosses) {
+    if (types[iIndex] == kPartingUnknown)
+      types[iIndex] = ioRunning;
+    else
+      ioRunning = types[iIndex];
+    if (!iCrosses[static_cast<std::size_t>(iIndex)]) return;
+    if (ioRunning == kPartingIn || ioRunning == kPartingOut) ioRunning = OppositeSide(ioRunning);
+    _CutsOneRib = true;
+  };
+  int running = types[seed];
+  for (int index = seed; index <= iLast; ++index) spread(index, running, crossesAfter);
+  running = types[seed];
+  for (int index = seed; index >= iFirst; --index) spread(index, running, crossesBefore);
+  return types;
+}
