@@ -201,6 +201,15 @@ TEST_P(PartingOnCubeTest, CubeEdgesTakeTheSideOfThePartingThatTheyRunTo) {
       EXPECT_FALSE(isConfused);
       EXPECT_EQ(positions, (ZIMRawCollint{kPartingUnknown, kPartingUnknown, kPartingUnknown, kPartingUnknown}));
     }
+
+    // Turned over, the parting exchanges the sides of the edges.
+    _Parting->SetOrientation(1, static_cast<short>(-row.orientation));
+    edges.RemoveAll();
+    types.RemoveAll();
+    _Parting->GetAllCutEdgesOfInitialBody(edges, &types);
+    ASSERT_EQ(edges.Size(), 8);
+    for (int rank = 1; rank <= edges.Size(); ++rank)
+      EXPECT_EQ(types[rank], MiddleZ(edges[rank]) > kHeight ? row.below : row.above);
   }
 }
 

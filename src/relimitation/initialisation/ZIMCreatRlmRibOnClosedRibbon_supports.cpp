@@ -76,6 +76,7 @@ void ZIMCreatRlmRibOnClosedRibbon::SetSupportCellsAndOrientations() {
   int nbKept = nbElements;
   for (int element = 1; element <= nbElements; ++element) {
     ZIMFace* face = _InitialRelimFaces[element];
+    ZIM_RETURN_IF_NULL(face);
     const int type = element <= _Types.Size() ? _Types[element] : 0;
     ZIMLoop* loop = element <= _Loops.Size() ? _Loops[element] : nullptr;
     ZIMEdge* edge = _CandidateFaces && element <= _BorderEdges.Size() ? _BorderEdges[element] : nullptr;
@@ -347,13 +348,13 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
 
   ZIM_RETURN_IF_NULL(_MacroTool);
   ZIMMathPoint point;
-  if (!EvalOnCell(config, vertex, end.endEdge, iFace, kCellPoint, &point, nullptr)) return;
+  if (!end.endEdge || !EvalOnCell(config, vertex, end.endEdge, iFace, kCellPoint, &point, nullptr)) return;
 
   // The edge between the face and the next one that starts or ends at the vertex: the ray prolongs it.
   ZIMEdge* along = nullptr;
   int sign = 0;
   ZIMListPtrZIMCell common;
-  TopologicalBasic::GetCommonBorderCells(iFace, end.adjacentFace, common);
+  if (end.adjacentFace) TopologicalBasic::GetCommonBorderCells(iFace, end.adjacentFace, common);
   for (ZIMCell* cell : common) {
     auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;

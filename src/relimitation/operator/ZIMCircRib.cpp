@@ -9,6 +9,7 @@
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMScopedGeometry.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMLocalAnalysis.h"
 #include "math/ZIMMathCircle.h"
@@ -55,11 +56,11 @@ double ZIMCircRib::CheckCircularity(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace*
     return 0;
   if (const std::optional<ZIMMathCircle> circle = surface->GetIsoCircle(direction, param)) return circle->GetRadius();
 
-  ZIMCurve* iso = surface->CreateIsoCurve(direction, param);
-  if (!iso) return 0;
+  // A temporary curve, removed on every way out.
+  const ZIMScopedGeometry<ZIMCurve> iso(surface->CreateIsoCurve(direction, param));
+  if (!iso.Get()) return 0;
   const ZIMCrvParam onIso = iso->GetLimits().GetEquivalentParam(param, surface->GetLimits(), direction);
   const double curvature = ZIMLocalAnalysis1D(iso, onIso).GetCurvature();
-  if (ZIMGeoFactory* factory = GetFactory()) factory->Remove(iso);
   return std::abs(curvature) >= SmallThreshold() ? 1 / curvature : curvature;
 }
 
@@ -104,6 +105,7 @@ void ZIMCircRib::GetNextSupports(ZIMVertex* iVertex, ZIMListPtrZIMEdge& ioEdges,
 
 bool ZIMCircRib::GetLastSupport(int iDir, ZIMEdge*& oEdge, ZIMFace*& oFace) const {
   ZIMTopRibNuplet* end = GetEndNuplet(iDir);
+  ZIM_RETURN_IF_NULL(end, false);
   const ZIMSupContact contact = end->GetSupContact(iDir, 1);
   oFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
   oEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());

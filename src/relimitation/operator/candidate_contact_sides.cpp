@@ -55,13 +55,14 @@ void BuildCandidateContactData(CandidateContactData& oData, ZIMFace* iFace, ZIMV
   ZIM_RETURN_IF_NULL(iFace && iVertex && iEdge1 && iEdge2);
   const EdgeOnFace first = ReadEdge(iFace, iVertex, iEdge1);
   const EdgeOnFace second = ReadEdge(iFace, iVertex, iEdge2);
-  oData.pcurve1 = first.pcurve;
-  oData.pcurve2 = second.pcurve;
   oData.param1 = first.param;
   oData.param2 = second.param;
   oData.sign1 = first.sign;
   oData.sign2 = second.sign;
+  // Without both p-curves the record's pointers stay null, so that the side tests refuse it.
   ZIM_RETURN_IF_NULL(first.pcurve && second.pcurve);
+  oData.pcurve1 = first.pcurve;
+  oData.pcurve2 = second.pcurve;
   oData.vertex = iVertex;
   oData.surface = first.pcurve->GetSurface();
   // The vertex's own sign is its orientation, which the platform always answers as +1.

@@ -152,7 +152,7 @@ void ZIMParting::GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdg
     return;
   }
 
-  // An edge along the parting's border takes the side that the other edge leaves.
+  // Beside an edge along the parting's border lies the side that the other edge does not leave to.
   if (localEdges.Size() == 2 && ((localTypes[1] == kPartingCross) != (localTypes[2] == kPartingCross))) {
     const int lying = localTypes[1] == kPartingCross ? 1 : 2;
     const int other = 3 - lying;

@@ -168,7 +168,8 @@ void ZIMParting::SetOrientation(int iIndex, short iOrientation) {
       for (ZIMFace* face : shell->GetFaces()) {
         ZIM_RETURN_IF_NULL(face, false);
         const FaceRecord* record = _FaceRecords.Find(face);
-        if (record && record->partingIndex == iIndex && (record->type & kPartingCross)) ioSet.Append(shell);
+        // A shell is listed once, so that it leaves its list whole however many of its faces turn.
+        if (record && record->partingIndex == iIndex && (record->type & kPartingCross)) ioSet.AppendIfAbsent(shell);
       }
     }
     return true;
@@ -187,6 +188,9 @@ void ZIMParting::SetOrientation(int iIndex, short iOrientation) {
     else if (record.type & kPartingOut)
       record.type = kPartingCross | kPartingIn;
   }
+  // The cut-edge types remembered so far were found against the former orientation.
+  _RememberedCutEdges.RemoveAll();
+  _RememberedCutEdgeTypes.RemoveAll();
   entry.orientation = iOrientation;
 }
 
