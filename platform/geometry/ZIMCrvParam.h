@@ -51,4 +51,8 @@ class ZIMCrvParam {
 
 using ZIMSetOfCrvParams = std::vector<ZIMCrvParam>;
 
+/// Whether the two parameters are one place on the curve, within its resolution (ZIMCurve::CompareParams). Without a
+/// curve, whether their values are equal.
+bool IsEqualForCrvParam(const ZIMCrvParam& iA, const ZIMCrvParam& iB, const ZIMCurve* iCurve);
+
 std::ostream& operator<<(std::ostream& ioStream, const ZIMCrvParam& iParam);

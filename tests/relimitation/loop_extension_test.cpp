@@ -19,6 +19,7 @@
 #include "geometry/ZIMCone.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "math/ZIMMathAxis.h"
 #include "math/constants.h"
@@ -199,6 +200,8 @@ struct PatchCase {
   /// Where the box is cut in u; none for one face over the whole surface.
   std::optional<double> cut;
   bool exported;
+  /// The patch starts on the seam, where it borders a plane flange instead of a face of the surface.
+  bool isOnSeam = false;
 };
 
 std::ostream& operator<<(std::ostream& ioStream, const PatchCase& iCase) { return ioStream << iCase.name; }
@@ -211,6 +214,25 @@ class ClosedSurfacePatchExtensionTest : public testing::TestWithParam<PatchCase>
     return _Factory.CreateCone(axes, kRadius, kHalfAngle, 0, kLength, 0, ZIM2PI);
   }
 
+  /// The patch's edge on the seam, from its high v down to its low v, shared with a plane flange that leaves the
+  /// surface there along its normal.
+  ZIMEdge* AddSeamEdgeWithFlange(BodySketch& ioSketch, ZIMSurface* iSurface) {
+    const ZIMMathPoint top = iSurface->EvalPoint({0, kPatchHighV});
+    const ZIMMathPoint bottom = iSurface->EvalPoint({0, kPatchLowV});
+    const ZIMMathVector normal(*iSurface->EvalNormal({0, kPatchLowV}));
+    ZIMPlane* plane = _Factory.CreatePlane(bottom, top, bottom + normal);
+    const auto onPlane = [plane](const ZIMMathPoint& iPoint) { return plane->GetParams(iPoint).front(); };
+    ZIMEdge* seam = ioSketch.AddEdge({_Factory.CreatePLine({0, kPatchHighV}, {0, kPatchLowV}, iSurface),
+                                      _Factory.CreatePLine(onPlane(top), onPlane(bottom), plane)});
+    const ZIMSurParam topOut = onPlane(top + normal);
+    const ZIMSurParam bottomOut = onPlane(bottom + normal);
+    ioSketch.AddFace(plane, {{{seam, -1},
+                              ioSketch.AddLine(plane, onPlane(top), topOut),
+                              ioSketch.AddLine(plane, topOut, bottomOut),
+                              ioSketch.AddLine(plane, bottomOut, onPlane(bottom))}});
+    return seam;
+  }
+
   ZIMGeoFactory _Factory;
 };
 
@@ -219,16 +241,35 @@ TEST_P(ClosedSurfacePatchExtensionTest, CoversTheRestOfTheSurface) {
   ZIMSurface* surface = MakeSurface(row.surface);
   ASSERT_TRUE(surface->IsClosedInU());
   BodySketch sketch(&_Factory);
-  const BodySketch::Loop patch = sketch.AddPolygon(
-      surface, {{row.lowU, kPatchLowV}, {row.highU, kPatchLowV}, {row.highU, kPatchHighV}, {row.lowU, kPatchHighV}});
+  const std::vector<ZIMSurParam> corners = {
+      {row.lowU, kPatchLowV}, {row.highU, kPatchLowV}, {row.highU, kPatchHighV}, {row.lowU, kPatchHighV}};
+  BodySketch::Loop patch;
+  if (row.isOnSeam) {
+    for (std::size_t corner = 0; corner + 1 < corners.size(); ++corner)
+      patch.push_back(sketch.AddLine(surface, corners[corner], corners[corner + 1]));
+    patch.push_back({AddSeamEdgeWithFlange(sketch, surface)});
+  } else {
+    patch = sketch.AddPolygon(surface, corners);
+  }
   BodySketch::Loop hole(patch.rbegin(), patch.rend());
   for (ZIMOrientedCell& use : hole) use.orientation = static_cast<short>(-use.orientation);
   ZIMFace* face = sketch.AddFace(surface, {patch});
-  sketch.AddFace(
-      surface,
-      {sketch.AddPolygon(surface,
-                         {{row.lowU - 1, 0}, {row.highU + 1, 0}, {row.highU + 1, kLength}, {row.lowU - 1, kLength}}),
-       hole});
+  if (row.isOnSeam) {
+    // The face of the surface goes round the patch from the seam back to it, on both sides of the flange.
+    const std::vector<ZIMSurParam> path = {{0, kPatchLowV},          {0, 0},       {row.highU + 1, 0},
+                                           {row.highU + 1, kLength}, {0, kLength}, {0, kPatchHighV}};
+    BodySketch::Loop around;
+    for (std::size_t corner = 0; corner + 1 < path.size(); ++corner)
+      around.push_back(sketch.AddLine(surface, path[corner], path[corner + 1]));
+    around.insert(around.end(), hole.begin() + 1, hole.end());
+    sketch.AddFace(surface, {around});
+  } else {
+    sketch.AddFace(
+        surface,
+        {sketch.AddPolygon(surface,
+                           {{row.lowU - 1, 0}, {row.highU + 1, 0}, {row.highU + 1, kLength}, {row.lowU - 1, kLength}}),
+         hole});
+  }
   const double patchArea = GetArea(row.surface, row.highU - row.lowU, kPatchLowV, kPatchHighV);
   ASSERT_NEAR(ComputeArea(face), patchArea, kAreaTolerance);
 
@@ -252,16 +293,20 @@ TEST_P(ClosedSurfacePatchExtensionTest, CoversTheRestOfTheSurface) {
     EXPECT_TRUE(complement->Check()) << index;
   }
   ZIMFace* first = extension->GetComplementaryFace(1);
-  ASSERT_EQ(extension->GetNbComplFaceAdjInitialFace(), 1);
+  // Built round the seam, every box face counts as adjacent, and the patch's edge on the seam bounds the last one.
+  ASSERT_EQ(extension->GetNbComplFaceAdjInitialFace(), row.isOnSeam ? extension->GetNbComplFaces() : 1);
   EXPECT_EQ(extension->GetComplFaceAdjInitialFace(1), first);
-  for (ZIMEdge* edge : face->GetEdges()) EXPECT_TRUE(edge->IsOnBoundaryOf(first));
+  ZIMFace* last = extension->GetComplementaryFace(extension->GetNbComplFaces());
+  for (ZIMEdge* edge : face->GetEdges())
+    EXPECT_TRUE(edge->IsOnBoundaryOf(row.isOnSeam && edge == patch.back().cell ? last : first));
   if (row.cut) {
-    // The two box faces meet along the cut and across the seam, on the same two edges.
+    // The two box faces meet along the cut and across the seam, on the same edges: one on the seam, or the two
+    // stretches of it that a patch on the seam leaves free.
     ZIMFace* second = extension->GetComplementaryFace(2);
     EXPECT_EQ(second->GetNbLoops(), 1);
     ZIMListPtrZIMCell common;
     first->GetCommonBoundary(second, kEdgeDimension, common);
-    EXPECT_EQ(common.Size(), 2);
+    EXPECT_EQ(common.Size(), row.isOnSeam ? 3 : 2);
     EXPECT_EQ(extension->GetCreatedLoop(), nullptr);
     ZIMSurLimits union2D;
     extension->Get2DBoundingBox(union2D);
@@ -283,6 +328,10 @@ constexpr double kConeLowU = 4.5;
 constexpr double kConeHighU = 7.5;
 const double kConeCut = kPeriod - kPeriod / 36;
 const double kNearestBandCut = (kConeHighU + kPeriod) * 0.5;
+// A patch from the seam, bordered there by a plane flange: the box that holds it gets the edges that fill the rest of
+// the seam, and the box across the seam takes them with the patch's own edge between them.
+constexpr double kSeamPatchHighU = 3;
+const double kSeamFarCut = kSeamPatchHighU * 0.5 + kPeriod * 0.5;
 constexpr int kMiddleCutLevel = ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange - 10;
 constexpr int kSingleFormLevel = ZIMQRXReleaseSwitchLevel - 5;
 
@@ -300,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, ClosedSurfacePatchExtensionTest,
                                          PatchCase{"ConeNearTheSeam", ClosedSurface::kCone, ZIMQRXNewestLevel,
                                                    kConeLowU, kConeHighU, kConeCut, false},
                                          PatchCase{"ConeNearestBand", ClosedSurface::kCone, kMiddleCutLevel, kConeLowU,
-                                                   kConeHighU, kNearestBandCut, true}),
+                                                   kConeHighU, kNearestBandCut, true},
+                                         PatchCase{"CylinderFromTheSeam", ClosedSurface::kCylinder, ZIMQRXNewestLevel,
+                                                   0, kSeamPatchHighU, kSeamFarCut, false, true}),
                          [](const testing::TestParamInfo<PatchCase>& iInfo) { return iInfo.param.name; });
 
 }  // namespace

@@ -476,7 +476,10 @@ bool ZIMRelimCandidateFaces::AddEdgeInLoopAndPCInEdge(const ZIMSurLimits& iBox, 
     }
     ioFace->AddEdge(edge, orientation, ioLoop);
 
-    ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, edge, ioFace);
+    // Only a p-curve that the new use has of its own counts: the edge's general answer would fall back on its curve's
+    // first p-curve on the surface, which for an edge on a seam may lie on the other side of it, out of the box.
+    const ZIMCellUse* use = edge->GetUseOnFace(ioFace, orientation);
+    ZIMPCurve* pcurve = use ? use->pcurve : nullptr;
     if (!pcurve && edge->GetCurve()) {
       for (ZIMPCurve* candidate : edge->GetCurve()->GetPCurves(surface)) {
         if (candidate->GetUVBox(candidate->GetLimits()).IsIntersecting(iBox, resolution)) {

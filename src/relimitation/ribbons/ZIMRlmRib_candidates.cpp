@@ -490,32 +490,33 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   const bool isFirstFrozen = onFirst->IsFrozen(), isSecondFrozen = onSecond->IsFrozen();
   ZIMTopRibSupCand* onRelimiting = iNuplet->GetSupCand(iDir, relimiting);
   ZIMTopRibSupCand* onSkin = iNuplet->GetSupCand(iDir, skin);
+  // The decisions below go by the candidates found for the section, not by those left after the covered ones went.
+  const int nbOnFirst = onFirst->GetNbSupportCandidates(), nbOnSecond = onSecond->GetNbSupportCandidates();
+  const int nbOnSkin = skin == 1 ? nbOnFirst : nbOnSecond;
+  const int nbOnRelimiting = relimiting == 1 ? nbOnFirst : nbOnSecond;
 
   // Candidates on covered faces go, those that are out first.
   ZIMRawCollint covered, coveredOut;
-  for (int position = 1; position <= onRelimiting->GetNbSupportCandidates(); ++position) {
+  for (int position = 1; position <= nbOnRelimiting; ++position) {
     const ZIMTopRibSupport* candidate = onRelimiting->ReadSupportCandidate(position);
     if (!candidate || !IsOnCoveredFace(*candidate, macroTool->GetCoveredFaces())) continue;
     covered.Append(position);
     if (candidate->GetSolType() == kSolOut) coveredOut.Append(position);
   }
   if (!covered.IsEmpty()) {
-    const bool removesOutOnly =
-        isAlign && (onSkin->GetNbSupportCandidates() == 0 || onRelimiting->GetNbSupportCandidates() <= covered.Size());
+    const bool removesOutOnly = isAlign && (nbOnSkin == 0 || nbOnRelimiting <= covered.Size());
     const ZIMRawCollint& toRemove = removesOutOnly ? coveredOut : covered;
     for (int rank = toRemove.Size(); rank >= 1; --rank) onRelimiting->Remove(toRemove[rank]);
   }
   if (!isAlign) return;
 
-  if (onFirst->GetNbSupportCandidates() == 0 && isSecondFrozen)
+  if (nbOnFirst == 0 && isSecondFrozen)
     onSecond->UnFreeze();
-  else if (onSecond->GetNbSupportCandidates() == 0 && isFirstFrozen)
+  else if (nbOnSecond == 0 && isFirstFrozen)
     onFirst->UnFreeze();
 
   if (_RibIsInitFromRCF != 0 || macroTool->GetDefaultTypeSol() == kSolAny) return;
   ZIMTopRibSupport* current = iNuplet->GetSupp(relimiting);
-  const int nbOnSkin = onSkin->GetNbSupportCandidates();
-  const int nbOnRelimiting = onRelimiting->GetNbSupportCandidates();
   if (nbOnSkin > 0 && nbOnRelimiting == 0) {
     onRelimiting->AddIfNew(SwitchedCopyForAlign(current));
     return;

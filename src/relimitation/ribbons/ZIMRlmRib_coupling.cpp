@@ -87,8 +87,8 @@ class EdgeCoupling {
   /// Tries on the support i: the contacts on it cross one edge, and the contacts on the other support give the face
   /// between the two.
   Outcome TryOnSupport(int iSupport, ZIMJointRecord& ioRecord) {
+    // The gap is the coupling's, not the support's: what one support widened stays for the next.
     _Support = iSupport;
-    _Gap = 0;
     _Vertex = nullptr;
     _First.GetSupContact(_FirstSide, ZIMTopRibPropagation::kNormal, iSupport, &_Own[0]);
     _Second.GetSupContact(_SecondSide, ZIMTopRibPropagation::kNormal, iSupport, &_Own[1]);

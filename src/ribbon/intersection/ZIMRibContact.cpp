@@ -51,7 +51,7 @@ ZIMTopRibNuplet* ZIMRibContact::GetNuplet() const {
 
 ZIMFace* ZIMRibContact::GetFace(int iSupport) const {
   const ZIMTopRibNuplet* section = GetNuplet();
-  ZIM_RETURN_IF_NULL(section, nullptr);
+  ZIM_RETURN_IF_NULL(section && iSupport >= 1 && iSupport <= section->GetDimension(), nullptr);
   ZIMCell* cell = section->GetSupp(iSupport)->GetSuppCell();
   ZIM_RETURN_IF_NULL(cell, nullptr);
   ZIMFace* face = ZIMCast<ZIMFace>(cell);

@@ -165,7 +165,8 @@ bool ZIMSelfIntersect::IntersectRibs(int iMode, ZIMCrossingLists& ioCrossings, Z
         // The same crossing seen from the second ribbon stops the self-relimitation ribbons too.
         auto mirror = std::make_unique<ZIMContactPair>(ZIMContactPair{(*pair)[1], (*pair)[0]});
         if (!_MToolSelfRelim->SetExitContact(std::unique_ptr<ZIMContactPair>(pair))) {
-          // Refused, and deleted: the crossing is in no list.
+          // Refused, and deleted: the crossing is in no list, and later intersectors must not read the pair.
+          ioCrossings.pairs[position] = nullptr;
           leftOut.Append(position);
           continue;
         }
@@ -230,7 +231,7 @@ void ZIMSelfIntersect::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) 
   ZIMRlmRib* firstRibbon = Required(ioCrossings.ribs1[1]);
   ZIMTopRibMacroTool* ribbonMacroTool = firstRibbon->GetMacroTool();
   ZIM_RETURN_IF_NULL(ribbonMacroTool);
-  ZIMGeoFactory* factory = Required(ribbonMacroTool->GetCreationBody()->GetFactory());
+  ZIMGeoFactory* factory = Required(Required(ribbonMacroTool->GetCreationBody())->GetFactory());
   const double resolution = ZIMGetTolerance(factory).GetResolution();
 
   ZIMRawCollint treated, removed;

@@ -44,10 +44,11 @@ ZIMTopologicalOperator MakeOperator(ZIMTopRibMacroTool& iMacroTool) {
                                 ZIMTopData(iMacroTool.GetSoftwareConfiguration()));
 }
 
-/// The skin contact of the section leaves at the vertex; the relimiting contact is to be computed again.
+/// The skin contact of the section leaves at the vertex; the relimiting contact loses its link, to be computed again.
 void LinkEndToVertex(ZIMTopRibNuplet& ioSection, int iSide, int iSkin, ZIMVertex* iVertex) {
-  ioSection.SetContactType(iSide, kContactOnBorder, iSkin);
   ioSection.SetLinkCell(iSide, iVertex, iSkin);
+  ioSection.SetContactType(iSide, kContactOnBorder, iSkin);
+  ioSection.SetLinkCell(iSide, nullptr, 3 - iSkin);
   ioSection.SetContactType(iSide, kContactNotComputed, 3 - iSkin);
 }
 
@@ -157,6 +158,7 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
   ZIM_RETURN_IF_NULL(macroTool);
   const int skin = macroTool->GetSkinToRlm();
   ZIMBody* body = macroTool->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body);
   ZIMGeoFactory* factory = body->GetFactory();
   ZIM_RETURN_IF_NULL(factory);
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();

@@ -35,14 +35,15 @@ class Temporaries {
 
   ZIMBody*& ShellBody() { return _ShellBody; }
   ZIMBody*& WireBody() { return _WireBody; }
-  ZIMWire*& ClonedWire() { return _ClonedWire; }
+  /// Whatever the copy of the wire is, from the moment it is made.
+  ZIMGeometry*& ClonedWire() { return _ClonedWire; }
   ZIMBody*& Result() { return _Result; }
 
  private:
   ZIMGeoFactory* _Factory;
   ZIMBody* _ShellBody = nullptr;
   ZIMBody* _WireBody = nullptr;
-  ZIMWire* _ClonedWire = nullptr;
+  ZIMGeometry* _ClonedWire = nullptr;
   ZIMBody* _Result = nullptr;
 };
 
@@ -132,6 +133,7 @@ void ZIMShellRibIntersect::IntersectWire(ZIMWire* iWire, std::vector<std::unique
   for (ZIMEdge* edge : edges) wireCopier.Add(edge);
   for (ZIMVertex* vertex : vertices) wireCopier.Add(vertex);
   wireCopier.Run();
+  temporaries.ClonedWire() = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iWire));
   const auto reportClone = [&](ZIMCell* iCell) {
     ZIMGeometry* clone = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iCell));
     ZIM_RETURN_IF_NULL(clone, false);
@@ -143,8 +145,7 @@ void ZIMShellRibIntersect::IntersectWire(ZIMWire* iWire, std::vector<std::unique
     if (!reportClone(edge)) return;
   for (ZIMVertex* vertex : vertices)
     if (!reportClone(vertex)) return;
-  ZIMWire*& clonedWire = temporaries.ClonedWire();
-  clonedWire = ZIMCast<ZIMWire>(wireCopier.ReadImage(static_cast<ZIMGeometry*>(iWire)));
+  ZIMWire* clonedWire = ZIMCast<ZIMWire>(temporaries.ClonedWire());
   ZIM_RETURN_IF_NULL(clonedWire);
   ZIMBody*& wireBody = temporaries.WireBody();
   wireBody = factory->CreateBody();
@@ -157,12 +158,20 @@ void ZIMShellRibIntersect::IntersectWire(ZIMWire* iWire, std::vector<std::unique
   journal.Tass();
   if (!result) return;
 
-  if (result->GetNbDomains() != 1) ThrowInternalError(kCodeBadArgument);
-  std::vector<Crossing> crossings;
+  // The isolated points come as one vertex domain each; together they are the result's one domain of points, of which
+  // only the first vertex becomes a contact. Any other domain (an overlap) counts for itself, and is skipped.
+  const ZIMDomain* points = nullptr;
+  int nbDomains = 0;
   for (int index = 1; index <= result->GetNbDomains(); ++index) {
     const ZIMDomain* domain = result->GetDomain(index);
-    if (!domain || !domain->IsATypeOf(kVertexInVolumeType)) continue;
-    ZIMVertex* vertex = ZIMCast<ZIMVertex>(domain->GetCell(1));
+    const bool isPoint = domain && domain->IsATypeOf(kVertexInVolumeType);
+    if (!isPoint || !points) ++nbDomains;
+    if (isPoint && !points) points = domain;
+  }
+  if (nbDomains != 1) ThrowInternalError(kCodeBadArgument);
+  std::vector<Crossing> crossings;
+  if (points) {
+    ZIMVertex* vertex = ZIMCast<ZIMVertex>(points->GetCell(1));
     ZIM_RETURN_IF_NULL(vertex);
 
     ZIMListPtrZIMGeometry origins;

@@ -7,11 +7,13 @@
 #include "ribbon/intersection/ZIMRibContact.h"
 
 /// Where a ribbon, taken by its tracks on one support, crosses a shell: the tracks make a wire, a copy of it is
-/// intersected with the shell, and each crossing is traced back through a journal to its track edge and its face.
+/// intersected with the shell, and the crossing is traced back through a journal to its track edge and its face. The
+/// isolated points of the intersection count as one domain of points, and only the first of them gives a contact; a
+/// wire that only overlaps the shell gives none.
 ///
 /// Use: construct, Run, read the results. The temporary bodies and wires are removed from the factory on every way out.
-/// Tracks that make other than one wire, a result with other than one domain, or a crossing that comes from no track
-/// throw kCodeBadArgument; nulls are reported, and leave the lists with what they hold.
+/// Tracks that make other than one wire, points together with an overlap (or several overlaps), or a crossing that
+/// comes from no track throw kCodeBadArgument; nulls are reported, and leave the lists with what they hold.
 class ZIMShellRibIntersect : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMShellRibIntersect);

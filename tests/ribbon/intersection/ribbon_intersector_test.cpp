@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -280,6 +281,39 @@ TEST_F(RibbonIntersectorTest, ShellCrossingIsTracedBackToTheTrack) {
   EXPECT_TRUE(faces.IsEmpty());
   for (const ZIMGeometry* object : _Factory.GetObjectsSince(tagBeforeMiss))
     EXPECT_FALSE(object->IsATypeOf(kBodyType) || object->IsATypeOf(kWireType));
+}
+
+// A track that runs through the cube meets it where it enters and where it leaves. The two isolated points are one
+// domain of points, and only the first gives a contact, on the face that holds it.
+TEST_F(RibbonIntersectorTest, ShellCrossedTwiceGivesTheFirstPoint) {
+  ZIMTopRib& ribbon = MakeRibbon(_AlongX);
+  ZIMBody* cube = ZIMCreateBox(&_Factory, 10, 10, 10);
+  const BodySnapshot snapshot(cube);
+  const int lastTag = _Factory.GetLastTag();
+
+  ZIMShellRibIntersect intersection(cube->GetFirstShell(), &ribbon, 1);
+  intersection.Run();
+  std::vector<std::unique_ptr<ZIMRibContact>> contacts;
+  intersection.GetResult(contacts);
+  ZIMListPtrZIMFace faces;
+  intersection.GetConstructionFaces(faces);
+  ASSERT_EQ(contacts.size(), 1u);
+  ASSERT_EQ(faces.Size(), 1);
+  ZIMMathPoint point;
+  contacts[0]->GetMathPoint(point);
+  const double toEntry = point.DistanceTo({0, 5, 8});
+  const double toExit = point.DistanceTo({10, 5, 8});
+  EXPECT_NEAR(std::min(toEntry, toExit), 0, kTolerance);
+  // Traced back to the track that holds it.
+  ZIMCrvParam param;
+  contacts[0]->GetParam(param);
+  const ZIMEdge* track = contacts[0]->GetNuplet()->GetTrackEdge(1);
+  EXPECT_NEAR(track->EvalPoint(param).DistanceTo(point), 0, kTolerance);
+  EXPECT_TRUE(cube->GetFaces().Contains(faces[1]));
+  EXPECT_EQ(faces[1]->GetSurface()->GetParams(point).size(), 1u);
+  for (const ZIMGeometry* object : _Factory.GetObjectsSince(lastTag))
+    EXPECT_FALSE(object->IsATypeOf(kBodyType) || object->IsATypeOf(kWireType));
+  EXPECT_TRUE(snapshot.IsUnchanged());
 }
 
 }  // namespace
