@@ -166,6 +166,8 @@ ZIMListPtrZIMRelimCandidateFaces ZIMRelimInit::GetLoops(LoopKind iKind) const {
 }
 
 void ZIMRelimInit::GetFacesOfConnectedArea(int iIndex, ZIMListPtrZIMFace& ioFaces) const {
+  // Without any area, as before an initialisation, there is nothing to index.
+  ZIM_RETURN_IF_NULL(!_ConnectedAreas.empty());
   if (iIndex < 1 || iIndex > GetNumberOfConnectedAreas()) ThrowBadTopology();
   ioFaces.Append(_ConnectedAreas[static_cast<std::size_t>(iIndex - 1)]);
 }

@@ -170,7 +170,8 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   bool IsPartingAboveNeutral() const { return _IsPartingAboveNeutral; }
   /// The connected sets of initial faces, rebuilt by every initialisation.
   int GetNumberOfConnectedAreas() const { return static_cast<int>(_ConnectedAreas.size()); }
-  /// Appends the faces of area iIndex, from 1; out of range throws "TopOpIntBadTopology".
+  /// Appends the faces of area iIndex, from 1; out of range throws "TopOpIntBadTopology". Without any area it is
+  /// reported, and appends nothing.
   void GetFacesOfConnectedArea(int iIndex, ZIMListPtrZIMFace& ioFaces) const;
 
   // ---- Handing the loops to a macro tool: side +1 gives the convex one, any other side the concave one -------------

@@ -153,15 +153,17 @@ bool ZIMRelimInit::InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIM
     short convexity;
   };
   std::vector<ConvexLoop> loops;
+  bool isMixed = false;
   for (LoopKind kind : {LoopKind::kFreeOuter, LoopKind::kFreeInner}) {
     for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, kind)) {
       ZIM_RETURN_IF_NULL(loop && loop->GetNumberOfBorderEdges() > 0, false);
       const short convexity = loop->GetGlobalSharpness().convexity;
-      if (convexity != 1 && convexity != -1)
-        return InitializeFreeRelimitationCvxThenCcv(FreeSides::kBoth, iConvex, iConcave, ioManagers, iSecondary);
+      if (convexity != 1 && convexity != -1) isMixed = true;
       loops.push_back({loop, kind == LoopKind::kFreeOuter, convexity});
     }
   }
+  // One loop of mixed convexity, once every loop is known to have edges, sends the whole run convex then concave.
+  if (isMixed) return InitializeFreeRelimitationCvxThenCcv(FreeSides::kBoth, iConvex, iConcave, ioManagers, iSecondary);
 
   // First each loop on the side of its convexity, then on the other side; the relimitation follows the convexity.
   bool isStarted = false;

@@ -193,8 +193,9 @@ void ZIMIntRibNuplet::ComputeSimpleGeoNuplet1(int /*iDirection*/, ZIMListPtrZIME
     ZIMEdge* edgeOfGeometry = ioEdges[position];
     ZIMListPtrZIMEdge run;
     run.Append(edgeOfGeometry);
-    for (int next = position + 1;
-         next <= ioEdges.Size() && !oGeoNuplets[next] && geometry->IsContaining(ioEdges[next]->GetCurve()); ++next)
+    // The run goes on along the following edges of the same curve.
+    for (int next = position + 1; next <= ioEdges.Size() && ioEdges[next]->GetCurve() == edgeOfGeometry->GetCurve();
+         ++next)
       run.Append(ioEdges[next]);
 
     // The neighbour of a side is the first later edge that has the vertex of that side of the geometry's edge.

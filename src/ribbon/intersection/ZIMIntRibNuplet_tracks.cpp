@@ -119,11 +119,12 @@ void ZIMIntRibNuplet::UpdateCuttingOnTrackEdges() {
       ZIMEdgeCurve* cuttingCurve = cutting->GetCurve();
       if (!curve || !cuttingCurve || !IsMerged(curve) || !curve->IsContaining(cuttingCurve))
         ThrowInternalError(kCodeBadTopology);
-      ZIMEdgeCurve* own = nullptr;
-      for (int component = 1; component <= std::min(2, curve->GetNbComponents()) && !own; ++component) {
-        ZIMCurve* piece = curve->GetComponent(component).curve;
-        if (piece != cuttingCurve) own = ZIMCast<ZIMEdgeCurve>(piece);
-      }
+      // Of its first two pieces, one is the cutting edge's curve and the other the track's own.
+      if (curve->GetNbComponents() < 2) ThrowInternalError(kCodeBadTopology);
+      ZIMCurve* first = curve->GetComponent(1).curve;
+      ZIMCurve* second = curve->GetComponent(2).curve;
+      if (first != cuttingCurve && second != cuttingCurve) ThrowInternalError(kCodeBadTopology);
+      ZIMEdgeCurve* own = ZIMCast<ZIMEdgeCurve>(first == cuttingCurve ? second : first);
       if (!own) ThrowInternalError(kCodeBadTopology);
       UpdateEdgeOnEdgeCurve(track, own);
       op->UnsetCutting(cutting, track);

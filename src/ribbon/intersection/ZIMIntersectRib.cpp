@@ -21,8 +21,13 @@ constexpr int kDumpChannel = 13;
 
 ZIMQRXOutput& Out() { return ZIMQRXOutput::GetOut(); }
 
-void DumpIndices(const char* iTitle, const ZIMRawCollint& iIndices) {
-  Out() << iTitle << std::endl;
+/// The indices on the current line, each after a blank.
+void WriteIndices(const ZIMRawCollint& iIndices) {
+  for (const int index : iIndices) Out() << " " << index;
+}
+
+/// The number of indices, then one line for each.
+void DumpIndices(const ZIMRawCollint& iIndices) {
   Out() << "Dump              " << iIndices.Size() << std::endl;
   for (const int index : iIndices) Out() << "Dump              " << index << std::endl;
 }
@@ -182,7 +187,11 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices) {
     });
     throw;
   }
-  if (_Debug) DumpIndices("Dump RESU simple =", ioIndices);
+  if (!_Debug) return;
+  Out() << "Dump RESU simple =";
+  WriteIndices(ioIndices);
+  Out() << std::endl;
+  DumpIndices(ioIndices);
 }
 
 void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, ZIMRawCollint& ioIndices1) {
@@ -212,7 +221,7 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
     if (!section->GetTrackEdge(support)) continue;
     // Within one range, a section meets only those from itself on, and the last one meets none.
     const int start = isSameRange ? index : _Start[other];
-    if (isSameRange && position == sections.Size()) continue;
+    if (isSameRange && index == walkIndices.Last()) continue;
 
     ZIMIntersectRib sub(_Rib[other], _Direction[other], start, _End[other], _Support[other], _SelectDir[other]);
     sub.SetVsEdgeOfNuplet(section, support, _Direction[walked]);
@@ -244,9 +253,13 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
   }
 
   if (!_Debug) return;
-  Out() << "Dump RESU double =" << std::endl;
-  DumpIndices("", ioIndices0);
-  DumpIndices(" ", ioIndices1);
+  Out() << "Dump RESU double =";
+  WriteIndices(ioIndices0);
+  Out() << " ";
+  WriteIndices(ioIndices1);
+  Out() << std::endl;
+  DumpIndices(ioIndices0);
+  DumpIndices(ioIndices1);
 }
 
 void ZIMIntersectRib::DumpMembers(const char* iTitle) const {

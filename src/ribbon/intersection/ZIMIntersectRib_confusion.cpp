@@ -101,24 +101,29 @@ bool ZIMIntersectRib::WithEdgeInConfusion(ZIMTopologicalOperator& ioOperator, ZI
   TopologicalBasic::GetBnddFaces(other, iBody, faces);
   const bool isNewer = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
                                              "ZIMIntersectRib::WithEdgeInConfusion according to Fillet_R17SP2");
+  // What stands for the edge to split: the edge itself, then the pieces that each face has made of it.
+  std::vector<ZIMEdge*> current = {toSplit};
   for (ZIMFace* face : faces) {
     if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, other, face))
-      AddPCurveToEdge_2(config, pcurve, toSplit, factory->GetResolution());
+      for (ZIMEdge* piece : current) AddPCurveToEdge_2(config, pcurve, piece, factory->GetResolution());
 
     ZIMCell* border = iSection->SupportBrdrContact(kAtEnd, iSupport, atShared, nullptr, 0);
     if (ZIMEdge* borderEdge = ZIMCast<ZIMEdge>(border)) {
-      ioOperator.UnsetCutting(borderEdge, toSplit, nullptr);
+      for (ZIMEdge* piece : current) ioOperator.UnsetCutting(borderEdge, piece, nullptr);
       if (!isNewer) ioOperator.UnsetCutting(iFace, borderEdge, kSideUnknown, vertex);
     }
 
-    ZIMVertex* formerStart = toSplit->GetStartVertex();
-    ZIMVertex* formerEnd = toSplit->GetEndVertex();
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = ioOperator.SplitEdge(toSplit, face, &sides);
-    KeepEndVertices(ioOperator, pieces, formerStart, formerEnd);
-    // The next face classifies what stands for the edge now; an edge cut in pieces has no single successor.
-    if (pieces.size() != 1) break;
-    toSplit = pieces.front();
+    std::vector<ZIMEdge*> next;
+    for (ZIMEdge* piece : current) {
+      ZIMVertex* formerStart = piece->GetStartVertex();
+      ZIMVertex* formerEnd = piece->GetEndVertex();
+      std::vector<short> sides;
+      const std::vector<ZIMEdge*> pieces = ioOperator.SplitEdge(piece, face, &sides);
+      KeepEndVertices(ioOperator, pieces, formerStart, formerEnd);
+      if (pieces.empty()) next.push_back(piece);
+      next.insert(next.end(), pieces.begin(), pieces.end());
+    }
+    current = std::move(next);
   }
   return true;
 }

@@ -138,6 +138,7 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   ZIMBody* body = macroTool->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body);
   ZIMGeoFactory* factory = body->GetFactory();
   ZIM_RETURN_IF_NULL(factory);
   const double tolerance = ZIMGetTolerance(factory).GetResolution();
@@ -210,7 +211,8 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
       }
     }
 
-    const int sizeBefore = solutions.Size();
+    // The crossings of this section are those past this position; a removal before it moves it back.
+    int sizeBefore = solutions.Size();
     ZIMListPtrZIMEdge confusions;
     if (face == cuttingFace) {
       // Both on one face: the platform intersects the two guests.
@@ -238,7 +240,10 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
           ReleaseAndDestroy(*op, confusion);
           if (far && toRemove.AppendIfAbsent(far)) ++nbToRemove;
         }
-        if (const int at = fresh.vertices.Locate(removed); at != 0) solutions.RemovePosition(at);
+        if (const int at = fresh.vertices.Locate(removed); at != 0) {
+          solutions.RemovePosition(at);
+          if (at <= sizeBefore) --sizeBefore;
+        }
         op->DestroyVertex(removed);
       }
     } else if (hasSharedEnd || _OnlySameSupport) {

@@ -429,6 +429,8 @@ void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIM
   sections1.Resize(nbCrossings);
   sections2.Resize(nbCrossings);
   for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+    // A crossing whose pair went, and that an early exit left in the lists, cuts nothing.
+    if (!iCrossings.pairs[crossing]) continue;
     const ZIMContactPair& pair = *iCrossings.pairs[crossing];
     if (!ZIMCast<ZIMEdge>(pair[0].GetTrackCell()) || !ZIMCast<ZIMEdge>(pair[1].GetTrackCell())) continue;
     ZIMRlmRib* first = iCrossings.ribs1[crossing];
@@ -450,6 +452,7 @@ void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIM
     ZIMVerticesOnNuplet records;
     int nbReferences = 0;
     for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+      if (!iCrossings.pairs[crossing]) continue;
       const ZIMContactPair& pair = *iCrossings.pairs[crossing];
       if (iCrossings.ribs1[crossing] == ribbon) {
         ++nbReferences;
