@@ -147,11 +147,21 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   static constexpr int kNoBestFace = 8;
   static constexpr int kBestFaceFound = 1;
 
-  ZIMPerEnd<std::unique_ptr<ZIMTopRibSupCand>> _SwitchCandidates;
-  ZIMPerEnd<ZIMVertex*> _PrevExtrVertex;
-  ZIMPerEnd<std::vector<ZIMMathDirection>> _Tangents;
-  ZIMPerEnd<StrategyForExtrapolation> _Strategies;
-  ZIMPerEnd<bool> _IsSpecialCompl;
+  /// One value for each side of the section: -1 has the first, every other value the second.
+  template <class T>
+  struct PerSide {
+    T atStart{};
+    T atEnd{};
+
+    T& operator[](int iSide) { return iSide == kAtStart ? atStart : atEnd; }
+    const T& operator[](int iSide) const { return iSide == kAtStart ? atStart : atEnd; }
+  };
+
+  PerSide<std::unique_ptr<ZIMTopRibSupCand>> _SwitchCandidates;
+  PerSide<ZIMVertex*> _PrevExtrVertex;
+  PerSide<std::vector<ZIMMathDirection>> _Tangents;
+  PerSide<StrategyForExtrapolation> _Strategies;
+  PerSide<bool> _IsSpecialCompl;
   /// A face on the surface shared by the two supports, handed to the tool by the first completion.
   ZIMFace* _BestFace = nullptr;
   int _BestFaceCode = kNoBestFace;

@@ -140,7 +140,8 @@ void SelectSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNuplet
           lists[crossing] = -2;
         }
       }
-      if ((isFirstMatch || !end) && startList >= 0) selected = (selected == -1 || selected == list) ? list : -2;
+      // A second section that qualifies, even in the same list, leaves the choice open.
+      if ((isFirstMatch || !end) && startList >= 0) selected = selected == -1 ? list : -2;
     }
   }
 
@@ -174,6 +175,7 @@ void SelectSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNuplet
   // The extrapolation edge ribbon now ends at the crossing.
   int crossingSection = iCrossings.indices[chosen];
   ZIMTopRibNuplet* last = ioRibbon->GetNuplet(crossingSection);
+  ZIM_RETURN_IF_NULL(last);
   ZIMVertex* vertex = iCrossings.VertexOf(chosen);
   last->SwapEndVertex(vertex, 1, iRibbonEnd);
   last->SwapEndVertex(vertex, 2, iRibbonEnd);

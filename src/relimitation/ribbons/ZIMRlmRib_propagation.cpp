@@ -544,8 +544,8 @@ void ZIMRlmRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTo
 
 bool ZIMRlmRib::IsNextRolling(int /*iDir*/, ZIMTopRibNuplet* iNuplet, int iSupport, ZIMSupContact* iContact,
                               ZIMCell* iCandidate, bool iSameDomain, int& oOrientation) {
-  ZIM_RETURN_IF_NULL(iNuplet && iContact && iCandidate && iContact->GetBaseCell() && iContact->GetLinkCell(), false);
   oOrientation = 0;
+  ZIM_RETURN_IF_NULL(iNuplet && iContact && iCandidate && iContact->GetBaseCell() && iContact->GetLinkCell(), false);
   auto* base = ZIMCast<ZIMFace>(iContact->GetBaseCell());
   auto* next = ZIMCast<ZIMFace>(iCandidate);
   // Only from face to face.
