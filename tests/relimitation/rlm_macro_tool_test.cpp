@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/blend/ZIMBlendRib.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMSurface.h"
+#include "relimitation/parting/ZIMParting.h"
 #include "relimitation/ribbons/ZIMRlmGenerateRib.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
@@ -153,6 +156,21 @@ TEST_F(RlmOnCubeTest, OneToolPerRelimitationTypeMakesSectionsOfItsKind) {
   EXPECT_EQ(CodeOf([&] { _MacroTool->GetTool({&support, &support, &support}); }), kCodeBadSupportCount);
 }
 
+// With a parting, a relimiting support that is not on a face of it is served by the in tool, whatever its own type.
+TEST_F(RlmOnCubeTest, WithAPartingOtherSupportsMakeInSections) {
+  ZIMPlane* plane = _Factory.CreatePlane({-10, -10, 20}, {20, -10, 20}, {-10, 20, 20});
+  ZIMBody* sheet = ZIMCreateSheet(plane, ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
+  ZIMBody* work = _CreationBodies.emplace_back(_Factory.CreateBody());
+  ZIMParting parting(work, sheet, sheet->GetFaces(), 1, nullptr, 1, false, ZIMParting::kPlainParting, nullptr);
+  parting.SetSoftwareConfiguration(&_Config);
+  ZIMRlmMacroTool* macroTool = MakeMacroTool(&_Config);
+  macroTool->SetPartingElement(&parting, 0, 0);
+  EXPECT_EQ(MakeSection(macroTool, Top(), Front(), kSolOut)->GetRlmType(), ZIMRlmNuplet::kRlmIn);
+  EXPECT_EQ(MakeSection(_MacroTool, Top(), Front(), kSolOut)->GetRlmType(), ZIMRlmNuplet::kRlmOut);
+  macroTool->SetPartingElement(nullptr, 0, 0);
+  _Factory.Remove(sheet, ZIMRemoveMode::kWithDependencies);
+}
+
 TEST_F(RlmOnCubeTest, SidesToKeepAndShellToCross) {
   EXPECT_EQ(_MacroTool->GetSideToKeep(1), 1);
   EXPECT_EQ(_MacroTool->GetSideToKeep(2), -1);
@@ -287,6 +305,10 @@ TEST_F(RlmOnCubeTest, OutSectionGuardsItsEnds) {
   out->SetSupportForSwitch(kAtEnd, std::make_unique<ZIMTopRibSupCand>());
   EXPECT_NE(out->TakeSupportForSwitch(kAtEnd), nullptr);
   EXPECT_EQ(out->TakeSupportForSwitch(kAtEnd), nullptr);
+  // A side other than -1 stands for +1.
+  out->SetSupportForSwitch(0, std::make_unique<ZIMTopRibSupCand>());
+  EXPECT_EQ(out->GetSupportForSwitch(kAtStart), nullptr);
+  EXPECT_NE(out->TakeSupportForSwitch(kAtEnd), nullptr);
 
   ZIMRlmRib* ribbon = nullptr;
   int ribbonEnd = 5;
@@ -310,6 +332,14 @@ TEST_F(RlmOnCubeTest, OutSectionGuardsItsEnds) {
   EXPECT_FALSE(out->IsComplete(kAtEnd, 2));
   EXPECT_TRUE(out->UnsetCompletion(kAtEnd, 2));
   EXPECT_EQ(out->GetRelimState(kAtEnd, 2), ZIMTopRibNuplet::StateOfNuplet::kToComplete);
+}
+
+TEST_F(RlmOnCubeTest, FreezeIsPossibleOnAFilletSkinBeforeAnythingIsExported) {
+  ZIMBlendRib fillet;
+  fillet.SetMacroTool(MakeMacroTool(&_Config));
+  ZIMRlmRib ribbon(&fillet);
+  ribbon.SetMacroTool(_MacroTool);
+  for (const int end : kBothEnds) EXPECT_TRUE(ribbon.FreezePossible(1, end));
 }
 
 TEST_F(RlmOnCubeTest, StrategiesAreTriedInTheOrderOfTheLevelAndSmoothSide) {

@@ -21,6 +21,7 @@
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
@@ -368,6 +369,39 @@ TEST_F(RlmRibbonTest, PropagationRunsRoundTheCubeAndCloses) {
     }
     EXPECT_EQ(sides.Size(), 4);
     _Ribbon.reset();
+  }
+}
+
+// In align mode the relimiting candidates on covered faces go, the out ones when the skin is offered nothing or every
+// relimiting candidate is covered. What follows goes by what the section was offered: a relimiting side emptied of its
+// covered candidates is not offered the relimiting support reversed; one that was offered nothing is.
+TEST_F(RlmRibbonTest, AlignModeReversesTheRelimitingSupportOnlyWhenNothingWasOffered) {
+  ASSERT_TRUE(MakeRibbon());
+  ZIMFace* right = SideAt({10, 5, 5});
+  _MacroTool->SetCoveredFaces({right}, false);
+  _MacroTool->SetAlignMode(true);
+  for (const bool offersCovered : {true, false}) {
+    SCOPED_TRACE(offersCovered);
+    ZIMTopRibNuplet* section = _Ribbon->GetNuplet(offersCovered ? 1 : 3);
+    section->GetSupCand(kForward, 1)
+        ->AddIfNew(std::make_unique<ZIMTopRibSupport>(SheetFace(), 1, kSupportRolling, kSolIn));
+    if (offersCovered)
+      section->GetSupCand(kForward, 2)
+          ->AddIfNew(std::make_unique<ZIMTopRibSupport>(right, 1, kSupportRolling, kSolOut));
+    _Ribbon->ModifyOrderOfCandForTweakAndAlign(kForward, section);
+
+    EXPECT_EQ(section->GetSupCand(kForward, 1)->GetNbSupportCandidates(), 1);
+    const ZIMTopRibSupCand* relimiting = section->GetSupCand(kForward, 2);
+    if (offersCovered) {
+      EXPECT_EQ(relimiting->GetNbSupportCandidates(), 0);
+      continue;
+    }
+    ASSERT_EQ(relimiting->GetNbSupportCandidates(), 1);
+    const ZIMTopRibSupport* reversed = relimiting->ReadSupportCandidate(1);
+    const ZIMTopRibSupport* current = section->GetSupp(2);
+    EXPECT_EQ(reversed->GetSuppCell(), current->GetSuppCell());
+    EXPECT_EQ(reversed->GetOrientation(), -current->GetOrientation());
+    EXPECT_NE(reversed->IsSwitchForAlignMode(), current->IsSwitchForAlignMode());
   }
 }
 

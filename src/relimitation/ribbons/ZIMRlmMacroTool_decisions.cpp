@@ -60,15 +60,17 @@ ZIMTopRibTool* ZIMRlmMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSuppo
   if (skin == 1 || skin == 2) {
     ZIMTopRibSupport* relimiting = iSupports[rlm];
     ZIM_RETURN_IF_NULL(relimiting, nullptr);
-    ZIMFace* face = FaceOf(relimiting->GetSuppCell());
-    int faceType = 0;
-    // Only a relimiting face that lies on the parting takes its type from the parting; any other follows its support.
-    if (_Parting && face && _Parting->IsPartingFace(face, &faceType)) {
-      partingShell = _Parting->GetPartingShell(face);
-      if (faceType & kPartingOut) {
-        if (!_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0) type = kSolOut;
-      } else if (!(faceType & kPartingIn) || !partingShell) {
-        ThrowInternalError(kCodeImpossibleState);
+    if (_Parting) {
+      // With a parting, only a relimiting face on its out side makes out sections; every other support is served in.
+      ZIMFace* face = FaceOf(relimiting->GetSuppCell());
+      int faceType = 0;
+      if (face && _Parting->IsPartingFace(face, &faceType)) {
+        partingShell = _Parting->GetPartingShell(face);
+        if (faceType & kPartingOut) {
+          if (!_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0) type = kSolOut;
+        } else if (!(faceType & kPartingIn) || !partingShell) {
+          ThrowInternalError(kCodeImpossibleState);
+        }
       }
     } else {
       type = relimiting->GetOldSuppCell() ? kSolOut : relimiting->GetSolType();
