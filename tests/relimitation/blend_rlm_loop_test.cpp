@@ -46,6 +46,13 @@ std::string KeyOf(const std::function<void()>& iCall) {
   return {};
 }
 
+/// The relimitation, with its single propagation step open to the tests.
+class SteppedRelimitation : public ZIMBlendRlm {
+ public:
+  using ZIMBlendRlm::RunOneStep;
+  using ZIMBlendRlm::ZIMBlendRlm;
+};
+
 class RelimitationLoopTest : public testing::Test {
  protected:
   RelimitationLoopTest()
@@ -73,7 +80,7 @@ class RelimitationLoopTest : public testing::Test {
     const ZIMRawCollint orientations = {1, 1};
     _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
     _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
-    _Relimitation = std::make_unique<ZIMBlendRlm>(nullptr, _RelimitsSkin);
+    _Relimitation = std::make_unique<SteppedRelimitation>(nullptr, _RelimitsSkin);
   }
 
   void Clear() {
@@ -174,6 +181,21 @@ TEST_F(RelimitationLoopTest, RibbonRunsRoundTheCubeAndClosesOnItself) {
     if (ZIMEdge* track = ribbon->GetNuplet(index)->GetTrackEdge(1)) length += ComputeLength(track);
   EXPECT_NEAR(length, 4 * kSide, 1e-3);
   for (const int end : kBothEnds) EXPECT_FALSE(ribbon->HasToPropag(end));
+}
+
+// One step without the end verdict: the answer is that sections were added, and the end is not stopped.
+TEST_F(RelimitationLoopTest, OneStepWithoutVerdictSaysItGrew) {
+  ZIMRlmRib* ribbon = AppendRibbon({ZIMMathPoint(5, 0, 5)});
+  ASSERT_TRUE(ribbon);
+  for (const int end : kBothEnds) ribbon->SetDirection(end, true);
+  auto& stepped = static_cast<SteppedRelimitation&>(*_Relimitation);
+  bool isConnected = false, hasGrown = false, isStopped = true;
+  EXPECT_TRUE(stepped.RunOneStep(1, kForward, ZIMTopRibPropagation::kNormal, isConnected, &hasGrown, nullptr,
+                                 &isStopped, false));
+  EXPECT_GT(ribbon->GetSize(), 1);
+  EXPECT_TRUE(hasGrown);
+  EXPECT_FALSE(isStopped);
+  EXPECT_FALSE(isConnected);
 }
 
 // Two ribbons, from the front and from the back side, grow until each meets the other: one loop of two ribbons, each
@@ -318,6 +340,7 @@ TEST_F(RelimitationLoopTest, ConnexionsMakeLoopsAndChains) {
   EXPECT_TRUE(_Relimitation->IsRibbonConnected(r[6], kBackward, &index));
   EXPECT_EQ(index, 6);
   EXPECT_FALSE(_Relimitation->IsRibbonConnected(r[6], kForward));
+  EXPECT_FALSE(_Relimitation->IsRibbonConnected(r[6], 0));
   EXPECT_EQ(KeyOf([&] { _Relimitation->RemoveConnexion(7); }), std::to_string(kCodeImpossibleState));
 }
 

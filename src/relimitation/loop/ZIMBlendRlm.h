@@ -265,8 +265,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
 
  protected:
   /// One propagation step: ioAnyGrowth and ioAnyGrowth2 become true when sections were added. With iCheckEnd the end
-  /// verdict decides the answer (true only for kEndGoesOn) and oConnected and oStopped follow it; without, the answer
-  /// is whether sections were added.
+  /// verdict decides the answer (true only for kEndGoesOn) and oConnected follows it; without, the answer is whether
+  /// sections were added. When sections were added oStopped is the negation of the answer; otherwise it is left alone.
   bool RunOneStep(int iRibIndex, int iDirection, ZIMTopRibPropagation iMode, bool& oConnected, bool* ioAnyGrowth,
                   bool* ioAnyGrowth2, bool* oStopped, bool iCheckEnd);
   /// The exit sections that stop the ribbon: those of every compatible ribbon, recorded in the ribbon's macro tool.

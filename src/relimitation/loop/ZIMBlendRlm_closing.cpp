@@ -414,7 +414,14 @@ void ZIMBlendRlm::FindConfusionsBetweenRibbons() {
       intersector.Run(pairs, indices1, indices2);
       ZIMListPtrZIMEdge confusionEdges;
       intersector.GetConfusionEdges(confusionEdges);
-      DebugStop(kIntersectionsChannel, "ZIMBlendRlm intersections", confusionEdges);
+      if (ZIMMathDebug::IsActive()) [[unlikely]] {
+        // The contacts are shown by their end vertices, with the confusion edges.
+        ZIMListPtrZIMVertex contactVertices;
+        for (const ZIMContactPair* pair : pairs)
+          if (pair && !pair->empty() && pair->front().GetEndVertex())
+            contactVertices.Append(pair->front().GetEndVertex());
+        DebugStop(kIntersectionsChannel, "ZIMBlendRlm intersections", contactVertices, confusionEdges);
+      }
 
       // The crossings are no crossings: the ribbons run confused there.
       ZIMTopologicalOperator* topOperator = oneTool->GetTopologicalOperator(nullptr, nullptr);

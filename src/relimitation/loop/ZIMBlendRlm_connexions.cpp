@@ -76,7 +76,8 @@ void ZIMBlendRlm::RemoveAllConnexions() {
 bool ZIMBlendRlm::IsRibbonConnected(ZIMRlmRib* iRib, int iDirection, int* oIndex) const {
   for (int index = 1; index <= GetNbConnexion(); ++index) {
     if (!_FirstMembers[index] || !_SecondMembers[index]) ZIMQRXnull();
-    const bool isConnected = iDirection == kForward ? _FirstMembers[index] == iRib : _SecondMembers[index] == iRib;
+    const bool isConnected = (iDirection == kForward && _FirstMembers[index] == iRib) ||
+                             (iDirection == kBackward && _SecondMembers[index] == iRib);
     if (!isConnected) continue;
     if (oIndex) *oIndex = index;
     return true;

@@ -232,7 +232,10 @@ bool ZIMBlendRlm::RunOneStep(int iRibIndex, int iDirection, ZIMTopRibPropagation
   if (!hasGrown) return false;
 
   ribbon->SetTouched();
-  if (!iCheckEnd) return true;
+  if (!iCheckEnd) {
+    if (oStopped) *oStopped = false;
+    return true;
+  }
   const int verdict = CheckIfEnded(iRibIndex, iDirection, true, false);
   if (IsJoined(verdict)) {
     ribbon->UnsetFreeDir(iDirection);
@@ -297,10 +300,16 @@ void ZIMBlendRlm::CompleteInitialNuplets(bool iMarkRelimOnly) {
 
     if (iMarkRelimOnly && ribbon->GetStartOfRib() >= 1) {
       // A ribbon that never leaves one relimiting cell is exported for the relimitation alone.
-      ZIMCell* cell = ribbon->GetNuplet(ribbon->GetStartOfRib())->GetSupp(relimiting)->GetSuppCell();
+      // A missing cell is reported, and compared as null.
+      const auto relimitingCellOf = [&](int iIndex) {
+        ZIMCell* cell = ribbon->GetNuplet(iIndex)->GetSupp(relimiting)->GetSuppCell();
+        if (!cell) ZIMQRXnull();
+        return cell;
+      };
+      ZIMCell* cell = relimitingCellOf(ribbon->GetStartOfRib());
       bool isOnOneCell = true;
       for (int k = ribbon->GetStartOfRib() + 1; k <= ribbon->GetEndOfRib() && isOnOneCell; ++k)
-        isOnOneCell = ribbon->GetNuplet(k)->GetSupp(relimiting)->GetSuppCell() == cell;
+        isOnOneCell = relimitingCellOf(k) == cell;
       if (isOnOneCell) {
         for (const int direction : kBothEnds)
           ribbon->UpdateExportedPart(direction, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);

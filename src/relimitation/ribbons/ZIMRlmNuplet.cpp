@@ -125,13 +125,13 @@ void ZIMRlmNuplet::SetContactForExtrapolation(int iSide, std::unique_ptr<ZIMSupC
 }
 
 void ZIMRlmNuplet::SetContactOnLoopExtension(int iSide, const ZIMSupContact& iContact, bool iFlag) {
-  _ContactsOnLoopExtension[EndOf(iSide)] = iContact;
-  _IsOnLoopExtension[EndOf(iSide)] = iFlag;
+  _ContactsOnLoopExtension[iSide] = iContact;
+  _IsOnLoopExtension[iSide] = iFlag;
 }
 
 const ZIMSupContact& ZIMRlmNuplet::GetContactOnLoopExtension(int iSide, bool* oFlag) const {
-  if (oFlag) *oFlag = _IsOnLoopExtension[EndOf(iSide)];
-  return _ContactsOnLoopExtension[EndOf(iSide)];
+  if (oFlag) *oFlag = _IsOnLoopExtension[iSide];
+  return _ContactsOnLoopExtension[iSide];
 }
 
 // ---- Switch ribbons

@@ -80,7 +80,7 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
   /// A copy of them for the caller; null when there are none.
   std::unique_ptr<ZIMSupContacts> CopyContactForExtrapolation(int iSide) const;
   void SetContactForExtrapolation(int iSide, std::unique_ptr<ZIMSupContacts> iContacts);
-  /// A contact recorded on a loop extension, with its flag.
+  /// A contact recorded on a loop extension, with its flag; of the end +1, or else of the start.
   void SetContactOnLoopExtension(int iSide, const ZIMSupContact& iContact, bool iFlag);
   const ZIMSupContact& GetContactOnLoopExtension(int iSide, bool* oFlag = nullptr) const;
 
@@ -143,6 +143,16 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
  protected:
   ZIMRlmNuplet();
 
+  /// One value for each side of the section: -1 has the first, every other value the second.
+  template <class T>
+  struct PerSide {
+    T atStart{};
+    T atEnd{};
+
+    T& operator[](int iSide) { return iSide == kAtStart ? atStart : atEnd; }
+    const T& operator[](int iSide) const { return iSide == kAtStart ? atStart : atEnd; }
+  };
+
  private:
   /// Moves the start of a support onto the other support's surface along a border edge of its face; oSection stays
   /// null. ioParams has one entry per support.
@@ -152,10 +162,11 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
   /// The image of the support cell that carries the new track, or null.
   ZIMCell* GetNewSuppCellFromJournal(ZIMQRXJournalList* iJournal, ZIMTopRibSupport* iSupport, ZIMCell* iNewTrack);
 
-  ZIMPerEnd<ZIMExtrapolationCandidates> _ExtrapolationCandidates;
-  ZIMPerEnd<std::unique_ptr<ZIMSupContacts>> _ContactsForExtrapolation;
+  PerSide<ZIMExtrapolationCandidates> _ExtrapolationCandidates;
+  PerSide<std::unique_ptr<ZIMSupContacts>> _ContactsForExtrapolation;
   ZIMCell* _InitialSuppCell = nullptr;
   bool _NoSimplification = false;
+  /// Unlike the other per-side data, +1 has the second entry and every other side the first.
   ZIMPerEnd<ZIMSupContact> _ContactsOnLoopExtension;
   ZIMPerEnd<bool> _IsOnLoopExtension;
   bool _IsExtrapolationNuplet = false;

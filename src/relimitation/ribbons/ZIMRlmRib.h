@@ -386,7 +386,8 @@ class ZIMRlmRib : public ZIMTopRib {
   /// temporary out-section of ComputeAndComplete computes once the end was split with its extrapolation edge ribbon.
   int CompleteBySwitchRibbon(int iDir, int iSupport, ZIMRlmNuplet& ioLast);
   int CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmOutNuplet& ioLast, bool& ioStop);
-  int InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag);
+  /// oAbandoned says that the chosen section could not be read, which ends the completion with 0.
+  int InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag, bool& oAbandoned);
 
   int _TypeOfRlmRib = 0;
   unsigned _FreeEnd = 3;

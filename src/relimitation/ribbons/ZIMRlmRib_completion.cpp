@@ -273,16 +273,18 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
     GiveSkinShell(*this, *macroTool, edgeRibbon);
 
     int inserted = 0;
-    if (edgeRibbon) inserted = InsertCompletion(iDir, *out, outRelimiting, iFlag);
+    bool isAbandoned = false;
+    if (edgeRibbon) inserted = InsertCompletion(iDir, *out, outRelimiting, iFlag, isAbandoned);
     made.reset();
-    if (inserted != 0) return inserted;
+    if (inserted != 0 || isAbandoned) return inserted;
     position = candidates->HasNewSupport();
   }
   return 0;
 }
 
-int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag) {
+int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag, bool& oAbandoned) {
   ZIMRlmOutNuplet& out = ioOut;
+  oAbandoned = false;
   ZIMTopRibNuplet* before = GetLastNupletInList(iDir);
   int index = 0;
   if (!SplitLastNupletWithExtrapolationEdgeRibbon(iDir, index, &out, -iDir, iFlag)) return 0;
@@ -343,6 +345,7 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
             : nullptr;
     if (!chosen) {
       lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      oAbandoned = true;
       ZIM_RETURN_IF_NULL(chosen, 0);
     }
     if (HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),

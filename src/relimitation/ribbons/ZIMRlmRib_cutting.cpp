@@ -30,6 +30,7 @@ struct TrackOnFace {
 
 TrackOnFace GetTrackOnFace(const ZIMTopRibNuplet& iNuplet) {
   ZIMCell* cell = iNuplet.GetSupp(1)->GetSuppCell();
+  if (!cell) ZIMQRXnull();
   TrackOnFace onFace{ZIMCast<ZIMFace>(cell), iNuplet.GetTrackEdge(1)};
   if (!onFace.face || !onFace.track) ThrowInternalError(kCodeImpossibleState);
   return onFace;

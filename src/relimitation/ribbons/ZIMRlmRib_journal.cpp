@@ -95,7 +95,7 @@ void ZIMRlmRib::GetCoveredRelimitationSupports(ZIMListPtrZIMTopRibSupport& ioSup
     ZIMTopRibNuplet* nuplet = GetNuplet(index);
     ZIMTopRibSupport* support = nuplet->GetSupp(relimiting);
     ZIMCell* cell = support->GetSuppCell();
-    if (!cell) continue;
+    if (!cell) ZIMQRXnull();
 
     // On a complementary face, the face that the loop extension continues is covered, and no support on it counts.
     if (ZIMFace* initial = support->GetOldSuppCell()) {
@@ -103,7 +103,7 @@ void ZIMRlmRib::GetCoveredRelimitationSupports(ZIMListPtrZIMTopRibSupport& ioSup
         ioSupports.RemoveIf([&](ZIMTopRibSupport* iListed) { return iListed && iListed->GetSuppCell() == initial; });
       continue;
     }
-    if (!domain->Contains(cell)) continue;
+    if (!cell || !domain->Contains(cell)) continue;
     if (!ioSupports.Contains(support) && !ioFaces.Contains(ZIMCast<ZIMFace>(cell))) ioSupports.Append(support);
 
     if (ioEdges) {

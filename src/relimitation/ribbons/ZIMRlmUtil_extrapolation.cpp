@@ -178,10 +178,14 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
     ZIMSupContacts starts = {*iContact, *iContact};
     starts[0].SetBaseCell(first->GetSuppCell());
     tool->SetInitContact(starts);
+    // The exit contacts, in the order of the supports: the first on the relimiting side. The macro tool gets a copy,
+    // and the geometry below reads them in that order too.
+    std::optional<ZIMSupContacts> orderedExits;
     if (iExits && iExits->size() == 2) {
-      ZIMSupContacts exits = *iExits;
+      orderedExits = *iExits;
+      ZIMSupContacts& exits = *orderedExits;
       if (exits[0].GetBaseCell() != starts[0].GetBaseCell()) std::swap(exits[0], exits[1]);
-      macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(std::move(exits)));
+      macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(exits));
     }
 
     // Whether the first section is prescribed on the edge curve that leaves the vertex, or found by propagation.
@@ -209,7 +213,7 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
 
     if (computesGeometry) {
       ZIMSupContacts* exits =
-          iExits && iExits->size() == 2 && (*iExits)[1].GetBaseCell() == second->GetSuppCell() ? iExits : nullptr;
+          orderedExits && (*orderedExits)[1].GetBaseCell() == second->GetSuppCell() ? &*orderedExits : nullptr;
       int side = ioSide;
       ZIMIntRibGeoNuplet* made = nullptr;
       ZIMEdge* edge = nullptr;

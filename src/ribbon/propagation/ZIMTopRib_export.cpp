@@ -1,10 +1,12 @@
 // The exported part of a ribbon, and the preparation of its tracks for an export: splits at the section ends, the cut
 // of a closed ribbon, collapsed tracks, and the cuttings that the tracks lay on their supports.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -100,14 +102,34 @@ bool ZIMTopRib::SplitTrackOnNuplet(int iDir, int iIndex, bool iUpdateNext, bool 
   ZIMBody* body = GetCreationBody();
   ZIM_RETURN_IF_NULL(body, false);
 
+  // Supports that share one track edge (two faces meeting along it): splitting it for the first retires it, and the
+  // others take the same pieces.
+  struct SplitTrack {
+    ZIMCell* former;
+    ZIMCell* kept;
+    ZIMCell* beyond;
+  };
+  std::vector<SplitTrack> splits;
   for (int support = 1; support <= nuplet->GetDimension(); ++support) {
     if (iSkipped && iSkipped->Contains(support)) continue;
+    ZIMCell* former = nuplet->GetTrack(support);
+    const auto shared = std::ranges::find(splits, former, &SplitTrack::former);
+    if (former && shared != splits.end()) {
+      UpdateTrack(_Nuplets, iIndex, support, shared->kept, -iDir);
+      if (const int next = iIndex + iDir; iUpdateNext && HasIndex(next) && shared->beyond) {
+        UpdateTrack(_Nuplets, next, support, shared->beyond, iDir);
+        GetNuplet(next)->SwapEndVertex(nullptr, support, -iDir);
+      }
+      nuplet->SwapEndVertex(nullptr, support, iDir);
+      continue;
+    }
     ZIMWire* wire = nullptr;
     try {
       ZIMCell* kept = nullptr;
       ZIMCell* beyond = nullptr;
       short keptSide = 10, beyondSide = 10;
       if (nuplet->SplitTrackOnSupport(iDir, support, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
+        if (kept != former) splits.push_back({former, kept, iUpdateNext ? beyond : nullptr});
         UpdateTrack(_Nuplets, iIndex, support, kept, -iDir);
         nuplet->SetSolType(SolTypeOfKeptPiece(nuplet->GetSolTypeOnSupport(support), keptSide), support);
 
