@@ -5,6 +5,7 @@
 #include "base/faults.h"
 #include "frame/ZIMRibTopOp.h"
 #include "frame/ZIMSewingCompl.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/loop/ZIMLoopExtension.h"
 #include "topology/ZIMBody.h"
@@ -15,6 +16,8 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
+#include "topology/measures.h"
+#include "topops/sewing/skin_crossings.h"
 #include "topops/skin_analysis.h"
 
 namespace {
@@ -127,6 +130,17 @@ void ZIMRibTopOp::Simplify(ZIMShell* ioShell, const ZIMListPtrZIMEdge* iEdges, b
 
 void ZIMRibTopOp::IsolateSkin(ZIMShell* ioSkin, ZIMShell* iSupport) {
   ZIM_RETURN_IF_NULL(ioSkin && iSupport && _Body);
+  // Where the skin passes through a closed support, what it would be sewn to decides which side stays, as in Sewing.
+  if (ioSkin->IsModifiable() && (iSupport->GetVolume(_Body) || EnclosesSpace(iSupport))) {
+    const ZIMListPtrZIMFace cutOff = FindSkinPartsCutOffAtCrossings(ioSkin, iSupport);
+    ZIMListPtrZIMCell cells;
+    for (ZIMFace* face : cutOff) cells.Append(face);
+    ioSkin->RemoveCells(cells);
+    for (ZIMFace* face : cutOff) {
+      if (_Journal) _Journal->ReportDeletion(face);
+      if (face->IsOwnedBy(_Body)) _Factory->Remove(face, ZIMRemoveMode::kWithDependencies);
+    }
+  }
   // The skin no longer cuts the support, which leaves the body.
   ZIMTopologicalOperator records(_Factory, ZIMTopData(_Config, _Journal), _Body);
   for (ZIMEdge* edge : ioSkin->GetEdges()) records.UnsetCutting(iSupport, edge);

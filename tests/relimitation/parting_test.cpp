@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
@@ -153,6 +155,32 @@ TEST_P(PartingOnCubeTest, PlaneCutsTheShellAlongFourEdgesOfTotalLength40) {
   _Parting->GetAllPartingShells(shells);
   EXPECT_EQ(shells.Size(), 2);
   for (ZIMFace* face : _CubeShell->GetFaces()) EXPECT_FALSE(_Parting->IsPartingFace(face));
+  EXPECT_EQ(_Parting->GetRelativeOrientation(kPartingIn | kPartingOut, inside[1]), 1);
+  EXPECT_EQ(_Parting->GetRelativeOrientation(kPartingOut, outside[1]), -1);
+  EXPECT_EQ(_Parting->GetRelativeOrientation(0, inside[1]), kNoOrientation);
+  EXPECT_EQ(_Parting->GetRelativeOrientation(kPartingIn, SideFaces(true)[1]), kNoOrientation);
+  // The intersection is made once.
+  EXPECT_EQ(_Parting->IntersectWithInitialShell(false), 1);
+
+  // The journal is the caller's: the clean-up leaves it to the parting.
+  _Parting->CleanUp();
+  EXPECT_EQ(_Parting->GetPartingJournal(), &_Journal);
+}
+
+TEST_P(PartingOnCubeTest, ConstructionAndAddEachTraceTheirOwnLine) {
+  std::ostringstream text;
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  std::ostream* const previous = out.GetSink();
+  out.SetSink(&text);
+  {
+    const ZIMListPtrZIMFace faces = _Cube->GetFirstShell()->GetFaces();
+    ZIMParting parting(_Cube, _Cube, faces, -1, &_Journal, 1, false, ZIMParting::kPlainParting, nullptr);
+    parting.Add(_Cube, faces, 1, 1, false, ZIMParting::kPlainParting, nullptr);
+    EXPECT_EQ(parting.GetOrientation(1), -1);
+    EXPECT_EQ(parting.GetOrientation(2), 1);
+  }
+  out.SetSink(previous);
+  EXPECT_EQ(text.str(), "ZIMParting : iPartingOri = -1\nZIMParting : iOrientation = 1\n");
 }
 
 TEST_P(PartingOnCubeTest, CubeEdgesTakeTheSideOfThePartingThatTheyRunTo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,84 @@ INSTANTIATE_TEST_SUITE_P(Cylinders, RelimCylinderTest,
                                          CylinderCase{"Pocket", 5, 10, CylinderCap::kAtBottom, -1,
                                                       1000 - kCylinderVolume}),
                          [](const testing::TestParamInfo<CylinderCase>& iInfo) { return iInfo.param.name; });
+
+// ---- Skins that pass through the covered faces ----------------------------------------------------------------------
+
+/// A skin that crosses covered faces and ends beyond them; the part that ends in mid-air goes. Each edge of the
+/// intersection lies inside a skin face and a covered face, so both sides of the relimitation close a ribbon on it.
+struct CrossingCase {
+  std::string name;
+  std::function<ZIMBody*(ZIMGeoFactory&)> skin;
+  bool coversAll;
+  short skinOrientation;
+  double volume;
+  /// What is left of the top: nothing under a plane, the part outside the disc round a cylinder.
+  int nbTopImages;
+};
+
+class RelimCrossingTest : public RelimCasesTest, public testing::WithParamInterface<CrossingCase> {};
+
+/// The sheet on the plane z = a + b x + c y, 30 by 30 about the cube, its normal down.
+ZIMBody* CrossingPlane(ZIMGeoFactory& ioFactory, double iA, double iB, double iC) {
+  const auto at = [&](double iX, double iY) { return ZIMMathPoint(iX, iY, iA + iB * iX + iC * iY); };
+  return ZIMCreateSheet(ioFactory.CreatePlane(at(-10, -10), at(-10, 20), at(20, -10)),
+                        ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
+}
+
+TEST_P(RelimCrossingTest, TheCrossingSkinIsTrimmedAndSewn) {
+  const CrossingCase& row = GetParam();
+  for (const Placement& placement : GetPlacements()) {
+    SCOPED_TRACE(NameOf(placement));
+    MakeWorkOnCube(row.skin(_Factory), placement);
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(
+        row.coversAll ? _RelimitingShell->GetFaces() : ZIMListPtrZIMFace{RelimitingFaceThrough({1, 1, kSide})},
+        row.skinOrientation);
+    ASSERT_EQ(IdOf([&] { op->CompleteRun(true); }), 0);
+    ExpectValidSolid(_Work, row.volume, 1e-6);
+    ExpectJournalLeadsToTheResult();
+    EXPECT_EQ(ImagesOfInputFaceThrough({1, 1, kSide}).Size(), row.nbTopImages);
+    EXPECT_EQ(ImagesOfInputFaceThrough({5, 5, 0}).Size(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, RelimCrossingTest,
+    testing::Values(CrossingCase{"LevelPlaneAllCovered",
+                                 [](ZIMGeoFactory& ioFactory) { return CrossingPlane(ioFactory, 8, 0, 0); }, true, 1,
+                                 800, 0},
+                    CrossingCase{"TiltedPlaneAllCovered",
+                                 [](ZIMGeoFactory& ioFactory) { return CrossingPlane(ioFactory, 6, 0.2, 0.1); }, true,
+                                 1, 750, 0},
+                    CrossingCase{"BossThroughTheTop",
+                                 [](ZIMGeoFactory& ioFactory) {
+                                   return CreateCappedCylinderSkin(&ioFactory, 5, 5, 2, 5, 15, CylinderCap::kAtTop);
+                                 },
+                                 false, 1, 1000 + kCylinderVolume, 1},
+                    CrossingCase{"PocketThroughTheTop",
+                                 [](ZIMGeoFactory& ioFactory) {
+                                   return CreateCappedCylinderSkin(&ioFactory, 5, 5, 2, 5, 15, CylinderCap::kAtBottom);
+                                 },
+                                 false, -1, 1000 - kCylinderVolume, 1},
+                    CrossingCase{"BossThroughTheTopAllCovered",
+                                 [](ZIMGeoFactory& ioFactory) {
+                                   return CreateCappedCylinderSkin(&ioFactory, 5, 5, 2, 5, 15, CylinderCap::kAtTop);
+                                 },
+                                 true, 1, 1000 + kCylinderVolume, 1}),
+    [](const testing::TestParamInfo<CrossingCase>& iInfo) { return iInfo.param.name; });
+
+TEST_F(RelimCasesTest, ThePreviewOfACrossingPlaneIsItsPieceOverTheCube) {
+  for (const Placement& placement : GetPlacements()) {
+    SCOPED_TRACE(NameOf(placement));
+    MakeWorkOnCube(CrossingPlane(_Factory, 8, 0, 0), placement);
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
+    op->SetPrevisu(ZIMTopOpPrevisualization::kSkin);
+    ASSERT_EQ(IdOf([&] { op->CompleteRun(true); }), 0);
+    EXPECT_TRUE(IsValidOpenBody(_Work));
+    ASSERT_EQ(_Work->GetFaces().Size(), 1);
+    EXPECT_NEAR(ComputeArea(_Work), 100, kNear);
+    ExpectJournalLeadsToTheResult();
+  }
+}
 
 // ---- A bicubic sheet against a quadrature ---------------------------------------------------------------------------
 

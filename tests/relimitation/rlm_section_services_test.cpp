@@ -183,6 +183,17 @@ TEST_F(RlmSectionTest, EndDataAreKeptPerSideAndNotCopied) {
   ASSERT_TRUE(copy);
   EXPECT_NE(copy.get(), section->GetContactForExtrapolation(kAtEnd));
   EXPECT_EQ((*copy)[0].GetContactType(), kContactOnBorder);
+  // A side other than -1 stands for the end, but the contact on a loop extension takes the start for it.
+  EXPECT_EQ(section->GetContactForExtrapolation(0), section->GetContactForExtrapolation(kAtEnd));
+  EXPECT_EQ(section->GetContactForExtrapolation(kAtStart), nullptr);
+  ZIMSupContact onExtension;
+  onExtension.SetContactType(kContactOnBorder);
+  section->SetContactOnLoopExtension(0, onExtension, true);
+  bool isOnExtension = false;
+  EXPECT_EQ(section->GetContactOnLoopExtension(kAtStart, &isOnExtension).GetContactType(), kContactOnBorder);
+  EXPECT_TRUE(isOnExtension);
+  section->GetContactOnLoopExtension(kAtEnd, &isOnExtension);
+  EXPECT_FALSE(isOnExtension);
 
   // Switch ribbons take only the two ends, and sides from -1 to +1.
   EXPECT_EQ(CodeOf([&] { section->SetSwitchRibbon(0, nullptr, 0); }), kCodeBadDirection);

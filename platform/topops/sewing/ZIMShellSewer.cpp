@@ -21,6 +21,7 @@
 #include "topology/shell_uses.h"
 #include "topops/sewing/face_merging.h"
 #include "topops/sewing/shell_parts.h"
+#include "topops/sewing/skin_crossings.h"
 #include "topops/sewing/stale_cuttings.h"
 
 namespace {
@@ -56,6 +57,7 @@ class Sewing {
   void Run() {
     FindBorders();
     AddComplements();
+    CutOffAtCrossings();
     WithdrawStaleCuttings();
     Disconnect();
     GrowSkin();
@@ -124,7 +126,9 @@ class Sewing {
   void FindBorders() {
     _Borders.RemoveAll();
     _InnerEdges.clear();
-    for (const ZIMFace* face : _Skin->GetFaces()) ToggleBorders(face, GetSideInResult(face));
+    for (ZIMFace* face : _Skin->GetFaces()) {
+      if (!_CutOff.Contains(face)) ToggleBorders(face, GetSideInResult(face));
+    }
   }
 
   void AddComplements() {
@@ -135,6 +139,13 @@ class Sewing {
           _Shell->GetCellOrientation(initial) * initial->GetOrientation() * complement.face->GetOrientation();
       _Shell->AddCell(complement.face, static_cast<short>(side));
     }
+  }
+
+  /// Where the skin goes on through the shell, what lies beyond cannot be sewn into a closed result.
+  void CutOffAtCrossings() {
+    if (!_WasClosed || _Input.allowsFreeBorders) return;
+    _CutOff.InsertAll(FindSkinPartsCutOffAtCrossings(_Skin, _Shell));
+    if (!_CutOff.IsEmpty()) FindBorders();
   }
 
   void WithdrawStaleCuttings() {
@@ -259,7 +270,10 @@ class Sewing {
     ZIMListPtrZIMCell leaving, skinFaces;
     _Skin->GetAllCells(kFaceDimension, skinFaces);
     for (ZIMFace* face : CellsAs<ZIMFace>(skinFaces)) {
-      if (ZIMFace* identical = _Input.dropsIdenticalFaces ? FindIdenticalFragment(face) : nullptr) {
+      if (_CutOff.Contains(face)) {
+        for (ZIMEdge* edge : face->GetEdges()) _CoveredEdges.Insert(edge);
+        leaving.Append(face);
+      } else if (ZIMFace* identical = _Input.dropsIdenticalFaces ? FindIdenticalFragment(face) : nullptr) {
         _Covered.Remove(identical);
         _Kept.Insert(identical);
         _Dropped.Insert(face);
@@ -391,7 +405,7 @@ class Sewing {
 
   void ReportFaces(const ZIMTopologicalOperator& iOperator) const {
     Faces faces = GetReplacedCells<ZIMFace>();
-    for (const Faces* group : {&_Covered, &_Dropped}) {
+    for (const Faces* group : {&_Covered, &_Dropped, &_CutOff}) {
       for (ZIMFace* face : *group) {
         if (IsOld(face)) faces.Insert(face);
       }
@@ -438,6 +452,7 @@ class Sewing {
   Faces _Covered;
   Faces _SkinFaces;
   Faces _Dropped;
+  Faces _CutOff;  // Skin faces beyond the crossings.
   ZIMListPtrZIMShell _Parts;
   ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
   ZIMOrderedSet<ZIMVertex*> _CutVertices;

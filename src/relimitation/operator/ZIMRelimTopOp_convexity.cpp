@@ -142,7 +142,8 @@ ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMVertex* iVertex, ZIMEdg
 ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMEdge* iEdge, ZIMFace* iSkinFace, short iSkinEdgeOrientation,
                                                       ZIMShell* iShell, short iShellOrientation, ZIMFace* iRelimFace,
                                                       short iRelimEdgeOrientation, bool iWithSharpness) {
-  ZIM_RETURN_IF_NULL(iEdge && iSkinFace && iShell && iRelimFace, Convexity{});
+  // A missing face or shell gives nothing at either vertex, and so no relimitation side.
+  ZIM_RETURN_IF_NULL(iEdge, Convexity{});
   const Convexity atStart = EvalConvexity(iEdge->GetStartVertex(), iEdge, iSkinFace, iSkinEdgeOrientation, iShell,
                                           iShellOrientation, iRelimFace, iRelimEdgeOrientation, iWithSharpness);
   const Convexity atEnd = EvalConvexity(iEdge->GetEndVertex(), iEdge, iSkinFace, iSkinEdgeOrientation, iShell,

@@ -99,12 +99,13 @@ bool ZIMRelimTopOp::GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bo
       }
     }
   }
-  // A face that the edge runs inside stands on both sides of it.
+  // A face that the edge runs inside stands on both sides of it. The faces of the edges it runs along, which follow
+  // those edges among the supports, are found already.
   for (ZIMCell* cell : supports) {
     ZIMFace* face = ZIMCast<ZIMFace>(cell);
     if (!face) continue;
     const bool isCovered = _CoveredFaces.Contains(face) && face != oFaces.covered[0] && face != oFaces.covered[1];
-    const bool isSkin = _SkinShell && _SkinShell->Owns(face);
+    const bool isSkin = _SkinShell && _SkinShell->Owns(face) && face != oFaces.skin[0] && face != oFaces.skin[1];
     for (const bool onRelimiting : {true, false}) {
       if (onRelimiting ? !isCovered : !isSkin) continue;
       std::array<ZIMFace*, 2>& slots = onRelimiting ? oFaces.covered : oFaces.skin;

@@ -100,10 +100,12 @@ void ZIMRelimTopOp::PropagateRelimitationAltMode() {
     }
   };
   onBothSides([&](int iSide) { PropagateRelimitation_1_VtxRemoval(iSide); });
-  onBothSides([&](int iSide) {
-    if (iSide == 1) _InitialRibs.RemoveAll();
-    PropagateRelimitation_2_Init(iSide, ribs[iSide]);
-  });
+  // The loop of side 0 has taken its initial ribbons before side 1 makes its own.
+  for (int side : {0, 1}) {
+    if (side == 1) _InitialRibs.RemoveAll();
+    InitVarPropagRelim(side == 0 ? -1 : 1);
+    if (!_InitialEdges[side].empty() || hasRibs(side)) PropagateRelimitation_2_Init(side, ribs[side]);
+  }
   onBothSides([&](int iSide) { PropagateRelimitation_3_NoTgcy(iSide, ribs[iSide]); });
   onBothSides([&](int iSide) { PropagateRelimitation_4_Align(iSide, ribs[iSide]); });
   onBothSides([&](int iSide) { PropagateRelimitation_5_BlendRun(iSide, ribs[iSide]); });
@@ -413,8 +415,10 @@ void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRib
   ZIMListPtrZIMFace collectedFaces, walkedFaces;
   ZIMListPtrZIMEdge walkedEdges;
   for (const PrunedSection& entry : recorded) {
-    if (walkedFaces.Contains(entry.face) || !entry.section->GetTrackEdge(support)) continue;
+    // A face is walked from its first section, and only when that section runs along an edge.
+    if (walkedFaces.Contains(entry.face)) continue;
     walkedFaces.Append(entry.face);
+    if (!entry.section->GetTrackEdge(support)) continue;
     bool isNotCut = false, isConfused = false;
     ZIMListPtrZIMEdge faceEdges;
     ZIMRawCollint positions, loopNumbers;
@@ -545,8 +549,8 @@ void ZIMRelimTopOp::FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& /*
     ZIM_RETURN_IF_NULL(
         TopologicalBasic::GetGeometryOn(_Config, *sectionFace, borderEdge, borderEdge->GetStartVertex(), param));
     if (iNuplets.Size() != 1) throw invalidInput();
-    const int position =
-        IsPointInsideSplitNupFace(param, static_cast<ZIMRlmNuplet*>(iNuplets.First()), *sectionFace, 1, resolution);
+    const int position = IsPointInsideSplitNupFace(param, static_cast<ZIMRlmNuplet*>(iNuplets.First()), *sectionFace,
+                                                   static_cast<short>(iValues[1]), resolution);
     if (position == 1) {
       loop->SetHasBeenUsed(true);
     } else if (position != -1) {

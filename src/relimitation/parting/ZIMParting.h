@@ -273,6 +273,10 @@ class ZIMParting : public ZIMTopRibObject {
     int wireIndex = 0;
   };
 
+  /// Appends the parting and makes the object untyped again; false, after a report, for a parting of one null face,
+  /// which is appended but changes nothing else.
+  bool RegisterParting(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation, int iReportKind,
+                       bool iUntil, int iSmartCrossMode, ZIMFilletCrossPartingLinker* iLinker);
   const Entry& GetEntry(int iIndex) const;
   Entry& GetEntry(int iIndex);
   int GetNbPartings() const;

@@ -307,46 +307,50 @@ void ZIMParting::GetAllCutEdgesOfInitialBody(ZIMListPtrZIMEdge& ioEdges, ZIMRawC
   // The types are needed to find the edges that lie on a parting, even when the caller does not ask for them.
   ZIMListPtrZIMEdge edges;
   ZIMRawCollint types;
-  ZIMListPtrZIMEdge lyingEdges;
-  for (const auto& [edge, record] : _CuttingEdges) {
-    ZIM_RETURN_IF_NULL(edge);
-    ZIMListPtrZIMEdge localEdges;
-    ZIMRawCollint localTypes;
-    for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
-      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
-    for (int rank = 1; rank <= localEdges.Size(); ++rank) {
-      if (localTypes[rank] & kPartingCross) lyingEdges.AppendIfAbsent(localEdges[rank]);
-      if (!edges.AppendIfAbsent(localEdges[rank])) continue;
-      types.Append(localTypes[rank]);
-    }
-  }
-
-  // Edges that the side-2 pieces share with faces that are not parting faces lie on the partings.
-  for (ZIMShell* shell : _Side2Shells) {
-    ZIM_RETURN_IF_NULL(shell);
-    for (ZIMFace* face : shell->GetFaces()) {
-      for (ZIMEdge* edge : face->GetEdges()) {
-        if (IsCuttingEdge(edge)) continue;
-        ZIMListPtrZIMFace bounded;
-        TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
-        if (bounded.Size() <= 2) continue;
-        for (ZIMFace* other : bounded)
-          if (!IsPartingFace(other)) {
-            lyingEdges.AppendIfAbsent(edge);
-            break;
-          }
+  // A null met on the way is reported, and the caller gets the edges found until then.
+  const auto collect = [&]() -> bool {
+    ZIMListPtrZIMEdge lyingEdges;
+    for (const auto& [edge, record] : _CuttingEdges) {
+      ZIM_RETURN_IF_NULL(edge, false);
+      ZIMListPtrZIMEdge localEdges;
+      ZIMRawCollint localTypes;
+      for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
+        for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+          GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
+      for (int rank = 1; rank <= localEdges.Size(); ++rank) {
+        if (localTypes[rank] & kPartingCross) lyingEdges.AppendIfAbsent(localEdges[rank]);
+        if (!edges.AppendIfAbsent(localEdges[rank])) continue;
+        types.Append(localTypes[rank]);
       }
     }
-  }
 
-  // Round each lying edge, the edges of the initial faces that it bounds are typed from its pieces.
-  for (ZIMEdge* lying : lyingEdges)
-    for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
-      for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
-        GetCutEdgesOfInitialFaceSingle(face, lying, vertex, edges, &types, 1);
+    // Edges that the side-2 pieces share with faces that are not parting faces lie on the partings.
+    for (ZIMShell* shell : _Side2Shells) {
+      ZIM_RETURN_IF_NULL(shell, false);
+      for (ZIMFace* face : shell->GetFaces()) {
+        for (ZIMEdge* edge : face->GetEdges()) {
+          if (IsCuttingEdge(edge)) continue;
+          ZIMListPtrZIMFace bounded;
+          TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
+          if (bounded.Size() <= 2) continue;
+          for (ZIMFace* other : bounded)
+            if (!IsPartingFace(other)) {
+              lyingEdges.AppendIfAbsent(edge);
+              break;
+            }
+        }
+      }
+    }
 
-  if (ioTypes && types.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
+    // Round each lying edge, the edges of the initial faces that it bounds are typed from its pieces.
+    for (ZIMEdge* lying : lyingEdges)
+      for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
+        for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
+          GetCutEdgesOfInitialFaceSingle(face, lying, vertex, edges, &types, 1);
+    return true;
+  };
+
+  if (collect() && ioTypes && types.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
   for (int rank = 1; rank <= edges.Size(); ++rank) {
     if (!ioEdges.AppendIfAbsent(edges[rank])) continue;
     if (ioTypes) ioTypes->Append(types[rank]);

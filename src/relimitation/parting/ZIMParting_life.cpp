@@ -46,7 +46,7 @@ ZIMParting::ZIMParting(ZIMBody* iWorkingBody, ZIMBody* iPartingBody, const ZIMLi
                        int iSmartCrossMode, ZIMFilletCrossPartingLinker* iLinker)
     : _WorkingBody(iWorkingBody), _Journal(iJournal) {
   ZIM_RETURN_IF_NULL(iWorkingBody && iPartingBody && !iFaces.IsEmpty());
-  Add(iPartingBody, iFaces, iOrientation, iReportKind, iUntil, iSmartCrossMode, iLinker);
+  RegisterParting(iPartingBody, iFaces, iOrientation, iReportKind, iUntil, iSmartCrossMode, iLinker);
   Trace("ZIMParting : iPartingOri = ", iOrientation);
 }
 
@@ -66,6 +66,13 @@ ZIMParting::~ZIMParting() {
 void ZIMParting::Add(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation, int iReportKind,
                      bool iUntil, int iSmartCrossMode, ZIMFilletCrossPartingLinker* iLinker) {
   if (!iPartingBody || iFaces.IsEmpty()) ThrowImpossible();
+  if (RegisterParting(iPartingBody, iFaces, iOrientation, iReportKind, iUntil, iSmartCrossMode, iLinker))
+    Trace("ZIMParting : iOrientation = ", iOrientation);
+}
+
+bool ZIMParting::RegisterParting(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation,
+                                 int iReportKind, bool iUntil, int iSmartCrossMode,
+                                 ZIMFilletCrossPartingLinker* iLinker) {
   Entry entry;
   entry.body = iPartingBody;
   entry.callerBody = iPartingBody;
@@ -76,15 +83,18 @@ void ZIMParting::Add(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, sho
   entry.smartCrossMode = iSmartCrossMode;
   _PartingFaces.Append(iFaces);
   _CallerFaces.Append(iFaces);
-  entry.plane = PlaneOfOneFace(iFaces);
+  // A parting of one null face is registered without its plane, and nothing else is reset.
+  const bool hasNullFace = iFaces.Size() == 1 && !iFaces[1];
+  if (!hasNullFace) entry.plane = PlaneOfOneFace(iFaces);
   _Partings.push_back(entry);
+  ZIM_RETURN_IF_NULL(!hasNullFace, false);
 
   _Linker = iLinker;
   _TypedCount = -1;
   _AreShellsDuplicated = false;
   _RibTopOp = nullptr;
   _FaceRecords.RemoveAll();
-  Trace("ZIMParting : iOrientation = ", iOrientation);
+  return true;
 }
 
 void ZIMParting::SetSoftwareConfiguration(ZIMSoftwareConfiguration* iConfig) {
@@ -481,8 +491,10 @@ void ZIMParting::CleanUp() {
   _Config = nullptr;
   _RibTopOp = nullptr;
   _Linker = nullptr;
-  _Journal = nullptr;
-  _OwnedJournal.reset();
+  if (_OwnedJournal) {
+    _Journal = nullptr;
+    _OwnedJournal.reset();
+  }
   _DistanceOperator.reset();
 
   _Partings.clear();

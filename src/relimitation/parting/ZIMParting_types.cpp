@@ -420,7 +420,8 @@ ZIMRawCollint ZIMParting::GetPartingTypesOfNuplets(int iFirst, int iLast, int iS
   std::vector<ZIMEdge*> edgeSupports(static_cast<std::size_t>(iLast + 1), nullptr);
   ZIMListPtrZIMFace faces;
   for (int index = iFirst; index <= iLast; ++index) {
-    ZIMCell* cell = Required(iRibbon->GetNuplet(index)->GetSupp(iSupport)->GetSuppCell());
+    // A support without cell contributes no face.
+    ZIMCell* cell = iRibbon->GetNuplet(index)->GetSupp(iSupport)->GetSuppCell();
     if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
       faces.AppendIfAbsent(face);
     } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
