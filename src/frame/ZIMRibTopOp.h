@@ -188,7 +188,8 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   /// Replaces the part of ioShell that the skin covers by the skin's own faces, turned over for orientation +1, and
   /// journals the change, through the operator's one sewer. Both shells are in the body. The skin is trimmed and
   /// coherently oriented, and its borders are cuttings or edges of ioShell or of the complementary faces in iPlus and
-  /// iMinus. *oLump is null for an open shell.
+  /// iMinus; where it goes on through a closed ioShell instead, the parts that end in mid-air are dropped
+  /// (`FindSkinPartsCutOffAtCrossings`). *oLump is null for an open shell.
   ///
   /// With iReplaces, a skin of one face is journaled as the image of iReplacedFaces. iFreeBorderReached allows the
   /// result to be open, and with iRemoveIdenticalFaces a skin face gives way to an identical covered one. The result
@@ -206,7 +207,8 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   /// also a skin face) on the same surface, then edges that continue one curve. May be repeated.
   virtual void Simplify(ZIMShell* ioShell, const ZIMListPtrZIMEdge* iEdges, bool iSkinFaces);
 
-  /// Instead of sewing: takes the support out of the body and keeps the skin, one shell for each connected part.
+  /// Instead of sewing: takes the support out of the body and keeps the skin, one shell for each connected part, less
+  /// what sewing into a closed support would drop where the skin goes on through it.
   void IsolateSkin(ZIMShell* ioSkin, ZIMShell* iSupport);
 
   /// Splits the skin in the same way and appends the shells. With iCheckTwist a twisted face is an error.

@@ -85,6 +85,30 @@ TEST_F(HybridFilletShellsTest, MacroPointsOfCornersAreAsFarApartAsTheCorners) {
   EXPECT_TRUE(isShared);
 }
 
+TEST_F(HybridFilletShellsTest, PlaneDirectionsFollowTheLinkEdgesAndStayXWithoutOne) {
+  ZIMFace* top = FaceThrough({5, 5, 10});
+  // A contact through the edge along x, and one that leaves through its corner: it has no link edge.
+  const ZIMSupContact alongX = ContactAt({0, 0, 10}, {10, 0, 10}, top);
+  ZIMVertex* corner = VertexAt({10, 10, 10});
+  const ZIMSupContact atCorner(corner, corner, nullptr, top, kContactOnBorder);
+  struct Case {
+    bool isEdgeFirst;
+    ZIMMathVector tangentA, tangentB, expectedA, expectedB;
+  };
+  const Case cases[] = {
+      {true, {-1, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {1, 0, 0}},
+      {true, {1, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {false, {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ZIMMathVector first, second;
+    PlaneDirection(&_Config, c.isEdgeFirst ? alongX : atCorner, c.isEdgeFirst ? atCorner : alongX, c.tangentA,
+                   c.tangentB, top, top, first, second);
+    EXPECT_NEAR((first - c.expectedA).Norm(), 0, kTolerance) << c.tangentA;
+    EXPECT_NEAR((second - c.expectedB).Norm(), 0, kTolerance) << c.tangentB;
+  }
+}
+
 TEST_F(HybridFilletShellsTest, StraightEdgeAcrossTheTopFaceAndNoneForAnotherMode) {
   ZIMFace* top = FaceThrough({5, 5, 10});
   const ZIMSupContact a = ContactAt({0, 0, 10}, {10, 0, 10}, top);

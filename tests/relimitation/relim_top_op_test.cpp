@@ -15,6 +15,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "support/body_checks.h"
+#include "support/relimitation_cases.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCuttingScope.h"
 #include "topology/ZIMEdge.h"
@@ -24,6 +25,7 @@
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
+#include "topops/ZIMTopTouchDownSkin.h"
 #include "topops/body_builders.h"
 
 namespace {
@@ -182,6 +184,44 @@ TEST_F(RelimOnCubeTest, IsolatedSkinLeavesTheSupportAndComesApartInItsConnectedP
   }
   EXPECT_TRUE(IsValidOpenBody(_Work));
   _Factory.Remove(other, ZIMRemoveMode::kWithDependencies);
+}
+
+/// A skin that stands on the cube, with edges laid on it beforehand.
+class RelimAlreadyLaidTest : public relimitation_cases::RelimCasesTest {};
+
+TEST_F(RelimAlreadyLaidTest, EdgesLaidAlongTheOpenEndOfACylinderStartItsRelimitation) {
+  // The open end of the cylinder rests on the covered top. Each edge laid there runs along an edge of the skin, whose
+  // face stands among the edge's supports next to that edge, as built and with every face turned.
+  for (const bool invertsFaces : {false, true}) {
+    SCOPED_TRACE(invertsFaces);
+    MakeWorkOnCube(CreateCappedCylinderSkin(&_Factory, 5, 5, 2, kSide, 15, CylinderCap::kAtTop),
+                   relimitation_cases::Placement{std::nullopt, invertsFaces});
+    const ZIMCuttingScope cuttings(&_Factory);
+    const std::unique_ptr<ZIMTopTouchDownSkin> touchDown = ZIMCreateTouchDownSkin(
+        &_Factory, ZIMTopData(&_Config, _Journal.get()), _Work, _RelimitingShell, _Work, _SkinShell);
+    touchDown->Run();
+    std::vector<ZIMListPtrZIMEdge> groups;
+    touchDown->GetResult(groups);
+    ASSERT_FALSE(groups.empty());
+    std::vector<ZIMRawCollint> convexities;
+    for (const ZIMListPtrZIMEdge& group : groups) {
+      convexities.emplace_back();
+      for (int index = 1; index <= group.Size(); ++index) convexities.back().Append(1);
+    }
+
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
+    op->SetListOfAlreadyLaidOnEdges(groups, convexities, false);
+    ASSERT_TRUE(op->AlreadyLaidOnEdgesOnSkin());
+    ZIMListPtrZIMEdge edges;
+    op->GetListOfRelimitationEdges(edges);
+    double length = 0;
+    for (ZIMEdge* edge : edges) {
+      length += edge->GetLength();
+      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+        EXPECT_NEAR(vertex->GetMathPoint().GetZ(), kSide, kNear);
+    }
+    EXPECT_NEAR(length, 2 * relimitation_cases::kPi * 2, kNear);
+  }
 }
 
 TEST(RelimErrorsTest, DiagnosisIsLocatedOnTheCellsThatLive) {

@@ -49,9 +49,9 @@ class RelimCasesTest : public testing::Test {
  protected:
   ~RelimCasesTest() override { Forget(); }
 
-  /// The body's first shell is the relimiting shell, the skin's the skin shell; the factory takes both inputs back at
-  /// the end, after checking that they were left alone.
-  void MakeWork(ZIMBody* iBody, ZIMBody* iSkin, const Placement& iPlacement = {}) {
+  /// The body's first shell is the relimiting shell, the skin's the skin shell, and the parting's, when one is given,
+  /// the parting shell; the factory takes the inputs back at the end, after checking that they were left alone.
+  void MakeWork(ZIMBody* iBody, ZIMBody* iSkin, const Placement& iPlacement = {}, ZIMBody* iParting = nullptr) {
     Forget();
     _Journal = std::make_unique<ZIMQRXJournalList>(&_Config);
     _Body = Place(iBody, iPlacement);
@@ -59,17 +59,21 @@ class RelimCasesTest : public testing::Test {
     _Motion = iPlacement.motion;
     _BodySnapshot = std::make_unique<BodySnapshot>(_Body);
     _SkinSnapshot = std::make_unique<BodySnapshot>(_Skin);
+    ZIMBody* parting = iParting ? Place(iParting, iPlacement) : nullptr;
+    if (parting) _PartingSnapshot = std::make_unique<BodySnapshot>(parting);
     _Work = _Factory.CreateBody();
-    for (ZIMBody* input : {_Body, _Skin}) {
+    for (ZIMBody* input : {_Body, _Skin, parting}) {
+      if (!input) continue;
       input->GetFirstShell()->Touch(input);
       _Work->CreateSmartDuplicator(input)->Run();
     }
     _RelimitingShell = _Work->GetShells()[1];
     _SkinShell = _Work->GetShells()[2];
+    _PartingShell = parting ? _Work->GetShells()[3] : nullptr;
     _InputFaces = _Work->GetFaces();
   }
-  void MakeWorkOnCube(ZIMBody* iSkin, const Placement& iPlacement = {}) {
-    MakeWork(ZIMCreateBox(&_Factory, kSide, kSide, kSide), iSkin, iPlacement);
+  void MakeWorkOnCube(ZIMBody* iSkin, const Placement& iPlacement = {}, ZIMBody* iParting = nullptr) {
+    MakeWork(ZIMCreateBox(&_Factory, kSide, kSide, kSide), iSkin, iPlacement, iParting);
   }
 
   /// A sheet on the plane through the three points (its normal by the right hand), 30 by 30 about the cube.
@@ -144,6 +148,7 @@ class RelimCasesTest : public testing::Test {
     };
     expectUnchanged(_BodySnapshot);
     expectUnchanged(_SkinSnapshot);
+    expectUnchanged(_PartingSnapshot);
     EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&_Factory), 0);
   }
 
@@ -163,9 +168,12 @@ class RelimCasesTest : public testing::Test {
   std::optional<ZIMMathTransformation> _Motion;
   std::unique_ptr<BodySnapshot> _BodySnapshot;
   std::unique_ptr<BodySnapshot> _SkinSnapshot;
+  std::unique_ptr<BodySnapshot> _PartingSnapshot;
   ZIMBody* _Work = nullptr;
   ZIMShell* _RelimitingShell = nullptr;
   ZIMShell* _SkinShell = nullptr;
+  /// Dismantled by the set-up of the parting.
+  ZIMShell* _PartingShell = nullptr;
   ZIMListPtrZIMFace _InputFaces;
 };
 

@@ -29,7 +29,8 @@ struct ZIMSewingCut {
 /// What to sew, and how.
 struct ZIMSewingInput {
   /// Trimmed and coherently oriented. Each of its border edges is recorded on the shell or on a complement, or, for an
-  /// open result, lies on nothing.
+  /// open result, lies on nothing. For a closed result it may also go on through the shell: the parts beyond that end
+  /// in mid-air are dropped, as `FindSkinPartsCutOffAtCrossings` finds them.
   ZIMShell* skin = nullptr;
   /// Modifiable; its faces need not be.
   ZIMShell* shell = nullptr;

@@ -8,9 +8,9 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   using ZIMTopRibMacroTool::ZIMTopRibMacroTool;
 
   /// The number of blend surfaces, one fewer than the rolling supports.
-  int GetNbSurface() const;
+  virtual int GetNbSurface() const;
   /// The two supports that border blend surface iSurface, from 1.
-  void GetSurfBrdr(int iSurface, int& oLeft, int& oRight) const;
+  virtual void GetSurfBrdr(int iSurface, int& oLeft, int& oRight) const;
   /// The blend type of the family: 0 here, other values in the variants.
   virtual int GetBlendType() const;
 };

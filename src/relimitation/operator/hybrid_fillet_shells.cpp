@@ -573,10 +573,11 @@ void PlaneDirection(ZIMSoftwareConfiguration*, const ZIMSupContact& iContactA, c
                     ZIMMathVector& oDirectionA, ZIMMathVector& oDirectionB) {
   const ZIMMathVector tangentA = UnitOrX(iTangentA);
   const ZIMMathVector tangentB = UnitOrX(iTangentB);
+  // Without a link edge the direction stays null until the end, so that it is never turned round.
   const auto edgeTangent = [](const ZIMSupContact& iContact) {
     ZIMMathVector tangent;
-    if (auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell()))
-      EvalOnEdge(edge, iContact.GetEndVertex(), kCellDirection, nullptr, &tangent);
+    auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell());
+    if (!edge || !EvalOnEdge(edge, iContact.GetEndVertex(), kCellDirection, nullptr, &tangent)) return ZIMMathVector();
     return tangent.Normalized();
   };
   ZIMMathVector directionA = edgeTangent(iContactA);

@@ -21,7 +21,8 @@ inline constexpr int kHybridSpine = 4;
 
 /// A quintic curve through the two vertices, with the derivatives given at both ends (each may be null), swept along
 /// the sum of the ends' normals over the given length (or the creation body's diagonal); the vertices' parameters on
-/// it come back. A skin operator without result throws "TopOpIntRibbonInternalError".
+/// it come back. A skin operator without result throws "TopOpIntRibbonInternalError". The support body and the
+/// direction out that callers hold are not asked for: nothing here reads or writes them.
 ZIMShell* CreateHybShell(ZIMVertex* iVertexA, ZIMVertex* iVertexB, const ZIMMathVector* iFirstDerivativeA,
                          const ZIMMathVector* iSecondDerivativeA, const ZIMMathVector* iFirstDerivativeB,
                          const ZIMMathVector* iSecondDerivativeB, ZIMShell* iShell, ZIMFace* iFaceA, ZIMFace* iFaceB,
