@@ -395,6 +395,7 @@ void ZIMCreatRlmRibOnClosedRibbon::UpdateInIndices() {
       // The relimiting support, the face it replaced, and the skin face.
       const int relimiting = RelimitingIndexOf(*section);
       ZIMTopRibSupport* relimitingSupport = section->GetSupp(relimiting);
+      if (!relimitingSupport->GetSuppCell()) ZIMQRXnull();
       ZIMFace* face = FaceOf(relimitingSupport);
       ZIMLoopExtension* extension = relimitingSupport->GetLoopExtension();
       ZIMFace* replaced = relimitingSupport->GetOldSuppCell();

@@ -358,8 +358,10 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
   for (ZIMCell* cell : common) {
     auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;
-    if (edge->GetStartVertex() == vertex) sign = 1;
-    if (edge->GetEndVertex() == vertex) sign = -1;
+    if (edge->GetStartVertex() == vertex)
+      sign = 1;
+    else if (edge->GetEndVertex() == vertex)
+      sign = -1;
     if (sign != 0) {
       along = edge;
       break;
