@@ -5,6 +5,7 @@
 #include "topology/topology_types.h"
 
 class ZIMTopologicalOperator;
+struct ZIMTopSharpness;
 
 /// Small services that drafts and ribbons share.
 class DraftUtilities {
@@ -17,6 +18,13 @@ class DraftUtilities {
                                            const ZIMCurve* iCurve, const ZIMSurface* iSurface,
                                            const ZIMMathPoint& iNear, const ZIMCrvLimits& iLimits, double iTolerance,
                                            ZIMCrvParam& oParam);
+
+  /// Empties the list, then gives the edges that the faces of the first list share with those of the second, the number
+  /// of chains that they form and the sharpness along them.
+  static void GetCommonEdges(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
+                             ZIMDomain* iDomain, const ZIMListPtrZIMFace& iFirstFaces,
+                             const ZIMListPtrZIMFace& iSecondFaces, ZIMListPtrZIMEdge& oEdges, int& oNbChains,
+                             ZIMTopSharpness& oSharpness);
 
   /// The distance between the points of the two vertices.
   static double DistanceVertexVertex(const ZIMVertex* iFirst, const ZIMVertex* iSecond);

@@ -6,6 +6,7 @@
 #include "frame/ZIMRibTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -53,17 +54,17 @@ ZIMError MakeLocatedError(std::string_view iKey, ZIMGeoFactory* iFactory, const 
   return error;
 }
 
-/// The face on which the skin contact of the ribbon's last section lies, at its first end still to propagate.
-ZIMFace* GetFaceOfFreeEnd(ZIMRlmRib* iRib, int iDirection) {
+/// The face that ComputeErrDiags marks for the ribbon: that of the skin contact of its last section at its first end
+/// still to propagate, the end before the start. Null when that cell is no face: the other end is not tried.
+ZIMFace* GetFaceOfFreeEnd(ZIMRlmRib* iRib) {
   ZIM_RETURN_IF_NULL(iRib, nullptr);
-  ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool, nullptr);
-  const int skin = macroTool->GetSkinToRlm();
-  for (int end : {kAtEnd, kAtStart}) {
-    if (iDirection != kBothDirections && end != iDirection) continue;
-    ZIMTopRibNuplet* section = iRib->GetLastNupletInList(end);
+  for (const int direction : {kForward, kBackward}) {
+    if (!iRib->HasToPropag(direction)) continue;
+    ZIMTopRibNuplet* section = iRib->GetLastNupletInList(direction);
     ZIM_RETURN_IF_NULL(section, nullptr);
-    if (ZIMFace* face = ZIMCast<ZIMFace>(section->GetSupContact(end, skin).GetBaseCell())) return face;
+    const int skin = SkinIndexOf(iRib);
+    if (skin == 0) return nullptr;
+    return ZIMCast<ZIMFace>(section->GetSupContact(direction, skin).GetBaseCell());
   }
   return nullptr;
 }
@@ -89,9 +90,10 @@ ZIMError ZIMRibTopOp::MakeRelimError(const ZIMError& /*iCause*/, std::span<ZIMBl
     ZIMListPtrZIMTopRib ribs;
     ZIMRawCollint directions;
     relimitation->GetFreeRibbons(ribs, directions);
-    for (int index = 1; index <= ribs.Size(); ++index) {
-      if (ZIMFace* face = GetFaceOfFreeEnd(static_cast<ZIMRlmRib*>(ribs[index]), directions[index]))
-        faces.AppendIfAbsent(face);
+    for (ZIMTopRib* rib : ribs) {
+      auto* ribbon = static_cast<ZIMRlmRib*>(rib);
+      relimitation->ComputeErrDiags(ribbon);
+      if (ZIMFace* face = GetFaceOfFreeEnd(ribbon)) faces.AppendIfAbsent(face);
     }
   }
   return MakeLocatedError(kRelimitationKey, _Factory, faces);

@@ -1,5 +1,6 @@
 // The result of a ribbon operator: the skin sewn into the supports, or isolated from them.
 
+#include <algorithm>
 #include <vector>
 
 #include "base/faults.h"
@@ -30,9 +31,12 @@ void AppendComplements(const ZIMRibTopOp& iOperator, const ZIMSewingCompl* iComp
     ZIMLoopExtension* extension = entry.extension;
     if (!extension || !extension->HasComplFaceBeenExported(entry.faceIndex)) continue;
     ZIMFace* face = extension->GetComplementaryFace(entry.faceIndex);
-    const bool isListed = std::ranges::any_of(
-        ioComplements, [face](const ZIMSewingComplement& iComplement) { return iComplement.face == face; });
-    if (isListed) continue;
+    // Both relimitations may lay tracks on one face, which is added once with all of them.
+    const auto listed = std::ranges::find(ioComplements, face, &ZIMSewingComplement::face);
+    if (listed != ioComplements.end()) {
+      listed->tracks.AppendMissing(entry.tracks);
+      continue;
+    }
     ioComplements.push_back(
         {face, extension->GetInitialFace(), iOperator.LocateLoopExtension(extension), entry.tracks});
   }

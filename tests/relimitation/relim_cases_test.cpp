@@ -1,5 +1,6 @@
-// The shell relimitation operator run whole on a cube of side 10, against skins whose results are known in closed
-// form or by quadrature: planes, capped cylinders laid on the top, a bicubic sheet; and its failures.
+// The shell relimitation operator run whole on a cube of side 10 and on a lying cylinder, against skins whose results
+// are known in closed form or by quadrature: planes, capped cylinders laid on the top, a bicubic sheet, cylinders laid
+// on and going into the lying one; and its failures.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "math/ZIMMathAxis.h"
+#include "math/ZIMMathBox.h"
 #include "support/relimitation_cases.h"
 #include "topology/measures.h"
+#include "topops/builders/ZIMProfile.h"
 
 namespace {
 
@@ -73,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Planes, RelimPlaneTest,
                          [](const testing::TestParamInfo<PlaneCase>& iInfo) { return iInfo.param.name; });
 
 TEST_F(RelimCasesTest, APlaneAboveTheCoveredTopMakesTheSidesGrow) {
-  // As built and turned over; the moved cube does not sew yet.
-  for (const Placement& placement : {Placement{}, Placement{std::nullopt, true}}) {
+  for (const Placement& placement : GetPlacements()) {
     SCOPED_TRACE(NameOf(placement));
     MakeWorkOnCube(MakePlaneSheet({-10, -10, 12}, {-10, 20, 12}, {20, -10, 12}), placement);
     const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator({RelimitingFaceThrough({5, 5, kSide})});
@@ -222,6 +225,110 @@ TEST_F(RelimCasesTest, ABicubicSheetAcrossTheCubeKeepsWhatLiesUnderIt) {
     ExpectJournalLeadsToTheResult();
   }
 }
+
+// ---- Cylinders on and into a larger cylinder ------------------------------------------------------------------------
+
+/// The solid cylinder of radius iRadius about the x axis, from -iLength / 2 to iLength / 2; its lateral face is split
+/// into an upper and a lower half.
+ZIMBody* CreateLyingCylinder(ZIMGeoFactory& ioFactory, double iRadius, double iLength) {
+  const ZIMMathAxis lying({-iLength / 2, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  ZIMBody* upright = ZIMCreatePrism(&ioFactory, ZIMProfile::Circle(0, 0, iRadius), iLength);
+  ZIMBody* lyingCylinder = ZIMCreatePlacedCopy(upright, ZIMMathTransformation::Placement(lying));
+  ioFactory.Remove(upright, ZIMRemoveMode::kWithDependencies);
+  return lyingCylinder;
+}
+
+/// The volume of the upright cylinder of radius iBranch about the vertical through (0, iOffset) between the heights
+/// iLowZ(y) and iHighZ(y). Across the branch's disc y = iOffset + iBranch sin t, whose chord 2 iBranch cos t and
+/// dy = iBranch cos t dt leave a smooth integrand in t.
+double VolumeOfBranchBetween(double iBranch, double iOffset, const std::function<double(double)>& iLowZ,
+                             const std::function<double(double)>& iHighZ) {
+  return Integrate(
+      [&](double iT) {
+        const double y = iOffset + iBranch * std::sin(iT);
+        const double cosT = std::cos(iT);
+        return 2 * iBranch * cosT * (iHighZ(y) - iLowZ(y)) * iBranch * cosT;
+      },
+      -kPi / 2, kPi / 2, 4);
+}
+
+TEST_F(RelimCasesTest, ACylinderLaidOnALargerOneAddsWhatStandsOutOfIt) {
+  // A lying cylinder of radius 5 along x, and the branch of the tee of the same size: an upright cylinder of radius 2
+  // off the vertical by 1, from the lying one's surface up to z = 8, capped there.
+  constexpr double kRadius = 5, kLength = 20, kBranch = 2, kTop = 8, kOffset = 1;
+  const double volume = kPi * kRadius * kRadius * kLength +
+                        VolumeOfBranchBetween(
+                            kBranch, kOffset, [&](double iY) { return std::sqrt(kRadius * kRadius - iY * iY); },
+                            [&](double) { return kTop; });
+  for (const Placement& placement : GetPlacements()) {
+    SCOPED_TRACE(NameOf(placement));
+    ZIMBody* tee = ZIMCreateTee(&_Factory, kRadius, kLength, kBranch, kTop, kOffset);
+    // The branch and its cap; the tee's own main cylinder, end discs included, lies on the lying one.
+    ZIMListPtrZIMFace branch = tee->GetFaces();
+    branch.RemoveIf([&](const ZIMFace* iFace) {
+      const ZIMMathBox box = iFace->GetBoundingBox();
+      return box.GetHigh().GetX() > kLength / 4 || box.GetLow().GetX() < -kLength / 4;
+    });
+    ASSERT_EQ(branch.Size(), 3);
+    MakeWork(CreateLyingCylinder(_Factory, kRadius, kLength), ZIMCreateOpenShell(tee, branch), placement);
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
+    ASSERT_EQ(IdOf([&] { op->CompleteRun(true); }), 0);
+    ExpectValidSolid(_Work, volume, 1e-6);
+    // Both halves of the lying cylinder, its end discs, the branch's two halves and its cap.
+    EXPECT_EQ(_Work->GetFaces().Size(), 7);
+    ExpectJournalLeadsToTheResult();
+  }
+}
+
+/// An upright cylinder of radius 1 about the vertical through (0, 0.5), from z = 0 inside a lying cylinder of radius 3
+/// to z = 6 above it, capped at one end and open at the other. It crosses the lying cylinder's lateral face; the part
+/// that ends on the open disc inside the body goes (a boss), or the part that rises above it (a bore).
+struct BranchCase {
+  std::string name;
+  CylinderCap cap;
+  /// The skin's orientation: +1 adds the branch, -1 takes it out.
+  short skinOrientation;
+  /// Only the lateral faces of the lying cylinder are covered, not its end discs.
+  bool coversLateralOnly;
+};
+
+class RelimBranchTest : public RelimCasesTest, public testing::WithParamInterface<BranchCase> {};
+
+TEST_P(RelimBranchTest, ABranchIntoALargerCylinderIsTrimmedAtItsSurface) {
+  constexpr double kRadius = 3, kLength = 20, kBranch = 1, kOffset = 0.5, kLow = 0, kTop = 6;
+  const BranchCase& row = GetParam();
+  const auto surface = [&](double iY) { return std::sqrt(kRadius * kRadius - iY * iY); };
+  const double volume =
+      kPi * kRadius * kRadius * kLength +
+      (row.skinOrientation > 0 ? VolumeOfBranchBetween(kBranch, kOffset, surface, [&](double) { return kTop; })
+                               : -VolumeOfBranchBetween(
+                                     kBranch, kOffset, [&](double) { return kLow; }, surface));
+  for (const Placement& placement : GetPlacements()) {
+    SCOPED_TRACE(NameOf(placement));
+    MakeWork(CreateLyingCylinder(_Factory, kRadius, kLength),
+             CreateCappedCylinderSkin(&_Factory, 0, kOffset, kBranch, kLow, kTop, row.cap), placement);
+    ZIMListPtrZIMFace covered = _RelimitingShell->GetFaces();
+    if (row.coversLateralOnly) {
+      covered = {RelimitingFaceThrough({0, 0, kRadius}), RelimitingFaceThrough({0, 0, -kRadius})};
+      ASSERT_FALSE(covered.Contains(nullptr));
+    }
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(covered, row.skinOrientation);
+    ASSERT_EQ(IdOf([&] { op->CompleteRun(true); }), 0);
+    ExpectValidSolid(_Work, volume, 1e-6);
+    EXPECT_EQ(_Work->GetFaces().Size(), 7);
+    ExpectJournalLeadsToTheResult();
+    // The end discs and the lower half stay as they were; the upper half gets the hole.
+    EXPECT_EQ(ImagesOfInputFaceThrough({0, 0, -kRadius}).Size(), 1);
+    EXPECT_EQ(ImagesOfInputFaceThrough({-kLength / 2, 0, 0}).Size(), 1);
+    EXPECT_EQ(ImagesOfInputFaceThrough({kLength / 2, 0, 0}).Size(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Branches, RelimBranchTest,
+                         testing::Values(BranchCase{"Boss", CylinderCap::kAtTop, 1, false},
+                                         BranchCase{"BossLateralCovered", CylinderCap::kAtTop, 1, true},
+                                         BranchCase{"Bore", CylinderCap::kAtBottom, -1, false}),
+                         [](const testing::TestParamInfo<BranchCase>& iInfo) { return iInfo.param.name; });
 
 // ---- Failures -------------------------------------------------------------------------------------------------------
 

@@ -216,8 +216,15 @@ inline const char* NameOf(const Placement& iPlacement) {
   return iPlacement.invertsFaces ? "inverted faces" : (iPlacement.motion ? "moved" : "as built");
 }
 
-/// The Gauss-Legendre rule of 8 points on [iLow, iHigh], exact for polynomials of degree 15.
-inline double Integrate(const std::function<double(double)>& iFunction, double iLow, double iHigh) {
+/// The Gauss-Legendre rule of 8 points on each of iPieces equal pieces of [iLow, iHigh], exact for polynomials of
+/// degree 15.
+inline double Integrate(const std::function<double(double)>& iFunction, double iLow, double iHigh, int iPieces = 1) {
+  if (iPieces > 1) {
+    const double width = (iHigh - iLow) / iPieces;
+    double sum = 0;
+    for (int k = 0; k < iPieces; ++k) sum += Integrate(iFunction, iLow + k * width, iLow + (k + 1) * width);
+    return sum;
+  }
   constexpr std::array<double, 4> kNodes = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                             0.9602898564975363};
   constexpr std::array<double, 4> kWeights = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,

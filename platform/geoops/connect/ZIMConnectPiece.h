@@ -16,6 +16,7 @@ class ZIMCurve;
 class ZIMGeoFactory;
 class ZIMGeometry;
 class ZIMMathSetOfPointsND;
+class ZIMSmoothPlaneDirCurve;
 class ZIMSurface;
 
 /// A blend surface with its four borders.
@@ -121,6 +122,8 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   /// Sections at which the surfaces to come meet the tracks exactly. No existing parameter changes its meaning.
   void SetExactPoints(const ZIMSetOfCrvParams& iParams, int iInput);
   void InsertExactPoint(const ZIMCrvParam& iParam, int iInput);
+  /// Asks that the section planes of a variable fillet vary smoothly across the breaks of its guide.
+  void SetSmoothingCurve(std::unique_ptr<ZIMSmoothPlaneDirCurve> iCurve);
   /// The zones between two parameters of a track where sections turn over, in increasing order. Cheap.
   bool GetTwistedZones(int iReference, const ZIMCrvParam& iLow, const ZIMCrvParam& iHigh,
                        std::vector<ZIMConnectTwist>& oZones) const;

@@ -12,6 +12,9 @@ class ZIMConstantFilletTool : public ZIMConnectTool {
   explicit ZIMConstantFilletTool(double iRadius = 0) : _Radius(iRadius) {}
 
   double GetRadius() const { return _Radius; }
+  /// The section becomes the conic with the same ends and end tangents whose middle lies at that fraction of the way
+  /// from the middle of the chord to where the tangents meet. Without the call it is a circle.
+  void SetConicalSection(double iParameter = 0.5);
 
   ZIMConnectToolType GetType() const override { return ZIMConnectToolType::kConstantFillet; }
   std::unique_ptr<ZIMConnectTool> Clone() const override;

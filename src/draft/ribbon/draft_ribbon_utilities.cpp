@@ -24,12 +24,13 @@ struct SetAside {
   ZIMListPtrZIMRlmRib connexionSeconds;
 };
 
-/// Whether the ribbon grew from an initial section: its first in-section has one.
+/// Whether the ribbon grew from an initial section: one of its in-sections has one.
 bool IsGrownFromInitialSection(const ZIMRlmRib* iRib) {
   for (int index = 1; index <= iRib->GetSize(); ++index) {
     const ZIMRlmNuplet* section = iRib->GetRlmNuplet(index);
-    if (section->GetRlmType() != kSolIn) continue;
-    return static_cast<const ZIMRlmInNuplet*>(section)->GetInitialNuplet() != nullptr;
+    if (section && section->GetRlmType() == kSolIn &&
+        static_cast<const ZIMRlmInNuplet*>(section)->GetInitialNuplet() != nullptr)
+      return true;
   }
   return false;
 }
@@ -85,6 +86,8 @@ bool RemoveRedundantRibs(ZIMListPtrZIMRlmRib& ioNewRibs, const ZIMBlendRlm& iRel
   ZIMListPtrZIMTopRibNuplet sections;
   for (int index = 1; index <= iRelimitation.GetNumberOfRibs(); ++index) {
     const ZIMRlmRib* rib = iRelimitation.GetRlmRib(index);
+    // A ribbon without sections has no start.
+    if (!rib || rib->GetStartOfRib() == 0) continue;
     for (int position = rib->GetStartOfRib(); position <= rib->GetEndOfRib(); ++position)
       sections.Append(rib->GetRlmNuplet(position));
   }
@@ -187,28 +190,24 @@ void UseInitsBlendRlmContainer(ZIMListPtrZIMRlmRib* ioNewRibs, short iSide, ZIMB
                                ZIMListPtrZIMTopRib* ioConcaveRibs, bool iEndFlag, bool iMerge) {
   ZIM_RETURN_IF_NULL(ioNewRibs && ioRelimitation);
   SetAside aside = SetAsideInitialRibs(*ioRelimitation);
-  int nbOldConnexions = 0;
+  // Until they go back, the ribbons set aside belong to nobody: an error deletes them, also one of the check or of
+  // the merge, which would otherwise lose them.
+  bool isComplete = false;
   try {
-    nbOldConnexions = ioRelimitation->GetNbConnexion();
-    // A null new ribbon ends the batch; what was set aside goes back first.
-    const bool isComplete =
-        (ioRelimitation->GetNumberOfRibs() <= 1 || RemoveRedundantRibs(*ioNewRibs, *ioRelimitation)) &&
-        AppendAndJudge(*ioNewRibs, *ioRelimitation, iDraftRibbon, iEndFlag);
-    if (!isComplete) {
-      Restore(*ioRelimitation, aside);
-      return;
-    }
+    const int nbOldConnexions = ioRelimitation->GetNbConnexion();
+    // A null new ribbon ends the batch; what was set aside still goes back.
+    isComplete = (ioRelimitation->GetNumberOfRibs() <= 1 || RemoveRedundantRibs(*ioNewRibs, *ioRelimitation)) &&
+                 AppendAndJudge(*ioNewRibs, *ioRelimitation, iDraftRibbon, iEndFlag);
+    if (isComplete && ZIMTopRibObject::GetCheckOption() != 0 && ioRelimitation->GetNbConnexion() > ioNewRibs->Size())
+      ThrowBadTopology();
+    if (isComplete && iMerge) MergeAlongNewConnexions(*ioRelimitation, nbOldConnexions);
   } catch (const ZIMError&) {
     for (ZIMRlmRib* rib : aside.ribs) delete rib;
     throw;
   }
 
-  if (ZIMTopRibObject::GetCheckOption() != 0 && ioRelimitation->GetNbConnexion() > ioNewRibs->Size())
-    ThrowBadTopology();
-  if (iMerge) MergeAlongNewConnexions(*ioRelimitation, nbOldConnexions);
-
   ZIMListPtrZIMTopRib* collection = iSide == 1 ? ioConvexRibs : (iSide == -1 ? ioConcaveRibs : nullptr);
-  for (int index = 1; index <= ioRelimitation->GetNumberOfRibs(); ++index) {
+  for (int index = 1; isComplete && index <= ioRelimitation->GetNumberOfRibs(); ++index) {
     ZIMRlmRib* rib = ioRelimitation->GetRlmRib(index);
     if (!rib || rib->GetSize() == 0) continue;
     if (iDraftRibbon) iDraftRibbon->UpdateRibToRelimit(rib);

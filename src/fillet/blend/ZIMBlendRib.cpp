@@ -1,0 +1,35 @@
+// The life of a fillet ribbon.
+
+#include "fillet/blend/ZIMBlendRib.h"
+
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/ends/ZIMSmartRibEnd.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+
+ZIMBlendRib::ZIMBlendRib(ZIMBlendMacroTool* iMacroTool, ZIMBody::ZIMPropagationTypePr3 iType,
+                         ZIMTopRibPropagation iMode)
+    : _PropagationMode(iMode), _PropagationType(iType) {
+  // Unlike the core, a blend step takes the last of several lists of new sections.
+  _SelectBestList = false;
+  ZIMTopRib::SetMacroTool(iMacroTool);
+}
+
+// The untwist object and the smart ends go with their unique pointers; the skin and the cached section are not owned.
+ZIMBlendRib::~ZIMBlendRib() = default;
+
+// A relimitation ribbon calls this from its destructor, so it must neither fail nor leave a section pointing at it.
+void ZIMBlendRib::CleanBeforeDeletion(ZIMTopRib* iRelimitation) {
+  ZIMTopRib::CleanBeforeDeletion(iRelimitation);
+  if (!iRelimitation || GetStartOfRib() < 1) return;
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool) return;
+  const int nbSurfaces = macroTool->GetNbSurface();
+  for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
+    auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(index));
+    for (int support = 1; support <= section->GetDimension(); ++support)
+      for (int surface = 1; surface <= nbSurfaces; ++surface)
+        if (section->GetRlmRib(support, surface) == iRelimitation) section->SetRlmRib(nullptr, support, surface);
+  }
+}

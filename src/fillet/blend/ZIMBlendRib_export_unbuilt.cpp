@@ -1,0 +1,65 @@
+// Operations of the fillet ribbon that are declared but not written yet: export, splits, faces and transversal edges.
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendRib.h"
+
+// Export and its range
+void ZIMBlendRib::ExportSkinBlend(ZIMShell*, ZIMQRXJournalList*, short, bool, ZIMTopRibPropagation, ZIMFillFunction) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMBlendRib::PartToExport(int, int&, int&, int&, bool, bool, bool, int, bool, ZIMTopRibPropagation, bool) {
+  ZIM_NOT_BUILT();
+}
+void ZIMBlendRib::UpdateExportedPart(int, int, int) { ZIM_NOT_BUILT(); }
+bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet*, int, ZIMTopRibSupCand*) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() { ZIM_NOT_BUILT(); }
+
+// Twists and splits
+void ZIMBlendRib::SplitTwists(int&, int&) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::RemoveFailedUntwistAtEnd(int, int, ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
+bool ZIMBlendRib::Split(int, const ZIMCrvParam&, int, int&, int&, bool, ZIMQRXJournalList*, bool) { ZIM_NOT_BUILT(); }
+
+// Faces
+void ZIMBlendRib::CreateFaces(ZIMShell*, ZIMBlendGeoNuplet*, const ZIMCrvParam&, const ZIMCrvParam&, int, int, int,
+                              std::array<int, 2>&, const std::array<int, 2>&, std::array<ZIMEdge*, 2>&, bool,
+                              ZIMQRXJournalList*, short) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMBlendRib::AddHealingAttribute(ZIMTopRibNuplet*, int, int, ZIMQRXJournalList*, ZIMVertex*) { ZIM_NOT_BUILT(); }
+
+// Sides and skin utilities
+short ZIMBlendRib::GetSideToKeep(int) { ZIM_NOT_BUILT(); }
+short ZIMBlendRib::GetOriVsSA() { ZIM_NOT_BUILT(); }
+bool ZIMBlendRib::ShouldBeInvertedForSewing() { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::CreateWiresWithCuttings(ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::CreateWiresWithTransEdges(ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::RemoveFaces(int, ZIMQRXJournalList*, int) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::SetTrackEdgesSharpness(ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
+
+// Hermetisation and transversal edges
+void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd&, const ZIMRibHermetisationEnd&, int, int, int,
+                                       ZIMBlendGeoNuplet*, ZIMBlendNuplet*, ZIMBlendNuplet*, ZIMCrvParam&,
+                                       ZIMCrvParam&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMBlendRib::UpdateAfterHermetisation(ZIMGeoFactory*, const ZIMRibHermetisationEnd&, const ZIMRibHermetisationEnd&,
+                                           int, int, ZIMBlendNuplet*, ZIMBlendNuplet*, const std::array<ZIMPCurve*, 4>&,
+                                           std::array<ZIMSurParam, 4>&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory*, const ZIMRibHermetisationEnd&,
+                                              const ZIMRibHermetisationEnd&, int, int, ZIMBlendNuplet*, ZIMBlendNuplet*,
+                                              const std::array<ZIMPCurve*, 4>&, std::array<ZIMSurParam, 4>&) {
+  ZIM_NOT_BUILT();
+}
+void ZIMBlendRib::GetTransEdgeHermetisation(ZIMGeoFactory*, ZIMSurface*, const std::array<ZIMSurParam, 4>&, int,
+                                            const std::array<bool, 2>&, int, ZIMPLine*&, std::array<ZIMCrvLimits, 4>&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory*, int, int, int, int, int, int, ZIMEdge*) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::AnalyseTransversalEdge(ZIMEdge*, bool, const std::array<ZIMSurface*, 2>*, std::optional<double>,
+                                         std::optional<double>) const {
+  ZIM_NOT_BUILT();
+}
+void ZIMBlendRib::RecordCreatedTransversalEdges(ZIMQRXJournalList*, ZIMListPtrZIMEdge&) { ZIM_NOT_BUILT(); }
+void ZIMBlendRib::GetTransversalEdges(ZIMListPtrZIMEdge&) { ZIM_NOT_BUILT(); }

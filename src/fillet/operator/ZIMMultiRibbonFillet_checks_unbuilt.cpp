@@ -1,0 +1,12 @@
+// Operations that are declared but not written yet: the checks.
+
+#include "base/faults.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/operator/ZIMMultiRibbonFillet.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMRibInit.h"
+
+bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw*, ZIMBody*) { ZIM_NOT_BUILT(); }
+void ZIMMultiRibbonFillet::CheckVertexBlendCoherency(ZIMRibbonsReorder*) { ZIM_NOT_BUILT(); }
+bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool) { ZIM_NOT_BUILT(); }
+void ZIMMultiRibbonFillet::CheckIfCollision() { ZIM_NOT_BUILT(); }

@@ -1,0 +1,44 @@
+// Operations that are declared but not written yet: the skin relimitation of the fillet (min, none and max).
+
+#include "base/faults.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+
+bool ZIMRlmBlend::CompleteSkinRelimitation(const ZIMBlendParams*, bool) { ZIM_NOT_BUILT(); }
+bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody*, ZIMBlendRib*, ZIMListPtrZIMRlmRib&, ZIMRawCollint&,
+                                           ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib&, ZIMRawCollint&, const ZIMSupContactList&,
+                                                 ZIMRawCollint&, const ZIMBlendParams*, bool) {
+  ZIM_NOT_BUILT();
+}
+void ZIMRlmBlend::CheckAndActivate(int, ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&) { ZIM_NOT_BUILT(); }
+bool ZIMRlmBlend::IsAnyLocalEndRibActive(ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&, ZIMRawCollint&) {
+  ZIM_NOT_BUILT();
+}
+void ZIMRlmBlend::GetAllValidExitContactsForSupport(ZIMRlmRib*, ZIMSupContactList&, int) { ZIM_NOT_BUILT(); }
+void ZIMRlmBlend::GetAllValidExitContacts(ZIMRlmRib*, ZIMSupContactList&, int) { ZIM_NOT_BUILT(); }
+
+bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&,
+                                           ZIMListPtrZIMRlmRib&, ZIMRawCollint&, const ZIMRawCollint&,
+                                           const ZIMBlendParams*, bool, double) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody*, ZIMRlmRib*, int, ZIMSupContact&, ZIMFace*, ZIMSurParam&,
+                                           ZIMSurface*&, ZIMMacroPoint*&, ZIMVertex*&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::ValidateCellForMax(const ZIMListPtrZIMEdge&, ZIMCell*, const ZIMSupContact&, double) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::IsCoplanar(ZIMBody*, const ZIMSupContact*, const ZIMSupContact*, ZIMPlane*&) { ZIM_NOT_BUILT(); }
+bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&, int, int,
+                                               ZIMListPtrZIMRlmRib&, ZIMRawCollint&, int, std::array<MaxContact, 2>&) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&, int, int,
+                                              ZIMListPtrZIMRlmRib&, ZIMRawCollint&, int, std::array<MaxContact, 2>&,
+                                              ZIMPlane*) {
+  ZIM_NOT_BUILT();
+}
+bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib*, ZIMRlmRib*, std::array<MaxContact, 2>&) { ZIM_NOT_BUILT(); }
