@@ -138,8 +138,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// Whether the snapped end's tracks all run along cells of the snapped faces; oFaces, when given, gets those faces
   /// once each.
   bool IsConfusedWithExistingBlendBorders(int iEnd, ZIMListPtrZIMFace* oFaces = nullptr);
-  /// Hands the error that stopped that end at a singularity over to the caller: true, once. False with no error for
-  /// another end.
+  /// Hands the error that stopped that end at a singularity over to the caller, and answers true; false, with no
+  /// error, when none is held or for another end.
   bool IsStoppedBySingularity(int iEnd, std::optional<ZIMQRXInputError>& oError);
   /// Any end other than +1 counts as -1.
   void SetStoppingFaceDirection(int iEnd) { _HasStoppingFace[iEnd] = true; }

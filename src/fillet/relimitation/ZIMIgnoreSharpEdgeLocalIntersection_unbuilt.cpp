@@ -10,6 +10,7 @@ Local::ZIMIgnoreSharpEdgeLocalIntersection(ZIMLocalSelection* iSelection, ZIMRlm
     : _Selection(iSelection), _RlmMacroTool(iMacroTool) {
   ZIM_NOT_BUILT();
 }
+// Not written yet: it must release the held tracks.
 Local::~ZIMIgnoreSharpEdgeLocalIntersection() = default;
 void Local::IntersectTracks(ZIMBlendRlm*) { ZIM_NOT_BUILT(); }
 bool Local::IsRibRibIntersectionNeeded(ZIMRlmRib*, ZIMRlmRib*) { ZIM_NOT_BUILT(); }
