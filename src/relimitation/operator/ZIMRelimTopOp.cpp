@@ -486,8 +486,9 @@ void ZIMRelimTopOp::InitializeFreeRelimitation(bool iSecondary) {
     if (side == -1) sides = FreeSides::kConcaveOnly;
   }
   if (!_RelimInit) return;
-  const bool goesInThenOut =
-      !_LayDownResult && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP6, _Config, kFreeRelimitationLabel);
+  // With a parting the free start goes convex then concave: the in-then-out order refuses a parting.
+  const bool goesInThenOut = !_LayDownResult && _PartingShells.IsEmpty() &&
+                             ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP6, _Config, kFreeRelimitationLabel);
   _RelimInit->InitializeFreeRelimitation(
       sides, goesInThenOut ? ZIMRelimInit::FreeOrder::kInThenOut : ZIMRelimInit::FreeOrder::kConvexThenConcave,
       _Loops[1].get(), _Loops[0].get(), &_Initialisations, iSecondary);

@@ -309,6 +309,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// The support faces on the relimiting shell of the side-2 parting faces that lie on it; the faces join ioFaces when
   /// given.
   void AppendPartingSupportFaces(ZIMListPtrZIMFace* ioFaces);
+  /// The covered, priority, non-relimiting and relimiting faces become their journalled images in the body.
+  void FollowFaceListsToImages();
 
   // Convexity of the initial edges
 

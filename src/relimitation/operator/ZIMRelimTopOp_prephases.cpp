@@ -311,6 +311,32 @@ void ZIMRelimTopOp::SetupParting() {
   if (_Parting->IntersectWithInitialShell(false) == 0) return;
   _Parting->DisconnectParting();
   _Parting->DisconnectInitialEdges();
+  FollowFaceListsToImages();
+}
+
+void ZIMRelimTopOp::FollowFaceListsToImages() {
+  // The set-up gives faces new images; the caller's face lists follow them, a face without an image in the body stays.
+  if (!_Journal || !_Body) return;
+  const auto follow = [&](ZIMListPtrZIMFace& ioFaces) {
+    ZIMListPtrZIMFace followed;
+    for (ZIMFace* face : ioFaces) {
+      ZIMListPtrZIMGeometry images;
+      if (face) _Journal->FindLasts(face, images);
+      bool hasImage = false;
+      for (ZIMGeometry* image : images) {
+        auto* imageFace = ZIMCast<ZIMFace>(image);
+        if (!imageFace || !imageFace->IsInBody(_Body)) continue;
+        followed.AppendIfAbsent(imageFace);
+        hasImage = true;
+      }
+      if (!hasImage) followed.Append(face);
+    }
+    ioFaces = followed;
+  };
+  follow(_CoveredFaces);
+  follow(_PriorityFaces);
+  follow(_NonRelimitingFaces);
+  follow(_RelimitingFaces);
 }
 
 void ZIMRelimTopOp::SetOrientationParting(std::span<const short> iOrientations) {
