@@ -173,12 +173,49 @@ bool ZIMScarMaker::IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const
   });
 }
 
+/// A piece inside the face that crosses a guest edge already active there (not one of the scars) is split at the
+/// crossing, and the crossing vertex stays recorded on the guest: the two tracks share it.
+void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides) {
+  ZIMListPtrZIMCell guests;
+  _Operator.DumpCutting(iFace, guests);
+  guests.RemoveIf([&](const ZIMCell* iGuest) {
+    return _Edges.Contains(static_cast<const ZIMEdge*>(iGuest)) ||
+           std::ranges::find(ioPieces, iGuest) != ioPieces.end();
+  });
+  if (guests.IsEmpty()) return;
+  std::vector<ZIMEdge*> pieces;
+  std::vector<short> sides;
+  for (std::size_t index = 0; index < ioPieces.size(); ++index) {
+    ZIMEdge* piece = ioPieces[index];
+    ZIMListPtrZIMVertex crossings;
+    if (ioSides[index] == kPositionInside) {
+      for (ZIMCell* guest : guests)
+        _Operator.IntersectCuttingEdges(iFace, piece, static_cast<ZIMEdge*>(guest), crossings, false, true);
+    }
+    if (crossings.IsEmpty()) {
+      pieces.push_back(piece);
+      sides.push_back(ioSides[index]);
+      continue;
+    }
+    for (ZIMVertex* crossing : crossings) {
+      if (!FindVertexAt(crossing->GetMathPoint())) _Vertices.emplace_back(crossing->GetMathPoint(), crossing);
+    }
+    for (ZIMEdge* part : _Operator.SplitCuttingEdge(iFace, piece)) {
+      pieces.push_back(part);
+      sides.push_back(ioSides[index]);
+    }
+  }
+  ioPieces = std::move(pieces);
+  ioSides = std::move(sides);
+}
+
 /// Records the edge in the face and, where it runs along the border, in the shell's other faces there. It has been cut
 /// at the border already, so it comes back whole as a rule.
 std::vector<ZIMEdge*> ZIMScarMaker::Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell) {
   std::vector<short> sides;
   std::vector<ZIMEdge*> recorded;
-  const std::vector<ZIMEdge*> pieces = _Operator.SplitEdge(iEdge, iFace, &sides);
+  std::vector<ZIMEdge*> pieces = _Operator.SplitEdge(iEdge, iFace, &sides);
+  SplitAtGuestCrossings(iFace, pieces, sides);
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     ZIMEdge* piece = pieces[index];
     if (sides[index] == kPositionOutside) {

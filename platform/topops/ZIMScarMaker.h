@@ -39,6 +39,7 @@ class ZIMScarMaker {
   ZIMVertex* GetVertexAt(const ZIMMathPoint& iPoint);
   bool IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMMathPoint& iMiddle) const;
   std::vector<ZIMEdge*> Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell);
+  void SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides);
 
   ZIMTopologicalOperator _Operator;
   std::array<Operand, 2> _Operands;

@@ -9,7 +9,7 @@
 ///
 /// Its analysis (ComputeTargetDef) answers 0 when the strategy applies, or the refusal codes below, which are no
 /// errors: the choice tries the next strategy. A missing ribbon, macro tool or factory is reported and refused with
-/// kRefusedClosed. The supports k = 1, 2 of the analysis are the sides k - 1 of the target operations: a path target
+/// kClosedRibbon. The supports k = 1, 2 of the analysis are the sides k - 1 of the target operations: a path target
 /// comes from BuildPathOnSupport, a planar-ribbon target from CollectTrackTarget, and a side is deformed once
 /// SetTargetFlag sets it. PrepareRibbon places the start of the deformed range (LocateStartAtLength) and sets the
 /// sides to deform; it answers 0.
@@ -19,8 +19,8 @@ class ZIMSmartChordLength : public ZIMSmartTargetRibEnd {
 
   // The refusals of the analysis.
 
-  /// A closed ribbon, or a missing ribbon, macro tool or factory.
-  static constexpr int kRefusedClosed = 1;
+  /// A closed ribbon; also a missing ribbon, macro tool or factory, after the report.
+  static constexpr int kClosedRibbon = 1;
   static constexpr int kNoLastSectionIn = 2;
   /// Both contacts of the last section end at one vertex.
   static constexpr int kSameEndVertex = 3;

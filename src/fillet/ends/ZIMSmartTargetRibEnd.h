@@ -20,8 +20,8 @@ class ZIMSmartTargetRibEnd : public ZIMSmartRibEnd {
   /// Clears the targets.
   ~ZIMSmartTargetRibEnd() override;
 
-  /// False unless the side's target is set; then its vertex, cell, face and direction (if given), and the edges of the
-  /// edge ribbon's chain as forbidden cells.
+  /// iSide is the base's, 1 or 2, whose target is that of side iSide - 1. False unless that target is set; then its
+  /// vertex, cell, face and direction (if given), and the edges of the edge ribbon's chain as forbidden cells.
   bool GetSmoothingTarget(int iSide, ZIMVertex*& oVertex, ZIMCell*& oCell, ZIMFace*& oFace,
                           std::optional<ZIMMathDirection>& oDirection, ZIMListPtrZIMCell& ioForbidden) override;
 
