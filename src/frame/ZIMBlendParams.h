@@ -5,6 +5,7 @@
 
 #include "base/ZIMList.h"
 #include "frame/ZIMListOfKeepEdges.h"
+#include "frame/ending_shell.h"
 #include "frame/ribbon_modes.h"
 #include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
@@ -12,21 +13,6 @@
 
 ZIM_DECLARE_LIST(ZIMBlendVertex);
 class ZIMMathVector;
-
-/// Makes, in the ending body, the shell through a point on which a ribbon ends. Gives its face, the point's parameter
-/// on that face and the direction in which the ribbon leaves.
-using ZIMEndingShellFunction = void (*)(ZIMSoftwareConfiguration* iConfig, void* iData, const ZIMMathPoint& iPoint,
-                                        const ZIMMathVector& iFirstDirection, const ZIMMathVector& iSecondDirection,
-                                        int iOption, bool iBackward, ZIMBody* iSupportBody, ZIMBody* ioEndingBody,
-                                        ZIMShell*& oShell, ZIMFace*& oFace, ZIMSurParam& oParam,
-                                        ZIMMathVector& oDirection);
-
-/// The same for a punch, whose shell runs from one end vertex of the fillet to another.
-using ZIMPunchShellFunction = void (*)(ZIMSoftwareConfiguration* iConfig, void* iData, ZIMBody* iSupportBody,
-                                       ZIMBody* ioEndingBody, ZIMVertex* iInitVertex, ZIMCell* iInitReachedLink,
-                                       ZIMVertex* iInitReachedVertex, ZIMVertex* iExitVertex, ZIMCell* iExitReachedLink,
-                                       ZIMVertex* iExitReachedVertex, ZIMShell*& oShell, ZIMFace*& oFace,
-                                       ZIMSurParam& oParam, ZIMMathVector& ioDirection, const ZIMMathVector& iNormals);
 
 /// The options of one fillet or chamfer. The ends of its ribbon are numbered 1 (start) and 2 (end). It owns none of the
 /// objects that it names.

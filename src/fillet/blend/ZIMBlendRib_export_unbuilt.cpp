@@ -28,12 +28,6 @@ void ZIMBlendRib::CreateFaces(ZIMShell*, ZIMBlendGeoNuplet*, const ZIMCrvParam&,
 bool ZIMBlendRib::AddHealingAttribute(ZIMTopRibNuplet*, int, int, ZIMQRXJournalList*, ZIMVertex*) { ZIM_NOT_BUILT(); }
 
 // Sides and skin utilities
-short ZIMBlendRib::GetSideToKeep(int) { ZIM_NOT_BUILT(); }
-short ZIMBlendRib::GetOriVsSA() { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::ShouldBeInvertedForSewing() { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::CreateWiresWithCuttings(ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::CreateWiresWithTransEdges(ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::RemoveFaces(int, ZIMQRXJournalList*, int) { ZIM_NOT_BUILT(); }
 void ZIMBlendRib::SetTrackEdgesSharpness(ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
 
 // Hermetisation and transversal edges

@@ -18,14 +18,8 @@ class ZIMFilletRlmPunch : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMFilletRlmPunch);
 
-  /// Makes the junction shell between the two ends, given the first direction of the plane (normalised on return, it
-  /// becomes the plane direction) and the sum of the ends' normals.
-  using ShellFunction = ZIMEndingShell (*)(ZIMSoftwareConfiguration* iConfig, void* iContext, ZIMBody* iSupportBody,
-                                           ZIMBody* iEndingBody, ZIMVertex* iInitialVertex,
-                                           ZIMCell* iInitialReachedLink, ZIMVertex* iInitialReachedVertex,
-                                           ZIMVertex* iExitVertex, ZIMCell* iExitReachedLink,
-                                           ZIMVertex* iExitReachedVertex, const ZIMMathVector& iFirstDirection,
-                                           const ZIMMathVector& iNormalSum);
+  /// Makes the junction shell between the two ends (see ZIMPunchShellFunction).
+  using ShellFunction = ZIMPunchShellFunction;
 
   /// A missing body or configuration is reported, and the punch then holds nothing. Resets the shell function.
   ZIMFilletRlmPunch(ZIMBody* iSupportBody, ZIMSoftwareConfiguration* iConfig);

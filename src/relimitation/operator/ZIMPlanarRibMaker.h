@@ -7,6 +7,7 @@
 
 #include "frame/ZIMSupContact.h"
 #include "frame/ZIMTopRibObject.h"
+#include "frame/ending_shell.h"
 #include "geometry/ZIMSurParam.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
@@ -16,22 +17,6 @@ class ZIMBlendRib;
 class ZIMFilletRlmPunch;
 class ZIMRlmMacroTool;
 class ZIMRlmRib;
-
-/// What an ending-shell function makes: a shell of the ending body, its face, the parameter of the given point on the
-/// face's surface, and the vector that becomes the plane direction. The shell is null when none could be made.
-struct ZIMEndingShell {
-  ZIMShell* shell = nullptr;
-  ZIMFace* face = nullptr;
-  ZIMSurParam param;
-  ZIMMathVector direction;
-};
-
-/// Makes the ending shell through a point, from two directions, an integer that the function reads as it likes, and
-/// whether the ribbon propagates towards -1. The context is the one given with the function.
-using ZIMEndingShellFunction = ZIMEndingShell (*)(ZIMSoftwareConfiguration* iConfig, void* iContext,
-                                                  const ZIMMathPoint& iPoint, const ZIMMathVector& iFirstDirection,
-                                                  const ZIMMathVector& iSecondDirection, int iInteger, bool iBackwards,
-                                                  ZIMBody* iSupportBody, ZIMBody* iEndingBody);
 
 /// Closes a ribbon end that the body's own faces cannot close: it makes an ending shell through the end vertex (a
 /// plane, or what an ending-shell function makes: a cylinder, a punch junction) and a relimitation ribbon between the

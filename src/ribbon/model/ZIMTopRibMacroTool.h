@@ -310,6 +310,32 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   void Dump(ZIMQRXOutput& ioOut) override { ZIMTopRibObject::Dump(ioOut); }
 
  protected:
+  /// For the copies of a derived family: takes the other's context of the run (creation body, operator,
+  /// initialisation, master, parting element, the supports with their bodies, domains, orientations and modes). Tools,
+  /// sections, exits and splitting edges stay where they are.
+  void CopyRunContext(const ZIMTopRibMacroTool& iOther) {
+    SetMasterOperator(iOther.GetMasterOperator());
+    _Config = iOther._Config;
+    _CreationBody = iOther._CreationBody;
+    _RibTopOp = iOther._RibTopOp;
+    _RibInit = iOther._RibInit;
+    _NbSupports = iOther._NbSupports;
+    _SupportBodies = iOther._SupportBodies;
+    _SupportDomains = iOther._SupportDomains;
+    _AdditionalDomains = iOther._AdditionalDomains;
+    _SupportOrientations = iOther._SupportOrientations;
+    _DuplicationFlags = iOther._DuplicationFlags;
+    _DefaultSolType = iOther._DefaultSolType;
+    _Parting = iOther._Parting;
+    _PartingMode = iOther._PartingMode;
+    _PartingType = iOther._PartingType;
+    _AreSupportsSet = iOther._AreSupportsSet;
+    _DuplicatedDomains = iOther._DuplicatedDomains;
+    _PropagTypes = iOther._PropagTypes;
+    _RelimModes = iOther._RelimModes;
+    _FixedSupports = iOther._FixedSupports;
+  }
+
   ZIMSoftwareConfiguration* _Config;
   ZIMBody* _CreationBody = nullptr;
   ZIMRibTopOp* _RibTopOp = nullptr;

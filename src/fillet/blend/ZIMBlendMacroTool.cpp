@@ -1,0 +1,286 @@
+#include "fillet/blend/ZIMBlendMacroTool.h"
+
+#include <algorithm>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "frame/ZIMBlendParams.h"
+#include "frame/ZIMListOfKeepEdges.h"
+#include "frame/ZIMRibInit.h"
+#include "geoops/connect/ZIMConnect.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/sharpness.h"
+
+ZIMBlendMacroTool::ZIMBlendMacroTool(ZIMSoftwareConfiguration* iConfig) : ZIMTopRibMacroTool(iConfig) {}
+
+ZIMBlendMacroTool::ZIMBlendMacroTool(const ZIMBlendMacroTool& iOther)
+    : ZIMTopRibMacroTool(iOther.GetSoftwareConfiguration()),
+      _ExternalSpine(iOther._ExternalSpine),
+      _Connects(iOther._Connects),
+      _SameConvexityKeepEdges(iOther._SameConvexityKeepEdges),
+      _GeoLimitAnswers(iOther._GeoLimitAnswers),
+      _IsPropagSpecMatchingCheckEnabled(iOther._IsPropagSpecMatchingCheckEnabled),
+      _IsLongPropagationSet(iOther._IsLongPropagationSet),
+      _IgnoresLongPropagation(iOther._IgnoresLongPropagation) {
+  CopyRunContext(iOther);
+}
+
+ZIMBlendMacroTool& ZIMBlendMacroTool::operator=(const ZIMBlendMacroTool& iOther) {
+  if (this == &iOther) return *this;
+  CopyRunContext(iOther);
+  _ExternalSpine = iOther._ExternalSpine;
+  // The connects of this one go with their last holder, which may be a copy; those of the other are now shared.
+  _Connects = iOther._Connects;
+  _SameConvexityKeepEdges = iOther._SameConvexityKeepEdges;
+  _GeoLimitAnswers = iOther._GeoLimitAnswers;
+  _IsPropagSpecMatchingCheckEnabled = iOther._IsPropagSpecMatchingCheckEnabled;
+  _IsLongPropagationSet = iOther._IsLongPropagationSet;
+  _IgnoresLongPropagation = iOther._IgnoresLongPropagation;
+  return *this;
+}
+
+ZIMBlendMacroTool::~ZIMBlendMacroTool() {
+  // A connect goes with the last macro tool that lists it.
+  for (std::shared_ptr<ZIMConnect>& connect : _Connects) connect.reset();
+  _Connects.RemoveAll();
+  _GeoLimitAnswers.clear();
+}
+
+// ---- The initialisation and its chain of edges
+
+void ZIMBlendMacroTool::SetBlendInit(ZIMRibInit* iInit) {
+  SetRibInit(iInit);
+  SetMasterOperator(iInit);
+}
+
+ZIMEdgeRibbon* ZIMBlendMacroTool::GetSA() const {
+  ZIMRibInit* init = GetBlendInit();
+  return init ? init->GetRibbon() : nullptr;
+}
+
+void ZIMBlendMacroTool::GetMacroEdge(ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oOrientations) const {
+  ZIMEdgeRibbon* chain = GetSA();
+  if (!chain) return;
+  if (const ZIMListPtrZIMEdge* edges = chain->GetMacroEdge(false)) oEdges = *edges;
+  oOrientations = chain->GetOriEdge();
+}
+
+bool ZIMBlendMacroTool::IsVariable() const {
+  const ZIMEdgeRibbon* chain = GetSA();
+  return chain && chain->IsVariable();
+}
+
+double ZIMBlendMacroTool::GetTolForMaxEdges() const {
+  ZIMRibInit* init = GetBlendInit();
+  return init ? init->GetRadius() : 0.;
+}
+
+// ---- Blend surfaces and the roles of the supports
+
+int ZIMBlendMacroTool::GetSideToKeep(int iSupport) {
+  if (GetSupportType(iSupport) != kSupportRolling) return kSideUnknown;
+  int side = kSideUnknown;
+  int nbBordered = 0;
+  for (int surface = 1; surface <= GetNbSurface(); ++surface) {
+    int left = 0;
+    int right = 0;
+    GetSurfBrdr(surface, left, right);
+    if (left == iSupport) {
+      side = 1;
+      ++nbBordered;
+    }
+    if (right == iSupport) {
+      side = -1;
+      ++nbBordered;
+    }
+  }
+  return nbBordered == 1 ? side : kSideUnknown;
+}
+
+int ZIMBlendMacroTool::GetEdgeSharpnessOnSupport(int iSupport) const {
+  if (GetSupportType(iSupport) != kSupportRolling) return 1;
+  for (int rank = GetNbRollingSupp(); rank >= 1; --rank)
+    if (GetPosRolling(rank) == iSupport) return GetEdgeSharpness(rank);
+  return 1;
+}
+
+// ---- Connects of the run
+
+int ZIMBlendMacroTool::SaveConnect(std::unique_ptr<ZIMConnect> iConnect) {
+  if (!iConnect) ThrowRibbonInternalError();
+  _Connects.Append(std::shared_ptr<ZIMConnect>(std::move(iConnect)));
+  return _Connects.Size();
+}
+
+ZIMConnect* ZIMBlendMacroTool::GetConnect(int iPosition) const {
+  ZIM_ASSERT(iPosition > 0 && iPosition <= _Connects.Size());
+  return _Connects[iPosition].get();
+}
+
+// ---- Keep edges
+
+bool ZIMBlendMacroTool::HasKeepEdge(ZIMEdge* iEdge, bool* oIsExclusive, bool* oIsSameConvexity, int* oGroup) const {
+  if (oIsExclusive) *oIsExclusive = false;
+  if (oIsSameConvexity) *oIsSameConvexity = false;
+  ZIMRibInit* init = GetBlendInit();
+  if (!init) return false;
+  const ZIMListOfKeepEdges* keepEdges = init->GetKeepEdges();
+  if (!keepEdges) return false;
+  const int position = keepEdges->Locate(iEdge);
+  if (position == 0) return false;
+
+  ZIMEdge* edge = nullptr;
+  bool isExclusive = false;
+  int group = 0;
+  keepEdges->Read(position, edge, isExclusive, group);
+  if (oIsExclusive) *oIsExclusive = isExclusive;
+  if (oGroup) *oGroup = group;
+  if (oIsSameConvexity) *oIsSameConvexity = _SameConvexityKeepEdges.Contains(position);
+  return true;
+}
+
+bool ZIMBlendMacroTool::AddSameConvexityKeepEdge(ZIMEdge* iEdge) {
+  if (!iEdge) return false;
+  bool isSameConvexity = false;
+  if (!HasKeepEdge(iEdge, nullptr, &isSameConvexity)) return false;
+  if (isSameConvexity) return true;
+  // HasKeepEdge found it, so the list and the edge are there.
+  const int position = GetBlendInit()->GetKeepEdges()->Locate(iEdge);
+  if (position == 0) ThrowInternalError(kCodeBadArgument);
+  _SameConvexityKeepEdges.Append(position);
+  return true;
+}
+
+// ---- Scar numbers
+
+std::vector<ZIMBlendMacroTool::ScarEntry> ZIMBlendMacroTool::ComputeNumScars() const {
+  std::vector<ScarEntry> entries;
+  entries.reserve(static_cast<std::size_t>(std::max(2 * GetNbSurface(), 0)));
+  int scar = 0;
+  const auto addBorder = [&](int iSupport, int iSurface) {
+    const bool laysRibbon = GetSupportRelimMode(iSupport) != kNoRelimMode;
+    entries.push_back({laysRibbon ? ++scar : 0, iSupport, iSurface});
+  };
+  for (int surface = 1; surface <= GetNbSurface(); ++surface) {
+    int left = 0;
+    int right = 0;
+    GetSurfBrdr(surface, left, right);
+    addBorder(left, surface);
+    addBorder(right, surface);
+  }
+  return entries;
+}
+
+std::vector<ZIMBlendMacroTool::ScarEntry> ZIMBlendMacroTool::GetNumScarFromSupport(int iSupport) const {
+  std::vector<ScarEntry> found;
+  if (iSupport <= 0) return found;
+  for (const ScarEntry& entry : ComputeNumScars())
+    if (entry.support == iSupport) found.push_back(entry);
+  return found;
+}
+
+int ZIMBlendMacroTool::GetNumScarFromSupport(int iSupport, int iSurface) const {
+  std::vector<int> scars;
+  for (const ScarEntry& entry : GetNumScarFromSupport(iSupport))
+    if (entry.surface == iSurface && std::find(scars.begin(), scars.end(), entry.scar) == scars.end())
+      scars.push_back(entry.scar);
+  if (scars.size() != 1) ThrowInternalError(kCodeBadArgument);
+  return scars.front();
+}
+
+// ---- Propagation
+
+bool ZIMBlendMacroTool::ShouldBeLongPropagated() {
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_LongPropagationForMax, GetSoftwareConfiguration(),
+                "ZIMBlendMacroTool::ShouldBeLongPropagated"))
+    return false;
+  if (!GetSA()) return false;
+  return !_IgnoresLongPropagation;
+}
+
+// ---- Questions of the sections about faces
+
+bool ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace* iFace) {
+  ZIMRibInit* init = GetBlendInit();
+  if (!init) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const ZIMBlendParams* options = init->GetSkinOptions();
+  constexpr const char* kLabel = "ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated";
+
+  // A face that touches a face where the fillet must stop.
+  ZIMEdgeRibbon* chain = GetSA();
+  if (iFace && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kLabel) && options->GetPropagAutoMode() == 1 &&
+      chain) {
+    const ZIMListPtrZIMFace& stoppingFaces = chain->GetStoppingFaces();
+    ZIMListPtrZIMCell neighbours;
+    iFace->GetNeighbours(GetCreationBody(), neighbours);
+    for (ZIMCell* cell : neighbours)
+      for (ZIMFace* stoppingFace : stoppingFaces)
+        if (cell == stoppingFace) return true;
+  }
+
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_SearchForSameGeometryIn, config, kLabel)) return false;
+  return !options->IsRelimitationDisabled();
+}
+
+namespace {
+
+/// Whether an edge of the face has fewer than two faces on the support's shell.
+bool HasEdgeWithoutNeighbour(const ZIMListPtrZIMEdge& iEdges, ZIMDomain* iShell, ZIMBody* iBody) {
+  for (ZIMEdge* edge : iEdges) {
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2);
+    if (!faces[0] || !faces[1]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
+  if (!iFace) return false;
+  for (const GeoLimitAnswer& answer : _GeoLimitAnswers)
+    if (answer.face == iFace) return answer.shouldExtend;
+
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  constexpr const char* kLabel = "ZIMBlendMacroTool::ShouldExtandGeoLimits";
+  ZIMListPtrZIMEdge edges;
+  ZIMTopTools::GetAllEdges(iFace, edges);
+  ZIMDomain* shell = GetSupportDomain(iSupport);
+  ZIMBody* body = GetSupportBody(iSupport);
+
+  bool shouldExtend = HasEdgeWithoutNeighbour(edges, shell, body);
+  if (!shouldExtend && HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent, config, kLabel)) {
+    // A sharp edge of the face near the chain: the ball may roll beyond the face there.
+    ZIMListPtrZIMEdge chainEdges;
+    ZIMRawCollint orientations;
+    GetMacroEdge(chainEdges, orientations);
+    ZIMListPtrZIMVertex chainVertices;
+    for (ZIMEdge* edge : chainEdges)
+      for (const int end : {kSideStart, kSideEnd})
+        if (ZIMVertex* vertex = edge->GetVertex(end)) chainVertices.AppendIfAbsent(vertex);
+    const bool farEdgesSkipped =
+        !HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent_TWO, config, kLabel) && !chainEdges.IsEmpty();
+
+    for (ZIMEdge* edge : edges) {
+      if (chainEdges.Contains(edge)) continue;
+      if (farEdgesSkipped && !chainVertices.Contains(edge->GetVertex(kSideStart)) &&
+          !chainVertices.Contains(edge->GetVertex(kSideEnd)))
+        continue;
+      ZIMFace* faces[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, shell, body, faces, 2);
+      ZIMTopSharpness sharpness;
+      GetGlobalSharpness(config, edge, faces[0], faces[1], sharpness);
+      if ((sharpness.kind & kSmooth) == 0) {
+        shouldExtend = true;
+        break;
+      }
+    }
+  }
+  _GeoLimitAnswers.push_back({iFace, shouldExtend});
+  return shouldExtend;
+}

@@ -1,0 +1,329 @@
+// The run of a fillet ribbon: pass after pass at each end until nothing propagates, the test whether an end still has
+// to propagate, and the coarse extrapolation of a ribbon that stopped short on a border.
+
+#include <algorithm>
+#include <iostream>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "frame/ZIMRibInit.h"
+#include "frame/ZIMSupContact.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+inline constexpr int kRunChannel = 16;
+
+ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
+
+/// Whether a section beyond the end of iDir was marked as tested for a cycle: the first one examined, or, before the
+/// newer notches, any of them.
+bool CycleMarkedBeyondEnd(const ZIMBlendRib& iRib, int iDir, bool iFirstOnly) {
+  for (int index = iRib.GetEndNupletIndex(iDir) + iDir; iRib.HasIndex(index); index += iDir) {
+    if (AsBlend(iRib.GetNuplet(index))->IsTestedForCycle(iDir)) return true;
+    if (iFirstOnly) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Running
+
+bool ZIMBlendRib::Run(int iDir, ZIMTopRibPropagation iMode) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  bool propagated = false;
+  int dir = iDir != 0 ? iDir : kForward;
+
+  // The part to export starts at the current ends; under long propagation only the part to check is reset there.
+  if (!macroTool->ShouldBeLongPropagated() || iMode != ZIMTopRibPropagation::kNormal) {
+    int first = 0, last = 0, bound = 0;
+    PartToExport(dir, first, last, bound, true, false, false, 0, false, iMode, false);
+  } else {
+    SetPartToCheck(kForward, _EndOfRib, _EndOfRib);
+    SetPartToCheck(kBackward, _StartOfRib, _StartOfRib);
+  }
+  if (_StartOfRib == 0 || _EndOfRib == 0) ThrowInternalError(kCodeBadArgument);
+
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kRunChannel)) {
+    try {
+      ShowTrack(GetFactory(), debug, nullptr);
+      debug->CheckPoint("New Ribbon");
+    } catch (const ZIMError&) {
+      debug->CheckPoint("PBDebug ZIMBlendRib::Run");
+    }
+  }
+
+  const int nbDirections = iDir == 0 ? 2 : 1;
+  if (iDir == 0) {
+    dir = GetBestDirection();
+    if (dir == 0) dir = kForward;
+  }
+  const bool snappedEndsStop =
+      HasLevel(ZIMQRXVersionLevel_Fillet_NoPropagCoarseAfterSnapping, config, "ZIMBlendRib::Run");
+  const bool checksCycles = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::Run");
+  const bool firstCycleMarkOnly = HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::Run");
+  const bool twistedSecondPass =
+      HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, config, "ZIMBlendRib::Run");
+  int nbPasses = 0;
+
+  for (int pass = 0; pass < nbDirections; ++pass, dir = -dir) {
+    SetDirection(dir, true);
+    ZIMBlendNuplet* endSection = AsBlend(GetEndNuplet(dir));
+    bool goOn = !endSection->IsTestedForCycle(dir) && !(snappedEndsStop && endSection->IsSnapped(dir));
+    LoopPattern guard = _LoopGuard[dir];
+    while (goOn) {
+      ++nbPasses;
+      bool propagate = HasToPropagBlend(dir, iMode);
+      if (!propagate && iMode == ZIMTopRibPropagation::kCoarse) {
+        // A coarse run makes one step in any case, and a second one from a twisted end.
+        int twist = 0;
+        propagate = nbPasses == 1 ||
+                    (nbPasses == 2 && twistedSecondPass && AsBlend(GetEndNuplet(dir))->IsTwisted(&twist) && twist == 0);
+      }
+      bool progressed = false;
+      if (propagate) {
+        SetDirection(dir, true);
+        progressed = ContinueRibbon(dir, iMode) && HasToPropag(dir);
+        UnsetDirection(dir);
+      }
+      const bool longNormal = macroTool->ShouldBeLongPropagated() && iMode == ZIMTopRibPropagation::kNormal;
+      if (!progressed || longNormal) {
+        if (longNormal) {
+          int first = 0, last = 0, bound = 0;
+          PartToExport(dir, first, last, bound, false, false, false, 0, false, iMode, false);
+        }
+        if (progressed) propagated = true;
+        break;
+      }
+      CheckInfiniteLoop(dir, guard);
+      int first = 0, last = 0, bound = 0;
+      PartToExport(dir, first, last, bound, false, false, false, 0, false, iMode, false);
+      propagated = true;
+      if (checksCycles && CycleMarkedBeyondEnd(*this, dir, firstCycleMarkOnly)) goOn = false;
+    }
+    UnsetDirection(dir);
+    _LoopGuard[dir] = guard;
+  }
+
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_ExportCoarseUntilIn, config, "ZIMBlendRib::Run") && iDir == 0 &&
+      iMode == ZIMTopRibPropagation::kNormal) {
+    ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
+    if (blendMacroTool && blendMacroTool->ShouldExtrapolShortRibbon() && ExtrapolShortRibbon(0))
+      std::cout << "\nE X T R A P O L   C O A R S E\n" << std::flush;
+  }
+
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, "ZIMBlendRib::Run")) {
+    ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
+    if (ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr)
+      init->UpdateIsoTopoSpecmatchings(this);
+  }
+
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMBlendRib::Run") && _Type != ZIMRibClosure::kClosed) {
+    int last = 0;
+    ZIMTopRibGeoNuplet* geometry = SameGeometry(_StartOfRib, last, kForward);
+    ZIM_RETURN_IF_NULL(geometry, false);
+    if (geometry->IsClosed() && last >= _EndOfRib) CheckIfClosed(ZIMTopRibPropagation::kCoarse, true, false);
+  }
+  if (HasLevel(ZIMQRXVersionLevel_Ribbon_ClosedTrack_RareSplit, config, "ZIMBlendRib::Run")) CutIfClosed();
+
+  CleanCompletionRibs();
+  return propagated;
+}
+
+bool ZIMBlendRib::HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode) {
+  if (_Type == ZIMRibClosure::kClosed) return false;
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  const int endIndex = GetEndNupletIndex(iDir);
+  ZIMTopRibNuplet* section = GetNuplet(endIndex);
+  const bool isLong = macroTool->ShouldBeLongPropagated();
+  ZIMEdgeRibbon* chain = GetSA();
+  ZIMListPtrZIMEdge* chainEdges = chain ? chain->GetMacroEdge() : nullptr;
+
+  bool allOnFreeBorder = true, allOnSharpBorder = true, noneOut = true, allOut = true, infiniteIn = false;
+  for (int support = 1; support <= section->GetDimension(); ++support) {
+    ZIMTopRibSupport* supp = section->GetSupp(support);
+    const bool rolling = (supp->GetSupportType() & kSupportRolling) != 0;
+    if (!rolling && !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
+    if (rolling && isLong) {
+      allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
+      allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !section->HasNewCandidates(iDir, support);
+    }
+
+    bool out = (section->GetSolTypeOnSupport(support) & kSolOut) != 0;
+    if (out && chainEdges) {
+      // Out only across an edge of the chain itself: the fillet still covers it.
+      ZIMSupContact contact;
+      section->GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, support, &contact);
+      auto* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+      const int position = contact.IsOnBorder() && link ? chainEdges->Locate(link) : 0;
+      if (position > 1 && position < chainEdges->Size()) {
+        out = false;
+      } else if (position != 0) {
+        ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
+        ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr;
+        if (init && init->IsCovered(iDir, this) == ZIMRibInit::kNotCovered) out = false;
+      }
+    }
+    if (!out) {
+      allOut = false;
+      if (isLong && supp->IsInfinite()) infiniteIn = true;
+    } else {
+      noneOut = false;
+    }
+  }
+
+  if (noneOut) return !(isLong && iMode == ZIMTopRibPropagation::kNormal && (allOnFreeBorder || allOnSharpBorder));
+  if (allOut) return false;
+
+  // Some supports out, some not: a twisted geometry decides, else long propagation takes the end over.
+  int last = 0;
+  SameGeometry(endIndex, last, -iDir);
+  if (last == 0) last = endIndex;
+  for (int index = std::min(endIndex, last); index <= std::max(endIndex, last); ++index) {
+    ZIMBlendNuplet* shared = AsBlend(GetNuplet(index));
+    int twist = 0;
+    if (!shared->IsTwisted(&twist)) continue;
+    return twist > 0 && twist <= shared->GetDimension() && (shared->GetSolTypeOnSupport(twist) & kSolIn);
+  }
+  if (isLong && iMode == ZIMTopRibPropagation::kNormal) {
+    SetLongPropagation(iDir, true);
+    return !allOnFreeBorder && !allOnSharpBorder && !infiniteIn;
+  }
+  return false;
+}
+
+bool ZIMBlendRib::ExtrapolShortRibbon(int iDir) {
+  if (_Type != ZIMRibClosure::kRuledOut) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  bool shifted = false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement1, config, "ZIMBlendRib::ExtrapolShortRibbon") &&
+      !HasNupletIn()) {
+    int first = 0, second = 0;
+    shifted = HasOneShiftedTrackIn(&first, &second) && first != second;
+  }
+  const bool shortIndices = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP5, config, "ZIMBlendRib::ExtrapolShortRibbon");
+
+  bool extended = false;
+  for (int end : kBothEnds) {
+    if (iDir != 0 && iDir != end) continue;
+    const int listEnd = end == kBackward ? 1 : GetSize();
+    const int endIndex = GetEndNupletIndex(end);
+    auto* section = AsBlend(GetNuplet(endIndex));
+    bool shortIndex = false;
+    if (listEnd != endIndex && !shifted) {
+      shortIndex = shortIndices && std::abs(listEnd - endIndex) == 1 && IndexesAreOkForShortExtrapol(section, end);
+      if (!shortIndex) continue;
+    }
+
+    bool twisted = true;
+    try {
+      twisted = section->IsTwisted();
+    } catch (const ZIMError&) {
+      twisted = true;
+    }
+    if (twisted) continue;
+
+    bool qualifies = false;
+    for (int support = 1; support <= section->GetDimension() && !qualifies; ++support) {
+      ZIMTopRibSupport* supp = section->GetSupp(support);
+      if (!(supp->GetSupportType() & kSupportRolling) || !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
+      if (section->GetSolTypeOnSupport(support) & kSolOut) continue;
+      ZIMSupContact contact;
+      section->GetSupContact(end, ZIMTopRibPropagation::kNormal, support, &contact);
+      if (!contact.IsOnBorder()) continue;
+      GetSupportCandidates(end, ZIMTopRibPropagation::kNormal, section, false);
+      ZIMTopRibSupCand* candidates = section->HasSupCand(end, support);
+      if (!shifted && candidates && candidates->HasNewSupport()) continue;
+      qualifies = section->GetTrackEdge(support) != nullptr;
+    }
+    if (!qualifies) continue;
+
+    if (shortIndex) {
+      ZIMTopRibNupletCand* enumeration = section->GetNupletCand(end);
+      if (enumeration) {
+        enumeration->UnLock();
+        for (int support = 1; support <= section->GetDimension(); ++support) enumeration->ClearSupCand(support);
+      }
+    }
+    if (GetNewNuplets(end, ZIMTopRibPropagation::kCoarse) != 0) {
+      extended = true;
+      if (shortIndices) SetPartToCheck(end, GetNupletIndex(section), GetEndNupletIndex(end));
+    }
+  }
+  return extended;
+}
+
+bool ZIMBlendRib::IndexesAreOkForShortExtrapol(ZIMBlendNuplet* iNuplet, int iDir) {
+  ZIM_RETURN_IF_NULL(iNuplet, false);
+  if (iNuplet->GetDimension() != 2) return false;
+  std::array<ZIMCell*, 2> links{};
+  for (int support = 1; support <= 2; ++support) {
+    ZIMSupContact contact;
+    iNuplet->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, support, &contact);
+    if (contact.GetContactType() != kContactOnBorder || !contact.GetLinkCell()) return false;
+    links[support - 1] = contact.GetLinkCell();
+    if (!ZIMCast<ZIMEdge>(links[support - 1]) && !ZIMCast<ZIMVertex>(links[support - 1])) return false;
+  }
+  auto* firstEdge = ZIMCast<ZIMEdge>(links[0]);
+  auto* secondEdge = ZIMCast<ZIMEdge>(links[1]);
+  if (!firstEdge && !secondEdge) return false;
+
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  ZIMDomain* firstShell = macroTool->GetSupportDomain(1);
+  ZIMDomain* secondShell = macroTool->GetSupportDomain(2);
+  ZIMBody* body = GetCreationBody();
+  ZIM_RETURN_IF_NULL(firstShell && secondShell && body, false);
+  if (firstShell != secondShell) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+
+  if (firstEdge && secondEdge) {
+    std::array<bool, 2> smooth{};
+    for (int k = 0; k < 2; ++k) {
+      ZIMEdge* edge = k == 0 ? firstEdge : secondEdge;
+      ZIMFace* faces[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, firstShell, body, faces, 2);
+      ZIM_RETURN_IF_NULL(faces[0], false);
+      if (!faces[1]) return false;
+      smooth[k] = IsSmoothEdge(config, edge, faces[0], body);
+    }
+    return smooth[0] != smooth[1];
+  }
+
+  // One edge and one vertex: the edge is smooth, and every edge at the vertex has two faces on the shell.
+  ZIMEdge* edge = firstEdge ? firstEdge : secondEdge;
+  ZIMCell* vertex = firstEdge ? links[1] : links[0];
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(edge, firstShell, body, faces, 2);
+  if (!faces[0] || !faces[1] || !IsSmoothEdge(config, edge, faces[0], body)) return false;
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetBnddCells(vertex, body, around);
+  for (ZIMCell* cell : around) {
+    auto* aroundEdge = ZIMCast<ZIMEdge>(cell);
+    if (!aroundEdge) return false;
+    ZIMFace* aroundFaces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(aroundEdge, firstShell, body, aroundFaces, 2);
+    if (!aroundFaces[0] || !aroundFaces[1]) return false;
+  }
+  return true;
+}

@@ -1,0 +1,193 @@
+// The sides that a fillet ribbon keeps, its orientation along its edge chain, and a few operations on its skin.
+
+#include <array>
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "frame/ZIMRibInit.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/nuplet_supports.h"
+#include "ribbon/utilities/orientation_utilities.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMWire.h"
+
+namespace {
+
+/// Where the side of a support was read: the cell whose orientation in the support domain gives the side's sign.
+struct SideReference {
+  ZIMCell* cell = nullptr;
+  int side = 0;
+  bool isBumper = false;
+};
+
+}  // namespace
+
+short ZIMBlendRib::GetSideToKeep(int iSupport) {
+  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
+  int support = iSupport;
+  if (support == 0) {
+    int right = 0;
+    macroTool->GetSurfBrdr(1, support, right);
+  } else {
+    // A guide keeps no side.
+    const int type = macroTool->GetSupportType(support);
+    if (!(type & kSupportRolling) || (type & kSupportGuide)) return kNoOrientation;
+  }
+
+  // Three ways to find a cell beside the support, each tried over the whole ribbon before the next: a face support,
+  // the other face of an edge support, a bumper of an edge support.
+  SideReference reference;
+  for (int pass = 1; pass <= 3 && !reference.cell; ++pass) {
+    for (int index = GetStartOfRib(); index <= GetEndOfRib() && !reference.cell; ++index) {
+      ZIMTopRibNuplet* section = GetNuplet(index);
+      ZIMTopRibSupport* supportObject = section->GetSupp(support);
+      ZIMCell* cell = supportObject->GetSuppCell();
+      ZIM_RETURN_IF_NULL(cell, 0);
+      if (pass == 1) {
+        if (cell->GetDimension() == kFaceDimension) reference = {cell, supportObject->GetOrientation(), false};
+      } else if (pass == 2) {
+        if (cell->GetDimension() != kEdgeDimension) continue;
+        ZIMFace* kept = nullptr;
+        ZIMFace* other = nullptr;
+        int keptOrientation = 0;
+        int otherOrientation = 0;
+        GetAdjFacesOfEdgeSupport(macroTool, section, support, kept, other, &keptOrientation, &otherOrientation);
+        if (other) reference = {other, otherOrientation, false};
+      } else {
+        if (cell->GetDimension() != kEdgeDimension || supportObject->GetNumberOfBumpers() < 1) continue;
+        int orientation = 0;
+        if (ZIMCell* bumper = supportObject->GetBumper(1, &orientation)) reference = {bumper, orientation, true};
+      }
+    }
+  }
+  if (!reference.cell) return kNoOrientation;
+
+  const int rank = reference.isBumper ? 1 : 0;
+  ZIMDomain* domain = macroTool->GetSupportDomain(support, nullptr, rank);
+  ZIMBody* body = macroTool->GetSupportBody(support, rank);
+  short found = 1;
+  GetGoodOrientation(reference.cell, body, domain, 1, found);
+  if (reference.side == 0) ThrowInternalError(kCodeBadArgument);
+  return static_cast<short>(found * reference.side);
+}
+
+short ZIMBlendRib::GetOriVsSA() {
+  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
+  // The rolling supports must all be oriented alike.
+  int common = 0;
+  const int nbRolling = macroTool->GetNbRollingSupp();
+  for (int rank = 1; rank <= nbRolling; ++rank) {
+    const int orientation = macroTool->GetSupportOrientation(macroTool->GetPosRolling(rank), 0);
+    if ((orientation != 1 && orientation != -1) || (common != 0 && orientation != common))
+      ThrowInternalError(kCodeBadArgument);
+    common = orientation;
+  }
+  if (common == 0) ThrowInternalError(kCodeBadArgument);
+
+  ZIMEdgeRibbon* chain = macroTool->GetSA();
+  ZIM_RETURN_IF_NULL(chain, 0);
+  bool inverted = chain->IsInversed();
+  if (common == -1) inverted = !inverted;
+  return inverted ? -1 : 1;
+}
+
+bool ZIMBlendRib::ShouldBeInvertedForSewing() {
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMRibInit* init = macroTool->GetBlendInit();
+  ZIM_RETURN_IF_NULL(init, false);
+  return init->ShouldBeInvertedForSewing();
+}
+
+void ZIMBlendRib::CreateWiresWithCuttings(ZIMListPtrZIMDomain& ioWires) {
+  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
+  ZIMBody* body = Required(GetCreationBody());
+  const int nbBefore = body->GetNbDomains();
+  ZIMTopologicalOperator* topOp = Required(macroTool->GetTopologicalOperator(nullptr, nullptr));
+
+  ZIMListPtrZIMDomain done;
+  for (ZIMDomain* domain : macroTool->GetSupportDomain()) {
+    if (!domain || done.Locate(domain)) continue;
+    done.Append(domain);
+    // A domain whose cuttings make no wire gives none.
+    try {
+      topOp->CreateWiresFromCuttings(body, domain, body);
+    } catch (const ZIMError&) {
+    }
+  }
+  for (int index = nbBefore + 1; index <= body->GetNbDomains(); ++index) ioWires.Append(body->GetDomain(index));
+}
+
+void ZIMBlendRib::CreateWiresWithTransEdges(ZIMListPtrZIMDomain& ioWires) {
+  const int first = GetLastIn(kBackward);
+  const int last = GetLastIn(kForward);
+  if (first == 0 || last == 0 || first > last) return;
+
+  ZIMBody* body = Required(GetCreationBody());
+  std::array<ZIMWire*, 2> wires{};
+  ZIMListPtrZIMEdge used;
+  const std::array<int, 2> indices = {first, last};
+  for (int end = 0; end < 2; ++end) {
+    auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(indices[end]));
+    if (section->GetTool()->GetNbRollingSupp() != 2) break;
+    ZIMEdge* edge = section->ComputeTransEdge(kBothEnds[end], {1, 2}, false, nullptr, false);
+    if (!edge || edge->GetDimension() != kEdgeDimension || used.Locate(edge)) continue;
+    used.Append(edge);
+    if (!wires[end]) wires[end] = body->CreateWire();
+    wires[end]->AddCell(edge, 1);
+  }
+  for (ZIMWire* wire : wires) {
+    if (!wire) continue;
+    body->AddDomain(wire, ZIMLocation::kFull);
+    ioWires.Append(wire);
+  }
+}
+
+void ZIMBlendRib::RemoveFaces(int iIndex, ZIMQRXJournalList* iJournal, int iSurface) {
+  ZIMGeoFactory* factory = Required(GetFactory());
+  ZIMShell* shell = Required(_Skin);
+  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
+  auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(iIndex));
+
+  const int nbSurfaces = macroTool->GetNbSurface();
+  for (int surface = 1; surface <= nbSurfaces; ++surface) {
+    if (iSurface != 0 && surface != iSurface) continue;
+    int left = 0;
+    int right = 0;
+    macroTool->GetSurfBrdr(surface, left, right);
+    ZIMListPtrZIMFace recorded;
+    section->GetFaces(left, right, recorded);
+    ZIMListPtrZIMFace faces;
+    for (ZIMFace* face : recorded)
+      if (!faces.Locate(face)) faces.Append(face);
+
+    for (ZIMFace* face : faces) {
+      // A face that another section still records stays.
+      bool isShared = false;
+      for (int other = 1; other <= GetSize() && !isShared; ++other) {
+        if (other == iIndex) continue;
+        ZIMListPtrZIMFace otherFaces;
+        static_cast<ZIMBlendNuplet*>(GetNuplet(other))->GetFaces(left, right, otherFaces);
+        isShared = otherFaces.Locate(face) != 0;
+      }
+      if (!isShared) {
+        try {
+          if (shell->Contains(face)) shell->RemoveCell(face);
+          factory->Remove(face, iJournal);
+        } catch (const ZIMError&) {
+          // The face may stay.
+        }
+      }
+      section->SetFace(nullptr, left, right);
+    }
+  }
+}
