@@ -10,14 +10,10 @@ void ZIMBlendRib::ExportSkinBlend(ZIMShell*, ZIMQRXJournalList*, short, bool, ZI
 bool ZIMBlendRib::PartToExport(int, int&, int&, int&, bool, bool, bool, int, bool, ZIMTopRibPropagation, bool) {
   ZIM_NOT_BUILT();
 }
-void ZIMBlendRib::UpdateExportedPart(int, int, int) { ZIM_NOT_BUILT(); }
 bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet*, int, ZIMTopRibSupCand*) { ZIM_NOT_BUILT(); }
 void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() { ZIM_NOT_BUILT(); }
 
 // Twists and splits
-void ZIMBlendRib::SplitTwists(int&, int&) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::RemoveFailedUntwistAtEnd(int, int, ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::Split(int, const ZIMCrvParam&, int, int&, int&, bool, ZIMQRXJournalList*, bool) { ZIM_NOT_BUILT(); }
 
 // Faces
 void ZIMBlendRib::CreateFaces(ZIMShell*, ZIMBlendGeoNuplet*, const ZIMCrvParam&, const ZIMCrvParam&, int, int, int,

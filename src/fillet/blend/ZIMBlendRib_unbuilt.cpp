@@ -12,23 +12,12 @@
 // Part exported and part to check
 
 // Propagation state
-bool ZIMBlendRib::NeedLongPropagation(int) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::CheckIfLongPropagationEnded(int) { ZIM_NOT_BUILT(); }
 
 // Section queries
 
 // Running
 
 // One step
-int ZIMBlendRib::GetNewNuplets(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::StepNormal(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::StepTryComplete(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::StepCompleted(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::StepNextIncluded(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::StepOutPropag(int, ZIMTopRibPropagation) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::GetNewNupletsPropag(int, ZIMTopRibPropagation, bool) { ZIM_NOT_BUILT(); }
-int ZIMBlendRib::GetNewNupletsCompletion(int, ZIMTopRibPropagation, bool*, int*, bool*, bool) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::ShouldSwitchToInOutPropagation(int, ZIMTopRibPropagation, bool, int, bool&) { ZIM_NOT_BUILT(); }
 
 // Candidates and insertion
 bool ZIMBlendRib::FindOtherCandidates(int, ZIMTopRibPropagation, int) { ZIM_NOT_BUILT(); }
@@ -54,9 +43,5 @@ bool ZIMBlendRib::CurvaturePermitsRelimitation(double, double, ZIMGeoFactory*) {
 bool ZIMBlendRib::CheckKeepEdgeConvexity(ZIMEdge*, int, ZIMCell*) { ZIM_NOT_BUILT(); }
 
 // Ends and closure
-bool ZIMBlendRib::CheckIfEnded(int, ZIMTopRibPropagation, int&, bool, bool) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation, bool, bool) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::GetUniqueOutNupletForClosedRibbon(bool, int&, int&) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::CutIfClosed() { ZIM_NOT_BUILT(); }
 
 // Editing the list

@@ -1,0 +1,319 @@
+// The ends of a fillet ribbon: whether an end has ended (pointed, closed, given a smart end, snapped, or run onto a
+// section that the ribbon holds), whether the ribbon closes under long propagation, and what a closed ribbon offers.
+
+#include <algorithm>
+#include <string>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/ends/ZIMSmartCrossParting.h"
+#include "fillet/ends/ZIMSmartRibEnd.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMMathPoint.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibNupletConnexion.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/propagation/connection.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+inline constexpr int kEndChannel = 16;
+inline constexpr int kClosureChannel = 1;
+
+ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
+
+void EndCheckPoint(const char* iWhat, int iDir) {
+  if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));
+}
+
+/// The supports that the ribbon takes out of their cells at one end.
+ZIMRawCollint OutPropagated(ZIMTopRib& iRibbon, int iDir, int iIndex, int iNbSupports) {
+  ZIMRawCollint supports;
+  for (int support = 1; support <= iNbSupports; ++support)
+    if (iRibbon.TrackIsBeingOutPropagated(iDir, iIndex, support)) supports.Append(support);
+  return supports;
+}
+
+}  // namespace
+
+// Ends
+
+bool ZIMBlendRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap, bool iCheckKnown) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+
+  // A pointed end: the confused run beyond the end is walked back from its far end.
+  {
+    int first = 0, last = 0;
+    GetConfusedPart(iDir, ioEnd, first, last);
+    if (!HasIndex(last)) last = ioEnd;
+    for (int index = last;; index -= iDir) {
+      int shifted = index;
+      const bool pointed = CheckIfPointedBlend(iDir, shifted, false);
+      const int shift = shifted - index;
+      ioEnd += shift;
+      index = shifted;
+      if (pointed) {
+        EndCheckPoint("Pointed:End", iDir);
+        return true;
+      }
+      if (index * iDir <= ioEnd * iDir) break;
+    }
+  }
+
+  // Towards -1, a section behind the end may carry the start's supports: the ribbon may close there.
+  if (iDir == kBackward && _StartOfRib != 0 && _EndOfRib != 0) {
+    ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
+    if (!GetNuplet(_EndOfRib)->IsSolOk(*start)) {
+      for (int index = _EndOfRib - 1; index > _StartOfRib; --index) {
+        ZIMTopRibNuplet* section = GetNuplet(index);
+        if (!section->IsSolOk(*start)) continue;
+        ZIMJointRecord record;
+        if (AdvCheckContinuity(_StartOfRib, kBackward, kJoinAtIndex, section, record, nullptr,
+                               ZIMTopRibPropagation::kNone, false) != 0) {
+          const int formerEnd = _EndOfRib;
+          SetEndOfRib(index, kForward);
+          if (!CheckIfClosed(iMode, true, false)) SetEndOfRib(formerEnd, kForward);
+        }
+        break;
+      }
+    }
+  }
+
+  if (_StartOfRib != 0 &&
+      (HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, "ZIMBlendRib::CheckIfEnded") || GetSA()))
+    GetSupportCandidates(kBackward, iMode, GetNuplet(_StartOfRib), false);
+
+  const bool isLong = macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
+  ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
+  const bool closed = CheckIfClosed(iMode, true, isLong);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) {
+    if (closed && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMBlendRib::CheckIfEnded"))
+      ioEnd = GetEndNupletIndex(iDir);
+    else if (atEnd && GetNupletIndex(atEnd) != 0)
+      ioEnd = GetNupletIndex(atEnd);
+  }
+
+  ZIMParting* parting = macroTool->GetPartingElement();
+  if (parting && parting->IsSmartCrossParting(0)) ZIMSmartCrossParting::CheckIfEnded(this, iDir, ioEnd);
+
+  if (closed) {
+    if (HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, "ZIMBlendRib::CheckIfEnded"))
+      UpdateSpecMatchingStatus(ioEnd, iDir);
+    EndCheckPoint("Closed:End", iDir);
+    return true;
+  }
+
+  bool ended = false;
+  if (!GetSmartRibEnd(iDir)) SetSmartRibEnd(iDir, ZIMSmartRibEndCreateOnStop(this, iDir));
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP5, config, "ZIMBlendRib::CheckIfEnded") && GetSmartRibEnd(iDir))
+    ended = true;
+
+  if (iCheckSnap && HasIndex(ioEnd)) {
+    int first = 0, last = 0;
+    GetConfusedPart(iDir, ioEnd, first, last);
+    if (!HasIndex(last)) last = ioEnd;
+    for (int index = ioEnd; index * iDir <= last * iDir; index += iDir) {
+      ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+      if (!section->CheckIfSnapped(iDir, section->GetNupletCand(iDir))) continue;
+      EndCheckPoint("Snapped:End", iDir);
+      if (!HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) return true;
+      if (section->IsConfusedWithExistingBlendBorders(iDir)) return true;
+      ioEnd = index;
+      if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config, "ZIMBlendRib::CheckIfEnded")) return true;
+      // A snapped end whose rolling tracks all stop at vertices settles the sections behind it.
+      ZIMTopRibTool* tool = section->GetTool();
+      bool allVertices = true;
+      for (int rank = 1; rank <= macroTool->GetNbRollingSupp() && allVertices; ++rank) {
+        const int support = tool->GetPosRolling(rank);
+        allVertices = ZIMCast<ZIMVertex>(section->GetContactLinkCell(iDir, support)) != nullptr;
+      }
+      if (allVertices) ZIMTopRib::UpdateLocation(iDir, ioEnd);
+      return true;
+    }
+  }
+
+  if ((iCheckKnown || iMode == ZIMTopRibPropagation::kCoarse) && HasIndex(ioEnd)) {
+    const bool correctionsForClosed =
+        HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::CheckIfEnded");
+    for (int index = ioEnd + iDir; HasIndex(index); index += iDir) {
+      ZIMTopRibNuplet* known = GetNuplet(index);
+      if (!Contains(known, nullptr, 0, _StartOfRib, _EndOfRib, nullptr, false)) continue;
+      ZIMTopRibNuplet* endSection = GetNuplet(ioEnd);
+      if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::CheckIfEnded")) {
+        // The end has nothing left to try.
+        ZIMTopRibNupletCand* enumeration = endSection->GetNupletCand(iDir);
+        ZIM_RETURN_IF_NULL(enumeration, false);
+        ZIMTopRibTool* tool = endSection->GetTool();
+        for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
+          ZIMTopRibSupCand* candidates = endSection->HasSupCand(iDir, tool->GetPosRolling(rank));
+          ZIM_RETURN_IF_NULL(candidates, false);
+          candidates->Clear();
+          candidates->Lock(iMode);
+        }
+        enumeration->Lock(iMode);
+      }
+      AsBlend(correctionsForClosed ? known : endSection)->SetTestedForCycle(iDir);
+      EndCheckPoint("KnownNuplet:End", iDir);
+      if (index == ioEnd + iDir || !correctionsForClosed) ended = true;
+      break;
+    }
+  }
+
+  if (ended) EndCheckPoint("Rib Ended", iDir);
+  return ended;
+}
+
+// Closure
+
+bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iExtended) {
+  const ZIMRibClosure savedType = _Type;
+  if (ZIMTopRib::CheckIfClosed(iMode, iConnect, false)) return true;
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  if (!iExtended || iMode == ZIMTopRibPropagation::kCoarse ||
+      (!macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr) && !macroTool->ShouldBeLongPropagated()))
+    return false;
+
+  // Under long propagation the ends may meet where the core's test has not looked.
+  _Type = savedType;
+  if (GetCheckOption() && _StartOfRib != 0 && _EndOfRib != 0) {
+    const double closeness = 100 * Required(GetFactory())->GetResolution();
+    bool areClose = true;
+    for (int support = 1; support <= macroTool->GetNbSupports(); ++support) {
+      ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, support);
+      ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, support);
+      if (start == end) continue;
+      if (!start || !end || !start->GetMacroPoint() || !end->GetMacroPoint()) {
+        CheckKO("Nuplet End Vertex has no Geometric Point.", false);
+        areClose = false;
+        continue;
+      }
+      areClose = areClose && start->GetMathPoint().DistanceTo(end->GetMathPoint()) < closeness;
+    }
+    if (areClose) DebugStop(kClosureChannel, "CheckIfClosed...");
+  }
+
+  if (_Type == ZIMRibClosure::kRuledOut) _Type = ZIMRibClosure::kUndecided;
+  if (_StartOfRib == 0 || _EndOfRib == 0) {
+    _Type = ZIMRibClosure::kUndecided;
+    return false;
+  }
+  auto* start = AsBlend(GetNuplet(_StartOfRib));
+  auto* end = AsBlend(GetNuplet(_EndOfRib));
+  if (_Type == ZIMRibClosure::kUndecided &&
+      (start == end || (start->ReadGeoNuplet() && start->ReadGeoNuplet() == end->ReadGeoNuplet() &&
+                        !start->ReadGeoNuplet()->IsClosed()))) {
+    _Type = ZIMRibClosure::kRuledOut;
+    return false;
+  }
+
+  const ZIMRawCollint endList = OutPropagated(*this, kForward, _EndOfRib, macroTool->GetNbSupports());
+  const ZIMRawCollint startList = OutPropagated(*this, kBackward, _StartOfRib, macroTool->GetNbSupports());
+  ZIMRawCollint both = endList;
+  both.AppendMissing(startList);
+
+  if (_Type == ZIMRibClosure::kUndecided) {
+    bool useCandidates = false;
+    if (!end->IsSolOkWithLongPropag(*start, kBackward, true, !HasNupletIn(), true, useCandidates) ||
+        !start->IsSolOkWithLongPropag(*end, kForward, true, !HasNupletIn(), true, useCandidates))
+      _Type = ZIMRibClosure::kRuledOut;
+  }
+
+  // The search is made once, when nothing has decided yet; a refused section does not stop it.
+  if (_Type == ZIMRibClosure::kUndecided) {
+    int first = 0, last = 0;
+    GetConfusedPart(kBackward, _StartOfRib, first, last);
+    const int from = HasIndex(last) ? std::min(last, _StartOfRib) : _StartOfRib;
+    const bool inhibitPremature = HasLevel(ZIMQRXVersionLevel_Rib_InhibitPrematureClosingConnection,
+                                           GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfClosed");
+    for (int index = from; index <= _StartOfRib; ++index) {
+      if (inhibitPremature &&
+          CheckIfNupletsNeedPropagationForConnection(GetNuplet(_EndOfRib), kAtEnd, GetNuplet(index), kAtStart, iMode))
+        continue;
+      ZIMJointRecord record;
+      int joined = AdvCheckContinuity(_EndOfRib, kForward, kJoinConfusedRun | kJoinAtIndex, GetNuplet(index), record,
+                                      nullptr, iMode, false);
+
+      // A support that only one end takes out of its cell is joined one section further on.
+      const bool endOnly = both.Size() == 1 && endList.Contains(both[1]) && !startList.Contains(both[1]);
+      const bool startOnly = both.Size() == 1 && startList.Contains(both[1]) && !endList.Contains(both[1]);
+      if (joined != 0 && (endOnly || startOnly)) {
+        const int step = endOnly ? -1 : 1;
+        const int shiftedIndex = index + step, shiftedEnd = _EndOfRib + step;
+        if (HasIndex(shiftedIndex) && HasIndex(shiftedEnd)) {
+          ZIMTopRibNuplet* shifted = GetNuplet(endOnly ? shiftedIndex : shiftedEnd);
+          ZIMTopRibNuplet* beside = GetNuplet(endOnly ? index : _EndOfRib);
+          if (shifted->ReadGeoNuplet() && shifted->ReadGeoNuplet() == beside->ReadGeoNuplet() &&
+              shifted->IsNupletInOnAllOtherRollingSupports(both[1])) {
+            ZIMJointRecord shiftedRecord;
+            const int shiftedJoined = AdvCheckContinuity(shiftedEnd, kForward, kJoinConfusedRun | kJoinAtIndex,
+                                                         GetNuplet(shiftedIndex), shiftedRecord, nullptr, iMode, false);
+            if (shiftedJoined != 0) {
+              record = std::move(shiftedRecord);
+              SetStartOfRib(shiftedIndex);
+              SetEndOfRib(shiftedEnd, kForward);
+              index = shiftedIndex;
+              joined = shiftedJoined;
+            }
+          }
+        }
+      }
+
+      if (joined != 0 && !RibbonIsSmallerThanGap() && (!record || !record->HasDefGeo())) {
+        _Type = ZIMRibClosure::kClosed;
+        if (iConnect) {
+          int startIndex = index;
+          ConnectRib(this, joined, kAtEnd, this, startIndex, kAtStart, record.get(), nullptr);
+        }
+        break;
+      }
+      _Type = ZIMRibClosure::kRuledOut;
+    }
+  }
+  return _Type == ZIMRibClosure::kClosed;
+}
+
+void ZIMBlendRib::CutIfClosed() {
+  if (_StartOfRib == 0) return;
+  int last = 0;
+  ZIMTopRibGeoNuplet* geometry = SameGeometry(_StartOfRib, last, kForward);
+  ZIM_RETURN_IF_NULL(geometry);
+  if (!geometry->IsClosed()) return;
+  _ToBeSimplified = true;
+  if (last >= _EndOfRib) ZIMTopRib::CutIfClosed(_StartOfRib, last, true);
+}
+
+bool ZIMBlendRib::GetUniqueOutNupletForClosedRibbon(bool iGlobal, int& oFirst, int& oLast) {
+  if (_Type != ZIMRibClosure::kClosed) return false;
+  const int startIndex = GetLastInConsideringSpecMatching(kBackward, nullptr);
+  if (!HasIndex(startIndex)) return false;
+  bool inRun = false, runEnded = false, found = false;
+  int index = startIndex;
+  do {
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+    const bool out = iGlobal ? (section->GetGlobalSolType() & kSolOut) != 0 : section->AreAllRollingSupportsOut();
+    if (out) {
+      // A second run of out sections: there is no unique one.
+      if (runEnded) return false;
+      if (!inRun) oFirst = index;
+      oLast = index;
+      inRun = found = true;
+    } else if (inRun) {
+      inRun = false;
+      runEnded = true;
+    }
+    index = GetAdjacentNupletIndex(kForward, index, true);
+  } while (index != 0 && index != startIndex);
+  return found;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// Runs fillet cases as any caller would: builds each body with the platform's builders, picks the edges through the
+// given points, runs the public fillet, and judges what comes out.
+//
+//   solid    the result passes the body checker, and the input body is unchanged;
+//   refused  the fillet raised an error that a caller can act on (an input error, or the failure to initialise or to
+//            relimit a ribbon), the input is unchanged, and the factory holds nothing new once the error's location
+//            bodies are removed and Collect() has run;
+//   broken   anything else, an internal code and an unbuilt function included;
+//   crashed  the case died or did not end. Each case runs in a child process of its own, so the others still run.
+
+#include <functional>
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/ZIMList.h"
+#include "cases/case_file.h"
+#include "topology/ZIMTopData.h"
+#include "topology/topology_types.h"
+
+class ZIMError;
+
+enum class CaseStatus { kSolid, kRefused, kBroken, kCrashed };
+
+/// What a case came to. The measures are those of the last result; the time is summed over the case's runs.
+struct CaseOutcome {
+  CaseStatus status = CaseStatus::kBroken;
+  double volume = 0;
+  int nbFaces = 0;
+  double gap = 0;
+  double milliseconds = 0;
+  /// The key of a refusal; the reason why a case is broken. One line.
+  std::string detail;
+};
+
+/// The line of a case, without its end, as `run-cases` prints it.
+std::string FormatOutcome(const std::string& iName, const CaseOutcome& iOutcome);
+bool MeetsExpectation(const FilletCase& iCase, const CaseOutcome& iOutcome);
+
+/// Whether a caller can act on the error: an input error, or the failure to initialise or to relimit a ribbon.
+bool IsRefusal(const ZIMError& iError);
+
+/// The one edge of the body that passes within iTolerance of the point. Throws a std::runtime_error when there is
+/// none, or more than one.
+ZIMEdge* PickEdge(const ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTolerance);
+
+/// One ribbon of a run: its radius, on the edges that were picked.
+struct RibbonRequest {
+  double radius = 0;
+  ZIMListPtrZIMEdge edges;
+};
+
+/// What one fillet operator is given.
+struct FilletRequest {
+  ZIMGeoFactory* factory = nullptr;
+  ZIMTopData data;
+  ZIMBody* input = nullptr;
+  std::vector<RibbonRequest> ribbons;
+};
+
+/// Runs one fillet operator and answers its result, which is the caller's. Sets oMilliseconds to the time from
+/// constructing the operator to having its result. Errors pass through.
+using FilletRunner = std::function<ZIMBody*(const FilletRequest& iRequest, double& oMilliseconds)>;
+
+/// The public fillet, ZIMDynFillet, with one ribbon of tangent propagation and default options per request.
+ZIMBody* RunDynFillet(const FilletRequest& iRequest, double& oMilliseconds);
+
+struct CaseOptions {
+  /// Each run is made this many times on the same input, and the median time counts.
+  int repeat = 1;
+  /// Where each result is written as NAME.obj; empty: nowhere.
+  std::string objDirectory;
+  FilletRunner runner = RunDynFillet;
+};
+
+/// Runs the case in this process, in a new factory at the newest level. Anything thrown is caught and judged, but a
+/// crash or a hang is not: see RunCases.
+CaseOutcome ExecuteCase(const FilletCase& iCase, const CaseOptions& iOptions);
+
+using CaseExecutor = std::function<CaseOutcome(const FilletCase& iCase)>;
+
+/// Runs each case in a child process that must end within iTimeLimit seconds, prints its line to ioOut, and a line
+/// to ioErr for each case that misses its expectation. Answers the number of those.
+int RunCases(const std::vector<FilletCase>& iCases, const CaseExecutor& iExecutor, double iTimeLimit,
+             std::ostream& ioOut, std::ostream& ioErr);
+
+/// The work in a child process, which must answer within iTimeLimit seconds: a child that dies, does not end in
+/// time or answers nothing is crashed.
+CaseOutcome RunIsolated(const std::function<CaseOutcome()>& iWork, double iTimeLimit);
