@@ -101,7 +101,7 @@ CaseProfile ToProfile(std::string_view iField) {
   try {
     (void)profile.Make();
   } catch (const ZIMError& error) {
-    throw LineError("the profile is not simple: " + error.GetMessage());
+    throw LineError("the profile cannot be made: " + error.GetMessage());
   }
   return profile;
 }

@@ -66,11 +66,6 @@ class CaseFault : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-template <class... Visitors>
-struct Overloaded : Visitors... {
-  using Visitors::operator()...;
-};
-
 /// One case in its own factory: the body as the steps so far have made it, the motion of the places so far, and the
 /// ribbons of the coming run.
 class CaseWorker {
@@ -163,8 +158,8 @@ class CaseWorker {
     if (const testing::AssertionResult unchanged = input.IsUnchanged(); !unchanged) {
       return Break(std::string("the input body changed: ") + unchanged.message());
     }
-    _Body = result;
     if (!result) return Break("the fillet gave no result");
+    _Body = _Result = result;
     Judge(result);
   }
 
@@ -217,14 +212,15 @@ class CaseWorker {
     _Outcome.detail = std::move(iDetail);
   }
 
-  /// The last body made, whatever became of it; a body that is not sound is drawn as far as it can be.
+  /// The last result, whatever became of it; a body that is not sound is drawn as far as it can be.
   void WriteObj() const {
-    if (_Options.objDirectory.empty() || !_Body || _NbRuns == 0) return;
+    if (_Options.objDirectory.empty() || !_Result) return;
     try {
       std::filesystem::create_directories(_Options.objDirectory);
       ZIMMeshOptions options;
       options.isLenient = _End.has_value();
-      ZIMMesh(_Body, options).WriteObj((std::filesystem::path(_Options.objDirectory) / (_Case.name + ".obj")).string());
+      ZIMMesh(_Result, options)
+          .WriteObj((std::filesystem::path(_Options.objDirectory) / (_Case.name + ".obj")).string());
     } catch (const std::exception& error) {
       std::cerr << _Case.name << ": no OBJ written: " << OneLine(error.what()) << '\n';
     }
@@ -235,6 +231,7 @@ class CaseWorker {
   ZIMGeoFactory _Factory;
   ZIMSoftwareConfiguration _Config{ZIMQRXNewestLevel};
   ZIMBody* _Body = nullptr;
+  ZIMBody* _Result = nullptr;
   ZIMMathTransformation _Motion;
   std::vector<RibbonRequest> _Ribbons;
   int _NbRuns = 0;

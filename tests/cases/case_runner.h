@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <iosfwd>
-#include <set>
 #include <string>
 #include <vector>
 

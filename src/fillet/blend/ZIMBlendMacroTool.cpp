@@ -18,7 +18,7 @@
 ZIMBlendMacroTool::ZIMBlendMacroTool(ZIMSoftwareConfiguration* iConfig) : ZIMTopRibMacroTool(iConfig) {}
 
 ZIMBlendMacroTool::ZIMBlendMacroTool(const ZIMBlendMacroTool& iOther)
-    : ZIMTopRibMacroTool(iOther.GetSoftwareConfiguration()),
+    : ZIMTopRibMacroTool(iOther._Config),
       _ExternalSpine(iOther._ExternalSpine),
       _Connects(iOther._Connects),
       _SameConvexityKeepEdges(iOther._SameConvexityKeepEdges),

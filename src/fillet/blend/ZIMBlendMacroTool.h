@@ -77,6 +77,9 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   virtual int GetBlendType() const { return 0; }
   /// Whether a pointed section keeps the geometry of its neighbour; false here.
   virtual bool HasSameGeometryWhenPointed(int /*iSupport*/) const { return false; }
+  /// Whether the end vertex of a support that does not roll is merged too where the ribbon ends in a point; false for
+  /// the fillets, true for the tritangent fillet and the both-sides draft.
+  virtual bool MergesEndVertexWhenPointed(int /*iSupport*/) const { return false; }
   /// The sharpness asked of the track edges of a rolling rank once the skin is sewn: 1 here, 3 for a smooth track.
   virtual int GetEdgeSharpness(int /*iRollingRank*/) const { return 1; }
   /// GetEdgeSharpness of the rolling rank at that position; 1 for a support that does not roll.

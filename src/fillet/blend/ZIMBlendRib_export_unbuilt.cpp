@@ -4,24 +4,11 @@
 #include "fillet/blend/ZIMBlendRib.h"
 
 // Export and its range
-void ZIMBlendRib::ExportSkinBlend(ZIMShell*, ZIMQRXJournalList*, short, bool, ZIMTopRibPropagation, ZIMFillFunction) {
-  ZIM_NOT_BUILT();
-}
 bool ZIMBlendRib::PartToExport(int, int&, int&, int&, bool, bool, bool, int, bool, ZIMTopRibPropagation, bool) {
   ZIM_NOT_BUILT();
 }
 bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet*, int, ZIMTopRibSupCand*) { ZIM_NOT_BUILT(); }
 void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() { ZIM_NOT_BUILT(); }
-
-// Twists and splits
-
-// Faces
-void ZIMBlendRib::CreateFaces(ZIMShell*, ZIMBlendGeoNuplet*, const ZIMCrvParam&, const ZIMCrvParam&, int, int, int,
-                              std::array<int, 2>&, const std::array<int, 2>&, std::array<ZIMEdge*, 2>&, bool,
-                              ZIMQRXJournalList*, short) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMBlendRib::AddHealingAttribute(ZIMTopRibNuplet*, int, int, ZIMQRXJournalList*, ZIMVertex*) { ZIM_NOT_BUILT(); }
 
 // Sides and skin utilities
 void ZIMBlendRib::SetTrackEdgesSharpness(ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }

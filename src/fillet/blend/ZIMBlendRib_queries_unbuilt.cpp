@@ -4,26 +4,6 @@
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendRib.h"
 
-// Twists
-void ZIMBlendRib::SetTwistedPart(int, int, int) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::CheckIfTwisted() { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::IsNextTwisted(int, int, int*, int) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::IsTwistChecked() { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::CreateTwistedTrack(ZIMListPtrZIMDomain&) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::MarkTwistedNuplet(ZIMListPtrZIMFace&, ZIMListPtrZIMFace&) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::UnTwist(ZIMShell*, ZIMQRXJournalList*, ZIMRlmBlend*, ZIMRawCollPV*) { ZIM_NOT_BUILT(); }
-std::optional<ZIMTopOpInError> ZIMBlendRib::GetConnectedError(ZIMListPtrZIMQRXDiagnosis&, ZIMShell*, ZIMGeoFactory*,
-                                                              ZIMQRXJournalList*) {
-  ZIM_NOT_BUILT();
-}
-
-// Redundancy
-bool ZIMBlendRib::IsPartiallyRedundantWith(ZIMBlendRib*) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::IsEntirelyRedundant() { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::NoRedundancy() { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::CleanPartialRedundancy(ZIMBlendRib*) { ZIM_NOT_BUILT(); }
-void ZIMBlendRib::UpdateSpecmatchingInfoFromRedundantRib(ZIMBlendRib*) { ZIM_NOT_BUILT(); }
-
 // Specification matching
 void ZIMBlendRib::UpdateSpecMatchingStatus(int, int) { ZIM_NOT_BUILT(); }
 void ZIMBlendRib::UpdateSpecMatchingStatus() { ZIM_NOT_BUILT(); }

@@ -341,6 +341,26 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   /// With at least three ribbons and exactly one on one side, the ribbons stop propagating (three ribbons round one
   /// neighbour) or extrapolating, when that one's neighbours both lie on the other side.
   void CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, const ZIMListPtrZIMRlmRib& iScar2Ribs);
+  /// Cuts the support ribbons where they cross, and keeps those pieces that touch an end of a relimitation ribbon.
+  bool KeepSupportRibsAfterSelfIntersection();
+  /// Whether an end vertex of the support ribbon is the end vertex of some relimitation ribbon end.
+  bool TouchesRelimitationEnd(ZIMRlmRib* iSupportRib) const;
+  /// The min closing ribbon at one relimitation ribbon end; false when the skin support there is not a face.
+  bool CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMBlendParams* iParams, bool iSnap, short iLevel);
+  /// Takes the closing ribbon over, joins it to the end and runs it on; warns in mode 701 when the end asked for max.
+  void AttachMinRib(std::unique_ptr<ZIMRlmRib> iClosing, ZIMRlmRib* iRib, int iDirection, int iSkin,
+                    const ZIMBlendParams* iParams);
+  /// Deletes the closing ribbons left hanging from one connexion when some closing ribbon is in a loop; their partners
+  /// propagate again. False when such ribbons are left.
+  bool RemoveDanglingMinRibs();
+  /// Adds the free ends of one support to the free lists: not an end ribbon's end of an open skin ribbon, and a ribbon
+  /// at most twice, once per direction.
+  static void AddFreeEnds(const ZIMListPtrZIMRlmRib& iFreeRibs, const ZIMRawCollint& iFreeDirs, bool iClosed,
+                          const ZIMListPtrZIMRlmRib& iEndRibs, const ZIMRawCollint& iEndDirs,
+                          ZIMListPtrZIMRlmRib& ioFreeRibs, ZIMRawCollint& ioFreeDirs);
+  /// After the operator extrapolated the skin ribbon: the ribbons follow the journal, their ends may find new
+  /// candidates, and the skin relimitation of that skin ribbon is completed again. False on a missing macro tool.
+  bool CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib);
   /// Of two validated contacts on different surfaces, replaces the inner one by its image on the face of the section
   /// between them when that lies on the outer one's surface.
   bool FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair);

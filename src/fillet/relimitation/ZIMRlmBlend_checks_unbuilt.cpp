@@ -28,7 +28,6 @@ void ZIMRlmBlend::ConvertVertexToRibAndDir(const ZIMListPtrZIMVertex&, ZIMListPt
 }
 void ZIMRlmBlend::GetCellsToFollowAndCheckAfterSewing(ZIMListPtrZIMCell*) { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::AddNonRlmFaces(ZIMRlmNuplet*, ZIMBlendMacroTool*, ZIMListPtrZIMFace&) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::GetContactsForIgnoreSharpEdge(ZIMListPtrZIMLocalSelection&) const { ZIM_NOT_BUILT(); }
 
 int ZIMRlmBlend::ComputeVertexBlending(ZIMBody*, ZIMShell*, ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::AddVertexBlendingFaceIntoShell() { ZIM_NOT_BUILT(); }

@@ -3,22 +3,6 @@
 #include "base/faults.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 
-bool ZIMRlmBlend::CompleteSkinRelimitation(const ZIMBlendParams*, bool) { ZIM_NOT_BUILT(); }
-bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody*, ZIMBlendRib*, ZIMListPtrZIMRlmRib&, ZIMRawCollint&,
-                                           ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib&, ZIMRawCollint&, const ZIMSupContactList&,
-                                                 ZIMRawCollint&, const ZIMBlendParams*, bool) {
-  ZIM_NOT_BUILT();
-}
-void ZIMRlmBlend::CheckAndActivate(int, ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&) { ZIM_NOT_BUILT(); }
-bool ZIMRlmBlend::IsAnyLocalEndRibActive(ZIMListPtrZIMRlmRib&, ZIMRawCollint&, ZIMRawCollint&, ZIMRawCollint&) {
-  ZIM_NOT_BUILT();
-}
-void ZIMRlmBlend::GetAllValidExitContactsForSupport(ZIMRlmRib*, ZIMSupContactList&, int) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::GetAllValidExitContacts(ZIMRlmRib*, ZIMSupContactList&, int) { ZIM_NOT_BUILT(); }
-
 bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&,
                                            ZIMListPtrZIMRlmRib&, ZIMRawCollint&, const ZIMRawCollint&,
                                            const ZIMBlendParams*, bool, double) {

@@ -80,6 +80,8 @@ class ZIMPlanarRibMaker : public ZIMTopRibObject {
   void Run(bool iPropagate);
   /// The ribbon, now the caller's; null when none was made or it was taken already.
   std::unique_ptr<ZIMRlmRib> GetRib();
+  /// The ribbon made, also after GetRib; null before Run or when none was made.
+  ZIMRlmRib* ReadRib() const { return _Rib; }
   ZIMRlmMacroTool* GetMacroTool() const { return _MacroTool.get(); }
   /// Whether the ribbon's end reached the contact's end vertex (null: the exit vertex). Without exit vertex,
   /// kCodeBadPosition; without ribbon, false.

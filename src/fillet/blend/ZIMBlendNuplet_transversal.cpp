@@ -1,0 +1,278 @@
+// The transversal edges that close a blend face across the ribbon, the track edges made smooth once the skin is sewn,
+// and the walk of a support face's border from the section to an edge.
+
+#include <array>
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/small_bodies.h"
+
+namespace {
+
+constexpr int kSmoothTrackSharpness = 3;
+
+}  // namespace
+
+// ---- Transversal edges
+
+void ZIMBlendNuplet::GetTransEdge(int iSide, int iSupport1, int iSupport2, ZIMEdge*& oEdge, ZIMVertex*& oVertex1,
+                                  ZIMVertex*& oVertex2) {
+  oVertex1 = GetEndVertex(iSide, iSupport1);
+  oVertex2 = GetEndVertex(iSide, iSupport2);
+  oEdge = nullptr;
+  const ZIMFace* face = GetFace(iSupport1, iSupport2);
+  if (!face) return;
+  for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(entry.cell);
+    if (!edge) continue;
+    const ZIMVertex* start = edge->GetStartVertex();
+    const ZIMVertex* end = edge->GetEndVertex();
+    if ((start == oVertex1 && end == oVertex2) || (start == oVertex2 && end == oVertex1)) {
+      oEdge = edge;
+      return;
+    }
+  }
+}
+
+ZIMEdge* ZIMBlendNuplet::ComputeTransEdge(int iSide, const std::array<int, 2>& iSupports, bool iOnFace,
+                                          ZIMCurve** oCurve, bool iNoEdge) {
+  ZIMVertex* first = GetEndVertex(iSide, iSupports[0]);
+  ZIMVertex* second = GetEndVertex(iSide, iSupports[1]);
+  ZIMBlendGeoNuplet* geoNuplet = Required(GetBlendGeoNuplet());
+  if (!first || !second || first == second) return nullptr;
+
+  ZIMCrvParam param;
+  int reference = 0;
+  GetEndParam(iSide, param, &reference);
+
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMGeoFactory* factory = GetFactory();
+  ZIMCurve* curve = nullptr;
+  ZIMCrvLimits limits;
+  short orientation = 1;
+  try {
+    if (!iOnFace) {
+      GetIsoparametricCurve(reference, param, iSupports[0], iSupports[1], curve, limits, orientation);
+    } else {
+      // A straight line in (u, v) of the blend face between the two end vertices.
+      const ZIMFace* face = GetFace(iSupports[0], iSupports[1]);
+      ZIM_RETURN_IF_NULL(face, nullptr);
+      ZIMSurface* surface = face->GetSurface();
+      std::array<ZIMSurParam, 2> ends;
+      if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ZIMBlendNuplet::ComputeTransEdge")) {
+        // Each track is evaluated at the end parameter of its own support, whichever is the reference.
+        for (int index = 0; index < 2; ++index) {
+          ZIMCrvParam onTrack;
+          GetEndParam(iSide, iSupports[index], onTrack);
+          ZIMEdgeCurve* trackCurve = ZIMCast<ZIMEdgeCurve>(geoNuplet->GetTrack(iSupports[index] - 1));
+          ZIMPCurve* pcurve = trackCurve ? trackCurve->GetPCurve(surface) : nullptr;
+          ZIM_RETURN_IF_NULL(pcurve, nullptr);
+          ends[index] = pcurve->EvalSurParam(trackCurve->GetEquivalentParam(onTrack, trackCurve, pcurve));
+        }
+      } else {
+        const std::array<ZIMVertex*, 2> vertices = {first, second};
+        for (int index = 0; index < 2; ++index)
+          TopologicalBasic::GetGeometryOn(config, face, GetTrack(iSupports[index]), vertices[index], ends[index]);
+      }
+      curve = factory->CreatePLine(ends[0], ends[1], surface);
+      ZIM_RETURN_IF_NULL(curve, nullptr);
+      limits = curve->GetLimits();
+    }
+    if (oCurve) *oCurve = curve;
+  } catch (const ZIMError&) {
+    // The curve stays as far as it was made.
+  }
+  if (!curve || iNoEdge) return nullptr;
+
+  ZIMEdge* edge = GetCreationBody()->CreateEdge();
+  if (!edge) return nullptr;
+  ZIMEdgeCurve* simCurve = factory->CreateSimCurve(curve);
+  edge->SetCurve(simCurve, orientation);
+  ZIMCrvParam low, high;
+  limits.GetExtremities(low, high);
+  ZIMPointOnEdgeCurve* lowPoint = factory->CreatePointOnEdgeCurve(simCurve, low);
+  ZIMPointOnEdgeCurve* highPoint = factory->CreatePointOnEdgeCurve(simCurve, high);
+  if (ZIMMacroPoint* point = first->GetMacroPoint()) point->AddPoint(lowPoint);
+  if (ZIMMacroPoint* point = second->GetMacroPoint()) point->AddPoint(highPoint);
+  edge->SetVertex(first, kSideStart, lowPoint);
+  edge->SetVertex(second, kSideEnd, highPoint);
+  if (GetCheckOption()) edge->Check();
+  return edge;
+}
+
+void ZIMBlendNuplet::CreateBodyWithTransEdge(int iSide, ZIMListPtrZIMBody& ioBodies) {
+  const ZIMTopRibTool* tool = GetTool();
+  if (tool->GetNbRollingSupp() != 2) return;
+  const std::array<int, 2> supports = {tool->GetPosRolling(1), tool->GetPosRolling(2)};
+  ZIMEdge* edge = nullptr;
+  try {
+    edge = ComputeTransEdge(iSide, supports, false);
+  } catch (const ZIMError&) {
+    edge = nullptr;
+  }
+  if (!edge) return;
+  if (ZIMBody* body = CreateBodyMonoWireMonoEdge(edge, tool->GetCreationBody()->GetFactory())) ioBodies.Append(body);
+}
+
+void ZIMBlendNuplet::CreateBodies(int iSide, ZIMListPtrZIMBody& ioBodies) {
+  ZIMListPtrZIMBody bodies;
+  CreateBodiesWithTracks(bodies);
+  CreateBodyWithTransEdge(iSide, bodies);
+  for (ZIMBody* body : bodies)
+    if (body) ioBodies.Append(body);
+}
+
+// ---- Smooth track edges after the sewing
+
+void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(iJournal);
+  const ZIMTopRibTool* tool = GetTool();
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  UpdateFacesWithJournal(iJournal);
+
+  for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) {
+    if (macroTool->GetEdgeSharpness(rank) != kSmoothTrackSharpness) continue;
+    const int position = tool->GetPosRolling(rank);
+    if (position < 1 || position > GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
+    const ZIMTopRibSupport* support = GetSupp(position);
+    ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+    if (!face || support->GetSolType() != kSolIn) continue;
+
+    // The support face, once sewn onto the blend face, is one face.
+    ZIMListPtrZIMGeometry images;
+    iJournal->FindLasts(face, images);
+    ZIMFace* sewn = images.Size() == 1 ? ZIMCast<ZIMFace>(images.First()) : nullptr;
+
+    for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
+      int left = 0, right = 0;
+      macroTool->GetSurfBrdr(surface, left, right);
+      if (left != position && right != position) continue;
+      int trackOrientation = 1;
+      ZIMEdge* track = ZIMCast<ZIMEdge>(GetTrack(position, &trackOrientation));
+      if (!track) continue;
+      ZIMFace* blendFace = nullptr;
+      try {
+        blendFace = GetFace(left, right);
+      } catch (const ZIMError&) {
+        blendFace = nullptr;
+      }
+      if (!blendFace) continue;
+      ZIMDomain* domain = macroTool->GetSupportDomain(position);
+      ZIM_RETURN_IF_NULL(domain);
+      if (domain->GetDimension() != 2) continue;
+      ZIM_RETURN_IF_NULL(sewn);
+      short faceOnSurface = 1, sewnOnSurface = 1;
+      const ZIMSurface* faceSurface = face->GetSurface(&faceOnSurface);
+      const ZIMSurface* sewnSurface = sewn->GetSurface(&sewnOnSurface);
+
+      const bool isSmooth = domain->Contains(blendFace) && domain->Contains(sewn) && track->IsOnBoundaryOf(blendFace) &&
+                            track->IsOnBoundaryOf(sewn) && faceSurface == sewnSurface &&
+                            macroTool->GetSideToKeep(position) * support->GetOrientation() * trackOrientation ==
+                                track->GetSideOnFace(sewn) * sewnOnSurface * faceOnSurface;
+      if (isSmooth) track->SetSharpness(blendFace, sewn, kSmooth, 0, ZIMCast<ZIMShell>(domain));
+      if (GetTraceOption())
+        Trace("ZIMBlendNuplet::SetTrackEdgesSharpness for Edge=", track->GetTag(), " BlendFace=", blendFace->GetTag(),
+              " SewedFace=", sewn->GetTag(), " => ", isSmooth ? "ZIMSmooth" : "no ZIMSmooth flag");
+    }
+  }
+}
+
+// ---- Whether the border of a support face reaches an edge
+
+int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd,
+                                     bool* ioCyclic, bool /*iUnused*/) {
+  const bool isNewer = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
+                                "ZIMBlendNuplet::EdgeMatchingTopo");
+  const int undecided = isNewer ? -1 : 0;
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, undecided);
+  const bool looksOnSurface = macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
+  const ZIMQRXActivateDebug* debug = GetTopRibDebug(kEdgeMatchingChannel);
+
+  ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell());
+  if (!face) return undecided;
+
+  // The contacts where the section's run leaves the face at each end.
+  const int index = iNuplets ? iNuplets->Locate(static_cast<void*>(this)) : 0;
+  const bool isCyclic = ioCyclic && *ioCyclic;
+  ZIMSupContact after, before;
+  int afterIndex = 0, beforeIndex = 0;
+  GetNextBorderContact(kAtEnd, iSupport, iNuplets, iStart, iEnd, isCyclic, index, afterIndex, after);
+  GetNextBorderContact(kAtStart, iSupport, iNuplets, iStart, iEnd, isCyclic, index, beforeIndex, before);
+  ZIMCell* afterLink = after.GetLinkCell();
+  ZIMCell* beforeLink = before.GetLinkCell();
+  if (iEdge && (iEdge == afterLink || iEdge == beforeLink)) return 1;
+  if (!afterLink || !beforeLink) {
+    if (debug) {
+      ShowTrack();
+      DebugStop(kEdgeMatchingChannel, "Next Edge", afterLink ? afterLink : beforeLink);
+    }
+    return undecided;
+  }
+  if (looksOnSurface) {
+    if (ZIMCast<ZIMVertex>(afterLink)) afterLink = GetNewLinkCellFromVertex(after);
+    if (ZIMCast<ZIMVertex>(beforeLink)) beforeLink = GetNewLinkCellFromVertex(before);
+    ZIM_RETURN_IF_NULL(afterLink && beforeLink, 0);
+  }
+  ZIMEdge* walker = ZIMCast<ZIMEdge>(afterLink);
+  const ZIMEdge* stop = ZIMCast<ZIMEdge>(beforeLink);
+  if (!walker || !stop) return undecided;
+  if (GetSupp(iSupport)->GetOrientation() == 0) ThrowInternalError(kCodeBadArgument);
+
+  // The border is walked away from the side that the skin keeps, turned over on a section twisted by another support.
+  int twist = kNotTwisted;
+  const bool isFlipped = IsTwisted(&twist) && twist != iSupport && (!looksOnSurface || twist > 0);
+  short side = GetEdgeSideToKeep(iSupport);
+  if (isFlipped) side = static_cast<short>(-side);
+
+  ZIMListPtrZIMEdge loop;
+  ZIMRawCollint loopNumbers;
+  int nbLoops = 0;
+  GetPseudoLoop(face, loop, &loopNumbers, &nbLoops);
+  const int walkerPosition = loop.Locate(walker);
+  const int stopPosition = loop.Locate(const_cast<ZIMEdge*>(stop));
+  if (!walkerPosition || !stopPosition || loopNumbers[walkerPosition] != loopNumbers[stopPosition]) return undecided;
+  const int edgePosition = iEdge ? loop.Locate(iEdge) : 0;
+  if (!edgePosition) {
+    if (debug) DebugStop(kEdgeMatchingChannel, "Next Edge", walker, stop);
+    return isNewer && !(looksOnSurface && _IsAdjacentModeOfInit) ? -1 : 0;
+  }
+  if (loopNumbers[edgePosition] != loopNumbers[walkerPosition]) return undecided;
+
+  int result = 0;
+  bool isForced = isNewer && walker == stop && loop.Size() > 1;
+  ZIMListPtrZIMEdge visited;
+  while ((isForced || walker != stop) && walker && !visited.Contains(walker)) {
+    isForced = false;
+    visited.Append(walker);
+    DebugStop(kEdgeMatchingChannel, "Next Edge", walker);
+    walker = GetNextInPseudoLoop(walker, loop, loopNumbers, nbLoops, static_cast<short>(-side));
+    if (walker == iEdge) result = 1;
+  }
+  return result;
+}

@@ -1,0 +1,586 @@
+// The faces of a fillet ribbon: one per blend surface for each piece of sections that share one geometry.
+
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geoops/connect/ZIMConnectPiece.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/ZIMTopRibHealer.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// At most this many splits of an extra section that is still twisted.
+constexpr int kMaxTwistSplits = 8;
+/// Where an extra section is split: the part kept is the 30 % next to the piece, at either end.
+constexpr double kEndSplitRatio = 0.3;
+constexpr double kStartSplitRatio = 0.7;
+
+}  // namespace
+
+/// The working state of one call of CreateFaces.
+class ZIMBlendRib::FaceCreation {
+ public:
+  FaceCreation(ZIMBlendRib& ioRib, ZIMShell* iShell, ZIMBlendGeoNuplet* iGeoNuplet, int iRefSupport, int iStart,
+               int iEnd, std::array<int, 2>& ioNeighbours, const std::array<int, 2>& iNeighbourSides,
+               std::array<ZIMEdge*, 2>& ioTransEdges, bool iForceNewTransEdges, ZIMQRXJournalList* iJournal,
+               short iOrientation)
+      : rib(ioRib),
+        shell(iShell),
+        geometry(iGeoNuplet),
+        refSupport(iRefSupport),
+        start(iStart),
+        end(iEnd),
+        neighbours(ioNeighbours),
+        neighbourSides(iNeighbourSides),
+        transEdges(ioTransEdges),
+        forceNewTransEdges(iForceNewTransEdges),
+        journal(iJournal),
+        orientation(iOrientation) {}
+
+  void Run(const ZIMCrvParam& iStartParam, const ZIMCrvParam& iEndParam);
+
+ private:
+  /// The call is abandoned: the face being made leaves the shell, and the ribbon internal error is thrown.
+  [[noreturn]] void Abandon(ZIMFace* iFace) {
+    ZIMQRXnull();
+    if (iFace && shell->Contains(iFace)) shell->RemoveCell(iFace);
+    ThrowRibbonInternalError();
+  }
+
+  void ExtendAtTwistedEnds();
+  bool ExtendAtEnd(int iSide);
+  void InsertExactPoints();
+  void MakeFace(int iSurface);
+  short OrientationInShell() const;
+  void RecordJournal(ZIMFace* iFace, int iSurface, int iLeft, int iRight, const ZIMListPtrZIMGeometry& iSupports,
+                     const ZIMListPtrZIMGeometry& iBumpers);
+  ZIMGeometry* MapThroughParting(ZIMGeometry* iCell) const;
+
+  ZIMBlendRib& rib;
+  ZIMShell* shell;
+  ZIMBlendGeoNuplet* geometry;
+  int refSupport;
+  int start;
+  int end;
+  std::array<int, 2>& neighbours;
+  const std::array<int, 2>& neighbourSides;
+  std::array<ZIMEdge*, 2>& transEdges;
+  bool forceNewTransEdges;
+  ZIMQRXJournalList* journal;
+  short orientation;
+
+  ZIMSoftwareConfiguration* config = nullptr;
+  ZIMBlendMacroTool* macroTool = nullptr;
+  ZIMBody* body = nullptr;
+  ZIMGeoFactory* factory = nullptr;
+  ZIMQRXJournalList* partingJournal = nullptr;
+  ZIMListPtrZIMTopRibNuplet pieceList;
+  ZIMCrvParam startParam;
+  ZIMCrvParam endParam;
+  ZIMRibHermetisationEnd startHermetisation;
+  ZIMRibHermetisationEnd endHermetisation;
+  std::array<bool, 2> hermetised{};
+  bool active = false;
+};
+
+void ZIMBlendRib::CreateFaces(ZIMShell* iShell, ZIMBlendGeoNuplet* iGeoNuplet, const ZIMCrvParam& iStartParam,
+                              const ZIMCrvParam& iEndParam, int iRefSupport, int iStart, int iEnd,
+                              std::array<int, 2>& ioNeighbours, const std::array<int, 2>& iNeighbourSides,
+                              std::array<ZIMEdge*, 2>& ioTransEdges, bool iForceNewTransEdges,
+                              ZIMQRXJournalList* iJournal, short iOrientation) {
+  ZIM_RETURN_IF_NULL(iGeoNuplet && iShell && GetBlendMacroTool());
+  FaceCreation creation(*this, iShell, iGeoNuplet, iRefSupport, iStart, iEnd, ioNeighbours, iNeighbourSides,
+                        ioTransEdges, iForceNewTransEdges, iJournal, iOrientation);
+  creation.Run(iStartParam, iEndParam);
+}
+
+void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrvParam& iEndParam) {
+  config = rib.GetSoftwareConfiguration();
+  macroTool = Required(rib.GetBlendMacroTool());
+  body = Required(rib.GetCreationBody());
+  factory = Required(rib.GetFactory());
+
+  active = rib.ComputeHermetisation(geometry, start, end, startHermetisation, endHermetisation);
+  hermetised = {startHermetisation.hasData, endHermetisation.hasData};
+  rib.ComputeDeformation(geometry, start, end);
+
+  for (int index = start; index <= end; ++index) pieceList.Append(rib.GetNuplet(index));
+  startParam = iStartParam;
+  endParam = iEndParam;
+
+  ExtendAtTwistedEnds();
+
+  if (GetCheckOption()) {
+    ZIMTopRibNuplet* first = pieceList[1];
+    ZIMTopRibNuplet* last = pieceList[pieceList.Size()];
+    for (int support = 1; support <= first->GetDimension(); ++support)
+      if (first->IsTrackToSplit(kAtStart, support) || last->IsTrackToSplit(kAtEnd, support))
+        CheckKO("Track should have been previously split.", true);
+  }
+  InsertExactPoints();
+
+  if (ZIMParting* parting = macroTool->GetPartingElement()) partingJournal = parting->GetPartingJournal();
+
+  const int nbSurfaces = macroTool->GetNbSurface();
+  for (int surface = 0; surface < nbSurfaces; ++surface) MakeFace(surface);
+
+  for (ZIMTopRibNuplet* section : pieceList) {
+    if (!section->UpdateMergedCurves() && GetCheckOption()) {
+      ZIMQRXOutput::GetOut() << "ZIMBlendRib::CreateFaces : a merged curve could not be updated" << std::endl;
+      ThrowInternalError(kCodeBadArgument);
+    }
+  }
+}
+
+// ---- Ends lying in twisted zones
+// -------------------------------------------------------------------------------------
+
+void ZIMBlendRib::FaceCreation::ExtendAtTwistedEnds() {
+  if (!rib._UnTwist) return;
+  try {
+    if (ExtendAtEnd(kAtEnd)) ExtendAtEnd(kAtStart);
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "Fillet: Internal Error in Nuplet Extrapolation Management of ZIMBlendRib::CreateFaces"
+                           << std::endl;
+  }
+}
+
+/// Answers false when nothing more is to be done at the other end either.
+bool ZIMBlendRib::FaceCreation::ExtendAtEnd(int iSide) {
+  const int slot = iSide == kAtStart ? 0 : 1;
+  int next = iSide == kAtEnd ? end + 1 : start - 1;
+  if (next > rib.GetEndOfRib() || next < rib.GetStartOfRib()) {
+    if (!rib.IsClosed()) return true;
+    next = iSide == kAtEnd ? rib.GetStartOfRib() : rib.GetEndOfRib();
+  }
+  int kind = 0;
+  const int zone = rib._UnTwist->IsNupletInTwist(next, &kind);
+  if (zone == 0) return true;
+  ZIMSupContact* contact = nullptr;
+  rib._UnTwist->GetTwistKindAndContact(zone, kind, contact);
+
+  if (kind <= 0) {
+    rib.SplitTrackOnNuplet(iSide, iSide == kAtEnd ? end : start, true, false, nullptr);
+  } else {
+    const bool aroundTwist = HasLevel(ZIMQRXVersionLevel_Fillet_Extrapol_Around_Twist, config);
+    ZIMTopRibNuplet* current = pieceList[iSide == kAtEnd ? pieceList.Size() : 1];
+    ZIMListPtrZIMTopRibNuplet taken;
+    bool first = true;
+    while (ZIMTopRibNuplet* extra = current->NextExtraNuplet(iSide)) {
+      if (Required(extra->ReadGeoNuplet()) != geometry) break;
+      if (aroundTwist) {
+        bool stop = false;
+        int attempts = kMaxTwistSplits;
+        while (attempts > 0 && static_cast<ZIMBlendNuplet*>(extra)->IsTwisted()) {
+          while (ZIMTopRibNuplet* beyond = extra->ExtractExtraNuplet(iSide)) delete beyond;
+          if (!first) {
+            ZIMListPtrZIMTopRibNuplet others;
+            for (ZIMTopRibNuplet* each : taken)
+              if (each != current) others.Append(each);
+            current->TrimTracks(iSide, &others);
+            stop = true;
+            break;
+          }
+          --attempts;
+          if (iSide == kAtStart) extra->RemoveExtraNuplets();
+          ZIMCrvParam low;
+          ZIMCrvParam high;
+          int support = 0;
+          extra->GetEndParam(kAtStart, low, &support);
+          extra->GetEndParam(kAtEnd, high, &support);
+          const ZIMCrvParam splitAt(iSide == kAtEnd ? kEndSplitRatio : kStartSplitRatio, low, high);
+          ZIMTopRibNuplet* second = nullptr;
+          extra->SplitAtParam(splitAt, support, second);
+          if (!second) {
+            attempts = 0;
+          } else if (iSide == kAtEnd) {
+            delete second;
+            extra->TrimTracks(kAtEnd);
+          } else {
+            // The part next to the piece is the second one: it takes the place of the extra section.
+            second->TrimTracks(kAtStart);
+            delete current->ExtractExtraNuplet(kAtStart);
+            if (!second->GetTrack(1)) {
+              delete second;
+              second = nullptr;
+            }
+            if (!second) {
+              stop = true;
+              break;
+            }
+            current->SetExtraNuplet(kAtStart, second);
+            extra = second;
+          }
+        }
+        if (stop) break;
+      }
+      if (first) extra->TrimTracks(-iSide);
+      first = false;
+      int support = 0;
+      extra->GetEndParam(iSide, iSide == kAtEnd ? endParam : startParam, &support);
+      if (iSide == kAtEnd) {
+        pieceList.Append(extra);
+        taken.Append(extra);
+      } else {
+        pieceList.InsertAt(1, extra);
+        taken.InsertAt(1, extra);
+      }
+      neighbours[slot] = 0;
+      current = extra;
+      if (support != refSupport) ThrowInternalError(kCodeBadArgument);
+    }
+    if (taken.Size() > 0 && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP1, config))
+      taken[iSide == kAtEnd ? taken.Size() : 1]->TrimTracks(iSide);
+  }
+  hermetised[slot] = false;
+  if (!hermetised[1 - slot]) active = false;
+  return true;
+}
+
+void ZIMBlendRib::FaceCreation::InsertExactPoints() {
+  for (const int side : kBothEnds) {
+    ZIMTopRibNuplet* section = pieceList[side == kAtStart ? 1 : pieceList.Size()];
+    if (section->GetVertexIsOnExactInterpol(side)) continue;
+    ZIMCrvParam param;
+    int support = 0;
+    section->GetEndParam(side, param, &support);
+    geometry->InsertConnectExactPoint(param, support - 1);
+    section->SetVertexIsOnExactInterpol(true, side);
+  }
+}
+
+// ---- One face
+// --------------------------------------------------------------------------------------------------------
+
+short ZIMBlendRib::FaceCreation::OrientationInShell() const {
+  short result = orientation;
+  auto* blendOp = dynamic_cast<ZIMBlendTopOp*>(macroTool->ReadRibTopOp());
+  ZIMEdgeRibbon* chain = macroTool->GetSA();
+  if (!blendOp || !blendOp->GetVertexBlending() || !chain || !chain->GetSA()) return result;
+  const short convexity = chain->GetSA()->GetSharpness().convexity;
+  if (convexity == 1)
+    result = static_cast<short>(-result);
+  else if (convexity != -1)
+    ThrowInternalError(kCodeBadArgument);
+  return result;
+}
+
+ZIMGeometry* ZIMBlendRib::FaceCreation::MapThroughParting(ZIMGeometry* iCell) const {
+  if (!partingJournal || !journal || partingJournal == journal || !iCell) return iCell;
+  ZIMListPtrZIMGeometry origins;
+  partingJournal->FindFirsts(iCell, origins, ZIMQRXJournalRequest::kImages);
+  if (origins.Size() != 1) ThrowInternalError(kCodeBadArgument);
+  return origins[1] ? origins[1] : iCell;
+}
+
+void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
+  int left = 0;
+  int right = 0;
+  macroTool->GetSurfBrdr(iSurface + 1, left, right);
+  ZIMTopRibNuplet* startSection = pieceList[1];
+  ZIMTopRibNuplet* endSection = pieceList[pieceList.Size()];
+  auto* startBlend = static_cast<ZIMBlendNuplet*>(startSection);
+  auto* endBlend = static_cast<ZIMBlendNuplet*>(endSection);
+  // Corners: [0] start on the left, [1] start on the right, [2] end on the left, [3] end on the right.
+  std::array<ZIMVertex*, 4> corners = {startSection->GetEndVertex(kAtStart, left),
+                                       startSection->GetEndVertex(kAtStart, right),
+                                       endSection->GetEndVertex(kAtEnd, left), endSection->GetEndVertex(kAtEnd, right)};
+
+  // The borders asked of the surface, as the ribbon sees them.
+  int mask = 0;
+  if (corners[0] != corners[1]) mask |= kConnectStartBorder;
+  if (corners[2] != corners[3]) mask |= kConnectEndBorder;
+  if (corners[0] != corners[2]) mask |= kConnectLowerBorder;
+  if (corners[1] != corners[3]) mask |= kConnectHigherBorder;
+  const int nbSurfaces = macroTool->GetNbSurface();
+  if (nbSurfaces > 1) mask = kConnectAllBorders;
+
+  ZIMCrvParam surfaceStart = startParam;
+  ZIMCrvParam surfaceEnd = endParam;
+  if (active)
+    rib.InitForHermetisation(startHermetisation, endHermetisation, left, right, refSupport, geometry, startBlend,
+                             endBlend, surfaceStart, surfaceEnd);
+  ZIMBlendSurface blend = geometry->ComputeSurface(surfaceStart, surfaceEnd, refSupport - 1, mask, left - 1, right - 1);
+  if (nbSurfaces > 1)
+    for (const int border : {ZIMBlendSurface::kStart, ZIMBlendSurface::kEnd})
+      if (!ZIMCast<ZIMPCurve>(blend.borders[border])) blend.borders[border] = nullptr;
+
+  std::array<ZIMSurParam, 4> hermeticCorners{};
+  if (active)
+    active = rib.UpdateAfterHermetisation(factory, startHermetisation, endHermetisation, left, right, startBlend,
+                                          endBlend, blend.borders, hermeticCorners);
+  if (GetCheckOption()) geometry->Check();
+
+  ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
+  ZIMFace* face = body->CreateFace();
+  shell->AddCell(face, OrientationInShell());
+  face->AddLoop(loop, ZIMLocation::kNoLocation);
+  face->SetSurface(blend.surface, blend.orientation == -1 ? 1 : -1);
+
+  ZIMListPtrZIMGeometry supports;
+  const int otherSupport = macroTool->GetOtherSupportIndexForJournal(left, right);
+  for (int k = 0; k < (otherSupport ? 3 : 2); ++k) supports.Append(nullptr);
+  ZIMListPtrZIMGeometry bumpers;
+
+  // Which end of the reference transversal curve the first corner lies nearer to fixes the sense of the new edges.
+  short curveSense = -1;
+  int nearerEnd = 0;
+  int reference = -1;
+  if (iSurface == 0 && ZIMCast<ZIMCurve>(blend.borders[ZIMBlendSurface::kStart]))
+    reference = ZIMBlendSurface::kStart;
+  else if (ZIMCast<ZIMCurve>(blend.borders[ZIMBlendSurface::kEnd]))
+    reference = ZIMBlendSurface::kEnd;
+  if (reference >= 0) {
+    ZIMVertex* vertex = reference == ZIMBlendSurface::kStart ? corners[0] : corners[2];
+    ZIMMacroPoint* point = vertex ? vertex->GetMacroPoint() : nullptr;
+    if (!point) Abandon(face);
+    auto* curve = static_cast<ZIMCurve*>(blend.borders[reference]);
+    const ZIMMathPoint low = curve->EvalPoint(blend.limits[reference].GetLow());
+    const ZIMMathPoint high = curve->EvalPoint(blend.limits[reference].GetHigh());
+    double best = std::numeric_limits<double>::infinity();
+    for (ZIMPoint* each : point->GetPoints()) {
+      const ZIMMathPoint position = each->GetMathPoint();
+      if (const double d = position.DistanceTo(low); d < best) {
+        best = d;
+        nearerEnd = 0;
+      }
+      if (const double d = position.DistanceTo(high); d < best) {
+        best = d;
+        nearerEnd = 1;
+      }
+    }
+    if (nearerEnd == 1) {
+      curveSense = 1;
+    }
+  }
+
+  ZIMListPtrZIMEdge loopEdges;
+  for (int k = 0; k < 2; ++k) {
+    const short loopSense = k == 0 ? 1 : -1;
+    ZIMVertex*& first = corners[k == 0 ? 0 : 2];
+    ZIMVertex*& second = corners[k == 0 ? 1 : 3];
+    const int sideSupport = k == 0 ? left : right;
+    if (forceNewTransEdges) transEdges[k] = nullptr;
+
+    const int transversal = k == 0 ? ZIMBlendSurface::kStart : ZIMBlendSurface::kEnd;
+    if (ZIMPCurve* border = blend.borders[transversal]) {
+      // The neighbouring piece's edge is shared, so that consecutive faces meet on one edge.
+      if (neighbours[k] != 0 && !transEdges[k]) {
+        auto* neighbour = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(neighbours[k]));
+        neighbour->GetTransEdge(neighbourSides[k], left, right, transEdges[k], first, second);
+      }
+      ZIMPCurve* curve = border;
+      if (active) {
+        ZIMPLine* line = nullptr;
+        rib.GetTransEdgeHermetisation(factory, blend.surface, hermeticCorners, k, hermetised, nearerEnd, line,
+                                      blend.limits);
+        if (line) curve = line;
+      }
+      if (!ZIMCast<ZIMCurve>(curve)) {
+        shell->RemoveCell(face);
+        ThrowInternalError(kCodeBadArgument);
+      }
+      if (!transEdges[k]) {
+        ZIMEdge* edge = body->CreateEdge();
+        ZIMSimCurve* simCurve = geometry->GetLocSimCurve(k, curve);
+        if (!simCurve) {
+          simCurve = factory->CreateSimCurve(curve);
+          geometry->SetLocSimCurve(k, simCurve);
+        }
+        edge->SetCurve(simCurve, curveSense);
+        const ZIMCrvLimits& limits = blend.limits[transversal];
+        const ZIMCrvParam firstParam = nearerEnd == 0 ? limits.GetLow() : limits.GetHigh();
+        const ZIMCrvParam secondParam = nearerEnd == 0 ? limits.GetHigh() : limits.GetLow();
+        // The edge starts at the first vertex, which bounds it with the side kSideStart.
+        for (const auto& [vertex, param, side] :
+             {std::tuple{first, firstParam, kSideStart}, std::tuple{second, secondParam, kSideEnd}}) {
+          ZIMPointOnEdgeCurve* point = factory->CreatePointOnEdgeCurve(curve, param, simCurve);
+          if (vertex && vertex->GetMacroPoint()) vertex->GetMacroPoint()->AddPoint(point);
+          edge->SetVertex(vertex, side, point);
+        }
+        if (GetCheckOption() > 1) edge->Check();
+        transEdges[k] = edge;
+      } else {
+        // A curve made by CreateSimCurve counts as a merged curve here: any edge curve takes one more component.
+        short edgeOrientation = 1;
+        if (!transEdges[k]->GetCurve(&edgeOrientation)) ThrowRibbonInternalError();
+        transEdges[k]->AddPCurve(curve, 0);
+      }
+      loopEdges.Append(transEdges[k]);
+      face->AddEdge(transEdges[k], loopSense, loop);
+      transEdges[k]->SetPCurve(face, loopSense, curve);
+    }
+
+    // The track edges of the support on this side, walked as the loop runs.
+    ZIMCell* previous = transEdges[k];
+    ZIMPCurve* borderCurve = blend.borders[k == 0 ? ZIMBlendSurface::kLeft : ZIMBlendSurface::kRight];
+    const int size = pieceList.Size();
+    for (int n = 1; n <= size; ++n) {
+      ZIMTopRibNuplet* section = pieceList[k == 0 ? n : size + 1 - n];
+      if (!section) Abandon(face);
+      static_cast<ZIMBlendNuplet*>(section)->SetFace(face, left, right);
+      ZIMTopRibSupport* support = section->GetSupp(sideSupport);
+      if (journal) {
+        if (!supports[k + 1]) supports[k + 1] = support->GetSuppCell();
+        if (macroTool->GetBlendType() == 6 && support->GetNumberOfBumpers() == 2) {
+          bumpers.Append(support->GetBumper(1));
+          bumpers.Append(support->GetBumper(2));
+        }
+        if (HasLevel(ZIMQRXVersionLevel_NewJournalForFilletWithLimiting, config))
+          supports[k + 1] = MapThroughParting(supports[k + 1]);
+        if (k == 1 && otherSupport) {
+          ZIMTopRibSupport* other = section->GetSupp(otherSupport);
+          if (!supports[3]) supports[3] = other->GetSuppCell();
+          supports[3] = MapThroughParting(supports[3]);
+        }
+      }
+      ZIMCell* track = section->GetTrack(sideSupport);
+      if (!track) Abandon(face);
+      auto* trackEdge = ZIMCast<ZIMEdge>(track);
+      if (!trackEdge || track == previous) continue;
+      if (!borderCurve) ThrowInternalError(kCodeBadArgument);
+      if (!ZIMCast<ZIMCurve>(borderCurve)) {
+        // A degenerate side: the support's track shrinks to one vertex.
+        const int index = rib.GetNupletIndex(section);
+        previous = track;
+        if (index != 0) {
+          if (ZIMVertex* vertex = rib.ReplaceEdgeByVertex(k == 0 ? 1 : -1, index, sideSupport, false)) {
+            (k == 0 ? corners[0] : corners[1]) = vertex;
+            (k == 0 ? corners[2] : corners[3]) = vertex;
+            previous = nullptr;
+          }
+        }
+        continue;
+      }
+      loopEdges.Append(trackEdge);
+      face->AddEdge(trackEdge, loopSense, loop);
+      trackEdge->SetPCurve(face, loopSense, borderCurve);
+      if (GetCheckOption() > 1) trackEdge->Check();
+      previous = track;
+    }
+  }
+
+  if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, config)) {
+    for (int k = 0; k < 2; ++k)
+      if (neighbours[k] != 0 && hermetised[k] && transEdges[k])
+        rib.HermetiseTransversalEdge(factory, neighbours[k], neighbourSides[k], k == 0 ? start : end,
+                                     k == 0 ? kAtStart : kAtEnd, left, right, transEdges[k]);
+  }
+  if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_4, config)) {
+    for (const int support : {left, right})
+      if (startHermetisation.needsHealing)
+        rib.AddHealingAttribute(startSection, kAtStart, support, journal, support == left ? corners[0] : corners[1]);
+    for (const int support : {left, right})
+      if (endHermetisation.needsHealing) rib.AddHealingAttribute(endSection, kAtEnd, support, journal, nullptr);
+  }
+  startSection->CleanDebug();
+
+  try {
+    loop->Close();
+  } catch (const ZIMError& error) {
+    ZIMRibTopOp* ribOp = macroTool->ReadRibTopOp();
+    if (ribOp && ribOp->GetPrevisu() != ZIMTopOpPrevisualization{}) {
+      shell->RemoveCell(face);
+      AddEdgesInsideBody(loopEdges, body, ribOp);
+    }
+    if (FilteredFlush(error)) throw ZIMTopOpInError("TopOpInTooComplexOperation_ERR_6139", "ZIMVovodadezudOdizuduve");
+    throw;
+  }
+
+  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config) &&
+      macroTool->GetEdgeSharpness(0) == 3) {
+    for (int k = 0; k < 2; ++k) {
+      try {
+        if (!transEdges[k] || neighbours[k] == 0) continue;
+        auto* neighbour = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(neighbours[k]));
+        if (ZIMFace* other = neighbour->GetFace(left, right, nullptr))
+          transEdges[k]->SetSharpness(face, other, 2, 0, shell);
+      } catch (const ZIMError&) {
+      }
+    }
+  }
+  if (GetCheckOption() > 2) face->Check();
+
+  if (journal) RecordJournal(face, iSurface, left, right, supports, bumpers);
+}
+
+void ZIMBlendRib::FaceCreation::RecordJournal(ZIMFace* iFace, int iSurface, int iLeft, int iRight,
+                                              const ZIMListPtrZIMGeometry& iSupports,
+                                              const ZIMListPtrZIMGeometry& iBumpers) {
+  if (macroTool->GetOtherSupportIndexForJournal(iLeft, iRight) == 0) {
+    journal->ReportCreation(iSupports, iFace);
+    return;
+  }
+  const int nbSurfaces = macroTool->GetNbSurface();
+  if (macroTool->GetBlendType() == 6 && iBumpers.Size() == 4 && nbSurfaces == 2 && iSupports[2 - iSurface]) {
+    ZIMListPtrZIMGeometry sources;
+    for (ZIMGeometry* bumper : iBumpers)
+      if (!sources.Locate(bumper)) sources.Append(bumper);
+    sources.Append(iSupports[2 - iSurface]);
+    journal->ReportCreation(sources, iFace, ZIMQRXJournalInfo(iSurface + 1));
+    return;
+  }
+  journal->ReportCreation(iSupports, iFace, ZIMQRXJournalInfo(iSurface + 1));
+}
+
+// ---- Healing marks
+// ---------------------------------------------------------------------------------------------------
+
+bool ZIMBlendRib::AddHealingAttribute(ZIMTopRibNuplet* iNuplet, int iSide, int iSupport, ZIMQRXJournalList* iJournal,
+                                      ZIMVertex* iVertex) {
+  ZIM_RETURN_IF_NULL(iNuplet && iJournal, false);
+  if (iVertex) {
+    ZIMTopRibHealer::SetHealingAttr(iVertex);
+    ZIMBody* body = GetCreationBody();
+    if (body && !ZIMTopRibHealer::IsHealingAttrSet(body, false)) ZIMTopRibHealer::SetHealingAttr(body);
+  }
+  ZIMCell* link = iNuplet->GetLinkCell(iSide, iSupport);
+  bool isContact = false;
+  if (!link) {
+    link = iNuplet->GetContactLinkCell(iSide, iSupport, _PropagationMode);
+    isContact = true;
+  }
+  if (!ZIMCast<ZIMEdge>(link)) return false;
+  ZIMCell* cell = iNuplet->GetSupp(iSupport)->GetSuppCell();
+  ZIM_RETURN_IF_NULL(cell, false);
+  auto* face = ZIMCast<ZIMFace>(cell);
+  if (!face) return false;
+  if (!isContact) {
+    face->PutAttribute(std::make_unique<ZIMTopRibHealerAttr>(false, link->GetTag()));
+    return true;
+  }
+  ZIMListPtrZIMGeometry origins;
+  iJournal->FindFirsts(face, origins, ZIMQRXJournalRequest::kReplacements);
+  for (ZIMGeometry* origin : origins)
+    if (auto* originFace = ZIMCast<ZIMFace>(origin))
+      originFace->PutAttribute(std::make_unique<ZIMTopRibHealerAttr>(false, link->GetTag()));
+  return true;
+}

@@ -1,0 +1,394 @@
+// Where a fillet ribbon ends in a point, and the analyses that explain to the user why a fillet stopped.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/ZIMBlendTool.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "frame/ZIMRibInit.h"
+#include "geoops/connect/ZIMConnectTool.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topology/cell_geometry.h"
+#include "topology/small_bodies.h"
+
+namespace {
+
+ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
+
+/// The connect law whose pointed ends are errors when the fillet has no edge chain.
+constexpr int kConnectToolTypeOfErrorMode = 11;
+/// A link edge this much sharper than tangent still counts as smooth for the diagnosis.
+constexpr double kSmoothSharpAngle = std::numbers::pi * 10.0 / 180.0;
+/// The degenerate faces that explain a stop are thinner than this many resolutions.
+constexpr double kSmallFaceFactor = 100.0;
+
+/// Whether the link cell lies on the other cell, for the comparison of the link cells of a pointed end.
+bool LinkLiesOn(const ZIMCell* iCell, const ZIMCell* iOther) { return iCell && iOther && iCell->LiesOn(iOther); }
+
+}  // namespace
+
+// ---- Pointed ends -------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// What the rolling contacts of a section end say about a point there.
+struct PointedReading {
+  bool samePoint = true;
+  bool linkCellsOk = true;
+  bool merge = false;
+  bool evaluationOk = true;
+  double tolerance = 0.0;
+  std::vector<ZIMMathPoint> points;
+};
+
+}  // namespace
+
+bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) {
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  const int nbRolling = macroTool->GetNbRollingSupp();
+  if (nbRolling == 0) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMBlendNuplet* section = AsBlend(GetNuplet(ioIndex));
+
+  std::vector<ZIMSupContact> contacts;
+  for (int rank = 1; rank <= nbRolling; ++rank)
+    contacts.push_back(section->GetSupContact(iDir, macroTool->GetPosRolling(rank)));
+
+  PointedReading reading;
+  reading.tolerance = ZIMGetTolerance(GetFactory()).GetResolution();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config, "ZIMBlendRib::CheckIfPointedBlend"))
+    for (const ZIMSupContact& contact : contacts)
+      reading.tolerance = std::max(reading.tolerance, contact.EvalGapOnLink());
+
+  const int firstSupport = macroTool->GetPosRolling(1);
+  ZIMVertex* firstVertex = contacts[0].GetEndVertex();
+  ZIMCell* firstLink = contacts[0].GetLinkCell();
+  ZIMCell* linkVertex =
+      (contacts[0].GetContactType() & kContactOnBorder) && dynamic_cast<ZIMVertex*>(firstLink) ? firstLink : nullptr;
+  const bool firstOut = (section->GetSolTypeOnSupport(firstSupport) & kSolOut) != 0;
+  ZIMDomain* firstDomain = macroTool->GetSupportDomain(firstSupport, nullptr, 0);
+
+  for (int rank = 1; rank <= nbRolling; ++rank) {
+    const int support = macroTool->GetPosRolling(rank);
+    const ZIMSupContact& contact = contacts[rank - 1];
+    if (rank > 1) {
+      reading.samePoint = reading.samePoint && (contact.GetEndVertex() == firstVertex ||
+                                                (linkVertex && contact.GetLinkCell() == linkVertex));
+      if (contact.GetEndVertex() != firstVertex) reading.merge = true;
+      if (iVertexOnly && reading.merge) reading.samePoint = false;
+
+      const bool out = (section->GetSolTypeOnSupport(support) & kSolOut) != 0;
+      if (!reading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
+        // The link cells differ: they agree still when one lies on the other's support.
+        const ZIMCell* cellA = nullptr;
+        const ZIMCell* cellB = nullptr;
+        if (firstLink && !contact.GetLinkCell()) {
+          cellA = firstLink;
+          cellB = section->GetSupp(support)->GetSuppCell();
+        } else if (!firstLink && contact.GetLinkCell()) {
+          cellA = contact.GetLinkCell();
+          cellB = section->GetSupp(firstSupport)->GetSuppCell();
+        }
+        const bool sameDomain = macroTool->GetSupportDomain(support, nullptr, 0) == firstDomain;
+        reading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
+      }
+    }
+    if (reading.evaluationOk) {
+      ZIMMathPoint point;
+      ZIMMathVector normal;
+      if (section->EvalOnNuplet(iDir, support, kAskPoint, point, normal))
+        reading.points.push_back(point);
+      else
+        reading.evaluationOk = false;
+    }
+  }
+
+  if (iVertexOnly) return reading.samePoint;
+  reading.merge = reading.merge && reading.linkCellsOk;
+
+  bool ended = reading.samePoint;
+  if (!reading.samePoint && reading.evaluationOk && reading.linkCellsOk) {
+    // The end points gather within the tolerance round their centroid.
+    ZIMMathVector sum;
+    for (const ZIMMathPoint& point : reading.points) sum += point.AsVector();
+    const ZIMMathPoint centroid = ZIMMathPoint() + sum / static_cast<double>(nbRolling);
+    double largest = 0.0;
+    for (const ZIMMathPoint& point : reading.points) largest = std::max(largest, centroid.SquareDistanceTo(point));
+    ended = largest <= reading.tolerance * reading.tolerance;
+    // A section beyond that is itself pointed leaves the point to it.
+    for (int index = ioIndex + iDir; ended && iDir != 0 && HasIndex(index); index += iDir) {
+      ZIMTopRibNuplet* beyond = GetNuplet(index);
+      bool anyOutOrUndecided = false, anyIn = false;
+      for (int rank = 1; rank <= nbRolling; ++rank) {
+        const int type = beyond->GetSolTypeOnSupport(macroTool->GetPosRolling(rank));
+        if (type & (kSolOut | kSolAny)) anyOutOrUndecided = true;
+        if (type & kSolIn) anyIn = true;
+      }
+      if (anyOutOrUndecided || !anyIn) break;
+      int next = index;
+      if (CheckIfPointedBlend(iDir, next, true)) ended = false;
+    }
+  }
+
+  if (ended) {
+    UpdateLocation(iDir, ioIndex);
+    SplitTrackOnNuplet(iDir, ioIndex, false, false, nullptr);
+    RemoveFrom(ioIndex, iDir, true);
+  }
+
+  if (ended && reading.merge) {
+    ZIMBlendMacroTool* blendMacroTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
+    ZIMVertex* kept = section->GetEndVertex(iDir, firstSupport);
+    std::vector<ZIMVertex*> merged;
+    for (int support = 1; support <= section->GetDimension(); ++support) {
+      if (support == firstSupport) continue;
+      const bool rolling = (macroTool->GetSupportType(support) & kSupportRolling) != 0;
+      if (!rolling && !(blendMacroTool && blendMacroTool->MergesEndVertexWhenPointed(support))) continue;
+      ZIMVertex* other = section->GetEndVertex(iDir, support);
+      if (!other || other == kept) continue;
+      merged.push_back(other);
+      macroTool->GetTopologicalOperator(nullptr, nullptr)->MergeVertices(kept, other);
+    }
+
+    // A pointed end that the fillet's specification does not foresee is reported.
+    ZIMBlendTool* tool = section->GetBlendTool();
+    ZIMConnectTool* connectTool = Required(tool->GetConnectTool());
+    ZIMListPtrZIMEdge macroEdges;
+    ZIMRawCollint orientations;
+    tool->GetMacroEdge(macroEdges, orientations);
+    const bool errorMode =
+        static_cast<int>(connectTool->GetType()) == kConnectToolTypeOfErrorMode && macroEdges.IsEmpty();
+    if ((GetWarningMode() == kCollectWarnings || errorMode) && GetSkinOptions(true) && !section->IsOnKeepEdge()) {
+      ZIMListPtrZIMVertex met;
+      bool expected = false;
+      for (int exit = 1; exit <= tool->GetNbExitContact() && !expected; ++exit) {
+        ZIMSupContacts exitContacts;
+        if (!tool->GetContacts(exit, iDir, section, exitContacts, nullptr)) continue;
+        for (const ZIMSupContact& contact : exitContacts) {
+          ZIMVertex* vertex = contact.GetEndVertex();
+          if (!vertex) continue;
+          met.AppendIfAbsent(vertex);
+          if (vertex == kept || std::find(merged.begin(), merged.end(), vertex) != merged.end()) expected = true;
+        }
+      }
+      ZIMGeoFactory* factory = Required(GetFactory());
+      if (!expected && section->GetLocalRadius(iDir) >= ZIMGetTolerance(factory).GetResolution()) {
+        ZIMListPtrZIMBody sectionBodies;
+        section->CreateBodies(iDir, sectionBodies);
+        if (!sectionBodies.IsEmpty()) {
+          ZIMListPtrZIMBody vertexBodies;
+          for (ZIMVertex* vertex : met) vertexBodies.Append(CreateBodyMonoVertex(vertex, factory));
+          const ZIMQRXDiagnosis diagnosis("TopOpInUnexpectedPointedBlend_6120");
+          diagnosis.SetLocation(sectionBodies, vertexBodies);
+          if (errorMode) {
+            const ZIMTopOpInError error("TopOpInUnexpectedPointedBlend_6120");
+            error.SetDiagnosisList({diagnosis});
+            error.Raise();
+          }
+          AppendWarning(diagnosis);
+        }
+      }
+    }
+  }
+
+  if (GetTraceOption(0)) {
+    ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+    out << "ZIMBlendRib::CheckIfPointedBlend returns Ended=" << ended << ", CurNuplet=" << ioIndex
+        << ", Direction=" << iDir << ", LkcOk=" << reading.linkCellsOk << ", Merge=" << reading.merge << std::endl;
+    Dump(out);
+  }
+  return ended;
+}
+
+bool ZIMBlendRib::PointingDegeneratedNuplet(ZIMRlmRib* iRlmRib, int iDir) {
+  ZIM_RETURN_IF_NULL(iRlmRib, false);
+  int support = 0;
+  ZIMBlendNuplet* section = GetNupletFromRelimitation(iRlmRib, iRlmRib->GetEndNupletIndex(iDir), support);
+  if (!section) return false;
+  if (_UnTwist && _UnTwist->IsNupletInTwist(GetNupletIndex(section))) return false;
+  if (section->IsVertexTrack(support)) return true;
+  ZIM_RETURN_IF_NULL(_MacroTool, false);
+  for (int other = 1; other <= _MacroTool->GetNbSupports(); ++other)
+    if (other != support && _MacroTool->GetSupportType(other) == kSupportRolling && section->IsVertexTrack(other))
+      return true;
+  return false;
+}
+
+// ---- Analyses of a failed fillet ----------------------------------------------------------------------------------
+
+namespace {
+
+/// Traces a platform error met while a stopping contact is examined, and throws it on.
+template <class Body>
+void Examined(Body iBody) {
+  try {
+    iBody();
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "Catch AnalyzeStoppingBlend " << std::endl;
+    throw;
+  }
+}
+
+}  // namespace
+
+bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                        const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
+                                        ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  ZIMGeoFactory* factory = Required(GetFactory());
+  ZIMBody* body = GetCreationBody();
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (ioDone[position] == 1) break;
+    const ZIMSupContact* contact = iContacts[position].get();
+    ZIM_RETURN_IF_NULL(contact, false);
+    Examined([&] {
+      ZIMTopSharpness sharpness, global;
+      double angle = 0.0;
+      if (!contact->EvalSharpnessOnLink(macroTool, sharpness, angle) || sharpness.kind != kSharp) return;
+      if (!contact->EvalGlobalSharpnessOfLink(macroTool, global) || global.kind != kSharp) return;
+      if (contact->GetContactType() != kContactOnBorder) return;
+      auto* edge = dynamic_cast<ZIMEdge*>(contact->GetLinkCell());
+      auto* face = dynamic_cast<ZIMFace*>(contact->GetBaseCell());
+      if (!edge || !face) return;
+      // The face across the link edge is too thin to hold the fillet.
+      ZIMFace* across = GetAdjFace(edge, face, body, nullptr);
+      if (!across || !IsFaceCanBeDegenerated(across, kSmallFaceFactor * ZIMGetTolerance(factory).GetResolution(), body,
+                                             GetSoftwareConfiguration()))
+        return;
+      AsBlend(GetNuplet(iIndices[position]))->CreateBodies(iSides[position], ioSectionBodies);
+      ioCauseBodies.Append(CreateBodyMonoShellMonoFace(across, factory));
+      ioDone[position] = 1;
+    });
+  }
+  return !ioSectionBodies.IsEmpty();
+}
+
+bool ZIMBlendRib::AnalysisForPointedBlends(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                           const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
+                                           ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
+  ZIMGeoFactory* factory = Required(GetFactory());
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (ioDone[position] == 1) break;
+    const ZIMSupContact* contact = iContacts[position].get();
+    ZIM_RETURN_IF_NULL(contact, false);
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(iIndices[position]));
+    const int side = iSides[position];
+    ZIMVertex* vertex = nullptr;
+    bool flag = false;
+    bool pointed = section->AnalyzeIfPointedBlend(side, vertex, flag);
+    if (!pointed && flag) pointed = section->HasPointedRlmRib(side, vertex);
+    if (!pointed) continue;
+
+    section->CreateBodies(side, ioSectionBodies);
+    if (contact->GetContactType() == kContactOnBorder) {
+      ZIMCell* link = contact->GetLinkCell();
+      if (auto* edge = dynamic_cast<ZIMEdge*>(link)) {
+        if (vertex && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex)) {
+          ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
+          ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
+        } else if (flag && vertex) {
+          ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
+        }
+      } else if (dynamic_cast<ZIMVertex*>(link) && flag && vertex) {
+        ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
+      }
+    }
+    ioDone[position] = 1;
+  }
+  return !ioSectionBodies.IsEmpty();
+}
+
+bool ZIMBlendRib::AnalysisForSmoothSharpEdges(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                              const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
+                                              ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  ZIMGeoFactory* factory = Required(GetFactory());
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (ioDone[position] == 1) break;
+    const ZIMSupContact* contact = iContacts[position].get();
+    ZIM_RETURN_IF_NULL(contact, false);
+    Examined([&] {
+      ZIMTopSharpness sharpness, global;
+      double angle = 0.0;
+      if (!contact->EvalSharpnessOnLink(macroTool, sharpness, angle)) return;
+      if (!contact->EvalGlobalSharpnessOfLink(macroTool, global) || global.kind != kSharp) return;
+      // Sharp over its length, but smooth, or nearly so, where the fillet meets it.
+      if (sharpness.kind != kSmooth && !(sharpness.kind == kSharp && angle < kSmoothSharpAngle)) return;
+      ZIMQRXOutput::GetOut() << "DiagError Angle = " << angle * 180.0 / std::numbers::pi << std::endl;
+      auto* edge = dynamic_cast<ZIMEdge*>(contact->GetLinkCell());
+      if (!edge) return;
+      AsBlend(GetNuplet(iIndices[position]))->CreateBodies(iSides[position], ioSectionBodies);
+      ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
+      ioDone[position] = 1;
+    });
+  }
+  return !ioSectionBodies.IsEmpty();
+}
+
+bool ZIMBlendRib::AnalysisForSnapping(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                      const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
+                                      ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
+  ZIMGeoFactory* factory = Required(GetFactory());
+  std::vector<std::pair<int, int>> seen;
+  ZIMListPtrZIMFace snappedFaces;
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (ioDone[position] == 1) break;
+    ZIM_RETURN_IF_NULL(iContacts[position], false);
+    const int index = iIndices[position], side = iSides[position];
+    if (std::find(seen.begin(), seen.end(), std::pair{index, side}) != seen.end()) continue;
+    seen.emplace_back(index, side);
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+    ZIMListPtrZIMFace faces;
+    if (!section->IsSnapped(side, &faces)) continue;
+    section->CreateBodies(side, ioSectionBodies);
+    const int neighbour = GetAdjacentNupletIndex(-side, index, true);
+    if (neighbour != 0 && neighbour != index) AsBlend(GetNuplet(neighbour))->CreateBodies(side, ioSectionBodies);
+    for (ZIMFace* face : faces)
+      if (face && snappedFaces.AppendIfAbsent(face)) ioCauseBodies.Append(CreateBodyMonoShellMonoFace(face, factory));
+    ioDone[position] = 1;
+  }
+  return false;
+}
+
+bool ZIMBlendRib::AnalysisForStoppedBySingularity(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                                  const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
+                                                  ZIMListPtrZIMBody& ioSectionBodies) {
+  std::vector<std::pair<int, int>> seen;
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (ioDone[position] == 1) break;
+    ZIM_RETURN_IF_NULL(iContacts[position], false);
+    const int index = iIndices[position], side = iSides[position];
+    if (std::find(seen.begin(), seen.end(), std::pair{index, side}) != seen.end()) continue;
+    seen.emplace_back(index, side);
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+    // The error that stopped the end is the section's to give; here it only tells where.
+    std::optional<ZIMQRXInputError> error;
+    if (!section->IsStoppedBySingularity(side, error)) continue;
+    section->CreateBodies(side, ioSectionBodies);
+    ioDone[position] = 1;
+  }
+  return false;
+}

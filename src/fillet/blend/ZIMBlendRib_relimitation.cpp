@@ -1,0 +1,772 @@
+// The relimitation ribbons that a fillet ribbon lays along the borders of its blend surfaces before the skin is
+// trimmed: their sections, their ends, their junctions at closed and partly exported ends, and the keep-edge check.
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/ends/ZIMSmartRibEnd.h"
+#include "frame/ZIMRibInit.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/connection.h"
+#include "ribbon/utilities/nuplet_supports.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+/// A support along which no relimitation ribbon is laid.
+constexpr int kNoRelimitationMode = 3;
+/// The macro tool's blend type of the tritangent fillet.
+constexpr int kTritangentBlend = 5;
+/// The special-section types of an out-section: its end is in on the support, or not.
+constexpr int kSpecialEndIn = 4;
+constexpr int kSpecialEndOut = 16;
+
+ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
+
+/// The place of the ribbon that ends pointed at end iEnd on side iSide among the four pointed slots.
+int PointedSlot(int iEnd, int iSide) { return (iEnd + 1) / 2 + 2 * iSide; }
+
+/// The end vertex of the ribbon's end section at iEnd, on its first support; null for an empty ribbon.
+ZIMVertex* RlmEndVertex(ZIMRlmRib* iRib, int iEnd) {
+  const int index = iRib->GetEndNupletIndex(iEnd);
+  return iRib->HasIndex(index) ? iRib->GetNuplet(index)->GetEndVertex(iEnd, 1) : nullptr;
+}
+
+}  // namespace
+
+// ---- Laying the relimitation sections ---------------------------------------------------------------------------
+
+/// The state of one laying: the ribbons being extended and interrupted along each border, the pointed ribbons of the
+/// run of sections in hand, and the specification matching.
+class ZIMBlendRib::RelimitationLaying {
+ public:
+  RelimitationLaying(ZIMBlendRib& ioRib, ZIMBlendMacroTool& iMacroTool, ZIMBlendRlm& ioBlendRlm,
+                     const ZIMList<ZIMRlmMacroTool*>& iRlmMacroTools, int iDirWithoutActivation, bool iSpecMatching)
+      : _Rib(ioRib),
+        _MacroTool(iMacroTool),
+        _BlendRlm(ioBlendRlm),
+        _RlmMacroTools(iRlmMacroTools),
+        _DirWithoutActivation(iDirWithoutActivation),
+        _SpecMatching(iSpecMatching),
+        _NbSurfaces(iMacroTool.GetNbSurface()),
+        _Current(2 * std::max(_NbSurfaces, 0), nullptr),
+        _Interrupted(2 * std::max(_NbSurfaces, 0), nullptr),
+        _Debug(GetTopRibDebug(12)),
+        _Level(GetQRXLevel(ioRib.GetSoftwareConfiguration(), "ZIMBlendRib::GetNupletOfRlm")) {}
+
+  void Run();
+
+ private:
+  /// What one border of one blend surface keeps while the sections of a run are laid along it.
+  struct Border {
+    int support = 0;
+    int side = 0;
+    int mode = 0;
+    int scar = 0;
+    ZIMRlmMacroTool* rlmMacroTool = nullptr;
+    int skin = 0;
+    int entry = 0;
+    int orientation = 1;
+    int sideDir = kForward;
+    ZIMRlmRib* remembered = nullptr;
+    bool inMatchingRun = false;
+    int position = 0;
+    std::array<bool, 2> endFlags{};
+    ZIMListPtrZIMCell tracks;
+  };
+
+  void RunPass(int iDir);
+  short PartConvexity(int iFirst, int iLast) const;
+  void LayRun(int iFirst, int iLast, short iConvexity);
+  Border MakeBorder(int iSupport, int iSide, int iSurface) const;
+  void LaySection(int iIndex, int iSurface, short iConvexity, const std::array<int, 2>& iSurfaceBorders,
+                  const std::array<int, 2>& iEndBorders, Border& ioBorder);
+  void InterruptAt(ZIMBlendNuplet* iNuplet, const std::array<int, 2>& iSurfaceBorders, Border& ioBorder,
+                   ZIMRlmRib*& ioCurrent);
+  void UpdateSpecificationRun(ZIMBlendNuplet* iNuplet, Border& ioBorder, bool iOnlyInactive);
+  void PlaceSection(ZIMTopRibNuplet* iNew, ZIMBlendNuplet* iNuplet, int iIndex, int iSolType, int iPartingType,
+                    short iConvexity, Border& ioBorder, ZIMRlmRib*& ioCurrent);
+  void ActivateEnds(int iIndex, ZIMBlendNuplet* iNuplet, const std::array<int, 2>& iEndBorders, Border& ioBorder,
+                    ZIMRlmRib* iCurrent);
+  void ConnectPointedPairs(int iLastIndex);
+  void BuildSmartEnds(int iDir, int iFirst, int iLast);
+
+  ZIMBlendRib& _Rib;
+  ZIMBlendMacroTool& _MacroTool;
+  ZIMBlendRlm& _BlendRlm;
+  const ZIMList<ZIMRlmMacroTool*>& _RlmMacroTools;
+  const int _DirWithoutActivation;
+  const bool _SpecMatching;
+  const int _NbSurfaces;
+  /// Per border, at 2 (s - 1) + k for surface s and side k: the ribbon extended, and the one that stopped there.
+  std::vector<ZIMRlmRib*> _Current;
+  std::vector<ZIMRlmRib*> _Interrupted;
+  std::array<ZIMRlmRib*, 4> _PointedSlots{};
+  ZIMQRXActivateDebug* _Debug;
+  const short _Level;
+  bool _FirstMatch = false;
+  int _NbCheck = 1;
+  /// The end at which the last ribbon extended or activated runs on; 0 before any.
+  int _ActivationState = 0;
+};
+
+void ZIMBlendRib::RelimitationLaying::Run() {
+  _FirstMatch = _Rib.HasNupletIn();
+  _NbCheck = _FirstMatch ? 2 : 1;
+  _MacroTool.UpdatePartingTypesOfNuplets(&_Rib, nullptr);
+
+  int first = _Rib.GetBestDirection();
+  if (first == 0) first = kBackward;
+  RunPass(first);
+  RunPass(-first);
+
+  _Rib.CheckIfRlmRibsAreClosed(&_BlendRlm);
+  if (_Level >= ZIMQRXVersionLevel_Fillet_RejectImpossibleKeepEdgeRelimitation)
+    _Rib.CheckRibbonForImpossibleKeepEdgeRelimitation();
+}
+
+void ZIMBlendRib::RelimitationLaying::RunPass(int iDir) {
+  int first = 0, last = -1;
+  if (!_Rib.GetExportedPart(iDir, first, last)) return;
+  const short convexity = PartConvexity(first, last);
+
+  // The part goes in runs of sections that share one geometry.
+  for (int start = first; start <= last;) {
+    int runEnd = start;
+    _Rib.SameGeometry(start, runEnd, 1);
+    runEnd = std::clamp(runEnd, start, last);
+    LayRun(start, runEnd, convexity);
+    start = runEnd + 1;
+  }
+  BuildSmartEnds(iDir, first, last);
+}
+
+// A part is concave only when every section that knows its convexity is concave.
+short ZIMBlendRib::RelimitationLaying::PartConvexity(int iFirst, int iLast) const {
+  short convexity = 0;
+  for (int index = iFirst; index <= iLast; ++index) {
+    const short value = AsBlend(_Rib.GetNuplet(index))->GetBlendConvexity();
+    if (value != 1 && value != -1) continue;
+    if (convexity == 0)
+      convexity = value;
+    else if (value != convexity)
+      convexity = 1;
+  }
+  return convexity;
+}
+
+void ZIMBlendRib::RelimitationLaying::LayRun(int iFirst, int iLast, short iConvexity) {
+  _PointedSlots = {};
+  for (int surface = 1; surface <= _NbSurfaces; ++surface) {
+    int left = 0, right = 0;
+    _MacroTool.GetSurfBrdr(surface, left, right);
+    const std::array<int, 2> surfaceBorders{left, right};
+
+    // A tritangent guide without relimitation lends its end tests to its neighbour.
+    std::array<int, 2> endBorders = surfaceBorders;
+    if (_MacroTool.GetBlendType() == kTritangentBlend) {
+      const int guide = _MacroTool.GetPosGuide(2);
+      if (left == guide && _MacroTool.GetSupportRelimMode(left) == kNoRelimitationMode && left > 1)
+        endBorders[0] = left - 1;
+      if (right == guide && _MacroTool.GetSupportRelimMode(right) == kNoRelimitationMode) endBorders[1] = right + 1;
+    }
+
+    // A concave part lays its ribbons on the other sides.
+    const bool exchanged = iConvexity == -1;
+    for (int rank = 0; rank < 2; ++rank) {
+      const int side = exchanged ? 1 - rank : rank;
+      Border border = MakeBorder(surfaceBorders[rank], side, surface);
+      for (int index = iFirst; index <= iLast; ++index)
+        LaySection(index, surface, iConvexity, surfaceBorders, endBorders, border);
+    }
+  }
+  ConnectPointedPairs(iLast);
+}
+
+ZIMBlendRib::RelimitationLaying::Border ZIMBlendRib::RelimitationLaying::MakeBorder(int iSupport, int iSide,
+                                                                                    int iSurface) const {
+  Border border;
+  border.support = iSupport;
+  border.side = iSide;
+  border.mode = _MacroTool.GetSupportRelimMode(iSupport);
+  border.scar = _MacroTool.GetNumScarFromSupport(iSupport, iSurface);
+  if (iSupport < 1 || iSupport > _RlmMacroTools.Size()) ThrowRibbonInternalError();
+  border.rlmMacroTool = Required(_RlmMacroTools[iSupport]);
+  border.skin = border.rlmMacroTool->GetSkinToRlm() - 1;
+  border.entry = 2 * (iSurface - 1) + iSide;
+  border.orientation = 1 - 2 * iSide;
+  border.sideDir = iSide == 1 ? kBackward : kForward;
+  return border;
+}
+
+void ZIMBlendRib::RelimitationLaying::LaySection(int iIndex, int iSurface, short iConvexity,
+                                                 const std::array<int, 2>& iSurfaceBorders,
+                                                 const std::array<int, 2>& iEndBorders, Border& ioBorder) {
+  ZIMBlendNuplet* section = AsBlend(_Rib.GetNuplet(iIndex));
+  const int support = ioBorder.support;
+  ZIMRlmRib*& current = _Current[ioBorder.entry];
+
+  ZIMListPtrZIMTopRibNuplet created;
+  const bool relimited =
+      section->CreateNupletOfRlm(support, iSurface - 1, iConvexity, ioBorder.skin, _Rib._UnTwist.get(), iIndex,
+                                 ioBorder.rlmMacroTool, ioBorder.orientation, created, ioBorder.tracks);
+  // Undecided or confused on a free border counts as in.
+  int solType = section->GetSolTypeOnSupport(support);
+  if ((solType & (kSolAny | kSolConfused)) && section->IsOnFreeBorder(support)) solType = kSolIn;
+  const int partingType = section->GetTypeVsParting(support);
+
+  if (!relimited) {
+    InterruptAt(section, iSurfaceBorders, ioBorder, current);
+    return;
+  }
+
+  if (created.IsEmpty()) {
+    if (!_FirstMatch && _SpecMatching && (solType & kSolOut)) UpdateSpecificationRun(section, ioBorder, false);
+  } else {
+    for (ZIMTopRibNuplet* added : created)
+      PlaceSection(added, section, iIndex, solType, partingType, iConvexity, ioBorder, current);
+  }
+
+  if ((solType & kSolIn) && current) ActivateEnds(iIndex, section, iEndBorders, ioBorder, current);
+  section->SetRlmRib(current, support, iSurface);
+}
+
+// A section that gives no relimitation section: the ribbon may close in a point there, run on over an edge support,
+// or stop and wait for the next one to connect to it.
+void ZIMBlendRib::RelimitationLaying::InterruptAt(ZIMBlendNuplet* iNuplet, const std::array<int, 2>& iSurfaceBorders,
+                                                  Border& ioBorder, ZIMRlmRib*& ioCurrent) {
+  if (ioCurrent && (_ActivationState == kBackward || _ActivationState == kForward)) {
+    ZIMVertex* left = iNuplet->GetEndVertex(_ActivationState, iSurfaceBorders[0]);
+    ZIMVertex* right = iNuplet->GetEndVertex(_ActivationState, iSurfaceBorders[1]);
+    if (left && right) {
+      if (ioBorder.side == 1) _ActivationState = -_ActivationState;
+      if (left == right) {
+        ioCurrent->UnsetFreeDir(_ActivationState);
+        _PointedSlots[PointedSlot(_ActivationState, ioBorder.side)] = ioCurrent;
+      }
+    }
+  }
+  if (_Level >= ZIMQRXVersionLevel_Fillet_R17SP1 && iNuplet->GetSupp(ioBorder.support)->GetDimension() == 1) return;
+
+  if (ioCurrent) {
+    ZIMRlmRib*& interrupted = _Interrupted[ioBorder.entry];
+    if (!interrupted)
+      interrupted = ioCurrent;
+    else if (interrupted != ioCurrent)
+      ThrowInternalError(kCodeBadArgument);
+  }
+  ioCurrent = nullptr;
+}
+
+// Along a run of sections out on the support, a section that matches the specification gives back its propagation to
+// the ribbon last extended; one that does not ends the matching run.
+void ZIMBlendRib::RelimitationLaying::UpdateSpecificationRun(ZIMBlendNuplet* iNuplet, Border& ioBorder,
+                                                             bool iOnlyInactive) {
+  const int dir = ioBorder.sideDir;
+  if (iNuplet->IsSpecMatching()) {
+    if (ZIMRlmRib* remembered = ioBorder.remembered) {
+      if (!iOnlyInactive) {
+        remembered->SetDirection(dir, true);
+        if (remembered->IsInactiveBecauseOfSpecs(dir)) remembered->UnsetInactiveBecauseOfSpecs(dir);
+      } else if (remembered->IsInactiveBecauseOfSpecs(dir)) {
+        remembered->SetDirection(dir, true);
+      }
+    }
+    ioBorder.remembered = nullptr;
+    ioBorder.inMatchingRun = true;
+    return;
+  }
+  if (iOnlyInactive || ioBorder.inMatchingRun || ioBorder.remembered) {
+    ioBorder.inMatchingRun = false;
+    if (_Level >= ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks) ioBorder.remembered = nullptr;
+  }
+}
+
+void ZIMBlendRib::RelimitationLaying::PlaceSection(ZIMTopRibNuplet* iNew, ZIMBlendNuplet* iNuplet, int iIndex,
+                                                   int iSolType, int iPartingType, short iConvexity, Border& ioBorder,
+                                                   ZIMRlmRib*& ioCurrent) {
+  ZIMRlmRib*& interrupted = _Interrupted[ioBorder.entry];
+  if (ioBorder.mode == kNoRelimitationMode) {
+    interrupted = nullptr;
+  } else if ((iSolType & kSolIn) && !(iPartingType & kPartingOut)) {
+    // In and on this side of the parting: the section extends the ribbon, or starts one after the interrupted one.
+    ioBorder.position = ioCurrent && ioBorder.side == 0 ? ioCurrent->GetEndOfRib() : 1;
+    _BlendRlm.InitINRelimWithNewRlmNuplet(ioCurrent, static_cast<ZIMRlmNuplet*>(iNew), ioBorder.position,
+                                          ioBorder.orientation, &_Rib, ioBorder.rlmMacroTool, ioBorder.scar,
+                                          interrupted, ioBorder.sideDir, ioBorder.sideDir, ioBorder.position);
+    interrupted = nullptr;
+    if (iConvexity == -1 && ioCurrent) ioCurrent->SetOrientation(-1);
+    ioBorder.remembered = ioCurrent;
+    _ActivationState = kForward;
+  } else if ((iSolType & kSolOut) || (iPartingType & kPartingOut)) {
+    // Out, or beyond the parting: the section waits in the relimitation macro tool as a special one.
+    std::array<int, 3> types{_Rib.IsVertexIn(iIndex, ioBorder.support, -1) ? kSpecialEndIn : kSpecialEndOut,
+                             kSpecialEndOut,
+                             _Rib.IsVertexIn(iIndex, ioBorder.support, 1) ? kSpecialEndIn : kSpecialEndOut};
+    if (ioBorder.side == 1) std::swap(types[0], types[2]);
+    ioBorder.rlmMacroTool->SetSpecialNuplet(iNew, types, ioBorder.scar);
+    ioCurrent = nullptr;
+    interrupted = nullptr;
+    if (!_FirstMatch && _SpecMatching) UpdateSpecificationRun(iNuplet, ioBorder, true);
+  } else if (iSolType & kSolAny) {
+    interrupted = nullptr;
+  }
+  _Current[ioBorder.entry] = ioCurrent;
+}
+
+void ZIMBlendRib::RelimitationLaying::ActivateEnds(int iIndex, ZIMBlendNuplet* iNuplet,
+                                                   const std::array<int, 2>& iEndBorders, Border& ioBorder,
+                                                   ZIMRlmRib* iCurrent) {
+  for (int flag = 0; flag < 2; ++flag) {
+    const int end = flag == 0 ? kBackward : kForward;
+    ioBorder.endFlags[flag] = false;
+    int kind = 0;
+    if (_Level < ZIMQRXVersionLevel_Fillet_RelimitationMinOnUntwistedTracks &&
+        _Rib.IsNextTwisted(end, iIndex, &kind, ioBorder.support) && kind >= 1) {
+      // The twisted zone beyond will be filled: the ribbon stops at its border.
+      if (_Level < ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks)
+        iCurrent->UnsetFreeDir(ioBorder.side == 1 ? -end : end);
+    } else if (end != _DirWithoutActivation) {
+      const std::array<int, 1> single{ioBorder.side == 0 ? iEndBorders[0] : iEndBorders[1]};
+      const int* supports = _FirstMatch ? iEndBorders.data() : single.data();
+      if (_Rib.IsLastIn(iIndex, end, _NbCheck, supports)) {
+        int dir = end;
+        _Rib.ActivateRelimitationIfNecessary(iCurrent, dir, flag, iNuplet, ioBorder.support, ioBorder.side, iEndBorders,
+                                             _NbCheck, ioBorder.inMatchingRun, _PointedSlots, _SpecMatching,
+                                             ioBorder.endFlags, ioBorder.position);
+      }
+    }
+    ioBorder.inMatchingRun = false;
+  }
+  _ActivationState = kForward;
+}
+
+// The two ribbons that meet in one vertex at an end of the blend ribbon are joined there.
+void ZIMBlendRib::RelimitationLaying::ConnectPointedPairs(int iLastIndex) {
+  const std::array<std::array<int, 2>, 2> pairs{
+      {{PointedSlot(kForward, 1), PointedSlot(kBackward, 0)}, {PointedSlot(kForward, 0), PointedSlot(kBackward, 1)}}};
+  for (const auto& [firstSlot, secondSlot] : pairs) {
+    ZIMRlmRib* first = _PointedSlots[firstSlot];
+    ZIMRlmRib* second = _PointedSlots[secondSlot];
+    if (!first || !second) continue;
+    _BlendRlm.SetConnexion(first, second);
+    _Rib.SetPointedBecauseOfRlmRibs(AsBlend(_Rib.GetNuplet(iLastIndex)), first, second);
+  }
+  if (_Debug) {
+    _BlendRlm.Show(_Debug);
+    _Debug->CheckPoint("GetNupletOfRlm");
+  }
+}
+
+void ZIMBlendRib::RelimitationLaying::BuildSmartEnds(int iDir, int iFirst, int iLast) {
+  for (const int end : {iDir, -iDir}) {
+    ZIMSmartRibEnd* smartEnd = _Rib.GetSmartRibEnd(end);
+    if (!smartEnd) continue;
+    const bool reachesEnd = end == kForward ? iLast == _Rib.GetEndOfRib() : iFirst == _Rib.GetStartOfRib();
+    if (reachesEnd) smartEnd->CreateNupletOfRlm(&_BlendRlm);
+  }
+}
+
+void ZIMBlendRib::GetNupletOfRlm(ZIMBlendRlm* iBlendRlm, const ZIMList<ZIMRlmMacroTool*>& iRlmMacroTools,
+                                 int iDirWithoutActivation, bool iSpecMatching) {
+  ZIM_RETURN_IF_NULL(iBlendRlm);
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool) return;
+  RelimitationLaying(*this, *macroTool, *iBlendRlm, iRlmMacroTools, iDirWithoutActivation, iSpecMatching).Run();
+}
+
+// ---- The end of a relimitation ribbon beyond a section ----------------------------------------------------------
+
+void ZIMBlendRib::ActivateRelimitationIfNecessary(ZIMRlmRib* iRlmRib, int& ioDir, int iEnd, ZIMBlendNuplet* iNuplet,
+                                                  int iSupport, int iSide, const std::array<int, 2>& iBorders,
+                                                  int /*iNbCheck*/, bool iInMatchingRun,
+                                                  std::array<ZIMRlmRib*, 4>& ioPointedSlots, bool iSpecMatching,
+                                                  std::array<bool, 2>& oEndFlags, int iPos) {
+  ZIM_RETURN_IF_NULL(iRlmRib && _MacroTool && iNuplet);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const char* label = "ZIMBlendRib::ActivateRelimitationIfNecessary";
+  const bool strict = HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_One, config, label);
+  const int index = GetNupletIndex(iNuplet);
+  const int flag = iEnd == 0 ? 0 : 1;
+
+  // Whether the section matches the specification towards this end.
+  bool matching = iNuplet->IsSpecMatching();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config, label)) {
+    if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, label)) {
+      if (matching && iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) matching = iNuplet->IsIsoTopoSpecMatching(iSupport);
+    } else if (matching && IsIsoTopoNeeded()) {
+      if (iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) {
+        matching = iNuplet->IsIsoTopoSpecMatching(iSupport);
+      } else if (_MacroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr)) {
+        matching = iNuplet->IsSpecMatching(true);
+      } else {
+        matching = iNuplet->IsSpecMatching(ioDir);
+        if (!matching && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, config, label)) {
+          // A section behind it on the same geometry may match towards this end.
+          int runEnd = index;
+          SameGeometry(index, runEnd, -ioDir);
+          for (int other = GetAdjacentNupletIndex(-ioDir, index, true);
+               other != 0 && other != index && other * -ioDir <= runEnd * -ioDir;
+               other = GetAdjacentNupletIndex(-ioDir, other, true)) {
+            auto* previous = AsBlend(GetNuplet(other));
+            if (!iNuplet->IsSolOkOnSupport(iSupport, iNuplet->GetSolTypeOnSupport(iSupport),
+                                           previous->GetSolTypeOnSupport(iSupport)))
+              break;
+            if (previous->IsSpecMatching(ioDir)) {
+              matching = true;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+
+  bool contactRule = false;
+  const bool refine = !HasNupletIn() && (strict || (iSpecMatching && matching));
+  if (refine) {
+    int first = 0, second = 0;
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalSelectInRelimitation, config, label) &&
+        HasOneShiftedTrackIn(&first, &second)) {
+      const int shifted = index == first ? second : first;
+      matching = shifted == 0 || (ioDir == kForward && shifted > index) || (ioDir == kBackward && shifted < index);
+    } else if (!iSpecMatching) {
+      contactRule = true;
+    } else if (matching) {
+      matching = iNuplet->IsSpecMatching(ioDir);
+    }
+  }
+
+  ZIMVertex* left = iNuplet->GetEndVertex(ioDir, iBorders[0]);
+  ZIMVertex* right = iNuplet->GetEndVertex(ioDir, iBorders[1]);
+
+  if (!contactRule && iSpecMatching && !matching && !(iInMatchingRun && ioDir == kBackward)) {
+    // The section does not match towards this end: the ribbon stops there, waiting for the specification.
+    oEndFlags[flag] = left != right;
+    if (left != right) {
+      if (strict && !IsLastIn(index, ioDir, 1, &iSupport)) return;
+      if (iSide == 1) ioDir = -ioDir;
+      iRlmRib->UnsetDirection(ioDir);
+      iRlmRib->SetInactiveBecauseOfSpecs(ioDir);
+    } else {
+      if (iSide == 1) ioDir = -ioDir;
+      ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
+      iRlmRib->UnsetDirection(ioDir);
+    }
+    return;
+  }
+
+  // The contact rule: a ribbon whose borders meet closes there; one that leaves the support by its border goes on.
+  const ZIMSupContact contact = iNuplet->GetSupContact(ioDir, iSupport);
+  oEndFlags[flag] = left != right;
+  const int sectionEnd = ioDir;
+  if (left == right) {
+    if (iSide == 1) ioDir = -ioDir;
+    iRlmRib->UnsetFreeDir(ioDir);
+    ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
+    return;
+  }
+  const bool onBorder = (contact.GetContactType() & kContactOnBorder) != 0;
+  if (!strict) {
+    if (iSide == 1) ioDir = -ioDir;
+    if (onBorder && !contact.IsConfusedLinkCell() && iRlmRib->GetEndNupletIndex(ioDir) == iPos)
+      iRlmRib->SetDirection(ioDir, true);
+    return;
+  }
+  bool parted = false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, label) && _MacroTool->GetPartingElement()) {
+    const int next = GetAdjacentNupletIndex(sectionEnd, index, true);
+    parted = next != 0 && GetNuplet(next)->GetTypeVsParting(iSupport) != iNuplet->GetTypeVsParting(iSupport);
+  }
+  if (IsLastIn(index, sectionEnd, 1, &iSupport) && (onBorder || parted) && !contact.IsConfusedLinkCell()) {
+    if (iSide == 1) ioDir = -ioDir;
+    iRlmRib->SetDirection(ioDir, true);
+  }
+}
+
+// ---- Junctions at the ends --------------------------------------------------------------------------------------
+
+namespace {
+
+/// The first relimitation ribbon recorded on (support, surface) from iFrom, by iStep, up to iTo; null for none.
+ZIMRlmRib* FirstRecorded(const ZIMBlendRib& iRib, int iSupport, int iSurface, int iFrom, int iTo, int iStep) {
+  for (int index = iFrom; index * iStep <= iTo * iStep; index += iStep) {
+    if (!iRib.HasIndex(index)) break;
+    if (ZIMRlmRib* found = AsBlend(iRib.GetNuplet(index))->GetRlmRib(iSupport, iSurface)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const char* label = "ZIMBlendRib::CheckIfRlmRibsAreClosed";
+  const bool propagateActivation = HasLevel(ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm, config, label);
+  const bool untwistAndExtrapolate = HasLevel(ZIMQRXVersionLevel_Fillet_UntwistAndExtrapolate, config, label);
+  const bool specMatching = HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, label);
+  ZIM_RETURN_IF_NULL(iBlendRlm);
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool) return;
+  const int nbSurfaces = macroTool->GetNbSurface();
+
+  bool firstPassDone = false;
+  for (const int dir : kBothEnds) {
+    int first = 0, last = -1;
+    if (!GetExportedPart(dir, first, last)) continue;
+    const bool whole = first == GetStartOfRib() && last == GetEndOfRib();
+    for (int kind = 1; kind <= 2; ++kind) {
+      if (kind == 1 && firstPassDone) continue;
+      if (kind == 2 && whole) continue;
+      for (int surface = 1; surface <= nbSurfaces; ++surface) {
+        int left = 0, right = 0;
+        macroTool->GetSurfBrdr(surface, left, right);
+        for (const int support : {left, right}) {
+          bool closed = kind == 1 && IsClosed();
+          ZIMRlmRib* rib0 = nullptr;
+          ZIMRlmRib* rib1 = nullptr;
+          int end0 = 0, end1 = 0;
+          if (kind == 1) {
+            // The ribbon's two ends, joined to each other.
+            rib0 = dir == kBackward ? FirstRecorded(*this, support, surface, first, last, 1)
+                                    : FirstRecorded(*this, support, surface, last, first, -1);
+            rib1 = dir == kBackward ? FirstRecorded(*this, support, surface, GetEndOfRib(), GetStartOfRib(), -1)
+                                    : FirstRecorded(*this, support, surface, GetStartOfRib(), GetEndOfRib(), 1);
+            if (rib0) end0 = rib0->GetRelativeOrientation() * dir;
+            if (rib1) end1 = rib1->GetRelativeOrientation() * -dir;
+            const int startIndex = GetStartOfRib(), endIndex = GetEndOfRib();
+            const int nearEnd = dir == kBackward ? startIndex : endIndex;
+            const int farEnd = dir == kBackward ? endIndex : startIndex;
+            closed = closed && HasIndex(nearEnd) && HasIndex(farEnd) &&
+                     AsBlend(GetNuplet(nearEnd))->GetRlmRib(support, surface) == rib0 &&
+                     AsBlend(GetNuplet(farEnd))->GetRlmRib(support, surface) == rib1;
+          } else {
+            // This end, joined to the ribbon met on the face beyond the part.
+            rib0 = dir == kBackward ? FirstRecorded(*this, support, surface, last, first, -1)
+                                    : FirstRecorded(*this, support, surface, first, last, 1);
+            if (!rib0) continue;
+            end0 = rib0->GetRelativeOrientation() * -dir;
+            ZIMTopRibNuplet* lastSection = rib0->GetLastNupletInList(end0);
+            ZIM_RETURN_IF_NULL(lastSection);
+            ZIMVertex* vertex = lastSection->GetEndVertex(end0, 1);
+            const int beyond = dir == kBackward ? last + 1 : first - 1;
+            if (!HasIndex(beyond)) continue;
+            ZIMBlendNuplet* next = AsBlend(GetNuplet(beyond));
+            ZIMListPtrZIMFace faces;
+            ZIMFace* face = nullptr;
+            if (next->GetFaces(left, right, faces) == 1) {
+              face = faces[1];
+            } else {
+              const int skin = rib0->GetRlmMacroTool() ? rib0->GetRlmMacroTool()->GetSkinToRlm() : 1;
+              face = next->GetFace(left, right, lastSection->GetTrack(skin));
+            }
+            int located = 0, locatedSupport = 0;
+            rib1 = iBlendRlm->LocateCell(vertex, face, located, locatedSupport);
+            if (rib1) end1 = rib1->GetRelativeOrientation() * dir;
+          }
+          if (!rib0 || !rib1 || !rib0->HasFreeEnd(end0) || !rib1->HasFreeEnd(end1)) continue;
+
+          const int reached = rib1->GetEndNupletIndex(end1);
+          int low = reached, high = reached;
+          if (!closed) rib1->GetConfusedPart(end1, reached, low, high);
+          for (int candidate = high;; candidate -= end1) {
+            int index0 = rib0->GetEndNupletIndex(end0);
+            int index1 = candidate;
+            bool joins = index0 != 0;
+            if (joins && !closed) {
+              joins = rib1->HasIndex(index1) && rib0->HasIndex(index0) &&
+                      rib1->GetNuplet(index1)->GetEndVertex(end1, 1) == rib0->GetNuplet(index0)->GetEndVertex(end0, 1);
+            }
+            if (joins) {
+              ConnectRib(rib0, index0, end0, rib1, index1, end1, nullptr, nullptr);
+              ZIMRibInit* init = Required(macroTool->GetBlendInit());
+              if (init->GetSkinMode() || propagateActivation) {
+                ZIMListPtrZIMTopRib recorded;
+                GetRlmRibs(support, surface, recorded);
+                auto activate = [&](ZIMRlmRib* ioRib, int iDir) {
+                  if (!propagateActivation)
+                    ioRib->SetDirection(iDir, true);
+                  else if (!iBlendRlm->IsRibbonConnected(ioRib, iDir))
+                    ioRib->SetDirection(iDir, false);
+                };
+                if (end0 == kForward) {
+                  if (rib0->HasToPropag(kForward) && !rib1->IsSigmaConfig(kForward, &recorded)) {
+                    if (!(propagateActivation && iBlendRlm->IsRibbonConnected(rib1, kForward)))
+                      rib1->SetDirection(kForward, true);
+                    if (untwistAndExtrapolate) rib0->UnsetDirection(kForward);
+                  }
+                  if (untwistAndExtrapolate && rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
+                    activate(rib0, end1);
+                    rib1->UnsetDirection(end1);
+                  }
+                } else {
+                  if (rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
+                    activate(rib0, end1);
+                    if (untwistAndExtrapolate) rib1->UnsetDirection(end1);
+                  }
+                  if (untwistAndExtrapolate && rib0->HasToPropag(end0) && !rib1->IsSigmaConfig(end0, &recorded)) {
+                    activate(rib1, end0);
+                    rib0->UnsetDirection(end0);
+                  }
+                }
+              }
+              if (end0 == kForward)
+                iBlendRlm->SetConnexion(rib0, rib1);
+              else
+                iBlendRlm->SetConnexion(rib1, rib0);
+              for (const auto& [ribbon, end] : {std::pair{rib0, end0}, std::pair{rib1, end1}}) {
+                ribbon->UnsetFreeDir(end);
+                ribbon->SetTouched();
+                if (specMatching) ribbon->UnsetInactiveBecauseOfSpecs(end);
+              }
+              break;
+            }
+            if (candidate == reached || closed) break;
+          }
+        }
+      }
+      if (kind == 1) firstPassDone = true;
+    }
+  }
+}
+
+// ---- Keep-edge ends ---------------------------------------------------------------------------------------------
+
+void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
+  ZIM_RETURN_IF_NULL(_MacroTool);
+  if (GetSize() < 1) return;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  const int nbSupports = GetNuplet(1)->GetDimension();
+  for (int support = 1; support <= nbSupports; ++support) {
+    for (const int dir : kBothEnds) {
+      int found = 0;
+      for (int index = dir == kBackward ? 1 : GetSize(); HasIndex(index); index -= dir) {
+        if (AsBlend(GetNuplet(index))->GetRlmRib(support, 1)) {
+          found = index;
+          break;
+        }
+      }
+      if (found == 0) continue;
+      ZIMTopRibNuplet* section = GetNuplet(found);
+      // A keep edge; GetAdjFacesOfEdgeSupport needs its track to be an edge too.
+      if (section->GetSupp(support)->GetDimension() != 1 || !section->GetTrackEdge(support)) continue;
+      auto* vertex = dynamic_cast<ZIMVertex*>(section->GetContactLinkCell(dir, support));
+      if (!vertex) continue;
+      ZIMFace* keptFace = nullptr;
+      ZIMFace* otherFace = nullptr;
+      GetAdjFacesOfEdgeSupport(_MacroTool, section, support, keptFace, otherFace);
+      if (!otherFace || !body) continue;
+      if (ComputeVertexConvexityInFaceHigh(config, body, vertex, otherFace) != -1) continue;
+      int end = dir > 0 ? GetEndOfRib() : GetStartOfRib();
+      if (!CheckIfPointedBlend(dir, end, false)) throw ZIMTopOpInError("TopOpInKeepEdgeSpecificRelim_6111");
+    }
+  }
+}
+
+// ---- The guide of a tritangent ribbon ---------------------------------------------------------------------------
+
+namespace {
+
+/// Whether an end contact of a tritangent ribbon leaves its support shell by a free border.
+bool LeavesByFreeBorder(const ZIMSupContact& iContact, ZIMBody* iBody, ZIMDomain* iShell) {
+  if (iContact.GetContactType() != kContactOnBorder) return false;
+  ZIMCell* link = iContact.GetLinkCell();
+  if (auto* edge = dynamic_cast<ZIMEdge*>(link)) {
+    std::array<ZIMFace*, 2> faces{};
+    return ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces.data(), 2) == 1;
+  }
+  auto* vertex = dynamic_cast<ZIMVertex*>(link);
+  if (!vertex) return true;
+  ZIMListPtrZIMCell bounded;
+  TopologicalBasic::GetBnddCells(vertex, iBody, bounded);
+  bounded.RemoveDuplicates();
+  if (!dynamic_cast<ZIMFace*>(iContact.GetBaseCell())) return bounded.Size() <= 1;
+  if (bounded.Size() == 1) return true;
+  for (ZIMCell* cell : bounded) {
+    auto* edge = dynamic_cast<ZIMEdge*>(cell);
+    if (!edge) continue;
+    std::array<ZIMFace*, 2> faces{};
+    if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces.data(), 2) < 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ZIMBlendRib::UpdateMToolRelimTypeForSupports(ZIMBody* iBody) {
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool || macroTool->GetBlendType() != kTritangentBlend) return;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool onSkin = HasLevel(ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, config,
+                               "ZIMBlendRib::UpdateMToolRelimTypeForSupports");
+  const ZIMListPtrZIMDomain& domains = macroTool->GetSupportDomain();
+  if (domains.Size() != 3) return;
+  if (!onSkin && (domains[1] == domains[2] || domains[1] == domains[3] || domains[2] == domains[3])) return;
+
+  ZIMSupContactList contacts;
+  ZIMRawCollint indices, sides, supports;
+  try {
+    GetBlendRibContacts(contacts, indices, sides, true, &supports);
+  } catch (const ZIMError&) {
+    // Without the contacts the check sees none, and changes nothing.
+    contacts.RemoveAll();
+    indices.RemoveAll();
+    sides.RemoveAll();
+    supports.RemoveAll();
+  }
+  if (contacts.IsEmpty()) return;
+
+  for (int position = 1; position <= contacts.Size(); ++position) {
+    const ZIMSupContact* contact = contacts[position].get();
+    const int support = position <= supports.Size() ? supports[position] : 0;
+    if (onSkin && (!contact || macroTool->GetSupportType(support) == kSupportRolling)) continue;
+    if (!contact) return;
+    if (contact->GetContactType() != kContactOnBorder) return;
+    ZIMDomain* shell = support >= 1 && support <= domains.Size() ? domains[support] : nullptr;
+    if (!LeavesByFreeBorder(*contact, iBody, shell)) {
+      ZIMQRXOutput::GetOut() << "ZIMBlendRib::UpdateMToolRelimTypeForSupports - Tritangent Fillet"
+                             << " Analyse de l'extremite "
+                             << " (Nb faces voisines >=2 sur support 2)" << std::endl;
+      return;
+    }
+  }
+  macroTool->SetSupportRelimMode(macroTool->GetPosGuide(2), kNoRelimitationMode);
+}
+
+// ---- Small services ---------------------------------------------------------------------------------------------
+
+void ZIMBlendRib::SetPointedBecauseOfRlmRibs(ZIMBlendNuplet* iNuplet, ZIMRlmRib* iFirst, ZIMRlmRib* iSecond) {
+  ZIM_RETURN_IF_NULL(iNuplet && iFirst && iSecond);
+  ZIMVertex* end = RlmEndVertex(iFirst, kAtEnd);
+  if (end && end == RlmEndVertex(iSecond, kAtStart)) iNuplet->SetPointed(iFirst->GetRelativeOrientation(), end);
+}
+
+void ZIMBlendRib::GetRlmRibs(int iSupport, int iSurface, ZIMListPtrZIMTopRib& oRibs) {
+  oRibs.RemoveAll();
+  for (int index = 1; index <= GetSize(); ++index)
+    oRibs.Append(AsBlend(GetNuplet(index))->GetRlmRib(iSupport, iSurface));
+  oRibs.RemoveNulls();
+  oRibs.RemoveDuplicates();
+}

@@ -1,0 +1,131 @@
+// The blend sections under a relimitation ribbon's sections, and the edge chain that such a ribbon comes from.
+
+#include <optional>
+#include <utility>
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
+
+bool IsBetween(const ZIMCrvParam& iValue, const ZIMCrvParam& iBound1, const ZIMCrvParam& iBound2) {
+  return (iBound1 <= iValue && iValue <= iBound2) || (iBound2 <= iValue && iValue <= iBound1);
+}
+
+/// The parameter of the vertex on the edge; nothing, reported, when the vertex is not on it.
+std::optional<ZIMCrvParam> ParamOn(ZIMVertex* iVertex, ZIMEdge* iEdge) {
+  ZIMCrvParam param;
+  ZIM_RETURN_IF_NULL(iVertex && TopologicalBasic::GetGeometryOn(iVertex, iEdge, param), std::nullopt);
+  return param;
+}
+
+/// The end vertices of a relimitation section, first to last in the sense of the ribbon it relimits.
+std::pair<ZIMVertex*, ZIMVertex*> OrientedEnds(ZIMRlmRib* iRlmRib, ZIMTopRibNuplet* iSection) {
+  const int first = iRlmRib->GetRelativeOrientation() == -1 ? kAtEnd : kAtStart;
+  return {iSection->GetEndVertex(first, 1), iSection->GetEndVertex(-first, 1)};
+}
+
+}  // namespace
+
+void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupport,
+                                      ZIMListPtrZIMTopRibNuplet& ioNuplets) {
+  oSupport = 0;
+  ZIM_RETURN_IF_NULL(_MacroTool && iRlmRib && iRlmRib->HasIndex(iIndex));
+  ZIMTopRibNuplet* relimitation = iRlmRib->GetNuplet(iIndex);
+  for (int index = 1; index <= GetSize(); ++index) {
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    for (int support = 1; support <= section->GetDimension(); ++support) {
+      if (_MacroTool->GetSupportType(support) != kSupportRolling) continue;
+      ZIMCell* track = section->GetTrack(support);
+      ZIMCell* relimitationTrack = relimitation->GetTrack(1);
+      ZIM_RETURN_IF_NULL(track && relimitationTrack);
+      if (track != relimitationTrack) continue;
+
+      bool contained = false;
+      if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
+        // The section lies within the stretch of the relimitation section on their common edge.
+        ZIMVertex* start = section->GetEndVertex(kAtStart, support);
+        ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
+        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
+        if (!first || !last) return;
+        const auto [vertexA, vertexB] = OrientedEnds(iRlmRib, relimitation);
+        const std::optional<ZIMCrvParam> boundA = vertexA == start ? first : ParamOn(vertexA, edge);
+        const std::optional<ZIMCrvParam> boundB = vertexB == end ? last : ParamOn(vertexB, edge);
+        if (!boundA || !boundB) return;
+        contained = IsBetween(*first, *boundA, *boundB) && IsBetween(*last, *boundA, *boundB);
+      } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {
+        contained = true;
+      } else {
+        ThrowInternalError(kCodeBadArgument);
+      }
+      if (!contained) continue;
+      oSupport = support;
+      ioNuplets.Append(section);
+    }
+  }
+}
+
+ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int iIndex, int& oSupport) {
+  ZIM_RETURN_IF_NULL(iRlmRib && iRlmRib->HasIndex(iIndex), nullptr);
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool) return nullptr;
+  ZIMTopRibNuplet* relimitation = iRlmRib->GetNuplet(iIndex);
+  ZIMCell* relimitationTrack = relimitation->GetTrack(1);
+  const auto [vertexA, vertexB] = OrientedEnds(iRlmRib, relimitation);
+  for (int index = 1; index <= GetSize(); ++index) {
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+    for (int support = 1; support <= section->GetDimension(); ++support) {
+      if (macroTool->GetSupportType(support) != kSupportRolling) continue;
+      bool recorded = false;
+      for (int surface = 1; surface <= macroTool->GetNbSurface() && !recorded; ++surface)
+        recorded = section->GetRlmRib(support, surface) == iRlmRib;
+      if (!recorded) continue;
+      ZIMCell* track = section->GetTrack(support);
+      if (!track || track != relimitationTrack) continue;
+
+      bool holds = false;
+      if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
+        ZIMVertex* start = section->GetEndVertex(kAtStart, support);
+        ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
+        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
+        if (!first || !last) continue;
+        auto lies = [&](ZIMVertex* iVertex, ZIMVertex* iOwn) {
+          if (iVertex == iOwn) return true;
+          const std::optional<ZIMCrvParam> param = ParamOn(iVertex, edge);
+          return param && IsBetween(*param, *first, *last);
+        };
+        holds = lies(vertexA, start) && lies(vertexB, end);
+      } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {
+        holds = true;
+      } else {
+        ThrowInternalError(kCodeBadArgument);
+      }
+      if (!holds) continue;
+      oSupport = support;
+      return section;
+    }
+  }
+  return nullptr;
+}
+
+ZIMEdgeRibbon* ZIMBlendRib::GetSA(ZIMRlmRib* iRlmRib) {
+  ZIM_RETURN_IF_NULL(iRlmRib, nullptr);
+  for (int index = 1; index <= iRlmRib->GetSize(); ++index) {
+    ZIMListPtrZIMTopRibNuplet sections;
+    int support = 0;
+    GetRelimitedNuplets(iRlmRib, index, support, sections);
+    for (ZIMTopRibNuplet* section : sections)
+      if (ZIMEdgeRibbon* chain = AsBlend(section)->GetOriginalSA()) return chain;
+  }
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  return macroTool ? macroTool->GetSA() : nullptr;
+}

@@ -1,0 +1,303 @@
+// The hooks of the relimitation loop that look at the fillet skin: the ordering of waiting ends, the walk along the
+// skin, the extrapolation of the skin at a free end, the touch flags and the ribbons that run round alone.
+
+#include <algorithm>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "relimitation/loop/ZIMTopReorderedRibMgr.h"
+#include "relimitation/loop/relimitation_ends.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/end_sections.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+
+namespace {
+
+/// The bit of a contact type that marks a contact on the border of its support.
+constexpr int kContactOnBorderBit = 16;
+/// The blend type of a tritangent fillet.
+constexpr int kTritangentBlendType = 5;
+/// The scale of the skin ribbon's bounding box within which an end vertex counts as reachable by extrapolation.
+constexpr double kExtrapolationBoxScale = 1.5;
+/// The id of the errors that a closing skin relimitation turns into a relimitation failure.
+constexpr int kClosingFailureId = 32;
+
+ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
+  ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
+  return relimited ? relimited->GetAsBlendRib() : nullptr;
+}
+
+/// Whether the end may be scheduled after another ribbon: it waits (it does not propagate, or only because it must),
+/// it is free and valid, and the specifications do not hold it.
+bool IsWaitingFreeEnd(const ZIMRlmRib& iRib, int iDirection) {
+  bool isCompulsory = false;
+  const bool propagates = iRib.HasToPropag(iDirection, &isCompulsory);
+  return (!propagates || isCompulsory) && iRib.HasFreeEnd(iDirection) && iRib.HasValidEnd(iDirection, 0) &&
+         iRib.IsInactiveBecauseOfSpecs(iDirection) == 0;
+}
+
+}  // namespace
+
+// ---- Ordering of waiting ends ---------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::CheckIfAnotherRibIsToActivate(int iRibIndex, int iDirection) {
+  ZIMTopReorderedRibMgr* order = GetReorderedRibMgr();
+  if (!order || !HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, GetSoftwareConfiguration(),
+                          "ZIMRlmBlend::CheckIfAnotherRibIsToActivate"))
+    return false;
+  if (iRibIndex < 1 || iRibIndex > GetNumberOfRibs()) throw ZIMTopOpIntError(51, "TopOpIntInvalidInput");
+
+  ZIMRlmRib* ribbon = GetRlmRib(iRibIndex);
+  ZIM_RETURN_IF_NULL(ribbon, false);
+  if (!IsWaitingFreeEnd(*ribbon, iDirection)) return false;
+  ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
+  ZIMBlendRib* skinRib = SkinRibOf(ribbon);
+  ZIM_RETURN_IF_NULL(macroTool && skinRib, false);
+  if (macroTool->GetDefaultTypeSol() == kSolAny || macroTool->GetPartingElement()) return false;
+  ZIMBlendMacroTool* skinMacroTool = skinRib->GetBlendMacroTool();
+  if (skinMacroTool && skinMacroTool->GetBlendType() == kTritangentBlendType) return false;
+
+  ZIMListPtrZIMRlmRib candidates{ribbon};
+  for (int index = 1; index <= GetNumberOfRibs(); ++index) {
+    ZIMRlmRib* other = GetRlmRib(index);
+    if (other && other != ribbon && SkinRibOf(other) == skinRib && IsWaitingFreeEnd(*other, -iDirection))
+      candidates.Append(other);
+  }
+  if (candidates.Size() != 2) return false;
+  ZIMRlmRib* other = candidates[2];
+  if (other->GetEndNuplet(-iDirection) == order->GetStoredEndNuplet(other, -iDirection)) return false;
+
+  // The less propagated of the two facing ends runs first, and this one after it.
+  const ZIMRawCollint directions{iDirection, -iDirection};
+  if (skinRib->GetSmallestPropagatedRlmRib(directions, candidates) != 2) return false;
+  other->SetDirection(-iDirection);
+  order->InsertRibAfter(other, ribbon, iDirection);
+  order->AppendRib(ribbon, iDirection);
+  return true;
+}
+
+// ---- Walking along the skin -----------------------------------------------------------------------------------------
+
+ZIMRlmRib* ZIMRlmBlend::GetNextRib(int iDirection, ZIMRlmRib* iRib, bool iAcrossSkin, bool iSameScar) {
+  if (!iRib) return nullptr;
+  ZIMRlmRib* next = ZIMBlendRlm::GetNextRib(iDirection, iRib, iAcrossSkin, iSameScar);
+  if (next || !iAcrossSkin) return next;
+
+  ZIMBlendRib* skinRib = SkinRibOf(iRib);
+  ZIMRlmNuplet* last = RibbonEndNuplet(iRib, iDirection);
+  if (!skinRib || !last) return nullptr;
+  ZIMVertex* vertex = last->GetEndVertex(iDirection, 1);
+  ZIMCell* track = last->GetTrack(1);
+  if (!track || track->GetDimension() != 1) return nullptr;
+
+  int support = 0, index = 0, orientation = 0;
+  if (!skinRib->TouchRib(track, vertex, support, index, orientation, false)) return nullptr;
+  const int sense = iRib->GetRelativeOrientation() * iDirection;
+  const int lastIndex = skinRib->GetEndNupletIndex(sense);
+  for (int current = index; (lastIndex - current) * sense > 0; current += sense) {
+    // A twisted step has no track that a relimitation ribbon could follow.
+    if (skinRib->IsNextTwisted(sense, current, nullptr, support)) continue;
+    ZIMTopRibNuplet* section = skinRib->GetNuplet(current + sense);
+    if (!section) continue;
+    ZIMCell* sectionTrack = section->GetTrack(support);
+    ZIMVertex* sectionVertex = section->GetEndVertex(-sense, support);
+    for (int position = 1; position <= GetNumberOfRibs(); ++position) {
+      ZIMRlmRib* candidate = GetRlmRib(position);
+      if (!candidate || candidate == iRib) continue;
+      int touchSupport = 0, touchIndex = 0, touchOrientation = 0;
+      if (!candidate->TouchRib(sectionTrack, sectionVertex, touchSupport, touchIndex, touchOrientation, false))
+        continue;
+      return !iSameScar || candidate->GetNumScar() == iRib->GetNumScar() ? candidate : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// ---- Closing: extrapolation of the skin at a free end ---------------------------------------------------------------
+
+bool ZIMRlmBlend::CheckIfClosed(int& ioProgress) {
+  const bool closed = ZIMBlendRlm::CheckIfClosed(ioProgress);
+  if (closed || (ioProgress != kNothingChanged && (ioProgress & kWaitingEndActivated) == 0)) return closed;
+  const int entryProgress = ioProgress;
+
+  for (int position = 1; position <= GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* ribbon = GetRlmRib(position);
+    if (!ribbon) continue;
+    for (const int direction : {kBackward, kForward}) {
+      if (!ribbon->HasToPropag(direction)) continue;
+      ZIMBlendRib* skinRib = SkinRibOf(ribbon);
+      ZIMRlmNuplet* last = RibbonEndNuplet(ribbon, direction);
+      ZIM_RETURN_IF_NULL(last, false);
+      const int skin = SkinIndexOf(ribbon);
+      ZIMSupContact contact = last->GetSupContact(direction, skin);
+      const int skinSide = ribbon->GetRelativeOrientation() * direction;
+
+      bool allOut = false;
+      if ((contact.GetContactType() & kContactOnBorderBit) != 0 && skinRib &&
+          skinRib->IsOnFreeEnd(skinSide, contact.GetLinkCell(), allOut)) {
+        if (!ribbon->HasToExtrPropag(direction)) continue;
+        if (allOut && !skinRib->VertexInsideBoundingBox(contact.GetEndVertex(), kExtrapolationBoxScale)) continue;
+        contact.Clear();
+        if (_BlendTopOp && _BlendTopOp->GetJournal() && _BlendTopOp->ExtrapolBlendRibbon(skinRib, skinSide)) {
+          ioProgress = entryProgress + 4;
+          if (!CompleteExtrapolatedSkin(skinRib)) return false;
+        }
+      } else if (ribbon->IsInactiveBecauseOfSpecs(direction) != 0) {
+        ioProgress = entryProgress + 6;
+        ribbon->UnsetInactiveBecauseOfSpecs(direction);
+      }
+    }
+  }
+  return closed;
+}
+
+bool ZIMRlmBlend::CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib) {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const short level = GetQRXLevel(config, "ZIMRlmBlend::CheckIfClosed");
+  UpdateWithJournal(_BlendTopOp->GetJournal(), false);
+
+  // The ends of the ribbons must be able to find new candidates on the extrapolated skin.
+  for (int position = 1; position <= GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* ribbon = GetRlmRib(position);
+    if (!ribbon) continue;
+    const int skin = SkinIndexOf(ribbon);
+    const int relimiting = RelimitingIndexOf(ribbon);
+    ZIMListPtrZIMFace nonRelimitingFaces;
+    const auto reopen = [&](int iIndex, int iDirection) {
+      ZIMRlmNuplet* section = ribbon->GetRlmNuplet(iIndex);
+      if (!section) return;
+      if (ZIMTopRibSupCand* candidates = section->HasSupCand(iDirection, skin)) candidates->UnLock();
+      if (level >= ZIMQRXVersionLevel_Fillet_R17SP6)
+        AddNonRlmFaces(section, iSkinRib->GetBlendMacroTool(), nonRelimitingFaces);
+      if (level >= ZIMQRXVersionLevel_RollingEdgeCrvPln_LimitConfiguration) {
+        ZIMTopRibTool* tool = section->GetTool();
+        if (!tool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+        tool->ClearVertexIterator();
+      }
+      if (section->GetRlmType() == ZIMRlmNuplet::kRlmOut)
+        section->RemoveExtrapolationEdgeRibbon(iDirection, relimiting, true);
+    };
+    for (int index = ribbon->GetStartOfRib(); index >= 1; --index) reopen(index, kBackward);
+    for (int index = ribbon->GetEndOfRib(); index <= ribbon->GetSize() && index >= 1; ++index) reopen(index, kForward);
+    ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool, false);
+    for (ZIMFace* face : nonRelimitingFaces) macroTool->AddNonRelimitingFace(face);
+  }
+
+  if (!iSkinRib->GetMacroTool() || !iSkinRib->GetSkinOptions(true)) return true;
+  try {
+    ZIMListPtrZIMRlmRib freeRibs, endRibs;
+    ZIMRawCollint freeDirections, endDirections, endSides;
+    CompleteSkinRelimitation(GetCreationBody(), iSkinRib, freeRibs, freeDirections, endRibs, endDirections, endSides);
+  } catch (const ZIMError& error) {
+    if (error.GetId() != kClosingFailureId) throw;
+    throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+  }
+  return true;
+}
+
+// ---- Touch flags ----------------------------------------------------------------------------------------------------
+
+void ZIMRlmBlend::UpdateTouchFlagsOnShells() {
+  if (_SupportRibs.empty()) {
+    ZIMBlendRlm::UpdateTouchFlagsOnShells();
+    return;
+  }
+  ZIMRlmRib* first = GetNumberOfRibs() > 0 ? GetRlmRib(1) : nullptr;
+  ZIMRlmMacroTool* firstMacroTool = first ? first->GetRlmMacroTool() : nullptr;
+  ZIM_RETURN_IF_NULL(firstMacroTool);
+
+  ZIMListPtrZIMDomain domains;
+  const auto addSupportDomains = [&domains](ZIMTopRibMacroTool* iMacroTool) {
+    if (!iMacroTool) return;
+    for (int support = 1; support <= iMacroTool->GetNbSupports(); ++support)
+      if (ZIMDomain* domain = iMacroTool->GetSupportDomain(support, nullptr, 0)) domains.AppendIfAbsent(domain);
+  };
+  addSupportDomains(firstMacroTool);
+  if (ZIMParting* parting = firstMacroTool->GetPartingElement()) {
+    ZIMListPtrZIMShell shells;
+    parting->GetAllPartingShells(shells, 0);
+    for (ZIMShell* shell : shells) domains.AppendIfAbsent(shell);
+  }
+  for (const SupportRib& entry : _SupportRibs)
+    if (entry.rib) addSupportDomains(entry.rib->GetMacroTool());
+
+  ZIMBody* body = firstMacroTool->GetCreationBody();
+  const ZIMTopData data(firstMacroTool->GetSoftwareConfiguration());
+  ZIMTopologicalOperator topOperator(body->GetFactory(), data, body);
+  for (ZIMDomain* domain : domains) topOperator.RecalculateTouched(body, domain);
+}
+
+// ---- Ribbons that run round alone -----------------------------------------------------------------------------------
+
+void ZIMRlmBlend::CheckForUnpropag() {
+  const int count = GetNumberOfRibs();
+  if (count <= 2) return;
+  ZIMListPtrZIMTopRib skinRibsDone;
+  for (int position = 1; position <= count; ++position) {
+    ZIMRlmRib* ribbon = GetRlmRib(position);
+    ZIM_RETURN_IF_NULL(ribbon);
+    ZIMTopRib* skinRib = ribbon->GetRibToRelimit();
+    const int scar = ribbon->GetNumScar();
+    if ((scar != 1 && scar != 2) || skinRibsDone.Contains(skinRib)) continue;
+    skinRibsDone.Append(skinRib);
+
+    std::array<ZIMListPtrZIMRlmRib, 2> groups;
+    groups[scar - 1].Append(ribbon);
+    bool isCancelled = false;
+    bool anyJoined = false;
+    for (int later = position + 1; later <= count && !isCancelled; ++later) {
+      ZIMRlmRib* other = GetRlmRib(later);
+      ZIM_RETURN_IF_NULL(other);
+      if (other->GetRibToRelimit() != skinRib) continue;
+      const int otherScar = other->GetNumScar();
+      if (otherScar != 1 && otherScar != 2) {
+        isCancelled = true;
+      } else {
+        groups[otherScar - 1].Append(other);
+        anyJoined = true;
+      }
+    }
+    if (anyJoined && !isCancelled) CheckForUnpropagByRib(groups[0], groups[1]);
+  }
+}
+
+void ZIMRlmBlend::CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, const ZIMListPtrZIMRlmRib& iScar2Ribs) {
+  const int total = iScar1Ribs.Size() + iScar2Ribs.Size();
+  if (total < 3) return;
+  const bool singleOnFirst = iScar1Ribs.Size() == 1;
+  if (!singleOnFirst && iScar2Ribs.Size() != 1) return;
+  const ZIMListPtrZIMRlmRib& singleSide = singleOnFirst ? iScar1Ribs : iScar2Ribs;
+  const ZIMListPtrZIMRlmRib& otherSide = singleOnFirst ? iScar2Ribs : iScar1Ribs;
+  ZIMRlmRib* single = singleSide[1];
+  ZIMRlmRib* after = ZIMBlendRlm::GetNextRib(kForward, single, false, false);
+  ZIMRlmRib* before = ZIMBlendRlm::GetNextRib(kBackward, single, false, false);
+  if (!after || !before || !otherSide.Contains(after) || !otherSide.Contains(before)) return;
+
+  // The single ribbon closes on the other side's ribbons: nothing is left for the others to reach.
+  const bool stopsPropagation = total == 3 && after == before;
+  for (const ZIMListPtrZIMRlmRib* group : {&iScar1Ribs, &iScar2Ribs}) {
+    for (ZIMRlmRib* ribbon : *group) {
+      for (const int direction : {kBackward, kForward}) {
+        if (stopsPropagation)
+          ribbon->UnsetDirection(direction);
+        else
+          ribbon->UnsetExtrDirection(direction);
+      }
+    }
+  }
+}

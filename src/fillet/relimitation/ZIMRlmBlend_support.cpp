@@ -1,0 +1,524 @@
+// The relimitation of the supports at the ends of the fillet: a support ribbon across the support face from each
+// ribbon end that needs one, or one punch for all of them, and then the crossings of the support ribbons.
+
+#include <algorithm>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/relimitation/ZIMRlmRibEdgesNamerMin.h"
+#include "fillet/relimitation/ZIMRlmRibEdgesNamerPunch.h"
+#include "fillet/relimitation/ZIMSelfIntersectOfSupportRibs.h"
+#include "frame/ZIMBlendParams.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "relimitation/loop/relimitation_ends.h"
+#include "relimitation/operator/ZIMFilletRlmPunch.h"
+#include "relimitation/operator/ZIMFilletRlmPunchVertex.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "relimitation/ribbons/end_sections.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+
+namespace {
+
+constexpr int kSkinRelimitationChannel = 12;
+constexpr int kContactOnBorderBit = 16;
+/// The contact type of the exit that a support ribbon must reach on the other relimitation ribbon.
+constexpr int kExitContactType = 128;
+constexpr int kModeMin = 2;
+constexpr int kMinOptionPunch = 2;
+
+ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
+  ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
+  return relimited ? relimited->GetAsBlendRib() : nullptr;
+}
+
+/// The end vertex that an end section reaches: that of the last section of its extrapolation edge ribbon, if any.
+ZIMVertex* ReachedEndVertex(ZIMRlmNuplet* iSection, int iDirection, int iSupport) {
+  if (iSection->GetRlmType() == ZIMRlmNuplet::kRlmOut && iSection->GetExtrapolationEdgeRibbon(iDirection, iSupport)) {
+    int ribEnd = 0;
+    if (ZIMTopRibNuplet* far = iSection->GetLastExtrapolationEdgeNuplet(iDirection, iSupport, nullptr)) {
+      iSection->GetExtrapolationEdgeRibbon(iDirection, iSupport, &ribEnd);
+      return far->GetEndVertex(ribEnd, 1);
+    }
+  }
+  return iSection->GetSupContact(iDirection, iSupport).GetEndVertex();
+}
+
+/// The faces of the support shell that the edge bounds.
+int CountFacesOfEdgeInDomain(ZIMBody* iBody, ZIMEdge* iEdge, ZIMDomain* iDomain) {
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(iEdge, iBody, faces);
+  return static_cast<int>(
+      std::count_if(faces.begin(), faces.end(), [iDomain](const ZIMFace* iFace) { return iDomain->Contains(iFace); }));
+}
+
+}  // namespace
+
+// ---- Driver ---------------------------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMListPtrZIMRlmRib& iEndRibs, ZIMRawCollint& iEndDirs,
+                                              ZIMRawCollint& iEndSides, const ZIMBlendParams* iParams) {
+  std::unique_ptr<ZIMFilletRlmPunch> punch;
+  if (iParams && (iParams->GetRelimitationMode(1) == kModeMin || iParams->GetRelimitationMode(2) == kModeMin) &&
+      (iParams->GetMinOption(1) == kMinOptionPunch || iParams->GetMinOption(2) == kMinOptionPunch)) {
+    ZIMBody* body = GetCreationBody();
+    ZIM_RETURN_IF_NULL(body, false);
+    punch = std::make_unique<ZIMFilletRlmPunch>(body, GetSoftwareConfiguration());
+    if (iParams->GetCreateShellForPunchFunction())
+      punch->SetEndingShellFunction(iParams->GetCreateShellForPunchFunction(), iParams->GetDataForShellForPunch());
+  }
+
+  bool isOk = true;
+  for (int index = 1; index <= GetNbConnexion() && isOk; ++index) {
+    ZIMRlmRib *first = nullptr, *second = nullptr;
+    GetConnexion(index, first, second);
+    if (first && _MinRibs.Contains(first))
+      isOk = SupportRelimitationWithSkinRelimRibbon(index, first, kForward, iEndRibs, iEndDirs, iEndSides, punch.get());
+    else if (second && _MinRibs.Contains(second))
+      isOk =
+          SupportRelimitationWithSkinRelimRibbon(index, second, kBackward, iEndRibs, iEndDirs, iEndSides, punch.get());
+    else
+      isOk = SupportRelimitationWithNonSkinRelimRibbon(first, second, punch.get());
+  }
+
+  // The punch must succeed too: a failed connexion is not forgiven by it.
+  if (punch) {
+    bool punched = false;
+    try {
+      punched = CompletePunchRelimitationOfSupports(punch.get());
+    } catch (const ZIMError&) {
+      punched = false;
+    }
+    isOk = isOk && punched;
+    punch.reset();
+  }
+  DebugStop(kSkinRelimitationChannel, "Support Relimitation");
+
+  if (!_SupportRibs.empty() && isOk) isOk = KeepSupportRibsAfterSelfIntersection();
+  return isOk;
+}
+
+bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
+  ZIMRlmBlend temporary(false, nullptr);
+  for (SupportRib& entry : _SupportRibs)
+    if (entry.origin == SupportRibOrigin::kPlanarRibMaker && entry.rib) temporary.Append(entry.rib.get());
+  const int count = temporary.GetNumberOfRibs();
+
+  // The temporary relimitation only borrows the ribbons: it must never delete them.
+  const auto releaseAll = [&temporary] {
+    temporary.RemoveAllConnexions();
+    temporary.RemoveAll();
+  };
+  // The ribbons given to the temporary relimitation are cut, and the cut ones deleted, by the checker.
+  const auto releaseGiven = [this] {
+    std::erase_if(_SupportRibs, [](SupportRib& ioEntry) {
+      if (ioEntry.origin != SupportRibOrigin::kPlanarRibMaker) return false;
+      (void)ioEntry.rib.release();
+      return true;
+    });
+  };
+  auto checker = std::make_unique<ZIMSelfIntersectOfSupportRibs>(&temporary, _BlendTopOp);
+  try {
+    checker->Run(1);
+  } catch (const ZIMError&) {
+    // What the checker left in the temporary relimitation goes with it.
+    releaseGiven();
+    checker.reset();
+    throw;
+  }
+
+  if (temporary.GetNumberOfRibs() == count) {
+    checker.reset();
+    releaseAll();
+    DebugStop(kSkinRelimitationChannel, "Support Relimitation");
+    return true;
+  }
+
+  // The ribbons came out cut and duplicated: the temporary's list is now the support ribbons, and only those that
+  // touch a relimitation ribbon end are kept.
+  releaseGiven();
+  std::vector<ZIMRlmRib*> pieces;
+  for (int index = 1; index <= temporary.GetNumberOfRibs(); ++index) pieces.push_back(temporary.GetRlmRib(index));
+  releaseAll();
+  bool isOk = true;
+  std::vector<std::unique_ptr<ZIMRlmRib>> kept;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    std::unique_ptr<ZIMRlmRib> ribbon(*piece);
+    if (!ribbon) {
+      ZIMQRXnull();
+      isOk = false;
+      continue;
+    }
+    if (TouchesRelimitationEnd(ribbon.get())) kept.push_back(std::move(ribbon));
+  }
+  for (std::unique_ptr<ZIMRlmRib>& ribbon : kept)
+    _SupportRibs.push_back({std::move(ribbon), SupportRibOrigin::kSelfIntersection});
+  if (!isOk) return false;
+
+  for (auto entry = _SupportRibs.rbegin(); entry != _SupportRibs.rend(); ++entry) {
+    if (entry->origin != SupportRibOrigin::kSelfIntersection) continue;
+    entry->rib->SplitTrackOnNuplet(kForward, entry->rib->GetEndOfRib(), false, false, nullptr);
+    entry->rib->SplitTrackOnNuplet(kBackward, entry->rib->GetStartOfRib(), false, false, nullptr);
+  }
+  checker.reset();
+  DebugStop(kSkinRelimitationChannel, "Support Relimitation");
+  return true;
+}
+
+bool ZIMRlmBlend::TouchesRelimitationEnd(ZIMRlmRib* iSupportRib) const {
+  const int relimiting = RelimitingIndexOf(iSupportRib);
+  for (const int end : {kBackward, kForward}) {
+    ZIMRlmNuplet* section = RibbonEndNuplet(iSupportRib, end);
+    ZIMVertex* vertex = section ? section->GetSupContact(end, relimiting).GetEndVertex() : nullptr;
+    if (!vertex) continue;
+    for (int position = 1; position <= GetNumberOfRibs(); ++position) {
+      ZIMRlmRib* ribbon = GetRlmRib(position);
+      if (!ribbon) continue;
+      for (const int direction : {kBackward, kForward}) {
+        ZIMRlmNuplet* ribbonEnd = RibbonEndNuplet(ribbon, direction);
+        if (ribbonEnd && ribbonEnd->GetSupContact(direction, RelimitingIndexOf(ribbon)).GetEndVertex() == vertex)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+// ---- At each connexion ----------------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::SupportRelimitationWithSkinRelimRibbon(int iConnexion, ZIMRlmRib* iClosingRib, int iDirection,
+                                                         ZIMListPtrZIMRlmRib& iEndRibs, ZIMRawCollint& iEndDirs,
+                                                         ZIMRawCollint& iEndSides, ZIMFilletRlmPunch* iPunch) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp, false);
+  ZIMRlmRib* previous = GetNextRib(iDirection, iClosingRib, false, false);
+  ZIMRlmRib* next = GetNextRib(-iDirection, iClosingRib, false, false);
+  ZIM_RETURN_IF_NULL(previous, false);
+  const bool isNewLevel = HasLevel(ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend, GetSoftwareConfiguration(),
+                                   "ZIMRlmBlend::SupportRelimitationWithSkinRelimRibbon");
+
+  const bool previousOnFree = previous->HasFreeEnd(-iDirection);
+  const bool nextOnFree = next && next->HasFreeEnd(iDirection);
+  if (!isNewLevel && previousOnFree && (!next || nextOnFree)) return true;
+  if (!previousOnFree && !nextOnFree) return false;
+
+  ZIMBlendRib* skinRib = SkinRibOf(previous);
+  const ZIMBlendParams* options = skinRib ? skinRib->GetSkinOptions(false) : nullptr;
+  ZIM_RETURN_IF_NULL(options, false);
+  if (InactiveSupportRib(previous, -iDirection)) return true;
+  if (isNewLevel && previousOnFree && (!next || nextOnFree) && !options->GetCreateEndingShellFunction() && !iPunch)
+    return true;
+
+  int endSide = 0;
+  for (int index = 1; index <= iEndRibs.Size() && endSide == 0; ++index)
+    if (iEndRibs[index] == previous && iEndDirs[index] == -iDirection) endSide = iEndSides[index];
+  for (int index = 1; index <= iEndRibs.Size() && endSide == 0; ++index)
+    if (next && iEndRibs[index] == next && iEndDirs[index] == iDirection) endSide = iEndSides[index];
+
+  ZIMSupContactList exits;
+  GetAllValidExitContacts(previous, exits, iConnexion);
+  return CompleteSupportRelimitation(previous, -iDirection, options, endSide, nullptr, nullptr, next, &exits, iPunch);
+}
+
+bool ZIMRlmBlend::SupportRelimitationWithNonSkinRelimRibbon(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, ZIMFilletRlmPunch*) {
+  ZIM_RETURN_IF_NULL(iFirst && iSecond, false);
+  if (iFirst->GetNumScar() == iSecond->GetNumScar() || !IncompleteRelim(iFirst, iSecond)) return true;
+
+  ZIMMathVector main, second;
+  const ZIMMathVector* firstMain = nullptr;
+  if (iFirst->LastExported(kForward) != iFirst->GetEndOfRib()) {
+    GetGeoDirection(iSecond, kBackward, main, second);
+    firstMain = &main;
+  }
+  if (!CompleteSupportRelimitation(iFirst, kForward, nullptr, 0, firstMain, nullptr, nullptr, nullptr, nullptr))
+    return false;
+
+  ZIMMathVector otherMain, otherSecond;
+  const ZIMMathVector* secondMain = nullptr;
+  if (iSecond->LastExported(kBackward) != iSecond->GetStartOfRib()) {
+    GetGeoDirection(iFirst, kForward, otherMain, otherSecond);
+    secondMain = &otherMain;
+  }
+  return CompleteSupportRelimitation(iSecond, kBackward, nullptr, 0, secondMain, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- One support ribbon
+// -----------------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
+                                              const ZIMBlendParams* iEndingShellOptions, int iEndSide,
+                                              const ZIMMathVector* iMainDirection,
+                                              const ZIMMathVector* iSecondDirection, ZIMRlmRib* iOtherRib,
+                                              const ZIMSupContactList* iExits, ZIMFilletRlmPunch* iPunch) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp && iRib, false);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const short level = GetQRXLevel(config, "ZIMRlmBlend::CompleteSupportRelimitation");
+  const int endIndex = iRib->GetEndNupletIndex(iDirection);
+  ZIMRlmNuplet* section = iRib->GetRlmNuplet(endIndex);
+  ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(section && macroTool, false);
+  const int skin = macroTool->GetSkinToRlm();
+  const int relimiting = 3 - skin;
+  const ZIMSupContact contact = section->GetSupContact(iDirection, relimiting);
+  ZIMVertex* endVertex = contact.GetEndVertex();
+  ZIMListPtrZIMFace faces;
+  if (auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell())) faces.Append(face);
+  ZIMBody* supportBody = macroTool->GetSupportBody(relimiting);
+  ZIMDomain* supportDomain = macroTool->GetSupportDomain(relimiting);
+  const int orientation = section->GetSupp(relimiting)->GetOrientation();
+  ZIMBody* creationBody = macroTool->GetCreationBody();
+
+  const ZIMEndingShellFunction endingShell =
+      iEndingShellOptions ? iEndingShellOptions->GetCreateEndingShellFunction() : nullptr;
+  const bool isNewLevel = level >= ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend;
+  const bool isOnFreeBorder = iRib->HasFreeEnd(iDirection);
+  if (isOnFreeBorder && (!isNewLevel || (!endingShell && !iPunch))) return true;
+
+  ZIMMathVector main, second;
+  if (!iMainDirection) {
+    ZIMPlanarRibMaker::GetFilletInsideDirection(SkinRibOf(iRib), iRib, endIndex, endVertex, skin, main, second);
+  } else {
+    ZIMMathPoint point;
+    ZIMMathVector normal, derivative;
+    if (!section->EvalOnNuplet(iDirection, relimiting, kAskNormal, point, normal, &derivative)) return false;
+    main = Cross(*iMainDirection, derivative);
+    if (iDirection == kForward) main = -main;
+    if (iSecondDirection) second = *iSecondDirection;
+  }
+
+  if (level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim)
+    iRib->GetSupportCandidates(iDirection, ZIMTopRibPropagation::kNormal, section, false);
+  if (ZIMTopRibSupCand* candidates = section->HasSupCand(iDirection, relimiting);
+      candidates && candidates->IsUpToDate(ZIMTopRibPropagation::kNormal)) {
+    for (ZIMTopRibSupport* candidate : candidates->GetSupportCandidatesList())
+      if (auto* face = candidate ? dynamic_cast<ZIMFace*>(candidate->GetSuppCell()) : nullptr)
+        faces.AppendIfAbsent(face);
+  }
+  if (faces.IsEmpty()) return false;
+
+  const bool giveSecond = iSecondDirection || !iMainDirection;
+  const auto makeMaker = [&] {
+    auto maker = std::make_unique<ZIMPlanarRibMaker>(config, _BlendTopOp, supportBody, supportDomain, relimiting,
+                                                     creationBody, main, iDirection, false);
+    maker->SetMasterOperator(this);
+    if (giveSecond) maker->SetSecondDirection(second);
+    if (endingShell) maker->SetEndingShellFunction(endingShell, iEndingShellOptions->GetDataForEndingShell(), iEndSide);
+    return maker;
+  };
+
+  if (iPunch) {
+    if (!iOtherRib) throw VovodadezudOdizuduveInternalError(0x20006);
+    auto vertex = std::make_unique<ZIMFilletRlmPunchVertex>(supportBody, config, contact, main, iEndSide, makeMaker(),
+                                                            faces, orientation);
+    vertex->SetCurrentRlmRib(iRib, iDirection);
+    ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
+    ZIM_RETURN_IF_NULL(otherEnd, false);
+    const ZIMSupContact reached = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
+    vertex->SetContact(reached.GetEndVertex(), reached.GetLinkCell());
+    if (isOnFreeBorder) vertex->SetIsOnFreeBrdr(true);
+    iPunch->Append(std::move(vertex));
+    return true;
+  }
+
+  bool isMade = false;
+  for (int faceIndex = 1; faceIndex <= faces.Size() && !isMade; ++faceIndex) {
+    _PlanarRibMakers.push_back(makeMaker());
+    ZIMPlanarRibMaker* maker = _PlanarRibMakers.back().get();
+    if (level < ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim)
+      maker->SetInit(endVertex, faces[faceIndex], contact.GetTrackCell(), nullptr, orientation);
+    else
+      maker->SetInit(endVertex, faces[faceIndex], contact.GetLinkCell(), contact.GetTrackCell(), orientation);
+    if (iOtherRib) {
+      ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
+      ZIM_RETURN_IF_NULL(otherEnd, false);
+      const ZIMSupContact exit = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
+      maker->SetExit(exit.GetEndVertex(), dynamic_cast<ZIMFace*>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
+                     kExitContactType);
+    }
+    if (iExits)
+      for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
+        if (exit->GetEndVertex() != endVertex) maker->AppendExit(*exit);
+
+    maker->Run(true);
+    std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
+    if (made && isOnFreeBorder && ConfusedWithFreeBrdrOfSupport(made.get(), relimiting)) made.reset();
+    if (!made) {
+      _PlanarRibMakers.pop_back();
+      continue;
+    }
+
+    isMade = true;
+    if (iOtherRib && maker->WasExitReached(nullptr)) _ReachedEnds.push_back({iOtherRib, -iDirection});
+    if (iExits)
+      for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
+        if (maker->WasExitReached(exit.get())) _ReachedExits.push_back(*exit);
+    made->SetNumScar(iRib->GetNumScar());
+    if (level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges)
+      made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerMin>(iDirection, iEndSide));
+    made->RemoveUnusedNuplets(0, true, true);
+    made->UnsetCutting(skin, false, false, false, false, true);
+    _SupportRibs.push_back({std::move(made), SupportRibOrigin::kPlanarRibMaker});
+  }
+  return isMade || (isNewLevel && endingShell);
+}
+
+// ---- Punches --------------------------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch) {
+  ZIM_RETURN_IF_NULL(iPunch, false);
+  const short level = GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmBlend::CompleteRelimitationWithRib");
+  bool isOk = true;
+  for (int index = 1; index <= iPunch->GetNbContacts() && isOk; ++index) {
+    int direction = 0;
+    ZIMRlmRib* ribbon = iPunch->GetCurrentRlmRib(index, direction);
+    ZIM_RETURN_IF_NULL(ribbon, false);
+    const ZIMSupContact contact = iPunch->GetSupContact(index);
+    const bool isOnFreeBorder = iPunch->GetIsOnFreeBrdr(index);
+    ZIMPlanarRibMaker* maker = nullptr;
+    ZIMListPtrZIMFace faces;
+    int orientation = 0;
+    iPunch->GetPlanarRibMaker(index, maker, faces, orientation);
+
+    if (direction != kForward || InactiveSupportRib(ribbon, kForward) || !maker) {
+      iPunch->DeletePlanarRibMaker(index);
+      if (isOnFreeBorder) iPunch->VertexShouldBeIgnored(index);
+      continue;
+    }
+
+    isOk = false;
+    for (int faceIndex = 1; faceIndex <= faces.Size(); ++faceIndex) {
+      maker->Clean();
+      if (level < ZIMQRXVersionLevel_Fillet_R16SP5)
+        maker->SetInit(contact.GetEndVertex(), faces[faceIndex], contact.GetTrackCell(), nullptr, orientation);
+      else
+        maker->SetInit(contact.GetEndVertex(), faces[faceIndex], nullptr, contact.GetTrackCell(), orientation);
+      maker->SetPunchTypeRelimitation(iPunch);
+      try {
+        maker->Run(true);
+      } catch (const ZIMError&) {
+        if (!isOnFreeBorder) throw;
+      }
+      std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
+      if (made) {
+        for (int other = 1; other <= iPunch->GetNbContacts(); ++other)
+          if (maker->WasExitReached(&iPunch->GetSupContact(other)))
+            _ReachedExits.push_back(iPunch->GetSupContact(other));
+        made->SetNumScar(ribbon->GetNumScar());
+        ZIMRlmNuplet* end = RibbonEndNuplet(ribbon, direction);
+        const int skin = SkinIndexOf(ribbon);
+        ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
+        if (!skinCell || skinCell->GetDimension() != 2) throw VovodadezudOdizuduveInternalError(0x20006);
+        made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerPunch>(
+            end->GetSupContact(direction, skin).GetBaseCell(), faces[faceIndex]));
+        made->RemoveUnusedNuplets(0, true, true);
+        made->UnsetCutting(skin, false, false, false, false, true);
+        _SupportRibs.push_back({std::move(made), SupportRibOrigin::kPlanarRibMaker});
+        _PlanarRibMakers.push_back(iPunch->CleanPlanarRibMaker(index));
+        isOk = true;
+        break;
+      }
+      if (isOnFreeBorder) {
+        isOk = true;
+        iPunch->DeletePlanarRibMaker(index);
+        iPunch->VertexShouldBeIgnored(index);
+        break;
+      }
+    }
+  }
+  if (!isOk) return false;
+
+  // Every end at -1 must have been reached by the punch ribbon of some end at +1.
+  for (int index = 1; index <= iPunch->GetNbContacts(); ++index) {
+    int direction = 0;
+    ZIMRlmRib* ribbon = iPunch->GetCurrentRlmRib(index, direction);
+    if (direction == kBackward && !iPunch->ShouldIgnoreVertex(index) && !InactiveSupportRib(ribbon, kBackward))
+      return false;
+  }
+  return true;
+}
+
+// ---- Questions on ends ----------------------------------------------------------------------------------------------
+
+bool ZIMRlmBlend::InactiveSupportRib(ZIMRlmRib* iRib, int iDirection) {
+  ZIM_RETURN_IF_NULL(iRib && iRib->GetRlmMacroTool(), false);
+  for (const ReachedEnd& reached : _ReachedEnds)
+    if (reached.rib == iRib && reached.direction == iDirection) return true;
+  ZIMRlmNuplet* end = RibbonEndNuplet(iRib, iDirection);
+  if (!end) return false;
+  const ZIMSupContact contact = end->GetSupContact(iDirection, RelimitingIndexOf(iRib));
+  for (const ZIMSupContact& exit : _ReachedExits)
+    if (exit.GetEndVertex() == contact.GetEndVertex() && exit.GetLinkCell() == contact.GetLinkCell() &&
+        exit.GetBaseCell() == contact.GetBaseCell() && exit.GetTrackCell() == contact.GetTrackCell() &&
+        exit.GetContactType() == contact.GetContactType())
+      return true;
+  return false;
+}
+
+bool ZIMRlmBlend::IncompleteRelim(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond) {
+  if (!iFirst || !iSecond) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  ZIMRlmNuplet* firstEnd = RibbonEndNuplet(iFirst, kForward);
+  ZIMRlmNuplet* secondEnd = RibbonEndNuplet(iSecond, kBackward);
+  ZIMTopRibMacroTool* firstTool = iFirst->GetMacroTool();
+  ZIMTopRibMacroTool* secondTool = iSecond->GetMacroTool();
+  if (!firstEnd || !secondEnd || !firstTool || !secondTool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  const int firstRelimiting = RelimitingIndexOf(iFirst);
+  const int secondRelimiting = RelimitingIndexOf(iSecond);
+  const ZIMSupContact firstContact = firstEnd->GetSupContact(kForward, firstRelimiting);
+  const ZIMSupContact secondContact = secondEnd->GetSupContact(kBackward, secondRelimiting);
+  ZIMDomain* firstDomain = firstTool->GetSupportDomain(firstRelimiting);
+  ZIMDomain* secondDomain = secondTool->GetSupportDomain(secondRelimiting);
+
+  const bool firstOnBorder = (firstContact.GetContactType() & kContactOnBorderBit) != 0;
+  if (firstOnBorder && firstContact.GetLinkCell() && (secondContact.GetContactType() & kContactOnBorderBit) != 0 &&
+      (secondContact.GetLinkCell() == firstContact.GetLinkCell() || secondDomain != firstDomain))
+    return false;
+  if (firstDomain == secondDomain) return false;
+  const bool bothIn = firstEnd->GetRlmType() == ZIMRlmNuplet::kRlmIn && secondEnd->GetRlmType() == ZIMRlmNuplet::kRlmIn;
+  if (!firstContact.GetLinkCell() && !firstOnBorder && bothIn &&
+      firstEnd->GetSupp(firstRelimiting)->GetSuppCell() == secondEnd->GetSupp(secondRelimiting)->GetSuppCell())
+    return false;
+  if (firstEnd->GetRlmType() != ZIMRlmNuplet::kRlmOut && secondEnd->GetRlmType() != ZIMRlmNuplet::kRlmOut) return true;
+  return ReachedEndVertex(firstEnd, kForward, firstRelimiting) !=
+         ReachedEndVertex(secondEnd, kBackward, secondRelimiting);
+}
+
+bool ZIMRlmBlend::ConfusedWithFreeBrdrOfSupport(ZIMRlmRib* iRib, int iSupport) {
+  ZIM_RETURN_IF_NULL(iRib, false);
+  ZIMTopRibMacroTool* macroTool = iRib->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMDomain* domain = macroTool->GetSupportDomain(iSupport);
+  if (domain && domain->GetDimension() != 2) return true;
+  ZIMBody* body = macroTool->GetSupportBody(iSupport);
+  for (int index = iRib->GetStartOfRib(); index >= 1 && index <= iRib->GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* section = iRib->GetNuplet(index);
+    ZIMCell* confused = nullptr;
+    if (!section || !section->IsConfused(iSupport, &confused)) return false;
+    auto* edge = dynamic_cast<ZIMEdge*>(confused);
+    if (edge && domain && body && CountFacesOfEdgeInDomain(body, edge, domain) >= 2) return false;
+  }
+  return true;
+}
+
+void ZIMRlmBlend::GetGeoDirection(ZIMRlmRib* iRib, int iDirection, ZIMMathVector& oMain, ZIMMathVector& oSecond) {
+  ZIM_RETURN_IF_NULL(iRib);
+  const int endIndex = iRib->GetEndNupletIndex(iDirection);
+  ZIMRlmNuplet* section = iRib->GetRlmNuplet(endIndex);
+  ZIM_RETURN_IF_NULL(section);
+  const int skin = SkinIndexOf(iRib);
+  ZIMVertex* vertex = section->GetSupContact(iDirection, skin).GetEndVertex();
+  ZIMPlanarRibMaker::GetFilletInsideDirection(SkinRibOf(iRib), iRib, endIndex, vertex, skin, oMain, oSecond);
+}
