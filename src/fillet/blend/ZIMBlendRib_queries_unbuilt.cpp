@@ -20,10 +20,7 @@ void ZIMBlendRib::GetMLELocation(ZIMListPtrZIMBody*, ZIMRawCollint*) { ZIM_NOT_B
 bool ZIMBlendRib::CheckALEValidity(int, const ZIMCrvParam&, short) { ZIM_NOT_BUILT(); }
 
 // Other queries
-bool ZIMBlendRib::HasOneShiftedTrackIn(int*, int*) { ZIM_NOT_BUILT(); }
-ZIMConnectPiece* ZIMBlendRib::SameConnectPiece(int, int&) { ZIM_NOT_BUILT(); }
 void ZIMBlendRib::GetOppositeSideOfRibbon(int, int, int&, int&) { ZIM_NOT_BUILT(); }
 ZIMFace* ZIMBlendRib::GetOtherSupportFace(ZIMFace*, ZIMFace*) { ZIM_NOT_BUILT(); }
-bool ZIMBlendRib::ShouldContinueOnSkin() const { ZIM_NOT_BUILT(); }
 bool ZIMBlendRib::VertexInsideBoundingBox(ZIMVertex*, double) { ZIM_NOT_BUILT(); }
 bool ZIMBlendRib::CheckCurvatureAlongTracks(ZIMListPtrZIMEdge*) { ZIM_NOT_BUILT(); }

@@ -9,7 +9,6 @@ int ZIMBlendRib::GetSmallestPropagatedRlmRib(const ZIMRawCollint&, const ZIMList
 // Sections under a relimitation ribbon
 
 // End contacts
-bool ZIMBlendRib::IsOnFreeEnd(int, ZIMCell*, bool&, ZIMBlendNuplet**) { ZIM_NOT_BUILT(); }
 bool ZIMBlendRib::CanExtrapolate(int, ZIMCell*) { ZIM_NOT_BUILT(); }
 
 // Pointed ends and analyses

@@ -4,11 +4,6 @@
 #include "fillet/relimitation/ZIMLocalSelection.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 
-void ZIMRlmBlend::AttributeEdgesNamer(const ZIMBlendParams*) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::RecordCreatedInEdges(ZIMQRXJournalList*, ZIMListPtrZIMEdge&) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList*, ZIMListPtrZIMEdge&) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::GetNumScarFromSupport(int, ZIMRawCollint&) const { ZIM_NOT_BUILT(); }
-
 void ZIMRlmBlend::CheckAndModifyBlendRibsLength(const ZIMListPtrZIMBlendRib&) { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib*, std::vector<std::unique_ptr<ZIMLocalSelection>>&,
                                                       const ZIMSupContactList&, const ZIMRawCollint&,

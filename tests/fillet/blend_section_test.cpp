@@ -1,0 +1,147 @@
+// A blend section on the box [0, 100] x [0, 60] x [0, 40], between the top and the front, whose edge y = 0, z = 40 is
+// filleted with radius 10: the ball's centre runs along (x, 10, 30), touching the top along y = 10 and the front
+// along z = 30.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendTool.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geoops/connect/ZIMConnect.h"
+#include "geoops/connect/ZIMConstantFilletTool.h"
+#include "support/body_checks.h"
+#include "support/connect_checks.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kRadius = 10;
+constexpr double kTolerance = 1e-6;
+
+class BoxSection : public ZIMBlendNuplet {
+ public:
+  BoxSection() : ZIMBlendNuplet(2) {}
+};
+
+class BoxTool : public ZIMBlendTool {
+ public:
+  using ZIMBlendTool::ZIMBlendTool;
+  ZIMConnectTool* GetConnectTool() override { return &_Law; }
+  ZIMTopRibNuplet* CreateNuplet() override { return new BoxSection(); }
+
+ private:
+  ZIMConstantFilletTool _Law{kRadius};
+};
+
+/// Two rolling supports, as the constant fillet has.
+class BoxMacroTool : public ZIMBlendMacroTool {
+ public:
+  using ZIMBlendMacroTool::ZIMBlendMacroTool;
+  ~BoxMacroTool() override { _Tool.reset(); }
+  int GetNbRollingSupp() const override { return 2; }
+  int GetNbGuideSupp() const override { return 0; }
+  int GetPosRolling(int iRank) const override { return iRank; }
+  int GetPosGuide(int /*iRank*/) const override { return 0; }
+  bool ShouldExtrapolShortRibbon() override { return true; }
+  ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override {
+    if (!_Tool) _Tool = std::make_unique<BoxTool>(this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
+    return _Tool.get();
+  }
+
+ private:
+  std::unique_ptr<BoxTool> _Tool;
+};
+
+class BlendSectionOnBox : public testing::Test {
+ protected:
+  BlendSectionOnBox() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box), _MacroTool(&_Config) {
+    _CreationBody = _Factory.CreateBody();
+    ZIMListPtrZIMDomain domains;
+    ZIMRawCollint orientations;
+    for (int support = 0; support < 2; ++support) {
+      _Bodies.Append(_Box);
+      domains.Append(_Box->GetFirstShell());
+      orientations.Append(1);  // A convex edge.
+    }
+    _MacroTool.Set(_CreationBody, 2, &_Bodies, &domains, &orientations);
+    _Section = static_cast<BoxSection*>(_MacroTool.GetTool({})->CreateNuplet());
+    _Section->SetSupport(1, Support(FindFace(50, 30, 40)));
+    _Section->SetSupport(2, Support(FindFace(50, 0, 20)));
+    _Section->SetTool(_MacroTool.GetTool({}));
+  }
+  ~BlendSectionOnBox() override {
+    delete _Section;
+    EXPECT_TRUE(_Snapshot.IsUnchanged());
+  }
+
+  ZIMFace* FindFace(double iX, double iY, double iZ) const {
+    for (ZIMFace* face : _Box->GetFaces())
+      if (face->GetBoundingBox().IsContaining(ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution())) return face;
+    return nullptr;
+  }
+  /// The macro tool's orientation, +1 on the convex edge, restated about the face's normal.
+  ZIMTopRibSupport Support(ZIMFace* iFace) const {
+    return ZIMTopRibSupport(iFace, _Box->GetFirstShell()->GetCellOrientation(iFace), kSupportRolling, kSolAny);
+  }
+
+  ZIMSoftwareConfiguration _Config;
+  ZIMGeoFactory _Factory;
+  ZIMBody* _Box;
+  BodySnapshot _Snapshot;
+  ZIMBody* _CreationBody = nullptr;
+  ZIMListPtrZIMBody _Bodies;
+  BoxMacroTool _MacroTool;
+  BoxSection* _Section = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BlendSectionOnBox, TheConnectRollsTheBallAlongTheEdgeOnBothFaces) {
+  std::unique_ptr<ZIMConnect> connect = _Section->CreateOpConnect(kForward);
+  ASSERT_TRUE(connect);
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfPieces(), 1);
+  connect->BeginningPiece();
+  ASSERT_TRUE(connect->NextPiece());
+  const ZIMConnectPiece& piece = *connect->GetPiece();
+  // The reference support, the top, is the first input.
+  EXPECT_EQ(connect->GetInputOfSupport(0), 0);
+  for (const double ratio : {0.0, 0.3, 1.0}) {
+    const ZIMMathPoint onTop = connect_checks::Contact(piece, 0, ratio);
+    const ZIMMathPoint onFront = connect_checks::Contact(piece, 1, ratio);
+    EXPECT_NEAR(onTop.GetY(), 10, kTolerance);
+    EXPECT_NEAR(onTop.GetZ(), 40, kTolerance);
+    EXPECT_NEAR(onFront.GetY(), 0, kTolerance);
+    EXPECT_NEAR(onFront.GetZ(), 30, kTolerance);
+    EXPECT_NEAR(onTop.GetX(), onFront.GetX(), kTolerance);
+  }
+  EXPECT_NEAR(piece.GetFilletRadius(0, piece.GetStartParam(0)), kRadius, kTolerance);
+}
+
+TEST_F(BlendSectionOnBox, GlobalTypesWeighTheRollingSupports) {
+  struct Row {
+    int first, second;
+    int solType, partingType, inOrConfused;
+  };
+  const Row rows[] = {
+      {kSolIn, kSolIn, kSolIn, kPartingIn, 0},         {kSolIn, kSolOut, kSolAny, kPartingOut, 1},
+      {kSolOut, kSolOut, kSolOut, kPartingOut, 0},     {kSolAny, kSolIn, kSolAny, kPartingUnknown, 2},
+      {kSolAny, kSolAny, kSolAny, kPartingUnknown, 0}, {kSolAny, kSolOut, kSolOut, kPartingOut, 0},
+  };
+  for (const Row& row : rows) {
+    _Section->SetSolType(row.first, 1);
+    _Section->SetSolType(row.second, 2);
+    _Section->SetTypeVsParting(row.first, 1);
+    _Section->SetTypeVsParting(row.second, 2);
+    EXPECT_EQ(_Section->GetGlobalSolType(), row.solType) << row.first << " " << row.second;
+    EXPECT_EQ(_Section->GetGlobalTypeVsParting(), row.partingType) << row.first << " " << row.second;
+    EXPECT_EQ(_Section->GetSupportInOrConfused(), row.inOrConfused) << row.first << " " << row.second;
+  }
+}
