@@ -13,17 +13,3 @@ void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib*, std::vector<
 bool ZIMRlmBlend::CheckContinuityForIgnoreSharpEdge(ZIMLocalSelection*) { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::WarningNoContactOnASupport() { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::CheckSupportRibsCollisionWithTraces() { ZIM_NOT_BUILT(); }
-bool ZIMRlmBlend::RemoveOutEndings() { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::UnsetFreeDirections(const ZIMListPtrZIMRlmRib&, const ZIMRawCollint&) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::ConvertRibAndDirToVertex(const ZIMListPtrZIMRlmRib&, const ZIMRawCollint&, ZIMListPtrZIMVertex&) {
-  ZIM_NOT_BUILT();
-}
-void ZIMRlmBlend::ConvertVertexToRibAndDir(const ZIMListPtrZIMVertex&, ZIMListPtrZIMRlmRib&, ZIMRawCollint&) {
-  ZIM_NOT_BUILT();
-}
-void ZIMRlmBlend::GetCellsToFollowAndCheckAfterSewing(ZIMListPtrZIMCell*) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::AddNonRlmFaces(ZIMRlmNuplet*, ZIMBlendMacroTool*, ZIMListPtrZIMFace&) { ZIM_NOT_BUILT(); }
-
-int ZIMRlmBlend::ComputeVertexBlending(ZIMBody*, ZIMShell*, ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::AddVertexBlendingFaceIntoShell() { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::CleanVertexBlendingCuttings() { ZIM_NOT_BUILT(); }
