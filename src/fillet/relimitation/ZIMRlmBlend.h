@@ -341,6 +341,16 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   /// With at least three ribbons and exactly one on one side, the ribbons stop propagating (three ribbons round one
   /// neighbour) or extrapolating, when that one's neighbours both lie on the other side.
   void CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, const ZIMListPtrZIMRlmRib& iScar2Ribs);
+  /// At a link vertex on a face: the free border edges there; false when none is left. From a level on the first that
+  /// does not run against the fillet's inside becomes the contact's upper link cell.
+  bool ChooseUpperLinkCell(ZIMBody* iBody, ZIMRlmRib* iRib, int iDirection, ZIMSupContact& ioContact,
+                           ZIMVertex* iLinkVertex, const ZIMListPtrZIMCell& iAround, short iLevel);
+  /// One pair of the max relimitation: the contacts validated and joined by an edge or a ribbon. False when the pair
+  /// is skipped; ioResult becomes false when a coplanar pair that had to succeed failed.
+  bool CloseSkinEndOnBody(ZIMBody* iBody, const ZIMSupContactList& iContacts, const ZIMListPtrZIMFace& iFaces,
+                          int iFirst, int iSecond, ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs,
+                          const ZIMBlendParams* iParams, int iMaxOption, const ZIMListPtrZIMEdge& iMaxEdges,
+                          double iTolerance, short iLevel, bool& ioResult);
   /// Cuts the support ribbons where they cross, and keeps those pieces that touch an end of a relimitation ribbon.
   bool KeepSupportRibsAfterSelfIntersection();
   /// Whether an end vertex of the support ribbon is the end vertex of some relimitation ribbon end.

@@ -5,11 +5,5 @@
 #include "fillet/relimitation/ZIMRlmBlend.h"
 
 void ZIMRlmBlend::CheckAndModifyBlendRibsLength(const ZIMListPtrZIMBlendRib&) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib*, std::vector<std::unique_ptr<ZIMLocalSelection>>&,
-                                                      const ZIMSupContactList&, const ZIMRawCollint&,
-                                                      const ZIMRawCollint&, const ZIMRawCollint&) {
-  ZIM_NOT_BUILT();
-}
 bool ZIMRlmBlend::CheckContinuityForIgnoreSharpEdge(ZIMLocalSelection*) { ZIM_NOT_BUILT(); }
-void ZIMRlmBlend::WarningNoContactOnASupport() { ZIM_NOT_BUILT(); }
 void ZIMRlmBlend::CheckSupportRibsCollisionWithTraces() { ZIM_NOT_BUILT(); }

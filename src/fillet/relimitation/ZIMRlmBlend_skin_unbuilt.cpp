@@ -3,19 +3,6 @@
 #include "base/faults.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 
-bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&,
-                                           ZIMListPtrZIMRlmRib&, ZIMRawCollint&, const ZIMRawCollint&,
-                                           const ZIMBlendParams*, bool, double) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody*, ZIMRlmRib*, int, ZIMSupContact&, ZIMFace*, ZIMSurParam&,
-                                           ZIMSurface*&, ZIMMacroPoint*&, ZIMVertex*&) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMRlmBlend::ValidateCellForMax(const ZIMListPtrZIMEdge&, ZIMCell*, const ZIMSupContact&, double) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMRlmBlend::IsCoplanar(ZIMBody*, const ZIMSupContact*, const ZIMSupContact*, ZIMPlane*&) { ZIM_NOT_BUILT(); }
 bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody*, const ZIMSupContactList&, const ZIMListPtrZIMFace&, int, int,
                                                ZIMListPtrZIMRlmRib&, ZIMRawCollint&, int, std::array<MaxContact, 2>&) {
   ZIM_NOT_BUILT();

@@ -409,8 +409,8 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
       maker->SetPunchTypeRelimitation(iPunch);
       try {
         maker->Run(true);
-      } catch (const ZIMError&) {
-        if (!isOnFreeBorder) throw;
+      } catch (const ZIMError& error) {
+        if (!isOnFreeBorder || !FilteredFlush(error)) throw;
       }
       std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
       if (made) {

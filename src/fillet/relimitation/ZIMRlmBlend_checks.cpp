@@ -1,0 +1,102 @@
+// Checks around the fillet relimitation: the pairing of ribbon contacts on sharp edges, and the warning on closed loops
+// that reach no support.
+
+#include <vector>
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/relimitation/ZIMLocalSelection.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "topology/ZIMBody.h"
+
+namespace {
+
+/// The skin ribbon that a relimitation ribbon relimits; null for anything else.
+ZIMTopRib* SkinOf(ZIMTopRib* iRib) {
+  auto* relimitation = dynamic_cast<ZIMRlmRib*>(iRib);
+  return relimitation ? relimitation->GetRibToRelimit() : nullptr;
+}
+
+}  // namespace
+
+void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib* iRib,
+                                                      std::vector<std::unique_ptr<ZIMLocalSelection>>& ioSelections,
+                                                      const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                                                      const ZIMRawCollint& iDirs, const ZIMRawCollint& iData) {
+  for (int index = 1; index <= iContacts.Size(); ++index) {
+    const ZIMSupContact* contact = iContacts[index].get();
+    if (!contact) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    ZIMCell* link = contact->GetLinkCell();
+    ZIMCell* base = contact->GetBaseCell();
+    const bool atEnd = iDirs[index] == kForward;
+
+    // The selection of that link cell whose side of this contact is still free, from another face.
+    ZIMLocalSelection* selection = nullptr;
+    for (const std::unique_ptr<ZIMLocalSelection>& candidate : ioSelections) {
+      if (candidate->GetFirstLinkCell() != link && candidate->GetSecondLinkCell() != link) continue;
+      const bool fits = atEnd ? !candidate->GetFirstRib() && candidate->GetSecondBaseCell() != base
+                              : !candidate->GetSecondRib() && candidate->GetFirstBaseCell() != base;
+      if (fits) {
+        selection = candidate.get();
+        break;
+      }
+    }
+    if (!selection) selection = ioSelections.emplace_back(std::make_unique<ZIMLocalSelection>()).get();
+
+    if (atEnd && !selection->GetFirstRib()) {
+      selection->SetFirstRib(iRib);
+      selection->SetFirstLinkCell(link);
+      selection->SetFirstBaseCell(base);
+      selection->SetFirstNupletIndex(iIndices[index]);
+      selection->SetFirstContactData(iData[index]);
+    } else if (!atEnd && !selection->GetSecondRib()) {
+      selection->SetSecondRib(iRib);
+      selection->SetSecondLinkCell(link);
+      selection->SetSecondBaseCell(base);
+      selection->SetSecondNupletIndex(iIndices[index]);
+      selection->SetSecondContactData(iData[index]);
+    }
+  }
+}
+
+void ZIMRlmBlend::WarningNoContactOnASupport() {
+  if (GetWarningMode() != kCollectWarnings) return;
+
+  // The loops round one skin ribbon are one loop for this warning.
+  std::vector<ZIMListPtrZIMTopRib> loops = GetAllRelimitationLoops();
+  for (std::size_t later = 1; later < loops.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      bool sharesSkin = false;
+      for (ZIMTopRib* ribbon : loops[later])
+        for (ZIMTopRib* other : loops[earlier])
+          sharesSkin = sharesSkin || (SkinOf(ribbon) && SkinOf(ribbon) == SkinOf(other));
+      if (!sharesSkin) continue;
+      loops[earlier].Append(loops[later]);
+      loops[later].RemoveAll();
+      break;
+    }
+  }
+
+  for (const ZIMListPtrZIMTopRib& loop : loops) {
+    if (loop.IsEmpty()) continue;
+    auto* first = dynamic_cast<ZIMRlmRib*>(loop[1]);
+    if (!first) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    ZIMListPtrZIMRlmRib visited;
+    ZIMRlmRib* last = nullptr;
+    if (GetNextRibs(kForward, first, visited, last)) continue;
+    bool sameScar = true;
+    for (ZIMTopRib* ribbon : loop) {
+      auto* relimitation = dynamic_cast<ZIMRlmRib*>(ribbon);
+      if (!relimitation) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      sameScar = sameScar && relimitation->GetNumScar() == first->GetNumScar();
+    }
+    if (!sameScar) continue;
+    ZIMListPtrZIMBody bodies;
+    for (ZIMTopRib* ribbon : loop) ribbon->CreateBodiesWithTracksOnSupport(1, bodies, true);
+    if (bodies.IsEmpty()) continue;
+    const ZIMQRXDiagnosis warning("TopOpInRelimitationNoContactOnASupport_6119");
+    warning.SetLocation(bodies);
+    AppendWarning(warning);
+  }
+}
