@@ -131,12 +131,7 @@ class RelimitationLoopTest : public testing::Test {
 
   /// A new vertex of the creation body on the track of the ribbon's section, at that share from its end -1.
   ZIMVertex* VertexOnSection(ZIMRlmRib* iRib, int iIndex, double iShare) {
-    ZIMTopRibNuplet* section = iRib->GetNuplet(iIndex);
-    ZIMEdge* track = section->GetTrackEdge(1);
-    ZIMCrvParam atStart, atEnd;
-    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtStart, 1), track, atStart);
-    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtEnd, 1), track, atEnd);
-    return TopologicalBasic::CreateVertexOnEdge(_Creation, track, ZIMCrvParam(iShare, atStart, atEnd));
+    return ::VertexOnSection(_Creation, iRib->GetNuplet(iIndex), iShare);
   }
 
   ZIMGeoFactory _Factory;

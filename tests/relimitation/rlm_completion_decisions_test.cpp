@@ -29,22 +29,10 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
-constexpr double kSide = 10;
 
-class RlmCompletionDecisionsTest : public testing::Test {
+class RlmCompletionDecisionsTest : public CubeUnderSheetTest {
  protected:
-  RlmCompletionDecisionsTest()
-      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {
-    _Creation = _Factory.CreateBody();
-    const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
-    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
-    const ZIMRawCollint orientations = {1, 1};
-    _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
-    _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
+  RlmCompletionDecisionsTest() {
     // The ribbon operator keeps the loop extensions.
     _Operator = std::make_unique<ZIMRibTopOp>(&_Config, nullptr, _Creation);
     _MacroTool->SetRibTopOp(_Operator.get());
@@ -57,22 +45,10 @@ class RlmCompletionDecisionsTest : public testing::Test {
     _Ribbon.reset();
     _MacroTool.reset();
     _Operator.reset();
-    _Factory.Remove(_Creation, ZIMRemoveMode::kWithDependencies);
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, kSide * kSide * kSide);
   }
 
   ZIMFace* SideAt(const ZIMMathPoint& iPoint) const { return FindFaceThrough(_Cube, iPoint, kTolerance); }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
-  ZIMBody* _Creation = nullptr;
-  std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
   std::unique_ptr<ZIMRibTopOp> _Operator;
   std::unique_ptr<ZIMRlmRib> _Ribbon;
   std::unique_ptr<ZIMRlmNuplet> _Section;

@@ -38,7 +38,7 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
-constexpr double kSide = 10;
+constexpr double kSide = CubeUnderSheetTest::kSide;
 
 unsigned CodeOf(const std::function<void()>& iCall) {
   try {
@@ -53,30 +53,11 @@ double Distance(const ZIMVertex* iFirst, const ZIMVertex* iSecond) {
   return iFirst->GetMathPoint().DistanceTo(iSecond->GetMathPoint());
 }
 
-class RlmRibbonTest : public testing::Test {
+class RlmRibbonTest : public CubeUnderSheetTest {
  protected:
-  RlmRibbonTest()
-      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {
-    _Creation = _Factory.CreateBody();
-    const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
-    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
-    const ZIMRawCollint orientations = {1, 1};
-    _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
-    _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
-  }
-
   ~RlmRibbonTest() override {
     _Pieces.clear();
     _Ribbon.reset();
-    _MacroTool.reset();
-    _Factory.Remove(_Creation, ZIMRemoveMode::kWithDependencies);
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, kSide * kSide * kSide);
   }
 
   ZIMFace* SideAt(const ZIMMathPoint& iPoint) const { return FindFaceThrough(_Cube, iPoint, kTolerance); }
@@ -106,25 +87,11 @@ class RlmRibbonTest : public testing::Test {
     return true;
   }
 
-  /// A new vertex of the creation body on the track of section iIndex, at that share of the way from the section's
-  /// end -1 to its end +1.
+  /// A new vertex on the track of section iIndex, at that share of the way from its end -1 to its end +1.
   ZIMVertex* VertexOnSection(int iIndex, double iShare) {
-    ZIMTopRibNuplet* section = _Ribbon->GetNuplet(iIndex);
-    ZIMEdge* track = section->GetTrackEdge(1);
-    ZIMCrvParam atStart, atEnd;
-    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtStart, 1), track, atStart);
-    TopologicalBasic::GetGeometryOn(section->GetEndVertex(kAtEnd, 1), track, atEnd);
-    return TopologicalBasic::CreateVertexOnEdge(_Creation, track, ZIMCrvParam(iShare, atStart, atEnd));
+    return ::VertexOnSection(_Creation, _Ribbon->GetNuplet(iIndex), iShare);
   }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
-  ZIMBody* _Creation = nullptr;
-  std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
   std::unique_ptr<ZIMRlmRib> _Ribbon;
   std::vector<std::unique_ptr<ZIMRlmRib>> _Pieces;
 };

@@ -2,18 +2,30 @@
 
 // Sections of a relimitation between a skin face and a face of a body, computed with the real macro tool.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "math/ZIMMathAxis.h"
 
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathPoint.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "support/body_checks.h"
+#include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topops/body_builders.h"
 
 /// The face of the body whose surface passes through the point within the tolerance; null when none does.
 inline ZIMFace* FindFaceThrough(ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTolerance) {
@@ -51,3 +63,54 @@ inline ZIMRlmNuplet* ComputeInSection(ZIMRlmMacroTool* iMacroTool, ZIMFace* iSki
   }
   return in;
 }
+
+/// A new vertex of the creation body on the track (support 1) of the section, at that share of the way from the
+/// section's end -1 to its end +1.
+inline ZIMVertex* VertexOnSection(ZIMBody* iCreation, ZIMTopRibNuplet* iSection, double iShare) {
+  ZIMEdge* track = iSection->GetTrackEdge(1);
+  ZIMCrvParam atStart, atEnd;
+  TopologicalBasic::GetGeometryOn(iSection->GetEndVertex(kAtStart, 1), track, atStart);
+  TopologicalBasic::GetGeometryOn(iSection->GetEndVertex(kAtEnd, 1), track, atEnd);
+  return TopologicalBasic::CreateVertexOnEdge(iCreation, track, ZIMCrvParam(iShare, atStart, atEnd));
+}
+
+/// A cube of side 10 from the origin and the plane z = 8 as a sheet that overhangs it, with a relimitation macro tool
+/// of the sheet (support 1) against the cube (support 2), both oriented +1, working in a creation body of its own.
+/// At the end the creation body goes, and the cube and the sheet must be as they were; a derived fixture releases
+/// what it holds on the macro tool in its own destructor.
+class CubeUnderSheetTest : public testing::Test {
+ public:
+  static constexpr double kSide = 10;
+
+ protected:
+  CubeUnderSheetTest()
+      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
+        _CubeSnapshot(_Cube),
+        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
+                              ZIMSurLimits(-5, -5, 15, 15))),
+        _SheetSnapshot(_Sheet) {
+    _Creation = _Factory.CreateBody();
+    const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
+    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
+    const ZIMRawCollint orientations = {1, 1};
+    _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
+    _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
+  }
+
+  ~CubeUnderSheetTest() override {
+    _MacroTool.reset();
+    _Factory.Remove(_Creation, ZIMRemoveMode::kWithDependencies);
+    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
+    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
+    ExpectValidSolid(_Cube, kSide * kSide * kSide);
+  }
+
+  ZIMGeoFactory _Factory;
+  ZIMSoftwareConfiguration _Config;
+  ZIMBody* _Cube;
+  BodySnapshot _CubeSnapshot;
+  ZIMBody* _Sheet;
+  BodySnapshot _SheetSnapshot;
+  ZIMBody* _Creation = nullptr;
+  std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
+};

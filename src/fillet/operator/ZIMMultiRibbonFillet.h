@@ -390,7 +390,7 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// The working body of before the packet; removed from its factory when dropped.
   ZIMBody* _SavedBody = nullptr;
   ZIMListPtrZIMBody _InputBodies;
-  /// One per specification side that is not trimmed; checked by the debug cleaner at the end of the run.
+  /// The skin bodies of ribbon sides left untrimmed, one per side; the debug cleaner checks them at the end of the run.
   ZIMListPtrZIMBody _SkinSideBodies;
 
   // Specifications

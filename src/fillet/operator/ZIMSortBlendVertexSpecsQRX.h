@@ -22,7 +22,7 @@ class ZIMSortBlendVertexSpecsQRX : public ZIMSortBlendVertexSpecs {
   void SetBody(ZIMBody* iBody) { _Body = iBody; }
   /// Copies the list.
   void SetSpecToOrder(const ZIMListPtrZIMDynFilletBlendVertexSpec& iSpecs) { _Specs = iSpecs; }
-  /// Copies the list: one propagation edge per specification, same index.
+  /// Copies the list: entry i is the propagation edge of the i-th vertex blend to order.
   void SetPropagationEdgeList(const ZIMListPtrZIMTopPropagationEdge& iEdges) { _PropagationEdges = iEdges; }
 
   /// 1 when the specifications were ordered; 0 on a second call, for a null specification, a specification without
