@@ -19,6 +19,8 @@ class ZIMShell final : public ZIMDomain {
   ZIMVolume* GetVolume(const ZIMBody* iBody) const;
   /// No edge is used exactly once.
   bool IsClosed() const;
+  /// Turns the shell over: each face takes the other side, so that the matter lies across it.
+  void Invert() { InvertUses(); }
 
  private:
   ZIMDomain* MakeEmptyClone() const override { return MakeClone<ZIMShell>(); }

@@ -157,6 +157,10 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   ZIMListPtrZIMShell _RelimitationShells;
   std::vector<ExtrapolationCount> _ExtrapolationCounts;
   bool _IsASkinSkinMultipleOperation = false;
+  /// The initialisations and their ribbons are being computed: their errors go on unchanged.
+  bool _ComputingRibbons = false;
+  /// Some support shell is open, or some initialisation is in skin mode.
+  bool _IsOpenRun = false;
 
   // Left for the caller
   bool _UntwistFillFunctionUsed = false;

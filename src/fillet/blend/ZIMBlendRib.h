@@ -576,9 +576,13 @@ class ZIMBlendRib : public ZIMTopRib {
   void CutIfClosed();
 
   // Candidates
-  /// True when the ribbon must not stop at the face: the supports meet smoothly there, or curvature forbids.
+ public:
+  /// True when the ribbon must not stop at the face: the supports meet smoothly there, or curvature forbids. The
+  /// ribbon-end strategies and the untwisting ask it too.
   bool CannotBeStopped(ZIMTopRibSupport* iSupport, ZIMSupContact& iContact, int iSupportIndex, ZIMFace* iFace,
                        int iSide);
+
+ private:
   /// The platform's test, with the ribbon's configuration.
   bool CurvaturePermitsRelimitation(double iFirst, double iSecond, ZIMGeoFactory* iFactory);
 

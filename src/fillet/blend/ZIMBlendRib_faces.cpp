@@ -419,9 +419,9 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
         const ZIMCrvLimits& limits = blend.limits[transversal];
         const ZIMCrvParam firstParam = nearerEnd == 0 ? limits.GetLow() : limits.GetHigh();
         const ZIMCrvParam secondParam = nearerEnd == 0 ? limits.GetHigh() : limits.GetLow();
-        // The edge starts at the first vertex, which bounds it with the side kSideStart.
+        // The edge runs from the second vertex to the first, as the loop walks it: the first vertex bounds its end.
         for (const auto& [vertex, param, side] :
-             {std::tuple{first, firstParam, kSideStart}, std::tuple{second, secondParam, kSideEnd}}) {
+             {std::tuple{first, firstParam, kSideEnd}, std::tuple{second, secondParam, kSideStart}}) {
           ZIMPointOnEdgeCurve* point = factory->CreatePointOnEdgeCurve(curve, param, simCurve);
           if (vertex && vertex->GetMacroPoint()) vertex->GetMacroPoint()->AddPoint(point);
           edge->SetVertex(vertex, side, point);

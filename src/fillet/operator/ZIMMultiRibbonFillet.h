@@ -13,6 +13,7 @@
 #include "topology/topology_types.h"
 
 ZIM_DECLARE_LIST(ZIMRibInit);
+ZIM_DECLARE_LIST(ZIMExtendedSuperEdge);
 
 class ZIMBlendParams;
 class ZIMBlendTopOp;
@@ -336,6 +337,14 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// Marks the seed edge of an edge initialisation, unless it is marked already or does not bound two faces; true for
   /// a conflict with the earlier mark.
   bool MarkSeedEdge(ZIMRibInit* iInit);
+  /// One relation per ordered seed edge, its initialisation put back in oEdgeInits and its edge among the marked ones,
+  /// with the stop relations and the wire identifier of the super edge at its position.
+  void BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,
+                      const ZIMRawCollint& iPositions, ZIMListPtrZIMRibInit& oEdgeInits);
+  /// The position (from 1) of the first relation of the initialisation; 0 for none.
+  int FindRelation(const ZIMRibInit* iInit) const;
+  /// Places the initialisation at the end of the wire, or at its start, when their chains meet there.
+  bool PlaceInWire(ZIMRibInit* iInit, ZIMListPtrZIMRibInit& ioOrdered, bool iAtEnd);
   /// A new blend operator on the working body, listed in ioOperators, with the collision mode, this as master and the
   /// parting (when iWithParting) or else the limiting elements.
   ZIMBlendTopOp* MakeBlendOperator(BlendOperators& ioOperators, bool iWithParting, ZIMTopOpPrevisualization iPrevisu);
@@ -358,6 +367,8 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// Drops the saved body in favour of iNew: the input bodies that named it become null, the initialisations and the
   /// parting follow, and it is removed from its factory.
   void DropSavedBody(ZIMBody* iNew);
+  /// The saved journal is in use again, the private one deleted.
+  void RestoreJournal();
   /// The current edge-report journal becomes the previous one, and a new one the current one.
   void RotateEdgeReportJournals();
   /// Merges the current edge-report journal into the previous one, which becomes the current one again.

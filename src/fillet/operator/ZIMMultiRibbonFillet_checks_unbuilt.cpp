@@ -7,6 +7,3 @@
 #include "frame/ZIMRibInit.h"
 
 bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw*, ZIMBody*) { ZIM_NOT_BUILT(); }
-void ZIMMultiRibbonFillet::CheckVertexBlendCoherency(ZIMRibbonsReorder*) { ZIM_NOT_BUILT(); }
-bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool) { ZIM_NOT_BUILT(); }
-void ZIMMultiRibbonFillet::CheckIfCollision() { ZIM_NOT_BUILT(); }

@@ -279,8 +279,8 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
 
   // ---- Shared by the selections
 
-  /// The edge ribbon of the fillet that the relimitation ribbon relimits: that of its first relimited section, or the
-  /// macro tool's when it looks for edges on the faces of its supports.
+  /// The edge ribbon of the fillet that the relimitation ribbon relimits: when the fillet's macro tool looks for edges
+  /// on the faces of its supports, that of the first section it relimits, otherwise the macro tool's.
   ZIMEdgeRibbon* GetSAOfRlmRib(ZIMRlmRib* iRibbon) const;
   /// Whether the macro tool of the fillet that the ribbon relimits looks for edges on the faces of its supports.
   bool IsLookForEdgesActivatedForRlmRib(ZIMRlmRib* iRibbon) const;

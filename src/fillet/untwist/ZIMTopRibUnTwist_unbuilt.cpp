@@ -3,8 +3,6 @@
 #include "base/faults.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 
-int GetTopRibUnTwistConfig() { ZIM_NOT_BUILT(); }
-
 ZIMTopRibUnTwist::ZIMTopRibUnTwist(ZIMBlendRib* iRib, short iSideToKeep) : _Rib(iRib), _SideToKeep(iSideToKeep) {
   ZIM_NOT_BUILT();
 }
@@ -19,9 +17,6 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell*, ZIMFillFunction, bool, ZIMQRXJou
 bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList*, ZIMRlmBlend*, ZIMRawCollPV*) { ZIM_NOT_BUILT(); }
 bool ZIMTopRibUnTwist::IsFillFunctionUsed() { ZIM_NOT_BUILT(); }
 bool ZIMTopRibUnTwist::RemoveFailedUntwistAtEnd(int, int, ZIMQRXJournalList*) { ZIM_NOT_BUILT(); }
-int ZIMTopRibUnTwist::ReplaceTwistedNuplet(ZIMSoftwareConfiguration*, ZIMBlendRib*, int, ZIMTopRibPropagation, int) {
-  ZIM_NOT_BUILT();
-}
 int ZIMTopRibUnTwist::GetFillEdgesForRlm(int, int, int, ZIMListPtrZIMEdge&, ZIMListPtrZIMCell&, ZIMListPtrZIMFace&,
                                          ZIMRawCollint&, ZIMListPtrZIMTopRibSupport&) {
   ZIM_NOT_BUILT();

@@ -44,6 +44,14 @@ class WireUtilities {
   /// On a closed chain, takes an index just beyond one end round to the other.
   void GetValidEdgeIndex(int& ioIndex) const;
 
+  /// Whether the last edge ends where the first begins.
+  bool IsClosed() const { return _IsClosed; }
+  /// The length of the whole chain.
+  double GetTotalLength() const { return _TotalLength; }
+  /// The number of edges, and the index of the first one.
+  int GetNbEdgesOnWire() const { return GetNbEdges(); }
+  int GetOffset() const { return _Offset; }
+
  private:
   struct Link {
     ZIMEdge* edge;

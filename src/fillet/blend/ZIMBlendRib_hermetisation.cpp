@@ -1,0 +1,254 @@
+// Hermetisation of the faces of a fillet skin: the parameter range and the corners of a face moved onto the points
+// where the tracks of the neighbouring sections meet its own, the straight transversal border between two moved
+// corners, and the journal and list of the transversal edges.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMTolerance.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/hermetisation.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+inline constexpr int kTraceOption = 6;
+
+ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
+  ZIMCell* track = iNuplet->GetTrack(iSupport, nullptr);
+  return track && track->GetDimension() == 1 ? static_cast<ZIMEdge*>(track) : nullptr;
+}
+
+const std::optional<ZIMCrvParam>* ParamOf(const ZIMRibHermetisationEnd& iEnd, int iSupport) {
+  if (!iEnd.hasData || iSupport < 1 || iSupport > static_cast<int>(iEnd.params.size())) return nullptr;
+  const std::optional<ZIMCrvParam>& param = iEnd.params[static_cast<std::size_t>(iSupport - 1)];
+  return param ? &param : nullptr;
+}
+
+/// The parameter of the curve nearest to the point; the given guess when it already lies within tolSq.
+ZIMCrvParam NearestOn(ZIMGeoFactory* iFactory, ZIMCurve* iCurve, const ZIMMathPoint& iPoint,
+                      std::optional<ZIMCrvParam> iGuess) {
+  const double tolSq = ZIMGetTolerance(iFactory).GetSquaredLengthEpsilon();
+  if (iGuess && iCurve->EvalPoint(*iGuess).SquareDistanceTo(iPoint) <= tolSq) return *iGuess;
+  ZIMCrvParam foot;
+  if (!ZIMTopRibDistanceMin(iFactory, iPoint, iCurve, foot)) return iGuess ? *iGuess : foot;
+  if (iGuess && iCurve->EvalPoint(*iGuess).SquareDistanceTo(iPoint) <= iCurve->EvalPoint(foot).SquareDistanceTo(iPoint))
+    return *iGuess;
+  return foot;
+}
+
+}  // namespace
+
+void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd& iStart, const ZIMRibHermetisationEnd& iEnd,
+                                       int iSupportA, int iSupportB, int iRefSupport, ZIMBlendGeoNuplet* iGeoNuplet,
+                                       ZIMBlendNuplet* iStartNuplet, ZIMBlendNuplet* iEndNuplet, ZIMCrvParam& ioStart,
+                                       ZIMCrvParam& ioEnd) {
+  ZIM_RETURN_IF_NULL(iGeoNuplet);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool newLevel =
+      HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ZIMBlendRib::InitForHermetisation");
+  int dir = iGeoNuplet->GetCommonTrackOrientation();
+  if (newLevel) {
+    dir = ioStart.GetValue() < ioEnd.GetValue() ? 1 : -1;
+    if (GetTraceOption(kTraceOption) &&
+        dir != iGeoNuplet->GetTrackOrientation(iRefSupport - 1) * iGeoNuplet->GetCommonTrackOrientation())
+      Trace("HERM3_TZO_21 : ZIMBlendRib::InitForHermetisation : Orientation not correct");
+  }
+  const double tolParam = ZIMGetTolerance(GetFactory()).GetParameterTolerance();
+  const bool sectionEnds = HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_4, config);
+
+  auto onReference = [&](int iSupport, const ZIMCrvParam& iParam) {
+    if (iSupport == iRefSupport) return iParam;
+    ZIMCrvParam converted;
+    iGeoNuplet->GetPointOnTrack(iSupport - 1, iParam, iRefSupport - 1, converted);
+    return converted;
+  };
+  // A bound moves only outward: the start against the direction, the end along it.
+  auto widens = [&](int iSide, double iValue, double iBound) {
+    return iSide == kAtStart ? (dir == 1 ? iValue < iBound : iValue > iBound)
+                             : (dir == 1 ? iValue > iBound : iValue < iBound);
+  };
+
+  for (const int side : kBothEnds) {
+    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
+    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
+    ZIMCrvParam& bound = side == kAtStart ? ioStart : ioEnd;
+    for (const int support : {iSupportA, iSupportB}) {
+      if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support)) {
+        const ZIMCrvParam converted = onReference(support, **param);
+        if (widens(side, converted.GetValue(), bound.GetValue())) bound = converted;
+        continue;
+      }
+      ZIMEdge* track = section ? EdgeTrack(section, support) : nullptr;
+      if (!track) continue;
+      ZIMCrvParam own;
+      if (sectionEnds) {
+        section->GetEndParam(side, support, own);
+      } else {
+        ZIMVertex* vertex = section->GetEndVertex(side, support);
+        ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
+        if (!point) continue;
+        own = point->GetParam();
+      }
+      std::optional<ZIMCrvParam> converted;
+      try {
+        converted = onReference(support, own);
+      } catch (const ZIMError&) {
+        Trace("HERM3_TZO_22 : ZIMBlendRib::InitForHermetisation : iGeoNuplet->GetPointOnTrack() Failed");
+      }
+      if (converted && widens(side, converted->GetValue(), bound.GetValue()) &&
+          std::abs(converted->GetValue() - bound.GetValue()) < tolParam)
+        bound = *converted;
+    }
+  }
+}
+
+bool ZIMBlendRib::UpdateAfterHermetisation(ZIMGeoFactory* iFactory, const ZIMRibHermetisationEnd& iStart,
+                                           const ZIMRibHermetisationEnd& iEnd, int iSupportA, int iSupportB,
+                                           ZIMBlendNuplet* iStartNuplet, ZIMBlendNuplet* iEndNuplet,
+                                           const std::array<ZIMPCurve*, 4>& iBoundary,
+                                           std::array<ZIMSurParam, 4>& oCorners) {
+  if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, GetSoftwareConfiguration(),
+               "ZIMBlendRib::UpdateAfterHermetisation"))
+    return UpdateAfterHermetisationNew(iFactory, iStart, iEnd, iSupportA, iSupportB, iStartNuplet, iEndNuplet,
+                                       iBoundary, oCorners);
+
+  int corner = 0;
+  for (const int side : kBothEnds) {
+    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
+    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
+    ZIM_RETURN_IF_NULL(section, false);
+    for (const int support : {iSupportA, iSupportB}) {
+      ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
+      ZIMEdge* track = EdgeTrack(section, support);
+      ZIMTopRibSupport* own = section->GetSupp(support);
+      if (!track || !boundary || !own->HasSuppCell() || own->GetDimension() != 2) return false;
+      ZIMEdgeCurve* curve = track->GetCurve();
+      ZIMVertex* vertex = section->GetEndVertex(side, support);
+      ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
+      ZIM_RETURN_IF_NULL(curve && point, false);
+      if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support)) {
+        // The parameter is given on the track's curve on the support face; the point follows it.
+        auto* face = static_cast<ZIMFace*>(own->GetSuppCell());
+        ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(GetSoftwareConfiguration(), track, face);
+        if (onSupport && curve->IsContaining(onSupport))
+          point->SetParam(point->GetCurrentCurve(),
+                          curve->GetEquivalentParam(**param, onSupport, point->GetCurrentCurve()));
+      }
+      const ZIMCrvParam foot = NearestOn(iFactory, boundary, vertex->GetMathPoint(), std::nullopt);
+      oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
+    }
+  }
+  return true;
+}
+
+bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory* iFactory, const ZIMRibHermetisationEnd& iStart,
+                                              const ZIMRibHermetisationEnd& iEnd, int iSupportA, int iSupportB,
+                                              ZIMBlendNuplet* iStartNuplet, ZIMBlendNuplet* iEndNuplet,
+                                              const std::array<ZIMPCurve*, 4>& iBoundary,
+                                              std::array<ZIMSurParam, 4>& oCorners) {
+  const bool withMacroPoint = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP5, GetSoftwareConfiguration(),
+                                       "ZIMBlendRib::UpdateAfterHermetisationNew according to Fillet_R17SP5");
+  int corner = 0;
+  for (const int side : kBothEnds) {
+    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
+    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
+    ZIM_RETURN_IF_NULL(section, false);
+    for (const int support : {iSupportA, iSupportB}) {
+      ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
+      ZIMCell* track = section->GetTrack(support, nullptr);
+      if (!track || !boundary) return false;
+      if (track->GetDimension() == 1 && !section->DegenerateTrackEdgeMustBeFixed(support, false)) {
+        auto* edge = static_cast<ZIMEdge*>(track);
+        ZIMEdgeCurve* curve = edge->GetCurve();
+        ZIMVertex* vertex = section->GetEndVertex(side, support);
+        ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, edge) : nullptr;
+        ZIM_RETURN_IF_NULL(curve && point, false);
+        if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support))
+          UpdatePoecWithParam(curve, **param, point, withMacroPoint ? vertex->GetMacroPoint() : nullptr);
+        const ZIMMathPoint position = point->GetMathPoint();
+        std::optional<ZIMCrvParam> guess;
+        if (curve->IsContaining(boundary)) guess = curve->GetEquivalentParam(point->GetParam(), curve, boundary);
+        const ZIMCrvParam foot = NearestOn(iFactory, boundary, position, guess);
+        oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
+      } else if (track->GetDimension() == 0) {
+        const ZIMCrvParam foot =
+            NearestOn(iFactory, boundary, static_cast<ZIMVertex*>(track)->GetMathPoint(), std::nullopt);
+        oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
+      } else {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void ZIMBlendRib::GetTransEdgeHermetisation(ZIMGeoFactory* iFactory, ZIMSurface* iSurface,
+                                            const std::array<ZIMSurParam, 4>& iCorners, int iEnd,
+                                            const std::array<bool, 2>& iHermetised, int iOrder, ZIMPLine*& oLine,
+                                            std::array<ZIMCrvLimits, 4>& ioLimits) {
+  ZIM_RETURN_IF_NULL(iSurface && iFactory);
+  oLine = nullptr;
+  std::array<int, 2> corners{};
+  if (iEnd == 0 && iHermetised[0])
+    corners = {0, 1};
+  else if (iEnd == 1 && iHermetised[1])
+    corners = {2, 3};
+  else
+    return;
+  if (iOrder != 0) std::swap(corners[0], corners[1]);
+  oLine = iFactory->CreatePLine(iCorners[static_cast<std::size_t>(corners[0])],
+                                iCorners[static_cast<std::size_t>(corners[1])], iSurface);
+  if (oLine) ioLimits[iEnd == 0 ? 1 : 3] = oLine->GetLimits();
+}
+
+void ZIMBlendRib::RecordCreatedTransversalEdges(ZIMQRXJournalList* ioJournal, ZIMListPtrZIMEdge& ioEdges) {
+  if (IsClosed()) return;
+  for (const int side : kBothEnds) {
+    ZIMTopRibNuplet* section = GetEndNuplet(side);
+    ZIMListPtrZIMEdge edges;
+    ZIMListPtrZIMFace faces;
+    static_cast<ZIMBlendNuplet*>(section)->GetTransEdges(side, edges, faces);
+    for (int rank = 1; rank <= edges.Size() && rank <= faces.Size(); ++rank) {
+      if (!edges[rank] || !faces[rank] || !ioJournal) continue;
+      ioJournal->Report(ZIMQRXJournal::kCreation, ZIMListPtrZIMGeometry{faces[rank]},
+                        ZIMListPtrZIMGeometry{edges[rank]}, ZIMQRXJournalInfo(1));
+      ioEdges.Append(edges[rank]);
+    }
+  }
+}
+
+void ZIMBlendRib::GetTransversalEdges(ZIMListPtrZIMEdge& ioEdges) {
+  if (GetStartOfRib() < 1) return;
+  for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
+    for (const int side : kBothEnds) {
+      ZIMListPtrZIMEdge edges;
+      ZIMListPtrZIMFace faces;
+      static_cast<ZIMBlendNuplet*>(GetNuplet(index))->GetTransEdges(side, edges, faces);
+      for (int rank = 1; rank <= edges.Size() && rank <= faces.Size(); ++rank)
+        if (edges[rank] && faces[rank]) ioEdges.Append(edges[rank]);
+    }
+  }
+  ioEdges.RemoveDuplicates();
+}

@@ -1,0 +1,270 @@
+// Where a fillet is pointed: chords below the resolution, vertices round which every crossing is of sharpness kind 2,
+// and the pointed vertices of a section.
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendTool.h"
+#include "fillet/ends/ZIMPointedBlendUtilities.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/variants/FilMacroTool.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMMathVector.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexIterator.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+/// The sharpness kind that the walk round a pointed vertex asks of every edge it crosses.
+constexpr short kPointedCrossing = 2;
+/// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
+constexpr double kTangencyCosine = 0.0087266463;
+
+ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
+
+/// The orientation given to a pointed vertex of the edge support: minus the support's for its first vertex, plus it
+/// for its second.
+int OrientationAt(const ZIMEdge* iEdge, const ZIMVertex* iVertex, const ZIMTopRibSupport* iEdgeSupport) {
+  return iEdge->GetStartVertex() == iVertex ? -iEdgeSupport->GetOrientation() : iEdgeSupport->GetOrientation();
+}
+
+/// At an end of an open chain, the vertices of the edge support round which the fillet is pointed.
+void FindTopoPointedOnChain(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMEdgeRibbon* iChain, ZIMEdge* iEdge,
+                            ZIMFace* iFace, const ZIMTopRibSupport* iEdgeSupport, ZIMListPtrZIMVertex& oVertices,
+                            ZIMRawCollint& oOrientations) {
+  if (!iChain || iChain->IsClosed()) return;
+  ZIMListPtrZIMEdge* chainEdges = iChain->GetMacroEdge(false);
+  if (!chainEdges) return;
+  for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    if (!vertex || (vertex != iChain->GetStartVertex() && vertex != iChain->GetEndVertex())) continue;
+    for (ZIMEdge* chainEdge : *chainEdges) {
+      if (!TopologicalBasic::IsOnBorder(vertex, chainEdge)) continue;
+      if (!ZIMPointedBlendUtilities::IsTopoPointedOnEdge(iBody, iConfig, vertex, chainEdge, iEdge, iFace)) continue;
+      oVertices.Append(vertex);
+      oOrientations.Append(OrientationAt(iEdge, vertex, iEdgeSupport));
+    }
+  }
+}
+
+/// The first vertex of the edge support at which it runs tangent to the face (its tangent square to the face's normal
+/// there, within half a degree), as met from an edge of the face round the vertex: the fillet closes there.
+void FindGeoPointedOnFace(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge, ZIMFace* iFace,
+                          const ZIMTopRibSupport* iEdgeSupport, ZIMListPtrZIMVertex& oVertices,
+                          ZIMRawCollint& oOrientations) {
+  for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+    if (!vertex) continue;
+    std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(vertex, iBody, ZIMTopData(iConfig));
+    if (!around) continue;
+    around->StartAt(iEdge);
+    while (ZIMEdge* other = around->NextEdge()) {
+      if (!TopologicalBasic::IsOnBorder(other, iFace)) continue;
+      ZIMCrvParam onEdge;
+      if (!TopologicalBasic::GetGeometryOn(vertex, iEdge, onEdge)) {
+        ZIMQRXnull();
+        return;
+      }
+      ZIMMathVector tangent;
+      if (!iEdge->EvalTangent(onEdge, tangent)) continue;
+      ZIMCrvParam onOther;
+      ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(iConfig, vertex, other, iFace, onOther);
+      if (!pcurve) {
+        ZIMQRXnull();
+        return;
+      }
+      const std::optional<ZIMMathDirection> normal = iFace->GetSurface()->EvalNormal(pcurve->EvalSurParam(onOther));
+      const double length = tangent.Norm();
+      if (!normal || length == 0) continue;
+      if (std::abs(Dot(tangent, ZIMMathVector(*normal))) / length < kTangencyCosine) {
+        oVertices.Append(vertex);
+        oOrientations.Append(OrientationAt(iEdge, vertex, iEdgeSupport));
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool ZIMPointedBlendUtilities::IsChordBelowResolution(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
+                                                      double iCosAngle, double iRadius, bool iWide) {
+  ZIM_RETURN_IF_NULL(iBody && iConfig, false);
+  const double resolution = iBody->GetFactory()->GetResolution();
+  const double factor = iWide ? 100 : 1;
+  // The chord 2 r sin(a / 2) squared is 2 r^2 (1 - cos a).
+  return factor * resolution * resolution >= 2 * iRadius * iRadius * (1 - iCosAngle);
+}
+
+bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex,
+                                                ZIMCell* iStart, const std::array<ZIMFace*, 2>& iFaces,
+                                                ZIMEdge* iIgnoredEdge) {
+  if (!iBody || !iConfig || !iVertex || !iStart || !iFaces[0] || !iFaces[1]) return false;
+  if (!HasLevel(ZIMQRXVersionLevel_StablePointingDeformationCrvSur_MaxLength, iConfig,
+                "ZIMPointedBlendUtilities::TopoPointedCheck according to StablePointingDeformationCrvSur_MaxLength"))
+    return false;
+  const bool sameDomain = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP6, iConfig,
+                                   "ZIMPointedBlendUtilities::TopoPointedCheck according to Fillet_R18SP6");
+  const bool bordersChecked =
+      HasLevel(ZIMQRXVersionLevel_Fillet_SmoothRibWithHybShell, iConfig,
+               "ZIMPointedBlendUtilities::TopoPointedCheck according to Fillet_SmoothRibWithHybShell");
+
+  std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(iVertex, iBody, ZIMTopData(iConfig));
+  if (!around) return false;
+  around->StartAt(dynamic_cast<ZIMEdge*>(iStart), iFaces[0]);
+  around->Next();
+
+  bool afterEdge = true;
+  ZIMEdge* lastEdge = nullptr;
+  ZIMFace* lastFace = nullptr;
+  ZIMDomain* lastDomain = nullptr;
+  bool failed = false;
+  int nbFaces = 0;
+  ZIMDomain* domain = nullptr;
+  while (ZIMCell* cell = around->Next(nullptr, &domain)) {
+    if (sameDomain && lastFace && domain != lastDomain) break;
+    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) {
+      if (afterEdge) {
+        // Two edges in a row: a hole in the fan, and no crossing to judge.
+        lastEdge = nullptr;
+        lastFace = nullptr;
+        failed = true;
+      } else {
+        lastEdge = edge;
+      }
+      afterEdge = true;
+      continue;
+    }
+    ZIMFace* face = AsFace(cell);
+    if (!face) continue;
+    afterEdge = false;
+    if (lastEdge && lastFace && !failed && lastEdge != iIgnoredEdge) {
+      if (bordersChecked &&
+          !(TopologicalBasic::IsOnBorder(lastEdge, lastFace) && TopologicalBasic::IsOnBorder(lastEdge, face)))
+        return false;
+      auto* shell = dynamic_cast<ZIMShell*>(domain);
+      ZIMTopSharpness sharpness;
+      GetGlobalSharpness(iConfig, lastEdge, lastFace, face, sharpness, nullptr, domain == lastDomain ? shell : nullptr);
+      failed = sharpness.kind != kPointedCrossing;
+    }
+    lastFace = face;
+    lastDomain = domain;
+    ++nbFaces;
+  }
+  return (lastFace == iFaces[0] || lastFace == iFaces[1]) && nbFaces > 1 && !failed;
+}
+
+bool ZIMPointedBlendUtilities::IsTopoPointedOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
+                                                   ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMEdge* iIgnoredEdge,
+                                                   ZIMFace* iFace) {
+  if (!iVertex || !iFace || !TopologicalBasic::IsOnBorder(iVertex, iFace)) return false;
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(iEdge, iBody, faces);
+  if (faces.Size() != 2) return false;
+  return TopoPointedCheck(iBody, iConfig, iVertex, iEdge, {faces[1], faces[2]}, iIgnoredEdge);
+}
+
+void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, int /*iUnused*/,
+                                                      ZIMListPtrZIMVertex& oVertices, ZIMRawCollint& oOrientations,
+                                                      bool& oFaceFace, bool& oSeveralCommonCells) {
+  oFaceFace = false;
+  oSeveralCommonCells = false;
+  oVertices.RemoveAll();
+  ZIM_RETURN_IF_NULL(iNuplet);
+  ZIMBlendTool* tool = iNuplet->GetBlendTool();
+  if (!tool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  ZIMBlendMacroTool* macroTool = tool->GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
+  ZIM_RETURN_IF_NULL(config);
+  ZIMBody* body = macroTool->GetCreationBody();
+
+  auto* filletTool = dynamic_cast<FilMacroTool*>(macroTool);
+  if (filletTool && filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord && macroTool->GetBlendType() == 1)
+    return;
+
+  const int firstPosition = tool->GetPosRolling(1);
+  const int secondPosition = tool->GetPosRolling(2);
+  ZIMTopRibSupport* first = iNuplet->GetSupp(firstPosition);
+  ZIMTopRibSupport* second = iNuplet->GetSupp(secondPosition);
+  if (!first || !second) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  ZIMCell* firstCell = first->GetSuppCell();
+  ZIMCell* secondCell = second->GetSuppCell();
+  ZIM_RETURN_IF_NULL(firstCell && secondCell);
+
+  ZIMFace* firstFace = AsFace(firstCell);
+  ZIMFace* secondFace = AsFace(secondCell);
+  if (firstFace && secondFace && firstFace != secondFace) {
+    oFaceFace = true;
+    ZIMListPtrZIMCell* common = tool->GetCommonCells(firstFace, secondFace);
+    ZIMListPtrZIMCell cells;
+    if (common) cells = *common;
+    ZIMDomain* domain = tool->GetSupportDomain(firstPosition);
+    auto* shell = domain == tool->GetSupportDomain(secondPosition) ? dynamic_cast<ZIMShell*>(domain) : nullptr;
+    iNuplet->AreTangents({first, second}, body, shell, cells, oVertices, oOrientations);
+    oSeveralCommonCells = cells.Size() > 1;
+    return;
+  }
+
+  // An edge support and a face support, in either order.
+  ZIMTopRibSupport* edgeSupport = dynamic_cast<ZIMEdge*>(firstCell) ? first : second;
+  auto* edge = dynamic_cast<ZIMEdge*>(edgeSupport->GetSuppCell());
+  ZIMFace* face = AsFace(edgeSupport == first ? secondCell : firstCell);
+  if (!edge || !face) return;
+  FindTopoPointedOnChain(body, config, tool->GetSA(), edge, face, edgeSupport, oVertices, oOrientations);
+  if (oVertices.IsEmpty()) FindGeoPointedOnFace(body, config, edge, face, edgeSupport, oVertices, oOrientations);
+}
+
+bool ZIMPointedBlendUtilities::CreatePointedVertexOnEdges(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
+                                                          double iRadius, ZIMEdge* iEdge1, ZIMEdge* iEdge2,
+                                                          ZIMSurface* iSurface1, ZIMSurface* iSurface2,
+                                                          short iOrientation1, short iOrientation2, ZIMPCurve* iPCurve1,
+                                                          ZIMPCurve* iPCurve2, ZIMCrvParam& ioParam1,
+                                                          ZIMCrvParam& ioParam2, ZIMListPtrZIMVertex& ioVertices,
+                                                          ZIMRawCollint& ioOrientations) {
+  ZIM_RETURN_IF_NULL(iBody && iPCurve1 && iPCurve2 && iSurface1 && iSurface2 && iEdge1 && iEdge2, false);
+  const auto normalOf = [](ZIMSurface* iSurface, ZIMPCurve* iPCurve, const ZIMCrvParam& iParam) {
+    const std::optional<ZIMMathDirection> normal = iSurface->EvalNormal(iPCurve->EvalSurParam(iParam));
+    return normal ? ZIMMathVector(*normal) : ZIMMathVector(1, 0, 0);
+  };
+  const double cosine = iOrientation1 * iOrientation2 *
+                        Dot(normalOf(iSurface1, iPCurve1, ioParam1), normalOf(iSurface2, iPCurve2, ioParam2));
+  if (!IsChordBelowResolution(iBody, iConfig, cosine, iRadius, true)) return false;
+
+  ZIMEdgeCurve* curve1 = iEdge1->GetCurve();
+  ZIMEdgeCurve* curve2 = iEdge2->GetCurve();
+  if (!curve1 || !curve2) return false;
+  ioParam1 = curve1->GetEquivalentParam(ioParam1, iPCurve1, curve1);
+  ioParam2 = curve2->GetEquivalentParam(ioParam2, iPCurve2, curve2);
+
+  ZIMVertex* first = TopologicalBasic::CreateVertexOnEdge(iBody, iEdge1, ioParam1);
+  ZIMVertex* second = TopologicalBasic::CreateVertexOnEdge(iBody, iEdge2, ioParam2);
+  ZIM_RETURN_IF_NULL(first && second, false);
+  ZIMTopologicalOperator topology(iBody->GetFactory(), ZIMTopData(iConfig), iBody);
+  topology.MergeVertices(first, second);
+  ioVertices.Append(first);
+  ioOrientations.Append(0);
+  return true;
+}
+
+bool ZIMPointedBlendUtilities::IsGeoPointedBlendActivated() {
+  static const bool isActivated =
+      ZIMMathDebug::IsActive() && ZIMMathDebug::_integerGetEnv("ZIMTopRibGeoPointedBlend") != 0;
+  return isActivated;
+}

@@ -1,0 +1,235 @@
+// The edge ribbon when its body changes: following the initial edges, growing the chain again, what is left to
+// fillet, and the debug views of the chain.
+
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopJournalTools.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/sharpness.h"
+#include "topology/small_bodies.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// Whether the face was made by a creation that the journal records, as the faces of an earlier fillet are.
+bool IsCreatedFace(const ZIMQRXJournalList& iFlatJournal, ZIMFace* iFace) {
+  ZIMListPtrZIMQRXJournalItem items;
+  iFlatJournal.SearchReportsAbout(iFace, items);
+  for (const ZIMQRXJournalItem* item : items)
+    if (item && item->GetType() == ZIMQRXJournal::kCreation && item->GetLastObjs().Contains(iFace)) return true;
+  return false;
+}
+
+}  // namespace
+
+void ZIMEdgeRibbon::UpdateInputBody(ZIMBody* iBody) { _InitialBody = iBody; }
+
+void ZIMEdgeRibbon::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew, ZIMQRXJournalList* iJournal,
+                                      ZIMQRXJournalList* iSecondJournal, ZIMQRXJournalList* iThirdJournal) {
+  ZIM_RETURN_IF_NULL(iOld && iNew);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, _Config, "ZIMEdgeRibbon::UpdateWithNewBody") &&
+      iJournal && iSecondJournal) {
+    const std::unique_ptr<ZIMCellHashTable> cells = iNew->GetCellHashTable(1);
+    ZIM_RETURN_IF_NULL(cells);
+    const ZIMQRXJournalList* journal = iThirdJournal ? iThirdJournal : iJournal;
+    bool isReplaced = false;
+    const int count = _InitialEdges.Size();
+    for (int i = 1; i <= count; ++i) {
+      ZIMEdge* edge = _InitialEdges[i];
+      if (!edge || cells->Contains(edge)) continue;
+      ZIMListPtrZIMGeometry origins;
+      journal->FindFirsts(edge, origins, ZIMQRXJournalRequest::kImages);
+      bool isFirst = true;
+      for (ZIMGeometry* origin : origins) {
+        ZIMEdge* found = ConvertToEdge(origin);
+        if (!found || !cells->Contains(found)) continue;
+        if (isFirst)
+          _InitialEdges[i] = found;
+        else
+          _InitialEdges.Append(found);
+        isFirst = false;
+        isReplaced = true;
+      }
+    }
+    if (isReplaced) _ChainEdges.RemoveAll();
+  }
+  _InitialEdges.RemoveDuplicates();
+  if (_CleanEdgesBody == iOld) _CleanEdgesBody = iNew;
+  if (_InitialBody == iOld) _InitialBody = iNew;
+  if (_SupportBody == iOld) _SupportBody = iNew;
+  // The chain is grown again on the new body by GetInitEdge or Set.
+  _PropagationOperators.RemoveAll();
+}
+
+void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCellHashTable* iCells) {
+  _SupportBody = iBody;
+  if (_Parting) CheckIfAlive(_Parting);
+  ZIM_RETURN_IF_NULL(iJournal && iBody);
+
+  // Each initial edge gives way to its images that are still sharp edges between two faces.
+  const bool dropsCreatedFaces =
+      HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, _Config, "ZIMEdgeRibbon::Set");
+  std::shared_ptr<ZIMQRXJournalList> flatJournal;
+  const int count = _InitialEdges.Size();
+  for (int i = 1; i <= count; ++i) {
+    ZIMEdge* edge = _InitialEdges[i];
+    if (!edge) continue;
+    ZIMListPtrZIMGeometry images;
+    iJournal->FindLasts(edge, images, ZIMQRXJournalRequest::kReplacements);
+    _InitialEdges[i] = nullptr;
+    bool isFirst = true;
+    for (ZIMGeometry* image : images) {
+      ZIMEdge* found = ConvertToEdge(image);
+      if (!found || (iCells && !iCells->Contains(found))) continue;
+      ZIMFace* faces[3] = {nullptr, nullptr, nullptr};
+      const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(found, nullptr, iBody, faces, 3);
+      if (nbFaces > 2) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+      if (nbFaces < 2) continue;
+      if (!_Config) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      ZIMTopSharpness sharpness;
+      GetGlobalSharpness(_Config, found, faces[0], faces[1], sharpness, nullptr, ZIMTopTools::GetShell(found, iBody));
+      if (sharpness.kind == kSmooth) continue;
+      if (dropsCreatedFaces && images.Size() >= 2) {
+        if (!flatJournal) {
+          flatJournal = iJournal->Duplicate();
+          ZIM_RETURN_IF_NULL(flatJournal);
+          flatJournal->Tass();
+        }
+        if (IsCreatedFace(*flatJournal, faces[0]) || IsCreatedFace(*flatJournal, faces[1])) continue;
+      }
+      if (isFirst)
+        _InitialEdges[i] = found;
+      else
+        _InitialEdges.Append(found);
+      isFirst = false;
+    }
+  }
+
+  _PropagationOperators.RemoveAll();
+  _InitialEdges.RemoveDuplicates();
+
+  ZIMListPtrZIMEdge removedNow;
+  for (ZIMEdge*& edge : _InitialEdges) {
+    if (!edge) continue;
+    if (_PropagationOperators.IsEmpty()) {
+      std::unique_ptr<ZIMTopPropagationEdge> propagation = MakePropagationOperator(iBody, iJournal);
+      ZIM_RETURN_IF_NULL(propagation);
+      ForgetChain();
+      propagation->Set(_SupportBody, edge, GetPropagationMode(), nullptr);
+      propagation->Init();
+      propagation->Run();
+      _InitialShell = propagation->GetShell();
+      if (PartingIsSetUp()) {
+        _Parting->UpdateSA(propagation.get(), &removedNow);
+        UpdateInfoOnRemovedEdges(removedNow, iJournal);
+      }
+      _PropagationOperators.Append(std::move(propagation));
+    }
+    const ZIMListPtrZIMEdge& chain = _PropagationOperators.First()->GetEdges();
+    const bool isRemoved = removedNow.Contains(edge);
+    if (!chain.Contains(edge) && !isRemoved) throw ZIMTopOpInError("TopOpInMultiRibbonImpossibleSelection_ERR_6137");
+    if (isRemoved && chain.IsEmpty()) edge = nullptr;
+  }
+
+  _InitialEdges.RemoveNulls();
+  if (_InitialEdges.IsEmpty() && !removedNow.IsEmpty()) {
+    _EmptyBecauseOfParting = true;
+    Trace("ZIMEdgeRibbon : Attention EdgeRibbon du cote oppose au parting !");
+  }
+}
+
+bool ZIMEdgeRibbon::AllEdgesDone(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCellHashTable* iCells) {
+  if (_InitialEdges.IsEmpty()) return true;
+  try {
+    Set(iBody, iJournal, iCells);
+  } catch (const ZIMError&) {
+    // What is left is judged from the chain as it stands.
+  }
+  if (_EmptyBecauseOfParting || _InitialEdges.IsEmpty()) return true;
+  try {
+    UpdateEdgesListWithJournal(_RemovedByParting, iJournal);
+  } catch (const ZIMError&) {
+    // The removed edges stay as they were.
+  }
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForTrueMultiRibbon, _Config, "ZIMEdgeRibbon::AllEdgesDone")) {
+    _InitialEdges.Remove(_RemovedByParting);
+    return _InitialEdges.IsEmpty();
+  }
+  if (_PropagationOperators.Size() != 1) return true;
+  for (ZIMEdge* edge : _PropagationOperators.First()->GetEdges())
+    if (!_RemovedByParting.Contains(edge)) return false;
+  return true;
+}
+
+bool ZIMEdgeRibbon::IsOnSkinSupport() {
+  const ZIMListPtrZIMEdge* chain = GetMacroEdge(false);
+  ZIM_RETURN_IF_NULL(chain, false);
+  if (chain->IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  ZIMShell* shell = nullptr;
+  for (ZIMEdge* edge : *chain) {
+    ZIMShell* edgeShell = ZIMTopTools::GetShell(edge, _SupportBody);
+    ZIM_RETURN_IF_NULL(edgeShell, false);
+    if (shell && edgeShell != shell) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+    shell = edgeShell;
+  }
+  switch (shell->GetLocation()) {
+    case ZIMLocation::kFull: return true;
+    case ZIMLocation::kOuter:
+    case ZIMLocation::kInner: return false;
+    default: throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  }
+}
+
+bool ZIMEdgeRibbon::Contains(ZIMEdgeRibbon* iOther) {
+  ZIM_RETURN_IF_NULL(iOther, false);
+  return Contains(static_cast<const ZIMListPtrZIMEdge*>(iOther->GetMacroEdge(false)));
+}
+
+ZIMListPtrZIMEdge& ZIMEdgeRibbon::GetCleanEdges(ZIMBody*) { throw VovodadezudOdizuduveInternalError(kCodeBadArgument); }
+
+void ZIMEdgeRibbon::CleanUp(ZIMQRXJournalList*) {
+  if (_CleanedUp) return;
+  _CleanedUp = true;
+  _Parting = nullptr;
+}
+
+void ZIMEdgeRibbon::Show(ZIMGeoFactory* iFactory, ZIMQRXActivateDebug*, ZIMTopDbgAttribut* iAttribute) {
+  try {
+    const ZIMListPtrZIMEdge* chain = GetMacroEdge(false);
+    ZIM_RETURN_IF_NULL(chain);
+    for (ZIMEdge* edge : *chain) {
+      ZIMFace* first = nullptr;
+      ZIMFace* second = nullptr;
+      if (!OrderBySideOne(edge, first, second)) return;
+      for (ZIMFace* face : {first, second})
+        if (face)
+          ShowEdgeOnFace(_Config, iFactory, edge, face, 0, 0, 0, edge->GetStartVertex(), edge->GetEndVertex(), nullptr,
+                         iAttribute, 1, "EdgeRibbon");
+    }
+  } catch (const ZIMError&) {
+    // A view never stops the operation.
+  }
+}
+
+void ZIMEdgeRibbon::CreateBodiesWithEdges(ZIMListPtrZIMBody& ioBodies) {
+  const ZIMListPtrZIMEdge& edges = _ChainEdges.IsEmpty() ? _InitialEdges : _ChainEdges;
+  for (ZIMEdge* edge : edges) {
+    ZIM_RETURN_IF_NULL(edge && edge->GetStartVertex() && edge->GetEndVertex());
+    ZIMPointOnEdgeCurve* start = nullptr;
+    ZIMPointOnEdgeCurve* end = nullptr;
+    edge->GetPoints(start, end);
+    ZIMBody* body = CreateBodyMonoWireMonoEdge(edge->GetCurve(), start, end, edge->GetFactory());
+    if (body) ioBodies.Append(body);
+  }
+}

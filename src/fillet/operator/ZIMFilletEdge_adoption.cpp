@@ -1,0 +1,449 @@
+// The adjacent-faces strategy of the edge-fillet initialisation, and the adoption of candidate sections as ribbons.
+
+#include <algorithm>
+#include <iostream>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/operator/ZIMFilletEdge.h"
+#include "geometry/ZIMSurLimits.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/nuplet_supports.h"
+#include "ribbon/utilities/package_sorting.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// The debug channel that shows an initial ribbon with its iso-topological matchings.
+constexpr int kIsotopoDebugChannel = 21;
+
+bool IsIn(ZIMTopRibNuplet* iSection) { return iSection && (iSection->GetGlobalSolType() & kSolIn) != 0; }
+
+/// The last index of the run of in-sections that follows iStart, up to iEnd at most; iStart when the next is not in.
+int EndOfInRun(ZIMTopRib& iRibbon, int iStart, int iEnd) {
+  int last = iStart;
+  while (last < iEnd && IsIn(iRibbon.GetNuplet(last + 1))) ++last;
+  return last;
+}
+
+/// Sets the effective part of a ribbon filled from its list.
+void SetEffectivePart(ZIMTopRib& ioRibbon, int iStart, int iEnd) {
+  ioRibbon.SetStartOfRib(iStart);
+  ioRibbon.SetEndOfRib(iEnd, kForward);
+}
+
+/// The rolling support on which the section is in; 0 for none, -1 for two or more.
+int InSupport(ZIMTopRibMacroTool& iMacroTool, ZIMTopRibNuplet& iSection) {
+  int found = 0;
+  for (int rank = 1; rank <= iMacroTool.GetNbRollingSupp(); ++rank) {
+    const int support = iMacroTool.GetPosRolling(rank);
+    if ((iSection.GetSolTypeOnSupport(support) & kSolIn) == 0) continue;
+    if (found != 0) return -1;
+    found = support;
+  }
+  return found;
+}
+
+void TraceLocations(ZIMTopRib& iRibbon, const char* iWhen) {
+  std::cout << "ZIMFilletEdge::LocalConfusionUpdate " << iWhen << "\n";
+  for (int index = 1; index <= iRibbon.GetSize(); ++index) {
+    const int type = iRibbon.GetNuplet(index)->GetGlobalSolType();
+    std::cout << "  " << index << ((type & kSolIn) ? " in" : (type & kSolOut) ? " out" : " undetermined") << "\n";
+  }
+}
+
+}  // namespace
+
+// ---- Adjacent faces
+
+bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
+  struct AdjacentModeScope {
+    bool& mode;
+    explicit AdjacentModeScope(bool& ioMode) : mode(ioMode) { mode = true; }
+    ~AdjacentModeScope() { mode = false; }
+  } scope(_AdjacentMode);
+  ZIM_RETURN_IF_NULL(_CurrentRib, false);
+
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool isoTest = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
+                                "ZIMFilletEdge::AdjacentFacesInit iso test");
+  const bool checksRadius = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMFilletEdge::AdjacentFacesInit");
+  const bool blockedSphere =
+      HasLevel(ZIMQRXVersionLevel_Fillet_Init_BlockedSphere, config, "ZIMFilletEdge::AdjacentFacesInit blocked");
+  const bool boxExtension = HasLevel(ZIMQRXVersionLevel_FilletInit_SupportBoxExtension, config,
+                                     "ZIMFilletEdge::AdjacentFacesInit box extension");
+  int trial = 0;
+  while (true) {
+    ZIMRibStartSlots supports;
+    ZIMRawCollint orientations;
+    if (iTrial)
+      GetSupports(supports, orientations, iTrial);
+    else
+      GetSupports(supports, orientations);
+    if (supports.IsEmpty()) {
+      if (iTrial || FindNextInitialEdge(++trial)) return false;
+      continue;
+    }
+
+    ZIMArrayOfNupletsLists lists;
+    ZIMRawCollint starts;
+    ZIMRawCollint ends;
+    int best = -1;
+    bool inFound = false;
+    bool confusedFound = false;
+    std::vector<SolutionRange> ranges;
+    std::vector<int> interference;
+    double inDistance = ZIMdoubleMax;
+    double outDistance = ZIMdoubleMax;
+    try {
+      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, starts, ends,
+                                     iTrial ? false : _OrientationTuning,
+                                     iTrial ? ZIMTopRib::RibArgType::kSupports : ZIMTopRib::RibArgType::kCells);
+      const int nbLists = lists.GetNbLists();
+      ranges.assign(nbLists, SolutionRange());
+      interference.assign(nbLists, kNoInterference);
+      if (!_InitialEdge) {
+        lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+        ZIM_RETURN_IF_NULL(_InitialEdge, false);
+      }
+      // One pass over the lists; false when a null section ends the strategy.
+      const auto analyse = [&](bool iInterferenceCheck) {
+        for (int list = 0; list < nbLists; ++list) {
+          ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(list + 1);
+          bool interferes = false;
+          bool blocked = false;
+          const int result =
+              RibbonAnalysis(_InitialEdge, nbLists, sections, 1, sections.Size(), inDistance, outDistance, ranges[list],
+                             iInterferenceCheck, isoTest, &interferes, &blocked);
+          if (result == kNoSolution) continue;
+          if (checksRadius) {
+            int middle = (ranges[list].matchStart + ranges[list].matchEnd) / 2;
+            if (middle < 1 || middle > sections.Size()) middle = (sections.Size() + 1) / 2;
+            ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[middle]);
+            if (!section) return false;
+            if (!section->CheckRadiusLocation()) continue;
+          }
+          if (!inFound || result == kInSolution) best = list;
+          if (result == kInSolution) inFound = true;
+          if (result == kConfusedSolution) confusedFound = true;
+          if (interferes) interference[list] = blocked ? kBlocks : kInterferes;
+        }
+        return true;
+      };
+      bool goesOn = analyse(true);
+      if (goesOn && !inFound) goesOn = analyse(false);
+      if (!goesOn) {
+        lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+        ZIMQRXnull();
+        return false;
+      }
+    } catch (...) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+      throw;
+    }
+
+    const bool hasLists = lists.GetNbLists() > 0;
+    bool adopted = false;
+    if (!inFound && confusedFound) {
+      SetInitSecondarySolution(lists, ranges, best, inDistance, outDistance, false);
+    } else if (iMode == 1 && boxExtension && hasLists && !inFound && !confusedFound) {
+      SetInitSecondarySolutionForBoxExtensionTrial(lists, ranges);
+    } else {
+      const int blocking = blockedSphere && best >= 0 ? interference[best] : kNoInterference;
+      SetInitSolution(lists, ranges, best, inDistance, outDistance, blocking);
+      adopted = best >= 0 && blocking != kBlocks;
+    }
+    if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+    if (adopted) return true;
+    // A trial is made once, on the supports taken from its ribbon.
+    if (iTrial || FindNextInitialEdge(++trial)) return false;
+  }
+}
+
+// ---- Adopting candidate sections
+
+void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::vector<SolutionRange>& iRanges,
+                                    int iBest, double /*iInDistance*/, double /*iOutDistance*/, int iBlocking) {
+  if (iBest < 0) {
+    ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    return;
+  }
+  ZIM_RETURN_IF_NULL(_CurrentRib && _Ribbon);
+  ZIMBlendRib* ribbon = nullptr;
+  if (_CurrentRib->GetSize() > 0 || iBlocking == kBlocks) {
+    std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
+    ribbon = made.get();
+    if (iBlocking == kBlocks) {
+      _SecondarySolutions.Append(std::move(made));
+    } else {
+      // The new ribbon takes the place of the current one, which is deleted.
+      const auto current = std::ranges::find_if(
+          _Ribs, [&](const std::unique_ptr<ZIMTopRib>& iRib) { return iRib.get() == _CurrentRib; });
+      if (current != _Ribs.end())
+        *current = std::move(made);
+      else
+        _Ribs.Append(std::move(made));
+      _CurrentRib = ribbon;
+    }
+  } else {
+    ribbon = _CurrentRib->GetAsBlendRib();
+    ZIM_RETURN_IF_NULL(ribbon);
+  }
+
+  const SolutionRange& range = iRanges[iBest];
+  ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(iBest + 1);
+  ribbon->SetList(sections, range.matchStart, range.matchEnd, kForward);
+  sections.RemoveAll();
+  ribbon->SetLastSolNuplet(kBothDirections, ioLists, true);
+  LocalConfusionUpdate(ribbon);
+
+  // The effective part begins at the first section in, and ends with the run of sections in that it starts.
+  int start = ribbon->GetStartOfRib();
+  const int end = ribbon->GetEndOfRib();
+  if (start != 0 && start <= end) {
+    while (start < end && !IsIn(ribbon->GetNuplet(start))) ++start;
+    SetEffectivePart(*ribbon, start, EndOfInRun(*ribbon, start, end));
+  }
+  if (_AdjacentMode) {
+    ribbon->SetAdjacentModeOfInit();
+    UpdateIsoTopoSpecmatchings(ribbon);
+  }
+}
+
+void ZIMFilletEdge::SetInitSecondarySolution(ZIMArrayOfNupletsLists& ioLists, const std::vector<SolutionRange>& iRanges,
+                                             int iBest, double /*iInDistance*/, double /*iOutDistance*/,
+                                             bool iPending) {
+  ioLists.CleanNuplets(iBest + 1, false);
+  if (iBest < 0) return;
+  ZIM_RETURN_IF_NULL(_Ribbon);
+  std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
+  ZIMBlendRib* ribbon = made.get();
+  (iPending ? _PendingSecondarySolutions : _SecondarySolutions).Append(std::move(made));
+
+  const SolutionRange& range = iRanges[iBest];
+  ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(iBest + 1);
+  ribbon->SetList(sections, range.matchStart, range.matchEnd, kForward);
+  sections.RemoveAll();
+  LocalConfusionUpdate(ribbon);
+
+  int start = ribbon->GetStartOfRib();
+  int end = ribbon->GetEndOfRib();
+  if (start != 0 && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, GetSoftwareConfiguration(),
+                             "ZIMFilletEdge::SetInitSecondarySolution")) {
+    // Narrow the range to the sections that match the specification, when some do.
+    int firstMatching = 0;
+    int lastMatching = 0;
+    for (int index = start; index <= end; ++index) {
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(ribbon->GetNuplet(index));
+      if (!section || !section->IsSpecMatching()) continue;
+      if (firstMatching == 0) firstMatching = index;
+      lastMatching = index;
+    }
+    if (firstMatching != 0) start = firstMatching;
+    if (lastMatching != 0) end = lastMatching;
+  }
+  SelectBestShiftedTrack(ribbon, start, end);
+  if (start != 0 && start <= end) end = EndOfInRun(*ribbon, start, end);
+  SetEffectivePart(*ribbon, start, end);
+  if (!ribbon->HasNupletIn()) ribbon->SetInitWithShiftedTracks(true);
+}
+
+void ZIMFilletEdge::SetInitSecondarySolutionForBoxExtensionTrial(ZIMArrayOfNupletsLists& ioLists,
+                                                                 const std::vector<SolutionRange>& iRanges) {
+  ZIM_RETURN_IF_NULL(_Ribbon);
+  const int nbLists = std::min<int>(ioLists.GetNbLists(), static_cast<int>(iRanges.size()));
+  for (int list = 0; list < nbLists; ++list) {
+    std::unique_ptr<ZIMBlendRib> ribbon = MakeBlendRib();
+    ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(list + 1);
+    ribbon->SetList(sections, iRanges[list].start, iRanges[list].end, kForward);
+    sections.RemoveAll();
+    // A ribbon that is not kept deletes its sections with it.
+    if (!ribbon->HasOneShiftedTrackIn()) continue;
+    ZIMBlendRib* trial = ribbon.get();
+    _BoxExtensionTrials.Append(std::move(ribbon));
+    LocalConfusionUpdate(trial);
+    if (!trial->HasNupletIn()) trial->SetInitWithShiftedTracks(true);
+  }
+}
+
+ZIMBlendRib* ZIMFilletEdge::GetSecondarySolution() {
+  ZIM_ASSERT(!_SecondarySolutions.IsEmpty());
+  _CurrentRib = nullptr;
+  _NbRibsHandedOut = 0;
+  _Ribs.RemoveAll();
+  std::unique_ptr<ZIMBlendRib> adopted = std::move(_SecondarySolutions.First());
+  ZIMBlendRib* ribbon = adopted.get();
+  _Ribs.Append(std::move(adopted));
+  DeleteSecondarySolutions();
+  return ribbon;
+}
+
+bool ZIMFilletEdge::TryWithBoxExtension() {
+  if (_BoxExtensionTrials.IsEmpty()) return false;
+  for (int position = 1; position <= _BoxExtensionTrials.Size(); ++position) {
+    ZIMBlendRib* trial = _BoxExtensionTrials[position].get();
+    ZIM_RETURN_IF_NULL(trial, false);
+    if (AdjacentFacesInit(0, trial)) return true;
+  }
+  return false;
+}
+
+void ZIMFilletEdge::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlendRib* iTrial) {
+  ZIM_RETURN_IF_NULL(iTrial && iTrial->GetMacroTool());
+  ZIMTopRibMacroTool* macroTool = iTrial->GetMacroTool();
+  if (iTrial->HasNupletIn() || macroTool->GetNbRollingSupp() != 2) return;
+  const int rolling[2] = {macroTool->GetPosRolling(1), macroTool->GetPosRolling(2)};
+
+  ZIMTopRibNuplet* section = nullptr;
+  int inPosition = 0;
+  int otherPosition = 0;
+  const int start = iTrial->GetStartOfRib();
+  for (int index = start; start != 0 && index <= iTrial->GetEndOfRib() && !section; ++index) {
+    ZIMTopRibNuplet* candidate = iTrial->GetNuplet(index);
+    for (int rank = 0; rank < 2; ++rank) {
+      if ((candidate->GetSolTypeOnSupport(rolling[rank]) & kSolIn) == 0) continue;
+      section = candidate;
+      inPosition = rolling[rank];
+      otherPosition = rolling[1 - rank];
+      break;
+    }
+  }
+  if (!section) return;
+  ZIMTopRibSupport* inSupport = section->GetSupp(inPosition);
+  ZIMTopRibSupport* otherSupport = section->GetSupp(otherPosition);
+  ZIM_RETURN_IF_NULL(otherSupport);
+
+  // The other support is extended over the part of the face that its track edge covers.
+  ZIMFace* face = ZIMCast<ZIMFace>(otherSupport->GetSuppCell());
+  ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(otherPosition));
+  if (face && track) {
+    ZIMSurLimits extension = track->Get2DBoundingBox(face, section->GetEndVertex(kBackward, otherPosition),
+                                                     section->GetEndVertex(kForward, otherPosition));
+    if (const ZIMSurLimits* limits = face->GetLimits()) {
+      if (extension.IsEmpty()) {
+        extension = *limits;
+      } else if (!limits->IsEmpty()) {
+        extension.SetExtremities(
+            std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
+            std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
+      }
+    }
+    otherSupport->SetExtension(extension);
+  }
+  for (ZIMListPtrZIMTopRibSupport& supports : _SupportsFromRib) supports.RemoveAll();
+  _SupportsFromRib[inPosition == rolling[0] ? 0 : 1].Append(inSupport);
+  _SupportsFromRib[otherPosition == rolling[0] ? 0 : 1].Append(otherSupport);
+  for (const ZIMListPtrZIMTopRibSupport& supports : _SupportsFromRib) oSupports.Append(ZIMRibStartList(supports));
+}
+
+void ZIMFilletEdge::SelectBestShiftedTrack(ZIMBlendRib* iRibbon, int& ioStart, int& ioEnd) {
+  ZIM_RETURN_IF_NULL(iRibbon && iRibbon->GetMacroTool());
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, GetSoftwareConfiguration(),
+                "ZIMFilletEdge::SelectBestShiftedTrack according to Fillet_R17SP2"))
+    return;
+  if (ioStart < 1 || ioEnd > iRibbon->GetSize()) return;
+  ZIMTopRibMacroTool& macroTool = *iRibbon->GetMacroTool();
+
+  // Runs of consecutive sections that are in on the same support.
+  struct Run {
+    int first;
+    int last;
+    int support;
+  };
+  std::vector<Run> runs;
+  int previous = 0;
+  for (int index = ioStart; index <= ioEnd; ++index) {
+    const int support = InSupport(macroTool, *iRibbon->GetNuplet(index));
+    if (support < 0) return;
+    if (support != 0 && support == previous)
+      runs.back().last = index;
+    else if (support != 0)
+      runs.push_back({index, index, support});
+    previous = support;
+  }
+  const int nbRuns = static_cast<int>(runs.size());
+  if (nbRuns <= 1) return;
+
+  // A run scores by the candidates that continue it on its own support, towards each end.
+  const auto hasCandidateOn = [&](int iDir, int iIndex, int iSupport) {
+    ZIMTopRibNupletCand* candidates =
+        iRibbon->GetSupportCandidates(iDir, ZIMTopRibPropagation::kNormal, iRibbon->GetNuplet(iIndex), false);
+    return candidates && candidates->GetNbSupportCandidates(iSupport) > 0;
+  };
+  std::vector<int> scores(nbRuns, 0);
+  for (int run = 1; run <= nbRuns; ++run) {
+    const Run& current = runs[run - 1];
+    if (hasCandidateOn(kBackward, current.first, current.support)) scores[run - 1] += run - 1;
+    if (hasCandidateOn(kForward, current.last, current.support)) scores[run - 1] += nbRuns - run;
+  }
+  for (int score = 2 * nbRuns; score >= 0; --score) {
+    const int holders = static_cast<int>(std::count(scores.begin(), scores.end(), score));
+    if (holders == 0) continue;
+    if (holders > 1) return;
+    const Run& chosen = runs[std::find(scores.begin(), scores.end(), score) - scores.begin()];
+    ioStart = chosen.first;
+    ioEnd = chosen.last;
+    return;
+  }
+}
+
+// ---- Location and iso-topological matchings of an initial ribbon
+
+void ZIMFilletEdge::LocalConfusionUpdate(ZIMBlendRib* iRibbon) {
+  if (!iRibbon) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (iRibbon->GetSize() <= 1 || iRibbon->GetStartOfRib() == 0 || iRibbon->GetEndOfRib() == 0) return;
+  if (ZIMFILTraceOn) TraceLocations(*iRibbon, "before");
+  iRibbon->UpdateLocation();
+  if (ZIMFILTraceOn) TraceLocations(*iRibbon, "after");
+}
+
+void ZIMFilletEdge::UpdateIsoTopoSpecmatchings(ZIMTopRib* iRibbon) {
+  ZIMBlendRib* ribbon = iRibbon ? iRibbon->GetAsBlendRib() : nullptr;
+  ZIM_RETURN_IF_NULL(ribbon && ribbon->GetMacroTool() && _Ribbon && _Ribbon->GetSA());
+  if (!ribbon->HasNupletIn()) return;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, GetSoftwareConfiguration(),
+                "ZIMFilletEdge::UpdateIsoTopoSpecmatchings"))
+    return;
+  ZIMListPtrZIMTopRibNuplet effective;
+  for (int index = ribbon->GetStartOfRib(); index >= 1 && index <= ribbon->GetEndOfRib(); ++index)
+    effective.Append(ribbon->GetNuplet(index));
+  const bool isConnex = HasConnexIn(effective);
+  if (!HasIsotopoMatchingSet(effective)) return;
+
+  if (!isConnex) {
+    ribbon->SetIsoTopoNeeded();
+    ZIMListPtrZIMEdge chain = _Ribbon->GetSA()->GetEdges();
+    ZIMRawCollPV sections(ribbon->GetNupletList());
+    const bool isClosed = _Ribbon->IsClosed();
+    for (int index = 1; index <= ribbon->GetSize(); ++index) {
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(ribbon->GetNuplet(index));
+      ZIM_RETURN_IF_NULL(section);
+      section->UpdateIsoTopoSpecmatchings(&chain, &sections, 1, ribbon->GetSize(), isClosed,
+                                          ribbon->IsAdjacentModeOfInit());
+    }
+  } else {
+    ForceIsoTopoSpecMatching(ribbon);
+  }
+  if (GetTraceOption(kIsotopoDebugChannel)) ribbon->ShowTrackWithIsotopoMatching();
+}
+
+void ZIMFilletEdge::ForceIsoTopoSpecMatching(ZIMBlendRib* iRibbon) {
+  ZIM_RETURN_IF_NULL(iRibbon);
+  for (int index = iRibbon->GetStartOfRib(); index >= 1 && index <= iRibbon->GetEndOfRib(); ++index) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iRibbon->GetNuplet(index));
+    ZIM_RETURN_IF_NULL(section);
+    section->SetIsoTopoSpecMatching();
+  }
+}

@@ -1,0 +1,465 @@
+// The analysis of candidate initial sections of an edge fillet: which package of a list of sections is a valid start.
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/operator/ZIMFilletEdge.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/nuplet_supports.h"
+#include "ribbon/utilities/package_sorting.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// A parting with more rolling supports than that cannot be followed by the analysis.
+constexpr int kMaxRollingSupportsUnderParting = 4;
+
+bool IsOut(ZIMTopRibNuplet& iSection) { return (iSection.GetGlobalSolType() & kSolOut) != 0; }
+bool IsIn(ZIMTopRibNuplet* iSection) { return iSection && (iSection->GetGlobalSolType() & kSolIn) != 0; }
+
+bool HasConfusedRange(const ZIMFilletPaquage& iPackage) {
+  return iPackage.FirstConfused != 0 && iPackage.FirstConfused <= iPackage.LastConfused;
+}
+
+/// The sections iFirst to iLast of the list, those outside it left out.
+ZIMListPtrZIMTopRibNuplet Part(const ZIMListPtrZIMTopRibNuplet& iSections, int iFirst, int iLast) {
+  ZIMListPtrZIMTopRibNuplet part;
+  for (int index = std::max(iFirst, 1); index <= std::min(iLast, iSections.Size()); ++index)
+    part.Append(iSections[index]);
+  return part;
+}
+
+}  // namespace
+
+// ---- Entry
+
+int ZIMFilletEdge::RibbonAnalysis(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZIMListPtrZIMTopRibNuplet& iSections,
+                                  int iFirst, int iLast, double& ioInDistance, double& ioOutDistance,
+                                  SolutionRange& oRange, bool iInterferenceCheck, bool iIsoTest, bool* oInterference,
+                                  bool* oBlocked) {
+  if (iIsoTest &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoOverGeoTest, GetSoftwareConfiguration(), "Fillet_IsotopoOverGeoTest")) {
+    // Iso-topological matches alone are tried first.
+    const int result = RibbonAnalysisLow(iEdges, iNbLists, iSections, iFirst, iLast, ioInDistance, ioOutDistance,
+                                         oRange, iInterferenceCheck, iIsoTest, oInterference, oBlocked, true);
+    if (result != kNoSolution) return result;
+  }
+  return RibbonAnalysisLow(iEdges, iNbLists, iSections, iFirst, iLast, ioInDistance, ioOutDistance, oRange,
+                           iInterferenceCheck, iIsoTest, oInterference, oBlocked, false);
+}
+
+int ZIMFilletEdge::RibbonAnalysis(ZIMEdge* iEdge, int iNbLists, ZIMListPtrZIMTopRibNuplet& iSections, int iFirst,
+                                  int iLast, double& ioInDistance, double& ioOutDistance, SolutionRange& oRange,
+                                  bool iInterferenceCheck, bool iIsoTest, bool* oInterference, bool* oBlocked) {
+  ZIMListPtrZIMEdge edges;
+  if (iEdge) edges.Append(iEdge);
+  return RibbonAnalysis(edges, iNbLists, iSections, iFirst, iLast, ioInDistance, ioOutDistance, oRange,
+                        iInterferenceCheck, iIsoTest, oInterference, oBlocked);
+}
+
+int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZIMListPtrZIMTopRibNuplet& iSections,
+                                     int iFirst, int iLast, double& ioInDistance, double& ioOutDistance,
+                                     SolutionRange& oRange, bool iInterferenceCheck, bool iIsoTest, bool* oInterference,
+                                     bool* oBlocked, bool iIsoOnly) {
+  oRange = {iFirst, iLast, 0, 0};
+  if (iEdges.IsEmpty() || iSections.IsEmpty()) return kNoSolution;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMFilletEdge::RibbonAnalysisLow location")) {
+    for (int index = std::max(iFirst, 1); index <= std::min(iLast, iSections.Size()); ++index) {
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+      ZIM_RETURN_IF_NULL(section, kNoSolution);
+      try {
+        section->UpdateLocation();
+      } catch (const ZIMError& error) {
+        if (!FilteredFlush(error)) throw;
+      }
+    }
+  }
+
+  AnalysisState state;
+  state.edges = &iEdges;
+  state.nbLists = iNbLists;
+  state.sections = &iSections;
+  state.packages = SortListOfNuplets(iSections, iFirst, iLast, state.lastPackage, state.nbInPackages, state.inPackage);
+  if (ZIMFILTraceOn) std::cout << "ZIMFilletEdge::RibbonAnalysis Total des solutions : " << iNbLists << "\n";
+  state.lastPackage = std::min(state.lastPackage, static_cast<int>(state.packages.size()) - 1);
+  state.bestDistance = ioInDistance;
+  state.bestSecondDistance = ioOutDistance;
+  state.entryFirstDistance = ioInDistance;
+  state.entrySecondDistance = ioOutDistance;
+  state.range = oRange;
+  state.interferenceCheck = iInterferenceCheck;
+  state.isoTest = iIsoTest;
+  state.isoOnly = iIsoOnly;
+  ZIMTopRibNuplet* first = iSections.First();
+  if (!first || !first->HasTool()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  state.guideMode = first->GetTool()->GetNbGuideSupp() != 0;
+  state.resolution = GetFactory() ? GetFactory()->GetResolution() : ZIMGetDefaultTolerance().GetResolution();
+  state.interference = oInterference;
+  state.blocked = oBlocked;
+
+  int result = FindValidInSolution(state);
+  if (result == kNoSolution) result = FindValidConfusedSolution(state);
+
+  // At the oldest levels, a lone package of sections in is forced when it also has a confused range.
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, config, "ZIMFilletEdge::RibbonAnalysisLow forced package") &&
+      state.inPackage >= 0 && state.inPackage < static_cast<int>(state.packages.size())) {
+    const bool loneIn = result == kNoSolution && state.nbInPackages == 1 && iNbLists == 1 && state.chosenPackage < 0;
+    const bool loneConnex = HasLevel(ZIMQRXVersionLevel_Fillet_ForceUniqueConnexInPartSelection, config,
+                                     "ZIMFilletEdge::RibbonAnalysisLow unique connex") &&
+                            result == kConfusedSolution && state.lastPackage == 1 && state.nbInPackages == 1 &&
+                            iNbLists == 1 && state.chosenPackage >= 0 && HasConnexIn(Part(iSections, iFirst, iLast));
+    const ZIMFilletPaquage& package = state.packages[state.inPackage];
+    if ((loneIn || loneConnex) && HasConfusedRange(package)) {
+      state.range = {package.First, package.Last, package.FirstIn, package.LastIn};
+      state.chosenPackage = state.inPackage;
+      result = kInSolution;
+    }
+  }
+
+  if (result == kInSolution) {
+    SolutionRange& range = state.range;
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config, "Fillet_ForceNewIsotopoInPartSelection") &&
+        iIsoTest && !HasConnexIn(Part(iSections, range.start, range.end)) &&
+        HasIsotopoMatchingSet(Part(iSections, range.matchStart, range.matchEnd))) {
+      // Narrow the matching range to the sections whose supports match the chain iso-topologically.
+      int firstMatching = 0;
+      int lastMatching = 0;
+      for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index) {
+        ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+        if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(-1)) != 1) continue;
+        if (firstMatching == 0) firstMatching = index;
+        lastMatching = index;
+      }
+      if (firstMatching != 0) range.matchStart = firstMatching;
+      if (lastMatching != 0) range.matchEnd = lastMatching;
+    }
+    const auto mark = [&](int iIndex) {
+      if (ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[iIndex]))
+        section->SetSpecMatching(state.bestDistance, state.bestSecondDistance);
+    };
+    for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index)
+      mark(index);
+    while (range.matchEnd >= 1 && range.matchEnd < std::min(range.end, iSections.Size()) &&
+           IsIn(iSections[range.matchEnd + 1]))
+      mark(++range.matchEnd);
+    while (range.matchStart > std::max(range.start, 1) && range.matchStart <= iSections.Size() &&
+           IsIn(iSections[range.matchStart - 1]))
+      mark(--range.matchStart);
+  }
+
+  ioInDistance = state.bestDistance;
+  ioOutDistance = state.bestSecondDistance;
+  oRange = state.range;
+  return result;
+}
+
+// ---- The search among the sections in
+
+int ZIMFilletEdge::FindValidInSolution(AnalysisState& ioState) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMListPtrZIMTopRibNuplet& sections = *ioState.sections;
+  std::vector<ZIMFilletPaquage>& packages = ioState.packages;
+  ioState.chosenPackage = -1;
+  if (ZIMFILTraceOn) {
+    std::cout << "ZIMRibInit::RibbonAnalysis liste des paquets\n";
+    for (int k = 0; k <= ioState.lastPackage; ++k)
+      std::cout << "paquet no  " << k << " first " << packages[k].First << " last " << packages[k].Last << " firstIn "
+                << packages[k].FirstIn << " lastIn " << packages[k].LastIn << "\n";
+  }
+
+  const bool followsParting =
+      _Parting && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithLimiting, config, "ZIMFilletEdge::FindValidInSolution");
+  const double savedDistance = ioState.bestDistance;
+  const double savedSecondDistance = ioState.bestSecondDistance;
+  const double savedEntrySecondDistance = ioState.entrySecondDistance;
+  if (followsParting) {
+    ZIM_RETURN_IF_NULL(_MacroTool, kNoSolution);
+    const int nbRolling = _MacroTool->GetNbRollingSupp();
+    if (nbRolling > kMaxRollingSupportsUnderParting) throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+    for (int rank = 1; rank <= nbRolling; ++rank)
+      _Parting->UpdatePartingTypesOfNuplets(sections, _MacroTool->GetPosRolling(rank));
+  }
+
+  const bool anyConfusedFromStart =
+      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMFilletEdge::FindValidInSolution confused range") &&
+      std::any_of(packages.begin(), packages.begin() + (ioState.lastPackage + 1), HasConfusedRange);
+  const bool ownConfusedRange =
+      !HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMFilletEdge::FindValidInSolution confused range") &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_InitialChoiceOfShiftedTracks, config,
+               "ZIMFilletEdge::FindValidInSolution shifted tracks");
+  const bool checksPackages =
+      ioState.interferenceCheck && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithoutInterference, config,
+                                            "ZIMFilletEdge::FindValidInSolution interference");
+  const bool keepEdgesFirst = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidInSolution");
+  const bool enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
+                                    "ZIMFilletEdge::FindValidInSolution iso");
+  const bool isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
+                                      "ZIMFilletEdge::FindValidInSolution iso supports");
+  const bool secondPass = _AdjacentMode && HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks_3,
+                                                    config, "ZIMFilletEdge::FindValidInSolution second pass");
+  ZIMRawCollPV sectionsAsRaw(sections);
+  SolutionRange& range = ioState.range;
+  bool found = false;
+
+  const auto choose = [&](int iPackage, int iMatch) {
+    const ZIMFilletPaquage& package = packages[iPackage];
+    ioState.chosenPackage = iPackage;
+    range = {package.First, package.Last, iMatch, iMatch};
+  };
+  // The whole search: false when a null section ends it with nothing.
+  const auto search = [&]() {
+    for (int pass = 0; pass <= 1; ++pass) {
+      if (pass == 1 && (!secondPass || ioState.chosenPackage >= 0)) break;
+      for (int k = 0; k <= ioState.lastPackage; ++k) {
+        ZIMFilletPaquage& package = packages[k];
+        if (ioState.nbInPackages == 1 && k != ioState.inPackage) continue;
+        bool packageInterferes = false;
+        if (checksPackages) {
+          for (int j = std::max(package.FirstIn, 1); j <= package.LastIn && !packageInterferes; ++j) {
+            ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+            packageInterferes = section && IsInterferingWithSA(section, keepEdgesFirst, false, ioState.blocked);
+          }
+          if (ioState.interference) *ioState.interference = packageInterferes;
+        }
+        const bool confusedFlag = anyConfusedFromStart || (ownConfusedRange && HasConfusedRange(package));
+        for (int j = std::max(package.FirstIn, 1); j <= package.LastIn; ++j) {
+          ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+          ZIM_RETURN_IF_NULL(section, false);
+          if (IsOut(*section)) continue;
+          if (ioState.nbInPackages == 1 && ioState.nbLists == 1 && !confusedFlag) {
+            // The one package in of the one solution is taken as it stands.
+            ioState.chosenPackage = k;
+            range = {package.First, package.Last, package.FirstIn, package.LastIn};
+            found = true;
+            return true;
+          }
+          double distance = ZIMdoubleMax;
+          double secondDistance = ZIMdoubleMax;
+          for (ZIMEdge* edge : *ioState.edges) {
+            bool isIso = false;
+            if (ioState.isoTest && pass == 0) {
+              if (!enhancedIso) {
+                isIso = section->EdgeMatchingTopo(edge, nullptr, nullptr, nullptr, nullptr, false, false, false);
+              } else if (!isoOnSupports) {
+                isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &package.FirstIn, &package.LastIn, nullptr,
+                                                  false, false, false);
+              } else {
+                bool outFlag = false;
+                isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &package.FirstIn, &package.LastIn, &outFlag,
+                                                  true, _AdjacentMode, false);
+              }
+              if (isIso && !isoOnSupports) section->SetIsoTopoSpecMatching();
+            }
+            if (!isIso) {
+              if (ioState.isoOnly) continue;
+              if (!section->EdgeMatching(edge, distance, secondDistance, pass == 1)) continue;
+            }
+            if (ioState.interferenceCheck &&
+                (packageInterferes || IsInterferingWithSA(section, keepEdgesFirst, false, ioState.blocked)))
+              continue;
+            if (ioState.guideMode && std::abs(secondDistance - ioState.bestSecondDistance) >
+                                         GetSecondDistanceTolerance(ioState, secondDistance)) {
+              // The second distance decides alone.
+              if (secondDistance >= ioState.bestSecondDistance) continue;
+              if (secondDistance < ioState.entrySecondDistance) {
+                if (ioState.chosenPackage < 0) {
+                  choose(k, j);
+                } else {
+                  range.end = package.Last;
+                  range.matchEnd = j;
+                }
+              }
+              ioState.bestSecondDistance = secondDistance;
+              ioState.bestDistance = distance;
+              found = true;
+              continue;
+            }
+            if (ioState.chosenPackage < 0 && (distance < ioState.bestDistance || isIso)) {
+              choose(k, j);
+            } else if (distance <= ioState.bestDistance + ioState.resolution || isIso) {
+              range.end = package.Last;
+              range.matchEnd = j;
+            }
+            if (distance < ioState.bestDistance || isIso) {
+              ioState.bestDistance = distance;
+              found = true;
+            }
+          }
+        }
+        if (ioState.nbInPackages == 1 && ioState.chosenPackage >= 0) return true;
+      }
+    }
+    return true;
+  };
+  if (!search()) return kNoSolution;
+
+  if (found && followsParting && ioState.chosenPackage >= 0) {
+    // The solution must keep a section on the side of the parting that stays.
+    const ZIMFilletPaquage& package = packages[ioState.chosenPackage];
+    bool keepsSide = false;
+    for (int j = std::max(package.First, 1); j <= package.Last && !keepsSide; ++j) {
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+      if (!section || (section->GetGlobalTypeVsParting() & kPartingOut) != 0) continue;
+      keepsSide =
+          IsIn(section) || (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false));
+    }
+    if (!keepsSide) {
+      found = false;
+      ioState.bestDistance = savedDistance;
+      ioState.bestSecondDistance = savedSecondDistance;
+      ioState.entrySecondDistance = savedEntrySecondDistance;
+    }
+  }
+  return found ? kInSolution : kNoSolution;
+}
+
+// ---- The search among the confused sections
+
+int ZIMFilletEdge::FindValidConfusedSolution(AnalysisState& ioState) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMListPtrZIMTopRibNuplet& sections = *ioState.sections;
+  const bool keepEdgesFirst =
+      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidConfusedSolution");
+  const bool newShiftedTracks = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
+                                         "ZIMFilletEdge::FindValidConfusedSolution shifted tracks");
+  const bool enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
+                                    "ZIMFilletEdge::FindValidConfusedSolution iso");
+  const bool isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
+                                      "ZIMFilletEdge::FindValidConfusedSolution iso supports");
+  // This search leaves the distances as they are.
+  const double entryDistance = ioState.entryFirstDistance;
+  const double bestDistance = ioState.bestDistance;
+  const double bestSecondDistance = ioState.bestSecondDistance;
+  ZIMRawCollPV sectionsAsRaw(sections);
+  SolutionRange& range = ioState.range;
+  int result = kNoSolution;
+
+  if (ZIMFILTraceOn && ioState.chosenPackage < 0)
+    std::cout << "ZIMRibInit::RibbonAnalysis liste des paquets : 2eme essai\n"
+              << "ZIMRibInit::RibbonAnalysis recherche des confusions interessantes\n";
+  for (int k = 0; k <= ioState.lastPackage && ioState.chosenPackage < 0; ++k) {
+    ZIMFilletPaquage& package = ioState.packages[k];
+    if (ZIMFILTraceOn)
+      std::cout << "paquet no  " << k << " first " << package.First << " last " << package.Last << " firstConfused "
+                << package.FirstConfused << " lastConfused " << package.LastConfused << "\n";
+    if (!HasConfusedRange(package)) continue;
+    if (newShiftedTracks && IsInterferingWithSA(sections, package.First, package.Last, keepEdgesFirst, nullptr)) {
+      if (ioState.interference) *ioState.interference = true;
+      continue;
+    }
+    const auto choose = [&](int iMatch) {
+      ioState.chosenPackage = k;
+      range = {package.First, package.Last, package.FirstConfused, package.LastConfused};
+      (void)iMatch;
+    };
+    for (int j = std::max(package.First, 1); j <= package.Last; ++j) {
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+      ZIM_RETURN_IF_NULL(section, kNoSolution);
+      const bool considered = !(IsOut(*section) && (j == package.FirstConfused || j == package.LastConfused));
+      const bool matched =
+          considered && (newShiftedTracks || !IsInterferingWithSA(section, keepEdgesFirst, true, nullptr));
+      if (!matched) {
+        if (j == package.FirstConfused)
+          ++package.FirstConfused;
+        else if (j == package.LastConfused)
+          --package.LastConfused;
+        if (!HasConfusedRange(package)) break;
+        continue;
+      }
+      double distance = ZIMdoubleMax;
+      double secondDistance = ZIMdoubleMax;
+      for (ZIMEdge* edge : *ioState.edges) {
+        bool isIso = false;
+        if (ioState.isoTest) {
+          int first = package.First;
+          int last = package.Last;
+          if (!enhancedIso) {
+            isIso = section->EdgeMatchingTopo(edge, nullptr, nullptr, nullptr, nullptr, false, false, false);
+          } else if (!isoOnSupports) {
+            isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &first, &last, nullptr, false, false, false);
+          } else {
+            bool outFlag = false;
+            isIso =
+                section->EdgeMatchingTopo(edge, &sectionsAsRaw, &first, &last, &outFlag, true, _AdjacentMode, false);
+          }
+          if (isIso && !isoOnSupports) section->SetIsoTopoSpecMatching();
+        }
+        if (!isIso) {
+          if (ioState.isoOnly) continue;
+          if (!section->EdgeMatching(edge, distance, secondDistance)) continue;
+        }
+        bool accepted = false;
+        if (ioState.guideMode &&
+            std::abs(secondDistance - bestSecondDistance) > GetSecondDistanceTolerance(ioState, secondDistance)) {
+          if (secondDistance >= bestSecondDistance) continue;
+          if (secondDistance < ioState.entrySecondDistance) {
+            if (ioState.chosenPackage < 0) {
+              choose(j);
+            } else {
+              range.end = package.Last;
+              range.matchEnd = j;
+            }
+          }
+          accepted = true;
+        } else {
+          if (ioState.chosenPackage < 0 && (distance < entryDistance || isIso)) {
+            choose(j);
+          } else if (distance <= entryDistance || isIso) {
+            range.end = package.Last;
+            range.matchEnd = j;
+          }
+          accepted = distance < bestDistance || isIso;
+        }
+        if (!accepted) continue;
+        if (ZIMFILTraceOn) std::cout << "Paquet OK \n";
+        section->SetSpecMatching(bestDistance, bestSecondDistance);
+        result = kConfusedSolution;
+        break;
+      }
+    }
+    if (ioState.nbInPackages == 1 && ioState.chosenPackage >= 0) break;
+  }
+  return result;
+}
+
+double ZIMFilletEdge::GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const {
+  const double absolute = ZIMGetTolerance(GetFactory()).GetLengthEpsilon();
+  const double relative = ZIMGetDefaultTolerance().GetRelativeEpsilon();
+  return absolute + std::max(std::abs(iState.bestSecondDistance), std::abs(iSecond)) * relative;
+}
+
+// ---- Interference with the chain
+
+bool ZIMFilletEdge::IsInterferingWithSA(ZIMBlendNuplet* iSection, bool iKeepEdgesFirst, bool iWholeTrack,
+                                        bool* oBlocked) {
+  ZIM_RETURN_IF_NULL(iSection && _Ribbon, false);
+  ZIMTopPropagationEdge* propagation = _Ribbon->GetSA();
+  if (!propagation) return false;
+  for (ZIMEdge* edge : propagation->GetEdges()) {
+    if (!iSection->IsInterferingWith(edge, iKeepEdgesFirst, iWholeTrack, oBlocked)) continue;
+    if (ZIMFILTraceOn) std::cout << "Interference avec la super arete \n";
+    return true;
+  }
+  return false;
+}
+
+bool ZIMFilletEdge::IsInterferingWithSA(ZIMListPtrZIMTopRibNuplet& iSections, int iFirst, int iLast,
+                                        bool iKeepEdgesFirst, bool* oBlocked) {
+  for (int index = iFirst; index >= 1 && index <= iLast && index <= iSections.Size(); ++index) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+    if (section && IsInterferingWithSA(section, iKeepEdgesFirst, false, oBlocked)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,340 @@
+// The levels strategy of the edge-fillet initialisation: pairs of rings of faces around the chain as the two supports.
+
+#include <iostream>
+#include <memory>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/operator/ZIMFilletEdge.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/adjacency.h"
+
+namespace {
+
+/// The debug channel that lists the levels, the keep edges and the pairs tried.
+constexpr int kLevelsChannel = 9;
+/// The trace channel of the forbidden bounding edges.
+constexpr int kForbiddenChannel = 0;
+
+void TraceLevels(const char* iSide, const ZIMFilletEdge::Levels& iLevels) {
+  std::cout << "ZIMFilletEdge:NonAdjLevelsInit : Cells " << iSide << " =\n";
+  for (std::size_t level = 0; level < iLevels.size(); ++level) {
+    std::cout << "      Couche " << level + 1 << "\n";
+    for (ZIMCell* cell : iLevels[level])
+      std::cout << " Cellule " << (cell ? cell->GetTag() : 0) << " dim= " << (cell ? cell->GetDimension() : -1) << "\n";
+  }
+}
+
+void TracePairs(const ZIMFilletEdge::TriedPairs& iPairs) {
+  std::cout << "ZIMFilletEdge::TryNewNonAdjLevels - Dump de NagNad\nGauche / Droite\n";
+  for (const std::vector<bool>& row : iPairs) {
+    if (row.empty()) std::cout << " vide";
+    for (const bool tried : row) std::cout << ' ' << (tried ? 1 : 0);
+    std::cout << "\n";
+  }
+}
+
+ZIMListPtrZIMCell AsCells(const ZIMListPtrZIMEdge& iEdges) {
+  ZIMListPtrZIMCell cells;
+  for (ZIMEdge* edge : iEdges) cells.Append(edge);
+  return cells;
+}
+
+}  // namespace
+
+// ---- Entry
+
+bool ZIMFilletEdge::NonAdjacentFacesInit(bool iImplicitKeep, int iMode) {
+  if (NonAdjacentFacesInitLow(iImplicitKeep, iMode, false)) return true;
+  GetKeepEdges()->RemoveAnyImplicit();
+  const bool acceptsInterference = !HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoInitForNonAdjFaces,
+                                             GetSoftwareConfiguration(), "ZIMFilletEdge::NonAdjacentFacesInit");
+  return NonAdjacentFacesInitLow(iImplicitKeep, iMode, acceptsInterference);
+}
+
+// ---- One run over the pairs of levels
+
+bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool iAcceptInterference) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool recordsSupports =
+      HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection, config, "ZIMFilletEdge::NonAdjacentFacesInitLow");
+  if (recordsSupports) {
+    _LeftSupportCells = _LeftAdjCells;
+    _RightSupportCells = _RightAdjCells;
+  }
+  TriedPairs pairs;
+  Levels left;
+  Levels right;
+  bool touchCounts = NonAdjLevelsInit(pairs, left, right, iImplicitKeep);
+  if (pairs.empty() || left.empty() || right.empty()) return false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_InitialisationPerformanceOptimisation, config,
+               "ZIMFilletEdge::NonAdjacentFacesInitLow touch"))
+    touchCounts = false;
+  ZIM_RETURN_IF_NULL(_CurrentRib && _Ribbon, false);
+  ZIMListPtrZIMEdge* chain = _Ribbon->GetMacroEdge();
+  ZIM_RETURN_IF_NULL(chain, false);
+  const bool isoOnNextLevels = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoInitForNonAdjFaces, config,
+                                        "ZIMFilletEdge::NonAdjacentFacesInitLow iso");
+
+  // The solution count given to the analysis: the pair's two supports.
+  constexpr int kNbListsOfAPair = 2;
+  double inDistance = ZIMdoubleMax;
+  double outDistance = ZIMdoubleMax;
+  bool answer = false;
+  int turn = 1;
+  int leftLevel = 0;
+  int rightLevel = 0;
+  while ((!answer || touchCounts) && TryNewNonAdjLevels(pairs, leftLevel, rightLevel, turn)) {
+    const ZIMListPtrZIMCell& leftCells = left[leftLevel - 1];
+    const ZIMListPtrZIMCell& rightCells = right[rightLevel - 1];
+    if (touchCounts && IdenticalSupports(&leftCells, &rightCells)) continue;
+
+    ZIMRibStartSlots supports;
+    ZIMRawCollint orientations;
+    GetSupports(&leftCells, &rightCells, supports, orientations);
+    ZIMArrayOfNupletsLists lists;
+    ZIMRawCollint starts;
+    ZIMRawCollint ends;
+    int best = -1;
+    bool inFound = false;
+    bool confusedFound = false;
+    std::vector<SolutionRange> ranges;
+    try {
+      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, starts, ends,
+                                     _OrientationTuning, ZIMTopRib::RibArgType::kCells);
+      if (recordsSupports) {
+        _LeftSupportCells.Append(leftCells);
+        _RightSupportCells.Append(rightCells);
+      }
+      const int nbLists = lists.GetNbLists();
+      ranges.assign(nbLists, SolutionRange());
+      const bool isoTest = isoOnNextLevels && (leftLevel == 1 || rightLevel == 1);
+      for (int list = 0; list < nbLists; ++list) {
+        ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(list + 1);
+        if (GetTraceOption(kLevelsChannel) && !sections.IsEmpty() && sections.First())
+          sections.First()->Dump(ZIMQRXOutput::GetOut());
+        const int result = RibbonAnalysis(*chain, kNbListsOfAPair, sections, 1, sections.Size(), inDistance,
+                                          outDistance, ranges[list], !iAcceptInterference, isoTest, nullptr, nullptr);
+        if (result != kNoSolution && !(inFound && result == kConfusedSolution)) best = list;
+        if (result == kInSolution) inFound = answer = true;
+        if (result == kConfusedSolution) confusedFound = true;
+      }
+    } catch (...) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+      throw;
+    }
+    bool adopted = false;
+    if (inFound || !confusedFound) {
+      SetInitSolution(lists, ranges, best, inDistance, outDistance, kNoInterference);
+      adopted = inFound && best >= 0;
+    } else {
+      SetInitSecondarySolution(lists, ranges, best, inDistance, outDistance, false);
+    }
+    if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+  }
+  if (_Ribs.Size() > 1) _CurrentRib = _Ribs.Last().get();
+  return answer;
+}
+
+// ---- Building the levels
+
+bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& oRight, bool iImplicitKeep) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  oPairs.clear();
+  oLeft = {_LeftAdjCells};
+  oRight = {_RightAdjCells};
+  if (GetTraceOption(kLevelsChannel)) {
+    TraceLevels("left", oLeft);
+    TraceLevels("right", oRight);
+  }
+  ZIM_RETURN_IF_NULL(_Ribbon, false);
+
+  ZIMListPtrZIMEdge* forbidden = nullptr;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_RejectNonMatchMinimalPropagationInit, config,
+               "ZIMFilletEdge::NonAdjLevelsInit forbidden edges")) {
+    forbidden = _Ribbon->GetForbiddenBoundingEdgesForInit();
+    if (GetTraceOption(kForbiddenChannel) && forbidden && !forbidden->IsEmpty())
+      std::cout << "FORBIDDEN_BOUNDING_EDGE\n";
+  }
+  ZIMBody* body = _Ribbon->GetSupportBody();
+  ZIMListPtrZIMFace leftStopping = _Ribbon->GetStoppingFaces();
+  ZIMListPtrZIMFace rightStopping = _Ribbon->GetStoppingFaces();
+  // The keep-edge list of the initialisation always exists, empty or not.
+  auto keepNotMet = std::make_unique<ZIMListPtrZIMEdge>();
+  GetKeepEdges()->Read(*keepNotMet);
+
+  std::unique_ptr<ZIMListPtrZIMEdge> leftImplicit;
+  std::unique_ptr<ZIMListPtrZIMEdge> rightImplicit;
+  if (iImplicitKeep && ImplicitKeepEdgesMode()) {
+    leftImplicit = std::make_unique<ZIMListPtrZIMEdge>();
+    rightImplicit = std::make_unique<ZIMListPtrZIMEdge>();
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_EdgesRecordForImplicitKeep, config,
+                 "ZIMFilletEdge::NonAdjLevelsInit implicit keep"))
+      SetImplicitKeepInitialisation();
+  }
+
+  bool leftStop = false;
+  bool rightStop = false;
+  bool touch = false;
+  bool leftImplicitLevel = false;
+  bool rightImplicitLevel = false;
+  while (!leftStop || !rightStop) {
+    if (!leftStop) {
+      SearchForNewlevel(body, oLeft, oRight, leftStop, touch, leftStopping, forbidden, keepNotMet.get(),
+                        leftImplicit.get(), leftImplicitLevel);
+      if (keepNotMet && keepNotMet->IsEmpty()) keepNotMet.reset();
+    }
+    if (!rightStop) {
+      SearchForNewlevel(body, oRight, oLeft, rightStop, touch, rightStopping, forbidden, keepNotMet.get(),
+                        rightImplicit.get(), rightImplicitLevel);
+      if (keepNotMet && keepNotMet->IsEmpty()) keepNotMet.reset();
+    }
+  }
+
+  // An implicit keep edge is kept only where it bounds the faces of the other levels.
+  if (leftImplicitLevel || rightImplicitLevel) {
+    ZIMListPtrZIMCell others;
+    const auto gather = [&](const Levels& iLevels, bool iHasImplicit) {
+      const std::size_t count = iLevels.size() - (iHasImplicit ? 1 : 0);
+      for (std::size_t level = 0; level < count; ++level) others.Append(iLevels[level]);
+    };
+    gather(oLeft, leftImplicitLevel);
+    gather(oRight, rightImplicitLevel);
+    BoundingOfDomain bounding(nullptr);
+    bounding.Run(others);
+    ZIMListPtrZIMCell boundary;
+    bounding.GetCells(boundary);
+    // Answers whether the side keeps its implicit level; an emptied one is taken out of the levels.
+    const auto restrict = [&](Levels& ioLevels, bool iHasImplicit) {
+      if (!iHasImplicit) return false;
+      ZIMListPtrZIMCell& implicitLevel = ioLevels.back();
+      implicitLevel.RemoveIf([&](ZIMCell* iCell) { return !boundary.Contains(iCell); });
+      if (!implicitLevel.IsEmpty()) return true;
+      ioLevels.pop_back();
+      return false;
+    };
+    leftImplicitLevel = restrict(oLeft, leftImplicitLevel);
+    rightImplicitLevel = restrict(oRight, rightImplicitLevel);
+    const auto record = [&](const Levels& iLevels, bool iHasImplicit) {
+      if (!iHasImplicit) return;
+      for (ZIMCell* cell : iLevels.back())
+        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) GetKeepEdges()->AppendImplicit(edge);
+    };
+    record(oLeft, leftImplicitLevel);
+    record(oRight, rightImplicitLevel);
+    if (GetTraceOption(kLevelsChannel)) {
+      std::cout << "ZIMFilletEdge:NonAdjLevelsInit : Toutes les keep edges\n";
+      for (ZIMEdge* edge : GetKeepEdges()->GetCopyOfEdgeList()) std::cout << " " << (edge ? edge->GetTag() : 0) << "\n";
+    }
+  }
+
+  if (!oLeft.empty() && !oRight.empty()) {
+    oPairs.assign(oLeft.size(), std::vector<bool>(oRight.size(), false));
+    oPairs[0][0] = true;
+  }
+  return touch;
+}
+
+void ZIMFilletEdge::SearchForNewlevel(ZIMBody* iBody, Levels& ioLevels, const Levels& iOtherLevels, bool& ioStop,
+                                      bool& ioTouch, ZIMListPtrZIMFace& ioStoppingFaces,
+                                      ZIMListPtrZIMEdge* iForbiddenEdges, ZIMListPtrZIMEdge* ioKeepNotMet,
+                                      ZIMListPtrZIMEdge* ioImplicitKeep, bool& oImplicitLevel) {
+  // A side that cannot grow stops, so that the caller's loop ends.
+  ioStop = true;
+  ZIM_RETURN_IF_NULL(!ioLevels.empty());
+  const ZIMListPtrZIMCell current = ioLevels.back();
+  ioStop = false;
+
+  // The two sides met.
+  for (const ZIMListPtrZIMCell& level : iOtherLevels) {
+    for (ZIMCell* cell : current) {
+      if (!ZIMCast<ZIMFace>(cell) || !level.Contains(cell)) continue;
+      ioStop = true;
+      ioTouch = true;
+      break;
+    }
+    if (ioStop) break;
+  }
+
+  if (!ioStop) {
+    ZIMListPtrZIMFace newFaces;
+    ZIMListPtrZIMEdge keepMet;
+    GetAllAdjacentFaces(GetSoftwareConfiguration(), iBody, current, ioLevels, ioStoppingFaces, newFaces,
+                        kAcrossSmoothEdges, ioKeepNotMet ? &keepMet : nullptr, ioKeepNotMet, ioImplicitKeep,
+                        iForbiddenEdges);
+    keepMet.RemoveNulls();
+    if (!keepMet.IsEmpty()) {
+      ioLevels.push_back(AsCells(keepMet));
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeNewSearchForBumbers, GetSoftwareConfiguration(),
+                   "ZIMFilletEdge::SearchForNewlevel bumpers")) {
+        ZIMListPtrZIMFace currentFaces;
+        for (ZIMCell* cell : current)
+          if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) currentFaces.Append(face);
+        SaveBumpersForEdges(&keepMet, &currentFaces);
+      }
+      if (ioKeepNotMet) ioKeepNotMet->Remove(keepMet);
+    }
+    if (!newFaces.IsEmpty()) {
+      ZIMListPtrZIMCell level;
+      for (ZIMFace* face : newFaces) level.Append(face);
+      ioLevels.push_back(level);
+      if (static_cast<int>(ioLevels.size()) >= kMaxNbLevels) ioStop = true;
+    } else {
+      ioStop = true;
+    }
+  }
+
+  if (ioStop && ioImplicitKeep && !ioImplicitKeep->IsEmpty() && !oImplicitLevel) {
+    ioLevels.push_back(AsCells(*ioImplicitKeep));
+    oImplicitLevel = true;
+  }
+}
+
+// ---- Pairs of levels
+
+bool ZIMFilletEdge::TryNewNonAdjLevels(TriedPairs& ioPairs, int& oLeft, int& oRight, int& ioTurn) {
+  if (GetTraceOption(kLevelsChannel)) TracePairs(ioPairs);
+  const int nbRows = static_cast<int>(ioPairs.size());
+  const int nbColumns = nbRows == 0 ? 0 : static_cast<int>(ioPairs[0].size());
+  const auto take = [&](int iRow, int iColumn) {
+    if (iColumn >= static_cast<int>(ioPairs[iRow].size()) || ioPairs[iRow][iColumn]) return false;
+    ioPairs[iRow][iColumn] = true;
+    oLeft = iRow + 1;
+    oRight = iColumn + 1;
+    return true;
+  };
+  if (ioTurn == 1) {
+    for (int row = 0; row < nbRows; ++row)
+      for (int column = 0; column < nbColumns; ++column)
+        if (take(row, column)) {
+          ioTurn = 2;
+          return true;
+        }
+  } else {
+    for (int column = 0; column < nbColumns; ++column)
+      for (int row = 0; row < nbRows; ++row)
+        if (take(row, column)) {
+          ioTurn = 1;
+          return true;
+        }
+  }
+  return false;
+}
+
+bool ZIMFilletEdge::IdenticalSupports(const ZIMListPtrZIMCell* iFirst, const ZIMListPtrZIMCell* iSecond) {
+  ZIM_RETURN_IF_NULL(iFirst, false);
+  if (!iSecond) return false;
+  for (ZIMCell* cell : *iFirst)
+    if (iSecond->Contains(cell)) return true;
+  return false;
+}

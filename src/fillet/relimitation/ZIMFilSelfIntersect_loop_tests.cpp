@@ -1,0 +1,290 @@
+// The comparison of two closed loops of relimitation ribbons by a planar test ribbon: shot from a point of the first
+// loop into the fillet, it meets the second loop either on the side that the first loop bounds or beyond it.
+
+#include <limits>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/relimitation/ZIMFilSelfIntersect.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMRibInit.h"
+#include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
+
+using Self = ZIMFilSelfIntersect;
+
+namespace {
+
+/// Where along the track, from its start to its end, the test ribbon leaves.
+constexpr double kTestRatio = 0.4;
+
+/// The comparison's answers.
+constexpr int kKeepFirst = 1;
+constexpr int kTakeSecond = 2;
+
+ZIMFace* AsFace(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
+}
+ZIMEdge* AsEdge(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
+}
+
+/// The test objects of one comparison, released in the right order whatever happens.
+struct TestShot {
+  std::unique_ptr<ZIMPlanarRibMaker> maker;
+  std::unique_ptr<ZIMRlmRib> ribbon;
+  ZIMVertex* vertex = nullptr;
+  ZIMContactPairs crossings;
+  ZIMRawCollint owners, sections, indicesOnTest;
+
+  ~TestShot() {
+    for (ZIMContactPair* pair : crossings) delete pair;
+    ribbon.reset();
+    maker.reset();
+    if (vertex) {
+      // The factory removes it once nothing uses it any more; a vertex already removed is left alone.
+      if (ZIMGeoFactory* factory = vertex->GetFactory()) factory->Remove(vertex);
+      vertex->Release();
+    }
+  }
+};
+
+}  // namespace
+
+bool Self::CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, int iSupport, ZIMMathVector& oDirection,
+                                   ZIMVertex*& oVertex) {
+  oVertex = nullptr;
+  ZIM_RETURN_IF_NULL(iSection, false);
+  ZIMTopRibSupport* support = iSection->GetSupp(iSupport);
+  ZIMCell* cell = support->HasSuppCell() ? support->GetSuppCell() : nullptr;
+  if (!cell) ZIMQRXnull();
+  int trackOrientation = 0;
+  ZIMCell* trackCell = iSection->GetTrack(iSupport, &trackOrientation);
+  ZIM_RETURN_IF_NULL(trackCell, false);
+  ZIMEdge* track = AsEdge(trackCell);
+  ZIMFace* face = AsFace(cell);
+  if (!track || !face) return false;
+
+  std::array<ZIMCrvParam, 2> ends;
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    ZIMVertex* end = iSection->GetEndVertex(rank == 0 ? kAtStart : kAtEnd, iSupport);
+    if (!end || !TopologicalBasic::GetGeometryOn(end, track, ends[rank])) return false;
+  }
+  ZIMCrvParam param;
+  param.SetParam(kTestRatio, ends[0], ends[1]);
+
+  ZIMMathPoint point;
+  ZIMMathVector tangent;
+  if (!EvalOnEdge(track, param, kAskPointAndNormal, &point, &tangent)) return false;
+  tangent = tangent * trackOrientation;
+  ZIMSoftwareConfiguration* config = iSection->GetSoftwareConfiguration();
+  ZIM_RETURN_IF_NULL(TopologicalBasic::GetGeometryOn(config, track, face), false);
+
+  // The vertex is made first, so that its surface parameters come through the track's p-curve.
+  ZIMBody* body = iSection->GetCreationBody();
+  ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, track, param);
+  if (!vertex) return false;
+  ZIMSurParam surfaceParam;
+  ZIMMathVector normal;
+  const bool isEvaluated = TopologicalBasic::GetGeometryOn(config, face, track, vertex, surfaceParam) &&
+                           EvalOnFace(face, surfaceParam, kAskNormal, nullptr, &normal);
+  ZIMMathVector direction = isEvaluated ? Cross(tangent, normal * support->GetOrientation()) : ZIMMathVector();
+  const double threshold = ZIMGetTolerance(iSection->GetFactory()).GetSquaredLengthEpsilon();
+  if (!isEvaluated || direction.SquareNorm() < threshold) {
+    iSection->GetFactory()->Remove(vertex);
+    return false;
+  }
+  if (iConvexity == -1) direction = -direction;
+  oDirection = direction;
+  oVertex = vertex;
+  return true;
+}
+
+int Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendTopOp->GetNbRibInits() >= 1, 0);
+  ZIMRibInit* init = _BlendTopOp->GetRibInit(1);
+  ZIM_RETURN_IF_NULL(init && init->GetRibbon(), 0);
+  ZIMTopSharpness sharpness;
+  if (!init->GetRibbon()->GetSharpness(sharpness)) ThrowInternalError(kCodeImpossibleState);
+  const short convexity = sharpness.convexity;
+
+  ZIMRlmRib* reference = iFirst.ribbons.IsEmpty() ? nullptr : iFirst.ribbons[1];
+  ZIM_RETURN_IF_NULL(reference, 0);
+  ZIMRlmMacroTool* macroTool = Required(reference->GetRlmMacroTool());
+  const int relimiting = 3 - macroTool->GetSkinToRlm();
+
+  // A point of the first loop's first ribbon, with the direction into the fillet there.
+  TestShot shot;
+  ZIMMathVector direction;
+  ZIMTopRibNuplet* section = nullptr;
+  for (int index = reference->GetStartOfRib(); index >= 1 && index <= reference->GetEndOfRib() && !shot.vertex;
+       ++index) {
+    section = reference->GetNuplet(index);
+    if (!CreateTestVertexOnTrack(convexity, section, relimiting, direction, shot.vertex)) section = nullptr;
+  }
+  if (!shot.vertex) ThrowInternalError(kCodeImpossibleState);
+  shot.vertex->AddRef();
+  ZIMFace* face = AsFace(section->GetSupp(relimiting)->GetSuppCell());
+  ZIMEdge* track = AsEdge(section->GetTrack(relimiting));
+  if (!face || !track) ThrowInternalError(kCodeImpossibleState);
+
+  ZIMBody* body = macroTool->GetCreationBody();
+  shot.maker = std::make_unique<ZIMPlanarRibMaker>(macroTool->GetSoftwareConfiguration(), _BlendTopOp, body,
+                                                   macroTool->GetSupportDomain(relimiting, nullptr, 0), 1, body,
+                                                   direction, 1, false);
+  shot.maker->SetInit(shot.vertex, face, track, nullptr, 1);
+  shot.maker->Run(true);
+  shot.ribbon = shot.maker->GetRib();
+  if (!shot.ribbon) ThrowInternalError(kCodeImpossibleState);
+
+  ZIMGeoFactory* factory = Required(body->GetFactory());
+  ZIMTopologicalOperator topOperator(factory, ZIMTopData(_BlendTopOp->GetSoftwareConfiguration()), body);
+  // Whatever the outcome, the crossings of the test leave nothing in the body.
+  struct Cleaner {
+    Self& self;
+    TestShot& shot;
+    const ZIMListPtrZIMRlmRib& ribbons;
+    ZIMTopologicalOperator& topOperator;
+    ~Cleaner() { self.CleanTestContacts(shot.crossings, ribbons, shot.owners, shot.sections, &topOperator); }
+  } const cleaner{*this, shot, iSecond.ribbons, topOperator};
+
+  ZIMRlmRib* test = shot.ribbon.get();
+  for (int owner = 1; owner <= iSecond.ribbons.Size(); ++owner) {
+    ZIMRlmRib* ribbon = iSecond.ribbons[owner];
+    if (!ribbon) continue;
+    ZIMIntersectRib intersector(test, 1, test->GetStartOfRib(), test->GetEndOfRib(), 1, 0);
+    intersector.SetVsRib(ribbon, 0, ribbon->LastExported(kAtStart), ribbon->LastExported(kAtEnd), relimiting, 0);
+    ZIMContactPairs pairs;
+    ZIMRawCollint onTest, onRibbon;
+    intersector.Run(pairs, onTest, onRibbon);
+    for (int rank = 1; rank <= pairs.Size(); ++rank) {
+      shot.crossings.Append(pairs[rank]);
+      shot.owners.Append(owner);
+      shot.indicesOnTest.Append(onTest[rank]);
+      shot.sections.Append(onRibbon[rank]);
+    }
+  }
+  if (shot.crossings.IsEmpty()) return kTakeSecond;
+
+  // The first crossing along the test ribbon, away from its start.
+  int firstIndex = std::numeric_limits<int>::max();
+  for (int rank = 1; rank <= shot.crossings.Size(); ++rank)
+    if ((*shot.crossings[rank])[0].GetEndVertex() != shot.vertex)
+      firstIndex = std::min(firstIndex, shot.indicesOnTest[rank]);
+  ZIMRawCollint group;
+  for (int rank = 1; rank <= shot.crossings.Size(); ++rank)
+    if ((*shot.crossings[rank])[0].GetEndVertex() != shot.vertex && shot.indicesOnTest[rank] == firstIndex)
+      group.Append(rank);
+  if (group.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  int chosen = group[1];
+  if (group.Size() > 1) {
+    ZIMTopRibNuplet* testSection = test->GetNuplet(firstIndex);
+    ZIMFace* testFace = AsFace(testSection->GetSupp(1)->GetSuppCell());
+    int testTrackOrientation = 0;
+    ZIMEdge* testTrack = AsEdge(testSection->GetTrack(1, &testTrackOrientation));
+    if (!testFace || !testTrack) ThrowInternalError(kCodeImpossibleState);
+    short onFace = 0;
+    TopologicalBasic::GetGeometryOn(_BlendTopOp->GetSoftwareConfiguration(), testTrack, testFace, &onFace);
+    if (onFace != 1 && onFace != -1) ThrowInternalError(kCodeImpossibleState);
+    const int way = onFace * testTrackOrientation;
+    double best = 0;
+    for (int rank = 1; rank <= group.Size(); ++rank) {
+      ZIMCrvParam param;
+      if (!TopologicalBasic::GetGeometryOn(_BlendTopOp->GetSoftwareConfiguration(),
+                                           (*shot.crossings[group[rank]])[0].GetEndVertex(), testTrack, testFace,
+                                           param))
+        ThrowInternalError(kCodeImpossibleState);
+      const double value = param.GetValue();
+      if (rank == 1 || (way == 1 ? value < best : value > best)) {
+        best = value;
+        chosen = group[rank];
+      }
+    }
+  }
+
+  // Which side of the second loop the crossing lies on, seen along the test direction.
+  const ZIMContactPair& pair = *shot.crossings[chosen];
+  const ZIMSupContact& met = pair[1];
+  ZIMRlmRib* owner = iSecond.ribbons[shot.owners[chosen]];
+  const int index = shot.sections[chosen];
+  if (!owner || index > owner->GetSize()) ThrowInternalError(kCodeImpossibleState);
+  ZIMTopRibNuplet* ownerSection = owner->GetNuplet(index);
+  ZIMTopRibSupport* ownerSupport = ownerSection->GetSupp(relimiting);
+  ZIMCell* ownerCell = ownerSupport->HasSuppCell() ? ownerSupport->GetSuppCell() : nullptr;
+  ZIMFace* metFace = AsFace(ownerCell);
+  if (!metFace && AsEdge(ownerCell)) {
+    for (int bumper = 1; bumper <= 2 && !metFace; ++bumper)
+      if (ownerSupport->GetBumper(bumper) && ownerSupport->GetBumper(bumper) == met.GetBaseCell())
+        metFace = AsFace(met.GetBaseCell());
+  }
+  int answer = 0;
+  if (metFace) {
+    ZIMSurParam surfaceParam;
+    met.GetSurParam(_BlendTopOp->GetSoftwareConfiguration(), metFace, surfaceParam);
+    ZIMMathVector normal, tangent;
+    ZIMEdge* metTrack = AsEdge(met.GetTrackCell());
+    if (EvalOnFace(metFace, surfaceParam, kAskNormal, nullptr, &normal) && metTrack &&
+        EvalOnEdge(metTrack, met.GetEndVertex(), kAskNormal, nullptr, &tangent)) {
+      ZIMMathVector across = Cross(tangent * ownerSection->GetOrientation(), normal * ownerSupport->GetOrientation());
+      if (across.SquareNorm() >= ZIMGetTolerance(factory).GetSquaredLengthEpsilon()) {
+        if (convexity == -1) across = -across;
+        const double dot = Dot(across, direction);
+        answer = dot > 0 ? kKeepFirst : dot < 0 ? kTakeSecond : 0;
+      }
+    }
+  }
+  if (answer == 0) ThrowInternalError(kCodeImpossibleState);
+  return answer;
+}
+
+void Self::CleanTestContacts(ZIMContactPairs& ioCrossings, const ZIMListPtrZIMRlmRib& iRibbons,
+                             const ZIMRawCollint& iOwners, const ZIMRawCollint& iSections,
+                             ZIMTopologicalOperator* iOperator) {
+  if (iOwners.Size() != ioCrossings.Size() || iSections.Size() != ioCrossings.Size()) return;
+  ZIMListPtrZIMVertex destroyed;
+  for (int rank = 1; rank <= ioCrossings.Size(); ++rank) {
+    ZIMContactPair* pair = ioCrossings[rank];
+    if (!pair) continue;
+    const int owner = iOwners[rank];
+    ZIMRlmRib* ribbon = owner >= 1 && owner <= iRibbons.Size() ? iRibbons[owner] : nullptr;
+    if (!ribbon) continue;
+    ZIMTopRibNuplet* section = ribbon->HasIndex(iSections[rank]) ? ribbon->GetNuplet(iSections[rank]) : nullptr;
+    ZIMVertex* first = pair->size() > 0 ? (*pair)[0].GetEndVertex() : nullptr;
+    ZIMVertex* second = pair->size() > 1 ? (*pair)[1].GetEndVertex() : nullptr;
+    // A crossing at an end of the section is a vertex of the ribbon, which stays.
+    bool isSectionEnd = false;
+    for (int support = 1; section && support <= section->GetDimension() && !isSectionEnd; ++support) {
+      for (const int end : {kAtStart, kAtEnd}) {
+        ZIMVertex* vertex = section->GetEndVertex(end, support);
+        if (vertex && (vertex == first || vertex == second)) isSectionEnd = true;
+      }
+    }
+    if (!isSectionEnd && iOperator) {
+      for (ZIMVertex* vertex : {first, second}) {
+        if (!vertex || destroyed.Contains(vertex)) continue;
+        iOperator->DestroyVertex(vertex);
+        destroyed.Append(vertex);
+      }
+    }
+    delete pair;
+    ioCrossings[rank] = nullptr;
+  }
+  ioCrossings.RemoveNulls();
+}

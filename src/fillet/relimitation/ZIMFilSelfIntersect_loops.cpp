@@ -1,0 +1,672 @@
+// The selection of the relimitation ribbons of a multi-ribbon fillet along closed loops through crossing vertices and,
+// when there is none, along open chains walked from their free ends.
+
+#include <algorithm>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/relimitation/ZIMFilSelfIntersect.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMRibInit.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+using Self = ZIMFilSelfIntersect;
+
+namespace {
+
+/// The colour in which a ribbon met by the loop search is shown.
+constexpr int kLoopColour = 4;
+
+/// The end vertex of the ribbon's last section at that end; a missing one throws kCodeImpossibleState.
+ZIMVertex* RequiredEndOf(const ZIMTopRib* iRibbon, int iEnd) {
+  const ZIMTopRibNuplet* section = iRibbon->GetLastNupletInList(iEnd);
+  ZIMVertex* vertex = section ? section->GetEndVertex(iEnd, 1) : nullptr;
+  if (!vertex) ThrowInternalError(kCodeImpossibleState);
+  return vertex;
+}
+
+/// The position of the vertex among the start vertices, else among the far-end vertices; 0 when neither.
+int LocateCrossing(ZIMVertex* iVertex, const ZIMListPtrZIMVertex& iStarts, const ZIMListPtrZIMVertex& iFarEnds,
+                   bool& oFromFarEnd) {
+  oFromFarEnd = false;
+  if (!iVertex) return 0;
+  if (const int position = iStarts.Locate(iVertex)) return position;
+  const int position = iFarEnds.Locate(iVertex);
+  oFromFarEnd = position != 0;
+  return position;
+}
+
+/// The ribbons of the list that arrive at the vertex (their end +1 is there) and those that depart from it.
+bool SplitAtVertex(const ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, ZIMListPtrZIMRlmRib& oArriving,
+                   ZIMListPtrZIMRlmRib& oDeparting) {
+  for (ZIMRlmRib* ribbon : iCandidates) {
+    ZIM_RETURN_IF_NULL(ribbon, false);
+    const bool arrives = RequiredEndOf(ribbon, kAtEnd) == iVertex;
+    const bool departs = RequiredEndOf(ribbon, kAtStart) == iVertex;
+    if (arrives) oArriving.Append(ribbon);
+    if (departs) oDeparting.Append(ribbon);
+  }
+  return true;
+}
+
+bool IsOneOrTwo(int iCount) { return iCount == 1 || iCount == 2; }
+
+/// The skin face of the ribbon at its end iEnd; false, reported, without section.
+bool SkinFaceAtEnd(ZIMRlmRib* iRibbon, int iEnd, ZIMFace*& oFace) {
+  oFace = nullptr;
+  const ZIMTopRibNuplet* section = iRibbon->GetLastNupletInList(iEnd);
+  ZIM_RETURN_IF_NULL(section, false);
+  ZIMRlmMacroTool* macroTool = Required(iRibbon->GetRlmMacroTool());
+  ZIMTopRibSupport* skin = section->GetSupp(macroTool->GetSkinToRlm());
+  ZIMCell* cell = skin->HasSuppCell() ? skin->GetSuppCell() : nullptr;
+  oFace = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
+  return true;
+}
+
+/// Whether the two loops pass the same crossings.
+bool HaveSameCrossings(const Self::ClosedLoop& iFirst, const Self::ClosedLoop& iSecond) {
+  if (iFirst.crossings.Size() != iSecond.crossings.Size()) return false;
+  return std::all_of(iFirst.crossings.begin(), iFirst.crossings.end(),
+                     [&iSecond](int iIndex) { return iSecond.crossings.Contains(iIndex); });
+}
+
+/// The ribbon that the connexion starting (iAtFirst) or ending at the ribbon joins it to; null when none.
+ZIMRlmRib* PartnerByConnexion(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iRibbon, bool iAtFirst) {
+  for (int connexion = 1; connexion <= iRelimitation.GetNbConnexion(); ++connexion) {
+    ZIMRlmRib* first = nullptr;
+    ZIMRlmRib* second = nullptr;
+    iRelimitation.GetConnexion(connexion, first, second);
+    if (iAtFirst && first == iRibbon) return second;
+    if (!iAtFirst && second == iRibbon) return first;
+  }
+  return nullptr;
+}
+
+bool IsConnected(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iFirst, ZIMRlmRib* iSecond) {
+  for (int connexion = 1; connexion <= iRelimitation.GetNbConnexion(); ++connexion) {
+    ZIMRlmRib* first = nullptr;
+    ZIMRlmRib* second = nullptr;
+    iRelimitation.GetConnexion(connexion, first, second);
+    if (first == iFirst && second == iSecond) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Crossing a vertex
+
+bool Self::StepAcrossVertex(ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, bool iFromFarEnd, int iDirection,
+                            ZIMRlmRib* iCurrent, ZIMRlmRib*& oNext, ZIMRlmRib*& oOther1, ZIMRlmRib*& oOther2,
+                            ZIMFace*& oFace) {
+  oNext = oOther1 = oOther2 = nullptr;
+  oFace = nullptr;
+  ZIM_RETURN_IF_NULL(_BlendRlm, false);
+  ZIMListPtrZIMRlmRib arriving, departing;
+  if (!SplitAtVertex(iCandidates, iVertex, arriving, departing)) return false;
+  const int nbArriving = arriving.Size();
+  const int nbDeparting = departing.Size();
+
+  ZIMRlmRib* faceRibbon = nullptr;
+  int faceEnd = 0;
+  if (nbArriving == 1 && nbDeparting == 1) {
+    // A single ribbon passing through the vertex must not already be joined across it.
+    if (IsConnected(*_BlendRlm, arriving[1], departing[1])) ThrowInternalError(kCodeImpossibleState);
+    oNext = iDirection == kForward ? departing[1] : arriving[1];
+    faceRibbon = iFromFarEnd ? arriving[1] : departing[1];
+    faceEnd = iFromFarEnd ? kAtEnd : kAtStart;
+  } else if (IsOneOrTwo(nbArriving) && IsOneOrTwo(nbDeparting)) {
+    const bool isForward = iDirection == kForward;
+    const ZIMListPtrZIMRlmRib& comingIn = isForward ? arriving : departing;
+    const ZIMListPtrZIMRlmRib& goingOn = isForward ? departing : arriving;
+    if (!comingIn.Contains(iCurrent)) ThrowInternalError(kCodeImpossibleState);
+    // The ribbon the current one is already joined to is not the way on.
+    ZIMRlmRib* partner = PartnerByConnexion(*_BlendRlm, iCurrent, isForward);
+    if (partner) {
+      if (goingOn.Size() == 1) return false;
+      const int position = goingOn.Locate(partner);
+      if (position == 0 || position > 2) ThrowInternalError(kCodeImpossibleState);
+      oNext = goingOn[3 - position];
+    } else {
+      if (goingOn.Size() != 1) ThrowInternalError(kCodeImpossibleState);
+      oNext = goingOn[1];
+    }
+    for (ZIMRlmRib* ribbon : arriving)
+      if (ribbon != iCurrent && ribbon != oNext) oOther1 = ribbon;
+    for (ZIMRlmRib* ribbon : departing)
+      if (ribbon != iCurrent && ribbon != oNext) oOther2 = ribbon;
+    const auto amongWalked = [&](const ZIMListPtrZIMRlmRib& iSide) {
+      return iSide.Contains(iCurrent) ? iCurrent : oNext;
+    };
+    if (!iFromFarEnd) {
+      faceRibbon = oOther1 ? oOther1 : amongWalked(departing);
+      faceEnd = oOther1 ? kAtEnd : kAtStart;
+    } else {
+      faceRibbon = oOther2 ? oOther2 : amongWalked(arriving);
+      faceEnd = oOther2 ? kAtStart : kAtEnd;
+    }
+  } else {
+    ThrowInternalError(kCodeImpossibleState);
+  }
+
+  ZIM_RETURN_IF_NULL(faceRibbon, false);
+  if (!SkinFaceAtEnd(faceRibbon, faceEnd, oFace)) return false;
+  if (!oFace) ThrowInternalError(kCodeImpossibleState);
+  return true;
+}
+
+// ---- Closed loops
+
+bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                                    ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove,
+                                    ZIMListPtrZIMRlmRib& ioKeep, ZIMRawCollint& oRemoval) {
+  ZIM_RETURN_IF_NULL(_BlendRlm, false);
+  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
+
+  // Each ribbon takes part in one walk at most, forwards, across the crossing vertices.
+  struct FoundLoop {
+    ClosedLoop loop;
+    bool isDirect = false;
+  };
+  std::vector<FoundLoop> found;
+  ZIMListPtrZIMRlmRib visited;
+  int nbFarEndCrossings = 0;
+  for (ZIMRlmRib* ribbon : iCandidates) {
+    ClosedLoop loop;
+    bool isClosed = false;
+    bool isDirect = false;
+    ZIMRlmRib* current = ribbon;
+    while (current && !isClosed) {
+      if (visited.Contains(current)) {
+        if (!loop.ribbons.IsEmpty() && current == loop.ribbons[1]) isClosed = isDirect = true;
+        break;
+      }
+      visited.Append(current);
+      loop.ribbons.Append(current);
+      if (debug) {
+        ZIMListPtrZIMGeometry shown;
+        ShowRibbon(current->GetFactory(), current, 0, 0, 0, kLoopColour, &shown);
+        debug->CheckPoint("Close Loop ?");
+        ClearDebugGeometry(shown);
+      }
+      const ZIMTopRibNuplet* last = current->GetLastNupletInList(kForward);
+      ZIMVertex* end = last ? last->GetEndVertex(kAtEnd, 1) : nullptr;
+      if (!end) return false;
+      bool isFromFarEnd = false;
+      const int crossing = LocateCrossing(end, iStarts, iFarEnds, isFromFarEnd);
+      if (crossing == 0) {
+        current = _BlendRlm->GetNextRib(kForward, current, true, true);
+        continue;
+      }
+      if (isFromFarEnd) ++nbFarEndCrossings;
+      ZIMRlmRib* next = nullptr;
+      ZIMRlmRib* other1 = nullptr;
+      ZIMRlmRib* other2 = nullptr;
+      ZIMFace* face = nullptr;
+      if (!StepAcrossVertex(iCandidates, end, isFromFarEnd, kForward, current, next, other1, other2, face)) break;
+      loop.faces.Append(face);
+      loop.crossings.Append(isFromFarEnd ? nbSelf + crossing : crossing);
+      current = next;
+      if (loop.ribbons.Contains(next)) isClosed = true;
+    }
+    if (isClosed) found.push_back({std::move(loop), isDirect});
+  }
+
+  // A loop found by coming back to its first ribbon may be one already closed across a vertex.
+  std::vector<ClosedLoop> loops;
+  for (FoundLoop& candidate : found) {
+    const bool isDuplicate =
+        candidate.isDirect && std::any_of(found.begin(), found.end(), [&candidate](const FoundLoop& iOther) {
+          return !iOther.isDirect && HaveSameCrossings(candidate.loop, iOther.loop);
+        });
+    if (!isDuplicate) loops.push_back(std::move(candidate.loop));
+  }
+  if (loops.empty()) return false;
+
+  bool isChoiceDue = false;
+  if (nbFarEndCrossings == 0) {
+    isChoiceDue = loops.size() > 1;
+  } else {
+    // A loop through both ends of one ribbon closes nothing; the others must be one more than the far-end crossings.
+    std::erase_if(loops, [&](const ClosedLoop& iLoop) {
+      for (int index = 1; index <= nbSelf; ++index) {
+        if (iLoop.crossings.Contains(index) && iLoop.crossings.Contains(nbSelf + index)) {
+          --nbFarEndCrossings;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (static_cast<int>(loops.size()) != nbFarEndCrossings + 1) return false;
+  }
+  if (isChoiceDue && !ChooseClosedLoop(loops)) return false;
+
+  const int nbCellsBefore = _SelfRelimCells.Size();
+  for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
+  for (const ClosedLoop& loop : loops) {
+    for (ZIMRlmRib* ribbon : loop.ribbons)
+      if (!ioKeep.Contains(ribbon)) AppendRibToKeep(ioKeep, ribbon, &_DebugGeometry);
+    for (int rank = 1; rank <= loop.crossings.Size(); ++rank) {
+      const int index = loop.crossings[rank];
+      if (index > nbSelf) continue;
+      if (_SelfRelimCells[index]) {
+        // The open chains fill the cells afresh.
+        _SelfRelimCells.Resize(nbCellsBefore);
+        return false;
+      }
+      _SelfRelimCells[index] = loop.faces[rank];
+    }
+  }
+
+  for (int index = 1; index <= nbSelf; ++index) {
+    const bool isInALoop = std::any_of(loops.begin(), loops.end(),
+                                       [index](const ClosedLoop& iLoop) { return iLoop.crossings.Contains(index); });
+    if (!isInALoop) oRemoval.AppendIfAbsent(index);
+  }
+  for (ZIMRlmRib* ribbon : iCandidates) {
+    if (ioKeep.Contains(ribbon)) continue;
+    if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
+    PropagateTilFreeEnd(kBackward, ribbon, false, ioRemove, ioKeep);
+    PropagateTilFreeEnd(kForward, ribbon, false, ioRemove, ioKeep);
+  }
+  return true;
+}
+
+bool Self::ChooseClosedLoop(std::vector<ClosedLoop>& ioLoops) {
+  if (ioLoops.empty()) return false;
+  std::size_t best = 0;
+  for (std::size_t rank = 1; rank < ioLoops.size(); ++rank) {
+    const int nbBest = ioLoops[best].crossings.Size();
+    if (nbBest == 0 || ioLoops[rank].crossings.Size() < nbBest) best = rank;
+  }
+  for (std::size_t rank = 0; rank < ioLoops.size(); ++rank) {
+    if (rank == best) continue;
+    const int answer = CompareClosedLoops(ioLoops[best], ioLoops[rank]);
+    if (answer == 0) return false;
+    if (answer == 2) best = rank;
+  }
+  ClosedLoop chosen = std::move(ioLoops[best]);
+  ioLoops.clear();
+  ioLoops.push_back(std::move(chosen));
+  return true;
+}
+
+// ---- Open chains
+
+bool Self::IsChainOfSAsClosed() {
+  ZIM_RETURN_IF_NULL(_BlendTopOp, false);
+  const int nbInits = _BlendTopOp->GetNbRibInits();
+  if (nbInits == 0) return false;
+  ZIMRibInit* firstInit = _BlendTopOp->GetRibInit(1);
+  ZIMRibInit* lastInit = _BlendTopOp->GetRibInit(nbInits);
+  ZIM_RETURN_IF_NULL(firstInit && lastInit, false);
+  ZIMEdgeRibbon* first = firstInit->GetRibbon();
+  ZIMEdgeRibbon* last = lastInit->GetRibbon();
+  ZIM_RETURN_IF_NULL(first && last, false);
+  if (first == last) return false;
+  ZIMVertex* firstEnd = first->IsInversed() ? first->GetStartVertex() : first->GetEndVertex();
+  ZIMVertex* lastStart = last->IsInversed() ? last->GetEndVertex() : last->GetStartVertex();
+  return firstEnd == lastStart;
+}
+
+void Self::GetRibCandidatesForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                                        ZIMListPtrZIMVertex& /*iFarEnds*/, ZIMListPtrZIMRlmRib& ioStarts,
+                                        ZIMRawCollint& ioSides, int iDirection, bool iTolerateNone) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendRlm);
+  if (iDirection != kForward && iDirection != kBackward) ThrowInternalError(kCodeImpossibleState);
+  const int nbInits = _BlendTopOp->GetNbRibInits();
+  const int first = iDirection == kForward ? 1 : nbInits;
+  ZIMRibInit* firstInit = first >= 1 ? _BlendTopOp->GetRibInit(first) : nullptr;
+  ZIM_RETURN_IF_NULL(firstInit);
+  ZIMEdgeRibbon* previous = firstInit->GetRibbon();
+  ZIM_RETURN_IF_NULL(_MToolSelfRelim);
+  const bool isFromInversion = HasLevel(ZIMQRXVersionLevel_Fillet_SAConnectivityIndependentSelection,
+                                        _MToolSelfRelim->GetSoftwareConfiguration(), "GetRibCandidatesForOpenLoops");
+
+  // Whether the chain from the ribbon in that direction ends free without meeting a ribbon to classify.
+  const auto endsFree = [&](ZIMRlmRib* iRibbon, int iWay) {
+    ZIMListPtrZIMRlmRib met;
+    for (ZIMRlmRib* link = _BlendRlm->GetNextRib(iWay, iRibbon, true, true); link;
+         link = _BlendRlm->GetNextRib(iWay, link, true, true)) {
+      if (iCandidates.Contains(link) || met.Contains(link)) return false;
+      met.Append(link);
+    }
+    return true;
+  };
+
+  for (int position = first + iDirection; position >= 1 && position <= nbInits; position += iDirection) {
+    ZIMRibInit* init = _BlendTopOp->GetRibInit(position);
+    ZIM_RETURN_IF_NULL(init && previous);
+    ZIMEdgeRibbon* current = init->GetRibbon();
+    ZIM_RETURN_IF_NULL(current);
+
+    int chainOrientation = 0;
+    if (isFromInversion) {
+      chainOrientation = previous->IsInversed() ? 1 : -1;
+    } else {
+      const auto isEndOfCurrent = [current](ZIMVertex* iVertex) {
+        return iVertex && (iVertex == current->GetStartVertex() || iVertex == current->GetEndVertex());
+      };
+      if (isEndOfCurrent(previous->GetEndVertex())) {
+        chainOrientation = iDirection;
+      } else if (isEndOfCurrent(previous->GetStartVertex())) {
+        chainOrientation = -iDirection;
+      } else {
+        ThrowInternalError(kCodeImpossibleState);
+      }
+    }
+
+    ZIMListPtrZIMRlmRib onPrevious;
+    for (ZIMRlmRib* candidate : iCandidates) {
+      ZIM_RETURN_IF_NULL(candidate);
+      if (GetSAOfRlmRib(candidate) == previous) onPrevious.Append(candidate);
+    }
+
+    // The ribbons of the chain's fillet that start free, or, for a fillet that looks for edges, end free.
+    ZIMListPtrZIMRlmRib recorded;
+    const auto recordFree = [&](int iWay) {
+      for (ZIMRlmRib* candidate : onPrevious) {
+        if (!endsFree(candidate, iWay)) continue;
+        if (recorded.Size() == 2) ThrowInternalError(kCodeImpossibleState);
+        recorded.Append(candidate);
+      }
+    };
+    if (!onPrevious.IsEmpty()) {
+      recordFree(kBackward);
+      if (recorded.IsEmpty() && IsLookForEdgesActivatedForRlmRib(onPrevious[1])) recordFree(kForward);
+    }
+    if (recorded.IsEmpty() && !iTolerateNone) ThrowInternalError(kCodeImpossibleState);
+    if (recorded.Size() == 2 && recorded[1]->GetNumScar() == recorded[2]->GetNumScar())
+      ThrowInternalError(kCodeImpossibleState);
+
+    for (ZIMRlmRib* ribbon : recorded) {
+      auto* fillet = dynamic_cast<ZIMBlendRib*>(ribbon->GetRibToRelimit());
+      ZIM_RETURN_IF_NULL(fillet);
+      const int againstChain = fillet->GetOriVsSA();
+      if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
+      const int side = chainOrientation * againstChain * ribbon->GetRelativeOrientation();
+      if (side == 0) ThrowInternalError(kCodeImpossibleState);
+
+      ZIMRlmRib* start = ribbon;
+      if (side != iDirection) {
+        // The ribbon of the same scar at the other free end of the chain.
+        start = nullptr;
+        for (ZIMRlmRib* candidate : onPrevious) {
+          if (candidate->GetNumScar() == ribbon->GetNumScar() && endsFree(candidate, kForward)) {
+            start = candidate;
+            break;
+          }
+        }
+        if (!start) ThrowInternalError(kCodeImpossibleState);
+      }
+      const int way = side * iDirection;
+      ZIMListPtrZIMRlmRib met;
+      for (ZIMRlmRib* link = start; link && !met.Contains(link); link = _BlendRlm->GetNextRib(way, link, true, true)) {
+        met.Append(link);
+        if (iStarts.Contains(RequiredEndOf(link, way))) {
+          ioStarts.Append(start);
+          ioSides.Append(way);
+          break;
+        }
+      }
+    }
+    previous = current;
+  }
+}
+
+bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                                         ZIMListPtrZIMVertex& /*iFarEnds*/, ZIMListPtrZIMRlmRib& ioStarts,
+                                         ZIMRawCollint& ioSides) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendRlm, false);
+  std::array<ZIMListPtrZIMEdgeRibbon, 2> handled;
+  for (int position = 1; position <= _BlendTopOp->GetNbRibInits(); ++position) {
+    ZIMRibInit* init = _BlendTopOp->GetRibInit(position);
+    ZIM_RETURN_IF_NULL(init, false);
+    ZIMEdgeRibbon* chain = init->GetRibbon();
+    ZIM_RETURN_IF_NULL(chain, false);
+    for (int scar = 1; scar <= 2; ++scar) {
+      if (handled[scar - 1].Contains(chain)) continue;
+      ZIMListPtrZIMRlmRib group;
+      for (ZIMRlmRib* candidate : iCandidates) {
+        ZIM_RETURN_IF_NULL(candidate, false);
+        const int candidateScar = candidate->GetNumScar();
+        if (candidateScar < 1 || candidateScar > 2) ThrowInternalError(kCodeImpossibleState);
+        if (candidateScar == scar && GetSAOfRlmRib(candidate) == chain) group.Append(candidate);
+      }
+
+      // Walks both ways from each member, across the crossing vertices, gathering the ribbons met.
+      ZIMListPtrZIMRlmRib visited;
+      ZIMListPtrZIMEdgeRibbon visitedChains;
+      int nbHits = 0;
+      for (int rank = 1; rank <= group.Size(); ++rank) {
+        ZIMRlmRib* member = group[rank];
+        if (visited.Contains(member)) continue;
+        for (const int way : {kBackward, kForward}) {
+          ZIMListPtrZIMRlmRib walked;
+          for (ZIMRlmRib* link = member; link && !walked.Contains(link);
+               link = _BlendRlm->GetNextRib(way, link, true, true)) {
+            if (link != member && group.Contains(link)) break;
+            walked.Append(link);
+            if (!visited.Contains(link)) {
+              visited.Append(link);
+              visitedChains.Append(GetSAOfRlmRib(link));
+            }
+            ZIMVertex* end = RequiredEndOf(link, way);
+            if (!iStarts.Contains(end)) continue;
+            ++nbHits;
+            ZIMRlmRib* next = nullptr;
+            ZIMRlmRib* other1 = nullptr;
+            ZIMRlmRib* other2 = nullptr;
+            ZIMFace* face = nullptr;
+            if (StepAcrossVertex(iCandidates, end, false, way, link, next, other1, other2, face)) {
+              for (ZIMRlmRib* reached : {next, other1, other2})
+                if (reached) group.AppendIfAbsent(reached);
+            }
+          }
+        }
+      }
+      if (nbHits == 0) continue;
+
+      ZIMListPtrZIMEdgeRibbon chains = visitedChains;
+      chains.RemoveDuplicates();
+      if (chains.Size() < 2) ThrowInternalError(kCodeImpossibleState);
+      const auto isShared = [&chains](ZIMEdgeRibbon* iChain, ZIMVertex* iVertex) {
+        for (ZIMEdgeRibbon* other : chains)
+          if (other && other != iChain && (other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex))
+            return true;
+        return false;
+      };
+      ZIMEdgeRibbon* endChain = nullptr;
+      for (ZIMEdgeRibbon* candidate : chains) {
+        if (!candidate) continue;
+        if (!isShared(candidate, candidate->GetEndVertex()) || !isShared(candidate, candidate->GetStartVertex())) {
+          endChain = candidate;
+          break;
+        }
+      }
+      if (!endChain) {
+        // The edge chains close on themselves: no end to start from.
+        ioStarts.RemoveAll();
+        ioSides.RemoveAll();
+        return false;
+      }
+      int towardsOthers = 0;
+      if (isShared(endChain, endChain->GetEndVertex())) {
+        towardsOthers = 1;
+      } else if (isShared(endChain, endChain->GetStartVertex())) {
+        towardsOthers = -1;
+      } else {
+        ThrowInternalError(kCodeImpossibleState);
+      }
+      handled[scar - 1].AppendMissing(chains);
+
+      const int firstOnEnd = visitedChains.Locate(endChain);
+      ZIMRlmRib* ribbon = visited[firstOnEnd];
+      auto* fillet = dynamic_cast<ZIMBlendRib*>(ribbon->GetRibToRelimit());
+      ZIM_RETURN_IF_NULL(fillet, false);
+      const int againstChain = fillet->GetOriVsSA();
+      if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
+      const int side = towardsOthers * againstChain * ribbon->GetRelativeOrientation();
+      if (side == 0) ThrowInternalError(kCodeImpossibleState);
+      ZIMListPtrZIMRlmRib walked{ribbon};
+      for (ZIMRlmRib* link = _BlendRlm->GetNextRib(-side, ribbon, true, true); link && !walked.Contains(link);
+           link = _BlendRlm->GetNextRib(-side, link, true, true)) {
+        ribbon = link;
+        walked.Append(link);
+      }
+      ioStarts.Append(ribbon);
+      ioSides.Append(side);
+    }
+  }
+  return true;
+}
+
+bool Self::CheckConnexionsAtVertex(ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, ZIMRlmRib* iCurrent,
+                                   const ZIMListPtrZIMRlmRib& iRemove) {
+  if (iRemove.Contains(iCurrent)) return false;
+  ZIM_RETURN_IF_NULL(_BlendRlm, false);
+  ZIMListPtrZIMRlmRib arriving, departing;
+  if (!SplitAtVertex(iCandidates, iVertex, arriving, departing)) return false;
+  if (arriving.Size() == 1 && departing.Size() == 1) {
+    if (IsConnected(*_BlendRlm, arriving[1], departing[1])) ThrowInternalError(kCodeImpossibleState);
+    return true;
+  }
+  if (!IsOneOrTwo(arriving.Size()) || !IsOneOrTwo(departing.Size())) ThrowInternalError(kCodeImpossibleState);
+  for (ZIMRlmRib* ribbon : arriving) {
+    ZIMRlmRib* partner = PartnerByConnexion(*_BlendRlm, ribbon, true);
+    if (partner && iRemove.Contains(ribbon) && iRemove.Contains(partner)) return false;
+  }
+  return true;
+}
+
+void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                                  ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove,
+                                  ZIMListPtrZIMRlmRib& ioKeep, ZIMRawCollint& oRemoval) {
+  ZIM_RETURN_IF_NULL(_BlendRlm);
+  ZIMListPtrZIMRlmRib starts;
+  ZIMRawCollint sides;
+  if (!(IsChainOfSAsClosed() && GetRibCandidatesOnClosedChain(iCandidates, iStarts, iFarEnds, starts, sides))) {
+    ZIM_RETURN_IF_NULL(_MToolSelfRelim);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonClosedRlmRibFix, _MToolSelfRelim->GetSoftwareConfiguration(),
+                 "SelectRibsForOpenLoops")) {
+      GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kForward, true);
+      if (starts.IsEmpty())
+        GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kBackward, true);
+      if (starts.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+    } else {
+      GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kForward, false);
+    }
+  }
+
+  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
+  for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
+  ZIMListPtrZIMVertex crossed;
+  ZIMListPtrZIMRlmRib deferred;
+  const auto cellOf = [this](int iIndex) -> ZIMCell*& { return _SelfRelimCells[iIndex]; };
+
+  for (int rank = 1; rank <= starts.Size(); ++rank) {
+    ZIMRlmRib* start = starts[rank];
+    const int way = sides[rank];
+    ZIM_RETURN_IF_NULL(start && start->GetRibToRelimit());
+    if (IsLookForEdgesActivatedForRlmRib(start) && deferred.Contains(start)) continue;
+
+    const int keptBefore = ioKeep.Size();
+    ZIMRlmRib* current = start;
+    // A chain closed on itself without crossing is walked once.
+    ZIMListPtrZIMRlmRib walked;
+    while (current && !walked.Contains(current)) {
+      walked.Append(current);
+      if (!ioKeep.Contains(current)) AppendRibToKeep(ioKeep, current, &_DebugGeometry);
+      const ZIMTopRibNuplet* last = current->GetLastNupletInList(way);
+      ZIM_RETURN_IF_NULL(last);
+      ZIMVertex* end = last->GetEndVertex(way, 1);
+      ZIM_RETURN_IF_NULL(end);
+      bool isFromFarEnd = false;
+      const int index = LocateCrossing(end, iStarts, iFarEnds, isFromFarEnd);
+      if (index == 0) {
+        current = _BlendRlm->GetNextRib(way, current, true, true);
+        continue;
+      }
+
+      ZIMRlmRib* next = nullptr;
+      ZIMRlmRib* other1 = nullptr;
+      ZIMRlmRib* other2 = nullptr;
+      ZIMFace* face = nullptr;
+      const bool isVisited = crossed.Contains(end);
+      if (!isFromFarEnd && isVisited && !cellOf(index)) {
+        if (!StepAcrossVertex(iCandidates, end, false, way, current, next, other1, other2, face))
+          ThrowInternalError(kCodeImpossibleState);
+        cellOf(index) = face;
+      }
+      if (!isFromFarEnd && !CheckConnexionsAtVertex(iCandidates, end, current, ioRemove)) {
+        // What this walk kept leads into removed ribbons: it is removed instead.
+        for (int position = keptBefore + 1; position <= ioKeep.Size(); ++position)
+          AppendRibToRemove(ioRemove, ioKeep[position], &_DebugGeometry);
+        ioKeep.Resize(keptBefore);
+        break;
+      }
+      if (isVisited) break;
+      if (!StepAcrossVertex(iCandidates, end, isFromFarEnd, way, current, next, other1, other2, face))
+        ThrowInternalError(kCodeImpossibleState);
+      crossed.Append(end);
+      cellOf(index) = face;
+
+      if (!ioKeep.Contains(next) && IsLookForEdgesActivatedForRlmRib(next) && ioRemove.Contains(next)) {
+        ioKeep.RemoveEvery(current);
+        AppendRibToRemove(ioRemove, current, &_DebugGeometry);
+        break;
+      }
+      if (!ioKeep.Contains(next)) AppendRibToKeep(ioKeep, next, &_DebugGeometry);
+      deferred.RemoveEvery(next);
+      for (ZIMRlmRib* other : {other1, other2})
+        if (other && !ioRemove.Contains(other)) AppendRibToRemove(ioRemove, other, &_DebugGeometry);
+
+      if (index <= static_cast<int>(_SelfRelimEndStates.Size()) && _SelfRelimEndStates[index] == kEndAtCrossing) {
+        // The self-relimitation ribbon ends at another crossing: the ribbons up to there go, and a walk starts beyond.
+        ZIMVertex* otherEnd = isFromFarEnd ? iStarts[index] : iFarEnds[index];
+        int inserted = rank;
+        for (const auto& [other, direction] : {std::pair{other1, kBackward}, std::pair{other2, kForward}}) {
+          if (!other) continue;
+          ZIMRlmRib* link = other;
+          ZIMListPtrZIMRlmRib met;
+          while (link && !met.Contains(link)) {
+            met.Append(link);
+            if (!ioRemove.Contains(link)) AppendRibToRemove(ioRemove, link, &_DebugGeometry);
+            if (RequiredEndOf(link, direction) == otherEnd) break;
+            link = _BlendRlm->GetNextRib(direction, link, true, true);
+          }
+          if (!link || RequiredEndOf(link, direction) != otherEnd) ThrowInternalError(kCodeImpossibleState);
+          if (ZIMRlmRib* beyond = _BlendRlm->GetNextRib(direction, link, true, true)) {
+            ++inserted;
+            starts.InsertAt(inserted, beyond);
+            sides.InsertAt(inserted, direction);
+          }
+          crossed.AppendIfAbsent(otherEnd);
+        }
+      } else {
+        const bool defers = (!other1 || IsLookForEdgesActivatedForRlmRib(other1)) &&
+                            (!other2 || IsLookForEdgesActivatedForRlmRib(other2));
+        ZIMListPtrZIMRlmRib& into = defers ? deferred : ioRemove;
+        if (other1) PropagateTilFreeEnd(kBackward, other1, false, into, ioKeep);
+        if (other2) PropagateTilFreeEnd(kForward, other2, false, into, ioKeep);
+      }
+      current = next;
+    }
+  }
+
+  for (ZIMRlmRib* ribbon : deferred)
+    if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
+  for (int index = 1; index <= nbSelf && index <= iStarts.Size(); ++index)
+    if (!crossed.Contains(iStarts[index])) oRemoval.AppendIfAbsent(index);
+}

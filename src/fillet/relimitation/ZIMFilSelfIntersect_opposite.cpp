@@ -1,0 +1,233 @@
+// What the local selections of a skin-skin fillet tell beyond their contact: the relimitation ribbons on the two
+// sides of the far end of a contact ribbon, and the fillet faces that the sewing leaves around a contact.
+
+#include <utility>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/version_levels.h"
+#include "fillet/relimitation/ZIMFilSelfIntersect.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMGeometricType.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/self_intersection_utilities.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/debug_display.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+using Self = ZIMFilSelfIntersect;
+
+namespace {
+
+/// The colour in which a face to delete is shown.
+constexpr int kFaceToDeleteColour = 1;
+/// At most this many images of one support face bound the contact ribbon's track.
+constexpr int kMaxFaceImages = 2;
+
+/// The diagnoses of one side, by the values the local data give.
+constexpr int kKindLinked = 1;
+constexpr int kKindThrough = 2;
+constexpr int kKindRelimited = 4;
+
+ZIMSelfIntersect::OppositeDiagnosis DiagnosisOfKind(int iKind) {
+  return static_cast<ZIMSelfIntersect::OppositeDiagnosis>(iKind);
+}
+
+/// The images of the face in the journal that the track bounds; more than two throw kCodeImpossibleState.
+void ImagesBoundedByTrack(ZIMQRXJournalList& iJournal, ZIMFace* iFace, ZIMEdge* iTrack, ZIMListPtrZIMFace& oImages) {
+  ZIMListPtrZIMGeometry lasts;
+  iJournal.FindLasts(iFace, lasts);
+  for (ZIMGeometry* image : lasts) {
+    auto* face = dynamic_cast<ZIMFace*>(image);
+    if (face && iTrack->IsOnBoundaryOf(face)) oImages.AppendIfAbsent(face);
+  }
+  if (oImages.Size() > kMaxFaceImages) ThrowInternalError(kCodeImpossibleState);
+}
+
+}  // namespace
+
+void Self::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell, ZIMRlmRib* iRibA,
+                                       ZIMRlmRib* iRibB, ZIMListPtrZIMRlmRib& iUncertain,
+                                       std::array<OppositeSide, 2>& oSides, int& ioDirection) {
+  ZIMLocalSelection* selection = nullptr;
+  for (const std::unique_ptr<ZIMLocalSelection>& candidate : _LocalSelections) {
+    int side = 0;
+    if (candidate && candidate->GetContactRib(side) == iSelfRelimitation) {
+      selection = candidate.get();
+      break;
+    }
+  }
+  if (!selection) {
+    ZIMSelfIntersect::FindRelimRibsOnOppositeSide(iSelfRelimitation, iDirection, iCell, iRibA, iRibB, iUncertain,
+                                                  oSides, ioDirection);
+    return;
+  }
+
+  bool isCrossed = false;
+  for (int side = 0; side < 2; ++side) {
+    int answered = side;
+    FindOppositeRelimRibsWithLocalData(selection, answered, oSides[static_cast<std::size_t>(side)]);
+    if (answered != side) isCrossed = true;
+  }
+  if (isCrossed && iSelfRelimitation &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, iSelfRelimitation->GetSoftwareConfiguration(),
+               "ZIMFilSelfIntersect::FindRelimRibsOnOppositeSide according to Fillet_R18SP3"))
+    std::swap(oSides[0], oSides[1]);
+  ioDirection = 0;
+}
+
+void Self::FindOppositeRelimRibsWithLocalData(ZIMLocalSelection* iSelection, int& ioSide, OppositeSide& oSide) {
+  ZIM_RETURN_IF_NULL(iSelection);
+  if (ioSide != 0 && ioSide != 1) ThrowInternalError(kCodeImpossibleState);
+  int index = 0, end = 0;
+  ZIMRlmRib* ribbon =
+      ioSide == 0 ? iSelection->GetFirstSelected(index, end) : iSelection->GetSecondSelected(index, end);
+  ZIM_RETURN_IF_NULL(ribbon);
+  oSide.ribbon = ribbon;
+  oSide.direction = end;
+  oSide.index = index;
+  ZIM_RETURN_IF_NULL(index != 0 && ribbon->HasIndex(index));
+  oSide.section = ribbon->GetNuplet(index);
+  ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const bool isTolerant = HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, ribbon->GetSoftwareConfiguration(),
+                                   "FindOppositeRelimRibsWithLocalData");
+  oSide.support = 3 - macroTool->GetSkinToRlm();
+  ZIMCell* track = oSide.section->GetTrack(oSide.support);
+  oSide.cellMet = track;
+
+  // The far end of the contact ribbon: the end that is not at the contact vertex.
+  int contactSide = 0;
+  ZIMRlmRib* contactRib = iSelection->GetContactRib(contactSide);
+  ZIM_RETURN_IF_NULL(contactRib);
+  ZIMVertex* farVertex = contactRib->GetEndVertex(contactSide, 1);
+  if (farVertex == iSelection->GetContactVertex()) {
+    contactSide = -contactSide;
+    farVertex = contactRib->GetEndVertex(contactSide, 1);
+  }
+  ZIMTopRibNuplet* farSection = contactRib->GetLastNupletInList(contactSide);
+  ZIM_RETURN_IF_NULL(farSection);
+  const std::array<ZIMSupContact, 2> far = {farSection->GetSupContact(contactSide, 1),
+                                            farSection->GetSupContact(contactSide, 2)};
+  const std::array<ZIMSupContact, 2> own = {oSide.section->GetSupContact(end, 1), oSide.section->GetSupContact(end, 2)};
+  int facing = 0;
+  if (own[1].GetBaseCell() && own[1].GetBaseCell() == far[0].GetBaseCell()) {
+    facing = 1;
+  } else if (own[1].GetBaseCell() && own[1].GetBaseCell() == far[1].GetBaseCell()) {
+    facing = 2;
+  } else {
+    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel))
+      debug->CheckPoint("ZIMFilSelfIntersect::FindOppositeRelimRibsWithLocalData");
+    ThrowInternalError(kCodeImpossibleState);
+  }
+  const ZIMSupContact& farContact = far[static_cast<std::size_t>(facing - 1)];
+  const ZIMSupContact& ownContact = own[static_cast<std::size_t>(facing - 1)];
+
+  int touchSupport = 0, touchIndex = 0, touchOrientation = 0;
+  bool isTouching = track && ribbon->TouchRib(track, farVertex, touchSupport, touchIndex, touchOrientation, false);
+  ZIMCell* link = farContact.GetLinkCell();
+  if (link && link->GetDimension() == kVertexDimension) oSide.isVertexLink = true;
+
+  if (!isTouching) {
+    bool isWithinGap = false;
+    ZIMCell* ownLink = ownContact.GetLinkCell();
+    if (isTolerant && link && link->GetDimension() != kVertexDimension && ownLink &&
+        ownLink->GetDimension() == kEdgeDimension) {
+      auto* linkEdge = static_cast<ZIMEdge*>(ownLink);
+      const ZIMEdgeCurve* curve = linkEdge->GetCurve();
+      const double gap = ownContact.EvalGapOnLink();
+      ZIMGeoFactory* factory = ribbon->GetFactory();
+      if (curve && curve->IsATypeOf(kMergedCurveType) && factory && ZIMGetTolerance(factory).GetResolution() < gap) {
+        ZIMMathPoint ownPoint, farPoint;
+        ZIMMathVector normal;
+        if (oSide.section->EvalOnNuplet(end, facing, kAskPoint, ownPoint, normal) &&
+            farSection->EvalOnNuplet(contactSide, facing, kAskPoint, farPoint, normal) &&
+            (ownPoint - farPoint).Norm() < gap) {
+          isWithinGap = true;
+          touchIndex = oSide.index;
+          touchSupport = oSide.support;
+          // The two ends lie within the gap of the link edge: they become one vertex.
+          ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
+          ZIMVertex* ownEnd = ownContact.GetEndVertex();
+          if (topOperator && ownEnd && farVertex && ownEnd != farVertex) topOperator->MergeVertices(ownEnd, farVertex);
+        }
+      }
+    }
+    if (!isWithinGap) {
+      oSide.diagnosis = DiagnosisOfKind(link ? kKindLinked : kKindRelimited);
+      oSide.direction = -oSide.direction;
+      ioSide = facing - 1;
+      return;
+    }
+  }
+  if (ribbon->GetNuplet(touchIndex) != oSide.section || touchSupport != oSide.support || touchIndex != oSide.index)
+    ThrowInternalError(kCodeImpossibleState);
+  oSide.diagnosis = DiagnosisOfKind(kKindThrough);
+  oSide.direction = -oSide.direction;
+  ioSide = facing - 1;
+}
+
+void Self::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces, bool iFlag) {
+  if (_LocalSelections.empty() || !iFlag) {
+    ZIMSelfIntersect::ComputeFacesToDelete(iJournal, ioFaces, false);
+    return;
+  }
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
+  for (const std::unique_ptr<ZIMLocalSelection>& selection : _LocalSelections) {
+    if (!selection || !selection->IsValid()) continue;
+    int contactSide = 0;
+    ZIMRlmRib* contactRib = selection->GetContactRib(contactSide);
+    ZIM_RETURN_IF_NULL(contactRib);
+    const int first = contactRib->GetLastIn(kBackward);
+    const int last = contactRib->GetLastIn(kForward);
+    for (int index = first; index >= 1 && index <= last; ++index) {
+      ZIMTopRibNuplet* section = contactRib->GetNuplet(index);
+      std::array<ZIMFace*, 2> faces = {nullptr, nullptr};
+      std::array<ZIMEdge*, 2> tracks = {nullptr, nullptr};
+      for (int support = 1; support <= 2; ++support) {
+        ZIMTopRibSupport* supportObject = section->GetSupp(support);
+        ZIMCell* cell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
+        ZIMCell* track = section->GetTrack(support);
+        if (!cell || cell->GetDimension() != kFaceDimension || !track || track->GetDimension() != kEdgeDimension)
+          ThrowInternalError(kCodeImpossibleState);
+        faces[static_cast<std::size_t>(support - 1)] = static_cast<ZIMFace*>(cell);
+        tracks[static_cast<std::size_t>(support - 1)] = static_cast<ZIMEdge*>(track);
+      }
+      ZIM_RETURN_IF_NULL(iJournal);
+      ZIMListPtrZIMFace images;
+      for (std::size_t support = 0; support < 2; ++support) {
+        ZIMListPtrZIMFace bounded;
+        ImagesBoundedByTrack(*iJournal, faces[support], tracks[support], bounded);
+        images.AppendMissing(bounded);
+      }
+
+      // A face that a candidate still in the relimitation stands on is not the contact's to delete.
+      ZIMListPtrZIMFace recognised;
+      ZIM_RETURN_IF_NULL(_BlendRlm);
+      for (int slot = 1; slot <= ZIMLocalSelection::kNbCandidates; ++slot) {
+        ZIMRlmRib* candidate = selection->GetRlmRibCandidate(slot);
+        if (!candidate || _BlendRlm->Locate(candidate) == 0) continue;
+        for (ZIMFace* image : images) {
+          int support = 0, found = 0;
+          if (candidate->RecongniseCellAsSupport(iJournal, image, support, found, 0)) recognised.AppendIfAbsent(image);
+        }
+      }
+      for (ZIMFace* image : images) {
+        if (recognised.Contains(image)) continue;
+        ioFaces.AppendIfAbsent(image);
+        if (debug) {
+          ShowGeometry(image, kFaceToDeleteColour, 0, 0);
+          debug->CheckPoint("Face to delete");
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,315 @@
+// The two ways in which the max relimitation joins the contacts of a skin end on the body: by an edge on the support
+// face or faces, or by a closing ribbon on a hybrid fillet shell; and the search for a better contact on the section
+// next to a contact on another surface.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMPlane.h"
+#include "math/ZIMMathVector.h"
+#include "relimitation/loop/relimitation_ends.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/operator/hybrid_fillet_shells.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+constexpr int kMaxChannel = 1;
+constexpr int kSkinRelimitationChannel = 12;
+/// The side of a piece of a split edge that lies inside the face, and outside it.
+constexpr short kPieceInside = -1;
+constexpr short kPieceOutside = 1;
+
+/// One end of the pair: the relimitation ribbon, its direction and its end section.
+struct PairEnd {
+  ZIMRlmRib* rib = nullptr;
+  int direction = 0;
+  ZIMRlmNuplet* section = nullptr;
+  int skin = 0;
+};
+
+/// The end sections of the two ribbons of the pair; false, reported, when one has none.
+bool GetPairEnds(ZIMListPtrZIMRlmRib& iRibs, ZIMRawCollint& iDirs, int iFirst, int iSecond,
+                 std::array<PairEnd, 2>& oEnds) {
+  const int indices[2] = {iFirst, iSecond};
+  for (int entry = 0; entry < 2; ++entry) {
+    PairEnd& end = oEnds[entry];
+    end.rib = iRibs[indices[entry]];
+    end.direction = iDirs[indices[entry]];
+    if (!end.rib) throw VovodadezudOdizuduveInternalError(0x20006);
+    end.section = RibbonEndNuplet(end.rib, end.direction);
+    ZIM_RETURN_IF_NULL(end.section, false);
+    end.skin = SkinIndexOf(end.rib);
+  }
+  return true;
+}
+
+/// The fillet's inside direction at the validated contact's vertex of one end.
+ZIMMathVector InsideDirection(const PairEnd& iEnd, ZIMVertex* iVertex) {
+  ZIMMathVector inside, second;
+  auto* skin = dynamic_cast<ZIMBlendRib*>(iEnd.rib->GetRibToRelimit());
+  const int index = iEnd.rib->GetEndNupletIndex(iEnd.direction);
+  ZIMPlanarRibMaker::GetFilletInsideDirection(skin, iEnd.rib, index, iVertex, iEnd.skin, inside, second);
+  return inside;
+}
+
+/// The first listed contact on the same track cell with the same end vertex; its position from 1, or 0.
+int FindListed(const ZIMSupContactList& iContacts, const ZIMSupContact& iContact) {
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    const ZIMSupContact* listed = iContacts[position].get();
+    if (listed && listed->GetTrackCell() == iContact.GetTrackCell() &&
+        listed->GetEndVertex() == iContact.GetEndVertex())
+      return position;
+  }
+  return 0;
+}
+
+/// Takes the hybrid shell out of the body on every path.
+struct ShellRemover {
+  ShellRemover(ZIMBody* iBody, ZIMShell* iShell) : body(iBody), shell(iShell) {}
+  ShellRemover(const ShellRemover&) = delete;
+  ShellRemover& operator=(const ShellRemover&) = delete;
+  ~ShellRemover() { body->RemoveDomain(shell); }
+
+  ZIMBody* body;
+  ZIMShell* shell;
+};
+
+}  // namespace
+
+bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair) {
+  auto* skin = iFirst ? dynamic_cast<ZIMBlendRib*>(iFirst->GetRibToRelimit()) : nullptr;
+  if (!iFirst || !iSecond || !skin) return false;
+  ZIMSupContactList contacts;
+  ZIMRawCollint indices, directions, supports;
+  skin->GetBlendRibContacts(contacts, indices, directions, false, &supports);
+  const int found[2] = {FindListed(contacts, ioPair[0].contact), FindListed(contacts, ioPair[1].contact)};
+  if (!found[0] || !found[1]) return false;
+  const int direction = directions[found[0]];
+  if (std::abs(indices[found[0]] - indices[found[1]]) != 1 || direction != directions[found[1]]) return false;
+
+  // The inner contact is the one that is not further along the direction.
+  const int inner = (indices[found[0]] - indices[found[1]]) * direction < 0 ? 0 : 1;
+  const int outer = 1 - inner;
+  ZIMRlmRib* innerRib = inner == 0 ? iFirst : iSecond;
+  auto* section = dynamic_cast<ZIMBlendNuplet*>(skin->GetNuplet(indices[found[inner]] + direction));
+  if (!section) return false;
+  const int innerSupport = supports[found[inner]];
+  const int outerSupport = supports[found[outer]];
+  ZIMSupContact contact = section->GetSupContact(-direction, innerSupport);
+  if (contact.GetEndVertex() != ioPair[inner].vertex || section->GetNbFaces() != 1) return false;
+
+  MaxContact better;
+  better.contact = contact;
+  better.face = section->GetFace(innerSupport, outerSupport);
+  if (!better.face || !ValidateContactOnSupport(GetCreationBody(), innerRib, direction, better.contact, better.face,
+                                                better.param, better.surface, better.point, better.vertex))
+    return false;
+  if (better.surface != ioPair[outer].surface) return false;
+  ioPair[inner] = better;
+  return true;
+}
+
+bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupContactList& /*iContacts*/,
+                                               const ZIMListPtrZIMFace& /*iFaces*/, int iFirst, int iSecond,
+                                               ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs, int iMaxOption,
+                                               std::array<MaxContact, 2>& ioPair) {
+  const int channel = GetTopRibDebug(kMaxChannel) ? kMaxChannel : kSkinRelimitationChannel;
+  ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(0x20006);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const char* label = "ZIMRlmBlend::CompleteRelimitationWithEdge";
+
+  std::array<PairEnd, 2> ends;
+  if (!GetPairEnds(ioRibs, ioDirs, iFirst, iSecond, ends)) return false;
+  std::array<ZIMMathVector, 2> tangents, insides;
+  bool hasTangents = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, label);
+  for (int entry = 0; entry < 2; ++entry) {
+    const PairEnd& end = ends[entry];
+    const ZIMSupContact contact = end.section->GetSupContact(end.direction, end.skin);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) && !dynamic_cast<ZIMEdge*>(contact.GetTrackCell()))
+      return false;
+    if (hasTangents) hasTangents = end.section->EvalTangentOnNuplet(end.direction, end.skin, tangents[entry]);
+    insides[entry] = InsideDirection(end, ioPair[entry].vertex);
+  }
+
+  ZIMPCurve* pcurve = nullptr;
+  ZIMEdge* edge = CreateHybFilletEdge(config, insides[0], insides[1], hasTangents ? &tangents[0] : nullptr,
+                                      hasTangents ? &tangents[1] : nullptr, ioPair[0].contact, ioPair[1].contact,
+                                      ioPair[0].face, ioPair[1].face, iBody, iMaxOption, pcurve);
+  if (!edge) return true;
+
+  ZIMTopologicalOperator topology(iBody->GetFactory(), ZIMTopData(config), iBody);
+  const short side = ends[0].direction == kForward && ends[1].direction == kBackward ? -1 : 1;
+  const auto record = [&](ZIMFace* iFace, ZIMEdge* iPiece) {
+    topology.SetCutting(iFace, iPiece, pcurve);
+    _SplittingEdges.Append(iPiece);
+    _SideToDel.Append(side);
+    DebugStop(channel, "Edge & Vertices", iPiece);
+  };
+
+  std::vector<short> sides;
+  std::vector<ZIMEdge*> pieces = topology.SplitEdge(edge, ioPair[0].face, &sides);
+  if (ioPair[0].face == ioPair[1].face) {
+    if (pieces.size() != 1) {
+      for (ZIMEdge* piece : pieces) topology.DestroyEdge(piece);
+      topology.RecalculateTouched(iBody, ioPair[0].face);
+      return false;
+    }
+    record(ioPair[0].face, pieces[0]);
+  } else {
+    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(0x20006);
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      if (sides[index] == kPieceInside) {
+        record(ioPair[0].face, pieces[index]);
+      } else if (sides[index] == kPieceOutside) {
+        std::vector<short> secondSides;
+        const std::vector<ZIMEdge*> onSecond = topology.SplitEdge(pieces[index], ioPair[1].face, &secondSides);
+        if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
+        record(ioPair[1].face, onSecond[0]);
+      } else {
+        throw VovodadezudOdizuduveInternalError(0x20017);
+      }
+    }
+  }
+
+  // The two ends now meet along the body.
+  if (ends[0].direction == kForward)
+    SetConnexion(ends[0].rib, ends[1].rib);
+  else
+    SetConnexion(ends[1].rib, ends[0].rib);
+  ends[0].rib->UnsetFreeDir(ends[0].direction);
+  ends[1].rib->UnsetFreeDir(ends[1].direction);
+  return true;
+}
+
+bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContactList& /*iContacts*/,
+                                              const ZIMListPtrZIMFace& /*iFaces*/, int iFirst, int iSecond,
+                                              ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs, int iMaxOption,
+                                              std::array<MaxContact, 2>& ioPair, ZIMPlane* iPlane) {
+  ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(0x20006);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const char* label = "ZIMRlmBlend::CompleteRelimitationWithRib";
+  const bool trackMustBeEdge = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label);
+
+  // The faces on which each end may start, and the fillet's inside direction there.
+  std::array<PairEnd, 2> ends;
+  if (!GetPairEnds(ioRibs, ioDirs, iFirst, iSecond, ends)) return false;
+  std::array<ZIMListPtrZIMFace, 2> faces;
+  std::array<ZIMMathVector, 2> insides;
+  for (int entry = 0; entry < 2; ++entry) {
+    const PairEnd& end = ends[entry];
+    if (end.skin < 1 || end.skin > end.section->GetDimension()) throw VovodadezudOdizuduveInternalError(0x2001a);
+    ZIM_RETURN_IF_NULL(end.section->GetSupp(end.skin), false);
+    if (trackMustBeEdge && !dynamic_cast<ZIMEdge*>(ioPair[entry].contact.GetTrackCell())) return false;
+    insides[entry] = InsideDirection(end, ioPair[entry].vertex);
+    if (ioPair[entry].face) faces[entry].Append(ioPair[entry].face);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, config, label)) {
+      ZIMTopRibNupletCand* candidates =
+          end.rib->GetSupportCandidates(end.direction, ZIMTopRibPropagation::kNormal, end.section, false);
+      ZIM_RETURN_IF_NULL(candidates, false);
+      ZIMTopRibSupCand* onSkin = end.section->HasSupCand(end.direction, end.skin);
+      if (onSkin && onSkin->IsUpToDate(ZIMTopRibPropagation::kNormal))
+        for (int position = 1; position <= onSkin->GetNbSupportCandidates(); ++position)
+          if (ZIMTopRibSupport* candidate = onSkin->ReadSupportCandidate(position))
+            if (auto* face = dynamic_cast<ZIMFace*>(candidate->GetSuppCell())) faces[entry].AppendIfAbsent(face);
+    }
+  }
+  if (faces[0].IsEmpty()) return false;
+
+  ZIMSurParam paramA, paramB;
+  ZIMMathVector direction1, direction2, direction3;
+  ZIMShell* shell = CreateHybFilletShell(ioPair[0].contact, ioPair[1].contact, insides[0], insides[1], ioPair[0].face,
+                                         ioPair[1].face, iBody, iBody, config, iMaxOption, false, paramA, paramB,
+                                         direction1, direction2, direction3, iPlane, trackMustBeEdge);
+  if (!shell) throw VovodadezudOdizuduveInternalError(0x20006);
+  const ShellRemover remover(iBody, shell);
+  const ZIMListPtrZIMFace shellFaces = shell->GetFaces();
+  ZIMFace* shellFace = shellFaces.IsEmpty() ? nullptr : shellFaces[1];
+
+  const PairEnd& first = ends[0];
+  const PairEnd& second = ends[1];
+  ZIMRlmMacroTool* macroTool = first.rib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  _PlanarRibMakers.push_back(std::make_unique<ZIMPlanarRibMaker>(
+      config, _BlendTopOp, macroTool->GetSupportBody(first.skin), macroTool->GetSupportDomain(first.skin), first.skin,
+      iBody, direction3, first.direction, false));
+  ZIMPlanarRibMaker* maker = _PlanarRibMakers.back().get();
+
+  const ZIMSupContact& start = ioPair[0].contact;
+  const int orientation = first.section->GetSupp(first.skin)->GetOrientation();
+  const bool trackAsBase = !HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config, label);
+  std::unique_ptr<ZIMRlmRib> closing;
+  for (int index = 1; index <= faces[0].Size() && !closing; ++index) {
+    maker->Clean();
+    maker->SetEndingShell(shell, shellFace, paramA, nullptr, direction3, nullptr, false);
+    if (index > 1)
+      maker->SetInit(start.GetEndVertex(), faces[0][index], nullptr, nullptr, orientation);
+    else if (trackAsBase)
+      maker->SetInit(start.GetEndVertex(), faces[0][index], start.GetTrackCell(), nullptr, orientation);
+    else
+      maker->SetInit(start.GetEndVertex(), faces[0][index], nullptr, start.GetTrackCell(), orientation);
+    maker->SetExit(ioPair[1].contact);
+    maker->Run(true);
+    if (maker->ReadRib() && maker->WasExitReached(nullptr)) {
+      closing = maker->GetRib();
+    } else {
+      DebugStop(kMaxChannel, "Intersect KO");
+      maker->GetRib();
+    }
+  }
+
+  if (!closing) {
+    _PlanarRibMakers.pop_back();
+    return false;
+  }
+
+  // The closing ribbon runs from the first end to the second.
+  ZIMRlmRib* made = closing.get();
+  made->SetRibToRelimit(first.rib->GetRibToRelimit());
+  const int position = Append(closing.release());
+  _MinRibs.Append(made);
+  if (first.direction == kForward)
+    SetConnexion(first.rib, made);
+  else
+    SetConnexion(made, first.rib);
+  first.rib->UnsetDirection(first.direction);
+  made->SetNumScar(first.rib->GetNumScar());
+  made->SetTypeOfRlmRib(kClosingRibType);
+  SetSplitSkinToRlm();
+  // The base reads the direction as -1 or +1: the end runs the way it faces.
+  if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn) RunAway(first.direction, position);
+  if (second.direction == kForward)
+    SetConnexion(second.rib, made);
+  else
+    SetConnexion(made, second.rib);
+  second.rib->UnsetDirection(second.direction);
+  made->UnsetCutting(RelimitingIndexOf(made), false, false, false, false, true);
+  first.rib->UnsetFreeDir(first.direction);
+  second.rib->UnsetFreeDir(second.direction);
+  DebugStop(kMaxChannel, "Max relimitation");
+  return true;
+}

@@ -1,0 +1,563 @@
+// The run of one packet of fillet initialisations: ribbons, one skin, its relimitation against the supports and the
+// ribbons' crossings, the sewing, and the journals.
+
+#include <optional>
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMRibInit.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/utilities/shell_cleaning.h"
+#include "ribbon/utilities/shell_validity.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCuttingScope.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topops/skin_analysis.h"
+
+namespace {
+
+/// The failure of a relimitation, a skin export or a sewing that no ribbon explains better.
+[[noreturn]] void ThrowRelimitationError() { throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation"); }
+[[noreturn]] void ThrowInitializationError() { throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization"); }
+constexpr int kInitializationErrorId = 28;
+constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
+
+/// The shell that support iSupport (1 or 2) of the ribbon lies on, in the working body; null when it is no shell.
+ZIMShell* SupportShellOf(ZIMBlendRib* iRibbon, int iSupport) {
+  ZIM_RETURN_IF_NULL(iRibbon, nullptr);
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  if (iSupport > macroTool->GetNbSupports()) return nullptr;
+  return ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport));
+}
+
+/// Whether the ribbon's edge chain exists: its relimitation sections then follow the specification matching.
+bool HasEdgeChain(ZIMBlendRib* iRibbon) {
+  ZIMBlendMacroTool* macroTool = iRibbon ? iRibbon->GetBlendMacroTool() : nullptr;
+  return macroTool && macroTool->GetSA() != nullptr;
+}
+
+/// A ribbon is open when its initialisation makes a skin on an open support.
+bool IsOpenRibbon(ZIMBlendRib* iRibbon) {
+  ZIMTopRibMacroTool* macroTool = iRibbon ? iRibbon->GetMacroTool() : nullptr;
+  ZIMRibInit* init = macroTool ? macroTool->ReadRibInit() : nullptr;
+  return init && init->GetSkinMode();
+}
+
+/// The face of the working body that an edge cuts, among the faces of the shells.
+ZIMFace* HostFaceOf(ZIMEdge* iEdge, const ZIMListPtrZIMShell& iShells, ZIMShell*& oShell) {
+  ZIMListPtrZIMCell hosts;
+  ZIMTopCutting::GetCuttingOrLyingOn(iEdge, hosts);
+  for (ZIMCell* host : hosts) {
+    ZIMFace* face = ZIMCast<ZIMFace>(host);
+    if (!face) continue;
+    for (ZIMShell* shell : iShells) {
+      if (shell && shell->GetCellOrientation(face) != 0) {
+        oShell = shell;
+        return face;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- The run --------------------------------------------------------------------------------------------------------
+
+void ZIMBlendTopOp::Run(int iComplete) {
+  const ZIMCuttingScope cuttings(_Factory);
+  _CompleteBody = iComplete;
+  // Until the end, every item goes to a private run journal: on an error nothing reaches the caller's journals.
+  _OfficialJournal = _Journal;
+  _RunJournal = std::make_unique<ZIMQRXJournalList>(_Config);
+  _Journal = _RunJournal.get();
+  const auto restoreJournal = [this] {
+    _Journal = _OfficialJournal;
+    _OfficialJournal = nullptr;
+  };
+  try {
+    StartRun();
+    SetUpParting();
+    if (!ComputeRibbons()) {
+      CleanUp(false);
+      restoreJournal();
+      WriteJournals();
+      return;
+    }
+    RemoveRedundantRibbons();
+    ExportSkin();
+    MakeRelimitationObjects();
+    ComputeFirstRelimitationSections();
+    _IsOpenRun ? CloseLoopsOnOpenShell() : CloseLoopsOnSolid();
+    ReadRelimitation();
+    TrimSkin();
+    CheckSkin();
+    MakeResult();
+  } catch (const ZIMError& caught) {
+    // The ribbons must still live to explain the failure.
+    std::optional<ZIMError> redefined;
+    try {
+      redefined = RedefineError(caught);
+    } catch (const ZIMError&) {
+      redefined = caught;
+    }
+    CleanUp(false);
+    restoreJournal();
+    _RunJournal.reset();
+    redefined->Raise();
+  } catch (...) {
+    CleanUp(false);
+    restoreJournal();
+    _RunJournal.reset();
+    throw;
+  }
+  // Released now: the caller removes the working body of a packet before it deletes this operator.
+  ReleaseRelimitation();
+  CleanUp(false);
+  restoreJournal();
+  WriteJournals();
+  if (_CompleteBody == 0 || !_Body) return;
+  ZIMTopologicalOperator::CleanNewerUnused(_Body);
+  _Body->Completed(true, "ZIMBlendTopOp", ZIMTopData(_Config));
+}
+
+void ZIMBlendTopOp::StartRun() {
+  AddDomainsToKeep();
+  SetRecursiveCompletionAllowed(true);
+  _ExtrapolationCounts.clear();
+  _UntwistFillFunctionUsed = false;
+  _IsASkinSkinMultipleOperation = false;
+  _NbRelimitationLoops = 0;
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    _CuttingCells[slot].RemoveAll();
+    _CuttingInfos[slot].RemoveAll();
+  }
+  const ZIMBlendParams& params = GetParams();
+  const bool anyTrimmed = params.GetSegmentationMode(1) == ZIMDynSegmentationMode::kTrim ||
+                          params.GetSegmentationMode(2) == ZIMDynSegmentationMode::kTrim;
+  _ResultMode = GetPrevisu() != ZIMTopOpPrevisualization::kOff || !anyTrimmed ? ZIMRibResultMode::kIsolate
+                                                                              : ZIMRibResultMode::kSew;
+  _EdgeReporting = _EdgeJournal != nullptr;
+}
+
+void ZIMBlendTopOp::SetUpParting() {
+  if (!_Parting) return;
+  if (_PartingIsBorrowed) {
+    _Parting->SetRibTopOp(this);
+    for (int index = 1; index <= GetNbRibInits(); ++index) {
+      if (ZIMRibInit* init = GetRibInit(index)) init->SetParting(_Parting);
+    }
+    return;
+  }
+  ZIMRibInit* first = GetNbRibInits() > 0 ? GetRibInit(1) : nullptr;
+  ZIM_RETURN_IF_NULL(first);
+  ZIMBody* initialBody = first->GetInitialBody();
+  ZIMShell* initialShell = first->GetInitialShell();
+  _Parting->SetSoftwareConfiguration(_Config);
+  _Parting->SetRibTopOp(this);
+  _Parting->SetInitialData(initialBody, initialShell, false);
+  _Parting->CheckPartingsCollision();
+  if (_Parting->IntersectWithInitialShell(false) != 0) {
+    _Parting->DisconnectParting();
+    _Parting->DisconnectInitialEdges();
+  }
+  // The parting brought the initial shell into the working body: the initialisations follow it there.
+  ZIMShell* partingShell = _Parting->GetInitialShell();
+  if (partingShell && partingShell != initialShell) {
+    ZIMListPtrZIMBody oldBodies{initialBody};
+    ZIMListPtrZIMDomain oldDomains{initialShell}, newDomains{partingShell};
+    UpdateSupports(&oldBodies, _Body, &oldDomains, &newDomains);
+  }
+  UpdateInitsWithParting(nullptr, false);
+  _IsPartingSetUp = true;
+}
+
+bool ZIMBlendTopOp::ComputeRibbons() {
+  _ComputingRibbons = true;
+  for (int index = 1; index <= GetNbRibInits(); ++index) {
+    ZIMRibInit* init = GetRibInit(index);
+    ZIM_RETURN_IF_NULL(init, false);
+    const bool started = init->Run();
+    init->SetDone();
+    if (!started && !init->IsEmptyBecauseOfParting()) ThrowInitializationError();
+    while (ZIMTopRib* rib = init->GetNextRib()) {
+      Append(rib);
+      ZIMBlendRib* blend = rib->GetAsBlendRib();
+      ZIM_RETURN_IF_NULL(blend, false);
+      _CurrentBlendRib = blend;
+      // Its answer says only whether a pass propagated.
+      blend->Run(0, ZIMTopRibPropagation::kNormal);
+    }
+    if (init->GetSkinMode()) _IsOpenRun = true;
+  }
+  _ComputingRibbons = false;
+  _CurrentBlendRib = nullptr;
+
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    for (int support : {1, 2}) {
+      ZIMShell* shell = SupportShellOf(GetBlendRib(index), support);
+      if (shell && !shell->IsClosed()) _IsOpenRun = true;
+    }
+  }
+  if (_IsOpenRun) _EdgeReporting = true;
+  return GetNbRib() > 0;
+}
+
+void ZIMBlendTopOp::RemoveRedundantRibbons() {
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (int later = 2; later <= GetNbRib() && !removed; ++later) {
+      for (int earlier = 1; earlier < later && !removed; ++earlier) {
+        ZIMBlendRib* laterRib = GetBlendRib(later);
+        ZIMBlendRib* earlierRib = GetBlendRib(earlier);
+        if (!laterRib || !earlierRib || !laterRib->IsPartiallyRedundantWith(earlierRib)) continue;
+        ZIMBlendRib* dropped = nullptr;
+        ZIMBlendRib* kept = nullptr;
+        if (laterRib->IsEntirelyRedundant()) {
+          dropped = laterRib;
+          kept = earlierRib;
+        } else if (earlierRib->IsEntirelyRedundant()) {
+          dropped = earlierRib;
+          kept = laterRib;
+        }
+        if (kept) {
+          kept->UpdateSpecmatchingInfoFromRedundantRib(dropped);
+          kept->UpdateOriginalSA(dropped);
+        }
+        laterRib->CleanPartialRedundancy(earlierRib);
+        earlierRib->CleanPartialRedundancy(laterRib);
+        if (!dropped) continue;
+        _Ribs.RemoveEvery(dropped);
+        for (int index = 1; index <= GetNbRibInits(); ++index) {
+          if (ZIMRibInit* init = GetRibInit(index)) init->RemoveRib(dropped);
+        }
+        removed = true;
+      }
+    }
+  }
+}
+
+void ZIMBlendTopOp::ExportSkin() {
+  ZIM_RETURN_IF_NULL(_Body);
+  _Skin = _Body->CreateShell();
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    ZIM_RETURN_IF_NULL(rib);
+    _CurrentBlendRib = rib;
+    rib->ExportSkinBlend(_Skin, _Journal, static_cast<short>(GetExportOrientation(rib)), false,
+                         ZIMTopRibPropagation::kNormal, nullptr);
+    if (rib->LastExported(-1) == 0) ThrowRelimitationError();
+    if (!rib->UnTwist(_Skin, _Journal, nullptr, nullptr)) MakeTwistError(_Skin, {}, _Factory).Raise();
+    if (!rib->IsTwistChecked()) {
+      ZIMListPtrZIMFace twisted;
+      if (CheckTwistedSkin(_Skin, _Config, &twisted)) MakeTwistError(_Skin, twisted, _Factory).Raise();
+    }
+    if (rib->IsUntwistFillFunctionUsed()) _UntwistFillFunctionUsed = true;
+  }
+  _CurrentBlendRib = nullptr;
+}
+
+void ZIMBlendTopOp::MakeRelimitationObjects() {
+  // Without skin trimming: the relimitation records the cuttings that the sewing needs, and sees crossing ribbons.
+  _Relimitation = std::make_unique<ZIMRlmBlend>(false, this);
+  _Relimitation->SetMasterOperator(this);
+  _Relimitation->SetEdgeReporting(_EdgeReporting ? _Journal : nullptr);
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    for (int support : {1, 2}) {
+      if (ZIMShell* shell = SupportShellOf(GetBlendRib(index), support)) GetRelimitationMacroTool(shell);
+    }
+  }
+}
+
+ZIMRlmMacroTool* ZIMBlendTopOp::GetRelimitationMacroTool(ZIMShell* iSupportShell) {
+  ZIM_RETURN_IF_NULL(iSupportShell, nullptr);
+  if (const int position = _RelimitationShells.Locate(iSupportShell); position != 0)
+    return _RelimitationMacroTools[position].get();
+  // One macro tool for every support and ribbon on the shell: a ribbon stops only on ribbons of its own macro tool.
+  // The skin is support 2.
+  auto macroTool = std::make_unique<ZIMRlmMacroTool>(_Config);
+  const ZIMListPtrZIMBody bodies{_Body, _Body};
+  const ZIMListPtrZIMDomain domains{iSupportShell, _Skin};
+  const ZIMRawCollint duplication{0, 0};
+  macroTool->Set(_Body, 2, 1, &bodies, &domains, nullptr, &duplication, false);
+  macroTool->SetRibTopOp(this);
+  macroTool->SetMasterOperator(this);
+  if (_Parting) macroTool->SetPartingElement(_Parting, 0, 0);
+  ZIMRlmMacroTool* result = macroTool.get();
+  _RelimitationMacroTools.Append(std::move(macroTool));
+  _RelimitationShells.Append(iSupportShell);
+  return result;
+}
+
+void ZIMBlendTopOp::ComputeFirstRelimitationSections() {
+  ZIMListPtrZIMBlendRib ribs;
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    ZIM_RETURN_IF_NULL(rib);
+    _CurrentBlendRib = rib;
+    rib->UpdateMToolRelimTypeForSupports(_Body);
+    ZIMList<ZIMRlmMacroTool*> macroTools;
+    for (int support : {1, 2}) macroTools.Append(GetRelimitationMacroTool(SupportShellOf(rib, support)));
+    rib->GetNupletOfRlm(_Relimitation.get(), macroTools, 0, HasEdgeChain(rib));
+    ribs.Append(rib);
+  }
+  _CurrentBlendRib = nullptr;
+  // Only now: a second export overwrites the exported part that the relimitation sections were read from.
+  _Relimitation->CheckAndModifyBlendRibsLength(ribs);
+  if (GetVertexBlending()) _Relimitation->ComputeVertexBlending(_Body, _Skin, _Journal);
+  _Relimitation->AttributeEdgesNamer(&GetParams());
+}
+
+void ZIMBlendTopOp::CloseLoopsOnSolid() {
+  if (!_Relimitation->Run(_Journal, true, false, true)) ThrowRelimitationError();
+}
+
+void ZIMBlendTopOp::CloseLoopsOnOpenShell() {
+  const ZIMBlendParams& params = GetParams();
+  _Relimitation->SetOpenLoopRemovalMode(false);
+  ZIMListPtrZIMRlmRib freeRibs, endRibs;
+  ZIMRawCollint freeDirs, endDirs, endSides;
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    ZIM_RETURN_IF_NULL(rib);
+    _CurrentBlendRib = rib;
+    _Relimitation->CompleteSkinRelimitation(_Body, rib, freeRibs, freeDirs, endRibs, endDirs, endSides);
+  }
+  _Relimitation->UnsetFreeDirections(freeRibs, freeDirs);
+
+  // The loop may delete ribbons: the ends are kept as their vertices meanwhile. Its answer is not the verdict, and it
+  // leaves the unclosed ends active.
+  ZIMListPtrZIMVertex endVertices;
+  _Relimitation->ConvertRibAndDirToVertex(endRibs, endDirs, endVertices);
+  _Relimitation->Run(_Journal, false, true, true);
+  endRibs.RemoveAll();
+  endDirs.RemoveAll();
+  _Relimitation->ConvertVertexToRibAndDir(endVertices, endRibs, endDirs);
+
+  _Relimitation->RemoveOutEndings();
+  if (!_Relimitation->CompleteSkinRelimitation(&params, true)) ThrowRelimitationError();
+
+  bool supportsAreCut = false;
+  for (int support : {1, 2}) {
+    if (params.GetSegmentationMode(support) != ZIMDynSegmentationMode::kNoTrim) supportsAreCut = true;
+  }
+  if (supportsAreCut) {
+    if (!_Relimitation->CompleteSupportRelimitation(endRibs, endDirs, endSides, &params))
+      throw ZIMTopOpInError(kImpossibleTrimKey);
+    _Relimitation->CheckSupportRibsCollisionWithTraces();
+  }
+  // The crossings found already are kept; the cuttings are recorded only now, with those of the support ribbons.
+  _Relimitation->SetSelfIntersectMode(0);
+  if (!_Relimitation->Run(_Journal, false, false, true)) ThrowRelimitationError();
+  _CurrentBlendRib = nullptr;
+}
+
+void ZIMBlendTopOp::ReadRelimitation() {
+  _Relimitation->WarningNoContactOnASupport();
+  _NbRelimitationLoops = _Relimitation->GetNbRelimitationLoops();
+
+  ZIMListPtrZIMEdge createdEdges;
+  _Relimitation->RecordCreatedInEdges(_Journal, createdEdges);
+  _Relimitation->RecordCreatedOutEdges(_Journal, createdEdges);
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    if (IsOpenRibbon(rib)) rib->RecordCreatedTransversalEdges(_Journal, createdEdges);
+  }
+
+  for (int support : {1, 2}) {
+    ZIMListPtrZIMCell cells;
+    ZIMRawCollint sides;
+    ZIMListPtrZIMRlmRib ribs;
+    _Relimitation->GetSplittingCell(support, cells, sides, ribs, true);
+    for (int position = 1; position <= cells.Size() && position <= sides.Size(); ++position) {
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cells[position])) AddSupportCut(edge, static_cast<short>(sides[position]));
+    }
+  }
+  // The max relimitation's splitting edges keep the side opposite to the one deleted, restated in the shell.
+  const ZIMListPtrZIMEdge& splittingEdges = _Relimitation->GetSplittingEdges();
+  const ZIMRawCollint& sidesToDelete = _Relimitation->GetSideToDel();
+  for (int position = 1; position <= splittingEdges.Size() && position <= sidesToDelete.Size(); ++position) {
+    ZIMEdge* edge = splittingEdges[position];
+    ZIMShell* shell = nullptr;
+    ZIMFace* face = edge ? HostFaceOf(edge, _RelimitationShells, shell) : nullptr;
+    if (!face) continue;
+    AddSupportCut(edge, static_cast<short>(-sidesToDelete[position] * shell->GetCellOrientation(face)));
+  }
+  for (int index = 1; index <= GetNbRibInits(); ++index) {
+    ZIMRibInit* init = GetRibInit(index);
+    if (!init) continue;
+    ZIMListPtrZIMCell removed;
+    init->GetListOfRemoveCells(removed);
+    for (ZIMCell* cell : removed) {
+      if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) AddCoveredFace(face);
+    }
+  }
+}
+
+void ZIMBlendTopOp::TrimSkin() {
+  ZIMBlendRlm* const relimitations[] = {_Relimitation.get()};
+  if (_Relimitation->HasSkinToBeSplitted() || _Relimitation->GetShellDisconnectionMode()) {
+    // This also deletes what lies beyond the crossings of two ribbons.
+    ZIMShellDisconnection disconnection;
+    disconnection.journal = _Journal;
+    disconnection.disconnect = true;
+    disconnection.reportEdges = _EdgeReporting;
+    disconnection.splittingEdgeOption = true;
+    disconnection.usePerEdgeSides = true;
+    DisconnectionShell(_Skin, _Body, _Config, relimitations, disconnection);
+  } else {
+    // A closed ribbon as a rule: the splitting edges with the loop extensions fill the sewing complement.
+    ZIMListPtrZIMEdge edges;
+    ZIMRawCollint sides;
+    _Relimitation->GetSplittingEdge(edges, &sides, true, true, false);
+  }
+  _Relimitation->RemoveSelfRelimVertices();
+  if (GetVertexBlending()) {
+    _Relimitation->AddVertexBlendingFaceIntoShell();
+    _Relimitation->CleanVertexBlendingCuttings();
+  }
+  if (_Parting) UpdateSkinToSew(_Skin, relimitations, _Journal);
+}
+
+void ZIMBlendTopOp::CheckSkin() {
+  std::optional<ZIMError> invalidity;
+  if (!CheckShellValidity(_Config, _Body, _Skin, 0, &invalidity)) {
+    if (invalidity) invalidity->Raise();
+    ThrowRelimitationError();
+  }
+  if (!_CollisionCheckMode) return;
+  ZIMListPtrZIMBody crossings;
+  if (IntersectSkinFaces(_Skin, crossings)) MakeCollisionError(_Skin, crossings, _Factory).Raise();
+}
+
+void ZIMBlendTopOp::MakeResult() {
+  const ZIMBlendParams& params = GetParams();
+  const short orientation = GetSewingOrientation();
+
+  // A support whose cuts are kept gives them to the caller, and its wires to the result.
+  for (int support : {1, 2}) {
+    if (params.GetSegmentationMode(support) != ZIMDynSegmentationMode::kNoTrimKeepCuts) continue;
+    const auto slot = static_cast<std::size_t>(support - 1);
+    ZIMListPtrZIMRlmRib ribs;
+    _Relimitation->GetSplittingCell(support, _CuttingCells[slot], _CuttingInfos[slot], ribs, false);
+    ZIMListPtrZIMDomain wires;
+    _Relimitation->CreateWireOnSupport(_Journal, support, wires, nullptr);
+    for (ZIMDomain* wire : wires) AddDomainsToKeep(wire);
+  }
+
+  if (_ResultMode == ZIMRibResultMode::kSew) {
+    for (int support : {1, 2}) {
+      if (params.GetSegmentationMode(support) != ZIMDynSegmentationMode::kTrim)
+        _Relimitation->UnsetCutting(support, false, false, false, false);
+    }
+    ZIMShell* supportShell = _RelimitationShells.IsEmpty() ? nullptr : _RelimitationShells.First();
+    ZIM_RETURN_IF_NULL(supportShell);
+    Sewing(_Skin, supportShell, orientation, nullptr, _Relimitation->GetCompl(), nullptr, nullptr, false, false, true);
+    // The sewing moved the skin's faces into the support and took the empty skin out.
+    _Skin = nullptr;
+    bool simplifiesSkin = false;
+    for (int index = 1; index <= GetNbRib(); ++index) {
+      ZIMBlendRib* rib = GetBlendRib(index);
+      ZIM_RETURN_IF_NULL(rib);
+      rib->SetTrackEdgesSharpness(_Journal);
+      if (rib->ShouldBeSimplified()) simplifiesSkin = true;
+    }
+    Simplify(supportShell, nullptr, simplifiesSkin);
+    return;
+  }
+
+  // Alone, the skin is read as the sewing would have turned it.
+  if (orientation == 1) _Skin->Invert();
+  ZIMShell* skin = _Skin;
+  _Skin = nullptr;
+  for (ZIMShell* supportShell : _RelimitationShells) IsolateSkin(skin, supportShell);
+}
+
+void ZIMBlendTopOp::WriteJournals() {
+  if (!_RunJournal) return;
+  // The edge journal sees every item; the operator's journal receives the run's.
+  if (_EdgeJournal) _RunJournal->Duplicate(_EdgeJournal);
+  UpdateOfficialJournalWithPrivate(_Journal, _RunJournal.get(), false);
+  _RunJournal.reset();
+}
+
+ZIMError ZIMBlendTopOp::RedefineError(const ZIMError& iCause) {
+  if (_ComputingRibbons || iCause.GetId() == kInitializationErrorId || iCause.IsAKindOf("ZIMQRXInputError"))
+    return iCause;
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    if (!rib) continue;
+    ZIMListPtrZIMQRXDiagnosis diagnoses;
+    if (std::optional<ZIMTopOpInError> connected = rib->GetConnectedError(diagnoses, _Skin, _Factory, _Journal)) {
+      if (!diagnoses.IsEmpty()) connected->SetDiagnosisList(diagnoses);
+      return *connected;
+    }
+  }
+  return ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+}
+
+int ZIMBlendTopOp::GetExportOrientation(ZIMBlendRib* iRibbon) {
+  if (GetVertexBlending()) return 1;
+  ZIMBlendRib* first = GetBlendRib(1);
+  ZIM_RETURN_IF_NULL(first && iRibbon, 1);
+  return iRibbon->GetSideToKeep(0) == first->GetSideToKeep(0) ? 1 : -1;
+}
+
+short ZIMBlendTopOp::GetSewingOrientation() {
+  ZIMBlendRib* first = GetBlendRib(1);
+  ZIM_RETURN_IF_NULL(first, -1);
+  // With vertex blending the faces were turned when they were made.
+  short orientation = GetVertexBlending() ? short{-1} : first->GetSideToKeep(0);
+  if (first->ShouldBeInvertedForSewing()) orientation = static_cast<short>(-orientation);
+  if (GetParams().GetSewingOption() != 0) orientation = static_cast<short>(-orientation);
+  return orientation;
+}
+
+// ---- Extrapolation during the relimitation --------------------------------------------------------------------------
+
+bool ZIMBlendTopOp::ExtrapolBlendRibbon(ZIMBlendRib* iRibbon, int iDirection) {
+  ZIM_RETURN_IF_NULL(iRibbon && _Relimitation && _Skin, false);
+  ExtrapolationCount* count = nullptr;
+  for (ExtrapolationCount& entry : _ExtrapolationCounts) {
+    if (entry.ribbon == iRibbon && entry.direction == iDirection) count = &entry;
+  }
+  if (!count) count = &_ExtrapolationCounts.emplace_back(ExtrapolationCount{iRibbon, iDirection, 0});
+  // The caller's loop restarts on a true answer and has no bound of its own.
+  if (++count->count > kMaxExtrapolationsPerEnd) return false;
+
+  _CurrentBlendRib = iRibbon;
+  iRibbon->SetExtrapolBlendRibbonInProgress(true);
+  bool extended = false;
+  try {
+    iRibbon->Run(iDirection, ZIMTopRibPropagation::kCoarse);
+    iRibbon->ExportSkinBlend(_Skin, _Journal, static_cast<short>(GetExportOrientation(iRibbon)), false,
+                             ZIMTopRibPropagation::kCoarse, nullptr);
+    int first = 0, last = -1;
+    if (iRibbon->GetExportedPart(iDirection, first, last)) {
+      iRibbon->UnTwist(_Skin, _Journal, _Relimitation.get(), nullptr);
+      ZIMList<ZIMRlmMacroTool*> macroTools;
+      for (int support : {1, 2}) macroTools.Append(GetRelimitationMacroTool(SupportShellOf(iRibbon, support)));
+      // The new sections join the old ones at the other end of the new part.
+      iRibbon->GetNupletOfRlm(_Relimitation.get(), macroTools, -iDirection, HasEdgeChain(iRibbon));
+      extended = true;
+    }
+  } catch (...) {
+    iRibbon->SetExtrapolBlendRibbonInProgress(false);
+    throw;
+  }
+  iRibbon->SetExtrapolBlendRibbonInProgress(false);
+  return extended;
+}

@@ -1,0 +1,252 @@
+// The constant fillet on the box [0, 100] x [0, 60] x [0, 40], between the top and the front, whose edge y = 0, z = 40
+// is filleted with radius 10: the ball's centre runs along (x, 10, 30), touching the top along y = 10 and the front
+// along z = 30.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/variants/FilCstMacroTool.h"
+#include "fillet/variants/FilCstNuplet.h"
+#include "fillet/variants/FilCstTool.h"
+#include "fillet/variants/fillet_support_flags.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geoops/connect/ZIMChordalFilletTool.h"
+#include "geoops/connect/ZIMConnect.h"
+#include "geoops/connect/ZIMConstantFilletTool.h"
+#include "support/body_checks.h"
+#include "support/connect_checks.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kRadius = 10;
+constexpr double kTolerance = 1e-6;
+
+/// The two faces of the edge as the two supports of a constant fillet.
+class ConstantFilletOnBox : public testing::Test {
+ protected:
+  ConstantFilletOnBox() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box), _MacroTool(&_Config) {
+    _CreationBody = _Factory.CreateBody();
+    ZIMListPtrZIMDomain domains;
+    ZIMRawCollint orientations;
+    for (int support = 0; support < 2; ++support) {
+      _Bodies.Append(_Box);
+      domains.Append(_Box->GetFirstShell());
+      orientations.Append(1);  // A convex edge.
+    }
+    _Domains = domains;
+    _MacroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+  }
+  ~ConstantFilletOnBox() override {
+    delete _Section;
+    EXPECT_TRUE(_Snapshot.IsUnchanged());
+  }
+
+  /// A section of the macro tool's own tool on the top and the front.
+  FilCstNuplet& Section() {
+    if (_Section) return *_Section;
+    ZIMTopRibTool* tool = _MacroTool.GetTool({});
+    _Section = dynamic_cast<FilCstNuplet*>(tool->CreateNuplet());
+    EXPECT_TRUE(_Section);
+    _Section->SetSupport(1, Support(FindFace(50, 30, 40)));
+    _Section->SetSupport(2, Support(FindFace(50, 0, 20)));
+    _Section->SetTool(tool);
+    return *_Section;
+  }
+
+  ZIMFace* FindFace(double iX, double iY, double iZ) const {
+    for (ZIMFace* face : _Box->GetFaces())
+      if (face->GetBoundingBox().IsContaining(ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution())) return face;
+    return nullptr;
+  }
+  /// The macro tool's orientation, +1 on the convex edge, restated about the face's normal.
+  ZIMTopRibSupport Support(ZIMFace* iFace) const {
+    return ZIMTopRibSupport(iFace, _Box->GetFirstShell()->GetCellOrientation(iFace), kSupportRolling, kSolAny);
+  }
+
+  ZIMSoftwareConfiguration _Config;
+  ZIMGeoFactory _Factory;
+  ZIMBody* _Box;
+  BodySnapshot _Snapshot;
+  ZIMBody* _CreationBody = nullptr;
+  ZIMListPtrZIMBody _Bodies;
+  ZIMListPtrZIMDomain _Domains;
+  FilCstMacroTool _MacroTool;
+  FilCstNuplet* _Section = nullptr;
+};
+
+unsigned CodeOf(const std::function<void()>& iCall) {
+  try {
+    iCall();
+  } catch (const VovodadezudOdizuduveInternalError& error) {
+    return error.GetCode();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(ConstantFilletOnBox, TheToolsLawRollsTheBallOfTheRadiusAlongTheEdge) {
+  std::unique_ptr<ZIMConnect> connect = Section().CreateOpConnect(kForward);
+  ASSERT_TRUE(connect);
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfPieces(), 1);
+  connect->BeginningPiece();
+  ASSERT_TRUE(connect->NextPiece());
+  const ZIMConnectPiece& piece = *connect->GetPiece();
+  for (const double ratio : {0.0, 0.4, 1.0}) {
+    const ZIMMathPoint onTop = connect_checks::Contact(piece, 0, ratio);
+    const ZIMMathPoint onFront = connect_checks::Contact(piece, 1, ratio);
+    const ZIMMathPoint center = connect_checks::Center(piece, ratio);
+    EXPECT_NEAR(onTop.DistanceTo({onTop.GetX(), 10, 40}), 0, kTolerance);
+    EXPECT_NEAR(onFront.DistanceTo({onTop.GetX(), 0, 30}), 0, kTolerance);
+    EXPECT_NEAR(center.DistanceTo({onTop.GetX(), 10, 30}), 0, kTolerance);
+  }
+  EXPECT_NEAR(piece.GetFilletRadius(0, piece.GetStartParam(0)), kRadius, kTolerance);
+}
+
+TEST_F(ConstantFilletOnBox, OneToolServesEveryRibbonAndOwnsTheBallLaw) {
+  ZIMTopRibTool* first = _MacroTool.GetTool({});
+  ZIMTopRibTool* second = _MacroTool.GetTool({});
+  EXPECT_EQ(first, second);
+  auto* tool = dynamic_cast<FilCstTool*>(first);
+  ASSERT_TRUE(tool);
+  const auto* law = dynamic_cast<const ZIMConstantFilletTool*>(tool->GetConnectTool());
+  ASSERT_TRUE(law);
+  EXPECT_EQ(law->GetType(), ZIMConnectToolType::kConstantFillet);
+  EXPECT_EQ(law->GetRadius(), kRadius);
+  EXPECT_EQ(tool->GetNbSupports(), 2);
+  EXPECT_EQ(tool->GetPosRolling(2), 2);
+  // A constant fillet has no guide; the macro tool and its tool say so with their own codes.
+  EXPECT_EQ(CodeOf([&] { _MacroTool.GetPosGuide(1); }), kCodeBadSupportIndex);
+  EXPECT_EQ(CodeOf([&] { tool->GetPosGuide(1); }), kCodeBadArgument);
+  int left = 0, right = 0;
+  _MacroTool.GetSurfBrdr(7, left, right);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 2);
+}
+
+TEST_F(ConstantFilletOnBox, AChordalFilletOwnsTheChordLaw) {
+  FilCstMacroTool chordal(&_Config);
+  ZIMRawCollint orientations{1, 1};
+  chordal.Set(14, ZIMFilletRadiusType::kChord, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+  auto* tool = dynamic_cast<FilCstTool*>(chordal.GetTool({}));
+  ASSERT_TRUE(tool);
+  const auto* law = dynamic_cast<const ZIMChordalFilletTool*>(tool->GetConnectTool());
+  ASSERT_TRUE(law);
+  EXPECT_EQ(law->GetType(), ZIMConnectToolType::kChordalFillet);
+  EXPECT_EQ(law->GetChord(), 14);
+}
+
+TEST_F(ConstantFilletOnBox, TheSharpnessOfTheTracksFollowsTheSectionAndTheLevel) {
+  struct Row {
+    int level;
+    ZIMFilletRadiusType type;
+    int section;
+    int rank0, rank1;
+  };
+  const int newer = ZIMQRXVersionLevel_ChordalFillet_LogicalSharpness;
+  const Row rows[] = {
+      {newer, ZIMFilletRadiusType::kRadius, FilMacroTool::kCircularSection, 3, 3},
+      {newer, ZIMFilletRadiusType::kRadius, FilMacroTool::kConicSection, 1, 3},
+      {newer, ZIMFilletRadiusType::kChord, FilMacroTool::kCircularSection, 1, 3},
+      {newer - 1, ZIMFilletRadiusType::kRadius, FilMacroTool::kConicSection, 1, 1},
+      {newer - 1, ZIMFilletRadiusType::kChord, FilMacroTool::kCircularSection, 3, 3},
+  };
+  for (const Row& row : rows) {
+    ZIMSoftwareConfiguration config(row.level);
+    FilCstMacroTool macroTool(&config);
+    ZIMRawCollint orientations{1, 1};
+    macroTool.Set(kRadius, row.type, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+    macroTool.SetSectionType(row.section, 0.3);
+    EXPECT_EQ(macroTool.GetEdgeSharpness(0), row.rank0) << row.level << " " << row.section;
+    EXPECT_EQ(macroTool.GetEdgeSharpness(1), row.rank1) << row.level << " " << row.section;
+  }
+}
+
+TEST_F(ConstantFilletOnBox, AnEdgePointMatchesOnlyBetweenTheTangentPlanesAndTheCorner) {
+  // The contacts at x = 50 and the normals of the supports towards the ball.
+  const ZIMMathPoint contacts[] = {{50, 10, 40}, {50, 0, 30}};
+  const ZIMSurParam params[2] = {};
+  const ZIMMathDirection normals[] = {ZIMMathVector{0, 0, -1}, ZIMMathVector{0, 1, 0}};
+  struct Row {
+    ZIMMathPoint onEdge;
+    bool isMatching;
+    bool isMatchingOnChordAlone;
+  };
+  const Row rows[] = {
+      {{50, 0, 40}, true, true},     // The corner of the two tangent planes, the filleted edge itself.
+      {{50, -3, 43}, true, true},    // Nearer the corner than the contacts are.
+      {{50, -8, 48}, false, true},   // Beyond the contacts' distance from the corner.
+      {{50, 20, 20}, false, false},  // On the ball's side of the chord.
+      {{50, 12, 45}, false, true},   // Beyond the tangent plane of the top.
+  };
+  FilCstNuplet& section = Section();
+  for (const Row& row : rows) {
+    ZIMMathPoint onEdge = row.onEdge;
+    EXPECT_EQ(section.CheckEdgeMatching(nullptr, onEdge, 2, contacts, params, normals), row.isMatching) << onEdge;
+    // Other numbers of tracks are not the fillet's business.
+    EXPECT_TRUE(section.CheckEdgeMatching(nullptr, onEdge, 3, contacts, params, normals));
+  }
+
+  // Below the level of shifted tracks only the side of the chord counts.
+  ZIMSoftwareConfiguration older(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks - 1);
+  FilCstMacroTool olderMacroTool(&older);
+  ZIMRawCollint orientations{1, 1};
+  olderMacroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+  std::unique_ptr<ZIMTopRibNuplet> olderSection(olderMacroTool.GetTool({})->CreateNuplet());
+  olderSection->SetSupport(1, Support(FindFace(50, 30, 40)));
+  olderSection->SetSupport(2, Support(FindFace(50, 0, 20)));
+  olderSection->SetTool(olderMacroTool.GetTool({}));
+  for (const Row& row : rows) {
+    ZIMMathPoint onEdge = row.onEdge;
+    EXPECT_EQ(olderSection->CheckEdgeMatching(nullptr, onEdge, 2, contacts, params, normals),
+              row.isMatchingOnChordAlone)
+        << onEdge;
+  }
+  olderSection->SetTool(nullptr);
+}
+
+TEST(FilletSupportFlags, OnlyTheSkinOrTheSecondFaceSetMayBeCopied) {
+  EXPECT_EQ(VariableFilletSupportFlags(), (ZIMRawCollint{1, 0, 1, 0}));
+  for (const ZIMRawCollint* flags : {&HoldCurveSupportFlags(), &TwoDistanceSupportFlags(), &FaceFaceSupportFlags()})
+    EXPECT_EQ(*flags, (ZIMRawCollint{0, 1, 0, 1}));
+  // One list, made once.
+  EXPECT_EQ(&VariableFilletSupportFlags(), &VariableFilletSupportFlags());
+}
+
+TEST_F(ConstantFilletOnBox, TheBoxTestRefusesFacesFartherApartThanTheBallReaches) {
+  struct Row {
+    ZIMFilletRadiusType type;
+    double value;
+    ZIMMathPoint first, second;
+    bool isPossible;
+  };
+  const ZIMMathPoint top{50, 30, 40}, bottom{50, 30, 0}, front{50, 0, 20}, back{50, 60, 20};
+  const Row rows[] = {
+      {ZIMFilletRadiusType::kRadius, 10, top, front, true},    // Faces that meet.
+      {ZIMFilletRadiusType::kRadius, 10, top, bottom, false},  // 40 apart, the ball reaches 20.
+      {ZIMFilletRadiusType::kRadius, 25, top, bottom, true},   // It reaches 50.
+      {ZIMFilletRadiusType::kRadius, 29, front, back, false},  // 60 apart, 58.
+      {ZIMFilletRadiusType::kChord, 30, top, bottom, false},   // The chord is the reach.
+      {ZIMFilletRadiusType::kChord, 45, top, bottom, true},
+  };
+  for (const Row& row : rows) {
+    FilCstMacroTool macroTool(&_Config);
+    ZIMRawCollint orientations{1, 1};
+    macroTool.Set(row.value, row.type, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+    ZIMTopRibTool* tool = macroTool.GetTool({});
+    ZIMTopRibSupport first = Support(FindFace(row.first.GetX(), row.first.GetY(), row.first.GetZ()));
+    ZIMTopRibSupport second = Support(FindFace(row.second.GetX(), row.second.GetY(), row.second.GetZ()));
+    EXPECT_EQ(tool->DoBoxesIntersect({&first, &second}), row.isPossible) << row.value << " " << row.second;
+    // Only pairs of supports are tested.
+    EXPECT_TRUE(tool->DoBoxesIntersect({&first}));
+  }
+}
