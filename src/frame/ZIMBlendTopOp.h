@@ -128,6 +128,8 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   void WriteJournals();
   /// The error that a failure of the run becomes, located in warning mode 701.
   ZIMError RedefineError(const ZIMError& iCause);
+  /// Adds to the error a diagnosis on the bodies that the ribbons' failure analyses give, when there are some.
+  void LocateFailure(const ZIMError& ioError);
 
   /// +1, or -1 for a ribbon that keeps the other side than the first one (always +1 with vertex blending).
   int GetExportOrientation(ZIMBlendRib* iRibbon);

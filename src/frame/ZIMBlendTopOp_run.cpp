@@ -31,6 +31,8 @@ namespace {
 [[noreturn]] void ThrowRelimitationError() { throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation"); }
 [[noreturn]] void ThrowInitializationError() { throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization"); }
 constexpr int kInitializationErrorId = 28;
+/// The warning mode in which the operators collect warnings and locate their failures.
+constexpr int kCollectWarnings = 701;
 constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
 
 /// The shell that support iSupport (1 or 2) of the ribbon lies on, in the working body; null when it is no shell.
@@ -252,7 +254,9 @@ void ZIMBlendTopOp::RemoveRedundantRibbons() {
 
 void ZIMBlendTopOp::ExportSkin() {
   ZIM_RETURN_IF_NULL(_Body);
+  // One shell, free in the working body, for the skin of every ribbon.
   _Skin = _Body->CreateShell();
+  _Body->AddDomain(_Skin, ZIMLocation::kFull);
   for (int index = 1; index <= GetNbRib(); ++index) {
     ZIMBlendRib* rib = GetBlendRib(index);
     ZIM_RETURN_IF_NULL(rib);
@@ -497,16 +501,45 @@ void ZIMBlendTopOp::WriteJournals() {
 ZIMError ZIMBlendTopOp::RedefineError(const ZIMError& iCause) {
   if (_ComputingRibbons || iCause.GetId() == kInitializationErrorId || iCause.IsAKindOf("ZIMQRXInputError"))
     return iCause;
-  for (int index = 1; index <= GetNbRib(); ++index) {
+  std::optional<ZIMError> redefined;
+  for (int index = 1; index <= GetNbRib() && !redefined; ++index) {
     ZIMBlendRib* rib = GetBlendRib(index);
     if (!rib) continue;
     ZIMListPtrZIMQRXDiagnosis diagnoses;
     if (std::optional<ZIMTopOpInError> connected = rib->GetConnectedError(diagnoses, _Skin, _Factory, _Journal)) {
       if (!diagnoses.IsEmpty()) connected->SetDiagnosisList(diagnoses);
-      return *connected;
+      redefined = *connected;
     }
   }
-  return ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+  if (!redefined) redefined = ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+  if (GetWarningMode() == kCollectWarnings) LocateFailure(*redefined);
+  return *redefined;
+}
+
+void ZIMBlendTopOp::LocateFailure(const ZIMError& ioError) {
+  // Where the ribbons stopped, and what stopped them, as the analyses of a failed fillet explain it.
+  ZIMListPtrZIMBody sectionBodies, causeBodies;
+  for (int index = 1; index <= GetNbRib(); ++index) {
+    ZIMBlendRib* rib = GetBlendRib(index);
+    if (!rib) continue;
+    ZIMSupContactList contacts;
+    ZIMRawCollint sections, sides;
+    rib->GetBlendRibContacts(contacts, sections, sides, false, nullptr);
+    ZIMRawCollint done;
+    for (int contact = 1; contact <= sections.Size(); ++contact) done.Append(0);
+    rib->AnalysisForSmallFaces(contacts, sections, sides, done, sectionBodies, causeBodies);
+    rib->AnalysisForPointedBlends(contacts, sections, sides, done, sectionBodies, causeBodies);
+    rib->AnalysisForSmoothSharpEdges(contacts, sections, sides, done, sectionBodies, causeBodies);
+    rib->AnalysisForSnapping(contacts, sections, sides, done, sectionBodies, causeBodies);
+    rib->AnalysisForStoppedBySingularity(contacts, sections, sides, done, sectionBodies);
+  }
+  if (sectionBodies.IsEmpty() && causeBodies.IsEmpty()) return;
+  const ZIMQRXDiagnosis diagnosis(ioError.GetMsgId().empty() ? std::string_view("TopOpIntRibbonRelimitation")
+                                                             : ioError.GetMsgId());
+  diagnosis.SetLocation(sectionBodies, causeBodies);
+  ZIMListPtrZIMQRXDiagnosis diagnoses = ioError.GetDiagnosisList();
+  diagnoses.Append(diagnosis);
+  ioError.SetDiagnosisList(diagnoses);
 }
 
 int ZIMBlendTopOp::GetExportOrientation(ZIMBlendRib* iRibbon) {

@@ -20,8 +20,10 @@
 #include "support/body_checks.h"
 #include "support/connect_checks.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
 
 namespace {
@@ -249,4 +251,93 @@ TEST_F(ConstantFilletOnBox, TheBoxTestRefusesFacesFartherApartThanTheBallReaches
     // Only pairs of supports are tested.
     EXPECT_TRUE(tool->DoBoxesIntersect({&first}));
   }
+}
+
+TEST_F(ConstantFilletOnBox, FacesThatStayAtAnAngleOrAreTangentAllAlongGiveNoPointedVertex) {
+  // A prism on a D: the front y = 0 runs tangentially into the half cylinder about (50, 20), so that their vertical
+  // edge at (50, 0) is smooth from end to end, while the top meets the front at a right angle.
+  ZIMBody* prism =
+      ZIMCreatePrism(&_Factory, ZIMProfile{{0, 0}, {50, 0}, ZIMProfile::Arc(70, 20), {50, 40}, {0, 40}}, 100);
+  const BodySnapshot prismSnapshot(prism);
+  ZIMShell* shell = prism->GetFirstShell();
+  const auto faceAt = [&](const ZIMMathPoint& iPoint) -> ZIMFace* {
+    for (ZIMFace* face : prism->GetFaces())
+      if (face->GetBoundingBox().IsContaining(iPoint, _Factory.GetResolution())) return face;
+    return nullptr;
+  };
+  const auto edgeAt = [&](const ZIMMathPoint& iA, const ZIMMathPoint& iB) -> ZIMEdge* {
+    for (ZIMEdge* edge : prism->GetEdges()) {
+      const ZIMMathPoint start = edge->GetStartVertex()->GetMathPoint(), end = edge->GetEndVertex()->GetMathPoint();
+      if ((start.DistanceTo(iA) < kTolerance && end.DistanceTo(iB) < kTolerance) ||
+          (start.DistanceTo(iB) < kTolerance && end.DistanceTo(iA) < kTolerance))
+        return edge;
+    }
+    return nullptr;
+  };
+  struct Row {
+    ZIMMathPoint first, second;
+    ZIMMathPoint edgeStart, edgeEnd;
+  };
+  const Row rows[] = {
+      {{25, 0, 50}, {70, 20, 50}, {50, 0, 0}, {50, 0, 100}},    // Tangent all along.
+      {{25, 20, 100}, {25, 0, 50}, {0, 0, 100}, {50, 0, 100}},  // At a right angle.
+  };
+  for (const Row& row : rows) {
+    ZIMFace* first = faceAt(row.first);
+    ZIMFace* second = faceAt(row.second);
+    ZIMEdge* edge = edgeAt(row.edgeStart, row.edgeEnd);
+    ASSERT_TRUE(first && second && edge);
+    ZIMTopRibSupport firstSupport(first, shell->GetCellOrientation(first), kSupportRolling, kSolIn);
+    ZIMTopRibSupport secondSupport(second, shell->GetCellOrientation(second), kSupportRolling, kSolIn);
+    ZIMListPtrZIMCell cells;
+    cells.Append(edge);
+    ZIMListPtrZIMVertex vertices;
+    ZIMRawCollint orientations;
+    Section().AreTangents({&firstSupport, &secondSupport}, prism, shell, cells, vertices, orientations);
+    EXPECT_EQ(vertices.Size(), 0) << row.edgeStart;
+    EXPECT_EQ(orientations.Size(), 0);
+  }
+  EXPECT_TRUE(prismSnapshot.IsUnchanged());
+}
+
+TEST_F(ConstantFilletOnBox, AConicSectionHasItsMiddleAtTheFractionOfTheWayToTheCorner) {
+  // The chord runs from (x, 10, 40) to (x, 0, 30); its middle is (x, 5, 35), and the tangents meet at (x, 0, 40).
+  for (const double fraction : {0.3, 0.5, 0.7}) {
+    FilCstMacroTool macroTool(&_Config);
+    ZIMRawCollint orientations{1, 1};
+    macroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+    macroTool.SetSectionType(FilMacroTool::kConicSection, fraction);
+    auto* tool = dynamic_cast<FilCstTool*>(macroTool.GetTool({}));
+    ASSERT_TRUE(tool);
+    const auto* law = dynamic_cast<const ZIMConstantFilletTool*>(tool->GetConnectTool());
+    ASSERT_TRUE(law && law->GetConicParameter());
+    EXPECT_EQ(*law->GetConicParameter(), fraction);
+
+    std::unique_ptr<ZIMTopRibNuplet> section(tool->CreateNuplet());
+    section->SetSupport(1, Support(FindFace(50, 30, 40)));
+    section->SetSupport(2, Support(FindFace(50, 0, 20)));
+    section->SetTool(tool);
+    std::unique_ptr<ZIMConnect> connect = static_cast<FilCstNuplet&>(*section).CreateOpConnect(kForward);
+    ASSERT_TRUE(connect);
+    connect->Run();
+    connect->BeginningPiece();
+    ASSERT_TRUE(connect->NextPiece());
+    const ZIMConnectPiece& piece = *connect->GetPiece();
+    ZIMCrvLimits limits;
+    const int track = connect_checks::MovingTrack(piece);
+    const ZIMCurve* curve = piece.ComputeSectionCurve(connect_checks::At(piece, 0.5), track, 0, 1, limits);
+    ASSERT_TRUE(curve);
+    const ZIMMathPoint start = curve->EvalPoint(limits.GetLow()), end = curve->EvalPoint(limits.GetHigh());
+    const double x = start.GetX();
+    EXPECT_NEAR(start.DistanceTo({x, 10, 40}), 0, kTolerance);
+    EXPECT_NEAR(end.DistanceTo({x, 0, 30}), 0, kTolerance);
+    const ZIMMathPoint middle = curve->EvalPoint(ZIMCrvParam(0.5, limits.GetLow(), limits.GetHigh()));
+    EXPECT_NEAR(middle.DistanceTo({x, 5 - 5 * fraction, 35 + 5 * fraction}), 0, kTolerance) << fraction;
+    // The ball under the section is the same.
+    EXPECT_NEAR(piece.GetFilletRadius(0, piece.GetStartParam(0)), kRadius, kTolerance);
+    section->SetTool(nullptr);
+  }
+  ZIMConstantFilletTool law(kRadius);
+  EXPECT_THROW(law.SetConicalSection(1), ZIMGeometricObjectsInternalError);
+  EXPECT_THROW(law.SetConicalSection(0), ZIMGeometricObjectsInternalError);
 }

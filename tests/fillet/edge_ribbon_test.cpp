@@ -11,6 +11,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "fillet/operator/ZIMExtendedSuperEdge.h"
+#include "fillet/operator/ZIMFilletEdge.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
@@ -168,6 +169,27 @@ TEST_F(EdgeRibbonTest, ATangentChainRunsThroughTheSmoothVerticesAndIsOneSuperEdg
   EXPECT_NEAR(std::min(ends[0].DistanceTo({0, 60, 40}), ends[1].DistanceTo({0, 60, 40})), 0, 1e-9);
   // Each edge of the chain grows the same chain.
   for (ZIMEdge* edge : *chain) EXPECT_TRUE(ribbon->Contains(Ribbon(_Prism, edge, 5).get()));
+  // The walk along the chain goes edge by edge, with the top face on the same side all along.
+  ZIMFace* top = FindFace(_Prism, {50, 30, 40});
+  ZIMFace* first = nullptr;
+  ZIMFace* second = nullptr;
+  EXPECT_EQ(ribbon->GetNextAuthorizedEdge((*chain)[1], -1, first, second), nullptr);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(ribbon->GetNextAuthorizedEdge((*chain)[i], 1, first, second), (*chain)[i + 1]);
+    EXPECT_TRUE(first == top || second == top);
+    EXPECT_EQ(first == top, ribbon->GetSA()->GetSideOneFaces().First() == top);
+  }
+  EXPECT_EQ(ribbon->GetNextAuthorizedEdge((*chain)[3], 1, first, second), nullptr);
+  // A stopping face ends the walk before the edge that lies on it, the one along y = 60.
+  ZIMFace* back = FindFace(_Prism, {50, 60, 20});
+  ASSERT_TRUE(back);
+  ribbon->SetStoppingFaces({back});
+  ZIMEdge* alongBack = FindEdge(_Prism, {0, 60, 40}, {100, 60, 40});
+  for (const int direction : {-1, 1}) {
+    ZIMEdge* neighbour = (*chain)[2 + direction];
+    EXPECT_EQ(ribbon->GetNextAuthorizedEdge((*chain)[2], direction, first, second),
+              neighbour == alongBack ? nullptr : neighbour);
+  }
 
   ZIMRibbonsReorder reorder(_Prism, &_Config, false, false, false);
   ZIMListPtrZIMExtendedSuperEdge order;
@@ -305,4 +327,27 @@ TEST_F(EdgeRibbonTest, AChainOnAnOpenShellLiesOnASkin) {
   EXPECT_EQ(onSkin->GetMacroEdge()->Size(), 1);
   EXPECT_TRUE(onSkin->IsOnSkinSupport());
   EXPECT_FALSE(Ribbon(_Box, edge, 10)->IsOnSkinSupport());
+}
+
+TEST_F(EdgeRibbonTest, AKeptEdgeIsCoveredFromTheFacesThatReachedIt) {
+  ZIMEdge* edge = FindEdge(_Box, {0, 0, 40}, {100, 0, 40});
+  auto ribbon = Ribbon(_Box, edge, 10);
+  ZIMFilletEdge init(ribbon.get(), _Box, nullptr);
+  ZIMEdge* kept = FindEdge(_Box, {0, 60, 40}, {100, 60, 40});
+  ZIMFace* top = FindFace(_Box, {50, 30, 40});
+  ZIMFace* back = FindFace(_Box, {50, 60, 20});
+  const ZIMListPtrZIMFace level = {top};
+  const ZIMListPtrZIMEdge keptEdges = {kept};
+
+  init.SaveBumpersForEdges(&keptEdges, &level);
+  EXPECT_TRUE(init.AlreadyDefinedBumper(kept, &level));
+  EXPECT_FALSE(init.AlreadyDefinedBumper(edge, &level));
+  EXPECT_TRUE(init.IsCoveredBumper(kept, top));
+  EXPECT_FALSE(init.IsCoveredBumper(kept, back));
+  EXPECT_FALSE(init.IsCoveredBumper(edge, top));
+  // Saved again from the same level it stays one bumper; from another level it contradicts the first.
+  init.SaveBumpersForEdges(&keptEdges, &level);
+  EXPECT_TRUE(init.IsCoveredBumper(kept, top));
+  const ZIMListPtrZIMFace otherLevel = {back};
+  EXPECT_EQ(CodeOf([&] { init.SaveBumpersForEdges(&keptEdges, &otherLevel); }), kCodeBadArgument);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -15,8 +16,10 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "support/body_checks.h"
+#include "support/relimitation_sections.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -184,6 +187,58 @@ TEST_F(FilSelfIntersectTest, ModeIsFixedAtConstructionAndAnOperatorIsRequired) {
     code = error.GetCode();
   }
   EXPECT_EQ(code, kCodeImpossibleState);
+}
+
+// The test vertex of a loop comparison on the relimitation section of the sheet z = 8 against the side x = 10 of the
+// cube of side 10: at 0.4 of the way along the track from the section's start to its end, with the direction across
+// the track, (end - start) x (the side's outer normal +x); a concave fillet reverses it.
+class TestVertexOnTrack : public CubeUnderSheetTest {
+ protected:
+  TestVertexOnTrack()
+      : _Journal(&_Config),
+        _Operator(std::make_unique<ZIMBlendTopOp>(&_Config, &_Journal, _Cube)),
+        _Relimitation(std::make_unique<ZIMRlmBlend>(true, _Operator.get())),
+        _SelfIntersect(std::make_unique<ProbeSelfIntersect>(_Relimitation.get(), _Operator.get())) {}
+
+  ~TestVertexOnTrack() override {
+    _Section.reset();
+    _SelfIntersect.reset();
+    _Relimitation.reset();
+    _Operator.reset();
+  }
+
+  ZIMQRXJournalList _Journal;
+  std::unique_ptr<ZIMBlendTopOp> _Operator;
+  std::unique_ptr<ZIMRlmBlend> _Relimitation;
+  std::unique_ptr<ProbeSelfIntersect> _SelfIntersect;
+  std::unique_ptr<ZIMRlmNuplet> _Section;
+};
+
+TEST_F(TestVertexOnTrack, LiesAtFourTenthsWithTheDirectionAcrossTheTrack) {
+  ZIMFace* side = FindFaceThrough(_Cube, {kSide, 5, 5}, kTolerance);
+  ASSERT_TRUE(side);
+  _Section.reset(ComputeInSection(_MacroTool.get(), _Sheet->GetFaces().First(), side, 1));
+  ASSERT_TRUE(_Section);
+  const ZIMMathPoint start = _Section->GetEndVertex(kAtStart, 2)->GetMathPoint();
+  const ZIMMathPoint end = _Section->GetEndVertex(kAtEnd, 2)->GetMathPoint();
+  // The track crosses the whole side at the height of the sheet.
+  EXPECT_NEAR(start.DistanceTo(end), kSide, 1e-6);
+  EXPECT_NEAR(start.GetX(), kSide, 1e-6);
+  EXPECT_NEAR(start.GetZ(), 8, 1e-6);
+  const ZIMMathVector along = (end - start) * (1 / kSide);
+  const ZIMMathVector across = Cross(along, ZIMMathVector(1, 0, 0));
+
+  for (const short convexity : {short(1), short(-1)}) {
+    ZIMMathVector direction;
+    ZIMVertex* vertex = nullptr;
+    ASSERT_TRUE(_SelfIntersect->CreateTestVertexOnTrack(convexity, _Section.get(), 2, direction, vertex));
+    ASSERT_TRUE(vertex);
+    EXPECT_LT(vertex->GetMathPoint().DistanceTo(start + along * (0.4 * kSide)), 1e-6) << vertex->GetMathPoint();
+    const double length = std::sqrt(direction.SquareNorm());
+    ASSERT_GT(length, 0);
+    EXPECT_LT(std::sqrt((direction * (1 / length) - across * convexity).SquareNorm()), 1e-9) << convexity;
+    _Factory.Remove(vertex);
+  }
 }
 
 }  // namespace

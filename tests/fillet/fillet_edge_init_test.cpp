@@ -5,15 +5,20 @@
 // Concave: the prism of height 100 on the L (0, 0), (60, 0), (60, 20), (20, 20), (20, 60), (0, 60), radius 10 on its
 // re-entrant edge x = 20, y = 20. The ball rolls outside the matter, its centre along (30, 30, z); it touches the
 // face y = 20 along x = 30 and the face x = 20 along y = 30.
+// On a curved face: the prism of height 40 on the outline (0, 0), (100, 0), a half circle of radius 30 round (100, 30),
+// (100, 60), (0, 60), radius 10 on the top edge of the half cylinder. The centre runs 20 from the axis at height 30;
+// the ball touches the top 20 from the axis and the cylinder at height 30.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
@@ -26,6 +31,7 @@
 #include "support/connect_checks.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
 
@@ -59,6 +65,15 @@ const Case kCases[] = {
      ZIMMathPoint(20, 20, 0), ZIMMathPoint(20, 20, 100), [](double z) { return ZIMMathPoint(30, 30, z); },
      [](double z) { return ZIMMathPoint(30, 20, z); }, [](double z) { return ZIMMathPoint(20, 30, z); },
      [](const ZIMMathPoint& p) { return p.GetZ(); }, -1},
+    {"convex arc edge",
+     [](ZIMGeoFactory* iFactory) {
+       return ZIMCreatePrism(iFactory, ZIMProfile{{0, 0}, {100, 0}, ZIMProfile::Arc(130, 30), {100, 60}, {0, 60}}, 40);
+     },
+     ZIMMathPoint(100, 0, 40), ZIMMathPoint(100, 60, 40),
+     [](double a) { return ZIMMathPoint(100 + 20 * std::cos(a), 30 + 20 * std::sin(a), 30); },
+     [](double a) { return ZIMMathPoint(100 + 20 * std::cos(a), 30 + 20 * std::sin(a), 40); },
+     [](double a) { return ZIMMathPoint(100 + 30 * std::cos(a), 30 + 30 * std::sin(a), 30); },
+     [](const ZIMMathPoint& p) { return std::atan2(p.GetY() - 30, p.GetX() - 100); }, +1},
 };
 
 ZIMEdge* FindEdge(ZIMBody* iBody, const ZIMMathPoint& iA, const ZIMMathPoint& iB) {
@@ -87,9 +102,9 @@ class FilletEdgeInit : public testing::TestWithParam<Case> {
     EXPECT_TRUE(_Snapshot.IsUnchanged());
   }
 
-  ZIMFilletEdge& MakeInit(double iRadius) {
-    _Ribbon = std::make_unique<ZIMEdgeRibbon>(_Edge, _Body, nullptr, &_Config, ZIMBody::ZIMPropagationTypePr3::kMinimal,
-                                              nullptr, nullptr);
+  ZIMFilletEdge& MakeInit(double iRadius,
+                          ZIMBody::ZIMPropagationTypePr3 iType = ZIMBody::ZIMPropagationTypePr3::kMinimal) {
+    _Ribbon = std::make_unique<ZIMEdgeRibbon>(_Edge, _Body, nullptr, &_Config, iType, nullptr, nullptr);
     EXPECT_TRUE(_Ribbon->AddSpec(iRadius, _Edge));
     _Init = std::make_unique<ZIMFilletEdge>(_Ribbon.get(), _Working, nullptr);
     _Operator->Append(_Init.get());
@@ -144,6 +159,57 @@ TEST_P(FilletEdgeInit, FindsTheClosedFormBallBetweenTheTwoFacesOfTheEdge) {
       const bool inOrder = a.DistanceTo(row.contact1(t)) < kTolerance && b.DistanceTo(row.contact2(t)) < kTolerance;
       const bool crossed = a.DistanceTo(row.contact2(t)) < kTolerance && b.DistanceTo(row.contact1(t)) < kTolerance;
       EXPECT_TRUE(inOrder || crossed) << index << " " << ratio << " " << a << " " << b;
+    }
+  }
+}
+
+TEST_P(FilletEdgeInit, TheInitialEdgeMovesAlongTheTangentChainUntilEveryEdgeWasTried) {
+  ASSERT_TRUE(_Edge);
+  ZIMFilletEdge& init = MakeInit(10, ZIMBody::ZIMPropagationTypePr3::kTangency);
+  ASSERT_TRUE(init.Init());
+  // The adjacent faces were the supports of the section search, and no other face was.
+  const ZIMListPtrZIMFace faces = init.GetBoundingFaces();
+  ASSERT_EQ(faces.Size(), 2);
+  for (ZIMFace* face : _Body->GetFaces()) EXPECT_EQ(init.IsInitCell(face), faces.Contains(face) ? 1 : 0);
+
+  // The box and the L have chains of one edge; the top of the half cylinder is tangent to its two straight neighbours.
+  const ZIMListPtrZIMEdge chain = *_Ribbon->GetMacroEdge();
+  ASSERT_EQ(chain.Size(), GetParam().name == "convex arc edge" ? 3 : 1);
+  ZIMListPtrZIMEdge visited = {init.GetInitialEdge()};
+  int trial = 0;
+  while (!init.FindNextInitialEdge(++trial)) {
+    ASSERT_LE(trial, chain.Size());
+    EXPECT_TRUE(chain.Contains(init.GetInitialEdge()));
+    EXPECT_TRUE(visited.AppendIfAbsent(init.GetInitialEdge()));
+    // The bounding faces follow the new initial edge.
+    for (ZIMFace* face : init.GetBoundingFaces()) EXPECT_TRUE(face->GetEdges().Contains(init.GetInitialEdge()));
+  }
+  EXPECT_EQ(visited.Size(), chain.Size());
+}
+
+TEST_P(FilletEdgeInit, TheSameBallStartsTheFilletAtOlderLevels) {
+  const Case& row = GetParam();
+  ASSERT_TRUE(_Edge);
+  for (const int level : std::initializer_list<int>{
+           0, ZIMQRXVersionLevel_Fillet_InitWithLimiting, ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection,
+           ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks_3, ZIMQRXVersionLevel_Fillet_R17SP1,
+           ZIMQRXVersionLevel_Fillet_R18SP3}) {
+    ZIMSoftwareConfiguration config(level);
+    ZIMBody* working = _Factory.CreateBody();
+    ZIMBlendTopOp blendOperator(&config, nullptr, working);
+    ZIMEdgeRibbon ribbon(_Edge, _Body, nullptr, &config, ZIMBody::ZIMPropagationTypePr3::kMinimal, nullptr, nullptr);
+    ASSERT_TRUE(ribbon.AddSpec(10, _Edge));
+    ZIMFilletEdge init(&ribbon, working, nullptr);
+    blendOperator.Append(&init);
+    ASSERT_TRUE(init.Init()) << level;
+    ZIMBlendRib* rib = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+    ASSERT_TRUE(rib) << level;
+    ASSERT_GE(rib->GetStartOfRib(), 1) << level;
+    for (int index = rib->GetStartOfRib(); index <= rib->GetEndOfRib(); ++index) {
+      auto* section = dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(index));
+      ASSERT_TRUE(section && section->GetConnectPiece()) << level << " " << index;
+      const ZIMMathPoint center = connect_checks::Center(*section->GetConnectPiece(), 0.5);
+      EXPECT_LT(center.DistanceTo(row.center(row.along(center))), kTolerance) << level << " " << index;
     }
   }
 }

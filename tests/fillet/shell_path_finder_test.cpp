@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fillet/ends/ZIMShellPathFinder.h"
+#include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathPoint.h"
+#include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -127,6 +130,62 @@ TEST_F(ShellPathFinder, OnTheOpenBoxThePathFollowsTheBorder) {
   EXPECT_EQ(copy.GetDirection(), ZIMShellPathFinder::kCleared);
   copy.GetResult(copiedPrevious, copiedEdge, copiedFace);
   EXPECT_EQ(copiedPrevious, nullptr);
+}
+
+TEST_F(ShellPathFinder, APathFromInsideAnEdgeIsCutAtItsStart) {
+  ZIMListPtrZIMFace sides;
+  for (ZIMFace* face : _Box->GetFaces())
+    if (face != FaceWhere(_Box, OnTop)) sides.Append(face);
+  // The path runs in a body of its own that holds the open shell, as the creation body of a fillet does: the cut
+  // makes a vertex in it.
+  ZIMBody* open = _Factory.CreateBody();
+  open->AddDomain(ZIMCreateOpenShell(_Box, sides)->GetShells()[1]);
+  ZIMFace* front = FaceWhere(open, OnFront);
+  ZIMVertex* target = VertexAt(open, 5, 5, 3);
+  ZIMEdge* rim = nullptr;
+  for (ZIMEdge* edge : open->GetEdges())
+    if (OnFront(edge->GetStartVertex()->GetMathPoint()) && OnFront(edge->GetEndVertex()->GetMathPoint()) &&
+        OnTop(edge->GetStartVertex()->GetMathPoint()) && OnTop(edge->GetEndVertex()->GetMathPoint()))
+      rim = edge;
+  ASSERT_TRUE(front && target && rim);
+  // The start point halfway along the front's rim edge.
+  ZIMCrvParam low, high;
+  ASSERT_TRUE(TopologicalBasic::GetGeometryOn(rim->GetStartVertex(), rim, low));
+  ASSERT_TRUE(TopologicalBasic::GetGeometryOn(rim->GetEndVertex(), rim, high));
+  ZIMVertex* middle =
+      TopologicalBasic::CreateVertexOnEdge(open, rim, ZIMCrvParam(0.5 * (low.GetValue() + high.GetValue())));
+  ASSERT_TRUE(middle);
+  ASSERT_NEAR(middle->GetMathPoint().DistanceTo(ZIMMathPoint(2.5, 0, 3)), 0, 1e-9);
+
+  // Both ways along the rim reach the opposite corner: by x = 5, two edges, or by x = 0 and the back, three; each
+  // counts the whole first edge. The shorter one stays.
+  Paths paths;
+  ZIMShellPathFinder::Search(open, open->GetShells()[1], nullptr, rim, middle, front, target, paths);
+  ASSERT_EQ(paths.size(), 2u);
+  std::vector<double> lengths{paths[0]->GetLength(), paths[1]->GetLength()};
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 10, 1e-9);
+  EXPECT_NEAR(lengths[1], 15, 1e-9);
+  ZIMShellPathFinder::KeepShortest(paths);
+  ASSERT_EQ(paths.size(), 1u);
+
+  // Its first edge becomes the part of the rim from the start point to (5, 0, 3); the body's rim stays whole.
+  ZIMShellPathFinder* first = nullptr;
+  ZIMEdge* last = nullptr;
+  ZIMFace* face = nullptr;
+  paths[0]->GetResult(first, last, face);
+  ASSERT_NE(first, nullptr);
+  ZIMEdge* cut = first->GetFirstEdge();
+  ASSERT_NE(cut, nullptr);
+  EXPECT_NE(cut, rim);
+  ZIMVertex* corner = VertexAt(open, 5, 0, 3);
+  EXPECT_TRUE(cut->GetStartVertex() == corner || cut->GetEndVertex() == corner);
+  const ZIMVertex* other = cut->GetStartVertex() == corner ? cut->GetEndVertex() : cut->GetStartVertex();
+  ASSERT_NE(other, nullptr);
+  EXPECT_NEAR(other->GetMathPoint().DistanceTo(ZIMMathPoint(2.5, 0, 3)), 0, 1e-9);
+  EXPECT_NEAR(first->GetLength(), 2.5, 1e-9);
+  EXPECT_NEAR(paths[0]->GetLength(), 7.5, 1e-9);
+  EXPECT_TRUE(rim->GetStartVertex() != middle && rim->GetEndVertex() != middle);
 }
 
 TEST_F(ShellPathFinder, KeepShortestKeepsEveryPathWithinTheToleranceOfTheShortest) {

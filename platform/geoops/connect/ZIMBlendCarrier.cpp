@@ -235,6 +235,8 @@ std::optional<ZIMMathLine> FindAxis(const ZIMConnectStretch& iStretch) {
 }  // namespace
 
 std::unique_ptr<ZIMBlendCarrier> ZIMBlendCarrier::Create(const ZIMConnectStretch& iStretch) {
+  // Only the ball's arcs sweep out cylinders and tori.
+  if (!iStretch.path->GetSection(iStretch.range.low).isCircular) return std::make_unique<SplineCarrier>(iStretch);
   if (const std::optional<ZIMMathLine> axis = FindAxis(iStretch)) {
     auto revolved = std::make_unique<RevolvedCarrier>(iStretch, *axis);
     if (revolved->IsMonotone()) return revolved;

@@ -9,6 +9,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
 #include "geoops/connect/ZIMBlendCarrier.h"
@@ -207,8 +208,16 @@ ZIMCurve* ZIMConnectPiece::ComputeSectionCurve(const ZIMCrvParam& iParam, int iR
   CheckTrackPair(iInput1, iInput2);
   const ZIMCrossSection section = _Stretch.path->GetSection(ToPath(iReference, iParam));
   if (section.IsDegenerate()) throw ZIMGeometricObjectsInternalError("The section of the connect has no plane here.");
-  const ZIMMathPlane plane(section.center.point, -section.GetNormal(0), section.GetChord());
-  ZIMCurve* arc = _Factory->CreateCircle(section.radius, plane, 0, section.GetAngle());
+  ZIMCurve* arc = nullptr;
+  if (section.isCircular) {
+    const ZIMMathPlane plane(section.center.point, -section.GetNormal(0), section.GetChord());
+    arc = _Factory->CreateCircle(section.radius, plane, 0, section.GetAngle());
+  } else {
+    // The rational quadratic of the section's poles, from the first contact to the second.
+    arc = _Factory->CreateNurbsCurve(ZIMKnotVector::Clamped(2, {0, 1}),
+                                     {section.contacts[0].point, section.apex.GetPoint(), section.contacts[1].point},
+                                     {1, section.apex.w, 1});
+  }
   if (!arc) throw ZIMGeometricObjectsInternalError("The section of the connect cannot be built.");
   oLimits = arc->GetLimits();
   return arc;

@@ -12,5 +12,5 @@ std::unique_ptr<ZIMConnectTool> ZIMConstantFilletTool::Clone() const {
 
 std::unique_ptr<ZIMSectionSystem> ZIMConstantFilletTool::CreateSystem(std::vector<ZIMConnectInput> iInputs) const {
   if (iInputs.size() != 2 || !(_Radius > kConnectResolution) || !std::isfinite(_Radius)) return nullptr;
-  return std::make_unique<ZIMRollingBallSystem>(std::move(iInputs), _Radius);
+  return std::make_unique<ZIMRollingBallSystem>(std::move(iInputs), _Radius, _ConicParameter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geoops/connect/ZIMConnectTool.h"
@@ -13,8 +14,11 @@ class ZIMConstantFilletTool : public ZIMConnectTool {
 
   double GetRadius() const { return _Radius; }
   /// The section becomes the conic with the same ends and end tangents whose middle lies at that fraction of the way
-  /// from the middle of the chord to where the tangents meet. Without the call it is a circle.
+  /// from the middle of the chord to where the tangents meet. Without the call it is a circle. A fraction that is not
+  /// strictly between 0 and 1 throws ZIMGeometricObjectsInternalError.
   void SetConicalSection(double iParameter = 0.5);
+  /// Nothing for a circle.
+  std::optional<double> GetConicParameter() const { return _ConicParameter; }
 
   ZIMConnectToolType GetType() const override { return ZIMConnectToolType::kConstantFillet; }
   std::unique_ptr<ZIMConnectTool> Clone() const override;
@@ -22,4 +26,5 @@ class ZIMConstantFilletTool : public ZIMConnectTool {
 
  private:
   double _Radius;
+  std::optional<double> _ConicParameter;
 };

@@ -21,6 +21,8 @@ struct ZIMCrossSection {
   double radius = 0;
   /// The middle pole; the contacts are the end poles, of weight 1.
   ZIMWeightedPoint apex, apexRate;
+  /// Whether the section is the ball's arc; a conic section has the same ends and end tangents, and is not.
+  bool isCircular = true;
 
   /// The unit normal of a support at its contact, towards the centre.
   ZIMMathVector GetNormal(int iTrack) const { return (center.point - contacts[iTrack].point) / radius; }

@@ -55,8 +55,9 @@ std::vector<ZIMMathVector2D> Intersect(const ZIMInputProfile& iA, const ZIMInput
 
 }  // namespace
 
-ZIMRollingBallSystem::ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius)
-    : ZIMSectionSystem(std::move(iInputs)), _Radius(iRadius) {}
+ZIMRollingBallSystem::ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius,
+                                           std::optional<double> iConicParameter)
+    : ZIMSectionSystem(std::move(iInputs)), _Radius(iRadius), _ConicParameter(iConicParameter) {}
 
 bool ZIMRollingBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
                                     ZIMMarchMatrix& oJacobian) const {
@@ -136,6 +137,17 @@ ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns
                                  _Radius * ZIMDerivNormedVector(toChord, toChordRate);
   section.apex = {apex[0], apex[1], apex[2], weight};
   section.apexRate = {apexRate[0], apexRate[1], apexRate[2], weightRate};
+  if (!_ConicParameter || !(weight > kLeastDivisor)) return section;
+
+  // The conic keeps the corner K = apex / w of the arc's poles as its middle pole, with the weight p / (1 - p), so that
+  // its middle (M + w K) / (1 + w) lies at the fraction p from the middle M of the chord to K.
+  const ZIMMathVector corner = apex / weight;
+  const ZIMMathVector cornerRate = (apexRate - weightRate * corner) / weight;
+  const double conicWeight = *_ConicParameter / (1 - *_ConicParameter);
+  const ZIMMathVector conicApex = conicWeight * corner, conicApexRate = conicWeight * cornerRate;
+  section.apex = {conicApex[0], conicApex[1], conicApex[2], conicWeight};
+  section.apexRate = {conicApexRate[0], conicApexRate[1], conicApexRate[2], 0};
+  section.isCircular = false;
   return section;
 }
 

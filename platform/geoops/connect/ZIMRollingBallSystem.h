@@ -8,9 +8,14 @@
 /// A ball of radius R and centre C on two inputs. At a contact P on a surface, C = P + R n; on an edge, C - P has the
 /// length R and is normal to the edge. With C among the unknowns the system stays regular where an offset surface has
 /// a cusp, or shrinks to a curve.
+///
+/// The section is the ball's arc between the contacts or, with a conic parameter p in (0, 1), the conic with the same
+/// ends and end tangents whose middle lies at the fraction p of the way from the middle of the chord to the corner
+/// where the tangents meet. Where the tangents are parallel there is no such corner, and the section stays the arc.
 class ZIMRollingBallSystem final : public ZIMSectionSystem {
  public:
-  ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius);
+  ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius,
+                       std::optional<double> iConicParameter = std::nullopt);
 
   int GetNbUnknowns() const override { return GetNbParams() + 3; }
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
@@ -30,4 +35,5 @@ class ZIMRollingBallSystem final : public ZIMSectionSystem {
   ZIMMathPoint GuessCenterOnEdges(const ZIMMarchVector& iUnknowns) const;
 
   double _Radius;
+  std::optional<double> _ConicParameter;
 };

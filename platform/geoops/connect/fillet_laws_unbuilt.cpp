@@ -1,13 +1,10 @@
-// Operations that are declared but not written yet: the conic section and the chordal and chamfer laws.
+// Operations that are declared but not written yet: the chordal and chamfer laws.
 
 #include "base/faults.h"
 #include "geoops/connect/ZIMChamferTool.h"
 #include "geoops/connect/ZIMChordalFilletTool.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 
-void ZIMConstantFilletTool::SetConicalSection(double) { ZIM_NOT_BUILT(); }
-
-std::unique_ptr<ZIMConnectTool> ZIMChordalFilletTool::Clone() const { ZIM_NOT_BUILT(); }
 std::unique_ptr<ZIMSectionSystem> ZIMChordalFilletTool::CreateSystem(std::vector<ZIMConnectInput>) const {
   ZIM_NOT_BUILT();
 }

@@ -8,8 +8,9 @@ class ZIMBothSidesDraftTool : public ZIMBlendTool {
  public:
   /// False only when every one of the iNbSupports supports lies on a face and two of those faces have bounding boxes
   /// that do not meet when widened by iGap plus the resolution of the first face's factory; true in every other case,
-  /// also when an error inside is released by the filtered flush (other errors are thrown on). A null support throws
-  /// error 23; a support without cell is reported and gives true. The configuration is not read.
+  /// also when an error inside is released by the filtered flush (other errors are thrown on). A null support raises
+  /// error 23 inside the check, which that flush releases; a support without cell is reported and gives true. The
+  /// configuration is not read.
   static bool CheckBoxesInterfere(ZIMSoftwareConfiguration* iConfig, int iNbSupports, ZIMTopRibSupport** iSupports,
                                   double iGap);
 };

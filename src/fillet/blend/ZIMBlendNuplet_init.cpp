@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -17,11 +18,13 @@
 #include "fillet/blend/ZIMBlendTool.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConnectPiece.h"
+#include "geoops/distance/lay_down.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathSetOfPointsND.h"
 #include "math/ZIMTolerance.h"
@@ -330,12 +333,33 @@ bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, Z
     for (int rank = 1; rank <= edges.Size() && !done; ++rank) {
       ZIMEdge* edge = edges[rank];
       try {
-        // An edge that does not bound the face gives no curve on it here, and is passed over.
-        ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, edge, face);
         ZIMEdgeCurve* curve = edge->GetCurve();
-        ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, edge) : nullptr;
-        if (!pcurve || !curve || !point) continue;
-        done = reconverge(pcurve, point, pcurve, curve->GetLimitsOn(pcurve));
+        if (!curve || !vertex) continue;
+        // The border on the face: the edge's own p-curve, or, across a multi-face notch, the edge laid down on the
+        // face's surface, which keeps the edge curve's parameter.
+        ZIMPCurve* pcurve = nullptr;
+        const ZIMCurve* paramCurve = nullptr;
+        std::optional<ZIMCrvLimits> limits;
+        if (IsMultiFaceNotchActivated(config) && !edge->IsOnBoundaryOf(face)) {
+          limits = edge->GetLimits();
+          pcurve = CreatePCurveOnSurface(curve, *limits, face->GetSurface());
+          paramCurve = curve;
+        } else {
+          pcurve = TopologicalBasic::GetGeometryOn(config, edge, face);
+          paramCurve = pcurve;
+          if (pcurve) limits = curve->GetLimitsOn(pcurve);
+        }
+        if (!pcurve) continue;
+        ZIMPointOnEdgeCurve* point = TopologicalBasic::GetGeometryOn(vertex, edge);
+        if (!point) {
+          // The vertex gets its place on the edge, as the face sees it.
+          ZIMCrvParam onFace;
+          ZIMPCurve* onEdge = TopologicalBasic::GetGeometryOn(config, vertex, edge, face, onFace);
+          if (!onEdge) continue;
+          point = GetFactory()->CreatePointOnEdgeCurve(onEdge, onFace, curve);
+          if (ZIMMacroPoint* macroPoint = vertex->GetMacroPoint()) macroPoint->AddPoint(point);
+        }
+        done = reconverge(pcurve, point, paramCurve, limits);
       } catch (const ZIMError&) {
         // A failed attempt on one edge leaves the next one to try.
       }
@@ -400,6 +424,7 @@ bool ZIMBlendNuplet::SetInitDataOnConnect(ZIMConnect* iConnect, bool& oInitSet, 
     int count = 0;
     for (int slot = 0; slot < nbSupports; ++slot) {
       const int support = iConnect->GetSupportOfInput(slot);
+      if (support < 0) continue;
       const int position = support + 1 > nbSupports ? support : support + 1;
       GetContactParam(position, contactIndex, point, count);
     }

@@ -167,7 +167,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   }
   const int stoppingBit = iDir == kBackward ? 1 : 2;
 
-  while (HasIndex(end + iDir) && notEnded) {
+  while (end != 0 && HasIndex(end + iDir) && notEnded) {
     ZIMBlendNuplet* current = AsBlend(GetNuplet(end));
     ZIMBlendNuplet* next = AsBlend(GetNuplet(end + iDir));
 
@@ -184,7 +184,6 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
     bool combinationsAsked = false;
     for (int support = 1; notEnded && support <= NbSupports(current); ++support) {
       if (!IsConsidered(current, support) || IsOut(current, support)) continue;
-      allOut = false;
       ZIMSupContact contact = current->GetSupContact(iDir, support);
       ZIMTopRibSupCand* candidates = nullptr;
       if (contact.GetContactType() & kContactOnBorder) {
@@ -227,6 +226,8 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
         }
       }
     }
+    for (int support = 1; support <= NbSupports(current); ++support)
+      if (IsConsidered(current, support) && !IsOut(current, support)) allOut = false;
     if (allOut) allOutSeen = true;
 
     // The section beyond it.

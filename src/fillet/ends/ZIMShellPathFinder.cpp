@@ -246,7 +246,8 @@ ZIMEdge* ZIMShellPathFinder::GetFirstEdge() {
 
   ZIMCrvParam param;
   ZIM_RETURN_IF_NULL(TopologicalBasic::GetGeometryOn(_StartVertex, _Edge, param), nullptr);
-  ZIMTopologicalOperator topology(factory, ZIMTopData(_Config));
+  // The new vertex of the cut belongs to the body the path runs in.
+  ZIMTopologicalOperator topology(factory, ZIMTopData(_Config), _Body);
   const std::vector<ZIMEdge*> pieces = topology.SplitEdge(clone, param);
   ZIMEdge* kept = nullptr;
   for (ZIMEdge* piece : pieces)

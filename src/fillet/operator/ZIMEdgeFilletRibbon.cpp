@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/ZIMQRXOutput.h"
+#include "base/debug.h"
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "math/ZIMTolerance.h"
@@ -89,6 +90,8 @@ bool ZIMEdgeFilletRibbon::ComputeLaw(ZIMGeoFactory* iFactory) {
   wire->AddRef();
   _CleanWire = wire;
   GetCleanEdgesList().Append(wire->GetEdges());
+  if (ZIMMathDebug::IsActive() && ZIMMathDebug::_integerGetEnv("VariableFilletLaw"))
+    ZIMWriteDebugObject("CleanCurveWire", wire);
   return true;
 }
 

@@ -60,10 +60,7 @@ ZIMFilletEdge::ZIMFilletEdge(ZIMEdgeRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQ
   ZIM_RETURN_IF_NULL(iRibbon);
   _Ribbon = iRibbon;
   _SkinMode = iRibbon->IsOnSkinSupport();
-  _ExternalSpineBody = iRibbon->GetExternalSpine();
-  _ExternalSpineWire = iRibbon->GetExternalSpineWire();
-  if (_ExternalSpineBody && iRibbon->GetGeomToolType() != kSpineToolType)
-    throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
+  GetExternalSpine(_ExternalSpineBody, _ExternalSpineWire, &_ExternalSpineCells);
   SetOriginalBodies({iRibbon->GetInitialBody()});
 }
 
@@ -222,6 +219,12 @@ void ZIMFilletEdge::GetSupports(ZIMRibStartSlots& oSupports, ZIMRawCollint& oOri
   if (faces.Size() >= 1) _AdjacentSupports[0].Append(faces[1]);
   if (faces.Size() >= 2) _AdjacentSupports[1].Append(faces[2]);
   for (const ZIMListPtrZIMCell& supports : _AdjacentSupports) oSupports.Append(ZIMRibStartList(supports));
+  // The support cells hold every cell handed to the section search, the adjacent faces included.
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection, GetSoftwareConfiguration(),
+               "ZIMFilletEdge::GetSupports")) {
+    _LeftSupportCells.AppendMissing(_AdjacentSupports[0]);
+    _RightSupportCells.AppendMissing(_AdjacentSupports[1]);
+  }
 }
 
 void ZIMFilletEdge::GetSupports(ZIMRibStartSlots& oSupports, ZIMRawCollint& oOrientations, ZIMBlendRib* iTrial) {

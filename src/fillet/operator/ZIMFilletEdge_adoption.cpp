@@ -180,7 +180,11 @@ void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::
     ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
     return;
   }
-  ZIM_RETURN_IF_NULL(_CurrentRib && _Ribbon);
+  if (!_CurrentRib || !_Ribbon) {
+    // Nothing takes the sections over.
+    ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    ZIM_RETURN_IF_NULL(false);
+  }
   ZIMBlendRib* ribbon = nullptr;
   if (_CurrentRib->GetSize() > 0 || iBlocking == kBlocks) {
     std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
@@ -227,7 +231,10 @@ void ZIMFilletEdge::SetInitSecondarySolution(ZIMArrayOfNupletsLists& ioLists, co
                                              bool iPending) {
   ioLists.CleanNuplets(iBest + 1, false);
   if (iBest < 0) return;
-  ZIM_RETURN_IF_NULL(_Ribbon);
+  if (!_Ribbon) {
+    ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    ZIM_RETURN_IF_NULL(false);
+  }
   std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
   ZIMBlendRib* ribbon = made.get();
   (iPending ? _PendingSecondarySolutions : _SecondarySolutions).Append(std::move(made));

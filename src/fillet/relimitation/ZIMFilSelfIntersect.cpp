@@ -15,13 +15,6 @@
 
 using Self = ZIMFilSelfIntersect;
 
-namespace {
-
-/// The blend section type asked first of the self-relimitation sections: in.
-constexpr short kSelfRelimBestType = 1;
-
-}  // namespace
-
 Self::ZIMFilSelfIntersect(ZIMRlmBlend* iRelimitation, ZIMBlendTopOp* iOperator)
     : ZIMSelfIntersect(iRelimitation, iOperator), _BlendTopOp(iOperator), _RlmBlend(iRelimitation) {
   if (!_BlendTopOp) ThrowInternalError(kCodeImpossibleState);
@@ -55,7 +48,7 @@ bool Self::PrepareIgnoreSharpEdge() {
   ZIMShell* skin = _BlendTopOp->GetSkinBlend();
   const ZIMListPtrZIMBody bodies = {creationBody, creationBody};
   const ZIMListPtrZIMDomain domains = {skin, skin};
-  macroTool->Set(creationBody, 0, kSelfRelimBestType, &bodies, &domains, nullptr, nullptr, false);
+  macroTool->Set(creationBody, 0, kSolIn, &bodies, &domains, nullptr, nullptr, false);
   macroTool->SetRibTopOp(_BlendTopOp);
   ZIMRlmMacroTool* selfRelimMacroTool = macroTool.get();
   SetMToolSelfRelim(std::move(macroTool));

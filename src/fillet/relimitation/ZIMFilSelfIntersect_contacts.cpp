@@ -34,8 +34,6 @@ namespace {
 
 /// The literal level from which a fillet ribbon that meets itself makes a contact between ribbons.
 constexpr int kSelfIgnoreSharpEdgeLevel = 9999;
-/// The sharpness kind of a smooth edge.
-constexpr short kSmoothSharpness = 2;
 
 bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kEdgeDimension; }
 
@@ -343,7 +341,7 @@ void Self::ComputeEdgeSharpness(ZIMTopRibNuplet* iSection, ZIMTopRibSupport* iSu
   if (ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces, 2) < 2 || !faces[0] || !faces[1]) return;
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(iSection->GetSoftwareConfiguration(), iEdge, faces[0], faces[1], sharpness, nullptr, iShell);
-  if (sharpness.kind == kSmoothSharpness) return;
+  if (sharpness.kind == kSmooth) return;
   ZIM_RETURN_IF_NULL(iSupport->HasSuppCell());
   ZIMCell* cell = iSupport->GetSuppCell();
   const short orientation =

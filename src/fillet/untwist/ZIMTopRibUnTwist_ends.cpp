@@ -35,6 +35,8 @@ struct TwistedEnd {
   ZIMBlendNuplet* Section(int iIndex) const {
     return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
   }
+  /// Whether the index lies before the end, or at it, seen from the kept sections.
+  bool IsUpToEnd(int iIndex) const { return (end - iIndex) * dir >= 0; }
   int GlobalSolType(int iIndex) const {
     ZIMBlendNuplet* section = Section(iIndex);
     return section ? section->GetGlobalSolType() : 0;
@@ -57,28 +59,28 @@ bool TwistedEnd::FindCandidates() {
     kept = Section(sharedTo - dir) ? sharedTo - dir : sharedTo;
     while (kept != end && (GlobalSolType(kept) & kSolOut)) kept += dir;
   }
-  for (int index = kept + dir;; index += dir) {
+  for (int index = kept + dir; IsUpToEnd(index); index += dir) {
     ZIMBlendNuplet* section = Section(index);
+    if (!section) return false;
     int twist = 0;
-    if (section && section->IsTwisted(&twist)) {
+    if (section->IsTwisted(&twist)) {
       twistedSupport = twist;
       return true;
     }
-    if (index == end || !section) return false;
   }
+  return false;
 }
 
 /// Whether some candidate matches the specification untwisted, and none snaps: the end is left as it is.
 bool TwistedEnd::IsLeftToTheSpecification() {
   bool matching = false;
   bool snaps = false;
-  for (int index = kept + dir;; index += dir) {
+  for (int index = kept + dir; IsUpToEnd(index); index += dir) {
     ZIMBlendNuplet* section = Section(index);
     if (!section) break;
     if (!section->IsTwisted() && section->IsSpecMatching()) matching = true;
     ZIMTopRibNupletCand* candidates = rib->GetSupportCandidates(dir, mode, section, false);
     if (section->CheckIfSnapped(dir, candidates)) snaps = true;
-    if (index == end) break;
   }
   return matching && !snaps;
 }

@@ -1,0 +1,242 @@
+// The transversal edge between two faces of a fillet skin re-made on both blend surfaces, and a trace of its defects.
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/hermetic_edges.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSimCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMEdgeCurveComputation.h"
+#include "geoops/analysis/ZIMEdgeCurveQuality.h"
+#include "math/ZIMTolerance.h"
+#include "math/constants.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topops/cell_measures.h"
+
+namespace {
+
+inline constexpr int kTraceOption = 6;
+
+/// The end points of an edge on its curve, start first; null where a vertex holds no point on it.
+std::array<ZIMPointOnEdgeCurve*, 2> EndPoints(ZIMEdge* iEdge) {
+  return {TopologicalBasic::GetGeometryOn(iEdge->GetStartVertex(), iEdge),
+          TopologicalBasic::GetGeometryOn(iEdge->GetEndVertex(), iEdge)};
+}
+
+}  // namespace
+
+bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbour, int iNeighbourSide, int iNuplet,
+                                           int iSide, int iSupportA, int iSupportB, ZIMEdge* iEdge) {
+  ZIM_RETURN_IF_NULL(iEdge && iFactory, false);
+  short transversalOrientation = 1;
+  ZIMEdgeCurve* transversal = iEdge->GetCurve(&transversalOrientation);
+  ZIM_RETURN_IF_NULL(transversal, false);
+  const double res = ZIMGetTolerance(iFactory).GetResolution();
+  if (transversal->GetGap() < res) return false;
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+
+  ZIMEdge* hermetic = nullptr;
+  std::array<ZIMHermetisationEndData, 2> ends{};
+  const std::array<int, 2> supports{iSupportA, iSupportB};
+  try {
+    ComputeHermeticTransversalEdge(this, iNeighbour, iNeighbourSide, supports, this, iNuplet, iSide, supports, false,
+                                   hermetic, ends);
+  } catch (const ZIMError&) {
+    Trace("HERM_TZO_21 : ComputeHermeticTransversalEdge Error");
+    hermetic = nullptr;
+  }
+  if (!hermetic) {
+    Trace("HERM_TZO_20 : ComputeHermeticTransversalEdge KO");
+    return false;
+  }
+
+  // The faces on both sides, their surfaces, and the hermetic curve's curves on them.
+  auto* neighbour = static_cast<ZIMBlendNuplet*>(GetNuplet(iNeighbour));
+  auto* current = static_cast<ZIMBlendNuplet*>(GetNuplet(iNuplet));
+  ZIMFace* neighbourFace = neighbour->GetFace(iSupportA, iSupportB);
+  ZIMFace* currentFace = current->GetFace(iSupportA, iSupportB);
+  ZIM_RETURN_IF_NULL(neighbourFace && currentFace && neighbourFace->GetSurface() && currentFace->GetSurface(), false);
+  short hermeticOrientation = 1;
+  ZIMEdgeCurve* hermeticCurve = hermetic->GetCurve(&hermeticOrientation);
+  ZIM_RETURN_IF_NULL(hermeticCurve, false);
+  ZIMPCurve* onNeighbour = hermeticCurve->GetPCurve(neighbourFace->GetSurface());
+  ZIMPCurve* onCurrent = hermeticCurve->GetPCurve(currentFace->GetSurface());
+  ZIM_RETURN_IF_NULL(onNeighbour && onCurrent, false);
+  if (!ZIMCast<ZIMSimCurve>(transversal)) ThrowInternalError(kCodeBadArgument);
+
+  // Which hermetic vertex stands for which vertex of the transversal edge.
+  ZIMVertex* h1 = hermetic->GetStartVertex();
+  ZIMVertex* h2 = hermetic->GetEndVertex();
+  ZIMVertex* t1 = iEdge->GetStartVertex();
+  ZIMVertex* t2 = iEdge->GetEndVertex();
+  ZIM_RETURN_IF_NULL(h1 && h2 && t1 && t2, false);
+  const ZIMMathPoint p1 = t1->GetMathPoint(), p2 = t2->GetMathPoint();
+  const ZIMMathPoint q1 = h1->GetMathPoint(), q2 = h2->GetMathPoint();
+  int sense = 0;
+  if (p1.DistanceTo(q2) > p1.DistanceTo(q1) && p2.DistanceTo(q1) > p2.DistanceTo(q2))
+    sense = 1;
+  else if (p1.DistanceTo(q1) > p1.DistanceTo(q2) && p2.DistanceTo(q2) > p2.DistanceTo(q1))
+    sense = -1;
+  else
+    ThrowInternalError(kCodeBadArgument);
+  const int orientation = sense * transversalOrientation;
+  const std::array<ZIMPointOnEdgeCurve*, 2> hermeticPoints = EndPoints(hermetic);
+  const std::array<ZIMPointOnEdgeCurve*, 2> transversalPoints = EndPoints(iEdge);
+  ZIM_RETURN_IF_NULL(hermeticPoints[0] && hermeticPoints[1] && transversalPoints[0] && transversalPoints[1], false);
+  const short expected = static_cast<short>(hermeticCurve->GetOrientation(onNeighbour) * (orientation == 1 ? 1 : -1));
+
+  // The transversal edge's own curves between its vertices, and the hermetic curve between its own.
+  std::vector<ZIMComponent> own;
+  for (ZIMPCurve* curve : transversal->GetPCurves()) {
+    const ZIMCrvLimits limits(transversalPoints[0]->GetParam(curve), transversalPoints[1]->GetParam(curve));
+    own.push_back(ZIMComponent{curve, limits, transversal->GetOrientation(curve)});
+  }
+  const ZIMCrvLimits hermeticLimits(hermeticPoints[0]->GetParam(), hermeticPoints[1]->GetParam());
+
+  std::vector<ZIMComponent> result;
+  bool onlyHermetic = false;
+  auto computeWith = [&](ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) -> ZIMEdgeCurve* {
+    auto computation = ZIMCreateEdgeCurveComputation(iFactory, config, iCurve, hermeticCurve);
+    if (!computation) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    try {
+      computation->SetLimits(iLimits, hermeticLimits);
+      computation->Run();
+      return computation->GetEdgeCurve();
+    } catch (const ZIMError&) {
+      return nullptr;
+    }
+  };
+  auto ownThenHermetic = [&] {
+    result = own;
+    result.push_back(ZIMComponent{hermeticCurve, hermeticLimits, static_cast<short>(orientation)});
+  };
+  if (own.empty()) {
+    result.push_back(ZIMComponent{hermeticCurve, hermeticLimits, static_cast<short>(orientation)});
+    onlyHermetic = true;
+  } else if (own.size() == 1) {
+    if (ZIMEdgeCurve* computed = computeWith(own.front().curve, own.front().limits))
+      result.push_back(ZIMComponent{computed, computed->GetLimits(), static_cast<short>(orientation)});
+    else
+      ownThenHermetic();
+  } else {
+    std::vector<ZIMCurve*> curves;
+    std::vector<short> orientations;
+    for (const ZIMComponent& component : own) {
+      curves.push_back(component.curve);
+      orientations.push_back(component.orientation);
+    }
+    ZIMSimCurve* merged = iFactory->CreateSimCurve(curves, orientations);
+    if (!merged) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (ZIMEdgeCurve* computed = computeWith(merged, merged->GetLimits())) {
+      result.push_back(ZIMComponent{computed, computed->GetLimits(), static_cast<short>(orientation)});
+    } else {
+      iFactory->Remove(merged);
+      ownThenHermetic();
+    }
+  }
+
+  if (ZIMFatEdgeFixed(config, 1) && onlyHermetic && result.size() == 1) {
+    auto* single = ZIMCast<ZIMEdgeCurve>(result.front().curve);
+    if (!single) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    iEdge->SetCurve(single, single->GetOrientation(onNeighbour) != expected
+                                ? static_cast<short>(-transversalOrientation)
+                                : transversalOrientation);
+    iFactory->Remove(transversal);
+    transversal = single;
+  } else {
+    transversal->SetComponents(result);
+    if (transversal->GetOrientation(onNeighbour) != expected)
+      iEdge->SetCurve(transversal, static_cast<short>(-transversalOrientation));
+  }
+
+  // New points for the two vertices on the new curve, made from their places on both surfaces.
+  const std::array<ZIMVertex*, 2> vertices{t1, t2};
+  for (int k = 0; k < 2; ++k) {
+    ZIMPointOnEdgeCurve* from = hermeticPoints[static_cast<std::size_t>(sense == 1 ? k : 1 - k)];
+    ZIMPointOnEdgeCurve* point =
+        iFactory->CreatePointOnEdgeCurve(onNeighbour, from->GetParam(onNeighbour), transversal);
+    point->AddPair(onCurrent, from->GetParam(onCurrent));
+    ZIMVertex* vertex = vertices[static_cast<std::size_t>(k)];
+    if (ZIMMacroPoint* macroPoint = vertex->GetMacroPoint()) {
+      macroPoint->RemovePoint(transversalPoints[static_cast<std::size_t>(k)]);
+      macroPoint->AddPoint(point);
+    }
+    iEdge->SetVertex(vertex, k == 0 ? kSideStart : kSideEnd, point);
+  }
+  iEdge->SetPCurve(currentFace, iSide == kAtStart ? 1 : -1, onCurrent);
+  iEdge->SetPCurve(neighbourFace, iNeighbourSide == kAtStart ? 1 : -1, onNeighbour);
+
+  // The hermetic edge only carried the curve.
+  iFactory->Remove(hermetic);
+  for (ZIMVertex* vertex : {h1, h2}) {
+    ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
+    iFactory->Remove(vertex);
+    if (macroPoint) iFactory->Remove(macroPoint);
+  }
+  for (ZIMPointOnEdgeCurve* point : hermeticPoints) iFactory->Remove(point);
+  return true;
+}
+
+void ZIMBlendRib::AnalyseTransversalEdge(ZIMEdge* iEdge, bool iWithAngle, const std::array<ZIMSurface*, 2>* iSurfaces,
+                                         std::optional<double> iGapTol, std::optional<double> iAngleTol) const {
+  if (!GetTraceOption(kTraceOption) || !iEdge) return;
+  ZIMGeoFactory* factory = GetFactory();
+  const double gapTolerance = iGapTol.value_or(ZIMGetTolerance(factory).GetResolution());
+  const double angleTolerance = iAngleTol.value_or(ZIMGetTolerance(factory).GetAngularResolution());
+  double gap = 0.;
+  double angle = 0.;
+  bool defect = false;
+  if (!iSurfaces) {
+    std::unique_ptr<ZIMCheckAttribute> check = ZIMCreateCheckAttribute(iEdge, GetCreationBody());
+    if (!check) return;
+    check->SetGapTolerance(gapTolerance);
+    if (iWithAngle) check->SetAngleTolerance(angleTolerance);
+    gap = check->GetMaxGap();
+    angle = check->GetMaxAngle();
+    defect = check->GetNumberOfDefects() > 0;
+  } else {
+    ZIMEdgeCurve* curve = iEdge->GetCurve();
+    const std::array<ZIMPointOnEdgeCurve*, 2> points = EndPoints(iEdge);
+    ZIMPCurve* first = curve ? curve->GetPCurve((*iSurfaces)[0]) : nullptr;
+    ZIMPCurve* second = curve ? curve->GetPCurve((*iSurfaces)[1]) : nullptr;
+    if (curve && first && second && points[0] && points[1]) {
+      const ZIMEdgeCurveQuality quality(factory, curve, points[0], points[1], first, second);
+      gap = quality.ComputeMaxGap();
+      if (iWithAngle) {
+        double low = 0., high = 0.;
+        quality.ComputeMinMaxAngle(low, high);
+        angle = std::max(std::abs(low), std::abs(high));
+      }
+      defect = gap > gapTolerance || (iWithAngle && angle > angleTolerance);
+      if (defect)
+        ZIMQRXOutput::GetOut() << "Si ya un probleme c'est qu'il y a une raison G0 : " << gap << "  et G1 : " << angle
+                               << std::endl;
+    }
+  }
+  if (!defect) return;
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  out << " ZIMBlendRib::AnalyseTransversalEdge - Results !!!" << std::endl;
+  out << " Edge #" << iEdge->GetTag() << (gap > gapTolerance ? " has a gap higher than " : " has a gap lower than ")
+      << gapTolerance << std::endl;
+  if (iWithAngle)
+    out << " Edge #" << iEdge->GetTag()
+        << (angle > angleTolerance ? " has a sharpness angle higher than " : " has a sharpness angle lower than ")
+        << angleTolerance * ZIMRadianToDegree << std::endl;
+}
