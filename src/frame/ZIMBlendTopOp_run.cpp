@@ -10,6 +10,7 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMQRXOperator.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -31,8 +32,6 @@ namespace {
 [[noreturn]] void ThrowRelimitationError() { throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation"); }
 [[noreturn]] void ThrowInitializationError() { throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization"); }
 constexpr int kInitializationErrorId = 28;
-/// The warning mode in which the operators collect warnings and locate their failures.
-constexpr int kCollectWarnings = 701;
 constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
 
 /// The shell that support iSupport (1 or 2) of the ribbon lies on, in the working body; null when it is no shell.

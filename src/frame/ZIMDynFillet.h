@@ -142,7 +142,7 @@ class ZIMDynFillet : public ZIMTopOperator {
   void AppendRibbons(ZIMMultiRibbonFillet& ioFillet, ZIMBody* iWorkingBody);
   /// The healed result, which replaces iResult when the healing succeeds.
   ZIMBody* HealResult(ZIMBody* iResult);
-  /// Deletes the library's operator, then its ribbons and radii.
+  /// Takes over the library's warnings (in warning mode 701), deletes its operator, then its ribbons and radii.
   void ReleaseLibraryObjects(std::unique_ptr<ZIMMultiRibbonFillet>& ioFillet);
 
   ZIMBody* _InputBody;

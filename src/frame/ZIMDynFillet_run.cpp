@@ -135,6 +135,8 @@ int ZIMDynFillet::RunOperator() {
 std::unique_ptr<ZIMMultiRibbonFillet> ZIMDynFillet::MakeFillet(ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal) {
   auto fillet = std::make_unique<ZIMMultiRibbonFillet>(_InputBody, iWorkingBody, GetSoftwareConfiguration(), iJournal,
                                                        _TrueMultiRibbon);
+  // The library collects its warnings only when the caller does.
+  fillet->SetWarningMode(GetWarningMode());
   fillet->SetCollisionCheckMode(_CollisionCheckMode);
   fillet->SetMultiRibbonSafeMode(_SafeMode);
   fillet->SetFreezeMode(GetFreezeMode());
@@ -197,6 +199,10 @@ ZIMBody* ZIMDynFillet::HealResult(ZIMBody* iResult) {
 }
 
 void ZIMDynFillet::ReleaseLibraryObjects(std::unique_ptr<ZIMMultiRibbonFillet>& ioFillet) {
+  // The warnings of a run, failed or not, become the operator's.
+  if (ioFillet && GetWarningMode() == kCollectWarnings) {
+    for (const ZIMQRXDiagnosis& warning : ioFillet->GetWarnings()) AppendWarning(warning);
+  }
   ioFillet.reset();
   _LibraryRibbons.clear();
   _LibraryRadii.clear();

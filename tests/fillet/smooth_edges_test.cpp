@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <optional>
 
 #include "base/ZIMError.h"
@@ -87,6 +88,22 @@ TEST_F(SmoothEdges, RefusesALimitingElementWithoutSideOrShell) {
   EXPECT_EQ(keyOf(limit->GetFirstShell(), 0), "TopOpInPartingCannotBeUsed_ERR_6105");
   EXPECT_EQ(keyOf(nullptr, 1), "TopOpInPartingCannotBeUsed_ERR_6105");
   EXPECT_EQ(keyOf(limit->GetFirstShell(), -1), "");
+}
+
+TEST_F(SmoothEdges, RoundsTheSharpEdgeBetweenTwoFacesWithRadiusOne) {
+  // The top and the front of the box meet along y = 0, z = 40: that edge alone is rounded, with radius 1.
+  const BodySnapshot snapshot(_Box);
+  ZIMSmoothEdgesOperator smoother = MakeOperator(_Box);
+  AddFacesAt(smoother, _Box, {{50, 30, 40}, {50, 0, 20}});
+  std::optional<ZIMQRXDiagnosis> diagnosis;
+  ZIMBody* result = smoother.Run(diagnosis);
+  ASSERT_TRUE(result);
+  ExpectValidSolid(result, 100 * 60 * 40 - 100 * (1 - std::numbers::pi / 4), 1e-9 * 100);
+  EXPECT_EQ(result->GetFaces().Size(), 7);
+  // The sharp edge found is shown.
+  ASSERT_TRUE(diagnosis);
+  EXPECT_EQ(diagnosis->GetFirstLocation().Size(), 1);
+  EXPECT_TRUE(snapshot.IsUnchanged());
 }
 
 TEST_F(SmoothEdges, AFilletThatIsRefusedBecomesTheGapDetectionError) {

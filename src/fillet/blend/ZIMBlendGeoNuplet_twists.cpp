@@ -80,7 +80,6 @@ bool ZIMBlendGeoNuplet::GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const
 
   std::vector<ZIMConnectTwist> detected;
   if (!_ConnectPiece->GetTwistedZones(_ConnectPiece->GetInputOfSupport(iRefTrack), low, high, detected)) return false;
-  if (orientation != 1) std::ranges::reverse(detected);
 
   const double resolution = ZIMGetTolerance(_Factory).GetResolution();
   const double secondTolerance = ZIMGetTolerance(_Factory).GetMaxGap();
@@ -128,7 +127,9 @@ bool ZIMBlendGeoNuplet::GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const
 
   double totalWidth = 0.;
   const int nbZones = static_cast<int>(zones.size());
-  for (int rank = 0; rank < nbZones; ++rank) {
+  // The zones lie in increasing order on the reference track; they are taken in the order of the range.
+  for (int step = 0; step < nbZones; ++step) {
+    const int rank = orientation == 1 ? step : nbZones - 1 - step;
     Zone& zone = zones[static_cast<std::size_t>(rank)];
     const bool bySupport = zone.kind == iSupA || zone.kind == iSupB;
     if ((iMode == 2 || iMode == 3) && bySupport) {
@@ -151,7 +152,7 @@ bool ZIMBlendGeoNuplet::GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const
       }
 
       // A twist that the other track shows also outside the zones is no twist of the zones.
-      if (zone.kept && rank == 0 && otherCurve && nbZones > 1 && flatTwist) {
+      if (zone.kept && step == 0 && otherCurve && nbZones > 1 && flatTwist) {
         const double spanLow = std::min(zones.front().low, zones.back().low);
         const double spanHigh = std::max(zones.front().high, zones.back().high);
         if (spanLow > outerLow + resolution && spanHigh < outerHigh - resolution) {

@@ -337,8 +337,8 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// Marks the seed edge of an edge initialisation, unless it is marked already or does not bound two faces; true for
   /// a conflict with the earlier mark.
   bool MarkSeedEdge(ZIMRibInit* iInit);
-  /// One relation per ordered seed edge, its initialisation put back in oEdgeInits and its edge among the marked ones,
-  /// with the stop relations and the wire identifier of the super edge at its position.
+  /// One relation per ordered seed edge, with its initialisation put back in oEdgeInits, the stop relations and the
+  /// wire identifier of the super edge at its position. The marked edges stay listed.
   void BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,
                       const ZIMRawCollint& iPositions, ZIMListPtrZIMRibInit& oEdgeInits);
   /// The position (from 1) of the first relation of the initialisation; 0 for none.

@@ -162,8 +162,9 @@ bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
     ZIMEdgeRibbon* ribbon = init ? init->GetRibbon() : nullptr;
     if (!ribbon || ribbon->GetPropagationMode() == ZIMBody::ZIMPropagationTypePr3::kMinimal) continue;
     if (ribbon->AllEdgesDone(_WorkingBody, _CurrentEdgeReport.get(), cells.get())) continue;
-    ribbon->CreateBodiesWithEdges(remaining);
+    // The bodies that show the edges are made only for the diagnosis that uses them: none is left unused.
     if (!iWarnOnly) {
+      ribbon->CreateBodiesWithEdges(remaining);
       allDone = false;
     } else if (GetWarningMode() == kCollectWarnings) {
       ZIMListPtrZIMBody shown;

@@ -155,7 +155,7 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
 
 void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,
                                           const ZIMRawCollint& iPositions, ZIMListPtrZIMRibInit& oEdgeInits) {
-  _MarkedEdges.RemoveAll();
+  // The marked edges stay listed as they are, so that every mark is removed even when a step ends early.
   oEdgeInits.RemoveAll();
   _Relations.assign(static_cast<std::size_t>(iOrdered.Size()), InterBlendRelation{});
   _NbRelations = 0;
@@ -166,7 +166,6 @@ void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIM
     ZIM_RETURN_IF_NULL(value);
     const auto* mark = static_cast<const SeedEdgeMark*>(std::get<void*>(*value));
     ZIM_RETURN_IF_NULL(mark && mark->init);
-    _MarkedEdges.Append(edge);
     oEdgeInits.Append(mark->init);
     InterBlendRelation& relation = _Relations[static_cast<std::size_t>(k - 1)];
     relation.init = mark->init;
