@@ -92,6 +92,8 @@ void ZIMPointOnEdgeCurve::AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
 }
 
 void ZIMPointOnEdgeCurve::SetParam(const ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
+  // Setting the parameter that the point has already moves nothing, and a frozen point accepts it.
+  if (GetParam(iCurve) == iParam) return;
   RequireModifiable("Moving a point");
   Require(std::isfinite(iParam.GetValue()));
   Pairs moved(_Pairs.begin(), _Pairs.end());

@@ -32,7 +32,8 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
   /// A pair on a curve already listed replaces the old one. A frozen point takes new pairs, and raises only when one
   /// that it has would move.
   void AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam);
-  /// Moves the point in place, and with it every vertex and edge that holds it. All pairs follow, on their curves.
+  /// Moves the point in place, and with it every vertex and edge that holds it. All pairs follow, on their curves. A
+  /// frozen point raises only when it would move.
   void SetParam(const ZIMCurve* iCurve, const ZIMCrvParam& iParam);
   /// Replaces everything in place, the edge curve included.
   void SetPairs(std::vector<ZIMCurveAndParam> iPairs, ZIMEdgeCurve* iEdgeCurve);

@@ -85,6 +85,9 @@ void ZIMBlendTopOp::Run(int iComplete) {
   _RunJournal = std::make_unique<ZIMQRXJournalList>(_Config);
   _Journal = _RunJournal.get();
   const auto restoreJournal = [this] {
+    // An owned parting that wrote into the run journal must not keep it after the run.
+    if (_Parting && !_PartingIsBorrowed && _Parting->GetPartingJournal() == _Journal)
+      _Parting->SetPrivateJournal(_OfficialJournal);
     _Journal = _OfficialJournal;
     _OfficialJournal = nullptr;
   };
@@ -167,7 +170,19 @@ void ZIMBlendTopOp::SetUpParting() {
   ZIMBody* initialBody = first->GetInitialBody();
   ZIMShell* initialShell = first->GetInitialShell();
   _Parting->SetSoftwareConfiguration(_Config);
+  // The parting was made with the official journal; during the run it records into the run journal, like the rest,
+  // so that the initialisations find there the cells of the initial shell that it copied and cut.
+  if (_Parting->GetPartingJournal() == _OfficialJournal) _Parting->SetPrivateJournal(_Journal);
   _Parting->SetRibTopOp(this);
+  // The parting splits the edges of the initial shell, and reports the pieces only into an edge journal; the
+  // initialisations follow their edges through it. Without an edge journal of the run, a scratch one serves.
+  std::unique_ptr<ZIMQRXJournalList> scratchEdgeJournal;
+  ZIMQRXJournalList* edgeJournal = _EdgeJournal;
+  if (!edgeJournal) {
+    scratchEdgeJournal = std::make_unique<ZIMQRXJournalList>(_Config);
+    edgeJournal = scratchEdgeJournal.get();
+  }
+  _Parting->SetEdgeReporting(edgeJournal);
   _Parting->SetInitialData(initialBody, initialShell, false);
   _Parting->CheckPartingsCollision();
   if (_Parting->IntersectWithInitialShell(false) != 0) {
@@ -181,7 +196,8 @@ void ZIMBlendTopOp::SetUpParting() {
     ZIMListPtrZIMDomain oldDomains{initialShell}, newDomains{partingShell};
     UpdateSupports(&oldBodies, _Body, &oldDomains, &newDomains);
   }
-  UpdateInitsWithParting(nullptr, false);
+  UpdateInitsWithParting(edgeJournal, false);
+  if (scratchEdgeJournal) _Parting->UnsetEdgeReporting();
   _IsPartingSetUp = true;
 }
 
@@ -294,7 +310,9 @@ ZIMRlmMacroTool* ZIMBlendTopOp::GetRelimitationMacroTool(ZIMShell* iSupportShell
   auto macroTool = std::make_unique<ZIMRlmMacroTool>(_Config);
   const ZIMListPtrZIMBody bodies{_Body, _Body};
   const ZIMListPtrZIMDomain domains{iSupportShell, _Skin};
-  const ZIMRawCollint duplication{0, 0};
+  // Both flags set, as when none are given: the shells already lie in the working body, so nothing is duplicated,
+  // and the continuity of two relimitation sections, whose tracks are one edge, is measured rather than assumed.
+  const ZIMRawCollint duplication{1, 1};
   macroTool->Set(_Body, 2, 1, &bodies, &domains, nullptr, &duplication, false);
   macroTool->SetRibTopOp(this);
   macroTool->SetMasterOperator(this);

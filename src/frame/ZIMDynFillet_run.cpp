@@ -57,7 +57,11 @@ ZIMDynEdgeFilletRibbon::ZIMDynEdgeFilletRibbon(const ZIMListPtrZIMEdge& iEdges,
                                                ZIMBody::ZIMPropagationTypePr3 iType,
                                                const ZIMListPtrZIMEdge* iKeepEdges, int iEdgeCrossing)
     : _Edges(iEdges), _Radii(iRadii), _Type(iType), _EdgeCrossing(iEdgeCrossing) {
-  if (!iKeepEdges) return;
+  // A ribbon given no keep edges has none, implicit ones included: its ball never rolls on the far edges of its faces.
+  if (!iKeepEdges) {
+    GetParams().GetKeepEdges().SetImplicitMode(false);
+    return;
+  }
   for (ZIMEdge* edge : *iKeepEdges) {
     if (edge) GetParams().GetKeepEdges().AppendExplicit(edge);
   }

@@ -218,7 +218,10 @@ void ZIMSupContact::DestroyVertex() {
 
 void ZIMSupContact::UnsetCuttingOnEdgeForEV() {
   if (!_EndVertex || !ZIMCast<ZIMEdge>(_LinkCell)) return;
+  // Only on the contact's own face: the same vertex may also cut that edge on other faces, as where a self-relimitation
+  // ribbon ends on the border of a skin face, and those cuts stay.
+  const ZIMFace* face = ZIMCast<ZIMFace>(_BaseCell);
   const std::vector<ZIMCutting*> records = _EndVertex->GetGuestCuttings();
   for (ZIMCutting* record : records)
-    if (record->GetHost() == _LinkCell) ZIMTopCutting::Unset(record);
+    if (record->GetHost() == _LinkCell && (!face || record->GetContext() == face)) ZIMTopCutting::Unset(record);
 }

@@ -89,7 +89,8 @@ class ZIMSupContact : public ZIMTopRibObject {
   void AddRefOnEndVertex(ZIMTopRibMacroTool* iMacroTool, bool = true);
   /// Releases the end vertex, destroys it when nothing uses it, and forgets it.
   void DestroyVertex();
-  /// Withdraws the cutting of the link edge by the end vertex. Harmless when repeated, or a cell is null or destroyed.
+  /// Withdraws the cutting of the link edge by the end vertex on the base face (on every face when the base cell is not
+  /// a face); its cuttings on other faces stay. Harmless when repeated, or a cell is null or destroyed.
   void UnsetCuttingOnEdgeForEV();
 
  private:

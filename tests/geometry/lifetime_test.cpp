@@ -109,6 +109,7 @@ TEST_F(Lifetime, FrozenGeometryAcceptsOnlyWhatAdds) {
   curve->AddCurve(factory->CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(10, 0, 0)), 1);
   EXPECT_TRUE(curve->Extend(ZIMCrvLimits(-1, 11)));
   point->AddPair(pline, ZIMCrvParam(4));
+  point->SetParam(curve, ZIMCrvParam(4));
   macro->AddPoint(factory->CreateCartesianPoint({4, 0, 0}));
 
   EXPECT_THROW(curve->SetLimits(ZIMCrvLimits(1, 2)), ZIMError);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "support/ribbon_on_box.h"
 #include "topology/TopologicalBasic.h"
@@ -106,13 +107,22 @@ TEST_F(RibbonQueriesTest, ARibbonShorterThanTwiceTheGapBetweenItsEndsCannotHaveC
   ZIMListPtrZIMTopRibNuplet u;
   for (ZIMFace* side : {Side(0, 30), Side(50, 60), Side(100, 30)}) u.Append(Solve(side)[2]);
   OpenRib& open = MakeRibbon(u);
-  const double gap = open.GetNuplet(1)
-                         ->GetEndVertex(kAtStart, 1)
-                         ->GetMathPoint()
-                         .DistanceTo(open.GetNuplet(3)->GetEndVertex(kAtEnd, 1)->GetMathPoint());
-  // The first track is shorter than the gap, the first two longer but not twice as long, the three longer still.
-  ASSERT_NEAR(gap, 80, 1e-9);
-  EXPECT_FALSE(open.RibbonIsSmallerThanGap());
+  const auto gapOf = [](OpenRib& iRibbon) {
+    return iRibbon.GetNuplet(1)
+        ->GetEndVertex(kAtStart, 1)
+        ->GetMathPoint()
+        .DistanceTo(iRibbon.GetNuplet(iRibbon.GetSize())->GetEndVertex(kAtEnd, 1)->GetMathPoint());
+  };
+  // The first track is shorter than the gap; the second takes the length past the gap, to 160, but not past twice
+  // the gap: the ribbon counts as shorter than the gap, although the third track would take it further.
+  ASSERT_NEAR(gapOf(open), 80, 1e-9);
+  EXPECT_TRUE(open.RibbonIsSmallerThanGap());
+  // Round the whole top the ends are a corner apart, and the first track is already more than twice the gap.
+  ZIMListPtrZIMTopRibNuplet loop;
+  for (ZIMFace* side : {Side(0, 30), Side(50, 60), Side(100, 30), Front()}) loop.Append(Solve(side)[2]);
+  OpenRib& round = MakeRibbon(loop);
+  ASSERT_NEAR(gapOf(round), 10 * std::numbers::sqrt2, 1e-9);
+  EXPECT_FALSE(round.RibbonIsSmallerThanGap());
 
   // Along one edge the tracks are as long as the gap.
   EXPECT_TRUE(MakeRibbon(Solve(Front())).RibbonIsSmallerThanGap());

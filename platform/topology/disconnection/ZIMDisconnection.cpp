@@ -10,6 +10,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "math/ZIMTolerance.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -29,9 +30,66 @@ std::vector<ZIMEdge*> GetGuestEdges(const ZIMFace* iFace) {
   std::vector<ZIMEdge*> guests;
   for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
     ZIMEdge* edge = ZIMCast<ZIMEdge>(record->GetGuest());
-    if (edge && record->IsActive() && !edge->IsOnBoundaryOf(iFace)) guests.push_back(edge);
+    if (edge && record->IsActive() && !edge->IsOnBoundaryOf(iFace) && std::ranges::find(guests, edge) == guests.end())
+      guests.push_back(edge);
   }
   return guests;
+}
+
+/// The distance from the point to the edge, found on a fine sampling of the edge and refined around its nearest sample.
+double DistanceToEdge(const ZIMMathPoint& iPoint, const ZIMEdge* iEdge) {
+  constexpr int kNbSteps = 32;
+  constexpr int kNbRefinements = 40;
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  const auto distanceAt = [&](double iRatio) {
+    return iPoint.DistanceTo(iEdge->EvalPoint(ZIMCrvParam(iRatio, limits)));
+  };
+  int nearest = 0;
+  for (int step = 1; step <= kNbSteps; ++step)
+    if (distanceAt(double(step) / kNbSteps) < distanceAt(double(nearest) / kNbSteps)) nearest = step;
+  double low = double(std::max(nearest - 1, 0)) / kNbSteps, high = double(std::min(nearest + 1, kNbSteps)) / kNbSteps;
+  for (int refinement = 0; refinement < kNbRefinements; ++refinement) {
+    const double third = (high - low) / 3;
+    if (distanceAt(low + third) < distanceAt(high - third))
+      high -= third;
+    else
+      low += third;
+  }
+  return distanceAt((low + high) / 2);
+}
+
+/// Whether the second edge runs along the first, all the way between their common ends.
+bool RunsAlong(const ZIMEdge* iFirst, const ZIMEdge* iSecond, double iResolution) {
+  constexpr int kNbChecks = 8;
+  const ZIMCrvLimits limits = iSecond->GetLimits();
+  for (int check = 1; check < kNbChecks; ++check) {
+    const ZIMMathPoint point = iSecond->EvalPoint(ZIMCrvParam(double(check) / kNbChecks, limits));
+    if (DistanceToEdge(point, iFirst) > iResolution) return false;
+  }
+  return true;
+}
+
+/// Of the guests that run together inside a face, between the same two vertices, each later one is covered by the
+/// first.
+std::vector<ZIMCuttingPlan::Cover> FindTwinGuests(const ZIMFace* iFace) {
+  std::vector<ZIMEdge*> guests = GetGuestEdges(iFace);
+  std::vector<ZIMCuttingPlan::Cover> twins;
+  const double resolution = ZIMGetTolerance(iFace->GetFactory()).GetResolution();
+  for (std::size_t first = 0; first < guests.size(); ++first) {
+    for (std::size_t later = first + 1; later < guests.size(); ++later) {
+      const ZIMEdge* kept = guests[first];
+      ZIMEdge* twin = guests[later];
+      if (kept == twin) continue;
+      short direction = 0;
+      if (kept->GetStartVertex() == twin->GetStartVertex() && kept->GetEndVertex() == twin->GetEndVertex())
+        direction = 1;
+      if (kept->GetStartVertex() == twin->GetEndVertex() && kept->GetEndVertex() == twin->GetStartVertex())
+        direction = -1;
+      if (direction == 0 || !RunsAlong(kept, twin, resolution) || !RunsAlong(twin, kept, resolution)) continue;
+      twins.push_back({guests[first], twin, direction});
+    }
+  }
+  return twins;
 }
 
 /// The covering edge takes the records of a covered one that lives on, but for the dormant ones that it hosts.
@@ -170,6 +228,10 @@ void ZIMDisconnection::SettleEdges() {
   SettleVertices(plan, edgesToChange);
   for (ZIMEdge* edge : edgesToChange) SplitEdge(edge, plan);
   for (const ZIMCuttingPlan::Cover& cover : PairPieces(plan.GetCovers())) ApplyCover(cover);
+  for (ZIMFace* cutFace : _CutFaces) {
+    for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(static_cast<ZIMFace*>(GetImages(cutFace).front())))
+      ApplyCover(twin);
+  }
   for (ZIMVertex* vertex : plan.GetAbsorbedVertices()) {
     if (vertex->IsModifiable() && !vertex->IsUsed()) _Operator.DestroyVertex(vertex);
   }

@@ -61,8 +61,8 @@ ZIMBlendGeoNuplet::ZIMBlendGeoNuplet(ZIMBlendGeoNuplet* iOther, bool iDeep) : ZI
       if (iOther->_PointTracks[track]) SetTrack(track, iOther->_PointTracks[track]);
     }
   }
-  _IsPointingPoint = iOther->_IsPointingPoint;
-  _IsSurfaceTwistChecked = iOther->_IsSurfaceTwistChecked;
+  _InfoPointingPoint = iOther->_InfoPointingPoint;
+  _SurfaceTwistChecked = iOther->_SurfaceTwistChecked;
   _PosGuide = iOther->_PosGuide;
   _EndParams = iOther->_EndParams;
   for (std::size_t index = 0; index < _LocSimCurves.size(); ++index) {
@@ -83,8 +83,8 @@ ZIMBlendGeoNuplet::ZIMBlendGeoNuplet(const ZIMBlendGeoNuplet& iOther)
       _ConnectPiece(iOther._ConnectPiece),
       _Factory(iOther._Factory),
       _NbSupports(iOther._NbSupports),
-      _IsPointingPoint(iOther._IsPointingPoint),
-      _IsSurfaceTwistChecked(iOther._IsSurfaceTwistChecked) {
+      _InfoPointingPoint(iOther._InfoPointingPoint),
+      _SurfaceTwistChecked(iOther._SurfaceTwistChecked) {
   // Each copy holds its own references, and releases them.
   for (ZIMGeometry* track : _CurveTracks) Hold(track);
   for (ZIMGeometry* track : _PointTracks) Hold(track);
@@ -111,8 +111,8 @@ ZIMBlendGeoNuplet& ZIMBlendGeoNuplet::operator=(const ZIMBlendGeoNuplet& iOther)
   _ConnectPiece = iOther._ConnectPiece;
   _Factory = iOther._Factory;
   _NbSupports = iOther._NbSupports;
-  _IsPointingPoint = iOther._IsPointingPoint;
-  _IsSurfaceTwistChecked = iOther._IsSurfaceTwistChecked;
+  _InfoPointingPoint = iOther._InfoPointingPoint;
+  _SurfaceTwistChecked = iOther._SurfaceTwistChecked;
   return *this;
 }
 
@@ -370,7 +370,7 @@ ZIMBlendSurface ZIMBlendGeoNuplet::ComputeSurface(const ZIMCrvParam& iStart, con
   ZIMConnectSurface built = runsWithPiece ? _ConnectPiece->ComputeSurface(iStart, iEnd, reference, mask, left, right)
                                           : _ConnectPiece->ComputeSurface(iEnd, iStart, reference, mask, left, right);
   if (!built.surface) ZIMTopOpInError("TopOpInFilletInternalTwist_ERR_8057").Raise();
-  _IsSurfaceTwistChecked = _ConnectPiece->IsTwistChecked();
+  _SurfaceTwistChecked = _ConnectPiece->IsTwistChecked();
 
   result.surface = built.surface;
   result.orientation = built.orientation;

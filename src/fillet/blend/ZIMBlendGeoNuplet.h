@@ -78,11 +78,11 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   ZIMConnectPiece* GetConnectPiece() const { return _ConnectPiece; }
   void SetConnectPiece(ZIMConnectPiece* iPiece) { _ConnectPiece = iPiece; }
   /// The section carries the point of a pointed end.
-  void SetInfoPointingPoint(bool iIsPointing) { _IsPointingPoint = iIsPointing; }
-  bool GetInfoPointingPoint() const { return _IsPointingPoint; }
+  void SetInfoPointingPoint(bool iIsPointing) { _InfoPointingPoint = iIsPointing; }
+  bool GetInfoPointingPoint() const { return _InfoPointingPoint; }
   /// Whether the last blend surface was checked for twist; true at first.
-  void SetSurfaceTwistChecked(bool iIsChecked) { _IsSurfaceTwistChecked = iIsChecked; }
-  bool IsSurfaceTwistChecked() const { return _IsSurfaceTwistChecked; }
+  void SetSurfaceTwistChecked(bool iIsChecked) { _SurfaceTwistChecked = iIsChecked; }
+  bool IsSurfaceTwistChecked() const { return _SurfaceTwistChecked; }
   /// The piece's closure, unless the base's closure mark says otherwise; false without piece.
   bool IsClosed() override;
 
@@ -173,6 +173,6 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   ZIMConnectPiece* _ConnectPiece = nullptr;
   ZIMGeoFactory* _Factory = nullptr;
   int _NbSupports = 0;
-  bool _IsPointingPoint = false;
-  bool _IsSurfaceTwistChecked = true;
+  bool _InfoPointingPoint = false;
+  bool _SurfaceTwistChecked = true;
 };

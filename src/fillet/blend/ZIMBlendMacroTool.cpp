@@ -23,9 +23,9 @@ ZIMBlendMacroTool::ZIMBlendMacroTool(const ZIMBlendMacroTool& iOther)
       _Connects(iOther._Connects),
       _SameConvexityKeepEdges(iOther._SameConvexityKeepEdges),
       _GeoLimitAnswers(iOther._GeoLimitAnswers),
-      _IsPropagSpecMatchingCheckEnabled(iOther._IsPropagSpecMatchingCheckEnabled),
-      _IsLongPropagationSet(iOther._IsLongPropagationSet),
-      _IgnoresLongPropagation(iOther._IgnoresLongPropagation) {
+      _PropagSpecMatchingCheck(iOther._PropagSpecMatchingCheck),
+      _LongPropagation(iOther._LongPropagation),
+      _IgnoreLongPropagation(iOther._IgnoreLongPropagation) {
   CopyRunContext(iOther);
 }
 
@@ -37,9 +37,9 @@ ZIMBlendMacroTool& ZIMBlendMacroTool::operator=(const ZIMBlendMacroTool& iOther)
   _Connects = iOther._Connects;
   _SameConvexityKeepEdges = iOther._SameConvexityKeepEdges;
   _GeoLimitAnswers = iOther._GeoLimitAnswers;
-  _IsPropagSpecMatchingCheckEnabled = iOther._IsPropagSpecMatchingCheckEnabled;
-  _IsLongPropagationSet = iOther._IsLongPropagationSet;
-  _IgnoresLongPropagation = iOther._IgnoresLongPropagation;
+  _PropagSpecMatchingCheck = iOther._PropagSpecMatchingCheck;
+  _LongPropagation = iOther._LongPropagation;
+  _IgnoreLongPropagation = iOther._IgnoreLongPropagation;
   return *this;
 }
 
@@ -199,7 +199,7 @@ bool ZIMBlendMacroTool::ShouldBeLongPropagated() {
                 "ZIMBlendMacroTool::ShouldBeLongPropagated"))
     return false;
   if (!GetSA()) return false;
-  return !_IgnoresLongPropagation;
+  return !_IgnoreLongPropagation;
 }
 
 // ---- Questions of the sections about faces
@@ -213,8 +213,8 @@ bool ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace*
 
   // A face that touches a face where the fillet must stop.
   ZIMEdgeRibbon* chain = GetSA();
-  if (iFace && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kLabel) && options->GetPropagAutoMode() == 1 &&
-      chain) {
+  if (iFace && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kLabel) && options &&
+      options->GetPropagAutoMode() == 1 && chain) {
     const ZIMListPtrZIMFace& stoppingFaces = chain->GetStoppingFaces();
     ZIMListPtrZIMCell neighbours;
     iFace->GetNeighbours(GetCreationBody(), neighbours);
@@ -224,7 +224,8 @@ bool ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace*
   }
 
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_SearchForSameGeometryIn, config, kLabel)) return false;
-  return !options->IsRelimitationDisabled();
+  // Without fillet options the relimitation is not disabled.
+  return !(options && options->IsRelimitationDisabled());
 }
 
 namespace {

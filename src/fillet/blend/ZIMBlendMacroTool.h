@@ -123,13 +123,13 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
 
   /// Whether ribbons propagate beyond their chain of edges: from a level on, with a chain, unless told to ignore it.
   bool ShouldBeLongPropagated() override;
-  void ForceFilletLongPropagation(bool iIsLong) { _IsLongPropagationSet = iIsLong; }
-  bool IsLongPropagationSet() const { return _IsLongPropagationSet; }
-  void SetIgnoreLongPropagation() { _IgnoresLongPropagation = true; }
-  bool IgnoreLongPropagation() const { return _IgnoresLongPropagation; }
+  void ForceFilletLongPropagation(bool iIsLong) { _LongPropagation = iIsLong; }
+  bool IsLongPropagationSet() const { return _LongPropagation; }
+  void SetIgnoreLongPropagation() { _IgnoreLongPropagation = true; }
+  bool IgnoreLongPropagation() const { return _IgnoreLongPropagation; }
   /// Whether an insertion checks that a section still matches the specification; on at first.
-  void SetPropagSpecMatchingCheckEnabled(bool iIsEnabled) { _IsPropagSpecMatchingCheckEnabled = iIsEnabled; }
-  bool ActivatePropagSpecMatchingCheck() const { return _IsPropagSpecMatchingCheckEnabled; }
+  void SetPropagSpecMatchingCheckEnabled(bool iIsEnabled) { _PropagSpecMatchingCheck = iIsEnabled; }
+  bool ActivatePropagSpecMatchingCheck() const { return _PropagSpecMatchingCheck; }
 
   // ---- Questions of the sections about faces
 
@@ -157,7 +157,7 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   /// Positions in the initialisation's keep-edge list.
   ZIMRawCollint _SameConvexityKeepEdges;
   std::vector<GeoLimitAnswer> _GeoLimitAnswers;
-  bool _IsPropagSpecMatchingCheckEnabled = true;
-  bool _IsLongPropagationSet = false;
-  bool _IgnoresLongPropagation = false;
+  bool _PropagSpecMatchingCheck = true;
+  bool _LongPropagation = false;
+  bool _IgnoreLongPropagation = false;
 };

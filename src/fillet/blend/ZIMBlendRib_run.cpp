@@ -2,9 +2,10 @@
 // to propagate, and the coarse extrapolation of a ribbon that stopped short on a border.
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
@@ -130,7 +131,7 @@ bool ZIMBlendRib::Run(int iDir, ZIMTopRibPropagation iMode) {
       iMode == ZIMTopRibPropagation::kNormal) {
     ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
     if (blendMacroTool && blendMacroTool->ShouldExtrapolShortRibbon() && ExtrapolShortRibbon(0))
-      std::cout << "\nE X T R A P O L   C O A R S E\n" << std::flush;
+      ZIMQRXOutput::GetOut() << "\nE X T R A P O L   C O A R S E\n" << std::flush;
   }
 
   if (HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, "ZIMBlendRib::Run")) {

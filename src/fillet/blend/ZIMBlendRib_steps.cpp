@@ -175,6 +175,9 @@ int ZIMBlendRib::GetNewNupletsPropag(int iDir, ZIMTopRibPropagation iMode, bool 
       }
     }
     if (!handled && isLong) {
+      // A section out on a support is taken in only when the end has nowhere else to go on that support: its
+      // candidates must have been searched, or a support that rolls on over a smooth edge looks exhausted.
+      GetSupportCandidates(iDir, iMode, endSection, false);
       bool useCandidates = false;
       if (section->IsSolOkWithLongPropag(*endSection, iDir, true, !HasNupletIn(), true, useCandidates)) {
         SetEndOfRib(next, iDir);

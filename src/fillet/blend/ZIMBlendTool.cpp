@@ -20,7 +20,7 @@ ZIMBlendTool::ZIMBlendTool(ZIMBlendMacroTool* iMacroTool, ZIMBody* iBody, const 
 ZIMBlendTool::ZIMBlendTool(const ZIMBlendTool& iOther)
     : ZIMTopRibTool(iOther._MacroTool, iOther._Body, iOther._SupportBodies, iOther._SupportDomains),
       _ConnectIndex(iOther._ConnectIndex),
-      _IsPointed(iOther._IsPointed),
+      _Pointed(iOther._Pointed),
       _PointedDirection(iOther._PointedDirection),
       _PointedNewPoint(iOther._PointedNewPoint),
       _PointedVertex1(iOther._PointedVertex1),
@@ -37,14 +37,14 @@ ZIMBlendTool::ZIMBlendTool(const ZIMBlendTool& iOther)
 ZIMBlendTool::~ZIMBlendTool() {
   _CommonCellsResults.clear();
   PointedBlend_SetNewPoint(nullptr);
-  _IsPointed = false;
+  _Pointed = false;
   _PointedDirection = 0;
 }
 
 void ZIMBlendTool::Clear() {
   _CommonCellsKeys.clear();
   _ConnectIndex = 0;
-  _IsPointed = false;
+  _Pointed = false;
   PointedBlend_SetNewPoint(nullptr);
   ZIMTopRibTool::Clear();
 }

@@ -89,8 +89,8 @@ class ZIMBlendTool : public ZIMTopRibTool {
 
   // ---- A fillet that ends in a point
 
-  void PointedBlend_SetPointed(bool iIsPointed) { _IsPointed = iIsPointed; }
-  bool PointedBlend_GetPointed() const { return _IsPointed; }
+  void PointedBlend_SetPointed(bool iIsPointed) { _Pointed = iIsPointed; }
+  bool PointedBlend_GetPointed() const { return _Pointed; }
   /// The end, -1 or +1, at which it is pointed; 0 when unknown.
   void PointedBlend_SetDirection(int iDirection) { _PointedDirection = iDirection; }
   int PointedBlend_GetDirection() const { return _PointedDirection; }
@@ -109,7 +109,7 @@ class ZIMBlendTool : public ZIMTopRibTool {
  private:
   /// Position of the connect in the macro tool's list; 0 for none.
   int _ConnectIndex = 0;
-  bool _IsPointed = false;
+  bool _Pointed = false;
   int _PointedDirection = 0;
   std::optional<ZIMConnectPoint> _PointedNewPoint;
   ZIMVertex* _PointedVertex1 = nullptr;

@@ -107,6 +107,8 @@ void ZIMMultiRibbonFillet::AppendEdgeFillet(ZIMEdgeRibbon* iRibbon, const ZIMBle
     auto init = std::make_unique<ZIMFilletEdge>(iRibbon, _WorkingBody, _Journal);
     ZIMRibInit* added = init.get();
     AppendInit(std::move(init));
+    // An append without parameters has no keep edges, implicit ones included.
+    if (!iParams) added->GetKeepEdges()->SetImplicitMode(false);
     if (iParams) {
       ApplyEdgeSkinRule(added, iParams, iRibbon->GetSupportBody());
       if (iParams->GetVertexBlending()) AttachSAsToBlendVertexSpec(iRibbon, iParams);

@@ -171,19 +171,26 @@ void ZIMMultiRibbonFillet::AppendBothSidesDraft(
   Require(allIn(iDomain1, *iNeutralFaces1) && allIn(iDomain1, *iFaces1) && allIn(iDomain3, *iNeutralFaces3) &&
           allIn(iDomain3, *iFaces3));
 
-  auto commonEdges = [&](ZIMBody* iBody, ZIMDomain* iDomain, const ZIMListPtrZIMFace& iNeutral,
-                         const ZIMListPtrZIMFace& iFaces) {
+  struct CommonEdges {
     ZIMListPtrZIMEdge edges;
     int chains = 0;
-    ZIMTopSharpness sharpness;
-    DraftUtilities::GetCommonEdges(iBody1->GetFactory(), _Config, iBody, iDomain, iNeutral, iFaces, edges, chains,
-                                   sharpness);
-    if (edges.IsEmpty()) throw ZIMTopOpIntError("TopOpInRibbonInitializationOnSelection_ERR_6169");
-    if (chains != 1) throw ZIMTopOpIntError("TopOpInMultiRibbonImpossibleSelection_ERR_6137");
-    return ZIMListPtrZIMCell(edges);
   };
-  ZIMListPtrZIMCell cells1 = commonEdges(iBody1, iDomain1, *iNeutralFaces1, *iFaces1);
-  ZIMListPtrZIMCell cells3 = commonEdges(iBody3, iDomain3, *iNeutralFaces3, *iFaces3);
+  auto commonEdges = [&](ZIMBody* iBody, ZIMDomain* iDomain, const ZIMListPtrZIMFace& iNeutral,
+                         const ZIMListPtrZIMFace& iFaces) {
+    CommonEdges common;
+    ZIMTopSharpness sharpness;
+    DraftUtilities::GetCommonEdges(iBody1->GetFactory(), _Config, iBody, iDomain, iNeutral, iFaces, common.edges,
+                                   common.chains, sharpness);
+    return common;
+  };
+  const CommonEdges side1 = commonEdges(iBody1, iDomain1, *iNeutralFaces1, *iFaces1);
+  const CommonEdges side3 = commonEdges(iBody3, iDomain3, *iNeutralFaces3, *iFaces3);
+  // A side without common edge is the first fault, whatever the other side's count.
+  if (side1.edges.IsEmpty() || side3.edges.IsEmpty())
+    throw ZIMTopOpIntError("TopOpInRibbonInitializationOnSelection_ERR_6169");
+  if (side1.chains != 1 || side3.chains != 1) throw ZIMTopOpIntError("TopOpInMultiRibbonImpossibleSelection_ERR_6137");
+  ZIMListPtrZIMCell cells1(side1.edges);
+  ZIMListPtrZIMCell cells3(side3.edges);
   ZIMListPtrZIMCell cells5;
   for (ZIMFace* face : *iFaces5)
     if (face) cells5.AppendIfAbsent(face);

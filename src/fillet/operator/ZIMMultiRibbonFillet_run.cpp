@@ -210,15 +210,18 @@ void ZIMMultiRibbonFillet::PerformAllEdgeOperations(ZIMListPtrZIMRibInit& ioEdge
       if (!ioEdgeInits.IsEmpty() || _PacketAlreadyRun) blendOperator->SetMultiOperationContext(true);
       InterBlendRelation* relation = nullptr;
       if (UpdateOperateur(blendOperator, relation, _SavedBody ? _SavedBody : _WorkingBody,
-                          _SavedJournal ? _SavedJournal : _Journal, firstPacket))
+                          _SavedJournal ? _SavedJournal : _Journal, firstPacket)) {
         success = RunEdgeFillet(blendOperator, ioEdgeInits, iPrevisu, multi);
+        // Only a packet that ran and whose error was dropped leaves edges for the final check; one whose edges
+        // earlier packets filleted is not run at all.
+        if (!success) failureDropped = true;
+      }
     } catch (const ZIMError&) {
       if (corrections) RestoreWorkingContext(blendOperator, multi, firstPacket);
       throw;
     }
 
     if (!success) {
-      failureDropped = true;
       if (corrections) {
         RestoreWorkingContext(blendOperator, multi, firstPacket);
         continue;
@@ -452,10 +455,13 @@ void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, 
   for (ZIMFace* face : faces) {
     ZIMListPtrZIMGeometry images;
     journal->FindLasts(face, images, ZIMQRXJournalRequest::kCreations);
-    if (images.IsEmpty() || !isNewFace(images.First(), face)) continue;
-    auto* image = static_cast<ZIMFace*>(images.First());
-    ioRelation->generatedFaces[ioRelation->generatedFaces.Locate(face)] = image;
-    ioFaces.Append(image);
+    if (images.IsEmpty()) continue;
+    // The first image takes the face's place; the others join it, also when the first is no new face.
+    if (isNewFace(images.First(), face)) {
+      auto* image = static_cast<ZIMFace*>(images.First());
+      ioRelation->generatedFaces[ioRelation->generatedFaces.Locate(face)] = image;
+      ioFaces.Append(image);
+    }
     for (int pos = 2; pos <= images.Size(); ++pos)
       if (isNewFace(images[pos], face)) {
         ioRelation->generatedFaces.Append(static_cast<ZIMFace*>(images[pos]));

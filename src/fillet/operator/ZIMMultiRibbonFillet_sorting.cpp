@@ -156,6 +156,8 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
 void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,
                                           const ZIMRawCollint& iPositions, ZIMListPtrZIMRibInit& oEdgeInits) {
   // The marked edges stay listed as they are, so that every mark is removed even when a step ends early.
+  // The initialisations come in the order of the ribbons, which the positions follow.
+  const ZIMListPtrZIMRibInit inputOrder = oEdgeInits;
   oEdgeInits.RemoveAll();
   _Relations.assign(static_cast<std::size_t>(iOrdered.Size()), InterBlendRelation{});
   _NbRelations = 0;
@@ -178,8 +180,12 @@ void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIM
       if (ZIMEdgeRibbon* ribbon = RibbonOf(mark->init); ribbon && ribbon->GetSharpness(sharpness))
         relation.sharpness = sharpness.convexity;
     }
-    if (!iPositions.Contains(k) || k > iOrder.Size()) continue;
-    ZIMExtendedSuperEdge* superEdge = iOrder[k];
+    // The super edge is that of the ribbon which marked this edge: a ribbon merged into another one shares its
+    // super edge, and so its group, although its edge is ordered after every super edge.
+    const int ribbon = inputOrder.Locate(mark->init);
+    const int position = ribbon >= 1 && ribbon <= iPositions.Size() ? iPositions[ribbon] : 0;
+    if (position < 1 || position > iOrder.Size()) continue;
+    ZIMExtendedSuperEdge* superEdge = iOrder[position];
     ZIM_RETURN_IF_NULL(superEdge);
     ZIMListPtrZIMExtendedSuperEdge& stopsOn = superEdge->getListOfSAStopping();
     if (!stopsOn.IsEmpty() && (superEdge->isStop(0) || superEdge->isStop(1))) {

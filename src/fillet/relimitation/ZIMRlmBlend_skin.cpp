@@ -50,6 +50,14 @@ bool IsActiveFreeEnd(const ZIMRlmRib& iRib, int iDirection) {
   return iRib.HasToPropag(iDirection) && iRib.HasFreeEnd(iDirection);
 }
 
+/// Whether the ribbon's end in that direction lies on a free border of its relimiting support. A free end (one not
+/// connected to another ribbon) is not enough: the end must have reached the border of the support's shell.
+bool EndsOnFreeBorder(ZIMRlmRib& iRib, int iDirection) {
+  const ZIMRlmMacroTool* macroTool = iRib.GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  return iRib.IsOnFreeBrdr(iDirection, 3 - macroTool->GetSkinToRlm(), false);
+}
+
 }  // namespace
 
 // ---- Min
@@ -402,7 +410,8 @@ bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib& ioEndRibs,
     ZIM_RETURN_IF_NULL(firstRib && secondRib, false);
     const int firstDir = iEndDirs[first];
     const int secondDir = iEndDirs[second];
-    if ((firstRib->HasFreeEnd(firstDir) && secondRib->HasFreeEnd(secondDir)) || iParams->IsRelimitationDisabled()) {
+    if ((EndsOnFreeBorder(*firstRib, firstDir) && EndsOnFreeBorder(*secondRib, secondDir)) ||
+        iParams->IsRelimitationDisabled()) {
       if (firstDir == kForward)
         SetConnexion(firstRib, secondRib);
       else

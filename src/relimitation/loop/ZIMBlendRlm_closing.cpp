@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include <cstdio>   // PARTINGDBG
-#include <cstdlib>  // PARTINGDBG
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
@@ -100,8 +98,6 @@ bool ZIMBlendRlm::CheckIfClosed(int& oProgress) {
     const int direction = open.direction;
     ZIMTopRib* relimited = ribbon->GetRibToRelimit();
     const auto failWithDiagnosis = [&] {
-      if (std::getenv("PARTING_DBG"))
-        std::fprintf(stderr, "PARTINGDBG open end rib %d dir %d\n", Locate(ribbon), direction);  // PARTINGDBG
       ComputeErrDiags(ribbon);
       ThrowInternalError(kCodeImpossibleState);
     };

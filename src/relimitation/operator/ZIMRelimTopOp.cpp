@@ -201,15 +201,10 @@ void ZIMRelimTopOp::MakeInitialEdges() {
   ThrowInternalError(kCodeImpossibleState);
 }
 
-static void PartingDbgDump(const char* iWhat, std::unique_ptr<ZIMBlendRlm>* iLoops);  // PARTINGDBG
 void ZIMRelimTopOp::RunWithRelimError() {
   try {
     Run(1);
   } catch (const ZIMError& caught) {
-    if (std::getenv("PARTING_DBG"))
-      std::fprintf(stderr, "PARTINGDBG caught %d %s at %s:%u\n", caught.GetId(), caught.GetMessage().c_str(),
-                   caught.GetSourceLocation().file_name(), caught.GetSourceLocation().line());
-    PartingDbgDump("at error", _Loops.data());
     std::optional<ZIMError> relimitationError;
     try {
       const std::vector<ZIMBlendRlm*> loops = GetExistingLoops();
@@ -248,41 +243,6 @@ void ZIMRelimTopOp::ConvertError(const ZIMError& iCaught) {
   relimitationError->Raise();
 }
 
-// PARTINGDBG-BEGIN
-#include <cstdio>
-#include <cstdlib>
-#include "ribbon/model/ZIMTopRibNuplet.h"
-#include "topology/ZIMVertex.h"
-static void PartingDbgDump(const char* iWhat, std::unique_ptr<ZIMBlendRlm>* iLoops) {
-  if (!std::getenv("PARTING_DBG")) return;
-  for (int side = 0; side < 2; ++side) {
-    ZIMBlendRlm* loop = iLoops[side].get();
-    if (!loop) continue;
-    std::fprintf(stderr, "[%s] side %d: %d ribbons\n", iWhat, side, loop->GetNumberOfRibs());
-    for (int r = 1; r <= loop->GetNumberOfRibs(); ++r) {
-      ZIMTopRib* rib = loop->GetRlmRib(r);
-      if (!rib) continue;
-      std::fprintf(stderr, "  rib %d: %d sections, effective %d..%d\n", r, rib->GetSize(), rib->GetStartOfRib(),
-                   rib->GetEndOfRib());
-      for (int k = 1; k <= rib->GetSize(); ++k) {
-        ZIMTopRibNuplet* n = rib->GetNuplet(k);
-        std::fprintf(stderr, "    s%d sol %d:", k, n->GetSolType());
-        for (int su = 1; su <= n->GetDimension(); ++su) {
-          ZIMCell* c = n->GetSupp(su)->GetSuppCell();
-          ZIMVertex* a = n->GetEndVertex(-1, su);
-          ZIMVertex* b = n->GetEndVertex(1, su);
-          ZIMMathPoint pa = a ? a->GetMathPoint() : ZIMMathPoint();
-          ZIMMathPoint pb = b ? b->GetMathPoint() : ZIMMathPoint();
-          std::fprintf(stderr, " [sup%d cell %d sol %d pt %d (%.2f %.2f %.2f)-(%.2f %.2f %.2f)]", su,
-                       c ? c->GetTag() : -1, n->GetSolTypeOnSupport(su), n->GetTypeVsParting(su), pa.GetX(), pa.GetY(),
-                       pa.GetZ(), pb.GetX(), pb.GetY(), pb.GetZ());
-        }
-        std::fprintf(stderr, "\n");
-      }
-    }
-  }
-}
-// PARTINGDBG-END
 // ---- The relimitation on the initial edges --------------------------------------------------------------------------
 
 void ZIMRelimTopOp::Run(int /*iComplete*/) {
@@ -296,12 +256,10 @@ void ZIMRelimTopOp::Run(int /*iComplete*/) {
     if (prunesPropagation && hasBothSides) _IsFreeInitDeferred = true;
     if (!_IsFreeInitDeferred) InitializeFreeRelimitation(false);
   }
-  PartingDbgDump("after free init", _Loops.data());
   if (_NoKeepFeature && _IsAlignMode && !_RelimitingFaces.IsEmpty()) FindBorderEdgesOfRelimitingFaces();
 
   prunesPropagation ? PropagateRelimitationAltMode() : PropagateRelimitation();
   if (_IsFreeInitDeferred) RunDeferredFreeInitialisation();
-  PartingDbgDump("after propagation", _Loops.data());
 
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, _Config, kRunLabel) &&
       IsUpdateTouchOnShellsNeeded()) {
@@ -496,7 +454,10 @@ std::unique_ptr<ZIMRlmMacroTool> ZIMRelimTopOp::CreateMacroTool(int iSkinToRlm, 
   macroTool->SetFaceExtrapolRatioVsVolumeBox(kFaceExtrapolRatio);
   macroTool->SetFaceTypeFilter(_HasFaceTypeFilter);
   if (_CompletesFreeBorders) macroTool->SetFreeBorderCompletion();
-  if (_Parting) macroTool->SetPartingElement(_Parting, 3, iSkinToRlm == 1 ? 1 : 2);
+  // The free starts build their sections before any side is propagated: they cut the tracks at the parting's cutting
+  // edges and look for the face beyond the parting through the macro tool, which must know the parting by then.
+  if (_Parting)
+    macroTool->SetPartingElement(_Parting, kPartingIn | kPartingOut, iSkinToRlm == 1 ? kPartingIn : kPartingOut);
   return macroTool;
 }
 

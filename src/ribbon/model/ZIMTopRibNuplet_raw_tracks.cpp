@@ -195,13 +195,24 @@ void ZIMTopRibNuplet::CutAndSynchronize(int iDirection, ZIMListPtrZIMTopRibNuple
 }
 
 int ZIMTopRibNuplet::CheckSynchronization(const ZIMCutTracks& iTracks) {
+  const auto isSingleVertex = [](const ZIMCutTrack& iTrack) {
+    return iTrack.pieces.Size() == 1 && ZIMCast<ZIMVertex>(iTrack.pieces.First());
+  };
+  // A vertex track, where the ball pivots on one support, serves every section: the count is that of the first
+  // track cut into pieces of its own, whichever support holds the vertex.
   int nbPieces = 0;
   for (const ZIMCutTrack& track : iTracks) {
     if (track.pieces.IsEmpty()) ThrowInternalError(kCodeTracksNotSynchronized);
-    if (nbPieces == 0) nbPieces = track.pieces.Size();
+    if (isSingleVertex(track)) continue;
+    nbPieces = track.pieces.Size();
+    break;
+  }
+  if (nbPieces == 0 && !iTracks.empty()) nbPieces = 1;
+  for (const ZIMCutTrack& track : iTracks) {
+    if (track.pieces.IsEmpty()) ThrowInternalError(kCodeTracksNotSynchronized);
     if (track.pieces.Size() == nbPieces) continue;
     ZIM_RETURN_IF_NULL(track.pieces.First(), 0);
-    if (track.pieces.Size() == 1 && ZIMCast<ZIMVertex>(track.pieces.First())) continue;
+    if (isSingleVertex(track)) continue;
     DebugStop(kSynchronizationChannel, "Erreur Cut&sync", track.pieces);
     ThrowInternalError(kCodeTracksNotSynchronized);
   }

@@ -306,9 +306,10 @@ bool ZIMTopRib::RibbonIsSmallerThanGap() const {
     if (!pointAt(*start, kAtStart, support, first) || !pointAt(*end, kAtEnd, support, last)) return true;
     const double gap = first.DistanceTo(last);
 
-    // The tracks are summed until they are twice as long as the gap, or the sections run out.
+    // The tracks are summed until they are longer than the gap, or the sections run out: the ribbon is long enough
+    // only when the section that takes it past the gap also takes it past twice the gap.
     double length = 0;
-    for (int index = _StartOfRib; index <= _EndOfRib && length <= 2 * gap; ++index) {
+    for (int index = _StartOfRib; index <= _EndOfRib && length <= gap; ++index) {
       const ZIMTopRibNuplet& nuplet = *GetNuplet(index);
       ZIMMathPoint from, to;
       if (!pointAt(nuplet, kAtStart, support, from) || !pointAt(nuplet, kAtEnd, support, to)) return true;
