@@ -49,7 +49,9 @@ ZIMBlendNuplet::~ZIMBlendNuplet() {
 // ---- Tool and geometry
 
 ZIMBlendMacroTool* ZIMBlendNuplet::GetBlendMacroTool() const {
-  return static_cast<ZIMBlendMacroTool*>(GetTool()->GetMacroTool());
+  auto* macroTool = static_cast<ZIMBlendMacroTool*>(GetTool()->GetMacroTool());
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  return macroTool;
 }
 
 ZIMBlendTool* ZIMBlendNuplet::GetBlendTool() const { return static_cast<ZIMBlendTool*>(GetTool()); }

@@ -187,9 +187,13 @@ std::unique_ptr<ZIMConnect> ZIMBlendNuplet::CreateOpConnect(int iDirection) {
         }
       }
       const bool extend = ShouldExtandGeoLimits(rolling.position);
+      int needsUVSwitch = 0;
       rolling.support->GetGeometry(kFaceExtension, config, rolling.face, rolling.surface, rolling.orientation,
-                                   rolling.connectLimits, extend, &rolling.faceLimits, previous ? &*previous : nullptr);
+                                   rolling.connectLimits, extend, &rolling.faceLimits, previous ? &*previous : nullptr,
+                                   &needsUVSwitch);
       if (inputs.extendsOnReducedLimits) WidenToCentralBox(rolling.surface, rolling.connectLimits);
+      // Limits that had to cross the seam to reach the start: the start is read on the other side of it.
+      if (needsUVSwitch) tool->SetNeedUVSwitch(ownPosition, true);
       if (GetTraceOption(9))
         Trace("ZIMBlendNuplet::CreateOpConnect Support ", rolling.position, " ", rolling.support->GetString(),
               " GetGeometry returned: ", " - Connect Limits=", rolling.connectLimits.GetLowU(), " ",
@@ -247,12 +251,12 @@ std::unique_ptr<ZIMConnect> ZIMBlendNuplet::CreateOpConnect(int iDirection) {
       const int edgeIndex = inputs.rolling[0].kind == kEdgeKind ? 0 : 1;
       RollingSupport& edgeSupport = inputs.rolling[edgeIndex];
       RollingSupport& faceSupport = inputs.rolling[1 - edgeIndex];
+      const ZIMConnectToolType type = law->GetType();
       if (edgeSupport.support->GetNumberOfBumpers() == 2) {
         if (!tool->HasKeepEdge(edgeSupport.edge)) SetTransition(true);
         ZIMConnectEdge edge;
         GetBumperGeoInformations(edgeSupport.support, edgeSupport.edge, edge);
         edge.curve = edgeSupport.curve;
-        const ZIMConnectToolType type = law->GetType();
         if (type == ZIMConnectToolType::kConstantFillet || type == ZIMConnectToolType::kVariableFillet) {
           connect = CreateConnect(factory, config, edge, faceSupport.surface, faceSupport.orientation, law,
                                   ZIMSkillValue::kRunOnRequest);
@@ -268,10 +272,11 @@ std::unique_ptr<ZIMConnect> ZIMBlendNuplet::CreateOpConnect(int iDirection) {
             connect->AllowExtrapolation(1);
           }
           DebugStop(kConnectChannel, "ZIMBlendNuplet::CreateOpConnect", edgeSupport.edge, faceSupport.face);
-        } else if (type == ZIMConnectToolType::kChordalFillet || type == ZIMConnectToolType::kVariableChordalFillet) {
-          ThrowInternalError(kCodeBadRadius);
         }
       }
+      // A chordal law has no edge-and-face form, whatever the edge's bumpers.
+      if (type == ZIMConnectToolType::kChordalFillet || type == ZIMConnectToolType::kVariableChordalFillet)
+        ThrowInternalError(kCodeBadRadius);
     } else if (isKeepKeep && kinds == 2 * kEdgeKind) {
       // Two edges, each a keep edge of another group, or none.
       std::array<int, 2> groups{};

@@ -130,7 +130,7 @@ bool ZIMBlendNuplet::ComputeInitAndExitData(int iDirection) {
         break;
       }
       ZIMCell* cell = support->GetSuppCell();
-      if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : support ", position);
+      if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : support ", position, " ", support->GetString());
       ZIMXParam* slotParam = tool->GetContactXParam(contactIndex, position);
 
       if (IsFace(cell)) {
@@ -266,10 +266,14 @@ bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, Z
           GetSupp(iSupport)->GetSupportType() & kGuideType ? ", De type Guide " : ", De type Rolling ");
 
   // The re-convergence, and what a small move writes back.
+  bool isLargeMove = false;
   auto reconverge = [&](ZIMPCurve* iBorder, ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn,
                         std::optional<ZIMCrvLimits> iLimits) {
     ZIMConnectPoint point{};
     GetGeoParamFromXParam(connect, ioParams, point);
+    if (traced)
+      for (int index = 0; index < GetGeoPointDimension(); ++index)
+        Trace("ZIMBlendNuplet::ReportInit ioInitPoint [", index, "]= ", point[static_cast<std::size_t>(index)]);
     ZIMCrvParam param = iPoint->GetParam(iOn);
     if (traced) Trace("ZIMBlendNuplet::ReportInit ioInitParam = ", param.GetValue());
     DebugStop(kInitChannel, "Point BEFORE Reconv");
@@ -282,8 +286,10 @@ bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, Z
     if (!small) {
       if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK MAIS GRANDE DEFORMATION");
       DebugStop(kInitChannel, "KO grande deformation");
+      isLargeMove = true;
       return false;
     }
+    isLargeMove = false;
     iPoint->SetParam(iOn, param);
     GetXParamFromGeoParam(connect, point, ioParams);
     if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK");
@@ -365,8 +371,13 @@ bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, Z
       }
     }
   }
-  if (traced) Trace(done ? "ZIMBlendNuplet::ReportInit OK+SMALLDef" : "ZIMBlendNuplet::ReportInit KO");
-  if (!done) DebugStop(kInitChannel, "KO Reconverg");
+  if (traced) {
+    Trace(done          ? "ZIMBlendNuplet::ReportInit OK+SMALLDef"
+          : isLargeMove ? "ZIMBlendNuplet::ReportInit OK+BIGDef"
+                        : "ZIMBlendNuplet::ReportInit KO");
+    Trace("ZIMBlendNuplet::ReportInit : FIN : ", done);
+  }
+  if (!done) DebugStop(kInitChannel, isLargeMove ? "KO grande def" : "KO Reconverg");
   return done;
 }
 
@@ -503,12 +514,13 @@ bool ZIMBlendNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioCo
   bool top = false, math = false, singular = false, valid = false;
   tool->GetQuality(iContact, top, math, singular, valid);
   if (!geometry->GetInfoPointingPoint() && singular) {
-    const int nbSupports = tool->GetNbSupports();
-    if (nbSupports < 1) return false;
-    ZIMVertex* first = GetEndVertex(iEnd, 1);
+    // Without a pointing point, a singular contact whose supports all end at one vertex is left out.
+    const int nbContacts = std::min(GetDimension(), static_cast<int>(ioContacts.size()));
+    if (nbContacts < 1) return false;
     bool allSame = true;
-    for (int support = 2; support <= nbSupports; ++support)
-      if (GetEndVertex(iEnd, support) != first) allSame = false;
+    for (int contact = 1; contact < nbContacts; ++contact)
+      if (ioContacts[static_cast<std::size_t>(contact)].GetEndVertex() != ioContacts.front().GetEndVertex())
+        allSame = false;
     if (allSame) return false;
   }
   return ZIMTopRibNuplet::IncludeContact(iEnd, iContact, ioContacts, iTolerance);

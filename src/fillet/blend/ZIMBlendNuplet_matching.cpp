@@ -59,8 +59,7 @@ bool ZIMBlendNuplet::IsIsoTopoSpecMatching() const {
 
 void ZIMBlendNuplet::SetIsoTopoSpecMatching(ZIMBlendNuplet* iOther) {
   ZIM_RETURN_IF_NULL(iOther);
-  const int nbSupports = std::min(GetDimension(), iOther->GetDimension());
-  for (int support = 1; support <= nbSupports; ++support)
+  for (int support = 1; support <= GetDimension(); ++support)
     if (iOther->IsIsoTopoSpecMatchingSet(support) && iOther->IsIsoTopoSpecMatching(support))
       SetIsoTopoSpecMatching(support, 1);
 }
