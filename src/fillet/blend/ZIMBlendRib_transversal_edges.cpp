@@ -1,5 +1,6 @@
 // The transversal edge between two faces of a fillet skin re-made on both blend surfaces, and a trace of its defects.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -102,11 +103,15 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   ZIM_RETURN_IF_NULL(hermeticPoints[0] && hermeticPoints[1] && transversalPoints[0] && transversalPoints[1], false);
   const short expected = static_cast<short>(hermeticCurve->GetOrientation(onNeighbour) * (orientation == 1 ? 1 : -1));
 
-  // The transversal edge's own curves between its vertices, and the hermetic curve between its own.
+  // The curves of the transversal edge that another edge curve also holds, between its vertices: those must stay.
+  // The others served this edge alone and give way to the hermetic curve, taken between its own vertices.
   std::vector<ZIMComponent> own;
-  for (ZIMPCurve* curve : transversal->GetPCurves()) {
+  ZIMEdgeCurveIterator components(transversal);
+  short componentOrientation = 1;
+  while (ZIMCurve* curve = components.Next(&componentOrientation)) {
+    if (curve->GetNbParents() <= 1) continue;
     const ZIMCrvLimits limits(transversalPoints[0]->GetParam(curve), transversalPoints[1]->GetParam(curve));
-    own.push_back(ZIMComponent{curve, limits, transversal->GetOrientation(curve)});
+    own.push_back(ZIMComponent{curve, limits, componentOrientation});
   }
   const ZIMCrvLimits hermeticLimits(hermeticPoints[0]->GetParam(), hermeticPoints[1]->GetParam());
 
@@ -162,6 +167,30 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
     transversal = single;
   } else {
     transversal->SetComponents(result);
+    if (ZIMFatEdgeFixed(config, 1)) {
+      // The curve keeps its p-curves alone, each over the stretch between the curve's own ends; the edge curves that
+      // were nested in it go.
+      std::vector<ZIMEdgeCurve*> nested;
+      std::vector<ZIMEdgeCurve*> toVisit{transversal};
+      while (!toVisit.empty()) {
+        ZIMEdgeCurve* visited = toVisit.back();
+        toVisit.pop_back();
+        ZIMEdgeCurveIterator walk(visited);
+        while (ZIMCurve* component = walk.Next()) {
+          auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(component);
+          if (!edgeCurve || edgeCurve == transversal || std::ranges::find(nested, edgeCurve) != nested.end()) continue;
+          nested.push_back(edgeCurve);
+          toVisit.push_back(edgeCurve);
+        }
+      }
+      const ZIMCrvLimits ownLimits = transversal->GetLimits();
+      std::vector<ZIMComponent> pcurves;
+      for (ZIMPCurve* pcurve : transversal->GetPCurves())
+        pcurves.push_back(ZIMComponent{pcurve, transversal->GetEquivalentLimits(ownLimits, transversal, pcurve),
+                                       transversal->GetOrientation(pcurve)});
+      transversal->SetComponents(pcurves);
+      for (ZIMEdgeCurve* edgeCurve : nested) iFactory->Remove(edgeCurve);
+    }
     if (transversal->GetOrientation(onNeighbour) != expected)
       iEdge->SetCurve(transversal, static_cast<short>(-transversalOrientation));
   }
