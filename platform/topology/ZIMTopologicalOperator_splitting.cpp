@@ -245,8 +245,12 @@ int ZIMTopologicalOperator::IntersectCuttingEdges(ZIMFace* iFace, ZIMEdge* iEdge
 
   for (const ZIMCurveContact& contact : contacts.points) {
     const ZIMVertex* end = FindEndAt(iEdge1, first.ToEdgeCurve(contact.param1));
-    const bool isJoint = end && end == FindEndAt(iEdge2, second.ToEdgeCurve(contact.param2));
-    if (isJoint || (iNoTangent && contact.tangent && !Crosses(first, contact.param1, second))) continue;
+    const ZIMVertex* otherEnd = FindEndAt(iEdge2, second.ToEdgeCurve(contact.param2));
+    const bool isJoint = end && end == otherEnd;
+    // Only a touch between the insides of both edges can fail to cross: an edge that ends on the other joins it, at
+    // whatever angle, and a trace has no side to leave to at its own end.
+    const bool isTouch = contact.tangent && !end && !otherEnd && !Crosses(first, contact.param1, second);
+    if (isJoint || (iNoTangent && isTouch)) continue;
     addVertex(contact);
   }
   for (std::size_t i = 0; iWithConfusion && i < contacts.overlaps.size(); ++i) {

@@ -316,7 +316,10 @@ ZIMRlmMacroTool* ZIMBlendTopOp::GetRelimitationMacroTool(ZIMShell* iSupportShell
   macroTool->Set(_Body, 2, 1, &bodies, &domains, nullptr, &duplication, false);
   macroTool->SetRibTopOp(this);
   macroTool->SetMasterOperator(this);
-  if (_Parting) macroTool->SetPartingElement(_Parting, 0, 0);
+  // A relimitation ribbon that reaches a cutting edge of the parting goes on over the parting face that closes the
+  // kept part of the support, the one inside the initial shell; the blend's own macro tool never enters a parting
+  // face.
+  if (_Parting) macroTool->SetPartingElement(_Parting, kPartingIn | kPartingOut, kPartingIn);
   ZIMRlmMacroTool* result = macroTool.get();
   _RelimitationMacroTools.Append(std::move(macroTool));
   _RelimitationShells.Append(iSupportShell);

@@ -33,7 +33,11 @@ std::optional<ZIMListPtrZIMFace> SpreadOverParting(ZIMFace* iStart, ZIMShell* iS
     for (ZIMEdge* edge : region[index]->GetEdges()) {
       if (iStops.Contains(edge)) continue;
       ZIMFace* faces[2] = {nullptr, nullptr};
-      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2) < 2) return std::nullopt;
+      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2) < 2) {
+        fprintf(stderr, "LIMITDBG spread from %d stops at free edge %d of face %d\n", iStart->GetTag(), edge->GetTag(),
+                region[index]->GetTag());
+        return std::nullopt;
+      }
       for (ZIMFace* face : faces) {
         if (face) region.AppendIfAbsent(face);
       }
@@ -97,6 +101,8 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
       for (ZIMFace* face : faces) {
         if (face && !region) region = SpreadOverParting(face, shell, _Body, stops);
       }
+      fprintf(stderr, "LIMITDBG border %d faces %d %d region %d\n", edge->GetTag(), faces[0] ? faces[0]->GetTag() : 0,
+              faces[1] ? faces[1]->GetTag() : 0, region ? region->Size() : -1);
       if (!region) throw ZIMTopOpInError(kPartingKey);
       caps.AppendMissing(*region);
     }
@@ -128,6 +134,7 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
     if (shell) shell->RemoveCell(face);
     ioSkin->AddCell(face, side);
   }
+  if (!pending.empty()) fprintf(stderr, "LIMITDBG pending %zu\n", pending.size());
   if (!pending.empty()) throw ZIMTopOpInError(kPartingKey);
 
   ZIMListPtrZIMShell others = partingShells;

@@ -213,7 +213,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// The rolling support at which the section ended against a bumper at that end; 0 for none, for two, or when a face
   /// support reached its border.
   int WasStoppedByABumper(int iEnd);
-  /// The base's, except that a singular contact whose tracks all end at one vertex is refused.
+  /// The base's, except that a singular contact whose given contacts all end at one vertex is refused.
   bool IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioContacts, double iTolerance) override;
   /// Whether some rolling support, or the one at iSupport, has a candidate on another cell.
   bool HasNewCandidates(int iDirection, int iSupport) override;

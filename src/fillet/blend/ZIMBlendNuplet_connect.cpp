@@ -170,7 +170,8 @@ std::unique_ptr<ZIMConnect> ZIMBlendNuplet::CreateOpConnect(int iDirection) {
       inputs.extendsOnReducedLimits = rolling.support->GetExtendSurfaceOnReducedLimits();
     }
     if (rolling.kind == kFaceKind) {
-      const int ownPosition = GetPosRolling(static_cast<int>(&rolling - inputs.rolling.data()) + 1);
+      const int rank = static_cast<int>(&rolling - inputs.rolling.data()) + 1;
+      const int ownPosition = GetPosRolling(rank);
       std::optional<ZIMSurParam> previous;
       if (IsMultiFaceNotchActivated(config) && tool->GetInitContactIsOut(ownPosition)) {
         // A start outside the face: the limits must reach it.
@@ -195,7 +196,7 @@ std::unique_ptr<ZIMConnect> ZIMBlendNuplet::CreateOpConnect(int iDirection) {
       // Limits that had to cross the seam to reach the start: the start is read on the other side of it.
       if (needsUVSwitch) tool->SetNeedUVSwitch(ownPosition, true);
       if (GetTraceOption(9))
-        Trace("ZIMBlendNuplet::CreateOpConnect Support ", rolling.position, " ", rolling.support->GetString(),
+        Trace("ZIMBlendNuplet::CreateOpConnect Support ", rank, " ", rolling.support->GetString(),
               " GetGeometry returned: ", " - Connect Limits=", rolling.connectLimits.GetLowU(), " ",
               rolling.connectLimits.GetLowV(), " ", rolling.connectLimits.GetHighU(), " ",
               rolling.connectLimits.GetHighV(), " - Face    Limits=", rolling.faceLimits.GetLowU(), " ",

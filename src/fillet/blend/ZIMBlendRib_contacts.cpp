@@ -247,14 +247,16 @@ void ZIMBlendRib::GetEndContacts(int iSupport, ZIMSupContactList& ioContacts, ZI
               made = true;
             }
           }
-          if (!made && !MakeRlmEndContact(rib, end, skin, contact, face)) continue;
-          if (ioEndRibs) {
-            ioEndRibs->Append(rib);
-            if (ioEndDirs) ioEndDirs->Append(end);
+          // A section without skin face gives no contact; the free end is listed all the same.
+          if (made || MakeRlmEndContact(rib, end, skin, contact, face)) {
+            if (ioEndRibs) {
+              ioEndRibs->Append(rib);
+              if (ioEndDirs) ioEndDirs->Append(end);
+            }
+            ioContacts.Append(std::move(contact));
+            ioFaces.Append(face);
+            if (ioEndMarks && index == endSection) ioEndMarks->Append(rank == 0 ? kMarkStart : kMarkEnd);
           }
-          ioContacts.Append(std::move(contact));
-          ioFaces.Append(face);
-          if (ioEndMarks && index == endSection) ioEndMarks->Append(rank == 0 ? kMarkStart : kMarkEnd);
         }
         if (ioFreeRibs) ioFreeRibs->Append(rib);
         if (ioFreeDirs) ioFreeDirs->Append(end);

@@ -6,6 +6,7 @@
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
@@ -27,6 +28,7 @@
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/utilities/ZIMTopRibHealer.h"
+#include "ribbon/utilities/debug_display.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -42,6 +44,9 @@ constexpr int kMaxTwistSplits = 8;
 /// Where an extra section is split: the part kept is the 30 % next to the piece, at either end.
 constexpr double kEndSplitRatio = 0.3;
 constexpr double kStartSplitRatio = 0.7;
+/// The debug channel of the face displays, and the trace channel of the edge dumps and analyses.
+constexpr int kFacesChannel = 4;
+constexpr int kTraceChannel = 6;
 
 }  // namespace
 
@@ -109,6 +114,8 @@ class ZIMBlendRib::FaceCreation {
   ZIMRibHermetisationEnd endHermetisation;
   std::array<bool, 2> hermetised{};
   bool active = false;
+  bool deformed = false;
+  ZIMListPtrZIMGeometry debugShown;
 };
 
 void ZIMBlendRib::CreateFaces(ZIMShell* iShell, ZIMBlendGeoNuplet* iGeoNuplet, const ZIMCrvParam& iStartParam,
@@ -130,7 +137,7 @@ void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrv
 
   active = rib.ComputeHermetisation(geometry, start, end, startHermetisation, endHermetisation);
   hermetised = {startHermetisation.hasData, endHermetisation.hasData};
-  rib.ComputeDeformation(geometry, start, end);
+  deformed = rib.ComputeDeformation(geometry, start, end);
 
   for (int index = start; index <= end; ++index) pieceList.Append(rib.GetNuplet(index));
   startParam = iStartParam;
@@ -154,7 +161,7 @@ void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrv
 
   for (ZIMTopRibNuplet* section : pieceList) {
     if (!section->UpdateMergedCurves() && GetCheckOption()) {
-      ZIMQRXOutput::GetOut() << "ZIMBlendRib::CreateFaces : a merged curve could not be updated" << std::endl;
+      ZIMQRXOutput::GetOut() << "ZIMBlendRib::CreateFaces : Une MergedCurve n'a pas pu etre mise a jour!" << std::endl;
       ThrowInternalError(kCodeBadArgument);
     }
   }
@@ -257,7 +264,8 @@ bool ZIMBlendRib::FaceCreation::ExtendAtEnd(int iSide) {
       current = extra;
       if (support != refSupport) ThrowInternalError(kCodeBadArgument);
     }
-    if (taken.Size() > 0 && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP1, config))
+    if (taken.Size() > 0 && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP1, config,
+                                                  "ZIMBlendRib::CreateFaces according to Fillet_R18SP1"))
       taken[iSide == kAtEnd ? taken.Size() : 1]->TrimTracks(iSide);
   }
   hermetised[slot] = false;
@@ -351,6 +359,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
   ZIMListPtrZIMGeometry bumpers;
 
   // Which end of the reference transversal curve the first corner lies nearer to fixes the sense of the new edges.
+  short pcurveSense = 1;
   short curveSense = -1;
   int nearerEnd = 0;
   int reference = -1;
@@ -378,11 +387,24 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
       }
     }
     if (nearerEnd == 1) {
+      pcurveSense = -1;
       curveSense = 1;
     }
   }
 
   ZIMListPtrZIMEdge loopEdges;
+  // What the trace analysis of the face looks at, remembered in check mode.
+  std::array<ZIMEdge*, 2> tracedTransEdges{};
+  std::array<ZIMEdge*, 2> tracedSupportEdges{};
+  std::array<std::array<ZIMSurface*, 2>, 2> tracedSupportSurfaces{};
+  const auto traceEdge = [&](ZIMEdge* iEdge) {
+    if (GetTraceOption(kTraceChannel)) DumpFamily(iEdge, ZIMQRXOutput::GetOut(), 0);
+    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
+      ShowEdgeOnFace(config, factory, iEdge, face, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), &debugShown,
+                     nullptr, 0, nullptr);
+      debug->CheckPoint("ZIMBlendRib::CreateFaces");
+    }
+  };
   for (int k = 0; k < 2; ++k) {
     const short loopSense = k == 0 ? 1 : -1;
     ZIMVertex*& first = corners[k == 0 ? 0 : 2];
@@ -430,13 +452,17 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
         transEdges[k] = edge;
       } else {
         // A curve made by CreateSimCurve counts as a merged curve here: any edge curve takes one more component.
+        // The new curve runs on the edge curve with pcurveSense, reversed when the edge runs with its curve.
         short edgeOrientation = 1;
         if (!transEdges[k]->GetCurve(&edgeOrientation)) ThrowRibbonInternalError();
-        transEdges[k]->AddPCurve(curve, 0);
+        const short onEdgeCurve = static_cast<short>(edgeOrientation == 1 ? -pcurveSense : pcurveSense);
+        transEdges[k]->AddPCurve(curve, static_cast<short>(onEdgeCurve * edgeOrientation));
       }
       loopEdges.Append(transEdges[k]);
       face->AddEdge(transEdges[k], loopSense, loop);
       transEdges[k]->SetPCurve(face, loopSense, curve);
+      if (GetCheckOption() && transEdges[k]->GetDimension() == 1) tracedTransEdges[k] = transEdges[k];
+      traceEdge(transEdges[k]);
     }
 
     // The track edges of the support on this side, walked as the loop runs.
@@ -459,6 +485,10 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
         if (k == 1 && otherSupport) {
           ZIMTopRibSupport* other = section->GetSupp(otherSupport);
           if (!supports[3]) supports[3] = other->GetSuppCell();
+          if (macroTool->GetBlendType() == 6 && other->GetNumberOfBumpers() == 2) {
+            bumpers.Append(other->GetBumper(1));
+            bumpers.Append(other->GetBumper(2));
+          }
           supports[3] = MapThroughParting(supports[3]);
         }
       }
@@ -483,7 +513,18 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
       loopEdges.Append(trackEdge);
       face->AddEdge(trackEdge, loopSense, loop);
       trackEdge->SetPCurve(face, loopSense, borderCurve);
+      if (GetTraceOption(kTraceChannel)) DumpFamily(trackEdge, ZIMQRXOutput::GetOut(), 0);
       if (GetCheckOption() > 1) trackEdge->Check();
+      if (GetCheckOption() && deformed) {
+        auto* supportFace = ZIMCast<ZIMFace>(support->GetSuppCell());
+        tracedSupportEdges[k] = trackEdge;
+        tracedSupportSurfaces[k] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
+      }
+      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
+        ShowEdgeOnFace(config, factory, trackEdge, face, 0, 0, 0, trackEdge->GetStartVertex(),
+                       trackEdge->GetEndVertex(), &debugShown, nullptr, 0, nullptr);
+        debug->CheckPoint("ZIMBlendRib::CreateFaces");
+      }
       previous = track;
     }
   }
@@ -495,13 +536,18 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
                                      k == 0 ? kAtStart : kAtEnd, left, right, transEdges[k]);
   }
   if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_4, config)) {
+    // Only the supports on which the joint asks for healing are marked.
+    const auto asksHealing = [](const ZIMRibHermetisationEnd& iEnd, int iSupport) {
+      return iSupport >= 1 && iSupport <= kMaxNbSupports && iEnd.healingSupports[iSupport - 1];
+    };
     for (const int support : {left, right})
-      if (startHermetisation.needsHealing)
+      if (asksHealing(startHermetisation, support))
         rib.AddHealingAttribute(startSection, kAtStart, support, journal, support == left ? corners[0] : corners[1]);
     for (const int support : {left, right})
-      if (endHermetisation.needsHealing) rib.AddHealingAttribute(endSection, kAtEnd, support, journal, nullptr);
+      if (asksHealing(endHermetisation, support))
+        rib.AddHealingAttribute(endSection, kAtEnd, support, journal, nullptr);
   }
-  startSection->CleanDebug();
+  startSection->CleanDebug(&debugShown);
 
   try {
     loop->Close();
@@ -515,7 +561,8 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     throw;
   }
 
-  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config) &&
+  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config,
+                            "ZIMBlendRib::CreateFaces according to SharpnessSetting") &&
       macroTool->GetEdgeSharpness(0) == 3) {
     for (int k = 0; k < 2; ++k) {
       try {
@@ -528,6 +575,20 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     }
   }
   if (GetCheckOption() > 2) face->Check();
+  if (GetTraceOption(kTraceChannel)) {
+    ZIMQRXOutput::GetOut() << "===== ZIMBlendRib::CreateFaces : analysis of the face edges =====" << std::endl;
+    for (int k = 0; k < 2; ++k) {
+      if (!tracedTransEdges[k]) continue;
+      ZIMQRXOutput::GetOut() << " Transversal edge " << k << std::endl;
+      rib.AnalyseTransversalEdge(tracedTransEdges[k], true, nullptr, std::nullopt, std::nullopt);
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (!tracedSupportEdges[k]) continue;
+      ZIMQRXOutput::GetOut() << " Support edge " << k << std::endl;
+      rib.AnalyseTransversalEdge(tracedSupportEdges[k], true, &tracedSupportSurfaces[k], std::nullopt, std::nullopt);
+    }
+  }
+  if (ZIMVY_NQRX::GetDebug("ExportSkinBlend")) ZIMVY_NQRX::Save("ExportSkinBlend", face);
 
   if (journal) RecordJournal(face, iSurface, left, right, supports, bumpers);
 }

@@ -76,7 +76,11 @@ void ZIMBlendRib::UpdateSpecMatchingStatus(int iIndex, int iDir) {
       section->SetSpecMatching(0.0, 0.0);
     else
       section->UnsetSpecMatching();
-    if (GetTopRibDebug(kMatchingChannel)) section->ShowTrack(GetFactory(), GetTopRibDebug(kMatchingChannel));
+    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kMatchingChannel)) {
+      // Blue when the section now matches, red when it does not.
+      ZIMTopDbgAttribut colour = matching ? ZIMTopDbgAttribut{0, 0, 15} : ZIMTopDbgAttribut{13, 0, 0};
+      section->ShowTrack(GetFactory(), debug, &colour);
+    }
     current -= iDir;
   }
 }
@@ -90,14 +94,25 @@ void ZIMBlendRib::ShowTrackWithIsotopoMatching() {
   ZIMQRXActivateDebug* debug = GetTopRibDebug(kAbsorptionChannel);
   if (!debug || GetStartOfRib() < 1) return;
   for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index)
-    if (ZIMTopRibNuplet* section = GetNuplet(index)) section->ShowTrackWithTag(GetFactory(), debug);
+    if (auto* section = AsBlend(GetNuplet(index))) {
+      // Blue while undecided, red when not matching, green when matching.
+      const int reading = section->IsNewIsoTopoSpecMatching(true);
+      ZIMTopDbgAttribut colour = reading == -1  ? ZIMTopDbgAttribut{0, 0, 15}
+                                 : reading == 0 ? ZIMTopDbgAttribut{15, 0, 0}
+                                                : ZIMTopDbgAttribut{0, 15, 0};
+      section->ShowTrackWithTag(GetFactory(), debug, &colour);
+    }
 }
 
 void ZIMBlendRib::UpdateOriginalSA(ZIMBlendRib* iOther) {
   ZIM_RETURN_IF_NULL(iOther);
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  if (GetTopRibDebug(kAbsorptionChannel)) {
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kAbsorptionChannel)) {
     ShowTrackWithIsotopoMatching();
+    if (ZIMEdgeRibbon* chain = macroTool ? macroTool->GetSA() : nullptr) {
+      ZIMTopDbgAttribut blue{0, 0, 15};
+      chain->Show(GetFactory(), debug, &blue);
+    }
     DebugStop(kAbsorptionChannel, "Absorbtion Initial ribbon");
     CleanDebug(true);
   }
@@ -120,6 +135,12 @@ void ZIMBlendRib::UpdateOriginalSA(ZIMBlendRib* iOther) {
       source = otherTool ? otherTool->GetSA() : nullptr;
     }
     if (!source || (own && own != source)) ThrowInternalError(kCodeBadArgument);
+    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kAbsorptionChannel)) {
+      ZIMTopDbgAttribut blue{0, 0, 15}, green{0, 15, 0}, red{15, 0, 0};
+      section->ShowTrack(GetFactory(), debug, &blue);
+      partner->ShowTrack(GetFactory(), debug, &green);
+      source->Show(GetFactory(), debug, &red);
+    }
     DebugStop(kAbsorptionChannel, "Absorbtion ");
     section->SetOriginalSA(source);
   }
@@ -207,7 +228,7 @@ bool ZIMBlendRib::CanExtrapolate(int iDir, ZIMCell* iCell) {
                                              GetSoftwareConfiguration(), "ZIMBlendRib::CanExtrapolate")
                                         ? ZIMTopRibPropagation::kCoarse
                                         : ZIMTopRibPropagation::kNormal;
-  ZIMTopRibTool* tool = section->GetTool();
+  ZIMTopRibTool* tool = Required(section->GetTool());
   GetSupportCandidates(iDir, mode, section, false);
   if (tool->GetNbRollingSupp() < 1) return false;
 

@@ -200,8 +200,9 @@ void ZIMBlendRib::RelimitationLaying::LayRun(int iFirst, int iLast, short iConve
       for (int index = iFirst; index <= iLast; ++index)
         LaySection(index, surface, iConvexity, surfaceBorders, endBorders, border);
     }
+    // The slots stay filled from one surface to the next of the run.
+    ConnectPointedPairs(iLast);
   }
-  ConnectPointedPairs(iLast);
 }
 
 ZIMBlendRib::RelimitationLaying::Border ZIMBlendRib::RelimitationLaying::MakeBorder(int iSupport, int iSide,
@@ -392,7 +393,7 @@ void ZIMBlendRib::GetNupletOfRlm(ZIMBlendRlm* iBlendRlm, const ZIMList<ZIMRlmMac
                                  int iDirWithoutActivation, bool iSpecMatching) {
   ZIM_RETURN_IF_NULL(iBlendRlm);
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  if (!macroTool) return;
+  ZIM_RETURN_IF_NULL(macroTool);
   RelimitationLaying(*this, *macroTool, *iBlendRlm, iRlmMacroTools, iDirWithoutActivation, iSpecMatching).Run();
 }
 

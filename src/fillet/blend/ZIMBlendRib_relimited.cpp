@@ -55,13 +55,14 @@ void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupp
         // The section lies within the stretch of the relimitation section on their common edge.
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
-        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
-        if (!first || !last) return;
+        ZIMCrvParam first, last;
+        ZIM_RETURN_IF_NULL(section->GetEndParam(kAtStart, support, first) &&
+                           section->GetEndParam(kAtEnd, support, last));
         const auto [vertexA, vertexB] = OrientedEnds(iRlmRib, relimitation);
         const std::optional<ZIMCrvParam> boundA = vertexA == start ? first : ParamOn(vertexA, edge);
         const std::optional<ZIMCrvParam> boundB = vertexB == end ? last : ParamOn(vertexB, edge);
         if (!boundA || !boundB) return;
-        contained = IsBetween(*first, *boundA, *boundB) && IsBetween(*last, *boundA, *boundB);
+        contained = IsBetween(first, *boundA, *boundB) && IsBetween(last, *boundA, *boundB);
       } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {
         contained = true;
       } else {
@@ -96,12 +97,12 @@ ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int i
       if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
-        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
-        if (!first || !last) continue;
+        ZIMCrvParam first, last;
+        if (!section->GetEndParam(kAtStart, support, first) || !section->GetEndParam(kAtEnd, support, last)) continue;
         auto lies = [&](ZIMVertex* iVertex, ZIMVertex* iOwn) {
           if (iVertex == iOwn) return true;
           const std::optional<ZIMCrvParam> param = ParamOn(iVertex, edge);
-          return param && IsBetween(*param, *first, *last);
+          return param && IsBetween(*param, first, last);
         };
         holds = lies(vertexA, start) && lies(vertexB, end);
       } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {

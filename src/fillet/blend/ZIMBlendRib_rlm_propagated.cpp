@@ -59,7 +59,7 @@ int ZIMBlendRib::GetSmallestPropagatedRlmRib(const ZIMRawCollint& iDirs, const Z
   ZIM_RETURN_IF_NULL(face1 && face2 && face1->GetSurface() && face2->GetSurface(), 0);
   if (face1->GetSurface() != face2->GetSurface()) return 0;
   const int rlmIndex = end1->GetRlmIndex();
-  ZIM_ASSERT(rlmIndex == end2->GetRlmIndex());
+  if (rlmIndex != end2->GetRlmIndex()) ZIMFailAssertion("RlmIndex == (OthLastNup->GetRlmIndex())");
   if (!end1->IsComplete(dir1, rlmIndex) || !end2->IsComplete(dir2, rlmIndex)) return 0;
 
   auto* exported = static_cast<ZIMRlmNuplet*>(first->GetNuplet(first->LastExported(dir1)));

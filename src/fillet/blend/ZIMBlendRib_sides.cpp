@@ -138,7 +138,7 @@ void ZIMBlendRib::CreateWiresWithTransEdges(ZIMListPtrZIMDomain& ioWires) {
   const std::array<int, 2> indices = {first, last};
   for (int end = 0; end < 2; ++end) {
     auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(indices[end]));
-    if (section->GetTool()->GetNbRollingSupp() != 2) break;
+    if (Required(section->GetTool())->GetNbRollingSupp() != 2) break;
     ZIMEdge* edge = section->ComputeTransEdge(kBothEnds[end], {1, 2}, false, nullptr, false);
     if (!edge || edge->GetDimension() != kEdgeDimension || used.Locate(edge)) continue;
     used.Append(edge);

@@ -425,6 +425,9 @@ void ZIMBlendRib::SkinExport::ConnectTransitionRuns() {
         section->SwapTrack(support, nullptr, nullptr, false);
       }
     }
+  }
+  // The pieces' neighbours skip the runs, once every run has lost its tracks.
+  for (const IndexPair& run : transitionRuns) {
     for (Piece& piece : pieces) {
       if (piece.bounds[0] == run.last) {
         piece.bounds[0] = piece.sides[0] == 1 ? run.first - 1 : run.first + 1;

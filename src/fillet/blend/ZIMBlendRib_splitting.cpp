@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
@@ -31,6 +32,9 @@
 #include "topology/cell_builders.h"
 
 namespace {
+
+/// The debug channel of the split line.
+constexpr int kSplitChannel = 1;
 
 ZIMBlendNuplet* BlendSection(ZIMTopRib& iRib, int iIndex) {
   return static_cast<ZIMBlendNuplet*>(iRib.GetNuplet(iIndex));
@@ -150,9 +154,12 @@ void ZIMBlendRib::SplitTwists(int& ioFirst, int& ioLast) {
               ++k;
             }
             split = true;
-            if (before != after && before != 0 && after != 0) {
-              BlendSection(*this, pass == 0 ? before : after)->SetTwisted(ZIMBlendNuplet::kNotTwisted);
-              if (i == j && r15sp1) BlendSection(*this, pass == 0 ? after : before)->SetTwisted(zone.kind);
+            if (before != after) {
+              // A limit at a section's end leaves one of the two indices 0: only the other part is marked.
+              const int sound = pass == 0 ? before : after;
+              const int twisted = pass == 0 ? after : before;
+              if (sound != 0) BlendSection(*this, sound)->SetTwisted(ZIMBlendNuplet::kNotTwisted);
+              if (i == j && r15sp1 && twisted != 0) BlendSection(*this, twisted)->SetTwisted(zone.kind);
             }
           }
         }
@@ -245,7 +252,10 @@ bool ZIMBlendRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int
 
       ZIMPLine* line = factory->CreatePLine(borders[0].splitParam, borders[1].splitParam, face->GetSurface());
       ZIM_RETURN_IF_NULL(line, false);
-      ShowGeometry(line, 15, 15, 15);
+      if (GetTopRibDebug(kSplitChannel)) {
+        ShowGeometry(line, 15, 15, 15);
+        DebugStop(kSplitChannel, "Nuplet Split", line);
+      }
       ZIMSimCurve* simCurve = factory->CreateSimCurve(line);
       const ZIMCrvLimits lineLimits = line->GetLimits();
       const ZIMCrvParam lineStart = lineLimits.GetLow();

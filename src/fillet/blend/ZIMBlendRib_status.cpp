@@ -79,7 +79,7 @@ bool ZIMBlendRib::IsOnFreeEnd(int iDir, ZIMCell* iCell, bool& oAllOut, ZIMBlendN
   if (IsClosed() && last == (iDir == kBackward ? GetStartOfRib() : GetEndOfRib())) return false;
 
   ZIMBlendNuplet* section = AsBlend(GetNuplet(last));
-  ZIMTopRibTool* tool = section->GetTool();
+  ZIMTopRibTool* tool = Required(section->GetTool());
   oAllOut = true;
   for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank)
     if (!(section->GetSolTypeOnSupport(tool->GetPosRolling(rank)) & kSolOut)) oAllOut = false;

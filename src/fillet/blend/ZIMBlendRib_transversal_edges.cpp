@@ -71,6 +71,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   // The faces on both sides, their surfaces, and the hermetic curve's curves on them.
   auto* neighbour = static_cast<ZIMBlendNuplet*>(GetNuplet(iNeighbour));
   auto* current = static_cast<ZIMBlendNuplet*>(GetNuplet(iNuplet));
+  ZIM_RETURN_IF_NULL(neighbour && current, false);
   ZIMFace* neighbourFace = neighbour->GetFace(iSupportA, iSupportB);
   ZIMFace* currentFace = current->GetFace(iSupportA, iSupportB);
   ZIM_RETURN_IF_NULL(neighbourFace && currentFace && neighbourFace->GetSurface() && currentFace->GetSurface(), false);

@@ -399,6 +399,8 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
       factory->Remove(start);
       factory->Remove(finish);
       factory->Remove(hermetic);
+      factory->Remove(pc1);
+      factory->Remove(pc2);
       hermetic = nullptr;
       start = finish = nullptr;
     }

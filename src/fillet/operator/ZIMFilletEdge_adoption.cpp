@@ -5,6 +5,7 @@
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
@@ -349,9 +350,11 @@ void ZIMFilletEdge::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlendRib*
     }
     otherSupport->SetExtension(extension);
   }
+  // Each support goes to the list of its own position, as the section search reads them.
+  ZIM_RETURN_IF_NULL(inPosition >= 1 && inPosition <= 2 && otherPosition >= 1 && otherPosition <= 2);
   for (ZIMListPtrZIMTopRibSupport& supports : _SupportsFromRib) supports.RemoveAll();
-  _SupportsFromRib[inPosition == rolling[0] ? 0 : 1].Append(inSupport);
-  _SupportsFromRib[otherPosition == rolling[0] ? 0 : 1].Append(otherSupport);
+  _SupportsFromRib[inPosition - 1].Append(inSupport);
+  _SupportsFromRib[otherPosition - 1].Append(otherSupport);
   for (const ZIMListPtrZIMTopRibSupport& supports : _SupportsFromRib) oSupports.Append(ZIMRibStartList(supports));
 }
 
@@ -443,7 +446,11 @@ void ZIMFilletEdge::UpdateIsoTopoSpecmatchings(ZIMTopRib* iRibbon) {
   } else {
     ForceIsoTopoSpecMatching(ribbon);
   }
-  if (GetTraceOption(kIsotopoDebugChannel)) ribbon->ShowTrackWithIsotopoMatching();
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kIsotopoDebugChannel)) {
+    ribbon->ShowTrackWithIsotopoMatching();
+    _Ribbon->Show(GetFactory(), debug, nullptr);
+    DebugStop(kIsotopoDebugChannel, "Absorbtion Debug Initial ribbon");
+  }
 }
 
 void ZIMFilletEdge::ForceIsoTopoSpecMatching(ZIMBlendRib* iRibbon) {

@@ -46,7 +46,7 @@ bool LeavesThroughEndVertex(ZIMTopRib& iRib, int iDir, int iSupport, const ZIMFa
   const int to = iRib.GetEndNupletIndex(-iDir);
   for (int index = from;; index -= iDir) {
     ZIMTopRibNuplet* section = iRib.GetNuplet(index);
-    if (section->GetTrack(iSupport)) {
+    if (section && section->GetTrack(iSupport)) {
       ZIMSupContact contact;
       section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iSupport, &contact);
       ZIMCell* link = contact.GetLinkCell();
@@ -90,6 +90,7 @@ int ZIMFilletEdge::IsCovered(int iDir, ZIMTopRib* iRib) {
   const int inward = sign == -1 ? 1 : -1;
 
   ZIMTopRibNuplet* endSection = iRib->GetEndNuplet(iDir);
+  ZIM_RETURN_IF_NULL(endSection, kCoverageUnknown);
   int reached = 0;
   for (int index = farIndex; index >= 1 && index <= nbPairs; index += inward) {
     if (LiesOnPair(*endSection, sideOne[index], sideTwo[index])) {

@@ -25,8 +25,8 @@ constexpr int kLevelsChannel = 9;
 /// The trace channel of the forbidden bounding edges.
 constexpr int kForbiddenChannel = 0;
 
-void TraceLevels(const char* iSide, const ZIMFilletEdge::Levels& iLevels) {
-  std::cout << "ZIMFilletEdge:NonAdjLevelsInit : Cells " << iSide << " =\n";
+void TraceLevels(const char* iTitle, const ZIMFilletEdge::Levels& iLevels) {
+  std::cout << iTitle << "\n";
   for (std::size_t level = 0; level < iLevels.size(); ++level) {
     std::cout << "      Couche " << level + 1 << "\n";
     for (ZIMCell* cell : iLevels[level])
@@ -154,8 +154,8 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
   oLeft = {_LeftAdjCells};
   oRight = {_RightAdjCells};
   if (GetTraceOption(kLevelsChannel)) {
-    TraceLevels("left", oLeft);
-    TraceLevels("right", oRight);
+    TraceLevels("ZIMFilletEdge:NonAdjLevelsInit : Cells left =", oLeft);
+    TraceLevels("ZIMFilletEdge:NonAdjLevelsInit : Cells right =", oRight);
   }
   ZIM_RETURN_IF_NULL(_Ribbon, false);
 

@@ -40,8 +40,8 @@ ZIM_DECLARE_LIST(ZIMLocalSelection);
 /// them; the owned lists of makers, support ribbons, reached contacts and selections are vectors of owners or values,
 /// and a support ribbon and its origin form one record, as do a reached ribbon end and its direction; the ending-shell
 /// function and its data are passed as the blend parameters that hold them (null: none); the per-pair arrays of the max
-/// relimitation are one MaxContact per entry; the vertex-blend computation answers the driver's int. RunAway takes a
-/// direction, -1 or +1, as the base reads it.
+/// relimitation are one MaxContact per entry; the vertex-blend computation answers the driver's int. RunAway is given
+/// 0 for the backward direction and 1 for the forward one.
 class ZIMRlmBlend : public ZIMBlendRlm {
  public:
   /// Where a support ribbon comes from.

@@ -300,8 +300,9 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   made->SetNumScar(first.rib->GetNumScar());
   made->SetTypeOfRlmRib(kClosingRibType);
   SetSplitSkinToRlm();
-  // The base reads the direction as -1 or +1: the end runs the way it faces.
-  if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn) RunAway(first.direction, position);
+  // RunAway takes 0 for the backward direction and 1 for the forward one.
+  if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn)
+    RunAway(first.direction == kForward ? 1 : 0, position);
   if (second.direction == kForward)
     SetConnexion(second.rib, made);
   else

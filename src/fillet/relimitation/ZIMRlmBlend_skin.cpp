@@ -182,7 +182,8 @@ void ZIMRlmBlend::AttachMinRib(std::unique_ptr<ZIMRlmRib> iClosing, ZIMRlmRib* i
   closing->SetNumScar(iRib->GetNumScar());
   closing->SetTypeOfRlmRib(kClosingRibType);
   SetSplitSkinToRlm();
-  if (CheckIfEnded(position, iDirection, true, true) == kEndGoesOn) RunAway(iDirection, position);
+  // RunAway takes 0 for the backward direction and 1 for the forward one.
+  if (CheckIfEnded(position, iDirection, true, true) == kEndGoesOn) RunAway(iDirection == kForward ? 1 : 0, position);
   closing->UnsetCutting(3 - iSkin, false, false, false, false, true);
 
   // The user asked for max at that end, and gets a min closing.

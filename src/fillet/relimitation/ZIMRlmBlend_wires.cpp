@@ -48,9 +48,10 @@ void ZIMRlmBlend::GetSplittingCell(int iSupport, ZIMListPtrZIMCell& ioCells, ZIM
   ZIMBlendRib* current = _BlendTopOp ? _BlendTopOp->GetCurrentBlendRib() : nullptr;
   if (!current) throw VovodadezudOdizuduveInternalError(0x20006);
   int sideToKeep = current->GetSideToKeep(iSupport);
-  const ZIMBlendParams* options = current->GetSkinOptions(false);
-  ZIM_RETURN_IF_NULL(options);
-  if (options->GetSewingOption() != 0) sideToKeep = -sideToKeep;
+  // Without options the side is kept as the ribbon gives it.
+  const ZIMBlendParams* options = current->GetSkinOptions(true);
+  if (!options) ZIMQRXnull();
+  if (options && options->GetSewingOption() != 0) sideToKeep = -sideToKeep;
 
   const auto addCells = [&](ZIMRlmRib* iRib) {
     ZIMListPtrZIMCell cells;
@@ -174,6 +175,7 @@ void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZ
       if (relimiting < 1 || relimiting > section->GetDimension()) throw VovodadezudOdizuduveInternalError(0x2001a);
       ZIMCell* track = section->GetTrack(relimiting);
       ZIMCell* cell = section->GetSupp(relimiting)->GetSuppCell();
+      if (!cell) ZIMQRXnull();
       if (!track || !cell || reported.Contains(track) || !iJournal) continue;
       reported.Append(track);
       if (auto* edge = dynamic_cast<ZIMEdge*>(track)) ioEdges.Append(edge);

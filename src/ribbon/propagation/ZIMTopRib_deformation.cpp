@@ -25,9 +25,14 @@ namespace {
 
 using EndDeformation = ZIMTopRibGeoNuplet::EndDeformation;
 
+bool NeedsHealing(const ZIMTopRibNupletConnexion* iRecord, ZIMSupportFlags& oSupports) {
+  oSupports = {};
+  return iRecord && iRecord->IsHealingNeeded(oSupports);
+}
+
 bool NeedsHealing(const ZIMTopRibNupletConnexion* iRecord) {
   ZIMSupportFlags supports{};
-  return iRecord && iRecord->IsHealingNeeded(supports);
+  return NeedsHealing(iRecord, supports);
 }
 
 int CountSupportRecords(const ZIMTopRibNupletConnexion& iRecord) {
@@ -134,8 +139,8 @@ bool ZIMTopRib::ComputeHermetisation(ZIMTopRibGeoNuplet*, int iFirst, int iLast,
   else if (IsClosed())
     after = _Connexions[1].get();
 
-  oStart.needsHealing = NeedsHealing(before);
-  oEnd.needsHealing = NeedsHealing(after);
+  oStart.needsHealing = NeedsHealing(before, oStart.healingSupports);
+  oEnd.needsHealing = NeedsHealing(after, oEnd.healingSupports);
   const bool hasBefore = before && before->hasHermetisationData;
   const bool hasAfter = after && after->hasHermetisationData;
   if (!hasBefore && !hasAfter) return false;

@@ -92,6 +92,8 @@ inline constexpr int kJointsOnLink = 2;
 struct ZIMRibHermetisationEnd {
   bool hasData = false;
   bool needsHealing = false;
+  /// The supports on which the joint asks for healing (index support - 1).
+  ZIMSupportFlags healingSupports{};
   /// With data, one entry for each track, empty for a track that stays as it is.
   std::vector<std::optional<ZIMCrvParam>> params;
 };
