@@ -33,11 +33,7 @@ std::optional<ZIMListPtrZIMFace> SpreadOverParting(ZIMFace* iStart, ZIMShell* iS
     for (ZIMEdge* edge : region[index]->GetEdges()) {
       if (iStops.Contains(edge)) continue;
       ZIMFace* faces[2] = {nullptr, nullptr};
-      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2) < 2) {
-        fprintf(stderr, "LIMITDBG spread from %d stops at free edge %d of face %d\n", iStart->GetTag(), edge->GetTag(),
-                region[index]->GetTag());
-        return std::nullopt;
-      }
+      if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2) < 2) return std::nullopt;
       for (ZIMFace* face : faces) {
         if (face) region.AppendIfAbsent(face);
       }
@@ -91,6 +87,21 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
   // From each border edge, the parting faces that reach the initial shell cap the skin.
   ZIMListPtrZIMEdge stops = borders;
   _Parting->GetAllCutEdgesOfInitialBody(stops);
+  // So does the parting's meeting with the initial shell: its cutting edges, and the pieces that cutting the parting
+  // along the skin made of them, which keep their records on the initial shell.
+  for (ZIMShell* shell : usedShells) {
+    for (ZIMFace* face : shell->GetFaces()) {
+      for (ZIMEdge* edge : face->GetEdges()) {
+        if (stops.Contains(edge)) continue;
+        ZIMListPtrZIMCell hosts;
+        records.GetAllCellSupports(edge, hosts);
+        if (_Parting->IsCuttingEdge(edge) || std::ranges::any_of(hosts, [this](ZIMCell* iHost) {
+              return iHost && _Parting->GetInitialShell()->Contains(iHost);
+            }))
+          stops.Append(edge);
+      }
+    }
+  }
   ZIMListPtrZIMFace caps;
   for (ZIMShell* shell : usedShells) {
     for (ZIMEdge* edge : borders) {
@@ -101,8 +112,6 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
       for (ZIMFace* face : faces) {
         if (face && !region) region = SpreadOverParting(face, shell, _Body, stops);
       }
-      fprintf(stderr, "LIMITDBG border %d faces %d %d region %d\n", edge->GetTag(), faces[0] ? faces[0]->GetTag() : 0,
-              faces[1] ? faces[1]->GetTag() : 0, region ? region->Size() : -1);
       if (!region) throw ZIMTopOpInError(kPartingKey);
       caps.AppendMissing(*region);
     }
@@ -134,7 +143,6 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
     if (shell) shell->RemoveCell(face);
     ioSkin->AddCell(face, side);
   }
-  if (!pending.empty()) fprintf(stderr, "LIMITDBG pending %zu\n", pending.size());
   if (!pending.empty()) throw ZIMTopOpInError(kPartingKey);
 
   ZIMListPtrZIMShell others = partingShells;

@@ -26,6 +26,7 @@
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/utilities/debug_display.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -72,8 +73,17 @@ bool IsConsidered(ZIMBlendNuplet* iNuplet, int iSupport) {
 
 bool IsOut(ZIMTopRibNuplet* iNuplet, int iSupport) { return iNuplet->GetSolTypeOnSupport(iSupport) & kSolOut; }
 
-void DebugPoint(const std::string& iLabel) {
-  if (GetTopRibDebug(kExportChannel)) DebugStop(kExportChannel, iLabel);
+/// Shows the ribbon on each support, then stops at the check point.
+void DebugPoint(ZIMBlendRib& iRib, const std::string& iLabel) {
+  if (!GetTopRibDebug(kExportChannel)) return;
+  try {
+    const int nbSupports = iRib.GetSize() >= 1 ? NbSupports(iRib.GetNuplet(1)) : 0;
+    for (int support = 1; support <= nbSupports; ++support)
+      ShowRibbon(iRib.GetFactory(), &iRib, support, 0, 0, 0, nullptr);
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "Debug Error PartToExport" << std::endl;
+  }
+  DebugStop(kExportChannel, iLabel);
 }
 
 /// A pointed end, where every rolling support is on its border and all end at one vertex: the end moves one section
@@ -141,7 +151,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const char* label = "MinimalPropagation";
   const bool minProp2 = HasLevel(ZIMQRXVersionLevel_MinimalPropagationStoppingConditionLevel2, config, label);
-  DebugPoint("PartToExport ini");
+  DebugPoint(*this, "PartToExport ini");
 
   if (iForExport) ClearExportedPart(iDir);
   oBound = 0;
@@ -316,10 +326,12 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
       int found = 0;
       for (int index = end; HasIndex(index) && index * iDir >= initialEnd * iDir; index -= iDir) {
         ZIMTopRibNuplet* section = GetNuplet(index);
-        if (section->GetNbOutRollingSupports() == 0 || section->HasAlreadyBeenCompleted()) {
+        // A section that has left no rolling support is the new end; one already completed ends the walk unfound.
+        if (section->GetNbOutRollingSupports() == 0) {
           found = index;
           break;
         }
+        if (section->HasAlreadyBeenCompleted()) break;
       }
       if (found && found != end &&
           (notches == 2 || (notches == 1 && params && AsBlend(GetNuplet(found))->HasStoppingFace(iDir) &&
@@ -408,8 +420,8 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   if (iRemoveSelfIntersections && ioFirst <= ioLast)
     RemoveSelfIntersections(*this, iDir, iBothEnds, ioFirst, ioLast, oBound);
 
-  DebugPoint(ioFirst > ioLast ? std::string("Nothing to export")
-                              : std::to_string(ioFirst) + " " + std::to_string(ioLast) + " to export");
+  DebugPoint(*this, ioFirst > ioLast ? std::string("Nothing to export")
+                                     : std::to_string(ioFirst) + " " + std::to_string(ioLast) + " to export");
   return ioFirst <= ioLast;
 }
 

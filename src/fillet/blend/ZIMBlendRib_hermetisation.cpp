@@ -226,10 +226,11 @@ void ZIMBlendRib::GetTransEdgeHermetisation(ZIMGeoFactory* iFactory, ZIMSurface*
 void ZIMBlendRib::RecordCreatedTransversalEdges(ZIMQRXJournalList* ioJournal, ZIMListPtrZIMEdge& ioEdges) {
   if (IsClosed()) return;
   for (const int side : kBothEnds) {
-    ZIMTopRibNuplet* section = GetEndNuplet(side);
+    auto* section = static_cast<ZIMBlendNuplet*>(GetEndNuplet(side));
+    ZIM_RETURN_IF_NULL(section);
     ZIMListPtrZIMEdge edges;
     ZIMListPtrZIMFace faces;
-    static_cast<ZIMBlendNuplet*>(section)->GetTransEdges(side, edges, faces);
+    section->GetTransEdges(side, edges, faces);
     for (int rank = 1; rank <= edges.Size() && rank <= faces.Size(); ++rank) {
       if (!edges[rank] || !faces[rank] || !ioJournal) continue;
       ioJournal->Report(ZIMQRXJournal::kCreation, ZIMListPtrZIMGeometry{faces[rank]},
@@ -245,7 +246,12 @@ void ZIMBlendRib::GetTransversalEdges(ZIMListPtrZIMEdge& ioEdges) {
     for (const int side : kBothEnds) {
       ZIMListPtrZIMEdge edges;
       ZIMListPtrZIMFace faces;
-      static_cast<ZIMBlendNuplet*>(GetNuplet(index))->GetTransEdges(side, edges, faces);
+      auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(index));
+      if (!section) {
+        ZIMQRXnull();
+        continue;
+      }
+      section->GetTransEdges(side, edges, faces);
       for (int rank = 1; rank <= edges.Size() && rank <= faces.Size(); ++rank)
         if (edges[rank] && faces[rank]) ioEdges.Append(edges[rank]);
     }

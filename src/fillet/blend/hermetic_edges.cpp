@@ -169,8 +169,9 @@ double DistanceToCurve(ZIMGeoFactory* iFactory, const ZIMMathPoint& iPoint, ZIMC
   ZIMCrvParam foot;
   double distance = 0.;
   const ZIMCrvLimits limits = iCurve->GetLimits();
+  // No foot found: the curve offers no candidate, which no comparison then prefers.
   if (!ZIMTopRibDistanceMin(iFactory, iPoint, iCurve, foot, &limits, &distance))
-    distance = iPoint.DistanceTo(iCurve->EvalPoint(limits.GetLow()));
+    return std::numeric_limits<double>::infinity();
   if (oFoot) *oFoot = foot;
   return distance;
 }
@@ -390,7 +391,10 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
       const ZIMMathPoint middle = MiddlePoint(curve);
       const double toOther = std::max(DistanceToCurve(factory, middle, other, nullptr), gap0);
       ZIMCrvParam foot;
-      DistanceToCurve(factory, middle, hermetic, &foot);
+      if (DistanceToCurve(factory, middle, hermetic, &foot) == std::numeric_limits<double>::infinity()) {
+        rejected = true;  // the middle cannot be placed on the curve
+        break;
+      }
       const double onFirst = middle.DistanceTo(pc1->EvalPoint(hermetic->GetEquivalentParam(foot, hermetic, pc1)));
       const double onSecond = middle.DistanceTo(pc2->EvalPoint(hermetic->GetEquivalentParam(foot, hermetic, pc2)));
       if (toOther < std::max(onFirst, onSecond)) rejected = true;

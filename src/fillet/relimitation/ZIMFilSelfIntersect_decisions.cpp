@@ -119,13 +119,17 @@ bool Self::SelectByTestRibForOutContact(ZIMLocalSelection* iSelection, ZIMListPt
   if (DoRibsIntersect(test.get(), candidate1)) {
     ioKeep.Append(candidate1);
     ioKeep.Append(candidate4);
-    oCell = SkinFaceAtStart(candidate1->GetRelativeOrientation() == -1 ? candidate1 : candidate4);
+    ZIMRlmRib* faceRibbon = candidate1->GetRelativeOrientation() == -1 ? candidate1 : candidate4;
+    ZIM_RETURN_IF_NULL(faceRibbon && faceRibbon->GetLastNupletInList(kAtStart), false);
+    oCell = SkinFaceAtStart(faceRibbon);
     ioRemove.Append(candidate2);
     ioRemove.Append(candidate3);
   } else if (DoRibsIntersect(test.get(), candidate2)) {
     ioKeep.Append(candidate2);
     ioKeep.Append(candidate3);
-    oCell = SkinFaceAtStart(candidate2->GetRelativeOrientation() == -1 ? candidate3 : candidate2);
+    ZIMRlmRib* faceRibbon = candidate2->GetRelativeOrientation() == -1 ? candidate3 : candidate2;
+    ZIM_RETURN_IF_NULL(faceRibbon && faceRibbon->GetLastNupletInList(kAtStart), false);
+    oCell = SkinFaceAtStart(faceRibbon);
     ioRemove.Append(candidate1);
     ioRemove.Append(candidate4);
   } else {
@@ -195,6 +199,7 @@ std::unique_ptr<ZIMRlmRib> Self::CreateTestRib(ZIMRlmRib* iRibbon, int iNupletIn
   ZIMDomain* domain = macroTool->GetSupportDomain(skin, nullptr, 0);
   ZIM_RETURN_IF_NULL(domain, nullptr);
   ZIMBody* body = macroTool->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, nullptr);
   ZIMTopRibNuplet* section = iRibbon->HasIndex(iNupletIndex) ? iRibbon->GetNuplet(iNupletIndex) : nullptr;
   ZIM_RETURN_IF_NULL(section, nullptr);
 
@@ -225,6 +230,7 @@ bool Self::DoRibsIntersect(ZIMRlmRib* iTestRib, ZIMRlmRib* iRibbon) {
   ZIMRlmMacroTool* macroTool = iTestRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMBody* body = macroTool->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, false);
   ZIMGeoFactory* factory = body->GetFactory();
   ZIM_RETURN_IF_NULL(factory, false);
   ZIMTopologicalOperator topOperator(factory, ZIMTopData(macroTool->GetSoftwareConfiguration()), body);

@@ -290,8 +290,10 @@ bool Self::ChooseClosedLoop(std::vector<ClosedLoop>& ioLoops) {
     const int nbBest = ioLoops[best].crossings.Size();
     if (nbBest == 0 || ioLoops[rank].crossings.Size() < nbBest) best = rank;
   }
+  // Every loop but the one with fewest crossings is compared once with the best so far.
+  const std::size_t fewest = best;
   for (std::size_t rank = 0; rank < ioLoops.size(); ++rank) {
-    if (rank == best) continue;
+    if (rank == fewest) continue;
     const int answer = CompareClosedLoops(ioLoops[best], ioLoops[rank]);
     if (answer == 0) return false;
     if (answer == 2) best = rank;
@@ -612,7 +614,7 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
       if (!isFromFarEnd && !CheckConnexionsAtVertex(iCandidates, end, current, ioRemove)) {
         // What this walk kept leads into removed ribbons: it is removed instead.
         for (int position = keptBefore + 1; position <= ioKeep.Size(); ++position)
-          AppendRibToRemove(ioRemove, ioKeep[position], &_DebugGeometry);
+          if (!ioRemove.Contains(ioKeep[position])) AppendRibToRemove(ioRemove, ioKeep[position], &_DebugGeometry);
         ioKeep.Resize(keptBefore);
         break;
       }

@@ -206,8 +206,9 @@ bool Local::GenerateRibbon(std::span<ZIMHermetisationEndData, 2> ioEnds) {
     ZIM_RETURN_IF_NULL(blendSection, false);
     faces[rank] = blendSection->GetFace(rolling[0], rolling[1]);
     ZIM_RETURN_IF_NULL(faces[rank], false);
-    // The hermetic edge keeps the piece that lies on the fillet face.
-    ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
+    // The hermetic edge keeps the piece that lies on the fillet face; the first ribbon's operator splits it.
+    ZIMTopRibMacroTool* firstMacroTool = _Sides[0].ribbon->GetMacroTool();
+    ZIMTopologicalOperator* topOperator = firstMacroTool ? firstMacroTool->GetTopologicalOperator() : nullptr;
     ZIM_RETURN_IF_NULL(topOperator, false);
     const std::vector<ZIMEdge*> pieces = topOperator->SplitEdge(_HermeticEdge, faces[rank]);
     if (pieces.size() != 1) return false;

@@ -1,4 +1,3 @@
-#include <iostream>
 // Fillets that meet on a sharp edge of the body: which ones run on as one across it, and which ends are lengthened; and
 // the check that no support ribbon crosses a relimitation ribbon.
 
@@ -199,9 +198,6 @@ void ZIMRlmBlend::CheckSupportRibsCollisionWithTraces() {
         ZIMListPtrZIMCell holders;
         if (vertex) topology->GetAllCellSupports(vertex, holders);
         if (!holders.Contains(ends[0]) && !holders.Contains(ends[1])) crosses = true;
-        std::cerr << "WALL2DBG CSRCT v=" << (vertex ? vertex->GetMathPoint() : ZIMMathPoint()) << " crosses=" << crosses
-                  << " e0=" << (ends[0] ? ends[0]->GetMathPoint() : ZIMMathPoint())
-                  << " e1=" << (ends[1] ? ends[1]->GetMathPoint() : ZIMMathPoint()) << " rib=" << position << "\n";
         if (vertex) topology->DestroyVertex(vertex);
       }
       for (ZIMContactPair* pair : pairs) delete pair;

@@ -1,5 +1,3 @@
-#include <iostream>
-#include "topology/ZIMVertex.h"
 // The relimitation of the supports at the ends of the fillet: a support ribbon across the support face from each
 // ribbon end that needs one, or one punch for all of them, and then the crossings of the support ribbons.
 
@@ -96,8 +94,6 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMListPtrZIMRlmRib& iEndRibs, ZIM
           SupportRelimitationWithSkinRelimRibbon(index, second, kBackward, iEndRibs, iEndDirs, iEndSides, punch.get());
     else
       isOk = SupportRelimitationWithNonSkinRelimRibbon(first, second, punch.get());
-    std::cerr << "WALL2DBG CSR conn=" << index << " min1=" << (first && _MinRibs.Contains(first))
-              << " min2=" << (second && _MinRibs.Contains(second)) << " ok=" << isOk << "\n";
   }
 
   // The punch must succeed too: a failed connexion is not forgiven by it.
@@ -218,8 +214,6 @@ bool ZIMRlmBlend::SupportRelimitationWithSkinRelimRibbon(int iConnexion, ZIMRlmR
   const bool previousOnFree = previous->HasFreeEnd(-iDirection);
   const bool nextOnFree = next && next->HasFreeEnd(iDirection);
   if (!isNewLevel && previousOnFree && (!next || nextOnFree)) return true;
-  std::cerr << "WALL2DBG SRWSR prevFree=" << previousOnFree << " nextFree=" << nextOnFree << " next=" << (next ? 1 : 0)
-            << "\n";
   if (!previousOnFree && !nextOnFree) return false;
 
   ZIMBlendRib* skinRib = SkinRibOf(previous);
@@ -314,8 +308,6 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
       if (auto* face = candidate ? dynamic_cast<ZIMFace*>(candidate->GetSuppCell()) : nullptr)
         faces.AppendIfAbsent(face);
   }
-  std::cerr << "WALL2DBG CSR1 faces=" << faces.Size() << " free=" << isOnFreeBorder
-            << " v=" << (endVertex ? endVertex->GetMathPoint() : ZIMMathPoint()) << "\n";
   if (faces.IsEmpty()) return false;
 
   const bool giveSecond = iSecondDirection || !iMainDirection;
@@ -364,7 +356,6 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
     maker->Run(true);
     std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
     if (made && isOnFreeBorder && ConfusedWithFreeBrdrOfSupport(made.get(), relimiting)) made.reset();
-    std::cerr << "WALL2DBG CSR1 face " << faces[faceIndex]->GetTag() << " made=" << (made ? 1 : 0) << "\n";
     if (!made) {
       _PlanarRibMakers.pop_back();
       continue;

@@ -1,4 +1,3 @@
-#include <iostream>
 // The verdicts on the end of a relimitation ribbon that has grown: it goes on, joins another ribbon, closes on itself,
 // or is invalid.
 
@@ -230,11 +229,6 @@ int ZIMBlendRlm::CheckIfEnded(int iRibIndex, int iDirection, bool iCheckConnecti
             const int connection = iCheckConnection
                                        ? CanBeConnected(ribbon, section, direction, other, met, -direction, true)
                                        : kEndConnected;
-            std::cerr << "WALL2DBG CIE k=" << k << " end=" << end << " dir=" << direction << " conn=" << connection
-                      << " linkV=" << IsVertex(link) << " linkE=" << IsEdge(link)
-                      << " skinLink=" << (skinContact.GetLinkCell() ? 1 : 0) << " ev="
-                      << (skinContact.GetEndVertex() ? skinContact.GetEndVertex()->GetMathPoint() : ZIMMathPoint())
-                      << " cand=" << candidates.Size() << " other=" << number << " idx=" << index << "\n";
             const bool isBeyondEnd = direction == kForward ? k > end : k < end;
             if (connection == kEndInvalid && isBeyondEnd) {
               ribbon->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason2);

@@ -1,4 +1,3 @@
-#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -189,9 +188,6 @@ void ZIMRlmOutNuplet::GetNextExtrapolationEdgeRibbon(int iSide, ZIMRlmRib*& oRib
     const Strategy tried = strategy;
     util.CreateExtrapolationEdgeRibbon(tool.GetCreationBody(), vertex, support, tangent, oRibEnd, oRib, oKind, contact,
                                        trackEdge, strategy, smoothSide, exits.get());
-    std::cerr << "WALL2DBG GNEER tried=" << int(tried) << " got=" << int(strategy) << " exits=" << (exits ? 1 : 0)
-              << " smooth=" << smoothSide << " end=" << oRibEnd << " rib=" << (oRib ? oRib->GetSize() : -1)
-              << " v=" << (vertex ? vertex->GetMathPoint() : ZIMMathPoint()) << "\n";
     if (strategy != tried) {
       _Strategies[iSide] = strategy;
       if (GetTraceOption(0))

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -221,18 +220,6 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
       GetExtrapolGeoNuplet(ioVertex, iContact, iTrack, {first.get(), second.get()}, 1, exits, isFreeBorderVertex, side,
                            made, ioStrategy, &edge);
       geometry.Hold(made);
-      std::cerr << "WALL2DBG CEER ordered=" << (orderedExits ? 1 : 0) << " passed=" << (exits ? 1 : 0)
-                << " side=" << ioSide << "->" << side << " made=" << (made ? 1 : 0) << " strat=" << int(ioStrategy)
-                << " edge=" << (edge ? edge->GetTag() : 0)
-                << " second=" << (second->GetSuppCell() ? second->GetSuppCell()->GetTag() : 0)
-                << " first=" << (first->GetSuppCell() ? first->GetSuppCell()->GetTag() : 0);
-      if (orderedExits)
-        std::cerr << " ex0base=" << ((*orderedExits)[0].GetBaseCell() ? (*orderedExits)[0].GetBaseCell()->GetTag() : 0)
-                  << " ex1base=" << ((*orderedExits)[1].GetBaseCell() ? (*orderedExits)[1].GetBaseCell()->GetTag() : 0)
-                  << " exv="
-                  << ((*orderedExits)[0].GetEndVertex() ? (*orderedExits)[0].GetEndVertex()->GetMathPoint()
-                                                        : ZIMMathPoint());
-      std::cerr << "\n";
       if (made) {
         ioSide = side;
       } else if (!IsPropagationOnly(ioStrategy)) {
@@ -532,8 +519,6 @@ void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExit
     }
     std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
         CreateExtrapolation(factory, iCurve, pcurve, from, sign, surface, targets[0], targets[1], box, _Config);
-    std::cerr << "WALL2DBG GEGnCEC exits diag=" << (extrapolation ? int(extrapolation->GetSolutionDiagnostic()) : -1)
-              << "\n";
     if (extrapolation && extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone) {
       ZIMVertex* end = (*iExits)[0].GetEndVertex();
       ZIMMacroPoint* point = end ? end->GetMacroPoint() : nullptr;

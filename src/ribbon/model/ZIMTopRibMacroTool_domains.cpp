@@ -137,8 +137,6 @@ bool ZIMTopRibMacroTool::IsInGoodDomain(int iSupport, ZIMCell* iCell, ZIMCell* i
     return false;
   }
 
-  fprintf(stderr, "LIMITDBG IsInGoodDomain supp %d mode %d type %d parting %p\n", iSupport, _PartingMode, _PartingType,
-          (void*)_Parting);  // LIMITDBG
   if (_Parting && _PartingMode != 0 && face && neighbour) {
     const std::optional<int> type = PartingTypeOf(*_Parting, face), neighbourType = PartingTypeOf(*_Parting, neighbour);
     if (type)

@@ -13,7 +13,6 @@
 #include "base/faults.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMEdgeCurve.h"
-#include "relimitation/parting/ZIMParting.h"  // LIMITDBG
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
@@ -430,9 +429,6 @@ ZIMTopRib::CandidateSearch::FaceVerdict ZIMTopRib::CandidateSearch::TryFace(int 
   const bool isValid = verdict.inGoodDomain && _Rib.IsValidAsNext(_Support, &_Current, &_Contact, face, &_Candidates,
                                                                   _BorderEdge, confused, _ConfusedAllowed);
   DebugTrace("ValidAsNext et IsInGoodDomain = ", isValid);
-  fprintf(stderr, "LIMITDBG TryFace face %d base %d link %d good %d parting %d\n", TagOf(face),
-          TagOf(_Contact.GetBaseCell()), TagOf(_Contact.GetLinkCell()), (int)verdict.inGoodDomain,
-          _MacroTool.GetPartingElement() ? (int)_MacroTool.GetPartingElement()->GetPartingFaceType(face) : -1);
   verdict.taken = isValid && MayRollOn(face, verdict);
   if (!verdict.taken) return verdict;
 

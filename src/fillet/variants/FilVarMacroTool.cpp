@@ -1,0 +1,86 @@
+#include "fillet/variants/FilVarMacroTool.h"
+
+#include "base/faults.h"
+#include "fillet/operator/ZIMEdgeFilletRibbon.h"
+#include "fillet/variants/fillet_support_flags.h"
+
+namespace {
+
+// The sharpness asked of the track edges once the skin is sewn: the blend macro tool's default, or a smooth track.
+constexpr int kSharpTracks = 1;
+constexpr int kSmoothTracks = 3;
+/// Guide 1, the edge chain, always lies at this support position.
+constexpr int kChainPosition = 2;
+/// A spine is the fourth support.
+constexpr int kNbSupportsWithSpine = 4;
+
+/// Ranks of rolling supports and guides are 1 and 2.
+int CheckedRank(int iRank) {
+  if (iRank != 1 && iRank != 2) ThrowInternalError(kCodeBadSupportIndex);
+  return iRank;
+}
+
+}  // namespace
+
+FilVarMacroTool::FilVarMacroTool(ZIMSoftwareConfiguration* iConfig, int iNbSupports, ZIMEdgeFilletRibbon* iLawSource,
+                                 ZIMFilletRadiusType iRadiusType, ZIMBody* iCreationBody,
+                                 const ZIMListPtrZIMBody* iSupportBodies, const ZIMListPtrZIMDomain* iSupportDomains,
+                                 const ZIMRawCollint* iOrientations, ZIMBlendTopOp* iBlendTopOp)
+    : FilMacroTool(iConfig), _RadiusType(iRadiusType), _LawSource(iLawSource) {
+  // The skin may have its domain copied into the creation body, never the chain or the spine.
+  FilMacroTool::Set(iCreationBody, iNbSupports, iSupportBodies, iSupportDomains, iOrientations,
+                    &VariableFilletSupportFlags(), iBlendTopOp);
+  _GuidePositions = {0, 0};
+}
+
+FilVarMacroTool::~FilVarMacroTool() { _LawSource = nullptr; }
+
+// ---- Positions, ranks 1 and 2
+
+void FilVarMacroTool::SetPosRolling(int iRank, int iPosition) { _RollingPositions[CheckedRank(iRank) - 1] = iPosition; }
+
+void FilVarMacroTool::SetPosGuide(int iRank, int iPosition) {
+  if (CheckedRank(iRank) == 1 && iPosition != kChainPosition) ThrowInternalError(kCodeBadSupportIndex);
+  _GuidePositions[iRank - 1] = iPosition;
+  if (iRank == 1) return;
+  // Guide 2 is the external spine, which the blend macro tool answers from now on.
+  SetExternalSpine(iPosition);
+  if (GetNbSupports() != kNbSupportsWithSpine) ThrowInternalError(kCodeBadSupportIndex);
+}
+
+int FilVarMacroTool::GetPosRolling(int iRank) const { return _RollingPositions[CheckedRank(iRank) - 1]; }
+
+int FilVarMacroTool::GetPosGuide(int iRank) const { return _GuidePositions[CheckedRank(iRank) - 1]; }
+
+int FilVarMacroTool::GetNbRollingSupp() const { return 2; }
+
+int FilVarMacroTool::GetNbGuideSupp() const { return HasExternalSpine() ? 2 : 1; }
+
+int FilVarMacroTool::GetSupportType(int iSupport) const {
+  for (int rank = 1; rank <= GetNbGuideSupp(); ++rank)
+    if (iSupport == _GuidePositions[rank - 1]) return kSupportGuide;
+  return kSupportRolling;
+}
+
+int FilVarMacroTool::GetNbSurface() const { return 1; }
+
+void FilVarMacroTool::GetSurfBrdr(int /*iSurface*/, int& oLeft, int& oRight) const {
+  oLeft = _RollingPositions[0];
+  oRight = _RollingPositions[1];
+}
+
+// ---- The family
+
+ZIMEdgeRibbon* FilVarMacroTool::GetSA() const { return _LawSource ? _LawSource : FilMacroTool::GetSA(); }
+
+int FilVarMacroTool::GetBlendType() const { return 2; }
+
+int FilVarMacroTool::GetEdgeSharpness(int iRollingRank) const {
+  if (iRollingRank != 0) return kSmoothTracks;
+  if (GetSectionType() == kConicSection) return kSharpTracks;
+  return GetContinuityMode() == 1 ? kSmoothTracks : kSharpTracks;
+}
+
+bool FilVarMacroTool::ShouldExtrapolShortRibbon() { return true; }
+
+int FilVarMacroTool::GetG1CheckMode() const { return 1; }
