@@ -242,7 +242,7 @@ bool ZIMBlendRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int
         ZIMConnectPiece* piece = Required(geometry->GetConnectPiece());
         short sense = 1;
         const ZIMIsoDirection iso =
-            piece->GetIsoDirection(piece->GetInputOfSupport(left), piece->GetInputOfSupport(right), sense);
+            piece->GetIsoDirection(piece->GetInputOfSupport(left - 1), piece->GetInputOfSupport(right - 1), sense);
         const ZIMSurParam& other = borders[1 - b].splitParam;
         if (iso == ZIMIsoDirection::kConstantV)
           borders[b].splitParam.SetParamU(other.GetParamU());
