@@ -1,5 +1,4 @@
 #include "topology/disconnection/face_regions.h"
-#include <cstdio>
 
 #include <algorithm>
 #include <limits>
@@ -88,7 +87,6 @@ class FaceGraph {
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
-    AddPinches(iFace);
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
@@ -114,10 +112,7 @@ class FaceGraph {
     SortCycles(regions, holes);
     for (Hole& hole : holes) {
       const int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
-      if (index == kNone) {
-        std::fprintf(stderr, "WALL2DBG FR line 116\n");
-        ThrowBadTopology();
-      }
+      if (index == kNone) ThrowBadTopology();
       regions[index].loops.push_back(std::move(hole.loop));
     }
     return regions;
@@ -129,23 +124,6 @@ class FaceGraph {
       if (_Nodes.Contains(GetArrivalVertex(iLoop->GetUse(position)))) return true;
     }
     return false;
-  }
-
-  /// Where two loops that guests reach meet at a vertex, a way may pass from one into the other there.
-  void AddPinches(const ZIMFace* iFace) {
-    ZIMOrderedMap<const ZIMVertex*, int> loopsAt;
-    for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
-      const ZIMLoop* loop = iFace->GetLoop(index);
-      if (!IsTouched(loop)) continue;
-      std::unordered_set<const ZIMVertex*> vertices;
-      for (int position = 1; position <= loop->GetNbCells(); ++position) {
-        const ZIMVertex* vertex = GetArrivalVertex(loop->GetUse(position));
-        if (vertices.insert(vertex).second) ++loopsAt[vertex];
-      }
-    }
-    for (const auto& [vertex, count] : loopsAt) {
-      if (count > 1) _Nodes.Insert(vertex, {});
-    }
   }
 
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
@@ -205,10 +183,7 @@ class FaceGraph {
     for (std::size_t i = 0; i < branches.size(); ++i) {
       if (branches[i].arriving == kNone) continue;
       const int next = branches[(i + branches.size() - 1) % branches.size()].leaving;
-      if (next == kNone) {
-        std::fprintf(stderr, "WALL2DBG FR line 204\n");
-        ThrowBadTopology();
-      }
+      if (next == kNone) ThrowBadTopology();
       _Halves[branches[i].arriving].next = next;
     }
   }
@@ -222,10 +197,7 @@ class FaceGraph {
         _Halves[index].cycle = static_cast<int>(_Cycles.size());
         cycle.push_back(index);
       }
-      if (index != first) {
-        std::fprintf(stderr, "WALL2DBG FR line 218\n");
-        ThrowBadTopology();
-      }
+      if (index != first) ThrowBadTopology();
       _Cycles.push_back(std::move(cycle));
     }
   }
@@ -291,10 +263,7 @@ ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGues
     const std::unordered_set<const ZIMEdge*> idle = graph.FindIdleGuests();
     if (idle.empty()) {
       ZIMFaceDivision division{graph.MakeRegions(), std::move(guests)};
-      if (division.regions.size() < 2) {
-        std::fprintf(stderr, "WALL2DBG FR line 284\n");
-        ThrowBadTopology();
-      }
+      if (division.regions.size() < 2) ThrowBadTopology();
       return division;
     }
     std::erase_if(guests, [&](const ZIMEdge* guest) { return idle.contains(guest); });

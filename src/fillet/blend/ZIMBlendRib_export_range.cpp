@@ -12,6 +12,7 @@
 #include "base/debug.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
@@ -69,6 +70,12 @@ bool IsConsidered(ZIMBlendNuplet* iNuplet, int iSupport) {
   ZIMBlendTool* tool = iNuplet->GetBlendTool();
   ZIMEdgeRibbon* chain = tool ? tool->GetSA() : nullptr;
   return !chain || chain->IsClosed();
+}
+
+/// A twist that no support causes, inside the blend surface.
+bool HasInnerTwist(ZIMBlendNuplet* iNuplet) {
+  int kind = ZIMBlendNuplet::kNotTwisted;
+  return iNuplet->IsTwisted(&kind) && kind == ZIMBlendGeoNuplet::kTwistInner;
 }
 
 bool IsOut(ZIMTopRibNuplet* iNuplet, int iSupport) { return iNuplet->GetSolTypeOnSupport(iSupport) & kSolOut; }
@@ -267,7 +274,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
         } else if (!HasLevel(ZIMQRXVersionLevel_Fillet_InnerTwist_OutsideEarlyExport, config)) {
           notEnded = false;
         } else {
-          if (current->IsTwisted() || next->IsTwisted()) {
+          if (HasInnerTwist(current) || HasInnerTwist(next)) {
             bool free = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config);
             for (int support = 1; free && support <= NbSupports(current); ++support) {
               const int lastIn = GetLastIn(iDir, &support);

@@ -174,7 +174,7 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
     }
 
     // A pointed end that the fillet's specification does not foresee is reported.
-    ZIMBlendTool* tool = section->GetBlendTool();
+    ZIMBlendTool* tool = Required(section->GetBlendTool());
     ZIMConnectTool* connectTool = Required(tool->GetConnectTool());
     ZIMListPtrZIMEdge macroEdges;
     ZIMRawCollint orientations;

@@ -7,7 +7,6 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
-#include "geometry/ZIMEdgeCurve.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "topology/TopologicalBasic.h"
@@ -26,17 +25,6 @@ bool IsBetween(const ZIMCrvParam& iValue, const ZIMCrvParam& iBound1, const ZIMC
 std::optional<ZIMCrvParam> ParamOn(ZIMVertex* iVertex, ZIMEdge* iEdge) {
   ZIMCrvParam param;
   ZIM_RETURN_IF_NULL(iVertex && TopologicalBasic::GetGeometryOn(iVertex, iEdge, param), std::nullopt);
-  return param;
-}
-
-/// The parameter of the section's end on its edge track, carried onto the edge's curve; nothing when it has none.
-std::optional<ZIMCrvParam> EndParamOn(ZIMTopRibNuplet* iSection, int iEnd, int iSupport, ZIMEdge* iEdge) {
-  ZIMCrvParam param;
-  ZIMCurve* curve = nullptr;
-  if (!iSection->GetEndParam(iEnd, iSupport, param, &curve)) return std::nullopt;
-  ZIMEdgeCurve* edgeCurve = iEdge->GetCurve();
-  if (curve && edgeCurve && curve != edgeCurve && edgeCurve->IsContaining(curve))
-    param = edgeCurve->GetEquivalentParam(param, curve, edgeCurve);
   return param;
 }
 
@@ -67,9 +55,8 @@ void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupp
         // The section lies within the stretch of the relimitation section on their common edge.
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
-        const std::optional<ZIMCrvParam> first = EndParamOn(section, kAtStart, support, edge);
-        const std::optional<ZIMCrvParam> last = EndParamOn(section, kAtEnd, support, edge);
-        ZIM_RETURN_IF_NULL(first && last);
+        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
+        if (!first || !last) return;
         const auto [vertexA, vertexB] = OrientedEnds(iRlmRib, relimitation);
         const std::optional<ZIMCrvParam> boundA = vertexA == start ? first : ParamOn(vertexA, edge);
         const std::optional<ZIMCrvParam> boundB = vertexB == end ? last : ParamOn(vertexB, edge);
@@ -109,8 +96,7 @@ ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int i
       if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
-        const std::optional<ZIMCrvParam> first = EndParamOn(section, kAtStart, support, edge);
-        const std::optional<ZIMCrvParam> last = EndParamOn(section, kAtEnd, support, edge);
+        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
         if (!first || !last) continue;
         auto lies = [&](ZIMVertex* iVertex, ZIMVertex* iOwn) {
           if (iVertex == iOwn) return true;

@@ -139,8 +139,8 @@ void ZIMBlendRib::MarkTwistedNuplet(ZIMListPtrZIMFace& iFaces, ZIMListPtrZIMFace
 bool ZIMBlendRib::UnTwist(ZIMShell* iShell, ZIMQRXJournalList* iJournal, ZIMRlmBlend* iRlmBlend,
                           ZIMRawCollPV* oResult) {
   if (!_UnTwist) return true;
-  ZIMBlendParams* params = GetSkinOptions();
-  if (!params) return false;
+  ZIMBlendParams* params = GetSkinOptions(true);
+  ZIM_RETURN_IF_NULL(params, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool segmented = !(params->GetSegmentationMode(1) == ZIMDynSegmentationMode::kTrim &&
                            params->GetSegmentationMode(2) == ZIMDynSegmentationMode::kTrim);
