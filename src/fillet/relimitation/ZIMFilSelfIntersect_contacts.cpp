@@ -56,6 +56,9 @@ ZIMSupContact RelimitingContactAtEnd(ZIMRlmRib* iRibbon, int iEnd, int& oIndex) 
 /// to the touched one and the solution type there.
 bool ReadCrossingSide(ZIMRlmRib* iRibbon, ZIMCell* iTrack, ZIMVertex* iVertex, ZIMTopRib*& oFillet, int& oIndex,
                       int& oOppositeSupport, int& oOppositeType) {
+  // Without an opposite support the type stays compatible with any.
+  oOppositeSupport = 0;
+  oOppositeType = kSolAny;
   oFillet = iRibbon->GetRibToRelimit();
   ZIM_RETURN_IF_NULL(oFillet, false);
   int support = 0, orientation = 0;
@@ -150,7 +153,7 @@ void Self::InitSelectionFromCrossing(ZIMLocalSelection* ioSelection, ZIMRlmRib* 
   ZIM_RETURN_IF_NULL(ioSelection && iRibA && iRibB);
   ioSelection->SetContactRib(iContactRib, iContactSide);
   ZIMTopRib* fillet = nullptr;
-  int index = 0, opposite = 0, oppositeType = 0;
+  int index = 0, opposite = 0, oppositeType = kSolAny;
   if (!ReadCrossingSide(iRibB, iTrackB, iVertexB, fillet, index, opposite, oppositeType)) return;
   ioSelection->SetSecondRib(fillet);
   ioSelection->SetSecondNupletIndex(index);

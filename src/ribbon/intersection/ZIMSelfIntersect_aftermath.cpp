@@ -46,6 +46,8 @@ void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMList
     ZIM_RETURN_IF_NULL(ribbon);
     const int direction = _SelfRelimDirections[position];
     ZIMCell* reference = position <= _SelfRelimCells.Size() ? _SelfRelimCells[position] : nullptr;
+    // A ribbon kept without a cell names no skin face at its crossing: it has no side to delete.
+    if (!reference) continue;
     int lastIndex = 0;
     ribbon->GetLastNupletInList(kAtEnd, &lastIndex);
 

@@ -129,6 +129,8 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
                                                    std::array<OppositeSide, 2>& oSides, int& ioDirection) {
   oSides = {};
   ZIM_RETURN_IF_NULL(iSelfRelimitation);
+  // Without a cell the ribbon names no support at its crossing, so there is no opposite side to look across.
+  if (!iCell) return;
   ZIMTopRibNuplet* startSection = iSelfRelimitation->GetLastNupletInList(-iDirection);
   ZIMTopRibNuplet* endSection = iSelfRelimitation->GetLastNupletInList(iDirection);
   ZIM_RETURN_IF_NULL(startSection && endSection && _BlendRlm);
