@@ -72,7 +72,9 @@ int ZIMDynSplit::RunOperator() {
       short position = 0;
       short sign = 0;
       const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, copy, &position, &sign);
-      if (group.empty()) throw ZIMTopObjInternalError("A face of the split could not be placed.");
+      // A group that no cut bounds, or whose cuts disagree, has no side that the splitting shell tells.
+      if (group.empty() || position == kPositionUndetermined)
+        throw ZIMTopObjInternalError("A face of the split could not be placed.");
       for (ZIMFace* member : group) {
         classified.AppendIfAbsent(member);
         if (position != keptPosition) dropped.AppendIfAbsent(member);

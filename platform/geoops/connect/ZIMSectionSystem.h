@@ -62,6 +62,9 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   virtual ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const = 0;
   /// The unknowns that go best with a connect point, which may be approximate.
   virtual ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const = 0;
+  /// Fills the unknowns that the law adds after the centre, from the connect point and the centre, which may be
+  /// approximate. A law that adds none has nothing to do.
+  virtual void CompleteUnknowns(ZIMMarchVector&) const {}
   /// Where the centre may be when the section touches an input there: a few places, evenly spread.
   virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
   /// Every section between two profiles; nothing when the law has no closed form.

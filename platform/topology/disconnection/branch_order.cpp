@@ -40,17 +40,89 @@ ZIMMathVector2D FindExit(const ZIMBranch& iBranch, double iRadius) {
   return GetChord(iBranch, outside);
 }
 
-/// The turn from the first branch to each, in [0, 2 pi).
-std::vector<double> MeasureTurns(const std::vector<ZIMBranch>& iBranches, short iOrientation) {
+/// Where each branch first leaves the disc round the node.
+std::vector<ZIMMathVector2D> FindExits(const std::vector<ZIMBranch>& iBranches) {
   const double radius = ChooseRadius(iBranches);
-  const ZIMMathVector2D first = FindExit(iBranches.front(), radius);
+  std::vector<ZIMMathVector2D> exits;
+  for (const ZIMBranch& branch : iBranches) exits.push_back(FindExit(branch, radius));
+  return exits;
+}
+
+/// The turn from the first exit to each, in [0, 2 pi).
+std::vector<double> MeasureTurns(const std::vector<ZIMMathVector2D>& iExits, short iOrientation) {
+  const ZIMMathVector2D& first = iExits.front();
   std::vector<double> turns{0};
-  for (std::size_t i = 1; i < iBranches.size(); ++i) {
-    const ZIMMathVector2D exit = FindExit(iBranches[i], radius);
-    const double turn = std::atan2(iOrientation * Cross(first, exit), Dot(first, exit));
+  for (std::size_t i = 1; i < iExits.size(); ++i) {
+    const double turn = std::atan2(iOrientation * Cross(first, iExits[i]), Dot(first, iExits[i]));
     turns.push_back(turn < 0 ? turn + kFullTurn : turn);
   }
   return turns;
+}
+
+std::vector<double> MeasureTurns(const std::vector<ZIMBranch>& iBranches, short iOrientation) {
+  return MeasureTurns(FindExits(iBranches), iOrientation);
+}
+
+enum class Kind { kLeaving, kArriving, kGuest };
+
+Kind GetKind(const ZIMBranch& iBranch) {
+  if (iBranch.leaving == ZIMBranch::kNone) return Kind::kArriving;
+  return iBranch.arriving == ZIMBranch::kNone ? Kind::kLeaving : Kind::kGuest;
+}
+
+/// Branches that run on top of each other, as where two loops of a face touch along a stretch, cannot be told apart by
+/// where they go. The face lies after a leaving edge and before an arriving one, so they are put in the one order in
+/// which the face's sectors alternate with the outside, guests lying in the face.
+void OrderOverlaps(std::vector<std::pair<double, ZIMBranch>>& ioKeyed, const std::vector<ZIMMathVector2D>& iExits,
+                   double iMaxGap) {
+  const std::size_t count = ioKeyed.size();
+  std::vector<bool> tiedToNext(count);
+  for (std::size_t i = 0; i < count; ++i) tiedToNext[i] = (iExits[i] - iExits[(i + 1) % count]).Norm() <= iMaxGap;
+  // Start after a branch that is tied to neither neighbour, so that each run sees its predecessor settled.
+  std::size_t alone = count;
+  for (std::size_t i = 0; i < count && alone == count; ++i) {
+    if (!tiedToNext[i] && !tiedToNext[(i + count - 1) % count]) alone = i;
+  }
+  if (alone == count) return;
+  std::vector<std::size_t> order;
+  for (std::size_t k = 1; k <= count; ++k) order.push_back((alone + k) % count);
+  std::vector<ZIMBranch> branches;
+  for (const std::size_t i : order) branches.push_back(ioKeyed[i].second);
+
+  for (std::size_t first = 0; first < count;) {
+    std::size_t last = first;
+    while (last + 1 < count && tiedToNext[order[last]]) ++last;
+    if (last > first) {
+      const ZIMBranch& before = branches[(first + count - 1) % count];
+      bool isInside = GetKind(before) != Kind::kArriving;
+      std::vector<ZIMBranch> pools[3];
+      for (std::size_t i = first; i <= last; ++i) pools[static_cast<int>(GetKind(branches[i]))].push_back(branches[i]);
+      auto& [leaving, arriving, guests] = pools;
+      std::vector<ZIMBranch> run;
+      const auto take = [&](std::vector<ZIMBranch>& pool) {
+        run.push_back(pool.front());
+        pool.erase(pool.begin());
+      };
+      while (run.size() < last - first + 1) {
+        if (isInside && !guests.empty()) {
+          run.insert(run.end(), guests.begin(), guests.end());
+          guests.clear();
+        } else if (isInside && !arriving.empty()) {
+          take(arriving);
+          isInside = false;
+        } else if (!isInside && !leaving.empty()) {
+          take(leaving);
+          isInside = true;
+        } else {
+          run.clear();  // They cannot alternate: the order of the turns stays.
+          break;
+        }
+      }
+      if (!run.empty()) std::ranges::copy(run, branches.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    first = last + 1;
+  }
+  for (std::size_t i = 0; i < count; ++i) ioKeyed[i].second = branches[i];
 }
 
 /// At a pole the branches start side by side along the jump of the border.
@@ -87,10 +159,19 @@ ZIMSurParam ZIMBranch::GetStart() const { return pcurve->EvalSurParam(atNode); }
 
 void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOrientation, double iMaxGap) {
   if (ioBranches.size() <= 2) return;
+  std::vector<ZIMMathVector2D> exits;
+  if (iNbCorners != 1) exits = FindExits(ioBranches);
   const std::vector<double> keys =
-      iNbCorners == 1 ? MeasureInCorner(ioBranches, iOrientation, iMaxGap) : MeasureTurns(ioBranches, iOrientation);
+      iNbCorners == 1 ? MeasureInCorner(ioBranches, iOrientation, iMaxGap) : MeasureTurns(exits, iOrientation);
   std::vector<std::pair<double, ZIMBranch>> keyed;
-  for (std::size_t i = 0; i < keys.size(); ++i) keyed.emplace_back(keys[i], ioBranches[i]);
+  std::vector<std::size_t> places(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) keyed.emplace_back(keys[i], ioBranches[i]), places[i] = i;
+  std::ranges::stable_sort(places, {}, [&](std::size_t i) { return keys[i]; });
   std::ranges::stable_sort(keyed, {}, &std::pair<double, ZIMBranch>::first);
+  if (iNbCorners > 1) {
+    std::vector<ZIMMathVector2D> sortedExits;
+    for (const std::size_t i : places) sortedExits.push_back(exits[i]);
+    OrderOverlaps(keyed, sortedExits, iMaxGap);
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) ioBranches[i] = keyed[i].second;
 }

@@ -87,6 +87,7 @@ class FaceGraph {
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
+    AddMeetingsOfLoops();
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
@@ -135,6 +136,28 @@ class FaceGraph {
   ZIMBranch GetLeavingBranch(int iHalf) const {
     const HalfEdge& half = _Halves[iHalf];
     return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin};
+  }
+
+  /// Where a touched loop meets another loop at a vertex, a region may pass from one to the other: the vertex is a node
+  /// too, and the other loop is touched in turn.
+  void AddMeetingsOfLoops() {
+    ZIMOrderedMap<const ZIMVertex*, std::vector<const ZIMLoop*>> loopsAt;
+    for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
+      const ZIMLoop* loop = _Face->GetLoop(index);
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        std::vector<const ZIMLoop*>& loops = loopsAt[GetArrivalVertex(loop->GetUse(position))];
+        if (std::ranges::find(loops, loop) == loops.end()) loops.push_back(loop);
+      }
+    }
+    for (bool hasGrown = true; hasGrown;) {
+      hasGrown = false;
+      for (const auto& [vertex, loops] : loopsAt) {
+        const auto isTouched = [&](const ZIMLoop* loop) { return IsTouched(loop); };
+        if (loops.size() < 2 || _Nodes.Contains(vertex) || std::ranges::none_of(loops, isTouched)) continue;
+        _Nodes.Insert(vertex, {});
+        hasGrown = true;
+      }
+    }
   }
 
   void AddLoop(ZIMLoop* iLoop) {
@@ -245,7 +268,7 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::vector<HalfEdge> _Halves;
-  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests only.
+  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests and where touched loops meet.
   std::vector<ZIMLoop*> _IntactLoops;
   std::vector<std::vector<int>> _Cycles;
 };

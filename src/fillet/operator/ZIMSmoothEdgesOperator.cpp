@@ -90,8 +90,11 @@ void ZIMSmoothEdgesOperator::FindEdgesToSmooth(ZIMListPtrZIMEdge& oEdges, std::o
     {
       const std::unique_ptr<ZIMTopCreateDomains> builder =
           ZIMCreateTopCreateDomains(scratch, cells, &_FaceOrientations, domains, ZIMTopData(_Config, _Journal));
-      ZIM_RETURN_IF_NULL(builder);
-      builder->Run();
+      // Without builder there is no shell to check; the scratch body still goes below.
+      if (builder)
+        builder->Run();
+      else
+        ZIMQRXnull();
     }
     for (ZIMDomain* domain : domains) {
       ZIMShell* shell = ZIMCast<ZIMShell>(domain);

@@ -26,7 +26,8 @@ using ZIMDynFilletCreator = std::unique_ptr<ZIMDynFillet> (*)(ZIMGeoFactory*, co
 /// library.
 ///
 /// Departures from the written interface: the creator answers a unique_ptr, and Run gives its diagnosis as an
-/// optional value (diagnoses are handles) instead of a pointer set to null.
+/// optional value (diagnoses are handles) instead of a pointer set to null; the radius and ribbon specifications made
+/// during Run are vectors of owned objects instead of pointer lists.
 class ZIMSmoothEdgesOperator {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmoothEdgesOperator);

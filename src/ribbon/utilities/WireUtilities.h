@@ -48,7 +48,7 @@ class WireUtilities {
   bool IsClosed() const { return _IsClosed; }
   /// The length of the whole chain.
   double GetTotalLength() const { return _TotalLength; }
-  /// The number of edges, and the index of the first one.
+  /// The number of edges, and the offset of the indices: the first edge has the index offset + 1.
   int GetNbEdgesOnWire() const { return GetNbEdges(); }
   int GetOffset() const { return _Offset; }
 
