@@ -44,49 +44,60 @@ int ZIMDynSplit::RunOperator() {
 
   ZIMBody* result = factory->CreateBody();
   ZIMTopologicalOperator topOp(factory, GetTopData(), result);
-  for (ZIMShell* shell : _Body->GetShells()) {
-    // The result's shell shares the faces of the input; those that the splitting shell cuts become its own.
-    ZIMShell* copy = result->CreateShell(shell->GetLocation());
-    result->AddDomain(copy);
-    for (int position = 1; position <= shell->GetNbCells(); ++position) {
-      short orientation = 1;
-      ZIMCell* cell = shell->GetCell(position, &orientation);
-      copy->AddCell(cell, orientation);
-    }
-    std::vector<ZIMScar> scars;
-    RemoveScarBody(*factory, topOp.IntersectShells(copy, cutter, result, _SplittingBody, scars), result);
-    if (!scars.empty()) {
-      for (ZIMFace* face : copy->GetFaces()) {
-        ZIMListPtrZIMCell cuts;
-        topOp.DumpCutting(face, cuts);
-        if (!cuts.IsEmpty()) face->SmartDuplicate(result, copy, journal);
+  // A split that fails leaves no result behind.
+  try {
+    for (ZIMShell* shell : _Body->GetShells()) {
+      // The result's shell shares the faces of the input; those that the splitting shell cuts become its own.
+      ZIMShell* copy = result->CreateShell(shell->GetLocation());
+      result->AddDomain(copy);
+      for (int position = 1; position <= shell->GetNbCells(); ++position) {
+        short orientation = 1;
+        ZIMCell* cell = shell->GetCell(position, &orientation);
+        copy->AddCell(cell, orientation);
       }
-      topOp.DisconnectShell(copy, true);
-    }
+      std::vector<ZIMScar> scars;
+      RemoveScarBody(*factory, topOp.IntersectShells(copy, cutter, result, _SplittingBody, scars), result);
+      if (!scars.empty()) {
+        for (ZIMFace* face : copy->GetFaces()) {
+          ZIMListPtrZIMCell cuts;
+          topOp.DumpCutting(face, cuts);
+          if (!cuts.IsEmpty()) face->SmartDuplicate(result, copy, journal);
+        }
+        topOp.DisconnectShell(copy, true);
+      }
 
-    // Each group of faces bounded by the cut lies wholly on one side.
-    ZIMListPtrZIMFace classified;
-    ZIMListPtrZIMFace dropped;
-    for (ZIMFace* face : copy->GetFaces()) {
-      if (classified.Contains(face)) continue;
-      short position = 0;
-      short sign = 0;
-      const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, copy, &position, &sign);
-      // A group that no cut bounds, or whose cuts disagree, has no side that the splitting shell tells.
-      if (group.empty() || position == kPositionUndetermined)
-        throw ZIMTopObjInternalError("A face of the split could not be placed.");
-      for (ZIMFace* member : group) {
-        classified.AppendIfAbsent(member);
-        if (position != keptPosition) dropped.AppendIfAbsent(member);
+      // Each group of faces bounded by the cut lies wholly on one side.
+      ZIMListPtrZIMFace classified;
+      ZIMListPtrZIMFace dropped;
+      bool isPlaced = true;
+      for (ZIMFace* face : copy->GetFaces()) {
+        if (classified.Contains(face)) continue;
+        short position = 0;
+        short sign = 0;
+        const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, copy, &position, &sign);
+        // A group that no cut bounds, or whose cuts disagree, has no side that the splitting shell tells.
+        if (group.empty() || position == kPositionUndetermined) {
+          isPlaced = false;
+          break;
+        }
+        for (ZIMFace* member : group) {
+          classified.AppendIfAbsent(member);
+          if (position != keptPosition) dropped.AppendIfAbsent(member);
+        }
       }
+      if (!isPlaced) dropped.RemoveAll();
+      for (ZIMFace* face : dropped) {
+        copy->RemoveCell(face);
+        if (journal) journal->ReportDeletion(face);
+      }
+      topOp.CleanDisconnectInfo(copy);
+      for (const ZIMScar& scar : scars)
+        for (ZIMEdge* edge : scar.edges) topOp.UnsetCutting(static_cast<ZIMDomain*>(cutter), edge);
+      if (!isPlaced) throw ZIMTopObjInternalError("A face of the split could not be placed.");
     }
-    for (ZIMFace* face : dropped) {
-      copy->RemoveCell(face);
-      if (journal) journal->ReportDeletion(face);
-    }
-    topOp.CleanDisconnectInfo(copy);
-    for (const ZIMScar& scar : scars)
-      for (ZIMEdge* edge : scar.edges) topOp.UnsetCutting(static_cast<ZIMDomain*>(cutter), edge);
+  } catch (...) {
+    factory->Remove(result);
+    throw;
   }
   SetResult(result);
   return 0;

@@ -42,6 +42,48 @@ std::optional<ZIMListPtrZIMFace> SpreadOverParting(ZIMFace* iStart, ZIMShell* iS
   return region;
 }
 
+/// The tangent leaving the vertex along the edge.
+std::optional<ZIMMathVector> LeavingAt(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
+  if (iEdge->GetStartVertex() == iVertex) return iEdge->GetLeavingTangent(1);
+  if (iEdge->GetEndVertex() == iVertex) return iEdge->GetLeavingTangent(-1);
+  return std::nullopt;
+}
+
+/// The other edge of the face at the vertex of the edge, when there is just one.
+ZIMEdge* NextEdgeAt(const ZIMVertex* iVertex, const ZIMFace* iFace, const ZIMEdge* iEdge) {
+  ZIMListPtrZIMEdge edges;
+  ZIMTopTools::GetBnddEdgesOnFace(iVertex, iFace, edges);
+  edges.RemoveEvery(const_cast<ZIMEdge*>(iEdge));
+  return edges.Size() == 1 ? edges[1] : nullptr;
+}
+
+/// Which of the two parting faces along a border edge of the skin lies on the side that the skin covers: 0 or 1, -1
+/// when the geometry does not tell. The skin crosses the parting, often at right angles, so its own side of the border
+/// says nothing there. At each end of the border the skin's face turns onto its track on a support, and covers the
+/// support on the side of the track towards which the border leaves; the parting meets that support along a cutting
+/// line through the same end. The cap is the parting face whose edge there runs along the cutting line into the
+/// covered side, and the other face takes the line out of it.
+int CoveredSide(const ZIMEdge* iBorder, const ZIMFace* iSkinFace, ZIMFace* const iFaces[2]) {
+  double score[2] = {0, 0};
+  for (ZIMVertex* vertex : {iBorder->GetStartVertex(), iBorder->GetEndVertex()}) {
+    if (!vertex || iBorder->IsClosed()) return -1;
+    const ZIMEdge* track = NextEdgeAt(vertex, iSkinFace, iBorder);
+    const std::optional<ZIMMathVector> leaving = LeavingAt(iBorder, vertex);
+    const std::optional<ZIMMathVector> along = track ? LeavingAt(track, vertex) : std::nullopt;
+    if (!leaving || !along) continue;
+    // The direction across the track into the skin's face.
+    const ZIMMathVector across = *leaving - Dot(*leaving, *along) * *along;
+    for (int index = 0; index < 2; ++index) {
+      const ZIMEdge* line = NextEdgeAt(vertex, iFaces[index], iBorder);
+      const std::optional<ZIMMathVector> out = line ? LeavingAt(line, vertex) : std::nullopt;
+      if (out) score[index] += Dot(*out, across);
+    }
+  }
+  if (score[0] > 0 && score[1] < 0) return 0;
+  if (score[1] > 0 && score[0] < 0) return 1;
+  return -1;
+}
+
 }  // namespace
 
 // ---- Parting --------------------------------------------------------------------------------------------------------
@@ -108,9 +150,21 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
       ZIMFace* faces[2] = {nullptr, nullptr};
       ZIMTopTools::GetBnddFacesOnShell(edge, shell, _Body, faces, 2);
       if (!faces[0] || caps.Contains(faces[0]) || caps.Contains(faces[1])) continue;
+      // Both faces along the border may enclose a region, one each side: the cap is the one on the side that the skin
+      // covers. Only when the geometry cannot tell is a single closed region taken.
+      ZIMFace* skinFaces[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, ioSkin, _Body, skinFaces, 2);
+      const int covered = faces[1] && skinFaces[0] && !skinFaces[1] ? CoveredSide(edge, skinFaces[0], faces) : -1;
       std::optional<ZIMListPtrZIMFace> region;
-      for (ZIMFace* face : faces) {
-        if (face && !region) region = SpreadOverParting(face, shell, _Body, stops);
+      if (covered >= 0) {
+        region = SpreadOverParting(faces[covered], shell, _Body, stops);
+      } else {
+        std::optional<ZIMListPtrZIMFace> regions[2];
+        for (int index = 0; index < 2; ++index) {
+          if (faces[index]) regions[index] = SpreadOverParting(faces[index], shell, _Body, stops);
+        }
+        if (regions[0] && regions[1]) throw ZIMTopOpInError(kPartingKey);
+        region = regions[0] ? regions[0] : regions[1];
       }
       if (!region) throw ZIMTopOpInError(kPartingKey);
       caps.AppendMissing(*region);

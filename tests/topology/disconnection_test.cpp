@@ -152,6 +152,11 @@ const Division kDivisions[] = {
        p.Chain({{-10, 0}, {110, 0}}), p.Chain({{40, 0}, {40, 60}});
      },
      {{2400 - kHole, 1}, {3600 - kHole, 1}}},
+    {"twice along one line, one way",
+     [](Plate& p) {
+       p.Chain({{40, -10}, {40, 70}}), p.Chain({{40, -10}, {40, 70}});
+     },
+     {{2400 - kHole, 1}, {3600 - kHole, 1}}},
     {"twice along one line, both ways",
      [](Plate& p) {
        p.Chain({{40, -10}, {40, 70}}), p.Chain({{40, 70}, {40, -10}});

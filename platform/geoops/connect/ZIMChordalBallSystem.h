@@ -24,6 +24,7 @@ class ZIMChordalBallSystem final : public ZIMSectionSystem {
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   void CompleteUnknowns(ZIMMarchVector& ioUnknowns) const override;
+  bool HasFixedRadius() const override { return false; }
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
   std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& iFirst,
                                                               const ZIMInputProfile& iSecond) const override;

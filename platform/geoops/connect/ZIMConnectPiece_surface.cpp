@@ -161,7 +161,11 @@ ZIMSurface* ZIMConnectPiece::CreateBlend(const ZIMMathInterval& iRange) const {
         {input.GetSurface(), input.GetOrientation(), track ? track->GetRefCurve() : input.GetEdge().curve});
   }
   ZIMSurface* basic = GetCarrier().CreateSurface(_Factory, iRange, GetSoundSurroundings(iRange), _ExactPoints);
-  return basic ? _Factory->CreateFilletSurface(basic, supports, _Stretch.path->GetSection(iRange.low).radius) : nullptr;
+  // A law of free radius keeps it only where the sections are carried by a motion.
+  const bool isRadiusFixed = _Stretch.path->GetSystem().HasFixedRadius() || _Stretch.path->IsUniform();
+  const std::optional<double> radius =
+      isRadiusFixed ? std::optional(_Stretch.path->GetSection(iRange.low).radius) : std::nullopt;
+  return basic ? _Factory->CreateFilletSurface(basic, supports, radius) : nullptr;
 }
 
 ZIMConnectSurface::Border ZIMConnectPiece::CreateTrackBorder(ZIMSurface* iSurface, int iInput,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/bumpers.h"
@@ -137,7 +138,10 @@ ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns
                                  _Radius * ZIMDerivNormedVector(toChord, toChordRate);
   section.apex = {apex[0], apex[1], apex[2], weight};
   section.apexRate = {apexRate[0], apexRate[1], apexRate[2], weightRate};
-  if (!_ConicParameter || !(weight > kLeastDivisor)) return section;
+  if (!_ConicParameter) return section;
+  // Where the tangents at the contacts are parallel they meet nowhere, and no fraction of the way there exists.
+  if (!(weight > kLeastDivisor))
+    throw ZIMGeometricObjectsInternalError("A conic section needs end tangents that meet; these are parallel.");
 
   // The conic keeps the corner K = apex / w of the arc's poles as its middle pole, with the weight p / (1 - p), so that
   // its middle (M + w K) / (1 + w) lies at the fraction p from the middle M of the chord to K.

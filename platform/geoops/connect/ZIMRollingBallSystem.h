@@ -11,7 +11,8 @@
 ///
 /// The section is the ball's arc between the contacts or, with a conic parameter p in (0, 1), the conic with the same
 /// ends and end tangents whose middle lies at the fraction p of the way from the middle of the chord to the corner
-/// where the tangents meet. Where the tangents are parallel there is no such corner, and the section stays the arc.
+/// where the tangents meet. Where the tangents are parallel there is no such corner, and GetSection throws
+/// ZIMGeometricObjectsInternalError.
 class ZIMRollingBallSystem final : public ZIMSectionSystem {
  public:
   ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius,

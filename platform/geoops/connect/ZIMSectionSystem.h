@@ -65,6 +65,8 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// Fills the unknowns that the law adds after the centre, from the connect point and the centre, which may be
   /// approximate. A law that adds none has nothing to do.
   virtual void CompleteUnknowns(ZIMMarchVector&) const {}
+  /// Every section has the same radius.
+  virtual bool HasFixedRadius() const { return true; }
   /// Where the centre may be when the section touches an input there: a few places, evenly spread.
   virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
   /// Every section between two profiles; nothing when the law has no closed form.

@@ -180,6 +180,7 @@ std::optional<ZIMMarchVector> LiftSection(const ZIMSectionSystem& iSystem, const
     if (!param) return std::nullopt;
     input.SetParam(*param, solution);
   }
+  iSystem.CompleteUnknowns(solution);
   if (iSystem.GetSection(solution, {}).IsDegenerate()) return std::nullopt;
   return solution;
 }

@@ -78,6 +78,7 @@ std::vector<ZIMMarchVector> GuessEverywhere(const ZIMSectionSystem& iSystem, con
     iSystem.GetInput(fine).SetParam(sample.param, point);
     iSystem.GetInput(coarse).SetParam(match.param, point);
     iSystem.SetCenter(Middle(sample.center, match.center).AsVector(), point);
+    iSystem.CompleteUnknowns(point);
     guesses.push_back({point, sample.center.DistanceTo(match.center), iDomain.CountCells(point)});
   }
 

@@ -1,13 +1,8 @@
-// Operations that are declared but not written yet: the chordal and chamfer laws.
+// Operations that are declared but not written yet: the chamfer law.
 
 #include "base/faults.h"
 #include "geoops/connect/ZIMChamferTool.h"
-#include "geoops/connect/ZIMChordalFilletTool.h"
 #include "geoops/connect/ZIMSectionSystem.h"
-
-std::unique_ptr<ZIMSectionSystem> ZIMChordalFilletTool::CreateSystem(std::vector<ZIMConnectInput>) const {
-  ZIM_NOT_BUILT();
-}
 
 ZIMConnectToolType ZIMChamferTool::GetType() const { ZIM_NOT_BUILT(); }
 std::unique_ptr<ZIMConnectTool> ZIMChamferTool::Clone() const { ZIM_NOT_BUILT(); }

@@ -2,8 +2,8 @@
 
 #include <array>
 
-/// The most unknowns that a marched system may have.
-inline constexpr int kMaxMarchUnknowns = 8;
+/// The most unknowns that a marched system may have: a ball of free radius on two surfaces, held on a border.
+inline constexpr int kMaxMarchUnknowns = 9;
 
 /// A point or a vector in the space of the unknowns. Entries beyond the system's size are 0.
 using ZIMMarchVector = std::array<double, kMaxMarchUnknowns>;

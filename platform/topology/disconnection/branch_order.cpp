@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 #include "geometry/ZIMPCurve.h"
@@ -73,9 +74,8 @@ Kind GetKind(const ZIMBranch& iBranch) {
 /// Branches that run on top of each other, as where two loops of a face touch along a stretch, cannot be told apart by
 /// where they go. The face lies after a leaving edge and before an arriving one, so they are put in the one order in
 /// which the face's sectors alternate with the outside, guests lying in the face.
-void OrderOverlaps(std::vector<std::pair<double, ZIMBranch>>& ioKeyed, const std::vector<ZIMMathVector2D>& iExits,
-                   double iMaxGap) {
-  const std::size_t count = ioKeyed.size();
+void OrderOverlaps(std::vector<ZIMBranch>& ioBranches, const std::vector<ZIMMathVector2D>& iExits, double iMaxGap) {
+  const std::size_t count = ioBranches.size();
   std::vector<bool> tiedToNext(count);
   for (std::size_t i = 0; i < count; ++i) tiedToNext[i] = (iExits[i] - iExits[(i + 1) % count]).Norm() <= iMaxGap;
   // Start after a branch that is tied to neither neighbour, so that each run sees its predecessor settled.
@@ -87,7 +87,7 @@ void OrderOverlaps(std::vector<std::pair<double, ZIMBranch>>& ioKeyed, const std
   std::vector<std::size_t> order;
   for (std::size_t k = 1; k <= count; ++k) order.push_back((alone + k) % count);
   std::vector<ZIMBranch> branches;
-  for (const std::size_t i : order) branches.push_back(ioKeyed[i].second);
+  for (const std::size_t i : order) branches.push_back(ioBranches[i]);
 
   for (std::size_t first = 0; first < count;) {
     std::size_t last = first;
@@ -122,7 +122,7 @@ void OrderOverlaps(std::vector<std::pair<double, ZIMBranch>>& ioKeyed, const std
     }
     first = last + 1;
   }
-  for (std::size_t i = 0; i < count; ++i) ioKeyed[i].second = branches[i];
+  ioBranches = std::move(branches);
 }
 
 /// At a pole the branches start side by side along the jump of the border.
@@ -163,15 +163,15 @@ void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOri
   if (iNbCorners != 1) exits = FindExits(ioBranches);
   const std::vector<double> keys =
       iNbCorners == 1 ? MeasureInCorner(ioBranches, iOrientation, iMaxGap) : MeasureTurns(exits, iOrientation);
-  std::vector<std::pair<double, ZIMBranch>> keyed;
   std::vector<std::size_t> places(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) keyed.emplace_back(keys[i], ioBranches[i]), places[i] = i;
+  std::iota(places.begin(), places.end(), std::size_t{0});
   std::ranges::stable_sort(places, {}, [&](std::size_t i) { return keys[i]; });
-  std::ranges::stable_sort(keyed, {}, &std::pair<double, ZIMBranch>::first);
+  std::vector<ZIMBranch> sorted;
+  for (const std::size_t i : places) sorted.push_back(ioBranches[i]);
   if (iNbCorners > 1) {
     std::vector<ZIMMathVector2D> sortedExits;
     for (const std::size_t i : places) sortedExits.push_back(exits[i]);
-    OrderOverlaps(keyed, sortedExits, iMaxGap);
+    OrderOverlaps(sorted, sortedExits, iMaxGap);
   }
-  for (std::size_t i = 0; i < keys.size(); ++i) ioBranches[i] = keyed[i].second;
+  ioBranches = std::move(sorted);
 }

@@ -20,7 +20,8 @@ struct ZIMBranch {
 };
 
 /// Sorts the branches of a node counter-clockwise about the face normal, whose orientation on the surface is given.
-/// Tangent branches are told apart by where they go. At one corner of the border, which comes as the first two
+/// Tangent branches are told apart by where they go; overlapping ones, where corners of several loops meet, by the
+/// alternation of the face with the outside round the node. At one corner of the border, which comes as the first two
 /// branches, the leaving edge ends up first and the arriving edge last. Ends further apart in (u, v) than `iMaxGap`
 /// mark a pole.
 void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOrientation, double iMaxGap);

@@ -1,0 +1,251 @@
+#include "geoops/connect/ZIMChordalBallSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
+constexpr int kCentersRoundAnEdge = 8;
+/// The angles between the normals at the contacts for which a guess places the centre: each gives a radius.
+constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
+
+/// The radius of the arc whose chord is iChord and that turns by iAngle.
+double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
+
+}  // namespace
+
+ZIMChordalBallSystem::ZIMChordalBallSystem(std::vector<ZIMConnectInput> iInputs, double iChord,
+                                           std::optional<double> iConicParameter)
+    : ZIMSectionSystem(std::move(iInputs)), _Chord(iChord), _ConicParameter(iConicParameter) {}
+
+bool ZIMChordalBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
+                                    ZIMMarchMatrix& oJacobian) const {
+  oJacobian = {};
+  // A ball that shrinks to nothing, or turns inside out, touches nothing on the side it should.
+  if (!(GetRadius(iPoint) > kLeastDivisor) || !std::isfinite(GetRadius(iPoint))) return false;
+  int row = 0;
+  for (const ZIMConnectInput& input : GetInputs()) {
+    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, row, oValues, oJacobian)
+                                              : EvaluateOnEdge(input, iPoint, row, oValues, oJacobian);
+    if (!isDefined) return false;
+    row += input.GetNbParams() + 1;
+  }
+  return EvaluateChord(iPoint, row, oValues, oJacobian);
+}
+
+bool ZIMChordalBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
+                                             ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  const double area = product.Norm();
+  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+
+  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
+  const double radius = GetRadius(iPoint);
+  const auto swing = [&](const ZIMMathVector& iRate) {
+    return radius * iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
+  };
+  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
+  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const ZIMMathVector miss = local.GetPoint() + radius * normal - GetCenter(iPoint);
+  for (int axis = 0; axis < 3; ++axis) {
+    ZIMMarchVector& row = oJacobian[iRow + axis];
+    oValues[iRow + axis] = miss[axis];
+    row[iInput.GetFirstUnknown()] = alongU[axis];
+    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
+    row[GetNbParams() + axis] = -1;
+    row[GetRadiusIndex()] = normal[axis];
+  }
+  return true;
+}
+
+bool ZIMChordalBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
+                                          ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
+  const int unknown = iInput.GetFirstUnknown();
+  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
+  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
+  const double speed = local.first.Norm(), length = spoke.Norm();
+  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
+
+  const ZIMMathVector tangent = local.first / speed;
+  oValues[iRow] = Dot(spoke, tangent);
+  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
+  SetCenter(tangent, oJacobian[iRow]);
+  oValues[iRow + 1] = length - GetRadius(iPoint);
+  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
+  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  oJacobian[iRow + 1][GetRadiusIndex()] = -1;
+  return true;
+}
+
+bool ZIMChordalBallSystem::EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                                         ZIMMarchMatrix& oJacobian) const {
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iPoint)), to = second.Eval(second.GetParam(iPoint));
+  const ZIMMathVector chord = to.point - from.point;
+  const double length = chord.Norm();
+  if (!(length > kLeastDivisor)) return false;
+
+  const ZIMMathVector along = chord / length;
+  oValues[iRow] = length - _Chord;
+  ZIMMarchVector& row = oJacobian[iRow];
+  row[first.GetFirstUnknown()] = -Dot(along, from.alongU);
+  if (first.GetSurface()) row[first.GetFirstUnknown() + 1] = -Dot(along, from.alongV);
+  row[second.GetFirstUnknown()] = Dot(along, to.alongU);
+  if (second.GetSurface()) row[second.GetFirstUnknown() + 1] = Dot(along, to.alongV);
+  return true;
+}
+
+ZIMCrossSection ZIMChordalBallSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+  ZIMCrossSection section;
+  const double radius = GetRadius(iUnknowns), radiusRate = GetRadius(iRates);
+  section.radius = radius;
+  section.center = {GetCenter(iUnknowns), GetCenter(iRates).AsVector()};
+  for (int track = 0; track < 2; ++track) {
+    const ZIMConnectInput& input = GetInputs()[track];
+    const ZIMConnectInput::Local local = input.Eval(input.GetParam(iUnknowns));
+    const ZIMSurParam rate = input.GetParam(iRates);
+    section.contacts[track] = {local.point, rate[0] * local.alongU + rate[1] * local.alongV};
+  }
+
+  // The apex has the cosine of half the angle as its weight w, and lies R / w from the centre on the bisector. Both
+  // w and R move along the path.
+  const auto& [first, second] = section.contacts;
+  const ZIMMovingPoint& center = section.center;
+  const ZIMMathVector toChord = Middle(first.point, second.point) - center.point;
+  const ZIMMathVector toChordRate = (first.rate + second.rate) / 2 - center.rate;
+  const ZIMMathVector bisector = toChord.Normalized();
+  const double weight = toChord.Norm() / radius;
+  const double weightRate = (Dot(toChordRate, bisector) - weight * radiusRate) / radius;
+  const ZIMMathVector apex = weight * center.point.AsVector() + radius * bisector;
+  const ZIMMathVector apexRate = weightRate * center.point.AsVector() + weight * center.rate + radiusRate * bisector +
+                                 radius * ZIMDerivNormedVector(toChord, toChordRate);
+  section.apex = {apex[0], apex[1], apex[2], weight};
+  section.apexRate = {apexRate[0], apexRate[1], apexRate[2], weightRate};
+  if (!_ConicParameter || !(weight > kLeastDivisor)) return section;
+
+  // The conic keeps the corner K = apex / w of the arc's poles as its middle pole, with the weight p / (1 - p).
+  const ZIMMathVector corner = apex / weight;
+  const ZIMMathVector cornerRate = (apexRate - weightRate * corner) / weight;
+  const double conicWeight = *_ConicParameter / (1 - *_ConicParameter);
+  const ZIMMathVector conicApex = conicWeight * corner, conicApexRate = conicWeight * cornerRate;
+  section.apex = {conicApex[0], conicApex[1], conicApex[2], conicWeight};
+  section.apexRate = {conicApexRate[0], conicApexRate[1], conicApexRate[2], 0};
+  section.isCircular = false;
+  return section;
+}
+
+std::optional<std::pair<double, ZIMMathPoint>> ZIMChordalBallSystem::FitBall(const ZIMMarchVector& iUnknowns) const {
+  std::array<ZIMMathPoint, 2> contacts;
+  std::array<std::optional<ZIMMathVector>, 2> normals;
+  std::array<ZIMMathVector, 2> tangents;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    const ZIMConnectInput::Local local = input.Eval(input.GetParam(iUnknowns));
+    contacts[index] = local.point;
+    tangents[index] = local.alongU;
+    if (!input.GetSurface()) continue;
+    const std::optional<ZIMMathDirection> normal = input.GetSurface()->EvalNormal(input.GetParam(iUnknowns));
+    if (!normal) return std::nullopt;
+    normals[index] = input.GetOrientation() * normal->AsVector();
+  }
+
+  // On two surfaces the arc turns by the angle between the normals.
+  if (normals[0] && normals[1]) {
+    const double gap = (*normals[1] - *normals[0]).Norm();
+    if (!(gap > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
+    const double radius = _Chord / gap;
+    return std::pair(radius, Middle(contacts[0] + radius * *normals[0], contacts[1] + radius * *normals[1]));
+  }
+  // On a surface and an edge, the ball is tangent to the surface and passes through the contact on the edge.
+  for (int index = 0; index < 2; ++index) {
+    if (!normals[index]) continue;
+    const ZIMMathVector chord = contacts[1 - index] - contacts[index];
+    const double rise = Dot(chord, *normals[index]);
+    if (!(rise > kLeastDivisor)) return std::nullopt;
+    const double radius = chord.SquareNorm() / (2 * rise);
+    return std::pair(radius, contacts[index] + radius * *normals[index]);
+  }
+  // On two edges, the centre is in both normal planes, as near as it can be to the middle of the chord.
+  const ZIMMathPoint middle = Middle(contacts[0], contacts[1]);
+  const ZIMMathVector t0 = tangents[0].Normalized(), t1 = tangents[1].Normalized();
+  const double cosine = Dot(t0, t1), determinant = 1 - cosine * cosine;
+  if (!(determinant > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
+  // middle + a t0 + b t1 lies in both planes.
+  const double miss0 = Dot(contacts[0] - middle, t0), miss1 = Dot(contacts[1] - middle, t1);
+  const double a = (miss0 - cosine * miss1) / determinant, b = (miss1 - cosine * miss0) / determinant;
+  const ZIMMathPoint center = middle + a * t0 + b * t1;
+  return std::pair((center.DistanceTo(contacts[0]) + center.DistanceTo(contacts[1])) / 2, center);
+}
+
+ZIMMarchVector ZIMChordalBallSystem::Complete(const ZIMConnectPoint& iPoint) const {
+  ZIMMarchVector unknowns{};
+  std::copy_n(iPoint.begin(), GetNbParams(), unknowns.begin());
+  const std::optional<std::pair<double, ZIMMathPoint>> ball = FitBall(unknowns);
+  if (ball) {
+    unknowns[GetRadiusIndex()] = ball->first;
+    SetCenter(ball->second.AsVector(), unknowns);
+    return unknowns;
+  }
+  // The least ball through both contacts.
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMMathPoint from = first.Eval(first.GetParam(unknowns)).point,
+                     to = second.Eval(second.GetParam(unknowns)).point;
+  unknowns[GetRadiusIndex()] = std::max(from.DistanceTo(to), _Chord) / 2;
+  SetCenter(Middle(from, to).AsVector(), unknowns);
+  return unknowns;
+}
+
+void ZIMChordalBallSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
+  // Where no ball fits the contacts, the one about the given centre through the first contact.
+  const std::optional<std::pair<double, ZIMMathPoint>> ball = FitBall(ioUnknowns);
+  ioUnknowns[GetRadiusIndex()] =
+      ball ? ball->first : GetCenter(ioUnknowns).DistanceTo(GetInput(0).Eval(GetInput(0).GetParam(ioUnknowns)).point);
+}
+
+std::vector<ZIMMathPoint> ZIMChordalBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
+  const ZIMConnectInput& input = GetInput(iInput);
+  const ZIMConnectInput::Local local = input.Eval(iParam);
+  std::vector<ZIMMathPoint> centers;
+  if (input.GetSurface()) {
+    const std::optional<ZIMMathDirection> normal = input.GetSurface()->EvalNormal(iParam);
+    if (!normal) return {local.point};
+    for (double angle : kGuessedAngles)
+      centers.push_back(local.point + RadiusOfArc(_Chord, angle) * input.GetOrientation() * normal->AsVector());
+    return centers;
+  }
+  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
+  for (double angle : kGuessedAngles) {
+    const double radius = RadiusOfArc(_Chord, angle);
+    for (int k = 0; k < kCentersRoundAnEdge; ++k) {
+      const double around = ZIM2PI * k / kCentersRoundAnEdge;
+      centers.push_back(local.point + radius * (std::cos(around) * x + std::sin(around) * y));
+    }
+  }
+  return centers;
+}
+
+std::optional<std::vector<ZIMProfileSection>> ZIMChordalBallSystem::SolveProfiles(
+    const ZIMInputProfile& iFirst, const ZIMInputProfile& iSecond) const {
+  // Only between two lines is the radius known beforehand.
+  if (!iFirst.isLine || !iSecond.isLine) return std::nullopt;
+  std::vector<ZIMProfileSection> sections;
+  const double sine = Cross(iFirst.normal, iSecond.normal);
+  // Parallel lines hold no ball whose contacts are the chord apart, or a whole row of them.
+  if (std::abs(sine) < ZIMGetDefaultTolerance().GetAngleEpsilon()) return sections;
+  const double radius = _Chord / (iSecond.normal - iFirst.normal).Norm();
+  const ZIMMathVector2D onFirst = iFirst.point + radius * iFirst.normal;
+  const double ahead = (radius - Dot(onFirst - iSecond.point, iSecond.normal)) / sine;
+  const ZIMMathVector2D center = onFirst + ahead * iFirst.normal.TurnedLeft();
+  sections.push_back({center, {center - radius * iFirst.normal, center - radius * iSecond.normal}});
+  return sections;
+}

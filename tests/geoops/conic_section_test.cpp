@@ -1,0 +1,60 @@
+// The section of a ball of radius 5 between the floor z = 0 and the wall x = 0, whose contacts are (5, 0, 0) and
+// (0, 0, 5): the arc, or the conic with the same ends and end tangents whose middle lies at the fraction p of the way
+// from the middle of the chord (2.5, 0, 2.5) to the corner (0, 0, 0). Between the floor and the ceiling z = 10 the
+// tangents at the contacts are parallel, and a conic has no corner to head for.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/ZIMCrossSection.h"
+#include "geoops/connect/ZIMRollingBallSystem.h"
+
+namespace {
+
+constexpr double kRadius = 5;
+constexpr double kTolerance = 1e-12;
+
+/// The point at the middle parameter of the rational quadratic from one contact to the other.
+ZIMMathPoint Middle(const ZIMCrossSection& iSection) {
+  const ZIMWeightedPoint sum = ZIMWeightedPoint::From(iSection.contacts[0].point) + iSection.apex * 2 +
+                               ZIMWeightedPoint::From(iSection.contacts[1].point);
+  return sum.GetPoint();
+}
+
+}  // namespace
+
+TEST(RollingBallSection, AConicHeadsForTheCornerOfTheTangentsAndNeedsOne) {
+  ZIMGeoFactory factory;
+  ZIMSurface* floor = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  ZIMSurface* wall = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  ZIMSurface* ceiling = factory.CreatePlane(ZIMMathPlane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}));
+  // Floor (u, v), wall or ceiling (u, v), centre.
+  const ZIMMarchVector atCorner{5, 0, 0, 5, 5, 0, 5}, between{0, 0, 0, 0, 0, 0, 5}, still{};
+  const double shoulder = kRadius * (1 - std::sqrt(0.5));  // Where the arc crosses the bisector, on x and on z.
+
+  for (const std::optional<double> fraction : {std::optional<double>(), std::optional(0.3), std::optional(0.5)}) {
+    const ZIMRollingBallSystem corner({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(wall, 1, 2)}, kRadius, fraction);
+    const ZIMCrossSection section = corner.GetSection(atCorner, still);
+    EXPECT_NEAR(section.contacts[0].point.DistanceTo({5, 0, 0}), 0, kTolerance);
+    EXPECT_NEAR(section.contacts[1].point.DistanceTo({0, 0, 5}), 0, kTolerance);
+    EXPECT_EQ(section.isCircular, !fraction);
+    const double expected = fraction ? 2.5 * (1 - *fraction) : shoulder;
+    EXPECT_NEAR(Middle(section).DistanceTo({expected, 0, expected}), 0, kTolerance) << fraction.value_or(0);
+
+    const ZIMRollingBallSystem parallel({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(ceiling, -1, 2)}, kRadius,
+                                        fraction);
+    if (fraction) {
+      EXPECT_THROW(parallel.GetSection(between, still), ZIMGeometricObjectsInternalError);
+    } else {
+      // The half circle has its middle pole at infinity.
+      EXPECT_NEAR(parallel.GetSection(between, still).apex.w, 0, kTolerance);
+    }
+  }
+}
