@@ -161,9 +161,17 @@ void TopologicalBasic::GetCommonBorderCells(const ZIMCell* iCell1, const ZIMCell
                                             ZIMListPtrZIMCell& oCells) {
   if (!iCell1 || !iCell2) return;
   const int dimension = std::min(iCell1->GetDimension(), iCell2->GetDimension());
+  ZIMListPtrZIMCell found;
   for (int level = 1; level <= std::min(iDepth, dimension); ++level) {
-    iCell1->GetCommonBoundary(iCell2, dimension - level, oCells);
+    ZIMListPtrZIMCell cells;
+    iCell1->GetCommonBoundary(iCell2, dimension - level, cells);
+    // A cell that bounds a shared cell of higher dimension is part of that one, not a border of its own.
+    cells.RemoveIf([&](const ZIMCell* iCell) {
+      return std::ranges::any_of(found, [&](const ZIMCell* iShared) { return iCell->IsOnBoundaryOf(iShared); });
+    });
+    found.AppendMissing(cells);
   }
+  oCells.AppendMissing(found);
 }
 
 short TopologicalBasic::GetGoodOrientation(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMEdge* iEdge) {

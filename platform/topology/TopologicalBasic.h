@@ -27,8 +27,10 @@ class TopologicalBasic {
   /// The loop of the face that holds an edge or a vertex.
   static ZIMLoop* GetDomainOfBorderCell(const ZIMCell* iCell, const ZIMFace* iFace);
   static bool IsOnBorder(const ZIMCell* iCell, const ZIMCell* iBounded);
-  /// The boundary cells of both, down to that many levels, higher dimension first. Depth 1 gives the common edges of
-  /// two faces or the common vertices of two edges; depth 2 on faces adds every common vertex.
+  /// The boundary cells of both, down to that many levels, higher dimension first, appended to oCells when missing.
+  /// Depth 1 gives the common edges of two faces or the common vertices of two edges; depth 2 on faces adds the
+  /// common vertices that bound no common edge, so that two faces sharing one edge answer that edge alone, and two
+  /// faces that only touch at a corner answer that vertex.
   static void GetCommonBorderCells(const ZIMCell* iCell1, const ZIMCell* iCell2, int iDepth, ZIMListPtrZIMCell& oCells);
   static void GetCommonBorderCells(const ZIMCell* iCell1, const ZIMCell* iCell2, ZIMListPtrZIMCell& oCells) {
     GetCommonBorderCells(iCell1, iCell2, 1, oCells);

@@ -80,7 +80,8 @@ TEST(BlendTool, ACopyKeepsItsOwnCommonCellsAfterTheOriginalIsGone) {
   EXPECT_NEAR(edgeBox.GetLow()[1], 0, resolution);
   EXPECT_NEAR(edgeBox.GetLow()[2], 40, resolution);
   EXPECT_NEAR(edgeBox.GetHigh()[0] - edgeBox.GetLow()[0], 100, resolution);
-  for (ZIMCell* cell : answer) EXPECT_TRUE(cell == shared || TopologicalBasic::IsOnBorder(cell, shared));
+  // The vertices at the ends of the edge are part of it, not common cells of their own.
+  EXPECT_EQ(answer.Size(), 1);
   // The same pair is answered from the cache, by the same list.
   EXPECT_EQ(original->GetCommonCells(top, front), asked);
 

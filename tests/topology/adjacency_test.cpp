@@ -170,8 +170,7 @@ TEST_F(Adjacency, AFreeEdgeHasItsFreeFaces) {
 TEST_F(Adjacency, SetsOfCellsHaveBordersAndParts) {
   ZIMListPtrZIMCell common, sets;
   TopologicalBasic::GetCommonBorderCells(top, front, 2, common);
-  EXPECT_EQ(common.Size(), 3);
-  EXPECT_EQ(common.First(), topFront);
+  EXPECT_EQ(common, ZIMListPtrZIMCell{topFront});
   EXPECT_FALSE(IsSharingTopology(top, bottom) || CheckCellBoxesIntersection(top, bottom, 39));
   EXPECT_TRUE(IsSharingTopology(top, left) && CheckCellBoxesIntersection(top, bottom, 41));
 
@@ -185,6 +184,36 @@ TEST_F(Adjacency, SetsOfCellsHaveBordersAndParts) {
   EXPECT_EQ(border.GetNumberOfCells(), 6);
   border.Run({topFront, topLeft});
   EXPECT_EQ(border.GetNumberOfCells(), 2);
+}
+
+// The common border of two cells is made of the highest cells they share: a vertex that ends a shared edge is part
+// of it, a vertex where the cells only touch counts on its own.
+TEST_F(Adjacency, CommonBordersAreTheHighestSharedCells) {
+  const ZIMBody* pyramid = ZIMCreatePolyhedron(&factory, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 8}},
+                                               {{1, 4, 3, 2}, {1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5}});
+  ZIMFace* south = FaceCenteredAt(pyramid, {5, 2.5, 4});
+  ZIMFace* east = FaceCenteredAt(pyramid, {7.5, 5, 4});
+  ZIMFace* north = FaceCenteredAt(pyramid, {5, 7.5, 4});
+  ZIMEdge* southEast = EdgeCenteredAt(pyramid, {7.5, 2.5, 4});
+  ZIMVertex* apex = GetSharedVertex(southEast, EdgeCenteredAt(pyramid, {2.5, 2.5, 4}));
+  ASSERT_TRUE(apex);
+
+  struct Question {
+    const ZIMCell* first;
+    const ZIMCell* second;
+    int depth;
+    ZIMListPtrZIMCell answer;
+  };
+  const std::vector<Question> questions{
+      {top, front, 1, {topFront}},      {front, top, 2, {topFront}},   {top, bottom, 2, {}},
+      {topFront, topLeft, 2, {corner}}, {south, east, 2, {southEast}}, {south, north, 1, {}},
+      {south, north, 2, {apex}},
+  };
+  for (const Question& question : questions) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(question.first, question.second, question.depth, common);
+    EXPECT_EQ(common, question.answer) << "depth " << question.depth;
+  }
 }
 
 TEST_F(Adjacency, ARingOfFacesStopsAtKeepEdgesAndSharpOnes) {
