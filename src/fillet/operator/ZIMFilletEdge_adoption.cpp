@@ -1,7 +1,6 @@
 // The adjacent-faces strategy of the edge-fillet initialisation, and the adoption of candidate sections as ribbons.
 
 #include <algorithm>
-#include <iostream>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -57,10 +56,14 @@ int InSupport(ZIMTopRibMacroTool& iMacroTool, ZIMTopRibNuplet& iSection) {
 }
 
 void TraceLocations(ZIMTopRib& iRibbon, const char* iWhen) {
-  std::cout << "ZIMFilletEdge::LocalConfusionUpdate " << iWhen << "\n";
+  ZIMQRXOutput::GetOut() << "ZIMFilletEdge::LocalConfusionUpdate " << iWhen << "\n";
   for (int index = 1; index <= iRibbon.GetSize(); ++index) {
     const int type = iRibbon.GetNuplet(index)->GetGlobalSolType();
-    std::cout << "  " << index << ((type & kSolIn) ? " in" : (type & kSolOut) ? " out" : " undetermined") << "\n";
+    ZIMQRXOutput::GetOut() << "  " << index
+                           << ((type & kSolIn)    ? " in"
+                               : (type & kSolOut) ? " out"
+                                                  : " undetermined")
+                           << "\n";
   }
 }
 

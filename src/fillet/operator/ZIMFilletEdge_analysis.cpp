@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
@@ -92,7 +92,8 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
   state.nbLists = iNbLists;
   state.sections = &iSections;
   state.packages = SortListOfNuplets(iSections, iFirst, iLast, state.lastPackage, state.nbInPackages, state.inPackage);
-  if (ZIMFILTraceOn) std::cout << "ZIMFilletEdge::RibbonAnalysis Total des solutions : " << iNbLists << "\n";
+  if (ZIMFILTraceOn)
+    ZIMQRXOutput::GetOut() << "ZIMFilletEdge::RibbonAnalysis Total des solutions : " << iNbLists << "\n";
   state.lastPackage = std::min(state.lastPackage, static_cast<int>(state.packages.size()) - 1);
   state.bestDistance = ioInDistance;
   state.bestSecondDistance = ioOutDistance;
@@ -173,10 +174,10 @@ int ZIMFilletEdge::FindValidInSolution(AnalysisState& ioState) {
   std::vector<ZIMFilletPaquage>& packages = ioState.packages;
   ioState.chosenPackage = -1;
   if (ZIMFILTraceOn) {
-    std::cout << "ZIMRibInit::RibbonAnalysis liste des paquets\n";
+    ZIMQRXOutput::GetOut() << "ZIMRibInit::RibbonAnalysis liste des paquets\n";
     for (int k = 0; k <= ioState.lastPackage; ++k)
-      std::cout << "paquet no  " << k << " first " << packages[k].First << " last " << packages[k].Last << " firstIn "
-                << packages[k].FirstIn << " lastIn " << packages[k].LastIn << "\n";
+      ZIMQRXOutput::GetOut() << "paquet no  " << k << " first " << packages[k].First << " last " << packages[k].Last
+                             << " firstIn " << packages[k].FirstIn << " lastIn " << packages[k].LastIn << "\n";
   }
 
   const bool followsParting =
@@ -347,13 +348,14 @@ int ZIMFilletEdge::FindValidConfusedSolution(AnalysisState& ioState) {
   int result = kNoSolution;
 
   if (ZIMFILTraceOn && ioState.chosenPackage < 0)
-    std::cout << "ZIMRibInit::RibbonAnalysis liste des paquets : 2eme essai\n"
-              << "ZIMRibInit::RibbonAnalysis recherche des confusions interessantes\n";
+    ZIMQRXOutput::GetOut() << "ZIMRibInit::RibbonAnalysis liste des paquets : 2eme essai\n"
+                           << "ZIMRibInit::RibbonAnalysis recherche des confusions interessantes\n";
   for (int k = 0; k <= ioState.lastPackage && ioState.chosenPackage < 0; ++k) {
     ZIMFilletPaquage& package = ioState.packages[k];
     if (ZIMFILTraceOn)
-      std::cout << "paquet no  " << k << " first " << package.First << " last " << package.Last << " firstConfused "
-                << package.FirstConfused << " lastConfused " << package.LastConfused << "\n";
+      ZIMQRXOutput::GetOut() << "paquet no  " << k << " first " << package.First << " last " << package.Last
+                             << " firstConfused " << package.FirstConfused << " lastConfused " << package.LastConfused
+                             << "\n";
     if (!HasConfusedRange(package)) continue;
     if (newShiftedTracks && IsInterferingWithSA(sections, package.First, package.Last, keepEdgesFirst, nullptr)) {
       if (ioState.interference) *ioState.interference = true;
@@ -423,7 +425,7 @@ int ZIMFilletEdge::FindValidConfusedSolution(AnalysisState& ioState) {
           accepted = distance < bestDistance || isIso;
         }
         if (!accepted) continue;
-        if (ZIMFILTraceOn) std::cout << "Paquet OK \n";
+        if (ZIMFILTraceOn) ZIMQRXOutput::GetOut() << "Paquet OK \n";
         section->SetSpecMatching(bestDistance, bestSecondDistance);
         result = kConfusedSolution;
         break;
@@ -449,7 +451,7 @@ bool ZIMFilletEdge::IsInterferingWithSA(ZIMBlendNuplet* iSection, bool iKeepEdge
   if (!propagation) return false;
   for (ZIMEdge* edge : propagation->GetEdges()) {
     if (!iSection->IsInterferingWith(edge, iKeepEdgesFirst, iWholeTrack, oBlocked)) continue;
-    if (ZIMFILTraceOn) std::cout << "Interference avec la super arete \n";
+    if (ZIMFILTraceOn) ZIMQRXOutput::GetOut() << "Interference avec la super arete \n";
     return true;
   }
   return false;

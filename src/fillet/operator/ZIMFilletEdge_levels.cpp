@@ -1,6 +1,5 @@
 // The levels strategy of the edge-fillet initialisation: pairs of rings of faces around the chain as the two supports.
 
-#include <iostream>
 #include <memory>
 
 #include "base/ZIMQRXOutput.h"
@@ -26,20 +25,21 @@ constexpr int kLevelsChannel = 9;
 constexpr int kForbiddenChannel = 0;
 
 void TraceLevels(const char* iTitle, const ZIMFilletEdge::Levels& iLevels) {
-  std::cout << iTitle << "\n";
+  ZIMQRXOutput::GetOut() << iTitle << "\n";
   for (std::size_t level = 0; level < iLevels.size(); ++level) {
-    std::cout << "      Couche " << level + 1 << "\n";
+    ZIMQRXOutput::GetOut() << "      Couche " << level + 1 << "\n";
     for (ZIMCell* cell : iLevels[level])
-      std::cout << " Cellule " << (cell ? cell->GetTag() : 0) << " dim= " << (cell ? cell->GetDimension() : -1) << "\n";
+      ZIMQRXOutput::GetOut() << " Cellule " << (cell ? cell->GetTag() : 0)
+                             << " dim= " << (cell ? cell->GetDimension() : -1) << "\n";
   }
 }
 
 void TracePairs(const ZIMFilletEdge::TriedPairs& iPairs) {
-  std::cout << "ZIMFilletEdge::TryNewNonAdjLevels - Dump de NagNad\nGauche / Droite\n";
+  ZIMQRXOutput::GetOut() << "ZIMFilletEdge::TryNewNonAdjLevels - Dump de NagNad\nGauche / Droite\n";
   for (const std::vector<bool>& row : iPairs) {
-    if (row.empty()) std::cout << " vide";
-    for (const bool tried : row) std::cout << ' ' << (tried ? 1 : 0);
-    std::cout << "\n";
+    if (row.empty()) ZIMQRXOutput::GetOut() << " vide";
+    for (const bool tried : row) ZIMQRXOutput::GetOut() << ' ' << (tried ? 1 : 0);
+    ZIMQRXOutput::GetOut() << "\n";
   }
 }
 
@@ -164,7 +164,7 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
                "ZIMFilletEdge::NonAdjLevelsInit forbidden edges")) {
     forbidden = _Ribbon->GetForbiddenBoundingEdgesForInit();
     if (GetTraceOption(kForbiddenChannel) && forbidden && !forbidden->IsEmpty())
-      std::cout << "FORBIDDEN_BOUNDING_EDGE\n";
+      ZIMQRXOutput::GetOut() << "FORBIDDEN_BOUNDING_EDGE\n";
   }
   ZIMBody* body = _Ribbon->GetSupportBody();
   ZIMListPtrZIMFace leftStopping = _Ribbon->GetStoppingFaces();
@@ -233,8 +233,9 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
     record(oLeft, leftImplicitLevel);
     record(oRight, rightImplicitLevel);
     if (GetTraceOption(kLevelsChannel)) {
-      std::cout << "ZIMFilletEdge:NonAdjLevelsInit : Toutes les keep edges\n";
-      for (ZIMEdge* edge : GetKeepEdges()->GetCopyOfEdgeList()) std::cout << " " << (edge ? edge->GetTag() : 0) << "\n";
+      ZIMQRXOutput::GetOut() << "ZIMFilletEdge:NonAdjLevelsInit : Toutes les keep edges\n";
+      for (ZIMEdge* edge : GetKeepEdges()->GetCopyOfEdgeList())
+        ZIMQRXOutput::GetOut() << " " << (edge ? edge->GetTag() : 0) << "\n";
     }
   }
 

@@ -1,10 +1,10 @@
 // The sorting of the fillet operator's initialisations, its relation table and the forming of packets.
 
 #include <cmath>
-#include <iostream>
 #include <variant>
 
 #include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
@@ -53,7 +53,8 @@ bool ZIMMultiRibbonFillet::MarkSeedEdge(ZIMRibInit* iInit) {
   TopologicalBasic::GetBnddFaces(seed, _InputBodies.IsEmpty() ? nullptr : _InputBodies.First(), faces);
   if (faces.Size() != 2) {
     if (ZIMFILTraceOn)
-      std::cout << "ZIMMultiRibbonFillet::Sort: edge " << seed->GetTag() << " rejected, it does not bound two faces\n";
+      ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: edge " << seed->GetTag()
+                             << " rejected, it does not bound two faces\n";
     return false;
   }
 
@@ -125,14 +126,14 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
   reorder.ComputeOrder(ribbons, order, positions);
   if (vertexBlending) CheckVertexBlendCoherency(&reorder);
   if (ZIMFILTraceOn) {
-    std::cout << "ZIMMultiRibbonFillet::Sort: radii and seed edges";
+    ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: radii and seed edges";
     for (int pos = 1; pos <= seedOf.Size(); ++pos) {
       ZIMListPtrZIMFilletRadius radii;
       ribbons[pos]->GetRadii(radii);
-      std::cout << " (" << (radii.IsEmpty() || !radii.First() ? 0. : radii.First()->GetRadius()) << ", "
-                << (seedOf[pos] ? seedOf[pos]->GetTag() : 0) << ")";
+      ZIMQRXOutput::GetOut() << " (" << (radii.IsEmpty() || !radii.First() ? 0. : radii.First()->GetRadius()) << ", "
+                             << (seedOf[pos] ? seedOf[pos]->GetTag() : 0) << ")";
     }
-    std::cout << "\n";
+    ZIMQRXOutput::GetOut() << "\n";
   }
 
   // The ordered seed edges: ribbon j at position p gives the edge that its own initialisation marked, if any.
@@ -147,9 +148,9 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
   BuildRelations(ordered, order, positions, oEdgeInits);
   CleanUpAttributes();
   if (ZIMFILTraceOn) {
-    std::cout << "ZIMMultiRibbonFillet::Sort: new order of the seed edges";
-    for (ZIMEdge* edge : ordered) std::cout << " " << edge->GetTag();
-    std::cout << "\n";
+    ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: new order of the seed edges";
+    for (ZIMEdge* edge : ordered) ZIMQRXOutput::GetOut() << " " << edge->GetTag();
+    ZIMQRXOutput::GetOut() << "\n";
   }
 }
 

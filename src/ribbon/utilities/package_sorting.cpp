@@ -1,6 +1,6 @@
 #include "ribbon/utilities/package_sorting.h"
+#include "base/ZIMQRXOutput.h"
 
-#include <iostream>
 #include <memory>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -28,7 +28,7 @@ Kind GetKind(ZIMTopRibNuplet& iSection, bool iTreatAsIn) {
 
 void TraceKind(Kind iKind) {
   if (!ZIMFILTraceOn) return;
-  std::cout << (iKind == Kind::kIn ? " in " : iKind == Kind::kOut ? " out " : " unknown ");
+  ZIMQRXOutput::GetOut() << (iKind == Kind::kIn ? " in " : iKind == Kind::kOut ? " out " : " unknown ");
 }
 
 /// The sorting of one range: the packages made so far and what the current one has seen.
@@ -178,7 +178,7 @@ struct PackageSorter {
     if (!Open(iPosition)) return false;
     knownSupport =
         HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config, "CutInitIfNecessary") ? 0 : known;
-    if (ZIMFILTraceOn) std::cout << " out ";
+    if (ZIMFILTraceOn) ZIMQRXOutput::GetOut() << " out ";
     return true;
   }
 };
@@ -191,10 +191,10 @@ std::optional<std::vector<ZIMFilletPaquage>> SortInAndOutNuplets(const ZIMListPt
                                                                  ZIMTopRib* iRibbon) {
   oLast = -1;
   if (ZIMFILTraceOn)
-    std::cout << "ZIMRibInit::SortListOfNuplets liste des nuplets"
-              << "\n"
-              << "ZIMRibInit::SortListOfNuplets start " << iStart << "\n"
-              << "ZIMRibInit::SortListOfNuplets end " << iEnd << "\n";
+    ZIMQRXOutput::GetOut() << "ZIMRibInit::SortListOfNuplets liste des nuplets"
+                           << "\n"
+                           << "ZIMRibInit::SortListOfNuplets start " << iStart << "\n"
+                           << "ZIMRibInit::SortListOfNuplets end " << iEnd << "\n";
 
   PackageSorter sorter(iSections, iEnd, iConfig, iTreatAsIn, iRibbon, ioNbIn, ioInPackage);
   for (int position = iStart; position <= iEnd; ++position) {
@@ -209,8 +209,8 @@ std::optional<std::vector<ZIMFilletPaquage>> SortInAndOutNuplets(const ZIMListPt
   }
 
   if (ZIMFILTraceOn)
-    std::cout << "\n"
-              << "NumberOfPaquages : " << oLast << ", NumberOfInPaquages : " << ioNbIn << "\n\n";
+    ZIMQRXOutput::GetOut() << "\n"
+                           << "NumberOfPaquages : " << oLast << ", NumberOfInPaquages : " << ioNbIn << "\n\n";
   return std::move(sorter.packages);
 }
 
