@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "support/sample_bodies.h"
@@ -64,6 +66,46 @@ TEST(Disconnection, RegionsPassBetweenLoopsWhereTheyTouch) {
     EXPECT_EQ(shell->GetNbCells(), 2);
     EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&factory), 0);
   }
+}
+
+// The face [0, 100] x [0, 60] with two square holes, [20, 40] x [20, 40] and [40, 60] x [40, 55], that touch at the
+// corner (40, 40). Two segments cut from the bottom border to the first hole and from the second hole to the top
+// border: together with the holes they split the face in two, each piece going once through the corner the holes share.
+TEST(Disconnection, RegionsPassBetweenHolesThatTouch) {
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+  ZIMFace* face = sketch.AddFace(plane, {sketch.AddPolygon(plane, {{0, 0}, {100, 0}, {100, 60}, {0, 60}}),
+                                         sketch.AddPolygon(plane, {{20, 20}, {20, 40}, {40, 40}, {40, 20}}),
+                                         sketch.AddPolygon(plane, {{40, 40}, {40, 55}, {60, 55}, {60, 40}})});
+  sketch.GetBody()->Freeze();
+  ZIMBody* work = factory.CreateBody();
+  ZIMShell* shell = work->CreateShell();
+  shell->AddCell(face, -1);
+  work->AddDomain(shell);
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
+  op.SetBody(work);
+  op.SetEdgeReporting(true);
+  for (const auto& [from, to] : {std::pair<ZIMSurParam, ZIMSurParam>{{30, 20}, {30, 0}}, {{50, 55}, {50, 60}}}) {
+    ZIMEdge* cut = work->CreateEdge();
+    cut->SetCurve(factory.CreateSimCurve(factory.CreatePLine(from, to, plane)), 1);
+    CreateBorder(work, nullptr, cut);
+    op.SplitEdge(cut, face);
+  }
+  op.DisconnectShell(shell, false);
+
+  ZIMListPtrZIMGeometry lasts;
+  journal.FindLasts(face, lasts);
+  std::vector<ZIMFace*> pieces;
+  for (ZIMGeometry* last : lasts) pieces.push_back(ZIMCast<ZIMFace>(last));
+  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  ASSERT_EQ(pieces.size(), 2u);
+  // Left of the cuts: 30 x 20 + 20 x 20 + 40 x 15 + 50 x 5; the rest of 6000 - 400 - 300 lies right.
+  EXPECT_NEAR(ComputeArea(pieces[0]), 1850, 1e-4);
+  EXPECT_NEAR(ComputeArea(pieces[1]), 3450, 1e-4);
+  for (const ZIMFace* piece : pieces) EXPECT_EQ(piece->GetNbLoops(), 1);
+  EXPECT_EQ(shell->GetNbCells(), 2);
 }
 
 }  // namespace
