@@ -47,6 +47,11 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   ZIMMathPoint GetCenter(const ZIMMarchVector& iUnknowns) const {
     return {iUnknowns[_NbParams], iUnknowns[_NbParams + 1], iUnknowns[_NbParams + 2]};
   }
+  /// The section of a ball of that radius (moving at that rate) through its two contacts: the circle arc, or with a
+  /// conic parameter p in (0, 1) the conic whose middle lies at the fraction p from the chord's middle to the corner of
+  /// the end tangents. A conic between parallel end tangents throws ZIMGeometricObjectsInternalError.
+  ZIMCrossSection GetBallSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates, double iRadius,
+                                 double iRadiusRate, const std::optional<double>& iConicParameter) const;
   void SetCenter(const ZIMMathVector& iCenter, ZIMMarchVector& ioUnknowns) const {
     for (int axis = 0; axis < 3; ++axis) ioUnknowns[_NbParams + axis] = iCenter[axis];
   }
