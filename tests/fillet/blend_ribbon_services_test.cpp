@@ -22,6 +22,7 @@
 #include "ribbon/model/ZIMXParam.h"
 #include "ribbon/utilities/WireUtilities.h"
 #include "support/body_checks.h"
+#include "support/box_blend_tools.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -31,42 +32,12 @@
 
 namespace {
 
-constexpr double kRadius = 10;
+constexpr double kRadius = box_blend::kRadius;
 constexpr double kTolerance = 1e-6;
 
-class BoxSection : public ZIMBlendNuplet {
- public:
-  BoxSection() : ZIMBlendNuplet(2) {}
-};
-
-class BoxTool : public ZIMBlendTool {
- public:
-  using ZIMBlendTool::ZIMBlendTool;
-  ZIMConnectTool* GetConnectTool() override { return &_Law; }
-  ZIMTopRibNuplet* CreateNuplet() override { return new BoxSection(); }
-
- private:
-  ZIMConstantFilletTool _Law{kRadius};
-};
-
-/// Two rolling supports, the top (1) and the front (2), as the constant fillet has.
-class BoxMacroTool : public ZIMBlendMacroTool {
- public:
-  using ZIMBlendMacroTool::ZIMBlendMacroTool;
-  ~BoxMacroTool() override { _Tool.reset(); }
-  int GetNbRollingSupp() const override { return 2; }
-  int GetNbGuideSupp() const override { return 0; }
-  int GetPosRolling(int iRank) const override { return iRank; }
-  int GetPosGuide(int /*iRank*/) const override { return 0; }
-  bool ShouldExtrapolShortRibbon() override { return true; }
-  ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override {
-    if (!_Tool) _Tool = std::make_unique<BoxTool>(this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
-    return _Tool.get();
-  }
-
- private:
-  std::unique_ptr<BoxTool> _Tool;
-};
+using box_blend::BoxMacroTool;
+using box_blend::BoxSection;
+using box_blend::BoxTool;
 
 class BlendServicesOnBox : public testing::Test {
  protected:
@@ -74,11 +45,7 @@ class BlendServicesOnBox : public testing::Test {
     _CreationBody = _Factory.CreateBody();
     ZIMListPtrZIMDomain domains;
     ZIMRawCollint orientations;
-    for (int support = 0; support < 2; ++support) {
-      _Bodies.Append(_Box);
-      domains.Append(_Box->GetFirstShell());
-      orientations.Append(1);  // A convex edge.
-    }
+    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
     _MacroTool.Set(_CreationBody, 2, &_Bodies, &domains, &orientations);
     _Section = static_cast<BoxSection*>(_MacroTool.GetTool({})->CreateNuplet());
     _Section->SetSupport(1, Support(Top()));

@@ -14,6 +14,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
 #include "support/body_checks.h"
+#include "support/box_blend_tools.h"
 #include "support/connect_checks.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
@@ -22,42 +23,12 @@
 
 namespace {
 
-constexpr double kRadius = 10;
+constexpr double kRadius = box_blend::kRadius;
 constexpr double kTolerance = 1e-6;
 
-class BoxSection : public ZIMBlendNuplet {
- public:
-  BoxSection() : ZIMBlendNuplet(2) {}
-};
-
-class BoxTool : public ZIMBlendTool {
- public:
-  using ZIMBlendTool::ZIMBlendTool;
-  ZIMConnectTool* GetConnectTool() override { return &_Law; }
-  ZIMTopRibNuplet* CreateNuplet() override { return new BoxSection(); }
-
- private:
-  ZIMConstantFilletTool _Law{kRadius};
-};
-
-/// Two rolling supports, as the constant fillet has.
-class BoxMacroTool : public ZIMBlendMacroTool {
- public:
-  using ZIMBlendMacroTool::ZIMBlendMacroTool;
-  ~BoxMacroTool() override { _Tool.reset(); }
-  int GetNbRollingSupp() const override { return 2; }
-  int GetNbGuideSupp() const override { return 0; }
-  int GetPosRolling(int iRank) const override { return iRank; }
-  int GetPosGuide(int /*iRank*/) const override { return 0; }
-  bool ShouldExtrapolShortRibbon() override { return true; }
-  ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override {
-    if (!_Tool) _Tool = std::make_unique<BoxTool>(this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
-    return _Tool.get();
-  }
-
- private:
-  std::unique_ptr<BoxTool> _Tool;
-};
+using box_blend::BoxMacroTool;
+using box_blend::BoxSection;
+using box_blend::BoxTool;
 
 class BlendSectionOnBox : public testing::Test {
  protected:
@@ -65,11 +36,7 @@ class BlendSectionOnBox : public testing::Test {
     _CreationBody = _Factory.CreateBody();
     ZIMListPtrZIMDomain domains;
     ZIMRawCollint orientations;
-    for (int support = 0; support < 2; ++support) {
-      _Bodies.Append(_Box);
-      domains.Append(_Box->GetFirstShell());
-      orientations.Append(1);  // A convex edge.
-    }
+    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
     _MacroTool.Set(_CreationBody, 2, &_Bodies, &domains, &orientations);
     _Section = static_cast<BoxSection*>(_MacroTool.GetTool({})->CreateNuplet());
     _Section->SetSupport(1, Support(FindFace(50, 30, 40)));

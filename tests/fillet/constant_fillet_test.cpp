@@ -18,6 +18,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
 #include "support/body_checks.h"
+#include "support/box_blend_tools.h"
 #include "support/connect_checks.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr double kRadius = 10;
+constexpr double kRadius = box_blend::kRadius;
 constexpr double kTolerance = 1e-6;
 
 /// The two faces of the edge as the two supports of a constant fillet.
@@ -38,11 +39,7 @@ class ConstantFilletOnBox : public testing::Test {
     _CreationBody = _Factory.CreateBody();
     ZIMListPtrZIMDomain domains;
     ZIMRawCollint orientations;
-    for (int support = 0; support < 2; ++support) {
-      _Bodies.Append(_Box);
-      domains.Append(_Box->GetFirstShell());
-      orientations.Append(1);  // A convex edge.
-    }
+    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
     _Domains = domains;
     _MacroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
   }
