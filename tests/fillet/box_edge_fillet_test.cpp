@@ -22,6 +22,7 @@
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -51,13 +52,6 @@ const std::vector<BoxFace> kBoxFaces = {
     {"back", {50, 60, 20}, {0, 1, 0}, 100 * 40},
     {"bottom", {50, 30, 0}, {0, 0, -1}, 100 * 60},
 };
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
 
 ZIMFace* FaceAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
   for (ZIMFace* face : iBody->GetFaces()) {

@@ -12,19 +12,13 @@
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topops/body_builders.h"
 
 namespace {
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
 
 TEST(ChordalFillet, TheChordOfARightAngleGivesTheBallOfItsHalfDiagonal) {
   for (double chord : {8.0, 10 * std::numbers::sqrt2}) {

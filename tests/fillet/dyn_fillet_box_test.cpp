@@ -18,6 +18,7 @@
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -29,13 +30,6 @@ namespace {
 
 constexpr double kRadius = 10;
 const double kMatterOfTheCorner = 100 * (kRadius * kRadius - std::numbers::pi * kRadius * kRadius / 4);
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
 
 struct EdgeCase {
   std::string name;

@@ -16,6 +16,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -40,13 +41,6 @@ struct Scene {
 };
 
 /// The first edge of the body whose box holds the point.
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
-
 /// The first edge of the body between two faces that meet smoothly.
 ZIMEdge* SmoothEdgeOf(const ZIMBody* iBody) {
   for (ZIMEdge* edge : iBody->GetEdges()) {

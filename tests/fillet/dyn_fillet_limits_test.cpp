@@ -18,6 +18,7 @@
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -28,34 +29,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
-
-/// The fillet of one edge with the given radius and ribbon options; null when the run threw (the failure is recorded).
-ZIMBody* FilletOneEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMEdge* iEdge,
-                       double iRadius, const std::function<void(ZIMBlendParams&)>& iOptions = {},
-                       ZIMTopOpPrevisualization iPrevisu = ZIMTopOpPrevisualization::kOff,
-                       const std::function<void(ZIMDynFillet&)>& iSetUp = {}) {
-  ZIMSoftwareConfiguration* config = const_cast<ZIMSoftwareConfiguration*>(iConfig);
-  std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(iFactory, ZIMTopData(config), iBody);
-  ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{iEdge}, {ZIMDynFilletRadius(iRadius)});
-  if (iOptions) iOptions(ribbon.GetParams());
-  fillet->Append(&ribbon);
-  fillet->SetPrevisu(iPrevisu);
-  if (iSetUp) iSetUp(*fillet);
-  try {
-    EXPECT_EQ(fillet->Run(), 0);
-  } catch (const ZIMError& error) {
-    ADD_FAILURE() << "the fillet threw " << error.GetMsgId() << " (" << error.what() << ")";
-    return nullptr;
-  }
-  return fillet->GetResult();
-}
 
 constexpr double kRadius = 10;
 /// The quarter cylinder of radius 10 along a box edge 100 long.

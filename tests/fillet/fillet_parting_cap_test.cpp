@@ -19,6 +19,7 @@
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRadius = 10;
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
 
 struct CapCase {
   std::string name;

@@ -17,6 +17,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -32,13 +33,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kSection = (1 - kPi / 4) * kRadius * kRadius;
 constexpr double kCentroidInside = kRadius * (5.0 / 6 - kPi / 4) / (1 - kPi / 4);
 constexpr double kRemoved = kSection * (2 * kStraight + kPi * (kRim - kCentroidInside));
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  }
-  return nullptr;
-}
 
 struct SeedCase {
   std::string name;

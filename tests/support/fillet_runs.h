@@ -1,0 +1,45 @@
+#pragma once
+
+// Picking an edge of a test body, and filleting one edge through the public fillet.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "frame/ZIMDynFillet.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMMathPoint.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+
+/// The first edge of the body whose box holds the point within 1e-3; null for none.
+inline ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
+  for (ZIMEdge* edge : iBody->GetEdges()) {
+    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
+  }
+  return nullptr;
+}
+
+/// The fillet of one edge with the given radius and ribbon options; null when the run threw (the failure is recorded).
+inline ZIMBody* FilletOneEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
+                              ZIMEdge* iEdge, double iRadius, const std::function<void(ZIMBlendParams&)>& iOptions = {},
+                              ZIMTopOpPrevisualization iPrevisu = ZIMTopOpPrevisualization::kOff,
+                              const std::function<void(ZIMDynFillet&)>& iSetUp = {}) {
+  ZIMSoftwareConfiguration* config = const_cast<ZIMSoftwareConfiguration*>(iConfig);
+  std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(iFactory, ZIMTopData(config), iBody);
+  ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{iEdge}, {ZIMDynFilletRadius(iRadius)});
+  if (iOptions) iOptions(ribbon.GetParams());
+  fillet->Append(&ribbon);
+  fillet->SetPrevisu(iPrevisu);
+  if (iSetUp) iSetUp(*fillet);
+  try {
+    EXPECT_EQ(fillet->Run(), 0);
+  } catch (const ZIMError& error) {
+    ADD_FAILURE() << "the fillet threw " << error.GetMsgId() << " (" << error.what() << ")";
+    return nullptr;
+  }
+  return fillet->GetResult();
+}
