@@ -29,6 +29,7 @@
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "support/body_checks.h"
 #include "support/connect_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -76,22 +77,11 @@ const Case kCases[] = {
      [](const ZIMMathPoint& p) { return std::atan2(p.GetY() - 30, p.GetX() - 100); }, +1},
 };
 
-ZIMEdge* FindEdge(ZIMBody* iBody, const ZIMMathPoint& iA, const ZIMMathPoint& iB) {
-  for (ZIMEdge* edge : iBody->GetEdges()) {
-    const ZIMMathPoint start = edge->GetStartVertex()->GetMathPoint();
-    const ZIMMathPoint end = edge->GetEndVertex()->GetMathPoint();
-    if ((start.DistanceTo(iA) < kTolerance && end.DistanceTo(iB) < kTolerance) ||
-        (start.DistanceTo(iB) < kTolerance && end.DistanceTo(iA) < kTolerance))
-      return edge;
-  }
-  return nullptr;
-}
-
 /// The body of a case, its edge ribbon with one radius, and the blend operator that the initialisation runs under.
 class FilletEdgeInit : public testing::TestWithParam<Case> {
  protected:
   FilletEdgeInit() : _Body(GetParam().build(&_Factory)), _Snapshot(_Body) {
-    _Edge = FindEdge(_Body, GetParam().edgeStart, GetParam().edgeEnd);
+    _Edge = EdgeBetween(_Body, GetParam().edgeStart, GetParam().edgeEnd, kTolerance);
     _Working = _Factory.CreateBody();
     _Operator = std::make_unique<ZIMBlendTopOp>(&_Config, nullptr, _Working);
   }

@@ -14,11 +14,24 @@
 #include "math/ZIMMathPoint.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMVertex.h"
 
 /// The first edge of the body whose box holds the point within 1e-3; null for none.
 inline ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
   for (ZIMEdge* edge : iBody->GetEdges()) {
     if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
+  }
+  return nullptr;
+}
+
+/// The edge of the body between the two points, either way round, within the tolerance; null for none.
+inline ZIMEdge* EdgeBetween(const ZIMBody* iBody, const ZIMMathPoint& iA, const ZIMMathPoint& iB, double iTolerance) {
+  for (ZIMEdge* edge : iBody->GetEdges()) {
+    const ZIMMathPoint start = edge->GetStartVertex()->GetMathPoint();
+    const ZIMMathPoint end = edge->GetEndVertex()->GetMathPoint();
+    if ((start.DistanceTo(iA) < iTolerance && end.DistanceTo(iB) < iTolerance) ||
+        (start.DistanceTo(iB) < iTolerance && end.DistanceTo(iA) < iTolerance))
+      return edge;
   }
   return nullptr;
 }
