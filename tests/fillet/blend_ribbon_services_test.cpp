@@ -58,9 +58,7 @@ class BlendServicesOnBox : public testing::Test {
   }
 
   ZIMFace* FindFace(double iX, double iY, double iZ) const {
-    for (ZIMFace* face : _Box->GetFaces())
-      if (face->GetBoundingBox().IsContaining(ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution())) return face;
-    return nullptr;
+    return box_blend::FaceThrough(_Box, ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution());
   }
   ZIMFace* Top() const { return FindFace(50, 30, 40); }
   ZIMFace* Front() const { return FindFace(50, 0, 20); }
@@ -74,9 +72,7 @@ class BlendServicesOnBox : public testing::Test {
       if (edge->GetBoundingBox().IsContaining(iMiddle, _Factory.GetResolution())) return edge;
     return nullptr;
   }
-  ZIMTopRibSupport Support(ZIMFace* iFace) const {
-    return ZIMTopRibSupport(iFace, _Box->GetFirstShell()->GetCellOrientation(iFace), kSupportRolling, kSolAny);
-  }
+  ZIMTopRibSupport Support(ZIMFace* iFace) const { return box_blend::RollingSupport(_Box, iFace); }
   ZIMBlendTool* Tool() { return static_cast<ZIMBlendTool*>(_MacroTool.GetTool({})); }
 
   ZIMSoftwareConfiguration _Config;

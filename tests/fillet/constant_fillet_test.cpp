@@ -61,14 +61,9 @@ class ConstantFilletOnBox : public testing::Test {
   }
 
   ZIMFace* FindFace(double iX, double iY, double iZ) const {
-    for (ZIMFace* face : _Box->GetFaces())
-      if (face->GetBoundingBox().IsContaining(ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution())) return face;
-    return nullptr;
+    return box_blend::FaceThrough(_Box, ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution());
   }
-  /// The macro tool's orientation, +1 on the convex edge, restated about the face's normal.
-  ZIMTopRibSupport Support(ZIMFace* iFace) const {
-    return ZIMTopRibSupport(iFace, _Box->GetFirstShell()->GetCellOrientation(iFace), kSupportRolling, kSolAny);
-  }
+  ZIMTopRibSupport Support(ZIMFace* iFace) const { return box_blend::RollingSupport(_Box, iFace); }
 
   ZIMSoftwareConfiguration _Config;
   ZIMGeoFactory _Factory;

@@ -10,7 +10,11 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendTool.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMMathPoint.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
 
 namespace box_blend {
@@ -59,6 +63,19 @@ inline void SetConvexSupports(ZIMBody* iBox, ZIMListPtrZIMBody& oBodies, ZIMList
     oDomains.Append(iBox->GetFirstShell());
     oOrientations.Append(1);
   }
+}
+
+/// The face of the body whose box holds the point within the tolerance; null for none.
+inline ZIMFace* FaceThrough(const ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTolerance) {
+  for (ZIMFace* face : iBody->GetFaces())
+    if (face->GetBoundingBox().IsContaining(iPoint, iTolerance)) return face;
+  return nullptr;
+}
+
+/// The face as a rolling support: the macro tool's orientation, +1 on the convex edge, restated about the face's
+/// normal.
+inline ZIMTopRibSupport RollingSupport(const ZIMBody* iBox, ZIMFace* iFace) {
+  return ZIMTopRibSupport(iFace, iBox->GetFirstShell()->GetCellOrientation(iFace), kSupportRolling, kSolAny);
 }
 
 }  // namespace box_blend
