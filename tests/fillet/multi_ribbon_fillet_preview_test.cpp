@@ -14,6 +14,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -24,23 +25,7 @@ namespace {
 
 using Type = ZIMBody::ZIMPropagationTypePr3;
 
-class MultiRibbonFilletPreviewTest : public testing::Test {
- protected:
-  MultiRibbonFilletPreviewTest() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _BoxSnapshot(_Box) {}
-  ~MultiRibbonFilletPreviewTest() override { EXPECT_TRUE(_BoxSnapshot.IsUnchanged()); }
-
-  /// The edge whose box holds the point.
-  static ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-    for (ZIMEdge* edge : iBody->GetEdges())
-      if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-    return nullptr;
-  }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _BoxSnapshot;
-};
+class MultiRibbonFilletPreviewTest : public BoxFilletTest {};
 
 // A preview gives the trimmed skin alone: the quarter cylinder of radius 10 along the edge y = 0, z = 40, whose area
 // is 100 x pi x 10 / 2.

@@ -14,6 +14,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -23,23 +24,7 @@ namespace {
 
 using Type = ZIMBody::ZIMPropagationTypePr3;
 
-class MultiRibbonFilletRunTest : public testing::Test {
- protected:
-  MultiRibbonFilletRunTest() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _BoxSnapshot(_Box) {}
-  ~MultiRibbonFilletRunTest() override { EXPECT_TRUE(_BoxSnapshot.IsUnchanged()); }
-
-  /// The edge whose box holds the point.
-  static ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-    for (ZIMEdge* edge : iBody->GetEdges())
-      if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-    return nullptr;
-  }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _BoxSnapshot;
-};
+class MultiRibbonFilletRunTest : public BoxFilletTest {};
 
 // Lazy edge fillets of radius 10 on edges of the box that do not meet, each 100 long: the ball of each rolls at 10
 // from its two faces, so the box loses 100 x (10 x 10 - pi x 10 x 10 / 4) of matter per edge, and gains per edge a

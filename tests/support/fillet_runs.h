@@ -10,11 +10,14 @@
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "frame/ZIMDynFillet.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathPoint.h"
+#include "support/body_checks.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
 
 /// The first edge of the body whose box holds the point within 1e-3; null for none.
 inline ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
@@ -56,3 +59,15 @@ inline ZIMBody* FilletOneEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfigur
   }
   return fillet->GetResult();
 }
+
+/// The box [0, 100] x [0, 60] x [0, 40] in a factory of its own, which must be unchanged at the end.
+class BoxFilletTest : public testing::Test {
+ protected:
+  BoxFilletTest() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _BoxSnapshot(_Box) {}
+  ~BoxFilletTest() override { EXPECT_TRUE(_BoxSnapshot.IsUnchanged()); }
+
+  ZIMSoftwareConfiguration _Config;
+  ZIMGeoFactory _Factory;
+  ZIMBody* _Box;
+  BodySnapshot _BoxSnapshot;
+};
