@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_streaming.h"
 
@@ -26,6 +27,7 @@ std::optional<ZIMMathCircle> CircleThrough(const ZIMMathPoint& iA, const ZIMMath
 ZIMFilletSurface* ZIMGeoFactory::CreateFilletSurface(ZIMSurface* iBasic,
                                                      const std::vector<ZIMSurfaceSupport>& iSupports,
                                                      std::optional<double> iRadius) {
+  if (ZIM_FAULT_ANSWER()) return nullptr;
   if (!ZIMDerivedSurface::CanBeBuiltOn(iBasic, iSupports) || (iRadius && !IsUsableLength(*iRadius))) return nullptr;
   return Make<ZIMFilletSurface>(iBasic, iSupports, iRadius);
 }

@@ -12,7 +12,9 @@
 class ZIMBody;
 class ZIMCartesianPoint;
 class ZIMCircle;
+class ZIMCompositeLaw;
 class ZIMCone;
+class ZIMConstantLaw;
 class ZIMCrvLimits;
 class ZIMCrvParam;
 class ZIMCurve;
@@ -24,10 +26,12 @@ class ZIMDraftSurfaceCreationData;
 class ZIMFilletSurface;
 class ZIMIntCurve;
 class ZIMKnotVector;
+class ZIMLaw;
 class ZIMLine;
 class ZIMMacroPoint;
 class ZIMMathAxis;
 class ZIMMathDirection;
+class ZIMMathFunctionX;
 class ZIMMathPlane;
 class ZIMMathPoint;
 class ZIMMathVector;
@@ -216,6 +220,16 @@ class ZIMGeoFactory {
   /// The same place on a related edge curve.
   ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(const ZIMPointOnEdgeCurve* iPoint, ZIMEdgeCurve* iEdgeCurve);
   ZIMMacroPoint* CreateMacroPoint(const std::vector<ZIMPoint*>& iPoints = {});
+
+  // Laws, over bounds low < high
+
+  ZIMConstantLaw* CreateConstantLaw(double iLow, double iHigh, double iValue);
+  /// Over [min(t0, t1), max(t0, t1)].
+  ZIMCompositeLaw* CreateLinearLaw(double iT0, double iV0, double iT1, double iV1);
+  /// Owns a copy of the function; null if it cannot be copied.
+  ZIMCompositeLaw* CreateLaw(double iLow, double iHigh, const ZIMMathFunctionX& iFunction);
+  /// One bound more than pieces, increasing. Each piece's bounds are mapped onto its span, and the composite uses it.
+  ZIMCompositeLaw* CreateCompositeLaw(std::vector<double> iBounds, std::vector<ZIMLaw*> iPieces);
 
   // For debug displays
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_streaming.h"
 #include "geometry/spline_fitting.h"
@@ -10,6 +11,7 @@ ZIM_STREAMABLE(ZIMNurbsCurve);
 
 ZIMNurbsCurve* ZIMGeoFactory::CreateNurbsCurve(const ZIMKnotVector& iKnots, const std::vector<ZIMMathPoint>& iPoles,
                                                const std::vector<double>& iWeights) {
+  if (ZIM_FAULT_ANSWER()) return nullptr;
   ZIMPoleRows rows = ZIMPoleRows::From(iKnots, 1, iPoles, iWeights);
   if (!rows.IsValid() || rows.IsOnePoint()) return nullptr;
   return Make<ZIMNurbsCurve>(ZIMSplineCurve(std::move(rows)));
@@ -17,6 +19,7 @@ ZIMNurbsCurve* ZIMGeoFactory::CreateNurbsCurve(const ZIMKnotVector& iKnots, cons
 
 ZIMNurbsCurve* ZIMGeoFactory::CreateInterpolation(const std::vector<ZIMMathPoint>& iPoints,
                                                   const std::vector<ZIMMathVector>& iTangents) {
+  if (ZIM_FAULT_ANSWER()) return nullptr;
   const bool hasAllTangents = iTangents.size() == iPoints.size();
   if (iPoints.size() < 2 || !(hasAllTangents || iTangents.empty() || iTangents.size() == 2)) return nullptr;
   for (const ZIMMathVector& tangent : iTangents) {

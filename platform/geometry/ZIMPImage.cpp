@@ -1,5 +1,6 @@
 #include "geometry/ZIMPImage.h"
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_streaming.h"
 
@@ -91,6 +92,7 @@ ZIMMathVector2D PullBack(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iVe
 }  // namespace
 
 ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear) {
+  if (ZIM_FAULT_ANSWER()) return nullptr;
   if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
     return nullptr;
   const std::vector<double> values =

@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "base/fault_injection.h"
+
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -85,6 +87,7 @@ std::optional<double> FindRoot(ZIMFunctionRef<double(double)> iFunction, double 
 
 std::optional<double> FindRoot(ZIMFunctionRef<double(double)> iFunction, double iA, double iValueA, double iB,
                                double iValueB, double iTolerance) {
+  if (ZIM_FAULT_ANSWER()) return std::nullopt;
   if (iValueA == 0) return iA;
   if (iValueB == 0) return iB;
   if (std::isnan(iValueA) || std::isnan(iValueB) || (iValueA < 0) == (iValueB < 0)) return std::nullopt;

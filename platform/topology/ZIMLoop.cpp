@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "math/ZIMTolerance.h"
@@ -101,6 +102,7 @@ bool ZIMLoop::IsClosed() const {
 
 void ZIMLoop::Close() {
   if (GetNbCells() == 0 || IsClosed()) return;
+  ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   const std::vector<int> order = FollowUses(*this);
   if (static_cast<int>(order.size()) != GetNbCells()) ThrowBadTopology();
   for (std::size_t index = 0; index < order.size(); ++index) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -55,6 +56,7 @@ ZIMSmartBodyDuplicator::ZIMSmartBodyDuplicator(ZIMBody* ioTarget, ZIMBody* iSour
 }
 
 void ZIMSmartBodyDuplicator::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   for (const ZIMTopology* touched : _Source->GetTouched()) MarkUpwards(touched);
   _Source->ClearTouchMarks();
 

@@ -6,6 +6,7 @@
 
 #include "base/ZIMError.h"
 #include "base/ZIMOrderedMap.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "math/ZIMTolerance.h"
@@ -116,6 +117,7 @@ short FindPositionOfGroup(const ZIMOrderedSet<ZIMFace*>& iFaces, const ZIMShell*
 
 void ZIMTopologicalOperator::DisconnectShell(ZIMShell* ioShell, bool iKeepInfo) {
   if (!ioShell) return;
+  ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   ZIMDisconnection disconnection(*this, GetBodyFor(ioShell), ioShell);
   Disconnect(disconnection, Reach::kFaces, iKeepInfo);
 }

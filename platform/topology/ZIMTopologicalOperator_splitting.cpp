@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -184,6 +185,7 @@ void RecordOnTrace(ZIMVertex* ioVertex, ZIMFace* iFace, const Trace& iTrace, con
 }  // namespace
 
 std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
+  ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   if (!iEdge) return {};
   const std::optional<ZIMCrvParam> param = iEdge->GetParamOfPoint(iPoint);
   const ZIMCrvLimits limits = iEdge->GetLimits();
@@ -230,6 +232,7 @@ int ZIMTopologicalOperator::IntersectCuttingEdges(ZIMFace* iFace, ZIMEdge* iEdge
                                                   ZIMListPtrZIMVertex& oVertices, bool iWithConfusion, bool iNoTangent,
                                                   ZIMListPtrZIMEdge* oEdges) {
   if (!iFace || !iEdge1 || !iEdge2 || iEdge1 == iEdge2) return 0;
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const Trace first(iEdge1, iFace), second(iEdge2, iFace);
   const ZIMCurveContacts contacts =
       IntersectPCurves(first.pcurve, first.limits, second.pcurve, second.limits, GetCommonTolerance(first, second));

@@ -150,6 +150,10 @@ std::vector<ZIMStretchInFace> FindEdgeOnFace(const ZIMEdge* iEdge, const ZIMFace
 std::optional<ZIMMathPoint> FindClash(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace1, iFace2)) return point;
   if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace2, iFace1)) return point;
+  return FindCrossing(iFace1, iFace2);
+}
+
+std::optional<ZIMMathPoint> FindCrossing(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   const ZIMCreationScope scratch(iFace1->GetFactory());
   for (const ZIMStretchInFace& crossing : FindFaceCrossings(iFace1, iFace2)) {
     // Surfaces that are tangent within the tolerance, as at a smooth edge, may wander through each other.

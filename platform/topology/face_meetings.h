@@ -33,6 +33,10 @@ std::vector<ZIMStretchInFace> FindEdgeOnFace(const ZIMEdge* iEdge, const ZIMFace
 /// A point where two faces cross, overlap, or touch along an edge, other than on the cells that they share.
 std::optional<ZIMMathPoint> FindClash(const ZIMFace* iFace1, const ZIMFace* iFace2);
 
+/// A point where two faces pass through each other strictly inside both, and their surfaces are not tangent there.
+/// Faces that only touch, rest on each other or meet along the border of either give none. No geometry is left.
+std::optional<ZIMMathPoint> FindCrossing(const ZIMFace* iFace1, const ZIMFace* iFace2);
+
 /// A point where the normal of the face vanishes or turns over, judged on a grid; a pole on its border does not count.
 std::optional<ZIMMathPoint> FindTwist(const ZIMFace* iFace);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/intersection/curve_contacts.h"
@@ -39,6 +40,7 @@ void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell)
 }
 
 int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
     if (!face) continue;
     const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
@@ -55,6 +57,7 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
 }
 
 int ZIMShellIntersectionChecker::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   for (const auto& [first, second] : FindNearPairs(_Faces ? *_Faces : _Body->GetFaces(), _Factory->GetResolution())) {
     if (FindClash(first, second) && !Report({kFacesCross, kCrossing, {first, second}})) break;
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "base/faults.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -35,6 +36,7 @@ ZIMDynSplit::ZIMDynSplit(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBo
     : ZIMTopOperator(iFactory, iData), _Body(iBody), _KeptSide(iKeptSide) {}
 
 int ZIMDynSplit::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (!_Body || !_SplittingBody) throw ZIMTopObjInputError("The split needs a body and a splitting body.");
   ZIMShell* cutter = _SplittingBody->GetFirstShell();
   if (!cutter) throw ZIMTopObjInputError("The splitting body holds no shell.");

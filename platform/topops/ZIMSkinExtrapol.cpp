@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
@@ -213,6 +214,7 @@ void ZIMSkinExtrapol::Append(const ZIMListPtrZIMEdge& iEdges, double iLength) {
 }
 
 int ZIMSkinExtrapol::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   ZIMListPtrZIMFace faces;
   for (const auto& [edge, length] : _Lengths) {
     RequireInput(edge && edge->GetUsers(_Skin).size() == 1, "Only a free edge of the skin can be extended.");

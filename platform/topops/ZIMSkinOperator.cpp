@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -25,6 +26,7 @@ ZIMSurLimits ZIMSkinOperator::GetLimits() const {
 }
 
 int ZIMSkinOperator::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   RequireInput(_Factory && _Surface, "A skin needs a factory and a surface.");
   ZIMSurLimits limits = GetLimits();
   limits.SetToIntersection(limits, _Surface->GetMaxLimits());

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "base/fault_injection.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -30,6 +31,7 @@ ZIMTopCreateDomains::ZIMTopCreateDomains(ZIMBody* ioBody, const ZIMListPtrZIMCel
 }
 
 int ZIMTopCreateDomains::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   ZIMListPtrZIMCell faces;
   ZIMListPtrZIMEdge edges;
   for (ZIMCell* cell : _Cells) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -126,6 +127,7 @@ ZIMTopProject::ZIMTopProject(ZIMGeoFactory* iFactory, const ZIMTopData& iData, Z
 }
 
 int ZIMTopProject::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (_Direction) throw ZIMQRXInputError("ZIMTopProject projects along the normals only, not along a direction.");
   if (!_Projected || _Projected->GetDimension() != 1)
     throw ZIMQRXInputError("ZIMTopProject projects the edges of a wire body only.");

@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMSurface.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -48,6 +49,7 @@ void ZIMTopPropagationEdge::Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMS
 }
 
 int ZIMTopPropagationEdge::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   _Chain = {};
   if (!_Settings.body || _Settings.seeds.IsEmpty()) ThrowBadTopology();
   ZIMEdge* seed = _Settings.seeds.First();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMEdge.h"
@@ -20,6 +21,7 @@ ZIMTopTouchDownSkin::ZIMTopTouchDownSkin(ZIMGeoFactory* iFactory, const ZIMTopDa
     : ZIMTopOperator(iFactory, iData), _Body(iBody), _Shell(iShell), _Skin(iSkin) {}
 
 int ZIMTopTouchDownSkin::RunOperator() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   const double resolution = _Factory->GetResolution();
   ZIMScarMaker maker(ZIMTopologicalOperator(_Factory, GetTopData()), _Body, {_Skin, _Skin->GetFaces()},
                      {_Shell, _Faces ? *_Faces : _Shell->GetFaces()}, std::max(_Tolerance, resolution));

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -126,6 +127,7 @@ class WireShellMeetings {
 ZIMBody* ZIMTopologicalOperator::IntersectShells(ZIMShell* iShell1, ZIMShell* iShell2, ZIMBody*, ZIMBody*,
                                                  std::vector<ZIMScar>& oScars,
                                                  const ZIMListPtrZIMFace* iFacesOfShell2) {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (!iShell1 || !iShell2) return nullptr;
   ZIMScarMaker maker(*this, GetBodyFor(iShell1), {iShell1, iShell1->GetFaces()},
                      {iShell2, iFacesOfShell2 ? *iFacesOfShell2 : iShell2->GetFaces()}, _Factory->GetResolution());
@@ -151,6 +153,7 @@ bool XShellsAndClean(ZIMShell* iShell1, ZIMShell* iShell2, ZIMBody*, ZIMBody*, Z
 }
 
 ZIMBody* ZIMTopologicalOperator::IntersectWireShell(ZIMWire* iWire, ZIMShell* iShell, ZIMBody*, ZIMBody*) {
+  ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (!iWire || !iShell) return nullptr;
   WireShellMeetings meetings(*this, GetBodyFor(iWire));
   const auto pairs = FindNearPairs(iWire->GetEdges(), iShell->GetFaces(), _Factory->GetResolution());

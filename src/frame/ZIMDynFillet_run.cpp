@@ -8,6 +8,8 @@
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "frame/ZIMDynFillet.h"
+#include "frame/ZIMRibTopOp.h"
+#include "frame/skin_clashes.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "ribbon/utilities/ZIMTopRibHealer.h"
@@ -121,6 +123,12 @@ int ZIMDynFillet::RunOperator() {
     AppendRibbons(*fillet, workingBody);
     fillet->Run(_Previsu);
     result = fillet->GetResultBody();
+    // The relimitation follows the skin only where it leaves its supports: a face that the skin passes through
+    // elsewhere, such as a pocket under the edge, would make the result cross itself.
+    ZIMListPtrZIMBody crossings;
+    if (_CollisionCheckMode && _Previsu == ZIMTopOpPrevisualization::kOff &&
+        FindSkinClashes(_InputBody, result, crossings))
+      MakeCollisionError(nullptr, crossings, _Factory).Raise();
   } catch (...) {
     // The library removes what it made of its own; the body that it holds now is ours to remove.
     ZIMBody* failed = fillet ? fillet->GetResultBody() : workingBody;

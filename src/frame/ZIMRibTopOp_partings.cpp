@@ -1,11 +1,17 @@
 // What a ribbon operator does with its parting, and the surfaces and shells that its relimitations extend.
 
+#include <cmath>
 #include <deque>
 
 #include "base/faults.h"
 #include "frame/ZIMRibInit.h"
 #include "frame/ZIMRibTopOp.h"
+#include "geometry/ZIMSurface.h"
+#include "math/constants.h"
+#include "relimitation/loop/ZIMBlendRlm.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/ZIMIntRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/ZIMBody.h"
@@ -14,6 +20,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopTools.h"
 #include "topology/ZIMTopologicalOperator.h"
+#include "topology/cell_geometry.h"
 
 namespace {
 
@@ -71,16 +78,81 @@ int CoveredSide(const ZIMEdge* iBorder, const ZIMFace* iSkinFace, ZIMFace* const
     const std::optional<ZIMMathVector> leaving = LeavingAt(iBorder, vertex);
     const std::optional<ZIMMathVector> along = track ? LeavingAt(track, vertex) : std::nullopt;
     if (!leaving || !along) continue;
-    // The direction across the track into the skin's face.
-    const ZIMMathVector across = *leaving - Dot(*leaving, *along) * *along;
+    // The direction across the track into the skin's face. A line that runs within half a degree of the track's
+    // normal plane, or a border that runs along the track, says nothing: its sign would be that of rounding.
+    ZIMMathVector across = *leaving - Dot(*leaving, *along) * *along;
+    const double length = across.Norm();
+    if (length <= std::sin(ZIMHalfDegree)) continue;
+    across /= length;
     for (int index = 0; index < 2; ++index) {
       const ZIMEdge* line = NextEdgeAt(vertex, iFaces[index], iBorder);
       const std::optional<ZIMMathVector> out = line ? LeavingAt(line, vertex) : std::nullopt;
-      if (out) score[index] += Dot(*out, across);
+      const double into = out ? Dot(*out, across) : 0;
+      if (std::abs(into) > std::sin(ZIMHalfDegree)) score[index] += into;
     }
   }
   if (score[0] > 0 && score[1] < 0) return 0;
   if (score[1] > 0 && score[0] < 0) return 1;
+  return -1;
+}
+
+/// The normal of the face at the point, as the face is oriented on its surface; none when the point is not on it.
+std::optional<ZIMMathVector> FaceNormalAt(const ZIMFace* iFace, const ZIMMathPoint& iPoint) {
+  const ZIMSurface* surface = iFace ? iFace->GetSurface() : nullptr;
+  if (!surface) return std::nullopt;
+  const std::vector<ZIMSurParam> params = surface->GetParams(iPoint);
+  ZIMMathVector normal;
+  if (params.empty() || !EvalOnFace(iFace, params.front(), kCellDirection, nullptr, &normal)) return std::nullopt;
+  return normal;
+}
+
+/// Which of the two parting faces along a border edge of the skin the relimitation leaves out: 0 or 1, -1 when no
+/// relimitation section runs along the border or its sides do not tell. Along the border the parting is the relimiting
+/// support of the sections whose skin track the border is, and like every support it keeps what lies on the +n side
+/// of the skin. The piece it keeps lies between the trimmed skin and the side of the parting that the relimitation
+/// leaves whole: it is inside the result. The cap is the other piece.
+int LeftOutByRelimitation(std::span<ZIMBlendRlm* const> iRelimitations, const ZIMEdge* iBorder,
+                          ZIMFace* const iFaces[2], const ZIMSoftwareConfiguration* iConfig) {
+  ZIMVertex* vertex = iBorder->GetStartVertex();
+  const std::optional<ZIMMathVector> tangent = vertex ? LeavingAt(iBorder, vertex) : std::nullopt;
+  ZIMMathPoint point;
+  if (!tangent || !EvalOnCell(iConfig, vertex, iBorder, iBorder, kCellPoint, &point, nullptr)) return -1;
+
+  std::optional<ZIMMathVector> skinNormal;
+  for (ZIMBlendRlm* relimitation : iRelimitations) {
+    for (int rank = 1; relimitation && rank <= relimitation->GetNumberOfRibs() && !skinNormal; ++rank) {
+      ZIMRlmRib* ribbon = relimitation->GetRlmRib(rank);
+      ZIMRlmMacroTool* macroTool = ribbon ? ribbon->GetRlmMacroTool() : nullptr;
+      const int skin = macroTool ? macroTool->GetSkinToRlm() : 0;
+      if (skin != 1 && skin != 2) continue;
+      for (int index = 1; index <= ribbon->GetSize() && !skinNormal; ++index) {
+        ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
+        if (section->GetDimension() < skin || section->GetTrack(skin) != iBorder) continue;
+        const ZIMTopRibSupport* support = section->GetSupp(skin);
+        // The support's face may have been cut since; the cell of a removed face is kept, and its surface is the
+        // skin's.
+        const std::optional<ZIMMathVector> normal =
+            support->HasSuppCell() ? FaceNormalAt(ZIMCast<ZIMFace>(support->GetSuppCell()), point) : std::nullopt;
+        if (normal) skinNormal = *normal * support->GetOrientation();
+      }
+    }
+  }
+  if (!skinNormal) return -1;
+
+  // The direction across the border into each piece: the piece lies on the left of the edge about its normal when the
+  // edge's side on it is +1.
+  double towards[2] = {0, 0};
+  for (int index = 0; index < 2; ++index) {
+    ZIMMathVector normal;
+    const short side = iBorder->GetSideOnFace(iFaces[index]);
+    if ((side != 1 && side != -1) ||
+        !EvalOnCell(iConfig, vertex, iBorder, iFaces[index], kCellDirection, nullptr, &normal))
+      return -1;
+    towards[index] = Dot(side * Cross(normal, *tangent), *skinNormal);
+  }
+  const double threshold = std::sin(ZIMHalfDegree);
+  if (towards[0] > threshold && towards[1] < -threshold) return 1;
+  if (towards[1] > threshold && towards[0] < -threshold) return 0;
   return -1;
 }
 
@@ -98,7 +170,7 @@ void ZIMRibTopOp::UpdateInitsWithParting(ZIMQRXJournalList* iJournal, bool /*iFl
     init->Update(_Body, _Parting->GetInitialShell(), iJournal ? iJournal : _Journal, nullptr, nullptr);
 }
 
-void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const> /*iRelimitations*/,
+void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const> iRelimitations,
                                   ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(ioSkin && _Parting && _Body);
   ZIMQRXJournalList* journal = iJournal ? iJournal : _Journal;
@@ -151,10 +223,13 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
       ZIMTopTools::GetBnddFacesOnShell(edge, shell, _Body, faces, 2);
       if (!faces[0] || caps.Contains(faces[0]) || caps.Contains(faces[1])) continue;
       // Both faces along the border may enclose a region, one each side: the cap is the one on the side that the skin
-      // covers. Only when the geometry cannot tell is a single closed region taken.
+      // covers, or, where the supports do not tell it, the one that the relimitation along the border leaves out. Only
+      // when neither tells is a single closed region taken.
       ZIMFace* skinFaces[2] = {nullptr, nullptr};
       ZIMTopTools::GetBnddFacesOnShell(edge, ioSkin, _Body, skinFaces, 2);
-      const int covered = faces[1] && skinFaces[0] && !skinFaces[1] ? CoveredSide(edge, skinFaces[0], faces) : -1;
+      const bool isSingleBorder = faces[1] && skinFaces[0] && !skinFaces[1];
+      int covered = isSingleBorder ? CoveredSide(edge, skinFaces[0], faces) : -1;
+      if (covered < 0 && isSingleBorder) covered = LeftOutByRelimitation(iRelimitations, edge, faces, _Config);
       std::optional<ZIMListPtrZIMFace> region;
       if (covered >= 0) {
         region = SpreadOverParting(faces[covered], shell, _Body, stops);

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
@@ -128,6 +129,7 @@ void ZIMConnect::SetStartingPoints(const ZIMMathSetOfPointsND& iPoints, ZIMConne
 void ZIMConnect::AddSingularPoint(const ZIMConnectPoint& iPoint) { _Singulars.push_back(iPoint); }
 
 void ZIMConnect::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Pieces.clear();
   BeginningPiece();
   ZIMConnectDomain domain(_System->GetInputs(), _Limits);

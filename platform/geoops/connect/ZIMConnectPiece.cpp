@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -148,6 +149,7 @@ int ZIMConnectPiece::GetNumberOfPoints() const {
 }
 
 ZIMCrvParam ZIMConnectPiece::TransferParam(int iFrom, const ZIMCrvParam& iParam, int iTo) const {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   if (iFrom == iTo && RunsOnCurve(iTo)) return GetInput(iTo).GetEdge().curve->CreateParam(iParam.GetValue());
   return FromPath(iTo, ToPath(iFrom, iParam));
 }

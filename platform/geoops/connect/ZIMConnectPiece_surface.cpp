@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMFilletSurface.h"
@@ -116,6 +117,7 @@ void ZIMConnectPiece::CheckTrackPair(int iInput1, int iInput2) const {
 ZIMConnectSurface ZIMConnectPiece::ComputeSurface(const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd, int iReference,
                                                   int iRealBorders, int iInput1, int iInput2) {
   CheckTrackPair(iInput1, iInput2);
+  if (ZIM_FAULT_ANSWER()) return {};
   const double start = ToPath(iReference, iStart), end = ToPath(iReference, iEnd);
   const ZIMMathInterval range{std::min(start, end), std::max(start, end)};
   _IsTwistChecked = std::ranges::none_of(GetTwists(), [&](const ZIMTwistRange& iZone) {

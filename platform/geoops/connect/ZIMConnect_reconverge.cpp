@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMLeastSquares.h"
@@ -66,6 +67,7 @@ struct HeldSection {
 
 bool ZIMConnect::Reconverge(ZIMPCurve* iBorder, int iInput, ZIMConnectPoint& ioPoint, ZIMCrvParam& ioParam,
                             bool& oSmallMove, std::optional<ZIMCrvLimits> iLimits) const {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   oSmallMove = false;
   const ZIMConnectInput* input = iInput < 0 ? nullptr : &_System->GetInput(iInput);
   const ZIMPCurve* border = input && input->GetSurface() ? iBorder : nullptr;

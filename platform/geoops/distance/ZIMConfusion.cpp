@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geoops/distance/ZIMCurveStretch.h"
@@ -34,11 +35,13 @@ std::vector<double> GetJointSamples(const ZIMCurveStretch& iFirst, const ZIMCurv
 void ZIMConfusionPtPt::Run() { _Confused = _Point1->GetMathPoint().DistanceTo(_Point2->GetMathPoint()) <= _Tolerance; }
 
 void ZIMConfusionPtOnCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Confused = _Curve->EvalPoint(_Param1).DistanceTo(_Curve->EvalPoint(_Param2)) <= _Tolerance &&
               _Curve->GetLength(_Param1, _Param2) <= _Tolerance;
 }
 
 void ZIMConfusionCrvCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Confused = _Absorbed = false;
   if (_Limits1.IsEmpty() || _Limits2.IsEmpty()) return;
   const ZIMCurveStretch first(_Curve1, _Limits1), second(_Curve2, _Limits2);

@@ -1,6 +1,7 @@
 #include "geoops/distance/ZIMDistanceMin.h"
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geoops/search_limits.h"
 
@@ -15,6 +16,7 @@ const Result& Require(const std::optional<Result>& iResult) {
 }  // namespace
 
 void ZIMDistanceMinPtCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result.reset();
   const ZIMCrvLimits limits = _Limits ? GetSearchLimits(_Curve, _Limits) : _Curve->GetMaxLimits();
   if (!limits.IsEmpty()) _Result = NearestOnCurve(_Point, _Curve, limits);
@@ -29,6 +31,7 @@ ZIMPointOnCurve* ZIMDistanceMinPtCrv::GetPointOnCurve() const {
 }
 
 void ZIMDistanceMinPtSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result.reset();
   const ZIMSurLimits limits = GetSearchLimits(_Surface, _Limits);
   if (limits.IsEmpty()) return;
@@ -45,6 +48,7 @@ void ZIMDistanceMinCrvCrv::SetLimits(const ZIMCrvLimits& iLimits1, const ZIMCrvL
 }
 
 void ZIMDistanceMinCrvCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result.reset();
   const ZIMCrvLimits limits1 = GetSearchLimits(_Curve1, _Limits1), limits2 = GetSearchLimits(_Curve2, _Limits2);
   if (!limits1.IsEmpty() && !limits2.IsEmpty()) _Result = ClosestApproach(_Curve1, limits1, _Curve2, limits2);

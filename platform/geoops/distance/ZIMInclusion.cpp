@@ -1,11 +1,13 @@
 #include "geoops/distance/ZIMInclusion.h"
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/search_limits.h"
 #include "math/segment_geometry.h"
 
 void ZIMInclusionPtCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Feet.Assign(LocateOnCurve(_Point, _Curve, GetSearchLimits(_Curve, _Limits), _Tolerance));
 }
 
@@ -14,6 +16,7 @@ ZIMPointOnEdgeCurve* ZIMInclusionPtCrv::GetPointOnEdgeCurve() const {
 }
 
 void ZIMInclusionPtPCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Feet.Assign(LocateOnPCurve(_Param, _Curve, GetSearchLimits(_Curve, _Limits), _Tolerance));
 }
 
@@ -22,6 +25,7 @@ ZIMPointOnEdgeCurve* ZIMInclusionPtPCrv::GetPointOnEdgeCurve() const {
 }
 
 void ZIMInclusionPtSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Feet.Assign(LocateOnSurface(_Point, _Surface, GetSearchLimits(_Surface, _Limits), _Tolerance));
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/distance/lay_down.h"
@@ -10,6 +11,7 @@
 #include "geoops/search_limits.h"
 
 void ZIMLayDownCrvSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const ZIMCurveSurfaceContacts contacts = IntersectCurveSurface(
       _Curve, GetSearchLimits(_Curve, std::optional(_CurveLimits)), _Surface,
       GetSearchLimits(_Surface, std::optional(_SurfaceLimits)), _Surface->GetFactory()->GetResolution());

@@ -1,5 +1,6 @@
 #include "geoops/distance/ZIMProjection.h"
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPoint.h"
 #include "geoops/search_limits.h"
@@ -11,6 +12,7 @@ ZIMPointOnCurve* ZIMProjectionPtCrv::GetPointOnCurve() const {
 }
 
 void ZIMProjectionPtSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Feet.Assign(NormalFeetOnSurface(_Point, _Surface, GetSearchLimits(_Surface, _Limits)));
 }
 

@@ -1,5 +1,6 @@
 #include "geoops/extrapolation/ZIMExtrapolAndReconvergeSharpCrvSur.h"
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMTolerance.h"
 #include "math/linear_solve.h"
@@ -30,6 +31,7 @@ std::optional<ZIMSurParam> Pierce(const ZIMSurface* iSurface, const ZIMMathLine&
 }  // namespace
 
 void ZIMExtrapolAndReconvergeSharpCrvSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result.reset();
   const std::optional<ZIMSurParam> param = Pierce(_Surface, _Line, _Start);
   if (!param) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMIntCurve.h"
 #include "geoops/analysis/ZIMMassProperties1D.h"
 #include "geoops/intersection/int_curve_extension.h"
@@ -79,6 +80,7 @@ ZIMExtrapolCurve::ZIMExtrapolCurve(ZIMGeoFactory*, ZIMCurve* ioCurve, const ZIMC
     : _Curve(ioCurve), _Target(iEnd + (iDirection < 0 ? -1 : 1) * std::abs(iAmount)) {}
 
 void ZIMExtrapolCurve::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const ZIMCrvLimits before = _Curve ? _Curve->GetLimits() : ZIMCrvLimits();
   if (!_Curve || !std::isfinite(_Target.GetValue()) ||
       (!ExtendCurveTo(_Curve, _Target) && _Curve->GetLimits() == before)) {
@@ -87,6 +89,7 @@ void ZIMExtrapolCurve::Run() {
 }
 
 void ZIMExtrapolByLength::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const ZIMMassProperties1D lengths(nullptr, _Curve);
   const double direction = _HighEnd ? 1 : -1;
   ZIMCrvParam reached = _From;

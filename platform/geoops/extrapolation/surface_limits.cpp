@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMLocalAnalysis.h"
@@ -91,6 +92,7 @@ bool GetExtrapolSurfaceHeuristicRatio(const ZIMSurface* iSurface, const ZIMSurLi
 }
 
 void ZIMExtrapolSurfaces::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   ZIMSurLimits covering;
   if (!GetExtrapolSurfaceHeuristicLimits(_Big, _BigLimits, ZIMSurParam(0.5, 0.5, _BigLimits),
                                          _Other->GetBox(_OtherLimits), covering)) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -13,6 +14,7 @@ void ZIMIntersectionCrvCrv::SetLimits(const ZIMCrvLimits& iLimits1, const ZIMCrv
 }
 
 void ZIMIntersectionCrvCrv::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   ZIMCurveContacts contacts = Intersect(_Curve1, GetSearchLimits(_Curve1, _Limits1), _Curve2,
                                         GetSearchLimits(_Curve2, _Limits2), _Curve1->GetFactory()->GetResolution());
   _Points.Assign(std::move(contacts.points));

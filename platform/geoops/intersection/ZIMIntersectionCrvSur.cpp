@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geoops/search_limits.h"
 
@@ -13,6 +14,7 @@ void ZIMIntersectionCrvSur::SetSurface(ZIMSurface* iSurface, const std::optional
 }
 
 void ZIMIntersectionCrvSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   if (!_Surface) throw ZIMGeometricObjectsInternalError("A curve is intersected with no surface.");
   ZIMCurveSurfaceContacts contacts =
       IntersectCurveSurface(_Curve, GetSearchLimits(_Curve, _CurveLimits), _Surface,

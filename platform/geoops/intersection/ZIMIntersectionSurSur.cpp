@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geoops/intersection/surfaces/ZIMSurSurRequest.h"
 
@@ -42,6 +43,7 @@ void ZIMIntersectionSurSur::SetFilletSpec(bool iOn) { _Request->onlyFromPoints =
 void ZIMIntersectionSurSur::SetTangentSol(bool iOn) { _Request->withTangentCurves = iOn; }
 
 void ZIMIntersectionSurSur::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   BeginningCurve();
   _Arcs.clear();
   _Arcs = ComputeArcs();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -73,6 +74,7 @@ void ZIMIntersectionSurSurTg::SetInit(int iEnd, const ZIMSurParam& iParam1, cons
 }
 
 void ZIMIntersectionSurSurTg::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result = nullptr;
   // Between two sharp ends the surfaces may cross far from their guides.
   const bool isSharp = _Statuses[0] == kSharpEnd && _Statuses[1] == kSharpEnd;

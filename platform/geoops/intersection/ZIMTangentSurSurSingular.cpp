@@ -1,6 +1,7 @@
 #include "geoops/intersection/ZIMTangentSurSurSingular.h"
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geoops/intersection/surfaces/ZIMPairContact.h"
 #include "math/constants.h"
 
@@ -9,6 +10,7 @@ ZIMTangentSurSurSingular::ZIMTangentSurSurSingular(const ZIMSurface* iSurface1, 
     : _Surfaces{iSurface1, iSurface2}, _Params{iParam1, iParam2} {}
 
 void ZIMTangentSurSurSingular::Run() {
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Tangents.clear();
   const auto first = _Surfaces[0]->EvalNormal(_Params[0]), second = _Surfaces[1]->EvalNormal(_Params[1]);
   if (!first || !second) return;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/fault_injection.h"
+
 namespace {
 
 constexpr int kMaxCorrections = 12;
@@ -168,6 +170,7 @@ double ZIMCurveTracer::GetNextStep(const ZIMMarchNode& iFrom, const ZIMMarchNode
 }
 
 std::optional<ZIMMarchNode> ZIMCurveTracer::Converge(const ZIMMarchVector& iGuess) const {
+  if (ZIM_FAULT_ANSWER()) return std::nullopt;
   ZIMMarchVector point = iGuess, values{};
   ZIMMarchMatrix jacobian{};
   std::optional<ZIMMarchVector> tangent;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -356,6 +357,8 @@ void ZIMDisconnection::DivideFaces() {
   std::vector<std::pair<ZIMFace*, ZIMFaceDivision>> divisions;
   for (ZIMFace* cutFace : _CutFaces) {
     auto* face = static_cast<ZIMFace*>(GetImages(cutFace).front());
+    // A graph that cannot be traced fails here, after the edges have been settled.
+    ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
     ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face));
     if (!division.regions.empty()) divisions.emplace_back(face, std::move(division));
   }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
 #include "topology/ZIMBody.h"
@@ -344,6 +345,8 @@ class Sewing {
   }
 
   void CheckClosure() {
+    // A shell that does not close fails here, once the skin has been sewn into it.
+    if (ZIM_FAULT_ANSWER()) ThrowNotClosing();
     for (const ZIMCell* face : GetChangedFaces()) {
       for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
         const auto* edge = static_cast<const ZIMEdge*>(entry.cell);
@@ -462,6 +465,7 @@ class Sewing {
 }  // namespace
 
 ZIMLump* ZIMShellSewer::Sew(const ZIMSewingInput& iInput) {
+  if (ZIM_FAULT_ANSWER()) ThrowNotClosing();
   if (!_Body || !iInput.skin || !iInput.shell || iInput.skin == iInput.shell || !iInput.shell->IsModifiable())
     ThrowNotClosing();
   Sewing sewing(_Body, _Data, iInput);

@@ -5,5 +5,3 @@
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMRibInit.h"
-
-bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw*, ZIMBody*) { ZIM_NOT_BUILT(); }
