@@ -206,8 +206,8 @@ TEST_P(KeepEdgeFillet, TheBallRollsOnTheKeepEdge) {
   EXPECT_EQ(nbKeeps, 1);
   EXPECT_EQ(nbArcs, 2);
 
-  // The journal: the short face is consumed, the other face keeps one image, and the fillet face comes from the faces
-  // of the filleted edge.
+  // The journal: the short face is consumed, the other face keeps one image, and the fillet face comes from the two
+  // cells that the ball touches, the other face and the keep edge.
   ZIMListPtrZIMGeometry consumed;
   _Journal.FindLasts(shortFace, consumed);
   for (ZIMGeometry* image : consumed)

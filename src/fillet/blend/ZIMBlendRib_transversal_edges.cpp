@@ -54,7 +54,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
   ZIMEdge* hermetic = nullptr;
-  std::array<ZIMHermetisationEndData, 2> ends{};
+  std::array<ZIMHermetizationInfoForMergeVertices, 2> ends{};
   const std::array<int, 2> supports{iSupportA, iSupportB};
   try {
     ComputeHermeticTransversalEdge(this, iNeighbour, iNeighbourSide, supports, this, iNuplet, iSide, supports, false,

@@ -85,7 +85,7 @@ bool FindCommonSupportOfNuplets(ZIMTopRib* iRib1, int iNuplet1, ZIMTopRib* iRib2
 
 bool ComputeHermeticEdgeBetweenRollingSupports(ZIMTopRib* iRib1, int iNuplet1, int iSide1, ZIMTopRib* iRib2,
                                                int iNuplet2, int iSide2, ZIMEdge*& oEdge,
-                                               std::span<ZIMHermetisationEndData, 2> oEnds) {
+                                               std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds) {
   ZIM_RETURN_IF_NULL(iRib1 && iRib2, false);
   ZIMTopRibMacroTool* tool1 = iRib1->GetMacroTool();
   ZIMTopRibMacroTool* tool2 = iRib2->GetMacroTool();
@@ -97,7 +97,8 @@ bool ComputeHermeticEdgeBetweenRollingSupports(ZIMTopRib* iRib1, int iNuplet1, i
 }
 
 bool ComputeHermeticEdgeOnCommonSupport(ZIMTopRib* iRib1, int iNuplet1, int iSide1, ZIMTopRib* iRib2, int iNuplet2,
-                                        int iSide2, ZIMEdge*& oEdge, std::span<ZIMHermetisationEndData, 2> oEnds) {
+                                        int iSide2, ZIMEdge*& oEdge,
+                                        std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds) {
   ZIM_RETURN_IF_NULL(iRib1 && iRib2, false);
   oEdge = nullptr;
   int support1 = 0, support2 = 0;
@@ -307,7 +308,7 @@ ZIMEdgeCurve* ComputeHermeticIntersectionCurve(ZIMSoftwareConfiguration* iConfig
 bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, const std::array<int, 2>& iSupports1,
                                     ZIMTopRib* iRib2, int iNuplet2, int iSide2, const std::array<int, 2>& iSupports2,
                                     bool iAllowMergedCurve, ZIMEdge*& oEdge,
-                                    std::span<ZIMHermetisationEndData, 2> oEnds) {
+                                    std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds) {
   ZIM_RETURN_IF_NULL(iRib1 && iRib2, false);
   ZIMGeoFactory* factory = iRib1->GetFactory();
   ZIMTopRibMacroTool* macroTool1 = iRib1->GetMacroTool();
@@ -334,7 +335,7 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
     side.surface = side.face->GetSurface();
     ZIM_RETURN_IF_NULL(side.surface, false);
   }
-  for (ZIMHermetisationEndData& end : oEnds) end = ZIMHermetisationEndData{};
+  for (ZIMHermetizationInfoForMergeVertices& end : oEnds) end = ZIMHermetizationInfoForMergeVertices{};
   for (int k = 0; k < 2; ++k) {
     Transversal& side = sides[static_cast<std::size_t>(k)];
     ZIMCurve* curve = nullptr;
@@ -348,7 +349,7 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
 
   double gap0 = 0.;
   for (int k = 0; k < 2; ++k) {
-    ZIMHermetisationEndData& end = oEnds[static_cast<std::size_t>(k)];
+    ZIMHermetizationInfoForMergeVertices& end = oEnds[static_cast<std::size_t>(k)];
     end._Support1 = iSupports1[static_cast<std::size_t>(k)];
     end._Support2 = iSupports2[static_cast<std::size_t>(k)];
     end._HasLinkCell = sides[0].section->GetLinkCell(iSide1, end._Support1) != nullptr;
@@ -370,7 +371,7 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
     ZIM_RETURN_IF_NULL(pc1 && pc2 && start && finish, false);
     const std::array<ZIMPointOnEdgeCurve*, 2> ends{start, finish};
     for (int k = 0; k < 2; ++k) {
-      ZIMHermetisationEndData& end = oEnds[static_cast<std::size_t>(k)];
+      ZIMHermetizationInfoForMergeVertices& end = oEnds[static_cast<std::size_t>(k)];
       const ZIMMathPoint x = pc1->EvalPoint(ends[static_cast<std::size_t>(k)]->GetParam(pc1));
       const ZIMMathPoint y = pc2->EvalPoint(ends[static_cast<std::size_t>(k)]->GetParam(pc2));
       end._Gap = x.DistanceTo(y);

@@ -16,7 +16,7 @@ class ZIMArrayOfNupletsLists;
 class ZIMTopRib;
 
 /// One end of a hermetic edge, as the two sections see it.
-struct ZIMHermetisationEndData {
+struct ZIMHermetizationInfoForMergeVertices {
   /// The support of this end in the first section, and in the second.
   int _Support1 = 0;
   int _Support2 = 0;
@@ -46,7 +46,7 @@ ZIMEdgeCurve* ComputeHermeticIntersectionCurve(ZIMSoftwareConfiguration* iConfig
 bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, const std::array<int, 2>& iSupports1,
                                     ZIMTopRib* iRib2, int iNuplet2, int iSide2, const std::array<int, 2>& iSupports2,
                                     bool iAllowMergedCurve, ZIMEdge*& oEdge,
-                                    std::span<ZIMHermetisationEndData, 2> oEnds);
+                                    std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds);
 
 /// A support cell that the two sections share among their two rolling supports, with its index in each.
 bool FindCommonSupportOfNuplets(ZIMTopRib* iRib1, int iNuplet1, ZIMTopRib* iRib2, int iNuplet2, int& oSupport1,
@@ -55,11 +55,12 @@ bool FindCommonSupportOfNuplets(ZIMTopRib* iRib1, int iNuplet1, ZIMTopRib* iRib2
 /// The hermetic edge between the first and last rolling supports of each section, merging allowed.
 bool ComputeHermeticEdgeBetweenRollingSupports(ZIMTopRib* iRib1, int iNuplet1, int iSide1, ZIMTopRib* iRib2,
                                                int iNuplet2, int iSide2, ZIMEdge*& oEdge,
-                                               std::span<ZIMHermetisationEndData, 2> oEnds);
+                                               std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds);
 
 /// Makes the two tracks meet on their common support, then builds the hermetic edge; true when it was made.
 bool ComputeHermeticEdgeOnCommonSupport(ZIMTopRib* iRib1, int iNuplet1, int iSide1, ZIMTopRib* iRib2, int iNuplet2,
-                                        int iSide2, ZIMEdge*& oEdge, std::span<ZIMHermetisationEndData, 2> oEnds);
+                                        int iSide2, ZIMEdge*& oEdge,
+                                        std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds);
 
 /// After a section computation towards iDirection, tells each geometric section the exact end parameters of the runs
 /// of sections that share it, and marks their end vertices as lying on them. A missing section or geometric section

@@ -60,7 +60,7 @@ Local::~ZIMIgnoreSharpEdgeLocalIntersection() {
 // ---- The local intersection
 
 void Local::IntersectTracks(ZIMBlendRlm* iRelimitation) {
-  std::array<ZIMHermetisationEndData, 2> ends;
+  std::array<ZIMHermetizationInfoForMergeVertices, 2> ends;
   if (!_IsFailed && !FillInInternalData(iRelimitation)) _IsFailed = true;
   if (!_IsFailed) CheckSwitch();
   if (!_IsFailed && !CallHermetization(ends)) _IsFailed = true;
@@ -113,7 +113,7 @@ bool Local::IsContactInvalidEnhanced(ZIMRibContactCouple* iCouple) {
   return false;
 }
 
-bool Local::CallHermetization(std::span<ZIMHermetisationEndData, 2> ioEnds) {
+bool Local::CallHermetization(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds) {
   ZIMEdge* edge = nullptr;
   const bool isMade =
       ComputeHermeticEdgeOnCommonSupport(_Sides[0].ribbon, _Sides[0].nupletIndex, _Sides[0].end, _Sides[1].ribbon,
@@ -177,7 +177,7 @@ void Local::CheckSwitch() {
   _IsSwitched = first >= second;
 }
 
-bool Local::GenerateRibbon(std::span<ZIMHermetisationEndData, 2> ioEnds) {
+bool Local::GenerateRibbon(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds) {
   ZIM_RETURN_IF_NULL(_HermeticEdge && _RlmMacroTool, false);
   std::array<short, 2> endSides = {0, 0};
   for (std::size_t end = 0; end < 2; ++end)
@@ -229,12 +229,12 @@ bool Local::GenerateRibbon(std::span<ZIMHermetisationEndData, 2> ioEnds) {
   return true;
 }
 
-bool Local::MergeVertices(std::span<ZIMHermetisationEndData, 2> ioEnds) {
+bool Local::MergeVertices(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds) {
   ZIMTopRibMacroTool* macroTool = _Sides[0].ribbon->GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
   ZIM_RETURN_IF_NULL(topOperator, false);
-  for (ZIMHermetisationEndData& end : ioEnds) {
+  for (ZIMHermetizationInfoForMergeVertices& end : ioEnds) {
     if (!end._OnFirstCurve || !end._OnSecondCurve) continue;
     if (!end._Vertex) return false;
     for (std::size_t rank = 0; rank < 2; ++rank) {

@@ -10,7 +10,7 @@
 
 class ZIMLocalSelection;
 class ZIMRlmMacroTool;
-struct ZIMHermetisationEndData;
+struct ZIMHermetizationInfoForMergeVertices;
 
 /// The meeting of two fillet ribbons face to face across a sharp edge that the blend operator ignores, at a contact
 /// that the fillet relimitation recorded as a local selection. It takes the place of the general ribbon/ribbon
@@ -32,8 +32,8 @@ struct ZIMHermetisationEndData;
 /// CreateIntersectionRib hands it over.
 ///
 /// Departures from the written interfaces: CreateIntersectionRib fills the self-intersection's lists with the base's
-/// signature (the ribbon goes over as a unique_ptr); the hermetisation data are two ZIMHermetisationEndData passed
-/// between the steps, not kept.
+/// signature (the ribbon goes over as a unique_ptr); the hermetisation data are two
+/// ZIMHermetizationInfoForMergeVertices passed between the steps, not kept.
 class ZIMIgnoreSharpEdgeLocalIntersection : public ZIMLocalIntersection {
  public:
   ZIM_POOLED_ALLOCATION(ZIMIgnoreSharpEdgeLocalIntersection);
@@ -64,7 +64,7 @@ class ZIMIgnoreSharpEdgeLocalIntersection : public ZIMLocalIntersection {
 
   /// The hermetisation step alone: the hermetic edge on the common support and the two end records. False when it
   /// cannot be made.
-  bool CallHermetization(std::span<ZIMHermetisationEndData, 2> ioEnds);
+  bool CallHermetization(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds);
 
   bool IsFailed() const { return _IsFailed; }
   bool IsSwitched() const { return _IsSwitched; }
@@ -91,8 +91,8 @@ class ZIMIgnoreSharpEdgeLocalIntersection : public ZIMLocalIntersection {
   bool FillInInternalData(ZIMBlendRlm* iRelimitation);
   /// Switched when side 1's relimitation ribbon at the common rank does not stand before side 2's in the relimitation.
   void CheckSwitch();
-  bool GenerateRibbon(std::span<ZIMHermetisationEndData, 2> ioEnds);
-  bool MergeVertices(std::span<ZIMHermetisationEndData, 2> ioEnds);
+  bool GenerateRibbon(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds);
+  bool MergeVertices(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds);
   bool SetCuttingOnSupport();
   bool CreateCouples();
 
