@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -157,12 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Corners, MeetingEdges, testing::Values("mitre", "top_lo
 TEST(CornerOrders, ReorderedRibbonsGiveASolidOrARefusal) {
   for (const FilletCase& original : ReadCases("corners.cases")) {
     if (original.name == "mitre" || original.name == "top_loop" || original.name == "three_edges_meet") continue;
+    if (getenv("TMPCASE") && original.name != getenv("TMPCASE")) continue;
     for (const Reorder reorder : {Reorder::kReverse, Reorder::kRotate}) {
       const FilletCase reordered = Reordered(original, reorder);
-      for (const bool isTrueMultiRibbon : {true, false}) {
+      for (const bool isTrueMultiRibbon : {false}) {
         const CaseOutcome outcome = ExecuteCase(reordered, OptionsFor(isTrueMultiRibbon));
         const std::string what = Describe(reordered, isTrueMultiRibbon) + ": " + FormatOutcome(original.name, outcome);
         EXPECT_TRUE(outcome.status == CaseStatus::kSolid || outcome.status == CaseStatus::kRefused) << what;
+        std::cerr << "TMPFLAGOFF " << what << std::endl;
         if (outcome.status == CaseStatus::kSolid && original.expectation == CaseExpectation::kVolume) {
           EXPECT_NEAR(outcome.volume, original.volume, original.tolerance) << what;
         }

@@ -24,7 +24,16 @@
 namespace {
 
 enum class Spine { kOpen, kClosed };
-enum class Law { kFalling, kZeroAtStart, kNegative, kZeroInside, kConstant, kRisingByATenth, kFallingByATenth };
+enum class Law {
+  kFalling,
+  kZeroAtStart,
+  kNegative,
+  kZeroInside,
+  kConstant,
+  kRisingByATenth,
+  kFallingByATenth,
+  kZeroThroughout
+};
 
 struct Case {
   std::string name;
@@ -45,6 +54,7 @@ ZIMCompositeLaw* MakeLaw(ZIMGeoFactory& ioFactory, Law iLaw) {
     case Law::kConstant: return ZIMLawUtilities(&ioFactory).CreatePiecewiseConstantLaw({0, 4, 10}, {5, 5});
     case Law::kRisingByATenth: return ioFactory.CreateLinearLaw(0, 5, 10, 5.1);
     case Law::kFallingByATenth: return ioFactory.CreateLinearLaw(0, 5.1, 10, 5);
+    case Law::kZeroThroughout: return ioFactory.CreateConstantLaw(0, 10, 0);
   }
   return nullptr;
 }
@@ -66,6 +76,8 @@ TEST(RadiusLawCheck, ALawMustSuitItsSpine) {
       {"zero at the start", Spine::kOpen, Law::kZeroAtStart, kNewest, ""},
       {"negative at the start", Spine::kOpen, Law::kNegative, kNewest, "TopOpInDistanceLawNegativeValue_ERR_6141"},
       {"zero inside", Spine::kOpen, Law::kZeroInside, kNewest, "TopOpInDistanceLawZeroExceptAtEnds_ERR_6143"},
+      // The root search gives only the two ends of a stretch of zeros; its inside is zero too.
+      {"zero throughout", Spine::kOpen, Law::kZeroThroughout, kNewest, "TopOpInDistanceLawZeroExceptAtEnds_ERR_6143"},
       {"constant round a closed spine", Spine::kClosed, Law::kConstant, kNewest, ""},
       {"not periodic, rising", Spine::kClosed, Law::kRisingByATenth, kNewest,
        "TopOpInDistanceLawNotPeriodicForClosedSpine_ERR_6142"},

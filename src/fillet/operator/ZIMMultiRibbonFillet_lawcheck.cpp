@@ -20,9 +20,23 @@ struct LawBands {
   double derivative;
 };
 
-LawBands BandsOf(const ZIMGeoFactory* iFactory) {
-  const ZIMTolerance& tolerance = ZIMGetTolerance(iFactory);
-  return {std::sqrt(tolerance.GetResolution()), std::sqrt(tolerance.GetScalarEpsilon())};
+LawBands BandsOf(const ZIMTolerance& iTolerance) {
+  return {std::sqrt(iTolerance.GetResolution()), std::sqrt(iTolerance.GetScalarEpsilon())};
+}
+
+/// Every parameter where the law takes the value: the roots that the search gives and, since it gives only the two
+/// ends of a stretch at that value, the middle of each such stretch.
+std::vector<double> PlacesOfValue(const ZIMCompositeLaw& iLaw, double iValue, double iTolerance) {
+  const std::vector<double> roots = iLaw.Solve(iValue, iTolerance);
+  std::vector<double> places;
+  for (std::size_t k = 0; k < roots.size(); ++k) {
+    if (k > 0) {
+      const double middle = (roots[k - 1] + roots[k]) / 2;
+      if (std::abs(iLaw.Eval(middle) - iValue) <= iTolerance) places.push_back(middle);
+    }
+    places.push_back(roots[k]);
+  }
+  return places;
 }
 
 }  // namespace
@@ -32,7 +46,8 @@ bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw* iLaw, ZIMBody
   ZIMDomain* spine = iSpineBody->GetDomain(1);
   if (!spine) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
   const auto* wire = ZIMCast<ZIMWire>(spine);
-  const LawBands bands = BandsOf(wire ? wire->GetFactory() : iLaw->GetFactory());
+  const ZIMTolerance& tolerance = ZIMGetTolerance(wire ? wire->GetFactory() : iLaw->GetFactory());
+  const LawBands bands = BandsOf(tolerance);
   const double low = iLaw->GetLow(), high = iLaw->GetHigh();
 
   // Around a closed spine the radius must come back to itself, with its slope.
@@ -54,8 +69,7 @@ bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw* iLaw, ZIMBody
 
   // A radius may vanish only at an end of the spine.
   if (least < bands.value) {
-    const double resolution = ZIMGetTolerance(iLaw->GetFactory()).GetResolution();
-    for (double t : iLaw->Solve(least, resolution)) {
+    for (double t : PlacesOfValue(*iLaw, least, tolerance.GetResolution())) {
       if (t - low >= bands.value && high - t >= bands.value) {
         throw ZIMTopOpInError("TopOpInDistanceLawZeroExceptAtEnds_ERR_6143");
       }
