@@ -134,12 +134,23 @@ class TrackClassifier {
     stations.push_back(iStation);
   }
 
+  /// Whether a place on the border is on that arc: on its edge, or at one of its vertices.
+  static bool IsOnArc(const Contact& iContact, const Arc& iArc) {
+    if (iContact.arc->edge == iArc.edge) return true;
+    const ZIMVertex* vertex = iContact.GetVertex();
+    return vertex && (vertex == iArc.edge->GetStartVertex() || vertex == iArc.edge->GetEndVertex());
+  }
+
   Stretch Classify(const Station& iFrom, const Station& iTo) const {
     const ZIMCrvParam middle(0.5, iFrom.param, iTo.param);
     if (const Arc* arc = FindOverlap(middle)) return {kPositionOnBorder, arc};
     if (iFrom.isEnd && iTo.isEnd && iFrom.contact && iTo.contact) {
-      // A track too short to make an overlap.
-      if (const std::optional<Contact> contact = FindContact(middle)) return {kPositionOnBorder, contact->arc};
+      // A track too short to make an overlap. Its middle may also come near an arc that it leaves from one end only,
+      // curving away from it: it lies along the arc only when both its ends are on it.
+      const std::optional<Contact> contact = FindContact(middle);
+      if (contact && IsOnArc(*iFrom.contact, *contact->arc) && IsOnArc(*iTo.contact, *contact->arc)) {
+        return {kPositionOnBorder, contact->arc};
+      }
     }
     return {_Border.Encloses(_Track->EvalSurParam(middle)) ? kPositionInside : kPositionOutside};
   }

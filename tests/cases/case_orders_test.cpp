@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -152,20 +151,22 @@ TEST_P(MeetingEdges, GiveTheSameVolumeInEveryOrder) {
   } while (std::ranges::next_permutation(order).found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corners, MeetingEdges, testing::Values("mitre", "top_loop", "three_edges_meet"));
+INSTANTIATE_TEST_SUITE_P(Corners, MeetingEdges,
+                         testing::Values("mitre", "top_loop", "three_edges_meet", "frustum_top"));
 
 // Any other order gives a solid, of the case's volume when it has one, or a refusal.
 TEST(CornerOrders, ReorderedRibbonsGiveASolidOrARefusal) {
   for (const FilletCase& original : ReadCases("corners.cases")) {
-    if (original.name == "mitre" || original.name == "top_loop" || original.name == "three_edges_meet") continue;
-    if (getenv("TMPCASE") && original.name != getenv("TMPCASE")) continue;
+    if (original.name == "mitre" || original.name == "top_loop" || original.name == "three_edges_meet" ||
+        original.name == "frustum_top") {
+      continue;
+    }
     for (const Reorder reorder : {Reorder::kReverse, Reorder::kRotate}) {
       const FilletCase reordered = Reordered(original, reorder);
-      for (const bool isTrueMultiRibbon : {false}) {
+      for (const bool isTrueMultiRibbon : {true, false}) {
         const CaseOutcome outcome = ExecuteCase(reordered, OptionsFor(isTrueMultiRibbon));
         const std::string what = Describe(reordered, isTrueMultiRibbon) + ": " + FormatOutcome(original.name, outcome);
         EXPECT_TRUE(outcome.status == CaseStatus::kSolid || outcome.status == CaseStatus::kRefused) << what;
-        std::cerr << "TMPFLAGOFF " << what << std::endl;
         if (outcome.status == CaseStatus::kSolid && original.expectation == CaseExpectation::kVolume) {
           EXPECT_NEAR(outcome.volume, original.volume, original.tolerance) << what;
         }

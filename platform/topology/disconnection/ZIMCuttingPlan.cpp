@@ -1,8 +1,6 @@
 #include "topology/disconnection/ZIMCuttingPlan.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -23,9 +21,6 @@ ZIMVertex* FindEndTaking(const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
   if (limits.IsContaining(iParam)) return nullptr;
   const ZIMCrvParam end = iParam < limits.GetLow() ? limits.GetLow() : limits.GetHigh();
   if (iEdge->GetCurve()->GetLength(end, iParam) > ZIMGetTolerance(iEdge->GetFactory()).GetMaxGap()) ThrowBadTopology();
-  if (std::getenv("TMPCASE"))
-    fprintf(stderr, "TMPFLAGOFF FindEndTaking gap %g edge %p len %g\n", iEdge->GetCurve()->GetLength(end, iParam),
-            (void*)iEdge, iEdge->GetCurve()->GetLength(iEdge->GetLimits().GetLow(), iEdge->GetLimits().GetHigh()));
   return FindEndAt(iEdge, end);
 }
 

@@ -45,6 +45,9 @@ struct Hole {
   ZIMTracedLoop loop;
   ZIMSurParam point;
   int regionAcross = kNone;  ///< The region that has the point on its own outline.
+  /// The middles of its other edges, each with the region across it: the first point may lie on the outline of the
+  /// region round the hole too, where it tells nothing.
+  std::vector<std::pair<ZIMSurParam, int>> otherPoints{};
 };
 
 HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
@@ -112,7 +115,9 @@ class FaceGraph {
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
     for (Hole& hole : holes) {
-      const int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
+      int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
+      for (auto other = hole.otherPoints.begin(); index == kNone && other != hole.otherPoints.end(); ++other)
+        index = FindSmallestAround(regions, other->first, other->second, false);
       if (index == kNone) ThrowBadTopology();
       regions[index].loops.push_back(std::move(hole.loop));
     }
@@ -260,9 +265,18 @@ class FaceGraph {
       }
       const HalfEdge& probe = _Halves[cycle.front()];
       if (probe.twin != kNone) cyclesAcrossHoles.emplace_back(ioHoles.size(), _Halves[probe.twin].cycle);
-      ioHoles.push_back({std::move(loop), probe.GetMiddle()});
+      std::vector<std::pair<ZIMSurParam, int>> otherPoints;
+      for (std::size_t position = 1; position < cycle.size(); ++position) {
+        const HalfEdge& half = _Halves[cycle[position]];
+        otherPoints.emplace_back(half.GetMiddle(), half.twin != kNone ? _Halves[half.twin].cycle : kNone);
+      }
+      ioHoles.push_back({std::move(loop), probe.GetMiddle(), kNone, std::move(otherPoints)});
     }
     for (const auto& [hole, cycle] : cyclesAcrossHoles) ioHoles[hole].regionAcross = regionOfCycle[cycle];
+    // Until now the other points name the cycle across them.
+    for (Hole& hole : ioHoles) {
+      for (auto& [point, across] : hole.otherPoints) across = across != kNone ? regionOfCycle[across] : kNone;
+    }
   }
 
   const ZIMFace* _Face;

@@ -55,7 +55,9 @@ short ZIMBlendRib::GetSideToKeep(int iSupport) {
       if (pass == 1) {
         if (cell->GetDimension() == kFaceDimension) reference = {cell, supportObject->GetOrientation(), false};
       } else if (pass == 2) {
-        if (cell->GetDimension() != kEdgeDimension) continue;
+        // Only an edge track has faces beside it: a section whose track on the edge is one of its vertices, where
+        // the ball touches the end of the edge, tells nothing here.
+        if (cell->GetDimension() != kEdgeDimension || !ZIMCast<ZIMEdge>(section->GetTrack(support))) continue;
         ZIMFace* kept = nullptr;
         ZIMFace* other = nullptr;
         int keptOrientation = 0;

@@ -487,13 +487,17 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   const bool isAlign = macroTool->IsAlignMode();
   ZIMTopRibSupCand* onFirst = iNuplet->GetSupCand(iDir, 1);
   ZIMTopRibSupCand* onSecond = iNuplet->GetSupCand(iDir, 2);
+  // A ribbon between two skins (skin index 0, as at a self-intersection) has neither a skin nor a relimiting
+  // support: only the unfreezing of the align mode applies to it.
+  const bool hasSkin = skin == 1 || skin == 2;
+  ZIMTopRibSupCand* onRelimiting = hasSkin ? iNuplet->GetSupCand(iDir, relimiting) : nullptr;
+  ZIMTopRibSupCand* onSkin = hasSkin ? iNuplet->GetSupCand(iDir, skin) : nullptr;
+  ZIM_RETURN_IF_NULL(onFirst && onSecond && (!hasSkin || (onRelimiting && onSkin)));
   const bool isFirstFrozen = onFirst->IsFrozen(), isSecondFrozen = onSecond->IsFrozen();
-  ZIMTopRibSupCand* onRelimiting = iNuplet->GetSupCand(iDir, relimiting);
-  ZIMTopRibSupCand* onSkin = iNuplet->GetSupCand(iDir, skin);
   // The decisions below go by the candidates found for the section, not by those left after the covered ones went.
   const int nbOnFirst = onFirst->GetNbSupportCandidates(), nbOnSecond = onSecond->GetNbSupportCandidates();
-  const int nbOnSkin = skin == 1 ? nbOnFirst : nbOnSecond;
-  const int nbOnRelimiting = relimiting == 1 ? nbOnFirst : nbOnSecond;
+  const int nbOnSkin = !hasSkin ? 0 : skin == 1 ? nbOnFirst : nbOnSecond;
+  const int nbOnRelimiting = !hasSkin ? 0 : relimiting == 1 ? nbOnFirst : nbOnSecond;
 
   // Candidates on covered faces go, those that are out first.
   ZIMRawCollint covered, coveredOut;
@@ -515,7 +519,7 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   else if (nbOnSecond == 0 && isFirstFrozen)
     onFirst->UnFreeze();
 
-  if (_RibIsInitFromRCF != 0 || macroTool->GetDefaultTypeSol() == kSolAny) return;
+  if (!hasSkin || _RibIsInitFromRCF != 0 || macroTool->GetDefaultTypeSol() == kSolAny) return;
   ZIMTopRibSupport* current = iNuplet->GetSupp(relimiting);
   if (nbOnSkin > 0 && nbOnRelimiting == 0) {
     onRelimiting->AddIfNew(SwitchedCopyForAlign(current));
