@@ -46,6 +46,13 @@ void ZIMMacroPoint::RemovePoint(ZIMPoint* iPoint) {
   Unuse(iPoint);
 }
 
+bool ZIMMacroPoint::TakeBackPointSince(ZIMPoint* iPoint, int iTag) {
+  if (!iPoint || GetTag() > iTag || iPoint->GetTag() <= iTag || !IsContaining(iPoint)) return false;
+  std::erase(_Points, iPoint);
+  Unuse(iPoint);
+  return true;
+}
+
 void ZIMMacroPoint::RemovePointsOn(const ZIMCurve* iCurve) {
   for (ZIMPoint* point : GetPoints()) {
     const auto* onCurve = ZIMCast<ZIMPointOnCurve>(point);

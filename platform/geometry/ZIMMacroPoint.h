@@ -24,6 +24,9 @@ class ZIMMacroPoint final : public ZIMPoint {
   void RemovePoint(ZIMPoint* iPoint);
   /// Takes out the points on that curve, and those whose edge curve contains it.
   void RemovePointsOn(const ZIMCurve* iCurve);
+  /// Takes out a point that is newer than the object of that tag, when the macro point itself is not: it gained the
+  /// point since, so this only undoes an addition, and a frozen one allows it too. False, with no effect, otherwise.
+  bool TakeBackPointSince(ZIMPoint* iPoint, int iTag);
   void SetPoints(const std::vector<ZIMPoint*>& iPoints);
 
   int GetNbPoints() const { return static_cast<int>(_Points.size()); }

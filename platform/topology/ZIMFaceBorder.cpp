@@ -107,8 +107,10 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
   for (const Arc* arc : GetArcsNear(ZIMMathBox(point, point))) {
     if (arc->isDegenerate) continue;
     for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, arc->pcurve, arc->limits, arc->tolerance)) {
-      const Contact contact = MakeContact(*arc, foot.param);
-      if (contact.end != 0) return contact;
+      Contact contact = MakeContact(*arc, foot.param);
+      // The foot may be near the end while the point, aside of the arc, is farther from it than the tolerance.
+      if (contact.end != 0 && point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance) return contact;
+      if (contact.end != 0) contact = {arc, foot.param, 0};
       if (best && foot.distance >= bestDistance) continue;
       best = contact;
       bestDistance = foot.distance;

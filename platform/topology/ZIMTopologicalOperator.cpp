@@ -2,6 +2,10 @@
 
 #include "topology/ZIMTopologicalOperator.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
@@ -24,6 +28,38 @@ bool IsNeededBeyond(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
     if (edge == iEdge || edge->IsRetired()) idleUses += edge->IsClosed() ? 2 : 1;
   }
   return iVertex->GetUseCount() > idleUses;
+}
+
+/// The points newer than that tag that only macro points as old as the tag hold: they gained them since, and take
+/// them back. Whether there were any.
+bool TakeBackNewerPoints(ZIMGeoFactory* ioFactory, int iTag) {
+  std::vector<std::pair<ZIMPoint*, std::vector<ZIMMacroPoint*>>> held;
+  std::unordered_map<const ZIMPoint*, std::size_t> positions;
+  for (ZIMGeometry* object : ioFactory->GetObjectsSince(0)) {
+    auto* macroPoint = ZIMCast<ZIMMacroPoint>(object);
+    if (!macroPoint || macroPoint->GetTag() > iTag) continue;
+    for (ZIMPoint* point : macroPoint->GetPoints()) {
+      if (point->GetTag() <= iTag) continue;
+      const auto [found, isNew] = positions.try_emplace(point, held.size());
+      if (isNew) held.push_back({point, {}});
+      held[found->second].second.push_back(macroPoint);
+    }
+  }
+  bool hasTakenBack = false;
+  for (const auto& [point, holders] : held) {
+    if (point->GetMode() != ZIMObjectMode::kImplicit || point->IsReferenced()) continue;
+    if (point->GetUseCount() != static_cast<int>(holders.size())) continue;
+    for (ZIMMacroPoint* holder : holders) hasTakenBack |= holder->TakeBackPointSince(point, iTag);
+  }
+  return hasTakenBack;
+}
+
+void RemoveNewerUnused(ZIMGeoFactory* ioFactory, int iTag) {
+  for (ZIMGeometry* object : ioFactory->GetObjectsSince(iTag)) {
+    if (object->GetMode() == ZIMObjectMode::kImplicit && !object->IsUsed() && !object->IsReferenced()) {
+      ioFactory->Remove(object, ZIMRemoveMode::kWithDependencies);
+    }
+  }
 }
 
 void ReportDeletionOnce(ZIMQRXJournalList* ioJournal, ZIMCell* iCell) {
@@ -173,9 +209,7 @@ void ZIMTopologicalOperator::RemoveBody(ZIMBody* iBody) {
 void ZIMTopologicalOperator::CleanNewerUnused(ZIMBody* iBody) {
   ZIMGeoFactory* factory = iBody ? iBody->GetFactory() : nullptr;
   if (!factory) return;
-  for (ZIMGeometry* object : factory->GetObjectsSince(iBody->GetTag())) {
-    if (object->GetMode() == ZIMObjectMode::kImplicit && !object->IsUsed() && !object->IsReferenced()) {
-      factory->Remove(object, ZIMRemoveMode::kWithDependencies);
-    }
-  }
+  // Removing the newer cells first leaves the points that only they bound to the older macro points alone.
+  RemoveNewerUnused(factory, iBody->GetTag());
+  if (TakeBackNewerPoints(factory, iBody->GetTag())) RemoveNewerUnused(factory, iBody->GetTag());
 }

@@ -5,8 +5,12 @@
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/ZIMSimCurve.h"
 #include "math/ZIMMathAxis.h"
 #include "support/body_checks.h"
 #include "topology/ZIMBody.h"
@@ -18,6 +22,7 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_builders.h"
+#include "topology/cell_surgery.h"
 #include "topology/measures.h"
 #include "topology/small_bodies.h"
 #include "topops/body_builders.h"
@@ -74,6 +79,44 @@ TEST(CleanNewerUnused, SparesWhatIsOlderUsedOrReferenced) {
   ZIMTopologicalOperator::CleanNewerUnused(body);
   EXPECT_TRUE(edge->IsRemoved() && bound->IsRemoved());
   EXPECT_FALSE(older->IsRemoved() || referenced->IsRemoved() || located->IsRemoved());
+}
+
+// A failed operator that cut its tracks at a vertex of its frozen input leaves nothing of them behind.
+TEST(CleanNewerUnused, TakesBackWhatAFrozenVertexGainedForNothingNewer) {
+  ZIMGeoFactory factory;
+  ZIMBody* input = ZIMCreateBox(&factory, 100, 60, 40);
+  input->Completed(true);
+  const BodySnapshot snapshot(input);
+  const FactoryLeakCheck leaks(&factory);
+  ZIMVertex* corner = input->GetVertices()[1];
+  ZIMMacroPoint* macroPoint = corner->GetMacroPoint();
+  const std::vector<ZIMPoint*> points = macroPoint->GetPoints();
+  ASSERT_FALSE(macroPoint->IsModifiable());
+
+  // Two tracks of the operator end at the corner: one only there, the other also at an edge of its own.
+  ZIMBody* work = factory.CreateBody();
+  const auto track = [&](const ZIMMathVector& iStep) {
+    return factory.CreateSimCurve(factory.CreateLine(corner->GetMathPoint(), corner->GetMathPoint() + iStep));
+  };
+  ZIMSimCurve* loose = track({0, 0, 5});
+  const ZIMPointOnEdgeCurve* loosePoint = EnsurePointOnCurve(corner, loose, loose->GetLimits().GetLow());
+  ZIMEdge* spur = work->CreateEdge();
+  spur->SetCurve(track({5, 5, 0}), 1);
+  CreateBorder(work, nullptr, spur, nullptr, nullptr, nullptr, &corner);
+  spur->AddRef();
+  ASSERT_EQ(macroPoint->GetNbPoints(), static_cast<int>(points.size()) + 2);
+
+  ZIMTopologicalOperator::CleanNewerUnused(work);
+  EXPECT_TRUE(loose->IsRemoved() && loosePoint->IsRemoved());
+  EXPECT_FALSE(spur->IsRemoved());
+  EXPECT_EQ(macroPoint->GetNbPoints(), static_cast<int>(points.size()) + 1);
+
+  spur->Release();
+  factory.Remove(work, ZIMRemoveMode::kWithDependencies);
+  ZIMTopologicalOperator::CleanNewerUnused(work);
+  EXPECT_EQ(macroPoint->GetPoints(), points);
+  EXPECT_TRUE(snapshot.IsUnchanged());
+  EXPECT_TRUE(leaks.IsClean());
 }
 
 TEST(JournalTools, FollowAndTrimToTheResult) {

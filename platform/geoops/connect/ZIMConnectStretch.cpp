@@ -185,6 +185,10 @@ ZIMConnectBranchEnd ZIMConnectStretch::GetEnd(int iEnd) const {
 }
 
 std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
+  // A ball whose centre stays put while one contact stays put too turns about the line through them: its sections
+  // are arcs of one sphere from that contact, which meet only there, and the rate of the centre, against which the
+  // tracks are measured, is only noise.
+  if (!centerMoves && trackMoves[0] != trackMoves[1]) return {};
   const auto twistAt = [this](double iParam) { return path->GetSection(iParam).FindTwist(); };
   std::vector<ZIMTwistRange> zones;
   std::optional<ZIMConnectTwistKind> kind = twistAt(range.low);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "geometry/ZIMPCurve.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -74,10 +75,15 @@ Kind GetKind(const ZIMBranch& iBranch) {
 /// Branches that run on top of each other, as where two loops of a face touch along a stretch, cannot be told apart by
 /// where they go. The face lies after a leaving edge and before an arriving one, so they are put in the one order in
 /// which the face's sectors alternate with the outside, guests lying in the face.
+/// The exits lie on a disc that the shortest branch may make smaller than the gap: there, branches whose directions
+/// differ by more than the angular resolution are told apart.
 void OrderOverlaps(std::vector<ZIMBranch>& ioBranches, const std::vector<ZIMMathVector2D>& iExits, double iMaxGap) {
   const std::size_t count = ioBranches.size();
+  double radius = 0;
+  for (const ZIMMathVector2D& exit : iExits) radius = std::max(radius, exit.Norm());
+  const double tie = std::min(iMaxGap, radius * ZIMHalfDegree);
   std::vector<bool> tiedToNext(count);
-  for (std::size_t i = 0; i < count; ++i) tiedToNext[i] = (iExits[i] - iExits[(i + 1) % count]).Norm() <= iMaxGap;
+  for (std::size_t i = 0; i < count; ++i) tiedToNext[i] = (iExits[i] - iExits[(i + 1) % count]).Norm() <= tie;
   // Start after a branch that is tied to neither neighbour, so that each run sees its predecessor settled.
   std::size_t alone = count;
   for (std::size_t i = 0; i < count && alone == count; ++i) {

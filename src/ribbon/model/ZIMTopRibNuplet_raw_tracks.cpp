@@ -1,13 +1,16 @@
 // One geometric solution becomes topology: its tracks are laid whole, cut, and shared out among new sections.
 
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/debug.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "ribbon/model/ZIMPointOnNuplet.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -32,7 +35,31 @@ bool IsGeoTrackDegenerate(const ZIMTopRibNuplet& iSection, int iSupport) {
          iSection.GetGeoNuplet()->IsDegenerate(iSection.GetSoftwareConfiguration(), iSupport - 1, start, end);
 }
 
-/// An edge over the whole geometric track. It gets new vertices where none are given.
+/// Where a given end vertex already lies on the track: its one point on that curve, as the section's own end parameter
+/// reads it. The solver's track may run on beyond a contact that was included on it, and the edge must end at the
+/// vertex that bounds it.
+std::optional<ZIMCrvParam> FindVertexOnTrack(const ZIMVertex* iVertex, const ZIMEdgeCurve* iCurve) {
+  const ZIMMacroPoint* macroPoint = iVertex ? iVertex->GetMacroPoint() : nullptr;
+  if (!macroPoint) return std::nullopt;
+  const std::vector<ZIMPointOnEdgeCurve*> points = macroPoint->GetPointsOnCurve(iCurve);
+  if (points.size() != 1 || points.front()->GetEdgeCurve() != iCurve) return std::nullopt;
+  return points.front()->GetParam();
+}
+
+/// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
+/// edge: the solution does not end where its neighbour does.
+bool EndsAtItsVertices(const ZIMEdge* iEdge) {
+  const double resolution = iEdge->GetFactory()->GetResolution();
+  for (const short side : {kSideStart, kSideEnd}) {
+    const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
+    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > resolution)
+      return false;
+  }
+  return true;
+}
+
+/// An edge over the whole geometric track, or up to the given end vertices that lie on it. It gets new vertices where
+/// none are given.
 ZIMEdge* CreateTrackEdge(const ZIMTopRibNuplet& iSection, int iSupport, ZIMGeometry* iCurve,
                          ZIMPerEnd<ZIMVertex*> iVertices) {
   ZIMCell* cell = iSection.GetSupp(iSupport)->GetSuppCell();
@@ -48,6 +75,10 @@ ZIMEdge* CreateTrackEdge(const ZIMTopRibNuplet& iSection, int iSupport, ZIMGeome
   const ZIMCrvParam* end = geometry->GetEndParam(track, kAtEnd);
   if (inCommonDirection == -1) std::swap(start, end);
   if (iSection.GetOrientation() == -1) std::swap(iVertices.start, iVertices.end);
+  const std::optional<ZIMCrvParam> startOnTrack = FindVertexOnTrack(iVertices.start, curve);
+  const std::optional<ZIMCrvParam> endOnTrack = FindVertexOnTrack(iVertices.end, curve);
+  if (startOnTrack) start = &*startOnTrack;
+  if (endOnTrack) end = &*endOnTrack;
 
   ZIMEdge* edge = body->CreateEdge();
   edge->SetCurve(curve, static_cast<short>(geometry->GetTrackOrientation(track) * inCommonDirection));
@@ -112,6 +143,7 @@ bool ZIMTopRibNuplet::CreateRawTracks(int iDirection, bool iCheckTangents) {
       bool isValid = false;
       bool areTangentsOk = true;
       CheckEdgeIsValid(edge, isValid);
+      if (isValid) isValid = EndsAtItsVertices(edge);
       if (iCheckTangents) CheckEdgeWithTgts(iDirection, edge, areTangentsOk);
       if (!isValid || !areTangentsOk) {
         if (const auto* debug = GetTopRibDebug(kRawTracksChannel))

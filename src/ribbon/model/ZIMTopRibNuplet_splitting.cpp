@@ -1,6 +1,7 @@
 // Splitting a section in two, and splitting a track edge where its section ends.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -139,9 +140,16 @@ struct TrackSplit {
     return true;
   }
 
+  /// The end of the track on which the point of the split falls, if any: there the track is not split, and stays whole.
+  ZIMVertex* FindEndAtPoint() const {
+    const std::optional<ZIMCrvParam> param = point ? track->GetParamOfPoint(point) : std::nullopt;
+    return param ? FindEndAt(track, *param) : nullptr;
+  }
+
   /// The pieces in the edge's order. They get sides only when they are classified again.
   std::vector<ZIMEdge*> Run(ZIMWire* iWire, std::vector<short>& oSides) const {
     const bool cutsAgain = !point && !iWire && section.IsSingleTrack();
+    if (FindEndAtPoint()) return {track};
     std::vector<ZIMEdge*> pieces = point   ? section.SplitEdge(track, point)
                                    : iWire ? section.SplitCuttingEdgeWithWorkingWire(iWire)
                                            : section.SplitCuttingEdge(face, track, nullptr, kSideOfWhole, cutsAgain);
@@ -290,7 +298,10 @@ ZIMVertex* ZIMTopRibNuplet::SplitTrackOnSupport(int iEnd, int iSupport, ZIMCell*
     std::ranges::reverse(sides);
   }
   if (pieces.size() == 3) split.Operator().DestroyEdge(pieces.back());
-  const bool isAllBeyond = pieces.size() == 1 && pieces.front()->GetVertex(outerBound) != split.vertex;
+  // A track that ends where the point of the split falls lies whole on this side of the cut.
+  const ZIMVertex* outerEnd = pieces.size() == 1 ? pieces.front()->GetVertex(outerBound) : nullptr;
+  const bool isAllBeyond =
+      pieces.size() == 1 && outerEnd != split.vertex && !(split.point && split.FindEndAtPoint() == outerEnd);
   if (isAllBeyond) split.Operator().DestroyEdge(pieces.front());
   if (isAllBeyond || pieces.empty() || pieces.size() > 3)
     throw ZIMTopOpInError("TopOpInCouldNotBePropagatedAsExpected_6115");
