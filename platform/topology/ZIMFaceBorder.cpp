@@ -108,9 +108,11 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
     if (arc->isDegenerate) continue;
     for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, arc->pcurve, arc->limits, arc->tolerance)) {
       Contact contact = MakeContact(*arc, foot.param);
-      // The foot may be near the end while the point, aside of the arc, is farther from it than the tolerance.
-      if (contact.end != 0 && point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance) return contact;
-      if (contact.end != 0) contact = {arc, foot.param, 0};
+      if (contact.end != 0) {
+        // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
+        if (point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance) return contact;
+        contact = {arc, foot.param, 0};
+      }
       if (best && foot.distance >= bestDistance) continue;
       best = contact;
       bestDistance = foot.distance;

@@ -209,7 +209,7 @@ void ZIMTopologicalOperator::RemoveBody(ZIMBody* iBody) {
 void ZIMTopologicalOperator::CleanNewerUnused(ZIMBody* iBody) {
   ZIMGeoFactory* factory = iBody ? iBody->GetFactory() : nullptr;
   if (!factory) return;
-  // Removing the newer cells first leaves the points that only they bound to the older macro points alone.
+  // The newer cells go first: a point that only they bound is then held by older macro points alone.
   RemoveNewerUnused(factory, iBody->GetTag());
   if (TakeBackNewerPoints(factory, iBody->GetTag())) RemoveNewerUnused(factory, iBody->GetTag());
 }

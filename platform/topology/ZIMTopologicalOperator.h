@@ -167,8 +167,8 @@ class ZIMTopologicalOperator {
   /// Removes with dependencies, but spares the cells that another living body created, such as those of scars.
   void RemoveBody(ZIMBody* iBody);
   /// Removes each implicit object newer than the body that has no user and no reference. A newer point that only older
-  /// macro points hold, such as those of a frozen input that an operator cut at its vertices, is first taken back from
-  /// them: nothing needs it, and it would keep the operator's curves for as long as they live.
+  /// macro points hold, such as those of a frozen input that an operator cut at its vertices, is taken back from them
+  /// and removed too: nothing needs it, and it would keep the operator's curves for as long as they live.
   static void CleanNewerUnused(ZIMBody* iBody);
 
   // Disconnecting: the active records become topology. The guests themselves become the new boundary cells, and all

@@ -390,4 +390,20 @@ TEST(Merging, AnEdgeTakesThePlaceOfAnOwnEdgeButNotOfAFrozenOne) {
   }
 }
 
+// A track that stops within the tolerance of an edge, and whose foot on that edge is within the tolerance of a vertex,
+// stops at the vertex only when it is itself that near to it.
+TEST(BorderContact, StopsAtAVertexOnlyWithinTheTolerance) {
+  for (const double offset : {0.0005, 0.0008}) {
+    Scene scene;
+    const ZIMEdge* piece = scene.Guest({70 + offset, 20}, {70 + offset, -offset});
+    const ZIMCell* host = scene.op.GetCellSupport(piece->GetEndVertex());
+    ASSERT_NE(host, nullptr) << offset;
+    const bool isNear = std::hypot(offset, offset) <= scene.factory.GetResolution();
+    EXPECT_EQ(ZIMCast<ZIMVertex>(host) != nullptr, isNear) << offset;
+    if (const auto* vertex = ZIMCast<ZIMVertex>(host)) {
+      EXPECT_NEAR(vertex->GetMathPoint().DistanceTo(scene.surface->EvalPoint({70, 0})), 0, 1e-9);
+    }
+  }
+}
+
 }  // namespace
