@@ -102,25 +102,14 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
 enum class Fault { kNone, kUnbuilt, kInternal, kOther, kCrashed, kHung };
 
 /// What broke a case, and the key under which it counts: the function, the error, or the reason.
-std::pair<Fault, std::string> ClassifyBroken(std::string iDetail) {
-  static const std::regex runPrefix("^run [0-9]+: ");
-  iDetail = std::regex_replace(iDetail, runPrefix, "");
-  static const std::string notBuilt = "Not built yet: ";
-  if (const std::size_t start = iDetail.find(notBuilt); start != std::string::npos) {
-    std::string function = iDetail.substr(start + notBuilt.size());
-    return {Fault::kUnbuilt, function.substr(0, function.find(" at "))};
+std::pair<Fault, std::string> ClassifyBroken(const std::string& iDetail) {
+  const auto [fault, key] = ClassifySweepBroken(iDetail);
+  switch (fault) {
+    case SweepFault::kUnbuilt: return {Fault::kUnbuilt, key};
+    case SweepFault::kInternal: return {Fault::kInternal, key};
+    case SweepFault::kOther: break;
   }
-  // The runner describes a library error by its class first, then its key or code and where it was raised.
-  static const std::regex libraryError("^[A-Za-z]+Error( |$)");
-  if (std::regex_search(iDetail, libraryError)) return {Fault::kInternal, iDetail};
-  // A body that is not sound counts by the checker's first finding.
-  static const std::string unsound = "the result is not sound: ";
-  if (iDetail.starts_with(unsound)) {
-    return {Fault::kOther,
-            unsound + iDetail.substr(unsound.size(), iDetail.find(':', unsound.size()) - unsound.size())};
-  }
-  static const std::regex numbers("[-+]?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
-  return {Fault::kOther, std::regex_replace(iDetail, numbers, "#")};
+  return {Fault::kOther, key};
 }
 
 std::string Encode(std::string iText) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -398,29 +399,6 @@ class BodyBuild {
   ZIMMathTransformation _Motion;
 };
 
-/// How the faces meet along an edge: sharp all along, and the least and the greatest angle between them.
-struct EdgeFacts {
-  ZIMEdge* edge = nullptr;
-  bool isSharp = false;
-  double lowestAngle = 180;
-  double highestAngle = 0;
-};
-
-EdgeFacts ReadEdge(const ZIMBody* iBody, ZIMEdge* iEdge) {
-  EdgeFacts facts{iEdge};
-  ZIMFace* first = iEdge->GetFirstFace(iBody);
-  ZIMFace* second = first ? GetAdjFace(iEdge, first, iBody) : nullptr;
-  if (!second || second == first) return facts;
-  facts.isSharp = iEdge->GetSharpness(first, second).kind == kSharp;
-  const ZIMCrvLimits limits = iEdge->GetLimits();
-  for (const double ratio : {0.02, 0.25, 0.5, 0.75, 0.98}) {
-    const double turn = std::abs(iEdge->EvalSharpness(ZIMCrvParam(ratio, limits), first, second)) / ZIMDegreeToRadian;
-    facts.lowestAngle = std::min(facts.lowestAngle, 180 - turn);
-    facts.highestAngle = std::max(facts.highestAngle, 180 - turn);
-  }
-  return facts;
-}
-
 /// A point of the edge that picks it alone, if there is one.
 std::optional<ZIMMathPoint> PickingPoint(const ZIMBody* iBody, ZIMEdge* iEdge, double iResolution) {
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
@@ -475,15 +453,16 @@ SweepCase Attempt(Random& ioRandom, const std::string& iName) {
       irregularity = "a vertex with " + std::to_string(edges.Size()) + " edges";
     }
   }
-  std::vector<EdgeFacts> candidates;
+  std::vector<ZIMEdge*> candidates;
   for (ZIMEdge* edge : solid->GetEdges()) {
-    const EdgeFacts facts = ReadEdge(solid, edge);
-    if (irregularity.empty() && !(facts.lowestAngle >= kLowestDihedral && facts.highestAngle <= kHighestDihedral)) {
+    const EdgeDihedral dihedral = MeasureDihedral(solid, edge);
+    if (irregularity.empty() && dihedral.hasTwoFaces &&
+        !(dihedral.lowest >= kLowestDihedral && dihedral.highest <= kHighestDihedral)) {
       irregularity = "faces meeting at " +
-                     Format("%.1f", facts.lowestAngle < kLowestDihedral ? facts.lowestAngle : facts.highestAngle) +
+                     Format("%.1f", dihedral.lowest < kLowestDihedral ? dihedral.lowest : dihedral.highest) +
                      " degrees";
     }
-    if (facts.isSharp) candidates.push_back(facts);
+    if (dihedral.isSharp) candidates.push_back(edge);
   }
   if (candidates.empty()) throw std::runtime_error("no sharp edge");
   ioRandom.Shuffle(candidates);
@@ -500,7 +479,7 @@ SweepCase Attempt(Random& ioRandom, const std::string& iName) {
     std::vector<ZIMEdge*> edges;
     std::vector<ZIMMathPoint> points;
     while (std::ssize(edges) < nbEdges && next < candidates.size()) {
-      ZIMEdge* edge = candidates[next++].edge;
+      ZIMEdge* edge = candidates[next++];
       if (const std::optional<ZIMMathPoint> point = PickingPoint(solid, edge, resolution)) {
         edges.push_back(edge);
         points.push_back(unplace * *point);
@@ -548,6 +527,49 @@ SweepCase Attempt(Random& ioRandom, const std::string& iName) {
 }
 
 }  // namespace
+
+EdgeDihedral MeasureDihedral(const ZIMBody* iBody, ZIMEdge* iEdge) {
+  EdgeDihedral dihedral;
+  ZIMFace* first = iEdge->GetFirstFace(iBody);
+  ZIMFace* second = first ? GetAdjFace(iEdge, first, iBody) : nullptr;
+  if (!second || second == first) return dihedral;
+  dihedral.hasTwoFaces = true;
+  dihedral.isSharp = iEdge->GetSharpness(first, second).kind == kSharp;
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  for (const double ratio : {0.02, 0.25, 0.5, 0.75, 0.98}) {
+    // The turn between the faces is positive where the edge is convex; the inside angle is its supplement.
+    const double turn = iEdge->EvalSharpness(ZIMCrvParam(ratio, limits), first, second) / ZIMDegreeToRadian;
+    dihedral.lowest = std::min(dihedral.lowest, 180 - turn);
+    dihedral.highest = std::max(dihedral.highest, 180 - turn);
+  }
+  return dihedral;
+}
+
+std::pair<SweepFault, std::string> ClassifySweepBroken(std::string iDetail) {
+  static const std::regex runPrefix("^run [0-9]+: ");
+  iDetail = std::regex_replace(iDetail, runPrefix, "");
+  // A leak is found after the case has ended, whatever its reason was.
+  static const std::string leaked = "memory leaked";
+  if (iDetail.starts_with(leaked)) return {SweepFault::kOther, leaked};
+  static const std::string notBuilt = "Not built yet: ";
+  if (iDetail.starts_with(notBuilt) || iDetail.starts_with("while building: " + notBuilt)) {
+    std::string function = iDetail.substr(iDetail.find(notBuilt) + notBuilt.size());
+    return {SweepFault::kUnbuilt, function.substr(0, function.find(" at "))};
+  }
+  // The runner describes an error that the fillet raised by its class, its key or code, and where it was raised, and
+  // adds the text only for an error that has neither. Anything after that is the runner's own finding.
+  static const std::regex internal(
+      "^[A-Za-z]+Error( [A-Za-z][A-Za-z0-9_]*( 0x[0-9A-F]+)?| 0x[0-9A-F]+) at [^ :]+:[0-9]+$");
+  if (std::regex_match(iDetail, internal)) return {SweepFault::kInternal, iDetail};
+  // A body that is not sound counts by the checker's first finding.
+  static const std::string unsound = "the result is not sound: ";
+  if (iDetail.starts_with(unsound)) {
+    return {SweepFault::kOther,
+            unsound + iDetail.substr(unsound.size(), iDetail.find(':', unsound.size()) - unsound.size())};
+  }
+  static const std::regex numbers("[-+]?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
+  return {SweepFault::kOther, std::regex_replace(iDetail, numbers, "#")};
+}
 
 SweepCase GenerateSweepCase(std::uint64_t iSeed, int iIndex) {
   Random random(iSeed, iIndex);

@@ -6,12 +6,17 @@
 //
 // The generator builds the body to choose the edges, so that each point picks one edge, and to class the case:
 // it is regular when the run has one radius, under a quarter of the shortest edge that meets a filleted one, every
-// vertex of the body has three edges and every edge's faces meet at 45 to 135 degrees all along it.
+// vertex of the body has three edges and every edge's dihedral angle, measured inside the body, is 45 to 135 degrees
+// all along it: a concave edge, inside angle over 180 degrees, makes the case irregular.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "cases/case_file.h"
+
+class ZIMBody;
+class ZIMEdge;
 
 struct SweepCase {
   FilletCase fillet;
@@ -28,3 +33,21 @@ SweepCase GenerateSweepCase(std::uint64_t iSeed, int iIndex);
 
 /// The case of a text that GenerateSweepCase wrote. Throws a CaseSyntaxError.
 SweepCase ReadSweepCase(const std::string& iText);
+
+/// The dihedral angles along an edge, in degrees, measured inside the body: 90 along a block's edge, 270 along the
+/// floor of a pocket. An edge with a face on one side only, or the same face on both, has none.
+struct EdgeDihedral {
+  bool hasTwoFaces = false;
+  bool isSharp = false;
+  double lowest = 360;
+  double highest = 0;
+};
+EdgeDihedral MeasureDihedral(const ZIMBody* iBody, ZIMEdge* iEdge);
+
+/// How a broken case counts in the sweep.
+enum class SweepFault { kUnbuilt, kInternal, kOther };
+
+/// The class of a broken case's reason, and the key under which it counts: the function left unbuilt, the library
+/// error with its key or code and the place that raised it, or the reason with its numbers blanked. Only a library
+/// error told by a key or a code, raised by the fillet itself, is internal; a leak is never unbuilt or internal.
+std::pair<SweepFault, std::string> ClassifySweepBroken(std::string iDetail);

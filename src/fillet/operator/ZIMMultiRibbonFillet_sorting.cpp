@@ -34,6 +34,18 @@ bool SameRadius(double iOld, double iNew, ZIMGeoFactory* iFactory) {
 
 ZIMEdgeRibbon* RibbonOf(ZIMRibInit* iInit) { return iInit ? iInit->GetRibbon() : nullptr; }
 
+/// How many ends of the ribbons of a wire lie at the vertex: one at a free end, two where the wire passes.
+int CountRibbonEndsAt(const ZIMListPtrZIMRibInit& iWire, const ZIMVertex* iVertex) {
+  int count = 0;
+  for (ZIMRibInit* init : iWire) {
+    const ZIMEdgeRibbon* ribbon = RibbonOf(init);
+    if (!ribbon) continue;
+    count +=
+        static_cast<int>(ribbon->GetStartVertex() == iVertex) + static_cast<int>(ribbon->GetEndVertex() == iVertex);
+  }
+  return count;
+}
+
 }  // namespace
 
 // ---- Marks on the seed edges ----------------------------------------------------------------------------------------
@@ -321,6 +333,12 @@ bool ZIMMultiRibbonFillet::PlaceInWire(ZIMRibInit* iInit, ZIMListPtrZIMRibInit& 
   ZIMVertex* joint = startsAtEnd ? neighbourRibbon->GetStartVertex() : neighbourRibbon->GetEndVertex();
   ZIMVertex* straight = iAtEnd ? ribbon->GetEndVertex() : ribbon->GetStartVertex();
   ZIMVertex* reversed = iAtEnd ? ribbon->GetStartVertex() : ribbon->GetEndVertex();
+  // A wire runs end to end: it may close on its other free end, but a ribbon that would branch at a vertex that the
+  // wire already passes, or run into one, does not belong to it (three ribbons meeting at one corner).
+  if (joint && (joint == straight || joint == reversed)) {
+    const ZIMVertex* far = joint == straight ? reversed : straight;
+    if (CountRibbonEndsAt(ioOrdered, joint) > 1 || CountRibbonEndsAt(ioOrdered, far) > 1) return false;
+  }
   if (joint && joint == straight) {
     ribbon->SetRefElements(&chain->GetSideOneFaces());
   } else if (joint && joint == reversed) {
