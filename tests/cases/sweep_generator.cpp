@@ -534,11 +534,14 @@ EdgeDihedral MeasureDihedral(const ZIMBody* iBody, ZIMEdge* iEdge) {
   ZIMFace* second = first ? GetAdjFace(iEdge, first, iBody) : nullptr;
   if (!second || second == first) return dihedral;
   dihedral.hasTwoFaces = true;
-  dihedral.isSharp = iEdge->GetSharpness(first, second).kind == kSharp;
+  // Asked within the shell, the turn between the faces is positive where the edge is convex, and the inside angle
+  // is its supplement. The bodies of the sweep have one shell.
+  const ZIMShell* shell = iBody->GetFirstShell();
+  dihedral.isSharp = iEdge->GetSharpness(first, second, shell).kind == kSharp;
   const ZIMCrvLimits limits = iEdge->GetLimits();
   for (const double ratio : {0.02, 0.25, 0.5, 0.75, 0.98}) {
-    // The turn between the faces is positive where the edge is convex; the inside angle is its supplement.
-    const double turn = iEdge->EvalSharpness(ZIMCrvParam(ratio, limits), first, second) / ZIMDegreeToRadian;
+    const double turn =
+        iEdge->EvalSharpness(ZIMCrvParam(ratio, limits), first, second, nullptr, nullptr, shell) / ZIMDegreeToRadian;
     dihedral.lowest = std::min(dihedral.lowest, 180 - turn);
     dihedral.highest = std::max(dihedral.highest, 180 - turn);
   }

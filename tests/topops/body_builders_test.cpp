@@ -207,6 +207,12 @@ TEST(BodyBuilders, BadInputIsRefusedAndLeavesTheFactoryAsItWas) {
        [&] {
          ZIMProfile{{0, 0}, {10, 0}};
        }},
+      // The side comes into the arc's circle a tenth from their corner, within the resolution of the arc, which then
+      // turns back along it: the outline folds over itself there.
+      {"crosses or touches",
+       [&] {
+         ZIMProfile{{-10, 0.05}, {0, 0}, Arc(-10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)), {-10, 10}};
+       }},
       {"counter-clockwise",
        [&] {
          ZIMProfile{{0, 0}, {0, 1}, {1, 0}};
@@ -258,6 +264,8 @@ TEST(BodyBuilders, BadInputIsRefusedAndLeavesTheFactoryAsItWas) {
     EXPECT_EQ(factory.GetNbObjects(), nbObjects) << complaint;
   }
   EXPECT_TRUE(snapshot.IsUnchanged());
+  // Mirrored about the tangent at the corner, the side stays outside the circle: no fold.
+  EXPECT_NO_THROW((ZIMProfile{{-10, -0.05}, {0, 0}, Arc(-10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)), {-10, 10}}));
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ std::optional<ZIMMarchNode> ZIMConnectMarcher::Converge(const ZIMMarchVector& iG
     if (held && tracer.Distance(held->point, node->point) <= allowed) node = held;
   }
   if (!node || !_Domain.IsContaining(node->point) || SectionAt(*_System, *node).IsDegenerate()) return std::nullopt;
+  // Where the solutions form no single curve there is no branch to follow.
+  if (!tracer.HasSingleTangent(node->point)) return std::nullopt;
   return node;
 }
 

@@ -1,6 +1,7 @@
 #include "geoops/marching/ZIMCurveTracer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -220,6 +221,43 @@ std::optional<ZIMMarchNode> ZIMCurveTracer::CorrectHolding(const ZIMMarchVector&
   std::optional<ZIMMarchNode> node = Correct(iGuess, Axis(iUnknown));
   if (node) node->point[iUnknown] = iGuess[iUnknown];
   return node;
+}
+
+bool ZIMCurveTracer::HasSingleTangent(const ZIMMarchVector& iPoint) const {
+  ZIMMarchVector values{};
+  ZIMMarchMatrix jacobian{};
+  if (!_System.Evaluate(iPoint, values, jacobian)) return false;
+  // Elimination with complete pivoting, on the Jacobian in the metric.
+  const int rows = _Size - 1;
+  double largest = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int k = 0; k < _Size; ++k) {
+      jacobian[row][k] /= _Settings.scale[k];
+      largest = std::max(largest, std::abs(jacobian[row][k]));
+    }
+  }
+  std::array<bool, kMaxMarchUnknowns> isUsed{};
+  for (int column = 0; column < rows; ++column) {
+    int pivotRow = column, pivotColumn = -1;
+    for (int row = column; row < rows; ++row) {
+      for (int k = 0; k < _Size; ++k) {
+        if (!isUsed[k] && (pivotColumn < 0 || std::abs(jacobian[row][k]) > std::abs(jacobian[pivotRow][pivotColumn]))) {
+          pivotRow = row;
+          pivotColumn = k;
+        }
+      }
+    }
+    const double pivot = jacobian[pivotRow][pivotColumn];
+    // Solutions that a whole step along this pivot's direction moves by less than the tolerance are not told apart.
+    if (!(std::abs(pivot) * _Settings.maxStep > _Settings.tolerance * largest)) return false;
+    std::swap(jacobian[pivotRow], jacobian[column]);
+    isUsed[pivotColumn] = true;
+    for (int row = column + 1; row < rows; ++row) {
+      const double factor = jacobian[row][pivotColumn] / pivot;
+      for (int k = 0; k < _Size; ++k) jacobian[row][k] -= factor * jacobian[column][k];
+    }
+  }
+  return true;
 }
 
 ZIMMarchNode ZIMCurveTracer::Interpolate(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo, double iRatio) const {

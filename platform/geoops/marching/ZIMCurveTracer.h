@@ -94,6 +94,10 @@ class ZIMCurveTracer {
   std::optional<ZIMMarchNode> Correct(const ZIMMarchVector& iGuess, const ZIMMarchVector& iDirection) const;
   /// The solution at which one unknown keeps its value in iGuess; along its tangent that unknown grows.
   std::optional<ZIMMarchNode> CorrectHolding(const ZIMMarchVector& iGuess, int iUnknown) const;
+  /// Whether the solutions near a point form a single curve: the Jacobian there has full rank in the metric, to the
+  /// tolerance over a step. Where it has not, the solutions cross or fill a surface, as where a ball lies in a fillet
+  /// of its own radius.
+  bool HasSingleTangent(const ZIMMarchVector& iPoint) const;
 
   // Within a step, that is between two consecutive nodes.
 

@@ -7,6 +7,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPlane.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "geoops/intersection/curve_curve_seeds.h"
 #include "math/ZIMMathBox.h"
 #include "math/constants.h"
 #include "topops/builders/builder_input.h"
@@ -36,6 +37,24 @@ ZIMProfileSide ReadSide(const std::vector<ZIMProfile::Item>& iItems, std::size_t
 /// Whether the contact is the corner at which the first side ends and the second starts.
 bool IsAtCorner(const ZIMCurveContact& iContact, const ZIMProfileSide& iBefore, const ZIMProfileSide& iAfter) {
   return iBefore.end == iAfter.start && iContact.point.DistanceTo(AtLevel(iBefore.end, 0)) <= 2 * kBuilderResolution;
+}
+
+/// Whether two sides that meet at their common corners cross elsewhere too. Sides that leave a corner nearly back along
+/// each other stay within the resolution of each other for a while, and the one contact that they make there hides a
+/// second crossing beyond it: the outline then folds over itself in a sliver.
+bool IsCrossingAwayFrom(const ZIMPCurve* iFirst, const ZIMPCurve* iSecond, const std::vector<ZIMMathPoint>& iCorners) {
+  const ZIMCrvLimits limits1 = iFirst->GetLimits(), limits2 = iSecond->GetLimits();
+  const ZIMCurveSpan first{iFirst, limits1.GetLowValue(), limits1.GetHighValue()};
+  const ZIMCurveSpan second{iSecond, limits2.GetLowValue(), limits2.GetHighValue()};
+  const std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(first, second);
+  if (!seeds) return false;
+  return std::ranges::any_of(*seeds, [&](const ZIMCurveCurveSeed& iSeed) {
+    const ZIMMathPoint point = first.At(iSeed.value1);
+    return point.DistanceTo(second.At(iSeed.value2)) <= kBuilderResolution &&
+           std::ranges::none_of(iCorners, [&](const ZIMMathPoint& iCorner) {
+             return point.DistanceTo(iCorner) <= 2 * kBuilderResolution;
+           });
+  });
 }
 
 }  // namespace
@@ -114,7 +133,11 @@ void ZIMProfile::RequireSimple() const {
         return (second == first + 1 && IsAtCorner(iContact, _Sides[first], _Sides[second])) ||
                (second - first + 1 == curves.size() && IsAtCorner(iContact, _Sides[second], _Sides[first]));
       };
-      RequireInput(contacts.overlaps.empty() && std::ranges::all_of(contacts.points, isCommonCorner),
+      std::vector<ZIMMathPoint> corners;
+      if (second == first + 1) corners.push_back(AtLevel(_Sides[first].end, 0));
+      if (second - first + 1 == curves.size()) corners.push_back(AtLevel(_Sides[second].end, 0));
+      RequireInput(contacts.overlaps.empty() && std::ranges::all_of(contacts.points, isCommonCorner) &&
+                       (corners.empty() || !IsCrossingAwayFrom(curves[first], curves[second], corners)),
                    "The profile crosses or touches itself.");
     }
   }
