@@ -70,4 +70,36 @@ TEST(CurveTracer, TurnsWithANarrowBendPassesACrossingOnRequestAndStopsWhereItMus
   EXPECT_NEAR(blocked.nodes.back().point[0], -2, 1e-4);
 }
 
+/// A sphere of radius 5 and a second sphere, the first bent by a slope along x: the two meet in a circle unless the
+/// slope is too small to tell them apart.
+struct Spheres : ZIMMarchSystem {
+  explicit Spheres(double iSlope) : slope(iSlope) {}
+  int GetNbUnknowns() const override { return 3; }
+  bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override {
+    const double sphere = iPoint[0] * iPoint[0] + iPoint[1] * iPoint[1] + iPoint[2] * iPoint[2] - 25;
+    oValues = {sphere, sphere + slope * iPoint[0]};
+    oJacobian[0] = {2 * iPoint[0], 2 * iPoint[1], 2 * iPoint[2]};
+    oJacobian[1] = {2 * iPoint[0] + slope, 2 * iPoint[1], 2 * iPoint[2]};
+    return true;
+  }
+
+  double slope;
+};
+
+TEST(CurveTracer, TellsASingleCurveFromACrossingAndFromASurface) {
+  ZIMMarchSettings settings;
+  settings.maxStep = 1;
+  settings.tolerance = 1e-6;
+  const Hyperbola hyperbola(1), cross(0);
+  EXPECT_TRUE(ZIMCurveTracer(hyperbola, settings).HasSingleTangent({2, 0.5}));
+  EXPECT_FALSE(ZIMCurveTracer(cross, settings).HasSingleTangent({0, 0}));
+  const Circle circle;
+  EXPECT_TRUE(ZIMCurveTracer(circle, settings).HasSingleTangent({4, 0, 3}));
+  // At (0, 0, 5) the first sphere's equation changes by 10 over a step; the slope sets the second apart by 0.1, or by
+  // less than the tolerance times that.
+  const Spheres apart(0.1), together(1e-9);
+  EXPECT_TRUE(ZIMCurveTracer(apart, settings).HasSingleTangent({0, 0, 5}));
+  EXPECT_FALSE(ZIMCurveTracer(together, settings).HasSingleTangent({0, 0, 5}));
+}
+
 }  // namespace

@@ -207,11 +207,23 @@ TEST(BodyBuilders, BadInputIsRefusedAndLeavesTheFactoryAsItWas) {
        [&] {
          ZIMProfile{{0, 0}, {10, 0}};
        }},
-      // The side comes into the arc's circle a tenth from their corner, within the resolution of the arc, which then
-      // turns back along it: the outline folds over itself there.
+      // Two sides that leave a corner nearly back along each other and cross again, within the resolution of each
+      // other all the way, 0.029 from it (two arcs) and 0.05 from it (a segment and an arc): the outline folds over
+      // itself in a sliver.
       {"crosses or touches",
        [&] {
-         ZIMProfile{{-10, 0.05}, {0, 0}, Arc(-10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)), {-10, 10}};
+         ZIMProfile{{0.554789191417197, -4.12867161061893},      {0.263713117279051, -4.16632671082732},
+                    Arc(-0.006374272543692, -4.50420395641667),  {-0.375705633766544, -4.72937628341444},
+                    Arc(-0.0152076997773292, -4.74109434497243), {0.198013771266709, -5.0320113050538},
+                    {0.92715400222304, -5.14317243858452},       {1.06646450582653, -4.3553705719364}};
+       }},
+      {"crosses or touches",
+       [&] {
+         ZIMProfile{{0.513167896548331, -1.91979321467167},
+                    Arc(-0.819610684196881, -1.69540849366813),
+                    {-1.44002829169639, -0.494688192924603},
+                    Arc(-1.82760695226417, -1.50341902481354),
+                    {-1.797398472831, -2.5836238929294}};
        }},
       {"counter-clockwise",
        [&] {
@@ -264,7 +276,8 @@ TEST(BodyBuilders, BadInputIsRefusedAndLeavesTheFactoryAsItWas) {
     EXPECT_EQ(factory.GetNbObjects(), nbObjects) << complaint;
   }
   EXPECT_TRUE(snapshot.IsUnchanged());
-  // Mirrored about the tangent at the corner, the side stays outside the circle: no fold.
+  // A side that comes to an arc's corner nearly along its tangent, from outside its circle, stays within the resolution
+  // of it for a while and never crosses it: no fold.
   EXPECT_NO_THROW((ZIMProfile{{-10, -0.05}, {0, 0}, Arc(-10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)), {-10, 10}}));
 }
 
