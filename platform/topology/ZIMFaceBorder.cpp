@@ -13,6 +13,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMTrimCurve.h"
+#include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
 
 namespace {
@@ -100,7 +101,8 @@ ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvP
   return {&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
 }
 
-std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam) const {
+std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam,
+                                                                 const ZIMMathPoint* iHeld) const {
   const ZIMMathPoint point = _Surface->EvalPoint(iParam);
   std::optional<Contact> best;
   double bestDistance = 0;
@@ -110,7 +112,9 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
       Contact contact = MakeContact(*arc, foot.param);
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
-        if (point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance) return contact;
+        if (point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance &&
+            (!iHeld || iHeld->DistanceTo(contact.GetVertex()->GetMathPoint()) <= arc->tolerance))
+          return contact;
         contact = {arc, foot.param, 0};
       }
       if (best && foot.distance >= bestDistance) continue;

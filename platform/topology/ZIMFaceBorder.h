@@ -44,7 +44,9 @@ class ZIMFaceBorder {
   std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
   /// Where the point touches the border; a vertex is preferred to an edge. The far side of a seam does not count.
-  std::optional<Contact> FindContact(const ZIMSurParam& iParam) const;
+  /// With iHeld, the place is that of a vertex standing there, near the point: a corner of the border is its place
+  /// only when that vertex is also within the tolerance of the corner's vertex.
+  std::optional<Contact> FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld = nullptr) const;
   /// For a point that is not on the border: whether it is in the face.
   bool Encloses(const ZIMSurParam& iParam) const;
 

@@ -1,6 +1,7 @@
 // Placing tracks and points against a face, and points against a volume.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -46,12 +47,14 @@ struct Stretch {
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
-  TrackClassifier(const ZIMFaceBorder& iBorder, const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits)
+  /// The vertices at the low and high ends of the track stand at iEnds.
+  TrackClassifier(const ZIMFaceBorder& iBorder, const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits,
+                  const std::array<ZIMMathPoint, 2>& iEnds)
       : _Border(iBorder), _Track(iTrack), _Limits(iLimits) {
     const std::vector<Station> meetings = IntersectBorder();
-    stations.push_back(MakeEnd(_Limits.GetLow()));
+    stations.push_back(MakeEnd(_Limits.GetLow(), iEnds[0]));
     for (const Station& meeting : meetings) AddStation(meeting);
-    AddStation(MakeEnd(_Limits.GetHigh()));
+    AddStation(MakeEnd(_Limits.GetHigh(), iEnds[1]));
     ClassifyStretches();
   }
 
@@ -64,7 +67,10 @@ class TrackClassifier {
     const Arc* arc;
   };
 
-  Station MakeEnd(const ZIMCrvParam& iParam) const { return {iParam, FindContact(iParam), true}; }
+  /// The vertex at the end takes the contact, so that it is its own place that must be near a corner.
+  Station MakeEnd(const ZIMCrvParam& iParam, const ZIMMathPoint& iVertex) const {
+    return {iParam, _Border.FindContact(_Track->EvalSurParam(iParam), &iVertex), true};
+  }
   std::optional<Contact> FindContact(const ZIMCrvParam& iParam) const {
     return _Border.FindContact(_Track->EvalSurParam(iParam));
   }
@@ -282,7 +288,9 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace*
   if (!pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
 
   const auto border = ZIMFaceBorder::Of(iFace);
-  TrackClassifier track(*border, pcurve, ZIMCrvLimits(low, high));
+  std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
+  if (orientation < 0) std::swap(ends[0], ends[1]);
+  TrackClassifier track(*border, pcurve, ZIMCrvLimits(low, high), ends);
   if (orientation < 0) {
     std::ranges::reverse(track.stations);
     std::ranges::reverse(track.stretches);
