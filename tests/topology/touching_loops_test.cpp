@@ -108,4 +108,44 @@ TEST(Disconnection, RegionsPassBetweenHolesThatTouch) {
   EXPECT_EQ(shell->GetNbCells(), 2);
 }
 
+// The face [0, 100] x [0, 60] less the hole [30, 70] x [0, 40], whose bottom side is also a stretch of the bottom
+// border between the two vertices they share: the face is two legs joined across the top, and the shared stretch
+// encloses nothing. Two segments cut a triangle off the foot of each leg; the stretch goes to no piece.
+TEST(Disconnection, StretchSharedByTwoLoopsEnclosesNothing) {
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+  ZIMFace* face =
+      sketch.AddFace(plane, {sketch.AddPolygon(plane, {{0, 0}, {30, 0}, {70, 0}, {100, 0}, {100, 60}, {0, 60}}),
+                             sketch.AddPolygon(plane, {{30, 0}, {30, 40}, {70, 40}, {70, 0}})});
+  sketch.GetBody()->Freeze();
+  ZIMBody* work = factory.CreateBody();
+  ZIMShell* shell = work->CreateShell();
+  shell->AddCell(face, -1);
+  work->AddDomain(shell);
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
+  op.SetBody(work);
+  op.SetEdgeReporting(true);
+  for (const auto& [from, to] : {std::pair<ZIMSurParam, ZIMSurParam>{{15, 0}, {30, 10}}, {{70, 10}, {85, 0}}}) {
+    ZIMEdge* cut = work->CreateEdge();
+    cut->SetCurve(factory.CreateSimCurve(factory.CreatePLine(from, to, plane)), 1);
+    CreateBorder(work, nullptr, cut);
+    op.SplitEdge(cut, face);
+  }
+  op.DisconnectShell(shell, false);
+
+  ZIMListPtrZIMGeometry lasts;
+  journal.FindLasts(face, lasts);
+  std::vector<ZIMFace*> pieces;
+  for (ZIMGeometry* last : lasts) pieces.push_back(ZIMCast<ZIMFace>(last));
+  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_NEAR(ComputeArea(pieces[0]), 75, 1e-4);
+  EXPECT_NEAR(ComputeArea(pieces[1]), 75, 1e-4);
+  EXPECT_NEAR(ComputeArea(pieces[2]), 6000 - 1600 - 150, 1e-4);
+  EXPECT_EQ(shell->GetNbCells(), 3);
+  EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&factory), 0);
+}
+
 }  // namespace

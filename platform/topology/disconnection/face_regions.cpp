@@ -1,6 +1,7 @@
 #include "topology/disconnection/face_regions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -48,6 +49,8 @@ struct Hole {
   /// The middles of its other edges, each with the region across it: the first point may lie on the outline of the
   /// region round the hole too, where it tells nothing.
   std::vector<std::pair<ZIMSurParam, int>> otherPoints{};
+  /// It runs back along itself and encloses nothing, as where an outer and an inner loop share a stretch.
+  bool isFlat = false;
 };
 
 HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
@@ -118,6 +121,7 @@ class FaceGraph {
       int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
       for (auto other = hole.otherPoints.begin(); index == kNone && other != hole.otherPoints.end(); ++other)
         index = FindSmallestAround(regions, other->first, other->second, false);
+      if (index == kNone && hole.isFlat) continue;
       if (index == kNone) ThrowBadTopology();
       regions[index].loops.push_back(std::move(hole.loop));
     }
@@ -270,7 +274,11 @@ class FaceGraph {
         const HalfEdge& half = _Halves[cycle[position]];
         otherPoints.emplace_back(half.GetMiddle(), half.twin != kNone ? _Halves[half.twin].cycle : kNone);
       }
-      ioHoles.push_back({std::move(loop), probe.GetMiddle(), kNone, std::move(otherPoints)});
+      ZIMSurLimits box;
+      for (const ZIMLoopArc& arc : path) box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
+      const double size = box.GetLow().DistanceTo(box.GetHigh());
+      const bool isFlat = std::abs(area) <= ZIMGetTolerance(_Face->GetFactory()).GetRelativeEpsilon() * size * size;
+      ioHoles.push_back({std::move(loop), probe.GetMiddle(), kNone, std::move(otherPoints), isFlat});
     }
     for (const auto& [hole, cycle] : cyclesAcrossHoles) ioHoles[hole].regionAcross = regionOfCycle[cycle];
     // Until now the other points name the cycle across them.
