@@ -76,7 +76,8 @@ class CaseWorker {
     try {
       for (const CaseStep& step : _Case.steps) {
         if (_End) break;
-        std::visit([this](const auto& iStep) { Apply(iStep); }, step);
+        if (!ApplyBodyStep(&_Factory, step, _Body, _Motion))
+          std::visit([this](const auto& iStep) { Apply(iStep); }, step);
       }
       if (!_End && _NbRuns == 0) Judge(_Body);
     } catch (const CaseFault& fault) {
@@ -95,27 +96,9 @@ class CaseWorker {
   }
 
  private:
-  // ---- Building the body --------------------------------------------------------------------------------------------
-
-  void Apply(const BoxStep& iStep) { _Body = ZIMCreateBox(&_Factory, iStep.sizeX, iStep.sizeY, iStep.sizeZ); }
-  void Apply(const PrismStep& iStep) { _Body = ZIMCreatePrism(&_Factory, iStep.profile.Make(), iStep.height); }
-  void Apply(const RevolveStep& iStep) { _Body = ZIMCreateRevolve(&_Factory, iStep.profile.Make()); }
-  void Apply(const PolyhedronStep& iStep) { _Body = ZIMCreatePolyhedron(&_Factory, iStep.points, iStep.faces); }
-  void Apply(const WaveStep& iStep) { _Body = ZIMCreateWave(&_Factory, iStep.sizeX, iStep.sizeY, iStep.heights); }
-  void Apply(const TeeStep& iStep) {
-    _Body = ZIMCreateTee(&_Factory, iStep.radius, iStep.length, iStep.branchRadius, iStep.height, iStep.offset);
-  }
-  void Apply(const BossStep& iStep) { Replace(ZIMCreateBoss(_Body, iStep.profile.Make(), iStep.level, iStep.height)); }
-  void Apply(const PlaceStep& iStep) {
-    Replace(ZIMCreatePlacedCopy(_Body, iStep.GetMotion()));
-    _Motion = iStep.GetMotion() * _Motion;
-  }
-
-  /// The earlier body goes; what the new one shares with it stays.
-  void Replace(ZIMBody* iBody) {
-    _Factory.Remove(_Body, ZIMRemoveMode::kWithDependencies);
-    _Body = iBody;
-  }
+  // The body statements are ApplyBodyStep's.
+  template <class Step>
+  void Apply(const Step&) {}
 
   // ---- Running the fillets ------------------------------------------------------------------------------------------
 
@@ -270,6 +253,53 @@ bool MeetsExpectation(const FilletCase& iCase, const CaseOutcome& iOutcome) {
 bool IsRefusal(const ZIMError& iError) {
   return iError.IsAKindOf("ZIMQRXInputError") || iError.GetMsgId() == kKeyRibbonInitialization ||
          iError.GetMsgId() == kKeyRibbonRelimitation;
+}
+
+namespace {
+
+/// Builds or changes the body for one body statement.
+struct BodyStepBuilder {
+  ZIMGeoFactory* factory;
+  ZIMBody*& body;
+  ZIMMathTransformation& motion;
+
+  bool operator()(const BoxStep& iStep) { return Make(ZIMCreateBox(factory, iStep.sizeX, iStep.sizeY, iStep.sizeZ)); }
+  bool operator()(const PrismStep& iStep) { return Make(ZIMCreatePrism(factory, iStep.profile.Make(), iStep.height)); }
+  bool operator()(const RevolveStep& iStep) { return Make(ZIMCreateRevolve(factory, iStep.profile.Make())); }
+  bool operator()(const PolyhedronStep& iStep) { return Make(ZIMCreatePolyhedron(factory, iStep.points, iStep.faces)); }
+  bool operator()(const WaveStep& iStep) {
+    return Make(ZIMCreateWave(factory, iStep.sizeX, iStep.sizeY, iStep.heights));
+  }
+  bool operator()(const TeeStep& iStep) {
+    return Make(ZIMCreateTee(factory, iStep.radius, iStep.length, iStep.branchRadius, iStep.height, iStep.offset));
+  }
+  bool operator()(const BossStep& iStep) {
+    return Replace(ZIMCreateBoss(body, iStep.profile.Make(), iStep.level, iStep.height));
+  }
+  bool operator()(const PlaceStep& iStep) {
+    Replace(ZIMCreatePlacedCopy(body, iStep.GetMotion()));
+    motion = iStep.GetMotion() * motion;
+    return true;
+  }
+  bool operator()(const FilletStep&) { return false; }
+  bool operator()(const RunStep&) { return false; }
+
+  bool Make(ZIMBody* iBody) {
+    body = iBody;
+    return true;
+  }
+  /// The earlier body goes; what the new one shares with it stays.
+  bool Replace(ZIMBody* iBody) {
+    factory->Remove(body, ZIMRemoveMode::kWithDependencies);
+    body = iBody;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool ApplyBodyStep(ZIMGeoFactory* iFactory, const CaseStep& iStep, ZIMBody*& ioBody, ZIMMathTransformation& ioMotion) {
+  return std::visit(BodyStepBuilder{iFactory, ioBody, ioMotion}, iStep);
 }
 
 ZIMEdge* PickEdge(const ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTolerance) {

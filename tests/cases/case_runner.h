@@ -46,6 +46,11 @@ bool IsRefusal(const ZIMError& iError);
 /// none, or more than one.
 ZIMEdge* PickEdge(const ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTolerance);
 
+/// Makes or changes the body as a body statement of a case says (a place also adds its move to ioMotion, by which
+/// later points are moved); the body it replaces goes, with what the new one does not share. Answers false, and
+/// changes nothing, for any other statement.
+bool ApplyBodyStep(ZIMGeoFactory* iFactory, const CaseStep& iStep, ZIMBody*& ioBody, ZIMMathTransformation& ioMotion);
+
 /// One ribbon of a run: its radius, on the edges that were picked.
 struct RibbonRequest {
   double radius = 0;

@@ -367,33 +367,13 @@ BodyPlan PlanBody(Random& ioRandom, double iSize) {
 class BodyBuild {
  public:
   explicit BodyBuild(const std::vector<CaseStep>& iSteps) {
-    for (const CaseStep& step : iSteps) std::visit([this](const auto& iStep) { Apply(iStep); }, step);
+    for (const CaseStep& step : iSteps) ApplyBodyStep(&_Factory, step, _Body, _Motion);
   }
   ZIMGeoFactory& GetFactory() { return _Factory; }
   ZIMBody* GetBody() const { return _Body; }
   const ZIMMathTransformation& GetMotion() const { return _Motion; }
 
  private:
-  void Apply(const BoxStep& iStep) { _Body = ZIMCreateBox(&_Factory, iStep.sizeX, iStep.sizeY, iStep.sizeZ); }
-  void Apply(const PrismStep& iStep) { _Body = ZIMCreatePrism(&_Factory, iStep.profile.Make(), iStep.height); }
-  void Apply(const RevolveStep& iStep) { _Body = ZIMCreateRevolve(&_Factory, iStep.profile.Make()); }
-  void Apply(const PolyhedronStep& iStep) { _Body = ZIMCreatePolyhedron(&_Factory, iStep.points, iStep.faces); }
-  void Apply(const WaveStep& iStep) { _Body = ZIMCreateWave(&_Factory, iStep.sizeX, iStep.sizeY, iStep.heights); }
-  void Apply(const TeeStep& iStep) {
-    _Body = ZIMCreateTee(&_Factory, iStep.radius, iStep.length, iStep.branchRadius, iStep.height, iStep.offset);
-  }
-  void Apply(const BossStep& iStep) { Replace(ZIMCreateBoss(_Body, iStep.profile.Make(), iStep.level, iStep.height)); }
-  void Apply(const PlaceStep& iStep) {
-    Replace(ZIMCreatePlacedCopy(_Body, iStep.GetMotion()));
-    _Motion = iStep.GetMotion() * _Motion;
-  }
-  void Apply(const FilletStep&) {}
-  void Apply(const RunStep&) {}
-  void Replace(ZIMBody* iBody) {
-    _Factory.Remove(_Body, ZIMRemoveMode::kWithDependencies);
-    _Body = iBody;
-  }
-
   ZIMGeoFactory _Factory;
   ZIMBody* _Body = nullptr;
   ZIMMathTransformation _Motion;

@@ -81,19 +81,10 @@ TEST_P(DynFilletEdge, RoundsTheEdgeIntoAQuarterCylinder) {
   EXPECT_TRUE(snapshot.IsUnchanged());
 
   // The one fillet face lies on an exact cylinder about the ball's path, and comes from the two faces of the edge.
-  ZIMFace* blend = nullptr;
-  for (ZIMFace* face : result->GetFaces()) {
-    if (ZIMCast<ZIMFilletSurface>(face->GetSurface())) {
-      EXPECT_FALSE(blend) << "a second fillet face";
-      blend = face;
-    }
-  }
+  ZIMFace* blend = OnlyFilletFace(result);
   ASSERT_TRUE(blend);
-  const auto* filletSurface = ZIMCast<ZIMFilletSurface>(blend->GetSurface());
-  EXPECT_TRUE(filletSurface->IsConstantRadius());
-  const auto* cylinder = ZIMCast<ZIMCylinder>(filletSurface->GetBasicSurface());
+  const ZIMCylinder* cylinder = FilletCylinder(blend, kRadius);
   ASSERT_TRUE(cylinder);
-  EXPECT_NEAR(cylinder->GetRadius(), kRadius, 1e-9);
   const ZIMMathAxis axes = cylinder->GetAxes();
   const ZIMMathVector axis = axes.GetThirdDirection();
   EXPECT_NEAR(Cross(axis, edgeCase.along).Norm(), 0, 1e-9);

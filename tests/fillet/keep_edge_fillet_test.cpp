@@ -152,19 +152,10 @@ TEST_P(KeepEdgeFillet, TheBallRollsOnTheKeepEdge) {
   EXPECT_EQ(result->GetVertices().Size(), nbVertices);
 
   // The one fillet face lies on the cylinder of radius r about the ball's path.
-  ZIMFace* blend = nullptr;
-  for (ZIMFace* face : result->GetFaces()) {
-    if (ZIMCast<ZIMFilletSurface>(face->GetSurface())) {
-      EXPECT_FALSE(blend) << "a second fillet face";
-      blend = face;
-    }
-  }
+  ZIMFace* blend = OnlyFilletFace(result);
   ASSERT_TRUE(blend);
-  const auto* filletSurface = ZIMCast<ZIMFilletSurface>(blend->GetSurface());
-  EXPECT_TRUE(filletSurface->IsConstantRadius());
-  const auto* cylinder = ZIMCast<ZIMCylinder>(filletSurface->GetBasicSurface());
+  const ZIMCylinder* cylinder = FilletCylinder(blend, kRadius);
   ASSERT_TRUE(cylinder);
-  EXPECT_NEAR(cylinder->GetRadius(), kRadius, 1e-9);
   const ZIMMathAxis axes = cylinder->GetAxes();
   EXPECT_NEAR(Cross(axes.GetThirdDirection(), ZIMMathVector(0, 0, 1)).Norm(), 0, 1e-9);
   EXPECT_NEAR(DistanceToLine(axes.GetOrigin(), row.center), 0, 1e-6);

@@ -10,12 +10,15 @@
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "frame/ZIMDynFillet.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathPoint.h"
 #include "support/body_checks.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
 
@@ -58,6 +61,36 @@ inline ZIMBody* FilletOneEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfigur
     return nullptr;
   }
   return fillet->GetResult();
+}
+
+/// The one face of the body that lies on a fillet surface; null when there is none. A second one is a failure.
+inline ZIMFace* OnlyFilletFace(const ZIMBody* iBody) {
+  ZIMFace* blend = nullptr;
+  for (ZIMFace* face : iBody->GetFaces()) {
+    if (ZIMCast<ZIMFilletSurface>(face->GetSurface())) {
+      EXPECT_FALSE(blend) << "a second fillet face";
+      blend = face;
+    }
+  }
+  return blend;
+}
+
+/// The cylinder of the face's constant-radius fillet surface, with the given radius; null, after the failure, when
+/// it is not one.
+inline const ZIMCylinder* FilletCylinder(const ZIMFace* iBlend, double iRadius) {
+  const auto* filletSurface = ZIMCast<ZIMFilletSurface>(iBlend->GetSurface());
+  if (!filletSurface) {
+    ADD_FAILURE() << "not on a fillet surface";
+    return nullptr;
+  }
+  EXPECT_TRUE(filletSurface->IsConstantRadius());
+  const auto* cylinder = ZIMCast<ZIMCylinder>(filletSurface->GetBasicSurface());
+  if (!cylinder) {
+    ADD_FAILURE() << "the fillet surface is not on a cylinder";
+    return nullptr;
+  }
+  EXPECT_NEAR(cylinder->GetRadius(), iRadius, 1e-9);
+  return cylinder;
 }
 
 /// The box [0, 100] x [0, 60] x [0, 40] in a factory of its own, which must be unchanged at the end.

@@ -24,6 +24,49 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+/// A face's pieces after a cut: smallest first, as the journal gives them, and the shell that holds them.
+struct Pieces {
+  std::vector<ZIMFace*> faces;
+  ZIMShell* shell = nullptr;
+  /// The cutting records still active once the shell was disconnected, while the operator lives.
+  int activeCuttings = 0;
+};
+
+/// Puts the frozen face alone in a shell of a new work body, on the given side, splits it along each curve of its
+/// plane's (u, v), disconnects the shell, and answers the pieces that the journal derives from the face.
+Pieces CutAndDisconnect(ZIMGeoFactory& ioFactory, ZIMFace* iFace, short iSide, const std::vector<ZIMCurve*>& iCuts) {
+  ZIMBody* work = ioFactory.CreateBody();
+  ZIMShell* shell = work->CreateShell();
+  shell->AddCell(iFace, iSide);
+  work->AddDomain(shell);
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&ioFactory, ZIMTopData(nullptr, &journal)};
+  op.SetBody(work);
+  op.SetEdgeReporting(true);
+  for (ZIMCurve* curve : iCuts) {
+    ZIMEdge* cut = work->CreateEdge();
+    cut->SetCurve(ioFactory.CreateSimCurve(curve), 1);
+    CreateBorder(work, nullptr, cut);
+    op.SplitEdge(cut, iFace);
+  }
+  op.DisconnectShell(shell, false);
+
+  ZIMListPtrZIMGeometry lasts;
+  journal.FindLasts(iFace, lasts);
+  Pieces pieces{{}, shell, ZIMTopCutting::GetNbActiveCuttings(&ioFactory)};
+  for (ZIMGeometry* last : lasts) pieces.faces.push_back(ZIMCast<ZIMFace>(last));
+  std::ranges::sort(pieces.faces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  return pieces;
+}
+
+/// The segments of the plane's (u, v) between the given pairs of points.
+std::vector<ZIMCurve*> Segments(ZIMGeoFactory& ioFactory, ZIMSurface* iPlane,
+                                const std::vector<std::pair<ZIMSurParam, ZIMSurParam>>& iEnds) {
+  std::vector<ZIMCurve*> segments;
+  for (const auto& [from, to] : iEnds) segments.push_back(ioFactory.CreatePLine(from, to, iPlane));
+  return segments;
+}
+
 // The face [0, 100] x [0, 60] of (u, v) less the hole [40, 90] x [20, 60], which runs along the top border and shares
 // with it the vertex (40, 60): the outer loop has a corner there. An arc of radius 10 round (30, 50) goes from the
 // hole's left side to the top border, tangent to both, and cuts off the cusp at that vertex.
@@ -37,26 +80,8 @@ TEST(Disconnection, RegionsPassBetweenLoopsWhereTheyTouch) {
                                            sketch.AddPolygon(plane, {{40, 20}, {40, 60}, {90, 60}, {90, 20}})});
     if (isInverted) face->Invert();
     sketch.GetBody()->Freeze();
-    ZIMBody* work = factory.CreateBody();
-    ZIMShell* shell = work->CreateShell();
-    shell->AddCell(face, isInverted ? 1 : -1);
-    work->AddDomain(shell);
-    ZIMQRXJournalList journal;
-    ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
-    op.SetBody(work);
-    op.SetEdgeReporting(true);
-
-    ZIMEdge* track = work->CreateEdge();
-    track->SetCurve(factory.CreateSimCurve(factory.CreatePCircle(10, {30, 50}, 0, kPi / 2, plane)), 1);
-    CreateBorder(work, nullptr, track);
-    op.SplitEdge(track, face);
-    op.DisconnectShell(shell, false);
-
-    ZIMListPtrZIMGeometry lasts;
-    journal.FindLasts(face, lasts);
-    std::vector<ZIMFace*> pieces;
-    for (ZIMGeometry* last : lasts) pieces.push_back(ZIMCast<ZIMFace>(last));
-    std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+    const auto [pieces, shell, activeCuttings] =
+        CutAndDisconnect(factory, face, isInverted ? 1 : -1, {factory.CreatePCircle(10, {30, 50}, 0, kPi / 2, plane)});
     const double cusp = 100 - 25 * kPi;
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_NEAR(ComputeArea(pieces[0]), cusp, 1e-4);
@@ -64,7 +89,7 @@ TEST(Disconnection, RegionsPassBetweenLoopsWhereTheyTouch) {
     // The rest goes round the border and the hole in one loop, through the shared vertex twice.
     for (const ZIMFace* piece : pieces) EXPECT_EQ(piece->GetNbLoops(), 1);
     EXPECT_EQ(shell->GetNbCells(), 2);
-    EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&factory), 0);
+    EXPECT_EQ(activeCuttings, 0);
   }
 }
 
@@ -79,33 +104,15 @@ TEST(Disconnection, RegionsPassBetweenHolesThatTouch) {
                                          sketch.AddPolygon(plane, {{20, 20}, {20, 40}, {40, 40}, {40, 20}}),
                                          sketch.AddPolygon(plane, {{40, 40}, {40, 55}, {60, 55}, {60, 40}})});
   sketch.GetBody()->Freeze();
-  ZIMBody* work = factory.CreateBody();
-  ZIMShell* shell = work->CreateShell();
-  shell->AddCell(face, -1);
-  work->AddDomain(shell);
-  ZIMQRXJournalList journal;
-  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
-  op.SetBody(work);
-  op.SetEdgeReporting(true);
-  for (const auto& [from, to] : {std::pair<ZIMSurParam, ZIMSurParam>{{30, 20}, {30, 0}}, {{50, 55}, {50, 60}}}) {
-    ZIMEdge* cut = work->CreateEdge();
-    cut->SetCurve(factory.CreateSimCurve(factory.CreatePLine(from, to, plane)), 1);
-    CreateBorder(work, nullptr, cut);
-    op.SplitEdge(cut, face);
-  }
-  op.DisconnectShell(shell, false);
-
-  ZIMListPtrZIMGeometry lasts;
-  journal.FindLasts(face, lasts);
-  std::vector<ZIMFace*> pieces;
-  for (ZIMGeometry* last : lasts) pieces.push_back(ZIMCast<ZIMFace>(last));
-  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  const auto [pieces, shell, activeCuttings] =
+      CutAndDisconnect(factory, face, -1, Segments(factory, plane, {{{30, 20}, {30, 0}}, {{50, 55}, {50, 60}}}));
   ASSERT_EQ(pieces.size(), 2u);
   // Left of the cuts: 30 x 20 + 20 x 20 + 40 x 15 + 50 x 5; the rest of 6000 - 400 - 300 lies right.
   EXPECT_NEAR(ComputeArea(pieces[0]), 1850, 1e-4);
   EXPECT_NEAR(ComputeArea(pieces[1]), 3450, 1e-4);
   for (const ZIMFace* piece : pieces) EXPECT_EQ(piece->GetNbLoops(), 1);
   EXPECT_EQ(shell->GetNbCells(), 2);
+  EXPECT_EQ(activeCuttings, 0);
 }
 
 // The face [0, 100] x [0, 60] less the hole [30, 70] x [0, 40], whose bottom side is also a stretch of the bottom
@@ -119,33 +126,14 @@ TEST(Disconnection, StretchSharedByTwoLoopsEnclosesNothing) {
       sketch.AddFace(plane, {sketch.AddPolygon(plane, {{0, 0}, {30, 0}, {70, 0}, {100, 0}, {100, 60}, {0, 60}}),
                              sketch.AddPolygon(plane, {{30, 0}, {30, 40}, {70, 40}, {70, 0}})});
   sketch.GetBody()->Freeze();
-  ZIMBody* work = factory.CreateBody();
-  ZIMShell* shell = work->CreateShell();
-  shell->AddCell(face, -1);
-  work->AddDomain(shell);
-  ZIMQRXJournalList journal;
-  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
-  op.SetBody(work);
-  op.SetEdgeReporting(true);
-  for (const auto& [from, to] : {std::pair<ZIMSurParam, ZIMSurParam>{{15, 0}, {30, 10}}, {{70, 10}, {85, 0}}}) {
-    ZIMEdge* cut = work->CreateEdge();
-    cut->SetCurve(factory.CreateSimCurve(factory.CreatePLine(from, to, plane)), 1);
-    CreateBorder(work, nullptr, cut);
-    op.SplitEdge(cut, face);
-  }
-  op.DisconnectShell(shell, false);
-
-  ZIMListPtrZIMGeometry lasts;
-  journal.FindLasts(face, lasts);
-  std::vector<ZIMFace*> pieces;
-  for (ZIMGeometry* last : lasts) pieces.push_back(ZIMCast<ZIMFace>(last));
-  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  const auto [pieces, shell, activeCuttings] =
+      CutAndDisconnect(factory, face, -1, Segments(factory, plane, {{{15, 0}, {30, 10}}, {{70, 10}, {85, 0}}}));
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_NEAR(ComputeArea(pieces[0]), 75, 1e-4);
   EXPECT_NEAR(ComputeArea(pieces[1]), 75, 1e-4);
   EXPECT_NEAR(ComputeArea(pieces[2]), 6000 - 1600 - 150, 1e-4);
   EXPECT_EQ(shell->GetNbCells(), 3);
-  EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&factory), 0);
+  EXPECT_EQ(activeCuttings, 0);
 }
 
 }  // namespace
