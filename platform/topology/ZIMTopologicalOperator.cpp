@@ -2,15 +2,19 @@
 
 #include "topology/ZIMTopologicalOperator.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
+#include "math/ZIMTolerance.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -89,6 +93,31 @@ std::vector<const ZIMCell*> GetBorrowedCells(const ZIMBody* iBody) {
   return borrowed;
 }
 
+/// Where the vertex's own points put it; nothing for a vertex without points, such as one that bounds only edges
+/// without a curve.
+std::optional<ZIMMathPoint> GetOwnPosition(const ZIMVertex* iVertex) {
+  const ZIMMacroPoint* macroPoint = iVertex->GetMacroPoint();
+  return macroPoint && macroPoint->GetNbPoints() > 0 ? std::optional(macroPoint->GetMathPoint()) : std::nullopt;
+}
+
+/// Puts the surviving vertex of a merge of two places at the centre of the spread of its points, once it holds those
+/// of both: where the curves and surfaces that it bounds meet, as nearly as they do. Kept at the first place, it would
+/// leave the second vertex's edges the whole distance away. It moves only when the spread is within twice the
+/// resolution, so that every point is then within the resolution of it: vertices farther apart are merged on purpose,
+/// and the first keeps its place, as does a frozen vertex or point.
+void PlaceAmidItsPoints(ZIMVertex* ioKept, const std::optional<ZIMMathPoint>& iFormer,
+                        const std::optional<ZIMMathPoint>& iOther) {
+  ZIMMacroPoint* macroPoint = ioKept->GetMacroPoint();
+  if (!iFormer || !iOther || !ioKept->IsModifiable() || !macroPoint || !macroPoint->IsModifiable()) return;
+  ZIMGeoFactory* factory = ioKept->GetFactory();
+  const ZIMTolerance& tolerances = ZIMGetTolerance(factory);
+  if (iFormer->DistanceTo(*iOther) <= tolerances.GetLengthEpsilon()) return;
+  const ZIMMathBox spread = macroPoint->GetBox();
+  if (spread.GetDiagonal() > 2 * tolerances.GetResolution()) return;
+  ZIMPoint* centre = factory->CreateCartesianPoint(spread.GetCenter());
+  macroPoint->SetPoints(std::vector<ZIMPoint*>{centre, macroPoint});
+}
+
 }  // namespace
 
 ZIMBody* ZIMTopologicalOperator::GetBodyFor(const ZIMTopology* iObject) const {
@@ -118,7 +147,10 @@ void ZIMTopologicalOperator::ReportImages(ZIMCell* iCell, const std::vector<ZIMC
 
 void ZIMTopologicalOperator::MergeVertices(ZIMVertex* ioKept, ZIMVertex* iRemoved) {
   if (!ioKept || !iRemoved || ioKept == iRemoved || iRemoved->IsRemoved()) return;
+  const std::optional<ZIMMathPoint> former = GetOwnPosition(ioKept);
+  const std::optional<ZIMMathPoint> other = GetOwnPosition(iRemoved);
   AddPointToVertex(ioKept, iRemoved->GetMacroPoint());
+  PlaceAmidItsPoints(ioKept, former, other);
   ReportImages(iRemoved, {ioKept});
   if (!iRemoved->IsModifiable()) {
     const ZIMBody* body = _Body ? _Body : ioKept->GetCreationBody();

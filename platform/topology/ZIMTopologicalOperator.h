@@ -151,8 +151,9 @@ class ZIMTopologicalOperator {
   // Merging and destroying
 
   /// The first replaces the second in every edge and vertex domain, and takes its points, records and attributes; the
-  /// second is removed. No distance is checked. A frozen second vertex is replaced only in the body's own edges, and
-  /// the first is recorded on it.
+  /// second is removed. No distance is checked. Two vertices in different places whose points then spread over at
+  /// most twice the resolution leave the first, unless frozen, at the centre of that spread; farther apart, it stays
+  /// where it was. A frozen second vertex is replaced only in the body's own edges, and the first is recorded on it.
   void MergeVertices(ZIMVertex* ioKept, ZIMVertex* iRemoved);
   /// The first survives, on a curve that contains both. When the second is the body's own, the first takes its place
   /// and its records, their ends are merged, and it is retired; else it and its vertices are left as they are.

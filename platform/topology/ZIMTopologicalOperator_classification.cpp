@@ -147,6 +147,21 @@ class TrackClassifier {
     return vertex && (vertex == iArc.edge->GetStartVertex() || vertex == iArc.edge->GetEndVertex());
   }
 
+  /// A middle near a corner of the border is near every arc that meets there, and is found on one of them only. The
+  /// track lies along another of them when one of its ends is on that arc's edge itself and the other on the arc too.
+  const Arc* FindArcAtCorner(const Contact& iMiddle, const Contact& iFrom, const Contact& iTo) const {
+    const ZIMVertex* corner = iMiddle.GetVertex();
+    if (!corner) return nullptr;
+    const ZIMMathPoint point = corner->GetMathPoint();
+    for (const Arc* arc : _Border.GetArcsNear(ZIMMathBox(point, point))) {
+      if (arc->isDegenerate || arc == iMiddle.arc) continue;
+      if (corner != arc->edge->GetStartVertex() && corner != arc->edge->GetEndVertex()) continue;
+      const bool isOnItsEdge = iFrom.arc->edge == arc->edge || iTo.arc->edge == arc->edge;
+      if (isOnItsEdge && IsOnArc(iFrom, *arc) && IsOnArc(iTo, *arc)) return arc;
+    }
+    return nullptr;
+  }
+
   Stretch Classify(const Station& iFrom, const Station& iTo) const {
     const ZIMCrvParam middle(0.5, iFrom.param, iTo.param);
     if (const Arc* arc = FindOverlap(middle)) return {kPositionOnBorder, arc};
@@ -156,6 +171,9 @@ class TrackClassifier {
       const std::optional<Contact> contact = FindContact(middle);
       if (contact && IsOnArc(*iFrom.contact, *contact->arc) && IsOnArc(*iTo.contact, *contact->arc)) {
         return {kPositionOnBorder, contact->arc};
+      }
+      if (const Arc* arc = contact ? FindArcAtCorner(*contact, *iFrom.contact, *iTo.contact) : nullptr) {
+        return {kPositionOnBorder, arc};
       }
     }
     return {_Border.Encloses(_Track->EvalSurParam(middle)) ? kPositionInside : kPositionOutside};

@@ -152,13 +152,13 @@ TEST_P(MeetingEdges, GiveTheSameVolumeInEveryOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, MeetingEdges,
-                         testing::Values("mitre", "top_loop", "three_edges_meet", "frustum_top"));
+                         testing::Values("mitre", "top_loop", "three_edges_meet", "frustum_top", "pad_root"));
 
 // Any other order gives a solid, of the case's volume when it has one, or a refusal.
 TEST(CornerOrders, ReorderedRibbonsGiveASolidOrARefusal) {
   for (const FilletCase& original : ReadCases("corners.cases")) {
     if (original.name == "mitre" || original.name == "top_loop" || original.name == "three_edges_meet" ||
-        original.name == "frustum_top") {
+        original.name == "frustum_top" || original.name == "pad_root") {
       continue;
     }
     for (const Reorder reorder : {Reorder::kReverse, Reorder::kRotate}) {

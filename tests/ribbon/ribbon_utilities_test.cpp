@@ -319,6 +319,36 @@ TEST(VertexUtilities, MergesVerticesWithinTheResolutionPlusTheDistance) {
   }
 }
 
+TEST(VertexUtilities, PutsAMergedVertexWhereTheEdgesOfBothEnd) {
+  // Two edges that end 1.6 resolutions apart share one vertex after the merge. Left at the first place, it would be
+  // 1.6 resolutions from the second edge; in the middle each edge ends 0.8 resolutions from it. A frozen survivor, and
+  // a merge of two vertices in one place, move nothing.
+  for (const bool isFrozen : {false, true}) {
+    for (const double apart : {0.0016, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << "frozen " << isFrozen << ", apart " << apart);
+      ZIMGeoFactory factory;
+      ZIMBody* body = factory.CreateBody();
+      ZIMEdge* along =
+          CreateEdgeFromGeometry(body, factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathDirection(1, 0, 0)),
+                                 ZIMCrvParam(0.0), ZIMCrvParam(10.0));
+      ZIMEdge* across =
+          CreateEdgeFromGeometry(body, factory.CreateLine(ZIMMathPoint(10, apart, 0), ZIMMathDirection(0, 1, 0)),
+                                 ZIMCrvParam(0.0), ZIMCrvParam(5.0));
+      ASSERT_TRUE(along && across);
+      ZIMVertex* kept = along->GetEndVertex();
+      if (isFrozen) kept->Freeze();
+      ZIMTopologicalOperator merger(&factory, ZIMTopData(), body);
+      merger.MergeVertices(kept, across->GetStartVertex());
+      ASSERT_EQ(across->GetStartVertex(), kept);
+      const double half = isFrozen ? 0.0 : apart / 2;
+      EXPECT_LT(kept->GetMathPoint().DistanceTo(ZIMMathPoint(10, half, 0)), 1e-12);
+      EXPECT_NEAR(kept->GetMathPoint().DistanceTo(along->EvalPoint(*along->GetParam(kSideEnd))), half, 1e-12);
+      EXPECT_NEAR(kept->GetMathPoint().DistanceTo(across->EvalPoint(*across->GetParam(kSideStart))), apart - half,
+                  1e-12);
+    }
+  }
+}
+
 TEST(VertexUtilities, ComparesLengthsWithTheChordFirst) {
   ZIMGeoFactory factory;
   ZIMSoftwareConfiguration config;

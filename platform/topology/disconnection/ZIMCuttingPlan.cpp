@@ -24,6 +24,15 @@ ZIMVertex* FindEndTaking(const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
   return FindEndAt(iEdge, end);
 }
 
+/// Whether a vertex whose cut falls on that end of the edge is at the end's vertex. Within the edge, the foot of a
+/// vertex that stands aside of the edge may come within the tolerance of the end while the vertex itself does not: it
+/// then cuts the edge there, as the border of a face puts it on the edge and not on its corner.
+bool IsAtEnd(const ZIMEdge* iEdge, const ZIMCrvParam& iParam, const ZIMVertex* iVertex, const ZIMVertex* iEnd) {
+  if (!iEdge->GetLimits().IsContaining(iParam)) return true;
+  const double tolerance = std::max(ZIMGetTolerance(iEdge->GetFactory()).GetResolution(), iEdge->GetTolerance());
+  return iVertex->GetMathPoint().DistanceTo(iEnd->GetMathPoint()) <= tolerance;
+}
+
 }  // namespace
 
 ZIMCuttingPlan::ZIMCuttingPlan(const std::vector<ZIMCutting*>& iRecords) {
@@ -109,7 +118,7 @@ void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, std::vector<Cut>& 
   std::vector<Cut> distinct;
   for (const Cut& cut : ioCuts) {
     const Cut* previous = distinct.empty() ? nullptr : &distinct.back();
-    if (ZIMVertex* end = FindEndTaking(iEdge, cut.param)) {
+    if (ZIMVertex* end = FindEndTaking(iEdge, cut.param); end && IsAtEnd(iEdge, cut.param, cut.vertex, end)) {
       JoinToHost(cut.vertex, end);
     } else if (previous &&
                (GetSurvivor(previous->vertex) == GetSurvivor(cut.vertex) ||

@@ -10,6 +10,7 @@
 
 class ZIMBlendTopOp;
 class ZIMEdgeRibbon;
+class ZIMRibInit;
 class ZIMMathVector;
 class ZIMPlanarRibMaker;
 class ZIMRlmBlend;
@@ -270,7 +271,8 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   bool GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                                      ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioStarts,
                                      ZIMRawCollint& ioSides);
-  /// Whether the oriented end of the first initialisation's edge ribbon is the oriented start of the last one's.
+  /// Whether the oriented end of the first initialisation's edge ribbon is the oriented start of the last one's, among
+  /// the initialisations of distinct chains.
   bool IsChainOfSAsClosed();
   /// False when iCurrent is to be removed, or when an arriving ribbon at the vertex and the departing one it connects
   /// to are both to be removed.
@@ -282,6 +284,10 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   /// The edge ribbon of the fillet that the relimitation ribbon relimits: when the fillet's macro tool looks for edges
   /// on the faces of its supports, that of the first section it relimits, otherwise the macro tool's.
   ZIMEdgeRibbon* GetSAOfRlmRib(ZIMRlmRib* iRibbon) const;
+  /// The operator's ribbon initialisations in order, less each one whose edge chain is that of an earlier one: the
+  /// initialisations of two edges that an earlier packet joined into one tangent chain count once. Empty, reported,
+  /// when one is missing.
+  std::vector<ZIMRibInit*> GetInitsOfDistinctChains() const;
   /// Whether the macro tool of the fillet that the ribbon relimits looks for edges on the faces of its supports.
   bool IsLookForEdgesActivatedForRlmRib(ZIMRlmRib* iRibbon) const;
   /// One per self-relimitation ribbon: the end vertex at the start of its ribbon (at minus its side). A missing one is

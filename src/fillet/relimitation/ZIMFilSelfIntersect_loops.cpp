@@ -2,6 +2,7 @@
 // when there is none, along open chains walked from their free ends.
 
 #include <algorithm>
+#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -253,6 +254,7 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
   if (isChoiceDue && !ChooseClosedLoop(loops)) return false;
 
   const int nbCellsBefore = _SelfRelimCells.Size();
+  const int nbKeptBefore = ioKeep.Size();
   for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
   for (const ClosedLoop& loop : loops) {
     for (ZIMRlmRib* ribbon : loop.ribbons)
@@ -261,8 +263,9 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
       const int index = loop.crossings[rank];
       if (index > nbSelf) continue;
       if (_SelfRelimCells[index]) {
-        // The open chains fill the cells afresh.
+        // The open chains fill the cells afresh, and decide afresh which ribbons stay.
         _SelfRelimCells.Resize(nbCellsBefore);
+        ioKeep.Resize(nbKeptBefore);
         return false;
       }
       _SelfRelimCells[index] = loop.faces[rank];
@@ -306,16 +309,30 @@ bool Self::ChooseClosedLoop(std::vector<ClosedLoop>& ioLoops) {
 
 // ---- Open chains
 
+std::vector<ZIMRibInit*> Self::GetInitsOfDistinctChains() const {
+  // The filleting of an earlier packet can join two edges into one tangent chain (two edges that meet a filleted
+  // corner): both initialisations then propagate to that chain, and the second fillet is dropped as redundant.
+  ZIM_RETURN_IF_NULL(_BlendTopOp, {});
+  std::vector<ZIMRibInit*> inits;
+  for (int position = 1; position <= _BlendTopOp->GetNbRibInits(); ++position) {
+    ZIMRibInit* init = _BlendTopOp->GetRibInit(position);
+    ZIMEdgeRibbon* chain = init ? init->GetRibbon() : nullptr;
+    ZIM_RETURN_IF_NULL(chain, {});
+    const bool isRepeated = std::any_of(inits.begin(), inits.end(), [chain](ZIMRibInit* iEarlier) {
+      ZIMEdgeRibbon* earlier = iEarlier->GetRibbon();
+      return earlier == chain || (earlier->Contains(chain) && chain->Contains(earlier));
+    });
+    if (!isRepeated) inits.push_back(init);
+  }
+  return inits;
+}
+
 bool Self::IsChainOfSAsClosed() {
   ZIM_RETURN_IF_NULL(_BlendTopOp, false);
-  const int nbInits = _BlendTopOp->GetNbRibInits();
-  if (nbInits == 0) return false;
-  ZIMRibInit* firstInit = _BlendTopOp->GetRibInit(1);
-  ZIMRibInit* lastInit = _BlendTopOp->GetRibInit(nbInits);
-  ZIM_RETURN_IF_NULL(firstInit && lastInit, false);
-  ZIMEdgeRibbon* first = firstInit->GetRibbon();
-  ZIMEdgeRibbon* last = lastInit->GetRibbon();
-  ZIM_RETURN_IF_NULL(first && last, false);
+  const std::vector<ZIMRibInit*> inits = GetInitsOfDistinctChains();
+  if (inits.empty()) return false;
+  ZIMEdgeRibbon* first = inits.front()->GetRibbon();
+  ZIMEdgeRibbon* last = inits.back()->GetRibbon();
   if (first == last) return false;
   ZIMVertex* firstEnd = first->IsInversed() ? first->GetStartVertex() : first->GetEndVertex();
   ZIMVertex* lastStart = last->IsInversed() ? last->GetEndVertex() : last->GetStartVertex();
@@ -432,9 +449,8 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
                                          ZIMRawCollint& ioSides) {
   ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendRlm, false);
   std::array<ZIMListPtrZIMEdgeRibbon, 2> handled;
-  for (int position = 1; position <= _BlendTopOp->GetNbRibInits(); ++position) {
-    ZIMRibInit* init = _BlendTopOp->GetRibInit(position);
-    ZIM_RETURN_IF_NULL(init, false);
+  const std::vector<ZIMRibInit*> inits = GetInitsOfDistinctChains();
+  for (ZIMRibInit* init : inits) {
     ZIMEdgeRibbon* chain = init->GetRibbon();
     ZIM_RETURN_IF_NULL(chain, false);
     for (int scar = 1; scar <= 2; ++scar) {

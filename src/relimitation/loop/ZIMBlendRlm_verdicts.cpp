@@ -283,7 +283,12 @@ int ZIMBlendRlm::CheckIfEnded(int iRibIndex, int iDirection, bool iCheckConnecti
                                                                       join->record.get(), iCheckConnection);
       if (!isJoined) continue;
       if (join->isThroughVertex) {
-        section->SetLinkCell(direction, join->section->GetEndVertex(-direction, skin), skin);
+        ZIMVertex* joint = join->section->GetEndVertex(-direction, skin);
+        section->SetLinkCell(direction, joint, skin);
+        // Where both ends are that one vertex, the link holds: computed again, it would be whatever border cell of the
+        // skin face lies within the tolerance of the vertex.
+        if (joint && joint == skinContact.GetEndVertex())
+          section->SetContactType(direction, skinContact.GetContactType(), skin);
         section->SetContactType(direction, kJoinedContact, relimiting);
         join->section->SetContactType(-direction, kJoinedContact, relimiting);
       }

@@ -83,6 +83,7 @@ class ZIMComplFace : public ZIMQRXVirtual {
   /// then gets; with ioPosition non-zero the section goes there, else at the end, and ioPosition gets the run's size.
   /// An orientation of kNoOrientation is stored, and given back, as 1.
   void AppendNuplet(ZIMTopRibNuplet* iNuplet, int iSupport, int* ioRun, int* ioPosition, short& ioOrientation);
+  bool HasRuns() const { return !_Runs.empty(); }
   /// Joins the runs that meet, then removes, for every closed run and every run with both ends on the link, the
   /// extrapolation edge ribbons of its out-sections that end off the link. A section without tool throws
   /// "TopOpIntRibbonInternalError".

@@ -51,6 +51,11 @@ class ZIMLoopExtension : public ZIMQRXVirtual {
   void Set(ZIMBody* iBody, ZIMFace* iFace, ZIMLoop* iLoop, ZIMSoftwareConfiguration* iConfig, bool iSingle,
            const ZIMSurLimits* iLimits = nullptr, ZIMFace* iPreviousFace = nullptr, ZIMLoop* iPreviousLoop = nullptr,
            ZIMListPtrZIMLoop* ioPreviousLoops = nullptr, ZIMListPtrZIMLoop* ioCopiedLoops = nullptr);
+  /// An extension made for one border of the loop may be met again at another, across which it does not reach. While
+  /// nothing lies on it yet (no section, no record, not exported), the single complementary face of a border made on
+  /// given limits gets a new border on the box that also holds iLimits, within the surface limits. Answers whether it
+  /// grew; otherwise nothing changes.
+  bool Widen(const ZIMSurLimits& iLimits);
 
   // ---- Users -------------------------------------------------------------------------------------------------------
 

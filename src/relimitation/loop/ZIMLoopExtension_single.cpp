@@ -167,6 +167,59 @@ void ZIMLoopExtension::CreateSingleCompl(ZIMFace* iFace, ZIMLoop* iLoop, ZIMFace
   if (iFace == _InitialFace && iLoop == _InitialLoop) _FacesAdjInitialFace.Append(face);
 }
 
+bool ZIMLoopExtension::Widen(const ZIMSurLimits& iLimits) {
+  const bool bordersOnGiven = _GivenLimits && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Rib_SupportExtrapol_Stability,
+                                                                    _Config, "ZIMLoopExtension");
+  if (!bordersOnGiven || _ComplFaces.size() != 1 || _IsClosedInU || _IsClosedInV || !_Nuplets.IsEmpty() || !_Body)
+    return false;
+  ZIMComplFace* complement = _ComplFaces.front().get();
+  ZIMFace* face = complement ? complement->GetComplementaryFace() : nullptr;
+  ZIMLoop* border = complement ? complement->GetCreatedLoop() : nullptr;
+  if (!face || !border || complement->HasComplementaryFaceBeenExported() || complement->HasRuns() ||
+      !face->GetContextCuttings().empty())
+    return false;
+
+  ZIMSurLimits grown = *_GivenLimits;
+  grown.AddInside(iLimits);
+  ZIMSurLimits wanted;
+  wanted.SetToIntersection(grown, _SurfaceLimits);
+  if (wanted.IsEmpty() || _GivenLimits->IsContaining(wanted, _Body->GetFactory()->GetResolution())) return false;
+
+  // The old border goes whole, so nothing may hold on to its edges or their ends.
+  ZIMListPtrZIMEdge edges;
+  std::vector<short> sides;
+  face->GetBorderCells(border, edges, sides);
+  const auto isUnrecorded = [](const ZIMCell* iCell) {
+    return iCell->GetHostedCuttings().empty() && iCell->GetGuestCuttings().empty();
+  };
+  for (const ZIMEdge* edge : edges) {
+    if (!isUnrecorded(edge)) return false;
+    for (const ZIMCellIterator::Entry& end : edge->GetBoundary()) {
+      const auto* vertex = static_cast<const ZIMVertex*>(end.cell);
+      if (!isUnrecorded(vertex) || _ExtrapolationVertex == vertex) return false;
+      for (const ZIMEdge* other : vertex->GetAllEdges())
+        if (!edges.Contains(const_cast<ZIMEdge*>(other))) return false;
+    }
+    if (_ExtrapolationEdge == edge) return false;
+  }
+
+  // The border stays the first loop of the face.
+  std::vector<ZIMLoop*> others;
+  for (int index = 1; index <= face->GetNbLoops(); ++index)
+    if (ZIMLoop* loop = face->GetLoop(index); loop != border) others.push_back(loop);
+  for (ZIMLoop* loop : others) face->RemoveLoop(loop);
+  face->RemoveLoop(border);
+  _Body->GetFactory()->Remove(border, ZIMRemoveMode::kWithDependencies);
+  const ZIMSurParam low = wanted.GetLow();
+  const ZIMSurParam high = wanted.GetHigh();
+  CreateBorder(_Body, _Config, face, &low, &high);
+  ZIMLoop* created = face->GetLoop(1);
+  for (ZIMLoop* loop : others) face->AddLoop(loop, ZIMLocation::kNoLocation);
+  complement->SetCreatedLoop(created);
+  _GivenLimits = wanted;
+  return true;
+}
+
 void ZIMLoopExtension::CreatePrevLoops(ZIMComplFace* ioComplFace, ZIMFace* iPreviousFace, ZIMLoop* iPreviousLoop,
                                        bool iCopyOuter, ZIMListPtrZIMLoop* ioPreviousLoops,
                                        ZIMListPtrZIMLoop* ioCopiedLoops) {

@@ -137,6 +137,9 @@ void ZIMRlmMacroTool::SwitchToLoopExtension(ZIMTopRibSupport* ioSupport, ZIMList
   if (const int index = LocateLoopExtension(face, loop); index != 0) {
     extension = GetLoopExtension(index);
     if (!extension) ThrowInternalError(kCodeImpossibleState);
+    // Made where the relimitation first left the loop, it may not reach across the border met here.
+    if (!isBefore && loop->GetLocation() == ZIMLocation::kOuter) extrapolate();
+    if (isExtended) extension->Widen(limits);
   } else {
     if (!isBefore && loop->GetLocation() == ZIMLocation::kOuter) extrapolate();
     extension = GetLoopExtension(CreateLoopExtension(face, loop, limits));

@@ -204,14 +204,19 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
       int lastIndex = 0;
       relimited->GetLastNupletInList(relimitedDirection, &lastIndex);
       const int step = relimitedDirection < 0 ? -1 : 1;
-      for (int walked = touchedIndex; relimited->HasIndex(walked) && !met; walked += step) {
+      // A closed ribbon has no end: the walk goes once round it, past the place where its list was closed.
+      const bool isClosed = relimited->IsClosed();
+      const int nbOnTurn = relimited->GetEndOfRib() - relimited->GetStartOfRib() + 1;
+      for (int walked = touchedIndex, nbWalked = 0; relimited->HasIndex(walked) && !met; ++nbWalked) {
         ZIMTopRibNuplet* section = relimited->GetNuplet(walked);
         for (int other = 1; other <= section->GetDimension() && !met; ++other) {
           if (other == touchedSupport || !(section->GetSupp(other)->GetSupportType() & kSupportRolling)) continue;
           cellMet = section->GetTrack(other);
           met = _BlendRlm->LocateCell(cellMet, section->GetSupp(other)->GetSuppCell(), index, support, &iUncertain);
         }
-        if (walked == lastIndex) break;
+        if (!isClosed && walked == lastIndex) break;
+        if (isClosed && nbWalked + 1 >= nbOnTurn) break;
+        walked = isClosed ? relimited->GetAdjacentNupletIndex(step, walked, true) : walked + step;
       }
       if (!met) continue;
     }
