@@ -71,7 +71,9 @@ class ArcFitter {
     knot.sine =
         Cross(Cross(a.GetDerivU(), a.GetDerivV()).Normalized(), Cross(b.GetDerivU(), b.GetDerivV()).Normalized())
             .Norm();
-    if (_Arc.signature != 0 && node.orientation != 0) SolveSecond(a, b, knot);
+    // Where the surfaces are tangent, the bend of the curve is that of their errors, not of their shapes.
+    if (_Arc.signature != 0 && node.orientation != 0 && !ZIMPairContact(_Pair, node.point).IsTangent())
+      SolveSecond(a, b, knot);
     return knot;
   }
 

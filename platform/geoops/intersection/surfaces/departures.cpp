@@ -113,6 +113,11 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& 
     height(zero.position);
     std::optional<ZIMDeparture> departure = Towards(iContact.GetPoint(), probe, zero.isTouching);
     if (!departure) continue;
+    // A curve of tangency has a tangent of its own at the contact, better than any guess from the chord.
+    if (zero.isTouching && AdoptValleyTangent(departure->start)) {
+      departures.push_back(*departure);
+      continue;
+    }
     // Where the curvatures do tell a direction, it is better than the one guessed from the chord.
     const ZIMMathVector2D guess = iContact.Flatten(departure->start.tangent).Normalized();
     double best = std::cos(kFirstTurn);
@@ -125,6 +130,13 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& 
     departures.push_back(*departure);
   }
   return departures;
+}
+
+bool ZIMDepartureFinder::AdoptValleyTangent(ZIMMarchNode& ioStart) const {
+  const std::optional<ZIMMarchNode> onValley = _Valleys.Correct(ioStart.point, ioStart.tangent);
+  if (!onValley || _Valleys.Distance(onValley->point, ioStart.point) > kSurSurAccuracy) return false;
+  ioStart.tangent = onValley->tangent;
+  return true;
 }
 
 std::vector<ZIMDeparture> ZIMDepartureFinder::FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const {

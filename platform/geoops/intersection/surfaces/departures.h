@@ -39,6 +39,8 @@ class ZIMDepartureFinder {
  private:
   double GetFeatureSize(const ZIMPairContact& iContact) const;
   std::vector<ZIMDeparture> ProbeAround(const ZIMPairContact& iContact) const;
+  /// Turns a start on a curve of tangency to the tangent of that curve there. False where the start is not on one.
+  bool AdoptValleyTangent(ZIMMarchNode& ioStart) const;
   std::optional<ZIMDeparture> Towards(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe, bool iIsTangent) const;
 
   const ZIMSurfacePair& _Pair;
