@@ -46,9 +46,15 @@ void ZIMBlendNuplet::GetTransEdge(int iSide, int iSupport1, int iSupport2, ZIMEd
   oEdge = nullptr;
   const ZIMFace* face = GetFace(iSupport1, iSupport2);
   if (!face) return;
+  // Where the ribbon narrows to a point, a track may join the same two vertices: it runs along the face, not across.
+  const auto isOwnTrack = [&](const ZIMEdge* iEdge) {
+    for (int support = 1; support <= GetDimension(); ++support)
+      if (GetTrack(support) == iEdge) return true;
+    return false;
+  };
   for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
     ZIMEdge* edge = ZIMCast<ZIMEdge>(entry.cell);
-    if (!edge) continue;
+    if (!edge || isOwnTrack(edge)) continue;
     const ZIMVertex* start = edge->GetStartVertex();
     const ZIMVertex* end = edge->GetEndVertex();
     if ((start == oVertex1 && end == oVertex2) || (start == oVertex2 && end == oVertex1)) {
