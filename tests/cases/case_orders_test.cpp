@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -172,6 +173,28 @@ TEST(CornerOrders, ReorderedRibbonsGiveASolidOrARefusal) {
         }
       }
     }
+  }
+}
+
+// Ten edges of a cube, each a ribbon of its own, round the block in a ring: the later packets' edge chains run on
+// through the fillets of the earlier ones and close on themselves, and each fillet is cut by crossings at both ends.
+// In these orders the block comes out with just these edges rounded (in others a chain carries on to a sharp edge, or
+// a corner is made by successive fillets instead of a ball).
+TEST(CornerOrders, RingOfRoundedEdgesGivesOneVolumeInSeededOrders) {
+  const FilletCase original = ReadCase("orders.cases", "cube_ring");
+  ASSERT_EQ(original.expectation, CaseExpectation::kVolume);
+  CaseOptions options;
+  options.runner = MultiRibbonRunner(true);
+  std::vector<int> order(OnlyFillet(original).points.size());
+  for (unsigned seed = 2; seed <= 12; ++seed) {
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 random(seed);
+    std::shuffle(order.begin(), order.end(), random);
+    const FilletCase ordered = WithEdgeOrder(original, order, false);
+    const CaseOutcome outcome = ExecuteCase(ordered, options);
+    EXPECT_TRUE(MeetsExpectation(ordered, outcome))
+        << Describe(ordered, true) << ": " << FormatOutcome(ordered.name, outcome) << " (expected volume "
+        << ordered.volume << " within " << ordered.tolerance << ')';
   }
 }
 

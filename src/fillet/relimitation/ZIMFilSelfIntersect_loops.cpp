@@ -11,6 +11,7 @@
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/relimitation/ZIMFilSelfIntersect.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/relimitation/initial_sections.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMRibInit.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
@@ -61,6 +62,36 @@ bool SplitAtVertex(const ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, Z
 }
 
 bool IsOneOrTwo(int iCount) { return iCount == 1 || iCount == 2; }
+
+/// The first of the ribbons with a free end at a vertex (no crossing) where another of them also ends free, and whose
+/// chain, walked away from that vertex, reaches a crossing; oWay is that walking direction. Null when none.
+ZIMRlmRib* RibbonEndingWithAnother(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iRibbons,
+                                   const ZIMListPtrZIMVertex& iStarts, int& oWay) {
+  oWay = 0;
+  const auto freeEndAt = [&iRelimitation](ZIMRlmRib* iRibbon, int iEnd) -> ZIMVertex* {
+    return iRelimitation.GetNextRib(iEnd, iRibbon, true, true) ? nullptr : RequiredEndOf(iRibbon, iEnd);
+  };
+  for (ZIMRlmRib* ribbon : iRibbons) {
+    for (const int end : {kAtStart, kAtEnd}) {
+      ZIMVertex* vertex = freeEndAt(ribbon, end);
+      if (!vertex || iStarts.Contains(vertex)) continue;
+      const bool isShared = std::any_of(iRibbons.begin(), iRibbons.end(), [&](ZIMRlmRib* iOther) {
+        return iOther != ribbon && (freeEndAt(iOther, kAtStart) == vertex || freeEndAt(iOther, kAtEnd) == vertex);
+      });
+      if (!isShared) continue;
+      ZIMListPtrZIMRlmRib met;
+      for (ZIMRlmRib* link = ribbon; link && !met.Contains(link);
+           link = iRelimitation.GetNextRib(-end, link, true, true)) {
+        met.Append(link);
+        if (iStarts.Contains(RequiredEndOf(link, -end))) {
+          oWay = -end;
+          return ribbon;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
 
 /// The skin face of the ribbon at its end iEnd; false, reported, without section.
 bool SkinFaceAtEnd(ZIMRlmRib* iRibbon, int iEnd, ZIMFace*& oFace) {
@@ -233,6 +264,10 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
         });
     if (!isDuplicate) loops.push_back(std::move(candidate.loop));
   }
+  // A loop that runs only beside the fillets beyond their edges keeps none of them; the open chains decide then.
+  std::erase_if(loops, [](const ClosedLoop& iLoop) {
+    return std::none_of(iLoop.ribbons.begin(), iLoop.ribbons.end(), RunsBesideInitialSection);
+  });
   if (loops.empty()) return false;
 
   bool isChoiceDue = false;
@@ -514,7 +549,16 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
         }
       }
       if (!endChain) {
-        // The edge chains close on themselves: no end to start from.
+        // The edge chains close on themselves: no chain ends free. The boundary of this side of the skin then runs
+        // through a vertex where two of its ribbons end free together (their tracks meet on a sharp edge), which no
+        // crossing cuts off; the walk starts there, away from that vertex.
+        int way = 0;
+        if (ZIMRlmRib* start = RibbonEndingWithAnother(*_BlendRlm, visited, iStarts, way)) {
+          ioStarts.Append(start);
+          ioSides.Append(way);
+          handled[scar - 1].AppendMissing(chains);
+          continue;
+        }
         ioStarts.RemoveAll();
         ioSides.RemoveAll();
         return false;
