@@ -1,10 +1,11 @@
-// fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE]
+// fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE] [--refused-out FILE]
 //
 // Runs N random fillet cases, those of indices K to K + N - 1 for the seed, each built and run in child processes as
 // run-cases does. Prints one line for each case that does not give a solid, then counts: solids, refusals by key,
 // broken results by reason (an unbuilt function reached, an internal code, anything else), crashes and hangs, and the
 // share of solids among the regular cases that reach no unbuilt function. --cases-out writes each broken, crashed or
-// hung case, and each regular one that gives no solid, as case-file text that run-cases reads.
+// hung case, and each regular one that gives no solid, as case-file text that run-cases reads. --refused-out writes
+// each refused case of one radius under a quarter of the shortest edge near the ribbons, whatever its class.
 //
 // The exit status is 0 when nothing crashed, hung or broke for another reason than an unbuilt function or an internal
 // code; 1 otherwise; 2 for a bad command line.
@@ -20,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "cases/case_runner.h"
 #include "cases/sweep_generator.h"
@@ -50,6 +52,7 @@ struct CommandLine {
   int count = 0;
   double timeLimit = 60;
   std::string casesOut;
+  std::string refusedOut;
 };
 
 class UsageError : public std::runtime_error {
@@ -91,6 +94,8 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
       if (!(line.timeLimit > 0)) throw UsageError("--time-limit takes a positive number");
     } else if (option == "--cases-out") {
       line.casesOut = value;
+    } else if (option == "--refused-out") {
+      line.refusedOut = value;
     } else {
       throw UsageError("unknown option " + option);
     }
@@ -110,6 +115,22 @@ std::pair<Fault, std::string> ClassifyBroken(const std::string& iDetail) {
     case SweepFault::kOther: break;
   }
   return {Fault::kOther, key};
+}
+
+/// Whether the run has one radius, under a quarter of the shortest edge near the ribbons that the case text gives.
+bool HasOneSmallRadius(const SweepCase& iCase) {
+  static const std::regex shortestLine("shortest edge near the ribbons ([^,]+),");
+  std::smatch match;
+  if (!std::regex_search(iCase.text, match, shortestLine)) return false;
+  const double shortest = std::stod(match[1].str());
+  std::optional<double> radius;
+  for (const CaseStep& step : iCase.fillet.steps) {
+    const FilletStep* fillet = std::get_if<FilletStep>(&step);
+    if (!fillet) continue;
+    if (radius && *radius != fillet->radius) return false;
+    radius = fillet->radius;
+  }
+  return radius && *radius < shortest / 4;
 }
 
 std::string Encode(std::string iText) {
@@ -226,7 +247,8 @@ int main(int iArgc, char** iArgv) {
     line = ReadCommandLine(iArgc, iArgv);
   } catch (const UsageError& error) {
     std::cerr << "fillet-sweep: " << error.what()
-              << "\nusage: fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE]\n";
+              << "\nusage: fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE]"
+                 " [--refused-out FILE]\n";
     return kExitUsage;
   }
   std::ofstream casesOut;
@@ -234,6 +256,14 @@ int main(int iArgc, char** iArgv) {
     casesOut.open(line.casesOut);
     if (!casesOut) {
       std::cerr << "fillet-sweep: cannot write " << line.casesOut << '\n';
+      return kExitUsage;
+    }
+  }
+  std::ofstream refusedOut;
+  if (!line.refusedOut.empty()) {
+    refusedOut.open(line.refusedOut);
+    if (!refusedOut) {
+      std::cerr << "fillet-sweep: cannot write " << line.refusedOut << '\n';
       return kExitUsage;
     }
   }
@@ -286,6 +316,9 @@ int main(int iArgc, char** iArgv) {
     const bool isFault = outcome.status == CaseStatus::kBroken || outcome.status == CaseStatus::kCrashed;
     if (casesOut.is_open() && (isFault || current.isRegular)) {
       casesOut << "# " << result << '\n' << current.text << std::flush;
+    }
+    if (refusedOut.is_open() && outcome.status == CaseStatus::kRefused && HasOneSmallRadius(current)) {
+      refusedOut << "# " << result << '\n' << current.text << std::flush;
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

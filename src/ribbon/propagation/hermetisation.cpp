@@ -164,8 +164,9 @@ std::optional<double> GapByReport(ZIMTopRibNuplet* iFirst, int iFirstSupport, in
   if (iSupportTypeTest && (firstMacroTool->GetSupportType(firstReference) == kSupportGuide ||
                            secondMacroTool->GetSupportType(secondReference) == kSupportGuide))
     return std::nullopt;
-  if (!(iFirst->ReadContactType(iFirstSide, firstReference) & kContactOnBorder) ||
-      !(iSecond->ReadContactType(iSecondSide, secondReference) & kContactOnBorder))
+  // The cache may say "not computed", which tells nothing of the contact: reading the contact computes it when needed.
+  if (!(iFirst->GetSupContact(iFirstSide, firstReference).GetContactType() & kContactOnBorder) ||
+      !(iSecond->GetSupContact(iSecondSide, secondReference).GetContactType() & kContactOnBorder))
     return std::nullopt;
 
   ZIMCrvParam firstEnd, secondEnd;
