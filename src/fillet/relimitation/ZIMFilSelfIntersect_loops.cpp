@@ -24,22 +24,6 @@
 
 using Self = ZIMFilSelfIntersect;
 
-// HR2DBG begin
-#include <cstdio>
-#include <cstdlib>
-namespace {
-bool Hr2() { return std::getenv("HR2DBG") != nullptr; }
-void Hr2V(const char* iTag, ZIMVertex* iV) {
-  if (!iV) {
-    std::fprintf(stderr, "%s null", iTag);
-    return;
-  }
-  ZIMMathPoint p = iV->GetMathPoint();
-  std::fprintf(stderr, "%s(%.3f %.3f %.3f)", iTag, p[0], p[1], p[2]);
-}
-}  // namespace
-// HR2DBG end
-
 namespace {
 
 /// The colour in which a ribbon met by the loop search is shown.
@@ -648,27 +632,6 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
   }
 
   const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
-  if (Hr2()) {  // HR2DBG
-    std::fprintf(stderr, "OPEN closedChain=%d nbSelf=%d\n", (int)IsChainOfSAsClosed(), nbSelf);
-    for (int i = 1; i <= iCandidates.Size(); ++i) {
-      ZIMRlmRib* c = iCandidates[i];
-      std::fprintf(stderr, " cand %d scar %d SA %p relOri %d prev %d next %d ", i, c->GetNumScar(),
-                   (void*)GetSAOfRlmRib(c), c->GetRelativeOrientation(),
-                   iCandidates.Locate(_BlendRlm->GetNextRib(-1, c, true, true)),
-                   iCandidates.Locate(_BlendRlm->GetNextRib(1, c, true, true)));
-      Hr2V("s", RequiredEndOf(c, -1));
-      Hr2V(" e", RequiredEndOf(c, 1));
-      std::fprintf(stderr, "\n");
-    }
-    for (int i = 1; i <= iStarts.Size(); ++i) {
-      std::fprintf(stderr, " self %d state %d ", i, i <= _SelfRelimEndStates.Size() ? (int)_SelfRelimEndStates[i] : -9);
-      Hr2V("A", iStarts[i]);
-      Hr2V(" B", iFarEnds[i]);
-      std::fprintf(stderr, "\n");
-    }
-    for (int i = 1; i <= starts.Size(); ++i)
-      std::fprintf(stderr, " start %d way %d\n", iCandidates.Locate(starts[i]), sides[i]);
-  }
   for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
   ZIMListPtrZIMVertex crossed;
   ZIMListPtrZIMRlmRib deferred;
@@ -693,9 +656,6 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
       ZIM_RETURN_IF_NULL(end);
       bool isFromFarEnd = false;
       const int index = LocateCrossing(end, iStarts, iFarEnds, isFromFarEnd);
-      if (Hr2())
-        std::fprintf(stderr, " walk rank %d cur %d way %d crossing %d far %d\n", rank, iCandidates.Locate(current), way,
-                     index, (int)isFromFarEnd);  // HR2DBG
       if (index == 0) {
         current = _BlendRlm->GetNextRib(way, current, true, true);
         continue;
@@ -723,9 +683,6 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
         ThrowInternalError(kCodeImpossibleState);
       crossed.Append(end);
       cellOf(index) = face;
-      if (Hr2())
-        std::fprintf(stderr, "  step next %d o1 %d o2 %d\n", iCandidates.Locate(next), iCandidates.Locate(other1),
-                     iCandidates.Locate(other2));  // HR2DBG
 
       if (!ioKeep.Contains(next) && IsLookForEdgesActivatedForRlmRib(next) && ioRemove.Contains(next)) {
         ioKeep.RemoveEvery(current);
@@ -774,20 +731,4 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
     if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
   for (int index = 1; index <= nbSelf && index <= iStarts.Size(); ++index)
     if (!crossed.Contains(iStarts[index])) oRemoval.AppendIfAbsent(index);
-  if (Hr2()) {  // HR2DBG
-    std::fprintf(stderr, " keep:");
-    for (ZIMRlmRib* r : ioKeep) std::fprintf(stderr, " %d", iCandidates.Locate(r));
-    std::fprintf(stderr, "\n remove:");
-    for (ZIMRlmRib* r : ioRemove) std::fprintf(stderr, " %d", iCandidates.Locate(r));
-    std::fprintf(stderr, "\n removal:");
-    for (int i : oRemoval) std::fprintf(stderr, " %d", i);
-    std::fprintf(stderr, "\n connexions:");
-    for (int c = 1; c <= _BlendRlm->GetNbConnexion(); ++c) {
-      ZIMRlmRib* a = nullptr;
-      ZIMRlmRib* b = nullptr;
-      _BlendRlm->GetConnexion(c, a, b);
-      std::fprintf(stderr, " %d>%d", iCandidates.Locate(a), iCandidates.Locate(b));
-    }
-    std::fprintf(stderr, "\n");
-  }
 }
