@@ -15,6 +15,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "math/constants.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -30,6 +31,9 @@ namespace {
 
 using Arc = ZIMFaceBorder::Arc;
 using Contact = ZIMFaceBorder::Contact;
+
+/// How far from a corner, in tolerances, a track that leaves the face there is taken to pass through it.
+constexpr double kCornerReach = 2;
 
 /// An end of the track, or a place where it meets the border.
 struct Station {
@@ -99,6 +103,7 @@ class TrackClassifier {
       };
       const ZIMCurveContacts contacts = IntersectPCurves(_Track, _Limits, arc->pcurve, arc->limits, arc->tolerance);
       std::ranges::for_each(contacts.points, add);
+      if (!std::ranges::all_of(contacts.points, &ZIMCurveContact::tangent)) _Crossed.push_back(arc);
       if (std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent)) AddPassagesAtVertices(*arc, meetings);
       for (const ZIMCurveOverlap& overlap : contacts.overlaps) {
         add(overlap.start);
@@ -111,7 +116,8 @@ class TrackClassifier {
   }
 
   /// Two stations are one when they are that close, and also when the track stays on the border between them without
-  /// running along it: the place of a tangent contact is known only loosely.
+  /// running along it, near an edge or a corner that both are on: the place of a tangent contact is known only loosely.
+  /// A track that hugs one edge and then crosses another leaves the face at that crossing.
   bool AreOne(const Station& iFirst, const Station& iSecond) const {
     if (iFirst.isEnd && iSecond.isEnd) return false;
     const double tolerance = std::max(iFirst.contact ? iFirst.contact->arc->tolerance : 0,
@@ -121,7 +127,24 @@ class TrackClassifier {
     const double length =
         point.DistanceTo(_Track->EvalPoint(iFirst.param)) + point.DistanceTo(_Track->EvalPoint(iSecond.param));
     if (length <= tolerance) return true;
-    return iFirst.contact && iSecond.contact && !FindOverlap(middle) && FindContact(middle);
+    if (!iFirst.contact || !iSecond.contact || FindOverlap(middle)) return false;
+    const std::optional<Contact> contact = FindContact(middle);
+    if (!contact) return false;
+    if (AreAtOnePlace(*iFirst.contact, *contact) && AreAtOnePlace(*iSecond.contact, *contact)) return true;
+    return PassesCorner(*iFirst.contact->arc, *iSecond.contact->arc, iFirst.param, iSecond.param);
+  }
+
+  /// Whether the track comes near a corner where the two arcs meet, between the two parameters: within twice the
+  /// tolerance, the reach within which a vertex cut there would be merged with the corner.
+  bool PassesCorner(const Arc& iFirst, const Arc& iSecond, const ZIMCrvParam& iFrom, const ZIMCrvParam& iTo) const {
+    for (const ZIMCrvParam& end : {iFirst.limits.GetLow(), iFirst.limits.GetHigh()}) {
+      const ZIMVertex* corner = ZIMFaceBorder::MakeContact(iFirst, end).GetVertex();
+      if (!corner || (corner != iSecond.edge->GetStartVertex() && corner != iSecond.edge->GetEndVertex())) continue;
+      const double tolerance = kCornerReach * std::max(iFirst.tolerance, iSecond.tolerance);
+      if (!LocateOnPCurve(iFirst.pcurve->EvalSurParam(end), _Track, ZIMCrvLimits(iFrom, iTo), tolerance).empty())
+        return true;
+    }
+    return false;
   }
 
   /// Of stations that are one, an end of the track gives the place, and failing that a vertex of the border.
@@ -146,6 +169,10 @@ class TrackClassifier {
     const ZIMVertex* vertex = iContact.GetVertex();
     return vertex && (vertex == iArc.edge->GetStartVertex() || vertex == iArc.edge->GetEndVertex());
   }
+  /// Whether two places on the border are on one edge, or one of them at a vertex of the other's edge.
+  static bool AreAtOnePlace(const Contact& iFirst, const Contact& iSecond) {
+    return IsOnArc(iFirst, *iSecond.arc) || IsOnArc(iSecond, *iFirst.arc);
+  }
 
   /// A middle near a corner of the border is near every arc that meets there, and is found on one of them only. The
   /// track lies along another of them when one of its ends is on that arc's edge itself and the other on the arc too.
@@ -162,14 +189,27 @@ class TrackClassifier {
     return nullptr;
   }
 
+  /// Whether the track between those places, all of it near the arc, runs with it though it meets it at an angle: as
+  /// the contacts of two curves are judged, a stretch that short is a crossing cut off by the ends unless it is tangent
+  /// at its middle, and a longer one that bends otherwise than the arc grazes it, and may end on it at an angle.
+  bool RunsWith(const ZIMCrvParam& iFrom, const ZIMCrvParam& iTo, const Contact& iContact) const {
+    constexpr double kLongestCrossing = 16;
+    if (_Track->GetLength(iFrom, iTo) > kLongestCrossing * iContact.arc->tolerance) return true;
+    const ZIMCrvParam middle(0.5, iFrom, iTo);
+    const ZIMMathVector along = _Track->EvalAt(middle.GetValue(), 1).first;
+    return along.IsParallel(iContact.arc->pcurve->EvalAt(iContact.param.GetValue(), 1).first, ZIMHalfDegree);
+  }
+
   Stretch Classify(const Station& iFrom, const Station& iTo) const {
     const ZIMCrvParam middle(0.5, iFrom.param, iTo.param);
     if (const Arc* arc = FindOverlap(middle)) return {kPositionOnBorder, arc};
     if (iFrom.isEnd && iTo.isEnd && iFrom.contact && iTo.contact) {
       // A track too short to make an overlap. Its middle may also come near an arc that it leaves from one end only,
-      // curving away from it: it lies along the arc only when both its ends are on it.
+      // curving away from it: it lies along the arc only when both its ends are on it. One that meets the arc at an
+      // angle leaves it there, however near its other end stays, unless it still runs with it.
       const std::optional<Contact> contact = FindContact(middle);
-      if (contact && IsOnArc(*iFrom.contact, *contact->arc) && IsOnArc(*iTo.contact, *contact->arc)) {
+      if (contact && IsOnArc(*iFrom.contact, *contact->arc) && IsOnArc(*iTo.contact, *contact->arc) &&
+          (std::ranges::count(_Crossed, contact->arc) == 0 || RunsWith(iFrom.param, iTo.param, *contact))) {
         return {kPositionOnBorder, contact->arc};
       }
       if (const Arc* arc = contact ? FindArcAtCorner(*contact, *iFrom.contact, *iTo.contact) : nullptr) {
@@ -199,6 +239,8 @@ class TrackClassifier {
   const ZIMPCurve* _Track;
   ZIMCrvLimits _Limits;
   std::vector<Overlap> _Overlaps;
+  /// The arcs that the track meets at an angle somewhere.
+  std::vector<const Arc*> _Crossed;
 };
 
 /// Drops the edge's records in the face and along its border, but for the one on that host.

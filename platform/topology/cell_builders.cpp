@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/ZIMError.h"
+#include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPLine.h"
@@ -114,6 +115,8 @@ void CreateBorder(ZIMBody* iBody, const ZIMSoftwareConfiguration* iConfig, ZIMFa
   }
 
   if (ioFace->GetOrientation() < 0) std::ranges::reverse(uses);
+  // A border fails here, with its sides made, when they do not chain into a loop.
+  ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   ZIMLoop* loop = iBody->CreateLoop();
   loop->AppendUses(uses);
   ioFace->AddLoop(loop, ZIMLocation::kOuter);
