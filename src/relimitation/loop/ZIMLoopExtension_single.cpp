@@ -5,6 +5,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMTolerance.h"
@@ -203,18 +204,37 @@ bool ZIMLoopExtension::Widen(const ZIMSurLimits& iLimits) {
     if (_ExtrapolationEdge == edge) return false;
   }
 
-  // The border stays the first loop of the face.
-  std::vector<ZIMLoop*> others;
-  for (int index = 1; index <= face->GetNbLoops(); ++index)
-    if (ZIMLoop* loop = face->GetLoop(index); loop != border) others.push_back(loop);
-  for (ZIMLoop* loop : others) face->RemoveLoop(loop);
-  face->RemoveLoop(border);
-  _Body->GetFactory()->Remove(border, ZIMRemoveMode::kWithDependencies);
+  if (!face->IsModifiable()) return false;
+
+  // The new border is made whole on a scratch face of the same surface while the face keeps its loops: a failure
+  // leaves the face as it was, and the scope takes back all that the attempt made.
+  ZIMGeoFactory* factory = _Body->GetFactory();
+  ZIMCreationScope attempt(factory);
+  ZIMFace* scratch = _Body->CreateFace();
+  ZIM_RETURN_IF_NULL(scratch, false);
+  scratch->SetSurface(_Surface, _SurfaceOrientation);
   const ZIMSurParam low = wanted.GetLow();
   const ZIMSurParam high = wanted.GetHigh();
-  CreateBorder(_Body, _Config, face, &low, &high);
-  ZIMLoop* created = face->GetLoop(1);
-  for (ZIMLoop* loop : others) face->AddLoop(loop, ZIMLocation::kNoLocation);
+  CreateBorder(_Body, _Config, scratch, &low, &high);
+  ZIMLoop* created = scratch->GetNbLoops() == 1 ? scratch->GetLoop(1) : nullptr;
+  ZIM_RETURN_IF_NULL(created, false);
+
+  // The border stays the first loop of the face; should the exchange fail, the face takes its own loops back.
+  std::vector<ZIMLoop*> loops;
+  for (int index = 1; index <= face->GetNbLoops(); ++index) loops.push_back(face->GetLoop(index));
+  try {
+    for (ZIMLoop* loop : loops) face->RemoveLoop(loop);
+    face->AddLoop(created, ZIMLocation::kOuter);
+    for (ZIMLoop* loop : loops)
+      if (loop != border) face->AddLoop(loop, ZIMLocation::kNoLocation);
+  } catch (...) {
+    while (face->GetNbLoops() > 0) face->RemoveLoop(face->GetLoop(1));
+    for (ZIMLoop* loop : loops) face->AddLoop(loop, ZIMLocation::kNoLocation);
+    throw;
+  }
+  attempt.Keep();
+  factory->Remove(scratch);
+  factory->Remove(border, ZIMRemoveMode::kWithDependencies);
   complement->SetCreatedLoop(created);
   _GivenLimits = wanted;
   return true;
