@@ -200,12 +200,14 @@ bool ZIMRlmNuplet::IsOnTrack(int iSide, ZIMTopRibNuplet* iOther, int iOtherSide,
         ZIMCrvParam otherStart, otherEnd;
         if (otherEdge && (!isStartFromTrack || !isEndFromTrack) && iOther->GetEndParam(kAtStart, support, otherStart) &&
             iOther->GetEndParam(kAtEnd, support, otherEnd)) {
-          // The other section ends before its track does: the contact must lie within its stretch of the track.
+          // The other section ends before its track does: the contact must lie within its stretch of the track. A
+          // vertex without a parameter on the track does not lie on it at all (it ends on another border cell of the
+          // face: the border of a second skin, or another edge between the same two corners), so that support is off
+          // the track; taking it as on the track would join ribbons that never meet.
+          ZIMVertex* vertex = contact.GetEndVertex();
+          ZIM_RETURN_IF_NULL(vertex, false);
           ZIMCrvParam param;
-          ZIM_RETURN_IF_NULL(
-              contact.GetEndVertex() && TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), otherEdge, param),
-              false);
-          isOff = !IsBetween(param, otherStart, otherEnd);
+          isOff = !TopologicalBasic::GetGeometryOn(vertex, otherEdge, param) || !IsBetween(param, otherStart, otherEnd);
           isDecidedByParam = true;
         }
       }
