@@ -264,9 +264,13 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
         });
     if (!isDuplicate) loops.push_back(std::move(candidate.loop));
   }
-  // A loop that runs only beside the fillets beyond their edges keeps none of them; the open chains decide then.
-  std::erase_if(loops, [](const ClosedLoop& iLoop) {
-    return std::none_of(iLoop.ribbons.begin(), iLoop.ribbons.end(), RunsBesideInitialSection);
+  // A loop that runs only beside the fillets beyond their edges keeps none of them; the open chains decide then. It
+  // goes as if it had not been walked, so its far-end crossings no longer count against the other loops.
+  std::erase_if(loops, [&](const ClosedLoop& iLoop) {
+    if (std::any_of(iLoop.ribbons.begin(), iLoop.ribbons.end(), RunsBesideInitialSection)) return false;
+    nbFarEndCrossings -= static_cast<int>(std::count_if(iLoop.crossings.begin(), iLoop.crossings.end(),
+                                                        [nbSelf](int iIndex) { return iIndex > nbSelf; }));
+    return true;
   });
   if (loops.empty()) return false;
 
@@ -485,6 +489,8 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
   ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendRlm, false);
   std::array<ZIMListPtrZIMEdgeRibbon, 2> handled;
   const std::vector<ZIMRibInit*> inits = GetInitsOfDistinctChains();
+  // None at all, with initialisations there, is a missing one, already reported.
+  if (inits.empty() && _BlendTopOp->GetNbRibInits() > 0) return false;
   for (ZIMRibInit* init : inits) {
     ZIMEdgeRibbon* chain = init->GetRibbon();
     ZIM_RETURN_IF_NULL(chain, false);
