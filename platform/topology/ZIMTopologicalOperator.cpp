@@ -100,6 +100,10 @@ std::optional<ZIMMathPoint> GetOwnPosition(const ZIMVertex* iVertex) {
   return macroPoint && macroPoint->GetNbPoints() > 0 ? std::optional(macroPoint->GetMathPoint()) : std::nullopt;
 }
 
+/// The largest spread, in resolutions, of a merged vertex's points that puts it at their centre: within it, every
+/// point is within the resolution of the centre.
+constexpr double kLargestSpreadToCentre = 2;
+
 /// Puts the surviving vertex of a merge of two places at the centre of the spread of its points, once it holds those
 /// of both: where the curves and surfaces that it bounds meet, as nearly as they do. Kept at the first place, it would
 /// leave the second vertex's edges the whole distance away. It moves only when the spread is within twice the
@@ -113,7 +117,7 @@ void PlaceAmidItsPoints(ZIMVertex* ioKept, const std::optional<ZIMMathPoint>& iF
   const ZIMTolerance& tolerances = ZIMGetTolerance(factory);
   if (iFormer->DistanceTo(*iOther) <= tolerances.GetLengthEpsilon()) return;
   const ZIMMathBox spread = macroPoint->GetBox();
-  if (spread.GetDiagonal() > 2 * tolerances.GetResolution()) return;
+  if (spread.GetDiagonal() > kLargestSpreadToCentre * tolerances.GetResolution()) return;
   ZIMPoint* centre = factory->CreateCartesianPoint(spread.GetCenter());
   macroPoint->SetPoints(std::vector<ZIMPoint*>{centre, macroPoint});
 }

@@ -193,9 +193,7 @@ class TrackClassifier {
   /// the contacts of two curves are judged, a stretch that short is a crossing cut off by the ends unless it is tangent
   /// at its middle, and a longer one that bends otherwise than the arc grazes it, and may end on it at an angle.
   bool RunsWith(const ZIMCrvParam& iFrom, const ZIMCrvParam& iTo, const Contact& iContact) const {
-    // The length, in tolerances, below which the contact search takes a stretch that is not tangent for a crossing.
-    constexpr double kLongestCrossing = 16;
-    if (_Track->GetLength(iFrom, iTo) > kLongestCrossing * iContact.arc->tolerance) return true;
+    if (_Track->GetLength(iFrom, iTo) > kContactTightening * iContact.arc->tolerance) return true;
     const ZIMCrvParam middle(0.5, iFrom, iTo);
     const ZIMMathVector along = _Track->EvalAt(middle.GetValue(), 1).first;
     return along.IsParallel(iContact.arc->pcurve->EvalAt(iContact.param.GetValue(), 1).first, ZIMHalfDegree);

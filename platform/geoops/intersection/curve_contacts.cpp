@@ -20,8 +20,7 @@ namespace {
 constexpr ZIMTolerance kTolerance;
 /// Distances that differ by less than this part of the tolerance count as equal.
 constexpr double kNoise = 0.01;
-/// A contact of any low order shrinks much when the tolerance is divided by this; an overlap hardly does.
-constexpr double kTightening = 16;
+constexpr double kTightening = kContactTightening;
 constexpr double kLeastOverlapShare = 0.75;
 constexpr int kNbBisections = 30;
 

@@ -35,6 +35,11 @@ struct ZIMCurveContacts {
   std::vector<ZIMCurveOverlap> overlaps;
 };
 
+/// A contact of any low order shrinks much when the tolerance is divided by this; an overlap hardly does. A stretch
+/// within the tolerance no longer than this many tolerances, and not tangent at its middle, is given as one contact: a
+/// crossing, not an overlap.
+inline constexpr double kContactTightening = 16;
+
 /// Two curves in space. A contact at the closing point of a closed curve is given once; an overlap is cut there.
 ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                                  const ZIMCrvLimits& iLimits2, double iTolerance);
