@@ -1,4 +1,5 @@
 // fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE] [--refused-out FILE]
+//                [--results-out FILE]
 //
 // Runs N random fillet cases, those of indices K to K + N - 1 for the seed, each built and run in child processes as
 // run-cases does. Prints one line for each case that does not give a solid, then counts: solids, refusals by key,
@@ -6,6 +7,8 @@
 // share of solids among the regular cases that reach no unbuilt function. --cases-out writes each broken, crashed or
 // hung case, and each regular one that gives no solid, as case-file text that run-cases reads. --refused-out writes
 // each refused case of one radius under a quarter of the shortest edge near the ribbons, whatever its class.
+// --results-out writes one line per case, its outcome without the time (a solid's volume to nine digits and its face
+// count), so that two builds can be compared case by case.
 //
 // The exit status is 0 when nothing crashed, hung or broke for another reason than an unbuilt function or an internal
 // code; 1 otherwise; 2 for a bad command line.
@@ -53,6 +56,7 @@ struct CommandLine {
   double timeLimit = 60;
   std::string casesOut;
   std::string refusedOut;
+  std::string resultsOut;
 };
 
 class UsageError : public std::runtime_error {
@@ -96,6 +100,8 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
       line.casesOut = value;
     } else if (option == "--refused-out") {
       line.refusedOut = value;
+    } else if (option == "--results-out") {
+      line.resultsOut = value;
     } else {
       throw UsageError("unknown option " + option);
     }
@@ -228,6 +234,23 @@ std::optional<SweepCase> Generate(const CommandLine& iLine, int iIndex, Tally& i
   return std::nullopt;
 }
 
+/// The outcome of a case as --results-out writes it: the same in any run of the same build.
+std::string ResultLine(const std::string& iName, const CaseOutcome& iOutcome, Fault iFault) {
+  std::ostringstream line;
+  line << iName << ' ';
+  switch (iOutcome.status) {
+    case CaseStatus::kSolid:
+      line.precision(9);
+      line << "solid volume=" << iOutcome.volume << " faces=" << iOutcome.nbFaces;
+      break;
+    case CaseStatus::kRefused: line << "refused " << iOutcome.detail; break;
+    case CaseStatus::kBroken: line << "broken " << iOutcome.detail; break;
+    case CaseStatus::kCrashed: line << (iFault == Fault::kHung ? "hung" : "crashed"); break;
+  }
+  line << '\n';
+  return line.str();
+}
+
 CaseOutcome Execute(const FilletCase& iCase) {
   CaseOutcome outcome = ExecuteCase(iCase, CaseOptions{});
 #ifdef ZIM_SWEEP_CHECKS_LEAKS
@@ -248,7 +271,7 @@ int main(int iArgc, char** iArgv) {
   } catch (const UsageError& error) {
     std::cerr << "fillet-sweep: " << error.what()
               << "\nusage: fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE]"
-                 " [--refused-out FILE]\n";
+                 " [--refused-out FILE] [--results-out FILE]\n";
     return kExitUsage;
   }
   std::ofstream casesOut;
@@ -264,6 +287,14 @@ int main(int iArgc, char** iArgv) {
     refusedOut.open(line.refusedOut);
     if (!refusedOut) {
       std::cerr << "fillet-sweep: cannot write " << line.refusedOut << '\n';
+      return kExitUsage;
+    }
+  }
+  std::ofstream resultsOut;
+  if (!line.resultsOut.empty()) {
+    resultsOut.open(line.resultsOut);
+    if (!resultsOut) {
+      std::cerr << "fillet-sweep: cannot write " << line.resultsOut << '\n';
       return kExitUsage;
     }
   }
@@ -309,6 +340,7 @@ int main(int iArgc, char** iArgv) {
         ++tally.regularMisses[miss];
       }
     }
+    if (resultsOut.is_open()) resultsOut << ResultLine(current.fillet.name, outcome, fault) << std::flush;
     if (outcome.status == CaseStatus::kSolid) continue;
     const std::string result =
         fault == Fault::kHung ? current.fillet.name + " hung" : FormatOutcome(current.fillet.name, outcome);
