@@ -31,7 +31,12 @@ ZIMBlockPool::~ZIMBlockPool() {
 bool ZIMBlockPool::IsPooled(std::size_t iBytes) { return !kIsSanitized && iBytes != 0 && iBytes <= kLargestBlock; }
 
 void* ZIMBlockPool::Allocate(std::size_t iBytes) {
-  if (!IsPooled(iBytes)) return ::operator new(iBytes);
+  void* block = IsPooled(iBytes) ? AllocatePooled(iBytes) : ::operator new(iBytes);
+  _BytesInUse += iBytes;
+  return block;
+}
+
+void* ZIMBlockPool::AllocatePooled(std::size_t iBytes) {
   const std::size_t index = (iBytes - 1) / kGrain;
   SizeClass& sizeClass = _Classes[index];
   if (FreeBlock* block = sizeClass.free) {
@@ -43,6 +48,7 @@ void* ZIMBlockPool::Allocate(std::size_t iBytes) {
 
 void ZIMBlockPool::Free(void* iBlock, std::size_t iBytes) noexcept {
   if (!iBlock) return;
+  _BytesInUse -= iBytes;
   if (!IsPooled(iBytes)) return ::operator delete(iBlock);
   SizeClass& sizeClass = _Classes[(iBytes - 1) / kGrain];
   sizeClass.free = ::new (iBlock) FreeBlock{sizeClass.free};

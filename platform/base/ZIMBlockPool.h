@@ -24,6 +24,8 @@ class ZIMBlockPool {
   /// Never null; aligned as by operator new.
   void* Allocate(std::size_t iBytes);
   void Free(void* iBlock, std::size_t iBytes) noexcept;
+  /// The bytes asked for by the blocks given out and not yet freed.
+  std::size_t GetBytesInUse() const { return _BytesInUse; }
 
  private:
   static constexpr std::size_t kGrain = 16;
@@ -40,8 +42,10 @@ class ZIMBlockPool {
   };
 
   static bool IsPooled(std::size_t iBytes);
+  void* AllocatePooled(std::size_t iBytes);
   void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
 
   std::array<SizeClass, kNbClasses> _Classes;
   std::vector<void*> _Chunks;
+  std::size_t _BytesInUse = 0;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMPositionIndex.h"
 #include "base/faults.h"
 #include "base/types.h"
 
@@ -89,9 +90,14 @@ class ZIMList {
   void AppendMissing(const ZIMList<U>& iOther) {
     if constexpr (kHashable) {
       if (iOther.Size() > kShortSize) {
-        std::unordered_set<T> present(begin(), end());
-        for (int pos = 1, size = iOther.Size(); pos <= size; ++pos)
-          if (present.insert(iOther[pos]).second) Append(iOther[pos]);
+        ZIMPositionIndex& present = IndexOf(*this, _Items.size() + static_cast<std::size_t>(iOther.Size()));
+        for (int pos = 1, size = iOther.Size(); pos <= size; ++pos) {
+          const T item = iOther[pos];
+          const std::size_t hash = std::hash<T>{}(item);
+          if (FindIn(present, _Items, item, hash) != ZIMPositionIndex::kAbsent) continue;
+          Append(item);
+          present.Enter(hash, _Items.size() - 1, HashAt(_Items));
+        }
         return;
       }
     }
@@ -232,6 +238,28 @@ class ZIMList {
     return begin() + (iPos - 1);
   }
 
+  // A hashed search goes through one index per thread and type of item, whose room is kept from one search to the
+  // next; nothing that a search calls searches again.
+
+  static auto HashAt(const Items& iItems) {
+    return [&iItems](std::size_t iPosition) { return std::hash<T>{}(iItems[iPosition]); };
+  }
+  static std::size_t FindIn(const ZIMPositionIndex& iIndex, const Items& iItems, const T& iItem, std::size_t iHash) {
+    return iIndex.Find(iHash, [&](std::size_t iPosition) { return iItems[iPosition] == iItem; });
+  }
+  /// The scratch index, holding the first position of each item of the list, with room for iRoom items.
+  static ZIMPositionIndex& IndexOf(const ZIMList& iList, std::size_t iRoom) {
+    thread_local ZIMPositionIndex index;
+    index.Prepare(iRoom);
+    const Items& items = iList._Items;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+      const std::size_t hash = std::hash<T>{}(items[position]);
+      if (FindIn(index, items, items[position], hash) == ZIMPositionIndex::kAbsent)
+        index.Enter(hash, position, HashAt(items));
+    }
+    return index;
+  }
+
   template <class Key>
   int Find(const Key& iKey, int iFrom) const {
     for (std::size_t i = static_cast<std::size_t>(std::max(iFrom, 1) - 1); i < _Items.size(); ++i)
@@ -242,8 +270,11 @@ class ZIMList {
   int RemoveByMembership(const ZIMList& iOther, bool iRemoveMembers) {
     if constexpr (kHashable) {
       if (Size() > kShortSize && iOther.Size() > kShortSize) {
-        const std::unordered_set<T> members(iOther.begin(), iOther.end());
-        return RemoveIf([&](const T& item) { return members.contains(item) == iRemoveMembers; });
+        const ZIMPositionIndex& members = IndexOf(iOther, iOther._Items.size());
+        return RemoveIf([&](const T& item) {
+          const bool isMember = FindIn(members, iOther._Items, item, std::hash<T>{}(item)) != ZIMPositionIndex::kAbsent;
+          return isMember == iRemoveMembers;
+        });
       }
     }
     return RemoveIf([&](const T& item) { return iOther.Contains(item) == iRemoveMembers; });

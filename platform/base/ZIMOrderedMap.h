@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "base/ZIMPositionIndex.h"
 
 /// A hash map that iterates, over pairs of key and value, in order of insertion: no result then depends on addresses.
 /// A value stays where it is until its key is removed, and inserting during an iteration is allowed.
@@ -72,26 +77,72 @@ class ZIMOrderedMap {
   std::unordered_map<K, typename Entries::iterator, Hash> _Index;
 };
 
-/// A hash set that iterates in order of insertion. Inserting during an iteration is allowed.
+/// A hash set that iterates in order of insertion. Inserting during an iteration is allowed, and so is removing: an
+/// iteration then also meets the items inserted, and skips those removed, before it gets there. A removed item keeps
+/// its room until RemoveAll, so a set that is filled and emptied over and over is better made anew.
 template <class T, class Hash = std::hash<T>>
 class ZIMOrderedSet {
+  struct Entry {
+    T item;
+    bool isRemoved;
+  };
+
  public:
   using value_type = T;
+
+  /// Goes by position, so that the set may grow under it.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+
+    const_iterator() = default;
+    reference operator*() const { return _Set->_Entries[_Position].item; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      _Position = _Set->SkipRemoved(_Position + 1);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& iOther) const { return Place() == iOther.Place(); }
+
+   private:
+    friend class ZIMOrderedSet;
+    const_iterator(const ZIMOrderedSet* iSet, std::size_t iPosition) : _Set(iSet), _Position(iPosition) {}
+    /// Every position past the last item is the end.
+    std::size_t Place() const {
+      return _Set && _Position < _Set->_Entries.size() ? _Position : ZIMPositionIndex::kAbsent;
+    }
+
+    const ZIMOrderedSet* _Set = nullptr;
+    std::size_t _Position = 0;
+  };
+  using iterator = const_iterator;
 
   ZIMOrderedSet() = default;
   ZIMOrderedSet(std::initializer_list<T> iItems) { InsertAll(iItems); }
   ZIMOrderedSet(const ZIMOrderedSet& iOther) { InsertAll(iOther); }
   ZIMOrderedSet(ZIMOrderedSet&&) noexcept = default;
   ZIMOrderedSet& operator=(ZIMOrderedSet iOther) noexcept {
-    _Items.swap(iOther._Items);
-    _Index.swap(iOther._Index);
+    _Entries.swap(iOther._Entries);
+    std::swap(_NbRemoved, iOther._NbRemoved);
+    std::swap(_Index, iOther._Index);
     return *this;
   }
 
   /// Answers true when the item is new.
   bool Insert(const T& iItem) {
-    if (Contains(iItem)) return false;
-    _Index.emplace(iItem, _Items.insert(_Items.end(), iItem));
+    const std::size_t hash = Hash{}(iItem);
+    if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
+    _Entries.push_back({iItem, false});
+    _Index.Enter(hash, _Entries.size() - 1, [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); });
     return true;
   }
   template <class Range>
@@ -100,31 +151,43 @@ class ZIMOrderedSet {
   }
 
   /// Membership, under two names.
-  bool Contains(const T& iItem) const { return _Index.contains(iItem); }
+  bool Contains(const T& iItem) const { return Find(iItem, Hash{}(iItem)) != ZIMPositionIndex::kAbsent; }
   bool Locate(const T& iItem) const { return Contains(iItem); }
 
   /// Answers true when the item was there.
   bool Remove(const T& iItem) {
-    const auto found = _Index.find(iItem);
-    if (found == _Index.end()) return false;
-    _Items.erase(found->second);
-    _Index.erase(found);
+    const std::size_t hash = Hash{}(iItem);
+    const std::size_t position = Find(iItem, hash);
+    if (position == ZIMPositionIndex::kAbsent) return false;
+    _Index.Withdraw(hash, position);
+    _Entries[position].isRemoved = true;
+    ++_NbRemoved;
     return true;
   }
   void RemoveAll() {
-    _Index.clear();
-    _Items.clear();
+    _Entries.clear();
+    _NbRemoved = 0;
+    _Index.Clear();
   }
 
-  int Size() const { return static_cast<int>(_Items.size()); }
-  bool IsEmpty() const { return _Items.empty(); }
+  int Size() const { return static_cast<int>(_Entries.size() - _NbRemoved); }
+  bool IsEmpty() const { return Size() == 0; }
 
-  auto begin() const { return _Items.begin(); }
-  auto end() const { return _Items.end(); }
+  const_iterator begin() const { return {this, SkipRemoved(0)}; }
+  const_iterator end() const { return {this, ZIMPositionIndex::kAbsent}; }
 
  private:
-  std::list<T> _Items;
-  std::unordered_map<T, typename std::list<T>::iterator, Hash> _Index;
+  std::size_t Find(const T& iItem, std::size_t iHash) const {
+    return _Index.Find(iHash, [&](std::size_t iPosition) { return _Entries[iPosition].item == iItem; });
+  }
+  std::size_t SkipRemoved(std::size_t iPosition) const {
+    while (iPosition < _Entries.size() && _Entries[iPosition].isRemoved) ++iPosition;
+    return iPosition;
+  }
+
+  std::vector<Entry> _Entries;
+  std::size_t _NbRemoved = 0;
+  ZIMPositionIndex _Index;
 };
 
 class ZIMCell;

@@ -68,10 +68,9 @@ ZIMMathBox ZIMConic::GetBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   ZIMMathPoint low = _Frame.origin;
   ZIMMathPoint high = _Frame.origin;
+  const ZIMAngleSpan span(iLimits.GetLowValue() / _MajorRadius, iLimits.GetHighValue() / _MajorRadius);
   for (int axis = 0; axis < 3; ++axis) {
-    const ZIMMathInterval range =
-        SinusoidRange(_MajorRadius * _Frame.x[axis], _MinorRadius * _Frame.y[axis],
-                      iLimits.GetLowValue() / _MajorRadius, iLimits.GetHighValue() / _MajorRadius);
+    const ZIMMathInterval range = SinusoidRange(_MajorRadius * _Frame.x[axis], _MinorRadius * _Frame.y[axis], span);
     low[axis] += range.low;
     high[axis] += range.high;
   }

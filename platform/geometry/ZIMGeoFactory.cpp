@@ -45,7 +45,12 @@ void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal) {
   Remove(iObject);
 }
 
-void ZIMGeoFactory::Collect() { _Store->Collect(); }
+void ZIMGeoFactory::Collect() {
+  _Store->Collect();
+  for (const std::unique_ptr<ZIMFactoryState>& state : _States) {
+    if (state) state->OnCollect(*this);
+  }
+}
 
 ZIMGeometry* ZIMGeoFactory::FindByTag(int iTag) const {
   ZIMGeometry* object = _Store->Find(iTag);
@@ -65,6 +70,8 @@ std::vector<ZIMGeometry*> ZIMGeoFactory::GetObjectsSince(int iTag) const {
 int ZIMGeoFactory::GetNbObjects() const { return _Store->GetNbLive(); }
 
 int ZIMGeoFactory::GetNbStoredObjects() const { return static_cast<int>(_Store->GetObjects().size()); }
+
+std::size_t ZIMGeoFactory::GetNbStoredBytes() const { return _Store->GetNbBytes(); }
 
 std::size_t ZIMGeoFactory::NewStateSlot() {
   static std::atomic<std::size_t> nbSlots = 0;

@@ -66,6 +66,9 @@ enum class ZIMResolutionKind { kLength = 0, kAngle = 1 };
 class ZIMFactoryState {
  public:
   virtual ~ZIMFactoryState() = default;
+  /// Collect() calls this once it has freed what nothing reached. A state that keeps anything about objects lets go of
+  /// what it keeps about those that iFactory.FindByTag no longer finds, so that collecting leaves memory as it was.
+  virtual void OnCollect(const ZIMGeoFactory& iFactory) { (void)iFactory; }
 };
 
 /// Creates and owns all the objects of one model. A factory and its objects serve one thread at a time; two factories
@@ -107,8 +110,8 @@ class ZIMGeoFactory {
   void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode = ZIMRemoveMode::kAlone);
   /// Also reports the deletion, unless the journal is null.
   void Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal);
-  /// Frees all that cannot be reached from a live body, a live explicit object or a pin. Only the application calls
-  /// this, when no operator, ribbon or tool of the factory exists.
+  /// Frees all that cannot be reached from a live body, a live explicit object or a pin, and has the states forget
+  /// it. Only the application calls this, when no operator, ribbon or tool of the factory exists.
   void Collect();
 
   /// The live object with that tag, or null.
@@ -121,6 +124,8 @@ class ZIMGeoFactory {
   int GetNbObjects() const;
   /// The number of objects in storage, live or removed.
   int GetNbStoredObjects() const;
+  /// The bytes that the objects in storage, and the lists that they keep in it, take up.
+  std::size_t GetNbStoredBytes() const;
 
   /// The factory's one T, a ZIMFactoryState, default-constructed at the first request.
   template <class T>

@@ -18,6 +18,8 @@ class ZIMGeometryStore {
   int GetLastTag() const { return _LastTag; }
   void SetLastTag(int iTag) { _LastTag = iTag; }
   int GetNbLive() const { return _NbLive; }
+  /// Of the objects and the lists that they keep in the blocks.
+  std::size_t GetNbBytes() const { return _Blocks.GetBytesInUse(); }
   /// Live and removed, in order of tags.
   std::span<ZIMGeometry* const> GetObjects() const { return _Objects; }
   std::span<ZIMGeometry* const> GetObjectsAfter(int iTag) const;

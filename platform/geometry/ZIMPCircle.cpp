@@ -51,8 +51,9 @@ ZIMPCrvEvalLocal ZIMPCircle::EvalUVAt(double iValue, int iOrder) const {
 ZIMSurLimits ZIMPCircle::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   const auto [from, to] = std::minmax({AngleAt(iLimits.GetLowValue()), AngleAt(iLimits.GetHighValue())});
-  const ZIMMathInterval u = SinusoidRange(_Circle.radius, 0, from, to);
-  const ZIMMathInterval v = SinusoidRange(0, _Circle.radius, from, to);
+  const ZIMAngleSpan span(from, to);
+  const ZIMMathInterval u = SinusoidRange(_Circle.radius, 0, span);
+  const ZIMMathInterval v = SinusoidRange(0, _Circle.radius, span);
   return {_Circle.center + ZIMMathVector2D(u.low, v.low), _Circle.center + ZIMMathVector2D(u.high, v.high)};
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/ZIMQRXJournalIndex.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "geometry/ZIMQRXJournalList.h"
 
@@ -14,8 +15,20 @@ std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(cons
   return found->second;
 }
 
+namespace {
+
+// Shared by all journals, which may live in several threads; it only ever grows.
+std::atomic<std::uint64_t> sChangeCount = 0;
+
+}  // namespace
+
+void ZIMQRXJournalIndex::CountChange() { sChangeCount.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ZIMQRXJournalIndex::GetChangeCount() { return sChangeCount.load(std::memory_order_relaxed); }
+
 void ZIMQRXJournalIndex::Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
                                   int iPosition) {
+  CountChange();
   AnnounceAt(iChange, iJournal, iEntry, Path(1, static_cast<char32_t>(iPosition)));
 }
 

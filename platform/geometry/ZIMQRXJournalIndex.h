@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,10 @@ class ZIMQRXJournalIndex {
 
   /// Tells the indexes of the journal, and of all that nest it, about its entry at iPosition.
   static void Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry, int iPosition);
+
+  /// Counts the changes, in any journal, that a query could see: a remembered answer holds while the count stays.
+  static void CountChange();
+  static std::uint64_t GetChangeCount();
 
  private:
   static void AnnounceAt(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,

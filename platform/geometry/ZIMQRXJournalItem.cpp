@@ -17,7 +17,13 @@ ZIMQRXJournalItem::~ZIMQRXJournalItem() = default;
 void ZIMQRXJournalItem::ChangeType(ZIMQRXJournal::Type iType) {
   using enum ZIMQRXJournal::Type;
   ZIM_ASSERT(iType != kList && iType != kInputObject && iType != kInputBody);
+  ZIMQRXJournalIndex::CountChange();
   _Type = iType;
+}
+
+void ZIMQRXJournalItem::SetActiveMode(bool iActive) {
+  ZIMQRXJournalIndex::CountChange();
+  _IsActive = iActive;
 }
 
 void ZIMQRXJournalItem::SetFirstObjs(const ZIMListPtrZIMGeometry& iSources) { SetObjects(iSources, _Results); }
@@ -28,7 +34,7 @@ void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
   ZIMListPtrZIMGeometry sources = _Sources, results = _Results;
   if (sources.Remove(iObjects) + results.Remove(iObjects) == 0) return;
   SetObjects(std::move(sources), std::move(results));
-  if (_Type == ZIMQRXJournal::kDeletion ? _Sources.IsEmpty() : _Results.IsEmpty()) _IsActive = false;
+  if (_Type == ZIMQRXJournal::kDeletion ? _Sources.IsEmpty() : _Results.IsEmpty()) SetActiveMode(false);
 }
 
 void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults) {

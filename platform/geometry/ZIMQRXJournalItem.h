@@ -85,7 +85,7 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry {
   void ForgetObjects(const ZIMListPtrZIMGeometry& iObjects);
 
   /// No walk, query or copy sees an inactive item.
-  void SetActiveMode(bool iActive) { _IsActive = iActive; }
+  void SetActiveMode(bool iActive);
   bool IsActive() const { return _IsActive; }
 
  private:

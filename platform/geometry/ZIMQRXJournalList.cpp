@@ -114,6 +114,7 @@ const ZIMQRXJournalIndex& ZIMQRXJournalList::GetIndex() const {
 }
 
 void ZIMQRXJournalList::DropIndexes() {
+  ZIMQRXJournalIndex::CountChange();
   _Index.reset();
   for (const Nesting& nesting : _Nestings) nesting.parent->DropIndexes();
 }

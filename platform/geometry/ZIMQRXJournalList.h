@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,7 +69,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   void SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const;
 
   /// The last images, once each and in the order reached: an untouched object gives itself, a deleted one nothing, a
-  /// split one its pieces. They may be of any dimension.
+  /// split one its pieces. They may be of any dimension. The answer for one object is remembered until a journal
+  /// changes.
   void FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages,
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
   void FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
@@ -105,6 +107,14 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   std::vector<Nesting> _Nestings;
   /// Built by the first query, and kept up to date from then on.
   mutable std::unique_ptr<ZIMQRXJournalIndex> _Index;
+  /// The last answer of FindLasts for one object that the journal names, and so pins, at that count of changes.
+  struct RememberedImages {
+    const ZIMGeometry* object;
+    ZIMQRXJournalRequest request;
+    std::uint64_t changeCount;
+    ZIMListPtrZIMGeometry images;
+  };
+  mutable std::optional<RememberedImages> _LastImages;
 };
 
 /// Appends the private journal to the official one, after compacting it if asked. Either may be null.

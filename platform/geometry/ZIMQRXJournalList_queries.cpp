@@ -99,7 +99,16 @@ void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPt
 }
 
 void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages, Request iRequest) const {
-  FindLasts(ZIMListPtrZIMGeometry{iObject}, oImages, iRequest);
+  // Callers that follow several lists of objects ask about the same one in a row.
+  const std::uint64_t changeCount = ZIMQRXJournalIndex::GetChangeCount();
+  if (_LastImages && _LastImages->object == iObject && _LastImages->request == iRequest &&
+      _LastImages->changeCount == changeCount)
+    return oImages.Append(_LastImages->images);
+  ZIMListPtrZIMGeometry images;
+  FindLasts(ZIMListPtrZIMGeometry{iObject}, images, iRequest);
+  // An object that no item names is not pinned, and its answer is itself anyway.
+  if (iObject && !GetIndex().MentionsOf(iObject).empty()) _LastImages = {iObject, iRequest, changeCount, images};
+  oImages.Append(images);
 }
 
 void ZIMQRXJournalList::FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,

@@ -150,20 +150,17 @@ double ZIMRevolvedSurface::GetPeriodV() const { return _Meridian.radius > 0 ? ZI
 ZIMRevolvedSurface::MeridianPoint ZIMRevolvedSurface::EvalMeridian(double iV) const {
   if (!HasCircularMeridian())
     return {_Meridian.radius + iV * _SinHalfAngle, iV * _CosHalfAngle, _SinHalfAngle, _CosHalfAngle};
-  const double cosine = std::cos(iV / _Meridian.circleRadius);
-  const double sine = std::sin(iV / _Meridian.circleRadius);
+  const auto [cosine, sine] = _Along.Of(iV / _Meridian.circleRadius);
   return {_Meridian.radius + _Meridian.circleRadius * cosine, _Meridian.circleRadius * sine, -sine, cosine};
 }
 
 ZIMMathVector ZIMRevolvedSurface::RadialAt(double iU) const {
-  const double angle = iU / GetAngleScale();
-  return _Frame.x * std::cos(angle) + _Frame.y * std::sin(angle);
+  const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
+  return _Frame.x * cosine + _Frame.y * sine;
 }
 
 ZIMSurEvalLocal ZIMRevolvedSurface::EvalAt(double iU, double iV, int iOrder) const {
-  const double angle = iU / GetAngleScale();
-  const double cosine = std::cos(angle);
-  const double sine = std::sin(angle);
+  const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
   const ZIMMathVector radial = _Frame.x * cosine + _Frame.y * sine;
   const MeridianPoint at = EvalMeridian(iV);
   ZIMSurEvalLocal local;
@@ -249,6 +246,10 @@ std::optional<ZIMMathLine> ZIMRevolvedSurface::GetIsoLine(ZIMIsoDirection iDirec
 
 ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
+  const double radius = _Meridian.circleRadius;
+  const std::optional<ZIMAngleSpan> along =
+      HasCircularMeridian() ? std::optional(ZIMAngleSpan(iLimits.GetLowV() / radius, iLimits.GetHighV() / radius))
+                            : std::nullopt;
   // The range of iOut × radius + iUp × height along the meridian.
   const auto meridianRange = [&](double iOut, double iUp) -> ZIMMathInterval {
     const double base = iOut * _Meridian.radius;
@@ -257,9 +258,7 @@ ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
       const auto [low, high] = std::minmax({slope * iLimits.GetLowV(), slope * iLimits.GetHighV()});
       return {base + low, base + high};
     }
-    const double radius = _Meridian.circleRadius;
-    const ZIMMathInterval range =
-        SinusoidRange(iOut * radius, iUp * radius, iLimits.GetLowV() / radius, iLimits.GetHighV() / radius);
+    const ZIMMathInterval range = SinusoidRange(iOut * radius, iUp * radius, *along);
     return {base + range.low, base + range.high};
   };
 
@@ -267,9 +266,9 @@ ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
   // own.
   ZIMMathPoint low = _Frame.origin;
   ZIMMathPoint high = _Frame.origin;
+  const ZIMAngleSpan around(iLimits.GetLowU() / GetAngleScale(), iLimits.GetHighU() / GetAngleScale());
   for (int axis = 0; axis < 3; ++axis) {
-    const ZIMMathInterval radial = SinusoidRange(_Frame.x[axis], _Frame.y[axis], iLimits.GetLowU() / GetAngleScale(),
-                                                 iLimits.GetHighU() / GetAngleScale());
+    const ZIMMathInterval radial = SinusoidRange(_Frame.x[axis], _Frame.y[axis], around);
     const ZIMMathInterval first = meridianRange(radial.low, _Frame.z[axis]);
     const ZIMMathInterval second = meridianRange(radial.high, _Frame.z[axis]);
     low[axis] += std::min(first.low, second.low);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "math/ZIMMathBox.h"
@@ -58,14 +59,57 @@ inline std::optional<ZIMMathInterval> TurnAround(double iLow, double iHigh, doub
   return ZIMMathInterval{iLow - slack / 2, iHigh + slack / 2};
 }
 
-/// The least and greatest value of iCos cos a + iSin sin a, for a from iFrom to iTo.
-inline ZIMMathInterval SinusoidRange(double iCos, double iSin, double iFrom, double iTo) {
+/// The cosine and sine of the last angle given.
+class ZIMAngleMemo {
+ public:
+  struct CosSin {
+    double cosine, sine;
+  };
+
+  CosSin Of(double iAngle) {
+    if (iAngle != _Angle) {
+      _Values = {std::cos(iAngle), std::sin(iAngle)};
+      _Angle = iAngle;
+    }
+    return _Values;
+  }
+
+ private:
+  double _Angle = std::numeric_limits<double>::quiet_NaN();
+  CosSin _Values{1, 0};
+};
+
+/// A range of angles with the cosines and sines of its ends, for several sinusoids over one range.
+struct ZIMAngleSpan {
+  double from, to;
+  double cosFrom = 1, sinFrom = 0, cosTo = 1, sinTo = 0;
+
+  ZIMAngleSpan(double iFrom, double iTo) : from(iFrom), to(iTo) {
+    if (IsWholeTurn()) return;  // every sinusoid reaches its amplitude
+    cosFrom = std::cos(iFrom);
+    sinFrom = std::sin(iFrom);
+    cosTo = std::cos(iTo);
+    sinTo = std::sin(iTo);
+  }
+  bool IsWholeTurn() const { return to - from >= ZIM2PI; }
+};
+
+/// The least and greatest value of iCos cos a + iSin sin a, for a over iSpan.
+inline ZIMMathInterval SinusoidRange(double iCos, double iSin, const ZIMAngleSpan& iSpan) {
   const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
-  if (amplitude == 0 || iTo - iFrom >= ZIM2PI) return {-amplitude, amplitude};
-  const double atFrom = iCos * std::cos(iFrom) + iSin * std::sin(iFrom);
-  const double atTo = iCos * std::cos(iTo) + iSin * std::sin(iTo);
+  if (amplitude == 0 || iSpan.IsWholeTurn()) return {-amplitude, amplitude};
+  const double atFrom = iCos * iSpan.cosFrom + iSin * iSpan.sinFrom;
+  const double atTo = iCos * iSpan.cosTo + iSin * iSpan.sinTo;
   const double peak = std::atan2(iSin, iCos);
-  const auto isPassed = [&](double iAngle) { return iAngle + ZIM2PI * std::ceil((iFrom - iAngle) / ZIM2PI) <= iTo; };
+  const auto isPassed = [&](double iAngle) {
+    return iAngle + ZIM2PI * std::ceil((iSpan.from - iAngle) / ZIM2PI) <= iSpan.to;
+  };
   return {isPassed(peak + ZIMPI) ? -amplitude : std::min(atFrom, atTo),
           isPassed(peak) ? amplitude : std::max(atFrom, atTo)};
+}
+
+/// The least and greatest value of iCos cos a + iSin sin a, for a from iFrom to iTo.
+inline ZIMMathInterval SinusoidRange(double iCos, double iSin, double iFrom, double iTo) {
+  if (iCos == 0 && iSin == 0) return {-0.0, 0.0};  // no amplitude
+  return SinusoidRange(iCos, iSin, ZIMAngleSpan(iFrom, iTo));
 }

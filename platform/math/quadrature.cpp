@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -65,13 +66,16 @@ Stretch Integrate(ZIMFunctionRef<double(double)> iFunction, double iFrom, double
 }  // namespace
 
 std::span<const ZIMGaussNode> GetGaussRule(int iOrder) {
-  static const auto rules = [] {
-    std::array<std::vector<ZIMGaussNode>, kZIMMaxGaussOrder> all;
-    for (int order = 1; order <= kZIMMaxGaussOrder; ++order) all[order - 1] = ComputeRule(order);
-    return all;
-  }();
+  // Each rule is computed the first time it is asked for, once for all threads.
+  struct Rule {
+    std::once_flag computed;
+    std::vector<ZIMGaussNode> nodes;
+  };
+  static std::array<Rule, kZIMMaxGaussOrder> rules;
   if (iOrder < 1 || iOrder > kZIMMaxGaussOrder) throw ZIMQRXInputError("There is no quadrature rule of that order.");
-  return rules[iOrder - 1];
+  Rule& rule = rules[iOrder - 1];
+  std::call_once(rule.computed, [&] { rule.nodes = ComputeRule(iOrder); });
+  return rule.nodes;
 }
 
 double IntegrateAdaptive(ZIMFunctionRef<double(double)> iFunction, double iFrom, double iTo, double iRelative,

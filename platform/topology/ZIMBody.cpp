@@ -299,18 +299,55 @@ void ZIMBody::GetConnectedSets(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCel
   }
 }
 
-void ZIMBody::GetBorderCells(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell& oCells) {
-  ZIMListPtrZIMCell cells = iCells, border;
-  cells.RemoveNulls();
-  cells.RemoveDuplicates();
-  std::unordered_map<const ZIMCell*, int> nbUses;
-  for (const ZIMCell* cell : cells) {
-    for (const ZIMCellIterator::Entry& use : cell->GetBoundary()) {
-      if (++nbUses[use.cell] == 1) border.Append(use.cell);
+template <class Cells>
+std::vector<ZIMCell*> ZIMBody::CountBorderCells(const Cells& iCells) {
+  // The marks live on the cells, so every cell marked is listed first and cleared however this ends.
+  struct Marks {
+    std::vector<const ZIMCell*> counted;
+    std::vector<ZIMCell*> used;
+    ~Marks() {
+      for (const ZIMCell* cell : counted) cell->_IsBorderCounted = false;
+      for (const ZIMCell* cell : used) cell->_BorderUses = 0;
+    }
+  } marks;
+  const auto countUse = [&](ZIMCell* iUsed) {
+    if (iUsed->_BorderUses == 0) marks.used.push_back(iUsed);
+    ++iUsed->_BorderUses;
+  };
+  for (const ZIMCell* cell : iCells) {
+    if (!cell || cell->_IsBorderCounted) continue;
+    marks.counted.push_back(cell);
+    cell->_IsBorderCounted = true;
+    // The boundary as GetBoundary gives it: the ends of an edge, the uses of the domains of any other cell.
+    if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
+      for (const short side : {kSideStart, kSideEnd}) {
+        if (ZIMVertex* vertex = edge->GetVertex(side)) countUse(vertex);
+      }
+      continue;
+    }
+    for (const ZIMDomain* domain : cell->_Domains) {
+      for (const auto& use : domain->_Uses) countUse(use->cell);
     }
   }
-  border.RemoveIf([&](const ZIMCell* cell) { return nbUses[cell] > 1; });
-  oCells.AppendMissing(border);
+  std::vector<ZIMCell*> border;
+  for (ZIMCell* used : marks.used) {
+    if (used->_BorderUses == 1) border.push_back(used);
+  }
+  return border;
+}
+
+void ZIMBody::GetBorderCells(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell& oCells) {
+  const ZIMListPtrZIMCell border = ZIMListPtrZIMCell::From(CountBorderCells(iCells));
+  // The border holds each cell once already.
+  oCells.IsEmpty() ? oCells.Append(border) : oCells.AppendMissing(border);
+}
+
+bool ZIMBody::HasBorderCells(const ZIMDomain* iDomain) {
+  if (!iDomain) return false;
+  std::vector<const ZIMCell*> cells;
+  cells.reserve(iDomain->_Uses.size());
+  for (const auto& use : iDomain->_Uses) cells.push_back(use->cell);
+  return !CountBorderCells(cells).empty();
 }
 
 // Completion and duplication

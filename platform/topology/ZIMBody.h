@@ -95,6 +95,8 @@ class ZIMBody final : public ZIMGeometry {
   static void GetConnectedSets(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell& oCells, std::vector<int>& oSizes);
   /// The edges used exactly once by the listed faces, or the vertices used exactly once by the listed edges.
   static void GetBorderCells(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell& oCells);
+  /// Whether the cells that the domain holds, of its own dimension, have such a border cell.
+  static bool HasBorderCells(const ZIMDomain* iDomain);
 
   // Completion; `Freeze` is that of every object
 
@@ -130,6 +132,10 @@ class ZIMBody final : public ZIMGeometry {
   T* Create(Arguments... iArguments);
   void RequireModifiable() const;
   bool Holds(const ZIMDomain* iDomain) const;
+  /// Counts on the boundary cells their uses by the given cells, each given cell once, and returns those used exactly
+  /// once in the order of their first use. The marks are cleared on return.
+  template <class Cells>
+  static std::vector<ZIMCell*> CountBorderCells(const Cells& iCells);
   /// Becomes the creation body of the object and of all below it, as far as they have none of their own.
   void Claim(ZIMGeometry* ioObject) const;
   void OnRevived() override;

@@ -1,6 +1,7 @@
 #include "topology/ZIMCell.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMQRXStream.h"
@@ -127,9 +128,15 @@ void ZIMCell::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
 }
 
 void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
-  ZIMListPtrZIMCell cells;
+  // The cells are gathered in a list that keeps its room from one call to the next, unless it grew large: nothing
+  // that gathering calls asks for all cells again.
+  constexpr int kRoomKept = 4096;
+  thread_local ZIMListPtrZIMCell cells;
+  cells.RemoveAll();
   GatherCells(iDimension, cells);
+  if (oCells.IsEmpty()) oCells.Reserve(cells.Size());
   oCells.AppendMissing(cells);
+  if (cells.Size() > kRoomKept) cells = ZIMListPtrZIMCell();
 }
 
 bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
@@ -148,10 +155,20 @@ bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
 }
 
 void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const {
-  if (!iCell || iDimension >= GetDimension()) return;
+  // Below this many cells, asking each whether it bounds the other costs less than gathering the other's.
+  constexpr int kFewCells = 8;
+  if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
   ZIMListPtrZIMCell cells;
   GatherCells(iDimension, cells);
-  cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
+  if (cells.Size() <= kFewCells) {
+    cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
+  } else {
+    // Only a cell that the other holds, at some depth, can bound it, so only those are asked.
+    ZIMListPtrZIMCell held;
+    iCell->GatherCells(iDimension, held);
+    const std::unordered_set<const ZIMCell*> isHeld(held.begin(), held.end());
+    cells.RemoveIf([&](const ZIMCell* cell) { return !isHeld.contains(cell) || !cell->IsOnBoundaryOf(iCell); });
+  }
   oCells.AppendMissing(cells);
 }
 

@@ -130,4 +130,7 @@ class ZIMCell : public ZIMTopology {
   ZIMStoredVector<ZIMCellUse*> _Uses = ZIMStoredVector<ZIMCellUse*>(GetStorageAllocator());
   std::vector<ZIMCutting*> _GuestCuttings;
   std::vector<ZIMCutting*> _HostedCuttings;
+  // Marks of ZIMBody's border count, cleared before it returns; a factory serves one thread at a time.
+  mutable int _BorderUses = 0;
+  mutable bool _IsBorderCounted = false;
 };

@@ -169,4 +169,19 @@ class ZIMEdge final : public ZIMCell {
   bool _IsDisconnector = false;
   bool _IsRetired = false;
   mutable std::optional<ZIMMathBox> _FrozenBox;
+
+  /// What `GetSharpness` measured between two frozen faces, before a stored kind overrides it: the faces with their
+  /// tags (a freed face's storage may serve a new one), the p-curves judged on, the faces' sides in the shell asked.
+  struct MeasuredSharpness {
+    std::array<const ZIMFace*, 2> faces;
+    std::array<int, 2> faceTags;
+    std::array<const ZIMPCurve*, 2> pcurves;
+    std::array<short, 2> sidesInShell;
+    double tolerance;
+    ZIMTopSharpness sharpness;
+    short orientation;
+  };
+  // Only a frozen edge keeps them, a few, the latest last; a factory serves one thread at a time.
+  mutable ZIMStoredVector<MeasuredSharpness> _MeasuredSharpness =
+      ZIMStoredVector<MeasuredSharpness>(GetStorageAllocator());
 };

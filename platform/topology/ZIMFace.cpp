@@ -14,6 +14,7 @@
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
+#include "topology/pcurve_stretches.h"
 
 ZIM_STREAMABLE(ZIMFace);
 
@@ -65,7 +66,7 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
       const ZIMCellUse& use = loop->GetUse(position);
       ZIMCrvParam low, high;
       const ZIMPCurve* pcurve = static_cast<ZIMEdge*>(use.cell)->GetPCurve(this, use.orientation, nullptr, &low, &high);
-      if (pcurve) limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
+      if (pcurve) limits.AddInside(GetStretchUVBox(pcurve, ZIMCrvLimits(low, high)));
     }
   }
   return limits;

@@ -15,6 +15,7 @@
 #include "topology/ZIMTrimCurve.h"
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
+#include "topology/pcurve_stretches.h"
 
 namespace {
 
@@ -22,21 +23,37 @@ namespace {
 struct RememberedBorders : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 4096;
   std::unordered_map<int, std::shared_ptr<const ZIMFaceBorder>> borders;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(borders, [&](const auto& iEntry) { return !iFactory.FindByTag(iEntry.first); });
+  }
 };
+
+/// A border of fewer arcs is searched one by one. So is a longer one until it has been searched as many times as it
+/// takes the tree to pay for itself.
+constexpr std::size_t kArcsForTree = 48;
+constexpr int kSearchesForTree = 32;
 
 double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   // The gap of the whole curve is known already, and as a rule too small to matter.
   return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
 }
 
-double GetJump(const ZIMTrimCurve& iFrom, const ZIMTrimCurve& iTo) {
-  return iFrom.pcurve->EvalPoint(iFrom.to).DistanceTo(iTo.pcurve->EvalPoint(iTo.from));
-}
+/// The trace of a use with what its stretch of p-curve gives.
+struct Trace {
+  const ZIMTrimCurve* trim;
+  ZIMCrvLimits limits;
+  ZIMPCurveStretch stretch;
 
-bool StaysInPlace(const ZIMTrimCurve& iTrim, double iResolution) {
-  const ZIMMathPoint middle = iTrim.pcurve->EvalPoint((iTrim.from + iTrim.to) / 2);
-  return middle.DistanceTo(iTrim.pcurve->EvalPoint(iTrim.from)) + middle.DistanceTo(iTrim.pcurve->EvalPoint(iTrim.to)) <
-         iResolution;
+  const ZIMMathPoint& GetStart() const { return trim->from < trim->to ? stretch.low : stretch.high; }
+  const ZIMMathPoint& GetEnd() const { return trim->from < trim->to ? stretch.high : stretch.low; }
+};
+
+double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
+
+bool StaysInPlace(const Trace& iTrace, double iResolution) {
+  const ZIMMathPoint& middle = iTrace.stretch.middle;
+  return middle.DistanceTo(iTrace.GetStart()) + middle.DistanceTo(iTrace.GetEnd()) < iResolution;
 }
 
 }  // namespace
@@ -67,26 +84,44 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   const double resolution = tolerances.GetResolution();
   const std::vector<ZIMTrimCurve> trims = GetTrimCurves(iFace, iLoop);
   const std::size_t count = trims.size();
-  Loop& loop = _Loops.emplace_back();
-  for (std::size_t i = 0; i < count; ++i) {
-    const ZIMTrimCurve& trim = trims[i];
+  std::vector<Trace> traces;
+  traces.reserve(count);
+  for (const ZIMTrimCurve& trim : trims) {
     const ZIMCrvLimits limits = trim.pcurve->CreateLimits(trim.from, trim.to);
+    traces.push_back({&trim, limits, GetPCurveStretch(trim.pcurve, limits)});
+  }
+  Loop& loop = _Loops.emplace_back();
+  loop.path.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Trace& trace = traces[i];
+    const ZIMTrimCurve& trim = trims[i];
     loop.path.push_back({trim.pcurve, trim.pcurve->CreateParam(trim.from), trim.pcurve->CreateParam(trim.to)});
-    loop.box.AddInside(trim.pcurve->GetUVBox(limits));
+    loop.box.AddInside(trace.stretch.uvBox);
 
-    const double gap = std::max({GetGapAlong(trim.edge, resolution), GetJump(trims[(i + count - 1) % count], trim),
-                                 GetJump(trim, trims[(i + 1) % count])});
+    const double gap = std::max({GetGapAlong(trim.edge, resolution), GetJump(traces[(i + count - 1) % count], trace),
+                                 GetJump(trace, traces[(i + 1) % count])});
     const double tolerance = std::clamp(gap, resolution, tolerances.GetMaxGap());
-    ZIMMathBox box = trim.pcurve->GetBox(limits);
+    ZIMMathBox box = trace.stretch.box;
     box.Inflate(tolerance);
     const auto orientation = static_cast<short>(trim.from < trim.to ? trim.side : -trim.side);
-    _Arcs.push_back({iLoop->GetEdge(static_cast<int>(i) + 1), trim.side, trim.pcurve, limits, orientation, tolerance,
-                     box, StaysInPlace(trim, resolution)});
+    _Arcs.push_back({iLoop->GetEdge(static_cast<int>(i) + 1), trim.side, trim.pcurve, trace.limits, orientation,
+                     tolerance, box, StaysInPlace(trace, resolution)});
   }
 }
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
   std::vector<const Arc*> near;
+  if (!_ArcTree && _Arcs.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) {
+    std::vector<ZIMMathBox> boxes;
+    boxes.reserve(_Arcs.size());
+    for (const Arc& arc : _Arcs) boxes.push_back(arc.box);
+    _ArcTree.emplace(boxes);
+  }
+  if (_ArcTree) {
+    // The tree tests each box as the plain search does, and lists the arcs in their order.
+    for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(&_Arcs[static_cast<std::size_t>(item)]);
+    return near;
+  }
   for (const Arc& arc : _Arcs) {
     if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
   }

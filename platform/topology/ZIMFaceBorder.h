@@ -7,6 +7,7 @@
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/distance/pcurve_loop.h"
+#include "math/ZIMBoxTree.h"
 #include "math/ZIMMathBox.h"
 #include "topology/topology_types.h"
 
@@ -62,4 +63,7 @@ class ZIMFaceBorder {
   bool _IsInfinite;
   std::vector<Arc> _Arcs;
   std::vector<Loop> _Loops;
+  // The tree of the arcs' boxes, made for a long border that is searched many times.
+  mutable int _NbSearches = 0;
+  mutable std::optional<ZIMBoxTree> _ArcTree;
 };

@@ -1,7 +1,7 @@
 #include "topology/ZIMShell.h"
 
 #include "geometry/ZIMQRXStream.h"
-#include "topology/BoundingOfDomain.h"
+#include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVolume.h"
 
@@ -20,7 +20,8 @@ ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
 }
 
 bool ZIMShell::IsClosed() const {
-  BoundingOfDomain border(this);
-  border.Run();
-  return border.GetNumberOfCells() == 0;
+  if (_FrozenIsClosed) return *_FrozenIsClosed;
+  const bool isClosed = !ZIMBody::HasBorderCells(this);
+  if (!IsModifiable()) _FrozenIsClosed = isClosed;
+  return isClosed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "topology/ZIMDomain.h"
 
 /// Faces, each with its side: the face normal times that side points into the matter. A shell may be empty or in
@@ -17,11 +19,14 @@ class ZIMShell final : public ZIMDomain {
   ZIMFace* GetFace(int iPosition, short* oSide = nullptr) const;
   /// The volume that it bounds in that body; null for a skin.
   ZIMVolume* GetVolume(const ZIMBody* iBody) const;
-  /// No edge is used exactly once.
+  /// No edge is used exactly once. A frozen shell remembers its answer.
   bool IsClosed() const;
   /// Turns the shell over: each face takes the other side, so that the matter lies across it.
   void Invert() { InvertUses(); }
 
  private:
   ZIMDomain* MakeEmptyClone() const override { return MakeClone<ZIMShell>(); }
+
+  // Set once the shell is frozen: nothing that it reaches can change after that.
+  mutable std::optional<bool> _FrozenIsClosed;
 };

@@ -100,26 +100,14 @@ std::optional<ZIMMathPoint> GetOwnPosition(const ZIMVertex* iVertex) {
   return macroPoint && macroPoint->GetNbPoints() > 0 ? std::optional(macroPoint->GetMathPoint()) : std::nullopt;
 }
 
-/// The largest spread, in resolutions, of a merged vertex's points that puts it at their centre: within it, every
-/// point is within the resolution of the centre.
-constexpr double kLargestSpreadToCentre = 2;
-
-/// Puts the surviving vertex of a merge of two places at the centre of the spread of its points, once it holds those
-/// of both: where the curves and surfaces that it bounds meet, as nearly as they do. Kept at the first place, it would
-/// leave the second vertex's edges the whole distance away. It moves only when the spread is within twice the
-/// resolution, so that every point is then within the resolution of it: vertices farther apart are merged on purpose,
-/// and the first keeps its place, as does a frozen vertex or point.
+/// Puts the surviving vertex of a merge of two places amid its points, once it holds those of both. Kept at the first
+/// place, it would leave the second vertex's edges the whole distance away. Vertices farther apart than twice the
+/// resolution are merged on purpose, and the first keeps its place.
 void PlaceAmidItsPoints(ZIMVertex* ioKept, const std::optional<ZIMMathPoint>& iFormer,
                         const std::optional<ZIMMathPoint>& iOther) {
-  ZIMMacroPoint* macroPoint = ioKept->GetMacroPoint();
-  if (!iFormer || !iOther || !ioKept->IsModifiable() || !macroPoint || !macroPoint->IsModifiable()) return;
-  ZIMGeoFactory* factory = ioKept->GetFactory();
-  const ZIMTolerance& tolerances = ZIMGetTolerance(factory);
-  if (iFormer->DistanceTo(*iOther) <= tolerances.GetLengthEpsilon()) return;
-  const ZIMMathBox spread = macroPoint->GetBox();
-  if (spread.GetDiagonal() > kLargestSpreadToCentre * tolerances.GetResolution()) return;
-  ZIMPoint* centre = factory->CreateCartesianPoint(spread.GetCenter());
-  macroPoint->SetPoints(std::vector<ZIMPoint*>{centre, macroPoint});
+  if (!iFormer || !iOther) return;
+  if (iFormer->DistanceTo(*iOther) <= ZIMGetTolerance(ioKept->GetFactory()).GetLengthEpsilon()) return;
+  CentreAmidItsPoints(ioKept);
 }
 
 }  // namespace

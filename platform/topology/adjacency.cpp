@@ -9,6 +9,7 @@
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/sharpness.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool AreInOneShell(const ZIMFace* iFace, const ZIMCell* iOther, const ZIMBody* i
 }
 
 bool IsSmoothBetween(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iOther) {
-  return iEdge->GetSharpness(iFace, static_cast<const ZIMFace*>(iOther)).kind == kSmooth;
+  return IsSmoothAlongEdge(iEdge, iFace, static_cast<const ZIMFace*>(iOther));
 }
 
 template <class List>

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "math/ZIMTolerance.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -210,6 +213,20 @@ ZIMPointOnEdgeCurve* EnsurePointOnCurve(ZIMVertex* ioVertex, ZIMEdgeCurve* iCurv
   ZIMPointOnEdgeCurve* point = ioVertex->GetFactory()->CreatePointOnEdgeCurve(iCurve, iParam);
   AddPointToVertex(ioVertex, point);
   return point;
+}
+
+bool CentreAmidItsPoints(ZIMVertex* ioVertex) {
+  // Within that spread, in resolutions, every point is within the resolution of the centre.
+  constexpr double kLargestSpreadToCentre = 2;
+  ZIMMacroPoint* macroPoint = ioVertex->GetMacroPoint();
+  if (!ioVertex->IsModifiable() || !macroPoint || !macroPoint->IsModifiable() || macroPoint->GetNbPoints() == 0)
+    return false;
+  ZIMGeoFactory* factory = ioVertex->GetFactory();
+  const ZIMMathBox spread = macroPoint->GetBox();
+  if (spread.GetDiagonal() > kLargestSpreadToCentre * ZIMGetTolerance(factory).GetResolution()) return false;
+  ZIMPoint* centre = factory->CreateCartesianPoint(spread.GetCenter());
+  macroPoint->SetPoints(std::vector<ZIMPoint*>{centre, macroPoint});
+  return true;
 }
 
 ZIMCrvParam GetParamOnHost(const ZIMCutting* iRecord) {

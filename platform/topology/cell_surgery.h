@@ -34,6 +34,10 @@ std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<
 void AddPointToVertex(ZIMVertex* ioVertex, ZIMPoint* iPoint);
 /// The vertex's point at that parameter of the curve; one is made and added if it has none there.
 ZIMPointOnEdgeCurve* EnsurePointOnCurve(ZIMVertex* ioVertex, ZIMEdgeCurve* iCurve, const ZIMCrvParam& iParam);
+/// Puts the vertex at the centre of the spread of its points, where the curves and surfaces that it bounds meet as
+/// nearly as they do, when that spread is within twice the resolution: every point is then within the resolution of
+/// it. A frozen vertex or point, or a wider spread, keeps its place. Returns whether the vertex was placed.
+bool CentreAmidItsPoints(ZIMVertex* ioVertex);
 /// The parameter, on the host edge's curve, of the vertex that the record puts on it.
 ZIMCrvParam GetParamOnHost(const ZIMCutting* iRecord);
 /// The end vertex of the edge that is within the resolution of that parameter, along the curve; else null.

@@ -1,6 +1,7 @@
 #include "topology/sharpness.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -20,6 +21,8 @@ namespace {
 
 /// A whole edge is judged at the ends of this many equal stretches.
 constexpr int kNbStretches = 8;
+/// A frozen edge keeps this many measured sharpnesses: the pairs of faces and shells that it is asked about.
+constexpr std::size_t kNbMeasuredKept = 4;
 constexpr double kZero = ZIMGetDefaultTolerance().GetScalarEpsilon();
 
 short SignOf(double iValue) { return iValue > kZero ? 1 : iValue < -kZero ? -1 : 0; }
@@ -48,6 +51,14 @@ class Wing {
 
   /// 2 when the face lies on both sides of the edge.
   short GetSide() const { return _Side; }
+  const ZIMPCurve* GetPCurve() const { return _PCurve; }
+  bool IsPlanar() const { return _Face->IsPlanar(); }
+  /// The p-curve is one that the cells hold: the use's, or one of the edge curve's own, not one that a cutting record
+  /// lends for a while.
+  bool IsOnHeldPCurve(const ZIMEdge* iEdge, short iSeamSide) const {
+    const ZIMCellUse* use = iEdge->GetUseOnFace(_Face, iSeamSide);
+    return _PCurve && use && (use->pcurve == _PCurve || (_Curve && _Curve->IsContaining(_PCurve)));
+  }
 
   std::optional<ZIMMathVector> EvalNormal(const ZIMCrvParam& iParam) const {
     ZIMMathVector normal;
@@ -82,6 +93,16 @@ class Dihedral {
         _SideInShell2(GetSideInShell(iShell, iFace2)),
         _Tolerance(iTolerance) {}
 
+  std::array<const ZIMPCurve*, 2> GetPCurves() const { return {_First.GetPCurve(), _Second.GetPCurve()}; }
+  std::array<short, 2> GetSidesInShell() const { return {_SideInShell1, _SideInShell2}; }
+
+  /// Whether the turn depends only on what a frozen edge and frozen faces keep: the edge has both bounds, and both
+  /// faces are bounded by it on p-curves that they hold.
+  bool IsLasting() const {
+    return !_Edge->GetLimits().IsEmpty() && _First.IsOnHeldPCurve(_Edge, _IsOneFace ? kSideLeft : kSideUnknown) &&
+           _Second.IsOnHeldPCurve(_Edge, _IsOneFace ? kSideRight : kSideUnknown);
+  }
+
   /// Of unknown kind where the edge has no tangent or a face no normal.
   Turn Eval(const ZIMCrvParam& iParam) const {
     const std::optional<ZIMMathVector> normal1 = _First.EvalNormal(iParam), normal2 = _Second.EvalNormal(iParam);
@@ -105,6 +126,25 @@ class Dihedral {
     turn.sharpness =
         std::abs(turn.angle) <= _Tolerance ? ZIMTopSharpness{kSmooth, 0} : ZIMTopSharpness{kSharp, SignOf(rise)};
     return turn;
+  }
+
+  /// Over the whole edge; at its middle alone when both faces are planes.
+  Turn Measure() const {
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    return _First.IsPlanar() && _Second.IsPlanar() ? Eval(ZIMCrvParam(0.5, limits)) : Survey(limits);
+  }
+
+  /// Whether `Measure` finds it smooth; a sharp place ends the search.
+  bool IsSmooth() const {
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
+    bool isKnown = false;
+    for (int index = 0; index <= kNbStretches; ++index) {
+      const short kind = Eval(GetSample(limits, index)).sharpness.kind;
+      if (kind == kSharp) return false;
+      isKnown |= kind != kUnknownSharpness;
+    }
+    return isKnown;
   }
 
   /// The kind, the convexity and the orientation over a stretch of the edge.
@@ -197,9 +237,35 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
                                       short* oOrientation, double iTolerance) const {
   if (!iFace1 || !iFace2) return {};
   const Dihedral dihedral(this, iFace1, iFace2, iShell, iTolerance);
-  const ZIMCrvLimits limits = GetSampledLimits(this);
-  const bool isUniform = iFace1->IsPlanar() && iFace2->IsPlanar();
-  Turn turn = isUniform ? dihedral.Eval(ZIMCrvParam(0.5, limits)) : dihedral.Survey(limits);
+  // Frozen faces along a frozen edge turn the same way at every asking, so the edge remembers what it measured.
+  const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
+  MeasuredSharpness asked{{iFace1, iFace2},
+                          {iFace1->GetTag(), iFace2->GetTag()},
+                          dihedral.GetPCurves(),
+                          dihedral.GetSidesInShell(),
+                          iTolerance,
+                          {},
+                          0};
+  const auto isAsked = [&](const MeasuredSharpness& iMeasured) {
+    return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
+           iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
+           iMeasured.tolerance == asked.tolerance;
+  };
+  const auto measured = isFrozen ? std::ranges::find_if(_MeasuredSharpness, isAsked) : _MeasuredSharpness.end();
+
+  Turn turn;
+  if (measured != _MeasuredSharpness.end()) {
+    turn.sharpness = measured->sharpness;
+    turn.orientation = measured->orientation;
+  } else {
+    turn = dihedral.Measure();
+    if (isFrozen && dihedral.IsLasting()) {
+      if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
+      asked.sharpness = turn.sharpness;
+      asked.orientation = turn.orientation;
+      _MeasuredSharpness.push_back(asked);
+    }
+  }
   if (HasSharpness()) turn.sharpness.kind = _Sharpness;
   if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
   if (oOrientation)
@@ -232,7 +298,15 @@ short GetGlobalSharpness(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, 
 
 bool IsSmoothEdge(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody) {
   const ZIMFace* across = iFace ? GetAdjFace(iEdge, iFace, iBody) : nullptr;
-  return across && (across == iFace || iEdge->GetSharpness(iFace, across).kind == kSmooth);
+  return across && (across == iFace || IsSmoothAlongEdge(iEdge, iFace, across));
+}
+
+bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  if (!iEdge || !iFace1 || !iFace2) return false;
+  // A stored kind overrides any measure, and a frozen edge remembers its whole measure: both are for GetSharpness.
+  const bool isFrozen = !iEdge->IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
+  if (iEdge->HasSharpness() || isFrozen) return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
+  return Dihedral(iEdge, iFace1, iFace2, nullptr, ZIMHalfDegree).IsSmooth();
 }
 
 bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,

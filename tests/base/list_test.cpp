@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -108,6 +109,41 @@ TEST(OrderedMap, IteratesInOrderOfInsertionAndCopiesAreIndependent) {
   set.Remove(1);
   set.Insert(1);
   EXPECT_EQ(ZIMRawCollint::From(set), (ZIMRawCollint{5, 4, 1}));
+}
+
+TEST(OrderedSet, AgreesWithAPlainListThroughGrowthRemovalsAndReinsertions) {
+  // Pointers into one array share their low bits, which the index must not rely on.
+  std::vector<double> storage(3000);
+  ZIMOrderedSet<double*> set;
+  std::vector<double*> expected;
+  unsigned state = 12345;
+  for (int step = 0; step < 20000; ++step) {
+    state = state * 1103515245u + 12345u;
+    double* item = &storage[(state >> 8) % storage.size()];
+    const auto found = std::find(expected.begin(), expected.end(), item);
+    if ((state >> 4) % 3 == 0) {
+      ASSERT_EQ(set.Remove(item), found != expected.end()) << step;
+      if (found != expected.end()) expected.erase(found);
+    } else {
+      ASSERT_EQ(set.Insert(item), found == expected.end()) << step;
+      if (found == expected.end()) expected.push_back(item);
+    }
+    ASSERT_EQ(set.Size(), static_cast<int>(expected.size())) << step;
+  }
+  EXPECT_EQ(std::vector<double*>(set.begin(), set.end()), expected);
+  for (double& value : storage) {
+    EXPECT_EQ(set.Contains(&value), std::find(expected.begin(), expected.end(), &value) != expected.end());
+  }
+
+  // An iteration meets what is inserted during it, and skips what is removed ahead of it.
+  ZIMOrderedSet<int> growing{1, 2, 3};
+  std::vector<int> met;
+  for (const int value : growing) {
+    met.push_back(value);
+    if (value == 1) growing.Remove(2);
+    if (value < 40) growing.Insert(value * 10);
+  }
+  EXPECT_EQ(met, (std::vector<int>{1, 3, 10, 30, 100, 300}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "support/connect_checks.h"
 #include "support/connect_scene.h"
+#include "support/error_codes.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ std::unique_ptr<ZIMConnect> BoxEdgeConnect(ConnectScene& ioScene) {
       ioScene.Edge(ioScene.Segment(top, {0, 0}, {100, 0}), ioScene.Segment(front, {0, 0}, {100, 0})), ZIMCrvParam(50),
       connect_checks::Sides{1, -1});
   return connect;
-}
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode();
-  }
-  return 0;
 }
 
 }  // namespace

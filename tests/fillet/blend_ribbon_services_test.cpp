@@ -39,29 +39,8 @@ using box_blend::BoxMacroTool;
 using box_blend::BoxSection;
 using box_blend::BoxTool;
 
-class BlendServicesOnBox : public testing::Test {
+class BlendServicesOnBox : public box_blend::BoxSectionTest {
  protected:
-  BlendServicesOnBox() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box), _MacroTool(&_Config) {
-    _CreationBody = _Factory.CreateBody();
-    ZIMListPtrZIMDomain domains;
-    ZIMRawCollint orientations;
-    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
-    _MacroTool.Set(_CreationBody, 2, &_Bodies, &domains, &orientations);
-    _Section = static_cast<BoxSection*>(_MacroTool.GetTool({})->CreateNuplet());
-    _Section->SetSupport(1, Support(Top()));
-    _Section->SetSupport(2, Support(Front()));
-    _Section->SetTool(_MacroTool.GetTool({}));
-  }
-  ~BlendServicesOnBox() override {
-    delete _Section;
-    EXPECT_TRUE(_Snapshot.IsUnchanged());
-  }
-
-  ZIMFace* FindFace(double iX, double iY, double iZ) const {
-    return box_blend::FaceThrough(_Box, ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution());
-  }
-  ZIMFace* Top() const { return FindFace(50, 30, 40); }
-  ZIMFace* Front() const { return FindFace(50, 0, 20); }
   ZIMVertex* FindVertex(const ZIMMathPoint& iPoint) const {
     for (ZIMVertex* vertex : _Box->GetVertices())
       if (vertex->GetMathPoint().DistanceTo(iPoint) < _Factory.GetResolution()) return vertex;
@@ -72,17 +51,7 @@ class BlendServicesOnBox : public testing::Test {
       if (edge->GetBoundingBox().IsContaining(iMiddle, _Factory.GetResolution())) return edge;
     return nullptr;
   }
-  ZIMTopRibSupport Support(ZIMFace* iFace) const { return box_blend::RollingSupport(_Box, iFace); }
   ZIMBlendTool* Tool() { return static_cast<ZIMBlendTool*>(_MacroTool.GetTool({})); }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _Snapshot;
-  ZIMBody* _CreationBody = nullptr;
-  ZIMListPtrZIMBody _Bodies;
-  BoxMacroTool _MacroTool;
-  BoxSection* _Section = nullptr;
 };
 
 // The start contacts become parameters on the two faces at their vertices; a start where both contacts end at one

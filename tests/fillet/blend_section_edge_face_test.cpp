@@ -15,6 +15,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -59,15 +60,6 @@ class EdgeFaceMacroTool : public ZIMBlendMacroTool {
   ZIMConnectTool* _Law;
   std::unique_ptr<EdgeFaceTool> _Tool;
 };
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 struct Scene {
   explicit Scene(ZIMConnectTool* iLaw)

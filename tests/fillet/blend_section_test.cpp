@@ -30,38 +30,7 @@ using box_blend::BoxMacroTool;
 using box_blend::BoxSection;
 using box_blend::BoxTool;
 
-class BlendSectionOnBox : public testing::Test {
- protected:
-  BlendSectionOnBox() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box), _MacroTool(&_Config) {
-    _CreationBody = _Factory.CreateBody();
-    ZIMListPtrZIMDomain domains;
-    ZIMRawCollint orientations;
-    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
-    _MacroTool.Set(_CreationBody, 2, &_Bodies, &domains, &orientations);
-    _Section = static_cast<BoxSection*>(_MacroTool.GetTool({})->CreateNuplet());
-    _Section->SetSupport(1, Support(FindFace(50, 30, 40)));
-    _Section->SetSupport(2, Support(FindFace(50, 0, 20)));
-    _Section->SetTool(_MacroTool.GetTool({}));
-  }
-  ~BlendSectionOnBox() override {
-    delete _Section;
-    EXPECT_TRUE(_Snapshot.IsUnchanged());
-  }
-
-  ZIMFace* FindFace(double iX, double iY, double iZ) const {
-    return box_blend::FaceThrough(_Box, ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution());
-  }
-  ZIMTopRibSupport Support(ZIMFace* iFace) const { return box_blend::RollingSupport(_Box, iFace); }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _Snapshot;
-  ZIMBody* _CreationBody = nullptr;
-  ZIMListPtrZIMBody _Bodies;
-  BoxMacroTool _MacroTool;
-  BoxSection* _Section = nullptr;
-};
+class BlendSectionOnBox : public box_blend::BoxSectionTest {};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathPoint.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -18,18 +19,6 @@
 #include "topops/body_builders.h"
 
 namespace {
-
-ZIMFace* FaceWhere(ZIMBody* iBody, const std::function<bool(const ZIMMathPoint&)>& iTest) {
-  for (ZIMFace* face : iBody->GetFaces()) {
-    ZIMListPtrZIMEdge edges;
-    ZIMTopTools::GetAllEdges(face, edges);
-    bool all = true;
-    for (ZIMEdge* edge : edges)
-      all = all && iTest(edge->GetStartVertex()->GetMathPoint()) && iTest(edge->GetEndVertex()->GetMathPoint());
-    if (all) return face;
-  }
-  return nullptr;
-}
 
 TEST(BoxInterference, FacesFartherApartThanTheGapDoNotInterfere) {
   ZIMGeoFactory factory;

@@ -20,6 +20,7 @@
 #include "support/body_checks.h"
 #include "support/box_blend_tools.h"
 #include "support/connect_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -33,20 +34,12 @@ constexpr double kRadius = box_blend::kRadius;
 constexpr double kTolerance = 1e-6;
 
 /// The two faces of the edge as the two supports of a constant fillet.
-class ConstantFilletOnBox : public testing::Test {
+class ConstantFilletOnBox : public box_blend::BoxEdgeTest {
  protected:
-  ConstantFilletOnBox() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)), _Snapshot(_Box), _MacroTool(&_Config) {
-    _CreationBody = _Factory.CreateBody();
-    ZIMListPtrZIMDomain domains;
-    ZIMRawCollint orientations;
-    box_blend::SetConvexSupports(_Box, _Bodies, domains, orientations);
-    _Domains = domains;
-    _MacroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &orientations, nullptr);
+  ConstantFilletOnBox() : _MacroTool(&_Config) {
+    _MacroTool.Set(kRadius, ZIMFilletRadiusType::kRadius, _CreationBody, &_Bodies, &_Domains, &_Orientations, nullptr);
   }
-  ~ConstantFilletOnBox() override {
-    delete _Section;
-    EXPECT_TRUE(_Snapshot.IsUnchanged());
-  }
+  ~ConstantFilletOnBox() override { delete _Section; }
 
   /// A section of the macro tool's own tool on the top and the front.
   FilCstNuplet& Section() {
@@ -60,30 +53,9 @@ class ConstantFilletOnBox : public testing::Test {
     return *_Section;
   }
 
-  ZIMFace* FindFace(double iX, double iY, double iZ) const {
-    return box_blend::FaceThrough(_Box, ZIMMathPoint(iX, iY, iZ), _Factory.GetResolution());
-  }
-  ZIMTopRibSupport Support(ZIMFace* iFace) const { return box_blend::RollingSupport(_Box, iFace); }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _Snapshot;
-  ZIMBody* _CreationBody = nullptr;
-  ZIMListPtrZIMBody _Bodies;
-  ZIMListPtrZIMDomain _Domains;
   FilCstMacroTool _MacroTool;
   FilCstNuplet* _Section = nullptr;
 };
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const VovodadezudOdizuduveInternalError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -119,8 +91,8 @@ TEST_F(ConstantFilletOnBox, OneToolServesEveryRibbonAndOwnsTheBallLaw) {
   EXPECT_EQ(tool->GetNbSupports(), 2);
   EXPECT_EQ(tool->GetPosRolling(2), 2);
   // A constant fillet has no guide; the macro tool and its tool say so with their own codes.
-  EXPECT_EQ(CodeOf([&] { _MacroTool.GetPosGuide(1); }), kCodeBadSupportIndex);
-  EXPECT_EQ(CodeOf([&] { tool->GetPosGuide(1); }), kCodeBadArgument);
+  EXPECT_EQ(CodeOf<VovodadezudOdizuduveInternalError>([&] { _MacroTool.GetPosGuide(1); }), kCodeBadSupportIndex);
+  EXPECT_EQ(CodeOf<VovodadezudOdizuduveInternalError>([&] { tool->GetPosGuide(1); }), kCodeBadArgument);
   int left = 0, right = 0;
   _MacroTool.GetSurfBrdr(7, left, right);
   EXPECT_EQ(left, 1);

@@ -13,19 +13,10 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topops/body_builders.h"
-
-namespace {
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges())
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  return nullptr;
-}
-
-}  // namespace
 
 TEST(EdgeRibbonOnAFilletedBox, TheChainFollowsItsEdgeIntoTheResultAndKnowsWhatIsDone) {
   ZIMSoftwareConfiguration config;

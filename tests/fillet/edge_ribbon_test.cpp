@@ -15,6 +15,7 @@
 #include "fillet/operator/ZIMRibbonsReorder.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -26,15 +27,6 @@
 namespace {
 
 using Type = ZIMBody::ZIMPropagationTypePr3;
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 class EdgeRibbonTest : public testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "geometry/ZIMSurLimits.h"
 #include "math/ZIMMathAxis.h"
 #include "support/body_checks.h"
+#include "support/sheet_fixtures.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMShell.h"
@@ -23,20 +24,8 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-class FilletCrossPartingTest : public testing::Test {
+class FilletCrossPartingTest : public BoxAndCrossingSheetTest {
  protected:
-  FilletCrossPartingTest()
-      : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)),
-        _BoxSnapshot(_Box),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({50, 0, 0}, {0, 1, 0}, {0, 0, 1}).GetPlane()),
-                              ZIMSurLimits(-10, -10, 70, 50))),
-        _SheetSnapshot(_Sheet),
-        _Data(&_Config) {}
-  ~FilletCrossPartingTest() override {
-    EXPECT_TRUE(_BoxSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-  }
-
   ZIMEdge* Edge(const ZIMMathPoint& iA, const ZIMMathPoint& iB) const {
     for (ZIMEdge* edge : _Box->GetEdges()) {
       const ZIMMathPoint start = edge->GetStartVertex()->GetMathPoint();
@@ -48,13 +37,7 @@ class FilletCrossPartingTest : public testing::Test {
     return nullptr;
   }
 
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _BoxSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
-  ZIMTopData _Data;
+  ZIMTopData _Data{&_Config};
 };
 
 }  // namespace

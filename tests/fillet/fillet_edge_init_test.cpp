@@ -1,13 +1,5 @@
-// The initialisation of an edge fillet finds the initial sections of its ribbon between the two faces of the edge.
-//
-// Convex: the box [0, 100] x [0, 60] x [0, 40], radius 10 on the edge y = 0, z = 40. The ball's centre runs along
-// (x, 10, 30); it touches the top along y = 10 and the front along z = 30.
-// Concave: the prism of height 100 on the L (0, 0), (60, 0), (60, 20), (20, 20), (20, 60), (0, 60), radius 10 on its
-// re-entrant edge x = 20, y = 20. The ball rolls outside the matter, its centre along (30, 30, z); it touches the
-// face y = 20 along x = 30 and the face x = 20 along y = 30.
-// On a curved face: the prism of height 40 on the outline (0, 0), (100, 0), a half circle of radius 30 round (100, 30),
-// (100, 60), (0, 60), radius 10 on the top edge of the half cylinder. The centre runs 20 from the axis at height 30;
-// the ball touches the top 20 from the axis and the cylinder at height 30.
+// The initialisation of an edge fillet finds the initial sections of its ribbon between the two faces of the edge: the
+// convex box edge, the concave edge of an L and the top edge of a half cylinder, whose balls are known in closed form.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +21,7 @@
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "support/body_checks.h"
 #include "support/connect_checks.h"
+#include "support/edge_ball_cases.h"
 #include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -38,84 +31,12 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
-
-/// A fillet on one edge of a solid, and the closed form of its ball: for a point of the edge at parameter s along it,
-/// the ball's centre and its two contacts.
-struct Case {
-  std::string name;
-  std::function<ZIMBody*(ZIMGeoFactory*)> build;
-  ZIMMathPoint edgeStart, edgeEnd;
-  /// Evaluated at the coordinate t that runs along the edge.
-  std::function<ZIMMathPoint(double)> center, contact1, contact2;
-  /// The coordinate along the edge of a point.
-  std::function<double(const ZIMMathPoint&)> along;
-  /// The support orientation that the convexity of the edge gives.
-  int orientation;
-};
-
-const Case kCases[] = {
-    {"convex box edge", [](ZIMGeoFactory* iFactory) { return ZIMCreateBox(iFactory, 100, 60, 40); },
-     ZIMMathPoint(0, 0, 40), ZIMMathPoint(100, 0, 40), [](double x) { return ZIMMathPoint(x, 10, 30); },
-     [](double x) { return ZIMMathPoint(x, 10, 40); }, [](double x) { return ZIMMathPoint(x, 0, 30); },
-     [](const ZIMMathPoint& p) { return p.GetX(); }, +1},
-    {"concave prism edge",
-     [](ZIMGeoFactory* iFactory) {
-       return ZIMCreatePrism(iFactory, ZIMProfile{{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}}, 100);
-     },
-     ZIMMathPoint(20, 20, 0), ZIMMathPoint(20, 20, 100), [](double z) { return ZIMMathPoint(30, 30, z); },
-     [](double z) { return ZIMMathPoint(30, 20, z); }, [](double z) { return ZIMMathPoint(20, 30, z); },
-     [](const ZIMMathPoint& p) { return p.GetZ(); }, -1},
-    {"convex arc edge",
-     [](ZIMGeoFactory* iFactory) {
-       return ZIMCreatePrism(iFactory, ZIMProfile{{0, 0}, {100, 0}, ZIMProfile::Arc(130, 30), {100, 60}, {0, 60}}, 40);
-     },
-     ZIMMathPoint(100, 0, 40), ZIMMathPoint(100, 60, 40),
-     [](double a) { return ZIMMathPoint(100 + 20 * std::cos(a), 30 + 20 * std::sin(a), 30); },
-     [](double a) { return ZIMMathPoint(100 + 20 * std::cos(a), 30 + 20 * std::sin(a), 40); },
-     [](double a) { return ZIMMathPoint(100 + 30 * std::cos(a), 30 + 30 * std::sin(a), 30); },
-     [](const ZIMMathPoint& p) { return std::atan2(p.GetY() - 30, p.GetX() - 100); }, +1},
-};
-
-/// The body of a case, its edge ribbon with one radius, and the blend operator that the initialisation runs under.
-class FilletEdgeInit : public testing::TestWithParam<Case> {
- protected:
-  FilletEdgeInit() : _Body(GetParam().build(&_Factory)), _Snapshot(_Body) {
-    _Edge = EdgeBetween(_Body, GetParam().edgeStart, GetParam().edgeEnd, kTolerance);
-    _Working = _Factory.CreateBody();
-    _Operator = std::make_unique<ZIMBlendTopOp>(&_Config, nullptr, _Working);
-  }
-  ~FilletEdgeInit() override {
-    _Init.reset();
-    _Operator.reset();
-    _Ribbon.reset();
-    EXPECT_TRUE(_Snapshot.IsUnchanged());
-  }
-
-  ZIMFilletEdge& MakeInit(double iRadius,
-                          ZIMBody::ZIMPropagationTypePr3 iType = ZIMBody::ZIMPropagationTypePr3::kMinimal) {
-    _Ribbon = std::make_unique<ZIMEdgeRibbon>(_Edge, _Body, nullptr, &_Config, iType, nullptr, nullptr);
-    EXPECT_TRUE(_Ribbon->AddSpec(iRadius, _Edge));
-    _Init = std::make_unique<ZIMFilletEdge>(_Ribbon.get(), _Working, nullptr);
-    _Operator->Append(_Init.get());
-    return *_Init;
-  }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Body;
-  BodySnapshot _Snapshot;
-  ZIMEdge* _Edge = nullptr;
-  ZIMBody* _Working = nullptr;
-  std::unique_ptr<ZIMBlendTopOp> _Operator;
-  std::unique_ptr<ZIMEdgeRibbon> _Ribbon;
-  std::unique_ptr<ZIMFilletEdge> _Init;
-};
+class FilletEdgeInit : public EdgeBallTest {};
 
 }  // namespace
 
 TEST_P(FilletEdgeInit, FindsTheClosedFormBallBetweenTheTwoFacesOfTheEdge) {
-  const Case& row = GetParam();
+  const EdgeBallCase& row = GetParam();
   ASSERT_TRUE(_Edge);
   ZIMFilletEdge& init = MakeInit(10);
   ASSERT_TRUE(init.Init());
@@ -178,7 +99,7 @@ TEST_P(FilletEdgeInit, TheInitialEdgeMovesAlongTheTangentChainUntilEveryEdgeWasT
 }
 
 TEST_P(FilletEdgeInit, TheSameBallStartsTheFilletAtOlderLevels) {
-  const Case& row = GetParam();
+  const EdgeBallCase& row = GetParam();
   ASSERT_TRUE(_Edge);
   for (const int level : std::initializer_list<int>{
            0, ZIMQRXVersionLevel_Fillet_InitWithLimiting, ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection,
@@ -204,10 +125,6 @@ TEST_P(FilletEdgeInit, TheSameBallStartsTheFilletAtOlderLevels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, FilletEdgeInit, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& iInfo) {
-                           std::string name = iInfo.param.name;
-                           for (char& letter : name)
-                             if (letter == ' ') letter = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Edges, FilletEdgeInit,
+                         testing::Values(ConvexBoxEdgeBall(), ConcavePrismEdgeBall(), ConvexArcEdgeBall()),
+                         EdgeBallCaseName);

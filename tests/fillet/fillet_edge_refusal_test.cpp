@@ -23,6 +23,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "support/body_checks.h"
 #include "support/connect_checks.h"
+#include "support/edge_ball_cases.h"
 #include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
@@ -32,79 +33,25 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
-
-/// A fillet on one edge of a solid, and the closed form of its ball: for a point of the edge at parameter s along it,
-/// the ball's centre and its two contacts.
-struct Case {
-  std::string name;
-  std::function<ZIMBody*(ZIMGeoFactory*)> build;
-  ZIMMathPoint edgeStart, edgeEnd;
-  /// Evaluated at the coordinate t that runs along the edge.
-  std::function<ZIMMathPoint(double)> center, contact1, contact2;
-  /// The coordinate along the edge of a point.
-  std::function<double(const ZIMMathPoint&)> along;
-  /// The support orientation that the convexity of the edge gives.
-  int orientation;
-  /// With implicit keep edges, the centre of the ball of radius 70 that rolls on the far edges of the two faces:
-  /// sqrt(70^2 - (chord / 2)^2) from the middle of their chord, across it. On the box the chord, from (y, z) = (0, 0)
-  /// to (60, 40), is sqrt(5200) long; on the prism, from (x, y) = (60, 20) to (20, 60), sqrt(3200), along the diagonal.
-  std::function<ZIMMathPoint(double)> keepCenter;
-};
-
+// With implicit keep edges, the centre of the ball of radius 70 that rolls on the far edges of the two faces:
+// sqrt(70^2 - (chord / 2)^2) from the middle of their chord, across it. On the box the chord, from (y, z) = (0, 0)
+// to (60, 40), is sqrt(5200) long; on the prism, from (x, y) = (60, 20) to (20, 60), sqrt(3200), along the diagonal.
 const double kHalfChordNormal = std::sqrt(4900 - 5200 / 4.) / std::sqrt(5200.);
 const double kAlongDiagonal = std::sqrt(4900 - 3200 / 4.) / std::sqrt(2.);
 
-const Case kCases[] = {
-    {"convex box edge", [](ZIMGeoFactory* iFactory) { return ZIMCreateBox(iFactory, 100, 60, 40); },
-     ZIMMathPoint(0, 0, 40), ZIMMathPoint(100, 0, 40), [](double x) { return ZIMMathPoint(x, 10, 30); },
-     [](double x) { return ZIMMathPoint(x, 10, 40); }, [](double x) { return ZIMMathPoint(x, 0, 30); },
-     [](const ZIMMathPoint& p) { return p.GetX(); }, +1,
-     [](double x) { return ZIMMathPoint(x, 30 + 40 * kHalfChordNormal, 20 - 60 * kHalfChordNormal); }},
-    {"concave prism edge",
-     [](ZIMGeoFactory* iFactory) {
-       return ZIMCreatePrism(iFactory, ZIMProfile{{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}}, 100);
-     },
-     ZIMMathPoint(20, 20, 0), ZIMMathPoint(20, 20, 100), [](double z) { return ZIMMathPoint(30, 30, z); },
-     [](double z) { return ZIMMathPoint(30, 20, z); }, [](double z) { return ZIMMathPoint(20, 30, z); },
-     [](const ZIMMathPoint& p) { return p.GetZ(); }, -1,
-     [](double z) { return ZIMMathPoint(40 + kAlongDiagonal, 40 + kAlongDiagonal, z); }},
-};
+EdgeBallCase BoxWithKeepCenter() {
+  EdgeBallCase row = ConvexBoxEdgeBall();
+  row.keepCenter = [](double x) { return ZIMMathPoint(x, 30 + 40 * kHalfChordNormal, 20 - 60 * kHalfChordNormal); };
+  return row;
+}
 
-/// The body of a case, its edge ribbon with one radius, and the blend operator that the initialisation runs under.
-class FilletEdgeRefusal : public testing::TestWithParam<Case> {
- protected:
-  FilletEdgeRefusal() : _Body(GetParam().build(&_Factory)), _Snapshot(_Body) {
-    _Edge = EdgeBetween(_Body, GetParam().edgeStart, GetParam().edgeEnd, kTolerance);
-    _Working = _Factory.CreateBody();
-    _Operator = std::make_unique<ZIMBlendTopOp>(&_Config, nullptr, _Working);
-  }
-  ~FilletEdgeRefusal() override {
-    _Init.reset();
-    _Operator.reset();
-    _Ribbon.reset();
-    EXPECT_TRUE(_Snapshot.IsUnchanged());
-  }
+EdgeBallCase PrismWithKeepCenter() {
+  EdgeBallCase row = ConcavePrismEdgeBall();
+  row.keepCenter = [](double z) { return ZIMMathPoint(40 + kAlongDiagonal, 40 + kAlongDiagonal, z); };
+  return row;
+}
 
-  ZIMFilletEdge& MakeInit(double iRadius) {
-    _Ribbon = std::make_unique<ZIMEdgeRibbon>(_Edge, _Body, nullptr, &_Config, ZIMBody::ZIMPropagationTypePr3::kMinimal,
-                                              nullptr, nullptr);
-    EXPECT_TRUE(_Ribbon->AddSpec(iRadius, _Edge));
-    _Init = std::make_unique<ZIMFilletEdge>(_Ribbon.get(), _Working, nullptr);
-    _Operator->Append(_Init.get());
-    return *_Init;
-  }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Body;
-  BodySnapshot _Snapshot;
-  ZIMEdge* _Edge = nullptr;
-  ZIMBody* _Working = nullptr;
-  std::unique_ptr<ZIMBlendTopOp> _Operator;
-  std::unique_ptr<ZIMEdgeRibbon> _Ribbon;
-  std::unique_ptr<ZIMFilletEdge> _Init;
-};
+class FilletEdgeRefusal : public EdgeBallTest {};
 
 }  // namespace
 
@@ -131,7 +78,7 @@ TEST_P(FilletEdgeRefusal, TheBlendOperatorRefusesItWithTheInitialisationKey) {
 }
 
 TEST_P(FilletEdgeRefusal, WithImplicitKeepEdgesTheBallRollsOnTheFarEdgesOfTheFaces) {
-  const Case& row = GetParam();
+  const EdgeBallCase& row = GetParam();
   ASSERT_TRUE(_Edge);
   ZIMFilletEdge& init = MakeInit(70);
   ASSERT_TRUE(init.GetKeepEdges()->GetImplicitMode());
@@ -156,10 +103,5 @@ TEST_P(FilletEdgeRefusal, WithImplicitKeepEdgesTheBallRollsOnTheFarEdgesOfTheFac
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, FilletEdgeRefusal, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& iInfo) {
-                           std::string name = iInfo.param.name;
-                           for (char& letter : name)
-                             if (letter == ' ') letter = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Edges, FilletEdgeRefusal, testing::Values(BoxWithKeepCenter(), PrismWithKeepCenter()),
+                         EdgeBallCaseName);

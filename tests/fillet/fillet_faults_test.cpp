@@ -20,27 +20,12 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topops/ZIMFilletRadius.h"
 #include "topops/body_builders.h"
-
-namespace {
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges())
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  return nullptr;
-}
-
-double RadiusOf(ZIMRibInit* iInit) {
-  ZIMListPtrZIMFilletRadius radii;
-  iInit->GetRibbon()->GetRadii(radii);
-  return radii.IsEmpty() ? 0. : radii.First()->GetRadius();
-}
-
-}  // namespace
 
 // Predecessor lists S -> (A, C), A -> (B), C -> (B, T): the search through A visits B, so when it comes to C, the
 // first predecessor B is already visited. T lies behind C's second predecessor and must still be found.

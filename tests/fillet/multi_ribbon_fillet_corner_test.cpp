@@ -11,18 +11,13 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
 
 namespace {
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges())
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  return nullptr;
-}
 
 bool HasVertexAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
   for (ZIMVertex* vertex : iBody->GetVertices())

@@ -14,6 +14,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathBox.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topops/ZIMFilletRadius.h"
@@ -22,18 +23,6 @@
 namespace {
 
 using Type = ZIMBody::ZIMPropagationTypePr3;
-
-ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
-  for (ZIMEdge* edge : iBody->GetEdges())
-    if (edge->GetBoundingBox().IsContaining(iPoint, 1e-3)) return edge;
-  return nullptr;
-}
-
-double RadiusOf(ZIMRibInit* iInit) {
-  ZIMListPtrZIMFilletRadius radii;
-  iInit->GetRibbon()->GetRadii(radii);
-  return radii.IsEmpty() ? 0. : radii.First()->GetRadius();
-}
 
 // Two ribbons on the edges y = 0, z = 40 and x = 0, z = 40, which meet at the corner (0, 0, 40). Whatever the order
 // of the appends, the packets come one initialisation at a time, the larger radius first.

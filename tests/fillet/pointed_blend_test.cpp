@@ -12,6 +12,7 @@
 #include "fillet/ends/ZIMPointedBlendUtilities.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathPoint.h"
+#include "support/fillet_runs.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -25,20 +26,6 @@ namespace {
 ZIMVertex* VertexAt(ZIMBody* iBody, double iX, double iY, double iZ) {
   for (ZIMVertex* vertex : iBody->GetVertices())
     if (vertex->GetMathPoint().DistanceTo(ZIMMathPoint(iX, iY, iZ)) < 1e-9) return vertex;
-  return nullptr;
-}
-
-/// The face all of whose vertices pass the test.
-template <class Test>
-ZIMFace* FaceWhere(ZIMBody* iBody, Test iTest) {
-  for (ZIMFace* face : iBody->GetFaces()) {
-    ZIMListPtrZIMEdge edges;
-    ZIMTopTools::GetAllEdges(face, edges);
-    bool all = true;
-    for (ZIMEdge* edge : edges)
-      all = all && iTest(edge->GetStartVertex()->GetMathPoint()) && iTest(edge->GetEndVertex()->GetMathPoint());
-    if (all) return face;
-  }
   return nullptr;
 }
 

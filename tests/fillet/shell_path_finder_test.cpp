@@ -14,6 +14,7 @@
 #include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathPoint.h"
+#include "support/fillet_runs.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -35,19 +36,6 @@ class ShellPathFinder : public testing::Test {
     const ZIMMathPoint point(iX, iY, iZ);
     for (ZIMVertex* vertex : iBody->GetVertices())
       if (vertex->GetMathPoint().DistanceTo(point) < 1e-9) return vertex;
-    return nullptr;
-  }
-
-  /// The face all of whose vertices pass the test.
-  ZIMFace* FaceWhere(ZIMBody* iBody, const std::function<bool(const ZIMMathPoint&)>& iTest) const {
-    for (ZIMFace* face : iBody->GetFaces()) {
-      ZIMListPtrZIMEdge edges;
-      ZIMTopTools::GetAllEdges(face, edges);
-      bool all = !edges.IsEmpty();
-      for (ZIMEdge* edge : edges)
-        all = all && iTest(edge->GetStartVertex()->GetMathPoint()) && iTest(edge->GetEndVertex()->GetMathPoint());
-      if (all) return face;
-    }
     return nullptr;
   }
 

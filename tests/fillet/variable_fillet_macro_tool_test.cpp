@@ -10,6 +10,7 @@
 #include "fillet/variants/FilVarMacroTool.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMShell.h"
 #include "topops/body_builders.h"
@@ -51,15 +52,6 @@ class VariableFilletMacroTool : public testing::Test {
   ZIMBody* _CreationBody = nullptr;
 };
 
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const VovodadezudOdizuduveInternalError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
-
 }  // namespace
 
 TEST_F(VariableFilletMacroTool, ASpineIsASecondGuideAtTheFourthSupport) {
@@ -98,7 +90,8 @@ TEST_F(VariableFilletMacroTool, ARankOtherThanOneOrTwoOrAGuideOutOfPlaceIsRefuse
       [&] { threeSupports->GetPosRolling(3); },     //
       [&] { threeSupports->GetPosGuide(0); },       //
   };
-  for (const std::function<void()>& misuse : misuses) EXPECT_EQ(CodeOf(misuse), kCodeBadSupportIndex);
+  for (const std::function<void()>& misuse : misuses)
+    EXPECT_EQ(CodeOf<VovodadezudOdizuduveInternalError>(misuse), kCodeBadSupportIndex);
 }
 
 TEST_F(VariableFilletMacroTool, TheTracksAreSmoothButOnRankZeroOfACircularSectionWithoutContinuity) {

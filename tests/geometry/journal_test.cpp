@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -160,6 +161,32 @@ TEST_F(Journal, QueriesSeeEdits) {
   journal->ForgetObjects(Objects("cf"));
   EXPECT_EQ(Text(*journal), "a/b");
   EXPECT_EQ(journal->Next(items[1]), nullptr);
+}
+
+TEST_F(Journal, ARepeatedQuerySeesEachKindOfEdit) {
+  const auto firstItem = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems().First(); };
+  const auto nested = Make("");
+  const struct {
+    const char* name;
+    std::function<void(ZIMQRXJournalList&)> edit;
+    const char* after;
+  } rows[] = {
+      {"a new item", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "b>c"); }, "c"},
+      {"a new type", [&](ZIMQRXJournalList& ioJournal) { firstItem(ioJournal)->ChangeType(kCopy); }, "a"},
+      {"an item set inactive", [&](ZIMQRXJournalList& ioJournal) { firstItem(ioJournal)->SetActiveMode(false); }, "a"},
+      {"new results", [&](ZIMQRXJournalList& ioJournal) { firstItem(ioJournal)->SetLastObjs(Objects("d")); }, "d"},
+      {"forgotten objects", [&](ZIMQRXJournalList& ioJournal) { ioJournal.ForgetObjects(Objects("b")); }, "a"},
+      {"a nested journal written", [&](ZIMQRXJournalList&) { Write(*nested, "b>e"); }, "e"},
+  };
+  for (const auto& [name, edit, after] : rows) {
+    const auto journal = Make("a>b");
+    journal->InsertJournal(nested);
+    // Asked twice, so that the second answer may come from memory.
+    EXPECT_EQ(Lasts(*journal, 'a'), "b") << name;
+    EXPECT_EQ(Lasts(*journal, 'a'), "b") << name;
+    edit(*journal);
+    EXPECT_EQ(Lasts(*journal, 'a'), after) << name;
+  }
 }
 
 TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {

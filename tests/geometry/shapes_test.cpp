@@ -183,6 +183,34 @@ TEST_F(Shapes, SurfaceDerivativesAndNormalsAgreeWithDifferences) {
   }
 }
 
+TEST_F(Shapes, AnEvaluationDoesNotHangOnThePreviousOnes) {
+  const auto expectSame = [](const ZIMSurEvalLocal& iFound, const ZIMSurEvalLocal& iFresh, const char* iName) {
+    for (int i = 0; i <= 2; ++i) {
+      for (int j = 0; i + j <= 2; ++j) {
+        ASSERT_EQ(iFound.GetDeriv(i, j), iFresh.GetDeriv(i, j)) << iName << ' ' << i << j;
+      }
+    }
+  };
+  const std::vector<Row<ZIMSurface>> surfaces = Surfaces();
+  for (std::size_t index = 0; index < surfaces.size(); ++index) {
+    const auto& [name, surface] = surfaces[index];
+    const ZIMSurface* other = surfaces[(index + 1) % surfaces.size()].shape;
+    const std::vector<ZIMSurParam> grid = Grid(surface->GetLimits());
+    // Along an iso-u, then along an iso-v, then across both, with another surface asked in between.
+    for (std::size_t first = 0; first < grid.size(); ++first) {
+      for (std::size_t second : {first + 1, first + std::size(kRatios), grid.size() - 1 - first}) {
+        if (second >= grid.size()) continue;
+        for (std::size_t at : {first, second, first}) {
+          const ZIMSurEvalLocal found = surface->Eval(grid[at], 2);
+          other->Eval(grid[second], 2);
+          const auto* fresh = ZIMCast<ZIMSurface>(surface->Duplicate({}));
+          expectSame(found, fresh->Eval(grid[at], 2), name);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
   constexpr int kCount = 400;
   for (const auto& [name, curve] : Curves()) {

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
-constexpr double kSide = 10;
+constexpr double kSide = CubeAndSheetTest::kSide;
 
 /// The key of the error that the call throws, its internal code for an internal error; empty when it throws none.
 std::string KeyOf(const std::function<void()>& iCall) {
@@ -53,23 +53,10 @@ class SteppedRelimitation : public ZIMBlendRlm {
   using ZIMBlendRlm::ZIMBlendRlm;
 };
 
-class RelimitationLoopTest : public testing::Test {
+class RelimitationLoopTest : public CubeAndSheetTest {
  protected:
-  RelimitationLoopTest()
-      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {
-    Restart();
-  }
-
-  ~RelimitationLoopTest() override {
-    Clear();
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, kSide * kSide * kSide);
-  }
+  RelimitationLoopTest() { Restart(); }
+  ~RelimitationLoopTest() override { Clear(); }
 
   /// A new relimitation, macro tool and creation body, in which the supports are copied.
   void Restart() {
@@ -134,12 +121,6 @@ class RelimitationLoopTest : public testing::Test {
     return ::VertexOnSection(_Creation, iRib->GetNuplet(iIndex), iShare);
   }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
   ZIMBody* _Creation = nullptr;
   std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
   /// +1: the sides' n is their N, which points out of the cube.

@@ -20,6 +20,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -30,15 +31,6 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 class CircRibTest : public testing::Test {
  protected:

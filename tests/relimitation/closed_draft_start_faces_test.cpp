@@ -18,6 +18,7 @@
 #include "geometry/ZIMScopedGeometry.h"
 #include "geometry/ZIMSurface.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_sections.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
@@ -298,16 +299,6 @@ TEST_F(ClosedDraftStartFacesTest, FarSegmentMeetsNothing) {
   EXPECT_GT(outcome.attributedBefore, 0);
   EXPECT_EQ(outcome.attributedAfter, 0);
   EXPECT_EQ(outcome.liveObjectsLeft, 0);
-}
-
-/// The error id that the call throws, or 0.
-int IdOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetId();
-  }
-  return 0;
 }
 
 TEST_F(ClosedDraftStartFacesTest, Errors) {

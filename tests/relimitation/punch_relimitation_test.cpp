@@ -24,6 +24,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_sections.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -42,15 +43,6 @@ constexpr double kNear = 1e-6;
 constexpr int kBeforeNewCriterion = ZIMQRXVersionLevel_Fillet_NewCriterionForPunch - 1;
 constexpr int kBeforeNoDirectionTest = ZIMQRXVersionLevel_Fillet_UntwistAndExtrapolate - 1;
 constexpr int kBeforeOrientedNormals = ZIMQRXVersionLevel_Fillet_CorrectPunchSkinOrientation - 1;
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 /// The edge of the body that passes through the point, and the point's parameter on it.
 ZIMEdge* EdgeThrough(ZIMBody* iBody, const ZIMMathPoint& iPoint, ZIMCrvParam& oParam) {

@@ -15,6 +15,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_cases.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCuttingScope.h"
@@ -75,16 +76,6 @@ class RelimOnCubeTest : public testing::Test {
   ZIMShell* _RelimitingShell = nullptr;
   ZIMShell* _SkinShell = nullptr;
 };
-
-/// The error id that the call throws, or 0.
-int IdOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetId();
-  }
-  return 0;
-}
 
 TEST_F(RelimOnCubeTest, PlaneAcrossTheCubeGivesTheSquareOfItsSectionOnBothSides) {
   // A horizontal and a tilted plane: the section is a closed polygon round the four side faces.

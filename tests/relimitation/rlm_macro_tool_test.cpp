@@ -20,6 +20,7 @@
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -28,16 +29,6 @@
 #include "topops/body_builders.h"
 
 namespace {
-
-/// The error code that the call throws, or 0.
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode() ? error.GetCode() : static_cast<unsigned>(error.GetId());
-  }
-  return 0;
-}
 
 /// The strategies and the last one are protected: the tests read them through this.
 class OpenOutSection : public ZIMRlmOutNuplet {
@@ -153,7 +144,7 @@ TEST_F(RlmOnCubeTest, OneToolPerRelimitationTypeMakesSectionsOfItsKind) {
   EXPECT_EQ(dynamic_cast<ZIMRlmNuplet*>(made.get())->GetRlmType(), ZIMRlmNuplet::kRlmIn);
 
   ZIMTopRibSupport support(Top(), 1, kSupportRolling, kSolIn);
-  EXPECT_EQ(CodeOf([&] { _MacroTool->GetTool({&support, &support, &support}); }), kCodeBadSupportCount);
+  EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->GetTool({&support, &support, &support}); }), kCodeBadSupportCount);
 }
 
 // With a parting, a relimiting support that is not on a face of it is served by the in tool, whatever its own type.
@@ -181,7 +172,7 @@ TEST_F(RlmOnCubeTest, SidesToKeepAndShellToCross) {
   // The two supports lie in one shell: nothing to cross.
   EXPECT_EQ(_MacroTool->GetShellToCross(1), nullptr);
   EXPECT_EQ(_MacroTool->GetShellToCross(2), nullptr);
-  EXPECT_EQ(CodeOf([&] { _MacroTool->GetShellToCross(3); }), kCodeBadSupport);
+  EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->GetShellToCross(3); }), kCodeBadSupport);
 }
 
 TEST_F(RlmOnCubeTest, FaceRecordsKeepTheirRules) {
@@ -209,8 +200,8 @@ TEST_F(RlmOnCubeTest, FaceRecordsKeepTheirRules) {
 
   _MacroTool->SetBestFaceForExtrRib(Top(), 1);
   _MacroTool->SetBestFaceForExtrRib(Top(), 1);
-  EXPECT_EQ(CodeOf([&] { _MacroTool->SetBestFaceForExtrRib(Front(), 1); }), kCodeImpossibleState);
-  EXPECT_EQ(CodeOf([&] { _MacroTool->SetBestFaceForExtrRib(Top(), 2); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->SetBestFaceForExtrRib(Front(), 1); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->SetBestFaceForExtrRib(Top(), 2); }), kCodeImpossibleState);
   _MacroTool->SetBestFaceForExtrRib(nullptr, 5);
   ZIMFace* best = Top();
   int value = 0;
@@ -219,7 +210,7 @@ TEST_F(RlmOnCubeTest, FaceRecordsKeepTheirRules) {
   EXPECT_EQ(value, 5);
 
   EXPECT_EQ(_MacroTool->GetListOfRelimCandidateFaces(), nullptr);
-  EXPECT_EQ(CodeOf([&] { _MacroTool->IsJunctionVertexOnSkin(nullptr); }), 23u);
+  EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->IsJunctionVertexOnSkin(nullptr); }), 23u);
 }
 
 TEST_F(RlmOnCubeTest, ReorderingKeepsEachGroupInItsOrder) {
@@ -296,11 +287,11 @@ TEST_F(RlmOnCubeTest, OutSectionGuardsItsEnds) {
   ASSERT_NE(out, nullptr);
   ZIMRlmNuplet* in = MakeSection(_MacroTool, Top(), Front(), kSolIn);
 
-  EXPECT_EQ(CodeOf([&] { out->SetSpecialCompl(0, true); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { out->SetSpecialCompl(0, true); }), kCodeImpossibleState);
   out->SetSpecialCompl(kAtStart, true);
   EXPECT_TRUE(out->GetSpecialCompl(kAtStart));
   EXPECT_FALSE(out->GetSpecialCompl(kAtEnd));
-  EXPECT_EQ(CodeOf([&] { out->DuplicateContents(in); }), kCodeBadDirection);
+  EXPECT_EQ(CodeOrIdOf([&] { out->DuplicateContents(in); }), kCodeBadDirection);
 
   out->SetSupportForSwitch(kAtEnd, std::make_unique<ZIMTopRibSupCand>());
   EXPECT_NE(out->TakeSupportForSwitch(kAtEnd), nullptr);
@@ -318,10 +309,10 @@ TEST_F(RlmOnCubeTest, OutSectionGuardsItsEnds) {
   EXPECT_EQ(ribbon, nullptr);
   EXPECT_EQ(ribbonEnd, 0);
   EXPECT_EQ(kind, kNoOrientation);
-  EXPECT_EQ(CodeOf([&] { out->Complete(0, 2, false, ribbon, ribbonEnd, kind, isOnOtherEnd); }), kCodeBadDirection);
-  EXPECT_EQ(CodeOf([&] { out->Complete(kAtEnd, 1, false, ribbon, ribbonEnd, kind, isOnOtherEnd); }),
+  EXPECT_EQ(CodeOrIdOf([&] { out->Complete(0, 2, false, ribbon, ribbonEnd, kind, isOnOtherEnd); }), kCodeBadDirection);
+  EXPECT_EQ(CodeOrIdOf([&] { out->Complete(kAtEnd, 1, false, ribbon, ribbonEnd, kind, isOnOtherEnd); }),
             kCodeImpossibleState);
-  EXPECT_EQ(CodeOf([&] { out->GetNextRelimSupport(0); }), kCodeBadDirection);
+  EXPECT_EQ(CodeOrIdOf([&] { out->GetNextRelimSupport(0); }), kCodeBadDirection);
   EXPECT_EQ(out->GetNextRelimSupport(kAtEnd), nullptr);
 
   // The skin needs no completion; a recorded state decides whatever the geometry.
@@ -377,7 +368,7 @@ TEST_F(RlmOnCubeTest, StrategiesAreTriedInTheOrderOfTheLevelAndSmoothSide) {
     EXPECT_EQ(order, test.order) << "level " << test.level << ", smooth side " << test.smoothSide;
     EXPECT_EQ(section->GetLastStrategy(test.smoothSide), test.order.back());
     // Nothing follows the last one, and the other end has not moved.
-    EXPECT_EQ(CodeOf([&] { section->IncreaseExtrapolationStrategy(kAtEnd, test.smoothSide); }), kCodeBadDirection);
+    EXPECT_EQ(CodeOrIdOf([&] { section->IncreaseExtrapolationStrategy(kAtEnd, test.smoothSide); }), kCodeBadDirection);
     EXPECT_EQ(section->GetExtrapolationStrategy(kAtStart), kNone);
   }
 
@@ -412,7 +403,7 @@ TEST_F(RlmOnCubeTest, CellsOnTheLoopOfTheRelimitingFace) {
     EXPECT_EQ(out->IsCellOnRlmComplLoop(cell), test.isOnLoop) << "level " << test.level << " at " << test.start.GetX()
                                                               << " " << test.start.GetY() << " " << test.start.GetZ();
     EXPECT_FALSE(out->IsCellOnRlmComplLoop(nullptr));
-    EXPECT_EQ(CodeOf([&] { out->IsCellOnRlmComplLoop(Top()); }), kCodeImpossibleState);
+    EXPECT_EQ(CodeOrIdOf([&] { out->IsCellOnRlmComplLoop(Top()); }), kCodeImpossibleState);
   }
 }
 

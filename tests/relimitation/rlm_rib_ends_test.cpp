@@ -21,6 +21,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 constexpr double kSide = 10;
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode() ? error.GetCode() : static_cast<unsigned>(error.GetId());
-  }
-  return 0;
-}
 
 /// One skin, a sheet on a plane, relimited by the cube: its macro tool and the ribbon of its section on the front side.
 struct SkinOnFront {
@@ -209,9 +201,10 @@ TEST_F(RlmRibEndsTest, QueriesRefuseWhatTheyCannotDo) {
   ASSERT_TRUE(ribbon);
   ZIMRlmNuplet* section = ribbon->GetRlmNuplet(1);
   bool isFailed = false;
-  EXPECT_EQ(CodeOf([&] { ribbon->RewindFrom(kForward, 2); }), kCodeImpossibleState);
-  EXPECT_EQ(CodeOf([&] { ribbon->TryRewind(0, kForward, ribbon, section, section, isFailed); }), kCodeImpossibleState);
-  EXPECT_EQ(CodeOf([&] { ribbon->ExtrRibHasToBeCompleted(0, 2); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { ribbon->RewindFrom(kForward, 2); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { ribbon->TryRewind(0, kForward, ribbon, section, section, isFailed); }),
+            kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { ribbon->ExtrRibHasToBeCompleted(0, 2); }), kCodeImpossibleState);
 
   // The only section has nothing before it to rewind to, and nothing was exported.
   EXPECT_FALSE(ribbon->Rewind(kForward));

@@ -25,6 +25,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_sections.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -39,15 +40,6 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 constexpr double kSide = CubeUnderSheetTest::kSide;
-
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode() ? error.GetCode() : static_cast<unsigned>(error.GetId());
-  }
-  return 0;
-}
 
 double Distance(const ZIMVertex* iFirst, const ZIMVertex* iSecond) {
   return iFirst->GetMathPoint().DistanceTo(iSecond->GetMathPoint());
@@ -104,7 +96,7 @@ TEST(RlmRibbonEnds, EachEndKeepsItsOwnStates) {
   EXPECT_TRUE(ribbon.HasToExtrPropag(kBackward) && ribbon.HasToExtrPropag(kForward));
   EXPECT_TRUE(ribbon.HasValidEnd(kForward, 0));
   EXPECT_EQ(ribbon.GetOrientation(), 1);
-  EXPECT_EQ(CodeOf([&] { ribbon.HasToExtrPropag(0); }), kCodeBadArgument);
+  EXPECT_EQ(CodeOrIdOf([&] { ribbon.HasToExtrPropag(0); }), kCodeBadArgument);
 
   ribbon.SetInvalidEnd(kForward, ZIMRlmRib::kInvalidReason2);
   ribbon.SetInvalidEnd(kForward, ZIMRlmRib::kInvalidReason2);
@@ -121,7 +113,7 @@ TEST(RlmRibbonEnds, EachEndKeepsItsOwnStates) {
   EXPECT_TRUE(ribbon.HasFreeEnd(kForward));
   ribbon.SetFreeEnd(0);
   EXPECT_TRUE(ribbon.HasFreeEnd(kBackward));
-  EXPECT_EQ(CodeOf([&] { ribbon.UnsetFreeDir(0); }), kCodeBadArgument);
+  EXPECT_EQ(CodeOrIdOf([&] { ribbon.UnsetFreeDir(0); }), kCodeBadArgument);
 
   ribbon.SetInactiveBecauseOfSpecs(kForward);
   ribbon.UnsetInactiveBecauseOfSpecs(kForward);
@@ -283,7 +275,7 @@ TEST_F(RlmRibbonTest, CoveredSupportsAndTheBorderEdgesAtTheirEnds) {
   _Ribbon->PutEdgesInWire(wire);
   EXPECT_EQ(wire->GetNbCells(), 4);
   for (int index = 1; index <= 4; ++index) EXPECT_TRUE(wire->Contains(_Ribbon->GetNuplet(index)->GetTrackEdge(2)));
-  EXPECT_EQ(CodeOf([&] { _Ribbon->PutEdgesInWire(nullptr); }), kCodeMissingWire);
+  EXPECT_EQ(CodeOrIdOf([&] { _Ribbon->PutEdgesInWire(nullptr); }), kCodeMissingWire);
 }
 
 // A section that runs over the end section on the same curve, to the same vertices, turns back; the next side does not.

@@ -22,6 +22,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_sections.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -35,31 +36,12 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-unsigned CodeOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetCode() ? error.GetCode() : static_cast<unsigned>(error.GetId());
-  }
-  return 0;
-}
-
-class RlmSectionTest : public testing::Test {
+class RlmSectionTest : public CubeAndSheetTest {
  protected:
-  RlmSectionTest()
-      : _Cube(ZIMCreateBox(&_Factory, 10, 10, 10)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {}
-
   ~RlmSectionTest() override {
     for (ZIMRlmNuplet* section : _Sections) delete section;
     _MacroTools.clear();
     for (ZIMBody* body : _CreationBodies) _Factory.Remove(body, ZIMRemoveMode::kWithDependencies);
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, 1000);
   }
 
   /// The skin is support 1; the macro tool creates in a body of its own.
@@ -102,12 +84,6 @@ class RlmSectionTest : public testing::Test {
     return in;
   }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
   std::vector<ZIMBody*> _CreationBodies;
   std::vector<std::unique_ptr<ZIMRlmMacroTool>> _MacroTools;
   std::vector<ZIMRlmNuplet*> _Sections;
@@ -196,9 +172,9 @@ TEST_F(RlmSectionTest, EndDataAreKeptPerSideAndNotCopied) {
   EXPECT_FALSE(isOnExtension);
 
   // Switch ribbons take only the two ends, and sides from -1 to +1.
-  EXPECT_EQ(CodeOf([&] { section->SetSwitchRibbon(0, nullptr, 0); }), kCodeBadDirection);
-  EXPECT_EQ(CodeOf([&] { section->SetSwitchRibbon(kAtEnd, nullptr, 2); }), kCodeImpossibleState);
-  EXPECT_EQ(CodeOf([&] { section->GetCompleteForSwitch(2); }), kCodeBadDirection);
+  EXPECT_EQ(CodeOrIdOf([&] { section->SetSwitchRibbon(0, nullptr, 0); }), kCodeBadDirection);
+  EXPECT_EQ(CodeOrIdOf([&] { section->SetSwitchRibbon(kAtEnd, nullptr, 2); }), kCodeImpossibleState);
+  EXPECT_EQ(CodeOrIdOf([&] { section->GetCompleteForSwitch(2); }), kCodeBadDirection);
   section->SetCompleteForSwitch(kAtStart, true);
   EXPECT_TRUE(section->GetCompleteForSwitch(kAtStart));
   EXPECT_FALSE(section->GetCompleteForSwitch(kAtEnd));

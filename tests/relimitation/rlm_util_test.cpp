@@ -30,6 +30,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/relimitation_sections.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -44,23 +45,13 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-class RlmUtilTest : public testing::Test {
+class RlmUtilTest : public CubeAndSheetTest {
  protected:
-  RlmUtilTest()
-      : _Cube(ZIMCreateBox(&_Factory, 10, 10, 10)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {}
-
   ~RlmUtilTest() override {
     _Sections.clear();
     _MacroTools.clear();
     _RibTopOps.clear();
     for (ZIMBody* body : _CreationBodies) _Factory.Remove(body, ZIMRemoveMode::kWithDependencies);
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, 1000);
   }
 
   ZIMShell* CubeShell() const { return _Cube->GetFirstShell(); }
@@ -111,12 +102,6 @@ class RlmUtilTest : public testing::Test {
     return _Sections.emplace_back(section).get();
   }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
   std::vector<ZIMBody*> _CreationBodies;
   std::vector<std::unique_ptr<ZIMRibTopOp>> _RibTopOps;
   std::vector<std::unique_ptr<ZIMRlmMacroTool>> _MacroTools;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Picking an edge of a test body, and filleting one edge through the public fillet.
+// Picking an edge or a face of a test body, and filleting one edge through the public fillet.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMDynFillet.h"
+#include "frame/ZIMRibInit.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -19,7 +21,9 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
 #include "topology/ZIMVertex.h"
+#include "topops/ZIMFilletRadius.h"
 #include "topops/body_builders.h"
 
 /// The first edge of the body whose box holds the point within 1e-3; null for none.
@@ -38,6 +42,26 @@ inline ZIMEdge* EdgeBetween(const ZIMBody* iBody, const ZIMMathPoint& iA, const 
     if ((start.DistanceTo(iA) < iTolerance && end.DistanceTo(iB) < iTolerance) ||
         (start.DistanceTo(iB) < iTolerance && end.DistanceTo(iA) < iTolerance))
       return edge;
+  }
+  return nullptr;
+}
+
+/// The first radius of the initialisation's ribbon; 0 when it has none.
+inline double RadiusOf(ZIMRibInit* iInit) {
+  ZIMListPtrZIMFilletRadius radii;
+  iInit->GetRibbon()->GetRadii(radii);
+  return radii.IsEmpty() ? 0. : radii.First()->GetRadius();
+}
+
+/// The first face of the body that has edges and all of whose vertices pass the test; null for none.
+inline ZIMFace* FaceWhere(const ZIMBody* iBody, const std::function<bool(const ZIMMathPoint&)>& iTest) {
+  for (ZIMFace* face : iBody->GetFaces()) {
+    ZIMListPtrZIMEdge edges;
+    ZIMTopTools::GetAllEdges(face, edges);
+    bool all = !edges.IsEmpty();
+    for (ZIMEdge* edge : edges)
+      all = all && iTest(edge->GetStartVertex()->GetMathPoint()) && iTest(edge->GetEndVertex()->GetMathPoint());
+    if (all) return face;
   }
   return nullptr;
 }

@@ -22,6 +22,7 @@
 #include "math/ZIMMathTransformation.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "support/body_checks.h"
+#include "support/error_codes.h"
 #include "support/relimitation_skins.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
@@ -176,16 +177,6 @@ class RelimCasesTest : public testing::Test {
   ZIMShell* _PartingShell = nullptr;
   ZIMListPtrZIMFace _InputFaces;
 };
-
-/// The error id that the call throws, or 0.
-inline int IdOf(const std::function<void()>& iCall) {
-  try {
-    iCall();
-  } catch (const ZIMError& error) {
-    return error.GetId();
-  }
-  return 0;
-}
 
 /// No object of the factory carries a mark of a key given out since iFirstKey.
 inline testing::AssertionResult HasNoMarkSince(const ZIMGeoFactory& iFactory, ZIMLONG32 iFirstKey) {

@@ -21,6 +21,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "support/body_checks.h"
+#include "support/sheet_fixtures.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
@@ -74,21 +75,12 @@ inline ZIMVertex* VertexOnSection(ZIMBody* iCreation, ZIMTopRibNuplet* iSection,
   return TopologicalBasic::CreateVertexOnEdge(iCreation, track, ZIMCrvParam(iShare, atStart, atEnd));
 }
 
-/// A cube of side 10 from the origin and the plane z = 8 as a sheet that overhangs it, with a relimitation macro tool
-/// of the sheet (support 1) against the cube (support 2), both oriented +1, working in a creation body of its own.
-/// At the end the creation body goes, and the cube and the sheet must be as they were; a derived fixture releases
-/// what it holds on the macro tool in its own destructor.
-class CubeUnderSheetTest : public testing::Test {
- public:
-  static constexpr double kSide = 10;
-
+/// The cube and the sheet, with a relimitation macro tool of the sheet (support 1) against the cube (support 2), both
+/// oriented +1, working in a creation body of its own, which goes at the end; a derived fixture releases what it
+/// holds on the macro tool in its own destructor.
+class CubeUnderSheetTest : public CubeAndSheetTest {
  protected:
-  CubeUnderSheetTest()
-      : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)),
-        _CubeSnapshot(_Cube),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({0, 0, 8}, {1, 0, 0}, {0, 1, 0}).GetPlane()),
-                              ZIMSurLimits(-5, -5, 15, 15))),
-        _SheetSnapshot(_Sheet) {
+  CubeUnderSheetTest() {
     _Creation = _Factory.CreateBody();
     const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
     const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
@@ -100,17 +92,8 @@ class CubeUnderSheetTest : public testing::Test {
   ~CubeUnderSheetTest() override {
     _MacroTool.reset();
     _Factory.Remove(_Creation, ZIMRemoveMode::kWithDependencies);
-    EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-    ExpectValidSolid(_Cube, kSide * kSide * kSide);
   }
 
-  ZIMGeoFactory _Factory;
-  ZIMSoftwareConfiguration _Config;
-  ZIMBody* _Cube;
-  BodySnapshot _CubeSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
   ZIMBody* _Creation = nullptr;
   std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
 };

@@ -216,6 +216,46 @@ TEST_F(Adjacency, CommonBordersAreTheHighestSharedCells) {
   }
 }
 
+// A face of many cells sorts out what it shares with a neighbour by what the neighbour holds. The answer keeps the
+// asking face's order and is the same asked from the neighbour, which has few cells and asks each of them.
+TEST_F(Adjacency, AFaceOfManyEdgesSharesOneEdgeWithEachNeighbour) {
+  const std::vector<ZIMMathPoint> corners{{60, 30, 40}, {55, 38, 40}, {45, 38, 40},
+                                          {40, 30, 40}, {45, 22, 40}, {55, 22, 40}};
+  ZIMProfile hexagon{{60, 30}, {55, 38}, {45, 38}, {40, 30}, {45, 22}, {55, 22}};
+  const ZIMBody* boss = ZIMCreateBoss(box, hexagon, 40, 5);
+  const ZIMFace* holed = FaceCenteredAt(boss, {50, 30, 40});
+  ASSERT_EQ(holed->GetEdges().Size(), 10);
+  ZIMListPtrZIMCell holedVertices;
+  holed->GetAllCells(kVertexDimension, holedVertices);
+
+  std::vector<std::pair<const ZIMFace*, const ZIMEdge*>> neighbours{
+      {FaceCenteredAt(boss, {50, 0, 20}), EdgeCenteredAt(boss, {50, 0, 40})}};
+  for (std::size_t index = 0; index < corners.size(); ++index) {
+    const ZIMMathPoint middle = corners[index] + (corners[(index + 1) % corners.size()] - corners[index]) / 2;
+    neighbours.emplace_back(FaceCenteredAt(boss, middle + ZIMMathVector(0, 0, 2.5)), EdgeCenteredAt(boss, middle));
+  }
+  for (const auto& [neighbour, shared] : neighbours) {
+    ZIMListPtrZIMCell edges, edgesAskedBack, vertices, verticesAskedBack;
+    holed->GetCommonBoundary(neighbour, kEdgeDimension, edges);
+    neighbour->GetCommonBoundary(holed, kEdgeDimension, edgesAskedBack);
+    EXPECT_EQ(edges, ZIMListPtrZIMCell{const_cast<ZIMEdge*>(shared)});
+    EXPECT_EQ(edgesAskedBack, edges);
+
+    ZIMListPtrZIMCell ends = holedVertices;
+    ends.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(shared); });
+    holed->GetCommonBoundary(neighbour, kVertexDimension, vertices);
+    neighbour->GetCommonBoundary(holed, kVertexDimension, verticesAskedBack);
+    EXPECT_EQ(vertices.Size(), 2);
+    EXPECT_EQ(vertices, ends);
+    EXPECT_TRUE(verticesAskedBack.Size() == 2 && verticesAskedBack.Contains(ends.First()) &&
+                verticesAskedBack.Contains(ends.Last()));
+  }
+
+  ZIMListPtrZIMCell withCap;
+  holed->GetCommonBoundary(FaceCenteredAt(boss, {50, 30, 45}), kVertexDimension, withCap);
+  EXPECT_TRUE(withCap.IsEmpty());
+}
+
 TEST_F(Adjacency, ARingOfFacesStopsAtKeepEdgesAndSharpOnes) {
   ZIMListPtrZIMFace ring;
   ZIMListPtrZIMEdge met, sharp;

@@ -149,6 +149,56 @@ TEST_F(Sharpness, SeamsFreeBordersAndStoredKinds) {
   EXPECT_TRUE(IsSmoothEdge(nullptr, edge, top, box));
 }
 
+// Asked only whether two faces are smooth along an edge, the edge is measured up to its first sharp place: the answer
+// is that of the whole measure, for frozen faces and for modifiable copies of them.
+TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
+  ZIMGeoFactory factory;
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    SCOPED_TRACE(sample.name);
+    const ZIMBody* solid = sample.build(&factory);
+    ZIMBody* copies = factory.CreateBody();
+    for (const ZIMEdge* edge : solid->GetEdges()) {
+      const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(solid);
+      if (users.size() != 2) continue;
+      const auto *face1 = static_cast<const ZIMFace*>(users[0].cell),
+                 *face2 = static_cast<const ZIMFace*>(users[1].cell);
+      for (const auto& [first, second] :
+           {std::pair(face1, face2),
+            std::pair<const ZIMFace*, const ZIMFace*>(copies->CopyFace(face1), copies->CopyFace(face2))}) {
+        ASSERT_TRUE(edge->IsOnBoundaryOf(first) && edge->IsOnBoundaryOf(second));
+        EXPECT_EQ(IsSmoothAlongEdge(edge, first, second), edge->GetSharpness(first, second).kind == kSmooth);
+        EXPECT_EQ(IsSmoothAlongEdge(edge, second, first), edge->GetSharpness(second, first).kind == kSmooth);
+      }
+    }
+  }
+}
+
+// A frozen edge between frozen faces answers from what it measured before; an edit around it must still be seen.
+TEST_F(Sharpness, AnEditAroundAFrozenEdgeIsSeenAtTheNextAsking) {
+  ZIMEdge* edge = EdgeCenteredAt(box, {50, 0, 40});
+  ZIMFace *top = FaceCenteredAt(box, {50, 30, 40}), *front = FaceCenteredAt(box, {50, 0, 20});
+  ASSERT_FALSE(edge->IsModifiable() || top->IsModifiable() || front->IsModifiable());
+
+  // The shell that holds the frozen faces is turned over: the convex edge is now concave.
+  BodySketch sketch(&factory);
+  sketch.AddFacesOf(box);
+  EXPECT_EQ(edge->GetSharpness(top, front, sketch.GetShell()), (ZIMTopSharpness{kSharp, 1}));
+  sketch.GetShell()->Invert();
+  EXPECT_EQ(edge->GetSharpness(top, front, sketch.GetShell()), (ZIMTopSharpness{kSharp, -1}));
+
+  // A modifiable face along the frozen edge is turned over: without a shell, the convexity follows its normal.
+  ZIMFace* copy = factory.CreateBody()->CopyFace(top);
+  const short convexity = edge->GetSharpness(copy, front).convexity;
+  ASSERT_NE(convexity, 0);
+  copy->Invert();
+  EXPECT_EQ(edge->GetSharpness(copy, front).convexity, -convexity);
+
+  // A kind stored on the frozen edge overrides what it measured.
+  EXPECT_EQ(edge->GetSharpness(top, front).kind, kSharp);
+  edge->SetSharpness(top, front, kSmooth, 0);
+  EXPECT_EQ(edge->GetSharpness(top, front), (ZIMTopSharpness{kSmooth, 0}));
+}
+
 TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
   struct Row {
     double x, y, turn;

@@ -15,6 +15,7 @@
 #include "math/ZIMMathAxis.h"
 #include "support/body_checks.h"
 #include "support/offset_ribbon_family.h"
+#include "support/sheet_fixtures.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopData.h"
@@ -26,32 +27,14 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-class DynSplitTest : public testing::Test {
+class DynSplitTest : public BoxAndCrossingSheetTest {
  protected:
-  DynSplitTest()
-      : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)),
-        _BoxSnapshot(_Box),
-        _Sheet(ZIMCreateSheet(_Factory.CreatePlane(ZIMMathAxis({50, 0, 0}, {0, 1, 0}, {0, 0, 1}).GetPlane()),
-                              ZIMSurLimits(-10, -10, 70, 50))),
-        _SheetSnapshot(_Sheet) {}
-  ~DynSplitTest() override {
-    EXPECT_TRUE(_BoxSnapshot.IsUnchanged());
-    EXPECT_TRUE(_SheetSnapshot.IsUnchanged());
-  }
-
   /// The face of the box whose box holds the point.
   ZIMFace* BoxFace(const ZIMMathPoint& iPoint) const {
     for (ZIMFace* face : _Box->GetFaces())
       if (face->GetBoundingBox().IsContaining(iPoint, kTolerance)) return face;
     return nullptr;
   }
-
-  ZIMSoftwareConfiguration _Config;
-  ZIMGeoFactory _Factory;
-  ZIMBody* _Box;
-  BodySnapshot _BoxSnapshot;
-  ZIMBody* _Sheet;
-  BodySnapshot _SheetSnapshot;
 };
 
 }  // namespace

@@ -456,4 +456,36 @@ TEST(ShellParts, BecomeLumpsVoidsAndSkins) {
   EXPECT_NEAR(ComputeVolume(body), 125 + 1000 - 8, kNear);
 }
 
+TEST(ShellParts, FacesJoinThroughSharedEdgesOnly) {
+  ZIMGeoFactory factory;
+  const ZIMBody* body = ZIMCreateBoss(ZIMCreateBox(&factory, 100, 60, 40), ZIMProfile::Circle(30, 30, 5), 40, 20);
+  const ZIMListPtrZIMFace faces = body->GetFirstShell()->GetFaces();
+  // The top of the box holds the boss in a second loop: of all faces, it alone joins a side of the box to the boss.
+  ZIMFace* top = *std::ranges::find_if(faces, [](const ZIMFace* face) { return face->GetNbLoops() == 2; });
+  ZIMFace* wall =
+      *std::ranges::find_if(faces, [](const ZIMFace* face) { return face->GetSurface()->IsATypeOf(kCylinderType); });
+  const ZIMEdge* rim = top->GetLoop(1)->GetEdge(1);
+  ZIMFace* side =
+      *std::ranges::find_if(faces, [&](const ZIMFace* face) { return face != top && rim->IsOnBoundaryOf(face); });
+  ZIMListPtrZIMCell all, allButTop;
+  for (ZIMFace* face : faces) {
+    all.Append(face);
+    if (face != top) allButTop.Append(face);
+  }
+  const struct {
+    ZIMListPtrZIMCell cells;
+    bool areConnected;
+  } rows[] = {
+      {{}, true},
+      {{top}, true},
+      {{side, side}, true},
+      {{side, wall}, false},
+      {{side, top, wall}, true},
+      {{wall, side, top}, true},
+      {all, true},
+      {allButTop, false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(AreConnected(row.cells), row.areConnected) << row.cells.Size();
+}
+
 }  // namespace

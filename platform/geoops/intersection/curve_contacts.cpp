@@ -71,7 +71,7 @@ class ContactFinder {
   }
 
   void AddSeeds() {
-    std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(_First, _Second);
+    std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(_First, _Second, _Tolerance);
     if (!seeds) {
       const std::vector<Stretch> known = Group();
       seeds = FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {

@@ -15,6 +15,9 @@ constexpr ZIMTolerance kTolerance;
 constexpr double kConverged = kTolerance.GetProductEpsilon();
 constexpr int kMaxIterations = 20;
 constexpr int kMaxDepth = 40;
+/// A line that crosses the plane of a circle more steeply than this many tolerances over its radius cannot come near
+/// the circle twice.
+constexpr double kFlatness = 8;
 
 // Closed forms
 
@@ -52,7 +55,24 @@ std::vector<ZIMMathPoint> Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle&
   return Meet(ZIMMathLine(foot, Cross(iFirst.GetPlane().GetNormal(), between)), iFirst);
 }
 
-std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond) {
+/// A line through the plane of a circle comes within iTolerance of it only near the point where it crosses the plane,
+/// and no nearer than the gap there times the sine of its slope. Nothing when it is too flat to tell, or the gap is
+/// too wide to be the crossing and too narrow to be a miss.
+std::optional<std::vector<ZIMMathPoint>> MeetThroughPlane(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle,
+                                                          double iTolerance) {
+  const ZIMMathVector& normal = iCircle.GetPlane().GetNormal();
+  const double rate = Dot(iLine.GetDirection(), normal);
+  const double sine = std::abs(rate);
+  if (sine * iCircle.GetRadius() < kFlatness * iTolerance) return std::nullopt;
+  const ZIMMathPoint crossing = iLine.EvalPoint(Dot(iCircle.GetCenter() - iLine.GetOrigin(), normal) / rate);
+  const double gap = std::abs(crossing.DistanceTo(iCircle.GetCenter()) - iCircle.GetRadius());
+  if (gap * sine > iTolerance) return std::vector<ZIMMathPoint>();
+  if (gap <= kConverged) return std::vector{crossing};
+  return std::nullopt;
+}
+
+std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond,
+                                                          double iTolerance) {
   const std::optional<ZIMMathLine> line1 = iFirst->GetMathLine();
   const std::optional<ZIMMathLine> line2 = iSecond->GetMathLine();
   if (line1 && line2) {
@@ -64,6 +84,8 @@ std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst
   const std::optional<ZIMMathCircle> circle2 = line2 ? std::nullopt : iSecond->GetMathCircle();
   if (line1 && circle2 && IsInPlane(*line1, circle2->GetPlane())) return Meet(*line1, *circle2);
   if (circle1 && line2 && IsInPlane(*line2, circle1->GetPlane())) return Meet(*line2, *circle1);
+  if (line1 && circle2) return MeetThroughPlane(*line1, *circle2, iTolerance);
+  if (circle1 && line2) return MeetThroughPlane(*line2, *circle1, iTolerance);
   if (circle1 && circle2 &&
       circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
     return Meet(*circle1, *circle2);
@@ -197,8 +219,8 @@ double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> 
 }
 
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
-                                                                    const ZIMCurveSpan& iSecond) {
-  const std::optional<std::vector<ZIMMathPoint>> points = MeetInClosedForm(iFirst.curve, iSecond.curve);
+                                                                    const ZIMCurveSpan& iSecond, double iTolerance) {
+  const std::optional<std::vector<ZIMMathPoint>> points = MeetInClosedForm(iFirst.curve, iSecond.curve, iTolerance);
   if (!points) return std::nullopt;
   std::vector<ZIMCurveCurveSeed> seeds;
   for (const ZIMMathPoint& point : *points) seeds.push_back({iFirst.FindFoot(point), iSecond.FindFoot(point)});

@@ -25,9 +25,10 @@ struct ZIMCurveCurveSeed {
   double value2;
 };
 
-/// In closed form, for two lines, or for lines and circles in one plane; nothing for other curves.
+/// In closed form, for two lines, for lines and circles in one plane, and for a line that crosses the plane of a circle
+/// steeply (iTolerance tells a crossing from a miss); nothing for other curves.
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
-                                                                    const ZIMCurveSpan& iSecond);
+                                                                    const ZIMCurveSpan& iSecond, double iTolerance);
 
 /// By subdivision, each converged on a crossing or a closest approach. iIsKnown tells the pairs of ranges, given by
 /// their two lower and their two upper values, that need no search.

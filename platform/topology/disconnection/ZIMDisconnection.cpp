@@ -27,6 +27,14 @@ namespace {
 
 using Records = std::vector<ZIMCutting*>;
 
+/// The pieces of the edge end where the cut's point is. A vertex that stands within the tolerance of the edge, yet
+/// farther than the resolution from that point, as where the tracks of two faces end a little apart on their common
+/// edge, would be left off the pieces: it goes amid its points, when they allow it.
+void BringToCut(const ZIMEdgeCut& iCut) {
+  const double resolution = ZIMGetTolerance(iCut.vertex->GetFactory()).GetResolution();
+  if (iCut.vertex->GetMathPoint().DistanceTo(iCut.point->GetMathPoint()) > resolution) CentreAmidItsPoints(iCut.vertex);
+}
+
 std::vector<ZIMEdge*> GetGuestEdges(const ZIMFace* iFace) {
   std::vector<ZIMEdge*> guests;
   for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
@@ -35,6 +43,19 @@ std::vector<ZIMEdge*> GetGuestEdges(const ZIMFace* iFace) {
       guests.push_back(edge);
   }
   return guests;
+}
+
+/// The closed edges that the face's loops still hold, in their order, each once.
+std::vector<ZIMEdge*> GetClosedEdges(const ZIMFace* iFace) {
+  std::vector<ZIMEdge*> closed;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(loop->GetUse(position).cell);
+      if (edge && edge->IsClosed() && std::ranges::find(closed, edge) == closed.end()) closed.push_back(edge);
+    }
+  }
+  return closed;
 }
 
 /// The distance from the point to the edge, found on a fine sampling of the edge and refined around its nearest sample.
@@ -265,6 +286,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
       const bool fits = point && point->GetEdgeCurve() == ioEdge->GetCurve();
       if (fits) AddPointToVertex(vertex, point);
       cuts.push_back({vertex, fits ? point : EnsurePointOnCurve(vertex, ioEdge->GetCurve(), param)});
+      BringToCut(cuts.back());
     }
   }
   const bool isOwn = IsOwn(ioEdge), isGuest = _Guests.contains(ioEdge);
@@ -390,9 +412,9 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
   _Domain->ReplaceCell(iFace, pieces.front());
   for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
   NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
-  for (ZIMEdge* edge : iFace->GetEdges()) {
+  for (ZIMEdge* edge : GetClosedEdges(iFace)) {
     const auto isHeldBy = [&](const ZIMFace* piece) { return edge->IsOnBoundaryOf(piece); };
-    if (edge->IsClosed() && std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {}, false);  // At a pole.
+    if (std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {}, false);  // At a pole.
   }
   _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
   if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);

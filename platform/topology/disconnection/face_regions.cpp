@@ -1,12 +1,15 @@
 #include "topology/disconnection/face_regions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 #include <utility>
 
 #include "base/ZIMOrderedMap.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
@@ -62,25 +65,44 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
   return half;
 }
 
+ZIMSurLimits GetBoxOf(std::span<const ZIMLoopArc> iPath) {
+  ZIMSurLimits box;
+  for (const ZIMLoopArc& arc : iPath) box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
+  return box;
+}
+
+ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea,
+                         const ZIMSurLimits& iBox) {
+  return {{std::move(iLoop)}, std::move(iOutline), iBox, iArea};
+}
+
 ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea) {
-  ZIMFaceRegion region{{std::move(iLoop)}, std::move(iOutline), {}, iArea};
-  for (const ZIMLoopArc& arc : region.outline)
-    region.box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
-  return region;
+  const ZIMSurLimits box = GetBoxOf(iOutline);
+  return MakeRegion(std::move(iLoop), std::move(iOutline), iArea, box);
 }
 
 /// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
 int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurParam& iPoint, int iSkipped,
                        bool iIsSure) {
-  std::vector<int> candidates;
+  // The candidates in order of area, the first of equal ones first; a face has few regions, and many holes to place.
+  constexpr std::size_t kFew = 8;
+  std::array<int, kFew> few{};
+  std::vector<int> many(iRegions.size() > kFew ? iRegions.size() : 0);
+  const std::span<int> candidates = many.empty() ? std::span<int>(few) : std::span<int>(many);
+  const auto isSmaller = [&](int iIndex, int iOther) { return iRegions[iIndex].area < iRegions[iOther].area; };
+  std::size_t count = 0;
   for (int index = 0; index < std::ssize(iRegions); ++index) {
     const ZIMFaceRegion& region = iRegions[index];
-    if (index != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint))) candidates.push_back(index);
+    if (index == iSkipped || !(region.outline.empty() || region.box.IsContaining(iPoint))) continue;
+    const auto end = candidates.begin() + static_cast<std::ptrdiff_t>(count++);
+    const auto place = std::upper_bound(candidates.begin(), end, index, isSmaller);
+    std::move_backward(place, end, end + 1);
+    *place = index;
   }
-  std::ranges::stable_sort(candidates, {}, [&](int index) { return iRegions[index].area; });
-  for (const int index : candidates) {
-    const std::vector<ZIMLoopArc>& outline = iRegions[index].outline;
-    if (outline.empty() || (iIsSure && index == candidates.back()) || WindingNumber(iPoint, outline) != 0) return index;
+  for (std::size_t rank = 0; rank < count; ++rank) {
+    const std::vector<ZIMLoopArc>& outline = iRegions[candidates[rank]].outline;
+    if (outline.empty() || (iIsSure && rank + 1 == count) || WindingNumber(iPoint, outline) != 0)
+      return candidates[rank];
   }
   return kNone;
 }
@@ -150,19 +172,47 @@ class FaceGraph {
   /// Where a touched loop meets another loop at a vertex, a region may pass from one to the other: the vertex is a node
   /// too, and the other loop is touched in turn.
   void AddMeetingsOfLoops() {
-    ZIMOrderedMap<const ZIMVertex*, std::vector<const ZIMLoop*>> loopsAt;
+    if (_Face->GetNbLoops() < 2) return;
+    // The vertices that several loops reach, in the order in which the loops first reach them, each with its loops.
+    struct Arrival {
+      const ZIMVertex* vertex;
+      int order;
+      const ZIMLoop* loop;
+    };
+    struct Meeting {
+      int order;
+      const ZIMVertex* vertex;
+      std::vector<const ZIMLoop*> loops;
+    };
+    std::vector<Arrival> arrivals;
     for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
       const ZIMLoop* loop = _Face->GetLoop(index);
-      for (int position = 1; position <= loop->GetNbCells(); ++position) {
-        std::vector<const ZIMLoop*>& loops = loopsAt[GetArrivalVertex(loop->GetUse(position))];
-        if (std::ranges::find(loops, loop) == loops.end()) loops.push_back(loop);
-      }
+      for (int position = 1; position <= loop->GetNbCells(); ++position)
+        arrivals.push_back({GetArrivalVertex(loop->GetUse(position)), static_cast<int>(arrivals.size()), loop});
     }
+    std::ranges::sort(arrivals, [](const Arrival& iFirst, const Arrival& iSecond) {
+      if (iFirst.vertex != iSecond.vertex) return std::less<const ZIMVertex*>{}(iFirst.vertex, iSecond.vertex);
+      return iFirst.order < iSecond.order;
+    });
+    std::vector<Meeting> meetings;
+    for (auto first = arrivals.begin(); first != arrivals.end();) {
+      const auto last =
+          std::find_if(first, arrivals.end(), [&](const Arrival& other) { return other.vertex != first->vertex; });
+      if (std::any_of(first, last, [&](const Arrival& other) { return other.loop != first->loop; })) {
+        Meeting& meeting = meetings.emplace_back(Meeting{first->order, first->vertex, {}});
+        for (auto arrival = first; arrival != last; ++arrival) {
+          if (std::ranges::find(meeting.loops, arrival->loop) == meeting.loops.end())
+            meeting.loops.push_back(arrival->loop);
+        }
+      }
+      first = last;
+    }
+    std::ranges::sort(meetings, {}, &Meeting::order);
     for (bool hasGrown = true; hasGrown;) {
       hasGrown = false;
-      for (const auto& [vertex, loops] : loopsAt) {
+      for (const auto& [order, vertex, loops] : meetings) {
         const auto isTouched = [&](const ZIMLoop* loop) { return IsTouched(loop); };
-        if (loops.size() < 2 || _Nodes.Contains(vertex) || std::ranges::none_of(loops, isTouched)) continue;
+        if (_Nodes.Contains(vertex) || std::ranges::none_of(loops, isTouched)) continue;
         _Nodes.Insert(vertex, {});
         hasGrown = true;
       }
@@ -261,10 +311,11 @@ class FaceGraph {
         loop.uses.push_back({half.edge, half.side, half.pcurve});
         path.push_back(half.GetArc());
       }
-      const double area = SignedAreaInUV(path) * _Face->GetOrientation();
+      const ZIMSurLimits box = GetBoxOf(path);
+      const double area = GetEnclosedArea(path, box) * _Face->GetOrientation();
       regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
       if (area > 0) {
-        ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area));
+        ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area, box));
         continue;
       }
       const HalfEdge& probe = _Halves[cycle.front()];
@@ -274,8 +325,6 @@ class FaceGraph {
         const HalfEdge& half = _Halves[cycle[position]];
         otherPoints.emplace_back(half.GetMiddle(), half.twin != kNone ? _Halves[half.twin].cycle : kNone);
       }
-      ZIMSurLimits box;
-      for (const ZIMLoopArc& arc : path) box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
       const double size = box.GetLow().DistanceTo(box.GetHigh());
       const bool isFlat = std::abs(area) <= ZIMGetTolerance(_Face->GetFactory()).GetRelativeEpsilon() * size * size;
       ioHoles.push_back({std::move(loop), probe.GetMiddle(), kNone, std::move(otherPoints), isFlat});
@@ -296,6 +345,41 @@ class FaceGraph {
 };
 
 }  // namespace
+
+// Straight and circular arcs sweep the area in closed form from the path's start: about a circle's centre c,
+// (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. A path with other arcs, or whose area is small beside its
+// box or beside the parts that cancel in it, is integrated, so that the sign of a flat path is the integration's.
+double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) {
+  constexpr double kTrustedRatio = 1e-6;
+  if (iPath.empty()) return 0;
+  const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
+  double twice = 0, parts = 0;
+  const auto add = [&](double iTerm) {
+    twice += iTerm;
+    parts += std::abs(iTerm);
+  };
+  const auto addChord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    add(Cross(iFrom - origin, iTo - origin));
+  };
+  ZIMSurParam reached = iPath.back().curve->EvalSurParam(iPath.back().end);
+  for (const ZIMLoopArc& arc : iPath) {
+    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
+    addChord(reached, start);
+    reached = arc.curve->EvalSurParam(arc.end);
+    if (arc.curve->IsATypeOf(kPLineType)) {
+      addChord(start, reached);
+      continue;
+    }
+    const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(arc.curve);
+    if (!circle) return SignedAreaInUV(iPath);
+    const ZIMPCrvEvalLocal local = circle->EvalUVAt(arc.start.GetValue(), 1);
+    add(Cross(circle->GetCenter() - origin, reached - start));
+    add(Cross(local.param - circle->GetCenter(), local.first) * (arc.end.GetValue() - arc.start.GetValue()));
+  }
+  const double size = iBox.GetLow().DistanceTo(iBox.GetHigh());
+  if (std::abs(twice) <= kTrustedRatio * std::max(parts, size * size)) return SignedAreaInUV(iPath);
+  return twice / 2;
+}
 
 std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
   return std::max(FindSmallestAround(regions, iParam, kNone, true), 0);

@@ -37,5 +37,9 @@ struct ZIMFaceDivision {
   std::size_t FindRegion(const ZIMSurParam& iParam) const;
 };
 
+/// The area that a closed path encloses in (u, v), positive counter-clockwise: that of `SignedAreaInUV`, in closed form
+/// for straight and circular arcs. The box of the path gives the size beside which an area counts as nothing.
+double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox);
+
 /// Throws "TopOpIntBadTopology" when the edges do not make regions of the face.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests);

@@ -363,10 +363,7 @@ class Sewing {
 
   void ArrangeDomains() {
     // Whatever stays reaches a changed face, so the rest of the shell need not be walked when those hold together.
-    ZIMListPtrZIMCell sorted;
-    std::vector<int> sizes;
-    ZIMBody::GetConnectedSets(GetChangedFaces(), sorted, sizes);
-    _Parts = sizes.size() > 1 ? SplitIntoConnectedShells(_Body, _Shell) : ZIMListPtrZIMShell{_Shell};
+    _Parts = AreConnected(GetChangedFaces()) ? ZIMListPtrZIMShell{_Shell} : SplitIntoConnectedShells(_Body, _Shell);
     const bool isSolid = _Shell->GetVolume(_Body) != nullptr;
     if (_Parts.Size() > 1 || isSolid == _HasFreeBorder) ArrangeIntoLumps(_Body, _Parts);
   }

@@ -1,6 +1,7 @@
 #include "topops/sewing/shell_parts.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,51 @@ ZIMVolume* FindVolumeAround(ZIMBody* iBody, const ZIMShell* iVoid, const std::ve
 }
 
 }  // namespace
+
+// Two cells are joined by a cell that bounds both; a cell's uses lead up to the domains that hold it directly, and so
+// to the cells they bound. Every join shows among the bounding cells of the smaller cell, so the largest is never
+// walked, and the walk stops once all are joined.
+bool AreConnected(const ZIMListPtrZIMCell& iCells) {
+  std::vector<const ZIMCell*> cells;
+  std::unordered_map<const ZIMCell*, int> indexOf;
+  for (const ZIMCell* cell : iCells) {
+    if (cell && indexOf.emplace(cell, static_cast<int>(cells.size())).second) cells.push_back(cell);
+  }
+  const int count = static_cast<int>(cells.size());
+  std::vector<int> sizes, order, parent;
+  for (const ZIMCell* cell : cells) {
+    int size = 0;
+    for (const ZIMDomain* domain : cell->GetBoundingDomains()) size += domain->GetNbCells();
+    sizes.push_back(size);
+  }
+  for (int index = 0; index < count; ++index) {
+    order.push_back(index);
+    parent.push_back(index);
+  }
+  std::ranges::stable_sort(order, {}, [&](int index) { return sizes[index]; });
+  const auto rootOf = [&](int index) {
+    while (parent[index] != index) index = parent[index] = parent[parent[index]];
+    return index;
+  };
+  int nbSets = count;
+  for (int rank = 0; rank + 1 < count && nbSets > 1; ++rank) {
+    for (const ZIMDomain* domain : cells[order[rank]]->GetBoundingDomains()) {
+      for (int position = 1; position <= domain->GetNbCells(); ++position) {
+        for (const ZIMCellUse* use : domain->GetUse(position).cell->GetUses()) {
+          for (const ZIMCell* other : use->domain->GetBoundedCells()) {
+            const auto found = indexOf.find(other);
+            if (found == indexOf.end()) continue;
+            const int first = rootOf(order[rank]), second = rootOf(found->second);
+            if (first == second) continue;
+            parent[first] = second;
+            --nbSets;
+          }
+        }
+      }
+    }
+  }
+  return nbSets <= 1;
+}
 
 ZIMListPtrZIMShell SplitIntoConnectedShells(ZIMBody* ioBody, ZIMShell* ioShell) {
   ZIMListPtrZIMCell faces, sorted, leaving;

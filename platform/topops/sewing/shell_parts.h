@@ -4,6 +4,9 @@
 
 #include "topology/topology_types.h"
 
+/// Whether the faces, or other cells, make one set through the cells that bound them directly (an empty list does).
+bool AreConnected(const ZIMListPtrZIMCell& iCells);
+
 /// One shell for each set of faces connected by edges, in the order of their first faces. The first is the shell
 /// itself, which must be modifiable if there are several; the others are added to the body as free shells.
 ZIMListPtrZIMShell SplitIntoConnectedShells(ZIMBody* ioBody, ZIMShell* ioShell);

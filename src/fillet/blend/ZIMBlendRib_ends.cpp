@@ -187,22 +187,8 @@ bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool 
 
   // Under long propagation the ends may meet where the core's test has not looked.
   _Type = savedType;
-  if (GetCheckOption() && _StartOfRib != 0 && _EndOfRib != 0) {
-    const double closeness = 100 * Required(GetFactory())->GetResolution();
-    bool areClose = true;
-    for (int support = 1; support <= macroTool->GetNbSupports(); ++support) {
-      ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, support);
-      ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, support);
-      if (start == end) continue;
-      if (!start || !end || !start->GetMacroPoint() || !end->GetMacroPoint()) {
-        CheckKO("Nuplet End Vertex has no Geometric Point.", false);
-        areClose = false;
-        continue;
-      }
-      areClose = areClose && start->GetMathPoint().DistanceTo(end->GetMathPoint()) < closeness;
-    }
-    if (areClose) DebugStop(kClosureChannel, "CheckIfClosed...");
-  }
+  if (GetCheckOption() && _StartOfRib != 0 && _EndOfRib != 0)
+    ShowEndsThatMeet(100 * Required(GetFactory())->GetResolution(), false);
 
   if (_Type == ZIMRibClosure::kRuledOut) _Type = ZIMRibClosure::kUndecided;
   if (_StartOfRib == 0 || _EndOfRib == 0) {
@@ -248,27 +234,9 @@ bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool 
       // A support that only one end takes out of its cell is joined one section further on.
       const bool endOnly = both.Size() == 1 && endList.Contains(both[1]) && !startList.Contains(both[1]);
       const bool startOnly = both.Size() == 1 && startList.Contains(both[1]) && !endList.Contains(both[1]);
-      if (joined != 0 && (endOnly || startOnly)) {
-        const int step = endOnly ? -1 : 1;
-        const int shiftedIndex = index + step, shiftedEnd = _EndOfRib + step;
-        if (HasIndex(shiftedIndex) && HasIndex(shiftedEnd)) {
-          ZIMTopRibNuplet* shifted = GetNuplet(endOnly ? shiftedIndex : shiftedEnd);
-          ZIMTopRibNuplet* beside = GetNuplet(endOnly ? index : _EndOfRib);
-          if (shifted->ReadGeoNuplet() && shifted->ReadGeoNuplet() == beside->ReadGeoNuplet() &&
-              shifted->IsNupletInOnAllOtherRollingSupports(both[1])) {
-            ZIMJointRecord shiftedRecord;
-            const int shiftedJoined = AdvCheckContinuity(shiftedEnd, kForward, kJoinConfusedRun | kJoinAtIndex,
-                                                         GetNuplet(shiftedIndex), shiftedRecord, nullptr, iMode, false);
-            if (shiftedJoined != 0) {
-              record = std::move(shiftedRecord);
-              SetStartOfRib(shiftedIndex);
-              SetEndOfRib(shiftedEnd, kForward);
-              index = shiftedIndex;
-              joined = shiftedJoined;
-            }
-          }
-        }
-      }
+      if (joined != 0 && (endOnly || startOnly) &&
+          !JoinOneSectionFurther(endOnly ? -1 : 1, both[1], iMode, index, record, joined))
+        ThrowInternalError(kCodeBadSectionIndex);
 
       if (joined != 0 && !RibbonIsSmallerThanGap() && (!record || !record->HasDefGeo())) {
         _Type = ZIMRibClosure::kClosed;

@@ -375,6 +375,9 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   void MergeEdgeReportJournals();
   /// A new private journal on the configuration.
   std::unique_ptr<ZIMQRXJournalList> MakeJournal() const;
+  /// Where a blend operator reports its edges: without the corrections of the edge journaling, a new private journal,
+  /// which oPrivate keeps; with them, the current edge-report journal, made if there is none.
+  ZIMQRXJournalList* EdgeReportFor(bool iCorrections, std::unique_ptr<ZIMQRXJournalList>& oPrivate);
   /// Appends each operator's cutting informations, side 1 then side 2, edge operators before face-face ones.
   void GetCuttingInfosOnSupportFromOperator();
   void CleanUpBlendTopOp(BlendOperators& ioOperators, bool iIsolate, bool iIsolateArg);

@@ -183,6 +183,16 @@ std::unique_ptr<ZIMQRXJournalList> ZIMMultiRibbonFillet::MakeJournal() const {
   return std::make_unique<ZIMQRXJournalList>(_Config);
 }
 
+ZIMQRXJournalList* ZIMMultiRibbonFillet::EdgeReportFor(bool iCorrections,
+                                                       std::unique_ptr<ZIMQRXJournalList>& oPrivate) {
+  if (!iCorrections) {
+    oPrivate = MakeJournal();
+    return oPrivate.get();
+  }
+  if (!_CurrentEdgeReport) _CurrentEdgeReport = MakeJournal();
+  return _CurrentEdgeReport.get();
+}
+
 void ZIMMultiRibbonFillet::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew, ZIMQRXJournalList* iJournal,
                                              ZIMQRXJournalList* iSecondJournal, ZIMQRXJournalList* iThirdJournal) {
   for (const auto& init : _Inits)

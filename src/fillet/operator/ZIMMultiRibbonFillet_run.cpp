@@ -133,15 +133,7 @@ void ZIMMultiRibbonFillet::RunFaceFaceFillets(ZIMBlendTopOp* iOperator, ZIMListP
                                     "ZIMMultiRibbonFillet::RunFaceFaceFillets");
   const bool watching = _ObjectsToWatch && !_ObjectsToWatch->IsEmpty();
   RunScratch scratch;
-  if (watching) {
-    if (!corrections) {
-      scratch.privateJournal = MakeJournal();
-      iOperator->SetEdgeReporting(scratch.privateJournal.get());
-    } else {
-      if (!_CurrentEdgeReport) _CurrentEdgeReport = MakeJournal();
-      iOperator->SetEdgeReporting(_CurrentEdgeReport.get());
-    }
-  }
+  if (watching) iOperator->SetEdgeReporting(EdgeReportFor(corrections, scratch.privateJournal));
   try {
     iOperator->Run(0);
     if (watching) {
@@ -345,15 +337,7 @@ bool ZIMMultiRibbonFillet::RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIM
   }
   const bool watching = _ObjectsToWatch && !_ObjectsToWatch->IsEmpty();
   RunScratch scratch;
-  if (watching || journalMode) {
-    if (!corrections) {
-      scratch.privateJournal = MakeJournal();
-      iOperator->SetEdgeReporting(scratch.privateJournal.get());
-    } else {
-      if (!_CurrentEdgeReport) _CurrentEdgeReport = MakeJournal();
-      iOperator->SetEdgeReporting(_CurrentEdgeReport.get());
-    }
-  }
+  if (watching || journalMode) iOperator->SetEdgeReporting(EdgeReportFor(corrections, scratch.privateJournal));
   ZIMListPtrZIMRibInit packet;
   for (int pos = 1; pos <= iOperator->GetNbRibInits(); ++pos)
     if (ZIMRibInit* init = iOperator->GetRibInit(pos)) packet.Append(init);

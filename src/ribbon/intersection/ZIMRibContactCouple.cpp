@@ -2,12 +2,32 @@
 
 #include "ribbon/intersection/ZIMRibContactCouple.h"
 
+#include <array>
+
 #include "math/ZIMMathPoint.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "topology/ZIMVertex.h"
+
+namespace {
+
+/// Whether the contacts of the two couples lead to the same two objects, in either order; iOf gives a contact's object.
+template <class Of>
+bool LeadToSamePair(const ZIMRibContactCouple& iCouple, const ZIMRibContactCouple* iOther, Of iOf) {
+  ZIM_RETURN_IF_NULL(iOther, false);
+  const ZIMRibContact* a1 = iCouple.GetContact(1);
+  const ZIMRibContact* a2 = iCouple.GetContact(2);
+  const ZIMRibContact* b1 = iOther->GetContact(1);
+  const ZIMRibContact* b2 = iOther->GetContact(2);
+  ZIM_RETURN_IF_NULL(a1 && a2 && b1 && b2, false);
+  const std::array objects{iOf(a1), iOf(a2), iOf(b1), iOf(b2)};
+  return (objects[0] == objects[2] && objects[1] == objects[3]) ||
+         (objects[0] == objects[3] && objects[1] == objects[2]);
+}
+
+}  // namespace
 
 ZIMRibContactCouple::ZIMRibContactCouple(std::unique_ptr<ZIMRibContact> iContact1,
                                          std::unique_ptr<ZIMRibContact> iContact2)
@@ -30,26 +50,11 @@ ZIMRibContact* ZIMRibContactCouple::GetContact(int iContact) const {
 }
 
 bool ZIMRibContactCouple::HasSameRibs(const ZIMRibContactCouple* iOther) const {
-  ZIM_RETURN_IF_NULL(iOther, false);
-  const ZIMRibContact* a1 = GetContact(1);
-  const ZIMRibContact* a2 = GetContact(2);
-  const ZIMRibContact* b1 = iOther->GetContact(1);
-  const ZIMRibContact* b2 = iOther->GetContact(2);
-  ZIM_RETURN_IF_NULL(a1 && a2 && b1 && b2, false);
-  const ZIMTopRib* ribs[] = {a1->GetRib(), a2->GetRib(), b1->GetRib(), b2->GetRib()};
-  return (ribs[0] == ribs[2] && ribs[1] == ribs[3]) || (ribs[0] == ribs[3] && ribs[1] == ribs[2]);
+  return LeadToSamePair(*this, iOther, [](const ZIMRibContact* iContact) { return iContact->GetRib(); });
 }
 
 bool ZIMRibContactCouple::HasSameNuplets(const ZIMRibContactCouple* iOther) const {
-  ZIM_RETURN_IF_NULL(iOther, false);
-  const ZIMRibContact* a1 = GetContact(1);
-  const ZIMRibContact* a2 = GetContact(2);
-  const ZIMRibContact* b1 = iOther->GetContact(1);
-  const ZIMRibContact* b2 = iOther->GetContact(2);
-  ZIM_RETURN_IF_NULL(a1 && a2 && b1 && b2, false);
-  const ZIMTopRibNuplet* sections[] = {a1->GetNuplet(), a2->GetNuplet(), b1->GetNuplet(), b2->GetNuplet()};
-  return (sections[0] == sections[2] && sections[1] == sections[3]) ||
-         (sections[0] == sections[3] && sections[1] == sections[2]);
+  return LeadToSamePair(*this, iOther, [](const ZIMRibContact* iContact) { return iContact->GetNuplet(); });
 }
 
 double ZIMRibContactCouple::DistanceTo(const ZIMRibContactCouple* iOther) const {

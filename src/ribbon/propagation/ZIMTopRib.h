@@ -678,6 +678,19 @@ class ZIMTopRib : public ZIMTopRibObject {
   void SetNeedToRearrange(bool iNeeded) { _NeedToRearrange = iNeeded; }
   bool GetNeedToRearrange() const { return _NeedToRearrange; }
 
+  // ---- Inside a closure test ---------------------------------------------------------------------------------------
+
+  /// For a closing ribbon whose end joins section ioIndex, where support iSupport is taken out of its cell by one end
+  /// only: tries the join again one section further on, iStep (-1 or +1) from ioIndex and from the end, if the section
+  /// met there has the geometry of the one beside it and lies on all the other rolling supports. Where it joins, the
+  /// ribbon's limits move, and ioIndex, ioRecord and ioJoined take the new join. False when a section is missing.
+  bool JoinOneSectionFurther(int iStep, int iSupport, ZIMTopRibPropagation iMode, int& ioIndex,
+                             ZIMJointRecord& ioRecord, int& ioJoined);
+
+  /// With the check option: stops at the closure's debug point when, on every support, the end vertices of the start
+  /// and the end sections are one or lie within iCloseness. A vertex without a point is a `CheckKO`, fatal with iFatal.
+  void ShowEndsThatMeet(double iCloseness, bool iFatal);
+
   // ---- Inside an export --------------------------------------------------------------------------------------------
 
   /// Records where the tracks must meet, at every joint of the effective part.

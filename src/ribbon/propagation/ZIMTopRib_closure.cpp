@@ -53,22 +53,8 @@ bool IsFreeEdge(const ZIMEdge* iEdge, const ZIMDomain* iShell, const ZIMBody* iB
 
 bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iSkipSolutionTest) {
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-  if (GetCheckOption() && _StartOfRib != 0 && _EndOfRib != 0) {
-    const double closeness = 100 * Required(macroTool->GetCreationBody()->GetContainer())->GetResolution();
-    bool areClose = true;
-    for (int support = 1; support <= macroTool->GetNbSupports(); ++support) {
-      ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, support);
-      ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, support);
-      if (start == end) continue;
-      if (!start || !end || !start->GetMacroPoint() || !end->GetMacroPoint()) {
-        CheckKO("Nuplet End Vertex has no Geometric Point.", true);
-        areClose = false;
-        continue;
-      }
-      areClose &= start->GetMathPoint().DistanceTo(end->GetMathPoint()) < closeness;
-    }
-    if (areClose) DebugStop(kClosureChannel, "CheckIfClosed...");
-  }
+  if (GetCheckOption() && _StartOfRib != 0 && _EndOfRib != 0)
+    ShowEndsThatMeet(100 * Required(macroTool->GetCreationBody()->GetContainer())->GetResolution(), true);
 
   if (_Type == ZIMRibClosure::kRuledOut && iMode == ZIMTopRibPropagation::kCoarse) _Type = ZIMRibClosure::kUndecided;
   if (_StartOfRib == 0 || _EndOfRib == 0) {
@@ -120,25 +106,7 @@ bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iS
     // A support that only one end takes out of its cell is joined one section further on.
     if (joined != 0 && skipped.Size() == 1 && startList.Size() != endList.Size()) {
       const int step = endList.Contains(skipped[1]) ? -1 : 1;
-      const int shiftedIndex = index + step, shiftedEnd = _EndOfRib + step;
-      if (HasIndex(shiftedIndex) && HasIndex(shiftedEnd)) {
-        ZIMTopRibNuplet* shifted = _Nuplets[step < 0 ? shiftedIndex : shiftedEnd];
-        ZIMTopRibNuplet* beside = step < 0 ? _Nuplets[index] : _Nuplets[_EndOfRib];
-        ZIM_RETURN_IF_NULL(shifted && beside, false);
-        if (shifted->ReadGeoNuplet() && shifted->ReadGeoNuplet() == beside->ReadGeoNuplet() &&
-            shifted->IsNupletInOnAllOtherRollingSupports(skipped[1])) {
-          ZIMJointRecord shiftedRecord;
-          const int shiftedJoined = AdvCheckContinuity(shiftedEnd, kForward, kJoinConfusedRun | kJoinAtIndex,
-                                                       GetNuplet(shiftedIndex), shiftedRecord, nullptr, iMode, false);
-          if (shiftedJoined != 0) {
-            record = std::move(shiftedRecord);
-            SetStartOfRib(shiftedIndex);
-            SetEndOfRib(shiftedEnd, kForward);
-            index = shiftedIndex;
-            joined = shiftedJoined;
-          }
-        }
-      }
+      if (!JoinOneSectionFurther(step, skipped[1], iMode, index, record, joined)) return false;
     }
     if (joined != 0 && RibbonIsSmallerThanGap()) joined = 0;
 
@@ -342,5 +310,43 @@ bool ZIMTopRib::Simplify(int iIndex, int iDir) {
     DebugStop(kClosureChannel, "After Nuplet Simplify", tracks);
   }
   if (GetCheckOption()) Check();
+  return true;
+}
+
+void ZIMTopRib::ShowEndsThatMeet(double iCloseness, bool iFatal) {
+  bool areClose = true;
+  for (int support = 1; support <= Required(GetMacroTool())->GetNbSupports(); ++support) {
+    ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, support);
+    ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, support);
+    if (start == end) continue;
+    if (!start || !end || !start->GetMacroPoint() || !end->GetMacroPoint()) {
+      CheckKO("Nuplet End Vertex has no Geometric Point.", iFatal);
+      areClose = false;
+      continue;
+    }
+    areClose &= start->GetMathPoint().DistanceTo(end->GetMathPoint()) < iCloseness;
+  }
+  if (areClose) DebugStop(kClosureChannel, "CheckIfClosed...");
+}
+
+bool ZIMTopRib::JoinOneSectionFurther(int iStep, int iSupport, ZIMTopRibPropagation iMode, int& ioIndex,
+                                      ZIMJointRecord& ioRecord, int& ioJoined) {
+  const int shiftedIndex = ioIndex + iStep, shiftedEnd = _EndOfRib + iStep;
+  if (!HasIndex(shiftedIndex) || !HasIndex(shiftedEnd)) return true;
+  ZIMTopRibNuplet* shifted = _Nuplets[iStep < 0 ? shiftedIndex : shiftedEnd];
+  ZIMTopRibNuplet* beside = iStep < 0 ? _Nuplets[ioIndex] : _Nuplets[_EndOfRib];
+  ZIM_RETURN_IF_NULL(shifted && beside, false);
+  if (!shifted->ReadGeoNuplet() || shifted->ReadGeoNuplet() != beside->ReadGeoNuplet() ||
+      !shifted->IsNupletInOnAllOtherRollingSupports(iSupport))
+    return true;
+  ZIMJointRecord shiftedRecord;
+  const int shiftedJoined = AdvCheckContinuity(shiftedEnd, kForward, kJoinConfusedRun | kJoinAtIndex,
+                                               GetNuplet(shiftedIndex), shiftedRecord, nullptr, iMode, false);
+  if (shiftedJoined == 0) return true;
+  ioRecord = std::move(shiftedRecord);
+  SetStartOfRib(shiftedIndex);
+  SetEndOfRib(shiftedEnd, kForward);
+  ioIndex = shiftedIndex;
+  ioJoined = shiftedJoined;
   return true;
 }

@@ -1,0 +1,82 @@
+#include "topology/pcurve_stretches.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+
+namespace {
+
+/// A stretch of one p-curve, by the values of its limits; the tag tells a p-curve from a later one at the same
+/// address.
+struct StretchKey {
+  const ZIMPCurve* pcurve;
+  int tag;
+  double low;
+  double high;
+
+  bool operator==(const StretchKey&) const = default;
+};
+
+struct StretchHash {
+  std::size_t operator()(const StretchKey& iKey) const noexcept {
+    std::size_t hash = std::hash<const void*>()(iKey.pcurve) ^ static_cast<std::size_t>(iKey.tag);
+    for (const double value : {iKey.low, iKey.high}) {
+      hash = hash * 1000003u ^ std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(value));
+    }
+    return hash;
+  }
+};
+
+struct Kept {
+  std::optional<ZIMPCurveStretch> stretch;
+  std::optional<ZIMSurLimits> exactUVBox;
+};
+
+/// The stretches of frozen p-curves asked so far; emptied when full.
+struct RememberedStretches : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 14;
+  std::unordered_map<StretchKey, Kept, StretchHash> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(kept,
+                  [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.pcurve; });
+  }
+};
+
+ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
+  return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high),
+          iPCurve->EvalPoint((low + high) / 2)};
+}
+
+/// What is kept of that stretch, or null for a modifiable p-curve.
+Kept* FindKept(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  if (iPCurve->IsModifiable()) return nullptr;
+  auto& kept = iPCurve->GetFactory()->GetState<RememberedStretches>().kept;
+  if (kept.size() >= RememberedStretches::kCapacity) kept.clear();
+  return &kept[{iPCurve, iPCurve->GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()}];
+}
+
+}  // namespace
+
+ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  Kept* kept = FindKept(iPCurve, iLimits);
+  if (!kept) return MakeStretch(iPCurve, iLimits);
+  if (!kept->stretch) kept->stretch = MakeStretch(iPCurve, iLimits);
+  return *kept->stretch;
+}
+
+ZIMSurLimits GetStretchUVBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  if (iLimits.IsEmpty()) return {};
+  Kept* kept = FindKept(iPCurve, iLimits);
+  if (!kept) return ZIMExactUVBox(iPCurve, iLimits);
+  if (!kept->exactUVBox) kept->exactUVBox = ZIMExactUVBox(iPCurve, iLimits);
+  return *kept->exactUVBox;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "geometry/ZIMSurLimits.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMMathPoint.h"
+#include "topology/topology_types.h"
+
+// What the borders and the limits of faces take from a stretch of a p-curve. Those of a frozen p-curve cannot change,
+// so the factory keeps them, and the new faces that each operation makes, which share most of their edges with the
+// faces they replace, find them instead of evaluating again. A modifiable p-curve may be moved in place: its stretches
+// are worked out at each request. A factory serves one thread at a time, and so does what it keeps.
+
+/// A stretch as a face border sees it.
+struct ZIMPCurveStretch {
+  ZIMMathBox box;      ///< ZIMPCurve::GetBox.
+  ZIMSurLimits uvBox;  ///< ZIMPCurve::GetUVBox.
+  ZIMMathPoint low;    ///< At the low value of the limits.
+  ZIMMathPoint high;
+  ZIMMathPoint middle;  ///< At half the sum of the two values.
+};
+
+/// The limits are the p-curve's own, and not empty.
+ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits);
+/// ZIMExactUVBox of that stretch.
+ZIMSurLimits GetStretchUVBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits);

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPlane.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMTolerance.h"
+#include "support/sample_bodies.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+using Arcs = std::vector<const ZIMFaceBorder::Arc*>;
+
+class FaceBorder : public testing::Test {
+ protected:
+  /// A square plate of side 100 on the plane z = 0, with square holes of side 2 at (10 i + 5, 10 j + 5).
+  ZIMFace* SketchPlate(int iRows, int iColumns, double iSide = 100) {
+    std::vector<BodySketch::Loop> loops{_Sketch.AddPolygon(_Plane, {{0, 0}, {iSide, 0}, {iSide, iSide}, {0, iSide}})};
+    for (int i = 0; i < iColumns; ++i) {
+      for (int j = 0; j < iRows; ++j) {
+        const double u = 10 * i + 5, v = 10 * j + 5;
+        loops.push_back(_Sketch.AddPolygon(_Plane, {{u, v}, {u, v + 2}, {u + 2, v + 2}, {u + 2, v}}));
+      }
+    }
+    return _Sketch.AddFace(_Plane, loops);
+  }
+
+  /// Each arc of a straight edge on the plane holds the edge's segment, within the resolution and no more.
+  void ExpectTightBoxes(const ZIMFaceBorder& iBorder) {
+    const double resolution = ZIMGetTolerance(&_Factory).GetResolution();
+    for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcsNear(kAll)) {
+      ZIMMathBox segment;
+      segment.AddInside(arc->edge->GetStartVertex()->GetMathPoint());
+      segment.AddInside(arc->edge->GetEndVertex()->GetMathPoint());
+      segment.Inflate(resolution);
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(arc->box.GetLow()[axis], segment.GetLow()[axis], 1e-12);
+        EXPECT_NEAR(arc->box.GetHigh()[axis], segment.GetHigh()[axis], 1e-12);
+      }
+    }
+  }
+
+  static inline const ZIMMathBox kAll{{-1, -1, -1}, {301, 301, 1}};
+
+  ZIMGeoFactory _Factory;
+  BodySketch _Sketch{&_Factory};
+  ZIMSurface* _Plane = _Factory.CreatePlane(ZIMMathPlane());
+};
+
+TEST_F(FaceBorder, FindsTheArcsNearABoxAsTryingEachWould) {
+  // 68 arcs: enough for the border to search them through a tree once it is asked again.
+  const auto border = ZIMFaceBorder::Of(SketchPlate(4, 4));
+  const Arcs all = border->GetArcsNear(kAll);
+  ASSERT_EQ(all.size(), 68u);
+  for (double size : {0.0, 0.5, 3.0, 12.0}) {
+    for (double u = -2; u <= 50; u += 3.5) {
+      for (double v = -2; v <= 50; v += 4.5) {
+        const ZIMMathBox query({u, v, 0}, {u + size, v + size, 0});
+        Arcs expected;
+        for (const ZIMFaceBorder::Arc* arc : all) {
+          if (arc->box.IsIntersecting(query)) expected.push_back(arc);
+        }
+        EXPECT_EQ(border->GetArcsNear(query), expected) << u << " " << v << " " << size;
+      }
+    }
+  }
+  // The corner of a hole touches the two edges that meet there, and nothing else.
+  EXPECT_EQ(border->GetArcsNear(ZIMMathBox({25, 35, 0}, {25, 35, 0})).size(), 2u);
+}
+
+TEST_F(FaceBorder, AModifiableFaceIsSeenAsItIsAfterEachEdit) {
+  ZIMFace* face = SketchPlate(1, 2);
+  EXPECT_FALSE(ZIMFaceBorder::Of(face)->Encloses({16, 6}));
+  EXPECT_TRUE(ZIMFaceBorder::Of(face)->Encloses({16, 9}));
+  EXPECT_DOUBLE_EQ(face->GetLimits()->GetHighU(), 100);
+  EXPECT_DOUBLE_EQ(face->GetBoundingBox().GetHigh()[0], 100);
+
+  // Without its second hole, and with a wider outer loop.
+  face->RemoveLoop(face->GetLoop(3));
+  ZIMLoop* outer = face->GetLoop(1);
+  face->RemoveLoop(outer);
+  ZIMLoop* wider = _Sketch.GetBody()->CreateLoop();
+  for (const ZIMOrientedCell& use : _Sketch.AddPolygon(_Plane, {{0, 0}, {300, 0}, {300, 100}, {0, 100}})) {
+    wider->AddCell(use.cell, use.orientation);
+  }
+  face->AddLoop(wider, ZIMLocation::kOuter);
+
+  const auto border = ZIMFaceBorder::Of(face);
+  EXPECT_TRUE(border->Encloses({16, 6}));
+  EXPECT_FALSE(border->Encloses({6, 6}));
+  EXPECT_TRUE(border->Encloses({250, 50}));
+  EXPECT_EQ(border->GetArcsNear(kAll).size(), 8u);
+  EXPECT_DOUBLE_EQ(face->GetLimits()->GetHighU(), 300);
+  EXPECT_DOUBLE_EQ(face->GetBoundingBox().GetHigh()[0], 300);
+  ExpectTightBoxes(*border);
+}
+
+TEST_F(FaceBorder, ACopyOfAFrozenFaceSharesItsEdgesAndHasItsOwnLoops) {
+  ZIMFace* face = SketchPlate(3, 3);
+  _Sketch.GetBody()->Freeze();
+  const auto original = ZIMFaceBorder::Of(face);
+  ExpectTightBoxes(*original);
+
+  ZIMBody* work = _Factory.CreateBody();
+  ZIMFace* copy = work->CopyFace(face);
+  const std::size_t count = ZIMFaceBorder::Of(copy)->GetArcsNear(kAll).size();
+  ASSERT_EQ(count, original->GetArcsNear(kAll).size());
+  ExpectTightBoxes(*ZIMFaceBorder::Of(copy));
+  EXPECT_FALSE(ZIMFaceBorder::Of(copy)->Encloses({6, 6}));
+
+  copy->RemoveLoop(copy->GetLoop(2));
+  EXPECT_TRUE(ZIMFaceBorder::Of(copy)->Encloses({6, 6}));
+  EXPECT_EQ(ZIMFaceBorder::Of(copy)->GetArcsNear(kAll).size(), count - 4);
+  EXPECT_FALSE(original->Encloses({6, 6}));
+  EXPECT_FALSE(ZIMFaceBorder::Of(face)->Encloses({6, 6}));
+}
+
+TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
+  ZIMFace* face = SketchPlate(1, 1);
+  ZIMEdge* edge = face->GetLoop(1)->GetEdge(1);
+  edge->GetPCurve(face)->Freeze();
+  // Where the arc of the edge ends along u, less its tolerance.
+  const auto getReach = [&] {
+    const auto border = ZIMFaceBorder::Of(face);
+    for (const ZIMFaceBorder::Arc* arc : border->GetArcsNear(kAll)) {
+      if (arc->edge == edge) return arc->box.GetHigh()[0] - arc->tolerance;
+    }
+    return 0.0;
+  };
+  EXPECT_NEAR(getReach(), 100, 1e-12);
+
+  // The edge now ends half way, at a new vertex, on the same p-curve.
+  ZIMPointOnEdgeCurve* middle = _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
+  edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
+  EXPECT_NEAR(getReach(), 50, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The border of a set of cells, and the closure of a shell: frozen shells remember it, modifiable ones see each edit.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/gapped_bodies.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+class ShellClosure : public testing::Test {
+ protected:
+  ZIMListPtrZIMCell Border(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell oCells = {}) {
+    ZIMBody::GetBorderCells(iCells, oCells);
+    return oCells;
+  }
+
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  ZIMShell* shell = box->GetFirstShell();
+  ZIMFace* top = FaceCenteredAt(box, {50, 30, 40});
+  ZIMFace* front = FaceCenteredAt(box, {50, 0, 20});
+  ZIMEdge* topFront = EdgeCenteredAt(box, {50, 0, 40});
+  ZIMEdge* topBack = EdgeCenteredAt(box, {50, 60, 40});
+};
+
+TEST_F(ShellClosure, TheBorderIsWhatIsUsedOnceInOrderOfFirstUse) {
+  const ZIMListPtrZIMCell topEdges = top->GetLoop(1)->GetEdges();
+  ZIMListPtrZIMCell topAndFront = topEdges;
+  topAndFront.RemoveEvery(topFront);
+  for (ZIMEdge* edge : front->GetLoop(1)->GetEdges())
+    if (edge != topFront) topAndFront.Append(edge);
+  // Without one edge the loop is a chain whose ends are that edge's vertices, met as the chain is walked.
+  ZIMListPtrZIMCell chain = topEdges, chainEnds;
+  chain.RemoveEvery(topBack);
+  for (ZIMCell* cell : chain) {
+    for (const short side : {kSideStart, kSideEnd}) {
+      ZIMVertex* end = static_cast<ZIMEdge*>(cell)->GetVertex(side);
+      if (end == topBack->GetStartVertex() || end == topBack->GetEndVertex()) chainEnds.AppendIfAbsent(end);
+    }
+  }
+  ASSERT_EQ(chainEnds.Size(), 2);
+  ZIMListPtrZIMCell facesAndEdge = topEdges;
+  facesAndEdge.Append(topBack->GetStartVertex());
+  facesAndEdge.Append(topBack->GetEndVertex());
+
+  struct Row {
+    const char* name;
+    ZIMListPtrZIMCell cells;
+    ZIMListPtrZIMCell border;
+  };
+  const std::vector<Row> rows{
+      {"the whole shell", ZIMListPtrZIMCell(box->GetFaces()), {}},
+      {"one face", {top}, topEdges},
+      {"one face twice, and a null", {top, nullptr, top}, topEdges},
+      {"two faces that share an edge", {top, front}, topAndFront},
+      {"a closed loop of edges", topEdges, {}},
+      {"an open chain of edges", chain, chainEnds},
+      {"a face and one of its edges", {top, topBack}, facesAndEdge},
+  };
+  for (const Row& row : rows) {
+    // Asked twice: a mark left behind by the first count would change the second.
+    for (int round = 1; round <= 2; ++round) EXPECT_EQ(Border(row.cells), row.border) << row.name << ", " << round;
+  }
+  EXPECT_EQ(Border({top}, {topBack}).Size(), 4) << "a border cell listed already is not added again";
+}
+
+TEST_F(ShellClosure, AFrozenShellKeepsItsAnswerAndAModifiableOneSeesEachEdit) {
+  ASSERT_FALSE(shell->IsModifiable());
+  EXPECT_TRUE(shell->IsClosed());
+  EXPECT_TRUE(shell->IsClosed());
+  const ZIMBody* lid = ZIMCreateOpenShell(box, {top});
+  EXPECT_FALSE(lid->GetFirstShell()->IsClosed());
+  EXPECT_FALSE(lid->GetFirstShell()->IsClosed());
+
+  ZIMBody* work = factory.CreateBody();
+  auto* copy = static_cast<ZIMShell*>(work->CopyDomain(shell));
+  work->AddDomain(copy);
+  EXPECT_TRUE(copy->IsClosed());
+  const short side = copy->GetCellOrientation(top);
+  copy->RemoveCell(top);
+  EXPECT_FALSE(copy->IsClosed());
+  BoundingOfDomain bounding(copy);
+  bounding.Run();
+  EXPECT_EQ(bounding.GetNumberOfCells(), 4);
+  copy->AddCell(top, side);
+  EXPECT_TRUE(copy->IsClosed());
+
+  // A loop edited under a face of the shell opens it too.
+  ZIMFace* bottom = work->CopyFace(FaceCenteredAt(box, {50, 30, 0}));
+  copy->ReplaceCell(FaceCenteredAt(box, {50, 30, 0}), bottom);
+  EXPECT_TRUE(copy->IsClosed());
+  bottom->RemoveEdge(EdgeCenteredAt(box, {50, 0, 0}));
+  EXPECT_FALSE(copy->IsClosed());
+  EXPECT_TRUE(shell->IsClosed());
+}
+
+}  // namespace
