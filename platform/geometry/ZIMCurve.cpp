@@ -6,6 +6,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/curve_feet.h"
 #include "geometry/shape_numerics.h"
 #include "math/quadrature.h"
 
@@ -122,20 +123,13 @@ ZIMParamRelation ZIMCurve::CompareParams(const ZIMCrvParam& iA, const ZIMCrvPara
 ZIMCrvParam ZIMCurve::FindNearestParam(const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
                                        std::optional<ZIMCrvParam> iStart) const {
   if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
-  const double low = iLimits.GetLowValue();
-  const double high = iLimits.GetHighValue();
-  if (iStart) return CreateParam(DescendToFoot(*this, iPoint, iStart->GetValue(), low, high).value);
-  if (GetMathLine()) return CreateParam(DescendToFoot(*this, iPoint, 0, low, high).value);
-  if (const std::optional<ZIMMathCircle> circle = GetMathCircle()) {
-    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
-    const double middle = (low + high) / 2;
-    const ZIMCrvEvalLocal local = EvalAt(middle, 1);
-    const ZIMMathVector radial = iPoint - circle->GetCenter();
-    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
-                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
-    return CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
+  if (iStart) {
+    return CreateParam(
+        DescendToFoot(*this, iPoint, iStart->GetValue(), iLimits.GetLowValue(), iLimits.GetHighValue()).value);
   }
-  return CreateParam(FindNearestFoot(*this, iPoint, GetSampleValues(iLimits)).value);
+  std::vector<double> values;
+  return FindNearestParamAmong(*this, iPoint, iLimits,
+                               [&]() -> const std::vector<double>& { return values = GetSampleValues(iLimits); });
 }
 
 double ZIMCurve::GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {
@@ -224,6 +218,24 @@ void ZIMCurve::NotifyParents(bool iMoved) {
 }
 
 void ZIMCurve::OnComponentChanged(bool) {}
+
+ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
+                                  ZIMFunctionRef<const std::vector<double>&()> iSampleValues) {
+  if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
+  const double low = iLimits.GetLowValue();
+  const double high = iLimits.GetHighValue();
+  if (iCurve.GetMathLine()) return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);
+  if (const std::optional<ZIMMathCircle> circle = iCurve.GetMathCircle()) {
+    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
+    const double middle = (low + high) / 2;
+    const ZIMCrvEvalLocal local = iCurve.EvalAt(middle, 1);
+    const ZIMMathVector radial = iPoint - circle->GetCenter();
+    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
+                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
+    return iCurve.CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
+  }
+  return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, iSampleValues()).value);
+}
 
 bool TangentToCurve(const ZIMCurve* iCurve, const ZIMCrvParam& iParam, ZIMMathDirection& oTangent) {
   if (!iCurve) return false;

@@ -10,6 +10,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_users.h"
 
 namespace {
 
@@ -34,14 +35,18 @@ bool AnyUser(const ZIMCell* iCell, const Test& iTest) {
   return false;
 }
 
-template <class Test>
-std::vector<Entry> SelectUsers(const ZIMCell* iCell, const Test& iTest) {
-  std::vector<Entry> users;
+/// Hands on the users that are in the body; whether there was one.
+template <class Visit>
+bool VisitUsersInBody(const ZIMCell* iCell, const ZIMBody* iBody, const Visit& iVisit) {
+  bool isUsed = false;
   AnyUser(iCell, [&](const Entry& user) {
-    if (iTest(user.cell)) users.push_back(user);
+    if (user.cell->IsInBody(iBody)) {
+      isUsed = true;
+      iVisit(user);
+    }
     return false;
   });
-  return users;
+  return isUsed;
 }
 
 /// An edge without a curve only holds vertices for someone, and a retired one is waiting to go.
@@ -185,10 +190,22 @@ bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
   return AnyUser(this, [&](const Entry& user) { return user.cell->IsInDomain(iDomain); });
 }
 
+void VisitUsers(const ZIMCell* iCell, const ZIMBody* iBody, ZIMFunctionRef<void(const Entry&)> iVisit) {
+  if (VisitUsersInBody(iCell, iBody, iVisit) || !iCell->IsFreeIn(iBody)) return;
+  for (const Entry& user : iCell->GetUsers(iBody)) iVisit(user);
+}
+
 std::vector<Entry> ZIMCell::GetUsers(const ZIMBody* iBody) const {
-  std::vector<Entry> users = SelectUsers(this, [&](const ZIMCell* user) { return user->IsInBody(iBody); });
-  if (!users.empty() || !IsFreeIn(iBody)) return users;
-  return SelectUsers(this, [&](const ZIMCell* user) { return user->WasCreatedBy(iBody) && CountsAsFreeUser(user); });
+  std::vector<Entry> users;
+  // Above a vertex, each use is mostly one user.
+  if (!ZIMCast<ZIMVertex>(this)) users.reserve(_Uses.size());
+  const auto keep = [&](const Entry& user) { users.push_back(user); };
+  if (VisitUsersInBody(this, iBody, keep) || !IsFreeIn(iBody)) return users;
+  AnyUser(this, [&](const Entry& user) {
+    if (user.cell->WasCreatedBy(iBody) && CountsAsFreeUser(user.cell)) keep(user);
+    return false;
+  });
+  return users;
 }
 
 std::unique_ptr<ZIMCellIterator> ZIMCell::CreateUseIterator(const ZIMBody* iBody) const {

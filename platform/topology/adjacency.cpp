@@ -9,6 +9,7 @@
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_users.h"
 #include "topology/sharpness.h"
 
 namespace {
@@ -26,6 +27,16 @@ bool AreInOneShell(const ZIMFace* iFace, const ZIMCell* iOther, const ZIMBody* i
 
 bool IsSmoothBetween(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iOther) {
   return IsSmoothAlongEdge(iEdge, iFace, static_cast<const ZIMFace*>(iOther));
+}
+
+/// Each edge of the face's loops, in the order of GetEdges; one that a loop holds twice comes twice.
+template <class Visit>
+void ForEachLoopEdge(const ZIMFace* iFace, const Visit& iVisit) {
+  for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(loop->GetUse(position).cell)) iVisit(edge);
+    }
+  }
 }
 
 template <class List>
@@ -210,14 +221,15 @@ bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, do
 void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMFace* iFace, const ZIMBody* iBody,
                          const ZIMDomain* iDomain, ZIMListPtrZIMFace& oFaces, int iMode) {
   if (!iFace) return;
+  // An edge met twice only adds faces that are met already.
   ZIMListPtrZIMFace faces;
-  for (const ZIMEdge* edge : iFace->GetEdges()) {
-    for (const Entry& user : edge->GetUsers(iBody)) {
-      if (user.cell == iFace || (iDomain && !iDomain->Contains(user.cell))) continue;
-      if (iMode == kAcrossSmoothEdges && !IsSmoothBetween(edge, iFace, user.cell)) continue;
+  ForEachLoopEdge(iFace, [&](const ZIMEdge* edge) {
+    VisitUsers(edge, iBody, [&](const Entry& user) {
+      if (user.cell == iFace || (iDomain && !iDomain->Contains(user.cell))) return;
+      if (iMode == kAcrossSmoothEdges && !IsSmoothBetween(edge, iFace, user.cell)) return;
       faces.Append(static_cast<ZIMFace*>(user.cell));
-    }
-  }
+    });
+  });
   oFaces.AppendMissing(faces);
 }
 
@@ -230,7 +242,7 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMBody* iBody, 
   for (ZIMCell* cell : iLevel) {
     if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) level.Append(face);
     if (!ZIMCast<ZIMEdge>(cell)) continue;
-    for (const Entry& user : cell->GetUsers(iBody)) level.Append(static_cast<ZIMFace*>(user.cell));
+    VisitUsers(cell, iBody, [&](const Entry& user) { level.Append(static_cast<ZIMFace*>(user.cell)); });
   }
   level.RemoveDuplicates();
 
@@ -239,20 +251,21 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMBody* iBody, 
   for (const ZIMListPtrZIMCell& earlier : iEarlierLevels) excluded.insert(earlier.begin(), earlier.end());
   const CellSet keepEdges = AsSet(iKeepEdges), forbiddenEdges = AsSet(iForbiddenEdges);
 
+  // An edge met twice adds nothing new: the lists below keep each item once, in the order first met.
   ZIMListPtrZIMFace ring;
   for (const ZIMFace* face : level) {
-    for (ZIMEdge* edge : face->GetEdges()) {
+    ForEachLoopEdge(face, [&](ZIMEdge* edge) {
       if (keepEdges.contains(edge) && oKeepEdgesMet) oKeepEdgesMet->AppendIfAbsent(edge);
-      if (keepEdges.contains(edge) || forbiddenEdges.contains(edge)) continue;
-      for (const Entry& user : edge->GetUsers(iBody)) {
-        if (excluded.contains(user.cell)) continue;
+      if (keepEdges.contains(edge) || forbiddenEdges.contains(edge)) return;
+      VisitUsers(edge, iBody, [&](const Entry& user) {
+        if (excluded.contains(user.cell)) return;
         if (iMode != kAcrossSmoothEdges || IsSmoothBetween(edge, face, user.cell)) {
           ring.Append(static_cast<ZIMFace*>(user.cell));
         } else if (oImplicitKeepEdges) {
           oImplicitKeepEdges->AppendIfAbsent(edge);
         }
-      }
-    }
+      });
+    });
   }
   oFaces.AppendMissing(ring);
 }

@@ -8,6 +8,7 @@
 
 std::vector<ZIMShellUse> GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell) {
   std::vector<ZIMShellUse> uses;
+  uses.reserve(iEdge->GetUses().size());
   for (const ZIMCellUse* use : iEdge->GetUses()) {
     const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
     ZIMFace* face = loop ? loop->GetFace() : nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
 #include "topology/cell_builders.h"
+#include "topology/cell_users.h"
 #include "topology/small_bodies.h"
 #include "topops/body_builders.h"
 
@@ -109,6 +111,30 @@ TEST_F(TopologyModel, FreeCellsSeeEachOtherAndStayOutOfTheBodysAnswers) {
   factory.Remove(holder, ZIMRemoveMode::kWithDependencies);
   EXPECT_TRUE(next->IsRemoved());
   EXPECT_NEAR(next->GetLength(), 1, 1e-12);
+}
+
+TEST_F(TopologyModel, VisitedUsersAreTheAnsweredOnesInTheirOrder) {
+  ZIMBody* work = factory.CreateBody();
+  work->AddDomain(box->GetDomain(1));
+  ZIMEdge* track = CreateSpur(work, corner, {1, 1, 1});
+  ZIMVertex* tip = track->GetEndVertex();
+  CreateSpur(work, tip, {1, 0, 0});
+  const auto spell = [](const std::vector<ZIMCellIterator::Entry>& iEntries) {
+    std::vector<std::tuple<const ZIMCell*, short, const ZIMDomain*>> links;
+    for (const auto& [cell, side, domain] : iEntries) links.emplace_back(cell, side, domain);
+    return links;
+  };
+  // In the body, free in it, and in none of the bodies asked.
+  const std::vector<std::pair<const ZIMCell*, const ZIMBody*>> asked{{edge, box}, {corner, work}, {tip, work},
+                                                                     {tip, box},  {top, nullptr}, {track, work}};
+  for (const auto& [cell, body] : asked) {
+    std::vector<ZIMCellIterator::Entry> visited;
+    VisitUsers(cell, body, [&](const ZIMCellIterator::Entry& user) { visited.push_back(user); });
+    EXPECT_EQ(spell(visited), spell(cell->GetUsers(body)));
+  }
+  std::vector<const ZIMCell*> tipUsers;
+  VisitUsers(tip, work, [&](const ZIMCellIterator::Entry& user) { tipUsers.push_back(user.cell); });
+  EXPECT_EQ(tipUsers.size(), 2u);
 }
 
 TEST_F(TopologyModel, WhatIsFrozenRefusesEveryEdit) {

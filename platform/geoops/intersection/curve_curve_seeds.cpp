@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/curve_feet.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMMathLine.h"
@@ -130,22 +131,22 @@ ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
   return {iFirst.Project(iSecond.OnChord(ratio2)), ratio2};
 }
 
-/// A line is cut down to what faces the other curve, since it may be unbounded.
-std::vector<Piece> CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
-  ZIMCrvLimits limits(iSpan.low, iSpan.high);
-  if (iSpan.curve->GetMathLine()) {
-    ZIMMathBox box = iOther.curve->GetBox(ZIMCrvLimits(iOther.low, iOther.high));
-    box.Inflate(iTolerance);
-    ZIMCrvLimits facing;
-    for (const ZIMMathPoint& corner : box.GetCorners()) facing.AddInside(ZIMCrvParam(iSpan.FindFoot(corner)));
-    limits = facing;
-  }
-  const std::vector<double> values = iSpan.curve->GetSampleValues(limits);
+std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iValues) {
   std::vector<Piece> pieces;
-  for (std::size_t index = 1; index < values.size(); ++index) {
-    pieces.emplace_back(iSpan.curve, values[index - 1], values[index]);
+  for (std::size_t index = 1; index < iValues.size(); ++index) {
+    pieces.emplace_back(iCurve, iValues[index - 1], iValues[index]);
   }
   return pieces;
+}
+
+/// A line is cut down to what faces the other curve, since it may be unbounded.
+std::vector<Piece> CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
+  if (!iSpan.curve->GetMathLine()) return CutAt(iSpan.curve, iSpan.GetSampleValues());
+  ZIMMathBox box = iOther.curve->GetBox(ZIMCrvLimits(iOther.low, iOther.high));
+  box.Inflate(iTolerance);
+  ZIMCrvLimits facing;
+  for (const ZIMMathPoint& corner : box.GetCorners()) facing.AddInside(ZIMCrvParam(iSpan.FindFoot(corner)));
+  return CutAt(iSpan.curve, iSpan.curve->GetSampleValues(facing));
 }
 
 struct Subdivision {
@@ -214,8 +215,17 @@ struct Subdivision {
 }  // namespace
 
 double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
-  const std::optional<ZIMCrvParam> start = iStart ? std::optional(ZIMCrvParam(*iStart)) : std::nullopt;
-  return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), start).GetValue();
+  if (iStart) return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), ZIMCrvParam(*iStart)).GetValue();
+  return FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high),
+                               [this]() -> const std::vector<double>& { return GetSampleValues(); })
+      .GetValue();
+}
+
+const std::vector<double>& ZIMCurveSpan::GetSampleValues() const {
+  if (!samples || samples->low != low || samples->high != high) {
+    samples = Samples{low, high, curve->GetSampleValues(ZIMCrvLimits(low, high))};
+  }
+  return samples->values;
 }
 
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,

@@ -9,15 +9,26 @@
 
 #include "geometry/ZIMCurve.h"
 
-/// A curve over a range of values.
+/// A curve over a range of values. The curve stays as it is while a span of it is in use, for one search.
 struct ZIMCurveSpan {
+  /// The curve's sample values over a range.
+  struct Samples {
+    double low;
+    double high;
+    std::vector<double> values;
+  };
+
   const ZIMCurve* curve;
   double low;
   double high;
+  /// Kept by GetSampleValues, for the range they were taken over.
+  mutable std::optional<Samples> samples{};
 
   ZIMMathPoint At(double iValue) const { return curve->EvalPoint(iValue); }
   /// The value of the nearest point; with a start, of the one reached from there.
   double FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart = {}) const;
+  /// The curve's sample values over the range, taken again only when the range has changed.
+  const std::vector<double>& GetSampleValues() const;
 };
 
 struct ZIMCurveCurveSeed {

@@ -1,0 +1,13 @@
+#pragma once
+
+// Feet on a curve for a caller that seeks many within the same limits.
+
+#include <vector>
+
+#include "geometry/ZIMCurve.h"
+#include "math/ZIMFunctionRef.h"
+
+/// The foot that iCurve.FindNearestParam(iPoint, iLimits) gives, with iSampleValues standing for
+/// iCurve.GetSampleValues(iLimits): it is called only when the samples are needed, so that a caller may keep them.
+ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
+                                  ZIMFunctionRef<const std::vector<double>&()> iSampleValues);

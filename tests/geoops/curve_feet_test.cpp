@@ -1,0 +1,58 @@
+#include "geometry/curve_feet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geoops/intersection/curve_curve_seeds.h"
+#include "math/constants.h"
+#include "support/curve_recipes.h"
+
+namespace {
+
+constexpr double kRadius = 5;
+constexpr double kAccuracy = 1e-9;
+
+TEST(CurveFeet, KeptSamplesGiveTheFeetOfAFreshSearch) {
+  ZIMGeoFactory factory;
+  const ZIMMathPoint points[] = {{6, 8, 0}, {-6, 0.5, 0}, {0.1, -7, 1}, {4, 0, -2}, {0, 0, 3}, {30, 40, 0}};
+  for (const ZIMCurve* curve : {CurveRecipe::Arc({}, kRadius, 10, 300).Create(factory, {}, true),
+                                CurveRecipe::Arc({}, kRadius, 10, 300).Create(factory),
+                                CurveRecipe::Segment({-3, 1, 0}, {9, 2, 0}).Create(factory, {}, true),
+                                CurveRecipe::Segment({-3, 1, 0}, {9, 2, 0}).Create(factory)}) {
+    const ZIMCrvLimits limits = curve->GetLimits();
+    const ZIMCurveSpan span{curve, limits.GetLowValue(), limits.GetHighValue()};
+    for (const ZIMMathPoint& point : points) {
+      const double fresh = curve->FindNearestParam(point, limits).GetValue();
+      EXPECT_EQ(span.FindFoot(point), fresh) << point;
+      EXPECT_EQ(FindNearestParamAmong(*curve, point, limits,
+                                      [&]() -> const std::vector<double>& { return span.GetSampleValues(); })
+                    .GetValue(),
+                fresh)
+          << point;
+    }
+  }
+  // On the arc, the foot of a point of the plane lies on its ray from the centre.
+  const ZIMCurve* arc = CurveRecipe::Arc({}, kRadius, 10, 300).Create(factory, {}, true);
+  const ZIMCurveSpan span{arc, arc->GetLimits().GetLowValue(), arc->GetLimits().GetHighValue()};
+  EXPECT_LE(span.At(span.FindFoot({6, 8, 0})).DistanceTo({3, 4, 0}), kAccuracy);
+  EXPECT_LE(span.At(span.FindFoot({-12, 0, 0})).DistanceTo({-5, 0, 0}), kAccuracy);
+}
+
+TEST(CurveFeet, ASpanSamplesItsRangeAnewWhenTheRangeChanges) {
+  ZIMGeoFactory factory;
+  const ZIMCurve* arc = CurveRecipe::Arc({}, kRadius, 0, 360).Create(factory, {}, true);
+  ZIMCurveSpan span{arc, arc->GetLimits().GetLowValue(), arc->GetLimits().GetHighValue()};
+  const ZIMMathPoint point{-6, 0.5, 0};
+  EXPECT_LE(span.At(span.FindFoot(point)).DistanceTo(ZIMMathPoint{} + kRadius * ZIMMathVector(-6, 0.5, 0).Normalized()),
+            1e-6);
+
+  // A quarter turn now: the foot is the end of the quarter, as a search over the quarter alone finds it.
+  span.high = span.low + kRadius * ZIMPI / 2;
+  const double foot = span.FindFoot(point);
+  EXPECT_LE(foot, span.high);
+  EXPECT_EQ(foot, arc->FindNearestParam(point, ZIMCrvLimits(span.low, span.high)).GetValue());
+  EXPECT_LE(span.At(foot).DistanceTo({0, kRadius, 0}), kAccuracy);
+}
+
+}  // namespace

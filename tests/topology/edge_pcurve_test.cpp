@@ -1,0 +1,77 @@
+// The p-curve of an edge on a face, with its end parameters and direction.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "support/gapped_bodies.h"
+#include "support/sample_bodies.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+
+namespace {
+
+/// The ends and direction found by the general transfer between related curves.
+void ExpectGeneralAnswer(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide, const std::string& iName) {
+  short orientation = 0;
+  ZIMCrvParam low, high;
+  const ZIMPCurve* pcurve = iEdge->GetPCurve(iFace, iSide, &orientation, &low, &high);
+  ASSERT_NE(pcurve, nullptr) << iName;
+  EXPECT_EQ(orientation, iEdge->GetOrientation() * iEdge->GetCurve()->GetOrientation(pcurve)) << iName;
+  const std::optional<ZIMCrvParam> start = iEdge->GetParamOfPoint(iEdge->GetPoint(kSideStart), pcurve);
+  const std::optional<ZIMCrvParam> end = iEdge->GetParamOfPoint(iEdge->GetPoint(kSideEnd), pcurve);
+  ASSERT_TRUE(start && end) << iName;
+  const ZIMCrvLimits limits(*start, *end);
+  EXPECT_EQ(low, limits.GetLow()) << iName;
+  EXPECT_EQ(high, limits.GetHigh()) << iName;
+}
+
+TEST(EdgePCurve, EndsAndDirectionAgreeWithTheGeneralTransferOnEverySample) {
+  ZIMGeoFactory factory;
+  std::vector<std::pair<std::string, ZIMBody*>> bodies;
+  for (const SampleSolid& sample : GetSampleSolids()) bodies.emplace_back(sample.name, sample.build(&factory));
+  bodies.emplace_back("raised cube", CreateRaisedCube(&factory));
+  bodies.emplace_back("gapped prism", CreateGappedPrism(&factory, 5));
+  int checked = 0;
+  for (const auto& [name, body] : bodies) {
+    for (const ZIMFace* face : body->GetFaces()) {
+      for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+        for (int position = 1; position <= loop->GetNbCells(); ++position) {
+          const auto* edge = static_cast<const ZIMEdge*>(loop->GetCell(position));
+          if (!edge->GetStartVertex() || !edge->GetEndVertex()) continue;
+          ExpectGeneralAnswer(edge, face, loop->GetUse(position).orientation, name);
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST(EdgePCurve, AnEndThatGainsItsOwnPairOnThePCurveIsReadThere) {
+  ZIMGeoFactory factory;
+  ZIMBody* body = CreateRaisedCube(&factory);
+  const ZIMFace* face = *body->GetFaces().begin();
+  const auto* edge = static_cast<const ZIMEdge*>(face->GetBoundingDomains().front()->GetCell(1));
+  const short side = face->GetBoundingDomains().front()->GetUse(1).orientation;
+  ZIMCrvParam low, high;
+  ZIMPCurve* pcurve = edge->GetPCurve(face, side, nullptr, &low, &high);
+  ASSERT_NE(pcurve, nullptr);
+  // A point keeps its own parameter on a side of a gap; one a little way along stands for it here.
+  ZIMPointOnEdgeCurve* start = edge->GetPoint(kSideStart);
+  const ZIMCrvParam before = *edge->GetParamOfPoint(start, pcurve);
+  const ZIMCrvParam moved = pcurve->CreateParam(before.GetValue() + 1e-3 * (high.GetValue() - low.GetValue()));
+  start->AddPair(pcurve, moved);
+  ZIMCrvParam lowAfter, highAfter;
+  edge->GetPCurve(face, side, nullptr, &lowAfter, &highAfter);
+  EXPECT_TRUE(lowAfter == moved || highAfter == moved);
+  EXPECT_FALSE(lowAfter == before || highAfter == before);
+}
+
+}  // namespace
