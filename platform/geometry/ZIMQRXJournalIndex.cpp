@@ -41,6 +41,22 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
   }
 }
 
+void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
+  CountChange();
+  if (iJournal._Index) iJournal._Index->NoteDisorder();
+  for (const auto& nesting : iJournal._Nestings) Disturb(*nesting.parent);
+}
+
+void ZIMQRXJournalIndex::NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath) {
+  if (_Appended.empty() || iPath > _Appended.back().path) {
+    _Appended.push_back({iPath, iItem});
+  } else if (iPath != _Appended.back().path || iItem != _Appended.back().item) {
+    NoteDisorder();
+  }
+}
+
+void ZIMQRXJournalIndex::NoteDisorder() { _Memos.clear(); }
+
 void ZIMQRXJournalIndex::ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath) {
   char32_t position = 0;
   for (const auto& entry : iJournal._Entries) Apply(iChange, *entry, iPath + position++);
@@ -51,9 +67,11 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
   if (!item) {
     ApplyToEntries(iChange, *iEntry.CastToReportList(), iPath);
   } else if (iChange == Change::kEnter) {
+    NoteEntry(item, iPath);
     for (const ZIMGeometry* source : item->GetFirstObjs()) Enter(source, item, iPath).isSource = true;
     for (const ZIMGeometry* result : item->GetLastObjs()) Enter(result, item, iPath).isResult = true;
   } else {
+    if (!item->GetFirstObjs().IsEmpty() || !item->GetLastObjs().IsEmpty()) NoteDisorder();
     for (const ZIMGeometry* source : item->GetFirstObjs()) Withdraw(source, iPath);
     for (const ZIMGeometry* result : item->GetLastObjs()) Withdraw(result, iPath);
   }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ZIMGeometry;
@@ -27,6 +30,18 @@ class ZIMQRXJournalIndex {
 
   enum class Change { kEnter, kWithdraw };
 
+  /// An item entered after every item that the index held.
+  struct Appended {
+    Path path;
+    ZIMQRXJournalItem* item;
+  };
+
+  /// What a query keeps between calls. It may rely on the items held: any change but an append lets go of it.
+  class Memo {
+   public:
+    virtual ~Memo() = default;
+  };
+
   explicit ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal);
 
   /// Inactive items are included.
@@ -34,6 +49,19 @@ class ZIMQRXJournalIndex {
 
   /// Tells the indexes of the journal, and of all that nest it, about its entry at iPosition.
   static void Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry, int iPosition);
+
+  /// The items entered after all others, in the order entered.
+  std::span<const Appended> GetAppended() const { return _Appended; }
+  /// The memo of one query about one object, or null. The object is one that an item names.
+  Memo* FindMemo(const ZIMGeometry* iObject, int iQuery) const {
+    const auto found = _Memos.find({iObject, iQuery});
+    return found == _Memos.end() ? nullptr : found->second.get();
+  }
+  void KeepMemo(const ZIMGeometry* iObject, int iQuery, std::unique_ptr<Memo> iMemo) const {
+    _Memos[{iObject, iQuery}] = std::move(iMemo);
+  }
+  /// Tells the indexes of the journal, and of all that nest it, that one of its items changed in place.
+  static void Disturb(const ZIMQRXJournalList& iJournal);
 
   /// Counts the changes, in any journal, that a query could see: a remembered answer holds while the count stays.
   static void CountChange();
@@ -46,6 +74,10 @@ class ZIMQRXJournalIndex {
   void ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath);
   Mention& Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem, const Path& iPath);
   void Withdraw(const ZIMGeometry* iObject, const Path& iPath);
+  void NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath);
+  void NoteDisorder();
 
   std::unordered_map<const ZIMGeometry*, std::vector<Mention>> _Mentions;
+  std::vector<Appended> _Appended;
+  mutable std::map<std::pair<const ZIMGeometry*, int>, std::unique_ptr<Memo>> _Memos;
 };

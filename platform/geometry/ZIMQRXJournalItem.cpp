@@ -9,7 +9,11 @@
 ZIMQRXJournalItem::ZIMQRXJournalItem(ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
                                      std::optional<ZIMQRXJournalInfo> iInfo)
     : _Owner(iOwner), _Position(iPosition), _Info(iInfo) {
-  ChangeType(iType);
+  // No index holds it yet.
+  ZIM_ASSERT(iType != ZIMQRXJournal::kList && iType != ZIMQRXJournal::kInputObject &&
+             iType != ZIMQRXJournal::kInputBody);
+  ZIMQRXJournalIndex::CountChange();
+  _Type = iType;
 }
 
 ZIMQRXJournalItem::~ZIMQRXJournalItem() = default;
@@ -17,12 +21,12 @@ ZIMQRXJournalItem::~ZIMQRXJournalItem() = default;
 void ZIMQRXJournalItem::ChangeType(ZIMQRXJournal::Type iType) {
   using enum ZIMQRXJournal::Type;
   ZIM_ASSERT(iType != kList && iType != kInputObject && iType != kInputBody);
-  ZIMQRXJournalIndex::CountChange();
+  ZIMQRXJournalIndex::Disturb(_Owner);
   _Type = iType;
 }
 
 void ZIMQRXJournalItem::SetActiveMode(bool iActive) {
-  ZIMQRXJournalIndex::CountChange();
+  ZIMQRXJournalIndex::Disturb(_Owner);
   _IsActive = iActive;
 }
 

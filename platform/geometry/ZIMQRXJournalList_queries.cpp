@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <ranges>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
@@ -52,6 +54,25 @@ class Walk {
 
   /// In the order reached.
   const ZIMListPtrZIMGeometry& GetObjects() const { return _Objects; }
+  /// Its place in GetObjects(), from 1; 0 when it was not reached.
+  int PositionOf(const ZIMGeometry* iObject) const {
+    const auto found = _Reached.find(iObject);
+    return found == _Reached.end() ? 0 : found->second;
+  }
+
+  /// Carries a forwards walk on through items that lie after every item it has met: the walk is then the one that
+  /// would start afresh. Each is followed when it leads on from an object reached before it.
+  void Resume(std::span<const ZIMQRXJournalIndex::Appended> iAppended) {
+    for (const auto& [path, item] : iAppended) {
+      if (!_Followed.contains(path)) {
+        const bool leadsOn =
+            std::ranges::any_of(item->GetFirstObjs(), [&](const ZIMGeometry* iSource) { return PositionOf(iSource); });
+        if (!leadsOn || !Follows(*item, *item->GetFirstObjs().First())) continue;
+        _Followed.try_emplace(path, item);
+      }
+      for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
+    }
+  }
   /// In journal order.
   const std::map<Path, const ZIMQRXJournalItem*>& GetFollowed() const { return _Followed; }
 
@@ -65,7 +86,7 @@ class Walk {
  private:
   /// iThrough is the item that led to the object; null for a starting one.
   void Reach(ZIMGeometry* iObject, const Path* iThrough) {
-    if (!_Reached.insert(iObject).second) return;
+    if (!_Reached.try_emplace(iObject, _Objects.Size() + 1).second) return;
     _Objects.Append(iObject);
     for (const Mention& mention : _Index.MentionsOf(iObject)) {
       const bool leadsOn = _IsForwards ? mention.isSource && (!iThrough || mention.path > *iThrough)
@@ -87,8 +108,52 @@ class Walk {
   bool _IsForwards;
   Request _Request;
   ZIMListPtrZIMGeometry _Objects;
-  std::unordered_set<const ZIMGeometry*> _Reached;
+  std::unordered_map<const ZIMGeometry*, int> _Reached;
   std::map<Path, const ZIMQRXJournalItem*> _Followed;
+};
+
+/// A forwards walk from one object kept with the index, with whether each object reached is alive at the end, so that
+/// the next query about the object goes through the items appended since, and not the whole journal again.
+class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
+ public:
+  RememberedWalk(const ZIMQRXJournalIndex& iIndex, Request iRequest, ZIMGeometry* iObject)
+      : _Walk(iIndex, Walk::Direction::kForwards, iRequest, {iObject}), _NbSeen(iIndex.GetAppended().size()) {
+    for (const ZIMGeometry* object : _Walk.GetObjects()) _IsAlive.push_back(IsAliveAtEnd(iIndex, object));
+  }
+
+  /// Below that many objects reached, a new walk costs little.
+  static constexpr int kWorthKeeping = 8;
+  int GetNbReached() const { return _Walk.GetObjects().Size(); }
+
+  void CatchUp(const ZIMQRXJournalIndex& iIndex) {
+    const std::span<const ZIMQRXJournalIndex::Appended> appended = iIndex.GetAppended().subspan(_NbSeen);
+    _NbSeen = iIndex.GetAppended().size();
+    if (appended.empty()) return;
+    const std::size_t nbBefore = _IsAlive.size();
+    _Walk.Resume(appended);
+    const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
+    _IsAlive.resize(static_cast<std::size_t>(objects.Size()));
+    // Only the objects that the new items name can have changed their fate.
+    for (const auto& [path, item] : appended) {
+      for (const ZIMListPtrZIMGeometry* named : {&item->GetFirstObjs(), &item->GetLastObjs()})
+        for (const ZIMGeometry* object : *named)
+          if (const int position = _Walk.PositionOf(object); position > 0 && std::size_t(position) <= nbBefore)
+            _IsAlive[position - 1] = IsAliveAtEnd(iIndex, object);
+    }
+    for (std::size_t index = nbBefore; index < _IsAlive.size(); ++index)
+      _IsAlive[index] = IsAliveAtEnd(iIndex, objects[static_cast<int>(index) + 1]);
+  }
+
+  void AppendImages(ZIMListPtrZIMGeometry& oImages) const {
+    const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
+    for (std::size_t index = 0; index < _IsAlive.size(); ++index)
+      if (_IsAlive[index]) oImages.Append(objects[static_cast<int>(index) + 1]);
+  }
+
+ private:
+  Walk _Walk;
+  std::size_t _NbSeen;
+  std::vector<bool> _IsAlive;
 };
 
 }  // namespace
@@ -104,10 +169,21 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   if (_LastImages && _LastImages->object == iObject && _LastImages->request == iRequest &&
       _LastImages->changeCount == changeCount)
     return oImages.Append(_LastImages->images);
-  ZIMListPtrZIMGeometry images;
-  FindLasts(ZIMListPtrZIMGeometry{iObject}, images, iRequest);
+  const ZIMQRXJournalIndex& index = GetIndex();
   // An object that no item names is not pinned, and its answer is itself anyway.
-  if (iObject && !GetIndex().MentionsOf(iObject).empty()) _LastImages = {iObject, iRequest, changeCount, images};
+  if (!iObject || index.MentionsOf(iObject).empty())
+    return FindLasts(ZIMListPtrZIMGeometry{iObject}, oImages, iRequest);
+  ZIMListPtrZIMGeometry images;
+  const int query = static_cast<int>(iRequest);
+  if (auto* walk = static_cast<RememberedWalk*>(index.FindMemo(iObject, query))) {
+    walk->CatchUp(index);
+    walk->AppendImages(images);
+  } else {
+    auto fresh = std::make_unique<RememberedWalk>(index, iRequest, iObject);
+    fresh->AppendImages(images);
+    if (fresh->GetNbReached() >= RememberedWalk::kWorthKeeping) index.KeepMemo(iObject, query, std::move(fresh));
+  }
+  _LastImages = {iObject, iRequest, changeCount, images};
   oImages.Append(images);
 }
 

@@ -189,6 +189,41 @@ TEST_F(Journal, ARepeatedQuerySeesEachKindOfEdit) {
   }
 }
 
+TEST_F(Journal, ALongWalkAskedAgainSeesEachKindOfEdit) {
+  const auto item = [](ZIMQRXJournalList& ioJournal, int iPosition) { return ioJournal.GetItems()[iPosition]; };
+  const auto nested = Make("");
+  const struct {
+    const char* name;
+    std::function<void(ZIMQRXJournalList&)> edit;
+    const char* after;
+  } rows[] = {
+      {"an item appended", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "i/jk j>l"); }, "kl"},
+      {"an item appended elsewhere", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "m>n"); }, "i"},
+      {"a deletion appended", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "i!"); }, ""},
+      {"a new type", [&](ZIMQRXJournalList& ioJournal) { item(ioJournal, 1)->ChangeType(kCopy); }, "a"},
+      {"an item set inactive", [&](ZIMQRXJournalList& ioJournal) { item(ioJournal, 4)->SetActiveMode(false); }, "d"},
+      {"new results", [&](ZIMQRXJournalList& ioJournal) { item(ioJournal, 8)->SetLastObjs(Objects("z")); }, "z"},
+      {"forgotten objects", [&](ZIMQRXJournalList& ioJournal) { ioJournal.ForgetObjects(Objects("i")); }, "h"},
+      {"a nested journal written before the end", [&](ZIMQRXJournalList&) { Write(*nested, "i>z"); }, "z"},
+  };
+  for (const auto& [name, edit, after] : rows) {
+    const auto journal = Make("a>b b>c c>d d>e e>f f>g g>h h>i");
+    journal->InsertJournal(nested);
+    Write(*journal, "x>y");
+    for (const ZIMQRXJournalRequest request : {kReplacements, kCreations}) {
+      EXPECT_EQ(Lasts(*journal, 'a', request), "i") << name;
+      // Another query in between, so that the next answer cannot be the last one given.
+      EXPECT_EQ(Lasts(*journal, 'x', request), "y") << name;
+    }
+    edit(*journal);
+    for (const ZIMQRXJournalRequest request : {kReplacements, kCreations}) {
+      EXPECT_EQ(Lasts(*journal, 'a', request), after) << name;
+      EXPECT_EQ(Lasts(*journal->Duplicate(), 'a', request), after) << name;
+    }
+    nested->ForgetObjects(Objects("iz"));
+  }
+}
+
 TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {
   const std::pair<const char*, const char*> cases[] = {
       {"a>b b>c", "a>c"},
