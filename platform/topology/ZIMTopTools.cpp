@@ -54,6 +54,15 @@ void ZIMTopTools::GetAllEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
   if (iFace) oEdges.AppendMissing(iFace->GetEdges());
 }
 
+bool ZIMTopTools::IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  if (!iFace1 || !iFace2) return false;
+  if (iFace1 == iFace2) return true;
+  const ZIMListPtrZIMVertex vertices = iFace2->GetVertices();
+  for (ZIMVertex* vertex : iFace1->GetVertices())
+    if (vertices.Contains(vertex)) return true;
+  return false;
+}
+
 void ZIMTopTools::GetBnddEdgesOnFace(const ZIMVertex* iVertex, const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
   if (!iVertex) return;
   GetBnddEdgesOnFaceAndLoop(iVertex, iFace, nullptr, kSideUnknown, oEdges);

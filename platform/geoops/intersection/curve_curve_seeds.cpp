@@ -96,22 +96,47 @@ std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst
 
 // Subdivision
 
-/// A piece of a curve that stays within `sag` of its chord, and whose tangents stay within `turn` of it.
+/// A point of a curve and its tangent there.
+struct Station {
+  ZIMMathPoint point;
+  ZIMMathVector first;
+
+  Station(const ZIMCurve* iCurve, double iValue) {
+    const ZIMCrvEvalLocal local = iCurve->EvalAt(iValue, 1);
+    point = local.point;
+    first = local.first;
+  }
+};
+
+/// A piece of a curve that stays within `sag` of its chord, and whose tangents stay within `turn` of it. The box holds
+/// the chord; the piece lies within `sag` of it.
 struct Piece {
   double low, high;
+  Station atLow, atHigh, atMiddle;
   ZIMMathPoint start, end;
   double sag, turn;
+  ZIMMathPoint least, most;
+  /// The size of the coordinates of the box, for the margin of rounding.
+  ZIMMathVector scale;
 
-  Piece(const ZIMCurve* iCurve, double iLow, double iHigh) : low(iLow), high(iHigh) {
-    const ZIMCrvEvalLocal atLow = iCurve->EvalAt(low, 1);
-    const ZIMCrvEvalLocal atHigh = iCurve->EvalAt(high, 1);
-    const ZIMCrvEvalLocal atMiddle = iCurve->EvalAt(GetMiddle(), 1);
+  /// With the stations at its ends already taken.
+  Piece(const ZIMCurve* iCurve, double iLow, double iHigh, const Station& iAtLow, const Station& iAtHigh)
+      : low(iLow), high(iHigh), atLow(iAtLow), atHigh(iAtHigh), atMiddle(iCurve, GetMiddle()) {
     start = atLow.point;
     end = atHigh.point;
     const ZIMMathVector chord = GetChord();
     turn = std::max({chord.GetAngleTo(atLow.first), chord.GetAngleTo(atMiddle.first), chord.GetAngleTo(atHigh.first)});
     sag = std::max(turn * chord.Norm() / 2, 2 * Cross(atMiddle.point - start, chord.Normalized()).Norm());
+    for (int axis = 0; axis < 3; ++axis) {
+      least[axis] = std::min(start[axis], end[axis]);
+      most[axis] = std::max(start[axis], end[axis]);
+      scale[axis] = std::abs(least[axis]) + std::abs(most[axis]);
+    }
   }
+
+  /// The halves, which keep the stations already taken.
+  Piece GetLowHalf(const ZIMCurve* iCurve) const { return Piece(iCurve, low, GetMiddle(), atLow, atMiddle); }
+  Piece GetHighHalf(const ZIMCurve* iCurve) const { return Piece(iCurve, GetMiddle(), high, atMiddle, atHigh); }
 
   double GetMiddle() const { return (low + high) / 2; }
   ZIMMathVector GetChord() const { return end - start; }
@@ -124,6 +149,17 @@ struct Piece {
   double ValueAt(double iRatio) const { return low + iRatio * (high - low); }
 };
 
+/// Whether the boxes of two chords are farther apart than iReach along some axis, so that no point of one chord comes
+/// within iReach of a point of the other. A margin of rounding keeps the answer certain.
+inline bool AreApart(const Piece& iFirst, const Piece& iSecond, double iReach) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const double margin = 1e-10 * (1 + iFirst.scale[axis] + iSecond.scale[axis]);
+    if (iSecond.least[axis] - iFirst.most[axis] > iReach + margin) return true;
+    if (iFirst.least[axis] - iSecond.most[axis] > iReach + margin) return true;
+  }
+  return false;
+}
+
 /// The ratios at which the two chords come closest.
 ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
   const auto onLines = SolveClosest(iSecond.start - iFirst.start, iFirst.GetChord(), iSecond.GetChord());
@@ -133,8 +169,13 @@ ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
 
 std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iValues) {
   std::vector<Piece> pieces;
+  if (iValues.size() < 2) return pieces;
+  pieces.reserve(iValues.size() - 1);
+  Station atLow(iCurve, iValues.front());
   for (std::size_t index = 1; index < iValues.size(); ++index) {
-    pieces.emplace_back(iCurve, iValues[index - 1], iValues[index]);
+    const Station atHigh(iCurve, iValues[index]);
+    pieces.emplace_back(iCurve, iValues[index - 1], iValues[index], atLow, atHigh);
+    atLow = atHigh;
   }
   return pieces;
 }
@@ -157,6 +198,8 @@ struct Subdivision {
   std::vector<ZIMCurveCurveSeed> seeds{};
 
   void Search(const Piece& iFirst, const Piece& iSecond, int iDepth) {
+    // Chords that are apart cannot come near, and the closest points below would tell the same.
+    if (AreApart(iFirst, iSecond, iFirst.sag + iSecond.sag + tolerance)) return;
     const ZIMCurveCurveSeed ratios = FindClosestRatios(iFirst, iSecond);
     const double distance = iFirst.OnChord(ratios.value1).DistanceTo(iSecond.OnChord(ratios.value2));
     if (distance > iFirst.sag + iSecond.sag + tolerance) return;
@@ -170,11 +213,11 @@ struct Subdivision {
       return ConvergeOnApproach(iFirst, iSecond);
     }
     if (iFirst.sag >= iSecond.sag) {
-      Search(Piece(first.curve, iFirst.low, iFirst.GetMiddle()), iSecond, iDepth + 1);
-      Search(Piece(first.curve, iFirst.GetMiddle(), iFirst.high), iSecond, iDepth + 1);
+      Search(iFirst.GetLowHalf(first.curve), iSecond, iDepth + 1);
+      Search(iFirst.GetHighHalf(first.curve), iSecond, iDepth + 1);
     } else {
-      Search(iFirst, Piece(second.curve, iSecond.low, iSecond.GetMiddle()), iDepth + 1);
-      Search(iFirst, Piece(second.curve, iSecond.GetMiddle(), iSecond.high), iDepth + 1);
+      Search(iFirst, iSecond.GetLowHalf(second.curve), iDepth + 1);
+      Search(iFirst, iSecond.GetHighHalf(second.curve), iDepth + 1);
     }
   }
 
@@ -243,7 +286,9 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
   Subdivision subdivision{iFirst, iSecond, iTolerance, iIsKnown};
   const std::vector<Piece> seconds = CutInPieces(iSecond, iFirst, iTolerance);
   for (const Piece& first : CutInPieces(iFirst, iSecond, iTolerance)) {
-    for (const Piece& second : seconds) subdivision.Search(first, second, 0);
+    for (const Piece& second : seconds) {
+      if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
+    }
   }
   return std::move(subdivision.seeds);
 }

@@ -1,23 +1,146 @@
 #pragma once
 
+#include <array>
+
 #include "fillet/ends/ZIMSmartRibEnd.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
 
 class ZIMBlendRib;
+class ZIMParting;
 
-/// The end of a fillet ribbon at a smart cross-parting element: where both rolling supports meet the parting, the end
-/// is brought back to the nearer of the two last sections inside. As a ribbon-end strategy, only its place in the
-/// choice of a strategy is declared so far.
+/// The ribbon-end strategy of a fillet that runs into a smart cross-parting element: the end is closed on the
+/// parting's faces rather than on the body. The analysis finds where each track reaches the parting (the parting
+/// contacts: a last section, a parting vertex, the parting edge there), then builds the closing edges: on a parting
+/// shell common to both supports, a corner of the adjusted fillet radius between two chains of that shell's smooth
+/// border edges; otherwise, or when the chains do not meet, the border edges of the parting faces on the support's
+/// side. Each side is then smoothed towards its target vertex, edge and face, and the relimitation relimits against
+/// the parting shell (GetShellForRlm). The edges are handed out without their faces.
+///
+/// The analysis answers 0 when it applies, or a code: the contact analysis's + 10, the relimitation-shell route's
+/// + 30, the parting-face route's + 40, the chain trimming's + 50, the corner's + 60, 7 when the relimitation-shell
+/// route gave no success. On a boundary cross parting with a linker, a failed construction raises the input error
+/// "TopOpInPartingCannotBeUsed_ERR_6105" instead. Missing ribbon, macro tool, factory or inputs of a step are reported;
+/// the step answers 0, but the analysis never applies on a missing ribbon or macro tool (it answers 6 + 10).
+///
+/// It owns the bodies it makes in the factory (parting body, corner body, chain bodies and their clones) and the
+/// domains it makes in the creation body, and removes them with itself. Supports k = 1, 2 are the array entries
+/// k - 1. Where it departs from the description: CheckIfEnded takes the blend ribbon and answers whether the end
+/// moved; the flat flags of a chain are bool.
 class ZIMSmartCrossParting : public ZIMSmartRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartCrossParting);
 
+  /// The face type that no parting face has: nothing met yet.
+  static constexpr int kNoFaceType = 8;
+
+  // Answers of the contact analysis.
+
+  static constexpr int kSupportWithoutContact = 1;
+  static constexpr int kTwoPartings = 2;
+  static constexpr int kConflictingShells = 3;
+  static constexpr int kTwoSections = 4;
+  static constexpr int kBothInside = 5;
+  static constexpr int kNoParting = 6;
+  /// The relimitation-shell route ended without success.
+  static constexpr int kNoSuccess = 7;
+  /// The offsets of the routes' answers in the analysis.
+  static constexpr int kAnalysisOffset = 10;
+  static constexpr int kRelimitationShellOffset = 30;
+  static constexpr int kPartingFacesOffset = 40;
+  static constexpr int kTrimOffset = 50;
+  static constexpr int kCornerOffset = 60;
+
+  /// Answers of PrepareRibbon.
+  static constexpr int kTargetsTooFar = 1;
+  static constexpr int kTargetsOnContacts = 2;
+
+  /// The base on the ribbon and direction; nothing found, types kNoFaceType.
   ZIMSmartCrossParting(ZIMBlendRib* iRib, int iDirection);
+  /// Removes its bodies from the factory and its domains from the creation body.
   ~ZIMSmartCrossParting() override;
 
-  int GetType() const override;
-  int ComputeTargetDef() override;
+  // ---- What the strategy says --------------------------------------------------------------------------------------
 
-  /// With a smart cross-parting element, updates the parting types of the sections for both rolling supports and may
-  /// move ioEnd, the index of the end section at iDir. The answer tells whether the end moved; callers read ioEnd.
+  /// kCrossParting.
+  int GetType() const override;
+  /// The contact analysis, then the construction of the closing edges by one of the two routes.
+  int ComputeTargetDef() override;
+  /// Places the start index at a length from the end that the targets' distances to the contacts and the radius offset
+  /// give, and splits there. 0, kTargetsTooFar or kTargetsOnContacts.
+  int PrepareRibbon() override;
+  /// The target vertex, target edge and target face of support iSide (1 or 2); no direction, nothing forbidden. True.
+  bool GetSmoothingTarget(int iSide, ZIMVertex*& oVertex, ZIMCell*& oCell, ZIMFace*& oFace,
+                          std::optional<ZIMMathDirection>& oDirection, ZIMListPtrZIMCell& ioForbidden) override;
+  /// False.
+  bool HasEdgeFaces() const override;
+  /// The relimitation shell with the parting's orientation (negated for face type 2); none, with 2, on a boundary
+  /// cross parting whose face type has bit 1.
+  ZIMShell* GetShellForRlm(short& oOrientation) override;
+
+  /// With a smart cross-parting element, updates the parting types of the sections for both rolling supports and,
+  /// unless one changed, when both supports meet the parting, moves ioEnd, the index of the end section at iDir, to the
+  /// farthest of itself and the two last sections inside. The answer tells whether the end moved.
   static bool CheckIfEnded(ZIMBlendRib* iRib, int iDir, int& ioEnd);
+
+  // ---- Steps of the analysis ---------------------------------------------------------------------------------------
+
+  /// The parting contacts of both supports. 0 or a code of the contact analysis.
+  int AnalyzePartingContacts();
+
+  // ---- Constructions on the parting --------------------------------------------------------------------------------
+
+  /// Grows from its first edge a chain of tangent-continuous edges taken from the candidates, at both ends (the
+  /// candidates lose them; with a wire, they are added to it too). For each end (0 at the first edge's start), whether
+  /// it stopped on a straight angle, the edge that stopped it, and its end vertex.
+  void ChainSmoothBorderEdges(ZIMListPtrZIMEdge& ioCandidates, ZIMWire* ioWire, ZIMListPtrZIMEdge& ioChain,
+                              std::array<bool, 2>& oFlat, std::array<ZIMEdge*, 2>& oStop,
+                              std::array<ZIMVertex*, 2>& oEnd);
+  /// The parting vertex of support iSide + 1 (iSide 0 or 1) on its target edge: its point and the edge's tangent there.
+  bool GetContactPointAndTangent(int iSide, ZIMMathPoint& oPoint, ZIMMathVector& oTangent);
+  /// Keeps the faces that can carry the ribbon end; answers how many remain.
+  int FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, ZIMListPtrZIMFace* iExcluded);
+  /// The route on the relimitation shell; oSuccess tells whether it closed the end.
+  int BuildOnRelimitationShell(bool& oSuccess);
+  /// Adjusts the radius (and sets the radius offset) for a corner at iVertex between two parting border edges.
+  int ComputeRadiusAdjustement(ZIMVertex* iVertex, ZIMEdge* iEdgeA, ZIMEdge* iEdgeB);
+  /// Orients the chain wires and trims them to the chain length round their target edges.
+  int TrimBorderChains();
+  /// Makes the corner of the radius between the two chains; its edges become the entries.
+  int BuildCorner();
+  /// The route on the parting faces of the support's side, from the given edges.
+  int BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iFromShell);
+
+ private:
+  /// Clears every field; the types become kNoFaceType.
+  void Reset();
+
+  ZIMParting* _Parting = nullptr;
+  /// Of the parting met; 0 none.
+  int _PartingIndex = 0;
+  ZIMShell* _PartingShell = nullptr;
+  ZIMBody* _PartingBody = nullptr;
+  /// The parting shell common to both supports, or null.
+  ZIMShell* _RelimitationShell = nullptr;
+  int _RelimitationFaceType = kNoFaceType;
+  /// 1 when the support cell's orientation in its domain is the support's, else 2.
+  int _Side = kNoFaceType;
+  ZIMListPtrZIMDomain _CreatedDomains;
+  std::array<ZIMShell*, 2> _PartingShells{};
+  std::array<int, 2> _FaceTypes{kNoFaceType, kNoFaceType};
+  std::array<ZIMCell*, 2> _TargetEdges{};
+  std::array<ZIMFace*, 2> _TargetFaces{};
+  std::array<ZIMVertex*, 2> _PartingVertices{};
+  ZIMBody* _CornerBody = nullptr;
+  std::array<ZIMVertex*, 2> _TargetVertices{};
+  std::array<ZIMBody*, 2> _ChainBodies{};
+  std::array<ZIMBody*, 2> _ChainClones{};
+  /// +1 or -1, 0 until set.
+  std::array<int, 2> _ChainSides{};
+  std::array<ZIMWire*, 2> _ChainWires{};
+  double _Radius = 0;
+  double _RadiusOffset = 0;
+  /// 0.4 times the distance between the parting vertices.
+  double _ChainLength = 0;
+  bool _AreChainsDone = false;
 };

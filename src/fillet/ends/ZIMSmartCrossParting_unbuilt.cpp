@@ -3,10 +3,5 @@
 #include "base/faults.h"
 #include "fillet/ends/ZIMSmartCrossParting.h"
 
-bool ZIMSmartCrossParting::CheckIfEnded(ZIMBlendRib*, int, int&) { ZIM_NOT_BUILT(); }
-ZIMSmartCrossParting::ZIMSmartCrossParting(ZIMBlendRib* iRib, int iDirection) : ZIMSmartRibEnd(iRib, iDirection) {
-  ZIM_NOT_BUILT();
-}
-ZIMSmartCrossParting::~ZIMSmartCrossParting() = default;
-int ZIMSmartCrossParting::GetType() const { ZIM_NOT_BUILT(); }
-int ZIMSmartCrossParting::ComputeTargetDef() { ZIM_NOT_BUILT(); }
+int ZIMSmartCrossParting::ComputeRadiusAdjustement(ZIMVertex*, ZIMEdge*, ZIMEdge*) { ZIM_NOT_BUILT(); }
+int ZIMSmartCrossParting::BuildCorner() { ZIM_NOT_BUILT(); }

@@ -1,16 +1,94 @@
 #pragma once
 
-#include "fillet/ends/ZIMSmartTargetRibEnd.h"
+#include <memory>
+#include <vector>
 
-/// The ribbon-end strategy of flat ending: the end of the fillet is closed by a flat cut across it. Only its place in
-/// the choice of a strategy is declared so far.
+#include "fillet/ends/ZIMSmartTargetRibEnd.h"
+#include "geometry/ZIMSurParam.h"
+
+class ZIMRlmRib;
+
+/// The ribbon-end strategy of flat ending, for a fillet whose two tracks run together into the vertex where its edge
+/// chain ends (a pointed end) while the blend parameters ask for a flat ending. Instead of vanishing in a point, the
+/// fillet is cut at 2 R from the vertex (within 0.4 R; R the end section's local radius) by a flat end: the platform's
+/// point-ended fillet manager builds an ending shell round the vertex, the vertex is laid down on it, and one planar
+/// ribbon per support face, from the vertex's neighbourhood to the ending shell and trimmed to 0.3 times the width of
+/// the fillet there, gives the edges that close the end and the targets towards which each side's tracks are smoothed.
+///
+/// Its analysis answers 0 when it applies, or one of the refusals below, which are no errors: the choice tries the
+/// next strategy. A missing ribbon or factory is reported and refused with kTracksDoNotMeet (answering 0 would make it
+/// apply). The point-ended body is the strategy's while it analyses, and removed before the analysis answers; the
+/// edges and targets that the planar ribbons leave stay in the creation body. It refers to the vertex and edges it
+/// found and owns none of them.
 class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartFlatEnding);
 
+  // The refusals of the analysis.
+
+  /// The two tracks do not end at one vertex.
+  static constexpr int kTracksDoNotMeet = 1;
+  /// No edge ribbon, no chain edges or no orientations.
+  static constexpr int kNoChain = 2;
+  /// No common vertex, no end edge, or the vertex does not bound it.
+  static constexpr int kNoChainEnd = 3;
+  /// The local radius is within the tolerance.
+  static constexpr int kNoRadius = 4;
+  /// The width at 2 R is within the tolerance.
+  static constexpr int kNoWidth = 5;
+  static constexpr int kNoPointEndedBody = 6;
+  /// Laying the point vertex down on the ending shell found no face.
+  static constexpr int kNotLaidDown = 7;
+  static constexpr int kNoEdge = 8;
+  /// An error that the filtered flush dropped while the planar ribbons were built.
+  static constexpr int kPlanarRibFailed = 9;
+  /// Both support faces are fillets of the section's radius.
+  static constexpr int kBetweenFillets = 10;
+  static constexpr int kSupportNotFace = 11;
+  /// The offset of a refusal of the take-over of the other end of a closed chain.
+  static constexpr int kTakeOverOffset = 20;
+
+  /// The target base on the ribbon and direction; no vertex, no body, lengths 0.
   ZIMSmartFlatEnding(ZIMBlendRib* iRib, int iDirection);
+  /// Removes the point-ended body, if it is still there.
   ~ZIMSmartFlatEnding() override;
 
+  /// kFlatEnding.
   int GetType() const override;
+  /// Decides whether the strategy applies and builds the planar ribbons, their edges and the targets.
   int ComputeTargetDef() override;
+  /// Places the start index at 2 R from the end (LocateStartAtLength, with a split). 0.
+  int PrepareRibbon() override;
+
+  // ---- Steps of the analysis ---------------------------------------------------------------------------------------
+
+  /// Runs the point-ended fillet manager at the common vertex with the width as extrapolation distance; true when its
+  /// body has one shell, which becomes the ending shell and a domain of the creation body.
+  bool BuildPointEndedBody();
+  /// Lays the point vertex down on the ending shell: appends each face of it that carries the laid vertex, with the
+  /// vertex's parameter on it, and merges the laid vertex into the point vertex. True when a face was found.
+  bool LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector<ZIMSurParam>& oParams);
+  /// Cuts the planar ribbon, from its end at -iDir in direction iDir, where its track length on support 1 reaches the
+  /// width: exactly at a section boundary within the resolution, else at the nearer boundary within half the width,
+  /// else by a split. The sections beyond the cut and beyond the ribbon's end at -iDir are dropped.
+  void TrimPlanarRib(ZIMRlmRib* iPlanarRib, int iDir);
+  /// Takes the ending shell out of the creation body and removes the point-ended body from the factory; errors that
+  /// the filtered flush accepts are dropped.
+  void CleanPointEndedBody();
+
+ private:
+  /// Between the two tracks at the flat end's place; once the ending shell is built, 0.3 times that.
+  double _Width = 0;
+  /// 2 R, and its tolerance 0.4 R.
+  double _Length = 0;
+  double _Tolerance = 0;
+  /// Where the edge chain ends, and its edge there.
+  ZIMVertex* _CommonVertex = nullptr;
+  ZIMEdge* _EndEdge = nullptr;
+  /// Where both tracks end: the common vertex's clone when they end on the end edge.
+  ZIMVertex* _PointVertex = nullptr;
+  /// Made by the point-ended fillet manager; removed from the factory by CleanPointEndedBody.
+  ZIMBody* _PointEndedBody = nullptr;
+  /// Its single shell, in the creation body while the analysis runs.
+  ZIMShell* _EndingShell = nullptr;
 };

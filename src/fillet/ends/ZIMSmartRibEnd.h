@@ -35,6 +35,8 @@ class ZIMTopRib;
 /// choice are std::unique_ptr.
 class ZIMSmartRibEnd : public ZIMTopRibObject {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMSmartRibEnd);
+
   /// The kinds of strategy, which GetType answers.
   static constexpr int kCrossParting = 1;
   static constexpr int kSnapping = 2;

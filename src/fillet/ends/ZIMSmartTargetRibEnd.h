@@ -15,6 +15,8 @@ class ZIMEdgeRibbon;
 /// attached to it. Where it departs from the description: the per-side arrays are one Target record per side.
 class ZIMSmartTargetRibEnd : public ZIMSmartRibEnd {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMSmartTargetRibEnd);
+
   /// The base on the ribbon and direction; no targets, no direction given.
   ZIMSmartTargetRibEnd(ZIMBlendRib* iRib, int iDirection);
   /// Clears the targets.

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
+#include "frame/ZIMSupContact.h"
 #include "frame/ZIMTopRibObject.h"
 #include "frame/ribbon_modes.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/topology_types.h"
 #include "topops/ZIMFillFunction.h"
 
+#include <memory>
 #include <vector>
 
 class ZIMBlendRib;
 class ZIMRlmBlend;
+class ZIMSoftwareConfiguration;
+class ZIMTopRibNuplet;
 
 /// The untwist configuration, read once from the debug environment "ZIMTopRibUnTwistConfig"; 0 unless the mathematics
 /// debug mode is on. The value 99 turns the detection of twisted zones off.
@@ -19,16 +24,48 @@ int GetTopRibUnTwistConfig();
 /// first twisted zone, and owns it; it refers to the ribbon, which must outlive it.
 ///
 /// A zone is a run of sections, first to last through the ribbon's adjacent indices (so that one may wrap round the
-/// end of a closed ribbon), with a kind: a positive kind is the support whose track causes the twist. Zones are
-/// numbered from 1 in the order in which they are kept.
+/// end of a closed ribbon), with a kind (its twist value): a positive kind is the rolling support whose track runs
+/// smoothly through the zone while the track on the other rolling support folds back and crosses itself; 0 is an
+/// inner twist, -1 a folding twist, -9 an unspecified one. Zones are numbered from 1; a new zone goes before the first
+/// one that starts at or after its last section, so that they run in the ribbon's order (a zone over the joint of a
+/// closed ribbon comes first). Every editing operation below keeps their indices valid while the sections change.
+///
+/// The object owns each zone's contact pair and fill, and the fill shell that it creates in the ribbon's creation
+/// body (removed by the destructor at the latest). Without ribbon every operation reports a null and does nothing.
+/// The debug switch of the twist detection is the free function GetTopRibUnTwistConfig rather than a member; the
+/// per-zone lists are one record per zone (Zone); GetFillEdgesForRlm also answers the number of edges it gives.
 class ZIMTopRibUnTwist : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMTopRibUnTwist);
+
+  /// One twisted zone. Section indices are 1-based; a crossing index is -1 while no crossing is known.
+  struct Zone {
+    int first = 0;
+    int last = 0;
+    /// The twist value.
+    int kind = 0;
+    /// Handed to the fill as its inner flag when the kind is 0.
+    bool innerFill = false;
+    /// The two support contacts where the tracks cross, on the section before the zone and on the one after it.
+    std::unique_ptr<ZIMSupContact[]> contacts;
+    int beforeCrossing = -1;
+    int afterCrossing = -1;
+    bool disconnected = false;
+    bool side1EdgesGiven = false;
+    bool side2EdgesGiven = false;
+    std::unique_ptr<ZIMTopRibUnTwistVFill> fill;
+    /// The sections of first, last and the crossings, recorded at the end of the processing for Update.
+    ZIMTopRibNuplet* firstPtr = nullptr;
+    ZIMTopRibNuplet* lastPtr = nullptr;
+    ZIMTopRibNuplet* beforeCrossingPtr = nullptr;
+    ZIMTopRibNuplet* afterCrossingPtr = nullptr;
+  };
 
   /// iSideToKeep is the side that the blend keeps on its first support.
   ZIMTopRibUnTwist(ZIMBlendRib* iRib, short iSideToKeep);
   ZIMTopRibUnTwist(const ZIMTopRibUnTwist&) = delete;
   ZIMTopRibUnTwist& operator=(const ZIMTopRibUnTwist&) = delete;
+  /// Removes every zone, and the fill shell from the creation body.
   ~ZIMTopRibUnTwist() override;
 
   // ---- Zones
@@ -41,22 +78,82 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   void Update();
   /// The number of the zone that holds the section, with its kind; 0 when none does.
   int IsNupletInTwist(int iNupletIndex, int* oKind = nullptr);
-  /// The kind of zone iZone and the support contact recorded for it, which it keeps.
+  /// The kind of zone iZone and the support contact pair recorded for it (null when none), which it keeps; nothing
+  /// is written outside 1..GetNbZones.
   void GetTwistKindAndContact(int iZone, int& oKind, ZIMSupContact*& oContact);
-  /// Appends the tracks of the sections of every zone still active.
+  /// For zone 0: 11 at the first zone without fill or the failure type of the first failed fill, 0 when every fill
+  /// succeeded. For a zone: 10 without fill, else its fill's failure type.
+  int GetFailureType(int iZone);
+  /// Appends wires of the tracks of every zone whose repair failed, one wire per support, added to the creation body.
   void CollectTwistedTracks(ZIMListPtrZIMDomain& ioTracks);
   /// Appends the tracks of every section of the ribbon that reports itself twisted.
   static void CollectTwistedTracksOfRib(ZIMBlendRib* iRib, ZIMListPtrZIMDomain& ioTracks);
+  /// Appends, one wire per support, the tracks of sections iFirst to iLast not yet in a wire of ioTracks, after
+  /// splitting the tracks at both ends.
+  static void AppendTrackWires(ZIMListPtrZIMDomain& ioTracks, ZIMBlendRib* iRib, int iFirst, int iLast);
+  /// The fill border edges of every zone and, position by position, their cells.
+  void CollectFillCells(ZIMListPtrZIMEdge& ioEdges, ZIMListPtrZIMCell& ioCells);
+  int GetNbZones() const { return static_cast<int>(_Zones.size()); }
+  /// Zone iZone, 1..GetNbZones (else a fatal assertion).
+  const Zone& GetZone(int iZone) const;
+
+  // ---- Editing the ribbon without losing the zones
+
+  /// Splits section i at the parameter on the support; with iJoins the new section belongs to a zone ending at i.
+  /// False, with no index change, when the ribbon refuses.
+  bool SplitNuplet(int iIndex, ZIMCrvParam& ioParam, int iSupport, ZIMQRXJournalList* iJournal, bool iJoins);
+  /// Merges section i with its neighbour in iDirection; false, with no index change, when the ribbon refuses.
+  bool SimplifyNuplet(int iIndex, int iDirection, ZIMQRXJournalList* iJournal);
+  /// Splits section i in the middle of its end parameters.
+  bool SplitNupletAtMiddle(int iIndex, ZIMQRXJournalList* iJournal);
+  /// Smooths the zone's tracks on the support; the zones behind grow by the sections inserted. True when the smoother
+  /// succeeded.
+  bool SmoothZShapedTrack(int iZone, int iSupport, bool iCheck);
+  /// Links the crossing contacts of zones without fill to the tracks of the sections sharing section i's geometry.
+  void RelinkContacts(int iIndex);
+  /// Forgets the zone's crossing and deletes its contact pair.
+  void ClearZoneIntersection(int iZone);
+  /// Removes the zone, with its crossing and fill.
+  void RemoveTwistedPart(int iZone);
+  /// The free ranges before (oLows[0]..oHighs[0]) and after (oLows[1]..oHighs[1]) the zone iFirst..iLast, between the
+  /// previous zone's last iPrevious and the next zone's first iNext (-1 when none); false when a range is empty.
+  static bool GetTwistNeighbourRanges(ZIMBlendRib* iRib, int iPrevious, int iFirst, int iLast, int iNext, int oLows[2],
+                                      int oHighs[2]);
 
   // ---- Repair
 
-  /// Repairs every zone on the skin shell, with the fill function for the fills.
+  /// Repairs every zone on the skin shell, with the fill function for the fills: prepares the zones, then builds and
+  /// runs one fill per zone without fill. The first platform error of a pass of fills is thrown at its end.
   void ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunction, bool iInnerTwistFill, ZIMQRXJournalList* iJournal,
                      bool iSegmented);
+  /// Inner twists of a both-sides draft ribbon: smoothed on the first guide, else extended.
+  void ProcessBothSidesDraftInnerTwists(ZIMQRXJournalList* iJournal);
+  /// Zones whose tracks do not cross (flat twists) become inner twists, smoothed or extended.
+  void RunFlatTwistDeformation(ZIMQRXJournalList* iJournal);
+  /// Widens a zone by one section on a side where its crossing lies behind the transition of the neighbour section.
+  void ExtendDoubleTwist(ZIMQRXJournalList* iJournal);
+  /// Collapses tracks of the zone that run back and forth on a keep edge into a vertex.
+  void CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJournal);
+
+  // ---- Inner-twist extension
+
+  /// Widens the inner twist iZone on both sides, splits the sections where it ends, removes its faces and merges it
+  /// with adjacent zones; ioZone follows the zone when it is merged into the previous one.
+  void ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal, bool iFromSmoothing);
+  /// The largest angle between a face of side 0 and a face of side 1 along their intersections, as pi minus it; the
+  /// limits of the faces are narrowed to those intersections. False when no intersection curve was found.
+  bool IntersectShell(ZIMListPtrZIMFace iFaces[2], std::vector<ZIMSurLimits*> ioLimits[2], double& oAngle);
+  /// Where an extension of length ioLength ends on one side (iDirection -1 or +1), over the side's faces: the
+  /// section, the parameter and its support; ioLength gets what remains.
+  void ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMFace& iFaces, ZIMRawCollint& iFirstBorders,
+                                  ZIMRawCollint& iSecondBorders, ZIMRawCollint& iFirstNuplets,
+                                  ZIMRawCollint& iLastNuplets, std::vector<ZIMSurLimits*>& ioLimits, double& ioLength,
+                                  int& oNuplet, ZIMCrvParam& oParam, int& oSupport);
+
+  // ---- Repair outcome
   /// Disconnects the twisted skin, selects the faces to keep and updates the ribbon; true when the repair succeeded.
   bool DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBlend* iRlmBlend, ZIMRawCollPV* oResult);
-  /// Whether some zone was filled with the reconfiguration fill function. A zone without fill throws the ribbon
-  /// internal error.
+  /// Whether the fill of some zone used the reconfiguration fill function; zones without fill are skipped.
   bool IsFillFunctionUsed();
   /// Removes the zones at the end iDir, beyond iIndex, whose repair failed, with their sections and faces.
   bool RemoveFailedUntwistAtEnd(int iDir, int iIndex, ZIMQRXJournalList* iJournal);
@@ -73,20 +170,60 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
                          ZIMListPtrZIMFace& ioFaces, ZIMRawCollint& ioOrientations,
                          ZIMListPtrZIMTopRibSupport& ioSupports);
 
+  // ---- Disconnection and selection of the repaired skin
+
+  /// Appends, for a repaired zone, the skin faces between its two crossing sections and the skin faces that carry its
+  /// fill's border edges, each once; nothing for a zone whose repair failed.
+  void CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFaces);
+  /// Moves the cells of the zone's two crossing contacts to their single images in the journal (a cell without image
+  /// is forgotten, the base cell is kept); several images throw kCodeImpossibleState.
+  void UpdateContactsWithJournal(int iZone, ZIMQRXJournalList* iJournal);
+  /// Gives every section of each filled zone still connected the crossing vertex as its track on the folded support.
+  void CollapseFilledZoneTracks();
+  /// Removes the sections and faces of the ribbon that only failed zones or the ribbon's ends bound; false when a
+  /// failed zone lies inside the limiting element.
+  bool RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJournal);
+
+  // ---- Track crossings of the zones
+
+  /// One pass (1 to 8) of the search of the folded tracks' crossings; true when every zone that needed one in this
+  /// pass has one. Passes 2 and 4 may merge or widen zones.
+  bool IntersectTracks(int iPass, ZIMQRXJournalList* iJournal);
+  /// The crossing of the folded track of the zone iFirst..iLast of kind iKind, between the sections after iPrevious
+  /// and before iNext: a new contact pair (two contacts), or null. oBefore and oAfter get the crossing sections
+  /// before and after the zone, -1 when none.
+  std::unique_ptr<ZIMSupContact[]> IntersectTrack(int iKind, bool iRetryExtrapolated, bool iSearchOut, int iPrevious,
+                                                  int iFirst, int iLast, int iNext, int& oBefore, int& oAfter);
+  /// Whether the crossing lies near the zone iFirst..iLast on the support; a rejected pair is deleted and set null,
+  /// and its vertex destroyed from some levels on.
+  bool CheckIntersectionWithinTwistArea(int iFirst, int iLast, int iSupport,
+                                        std::unique_ptr<ZIMSupContact[]>& ioContacts);
+  /// The last section of the zone before iZone1 and the first of the zone after iZone2, -1 when none; may split a
+  /// section to spare one on a closed ribbon. False when such a split is refused.
+  bool GetAdjacentTwistsLimits(int iZone1, int iZone2, bool iClosed, bool iSpare, ZIMQRXJournalList* iJournal,
+                               int& oPrevious, int& oNext);
+  /// Where the contact lies along the ribbon: the section's index less one, plus its relative place on the track.
+  double GetContactPosition(int iKind, int iNuplet, ZIMSupContact* iContact);
+  /// Shows the zone's crossing on the ribbon's debug channel.
+  void DisplayTwistIntersection(int iZone);
+
  private:
+  /// Zone iZone, 1..GetNbZones (else a fatal assertion).
+  Zone& At(int iZone);
+  /// The zone's fill; an empty slot throws the ribbon internal error.
+  ZIMTopRibUnTwistVFill& FillOf(int iZone);
+  /// The rolling support at the other end from the zone's kind.
+  int OtherSupport(int iZone);
+
+  std::vector<Zone> _Zones;
   ZIMBlendRib* _Rib;
   short _SideToKeep;
-};
-
-/// The export of a run of fillet sections as filling faces.
-class ZIMTopRibUnTwistVFill {
- public:
-  /// Exports sections iFirst to iLast of the ribbon into iShell as filling surfaces: one between the borders of each
-  /// blend surface when the blend type is 6, else one between the first and last rolling supports. iTolerances,
-  /// iEdges and iFaces may be null. False at the first failure.
-  static bool ExportRibByFill(ZIMBlendRib* iRib, int iFirst, int iLast, ZIMBody* iBody, ZIMShell* iShell,
-                              ZIMFillFunction iFillFunction, ZIMQRXJournalList* iJournal,
-                              ZIMQRXJournalList* iPartingJournal, bool iFirstFlag, bool iSecondFlag,
-                              const std::vector<double>* iTolerances, ZIMListPtrZIMEdge* iEdges,
-                              ZIMListPtrZIMFace* iFaces, int* oResult);
+  ZIMShell* _Shell = nullptr;
+  ZIMShell* _FillShell = nullptr;
+  ZIMSoftwareConfiguration* _Config = nullptr;
+  /// Section indices that fills report as inserted.
+  ZIMRawCollint _InsertedNuplets;
+  /// Track edges of extrapolated crossings, and the support face of each.
+  ZIMListPtrZIMEdge _ExtraEdges;
+  ZIMListPtrZIMFace _ExtraFaces;
 };

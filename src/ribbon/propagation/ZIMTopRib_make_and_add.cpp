@@ -233,11 +233,12 @@ bool ZIMTopRib::MakeAndAddNupletWithInits(int iDir, std::span<const ZIMRibSuppor
   ZIMListPtrZIMTopRibSupport supports;
   ZIMSupContacts contacts;
   for (const ZIMRibSupportInit& init : iInits) {
-    auto& support = owned.emplace_back(
-        std::make_unique<ZIMTopRibSupport>(init.face, init.orientation, init.supportType, init.solType));
+    ZIMCell* cell = init.face ? init.face : init.cell;
+    auto& support =
+        owned.emplace_back(std::make_unique<ZIMTopRibSupport>(cell, init.orientation, init.supportType, init.solType));
     if (init.loopExtension) support->SetLoopExtension(init.loopExtension);
     supports.Append(support.get());
-    contacts.emplace_back(init.endVertex, init.linkCell, init.trackCell, init.face, init.contactType);
+    contacts.emplace_back(init.endVertex, init.linkCell, init.trackCell, cell, init.contactType);
   }
   if (const ZIMQRXActivateDebug* debug = GetTopRibDebug(kStartContactsChannel)) {
     for (const ZIMRibSupportInit& init : iInits)

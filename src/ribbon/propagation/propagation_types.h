@@ -57,6 +57,8 @@ struct ZIMRibSupportInit {
   int solType = kSolIn;
   int orientation = 1;
   ZIMFace* face = nullptr;
+  /// The support cell when it is not a face (the edge of a guide); used only without face.
+  ZIMCell* cell = nullptr;
   ZIMLoopExtension* loopExtension = nullptr;  ///< may be null
   int contactType = 0;
   ZIMVertex* endVertex = nullptr;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "topology/ZIMTopOperator.h"
+
+/// Lays points or wires that lie on a carrier already onto it: on a shell, or a point on a wire or on a point. Edges
+/// are split at the borders of the carrier's faces and get their p-curves there; every cell of the result lies on
+/// exactly one cell of the carrier; domains keep their number and order. Each edge and vertex is reported as replaced
+/// by its image (a subdivision for a split edge); the carrier is not a source.
+class ZIMLayDownOperator : public ZIMTopOperator {
+ public:
+  /// What the run found.
+  static constexpr int kNotOnCarrier = 301;
+  static constexpr int kLaid = 302;
+  static constexpr int kAlreadyLaid = 303;
+  static constexpr int kPartlyOnCarrier = 304;
+
+  ZIMLayDownOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, ZIMBody* iCarrier);
+
+  int RunOperator() override;
+  /// kNotOnCarrier (no result), kPartlyOnCarrier (the result is the parts on it), kLaid, kAlreadyLaid; 0 before the
+  /// run.
+  int GetDiagnostic() const { return _Diagnostic; }
+
+ private:
+  ZIMBody* _Body;
+  ZIMBody* _Carrier;
+  int _Diagnostic = 0;
+};
+
+/// The lay-down of the body on the carrier.
+std::unique_ptr<ZIMLayDownOperator> ZIMCreateTopLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                        ZIMBody* iBody, ZIMBody* iCarrier);

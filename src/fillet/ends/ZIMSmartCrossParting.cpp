@@ -1,0 +1,326 @@
+// The cross-parting end of a fillet ribbon: where its two tracks reach a smart cross-parting element, the end check,
+// the analysis of the parting contacts, and the run's placing of the start of the deformed range.
+
+#include "fillet/ends/ZIMSmartCrossParting.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+
+namespace {
+
+constexpr int kApplies = 0;
+/// Solution-type and parting-type bits.
+constexpr int kInBit = 1;
+constexpr int kOutBit = 2;
+constexpr int kSharedTypeBit = 4;
+/// Parting face types of the initial shell's pieces on side 1 and side 2.
+constexpr int kInitialSide1 = 5;
+constexpr int kInitialSide2 = 6;
+constexpr char kLevelLabel[] = "ZIMSmartCrossParting::CheckIfEnded according to Fillet_R17SP4";
+
+ZIMRawCollint PartingTypesOn(ZIMTopRib* iRib, int iSupport) {
+  ZIMRawCollint types;
+  for (int index = 1; index <= iRib->GetSize(); ++index)
+    types.Append(iRib->GetNuplet(index)->GetTypeVsParting(iSupport));
+  return types;
+}
+
+bool HasOutType(ZIMTopRib* iRib, int iIndex, int iSupport) {
+  return iRib->HasIndex(iIndex) && (iRib->GetNuplet(iIndex)->GetTypeVsParting(iSupport) & kOutBit);
+}
+
+}  // namespace
+
+ZIMSmartCrossParting::ZIMSmartCrossParting(ZIMBlendRib* iRib, int iDirection) : ZIMSmartRibEnd(iRib, iDirection) {
+  Reset();
+}
+
+ZIMSmartCrossParting::~ZIMSmartCrossParting() {
+  if (_Factory) {
+    for (ZIMBody* body :
+         {_PartingBody, _CornerBody, _ChainBodies[0], _ChainBodies[1], _ChainClones[0], _ChainClones[1]})
+      if (body) _Factory->Remove(body, ZIMRemoveMode::kWithDependencies);
+  }
+  if (ZIMBody* creation = _MacroTool ? _MacroTool->GetCreationBody() : nullptr)
+    for (ZIMDomain* domain : _CreatedDomains) creation->RemoveDomain(domain);
+  Reset();
+}
+
+void ZIMSmartCrossParting::Reset() {
+  _Parting = nullptr;
+  _PartingIndex = 0;
+  _PartingShell = nullptr;
+  _PartingBody = nullptr;
+  _RelimitationShell = nullptr;
+  _RelimitationFaceType = kNoFaceType;
+  _Side = kNoFaceType;
+  _CreatedDomains.RemoveAll();
+  _PartingShells = {};
+  _FaceTypes = {kNoFaceType, kNoFaceType};
+  _TargetEdges = {};
+  _TargetFaces = {};
+  _PartingVertices = {};
+  _CornerBody = nullptr;
+  _TargetVertices = {};
+  _ChainBodies = {};
+  _ChainClones = {};
+  _ChainSides = {};
+  _ChainWires = {};
+  _Radius = 0;
+  _RadiusOffset = 0;
+  _ChainLength = 0;
+  _AreChainsDone = false;
+}
+
+int ZIMSmartCrossParting::GetType() const { return kCrossParting; }
+
+bool ZIMSmartCrossParting::HasEdgeFaces() const { return false; }
+
+bool ZIMSmartCrossParting::GetSmoothingTarget(int iSide, ZIMVertex*& oVertex, ZIMCell*& oCell, ZIMFace*& oFace,
+                                              std::optional<ZIMMathDirection>& oDirection, ZIMListPtrZIMCell&) {
+  const int k = iSide - 1;
+  oVertex = _TargetVertices.at(k);
+  oCell = _TargetEdges.at(k);
+  oFace = _TargetFaces.at(k);
+  oDirection.reset();
+  return true;
+}
+
+ZIMShell* ZIMSmartCrossParting::GetShellForRlm(short& oOrientation) {
+  oOrientation = 2;
+  if (_Parting && _Parting->IsCrossPartingOnBoundary(_PartingIndex) && (_RelimitationFaceType & kInBit)) return nullptr;
+  if (_RelimitationShell && _Parting) {
+    oOrientation = _Parting->GetOrientation(_PartingIndex);
+    if (_RelimitationFaceType == 2) oOrientation = static_cast<short>(-oOrientation);
+  }
+  return _RelimitationShell;
+}
+
+bool ZIMSmartCrossParting::CheckIfEnded(ZIMBlendRib* iRib, int iDir, int& ioEnd) {
+  ZIMTopRibMacroTool* macroTool = iRib ? iRib->GetMacroTool() : nullptr;
+  ZIMParting* parting = macroTool ? macroTool->GetPartingElement() : nullptr;
+  if (!parting || !parting->IsSmartCrossParting(0)) return false;
+
+  std::array<int, 2> last{};
+  std::array<bool, 2> meets{};
+  const bool fromLevel =
+      ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP4, macroTool->GetSoftwareConfiguration(), kLevelLabel);
+  const int end = iRib->GetEndNupletIndex(iDir);
+  for (int k = 0; k < 2; ++k) {
+    const int support = macroTool->GetPosRolling(k + 1);
+    // New parting types leave the end to the next check.
+    const ZIMRawCollint before = PartingTypesOn(iRib, support);
+    parting->UpdatePartingTypesOfNuplets(iRib, support, nullptr);
+    if (!(PartingTypesOn(iRib, support) == before)) return false;
+    last[k] = iRib->GetLastIn(iDir, &support);
+    if (last[k] == 0) continue;
+
+    // Beyond the end, the last section in stops before the first section that is out on the support.
+    if (fromLevel && (last[k] - end) * iDir > 0) {
+      for (int index = end; index != last[k]; index += iDir) {
+        if (iRib->GetNuplet(index)->GetSolTypeOnSupport(support) & kOutBit) {
+          last[k] = index - iDir;
+          break;
+        }
+      }
+    }
+    meets[k] = HasOutType(iRib, last[k], support) ||
+               HasOutType(iRib, iRib->GetAdjacentNupletIndex(iDir, last[k], false), support);
+  }
+  if (!meets[0] || !meets[1]) return false;
+
+  const int before = ioEnd;
+  ioEnd = iDir == kForward ? std::max({ioEnd, last[0], last[1]}) : std::min({ioEnd, last[0], last[1]});
+  return ioEnd != before;
+}
+
+int ZIMSmartCrossParting::AnalyzePartingContacts() {
+  // A missing link refuses the strategy, as a missing parting does.
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool, kNoParting);
+  _Parting = _MacroTool->GetPartingElement();
+  if (!_Parting) return kNoParting;
+
+  const bool fromLevel =
+      ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP4, _MacroTool->GetSoftwareConfiguration(), kLevelLabel);
+  const std::array<int, 2> supports = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
+  std::array<bool, 2> inside{};
+  const int first = _Rib->GetEndNupletIndex(_Direction);
+  const int other = _Rib->GetEndNupletIndex(-_Direction);
+  const int stop = fromLevel ? other - _Direction : other;
+
+  for (int index = first; index != stop; index -= _Direction) {
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+    if ((section->GetSolTypeOnSupport(supports[0]) & kOutBit) && (section->GetSolTypeOnSupport(supports[1]) & kOutBit))
+      continue;
+    for (int k = 0; k < 2; ++k) {
+      const int s = supports[k];
+      if (_LastIndices[k] != 0 || (section->GetSolTypeOnSupport(s) & kOutBit)) continue;
+      if (!(section->GetTypeVsParting(s) & kInBit)) {
+        inside[k] = true;
+        continue;
+      }
+      ZIMVertex* vertex = section->GetEndVertex(_Direction, s);
+      if (!vertex) continue;
+      ZIMListPtrZIMFace faces;
+      ZIMEdge* partingEdge = nullptr;
+      ZIMVertex* partingVertex = nullptr;
+      if (_Parting->IsLyingOnParting(vertex, faces, partingEdge, partingVertex) == 0) continue;
+      _TargetEdges[k] = partingEdge;
+
+      // The side of the parting that the support stands on.
+      ZIMTopRibSupport* support = section->GetSupp(s);
+      ZIMDomain* domain = _MacroTool->GetSupportDomain(s);
+      short orientation = 0;
+      if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) ||
+          !dynamic_cast<ZIMFace*>(support->GetSuppCell()))
+        continue;
+      _Side = orientation == support->GetOrientation() ? 1 : 2;
+
+      for (ZIMFace* face : faces) {
+        int partingIndex = 0;
+        ZIMShell* shell = _Parting->GetPartingShell(face, &partingIndex);
+        if (!shell || !_Parting->IsSmartCrossParting(partingIndex)) continue;
+        const int type = _Parting->GetPartingFaceType(face);
+        const bool onBoundary = _Parting->IsCrossPartingOnBoundary(partingIndex);
+        const bool accepted = type == _Side || (onBoundary && type == kInitialSide1 && _Side == 1) ||
+                              (!onBoundary && (type == kInitialSide1 || type == kInitialSide2));
+        if (!accepted) continue;
+        if (_PartingIndex != 0 && _PartingIndex != partingIndex) return kTwoPartings;
+        _PartingIndex = partingIndex;
+        if (!_PartingShells[k]) {
+          _PartingShells[k] = shell;
+          _FaceTypes[k] = type;
+        } else if ((_PartingShells[k] != shell || _FaceTypes[k] != type) && !(type & kSharedTypeBit)) {
+          if (!(_FaceTypes[k] & kSharedTypeBit)) return kConflictingShells;
+          _PartingShells[k] = shell;
+          _FaceTypes[k] = type;
+        }
+        if (_LastIndices[k] != 0 && _LastIndices[k] != index) return kTwoSections;
+        _LastIndices[k] = index;
+        _PartingVertices[k] = vertex;
+      }
+    }
+  }
+  if (_LastIndices[0] == 0 || _LastIndices[1] == 0) return kSupportWithoutContact;
+  if (inside[0] && inside[1]) return kBothInside;
+
+  if (_PartingShells[0] && _PartingShells[0] == _PartingShells[1]) {
+    const bool sideTypes = _FaceTypes[0] == kInitialSide1 || _FaceTypes[0] == kInitialSide2 ||
+                           _FaceTypes[1] == kInitialSide1 || _FaceTypes[1] == kInitialSide2;
+    if (_Parting->IsCrossPartingOnBoundary(_PartingIndex) || !sideTypes) {
+      _RelimitationShell = _PartingShells[0];
+      _RelimitationFaceType = _FaceTypes[0];
+    }
+  }
+  if (_PartingVertices[0] && _PartingVertices[1])
+    _ChainLength = 0.4 * _PartingVertices[0]->GetMathPoint().DistanceTo(_PartingVertices[1]->GetMathPoint());
+
+  // A support that met the parting at a vertex takes a border edge of its parting shell there as target edge.
+  for (int k = 0; k < 2; ++k) {
+    ZIMVertex* vertex = _PartingVertices[k];
+    if (_TargetEdges[k] || !vertex || !_PartingShells[k]) continue;
+    BoundingOfDomain border(_PartingShells[k]);
+    border.Run();
+    ZIMListPtrZIMCell cells;
+    border.GetCells(cells);
+    ZIMVertex* otherVertex = _PartingVertices[1 - k];
+    auto* otherEdge = dynamic_cast<ZIMEdge*>(_TargetEdges[1 - k]);
+    for (int position = cells.Size(); position >= 1; --position) {
+      auto* edge = dynamic_cast<ZIMEdge*>(cells[position]);
+      if (!edge || (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex)) continue;
+      const bool boundsOther =
+          otherVertex && (edge->GetStartVertex() == otherVertex || edge->GetEndVertex() == otherVertex);
+      if (!boundsOther || !otherEdge || !GetSharedVertex(edge, otherEdge)) {
+        _TargetEdges[k] = edge;
+        break;
+      }
+    }
+  }
+  return kApplies;
+}
+
+int ZIMSmartCrossParting::ComputeTargetDef() {
+  int code = AnalyzePartingContacts();
+  if (code != 0) return code + kAnalysisOffset;
+
+  if (_Rib) {
+    double sum = 0;
+    for (int k = 0; k < 2; ++k)
+      if (auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_LastIndices[k])))
+        sum += section->GetLocalRadius(_Direction);
+    _Radius = 0.5 * sum;
+  }
+
+  int answer = 0;
+  if (_RelimitationShell) {
+    bool success = false;
+    code = BuildOnRelimitationShell(success);
+    if (code != 0) {
+      answer = code + kRelimitationShellOffset;
+    } else if (!success) {
+      return kNoSuccess;
+    } else if (!_AreChainsDone) {
+      code = TrimBorderChains();
+      if (code != 0 && code != -50) {
+        answer = code + kTrimOffset;
+      } else {
+        code = BuildCorner();
+        answer = code == 0 ? 0 : code + kCornerOffset;
+      }
+    }
+  } else {
+    ZIMListPtrZIMEdge edges;
+    for (ZIMCell* cell : _TargetEdges)
+      if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) edges.Append(edge);
+    code = BuildOnPartingFaces(edges, false);
+    _AreChainsDone = true;
+    answer = code == 0 ? 0 : code + kPartingFacesOffset;
+  }
+
+  // On a boundary cross parting with a linker, a construction that fails makes the parting unusable.
+  ZIMFilletCrossPartingLinker* linker = nullptr;
+  if (answer != 0 && _MacroTool && _Parting && _Parting->IsCrossPartingOnBoundary(_PartingIndex, &linker) && linker)
+    throw ZIMTopOpInError("TopOpInPartingCannotBeUsed_ERR_6105");
+  return answer;
+}
+
+int ZIMSmartCrossParting::PrepareRibbon() {
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory, 0);
+  ZIM_RETURN_IF_NULL(_TargetVertices[0] && _TargetVertices[1] && _PartingVertices[0] && _PartingVertices[1], 0);
+
+  double farthest = 0;
+  for (int k = 0; k < 2; ++k)
+    farthest = std::max(farthest, _PartingVertices[k]->GetMathPoint().DistanceTo(_TargetVertices[k]->GetMathPoint()));
+  const double factor = _AreChainsDone ? 2.0 : 1.0;
+  if (farthest > factor * _ChainLength) return kTargetsTooFar;
+  if (farthest < ZIMGetTolerance(_Factory).GetResolution()) return kTargetsOnContacts;
+
+  const double tenth = _TargetVertices[0]->GetMathPoint().DistanceTo(_TargetVertices[1]->GetMathPoint()) / 10;
+  const double margin = 5 * farthest;
+  const double length = _RadiusOffset <= margin ? std::max(tenth, margin) : std::max(_RadiusOffset, tenth);
+  _StartIndex =
+      _Direction == kForward ? std::min(_LastIndices[0], _LastIndices[1]) : std::max(_LastIndices[0], _LastIndices[1]);
+  LocateStartAtLength(length, farthest, true);
+  return 0;
+}

@@ -1,0 +1,320 @@
+// The constructions of the cross-parting end on the parting: chains of smooth border edges, the route on a
+// relimitation shell common to both supports, and the route on the parting faces of the support's side.
+
+#include <cmath>
+#include <numbers>
+
+#include "base/ZIMError.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/ends/ZIMSmartCrossParting.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "math/constants.h"
+#include "relimitation/parting/ZIMParting.h"
+#include "ribbon/propagation/continuity.h"
+#include "topology/BoundingOfDomain.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topology/adjacency.h"
+#include "topops/ZIMTopCreateDomains.h"
+
+namespace {
+
+/// Parting face types of the initial shell's pieces on side 1 and side 2.
+constexpr int kInitialSide1 = 5;
+constexpr int kInitialSide2 = 6;
+
+/// The edges among the border cells of a domain.
+ZIMListPtrZIMEdge BorderEdges(ZIMDomain* iDomain) {
+  BoundingOfDomain border(iDomain);
+  border.Run();
+  ZIMListPtrZIMCell cells;
+  border.GetCells(cells);
+  ZIMListPtrZIMEdge edges;
+  for (ZIMCell* cell : cells)
+    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) edges.Append(edge);
+  return edges;
+}
+
+bool Bounds(ZIMEdge* iEdge, ZIMVertex* iVertex) {
+  return iVertex && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
+}
+
+/// A chain grown from the border and what stopped it at each end.
+struct Chain {
+  ZIMListPtrZIMEdge edges;
+  std::array<bool, 2> flat{};
+  std::array<ZIMEdge*, 2> stop{};
+  std::array<ZIMVertex*, 2> end{};
+};
+
+}  // namespace
+
+void ZIMSmartCrossParting::ChainSmoothBorderEdges(ZIMListPtrZIMEdge& ioCandidates, ZIMWire* ioWire,
+                                                  ZIMListPtrZIMEdge& ioChain, std::array<bool, 2>& oFlat,
+                                                  std::array<ZIMEdge*, 2>& oStop, std::array<ZIMVertex*, 2>& oEnd) {
+  ZIM_RETURN_IF_NULL(!ioChain.IsEmpty() && ioChain[1] && _Rib);
+  oFlat = {false, false};
+  oStop = {};
+  ZIMEdge* first = ioChain[1];
+  if (ioWire) ioWire->InsertCell(first, 1, 1);
+  oEnd = {first->GetStartVertex(), first->GetEndVertex()};
+  ZIMSoftwareConfiguration* config = _Rib->GetSoftwareConfiguration();
+  ZIMBody* body = _Rib->GetCreationBody();
+
+  for (int end = 0; end < 2; ++end) {
+    bool grown = true;
+    while (grown && oEnd[end]) {
+      grown = false;
+      for (ZIMEdge* candidate : ioCandidates) {
+        if (!candidate || ioChain.Contains(candidate) || !Bounds(candidate, oEnd[end])) continue;
+        ZIMEdge* chainEnd = end == 0 ? ioChain.First() : ioChain.Last();
+        if (ZIMTopRibEvalSharpness(config, chainEnd, oEnd[end], candidate, body, nullptr) == kSmooth) {
+          // The chain runs from end 0 to end 1: a candidate at end 1 starts at the end vertex, one at end 0 ends there.
+          const bool startsThere = candidate->GetStartVertex() == oEnd[end];
+          const short orientation = static_cast<short>((end == 1) == startsThere ? 1 : -1);
+          ioCandidates.RemoveValue(candidate);
+          if (end == 1) {
+            if (ioWire) ioWire->AddCell(candidate, orientation);
+            ioChain.Append(candidate);
+          } else {
+            if (ioWire) ioWire->InsertCell(candidate, 1, orientation);
+            ioChain.InsertAt(1, candidate);
+          }
+          oEnd[end] = startsThere ? candidate->GetEndVertex() : candidate->GetStartVertex();
+          grown = true;
+        } else {
+          // A straight angle between the two edges makes a flat end.
+          oStop[end] = candidate;
+          double turn = 0;
+          oEnd[end]->EvalSharpness(chainEnd, candidate, &turn, nullptr, ZIMHalfDegree);
+          const double between = std::numbers::pi - turn;
+          oFlat[end] = std::abs(between - std::numbers::pi) < ZIMHalfDegree;
+        }
+        break;
+      }
+    }
+  }
+}
+
+bool ZIMSmartCrossParting::GetContactPointAndTangent(int iSide, ZIMMathPoint& oPoint, ZIMMathVector& oTangent) {
+  auto* edge = dynamic_cast<ZIMEdge*>(_TargetEdges.at(iSide));
+  ZIMVertex* vertex = _PartingVertices.at(iSide);
+  if (!edge || !vertex) return false;
+  ZIMCrvParam param;
+  if (!TopologicalBasic::GetGeometryOn(vertex, edge, param)) return false;
+  if (!edge->EvalTangent(param, oTangent)) return false;
+  oPoint = edge->EvalPoint(param);
+  return true;
+}
+
+int ZIMSmartCrossParting::FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, ZIMListPtrZIMFace* iExcluded) {
+  ZIM_RETURN_IF_NULL(_Parting, 0);
+  ZIMListPtrZIMFace kept;
+  for (ZIMFace* face : ioFaces) {
+    if (!face) continue;
+    if ((iExcluded && iExcluded->Contains(face)) || _Parting->IsPartingFace(face)) continue;
+    if (iExcluded) {
+      kept.Append(face);
+      continue;
+    }
+    // Without exclusions, a face is kept unless its outer loop has an edge that is neither a parting border nor
+    // inside the partings.
+    bool keep = true;
+    try {
+      ZIMLoop* loop = face->GetNbLoops() > 0 ? face->GetLoop(1) : nullptr;
+      for (int position = 1; loop && keep && position <= loop->GetNbCells(); ++position) {
+        auto* edge = dynamic_cast<ZIMEdge*>(loop->GetCell(position));
+        if (edge && !_Parting->IsBorderOfPartingFace(edge) && !_Parting->EdgeIsInOrUnknown(edge)) keep = false;
+      }
+    } catch (const ZIMError& error) {
+      if (!FilteredFlush(error)) throw;
+    }
+    if (keep) kept.Append(face);
+  }
+  ioFaces = kept;
+  return ioFaces.Size();
+}
+
+int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
+  oSuccess = true;
+  ZIM_RETURN_IF_NULL(_Factory && _RelimitationShell, 0);
+  ZIMListPtrZIMEdge border = BorderEdges(_RelimitationShell);
+  if (_TargetEdges[0] == _TargetEdges[1]) return 4;
+  std::array<ZIMEdge*, 2> targets = {dynamic_cast<ZIMEdge*>(_TargetEdges[0]), dynamic_cast<ZIMEdge*>(_TargetEdges[1])};
+  ZIM_RETURN_IF_NULL(targets[0] && targets[1], 0);
+  border.RemoveValue(targets[0]);
+  border.RemoveValue(targets[1]);
+
+  // One smooth chain of the shell's border per support, from its target edge.
+  std::array<Chain, 2> chains;
+  for (int k = 0; k < 2; ++k) {
+    _ChainBodies[k] = _Factory->CreateBody();
+    _ChainWires[k] = _ChainBodies[k]->CreateWire();
+    _ChainBodies[k]->AddDomain(_ChainWires[k]);
+    ZIMListPtrZIMEdge candidates;
+    for (int position = border.Size(); position >= 1; --position) candidates.Append(border[position]);
+    chains[k].edges.Append(targets[k]);
+    ChainSmoothBorderEdges(candidates, _ChainWires[k], chains[k].edges, chains[k].flat, chains[k].stop, chains[k].end);
+  }
+
+  std::array<ZIMMathPoint, 2> points;
+  std::array<ZIMMathVector, 2> tangents;
+  for (int k = 0; k < 2; ++k)
+    if (!GetContactPointAndTangent(k, points[k], tangents[k])) return 2;
+  const std::array<bool, 2> towards = {Dot(tangents[0], points[1] - points[0]) > 0,
+                                       Dot(tangents[1], points[0] - points[1]) > 0};
+
+  // Chains that meet make one corner of the adjusted radius.
+  if (chains[0].end[towards[0] ? 1 : 0] == chains[1].end[towards[1] ? 1 : 0]) {
+    ZIMEdge* a = towards[0] ? chains[0].edges.Last() : chains[0].edges.First();
+    ZIMEdge* b = towards[1] ? chains[1].edges.Last() : chains[1].edges.First();
+    oSuccess = ComputeRadiusAdjustement(chains[0].end[towards[0] ? 1 : 0], a, b) == 0;
+    return 0;
+  }
+
+  // Otherwise each chain keeps the part on the side of its target edge towards the other contact.
+  for (int k = 0; k < 2; ++k) {
+    ZIMListPtrZIMEdge& edges = chains[k].edges;
+    const int at = edges.Locate(targets[k]);
+    ZIMListPtrZIMEdge part;
+    for (int position = 1; position <= edges.Size(); ++position)
+      if (towards[k] ? position >= at : position <= at) part.Append(edges[position]);
+    edges = part;
+  }
+  if (targets[1] == chains[0].edges.First())
+    SetEdgeOrder(1);
+  else if (targets[1] == chains[0].edges.Last())
+    SetEdgeOrder(-1);
+  else
+    return 2;
+
+  if (BuildOnPartingFaces(chains[0].edges, true) != 0) return 3;
+  _AreChainsDone = true;
+  _RelimitationShell = nullptr;
+  return 0;
+}
+
+int ZIMSmartCrossParting::BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iFromShell) {
+  ZIM_RETURN_IF_NULL(_Rib && _Parting && _MacroTool, 0);
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+
+  // The parting faces of the support's side, grouped into shells of the creation body.
+  ZIMListPtrZIMFace partingFaces;
+  _Parting->GetPartingFaces(_Side == 1 ? kInitialSide1 : kInitialSide2, _PartingIndex, partingFaces);
+  ZIMListPtrZIMCell cells;
+  for (ZIMFace* face : partingFaces) cells.Append(face);
+  const int before = _CreatedDomains.Size();
+  std::unique_ptr<ZIMTopCreateDomains> grouping =
+      ZIMCreateTopCreateDomains(body, cells, nullptr, _CreatedDomains, ZIMTopData(config));
+  if (!grouping) return 4;
+  grouping->Run();
+
+  ZIMDomain* working = nullptr;
+  ZIMListPtrZIMEdge border;
+  for (int position = before + 1; position <= _CreatedDomains.Size(); ++position) {
+    ZIMListPtrZIMEdge edges = BorderEdges(_CreatedDomains[position]);
+    bool touches = false;
+    for (ZIMEdge* edge : iEdges) touches = touches || edges.Contains(edge);
+    if (!touches) continue;
+    if (working) return 1;
+    working = _CreatedDomains[position];
+    border = edges;
+  }
+  if (!working) return 4;
+
+  // Three chains share the border; the central one is flat at both ends.
+  ZIMListPtrZIMEdge unique;
+  unique.AppendMissing(border);
+  border = unique;
+  std::array<Chain, 3> chains;
+  int central = -1;
+  int total = 0;
+  for (int c = 0; c < 3 && !border.IsEmpty(); ++c) {
+    chains[c].edges.Append(border[1]);
+    border.RemovePosition(1);
+    ChainSmoothBorderEdges(border, nullptr, chains[c].edges, chains[c].flat, chains[c].stop, chains[c].end);
+    border.Append(chains[c].edges);
+    total += chains[c].edges.Size();
+    if (chains[c].flat[0] && chains[c].flat[1]) {
+      if (central >= 0) return 3;
+      central = c;
+    }
+  }
+  if (border.Size() != total || central < 0) return 2;
+  const Chain& middle = chains[central];
+
+  // The order of the entries along the central chain.
+  if (iFromShell) {
+    ZIMListPtrZIMEdge walk = iEdges;
+    if (_EdgeOrder == -1) walk.Reverse();
+    for (ZIMEdge* edge : walk) {
+      const bool touchesFirst = Bounds(edge, middle.end[0]);
+      const bool touchesSecond = Bounds(edge, middle.end[1]);
+      if (!touchesFirst && !touchesSecond) continue;
+      if (_EdgeOrder == -1 ? touchesFirst : touchesSecond) SetEdgeOrder(-_EdgeOrder);
+      break;
+    }
+  } else {
+    for (int end = 0; end < 2; ++end) {
+      for (int c = 0; c < 3; ++c) {
+        if (c == central || !chains[c].edges.Contains(middle.stop[end])) continue;
+        if (chains[c].edges.Contains(_TargetEdges[end]))
+          SetEdgeOrder(1);
+        else if (chains[c].edges.Contains(_TargetEdges[1 - end]))
+          SetEdgeOrder(-1);
+      }
+    }
+    if (_EdgeOrder == 0) return 5;
+  }
+
+  // The faces of the initial shell that the working shell comes from.
+  ZIMListPtrZIMFace supportFaces;
+  for (ZIMFace* face : working->GetFaces())
+    if (ZIMFace* initial = _Parting->GetSupportFaceOnInitialShell(face)) supportFaces.AppendIfAbsent(initial);
+  for (ZIMDomain* domain : _CreatedDomains) body->RemoveDomain(domain);
+  _CreatedDomains.RemoveAll();
+
+  const bool forward = _EdgeOrder != -1;
+  for (int k = 0; k < 2; ++k) {
+    ZIMEdge* stop = middle.stop[forward ? k : 1 - k];
+    _TargetEdges[k] = stop;
+    _TargetFaces[k] = nullptr;
+    if (!stop) continue;
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(stop, body, faces);
+    if (FilterSupportFaces(faces, &supportFaces) == 1) _TargetFaces[k] = faces[1];
+  }
+
+  // The other two chains meet at the corner whose radius is adjusted.
+  std::array<ZIMEdge*, 2> sides{};
+  for (int c = 0, n = 0; c < 3 && n < 2; ++c) {
+    if (c == central || chains[c].edges.IsEmpty()) continue;
+    sides[n++] = chains[c].flat[1] ? chains[c].edges.First() : chains[c].edges.Last();
+  }
+  ZIMVertex* shared = sides[0] && sides[1] ? GetSharedVertex(sides[0], sides[1]) : nullptr;
+  if (ComputeRadiusAdjustement(shared, sides[0], sides[1]) != 0) return 4;
+
+  _TargetVertices = forward ? middle.end : std::array<ZIMVertex*, 2>{middle.end[1], middle.end[0]};
+  for (ZIMEdge* edge : middle.edges) {
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(edge, body, faces);
+    if (FilterSupportFaces(faces, &supportFaces) == 1)
+      InsertEdgeEntry(edge, faces[1], edge->GetPCurve(faces[1]), 0);
+    else
+      InsertEdgeEntry(edge, nullptr, nullptr, 0);
+  }
+  CloneRibEndEdges();
+  return 0;
+}

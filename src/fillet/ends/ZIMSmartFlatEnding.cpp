@@ -1,0 +1,410 @@
+// The flat ending of a pointed fillet end: an ending shell round the chain's end vertex, on which the point vertex is
+// laid down, and one planar ribbon per support face towards it give the edges that close the end and the targets of
+// the smoothing.
+
+#include "fillet/ends/ZIMSmartFlatEnding.h"
+
+#include <cmath>
+#include <memory>
+
+#include "base/ZIMError.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMCloneManager.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMMassProperties1D.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/vertex_utilities.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/small_bodies.h"
+#include "topops/ZIMLayDownOperator.h"
+#include "topops/ZIMTopPointEndedFilletManager.h"
+
+namespace {
+
+constexpr int kApplies = 0;
+/// The place of the flat end, and its tolerance, in local radii from the end.
+constexpr double kLengthFactor = 2.0;
+constexpr double kToleranceFactor = 0.4;
+/// The part of the width at which the planar ribbons are cut.
+constexpr double kWidthFactor = 0.6 * 0.5;
+/// Half the width: how far from it a section boundary may serve as the cut.
+constexpr double kTrimToleranceFactor = 0.5;
+
+/// The tangent of the chain's edge at the vertex, turned to run along the ribbon.
+ZIMMathVector ChainTangentAt(ZIMEdge* iEdge, ZIMVertex* iVertex, bool iReversed) {
+  ZIMCrvParam param;
+  ZIMMathVector tangent;
+  if (!TopologicalBasic::GetGeometryOn(iVertex, iEdge, param)) return tangent;
+  tangent = iEdge->EvalDerivative(param);
+  return iReversed ? -tangent : tangent;
+}
+
+}  // namespace
+
+ZIMSmartFlatEnding::ZIMSmartFlatEnding(ZIMBlendRib* iRib, int iDirection) : ZIMSmartTargetRibEnd(iRib, iDirection) {}
+
+ZIMSmartFlatEnding::~ZIMSmartFlatEnding() {
+  if (_PointEndedBody) CleanPointEndedBody();
+}
+
+int ZIMSmartFlatEnding::GetType() const { return kFlatEnding; }
+
+int ZIMSmartFlatEnding::PrepareRibbon() {
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
+  LocateStartAtLength(_Length, _Tolerance, true);
+  return 0;
+}
+
+int ZIMSmartFlatEnding::ComputeTargetDef() {
+  // A missing link refuses the strategy: answering 0 would make it apply.
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory, kTracksDoNotMeet);
+
+  // The end section rests on a face on each rolling support.
+  int end = 0;
+  ZIMTopRibNuplet* section = _Rib->GetEndNuplet(_Direction, &end);
+  const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
+  std::array<ZIMFace*, 2> faces{};
+  std::array<short, 2> orientations{};
+  std::array<ZIMSupContact, 2> contacts;
+  for (int s = 0; s < 2; ++s) {
+    ZIMTopRibSupport* support = section->GetSupp(positions[s]);
+    faces[s] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+    if (!faces[s]) return kSupportNotFace;
+    orientations[s] = static_cast<short>(support->GetOrientation());
+    section->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, positions[s], &contacts[s]);
+  }
+  _PointVertex = contacts[0].GetEndVertex();
+  if (!_PointVertex || _PointVertex != contacts[1].GetEndVertex()) return kTracksDoNotMeet;
+  ZIMEdgeRibbon* chain = _MacroTool->GetSA();
+  if (!chain) return kNoChain;
+  SetEdgeRibbon(chain);
+
+  // The chain's end at this end of the ribbon.
+  const int sense = (_Rib->GetOriVsSA() == 1) == (_Direction == kForward) ? 1 : -1;
+  ZIMListPtrZIMEdge* chainEdges = chain->GetMacroEdge(false);
+  const ZIMRawCollint& chainOrientations = chain->GetOriEdge();
+  ZIMEdge* otherEndEdge = nullptr;
+  int edgeOrientation = 0;
+  int otherOrientation = 0;
+  ZIMCell* link = contacts[0].GetLinkCell();
+  if (link && link == contacts[1].GetLinkCell()) {
+    if (!chainEdges || chainEdges->IsEmpty() || chainOrientations.IsEmpty()) return kNoChain;
+    const int last = chainEdges->Size();
+    _EndEdge = sense == 1 ? (*chainEdges)[last] : (*chainEdges)[1];
+    edgeOrientation = sense == 1 ? chainOrientations[last] : chainOrientations[1];
+    if (chain->IsClosed() || chain->GetStartVertex() == chain->GetEndVertex()) {
+      otherEndEdge = sense == 1 ? (*chainEdges)[1] : (*chainEdges)[last];
+      otherOrientation = sense == 1 ? chainOrientations[1] : chainOrientations[last];
+    }
+    ZIMVertex* chainEnd = sense == 1 ? chain->GetEndVertex() : chain->GetStartVertex();
+    if (link == chainEnd) {
+      _CommonVertex = chainEnd;
+    } else if (link == _EndEdge) {
+      // The tracks end inside the end edge: they are redirected to a clone of the chain's vertex, linked to the edge.
+      _CommonVertex = chainEnd;
+      ZIMCloneManager clones(_Factory);
+      clones.Add(_CommonVertex);
+      clones.Run();
+      _PointVertex = clones.ReadImage(_CommonVertex);
+      for (int s = 0; s < 2; ++s) {
+        section->SwapEndVertex(_PointVertex, positions[s], _Direction);
+        contacts[s].SetEndVertex(_PointVertex);
+        contacts[s].SetLinkCell(_EndEdge);
+      }
+    }
+  }
+  if (!_CommonVertex || !_EndEdge || !TopologicalBasic::IsOnBorder(_CommonVertex, _EndEdge)) return kNoChainEnd;
+
+  auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section);
+  const double radius = blendSection ? blendSection->GetLocalRadius(_Direction) : 0;
+  const double tolerance = ZIMGetTolerance(_Factory).GetResolution();
+  if (std::abs(radius) <= tolerance) return kNoRadius;
+
+  // Between two fillets of the same radius the end is a fillet's own business.
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  int matching = 0;
+  for (int s = 0; s < 2; ++s) {
+    std::array<ZIMFace*, 2> adjacent{};
+    ZIMSurParam param;
+    double faceRadius = 0;
+    int kind = 0;
+    if (GetAdjacentSupportFaces(faces[s], body, adjacent) &&
+        GetFilletRadiusAt(config, faces[s], _PointVertex, link, param, faceRadius, kind) &&
+        std::abs(std::abs(faceRadius) - std::abs(radius)) <= tolerance)
+      ++matching;
+  }
+  if (matching == 2) return kBetweenFillets;
+
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetAllBnddCell(_CommonVertex, body, around);
+
+  // The direction of the chain at its end, towards the ribbon, and the mean normal of the supports there.
+  const bool reversed = edgeOrientation != _Rib->GetOriVsSA();
+  ZIMMathVector tangent = ChainTangentAt(_EndEdge, _CommonVertex, reversed);
+  if (otherEndEdge)
+    tangent =
+        (tangent + ChainTangentAt(otherEndEdge, _CommonVertex, otherOrientation != _Rib->GetOriVsSA())).Normalized();
+  const ZIMMathDirection target(tangent * (-_Direction));
+  SetTargetDirection(0, target);
+  SetTargetDirection(1, target);
+  ZIMMathVector normal;
+  for (int s = 0; s < 2; ++s) {
+    ZIMSurParam param;
+    if (!TopologicalBasic::GetGeometryOn(config, faces[s], _CommonVertex, _CommonVertex, param)) continue;
+    if (std::optional<ZIMMathDirection> n = faces[s]->GetSurface()->EvalNormal(param))
+      normal = normal + (orientations[s] == 1 ? n->AsVector() : -n->AsVector());
+  }
+  normal = normal.Normalized();
+
+  _LastIndices = {end, end};
+  _StartIndex = end;
+  _Length = kLengthFactor * radius;
+  _Tolerance = kToleranceFactor * radius;
+
+  if (otherEndEdge) {
+    auto* other = dynamic_cast<ZIMSmartTargetRibEnd*>(_Rib->GetSmartRibEnd(-_Direction));
+    if (other && other->GetType() == GetType()) {
+      const int code = TakeOverOtherEnd(other);
+      return code == 0 ? 0 : code + kTakeOverOffset;
+    }
+  }
+
+  _Width = LocateStartAtLength(_Length, _Tolerance, false);
+  if (std::abs(_Width) <= tolerance) return kNoWidth;
+  if (!BuildPointEndedBody()) return kNoPointEndedBody;
+  ZIMListPtrZIMFace endingFaces;
+  std::vector<ZIMSurParam> endingParams;
+  if (!LayDownEndVertex(endingFaces, endingParams)) {
+    CleanPointEndedBody();
+    return kNotLaidDown;
+  }
+  _Width *= kWidthFactor;
+  SetEdgeOrder(1);
+
+  std::array<std::unique_ptr<ZIMPlanarRibMaker>, 2> makers;
+  std::array<std::unique_ptr<ZIMRlmRib>, 2> planar;
+  const int supportSide = _MacroTool->GetPosRolling(1);
+  try {
+    for (int s = 0; s < 2; ++s) {
+      const ZIMMathVector planeNormal = s == 0 ? Cross(tangent, normal) : -Cross(tangent, normal);
+      const int side = s == 0 ? kBackward : kForward;
+      makers[s] = std::make_unique<ZIMPlanarRibMaker>(config, _MacroTool->ReadRibTopOp(), body,
+                                                      _MacroTool->GetSupportDomain(positions[s]), supportSide, body,
+                                                      planeNormal, side, false);
+      // The faces round the vertex, this side's support face first.
+      ZIMListPtrZIMFace candidates;
+      candidates.Append(faces[s]);
+      for (ZIMCell* cell : around)
+        if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != faces[0] && face != faces[1])
+          candidates.Append(face);
+      bool ran = false;
+      for (ZIMFace* face : candidates) {
+        contacts[s].SetBaseCell(face);
+        for (int j = 1; j <= endingFaces.Size() && !planar[s]; ++j) {
+          if (ran) makers[s]->Clean();
+          makers[s]->SetEndingShell(_EndingShell, endingFaces[j], endingParams[j - 1], nullptr, planeNormal, nullptr,
+                                    false);
+          makers[s]->SetInit(contacts[s], false);
+          makers[s]->Run(true);
+          ran = true;
+          if (!makers[s]->ReadRib()) continue;
+          planar[s] = makers[s]->GetRib();
+          TrimPlanarRib(planar[s].get(), side);
+          const int before = GetNbEdges();
+          CollectTrackTarget(planar[s].get(), supportSide, s, side);
+          if (GetNbEdges() != before) SetTargetFlag(s, true);
+        }
+        if (planar[s]) break;
+      }
+    }
+    if (planar[0] && planar[1]) {
+      int first = planar[0]->GetEndNupletIndex(kForward);
+      int second = planar[1]->GetEndNupletIndex(kBackward);
+      ZIMJointRecord record;
+      if (planar[0]->CheckContinuity(planar[0]->GetNuplet(first), kForward, planar[1]->GetNuplet(second), kBackward,
+                                     record, nullptr, false, nullptr))
+        planar[0]->ConnectNuplet(planar[0]->GetNupletList(), kForward, first, planar[1]->GetNupletList(), kBackward,
+                                 second, record.get());
+    }
+  } catch (const ZIMError& error) {
+    planar = {};
+    makers = {};
+    if (!FilteredFlush(error)) throw;
+    CleanPointEndedBody();
+    return kPlanarRibFailed;
+  }
+
+  for (int s = 0; s < 2; ++s)
+    if (planar[s]) planar[s]->UnsetCutting(supportSide, false, false, false, false, true);
+  planar = {};
+  makers = {};
+  CleanPointEndedBody();
+  return GetNbEdges() > 0 ? kApplies : kNoEdge;
+}
+
+bool ZIMSmartFlatEnding::BuildPointEndedBody() {
+  ZIMEdgeRibbon* chain = _MacroTool ? _MacroTool->GetSA() : nullptr;
+  ZIM_RETURN_IF_NULL(_Rib && _Factory && chain, false);
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMTopPointEndedFilletManager manager(_Factory, ZIMTopData(_MacroTool->GetSoftwareConfiguration()));
+  manager.SetVertexInCommun(_CommonVertex);
+  manager.SetInputBody(body);
+  manager.SetPropagationEdgeList({chain->GetSA()});
+  manager.SetDistanceForExtrapolation(_Width);
+  manager.Run();
+  _PointEndedBody = manager.GetResult();
+  if (!_PointEndedBody || _PointEndedBody->GetNbDomains() != 1) return false;
+  _EndingShell = dynamic_cast<ZIMShell*>(_PointEndedBody->GetDomain(1));
+  if (!_EndingShell) return false;
+  body->AddDomain(_EndingShell, ZIMLocation::kFull);
+  return true;
+}
+
+bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector<ZIMSurParam>& oParams) {
+  ZIM_RETURN_IF_NULL(_Rib && _Factory, false);
+  oFaces.RemoveAll();
+  oParams.clear();
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMBody* vertexBody = CreateBodyMonoVertex(_PointVertex, _Factory);
+  std::unique_ptr<ZIMLayDownOperator> layDown =
+      ZIMCreateTopLayDown(_Factory, ZIMTopData(config), vertexBody, _PointEndedBody);
+  ZIMBody* result = nullptr;
+  if (layDown) {
+    layDown->Run();
+    result = layDown->GetResult();
+    const int diagnostic = layDown->GetDiagnostic();
+    ZIMListPtrZIMCell vertices;
+    if (result) result->GetAllCells(0, vertices);
+    if ((diagnostic == ZIMLayDownOperator::kLaid || diagnostic == ZIMLayDownOperator::kAlreadyLaid) &&
+        vertices.Size() == 1) {
+      auto* laid = static_cast<ZIMVertex*>(vertices[1]);
+      ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
+      ZIMListPtrZIMCell hosts;
+      if (topOp) topOp->GetAllCellSupports(laid, hosts);
+      for (ZIMCell* host : hosts) {
+        if (!host->IsInBody(_PointEndedBody)) continue;
+        ZIMListPtrZIMFace hostFaces;
+        if (auto* face = dynamic_cast<ZIMFace*>(host))
+          hostFaces.Append(face);
+        else if (auto* edge = dynamic_cast<ZIMEdge*>(host))
+          TopologicalBasic::GetBnddFaces(edge, _PointEndedBody, hostFaces);
+        for (ZIMFace* face : hostFaces) {
+          ZIMSurParam param;
+          if (!TopologicalBasic::GetGeometryOn(config, face, host, laid, param)) continue;
+          oFaces.Append(face);
+          oParams.push_back(param);
+        }
+      }
+      if (topOp) topOp->MergeVertices(laid, _PointVertex);
+    }
+  }
+  if (result && result != vertexBody) _Factory->Remove(result, ZIMRemoveMode::kWithDependencies);
+  layDown.reset();
+  _Factory->Remove(vertexBody);
+  return !oFaces.IsEmpty();
+}
+
+void ZIMSmartFlatEnding::TrimPlanarRib(ZIMRlmRib* iPlanarRib, int iDir) {
+  ZIM_RETURN_IF_NULL(iPlanarRib && _Factory);
+  const double width = _Width;
+  const double half = kTrimToleranceFactor * width;
+  const double resolution = ZIMGetTolerance(_Factory).GetResolution();
+
+  // The lengths of the track on support 1 from the ribbon's start side, section after section.
+  const int start = iPlanarRib->GetEndNupletIndex(-iDir);
+  std::vector<double> lengths;
+  double sum = 0;
+  for (int index = start; iPlanarRib->HasIndex(index) && sum < width;
+       index = iPlanarRib->GetAdjacentNupletIndex(iDir, index, true)) {
+    sum += GetTrackLengthOnSupport(iPlanarRib->GetNuplet(index), 1);
+    lengths.push_back(sum);
+    if (iPlanarRib->GetAdjacentNupletIndex(iDir, index, true) == 0) break;
+  }
+  if (lengths.empty()) return;
+
+  int chosen = 0;
+  double ratio = -1;
+  for (size_t k = 0; k < lengths.size() && chosen == 0; ++k)
+    if (std::abs(lengths[k] - width) <= resolution) chosen = static_cast<int>(k) + 1;
+  if (chosen == 0) {
+    int before = 0;
+    int after = 0;
+    for (size_t k = 0; k < lengths.size(); ++k) {
+      if (width - half < lengths[k] && lengths[k] < width) before = static_cast<int>(k) + 1;
+      if (after == 0 && width < lengths[k] && lengths[k] < width + half) after = static_cast<int>(k) + 1;
+    }
+    if (before == 0 && after == 0) {
+      chosen = 1;
+      ratio = lengths[0] > 0 ? std::min(width / lengths[0], 1.0) : 0;
+    } else if (before != 0 && after != 0) {
+      const double gapBefore = width - lengths[before - 1];
+      const double gapAfter = lengths[after - 1] - width;
+      if (std::abs(gapBefore - gapAfter) < resolution) {
+        chosen = after;
+        ratio = 0.5;
+      } else {
+        chosen = gapBefore < gapAfter ? before : after;
+      }
+    } else {
+      chosen = before != 0 ? before : after;
+    }
+  }
+
+  int index = start + (chosen - 1) * iDir;
+  if (ratio > 0 && iPlanarRib->HasIndex(index)) {
+    // The split is measured along the curve that carries the section's end parameters.
+    ZIMTopRibNuplet* section = iPlanarRib->GetNuplet(index);
+    ZIMCrvParam low;
+    ZIMCrvParam high;
+    int support = 0;
+    section->GetEndParam(kBackward, low, &support);
+    section->GetEndParam(kForward, high, &support);
+    ZIMCurve* curve = nullptr;
+    section->GetEndParam(kBackward, support, low, &curve);
+    if (curve) {
+      ZIMMassProperties1D mass(iPlanarRib->GetSoftwareConfiguration(), curve);
+      const double length = mass.GetLength(low, high) * ratio;
+      const ZIMCrvParam at =
+          iDir == kForward ? mass.GetParamFromLength(low, length) : mass.GetParamFromLength(high, -length);
+      int first = 0;
+      int second = 0;
+      if (iPlanarRib->Split(index, at, support, first, second, true, nullptr, true) && iDir == kBackward) index += 1;
+    }
+  }
+  iPlanarRib->RemoveFrom(index, iDir, false);
+  int origin = iPlanarRib->GetEndNupletIndex(-iDir);
+  iPlanarRib->RemoveFrom(origin, -iDir, false);
+}
+
+void ZIMSmartFlatEnding::CleanPointEndedBody() {
+  ZIMBody* body = _MacroTool ? _MacroTool->GetCreationBody() : nullptr;
+  try {
+    if (body && _EndingShell) body->RemoveDomain(_EndingShell);
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) throw;
+  }
+  try {
+    if (_Factory && _PointEndedBody) _Factory->Remove(_PointEndedBody, ZIMRemoveMode::kWithDependencies);
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) throw;
+  }
+  _EndingShell = nullptr;
+  _PointEndedBody = nullptr;
+}

@@ -1,0 +1,220 @@
+// The joint end of a stopped fillet ribbon: two border edges, one on each support face, run from the last sections to
+// a joint vertex, or to two vertices that a spline on the support shell joins.
+
+#include "fillet/ends/ZIMSmartJoint.h"
+
+#include <optional>
+
+#include "base/ZIMError.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "geometry/ZIMCloneManager.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geoops/distance/ZIMInclusion.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/ZIMSplineOnShell.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_builders.h"
+
+namespace {
+
+constexpr int kApplies = 0;
+
+/// The parameter of a place of the surface on a p-line through it, within the resolution.
+std::optional<ZIMCrvParam> ParamOnLine(ZIMPLine* iLine, const ZIMSurParam& iParam, double iResolution) {
+  ZIMInclusionPtPCrv inclusion(iParam, iLine, nullptr, iResolution);
+  inclusion.Run();
+  if (!inclusion.HasSolution()) return std::nullopt;
+  inclusion.BeginningPoint();
+  inclusion.NextPoint();
+  return inclusion.GetParam();
+}
+
+/// The edge of a face's border that carries the vertex, through the family's topological operator; null when the
+/// carrier is not an edge.
+ZIMEdge* CarryingEdge(ZIMTopologicalOperator* iOperator, ZIMVertex* iVertex, ZIMFace* iFace) {
+  if (!iOperator || !iVertex) return nullptr;
+  ZIMCell* carrier = iOperator->GetCellSupport(iVertex, iFace);
+  if (!carrier || carrier->GetDimension() != 1) return nullptr;
+  return dynamic_cast<ZIMEdge*>(carrier);
+}
+
+}  // namespace
+
+ZIMSmartJoint::ZIMSmartJoint(ZIMBlendRib* iRib, int iDirection, const std::array<int, 2>& iLast,
+                             const std::array<ZIMVertex*, 2>& iEndVertices, const std::array<ZIMFace*, 2>& iFaces,
+                             const std::array<ZIMSurParam, 4>& iParams, const std::array<bool, 2>& iTargets,
+                             ZIMEdgeRibbon* iEdgeRibbon, ZIMVertex* iJointVertex, double iSize, bool iSplineMode)
+    : ZIMSmartTargetRibEnd(iRib, iDirection),
+      _Params(iParams),
+      _Faces(iFaces),
+      _EndVertices(iEndVertices),
+      _JointVertex(iJointVertex),
+      _Size(iSize),
+      _IsSplineMode(iSplineMode) {
+  _LastIndices = iLast;
+  for (int side = 0; side < 2; ++side)
+    if (iTargets[side]) SetTargetFlag(side, true);
+  SetEdgeRibbon(iEdgeRibbon);
+}
+
+ZIMSmartJoint::~ZIMSmartJoint() {
+  _Faces = {};
+  _EndVertices = {};
+}
+
+int ZIMSmartJoint::GetType() const { return kJoint; }
+
+void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource, int iComponent) {
+  if (iComponent == 1)
+    oTarget.SetParamU(iSource.GetParamU());
+  else if (iComponent == 2)
+    oTarget.SetParamV(iSource.GetParamV());
+  else
+    throw VovodadezudOdizuduveInternalError(0x20016);
+}
+
+int ZIMSmartJoint::PrepareRibbon() {
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
+  std::array<int, 2> last{};
+  for (int k = 0; k < 2; ++k) {
+    const int position = _MacroTool->GetPosRolling(k + 1);
+    last[k] = _Rib->GetLastIn(_Direction, &position);
+    if (last[k] == 0 || _Rib->GetNuplet(last[k])->GetEndVertex(_Direction, position) != _EndVertices[k])
+      return kNotAtEndVertex;
+  }
+  _LastIndices = last;
+  _StartIndex = _Direction == kForward ? 1 + std::min(last[0], last[1]) : -1 + std::max(last[0], last[1]);
+  return 0;
+}
+
+int ZIMSmartJoint::ComputeTargetDef() {
+  // A missing link refuses the strategy: answering 0 would make it apply.
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory, kNoNewEdge);
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  const double resolution = ZIMGetTolerance(_Factory).GetResolution();
+
+  if (!_IsSplineMode && _JointVertex) {
+    ZIMCloneManager clones(_Factory);
+    clones.Add(_JointVertex);
+    clones.Run();
+    _JointVertex = clones.ReadImage(_JointVertex);
+  }
+  ZIM_RETURN_IF_NULL(_JointVertex, kNoNewEdge);
+  const ZIMMathPoint jointPoint = _JointVertex->GetMathPoint();
+
+  struct Border {
+    ZIMEdge* edge = nullptr;
+    ZIMPLine* line = nullptr;
+  };
+  std::array<Border, 2> borders;
+  std::array<ZIMVertex*, 2> splineEnds{};
+  std::array<ZIMEdge*, 2> splineEdges{};
+  std::array<ZIMFace*, 2> splineFaces{};
+  ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
+
+  for (int i = 0; i < 2; ++i) {
+    const int position = _MacroTool->GetPosRolling(i + 1);
+    ZIMFace* face = _Faces[i];
+    if (!face || !face->GetSurface()) continue;
+    const ZIMSurParam& start = _Params[2 * i];
+    const ZIMSurParam& end = _Params[2 * i + 1];
+    ZIMPLine* line = _Factory->CreatePLine(start, end, face->GetSurface());
+    if (!line) continue;
+    const std::optional<ZIMCrvParam> startParam = ParamOnLine(line, start, resolution);
+    const std::optional<ZIMCrvParam> endParam = ParamOnLine(line, end, resolution);
+    if (!startParam || !endParam) {
+      _Factory->Remove(line);
+      continue;
+    }
+
+    // The border edge, on a curve of the line, running from the last section towards the joint.
+    ZIMEdge* edge = body->CreateEdge();
+    if (!edge) return kNoNewEdge;
+    ZIMEdgeCurve* curve = _Factory->CreateSimCurve(line);
+    edge->SetCurve(curve, endParam->GetValue() < startParam->GetValue() ? -1 : 1);
+    _Factory->Remove(line);
+    _Factory->Remove(curve);
+
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(_LastIndices[i]);
+    ZIMVertex* first = IsTargetSet(i) ? nullptr : section->GetEndVertex(_Direction, position);
+    ZIMVertex* second = _IsSplineMode ? nullptr : _JointVertex;
+    CreateBorder(body, config, edge, &*startParam, &*endParam, face, &first, &second, line);
+    if (!ClipEdgeOnFace(edge, face)) return kNotClipped;
+
+    if (IsTargetSet(i)) {
+      SetTargetVertex(i, first, false);
+      ZIMEdge* carrier = CarryingEdge(topOp, first, face);
+      if (!carrier) return kTargetNotOnEdge;
+      SetTargetCell(i, carrier);
+      ZIMCell* supportCell = section->GetSupp(position)->GetSuppCell();
+      ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
+      auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
+      if (!supportFace) return kSupportNotFace;
+      SetTargetFace(i, supportFace);
+
+      // The target direction follows the carrier away from the joint, then the strategy's direction.
+      ZIMCrvParam param;
+      ZIMMathVector tangent(1, 0, 0);
+      if (TopologicalBasic::GetGeometryOn(first, carrier, param)) carrier->EvalTangent(param, tangent);
+      if (Dot(first->GetMathPoint() - jointPoint, tangent) < resolution) tangent = -tangent;
+      SetTargetDirection(i, ZIMMathDirection(tangent.Normalized() * _Direction));
+    }
+    if (_IsSplineMode) {
+      splineEnds[i] = second;
+      splineEdges[i] = CarryingEdge(topOp, second, face);
+      if (!splineEdges[i]) return kSplineEndNotOnEdge;
+      ZIMListPtrZIMFace bounded;
+      TopologicalBasic::GetBnddFaces(splineEdges[i], body, bounded);
+      if (bounded.Size() == 2) splineFaces[i] = bounded[1] == face ? bounded[2] : bounded[1];
+    }
+    borders[i] = {edge, line};
+  }
+
+  if (_IsSplineMode) {
+    auto* shell = dynamic_cast<ZIMShell*>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(1)));
+    if (!shell) return kNoSupportShell;
+    std::array<ZIMMathVector, 2> tangents;
+    for (int i = 0; i < 2; ++i) {
+      ZIMCrvParam param;
+      ZIMPCurve* pcurve =
+          splineEdges[i] && splineFaces[i]
+              ? TopologicalBasic::GetGeometryOn(config, splineEnds[i], splineEdges[i], splineFaces[i], param)
+              : nullptr;
+      if (!pcurve) return kNoPCurve;
+      const ZIMCrvEvalLocal local = pcurve->EvalAt(param.GetValue(), 1);
+      tangents[i] = local.GetFirstDeriv().Normalized();
+      const double along = Dot(jointPoint - local.GetPoint(), tangents[i]);
+      if (i == 0 ? along < resolution : along >= resolution) tangents[i] = -tangents[i];
+    }
+    ZIMSplineOnShell spline;
+    spline.Set(shell, body, nullptr, config);
+    spline.SetStart(splineEnds[0], &tangents[0], splineFaces[0], nullptr, nullptr, nullptr);
+    spline.SetEnd(splineEnds[1], &tangents[1], splineFaces[1], nullptr);
+    spline.SetSize(3 * _Size);
+    spline.Run(false);
+    int support = 0;
+    std::unique_ptr<ZIMRlmRib> track(spline.RetrieveRib(&support));
+    if (!track || track->IsCrossingSharpEdge(support, nullptr)) return kNoSpline;
+    CollectEdgeTracks(track.get(), support);
+  }
+
+  InsertEdgeEntry(borders[0].edge, borders[0].edge ? _Faces[0] : nullptr, borders[0].line, 1);
+  InsertEdgeEntry(borders[1].edge, borders[1].edge ? _Faces[1] : nullptr, borders[1].line, 0);
+  SetEdgeOrder(1);
+  return kApplies;
+}

@@ -1,0 +1,330 @@
+// The common life of a ribbon-end strategy: its analysis and run, the indices that follow the ribbon's changes, the
+// smoothing of the tracks towards the targets, and the placing of the start at a length from the end.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/ends/ZIMSmartRibEnd.h"
+#include "frame/ZIMRibInit.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/ZIMRibTrackSmoother.h"
+#include "ribbon/utilities/error_definition.h"
+#include "ribbon/utilities/vertex_utilities.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The widest turn of the tracks that the start may be placed across.
+constexpr double kLargestTurn = 0.4 * std::numbers::pi;
+
+ZIMBlendNuplet* AsBlendNuplet(ZIMTopRibNuplet* iNuplet) { return dynamic_cast<ZIMBlendNuplet*>(iNuplet); }
+
+/// The mean of the track lengths on the two rolling supports.
+double MeanTrackLength(ZIMTopRibNuplet* iNuplet, const std::array<int, 2>& iPositions) {
+  return 0.5 * (GetTrackLengthOnSupport(iNuplet, iPositions[0]) + GetTrackLengthOnSupport(iNuplet, iPositions[1]));
+}
+
+/// The sum of the two rolling supports' unit track tangents at one end.
+ZIMMathVector SumOfTangents(ZIMTopRibNuplet* iNuplet, int iEnd, const std::array<int, 2>& iPositions) {
+  ZIMMathVector sum(0, 0, 0);
+  for (int position : iPositions) {
+    ZIMMathVector tangent(0, 0, 0);
+    iNuplet->EvalTangentOnNuplet(iEnd, position, tangent);
+    if (tangent.SquareNorm() > 0) sum = sum + tangent.Normalized();
+  }
+  return sum;
+}
+
+}  // namespace
+
+ZIMSmartRibEnd::ZIMSmartRibEnd(ZIMBlendRib* iRib, int iDirection) : _Rib(iRib), _Direction(iDirection) {
+  if (!_Rib) return;
+  _MacroTool = _Rib->GetBlendMacroTool();
+  _Factory = _Rib->GetFactory();
+}
+
+ZIMSmartRibEnd::~ZIMSmartRibEnd() { ClearEdges(); }
+
+int ZIMSmartRibEnd::PrepareRibbon() { return 0; }
+
+bool ZIMSmartRibEnd::GetSmoothingTarget(int, ZIMVertex*& oVertex, ZIMCell*& oCell, ZIMFace*& oFace,
+                                        std::optional<ZIMMathDirection>& oDirection, ZIMListPtrZIMCell&) {
+  oVertex = nullptr;
+  oCell = nullptr;
+  oFace = nullptr;
+  oDirection.reset();
+  return false;
+}
+
+bool ZIMSmartRibEnd::HasEdgeFaces() const { return true; }
+
+ZIMShell* ZIMSmartRibEnd::GetShellForRlm(short& oOrientation) {
+  oOrientation = 2;
+  return nullptr;
+}
+
+int ZIMSmartRibEnd::Compute() {
+  if (!_MacroTool) return kNoMacroTool;
+  if (_MacroTool->GetNbRollingSupp() != 2) return kNotTwoRollingSupports;
+  if (_StartIndex != 0 || !_EdgeEntries.empty()) return kAlreadyComputed;
+  const int code = ComputeTargetDef();
+  return code != 0 ? code + kTargetDefOffset : 0;
+}
+
+int ZIMSmartRibEnd::Run() {
+  ZIM_RETURN_IF_NULL(_Rib, 0);
+  if (const int code = PrepareRibbon(); code != 0) return code;
+
+  // The changed range must begin with a section boundary.
+  if (const int adjacent = _Rib->GetAdjacentNupletIndex(-_Direction, _StartIndex, true); adjacent != 0) {
+    ZIMCrvParam param;
+    int support = 0;
+    _Rib->GetNuplet(adjacent)->GetEndParam(_Direction, param, &support);
+    int first = 0, second = 0;
+    _Rib->Split(adjacent, param, support, first, second, true, nullptr, true);
+  }
+
+  if (const int code = ComputeRibDeformation(); code != 0) return code;
+
+  // The sections of the changed range get a new surface.
+  int first = 0, last = 0;
+  GetModifiedRange(first, last);
+  for (int index = first; index <= last; ++index) {
+    if (!_Rib->HasIndex(index)) continue;
+    if (ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index)); section && section->ReadGeoNuplet())
+      section->GetBlendGeoNuplet()->SetConnectPiece(nullptr);
+  }
+  return 0;
+}
+
+// ---- Indices --------------------------------------------------------------------------------------------------------
+
+void ZIMSmartRibEnd::AddIndexToUpdate(int iIndex, int iTag) {
+  _UpdatedIndices.Append(iIndex);
+  _IndexTags.Append(iTag);
+}
+
+int ZIMSmartRibEnd::GetUpdatedIndex(int iIndex) const { return _UpdatedIndices[iIndex]; }
+
+void ZIMSmartRibEnd::GetModifiedRange(int& oFirst, int& oLast) const {
+  if (_Direction == kForward) {
+    oFirst = _StartIndex;
+    oLast = std::max(_LastIndices[0], _LastIndices[1]);
+  } else {
+    oFirst = std::min(_LastIndices[0], _LastIndices[1]);
+    oLast = _StartIndex;
+  }
+}
+
+void ZIMSmartRibEnd::ShiftIndices(int iCount, int iPosition) {
+  for (int i = 1; i <= _UpdatedIndices.Size(); ++i)
+    if (_UpdatedIndices[i] > iPosition || (_UpdatedIndices[i] == iPosition && _IndexTags[i] == 1))
+      _UpdatedIndices[i] += iCount;
+  for (int& last : _LastIndices)
+    if (last > iPosition || (last == iPosition && _Direction == kForward)) last += iCount;
+  if (_StartIndex > iPosition || (_StartIndex == iPosition && _Direction == kBackward)) _StartIndex += iCount;
+}
+
+// ---- Deformation ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The smoothing of one side: its smoother, its smooth ribbon and the side's range.
+struct SideSmoothing {
+  std::unique_ptr<ZIMRibTrackSmoother> smoother;
+  std::unique_ptr<ZIMTopRib> smoothRib;
+};
+
+}  // namespace
+
+int ZIMSmartRibEnd::ComputeRibDeformation() {
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
+  auto rangeOf = [&](int iSide) {
+    const int last = _LastIndices[iSide - 1];
+    return ZIMRibTrackSmoother::Range{std::min(_StartIndex, last), std::max(_StartIndex, last)};
+  };
+
+  std::array<SideSmoothing, 2> sides;
+  int code = 0;
+  for (int side = 1; side <= 2 && code == 0; ++side) {
+    const int position = positions[side - 1];
+    ZIMRawCollint otherSupport;
+    otherSupport.Append(positions[2 - side]);
+    _Rib->SplitTrackOnNuplet(_Direction, _LastIndices[side - 1], true, false, &otherSupport);
+
+    ZIMVertex* vertex = nullptr;
+    ZIMCell* cell = nullptr;
+    ZIMFace* face = nullptr;
+    std::optional<ZIMMathDirection> direction;
+    ZIMListPtrZIMCell forbidden;
+    if (!GetSmoothingTarget(side, vertex, cell, face, direction, forbidden)) continue;
+
+    sides[side - 1].smoother = std::make_unique<ZIMRibTrackSmoother>(_Rib, position);
+    short orientation = 2;
+    short faceOrientation = 0;
+    if (face) {
+      ZIMDomain* shell = _MacroTool->GetSupportDomain(position);
+      if (shell && shell->Owns(face, &faceOrientation))
+        orientation = static_cast<short>(faceOrientation * _MacroTool->GetSupportOrientation(position));
+    }
+    ZIMRibTrackSmoother& smoother = *sides[side - 1].smoother;
+    smoother.SetExtremity(_Direction == kForward ? 1 : 0, vertex, cell, face, orientation, direction);
+    smoother.SetForbiddenSupportCells(forbidden);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMSmartRibEnd::ComputeRibDeformation"))
+      smoother.SetRibTopOp(_MacroTool->ReadRibTopOp());
+    code = smoother.ComputeSmoothRib(rangeOf(side), sides[side - 1].smoothRib, false);
+  }
+
+  // The range grows to hold as many sections as the smooth ribbon.
+  for (int side = 1; side <= 2; ++side) {
+    SideSmoothing& smoothing = sides[side - 1];
+    if (!smoothing.smoother || !smoothing.smoothRib || code != 0) continue;
+    const int added = smoothing.smoother->AddNupletsForReplace(_Direction, rangeOf(side), smoothing.smoothRib.get());
+    const int at = _LastIndices[side - 1];
+    for (int i = 0; i < added; ++i) ShiftIndices(1, at);
+  }
+
+  for (int side = 1; side <= 2; ++side) {
+    const int position = positions[side - 1];
+    SideSmoothing& smoothing = sides[side - 1];
+    const ZIMRibTrackSmoother::Range range = rangeOf(side);
+    if (!smoothing.smoother) {
+      // An unsmoothed side that left its support while confused is taken as in.
+      for (int index = range[0]; index <= range[1]; ++index) {
+        if (!_Rib->HasIndex(index)) continue;
+        ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+        if (section->GetSolTypeOnSupport(position) == (kSolOut | kSolConfused))
+          section->SetSolType(kSolIn | kSolConfused);
+      }
+    } else {
+      if (code == 0 && smoothing.smoothRib)
+        code = smoothing.smoother->ReplaceWithSmoothRibTracks(range, smoothing.smoothRib);
+      else
+        smoothing.smoothRib.reset();
+      smoothing.smoother.reset();
+    }
+
+    // The shorter side ends in a point while the other runs on.
+    const int last = _LastIndices[side - 1];
+    const int otherLast = _LastIndices[2 - side];
+    if (!_Rib->HasIndex(last)) continue;
+    ZIMVertex* endVertex = _Rib->GetNuplet(last)->GetEndVertex(_Direction, position);
+    for (int index = last + _Direction; _Direction * (otherLast - index) >= 0 && _Rib->HasIndex(index);
+         index += _Direction)
+      _Rib->GetNuplet(index)->AddTrack(endVertex, position);
+  }
+  if (code != 0) return code + kSmoothingOffset;
+
+  // The end sections beyond both sides, or left with vertex tracks only, go.
+  for (;;) {
+    int index = 0;
+    ZIMTopRibNuplet* section = _Rib->GetLastNupletInList(_Direction, &index);
+    if (!section || index == 0) break;
+    const bool beyondBoth = _Direction * (index - _LastIndices[0]) > 0 && _Direction * (index - _LastIndices[1]) > 0;
+    if (!beyondBoth && !section->AreAllTracksVertices()) break;
+    if (!_Rib->RemoveNuplet(index, true)) break;
+    ShiftIndices(-1, index);
+  }
+  return 0;
+}
+
+// ---- Start at a length ----------------------------------------------------------------------------------------------
+
+double ZIMSmartRibEnd::LocateStartAtLength(double iLength, double iTolerance, bool iSplit) {
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
+  const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
+  const int savedStart = _StartIndex;
+  double length = iLength;
+
+  // What the end offers: a third of the ribbon, or the whole of it up to a keep edge.
+  double available = 0;
+  bool metKeepEdge = false;
+  for (int index = _Rib->GetEndNupletIndex(_Direction); index != 0 && _Rib->HasIndex(index);
+       index = _Rib->GetAdjacentNupletIndex(-_Direction, index, true)) {
+    ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index));
+    if (section && section->ReadGeoNuplet() && section->GetBlendGeoNuplet()->GetConnectPiece() && section->IsTwisted())
+      break;
+    if (section && section->IsOnKeepEdge()) {
+      metKeepEdge = true;
+      break;
+    }
+    available += MeanTrackLength(_Rib->GetNuplet(index), positions);
+    if (index == _Rib->GetEndNupletIndex(-_Direction)) break;
+  }
+  if (!metKeepEdge) available /= 3;
+  length = std::min(length, available);
+
+  auto fail = [&]() {
+    if (!iSplit) _StartIndex = savedStart;
+    return 0.0;
+  };
+  if (!_Rib->HasIndex(_StartIndex)) return fail();
+
+  const ZIMMathVector reference = -SumOfTangents(_Rib->GetNuplet(_StartIndex), _Direction, positions);
+  double sectionLength = 0;
+  bool stoppedOnAngle = false;
+  for (;;) {
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(_StartIndex);
+    sectionLength = MeanTrackLength(section, positions);
+    const ZIMMathVector turn = SumOfTangents(section, -_Direction, positions);
+    const double angle = std::fabs(reference.GetAngleTo(turn));
+    if (length - iTolerance <= sectionLength) break;
+    if (angle > kLargestTurn) {
+      stoppedOnAngle = true;
+      break;
+    }
+    length -= sectionLength;
+    const int next = _Rib->GetAdjacentNupletIndex(-_Direction, _StartIndex, true);
+    if (next == 0) return fail();
+    ZIMTopRibNuplet* nextSection = _Rib->GetNuplet(next);
+    if ((nextSection->GetSolTypeOnSupport(positions[0]) & kSolOut) ||
+        (nextSection->GetSolTypeOnSupport(positions[1]) & kSolOut))
+      return fail();
+    _StartIndex = next;
+  }
+
+  ZIMTopRibNuplet* section = _Rib->GetNuplet(_StartIndex);
+  if (sectionLength <= length + iTolerance) length = sectionLength;
+  double ratio = stoppedOnAngle || sectionLength <= 0 ? 0.5 : length / sectionLength;
+  if (_Direction == kForward) ratio = 1 - ratio;
+  ZIMCrvParam low, high;
+  int support = 0;
+  section->GetEndParam(kBackward, low, &support);
+  section->GetEndParam(kForward, high, &support);
+  const ZIMCrvParam param = low.WithValue(low.GetValue() + ratio * (high.GetValue() - low.GetValue()));
+
+  ZIMTopRibGeoNuplet* geometry = section->GetGeoNuplet();
+  std::array<ZIMMathPoint, 2> points;
+  for (int k = 0; k < 2; ++k) {
+    ZIMCrvParam onTrack;
+    geometry->GetPointOnTrack(support, param, positions[k], onTrack);
+    section->EvalOnNuplet(positions[k], onTrack, &points[k], nullptr);
+  }
+  const double chord = points[0].DistanceTo(points[1]);
+
+  if (iSplit) {
+    int first = 0, second = 0;
+    const int at = _StartIndex;
+    if (_Rib->Split(at, param, support, first, second, false, nullptr, true)) {
+      ShiftIndices(1, at);
+      _StartIndex += _Direction;
+    }
+  } else {
+    _StartIndex = savedStart;
+  }
+  return chord;
+}

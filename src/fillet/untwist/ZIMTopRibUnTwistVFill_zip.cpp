@@ -1,0 +1,130 @@
+// The zip of a planar zone: the reconfigured ribbon's start is sewn onto the zone's tracks, and must be smooth there.
+
+#include <memory>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
+#include "fillet/untwist/ZIMZipEdgeMerger.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopSharpness.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+/// Half a degree: two faces that meet within it are smooth along their edge.
+constexpr double kZipSmoothAngle = 0.0087266463;
+
+}  // namespace
+
+bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
+  auto* reconfigTool = dynamic_cast<ZIMBlendMacroTool*>(_ReconfigMacroTool.get());
+  ZIM_RETURN_IF_NULL(_ReconfigRib && _MacroTool && reconfigTool, false);
+
+  // The transversal edges at the reconfigured ribbon's start, in the order of the zone's sides.
+  ZIMListPtrZIMEdge transversals;
+  auto* start = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(_ReconfigRib->GetStartOfRib()));
+  ZIM_RETURN_IF_NULL(start, false);
+  for (int surface = 1; surface <= reconfigTool->GetNbSurface(); ++surface) {
+    int left = 0;
+    int right = 0;
+    reconfigTool->GetSurfBrdr(surface, left, right);
+    ZIMEdge* edge = nullptr;
+    ZIMVertex* first = nullptr;
+    ZIMVertex* second = nullptr;
+    start->GetTransEdge(-1, left, right, edge, first, second);
+    if (_Swapped)
+      transversals.InsertAt(1, edge);
+    else
+      transversals.Append(edge);
+  }
+
+  try {
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Merging a Zip Edge...");
+    ZIMZipEdgeMerger merger(transversals, _CreationBody, _FillEdges, _CreationBody, _Factory,
+                            _MacroTool->GetSoftwareConfiguration(), _Journal);
+    merger.SetStartVertex(_StartVertex[_SideAhead]);
+    if (merger.Run() != ZIMZipEdgeMerger::kMerged) {
+      _FailureType = kZipFailed;
+      return false;
+    }
+    // The merged edges replace the fill edges; each keeps the cell and support of the fill edge that it took in.
+    ZIMListPtrZIMEdge merged;
+    ZIMListPtrZIMCell cells;
+    ZIMRawCollint flags;
+    std::vector<std::unique_ptr<ZIMTopRibSupport>> supports;
+    for (int position = 1; merger.Next(); ++position) {
+      merged.Append(merger.GetEdge());
+      const int origin = merger.GetOrigin(position);
+      const bool known = origin >= 1 && origin <= _FillCells.Size();
+      cells.Append(known ? _FillCells[origin] : nullptr);
+      flags.Append(known ? _FillFlags[origin] : 1);
+      supports.push_back(known && _FillSupports[static_cast<std::size_t>(origin - 1)]
+                             ? _FillSupports[static_cast<std::size_t>(origin - 1)]->Clone()
+                             : nullptr);
+    }
+    _FillEdges = merged;
+    _FillCells = cells;
+    _FillFlags = flags;
+    _FillSupports = std::move(supports);
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Merge OK.");
+
+    if (_FillFunction && _FillEdges.Size() > 0 && !AreZippedEdgesSmooth()) {
+      if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Zip cancelled due to Sharpness.");
+      return false;
+    }
+    CleanCircRib();
+    return true;
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) throw;
+    _FailureType = kZipFailed;
+    return false;
+  }
+}
+
+bool ZIMTopRibUnTwistVFill::AreZippedEdgesSmooth() {
+  ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
+  const bool withCheck = _Level >= ZIMQRXVersionLevel_Fillet_UnTwist_Sharpness_Check;
+  for (ZIMEdge* edge : _FillEdges) {
+    try {
+      ZIMFace* first = edge ? edge->GetFirstFace(_CreationBody) : nullptr;
+      ZIMCell* support = edge ? topOp->GetCellSupport(edge) : nullptr;
+      ZIMFace* second = nullptr;
+      if (support && support->GetDimension() == 2)
+        second = static_cast<ZIMFace*>(support);
+      else if (support && support->GetDimension() == 1)
+        second = static_cast<ZIMEdge*>(support)->GetFirstFace(_SupportBody);
+      if (!first || !second) continue;
+      bool smooth = false;
+      if (!withCheck) {
+        ZIMTopSharpness sharpness;
+        smooth = GetGlobalSharpness(_MacroTool->GetSoftwareConfiguration(), edge, first, second, sharpness) == kSmooth;
+      } else {
+        smooth = IsMergedEdgeSmooth(_ReconfigMacroTool->GetSoftwareConfiguration(), edge, first, second);
+      }
+      if (!smooth) return false;
+    } catch (const ZIMError& error) {
+      if (!FilteredFlush(error)) throw;
+    }
+  }
+  return true;
+}
+
+bool ZIMTopRibUnTwistVFill::IsMergedEdgeSmooth(ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge, ZIMFace* iFirst,
+                                               ZIMFace* iSecond) {
+  ZIM_RETURN_IF_NULL(iEdge && iFirst && iSecond, false);
+  // The platform measures the turn between the faces over the whole edge, whichever way each one faces.
+  ZIMTopSharpness sharpness;
+  return GetGlobalSharpness(iConfig, iEdge, iFirst, iSecond, sharpness, nullptr, nullptr, kZipSmoothAngle) == kSmooth;
+}

@@ -1,0 +1,527 @@
+// The crossings of the folded tracks of the twisted zones: where the track laid before a zone meets the track laid
+// after it, on the rolling support that folds back.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/find_nuplet.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// The passes 1 to 4 run without, 5 to 8 with, the search of crossings outside the supports.
+constexpr int kPassesPerRound = 4;
+/// The passes that look for the crossing of one zone at a time.
+constexpr int kSingleZonePass = 1;
+constexpr int kSingleZoneExtrapolatedPass = 3;
+constexpr int kMergePass = 2;
+constexpr int kWidenPass = 4;
+/// A crossing projected on the zone's chord is kept within these multiples of the chord before and after it.
+constexpr double kLowestChordRatio = -5;
+constexpr double kHighestChordRatio = 6;
+/// Below the level, the crossing must lie within this many chord lengths of one end of the zone.
+constexpr double kOlderChordFactor = 5;
+
+/// A new pair of two contacts, copied from the intersector's pair.
+std::unique_ptr<ZIMSupContact[]> MakePair(const ZIMSupContact& iFirst, const ZIMSupContact& iSecond) {
+  auto pair = std::make_unique<ZIMSupContact[]>(2);
+  pair[0] = iFirst;
+  pair[1] = iSecond;
+  return pair;
+}
+
+}  // namespace
+
+// ---- The passes --------------------------------------------------------------------------------------------------
+
+bool ZIMTopRibUnTwist::IntersectTracks(int iPass, ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib, false);
+  const bool out = iPass > kPassesPerRound;
+  const int pass = out ? iPass - kPassesPerRound : iPass;
+  const bool extrapolate = pass > kMergePass;
+  const bool closed = _Rib->IsClosed();
+  ZIMGeoFactory* factory = _Rib->GetFactory();
+
+  bool result = true;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    {
+      const Zone& candidate = At(zone);
+      if (candidate.fill || candidate.contacts || candidate.kind < 1) continue;
+    }
+    const int kind = At(zone).kind;
+
+    if (pass == kSingleZonePass || pass == kSingleZoneExtrapolatedPass) {
+      int previous = -1, next = -1;
+      if (GetAdjacentTwistsLimits(zone, zone, closed, !extrapolate, iJournal, previous, next)) {
+        Zone& current = At(zone);
+        current.contacts = IntersectTrack(kind, extrapolate, out, previous, current.first, current.last, next,
+                                          current.beforeCrossing, current.afterCrossing);
+      }
+
+      // Two zones of a ring that found one crossing between them, each the other way round: one is enough.
+      if (closed && pass == kSingleZoneExtrapolatedPass && GetNbZones() == 2 && At(zone).contacts) {
+        const int otherZone = zone == 1 ? 2 : 1;
+        const Zone& current = At(zone);
+        const Zone& other = At(otherZone);
+        if (other.contacts && other.beforeCrossing == current.afterCrossing &&
+            other.afterCrossing == current.beforeCrossing && other.contacts[0].GetEndVertex() &&
+            current.contacts[0].GetEndVertex() &&
+            other.contacts[0].GetEndVertex()->GetMathPoint().DistanceTo(
+                current.contacts[0].GetEndVertex()->GetMathPoint()) <= factory->GetResolution())
+          ClearZoneIntersection(zone);
+      }
+
+      // Two consecutive zones of one kind whose crossings come out of order along the ribbon lose both.
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::IntersectTracks")) {
+        const int before = zone > 1 ? zone - 1 : (closed ? GetNbZones() : 0);
+        if (before >= 1 && before != zone && At(before).kind == kind && At(before).contacts && At(zone).contacts) {
+          const double here = GetContactPosition(kind, At(zone).beforeCrossing, &At(zone).contacts[0]);
+          double there = GetContactPosition(At(before).kind, At(before).afterCrossing, &At(before).contacts[1]);
+          if (zone == 1) there -= _Rib->GetEndOfRib() - _Rib->GetStartOfRib() + 1;
+          if (here <= there) {
+            ClearZoneIntersection(zone);
+            ClearZoneIntersection(before);
+          }
+        }
+      }
+      DisplayTwistIntersection(zone);
+    } else if (pass == kMergePass) {
+      // The zone merged with the following zones of the same kind, when the group's tracks cross.
+      std::vector<int> group;
+      int other = zone;
+      while (true) {
+        if (other < GetNbZones()) {
+          ++other;
+        } else if (closed) {
+          other = 1;
+        } else {
+          break;
+        }
+        if (other == zone || At(other).fill || At(other).kind != kind) break;
+        group.push_back(other);
+        int previous = -1, next = -1;
+        if (!GetAdjacentTwistsLimits(zone, other, closed, true, iJournal, previous, next)) continue;
+        int beforeCrossing = -1, afterCrossing = -1;
+        std::unique_ptr<ZIMSupContact[]> pair = IntersectTrack(kind, false, out, previous, At(zone).first,
+                                                               At(other).last, next, beforeCrossing, afterCrossing);
+        DisplayTwistIntersection(zone);
+        if (!pair) continue;
+
+        // The sections between the two zones lose their faces and join the zone.
+        const int gapEnd = _Rib->GetAdjacentNupletIndex(kBackward, At(other).first, true);
+        int section = _Rib->GetAdjacentNupletIndex(kForward, At(zone).last, true);
+        if (section > 0) _Rib->RemoveFaces(section, iJournal, 0);
+        while (section > 0 && section != gapEnd && section != At(other).first) {
+          section = _Rib->GetAdjacentNupletIndex(kForward, section, true);
+          if (section <= 0 || section == At(other).first) break;
+          _Rib->RemoveFaces(section, iJournal, 0);
+        }
+        Zone& merged = At(zone);
+        merged.last = At(other).last;
+        merged.contacts = std::move(pair);
+        merged.beforeCrossing = beforeCrossing;
+        merged.afterCrossing = afterCrossing;
+        for (int index = At(zone).first; index != At(zone).last && index > 0;) {
+          if (!SimplifyNuplet(index, kForward, iJournal)) index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
+        }
+        std::sort(group.rbegin(), group.rend());
+        for (const int removed : group) {
+          ClearZoneIntersection(removed);
+          RemoveTwistedPart(removed);
+          if (removed < zone) --zone;
+        }
+        break;
+      }
+    } else if (pass == kWidenPass) {
+      int previous = -1, next = -1;
+      if (GetAdjacentTwistsLimits(zone, zone, closed, true, iJournal, previous, next)) {
+        const int oldFirst = At(zone).first;
+        const int oldLast = At(zone).last;
+        int first = oldFirst;
+        int last = oldLast;
+        auto cellOf = [&](int iIndex) {
+          ZIMTopRibNuplet* section = _Rib->HasIndex(iIndex) ? _Rib->GetNuplet(iIndex) : nullptr;
+          return section ? section->GetSupp(kind)->GetSuppCell() : nullptr;
+        };
+        // Sections that rest on the same support cell of the smooth support as the zone's end join the zone.
+        for (int before = _Rib->GetAdjacentNupletIndex(kBackward, first, true);
+             before > 0 && before != previous && before != last && cellOf(before) == cellOf(first);
+             before = _Rib->GetAdjacentNupletIndex(kBackward, first, true))
+          first = before;
+        for (int after = _Rib->GetAdjacentNupletIndex(kForward, last, true);
+             after > 0 && after != next && after != first && cellOf(after) == cellOf(last);
+             after = _Rib->GetAdjacentNupletIndex(kForward, last, true))
+          last = after;
+        if (first != oldFirst || last != oldLast) {
+          int beforeCrossing = -1, afterCrossing = -1;
+          std::unique_ptr<ZIMSupContact[]> pair =
+              IntersectTrack(kind, extrapolate, out, previous, first, last, next, beforeCrossing, afterCrossing);
+          if (pair && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, _Config, "ZIMTopRibUnTwist::IntersectTracks"))
+            CheckIntersectionWithinTwistArea(oldFirst, oldLast, OtherSupport(zone), pair);
+          if (pair) {
+            Zone& widened = At(zone);
+            widened.first = first;
+            widened.last = last;
+            widened.contacts = std::move(pair);
+            widened.beforeCrossing = beforeCrossing;
+            widened.afterCrossing = afterCrossing;
+            for (int index = first; index != oldFirst && index > 0;
+                 index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
+              _Rib->RemoveFaces(index, iJournal, 0);
+            for (int index = last; index != oldLast && index > 0;
+                 index = _Rib->GetAdjacentNupletIndex(kBackward, index, true))
+              _Rib->RemoveFaces(index, iJournal, 0);
+            DisplayTwistIntersection(zone);
+          }
+        }
+      }
+    }
+
+    if (zone >= 1 && zone <= GetNbZones() && !At(zone).contacts) result = false;
+  }
+  return result;
+}
+
+// ---- The crossing of one zone --------------------------------------------------------------------------------------
+
+std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::IntersectTrack(int iKind, bool iRetryExtrapolated, bool iSearchOut,
+                                                                  int iPrevious, int iFirst, int iLast, int iNext,
+                                                                  int& oBefore, int& oAfter) {
+  ZIM_RETURN_IF_NULL(_Rib && iKind >= 1, nullptr);
+  oBefore = -1;
+  oAfter = -1;
+  ZIMTopRibMacroTool* macroTool = _Rib->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  const int support = ZIMTopRibUnTwistVFill::GetOtherRollingSupport(macroTool, iKind);
+
+  int lows[2] = {0, 0};
+  int highs[2] = {0, 0};
+  if (!GetTwistNeighbourRanges(_Rib, iPrevious, iFirst, iLast, iNext, lows, highs)) return nullptr;
+
+  auto run = [&]() -> std::unique_ptr<ZIMSupContact[]> {
+    ZIMBody* body = _Rib->GetCreationBody();
+    // The first face that the section records on its first blend surface.
+    auto BlendFaceOf = [&](ZIMTopRibNuplet* iSection) -> ZIMFace* {
+      auto* blend = dynamic_cast<ZIMBlendNuplet*>(iSection);
+      ZIMBlendMacroTool* blendTool = _Rib->GetBlendMacroTool();
+      if (!blend || !blendTool) return nullptr;
+      int left = 0, right = 0;
+      blendTool->GetSurfBrdr(1, left, right);
+      ZIMListPtrZIMFace faces;
+      return blend->GetFaces(left, right, faces) > 0 ? faces.First() : nullptr;
+    };
+
+    // A zone that rolls along a keep edge on the folded support crosses itself in its middle.
+    bool onKeepEdge = true;
+    for (int index = iFirst;; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+      ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr;
+      if (!section || !dynamic_cast<ZIMEdge*>(section->GetSupp(support)->GetSuppCell())) {
+        onKeepEdge = false;
+        break;
+      }
+      if (index == iLast) break;
+    }
+    if (onKeepEdge) {
+      int count = 1;
+      for (int index = iFirst; index != iLast && index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
+        ++count;
+      int middle = iFirst;
+      for (int step = 0; step < count / 2; ++step) middle = _Rib->GetAdjacentNupletIndex(kForward, middle, true);
+      ZIMTopRibNuplet* section = _Rib->HasIndex(middle) ? _Rib->GetNuplet(middle) : nullptr;
+      ZIM_RETURN_IF_NULL(section, nullptr);
+      ZIMCrvParam atEnd, atStart;
+      ZIMCurve* curve = nullptr;
+      if (!section->GetEndParam(kAtEnd, support, atEnd, &curve) ||
+          !section->GetEndParam(kAtStart, support, atStart, &curve))
+        return nullptr;
+      const ZIMCrvParam point(count % 2 == 0 ? 0.0 : 0.5, atEnd, atStart);
+      int beforeIndex = 0, afterIndex = 0;
+      ZIMCrvParam beforeParam, afterParam;
+      if (!FindNupletContainingTrackParam(_Rib, support, lows[0], highs[0], curve, point, beforeIndex, beforeParam) ||
+          !FindNupletContainingTrackParam(_Rib, support, lows[1], highs[1], curve, point, afterIndex, afterParam))
+        return nullptr;
+      ZIMTopRibNuplet* before = _Rib->GetNuplet(beforeIndex);
+      ZIMTopRibNuplet* after = _Rib->GetNuplet(afterIndex);
+      ZIMEdge* beforeTrack = before->GetTrackEdge(support);
+      ZIMEdge* afterTrack = after->GetTrackEdge(support);
+      ZIM_RETURN_IF_NULL(body && beforeTrack && afterTrack, nullptr);
+      ZIMVertex* kept = TopologicalBasic::CreateVertexOnEdge(body, beforeTrack, beforeParam);
+      ZIMVertex* removed = TopologicalBasic::CreateVertexOnEdge(body, afterTrack, afterParam);
+      ZIM_RETURN_IF_NULL(kept && removed, nullptr);
+      ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator(body);
+      ZIM_RETURN_IF_NULL(topOperator, nullptr);
+      topOperator->MergeVertices(kept, removed);
+      ZIMFace* beforeFace = BlendFaceOf(before);
+      ZIMFace* afterFace = BlendFaceOf(after);
+      std::unique_ptr<ZIMSupContact[]> found =
+          MakePair(ZIMSupContact(kept, beforeTrack, beforeTrack, beforeFace, kContactOnBorder),
+                   ZIMSupContact(kept, afterTrack, afterTrack, afterFace, kContactOnBorder));
+      found[0].AddRefOnEndVertex(macroTool);
+      oBefore = beforeIndex;
+      oAfter = afterIndex;
+      return found;
+    }
+
+    // The track before the zone and the track after it already meet.
+    ZIMTopRibNuplet* lastBefore = _Rib->HasIndex(highs[0]) ? _Rib->GetNuplet(highs[0]) : nullptr;
+    ZIMTopRibNuplet* firstAfter = _Rib->HasIndex(lows[1]) ? _Rib->GetNuplet(lows[1]) : nullptr;
+    ZIM_RETURN_IF_NULL(lastBefore && firstAfter, nullptr);
+    ZIMVertex* meeting = lastBefore->GetEndVertex(kAtEnd, support);
+    if (meeting && meeting == firstAfter->GetEndVertex(kAtStart, support)) {
+      ZIMCell* beforeTrack = lastBefore->GetTrack(support);
+      ZIMCell* afterTrack = firstAfter->GetTrack(support);
+      std::unique_ptr<ZIMSupContact[]> found =
+          MakePair(ZIMSupContact(meeting, beforeTrack, beforeTrack, lastBefore->GetSupp(support)->GetSuppCell(),
+                                 kContactOnBorder),
+                   ZIMSupContact(meeting, afterTrack, afterTrack, firstAfter->GetSupp(support)->GetSuppCell(),
+                                 kContactOnBorder));
+      found[0].AddRefOnEndVertex(macroTool);
+      oBefore = highs[0];
+      oAfter = lows[1];
+      return found;
+    }
+
+    // The two ranges intersected, the one before the zone walked backwards from it.
+    auto intersect = [&](bool iExtrapolate, ZIMContactPairs& oPairs, ZIMRawCollint& oIndices0,
+                         ZIMRawCollint& oIndices1) {
+      ZIMIntersectRib intersector(_Rib, kBackward, lows[0], highs[0], support, 0);
+      intersector.SetVsRib(_Rib, kForward, lows[1], highs[1], support, 0);
+      intersector.SetExtrapol(iExtrapolate);
+      if (iSearchOut) intersector.SearchForOutIntersections();
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
+          _Rib->GetAdjacentNupletIndex(kForward, highs[1], true) != lows[0])
+        intersector.SearchForTangentIntersections();
+      intersector.Run(oPairs, oIndices0, oIndices1);
+    };
+    // The intersector's pairs are ours; the one kept is copied.
+    struct OwnedPairs {
+      ZIMContactPairs pairs;
+      ~OwnedPairs() {
+        for (ZIMContactPair* pair : pairs) delete pair;
+      }
+    };
+
+    OwnedPairs found;
+    ZIMRawCollint indices0, indices1;
+    intersect(false, found.pairs, indices0, indices1);
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection found ", found.pairs.Size(), " point(s).");
+    std::unique_ptr<ZIMSupContact[]> result;
+    if (found.pairs.Size() == 1) {
+      ZIMContactPair* only = found.pairs.First();
+      ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
+      result = MakePair((*only)[0], (*only)[1]);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
+          !CheckIntersectionWithinTwistArea(iFirst, iLast, support, result))
+        return nullptr;
+    } else if (iRetryExtrapolated && found.pairs.IsEmpty()) {
+      OwnedPairs extrapolated;
+      indices0.RemoveAll();
+      indices1.RemoveAll();
+      intersect(true, extrapolated.pairs, indices0, indices1);
+      if (extrapolated.pairs.Size() != 1) return nullptr;
+      ZIMContactPair* only = extrapolated.pairs.First();
+      ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
+      if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection with extrapolation found ", 1, " point(s).");
+      result = MakePair((*only)[0], (*only)[1]);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwist_Sharpness_Check, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
+          !CheckIntersectionWithinTwistArea(iFirst, iLast, support, result))
+        return nullptr;
+      // Crossings on extrapolated track edges: those edges are kept with their faces.
+      const int sections[2] = {indices0.First(), indices1.First()};
+      for (int contact = 0; contact < 2; ++contact) {
+        ZIMTopRibNuplet* section = _Rib->HasIndex(sections[contact]) ? _Rib->GetNuplet(sections[contact]) : nullptr;
+        auto* edge = dynamic_cast<ZIMEdge*>(result[contact].GetTrackCell());
+        if (!section || !edge || edge == section->GetTrack(support)) continue;
+        _ExtraEdges.Append(edge);
+        _ExtraFaces.Append(dynamic_cast<ZIMFace*>(section->GetSupp(support)->GetSuppCell()));
+      }
+    } else {
+      return nullptr;
+    }
+
+    result[0].AddRefOnEndVertex(macroTool);
+    oBefore = indices0.First();
+    oAfter = indices1.First();
+    return result;
+  };
+
+  // The degenerate tracks that the search may have left are repaired whatever its outcome.
+  std::unique_ptr<ZIMSupContact[]> pair;
+  try {
+    pair = run();
+  } catch (const ZIMError&) {
+    _Rib->FixDegeneratedTracks(0, 0, false);
+    throw;
+  }
+  _Rib->FixDegeneratedTracks(0, 0, false);
+  return pair;
+}
+
+bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, int iSupport,
+                                                        std::unique_ptr<ZIMSupContact[]>& ioContacts) {
+  if (!ioContacts) return false;
+  ZIM_RETURN_IF_NULL(_Rib, false);
+  ZIMVertex* crossing = ioContacts[0].GetEndVertex();
+  ZIMTopRibNuplet* first = _Rib->HasIndex(iFirst) ? _Rib->GetNuplet(iFirst) : nullptr;
+  ZIMTopRibNuplet* last = _Rib->HasIndex(iLast) ? _Rib->GetNuplet(iLast) : nullptr;
+  ZIM_RETURN_IF_NULL(crossing && first && last, false);
+  ZIMVertex* startVertex = first->GetEndVertex(kAtStart, iSupport);
+  ZIMVertex* endVertex = last->GetEndVertex(kAtEnd, iSupport);
+  ZIM_RETURN_IF_NULL(startVertex && endVertex, false);
+
+  const ZIMMathPoint point = crossing->GetMathPoint();
+  const ZIMMathPoint start = startVertex->GetMathPoint();
+  const ZIMMathPoint end = endVertex->GetMathPoint();
+  const double chord = start.DistanceTo(end);
+  const bool newer = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMTopRibUnTwist::CheckIntersection");
+  bool accepted = false;
+  if (newer) {
+    const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
+    if (chord < tolerance) {
+      accepted = true;
+    } else {
+      const double ratio = Dot(point - start, end - start) / (chord * chord);
+      accepted = ratio >= kLowestChordRatio && ratio <= kHighestChordRatio;
+    }
+  } else {
+    accepted = point.DistanceTo(start) < kOlderChordFactor * chord || point.DistanceTo(end) < kOlderChordFactor * chord;
+  }
+  if (accepted) return true;
+
+  if (GetTraceOption())
+    Trace("ZIMTopRibUnTwist: Rib intersection eliminated because it is located too far from twist.");
+  if (newer) {
+    ZIMBody* body = _Rib->GetCreationBody();
+    bool used = false;
+    for (int zone = 1; zone <= GetNbZones() && !used; ++zone) {
+      const Zone& other = At(zone);
+      used = other.contacts && other.contacts.get() != ioContacts.get() &&
+             (other.contacts[0].GetEndVertex() == crossing || other.contacts[1].GetEndVertex() == crossing);
+    }
+    if (!used) {
+      if (body) {
+        ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config), body);
+        destroyer.DestroyVertex(crossing);
+      } else {
+        ioContacts[0].DestroyVertex();
+      }
+    }
+  }
+  ioContacts.reset();
+  return false;
+}
+
+// ---- Limits and positions -------------------------------------------------------------------------------------------
+
+bool ZIMTopRibUnTwist::GetAdjacentTwistsLimits(int iZone1, int iZone2, bool iClosed, bool iSpare,
+                                               ZIMQRXJournalList* iJournal, int& oPrevious, int& oNext) {
+  oPrevious = -1;
+  oNext = -1;
+  const int zones = GetNbZones();
+  const int count = iZone2 >= iZone1 ? iZone2 - iZone1 + 1 : (zones - iZone1 + 1) + iZone2;
+
+  if (iZone1 > 1) {
+    oPrevious = At(iZone1 - 1).last;
+  } else if (iClosed && count < zones) {
+    oPrevious = At(zones).last;
+  }
+  if (iZone2 < zones) {
+    oNext = At(iZone2 + 1).first;
+  } else if (!iClosed) {
+    return true;
+  } else if (count < zones) {
+    oNext = At(1).first;
+  }
+
+  // On a ring shared by the group and one other zone, a section is spared between them.
+  if (iClosed && iSpare && count == zones - 1 && oPrevious > 0 && oNext > 0) {
+    auto sectionsBetween = [&](int iFrom, int iTo) {
+      int between = 0;
+      for (int index = _Rib->GetAdjacentNupletIndex(kForward, iFrom, true); index > 0 && index != iTo;
+           index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
+        ++between;
+      return between;
+    };
+    const int groupFirst = At(iZone1).first;
+    const int groupLast = At(iZone2).last;
+    if (sectionsBetween(groupLast, oNext) > 1) {
+      oNext = _Rib->GetAdjacentNupletIndex(kBackward, oNext, true);
+    } else if (sectionsBetween(oPrevious, groupFirst) > 1) {
+      oPrevious = _Rib->GetAdjacentNupletIndex(kForward, oPrevious, true);
+    } else if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR14SP2, _Config,
+                        "ZIMTopRibUnTwist::GetAdjacentTwistsLimits")) {
+      const int spared = _Rib->GetAdjacentNupletIndex(kForward, oPrevious, true);
+      if (!SplitNupletAtMiddle(spared, iJournal)) return false;
+      oPrevious = spared;
+      if (oNext >= spared) ++oNext;
+    }
+  }
+  return true;
+}
+
+double ZIMTopRibUnTwist::GetContactPosition(int iKind, int iNuplet, ZIMSupContact* iContact) {
+  ZIM_RETURN_IF_NULL(_Rib && iContact, 0);
+  ZIMTopRibNuplet* section = _Rib->HasIndex(iNuplet) ? _Rib->GetNuplet(iNuplet) : nullptr;
+  ZIM_RETURN_IF_NULL(section, 0);
+  const int support = ZIMTopRibUnTwistVFill::GetOtherRollingSupport(_Rib->GetMacroTool(), iKind);
+  int orientation = 1;
+  auto* track = dynamic_cast<ZIMEdge*>(section->GetTrack(support, &orientation));
+  double ratio = 0;
+  if (track) {
+    ZIMCrvParam param;
+    iContact->GetCrvParam(track, param);
+    const ZIMCrvLimits limits = track->GetLimits();
+    const double length = limits.GetHighValue() - limits.GetLowValue();
+    ratio = length > 0 ? (param.GetValue() - limits.GetLowValue()) / length : 0;
+    if (orientation * track->GetOrientation() < 0) ratio = 1 - ratio;
+  }
+  return (iNuplet - 1) + ratio;
+}
+
+void ZIMTopRibUnTwist::DisplayTwistIntersection(int iZone) {
+  if (!ZIMMathDebug::IsActive()) [[likely]]
+    return;
+  if (!_Rib || !GetTopRibDebug(kTracksChannel) || iZone < 1 || iZone > GetNbZones()) return;
+  const Zone& zone = At(iZone);
+  if (zone.kind <= 0) return;
+  const int support = OtherSupport(iZone);
+  ZIMTopRibNuplet* first = _Rib->HasIndex(zone.first) ? _Rib->GetNuplet(zone.first) : nullptr;
+  ZIMTopRibNuplet* last = _Rib->HasIndex(zone.last) ? _Rib->GetNuplet(zone.last) : nullptr;
+  if (!first || !last) return;
+  ZIMVertex* start = first->GetEndVertex(kAtStart, support);
+  ZIMVertex* end = last->GetEndVertex(kAtEnd, support);
+  if (!zone.contacts) {
+    DebugStop(kTracksChannel, "self intersect KO", start, end);
+  } else {
+    DebugStop(kTracksChannel, "Twist to process", start, zone.contacts[0].GetEndVertex(), end,
+              zone.contacts[1].GetEndVertex());
+  }
+}

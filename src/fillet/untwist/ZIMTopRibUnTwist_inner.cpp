@@ -1,0 +1,685 @@
+// The extension of an inner twist: the zone is widened on both sides, by a length that the size of the section and
+// the angle between the support faces give, so that its fill starts and ends where the ribbon is still sound.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSurLimits.h"
+#include "geometry/ZIMSurParam.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMEdgeCurveQuality.h"
+#include "geoops/connect/ZIMConnectPiece.h"
+#include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
+#include "math/ZIMMathBox.h"
+#include "math/ZIMTolerance.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/utilities/vertex_utilities.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+
+namespace {
+
+constexpr int kBothSidesDraftBlendType = 6;
+constexpr int kTritangentBlendType = 5;
+constexpr double kNoFaceAngle = 0.99 * std::numbers::pi;
+constexpr double kInnerRadiusRatio = 0.1;
+constexpr double kTritangentTrackRatio = 0.25;
+constexpr double kDraftTrackRatio = 3.0;
+
+/// The faces of one side of the zone, in section order, with their borders, section ranges and recorded limits.
+struct SideFaces {
+  ZIMListPtrZIMFace faces;
+  ZIMRawCollint firstBorders;
+  ZIMRawCollint secondBorders;
+  ZIMRawCollint firstNuplets;
+  ZIMRawCollint lastNuplets;
+  std::vector<ZIMSurLimits*> limits;
+  std::optional<ZIMMathDirection> direction;
+
+  int Find(ZIMFace* iFace, int iFirst, int iSecond) const {
+    for (int pos = 1; pos <= faces.Size(); ++pos)
+      if (faces[pos] == iFace && firstBorders[pos] == iFirst && secondBorders[pos] == iSecond) return pos;
+    return 0;
+  }
+  void Drop(int iPos) {
+    faces.RemovePosition(iPos);
+    firstBorders.RemovePosition(iPos);
+    secondBorders.RemovePosition(iPos);
+    firstNuplets.RemovePosition(iPos);
+    lastNuplets.RemovePosition(iPos);
+    limits.erase(limits.begin() + (iPos - 1));
+  }
+};
+
+/// The work of one extension.
+struct InnerTwistExtension {
+  ZIMTopRibUnTwist& untwist;
+  ZIMBlendRib* rib;
+  ZIMBlendMacroTool* macroTool;
+  ZIMSoftwareConfiguration* config;
+  ZIMQRXJournalList* journal;
+  bool fromSmoothing;
+  int zone;
+  int lows[2] = {0, 0};
+  int highs[2] = {0, 0};
+  bool active[2] = {true, true};
+  SideFaces sides[2];
+  /// The recorded limits, owned here; the side lists point into them.
+  std::vector<std::unique_ptr<ZIMSurLimits>> ownedLimits;
+  bool local = false;
+
+  ZIMBlendNuplet* Section(int iIndex) const {
+    return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
+  }
+  int Next(int iDir, int iIndex) const { return rib->GetAdjacentNupletIndex(iDir, iIndex, true); }
+  const ZIMTopRibUnTwist::Zone& Data() const { return untwist.GetZone(zone); }
+  bool IsClosed() const { return rib->GetType() == ZIMRibClosure::kClosed; }
+  void Deactivate(int iSide) {
+    active[iSide] = false;
+    lows[iSide] = highs[iSide] = 0;
+  }
+
+  bool ComputeRanges();
+  void WalkSoundPart();
+  bool ShareTheRing();
+  void CollectFaces();
+  void CollectSideFaces(int iSide);
+  double ComputeLength(bool iIntersectionTried) const;
+};
+
+/// The free ranges around the zone; false when they are empty.
+bool InnerTwistExtension::ComputeRanges() {
+  const int nbZones = untwist.GetNbZones();
+  int previous = -1, next = -1;
+  if (zone > 1)
+    previous = untwist.GetZone(zone - 1).last;
+  else if (IsClosed() && nbZones > 1)
+    previous = untwist.GetZone(nbZones).last;
+  if (zone < nbZones)
+    next = untwist.GetZone(zone + 1).first;
+  else if (IsClosed() && nbZones > 1)
+    next = untwist.GetZone(1).first;
+  return ZIMTopRibUnTwist::GetTwistNeighbourRanges(rib, previous, Data().first, Data().last, next, lows, highs);
+}
+
+/// Each side keeps the sections whose solution matches that of the zone's border, up to the middle of its range.
+void InnerTwistExtension::WalkSoundPart() {
+  const bool middle = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, config, "ZIMTopRibUnTwist::ExtendInnerTwist");
+  const bool open = !IsClosed();
+  const int nbZones = untwist.GetNbZones();
+  for (int side = 0; side < 2; ++side) {
+    const int dir = side == 0 ? kBackward : kForward;
+    int current = side == 0 ? Data().first : Data().last;
+    const int limit = side == 0 ? lows[0] : highs[1];
+    // The crossing of the adjacent zone, which a smoothing step must not pass.
+    int crossing = -1;
+    if (fromSmoothing) {
+      if (side == 0 && zone > 1) crossing = untwist.GetZone(zone - 1).afterCrossing;
+      if (side == 1 && zone < nbZones) crossing = untwist.GetZone(zone + 1).beforeCrossing;
+    }
+    int steps = 0;
+    for (;;) {
+      const int neighbour = Next(dir, current);
+      ZIMBlendNuplet* here = Section(current);
+      ZIMBlendNuplet* there = Section(neighbour);
+      if (!here || !there || !here->IsSolOk(*there)) break;
+      if (middle && open) {
+        if (side == 0 && neighbour < (highs[0] + 1 + lows[0]) / 2) break;
+        if (side == 1 && neighbour > (lows[1] + highs[1]) / 2) break;
+      }
+      if (neighbour == crossing) break;
+      current = neighbour;
+      ++steps;
+      if (current == limit) break;
+    }
+    if (steps == 0)
+      Deactivate(side);
+    else
+      (side == 0 ? lows[0] : highs[1]) = current;
+  }
+}
+
+/// On a closed ribbon, the two ranges share the rest of the ring. False when the face intersection is not to be tried.
+bool InnerTwistExtension::ShareTheRing() {
+  const char* label = "ZIMTopRibUnTwist::ExtendInnerTwist";
+  bool tried = true;
+  if (lows[0] == highs[1]) tried = false;
+  const int ring = rib->GetEndOfRib() - rib->GetStartOfRib() + 1;
+  auto lengths = [&](int& oLength0, int& oLength1) {
+    oLength0 = highs[0] - lows[0] + 1;
+    oLength1 = highs[1] - lows[1] + 1;
+    if (oLength0 < 0) oLength0 += ring;
+    if (oLength1 < 0) oLength1 += ring;
+  };
+  if (tried && Next(kForward, highs[1]) == lows[0]) {
+    // The longer range is cut at its first change of face.
+    int length0 = 0, length1 = 0;
+    lengths(length0, length1);
+    int left = 0, right = 0;
+    macroTool->GetSurfBrdr(1, left, right);
+    const bool cutRange1 = length0 <= length1;
+    const int start = cutRange1 ? highs[1] : lows[0];
+    const int stop = cutRange1 ? lows[1] : highs[0];
+    const int dir = cutRange1 ? kBackward : kForward;
+    ZIMBlendNuplet* startSection = Section(start);
+    ZIMFace* face = startSection ? startSection->GetFace(left, right) : nullptr;
+    for (int index = start; index != stop && index > 0;) {
+      index = Next(dir, index);
+      ZIMBlendNuplet* section = Section(index);
+      if (!section) break;
+      if (section->GetFace(left, right) != face) {
+        (cutRange1 ? highs[1] : lows[0]) = index;
+        break;
+      }
+    }
+  }
+  if (untwist.GetNbZones() == 2) {
+    int length0 = 0, length1 = 0;
+    lengths(length0, length1);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, label)) {
+      const int forward = length0 / 2, backward = length1 / 2;
+      for (int step = 0; step < forward; ++step) lows[0] = Next(kForward, lows[0]);
+      for (int step = 0; step < backward; ++step) highs[1] = Next(kBackward, highs[1]);
+      tried = forward > 0 || backward > 0;
+    } else if (lows[0] != highs[0]) {
+      lows[0] = Next(kForward, lows[0]);
+    } else if (highs[1] != lows[1]) {
+      highs[1] = Next(kBackward, highs[1]);
+    } else {
+      tried = false;
+    }
+  }
+  if (!tried && local && untwist.SplitNupletAtMiddle(lows[0], journal)) {
+    for (int* index : {&lows[1], &highs[1], &highs[0]})
+      if (*index >= lows[0]) ++*index;
+    ++lows[0];
+    tried = true;
+  }
+  return tried;
+}
+
+void InnerTwistExtension::CollectSideFaces(int iSide) {
+  SideFaces& side = sides[iSide];
+  ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
+  const int nextToZone = iSide == 0 ? highs[0] : lows[1];
+  bool faceNextToZone = false;
+  for (int index = lows[iSide]; index > 0;) {
+    ZIMBlendNuplet* section = Section(index);
+    if (section && !section->HasRlmRib()) {
+      for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
+        int left = 0, right = 0;
+        macroTool->GetSurfBrdr(surface, left, right);
+        ZIMFace* face = section->GetFace(left, right);
+        if (!face) continue;
+        if (topOperator) {
+          ZIMListPtrZIMCell cuttings;
+          topOperator->DumpCutting(face, cuttings);
+          if (!cuttings.IsEmpty()) continue;
+        }
+        int pos = side.Find(face, left, right);
+        if (pos == 0) {
+          side.faces.Append(face);
+          side.firstBorders.Append(left);
+          side.secondBorders.Append(right);
+          side.firstNuplets.Append(index);
+          side.lastNuplets.Append(index);
+          side.limits.push_back(nullptr);
+          pos = side.faces.Size();
+        } else {
+          side.firstNuplets[pos] = std::min(side.firstNuplets[pos], index);
+          side.lastNuplets[pos] = std::max(side.lastNuplets[pos], index);
+        }
+        if (index != nextToZone) continue;
+        // The face next to the zone gets the limits of the section's border, and gives the side's direction.
+        faceNextToZone = true;
+        const int end = iSide == 0 ? kForward : kBackward;
+        ZIMSurParam first, second;
+        ZIMSurface* surfaceOfFace = nullptr;
+        GetVertexGeometryOnFace(section->GetEndVertex(end, left), face, first, &surfaceOfFace);
+        GetVertexGeometryOnFace(section->GetEndVertex(end, right), face, second);
+        ownedLimits.push_back(std::make_unique<ZIMSurLimits>(first, second));
+        side.limits[pos - 1] = ownedLimits.back().get();
+        ZIMMathDirection normal;
+        if (surfaceOfFace && NormalOnSurface(surfaceOfFace, ZIMSurParam(0.5, 0.5, *side.limits[pos - 1]), normal))
+          side.direction = face->GetOrientation() < 0 ? -normal : normal;
+      }
+    }
+    if (index == highs[iSide]) break;
+    index = Next(kForward, index);
+  }
+  if (!faceNextToZone) {
+    active[iSide] = false;
+    return;
+  }
+  // Only the run of faces adjacent to the zone is kept.
+  if (iSide == 0) {
+    for (int pos = side.faces.Size() - 1; pos >= 1; --pos) {
+      if (side.lastNuplets[pos] + 1 == side.firstNuplets[pos + 1] ||
+          side.lastNuplets[pos] >= side.firstNuplets[pos + 1])
+        continue;
+      while (pos >= 1) side.Drop(pos--);
+    }
+  } else {
+    for (int pos = 2; pos <= side.faces.Size(); ++pos) {
+      if (side.lastNuplets[pos - 1] + 1 == side.firstNuplets[pos] ||
+          side.lastNuplets[pos - 1] >= side.firstNuplets[pos])
+        continue;
+      while (side.faces.Size() >= pos) side.Drop(pos);
+    }
+  }
+}
+
+void InnerTwistExtension::CollectFaces() {
+  for (int side = 0; side < 2; ++side)
+    if (active[side]) CollectSideFaces(side);
+}
+
+/// The length that the zone is extended by on each side, before the angle rule.
+double InnerTwistExtension::ComputeLength(bool /*iIntersectionTried*/) const {
+  const int blendType = macroTool->GetBlendType();
+  const char* label = "ZIMTopRibUnTwist::ExtendInnerTwist";
+  double length = 0;
+  const int first = Data().first, last = Data().last;
+  for (int index = first; index > 0;) {
+    ZIMBlendNuplet* section = Section(index);
+    if (section) {
+      if (blendType == kTritangentBlendType && HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, config, label)) {
+        length += kTritangentTrackRatio * GetTrackLengthOnSupport(section, macroTool->GetPosRolling(1)) +
+                  kTritangentTrackRatio *
+                      GetTrackLengthOnSupport(section, macroTool->GetPosRolling(macroTool->GetNbRollingSupp()));
+      } else if (blendType == kBothSidesDraftBlendType) {
+        // The raise to the draft's ideal radius is the both-sides draft's, which this library does not have.
+        length += kDraftTrackRatio * GetTrackLengthOnSupport(section, macroTool->GetPosGuide(1));
+      } else {
+        if (index == first) length += kInnerRadiusRatio * section->GetLocalRadius(kForward);
+        if (index == last) length += kInnerRadiusRatio * section->GetLocalRadius(kBackward);
+      }
+    }
+    if (index == last) break;
+    index = Next(kForward, index);
+  }
+  return length;
+}
+
+}  // namespace
+
+void ZIMTopRibUnTwist::ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal, bool iFromSmoothing) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const char* label = "ZIMTopRibUnTwist::ExtendInnerTwist";
+  InnerTwistExtension work{*this,  _Rib,   macroTool,    _Config, iJournal, iFromSmoothing, ioZone,
+                           {0, 0}, {0, 0}, {true, true}, {},      {},       false};
+  work.local = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, _Config, label);
+
+  const bool ok = work.ComputeRanges();
+  if (ok && (iFromSmoothing || macroTool->GetBlendType() == kBothSidesDraftBlendType)) work.WalkSoundPart();
+  if (!ok)
+    for (int side = 0; side < 2; ++side)
+      if (work.lows[side] < 1 || work.highs[side] < 1) work.Deactivate(side);
+  bool tried = true;
+  if (iFromSmoothing)
+    tried = false;
+  else if (ok && work.IsClosed())
+    tried = work.ShareTheRing();
+
+  double angle = 0;
+  bool found = false;
+  {
+    work.CollectFaces();
+    if (tried) {
+      ZIMListPtrZIMFace faces[2] = {work.sides[0].faces, work.sides[1].faces};
+      std::vector<ZIMSurLimits*> limits[2] = {work.sides[0].limits, work.sides[1].limits};
+      found = IntersectShell(faces, limits, angle);
+      // The limits that the intersection narrowed are owned here.
+      for (int side = 0; side < 2; ++side) {
+        for (std::size_t pos = 0; pos < limits[side].size(); ++pos) {
+          if (limits[side][pos] == work.sides[side].limits[pos]) continue;
+          work.ownedLimits.emplace_back(limits[side][pos]);
+          work.sides[side].limits[pos] = limits[side][pos];
+        }
+      }
+    }
+  }
+  if (!found && work.local) {
+    found = true;
+    const bool noLimit = work.lows[0] == 0 || work.highs[0] == 0 || work.lows[1] == 0 || work.highs[1] == 0;
+    if (noLimit || !work.sides[0].direction || !work.sides[1].direction)
+      angle = kNoFaceAngle;
+    else
+      angle =
+          std::numbers::pi - std::acos(std::clamp(Dot(*work.sides[0].direction, *work.sides[1].direction), -1.0, 1.0));
+  }
+  if (!found) return;
+
+  const double size = work.ComputeLength(tried);
+  double length = size / std::tan(angle / 2);
+  if (work.local && length < size) length = tried ? size : 2 * length + size;
+
+  // Where the extension ends on each side.
+  int sections[2] = {0, 0};
+  ZIMCrvParam params[2];
+  int supports[2] = {0, 0};
+  double lengths[2] = {length, length};
+  for (int side = 0; side < 2; ++side) {
+    if (!work.active[side]) continue;
+    SideFaces& faces = work.sides[side];
+    ComputeInnerTwistBackSpace(side == 0 ? kBackward : kForward, faces.faces, faces.firstBorders, faces.secondBorders,
+                               faces.firstNuplets, faces.lastNuplets, faces.limits, lengths[side], sections[side],
+                               params[side], supports[side]);
+    if (side == 0 && !work.local) lengths[1] += lengths[0];
+    // A side without faces gives no end: it stays as it is.
+    if (sections[side] == 0) work.active[side] = false;
+  }
+
+  // The split: the zone then runs from after side 0's section to side 1's section.
+  Zone& data = At(ioZone);
+  const int formerFirst = data.first, formerLast = data.last;
+  ZIMTopRibNuplet* formerFirstSection = _Rib->HasIndex(formerFirst) ? _Rib->GetNuplet(formerFirst) : nullptr;
+  ZIMTopRibNuplet* formerLastSection = _Rib->HasIndex(formerLast) ? _Rib->GetNuplet(formerLast) : nullptr;
+  for (int side = 0; side < 2; ++side) {
+    if (!work.active[side]) continue;
+    const bool split = SplitNuplet(sections[side], params[side], supports[side], iJournal, false);
+    if (split && side == 0 && sections[0] < sections[1]) ++sections[1];
+    Zone& current = At(ioZone);
+    if (side == 0)
+      current.first = split ? sections[0] + 1 : sections[0];
+    else
+      current.last = sections[1];
+  }
+  {
+    const Zone& current = At(ioZone);
+    for (int index = current.first; index > 0;) {
+      _Rib->RemoveFaces(index, iJournal, 0);
+      if (index == current.last) break;
+      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
+    }
+  }
+
+  if (work.local) {
+    const bool newDetection =
+        HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, _Config, "ZIMTopRibUnTwist::ExtendInnerTwist");
+    for (int side = 0; side < 2; ++side) {
+      if (!work.active[side]) continue;
+      ZIMTopRibNuplet* former = side == 0 ? formerFirstSection : formerLastSection;
+      const int index = former ? _Rib->GetNupletIndex(former) : 0;
+      auto* section = dynamic_cast<ZIMBlendNuplet*>(former);
+      if (index <= 0 || !section || section->IsOnKeepEdge()) continue;
+      const int dir = side == 0 ? kBackward : kForward;
+      if (newDetection) {
+        const int neighbour = _Rib->GetAdjacentNupletIndex(dir, index, true);
+        const Zone& current = At(ioZone);
+        if (neighbour > 0 && (neighbour < current.first || neighbour > current.last))
+          _Rib->SplitTrackOnNuplet(dir, neighbour, true, true, nullptr);
+      }
+      SimplifyNuplet(index, dir, iJournal);
+    }
+  }
+
+  // Merges with the adjacent zones, again while the zone grows forward.
+  for (bool merged = true; merged;) {
+    merged = false;
+    if (ioZone < GetNbZones()) {
+      Zone& current = At(ioZone);
+      const Zone& next = At(ioZone + 1);
+      const int after = _Rib->GetAdjacentNupletIndex(kForward, current.last, true);
+      const bool crossingInside = iFromSmoothing && next.kind > 0 && next.beforeCrossing >= current.first &&
+                                  next.beforeCrossing <= current.last;
+      if (after == next.first && (next.kind == 0 || crossingInside)) {
+        current.last = next.last;
+        RemoveTwistedPart(ioZone + 1);
+        merged = true;
+      }
+    }
+    if (ioZone > 1) {
+      const Zone& current = At(ioZone);
+      Zone& previous = At(ioZone - 1);
+      const int before = _Rib->GetAdjacentNupletIndex(kBackward, current.first, true);
+      const bool crossingInside = iFromSmoothing && previous.kind > 0 && previous.afterCrossing >= current.first &&
+                                  previous.afterCrossing <= current.last;
+      if (before == previous.last && (previous.kind == 0 || crossingInside)) {
+        previous.last = current.last;
+        previous.kind = current.kind;
+        previous.innerFill = previous.innerFill || current.innerFill;
+        RemoveTwistedPart(ioZone);
+        --ioZone;
+      }
+    }
+  }
+}
+
+// ---- The angle between the support faces
+
+bool ZIMTopRibUnTwist::IntersectShell(ZIMListPtrZIMFace iFaces[2], std::vector<ZIMSurLimits*> ioLimits[2],
+                                      double& oAngle) {
+  oAngle = 0;
+  ZIM_RETURN_IF_NULL(_Rib, false);
+  ZIMGeoFactory* factory = _Rib->GetFactory();
+  bool found = false;
+  // The limits that the curves give, recorded per face of each side.
+  std::vector<std::optional<ZIMSurLimits>> recorded[2] = {std::vector<std::optional<ZIMSurLimits>>(iFaces[0].Size()),
+                                                          std::vector<std::optional<ZIMSurLimits>>(iFaces[1].Size())};
+  auto record = [](std::optional<ZIMSurLimits>& ioSlot, const ZIMSurLimits& iLimits) {
+    if (!ioSlot)
+      ioSlot = iLimits;
+    else
+      ioSlot->SetToUnion(*ioSlot, iLimits);
+  };
+
+  for (int first = 1; first <= iFaces[0].Size(); ++first) {
+    ZIMFace* face = iFaces[0][first];
+    for (int second = 1; second <= iFaces[1].Size(); ++second) {
+      ZIMFace* other = iFaces[1][second];
+      if (!face || !other || !face->GetBoundingBox().IsIntersecting(other->GetBoundingBox(), 0) ||
+          ZIMTopTools::IsSharingTopology(face, other))
+        continue;
+      ZIMSurface* surface = face->GetSurface();
+      ZIMSurface* otherSurface = other->GetSurface();
+      ZIM_RETURN_IF_NULL(surface && otherSurface, false);
+      std::unique_ptr<ZIMIntersectionSurSurWithInits> intersection =
+          ZIMCreateIntersection(factory, _Config, surface, otherSurface, ZIMSkillValue::kRunOnRequest);
+      if (ioLimits[0][first - 1]) intersection->SetLimits(1, *ioLimits[0][first - 1]);
+      intersection->Run();
+      intersection->BeginningCurve();
+      while (intersection->NextCurve()) {
+        ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
+        if (!curve) continue;
+        found = true;
+        ZIMPCurve* onFirst = curve->GetPCurve(surface);
+        ZIMPCurve* onSecond = curve->GetPCurve(otherSurface);
+        if (onFirst && onSecond) {
+          ZIMPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetLow());
+          ZIMPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetHigh());
+          ZIMEdgeCurveQuality quality(factory, curve, start, end, onFirst, onSecond);
+          double low = 0, high = 0;
+          quality.ComputeMinMaxAngle(low, high);
+          oAngle = std::max({oAngle, std::abs(low), std::abs(high)});
+          record(recorded[0][first - 1], onFirst->GetUVBox(curve->GetLimitsOn(onFirst)));
+          record(recorded[1][second - 1], onSecond->GetUVBox(curve->GetLimitsOn(onSecond)));
+          factory->Remove(start);
+          factory->Remove(end);
+        }
+        factory->Remove(curve);
+      }
+    }
+  }
+
+  for (int side = 0; side < 2; ++side) {
+    for (std::size_t pos = 0; pos < recorded[side].size(); ++pos) {
+      if (!recorded[side][pos]) continue;
+      ZIMSurLimits* limits = ioLimits[side][pos];
+      if (limits && HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, _Config, "ZIMTopRibUnTwist::IntersectShell")) {
+        ZIMSurLimits merged;
+        merged.SetToUnion(*limits, *recorded[side][pos]);
+        ioLimits[side][pos] = new ZIMSurLimits(merged);
+      } else {
+        ioLimits[side][pos] = new ZIMSurLimits(*recorded[side][pos]);
+      }
+    }
+  }
+  oAngle = std::numbers::pi - oAngle;
+  return found;
+}
+
+// ---- Where the extension ends on one side
+
+void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMFace& iFaces,
+                                                  ZIMRawCollint& iFirstBorders, ZIMRawCollint& iSecondBorders,
+                                                  ZIMRawCollint& iFirstNuplets, ZIMRawCollint& iLastNuplets,
+                                                  std::vector<ZIMSurLimits*>& ioLimits, double& ioLength, int& oNuplet,
+                                                  ZIMCrvParam& oParam, int& oSupport) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
+  const double tolerance2 = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
+  const int nbFaces = iFaces.Size();
+  if (nbFaces == 0 || ioLimits.empty()) return;
+  std::vector<std::unique_ptr<ZIMSurLimits>> entered;
+  const int s = iDirection;
+
+  int idx = 0;
+  double endValue = 0;
+  int runningIndex = 0;  // 0 for u, 1 for v
+  ZIMSurLimits* limits = nullptr;
+  for (bool searching = true; searching && ioLength > 0;) {
+    // The face farthest from the zone that has limits.
+    if (idx == 0) {
+      idx = s == kBackward ? 1 : nbFaces;
+      while (idx >= 1 && idx <= nbFaces && !ioLimits[idx - 1]) idx += s == kBackward ? 1 : -1;
+      if (idx < 1 || idx > nbFaces) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    }
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(iFirstNuplets[idx]));
+    ZIMTopRibGeoNuplet* geometry = section ? section->ReadGeoNuplet() : nullptr;
+    if (!geometry) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    ZIMConnectPiece* piece = section->GetConnectPiece();
+    ZIM_RETURN_IF_NULL(piece);
+    short sense = 1;
+    const ZIMIsoDirection iso = piece->GetIsoDirection(piece->GetInputOfSupport(iFirstBorders[idx] - 1),
+                                                       piece->GetInputOfSupport(iSecondBorders[idx] - 1), sense);
+    runningIndex = iso == ZIMIsoDirection::kConstantU ? 1 : 0;
+    const int sigma = s * sense * geometry->GetCommonTrackOrientation();
+    limits = ioLimits[idx - 1];
+    auto runningOf = [&](const ZIMSurLimits& iLimits, bool iHigh) {
+      const ZIMSurParam end = iHigh ? iLimits.GetHigh() : iLimits.GetLow();
+      return end[runningIndex];
+    };
+    double p0 = runningOf(*limits, sigma > 0);
+    // Faces nearer the zone on the same first section may reach further.
+    for (int near = idx + (s == kBackward ? 1 : -1); near >= 1 && near <= nbFaces; near += s == kBackward ? 1 : -1) {
+      if (iFirstNuplets[near] != iFirstNuplets[idx] || !ioLimits[near - 1]) break;
+      const double value = runningOf(*ioLimits[near - 1], sigma > 0);
+      if ((value - (p0 + tolerance)) * s > 0) {
+        p0 = value;
+        idx = near;
+        limits = ioLimits[idx - 1];
+      }
+    }
+    ZIMFace* face = iFaces[idx];
+    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
+    ZIM_RETURN_IF_NULL(surface);
+    const ZIMSurLimits own = surface->GetLimits();
+    const double p1 = runningOf(own, sigma > 0);
+    const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);
+    ZIMSurParam at = middleOfLimits;
+    if (runningIndex == 0)
+      at = ZIMSurParam(0.5 * (p0 + p1), middleOfLimits[1]);
+    else
+      at = ZIMSurParam(middleOfLimits[0], 0.5 * (p0 + p1));
+    const ZIMSurEvalLocal eval = surface->Eval(at, 1);
+    const double derivative = (runningIndex == 0 ? eval.GetDerivU() : eval.GetDerivV()).Norm();
+    const double step = derivative > tolerance ? ioLength / derivative : ioLength;
+    DebugStop(1, "Inner Twist Back Space", face);
+
+    const double pEnd = p0 + sigma * step;
+    ioLength = ioLength * (pEnd - p1) / (pEnd - p0);
+    if (ioLength <= tolerance || (pEnd - p1) * sigma <= 0) {
+      ioLength = 0;
+      endValue = pEnd;
+      searching = false;
+      break;
+    }
+    // The next face outward on another section.
+    int next = idx;
+    do next += s == kBackward ? -1 : 1;
+    while (next >= 1 && next <= nbFaces && iFirstNuplets[next] == iFirstNuplets[idx]);
+    if (next < 1 || next > nbFaces) {
+      endValue = p1;
+      break;
+    }
+    ZIMBlendNuplet* nextSection = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(iFirstNuplets[next]));
+    if (!nextSection || nextSection->HasRlmRib()) {
+      endValue = p1;
+      break;
+    }
+    if (!iFaces[next] || ioLimits[next - 1]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    ZIMSurface* nextSurface = iFaces[next]->GetSurface();
+    ZIM_RETURN_IF_NULL(nextSurface);
+    const ZIMSurLimits nextOwn = nextSurface->GetLimits();
+    ZIMSurParam entry = ZIMSurParam(0.5, 0.5, nextOwn);
+    const double enter = sigma > 0 ? (runningIndex == 0 ? nextOwn.GetLowU() : nextOwn.GetLowV())
+                                   : (runningIndex == 0 ? nextOwn.GetHighU() : nextOwn.GetHighV());
+    entry = runningIndex == 0 ? ZIMSurParam(enter, entry[1]) : ZIMSurParam(entry[0], enter);
+    entered.push_back(std::make_unique<ZIMSurLimits>(entry));
+    ioLimits[next - 1] = entered.back().get();
+    idx = next;
+  }
+
+  // The section of the face where the extension ended, from the one nearest the zone outwards.
+  const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);
+  const ZIMSurParam endPoint =
+      runningIndex == 0 ? ZIMSurParam(endValue, middleOfLimits[1]) : ZIMSurParam(middleOfLimits[0], endValue);
+  const int nearest = s == kBackward ? iLastNuplets[idx] : iFirstNuplets[idx];
+  const int farthest = s == kBackward ? iFirstNuplets[idx] : iLastNuplets[idx];
+  for (int index = nearest;; index += s) {
+    if (index < iFirstNuplets[idx] || index > iLastNuplets[idx])
+      throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
+    ZIMConnectPiece* piece = section ? section->GetConnectPiece() : nullptr;
+    ZIM_RETURN_IF_NULL(piece);
+    ZIMCrvParam low, high;
+    int support = 0, unused = 0;
+    section->GetEndParam(kBackward, low, &support);
+    section->GetEndParam(kForward, high, &unused);
+    // The parameter on the first border's track, taken over to the track that carries the end parameters.
+    const int firstInput = piece->GetInputOfSupport(iFirstBorders[idx] - 1);
+    const int supportInput = piece->GetInputOfSupport(support - 1);
+    ZIMCrvParam param =
+        piece->GetParamFromSurface(endPoint, firstInput, piece->GetInputOfSupport(iSecondBorders[idx] - 1));
+    if (supportInput >= 0 && supportInput != firstInput) param = piece->TransferParam(firstInput, param, supportInput);
+    const double lowValue = std::min(low.GetValue(), high.GetValue());
+    const double highValue = std::max(low.GetValue(), high.GetValue());
+    oNuplet = index;
+    oSupport = support;
+    if (param.GetValue() >= lowValue - tolerance2 && param.GetValue() <= highValue + tolerance2) {
+      oParam = param;
+      break;
+    }
+    if (index == farthest) {
+      oParam = ZIMCrvParam(0.5, low, high);
+      break;
+    }
+  }
+  // The limits entered here were the caller's only for this computation.
+  for (std::unique_ptr<ZIMSurLimits>& limit : entered)
+    for (ZIMSurLimits*& slot : ioLimits)
+      if (slot == limit.get()) slot = nullptr;
+}

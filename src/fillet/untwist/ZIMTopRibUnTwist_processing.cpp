@@ -1,0 +1,401 @@
+// The repair run over the twisted zones of a fillet ribbon: preparation of the zones, then one fill per zone.
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMCrvLimits.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geoops/distance/nearest_point.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/operator/candidate_contact_sides.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/vertex_utilities.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+constexpr int kDebugChannel = 1;
+constexpr int kCrossingPasses = 8;
+constexpr int kMaxCollapseSweeps = 256;
+constexpr int kBothSidesDraftBlendType = 6;
+
+/// The length tolerance of the zone edits: the resolution of the factory's tolerance object.
+double LengthTolerance(ZIMBlendRib* iRib) { return ZIMGetTolerance(iRib->GetFactory()).GetResolution(); }
+
+ZIMBlendNuplet* BlendSection(ZIMBlendRib* iRib, int iIndex) {
+  return iRib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(iRib->GetNuplet(iIndex)) : nullptr;
+}
+
+}  // namespace
+
+void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunction, bool iInnerTwistFill,
+                                     ZIMQRXJournalList* iJournal, bool iSegmented) {
+  _Shell = iShell;
+  ZIM_RETURN_IF_NULL(_Rib);
+  ZIMBody* body = _Rib->GetCreationBody();
+  if (!_FillShell && body) {
+    _FillShell = body->CreateShell(ZIMLocation::kFull);
+    body->AddDomain(_FillShell, ZIMLocation::kFull);
+  }
+
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  out << "********** Start UnTwist Processing *****************" << std::endl;
+  out << " Rib start = " << _Rib->GetStartOfRib() << "   Rib end = " << _Rib->GetEndOfRib()
+      << (_Rib->GetType() == ZIMRibClosure::kClosed ? "  Closed" : "   Open") << std::endl;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    const Zone& data = _Zones[zone - 1];
+    out << " Twist to process " << zone << " from Nuplet " << data.first << " to Nuplet " << data.last
+        << " SmoothTrack = " << data.kind << " Op = " << static_cast<const void*>(data.fill.get()) << std::endl;
+  }
+
+  // Inner twists first: they need room on both sides, where the ribbon is still sound.
+  if (iFillFunction) {
+    for (int zone = 1; zone <= GetNbZones(); ++zone) {
+      if (_Zones[zone - 1].kind != ZIMTopRibUnTwistVFill::kInnerTwist || _Zones[zone - 1].fill) continue;
+      ExtendInnerTwist(zone, iJournal, false);
+      CollapseTracksOnKeepEdge(zone, iJournal);
+    }
+  }
+  ProcessBothSidesDraftInnerTwists(iJournal);
+  for (int pass = 1; pass <= kCrossingPasses; ++pass)
+    if (IntersectTracks(pass, iJournal)) break;
+  _Rib->FixDegeneratedTracks(0, 0, false);
+  RunFlatTwistDeformation(iJournal);
+  ExtendDoubleTwist(iJournal);
+
+  // The fills: the zones without a smooth track first, then the others.
+  for (int pass = 0; pass <= 1; ++pass) {
+    std::optional<ZIMError> retained;
+    for (int zone = 1; zone <= GetNbZones(); ++zone) {
+      Zone& data = _Zones[zone - 1];
+      if (data.fill || (pass == 0 ? data.kind > 0 : data.kind <= 0)) continue;
+      const bool innerFlag = data.kind == ZIMTopRibUnTwistVFill::kInnerTwist && data.innerFill;
+      int first = data.first, last = data.last;
+      for (int pos = 1; pos <= _InsertedNuplets.Size(); ++pos) {
+        if (_InsertedNuplets[pos] <= data.first) ++first;
+        if (_InsertedNuplets[pos] <= data.last) ++last;
+      }
+      data.fill.reset(new ZIMTopRibUnTwistVFill(_Rib, _SideToKeep, _Shell, _FillShell, first, last, data.contacts.get(),
+                                                data.kind, innerFlag, iFillFunction, iInnerTwistFill, iJournal));
+      out << " Twist processing " << zone << " from Nuplet " << data.first << " to Nuplet " << data.last
+          << " SmoothTrack = " << data.kind << " Op = " << static_cast<const void*>(data.fill.get()) << std::endl;
+      try {
+        if (GetTraceOption()) out << "ZIMTopRibUnTwist: Start Processing Twist number " << zone << " ..." << std::endl;
+        FillOf(zone).Run();
+        // The fills of this system insert no section into the ribbon, so that _InsertedNuplets stays as it is.
+      } catch (const ZIMError& error) {
+        if (!retained) {
+          retained = error;
+          out << "ZIMTopRibUnTwist:Processing Twist number " << zone << " returned exception " << error.GetMessage()
+              << std::endl;
+        }
+      }
+    }
+    if (retained) {
+      if (retained->IsAKindOf("VovodadezudOdizuduveInternalError"))
+        throw ZIMTopOpIntError("TopOpIntTwistedRibbon ", "ZIMVovodadezudOdizuduve");
+      retained->Raise();
+    }
+  }
+
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks, _Config, "ZIMTopRibUnTwist") && iSegmented &&
+      iJournal) {
+    ZIMListPtrZIMEdge edges;
+    ZIMListPtrZIMCell cells;
+    CollectFillCells(edges, cells);
+    for (int pos = 1; pos <= edges.Size(); ++pos) {
+      ZIMListPtrZIMGeometry sources, results;
+      if (pos <= cells.Size()) sources.Append(cells[pos]);
+      results.Append(edges[pos]);
+      iJournal->Report(ZIMQRXJournal::kCreation, sources, results, ZIMQRXJournalInfo(1));
+    }
+  }
+
+  for (Zone& data : _Zones) {
+    data.firstPtr = _Rib->HasIndex(data.first) ? _Rib->GetNuplet(data.first) : nullptr;
+    data.lastPtr = _Rib->HasIndex(data.last) ? _Rib->GetNuplet(data.last) : nullptr;
+    if (data.beforeCrossing > 0 && _Rib->HasIndex(data.beforeCrossing))
+      data.beforeCrossingPtr = _Rib->GetNuplet(data.beforeCrossing);
+    if (data.afterCrossing > 0 && _Rib->HasIndex(data.afterCrossing))
+      data.afterCrossingPtr = _Rib->GetNuplet(data.afterCrossing);
+  }
+  out << "********** End   UnTwist Processing *****************" << std::endl;
+}
+
+void ZIMTopRibUnTwist::ProcessBothSidesDraftInnerTwists(ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
+  if (!macroTool || macroTool->GetBlendType() != kBothSidesDraftBlendType) return;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    Zone& data = _Zones[zone - 1];
+    if (data.kind != ZIMTopRibUnTwistVFill::kInnerTwist || data.fill) continue;
+    data.innerFill = false;
+    const int guide = macroTool->GetPosGuide(1);
+    if (!SmoothZShapedTrack(zone, guide, true)) {
+      ExtendInnerTwist(zone, iJournal, true);
+      SmoothZShapedTrack(zone, guide, false);
+    }
+  }
+}
+
+// ---- Flat twists
+
+namespace {
+
+/// A crossing contact whose vertex was taken off its face for the flat-twist stages, and where to put it back.
+struct UnsetContact {
+  ZIMFace* face = nullptr;
+  ZIMEdge* edge = nullptr;
+  ZIMVertex* vertex = nullptr;
+  ZIMPointOnEdgeCurve* point = nullptr;
+};
+
+}  // namespace
+
+void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, _Config, "ZIMTopRibUnTwist::RunFlatTwistDeformation")) return;
+  auto isCandidate = [](const Zone& iZone) { return !iZone.fill && iZone.kind > 0; };
+  bool anyFlat = false;
+  for (const Zone& data : _Zones)
+    if (isCandidate(data) && !data.contacts) anyFlat = true;
+  if (!anyFlat) return;
+
+  ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config), _Rib->GetCreationBody());
+  // Each stage handles one zone at a time; an error that the filter absorbs only ends that zone's stage.
+  auto guarded = [](auto&& iStage) {
+    try {
+      iStage();
+    } catch (const ZIMError& error) {
+      if (!ZIMTopRibObject::FilteredFlush(error)) throw;
+    }
+  };
+
+  // The crossing contacts of the other zones are freed from their faces while the flat twists are deformed.
+  std::vector<UnsetContact> unset;
+  for (Zone& data : _Zones) {
+    if (!isCandidate(data) || !data.contacts) continue;
+    for (int side = 0; side < 2; ++side) {
+      guarded([&] {
+        ZIMSupContact& contact = data.contacts[side];
+        auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
+        auto* edge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
+        if (!face || !edge || !contact.GetEndVertex()) return;
+        UnsetContact entry{face, edge, contact.GetEndVertex(),
+                           TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
+        topOperator.UnsetCutting(face, edge, 2, entry.vertex);
+        unset.push_back(entry);
+      });
+    }
+  }
+
+  auto isFlat = [&](int iZone) { return isCandidate(_Zones[iZone - 1]) && !_Zones[iZone - 1].contacts; };
+  // The neighbour sections are cut where they touch the flat twist.
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    if (!isFlat(zone)) continue;
+    guarded([&] {
+      for (const int dir : {kBackward, kForward}) {
+        Zone& data = _Zones[zone - 1];
+        const int neighbour = _Rib->GetAdjacentNupletIndex(dir, dir == kBackward ? data.first : data.last, true);
+        ZIMBlendNuplet* section = BlendSection(_Rib, neighbour);
+        if (!section || section->HasRlmRib()) continue;
+        ZIMCrvParam param;
+        int support = 0;
+        section->GetEndParam(-dir, param, &support);
+        SplitNuplet(neighbour, param, support, iJournal, false);
+      }
+    });
+  }
+  // The flat twist's tracks are smoothed on the other support, or the zone is extended; from now on it is an inner
+  // twist, filled without the inner flag.
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    if (!isFlat(zone)) continue;
+    guarded([&] {
+      const int other = OtherSupport(zone);
+      int current = zone;
+      if (!SmoothZShapedTrack(current, other, true)) {
+        ExtendInnerTwist(current, iJournal, true);
+        SmoothZShapedTrack(current, other, false);
+      }
+      Zone& data = At(current);
+      data.kind = ZIMTopRibUnTwistVFill::kInnerTwist;
+      data.innerFill = false;
+      zone = current;
+    });
+  }
+
+  for (const UnsetContact& entry : unset)
+    if (entry.point)
+      guarded([&] { topOperator.SetCutting(entry.face, entry.edge, 2, entry.vertex, entry.point, nullptr); });
+  _Rib->FixDegeneratedTracks(0, 0, false);
+}
+
+// ---- Double twists
+
+void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config, "ZIMTopRibUnTwist::ExtendDoubleTwist")) return;
+  ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const double epsilon = LengthTolerance(_Rib);
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    for (const int dir : {kBackward, kForward}) {
+      Zone& data = _Zones[zone - 1];
+      const int kind = data.kind;
+      if (data.fill || kind <= 0 || !data.contacts) break;
+      const int neighbour = _Rib->GetAdjacentNupletIndex(dir, dir == kBackward ? data.first : data.last, true);
+      ZIMBlendNuplet* section = BlendSection(_Rib, neighbour);
+      if (!section) continue;
+      int otherBorder = 0;
+      for (int surface = 1; surface <= macroTool->GetNbSurface() && !otherBorder; ++surface) {
+        int left = 0, right = 0;
+        macroTool->GetSurfBrdr(surface, left, right);
+        if (right == kind && left != kind) otherBorder = left;
+      }
+      if (!otherBorder) continue;
+
+      ZIMVertex* vertex = section->GetEndVertex(-dir, kind);
+      ZIMEdge* transversal = nullptr;
+      ZIMVertex* start = nullptr;
+      ZIMVertex* end = nullptr;
+      section->GetTransEdge(-dir, kind, otherBorder, transversal, start, end);
+      if (!transversal || !dynamic_cast<ZIMEdge*>(section->GetTrack(kind)) || !vertex || vertex != start) continue;
+
+      ZIMCrvParam param;
+      ZIMEdgeCurve* curve = TopologicalBasic::GetGeometryOn(vertex, transversal, param);
+      if (!curve) continue;
+      short orientation = 1;
+      transversal->GetCurve(&orientation);
+      ZIMMathVector along = curve->EvalAt(param.GetValue(), 1).GetFirstDeriv();
+      if ((vertex == start && orientation == -1) || (vertex == end && orientation == 1)) along = -along;
+      ZIMMathVector tangent;
+      if (!section->EvalTangentOnNuplet(-dir, kind, tangent)) continue;
+      tangent = -tangent;
+      ZIMVertex* crossing = data.contacts[0].GetEndVertex();
+      if (!crossing) continue;
+      ZIMMathVector toCrossing = crossing->GetMathPoint() - vertex->GetMathPoint();
+      along.Normalize();
+      tangent.Normalize();
+      toCrossing.Normalize();
+      DebugStop(kDebugChannel, "Double Twist Checking", vertex, transversal);
+
+      double a = 0, b = 0;
+      if (!DecomposeOnTwoVectors(toCrossing, along, tangent, a, b) || (a >= -epsilon && b >= -epsilon)) continue;
+      // The crossing lies behind the section's transition: the zone takes the section in.
+      const int beyond = _Rib->GetAdjacentNupletIndex(dir, neighbour, true);
+      if (beyond == 0 || IsNupletInTwist(beyond)) {
+        ZIMQRXOutput::GetOut()
+            << "Twist extension reaches adjacent twist or end of rib. Processing inactivated. To be enhanced."
+            << std::endl;
+        continue;
+      }
+      (dir == kBackward ? data.first : data.last) = neighbour;
+      _Rib->RemoveFaces(neighbour, iJournal, 0);
+    }
+  }
+}
+
+// ---- Tracks back and forth on a keep edge
+
+void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib);
+  const char* label = "ZIMTopRibUnTwist::CollapseTracksOnKeepEdge";
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, _Config, label)) return;
+  const bool repeat = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, label);
+  ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  const double tolerance = LengthTolerance(_Rib);
+
+  // The track's sense along the keep edge it lies on.
+  auto senseOnKeepEdge = [](ZIMTopRibNuplet* iSection, int iSupport, ZIMEdge* iKeepEdge) {
+    int orientation = 1;
+    auto* track = dynamic_cast<ZIMEdge*>(iSection->GetTrack(iSupport, &orientation));
+    short trackSense = 1, keepSense = 1;
+    ZIMEdgeCurve* trackCurve = track->GetCurve(&trackSense);
+    ZIMEdgeCurve* keepCurve = iKeepEdge->GetCurve(&keepSense);
+    // Both curves lie on the keep edge; their directions are compared at the track's start.
+    const ZIMMathPoint start = track->GetStartVertex()->GetMathPoint();
+    const ZIMCurveFoot onTrack = NearestOnCurve(start, trackCurve, trackCurve->GetLimits());
+    const ZIMCurveFoot onKeep = NearestOnCurve(start, keepCurve, keepCurve->GetLimits());
+    const double dot = Dot(trackCurve->EvalAt(onTrack.param.GetValue(), 1).GetFirstDeriv(),
+                           keepCurve->EvalAt(onKeep.param.GetValue(), 1).GetFirstDeriv());
+    return orientation * trackSense * keepSense * (dot < 0 ? -1 : 1);
+  };
+
+  for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
+    const int support = macroTool->GetPosRolling(rank);
+    bool collapsed = true;
+    for (int sweep = 0; collapsed && sweep < (repeat ? kMaxCollapseSweeps : 1); ++sweep) {
+      collapsed = false;
+      for (int index = At(iZone).first; index < At(iZone).last; ++index) {
+        int next = index + 1;
+        if (repeat)
+          while (next < At(iZone).last && !dynamic_cast<ZIMEdge*>(_Rib->GetNuplet(next)->GetTrack(support))) ++next;
+        ZIMTopRibNuplet* first = _Rib->GetNuplet(index);
+        ZIMTopRibNuplet* second = _Rib->GetNuplet(next);
+        auto* keepEdge = dynamic_cast<ZIMEdge*>(first->GetSupp(support)->GetSuppCell());
+        if (!keepEdge || second->GetSupp(support)->GetSuppCell() != keepEdge) continue;
+        if (!dynamic_cast<ZIMEdge*>(first->GetTrack(support)) || !dynamic_cast<ZIMEdge*>(second->GetTrack(support)))
+          continue;
+        if (senseOnKeepEdge(first, support, keepEdge) == senseOnKeepEdge(second, support, keepEdge)) continue;
+
+        // The two tracks run back and forth on the keep edge.
+        if (repeat) collapsed = true;
+        const double firstLength = GetTrackLengthOnSupport(first, support);
+        const double secondLength = GetTrackLengthOnSupport(second, support);
+        if (std::abs(firstLength - secondLength) >= tolerance) {
+          const bool splitSecond = firstLength <= secondLength;
+          ZIMTopRibNuplet* split = splitSecond ? second : first;
+          ZIMVertex* vertex =
+              splitSecond ? first->GetEndVertex(kBackward, support) : second->GetEndVertex(kForward, support);
+          ZIMCrvParam low, high;
+          ZIMCurve* curve = nullptr;
+          split->GetEndParam(kBackward, support, low, &curve);
+          split->GetEndParam(kForward, support, high);
+          if (curve && vertex) {
+            ZIMCrvParam param = NearestOnCurve(vertex->GetMathPoint(), curve, ZIMCrvLimits(low, high)).param;
+            SplitNuplet(splitSecond ? next : index, param, support, iJournal, repeat);
+          }
+          if (!splitSecond) {
+            ++index;
+            ++next;
+          }
+        }
+
+        ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), _Rib->GetCreationBody());
+        const int previous = _Rib->GetAdjacentNupletIndex(kBackward, index, true);
+        const int after = _Rib->GetAdjacentNupletIndex(kForward, next, true);
+        if (!_Rib->HasIndex(previous) || !_Rib->HasIndex(after)) continue;
+        _Rib->SplitTrackOnNuplet(kForward, previous, true, true, nullptr);
+        ZIMVertex* kept = _Rib->GetNuplet(previous)->GetEndVertex(kForward, support);
+        ZIMVertex* removed = _Rib->GetNuplet(after)->GetEndVertex(kBackward, support);
+        if (kept && removed && kept != removed) topOperator.MergeVertices(kept, removed);
+        _Rib->GetNuplet(after)->SwapEndVertex(kept, support, kBackward);
+        _Rib->SplitTrackOnNuplet(kBackward, after, true, true, nullptr);
+        _Rib->GetNuplet(index)->SwapTrack(support, kept, nullptr, false);
+        _Rib->GetNuplet(next)->SwapTrack(support, kept, nullptr, false);
+      }
+    }
+  }
+}

@@ -1,0 +1,510 @@
+// The repaired skin made final: the skin faces of the repaired zones are cut along the fills' border edges, the faces
+// on the wrong side go, the fills' own faces come in, and the ribbon follows; failed zones are cut away when they can
+// be.
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeRibbon.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
+#include "frame/ZIMBlendParams.h"
+#include "frame/ZIMSupContact.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/utilities/shell_cleaning.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
+#include "topops/ZIMTopPropagationEdge.h"
+
+namespace {
+
+/// The marks of the sections when failed zones are cut away.
+constexpr int kInsideLimiting = 0;
+constexpr int kOutsideLimiting = 1;
+constexpr int kInFailedZone = 2;
+/// The value of a fill side whose border edges are not oriented.
+constexpr short kUnsetSide = 2;
+/// The sharpness that the macro tool asks for the fills' edges, and the kind recorded for them.
+constexpr int kSharpnessFromSetting = 3;
+constexpr short kSmoothKind = 2;
+
+constexpr const char* kStarLine = "*****************************************************";
+constexpr const char* kFailureLegend[] = {
+    "*** UnTwist failure types ***************************", "*    1 = NoCircularityFound                         *",
+    "*    2 = ReconfigFilletCouldNotRun                  *", "*    3 = ReconfigFilletIsTwisted                    *",
+    "*    4 = ReconfigFilletDoesNotMatchExpectedEnd      *", "*    5 = PlanarRibDoesNotMatchExpectedEnd           *",
+    "*    6 = ReconfigFilletIsNotPointed                 *", "*    7 = ZipFailed                                  *",
+    "*    8 = FillFailed                                 *", "*    9 = FillSpecNotFullfilled                      *",
+    "*   10 = InvalidInput                               *", "*   11 = InternalError                              *",
+    "*   12 = TracksDoNotIntersect                       *", "*   13 = FillRequiredButNotAvailable                *",
+    "*   14 = FoldingTwistNotSupportedYet                *", "*   15 = UnspecifiedTwistNotSupportedYet            *",
+    "*   16 = ConfigurationNotSupportedYet               *", kStarLine};
+
+/// A cutting edge of a skin face, taken off while the face is disconnected, to be set again on its image.
+struct RemovedCutting {
+  ZIMFace* face = nullptr;
+  ZIMEdge* edge = nullptr;
+  ZIMPCurve* curve = nullptr;
+  /// The one other face on which the edge was a cutting, with the edge's curve there.
+  ZIMFace* secondFace = nullptr;
+  ZIMPCurve* secondCurve = nullptr;
+};
+
+/// The single image of the object in the journal: null when it has none, or without journal; several throw.
+ZIMGeometry* SingleImage(ZIMQRXJournalList* iJournal, ZIMGeometry* iObject) {
+  if (!iJournal || !iObject) return nullptr;
+  ZIMListPtrZIMGeometry images;
+  iJournal->FindLasts(iObject, images);
+  if (images.Size() > 1) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  return images.IsEmpty() ? nullptr : images.First();
+}
+
+/// Moves the face from one shell to the other, with its orientation in the first.
+void MoveFace(ZIMShell* iFrom, ZIMShell* iTo, ZIMFace* iFace, bool iReversed = false) {
+  const short orientation = iFrom->GetCellOrientation(iFace);
+  iFrom->RemoveCell(iFace);
+  iTo->AddCell(iFace, iReversed ? static_cast<short>(-orientation) : orientation);
+}
+
+/// Sets the cuttings taken off again on the faces' images; from a level on, each edge is also cut to its part inside
+/// the face, and the journal tells what became of it.
+void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQRXJournalList* iJournal,
+                     const std::vector<RemovedCutting>& iCuttings) {
+  ZIMTopologicalOperator* cutter = iRib->GetMacroTool()->GetTopologicalOperator(nullptr, iJournal);
+  ZIM_RETURN_IF_NULL(cutter);
+  const bool split = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, iConfig, "ZIMTopRibUnTwist::DisconnectAndSelect");
+  // The pieces of the edge inside the face are kept; those outside go.
+  auto splitOn = [&](ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces) {
+    iEdge->AddRef();
+    std::vector<short> sides;
+    oPieces = cutter->SplitEdge(iEdge, iFace, &sides);
+    iEdge->Release();
+    ZIMListPtrZIMEdge kept;
+    for (std::size_t piece = 0; piece < oPieces.size(); ++piece) {
+      if (piece < sides.size() && sides[piece] == 1) {
+        cutter->DestroyEdge(oPieces[piece]);
+      } else {
+        kept.Append(oPieces[piece]);
+      }
+    }
+    return kept;
+  };
+
+  for (const RemovedCutting& cutting : iCuttings) {
+    auto* image = dynamic_cast<ZIMFace*>(SingleImage(iJournal, cutting.face));
+    if (!image) continue;
+    cutter->SetCutting(image, cutting.edge, cutting.curve);
+    if (!split) continue;
+
+    std::vector<ZIMEdge*> pieces;
+    ZIMListPtrZIMEdge kept = splitOn(cutting.edge, image, pieces);
+    if (kept.Size() == 1) {
+      ZIMEdge* piece = kept.First();
+      if (cutting.secondFace && cutting.secondCurve && piece != cutting.edge) {
+        cutter->SetCutting(cutting.secondFace, piece, cutting.secondCurve);
+        std::vector<ZIMEdge*> secondPieces;
+        splitOn(piece, cutting.secondFace, secondPieces);
+        if (iJournal && !secondPieces.empty() && secondPieces.front() != piece) kept.RemoveAll();
+      }
+      if (iJournal && !kept.IsEmpty() && piece != cutting.edge)
+        iJournal->Report(ZIMQRXJournal::kModification, ZIMListPtrZIMGeometry{cutting.edge},
+                         ZIMListPtrZIMGeometry{piece});
+    } else if (iJournal) {
+      for (ZIMEdge* piece : kept) cutter->DestroyEdge(piece);
+      iJournal->ReportDeletion(cutting.edge);
+    }
+  }
+  // The family's operator lets go of the caller's journal.
+  iRib->GetMacroTool()->GetTopologicalOperator();
+}
+
+/// Moves the faces of the fills into the skin shell, and records their edges as smooth when the setting asks it.
+void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMShell* iFillShell,
+                            ZIMShell* iShell) {
+  if (!iFillShell) return;
+  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(iRib->GetMacroTool());
+  // With vertex blends on a chain used against its sense, the fills' faces come in reversed.
+  bool reversed = false;
+  ZIMBlendParams* params = iRib->GetSkinOptions(true);
+  if (params && params->GetVertexBlending() && blendTool) {
+    ZIMEdgeRibbon* edgeRibbon = blendTool->GetSA();
+    ZIMTopPropagationEdge* chain = edgeRibbon ? edgeRibbon->GetSA() : nullptr;
+    if (chain && !chain->GetOrientations().IsEmpty()) {
+      const int sense = chain->GetOrientations().First();
+      if (sense != 1 && sense != -1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+      reversed = sense == -1;
+    }
+  }
+  const ZIMListPtrZIMFace fillFaces = iFillShell->GetFaces();
+  for (ZIMFace* face : fillFaces) MoveFace(iFillShell, iShell, face, reversed);
+
+  if (!blendTool || blendTool->GetEdgeSharpness(0) != kSharpnessFromSetting ||
+      !HasLevel(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, iConfig,
+                "ZIMBlendRib::ExportUnTwist according to SharpnessSetting"))
+    return;
+  const bool adjacentByDomain = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, iConfig, "ZIMTopRibUnTwist::Sharpness");
+  ZIMBody* body = iRib->GetCreationBody();
+  ZIMListPtrZIMEdge seen;
+  for (ZIMFace* face : fillFaces) {
+    ZIMListPtrZIMEdge edges;
+    ZIMTopTools::GetAllEdges(face, edges);
+    for (ZIMEdge* edge : edges) {
+      if (!seen.AppendIfAbsent(edge)) continue;
+      ZIMFace* adjacent = adjacentByDomain ? GetAdjFace(edge, face, body) : GetAdjacentFace(edge, face, body);
+      if (adjacent) edge->SetSharpness(face, adjacent, kSmoothKind, 0, iShell);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Disconnection and selection ------------------------------------------------------------------------------------
+
+bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBlend* iRlmBlend, ZIMRawCollPV* oResult) {
+  ZIM_RETURN_IF_NULL(_Rib && _Shell, false);
+  ZIMTopRibMacroTool* macroTool = _Rib->GetMacroTool();
+  ZIMBody* body = _Rib->GetCreationBody();
+  ZIMGeoFactory* factory = _Rib->GetFactory();
+  ZIM_RETURN_IF_NULL(macroTool && body && factory, false);
+  const int zones = GetNbZones();
+  bool ok = true;
+
+  // The border edges of the repaired zones, by the side of their faces to remove; the failures are told.
+  ZIMListPtrZIMEdge sideEdges[2];
+  int sideLists = 1;
+  bool anyToDisconnect = false;
+  bool anyFailed = false;
+  for (int zone = 1; zone <= zones; ++zone) {
+    if (At(zone).disconnected) continue;
+    anyToDisconnect = true;
+    const int failure = GetFailureType(zone);
+    if (failure == 0) {
+      ZIMTopRibUnTwistVFill* fill = At(zone).fill.get();
+      for (int side = 0; side < 2; ++side) {
+        ZIMListPtrZIMEdge edges;
+        const short value = fill ? fill->GetSideFillEdges(side, edges) : kUnsetSide;
+        if (value == 1) {
+          sideEdges[0].AppendMissing(edges);
+        } else if (value == -1) {
+          sideEdges[1].AppendMissing(edges);
+          sideLists = 2;
+        }
+      }
+    } else {
+      ok = false;
+      anyFailed = true;
+      Trace(kStarLine);
+      Trace("*   UnTwist ", zone, " failed with failure type ", failure);
+    }
+  }
+  if (anyFailed) {
+    for (const char* line : kFailureLegend) Trace(line);
+  }
+  if (!anyToDisconnect) return ok;
+
+  // The skin faces of the zones go into a shell of their own.
+  ZIMListPtrZIMFace faces;
+  for (int zone = 1; zone <= zones; ++zone) {
+    if (!At(zone).disconnected) CollectZoneSkinFaces(zone, faces);
+  }
+  ZIMShell* disconnected = factory->Make<ZIMShell>();
+  body->AddDomain(disconnected, ZIMLocation::kFull);
+  for (ZIMFace* face : faces) {
+    if (_Shell->Contains(face)) MoveFace(_Shell, disconnected, face);
+  }
+
+  // Their cuttings, but for the fills' borders, are taken off while they are cut apart.
+  ZIMTopologicalOperator* cutter = macroTool->GetTopologicalOperator();
+  ZIM_RETURN_IF_NULL(cutter, false);
+  std::vector<RemovedCutting> removed;
+  for (ZIMFace* face : faces) {
+    ZIMListPtrZIMCell cuttings;
+    cutter->DumpCutting(face, cuttings);
+    for (ZIMCell* cell : cuttings) {
+      auto* edge = dynamic_cast<ZIMEdge*>(cell);
+      if (!edge || sideEdges[0].Contains(edge) || sideEdges[1].Contains(edge)) continue;
+      RemovedCutting cutting;
+      cutting.face = face;
+      cutting.edge = edge;
+      cutting.curve = TopologicalBasic::GetGeometryOn(_Config, edge, face);
+      cutter->UnsetCutting(face, edge);
+      ZIMListPtrZIMCell supports;
+      cutter->GetAllCellSupports(edge, supports, true);
+      if (supports.Size() == 1 && supports.First() && supports.First()->GetDimension() == 2) {
+        cutting.secondFace = static_cast<ZIMFace*>(supports.First());
+        cutting.secondCurve = TopologicalBasic::GetGeometryOn(_Config, edge, cutting.secondFace);
+      }
+      removed.push_back(cutting);
+    }
+  }
+
+  ZIMTopologicalOperator disconnector(factory, ZIMTopData(_Config, iJournal), body);
+  disconnector.SetEdgeReporting(true);
+  disconnector.SetFaceReporting(true);
+  disconnector.SetVertexReporting(true);
+  try {
+    disconnector.DisconnectShell(disconnected, true);
+  } catch (const ZIMError& error) {
+    Trace("Fillet: Internal Error in Disconnect of Twisted Skin ZIMBlendRib::UnTwist");
+    ok = false;
+    FilteredFlush(error);
+  }
+
+  // The faces on the wrong side of the borders go.
+  ZIMListPtrZIMEdge fillEdges;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    if (!At(zone).fill) continue;
+    ZIMListPtrZIMCell cells;
+    At(zone).fill->GetFillEdgesForRlm(fillEdges, cells, nullptr);
+  }
+  const ZIMCuttingEdges cuttingEdges[2] = {{&sideEdges[0], 1, nullptr}, {&sideEdges[1], -1, nullptr}};
+  ZIMBadFaceRemoval removal;
+  removal.journal = iJournal;
+  removal.edgesToKeep = &fillEdges;
+  removal.disconnector = &disconnector;
+  removal.reportEdges = true;
+  RemoveBadFaces(body, _Config, disconnected, std::span<const ZIMCuttingEdges>(cuttingEdges, sideLists), removal);
+
+  for (ZIMFace* face : disconnected->GetFaces()) MoveFace(disconnected, _Shell, face);
+  body->RemoveDomain(disconnected);
+  factory->Remove(disconnected);
+
+  RestoreCuttings(_Rib, _Config, iJournal, removed);
+  BringFillFacesIntoSkin(_Rib, _Config, _FillShell, _Shell);
+
+  try {
+    _Rib->UpdateWithJournal(iJournal, fillEdges,
+                            HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect")
+                                ? _Shell
+                                : nullptr);
+    if (iRlmBlend)
+      iRlmBlend->UpdateWithJournal(
+          iJournal, HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect"));
+    if (oResult) {
+      for (void* item : *oResult) {
+        auto* relimitation = static_cast<ZIMRlmMacroTool*>(item);
+        ZIM_RETURN_IF_NULL(relimitation, false);
+        relimitation->UpdateWithJournal(iJournal, fillEdges);
+      }
+    }
+    for (int zone = 1; zone <= GetNbZones(); ++zone) UpdateContactsWithJournal(zone, iJournal);
+    CollapseFilledZoneTracks();
+  } catch (const ZIMError& error) {
+    Trace("Fillet: Internal Error in Update Of Internal Structure due to disconnect");
+    ok = false;
+    FilteredFlush(error);
+  }
+
+  for (int zone = 1; zone <= std::min(zones, GetNbZones()); ++zone) At(zone).disconnected = true;
+
+  if (!ok) ok = RemoveFailedUnTwistOutsideLimiting(iJournal);
+  if (!ok && HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect") &&
+      (!_Rib->IsClosed() ||
+       !HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect"))) {
+    for (const int direction : {kForward, kBackward}) {
+      if (ok) break;
+      const int lastIn = _Rib->GetLastIn(direction);
+      const int beyond = _Rib->HasIndex(lastIn) ? _Rib->GetAdjacentNupletIndex(direction, lastIn, true) : 0;
+      if (_Rib->HasIndex(beyond)) ok = RemoveFailedUntwistAtEnd(direction, beyond, iJournal);
+    }
+  }
+
+  if (_FillShell) {
+    CleanAndRemove(body, _FillShell);
+    _FillShell = nullptr;
+  }
+  return ok;
+}
+
+// ---- The zones' faces, contacts and tracks --------------------------------------------------------------------------
+
+void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFaces) {
+  ZIM_RETURN_IF_NULL(_Rib && _Shell);
+  if (GetFailureType(iZone) != 0) return;
+  const Zone& zone = At(iZone);
+  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(_Rib->GetMacroTool());
+  if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool) {
+    for (int index = zone.beforeCrossing; index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+      auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
+      if (section) {
+        for (int surface = 1; surface <= blendTool->GetNbSurface(); ++surface) {
+          int left = 0, right = 0;
+          blendTool->GetSurfBrdr(surface, left, right);
+          ZIMListPtrZIMFace sectionFaces;
+          section->GetFaces(left, right, sectionFaces);
+          for (ZIMFace* face : sectionFaces) {
+            if (_Shell->Contains(face)) ioFaces.AppendIfAbsent(face);
+          }
+        }
+      }
+      if (index == zone.afterCrossing) break;
+    }
+  }
+  // The skin faces that carry the fill's border edges.
+  ZIMTopRibUnTwistVFill* fill = zone.fill.get();
+  ZIMTopologicalOperator* cutter = _Rib->GetMacroTool() ? _Rib->GetMacroTool()->GetTopologicalOperator() : nullptr;
+  if (!fill || !cutter) return;
+  for (int side = 0; side < 2; ++side) {
+    ZIMListPtrZIMEdge edges;
+    fill->GetSideFillEdges(side, edges);
+    for (ZIMEdge* edge : edges) {
+      ZIMListPtrZIMCell supports;
+      cutter->GetAllCellSupports(edge, supports);
+      for (ZIMCell* cell : supports) {
+        auto* face = cell && cell->GetDimension() == 2 ? static_cast<ZIMFace*>(cell) : nullptr;
+        if (face && _Shell->Contains(face)) ioFaces.AppendIfAbsent(face);
+      }
+    }
+  }
+}
+
+void ZIMTopRibUnTwist::UpdateContactsWithJournal(int iZone, ZIMQRXJournalList* iJournal) {
+  if (!iJournal) return;
+  Zone& zone = At(iZone);
+  if (!zone.contacts) return;
+  for (int end = 0; end < 2; ++end) {
+    ZIMSupContact& contact = zone.contacts[end];
+    if (ZIMCell* base = contact.GetBaseCell()) {
+      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, base));
+      if (image && image != base) contact.SetBaseCell(image);
+    }
+    if (ZIMCell* link = contact.GetLinkCell()) {
+      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, link));
+      if (image != link) contact.SetLinkCell(image);
+    }
+    if (ZIMVertex* vertex = contact.GetEndVertex()) {
+      auto* image = dynamic_cast<ZIMVertex*>(SingleImage(iJournal, vertex));
+      if (image != vertex) contact.SetEndVertex(image);
+    }
+    if (ZIMCell* track = contact.GetTrackCell()) {
+      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, track));
+      if (image != track) contact.SetTrackCell(image);
+    }
+  }
+}
+
+void ZIMTopRibUnTwist::CollapseFilledZoneTracks() {
+  ZIM_RETURN_IF_NULL(_Rib);
+  for (int iZone = 1; iZone <= GetNbZones(); ++iZone) {
+    const Zone& zone = At(iZone);
+    if (zone.disconnected || !zone.contacts || !zone.fill) continue;
+    ZIMVertex* crossing = zone.contacts[0].GetEndVertex();
+    const int support = OtherSupport(iZone);
+    for (int index = zone.first; index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+      if (ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr)
+        section->SwapTrack(support, crossing, nullptr, false);
+      if (index == zone.last) break;
+    }
+  }
+}
+
+// ---- Failed zones ---------------------------------------------------------------------------------------------------
+
+bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJournal) {
+  ZIM_RETURN_IF_NULL(_Rib, true);
+  ZIMTopRibMacroTool* macroTool = _Rib->GetMacroTool();
+  ZIMBody* body = _Rib->GetCreationBody();
+  ZIM_RETURN_IF_NULL(macroTool && body, true);
+  const int start = _Rib->GetStartOfRib();
+  const int end = _Rib->GetEndOfRib();
+  if (!_Rib->HasIndex(start) || !_Rib->HasIndex(end)) return true;
+  std::vector<int> marks(static_cast<std::size_t>(_Rib->GetSize() + 1), kOutsideLimiting);
+  auto mark = [&](int iIndex) -> int& { return marks[static_cast<std::size_t>(iIndex)]; };
+
+  bool result = true;
+  bool anyFailed = false;
+  for (int iZone = 1; iZone <= GetNbZones(); ++iZone) {
+    const Zone& zone = At(iZone);
+    if (zone.disconnected && GetFailureType(iZone) == 0) continue;
+    if (!anyFailed) {
+      anyFailed = true;
+      // A section lies inside the limiting element when it stands in on a rolling support that the parting keeps.
+      macroTool->UpdatePartingTypesOfNuplets(_Rib, nullptr);
+      for (int index = start; index <= end; ++index) {
+        ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+        for (int support = 1; section && support <= section->GetDimension(); ++support) {
+          if ((section->GetSupp(support)->GetSupportType() & kSupportRolling) &&
+              !(section->GetTypeVsParting(support) & kPartingOut) && (section->GetSolTypeOnSupport(support) & kSolIn)) {
+            mark(index) = kInsideLimiting;
+            break;
+          }
+        }
+      }
+    }
+    for (int index = zone.first; _Rib->HasIndex(index); index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+      if (mark(index) == kOutsideLimiting) {
+        mark(index) = kInFailedZone;
+      } else if (mark(index) == kInsideLimiting) {
+        result = false;
+      }
+      if (index == zone.last) break;
+    }
+  }
+  if (!anyFailed) return result;
+
+  // Only the runs of outside sections that failed zones or the ribbon's ends bound go.
+  for (int index = start; index <= end; ++index) {
+    if (mark(index) != kInsideLimiting) continue;
+    for (int before = index - 1; before >= start && mark(before) == kOutsideLimiting; --before)
+      mark(before) = kInsideLimiting;
+    if (index + 1 <= end && mark(index + 1) == kOutsideLimiting) mark(index + 1) = kInsideLimiting;
+  }
+
+  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
+  ZIMListPtrZIMFace destroyed;
+  for (int index = start; index <= end; ++index) {
+    if (mark(index) != kOutsideLimiting || !blendTool) continue;
+    auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
+    if (!section) continue;
+    for (int surface = 1; surface <= blendTool->GetNbSurface(); ++surface) {
+      int left = 0, right = 0;
+      blendTool->GetSurfBrdr(surface, left, right);
+      ZIMListPtrZIMFace sectionFaces;
+      section->GetFaces(left, right, sectionFaces);
+      for (ZIMFace* face : sectionFaces) {
+        section->SwapFace(nullptr, face);
+        if (!destroyed.AppendIfAbsent(face)) continue;
+        if (_Shell && _Shell->Contains(face)) {
+          _Shell->RemoveCell(face);
+        } else if (_FillShell && _FillShell->Contains(face)) {
+          _FillShell->RemoveCell(face);
+        }
+        CleanAndRemove(body, _Config, face, nullptr, nullptr, iJournal, false,
+                       HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::RemoveFailed"));
+      }
+    }
+  }
+  ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), body);
+  for (int index = start; index <= end; ++index) {
+    if (mark(index) != kInFailedZone) continue;
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+    for (int support = 1; section && support <= section->GetDimension(); ++support) {
+      if (ZIMEdge* track = section->GetTrackEdge(support)) destroyer.DestroyEdge(track);
+    }
+  }
+  return result;
+}

@@ -1,0 +1,222 @@
+// The zip of two chains of coinciding edges into one chain, pair by pair from a common vertex.
+
+#include "fillet/untwist/ZIMZipEdgeMerger.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geoops/distance/ZIMTryConfusionCrvCrv.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+
+/// One edge of a pair, read from the current vertex.
+struct ZIMZipEdgeMerger::Step {
+  ZIMEdge* edge = nullptr;
+  /// +1 when the edge leaves the current vertex along its own direction.
+  short orientation = 1;
+  ZIMVertex* farVertex = nullptr;
+  ZIMEdgeCurve* curve = nullptr;
+  ZIMCrvLimits limits;
+  ZIMCrvParam farParam;
+  bool covered = false;
+  ZIMCrvParam splitParam;
+};
+
+namespace {
+
+/// The outcome of reading one edge of a pair.
+enum class Read { kDone, kNotTouching, kNull };
+
+/// Reads the edge from the vertex: the way it leaves it, its far vertex, its curve and the stretch of it that the
+/// edge and the points of its ends cover.
+template <class Step>
+Read ReadStep(ZIMEdge* iEdge, ZIMVertex* iVertex, Step& oStep) {
+  if (!iEdge) {
+    ZIMQRXnull();
+    return Read::kNull;
+  }
+  oStep.edge = iEdge;
+  if (iEdge->GetStartVertex() == iVertex) {
+    oStep.orientation = 1;
+    oStep.farVertex = iEdge->GetEndVertex();
+  } else if (iEdge->GetEndVertex() == iVertex) {
+    oStep.orientation = -1;
+    oStep.farVertex = iEdge->GetStartVertex();
+  } else {
+    return Read::kNotTouching;
+  }
+  oStep.curve = iEdge->GetCurve();
+  ZIMPointOnEdgeCurve* nearPoint = iEdge->GetPoint(oStep.orientation);
+  ZIMPointOnEdgeCurve* farPoint = iEdge->GetPoint(static_cast<short>(-oStep.orientation));
+  if (!oStep.curve || !nearPoint || !farPoint) {
+    ZIMQRXnull();
+    return Read::kNull;
+  }
+  // The edge's stretch of its curve, widened to every curve that the points of its ends carry.
+  oStep.limits = iEdge->GetLimits();
+  for (ZIMPointOnEdgeCurve* point : {nearPoint, farPoint})
+    for (const ZIMCurveAndParam& pair : point->GetPairs())
+      if (pair.curve && oStep.curve->IsContaining(pair.curve))
+        oStep.limits.AddInside(oStep.curve->GetEquivalentParam(pair.param, pair.curve, oStep.curve));
+  oStep.farParam = *iEdge->GetParam(static_cast<short>(-oStep.orientation));
+  return Read::kDone;
+}
+
+}  // namespace
+
+ZIMZipEdgeMerger::ZIMZipEdgeMerger(const ZIMListPtrZIMEdge& iEdges, ZIMBody* iBody,
+                                   const ZIMListPtrZIMEdge& iOtherEdges, ZIMBody* iOtherBody, ZIMGeoFactory* iFactory,
+                                   ZIMSoftwareConfiguration* iConfig, ZIMQRXJournalList* iJournal)
+    : _Factory(iFactory), _Body(iBody), _OtherBody(iOtherBody), _Journal(iJournal), _Config(iConfig) {
+  ZIM_RETURN_IF_NULL(iFactory && iConfig);
+  _Edges = iEdges;
+  _OtherEdges = iOtherEdges;
+}
+
+ZIMZipEdgeMerger::~ZIMZipEdgeMerger() {
+  _Edges.RemoveAll();
+  _OtherEdges.RemoveAll();
+  _Factory = nullptr;
+  _StartVertex = nullptr;
+  _Body = _OtherBody = nullptr;
+  _Journal = nullptr;
+  _Config = nullptr;
+}
+
+void ZIMZipEdgeMerger::SetStartVertex(ZIMVertex* iVertex) {
+  if (!_Done) _StartVertex = iVertex;
+}
+
+int ZIMZipEdgeMerger::Run() {
+  if (_Done) return kMerged;
+  _Done = true;
+  ZIM_RETURN_IF_NULL(_Factory, kMerged);
+  return Merge();
+}
+
+bool ZIMZipEdgeMerger::Next() {
+  Run();
+  if (_Position < _Edges.Size()) {
+    ++_Position;
+    return true;
+  }
+  _Position = 0;
+  return false;
+}
+
+int ZIMZipEdgeMerger::GetOrigin(int iPosition) const {
+  return iPosition >= 1 && iPosition <= static_cast<int>(_Origins.size()) ? _Origins[iPosition - 1] : 0;
+}
+
+ZIMEdge* ZIMZipEdgeMerger::GetEdge() {
+  Run();
+  if (_Position == 0) _Position = 1;
+  return _Position >= 1 && _Position <= _Edges.Size() ? _Edges[_Position] : nullptr;
+}
+
+int ZIMZipEdgeMerger::Merge() {
+  _Position = 0;
+  // Where each edge of the second chain, split or not, came from.
+  std::vector<int> otherOrigins(static_cast<std::size_t>(_OtherEdges.Size()));
+  for (std::size_t k = 0; k < otherOrigins.size(); ++k) otherOrigins[k] = static_cast<int>(k) + 1;
+  _Origins.assign(static_cast<std::size_t>(_Edges.Size()), 0);
+  int first = 1;
+  int second = 1;
+  ZIMVertex* vertex = _StartVertex;
+  const double resolution = _Factory->GetResolution(ZIMResolutionKind::kLength);
+  for (;;) {
+    if (first > _Edges.Size() || second > _OtherEdges.Size()) return kMerged;
+    std::array<Step, 2> steps;
+    for (int chain = 0; chain < 2; ++chain) {
+      ZIMEdge* edge = chain == 0 ? _Edges[first] : _OtherEdges[second];
+      const Read read = ReadStep(edge, vertex, steps[chain]);
+      if (read == Read::kNull) return kMerged;
+      if (read == Read::kNotTouching) return kVertexNotOnEdge;
+    }
+
+    // Where the two curves coincide, and where that stops beyond the current vertex.
+    std::unique_ptr<ZIMTryConfusionCrvCrv> confusion = ZIMCreateTryConfusionCrvCrv(
+        _Factory, _Config, steps[0].curve, steps[0].limits, steps[1].curve, steps[1].limits, resolution);
+    ZIMEdgeCurve* common = nullptr;
+    if (confusion) {
+      confusion->Run();
+      common = confusion->GetEdgeCurve();
+    }
+    confusion.reset();
+    if (!common) {
+      ZIMVY_NQRX::Save("FilletZipFailed", steps[0].edge, steps[1].edge);
+      return kCurvesDoNotCoincide;
+    }
+    const short firstInCommon = common->GetOrientation(steps[0].curve);
+    const ZIMCrvParam commonEnd =
+        firstInCommon * steps[0].orientation == 1 ? common->GetEndLimit() : common->GetStartLimit();
+    for (Step& step : steps) {
+      step.splitParam = common->GetEquivalentParam(commonEnd, common, step.curve);
+      const bool reaches = step.orientation == 1 ? step.farParam <= step.splitParam : step.farParam >= step.splitParam;
+      step.covered =
+          reaches || step.curve->CompareParams(step.farParam, step.splitParam) != ZIMParamRelation::kDistinct;
+    }
+    if (steps[0].farVertex == steps[1].farVertex) {
+      const bool either = steps[0].covered || steps[1].covered;
+      steps[0].covered = steps[1].covered = either;
+    }
+    if (!steps[0].covered && !steps[1].covered) return kCoincidenceEndsInsideBoth;
+
+    // The longer edge is cut where the coincidence ends; its piece beyond goes on with the next pair.
+    for (int chain = 0; chain < 2; ++chain) {
+      Step& step = steps[chain];
+      if (step.covered) continue;
+      ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), chain == 0 ? _Body : _OtherBody);
+      const std::vector<ZIMEdge*> pieces = topOp.SplitEdge(step.edge, step.splitParam);
+      if (pieces.size() != 2) return kSplitFailed;
+      const bool firstAtVertex = pieces[0]->GetStartVertex() == vertex || pieces[0]->GetEndVertex() == vertex;
+      ZIMEdge* atVertex = firstAtVertex ? pieces[0] : pieces[1];
+      ZIMEdge* beyond = firstAtVertex ? pieces[1] : pieces[0];
+      ZIMListPtrZIMEdge& list = chain == 0 ? _Edges : _OtherEdges;
+      const int position = chain == 0 ? first : second;
+      list[position] = atVertex;
+      list.InsertAt(position + 1, beyond);
+      if (chain == 0)
+        _Origins.insert(_Origins.begin() + position, 0);
+      else
+        otherOrigins.insert(otherOrigins.begin() + position, otherOrigins[static_cast<std::size_t>(position - 1)]);
+      step.edge = atVertex;
+      step.farVertex = atVertex->GetStartVertex() == vertex ? atVertex->GetEndVertex() : atVertex->GetStartVertex();
+    }
+
+    // The first edge moves onto the common curve, its ends with it.
+    ZIMEdge* kept = steps[0].edge;
+    ZIMEdgeCurve* former = kept->GetCurve();
+    const short keptOrientation = static_cast<short>(common->GetOrientation(former) * kept->GetOrientation());
+    std::array<ZIMCrvParam, 2> ends{*kept->GetParam(1), *kept->GetParam(-1)};
+    kept->SetCurve(common, keptOrientation);
+    const std::array<short, 2> sides{1, -1};
+    for (int end = 0; end < 2; ++end) {
+      ZIMVertex* bound = kept->GetVertex(sides[end]);
+      ZIMPointOnEdgeCurve* point =
+          _Factory->CreatePointOnEdgeCurve(common, common->GetEquivalentParam(ends[end], former, common));
+      if (bound->GetMacroPoint()) bound->GetMacroPoint()->AddPoint(point);
+      kept->SetVertex(bound, sides[end], point);
+    }
+    if (_Body != _OtherBody) return kBodiesDiffer;
+
+    ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), _Body);
+    topOp.MergeEdges(kept, steps[1].edge, steps[0].orientation != steps[1].orientation);
+    vertex = steps[0].orientation == 1 ? kept->GetEndVertex() : kept->GetStartVertex();
+    _Edges[first] = kept;
+    _Origins[static_cast<std::size_t>(first - 1)] = otherOrigins[static_cast<std::size_t>(second - 1)];
+    ++first;
+    ++second;
+  }
+}

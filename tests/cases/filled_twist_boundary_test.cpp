@@ -1,0 +1,137 @@
+// Fillets whose ribbons turn over inside (inner twists), given a fill function that looks at the hole and refuses to
+// fill it. The hole handed to it is closed: every vertex of its boundary ends exactly two of its edges, no edge comes
+// twice even where several sections of the zone share one track edge, and it has tracks on both rolling supports and
+// a transversal side at each end. A refused fill leaves the fillet sound: a solid or a clean refusal.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cases/case_file.h"
+#include "cases/case_runner.h"
+#include "frame/ZIMBlendParams.h"
+#include "frame/ZIMDynFillet.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMVertex.h"
+#include "topops/ZIMTopFillingInput.h"
+#include "topops/ZIMTopFillingReport.h"
+
+namespace {
+
+constexpr const char* kPrismWithHole = R"(case prism_with_hole
+prism 23.7400260729016 : -13.0988319953912 10.8596438004584, -15.3090875107649 -6.07860737626769, arc -12.8124697549124 -12.9901514373755, -5.87460241809786 -15.4126580615633, arc 5.41309352805358 -18.6107729823071, 13.7094974721535 -10.3156117171254, 16.043152684515 5.13745737033182, 5.16436087214138 15.6741374608287
+boss 23.7400260729016 -23.7400260729016 : circle 0 0 8.88919930184069
+place -0.539256411212582 -0.413316764158755 -0.73373821996095 293.199337717937 -17.7738515636812 -3.87000288419347 9.20448167559055
+fillet 17.3692920488542 : 10.6037567783282 10.4057974155803 23.7400260729016
+fillet 17.3692920488542 : -12.8124697549124 -12.9901514373755 23.7400260729016
+run
+expect sound
+)";
+
+constexpr const char* kSmallPrism = R"(case small_prism
+prism 5.79041471317301 : -2.17265569443888 -3.5421900081336, 2.11217908826755 -1.20171596344873, 1.81317106099025 1.50285599739243, arc 0.634927537674957 2.51011347663445, -0.914593389902214 2.46756556571278
+place -0.82271495533108 -0.505878699499108 -0.259281398614844 66.6646740081939 3.99612703955468 0.299373526063362 -3.44915222312209
+fillet 5.59424477560834 : 0.634927537674957 2.51011347663445 5.79041471317301
+run
+expect sound
+)";
+
+constexpr const char* kSmallHull = R"(case small_hull
+polyhedron : 2.4855906610599 -4.46391471181612 0.569805441900961, -1.94088328297714 -3.15504941272006 3.83230841519689, 0.954418429580499 5.5340528975705 1.84956668840504, -4.86080922035563 1.61462121226154 4.15181544533609, 3.17090640557013 1.5098291069703 5.3929720656403 : 1 2 4, 1 5 2, 1 4 3, 1 3 5, 2 5 4, 3 4 5
+place 0.223347933032578 -0.325996110577356 -0.918608859470946 146.248580993858 -8.65206871603706 19.0555604760384 -11.2734772380964
+fillet 0.00733533995459283 : 0.272353689041382 -3.80948206226809 2.20105692854893
+fillet 0.980315837297988 : 2.82824853331501 -1.47704280242291 2.98138875377063, -1.18760927964786 -1.42464674977729 2.36081044361853
+run
+expect sound
+)";
+
+/// What one call of the fill function was handed.
+struct HandedHole {
+  int nbEdges = 0;
+  int nbRepeatedEdges = 0;
+  int nbOpenVertices = 0;
+  /// Edges per side type (0 to 2) and index (0 to 2).
+  int sides[3][3] = {};
+};
+std::vector<HandedHole> gHoles;
+
+int LookAndRefuse(ZIMGeoFactory*, const ZIMTopData&, ZIMTopFillingTool*, ZIMBody*, ZIMShell*,
+                  ZIMTopFillingInput* iInput, std::unique_ptr<ZIMTopFillingReport>&) {
+  HandedHole hole;
+  std::map<const ZIMEdge*, int> edgeUses;
+  std::map<const ZIMVertex*, int> vertexUses;
+  for (const ZIMTopFillingInput::Boundary& boundary : iInput->GetBoundaries()) {
+    ++hole.nbEdges;
+    if (++edgeUses[boundary.edge] > 1) ++hole.nbRepeatedEdges;
+    ++vertexUses[boundary.edge->GetStartVertex()];
+    ++vertexUses[boundary.edge->GetEndVertex()];
+    if (boundary.sideType >= 0 && boundary.sideType <= 2 && boundary.sideIndex >= 0 && boundary.sideIndex <= 2)
+      ++hole.sides[boundary.sideType][boundary.sideIndex];
+  }
+  for (const auto& [vertex, count] : vertexUses)
+    if (count != 2) ++hole.nbOpenVertices;
+  gHoles.push_back(hole);
+  return 1;
+}
+
+/// The public fillet, one ribbon of tangent propagation per request, each given the fill function and inner fills.
+ZIMBody* RunWithFill(const FilletRequest& iRequest, double& oMilliseconds) {
+  std::vector<ZIMDynEdgeFilletRibbon> ribbons;
+  ribbons.reserve(iRequest.ribbons.size());
+  for (const RibbonRequest& request : iRequest.ribbons) {
+    ZIMDynEdgeFilletRibbon& ribbon =
+        ribbons.emplace_back(request.edges, std::vector<ZIMDynFilletRadius>{ZIMDynFilletRadius(request.radius)},
+                             ZIMBody::ZIMPropagationTypePr3::kTangency);
+    ribbon.GetParams().SetReconfigFillFunction(&LookAndRefuse);
+    ribbon.GetParams().SetInnerTwistFill(1);
+  }
+  const std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(iRequest.factory, iRequest.data, iRequest.input);
+  for (const ZIMDynEdgeFilletRibbon& ribbon : ribbons) fillet->Append(&ribbon);
+  if (const int answer = fillet->Run(); answer != 0)
+    throw std::runtime_error("the fillet's Run answered " + std::to_string(answer));
+  oMilliseconds = 0;
+  return fillet->GetResult();
+}
+
+struct HoleRow {
+  const char* name;
+  const char* text;
+};
+
+class InnerTwistHole : public testing::TestWithParam<HoleRow> {};
+
+TEST_P(InnerTwistHole, IsClosedAndARefusedFillLeavesTheFilletSound) {
+  std::istringstream text(GetParam().text);
+  const std::vector<FilletCase> cases = ParseCases(text, "holes.cases");
+  ASSERT_EQ(cases.size(), 1u);
+  gHoles.clear();
+  CaseOptions options;
+  options.runner = RunWithFill;
+  const CaseOutcome outcome = ExecuteCase(cases.front(), options);
+  EXPECT_TRUE(MeetsExpectation(cases.front(), outcome)) << FormatOutcome(cases.front().name, outcome);
+  ASSERT_FALSE(gHoles.empty());
+  for (std::size_t call = 0; call < gHoles.size(); ++call) {
+    const HandedHole& hole = gHoles[call];
+    SCOPED_TRACE("fill " + std::to_string(call + 1));
+    EXPECT_EQ(hole.nbRepeatedEdges, 0);
+    EXPECT_EQ(hole.nbOpenVertices, 0);
+    EXPECT_GE(hole.nbEdges, 4);
+    // Tracks on both rolling supports, one transversal side at each end, nothing else.
+    EXPECT_GE(hole.sides[2][1], 1);
+    EXPECT_GE(hole.sides[2][2], 1);
+    EXPECT_GE(hole.sides[1][1], 1);
+    EXPECT_GE(hole.sides[1][2], 1);
+    EXPECT_EQ(hole.sides[2][1] + hole.sides[2][2] + hole.sides[1][1] + hole.sides[1][2], hole.nbEdges);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, InnerTwistHole,
+                         testing::Values(HoleRow{"PrismWithHole", kPrismWithHole}, HoleRow{"SmallPrism", kSmallPrism},
+                                         HoleRow{"SmallHull", kSmallHull}),
+                         [](const testing::TestParamInfo<HoleRow>& iInfo) { return std::string(iInfo.param.name); });
+
+}  // namespace

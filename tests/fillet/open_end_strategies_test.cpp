@@ -1,0 +1,189 @@
+// The end strategies of a fillet ribbon whose ends are square: on the edges whose ball is known in closed form, each
+// end of the ribbon stops on an end face with two distinct contact points and no keep edge, outside any parting, so
+// pointing on a keep edge, flat ending and cross parting refuse with the reason that this gives, and leave the ribbon
+// as it was. A whole fillet of a box edge with a fill function and the flat-ending flag is the same solid as without.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/ends/ZIMSmartCrossParting.h"
+#include "fillet/ends/ZIMSmartFlatEnding.h"
+#include "fillet/ends/ZIMSmartJoint.h"
+#include "fillet/ends/ZIMSmartPointing.h"
+#include "fillet/ends/ZIMSmartPointingKeepEdge.h"
+#include "fillet/operator/ZIMFilletEdge.h"
+#include "frame/ZIMBlendParams.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "support/body_checks.h"
+#include "support/edge_ball_cases.h"
+#include "support/fillet_runs.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+constexpr double kRadius = 10;
+
+int FillNothing(ZIMGeoFactory*, const ZIMTopData&, ZIMTopFillingTool*, ZIMBody*, ZIMShell*, ZIMTopFillingInput*,
+                std::unique_ptr<ZIMTopFillingReport>&) {
+  return 1;
+}
+
+class SquareEnds : public EdgeBallTest {};
+
+TEST_P(SquareEnds, StrategiesForPointedOrPartedEndsRefuse) {
+  ASSERT_TRUE(_Edge);
+  ZIMFilletEdge& init = MakeInit(kRadius);
+  ASSERT_TRUE(init.Init());
+  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ASSERT_TRUE(ribbon);
+  const int size = ribbon->GetSize();
+  constexpr int kOffset = ZIMSmartRibEnd::kTargetDefOffset;
+
+  for (int direction : {-1, 1}) {
+    ZIMSmartPointingKeepEdge keepEdge(ribbon, direction);
+    EXPECT_EQ(keepEdge.Compute(), kOffset + ZIMSmartPointingKeepEdge::kNoKeepEdge) << direction;
+    ZIMSmartFlatEnding flat(ribbon, direction);
+    EXPECT_EQ(flat.Compute(), kOffset + ZIMSmartFlatEnding::kTracksDoNotMeet) << direction;
+    ZIMSmartCrossParting parting(ribbon, direction);
+    EXPECT_EQ(parting.Compute(), kOffset + kOffset + ZIMSmartCrossParting::kNoParting) << direction;
+    // Both tracks end apart: pointing refuses, whether or not a support is out there.
+    ZIMSmartPointing pointing(ribbon, direction);
+    const int code = pointing.Compute() - kOffset;
+    EXPECT_TRUE(code == ZIMSmartPointing::kNoOutSide || code == ZIMSmartPointing::kTracksDoNotMeet) << code;
+    EXPECT_EQ(pointing.GetNbEdges(), 0);
+
+    // Without parting, the end check of the cross parting moves nothing.
+    int end = ribbon->GetEndNupletIndex(direction);
+    const int before = end;
+    EXPECT_FALSE(ZIMSmartCrossParting::CheckIfEnded(ribbon, direction, end));
+    EXPECT_EQ(end, before);
+  }
+  EXPECT_EQ(ribbon->GetSize(), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SquareEnds,
+                         testing::Values(ConvexBoxEdgeBall(), ConcavePrismEdgeBall(), ConvexArcEdgeBall()),
+                         EdgeBallCaseName);
+
+class JointOnBox : public EdgeBallTest {};
+
+// On the box, each end of the fillet lies in an end face; the chain's end vertex V is the box corner on both support
+// faces, at the fillet's radius from the contact point on each. A joint to V gives one border edge per support face,
+// the straight segment from the contact to a clone of V, of length the radius.
+TEST_P(JointOnBox, BorderEdgesRunFromTheContactsToTheJoint) {
+  ASSERT_TRUE(_Edge);
+  ZIMFilletEdge& init = MakeInit(kRadius);
+  ASSERT_TRUE(init.Init());
+  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ASSERT_TRUE(ribbon);
+  ZIMBlendMacroTool* macroTool = ribbon->GetBlendMacroTool();
+
+  for (int direction : {-1, 1}) {
+    const int last = ribbon->GetEndNupletIndex(direction);
+    ZIMTopRibNuplet* section = ribbon->GetNuplet(last);
+    std::array<ZIMVertex*, 2> ends{};
+    std::array<ZIMFace*, 2> faces{};
+    for (int k = 0; k < 2; ++k) {
+      const int position = macroTool->GetPosRolling(k + 1);
+      ends[k] = section->GetEndVertex(direction, position);
+      faces[k] = dynamic_cast<ZIMFace*>(section->GetSupp(position)->GetSuppCell());
+      ASSERT_TRUE(ends[k] && faces[k]);
+    }
+    const ZIMMathPoint contact = ends[0]->GetMathPoint();
+    ZIMVertex* corner = contact.DistanceTo(_Edge->GetStartVertex()->GetMathPoint()) <
+                                contact.DistanceTo(_Edge->GetEndVertex()->GetMathPoint())
+                            ? _Edge->GetStartVertex()
+                            : _Edge->GetEndVertex();
+    std::array<ZIMSurParam, 4> params;
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(TopologicalBasic::GetGeometryOn(&_Config, faces[k], ends[k], ends[k], params[2 * k]));
+      ASSERT_TRUE(TopologicalBasic::GetGeometryOn(&_Config, faces[k], corner, corner, params[2 * k + 1]));
+    }
+
+    ZIMSmartJoint joint(ribbon, direction, {last, last}, ends, faces, params, {false, false}, nullptr, corner, kRadius,
+                        false);
+    ASSERT_EQ(joint.ComputeTargetDef(), 0) << direction;
+    ASSERT_EQ(joint.GetNbEdges(), 2);
+    EXPECT_EQ(joint.GetEdgeOrder(), 1);
+    for (int k = 0; k < 2; ++k) {
+      ZIMEdge* edge = joint.GetEdge(k + 1);
+      ASSERT_TRUE(edge) << k;
+      EXPECT_EQ(joint.GetEdgeFace(k + 1), faces[k]);
+      EXPECT_EQ(edge->GetStartVertex(), ends[k]);
+      ZIMVertex* clone = edge->GetEndVertex();
+      ASSERT_TRUE(clone);
+      EXPECT_NE(clone, corner);
+      EXPECT_LT(clone->GetMathPoint().DistanceTo(corner->GetMathPoint()), kTolerance);
+      EXPECT_NEAR(edge->GetLength(), kRadius, kTolerance);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, JointOnBox, testing::Values(ConvexBoxEdgeBall()), EdgeBallCaseName);
+
+struct ComponentCase {
+  int component;
+  ZIMSurParam expected;
+};
+
+class JointParameters : public testing::TestWithParam<ComponentCase> {};
+
+TEST_P(JointParameters, CopyOneComponent) {
+  ZIMSurParam target(1, 2);
+  ZIMSmartJoint::CopySurParamComponent(target, ZIMSurParam(7, 9), GetParam().component);
+  EXPECT_EQ(target, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, JointParameters,
+                         testing::Values(ComponentCase{1, ZIMSurParam(7, 2)}, ComponentCase{2, ZIMSurParam(1, 9)}));
+
+TEST(JointParameters, AnotherComponentIsAnInternalError) {
+  for (int component : {0, 3}) {
+    ZIMSurParam target(1, 2);
+    try {
+      ZIMSmartJoint::CopySurParamComponent(target, ZIMSurParam(7, 9), component);
+      ADD_FAILURE() << component;
+    } catch (const VovodadezudOdizuduveInternalError& error) {
+      EXPECT_EQ(error.GetCode(), 0x20016u);
+    }
+    EXPECT_EQ(target, ZIMSurParam(1, 2));
+  }
+}
+
+class FlatEndingAsked : public testing::TestWithParam<int> {};
+
+// The box [0, 100] x [0, 60] x [0, 40] with its edge y = 0, z = 40 rounded: every strategy refuses the square ends.
+TEST_P(FlatEndingAsked, SquareEndsGiveTheSameSolid) {
+  constexpr double kBoxRadius = 8;
+  const double volume = 100 * 60 * 40 - 100 * (1 - std::numbers::pi / 4) * kBoxRadius * kBoxRadius;
+  ZIMSoftwareConfiguration config(GetParam());
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  ZIMBody* result = FilletOneEdge(&factory, &config, box, EdgeAt(box, {50, 0, 40}), kBoxRadius, [](ZIMBlendParams& io) {
+    io.SetReconfigFillFunction(&FillNothing);
+    io.SetFlatEnding(1);
+  });
+  ASSERT_TRUE(result);
+  ExpectValidSolid(result, volume, 1e-6 * volume);
+  EXPECT_TRUE(OnlyFilletFace(result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlatEndingAsked,
+                         testing::Values(ZIMQRXVersionLevel_Fillet_R17SP4, ZIMSoftwareConfiguration().GetLevel()));
+
+}  // namespace
