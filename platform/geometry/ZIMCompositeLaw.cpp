@@ -8,6 +8,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "math/ZIMMathPolynomialX.h"
 #include "math/ZIMMathSetOfPointsND.h"
@@ -261,6 +262,7 @@ void ZIMCompositeLaw::Scale(double iFactor) {
   RequireModifiable("scaling a law");
   if (!std::isfinite(iFactor)) throw ZIMGeometricObjectsInternalError("A law is scaled by a number that is not finite");
   _Scale *= iFactor;
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
 }
 
 bool ZIMCompositeLaw::IsStreamable() const {

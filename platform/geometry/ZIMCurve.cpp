@@ -7,6 +7,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "geometry/curve_feet.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "math/quadrature.h"
 
@@ -100,6 +101,7 @@ void ZIMCurve::SetLimits(const ZIMCrvLimits& iLimits) {
   if (limits.IsEmpty()) throw ZIMGeometricObjectsInternalError("The new limits lie outside the curve.");
   if (!limits.IsContaining(GetLimits(), kShapeRounding)) RequireModifiable("narrowing the limits of a curve");
   SetRange(limits.GetLowValue(), limits.GetHighValue());
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
 bool ZIMCurve::Extend(const ZIMCrvLimits& iLimits) {
@@ -107,8 +109,11 @@ bool ZIMCurve::Extend(const ZIMCrvLimits& iLimits) {
   const ZIMCrvLimits before = GetMaxLimits();
   if (!before.IsContaining(iLimits, kShapeRounding)) GrowMaxLimits(iLimits.GetLowValue(), iLimits.GetHighValue());
   const ZIMCrvLimits reach = GetMaxLimits();
+  const double low = _Low, high = _High;
   _Low = std::min(_Low, std::max(iLimits.GetLowValue(), reach.GetLowValue()));
   _High = std::max(_High, std::min(iLimits.GetHighValue(), reach.GetHighValue()));
+  // Growing keeps every point within the old maximal limits.
+  if (reach != before || _Low != low || _High != high) ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   if (reach != before) NotifyParents(false);
   return reach.IsContaining(iLimits, kShapeRounding);
 }

@@ -11,6 +11,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/curve_matching.h"
+#include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 
 namespace {
@@ -179,12 +180,14 @@ void ZIMEdgeCurve::SetComponents(const std::vector<ZIMComponent>& iComponents) {
     for (const Member& member : _Members) member.curve->AddParent(this);
     for (const Member& member : former) Unuse(member.curve);
   }
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   if (GetRefCurve() != formerReference) RematchParents();
   ForgetGap();
 }
 
 void ZIMEdgeCurve::RematchParents() {
   for (ZIMEdgeCurve* parent : GetParents()) {
+    ZIMShapeEdits::Note(parent, ZIMShapeEdits::Kind::kReshaped);
     const bool leads = parent->Leader() == this;
     if (leads) parent->SetRange(GetStartLimit().GetValue(), GetEndLimit().GetValue());
     const ZIMCrvLimits limits = parent->GetLimits();
@@ -203,6 +206,7 @@ void ZIMEdgeCurve::Update() {
     member.map = MatchEndsToEnds(*Leader(), ZIMCrvLimits(member.low, member.high), component).map;
   }
   _Gap.reset();
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   NotifyParents(true);
 }
 
@@ -216,6 +220,7 @@ void ZIMEdgeCurve::OnComponentChanged(bool iMoved) {
 
 void ZIMEdgeCurve::ForgetGap() {
   _Gap.reset();
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   NotifyParents(false);
 }
 

@@ -8,6 +8,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_edits.h"
 
 ZIM_STREAMABLE(ZIMMacroPoint);
 
@@ -37,6 +38,7 @@ void ZIMMacroPoint::AddPoint(ZIMPoint* iPoint) {
   }
   _Points.push_back(iPoint);
   Use(iPoint);
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
 void ZIMMacroPoint::RemovePoint(ZIMPoint* iPoint) {
@@ -44,12 +46,14 @@ void ZIMMacroPoint::RemovePoint(ZIMPoint* iPoint) {
   RequireModifiable("Taking out a point");
   std::erase(_Points, iPoint);
   Unuse(iPoint);
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
 bool ZIMMacroPoint::TakeBackPointSince(ZIMPoint* iPoint, int iTag) {
   if (!iPoint || GetTag() > iTag || iPoint->GetTag() <= iTag || !IsContaining(iPoint)) return false;
   std::erase(_Points, iPoint);
   Unuse(iPoint);
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   return true;
 }
 
@@ -65,6 +69,7 @@ void ZIMMacroPoint::RemovePointsOn(const ZIMCurve* iCurve) {
 
 void ZIMMacroPoint::SetPoints(const std::vector<ZIMPoint*>& iPoints) {
   RequireModifiable("Replacing the points");
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   const std::vector<ZIMPoint*> former = std::exchange(_Points, {});
   for (ZIMPoint* point : iPoints) {
     if (point != this) {

@@ -32,6 +32,8 @@ class ZIMMacroPoint final : public ZIMPoint {
   int GetNbPoints() const { return static_cast<int>(_Points.size()); }
   /// A copy, so that the caller may remove while walking.
   std::vector<ZIMPoint*> GetPoints() const { return _Points; }
+  /// The same for reading; it holds until the points change.
+  const std::vector<ZIMPoint*>& ViewPoints() const { return _Points; }
   bool IsContaining(const ZIMPoint* iPoint) const;
   /// Those whose edge curve is that curve, then those whose edge curve contains it.
   std::vector<ZIMPointOnEdgeCurve*> GetPointsOnCurve(const ZIMCurve* iCurve) const;

@@ -4,6 +4,7 @@
 
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 #include "geometry/spline_fitting.h"
 
@@ -52,6 +53,7 @@ ZIMSpline3D ZIMNurbsCurve::GetDefinition() const {
 
 void ZIMNurbsCurve::Append(bool iAtHighEnd, const ZIMSpline3D& iSpans) {
   _Spline.Append(iAtHighEnd, ZIMSplineCurve::ToRows(iSpans));
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   Extend(ZIMCrvLimits(iSpans.knots.GetLow(), iSpans.knots.GetHigh()));
   NotifyParents(false);
 }
@@ -59,6 +61,7 @@ void ZIMNurbsCurve::Append(bool iAtHighEnd, const ZIMSpline3D& iSpans) {
 void ZIMNurbsCurve::Deform(const ZIMCrvParam& iMoved, const ZIMMathPoint& iTarget, const ZIMCrvParam& iFixed) {
   RequireModifiable("deforming a curve");
   _Spline.Deform(iMoved.GetValue(), iTarget, iFixed.GetValue());
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   NotifyParents(true);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMNurbsSurface);
@@ -22,6 +23,7 @@ ZIMNurbsSurface::ZIMNurbsSurface(ZIMGeoFactory* iFactory, ZIMSplineSurface iSpli
 
 void ZIMNurbsSurface::Append(bool iAtHighEnd, const ZIMSplineSurfaceData& iSpans) {
   _Spline.Append(iAtHighEnd, iSpans);
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   _Limits.AddInside(
       ZIMSurParam(iAtHighEnd ? GetKnotVectorU().GetHigh() : GetKnotVectorU().GetLow(), _Limits.GetLowV()));
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 #include "math/roots.h"
 
@@ -55,6 +56,7 @@ ZIMSpline2D ZIMPNurbs::GetDefinition() const {
 
 void ZIMPNurbs::Append(bool iAtHighEnd, const ZIMSpline2D& iSpans) {
   _Spline.Append(iAtHighEnd, ZIMSplineCurve::ToRows(iSpans));
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   Extend(ZIMCrvLimits(iSpans.knots.GetLow(), iSpans.knots.GetHigh()));
   NotifyParents(false);
 }
@@ -62,6 +64,7 @@ void ZIMPNurbs::Append(bool iAtHighEnd, const ZIMSpline2D& iSpans) {
 void ZIMPNurbs::Deform(const ZIMCrvParam& iMoved, const ZIMSurParam& iTarget, const ZIMCrvParam& iFixed) {
   RequireModifiable("deforming a curve");
   _Spline.Deform(iMoved.GetValue(), {iTarget[0], iTarget[1], 0}, iFixed.GetValue());
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   NotifyParents(true);
 }
 

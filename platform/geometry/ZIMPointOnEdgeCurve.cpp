@@ -7,6 +7,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_edits.h"
 
 ZIM_STREAMABLE(ZIMPointOnEdgeCurve);
 
@@ -85,9 +86,11 @@ void ZIMPointOnEdgeCurve::AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
   if (listed == _Pairs.end()) {
     _Pairs.push_back({iCurve, param});
     Use(iCurve);
+    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   } else if (listed->param != param) {
     RequireModifiable("Moving a point");
     listed->param = param;
+    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   }
 }
 
@@ -99,6 +102,7 @@ void ZIMPointOnEdgeCurve::SetParam(const ZIMCurve* iCurve, const ZIMCrvParam& iP
   Pairs moved(_Pairs.begin(), _Pairs.end());
   for (ZIMCurveAndParam& pair : moved) pair.param = GetEdgeCurve()->GetEquivalentParam(iParam, iCurve, pair.curve);
   _Pairs.assign(moved.begin(), moved.end());
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
 void ZIMPointOnEdgeCurve::SetPairs(Pairs iPairs, ZIMEdgeCurve* iEdgeCurve) {
@@ -107,6 +111,7 @@ void ZIMPointOnEdgeCurve::SetPairs(Pairs iPairs, ZIMEdgeCurve* iEdgeCurve) {
   const Pairs former(_Pairs.begin(), _Pairs.end());
   const Pairs seated = Seated(std::move(iPairs));
   _Pairs.assign(seated.begin(), seated.end());
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   for (const ZIMCurveAndParam& pair : _Pairs) Use(pair.curve);
   Relink(_Curve, iEdgeCurve);
   for (const ZIMCurveAndParam& pair : former) Unuse(pair.curve);

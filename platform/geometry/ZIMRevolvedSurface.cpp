@@ -7,6 +7,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSphere.h"
 #include "geometry/ZIMTorus.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMCylinder);
@@ -124,6 +125,7 @@ ZIMRevolvedSurface::ZIMRevolvedSurface(ZIMGeoFactory* iFactory, const Definition
 }
 
 void ZIMRevolvedSurface::SetDefinition(const Definition& iDefinition) {
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   _Frame = iDefinition.frame;
   _Meridian = iDefinition.meridian;
   _Limits = _MaxLimits = iDefinition.maxLimits;

@@ -6,6 +6,7 @@
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "geometry/shape_streaming.h"
 
@@ -83,6 +84,7 @@ void ZIMSurface::SetLimits(const ZIMSurLimits& iLimits) {
   if (limits.IsEmpty()) throw ZIMGeometricObjectsInternalError("The new limits lie outside the surface.");
   if (!limits.IsContaining(_Limits, kShapeRounding)) RequireModifiable("narrowing the limits of a surface");
   _Limits = limits;
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
 void ZIMSurface::SetURange(double iLow, double iHigh) {
@@ -97,7 +99,10 @@ void ZIMSurface::SetVRange(double iLow, double iHigh) {
 
 bool ZIMSurface::Extend(const ZIMSurLimits& iLimits) {
   if (iLimits.IsEmpty()) return false;
-  if (!GetMaxLimits().IsContaining(iLimits, kShapeRounding)) GrowMaxLimits(iLimits);
+  if (!GetMaxLimits().IsContaining(iLimits, kShapeRounding)) {
+    GrowMaxLimits(iLimits);
+    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  }
   const ZIMSurLimits reach = GetMaxLimits();
   _Limits.AddInside(reach.Clamp(iLimits.GetLow()));
   _Limits.AddInside(reach.Clamp(iLimits.GetHigh()));

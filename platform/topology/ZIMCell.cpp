@@ -1,6 +1,7 @@
 #include "topology/ZIMCell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "base/ZIMError.h"
@@ -92,6 +93,9 @@ bool HasSoundUses(const ZIMCell* iCell, const ZIMDomain* iDomain) {
   }
   return true;
 }
+
+/// Stamps are drawn from one count, so that no two edits anywhere give a cell the same one.
+std::atomic<std::uint64_t> gShapeStamps{0};
 
 }  // namespace
 
@@ -260,10 +264,21 @@ bool ZIMCell::Check() const {
   return std::ranges::all_of(GetBoundary(), [](const Entry& entry) { return entry.cell->Check(); });
 }
 
+// Edits
+
+void ZIMCell::NoteShapeChange() {
+  _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(this)) {
+    for (ZIMEdge* edge : vertex->GetAllEdges()) edge->NoteShapeChange();
+  }
+  for (const ZIMCellUse* use : _Uses) use->domain->NoteShapeChange();
+}
+
 // Bounding domains
 
 void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   RequireModifiable();
+  NoteShapeChange();
   if (!iDomain) throw ZIMTopObjInputError("A cell cannot be bounded by a null domain.");
   if (iLocation == ZIMLocation::kNoLocation) iLocation = iDomain->GetLocation();
   if (iDomain->IsModifiable()) iDomain->SetLocation(iLocation);
@@ -282,6 +297,7 @@ void ZIMCell::InsertDomain(ZIMDomain* iDomain, std::size_t iIndex) {
   _Domains.insert(_Domains.begin() + iIndex, iDomain);
   Use(iDomain);
   if (!IsRemoved()) iDomain->_BoundedCells.push_back(this);
+  NoteShapeChange();
 }
 
 void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
@@ -290,6 +306,7 @@ void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
   std::erase(_Domains, iDomain);
   std::erase(iDomain->_BoundedCells, this);
   Unuse(iDomain);
+  NoteShapeChange();
 }
 
 void ZIMCell::ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew) {
@@ -330,6 +347,8 @@ void ZIMCell::ReadDomains(ZIMQRXStream& ioStream, ZIMGeometricType iType) {
 
 void ZIMCell::OnRevived() {
   for (ZIMDomain* domain : _Domains) domain->_BoundedCells.push_back(this);
+  // Edits below it did not reach it while it was removed.
+  NoteShapeChange();
 }
 
 void ZIMCell::OnRemoved() {

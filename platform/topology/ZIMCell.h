@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "geometry/shape_edits.h"
 #include "topology/ZIMTopology.h"
 
 class ZIMCutting;
@@ -95,6 +97,29 @@ class ZIMCell : public ZIMTopology {
   /// of their edges has a p-curve. Gaps are not faults.
   bool Check() const;
 
+  // Edits
+
+  /// Changes with every edit of the cell, of its bounding domains or of a cell on its boundary at any depth that may
+  /// change its shape: surface or curve, orientation, loops and their uses and p-curves, bounds and macro points, the
+  /// records of cuttings of which an edge is the guest. What is worked out from a modifiable cell may be kept under
+  /// it; the geometry changed in place under it is told apart by `ZIMShapeEdits`.
+  std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
+  /// Gives it a new stamp, and so every cell that it bounds, at any height. Each edit of the topology calls it.
+  void NoteShapeChange();
+  /// What a result worked out from the cell is kept under: its stamp and the moment of the geometry. The result also
+  /// asks the objects that it read directly whether they were relinked since (`ZIMShapeEdits::IsRelinkedSince`).
+  struct ShapeKey {
+    std::uint64_t stamp = 0;
+    ZIMShapeMoment moment;
+    bool isSet = false;
+  };
+  /// Take it before working the result out.
+  ShapeKey GetShapeKey() const { return {_ShapeStamp, ZIMShapeEdits::Now(this), true}; }
+  /// Neither the topology under the cell nor the shape of the geometry has changed since the key was taken.
+  bool IsUnchangedSince(const ShapeKey& iKey) const {
+    return iKey.isSet && iKey.stamp == _ShapeStamp && !ZIMShapeEdits::IsReshapedSince(this, iKey.moment);
+  }
+
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
 
  protected:
@@ -133,4 +158,5 @@ class ZIMCell : public ZIMTopology {
   // Marks of ZIMBody's border count, cleared before it returns; a factory serves one thread at a time.
   mutable int _BorderUses = 0;
   mutable bool _IsBorderCounted = false;
+  std::uint64_t _ShapeStamp = 0;
 };

@@ -43,6 +43,12 @@ void ZIMDomain::SetLocation(ZIMLocation iLocation) {
   if (iLocation == _Location || iLocation == ZIMLocation::kNoLocation) return;
   RequireModifiable();
   _Location = iLocation;
+  NoteShapeChange();
+}
+
+void ZIMDomain::NoteShapeChange() {
+  ++_ShapeStamp;
+  for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
 }
 
 ZIMMathBox ZIMDomain::GetBoundingBox() const {
@@ -180,18 +186,21 @@ void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCell
     cell.cell->_Uses.push_back(&use);
   }
   Relink(use.cell, cell.cell);
+  NoteShapeChange();
 }
 
 void ZIMDomain::SetOrientationAt(int iPosition, short iOrientation) {
   if (GetUse(iPosition).orientation == SignOf(iOrientation)) return;
   RequireModifiable();
   _Uses[iPosition - 1]->orientation = SignOf(iOrientation);
+  NoteShapeChange();
 }
 
 void ZIMDomain::SetUsePCurve(int iPosition, ZIMPCurve* iPCurve) {
   if (GetUse(iPosition).pcurve == iPCurve) return;
   RequireModifiable();
   Relink(_Uses[iPosition - 1]->pcurve, iPCurve);
+  NoteShapeChange();
 }
 
 void ZIMDomain::InvertUses() {
@@ -199,6 +208,7 @@ void ZIMDomain::InvertUses() {
   std::ranges::reverse(_Uses);
   for (const auto& use : _Uses) use->orientation = SignOf(-use->orientation);
   RenumberFrom(1);
+  NoteShapeChange();
 }
 
 void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
@@ -208,6 +218,7 @@ void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
   for (const int position : iPositions) reordered.push_back(std::move(_Uses[position - 1]));
   _Uses = std::move(reordered);
   RenumberFrom(1);
+  NoteShapeChange();
 }
 
 void ZIMDomain::RequireFittingCell(const ZIMCell* iCell) const {
@@ -230,6 +241,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   }
   std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
   RenumberFrom(iPosition);
+  NoteShapeChange();
 }
 
 void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
@@ -242,6 +254,7 @@ void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
   const int first = std::ranges::min(iPositions);
   _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
   RenumberFrom(first);
+  NoteShapeChange();
 
   for (const auto& use : erased) {
     std::erase(use->cell->_Uses, use.get());
@@ -311,6 +324,8 @@ void ZIMDomain::Read(ZIMQRXStream& ioStream) {
 
 void ZIMDomain::OnRevived() {
   for (const auto& use : _Uses) use->cell->_Uses.push_back(use.get());
+  // Edits of its cells did not reach it while it was removed.
+  NoteShapeChange();
 }
 
 void ZIMDomain::OnRemoved() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -74,6 +75,11 @@ class ZIMDomain : public ZIMTopology {
   /// The live cells that it bounds: the face of a loop, the volumes of a shell.
   const ZIMStoredVector<ZIMCell*>& GetBoundedCells() const { return _BoundedCells; }
 
+  /// Changes with every edit of its uses, and of the cells in it at any depth (see `ZIMCell::GetShapeStamp`).
+  std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
+  /// Gives it a new stamp, and so the cells that it bounds.
+  void NoteShapeChange();
+
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
   ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
   void Write(ZIMQRXStream& ioStream) const override;
@@ -114,4 +120,5 @@ class ZIMDomain : public ZIMTopology {
   ZIMStoredVector<ZIMBody*> _Bodies = ZIMStoredVector<ZIMBody*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCell*> _BoundedCells = ZIMStoredVector<ZIMCell*>(GetStorageAllocator());
   ZIMLocation _Location;
+  std::uint64_t _ShapeStamp = 0;
 };

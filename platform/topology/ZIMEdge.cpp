@@ -5,6 +5,7 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "topology/ZIMTopCutting.h"
@@ -37,10 +38,13 @@ void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
   _Orientation = orientation;
   _Sharpness = kUnknownSharpness;
   Relink(_Curve, iCurve);
+  NoteShapeChange();
 }
 
 ZIMMathBox ZIMEdge::GetBoundingBox() const {
   if (_FrozenBox) return *_FrozenBox;
+  if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) return _KeptBox;
+  const ShapeKey key = GetShapeKey();
   ZIMMathBox box;
   if (_Curve) {
     const ZIMCrvLimits limits = GetLimits();
@@ -50,9 +54,29 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
   for (const Bound& bound : _Bounds) {
     if (bound.vertex) box.AddInside(bound.vertex->GetBoundingBox());
   }
-  // Geometry may be moved in place under a modifiable edge.
-  if (!IsModifiable()) _FrozenBox = box;
+  // Geometry may be moved in place under a modifiable edge: it keeps the box under a key.
+  if (!IsModifiable()) {
+    _FrozenBox = box;
+  } else if (!IsRemoved()) {
+    _BoxKey = key;
+    _KeptBox = box;
+  }
   return box;
+}
+
+bool ZIMEdge::AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVertices) const {
+  if (!ZIMShapeEdits::IsAnyChangedSince(this, iMoment)) return true;
+  if (ZIMShapeEdits::IsRelinkedSince(_Curve, iMoment)) return false;
+  for (const Bound& bound : _Bounds) {
+    if (ZIMShapeEdits::IsRelinkedSince(bound.point, iMoment)) return false;
+    const ZIMMacroPoint* macroPoint = iWithVertices && bound.vertex ? bound.vertex->GetMacroPoint() : nullptr;
+    if (!macroPoint) continue;
+    if (ZIMShapeEdits::IsRelinkedSince(macroPoint, iMoment)) return false;
+    for (const ZIMPoint* point : macroPoint->ViewPoints()) {
+      if (ZIMShapeEdits::IsRelinkedSince(point, iMoment)) return false;
+    }
+  }
+  return true;
 }
 
 // Bounds
@@ -151,6 +175,7 @@ void ZIMEdge::SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPo
   if (old.vertex && !holds(old.vertex)) std::erase(old.vertex->_Edges, this);
   Unuse(old.vertex);
   Unuse(old.point);
+  NoteShapeChange();
 }
 
 // Evaluation
@@ -193,6 +218,7 @@ void ZIMEdge::InheritFlags(const ZIMEdge* iOriginal) {
 void ZIMEdge::Retire() {
   if (!IsModifiable()) return;
   _IsRetired = true;
+  NoteShapeChange();
   ZIMTopCutting::UnsetAll(this);
   GetFactory()->Remove(this, ZIMRemoveMode::kWithDependencies);
 }
@@ -249,6 +275,8 @@ void ZIMEdge::Read(ZIMQRXStream& ioStream) {
 void ZIMEdge::OnRevived() {
   if (ZIMVertex* start = GetStartVertex()) start->_Edges.push_back(this);
   if (ZIMVertex* end = GetEndVertex(); end && !IsClosed()) end->_Edges.push_back(this);
+  // Edits of its vertices did not reach it while it was removed.
+  NoteShapeChange();
 }
 
 void ZIMEdge::OnRemoved() {

@@ -103,6 +103,9 @@ class ZIMEdge final : public ZIMCell {
   double GetLength() const;
   /// The gap of its curve.
   double GetTolerance() const;
+  /// Neither its curve nor the points of its bounds, nor with iWithVertices the macro points of its vertices and their
+  /// points, have been relinked since then (see `ZIMShapeEdits`).
+  bool AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVertices) const;
 
   // Sharpness. Each face is evaluated on its own p-curve, and may be one that the edge merely lies in.
 
@@ -169,6 +172,8 @@ class ZIMEdge final : public ZIMCell {
   bool _IsDisconnector = false;
   bool _IsRetired = false;
   mutable std::optional<ZIMMathBox> _FrozenBox;
+  mutable ShapeKey _BoxKey;
+  mutable ZIMMathBox _KeptBox;
 
   /// What `GetSharpness` measured between two frozen faces, before a stored kind overrides it: the faces with their
   /// tags (a freed face's storage may serve a new one), the p-curves judged on, the faces' sides in the shell asked.

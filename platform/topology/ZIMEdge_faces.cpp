@@ -244,6 +244,8 @@ void ZIMEdge::AddPCurve(ZIMPCurve* iPCurve, short iOrientation, const ZIMPointOn
   } else {
     _Curve->AddCurve(iPCurve, static_cast<short>(isOriented ? iOrientation * _Orientation : 0));
   }
+  // The faces on the p-curve's surface may now find it.
+  NoteShapeChange();
 }
 
 ZIMSurLimits ZIMEdge::Get2DBoundingBox(const ZIMFace* iFace, const ZIMVertex* iVertex1,

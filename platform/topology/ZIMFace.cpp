@@ -44,15 +44,18 @@ void ZIMFace::SetSurface(ZIMSurface* iSurface, short iOrientation) {
   RequireModifiable();
   _Orientation = orientation;
   Relink(_Surface, iSurface);
+  NoteShapeChange();
 }
 
 bool ZIMFace::IsPlanar() const { return _Surface && _Surface->GetBasicSurface()->IsATypeOf(kPlaneType); }
 
 const ZIMSurLimits* ZIMFace::GetLimits() const {
   if (!_Surface) return nullptr;
-  if (!_AreLimitsFinal) {
+  if (!_AreLimitsFinal && (IsRemoved() || !IsKeptUnder(_LimitsKey, false))) {
+    const ShapeKey key = GetShapeKey();
     _Limits = ComputeLimits();
     _AreLimitsFinal = !IsModifiable() && !_Limits.IsEmpty();
+    _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? key : ShapeKey();
     if (_Limits.IsEmpty()) _Limits = _Surface->GetLimits();
   }
   return &_Limits;
@@ -74,16 +77,38 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
 
 ZIMMathBox ZIMFace::GetBoundingBox() const {
   if (_FrozenBox) return *_FrozenBox;
-  const ZIMMathBox box = ComputeBox();
-  if (!IsModifiable() && !IsInfinite()) _FrozenBox = box;
+  if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) return _KeptBox;
+  const ShapeKey key = GetShapeKey();
+  bool isWithinBorder = false;
+  const ZIMMathBox box = ComputeBox(isWithinBorder);
+  if (!IsModifiable() && !IsInfinite()) {
+    _FrozenBox = box;
+  } else if (!IsInfinite() && !IsRemoved() && (isWithinBorder || _LimitsKey.isSet)) {
+    // Past the border, the box takes the surface over the limits, and is kept as long as they are.
+    _BoxKey = key;
+    _KeptBox = box;
+  }
   return box;
 }
 
-ZIMMathBox ZIMFace::ComputeBox() const {
+bool ZIMFace::IsKeptUnder(const ShapeKey& iKey, bool iWithVertices) const {
+  if (!IsUnchangedSince(iKey)) return false;
+  if (!ZIMShapeEdits::IsAnyChangedSince(this, iKey.moment)) return true;
+  for (const ZIMDomain* loop : GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iKey.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iKey.moment, iWithVertices)) return false;
+    }
+  }
+  return true;
+}
+
+ZIMMathBox ZIMFace::ComputeBox(bool& oIsWithinBorder) const {
   ZIMMathBox box;
   for (const ZIMDomain* loop : GetBoundingDomains()) box.AddInside(loop->GetBoundingBox());
-  const bool isWithinItsBorder = IsPlanar() && !IsInfinite() && !box.IsEmpty();
-  if (_Surface && !isWithinItsBorder) box.AddInside(_Surface->GetBox(*GetLimits()));
+  oIsWithinBorder = IsPlanar() && !IsInfinite() && !box.IsEmpty();
+  if (_Surface && !oIsWithinBorder) box.AddInside(_Surface->GetBox(*GetLimits()));
   return box;
 }
 
@@ -130,6 +155,7 @@ void ZIMFace::Invert() {
   if (!std::ranges::all_of(GetBoundingDomains(), isModifiable)) ThrowBadTopology();
   _Orientation = static_cast<short>(-_Orientation);
   for (ZIMDomain* loop : GetBoundingDomains()) static_cast<ZIMLoop*>(loop)->Invert();
+  NoteShapeChange();
 }
 
 void ZIMFace::GetBorderCells(const ZIMLoop* iLoop, ZIMListPtrZIMEdge& oEdges, std::vector<short>& oSides) const {

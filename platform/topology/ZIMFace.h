@@ -71,14 +71,20 @@ class ZIMFace final : public ZIMCell {
   friend class ZIMTopCutting;
 
   ZIMSurLimits ComputeLimits() const;
-  ZIMMathBox ComputeBox() const;
+  /// oIsWithinBorder tells whether it is the box of the loops alone.
+  ZIMMathBox ComputeBox(bool& oIsWithinBorder) const;
+  /// What was kept under the key still holds: see `ZIMEdge::AreLinksUnchangedSince`.
+  bool IsKeptUnder(const ShapeKey& iKey, bool iWithVertices) const;
   bool CheckOwnData() const override;
 
   ZIMSurface* _Surface = nullptr;
   short _Orientation = 1;
   std::vector<ZIMCutting*> _ContextCuttings;
-  // Geometry may be moved in place under a modifiable face, so only a frozen one trusts what it has computed.
+  // Geometry may be moved in place under a modifiable face, so it keeps what it has computed only under a key.
   mutable bool _AreLimitsFinal = false;
   mutable ZIMSurLimits _Limits;
+  mutable ShapeKey _LimitsKey;
   mutable std::optional<ZIMMathBox> _FrozenBox;
+  mutable ShapeKey _BoxKey;
+  mutable ZIMMathBox _KeptBox;
 };

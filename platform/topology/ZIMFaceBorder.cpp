@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -24,8 +27,19 @@ struct RememberedBorders : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 4096;
   std::unordered_map<int, std::shared_ptr<const ZIMFaceBorder>> borders;
 
+  /// The borders of the modifiable faces asked last, which an operator asks again at each step that leaves them as
+  /// they are: few, since each is dropped at the face's next edit, and a long border is large. The latest is last.
+  struct Kept {
+    int tag;
+    ZIMCell::ShapeKey key;
+    std::shared_ptr<const ZIMFaceBorder> border;
+  };
+  static constexpr std::size_t kModifiableCapacity = 8;
+  std::vector<Kept> modifiable;
+
   void OnCollect(const ZIMGeoFactory& iFactory) override {
     std::erase_if(borders, [&](const auto& iEntry) { return !iFactory.FindByTag(iEntry.first); });
+    std::erase_if(modifiable, [&](const Kept& iKept) { return !iFactory.FindByTag(iKept.tag); });
   }
 };
 
@@ -56,6 +70,34 @@ bool StaysInPlace(const Trace& iTrace, double iResolution) {
   return middle.DistanceTo(iTrace.GetStart()) + middle.DistanceTo(iTrace.GetEnd()) < iResolution;
 }
 
+/// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken.
+bool IsKept(const ZIMFace* iFace, const ZIMCell::ShapeKey& iKey) {
+  if (!iFace->IsUnchangedSince(iKey)) return false;
+  if (!ZIMShapeEdits::IsAnyChangedSince(iFace, iKey.moment)) return true;
+  for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iKey.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iKey.moment, false)) return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vector<RememberedBorders::Kept>& ioKept) {
+  const auto found = std::ranges::find(ioKept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+  if (found != ioKept.end()) {
+    RememberedBorders::Kept kept = std::move(*found);
+    ioKept.erase(found);
+    if (IsKept(iFace, kept.key)) return ioKept.emplace_back(std::move(kept)).border;
+  }
+  const ZIMCell::ShapeKey key = iFace->GetShapeKey();
+  auto border = std::make_shared<const ZIMFaceBorder>(iFace);
+  if (ioKept.size() >= RememberedBorders::kModifiableCapacity) ioKept.erase(ioKept.begin());
+  ioKept.push_back({iFace->GetTag(), key, border});
+  return border;
+}
+
 }  // namespace
 
 ZIMVertex* ZIMFaceBorder::Contact::GetVertex() const { return end != 0 ? arc->edge->GetVertex(end) : nullptr; }
@@ -66,8 +108,11 @@ ZIMCrvParam ZIMFaceBorder::Contact::GetParamOnEdge() const {
 }
 
 std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
-  if (iFace->IsModifiable() || iFace->IsRemoved()) return std::make_shared<ZIMFaceBorder>(iFace);
-  auto& borders = iFace->GetFactory()->GetState<RememberedBorders>().borders;
+  // A removed face hears no more of the edits of its loops.
+  if (iFace->IsRemoved()) return std::make_shared<ZIMFaceBorder>(iFace);
+  RememberedBorders& remembered = iFace->GetFactory()->GetState<RememberedBorders>();
+  if (iFace->IsModifiable()) return OfModifiable(iFace, remembered.modifiable);
+  auto& borders = remembered.borders;
   if (borders.size() >= RememberedBorders::kCapacity) borders.clear();
   std::shared_ptr<const ZIMFaceBorder>& border = borders[iFace->GetTag()];
   if (!border) border = std::make_shared<ZIMFaceBorder>(iFace);

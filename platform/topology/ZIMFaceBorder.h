@@ -37,7 +37,9 @@ class ZIMFaceBorder {
     ZIMCrvParam GetParamOnEdge() const;
   };
 
-  /// That of a frozen face is remembered. Throws "TopOpIntBadTopology" when an edge lacks a p-curve or a bound.
+  /// That of a frozen face is remembered; so is that of a modifiable face, as long as neither the face nor anything
+  /// that it stands on changes (see `ZIMCell::GetShapeStamp`). Throws "TopOpIntBadTopology" when an edge lacks a
+  /// p-curve or a bound.
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
 

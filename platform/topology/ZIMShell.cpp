@@ -21,7 +21,12 @@ ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
 
 bool ZIMShell::IsClosed() const {
   if (_FrozenIsClosed) return *_FrozenIsClosed;
+  if (_KeptIsClosed && _KeptIsClosed->first == GetShapeStamp() && !IsRemoved()) return _KeptIsClosed->second;
   const bool isClosed = !ZIMBody::HasBorderCells(this);
-  if (!IsModifiable()) _FrozenIsClosed = isClosed;
+  if (!IsModifiable()) {
+    _FrozenIsClosed = isClosed;
+  } else if (!IsRemoved()) {
+    _KeptIsClosed = std::pair(GetShapeStamp(), isClosed);
+  }
   return isClosed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "topology/ZIMDomain.h"
 
@@ -19,7 +20,7 @@ class ZIMShell final : public ZIMDomain {
   ZIMFace* GetFace(int iPosition, short* oSide = nullptr) const;
   /// The volume that it bounds in that body; null for a skin.
   ZIMVolume* GetVolume(const ZIMBody* iBody) const;
-  /// No edge is used exactly once. A frozen shell remembers its answer.
+  /// No edge is used exactly once. A frozen shell remembers its answer, a modifiable one until its stamp changes.
   bool IsClosed() const;
   /// Turns the shell over: each face takes the other side, so that the matter lies across it.
   void Invert() { InvertUses(); }
@@ -29,4 +30,6 @@ class ZIMShell final : public ZIMDomain {
 
   // Set once the shell is frozen: nothing that it reaches can change after that.
   mutable std::optional<bool> _FrozenIsClosed;
+  // The answer for a modifiable shell, and its stamp then.
+  mutable std::optional<std::pair<std::uint64_t, bool>> _KeptIsClosed;
 };

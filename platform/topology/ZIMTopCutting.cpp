@@ -126,6 +126,8 @@ ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSourc
     record->_Birth = keepsAge ? iSource->_Birth : active.clock++;
     if (iData.isActive) active.records.emplace(std::pair(record->_Birth, record->_Serial), record);
   }
+  // An edge without a p-curve of its own on a face takes that of its record there.
+  if (ZIMCast<ZIMEdge>(iData.guest)) iData.guest->NoteShapeChange();
   return record;
 }
 
@@ -146,6 +148,7 @@ void ZIMTopCutting::Unset(ZIMCutting* iRecord) {
   std::erase(iRecord->GetGuest()->_GuestCuttings, iRecord);
   std::erase(iRecord->GetHost()->_HostedCuttings, iRecord);
   if (ZIMFace* context = iRecord->GetContext()) std::erase(context->_ContextCuttings, iRecord);
+  if (ZIMCast<ZIMEdge>(iRecord->GetGuest())) iRecord->GetGuest()->NoteShapeChange();
   delete iRecord;
 }
 
@@ -237,7 +240,9 @@ bool ZIMTopCutting::IsCuttingOrLyingOn(const ZIMCell* iCell, const ZIMCell* iHos
 
 void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
   for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
-    if (record->GetPosition() && record->GetPosition()->IsBeingCollected()) record->_Data.position = nullptr;
+    if (!record->GetPosition() || !record->GetPosition()->IsBeingCollected()) continue;
+    record->_Data.position = nullptr;
+    if (ZIMCast<ZIMEdge>(record->GetGuest())) record->GetGuest()->NoteShapeChange();
   }
 }
 

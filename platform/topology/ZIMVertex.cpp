@@ -50,6 +50,7 @@ void ZIMVertex::SetMacroPoint(ZIMMacroPoint* iMacroPoint) {
   if (iMacroPoint == _MacroPoint) return;
   RequireModifiable();
   Relink(_MacroPoint, iMacroPoint);
+  NoteShapeChange();
 }
 
 ZIMMathPoint ZIMVertex::GetMathPoint() const {

@@ -10,6 +10,8 @@
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 
 namespace {
 
@@ -37,9 +39,10 @@ struct StretchHash {
 struct Kept {
   std::optional<ZIMPCurveStretch> stretch;
   std::optional<ZIMSurLimits> exactUVBox;
+  std::optional<ZIMShapeMoment> moment;  ///< For a modifiable p-curve, when they were worked out.
 };
 
-/// The stretches of frozen p-curves asked so far; emptied when full.
+/// The stretches of p-curves asked so far; emptied when full.
 struct RememberedStretches : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 14;
   std::unordered_map<StretchKey, Kept, StretchHash> kept;
@@ -56,12 +59,27 @@ ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimi
           iPCurve->EvalPoint((low + high) / 2)};
 }
 
-/// What is kept of that stretch, or null for a modifiable p-curve.
+/// What is kept of that stretch; null for a stretch of a modifiable p-curve beyond its maximal limits, which growing it
+/// may move.
 Kept* FindKept(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
-  if (iPCurve->IsModifiable()) return nullptr;
+  if (iPCurve->IsModifiable() && !iPCurve->GetMaxLimits().IsContaining(iLimits)) return nullptr;
   auto& kept = iPCurve->GetFactory()->GetState<RememberedStretches>().kept;
   if (kept.size() >= RememberedStretches::kCapacity) kept.clear();
-  return &kept[{iPCurve, iPCurve->GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()}];
+  Kept& found = kept[{iPCurve, iPCurve->GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()}];
+  if (iPCurve->IsModifiable()) {
+    if (found.moment && ZIMShapeEdits::IsReshapedSince(iPCurve, *found.moment)) found = {};
+    if (!found.moment) found.moment = ZIMShapeEdits::Now(iPCurve);
+  } else if (found.moment && ZIMShapeEdits::IsReshapedSince(iPCurve, *found.moment)) {
+    // Worked out before it was frozen, and reshaped since.
+    found = {};
+  } else {
+    found.moment.reset();
+  }
+  return &found;
+}
+
+bool IsOnSurface(const ZIMPCurve* iPCurve, const ZIMSurLimits& iBox) {
+  return iPCurve->GetSurface()->GetMaxLimits().IsContaining(iBox);
 }
 
 }  // namespace
@@ -69,7 +87,12 @@ Kept* FindKept(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
 ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   Kept* kept = FindKept(iPCurve, iLimits);
   if (!kept) return MakeStretch(iPCurve, iLimits);
-  if (!kept->stretch) kept->stretch = MakeStretch(iPCurve, iLimits);
+  if (!kept->stretch) {
+    const ZIMPCurveStretch stretch = MakeStretch(iPCurve, iLimits);
+    // Growing the surface may move what lies beyond its maximal limits.
+    if (kept->moment && !IsOnSurface(iPCurve, stretch.uvBox)) return stretch;
+    kept->stretch = stretch;
+  }
   return *kept->stretch;
 }
 
@@ -77,6 +100,10 @@ ZIMSurLimits GetStretchUVBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimi
   if (iLimits.IsEmpty()) return {};
   Kept* kept = FindKept(iPCurve, iLimits);
   if (!kept) return ZIMExactUVBox(iPCurve, iLimits);
-  if (!kept->exactUVBox) kept->exactUVBox = ZIMExactUVBox(iPCurve, iLimits);
+  if (!kept->exactUVBox) {
+    const ZIMSurLimits box = ZIMExactUVBox(iPCurve, iLimits);
+    if (kept->moment && !IsOnSurface(iPCurve, box)) return box;
+    kept->exactUVBox = box;
+  }
   return *kept->exactUVBox;
 }

@@ -7,8 +7,9 @@
 
 // What the borders and the limits of faces take from a stretch of a p-curve. Those of a frozen p-curve cannot change,
 // so the factory keeps them, and the new faces that each operation makes, which share most of their edges with the
-// faces they replace, find them instead of evaluating again. A modifiable p-curve may be moved in place: its stretches
-// are worked out at each request. A factory serves one thread at a time, and so does what it keeps.
+// faces they replace, find them instead of evaluating again. A modifiable p-curve may be reshaped in place: its
+// stretches are kept until a reshaping of an object older than them (see `ZIMShapeEdits`). A factory serves one thread
+// at a time, and so does what it keeps.
 
 /// A stretch as a face border sees it.
 struct ZIMPCurveStretch {

@@ -14,6 +14,7 @@
 #include "base/ZIMError.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "stream/ZIMMathStream.h"
@@ -199,6 +200,18 @@ TEST_F(BlendVertexSpecOnChain, AVertexBlendReadBackFromItsStreamKeepsEverythingA
   EXPECT_TRUE(fromOther->GetMultiConvexityMode());
   EXPECT_FALSE(fromOther->GetTangentCorrectionMode());
   EXPECT_EQ(fromOther->GetCornerMode(), ZIMDynFilletBlendVertex::CornerMode::kDisabled);
+
+  // A stream that ends before the second of its two specifications gives no vertex blend, and says so.
+  ZIMMathStream cut;
+  cut.WriteLong("NbBlendVertexSpec", 2);
+  for (const char* label : {"SpecMode", "CornerMode", "MultiConvexityMode", "TangentCorrectionMode"})
+    cut.WriteLong(label, 1);
+  onArc.WriteInput(cut);
+  ZIMMathStream cutReader(cut.GetBytes());
+  const std::size_t reports = ZIMGetNullReportCount();
+  EXPECT_EQ(ZIMBlendVertex::CreateFromStream(cutReader, _Factory), nullptr);
+  EXPECT_TRUE(cutReader.HasFailed());
+  EXPECT_GT(ZIMGetNullReportCount(), reports);
 }
 
 TEST_F(BlendVertexSpecOnChain, TheShellOfTheEdgeAndTheDump) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -13,13 +14,17 @@
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/ZIMRibTrackSmoother.h"
+#include "ribbon/utilities/vertex_utilities.h"
 #include "support/body_checks.h"
+#include "support/edge_ball_cases.h"
 #include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -164,5 +169,54 @@ TEST_P(RibEndShift, IndicesFollowAnInsertion) {
 INSTANTIATE_TEST_SUITE_P(Directions, RibEndShift,
                          testing::Values(ShiftCase{-1, 7, 7, 8, 7}, ShiftCase{+1, 7, 7, 7, 8},
                                          ShiftCase{-1, 9, 3, 10, 3}, ShiftCase{+1, 3, 9, 3, 10}));
+
+/// A strategy on a real ribbon whose start index a test places at the ribbon's end.
+class StartAtEnd : public ZIMSmartRibEnd {
+ public:
+  StartAtEnd(ZIMBlendRib* iRib, int iDirection) : ZIMSmartRibEnd(iRib, iDirection) {
+    _StartIndex = iRib->GetEndNupletIndex(iDirection);
+  }
+  int GetType() const override { return 0; }
+  int ComputeTargetDef() override { return 0; }
+};
+
+class RibEndStartAtLength : public EdgeBallTest {};
+
+// Along the straight edge of the box the two tracks are parallel lines 10 sqrt 2 apart. The start is placed the asked
+// length before each end, but no farther than a third of the ribbon: split there, the sections from the new start to
+// the end have that mean track length, and the chord across the tracks at the split is the ball's.
+TEST_P(RibEndStartAtLength, SplitsAtTheLengthWithinAThirdOfTheRibbon) {
+  ASSERT_TRUE(_Edge);
+  ZIMFilletEdge& init = MakeInit(10);
+  ASSERT_TRUE(init.Init());
+  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ASSERT_TRUE(ribbon);
+  const std::array<int, 2> positions = {ribbon->GetBlendMacroTool()->GetPosRolling(1),
+                                        ribbon->GetBlendMacroTool()->GetPosRolling(2)};
+  auto meanLength = [&](int iFrom, int iTo) {
+    double sum = 0;
+    for (int index = std::min(iFrom, iTo); index <= std::max(iFrom, iTo); ++index)
+      sum += 0.5 * (GetTrackLengthOnSupport(ribbon->GetNuplet(index), positions[0]) +
+                    GetTrackLengthOnSupport(ribbon->GetNuplet(index), positions[1]));
+    return sum;
+  };
+  ASSERT_NEAR(meanLength(ribbon->GetStartOfRib(), ribbon->GetEndOfRib()), 100, 1e-6);
+
+  struct Row {
+    int direction;
+    double asked, expected;
+  };
+  for (const Row& row : {Row{kBackward, 5, 5}, Row{kForward, 50, 100.0 / 3}}) {
+    const int size = ribbon->GetSize();
+    StartAtEnd end(ribbon, row.direction);
+    EXPECT_NEAR(end.LocateStartAtLength(row.asked, 1e-6 * row.asked, true), 10 * std::sqrt(2.0), 1e-6) << row.direction;
+    ASSERT_EQ(ribbon->GetSize(), size + 1) << row.direction;
+    EXPECT_NEAR(meanLength(end.GetStartIndex(), ribbon->GetEndNupletIndex(row.direction)), row.expected, 1e-6)
+        << row.direction;
+  }
+  EXPECT_NEAR(meanLength(ribbon->GetStartOfRib(), ribbon->GetEndOfRib()), 100, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RibEndStartAtLength, testing::Values(ConvexBoxEdgeBall()), EdgeBallCaseName);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "fillet/blend/ZIMBlendRib.h"
@@ -118,6 +119,8 @@ TEST_F(TwistedZones, FreeRangesAroundAZoneReachTheNeighboursOrTheEnds) {
       // Alone on a ring, the zone 5..6 leaves 1..4 before it and 7..12 after it, which meet over the joint: their
       // boundary moves one section into the longer range, so that each holds five.
       {ZIMRibClosure::kClosed, -1, 5, 6, -1, true, 12, 4, 7, 11},
+      // A zone at the ring's start: the rest of the ring, 4..12, is cut in its middle.
+      {ZIMRibClosure::kClosed, -1, 1, 3, -1, true, 9, 12, 4, 8},
   };
   for (const Row& row : rows) {
     _Rib.SetType(row.type);
@@ -134,6 +137,39 @@ TEST_F(TwistedZones, FreeRangesAroundAZoneReachTheNeighboursOrTheEnds) {
     EXPECT_EQ(lows[1], row.low1) << row.previous << " " << row.first;
     EXPECT_EQ(highs[1], row.high1) << row.previous << " " << row.first;
   }
+}
+
+// A crossing whose vertex, or the zone's ends on the support, are missing cannot be placed against the zone: it is
+// rejected like a far one, and its pair is deleted.
+TEST_F(TwistedZones, ACrossingThatCannotBePlacedIsRejectedAndItsPairIsDeleted) {
+  _Rib.SetType(ZIMRibClosure::kRuledOut);
+  ZIMTopRibUnTwist untwist(&_Rib, 1);
+  untwist.AddTwistedPart(5, 6, 2);
+  std::unique_ptr<ZIMSupContact[]> pair = std::make_unique<ZIMSupContact[]>(2);
+  EXPECT_FALSE(untwist.CheckIntersectionWithinTwistArea(5, 6, 1, pair));
+  EXPECT_EQ(pair, nullptr);
+  EXPECT_FALSE(untwist.CheckIntersectionWithinTwistArea(5, 6, 1, pair));
+}
+
+// An extension with no length to cover reaches no face: the side keeps its border and no section is given.
+TEST_F(TwistedZones, AnExtensionWithNothingToCoverGivesNoSection) {
+  ZIMTopRibUnTwist untwist(&_Rib, 1);
+  ZIMListPtrZIMFace faces;
+  faces.Append(Top());
+  ZIMRawCollint firstBorders, secondBorders, firstSections, lastSections;
+  firstBorders.Append(1);
+  secondBorders.Append(2);
+  firstSections.Append(3);
+  lastSections.Append(4);
+  std::vector<ZIMSurLimits*> limits = {nullptr};
+  double length = 0;
+  int section = 0, support = 0;
+  ZIMCrvParam param;
+  untwist.ComputeInnerTwistBackSpace(kBackward, faces, firstBorders, secondBorders, firstSections, lastSections, limits,
+                                     length, section, param, support);
+  EXPECT_EQ(section, 0);
+  EXPECT_EQ(support, 0);
+  EXPECT_EQ(length, 0);
 }
 
 }  // namespace

@@ -90,15 +90,17 @@ struct Chains {
   ZIMBody* body = factory.CreateBody();
   ZIMVertex* start = nullptr;
 
-  ZIMListPtrZIMEdge Make(const std::vector<ZIMMathPoint>& iPoints) {
+  /// With iAgainstCurves, each edge runs against its curve, which goes from the next point back to the previous one.
+  ZIMListPtrZIMEdge Make(const std::vector<ZIMMathPoint>& iPoints, bool iAgainstCurves = false) {
     ZIMListPtrZIMEdge edges;
     ZIMVertex* previous = start;
     for (std::size_t k = 0; k + 1 < iPoints.size(); ++k) {
       ZIMEdge* edge = body->CreateEdge();
-      ZIMSimCurve* curve = factory.CreateSimCurve(factory.CreateLine(iPoints[k], iPoints[k + 1]));
-      edge->SetCurve(curve, 1);
-      const ZIMCrvParam low = curve->GetStartLimit();
-      const ZIMCrvParam high = curve->GetEndLimit();
+      ZIMSimCurve* curve = iAgainstCurves ? factory.CreateSimCurve(factory.CreateLine(iPoints[k + 1], iPoints[k]))
+                                          : factory.CreateSimCurve(factory.CreateLine(iPoints[k], iPoints[k + 1]));
+      edge->SetCurve(curve, iAgainstCurves ? -1 : 1);
+      const ZIMCrvParam low = iAgainstCurves ? curve->GetEndLimit() : curve->GetStartLimit();
+      const ZIMCrvParam high = iAgainstCurves ? curve->GetStartLimit() : curve->GetEndLimit();
       ZIMVertex* first = previous;
       ZIMVertex* last = nullptr;
       CreateBorder(body, &config, edge, &low, &high, nullptr, &first, &last);
@@ -134,6 +136,9 @@ struct ZipCase {
   std::vector<ZIMMathPoint> ends;
   /// For each merged edge, the edge of the second chain as given that it took in.
   std::vector<int> origins;
+  /// Whether the edges of each chain run against their curves.
+  bool firstAgainstCurves = false;
+  bool secondAgainstCurves = false;
 };
 
 class ZipEdgeMergerTest : public testing::TestWithParam<ZipCase> {};
@@ -141,8 +146,8 @@ class ZipEdgeMergerTest : public testing::TestWithParam<ZipCase> {};
 TEST_P(ZipEdgeMergerTest, MergesPairByPair) {
   const ZipCase& row = GetParam();
   Chains chains;
-  const ZIMListPtrZIMEdge first = chains.Make(row.first);
-  const ZIMListPtrZIMEdge second = chains.Make(row.second);
+  const ZIMListPtrZIMEdge first = chains.Make(row.first, row.firstAgainstCurves);
+  const ZIMListPtrZIMEdge second = chains.Make(row.second, row.secondAgainstCurves);
   ZIMZipEdgeMerger merger(first, chains.body, second, chains.body, &chains.factory, &chains.config, nullptr);
   merger.SetStartVertex(chains.start);
   const int result = merger.Run();
@@ -170,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ZipCase{"SamePieces", {kO, kA, kB}, {kO, kA, kB}, ZIMZipEdgeMerger::kMerged, {kA, kB}, {1, 2}},
                     ZipCase{"LongerFirstIsSplit", {kO, kB}, {kO, kA, kB}, ZIMZipEdgeMerger::kMerged, {kA, kB}, {1, 2}},
                     ZipCase{"LongerSecondIsSplit", {kO, kA, kB}, {kO, kB}, ZIMZipEdgeMerger::kMerged, {kA, kB}, {1, 1}},
+                    ZipCase{"LongerSecondAgainstItsCurveIsSplit",
+                            {kO, kA, kB},
+                            {kO, kB},
+                            ZIMZipEdgeMerger::kMerged,
+                            {kA, kB},
+                            {1, 1},
+                            false,
+                            true},
+                    ZipCase{"LongerFirstAgainstItsCurveIsSplit",
+                            {kO, kB},
+                            {kO, kA, kB},
+                            ZIMZipEdgeMerger::kMerged,
+                            {kA, kB},
+                            {1, 2},
+                            true,
+                            false},
                     ZipCase{"Diverging", {kO, kB}, {kO, ZIMMathPoint(10, 5, 0)}, kAnyFailure, {}, {}}),
     [](const testing::TestParamInfo<ZipCase>& iInfo) { return std::string(iInfo.param.name); });
 

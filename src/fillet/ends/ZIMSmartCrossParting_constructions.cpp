@@ -192,9 +192,10 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
       if (towards[k] ? position >= at : position <= at) part.Append(edges[position]);
     edges = part;
   }
-  if (targets[1] == chains[0].edges.First())
+  // Chain 0 grew from support 1's own target edge: the part kept starts there when it runs towards the other contact.
+  if (targets[0] == chains[0].edges.First())
     SetEdgeOrder(1);
-  else if (targets[1] == chains[0].edges.Last())
+  else if (targets[0] == chains[0].edges.Last())
     SetEdgeOrder(-1);
   else
     return 2;

@@ -15,6 +15,7 @@
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMCloneManager.h"
+#include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMMassProperties1D.h"
@@ -122,8 +123,8 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
       clones.Add(_CommonVertex);
       clones.Run();
       _PointVertex = clones.ReadImage(_CommonVertex);
+      // Only the contacts are redirected: the section stays as it is while the strategy may still be refused.
       for (int s = 0; s < 2; ++s) {
-        section->SwapEndVertex(_PointVertex, positions[s], _Direction);
         contacts[s].SetEndVertex(_PointVertex);
         contacts[s].SetLinkCell(_EndEdge);
       }
@@ -142,13 +143,12 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   int matching = 0;
   for (int s = 0; s < 2; ++s) {
     std::array<ZIMFace*, 2> adjacent{};
+    if (!GetAdjacentSupportFaces(faces[s], body, adjacent)) continue;
+    // The fillet's radius where this side's contact lies on it.
     ZIMSurParam param;
-    double faceRadius = 0;
-    int kind = 0;
-    if (GetAdjacentSupportFaces(faces[s], body, adjacent) &&
-        GetFilletRadiusAt(config, faces[s], _PointVertex, link, param, faceRadius, kind) &&
-        std::abs(std::abs(faceRadius) - std::abs(radius)) <= tolerance)
-      ++matching;
+    contacts[s].GetSurParam(config, faces[s], param);
+    const double faceRadius = static_cast<ZIMFilletSurface*>(faces[s]->GetSurface())->GetRadius(param);
+    if (std::abs(std::abs(faceRadius) - std::abs(radius)) <= tolerance) ++matching;
   }
   if (matching == 2) return kBetweenFillets;
 
@@ -312,7 +312,8 @@ bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector
           oParams.push_back(param);
         }
       }
-      if (topOp) topOp->MergeVertices(laid, _PointVertex);
+      // The point vertex stays: the contacts end at it, and it takes the laid vertex's points on the ending shell.
+      if (topOp) topOp->MergeVertices(_PointVertex, laid);
     }
   }
   if (result && result != vertexBody) _Factory->Remove(result, ZIMRemoveMode::kWithDependencies);

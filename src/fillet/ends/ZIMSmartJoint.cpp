@@ -89,15 +89,14 @@ void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurPara
 
 int ZIMSmartJoint::PrepareRibbon() {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
-  std::array<int, 2> last{};
   for (int k = 0; k < 2; ++k) {
     const int position = _MacroTool->GetPosRolling(k + 1);
-    last[k] = _Rib->GetLastIn(_Direction, &position);
-    if (last[k] == 0 || _Rib->GetNuplet(last[k])->GetEndVertex(_Direction, position) != _EndVertices[k])
+    _LastIndices[k] = _Rib->GetLastIn(_Direction, &position);
+    if (_LastIndices[k] == 0 || _Rib->GetNuplet(_LastIndices[k])->GetEndVertex(_Direction, position) != _EndVertices[k])
       return kNotAtEndVertex;
   }
-  _LastIndices = last;
-  _StartIndex = _Direction == kForward ? 1 + std::min(last[0], last[1]) : -1 + std::max(last[0], last[1]);
+  _StartIndex = _Direction == kForward ? 1 + std::min(_LastIndices[0], _LastIndices[1])
+                                       : -1 + std::max(_LastIndices[0], _LastIndices[1]);
   return 0;
 }
 
@@ -161,7 +160,8 @@ int ZIMSmartJoint::ComputeTargetDef() {
       ZIMEdge* carrier = CarryingEdge(topOp, first, face);
       if (!carrier) return kTargetNotOnEdge;
       SetTargetCell(i, carrier);
-      ZIMCell* supportCell = section->GetSupp(position)->GetSuppCell();
+      ZIMTopRibSupport* support = section->GetSupp(position);
+      ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
       ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
       auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
       if (!supportFace) return kSupportNotFace;

@@ -73,5 +73,8 @@ int ZIMSmartPointing::ComputeTargetDef() {
     return kNoSinglePath;
   _LastIndices[outSide] = _StartIndex;
   _StartIndex += _Direction;
+  // The path's entries run from the first support's side to the second's, as every strategy's do: read the other
+  // way at the end +1, a path of more than one edge would not chain from the first support's end vertex.
+  SetEdgeOrder(1);
   return kApplies;
 }

@@ -111,9 +111,11 @@ int ZIMSmartPointingKeepEdge::ComputeRibDeformation() {
   ZIMTopRibNuplet* otherSection = _Rib->GetNuplet(otherIndex);
   ZIMVertex* startOnKeep = keepSection->GetEndVertex(-_Direction, keepPosition);
   ZIMVertex* startOnBorder = otherSection->GetEndVertex(-_Direction, otherPosition);
-  ZIM_RETURN_IF_NULL(startOnKeep && startOnBorder, 0);
-  ZIMPointOnEdgeCurve* keepStart = PointOnEdge(keepSection, -_Direction, keepPosition, startOnKeep, _KeepEdge);
-  ZIMPointOnEdgeCurve* borderStart = PointOnEdge(otherSection, -_Direction, otherPosition, startOnBorder, _BorderEdge);
+  // A side without a start gives no new edge: a failure, not a deformation done.
+  ZIMPointOnEdgeCurve* keepStart =
+      startOnKeep ? PointOnEdge(keepSection, -_Direction, keepPosition, startOnKeep, _KeepEdge) : nullptr;
+  ZIMPointOnEdgeCurve* borderStart =
+      startOnBorder ? PointOnEdge(otherSection, -_Direction, otherPosition, startOnBorder, _BorderEdge) : nullptr;
   if (!keepStart) return kKeepEdgeNotAtPoint;
   if (!borderStart) return kBorderEdgeNotAtPoint;
 

@@ -307,11 +307,12 @@ double ZIMSmartRibEnd::LocateStartAtLength(double iLength, double iTolerance, bo
   section->GetEndParam(kForward, high, &support);
   const ZIMCrvParam param = low.WithValue(low.GetValue() + ratio * (high.GetValue() - low.GetValue()));
 
+  // The geometric section counts its tracks from 0.
   ZIMTopRibGeoNuplet* geometry = section->GetGeoNuplet();
   std::array<ZIMMathPoint, 2> points;
   for (int k = 0; k < 2; ++k) {
     ZIMCrvParam onTrack;
-    geometry->GetPointOnTrack(support, param, positions[k], onTrack);
+    geometry->GetPointOnTrack(support - 1, param, positions[k] - 1, onTrack);
     section->EvalOnNuplet(positions[k], onTrack, &points[k], nullptr);
   }
   const double chord = points[0].DistanceTo(points[1]);

@@ -425,10 +425,12 @@ int ZIMSmartSnapping::Analysis::BlendBorderOnFilletSupport(int iSide, ZIMFace* i
         if (!section) break;
         ZIMCell* confusedWith = nullptr;
         bool goesOn = section->IsConfused(position, &confusedWith) && confusedWith == target;
-        if (!goesOn && Level(ZIMQRXVersionLevel_Fillet_R17SP3)) {
-          ZIMCell* link = section->GetContactLinkCell(direction, position);
-          goesOn = AsVertex(link) && Bounds(link, target);
-        }
+        // Or the section begins at a vertex of the target edge: the one before it ends there.
+        if (!goesOn && Level(ZIMQRXVersionLevel_Fillet_R17SP3))
+          if (ZIMBlendNuplet* previous = Section(Inward(self._StartIndex))) {
+            ZIMCell* link = previous->GetContactLinkCell(direction, position);
+            goesOn = AsVertex(link) && Bounds(link, target);
+          }
         const int inner = goesOn ? Inward(self._StartIndex) : 0;
         if (inner == 0) break;
         self._StartIndex = inner;

@@ -85,11 +85,11 @@ std::unique_ptr<ZIMSmartRibEnd> ZIMSmartRibEndCreate(ZIMBlendRib* iRib, int iDir
 
 namespace {
 
-/// The switch "ZIMFilletSmartJoint", read once; 0 outside the mathematics debug mode.
-int GetSmartJointSwitch() {
-  static const int value = ZIMMathDebug::IsActive() ? ZIMMathDebug::_integerGetEnv("ZIMFilletSmartJoint") : 0;
-  return value;
-}
+/// The switch "ZIMFilletSmartJoint", read once when the library is loaded; 0 outside the mathematics debug mode. A
+/// later change of the debug mode or of the environment leaves it as it is.
+const int kSmartJointSwitch = ZIMMathDebug::IsActive() ? ZIMMathDebug::_integerGetEnv("ZIMFilletSmartJoint") : 0;
+
+int GetSmartJointSwitch() { return kSmartJointSwitch; }
 
 ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
 bool IsVertex(ZIMCell* iCell) { return dynamic_cast<ZIMVertex*>(iCell) != nullptr; }
@@ -183,7 +183,9 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet*
 
   std::array<ZIMFace*, 2> adjacent{};
   if (!ZIMSmartRibEnd::GetAdjacentSupportFaces(blendFace, body, adjacent)) return nullptr;
-  ZIMFace* snapped = adjacent[0] != iContact.GetBaseCell() ? adjacent[0] : adjacent[1];
+  // Its support face that the contact does not rest on; either may be missing.
+  ZIMFace* snapped = adjacent[0] && adjacent[0] != iContact.GetBaseCell() ? adjacent[0] : adjacent[1];
+  if (snapped == iContact.GetBaseCell()) snapped = nullptr;
   std::array<ZIMFace*, 2> unused{};
   if (!snapped || !ZIMSmartRibEnd::GetAdjacentSupportFaces(snapped, body, unused)) return nullptr;
   if (!TopologicalBasic::IsOnBorder(joint, snapped)) return nullptr;

@@ -59,9 +59,11 @@ ZIMTopRibUnTwistVFill::ZIMTopRibUnTwistVFill(ZIMBlendRib* iRib, short iSide, ZIM
   ZIM_RETURN_IF_NULL(iRib && iShell && iFillShell);
   _MacroTool = dynamic_cast<ZIMBlendMacroTool*>(iRib->GetMacroTool());
   ZIM_RETURN_IF_NULL(_MacroTool);
-  _CreationBody = _MacroTool->GetCreationBody();
-  _Factory = _CreationBody->GetFactory();
   _Level = GetQRXLevel(_MacroTool->GetSoftwareConfiguration(), "ZIMTopRibUnTwistVFill");
+  _CreationBody = _MacroTool->GetCreationBody();
+  ZIM_RETURN_IF_NULL(_CreationBody);
+  _Factory = _CreationBody->GetFactory();
+  ZIM_RETURN_IF_NULL(_Factory);
 }
 
 ZIMTopRibUnTwistVFill::~ZIMTopRibUnTwistVFill() {
@@ -123,6 +125,8 @@ int ZIMTopRibUnTwistVFill::GetOtherRollingSupport(ZIMTopRibMacroTool* iMacroTool
 
 void ZIMTopRibUnTwistVFill::Run() {
   if (!_Rib || !_MacroTool) return;
+  // Without creation body nothing can be built; the constructor reported it.
+  if (!_Factory) return;
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start processing...");
   switch (_SmoothSupport) {
     case kUnspecifiedTwist: _FailureType = kUnspecifiedTwistNotSupportedYet; break;

@@ -262,7 +262,8 @@ std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::IntersectTrack(int iKind, boo
       if (!section->GetEndParam(kAtEnd, support, atEnd, &curve) ||
           !section->GetEndParam(kAtStart, support, atStart, &curve))
         return nullptr;
-      const ZIMCrvParam point(count % 2 == 0 ? 0.0 : 0.5, atEnd, atStart);
+      // An even count crosses at the joint of the two middle sections, which is where the middle one starts.
+      const ZIMCrvParam point(count % 2 == 0 ? 0.0 : 0.5, atStart, atEnd);
       int beforeIndex = 0, afterIndex = 0;
       ZIMCrvParam beforeParam, afterParam;
       if (!FindNupletContainingTrackParam(_Rib, support, lows[0], highs[0], curve, point, beforeIndex, beforeParam) ||
@@ -392,27 +393,30 @@ bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, i
   ZIMVertex* crossing = ioContacts[0].GetEndVertex();
   ZIMTopRibNuplet* first = _Rib->HasIndex(iFirst) ? _Rib->GetNuplet(iFirst) : nullptr;
   ZIMTopRibNuplet* last = _Rib->HasIndex(iLast) ? _Rib->GetNuplet(iLast) : nullptr;
-  ZIM_RETURN_IF_NULL(crossing && first && last, false);
-  ZIMVertex* startVertex = first->GetEndVertex(kAtStart, iSupport);
-  ZIMVertex* endVertex = last->GetEndVertex(kAtEnd, iSupport);
-  ZIM_RETURN_IF_NULL(startVertex && endVertex, false);
-
-  const ZIMMathPoint point = crossing->GetMathPoint();
-  const ZIMMathPoint start = startVertex->GetMathPoint();
-  const ZIMMathPoint end = endVertex->GetMathPoint();
-  const double chord = start.DistanceTo(end);
+  ZIMVertex* startVertex = first ? first->GetEndVertex(kAtStart, iSupport) : nullptr;
+  ZIMVertex* endVertex = last ? last->GetEndVertex(kAtEnd, iSupport) : nullptr;
   const bool newer = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMTopRibUnTwist::CheckIntersection");
   bool accepted = false;
-  if (newer) {
-    const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
-    if (chord < tolerance) {
-      accepted = true;
-    } else {
-      const double ratio = Dot(point - start, end - start) / (chord * chord);
-      accepted = ratio >= kLowestChordRatio && ratio <= kHighestChordRatio;
-    }
+  if (!crossing || !startVertex || !endVertex) {
+    // A crossing that cannot be placed against the zone is rejected, like a far one.
+    ZIMQRXnull();
   } else {
-    accepted = point.DistanceTo(start) < kOlderChordFactor * chord || point.DistanceTo(end) < kOlderChordFactor * chord;
+    const ZIMMathPoint point = crossing->GetMathPoint();
+    const ZIMMathPoint start = startVertex->GetMathPoint();
+    const ZIMMathPoint end = endVertex->GetMathPoint();
+    const double chord = start.DistanceTo(end);
+    if (newer) {
+      const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
+      if (chord < tolerance) {
+        accepted = true;
+      } else {
+        const double ratio = Dot(point - start, end - start) / (chord * chord);
+        accepted = ratio >= kLowestChordRatio && ratio <= kHighestChordRatio;
+      }
+    } else {
+      accepted =
+          point.DistanceTo(start) < kOlderChordFactor * chord || point.DistanceTo(end) < kOlderChordFactor * chord;
+    }
   }
   if (accepted) return true;
 
@@ -420,19 +424,20 @@ bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, i
     Trace("ZIMTopRibUnTwist: Rib intersection eliminated because it is located too far from twist.");
   if (newer) {
     ZIMBody* body = _Rib->GetCreationBody();
-    bool used = false;
-    for (int zone = 1; zone <= GetNbZones() && !used; ++zone) {
-      const Zone& other = At(zone);
-      used = other.contacts && other.contacts.get() != ioContacts.get() &&
-             (other.contacts[0].GetEndVertex() == crossing || other.contacts[1].GetEndVertex() == crossing);
-    }
-    if (!used) {
-      if (body) {
+    if (body && crossing) {
+      // The vertex stays while another zone's crossing is made of it.
+      bool used = false;
+      for (int zone = 1; zone <= GetNbZones() && !used; ++zone) {
+        const Zone& other = At(zone);
+        used = other.contacts && other.contacts.get() != ioContacts.get() &&
+               (other.contacts[0].GetEndVertex() == crossing || other.contacts[1].GetEndVertex() == crossing);
+      }
+      if (!used) {
         ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config), body);
         destroyer.DestroyVertex(crossing);
-      } else {
-        ioContacts[0].DestroyVertex();
       }
+    } else {
+      ioContacts[0].DestroyVertex();
     }
   }
   ioContacts.reset();

@@ -642,6 +642,8 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
     ioLimits[next - 1] = entered.back().get();
     idx = next;
   }
+  // Nothing to cover: no face was reached, and the side keeps its border.
+  if (!limits) return;
 
   // The section of the face where the extension ended, from the one nearest the zone outwards.
   const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);

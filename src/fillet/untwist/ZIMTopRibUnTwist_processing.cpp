@@ -193,21 +193,22 @@ void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
   };
 
   // The crossing contacts of the other zones are freed from their faces while the flat twists are deformed.
-  std::vector<UnsetContact> unset;
+  std::vector<std::vector<UnsetContact>> unset;
   for (Zone& data : _Zones) {
     if (!isCandidate(data) || !data.contacts) continue;
-    for (int side = 0; side < 2; ++side) {
-      guarded([&] {
+    std::vector<UnsetContact>& ofZone = unset.emplace_back();
+    guarded([&] {
+      for (int side = 0; side < 2; ++side) {
         ZIMSupContact& contact = data.contacts[side];
         auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
         auto* edge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
-        if (!face || !edge || !contact.GetEndVertex()) return;
+        if (!face || !edge || !contact.GetEndVertex()) continue;
         UnsetContact entry{face, edge, contact.GetEndVertex(),
                            TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
         topOperator.UnsetCutting(face, edge, 2, entry.vertex);
-        unset.push_back(entry);
-      });
-    }
+        ofZone.push_back(entry);
+      }
+    });
   }
 
   auto isFlat = [&](int iZone) { return isCandidate(_Zones[iZone - 1]) && !_Zones[iZone - 1].contacts; };
@@ -245,9 +246,12 @@ void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
     });
   }
 
-  for (const UnsetContact& entry : unset)
-    if (entry.point)
-      guarded([&] { topOperator.SetCutting(entry.face, entry.edge, 2, entry.vertex, entry.point, nullptr); });
+  for (const std::vector<UnsetContact>& ofZone : unset) {
+    guarded([&] {
+      for (const UnsetContact& entry : ofZone)
+        if (entry.point) topOperator.SetCutting(entry.face, entry.edge, 2, entry.vertex, entry.point, nullptr);
+    });
+  }
   _Rib->FixDegeneratedTracks(0, 0, false);
 }
 
@@ -361,7 +365,6 @@ void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJ
         if (senseOnKeepEdge(first, support, keepEdge) == senseOnKeepEdge(second, support, keepEdge)) continue;
 
         // The two tracks run back and forth on the keep edge.
-        if (repeat) collapsed = true;
         const double firstLength = GetTrackLengthOnSupport(first, support);
         const double secondLength = GetTrackLengthOnSupport(second, support);
         if (std::abs(firstLength - secondLength) >= tolerance) {
@@ -373,20 +376,20 @@ void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJ
           ZIMCurve* curve = nullptr;
           split->GetEndParam(kBackward, support, low, &curve);
           split->GetEndParam(kForward, support, high);
-          if (curve && vertex) {
-            ZIMCrvParam param = NearestOnCurve(vertex->GetMathPoint(), curve, ZIMCrvLimits(low, high)).param;
-            SplitNuplet(splitSecond ? next : index, param, support, iJournal, repeat);
-          }
+          // Tracks of unequal lengths are not collapsed: the vertex would join two points apart.
+          if (!curve || !vertex) continue;
+          ZIMCrvParam param = NearestOnCurve(vertex->GetMathPoint(), curve, ZIMCrvLimits(low, high)).param;
+          if (!SplitNuplet(splitSecond ? next : index, param, support, iJournal, repeat)) continue;
           if (!splitSecond) {
             ++index;
             ++next;
           }
         }
-
         ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), _Rib->GetCreationBody());
         const int previous = _Rib->GetAdjacentNupletIndex(kBackward, index, true);
         const int after = _Rib->GetAdjacentNupletIndex(kForward, next, true);
         if (!_Rib->HasIndex(previous) || !_Rib->HasIndex(after)) continue;
+        if (repeat) collapsed = true;
         _Rib->SplitTrackOnNuplet(kForward, previous, true, true, nullptr);
         ZIMVertex* kept = _Rib->GetNuplet(previous)->GetEndVertex(kForward, support);
         ZIMVertex* removed = _Rib->GetNuplet(after)->GetEndVertex(kBackward, support);

@@ -348,7 +348,8 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
   const Zone& zone = At(iZone);
   auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(_Rib->GetMacroTool());
   if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool) {
-    for (int index = zone.beforeCrossing; index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+    int index = zone.beforeCrossing;
+    for (int walked = 0; index > 0 && walked < _Rib->GetSize(); ++walked) {
       auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
       if (section) {
         for (int surface = 1; surface <= blendTool->GetNbSurface(); ++surface) {
@@ -362,6 +363,7 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
         }
       }
       if (index == zone.afterCrossing) break;
+      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
     }
   }
   // The skin faces that carry the fill's border edges.
@@ -414,10 +416,12 @@ void ZIMTopRibUnTwist::CollapseFilledZoneTracks() {
     if (zone.disconnected || !zone.contacts || !zone.fill) continue;
     ZIMVertex* crossing = zone.contacts[0].GetEndVertex();
     const int support = OtherSupport(iZone);
-    for (int index = zone.first; index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+    int index = zone.first;
+    for (int walked = 0; index > 0 && walked < _Rib->GetSize(); ++walked) {
       if (ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr)
         section->SwapTrack(support, crossing, nullptr, false);
       if (index == zone.last) break;
+      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
     }
   }
 }
@@ -455,13 +459,15 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
         }
       }
     }
-    for (int index = zone.first; _Rib->HasIndex(index); index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+    int index = zone.first;
+    for (int walked = 0; _Rib->HasIndex(index) && walked < _Rib->GetSize(); ++walked) {
       if (mark(index) == kOutsideLimiting) {
         mark(index) = kInFailedZone;
       } else if (mark(index) == kInsideLimiting) {
         result = false;
       }
       if (index == zone.last) break;
+      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
     }
   }
   if (!anyFailed) return result;

@@ -25,6 +25,8 @@ struct ZIMZipEdgeMerger::Step {
   ZIMEdge* edge = nullptr;
   /// +1 when the edge leaves the current vertex along its own direction.
   short orientation = 1;
+  /// +1 when, leaving the current vertex, the parameter of the edge's curve grows.
+  short alongCurve = 1;
   ZIMVertex* farVertex = nullptr;
   ZIMEdgeCurve* curve = nullptr;
   ZIMCrvLimits limits;
@@ -57,6 +59,7 @@ Read ReadStep(ZIMEdge* iEdge, ZIMVertex* iVertex, Step& oStep) {
     return Read::kNotTouching;
   }
   oStep.curve = iEdge->GetCurve();
+  oStep.alongCurve = static_cast<short>(oStep.orientation * iEdge->GetOrientation());
   ZIMPointOnEdgeCurve* nearPoint = iEdge->GetPoint(oStep.orientation);
   ZIMPointOnEdgeCurve* farPoint = iEdge->GetPoint(static_cast<short>(-oStep.orientation));
   if (!oStep.curve || !nearPoint || !farPoint) {
@@ -159,11 +162,12 @@ int ZIMZipEdgeMerger::Merge() {
       return kCurvesDoNotCoincide;
     }
     const short firstInCommon = common->GetOrientation(steps[0].curve);
+    // An edge may run against its curve: what counts is the way the parameter goes from the current vertex.
     const ZIMCrvParam commonEnd =
-        firstInCommon * steps[0].orientation == 1 ? common->GetEndLimit() : common->GetStartLimit();
+        firstInCommon * steps[0].alongCurve == 1 ? common->GetEndLimit() : common->GetStartLimit();
     for (Step& step : steps) {
       step.splitParam = common->GetEquivalentParam(commonEnd, common, step.curve);
-      const bool reaches = step.orientation == 1 ? step.farParam <= step.splitParam : step.farParam >= step.splitParam;
+      const bool reaches = step.alongCurve == 1 ? step.farParam <= step.splitParam : step.farParam >= step.splitParam;
       step.covered =
           reaches || step.curve->CompareParams(step.farParam, step.splitParam) != ZIMParamRelation::kDistinct;
     }

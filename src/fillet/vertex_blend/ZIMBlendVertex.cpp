@@ -273,9 +273,10 @@ std::unique_ptr<ZIMBlendVertex> ZIMBlendVertex::CreateFromStream(ZIMMathStream& 
 
   std::vector<std::unique_ptr<ZIMBlendVertexSpec>> read;
   ZIMListPtrZIMDynFilletBlendVertexSpec specs;
-  for (ZIMLONG32 index = 0; index < count && !ioStream.HasFailed(); ++index) {
+  for (ZIMLONG32 index = 0; index < count; ++index) {
     read.push_back(ZIMBlendVertexSpec::CreateFromStream(ioStream, iFactory));
-    ZIM_RETURN_IF_NULL(read.back(), nullptr);
+    // A specification that the stream could not give whole leaves no vertex blend.
+    ZIM_RETURN_IF_NULL(read.back() && !ioStream.HasFailed(), nullptr);
     specs.Append(read.back().get());
   }
   auto blend = std::make_unique<ZIMBlendVertex>(static_cast<SpecMode>(specMode), specs);

@@ -157,7 +157,8 @@ class ZIMBlendVertex : public ZIMDynFilletBlendVertex {
   /// "NbBlendVertexSpec", "SpecMode", "CornerMode", "MultiConvexityMode", "TangentCorrectionMode", then each
   /// specification; no header of its own.
   void WriteInput(ZIMMathStream& ioStream) const;
-  /// Reads what WriteInput wrote, looking the edges up in the factory.
+  /// Reads what WriteInput wrote, looking the edges up in the factory. Null, reported, when the stream fails before the
+  /// last specification is read whole.
   static std::unique_ptr<ZIMBlendVertex> CreateFromStream(ZIMMathStream& ioStream, ZIMGeoFactory& iFactory);
   /// The modes and the number of edges, one line each.
   void Dump(ZIMQRXOutput& ioOutput) const;

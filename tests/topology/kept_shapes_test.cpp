@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPNurbs.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "math/ZIMMathBox.h"
+#include "support/sample_bodies.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMLoop.h"
+#include "topology/ZIMVertex.h"
+#include "topology/cell_surgery.h"
+
+// A modifiable face keeps its border, its box and its limits while nothing under it changes. Each edit below reaches
+// the face through a different road: what is asked after it must be what a face asked for the first time answers.
+
+namespace {
+
+/// A modifiable plate [0, 10] x [0, 10] on the plane z = 0, with the hole [4, 6] x [4, 6]. Its bottom edge is a
+/// straight p-spline, the others are p-lines.
+struct Plate {
+  Plate() {
+    const ZIMKnotVector knots(2, {0, 10}, {3, 3});
+    bottomCurve = factory.CreatePNurbs(plane, knots, {{0, 0}, {5, 0}, {10, 0}});
+    BodySketch::Loop outer{{sketch.AddEdge({bottomCurve})}};
+    outer.push_back(sketch.AddLine(plane, {10, 0}, {10, 10}));
+    outer.push_back(sketch.AddLine(plane, {10, 10}, {0, 10}));
+    outer.push_back(sketch.AddLine(plane, {0, 10}, {0, 0}));
+    right = static_cast<ZIMEdge*>(outer[1].cell);
+    face = sketch.AddFace(plane, {outer, sketch.AddPolygon(plane, {{4, 4}, {4, 6}, {6, 6}, {6, 4}})});
+  }
+
+  ZIMLoop* Outer() const { return face->GetLoop(1); }
+  ZIMLoop* Hole() const { return face->GetLoop(2); }
+  /// The vertex at (10, 10).
+  ZIMVertex* Corner() const { return right->GetEndVertex(); }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
+  ZIMPNurbs* bottomCurve = nullptr;
+  ZIMEdge* right = nullptr;
+  ZIMFace* face = nullptr;
+};
+
+using ArcKey = std::tuple<const ZIMEdge*, short, const ZIMPCurve*, double, double, ZIMMathPoint, ZIMMathPoint>;
+
+std::vector<ArcKey> ListArcs(const ZIMFaceBorder& iBorder) {
+  std::vector<ArcKey> arcs;
+  for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcsNear(ZIMMathBox({-100, -100, -100}, {100, 100, 100}))) {
+    arcs.emplace_back(arc->edge, arc->side, arc->pcurve, arc->limits.GetLowValue(), arc->limits.GetHighValue(),
+                      arc->box.GetLow(), arc->box.GetHigh());
+  }
+  return arcs;
+}
+
+/// The (u, v) box of the p-curves of the outer loop, worked out afresh.
+ZIMSurLimits ComputeLimits(const ZIMFace* iFace) {
+  ZIMSurLimits limits;
+  const ZIMLoop* outer = iFace->GetLoop(1);
+  for (int position = 1; position <= outer->GetNbCells(); ++position) {
+    short side = 0;
+    const ZIMEdge* edge = outer->GetEdge(position, &side);
+    ZIMCrvParam low, high;
+    const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, nullptr, &low, &high);
+    limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
+  }
+  return limits;
+}
+
+struct Edit {
+  const char* name;
+  std::function<void(Plate&)> apply;
+  /// A place that the face's box holds after the edit and not before; none when the edit leaves the box as it is or
+  /// makes it loose.
+  std::optional<ZIMMathPoint> boxReaches;
+  /// The same for the (u, v) limits.
+  std::optional<ZIMSurParam> limitsReach;
+};
+
+/// The right edge, (10, 0) to (10, 10), replaced by two that bulge out to (15, 5).
+std::vector<ZIMOrientedCell> MakeBulge(Plate& ioPlate) {
+  return {ioPlate.sketch.AddLine(ioPlate.plane, {10, 0}, {15, 5}),
+          ioPlate.sketch.AddLine(ioPlate.plane, {15, 5}, {10, 10})};
+}
+
+const std::vector<Edit> kEdits = {
+    {"a use of the loop is replaced", [](Plate& plate) { plate.Outer()->ReplaceUse(2, MakeBulge(plate)); },
+     ZIMMathPoint(15, 5, 0), ZIMSurParam(15, 5)},
+    {"uses are taken out of the loop and added to it",
+     [](Plate& plate) {
+       const std::vector<ZIMOrientedCell> bulge = MakeBulge(plate);
+       plate.face->RemoveEdge(plate.right);
+       for (const ZIMOrientedCell& use : bulge) plate.face->AddEdge(static_cast<ZIMEdge*>(use.cell), 1, plate.Outer());
+     },
+     ZIMMathPoint(15, 5, 0), ZIMSurParam(15, 5)},
+    {"an edge is split",
+     [](Plate& plate) {
+       ZIMEdgeCurve* curve = plate.right->GetCurve();
+       ZIMPointOnEdgeCurve* point = plate.factory.CreatePointOnEdgeCurve(curve, ZIMCrvParam(0.5, curve->GetLimits()));
+       ZIMVertex* vertex = plate.sketch.GetBody()->CreateVertex(plate.factory.CreateMacroPoint({point}));
+       const ZIMEdgeCut cut{vertex, point};
+       SplitEdgeAtCuts(plate.sketch.GetBody(), plate.right, {&cut, 1});
+     },
+     std::nullopt, std::nullopt},
+    {"a hole is added",
+     [](Plate& plate) {
+       ZIMLoop* hole = plate.sketch.GetBody()->CreateLoop(ZIMLocation::kInner);
+       hole->AppendUses(plate.sketch.AddPolygon(plate.plane, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
+       plate.face->AddLoop(hole);
+     },
+     std::nullopt, std::nullopt},
+    {"a hole is taken out", [](Plate& plate) { plate.face->RemoveLoop(plate.Hole()); }, std::nullopt, std::nullopt},
+    {"the face is turned over", [](Plate& plate) { plate.face->Invert(); }, std::nullopt, std::nullopt},
+    {"an end of an edge moves along its curve",
+     [](Plate& plate) {
+       ZIMEdgeCurve* curve = plate.right->GetCurve();
+       const ZIMCrvParam end = *plate.right->GetParam(kSideEnd);
+       plate.right->GetPoint(kSideEnd)->SetParam(curve, curve->CreateParam(end.GetValue() + 2));
+     },
+     ZIMMathPoint(10, 12, 0), ZIMSurParam(10, 12)},
+    {"a vertex takes another macro point",
+     [](Plate& plate) {
+       ZIMMacroPoint* moved = plate.factory.CreateMacroPoint(plate.Corner()->GetMacroPoint()->GetPoints());
+       moved->AddPoint(plate.factory.CreateCartesianPoint({10, 10, 5}));
+       plate.Corner()->SetMacroPoint(moved);
+     },
+     ZIMMathPoint(10, 10, 5), std::nullopt},
+    {"a macro point takes a point",
+     [](Plate& plate) {
+       plate.Corner()->GetMacroPoint()->AddPoint(plate.factory.CreateCartesianPoint({10, 10, 5}));
+     },
+     ZIMMathPoint(10, 10, 5), std::nullopt},
+    {"a use takes another p-curve",
+     [](Plate& plate) {
+       plate.right->SetPCurve(plate.face, 1, plate.factory.CreatePLine({10, 0}, {13, 10}, plate.plane));
+     },
+     std::nullopt, ZIMSurParam(11.5, 5)},
+    {"an edge takes another curve",
+     [](Plate& plate) {
+       ZIMPCurve* line = plate.factory.CreatePLine({10, 0}, {14, 10}, plate.plane);
+       plate.right->SetCurve(plate.factory.CreateSimCurveWithOneParameter({line}), 1);
+     },
+     ZIMMathPoint(14, 10, 0), ZIMSurParam(14, 10)},
+    {"a p-curve is reshaped",
+     [](Plate& plate) {
+       plate.bottomCurve->Deform(plate.bottomCurve->CreateParam(5), {5, -3}, plate.bottomCurve->CreateParam(0));
+     },
+     ZIMMathPoint(5, -1, 0), ZIMSurParam(5, -1)},
+};
+
+void PrintTo(const Edit& iEdit, std::ostream* oStream) { *oStream << iEdit.name; }
+
+class KeptShapes : public testing::TestWithParam<Edit> {};
+
+TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
+  const Edit& edit = GetParam();
+  Plate plate;
+  const ZIMFace* face = plate.face;
+  ASSERT_TRUE(face->IsModifiable());
+
+  const auto before = ZIMFaceBorder::Of(face);
+  ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "an unchanged face keeps its border";
+  const std::vector<ArcKey> arcsBefore = ListArcs(*before);
+  const ZIMMathBox boxBefore = face->GetBoundingBox();
+  const ZIMSurLimits limitsBefore = *face->GetLimits();
+  ASSERT_TRUE(boxBefore.IsContaining(ZIMMathPoint(10, 10, 0), 1e-9));
+  for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+
+  edit.apply(plate);
+
+  const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
+  EXPECT_EQ(arcsAfter, ListArcs(ZIMFaceBorder(face)));
+  const ZIMMathBox box = face->GetBoundingBox();
+  const ZIMSurLimits limits = *face->GetLimits();
+  if (edit.boxReaches) {
+    EXPECT_FALSE(boxBefore.IsContaining(*edit.boxReaches, 1e-6));
+    EXPECT_TRUE(box.IsContaining(*edit.boxReaches, 1e-6));
+  }
+  const ZIMSurLimits fresh = ComputeLimits(face);
+  for (int axis = 0; axis < 2; ++axis) {
+    EXPECT_NEAR(limits.GetLow()[axis], fresh.GetLow()[axis], 1e-12);
+    EXPECT_NEAR(limits.GetHigh()[axis], fresh.GetHigh()[axis], 1e-12);
+  }
+  if (edit.limitsReach) {
+    EXPECT_FALSE(limitsBefore.IsContaining(*edit.limitsReach, 1e-6));
+    EXPECT_TRUE(limits.IsContaining(*edit.limitsReach, 1e-6));
+  }
+  // Each edit shows in one of the three at least.
+  EXPECT_TRUE(arcsAfter != arcsBefore || edit.boxReaches || edit.limitsReach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits), [](const auto& iInfo) {
+  std::string name = iInfo.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
+
+}  // namespace
