@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fillet/blend/ZIMBlendRib.h"
@@ -31,6 +32,10 @@ class TwistedZones : public box_blend::BoxSectionTest {
     }
     _Rib.SetStartOfRib(1);
     _Rib.SetEndOfRib(kNbSections, kForward);
+  }
+  ~TwistedZones() override {
+    for (ZIMTopRibNuplet*& section : _Rib.GetNupletList()) delete std::exchange(section, nullptr);
+    _Rib.GetNupletList().RemoveAll();
   }
 
   static std::vector<Range> Zones(const ZIMTopRibUnTwist& iUnTwist) {

@@ -188,7 +188,10 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
 
   _Width = LocateStartAtLength(_Length, _Tolerance, false);
   if (std::abs(_Width) <= tolerance) return kNoWidth;
-  if (!BuildPointEndedBody()) return kNoPointEndedBody;
+  if (!BuildPointEndedBody()) {
+    CleanPointEndedBody();
+    return kNoPointEndedBody;
+  }
   ZIMListPtrZIMFace endingFaces;
   std::vector<ZIMSurParam> endingParams;
   if (!LayDownEndVertex(endingFaces, endingParams)) {

@@ -114,8 +114,9 @@ int ZIMSmartPointingKeepEdge::ComputeRibDeformation() {
   // A side without a start gives no new edge: a failure, not a deformation done.
   ZIMPointOnEdgeCurve* keepStart =
       startOnKeep ? PointOnEdge(keepSection, -_Direction, keepPosition, startOnKeep, _KeepEdge) : nullptr;
+  // The other side's track lies on the face, not along the border edge: only the vertex's own point on it will do.
   ZIMPointOnEdgeCurve* borderStart =
-      startOnBorder ? PointOnEdge(otherSection, -_Direction, otherPosition, startOnBorder, _BorderEdge) : nullptr;
+      startOnBorder ? TopologicalBasic::GetGeometryOn(startOnBorder, _BorderEdge) : nullptr;
   if (!keepStart) return kKeepEdgeNotAtPoint;
   if (!borderStart) return kBorderEdgeNotAtPoint;
 

@@ -152,18 +152,19 @@ void FillExport::AddTracks(int iIndex, ZIMBlendNuplet* iNuplet) {
       face = ZIMCast<ZIMFace>(cell);
 
     if (auto* edge = ZIMCast<ZIMEdge>(track)) {
-      if (face && r15sp1 && journal && partingJournal && journal != partingJournal) {
-        // The fill is tangent to the face as it was before the parting cut it.
-        ZIMListPtrZIMGeometry ancestors;
-        partingJournal->FindFirsts(face, ancestors, ZIMQRXJournalRequest::kImages);
-        if (ancestors.Size() != 1) ThrowInternalError(kCodeBadArgument);
-        face = ZIMCast<ZIMFace>(ancestors[1]);
-      }
       // Sections that share a track edge (an exported one is not split) give it once: each edge of the boundary
       // bounds exactly one side of the hole.
       if (!trackEdges.Contains(edge)) {
         trackEdges.Append(edge);
         input->Append(edge, static_cast<short>(trackOrientation), face, kTrackSide, side + 1);
+      }
+      if (face && r15sp1 && journal && partingJournal && journal != partingJournal) {
+        // The fill is tangent to the face that carries the track; the journal names it as it was before the parting
+        // cut it.
+        ZIMListPtrZIMGeometry ancestors;
+        partingJournal->FindFirsts(face, ancestors, ZIMQRXJournalRequest::kImages);
+        if (ancestors.Size() != 1) ThrowInternalError(kCodeBadArgument);
+        face = ZIMCast<ZIMFace>(ancestors[1]);
       }
       if (face)
         inputCells.AppendIfAbsent(face);

@@ -322,6 +322,8 @@ bool ZIMTopRibUnTwistVFill::SearchInitialization() {
   if (GetTraceOption())
     Trace("ZIMTopRibUnTwist: Default init has not been checked successfully. Start searching for other init ...");
   found = SearchCircularInitialization(surfaces, params);
+  // Borders in one circular plane need no circular ribbon: the zone's own borders stay the start.
+  if (found && _Synchronous) return true;
   if (!found)
     _FailureType = kNoCircularityFound;
   else

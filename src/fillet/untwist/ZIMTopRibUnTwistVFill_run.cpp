@@ -59,11 +59,9 @@ ZIMTopRibUnTwistVFill::ZIMTopRibUnTwistVFill(ZIMBlendRib* iRib, short iSide, ZIM
   ZIM_RETURN_IF_NULL(iRib && iShell && iFillShell);
   _MacroTool = dynamic_cast<ZIMBlendMacroTool*>(iRib->GetMacroTool());
   ZIM_RETURN_IF_NULL(_MacroTool);
-  _Level = GetQRXLevel(_MacroTool->GetSoftwareConfiguration(), "ZIMTopRibUnTwistVFill");
   _CreationBody = _MacroTool->GetCreationBody();
-  ZIM_RETURN_IF_NULL(_CreationBody);
   _Factory = _CreationBody->GetFactory();
-  ZIM_RETURN_IF_NULL(_Factory);
+  _Level = GetQRXLevel(_MacroTool->GetSoftwareConfiguration(), "ZIMTopRibUnTwistVFill");
 }
 
 ZIMTopRibUnTwistVFill::~ZIMTopRibUnTwistVFill() {
@@ -125,8 +123,6 @@ int ZIMTopRibUnTwistVFill::GetOtherRollingSupport(ZIMTopRibMacroTool* iMacroTool
 
 void ZIMTopRibUnTwistVFill::Run() {
   if (!_Rib || !_MacroTool) return;
-  // Without creation body nothing can be built; the constructor reported it.
-  if (!_Factory) return;
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start processing...");
   switch (_SmoothSupport) {
     case kUnspecifiedTwist: _FailureType = kUnspecifiedTwistNotSupportedYet; break;
@@ -445,6 +441,11 @@ void ZIMTopRibUnTwistVFill::CleanReconfigRib() {
     _SideEdges[side].RemoveAll();
     _SideFaces[side].RemoveAll();
   }
+  // The new border edges came from the ribbon just dropped, and their supports were its own: they go with it, so that
+  // the next way does not fill against them and the relimitation is not handed dead supports.
+  _NewEdges.RemoveAll();
+  _NewFaces.RemoveAll();
+  _NewSupports.RemoveAll();
   _ReconfigMacroTool.reset();
 }
 
@@ -460,4 +461,8 @@ void ZIMTopRibUnTwistVFill::CleanStraightRibs() {
     if (maker) maker->GetRib();
     maker.reset();
   }
+  // Likewise for the new border edges of the straight ribbons.
+  _NewEdges.RemoveAll();
+  _NewFaces.RemoveAll();
+  _NewSupports.RemoveAll();
 }

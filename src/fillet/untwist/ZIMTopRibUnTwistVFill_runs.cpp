@@ -23,6 +23,7 @@
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -224,12 +225,15 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
       return false;
     }
 
-  // The sides of the borders, from the normals of the border faces at the start vertices.
+  // The sides of the borders, from the normals of the border faces' surfaces at the start vertices: the ball lies on
+  // the side of each surface that faces the other border, and the face's orientation turns that into the support's.
   std::array<ZIMMathVector, kSides> normals;
-  for (int side = 0; side < kSides; ++side)
+  for (int side = 0; side < kSides; ++side) {
     if (!EvalFaceAtVertex(config, _BorderFaceOfBlend[side], _BorderEdge[side], _StartVertex[side], nullptr,
                           &normals[side]))
       ThrowInternalError(kCodeMissingCurve);
+    normals[side] = _BorderFaceOfBlend[side]->GetOrientation() * normals[side];
+  }
   _NormalSign[0] = Sign(Dot(_BorderPoint[1] - _BorderPoint[0], normals[0]));
   _NormalSign[1] = Sign(Dot(_BorderPoint[0] - _BorderPoint[1], normals[1]));
   const int ahead = _SideAhead;
@@ -463,7 +467,14 @@ bool ZIMTopRibUnTwistVFill::RunStraightRibs() {
           _FailureType = kPlanarRibDoesNotMatchExpectedEnd;
           return false;
         }
-        ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[side], _BorderEdge[side], _BorderFaceOfBlend[side]);
+        if (ZIMMathDebug::IsActive() && chord.Norm() > _Factory->GetResolution()) {
+          // The chord from the border point goes with the inputs, drawn for the record and then dropped.
+          ZIMLine* line = _Factory->CreateLine(_BorderPoint[side], _BorderPoint[side] + chord);
+          ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[side], _BorderEdge[side], _BorderFaceOfBlend[side], line);
+          _Factory->Remove(line);
+        } else {
+          ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[side], _BorderEdge[side], _BorderFaceOfBlend[side]);
+        }
         _StraightRibMaker[side].reset();
         continue;
       }

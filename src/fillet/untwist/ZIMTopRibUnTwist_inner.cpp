@@ -71,6 +71,18 @@ struct SideFaces {
   }
 };
 
+/// The limits that a back-space computation gives to the faces it enters. They are the caller's only for that
+/// computation: however it ends, their slots in the caller's list are emptied before they are freed.
+struct EnteredLimits {
+  std::vector<ZIMSurLimits*>& slots;
+  std::vector<std::unique_ptr<ZIMSurLimits>> owned;
+  ~EnteredLimits() {
+    for (const std::unique_ptr<ZIMSurLimits>& limit : owned)
+      for (ZIMSurLimits*& slot : slots)
+        if (slot == limit.get()) slot = nullptr;
+  }
+};
+
 /// The work of one extension.
 struct InnerTwistExtension {
   ZIMTopRibUnTwist& untwist;
@@ -553,7 +565,7 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
   const double tolerance2 = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
   const int nbFaces = iFaces.Size();
   if (nbFaces == 0 || ioLimits.empty()) return;
-  std::vector<std::unique_ptr<ZIMSurLimits>> entered;
+  EnteredLimits entered{ioLimits, {}};
   const int s = iDirection;
 
   int idx = 0;
@@ -638,8 +650,8 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
     const double enter = sigma > 0 ? (runningIndex == 0 ? nextOwn.GetLowU() : nextOwn.GetLowV())
                                    : (runningIndex == 0 ? nextOwn.GetHighU() : nextOwn.GetHighV());
     entry = runningIndex == 0 ? ZIMSurParam(enter, entry[1]) : ZIMSurParam(entry[0], enter);
-    entered.push_back(std::make_unique<ZIMSurLimits>(entry));
-    ioLimits[next - 1] = entered.back().get();
+    entered.owned.push_back(std::make_unique<ZIMSurLimits>(entry));
+    ioLimits[next - 1] = entered.owned.back().get();
     idx = next;
   }
   // Nothing to cover: no face was reached, and the side keeps its border.
@@ -680,8 +692,4 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
       break;
     }
   }
-  // The limits entered here were the caller's only for this computation.
-  for (std::unique_ptr<ZIMSurLimits>& limit : entered)
-    for (ZIMSurLimits*& slot : ioLimits)
-      if (slot == limit.get()) slot = nullptr;
 }
