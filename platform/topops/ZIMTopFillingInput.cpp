@@ -18,7 +18,7 @@ ZIMTopFillingInput::ZIMTopFillingInput(ZIMBody* iBody, ZIMSoftwareConfiguration*
                                        const ZIMListPtrZIMEdge& iEdges, const ZIMListPtrZIMFace& iFaces)
     : _Body(iBody), _Config(iConfig) {
   for (int index = 1; index <= iEdges.Size(); ++index)
-    Append(iEdges[index], 1, index <= iFaces.Size() ? iFaces[index] : nullptr, 0, 0);
+    Append(iEdges[index], 1, index <= iFaces.Size() ? iFaces[index] : nullptr, kPlainSide, 0);
 }
 
 void ZIMTopFillingInput::Append(ZIMEdge* iEdge, short iOrientation, ZIMFace* iTangentTo, int iSideType,
@@ -83,7 +83,7 @@ bool ZIMTopFillingInput::Check() const {
   for (const Boundary& boundary : _Boundaries) {
     if (_Body && !boundary.edge->IsInBody(_Body)) return false;
     if (boundary.orientation != 1 && boundary.orientation != -1) return false;
-    if (boundary.sideType < 0 || boundary.sideType > 2) return false;
+    if (boundary.sideType < kPlainSide || boundary.sideType > kTrackSide) return false;
   }
   return true;
 }

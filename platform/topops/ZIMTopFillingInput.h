@@ -23,6 +23,11 @@ class ZIMTopFillingInput {
     int sideType = 0;
     int sideIndex = 0;
   };
+  /// Side types.
+  static constexpr int kPlainSide = 0;
+  static constexpr int kTransversalSide = 1;
+  static constexpr int kTrackSide = 2;
+  /// In a query, every side type.
   static constexpr int kAllSides = 3;
 
   ZIMTopFillingInput(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig) : _Body(iBody), _Config(iConfig) {}

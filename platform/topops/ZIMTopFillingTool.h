@@ -5,7 +5,12 @@
 /// application's fill function does the work.
 class ZIMTopFillingTool {
  public:
-  explicit ZIMTopFillingTool(int iFillType = 0) : _FillType(iFillType) {}
+  /// Fill types.
+  static constexpr int kDraftFill = 0;
+  static constexpr int kTwistZoneFill = 2;
+  static constexpr int kCornerFill = 3;
+
+  explicit ZIMTopFillingTool(int iFillType = kDraftFill) : _FillType(iFillType) {}
 
   int GetFillType() const { return _FillType; }
   void SetFillType(int iFillType) { _FillType = iFillType; }

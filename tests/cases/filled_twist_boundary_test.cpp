@@ -7,14 +7,10 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cases/case_file.h"
-#include "cases/case_runner.h"
-#include "frame/ZIMBlendParams.h"
-#include "frame/ZIMDynFillet.h"
+#include "cases/twist_cases.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
 #include "topops/ZIMTopFillingInput.h"
@@ -36,15 +32,6 @@ constexpr const char* kSmallPrism = R"(case small_prism
 prism 5.79041471317301 : -2.17265569443888 -3.5421900081336, 2.11217908826755 -1.20171596344873, 1.81317106099025 1.50285599739243, arc 0.634927537674957 2.51011347663445, -0.914593389902214 2.46756556571278
 place -0.82271495533108 -0.505878699499108 -0.259281398614844 66.6646740081939 3.99612703955468 0.299373526063362 -3.44915222312209
 fillet 5.59424477560834 : 0.634927537674957 2.51011347663445 5.79041471317301
-run
-expect sound
-)";
-
-constexpr const char* kSmallHull = R"(case small_hull
-polyhedron : 2.4855906610599 -4.46391471181612 0.569805441900961, -1.94088328297714 -3.15504941272006 3.83230841519689, 0.954418429580499 5.5340528975705 1.84956668840504, -4.86080922035563 1.61462121226154 4.15181544533609, 3.17090640557013 1.5098291069703 5.3929720656403 : 1 2 4, 1 5 2, 1 4 3, 1 3 5, 2 5 4, 3 4 5
-place 0.223347933032578 -0.325996110577356 -0.918608859470946 146.248580993858 -8.65206871603706 19.0555604760384 -11.2734772380964
-fillet 0.00733533995459283 : 0.272353689041382 -3.80948206226809 2.20105692854893
-fillet 0.980315837297988 : 2.82824853331501 -1.47704280242291 2.98138875377063, -1.18760927964786 -1.42464674977729 2.36081044361853
 run
 expect sound
 )";
@@ -78,25 +65,6 @@ int LookAndRefuse(ZIMGeoFactory*, const ZIMTopData&, ZIMTopFillingTool*, ZIMBody
   return 1;
 }
 
-/// The public fillet, one ribbon of tangent propagation per request, each given the fill function and inner fills.
-ZIMBody* RunWithFill(const FilletRequest& iRequest, double& oMilliseconds) {
-  std::vector<ZIMDynEdgeFilletRibbon> ribbons;
-  ribbons.reserve(iRequest.ribbons.size());
-  for (const RibbonRequest& request : iRequest.ribbons) {
-    ZIMDynEdgeFilletRibbon& ribbon =
-        ribbons.emplace_back(request.edges, std::vector<ZIMDynFilletRadius>{ZIMDynFilletRadius(request.radius)},
-                             ZIMBody::ZIMPropagationTypePr3::kTangency);
-    ribbon.GetParams().SetReconfigFillFunction(&LookAndRefuse);
-    ribbon.GetParams().SetInnerTwistFill(1);
-  }
-  const std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(iRequest.factory, iRequest.data, iRequest.input);
-  for (const ZIMDynEdgeFilletRibbon& ribbon : ribbons) fillet->Append(&ribbon);
-  if (const int answer = fillet->Run(); answer != 0)
-    throw std::runtime_error("the fillet's Run answered " + std::to_string(answer));
-  oMilliseconds = 0;
-  return fillet->GetResult();
-}
-
 struct HoleRow {
   const char* name;
   const char* text;
@@ -105,14 +73,12 @@ struct HoleRow {
 class InnerTwistHole : public testing::TestWithParam<HoleRow> {};
 
 TEST_P(InnerTwistHole, IsClosedAndARefusedFillLeavesTheFilletSound) {
-  std::istringstream text(GetParam().text);
-  const std::vector<FilletCase> cases = ParseCases(text, "holes.cases");
-  ASSERT_EQ(cases.size(), 1u);
+  const FilletCase fillet = ParseOneCase(GetParam().text);
   gHoles.clear();
   CaseOptions options;
-  options.runner = RunWithFill;
-  const CaseOutcome outcome = ExecuteCase(cases.front(), options);
-  EXPECT_TRUE(MeetsExpectation(cases.front(), outcome)) << FormatOutcome(cases.front().name, outcome);
+  options.runner = FilletWithFillFunction(&LookAndRefuse, 1);
+  const CaseOutcome outcome = ExecuteCase(fillet, options);
+  EXPECT_TRUE(MeetsExpectation(fillet, outcome)) << FormatOutcome(fillet.name, outcome);
   ASSERT_FALSE(gHoles.empty());
   for (std::size_t call = 0; call < gHoles.size(); ++call) {
     const HandedHole& hole = gHoles[call];

@@ -57,9 +57,7 @@ class FillBoundary : public EdgeBallTest {
 
 TEST_P(FillBoundary, TracksRunAlongTheContactsAndFreeEndsAreClosedByArcsOfTheBall) {
   ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(kRadius);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
   ASSERT_TRUE(ribbon);
   const int first = ribbon->GetStartOfRib();
   const int last = ribbon->GetEndOfRib();
@@ -71,7 +69,7 @@ TEST_P(FillBoundary, TracksRunAlongTheContactsAndFreeEndsAreClosedByArcsOfTheBal
   EXPECT_FALSE(ZIMTopRibUnTwistVFill::ExportRibByFill(ribbon, first, last, _Working, shell, &RecordAndRefuse, nullptr,
                                                       nullptr, true, false, nullptr, nullptr, nullptr, &failure));
   EXPECT_EQ(failure, ZIMTopRibUnTwistVFill::kFillFailed);
-  EXPECT_EQ(gHanded.fillType, 2);
+  EXPECT_EQ(gHanded.fillType, ZIMTopFillingTool::kTwistZoneFill);
   EXPECT_EQ(shell->GetNbCells(), 0);
 
   // Which rolling support lies on which face is the initialisation's choice: track 1 follows one contact line and
@@ -79,9 +77,9 @@ TEST_P(FillBoundary, TracksRunAlongTheContactsAndFreeEndsAreClosedByArcsOfTheBal
   std::vector<ZIMTopFillingInput::Boundary> tracks[2], ends[2];
   for (const ZIMTopFillingInput::Boundary& boundary : gHanded.boundaries) {
     ASSERT_TRUE(boundary.sideIndex == 1 || boundary.sideIndex == 2);
-    if (boundary.sideType == 2)
+    if (boundary.sideType == ZIMTopFillingInput::kTrackSide)
       tracks[boundary.sideIndex - 1].push_back(boundary);
-    else if (boundary.sideType == 1)
+    else if (boundary.sideType == ZIMTopFillingInput::kTransversalSide)
       ends[boundary.sideIndex - 1].push_back(boundary);
     else
       ADD_FAILURE() << "side type " << boundary.sideType;

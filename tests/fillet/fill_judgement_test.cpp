@@ -98,7 +98,7 @@ class FillOfTheBoxTop : public testing::Test {
       ZIMFace* side = nullptr;
       for (ZIMFace* face : _Box->GetFaces())
         if (face != _Top && face->GetEdges().Contains(edge)) side = face;
-      input.Append(edge, 1, iTangent ? side : nullptr, 0, 0);
+      input.Append(edge, 1, iTangent ? side : nullptr, ZIMTopFillingInput::kPlainSide, 0);
     }
     return input;
   }
@@ -181,7 +181,7 @@ TEST_F(FillOfTheBoxTop, TheReportIsJudgedAndARejectedFillLeavesNothing) {
     const int result =
         Fill(each.level, each.tangent, each.expectedFaces, each.tolerances.empty() ? nullptr : &each.tolerances, faces);
     EXPECT_EQ(result, each.result);
-    EXPECT_EQ(gScenario.fillType, 2);
+    EXPECT_EQ(gScenario.fillType, ZIMTopFillingTool::kTwistZoneFill);
     if (result == VFill::kSuccess) {
       EXPECT_EQ(faces.Size(), each.scenario.nbFaces);
       for (ZIMFace* face : faces) EXPECT_TRUE(_Shell->Contains(face));

@@ -47,9 +47,7 @@ class SquareEnds : public EdgeBallTest {};
 
 TEST_P(SquareEnds, StrategiesForPointedOrPartedEndsRefuse) {
   ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(kRadius);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
   ASSERT_TRUE(ribbon);
   const int size = ribbon->GetSize();
   constexpr int kOffset = ZIMSmartRibEnd::kTargetDefOffset;
@@ -87,9 +85,7 @@ class JointOnBox : public EdgeBallTest {};
 // the straight segment from the contact to a clone of V, of length the radius.
 TEST_P(JointOnBox, BorderEdgesRunFromTheContactsToTheJoint) {
   ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(kRadius);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
   ASSERT_TRUE(ribbon);
   ZIMBlendMacroTool* macroTool = ribbon->GetBlendMacroTool();
 

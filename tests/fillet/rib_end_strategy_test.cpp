@@ -187,9 +187,7 @@ class RibEndStartAtLength : public EdgeBallTest {};
 // the end have that mean track length, and the chord across the tracks at the split is the ball's.
 TEST_P(RibEndStartAtLength, SplitsAtTheLengthWithinAThirdOfTheRibbon) {
   ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(10);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
+  ZIMBlendRib* ribbon = InitFirstRibbon(10);
   ASSERT_TRUE(ribbon);
   const std::array<int, 2> positions = {ribbon->GetBlendMacroTool()->GetPosRolling(1),
                                         ribbon->GetBlendMacroTool()->GetPosRolling(2)};

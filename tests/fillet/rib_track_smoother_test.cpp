@@ -22,27 +22,42 @@ namespace {
 
 class RibTrackSmootherOnFillet : public EdgeBallTest {
  protected:
+  /// Initialises the fillet of the edge and takes its first ribbon, the range of its sections, the support whose
+  /// tracks are smoothed and the other one.
+  void TakeFirstRibbon() {
+    ASSERT_TRUE(_Edge);
+    _Ribbon = InitFirstRibbon(10);
+    ASSERT_TRUE(_Ribbon);
+    _First = _Ribbon->GetStartOfRib();
+    _Last = _Ribbon->GetEndOfRib();
+    _Smoothed = _Ribbon->GetBlendMacroTool()->GetPosRolling(1);
+    _Other = _Ribbon->GetBlendMacroTool()->GetPosRolling(2);
+  }
+
   /// The tracks of the sections first to last on a support.
   static std::vector<ZIMCell*> Tracks(const ZIMTopRib& iRib, int iFirst, int iLast, int iSupport) {
     std::vector<ZIMCell*> tracks;
     for (int index = iFirst; index <= iLast; ++index) tracks.push_back(iRib.GetNuplet(index)->GetTrack(iSupport));
     return tracks;
   }
+
+  ZIMBlendRib* _Ribbon = nullptr;
+  int _First = 0;
+  int _Last = 0;
+  int _Smoothed = 0;
+  int _Other = 0;
 };
 
 class RibTrackSmootherOnStraightFillet : public RibTrackSmootherOnFillet {};
 
 TEST_P(RibTrackSmootherOnFillet, ExtremitiesAtOneVertexAreRefusedWhenCheckedAndCollapseOtherwise) {
-  ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(10);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
-  ASSERT_TRUE(ribbon);
-  const int first = ribbon->GetStartOfRib();
-  const int last = ribbon->GetEndOfRib();
+  ASSERT_NO_FATAL_FAILURE(TakeFirstRibbon());
+  ZIMBlendRib* ribbon = _Ribbon;
+  const int first = _First;
+  const int last = _Last;
   ASSERT_GE(last, first);
-  const int smoothed = ribbon->GetBlendMacroTool()->GetPosRolling(1);
-  const int other = ribbon->GetBlendMacroTool()->GetPosRolling(2);
+  const int smoothed = _Smoothed;
+  const int other = _Other;
   ZIMVertex* start = ribbon->GetNuplet(first)->GetEndVertex(kBackward, smoothed);
   ASSERT_TRUE(start);
 
@@ -76,15 +91,12 @@ TEST_P(RibTrackSmootherOnFillet, ExtremitiesAtOneVertexAreRefusedWhenCheckedAndC
 // segment's ends along it is that same segment: a new edge with the old end points, every point of it on the segment,
 // while the other support keeps its track.
 TEST_P(RibTrackSmootherOnStraightFillet, TheSmoothTrackOfASegmentIsTheSegment) {
-  ASSERT_TRUE(_Edge);
-  ZIMFilletEdge& init = MakeInit(10);
-  ASSERT_TRUE(init.Init());
-  ZIMBlendRib* ribbon = init.GetRib(1) ? init.GetRib(1)->GetAsBlendRib() : nullptr;
-  ASSERT_TRUE(ribbon);
-  const int first = ribbon->GetStartOfRib();
-  const int last = ribbon->GetEndOfRib();
-  const int smoothed = ribbon->GetBlendMacroTool()->GetPosRolling(1);
-  const int other = ribbon->GetBlendMacroTool()->GetPosRolling(2);
+  ASSERT_NO_FATAL_FAILURE(TakeFirstRibbon());
+  ZIMBlendRib* ribbon = _Ribbon;
+  const int first = _First;
+  const int last = _Last;
+  const int smoothed = _Smoothed;
+  const int other = _Other;
   const ZIMMathPoint a = ribbon->GetNuplet(first)->GetEndVertex(kBackward, smoothed)->GetMathPoint();
   const ZIMMathPoint b = ribbon->GetNuplet(last)->GetEndVertex(kForward, smoothed)->GetMathPoint();
   const std::vector<ZIMCell*> smoothedBefore = Tracks(*ribbon, first, last, smoothed);

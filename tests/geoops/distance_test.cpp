@@ -5,10 +5,12 @@
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMEllipse.h"
+#include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geoops/distance/ZIMConfusion.h"
+#include "geoops/distance/ZIMCurveStretch.h"
 #include "geoops/distance/ZIMDistanceMin.h"
 #include "geoops/distance/ZIMInclusion.h"
 #include "geoops/distance/ZIMLayDownCrvSur.h"
@@ -202,6 +204,28 @@ TEST(Distance, LaidCurvesKeepTheirParameterAndAreCutAtSeams) {
       }
     }
   }
+}
+
+// The samples of a stretch are kept for the next search of the same stretch: a curve deformed in between must be
+// sampled afresh, so that every sample lies on the curve as it is.
+TEST(Distance, AStretchOfADeformedCurveIsSampledAfresh) {
+  ZIMGeoFactory factory;
+  ZIMNurbsCurve* curve = factory.CreateInterpolation({{0, 0, 0}, {10, 4, 0}, {20, -3, 0}, {30, 5, 2}, {40, 0, 0}}, {});
+  ASSERT_TRUE(curve && curve->IsModifiable());
+  const ZIMCrvLimits limits = curve->GetLimits();
+  const auto expectOnCurve = [&](const char* iState) {
+    const ZIMCurveStretch stretch(curve, limits);
+    ASSERT_GT(stretch.GetSamples().size(), 2u);
+    for (const ZIMCurveStretch::Sample& sample : stretch.GetSamples())
+      EXPECT_LT(sample.point.DistanceTo(curve->EvalPoint(sample.value)), kAccuracy) << iState << " at " << sample.value;
+  };
+  expectOnCurve("as made");
+  expectOnCurve("asked again");
+  const ZIMCrvParam middle(0.5, limits);
+  const ZIMMathPoint before = curve->EvalPoint(middle);
+  curve->Deform(middle, before + ZIMMathVector(0, 0, 15), ZIMCrvParam(0.0, limits));
+  ASSERT_GT(curve->EvalPoint(middle).DistanceTo(before), 1);
+  expectOnCurve("deformed");
 }
 
 TEST(Distance, ConfusionsGoAlongTheCurve) {

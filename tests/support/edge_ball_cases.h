@@ -19,6 +19,7 @@
 #include <string>
 
 #include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMFilletEdge.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -121,6 +122,14 @@ class EdgeBallTest : public testing::TestWithParam<EdgeBallCase> {
     _Init = std::make_unique<ZIMFilletEdge>(_Ribbon.get(), _Working, nullptr);
     _Operator->Append(_Init.get());
     return *_Init;
+  }
+
+  /// Initialises the case's edge with that radius and answers the first ribbon; null when the initialisation fails or
+  /// gives no blend ribbon.
+  ZIMBlendRib* InitFirstRibbon(double iRadius) {
+    ZIMFilletEdge& init = MakeInit(iRadius);
+    if (!init.Init() || !init.GetRib(1)) return nullptr;
+    return init.GetRib(1)->GetAsBlendRib();
   }
 
   ZIMSoftwareConfiguration _Config;

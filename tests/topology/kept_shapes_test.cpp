@@ -25,6 +25,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
+#include "topology/ZIMTrimCurve.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_surgery.h"
 
@@ -69,6 +70,26 @@ std::vector<ArcKey> ListArcs(const ZIMFaceBorder& iBorder) {
                       arc->box.GetLow(), arc->box.GetHigh());
   }
   return arcs;
+}
+
+/// The arcs are the traces of the loops' uses worked out afresh, in order, with boxes that hold their stretches.
+void ExpectFreshArcs(const ZIMFaceBorder& iBorder, const ZIMFace* iFace) {
+  const std::vector<const ZIMFaceBorder::Arc*> arcs =
+      iBorder.GetArcsNear(ZIMMathBox({-100, -100, -100}, {100, 100, 100}));
+  std::size_t index = 0;
+  for (int loop = 1; loop <= iFace->GetNbLoops(); ++loop) {
+    for (const ZIMTrimCurve& trim : GetTrimCurves(iFace, iFace->GetLoop(loop))) {
+      ASSERT_LT(index, arcs.size());
+      const ZIMFaceBorder::Arc& arc = *arcs[index++];
+      EXPECT_EQ(arc.edge, trim.edge);
+      EXPECT_EQ(arc.pcurve, trim.pcurve);
+      const ZIMCrvLimits limits = trim.pcurve->CreateLimits(trim.from, trim.to);
+      EXPECT_EQ(arc.limits.GetLowValue(), limits.GetLowValue());
+      EXPECT_EQ(arc.limits.GetHighValue(), limits.GetHighValue());
+      EXPECT_TRUE(arc.box.IsContaining(trim.pcurve->GetBox(limits)));
+    }
+  }
+  EXPECT_EQ(index, arcs.size());
 }
 
 /// The (u, v) box of the p-curves of the outer loop, worked out afresh.
@@ -188,6 +209,8 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
 
   const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
   EXPECT_EQ(arcsAfter, ListArcs(ZIMFaceBorder(face)));
+  // What the border keeps of each use of an edge is worked out again after the edit.
+  ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
   const ZIMMathBox box = face->GetBoundingBox();
   const ZIMSurLimits limits = *face->GetLimits();
   if (edit.boxReaches) {

@@ -26,12 +26,6 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 
-namespace {
-
-constexpr int kApplies = 0;
-
-}  // namespace
-
 ZIMSmartChordLength::ZIMSmartChordLength(ZIMBlendRib* iRib, int iDirection) : ZIMSmartTargetRibEnd(iRib, iDirection) {}
 
 ZIMSmartChordLength::~ZIMSmartChordLength() {

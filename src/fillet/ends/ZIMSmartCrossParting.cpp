@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kApplies = 0;
 /// Solution-type and parting-type bits.
 constexpr int kInBit = 1;
 constexpr int kOutBit = 2;

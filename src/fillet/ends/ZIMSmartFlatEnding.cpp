@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int kApplies = 0;
 /// The place of the flat end, and its tolerance, in local radii from the end.
 constexpr double kLengthFactor = 2.0;
 constexpr double kToleranceFactor = 0.4;

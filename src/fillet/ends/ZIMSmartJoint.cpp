@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kApplies = 0;
-
 /// The parameter of a place of the surface on a p-line through it, within the resolution.
 std::optional<ZIMCrvParam> ParamOnLine(ZIMPLine* iLine, const ZIMSurParam& iParam, double iResolution) {
   ZIMInclusionPtPCrv inclusion(iParam, iLine, nullptr, iResolution);
@@ -103,8 +101,6 @@ int ZIMSmartJoint::PrepareRibbon() {
 int ZIMSmartJoint::ComputeTargetDef() {
   // A missing link refuses the strategy: answering 0 would make it apply.
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory, kNoNewEdge);
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-  ZIMBody* body = _MacroTool->GetCreationBody();
   const double resolution = ZIMGetTolerance(_Factory).GetResolution();
 
   if (!_IsSplineMode && _JointVertex) {
@@ -116,105 +112,115 @@ int ZIMSmartJoint::ComputeTargetDef() {
   ZIM_RETURN_IF_NULL(_JointVertex, kNoNewEdge);
   const ZIMMathPoint jointPoint = _JointVertex->GetMathPoint();
 
-  struct Border {
-    ZIMEdge* edge = nullptr;
-    ZIMPLine* line = nullptr;
-  };
   std::array<Border, 2> borders;
-  std::array<ZIMVertex*, 2> splineEnds{};
-  std::array<ZIMEdge*, 2> splineEdges{};
-  std::array<ZIMFace*, 2> splineFaces{};
+  std::array<SplineEnd, 2> splineEnds;
   ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
-
   for (int i = 0; i < 2; ++i) {
-    const int position = _MacroTool->GetPosRolling(i + 1);
-    ZIMFace* face = _Faces[i];
-    if (!face || !face->GetSurface()) continue;
-    const ZIMSurParam& start = _Params[2 * i];
-    const ZIMSurParam& end = _Params[2 * i + 1];
-    ZIMPLine* line = _Factory->CreatePLine(start, end, face->GetSurface());
-    if (!line) continue;
-    const std::optional<ZIMCrvParam> startParam = ParamOnLine(line, start, resolution);
-    const std::optional<ZIMCrvParam> endParam = ParamOnLine(line, end, resolution);
-    if (!startParam || !endParam) {
-      _Factory->Remove(line);
-      continue;
-    }
-
-    // The border edge, on a curve of the line, running from the last section towards the joint.
-    ZIMEdge* edge = body->CreateEdge();
-    if (!edge) return kNoNewEdge;
-    ZIMEdgeCurve* curve = _Factory->CreateSimCurve(line);
-    edge->SetCurve(curve, endParam->GetValue() < startParam->GetValue() ? -1 : 1);
-    _Factory->Remove(line);
-    _Factory->Remove(curve);
-
-    ZIMTopRibNuplet* section = _Rib->GetNuplet(_LastIndices[i]);
-    ZIMVertex* first = IsTargetSet(i) ? nullptr : section->GetEndVertex(_Direction, position);
-    ZIMVertex* second = _IsSplineMode ? nullptr : _JointVertex;
-    CreateBorder(body, config, edge, &*startParam, &*endParam, face, &first, &second, line);
-    if (!ClipEdgeOnFace(edge, face)) return kNotClipped;
-
-    if (IsTargetSet(i)) {
-      SetTargetVertex(i, first, false);
-      ZIMEdge* carrier = CarryingEdge(topOp, first, face);
-      if (!carrier) return kTargetNotOnEdge;
-      SetTargetCell(i, carrier);
-      ZIMTopRibSupport* support = section->GetSupp(position);
-      ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
-      ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
-      auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
-      if (!supportFace) return kSupportNotFace;
-      SetTargetFace(i, supportFace);
-
-      // The target direction follows the carrier away from the joint, then the strategy's direction.
-      ZIMCrvParam param;
-      ZIMMathVector tangent(1, 0, 0);
-      if (TopologicalBasic::GetGeometryOn(first, carrier, param)) carrier->EvalTangent(param, tangent);
-      if (Dot(first->GetMathPoint() - jointPoint, tangent) < resolution) tangent = -tangent;
-      SetTargetDirection(i, ZIMMathDirection(tangent.Normalized() * _Direction));
-    }
-    if (_IsSplineMode) {
-      splineEnds[i] = second;
-      splineEdges[i] = CarryingEdge(topOp, second, face);
-      if (!splineEdges[i]) return kSplineEndNotOnEdge;
-      ZIMListPtrZIMFace bounded;
-      TopologicalBasic::GetBnddFaces(splineEdges[i], body, bounded);
-      if (bounded.Size() == 2) splineFaces[i] = bounded[1] == face ? bounded[2] : bounded[1];
-    }
-    borders[i] = {edge, line};
+    const int code = BuildBorder(i, jointPoint, resolution, topOp, borders[i], splineEnds[i]);
+    if (code != kApplies) return code;
   }
-
   if (_IsSplineMode) {
-    auto* shell = dynamic_cast<ZIMShell*>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(1)));
-    if (!shell) return kNoSupportShell;
-    std::array<ZIMMathVector, 2> tangents;
-    for (int i = 0; i < 2; ++i) {
-      ZIMCrvParam param;
-      ZIMPCurve* pcurve =
-          splineEdges[i] && splineFaces[i]
-              ? TopologicalBasic::GetGeometryOn(config, splineEnds[i], splineEdges[i], splineFaces[i], param)
-              : nullptr;
-      if (!pcurve) return kNoPCurve;
-      const ZIMCrvEvalLocal local = pcurve->EvalAt(param.GetValue(), 1);
-      tangents[i] = local.GetFirstDeriv().Normalized();
-      const double along = Dot(jointPoint - local.GetPoint(), tangents[i]);
-      if (i == 0 ? along < resolution : along >= resolution) tangents[i] = -tangents[i];
-    }
-    ZIMSplineOnShell spline;
-    spline.Set(shell, body, nullptr, config);
-    spline.SetStart(splineEnds[0], &tangents[0], splineFaces[0], nullptr, nullptr, nullptr);
-    spline.SetEnd(splineEnds[1], &tangents[1], splineFaces[1], nullptr);
-    spline.SetSize(3 * _Size);
-    spline.Run(false);
-    int support = 0;
-    std::unique_ptr<ZIMRlmRib> track(spline.RetrieveRib(&support));
-    if (!track || track->IsCrossingSharpEdge(support, nullptr)) return kNoSpline;
-    CollectEdgeTracks(track.get(), support);
+    const int code = JoinBySpline(splineEnds, jointPoint, resolution);
+    if (code != kApplies) return code;
   }
 
   InsertEdgeEntry(borders[0].edge, borders[0].edge ? _Faces[0] : nullptr, borders[0].line, 1);
   InsertEdgeEntry(borders[1].edge, borders[1].edge ? _Faces[1] : nullptr, borders[1].line, 0);
   SetEdgeOrder(1);
+  return kApplies;
+}
+
+int ZIMSmartJoint::BuildBorder(int iSide, const ZIMMathPoint& iJointPoint, double iResolution,
+                               ZIMTopologicalOperator* iOperator, Border& oBorder, SplineEnd& oSplineEnd) {
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  const int position = _MacroTool->GetPosRolling(iSide + 1);
+  ZIMFace* face = _Faces[iSide];
+  if (!face || !face->GetSurface()) return kApplies;
+  const ZIMSurParam& start = _Params[2 * iSide];
+  const ZIMSurParam& end = _Params[2 * iSide + 1];
+  ZIMPLine* line = _Factory->CreatePLine(start, end, face->GetSurface());
+  if (!line) return kApplies;
+  const std::optional<ZIMCrvParam> startParam = ParamOnLine(line, start, iResolution);
+  const std::optional<ZIMCrvParam> endParam = ParamOnLine(line, end, iResolution);
+  if (!startParam || !endParam) {
+    _Factory->Remove(line);
+    return kApplies;
+  }
+
+  // The border edge, on a curve of the line, running from the last section towards the joint.
+  ZIMEdge* edge = body->CreateEdge();
+  if (!edge) return kNoNewEdge;
+  ZIMEdgeCurve* curve = _Factory->CreateSimCurve(line);
+  edge->SetCurve(curve, endParam->GetValue() < startParam->GetValue() ? -1 : 1);
+  _Factory->Remove(line);
+  _Factory->Remove(curve);
+
+  ZIMTopRibNuplet* section = _Rib->GetNuplet(_LastIndices[iSide]);
+  ZIMVertex* first = IsTargetSet(iSide) ? nullptr : section->GetEndVertex(_Direction, position);
+  ZIMVertex* second = _IsSplineMode ? nullptr : _JointVertex;
+  CreateBorder(body, config, edge, &*startParam, &*endParam, face, &first, &second, line);
+  if (!ClipEdgeOnFace(edge, face)) return kNotClipped;
+
+  if (IsTargetSet(iSide)) {
+    SetTargetVertex(iSide, first, false);
+    ZIMEdge* carrier = CarryingEdge(iOperator, first, face);
+    if (!carrier) return kTargetNotOnEdge;
+    SetTargetCell(iSide, carrier);
+    ZIMTopRibSupport* support = section->GetSupp(position);
+    ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
+    ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
+    auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
+    if (!supportFace) return kSupportNotFace;
+    SetTargetFace(iSide, supportFace);
+
+    // The target direction follows the carrier away from the joint, then the strategy's direction.
+    ZIMCrvParam param;
+    ZIMMathVector tangent(1, 0, 0);
+    if (TopologicalBasic::GetGeometryOn(first, carrier, param)) carrier->EvalTangent(param, tangent);
+    if (Dot(first->GetMathPoint() - iJointPoint, tangent) < iResolution) tangent = -tangent;
+    SetTargetDirection(iSide, ZIMMathDirection(tangent.Normalized() * _Direction));
+  }
+  if (_IsSplineMode) {
+    oSplineEnd.vertex = second;
+    oSplineEnd.edge = CarryingEdge(iOperator, second, face);
+    if (!oSplineEnd.edge) return kSplineEndNotOnEdge;
+    ZIMListPtrZIMFace bounded;
+    TopologicalBasic::GetBnddFaces(oSplineEnd.edge, body, bounded);
+    if (bounded.Size() == 2) oSplineEnd.face = bounded[1] == face ? bounded[2] : bounded[1];
+  }
+  oBorder = {edge, line};
+  return kApplies;
+}
+
+int ZIMSmartJoint::JoinBySpline(const std::array<SplineEnd, 2>& iEnds, const ZIMMathPoint& iJointPoint,
+                                double iResolution) {
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  auto* shell = dynamic_cast<ZIMShell*>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(1)));
+  if (!shell) return kNoSupportShell;
+  std::array<ZIMMathVector, 2> tangents;
+  for (int i = 0; i < 2; ++i) {
+    ZIMCrvParam param;
+    ZIMPCurve* pcurve =
+        iEnds[i].edge && iEnds[i].face
+            ? TopologicalBasic::GetGeometryOn(config, iEnds[i].vertex, iEnds[i].edge, iEnds[i].face, param)
+            : nullptr;
+    if (!pcurve) return kNoPCurve;
+    const ZIMCrvEvalLocal local = pcurve->EvalAt(param.GetValue(), 1);
+    tangents[i] = local.GetFirstDeriv().Normalized();
+    const double along = Dot(iJointPoint - local.GetPoint(), tangents[i]);
+    if (i == 0 ? along < iResolution : along >= iResolution) tangents[i] = -tangents[i];
+  }
+  ZIMSplineOnShell spline;
+  spline.Set(shell, body, nullptr, config);
+  spline.SetStart(iEnds[0].vertex, &tangents[0], iEnds[0].face, nullptr, nullptr, nullptr);
+  spline.SetEnd(iEnds[1].vertex, &tangents[1], iEnds[1].face, nullptr);
+  spline.SetSize(3 * _Size);
+  spline.Run(false);
+  int support = 0;
+  std::unique_ptr<ZIMRlmRib> track(spline.RetrieveRib(&support));
+  if (!track || track->IsCrossingSharpEdge(support, nullptr)) return kNoSpline;
+  CollectEdgeTracks(track.get(), support);
   return kApplies;
 }

@@ -5,6 +5,10 @@
 #include "fillet/ends/ZIMSmartTargetRibEnd.h"
 #include "geometry/ZIMSurParam.h"
 
+class ZIMMathPoint;
+class ZIMPLine;
+class ZIMTopologicalOperator;
+
 /// The ribbon-end strategy that closes the stopped end of an open fillet by two border edges, one on each support face,
 /// which run from the ribbon's last sections to a common joint vertex; in spline mode they run to two vertices that a
 /// spline on the support shell then joins. A side marked as target gets the border edge's start as the target of its
@@ -60,6 +64,24 @@ class ZIMSmartJoint : public ZIMSmartTargetRibEnd {
   static void CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource, int iComponent);
 
  private:
+  /// The border edge of a side, and the p-line it was made on.
+  struct Border {
+    ZIMEdge* edge = nullptr;
+    ZIMPLine* line = nullptr;
+  };
+  /// In spline mode, the end of a side's border, the edge of the face that it lies on and the face beyond that edge.
+  struct SplineEnd {
+    ZIMVertex* vertex = nullptr;
+    ZIMEdge* edge = nullptr;
+    ZIMFace* face = nullptr;
+  };
+  /// The border edge of side iSide on its face, from its last section towards the joint, and for a target side its
+  /// target. kApplies with oBorder left empty when the face or the line on it is missing; else a refusal.
+  int BuildBorder(int iSide, const ZIMMathPoint& iJointPoint, double iResolution, ZIMTopologicalOperator* iOperator,
+                  Border& oBorder, SplineEnd& oSplineEnd);
+  /// The spline on the support shell from one border's end to the other's; its tracks become the edge tracks.
+  int JoinBySpline(const std::array<SplineEnd, 2>& iEnds, const ZIMMathPoint& iJointPoint, double iResolution);
+
   /// Start and end of side 0's border, then side 1's.
   std::array<ZIMSurParam, 4> _Params{};
   std::array<ZIMFace*, 2> _Faces{};

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kApplies = 0;
 constexpr int kOutBit = 2;
 
 }  // namespace

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kApplies = 0;
 constexpr int kInBit = 1;
 
 /// The point of an edge at the pointed vertex, which must bound it; null when it does not.

@@ -46,6 +46,8 @@ class ZIMSmartRibEnd : public ZIMTopRibObject {
   static constexpr int kPointing = 6;
   static constexpr int kJoint = 7;
 
+  /// The answer of Compute and of ComputeTargetDef when the strategy applies.
+  static constexpr int kApplies = 0;
   /// The refusals of Compute, and the offset that it adds to a refusal of ComputeTargetDef.
   static constexpr int kNoMacroTool = 1;
   static constexpr int kNotTwoRollingSupports = 2;

@@ -15,6 +15,7 @@ class ZIMBlendRib;
 class ZIMRlmBlend;
 class ZIMSoftwareConfiguration;
 class ZIMTopRibNuplet;
+class ZIMTopologicalOperator;
 
 /// The untwist configuration, read once from the debug environment "ZIMTopRibUnTwistConfig"; 0 unless the mathematics
 /// debug mode is on. The value 99 turns the detection of twisted zones off.
@@ -214,6 +215,33 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   ZIMTopRibUnTwistVFill& FillOf(int iZone);
   /// The rolling support at the other end from the zone's kind.
   int OtherSupport(int iZone);
+
+  // The passes of IntersectTracks, on a zone of kind iKind that has no crossing yet.
+  /// A crossing of the zone's own folded track; from a level on, two consecutive zones of one kind whose crossings
+  /// come out of order along the ribbon lose both.
+  void IntersectSingleZone(int iZone, int iKind, int iPass, bool iExtrapolate, bool iOut, bool iClosed,
+                           ZIMQRXJournalList* iJournal);
+  /// The zone merged with the following zones of the same kind, when the group's tracks cross; the zones merged into it
+  /// go, and ioZone follows the zone's new number.
+  void MergeWithFollowingZones(int& ioZone, int iKind, bool iOut, bool iClosed, ZIMQRXJournalList* iJournal);
+  /// The zone widened over the sections that rest on the same support cell as its ends, when the wider zone's tracks
+  /// cross.
+  void WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed, ZIMQRXJournalList* iJournal);
+
+  // Steps of DisconnectAndSelect.
+  /// The border edges of the fills of the zones still connected, by the side of the faces to remove (oSideLists: how
+  /// many sides have some), and whether any zone is still connected. Each failed zone is traced, then the legend of
+  /// failure types; false when a zone failed.
+  bool GatherFillBorders(ZIMListPtrZIMEdge (&oSides)[2], int& oSideLists, bool& oAnyToDisconnect);
+  /// Cuts the shell apart along its cuttings; false, traced, when that fails.
+  bool DisconnectSkin(ZIMTopologicalOperator& ioDisconnector, ZIMShell* iSkin);
+  /// Removes from the shell the faces on the wrong side of the fills' borders; answers the fills' edges, which stay.
+  ZIMListPtrZIMEdge RemoveFacesBeyondBorders(ZIMBody* iBody, ZIMShell* iSkin, const ZIMListPtrZIMEdge (&iSides)[2],
+                                             int iSideLists, ZIMTopologicalOperator& ioDisconnector,
+                                             ZIMQRXJournalList* iJournal);
+  /// After a failed repair, cuts the failed zones away outside the limiting element, then, from a level on, beyond the
+  /// ends of the ribbon; true when that mended the failure.
+  bool RemoveFailedZones(ZIMQRXJournalList* iJournal);
 
   std::vector<Zone> _Zones;
   ZIMBlendRib* _Rib;

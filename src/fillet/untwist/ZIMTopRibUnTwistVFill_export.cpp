@@ -36,9 +36,8 @@
 
 namespace {
 
-// Side types of the filling input.
-constexpr int kTransversalSide = 1;
-constexpr int kTrackSide = 2;
+constexpr int kTransversalSide = ZIMTopFillingInput::kTransversalSide;
+constexpr int kTrackSide = ZIMTopFillingInput::kTrackSide;
 
 /// The twist state that marks a section whose faces were made by a fill.
 constexpr int kFilledTwist = -99;

@@ -37,9 +37,9 @@ constexpr int kDiagnosticTwisted = -4;
 constexpr int kDiagnosticG1 = -5;
 constexpr int kDiagnosticG0 = -6;
 
-// Fill types of the filling tool.
-constexpr int kTwistZoneFill = 2;
-constexpr int kCornerFill = 3;
+constexpr int kTwistZoneFill = ZIMTopFillingTool::kTwistZoneFill;
+constexpr int kCornerFill = ZIMTopFillingTool::kCornerFill;
+constexpr int kPlainSide = ZIMTopFillingInput::kPlainSide;
 
 /// The colour of accepted filling faces.
 constexpr int kFillRed = 15, kFillGreen = 7, kFillBlue = 7;
@@ -177,15 +177,15 @@ bool ZIMTopRibUnTwistVFill::FillZone() {
   ZIMListPtrZIMGeometry inputFaces;
   for (int side = 0; side < kSides; ++side)
     for (int index = 1; index <= _SideEdges[side].Size(); ++index) {
-      input.Append(_SideEdges[side][index], 1, _SideFaces[side][index], 0, 0);
+      input.Append(_SideEdges[side][index], 1, _SideFaces[side][index], kPlainSide, 0);
       inputFaces.AppendIfAbsent(_SideFaces[side][index]);
     }
   for (int index = 1; index <= _FillEdges.Size(); ++index) {
     ZIMFace* face = _FillFlags[index] != 0 ? ZIMCast<ZIMFace>(_FillCells[index]) : nullptr;
-    input.Append(_FillEdges[index], 1, face, 0, 0);
+    input.Append(_FillEdges[index], 1, face, kPlainSide, 0);
   }
   for (int index = 1; index <= _NewEdges.Size(); ++index) {
-    input.Append(_NewEdges[index], 1, _NewFaces[index], 0, 0);
+    input.Append(_NewEdges[index], 1, _NewFaces[index], kPlainSide, 0);
     inputFaces.AppendIfAbsent(_NewFaces[index]);
   }
 

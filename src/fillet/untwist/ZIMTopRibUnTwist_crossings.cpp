@@ -68,7 +68,6 @@ bool ZIMTopRibUnTwist::IntersectTracks(int iPass, ZIMQRXJournalList* iJournal) {
   const int pass = out ? iPass - kPassesPerRound : iPass;
   const bool extrapolate = pass > kMergePass;
   const bool closed = _Rib->IsClosed();
-  ZIMGeoFactory* factory = _Rib->GetFactory();
 
   bool result = true;
   for (int zone = 1; zone <= GetNbZones(); ++zone) {
@@ -79,135 +78,150 @@ bool ZIMTopRibUnTwist::IntersectTracks(int iPass, ZIMQRXJournalList* iJournal) {
     const int kind = At(zone).kind;
 
     if (pass == kSingleZonePass || pass == kSingleZoneExtrapolatedPass) {
-      int previous = -1, next = -1;
-      if (GetAdjacentTwistsLimits(zone, zone, closed, !extrapolate, iJournal, previous, next)) {
-        Zone& current = At(zone);
-        current.contacts = IntersectTrack(kind, extrapolate, out, previous, current.first, current.last, next,
-                                          current.beforeCrossing, current.afterCrossing);
-      }
-
-      // Two zones of a ring that found one crossing between them, each the other way round: one is enough.
-      if (closed && pass == kSingleZoneExtrapolatedPass && GetNbZones() == 2 && At(zone).contacts) {
-        const int otherZone = zone == 1 ? 2 : 1;
-        const Zone& current = At(zone);
-        const Zone& other = At(otherZone);
-        if (other.contacts && other.beforeCrossing == current.afterCrossing &&
-            other.afterCrossing == current.beforeCrossing && other.contacts[0].GetEndVertex() &&
-            current.contacts[0].GetEndVertex() &&
-            other.contacts[0].GetEndVertex()->GetMathPoint().DistanceTo(
-                current.contacts[0].GetEndVertex()->GetMathPoint()) <= factory->GetResolution())
-          ClearZoneIntersection(zone);
-      }
-
-      // Two consecutive zones of one kind whose crossings come out of order along the ribbon lose both.
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::IntersectTracks")) {
-        const int before = zone > 1 ? zone - 1 : (closed ? GetNbZones() : 0);
-        if (before >= 1 && before != zone && At(before).kind == kind && At(before).contacts && At(zone).contacts) {
-          const double here = GetContactPosition(kind, At(zone).beforeCrossing, &At(zone).contacts[0]);
-          double there = GetContactPosition(At(before).kind, At(before).afterCrossing, &At(before).contacts[1]);
-          if (zone == 1) there -= _Rib->GetEndOfRib() - _Rib->GetStartOfRib() + 1;
-          if (here <= there) {
-            ClearZoneIntersection(zone);
-            ClearZoneIntersection(before);
-          }
-        }
-      }
-      DisplayTwistIntersection(zone);
+      IntersectSingleZone(zone, kind, pass, extrapolate, out, closed, iJournal);
     } else if (pass == kMergePass) {
-      // The zone merged with the following zones of the same kind, when the group's tracks cross.
-      std::vector<int> group;
-      int other = zone;
-      while (true) {
-        if (other < GetNbZones()) {
-          ++other;
-        } else if (closed) {
-          other = 1;
-        } else {
-          break;
-        }
-        if (other == zone || At(other).fill || At(other).kind != kind) break;
-        group.push_back(other);
-        int previous = -1, next = -1;
-        if (!GetAdjacentTwistsLimits(zone, other, closed, true, iJournal, previous, next)) continue;
-        int beforeCrossing = -1, afterCrossing = -1;
-        std::unique_ptr<ZIMSupContact[]> pair = IntersectTrack(kind, false, out, previous, At(zone).first,
-                                                               At(other).last, next, beforeCrossing, afterCrossing);
-        DisplayTwistIntersection(zone);
-        if (!pair) continue;
-
-        // The sections between the two zones lose their faces and join the zone.
-        const int gapEnd = _Rib->GetAdjacentNupletIndex(kBackward, At(other).first, true);
-        int section = _Rib->GetAdjacentNupletIndex(kForward, At(zone).last, true);
-        if (section > 0) _Rib->RemoveFaces(section, iJournal, 0);
-        while (section > 0 && section != gapEnd && section != At(other).first) {
-          section = _Rib->GetAdjacentNupletIndex(kForward, section, true);
-          if (section <= 0 || section == At(other).first) break;
-          _Rib->RemoveFaces(section, iJournal, 0);
-        }
-        Zone& merged = At(zone);
-        merged.last = At(other).last;
-        merged.contacts = std::move(pair);
-        merged.beforeCrossing = beforeCrossing;
-        merged.afterCrossing = afterCrossing;
-        for (int index = At(zone).first; index != At(zone).last && index > 0;) {
-          if (!SimplifyNuplet(index, kForward, iJournal)) index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
-        }
-        std::sort(group.rbegin(), group.rend());
-        for (const int removed : group) {
-          ClearZoneIntersection(removed);
-          RemoveTwistedPart(removed);
-          if (removed < zone) --zone;
-        }
-        break;
-      }
+      MergeWithFollowingZones(zone, kind, out, closed, iJournal);
     } else if (pass == kWidenPass) {
-      int previous = -1, next = -1;
-      if (GetAdjacentTwistsLimits(zone, zone, closed, true, iJournal, previous, next)) {
-        const int oldFirst = At(zone).first;
-        const int oldLast = At(zone).last;
-        int first = oldFirst;
-        int last = oldLast;
-        auto cellOf = [&](int iIndex) {
-          ZIMTopRibNuplet* section = _Rib->HasIndex(iIndex) ? _Rib->GetNuplet(iIndex) : nullptr;
-          return section ? section->GetSupp(kind)->GetSuppCell() : nullptr;
-        };
-        // Sections that rest on the same support cell of the smooth support as the zone's end join the zone.
-        for (int before = _Rib->GetAdjacentNupletIndex(kBackward, first, true);
-             before > 0 && before != previous && before != last && cellOf(before) == cellOf(first);
-             before = _Rib->GetAdjacentNupletIndex(kBackward, first, true))
-          first = before;
-        for (int after = _Rib->GetAdjacentNupletIndex(kForward, last, true);
-             after > 0 && after != next && after != first && cellOf(after) == cellOf(last);
-             after = _Rib->GetAdjacentNupletIndex(kForward, last, true))
-          last = after;
-        if (first != oldFirst || last != oldLast) {
-          int beforeCrossing = -1, afterCrossing = -1;
-          std::unique_ptr<ZIMSupContact[]> pair =
-              IntersectTrack(kind, extrapolate, out, previous, first, last, next, beforeCrossing, afterCrossing);
-          if (pair && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, _Config, "ZIMTopRibUnTwist::IntersectTracks"))
-            CheckIntersectionWithinTwistArea(oldFirst, oldLast, OtherSupport(zone), pair);
-          if (pair) {
-            Zone& widened = At(zone);
-            widened.first = first;
-            widened.last = last;
-            widened.contacts = std::move(pair);
-            widened.beforeCrossing = beforeCrossing;
-            widened.afterCrossing = afterCrossing;
-            for (int index = first; index != oldFirst && index > 0;
-                 index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
-              _Rib->RemoveFaces(index, iJournal, 0);
-            for (int index = last; index != oldLast && index > 0;
-                 index = _Rib->GetAdjacentNupletIndex(kBackward, index, true))
-              _Rib->RemoveFaces(index, iJournal, 0);
-            DisplayTwistIntersection(zone);
-          }
-        }
-      }
+      WidenZone(zone, kind, extrapolate, out, closed, iJournal);
     }
 
     if (zone >= 1 && zone <= GetNbZones() && !At(zone).contacts) result = false;
   }
   return result;
+}
+
+void ZIMTopRibUnTwist::IntersectSingleZone(int iZone, int iKind, int iPass, bool iExtrapolate, bool iOut, bool iClosed,
+                                           ZIMQRXJournalList* iJournal) {
+  int previous = -1, next = -1;
+  if (GetAdjacentTwistsLimits(iZone, iZone, iClosed, !iExtrapolate, iJournal, previous, next)) {
+    Zone& current = At(iZone);
+    current.contacts = IntersectTrack(iKind, iExtrapolate, iOut, previous, current.first, current.last, next,
+                                      current.beforeCrossing, current.afterCrossing);
+  }
+
+  // Two zones of a ring that found one crossing between them, each the other way round: one is enough.
+  if (iClosed && iPass == kSingleZoneExtrapolatedPass && GetNbZones() == 2 && At(iZone).contacts) {
+    const int otherZone = iZone == 1 ? 2 : 1;
+    const Zone& current = At(iZone);
+    const Zone& other = At(otherZone);
+    if (other.contacts && other.beforeCrossing == current.afterCrossing &&
+        other.afterCrossing == current.beforeCrossing && other.contacts[0].GetEndVertex() &&
+        current.contacts[0].GetEndVertex() &&
+        other.contacts[0].GetEndVertex()->GetMathPoint().DistanceTo(
+            current.contacts[0].GetEndVertex()->GetMathPoint()) <= _Rib->GetFactory()->GetResolution())
+      ClearZoneIntersection(iZone);
+  }
+
+  // Two consecutive zones of one kind whose crossings come out of order along the ribbon lose both.
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::IntersectTracks")) {
+    const int before = iZone > 1 ? iZone - 1 : (iClosed ? GetNbZones() : 0);
+    if (before >= 1 && before != iZone && At(before).kind == iKind && At(before).contacts && At(iZone).contacts) {
+      const double here = GetContactPosition(iKind, At(iZone).beforeCrossing, &At(iZone).contacts[0]);
+      double there = GetContactPosition(At(before).kind, At(before).afterCrossing, &At(before).contacts[1]);
+      if (iZone == 1) there -= _Rib->GetEndOfRib() - _Rib->GetStartOfRib() + 1;
+      if (here <= there) {
+        ClearZoneIntersection(iZone);
+        ClearZoneIntersection(before);
+      }
+    }
+  }
+  DisplayTwistIntersection(iZone);
+}
+
+void ZIMTopRibUnTwist::MergeWithFollowingZones(int& ioZone, int iKind, bool iOut, bool iClosed,
+                                               ZIMQRXJournalList* iJournal) {
+  // The zone merged with the following zones of the same kind, when the group's tracks cross.
+  std::vector<int> group;
+  int other = ioZone;
+  while (true) {
+    if (other < GetNbZones()) {
+      ++other;
+    } else if (iClosed) {
+      other = 1;
+    } else {
+      break;
+    }
+    if (other == ioZone || At(other).fill || At(other).kind != iKind) break;
+    group.push_back(other);
+    int previous = -1, next = -1;
+    if (!GetAdjacentTwistsLimits(ioZone, other, iClosed, true, iJournal, previous, next)) continue;
+    int beforeCrossing = -1, afterCrossing = -1;
+    std::unique_ptr<ZIMSupContact[]> pair = IntersectTrack(iKind, false, iOut, previous, At(ioZone).first,
+                                                           At(other).last, next, beforeCrossing, afterCrossing);
+    DisplayTwistIntersection(ioZone);
+    if (!pair) continue;
+
+    // The sections between the two zones lose their faces and join the zone.
+    const int gapEnd = _Rib->GetAdjacentNupletIndex(kBackward, At(other).first, true);
+    int section = _Rib->GetAdjacentNupletIndex(kForward, At(ioZone).last, true);
+    if (section > 0) _Rib->RemoveFaces(section, iJournal, 0);
+    while (section > 0 && section != gapEnd && section != At(other).first) {
+      section = _Rib->GetAdjacentNupletIndex(kForward, section, true);
+      if (section <= 0 || section == At(other).first) break;
+      _Rib->RemoveFaces(section, iJournal, 0);
+    }
+    Zone& merged = At(ioZone);
+    merged.last = At(other).last;
+    merged.contacts = std::move(pair);
+    merged.beforeCrossing = beforeCrossing;
+    merged.afterCrossing = afterCrossing;
+    for (int index = At(ioZone).first; index != At(ioZone).last && index > 0;) {
+      if (!SimplifyNuplet(index, kForward, iJournal)) index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
+    }
+    std::sort(group.rbegin(), group.rend());
+    for (const int removed : group) {
+      ClearZoneIntersection(removed);
+      RemoveTwistedPart(removed);
+      if (removed < ioZone) --ioZone;
+    }
+    break;
+  }
+}
+
+void ZIMTopRibUnTwist::WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed,
+                                 ZIMQRXJournalList* iJournal) {
+  int previous = -1, next = -1;
+  if (GetAdjacentTwistsLimits(iZone, iZone, iClosed, true, iJournal, previous, next)) {
+    const int oldFirst = At(iZone).first;
+    const int oldLast = At(iZone).last;
+    int first = oldFirst;
+    int last = oldLast;
+    auto cellOf = [&](int iIndex) {
+      ZIMTopRibNuplet* section = _Rib->HasIndex(iIndex) ? _Rib->GetNuplet(iIndex) : nullptr;
+      return section ? section->GetSupp(iKind)->GetSuppCell() : nullptr;
+    };
+    // Sections that rest on the same support cell of the smooth support as the zone's end join the zone.
+    for (int before = _Rib->GetAdjacentNupletIndex(kBackward, first, true);
+         before > 0 && before != previous && before != last && cellOf(before) == cellOf(first);
+         before = _Rib->GetAdjacentNupletIndex(kBackward, first, true))
+      first = before;
+    for (int after = _Rib->GetAdjacentNupletIndex(kForward, last, true);
+         after > 0 && after != next && after != first && cellOf(after) == cellOf(last);
+         after = _Rib->GetAdjacentNupletIndex(kForward, last, true))
+      last = after;
+    if (first != oldFirst || last != oldLast) {
+      int beforeCrossing = -1, afterCrossing = -1;
+      std::unique_ptr<ZIMSupContact[]> pair =
+          IntersectTrack(iKind, iExtrapolate, iOut, previous, first, last, next, beforeCrossing, afterCrossing);
+      if (pair && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, _Config, "ZIMTopRibUnTwist::IntersectTracks"))
+        CheckIntersectionWithinTwistArea(oldFirst, oldLast, OtherSupport(iZone), pair);
+      if (pair) {
+        Zone& widened = At(iZone);
+        widened.first = first;
+        widened.last = last;
+        widened.contacts = std::move(pair);
+        widened.beforeCrossing = beforeCrossing;
+        widened.afterCrossing = afterCrossing;
+        for (int index = first; index != oldFirst && index > 0;
+             index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
+          _Rib->RemoveFaces(index, iJournal, 0);
+        for (int index = last; index != oldLast && index > 0;
+             index = _Rib->GetAdjacentNupletIndex(kBackward, index, true))
+          _Rib->RemoveFaces(index, iJournal, 0);
+        DisplayTwistIntersection(iZone);
+      }
+    }
+  }
 }
 
 // ---- The crossing of one zone --------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ bool ZIMTopRibUnTwist::RemoveFailedUntwistAtEnd(int iDir, int iIndex, ZIMQRXJour
   int limit = iDir == kForward ? INT_MAX : INT_MIN;
   for (int number = 1; number <= GetNbZones(); ++number) {
     const Zone& zone = _Zones[number - 1];
-    if (zone.disconnected && GetFailureType(number) == 0) continue;
+    if (zone.disconnected && GetFailureType(number) == ZIMTopRibUnTwistVFill::kSuccess) continue;
     if (iDir == kForward ? zone.first < iIndex : zone.last > iIndex) {
       result = false;
       continue;

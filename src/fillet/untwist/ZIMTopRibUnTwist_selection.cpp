@@ -180,6 +180,63 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
   }
 }
 
+/// Calls iVisit on each face of the section on every surface of the blend, surface by surface.
+template <typename Visit>
+void ForEachSectionFace(ZIMBlendMacroTool& iTool, ZIMBlendNuplet& iSection, Visit iVisit) {
+  for (int surface = 1; surface <= iTool.GetNbSurface(); ++surface) {
+    int left = 0, right = 0;
+    iTool.GetSurfBrdr(surface, left, right);
+    ZIMListPtrZIMFace sectionFaces;
+    iSection.GetFaces(left, right, sectionFaces);
+    for (ZIMFace* face : sectionFaces) iVisit(face);
+  }
+}
+
+/// Moves those of the faces that the shell holds into a new shell of the body, and answers that shell.
+ZIMShell* MoveIntoOwnShell(ZIMGeoFactory& iFactory, ZIMBody& iBody, ZIMShell& ioShell,
+                           const ZIMListPtrZIMFace& iFaces) {
+  ZIMShell* own = iFactory.Make<ZIMShell>();
+  iBody.AddDomain(own, ZIMLocation::kFull);
+  for (ZIMFace* face : iFaces) {
+    if (ioShell.Contains(face)) MoveFace(&ioShell, own, face);
+  }
+  return own;
+}
+
+/// Moves every face of the shell back into iTo, and removes the shell from the body and the factory.
+void ReturnFacesAndRemove(ZIMGeoFactory& iFactory, ZIMBody& iBody, ZIMShell* iShell, ZIMShell* iTo) {
+  for (ZIMFace* face : iShell->GetFaces()) MoveFace(iShell, iTo, face);
+  iBody.RemoveDomain(iShell);
+  iFactory.Remove(iShell);
+}
+
+/// Takes the cuttings of the faces off, but for the edges of the borders, and tells what they were.
+std::vector<RemovedCutting> TakeOffCuttings(ZIMTopologicalOperator& ioCutter, ZIMSoftwareConfiguration* iConfig,
+                                            const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMEdge (&iBorders)[2]) {
+  std::vector<RemovedCutting> removed;
+  for (ZIMFace* face : iFaces) {
+    ZIMListPtrZIMCell cuttings;
+    ioCutter.DumpCutting(face, cuttings);
+    for (ZIMCell* cell : cuttings) {
+      auto* edge = dynamic_cast<ZIMEdge*>(cell);
+      if (!edge || iBorders[0].Contains(edge) || iBorders[1].Contains(edge)) continue;
+      RemovedCutting cutting;
+      cutting.face = face;
+      cutting.edge = edge;
+      cutting.curve = TopologicalBasic::GetGeometryOn(iConfig, edge, face);
+      ioCutter.UnsetCutting(face, edge);
+      ZIMListPtrZIMCell supports;
+      ioCutter.GetAllCellSupports(edge, supports, true);
+      if (supports.Size() == 1 && supports.First() && supports.First()->GetDimension() == 2) {
+        cutting.secondFace = static_cast<ZIMFace*>(supports.First());
+        cutting.secondCurve = TopologicalBasic::GetGeometryOn(iConfig, edge, cutting.secondFace);
+      }
+      removed.push_back(cutting);
+    }
+  }
+  return removed;
+}
+
 }  // namespace
 
 // ---- Disconnection and selection ------------------------------------------------------------------------------------
@@ -191,39 +248,11 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
   ZIMGeoFactory* factory = _Rib->GetFactory();
   ZIM_RETURN_IF_NULL(macroTool && body && factory, false);
   const int zones = GetNbZones();
-  bool ok = true;
 
-  // The border edges of the repaired zones, by the side of their faces to remove; the failures are told.
   ZIMListPtrZIMEdge sideEdges[2];
   int sideLists = 1;
   bool anyToDisconnect = false;
-  bool anyFailed = false;
-  for (int zone = 1; zone <= zones; ++zone) {
-    if (At(zone).disconnected) continue;
-    anyToDisconnect = true;
-    const int failure = GetFailureType(zone);
-    if (failure == 0) {
-      ZIMTopRibUnTwistVFill* fill = At(zone).fill.get();
-      for (int side = 0; side < 2; ++side) {
-        ZIMListPtrZIMEdge edges;
-        const short value = fill ? fill->GetSideFillEdges(side, edges) : kUnsetSide;
-        if (value == 1) {
-          sideEdges[0].AppendMissing(edges);
-        } else if (value == -1) {
-          sideEdges[1].AppendMissing(edges);
-          sideLists = 2;
-        }
-      }
-    } else {
-      ok = false;
-      anyFailed = true;
-      Trace(kStarLine);
-      Trace("*   UnTwist ", zone, " failed with failure type ", failure);
-    }
-  }
-  if (anyFailed) {
-    for (const char* line : kFailureLegend) Trace(line);
-  }
+  bool ok = GatherFillBorders(sideEdges, sideLists, anyToDisconnect);
   if (!anyToDisconnect) return ok;
 
   // The skin faces of the zones go into a shell of their own.
@@ -231,68 +260,19 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
   for (int zone = 1; zone <= zones; ++zone) {
     if (!At(zone).disconnected) CollectZoneSkinFaces(zone, faces);
   }
-  ZIMShell* disconnected = factory->Make<ZIMShell>();
-  body->AddDomain(disconnected, ZIMLocation::kFull);
-  for (ZIMFace* face : faces) {
-    if (_Shell->Contains(face)) MoveFace(_Shell, disconnected, face);
-  }
+  ZIMShell* disconnected = MoveIntoOwnShell(*factory, *body, *_Shell, faces);
 
   // Their cuttings, but for the fills' borders, are taken off while they are cut apart.
   ZIMTopologicalOperator* cutter = macroTool->GetTopologicalOperator();
   ZIM_RETURN_IF_NULL(cutter, false);
-  std::vector<RemovedCutting> removed;
-  for (ZIMFace* face : faces) {
-    ZIMListPtrZIMCell cuttings;
-    cutter->DumpCutting(face, cuttings);
-    for (ZIMCell* cell : cuttings) {
-      auto* edge = dynamic_cast<ZIMEdge*>(cell);
-      if (!edge || sideEdges[0].Contains(edge) || sideEdges[1].Contains(edge)) continue;
-      RemovedCutting cutting;
-      cutting.face = face;
-      cutting.edge = edge;
-      cutting.curve = TopologicalBasic::GetGeometryOn(_Config, edge, face);
-      cutter->UnsetCutting(face, edge);
-      ZIMListPtrZIMCell supports;
-      cutter->GetAllCellSupports(edge, supports, true);
-      if (supports.Size() == 1 && supports.First() && supports.First()->GetDimension() == 2) {
-        cutting.secondFace = static_cast<ZIMFace*>(supports.First());
-        cutting.secondCurve = TopologicalBasic::GetGeometryOn(_Config, edge, cutting.secondFace);
-      }
-      removed.push_back(cutting);
-    }
-  }
-
+  const std::vector<RemovedCutting> removed = TakeOffCuttings(*cutter, _Config, faces, sideEdges);
   ZIMTopologicalOperator disconnector(factory, ZIMTopData(_Config, iJournal), body);
-  disconnector.SetEdgeReporting(true);
-  disconnector.SetFaceReporting(true);
-  disconnector.SetVertexReporting(true);
-  try {
-    disconnector.DisconnectShell(disconnected, true);
-  } catch (const ZIMError& error) {
-    Trace("Fillet: Internal Error in Disconnect of Twisted Skin ZIMBlendRib::UnTwist");
-    ok = false;
-    FilteredFlush(error);
-  }
+  if (!DisconnectSkin(disconnector, disconnected)) ok = false;
 
-  // The faces on the wrong side of the borders go.
-  ZIMListPtrZIMEdge fillEdges;
-  for (int zone = 1; zone <= GetNbZones(); ++zone) {
-    if (!At(zone).fill) continue;
-    ZIMListPtrZIMCell cells;
-    At(zone).fill->GetFillEdgesForRlm(fillEdges, cells, nullptr);
-  }
-  const ZIMCuttingEdges cuttingEdges[2] = {{&sideEdges[0], 1, nullptr}, {&sideEdges[1], -1, nullptr}};
-  ZIMBadFaceRemoval removal;
-  removal.journal = iJournal;
-  removal.edgesToKeep = &fillEdges;
-  removal.disconnector = &disconnector;
-  removal.reportEdges = true;
-  RemoveBadFaces(body, _Config, disconnected, std::span<const ZIMCuttingEdges>(cuttingEdges, sideLists), removal);
-
-  for (ZIMFace* face : disconnected->GetFaces()) MoveFace(disconnected, _Shell, face);
-  body->RemoveDomain(disconnected);
-  factory->Remove(disconnected);
-
+  // The fills' edges follow the journal as the ribbon and its relimitations are updated.
+  ZIMListPtrZIMEdge fillEdges =
+      RemoveFacesBeyondBorders(body, disconnected, sideEdges, sideLists, disconnector, iJournal);
+  ReturnFacesAndRemove(*factory, *body, disconnected, _Shell);
   RestoreCuttings(_Rib, _Config, iJournal, removed);
   BringFillFacesIntoSkin(_Rib, _Config, _FillShell, _Shell);
 
@@ -320,8 +300,83 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
   }
 
   for (int zone = 1; zone <= std::min(zones, GetNbZones()); ++zone) At(zone).disconnected = true;
+  if (!ok) ok = RemoveFailedZones(iJournal);
 
-  if (!ok) ok = RemoveFailedUnTwistOutsideLimiting(iJournal);
+  if (_FillShell) {
+    CleanAndRemove(body, _FillShell);
+    _FillShell = nullptr;
+  }
+  return ok;
+}
+
+bool ZIMTopRibUnTwist::GatherFillBorders(ZIMListPtrZIMEdge (&oSides)[2], int& oSideLists, bool& oAnyToDisconnect) {
+  bool ok = true;
+  bool anyFailed = false;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    if (At(zone).disconnected) continue;
+    oAnyToDisconnect = true;
+    const int failure = GetFailureType(zone);
+    if (failure == ZIMTopRibUnTwistVFill::kSuccess) {
+      ZIMTopRibUnTwistVFill* fill = At(zone).fill.get();
+      for (int side = 0; side < 2; ++side) {
+        ZIMListPtrZIMEdge edges;
+        const short value = fill ? fill->GetSideFillEdges(side, edges) : kUnsetSide;
+        if (value == 1) {
+          oSides[0].AppendMissing(edges);
+        } else if (value == -1) {
+          oSides[1].AppendMissing(edges);
+          oSideLists = 2;
+        }
+      }
+    } else {
+      ok = false;
+      anyFailed = true;
+      Trace(kStarLine);
+      Trace("*   UnTwist ", zone, " failed with failure type ", failure);
+    }
+  }
+  if (anyFailed) {
+    for (const char* line : kFailureLegend) Trace(line);
+  }
+  return ok;
+}
+
+bool ZIMTopRibUnTwist::DisconnectSkin(ZIMTopologicalOperator& ioDisconnector, ZIMShell* iSkin) {
+  ioDisconnector.SetEdgeReporting(true);
+  ioDisconnector.SetFaceReporting(true);
+  ioDisconnector.SetVertexReporting(true);
+  try {
+    ioDisconnector.DisconnectShell(iSkin, true);
+  } catch (const ZIMError& error) {
+    Trace("Fillet: Internal Error in Disconnect of Twisted Skin ZIMBlendRib::UnTwist");
+    FilteredFlush(error);
+    return false;
+  }
+  return true;
+}
+
+ZIMListPtrZIMEdge ZIMTopRibUnTwist::RemoveFacesBeyondBorders(ZIMBody* iBody, ZIMShell* iSkin,
+                                                             const ZIMListPtrZIMEdge (&iSides)[2], int iSideLists,
+                                                             ZIMTopologicalOperator& ioDisconnector,
+                                                             ZIMQRXJournalList* iJournal) {
+  ZIMListPtrZIMEdge fillEdges;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    if (!At(zone).fill) continue;
+    ZIMListPtrZIMCell cells;
+    At(zone).fill->GetFillEdgesForRlm(fillEdges, cells, nullptr);
+  }
+  const ZIMCuttingEdges cuttingEdges[2] = {{&iSides[0], 1, nullptr}, {&iSides[1], -1, nullptr}};
+  ZIMBadFaceRemoval removal;
+  removal.journal = iJournal;
+  removal.edgesToKeep = &fillEdges;
+  removal.disconnector = &ioDisconnector;
+  removal.reportEdges = true;
+  RemoveBadFaces(iBody, _Config, iSkin, std::span<const ZIMCuttingEdges>(cuttingEdges, iSideLists), removal);
+  return fillEdges;
+}
+
+bool ZIMTopRibUnTwist::RemoveFailedZones(ZIMQRXJournalList* iJournal) {
+  bool ok = RemoveFailedUnTwistOutsideLimiting(iJournal);
   if (!ok && HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect") &&
       (!_Rib->IsClosed() ||
        !HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect"))) {
@@ -332,11 +387,6 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
       if (_Rib->HasIndex(beyond)) ok = RemoveFailedUntwistAtEnd(direction, beyond, iJournal);
     }
   }
-
-  if (_FillShell) {
-    CleanAndRemove(body, _FillShell);
-    _FillShell = nullptr;
-  }
   return ok;
 }
 
@@ -344,7 +394,7 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
 
 void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFaces) {
   ZIM_RETURN_IF_NULL(_Rib && _Shell);
-  if (GetFailureType(iZone) != 0) return;
+  if (GetFailureType(iZone) != ZIMTopRibUnTwistVFill::kSuccess) return;
   const Zone& zone = At(iZone);
   auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(_Rib->GetMacroTool());
   if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool) {
@@ -352,15 +402,9 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
     for (int walked = 0; index > 0 && walked < _Rib->GetSize(); ++walked) {
       auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
       if (section) {
-        for (int surface = 1; surface <= blendTool->GetNbSurface(); ++surface) {
-          int left = 0, right = 0;
-          blendTool->GetSurfBrdr(surface, left, right);
-          ZIMListPtrZIMFace sectionFaces;
-          section->GetFaces(left, right, sectionFaces);
-          for (ZIMFace* face : sectionFaces) {
-            if (_Shell->Contains(face)) ioFaces.AppendIfAbsent(face);
-          }
-        }
+        ForEachSectionFace(*blendTool, *section, [&](ZIMFace* iFace) {
+          if (_Shell->Contains(iFace)) ioFaces.AppendIfAbsent(iFace);
+        });
       }
       if (index == zone.afterCrossing) break;
       index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
@@ -443,7 +487,7 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
   bool anyFailed = false;
   for (int iZone = 1; iZone <= GetNbZones(); ++iZone) {
     const Zone& zone = At(iZone);
-    if (zone.disconnected && GetFailureType(iZone) == 0) continue;
+    if (zone.disconnected && GetFailureType(iZone) == ZIMTopRibUnTwistVFill::kSuccess) continue;
     if (!anyFailed) {
       anyFailed = true;
       // A section lies inside the limiting element when it stands in on a rolling support that the parting keeps.
@@ -486,23 +530,17 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
     if (mark(index) != kOutsideLimiting || !blendTool) continue;
     auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
     if (!section) continue;
-    for (int surface = 1; surface <= blendTool->GetNbSurface(); ++surface) {
-      int left = 0, right = 0;
-      blendTool->GetSurfBrdr(surface, left, right);
-      ZIMListPtrZIMFace sectionFaces;
-      section->GetFaces(left, right, sectionFaces);
-      for (ZIMFace* face : sectionFaces) {
-        section->SwapFace(nullptr, face);
-        if (!destroyed.AppendIfAbsent(face)) continue;
-        if (_Shell && _Shell->Contains(face)) {
-          _Shell->RemoveCell(face);
-        } else if (_FillShell && _FillShell->Contains(face)) {
-          _FillShell->RemoveCell(face);
-        }
-        CleanAndRemove(body, _Config, face, nullptr, nullptr, iJournal, false,
-                       HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::RemoveFailed"));
+    ForEachSectionFace(*blendTool, *section, [&](ZIMFace* iFace) {
+      section->SwapFace(nullptr, iFace);
+      if (!destroyed.AppendIfAbsent(iFace)) return;
+      if (_Shell && _Shell->Contains(iFace)) {
+        _Shell->RemoveCell(iFace);
+      } else if (_FillShell && _FillShell->Contains(iFace)) {
+        _FillShell->RemoveCell(iFace);
       }
-    }
+      CleanAndRemove(body, _Config, iFace, nullptr, nullptr, iJournal, false,
+                     HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::RemoveFailed"));
+    });
   }
   ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), body);
   for (int index = start; index <= end; ++index) {

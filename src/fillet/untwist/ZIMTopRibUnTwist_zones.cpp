@@ -166,7 +166,7 @@ bool ZIMTopRibUnTwist::IsFillFunctionUsed() {
 void ZIMTopRibUnTwist::CollectTwistedTracks(ZIMListPtrZIMDomain& ioTracks) {
   ZIM_RETURN_IF_NULL(_Rib);
   for (int number = 1; number <= GetNbZones(); ++number) {
-    if (GetFailureType(number) == 0) continue;
+    if (GetFailureType(number) == ZIMTopRibUnTwistVFill::kSuccess) continue;
     const Zone& zone = _Zones[number - 1];
     if (zone.last < zone.first) {
       AppendTrackWires(ioTracks, _Rib, zone.first, _Rib->GetEndOfRib());

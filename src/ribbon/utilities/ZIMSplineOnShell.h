@@ -61,6 +61,12 @@ class ZIMSplineOnShell : public ZIMTopRibObject {
   ZIMFace* DisconnectAndGetFace();
 
  private:
+  /// The hybrid shell through the two vertices along their tangents, which also gives their surface parameters.
+  void MakeIntersectingShell();
+  /// Makes the whole ribbon effective and merges its end vertices on the track into the given vertices, each where it
+  /// lies within the resolution; false, reported, without first body or factory.
+  bool TieEndsToVertices(ZIMRlmRib& ioRib);
+
   ZIMBody* _FirstBody = nullptr;
   ZIMBody* _SecondBody = nullptr;
   ZIMShell* _Shell = nullptr;
