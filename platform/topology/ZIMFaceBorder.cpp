@@ -9,13 +9,13 @@
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
-#include "topology/ZIMTrimCurve.h"
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
 #include "topology/pcurve_stretches.h"
@@ -43,6 +43,73 @@ struct RememberedBorders : ZIMFactoryState {
   }
 };
 
+/// What a border takes from one use of an edge, whatever the face: the trace of the use, its stretch and the gap
+/// along the edge. The new faces that each operation makes share most of their edges, and their uses, with the faces
+/// they replace, and find their arcs here. An edge's record holds while the edge keeps its stamp and nothing that the
+/// record read has been changed in place.
+struct UseRecord {
+  const ZIMPCurve* pcurve;  ///< On the face's surface.
+  int pcurveTag;
+  double from;
+  double to;
+  ZIMCrvLimits limits;
+  ZIMPCurveStretch stretch;
+  double gapAlong;
+  double resolution;      ///< That the gap was measured against.
+  ZIMCell::ShapeKey key;  ///< The edge's, when the record was made.
+  bool isFrozen;          ///< The edge, the p-curves and the surface were frozen then, and cannot be relinked since.
+};
+
+/// A use is told by its edge, its own p-curve (or null), its side, and the surface and orientation of its face, which
+/// are all that the p-curve of a use depends on when the edge is the guest of no cutting.
+struct UseKey {
+  const ZIMEdge* edge;
+  int edgeTag;
+  const ZIMPCurve* usePCurve;
+  int usePCurveTag;
+  const ZIMSurface* surface;
+  int surfaceTag;
+  short side;
+  short faceOrientation;
+
+  bool operator==(const UseKey&) const = default;
+};
+
+struct UseKeyHash {
+  std::size_t operator()(const UseKey& iKey) const noexcept {
+    std::size_t hash = std::hash<const void*>()(iKey.edge);
+    hash = hash * 1000003u ^ std::hash<const void*>()(iKey.usePCurve);
+    hash = hash * 1000003u ^ std::hash<const void*>()(iKey.surface);
+    return hash * 4u ^ static_cast<std::size_t>((iKey.side + 2) * 2 + (iKey.faceOrientation > 0 ? 1 : 0));
+  }
+};
+
+/// The records of the uses met so far, emptied when full. A factory serves one thread at a time, and so do they.
+struct RememberedUses : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 14;
+  std::unordered_map<UseKey, UseRecord, UseKeyHash> records;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(records, [&](const auto& iEntry) {
+      const UseKey& key = iEntry.first;
+      const UseRecord& record = iEntry.second;
+      return iFactory.FindByTag(key.edgeTag) != key.edge || iFactory.FindByTag(key.surfaceTag) != key.surface ||
+             iFactory.FindByTag(record.pcurveTag) != record.pcurve ||
+             (key.usePCurve && iFactory.FindByTag(key.usePCurveTag) != key.usePCurve);
+    });
+  }
+};
+
+/// Neither the edge nor what the record read through it has changed since it was made.
+bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, const UseRecord& iRecord) {
+  if (!iEdge->IsUnchangedSince(iRecord.key)) return false;
+  const ZIMShapeMoment& moment = iRecord.key.moment;
+  if (iRecord.isFrozen || !ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
+  return !ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) &&
+         !ZIMShapeEdits::IsRelinkedSince(iRecord.pcurve, moment) &&
+         !ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) && iEdge->AreLinksUnchangedSince(moment, false);
+}
+
 /// A border of fewer arcs is searched one by one. So is a longer one until it has been searched as many times as it
 /// takes the tree to pay for itself.
 constexpr std::size_t kArcsForTree = 48;
@@ -53,15 +120,76 @@ double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
 }
 
-/// The trace of a use with what its stretch of p-curve gives.
+/// The trace of a use in the direction in which the loop travels it, with what its stretch of p-curve gives.
 struct Trace {
-  const ZIMTrimCurve* trim;
+  ZIMEdge* edge;
+  short side;
+  const ZIMPCurve* pcurve;
+  double from;  ///< The p-curve's parameter where the travel begins; it may exceed `to`.
+  double to;
   ZIMCrvLimits limits;
   ZIMPCurveStretch stretch;
+  double gapAlong;
 
-  const ZIMMathPoint& GetStart() const { return trim->from < trim->to ? stretch.low : stretch.high; }
-  const ZIMMathPoint& GetEnd() const { return trim->from < trim->to ? stretch.high : stretch.low; }
+  const ZIMMathPoint& GetStart() const { return from < to ? stretch.low : stretch.high; }
+  const ZIMMathPoint& GetEnd() const { return from < to ? stretch.high : stretch.low; }
 };
+
+/// As `GetTrimCurves` finds it. Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
+Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution) {
+  auto* edge = static_cast<ZIMEdge*>(iUse.cell);
+  const short side = iUse.orientation;
+  short orientation = 0;
+  ZIMCrvParam from, to;
+  const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, &orientation, &from, &to);
+  if (!pcurve || !from.IsSet() || !to.IsSet()) ThrowBadTopology();
+  if (side != orientation) std::swap(from, to);
+  const ZIMCrvLimits limits = pcurve->CreateLimits(from.GetValue(), to.GetValue());
+  return {edge,
+          side,
+          pcurve,
+          from.GetValue(),
+          to.GetValue(),
+          limits,
+          GetPCurveStretch(pcurve, limits),
+          GetGapAlong(edge, iResolution)};
+}
+
+/// The same, from the use's record when it holds. In a loop, the face's use of the edge on that side is the loop's.
+Trace FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution, RememberedUses& ioRemembered) {
+  const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
+  // A cutting of which the edge is the guest may give each face its own p-curve.
+  if (iFace->IsRemoved() || !edge->GetGuestCuttings().empty()) return MakeTrace(iFace, iUse, iResolution);
+  const ZIMSurface* surface = iFace->GetSurface();
+  const UseKey key{edge,    edge->GetTag(),    iUse.pcurve,      iUse.pcurve ? iUse.pcurve->GetTag() : 0,
+                   surface, surface->GetTag(), iUse.orientation, iFace->GetOrientation()};
+  auto& records = ioRemembered.records;
+  const auto found = records.find(key);
+  if (found != records.end()) {
+    const UseRecord& record = found->second;
+    if (record.resolution == iResolution && IsKept(edge, key, record)) {
+      return {const_cast<ZIMEdge*>(edge),
+              iUse.orientation,
+              record.pcurve,
+              record.from,
+              record.to,
+              record.limits,
+              record.stretch,
+              record.gapAlong};
+    }
+    records.erase(found);
+  }
+  const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
+  const Trace trace = MakeTrace(iFace, iUse, iResolution);
+  const auto isFrozen = [](const ZIMGeometry* iObject) { return !iObject || !iObject->IsModifiable(); };
+  const bool frozen = isFrozen(edge) && isFrozen(edge->GetCurve()) && isFrozen(edge->GetPoint(kSideStart)) &&
+                      isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
+                      isFrozen(surface);
+  if (records.size() >= RememberedUses::kCapacity) records.clear();
+  records.emplace(key, UseRecord{trace.pcurve, trace.pcurve->GetTag(), trace.from, trace.to, trace.limits,
+                                 trace.stretch, trace.gapAlong, iResolution, shapeKey, frozen});
+  return trace;
+}
 
 double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
 
@@ -127,30 +255,28 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace) : _Surface(iFace->GetSurface(
 void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
   const double resolution = tolerances.GetResolution();
-  const std::vector<ZIMTrimCurve> trims = GetTrimCurves(iFace, iLoop);
-  const std::size_t count = trims.size();
+  RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
+  const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
   std::vector<Trace> traces;
   traces.reserve(count);
-  for (const ZIMTrimCurve& trim : trims) {
-    const ZIMCrvLimits limits = trim.pcurve->CreateLimits(trim.from, trim.to);
-    traces.push_back({&trim, limits, GetPCurveStretch(trim.pcurve, limits)});
+  for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+    traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
   }
   Loop& loop = _Loops.emplace_back();
   loop.path.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];
-    const ZIMTrimCurve& trim = trims[i];
-    loop.path.push_back({trim.pcurve, trim.pcurve->CreateParam(trim.from), trim.pcurve->CreateParam(trim.to)});
+    loop.path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
     loop.box.AddInside(trace.stretch.uvBox);
 
-    const double gap = std::max({GetGapAlong(trim.edge, resolution), GetJump(traces[(i + count - 1) % count], trace),
-                                 GetJump(trace, traces[(i + 1) % count])});
+    const double gap = std::max(
+        {trace.gapAlong, GetJump(traces[(i + count - 1) % count], trace), GetJump(trace, traces[(i + 1) % count])});
     const double tolerance = std::clamp(gap, resolution, tolerances.GetMaxGap());
     ZIMMathBox box = trace.stretch.box;
     box.Inflate(tolerance);
-    const auto orientation = static_cast<short>(trim.from < trim.to ? trim.side : -trim.side);
-    _Arcs.push_back({iLoop->GetEdge(static_cast<int>(i) + 1), trim.side, trim.pcurve, trace.limits, orientation,
-                     tolerance, box, StaysInPlace(trace, resolution)});
+    const auto orientation = static_cast<short>(trace.from < trace.to ? trace.side : -trace.side);
+    _Arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
+                     StaysInPlace(trace, resolution)});
   }
 }
 

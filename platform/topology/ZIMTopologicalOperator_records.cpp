@@ -55,11 +55,30 @@ bool IsWithin(const ZIMCutting* iRecord, const ZIMCell* iWithin) {
   return iRecord->GetHost() == iWithin || iRecord->GetHost()->IsOnBoundaryOf(iWithin);
 }
 
+/// So many records are put in order by moving each back past the younger ones, without a buffer.
+constexpr std::size_t kFewRecords = 32;
+
 Records GetRecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
   if (!iGuest) return {};
-  Records records = iGuest->GetGuestCuttings();
-  if (!iWithDormant) std::erase_if(records, [](const ZIMCutting* record) { return !record->IsActive(); });
-  std::ranges::stable_sort(records, {}, &ZIMCutting::GetBirth);
+  const Records& all = iGuest->GetGuestCuttings();
+  Records records;
+  records.reserve(all.size());
+  for (ZIMCutting* record : all) {
+    if (iWithDormant || record->IsActive()) records.push_back(record);
+  }
+  // Records are mostly written in the order of their birth, and then stay as they are; equal births keep their order.
+  if (std::ranges::is_sorted(records, {}, &ZIMCutting::GetBirth)) return records;
+  if (records.size() > kFewRecords) {
+    std::ranges::stable_sort(records, {}, &ZIMCutting::GetBirth);
+    return records;
+  }
+  for (std::size_t next = 1; next < records.size(); ++next) {
+    ZIMCutting* record = records[next];
+    std::size_t place = next;
+    for (; place > 0 && records[place - 1]->GetBirth() > record->GetBirth(); --place)
+      records[place] = records[place - 1];
+    records[place] = record;
+  }
   return records;
 }
 
@@ -174,12 +193,20 @@ void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
 // Reading
 
 ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMCell* iWithin, int* oCount) const {
-  ZIMListPtrZIMCell hosts;
-  for (const ZIMCutting* record : GetRecordsByAge(iCell, false)) {
-    if (IsWithin(record, iWithin)) hosts.AppendIfAbsent(record->GetHost());
+  // The hosts within, in the order of their first record; there are few.
+  Records records = GetRecordsByAge(iCell, false);
+  std::erase_if(records, [&](const ZIMCutting* record) { return !IsWithin(record, iWithin); });
+  ZIMCell* lowest = nullptr;
+  int count = 0;
+  for (auto record = records.begin(); record != records.end(); ++record) {
+    ZIMCell* host = (*record)->GetHost();
+    if (std::any_of(records.begin(), record, [&](const ZIMCutting* earlier) { return earlier->GetHost() == host; }))
+      continue;
+    ++count;
+    if (!lowest || host->GetDimension() < lowest->GetDimension()) lowest = host;
   }
-  if (oCount) *oCount = hosts.Size();
-  return hosts.IsEmpty() ? nullptr : *std::ranges::min_element(hosts, {}, &ZIMCell::GetDimension);
+  if (oCount) *oCount = count;
+  return lowest;
 }
 
 void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,

@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -176,6 +179,74 @@ class Dihedral {
   double _Tolerance;
 };
 
+/// What GetSharpness measured where the edge or a face is modifiable: it holds while none of the three is edited,
+/// their geometry is not reshaped and the curve and p-curves judged on are not relinked.
+struct KeyedSharpness {
+  int edgeTag;
+  std::array<const ZIMFace*, 2> faces;
+  std::array<int, 2> faceTags;
+  std::array<const ZIMPCurve*, 2> pcurves;
+  std::array<short, 2> sidesInShell;
+  double tolerance;
+  std::array<ZIMCell::ShapeKey, 3> keys;
+  Turn turn;
+};
+
+/// The keyed measures of the modifiable edges asked so far, by edge; emptied when full, and of the edges that
+/// collecting frees. A factory serves one thread at a time, and so does this.
+struct KeptSharpness : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 13;
+  std::unordered_map<const ZIMEdge*, std::vector<KeyedSharpness>> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(kept, [&](const auto& iEntry) {
+      return iEntry.second.empty() || iFactory.FindByTag(iEntry.second.front().edgeTag) != iEntry.first;
+    });
+  }
+};
+
+bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
+  const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
+  return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->IsUnchangedSince(iMeasured.keys[1]) &&
+         iMeasured.faces[1]->IsUnchangedSince(iMeasured.keys[2]) && iEdge->AreLinksUnchangedSince(moment, false) &&
+         !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[0], moment) &&
+         !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
+}
+
+/// The measure of a dihedral along a modifiable edge or between modifiable faces, kept under their keys.
+Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const Dihedral& iDihedral,
+                 double iTolerance) {
+  KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
+  if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
+  std::vector<KeyedSharpness>& measures = state.kept[iEdge];
+  // A freed edge's storage may serve a new one: what the old one kept goes.
+  if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
+  KeyedSharpness asked{iEdge->GetTag(),
+                       {iFace1, iFace2},
+                       {iFace1->GetTag(), iFace2->GetTag()},
+                       iDihedral.GetPCurves(),
+                       iDihedral.GetSidesInShell(),
+                       iTolerance,
+                       {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()},
+                       {}};
+  const auto measured = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
+    return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
+           iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
+           iMeasured.tolerance == asked.tolerance;
+  });
+  // The faces asked are alive, so the measure found may be checked against their keys.
+  if (measured != measures.end() && IsStillMeasured(*measured, iEdge)) return measured->turn;
+  asked.turn = iDihedral.Measure();
+  if (!iDihedral.IsLasting()) return asked.turn;
+  if (measured != measures.end()) {
+    *measured = asked;
+  } else {
+    if (measures.size() == kNbMeasuredKept) measures.erase(measures.begin());
+    measures.push_back(asked);
+  }
+  return asked.turn;
+}
+
 /// How an edge leaves a vertex.
 struct Branch {
   const ZIMEdge* edge;
@@ -237,7 +308,8 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
                                       short* oOrientation, double iTolerance) const {
   if (!iFace1 || !iFace2) return {};
   const Dihedral dihedral(this, iFace1, iFace2, iShell, iTolerance);
-  // Frozen faces along a frozen edge turn the same way at every asking, so the edge remembers what it measured.
+  // Frozen faces along a frozen edge turn the same way at every asking, so the edge remembers what it measured; where
+  // one of the three is modifiable, the measure is kept under their keys.
   const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
   MeasuredSharpness asked{{iFace1, iFace2},
                           {iFace1->GetTag(), iFace2->GetTag()},
@@ -258,7 +330,7 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
     turn.sharpness = measured->sharpness;
     turn.orientation = measured->orientation;
   } else {
-    turn = dihedral.Measure();
+    turn = isFrozen ? dihedral.Measure() : MeasureKept(this, iFace1, iFace2, dihedral, iTolerance);
     if (isFrozen && dihedral.IsLasting()) {
       if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
       asked.sharpness = turn.sharpness;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "math/roots.h"
@@ -25,6 +29,42 @@ using Sample = ZIMCurveStretch::Sample;
 double SlopeAt(const Sample& iSample, const ZIMMathPoint& iPoint) {
   return Dot(iSample.point - iPoint, iSample.tangent);
 }
+
+/// A stretch of a curve, which is sampled the same way while the curve keeps its shape.
+struct SampledKey {
+  const ZIMCurve* curve;
+  int tag;  ///< A freed curve's storage may serve a new one.
+  double low;
+  double high;
+  bool operator==(const SampledKey&) const = default;
+};
+
+struct SampledHash {
+  std::size_t operator()(const SampledKey& iKey) const noexcept {
+    std::size_t hash = std::hash<const void*>()(iKey.curve);
+    for (const std::size_t part :
+         {std::hash<int>()(iKey.tag), std::hash<double>()(iKey.low), std::hash<double>()(iKey.high)}) {
+      hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+  }
+};
+
+struct Sampled {
+  std::vector<Sample> samples;
+  std::optional<ZIMShapeMoment> moment;  ///< For a modifiable curve, when they were worked out.
+};
+
+/// The samples of the stretches of curves searched so far; emptied when full, and of the curves that collecting frees.
+/// A factory serves one thread at a time, and so does this.
+struct KeptSamples : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 10;
+  std::unordered_map<SampledKey, Sampled, SampledHash> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(kept, [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.curve; });
+  }
+};
 
 }  // namespace
 
@@ -72,6 +112,26 @@ double ZIMCurveStretch::GetRoughLength() const {
 
 const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   if (!_Samples.empty()) return _Samples;
+  auto& kept = _Curve->GetFactory()->GetState<KeptSamples>().kept;
+  const SampledKey key{_Curve, _Curve->GetTag(), _Low, _High};
+  if (const auto found = kept.find(key); found != kept.end()) {
+    const std::optional<ZIMShapeMoment>& moment = found->second.moment;
+    if (!moment ||
+        !(ZIMShapeEdits::IsReshapedSince(_Curve, *moment) || ZIMShapeEdits::IsRelinkedSince(_Curve, *moment))) {
+      _Samples = found->second.samples;
+      return _Samples;
+    }
+    kept.erase(found);
+  }
+  if (kept.size() >= KeptSamples::kCapacity) kept.clear();
+  // A modifiable curve may be reshaped or relinked in place: its samples hold until then.
+  std::optional<ZIMShapeMoment> moment;
+  if (_Curve->IsModifiable()) moment = ZIMShapeEdits::Now(_Curve);
+  kept.emplace(key, Sampled{SampleAnew(), moment});
+  return _Samples;
+}
+
+const std::vector<Sample>& ZIMCurveStretch::SampleAnew() const {
   const std::vector<double> values = _Curve->GetSampleValues(ZIMCrvLimits(_Low, _High));
   _Samples.reserve(values.size());
   for (double value : values) {

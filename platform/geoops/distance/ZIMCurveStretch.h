@@ -36,7 +36,7 @@ class ZIMCurveStretch {
   bool IsLineOrCircle() const { return _Line || _Circle; }
   /// Exact for a line or a circle, else that of the chords.
   double GetRoughLength() const;
-  /// From end to end; the curve turns little between two.
+  /// From end to end; the curve turns little between two. Kept in the curve's factory while it keeps its shape.
   const std::vector<Sample>& GetSamples() const;
   /// For a line, the part that is abreast of a box, or else its nearest end; any other stretch as it is.
   ZIMCurveStretch ClippedTo(const ZIMMathBox& iBox, double iMargin) const;
@@ -54,6 +54,7 @@ class ZIMCurveStretch {
 
  private:
   double GetPeriod() const;
+  const std::vector<Sample>& SampleAnew() const;
   /// The foot on the whole line, or on the turn of the circle that is centred on iNear.
   double Invert(const ZIMMathPoint& iPoint, double iNear) const;
   /// Where the distance is stationary between a sample and the next, at which its slopes differ in sign.
