@@ -76,11 +76,17 @@ Foot DescendToFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, double iS
   return {value, local.point.DistanceTo(iPoint)};
 }
 
-/// Descends from each sample that is nearer than its neighbours, and keeps the best foot.
-Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const std::vector<double>& iValues) {
+/// Descends from each sample that is nearer than its neighbours, and keeps the best foot. The points at the samples
+/// are evaluated unless given.
+Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const std::vector<double>& iValues,
+                     const std::vector<ZIMMathPoint>* iPoints = nullptr) {
   std::vector<double> distances;
   distances.reserve(iValues.size());
-  for (double value : iValues) distances.push_back(iCurve.EvalPoint(value).SquareDistanceTo(iPoint));
+  if (iPoints) {
+    for (const ZIMMathPoint& point : *iPoints) distances.push_back(point.SquareDistanceTo(iPoint));
+  } else {
+    for (double value : iValues) distances.push_back(iCurve.EvalPoint(value).SquareDistanceTo(iPoint));
+  }
 
   Foot best{iValues.front(), ZIMdoubleMax};
   for (std::size_t i = 0; i < iValues.size(); ++i) {
@@ -91,6 +97,25 @@ Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const s
     if (foot.distance < best.distance - kShapeRounding) best = foot;
   }
   return best;
+}
+
+/// The foot on a line or a circle; nothing for another curve.
+std::optional<ZIMCrvParam> FindNearestInClosedForm(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint,
+                                                   const ZIMCrvLimits& iLimits) {
+  if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
+  const double low = iLimits.GetLowValue();
+  const double high = iLimits.GetHighValue();
+  if (iCurve.GetMathLine()) return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);
+  if (const std::optional<ZIMMathCircle> circle = iCurve.GetMathCircle()) {
+    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
+    const double middle = (low + high) / 2;
+    const ZIMCrvEvalLocal local = iCurve.EvalAt(middle, 1);
+    const ZIMMathVector radial = iPoint - circle->GetCenter();
+    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
+                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
+    return iCurve.CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -224,21 +249,25 @@ void ZIMCurve::NotifyParents(bool iMoved) {
 
 void ZIMCurve::OnComponentChanged(bool) {}
 
+ZIMCurveSamples ZIMCurveSamples::Of(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits) {
+  ZIMCurveSamples samples{iCurve.GetSampleValues(iLimits), {}};
+  samples.points.reserve(samples.values.size());
+  for (double value : samples.values) samples.points.push_back(iCurve.EvalPoint(value));
+  return samples;
+}
+
+ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
+                                  ZIMFunctionRef<const ZIMCurveSamples&()> iSamples) {
+  std::optional<ZIMCrvParam> inClosedForm = FindNearestInClosedForm(iCurve, iPoint, iLimits);
+  if (inClosedForm) return *inClosedForm;
+  const ZIMCurveSamples& samples = iSamples();
+  return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, samples.values, &samples.points).value);
+}
+
 ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
                                   ZIMFunctionRef<const std::vector<double>&()> iSampleValues) {
-  if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
-  const double low = iLimits.GetLowValue();
-  const double high = iLimits.GetHighValue();
-  if (iCurve.GetMathLine()) return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);
-  if (const std::optional<ZIMMathCircle> circle = iCurve.GetMathCircle()) {
-    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
-    const double middle = (low + high) / 2;
-    const ZIMCrvEvalLocal local = iCurve.EvalAt(middle, 1);
-    const ZIMMathVector radial = iPoint - circle->GetCenter();
-    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
-                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
-    return iCurve.CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
-  }
+  std::optional<ZIMCrvParam> inClosedForm = FindNearestInClosedForm(iCurve, iPoint, iLimits);
+  if (inClosedForm) return *inClosedForm;
   return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, iSampleValues()).value);
 }
 

@@ -227,6 +227,9 @@ class ZIMGeometry {
  private:
   friend class ZIMGeometryStore;
   friend class ZIMPinBase;
+  friend class ZIMShapeEdits;
+  /// When the object was last changed in place, by the clock of its factory's ZIMShapeEdits; 0 if never.
+  mutable std::uint64_t _LastShapeEdit = 0;
   struct Attributes;
   /// Marks lie in the factory's storage, beside those of the objects made with this one.
   struct AttributesDeleter {

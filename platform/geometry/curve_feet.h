@@ -11,3 +11,15 @@
 /// iCurve.GetSampleValues(iLimits): it is called only when the samples are needed, so that a caller may keep them.
 ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
                                   ZIMFunctionRef<const std::vector<double>&()> iSampleValues);
+
+/// The sample values of a curve over some limits, and its points there.
+struct ZIMCurveSamples {
+  std::vector<double> values;
+  std::vector<ZIMMathPoint> points;  ///< The curve's EvalPoint at each value.
+
+  static ZIMCurveSamples Of(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits);
+};
+
+/// The same, with the points at the samples given as well: they are not evaluated again.
+ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
+                                  ZIMFunctionRef<const ZIMCurveSamples&()> iSamples);

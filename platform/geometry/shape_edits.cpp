@@ -11,11 +11,7 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   const Edit edit{++edits._Clock, iObject->GetTag()};
   if (iKind == Kind::kReshaped) Push(edits._Reshaped, edit);
   Push(edits._All, edit);
-  if (edits._Changed.size() >= kRelinkedCapacity) {
-    edits._Changed.clear();
-    edits._Floor = edit.time;
-  }
-  edits._Changed[edit.tag] = edit.time;
+  iObject->_LastShapeEdit = edit.time;
 }
 
 ZIMShapeMoment ZIMShapeEdits::Now(const ZIMGeometry* iObject) {
@@ -28,14 +24,26 @@ bool ZIMShapeEdits::IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMo
   ZIMGeoFactory* factory = iObject->GetFactory();
   if (!factory) return true;
   const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
-  return iMoment.time < edits._Collected || IsTouched(edits._Reshaped, iMoment);
+  if (iMoment.time < edits._Collected) return true;
+  return iMoment.time < edits._Clock && IsTouched(edits._Reshaped, iMoment);
 }
 
 bool ZIMShapeEdits::IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
   ZIMGeoFactory* factory = iObject->GetFactory();
   if (!factory) return true;
-  const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
-  return iMoment.time < edits._Collected || IsTouched(edits._All, iMoment);
+  ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
+  if (iMoment.time < edits._Collected) return true;
+  if (iMoment.time >= edits._Clock) return false;
+  // The cells of a face ask in turn about the moment that the face asked about.
+  Answer& last = edits._LastAnswer;
+  if (last.clock != edits._Clock || last.time != iMoment.time || last.lastTag != iMoment.lastTag) {
+    last = {edits._Clock, iMoment.time, iMoment.lastTag, IsTouched(edits._All, iMoment)};
+  }
+  return last.isTouched;
+}
+
+void ZIMShapeEdits::Renew(const ZIMGeometry* iObject, ZIMShapeMoment& ioMoment) {
+  if (ZIMGeoFactory* factory = iObject->GetFactory()) ioMoment.time = factory->GetState<ZIMShapeEdits>()._Clock;
 }
 
 void ZIMShapeEdits::Push(std::vector<Edit>& ioEdits, const Edit& iEdit) {
@@ -52,19 +60,9 @@ bool ZIMShapeEdits::IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMom
   return after != iEdits.end() && after->tag <= iMoment.lastTag;
 }
 
-bool ZIMShapeEdits::IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
-  if (!iObject) return false;
-  ZIMGeoFactory* factory = iObject->GetFactory();
-  if (!factory) return true;
-  const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
-  if (iMoment.time < edits._Floor || iMoment.time < edits._Collected) return true;
-  const auto found = edits._Changed.find(iObject->GetTag());
-  return found != edits._Changed.end() && found->second > iMoment.time;
-}
-
 void ZIMShapeEdits::OnCollect(const ZIMGeoFactory&) {
   std::vector<Edit>().swap(_Reshaped);
   std::vector<Edit>().swap(_All);
-  std::unordered_map<int, std::uint64_t>().swap(_Changed);
+  _LastAnswer = {};
   _Collected = _Clock;
 }

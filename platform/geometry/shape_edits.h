@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
-
-class ZIMGeometry;
 
 // What is worked out from modifiable geometry (the border, box and limits of a face that is still being edited) holds
 // until one of the objects that it was worked out from is changed in place. Two kinds of change are told apart.
@@ -39,13 +36,20 @@ class ZIMShapeEdits : public ZIMFactoryState {
   static ZIMShapeMoment Now(const ZIMGeometry* iObject);
   /// Whether an object that existed at that moment has been reshaped since; iObject gives the factory.
   static bool IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
-  /// Whether that object has been relinked (or reshaped) since; null has not.
-  static bool IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
+  /// Whether that object has been relinked (or reshaped) since; null has not. Each object carries the time of its own
+  /// last change, so the answer holds across collections too.
+  static bool IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
+    return iObject && iObject->_LastShapeEdit > iMoment.time;
+  }
   /// Whether any object that existed at that moment has been changed since: when none has, no object need be asked.
   static bool IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
+  /// Once every object that a result read has been found unchanged since its moment, the result holds as if worked out
+  /// now from the same objects: the moment moves to now and keeps its last tag, so that the next check need only ask
+  /// about what changes after this one, and none at all when nothing has changed since.
+  static void Renew(const ZIMGeometry* iObject, ZIMShapeMoment& ioMoment);
 
-  /// Collecting forgets every change: a moment before it sees every object as changed, so that the list of changes
-  /// does not grow with the objects made and removed over the factory's life.
+  /// Collecting forgets the lists of changes: a moment before it sees every object as reshaped, so that the lists do
+  /// not grow with the objects made and removed over the factory's life.
   void OnCollect(const ZIMGeoFactory& iFactory) override;
 
  private:
@@ -58,15 +62,19 @@ class ZIMShapeEdits : public ZIMFactoryState {
   static void Push(std::vector<Edit>& ioEdits, const Edit& iEdit);
   static bool IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMoment& iMoment);
   static constexpr std::size_t kListCapacity = 1024;
-  static constexpr std::size_t kRelinkedCapacity = 1 << 16;
+
+  /// The last answer about the list of all changes, which holds until the clock moves or a collection.
+  struct Answer {
+    std::uint64_t clock = 0;
+    std::uint64_t time = 0;
+    int lastTag = 0;
+    bool isTouched = false;
+  };
 
   std::uint64_t _Clock = 0;
   std::vector<Edit> _Reshaped;
   std::vector<Edit> _All;
-  /// The last change of each object changed since the floor, by tag; what came before the floor is forgotten, and a
-  /// moment before it sees every object as changed.
-  std::unordered_map<int, std::uint64_t> _Changed;
-  std::uint64_t _Floor = 0;
+  Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;
 };

@@ -329,10 +329,13 @@ std::vector<ZIMCell*> ZIMBody::CountBorderCells(const Cells& iCells) {
       for (const auto& use : domain->_Uses) countUse(use->cell);
     }
   }
+  // Read and cleared in one pass.
   std::vector<ZIMCell*> border;
   for (ZIMCell* used : marks.used) {
     if (used->_BorderUses == 1) border.push_back(used);
+    used->_BorderUses = 0;
   }
+  marks.used.clear();
   return border;
 }
 

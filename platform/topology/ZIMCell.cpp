@@ -166,10 +166,20 @@ bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
 void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const {
   // Below this many cells, asking each whether it bounds the other costs less than gathering the other's.
   constexpr int kFewCells = 8;
+  // Asking one cell costs about as much as gathering this many direct uses of the other.
+  constexpr int kUsesPerQuestion = 8;
   if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
   ZIMListPtrZIMCell cells;
   GatherCells(iDimension, cells);
-  if (cells.Size() <= kFewCells) {
+  const auto isLarge = [&](int iNbUses) {
+    // A face with hundreds of holes beside a small one: its uses are counted as far as needed.
+    for (const ZIMDomain* domain : iCell->_Domains) {
+      iNbUses -= domain->GetNbCells();
+      if (iNbUses < 0) return true;
+    }
+    return false;
+  };
+  if (cells.Size() <= kFewCells || isLarge(cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
     // Only a cell that the other holds, at some depth, can bound it, so only those are asked.

@@ -106,7 +106,13 @@ int ZIMDomain::GetCellIndex(const ZIMCell* iCell, short* oOrientation) const {
 bool ZIMDomain::Contains(const ZIMCell* iCell) const { return iCell && iCell->IsInDomain(this); }
 
 void ZIMDomain::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
-  const bool wantsEnds = iDimension == kVertexDimension && GetDimension() == kEdgeDimension;
+  const int dimension = GetDimension();
+  if (iDimension == dimension) {
+    // Its cells are of its own dimension: they need not be asked.
+    for (const auto& use : _Uses) ioCells.Append(use->cell);
+    return;
+  }
+  const bool wantsEnds = iDimension == kVertexDimension && dimension == kEdgeDimension;
   for (const auto& use : _Uses) {
     if (!wantsEnds) {
       use->cell->GatherCells(iDimension, ioCells);

@@ -43,7 +43,10 @@ void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
 
 ZIMMathBox ZIMEdge::GetBoundingBox() const {
   if (_FrozenBox) return *_FrozenBox;
-  if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) return _KeptBox;
+  if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {
+    ZIMShapeEdits::Renew(this, _BoxKey.moment);
+    return _KeptBox;
+  }
   const ShapeKey key = GetShapeKey();
   ZIMMathBox box;
   if (_Curve) {

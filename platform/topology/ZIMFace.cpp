@@ -91,16 +91,17 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
   return box;
 }
 
-bool ZIMFace::IsKeptUnder(const ShapeKey& iKey, bool iWithVertices) const {
-  if (!IsUnchangedSince(iKey)) return false;
-  if (!ZIMShapeEdits::IsAnyChangedSince(this, iKey.moment)) return true;
+bool ZIMFace::IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const {
+  if (!IsUnchangedSince(ioKey)) return false;
+  if (!ZIMShapeEdits::IsAnyChangedSince(this, ioKey.moment)) return true;
   for (const ZIMDomain* loop : GetBoundingDomains()) {
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMCellUse& use = loop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iKey.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iKey.moment, iWithVertices)) return false;
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, iWithVertices)) return false;
     }
   }
+  ZIMShapeEdits::Renew(this, ioKey.moment);
   return true;
 }
 

@@ -73,8 +73,8 @@ class ZIMFace final : public ZIMCell {
   ZIMSurLimits ComputeLimits() const;
   /// oIsWithinBorder tells whether it is the box of the loops alone.
   ZIMMathBox ComputeBox(bool& oIsWithinBorder) const;
-  /// What was kept under the key still holds: see `ZIMEdge::AreLinksUnchangedSince`.
-  bool IsKeptUnder(const ShapeKey& iKey, bool iWithVertices) const;
+  /// What was kept under the key still holds: see `ZIMEdge::AreLinksUnchangedSince`. The key is renewed when it does.
+  bool IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const;
   bool CheckOwnData() const override;
 
   ZIMSurface* _Surface = nullptr;

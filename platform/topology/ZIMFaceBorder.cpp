@@ -100,14 +100,19 @@ struct RememberedUses : ZIMFactoryState {
   }
 };
 
-/// Neither the edge nor what the record read through it has changed since it was made.
-bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, const UseRecord& iRecord) {
-  if (!iEdge->IsUnchangedSince(iRecord.key)) return false;
-  const ZIMShapeMoment& moment = iRecord.key.moment;
-  if (iRecord.isFrozen || !ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
-  return !ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) &&
-         !ZIMShapeEdits::IsRelinkedSince(iRecord.pcurve, moment) &&
-         !ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) && iEdge->AreLinksUnchangedSince(moment, false);
+/// Neither the edge nor what the record read through it has changed since it was made; the record's key is renewed
+/// when that is so.
+bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
+  if (!iEdge->IsUnchangedSince(ioRecord.key)) return false;
+  ZIMShapeMoment& moment = ioRecord.key.moment;
+  if (ioRecord.isFrozen || !ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
+  if (ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) ||
+      ZIMShapeEdits::IsRelinkedSince(ioRecord.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) ||
+      !iEdge->AreLinksUnchangedSince(moment, false)) {
+    return false;
+  }
+  ZIMShapeEdits::Renew(iEdge, moment);
+  return true;
 }
 
 /// A border of fewer arcs is searched one by one. So is a longer one until it has been searched as many times as it
@@ -166,7 +171,7 @@ Trace FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution
   auto& records = ioRemembered.records;
   const auto found = records.find(key);
   if (found != records.end()) {
-    const UseRecord& record = found->second;
+    UseRecord& record = found->second;
     if (record.resolution == iResolution && IsKept(edge, key, record)) {
       return {const_cast<ZIMEdge*>(edge),
               iUse.orientation,
@@ -198,29 +203,35 @@ bool StaysInPlace(const Trace& iTrace, double iResolution) {
   return middle.DistanceTo(iTrace.GetStart()) + middle.DistanceTo(iTrace.GetEnd()) < iResolution;
 }
 
-/// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken.
-bool IsKept(const ZIMFace* iFace, const ZIMCell::ShapeKey& iKey) {
-  if (!iFace->IsUnchangedSince(iKey)) return false;
-  if (!ZIMShapeEdits::IsAnyChangedSince(iFace, iKey.moment)) return true;
+/// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken; the key is renewed
+/// when that is so.
+bool IsKept(const ZIMFace* iFace, ZIMCell::ShapeKey& ioKey) {
+  if (!iFace->IsUnchangedSince(ioKey)) return false;
+  if (!ZIMShapeEdits::IsAnyChangedSince(iFace, ioKey.moment)) return true;
   for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMCellUse& use = loop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iKey.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iKey.moment, false)) return false;
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, false)) return false;
     }
   }
+  ZIMShapeEdits::Renew(iFace, ioKey.moment);
   return true;
 }
 
 std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vector<RememberedBorders::Kept>& ioKept) {
   const auto found = std::ranges::find(ioKept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+  std::optional<RememberedBorders::Kept> former;
   if (found != ioKept.end()) {
     RememberedBorders::Kept kept = std::move(*found);
     ioKept.erase(found);
     if (IsKept(iFace, kept.key)) return ioKept.emplace_back(std::move(kept)).border;
+    former = std::move(kept);
   }
   const ZIMCell::ShapeKey key = iFace->GetShapeKey();
-  auto border = std::make_shared<const ZIMFaceBorder>(iFace);
+  // An edit of one loop of a face with hundreds leaves the others as they were.
+  auto border = former ? std::make_shared<const ZIMFaceBorder>(iFace, *former->border, former->key.moment)
+                       : std::make_shared<const ZIMFaceBorder>(iFace);
   if (ioKept.size() >= RememberedBorders::kModifiableCapacity) ioKept.erase(ioKept.begin());
   ioKept.push_back({iFace->GetTag(), key, border});
   return border;
@@ -247,9 +258,60 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   return border;
 }
 
-ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace) : _Surface(iFace->GetSurface()), _IsInfinite(iFace->IsInfinite()) {
+ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
+    : _Surface(iFace->GetSurface()),
+      _Orientation(iFace->GetOrientation()),
+      _Resolution(ZIMGetTolerance(iFace->GetFactory()).GetResolution()),
+      _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
+      _IsInfinite(iFace->IsInfinite()) {
   if (!_Surface) ThrowBadTopology();
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace, iFace->GetLoop(index));
+}
+
+ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment)
+    : _Surface(iFace->GetSurface()),
+      _Orientation(iFace->GetOrientation()),
+      _Resolution(ZIMGetTolerance(iFace->GetFactory()).GetResolution()),
+      _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
+      _IsInfinite(iFace->IsInfinite()) {
+  if (!_Surface) ThrowBadTopology();
+  // The traces of the uses depend on the face's surface and side and on the tolerances, besides the loops; a surface
+  // reshaped in place moves them all.
+  const bool isComparable = _Surface == iFormer._Surface && _Orientation == iFormer._Orientation &&
+                            _Resolution == iFormer._Resolution && _MaxGap == iFormer._MaxGap &&
+                            !ZIMShapeEdits::IsReshapedSince(iFace, iMoment);
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    if (!isComparable || !CopyLoop(iFace, loop, iFormer, iMoment)) AddLoop(iFace, loop);
+  }
+}
+
+bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, const ZIMFaceBorder& iFormer,
+                             const ZIMShapeMoment& iMoment) {
+  // The loops mostly keep their places.
+  const std::size_t index = _Loops.size();
+  const auto isSame = [&](const Loop& iKept) {
+    return iKept.source == iLoop && iKept.sourceTag == iLoop->GetTag() && iKept.sourceStamp == iLoop->GetShapeStamp();
+  };
+  const Loop* kept = index < iFormer._Loops.size() && isSame(iFormer._Loops[index]) ? &iFormer._Loops[index] : nullptr;
+  if (!kept) {
+    const auto found = std::ranges::find_if(iFormer._Loops, isSame);
+    if (found == iFormer._Loops.end()) return false;
+    kept = &*found;
+  }
+  // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
+  if (ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)) {
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = iLoop->GetUse(position);
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iMoment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iMoment, false)) return false;
+    }
+  }
+  Loop& loop = _Loops.emplace_back(*kept);
+  loop.firstArc = _Arcs.size();
+  const auto first = iFormer._Arcs.begin() + static_cast<std::ptrdiff_t>(kept->firstArc);
+  _Arcs.insert(_Arcs.end(), first, first + static_cast<std::ptrdiff_t>(kept->path.size()));
+  return true;
 }
 
 void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
@@ -263,6 +325,10 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
   }
   Loop& loop = _Loops.emplace_back();
+  loop.source = iLoop;
+  loop.sourceTag = iLoop->GetTag();
+  loop.sourceStamp = iLoop->GetShapeStamp();
+  loop.firstArc = _Arcs.size();
   loop.path.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];

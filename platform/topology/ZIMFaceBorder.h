@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMSurLimits.h"
+#include "geometry/shape_edits.h"
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMBoxTree.h"
 #include "math/ZIMMathBox.h"
@@ -42,6 +45,9 @@ class ZIMFaceBorder {
   /// p-curve or a bound.
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
+  /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
+  /// not changed since are copied from the former border, the others worked out.
+  ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
 
   /// The arcs that something in that box may touch.
   std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
@@ -57,11 +63,22 @@ class ZIMFaceBorder {
   struct Loop {
     std::vector<ZIMLoopArc> path;
     ZIMSurLimits box;
+    /// The loop that it was made from, with the loop's stamp then, and where its arcs begin.
+    const ZIMLoop* source = nullptr;
+    int sourceTag = 0;
+    std::uint64_t sourceStamp = 0;
+    std::size_t firstArc = 0;
   };
 
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
+  /// Copies that loop of the former border, if it holds one made from the loop as it is now.
+  bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, const ZIMFaceBorder& iFormer,
+                const ZIMShapeMoment& iMoment);
 
   const ZIMSurface* _Surface;
+  short _Orientation;
+  double _Resolution;
+  double _MaxGap;
   bool _IsInfinite;
   std::vector<Arc> _Arcs;
   std::vector<Loop> _Loops;

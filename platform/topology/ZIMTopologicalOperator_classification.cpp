@@ -96,12 +96,15 @@ class TrackClassifier {
 
   std::vector<Station> IntersectBorder() {
     std::vector<Station> meetings;
-    for (const Arc* arc : _Border.GetArcsNear(_Track->GetBox(_Limits))) {
+    const ZIMMathBox trackBox = _Track->GetBox(_Limits);
+    for (const Arc* arc : _Border.GetArcsNear(trackBox)) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
         meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
       };
-      const ZIMCurveContacts contacts = IntersectPCurves(_Track, _Limits, arc->pcurve, arc->limits, arc->tolerance);
+      // The arc's box holds all that is within its tolerance of it.
+      const ZIMCurveContacts contacts =
+          IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
       std::ranges::for_each(contacts.points, add);
       if (!std::ranges::all_of(contacts.points, &ZIMCurveContact::tangent)) _Crossed.push_back(arc);
       if (std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent)) AddPassagesAtVertices(*arc, meetings);

@@ -18,6 +18,10 @@ class ZIMLayDownOperator : public ZIMTopOperator {
 
   ZIMLayDownOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, ZIMBody* iCarrier);
 
+  /// Answers 0 and sets the diagnostic. A cell finds its host within the resolution; a vertex rests on the lowest
+  /// cell under it (a vertex before an edge before a face), an edge piece on a face or along a border edge. A cell that
+  /// rests on one cell of the carrier already is taken as it is. Throws a ZIMQRXInputError without body or carrier,
+  /// for a body of faces, and for a wire on a carrier without faces.
   int RunOperator() override;
   /// kNotOnCarrier (no result), kPartlyOnCarrier (the result is the parts on it), kLaid, kAlreadyLaid; 0 before the
   /// run.

@@ -10,6 +10,9 @@ class ZIMSoftwareConfiguration;
 /// it in and hands it to the caller, who owns it; the faces themselves belong to the shell they were put in.
 class ZIMTopFillingReport {
  public:
+  /// Points along each direction of the grid on which IsFaceOffsetable samples a general surface.
+  static constexpr int kOffsetSamples = 17;
+
   ZIMTopFillingReport() = default;
 
   // ---- Written by the fill function
@@ -27,7 +30,12 @@ class ZIMTopFillingReport {
   ZIMFace* GetFace(int iIndex) const { return IsIndex(iIndex) ? _Faces[iIndex - 1].face : nullptr; }
   /// False outside 1 .. GetNumberOfFaces.
   bool IsFaceTwisted(int iIndex) const { return IsIndex(iIndex) && _Faces[iIndex - 1].twisted; }
-  /// Whether the face can be offset by that signed distance; it needs the filling algorithm, which is not written.
+  /// Whether the face can be offset by that signed distance along its normal N (the surface's normal times the
+  /// face's orientation on it) without folding: false where a principal curvature k, positive where the face bends
+  /// towards N, reaches 1 - d k <= 0 inside the face's (u, v) box. Planes, cylinders, cones, spheres and tori answer in
+  /// closed form; any other surface is sampled on a grid of kOffsetSamples × kOffsetSamples points spread evenly over
+  /// the box, its corners and sides included. False outside 1 .. GetNumberOfFaces or for a face without a surface;
+  /// true for a zero distance. The configuration is not used.
   bool IsFaceOffsetable(int iIndex, double iSignedOffset, ZIMSoftwareConfiguration* iConfig) const;
   double GetG0MaxDeviation() const { return _G0MaxDeviation; }
   double GetG1MaxDeviation() const { return _G1MaxDeviation; }

@@ -2,13 +2,18 @@
 
 #include <vector>
 
+#include "math/ZIMMathVector.h"
 #include "topology/ZIMTopOperator.h"
 
 class ZIMTopPropagationEdge;
 
-/// Builds, round the vertex where a fillet's edge chain ends in a point, an ending shell that cuts the fillet flat: a
-/// body of one shell that crosses the fillet's supports at the extrapolation distance from the vertex. The result is
-/// the caller's (GetResult).
+/// Builds, at the vertex where a fillet's edge chain ends in a point, an ending shell on which the fillet is cut flat:
+/// a body of one shell of one plane face through the vertex, normal to the chain there (its normal runs along the
+/// chain, the sum of both directions where a closed chain comes back to the vertex), reaching twice the extrapolation
+/// distance from the vertex. The result is new and the caller's (GetResult); the input body is not changed.
+///
+/// Run throws a ZIMQRXInputError without vertex or body; it answers 1 and makes no result when the distance is within
+/// the resolution, or when no edge of the chains ends at the vertex with a tangent there.
 class ZIMTopPointEndedFilletManager : public ZIMTopOperator {
  public:
   ZIMTopPointEndedFilletManager(ZIMGeoFactory* iFactory, const ZIMTopData& iData);
@@ -23,6 +28,9 @@ class ZIMTopPointEndedFilletManager : public ZIMTopOperator {
   int RunOperator() override;
 
  private:
+  /// The sum of the unit tangents, along the chains, of their edges at the vertex.
+  ZIMMathVector ComputeChainDirection() const;
+
   ZIMVertex* _Vertex = nullptr;
   ZIMBody* _Body = nullptr;
   std::vector<ZIMTopPropagationEdge*> _Chains;

@@ -43,6 +43,20 @@ ZIMShell* SupportShellOf(ZIMBlendRib* iRibbon, int iSupport) {
   return ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport));
 }
 
+/// The relimitation macro tool of each support of the ribbon, in support order: its shell's, and none for a guide,
+/// which is never relimited.
+template <class MacroToolOfShell>
+ZIMList<ZIMRlmMacroTool*> RelimitationMacroToolsOf(ZIMBlendRib* iRibbon, MacroToolOfShell&& iOfShell) {
+  ZIMList<ZIMRlmMacroTool*> macroTools;
+  ZIMTopRibMacroTool* macroTool = iRibbon ? iRibbon->GetMacroTool() : nullptr;
+  const int nbSupports = macroTool ? macroTool->GetNbSupports() : 2;
+  for (int support = 1; support <= nbSupports; ++support) {
+    const bool isGuide = macroTool && macroTool->GetSupportType(support) == kSupportGuide;
+    macroTools.Append(isGuide ? nullptr : iOfShell(SupportShellOf(iRibbon, support)));
+  }
+  return macroTools;
+}
+
 /// Whether the ribbon's edge chain exists: its relimitation sections then follow the specification matching.
 bool HasEdgeChain(ZIMBlendRib* iRibbon) {
   ZIMBlendMacroTool* macroTool = iRibbon ? iRibbon->GetBlendMacroTool() : nullptr;
@@ -333,8 +347,8 @@ void ZIMBlendTopOp::ComputeFirstRelimitationSections() {
     ZIM_RETURN_IF_NULL(rib);
     _CurrentBlendRib = rib;
     rib->UpdateMToolRelimTypeForSupports(_Body);
-    ZIMList<ZIMRlmMacroTool*> macroTools;
-    for (int support : {1, 2}) macroTools.Append(GetRelimitationMacroTool(SupportShellOf(rib, support)));
+    const ZIMList<ZIMRlmMacroTool*> macroTools =
+        RelimitationMacroToolsOf(rib, [this](ZIMShell* iShell) { return GetRelimitationMacroTool(iShell); });
     rib->GetNupletOfRlm(_Relimitation.get(), macroTools, 0, HasEdgeChain(rib));
     ribs.Append(rib);
   }
@@ -601,8 +615,8 @@ bool ZIMBlendTopOp::ExtrapolBlendRibbon(ZIMBlendRib* iRibbon, int iDirection) {
     int first = 0, last = -1;
     if (iRibbon->GetExportedPart(iDirection, first, last)) {
       iRibbon->UnTwist(_Skin, _Journal, _Relimitation.get(), nullptr);
-      ZIMList<ZIMRlmMacroTool*> macroTools;
-      for (int support : {1, 2}) macroTools.Append(GetRelimitationMacroTool(SupportShellOf(iRibbon, support)));
+      const ZIMList<ZIMRlmMacroTool*> macroTools =
+          RelimitationMacroToolsOf(iRibbon, [this](ZIMShell* iShell) { return GetRelimitationMacroTool(iShell); });
       // The new sections join the old ones at the other end of the new part.
       iRibbon->GetNupletOfRlm(_Relimitation.get(), macroTools, -iDirection, HasEdgeChain(iRibbon));
       extended = true;

@@ -170,6 +170,38 @@ TEST(Distance, LoopsKnowTheirInsideAndTheirSense) {
   }
 }
 
+// A square [0, 10] x [0, 10] with a half disc of radius 5 on its top side, its bottom side in twenty pieces: most
+// pieces are far from any one point, and the count must not depend on how the walk round them is summed.
+TEST(Distance, WindingNumbersCountTheTurnsRoundALoopOfManyPieces) {
+  ZIMGeoFactory factory;
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
+  std::vector<ZIMPCurve*> curves;
+  for (int piece = 0; piece < 20; ++piece)
+    curves.push_back(factory.CreatePLine({piece * 0.5, 0}, {piece * 0.5 + 0.5, 0}, plane));
+  curves.push_back(factory.CreatePLine({10, 0}, {10, 10}, plane));
+  curves.push_back(factory.CreatePCircle(5, {5, 10}, 0, ZIMPI, plane));
+  curves.push_back(factory.CreatePLine({0, 10}, {0, 0}, plane));
+  std::vector<ZIMLoopArc> once, twice, backwards;
+  for (const ZIMPCurve* curve : curves) once.push_back({curve, curve->GetStartLimit(), curve->GetEndLimit()});
+  twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  for (auto arc = once.rbegin(); arc != once.rend(); ++arc) backwards.push_back({arc->curve, arc->end, arc->start});
+
+  struct Row {
+    ZIMSurParam param;
+    bool isInside;
+  };
+  const Row rows[] = {{{5, 5}, true},      {{0.3, 0.01}, true}, {{9.99, 9.99}, true}, {{5, 14.9}, true},
+                      {{8.5, 13.5}, true}, {{9.6, 13}, false},  {{5, 15.1}, false},   {{5, -0.01}, false},
+                      {{10.01, 5}, false}, {{-3, 12}, false},   {{30, -20}, false},   {{0.75, 10.5}, true},
+                      {{0.2, 11.5}, false}};
+  for (const auto& [param, isInside] : rows) {
+    EXPECT_EQ(WindingNumber(param, once), isInside ? 1 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, twice), isInside ? 2 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, backwards), isInside ? -1 : 0) << param;
+  }
+}
+
 TEST(Distance, LaidCurvesKeepTheirParameterAndAreCutAtSeams) {
   ZIMGeoFactory factory;
   const ZIMMathPlane slanted({}, {1, 0, 1}, {0, 1, 0});

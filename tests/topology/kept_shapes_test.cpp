@@ -30,7 +30,8 @@
 #include "topology/cell_surgery.h"
 
 // A modifiable face keeps its border, its box and its limits while nothing under it changes. Each edit below reaches
-// the face through a different road: what is asked after it must be what a face asked for the first time answers.
+// the face through a different road: what is asked after it must be what a face asked for the first time answers,
+// also when the face was asked again, and found unchanged, after a change elsewhere in the factory.
 
 namespace {
 
@@ -59,6 +60,8 @@ struct Plate {
   ZIMPNurbs* bottomCurve = nullptr;
   ZIMEdge* right = nullptr;
   ZIMFace* face = nullptr;
+  /// A point of no cell, changed in place to make the face check what it keeps.
+  ZIMMacroPoint* elsewhere = factory.CreateMacroPoint({factory.CreateCartesianPoint({50, 50, 50})});
 };
 
 using ArcKey = std::tuple<const ZIMEdge*, short, const ZIMPCurve*, double, double, ZIMMathPoint, ZIMMathPoint>;
@@ -125,6 +128,13 @@ std::vector<ZIMOrientedCell> MakeBulge(Plate& ioPlate) {
 const std::vector<Edit> kEdits = {
     {"a use of the loop is replaced", [](Plate& plate) { plate.Outer()->ReplaceUse(2, MakeBulge(plate)); },
      ZIMMathPoint(15, 5, 0), ZIMSurParam(15, 5)},
+    {"a use of a hole is replaced",
+     [](Plate& plate) {
+       const std::vector<ZIMOrientedCell> dent{plate.sketch.AddLine(plate.plane, {4, 4}, {3, 5}),
+                                               plate.sketch.AddLine(plate.plane, {3, 5}, {4, 6})};
+       plate.Hole()->ReplaceUse(1, dent);
+     },
+     std::nullopt, std::nullopt},
     {"uses are taken out of the loop and added to it",
      [](Plate& plate) {
        const std::vector<ZIMOrientedCell> bulge = MakeBulge(plate);
@@ -193,41 +203,51 @@ class KeptShapes : public testing::TestWithParam<Edit> {};
 
 TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
   const Edit& edit = GetParam();
-  Plate plate;
-  const ZIMFace* face = plate.face;
-  ASSERT_TRUE(face->IsModifiable());
+  for (const bool isCheckedBefore : {false, true}) {
+    SCOPED_TRACE(isCheckedBefore ? "checked after a change elsewhere" : "asked once");
+    Plate plate;
+    const ZIMFace* face = plate.face;
+    ASSERT_TRUE(face->IsModifiable());
 
-  const auto before = ZIMFaceBorder::Of(face);
-  ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "an unchanged face keeps its border";
-  const std::vector<ArcKey> arcsBefore = ListArcs(*before);
-  const ZIMMathBox boxBefore = face->GetBoundingBox();
-  const ZIMSurLimits limitsBefore = *face->GetLimits();
-  ASSERT_TRUE(boxBefore.IsContaining(ZIMMathPoint(10, 10, 0), 1e-9));
-  for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+    const auto before = ZIMFaceBorder::Of(face);
+    ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "an unchanged face keeps its border";
+    const std::vector<ArcKey> arcsBefore = ListArcs(*before);
+    const ZIMMathBox boxBefore = face->GetBoundingBox();
+    const ZIMSurLimits limitsBefore = *face->GetLimits();
+    ASSERT_TRUE(boxBefore.IsContaining(ZIMMathPoint(10, 10, 0), 1e-9));
+    for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+    if (isCheckedBefore) {
+      plate.elsewhere->AddPoint(plate.factory.CreateCartesianPoint({60, 60, 60}));
+      ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "a change elsewhere leaves the border as it is";
+      EXPECT_EQ(face->GetBoundingBox(), boxBefore);
+      EXPECT_EQ(*face->GetLimits(), limitsBefore);
+      for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+    }
 
-  edit.apply(plate);
+    edit.apply(plate);
 
-  const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
-  EXPECT_EQ(arcsAfter, ListArcs(ZIMFaceBorder(face)));
-  // What the border keeps of each use of an edge is worked out again after the edit.
-  ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
-  const ZIMMathBox box = face->GetBoundingBox();
-  const ZIMSurLimits limits = *face->GetLimits();
-  if (edit.boxReaches) {
-    EXPECT_FALSE(boxBefore.IsContaining(*edit.boxReaches, 1e-6));
-    EXPECT_TRUE(box.IsContaining(*edit.boxReaches, 1e-6));
+    const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
+    EXPECT_EQ(arcsAfter, ListArcs(ZIMFaceBorder(face)));
+    // What the border keeps of each use of an edge is worked out again after the edit.
+    ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
+    const ZIMMathBox box = face->GetBoundingBox();
+    const ZIMSurLimits limits = *face->GetLimits();
+    if (edit.boxReaches) {
+      EXPECT_FALSE(boxBefore.IsContaining(*edit.boxReaches, 1e-6));
+      EXPECT_TRUE(box.IsContaining(*edit.boxReaches, 1e-6));
+    }
+    const ZIMSurLimits fresh = ComputeLimits(face);
+    for (int axis = 0; axis < 2; ++axis) {
+      EXPECT_NEAR(limits.GetLow()[axis], fresh.GetLow()[axis], 1e-12);
+      EXPECT_NEAR(limits.GetHigh()[axis], fresh.GetHigh()[axis], 1e-12);
+    }
+    if (edit.limitsReach) {
+      EXPECT_FALSE(limitsBefore.IsContaining(*edit.limitsReach, 1e-6));
+      EXPECT_TRUE(limits.IsContaining(*edit.limitsReach, 1e-6));
+    }
+    // Each edit shows in one of the three at least.
+    EXPECT_TRUE(arcsAfter != arcsBefore || edit.boxReaches || edit.limitsReach);
   }
-  const ZIMSurLimits fresh = ComputeLimits(face);
-  for (int axis = 0; axis < 2; ++axis) {
-    EXPECT_NEAR(limits.GetLow()[axis], fresh.GetLow()[axis], 1e-12);
-    EXPECT_NEAR(limits.GetHigh()[axis], fresh.GetHigh()[axis], 1e-12);
-  }
-  if (edit.limitsReach) {
-    EXPECT_FALSE(limitsBefore.IsContaining(*edit.limitsReach, 1e-6));
-    EXPECT_TRUE(limits.IsContaining(*edit.limitsReach, 1e-6));
-  }
-  // Each edit shows in one of the three at least.
-  EXPECT_TRUE(arcsAfter != arcsBefore || edit.boxReaches || edit.limitsReach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits), [](const auto& iInfo) {

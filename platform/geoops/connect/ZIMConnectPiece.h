@@ -161,9 +161,10 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   std::vector<double> _ExactPoints;
   bool _IsTwistChecked = true;
   std::vector<std::shared_ptr<ZIMConnectPiece>> _Copies;
+  std::shared_ptr<const ZIMSmoothPlaneDirCurve> _SmoothingCurve;
 
   // Made at the first request.
-  mutable std::array<ZIMGeometry*, 2> _Tracks{};
+  mutable std::array<ZIMGeometry*, 4> _Tracks{};
   mutable std::optional<std::vector<ZIMTwistRange>> _Twists;
   mutable std::unique_ptr<ZIMBlendCarrier> _Carrier;
 };

@@ -127,6 +127,11 @@ double Measure(ZIMConnectStretch& ioStretch) {
     for (int track = 0; track < 2; ++track) lengths[track] += step * section.contacts[track].rate.Norm();
   }
   ioStretch.trackMoves = {lengths[0] >= kConnectResolution, lengths[1] >= kConnectResolution};
+  for (int index = 2; index < path.GetSystem().GetNbInputs(); ++index) {
+    const ZIMConnectInput& guide = path.GetSystem().GetInput(index);
+    const auto at = [&](double iAlong) { return guide.Eval(guide.GetParam(path.Eval(iAlong).point)).point; };
+    ioStretch.trackMoves[index] = at(ioStretch.range.low).DistanceTo(at(ioStretch.range.high)) >= kConnectResolution;
+  }
   ioStretch.centerMoves = centerLength >= kConnectResolution;
   return advance;
 }

@@ -19,8 +19,9 @@ struct ZIMConnectStretch {
   std::shared_ptr<const ZIMConnectPath> path;
   ZIMMathInterval range;
   std::array<ZIMConnectCut, 2> cuts{ZIMConnectCut::kNone, ZIMConnectCut::kNone};
-  /// For each track, and for the centre: it goes farther than the resolution.
-  std::array<bool, 2> trackMoves{};
+  /// For each track, the curves that a law follows as further inputs, and for the centre: it goes farther than the
+  /// resolution.
+  std::array<bool, 4> trackMoves{};
   bool centerMoves = false;
   /// +1 when the path runs along n1 x n0, the normals pointing to the ball; else -1.
   short sense = 1;

@@ -14,7 +14,8 @@ enum class ZIMConnectToolType {
   kChordalFillet = 23,
   kVariableSweepCircle = 24,
   kVariableChordalFillet = 25,
-  kTritangent = 27
+  kTritangent = 27,
+  kVariableCircleFillet = 102
 };
 
 /// A section law: what the cross-section of a connect is. Laws are copyable values, and one serves many connects.

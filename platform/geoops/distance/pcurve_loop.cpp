@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMPCurve.h"
+#include "geoops/distance/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/constants.h"
 #include "math/quadrature.h"
@@ -20,7 +22,8 @@ bool IsStraight(const ZIMLoopArc& iArc) { return iArc.curve->IsATypeOf(kPLineTyp
 /// Values in the order of the walk, between which the arc turns little.
 std::vector<double> WalkValues(const ZIMLoopArc& iArc) {
   if (IsStraight(iArc)) return {iArc.start.GetValue(), iArc.end.GetValue()};
-  std::vector<double> values = iArc.curve->GetSampleValues(ZIMCrvLimits(iArc.start.GetValue(), iArc.end.GetValue()));
+  const ZIMCrvLimits limits(iArc.start.GetValue(), iArc.end.GetValue());
+  std::vector<double> values = GetKeptSamples(*iArc.curve, limits.GetLowValue(), limits.GetHighValue())->values;
   if (iArc.end < iArc.start) std::ranges::reverse(values);
   return values;
 }
@@ -58,6 +61,12 @@ double SweptAngle(const ZIMSurParam& iEye, const ZIMPCurve& iCurve, double iFrom
          SweptAngle(iEye, iCurve, value, middle, iTo, iToParam, iHalvings + 1);
 }
 
+/// Whether the box, which is not empty, keeps clear of the point by more than rounding.
+bool KeepsClearOf(const ZIMSurLimits& iBox, const ZIMSurParam& iParam) {
+  const double margin = 1e-9 * (1 + std::abs(iParam[0]) + std::abs(iParam[1]) + iBox.GetSizeU() + iBox.GetSizeV());
+  return !iBox.IsEmpty() && !iBox.IsContaining(iParam, margin);
+}
+
 std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
                                  const std::vector<ZIMCrvParam>& iEnds) {
   if (iStarts.size() != iCurves.size() || iEnds.size() != iCurves.size() || std::ranges::count(iCurves, nullptr) > 0) {
@@ -71,13 +80,64 @@ std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const s
 }  // namespace
 
 int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) {
+  if (iLoop.empty()) return 0;
   const auto chord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
     return (iFrom - iParam).GetSignedAngleTo(iTo - iParam);
   };
-  const auto span = [&](const ZIMPCurve& iCurve, double iFrom, double iTo) {
-    return SweptAngle(iParam, iCurve, iFrom, iCurve.EvalSurParam(iFrom), iTo, iCurve.EvalSurParam(iTo), 0);
+  // A run of the walk that keeps within a box clear of the point turns round it by the angle between the run's ends:
+  // the run and the way back along its chord make a loop within the box, which cannot go round the point. Such a run
+  // is taken whole; the rest of the walk is summed piece by piece.
+  double sum = 0;
+  std::optional<ZIMSurParam> runStart;
+  ZIMSurParam runEnd;
+  ZIMSurLimits runBox;
+  const auto settle = [&] {
+    if (runStart) sum += chord(*runStart, runEnd);
+    runStart.reset();
   };
-  return static_cast<int>(std::lround(SumOverLoop(iLoop, chord, span) / ZIM2PI));
+  // Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
+  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const ZIMSurLimits& iBox) {
+    if (!KeepsClearOf(iBox, iParam)) {
+      settle();
+      return false;
+    }
+    if (runStart) {
+      ZIMSurLimits grown;
+      grown.SetToUnion(runBox, iBox);
+      if (KeepsClearOf(grown, iParam)) {
+        runBox = grown;
+        runEnd = iTo;
+        return true;
+      }
+      settle();
+    }
+    runStart = iFrom;
+    runEnd = iTo;
+    runBox = iBox;
+    return true;
+  };
+
+  ZIMSurParam reached = iLoop.back().curve->EvalSurParam(iLoop.back().end);
+  for (const ZIMLoopArc& arc : iLoop) {
+    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
+    if (!join(reached, start, ZIMSurLimits(reached, start))) sum += chord(reached, start);
+    reached = arc.curve->EvalSurParam(arc.end);
+    if (IsStraight(arc)) {
+      if (!join(start, reached, ZIMSurLimits(start, reached))) sum += chord(start, reached);
+      continue;
+    }
+    // The box of a circle holds all of it.
+    const bool isCircle = arc.curve->IsATypeOf(kPCircleType);
+    if (isCircle && join(start, reached, arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)))) continue;
+    settle();
+    const std::vector<double> values = WalkValues(arc);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      sum += SweptAngle(iParam, *arc.curve, values[i - 1], arc.curve->EvalSurParam(values[i - 1]), values[i],
+                        arc.curve->EvalSurParam(values[i]), 0);
+    }
+  }
+  settle();
+  return static_cast<int>(std::lround(sum / ZIM2PI));
 }
 
 double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMLocalAnalysis.h"
+#include "geoops/distance/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_curve_seeds.h"
 #include "math/ZIMMathBox.h"
@@ -136,7 +138,8 @@ class ContactFinder {
     const ZIMMathPoint middle2 = second.At(iFrom.value2 + step2 / 2);
     if (middle2.DistanceTo(first.At(first.FindFoot(middle2, first.low + step1 / 2))) > _Tolerance) return false;
 
-    const std::vector<double> values = first.curve->GetSampleValues(ZIMCrvLimits(first.low, first.high));
+    const std::shared_ptr<const ZIMCurveSamples> kept = GetKeptSamples(*first.curve, first.low, first.high);
+    const std::vector<double>& values = kept->values;
     constexpr int kNbSteps = 4;
     double foot = iFrom.value2;
     for (std::size_t index = 1; index < values.size(); ++index) {
@@ -264,16 +267,31 @@ class ContactFinder {
   std::vector<Touch> _Touches;
 };
 
+/// The boxes of the curves over their limits, or boxes that hold them; null to work them out.
+struct KnownBoxes {
+  const ZIMMathBox* first = nullptr;
+  const ZIMMathBox* second = nullptr;
+};
+
 ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
-                           const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface) {
+                           const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface,
+                           const KnownBoxes& iBoxes = {}) {
   if (!iCurve1 || !iCurve2 || !(iTolerance > 0)) {
     throw ZIMGeometricObjectsInternalError("An intersection needs two curves and a positive tolerance");
   }
   if (iLimits1.IsEmpty() || iLimits2.IsEmpty()) return {};
-  if (!iCurve1->GetBox(iLimits1).IsIntersecting(iCurve2->GetBox(iLimits2), iTolerance)) return {};
-  return ContactFinder({iCurve1, iLimits1.GetLowValue(), iLimits1.GetHighValue()},
-                       {iCurve2, iLimits2.GetLowValue(), iLimits2.GetHighValue()}, iTolerance, iSurface)
-      .Run();
+  const double low1 = iLimits1.GetLowValue(), high1 = iLimits1.GetHighValue();
+  const double low2 = iLimits2.GetLowValue(), high2 = iLimits2.GetHighValue();
+  // Curves whose boxes stay apart by more than the tolerance have no contact.
+  const ZIMMathBox box1 = iBoxes.first ? *iBoxes.first : GetKeptBox(*iCurve1, low1, high1);
+  const ZIMMathBox box2 = iBoxes.second ? *iBoxes.second : GetKeptBox(*iCurve2, low2, high2);
+  if (!box1.IsIntersecting(box2, iTolerance)) return {};
+  return ContactFinder({iCurve1, low1, high1}, {iCurve2, low2, high2}, iTolerance, iSurface).Run();
+}
+
+const ZIMSurface* GetSharedSurface(const ZIMPCurve* iCurve1, const ZIMPCurve* iCurve2) {
+  const bool shareParameters = iCurve1 && iCurve2 && iCurve1->GetSurface()->HasSameGeometry(iCurve2->GetSurface());
+  return shareParameters ? iCurve1->GetSurface() : nullptr;
 }
 
 }  // namespace
@@ -285,8 +303,14 @@ ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iL
 
 ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMPCurve* iCurve2,
                                   const ZIMCrvLimits& iLimits2, double iTolerance) {
-  const bool shareParameters = iCurve1 && iCurve2 && iCurve1->GetSurface()->HasSameGeometry(iCurve2->GetSurface());
-  return Intersect(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance, shareParameters ? iCurve1->GetSurface() : nullptr);
+  return Intersect(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance, GetSharedSurface(iCurve1, iCurve2));
+}
+
+ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMMathBox& iBox1,
+                                  const ZIMPCurve* iCurve2, const ZIMCrvLimits& iLimits2, const ZIMMathBox& iBox2,
+                                  double iTolerance) {
+  return Intersect(iCurve1, iLimits1, iCurve2, iLimits2, iTolerance, GetSharedSurface(iCurve1, iCurve2),
+                   {&iBox1, &iBox2});
 }
 
 std::vector<ZIMCurveContact> FindSelfIntersections(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,

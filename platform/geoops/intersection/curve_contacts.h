@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geoops/operands.h"
+#include "math/ZIMMathBox.h"
 
 struct ZIMCurveContact {
   ZIMCrvParam param1;
@@ -47,6 +48,11 @@ ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iL
 /// Two p-curves of one surface: as above, but curves on opposite sides of a seam do not meet.
 ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMPCurve* iCurve2,
                                   const ZIMCrvLimits& iLimits2, double iTolerance);
+
+/// The same, for p-curves whose boxes over those limits are known: iBox1 and iBox2 hold them, and may be larger.
+ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMMathBox& iBox1,
+                                  const ZIMPCurve* iCurve2, const ZIMCrvLimits& iLimits2, const ZIMMathBox& iBox2,
+                                  double iTolerance);
 
 /// The points where a p-curve meets itself, its closing point apart; param1 < param2.
 std::vector<ZIMCurveContact> FindSelfIntersections(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,

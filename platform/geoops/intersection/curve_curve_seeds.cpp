@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "geometry/curve_feet.h"
+#include "geoops/distance/kept_spans.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMMathLine.h"
@@ -19,6 +21,8 @@ constexpr int kMaxDepth = 40;
 /// A line that crosses the plane of a circle more steeply than this many tolerances over its radius cannot come near
 /// the circle twice.
 constexpr double kFlatness = 8;
+/// The pieces of so many stretches of curves are kept.
+constexpr std::size_t kNbCutSpansKept = 1 << 8;
 
 // Closed forms
 
@@ -180,14 +184,23 @@ std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iVal
   return pieces;
 }
 
-/// A line is cut down to what faces the other curve, since it may be unbounded.
-std::vector<Piece> CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
-  if (!iSpan.curve->GetMathLine()) return CutAt(iSpan.curve, iSpan.GetSampleValues());
+using Pieces = std::shared_ptr<const std::vector<Piece>>;
+
+/// A line is cut down to what faces the other curve, since it may be unbounded. The pieces of any other curve are
+/// those of its samples, and are kept while it keeps its shape.
+Pieces CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
+  if (!iSpan.curve->GetMathLine()) {
+    const auto cut = [&] {
+      return std::make_shared<const std::vector<Piece>>(CutAt(iSpan.curve, iSpan.GetSampleValues()));
+    };
+    if (!iSpan.curve->GetFactory()) return cut();
+    return GetKeptForSpan<Pieces, kNbCutSpansKept>(*iSpan.curve, iSpan.low, iSpan.high, cut);
+  }
   ZIMMathBox box = iOther.curve->GetBox(ZIMCrvLimits(iOther.low, iOther.high));
   box.Inflate(iTolerance);
   ZIMCrvLimits facing;
   for (const ZIMMathPoint& corner : box.GetCorners()) facing.AddInside(ZIMCrvParam(iSpan.FindFoot(corner)));
-  return CutAt(iSpan.curve, iSpan.curve->GetSampleValues(facing));
+  return std::make_shared<const std::vector<Piece>>(CutAt(iSpan.curve, iSpan.curve->GetSampleValues(facing)));
 }
 
 struct Subdivision {
@@ -260,15 +273,15 @@ struct Subdivision {
 double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
   if (iStart) return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), ZIMCrvParam(*iStart)).GetValue();
   return FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high),
-                               [this]() -> const std::vector<double>& { return GetSampleValues(); })
+                               [this]() -> const ZIMCurveSamples& { return GetSamples(); })
       .GetValue();
 }
 
-const std::vector<double>& ZIMCurveSpan::GetSampleValues() const {
+const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {
   if (!samples || samples->low != low || samples->high != high) {
-    samples = Samples{low, high, curve->GetSampleValues(ZIMCrvLimits(low, high))};
+    samples = Samples{low, high, GetKeptSamples(*curve, low, high)};
   }
-  return samples->values;
+  return *samples->kept;
 }
 
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
@@ -284,9 +297,10 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
     const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance,
     const std::function<bool(const ZIMCurveCurveSeed&, const ZIMCurveCurveSeed&)>& iIsKnown) {
   Subdivision subdivision{iFirst, iSecond, iTolerance, iIsKnown};
-  const std::vector<Piece> seconds = CutInPieces(iSecond, iFirst, iTolerance);
-  for (const Piece& first : CutInPieces(iFirst, iSecond, iTolerance)) {
-    for (const Piece& second : seconds) {
+  const Pieces seconds = CutInPieces(iSecond, iFirst, iTolerance);
+  const Pieces firsts = CutInPieces(iFirst, iSecond, iTolerance);
+  for (const Piece& first : *firsts) {
+    for (const Piece& second : *seconds) {
       if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
     }
   }

@@ -4,18 +4,20 @@
 // may have several.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "geometry/ZIMCurve.h"
+#include "geometry/curve_feet.h"
 
 /// A curve over a range of values. The curve stays as it is while a span of it is in use, for one search.
 struct ZIMCurveSpan {
-  /// The curve's sample values over a range.
+  /// The curve's sample values over a range, and its points there.
   struct Samples {
     double low;
     double high;
-    std::vector<double> values;
+    std::shared_ptr<const ZIMCurveSamples> kept;
   };
 
   const ZIMCurve* curve;
@@ -27,8 +29,11 @@ struct ZIMCurveSpan {
   ZIMMathPoint At(double iValue) const { return curve->EvalPoint(iValue); }
   /// The value of the nearest point; with a start, of the one reached from there.
   double FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart = {}) const;
-  /// The curve's sample values over the range, taken again only when the range has changed.
-  const std::vector<double>& GetSampleValues() const;
+  /// The curve's sample values over the range, taken again only when the range has changed; kept in the factory
+  /// while the curve keeps its shape.
+  const std::vector<double>& GetSampleValues() const { return GetSamples().values; }
+  /// The same, with the points.
+  const ZIMCurveSamples& GetSamples() const;
 };
 
 struct ZIMCurveCurveSeed {

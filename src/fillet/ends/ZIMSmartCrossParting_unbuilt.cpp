@@ -3,5 +3,4 @@
 #include "base/faults.h"
 #include "fillet/ends/ZIMSmartCrossParting.h"
 
-int ZIMSmartCrossParting::ComputeRadiusAdjustement(ZIMVertex*, ZIMEdge*, ZIMEdge*) { ZIM_NOT_BUILT(); }
 int ZIMSmartCrossParting::BuildCorner() { ZIM_NOT_BUILT(); }

@@ -78,6 +78,7 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   // The end section rests on a face on each rolling support.
   int end = 0;
   ZIMTopRibNuplet* section = _Rib->GetEndNuplet(_Direction, &end);
+  ZIM_RETURN_IF_NULL(section, kTracksDoNotMeet);
   const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
   std::array<ZIMFace*, 2> faces{};
   std::array<short, 2> orientations{};
@@ -163,12 +164,16 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   const ZIMMathDirection target(tangent * (-_Direction));
   SetTargetDirection(0, target);
   SetTargetDirection(1, target);
+  // The mean of the support normals n (N times the support's orientation), turned away from the ball. Support 1 lies on
+  // the left of T about n, so T times this mean points towards support 1, and side 0's planar ribbon runs on it.
   ZIMMathVector normal;
   for (int s = 0; s < 2; ++s) {
     ZIMSurParam param;
-    if (!TopologicalBasic::GetGeometryOn(config, faces[s], _CommonVertex, _CommonVertex, param)) continue;
-    if (std::optional<ZIMMathDirection> n = faces[s]->GetSurface()->EvalNormal(param))
-      normal = normal + (orientations[s] == 1 ? n->AsVector() : -n->AsVector());
+    ZIMMathVector faceNormal;
+    if (!TopologicalBasic::GetGeometryOn(config, faces[s], _CommonVertex, _CommonVertex, param) ||
+        !faces[s]->EvalNormal(param, faceNormal))
+      continue;
+    normal = normal + (orientations[s] == 1 ? -faceNormal : faceNormal);
   }
   normal = normal.Normalized();
 
@@ -298,8 +303,9 @@ bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector
         vertices.Size() == 1) {
       auto* laid = static_cast<ZIMVertex*>(vertices[1]);
       ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
+      // What the lay-down leaves are dormant records.
       ZIMListPtrZIMCell hosts;
-      if (topOp) topOp->GetAllCellSupports(laid, hosts);
+      if (topOp) topOp->GetAllCellSupports(laid, hosts, true);
       for (ZIMCell* host : hosts) {
         if (!host->IsInBody(_PointEndedBody)) continue;
         ZIMListPtrZIMFace hostFaces;

@@ -2,7 +2,13 @@
 
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
+#include "fillet/variants/FilCircleTool.h"
+#include "fillet/variants/FilVarTool.h"
 #include "fillet/variants/fillet_support_flags.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/ZIMEdge.h"
+#include "topops/ZIMCreateCleanCurve.h"
 
 namespace {
 
@@ -72,6 +78,42 @@ void FilVarMacroTool::GetSurfBrdr(int /*iSurface*/, int& oLeft, int& oRight) con
 // ---- The family
 
 ZIMEdgeRibbon* FilVarMacroTool::GetSA() const { return _LawSource ? _LawSource : FilMacroTool::GetSA(); }
+
+ZIMLaw* FilVarMacroTool::GetLaw() const {
+  const ZIMVariableFilletLaw* law = _LawSource ? _LawSource->GetLaw() : nullptr;
+  return law ? law->GetLaw() : nullptr;
+}
+
+ZIMTopRibTool* FilVarMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSupports) {
+  // The law changes from edge to edge of the chain: every section gets a tool on the edge under it.
+  const auto cellAt = [&](int iPosition) -> ZIMCell* {
+    ZIMTopRibSupport* support = iPosition >= 1 && iPosition <= iSupports.Size() ? iSupports[iPosition] : nullptr;
+    return support ? support->GetSuppCell() : nullptr;
+  };
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(cellAt(GetPosGuide(1)));
+  ZIM_RETURN_IF_NULL(edge, nullptr);
+  ZIM_RETURN_IF_NULL(_CreationBody && _LawSource, nullptr);
+
+  ZIMCurve* curve = nullptr;
+  ZIMLaw* law = nullptr;
+  ZIMLaw* mapping = nullptr;
+  if (!_LawSource->GetSubLaw(_CreationBody->GetFactory(), edge, curve, law, mapping))
+    ThrowInternalError(kCodeBadSupportIndex);
+
+  std::unique_ptr<ZIMTopRibTool> tool;
+  if (_LawSource->GetGeomToolType() != 0) {
+    // The sections follow the external spine's normal planes.
+    if (!HasExternalSpine()) ThrowInternalError(kCodeBadSupportIndex);
+    ZIMEdge* spineEdge = ZIMCast<ZIMEdge>(cellAt(GetPosGuide(2)));
+    ZIMCurve* spine = spineEdge ? spineEdge->GetCurve() : nullptr;
+    tool = std::make_unique<FilCircleTool>(spine, curve, law, mapping, this, _CreationBody, GetSupportBody(),
+                                           GetSupportDomain());
+  } else {
+    tool = std::make_unique<FilVarTool>(curve, law, mapping, this, _CreationBody, GetSupportBody(), GetSupportDomain());
+  }
+  _Tools.push_back(std::move(tool));
+  return _Tools.back().get();
+}
 
 int FilVarMacroTool::GetBlendType() const { return 2; }
 

@@ -5,6 +5,7 @@
 #include "fillet/variants/FilMacroTool.h"
 
 class ZIMEdgeFilletRibbon;
+class ZIMLaw;
 
 /// The macro tool of the variable edge fillet. Its supports are 1 the skin (rolling 1), 2 the edge chain (guide 1), 3
 /// the skin again (rolling 2) and, with an external spine, 4 the spine (guide 2); the chain's radius law is followed
@@ -50,6 +51,8 @@ class FilVarMacroTool : public FilMacroTool {
   ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& iSupports) override;
   /// The law source, when set; else the base's.
   ZIMEdgeRibbon* GetSA() const override;
+  /// The radius law over the law source's chain; null before it is computed or without law source.
+  ZIMLaw* GetLaw() const;
   /// 2.
   int GetBlendType() const override;
   /// 3 for a rank other than 0; for rank 0, 1 for a conic section, else 3 with continuity mode 1 and 1 without.

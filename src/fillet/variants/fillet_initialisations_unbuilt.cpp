@@ -1,10 +1,9 @@
-// Operations that are declared but not written yet: the chamfer and the variable fillet.
+// Operations that are declared but not written yet: the chamfer.
 
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "fillet/variants/ZIMChamfer.h"
 #include "fillet/variants/ZIMChamferRibbon.h"
-#include "fillet/variants/ZIMVariableFillet.h"
 
 ZIMChamferRibbon::ZIMChamferRibbon(ZIMBody* iSupportBody, ZIMBody* iCleanEdgesBody, ZIMSoftwareConfiguration* iConfig,
                                    ZIMDynTypeChamfer iType, ZIMBody::ZIMPropagationTypePr3 iPropagation,
@@ -20,9 +19,3 @@ ZIMChamfer::ZIMChamfer(ZIMChamferRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJ
   ZIM_NOT_BUILT();
 }
 bool ZIMChamfer::Init() { ZIM_NOT_BUILT(); }
-
-ZIMVariableFillet::ZIMVariableFillet(ZIMEdgeFilletRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal)
-    : ZIMFilletEdge(iRibbon, iWorkingBody, iJournal) {
-  ZIM_NOT_BUILT();
-}
-bool ZIMVariableFillet::Init() { ZIM_NOT_BUILT(); }

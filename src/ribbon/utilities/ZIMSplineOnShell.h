@@ -19,7 +19,9 @@ class ZIMRlmRib;
 ///
 /// Callers set the inputs once (Set, SetStart, SetEnd, then the optional setters), run it, and retrieve the ribbons,
 /// which become theirs: the spline never deletes a ribbon nor the intersecting shell. It owns its planar ribbon makers.
-/// Missing inputs are reported and a run then stores nothing. Where it departs from the description: the optional
+/// Missing inputs are reported and a run then stores nothing. The two vertices must be modifiable, as those that a run
+/// makes are: the first section of the cut stands a copy in for a vertex frozen with an input, that copy does not end
+/// on the vertex on the intersecting shell, and no ribbon is made. Where it departs from the description: the optional
 /// tangents and curvatures are pointers that it only reads during the run, the flag of Run is bool.
 class ZIMSplineOnShell : public ZIMTopRibObject {
  public:

@@ -1,0 +1,277 @@
+#include "geoops/connect/ZIMGuidedBallSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMLaw.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
+constexpr int kCentersRoundAnEdge = 8;
+/// The guide is sampled this finely before the foot of a point is refined on it.
+constexpr int kGuideSamples = 16;
+constexpr int kFootSteps = 12;
+/// The angles between the normals at the contacts for which a guess of a chordal ball places the centre.
+constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
+
+double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
+
+}  // namespace
+
+ZIMGuidedBallSystem::ZIMGuidedBallSystem(std::vector<ZIMConnectInput> iInputs, Mode iMode, const ZIMLaw* iLaw,
+                                         const ZIMLaw* iMapping, std::optional<double> iConicParameter)
+    : ZIMSectionSystem(std::move(iInputs)),
+      _Mode(iMode),
+      _Law(iLaw),
+      _Mapping(iMapping),
+      _ConicParameter(iConicParameter) {
+  if (GetNbInputs() != 3 || GetGuide().GetSurface() || !_Law)
+    throw ZIMGeometricObjectsInternalError("A guided ball needs two contacts, a guide curve and a law.");
+  _Law->AddRef();
+  if (_Mapping) _Mapping->AddRef();
+}
+
+ZIMGuidedBallSystem::~ZIMGuidedBallSystem() {
+  _Law->Release();
+  if (_Mapping) _Mapping->Release();
+}
+
+std::pair<double, double> ZIMGuidedBallSystem::EvalLaw(double iGuideParam) const {
+  const double mapped = _Mapping ? _Mapping->EvalAt(iGuideParam, 0) : iGuideParam;
+  const double mappedRate = _Mapping ? _Mapping->EvalAt(iGuideParam, 1) : 1;
+  return {_Law->EvalAt(mapped, 0), _Law->EvalAt(mapped, 1) * mappedRate};
+}
+
+double ZIMGuidedBallSystem::GetRadius(const ZIMMarchVector& iUnknowns) const {
+  return _Mode == Mode::kChord ? iUnknowns[GetRadiusIndex()] : EvalLaw(iUnknowns[GetGuideUnknown()]).first;
+}
+
+bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
+                                   ZIMMarchMatrix& oJacobian) const {
+  oJacobian = {};
+  RadiusTerm radius;
+  if (_Mode == Mode::kChord) {
+    radius = {iPoint[GetRadiusIndex()], GetRadiusIndex(), 1};
+  } else {
+    const auto [value, rate] = EvalLaw(iPoint[GetGuideUnknown()]);
+    radius = {value, GetGuideUnknown(), rate};
+  }
+  // A ball that shrinks to nothing, or turns inside out, touches nothing on the side it should.
+  if (!(radius.value > kLeastDivisor) || !std::isfinite(radius.value)) return false;
+
+  int row = 0;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, radius, row, oValues, oJacobian)
+                                              : EvaluateOnEdge(input, iPoint, radius, row, oValues, oJacobian);
+    if (!isDefined) return false;
+    row += input.GetNbParams() + 1;
+  }
+  if (_Mode == Mode::kChord && !EvaluateChord(iPoint, row++, oValues, oJacobian)) return false;
+  return EvaluatePlane(iPoint, row, oValues, oJacobian);
+}
+
+bool ZIMGuidedBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
+                                            const RadiusTerm& iRadius, int iRow, ZIMMarchVector& oValues,
+                                            ZIMMarchMatrix& oJacobian) const {
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  const double area = product.Norm();
+  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+
+  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
+  const auto swing = [&](const ZIMMathVector& iRate) {
+    return iRadius.value * iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
+  };
+  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
+  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const ZIMMathVector miss = local.GetPoint() + iRadius.value * normal - GetCenter(iPoint);
+  for (int axis = 0; axis < 3; ++axis) {
+    ZIMMarchVector& row = oJacobian[iRow + axis];
+    oValues[iRow + axis] = miss[axis];
+    row[iInput.GetFirstUnknown()] = alongU[axis];
+    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
+    row[GetNbParams() + axis] = -1;
+    row[iRadius.unknown] += iRadius.rate * normal[axis];
+  }
+  return true;
+}
+
+bool ZIMGuidedBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
+                                         const RadiusTerm& iRadius, int iRow, ZIMMarchVector& oValues,
+                                         ZIMMarchMatrix& oJacobian) const {
+  const int unknown = iInput.GetFirstUnknown();
+  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
+  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
+  const double speed = local.first.Norm(), length = spoke.Norm();
+  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
+
+  const ZIMMathVector tangent = local.first / speed;
+  oValues[iRow] = Dot(spoke, tangent);
+  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
+  SetCenter(tangent, oJacobian[iRow]);
+  oValues[iRow + 1] = length - iRadius.value;
+  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
+  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  oJacobian[iRow + 1][iRadius.unknown] -= iRadius.rate;
+  return true;
+}
+
+bool ZIMGuidedBallSystem::EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                                        ZIMMarchMatrix& oJacobian) const {
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iPoint)), to = second.Eval(second.GetParam(iPoint));
+  const ZIMMathVector chord = to.point - from.point;
+  const double length = chord.Norm();
+  if (!(length > kLeastDivisor)) return false;
+
+  const auto [value, rate] = EvalLaw(iPoint[GetGuideUnknown()]);
+  const ZIMMathVector along = chord / length;
+  oValues[iRow] = length - value;
+  ZIMMarchVector& row = oJacobian[iRow];
+  row[first.GetFirstUnknown()] = -Dot(along, from.alongU);
+  if (first.GetSurface()) row[first.GetFirstUnknown() + 1] = -Dot(along, from.alongV);
+  row[second.GetFirstUnknown()] = Dot(along, to.alongU);
+  if (second.GetSurface()) row[second.GetFirstUnknown() + 1] = Dot(along, to.alongV);
+  row[GetGuideUnknown()] -= rate;
+  return true;
+}
+
+bool ZIMGuidedBallSystem::EvaluatePlane(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                                        ZIMMarchMatrix& oJacobian) const {
+  const int unknown = GetGuideUnknown();
+  const ZIMCrvEvalLocal local = GetGuide().GetEdge().curve->EvalAt(iPoint[unknown], 2);
+  const double speed = local.first.Norm();
+  if (!(speed > kLeastDivisor) || !std::isfinite(speed)) return false;
+
+  const ZIMMathVector tangent = local.first / speed, offset = GetCenter(iPoint) - local.point;
+  oValues[iRow] = Dot(offset, tangent);
+  oJacobian[iRow][unknown] = Dot(offset, ZIMDerivNormedVector(local.first, local.second)) - speed;
+  SetCenter(tangent, oJacobian[iRow]);
+  return true;
+}
+
+ZIMCrossSection ZIMGuidedBallSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+  if (_Mode == Mode::kChord) {
+    return GetBallSection(iUnknowns, iRates, iUnknowns[GetRadiusIndex()], iRates[GetRadiusIndex()], _ConicParameter);
+  }
+  const auto [radius, rate] = EvalLaw(iUnknowns[GetGuideUnknown()]);
+  return GetBallSection(iUnknowns, iRates, radius, rate * iRates[GetGuideUnknown()], _ConicParameter);
+}
+
+double ZIMGuidedBallSystem::FindGuideParam(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
+  const ZIMCurve& guide = *GetGuide().GetEdge().curve;
+  const ZIMSurLimits reach = GetGuide().GetLimits();
+  const double low = reach.GetLowU(), high = reach.GetHighU();
+  const auto distance = [&](double iParam) { return guide.EvalPoint(iParam).SquareDistanceTo(iPoint); };
+  double param = iStart && *iStart >= low && *iStart <= high ? *iStart : low;
+  if (!iStart || param != *iStart) {
+    for (int k = 0; k <= kGuideSamples; ++k) {
+      const double sample = std::lerp(low, high, static_cast<double>(k) / kGuideSamples);
+      if (distance(sample) < distance(param)) param = sample;
+    }
+  }
+  // Newton on (P - G(w)) . G'(w), which the foot cancels; a step that leaves the reach stops at its end.
+  for (int step = 0; step < kFootSteps; ++step) {
+    const ZIMCrvEvalLocal local = guide.EvalAt(param, 2);
+    const ZIMMathVector offset = iPoint - local.point;
+    const double value = Dot(offset, local.first);
+    const double slope = Dot(offset, local.second) - local.first.SquareNorm();
+    if (!(std::abs(slope) > kLeastDivisor)) break;
+    const double next = std::clamp(param - value / slope, low, high);
+    if (std::abs(next - param) <= kLeastDivisor) break;
+    param = next;
+  }
+  return param;
+}
+
+ZIMMathPoint ZIMGuidedBallSystem::GuessCenter(const ZIMMarchVector& iUnknowns, double iRadius) const {
+  ZIMMathVector sum, contacts;
+  int count = 0;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    const ZIMSurParam param = input.GetParam(iUnknowns);
+    const ZIMMathPoint point = input.Eval(param).point;
+    contacts += point.AsVector();
+    if (!input.GetSurface()) continue;
+    const std::optional<ZIMMathDirection> normal = input.GetSurface()->EvalNormal(param);
+    if (!normal) continue;
+    sum += point.AsVector() + iRadius * input.GetOrientation() * normal->AsVector();
+    ++count;
+  }
+  return ZIMMathPoint() + (count > 0 ? sum / count : contacts / 2);
+}
+
+double ZIMGuidedBallSystem::GuessRadius(const ZIMMarchVector& iUnknowns) const {
+  const double chord = EvalLaw(iUnknowns[GetGuideUnknown()]).first;
+  std::array<ZIMMathVector, 2> normals;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    const std::optional<ZIMMathDirection> normal =
+        input.GetSurface() ? input.GetSurface()->EvalNormal(input.GetParam(iUnknowns)) : std::nullopt;
+    if (!normal) return RadiusOfArc(chord, ZIMPI / 2);
+    normals[index] = input.GetOrientation() * normal->AsVector();
+  }
+  // On two surfaces the arc turns by the angle between the normals.
+  const double gap = (normals[1] - normals[0]).Norm();
+  return gap > ZIMGetDefaultTolerance().GetAngleEpsilon() ? chord / gap : RadiusOfArc(chord, ZIMPI / 2);
+}
+
+ZIMMarchVector ZIMGuidedBallSystem::Complete(const ZIMConnectPoint& iPoint) const {
+  ZIMMarchVector unknowns{};
+  std::copy_n(iPoint.begin(), GetNbParams(), unknowns.begin());
+  // The guide's parameter is that of the plane through the middle of the contacts; a given one is where to start.
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMMathPoint middle =
+      Middle(first.Eval(first.GetParam(unknowns)).point, second.Eval(second.GetParam(unknowns)).point);
+  const double given = unknowns[GetGuideUnknown()];
+  unknowns[GetGuideUnknown()] = FindGuideParam(middle, given != 0 ? std::optional(given) : std::nullopt);
+  const double radius = _Mode == Mode::kChord ? GuessRadius(unknowns) : GetRadius(unknowns);
+  if (_Mode == Mode::kChord) unknowns[GetRadiusIndex()] = radius;
+  SetCenter(GuessCenter(unknowns, radius).AsVector(), unknowns);
+  return unknowns;
+}
+
+void ZIMGuidedBallSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
+  const ZIMMathPoint center = GetCenter(ioUnknowns);
+  ioUnknowns[GetGuideUnknown()] = FindGuideParam(center, std::nullopt);
+  if (_Mode == Mode::kChord)
+    ioUnknowns[GetRadiusIndex()] = center.DistanceTo(GetInput(0).Eval(GetInput(0).GetParam(ioUnknowns)).point);
+}
+
+std::vector<ZIMMathPoint> ZIMGuidedBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
+  const ZIMConnectInput& input = GetInput(iInput);
+  const ZIMConnectInput::Local local = input.Eval(iParam);
+  const double value = EvalLaw(FindGuideParam(local.point, std::nullopt)).first;
+  std::vector<double> radii;
+  if (_Mode == Mode::kChord) {
+    for (double angle : kGuessedAngles) radii.push_back(RadiusOfArc(value, angle));
+  } else {
+    radii.push_back(value);
+  }
+
+  std::vector<ZIMMathPoint> centers;
+  if (input.GetSurface()) {
+    const std::optional<ZIMMathDirection> normal = input.GetSurface()->EvalNormal(iParam);
+    if (!normal) return {local.point};
+    for (double radius : radii) centers.push_back(local.point + radius * input.GetOrientation() * normal->AsVector());
+    return centers;
+  }
+  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
+  for (double radius : radii) {
+    for (int k = 0; k < kCentersRoundAnEdge; ++k) {
+      const double angle = ZIM2PI * k / kCentersRoundAnEdge;
+      centers.push_back(local.point + radius * (std::cos(angle) * x + std::sin(angle) * y));
+    }
+  }
+  return centers;
+}

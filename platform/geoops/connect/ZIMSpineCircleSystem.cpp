@@ -1,0 +1,238 @@
+#include "geoops/connect/ZIMSpineCircleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMLaw.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
+
+namespace {
+
+constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
+constexpr int kCentersRoundAnEdge = 8;
+constexpr int kCurveSamples = 16;
+constexpr int kFootSteps = 12;
+
+}  // namespace
+
+ZIMSpineCircleSystem::ZIMSpineCircleSystem(std::vector<ZIMConnectInput> iInputs, const ZIMLaw* iLaw,
+                                           const ZIMLaw* iMapping, std::optional<double> iConicParameter)
+    : ZIMSectionSystem(std::move(iInputs)), _Law(iLaw), _Mapping(iMapping), _ConicParameter(iConicParameter) {
+  if (GetNbInputs() != 4 || GetSpine().GetSurface() || GetGuide().GetSurface() || !_Law)
+    throw ZIMGeometricObjectsInternalError("A spine circle needs two contacts, a spine, a guide and a law.");
+  _Law->AddRef();
+  if (_Mapping) _Mapping->AddRef();
+}
+
+ZIMSpineCircleSystem::~ZIMSpineCircleSystem() {
+  _Law->Release();
+  if (_Mapping) _Mapping->Release();
+}
+
+std::pair<double, double> ZIMSpineCircleSystem::EvalLaw(double iGuideParam) const {
+  const double mapped = _Mapping ? _Mapping->EvalAt(iGuideParam, 0) : iGuideParam;
+  const double mappedRate = _Mapping ? _Mapping->EvalAt(iGuideParam, 1) : 1;
+  return {_Law->EvalAt(mapped, 0), _Law->EvalAt(mapped, 1) * mappedRate};
+}
+
+std::optional<ZIMSpineCircleSystem::Frame> ZIMSpineCircleSystem::EvalFrame(double iSpineParam) const {
+  const ZIMCrvEvalLocal local = GetSpine().GetEdge().curve->EvalAt(iSpineParam, 2);
+  const double speed = local.first.Norm();
+  if (!(speed > kLeastDivisor) || !std::isfinite(speed)) return std::nullopt;
+  return Frame{local.point, local.first / speed, ZIMDerivNormedVector(local.first, local.second), speed};
+}
+
+bool ZIMSpineCircleSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
+                                    ZIMMarchMatrix& oJacobian) const {
+  oJacobian = {};
+  const int t = GetSpine().GetFirstUnknown(), w = GetGuide().GetFirstUnknown();
+  const std::optional<Frame> frame = EvalFrame(iPoint[t]);
+  if (!frame) return false;
+  const double radius = EvalLaw(iPoint[w]).first;
+  if (!(radius > kLeastDivisor) || !std::isfinite(radius)) return false;
+
+  int row = 0;
+  for (int index = 0; index < 2; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, *frame, row, oValues, oJacobian)
+                                              : EvaluateOnEdge(input, iPoint, *frame, row, oValues, oJacobian);
+    if (!isDefined) return false;
+    row += input.GetNbParams() + 1;
+  }
+
+  // The centre lies in the spine's plane.
+  const ZIMMathVector offset = GetCenter(iPoint) - frame->point;
+  oValues[row] = Dot(offset, frame->tangent);
+  oJacobian[row][t] = Dot(offset, frame->turn) - frame->speed;
+  SetCenter(frame->tangent, oJacobian[row]);
+  ++row;
+
+  // So does the guide's point at which the radius is read.
+  const ZIMCrvEvalLocal guide = GetGuide().GetEdge().curve->EvalAt(iPoint[w], 1);
+  const ZIMMathVector across = guide.point - frame->point;
+  oValues[row] = Dot(across, frame->tangent);
+  oJacobian[row][t] = Dot(across, frame->turn) - frame->speed;
+  oJacobian[row][w] = Dot(guide.first, frame->tangent);
+  return true;
+}
+
+bool ZIMSpineCircleSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
+                                             const Frame& iFrame, int iRow, ZIMMarchVector& oValues,
+                                             ZIMMarchMatrix& oJacobian) const {
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  const double area = product.Norm();
+  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+
+  // n on the ball's side, its part q in the plane, and m = q / |q|.
+  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
+  const ZIMMathVector& tangent = iFrame.tangent;
+  const ZIMMathVector inPlane = normal - Dot(normal, tangent) * tangent;
+  if (!(inPlane.Norm() > kLeastDivisor)) return false;
+  const auto normalRate = [&](const ZIMMathVector& iRate) {
+    return iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
+  };
+  const ZIMMathVector normalU = normalRate(Cross(local.GetDerivUU(), v) + Cross(u, uv));
+  const ZIMMathVector normalV = normalRate(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const auto inPlaneRate = [&](const ZIMMathVector& iRate) { return iRate - Dot(iRate, tangent) * tangent; };
+  const ZIMMathVector inPlaneT = -(Dot(normal, iFrame.turn) * tangent + Dot(normal, tangent) * iFrame.turn);
+  const ZIMMathVector m = inPlane.Normalized();
+  const ZIMMathVector mU = ZIMDerivNormedVector(inPlane, inPlaneRate(normalU));
+  const ZIMMathVector mV = ZIMDerivNormedVector(inPlane, inPlaneRate(normalV));
+  const ZIMMathVector mT = ZIMDerivNormedVector(inPlane, inPlaneT);
+
+  const int t = GetSpine().GetFirstUnknown(), w = GetGuide().GetFirstUnknown();
+  const auto [radius, radiusRate] = EvalLaw(iPoint[w]);
+  const ZIMMathVector miss = local.GetPoint() + radius * m - GetCenter(iPoint);
+  for (int axis = 0; axis < 3; ++axis) {
+    ZIMMarchVector& row = oJacobian[iRow + axis];
+    oValues[iRow + axis] = miss[axis];
+    row[iInput.GetFirstUnknown()] = u[axis] + radius * mU[axis];
+    row[iInput.GetFirstUnknown() + 1] = v[axis] + radius * mV[axis];
+    row[t] = radius * mT[axis];
+    row[w] = radiusRate * m[axis];
+    row[GetNbParams() + axis] = -1;
+  }
+  return true;
+}
+
+bool ZIMSpineCircleSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
+                                          const Frame& iFrame, int iRow, ZIMMarchVector& oValues,
+                                          ZIMMarchMatrix& oJacobian) const {
+  const int unknown = iInput.GetFirstUnknown();
+  const int t = GetSpine().GetFirstUnknown(), w = GetGuide().GetFirstUnknown();
+  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 1);
+  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
+  const double length = spoke.Norm();
+  if (!(length > kLeastDivisor) || !std::isfinite(length)) return false;
+
+  // The contact lies in the plane, the radius away from the centre.
+  const ZIMMathVector across = local.point - iFrame.point;
+  oValues[iRow] = Dot(across, iFrame.tangent);
+  oJacobian[iRow][unknown] = Dot(local.first, iFrame.tangent);
+  oJacobian[iRow][t] = Dot(across, iFrame.turn) - iFrame.speed;
+  const auto [radius, radiusRate] = EvalLaw(iPoint[w]);
+  oValues[iRow + 1] = length - radius;
+  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
+  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  oJacobian[iRow + 1][w] = -radiusRate;
+  return true;
+}
+
+ZIMCrossSection ZIMSpineCircleSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+  const int w = GetGuide().GetFirstUnknown();
+  const auto [radius, rate] = EvalLaw(iUnknowns[w]);
+  return GetBallSection(iUnknowns, iRates, radius, rate * iRates[w], _ConicParameter);
+}
+
+double ZIMSpineCircleSystem::FindFoot(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint) const {
+  const ZIMCurve& curve = *iCurve.GetEdge().curve;
+  const ZIMSurLimits reach = iCurve.GetLimits();
+  const double low = reach.GetLowU(), high = reach.GetHighU();
+  const auto distance = [&](double iParam) { return curve.EvalPoint(iParam).SquareDistanceTo(iPoint); };
+  double param = low;
+  for (int k = 0; k <= kCurveSamples; ++k) {
+    const double sample = std::lerp(low, high, static_cast<double>(k) / kCurveSamples);
+    if (distance(sample) < distance(param)) param = sample;
+  }
+  for (int step = 0; step < kFootSteps; ++step) {
+    const ZIMCrvEvalLocal local = curve.EvalAt(param, 2);
+    const ZIMMathVector offset = iPoint - local.point;
+    const double slope = Dot(offset, local.second) - local.first.SquareNorm();
+    if (!(std::abs(slope) > kLeastDivisor)) break;
+    const double next = std::clamp(param - Dot(offset, local.first) / slope, low, high);
+    if (std::abs(next - param) <= kLeastDivisor) break;
+    param = next;
+  }
+  return param;
+}
+
+void ZIMSpineCircleSystem::PlaceParams(const ZIMMathPoint& iNear, ZIMMarchVector& ioUnknowns) const {
+  const int t = GetSpine().GetFirstUnknown();
+  ioUnknowns[t] = FindFoot(GetSpine(), iNear);
+  ioUnknowns[GetGuide().GetFirstUnknown()] = FindFoot(GetGuide(), GetSpine().GetEdge().curve->EvalPoint(ioUnknowns[t]));
+}
+
+std::optional<ZIMMathVector> ZIMSpineCircleSystem::InPlaneNormal(const ZIMConnectInput& iInput,
+                                                                 const ZIMSurParam& iParam,
+                                                                 const ZIMMathVector& iTangent) const {
+  const std::optional<ZIMMathDirection> normal = iInput.GetSurface()->EvalNormal(iParam);
+  if (!normal) return std::nullopt;
+  const ZIMMathVector oriented = iInput.GetOrientation() * normal->AsVector();
+  const ZIMMathVector inPlane = oriented - Dot(oriented, iTangent) * iTangent;
+  if (!(inPlane.Norm() > kLeastDivisor)) return std::nullopt;
+  return inPlane.Normalized();
+}
+
+ZIMMarchVector ZIMSpineCircleSystem::Complete(const ZIMConnectPoint& iPoint) const {
+  ZIMMarchVector unknowns{};
+  std::copy_n(iPoint.begin(), GetNbParams(), unknowns.begin());
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const std::array contacts{first.Eval(first.GetParam(unknowns)).point, second.Eval(second.GetParam(unknowns)).point};
+  PlaceParams(Middle(contacts[0], contacts[1]), unknowns);
+  const std::optional<Frame> frame = EvalFrame(unknowns[GetSpine().GetFirstUnknown()]);
+  const double radius = EvalLaw(unknowns[GetGuide().GetFirstUnknown()]).first;
+  ZIMMathVector sum;
+  int count = 0;
+  for (int index = 0; index < 2 && frame; ++index) {
+    const ZIMConnectInput& input = GetInput(index);
+    if (!input.GetSurface()) continue;
+    if (const auto m = InPlaneNormal(input, input.GetParam(unknowns), frame->tangent)) {
+      sum += contacts[index].AsVector() + radius * *m;
+      ++count;
+    }
+  }
+  SetCenter(count > 0 ? sum / count : Middle(contacts[0], contacts[1]).AsVector(), unknowns);
+  return unknowns;
+}
+
+void ZIMSpineCircleSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
+  PlaceParams(GetCenter(ioUnknowns), ioUnknowns);
+}
+
+std::vector<ZIMMathPoint> ZIMSpineCircleSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
+  const ZIMConnectInput& input = GetInput(iInput);
+  const ZIMConnectInput::Local local = input.Eval(iParam);
+  ZIMMarchVector unknowns{};
+  PlaceParams(local.point, unknowns);
+  const double radius = EvalLaw(unknowns[GetGuide().GetFirstUnknown()]).first;
+  const std::optional<Frame> frame = EvalFrame(unknowns[GetSpine().GetFirstUnknown()]);
+  if (input.GetSurface()) {
+    const std::optional<ZIMMathVector> m = frame ? InPlaneNormal(input, iParam, frame->tangent) : std::nullopt;
+    if (!m) return {local.point};
+    return {local.point + radius * *m};
+  }
+  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
+  std::vector<ZIMMathPoint> centers;
+  for (int k = 0; k < kCentersRoundAnEdge; ++k) {
+    const double angle = ZIM2PI * k / kCentersRoundAnEdge;
+    centers.push_back(local.point + radius * (std::cos(angle) * x + std::sin(angle) * y));
+  }
+  return centers;
+}

@@ -1,0 +1,31 @@
+#include "geoops/distance/kept_spans.h"
+
+namespace {
+
+constexpr std::size_t kNbSampledKept = 1 << 12;
+constexpr std::size_t kNbBoxesKept = 1 << 12;
+
+}  // namespace
+
+std::size_t ZIMSpanHash::operator()(const ZIMSpanKey& iKey) const noexcept {
+  std::size_t hash = std::hash<const void*>()(iKey.curve);
+  for (const std::size_t part :
+       {std::hash<int>()(iKey.tag), std::hash<double>()(iKey.low), std::hash<double>()(iKey.high)}) {
+    hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  }
+  return hash;
+}
+
+std::shared_ptr<const ZIMCurveSamples> GetKeptSamples(const ZIMCurve& iCurve, double iLow, double iHigh) {
+  const auto sample = [&] {
+    return std::make_shared<const ZIMCurveSamples>(ZIMCurveSamples::Of(iCurve, ZIMCrvLimits(iLow, iHigh)));
+  };
+  if (!iCurve.GetFactory()) return sample();
+  return GetKeptForSpan<std::shared_ptr<const ZIMCurveSamples>, kNbSampledKept>(iCurve, iLow, iHigh, sample);
+}
+
+ZIMMathBox GetKeptBox(const ZIMCurve& iCurve, double iLow, double iHigh) {
+  const auto box = [&] { return iCurve.GetBox(ZIMCrvLimits(iLow, iHigh)); };
+  if (!iCurve.GetFactory()) return box();
+  return GetKeptForSpan<ZIMMathBox, kNbBoxesKept>(iCurve, iLow, iHigh, box);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// What a stretch of a curve gives at every asking while the curve keeps its shape: its sample values, its box, or
+// anything else worked out from the curve alone. It is kept in the curve's factory: for a frozen curve until collecting
+// frees it, for a modifiable one until it is reshaped or relinked in place (`ZIMShapeEdits`). The stretch is given by
+// its own values, so that the current limits of the curve play no part. A factory serves one thread at a time, and so
+// does what it keeps here.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/curve_feet.h"
+#include "geometry/shape_edits.h"
+#include "math/ZIMMathBox.h"
+
+/// ZIMCurveSamples::Of(iCurve, ZIMCrvLimits(iLow, iHigh)): the sample values and the points there.
+std::shared_ptr<const ZIMCurveSamples> GetKeptSamples(const ZIMCurve& iCurve, double iLow, double iHigh);
+
+/// iCurve.GetBox(ZIMCrvLimits(iLow, iHigh)).
+ZIMMathBox GetKeptBox(const ZIMCurve& iCurve, double iLow, double iHigh);
+
+/// A stretch of a curve.
+struct ZIMSpanKey {
+  const ZIMCurve* curve;
+  int tag;  ///< A freed curve's storage may serve a new one.
+  double low;
+  double high;
+  bool operator==(const ZIMSpanKey&) const = default;
+};
+
+struct ZIMSpanHash {
+  std::size_t operator()(const ZIMSpanKey& iKey) const noexcept;
+};
+
+/// What was worked out for the stretches asked so far, up to iCapacity of them; emptied when full, and of the curves
+/// that collecting frees.
+template <class Value, std::size_t iCapacity>
+struct ZIMKeptSpans : ZIMFactoryState {
+  struct Kept {
+    Value value;
+    std::optional<ZIMShapeMoment> moment;  ///< For a modifiable curve, when it was worked out.
+  };
+  std::unordered_map<ZIMSpanKey, Kept, ZIMSpanHash> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(kept, [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.curve; });
+  }
+};
+
+/// What iWork() gives for that stretch of the curve, which depends on nothing but the curve's shape there: worked out
+/// at the first asking, and again once the curve has changed. The reference holds until the next asking.
+template <class Value, std::size_t iCapacity, class Work>
+const Value& GetKeptForSpan(const ZIMCurve& iCurve, double iLow, double iHigh, const Work& iWork) {
+  using State = ZIMKeptSpans<Value, iCapacity>;
+  auto& kept = iCurve.GetFactory()->template GetState<State>().kept;
+  const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLow, iHigh};
+  if (const auto found = kept.find(key); found != kept.end()) {
+    const std::optional<ZIMShapeMoment>& moment = found->second.moment;
+    if (!moment ||
+        !(ZIMShapeEdits::IsReshapedSince(&iCurve, *moment) || ZIMShapeEdits::IsRelinkedSince(&iCurve, *moment))) {
+      return found->second.value;
+    }
+    kept.erase(found);
+  }
+  if (kept.size() >= iCapacity) kept.clear();
+  std::optional<ZIMShapeMoment> moment;
+  if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
+  return kept.emplace(key, typename State::Kept{iWork(), moment}).first->second.value;
+}

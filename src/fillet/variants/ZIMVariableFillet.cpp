@@ -1,0 +1,199 @@
+#include "fillet/variants/ZIMVariableFillet.h"
+
+#include <memory>
+
+#include "base/faults.h"
+#include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/operator/ZIMEdgeFilletRibbon.h"
+#include "fillet/variants/FilVarMacroTool.h"
+#include "frame/ZIMBlendParams.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupport.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMWire.h"
+#include "topology/adjacency.h"
+#include "topology/sharpness.h"
+
+namespace {
+
+constexpr short kConvexWithShell = 1;
+/// The chain's position, and the spine's.
+constexpr int kChainSlot = 2;
+constexpr int kSpineSlot = 4;
+
+}  // namespace
+
+ZIMVariableFillet::ZIMVariableFillet(ZIMEdgeFilletRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal)
+    : ZIMFilletEdge(iRibbon, iWorkingBody, iJournal) {}
+
+bool ZIMVariableFillet::Init() {
+  ZIMEdgeRibbon* ribbon = GetRibbon();
+  ZIMEdgeFilletRibbon* chain = ribbon ? ribbon->CastToEdgeFilletRibbon() : nullptr;
+  ZIM_RETURN_IF_NULL(chain, false);
+  ZIMBody* supportBody = chain->GetSupportBody();
+  ZIMShell* skin = chain->GetInitialShell();
+  ZIM_RETURN_IF_NULL(skin, false);
+
+  ZIMFace* firstFace = nullptr;
+  ZIMFace* secondFace = nullptr;
+  const ZIMListPtrZIMEdge* edges = chain->GetMacroEdge();
+  ZIMEdge* initialEdge = chain->GetInitEdge(firstFace, secondFace);
+  if (!edges || edges->IsEmpty() || !initialEdge) {
+    if (chain->IsEmptyBecauseOfParting()) return false;
+    throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  }
+  if (!firstFace || !secondFace) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  SetInitialEdge(initialEdge);
+  ZIMBody* spineBody = nullptr;
+  ZIMWire* spineWire = nullptr;
+  const bool hasSpine = GetExternalSpine(spineBody, spineWire, nullptr);
+
+  // The faces in the order in which they are handed out: the ribbon may swap them.
+  ZIMListPtrZIMFace faces = {firstFace, secondFace};
+  chain->SwapSup(faces);
+  SetBoundingFaces(faces);
+  SetLeftAdjCells(faces[1]);
+  SetRightAdjCells(faces[2]);
+
+  // The convexity of the initial edge orients the first face, and the two faces' relation the second.
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(config, initialEdge, faces[1], faces[2], sharpness, nullptr, skin);
+  const int first = sharpness.convexity == kConvexWithShell ? 1 : -1;
+  const int relation = TopologicalBasic::GetGoodOrientation(faces[1], faces[2], initialEdge);
+  ZIMRawCollint orientations = {first, kChainSlot, relation * first};
+  if (hasSpine) orientations.Append(1);
+  // These are the orientations about the skin: the section search turns each by its face's side there.
+
+  _ChainCells.RemoveAll();
+  for (ZIMEdge* edge : chain->GetCleanEdges(supportBody))
+    if (edge) _ChainCells.Append(edge);
+  if (_ChainCells.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  ZIMWire* guide = chain->GetCleanEdgesWire();
+
+  ZIMListPtrZIMBody bodies = {supportBody, chain->GetCleanEdgesBody(), supportBody};
+  ZIMListPtrZIMDomain domains = {skin, guide, skin};
+  if (hasSpine) {
+    bodies.Append(spineBody);
+    domains.Append(spineWire);
+  }
+  auto macroTool =
+      std::make_unique<FilVarMacroTool>(config, hasSpine ? 4 : 3, chain, chain->GetRadiusType(), _Body, &bodies,
+                                        &domains, &orientations, dynamic_cast<ZIMBlendTopOp*>(GetRibTopOp()));
+  ZIMBlendParams* params = GetSkinOptions();
+  if (params) macroTool->SetContinuityMode(params->GetContinuityMode());
+  macroTool->SetBlendInit(this);
+  macroTool->ForceFilletLongPropagation(params && params->GetFilletLongPropagation() == 1);
+  macroTool->SetPosRolling(1, 1);
+  macroTool->SetPosRolling(2, 3);
+  macroTool->SetPosGuide(1, kChainSlot);
+  if (hasSpine) macroTool->SetPosGuide(2, kSpineSlot);
+  if (params && params->GetFilletSectionType() == ZIMBlendParams::kSectionConic)
+    macroTool->SetSectionType(FilMacroTool::kConicSection, params->GetConicParameter());
+
+  FilVarMacroTool* filletTool = macroTool.get();
+  _MacroTool = std::move(macroTool);
+  if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
+
+  auto blendRib = std::make_unique<ZIMBlendRib>(filletTool, chain->GetPropagationMode(), _PropagationMode);
+  _CurrentRib = blendRib.get();
+  _Ribs.Append(std::move(blendRib));
+  return RunInitialisation();
+}
+
+void ZIMVariableFillet::GetSupports(ZIMRibStartSlots& oSupports, ZIMRawCollint& oOrientations) {
+  ZIM_RETURN_IF_NULL(_CurrentRib && _CurrentRib->GetMacroTool());
+  oOrientations = _CurrentRib->GetMacroTool()->GetSupportOrientation();
+  for (ZIMListPtrZIMCell& cells : _SupportCells) cells.RemoveAll();
+  const ZIMListPtrZIMFace& faces = GetBoundingFaces();
+  if (faces.Size() >= 1) _SupportCells[0].Append(faces[1]);
+  _SupportCells[1] = _ChainCells;
+  if (faces.Size() >= 2) _SupportCells[2].Append(faces[2]);
+  ZIMBody* spineBody = nullptr;
+  ZIMWire* spineWire = nullptr;
+  const bool hasSpine = GetExternalSpine(spineBody, spineWire, &_SupportCells[3]);
+  for (int slot = 0; slot < (hasSpine ? 4 : 3); ++slot) oSupports.Append(ZIMRibStartList(_SupportCells[slot]));
+}
+
+void ZIMVariableFillet::GetSupports(const ZIMListPtrZIMCell* iLeftCells, const ZIMListPtrZIMCell* iRightCells,
+                                    ZIMRibStartSlots& oSupports, ZIMRawCollint& oOrientations) {
+  ZIM_RETURN_IF_NULL(_MacroTool && iLeftCells && iRightCells);
+  oOrientations = _MacroTool->GetSupportOrientation();
+  oSupports.Append(ZIMRibStartList(*iLeftCells));
+  oSupports.Append(ZIMRibStartList(_ChainCells));
+  oSupports.Append(ZIMRibStartList(*iRightCells));
+  ZIMBody* spineBody = nullptr;
+  ZIMWire* spineWire = nullptr;
+  ZIMListPtrZIMCell& spineCells = _SupportCells[3];
+  if (GetExternalSpine(spineBody, spineWire, &spineCells)) oSupports.Append(ZIMRibStartList(spineCells));
+}
+
+void ZIMVariableFillet::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlendRib* iTrial) {
+  ZIM_RETURN_IF_NULL(iTrial);
+  ZIMTopRibMacroTool* macroTool = iTrial->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool);
+  if (iTrial->HasNupletIn() || macroTool->GetNbRollingSupp() != 2) return;
+  const int rolling[2] = {macroTool->GetPosRolling(1), macroTool->GetPosRolling(2)};
+
+  // The first section that is in on a rolling support.
+  ZIMTopRibNuplet* section = nullptr;
+  int inRank = 0;
+  const int start = iTrial->GetStartOfRib();
+  for (int index = start; start != 0 && index <= iTrial->GetEndOfRib() && !section; ++index) {
+    ZIMTopRibNuplet* candidate = iTrial->GetNuplet(index);
+    for (int rank = 0; rank < 2 && !section; ++rank) {
+      if ((candidate->GetSolTypeOnSupport(rolling[rank]) & kSolIn) == 0) continue;
+      section = candidate;
+      inRank = rank;
+    }
+  }
+  if (!section) return;
+  ZIMTopRibSupport* inSupport = section->GetSupp(rolling[inRank]);
+  ZIMTopRibSupport* otherSupport = section->GetSupp(rolling[1 - inRank]);
+
+  // The other support is extended over the part of the face that its track edge covers.
+  if (ZIMFace* face = ZIMCast<ZIMFace>(otherSupport->GetSuppCell())) {
+    ZIMCell* track = section->GetTrack(rolling[1 - inRank]);
+    ZIM_RETURN_IF_NULL(track);
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(track)) {
+      ZIMSurLimits extension = edge->Get2DBoundingBox(face, section->GetEndVertex(kBackward, rolling[1 - inRank]),
+                                                      section->GetEndVertex(kForward, rolling[1 - inRank]));
+      if (const ZIMSurLimits* limits = face->GetLimits(); limits && !limits->IsEmpty()) {
+        if (extension.IsEmpty()) {
+          extension = *limits;
+        } else {
+          extension.SetExtremities(
+              std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
+              std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
+        }
+      }
+      otherSupport->SetExtension(extension);
+    }
+  }
+
+  for (ZIMListPtrZIMTopRibSupport& supports : _RibSupports) supports.RemoveAll();
+  _RibSupports[0].Append(rolling[0] == rolling[inRank] ? inSupport : otherSupport);
+  _RibSupports[2].Append(rolling[1] == rolling[inRank] ? inSupport : otherSupport);
+  _RibSupports[1].Append(section->GetSupp(macroTool->GetPosGuide(1)));
+  const bool hasSpine = macroTool->GetNbGuideSupp() > 1;
+  if (hasSpine) _RibSupports[3].Append(section->GetSupp(macroTool->GetPosGuide(2)));
+  for (int slot = 0; slot < (hasSpine ? 4 : 3); ++slot) oSupports.Append(ZIMRibStartList(_RibSupports[slot]));
+}
+
+void ZIMVariableFillet::UpdateSupports(ZIMListPtrZIMBody* iOldBodies, ZIMBody* iNewBody,
+                                       ZIMListPtrZIMDomain* iOldDomains, ZIMListPtrZIMDomain* iNewDomains) {
+  ZIMFilletEdge::UpdateSupports(iOldBodies, iNewBody, iOldDomains, iNewDomains);
+  ZIMEdgeRibbon* ribbon = GetRibbon();
+  ZIMBody* spineBody = nullptr;
+  ZIMWire* spineWire = nullptr;
+  if (!ribbon || !iOldBodies || !GetExternalSpine(spineBody, spineWire, nullptr)) return;
+  if (iOldBodies->Contains(spineBody)) ribbon->SetExternalSpine(iNewBody);
+  if (!iOldDomains || !iNewDomains) return;
+  const int position = iOldDomains->Locate(static_cast<ZIMDomain*>(spineWire));
+  if (position != 0 && position <= iNewDomains->Size())
+    ribbon->SetExternalSpineWire(ZIMCast<ZIMWire>((*iNewDomains)[position]));
+}

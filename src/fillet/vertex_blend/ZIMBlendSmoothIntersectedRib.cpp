@@ -1,0 +1,194 @@
+// A relimitation ribbon near a vertex blend: its contacts in ribbon order, its crossings with its neighbours and the
+// room it leaves between the setbacks of two corners.
+
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersectedRib.h"
+
+#include <memory>
+#include <optional>
+
+#include "base/faults.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersectionContact.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/intersection/ZIMIntersectRib.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+
+namespace {
+
+/// The section's track runs along the ribbon with growing parameters (+1) or falling ones (-1).
+int DirectionOnTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
+  ZIMCell* track = iNuplet->GetTrack(iSupport);
+  auto* edge = ZIMCast<ZIMEdge>(track);
+  if (!edge) ThrowInternalError(kCodeBadArgument);
+  short curveOrientation = 0;
+  edge->GetCurve(&curveOrientation);
+  const int direction = curveOrientation * iNuplet->GetOrientation();
+  if (!IsADirection(direction)) ThrowInternalError(kCodeBadArgument);
+  return direction;
+}
+
+}  // namespace
+
+ZIMBlendSmoothIntersectedRib::ZIMBlendSmoothIntersectedRib(ZIMBlendSmoothIntersect* iSmoothIntersect)
+    : _SmoothIntersect(iSmoothIntersect) {}
+
+ZIMBlendSmoothIntersectedRib::~ZIMBlendSmoothIntersectedRib() {
+  _SmoothIntersect = nullptr;
+  _Rib = nullptr;
+  _BlendRib = nullptr;
+}
+
+// ---- The ribbon
+
+void ZIMBlendSmoothIntersectedRib::SetRib(ZIMRlmRib* iRib, int iSupport, ZIMBlendRib* iBlendRib, int iBlendSupport) {
+  if (_Rib) ThrowInternalError(kCodeBadArgument);
+  ZIM_RETURN_IF_NULL(iRib);
+  _Rib = iRib;
+  _Support = iSupport;
+  _BlendRib = iBlendRib;
+  _BlendSupport = iBlendSupport;
+  _IsClosed = iRib->CheckIfClosed(ZIMTopRibPropagation::kNormal, true, false);
+}
+
+ZIMRlmRib* ZIMBlendSmoothIntersectedRib::GetRib() const {
+  ZIM_RETURN_IF_NULL(_Rib, nullptr);
+  return _Rib;
+}
+
+int ZIMBlendSmoothIntersectedRib::GetNupletFromTrack(ZIMCell* iTrack) const {
+  ZIM_RETURN_IF_NULL(_Rib, 0);
+  for (int index = 1; index <= _Rib->GetSize(); ++index)
+    if (_Rib->GetNuplet(index)->GetTrack(1) == iTrack) return index;
+  return 0;
+}
+
+bool ZIMBlendSmoothIntersectedRib::HasCommonSupport(ZIMBlendSmoothIntersectedRib* iOther) const {
+  ZIMRlmRib* otherRib = iOther ? iOther->_Rib : nullptr;
+  ZIM_RETURN_IF_NULL(_Rib && otherRib, false);
+  ZIMListPtrZIMCell cells;
+  for (int index = 1; index <= _Rib->GetSize(); ++index)
+    cells.AppendIfAbsent(_Rib->GetNuplet(index)->GetSupp(_Support)->GetSuppCell());
+  for (int index = 1; index <= otherRib->GetSize(); ++index)
+    if (cells.Contains(otherRib->GetNuplet(index)->GetSupp(iOther->_Support)->GetSuppCell())) return true;
+  return false;
+}
+
+// ---- Contacts
+
+ZIMBlendSmoothIntersectionContact* ZIMBlendSmoothIntersectedRib::GetContact(int iIndex) const {
+  if (iIndex < 1 || iIndex > _Contacts.Size()) ThrowInternalError(kCodeBadArgument);
+  return _Contacts[iIndex];
+}
+
+void ZIMBlendSmoothIntersectedRib::AddContact(ZIMBlendSmoothIntersectionContact* iContact) {
+  ZIM_RETURN_IF_NULL(iContact);
+  const int index = iContact->GetNupletIndex();
+  std::optional<ZIMCrvParam> param;
+  for (int position = 1; position <= _Contacts.Size(); ++position) {
+    ZIMBlendSmoothIntersectionContact* existing = _Contacts[position];
+    const int existingIndex = existing->GetNupletIndex();
+    bool isAfter = existingIndex > index;
+    if (existingIndex == index) {
+      // On one section, the order of the parameters on its track read in the ribbon's direction.
+      if (!param) iContact->GetParam(param.emplace());
+      ZIMCrvParam existingParam;
+      existing->GetParam(existingParam);
+      const int direction = DirectionOnTrack(_Rib->GetNuplet(index), _Support);
+      isAfter =
+          direction > 0 ? existingParam.GetValue() > param->GetValue() : existingParam.GetValue() < param->GetValue();
+    }
+    if (isAfter) {
+      _Contacts.InsertAt(position, iContact);
+      return;
+    }
+  }
+  _Contacts.Append(iContact);
+}
+
+void ZIMBlendSmoothIntersectedRib::GetContactsOwnedByEdge(
+    ZIMBlendSmoothEdge* iEdge, ZIMListPtrZIMBlendSmoothIntersectionContact& ioContacts) const {
+  for (ZIMBlendSmoothIntersectionContact* contact : _Contacts)
+    if (contact->IsOwner(iEdge)) ioContacts.Append(contact);
+}
+
+// ---- Corners
+
+void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib* iOther, ZIMBlendSmoothEdge* iEdge1,
+                                                    ZIMBlendSmoothEdge* iEdge2) {
+  ZIM_RETURN_IF_NULL(iOther && iEdge1 && iEdge2 && iEdge1->GetSmoothCorner());
+  ZIMBlendSmoothCorner* corner = iEdge1->GetSmoothCorner();
+
+  // Two ribbons already intersected keep their crossings: the new blend edges share them, and each side of a blend
+  // edge still ends with a single contact there.
+  if (_IntersectedWith.Contains(iOther)) {
+    for (ZIMBlendSmoothIntersectionContact* contact : _Contacts) {
+      ZIMBlendSmoothIntersectionContact* twin = contact->GetTwin();
+      if (!twin || twin->GetSmoothRib() != iOther) continue;
+      contact->AddOwner(iEdge1);
+      twin->AddOwner(iEdge2);
+      corner->TwinLinkNotification(contact, twin);
+    }
+    return;
+  }
+
+  _IntersectedWith.Append(iOther);
+  iOther->_IntersectedWith.Append(this);
+
+  ZIMRlmRib* rib = GetRib();
+  ZIMRlmRib* otherRib = iOther->GetRib();
+  ZIM_RETURN_IF_NULL(rib && otherRib && _SmoothIntersect);
+  ZIMIntersectRib intersector(rib, kForward, 1, rib->GetSize(), 1, 0);
+  intersector.SetVsRib(otherRib, kForward, 1, otherRib->GetSize(), 1, 0);
+  intersector.SetExtrapol(false);
+  intersector.SetOnlySameSupport(true);
+  ZIMContactPairs pairs;
+  ZIMRawCollint indices, otherIndices;
+  intersector.Run(pairs, indices, otherIndices);
+
+  bool isInconsistent = false;
+  for (int rank = 1; rank <= pairs.Size(); ++rank) {
+    std::unique_ptr<ZIMContactPair> pair(pairs[rank]);
+    ZIMVertex* vertex = pair && pair->size() == 2 ? (*pair)[0].GetEndVertex() : nullptr;
+    if (!vertex || vertex != (*pair)[1].GetEndVertex()) {
+      isInconsistent = true;
+      continue;
+    }
+    auto* contact = static_cast<ZIMBlendSmoothIntersectionContact*>(
+        _SmoothIntersect->AddSmoothContact(std::make_unique<ZIMBlendSmoothIntersectionContact>(this, indices[rank])));
+    auto* twin = static_cast<ZIMBlendSmoothIntersectionContact*>(_SmoothIntersect->AddSmoothContact(
+        std::make_unique<ZIMBlendSmoothIntersectionContact>(iOther, otherIndices[rank])));
+    contact->SetVertex(vertex);
+    twin->SetVertex(vertex);
+    contact->SetTwin(twin);
+    twin->SetTwin(contact);
+    contact->AddOwner(iEdge1);
+    twin->AddOwner(iEdge2);
+    AddContact(contact);
+    iOther->AddContact(twin);
+    corner->TwinLinkNotification(contact, twin);
+  }
+  if (isInconsistent) ThrowInternalError(kCodeBadArgument);
+}
+
+bool ZIMBlendSmoothIntersectedRib::CheckIntegrity(ZIMListPtrZIMBlendSmoothVertexContact& iContacts,
+                                                  ZIMRawCollint& iDirections) const {
+  if (iContacts.Size() != iDirections.Size()) ThrowInternalError(kCodeBadArgument);
+  if (iContacts.Size() != 2) return true;
+  if (iDirections[1] * iDirections[2] != -1 || !IsADirection(iDirections[1])) ThrowInternalError(kCodeBadArgument);
+
+  ZIMBody* body = _SmoothIntersect ? _SmoothIntersect->GetCreationBody() : nullptr;
+  ZIMGeoFactory* factory = body ? body->GetFactory() : nullptr;
+  ZIM_RETURN_IF_NULL(factory, false);
+  // The contact whose corner lies at the ribbon's low end must come first along the ribbon, or the two corners'
+  // setbacks overlap.
+  const int low = iDirections[1] > 0 ? 1 : 2;
+  ZIMBlendSmoothVertexContact* lowContact = iContacts[low];
+  ZIMBlendSmoothVertexContact* highContact = iContacts[3 - low];
+  ZIM_RETURN_IF_NULL(lowContact && highContact, false);
+  return lowContact->CompareWithContact(highContact, kForward, factory->GetResolution()) > 0;
+}

@@ -1,0 +1,203 @@
+// The support link and the links on it: free and turn-back. The track is a spline on the support shell between the two
+// generated contacts.
+
+#include "fillet/vertex_blend/ZIMBlendSmoothSupportLink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/ZIMError.h"
+#include "base/faults.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothFreeLink.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothTurnBackLink.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
+#include "fillet/vertex_blend/ZIMBlendVertex.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/constants.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+
+namespace {
+
+/// Below this sine of the apex angle, the triangle of the tangents and the chord is too flat to scale them by.
+constexpr double kFlatTriangleSine = 0.1;
+/// The bounds of a tangent's scale factor.
+constexpr double kSmallestFactor = 0.2;
+constexpr double kLargestFactor = 5.0;
+/// The track's cuttings are withdrawn whatever the operator recorded about them.
+constexpr bool kIgnoreCuttingInfos = true;
+
+}  // namespace
+
+ZIMBlendSmoothSupportLink::ZIMBlendSmoothSupportLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
+                                                     ZIMBlendSmoothContact* iSecond)
+    : ZIMBlendSmoothLink(iCorner, iFirst, iSecond) {}
+
+ZIMBlendSmoothSupportLink::~ZIMBlendSmoothSupportLink() = default;
+
+void ZIMBlendSmoothSupportLink::BuildVertexOnEdgeContacts() {}
+
+ZIMShell* ZIMBlendSmoothSupportLink::GetIntersectionShell() { return nullptr; }
+
+bool ZIMBlendSmoothSupportLink::CorrectTangents(const ZIMMathPoint& iP0, const ZIMMathPoint& iP1, double iResolution,
+                                                ZIMMathVector& ioT0, ZIMMathVector& ioT1) {
+  const ZIMMathVector chord = iP1 - iP0;
+  const double length = chord.Norm();
+  // A tangent makes the same triangle with the chord whichever way it points.
+  const auto angleTo = [&chord](const ZIMMathVector& iTangent) {
+    const double angle = iTangent.GetAngleTo(chord);
+    return angle > std::numbers::pi / 2 ? std::numbers::pi - angle : angle;
+  };
+  const std::array<double, 2> angles = {angleTo(ioT0), angleTo(ioT1)};
+  const double apexSine = std::sin(std::numbers::pi - std::max(angles[0], angles[1]) - std::min(angles[0], angles[1]));
+  if (apexSine <= kFlatTriangleSine) return true;
+
+  const std::array<double, 2> sides = {std::cos(angles[0]) * length / apexSine,
+                                       std::cos(angles[1]) * length / apexSine};
+  const double longest = std::max(sides[0], sides[1]);
+  if (iResolution > longest) return false;
+
+  const std::array<double, 2> roots = {std::sqrt(sides[0] / longest), std::sqrt(sides[1] / longest)};
+  std::array<double, 2> factors = {2 * roots[0] / (roots[0] + roots[1]), 2 * roots[1] / (roots[0] + roots[1])};
+  if (factors[0] < kSmallestFactor || factors[1] < kSmallestFactor) {
+    // The smaller factor is raised to the smallest one, the other with it as far as the largest.
+    const double smaller = factors[1] < kSmallestFactor ? factors[1] : factors[0];
+    const std::optional<double> raise = ZIMSafeDivide(kSmallestFactor, smaller);
+    if (!raise) return false;
+    for (double& factor : factors) factor = std::min(factor * *raise, kLargestFactor);
+  }
+  ioT0 *= factors[0];
+  ioT1 *= factors[1];
+  return true;
+}
+
+int ZIMBlendSmoothSupportLink::BuildTrack() {
+  ZIM_RETURN_IF_NULL(_Corner, 0);
+  if (!_TrackEdges.IsEmpty()) return 0;
+
+  BuildVertexOnEdgeContacts();
+  if (const int missing = AskLinkeesForContacts(); missing > 0) return missing;
+  if (TryToMerge(_Generated[0], _Generated[1])) return 0;
+
+  // Without a shell of its own the spline leaves and reaches the contacts along their tangents.
+  ZIMShell* cutter = GetIntersectionShell();
+  std::array<ZIMFace*, 2> faces{};
+  for (int end = 0; end < 2; ++end) {
+    ZIMBlendSmoothVertexOnEdgeContact* generated = _Generated[end];
+    ZIM_RETURN_IF_NULL(generated, 0);
+    faces[end] = generated->GetSupportFace();
+    if (cutter) continue;
+    ZIM_RETURN_IF_NULL(generated->GetTangent() && generated->GetCurvature(), 0);
+    _Tangents[end] = *generated->GetTangent();
+  }
+  // The curve runs from the first end to the second.
+  if (!cutter) _Tangents[1] = -1.0 * _Tangents[1];
+
+  ZIMBlendTopOp* blendTopOp = GetBlendTopOp();
+  ZIM_RETURN_IF_NULL(blendTopOp, 0);
+  ZIMGeoFactory* factory = blendTopOp->GetFactory();
+  if (!cutter && factory) {
+    ZIMBlendVertex* blendVertex = _Corner->GetBlendVertex();
+    ZIM_RETURN_IF_NULL(blendVertex, 0);
+    if (blendVertex->GetTangentCorrectionMode()) {
+      ZIMMathPoint start, end;
+      _Generated[0]->GetMathPoint(start);
+      _Generated[1]->GetMathPoint(end);
+      if (!CorrectTangents(start, end, factory->GetResolution(), _Tangents[0], _Tangents[1])) return -1;
+    }
+  }
+
+  ZIMShell* supportShell = _Generated[0]->GetSupportShell();
+  ZIM_RETURN_IF_NULL(supportShell, 0);
+  ZIMBlendSmoothIntersect* driver = GetDriver();
+  ZIM_RETURN_IF_NULL(driver, 0);
+  ZIMBody* creationBody = driver->GetCreationBody();
+
+  _Spline.SetMasterOperator(this);
+  _Spline.Set(supportShell, creationBody, creationBody, blendTopOp->GetSoftwareConfiguration());
+  if (cutter) {
+    auto* second = ZIMCast<ZIMFace>(_Generated[0]->ReadConstructionCell());
+    auto* third = ZIMCast<ZIMFace>(_Generated[1]->ReadConstructionCell());
+    ZIM_RETURN_IF_NULL(second && third, 0);
+    _Spline.SetStart(_Generated[0]->GetVertex(), nullptr, faces[0], second, third, _Generated[0]->ReadLinkCell());
+    _Spline.SetEnd(_Generated[1]->GetVertex(), nullptr, faces[1], _Generated[1]->ReadLinkCell());
+  } else {
+    _Spline.SetStart(_Generated[0]->GetVertex(), &_Tangents[0], faces[0], nullptr, nullptr,
+                     _Generated[0]->ReadLinkCell());
+    _Spline.SetEnd(_Generated[1]->GetVertex(), &_Tangents[1], faces[1], _Generated[1]->ReadLinkCell());
+  }
+  const ZIMMathBox box = creationBody->GetBoundingBox();
+  _Spline.SetSize(box.GetLow().DistanceTo(box.GetHigh()));
+  if (cutter) _Spline.SetIntersectingShell(cutter);
+
+  _Spline.Run(false);
+  int support = 0;
+  _Rib.reset(_Spline.RetrieveRib(&support));
+
+  // The track may pass through the corner's own vertex; any other sharp edge it crosses fails the link.
+  ZIMListPtrZIMGeometry passable;
+  if (ZIMVertex* vertex = _Corner->ReadVertex()) passable.Append(vertex);
+  if (!_Rib || _Rib->IsCrossingSharpEdge(support, &passable)) return -1;
+  if (!AppendTracksOf(*_Rib, support)) return 0;
+  return _Spline.IsResultOk() ? 0 : -1;
+}
+
+void ZIMBlendSmoothSupportLink::RemoveUselessCuttings(bool iAll) {
+  if (!_Rib) return;
+  if (iAll) _Rib->UnsetCutting(1, false, false, false, false, kIgnoreCuttingInfos);
+  _Rib->UnsetCutting(2, false, false, false, false, kIgnoreCuttingInfos);
+}
+
+// ---- Free link ------------------------------------------------------------------------------------------------------
+
+ZIMBlendSmoothFreeLink::ZIMBlendSmoothFreeLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
+                                               ZIMBlendSmoothContact* iSecond)
+    : ZIMBlendSmoothSupportLink(iCorner, iFirst, iSecond) {}
+
+bool ZIMBlendSmoothFreeLink::WillNeverBuildAnyContact(ZIMBlendSmoothContact* iEnd) {
+  for (int end = 0; end < 2; ++end)
+    if (_Contacts[end] && _Generated[end] && iEnd == _Generated[end]) return false;
+  return true;
+}
+
+void ZIMBlendSmoothFreeLink::SpecifyVertexOnEdgeContact(ZIMBlendSmoothContact* iEnd,
+                                                        ZIMBlendSmoothVertexOnEdgeContact* iGenerated) {
+  _Generated[RequiredEndOf(iEnd)] = iGenerated;
+}
+
+// ---- Turn-back link -------------------------------------------------------------------------------------------------
+
+ZIMBlendSmoothTurnBackLink::ZIMBlendSmoothTurnBackLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
+                                                       ZIMBlendSmoothEdge* iFirstEdge, int iFirstSide,
+                                                       ZIMBlendSmoothContact* iSecond, ZIMBlendSmoothEdge* iSecondEdge,
+                                                       int iSecondSide)
+    : ZIMBlendSmoothSupportLink(iCorner, iFirst, iSecond),
+      _Edges{iFirstEdge, iSecondEdge},
+      _Sides{iFirstSide, iSecondSide} {}
+
+void ZIMBlendSmoothTurnBackLink::BuildVertexOnEdgeContacts() {
+  if (_IsBuilt) return;
+  ZIM_RETURN_IF_NULL(_Edges[0] && !_PlaneShell);
+  // Both blend edges cut their setback on the extremity plane of the first.
+  _PlaneShell = _Edges[0]->CreateExtremityPlaneShell();
+  for (int end = 0; end < 2; ++end) {
+    ZIM_RETURN_IF_NULL(_Edges[end]);
+    if (!_Generated[end])
+      _Generated[end] =
+          _Edges[end]->CreateSetbackContactFromIntersectionShell(_Sides[end], _PlaneShell, nullptr, nullptr);
+  }
+  _IsBuilt = true;
+}
+
+ZIMShell* ZIMBlendSmoothTurnBackLink::GetIntersectionShell() {
+  ZIM_RETURN_IF_NULL(_PlaneShell, nullptr);
+  return _PlaneShell;
+}

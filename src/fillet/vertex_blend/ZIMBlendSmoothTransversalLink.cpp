@@ -1,0 +1,141 @@
+// The link across the end of a fillet ribbon at the corner, and the face that closes the corner in an emergency.
+
+#include "fillet/vertex_blend/ZIMBlendSmoothTransversalLink.h"
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "math/ZIMTolerance.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "topology/ZIMBody.h"
+
+namespace {
+
+/// Contacts closer than this many model resolutions stand at one place across the fillet.
+constexpr double kAlignmentResolutions = 10;
+/// The track's cuttings are withdrawn whatever the operator recorded about them.
+constexpr bool kIgnoreCuttingInfos = true;
+/// The side of the spline's ribbon that lies on the intersecting shell.
+constexpr int kSupportSide = 2;
+
+}  // namespace
+
+ZIMBlendSmoothTransversalLink::ZIMBlendSmoothTransversalLink(ZIMBlendSmoothCorner* iCorner,
+                                                             ZIMBlendSmoothContact* iFirst,
+                                                             ZIMBlendSmoothContact* iSecond,
+                                                             ZIMBlendSmoothEdge* iBlendEdge)
+    : ZIMBlendSmoothLink(iCorner, iFirst, iSecond), _BlendEdge(iBlendEdge) {}
+
+ZIMBlendSmoothTransversalLink::~ZIMBlendSmoothTransversalLink() = default;
+
+int ZIMBlendSmoothTransversalLink::BuildTrack() {
+  ZIM_RETURN_IF_NULL(_Corner && _BlendEdge && _Contacts[0] && _Contacts[1] && _Linkees[0] && _Linkees[1], 0);
+  int missing = AskLinkeesForContacts();
+
+  // When the neighbour at one end will never give a contact, that end takes the other end's contact reported across
+  // the fillet.
+  if (missing == 1) {
+    const int known = _Generated[0] ? 0 : 1;
+    const int lacking = 1 - known;
+    if (!_Generated[known] || _Generated[lacking]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (_Linkees[lacking]->WillNeverBuildAnyContact(_Contacts[lacking])) {
+      if (ZIMBlendSmoothVertexOnEdgeContact* reported = _BlendEdge->ReportContact(_Generated[known])) {
+        _Generated[lacking] = reported;
+        missing = 0;
+      }
+    }
+  }
+  int fromEdges = 0;
+  for (ZIMBlendSmoothVertexOnEdgeContact* generated : _Generated)
+    if (generated && generated->HasBeenCreatedFromEdgeAndRatio()) ++fromEdges;
+
+  ZIMBlendTopOp* blendTopOp = GetBlendTopOp();
+  ZIM_RETURN_IF_NULL(blendTopOp, 0);
+  ZIMSoftwareConfiguration* config = blendTopOp->GetSoftwareConfiguration();
+  const bool joinsSetbacksDirectly = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP3, config, "Fillet_R17SP3");
+  if (missing > 0) return missing;
+
+  // Two setbacks given on edges are joined as they stand; other ends first meet the contacts facing them.
+  if (!joinsSetbacksDirectly || fromEdges != 2) {
+    ZIMGeoFactory* factory = blendTopOp->GetFactory();
+    const double tolerance = kAlignmentResolutions * ZIMGetTolerance(factory).GetResolution();
+    if (AlignEnds(tolerance) != 0) return 1;
+  }
+
+  ZIMBlendSmoothIntersect* driver = GetDriver();
+  ZIM_RETURN_IF_NULL(driver, 0);
+  ZIMBody* creationBody = driver->GetCreationBody();
+  ZIMShell* blendShell = driver->GetBlendShell();
+  ZIM_RETURN_IF_NULL(creationBody && blendShell && _Generated[0] && _Generated[1], 0);
+
+  // The spline crosses the fillet's skin from side to side; on a concave fillet from the second side.
+  const bool isReversed = _BlendEdge->GetConvexity() == -1;
+  ZIMBlendSmoothVertexOnEdgeContact* start = _Generated[isReversed ? 1 : 0];
+  ZIMBlendSmoothVertexOnEdgeContact* end = _Generated[isReversed ? 0 : 1];
+  _Spline.SetMasterOperator(this);
+  _Spline.Set(blendShell, creationBody, nullptr, config);
+  _Spline.SetStart(start->GetVertex(), nullptr, start->GetFace(2), nullptr, nullptr, nullptr);
+  _Spline.SetEnd(end->GetVertex(), nullptr, end->GetFace(2), nullptr);
+  _Spline.SetSize(3 * _BlendEdge->GetMaxRadius());
+  _Spline.SetAux(driver->GetSupportShell(), start->GetFace(1), end->GetFace(1));
+
+  _Spline.Run(false);
+  int support = 0;
+  ZIMRlmRib* rib = _Spline.RetrieveRib(&support);
+  if (!rib) return -1;
+  if (rib->IsCrossingSharpEdge(support, nullptr)) {
+    _RefusedRib.reset(rib);
+    return -1;
+  }
+  ZIMRlmBlend* relimitation = driver->GetRlmBlend();
+  if (!relimitation) {
+    _RefusedRib.reset(rib);
+    ZIM_RETURN_IF_NULL(relimitation, 0);
+  }
+  relimitation->Append(rib);
+  AppendTracksOf(*rib, support);
+  return 0;
+}
+
+int ZIMBlendSmoothTransversalLink::AlignEnds(double iTolerance) {
+  // Each end's contact as reported from the other side of the fillet.
+  const std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2> reported = {_BlendEdge->ReportContact(_Generated[1]),
+                                                                      _BlendEdge->ReportContact(_Generated[0])};
+  if (!reported[0] && !reported[1]) return 1;
+  const bool isAlone = !reported[0] || !reported[1];
+  const int compared = reported[0] ? 0 : 1;
+  const int order = _BlendEdge->CompareContacts(_Generated[compared], reported[compared], iTolerance);
+  if (isAlone && order < 0) return 1;
+  if (order == 0) return 0;
+
+  // The end that lies nearer the corner walks along its side to the contact facing the other end.
+  const int moved = compared == 0 ? (order < 0 ? 1 : 0) : (order >= 0 ? 1 : 0);
+  _BlendEdge->CreateEdgesBetweenContacts(_Generated[moved], reported[moved], _TrackEdges, _Supports);
+  _Generated[moved] = reported[moved];
+  return 0;
+}
+
+void ZIMBlendSmoothTransversalLink::RemoveUselessCuttings(bool iAll) {
+  if (iAll) return;
+  if (ZIMRlmRib* rib = _Spline.RetrieveRib(nullptr))
+    rib->UnsetCutting(kSupportSide, false, false, false, false, kIgnoreCuttingInfos);
+}
+
+ZIMFace* ZIMBlendSmoothTransversalLink::BuildEmergencyFace() {
+  ZIM_RETURN_IF_NULL(_Corner, nullptr);
+  _Spline.Run(true);
+  ZIMRlmRib* auxiliary = _Spline.RetrieveAuxRib();
+  ZIMBlendSmoothIntersect* driver = GetDriver();
+  ZIMRlmBlend* relimitation = driver ? driver->GetRlmBlend() : nullptr;
+  ZIM_RETURN_IF_NULL(auxiliary && relimitation, nullptr);
+  relimitation->Append(auxiliary);
+  return _Spline.DisconnectAndGetFace();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "fillet/vertex_blend/ZIMBlendSmoothLink.h"
+#include "ribbon/utilities/ZIMSplineOnShell.h"
+
+/// The link across the end of one fillet ribbon at the corner: a spline on the fillet's skin (the blend shell) from
+/// the contact on one side of the fillet to the contact on the other, laid from side 2 to side 1 on a concave fillet.
+/// When the linkee at one end will never give a contact, the other end's contact is reported across the fillet; below
+/// a release level, and for contacts that are not both setbacks given on edges, each end is first aligned with the
+/// contact reported from the other side, by edges along the fillet's side.
+///
+/// It answers the missing count until both ends have contacts, then builds once. The track ribbon is given to the
+/// fillet relimitation, which owns it; so is the ribbon of the emergency face. A track that crosses a sharp edge fails
+/// the link, and its ribbon stays with the link.
+class ZIMBlendSmoothTransversalLink : public ZIMBlendSmoothLink {
+ public:
+  ZIM_POOLED_ALLOCATION(ZIMBlendSmoothTransversalLink);
+
+  ZIMBlendSmoothTransversalLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
+                                ZIMBlendSmoothContact* iSecond, ZIMBlendSmoothEdge* iBlendEdge);
+  ~ZIMBlendSmoothTransversalLink() override;
+
+  int BuildTrack() override;
+  /// Without iAll, undoes the cutting that the track left on the fillet's support side.
+  void RemoveUselessCuttings(bool iAll) override;
+
+  /// The face that the track and a second track, laid between the same vertices on the support shell, enclose on the
+  /// intersecting shell; used when the corner face cannot be filled. Null, reported, when something it needs is
+  /// missing.
+  ZIMFace* BuildEmergencyFace();
+
+  ZIMBlendSmoothEdge* GetBlendEdge() const { return _BlendEdge; }
+
+ private:
+  /// Aligns the two generated contacts with the contacts reported across the fillet; 0 when done, 1 when the link
+  /// must wait.
+  int AlignEnds(double iTolerance);
+
+  ZIMSplineOnShell _Spline;
+  ZIMBlendSmoothEdge* _BlendEdge = nullptr;
+  /// A track ribbon that failed the sharp-edge test: nobody else takes it, and the spline still refers to it.
+  std::unique_ptr<ZIMRlmRib> _RefusedRib;
+};

@@ -1,0 +1,39 @@
+#include "geoops/distance/kept_spans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMPNurbs.h"
+#include "geometry/ZIMPlane.h"
+
+namespace {
+
+// What is kept of a stretch of a modifiable curve is worked out again once the curve is reshaped in place.
+TEST(KeptSpans, AReshapedCurveIsSampledAndBoxedAgain) {
+  ZIMGeoFactory factory;
+  ZIMPlane* plane = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  ZIMPNurbs* curve = factory.CreatePNurbs(plane, ZIMKnotVector(2, {0, 10}, {3, 3}), {{0, 0}, {5, 0}, {10, 0}});
+  ASSERT_TRUE(curve && curve->IsModifiable());
+
+  // Straight, it stays on the axis; then it is bent through (5, -3).
+  const ZIMMathBox straight = GetKeptBox(*curve, 0, 10);
+  const std::vector<double> before = GetKeptSamples(*curve, 0, 10)->values;
+  EXPECT_EQ(before, curve->GetSampleValues(ZIMCrvLimits(0, 10)));
+  EXPECT_NEAR(straight.GetLow()[1], 0, 1e-12);
+
+  curve->Deform(curve->CreateParam(5), {5, -3}, curve->CreateParam(0));
+  const ZIMMathBox bent = GetKeptBox(*curve, 0, 10);
+  const std::vector<double> fresh = curve->GetSampleValues(ZIMCrvLimits(0, 10));
+  const std::shared_ptr<const ZIMCurveSamples> kept = GetKeptSamples(*curve, 0, 10);
+  EXPECT_EQ(kept->values, fresh);
+  ASSERT_EQ(kept->points.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(kept->points[i], curve->EvalPoint(fresh[i])) << i;
+  EXPECT_LE(std::ranges::min(kept->points, {}, [](const ZIMMathPoint& iPoint) { return iPoint[1]; })[1], -1);
+  EXPECT_EQ(bent.GetLow(), curve->GetBox(ZIMCrvLimits(0, 10)).GetLow());
+  EXPECT_LE(bent.GetLow()[1], -3 + 1e-9);
+}
+
+}  // namespace
