@@ -37,7 +37,7 @@ struct Corner {
 };
 
 struct LawCase {
-  enum Kind { kBall, kChord, kCircle };
+  enum Kind { kBall, kChord, kCircle, kCircleOnOtherGuide };
   std::string name;
   Kind kind;
   double first, last;
@@ -47,8 +47,10 @@ TEST(VariableConnect, OnTwoPerpendicularPlanesEachSectionIsAQuarterCircleOfTheLa
   // The radius goes linearly from the first value at x = 0 to the last at x = L, through a mapping of the guide's
   // parameter onto [0, 1]. Each section lies in the plane x = constant, its centre at (x, R, h -+ R): a quarter circle.
   // A chord c between the contacts of a right angle makes the radius c / sqrt 2.
-  const std::vector<LawCase> cases{
-      {"Radius", LawCase::kBall, 5, 15}, {"Chord", LawCase::kChord, 8, 3}, {"Circle", LawCase::kCircle, 6, 2}};
+  const std::vector<LawCase> cases{{"Radius", LawCase::kBall, 5, 15},
+                                   {"Chord", LawCase::kChord, 8, 3},
+                                   {"Circle", LawCase::kCircle, 6, 2},
+                                   {"CircleOnOtherGuide", LawCase::kCircleOnOtherGuide, 3, 9}};
   for (const LawCase& test : cases) {
     for (bool isConvex : {true, false}) {
       for (unsigned seed : {0u, 3u}) {
@@ -60,7 +62,12 @@ TEST(VariableConnect, OnTwoPerpendicularPlanesEachSectionIsAQuarterCircleOfTheLa
         const ZIMVariableChordalFilletTool chordLaw(corner.guide, values, mapping);
         // The guide is its own spine: the circle lies in its normal plane, tangent to the two lines cut there.
         const ZIMVariableCircleFilletTool circleLaw(corner.guide, corner.guide, values, mapping);
-        const std::array<const ZIMConnectTool*, 3> laws{&radiusLaw, &chordLaw, &circleLaw};
+        // The radius read on another curve, the line y = 10 of the first face run from x = L back to 0, where the
+        // spine's plane crosses it.
+        ZIMEdgeCurve* backwards = corner.scene.factory.CreateSimCurveWithOneParameter(
+            {corner.scene.Segment(corner.faces[0], {kLength, 10}, {0, 10})});
+        const ZIMVariableCircleFilletTool otherGuideLaw(corner.guide, backwards, values, mapping);
+        const std::array<const ZIMConnectTool*, 4> laws{&radiusLaw, &chordLaw, &circleLaw, &otherGuideLaw};
         const ZIMConnectTool& law = *laws[test.kind];
         const auto connect = CreateConnect(&corner.scene.factory, nullptr, corner.faces[0], corner.rolling,
                                            corner.faces[1], corner.rolling, &law);
@@ -70,7 +77,8 @@ TEST(VariableConnect, OnTwoPerpendicularPlanesEachSectionIsAQuarterCircleOfTheLa
         ZIMConnectPiece& piece = *pieces[0];
 
         const auto radiusAt = [&](double iX) {
-          const double value = std::lerp(test.first, test.last, iX / kLength);
+          const double along = test.kind == LawCase::kCircleOnOtherGuide ? kLength - iX : iX;
+          const double value = std::lerp(test.first, test.last, along / kLength);
           return test.kind == LawCase::kChord ? value / std::sqrt(2.0) : value;
         };
         for (double ratio : {0.0, 0.3, 0.5, 0.8, 1.0}) {

@@ -210,9 +210,11 @@ ZIMBlendGeoNuplet* FilVarNuplet::CreateGeoNuplet(ZIMConnectPiece* iPiece) {
     if (ends[index] == ZIMConnectEnd::kSingular)
       SetStoppedBySingularity(index == 0 ? backward : -backward,
                               ZIMTopOpInError("TopOpInStopOnStoppedOnSingularity_6113"));
-    if (ends[index] != ZIMConnectEnd::kRegular && GetTraceOption())
+    if (ends[index] != ZIMConnectEnd::kRegular && GetTraceOption()) {
       Trace(index == 0 ? " ZIMBlendNuplet = EndBlockedSphere Backward sur GeoNuplet "
                        : " ZIMBlendNuplet = EndBlockedSphere Forward sur GeoNuplet  ");
+      geoNuplet->Dump(ZIMQRXOutput::GetOut());
+    }
   }
   return geoNuplet;
 }

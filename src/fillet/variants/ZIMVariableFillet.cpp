@@ -10,7 +10,6 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
-#include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -59,15 +58,15 @@ bool ZIMVariableFillet::Init() {
   SetLeftAdjCells(faces[1]);
   SetRightAdjCells(faces[2]);
 
-  // The convexity of the initial edge orients the first face, and the two faces' relation the second.
+  // The convexity of the initial edge, about the matter of the skin, orients both faces: the ball lies in the matter
+  // of a convex edge and outside a concave one, whatever the faces' sides. The section search turns each orientation
+  // by its face's side in the skin.
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(config, initialEdge, faces[1], faces[2], sharpness, nullptr, skin);
   const int first = sharpness.convexity == kConvexWithShell ? 1 : -1;
-  const int relation = TopologicalBasic::GetGoodOrientation(faces[1], faces[2], initialEdge);
-  ZIMRawCollint orientations = {first, kChainSlot, relation * first};
+  ZIMRawCollint orientations = {first, kChainSlot, first};
   if (hasSpine) orientations.Append(1);
-  // These are the orientations about the skin: the section search turns each by its face's side there.
 
   _ChainCells.RemoveAll();
   for (ZIMEdge* edge : chain->GetCleanEdges(supportBody))

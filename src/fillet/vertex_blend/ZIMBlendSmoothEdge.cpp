@@ -22,6 +22,7 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathVector.h"
+#include "math/constants.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -66,6 +67,11 @@ std::vector<ZIMCellIterator::Entry> FacesBoundedBy(const ZIMEdge* iEdge, const Z
     return !iUse.cell || iUse.cell->GetDimension() != kFaceDimension;
   });
   return users;
+}
+
+/// The angular resolution of the creation body's factory, which it gives in radians, in degrees.
+double AngularResolutionInDegrees(const ZIMBlendSmoothIntersect* iDriver) {
+  return iDriver->GetCreationBody()->GetFactory()->GetResolution(ZIMResolutionKind::kAngle) * ZIMRadianToDegree;
 }
 
 }  // namespace
@@ -300,7 +306,7 @@ bool ZIMBlendSmoothEdge::IsTangent(const ZIMBlendSmoothEdge* iOther, double* oAn
   iOther->GetTangent(theirs);
   ZIM_RETURN_IF_NULL(mine.SquareNorm() > 0.0 && theirs.SquareNorm() > 0.0, false);
   const double angle = mine.GetAngleTo(theirs) * 180.0 / std::numbers::pi;
-  const double resolution = _Driver->GetCreationBody()->GetFactory()->GetResolution(ZIMResolutionKind::kAngle);
+  const double resolution = AngularResolutionInDegrees(_Driver);
   if (oAngle) *oAngle = angle < 90.0 ? angle : 180.0 - angle;
   return angle < resolution || angle > 180.0 - resolution;
 }
@@ -312,7 +318,7 @@ bool ZIMBlendSmoothEdge::IsPointed(const ZIMBlendSmoothEdge* iOther) const {
   iOther->GetTangent(theirs);
   ZIM_RETURN_IF_NULL(mine.SquareNorm() > 0.0 && theirs.SquareNorm() > 0.0, false);
   const double angle = mine.GetAngleTo(theirs) * 180.0 / std::numbers::pi;
-  return angle < _Driver->GetCreationBody()->GetFactory()->GetResolution(ZIMResolutionKind::kAngle);
+  return angle < AngularResolutionInDegrees(_Driver);
 }
 
 bool ZIMBlendSmoothEdge::GetConvexityWith(const ZIMBlendSmoothEdge* iOther, short& oConvexity) const {

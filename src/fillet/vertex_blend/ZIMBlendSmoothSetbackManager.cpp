@@ -30,13 +30,16 @@ namespace {
 
 bool IsASide(int iSide) { return iSide == 1 || iSide == 2; }
 
-/// The two setback contacts of a link, and whether the ends turn back on each other.
-struct LinkEnds {
-  std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2> contacts{};
-  bool isTurnBack = false;
-
-  bool AreBoth() const { return contacts[0] && contacts[1]; }
-};
+/// The multi-convexity case: the vertex blend asks for it, and the two start edges meet concave, or tangent, in a face
+/// they bound together. oAngle gets their angle in degrees, 0 to 90.
+bool IsConcaveOrTangent(const ZIMBlendVertex& iBlendVertex, ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2,
+                        double& oAngle) {
+  if (!iBlendVertex.GetMultiConvexityMode()) return false;
+  const bool isTangent = iEdge1->IsTangent(iEdge2, &oAngle);
+  short convexity = 0;
+  const bool isKnown = iEdge1->GetConvexityWith(iEdge2, convexity);
+  return isKnown && (convexity == -1 || isTangent);
+}
 
 }  // namespace
 
@@ -90,64 +93,73 @@ ZIMBlendSmoothLink* ZIMBlendSmoothSetbackManager::TryToBuildLink(ZIMBlendSmoothE
   if (!iEdge1 || !iEdge2 || !_Corner || !IsASide(iSide1) || !IsASide(iSide2)) ThrowInternalError(kCodeBadArgument);
   ZIMBlendVertex* blendVertex = _Corner->GetBlendVertex();
   if (!blendVertex) ThrowInternalError(kCodeBadArgument);
-  const std::array<ZIMBlendSmoothEdge*, 2> edges = {iEdge1, iEdge2};
-  const std::array<int, 2> sides = {iSide1, iSide2};
+  const EndEdges edges = {iEdge1, iEdge2};
+  const EndSides sides = {iSide1, iSide2};
 
-  // Neighbours that meet concave, or tangent, are set back from their default contacts so that the two setbacks
-  // balance whatever the recorded points.
   double angle = 0;
-  short convexity = 0;
-  bool isMultiConvexity = false;
-  if (blendVertex->GetMultiConvexityMode()) {
-    const bool isTangent = iEdge1->IsTangent(iEdge2, &angle);
-    const bool isKnown = iEdge1->GetConvexityWith(iEdge2, convexity);
-    isMultiConvexity = isKnown && (convexity == -1 || isTangent);
-  }
-
-  LinkEnds ends;
-  if (isMultiConvexity) {
-    std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2> defaults{};
-    std::array<double, 2> distances = {0, 0};
-    for (int k = 0; k < 2; ++k) defaults[k] = edges[k]->CreateDefaultSetbackContact(sides[k], &distances[k]);
-    ZIMBlendRib* blendRib = iEdge1->GetBlendRib();
-    const double absolute = ZIMGetTolerance(blendRib ? blendRib->GetFactory() : nullptr).GetResolution();
-    const double relative = ZIMGetDefaultTolerance().GetRelativeEpsilon();
-    for (int k = 0; k < 2; ++k) {
-      const double own = distances[k], other = distances[1 - k];
-      const double tolerance = std::max(std::abs(own), std::abs(other)) * relative + absolute;
-      ends.contacts[k] =
-          edges[k]->CreateSetbackVertex(defaults[k], GetSetbackFromDefault(own, other, angle, tolerance));
-    }
+  EndContacts contacts{};
+  bool isTurnBack = false;
+  if (IsConcaveOrTangent(*blendVertex, iEdge1, iEdge2, angle)) {
+    contacts = SetbacksFromDefaults(edges, sides, angle);
   } else if (GetIsZeroSetbackActivated()) {
     return nullptr;
   } else {
-    for (int k = 0; k < 2; ++k) {
-      const int position = FindRecorded(edges[k]);
-      if (position == 0) continue;
-      const int side = sides[k] - 1;
-      ends.contacts[k] = edges[k]->CreateSetbackContactFromPointOnEdge(sides[k], _Edges[side][position],
-                                                                       _Params[side][position - 1], true);
-    }
-    ends.isTurnBack = IsTurningBack(ends.contacts, iEdge1, iEdge2);
+    contacts = SetbacksFromRecords(edges, sides);
+    isTurnBack = IsTurningBack(contacts, iEdge1, iEdge2);
   }
-  if (!ends.AreBoth()) return nullptr;
+  if (!contacts[0] || !contacts[1]) return nullptr;
+  return AddLink(edges, sides, contacts, isTurnBack);
+}
 
+ZIMBlendSmoothSetbackManager::EndContacts ZIMBlendSmoothSetbackManager::SetbacksFromDefaults(const EndEdges& iEdges,
+                                                                                             const EndSides& iSides,
+                                                                                             double iAngle) const {
+  // Both ends start level with the vertex; their setbacks then balance the two default distances.
+  EndContacts defaults{};
+  std::array<double, 2> distances = {0, 0};
+  for (int k = 0; k < 2; ++k) defaults[k] = iEdges[k]->CreateDefaultSetbackContact(iSides[k], &distances[k]);
+  ZIMBlendRib* blendRib = iEdges[0]->GetBlendRib();
+  const double absolute = ZIMGetTolerance(blendRib ? blendRib->GetFactory() : nullptr).GetResolution();
+  const double relative = ZIMGetDefaultTolerance().GetRelativeEpsilon();
+  EndContacts setbacks{};
+  for (int k = 0; k < 2; ++k) {
+    const double own = distances[k], other = distances[1 - k];
+    const double tolerance = std::max(std::abs(own), std::abs(other)) * relative + absolute;
+    setbacks[k] = iEdges[k]->CreateSetbackVertex(defaults[k], GetSetbackFromDefault(own, other, iAngle, tolerance));
+  }
+  return setbacks;
+}
+
+ZIMBlendSmoothSetbackManager::EndContacts ZIMBlendSmoothSetbackManager::SetbacksFromRecords(
+    const EndEdges& iEdges, const EndSides& iSides) const {
+  EndContacts setbacks{};
+  for (int k = 0; k < 2; ++k) {
+    const int position = FindRecorded(iEdges[k]);
+    if (position == 0) continue;
+    const int side = iSides[k] - 1;
+    setbacks[k] = iEdges[k]->CreateSetbackContactFromPointOnEdge(iSides[k], _Edges[side][position],
+                                                                 _Params[side][position - 1], true);
+  }
+  return setbacks;
+}
+
+ZIMBlendSmoothLink* ZIMBlendSmoothSetbackManager::AddLink(const EndEdges& iEdges, const EndSides& iSides,
+                                                          const EndContacts& iContacts, bool iIsTurnBack) {
   std::unique_ptr<ZIMBlendSmoothLink> link;
-  if (ends.isTurnBack) {
-    link = std::make_unique<ZIMBlendSmoothTurnBackLink>(_Corner, ends.contacts[0], iEdge1, iSide1, ends.contacts[1],
-                                                        iEdge2, iSide2);
+  if (iIsTurnBack) {
+    link = std::make_unique<ZIMBlendSmoothTurnBackLink>(_Corner, iContacts[0], iEdges[0], iSides[0], iContacts[1],
+                                                        iEdges[1], iSides[1]);
   } else {
-    auto freeLink = std::make_unique<ZIMBlendSmoothFreeLink>(_Corner, ends.contacts[0], ends.contacts[1]);
-    for (ZIMBlendSmoothVertexOnEdgeContact* contact : ends.contacts)
-      freeLink->SpecifyVertexOnEdgeContact(contact, contact);
+    auto freeLink = std::make_unique<ZIMBlendSmoothFreeLink>(_Corner, iContacts[0], iContacts[1]);
+    for (ZIMBlendSmoothVertexOnEdgeContact* contact : iContacts) freeLink->SpecifyVertexOnEdgeContact(contact, contact);
     link = std::move(freeLink);
   }
-  for (int k = 0; k < 2; ++k) edges[k]->AddContact(sides[k], ends.contacts[k]);
+  for (int k = 0; k < 2; ++k) iEdges[k]->AddContact(iSides[k], iContacts[k]);
   return _Corner->AddSmoothLink(std::move(link));
 }
 
-bool ZIMBlendSmoothSetbackManager::IsTurningBack(const std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2>& iContacts,
-                                                 ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2) const {
+bool ZIMBlendSmoothSetbackManager::IsTurningBack(const EndContacts& iContacts, ZIMBlendSmoothEdge* iEdge1,
+                                                 ZIMBlendSmoothEdge* iEdge2) const {
   if (!ZIMBlendSmoothIntersect::IsTurningBackEnabled() || !iEdge1->IsPointed(iEdge2)) return false;
   if (!iContacts[0] || !iContacts[1]) ThrowInternalError(kCodeBadArgument);
   ZIMVertex* first = iContacts[0]->GetVertex();

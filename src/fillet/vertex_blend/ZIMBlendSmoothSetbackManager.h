@@ -48,11 +48,21 @@ class ZIMBlendSmoothSetbackManager : public ZIMTopRibObject {
   static bool GetIsZeroSetbackActivated();
 
  private:
+  using EndEdges = std::array<ZIMBlendSmoothEdge*, 2>;
+  using EndSides = std::array<int, 2>;
+  using EndContacts = std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2>;
+
   /// The position of the blend edge among the recorded ones, 0 when absent.
   int FindRecorded(ZIMBlendSmoothEdge* iBlendEdge) const;
+  /// The setback vertices of a concave or tangent pair, away from their default contacts.
+  EndContacts SetbacksFromDefaults(const EndEdges& iEdges, const EndSides& iSides, double iAngle) const;
+  /// The setback contacts that the recorded points cut on the sides; none for an end without record.
+  EndContacts SetbacksFromRecords(const EndEdges& iEdges, const EndSides& iSides) const;
   /// With the turn-back switch, whether two pointed ends' setback contacts turn back on each other; both must exist.
-  bool IsTurningBack(const std::array<ZIMBlendSmoothVertexOnEdgeContact*, 2>& iContacts, ZIMBlendSmoothEdge* iEdge1,
-                     ZIMBlendSmoothEdge* iEdge2) const;
+  bool IsTurningBack(const EndContacts& iContacts, ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2) const;
+  /// The link between the two setbacks, added to the corner, and each setback to its end's side.
+  ZIMBlendSmoothLink* AddLink(const EndEdges& iEdges, const EndSides& iSides, const EndContacts& iContacts,
+                              bool iIsTurnBack);
 
   ZIMBlendSmoothCorner* _Corner;
   ZIMListPtrZIMBlendSmoothEdge _BlendEdges;
