@@ -48,7 +48,9 @@ int ZIMSmartCrossParting::ComputeRadiusAdjustement(ZIMVertex* iVertex, ZIMEdge* 
   // The filleted edges at the corner, from the parting's linker or from one of the fillet's own.
   ZIMFilletCrossPartingLinker* linker = nullptr;
   std::unique_ptr<ZIMFilletCrossPartingLinker> ownLinker;
-  if (!_Parting->IsCrossPartingOnBoundary(_PartingIndex, &linker) || !linker) {
+  // The parting hands its linker over whether or not it is crossed on its boundary.
+  _Parting->IsCrossPartingOnBoundary(_PartingIndex, &linker);
+  if (!linker) {
     ownLinker = std::make_unique<ZIMFilletCrossPartingLinker>(config);
     linker = ownLinker.get();
   }

@@ -285,9 +285,9 @@ bool ZIMSmartFlatEnding::BuildPointEndedBody() {
 }
 
 bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector<ZIMSurParam>& oParams) {
-  ZIM_RETURN_IF_NULL(_Rib && _Factory, false);
   oFaces.RemoveAll();
   oParams.clear();
+  ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory && _PointVertex && _PointEndedBody, false);
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   ZIMBody* vertexBody = CreateBodyMonoVertex(_PointVertex, _Factory);
   std::unique_ptr<ZIMLayDownOperator> layDown =
