@@ -190,5 +190,5 @@ class ZIMOrderedSet {
   ZIMPositionIndex _Index;
 };
 
-class ZIMCell;
-using ZIMCellHashTable = ZIMOrderedSet<ZIMCell*>;
+/// Which cells a body holds (topology/ZIMBody.h).
+class ZIMCellHashTable;

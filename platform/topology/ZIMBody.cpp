@@ -264,11 +264,21 @@ void ZIMBody::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
 }
 
 std::unique_ptr<ZIMCellHashTable> ZIMBody::GetCellHashTable(int iDimension) const {
-  ZIMListPtrZIMCell cells;
-  for (const HeldDomain& held : _Domains) held.domain->GatherCells(iDimension, cells);
-  auto table = std::make_unique<ZIMCellHashTable>();
-  table->InsertAll(cells);
-  return table;
+  // Every object that a live body holds, at any depth, is used and so live, and the links of live objects lead up
+  // from an edge or a face to each body that holds it. Vertices, which hang on the ends of edges, and volumes are
+  // listed.
+  std::optional<ZIMOrderedSet<ZIMCell*>> listed;
+  if (IsRemoved() || (iDimension != kEdgeDimension && iDimension != kFaceDimension)) {
+    ZIMListPtrZIMCell cells;
+    for (const HeldDomain& held : _Domains) held.domain->GatherCells(iDimension, cells);
+    listed.emplace().InsertAll(cells);
+  }
+  return std::unique_ptr<ZIMCellHashTable>(new ZIMCellHashTable(this, iDimension, std::move(listed)));
+}
+
+bool ZIMCellHashTable::Contains(const ZIMCell* iCell) const {
+  if (_Listed) return _Listed->Contains(const_cast<ZIMCell*>(iCell));
+  return iCell && iCell->GetDimension() == _Dimension && iCell->IsInBody(_Body);
 }
 
 ZIMListPtrZIMFace ZIMBody::GetFaces() const { return GetCellsOf<ZIMFace>(this, kFaceDimension); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,29 @@
 
 class ZIMSmartBodyDuplicator;
 class ZIMTopology;
+
+/// The cells of one dimension that a body holds, to ask whether a cell is among them. Made by
+/// `ZIMBody::GetCellHashTable`.
+///
+/// The edges and faces of a live body are asked upwards, through the live domains that use them and the cells that
+/// these bound: the table costs nothing to make, answers for the body as it stands when asked, and must not outlive
+/// it. The cells of the other dimensions, and those of a removed body, whose domains no longer lead up to it, are
+/// listed when the table is made.
+class ZIMCellHashTable {
+ public:
+  bool Contains(const ZIMCell* iCell) const;
+  /// The same as Contains.
+  bool Locate(const ZIMCell* iCell) const { return Contains(iCell); }
+
+ private:
+  friend class ZIMBody;
+  ZIMCellHashTable(const ZIMBody* iBody, int iDimension, std::optional<ZIMOrderedSet<ZIMCell*>> iListed)
+      : _Body(iBody), _Dimension(iDimension), _Listed(std::move(iListed)) {}
+
+  const ZIMBody* _Body;
+  int _Dimension;
+  std::optional<ZIMOrderedSet<ZIMCell*>> _Listed;
+};
 
 /// An ordered list of top-level domains, which it may share with other bodies. Made by `ZIMGeoFactory::CreateBody`.
 ///
@@ -83,6 +107,7 @@ class ZIMBody final : public ZIMGeometry {
   // Cells in the body, each once, domain by domain
 
   void GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const;
+  /// Answers whether a cell is one of its cells of that dimension.
   std::unique_ptr<ZIMCellHashTable> GetCellHashTable(int iDimension) const;
   ZIMListPtrZIMFace GetFaces() const;
   ZIMListPtrZIMEdge GetEdges() const;

@@ -103,9 +103,11 @@ struct RememberedUses : ZIMFactoryState {
 /// Neither the edge nor what the record read through it has changed since it was made; the record's key is renewed
 /// when that is so.
 bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
+  // What was frozen then is neither reshaped nor relinked since.
+  if (ioRecord.isFrozen) return iEdge->GetShapeStamp() == ioRecord.key.stamp;
   if (!iEdge->IsUnchangedSince(ioRecord.key)) return false;
   ZIMShapeMoment& moment = ioRecord.key.moment;
-  if (ioRecord.isFrozen || !ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
+  if (!ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
   if (ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) ||
       ZIMShapeEdits::IsRelinkedSince(ioRecord.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) ||
       !iEdge->AreLinksUnchangedSince(moment, false)) {
@@ -160,29 +162,45 @@ Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution
           GetGapAlong(edge, iResolution)};
 }
 
+/// Whether the use may have a record: a cutting of which the edge is the guest may give each face its own p-curve.
+bool MayBeRecorded(const ZIMFace* iFace, const ZIMCellUse& iUse) {
+  return !iFace->IsRemoved() && static_cast<const ZIMEdge*>(iUse.cell)->GetGuestCuttings().empty();
+}
+
+UseKey MakeUseKey(const ZIMFace* iFace, const ZIMCellUse& iUse) {
+  const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
+  const ZIMSurface* surface = iFace->GetSurface();
+  return {edge,    edge->GetTag(),    iUse.pcurve,      iUse.pcurve ? iUse.pcurve->GetTag() : 0,
+          surface, surface->GetTag(), iUse.orientation, iFace->GetOrientation()};
+}
+
+/// The record of the use when it holds; one that no longer holds is dropped.
+const UseRecord* FindRecord(const UseKey& iKey, double iResolution, RememberedUses& ioRemembered) {
+  auto& records = ioRemembered.records;
+  const auto found = records.find(iKey);
+  if (found == records.end()) return nullptr;
+  UseRecord& record = found->second;
+  if (record.resolution == iResolution && IsKept(iKey.edge, iKey, record)) return &record;
+  records.erase(found);
+  return nullptr;
+}
+
 /// The same, from the use's record when it holds. In a loop, the face's use of the edge on that side is the loop's.
 Trace FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution, RememberedUses& ioRemembered) {
+  if (!MayBeRecorded(iFace, iUse)) return MakeTrace(iFace, iUse, iResolution);
   const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
-  // A cutting of which the edge is the guest may give each face its own p-curve.
-  if (iFace->IsRemoved() || !edge->GetGuestCuttings().empty()) return MakeTrace(iFace, iUse, iResolution);
   const ZIMSurface* surface = iFace->GetSurface();
-  const UseKey key{edge,    edge->GetTag(),    iUse.pcurve,      iUse.pcurve ? iUse.pcurve->GetTag() : 0,
-                   surface, surface->GetTag(), iUse.orientation, iFace->GetOrientation()};
+  const UseKey key = MakeUseKey(iFace, iUse);
   auto& records = ioRemembered.records;
-  const auto found = records.find(key);
-  if (found != records.end()) {
-    UseRecord& record = found->second;
-    if (record.resolution == iResolution && IsKept(edge, key, record)) {
-      return {const_cast<ZIMEdge*>(edge),
-              iUse.orientation,
-              record.pcurve,
-              record.from,
-              record.to,
-              record.limits,
-              record.stretch,
-              record.gapAlong};
-    }
-    records.erase(found);
+  if (const UseRecord* record = FindRecord(key, iResolution, ioRemembered)) {
+    return {const_cast<ZIMEdge*>(edge),
+            iUse.orientation,
+            record->pcurve,
+            record->from,
+            record->to,
+            record->limits,
+            record->stretch,
+            record->gapAlong};
   }
   const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
   const Trace trace = MakeTrace(iFace, iUse, iResolution);
@@ -244,6 +262,15 @@ ZIMVertex* ZIMFaceBorder::Contact::GetVertex() const { return end != 0 ? arc->ed
 ZIMCrvParam ZIMFaceBorder::Contact::GetParamOnEdge() const {
   const ZIMEdgeCurve* curve = arc->edge->GetCurve();
   return curve->GetEquivalentParam(param, arc->pcurve, curve);
+}
+
+std::optional<ZIMFaceBorder::UseTrace> ZIMFaceBorder::FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse) {
+  if (!MayBeRecorded(iFace, iUse) || !iFace->GetSurface()) return std::nullopt;
+  ZIMGeoFactory* factory = iFace->GetFactory();
+  const UseRecord* record = FindRecord(MakeUseKey(iFace, iUse), ZIMGetTolerance(factory).GetResolution(),
+                                       factory->GetState<RememberedUses>());
+  if (!record) return std::nullopt;
+  return UseTrace{record->pcurve, record->from, record->to, record->stretch.uvBox};
 }
 
 std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {

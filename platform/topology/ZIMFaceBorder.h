@@ -49,6 +49,18 @@ class ZIMFaceBorder {
   /// not changed since are copied from the former border, the others worked out.
   ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
 
+  /// What a border takes from one use of an edge by a loop of the face: the p-curve, its values where the loop's
+  /// travel begins and ends (the first may exceed the second), and ZIMPCurve::GetUVBox of that stretch.
+  struct UseTrace {
+    const ZIMPCurve* pcurve;
+    double from;
+    double to;
+    ZIMSurLimits uvBox;
+  };
+  /// That of the use, as kept from an earlier border, when nothing that it was worked out from has changed since;
+  /// otherwise nothing, and nothing is worked out or kept.
+  static std::optional<UseTrace> FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse);
+
   /// The arcs that something in that box may touch.
   std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);

@@ -153,6 +153,8 @@ struct Raised {
   std::string key;
   std::vector<std::string> diagnoses;
   std::vector<const ZIMBody*> locations;
+  /// The body that the run worked in, as the error left it.
+  const ZIMBody* workingBody = nullptr;
 };
 
 /// How many of the points lie within the tolerance of the point.
@@ -222,6 +224,7 @@ class VertexBlendAtABoxCorner : public testing::Test {
       fillet.Run(ZIMTopOpPrevisualization::kOff);
     } catch (const ZIMError& error) {
       oRaised.key = error.GetMsgId();
+      oRaised.workingBody = fillet.GetResultBody();
       for (const ZIMQRXDiagnosis& diagnosis : error.GetDiagnosisList()) {
         oRaised.diagnoses.emplace_back(diagnosis.GetMsgId());
         for (const ZIMBody* body : diagnosis.GetFirstLocation()) oRaised.locations.push_back(body);

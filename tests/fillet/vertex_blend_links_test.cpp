@@ -80,13 +80,20 @@ INSTANTIATE_TEST_SUITE_P(Triangles, TangentCorrection,
                                          TangentCase{"NearlyFlat", 2, 3}),
                          [](const testing::TestParamInfo<TangentCase>& iInfo) { return iInfo.param.name; });
 
-TEST(TangentCorrectionFailure, ATriangleSmallerThanTheResolutionFails) {
-  ZIMMathVector first = AtAngle(45, 1), second = AtAngle(135, 1);
-  const ZIMMathVector firstBefore = first, secondBefore = second;
-  EXPECT_FALSE(
-      ZIMBlendSmoothSupportLink::CorrectTangents({0, 0, 0}, {kResolution / 10, 0, 0}, kResolution, first, second));
-  EXPECT_EQ((first - firstBefore).Norm(), 0);
-  EXPECT_EQ((second - secondBefore).Norm(), 0);
+// A triangle smaller than the resolution, and a tangent square to the chord (its side of the triangle is 0, so no
+// factor can raise it), both fail and leave the tangents as they were.
+TEST(TangentCorrectionFailure, ADegenerateTriangleFails) {
+  struct Failing {
+    double chord;
+    ZIMMathVector first;
+  };
+  for (const Failing& test : {Failing{kResolution / 10, AtAngle(45, 1)}, Failing{kChord, ZIMMathVector(0, 1, 0)}}) {
+    ZIMMathVector first = test.first, second = AtAngle(135, 1);
+    const ZIMMathVector firstBefore = first, secondBefore = second;
+    EXPECT_FALSE(ZIMBlendSmoothSupportLink::CorrectTangents({0, 0, 0}, {test.chord, 0, 0}, kResolution, first, second));
+    EXPECT_EQ((first - firstBefore).Norm(), 0);
+    EXPECT_EQ((second - secondBefore).Norm(), 0);
+  }
 }
 
 /// Three contacts round a corner and the three links between them.

@@ -2,14 +2,23 @@
 // the fill function was handed on the way. The input box is left as it was.
 
 #include "fillet/vertex_blend_box.h"
+#include "geometry/ZIMFilletSurface.h"
 
 namespace {
 
 using namespace vertex_blend_box;
 
+/// The faces of the body that lie on fillet surfaces: the skin, which stays after an error only when the operator was
+/// told not to trim.
+int CountSkinFaces(const ZIMBody* iBody) {
+  return static_cast<int>(std::ranges::count_if(
+      iBody->GetFaces(), [](const ZIMFace* iFace) { return ZIMCast<ZIMFilletSurface>(iFace->GetSurface()); }));
+}
+
 // Where the fill must succeed and the function makes nothing, the fill is tried as a corner and again as a twisted
 // zone (a function that throws is not asked again), then the surface error is raised, located on one wire of the chain
-// it was handed. That chain is closed, each edge lies on a face, and its corners are where the setbacks place them.
+// it was handed, and the skin is left in the body untrimmed. That chain is closed, each edge lies on a face, and its
+// corners are where the setbacks place them.
 TEST_F(VertexBlendAtABoxCorner, TheBoundaryRunsThroughTheSetbackPoints) {
   struct Case {
     const char* name;
@@ -36,6 +45,8 @@ TEST_F(VertexBlendAtABoxCorner, TheBoundaryRunsThroughTheSetbackPoints) {
     EXPECT_EQ(raised.diagnoses, std::vector<std::string>{kTrackError});
     EXPECT_EQ(gFill.fillTypes, item.fillTypes);
     EXPECT_FALSE(blend->GetDiag().HasBeenCreated());
+    ASSERT_TRUE(raised.workingBody);
+    EXPECT_EQ(CountSkinFaces(raised.workingBody), 3);
 
     const std::vector<ZIMMathPoint> expected = ExpectedCorners(item.expectedSetback);
     ASSERT_EQ(gFill.edges.size(), expected.size());
@@ -87,7 +98,7 @@ TEST_F(VertexBlendAtABoxCorner, APoorFaceIsAnErrorInEveryMode) {
 
 // Given out of order, each fillet's first side faces the previous fillet: the links between the setbacks of
 // neighbours find no track on the faces, and the track error is located on the border of that corner alone, one wire
-// per track edge that was built.
+// per track edge that was built; the skin is left in the body untrimmed.
 TEST_F(VertexBlendAtABoxCorner, TracksThatCannotBeBuiltRaiseTheTrackError) {
   std::swap(_Edges[1], _Edges[2]);
   const auto blend = BlendAtCorner(SpecMode::kRatio, CornerMode::kEnabledMustSucceed, 20);
@@ -96,6 +107,8 @@ TEST_F(VertexBlendAtABoxCorner, TracksThatCannotBeBuiltRaiseTheTrackError) {
   EXPECT_EQ(raised.key, kTrackError);
   EXPECT_EQ(raised.diagnoses, std::vector<std::string>{kTrackError});
   EXPECT_EQ(gFill.calls, 0);
+  ASSERT_TRUE(raised.workingBody);
+  EXPECT_EQ(CountSkinFaces(raised.workingBody), 3);
   ASSERT_EQ(raised.locations.size(), 1u);
   int wires = 0;
   // The three tracks across the fillets' ends were built.

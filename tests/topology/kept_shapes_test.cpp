@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "geometry/ZIMCartesianPoint.h"
@@ -93,6 +94,28 @@ void ExpectFreshArcs(const ZIMFaceBorder& iBorder, const ZIMFace* iFace) {
     }
   }
   EXPECT_EQ(index, arcs.size());
+}
+
+/// What is kept of each use by a loop is what the use gives afresh; with iIsFound, every use has it kept.
+void ExpectFreshTraces(const ZIMFace* iFace, bool iIsFound) {
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      const std::optional<ZIMFaceBorder::UseTrace> kept = ZIMFaceBorder::FindKeptTrace(iFace, use);
+      EXPECT_TRUE(kept || !iIsFound);
+      if (!kept) continue;
+      short orientation = 0;
+      ZIMCrvParam from, to;
+      const ZIMPCurve* pcurve =
+          static_cast<const ZIMEdge*>(use.cell)->GetPCurve(iFace, use.orientation, &orientation, &from, &to);
+      if (orientation != use.orientation) std::swap(from, to);
+      ASSERT_EQ(kept->pcurve, pcurve);
+      EXPECT_EQ(kept->from, from.GetValue());
+      EXPECT_EQ(kept->to, to.GetValue());
+      EXPECT_EQ(kept->uvBox, pcurve->GetUVBox(ZIMCrvLimits(from, to)));
+    }
+  }
 }
 
 /// The (u, v) box of the p-curves of the outer loop, worked out afresh.
@@ -212,6 +235,7 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
     const auto before = ZIMFaceBorder::Of(face);
     ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "an unchanged face keeps its border";
     const std::vector<ArcKey> arcsBefore = ListArcs(*before);
+    ExpectFreshTraces(face, true);
     const ZIMMathBox boxBefore = face->GetBoundingBox();
     const ZIMSurLimits limitsBefore = *face->GetLimits();
     ASSERT_TRUE(boxBefore.IsContaining(ZIMMathPoint(10, 10, 0), 1e-9));
@@ -225,6 +249,7 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
     }
 
     edit.apply(plate);
+    ExpectFreshTraces(face, false);
 
     const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
     EXPECT_EQ(arcsAfter, ListArcs(ZIMFaceBorder(face)));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
 #include "topology/bad_topology.h"
 #include "topology/disconnection/branch_order.h"
@@ -29,7 +31,8 @@ struct HalfEdge {
   ZIMPCurve* pcurve;
   ZIMCrvParam from;
   ZIMCrvParam to;
-  int twin = kNone;  ///< The other direction of a guest.
+  ZIMSurLimits uvBox;  ///< ZIMPCurve::GetUVBox of the stretch.
+  int twin = kNone;    ///< The other direction of a guest.
   int next = kNone;
   int cycle = kNone;
 
@@ -57,28 +60,29 @@ struct Hole {
 };
 
 HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
-  HalfEdge half{iEdge, iSide, nullptr, {}, {}};
+  HalfEdge half{iEdge, iSide, nullptr, {}, {}, {}};
   short orientation = 0;
   half.pcurve = iEdge->GetPCurve(iFace, iSide, &orientation, &half.from, &half.to);
   if (!half.pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
   if (iSide != orientation) std::swap(half.from, half.to);
+  half.uvBox = half.pcurve->GetUVBox(ZIMCrvLimits(half.from, half.to));
   return half;
 }
 
-ZIMSurLimits GetBoxOf(std::span<const ZIMLoopArc> iPath) {
-  ZIMSurLimits box;
-  for (const ZIMLoopArc& arc : iPath) box.AddInside(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
-  return box;
+/// The same for a use by a loop of the face, from what the face's borders keep of it when they do.
+HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse) {
+  auto* edge = static_cast<ZIMEdge*>(iUse.cell);
+  const std::optional<ZIMFaceBorder::UseTrace> trace = ZIMFaceBorder::FindKeptTrace(iFace, iUse);
+  if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation);
+  if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
+  auto* pcurve = const_cast<ZIMPCurve*>(trace->pcurve);
+  return {edge,        iUse.orientation, pcurve, pcurve->CreateParam(trace->from), pcurve->CreateParam(trace->to),
+          trace->uvBox};
 }
 
 ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea,
                          const ZIMSurLimits& iBox) {
   return {{std::move(iLoop)}, std::move(iOutline), iBox, iArea};
-}
-
-ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea) {
-  const ZIMSurLimits box = GetBoxOf(iOutline);
-  return MakeRegion(std::move(iLoop), std::move(iOutline), iArea, box);
 }
 
 /// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
@@ -112,6 +116,10 @@ class FaceGraph {
  public:
   FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
       : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
+    std::size_t nbUses = 2 * iGuests.size();
+    for (int index = 1; index <= iFace->GetNbLoops(); ++index)
+      nbUses += static_cast<std::size_t>(iFace->GetLoop(index)->GetNbCells());
+    _Halves.reserve(nbUses);
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
@@ -225,7 +233,7 @@ class FaceGraph {
     const int first = static_cast<int>(_Halves.size());
     for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
       if (IsAtReachedPole(iLoop->GetEdge(position))) continue;
-      _Halves.push_back(MakeHalfEdge(_Face, iLoop->GetEdge(position), iLoop->GetUse(position).orientation));
+      _Halves.push_back(MakeHalfEdge(_Face, iLoop->GetUse(position)));
     }
     const int count = static_cast<int>(_Halves.size()) - first;
     for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
@@ -246,8 +254,8 @@ class FaceGraph {
   void AddGuest(ZIMEdge* iGuest) {
     const int forward = static_cast<int>(_Halves.size()), backward = forward + 1;
     HalfEdge half = MakeHalfEdge(_Face, iGuest, kSideLeft);
-    _Halves.push_back({iGuest, kSideLeft, half.pcurve, half.from, half.to, backward});
-    _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, forward});
+    _Halves.push_back({iGuest, kSideLeft, half.pcurve, half.from, half.to, half.uvBox, backward});
+    _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward});
     for (const int index : {forward, backward}) {
       const ZIMBranch branch = GetLeavingBranch(index);
       std::vector<Node>& nodes = _Nodes[iGuest->GetVertex(_Halves[index].side)];
@@ -286,17 +294,21 @@ class FaceGraph {
 
   void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
     for (ZIMLoop* loop : _IntactLoops) {
-      const auto halfAt = [&](int position) {
-        return MakeHalfEdge(_Face, loop->GetEdge(position), loop->GetUse(position).orientation);
-      };
+      const auto halfAt = [&](int position) { return MakeHalfEdge(_Face, loop->GetUse(position)); };
       if (loop->GetNbCells() == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
         ioHoles.push_back({{loop, {}}, halfAt(1).GetMiddle()});
         continue;
       }
       std::vector<ZIMLoopArc> outline;
-      for (int position = 1; position <= loop->GetNbCells(); ++position) outline.push_back(halfAt(position).GetArc());
-      ioRegions.push_back(MakeRegion({loop, {}}, std::move(outline), std::numeric_limits<double>::max()));
+      outline.reserve(static_cast<std::size_t>(loop->GetNbCells()));
+      ZIMSurLimits box;
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        const HalfEdge half = halfAt(position);
+        outline.push_back(half.GetArc());
+        box.AddInside(half.uvBox);
+      }
+      ioRegions.push_back(MakeRegion({loop, {}}, std::move(outline), std::numeric_limits<double>::max(), box));
     }
   }
 
@@ -306,12 +318,15 @@ class FaceGraph {
     for (const std::vector<int>& cycle : _Cycles) {
       ZIMTracedLoop loop;
       std::vector<ZIMLoopArc> path;
+      ZIMSurLimits box;
+      loop.uses.reserve(cycle.size());
+      path.reserve(cycle.size());
       for (const int index : cycle) {
         const HalfEdge& half = _Halves[index];
         loop.uses.push_back({half.edge, half.side, half.pcurve});
         path.push_back(half.GetArc());
+        box.AddInside(half.uvBox);
       }
-      const ZIMSurLimits box = GetBoxOf(path);
       const double area = GetEnclosedArea(path, box) * _Face->GetOrientation();
       regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
       if (area > 0) {

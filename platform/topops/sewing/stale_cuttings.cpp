@@ -35,7 +35,7 @@ void MoveBelowTrack(ZIMCutting* iRecord, const ZIMShell* iShell) {
 }  // namespace
 
 void WithdrawCuttingsExcept(const ZIMShell* iShell, const std::vector<ZIMCell*>& iWanted) {
-  ZIMCellHashTable wanted;
+  ZIMOrderedSet<ZIMCell*> wanted;
   wanted.InsertAll(iWanted);
   for (const ZIMCell* cell : wanted) {
     for (const ZIMCellIterator::Entry& end : cell->GetBoundary()) wanted.Insert(end.cell);

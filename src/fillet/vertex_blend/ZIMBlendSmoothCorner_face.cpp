@@ -55,7 +55,8 @@ struct TrackChain {
 /// Orders the track edges into one chain from the first, run forwards: each next edge starts (or, run backwards, ends)
 /// at the free vertex of the chain's last edge. False, reported, when the chain breaks or a piece is missing.
 bool ChainTracks(const ZIMListPtrZIMEdge& iEdges, const ZIMListPtrZIMFace& iFaces, TrackChain& oChain) {
-  if (iEdges.IsEmpty()) return true;
+  // A boundary without tracks has no first edge to start from.
+  ZIM_RETURN_IF_NULL(!iEdges.IsEmpty(), false);
   std::vector<bool> used(iEdges.Size(), false);
   ZIM_RETURN_IF_NULL(iEdges[1] && iFaces[1], false);
   oChain.edges.Append(iEdges[1]);

@@ -60,8 +60,11 @@ bool ZIMBlendSmoothSupportLink::CorrectTangents(const ZIMMathPoint& iP0, const Z
   const double apexSine = std::sin(std::numbers::pi - std::max(angles[0], angles[1]) - std::min(angles[0], angles[1]));
   if (apexSine <= kFlatTriangleSine) return true;
 
-  const std::array<double, 2> sides = {std::cos(angles[0]) * length / apexSine,
-                                       std::cos(angles[1]) * length / apexSine};
+  // The cosine of a base angle is read from the dot product, so that a tangent square to the chord gives exactly 0.
+  const auto baseCosine = [&chord, length](const ZIMMathVector& iTangent) {
+    return ZIMSafeDivide(std::abs(Dot(iTangent, chord)), iTangent.Norm() * length).value_or(0);
+  };
+  const std::array<double, 2> sides = {baseCosine(ioT0) * length / apexSine, baseCosine(ioT1) * length / apexSine};
   const double longest = std::max(sides[0], sides[1]);
   if (iResolution > longest) return false;
 
@@ -134,6 +137,7 @@ int ZIMBlendSmoothSupportLink::BuildTrack() {
                      _Generated[0]->ReadLinkCell());
     _Spline.SetEnd(_Generated[1]->GetVertex(), &_Tangents[1], faces[1], _Generated[1]->ReadLinkCell());
   }
+  ZIM_RETURN_IF_NULL(creationBody, 0);
   const ZIMMathBox box = creationBody->GetBoundingBox();
   _Spline.SetSize(box.GetLow().DistanceTo(box.GetHigh()));
   if (cutter) _Spline.SetIntersectingShell(cutter);

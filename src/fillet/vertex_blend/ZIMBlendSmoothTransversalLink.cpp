@@ -2,6 +2,8 @@
 
 #include "fillet/vertex_blend/ZIMBlendSmoothTransversalLink.h"
 
+#include <utility>
+
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -10,11 +12,13 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
+#include "fillet/vertex_blend/ZIMBlendSmoothIntersectedRib.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMTolerance.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 
 namespace {
@@ -25,6 +29,26 @@ constexpr double kAlignmentResolutions = 10;
 constexpr bool kIgnoreCuttingInfos = true;
 /// The side of the spline's ribbon that lies on the intersecting shell.
 constexpr int kSupportSide = 2;
+
+/// The track closes the fillet's skin between its two sides, as the closing ribbon of a fillet end does: it follows the
+/// relimitation ribbon that runs into the corner at one setback and is followed by the one that leaves it at the
+/// other. The sides stop growing at the setbacks, so no propagation brings their ends to the track. The track's ribbon
+/// has its +1 end at the spline's start vertex.
+void ConnectToSides(ZIMBlendRlm& ioRelimitation, ZIMRlmRib* ioRib, ZIMBlendSmoothVertexOnEdgeContact* iAtStart,
+                    ZIMBlendSmoothVertexOnEdgeContact* iAtEnd) {
+  for (const auto& [contact, trackEnd] : {std::pair{iAtStart, kForward}, std::pair{iAtEnd, kBackward}}) {
+    ZIMBlendSmoothIntersectedRib* smoothRib = contact->GetSmoothRib();
+    ZIMRlmRib* side = smoothRib ? smoothRib->GetRib() : nullptr;
+    const int intoCorner = -contact->GetDirection();
+    // The side's end that runs into the corner faces the track's end.
+    ZIM_RETURN_IF_NULL(side && IsADirection(intoCorner) && intoCorner == -trackEnd);
+    if (trackEnd == kForward)
+      ioRelimitation.SetConnexion(ioRib, side);
+    else
+      ioRelimitation.SetConnexion(side, ioRib);
+    if (ioRib->HasToPropag(trackEnd)) ioRib->UnsetDirection(trackEnd);
+  }
+}
 
 }  // namespace
 
@@ -101,6 +125,7 @@ int ZIMBlendSmoothTransversalLink::BuildTrack() {
     ZIM_RETURN_IF_NULL(relimitation, 0);
   }
   relimitation->Append(rib);
+  ConnectToSides(*relimitation, rib, start, end);
   AppendTracksOf(*rib, support);
   return 0;
 }
