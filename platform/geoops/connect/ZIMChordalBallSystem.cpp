@@ -7,13 +7,13 @@
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-constexpr int kCentersRoundAnEdge = 8;
 /// The angles between the normals at the contacts for which a guess places the centre: each gives a radius.
 constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
 
@@ -188,14 +188,7 @@ std::vector<ZIMMathPoint> ZIMChordalBallSystem::GuessCenters(int iInput, const Z
       centers.push_back(local.point + RadiusOfArc(_Chord, angle) * input.GetOrientation() * normal->AsVector());
     return centers;
   }
-  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
-  for (double angle : kGuessedAngles) {
-    const double radius = RadiusOfArc(_Chord, angle);
-    for (int k = 0; k < kCentersRoundAnEdge; ++k) {
-      const double around = ZIM2PI * k / kCentersRoundAnEdge;
-      centers.push_back(local.point + radius * (std::cos(around) * x + std::sin(around) * y));
-    }
-  }
+  for (double angle : kGuessedAngles) AddCentersRoundEdge(local, RadiusOfArc(_Chord, angle), centers);
   return centers;
 }
 

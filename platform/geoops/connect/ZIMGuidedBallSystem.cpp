@@ -9,16 +9,13 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLaw.h"
 #include "geometry/ZIMSurface.h"
+#include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-constexpr int kCentersRoundAnEdge = 8;
-/// The guide is sampled this finely before the foot of a point is refined on it.
-constexpr int kGuideSamples = 16;
-constexpr int kFootSteps = 12;
 /// The angles between the normals at the contacts for which a guess of a chordal ball places the centre.
 constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
 
@@ -45,9 +42,7 @@ ZIMGuidedBallSystem::~ZIMGuidedBallSystem() {
 }
 
 std::pair<double, double> ZIMGuidedBallSystem::EvalLaw(double iGuideParam) const {
-  const double mapped = _Mapping ? _Mapping->EvalAt(iGuideParam, 0) : iGuideParam;
-  const double mappedRate = _Mapping ? _Mapping->EvalAt(iGuideParam, 1) : 1;
-  return {_Law->EvalAt(mapped, 0), _Law->EvalAt(mapped, 1) * mappedRate};
+  return EvalMappedLaw(*_Law, _Mapping, iGuideParam);
 }
 
 double ZIMGuidedBallSystem::GetRadius(const ZIMMarchVector& iUnknowns) const {
@@ -168,32 +163,6 @@ ZIMCrossSection ZIMGuidedBallSystem::GetSection(const ZIMMarchVector& iUnknowns,
   return GetBallSection(iUnknowns, iRates, radius, rate * iRates[GetGuideUnknown()], _ConicParameter);
 }
 
-double ZIMGuidedBallSystem::FindGuideParam(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
-  const ZIMCurve& guide = *GetGuide().GetEdge().curve;
-  const ZIMSurLimits reach = GetGuide().GetLimits();
-  const double low = reach.GetLowU(), high = reach.GetHighU();
-  const auto distance = [&](double iParam) { return guide.EvalPoint(iParam).SquareDistanceTo(iPoint); };
-  double param = iStart && *iStart >= low && *iStart <= high ? *iStart : low;
-  if (!iStart || param != *iStart) {
-    for (int k = 0; k <= kGuideSamples; ++k) {
-      const double sample = std::lerp(low, high, static_cast<double>(k) / kGuideSamples);
-      if (distance(sample) < distance(param)) param = sample;
-    }
-  }
-  // Newton on (P - G(w)) . G'(w), which the foot cancels; a step that leaves the reach stops at its end.
-  for (int step = 0; step < kFootSteps; ++step) {
-    const ZIMCrvEvalLocal local = guide.EvalAt(param, 2);
-    const ZIMMathVector offset = iPoint - local.point;
-    const double value = Dot(offset, local.first);
-    const double slope = Dot(offset, local.second) - local.first.SquareNorm();
-    if (!(std::abs(slope) > kLeastDivisor)) break;
-    const double next = std::clamp(param - value / slope, low, high);
-    if (std::abs(next - param) <= kLeastDivisor) break;
-    param = next;
-  }
-  return param;
-}
-
 ZIMMathPoint ZIMGuidedBallSystem::GuessCenter(const ZIMMarchVector& iUnknowns, double iRadius) const {
   ZIMMathVector sum, contacts;
   int count = 0;
@@ -234,7 +203,8 @@ ZIMMarchVector ZIMGuidedBallSystem::Complete(const ZIMConnectPoint& iPoint) cons
   const ZIMMathPoint middle =
       Middle(first.Eval(first.GetParam(unknowns)).point, second.Eval(second.GetParam(unknowns)).point);
   const double given = unknowns[GetGuideUnknown()];
-  unknowns[GetGuideUnknown()] = FindGuideParam(middle, given != 0 ? std::optional(given) : std::nullopt);
+  unknowns[GetGuideUnknown()] =
+      FindFootOnCurveInput(GetGuide(), middle, given != 0 ? std::optional(given) : std::nullopt);
   const double radius = _Mode == Mode::kChord ? GuessRadius(unknowns) : GetRadius(unknowns);
   if (_Mode == Mode::kChord) unknowns[GetRadiusIndex()] = radius;
   SetCenter(GuessCenter(unknowns, radius).AsVector(), unknowns);
@@ -243,7 +213,7 @@ ZIMMarchVector ZIMGuidedBallSystem::Complete(const ZIMConnectPoint& iPoint) cons
 
 void ZIMGuidedBallSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
   const ZIMMathPoint center = GetCenter(ioUnknowns);
-  ioUnknowns[GetGuideUnknown()] = FindGuideParam(center, std::nullopt);
+  ioUnknowns[GetGuideUnknown()] = FindFootOnCurveInput(GetGuide(), center, std::nullopt);
   if (_Mode == Mode::kChord)
     ioUnknowns[GetRadiusIndex()] = center.DistanceTo(GetInput(0).Eval(GetInput(0).GetParam(ioUnknowns)).point);
 }
@@ -251,7 +221,7 @@ void ZIMGuidedBallSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
 std::vector<ZIMMathPoint> ZIMGuidedBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
   const ZIMConnectInput& input = GetInput(iInput);
   const ZIMConnectInput::Local local = input.Eval(iParam);
-  const double value = EvalLaw(FindGuideParam(local.point, std::nullopt)).first;
+  const double value = EvalLaw(FindFootOnCurveInput(GetGuide(), local.point, std::nullopt)).first;
   std::vector<double> radii;
   if (_Mode == Mode::kChord) {
     for (double angle : kGuessedAngles) radii.push_back(RadiusOfArc(value, angle));
@@ -266,12 +236,6 @@ std::vector<ZIMMathPoint> ZIMGuidedBallSystem::GuessCenters(int iInput, const ZI
     for (double radius : radii) centers.push_back(local.point + radius * input.GetOrientation() * normal->AsVector());
     return centers;
   }
-  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
-  for (double radius : radii) {
-    for (int k = 0; k < kCentersRoundAnEdge; ++k) {
-      const double angle = ZIM2PI * k / kCentersRoundAnEdge;
-      centers.push_back(local.point + radius * (std::cos(angle) * x + std::sin(angle) * y));
-    }
-  }
+  for (double radius : radii) AddCentersRoundEdge(local, radius, centers);
   return centers;
 }

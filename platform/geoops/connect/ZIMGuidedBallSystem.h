@@ -62,8 +62,6 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
                       ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   bool EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   bool EvaluatePlane(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
-  /// The parameter of the guide whose normal plane holds the point, found from iStart within the guide's reach.
-  double FindGuideParam(const ZIMMathPoint& iPoint, std::optional<double> iStart) const;
   /// A radius that suits the contacts when the law gives a chord.
   double GuessRadius(const ZIMMarchVector& iUnknowns) const;
   /// The centre that the contacts on the surfaces give for that radius; the middle of the contacts without surface.

@@ -7,6 +7,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/bumpers.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-constexpr int kCentersRoundAnEdge = 8;
 /// Of two balls through two points of edges, how much being on the side of the bumpers counts against being tangent.
 constexpr double kBumperWeight = 0.05;
 
@@ -165,13 +165,8 @@ ZIMMathPoint ZIMRollingBallSystem::GuessCenterOnEdges(const ZIMMarchVector& iUnk
 std::vector<ZIMMathPoint> ZIMRollingBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
   const ZIMConnectInput& input = GetInput(iInput);
   if (input.GetSurface()) return {GetOffsetPoint(input, iParam)};
-  const ZIMConnectInput::Local local = input.Eval(iParam);
-  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
   std::vector<ZIMMathPoint> centers;
-  for (int k = 0; k < kCentersRoundAnEdge; ++k) {
-    const double angle = ZIM2PI * k / kCentersRoundAnEdge;
-    centers.push_back(local.point + _Radius * (std::cos(angle) * x + std::sin(angle) * y));
-  }
+  AddCentersRoundEdge(input.Eval(iParam), _Radius, centers);
   return centers;
 }
 

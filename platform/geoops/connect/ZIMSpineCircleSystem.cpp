@@ -8,15 +8,13 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLaw.h"
 #include "geometry/ZIMSurface.h"
+#include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-constexpr int kCentersRoundAnEdge = 8;
-constexpr int kCurveSamples = 16;
-constexpr int kFootSteps = 12;
 
 }  // namespace
 
@@ -35,9 +33,7 @@ ZIMSpineCircleSystem::~ZIMSpineCircleSystem() {
 }
 
 std::pair<double, double> ZIMSpineCircleSystem::EvalLaw(double iGuideParam) const {
-  const double mapped = _Mapping ? _Mapping->EvalAt(iGuideParam, 0) : iGuideParam;
-  const double mappedRate = _Mapping ? _Mapping->EvalAt(iGuideParam, 1) : 1;
-  return {_Law->EvalAt(mapped, 0), _Law->EvalAt(mapped, 1) * mappedRate};
+  return EvalMappedLaw(*_Law, _Mapping, iGuideParam);
 }
 
 std::optional<ZIMSpineCircleSystem::Frame> ZIMSpineCircleSystem::EvalFrame(double iSpineParam) const {
@@ -151,32 +147,11 @@ ZIMCrossSection ZIMSpineCircleSystem::GetSection(const ZIMMarchVector& iUnknowns
   return GetBallSection(iUnknowns, iRates, radius, rate * iRates[w], _ConicParameter);
 }
 
-double ZIMSpineCircleSystem::FindFoot(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint) const {
-  const ZIMCurve& curve = *iCurve.GetEdge().curve;
-  const ZIMSurLimits reach = iCurve.GetLimits();
-  const double low = reach.GetLowU(), high = reach.GetHighU();
-  const auto distance = [&](double iParam) { return curve.EvalPoint(iParam).SquareDistanceTo(iPoint); };
-  double param = low;
-  for (int k = 0; k <= kCurveSamples; ++k) {
-    const double sample = std::lerp(low, high, static_cast<double>(k) / kCurveSamples);
-    if (distance(sample) < distance(param)) param = sample;
-  }
-  for (int step = 0; step < kFootSteps; ++step) {
-    const ZIMCrvEvalLocal local = curve.EvalAt(param, 2);
-    const ZIMMathVector offset = iPoint - local.point;
-    const double slope = Dot(offset, local.second) - local.first.SquareNorm();
-    if (!(std::abs(slope) > kLeastDivisor)) break;
-    const double next = std::clamp(param - Dot(offset, local.first) / slope, low, high);
-    if (std::abs(next - param) <= kLeastDivisor) break;
-    param = next;
-  }
-  return param;
-}
-
 void ZIMSpineCircleSystem::PlaceParams(const ZIMMathPoint& iNear, ZIMMarchVector& ioUnknowns) const {
   const int t = GetSpine().GetFirstUnknown();
-  ioUnknowns[t] = FindFoot(GetSpine(), iNear);
-  ioUnknowns[GetGuide().GetFirstUnknown()] = FindFoot(GetGuide(), GetSpine().GetEdge().curve->EvalPoint(ioUnknowns[t]));
+  ioUnknowns[t] = FindFootOnCurveInput(GetSpine(), iNear, std::nullopt);
+  ioUnknowns[GetGuide().GetFirstUnknown()] =
+      FindFootOnCurveInput(GetGuide(), GetSpine().GetEdge().curve->EvalPoint(ioUnknowns[t]), std::nullopt);
 }
 
 std::optional<ZIMMathVector> ZIMSpineCircleSystem::InPlaneNormal(const ZIMConnectInput& iInput,
@@ -228,11 +203,7 @@ std::vector<ZIMMathPoint> ZIMSpineCircleSystem::GuessCenters(int iInput, const Z
     if (!m) return {local.point};
     return {local.point + radius * *m};
   }
-  const ZIMMathVector x = local.alongU.GetOrthogonal(), y = Cross(local.alongU.Normalized(), x);
   std::vector<ZIMMathPoint> centers;
-  for (int k = 0; k < kCentersRoundAnEdge; ++k) {
-    const double angle = ZIM2PI * k / kCentersRoundAnEdge;
-    centers.push_back(local.point + radius * (std::cos(angle) * x + std::sin(angle) * y));
-  }
+  AddCentersRoundEdge(local, radius, centers);
   return centers;
 }

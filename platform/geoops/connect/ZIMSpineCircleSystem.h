@@ -52,8 +52,6 @@ class ZIMSpineCircleSystem final : public ZIMSectionSystem {
                          ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   bool EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, const Frame& iFrame, int iRow,
                       ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
-  /// The foot of a point on a curve input, found from the best of a few samples of its limits.
-  double FindFoot(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint) const;
   /// Fills t from the middle of the contacts or the centre, and w from the spine's point.
   void PlaceParams(const ZIMMathPoint& iNear, ZIMMarchVector& ioUnknowns) const;
   /// The unit normal in the spine's plane of the curve that the plane cuts out of a surface, on the ball's side.

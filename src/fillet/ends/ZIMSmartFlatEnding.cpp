@@ -205,30 +205,41 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   _Width *= kWidthFactor;
   SetEdgeOrder(1);
 
+  const int code = LayPlanarRibs({positions, faces, tangent, normal}, contacts, around, endingFaces, endingParams);
+  CleanPointEndedBody();
+  return code;
+}
+
+int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
+                                      const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
+                                      const std::vector<ZIMSurParam>& iEndingParams) {
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   std::array<std::unique_ptr<ZIMPlanarRibMaker>, 2> makers;
   std::array<std::unique_ptr<ZIMRlmRib>, 2> planar;
   const int supportSide = _MacroTool->GetPosRolling(1);
   try {
     for (int s = 0; s < 2; ++s) {
-      const ZIMMathVector planeNormal = s == 0 ? Cross(tangent, normal) : -Cross(tangent, normal);
+      const ZIMMathVector planeNormal =
+          s == 0 ? Cross(iStart.tangent, iStart.normal) : -Cross(iStart.tangent, iStart.normal);
       const int side = s == 0 ? kBackward : kForward;
       makers[s] = std::make_unique<ZIMPlanarRibMaker>(config, _MacroTool->ReadRibTopOp(), body,
-                                                      _MacroTool->GetSupportDomain(positions[s]), supportSide, body,
-                                                      planeNormal, side, false);
+                                                      _MacroTool->GetSupportDomain(iStart.positions[s]), supportSide,
+                                                      body, planeNormal, side, false);
       // The faces round the vertex, this side's support face first.
       ZIMListPtrZIMFace candidates;
-      candidates.Append(faces[s]);
-      for (ZIMCell* cell : around)
-        if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != faces[0] && face != faces[1])
+      candidates.Append(iStart.faces[s]);
+      for (ZIMCell* cell : iAround)
+        if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != iStart.faces[0] && face != iStart.faces[1])
           candidates.Append(face);
       bool ran = false;
       for (ZIMFace* face : candidates) {
-        contacts[s].SetBaseCell(face);
-        for (int j = 1; j <= endingFaces.Size() && !planar[s]; ++j) {
+        ioContacts[s].SetBaseCell(face);
+        for (int j = 1; j <= iEndingFaces.Size() && !planar[s]; ++j) {
           if (ran) makers[s]->Clean();
-          makers[s]->SetEndingShell(_EndingShell, endingFaces[j], endingParams[j - 1], nullptr, planeNormal, nullptr,
+          makers[s]->SetEndingShell(_EndingShell, iEndingFaces[j], iEndingParams[j - 1], nullptr, planeNormal, nullptr,
                                     false);
-          makers[s]->SetInit(contacts[s], false);
+          makers[s]->SetInit(ioContacts[s], false);
           makers[s]->Run(true);
           ran = true;
           if (!makers[s]->ReadRib()) continue;
@@ -254,7 +265,6 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
     planar = {};
     makers = {};
     if (!FilteredFlush(error)) throw;
-    CleanPointEndedBody();
     return kPlanarRibFailed;
   }
 
@@ -262,7 +272,6 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
     if (planar[s]) planar[s]->UnsetCutting(supportSide, false, false, false, false, true);
   planar = {};
   makers = {};
-  CleanPointEndedBody();
   return GetNbEdges() > 0 ? kApplies : kNoEdge;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "fillet/ends/ZIMSmartTargetRibEnd.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMSurParam.h"
+#include "math/ZIMMathVector.h"
 
 class ZIMRlmRib;
 
@@ -77,6 +80,24 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
   void CleanPointEndedBody();
 
  private:
+  /// Where the planar ribbons of the two sides start: the rolling supports' positions and faces at the end section,
+  /// the chain's direction at its end towards the ribbon, and the mean normal of the supports turned away from the
+  /// ball.
+  struct PlanarStart {
+    std::array<int, 2> positions{};
+    std::array<ZIMFace*, 2> faces{};
+    ZIMMathVector tangent;
+    ZIMMathVector normal;
+  };
+
+  /// Lays on each side a planar ribbon from the contact to the ending shell, trying the faces round the vertex (this
+  /// side's support face first) against each ending face until one is made, trims it to the width and collects the
+  /// target edges of its track; joins the two ribbons where they meet with continuity, then withdraws their cuttings.
+  /// kApplies or kNoEdge; kPlanarRibFailed when the filtered flush dropped an error of the construction.
+  int LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
+                    const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
+                    const std::vector<ZIMSurParam>& iEndingParams);
+
   /// Between the two tracks at the flat end's place; once the ending shell is built, 0.3 times that.
   double _Width = 0;
   /// 2 R, and its tolerance 0.4 R.

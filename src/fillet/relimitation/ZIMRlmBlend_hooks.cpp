@@ -10,6 +10,10 @@
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "frame/ZIMBlendTopOp.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "math/ZIMTolerance.h"
 #include "relimitation/loop/ZIMTopReorderedRibMgr.h"
 #include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/parting/ZIMParting.h"
@@ -21,9 +25,11 @@
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopData.h"
 #include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
 
 namespace {
 
@@ -35,6 +41,99 @@ constexpr int kTritangentBlendType = 5;
 constexpr double kExtrapolationBoxScale = 1.5;
 /// The id of the errors that a closing skin relimitation turns into a relimitation failure.
 constexpr int kClosingFailureId = 32;
+
+/// Whether the vertex lies on a track of the ribbon's effective part: as an end of a track edge or as a point on its
+/// curve, as a setback point of a vertex blend lies on the fillet's side.
+bool CarriesVertex(const ZIMRlmRib& iRib, ZIMVertex* iVertex) {
+  auto* point = ZIMCast<ZIMMacroPoint>(iVertex->GetGeometry());
+  for (int index = std::max(iRib.GetStartOfRib(), 1); index <= iRib.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* nuplet = iRib.GetNuplet(index);
+    if (!nuplet) continue;
+    for (int support = 1; support <= nuplet->GetDimension(); ++support) {
+      auto* edge = ZIMCast<ZIMEdge>(nuplet->GetTrack(support));
+      if (!edge) continue;
+      if (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex) return true;
+      if (point && edge->GetCurve() && point->GetPointOnCurve(edge->GetCurve())) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether the two vertices stand at one place: the same vertex, or two within the model resolution (a setback made
+/// where the sides cross is not the vertex at which the crossing cut them).
+bool AreAtOnePlace(ZIMVertex* iFirst, ZIMVertex* iSecond, double iResolution) {
+  if (iFirst == iSecond) return iFirst != nullptr;
+  if (!iFirst || !iSecond) return false;
+  return iFirst->GetMathPoint().DistanceTo(iSecond->GetMathPoint()) <= iResolution;
+}
+
+/// Whether the ribbon's end in iDir is at the vertex on one of its supports.
+bool EndsAt(const ZIMRlmRib& iRib, int iDir, ZIMVertex* iVertex) {
+  ZIMTopRibNuplet* last = iRib.GetLastNupletInList(iDir);
+  if (!last) return false;
+  const double resolution = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
+  for (int support = 1; support <= last->GetDimension(); ++support)
+    if (AreAtOnePlace(iRib.GetEndVertex(iDir, support), iVertex, resolution)) return true;
+  return false;
+}
+
+/// The ribbon that the closing ribbon's end in iDir meets at its end vertex: one that relimits a skin, lies on the
+/// shell that the closing ribbon runs on, and carries the vertex; one that ends there facing the closing ribbon comes
+/// first, one that ends there the other way round is not it.
+ZIMRlmRib* SideMetAt(ZIMRlmBlend& iRelimitation, ZIMRlmRib* iClosing, int iDir) {
+  ZIMVertex* vertex = iClosing->GetEndVertex(iDir, RelimitingIndexOf(iClosing));
+  ZIMTopRibMacroTool* closingTool = iClosing->GetMacroTool();
+  if (!vertex || !closingTool) return nullptr;
+  ZIMDomain* shell = closingTool->GetSupportDomain(RelimitingIndexOf(iClosing));
+  ZIMRlmRib* carrying = nullptr;
+  for (int position = 1; position <= iRelimitation.GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* side = iRelimitation.GetRlmRib(position);
+    if (!side || side == iClosing || !side->GetRibToRelimit()) continue;
+    ZIMTopRibMacroTool* sideTool = side->GetMacroTool();
+    if (!sideTool || (sideTool->GetSupportDomain(1) != shell && sideTool->GetSupportDomain(2) != shell)) continue;
+    // The side's end facing the closing ribbon's end in iDir is its end in -iDir.
+    if (EndsAt(*side, -iDir, vertex)) return side;
+    if (!carrying && !EndsAt(*side, iDir, vertex) && CarriesVertex(*side, vertex)) carrying = side;
+  }
+  return carrying;
+}
+
+/// Whether the side meets the closing ribbon's end in iDir at that end's vertex.
+bool MeetsAt(const ZIMRlmRib& iSide, const ZIMRlmRib& iClosing, int iDir) {
+  ZIMVertex* vertex = iClosing.GetEndVertex(iDir, RelimitingIndexOf(&iClosing));
+  if (!vertex) return false;
+  return EndsAt(iSide, -iDir, vertex) || (!EndsAt(iSide, iDir, vertex) && CarriesVertex(iSide, vertex));
+}
+
+/// A ribbon that the vertex blend laid across the fillet skin (or beside it, on the supports, for an emergency face)
+/// relimits no skin of its own, and no end of it propagates. It was joined to the sides of the fillet when it was
+/// laid; since then the sides may have been cut at their crossings, and the piece that took a connexion over may not
+/// be the one that holds its end vertex, or may be gone. Once the loop has closed, each of its ends whose connexion
+/// does not meet it at its vertex is joined again to the side found by the vertex: its +1 end to a side's start, a
+/// side's end to its -1 end, so that the loops run over it.
+void ConnectClosingRibsAtTheirVertices(ZIMRlmBlend& ioRelimitation) {
+  for (int position = 1; position <= ioRelimitation.GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* closing = ioRelimitation.GetRlmRib(position);
+    if (!closing || closing->GetRibToRelimit()) continue;
+    for (const int end : {kForward, kBackward}) {
+      int index = 0;
+      if (ioRelimitation.IsRibbonConnected(closing, end, &index)) {
+        ZIMRlmRib* first = nullptr;
+        ZIMRlmRib* second = nullptr;
+        ioRelimitation.GetConnexion(index, first, second);
+        ZIMRlmRib* side = end == kForward ? second : first;
+        if (side && MeetsAt(*side, *closing, end)) continue;
+        ioRelimitation.RemoveConnexion(index);
+      }
+      ZIMRlmRib* side = SideMetAt(ioRelimitation, closing, end);
+      if (!side) continue;
+      if (end == kForward)
+        ioRelimitation.SetConnexion(closing, side);
+      else
+        ioRelimitation.SetConnexion(side, closing);
+    }
+  }
+}
 
 ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
   ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
@@ -131,6 +230,7 @@ ZIMRlmRib* ZIMRlmBlend::GetNextRib(int iDirection, ZIMRlmRib* iRib, bool iAcross
 
 bool ZIMRlmBlend::CheckIfClosed(int& ioProgress) {
   const bool closed = ZIMBlendRlm::CheckIfClosed(ioProgress);
+  if (closed && _VertexBlending) ConnectClosingRibsAtTheirVertices(*this);
   if (closed || (ioProgress != kNothingChanged && (ioProgress & kWaitingEndActivated) == 0)) return closed;
   const int entryProgress = ioProgress;
 

@@ -15,6 +15,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothTwinLink.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
+#include "fillet/vertex_blend/vertex_blend_checks.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ribbon_types.h"
@@ -25,19 +26,6 @@
 #include "topology/ZIMVertexIterator.h"
 
 namespace {
-
-/// An inconsistent structure of the corner: the internal error 0x20006.
-[[noreturn]] void ThrowInconsistent(std::source_location iWhere = std::source_location::current()) {
-  ThrowInternalError(kCodeBadArgument, iWhere);
-}
-
-/// The pointer, or the internal error 0x20006 when it is null.
-template <class T>
-T* Present(T* iObject, std::source_location iWhere = std::source_location::current()) {
-  if (!iObject) [[unlikely]]
-    ThrowInconsistent(iWhere);
-  return iObject;
-}
 
 /// The side of a blend edge facing its successor, and that of the successor facing it.
 int SideTowardsNext(const ZIMBlendSmoothEdge& iEdge) { return iEdge.GetConvexity() != -1 ? 1 : 2; }

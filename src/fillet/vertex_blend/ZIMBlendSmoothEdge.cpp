@@ -19,6 +19,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersectedRib.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersectionContact.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothTransversalLink.h"
+#include "fillet/vertex_blend/vertex_blend_checks.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathVector.h"
@@ -34,8 +35,13 @@
 
 namespace {
 
-[[noreturn]] void ThrowInconsistent(ZIMError::Location iWhere = ZIMError::Location::current()) {
-  throw VovodadezudOdizuduveInternalError(kCodeBadArgument, iWhere);
+/// The angle in degrees between the tangents of two blend edges at the corner; none when either has no tangent.
+std::optional<double> TangentAngleInDegrees(const ZIMBlendSmoothEdge& iEdge, const ZIMBlendSmoothEdge& iOther) {
+  ZIMMathVector mine, theirs;
+  iEdge.GetTangent(mine);
+  iOther.GetTangent(theirs);
+  if (!(mine.SquareNorm() > 0.0 && theirs.SquareNorm() > 0.0)) return std::nullopt;
+  return mine.GetAngleTo(theirs) * 180.0 / std::numbers::pi;
 }
 
 int CheckedUnit(int iValue) {
@@ -301,24 +307,18 @@ void ZIMBlendSmoothEdge::GetTangent(ZIMMathVector& oTangent) const {
 
 bool ZIMBlendSmoothEdge::IsTangent(const ZIMBlendSmoothEdge* iOther, double* oAngle) const {
   ZIM_RETURN_IF_NULL(iOther && _Driver, false);
-  ZIMMathVector mine, theirs;
-  GetTangent(mine);
-  iOther->GetTangent(theirs);
-  ZIM_RETURN_IF_NULL(mine.SquareNorm() > 0.0 && theirs.SquareNorm() > 0.0, false);
-  const double angle = mine.GetAngleTo(theirs) * 180.0 / std::numbers::pi;
+  const std::optional<double> angle = TangentAngleInDegrees(*this, *iOther);
+  ZIM_RETURN_IF_NULL(angle, false);
   const double resolution = AngularResolutionInDegrees(_Driver);
-  if (oAngle) *oAngle = angle < 90.0 ? angle : 180.0 - angle;
-  return angle < resolution || angle > 180.0 - resolution;
+  if (oAngle) *oAngle = *angle < 90.0 ? *angle : 180.0 - *angle;
+  return *angle < resolution || *angle > 180.0 - resolution;
 }
 
 bool ZIMBlendSmoothEdge::IsPointed(const ZIMBlendSmoothEdge* iOther) const {
   ZIM_RETURN_IF_NULL(iOther && _Driver, false);
-  ZIMMathVector mine, theirs;
-  GetTangent(mine);
-  iOther->GetTangent(theirs);
-  ZIM_RETURN_IF_NULL(mine.SquareNorm() > 0.0 && theirs.SquareNorm() > 0.0, false);
-  const double angle = mine.GetAngleTo(theirs) * 180.0 / std::numbers::pi;
-  return angle < AngularResolutionInDegrees(_Driver);
+  const std::optional<double> angle = TangentAngleInDegrees(*this, *iOther);
+  ZIM_RETURN_IF_NULL(angle, false);
+  return *angle < AngularResolutionInDegrees(_Driver);
 }
 
 bool ZIMBlendSmoothEdge::GetConvexityWith(const ZIMBlendSmoothEdge* iOther, short& oConvexity) const {

@@ -18,6 +18,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersectedRib.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
+#include "fillet/vertex_blend/vertex_blend_checks.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -44,10 +45,6 @@
 #include "topops/ZIMSkinOperator.h"
 
 namespace {
-
-[[noreturn]] void ThrowInconsistent(ZIMError::Location iWhere = ZIMError::Location::current()) {
-  throw VovodadezudOdizuduveInternalError(kCodeBadArgument, iWhere);
-}
 
 /// The track of a relimitation section on its support 1 with its curve, when the track is an edge on a curve.
 struct Track {

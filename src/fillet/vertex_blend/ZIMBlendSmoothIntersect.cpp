@@ -16,6 +16,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothSetbackManager.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexContact.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
+#include "fillet/vertex_blend/vertex_blend_checks.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -35,19 +36,6 @@ namespace {
 constexpr int kVertexBlendChannel = 19;
 
 constexpr std::string_view kTrackCreationError = "TopOpInVertexBlendTrackCreation_ERR_6130";
-
-/// An inconsistent structure of the corners: the internal error 0x20006.
-[[noreturn]] void ThrowInconsistent(std::source_location iWhere = std::source_location::current()) {
-  ThrowInternalError(kCodeBadArgument, iWhere);
-}
-
-/// The pointer, or the internal error 0x20006 when it is null.
-template <class T>
-T* Present(T* iObject, std::source_location iWhere = std::source_location::current()) {
-  if (!iObject) [[unlikely]]
-    ThrowInconsistent(iWhere);
-  return iObject;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/faults.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
@@ -150,9 +151,12 @@ void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib
   ZIMRawCollint indices, otherIndices;
   intersector.Run(pairs, indices, otherIndices);
 
+  // The pairs are ours: all of them go, also when a crossing cannot be placed on its ribbon.
+  std::vector<std::unique_ptr<ZIMContactPair>> owned;
+  for (ZIMContactPair* pair : pairs) owned.emplace_back(pair);
   bool isInconsistent = false;
   for (int rank = 1; rank <= pairs.Size(); ++rank) {
-    std::unique_ptr<ZIMContactPair> pair(pairs[rank]);
+    const ZIMContactPair* pair = owned[rank - 1].get();
     ZIMVertex* vertex = pair && pair->size() == 2 ? (*pair)[0].GetEndVertex() : nullptr;
     if (!vertex || vertex != (*pair)[1].GetEndVertex()) {
       isInconsistent = true;

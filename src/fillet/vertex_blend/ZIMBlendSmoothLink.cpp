@@ -8,6 +8,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
+#include "fillet/vertex_blend/vertex_blend_checks.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -18,12 +19,6 @@
 #include "topology/ZIMTopData.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
-
-namespace {
-
-[[noreturn]] void ThrowInconsistent() { throw VovodadezudOdizuduveInternalError(kCodeBadArgument); }
-
-}  // namespace
 
 ZIMBlendSmoothLink::ZIMBlendSmoothLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
                                        ZIMBlendSmoothContact* iSecond)

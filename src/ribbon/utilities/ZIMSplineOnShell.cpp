@@ -93,7 +93,8 @@ void ZIMSplineOnShell::Run(bool iAux) {
   std::unique_ptr<ZIMPlanarRibMaker> maker;
   std::unique_ptr<ZIMRlmRib> rib;
   try {
-    if (!_IntersectingShell) MakeIntersectingShell();
+    const bool makesShell = !_IntersectingShell;
+    if (makesShell) MakeIntersectingShell();
     ZIM_RETURN_IF_NULL(_StartVertex && _EndVertex && _IntersectingShell);
 
     // Without a start tangent the cut leaves along the chord.
@@ -106,9 +107,10 @@ void ZIMSplineOnShell::Run(bool iAux) {
     ZIM_RETURN_IF_NULL(maker);
     maker->SetMasterOperator(this);
     maker->SetKeepCuttingOnPlane(true);
-    // The intersecting shell stays the caller's (or the creation body's): the maker never removes it.
+    // A shell made here goes with the maker that made it: when it is cleaned, the faces that nobody took out of the
+    // shell leave the body. A shell given by the caller stays the caller's, and the auxiliary run only cuts it.
     ZIMFace* endingFace = _SecondStartFace ? _SecondStartFace : _IntersectingShell->GetFace(1);
-    maker->SetEndingShell(_IntersectingShell, endingFace, _StartParam, nullptr, leaving, _ThirdStartFace, false);
+    maker->SetEndingShell(_IntersectingShell, endingFace, _StartParam, nullptr, leaving, _ThirdStartFace, makesShell);
     maker->SetInit(_StartVertex, startFace, _StartCell, nullptr, kInitOrientation);
     maker->SetExit(_EndVertex, endFace, _EndCell, nullptr, kContactNotComputed);
     maker->Run(true);

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the ball systems share: the law read through a mapping and the foot of a point on a curve input, for those
+// that follow a guide or a spine, and the first centres guessed round an edge, for all.
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "geoops/connect/ZIMConnectInput.h"
+#include "math/ZIMMathPoint.h"
+
+class ZIMLaw;
+
+/// iLaw(iMapping(w)) at w and its derivative along w; a null mapping is the identity.
+std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMapping, double iParam);
+
+/// The foot of iPoint on the curve of a curve input, within the input's limits: Newton on (P - C(w)) . C'(w) from
+/// iStart when it lies within them, else from the nearest of a few evenly spread samples. A step that would leave the
+/// limits stops at their end.
+double FindFootOnCurveInput(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint, std::optional<double> iStart);
+
+/// Appends the centres of balls of radius iRadius spread evenly round the tangent of an edge at a point.
+void AddCentersRoundEdge(const ZIMConnectInput::Local& iLocal, double iRadius, std::vector<ZIMMathPoint>& ioCenters);
