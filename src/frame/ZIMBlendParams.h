@@ -92,6 +92,8 @@ class ZIMBlendParams {
   ZIMFilletRadiusType GetFilletRadiusType() const { return _RadiusType; }
   void SetFilletRadiusType(ZIMFilletRadiusType iType) { _RadiusType = iType; }
 
+  /// The geometric tool: sections in the normal planes of the edge chain, or of an external spine (any other type).
+  static constexpr int kToolAlongTheChain = 0;
   static constexpr int kToolExternalSpine = 1;
   int GetGeometricToolType() const { return _GeometricToolType; }
   void SetGeometricToolType(int iType) { _GeometricToolType = iType; }

@@ -77,46 +77,16 @@ bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector&
 bool ZIMGuidedBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                             const RadiusTerm& iRadius, int iRow, ZIMMarchVector& oValues,
                                             ZIMMarchMatrix& oJacobian) const {
-  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
-  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
-  const ZIMMathVector product = Cross(u, v);
-  const double area = product.Norm();
-  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
-
-  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
-  const auto swing = [&](const ZIMMathVector& iRate) {
-    return iRadius.value * iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
-  };
-  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
-  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
-  const ZIMMathVector miss = local.GetPoint() + iRadius.value * normal - GetCenter(iPoint);
-  for (int axis = 0; axis < 3; ++axis) {
-    ZIMMarchVector& row = oJacobian[iRow + axis];
-    oValues[iRow + axis] = miss[axis];
-    row[iInput.GetFirstUnknown()] = alongU[axis];
-    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
-    row[GetNbParams() + axis] = -1;
-    row[iRadius.unknown] += iRadius.rate * normal[axis];
-  }
+  ZIMMathVector normal;
+  if (!EvaluateBallOnSurface(iInput, iPoint, iRadius.value, iRow, oValues, oJacobian, normal)) return false;
+  for (int axis = 0; axis < 3; ++axis) oJacobian[iRow + axis][iRadius.unknown] += iRadius.rate * normal[axis];
   return true;
 }
 
 bool ZIMGuidedBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                          const RadiusTerm& iRadius, int iRow, ZIMMarchVector& oValues,
                                          ZIMMarchMatrix& oJacobian) const {
-  const int unknown = iInput.GetFirstUnknown();
-  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
-  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
-  const double speed = local.first.Norm(), length = spoke.Norm();
-  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
-
-  const ZIMMathVector tangent = local.first / speed;
-  oValues[iRow] = Dot(spoke, tangent);
-  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
-  SetCenter(tangent, oJacobian[iRow]);
-  oValues[iRow + 1] = length - iRadius.value;
-  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
-  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  if (!EvaluateBallOnEdge(iInput, iPoint, iRadius.value, iRow, oValues, oJacobian)) return false;
   oJacobian[iRow + 1][iRadius.unknown] -= iRadius.rate;
   return true;
 }

@@ -75,44 +75,13 @@ bool ZIMRollingBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
 
 bool ZIMRollingBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
                                              ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
-  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
-  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
-  const ZIMMathVector product = Cross(u, v);
-  const double area = product.Norm();
-  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
-
-  const ZIMMathVector normal = product / area;
-  const double offset = _Radius * iInput.GetOrientation();
-  const auto swing = [&](const ZIMMathVector& iRate) { return offset / area * (iRate - Dot(iRate, normal) * normal); };
-  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
-  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
-  const ZIMMathVector miss = local.GetPoint() + offset * normal - GetCenter(iPoint);
-  for (int axis = 0; axis < 3; ++axis) {
-    ZIMMarchVector& row = oJacobian[iRow + axis];
-    oValues[iRow + axis] = miss[axis];
-    row[iInput.GetFirstUnknown()] = alongU[axis];
-    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
-    row[GetNbParams() + axis] = -1;
-  }
-  return true;
+  ZIMMathVector normal;
+  return EvaluateBallOnSurface(iInput, iPoint, _Radius, iRow, oValues, oJacobian, normal);
 }
 
 bool ZIMRollingBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
                                           ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
-  const int unknown = iInput.GetFirstUnknown();
-  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
-  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
-  const double speed = local.first.Norm(), length = spoke.Norm();
-  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
-
-  const ZIMMathVector tangent = local.first / speed;
-  oValues[iRow] = Dot(spoke, tangent);
-  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
-  SetCenter(tangent, oJacobian[iRow]);
-  oValues[iRow + 1] = length - _Radius;
-  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
-  SetCenter(spoke / length, oJacobian[iRow + 1]);
-  return true;
+  return EvaluateBallOnEdge(iInput, iPoint, _Radius, iRow, oValues, oJacobian);
 }
 
 ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {

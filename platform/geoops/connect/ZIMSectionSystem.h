@@ -52,6 +52,16 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// the end tangents. A conic between parallel end tangents throws ZIMGeometricObjectsInternalError.
   ZIMCrossSection GetBallSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates, double iRadius,
                                  double iRadiusRate, const std::optional<double>& iConicParameter) const;
+  /// The three rows, from iRow, that put the centre at iRadius from a surface input along its normal on the ball's
+  /// side, with their derivatives by the input's parameters and the centre; oNormal receives that unit normal, for the
+  /// derivatives by a radius that varies. False where the surface has no normal.
+  bool EvaluateBallOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, double iRadius, int iRow,
+                             ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian, ZIMMathVector& oNormal) const;
+  /// The two rows, from iRow, that put the centre in the normal plane of an edge input at its point and iRadius away
+  /// from it, with their derivatives by the edge's parameter and the centre; a radius that varies adds its derivative
+  /// to row iRow + 1. False where the edge has no tangent or the centre lies on it.
+  bool EvaluateBallOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, double iRadius, int iRow,
+                          ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   void SetCenter(const ZIMMathVector& iCenter, ZIMMarchVector& ioUnknowns) const {
     for (int axis = 0; axis < 3; ++axis) ioUnknowns[_NbParams + axis] = iCenter[axis];
   }

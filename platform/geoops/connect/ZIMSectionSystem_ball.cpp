@@ -1,4 +1,8 @@
+#include <cmath>
+
 #include "base/ZIMError.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
@@ -9,6 +13,51 @@ namespace {
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 
 }  // namespace
+
+bool ZIMSectionSystem::EvaluateBallOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
+                                             double iRadius, int iRow, ZIMMarchVector& oValues,
+                                             ZIMMarchMatrix& oJacobian, ZIMMathVector& oNormal) const {
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  const double area = product.Norm();
+  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+
+  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
+  const auto swing = [&](const ZIMMathVector& iRate) {
+    return iRadius * iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
+  };
+  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
+  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const ZIMMathVector miss = local.GetPoint() + iRadius * normal - GetCenter(iPoint);
+  for (int axis = 0; axis < 3; ++axis) {
+    ZIMMarchVector& row = oJacobian[iRow + axis];
+    oValues[iRow + axis] = miss[axis];
+    row[iInput.GetFirstUnknown()] = alongU[axis];
+    row[iInput.GetFirstUnknown() + 1] = alongV[axis];
+    row[GetNbParams() + axis] = -1;
+  }
+  oNormal = normal;
+  return true;
+}
+
+bool ZIMSectionSystem::EvaluateBallOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, double iRadius,
+                                          int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
+  const int unknown = iInput.GetFirstUnknown();
+  const ZIMCrvEvalLocal local = iInput.GetEdge().curve->EvalAt(iPoint[unknown], 2);
+  const ZIMMathVector spoke = GetCenter(iPoint) - local.point;
+  const double speed = local.first.Norm(), length = spoke.Norm();
+  if (!(speed * length > kLeastDivisor) || !std::isfinite(speed * length)) return false;
+
+  const ZIMMathVector tangent = local.first / speed;
+  oValues[iRow] = Dot(spoke, tangent);
+  oJacobian[iRow][unknown] = Dot(spoke, ZIMDerivNormedVector(local.first, local.second)) - speed;
+  SetCenter(tangent, oJacobian[iRow]);
+  oValues[iRow + 1] = length - iRadius;
+  oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
+  SetCenter(spoke / length, oJacobian[iRow + 1]);
+  return true;
+}
 
 ZIMCrossSection ZIMSectionSystem::GetBallSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
                                                  double iRadius, double iRadiusRate,

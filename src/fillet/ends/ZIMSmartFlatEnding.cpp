@@ -97,40 +97,9 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   SetEdgeRibbon(chain);
 
   // The chain's end at this end of the ribbon.
-  const int sense = (_Rib->GetOriVsSA() == 1) == (_Direction == kForward) ? 1 : -1;
-  ZIMListPtrZIMEdge* chainEdges = chain->GetMacroEdge(false);
-  const ZIMRawCollint& chainOrientations = chain->GetOriEdge();
-  ZIMEdge* otherEndEdge = nullptr;
-  int edgeOrientation = 0;
-  int otherOrientation = 0;
-  ZIMCell* link = contacts[0].GetLinkCell();
-  if (link && link == contacts[1].GetLinkCell()) {
-    if (!chainEdges || chainEdges->IsEmpty() || chainOrientations.IsEmpty()) return kNoChain;
-    const int last = chainEdges->Size();
-    _EndEdge = sense == 1 ? (*chainEdges)[last] : (*chainEdges)[1];
-    edgeOrientation = sense == 1 ? chainOrientations[last] : chainOrientations[1];
-    if (chain->IsClosed() || chain->GetStartVertex() == chain->GetEndVertex()) {
-      otherEndEdge = sense == 1 ? (*chainEdges)[1] : (*chainEdges)[last];
-      otherOrientation = sense == 1 ? chainOrientations[1] : chainOrientations[last];
-    }
-    ZIMVertex* chainEnd = sense == 1 ? chain->GetEndVertex() : chain->GetStartVertex();
-    if (link == chainEnd) {
-      _CommonVertex = chainEnd;
-    } else if (link == _EndEdge) {
-      // The tracks end inside the end edge: they are redirected to a clone of the chain's vertex, linked to the edge.
-      _CommonVertex = chainEnd;
-      ZIMCloneManager clones(_Factory);
-      clones.Add(_CommonVertex);
-      clones.Run();
-      _PointVertex = clones.ReadImage(_CommonVertex);
-      // Only the contacts are redirected: the section stays as it is while the strategy may still be refused.
-      for (int s = 0; s < 2; ++s) {
-        contacts[s].SetEndVertex(_PointVertex);
-        contacts[s].SetLinkCell(_EndEdge);
-      }
-    }
-  }
-  if (!_CommonVertex || !_EndEdge || !TopologicalBasic::IsOnBorder(_CommonVertex, _EndEdge)) return kNoChainEnd;
+  ChainEnd chainEnd;
+  if (const int refusal = FindChainEnd(chain, contacts, chainEnd); refusal != 0) return refusal;
+  ZIMEdge* otherEndEdge = chainEnd.otherEdge;
 
   auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section);
   const double radius = blendSection ? blendSection->GetLocalRadius(_Direction) : 0;
@@ -156,11 +125,11 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   TopologicalBasic::GetAllBnddCell(_CommonVertex, body, around);
 
   // The direction of the chain at its end, towards the ribbon, and the mean normal of the supports there.
-  const bool reversed = edgeOrientation != _Rib->GetOriVsSA();
+  const bool reversed = chainEnd.orientation != _Rib->GetOriVsSA();
   ZIMMathVector tangent = ChainTangentAt(_EndEdge, _CommonVertex, reversed);
   if (otherEndEdge)
-    tangent =
-        (tangent + ChainTangentAt(otherEndEdge, _CommonVertex, otherOrientation != _Rib->GetOriVsSA())).Normalized();
+    tangent = (tangent + ChainTangentAt(otherEndEdge, _CommonVertex, chainEnd.otherOrientation != _Rib->GetOriVsSA()))
+                  .Normalized();
   const ZIMMathDirection target(tangent * (-_Direction));
   SetTargetDirection(0, target);
   SetTargetDirection(1, target);
@@ -208,6 +177,41 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   const int code = LayPlanarRibs({positions, faces, tangent, normal}, contacts, around, endingFaces, endingParams);
   CleanPointEndedBody();
   return code;
+}
+
+int ZIMSmartFlatEnding::FindChainEnd(ZIMEdgeRibbon* iChain, std::array<ZIMSupContact, 2>& ioContacts, ChainEnd& oEnd) {
+  const int sense = (_Rib->GetOriVsSA() == 1) == (_Direction == kForward) ? 1 : -1;
+  ZIMListPtrZIMEdge* chainEdges = iChain->GetMacroEdge(false);
+  const ZIMRawCollint& chainOrientations = iChain->GetOriEdge();
+  ZIMCell* link = ioContacts[0].GetLinkCell();
+  if (link && link == ioContacts[1].GetLinkCell()) {
+    if (!chainEdges || chainEdges->IsEmpty() || chainOrientations.IsEmpty()) return kNoChain;
+    const int last = chainEdges->Size();
+    _EndEdge = sense == 1 ? (*chainEdges)[last] : (*chainEdges)[1];
+    oEnd.orientation = sense == 1 ? chainOrientations[last] : chainOrientations[1];
+    if (iChain->IsClosed() || iChain->GetStartVertex() == iChain->GetEndVertex()) {
+      oEnd.otherEdge = sense == 1 ? (*chainEdges)[1] : (*chainEdges)[last];
+      oEnd.otherOrientation = sense == 1 ? chainOrientations[1] : chainOrientations[last];
+    }
+    ZIMVertex* chainEnd = sense == 1 ? iChain->GetEndVertex() : iChain->GetStartVertex();
+    if (link == chainEnd) {
+      _CommonVertex = chainEnd;
+    } else if (link == _EndEdge) {
+      // The tracks end inside the end edge: they are redirected to a clone of the chain's vertex, linked to the edge.
+      _CommonVertex = chainEnd;
+      ZIMCloneManager clones(_Factory);
+      clones.Add(_CommonVertex);
+      clones.Run();
+      _PointVertex = clones.ReadImage(_CommonVertex);
+      // Only the contacts are redirected: the section stays as it is while the strategy may still be refused.
+      for (int s = 0; s < 2; ++s) {
+        ioContacts[s].SetEndVertex(_PointVertex);
+        ioContacts[s].SetLinkCell(_EndEdge);
+      }
+    }
+  }
+  if (!_CommonVertex || !_EndEdge || !TopologicalBasic::IsOnBorder(_CommonVertex, _EndEdge)) return kNoChainEnd;
+  return 0;
 }
 
 int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,

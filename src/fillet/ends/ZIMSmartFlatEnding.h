@@ -80,6 +80,19 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
   void CleanPointEndedBody();
 
  private:
+  /// The chain at this end of the ribbon: the end edge's orientation in it and, on a closed chain, the edge at its
+  /// other end with its orientation.
+  struct ChainEnd {
+    int orientation = 0;
+    ZIMEdge* otherEdge = nullptr;
+    int otherOrientation = 0;
+  };
+
+  /// Finds where the tracks meet the chain: the common vertex and the end edge. Tracks that end inside the end edge are
+  /// redirected, by their contacts only, to a clone of the chain's vertex, which becomes the point vertex. 0, or
+  /// kNoChain or kNoChainEnd.
+  int FindChainEnd(ZIMEdgeRibbon* iChain, std::array<ZIMSupContact, 2>& ioContacts, ChainEnd& oEnd);
+
   /// Where the planar ribbons of the two sides start: the rolling supports' positions and faces at the end section,
   /// the chain's direction at its end towards the ribbon, and the mean normal of the supports turned away from the
   /// ball.

@@ -6,8 +6,7 @@
 /// along the chain, and no guide; one blend surface between them. Its one tool, which every section of every ribbon
 /// shares, is made on the first GetTool and cleared at each later one.
 ///
-/// Where it departs from the description: the tool is given the macro tool's lists of bodies and domains, as the blend
-/// tool takes them.
+/// The tool is given the macro tool's lists of bodies and domains, as the blend tool takes them.
 class FilCstMacroTool : public FilMacroTool {
  public:
   ZIM_POOLED_ALLOCATION(FilCstMacroTool);

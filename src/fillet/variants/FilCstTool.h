@@ -12,8 +12,7 @@ class FilCstMacroTool;
 /// ball, a constant chord, or a chamfer), made at construction and deleted with it, and makes the empty sections. The
 /// macro tool makes it, owns it and clears it between ribbons.
 ///
-/// Where it departs from the description: the lists of bodies and domains are the blend tool's; the chamfer's two
-/// values are a std::array; the fillet flag is a bool.
+/// The lists of bodies and domains are the blend tool's; the chamfer's two values are a std::array.
 class FilCstTool : public ZIMBlendTool {
  public:
   ZIM_POOLED_ALLOCATION(FilCstTool);

@@ -10,8 +10,7 @@
 /// face of the same radius, so that the ribbon stops there. It is never made alone.
 ///
 /// The checks create only temporary vertices, a planar ribbon and its maker, and delete them before they return.
-/// Where it departs from the description: the supports are set after construction, as for the blend section; the two
-/// directions and parameters of TestWithPlanarRib are separate arguments.
+/// The supports are set after construction, as for the blend section.
 class FilNuplet : public ZIMBlendNuplet {
  public:
   ZIM_POOLED_ALLOCATION(FilNuplet);

@@ -101,7 +101,7 @@ ZIMTopRibTool* FilVarMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSuppo
     ThrowInternalError(kCodeBadSupportIndex);
 
   std::unique_ptr<ZIMTopRibTool> tool;
-  if (_LawSource->GetGeomToolType() == ZIMBlendParams::kToolExternalSpine) {
+  if (_LawSource->GetGeomToolType() != ZIMBlendParams::kToolAlongTheChain) {
     // The sections follow the external spine's normal planes.
     if (!HasExternalSpine()) ThrowInternalError(kCodeBadSupportIndex);
     ZIMEdge* spineEdge = ZIMCast<ZIMEdge>(cellAt(GetPosGuide(2)));

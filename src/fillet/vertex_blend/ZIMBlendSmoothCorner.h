@@ -19,8 +19,8 @@ class ZIMBlendVertex;
 /// AddSmoothLink (BuildLinks takes over each blend edge's transversal link once built), and the corner becomes the
 /// link's master. It does not own the vertex blend, the vertex or the edges. Once marked failed, it stays failed.
 ///
-/// Where the operations depart from their description: owners are passed as unique pointers and the registering
-/// operations hand back the raw pointer; flags are bool; the diagnosis it fills is the vertex blend's.
+/// Owners are passed as unique pointers and the registering operations hand back the raw pointer; the diagnosis it
+/// fills is the vertex blend's.
 class ZIMBlendSmoothCorner : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothCorner);

@@ -21,8 +21,7 @@ class ZIMRlmRib;
 /// Everything the corners make reaches the blend operator, the relimitation, the creation body and the journal
 /// through it. After Run the journal is forgotten; the corners, ribbons and contacts live until Clean.
 ///
-/// Where the operations depart from their description: the owned lists are vectors of owners, and the registering
-/// operations take an owner and hand back the raw pointer; flags are bool.
+/// The owned lists are vectors of owners, and the registering operations take an owner and hand back the raw pointer.
 class ZIMBlendSmoothIntersect : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothIntersect);

@@ -22,8 +22,8 @@ class ZIMRlmRib;
 /// faces, which belong to the creation body. The corner that receives the link (AddSmoothLink) becomes its master
 /// operator and deletes it. Inconsistent use (a contact that is not an end, a linkee set twice, track and support lists
 /// of different sizes or kinds) throws the internal error kCodeBadArgument; missing objects are reported and give the
-/// neutral answer the operation names. Departures: the flag of RemoveUselessCuttings is bool; links are not copyable,
-/// since the ribbons that the support family holds are owned.
+/// neutral answer the operation names. Links are not copyable, since the ribbons that the support family holds are
+/// owned.
 class ZIMBlendSmoothLink : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothLink);
