@@ -114,7 +114,8 @@ bool MeetsAt(const ZIMRlmRib& iSide, const ZIMRlmRib& iClosing, int iDir) {
 void ConnectClosingRibsAtTheirVertices(ZIMRlmBlend& ioRelimitation) {
   for (int position = 1; position <= ioRelimitation.GetNumberOfRibs(); ++position) {
     ZIMRlmRib* closing = ioRelimitation.GetRlmRib(position);
-    if (!closing || closing->GetRibToRelimit()) continue;
+    // The closing ribbons of the min relimitation keep the single connexion they were made with.
+    if (!closing || closing->GetRibToRelimit() || closing->GetTypeOfRlmRib() == ZIMRlmBlend::kClosingRibType) continue;
     for (const int end : {kForward, kBackward}) {
       int index = 0;
       if (ioRelimitation.IsRibbonConnected(closing, end, &index)) {

@@ -40,8 +40,12 @@ void ConnectToSides(ZIMBlendRlm& ioRelimitation, ZIMRlmRib* ioRib, ZIMBlendSmoot
     ZIMBlendSmoothIntersectedRib* smoothRib = contact->GetSmoothRib();
     ZIMRlmRib* side = smoothRib ? smoothRib->GetRib() : nullptr;
     const int intoCorner = -contact->GetDirection();
-    // The side's end that runs into the corner faces the track's end.
-    ZIM_RETURN_IF_NULL(side && IsADirection(intoCorner) && intoCorner == -trackEnd);
+    // The side's end that runs into the corner faces the track's end; a side that does not leaves this end free and
+    // the other end is still joined.
+    if (!side || !IsADirection(intoCorner) || intoCorner != -trackEnd) {
+      ZIMQRXnull();
+      continue;
+    }
     if (trackEnd == kForward)
       ioRelimitation.SetConnexion(ioRib, side);
     else

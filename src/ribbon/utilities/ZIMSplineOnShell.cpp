@@ -92,8 +92,8 @@ void ZIMSplineOnShell::Run(bool iAux) {
 
   std::unique_ptr<ZIMPlanarRibMaker> maker;
   std::unique_ptr<ZIMRlmRib> rib;
+  const bool makesShell = !_IntersectingShell;
   try {
-    const bool makesShell = !_IntersectingShell;
     if (makesShell) MakeIntersectingShell();
     ZIM_RETURN_IF_NULL(_StartVertex && _EndVertex && _IntersectingShell);
 
@@ -118,7 +118,15 @@ void ZIMSplineOnShell::Run(bool iAux) {
     if (rib && !TieEndsToVertices(*rib)) return;
   } catch (const ZIMError& error) {
     // A dropped error keeps the maker and leaves no ribbon; the ribbon taken already goes with it.
-    if (!FilteredFlush(error)) throw;
+    if (!FilteredFlush(error)) {
+      // The maker goes, and the shell it made goes with it.
+      if (makesShell && maker) {
+        rib.reset();
+        maker.reset();
+        _IntersectingShell = nullptr;
+      }
+      throw;
+    }
     rib.reset();
   }
 
