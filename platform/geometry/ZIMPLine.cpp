@@ -1,6 +1,7 @@
 #include "geometry/ZIMPLine.h"
 
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMPLine);
@@ -71,12 +72,28 @@ ZIMPCrvEvalLocal ZIMPLine::EvalUVAt(double iValue, int iOrder) const {
   return {_Origin + _Velocity * iValue, iOrder > 0 ? _Velocity : ZIMMathVector2D()};
 }
 
+ZIMCrvEvalLocal ZIMPLine::EvalAt(double iValue, int iOrder) const {
+  const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface);
+  if (!plane || iOrder > 1) return ZIMPCurve::EvalAt(iValue, iOrder);
+  // The plane's point and the chain rule with its first derivatives, worked as the general composition works them.
+  const ZIMFrame& frame = plane->GetFrame();
+  const ZIMSurParam place = ZIMPLine::EvalUVAt(iValue, 0).param;
+  ZIMCrvEvalLocal local{ZIMMathPoint() + (frame.origin.AsVector() + frame.x * place[0] + frame.y * place[1])};
+  if (iOrder > 0) local.first = frame.x * _Velocity[0] + frame.y * _Velocity[1];
+  return local;
+}
+
 ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   return {EvalSurParam(iLimits.GetLow()), EvalSurParam(iLimits.GetHigh())};
 }
 
 std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
+  if (_LineOnPlane) return _LineOnPlane;
+  if (_Surface->IsATypeOf(kPlaneType)) {
+    const ZIMCrvEvalLocal local = EvalAt(0, 1);
+    return _LineOnPlane = ZIMMathLine(local.point, local.first);
+  }
   const bool isStraight = _Surface->GetBasicSurface()->IsATypeOf(kPlaneType) ||
                           (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
   if (!isStraight) return std::nullopt;
@@ -117,6 +134,7 @@ void ZIMPLine::Read(ZIMQRXStream& ioStream) {
   _Origin = ReadSurParam(ioStream);
   _Velocity = ReadSurParam(ioStream) - ZIMSurParam();
   _Created = ReadCrvLimits(ioStream);
+  _LineOnPlane.reset();
   ZIMQRXStream::Require(_Velocity.SquareNorm() > 0);
   ReadRange(ioStream);
 }

@@ -21,6 +21,7 @@ class ZIMPLine final : public ZIMPCurve {
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
+  ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;
@@ -35,4 +36,6 @@ class ZIMPLine final : public ZIMPCurve {
   ZIMSurParam _Origin;
   ZIMMathVector2D _Velocity;
   ZIMCrvLimits _Created;  // stays within the maximal limits even where it leaves the surface
+  // Its image on a plane, which neither it nor its plane can change once both are made.
+  mutable std::optional<ZIMMathLine> _LineOnPlane;
 };

@@ -15,7 +15,6 @@ class ZIMResultCursor {
     Beginning();
   }
   int Size() const { return static_cast<int>(_Results.size()); }
-  const std::vector<Result>& GetAll() const { return _Results; }
 
   void Beginning() { _Position = -1; }
   bool Next() {

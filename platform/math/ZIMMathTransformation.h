@@ -19,9 +19,6 @@ class ZIMMathTransformation {
   /// Takes the world's axis system to iAxis.
   static ZIMMathTransformation Placement(const ZIMMathAxis& iAxis);
 
-  const ZIMMath3x3Matrix& GetMatrix() const { return _Matrix; }
-  const ZIMMathVector& GetTranslation() const { return _Translation; }
-
   /// A vector is not translated.
   ZIMMathVector operator*(const ZIMMathVector& iVector) const { return _Matrix * iVector; }
   ZIMMathPoint operator*(const ZIMMathPoint& iPoint) const {

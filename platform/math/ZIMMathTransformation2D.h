@@ -22,9 +22,6 @@ class ZIMMathTransformation2D {
 
   static ZIMMathTransformation2D Translation(const ZIMMathVector2D& iShift) { return {ZIMMath2x2Matrix(), iShift}; }
 
-  const ZIMMath2x2Matrix& GetMatrix() const { return _Matrix; }
-  const ZIMMathVector2D& GetTranslation() const { return _Translation; }
-
   /// A vector is not translated.
   ZIMMathVector2D operator*(const ZIMMathVector2D& iVector) const { return _Matrix * iVector; }
   ZIMMathPoint2D operator*(const ZIMMathPoint2D& iPoint) const {

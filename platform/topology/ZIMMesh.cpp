@@ -38,12 +38,6 @@ bool WriteDebugMesh(std::ostream& ioObj, const ZIMGeometry* iObject) {
 
 }  // namespace
 
-int ZIMMesh::GetNbTriangles() const {
-  int count = 0;
-  for (const Group& group : _Groups) count += static_cast<int>(group.triangles.size());
-  return count;
-}
-
 bool ZIMMesh::IsWatertight() const {
   std::vector<std::pair<int, int>> sides;
   for (const Group& group : _Groups) {

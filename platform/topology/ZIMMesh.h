@@ -38,7 +38,6 @@ class ZIMMesh {
 
   const std::vector<ZIMMathPoint>& GetPoints() const { return _Points; }
   const std::vector<Group>& GetGroups() const { return _Groups; }
-  int GetNbTriangles() const;
 
   /// There are triangles, and each side of each is the side of exactly one other, which runs the opposite way.
   bool IsWatertight() const;

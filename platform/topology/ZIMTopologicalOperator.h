@@ -197,8 +197,8 @@ class ZIMTopologicalOperator {
   /// Appends to the target the guest edges of the domain's faces, chained into wires, and makes them dormant.
   void CreateWiresFromCuttings(ZIMBody* iBody, ZIMDomain* iDomain, ZIMBody* ioTarget);
 
-  // Intersecting, defined in the layer of the whole operators. Each returns a new body, null when nothing meets, whose
-  // cells are modifiable and created by the operator's body. The operands are not changed.
+  // Intersecting, through ZIMScarMaker. Each returns a new body, null when nothing meets, whose cells are modifiable
+  // and created by the operator's body. The operands are not changed.
 
   /// One wire per scar. Each edge has a p-curve on both shells, and each edge and vertex a record in each.
   ZIMBody* IntersectShells(ZIMShell* iShell1, ZIMShell* iShell2, ZIMBody* iBody1, ZIMBody* iBody2,

@@ -30,6 +30,58 @@ void RemoveScarBody(ZIMGeoFactory& ioFactory, ZIMBody* iScars, const ZIMBody* iR
   ioFactory.Remove(iScars);
 }
 
+/// The result's shell: it shares the faces of the input's shell.
+ZIMShell* CopyShell(ZIMBody* ioResult, ZIMShell* iShell) {
+  ZIMShell* copy = ioResult->CreateShell(iShell->GetLocation());
+  ioResult->AddDomain(copy);
+  for (int position = 1; position <= iShell->GetNbCells(); ++position) {
+    short orientation = 1;
+    ZIMCell* cell = iShell->GetCell(position, &orientation);
+    copy->AddCell(cell, orientation);
+  }
+  return copy;
+}
+
+/// Cuts the copy along the splitting shell: the faces that the cutter crosses become the result's own, and the copy
+/// is disconnected along the scars, which it answers.
+std::vector<ZIMScar> CutCopy(ZIMTopologicalOperator& ioTopOp, ZIMShell* ioCopy, ZIMShell* iCutter, ZIMBody* iResult,
+                             ZIMBody* iSplittingBody, ZIMQRXJournalList* ioJournal) {
+  std::vector<ZIMScar> scars;
+  RemoveScarBody(*ioTopOp.GetFactory(), ioTopOp.IntersectShells(ioCopy, iCutter, iResult, iSplittingBody, scars),
+                 iResult);
+  if (scars.empty()) return scars;
+  for (ZIMFace* face : ioCopy->GetFaces()) {
+    ZIMListPtrZIMCell cuts;
+    ioTopOp.DumpCutting(face, cuts);
+    if (!cuts.IsEmpty()) face->SmartDuplicate(iResult, ioCopy, ioJournal);
+  }
+  ioTopOp.DisconnectShell(ioCopy, true);
+  return scars;
+}
+
+/// Each group of faces bounded by the cut lies wholly on one side: oDropped gets the faces of the groups that are not
+/// on the kept one. False, with oDropped empty, when a group that no cut bounds, or whose cuts disagree, has no side
+/// that the splitting shell tells.
+bool FindDroppedFaces(ZIMTopologicalOperator& ioTopOp, ZIMShell* iCopy, short iKeptPosition,
+                      ZIMListPtrZIMFace& oDropped) {
+  ZIMListPtrZIMFace classified;
+  for (ZIMFace* face : iCopy->GetFaces()) {
+    if (classified.Contains(face)) continue;
+    short position = 0;
+    short sign = 0;
+    const std::vector<ZIMFace*> group = ioTopOp.PropagatePositionVsDisconnector(face, iCopy, &position, &sign);
+    if (group.empty() || position == kPositionUndetermined) {
+      oDropped.RemoveAll();
+      return false;
+    }
+    for (ZIMFace* member : group) {
+      classified.AppendIfAbsent(member);
+      if (position != iKeptPosition) oDropped.AppendIfAbsent(member);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ZIMDynSplit::ZIMDynSplit(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, int iKeptSide)
@@ -49,45 +101,10 @@ int ZIMDynSplit::RunOperator() {
   // A split that fails leaves no result behind.
   try {
     for (ZIMShell* shell : _Body->GetShells()) {
-      // The result's shell shares the faces of the input; those that the splitting shell cuts become its own.
-      ZIMShell* copy = result->CreateShell(shell->GetLocation());
-      result->AddDomain(copy);
-      for (int position = 1; position <= shell->GetNbCells(); ++position) {
-        short orientation = 1;
-        ZIMCell* cell = shell->GetCell(position, &orientation);
-        copy->AddCell(cell, orientation);
-      }
-      std::vector<ZIMScar> scars;
-      RemoveScarBody(*factory, topOp.IntersectShells(copy, cutter, result, _SplittingBody, scars), result);
-      if (!scars.empty()) {
-        for (ZIMFace* face : copy->GetFaces()) {
-          ZIMListPtrZIMCell cuts;
-          topOp.DumpCutting(face, cuts);
-          if (!cuts.IsEmpty()) face->SmartDuplicate(result, copy, journal);
-        }
-        topOp.DisconnectShell(copy, true);
-      }
-
-      // Each group of faces bounded by the cut lies wholly on one side.
-      ZIMListPtrZIMFace classified;
+      ZIMShell* copy = CopyShell(result, shell);
+      const std::vector<ZIMScar> scars = CutCopy(topOp, copy, cutter, result, _SplittingBody, journal);
       ZIMListPtrZIMFace dropped;
-      bool isPlaced = true;
-      for (ZIMFace* face : copy->GetFaces()) {
-        if (classified.Contains(face)) continue;
-        short position = 0;
-        short sign = 0;
-        const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, copy, &position, &sign);
-        // A group that no cut bounds, or whose cuts disagree, has no side that the splitting shell tells.
-        if (group.empty() || position == kPositionUndetermined) {
-          isPlaced = false;
-          break;
-        }
-        for (ZIMFace* member : group) {
-          classified.AppendIfAbsent(member);
-          if (position != keptPosition) dropped.AppendIfAbsent(member);
-        }
-      }
-      if (!isPlaced) dropped.RemoveAll();
+      const bool isPlaced = FindDroppedFaces(topOp, copy, keptPosition, dropped);
       for (ZIMFace* face : dropped) {
         copy->RemoveCell(face);
         if (journal) journal->ReportDeletion(face);

@@ -38,20 +38,6 @@ void ZIMTopFillingInput::GetEdges(int iSideType, int iSideIndex, ZIMListPtrZIMEd
   }
 }
 
-void ZIMTopFillingInput::ReplaceEdge(ZIMEdge* iEdge, const ZIMListPtrZIMEdge& iPieces) {
-  for (std::size_t index = 0; index < _Boundaries.size(); ++index) {
-    if (_Boundaries[index].edge != iEdge) continue;
-    const Boundary model = _Boundaries[index];
-    _Boundaries.erase(_Boundaries.begin() + static_cast<std::ptrdiff_t>(index));
-    for (int piece = iPieces.Size(); piece >= 1; --piece) {
-      Boundary boundary = model;
-      boundary.edge = iPieces[piece];
-      _Boundaries.insert(_Boundaries.begin() + static_cast<std::ptrdiff_t>(index), boundary);
-    }
-    return;
-  }
-}
-
 void ZIMTopFillingInput::GetGaps(double& oG0, double& oG1) const {
   oG0 = 0;
   oG1 = 0;

@@ -48,8 +48,6 @@ class ZIMTopFillingInput {
   void GetEdges(int iSideType, int iSideIndex, ZIMListPtrZIMEdge& oEdges, ZIMListPtrZIMFace* oFaces = nullptr,
                 std::vector<short>* oOrientations = nullptr) const;
   const std::vector<Boundary>& GetBoundaries() const { return _Boundaries; }
-  /// Replaces an edge of the boundary by the pieces it was split into, which inherit its record.
-  void ReplaceEdge(ZIMEdge* iEdge, const ZIMListPtrZIMEdge& iPieces);
 
   /// The largest mismatch where two boundary edges meet at a vertex: oG0 the distance between the two edges' points
   /// there, oG1 the angle in radians between the tangent planes of their faces (only where both have one). Both 0

@@ -118,6 +118,80 @@ struct WireInProgress {
   double distance = 0;
 };
 
+/// Turns the stretches of the images into edges of the result, and the edges into wires: a stretch that starts where
+/// the wire in progress ends continues it; any other starts a new one.
+class WireCollector {
+ public:
+  WireCollector(ZIMBody* ioResult, double iResolution) : _Result(ioResult), _Resolution(iResolution) {}
+
+  /// Ends the wire in progress: a face is done, or an edge breaks the run.
+  void Close() {
+    if (_Current.wire) _Wires.push_back(_Current);
+    _Current = {};
+  }
+
+  /// Appends the stretches of one edge's image in the face, in the edge's direction; iGap is the image's distance.
+  void AddStretches(const ZIMFace* iFace, const std::vector<ZIMStretchInFace>& iStretches, bool iIsReversed,
+                    double iGap) {
+    for (const ZIMStretchInFace& stretch : iStretches) {
+      ZIMCrvParam start = stretch.limits.GetLow(), end = stretch.limits.GetHigh();
+      if (iIsReversed) std::swap(start, end);
+      ZIMVertex* startVertex = StartVertexAt(stretch.curve->EvalPoint(start), iFace);
+      ZIMVertex* endVertex = _Result->CreateVertex();
+      ZIMEdge* piece =
+          _Result->CreateEdge(stretch.curve, startVertex, EnsurePointOnCurve(startVertex, stretch.curve, start),
+                              endVertex, EnsurePointOnCurve(endVertex, stretch.curve, end));
+      _Current.wire->AddCell(piece, 1);
+      _Current.end = endVertex;
+      _Current.endPoint = stretch.curve->EvalPoint(end);
+      _Current.distance = std::max(_Current.distance, iGap);
+    }
+  }
+
+  const std::vector<WireInProgress>& GetWires() const { return _Wires; }
+
+ private:
+  /// The end vertex of the wire in progress when the stretch starts there; otherwise the start of a new wire.
+  ZIMVertex* StartVertexAt(const ZIMMathPoint& iStart, const ZIMFace* iFace) {
+    if (_Current.wire && _Current.endPoint.DistanceTo(iStart) <= _Resolution) return _Current.end;
+    Close();
+    _Current.wire = _Result->CreateWire();
+    _Current.face = iFace;
+    return _Result->CreateVertex();
+  }
+
+  ZIMBody* _Result;
+  double _Resolution;
+  WireInProgress _Current;
+  std::vector<WireInProgress> _Wires;
+};
+
+/// Projects each edge onto the face. The feet are sought over the whole surface; the face then keeps what falls
+/// inside it, and the image of an edge that has no stretch inside the face is scratch.
+void ProjectOntoFace(ZIMGeoFactory* iFactory, const ZIMBody* iProjected, ZIMFace* iFace, WireCollector& ioWires) {
+  ZIMSurface* surface = iFace->GetSurface();
+  const FaceProjector projector{iFactory, iFace, surface, surface->GetMaxLimits(), iFactory->GetResolution()};
+  for (ZIMEdge* edge : iProjected->GetEdges()) {
+    const ZIMCrvLimits limits = edge->GetLimits();
+    ZIMCreationScope edgeScope(iFactory);
+    ZIMPCurve* image = projector.CreateImage(edge, limits);
+    if (!image) {
+      ioWires.Close();
+      continue;
+    }
+    const double gap = projector.MeasureGap(edge, image, limits);
+    ZIMEdgeCurve* curve = iFactory->CreateSimCurve(image);
+    const std::vector<ZIMStretchInFace> stretches = ClipToFace(curve, limits, image, iFace);
+    if (stretches.empty()) {
+      ioWires.Close();
+      continue;
+    }
+    edgeScope.Keep();
+    ioWires.AddStretches(iFace, stretches, edge->GetOrientation() < 0, gap);
+  }
+  ioWires.Close();
+}
+
 }  // namespace
 
 ZIMTopProject::ZIMTopProject(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iProjected, ZIMBody* iTarget,
@@ -135,68 +209,16 @@ int ZIMTopProject::RunOperator() {
     throw ZIMQRXInputError("ZIMTopProject projects onto the faces of a shell body only.");
   _Distances.clear();
 
-  const double resolution = _Factory->GetResolution();
   // Nothing is left in the factory when nothing projects.
   ZIMCreationScope runScope(_Factory);
   ZIMBody* result = _Factory->CreateBody();
-  std::vector<WireInProgress> wires;
-  for (ZIMFace* face : _Target->GetFaces()) {
-    // The feet are sought over the whole surface; the face then keeps what falls inside it.
-    ZIMSurface* surface = face->GetSurface();
-    const FaceProjector projector{_Factory, face, surface, surface->GetMaxLimits(), resolution};
-    WireInProgress current;
-    const auto close = [&] {
-      if (current.wire) wires.push_back(current);
-      current = {};
-    };
-    for (ZIMEdge* edge : _Projected->GetEdges()) {
-      const ZIMCrvLimits limits = edge->GetLimits();
-      // The image of an edge that has no stretch inside the face is scratch.
-      ZIMCreationScope edgeScope(_Factory);
-      ZIMPCurve* image = projector.CreateImage(edge, limits);
-      if (!image) {
-        close();
-        continue;
-      }
-      const double gap = projector.MeasureGap(edge, image, limits);
-      ZIMEdgeCurve* curve = _Factory->CreateSimCurve(image);
-      const bool isReversed = edge->GetOrientation() < 0;
-      const std::vector<ZIMStretchInFace> stretches = ClipToFace(curve, limits, image, face);
-      if (stretches.empty()) {
-        close();
-        continue;
-      }
-      edgeScope.Keep();
-      for (const ZIMStretchInFace& stretch : stretches) {
-        ZIMCrvParam start = stretch.limits.GetLow(), end = stretch.limits.GetHigh();
-        if (isReversed) std::swap(start, end);
-        const ZIMMathPoint startPoint = stretch.curve->EvalPoint(start);
-        ZIMVertex* startVertex = nullptr;
-        if (current.wire && current.endPoint.DistanceTo(startPoint) <= resolution) {
-          startVertex = current.end;
-        } else {
-          close();
-          current.wire = result->CreateWire();
-          current.face = face;
-          startVertex = result->CreateVertex();
-        }
-        ZIMVertex* endVertex = result->CreateVertex();
-        ZIMEdge* piece =
-            result->CreateEdge(stretch.curve, startVertex, EnsurePointOnCurve(startVertex, stretch.curve, start),
-                               endVertex, EnsurePointOnCurve(endVertex, stretch.curve, end));
-        current.wire->AddCell(piece, 1);
-        current.end = endVertex;
-        current.endPoint = stretch.curve->EvalPoint(end);
-        current.distance = std::max(current.distance, gap);
-      }
-    }
-    close();
-  }
-  for (const WireInProgress& wire : wires) {
+  WireCollector wires(result, _Factory->GetResolution());
+  for (ZIMFace* face : _Target->GetFaces()) ProjectOntoFace(_Factory, _Projected, face, wires);
+  for (const WireInProgress& wire : wires.GetWires()) {
     result->AddDomain(wire.wire);
     _Distances[wire.wire] = wire.distance;
   }
-  if (wires.empty()) {
+  if (wires.GetWires().empty()) {
     SetResult(nullptr);
     return -1;
   }

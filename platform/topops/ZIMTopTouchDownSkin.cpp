@@ -6,8 +6,8 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMScarMaker.h"
 #include "topology/ZIMShell.h"
-#include "topops/ZIMScarMaker.h"
 
 std::unique_ptr<ZIMTopTouchDownSkin> ZIMCreateTouchDownSkin(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
                                                             ZIMBody* iBody, ZIMShell* iShell, ZIMBody*,

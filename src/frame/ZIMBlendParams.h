@@ -72,11 +72,11 @@ class ZIMBlendParams {
 
   // Propagation
 
-  /// 1 uses stopping faces.
+  static constexpr int kPropagAutoStoppingFaces = 1;  ///< uses stopping faces
   int GetPropagAutoMode() const { return _PropagAutoMode; }
   void SetPropagAutoMode(int iMode) { _PropagAutoMode = iMode; }
 
-  /// 1 forces long propagation.
+  static constexpr int kLongPropagationForced = 1;
   int GetFilletLongPropagation() const { return _LongPropagation; }
   void SetFilletLongPropagation(int iMode) { _LongPropagation = iMode; }
 
@@ -105,6 +105,8 @@ class ZIMBlendParams {
   double GetConicParameter() const { return _ConicParameter; }
   void SetConicParameter(double iParameter) { _ConicParameter = iParameter; }
 
+  static constexpr int kContinuityPlain = 0;
+  static constexpr int kContinuitySmooth = 1;  ///< smooth tracks and sections for a variable radius
   int GetContinuityMode() const { return _ContinuityMode; }
   void SetContinuityMode(int iMode) { _ContinuityMode = iMode; }
   int GetDoubleCircleTritangentFilletMode() const { return _DoubleCircleMode; }
@@ -161,10 +163,10 @@ class ZIMBlendParams {
   bool _IgnoreSharpEdge = false;
 
   ZIMFilletRadiusType _RadiusType = ZIMFilletRadiusType::kRadius;
-  int _GeometricToolType = 0;
+  int _GeometricToolType = kToolAlongTheChain;
   int _SectionType = kSectionCircle;
   double _ConicParameter = 0.5;
-  int _ContinuityMode = 0;
+  int _ContinuityMode = kContinuityPlain;
   int _DoubleCircleMode = 0;
   int _IntersectionMode = 0;
 

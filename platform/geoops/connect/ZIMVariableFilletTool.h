@@ -20,7 +20,6 @@ class ZIMVariableFilletTool : public ZIMConnectTool {
       : _Config(iConfig), _Guide(iGuide), _Radius(iRadius), _Mapping(iMapping) {}
 
   ZIMCurve* GetGuide() const { return _Guide; }
-  ZIMLaw* GetRadiusLaw() const { return _Radius; }
   ZIMLaw* GetMapping() const { return _Mapping; }
   ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return _Config; }
 
@@ -54,7 +53,6 @@ class ZIMVariableChordalFilletTool : public ZIMConnectTool {
       : _Guide(iGuide), _Chord(iChord), _Mapping(iMapping) {}
 
   ZIMCurve* GetGuide() const { return _Guide; }
-  ZIMLaw* GetChordLaw() const { return _Chord; }
   ZIMLaw* GetMapping() const { return _Mapping; }
   void SetConicalSection(double iParameter = 0.5);
   std::optional<double> GetConicParameter() const { return _ConicParameter; }

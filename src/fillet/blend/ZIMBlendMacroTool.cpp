@@ -102,10 +102,10 @@ int ZIMBlendMacroTool::GetSideToKeep(int iSupport) {
 }
 
 int ZIMBlendMacroTool::GetEdgeSharpnessOnSupport(int iSupport) const {
-  if (GetSupportType(iSupport) != kSupportRolling) return 1;
+  if (GetSupportType(iSupport) != kSupportRolling) return kSharpTracks;
   for (int rank = GetNbRollingSupp(); rank >= 1; --rank)
     if (GetPosRolling(rank) == iSupport) return GetEdgeSharpness(rank);
-  return 1;
+  return kSharpTracks;
 }
 
 // ---- Connects of the run
@@ -214,7 +214,7 @@ bool ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace*
   // A face that touches a face where the fillet must stop.
   ZIMEdgeRibbon* chain = GetSA();
   if (iFace && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kLabel) && options &&
-      options->GetPropagAutoMode() == 1 && chain) {
+      options->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces && chain) {
     const ZIMListPtrZIMFace& stoppingFaces = chain->GetStoppingFaces();
     ZIMListPtrZIMCell neighbours;
     iFace->GetNeighbours(GetCreationBody(), neighbours);

@@ -8,6 +8,19 @@
 class ZIMConnect;
 class ZIMEdgeRibbon;
 
+// Blend types: what each family's macro tool answers to GetBlendType.
+
+inline constexpr int kNoBlendType = 0;
+inline constexpr int kConstantBlend = 1;
+inline constexpr int kVariableBlend = 2;
+inline constexpr int kTritangentBlend = 5;
+inline constexpr int kBothSidesDraftBlend = 6;
+
+// The sharpness asked of the track edges of a rolling rank once the skin is sewn: GetEdgeSharpness's answers.
+
+inline constexpr int kSharpTracks = 1;
+inline constexpr int kSmoothTracks = 3;
+
 /// What all the fillet ribbons of one family share in one run, beyond the ribbon model's macro tool: the fillet's
 /// initialisation and its chain of edges, the connects (the cross-section solvers) that the tools create, the blend
 /// surfaces and the side of each support that is kept, keep edges, the scar numbers that the relimitation gives to the
@@ -73,16 +86,17 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   /// For a rolling support that borders exactly one surface: +1 when it is that surface's left border, -1 when it is
   /// its right border. kSideUnknown for any other support.
   int GetSideToKeep(int iSupport) override;
-  /// 0 here; each variant has its own.
-  virtual int GetBlendType() const { return 0; }
+  /// kNoBlendType here; each variant has its own.
+  virtual int GetBlendType() const { return kNoBlendType; }
   /// Whether a pointed section keeps the geometry of its neighbour; false here.
   virtual bool HasSameGeometryWhenPointed(int /*iSupport*/) const { return false; }
   /// Whether the end vertex of a support that does not roll is merged too where the ribbon ends in a point; false for
   /// the fillets, true for the tritangent fillet and the both-sides draft.
   virtual bool MergesEndVertexWhenPointed(int /*iSupport*/) const { return false; }
-  /// The sharpness asked of the track edges of a rolling rank once the skin is sewn: 1 here, 3 for a smooth track.
-  virtual int GetEdgeSharpness(int /*iRollingRank*/) const { return 1; }
-  /// GetEdgeSharpness of the rolling rank at that position; 1 for a support that does not roll.
+  /// The sharpness asked of the track edges of a rolling rank once the skin is sewn: kSharpTracks here, kSmoothTracks
+  /// for a smooth track.
+  virtual int GetEdgeSharpness(int /*iRollingRank*/) const { return kSharpTracks; }
+  /// GetEdgeSharpness of the rolling rank at that position; kSharpTracks for a support that does not roll.
   int GetEdgeSharpnessOnSupport(int iSupport) const;
   virtual bool ShouldExtrapolShortRibbon() = 0;
   virtual int GetContinuityMode() const { return 0; }

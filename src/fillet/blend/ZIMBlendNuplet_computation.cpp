@@ -10,6 +10,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendTool.h"
 #include "fillet/blend/hermetic_edges.h"
+#include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConnectPiece.h"
@@ -132,8 +133,8 @@ void ZIMBlendNuplet::ComputeSolOnNuplet(int /*iDirection*/, ZIMListPtrZIMTopRibN
   }
 
   const ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  const bool isSmoothed =
-      law && law->GetType() == ZIMConnectToolType::kVariableFillet && macroTool && macroTool->GetContinuityMode() == 1;
+  const bool isSmoothed = law && law->GetType() == ZIMConnectToolType::kVariableFillet && macroTool &&
+                          macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth;
   connect->BeginningPiece();
   for (int piece = 0; piece < nbPieces; ++piece) {
     connect->NextPiece();

@@ -61,8 +61,8 @@ bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1; 
 
 /// Whether a cutting type at a piece's end is a bumper of an edge input.
 bool IsBumperCut(ZIMConnectCut iCut) {
-  const int value = static_cast<int>(iCut);
-  return value == 16 || value == 32 || value == 64 || value == 128;
+  return iCut == ZIMConnectCut::kBumper1 || iCut == ZIMConnectCut::kBumper2 || iCut == ZIMConnectCut::kBumper3 ||
+         iCut == ZIMConnectCut::kBumper4;
 }
 
 }  // namespace

@@ -31,12 +31,6 @@
 #include "topology/adjacency.h"
 #include "topology/small_bodies.h"
 
-namespace {
-
-constexpr int kSmoothTrackSharpness = 3;
-
-}  // namespace
-
 // ---- Transversal edges
 
 void ZIMBlendNuplet::GetTransEdge(int iSide, int iSupport1, int iSupport2, ZIMEdge*& oEdge, ZIMVertex*& oVertex1,
@@ -162,7 +156,7 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
   UpdateFacesWithJournal(iJournal);
 
   for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) {
-    if (macroTool->GetEdgeSharpness(rank) != kSmoothTrackSharpness) continue;
+    if (macroTool->GetEdgeSharpness(rank) != kSmoothTracks) continue;
     const int position = tool->GetPosRolling(rank);
     if (position < 1 || position > GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
     const ZIMTopRibSupport* support = GetSupp(position);

@@ -179,7 +179,8 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   ZIMTopRibPropagation mode = _PropagationMode;
   if (mode == ZIMTopRibPropagation::kUpToSupportEnds && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config) && params) {
     const int paramEnd = iDir == kBackward ? 1 : 2;
-    if (!(params->GetRelimitationMode(paramEnd) == 1 && params->GetMaxOption(paramEnd) == 1))
+    if (!(params->GetRelimitationMode(paramEnd) == ZIMBlendParams::kRelimitationMax &&
+          params->GetMaxOption(paramEnd) == ZIMBlendParams::kMaxNone))
       mode = ZIMTopRibPropagation::kNormal;
   }
   const int stoppingBit = iDir == kBackward ? 1 : 2;
@@ -342,7 +343,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
       }
       if (found && found != end &&
           (notches == 2 || (notches == 1 && params && AsBlend(GetNuplet(found))->HasStoppingFace(iDir) &&
-                            params->GetPropagAutoMode() == 1))) {
+                            params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces))) {
         end = found;
         SetEnd(*this, iDir, found);
         ZIMTopRibPropagationStatus status = GetPropagationStatus(iDir);

@@ -476,7 +476,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
       ZIMTopRibSupport* support = section->GetSupp(sideSupport);
       if (journal) {
         if (!supports[k + 1]) supports[k + 1] = support->GetSuppCell();
-        if (macroTool->GetBlendType() == 6 && support->GetNumberOfBumpers() == 2) {
+        if (macroTool->GetBlendType() == kBothSidesDraftBlend && support->GetNumberOfBumpers() == 2) {
           bumpers.Append(support->GetBumper(1));
           bumpers.Append(support->GetBumper(2));
         }
@@ -485,7 +485,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
         if (k == 1 && otherSupport) {
           ZIMTopRibSupport* other = section->GetSupp(otherSupport);
           if (!supports[3]) supports[3] = other->GetSuppCell();
-          if (macroTool->GetBlendType() == 6 && other->GetNumberOfBumpers() == 2) {
+          if (macroTool->GetBlendType() == kBothSidesDraftBlend && other->GetNumberOfBumpers() == 2) {
             bumpers.Append(other->GetBumper(1));
             bumpers.Append(other->GetBumper(2));
           }
@@ -563,7 +563,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
 
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config,
                             "ZIMBlendRib::CreateFaces according to SharpnessSetting") &&
-      macroTool->GetEdgeSharpness(0) == 3) {
+      macroTool->GetEdgeSharpness(0) == kSmoothTracks) {
     for (int k = 0; k < 2; ++k) {
       try {
         if (!transEdges[k] || neighbours[k] == 0) continue;
@@ -601,7 +601,8 @@ void ZIMBlendRib::FaceCreation::RecordJournal(ZIMFace* iFace, int iSurface, int 
     return;
   }
   const int nbSurfaces = macroTool->GetNbSurface();
-  if (macroTool->GetBlendType() == 6 && iBumpers.Size() == 4 && nbSurfaces == 2 && iSupports[2 - iSurface]) {
+  if (macroTool->GetBlendType() == kBothSidesDraftBlend && iBumpers.Size() == 4 && nbSurfaces == 2 &&
+      iSupports[2 - iSurface]) {
     ZIMListPtrZIMGeometry sources;
     for (ZIMGeometry* bumper : iBumpers)
       if (!sources.Locate(bumper)) sources.Append(bumper);

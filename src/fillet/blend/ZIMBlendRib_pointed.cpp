@@ -252,6 +252,28 @@ void Examined(Body iBody) {
   }
 }
 
+/// Hands iExamine each contact before the first one already explained whose link edge is sharp over its length,
+/// with the link's sharpness where the fillet meets it and the angle of its faces there. With iSharpHere, a link
+/// that is not sharp there is passed over before its whole length is looked at. False when a contact is null.
+template <class Examine>
+bool ForEachSharpLink(const ZIMSupContactList& iContacts, const ZIMRawCollint& iDone, ZIMTopRibMacroTool* iMacroTool,
+                      bool iSharpHere, Examine iExamine) {
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (iDone[position] == 1) break;
+    const ZIMSupContact* contact = iContacts[position].get();
+    ZIM_RETURN_IF_NULL(contact, false);
+    Examined([&] {
+      ZIMTopSharpness sharpness, global;
+      double angle = 0.0;
+      if (!contact->EvalSharpnessOnLink(iMacroTool, sharpness, angle)) return;
+      if (iSharpHere && sharpness.kind != kSharp) return;
+      if (!contact->EvalGlobalSharpnessOfLink(iMacroTool, global) || global.kind != kSharp) return;
+      iExamine(*contact, position, sharpness, angle);
+    });
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
@@ -260,30 +282,23 @@ bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, cons
   ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
   ZIMGeoFactory* factory = Required(GetFactory());
   ZIMBody* body = GetCreationBody();
-  for (int position = 1; position <= iContacts.Size(); ++position) {
-    if (ioDone[position] == 1) break;
-    const ZIMSupContact* contact = iContacts[position].get();
-    ZIM_RETURN_IF_NULL(contact, false);
-    Examined([&] {
-      ZIMTopSharpness sharpness, global;
-      double angle = 0.0;
-      if (!contact->EvalSharpnessOnLink(macroTool, sharpness, angle) || sharpness.kind != kSharp) return;
-      if (!contact->EvalGlobalSharpnessOfLink(macroTool, global) || global.kind != kSharp) return;
-      if (contact->GetContactType() != kContactOnBorder) return;
-      auto* edge = dynamic_cast<ZIMEdge*>(contact->GetLinkCell());
-      auto* face = dynamic_cast<ZIMFace*>(contact->GetBaseCell());
-      if (!edge || !face) return;
-      // The face across the link edge is too thin to hold the fillet.
-      ZIMFace* across = GetAdjFace(edge, face, body, nullptr);
-      if (!across || !IsFaceCanBeDegenerated(across, kSmallFaceFactor * ZIMGetTolerance(factory).GetResolution(), body,
-                                             GetSoftwareConfiguration()))
-        return;
-      AsBlend(GetNuplet(iIndices[position]))->CreateBodies(iSides[position], ioSectionBodies);
-      ioCauseBodies.Append(CreateBodyMonoShellMonoFace(across, factory));
-      ioDone[position] = 1;
-    });
-  }
-  return !ioSectionBodies.IsEmpty();
+  const bool isExamined = ForEachSharpLink(
+      iContacts, ioDone, macroTool, true,
+      [&](const ZIMSupContact& iContact, int iPosition, const ZIMTopSharpness&, double) {
+        if (iContact.GetContactType() != kContactOnBorder) return;
+        auto* edge = dynamic_cast<ZIMEdge*>(iContact.GetLinkCell());
+        auto* face = dynamic_cast<ZIMFace*>(iContact.GetBaseCell());
+        if (!edge || !face) return;
+        // The face across the link edge is too thin to hold the fillet.
+        ZIMFace* across = GetAdjFace(edge, face, body, nullptr);
+        if (!across || !IsFaceCanBeDegenerated(across, kSmallFaceFactor * ZIMGetTolerance(factory).GetResolution(),
+                                               body, GetSoftwareConfiguration()))
+          return;
+        AsBlend(GetNuplet(iIndices[iPosition]))->CreateBodies(iSides[iPosition], ioSectionBodies);
+        ioCauseBodies.Append(CreateBodyMonoShellMonoFace(across, factory));
+        ioDone[iPosition] = 1;
+      });
+  return isExamined && !ioSectionBodies.IsEmpty();
 }
 
 bool ZIMBlendRib::AnalysisForPointedBlends(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
@@ -326,26 +341,19 @@ bool ZIMBlendRib::AnalysisForSmoothSharpEdges(const ZIMSupContactList& iContacts
                                               ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
   ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
   ZIMGeoFactory* factory = Required(GetFactory());
-  for (int position = 1; position <= iContacts.Size(); ++position) {
-    if (ioDone[position] == 1) break;
-    const ZIMSupContact* contact = iContacts[position].get();
-    ZIM_RETURN_IF_NULL(contact, false);
-    Examined([&] {
-      ZIMTopSharpness sharpness, global;
-      double angle = 0.0;
-      if (!contact->EvalSharpnessOnLink(macroTool, sharpness, angle)) return;
-      if (!contact->EvalGlobalSharpnessOfLink(macroTool, global) || global.kind != kSharp) return;
-      // Sharp over its length, but smooth, or nearly so, where the fillet meets it.
-      if (sharpness.kind != kSmooth && !(sharpness.kind == kSharp && angle < kSmoothSharpAngle)) return;
-      ZIMQRXOutput::GetOut() << "DiagError Angle = " << angle * 180.0 / std::numbers::pi << std::endl;
-      auto* edge = dynamic_cast<ZIMEdge*>(contact->GetLinkCell());
-      if (!edge) return;
-      AsBlend(GetNuplet(iIndices[position]))->CreateBodies(iSides[position], ioSectionBodies);
-      ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
-      ioDone[position] = 1;
-    });
-  }
-  return !ioSectionBodies.IsEmpty();
+  const bool isExamined = ForEachSharpLink(
+      iContacts, ioDone, macroTool, false,
+      [&](const ZIMSupContact& iContact, int iPosition, const ZIMTopSharpness& iSharpness, double iAngle) {
+        // Sharp over its length, but smooth, or nearly so, where the fillet meets it.
+        if (iSharpness.kind != kSmooth && !(iSharpness.kind == kSharp && iAngle < kSmoothSharpAngle)) return;
+        ZIMQRXOutput::GetOut() << "DiagError Angle = " << iAngle * 180.0 / std::numbers::pi << std::endl;
+        auto* edge = dynamic_cast<ZIMEdge*>(iContact.GetLinkCell());
+        if (!edge) return;
+        AsBlend(GetNuplet(iIndices[iPosition]))->CreateBodies(iSides[iPosition], ioSectionBodies);
+        ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
+        ioDone[iPosition] = 1;
+      });
+  return isExamined && !ioSectionBodies.IsEmpty();
 }
 
 bool ZIMBlendRib::AnalysisForSnapping(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,

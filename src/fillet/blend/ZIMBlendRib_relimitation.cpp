@@ -34,10 +34,6 @@
 
 namespace {
 
-/// A support along which no relimitation ribbon is laid.
-constexpr int kNoRelimitationMode = 3;
-/// The macro tool's blend type of the tritangent fillet.
-constexpr int kTritangentBlend = 5;
 /// The special-section types of an out-section: its end is in on the support, or not.
 constexpr int kSpecialEndIn = 4;
 constexpr int kSpecialEndOut = 16;
@@ -187,9 +183,10 @@ void ZIMBlendRib::RelimitationLaying::LayRun(int iFirst, int iLast, short iConve
     std::array<int, 2> endBorders = surfaceBorders;
     if (_MacroTool.GetBlendType() == kTritangentBlend) {
       const int guide = _MacroTool.GetPosGuide(2);
-      if (left == guide && _MacroTool.GetSupportRelimMode(left) == kNoRelimitationMode && left > 1)
+      if (left == guide && _MacroTool.GetSupportRelimMode(left) == ZIMTopRibMacroTool::kNoRelimMode && left > 1)
         endBorders[0] = left - 1;
-      if (right == guide && _MacroTool.GetSupportRelimMode(right) == kNoRelimitationMode) endBorders[1] = right + 1;
+      if (right == guide && _MacroTool.GetSupportRelimMode(right) == ZIMTopRibMacroTool::kNoRelimMode)
+        endBorders[1] = right + 1;
     }
 
     // A concave part lays its ribbons on the other sides.
@@ -308,7 +305,7 @@ void ZIMBlendRib::RelimitationLaying::PlaceSection(ZIMTopRibNuplet* iNew, ZIMBle
                                                    int iSolType, int iPartingType, short iConvexity, Border& ioBorder,
                                                    ZIMRlmRib*& ioCurrent) {
   ZIMRlmRib*& interrupted = _Interrupted[ioBorder.entry];
-  if (ioBorder.mode == kNoRelimitationMode) {
+  if (ioBorder.mode == ZIMTopRibMacroTool::kNoRelimMode) {
     interrupted = nullptr;
   } else if ((iSolType & kSolIn) && !(iPartingType & kPartingOut)) {
     // In and on this side of the parting: the section extends the ribbon, or starts one after the interrupted one.
@@ -753,7 +750,7 @@ void ZIMBlendRib::UpdateMToolRelimTypeForSupports(ZIMBody* iBody) {
       return;
     }
   }
-  macroTool->SetSupportRelimMode(macroTool->GetPosGuide(2), kNoRelimitationMode);
+  macroTool->SetSupportRelimMode(macroTool->GetPosGuide(2), ZIMTopRibMacroTool::kNoRelimMode);
 }
 
 // ---- Small services ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
+#include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPLine.h"
@@ -43,7 +44,8 @@ ZIMBlendNuplet* BlendSection(ZIMTopRib& iRib, int iIndex) {
 /// Whether the twist is local to a geometric section, so that a split part may own a copy of it.
 bool IsTwistLocal(ZIMBlendMacroTool* iMacroTool, ZIMSoftwareConfiguration* iConfig) {
   const int type = iMacroTool->GetBlendType();
-  return type == 1 || (type == 2 && (iMacroTool->GetContinuityMode() == 1 ||
+  return type == kConstantBlend ||
+         (type == kVariableBlend && (iMacroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth ||
                                      HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, iConfig)));
 }
 
@@ -58,9 +60,9 @@ void ZIMBlendRib::SplitTwists(int& ioFirst, int& ioLast) {
 
   int mode = 0;
   const int blendType = macroTool->GetBlendType();
-  if ((blendType == 1 && HasLevel(ZIMQRXVersionLevel_Fillet_LocalTwist, config)) ||
-      (blendType == 2 &&
-       (HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config) || macroTool->GetContinuityMode() == 1)))
+  if ((blendType == kConstantBlend && HasLevel(ZIMQRXVersionLevel_Fillet_LocalTwist, config)) ||
+      (blendType == kVariableBlend && (HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config) ||
+                                       macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth)))
     mode = 2;
   if (mode == 0) return;
   if (HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, config)) ++mode;

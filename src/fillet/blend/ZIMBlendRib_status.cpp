@@ -18,10 +18,6 @@ namespace {
 
 ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
-/// The blend type of the tritangent fillet, and the relimitation mode that lays no ribbon along a support.
-constexpr int kTritangentBlend = 5;
-constexpr int kNoRelimitationMode = 3;
-
 }  // namespace
 
 bool ZIMBlendRib::HasOneShiftedTrackIn(int* oFirst, int* oSecond) {
@@ -100,5 +96,5 @@ bool ZIMBlendRib::IsOnFreeEnd(int iDir, ZIMCell* iCell, bool& oAllOut, ZIMBlendN
 bool ZIMBlendRib::ShouldContinueOnSkin() const {
   auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
   return macroTool && macroTool->GetBlendType() == kTritangentBlend &&
-         macroTool->GetSupportRelimMode(macroTool->GetPosGuide(2)) == kNoRelimitationMode;
+         macroTool->GetSupportRelimMode(macroTool->GetPosGuide(2)) == ZIMTopRibMacroTool::kNoRelimMode;
 }

@@ -167,7 +167,7 @@ std::optional<ZIMTopOpInError> ZIMBlendRib::GetConnectedError(ZIMListPtrZIMQRXDi
   auto unlocated = [&](int iIndex) {
     ZIMTopRibNuplet* section = GetNuplet(iIndex);
     for (int support = 1; support <= section->GetDimension(); ++support) {
-      if (_MacroTool->GetSupportRelimMode(support) == 3) continue;
+      if (_MacroTool->GetSupportRelimMode(support) == ZIMTopRibMacroTool::kNoRelimMode) continue;
       if (section->GetTypeVsParting(support) & (kPartingIn | kPartingUnknown)) return false;
     }
     return true;

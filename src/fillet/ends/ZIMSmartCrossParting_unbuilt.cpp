@@ -2,5 +2,3 @@
 
 #include "base/faults.h"
 #include "fillet/ends/ZIMSmartCrossParting.h"
-
-int ZIMSmartCrossParting::BuildCorner() { ZIM_NOT_BUILT(); }

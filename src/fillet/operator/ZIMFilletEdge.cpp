@@ -26,8 +26,6 @@ namespace {
 
 /// The convexity field of the sharpness record of a convex edge, asked with its shell.
 constexpr short kConvexWithShell = 1;
-/// The geometric tool type of an external spine that the fillet can follow.
-constexpr int kSpineToolType = 1;
 /// The share of the edge at which the tolerant matching cuts it, by mode.
 constexpr double kTolerantRatioMode1 = 0.9;
 constexpr double kTolerantRatioOther = 0.1;
@@ -140,14 +138,16 @@ bool ZIMFilletEdge::Init() {
   if (_SkinMode) {
     for (int support = 1; support <= 2; ++support) {
       const ZIMDynSegmentationMode mode = params->GetSegmentationMode(support);
-      if (mode == ZIMDynSegmentationMode::kNoTrim) macroTool->SetSupportRelimMode(support, 2);
-      if (mode == ZIMDynSegmentationMode::kNoTrimKeepCuts) macroTool->SetSupportRelimMode(support, 4);
+      if (mode == ZIMDynSegmentationMode::kNoTrim)
+        macroTool->SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimRelimMode);
+      if (mode == ZIMDynSegmentationMode::kNoTrimKeepCuts)
+        macroTool->SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimKeepCutsRelimMode);
     }
   }
   FilCstMacroTool* filletTool = macroTool.get();
   _MacroTool = std::move(macroTool);
   if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
-  filletTool->ForceFilletLongPropagation(params->GetFilletLongPropagation() == 1);
+  filletTool->ForceFilletLongPropagation(params->GetFilletLongPropagation() == ZIMBlendParams::kLongPropagationForced);
   if (params->GetFilletSectionType() == ZIMBlendParams::kSectionConic)
     filletTool->SetSectionType(FilMacroTool::kConicSection, params->GetConicParameter());
 
@@ -359,7 +359,8 @@ bool ZIMFilletEdge::GetExternalSpine(ZIMBody*& oBody, ZIMWire*& oWire, ZIMListPt
   oBody = _Ribbon->GetExternalSpine();
   oWire = _Ribbon->GetExternalSpineWire();
   if (!oBody) return false;
-  if (_Ribbon->GetGeomToolType() != kSpineToolType) throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
+  if (_Ribbon->GetGeomToolType() != ZIMBlendParams::kToolExternalSpine)
+    throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
   if (!oWire) {
     ZIMListPtrZIMDomain wires;
     oBody->GetAllDomains(1, 1, wires);

@@ -61,7 +61,8 @@ class ZIMFilletEdge : public ZIMRibInit {
   };
 
   /// With a ribbon, the skin mode becomes whether its chain lies on an open shell, and its initial body is the only
-  /// original body. An external spine whose tool type is not 1 throws kCodeNotImplemented. A null ribbon is reported.
+  /// original body. An external spine whose tool type is not ZIMBlendParams::kToolExternalSpine throws
+  /// kCodeNotImplemented. A null ribbon is reported.
   ZIMFilletEdge(ZIMEdgeRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal);
   /// CleanUp, then forgets everything.
   ~ZIMFilletEdge() override;
@@ -349,6 +350,17 @@ class ZIMFilletEdge : public ZIMRibInit {
   int FindValidConfusedSolution(AnalysisState& ioState);
   /// The tolerance t of the second-distance rule for a second distance iSecond.
   double GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const;
+
+  /// One pass of the adjacent-faces strategy, on the supports of one initial edge.
+  struct AdjacentPass;
+  /// The candidate lists of the section search, judged with the interference check and, without an in-solution,
+  /// without it. False when the strategy must end: the lists are then emptied.
+  bool FindAdjacentCandidates(AdjacentPass& ioPass, const ZIMRibStartSlots& iSupports,
+                              const ZIMRawCollint& iOrientations);
+  /// Judges each candidate list against the initial edge; false at a list whose middle section is no blend section.
+  bool AnalyseAdjacentCandidates(AdjacentPass& ioPass, bool iInterferenceCheck);
+  /// Adopts the best list, or keeps the lists as a fallback or a box-extension trial; true when one was adopted.
+  bool AdoptAdjacentCandidate(AdjacentPass& ioPass);
 
   ZIMEdgeRibbon* _Ribbon = nullptr;
   ZIMEdge* _InitialEdge = nullptr;

@@ -71,6 +71,36 @@ void TraceLocations(ZIMTopRib& iRibbon, const char* iWhen) {
 
 // ---- Adjacent faces
 
+/// What one pass of the strategy finds: the candidate lists and, for each, its range and how it stands against the
+/// chain; the best list (-1 for none), and what kinds of solution were found.
+struct ZIMFilletEdge::AdjacentPass {
+  /// The behaviours that the configuration asks for, read once per strategy.
+  struct Levels {
+    bool isoTest = false;
+    bool checksRadius = false;
+    bool blockedSphere = false;
+    bool boxExtension = false;
+  };
+
+  AdjacentPass(int iMode, ZIMBlendRib* iTrial, const Levels& iLevels)
+      : extension(static_cast<ZIMStartExtension>(iMode)), trial(iTrial), levels(iLevels) {}
+
+  /// How far the section search may extend the supports.
+  ZIMStartExtension extension;
+  ZIMBlendRib* trial;
+  const Levels& levels;
+  ZIMArrayOfNupletsLists lists;
+  ZIMRawCollint starts;
+  ZIMRawCollint ends;
+  int best = -1;
+  bool inFound = false;
+  bool confusedFound = false;
+  std::vector<SolutionRange> ranges;
+  std::vector<int> interference;
+  double inDistance = ZIMdoubleMax;
+  double outDistance = ZIMdoubleMax;
+};
+
 bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
   struct AdjacentModeScope {
     bool& mode;
@@ -80,13 +110,14 @@ bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
   ZIM_RETURN_IF_NULL(_CurrentRib, false);
 
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool isoTest = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
-                                "ZIMFilletEdge::AdjacentFacesInit iso test");
-  const bool checksRadius = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMFilletEdge::AdjacentFacesInit");
-  const bool blockedSphere =
+  AdjacentPass::Levels levels;
+  levels.isoTest = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
+                            "ZIMFilletEdge::AdjacentFacesInit iso test");
+  levels.checksRadius = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMFilletEdge::AdjacentFacesInit");
+  levels.blockedSphere =
       HasLevel(ZIMQRXVersionLevel_Fillet_Init_BlockedSphere, config, "ZIMFilletEdge::AdjacentFacesInit blocked");
-  const bool boxExtension = HasLevel(ZIMQRXVersionLevel_FilletInit_SupportBoxExtension, config,
-                                     "ZIMFilletEdge::AdjacentFacesInit box extension");
+  levels.boxExtension = HasLevel(ZIMQRXVersionLevel_FilletInit_SupportBoxExtension, config,
+                                 "ZIMFilletEdge::AdjacentFacesInit box extension");
   int trial = 0;
   while (true) {
     ZIMRibStartSlots supports;
@@ -95,85 +126,88 @@ bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
       GetSupports(supports, orientations, iTrial);
     else
       GetSupports(supports, orientations);
-    if (supports.IsEmpty()) {
-      if (iTrial || FindNextInitialEdge(++trial)) return false;
-      continue;
+    if (!supports.IsEmpty()) {
+      AdjacentPass pass(iMode, iTrial, levels);
+      if (!FindAdjacentCandidates(pass, supports, orientations)) return false;
+      if (AdoptAdjacentCandidate(pass)) return true;
     }
-
-    ZIMArrayOfNupletsLists lists;
-    ZIMRawCollint starts;
-    ZIMRawCollint ends;
-    int best = -1;
-    bool inFound = false;
-    bool confusedFound = false;
-    std::vector<SolutionRange> ranges;
-    std::vector<int> interference;
-    double inDistance = ZIMdoubleMax;
-    double outDistance = ZIMdoubleMax;
-    try {
-      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, starts, ends,
-                                     iTrial ? false : _OrientationTuning,
-                                     iTrial ? ZIMTopRib::RibArgType::kSupports : ZIMTopRib::RibArgType::kCells);
-      const int nbLists = lists.GetNbLists();
-      ranges.assign(nbLists, SolutionRange());
-      interference.assign(nbLists, kNoInterference);
-      if (!_InitialEdge) {
-        lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-        ZIM_RETURN_IF_NULL(_InitialEdge, false);
-      }
-      // One pass over the lists; false when a null section ends the strategy.
-      const auto analyse = [&](bool iInterferenceCheck) {
-        for (int list = 0; list < nbLists; ++list) {
-          ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(list + 1);
-          bool interferes = false;
-          bool blocked = false;
-          const int result =
-              RibbonAnalysis(_InitialEdge, nbLists, sections, 1, sections.Size(), inDistance, outDistance, ranges[list],
-                             iInterferenceCheck, isoTest, &interferes, &blocked);
-          if (result == kNoSolution) continue;
-          if (checksRadius) {
-            int middle = (ranges[list].matchStart + ranges[list].matchEnd) / 2;
-            if (middle < 1 || middle > sections.Size()) middle = (sections.Size() + 1) / 2;
-            ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[middle]);
-            if (!section) return false;
-            if (!section->CheckRadiusLocation()) continue;
-          }
-          if (!inFound || result == kInSolution) best = list;
-          if (result == kInSolution) inFound = true;
-          if (result == kConfusedSolution) confusedFound = true;
-          if (interferes) interference[list] = blocked ? kBlocks : kInterferes;
-        }
-        return true;
-      };
-      bool goesOn = analyse(true);
-      if (goesOn && !inFound) goesOn = analyse(false);
-      if (!goesOn) {
-        lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-        ZIMQRXnull();
-        return false;
-      }
-    } catch (...) {
-      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-      lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
-      throw;
-    }
-
-    const bool hasLists = lists.GetNbLists() > 0;
-    bool adopted = false;
-    if (!inFound && confusedFound) {
-      SetInitSecondarySolution(lists, ranges, best, inDistance, outDistance, false);
-    } else if (iMode == 1 && boxExtension && hasLists && !inFound && !confusedFound) {
-      SetInitSecondarySolutionForBoxExtensionTrial(lists, ranges);
-    } else {
-      const int blocking = blockedSphere && best >= 0 ? interference[best] : kNoInterference;
-      SetInitSolution(lists, ranges, best, inDistance, outDistance, blocking);
-      adopted = best >= 0 && blocking != kBlocks;
-    }
-    if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
-    if (adopted) return true;
     // A trial is made once, on the supports taken from its ribbon.
     if (iTrial || FindNextInitialEdge(++trial)) return false;
   }
+}
+
+bool ZIMFilletEdge::FindAdjacentCandidates(AdjacentPass& ioPass, const ZIMRibStartSlots& iSupports,
+                                           const ZIMRawCollint& iOrientations) {
+  ZIMArrayOfNupletsLists& lists = ioPass.lists;
+  try {
+    _CurrentRib->FindInitialNuplet(iSupports, iOrientations, ioPass.extension, lists, ioPass.starts, ioPass.ends,
+                                   ioPass.trial ? false : _OrientationTuning,
+                                   ioPass.trial ? ZIMTopRib::RibArgType::kSupports : ZIMTopRib::RibArgType::kCells);
+    const int nbLists = lists.GetNbLists();
+    ioPass.ranges.assign(nbLists, SolutionRange());
+    ioPass.interference.assign(nbLists, kNoInterference);
+    if (!_InitialEdge) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      ZIM_RETURN_IF_NULL(_InitialEdge, false);
+    }
+    bool goesOn = AnalyseAdjacentCandidates(ioPass, true);
+    if (goesOn && !ioPass.inFound) goesOn = AnalyseAdjacentCandidates(ioPass, false);
+    if (!goesOn) {
+      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      ZIMQRXnull();
+      return false;
+    }
+  } catch (...) {
+    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+    throw;
+  }
+  return true;
+}
+
+bool ZIMFilletEdge::AnalyseAdjacentCandidates(AdjacentPass& ioPass, bool iInterferenceCheck) {
+  const int nbLists = ioPass.lists.GetNbLists();
+  for (int list = 0; list < nbLists; ++list) {
+    ZIMListPtrZIMTopRibNuplet& sections = ioPass.lists.GetList(list + 1);
+    SolutionRange& range = ioPass.ranges[list];
+    bool interferes = false;
+    bool blocked = false;
+    const int result =
+        RibbonAnalysis(_InitialEdge, nbLists, sections, 1, sections.Size(), ioPass.inDistance, ioPass.outDistance,
+                       range, iInterferenceCheck, ioPass.levels.isoTest, &interferes, &blocked);
+    if (result == kNoSolution) continue;
+    if (ioPass.levels.checksRadius) {
+      int middle = (range.matchStart + range.matchEnd) / 2;
+      if (middle < 1 || middle > sections.Size()) middle = (sections.Size() + 1) / 2;
+      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[middle]);
+      if (!section) return false;
+      if (!section->CheckRadiusLocation()) continue;
+    }
+    if (!ioPass.inFound || result == kInSolution) ioPass.best = list;
+    if (result == kInSolution) ioPass.inFound = true;
+    if (result == kConfusedSolution) ioPass.confusedFound = true;
+    if (interferes) ioPass.interference[list] = blocked ? kBlocks : kInterferes;
+  }
+  return true;
+}
+
+bool ZIMFilletEdge::AdoptAdjacentCandidate(AdjacentPass& ioPass) {
+  ZIMArrayOfNupletsLists& lists = ioPass.lists;
+  const bool hasLists = lists.GetNbLists() > 0;
+  bool adopted = false;
+  if (!ioPass.inFound && ioPass.confusedFound) {
+    SetInitSecondarySolution(lists, ioPass.ranges, ioPass.best, ioPass.inDistance, ioPass.outDistance, false);
+  } else if (ioPass.extension == ZIMStartExtension::kUpToMaxLimits && ioPass.levels.boxExtension && hasLists &&
+             !ioPass.inFound && !ioPass.confusedFound) {
+    SetInitSecondarySolutionForBoxExtensionTrial(lists, ioPass.ranges);
+  } else {
+    const int blocking =
+        ioPass.levels.blockedSphere && ioPass.best >= 0 ? ioPass.interference[ioPass.best] : kNoInterference;
+    SetInitSolution(lists, ioPass.ranges, ioPass.best, ioPass.inDistance, ioPass.outDistance, blocking);
+    adopted = ioPass.best >= 0 && blocking != kBlocks;
+  }
+  if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+  return adopted;
 }
 
 // ---- Adopting candidate sections

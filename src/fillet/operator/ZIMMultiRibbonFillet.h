@@ -143,7 +143,7 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
                             const ZIMBlendParams* iParams, ZIMDraftBothSidesTool::ZIMMixingFunctionType iMixing,
                             double iMixingValue, ZIMRawCollint* iOrientations,
                             ZIMBody::ZIMPropagationTypePr3 iPropagation);
-  /// From a level on, continuity mode 1 of the parameters makes the run collect the stored skin faces.
+  /// From a level on, the smooth continuity mode of the parameters makes the run collect the stored skin faces.
   void UpdateContinuityLevel(const ZIMBlendParams* iParams);
 
   // ---- Options ------------------------------------------------------------------------------------------------------
@@ -428,7 +428,7 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   bool _TrueMultiRibbon = false;
   bool _PacketAlreadyRun = false;
   bool _UntwistFillFunctionUsed = false;
-  /// 1 once a both-sides draft asked for continuity mode 1: the stored skin faces are then collected.
+  /// 1 once a both-sides draft asked for the smooth continuity mode: the stored skin faces are then collected.
   int _Continuity = 0;
   bool _ChamferAppended = false;
   bool _SafeMode = false;

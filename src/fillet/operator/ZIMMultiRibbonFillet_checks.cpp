@@ -35,6 +35,113 @@ ZIMQRXDiagnosis MakeDiagnosis(std::string_view iKey, const ZIMListPtrZIMBody& iB
   return diagnosis;
 }
 
+/// What the check of the vertex blends against the meeting points of the ribbons finds: the meeting points that no
+/// blend has taken yet, every edge of the ribbons that meet there, and the cells that show what is wrong.
+struct VertexBlendCheck {
+  ZIMListPtrZIMVertex meetingPoints;
+  ZIMListPtrZIMEdge ribbonEdges;
+  /// A blend names a vertex, or an edge, that no ribbon meets at, or leaves a sharp edge out.
+  bool isIncoherent = false;
+  ZIMListPtrZIMEdge edgesToShow;
+  ZIMListPtrZIMVertex verticesToShow;
+};
+
+/// The meeting points of the ribbons, and every edge of the super edges that meet there. False, after a report, at a
+/// null super edge or edge list.
+bool CollectMeetingPoints(const ZIMRibbonsReorder& iReorder, VertexBlendCheck& ioCheck) {
+  for (const ZIMRibbonsReorder::VertexRecord& record : iReorder.GetVertexRecords()) {
+    ioCheck.meetingPoints.AppendIfAbsent(record.vertex);
+    for (ZIMExtendedSuperEdge* superEdge : record.superEdges) {
+      ZIM_RETURN_IF_NULL(superEdge, false);
+      const ZIMListPtrZIMEdge* edges = superEdge->getListOfEdge();
+      ZIM_RETURN_IF_NULL(edges, false);
+      ioCheck.ribbonEdges.AppendMissing(*edges);
+    }
+  }
+  return true;
+}
+
+/// Checks one vertex blend: its vertex must be a meeting point, which it takes, the edges that it names must be the
+/// ribbons', and every sharp edge at its vertex must be named. False, after a report, when the radial iterator cannot
+/// be made or the configuration is null.
+bool CheckBlendVertex(ZIMBlendVertex& iBlend, ZIMBody* iInput, ZIMSoftwareConfiguration* iConfig,
+                      VertexBlendCheck& ioCheck) {
+  ZIMListPtrZIMEdge specified;
+  ZIMListPtrZIMEdge notFound;
+  ZIMVertex* vertex = iBlend.RetrieveCommonVertex(&specified, &notFound);
+  if (!vertex) {
+    ioCheck.isIncoherent = true;
+    ioCheck.edgesToShow.Append(notFound);
+    return true;
+  }
+  if (!ioCheck.meetingPoints.Contains(vertex)) {
+    ioCheck.isIncoherent = true;
+    ioCheck.verticesToShow.Append(vertex);
+  }
+  ioCheck.meetingPoints.RemoveValue(vertex);
+  for (ZIMEdge* edge : specified)
+    if (!ioCheck.ribbonEdges.Contains(edge)) {
+      ioCheck.isIncoherent = true;
+      ioCheck.edgesToShow.Append(edge);
+    }
+  // A sharp edge at the blend's vertex that the blend does not name is left unfilleted by it.
+  std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(vertex, iInput, ZIMTopData(iConfig));
+  ZIM_RETURN_IF_NULL(around, false);
+  ZIM_RETURN_IF_NULL(iConfig, false);
+  while (ZIMEdge* edge = around->NextEdge()) {
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(edge, iInput, faces);
+    if (faces.Size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    ZIMTopSharpness sharpness;
+    GetGlobalSharpness(iConfig, edge, faces[1], faces[2], sharpness);
+    if (sharpness.kind == kSharp && !specified.Contains(edge)) {
+      ioCheck.isIncoherent = true;
+      ioCheck.edgesToShow.Append(edge);
+    }
+  }
+  return true;
+}
+
+/// Shows the meeting points that no vertex blend took, with the ribbons' edges that end there.
+void ShowMeetingsWithoutBlend(const ZIMRibbonsReorder& iReorder, VertexBlendCheck& ioCheck) {
+  for (ZIMVertex* vertex : ioCheck.meetingPoints) {
+    ioCheck.verticesToShow.Append(vertex);
+    for (const ZIMRibbonsReorder::VertexRecord& record : iReorder.GetVertexRecords()) {
+      if (record.vertex != vertex) continue;
+      for (ZIMExtendedSuperEdge* superEdge : record.superEdges) {
+        const ZIMListPtrZIMEdge* edges = superEdge ? superEdge->getListOfEdge() : nullptr;
+        if (!edges) continue;
+        for (ZIMEdge* edge : *edges)
+          if (edge && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex))
+            ioCheck.edgesToShow.Append(edge);
+      }
+    }
+  }
+}
+
+/// Raises the error of the check, located on bodies made of the cells that it shows; returns, after a report, when
+/// one of those bodies cannot be made.
+void RaiseVertexBlendError(ZIMGeoFactory* iFactory, VertexBlendCheck& ioCheck) {
+  const std::string_view key = ioCheck.isIncoherent ? "TopOpInVertexBlendAllEdgesMustBeFilleted_ERR_6133"
+                                                    : "TopOpInVertexBlendFilletsCannotCollide_ERR_6134";
+  ioCheck.edgesToShow.RemoveDuplicates();
+  ioCheck.verticesToShow.RemoveDuplicates();
+  ZIMListPtrZIMBody location;
+  if (!ioCheck.verticesToShow.IsEmpty()) {
+    ZIMBody* body = CreateBodyFromVertices(iFactory, ioCheck.verticesToShow);
+    ZIM_RETURN_IF_NULL(body);
+    location.Append(body);
+  }
+  if (!ioCheck.edgesToShow.IsEmpty()) {
+    ZIMBody* body = CreateBodyFromEdges(iFactory, ioCheck.edgesToShow);
+    ZIM_RETURN_IF_NULL(body);
+    location.Append(body);
+  }
+  const ZIMTopOpInError error(key);
+  error.SetDiagnosisList({MakeDiagnosis(key, location)});
+  error.Raise();
+}
+
 }  // namespace
 
 // ---- Vertex blends --------------------------------------------------------------------------------------------------
@@ -45,94 +152,19 @@ void ZIMMultiRibbonFillet::CheckVertexBlendCoherency(ZIMRibbonsReorder* iReorder
   ZIM_RETURN_IF_NULL(params);
   ZIMBody* firstInput = _InputBodies.IsEmpty() ? nullptr : _InputBodies.First();
 
-  // The meeting points of the ribbons, and every edge of the super edges that meet there.
-  ZIMListPtrZIMVertex meetingPoints;
-  ZIMListPtrZIMEdge ribbonEdges;
-  for (const ZIMRibbonsReorder::VertexRecord& record : iReorder->GetVertexRecords()) {
-    meetingPoints.AppendIfAbsent(record.vertex);
-    for (ZIMExtendedSuperEdge* superEdge : record.superEdges) {
-      ZIM_RETURN_IF_NULL(superEdge);
-      const ZIMListPtrZIMEdge* edges = superEdge->getListOfEdge();
-      ZIM_RETURN_IF_NULL(edges);
-      ribbonEdges.AppendMissing(*edges);
-    }
-  }
-
-  bool incoherent = false;
-  ZIMListPtrZIMEdge edgesToShow;
-  ZIMListPtrZIMVertex verticesToShow;
+  VertexBlendCheck check;
+  if (!CollectMeetingPoints(*iReorder, check)) return;
   for (int pos = 1; pos <= params->GetBlendVertexNumber(); ++pos) {
     ZIMBlendVertex* blend = params->GetBlendVertex(pos);
     ZIM_RETURN_IF_NULL(blend);
-    ZIMListPtrZIMEdge specified;
-    ZIMListPtrZIMEdge notFound;
-    ZIMVertex* vertex = blend->RetrieveCommonVertex(&specified, &notFound);
-    if (!vertex) {
-      incoherent = true;
-      edgesToShow.Append(notFound);
-      continue;
-    }
-    if (!meetingPoints.Contains(vertex)) {
-      incoherent = true;
-      verticesToShow.Append(vertex);
-    }
-    meetingPoints.RemoveValue(vertex);
-    for (ZIMEdge* edge : specified)
-      if (!ribbonEdges.Contains(edge)) {
-        incoherent = true;
-        edgesToShow.Append(edge);
-      }
-    // A sharp edge at the blend's vertex that the blend does not name is left unfilleted by it.
-    std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(vertex, firstInput, ZIMTopData(_Config));
-    ZIM_RETURN_IF_NULL(around);
-    ZIM_RETURN_IF_NULL(_Config);
-    while (ZIMEdge* edge = around->NextEdge()) {
-      ZIMListPtrZIMFace faces;
-      TopologicalBasic::GetBnddFaces(edge, firstInput, faces);
-      if (faces.Size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
-      ZIMTopSharpness sharpness;
-      GetGlobalSharpness(_Config, edge, faces[1], faces[2], sharpness);
-      if (sharpness.kind == kSharp && !specified.Contains(edge)) {
-        incoherent = true;
-        edgesToShow.Append(edge);
-      }
-    }
+    if (!CheckBlendVertex(*blend, firstInput, _Config, check)) return;
   }
   // Ribbons that meet where no vertex blend is.
-  for (ZIMVertex* vertex : meetingPoints) {
-    verticesToShow.Append(vertex);
-    for (const ZIMRibbonsReorder::VertexRecord& record : iReorder->GetVertexRecords()) {
-      if (record.vertex != vertex) continue;
-      for (ZIMExtendedSuperEdge* superEdge : record.superEdges) {
-        const ZIMListPtrZIMEdge* edges = superEdge ? superEdge->getListOfEdge() : nullptr;
-        if (!edges) continue;
-        for (ZIMEdge* edge : *edges)
-          if (edge && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex)) edgesToShow.Append(edge);
-      }
-    }
-  }
-  if (!incoherent && meetingPoints.IsEmpty()) return;
+  ShowMeetingsWithoutBlend(*iReorder, check);
+  if (!check.isIncoherent && check.meetingPoints.IsEmpty()) return;
 
-  const std::string_view key = incoherent ? "TopOpInVertexBlendAllEdgesMustBeFilleted_ERR_6133"
-                                          : "TopOpInVertexBlendFilletsCannotCollide_ERR_6134";
   ZIM_RETURN_IF_NULL(_WorkingBody && _WorkingBody->GetFactory());
-  ZIMGeoFactory* factory = _WorkingBody->GetFactory();
-  edgesToShow.RemoveDuplicates();
-  verticesToShow.RemoveDuplicates();
-  ZIMListPtrZIMBody location;
-  if (!verticesToShow.IsEmpty()) {
-    ZIMBody* body = CreateBodyFromVertices(factory, verticesToShow);
-    ZIM_RETURN_IF_NULL(body);
-    location.Append(body);
-  }
-  if (!edgesToShow.IsEmpty()) {
-    ZIMBody* body = CreateBodyFromEdges(factory, edgesToShow);
-    ZIM_RETURN_IF_NULL(body);
-    location.Append(body);
-  }
-  const ZIMTopOpInError error(key);
-  error.SetDiagnosisList({MakeDiagnosis(key, location)});
-  error.Raise();
+  RaiseVertexBlendError(_WorkingBody->GetFactory(), check);
 }
 
 // ---- Edges left after the packets -----------------------------------------------------------------------------------

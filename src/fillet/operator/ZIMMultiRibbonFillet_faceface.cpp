@@ -207,7 +207,7 @@ void ZIMMultiRibbonFillet::AppendBothSidesDraft(
   if (iParams) {
     UpdateSkinOptions(added, iParams, iBody1, iBody3, _SkinMode);
     if (HasLevel(ZIMQRXVersionLevel_SmoothBothSidesDraft, _Config, "ZIMMultiRibbonFillet::AppendBothSidesDraft") &&
-        iParams->GetContinuityMode() == 1)
+        iParams->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth)
       _Continuity = 1;
   }
 }
@@ -215,5 +215,5 @@ void ZIMMultiRibbonFillet::AppendBothSidesDraft(
 void ZIMMultiRibbonFillet::UpdateContinuityLevel(const ZIMBlendParams* iParams) {
   if (!HasLevel(ZIMQRXVersionLevel_SmoothBothSidesDraft, _Config, "ZIMMultiRibbonFillet::UpdateContinuityLevel"))
     return;
-  if (iParams && iParams->GetContinuityMode() == 1) _Continuity = 1;
+  if (iParams && iParams->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth) _Continuity = 1;
 }

@@ -181,7 +181,9 @@ void ZIMMultiRibbonFillet::PerformAllEdgeOperations(ZIMListPtrZIMRibInit& ioEdge
         groupByShell = true;
         if (trueMultiJournal) checkAtEnd = false;
       }
-      if (_ForceTrueMultiRibbon != 0 && params && params->GetPropagAutoMode() == 1) groupByShell = true;
+      if (_ForceTrueMultiRibbon != 0 && params &&
+          params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces)
+        groupByShell = true;
       if (_FilletIntersectionMode != 0) groupByShell = true;
 
       ZIMListPtrZIMRibInit packet;

@@ -188,7 +188,7 @@ void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIM
 
     const ZIMBlendParams* params = mark->init->GetSkinOptions();
     // Parameters that are not there ask for no automatic propagation.
-    if (params && params->GetPropagAutoMode() == 1) {
+    if (params && params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces) {
       ZIMTopSharpness sharpness;
       if (ZIMEdgeRibbon* ribbon = RibbonOf(mark->init); ribbon && ribbon->GetSharpness(sharpness))
         relation.sharpness = sharpness.convexity;

@@ -107,11 +107,11 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   // ---- Export by fill
 
   /// Exports sections iFirst to iLast of the ribbon into iShell as filling surfaces: one between the borders of each
-  /// blend surface when the blend type is 6, else one between the first and last rolling supports. iOrientation is
-  /// the side wanted of the faces when no neighbouring face decides it; iLocalInner cuts the fill along an inner
-  /// twist first. iTolerances (G0 then G1 limit), iEndEdges and iEndFaces may be null. The faces replace those of the
-  /// sections, which are marked twisted (-99). False at the first failure, which leaves no face behind; oFailure gets
-  /// the failure type of the last fill. Errors raised while the boundary is built are thrown on.
+  /// blend surface when the blend type is kBothSidesDraftBlend, else one between the first and last rolling supports.
+  /// iOrientation is the side wanted of the faces when no neighbouring face decides it; iLocalInner cuts the fill along
+  /// an inner twist first. iTolerances (G0 then G1 limit), iEndEdges and iEndFaces may be null. The faces replace those
+  /// of the sections, which are marked twisted (-99). False at the first failure, which leaves no face behind; oFailure
+  /// gets the failure type of the last fill. Errors raised while the boundary is built are thrown on.
   static bool ExportRibByFill(ZIMBlendRib* iRib, int iFirst, int iLast, ZIMBody* iBody, ZIMShell* iShell,
                               ZIMFillFunction iFillFunction, ZIMQRXJournalList* iJournal,
                               ZIMQRXJournalList* iPartingJournal, bool iOrientation, bool iLocalInner,

@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
+#include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -147,7 +148,7 @@ void FillExport::AddTracks(int iIndex, ZIMBlendNuplet* iNuplet) {
     ZIMCell* track = iNuplet->GetTrack(position, &trackOrientation);
     ZIMCell* cell = support->GetSuppCell();
     ZIMFace* face = nullptr;
-    if (!(support->GetSolType() & kSolOut) && macroTool->GetEdgeSharpnessOnSupport(position) == 3)
+    if (!(support->GetSolType() & kSolOut) && macroTool->GetEdgeSharpnessOnSupport(position) == kSmoothTracks)
       face = ZIMCast<ZIMFace>(cell);
 
     if (auto* edge = ZIMCast<ZIMEdge>(track)) {
@@ -231,8 +232,8 @@ bool FillExport::AddTransversals(ZIMBlendNuplet* iAdjacent, int iDir, int iSideI
   const bool readCutting =
       HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config,
                "ZIMTopRibUnTwistVFill::ExportByFill according to VariableFillet_NewTwistDetection") ||
-      macroTool->GetContinuityMode() == 1;
-  const bool useFace = macroTool->GetEdgeSharpnessOnSupport(0) == 3 ||
+      macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth;
+  const bool useFace = macroTool->GetEdgeSharpnessOnSupport(0) == kSmoothTracks ||
                        HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config,
                                 "ZIMTopRibUnTwistVFill::ExportByFill according to Fillet_UnTwistR15SP2");
   for (int rank = 1; rank <= surfaces.Size(); ++rank) {
@@ -313,7 +314,7 @@ void FillExport::AddClosingEdge(int iIndex, ZIMBlendNuplet* iNuplet, ZIMBlendNup
 
 /// The local fill of an inner twist is cut along the twist first; the reference edge stays first on its side.
 void FillExport::PrepareLocalInner() {
-  if (macroTool->GetContinuityMode() == 1) input->SetAdvancedParabola();
+  if (macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth) input->SetAdvancedParabola();
   input->ForceComputeOfCuttingCurve(0);
   input->ComputeCuttingCurveSplitEdgesThenDisconnect();
   if (!referenceEdge) return;
@@ -454,8 +455,7 @@ bool ZIMTopRibUnTwistVFill::ExportRibByFill(ZIMBlendRib* iRib, int iFirst, int i
   ZIMBlendMacroTool* macroTool = iRib->GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
   // The both-sides draft fills each of its blend surfaces apart.
-  constexpr int kBothSidesDraft = 6;
-  if (macroTool->GetBlendType() != kBothSidesDraft) {
+  if (macroTool->GetBlendType() != kBothSidesDraftBlend) {
     const std::array<int, 2> positions = {macroTool->GetPosRolling(1),
                                           macroTool->GetPosRolling(macroTool->GetNbRollingSupp())};
     ZIMRawCollint surfaces;

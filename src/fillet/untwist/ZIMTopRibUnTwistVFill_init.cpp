@@ -42,8 +42,6 @@ namespace {
 
 /// The channel of the displays of the zone's start.
 constexpr int kInitChannel = 6;
-/// The sharpness asked of a track whose support is smooth across it.
-constexpr int kSmoothSharpness = 3;
 
 ZIMEdge* AsEdge(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1 ? static_cast<ZIMEdge*>(iCell) : nullptr; }
 ZIMFace* AsFace(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 2 ? static_cast<ZIMFace*>(iCell) : nullptr; }
@@ -292,7 +290,7 @@ bool ZIMTopRibUnTwistVFill::SearchInitialization() {
   _Synchronous = true;
   _ZipPath = true;
   if (!InitZoneBorders()) return false;
-  if (_MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) != kSmoothSharpness) return false;
+  if (_MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) != kSmoothTracks) return false;
 
   ZIMCell* tracks[kSides] = {_BorderTrack[0], _BorderTrack[1]};
   if (CheckInitForReconfig(_BorderVertex.data(), tracks, _BorderFace.data())) {

@@ -28,8 +28,6 @@
 
 namespace {
 
-/// The sharpness asked of a track whose support is smooth across it.
-constexpr int kSmoothSharpness = 3;
 /// The twist state that a repaired section reports.
 constexpr int kRepairedTwist = -99;
 
@@ -341,7 +339,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     return;
   }
 
-  const bool smooth = _MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) == kSmoothSharpness;
+  const bool smooth = _MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) == kSmoothTracks;
   ZIMTopRibNuplet* previous = nullptr;
   ZIMCell* lastTrack = nullptr;
   int index = _FirstNuplet;

@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr int kBothSidesDraftBlendType = 6;
-constexpr int kTritangentBlendType = 5;
 constexpr double kNoFaceAngle = 0.99 * std::numbers::pi;
 constexpr double kInnerRadiusRatio = 0.1;
 constexpr double kTritangentTrackRatio = 0.25;
@@ -315,11 +313,11 @@ double InnerTwistExtension::ComputeLength(bool /*iIntersectionTried*/) const {
   for (int index = first; index > 0;) {
     ZIMBlendNuplet* section = Section(index);
     if (section) {
-      if (blendType == kTritangentBlendType && HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, config, label)) {
+      if (blendType == kTritangentBlend && HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, config, label)) {
         length += kTritangentTrackRatio * GetTrackLengthOnSupport(section, macroTool->GetPosRolling(1)) +
                   kTritangentTrackRatio *
                       GetTrackLengthOnSupport(section, macroTool->GetPosRolling(macroTool->GetNbRollingSupp()));
-      } else if (blendType == kBothSidesDraftBlendType) {
+      } else if (blendType == kBothSidesDraftBlend) {
         // The raise to the draft's ideal radius is the both-sides draft's, which this library does not have.
         length += kDraftTrackRatio * GetTrackLengthOnSupport(section, macroTool->GetPosGuide(1));
       } else {
@@ -345,7 +343,7 @@ void ZIMTopRibUnTwist::ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal
   work.local = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, _Config, label);
 
   const bool ok = work.ComputeRanges();
-  if (ok && (iFromSmoothing || macroTool->GetBlendType() == kBothSidesDraftBlendType)) work.WalkSoundPart();
+  if (ok && (iFromSmoothing || macroTool->GetBlendType() == kBothSidesDraftBlend)) work.WalkSoundPart();
   if (!ok)
     for (int side = 0; side < 2; ++side)
       if (work.lows[side] < 1 || work.highs[side] < 1) work.Deactivate(side);

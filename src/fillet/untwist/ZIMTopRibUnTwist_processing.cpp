@@ -38,7 +38,6 @@ namespace {
 constexpr int kDebugChannel = 1;
 constexpr int kCrossingPasses = 8;
 constexpr int kMaxCollapseSweeps = 256;
-constexpr int kBothSidesDraftBlendType = 6;
 
 /// The length tolerance of the zone edits: the resolution of the factory's tolerance object.
 double LengthTolerance(ZIMBlendRib* iRib) { return ZIMGetTolerance(iRib->GetFactory()).GetResolution(); }
@@ -146,7 +145,7 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
 void ZIMTopRibUnTwist::ProcessBothSidesDraftInnerTwists(ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(_Rib);
   ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
-  if (!macroTool || macroTool->GetBlendType() != kBothSidesDraftBlendType) return;
+  if (!macroTool || macroTool->GetBlendType() != kBothSidesDraftBlend) return;
   for (int zone = 1; zone <= GetNbZones(); ++zone) {
     Zone& data = _Zones[zone - 1];
     if (data.kind != ZIMTopRibUnTwistVFill::kInnerTwist || data.fill) continue;

@@ -48,8 +48,7 @@ constexpr int kOutsideLimiting = 1;
 constexpr int kInFailedZone = 2;
 /// The value of a fill side whose border edges are not oriented.
 constexpr short kUnsetSide = 2;
-/// The sharpness that the macro tool asks for the fills' edges, and the kind recorded for them.
-constexpr int kSharpnessFromSetting = 3;
+/// The kind recorded for the fills' edges when the macro tool asks for smooth tracks.
 constexpr short kSmoothKind = 2;
 
 constexpr const char* kStarLine = "*****************************************************";
@@ -162,7 +161,7 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
   const ZIMListPtrZIMFace fillFaces = iFillShell->GetFaces();
   for (ZIMFace* face : fillFaces) MoveFace(iFillShell, iShell, face, reversed);
 
-  if (!blendTool || blendTool->GetEdgeSharpness(0) != kSharpnessFromSetting ||
+  if (!blendTool || blendTool->GetEdgeSharpness(0) != kSmoothTracks ||
       !HasLevel(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, iConfig,
                 "ZIMBlendRib::ExportUnTwist according to SharpnessSetting"))
     return;

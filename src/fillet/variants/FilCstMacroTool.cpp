@@ -7,14 +7,6 @@
 #include "base/version_levels.h"
 #include "fillet/variants/FilCstTool.h"
 
-namespace {
-
-// The sharpness asked of the track edges once the skin is sewn: the blend macro tool's default, or a smooth track.
-constexpr int kSharpTracks = 1;
-constexpr int kSmoothTracks = 3;
-
-}  // namespace
-
 FilCstMacroTool::FilCstMacroTool(ZIMSoftwareConfiguration* iConfig) : FilMacroTool(iConfig) {}
 
 FilCstMacroTool::~FilCstMacroTool() = default;
@@ -60,7 +52,7 @@ ZIMTopRibTool* FilCstMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& /*iSup
   return _Tools.back().get();
 }
 
-int FilCstMacroTool::GetBlendType() const { return 1; }
+int FilCstMacroTool::GetBlendType() const { return kConstantBlend; }
 
 int FilCstMacroTool::GetEdgeSharpness(int iRollingRank) const {
   const bool isConic = GetSectionType() == kConicSection;

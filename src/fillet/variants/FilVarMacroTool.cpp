@@ -5,6 +5,7 @@
 #include "fillet/variants/FilCircleTool.h"
 #include "fillet/variants/FilVarTool.h"
 #include "fillet/variants/fillet_support_flags.h"
+#include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/ZIMEdge.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-// The sharpness asked of the track edges once the skin is sewn: the blend macro tool's default, or a smooth track.
-constexpr int kSharpTracks = 1;
-constexpr int kSmoothTracks = 3;
 /// Guide 1, the edge chain, always lies at this support position.
 constexpr int kChainPosition = 2;
 /// A spine is the fourth support.
@@ -115,12 +113,12 @@ ZIMTopRibTool* FilVarMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSuppo
   return _Tools.back().get();
 }
 
-int FilVarMacroTool::GetBlendType() const { return 2; }
+int FilVarMacroTool::GetBlendType() const { return kVariableBlend; }
 
 int FilVarMacroTool::GetEdgeSharpness(int iRollingRank) const {
   if (iRollingRank != 0) return kSmoothTracks;
   if (GetSectionType() == kConicSection) return kSharpTracks;
-  return GetContinuityMode() == 1 ? kSmoothTracks : kSharpTracks;
+  return GetContinuityMode() == ZIMBlendParams::kContinuitySmooth ? kSmoothTracks : kSharpTracks;
 }
 
 bool FilVarMacroTool::ShouldExtrapolShortRibbon() { return true; }

@@ -55,7 +55,8 @@ class FilVarMacroTool : public FilMacroTool {
   ZIMLaw* GetLaw() const;
   /// 2.
   int GetBlendType() const override;
-  /// 3 for a rank other than 0; for rank 0, 1 for a conic section, else 3 with continuity mode 1 and 1 without.
+  /// kSmoothTracks for a rank other than 0; for rank 0, kSharpTracks for a conic section, else kSmoothTracks in the
+  /// smooth continuity mode and kSharpTracks without.
   int GetEdgeSharpness(int iRollingRank) const override;
   /// True.
   bool ShouldExtrapolShortRibbon() override;

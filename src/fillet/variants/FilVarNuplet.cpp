@@ -15,6 +15,7 @@
 #include "fillet/blend/ZIMBlendTool.h"
 #include "fillet/ends/ZIMPointedBlendUtilities.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
+#include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLaw.h"
 #include "geometry/ZIMPCurve.h"
@@ -226,7 +227,7 @@ bool FilVarNuplet::CheckTwistIfSplitEdgePb() {
                             "FilVarNuplet::CheckTwistIfSplitEdgePb according to VariableFillet_NewTwistDetection"))
     return true;
   const ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  return macroTool && macroTool->GetContinuityMode() == 1;
+  return macroTool && macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth;
 }
 
 void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports, ZIMBody* iBody, ZIMShell* iShell,

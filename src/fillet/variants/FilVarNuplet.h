@@ -39,7 +39,7 @@ class FilVarNuplet : public FilNuplet {
                    ZIMListPtrZIMCell& iCells, ZIMListPtrZIMVertex& ioVertices, ZIMRawCollint& ioOrientations) override;
 
  protected:
-  /// True from level VariableFillet_NewTwistDetection; below it, with continuity mode 1.
+  /// True from level VariableFillet_NewTwistDetection; below it, in the smooth continuity mode.
   bool CheckTwistIfSplitEdgePb() override;
 
  private:

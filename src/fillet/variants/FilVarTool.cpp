@@ -14,8 +14,6 @@
 namespace {
 
 /// The blend types of the edge fillets, constant and variable.
-constexpr int kConstantBlend = 1;
-constexpr int kVariableBlend = 2;
 
 }  // namespace
 

@@ -26,7 +26,8 @@ class FilVarTool : public ZIMBlendTool {
   /// A FilVarNuplet of the macro tool's supports; the caller's.
   ZIMTopRibNuplet* CreateNuplet() override;
   /// For a fillet of two face supports, whether their boxes meet when extended by twice the law's largest value; true
-  /// for another number of faces. False for a blend type other than 1 and 2, and, reported, without law.
+  /// for another number of faces. False for a blend type other than kConstantBlend and kVariableBlend, and, reported,
+  /// without law.
   bool DoBoxesIntersect(const ZIMListPtrZIMTopRibSupport& iSupports) override;
   /// The owned law; null when there is none.
   ZIMConnectTool* GetConnectTool() override;

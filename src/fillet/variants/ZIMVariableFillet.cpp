@@ -86,7 +86,8 @@ bool ZIMVariableFillet::Init() {
   ZIMBlendParams* params = GetSkinOptions();
   if (params) macroTool->SetContinuityMode(params->GetContinuityMode());
   macroTool->SetBlendInit(this);
-  macroTool->ForceFilletLongPropagation(params && params->GetFilletLongPropagation() == 1);
+  macroTool->ForceFilletLongPropagation(params &&
+                                        params->GetFilletLongPropagation() == ZIMBlendParams::kLongPropagationForced);
   macroTool->SetPosRolling(1, 1);
   macroTool->SetPosRolling(2, 3);
   macroTool->SetPosGuide(1, kChainSlot);

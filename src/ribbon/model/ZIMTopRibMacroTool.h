@@ -39,6 +39,9 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   /// The relimitation mode of a support until another is set, and the one that lays no ribbon along it.
   static constexpr int kDefaultRelimMode = 1;
   static constexpr int kNoRelimMode = 3;
+  /// The relimitation modes of a support whose side the fillet does not trim, without and with the cuts kept.
+  static constexpr int kNoTrimRelimMode = 2;
+  static constexpr int kNoTrimKeepCutsRelimMode = 4;
 
   explicit ZIMTopRibMacroTool(ZIMSoftwareConfiguration* iConfig);
   ZIMTopRibMacroTool(const ZIMTopRibMacroTool&) = delete;

@@ -312,9 +312,13 @@ class SelfIntersectionRemoval {
 
   /// kDone when the pass cut or closed the ribbon.
   PairResult RunPass(const Pass& iPass);
-  PairResult ProcessOlder(const Pass& iPass, Pair& ioPair, const RefGeometry& iGeometry);
-  PairResult ProcessNewer(const Pass& iPass, Pair& ioPair, const RefGeometry& iGeometry);
+  /// Compares the supports of the pair, then treats a pair on the same supports in the older or the newer way.
+  PairResult ProcessPair(const Pass& iPass, Pair& ioPair, const RefGeometry& iGeometry);
+  PairResult ProcessOlder(const Pass& iPass, Pair& ioPair, const OverlapTest& iTest, Overlap& ioOverlap);
+  PairResult ProcessNewer(const Pass& iPass, Pair& ioPair, const OverlapTest& iTest, Overlap& ioOverlap);
   CutResult Cut(const Pass& iPass, Pair& ioPair, const Overlap& iOverlap);
+  /// Cuts the pair where it overlaps and keeps the books of the cut; kDone when it cut.
+  PairResult CutOverlap(const Pass& iPass, Pair& ioPair, const Overlap& iOverlap);
   bool PutVertexInMiddle(const Pass& iPass, const Pair& iPair, const Overlap& iOverlap);
   /// Whether the ribbon closed.
   bool Bookkeep(const Pass& iPass, const Pair& iPair);
@@ -407,23 +411,27 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::RunPass(const Pass&
             ref->IsSolOk(*pair.cur, false, ZIMTopRibPropagation::kNormal, nullptr)))
         continue;
 
-      const PairResult result =
-          _Levels.newer ? ProcessNewer(iPass, pair, geometry) : ProcessOlder(iPass, pair, geometry);
+      const PairResult result = ProcessPair(iPass, pair, geometry);
       if (result != PairResult::kGoOn) return result;
     }
   }
   return PairResult::kGoOn;
 }
 
-SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessOlder(const Pass& iPass, Pair& ioPair,
-                                                                          const RefGeometry& iGeometry) {
+SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessPair(const Pass& iPass, Pair& ioPair,
+                                                                         const RefGeometry& iGeometry) {
   const OverlapTest test(_Ribbon, _Levels, iGeometry, ioPair.ref, ioPair.refIndex, ioPair.cur, ioPair.curIndex,
                          iPass.dir);
   Overlap overlap;
   test.CompareSupports(overlap);
   if (overlap.abort) return PairResult::kAbort;
   if (!overlap.sameSupports) return PairResult::kGoOn;
+  return _Levels.newer ? ProcessNewer(iPass, ioPair, test, overlap) : ProcessOlder(iPass, ioPair, test, overlap);
+}
 
+SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessOlder(const Pass& iPass, Pair& ioPair,
+                                                                          const OverlapTest& iTest,
+                                                                          Overlap& ioOverlap) {
   // Two fronts that simply meet are joined where they meet.
   if (iPass.isBetweenRanges) {
     const int start = _Ribbon.GetStartOfRib(), end = _Ribbon.GetEndOfRib();
@@ -436,39 +444,30 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessOlder(const 
     }
   }
 
-  test.Measure(overlap);
-  if (overlap.abort) return PairResult::kAbort;
-  if (!overlap.found) return PairResult::kGoOn;
-  switch (Cut(iPass, ioPair, overlap)) {
+  iTest.Measure(ioOverlap);
+  if (ioOverlap.abort) return PairResult::kAbort;
+  if (!ioOverlap.found) return PairResult::kGoOn;
+  return CutOverlap(iPass, ioPair, ioOverlap);
+}
+
+SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessNewer(const Pass& iPass, Pair& ioPair,
+                                                                          const OverlapTest& iTest,
+                                                                          Overlap& ioOverlap) {
+  iTest.Measure(ioOverlap);
+  if (ioOverlap.abort) return PairResult::kAbort;
+  if (ioOverlap.found) return CutOverlap(iPass, ioPair, ioOverlap);
+  return ClosingTest(iPass, ioPair) ? PairResult::kDone : PairResult::kGoOn;
+}
+
+SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::CutOverlap(const Pass& iPass, Pair& ioPair,
+                                                                        const Overlap& iOverlap) {
+  switch (Cut(iPass, ioPair, iOverlap)) {
     case CutResult::kAbort: return PairResult::kAbort;
     case CutResult::kNone: return PairResult::kGoOn;
     case CutResult::kCut: break;
   }
   Bookkeep(iPass, ioPair);
   return PairResult::kDone;
-}
-
-SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessNewer(const Pass& iPass, Pair& ioPair,
-                                                                          const RefGeometry& iGeometry) {
-  const OverlapTest test(_Ribbon, _Levels, iGeometry, ioPair.ref, ioPair.refIndex, ioPair.cur, ioPair.curIndex,
-                         iPass.dir);
-  Overlap overlap;
-  test.CompareSupports(overlap);
-  if (overlap.abort) return PairResult::kAbort;
-  if (!overlap.sameSupports) return PairResult::kGoOn;
-  test.Measure(overlap);
-  if (overlap.abort) return PairResult::kAbort;
-
-  if (overlap.found) {
-    switch (Cut(iPass, ioPair, overlap)) {
-      case CutResult::kAbort: return PairResult::kAbort;
-      case CutResult::kNone: return PairResult::kGoOn;
-      case CutResult::kCut: break;
-    }
-    Bookkeep(iPass, ioPair);
-    return PairResult::kDone;
-  }
-  return ClosingTest(iPass, ioPair) ? PairResult::kDone : PairResult::kGoOn;
 }
 
 bool SelfIntersectionRemoval::ClosingTest(const Pass& iPass, const Pair& iPair) {

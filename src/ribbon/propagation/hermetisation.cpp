@@ -483,6 +483,55 @@ bool RecordVertexEdge(const Side& iVertexSide, const Side& iEdgeSide, int iJoint
   return true;
 }
 
+/// A joint at which one side's track is a vertex and the other side's an edge.
+struct VertexEdgeJoint {
+  Side vertexSide, edgeSide;
+  ZIMVertex* vertexTrack = nullptr;
+  ZIMEdge* edgeTrack = nullptr;
+  ZIMSoftwareConfiguration* config = nullptr;
+  ZIMGeoFactory* factory = nullptr;
+};
+
+/// Empty when a side cannot be read, when the tracks are not a vertex and an edge, or when the vertex side has no end
+/// vertex or no base cell.
+std::optional<VertexEdgeJoint> ReadVertexEdge(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide) {
+  VertexEdgeJoint joint;
+  if (!ReadSide(iVertexSide, joint.vertexSide) || !ReadSide(iEdgeSide, joint.edgeSide)) return std::nullopt;
+  joint.vertexTrack = ZIMCast<ZIMVertex>(joint.vertexSide.Track());
+  joint.edgeTrack = ZIMCast<ZIMEdge>(joint.edgeSide.Track());
+  if (!joint.vertexTrack || !joint.edgeTrack || !joint.vertexSide.Vertex() || !joint.vertexSide.Base())
+    return std::nullopt;
+  joint.config = joint.vertexSide.section->GetSoftwareConfiguration();
+  joint.factory = joint.vertexSide.ribbon->GetFactory();
+  return joint;
+}
+
+/// Closes the gap iGap between the vertex at iAtVertex and the edge's end at iAtEdge at the foot of the vertex on
+/// iOnSupport, the curve along which the edge's end may move, within iWithin: in the deform mode the end moves there,
+/// otherwise the joint records it. False when the vertex lies farther than the largest gap from the curve, or when
+/// the foot would not bring the two nearer; outside the deform mode the latter records the gap alone.
+bool CloseAtFoot(const VertexEdgeJoint& iJoint, int iJointIndex, ZIMHermetisationMode iMode, const Lengths& iLengths,
+                 ZIMCurve* iOnSupport, const ZIMCrvLimits& iWithin, const ZIMMathPoint& iAtVertex,
+                 const ZIMMathPoint& iAtEdge, double iGap) {
+  const std::optional<ZIMCrvParam> foot = Foot(iJoint.factory, iAtVertex, iOnSupport, &iWithin);
+  if (!foot) return false;
+  const ZIMMathPoint footPoint = iOnSupport->EvalPoint(*foot);
+  const double distance = iAtVertex.DistanceTo(footPoint);
+  if (distance > iLengths.maxGap) return false;
+  const bool isLargeGap = iLengths.IsLarge(distance);
+
+  if (!(0.99 * iAtEdge.DistanceTo(footPoint) <= iGap && distance <= 0.99 * iGap)) {
+    if (iMode != ZIMHermetisationMode::kDeform)
+      Record(iJoint.vertexSide, iJoint.edgeSide, iJointIndex, {}, {}, kRecordGapFlagOnly, isLargeGap);
+    return false;
+  }
+  if (iMode == ZIMHermetisationMode::kDeform)
+    MovePoint(iJoint.edgeSide.Vertex(), iJoint.edgeTrack, iJoint.edgeTrack->GetCurve(), *foot);
+  else
+    RecordVertexEdge(iJoint.vertexSide, iJoint.edgeSide, iJointIndex, *foot, kRecordEndParam, isLargeGap);
+  return true;
+}
+
 }  // namespace
 
 // Distances and points
@@ -593,17 +642,11 @@ bool ComputeHermetizationOnCommonSupport(const ZIMRibTrackEnd& iFirst, const ZIM
 
 bool ComputeHermetizationVertexEdgeOnCommonSupport(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
                                                    ZIMHermetisationMode iMode, int iJoint) {
-  Side vertexSide, edgeSide;
-  if (!ReadSide(iVertexSide, vertexSide) || !ReadSide(iEdgeSide, edgeSide)) return false;
-  ZIMVertex* vertexTrack = ZIMCast<ZIMVertex>(vertexSide.Track());
-  ZIMEdge* edgeTrack = ZIMCast<ZIMEdge>(edgeSide.Track());
-  if (!vertexSide.Base() || !edgeSide.Base() || !vertexSide.Vertex() || !edgeSide.Vertex() || !vertexTrack ||
-      !edgeTrack)
-    return false;
+  const std::optional<VertexEdgeJoint> joint = ReadVertexEdge(iVertexSide, iEdgeSide);
+  if (!joint || !joint->edgeSide.Base() || !joint->edgeSide.Vertex()) return false;
+  const auto& [vertexSide, edgeSide, vertexTrack, edgeTrack, config, factory] = *joint;
   ZIMEdgeCurve* edgeCurve = edgeTrack->GetCurve();
   ZIM_RETURN_IF_NULL(edgeCurve, false);
-  ZIMSoftwareConfiguration* config = vertexSide.section->GetSoftwareConfiguration();
-  ZIMGeoFactory* factory = vertexSide.ribbon->GetFactory();
   const Lengths lengths(factory, config);
 
   // Where the vertex and the edge's end are, and the curve on which the edge's end will move.
@@ -639,23 +682,7 @@ bool ComputeHermetizationVertexEdgeOnCommonSupport(const ZIMRibTrackEnd& iVertex
   }
 
   const ZIMCrvLimits within = edgeCurve->GetEquivalentLimits(edgeCurve->GetMaxLimits(), edgeCurve, onSupport);
-  const std::optional<ZIMCrvParam> foot = Foot(factory, atVertex, onSupport, &within);
-  if (!foot) return false;
-  const ZIMMathPoint footPoint = onSupport->EvalPoint(*foot);
-  const double distance = atVertex.DistanceTo(footPoint);
-  if (distance > lengths.maxGap) return false;
-  const bool isLargeGap = lengths.IsLarge(distance);
-
-  if (0.99 * atEdge.DistanceTo(footPoint) <= gap && distance <= 0.99 * gap) {
-    if (iMode == ZIMHermetisationMode::kDeform)
-      MovePoint(edgeSide.Vertex(), edgeTrack, edgeCurve, *foot);
-    else
-      RecordVertexEdge(vertexSide, edgeSide, iJoint, *foot, kRecordEndParam, isLargeGap);
-    return true;
-  }
-  if (iMode != ZIMHermetisationMode::kDeform)
-    Record(vertexSide, edgeSide, iJoint, {}, {}, kRecordGapFlagOnly, isLargeGap);
-  return false;
+  return CloseAtFoot(*joint, iJoint, iMode, lengths, onSupport, within, atVertex, atEdge, gap);
 }
 
 // Joints across a link
@@ -805,13 +832,9 @@ bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackE
 
 bool ComputeHermetizationVertexEdgeOnLink(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
                                           ZIMHermetisationMode iMode, int iJoint) {
-  Side vertexSide, edgeSide;
-  if (!ReadSide(iVertexSide, vertexSide) || !ReadSide(iEdgeSide, edgeSide)) return false;
-  ZIMVertex* vertexTrack = ZIMCast<ZIMVertex>(vertexSide.Track());
-  ZIMEdge* edgeTrack = ZIMCast<ZIMEdge>(edgeSide.Track());
-  if (!vertexTrack || !edgeTrack || !vertexSide.Vertex() || !vertexSide.Base()) return false;
-  ZIMSoftwareConfiguration* config = vertexSide.section->GetSoftwareConfiguration();
-  ZIMGeoFactory* factory = vertexSide.ribbon->GetFactory();
+  const std::optional<VertexEdgeJoint> joint = ReadVertexEdge(iVertexSide, iEdgeSide);
+  if (!joint) return false;
+  const auto& [vertexSide, edgeSide, vertexTrack, edgeTrack, config, factory] = *joint;
   const Lengths lengths(factory, config);
 
   ZIMMathPoint atEdge, atVertex;
@@ -836,23 +859,8 @@ bool ComputeHermetizationVertexEdgeOnLink(const ZIMRibTrackEnd& iVertexSide, con
 
   ZIMEdgeCurve* edgeCurve = edgeTrack->GetCurve();
   ZIM_RETURN_IF_NULL(edgeCurve, false);
-  const ZIMCrvLimits within = edgeCurve->GetMaxLimits();
-  const std::optional<ZIMCrvParam> foot = Foot(factory, atVertex, edgeCurve, &within);
-  if (!foot) return false;
-  const ZIMMathPoint footPoint = edgeCurve->EvalPoint(*foot);
-  const double distance = atVertex.DistanceTo(footPoint);
-  if (distance > lengths.maxGap) return false;
-  const bool isLargeGap = lengths.IsLarge(distance);
-
-  if (!(0.99 * atEdge.DistanceTo(footPoint) <= gap && distance <= 0.99 * gap)) {
-    if (iMode != ZIMHermetisationMode::kDeform)
-      Record(vertexSide, edgeSide, iJoint, {}, {}, kRecordGapFlagOnly, isLargeGap);
+  if (!CloseAtFoot(*joint, iJoint, iMode, lengths, edgeCurve, edgeCurve->GetMaxLimits(), atVertex, atEdge, gap))
     return false;
-  }
-  if (iMode == ZIMHermetisationMode::kDeform)
-    MovePoint(edgeSide.Vertex(), edgeTrack, edgeCurve, *foot);
-  else
-    RecordVertexEdge(vertexSide, edgeSide, iJoint, *foot, kRecordEndParam, isLargeGap);
 
   ZIMEdge* link = ZIMCast<ZIMEdge>(vertexSide.Link());
   if (link && link == edgeSide.Link() && !MoveOntoLink(factory, vertexSide.Vertex(), link, atVertex, atEdge))

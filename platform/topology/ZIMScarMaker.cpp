@@ -1,4 +1,4 @@
-#include "topops/ZIMScarMaker.h"
+#include "topology/ZIMScarMaker.h"
 
 #include <algorithm>
 

@@ -14,6 +14,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMScarMaker.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopologicalOperator.h"
@@ -23,7 +24,6 @@
 #include "topology/cell_boxes.h"
 #include "topology/cell_surgery.h"
 #include "topology/small_bodies.h"
-#include "topops/ZIMScarMaker.h"
 
 namespace {
 

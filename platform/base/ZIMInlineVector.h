@@ -1,0 +1,109 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+/// A vector of trivially copyable items whose first N lie inside it, so that a short one costs no allocation: for the
+/// lists that a query builds, walks and drops. The items keep the order they were put in. Growing past its room moves
+/// every item, so a pointer or iterator into it stays valid only while it does not grow; a move leaves the source
+/// empty.
+template <class T, std::size_t N>
+class ZIMInlineVector {
+  static_assert(std::is_trivially_copyable_v<T>, "the items are moved by copying their bytes");
+  static_assert(N > 0);
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  ZIMInlineVector() = default;
+  ZIMInlineVector(const ZIMInlineVector& iOther) { Append(iOther); }
+  ZIMInlineVector(ZIMInlineVector&& ioOther) noexcept { Take(ioOther); }
+  ZIMInlineVector& operator=(const ZIMInlineVector& iOther) {
+    if (this != &iOther) {
+      _Size = 0;
+      Append(iOther);
+    }
+    return *this;
+  }
+  ZIMInlineVector& operator=(ZIMInlineVector&& ioOther) noexcept {
+    if (this != &ioOther) {
+      _Heap.reset();
+      _Capacity = N;
+      Take(ioOther);
+    }
+    return *this;
+  }
+
+  std::size_t size() const { return _Size; }
+  bool empty() const { return _Size == 0; }
+  std::size_t capacity() const { return _Capacity; }
+  /// True while the items lie inside the vector.
+  bool IsInline() const { return !_Heap; }
+
+  T* data() { return _Heap ? _Heap.get() : _Inline.data(); }
+  const T* data() const { return _Heap ? _Heap.get() : _Inline.data(); }
+  T& operator[](std::size_t iIndex) { return data()[iIndex]; }
+  const T& operator[](std::size_t iIndex) const { return data()[iIndex]; }
+
+  iterator begin() { return data(); }
+  iterator end() { return data() + _Size; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + _Size; }
+
+  void reserve(std::size_t iRoom) {
+    if (iRoom <= _Capacity) return;
+    std::unique_ptr<T[]> room(new T[iRoom]);
+    std::copy(begin(), end(), room.get());
+    _Heap = std::move(room);
+    _Capacity = iRoom;
+  }
+  void push_back(const T& iItem) {
+    if (_Size == _Capacity) {
+      const T copy = iItem;  // the item may lie in this vector
+      reserve(2 * _Capacity);
+      data()[_Size++] = copy;
+      return;
+    }
+    data()[_Size++] = iItem;
+  }
+  /// Keeps the room.
+  void clear() { _Size = 0; }
+
+  /// Removes, in order, the items that iTest answers true for, keeping the order of the others; answers how many.
+  template <class Test>
+  friend std::size_t erase_if(ZIMInlineVector& ioVector, Test iTest) {
+    const T* kept = std::remove_if(ioVector.begin(), ioVector.end(), iTest);
+    const std::size_t removed = static_cast<std::size_t>(ioVector.end() - kept);
+    ioVector._Size -= removed;
+    return removed;
+  }
+
+ private:
+  void Append(const ZIMInlineVector& iOther) {
+    reserve(iOther._Size);
+    std::copy(iOther.begin(), iOther.end(), data());
+    _Size = iOther._Size;
+  }
+  /// Called on an empty vector with inline room.
+  void Take(ZIMInlineVector& ioOther) {
+    if (ioOther._Heap) {
+      _Heap = std::move(ioOther._Heap);
+      _Capacity = ioOther._Capacity;
+    } else {
+      std::copy(ioOther.begin(), ioOther.end(), _Inline.data());
+    }
+    _Size = ioOther._Size;
+    ioOther._Size = 0;
+    ioOther._Capacity = N;
+  }
+
+  std::array<T, N> _Inline;
+  std::unique_ptr<T[]> _Heap;
+  std::size_t _Size = 0;
+  std::size_t _Capacity = N;
+};
