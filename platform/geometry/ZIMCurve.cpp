@@ -1,7 +1,9 @@
 #include "geometry/ZIMCurve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -99,21 +101,92 @@ Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const s
   return best;
 }
 
+/// What the feet on a stretch of a curve are found from in closed form: whether it is a line, a circle or neither, and
+/// for a circle its centre and radius and its point and derivative at the middle of the stretch, from which the angle
+/// is counted, so that the nearer end is the one that clamping gives.
+struct ClosedFormShape {
+  enum class Kind { kOther, kLine, kCircle };
+  Kind kind = Kind::kOther;
+  ZIMMathPoint center;
+  double radius = 0;
+  double middle = 0;
+  ZIMMathVector along;    ///< The unit tangent at the middle.
+  ZIMMathVector outward;  ///< The unit radial direction there.
+  double speed = 0;
+
+  static ClosedFormShape Of(const ZIMCurve& iCurve, double iLow, double iHigh) {
+    ClosedFormShape shape;
+    if (iCurve.GetMathLine()) {
+      shape.kind = Kind::kLine;
+    } else if (const std::optional<ZIMMathCircle> circle = iCurve.GetMathCircle()) {
+      shape.kind = Kind::kCircle;
+      shape.center = circle->GetCenter();
+      shape.radius = circle->GetRadius();
+      shape.middle = (iLow + iHigh) / 2;
+      const ZIMCrvEvalLocal local = iCurve.EvalAt(shape.middle, 1);
+      shape.along = local.first.Normalized();
+      shape.outward = (local.point - shape.center).Normalized();
+      shape.speed = local.first.Norm();
+    }
+    return shape;
+  }
+};
+
+/// The shapes of the last two stretches that feet were sought on in closed form: a search seeks many feet on one
+/// stretch, or on two by turns. A modifiable curve's shape holds until the curve is reshaped or relinked in place
+/// (`ZIMShapeEdits`); a freed curve's storage may serve a new one, hence the tag. A factory serves one thread at a
+/// time, and so does this.
+struct LastClosedForms : ZIMFactoryState {
+  struct Kept {
+    const ZIMCurve* curve = nullptr;
+    int tag = 0;
+    double low = 0, high = 0;
+    std::optional<ZIMShapeMoment> moment;
+    ClosedFormShape shape;
+  };
+  std::array<Kept, 2> kept;
+  int last = 0;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    for (Kept& entry : kept) {
+      if (entry.curve && iFactory.FindByTag(entry.tag) != entry.curve) entry = {};
+    }
+  }
+
+  const ClosedFormShape& Get(const ZIMCurve& iCurve, double iLow, double iHigh) {
+    const auto holds = [&](const Kept& iKept) {
+      if (iKept.curve != &iCurve || iKept.tag != iCurve.GetTag() || iKept.low != iLow || iKept.high != iHigh) {
+        return false;
+      }
+      return !iKept.moment || !(ZIMShapeEdits::IsReshapedSince(&iCurve, *iKept.moment) ||
+                                ZIMShapeEdits::IsRelinkedSince(&iCurve, *iKept.moment));
+    };
+    if (holds(kept[last])) return kept[last].shape;
+    last = 1 - last;
+    if (holds(kept[last])) return kept[last].shape;
+    std::optional<ZIMShapeMoment> moment;
+    if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
+    kept[last] = {&iCurve, iCurve.GetTag(), iLow, iHigh, moment, ClosedFormShape::Of(iCurve, iLow, iHigh)};
+    return kept[last].shape;
+  }
+};
+
 /// The foot on a line or a circle; nothing for another curve.
 std::optional<ZIMCrvParam> FindNearestInClosedForm(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint,
                                                    const ZIMCrvLimits& iLimits) {
   if (iLimits.IsEmpty()) throw ZIMGeometricObjectsInternalError("A point is sought on a curve within empty limits.");
   const double low = iLimits.GetLowValue();
   const double high = iLimits.GetHighValue();
-  if (iCurve.GetMathLine()) return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);
-  if (const std::optional<ZIMMathCircle> circle = iCurve.GetMathCircle()) {
-    // The angle is counted from the middle of the range, so that the nearer end is the one that clamping gives.
-    const double middle = (low + high) / 2;
-    const ZIMCrvEvalLocal local = iCurve.EvalAt(middle, 1);
-    const ZIMMathVector radial = iPoint - circle->GetCenter();
-    const double angle = std::atan2(Dot(radial, local.first.Normalized()),
-                                    Dot(radial, (local.point - circle->GetCenter()).Normalized()));
-    return iCurve.CreateParam(std::clamp(middle + angle * circle->GetRadius() / local.first.Norm(), low, high));
+  ZIMGeoFactory* factory = iCurve.GetFactory();
+  const ClosedFormShape fresh = factory ? ClosedFormShape() : ClosedFormShape::Of(iCurve, low, high);
+  const ClosedFormShape& shape = factory ? factory->GetState<LastClosedForms>().Get(iCurve, low, high) : fresh;
+  if (shape.kind == ClosedFormShape::Kind::kLine) {
+    return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);
+  }
+  if (shape.kind == ClosedFormShape::Kind::kCircle) {
+    const ZIMMathVector radial = iPoint - shape.center;
+    const double angle = std::atan2(Dot(radial, shape.along), Dot(radial, shape.outward));
+    return iCurve.CreateParam(std::clamp(shape.middle + angle * shape.radius / shape.speed, low, high));
   }
   return std::nullopt;
 }

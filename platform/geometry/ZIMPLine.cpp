@@ -74,12 +74,25 @@ ZIMPCrvEvalLocal ZIMPLine::EvalUVAt(double iValue, int iOrder) const {
 
 ZIMCrvEvalLocal ZIMPLine::EvalAt(double iValue, int iOrder) const {
   const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface);
-  if (!plane || iOrder > 1) return ZIMPCurve::EvalAt(iValue, iOrder);
-  // The plane's point and the chain rule with its first derivatives, worked as the general composition works them.
+  if (!plane) return ZIMPCurve::EvalAt(iValue, iOrder);
+  // The chain rule with the plane's derivatives, worked term by term as for any surface, so that every bit agrees: the
+  // plane's higher derivatives and the line's are zeros.
   const ZIMFrame& frame = plane->GetFrame();
-  const ZIMSurParam place = ZIMPLine::EvalUVAt(iValue, 0).param;
-  ZIMCrvEvalLocal local{ZIMMathPoint() + (frame.origin.AsVector() + frame.x * place[0] + frame.y * place[1])};
-  if (iOrder > 0) local.first = frame.x * _Velocity[0] + frame.y * _Velocity[1];
+  const ZIMPCrvEvalLocal uv = ZIMPLine::EvalUVAt(iValue, iOrder);
+  ZIMCrvEvalLocal local{ZIMMathPoint() + (frame.origin.AsVector() + frame.x * uv.param[0] + frame.y * uv.param[1])};
+  if (iOrder < 1) return local;
+  const auto along = [&frame](const ZIMMathVector2D& iVector) { return frame.x * iVector[0] + frame.y * iVector[1]; };
+  const ZIMMathVector zero;
+  const double du = uv.first[0];
+  const double dv = uv.first[1];
+  // Any derivative of the plane of order two or more, differentiated once more along the line.
+  const ZIMMathVector rate = zero * du + zero * dv;
+  local.first = along(uv.first);
+  if (iOrder < 2) return local;
+  local.second = rate * du + rate * dv + along(uv.second);
+  if (iOrder < 3) return local;
+  local.third = rate * (du * du) + rate * (2 * du * dv) + rate * (dv * dv) +
+                (rate * uv.second[0] + rate * uv.second[1]) * 3 + along(uv.third);
   return local;
 }
 

@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ranges>
-#include <unordered_map>
 #include <vector>
 
+#include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -56,8 +57,8 @@ class Walk {
   const ZIMListPtrZIMGeometry& GetObjects() const { return _Objects; }
   /// Its place in GetObjects(), from 1; 0 when it was not reached.
   int PositionOf(const ZIMGeometry* iObject) const {
-    const auto found = _Reached.find(iObject);
-    return found == _Reached.end() ? 0 : found->second;
+    const std::size_t place = FindReached(iObject, HashOf(iObject));
+    return place == ZIMPositionIndex::kAbsent ? 0 : static_cast<int>(place) + 1;
   }
 
   /// Carries a forwards walk on through items that lie after every item it has met: the walk is then the one that
@@ -86,13 +87,23 @@ class Walk {
  private:
   /// iThrough is the item that led to the object; null for a starting one.
   void Reach(ZIMGeometry* iObject, const Path* iThrough) {
-    if (!_Reached.try_emplace(iObject, _Objects.Size() + 1).second) return;
+    const std::size_t hash = HashOf(iObject);
+    if (FindReached(iObject, hash) != ZIMPositionIndex::kAbsent) return;
     _Objects.Append(iObject);
+    _Reached.Enter(hash, static_cast<std::size_t>(_Objects.Size() - 1),
+                   [this](std::size_t iPlace) { return HashOf(ObjectAt(iPlace)); });
     for (const Mention& mention : _Index.MentionsOf(iObject)) {
       const bool leadsOn = _IsForwards ? mention.isSource && (!iThrough || mention.path > *iThrough)
                                        : mention.isResult && (!iThrough || mention.path < *iThrough);
       if (leadsOn && Follows(*mention.item, *iObject)) _Followed.try_emplace(mention.path, mention.item);
     }
+  }
+
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+  /// From 0, in the order reached.
+  const ZIMGeometry* ObjectAt(std::size_t iPlace) const { return _Objects[static_cast<int>(iPlace) + 1]; }
+  std::size_t FindReached(const ZIMGeometry* iObject, std::size_t iHash) const {
+    return _Reached.Find(iHash, [&](std::size_t iPlace) { return ObjectAt(iPlace) == iObject; });
   }
 
   bool Follows(const ZIMQRXJournalItem& iItem, const ZIMGeometry& iFrom) const {
@@ -108,7 +119,7 @@ class Walk {
   bool _IsForwards;
   Request _Request;
   ZIMListPtrZIMGeometry _Objects;
-  std::unordered_map<const ZIMGeometry*, int> _Reached;
+  ZIMPositionIndex _Reached;  // of _Objects
   std::map<Path, const ZIMQRXJournalItem*> _Followed;
 };
 

@@ -84,8 +84,8 @@ class ZIMRevolvedSurface : public ZIMSurface {
   double _SinHalfAngle = 0;
   double _CosHalfAngle = 1;
   double _AxisSide = 1;  // -1 on the inner part of a torus that crosses its axis, where the radius is negative
-  // The last angle around the axis and along the meridian, with their cosine and sine: the surface is evaluated again
-  // and again along one of its parallels or meridians. They hang on nothing but the angle. The factory serves one
+  // The last angles around the axis and along the meridian, with their cosines and sines: the surface is evaluated
+  // again and again along its parallels or meridians. They hang on nothing but the angle. The factory serves one
   // thread at a time.
   mutable ZIMAngleMemo _Around;
   mutable ZIMAngleMemo _Along;

@@ -59,7 +59,8 @@ inline std::optional<ZIMMathInterval> TurnAround(double iLow, double iHigh, doub
   return ZIMMathInterval{iLow - slack / 2, iHigh + slack / 2};
 }
 
-/// The cosine and sine of the last angle given.
+/// The cosine and sine of the last two angles given: a surface is often evaluated on two curves by turns, as where
+/// they are intersected, each along a parallel or a meridian of its own.
 class ZIMAngleMemo {
  public:
   struct CosSin {
@@ -67,16 +68,19 @@ class ZIMAngleMemo {
   };
 
   CosSin Of(double iAngle) {
-    if (iAngle != _Angle) {
-      _Values = {std::cos(iAngle), std::sin(iAngle)};
-      _Angle = iAngle;
+    if (iAngle == _Angles[_Last]) return _Values[_Last];
+    _Last = 1 - _Last;
+    if (iAngle != _Angles[_Last]) {
+      _Values[_Last] = {std::cos(iAngle), std::sin(iAngle)};
+      _Angles[_Last] = iAngle;
     }
-    return _Values;
+    return _Values[_Last];
   }
 
  private:
-  double _Angle = std::numeric_limits<double>::quiet_NaN();
-  CosSin _Values{1, 0};
+  double _Angles[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  CosSin _Values[2] = {{1, 0}, {1, 0}};
+  int _Last = 0;
 };
 
 /// A range of angles with the cosines and sines of its ends, for several sinusoids over one range.

@@ -16,9 +16,6 @@ class ZIMBoxTree {
   ZIMBoxTree() = default;
   explicit ZIMBoxTree(std::span<const ZIMMathBox> iBoxes);
 
-  /// The box of all items.
-  ZIMMathBox GetBox() const { return _Nodes.empty() ? ZIMMathBox() : _Nodes.front().box; }
-
   /// The items whose boxes come within iGap of iBox.
   std::vector<int> FindIntersecting(const ZIMMathBox& iBox, double iGap = 0) const;
   /// The items whose boxes pass a test, which must hold for a box whenever it holds for a part of it.

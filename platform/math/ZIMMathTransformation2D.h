@@ -20,8 +20,6 @@ class ZIMMathTransformation2D {
   ZIMMathTransformation2D(const ZIMMath2x2Matrix& iMatrix, const ZIMMathVector2D& iTranslation)
       : _Matrix(iMatrix), _Translation(iTranslation) {}
 
-  static ZIMMathTransformation2D Translation(const ZIMMathVector2D& iShift) { return {ZIMMath2x2Matrix(), iShift}; }
-
   /// A vector is not translated.
   ZIMMathVector2D operator*(const ZIMMathVector2D& iVector) const { return _Matrix * iVector; }
   ZIMMathPoint2D operator*(const ZIMMathPoint2D& iPoint) const {

@@ -87,7 +87,6 @@ class ZIMBandMatrix {
  public:
   ZIMBandMatrix(int iSize, int iBelow, int iAbove);
 
-  int GetSize() const { return _Size; }
   /// Counted from 0. Throws a ZIMError outside the band.
   double& operator()(int iRow, int iColumn);
 

@@ -15,6 +15,7 @@
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_geometry.h"
+#include "topology/cell_users.h"
 
 namespace {
 
@@ -86,14 +87,19 @@ bool EvalDirection(const ZIMVertex* iVertex, const ZIMCell* iOn, ZIMMathVector& 
 
 void TopologicalBasic::GetBnddFaces(const ZIMEdge* iEdge, const ZIMBody* iBody, ZIMListPtrZIMFace& oFaces) {
   if (!iEdge) return;
-  for (const Entry& user : iEdge->GetUsers(iBody)) oFaces.AppendIfAbsent(static_cast<ZIMFace*>(user.cell));
+  // An edge mostly bounds two faces.
+  if (oFaces.IsEmpty()) oFaces.Reserve(2);
+  VisitUsers(iEdge, iBody, [&](const Entry& user) { oFaces.AppendIfAbsent(static_cast<ZIMFace*>(user.cell)); });
 }
 
 void TopologicalBasic::GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
   if (!iCell) return;
-  const std::vector<Entry> users = iCell->GetUsers(iBody);
-  for (const Entry& user : users) oCells.AppendIfAbsent(user.cell);
-  if (users.empty() && !iCell->IsInBody(iBody) && !iCell->IsFreeIn(iBody)) iCell->GetCarriers(iBody, oCells);
+  bool isUsed = false;
+  VisitUsers(iCell, iBody, [&](const Entry& user) {
+    isUsed = true;
+    oCells.AppendIfAbsent(user.cell);
+  });
+  if (!isUsed && !iCell->IsInBody(iBody) && !iCell->IsFreeIn(iBody)) iCell->GetCarriers(iBody, oCells);
 }
 
 void TopologicalBasic::GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {

@@ -168,8 +168,11 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   constexpr int kFewCells = 8;
   // Asking one cell costs about as much as gathering this many direct uses of the other.
   constexpr int kUsesPerQuestion = 8;
+  // Room for the cells of a common face at once, rather than growing to it.
+  constexpr int kRoomAtFirst = 16;
   if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
   ZIMListPtrZIMCell cells;
+  cells.Reserve(kRoomAtFirst);
   GatherCells(iDimension, cells);
   const auto isLarge = [&](int iNbUses) {
     // A face with hundreds of holes beside a small one: its uses are counted as far as needed.
@@ -184,6 +187,7 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   } else {
     // Only a cell that the other holds, at some depth, can bound it, so only those are asked.
     ZIMListPtrZIMCell held;
+    held.Reserve(kRoomAtFirst);
     iCell->GatherCells(iDimension, held);
     const std::unordered_set<const ZIMCell*> isHeld(held.begin(), held.end());
     cells.RemoveIf([&](const ZIMCell* cell) { return !isHeld.contains(cell) || !cell->IsOnBoundaryOf(iCell); });

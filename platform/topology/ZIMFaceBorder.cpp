@@ -246,6 +246,13 @@ std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vec
     if (IsKept(iFace, kept.key)) return ioKept.emplace_back(std::move(kept)).border;
     former = std::move(kept);
   }
+  // A face that an edit made anew takes over, as a rule, most of the loops of the face that it replaces.
+  if (!former) {
+    const auto donor = std::ranges::find_if(ioKept.rbegin(), ioKept.rend(), [&](const RememberedBorders::Kept& iKept) {
+      return iKept.border->IsOnSideOf(iFace);
+    });
+    if (donor != ioKept.rend()) former = *donor;
+  }
   const ZIMCell::ShapeKey key = iFace->GetShapeKey();
   // An edit of one loop of a face with hundreds leaves the others as they were.
   auto border = former ? std::make_shared<const ZIMFaceBorder>(iFace, *former->border, former->key.moment)
@@ -286,7 +293,8 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
-    : _Surface(iFace->GetSurface()),
+    : _FaceTag(iFace->GetTag()),
+      _Surface(iFace->GetSurface()),
       _Orientation(iFace->GetOrientation()),
       _Resolution(ZIMGetTolerance(iFace->GetFactory()).GetResolution()),
       _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
@@ -296,7 +304,8 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment)
-    : _Surface(iFace->GetSurface()),
+    : _FaceTag(iFace->GetTag()),
+      _Surface(iFace->GetSurface()),
       _Orientation(iFace->GetOrientation()),
       _Resolution(ZIMGetTolerance(iFace->GetFactory()).GetResolution()),
       _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
@@ -307,37 +316,79 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer,
   const bool isComparable = _Surface == iFormer._Surface && _Orientation == iFormer._Orientation &&
                             _Resolution == iFormer._Resolution && _MaxGap == iFormer._MaxGap &&
                             !ZIMShapeEdits::IsReshapedSince(iFace, iMoment);
+  FormerLoops former{iFormer, iMoment, ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)};
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
-    if (!isComparable || !CopyLoop(iFace, loop, iFormer, iMoment)) AddLoop(iFace, loop);
+    if (!isComparable || !CopyLoop(iFace, loop, former)) AddLoop(iFace, loop);
   }
 }
 
-bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, const ZIMFaceBorder& iFormer,
-                             const ZIMShapeMoment& iMoment) {
-  // The loops mostly keep their places.
-  const std::size_t index = _Loops.size();
+bool ZIMFaceBorder::IsOnSideOf(const ZIMFace* iFace) const {
+  return _Surface == iFace->GetSurface() && _Orientation == iFace->GetOrientation();
+}
+
+const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop,
+                                                         FormerLoops& ioFormer) const {
   const auto isSame = [&](const Loop& iKept) {
     return iKept.source == iLoop && iKept.sourceTag == iLoop->GetTag() && iKept.sourceStamp == iLoop->GetShapeStamp();
   };
-  const Loop* kept = index < iFormer._Loops.size() && isSame(iFormer._Loops[index]) ? &iFormer._Loops[index] : nullptr;
-  if (!kept) {
-    const auto found = std::ranges::find_if(iFormer._Loops, isSame);
-    if (found == iFormer._Loops.end()) return false;
-    kept = &*found;
-  }
-  // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
-  if (ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)) {
-    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-      const ZIMCellUse& use = iLoop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iMoment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iMoment, false)) return false;
+  // The same uses of edges that have kept their stamps.
+  const auto hasSameUses = [&](const Loop& iKept) {
+    const std::vector<SourceUse>& uses = iKept.traced->uses;
+    if (uses.empty() || uses.size() != static_cast<std::size_t>(iLoop->GetNbCells())) return false;
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+      const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
+      const SourceUse& source = uses[i];
+      if (use.cell != source.edge || use.orientation != source.side || use.pcurve != source.pcurve) return false;
+      if (use.cell->GetTag() != source.edgeTag || use.cell->GetShapeStamp() != source.edgeStamp) return false;
+      if (use.pcurve && use.pcurve->GetTag() != source.pcurveTag) return false;
+    }
+    return true;
+  };
+  // The loops mostly keep their order, if not their places.
+  const std::vector<Loop>& former = ioFormer.border._Loops;
+  for (const std::size_t index : {_Loops.size(), ioFormer.next}) {
+    if (index < former.size() && (isSame(former[index]) || hasSameUses(former[index]))) {
+      ioFormer.next = index + 1;
+      return &former[index];
     }
   }
-  Loop& loop = _Loops.emplace_back(*kept);
-  loop.firstArc = _Arcs.size();
-  const auto first = iFormer._Arcs.begin() + static_cast<std::ptrdiff_t>(kept->firstArc);
-  _Arcs.insert(_Arcs.end(), first, first + static_cast<std::ptrdiff_t>(kept->path.size()));
+  if (ioFormer.border._FaceTag == iFace->GetTag()) {
+    const auto found = std::ranges::find_if(former, isSame);
+    if (found != former.end()) return &*found;
+  }
+  // A loop carried over to another face, or made anew along the same edges.
+  if (iLoop->GetNbCells() == 0) return nullptr;
+  auto& byFirstEdge = ioFormer.byFirstEdge;
+  if (byFirstEdge.empty()) {
+    for (std::size_t index = 0; index < former.size(); ++index) {
+      const std::vector<SourceUse>& uses = former[index].traced->uses;
+      if (!uses.empty()) byFirstEdge.emplace(uses.front().edge, index);
+    }
+  }
+  const auto [first, last] = byFirstEdge.equal_range(static_cast<const ZIMEdge*>(iLoop->GetUse(1).cell));
+  for (auto entry = first; entry != last; ++entry) {
+    if (!hasSameUses(former[entry->second])) continue;
+    ioFormer.next = entry->second + 1;
+    return &former[entry->second];
+  }
+  return nullptr;
+}
+
+bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) {
+  const Loop* kept = FindFormerLoop(iFace, iLoop, ioFormer);
+  if (!kept) return false;
+  // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
+  if (ioFormer.mayBeChanged) {
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = iLoop->GetUse(position);
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioFormer.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioFormer.moment, false)) return false;
+    }
+  }
+  _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), _Arcs.size()});
+  const auto first = ioFormer.border._Arcs.begin() + static_cast<std::ptrdiff_t>(kept->firstArc);
+  _Arcs.insert(_Arcs.end(), first, first + static_cast<std::ptrdiff_t>(kept->traced->path.size()));
   return true;
 }
 
@@ -351,16 +402,24 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
     traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
   }
-  Loop& loop = _Loops.emplace_back();
-  loop.source = iLoop;
-  loop.sourceTag = iLoop->GetTag();
-  loop.sourceStamp = iLoop->GetShapeStamp();
-  loop.firstArc = _Arcs.size();
-  loop.path.reserve(count);
+  auto traced = std::make_shared<Traced>();
+  traced->path.reserve(count);
+  traced->uses.reserve(count);
+  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
+  for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+    const ZIMCellUse& use = iLoop->GetUse(position);
+    if (!MayBeRecorded(iFace, use)) {
+      traced->uses.clear();
+      break;
+    }
+    traced->uses.push_back({static_cast<const ZIMEdge*>(use.cell), use.cell->GetTag(), use.cell->GetShapeStamp(),
+                            use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
+  }
+  const std::size_t firstArc = _Arcs.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];
-    loop.path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
-    loop.box.AddInside(trace.stretch.uvBox);
+    traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
+    traced->box.AddInside(trace.stretch.uvBox);
 
     const double gap = std::max(
         {trace.gapAlong, GetJump(traces[(i + count - 1) % count], trace), GetJump(trace, traces[(i + 1) % count])});
@@ -371,6 +430,7 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     _Arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
                      StaysInPlace(trace, resolution)});
   }
+  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), firstArc});
 }
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
@@ -427,7 +487,7 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
 bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {
   bool isInside = _IsInfinite;
   for (const Loop& loop : _Loops) {
-    if (loop.box.IsContaining(iParam) && WindingNumber(iParam, loop.path) != 0) isInside = !isInside;
+    if (loop.traced->box.IsContaining(iParam) && WindingNumber(iParam, loop.traced->path) != 0) isInside = !isInside;
   }
   return isInside;
 }

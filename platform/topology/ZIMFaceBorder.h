@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/ZIMCrvLimits.h"
@@ -46,8 +47,12 @@ class ZIMFaceBorder {
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
-  /// not changed since are copied from the former border, the others worked out.
+  /// not changed since are copied from the former border, the others worked out. The former border may also be that of
+  /// another face on the same side of the same surface, as one that an edit replaced: a loop that travels the same
+  /// uses of edges that have not changed since is copied from it.
   ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
+  /// Whether the loops of the face may be copied from this border, as far as the face's surface and side go.
+  bool IsOnSideOf(const ZIMFace* iFace) const;
 
   /// What a border takes from one use of an edge by a loop of the face: the p-curve, its values where the loop's
   /// travel begins and ends (the first may exceed the second), and ZIMPCurve::GetUVBox of that stretch.
@@ -72,20 +77,47 @@ class ZIMFaceBorder {
   bool Encloses(const ZIMSurParam& iParam) const;
 
  private:
-  struct Loop {
+  /// What a loop's arc was worked out from, besides the face's surface and side: the use and its edge then. The
+  /// pointers only tell objects apart, with their tags, and are not followed.
+  struct SourceUse {
+    const ZIMEdge* edge;
+    int edgeTag;
+    std::uint64_t edgeStamp;
+    const ZIMPCurve* pcurve;
+    int pcurveTag;
+    short side;
+  };
+  /// What the uses of a loop give, shared by the borders that copy the loop.
+  struct Traced {
     std::vector<ZIMLoopArc> path;
     ZIMSurLimits box;
+    /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
+    std::vector<SourceUse> uses;
+  };
+  struct Loop {
+    std::shared_ptr<const Traced> traced;
     /// The loop that it was made from, with the loop's stamp then, and where its arcs begin.
     const ZIMLoop* source = nullptr;
     int sourceTag = 0;
     std::uint64_t sourceStamp = 0;
     std::size_t firstArc = 0;
   };
+  /// The border that a new one copies loops from, as it is searched.
+  struct FormerLoops {
+    const ZIMFaceBorder& border;
+    const ZIMShapeMoment& moment;
+    bool mayBeChanged;     ///< Something may have been changed in place since the moment.
+    std::size_t next = 0;  ///< After the loop copied last.
+    std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
+  };
 
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
-  /// Copies that loop of the former border, if it holds one made from the loop as it is now.
-  bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, const ZIMFaceBorder& iFormer,
-                const ZIMShapeMoment& iMoment);
+  /// Copies that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
+  /// uses of the same edges as they are now.
+  bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
+  const Loop* FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) const;
+
+  int _FaceTag;
 
   const ZIMSurface* _Surface;
   short _Orientation;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using Records = std::vector<ZIMCutting*>;
+/// The records that a query reads; a cell is the guest of few, so they are mostly kept without an allocation.
+using RecordsByAge = ZIMInlineVector<ZIMCutting*, 16>;
 
 template <class Test>
 void UnsetWhere(const ZIMCell* iGuest, const Test& iTest) {
@@ -58,10 +61,10 @@ bool IsWithin(const ZIMCutting* iRecord, const ZIMCell* iWithin) {
 /// So many records are put in order by moving each back past the younger ones, without a buffer.
 constexpr std::size_t kFewRecords = 32;
 
-Records GetRecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
+RecordsByAge GetRecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
   if (!iGuest) return {};
   const Records& all = iGuest->GetGuestCuttings();
-  Records records;
+  RecordsByAge records;
   records.reserve(all.size());
   for (ZIMCutting* record : all) {
     if (iWithDormant || record->IsActive()) records.push_back(record);
@@ -194,8 +197,8 @@ void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
 
 ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMCell* iWithin, int* oCount) const {
   // The hosts within, in the order of their first record; there are few.
-  Records records = GetRecordsByAge(iCell, false);
-  std::erase_if(records, [&](const ZIMCutting* record) { return !IsWithin(record, iWithin); });
+  RecordsByAge records = GetRecordsByAge(iCell, false);
+  erase_if(records, [&](const ZIMCutting* record) { return !IsWithin(record, iWithin); });
   ZIMCell* lowest = nullptr;
   int count = 0;
   for (auto record = records.begin(); record != records.end(); ++record) {
@@ -211,7 +214,7 @@ ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMC
 
 void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,
                                                 bool iWithDormant) const {
-  const Records records = GetRecordsByAge(iCell, iWithDormant);
+  const RecordsByAge records = GetRecordsByAge(iCell, iWithDormant);
   for (const ZIMCutting* record : records) oCells.AppendIfAbsent(record->GetHost());
   for (const ZIMCutting* record : records) {
     if (iCell->IsATypeOf(kEdgeType) && record->GetContext()) oCells.AppendIfAbsent(record->GetContext());

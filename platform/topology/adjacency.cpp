@@ -56,7 +56,7 @@ short GetSideFaceVsShell(const ZIMDomain* iShell, const ZIMFace* iFace) {
 
 void GetBorderEdgesOnVertex(const ZIMVertex* iVertex, const ZIMBody* iBody, ZIMListPtrZIMEdge& oEdges) {
   if (!iVertex) return;
-  for (const Entry& user : iVertex->GetUsers(iBody)) oEdges.AppendIfAbsent(static_cast<ZIMEdge*>(user.cell));
+  VisitUsers(iVertex, iBody, [&](const Entry& user) { oEdges.AppendIfAbsent(static_cast<ZIMEdge*>(user.cell)); });
 }
 
 ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody, const ZIMDomain* iDomain) {
@@ -71,17 +71,20 @@ ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* i
     }
     return nullptr;
   }
-  std::vector<Entry> others = iEdge->GetUsers(iBody);
-  std::erase_if(others, [&](const Entry& user) { return user.cell == iFace; });
-  if (others.size() > 1 && iFace) {
-    std::ranges::stable_partition(others, [&](const Entry& user) { return AreInOneShell(iFace, user.cell, iBody); });
-  }
-  return others.empty() ? nullptr : static_cast<ZIMFace*>(others.front().cell);
+  // The first other user in a shell of the face, or else the first other user.
+  ZIMCell *first = nullptr, *firstInShell = nullptr;
+  VisitUsers(iEdge, iBody, [&](const Entry& user) {
+    if (user.cell == iFace) return;
+    if (!first) first = user.cell;
+    if (iFace && !firstInShell && AreInOneShell(iFace, user.cell, iBody)) firstInShell = user.cell;
+  });
+  return static_cast<ZIMFace*>(firstInShell ? firstInShell : first);
 }
 
 bool IsFreeBorderEdge(const ZIMBody* iBody, const ZIMEdge* iEdge, int& oNbFaces, int& oNbCuttings) {
   if (!iEdge) return false;
-  oNbFaces = static_cast<int>(iEdge->GetUsers(iBody).size());
+  oNbFaces = 0;
+  VisitUsers(iEdge, iBody, [&](const Entry&) { ++oNbFaces; });
   oNbCuttings = static_cast<int>(std::ranges::count_if(iEdge->GetGuestCuttings(), &ZIMCutting::IsActive));
   return oNbFaces == 1;
 }

@@ -307,14 +307,13 @@ double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, 
 ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                                       short* oOrientation, double iTolerance) const {
   if (!iFace1 || !iFace2) return {};
-  const Dihedral dihedral(this, iFace1, iFace2, iShell, iTolerance);
   // Frozen faces along a frozen edge turn the same way at every asking, so the edge remembers what it measured; where
   // one of the three is modifiable, the measure is kept under their keys.
   const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
   MeasuredSharpness asked{{iFace1, iFace2},
                           {iFace1->GetTag(), iFace2->GetTag()},
-                          dihedral.GetPCurves(),
-                          dihedral.GetSidesInShell(),
+                          {},
+                          {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
                           iTolerance,
                           {},
                           0};
@@ -323,15 +322,34 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
            iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
            iMeasured.tolerance == asked.tolerance;
   };
-  const auto measured = isFrozen ? std::ranges::find_if(_MeasuredSharpness, isAsked) : _MeasuredSharpness.end();
+  auto measured = _MeasuredSharpness.end();
+  if (isFrozen) {
+    // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
+    // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
+    // is found on them without working out the faces' p-curves again.
+    const bool isOneFace = iFace1 == iFace2;
+    const ZIMCellUse* use1 = GetUseOnFace(iFace1, isOneFace ? kSideLeft : kSideUnknown);
+    const ZIMCellUse* use2 = GetUseOnFace(iFace2, isOneFace ? kSideRight : kSideUnknown);
+    if (use1 && use2 && use1->pcurve && use2->pcurve) {
+      asked.pcurves = {use1->pcurve, use2->pcurve};
+      measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
+    }
+  }
+
+  std::optional<Dihedral> dihedral;
+  if (measured == _MeasuredSharpness.end()) {
+    dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
+    asked.pcurves = dihedral->GetPCurves();
+    if (isFrozen) measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
+  }
 
   Turn turn;
   if (measured != _MeasuredSharpness.end()) {
     turn.sharpness = measured->sharpness;
     turn.orientation = measured->orientation;
   } else {
-    turn = isFrozen ? dihedral.Measure() : MeasureKept(this, iFace1, iFace2, dihedral, iTolerance);
-    if (isFrozen && dihedral.IsLasting()) {
+    turn = isFrozen ? dihedral->Measure() : MeasureKept(this, iFace1, iFace2, *dihedral, iTolerance);
+    if (isFrozen && dihedral->IsLasting()) {
       if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
       asked.sharpness = turn.sharpness;
       asked.orientation = turn.orientation;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,36 @@ TEST_F(Shapes, CurveDerivativesAgreeWithDifferences) {
           EXPECT_LT((Derivative(image, order) - Derivative(curve->EvalAt(t, order), order)).Norm(), 1e-10)
               << name << ' ' << order;
         }
+      }
+    }
+  }
+}
+
+// A p-line on a plane is evaluated without the surface's derivatives, to the last bit of the composition, and its
+// line is kept.
+TEST_F(Shapes, PLineOnAPlaneIsItsComposition) {
+  for (const ZIMPLine* pline :
+       {factory.CreatePLine({1, 2}, {-4, 7}, plane), factory.CreatePLine({-3, 5}, {-3, -1}, plane, ZIMCrvLimits(-2, 6)),
+        factory.CreatePLine({7, 3}, {7, -2}, cone, ZIMCrvLimits(10, 17))}) {
+    ASSERT_TRUE(pline);
+    for (double ratio : kRatios) {
+      const double t = ValueAt(pline->GetLimits(), ratio);
+      for (int order = 0; order <= 3; ++order) {
+        const ZIMCrvEvalLocal direct = pline->EvalAt(t, order);
+        const ZIMCrvEvalLocal composed = pline->ZIMPCurve::EvalAt(t, order);
+        for (int k = 0; k <= 3; ++k) {
+          for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Derivative(direct, k)[axis]),
+                      std::bit_cast<std::uint64_t>(Derivative(composed, k)[axis]))
+                << order << k << axis;
+          }
+        }
+      }
+      for (int asking = 0; asking < 2; ++asking) {
+        const std::optional<ZIMMathLine> line = pline->GetMathLine();
+        ASSERT_TRUE(line);
+        const ZIMMathPoint point = pline->EvalPoint(t);
+        EXPECT_LT(line->EvalPoint(Projection(point, *line)).DistanceTo(point), 1e-12);
       }
     }
   }

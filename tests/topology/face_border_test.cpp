@@ -125,6 +125,35 @@ TEST_F(FaceBorder, ACopyOfAFrozenFaceSharesItsEdgesAndHasItsOwnLoops) {
   EXPECT_FALSE(ZIMFaceBorder::Of(face)->Encloses({6, 6}));
 }
 
+TEST_F(FaceBorder, AFaceMadeAnewTakesTheUnchangedLoopsOfTheFaceItReplaces) {
+  ZIMFace* face = SketchPlate(3, 3);
+  ASSERT_EQ(ZIMFaceBorder::Of(face)->GetArcsNear(kAll).size(), 40u);
+  // One hole's first edge, from (15, 5) to (15, 7), now ends half way; then a new face takes over the loops.
+  ZIMEdge* edge = face->GetLoop(5)->GetEdge(1);
+  ZIMPointOnEdgeCurve* middle = _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
+  edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
+  ZIMFace* copy = _Sketch.GetBody()->CopyFace(face);
+
+  const Arcs arcs = ZIMFaceBorder::Of(copy)->GetArcsNear(kAll);
+  const ZIMFaceBorder fresh(copy);
+  const Arcs expected = fresh.GetArcsNear(kAll);
+  ASSERT_EQ(arcs.size(), expected.size());
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    EXPECT_EQ(arcs[i]->edge, expected[i]->edge);
+    EXPECT_EQ(arcs[i]->pcurve, expected[i]->pcurve);
+    EXPECT_EQ(arcs[i]->limits.GetLowValue(), expected[i]->limits.GetLowValue());
+    EXPECT_EQ(arcs[i]->limits.GetHighValue(), expected[i]->limits.GetHighValue());
+    EXPECT_EQ(arcs[i]->tolerance, expected[i]->tolerance);
+    EXPECT_EQ(arcs[i]->box.GetLow(), expected[i]->box.GetLow());
+    EXPECT_EQ(arcs[i]->box.GetHigh(), expected[i]->box.GetHigh());
+    if (arcs[i]->edge == edge) {
+      EXPECT_NEAR(arcs[i]->box.GetHigh()[1] - arcs[i]->tolerance, 6, 1e-12);
+    }
+  }
+  EXPECT_EQ(ZIMFaceBorder::Of(copy)->Encloses({16, 6}), fresh.Encloses({16, 6}));
+  EXPECT_FALSE(ZIMFaceBorder::Of(copy)->Encloses({26, 26}));
+}
+
 TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
   ZIMFace* face = SketchPlate(1, 1);
   ZIMEdge* edge = face->GetLoop(1)->GetEdge(1);

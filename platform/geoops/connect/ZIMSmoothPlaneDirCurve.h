@@ -8,13 +8,6 @@ class ZIMSoftwareConfiguration;
 /// tangent: the request holds by construction, and the piece keeps it as a record of what was asked.
 class ZIMSmoothPlaneDirCurve {
  public:
-  ZIMSmoothPlaneDirCurve(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig)
-      : _Factory(iFactory), _Config(iConfig) {}
-
-  ZIMGeoFactory* GetFactory() const { return _Factory; }
-  ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return _Config; }
-
- private:
-  ZIMGeoFactory* _Factory;
-  ZIMSoftwareConfiguration* _Config;
+  /// The factory and the configuration of the fillet that asks; the request needs neither.
+  ZIMSmoothPlaneDirCurve(ZIMGeoFactory* /*iFactory*/, ZIMSoftwareConfiguration* /*iConfig*/) {}
 };

@@ -17,11 +17,8 @@ class ZIMVariableCircleFilletTool : public ZIMConnectTool {
   ZIMVariableCircleFilletTool(ZIMCurve* iSpine, ZIMCurve* iGuide, ZIMLaw* iRadius, ZIMLaw* iMapping)
       : _Spine(iSpine), _Guide(iGuide), _Radius(iRadius), _Mapping(iMapping) {}
 
-  ZIMCurve* GetSpine() const { return _Spine; }
-  ZIMCurve* GetGuide() const { return _Guide; }
   /// The radius law, whose extreme values bound the reach of the section.
   ZIMLaw* GetRadius() const { return _Radius; }
-  ZIMLaw* GetMapping() const { return _Mapping; }
   /// As for the constant ball; a fraction that is not strictly between 0 and 1 throws
   /// ZIMGeometricObjectsInternalError.
   void SetConicalSection(double iParameter = 0.5);

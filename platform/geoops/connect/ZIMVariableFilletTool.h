@@ -19,8 +19,6 @@ class ZIMVariableFilletTool : public ZIMConnectTool {
   ZIMVariableFilletTool(ZIMSoftwareConfiguration* iConfig, ZIMCurve* iGuide, ZIMLaw* iRadius, ZIMLaw* iMapping)
       : _Config(iConfig), _Guide(iGuide), _Radius(iRadius), _Mapping(iMapping) {}
 
-  ZIMCurve* GetGuide() const { return _Guide; }
-  ZIMLaw* GetMapping() const { return _Mapping; }
   ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return _Config; }
 
   /// Mode 1 asks that the section planes vary smoothly across the breaks of the guide; the operator then gives each
@@ -52,8 +50,6 @@ class ZIMVariableChordalFilletTool : public ZIMConnectTool {
   ZIMVariableChordalFilletTool(ZIMCurve* iGuide, ZIMLaw* iChord, ZIMLaw* iMapping)
       : _Guide(iGuide), _Chord(iChord), _Mapping(iMapping) {}
 
-  ZIMCurve* GetGuide() const { return _Guide; }
-  ZIMLaw* GetMapping() const { return _Mapping; }
   void SetConicalSection(double iParameter = 0.5);
   std::optional<double> GetConicParameter() const { return _ConicParameter; }
 

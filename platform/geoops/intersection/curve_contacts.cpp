@@ -4,6 +4,7 @@
 #include "geoops/intersection/curve_contacts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -41,7 +42,12 @@ class ContactFinder {
  public:
   /// With a surface, the curves are p-curves of it, and do not meet across its seams.
   ContactFinder(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance, const ZIMSurface* iSurface)
-      : _First(iFirst), _Second(iSecond), _Tolerance(iTolerance), _Surface(iSurface) {}
+      : _First(iFirst),
+        _Second(iSecond),
+        _Tolerance(iTolerance),
+        _Surface(iSurface),
+        _FirstEnds{_First.At(_First.low), _First.At(_First.high)},
+        _SecondEnds{_Second.At(_Second.low), _Second.At(_Second.high)} {}
 
   ZIMCurveContacts Run() {
     AddEnds();
@@ -66,10 +72,10 @@ class ContactFinder {
 
   void AddEnds() {
     for (double end : {_First.low, _First.high}) {
-      Add(end, _Second.FindFoot(_First.At(end)));
+      Add(end, _Second.FindFoot(AtFirst(end)));
       for (double other : {_Second.low, _Second.high}) Add(end, other);
     }
-    for (double end : {_Second.low, _Second.high}) Add(_First.FindFoot(_Second.At(end)), end);
+    for (double end : {_Second.low, _Second.high}) Add(_First.FindFoot(AtSecond(end)), end);
   }
 
   void AddSeeds() {
@@ -101,7 +107,15 @@ class ContactFinder {
         isAtLimit = true;
       }
     }
-    return {iValue1, iValue2, _First.At(iValue1).DistanceTo(_Second.At(iValue2)), isAtLimit};
+    return {iValue1, iValue2, AtFirst(iValue1).DistanceTo(AtSecond(iValue2)), isAtLimit};
+  }
+
+  /// The points of the curves, those at their limits taken once.
+  ZIMMathPoint AtFirst(double iValue) const { return At(_First, _FirstEnds, iValue); }
+  ZIMMathPoint AtSecond(double iValue) const { return At(_Second, _SecondEnds, iValue); }
+  static ZIMMathPoint At(const ZIMCurveSpan& iSpan, const std::array<ZIMMathPoint, 2>& iEnds, double iValue) {
+    if (iValue == iSpan.low) return iEnds[0];
+    return iValue == iSpan.high ? iEnds[1] : iSpan.At(iValue);
   }
 
   /// The touch abreast of a value of the first curve, found from a nearby value of the second.
@@ -264,6 +278,8 @@ class ContactFinder {
   ZIMCurveSpan _Second;
   double _Tolerance;
   const ZIMSurface* _Surface;
+  std::array<ZIMMathPoint, 2> _FirstEnds;
+  std::array<ZIMMathPoint, 2> _SecondEnds;
   std::vector<Touch> _Touches;
 };
 
@@ -272,6 +288,14 @@ struct KnownBoxes {
   const ZIMMathBox* first = nullptr;
   const ZIMMathBox* second = nullptr;
 };
+
+/// The box of a straight stretch is that of its ends, quicker to work out than to look up among those kept.
+ZIMMathBox GetBox(const ZIMCurve& iCurve, double iLow, double iHigh) {
+  const auto* pcurve = ZIMCast<ZIMPCurve>(&iCurve);
+  const bool isStraight = pcurve ? pcurve->IsATypeOf(kPLineType) && pcurve->GetSurface()->IsATypeOf(kPlaneType)
+                                 : iCurve.IsATypeOf(kLineType);
+  return isStraight ? iCurve.GetBox(ZIMCrvLimits(iLow, iHigh)) : GetKeptBox(iCurve, iLow, iHigh);
+}
 
 ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                            const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface,
@@ -283,8 +307,8 @@ ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1
   const double low1 = iLimits1.GetLowValue(), high1 = iLimits1.GetHighValue();
   const double low2 = iLimits2.GetLowValue(), high2 = iLimits2.GetHighValue();
   // Curves whose boxes stay apart by more than the tolerance have no contact.
-  const ZIMMathBox box1 = iBoxes.first ? *iBoxes.first : GetKeptBox(*iCurve1, low1, high1);
-  const ZIMMathBox box2 = iBoxes.second ? *iBoxes.second : GetKeptBox(*iCurve2, low2, high2);
+  const ZIMMathBox box1 = iBoxes.first ? *iBoxes.first : GetBox(*iCurve1, low1, high1);
+  const ZIMMathBox box2 = iBoxes.second ? *iBoxes.second : GetBox(*iCurve2, low2, high2);
   if (!box1.IsIntersecting(box2, iTolerance)) return {};
   return ContactFinder({iCurve1, low1, high1}, {iCurve2, low2, high2}, iTolerance, iSurface).Run();
 }

@@ -12,7 +12,6 @@ class ZIMShellSimplifier {
  public:
   ZIMShellSimplifier(ZIMBody* ioBody, const ZIMTopData& iData);
 
-  void SetJournal(ZIMQRXJournalList* ioJournal) { _Operator.SetJournal(ioJournal); }
   /// Off by default.
   void SetEdgeReporting(bool iIsOn) { _Operator.SetEdgeReporting(iIsOn); }
 

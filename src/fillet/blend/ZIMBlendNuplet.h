@@ -346,6 +346,10 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   void SetSnapped(int iEnd, const ZIMListPtrZIMFace& iFaces);
   /// Takes the error, dropping the one held before; for another end it is dropped.
   void SetStoppedBySingularity(int iEnd, ZIMQRXInputError iError);
+  /// The tool's geometric section on the piece, with the guides set and each edge guide its own track. With
+  /// iGuidesAreEdges a guide that is no edge throws kCodeImpossibleState; otherwise it is given no track. Null, after a
+  /// report, when the tool makes none.
+  ZIMBlendGeoNuplet* CreateGeoNupletOnGuides(ZIMConnectPiece* iPiece, bool iGuidesAreEdges);
 
   /// The connect's parameter vector from the contact's parameter slots, in the connect's support order, and back.
   virtual void GetGeoParamFromXParam(ZIMConnect* iConnect, ZIMXParam* iParams, ZIMConnectPoint& oPoint);

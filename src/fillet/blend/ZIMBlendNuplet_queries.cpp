@@ -56,18 +56,23 @@ ZIMCrvParam EndParamOnTrack(const ZIMEdge* iTrack, const ZIMPointOnEdgeCurve* iP
 
 // ---- Geometric sections
 
-ZIMBlendGeoNuplet* ZIMBlendNuplet::CreateGeoNuplet(ZIMConnectPiece* iPiece) {
+ZIMBlendGeoNuplet* ZIMBlendNuplet::CreateGeoNupletOnGuides(ZIMConnectPiece* iPiece, bool iGuidesAreEdges) {
   ZIMBlendTool* tool = Required(GetBlendTool());
   ZIMBlendGeoNuplet* geoNuplet = tool->CreateGeoNuplet(iPiece, GetCreationBody()->GetFactory());
   ZIM_RETURN_IF_NULL(geoNuplet, nullptr);
-
-  // A guide edge is its own track.
   for (int rank = 1; rank <= tool->GetNbGuideSupp(); ++rank) {
     const int position = tool->GetPosGuide(rank);
     geoNuplet->SetPosGuide(position - 1, rank);
-    if (ZIMEdge* guide = ZIMCast<ZIMEdge>(GetSupp(position)->GetSuppCell()))
-      geoNuplet->SetTrack(position - 1, guide->GetCurve());
+    ZIMEdge* guide = ZIMCast<ZIMEdge>(GetSupp(position)->GetSuppCell());
+    if (!guide && iGuidesAreEdges) ThrowInternalError(kCodeImpossibleState);
+    if (guide) geoNuplet->SetTrack(position - 1, guide->GetCurve());
   }
+  return geoNuplet;
+}
+
+ZIMBlendGeoNuplet* ZIMBlendNuplet::CreateGeoNuplet(ZIMConnectPiece* iPiece) {
+  ZIMBlendGeoNuplet* geoNuplet = CreateGeoNupletOnGuides(iPiece, false);
+  if (!geoNuplet) return nullptr;
 
   // The piece turns back at a keep edge of the fillet's convexity: its end there is a fold.
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();

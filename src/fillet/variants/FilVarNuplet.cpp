@@ -190,19 +190,9 @@ void FilVarNuplet::ComputeParamOnCommonCurve(int iDirection, ZIMEdge* iEdge, ZIM
 }
 
 ZIMBlendGeoNuplet* FilVarNuplet::CreateGeoNuplet(ZIMConnectPiece* iPiece) {
-  ZIMBlendTool* tool = Required(GetBlendTool());
-  ZIMBlendGeoNuplet* geoNuplet = tool->CreateGeoNuplet(iPiece, GetCreationBody()->GetFactory());
-  ZIM_RETURN_IF_NULL(geoNuplet, nullptr);
-
-  // A guide edge is its own track.
-  for (int rank = 1; rank <= tool->GetNbGuideSupp(); ++rank) {
-    const int position = tool->GetPosGuide(rank);
-    geoNuplet->SetPosGuide(position - 1, rank);
-    ZIMEdge* guide = ZIMCast<ZIMEdge>(GetSupp(position)->GetSuppCell());
-    if (!guide) ThrowInternalError(kCodeImpossibleState);
-    geoNuplet->SetTrack(position - 1, guide->GetCurve());
-  }
-  if (!iPiece) return geoNuplet;
+  // Every guide of a variable fillet is an edge, its own track.
+  ZIMBlendGeoNuplet* geoNuplet = CreateGeoNupletOnGuides(iPiece, true);
+  if (!geoNuplet || !iPiece) return geoNuplet;
 
   // A piece blocked at an end stops the section there on a singularity.
   const std::array<ZIMConnectEnd, 2> ends = iPiece->GetEndStatuses();
