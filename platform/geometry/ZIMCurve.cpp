@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "base/ZIMError.h"
@@ -101,20 +102,21 @@ Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const s
   return best;
 }
 
-/// What the feet on a stretch of a curve are found from in closed form: whether it is a line, a circle or neither, and
-/// for a circle its centre and radius and its point and derivative at the middle of the stretch, from which the angle
-/// is counted, so that the nearer end is the one that clamping gives.
+/// What the feet on a curve are found from in closed form: whether it is a line, a circle or neither; for a circle its
+/// centre and radius, and over the stretch last asked its point and derivative at the middle of the stretch, from which
+/// the angle is counted, so that the nearer end is the one that clamping gives.
 struct ClosedFormShape {
   enum class Kind { kOther, kLine, kCircle };
   Kind kind = Kind::kOther;
   ZIMMathPoint center;
   double radius = 0;
+  double low = 0, high = 0;
   double middle = 0;
   ZIMMathVector along;    ///< The unit tangent at the middle.
   ZIMMathVector outward;  ///< The unit radial direction there.
   double speed = 0;
 
-  static ClosedFormShape Of(const ZIMCurve& iCurve, double iLow, double iHigh) {
+  static ClosedFormShape Of(const ZIMCurve& iCurve) {
     ClosedFormShape shape;
     if (iCurve.GetMathLine()) {
       shape.kind = Kind::kLine;
@@ -122,25 +124,31 @@ struct ClosedFormShape {
       shape.kind = Kind::kCircle;
       shape.center = circle->GetCenter();
       shape.radius = circle->GetRadius();
-      shape.middle = (iLow + iHigh) / 2;
-      const ZIMCrvEvalLocal local = iCurve.EvalAt(shape.middle, 1);
-      shape.along = local.first.Normalized();
-      shape.outward = (local.point - shape.center).Normalized();
-      shape.speed = local.first.Norm();
+      shape.low = shape.high = std::numeric_limits<double>::quiet_NaN();
     }
     return shape;
   }
+
+  void SetStretch(const ZIMCurve& iCurve, double iLow, double iHigh) {
+    if (kind != Kind::kCircle || (iLow == low && iHigh == high)) return;
+    low = iLow;
+    high = iHigh;
+    middle = (iLow + iHigh) / 2;
+    const ZIMCrvEvalLocal local = iCurve.EvalAt(middle, 1);
+    along = local.first.Normalized();
+    outward = (local.point - center).Normalized();
+    speed = local.first.Norm();
+  }
 };
 
-/// The shapes of the last two stretches that feet were sought on in closed form: a search seeks many feet on one
-/// stretch, or on two by turns. A modifiable curve's shape holds until the curve is reshaped or relinked in place
+/// The shapes of the last two curves that feet were sought on in closed form: a search seeks many feet on one curve,
+/// or on two by turns. A modifiable curve's shape holds until the curve is reshaped or relinked in place
 /// (`ZIMShapeEdits`); a freed curve's storage may serve a new one, hence the tag. A factory serves one thread at a
 /// time, and so does this.
 struct LastClosedForms : ZIMFactoryState {
   struct Kept {
     const ZIMCurve* curve = nullptr;
     int tag = 0;
-    double low = 0, high = 0;
     std::optional<ZIMShapeMoment> moment;
     ClosedFormShape shape;
   };
@@ -155,19 +163,22 @@ struct LastClosedForms : ZIMFactoryState {
 
   const ClosedFormShape& Get(const ZIMCurve& iCurve, double iLow, double iHigh) {
     const auto holds = [&](const Kept& iKept) {
-      if (iKept.curve != &iCurve || iKept.tag != iCurve.GetTag() || iKept.low != iLow || iKept.high != iHigh) {
-        return false;
-      }
+      if (iKept.curve != &iCurve || iKept.tag != iCurve.GetTag()) return false;
       return !iKept.moment || !(ZIMShapeEdits::IsReshapedSince(&iCurve, *iKept.moment) ||
                                 ZIMShapeEdits::IsRelinkedSince(&iCurve, *iKept.moment));
     };
-    if (holds(kept[last])) return kept[last].shape;
-    last = 1 - last;
-    if (holds(kept[last])) return kept[last].shape;
-    std::optional<ZIMShapeMoment> moment;
-    if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
-    kept[last] = {&iCurve, iCurve.GetTag(), iLow, iHigh, moment, ClosedFormShape::Of(iCurve, iLow, iHigh)};
-    return kept[last].shape;
+    if (!holds(kept[last])) {
+      last = 1 - last;
+      if (!holds(kept[last])) {
+        std::optional<ZIMShapeMoment> moment;
+        if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
+        kept[last] = {&iCurve, iCurve.GetTag(), moment, ClosedFormShape::Of(iCurve)};
+      }
+    }
+    // Evaluating the curve asks for no feet, so the entry stays where it is.
+    ClosedFormShape& shape = kept[last].shape;
+    shape.SetStretch(iCurve, iLow, iHigh);
+    return shape;
   }
 };
 
@@ -178,7 +189,11 @@ std::optional<ZIMCrvParam> FindNearestInClosedForm(const ZIMCurve& iCurve, const
   const double low = iLimits.GetLowValue();
   const double high = iLimits.GetHighValue();
   ZIMGeoFactory* factory = iCurve.GetFactory();
-  const ClosedFormShape fresh = factory ? ClosedFormShape() : ClosedFormShape::Of(iCurve, low, high);
+  ClosedFormShape fresh;
+  if (!factory) {
+    fresh = ClosedFormShape::Of(iCurve);
+    fresh.SetStretch(iCurve, low, high);
+  }
   const ClosedFormShape& shape = factory ? factory->GetState<LastClosedForms>().Get(iCurve, low, high) : fresh;
   if (shape.kind == ClosedFormShape::Kind::kLine) {
     return iCurve.CreateParam(DescendToFoot(iCurve, iPoint, 0, low, high).value);

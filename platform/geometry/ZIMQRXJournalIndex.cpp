@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "geometry/ZIMQRXJournalList.h"
 
@@ -10,9 +11,15 @@ ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal) {
 }
 
 std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(const ZIMGeometry* iObject) const {
-  const auto found = _Mentions.find(iObject);
-  if (found == _Mentions.end()) return {};
-  return found->second;
+  const std::size_t place = FindNamed(iObject, HashOf(iObject));
+  if (place == ZIMPositionIndex::kAbsent) return {};
+  return _Named[place].mentions;
+}
+
+std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+
+std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
+  return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });
 }
 
 namespace {
@@ -79,14 +86,23 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
 
 ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem,
                                                        const Path& iPath) {
-  std::vector<Mention>& mentions = _Mentions[iObject];
+  const std::size_t hash = HashOf(iObject);
+  std::size_t named = FindNamed(iObject, hash);
+  if (named == ZIMPositionIndex::kAbsent) {
+    named = _Named.size();
+    _Named.push_back({iObject, {}});
+    _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+  }
+  std::vector<Mention>& mentions = _Named[named].mentions;
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) return *place;
   return *mentions.insert(place, {iPath, iItem});
 }
 
 void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {
-  std::vector<Mention>& mentions = _Mentions[iObject];
+  const std::size_t named = FindNamed(iObject, HashOf(iObject));
+  if (named == ZIMPositionIndex::kAbsent) return;
+  std::vector<Mention>& mentions = _Named[named].mentions;
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) mentions.erase(place);
 }

@@ -5,9 +5,10 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "base/ZIMPositionIndex.h"
 
 class ZIMGeometry;
 class ZIMQRXJournalEntry;
@@ -77,7 +78,17 @@ class ZIMQRXJournalIndex {
   void NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath);
   void NoteDisorder();
 
-  std::unordered_map<const ZIMGeometry*, std::vector<Mention>> _Mentions;
+  /// The mentions of one object, in order of path; an object keeps its place once named.
+  struct Named {
+    const ZIMGeometry* object;
+    std::vector<Mention> mentions;
+  };
+  static std::size_t HashOf(const ZIMGeometry* iObject);
+  /// Its place in _Named, or ZIMPositionIndex::kAbsent.
+  std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const;
+
+  std::vector<Named> _Named;
+  ZIMPositionIndex _NamedIndex;  // of _Named, by object
   std::vector<Appended> _Appended;
   mutable std::map<std::pair<const ZIMGeometry*, int>, std::unique_ptr<Memo>> _Memos;
 };

@@ -115,6 +115,9 @@ ZIMDomain* ZIMCell::GetDomain(int iIndex) const {
 
 std::vector<Entry> ZIMCell::GetBoundary() const {
   std::vector<Entry> boundary;
+  std::size_t nbUses = 0;
+  for (const ZIMDomain* domain : _Domains) nbUses += domain->_Uses.size();
+  boundary.reserve(nbUses);
   for (ZIMDomain* domain : _Domains) {
     for (const auto& use : domain->_Uses) boundary.push_back({use->cell, use->orientation, domain});
   }

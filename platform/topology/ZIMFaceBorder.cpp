@@ -122,6 +122,9 @@ bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
 constexpr std::size_t kArcsForTree = 48;
 constexpr int kSearchesForTree = 32;
 
+/// The loops of a former border that are looked for one by one before they are indexed.
+constexpr int kSearchesForIndex = 8;
+
 double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   // The gap of the whole curve is known already, and as a rule too small to matter.
   return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
@@ -357,8 +360,21 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
     const auto found = std::ranges::find_if(former, isSame);
     if (found != former.end()) return &*found;
   }
-  // A loop carried over to another face, or made anew along the same edges.
+  // A loop carried over to another face, or made anew along the same edges. The few that have changed are looked for
+  // one by one; a border of which many have changed is indexed by their first edges.
   if (iLoop->GetNbCells() == 0) return nullptr;
+  const auto* firstEdge = static_cast<const ZIMEdge*>(iLoop->GetUse(1).cell);
+  const auto take = [&](std::size_t iIndex) {
+    ioFormer.next = iIndex + 1;
+    return &former[iIndex];
+  };
+  if (++ioFormer.nbSearches <= kSearchesForIndex) {
+    for (std::size_t index = 0; index < former.size(); ++index) {
+      const std::vector<SourceUse>& uses = former[index].traced->uses;
+      if (!uses.empty() && uses.front().edge == firstEdge && hasSameUses(former[index])) return take(index);
+    }
+    return nullptr;
+  }
   auto& byFirstEdge = ioFormer.byFirstEdge;
   if (byFirstEdge.empty()) {
     for (std::size_t index = 0; index < former.size(); ++index) {
@@ -366,11 +382,9 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
       if (!uses.empty()) byFirstEdge.emplace(uses.front().edge, index);
     }
   }
-  const auto [first, last] = byFirstEdge.equal_range(static_cast<const ZIMEdge*>(iLoop->GetUse(1).cell));
+  const auto [first, last] = byFirstEdge.equal_range(firstEdge);
   for (auto entry = first; entry != last; ++entry) {
-    if (!hasSameUses(former[entry->second])) continue;
-    ioFormer.next = entry->second + 1;
-    return &former[entry->second];
+    if (hasSameUses(former[entry->second])) return take(entry->second);
   }
   return nullptr;
 }

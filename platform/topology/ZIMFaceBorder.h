@@ -108,6 +108,7 @@ class ZIMFaceBorder {
     const ZIMShapeMoment& moment;
     bool mayBeChanged;     ///< Something may have been changed in place since the moment.
     std::size_t next = 0;  ///< After the loop copied last.
+    int nbSearches = 0;    ///< Of loops that were not in their places.
     std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
   };
 

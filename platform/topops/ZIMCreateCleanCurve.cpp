@@ -220,7 +220,7 @@ std::vector<ZIMCreateCleanCurve::Knot> ZIMCreateCleanCurve::PlaceRadii() const {
 
 ZIMLaw* ZIMCreateCleanCurve::CreateRadiusLaw(const std::vector<Knot>& iKnots) const {
   if (iKnots.size() == 1) return _Factory->CreateConstantLaw(0, 1, iKnots.front().value);
-  const bool isSmooth = _RadiusLawMode == 1 || _ContinuityMode == 1;
+  const bool isSmooth = _RadiusLawMode == kSmoothRadiusLaw || _ContinuityMode == kSmoothContinuity;
 
   // The knots in order, and on a closed chain the first again one turn later, so that the last span closes the loop.
   std::vector<Knot> knots = iKnots;

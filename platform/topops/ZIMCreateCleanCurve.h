@@ -54,10 +54,10 @@ class ZIMVariableFilletSpineTools;
 ///
 /// The edges must make one chain, open or closed. Each radius is placed on the chain at its location: a vertex of it,
 /// or an edge at the ratio of its length from its start; a radius whose cell is off the chain is not used. Between
-/// two radii the law goes linearly in length along the chain with the radius-law mode 0 and the continuity mode 0, and
-/// smoothly otherwise, with the slopes given (per unit length) or else those of the neighbouring radii; beyond the
-/// first and the last radius it keeps their values on an open chain, and goes from the last to the first on a closed
-/// one. A law added instead of radii is spread over the chain from its low bound to its high bound.
+/// two radii the law goes linearly in length along the chain with the linear radius-law mode and the plain continuity
+/// mode, and smoothly otherwise, with the slopes given (per unit length) or else those of the neighbouring radii;
+/// beyond the first and the last radius it keeps their values on an open chain, and goes from the last to the first on
+/// a closed one. A law added instead of radii is spread over the chain from its low bound to its high bound.
 class ZIMCreateCleanCurve {
  public:
   ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, const ZIMListPtrZIMEdge& iEdges,
@@ -71,9 +71,14 @@ class ZIMCreateCleanCurve {
   void AddListOfFilletRadius(const ZIMListPtrZIMFilletRadius& iRadii);
   /// A law of the radius over the chain, used when no radius is given; it stays in its factory.
   void AddLaw(ZIMLaw* iLaw);
-  /// 0 linear, 1 smooth.
+  static constexpr int kLinearRadiusLaw = 0;
+  static constexpr int kSmoothRadiusLaw = 1;
+  /// kLinearRadiusLaw or kSmoothRadiusLaw.
   void SetRadiusLawMode(int iMode) { _RadiusLawMode = iMode; }
-  /// 1 asks for a tangent-continuous law.
+  static constexpr int kPlainContinuity = 0;
+  /// Asks for a tangent-continuous law, whatever the radius-law mode.
+  static constexpr int kSmoothContinuity = 1;
+  /// kPlainContinuity or kSmoothContinuity.
   void SetContinuityMode(int iMode) { _ContinuityMode = iMode; }
   /// Ignored.
   void SetSpineTools(ZIMVariableFilletSpineTools*) {}
@@ -117,8 +122,8 @@ class ZIMCreateCleanCurve {
   ZIMGeoFactory* _Factory;
   ZIMListPtrZIMFilletRadius _Radii;
   ZIMLaw* _GivenLaw = nullptr;
-  int _RadiusLawMode = 0;
-  int _ContinuityMode = 0;
+  int _RadiusLawMode = kLinearRadiusLaw;
+  int _ContinuityMode = kPlainContinuity;
 
   std::vector<Span> _Spans;
   double _Length = 0;

@@ -27,9 +27,11 @@
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
 #include "frame/ZIMBlendParams.h"
+#include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSphere.h"
+#include "geoops/distance/lay_down.h"
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathPoint.h"
@@ -131,8 +133,15 @@ inline int FillOnTheBall(ZIMGeoFactory* iFactory, const ZIMTopData&, ZIMTopFilli
   face->SetSurface(iFactory->CreateSphere(ZIMMathAxis(kBallCentre), kRadius), 1);
   ZIMLoop* loop = iBody->CreateLoop(ZIMLocation::kOuter);
   face->AddLoop(loop);
-  for (const ZIMTopFillingInput::Boundary& boundary : iInput->GetBoundaries())
-    face->AddEdge(boundary.edge, static_cast<short>(sense * boundary.orientation), loop);
+  for (const ZIMTopFillingInput::Boundary& boundary : iInput->GetBoundaries()) {
+    const auto side = static_cast<short>(sense * boundary.orientation);
+    face->AddEdge(boundary.edge, side, loop);
+    // As a fill does, each edge of the border is laid on the face it bounds.
+    ZIMPCurve* onBall =
+        CreatePCurveOnSurface(boundary.edge->GetCurve(), boundary.edge->GetLimits(), face->GetSurface());
+    boundary.edge->AddPCurve(onBall, 0);
+    boundary.edge->SetPCurve(face, side, onBall);
+  }
   iShell->AddCell(face);
   oReport = std::make_unique<ZIMTopFillingReport>();
   oReport->AddFace(face, gFill.twisted);

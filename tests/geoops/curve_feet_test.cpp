@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geoops/intersection/curve_curve_seeds.h"
 #include "math/constants.h"
 #include "support/curve_recipes.h"
@@ -53,6 +55,34 @@ TEST(CurveFeet, ASpanSamplesItsRangeAnewWhenTheRangeChanges) {
   EXPECT_LE(foot, span.high);
   EXPECT_EQ(foot, arc->FindNearestParam(point, ZIMCrvLimits(span.low, span.high)).GetValue());
   EXPECT_LE(span.At(foot).DistanceTo({0, kRadius, 0}), kAccuracy);
+}
+
+// The closed form keeps what it learnt of the curves last asked about; a curve whose components are replaced in place
+// is then a circle elsewhere, or a line, and its feet are those of its new shape.
+TEST(CurveFeet, ACurveRefilledInPlaceHasTheFeetOfItsNewShape) {
+  ZIMGeoFactory factory;
+  const ZIMMathPoint point{6, 8, 0};
+  const auto onCircle = [&](const ZIMMathPoint& iCenter) { return iCenter + kRadius * (point - iCenter).Normalized(); };
+  const ZIMMathPoint from{-3, 1, 0}, to{9, 2, 0};
+  const ZIMMathVector chord = to - from;
+  const ZIMMathPoint onSegment = from + chord * (Dot(point - from, chord) / chord.SquareNorm());
+  ZIMEdgeCurve* curve = factory.CreateSimCurve(CurveRecipe::Arc({}, kRadius).Create(factory));
+  const ZIMCurve* other = CurveRecipe::Arc({0, 0, 4}, kRadius).Create(factory);
+  const struct {
+    ZIMCurve* component;
+    ZIMMathPoint foot;
+  } shapes[] = {{nullptr, onCircle({})},
+                {CurveRecipe::Arc({10, 0, 0}, kRadius).Create(factory), onCircle({10, 0, 0})},
+                {CurveRecipe::Segment(from, to).Create(factory), onSegment},
+                {CurveRecipe::Arc({}, kRadius).Create(factory), onCircle({})}};
+  for (const auto& [component, foot] : shapes) {
+    if (component) curve->SetComponents({{component}});
+    for (int asking = 0; asking < 2; ++asking) {
+      EXPECT_LE(curve->EvalPoint(curve->FindNearestParam(point, curve->GetLimits())).DistanceTo(foot), kAccuracy);
+      // Another curve asked between two askings of this one.
+      EXPECT_LE(other->EvalPoint(other->FindNearestParam(point, other->GetLimits())).DistanceTo({3, 4, 4}), kAccuracy);
+    }
+  }
 }
 
 }  // namespace

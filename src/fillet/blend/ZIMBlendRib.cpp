@@ -4,6 +4,7 @@
 
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -27,7 +28,7 @@ void ZIMBlendRib::CleanBeforeDeletion(ZIMTopRib* iRelimitation) {
   if (!macroTool) return;
   const int nbSurfaces = macroTool->GetNbSurface();
   for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
-    auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(index));
+    auto* section = AsBlend(GetNuplet(index));
     for (int support = 1; support <= section->GetDimension(); ++support)
       for (int surface = 1; surface <= nbSurfaces; ++surface)
         if (section->GetRlmRib(support, surface) == iRelimitation) section->SetRlmRib(nullptr, support, surface);

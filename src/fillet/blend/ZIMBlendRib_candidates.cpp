@@ -11,6 +11,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMSurface.h"
@@ -33,8 +34,6 @@ inline constexpr int kMatchingChannel = 14;
 inline constexpr int kInsertionChannel = 16;
 /// Every place AdvCheckContinuity may join a section found by long propagation.
 inline constexpr int kJoinAnywhere = kJoinConfusedRun | kJoinAtIndex | kJoinDegenerateNext;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// A support of a candidate combination, as it stands when the enumeration gives it out.
 struct SupportValue {

@@ -11,6 +11,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/ends/ZIMSmartCrossParting.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -30,8 +31,6 @@ namespace {
 
 inline constexpr int kEndChannel = 16;
 inline constexpr int kClosureChannel = 1;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 void EndCheckPoint(const char* iWhat, int iDir) {
   if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));

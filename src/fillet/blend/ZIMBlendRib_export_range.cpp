@@ -17,6 +17,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/blend/ZIMBlendTool.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendParams.h"
@@ -45,8 +46,6 @@ inline constexpr int kRollingSupportBit = 1;
 inline constexpr int kPartingBeyond = 2;
 /// Faces of an edge that make it a border of the body.
 inline constexpr int kOneFace = 1;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// The end of the effective part towards iDir becomes iIndex.
 void SetEnd(ZIMTopRib& ioRib, int iDir, int iIndex) {

@@ -12,6 +12,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -206,7 +207,7 @@ bool ZIMBlendRib::FaceCreation::ExtendAtEnd(int iSide) {
       if (aroundTwist) {
         bool stop = false;
         int attempts = kMaxTwistSplits;
-        while (attempts > 0 && static_cast<ZIMBlendNuplet*>(extra)->IsTwisted()) {
+        while (attempts > 0 && AsBlend(extra)->IsTwisted()) {
           while (ZIMTopRibNuplet* beyond = extra->ExtractExtraNuplet(iSide)) delete beyond;
           if (!first) {
             ZIMListPtrZIMTopRibNuplet others;
@@ -315,8 +316,8 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
   macroTool->GetSurfBrdr(iSurface + 1, left, right);
   ZIMTopRibNuplet* startSection = pieceList[1];
   ZIMTopRibNuplet* endSection = pieceList[pieceList.Size()];
-  auto* startBlend = static_cast<ZIMBlendNuplet*>(startSection);
-  auto* endBlend = static_cast<ZIMBlendNuplet*>(endSection);
+  auto* startBlend = AsBlend(startSection);
+  auto* endBlend = AsBlend(endSection);
   // Corners: [0] start on the left, [1] start on the right, [2] end on the left, [3] end on the right.
   std::array<ZIMVertex*, 4> corners = {startSection->GetEndVertex(kAtStart, left),
                                        startSection->GetEndVertex(kAtStart, right),
@@ -416,7 +417,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     if (ZIMPCurve* border = blend.borders[transversal]) {
       // The neighbouring piece's edge is shared, so that consecutive faces meet on one edge.
       if (neighbours[k] != 0 && !transEdges[k]) {
-        auto* neighbour = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(neighbours[k]));
+        auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
         neighbour->GetTransEdge(neighbourSides[k], left, right, transEdges[k], first, second);
       }
       ZIMPCurve* curve = border;
@@ -472,7 +473,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     for (int n = 1; n <= size; ++n) {
       ZIMTopRibNuplet* section = pieceList[k == 0 ? n : size + 1 - n];
       if (!section) Abandon(face);
-      static_cast<ZIMBlendNuplet*>(section)->SetFace(face, left, right);
+      AsBlend(section)->SetFace(face, left, right);
       ZIMTopRibSupport* support = section->GetSupp(sideSupport);
       if (journal) {
         if (!supports[k + 1]) supports[k + 1] = support->GetSuppCell();
@@ -567,7 +568,7 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     for (int k = 0; k < 2; ++k) {
       try {
         if (!transEdges[k] || neighbours[k] == 0) continue;
-        auto* neighbour = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(neighbours[k]));
+        auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
         if (ZIMFace* other = neighbour->GetFace(left, right, nullptr))
           transEdges[k]->SetSharpness(face, other, 2, 0, shell);
       } catch (const ZIMError&) {

@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -226,7 +227,7 @@ void ZIMBlendRib::GetTransEdgeHermetisation(ZIMGeoFactory* iFactory, ZIMSurface*
 void ZIMBlendRib::RecordCreatedTransversalEdges(ZIMQRXJournalList* ioJournal, ZIMListPtrZIMEdge& ioEdges) {
   if (IsClosed()) return;
   for (const int side : kBothEnds) {
-    auto* section = static_cast<ZIMBlendNuplet*>(GetEndNuplet(side));
+    auto* section = AsBlend(GetEndNuplet(side));
     ZIM_RETURN_IF_NULL(section);
     ZIMListPtrZIMEdge edges;
     ZIMListPtrZIMFace faces;
@@ -246,7 +247,7 @@ void ZIMBlendRib::GetTransversalEdges(ZIMListPtrZIMEdge& ioEdges) {
     for (const int side : kBothEnds) {
       ZIMListPtrZIMEdge edges;
       ZIMListPtrZIMFace faces;
-      auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(index));
+      auto* section = AsBlend(GetNuplet(index));
       if (!section) {
         ZIMQRXnull();
         continue;

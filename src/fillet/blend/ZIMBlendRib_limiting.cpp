@@ -9,6 +9,7 @@
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "geometry/ZIMQRXJournalItem.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
@@ -31,8 +32,6 @@ inline constexpr int kWireSupport = 2;
 /// The orientation of a limiting element that could not be given.
 inline constexpr short kNoElement = 2;
 inline constexpr const char* kBadLimitingElement = "TopOpInDraftAutomaticLimiting_ERR_6176";
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 bool HasVertexTrack(ZIMTopRibNuplet* iNuplet) {
   ZIMCell* track = iNuplet->GetTrack(kWireSupport, nullptr);

@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/blend/ZIMBlendTool.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMRibInit.h"
 #include "geoops/connect/ZIMConnectTool.h"
@@ -35,8 +36,6 @@
 #include "topology/small_bodies.h"
 
 namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// The connect law whose pointed ends are errors when the fillet has no edge chain.
 constexpr int kConnectToolTypeOfErrorMode = 11;

@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMCurve.h"
@@ -46,8 +47,6 @@ namespace {
 inline constexpr int kMatchingChannel = 14;
 inline constexpr int kAbsorptionChannel = 21;
 inline constexpr int kNbCurvatureSamples = 10;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 bool IsInside(ZIMTopRibNuplet* iNuplet) { return iNuplet->GetSolType() & kSolIn; }
 

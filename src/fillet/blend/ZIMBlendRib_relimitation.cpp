@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "frame/ZIMRibInit.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
@@ -37,8 +38,6 @@ namespace {
 /// The special-section types of an out-section: its end is in on the support, or not.
 constexpr int kSpecialEndIn = 4;
 constexpr int kSpecialEndOut = 16;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// The place of the ribbon that ends pointed at end iEnd on side iSide among the four pointed slots.
 int PointedSlot(int iEnd, int iSide) { return (iEnd + 1) / 2 + 2 * iSide; }

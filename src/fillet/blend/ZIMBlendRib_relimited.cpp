@@ -7,6 +7,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "topology/TopologicalBasic.h"
@@ -14,8 +15,6 @@
 #include "topology/ZIMVertex.h"
 
 namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 bool IsBetween(const ZIMCrvParam& iValue, const ZIMCrvParam& iBound1, const ZIMCrvParam& iBound2) {
   return (iBound1 <= iValue && iValue <= iBound2) || (iBound2 <= iValue && iValue <= iBound1);

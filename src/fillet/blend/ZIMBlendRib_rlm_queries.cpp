@@ -8,6 +8,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/ZIMRlmTool.h"
@@ -128,7 +129,7 @@ void ZIMBlendRib::UpdateWithReplacedRlmRib(ZIMRlmRib* iOld, ZIMRlmRib* iNew) {
   if (!macroTool) return;
   for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface)
     for (int index = first; index <= last && index <= GetSize(); ++index) {
-      auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(index));
+      auto* section = AsBlend(GetNuplet(index));
       if (section->GetRlmRib(support, surface) == iOld) section->SetRlmRib(iNew, support, surface);
     }
 }

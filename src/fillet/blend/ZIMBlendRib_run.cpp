@@ -13,6 +13,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMRibInit.h"
 #include "frame/ZIMSupContact.h"
@@ -33,8 +34,6 @@
 namespace {
 
 inline constexpr int kRunChannel = 16;
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// Whether a section beyond the end of iDir was marked as tested for a cycle: the first one examined, or, before the
 /// newer notches, any of them.

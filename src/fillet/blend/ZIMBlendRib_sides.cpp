@@ -6,6 +6,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -139,7 +140,7 @@ void ZIMBlendRib::CreateWiresWithTransEdges(ZIMListPtrZIMDomain& ioWires) {
   ZIMListPtrZIMEdge used;
   const std::array<int, 2> indices = {first, last};
   for (int end = 0; end < 2; ++end) {
-    auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(indices[end]));
+    auto* section = AsBlend(GetNuplet(indices[end]));
     if (Required(section->GetTool())->GetNbRollingSupp() != 2) break;
     ZIMEdge* edge = section->ComputeTransEdge(kBothEnds[end], {1, 2}, false, nullptr, false);
     if (!edge || edge->GetDimension() != kEdgeDimension || used.Locate(edge)) continue;
@@ -158,7 +159,7 @@ void ZIMBlendRib::RemoveFaces(int iIndex, ZIMQRXJournalList* iJournal, int iSurf
   ZIMGeoFactory* factory = Required(GetFactory());
   ZIMShell* shell = Required(_Skin);
   ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
-  auto* section = static_cast<ZIMBlendNuplet*>(GetNuplet(iIndex));
+  auto* section = AsBlend(GetNuplet(iIndex));
 
   const int nbSurfaces = macroTool->GetNbSurface();
   for (int surface = 1; surface <= nbSurfaces; ++surface) {
@@ -178,7 +179,7 @@ void ZIMBlendRib::RemoveFaces(int iIndex, ZIMQRXJournalList* iJournal, int iSurf
       for (int other = 1; other <= GetSize() && !isShared; ++other) {
         if (other == iIndex) continue;
         ZIMListPtrZIMFace otherFaces;
-        static_cast<ZIMBlendNuplet*>(GetNuplet(other))->GetFaces(left, right, otherFaces);
+        AsBlend(GetNuplet(other))->GetFaces(left, right, otherFaces);
         isShared = otherFaces.Locate(face) != 0;
       }
       if (!isShared) {

@@ -11,6 +11,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendParams.h"
@@ -264,7 +265,7 @@ bool ZIMBlendRib::SkinExport::CutIntoPieces() {
       if (!innerTwistLevel) {
         for (int i = cur; i <= zoneEnd; ++i) {
           int kind = 0;
-          if (static_cast<ZIMBlendNuplet*>(rib.GetNuplet(i))->IsTwisted(&kind) && kind == 0) {
+          if (AsBlend(rib.GetNuplet(i))->IsTwisted(&kind) && kind == 0) {
             zoneEnd = i == cur ? cur : i - 1;
             break;
           }
@@ -348,13 +349,12 @@ bool ZIMBlendRib::SkinExport::CutIntoPieces() {
       if (!done) {
         if (!HasLevel(ZIMQRXVersionLevel_FilletKeepEdge_TwistLocalization, config))
           for (int k = cur; k <= zoneEnd; ++k) {
-            auto* section = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(k));
+            auto* section = AsBlend(rib.GetNuplet(k));
             if (section->IsOnKeepEdge()) section->SetTwisted(ZIMBlendNuplet::kTwistNotComputed);
           }
         int kind = 0;
         bool twisted = false;
-        for (int k = cur; k <= zoneEnd && !twisted; ++k)
-          twisted = static_cast<ZIMBlendNuplet*>(rib.GetNuplet(k))->IsTwisted(&kind);
+        for (int k = cur; k <= zoneEnd && !twisted; ++k) twisted = AsBlend(rib.GetNuplet(k))->IsTwisted(&kind);
         if (twisted) {
           if (!rib._UnTwist)
             rib._UnTwist = std::make_unique<ZIMTopRibUnTwist>(&rib, rib.GetSideToKeep(0));

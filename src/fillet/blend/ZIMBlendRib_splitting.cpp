@@ -12,6 +12,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -37,9 +38,7 @@ namespace {
 /// The debug channel of the split line.
 constexpr int kSplitChannel = 1;
 
-ZIMBlendNuplet* BlendSection(ZIMTopRib& iRib, int iIndex) {
-  return static_cast<ZIMBlendNuplet*>(iRib.GetNuplet(iIndex));
-}
+ZIMBlendNuplet* BlendSection(ZIMTopRib& iRib, int iIndex) { return AsBlend(iRib.GetNuplet(iIndex)); }
 
 /// Whether the twist is local to a geometric section, so that a split part may own a copy of it.
 bool IsTwistLocal(ZIMBlendMacroTool* iMacroTool, ZIMSoftwareConfiguration* iConfig) {

@@ -9,6 +9,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/ends/ZIMSmartRibEnd.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
@@ -24,8 +25,6 @@
 #include "topops/ZIMTopPropagationEdge.h"
 
 namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 /// The end under which a per-end state of direction iDir is kept: -1 for -1, +1 for anything else.
 int EndOf(int iDir) { return iDir == kBackward ? kAtStart : kAtEnd; }

@@ -9,16 +9,11 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
-
-namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
-
-}  // namespace
 
 bool ZIMBlendRib::HasOneShiftedTrackIn(int* oFirst, int* oSecond) {
   if (HasNupletIn()) return false;

@@ -8,6 +8,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMSupContact.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -18,8 +19,6 @@
 #include "topology/TopologicalBasic.h"
 
 namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 ZIMTopRibPropagationStatus MakeStatus(ZIMTopRibPropagationStatus::State iState, int iSupport, bool iNormal) {
   ZIMTopRibPropagationStatus status;

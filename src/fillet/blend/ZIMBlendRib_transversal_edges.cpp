@@ -13,6 +13,7 @@
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/blend/hermetic_edges.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -69,8 +70,8 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   }
 
   // The faces on both sides, their surfaces, and the hermetic curve's curves on them.
-  auto* neighbour = static_cast<ZIMBlendNuplet*>(GetNuplet(iNeighbour));
-  auto* current = static_cast<ZIMBlendNuplet*>(GetNuplet(iNuplet));
+  auto* neighbour = AsBlend(GetNuplet(iNeighbour));
+  auto* current = AsBlend(GetNuplet(iNuplet));
   ZIM_RETURN_IF_NULL(neighbour && current, false);
   ZIMFace* neighbourFace = neighbour->GetFace(iSupportA, iSupportB);
   ZIMFace* currentFace = current->GetFace(iSupportA, iSupportB);

@@ -14,6 +14,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMRibTopOp.h"
@@ -24,8 +25,6 @@
 #include "topops/skin_analysis.h"
 
 namespace {
-
-ZIMBlendNuplet* AsBlend(ZIMTopRibNuplet* iNuplet) { return static_cast<ZIMBlendNuplet*>(iNuplet); }
 
 bool IsIn(ZIMTopRibNuplet* iNuplet) { return (iNuplet->GetSolType(0, nullptr) & kSolIn) != 0; }
 
@@ -244,7 +243,7 @@ bool ZIMBlendRib::IsPartiallyRedundantWith(ZIMBlendRib* iOther) {
     if (!IsIn(section)) continue;
     ZIMTopRibNuplet* found = nullptr;
     if (!iOther->Contains(section, nullptr, 0, otherFrom, otherTo, &found, false)) continue;
-    auto* partner = static_cast<ZIMBlendNuplet*>(found);
+    auto* partner = AsBlend(found);
     section->SetRedundantWithRib(iOther, partner);
     if (partner) partner->SetRedundantWithRib(this, section);
     contained = true;

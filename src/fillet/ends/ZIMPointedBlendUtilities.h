@@ -13,7 +13,7 @@ class ZIMTopRibSupport;
 /// around it between the two faces has global sharpness of kind 2), and which vertices of a section are pointed.
 ///
 /// Static operations without state. Null inputs are reported and answer false or nothing. A section without tool or
-/// with a missing support throws "TopOpIntRibbonInternalError". Where they depart from the description: the pairs of
+/// with a missing support throws "TopOpIntRibbonInternalError". Design choices: the pairs of
 /// faces and supports are std::array.
 class ZIMPointedBlendUtilities {
  public:

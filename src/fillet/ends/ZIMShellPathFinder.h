@@ -18,7 +18,7 @@
 ///
 /// A path owns its predecessors, and copies them deeply when it is copied; it refers to everything else. The direction
 /// is +1 when the last edge is walked towards its start vertex, -1 towards its end vertex, and kCleared in a cleared
-/// path. Where it departs from the description: the lists of paths are vectors of owners, so that a path is deleted
+/// path. Design choices: the lists of paths are vectors of owners, so that a path is deleted
 /// when it leaves its list.
 class ZIMShellPathFinder : public ZIMTopRibObject {
  public:

@@ -4,6 +4,7 @@
 
 #include "fillet/ends/ZIMSmartChordLength.h"
 
+#include <array>
 #include <memory>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -43,39 +44,17 @@ int ZIMSmartChordLength::ComputeTargetDef() {
   const int last = _Rib->GetLastIn(_Direction);
   if (last == 0) return kNoLastSectionIn;
   ZIMTopRibNuplet* section = _Rib->GetNuplet(last);
-  const int positions[2] = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
-  ZIMSupContact contacts[2];
+  const std::array<int, 2> positions = GetRollingPositions();
+  std::array<ZIMSupContact, 2> contacts;
   for (int k = 0; k < 2; ++k)
     section->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, positions[k], &contacts[k]);
   if (contacts[0].GetEndVertex() == contacts[1].GetEndVertex()) return kSameEndVertex;
 
-  // The end vertex V of the chain on this side, and the chain's edge E there.
-  ZIMEdgeRibbon* chain = _MacroTool->GetSA();
-  if (!chain) return kNoChainEnd;
-  const bool alongChain = (_Rib->GetOriVsSA() == 1) == (_Direction == kForward);
-  ZIMListPtrZIMEdge* chainEdges = chain->GetMacroEdge(false);
-  if (!chainEdges || chainEdges->IsEmpty() || chain->GetOriEdge().IsEmpty()) return kNoChainEnd;
-  ZIMEdge* chainEnd = alongChain ? chainEdges->Last() : chainEdges->First();
-  ZIMVertex* joint = alongChain ? chain->GetEndVertex() : chain->GetStartVertex();
-  if (!joint || !chainEnd || !TopologicalBasic::IsOnBorder(joint, chainEnd)) return kNoChainEnd;
-
-  // The supports that go on in several ways beyond the last section.
-  ZIMTopRibNupletCand* candidates =
-      _Rib->GetSupportCandidates(_Direction, ZIMTopRibPropagation::kCoarse, section, false);
-  bool flags[2] = {false, false};
-  for (int k = 0; k < 2; ++k) flags[k] = candidates && candidates->GetNbSupportCandidates(positions[k]) > 1;
+  ZIMVertex* joint = FindChainEndVertex();
+  if (!joint) return kNoChainEnd;
+  std::array<bool, 2> flags = FindBranchingSupports(section, positions);
   if (!flags[0] && !flags[1]) return kSingleCandidates;
-
-  // A flagged support whose contact does not link to V has a path of the shell's edges to V as target.
-  for (int k = 0; k < 2; ++k) {
-    if (!flags[k]) continue;
-    ZIMCell* link = contacts[k].GetLinkCell();
-    auto* base = dynamic_cast<ZIMFace*>(contacts[k].GetBaseCell());
-    if (link == joint)
-      _EndVertex = contacts[k].GetEndVertex();
-    else if (link && base)
-      flags[k] = BuildPathOnSupport(k, link, contacts[k].GetEndVertex(), base, joint);
-  }
+  TargetPathsToJoint(contacts, joint, flags);
   if (!flags[0] && !flags[1]) return kNoPath;
 
   ZIMVertex* ends[2] = {contacts[0].GetEndVertex(), contacts[1].GetEndVertex()};
@@ -86,57 +65,98 @@ int ZIMSmartChordLength::ComputeTargetDef() {
   CloneRibEndEdges();
 
   // The other supports get the end of a planar ribbon from V to their contact.
-  ZIMBody* body = _MacroTool->GetCreationBody();
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-  const int supportIndex = _MacroTool->GetPosRolling(1);
   for (int k = 0; k < 2; ++k) {
     if (flags[k]) continue;
-    const int side = k == 0 ? kBackward : kForward;
-    try {
-      auto maker = std::make_unique<ZIMPlanarRibMaker>(config, _MacroTool->ReadRibTopOp(), body,
-                                                       _MacroTool->GetSupportDomain(positions[k]), supportIndex, body,
-                                                       points[k] - jointPoint, side, false);
-      ZIMListPtrZIMCell around;
-      TopologicalBasic::GetAllBnddCell(joint, body, around);
-      ZIMListPtrZIMFace faces;
-      for (ZIMCell* cell : around)
-        if (auto* face = dynamic_cast<ZIMFace*>(cell)) faces.Append(face);
-      if (auto* own = dynamic_cast<ZIMFace*>(section->GetSupp(positions[k])->GetSuppCell());
-          own && faces.Contains(own)) {
-        faces.RemoveValue(own);
-        faces.InsertAt(1, own);
-      }
-
-      bool reached = false;
-      for (ZIMFace* face : faces) {
-        maker->Clean();
-        if (!_EndVertex) {
-          ZIMCloneManager clones(_Factory);
-          clones.Add(joint);
-          clones.Run();
-          _EndVertex = clones.ReadImage(joint);
-        }
-        maker->SetInit(_EndVertex, face, joint, nullptr, 1);
-        maker->SetExit(contacts[k]);
-        maker->Run(true);
-        if (!maker->ReadRib() || !maker->WasExitReached(nullptr)) continue;
-        std::unique_ptr<ZIMRlmRib> planar = maker->GetRib();
-        CollectTrackTarget(planar.get(), supportIndex, k, side);
-        for (int support = 1; support <= 2; ++support) planar->UnsetCutting(support, false, false, false, false, true);
-        reached = true;
-        break;
-      }
-      if (!reached) return kNoPlanarRib;
-    } catch (const ZIMError& error) {
-      if (FilteredFlush(error)) return kPlanarRibFailed;
-      throw;
-    }
+    const int refusal =
+        TargetPlanarRib(k, section->GetSupp(positions[k]), positions[k], contacts[k], joint, points[k] - jointPoint);
+    if (refusal != kApplies) return refusal;
   }
 
   _StartIndex = last;
   _LastIndices = {last, last};
   SetEdgeOrder(1);
   return kApplies;
+}
+
+ZIMVertex* ZIMSmartChordLength::FindChainEndVertex() const {
+  ZIMEdgeRibbon* chain = _MacroTool->GetSA();
+  if (!chain) return nullptr;
+  const bool alongChain = IsAtChainEnd();
+  ZIMListPtrZIMEdge* chainEdges = chain->GetMacroEdge(false);
+  if (!chainEdges || chainEdges->IsEmpty() || chain->GetOriEdge().IsEmpty()) return nullptr;
+  ZIMEdge* chainEnd = alongChain ? chainEdges->Last() : chainEdges->First();
+  ZIMVertex* joint = alongChain ? chain->GetEndVertex() : chain->GetStartVertex();
+  if (!joint || !chainEnd || !TopologicalBasic::IsOnBorder(joint, chainEnd)) return nullptr;
+  return joint;
+}
+
+std::array<bool, 2> ZIMSmartChordLength::FindBranchingSupports(ZIMTopRibNuplet* iSection,
+                                                               const std::array<int, 2>& iPositions) {
+  ZIMTopRibNupletCand* candidates =
+      _Rib->GetSupportCandidates(_Direction, ZIMTopRibPropagation::kCoarse, iSection, false);
+  std::array<bool, 2> flags = {false, false};
+  for (int k = 0; k < 2; ++k) flags[k] = candidates && candidates->GetNbSupportCandidates(iPositions[k]) > 1;
+  return flags;
+}
+
+void ZIMSmartChordLength::TargetPathsToJoint(const std::array<ZIMSupContact, 2>& iContacts, ZIMVertex* iJoint,
+                                             std::array<bool, 2>& ioFlags) {
+  for (int k = 0; k < 2; ++k) {
+    if (!ioFlags[k]) continue;
+    ZIMCell* link = iContacts[k].GetLinkCell();
+    auto* base = dynamic_cast<ZIMFace*>(iContacts[k].GetBaseCell());
+    if (link == iJoint)
+      _EndVertex = iContacts[k].GetEndVertex();
+    else if (link && base)
+      ioFlags[k] = BuildPathOnSupport(k, link, iContacts[k].GetEndVertex(), base, iJoint);
+  }
+}
+
+int ZIMSmartChordLength::TargetPlanarRib(int iSide, ZIMTopRibSupport* iSupport, int iPosition,
+                                         const ZIMSupContact& iContact, ZIMVertex* iJoint,
+                                         const ZIMMathVector& iPlaneNormal) {
+  const int side = iSide == 0 ? kBackward : kForward;
+  try {
+    std::unique_ptr<ZIMPlanarRibMaker> maker = MakePlanarRibMaker(iPosition, iPlaneNormal, side);
+    for (ZIMFace* face : FacesRoundJoint(iJoint, dynamic_cast<ZIMFace*>(iSupport->GetSuppCell()))) {
+      maker->Clean();
+      maker->SetInit(GetStartVertex(iJoint), face, iJoint, nullptr, 1);
+      maker->SetExit(iContact);
+      maker->Run(true);
+      if (!maker->ReadRib() || !maker->WasExitReached(nullptr)) continue;
+      std::unique_ptr<ZIMRlmRib> planar = maker->GetRib();
+      CollectTrackTarget(planar.get(), _MacroTool->GetPosRolling(1), iSide, side);
+      for (int support = 1; support <= 2; ++support) planar->UnsetCutting(support, false, false, false, false, true);
+      return kApplies;
+    }
+    return kNoPlanarRib;
+  } catch (const ZIMError& error) {
+    if (FilteredFlush(error)) return kPlanarRibFailed;
+    throw;
+  }
+}
+
+ZIMListPtrZIMFace ZIMSmartChordLength::FacesRoundJoint(ZIMVertex* iJoint, ZIMFace* iOwnFace) const {
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetAllBnddCell(iJoint, _MacroTool->GetCreationBody(), around);
+  ZIMListPtrZIMFace faces;
+  for (ZIMCell* cell : around)
+    if (auto* face = dynamic_cast<ZIMFace*>(cell)) faces.Append(face);
+  if (iOwnFace && faces.Contains(iOwnFace)) {
+    faces.RemoveValue(iOwnFace);
+    faces.InsertAt(1, iOwnFace);
+  }
+  return faces;
+}
+
+ZIMVertex* ZIMSmartChordLength::GetStartVertex(ZIMVertex* iJoint) {
+  if (!_EndVertex) {
+    ZIMCloneManager clones(_Factory);
+    clones.Add(iJoint);
+    clones.Run();
+    _EndVertex = clones.ReadImage(iJoint);
+  }
+  return _EndVertex;
 }
 
 int ZIMSmartChordLength::PrepareRibbon() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "fillet/ends/ZIMSmartTargetRibEnd.h"
+#include "frame/ZIMSupContact.h"
 
 /// The ribbon-end strategy for an end where the fillet reaches the end vertex of its edge chain while a support goes
 /// on in several ways. Each rolling support gets a target: a path of the support shell's edges towards that vertex,
@@ -49,6 +52,27 @@ class ZIMSmartChordLength : public ZIMSmartTargetRibEnd {
   int PrepareRibbon() override;
 
  private:
+  // ---- Steps of the analysis; the chain's end vertex there is V ----------------------------------------------------
+
+  /// V, when the chain's edge at this end of the ribbon bounds it; null without edge ribbon, chain edges or
+  /// orientations.
+  ZIMVertex* FindChainEndVertex() const;
+  /// Per side, whether its support goes on in several ways beyond iSection: it has more than one coarse candidate.
+  std::array<bool, 2> FindBranchingSupports(ZIMTopRibNuplet* iSection, const std::array<int, 2>& iPositions);
+  /// A flagged side whose contact links to V gives the planar ribbons their start; any other flagged side gets a path
+  /// of its support shell's edges to V as target, and loses its flag when none is found.
+  void TargetPathsToJoint(const std::array<ZIMSupContact, 2>& iContacts, ZIMVertex* iJoint,
+                          std::array<bool, 2>& ioFlags);
+  /// The target of side iSide: the track of a planar ribbon, in the plane of normal iPlaneNormal, from V to the
+  /// side's contact, trying the faces round V from the support's own face on until one reaches the contact; its
+  /// cuttings are withdrawn. kApplies, kNoPlanarRib, or kPlanarRibFailed when the filtered flush dropped an error.
+  int TargetPlanarRib(int iSide, ZIMTopRibSupport* iSupport, int iPosition, const ZIMSupContact& iContact,
+                      ZIMVertex* iJoint, const ZIMMathVector& iPlaneNormal);
+  /// The faces of the creation body round V, iOwnFace first when it is one of them.
+  ZIMListPtrZIMFace FacesRoundJoint(ZIMVertex* iJoint, ZIMFace* iOwnFace) const;
+  /// The start of the planar ribbons, made on first use as a clone of V when no contact linked to V.
+  ZIMVertex* GetStartVertex(ZIMVertex* iJoint);
+
   /// Where the planar ribbons start: the end vertex of a contact that links to the chain's end vertex, else a clone of
   /// that vertex made on first use.
   ZIMVertex* _EndVertex = nullptr;

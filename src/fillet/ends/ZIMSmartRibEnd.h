@@ -30,7 +30,7 @@ class ZIMTopRib;
 /// ribbon's direction GetEdgeOrder. Missing ribbon, macro tool or factory are reported and the operation does nothing,
 /// or answers false, null or 0.
 ///
-/// Where it departs from the description of the strategies: the three parallel lists of edges, faces and curves are
+/// Design choices: the three parallel lists of edges, faces and curves are
 /// one record per entry; the target direction of GetSmoothingTarget is an optional value; the new strategies of the
 /// choice are std::unique_ptr.
 class ZIMSmartRibEnd : public ZIMTopRibObject {

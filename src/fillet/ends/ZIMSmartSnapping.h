@@ -17,7 +17,7 @@ class ZIMQRXDiagnosis;
 /// contact's surface parameter could not be computed), 4 (the target edge does not meet the opposite face), 5 (the
 /// radii differ) or 6 (the target edge's curve is a parameter-space line, from a level on).
 ///
-/// Where it departs from the description: the opposite face of SnapOnFaces is taken as a cell, as its callers hold it.
+/// Design choices: the opposite face of SnapOnFaces is taken as a cell, as its callers hold it.
 class ZIMSmartSnapping : public ZIMSmartTargetRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartSnapping);

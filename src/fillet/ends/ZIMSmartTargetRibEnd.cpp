@@ -4,8 +4,11 @@
 #include "fillet/ends/ZIMSmartTargetRibEnd.h"
 
 #include "base/faults.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/propagation/ZIMTopRib.h"
@@ -94,4 +97,19 @@ int ZIMSmartTargetRibEnd::TakeOverOtherEnd(ZIMSmartTargetRibEnd* iOther) {
   DisableRelimitation();
   iOther->DisableRelimitation();
   return 0;
+}
+
+std::array<int, 2> ZIMSmartTargetRibEnd::GetRollingPositions() const {
+  return {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
+}
+
+bool ZIMSmartTargetRibEnd::IsAtChainEnd() const { return (_Rib->GetOriVsSA() == 1) == (_Direction == kForward); }
+
+std::unique_ptr<ZIMPlanarRibMaker> ZIMSmartTargetRibEnd::MakePlanarRibMaker(int iPosition,
+                                                                            const ZIMMathVector& iPlaneNormal,
+                                                                            int iSide) const {
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  return std::make_unique<ZIMPlanarRibMaker>(_MacroTool->GetSoftwareConfiguration(), _MacroTool->ReadRibTopOp(), body,
+                                             _MacroTool->GetSupportDomain(iPosition), _MacroTool->GetPosRolling(1),
+                                             body, iPlaneNormal, iSide, false);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "fillet/ends/ZIMSmartRibEnd.h"
 
 class ZIMEdgeRibbon;
+class ZIMPlanarRibMaker;
 
 /// A ribbon-end strategy that smooths the tracks of each side towards a target: a vertex, the cell it lies on, the
 /// face the smooth track must reach and, optionally, a direction. Snapping, flat ending, joint and chord length derive
@@ -12,7 +14,7 @@ class ZIMEdgeRibbon;
 /// first rolling support, side 1 the second.
 ///
 /// It refers to its targets and to the edge ribbon, and owns none of them; a target vertex added to the edge body stays
-/// attached to it. Where it departs from the description: the per-side arrays are one Target record per side.
+/// attached to it. Design choices: the per-side arrays are one Target record per side.
 class ZIMSmartTargetRibEnd : public ZIMSmartRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartTargetRibEnd);
@@ -48,6 +50,18 @@ class ZIMSmartTargetRibEnd : public ZIMSmartRibEnd {
   int TakeOverOtherEnd(ZIMSmartTargetRibEnd* iOther);
 
  protected:
+  // ---- Steps shared by the strategies that lay planar ribbons ------------------------------------------------------
+
+  /// The macro tool's positions of the two rolling supports, side 0's first.
+  std::array<int, 2> GetRollingPositions() const;
+  /// Whether this end of the ribbon lies where its edge chain ends, rather than where it starts.
+  bool IsAtChainEnd() const;
+  /// A maker of a planar relimitation ribbon, owned by the caller, on the support domain at iPosition of the creation
+  /// body, which is also its ending body: the plane of normal iPlaneNormal cuts the first rolling support, and the
+  /// ribbon runs towards iSide.
+  std::unique_ptr<ZIMPlanarRibMaker> MakePlanarRibMaker(int iPosition, const ZIMMathVector& iPlaneNormal,
+                                                        int iSide) const;
+
   struct Target {
     ZIMMathDirection direction;
     bool hasDirection = false;

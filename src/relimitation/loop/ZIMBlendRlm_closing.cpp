@@ -205,6 +205,17 @@ void ZIMBlendRlm::UpdateCuttingsAndMerge() {
     if (ribbon) ribbon->UpdateInternalCutting(0, 0, 0);
 }
 
+namespace {
+
+/// The skin that the relimitation splits: that of its first ribbon.
+const ZIMDomain* SplitSkinDomain(const ZIMBlendRlm& iRelimitation) {
+  ZIMRlmRib* first = iRelimitation.GetRlmRib(1);
+  ZIMRlmMacroTool* macroTool = first ? first->GetRlmMacroTool() : nullptr;
+  return macroTool ? macroTool->GetSupportDomain(macroTool->GetSkinToRlm(), nullptr, 0) : nullptr;
+}
+
+}  // namespace
+
 // ---- Trimming the skin ----------------------------------------------------------------------------------------------
 
 void ZIMBlendRlm::RelimitSkin(ZIMQRXJournalList* iJournal, const ZIMListPtrZIMEdge* iExtraEdges,
@@ -245,6 +256,7 @@ void ZIMBlendRlm::RelimitSkin(ZIMQRXJournalList* iJournal, const ZIMListPtrZIMEd
 void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioSides, bool iWithLoopExtensions,
                                    bool iWholeRibbons, bool iSideVersusShell) {
   ZIMList<ZIMLoopExtension*> extensions;
+  const ZIMDomain* splitSkin = SplitSkinDomain(*this);
   for (ZIMTopRib* entry : _Ribs) {
     auto* ribbon = static_cast<ZIMRlmRib*>(entry);
     ZIM_RETURN_IF_NULL(ribbon);
@@ -252,7 +264,12 @@ void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* io
     ZIM_RETURN_IF_NULL(macroTool);
     const int skin = macroTool->GetSkinToRlm();
     const int sideToKeep = macroTool->GetSideToKeep(skin);
-    const ZIMDomain* skinDomain = macroTool->GetSupportDomain(skin, nullptr, 0);
+    // A ribbon that relimits no skin of its own but is laid across the skin that the relimitation splits, as the cut
+    // that closes a fillet at a corner, has its support face on the shell of that cut: its sides are given for the
+    // faces of the split skin, on which that face does not lie.
+    const ZIMDomain* ownSkin = macroTool->GetSupportDomain(skin, nullptr, 0);
+    const bool isLaidAcross = !ribbon->GetRibToRelimit() && splitSkin && ownSkin != splitSkin;
+    const ZIMDomain* skinDomain = isLaidAcross ? splitSkin : ownSkin;
 
     for (const auto& [first, last] : RangesToGive(*ribbon, iWholeRibbons)) {
       for (int index = first; index <= last; ++index) {
