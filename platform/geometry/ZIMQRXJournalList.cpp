@@ -63,7 +63,12 @@ void ZIMQRXJournalList::ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult) { 
 
 void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
   if (!ioTarget) return;
-  for (const ZIMQRXJournalItem* item : GetItems())
+  const ZIMListPtrZIMQRXJournalItem items = GetItems();
+  // Room at once, yet growing as by appends, for a target that takes many copies.
+  auto& entries = ioTarget->_Entries;
+  const std::size_t needed = entries.size() + static_cast<std::size_t>(items.Size());
+  if (needed > entries.capacity()) entries.reserve(std::max(needed, 2 * entries.capacity()));
+  for (const ZIMQRXJournalItem* item : items)
     ioTarget->Report(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
 }
 

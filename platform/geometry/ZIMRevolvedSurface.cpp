@@ -131,6 +131,7 @@ void ZIMRevolvedSurface::SetDefinition(const Definition& iDefinition) {
   _Limits = _MaxLimits = iDefinition.maxLimits;
   _SinHalfAngle = std::sin(_Meridian.halfAngle);
   _CosHalfAngle = std::cos(_Meridian.halfAngle);
+  for (int axis = 0; axis < 3; ++axis) _Radials[axis] = ZIMSinusoid::Of(_Frame.x[axis], _Frame.y[axis]);
   _AxisSide = HasCircularMeridian() && GetRadiusAt(ZIMSurParam(0.5, 0.5, _MaxLimits)[1]) < 0 ? -1 : 1;
 }
 
@@ -250,8 +251,9 @@ ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   const double radius = _Meridian.circleRadius;
   const std::optional<ZIMAngleSpan> along =
-      HasCircularMeridian() ? std::optional(ZIMAngleSpan(iLimits.GetLowV() / radius, iLimits.GetHighV() / radius))
-                            : std::nullopt;
+      HasCircularMeridian()
+          ? std::optional(ZIMAngleSpan(iLimits.GetLowV() / radius, iLimits.GetHighV() / radius, _BoxAlong))
+          : std::nullopt;
   // The range of iOut × radius + iUp × height along the meridian.
   const auto meridianRange = [&](double iOut, double iUp) -> ZIMMathInterval {
     const double base = iOut * _Meridian.radius;
@@ -268,9 +270,9 @@ ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
   // own.
   ZIMMathPoint low = _Frame.origin;
   ZIMMathPoint high = _Frame.origin;
-  const ZIMAngleSpan around(iLimits.GetLowU() / GetAngleScale(), iLimits.GetHighU() / GetAngleScale());
+  const ZIMAngleSpan around(iLimits.GetLowU() / GetAngleScale(), iLimits.GetHighU() / GetAngleScale(), _BoxAround);
   for (int axis = 0; axis < 3; ++axis) {
-    const ZIMMathInterval radial = SinusoidRange(_Frame.x[axis], _Frame.y[axis], around);
+    const ZIMMathInterval radial = _Radials[axis].Over(around);
     const ZIMMathInterval first = meridianRange(radial.low, _Frame.z[axis]);
     const ZIMMathInterval second = meridianRange(radial.high, _Frame.z[axis]);
     low[axis] += std::min(first.low, second.low);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -89,4 +90,9 @@ class ZIMRevolvedSurface : public ZIMSurface {
   // thread at a time.
   mutable ZIMAngleMemo _Around;
   mutable ZIMAngleMemo _Along;
+  // A coordinate of the radial direction, as the angle around the axis turns: the box follows it.
+  std::array<ZIMSinusoid, 3> _Radials{};
+  // The ends of the ranges of the last boxes: a curve's box is made of the boxes of its pieces, end to end.
+  mutable ZIMAngleMemo _BoxAround;
+  mutable ZIMAngleMemo _BoxAlong;
 };

@@ -95,21 +95,48 @@ struct ZIMAngleSpan {
     cosTo = std::cos(iTo);
     sinTo = std::sin(iTo);
   }
+  /// The same, the cosines and sines taken through a memo: ranges that follow each other share their ends.
+  ZIMAngleSpan(double iFrom, double iTo, ZIMAngleMemo& ioMemo) : from(iFrom), to(iTo) {
+    if (IsWholeTurn()) return;
+    const ZIMAngleMemo::CosSin atFrom = ioMemo.Of(iFrom);
+    const ZIMAngleMemo::CosSin atTo = ioMemo.Of(iTo);
+    cosFrom = atFrom.cosine;
+    sinFrom = atFrom.sine;
+    cosTo = atTo.cosine;
+    sinTo = atTo.sine;
+  }
   bool IsWholeTurn() const { return to - from >= ZIM2PI; }
+};
+
+/// iCos cos a + iSin sin a, with its amplitude and the angle of its peak, for a sinusoid asked over many ranges.
+struct ZIMSinusoid {
+  double cosine = 0, sine = 0;
+  double amplitude = 0;
+  double peak = 0;  ///< Without an amplitude, no peak.
+
+  static ZIMSinusoid Of(double iCos, double iSin) {
+    const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
+    return {iCos, iSin, amplitude, amplitude == 0 ? 0 : std::atan2(iSin, iCos)};
+  }
+
+  /// The least and greatest value for a over iSpan.
+  ZIMMathInterval Over(const ZIMAngleSpan& iSpan) const {
+    if (amplitude == 0 || iSpan.IsWholeTurn()) return {-amplitude, amplitude};
+    const double atFrom = cosine * iSpan.cosFrom + sine * iSpan.sinFrom;
+    const double atTo = cosine * iSpan.cosTo + sine * iSpan.sinTo;
+    const auto isPassed = [&](double iAngle) {
+      return iAngle + ZIM2PI * std::ceil((iSpan.from - iAngle) / ZIM2PI) <= iSpan.to;
+    };
+    return {isPassed(peak + ZIMPI) ? -amplitude : std::min(atFrom, atTo),
+            isPassed(peak) ? amplitude : std::max(atFrom, atTo)};
+  }
 };
 
 /// The least and greatest value of iCos cos a + iSin sin a, for a over iSpan.
 inline ZIMMathInterval SinusoidRange(double iCos, double iSin, const ZIMAngleSpan& iSpan) {
   const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
   if (amplitude == 0 || iSpan.IsWholeTurn()) return {-amplitude, amplitude};
-  const double atFrom = iCos * iSpan.cosFrom + iSin * iSpan.sinFrom;
-  const double atTo = iCos * iSpan.cosTo + iSin * iSpan.sinTo;
-  const double peak = std::atan2(iSin, iCos);
-  const auto isPassed = [&](double iAngle) {
-    return iAngle + ZIM2PI * std::ceil((iSpan.from - iAngle) / ZIM2PI) <= iSpan.to;
-  };
-  return {isPassed(peak + ZIMPI) ? -amplitude : std::min(atFrom, atTo),
-          isPassed(peak) ? amplitude : std::max(atFrom, atTo)};
+  return ZIMSinusoid{iCos, iSin, amplitude, std::atan2(iSin, iCos)}.Over(iSpan);
 }
 
 /// The least and greatest value of iCos cos a + iSin sin a, for a from iFrom to iTo.

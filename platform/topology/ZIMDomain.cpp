@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "topology/ZIMEdge.h"
@@ -293,7 +294,8 @@ void ZIMDomain::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
 }
 
 ZIMGeometry* ZIMDomain::Duplicate(const ZIMImages& iImages) const {
-  std::vector<ZIMOrientedCell> cells;
+  // Most domains are loops of a few edges.
+  ZIMInlineVector<ZIMOrientedCell, 8> cells;
   cells.reserve(_Uses.size());
   for (const auto& use : _Uses) cells.push_back({iImages(use->cell), use->orientation, iImages(use->pcurve)});
   ZIMDomain* clone = MakeEmptyClone();

@@ -9,13 +9,18 @@
 std::vector<ZIMShellUse> GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell) {
   std::vector<ZIMShellUse> uses;
   uses.reserve(iEdge->GetUses().size());
+  GetUsesInShell(iEdge, iShell, uses);
+  return uses;
+}
+
+void GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell, std::vector<ZIMShellUse>& oUses) {
+  oUses.clear();
   for (const ZIMCellUse* use : iEdge->GetUses()) {
     const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
     ZIMFace* face = loop ? loop->GetFace() : nullptr;
     const short side = iShell->GetCellOrientation(face);
-    if (side != 0) uses.push_back({face, use, static_cast<short>(side * use->orientation)});
+    if (side != 0) oUses.push_back({face, use, static_cast<short>(side * use->orientation)});
   }
-  return uses;
 }
 
 ZIMFace* MakeFaceOwn(ZIMBody* ioBody, ZIMDomain* ioShell, ZIMFace* iFace) {

@@ -14,6 +14,8 @@ struct ZIMShellUse {
 
 /// In the order of their making; a seam gives two. The shell need not be in a body.
 std::vector<ZIMShellUse> GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell);
+/// The same uses in place of what oUses held, so that a walk over many edges keeps one vector.
+void GetUsesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell, std::vector<ZIMShellUse>& oUses);
 
 /// The face itself when it is the body's own; else a copy, which takes its place in the shell and its active records.
 ZIMFace* MakeFaceOwn(ZIMBody* ioBody, ZIMDomain* ioShell, ZIMFace* iFace);

@@ -299,6 +299,29 @@ TEST_F(Shapes, SurfaceBoxesInversionsAndIsoCurvesHold) {
     }
     EXPECT_LT(box.GetDiagonal(), 1.5 * sampled.GetDiagonal());
 
+    // Strips end to end, one way and then the other: each box holds the points of its strip, and together they make
+    // the box of the whole where that is exact.
+    constexpr int kStrips = 4;
+    const ZIMMathBox whole = surface->GetBox(limits);
+    for (const bool isAlongU : {true, false}) {
+      ZIMMathBox joined;
+      for (int strip = 0; strip < kStrips; ++strip) {
+        const double from = static_cast<double>(strip) / kStrips, to = static_cast<double>(strip + 1) / kStrips;
+        const ZIMSurLimits part = isAlongU ? ZIMSurLimits(ZIMSurParam(from, 0, limits), ZIMSurParam(to, 1, limits))
+                                           : ZIMSurLimits(ZIMSurParam(0, from, limits), ZIMSurParam(1, to, limits));
+        const ZIMMathBox stripBox = surface->GetBox(part);
+        for (const double u : {0.0, 0.3, 0.7, 1.0}) {
+          for (const double v : {0.0, 0.4, 1.0}) {
+            ASSERT_TRUE(stripBox.IsContaining(surface->EvalPoint(ZIMSurParam(u, v, part)), 1e-12));
+          }
+        }
+        joined.AddInside(stripBox);
+      }
+      // The analytic surfaces have exact boxes; the others may take some room.
+      if (!surface->GetCanonicalSurface()) continue;
+      EXPECT_LT(joined.GetLow().DistanceTo(whole.GetLow()) + joined.GetHigh().DistanceTo(whole.GetHigh()), 1e-9);
+    }
+
     const ZIMSurParam through(0.3, 0.6, limits);
     for (ZIMIsoDirection direction : {kConstantU, kConstantV}) {
       const ZIMCurve* iso = surface->CreateIsoCurve(direction, through);

@@ -347,10 +347,11 @@ class Sewing {
   void CheckClosure() {
     // A shell that does not close fails here, once the skin has been sewn into it.
     if (ZIM_FAULT_ANSWER()) ThrowNotClosing();
+    std::vector<ZIMShellUse> uses;
     for (const ZIMCell* face : GetChangedFaces()) {
       for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
         const auto* edge = static_cast<const ZIMEdge*>(entry.cell);
-        const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, _Shell);
+        GetUsesInShell(edge, _Shell, uses);
         if (uses.size() == 2 && uses[0].sense != uses[1].sense) continue;
         if (uses.size() != 1) ThrowNotClosing();
         const bool isAtPole = edge->GetLength() <= _Body->GetFactory()->GetResolution();

@@ -13,6 +13,7 @@ class ZIMEdgeRibbon;
 inline constexpr int kNoBlendType = 0;
 inline constexpr int kConstantBlend = 1;
 inline constexpr int kVariableBlend = 2;
+inline constexpr int kChamferBlend = 3;
 inline constexpr int kTritangentBlend = 5;
 inline constexpr int kBothSidesDraftBlend = 6;
 

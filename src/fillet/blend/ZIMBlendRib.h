@@ -570,6 +570,8 @@ class ZIMBlendRib : public ZIMTopRib {
   class SkinExport;
   class FaceCreation;
   class RelimitationLaying;
+  class ExportWalk;
+  class Splitting;
 
   // Ends and closure
   /// Cuts the ribbon where its shared geometry closes, and marks the skin to be simplified.

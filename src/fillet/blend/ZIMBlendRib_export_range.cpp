@@ -150,286 +150,368 @@ void RemoveSelfIntersections(ZIMBlendRib& ioRib, int iDir, bool iBothEnds, int& 
 
 }  // namespace
 
+/// The working state of one call of PartToExport: the end towards its direction as it moves, and the switches that the
+/// software levels and the macro tool set for the walk.
+class ZIMBlendRib::ExportWalk {
+ public:
+  ExportWalk(ZIMBlendRib& ioRib, ZIMBlendMacroTool& iMacroTool, int iDir, bool iForExport,
+             ZIMTopRibPropagation iPropagation, bool iCoarseUntilInside, bool iMinProp2)
+      : rib(ioRib),
+        macroTool(iMacroTool),
+        config(ioRib.GetSoftwareConfiguration()),
+        dir(iDir),
+        forExport(iForExport),
+        propagation(iPropagation),
+        coarseUntilInside(iCoarseUntilInside),
+        minProp2(iMinProp2),
+        stoppingBit(iDir == kBackward ? 1 : 2) {}
+
+  /// Takes the sections beyond the end into the effective part while the end goes on.
+  void GrowEnd();
+  /// Multi-face notches: the end comes back to the last section, from the initial end on, that has left no rolling
+  /// support.
+  void PullBackToNotch(int iInitialEnd);
+  /// For the export: the twisted end is replaced by extra sections and the part computed again; else the end is
+  /// trimmed to the inside, the sections beyond it go and a pointed end is merged. True when the part was computed
+  /// again.
+  bool TrimForExport(int& ioFirst, int& ioLast, int& oBound, int iDepth, bool iTrimToInside);
+  /// The part towards the other direction too: up to the part exported there, or computed without export of both
+  /// ends, the first or last section of this direction's part kept where it was.
+  void ExportOtherEnd(int& ioFirst, int& ioLast, int& oBound, int iDepth, bool iTrimToInside);
+
+  int end = 0;
+  ZIMBlendParams* params = nullptr;
+  /// The first section that GrowEnd took into the effective part.
+  ZIMTopRibNuplet* firstAdded = nullptr;
+
+ private:
+  /// Whether the end section goes on: neither a cycle nor a synchronous stop, and no support would pass onto a new
+  /// cell.
+  void ReadEndSection(ZIMBlendNuplet* iCurrent);
+  /// Minimal propagation: a support that leaves the chain may still be stopped on.
+  void RetryAsMinimal(ZIMBlendNuplet* iCurrent, int iSupport, ZIMSupContact& ioContact, ZIMTopRibSupCand*& ioCandidates,
+                      ZIMTopRibNupletCand* iCombinations);
+  /// Whether the section beyond the end joins the effective part; the walk's end is decided on the way.
+  bool DecideExtension(ZIMBlendNuplet* iCurrent, ZIMBlendNuplet* iNext, bool iSomeNotOut);
+  /// Once a section out of all its supports was seen: whether the walk goes on outside.
+  bool ExtendOutside(ZIMBlendNuplet* iCurrent, ZIMBlendNuplet* iNext, bool iSomeNotOut);
+  /// Whether the end section lies on a free border on every support: each last section in links to an edge of one face.
+  bool IsOnFreeBorders(ZIMBlendNuplet* iCurrent);
+  /// The section beyond joins the effective part, takes its location and may end the walk.
+  void AddSectionBeyond(ZIMBlendNuplet* iPrevious);
+  /// Whether every support that the end rules look at is out of the section; every support is looked at.
+  static bool IsAllOut(ZIMBlendNuplet* iNuplet);
+
+  ZIMBlendRib& rib;
+  ZIMBlendMacroTool& macroTool;
+  ZIMSoftwareConfiguration* config;
+  int dir;
+  bool forExport;
+  ZIMTopRibPropagation propagation;
+  bool coarseUntilInside;
+  bool minProp2;
+  int stoppingBit;
+
+  bool longSet = false;
+  bool cycleCheck = false;
+  bool r17sp1 = false;
+  bool longWithCoarse = false;
+  ZIMTopRibPropagation mode = ZIMTopRibPropagation::kNormal;
+  bool notEnded = false;
+  bool allOutSeen = false;
+};
+
 bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound, bool iBothEnds, bool iForExport,
                                bool iRemoveSelfIntersections, int iDepth, bool iTrimToInside,
                                ZIMTopRibPropagation iPropagation, bool iCoarseUntilInside) {
   if (iDir != kBackward && iDir != kForward) ThrowInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const char* label = "MinimalPropagation";
-  const bool minProp2 = HasLevel(ZIMQRXVersionLevel_MinimalPropagationStoppingConditionLevel2, config, label);
+  const bool minProp2 =
+      HasLevel(ZIMQRXVersionLevel_MinimalPropagationStoppingConditionLevel2, config, "MinimalPropagation");
   DebugPoint(*this, "PartToExport ini");
 
   if (iForExport) ClearExportedPart(iDir);
   oBound = 0;
-  int end = GetEndNupletIndex(iDir);
-  const int initialEnd = end;
+  const int initialEnd = GetEndNupletIndex(iDir);
   ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
   ZIM_RETURN_IF_NULL(macroTool, false);
-  ZIMBlendParams* params = GetSkinOptions(true);
-  const bool longSet = macroTool->IsLongPropagationSet();
+  ExportWalk walk(*this, *macroTool, iDir, iForExport, iPropagation, iCoarseUntilInside, minProp2);
+  walk.end = initialEnd;
+  walk.GrowEnd();
 
-  bool notEnded = !CheckIfEnded(iDir, iPropagation, end, !iForExport,
-                                HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config) || _ExtrapolInProgress);
-  ZIMTopRibNuplet* firstAdded = nullptr;
-  bool allOutSeen = false;
-  const bool cycleCheck = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config);
-  const bool r17sp1 = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, config);
-  const bool longWithCoarse = HasLevel(ZIMQRXVersionLevel_Fillet_PropagationLongWithCoarse, config);
-  ZIMTopRibPropagation mode = _PropagationMode;
-  if (mode == ZIMTopRibPropagation::kUpToSupportEnds && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config) && params) {
-    const int paramEnd = iDir == kBackward ? 1 : 2;
-    if (!(params->GetRelimitationMode(paramEnd) == ZIMBlendParams::kRelimitationMax &&
-          params->GetMaxOption(paramEnd) == ZIMBlendParams::kMaxNone))
-      mode = ZIMTopRibPropagation::kNormal;
-  }
-  const int stoppingBit = iDir == kBackward ? 1 : 2;
-
-  while (end != 0 && HasIndex(end + iDir) && notEnded) {
-    ZIMBlendNuplet* current = AsBlend(GetNuplet(end));
-    ZIMBlendNuplet* next = AsBlend(GetNuplet(end + iDir));
-
-    // The end section: a cycle, a synchronous stop, and the supports that would pass onto new cells.
-    if (cycleCheck && current->IsTestedForCycle(iDir)) {
-      notEnded = false;
-    } else if (longWithCoarse || longSet) {
-      notEnded = !IsSynchronousStop(current, iDir, nullptr);
-      if (!notEnded && iForExport)
-        for (int support = 1; support <= NbSupports(current); ++support) current->ClearContact(iDir, support);
-    }
-    bool allOut = true;
-    ZIMTopRibNupletCand* combinations = nullptr;
-    bool combinationsAsked = false;
-    for (int support = 1; notEnded && support <= NbSupports(current); ++support) {
-      if (!IsConsidered(current, support) || IsOut(current, support)) continue;
-      ZIMSupContact contact = current->GetSupContact(iDir, support);
-      ZIMTopRibSupCand* candidates = nullptr;
-      if (contact.GetContactType() & kContactOnBorder) {
-        if (!combinationsAsked) {
-          combinations = GetSupportCandidates(iDir, ZIMTopRibPropagation::kNormal, current, false);
-          combinationsAsked = true;
-        }
-        candidates = current->GetSupCand(iDir, support);
-        if (current->HasStoppingFace(iDir)) _StoppingFaceDirections |= stoppingBit;
-      }
-      const bool noNewSupport = !candidates || candidates->HasNewSupport() == 0;
-      if (!HasLevel(ZIMQRXVersionLevel_Fillet_NupletCandPartToExport, config)) {
-        notEnded = noNewSupport;
-      } else if (!HasLevel(ZIMQRXVersionLevel_Fillet_ShortExportOnSynchronousStop, config)) {
-        notEnded = combinations && !combinations->HasCandidate() ? true : noNewSupport;
-      } else if (!macroTool->ShouldBeLongPropagated()) {
-        notEnded = noNewSupport;
-        if (!longWithCoarse && !longSet) notEnded = noNewSupport && !IsSynchronousStop(current, iDir, candidates);
-      }
-
-      // Minimal propagation: a support that leaves the chain may still be stopped on.
-      if (iForExport && !notEnded && _PropagationType != ZIMBody::ZIMPropagationTypePr3::kMinimal) {
-        ZIMRibInit* init = macroTool->GetBlendInit();
-        bool ok = false;
-        if (init) {
-          const int covered = init->IsCovered(iDir, this);
-          ok = minProp2 ? covered == ZIMRibInit::kCovered : covered != ZIMRibInit::kNotCovered;
-        }
-        if (macroTool->ShouldBeLongPropagated() || longWithCoarse || longSet) {
-          ZIMQRXOutput::GetOut() << " IsAutomaticMinPropagDisabled " << std::endl;
-          if (!longWithCoarse && !longSet && combinations) combinations->ClearSupCand(support);
-        } else if ((ok || (_StoppingFaceDirections & stoppingBit)) && combinations) {
-          const ZIMBody::ZIMPropagationTypePr3 type = _PropagationType;
-          _PropagationType = ZIMBody::ZIMPropagationTypePr3::kMinimal;
-          combinations->ClearSupCand(support);
-          GetSupportCandidates(iDir, ZIMTopRibPropagation::kNormal, current, &contact, support, candidates, false);
-          notEnded = !candidates || candidates->HasNewSupport() == 0;
-          combinations->ClearSupCand(support);
-          _PropagationType = type;
-        }
-      }
-    }
-    for (int support = 1; support <= NbSupports(current); ++support)
-      if (IsConsidered(current, support) && !IsOut(current, support)) allOut = false;
-    if (allOut) allOutSeen = true;
-
-    // The section beyond it.
-    if (cycleCheck && next->IsTestedForCycle(iDir)) notEnded = false;
-    bool someNotOut = false;
-    for (int support = 1; support <= NbSupports(next); ++support)
-      if (IsConsidered(next, support) && !IsOut(next, support)) someNotOut = true;
-
-    bool extend = false;
-    if (macroTool->ShouldBeLongPropagated() && mode == ZIMTopRibPropagation::kNormal) {
-      if (_PropagationMode != ZIMTopRibPropagation::kNormal)
-        extend = notEnded;
-      else if (notEnded && !allOutSeen)
-        extend = true;
-      else
-        notEnded = false;
-    } else if (notEnded) {
-      if (!allOutSeen) {
-        if (mode != ZIMTopRibPropagation::kNormal) notEnded = someNotOut;
-        extend = notEnded;
-      } else {
-        notEnded = !HasNupletIn();
-        if (HasLevel(ZIMQRXVersionLevel_Fillet_ExportCoarseUntilIn, config)) {
-          if (notEnded) extend = true;
-          if (someNotOut) notEnded = iCoarseUntilInside;
-          if (notEnded) extend = true;
-        } else if (!HasLevel(ZIMQRXVersionLevel_Fillet_InnerTwist_OutsideEarlyExport, config)) {
-          notEnded = false;
-        } else {
-          if (HasInnerTwist(current) || HasInnerTwist(next)) {
-            bool free = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config);
-            for (int support = 1; free && support <= NbSupports(current); ++support) {
-              const int lastIn = GetLastIn(iDir, &support);
-              ZIMCell* link = lastIn ? GetNuplet(lastIn)->GetLinkCell(iDir, support) : nullptr;
-              ZIMEdge* edge = link && link->GetDimension() == 1 ? static_cast<ZIMEdge*>(link) : nullptr;
-              ZIMListPtrZIMFace faces;
-              if (edge) TopologicalBasic::GetBnddFaces(edge, GetCreationBody(), faces);
-              free = edge && faces.Size() == kOneFace;
-            }
-            if (!free) notEnded = HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR14SP5, config) ? iForExport : true;
-          }
-          if (notEnded && !CheckIfClosed(iPropagation, false, false)) {
-            SetEnd(*this, iDir, end + iDir);
-            const bool closed = CheckIfClosed(iPropagation, false, false);
-            SetEnd(*this, iDir, end);
-            if (closed) notEnded = false;
-          }
-          extend = notEnded;
-        }
-      }
-    }
-    if (!extend) continue;
-
-    // The section beyond joins the effective part.
-    ZIMBlendNuplet* previous = current;
-    end += iDir;
-    SetEnd(*this, iDir, end);
-    ZIMBlendNuplet* added = AsBlend(GetNuplet(end));
-    if (r17sp1 && HasInitiallyShiftedTracks() && previous->IsSpecMatching()) {
-      for (int support = 1; support <= NbSupports(previous) && support <= NbSupports(added); ++support) {
-        if ((previous->GetSolTypeOnSupport(support) & kSolIn) && (added->GetSolTypeOnSupport(support) & kSolIn)) {
-          added->SetSpecMatching(0.0, 0.0);
-          break;
-        }
-      }
-    }
-    if (!added->PropagLocation(previous)) added->UpdateLocation();
-    if (!firstAdded) firstAdded = added;
-    if (CheckIfEnded(iDir, iPropagation, end, true, macroTool->ShouldBeLongPropagated())) {
-      notEnded = false;
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config))
-        SetEnd(*this, iDir, end);
-      else
-        end = GetNupletIndex(added);
-    }
-  }
-
-  if (iForExport && params && (params->IsRelimitationDisabled() || params->IsSuperMaxOptionEnabled())) {
+  if (iForExport && walk.params && (walk.params->IsRelimitationDisabled() || walk.params->IsSuperMaxOptionEnabled())) {
     ExtendRibbonUntilLastOutOutNupletInBothDirection();
-    end = GetEndNupletIndex(iDir);
+    walk.end = GetEndNupletIndex(iDir);
   }
+  if (!iForExport && !_ExtrapolInProgress && HasNupletIn()) walk.PullBackToNotch(initialEnd);
+  const bool computedAgain = iForExport && walk.TrimForExport(ioFirst, ioLast, oBound, iDepth, iTrimToInside);
+  if (!computedAgain) (iDir == kBackward ? ioFirst : ioLast) = walk.end;
+  if (const int added = walk.firstAdded ? GetNupletIndex(walk.firstAdded) : 0; added != 0)
+    SetPartToCheck(iDir, added, walk.end);
 
-  // Multi-face notches: the end comes back to the last section that has left no rolling support.
-  if (!iForExport && !_ExtrapolInProgress && HasNupletIn()) {
-    if (const int notches = IsMultiFaceNotchActivated(config); notches != 0) {
-      int found = 0;
-      for (int index = end; HasIndex(index) && index * iDir >= initialEnd * iDir; index -= iDir) {
-        ZIMTopRibNuplet* section = GetNuplet(index);
-        // A section that has left no rolling support is the new end; one already completed ends the walk unfound.
-        if (section->GetNbOutRollingSupports() == 0) {
-          found = index;
-          break;
-        }
-        if (section->HasAlreadyBeenCompleted()) break;
-      }
-      if (found && found != end &&
-          (notches == 2 || (notches == 1 && params && AsBlend(GetNuplet(found))->HasStoppingFace(iDir) &&
-                            params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces))) {
-        end = found;
-        SetEnd(*this, iDir, found);
-        ZIMTopRibPropagationStatus status = GetPropagationStatus(iDir);
-        status.SetStatus(ZIMTopRibPropagationStatus::kTryComplete);
-        SetPropagationStatus(iDir, status);
-      }
-    }
-  }
-
-  bool replaced = false;
-  if (iForExport) {
-    const int twisted = ZIMTopRibUnTwist::ReplaceTwistedNuplet(config, this, iDir, iPropagation, end);
-    if (twisted != 0) {
-      // The twisted end is dropped; the extra sections chained at the new end replace it.
-      ZIMTopRibNuplet* kept = GetNuplet(twisted);
-      int from = twisted;
-      RemoveFrom(from, iDir, false);
-      const int nbExtra = ExtrapolWithExtraNuplets(iDir, false);
-      SetEndOfRib(GetNupletIndex(kept), iDir);
-      if (nbExtra == 0) SplitTrackOnNuplet(iDir, GetEndNupletIndex(iDir), false, false, nullptr);
-      if (iDepth > GetSize() + 3) ThrowInternalError(kCodeBadArgument);
-      if (iDir == kForward)
-        oBound = 0;
-      else
-        ioLast = 0;
-      PartToExport(iDir, ioFirst, ioLast, oBound, false, iForExport, false, iDepth + 1, iTrimToInside, iPropagation,
-                   false);
-      end = iDir == kForward ? ioLast : ioFirst;
-      replaced = true;
-    } else {
-      if (iTrimToInside && end != 0) {
-        if (iDir == kBackward) {
-          while (end < GetSize() && !(GetNuplet(end)->GetSolType() & kSolIn)) ++end;
-        } else {
-          while (end > 1 && !(GetNuplet(end)->GetSolType() & kSolIn)) --end;
-        }
-        SetEnd(*this, iDir, end);
-      }
-      if (end != 0 && (iDir == kBackward ? end > 1 : end < GetSize())) {
-        SplitTrackOnNuplet(iDir, end, HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config), false, nullptr);
-        RemoveFrom(end, iDir, true);
-      }
-      if (end != 0) MergePointedEnd(*this, *macroTool, iDir, end);
-    }
-  }
-  if (!replaced) {
-    if (iDir == kBackward)
-      ioFirst = end;
-    else
-      ioLast = end;
-  }
-
-  if (const int added = firstAdded ? GetNupletIndex(firstAdded) : 0; added != 0) SetPartToCheck(iDir, added, end);
-
-  if (iBothEnds) {
-    int unused = 0;
-    if (iDir == kBackward) {
-      if (_ExportedStart) {
-        oBound = GetNupletIndex(_ExportedStart);
-        ioLast = oBound - 1;
-      } else {
-        const int first = ioFirst;
-        ZIMTopRibNuplet* firstSection = HasIndex(first) ? GetNuplet(first) : nullptr;
-        PartToExport(kForward, ioFirst, ioLast, unused, false, iForExport, false, iDepth, iTrimToInside, iPropagation,
-                     false);
-        ioFirst = firstSection ? GetNupletIndex(firstSection) : first;
-      }
-    } else {
-      if (_ExportedEnd) {
-        oBound = GetNupletIndex(_ExportedEnd);
-        ioFirst = oBound + 1;
-      } else {
-        const int last = ioLast;
-        ZIMTopRibNuplet* lastSection = HasIndex(last) ? GetNuplet(last) : nullptr;
-        PartToExport(kBackward, ioFirst, ioLast, unused, false, iForExport, false, iDepth, iTrimToInside, iPropagation,
-                     false);
-        ioLast = lastSection ? GetNupletIndex(lastSection) : last;
-      }
-    }
-  }
-
+  if (iBothEnds) walk.ExportOtherEnd(ioFirst, ioLast, oBound, iDepth, iTrimToInside);
   if (iRemoveSelfIntersections && ioFirst <= ioLast)
     RemoveSelfIntersections(*this, iDir, iBothEnds, ioFirst, ioLast, oBound);
 
   DebugPoint(*this, ioFirst > ioLast ? std::string("Nothing to export")
                                      : std::to_string(ioFirst) + " " + std::to_string(ioLast) + " to export");
   return ioFirst <= ioLast;
+}
+
+void ZIMBlendRib::ExportWalk::GrowEnd() {
+  params = rib.GetSkinOptions(true);
+  longSet = macroTool.IsLongPropagationSet();
+  notEnded = !rib.CheckIfEnded(dir, propagation, end, !forExport,
+                               HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config) || rib._ExtrapolInProgress);
+  cycleCheck = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config);
+  r17sp1 = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, config);
+  longWithCoarse = HasLevel(ZIMQRXVersionLevel_Fillet_PropagationLongWithCoarse, config);
+  mode = rib._PropagationMode;
+  if (mode == ZIMTopRibPropagation::kUpToSupportEnds && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config) && params) {
+    const int paramEnd = dir == kBackward ? 1 : 2;
+    if (!(params->GetRelimitationMode(paramEnd) == ZIMBlendParams::kRelimitationMax &&
+          params->GetMaxOption(paramEnd) == ZIMBlendParams::kMaxNone))
+      mode = ZIMTopRibPropagation::kNormal;
+  }
+
+  while (end != 0 && rib.HasIndex(end + dir) && notEnded) {
+    ZIMBlendNuplet* current = AsBlend(rib.GetNuplet(end));
+    ZIMBlendNuplet* next = AsBlend(rib.GetNuplet(end + dir));
+    ReadEndSection(current);
+    if (IsAllOut(current)) allOutSeen = true;
+
+    // The section beyond it.
+    if (cycleCheck && next->IsTestedForCycle(dir)) notEnded = false;
+    const bool someNotOut = !IsAllOut(next);
+    if (DecideExtension(current, next, someNotOut)) AddSectionBeyond(current);
+  }
+}
+
+bool ZIMBlendRib::ExportWalk::IsAllOut(ZIMBlendNuplet* iNuplet) {
+  bool allOut = true;
+  for (int support = 1; support <= NbSupports(iNuplet); ++support)
+    if (IsConsidered(iNuplet, support) && !IsOut(iNuplet, support)) allOut = false;
+  return allOut;
+}
+
+void ZIMBlendRib::ExportWalk::ReadEndSection(ZIMBlendNuplet* iCurrent) {
+  // A cycle, a synchronous stop, and the supports that would pass onto new cells.
+  if (cycleCheck && iCurrent->IsTestedForCycle(dir)) {
+    notEnded = false;
+  } else if (longWithCoarse || longSet) {
+    notEnded = !rib.IsSynchronousStop(iCurrent, dir, nullptr);
+    if (!notEnded && forExport)
+      for (int support = 1; support <= NbSupports(iCurrent); ++support) iCurrent->ClearContact(dir, support);
+  }
+  ZIMTopRibNupletCand* combinations = nullptr;
+  bool combinationsAsked = false;
+  for (int support = 1; notEnded && support <= NbSupports(iCurrent); ++support) {
+    if (!IsConsidered(iCurrent, support) || IsOut(iCurrent, support)) continue;
+    ZIMSupContact contact = iCurrent->GetSupContact(dir, support);
+    ZIMTopRibSupCand* candidates = nullptr;
+    if (contact.GetContactType() & kContactOnBorder) {
+      if (!combinationsAsked) {
+        combinations = rib.GetSupportCandidates(dir, ZIMTopRibPropagation::kNormal, iCurrent, false);
+        combinationsAsked = true;
+      }
+      candidates = iCurrent->GetSupCand(dir, support);
+      if (iCurrent->HasStoppingFace(dir)) rib._StoppingFaceDirections |= stoppingBit;
+    }
+    const bool noNewSupport = !candidates || candidates->HasNewSupport() == 0;
+    if (!HasLevel(ZIMQRXVersionLevel_Fillet_NupletCandPartToExport, config)) {
+      notEnded = noNewSupport;
+    } else if (!HasLevel(ZIMQRXVersionLevel_Fillet_ShortExportOnSynchronousStop, config)) {
+      notEnded = combinations && !combinations->HasCandidate() ? true : noNewSupport;
+    } else if (!macroTool.ShouldBeLongPropagated()) {
+      notEnded = noNewSupport;
+      if (!longWithCoarse && !longSet) notEnded = noNewSupport && !rib.IsSynchronousStop(iCurrent, dir, candidates);
+    }
+    if (forExport && !notEnded && rib._PropagationType != ZIMBody::ZIMPropagationTypePr3::kMinimal)
+      RetryAsMinimal(iCurrent, support, contact, candidates, combinations);
+  }
+}
+
+void ZIMBlendRib::ExportWalk::RetryAsMinimal(ZIMBlendNuplet* iCurrent, int iSupport, ZIMSupContact& ioContact,
+                                             ZIMTopRibSupCand*& ioCandidates, ZIMTopRibNupletCand* iCombinations) {
+  ZIMRibInit* init = macroTool.GetBlendInit();
+  bool ok = false;
+  if (init) {
+    const int covered = init->IsCovered(dir, &rib);
+    ok = minProp2 ? covered == ZIMRibInit::kCovered : covered != ZIMRibInit::kNotCovered;
+  }
+  if (macroTool.ShouldBeLongPropagated() || longWithCoarse || longSet) {
+    ZIMQRXOutput::GetOut() << " IsAutomaticMinPropagDisabled " << std::endl;
+    if (!longWithCoarse && !longSet && iCombinations) iCombinations->ClearSupCand(iSupport);
+  } else if ((ok || (rib._StoppingFaceDirections & stoppingBit)) && iCombinations) {
+    const ZIMBody::ZIMPropagationTypePr3 type = rib._PropagationType;
+    rib._PropagationType = ZIMBody::ZIMPropagationTypePr3::kMinimal;
+    iCombinations->ClearSupCand(iSupport);
+    rib.GetSupportCandidates(dir, ZIMTopRibPropagation::kNormal, iCurrent, &ioContact, iSupport, ioCandidates, false);
+    notEnded = !ioCandidates || ioCandidates->HasNewSupport() == 0;
+    iCombinations->ClearSupCand(iSupport);
+    rib._PropagationType = type;
+  }
+}
+
+bool ZIMBlendRib::ExportWalk::DecideExtension(ZIMBlendNuplet* iCurrent, ZIMBlendNuplet* iNext, bool iSomeNotOut) {
+  if (macroTool.ShouldBeLongPropagated() && mode == ZIMTopRibPropagation::kNormal) {
+    if (rib._PropagationMode != ZIMTopRibPropagation::kNormal) return notEnded;
+    if (notEnded && !allOutSeen) return true;
+    notEnded = false;
+    return false;
+  }
+  if (!notEnded) return false;
+  if (allOutSeen) return ExtendOutside(iCurrent, iNext, iSomeNotOut);
+  if (mode != ZIMTopRibPropagation::kNormal) notEnded = iSomeNotOut;
+  return notEnded;
+}
+
+bool ZIMBlendRib::ExportWalk::ExtendOutside(ZIMBlendNuplet* iCurrent, ZIMBlendNuplet* iNext, bool iSomeNotOut) {
+  notEnded = !rib.HasNupletIn();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_ExportCoarseUntilIn, config)) {
+    bool extend = notEnded;
+    if (iSomeNotOut) notEnded = coarseUntilInside;
+    return extend || notEnded;
+  }
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_InnerTwist_OutsideEarlyExport, config)) {
+    notEnded = false;
+    return false;
+  }
+  if (HasInnerTwist(iCurrent) || HasInnerTwist(iNext)) {
+    if (!IsOnFreeBorders(iCurrent))
+      notEnded = HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR14SP5, config) ? forExport : true;
+  }
+  if (notEnded && !rib.CheckIfClosed(propagation, false, false)) {
+    // A ribbon that the section beyond would close ends here.
+    SetEnd(rib, dir, end + dir);
+    const bool closed = rib.CheckIfClosed(propagation, false, false);
+    SetEnd(rib, dir, end);
+    if (closed) notEnded = false;
+  }
+  return notEnded;
+}
+
+bool ZIMBlendRib::ExportWalk::IsOnFreeBorders(ZIMBlendNuplet* iCurrent) {
+  bool free = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config);
+  for (int support = 1; free && support <= NbSupports(iCurrent); ++support) {
+    const int lastIn = rib.GetLastIn(dir, &support);
+    ZIMCell* link = lastIn ? rib.GetNuplet(lastIn)->GetLinkCell(dir, support) : nullptr;
+    ZIMEdge* edge = link && link->GetDimension() == 1 ? static_cast<ZIMEdge*>(link) : nullptr;
+    ZIMListPtrZIMFace faces;
+    if (edge) TopologicalBasic::GetBnddFaces(edge, rib.GetCreationBody(), faces);
+    free = edge && faces.Size() == kOneFace;
+  }
+  return free;
+}
+
+void ZIMBlendRib::ExportWalk::AddSectionBeyond(ZIMBlendNuplet* iPrevious) {
+  end += dir;
+  SetEnd(rib, dir, end);
+  ZIMBlendNuplet* added = AsBlend(rib.GetNuplet(end));
+  if (r17sp1 && rib.HasInitiallyShiftedTracks() && iPrevious->IsSpecMatching()) {
+    for (int support = 1; support <= NbSupports(iPrevious) && support <= NbSupports(added); ++support) {
+      if ((iPrevious->GetSolTypeOnSupport(support) & kSolIn) && (added->GetSolTypeOnSupport(support) & kSolIn)) {
+        added->SetSpecMatching(0.0, 0.0);
+        break;
+      }
+    }
+  }
+  if (!added->PropagLocation(iPrevious)) added->UpdateLocation();
+  if (!firstAdded) firstAdded = added;
+  if (rib.CheckIfEnded(dir, propagation, end, true, macroTool.ShouldBeLongPropagated())) {
+    notEnded = false;
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config))
+      SetEnd(rib, dir, end);
+    else
+      end = rib.GetNupletIndex(added);
+  }
+}
+
+void ZIMBlendRib::ExportWalk::PullBackToNotch(int iInitialEnd) {
+  const int notches = IsMultiFaceNotchActivated(config);
+  if (notches == 0) return;
+  int found = 0;
+  for (int index = end; rib.HasIndex(index) && index * dir >= iInitialEnd * dir; index -= dir) {
+    ZIMTopRibNuplet* section = rib.GetNuplet(index);
+    // A section that has left no rolling support is the new end; one already completed ends the walk unfound.
+    if (section->GetNbOutRollingSupports() == 0) {
+      found = index;
+      break;
+    }
+    if (section->HasAlreadyBeenCompleted()) break;
+  }
+  if (found && found != end &&
+      (notches == 2 || (notches == 1 && params && AsBlend(rib.GetNuplet(found))->HasStoppingFace(dir) &&
+                        params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces))) {
+    end = found;
+    SetEnd(rib, dir, found);
+    ZIMTopRibPropagationStatus status = rib.GetPropagationStatus(dir);
+    status.SetStatus(ZIMTopRibPropagationStatus::kTryComplete);
+    rib.SetPropagationStatus(dir, status);
+  }
+}
+
+bool ZIMBlendRib::ExportWalk::TrimForExport(int& ioFirst, int& ioLast, int& oBound, int iDepth, bool iTrimToInside) {
+  const int twisted = ZIMTopRibUnTwist::ReplaceTwistedNuplet(config, &rib, dir, propagation, end);
+  if (twisted != 0) {
+    // The twisted end is dropped; the extra sections chained at the new end replace it.
+    ZIMTopRibNuplet* kept = rib.GetNuplet(twisted);
+    int from = twisted;
+    rib.RemoveFrom(from, dir, false);
+    const int nbExtra = rib.ExtrapolWithExtraNuplets(dir, false);
+    rib.SetEndOfRib(rib.GetNupletIndex(kept), dir);
+    if (nbExtra == 0) rib.SplitTrackOnNuplet(dir, rib.GetEndNupletIndex(dir), false, false, nullptr);
+    if (iDepth > rib.GetSize() + 3) ThrowInternalError(kCodeBadArgument);
+    if (dir == kForward)
+      oBound = 0;
+    else
+      ioLast = 0;
+    rib.PartToExport(dir, ioFirst, ioLast, oBound, false, forExport, false, iDepth + 1, iTrimToInside, propagation,
+                     false);
+    end = dir == kForward ? ioLast : ioFirst;
+    return true;
+  }
+  if (iTrimToInside && end != 0) {
+    if (dir == kBackward) {
+      while (end < rib.GetSize() && !(rib.GetNuplet(end)->GetSolType() & kSolIn)) ++end;
+    } else {
+      while (end > 1 && !(rib.GetNuplet(end)->GetSolType() & kSolIn)) --end;
+    }
+    SetEnd(rib, dir, end);
+  }
+  if (end != 0 && (dir == kBackward ? end > 1 : end < rib.GetSize())) {
+    rib.SplitTrackOnNuplet(dir, end, HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config), false, nullptr);
+    rib.RemoveFrom(end, dir, true);
+  }
+  if (end != 0) MergePointedEnd(rib, macroTool, dir, end);
+  return false;
+}
+
+void ZIMBlendRib::ExportWalk::ExportOtherEnd(int& ioFirst, int& ioLast, int& oBound, int iDepth, bool iTrimToInside) {
+  int unused = 0;
+  if (dir == kBackward) {
+    if (rib._ExportedStart) {
+      oBound = rib.GetNupletIndex(rib._ExportedStart);
+      ioLast = oBound - 1;
+    } else {
+      const int first = ioFirst;
+      ZIMTopRibNuplet* firstSection = rib.HasIndex(first) ? rib.GetNuplet(first) : nullptr;
+      rib.PartToExport(kForward, ioFirst, ioLast, unused, false, forExport, false, iDepth, iTrimToInside, propagation,
+                       false);
+      ioFirst = firstSection ? rib.GetNupletIndex(firstSection) : first;
+    }
+  } else {
+    if (rib._ExportedEnd) {
+      oBound = rib.GetNupletIndex(rib._ExportedEnd);
+      ioFirst = oBound + 1;
+    } else {
+      const int last = ioLast;
+      ZIMTopRibNuplet* lastSection = rib.HasIndex(last) ? rib.GetNuplet(last) : nullptr;
+      rib.PartToExport(kBackward, ioFirst, ioLast, unused, false, forExport, false, iDepth, iTrimToInside, propagation,
+                       false);
+      ioLast = lastSection ? rib.GetNupletIndex(lastSection) : last;
+    }
+  }
 }
 
 bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRibSupCand* iCandidates) {

@@ -84,7 +84,41 @@ class ZIMBlendRib::FaceCreation {
   void ExtendAtTwistedEnds();
   bool ExtendAtEnd(int iSide);
   void InsertExactPoints();
+  struct Piece;
+
+  /// Makes the face of surface iSurface of the piece: its blend surface, its transversal edges (shared with the
+  /// neighbouring pieces) and the track edges of its two sides in one closed loop, then its sharpness, traces and
+  /// journal.
   void MakeFace(int iSurface);
+  /// The supports that border the surface, the piece's end sections and the four corners.
+  void ReadPieceEnds(Piece& ioPiece) const;
+  /// The blend surface with the borders that the corners ask for, within the hermetised joints when they are active.
+  void ComputeBlendSurface(Piece& ioPiece);
+  /// A face on the blend surface with an empty outer loop, in the shell; the journal's support slots.
+  void CreateEmptyFace(Piece& ioPiece);
+  /// Which end of the reference transversal curve the first corner lies nearer to, which fixes the senses of the new
+  /// edges.
+  void FindNearerEnd(Piece& ioPiece);
+  /// Adds the transversal edge at end iEnd (0 start, 1 end) to the loop: the neighbouring piece's, or a new one.
+  void AddTransversalEdge(Piece& ioPiece, int iEnd);
+  /// A new transversal edge on iCurve from iSecond to iFirst, on the simplified curve that the geometry keeps.
+  ZIMEdge* CreateTransversalEdge(const Piece& iPiece, int iEnd, ZIMPCurve* iCurve, ZIMVertex* iFirst,
+                                 ZIMVertex* iSecond);
+  /// Adds the track edges of side iSide (0 left, 1 right) to the loop, section after section as the loop runs; a
+  /// degenerate side makes its corners one vertex.
+  void AddTrackEdges(Piece& ioPiece, int iSide);
+  /// The support cells and bumpers of iSection that the journal records for side iSide.
+  void CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection, ZIMTopRibSupport* iSupport, int iSide);
+  /// Hermetises the shared transversal edges and marks the supports on which a joint asks for healing.
+  void HermetiseJoints(const Piece& iPiece);
+  /// Closes the loop; a failure is the operation's too-complex error when the filtered flush takes it.
+  void CloseLoop(const Piece& iPiece);
+  /// Makes the transversal edges smooth between this face and the neighbouring pieces' faces, when the tracks are.
+  void SmoothTransversalEdges(const Piece& iPiece);
+  /// In trace mode, the analysis of the edges remembered in check mode.
+  void AnalyseFaceEdges(Piece& ioPiece);
+  void DumpEdge(ZIMEdge* iEdge) const;
+  void ShowEdge(ZIMEdge* iEdge, ZIMFace* iFace);
   short OrientationInShell() const;
   void RecordJournal(ZIMFace* iFace, int iSurface, int iLeft, int iRight, const ZIMListPtrZIMGeometry& iSupports,
                      const ZIMListPtrZIMGeometry& iBumpers);
@@ -310,18 +344,73 @@ ZIMGeometry* ZIMBlendRib::FaceCreation::MapThroughParting(ZIMGeometry* iCell) co
   return origins[1] ? origins[1] : iCell;
 }
 
-void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
+/// What the making of one face gathers as it goes, from its surface to its closed loop.
+struct ZIMBlendRib::FaceCreation::Piece {
+  int surface = 0;
+  /// The supports that border the surface, on its left and its right.
   int left = 0;
   int right = 0;
-  macroTool->GetSurfBrdr(iSurface + 1, left, right);
-  ZIMTopRibNuplet* startSection = pieceList[1];
-  ZIMTopRibNuplet* endSection = pieceList[pieceList.Size()];
-  auto* startBlend = AsBlend(startSection);
-  auto* endBlend = AsBlend(endSection);
-  // Corners: [0] start on the left, [1] start on the right, [2] end on the left, [3] end on the right.
-  std::array<ZIMVertex*, 4> corners = {startSection->GetEndVertex(kAtStart, left),
-                                       startSection->GetEndVertex(kAtStart, right),
-                                       endSection->GetEndVertex(kAtEnd, left), endSection->GetEndVertex(kAtEnd, right)};
+  ZIMTopRibNuplet* startSection = nullptr;
+  ZIMTopRibNuplet* endSection = nullptr;
+  /// [0] start on the left, [1] start on the right, [2] end on the left, [3] end on the right.
+  std::array<ZIMVertex*, 4> corners{};
+  ZIMBlendSurface blend;
+  std::array<ZIMSurParam, 4> hermeticCorners{};
+  ZIMLoop* loop = nullptr;
+  ZIMFace* face = nullptr;
+  /// The support cells and bumpers that the journal records, with a third support when the macro tool names one.
+  int otherSupport = 0;
+  ZIMListPtrZIMGeometry supports;
+  ZIMListPtrZIMGeometry bumpers;
+  /// Which end of the reference transversal curve the first corner lies nearer to, and the senses this gives the new
+  /// edges.
+  int nearerEnd = 0;
+  short pcurveSense = 1;
+  short curveSense = -1;
+  ZIMListPtrZIMEdge loopEdges;
+  /// What the trace analysis of the face looks at, remembered in check mode.
+  std::array<ZIMEdge*, 2> tracedTransEdges{};
+  std::array<ZIMEdge*, 2> tracedSupportEdges{};
+  std::array<std::array<ZIMSurface*, 2>, 2> tracedSupportSurfaces{};
+};
+
+void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
+  Piece piece;
+  piece.surface = iSurface;
+  ReadPieceEnds(piece);
+  ComputeBlendSurface(piece);
+  CreateEmptyFace(piece);
+  FindNearerEnd(piece);
+  for (int k = 0; k < 2; ++k) {
+    if (forceNewTransEdges) transEdges[k] = nullptr;
+    AddTransversalEdge(piece, k);
+    AddTrackEdges(piece, k);
+  }
+  HermetiseJoints(piece);
+  piece.startSection->CleanDebug(&debugShown);
+  CloseLoop(piece);
+  SmoothTransversalEdges(piece);
+  if (GetCheckOption() > 2) piece.face->Check();
+  AnalyseFaceEdges(piece);
+  if (ZIMVY_NQRX::GetDebug("ExportSkinBlend")) ZIMVY_NQRX::Save("ExportSkinBlend", piece.face);
+
+  if (journal) RecordJournal(piece.face, iSurface, piece.left, piece.right, piece.supports, piece.bumpers);
+}
+
+void ZIMBlendRib::FaceCreation::ReadPieceEnds(Piece& ioPiece) const {
+  macroTool->GetSurfBrdr(ioPiece.surface + 1, ioPiece.left, ioPiece.right);
+  ioPiece.startSection = pieceList[1];
+  ioPiece.endSection = pieceList[pieceList.Size()];
+  ioPiece.corners = {ioPiece.startSection->GetEndVertex(kAtStart, ioPiece.left),
+                     ioPiece.startSection->GetEndVertex(kAtStart, ioPiece.right),
+                     ioPiece.endSection->GetEndVertex(kAtEnd, ioPiece.left),
+                     ioPiece.endSection->GetEndVertex(kAtEnd, ioPiece.right)};
+}
+
+void ZIMBlendRib::FaceCreation::ComputeBlendSurface(Piece& ioPiece) {
+  const std::array<ZIMVertex*, 4>& corners = ioPiece.corners;
+  auto* startBlend = AsBlend(ioPiece.startSection);
+  auto* endBlend = AsBlend(ioPiece.endSection);
 
   // The borders asked of the surface, as the ribbon sees them.
   int mask = 0;
@@ -335,201 +424,215 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
   ZIMCrvParam surfaceStart = startParam;
   ZIMCrvParam surfaceEnd = endParam;
   if (active)
-    rib.InitForHermetisation(startHermetisation, endHermetisation, left, right, refSupport, geometry, startBlend,
-                             endBlend, surfaceStart, surfaceEnd);
-  ZIMBlendSurface blend = geometry->ComputeSurface(surfaceStart, surfaceEnd, refSupport - 1, mask, left - 1, right - 1);
+    rib.InitForHermetisation(startHermetisation, endHermetisation, ioPiece.left, ioPiece.right, refSupport, geometry,
+                             startBlend, endBlend, surfaceStart, surfaceEnd);
+  ioPiece.blend =
+      geometry->ComputeSurface(surfaceStart, surfaceEnd, refSupport - 1, mask, ioPiece.left - 1, ioPiece.right - 1);
   if (nbSurfaces > 1)
     for (const int border : {ZIMBlendSurface::kStart, ZIMBlendSurface::kEnd})
-      if (!ZIMCast<ZIMPCurve>(blend.borders[border])) blend.borders[border] = nullptr;
+      if (!ZIMCast<ZIMPCurve>(ioPiece.blend.borders[border])) ioPiece.blend.borders[border] = nullptr;
 
-  std::array<ZIMSurParam, 4> hermeticCorners{};
   if (active)
-    active = rib.UpdateAfterHermetisation(factory, startHermetisation, endHermetisation, left, right, startBlend,
-                                          endBlend, blend.borders, hermeticCorners);
+    active = rib.UpdateAfterHermetisation(factory, startHermetisation, endHermetisation, ioPiece.left, ioPiece.right,
+                                          startBlend, endBlend, ioPiece.blend.borders, ioPiece.hermeticCorners);
   if (GetCheckOption()) geometry->Check();
+}
 
-  ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
-  ZIMFace* face = body->CreateFace();
-  shell->AddCell(face, OrientationInShell());
-  face->AddLoop(loop, ZIMLocation::kNoLocation);
-  face->SetSurface(blend.surface, blend.orientation == -1 ? 1 : -1);
+void ZIMBlendRib::FaceCreation::CreateEmptyFace(Piece& ioPiece) {
+  ioPiece.loop = body->CreateLoop(ZIMLocation::kOuter);
+  ioPiece.face = body->CreateFace();
+  shell->AddCell(ioPiece.face, OrientationInShell());
+  ioPiece.face->AddLoop(ioPiece.loop, ZIMLocation::kNoLocation);
+  ioPiece.face->SetSurface(ioPiece.blend.surface, ioPiece.blend.orientation == -1 ? 1 : -1);
 
-  ZIMListPtrZIMGeometry supports;
-  const int otherSupport = macroTool->GetOtherSupportIndexForJournal(left, right);
-  for (int k = 0; k < (otherSupport ? 3 : 2); ++k) supports.Append(nullptr);
-  ZIMListPtrZIMGeometry bumpers;
+  ioPiece.otherSupport = macroTool->GetOtherSupportIndexForJournal(ioPiece.left, ioPiece.right);
+  for (int k = 0; k < (ioPiece.otherSupport ? 3 : 2); ++k) ioPiece.supports.Append(nullptr);
+}
 
-  // Which end of the reference transversal curve the first corner lies nearer to fixes the sense of the new edges.
-  short pcurveSense = 1;
-  short curveSense = -1;
-  int nearerEnd = 0;
+void ZIMBlendRib::FaceCreation::FindNearerEnd(Piece& ioPiece) {
+  const ZIMBlendSurface& blend = ioPiece.blend;
   int reference = -1;
-  if (iSurface == 0 && ZIMCast<ZIMCurve>(blend.borders[ZIMBlendSurface::kStart]))
+  if (ioPiece.surface == 0 && ZIMCast<ZIMCurve>(blend.borders[ZIMBlendSurface::kStart]))
     reference = ZIMBlendSurface::kStart;
   else if (ZIMCast<ZIMCurve>(blend.borders[ZIMBlendSurface::kEnd]))
     reference = ZIMBlendSurface::kEnd;
-  if (reference >= 0) {
-    ZIMVertex* vertex = reference == ZIMBlendSurface::kStart ? corners[0] : corners[2];
-    ZIMMacroPoint* point = vertex ? vertex->GetMacroPoint() : nullptr;
-    if (!point) Abandon(face);
-    auto* curve = static_cast<ZIMCurve*>(blend.borders[reference]);
-    const ZIMMathPoint low = curve->EvalPoint(blend.limits[reference].GetLow());
-    const ZIMMathPoint high = curve->EvalPoint(blend.limits[reference].GetHigh());
-    double best = std::numeric_limits<double>::infinity();
-    for (ZIMPoint* each : point->GetPoints()) {
-      const ZIMMathPoint position = each->GetMathPoint();
-      if (const double d = position.DistanceTo(low); d < best) {
-        best = d;
-        nearerEnd = 0;
-      }
-      if (const double d = position.DistanceTo(high); d < best) {
-        best = d;
-        nearerEnd = 1;
-      }
+  if (reference < 0) return;
+
+  ZIMVertex* vertex = reference == ZIMBlendSurface::kStart ? ioPiece.corners[0] : ioPiece.corners[2];
+  ZIMMacroPoint* point = vertex ? vertex->GetMacroPoint() : nullptr;
+  if (!point) Abandon(ioPiece.face);
+  auto* curve = static_cast<ZIMCurve*>(blend.borders[reference]);
+  const ZIMMathPoint low = curve->EvalPoint(blend.limits[reference].GetLow());
+  const ZIMMathPoint high = curve->EvalPoint(blend.limits[reference].GetHigh());
+  double best = std::numeric_limits<double>::infinity();
+  for (ZIMPoint* each : point->GetPoints()) {
+    const ZIMMathPoint position = each->GetMathPoint();
+    if (const double d = position.DistanceTo(low); d < best) {
+      best = d;
+      ioPiece.nearerEnd = 0;
     }
-    if (nearerEnd == 1) {
-      pcurveSense = -1;
-      curveSense = 1;
+    if (const double d = position.DistanceTo(high); d < best) {
+      best = d;
+      ioPiece.nearerEnd = 1;
     }
   }
+  if (ioPiece.nearerEnd == 1) {
+    ioPiece.pcurveSense = -1;
+    ioPiece.curveSense = 1;
+  }
+}
 
-  ZIMListPtrZIMEdge loopEdges;
-  // What the trace analysis of the face looks at, remembered in check mode.
-  std::array<ZIMEdge*, 2> tracedTransEdges{};
-  std::array<ZIMEdge*, 2> tracedSupportEdges{};
-  std::array<std::array<ZIMSurface*, 2>, 2> tracedSupportSurfaces{};
-  const auto traceEdge = [&](ZIMEdge* iEdge) {
-    if (GetTraceOption(kTraceChannel)) DumpFamily(iEdge, ZIMQRXOutput::GetOut(), 0);
-    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
-      ShowEdgeOnFace(config, factory, iEdge, face, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), &debugShown,
-                     nullptr, 0, nullptr);
-      debug->CheckPoint("ZIMBlendRib::CreateFaces");
+void ZIMBlendRib::FaceCreation::DumpEdge(ZIMEdge* iEdge) const {
+  if (GetTraceOption(kTraceChannel)) DumpFamily(iEdge, ZIMQRXOutput::GetOut(), 0);
+}
+
+void ZIMBlendRib::FaceCreation::ShowEdge(ZIMEdge* iEdge, ZIMFace* iFace) {
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
+    ShowEdgeOnFace(config, factory, iEdge, iFace, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), &debugShown,
+                   nullptr, 0, nullptr);
+    debug->CheckPoint("ZIMBlendRib::CreateFaces");
+  }
+}
+
+void ZIMBlendRib::FaceCreation::AddTransversalEdge(Piece& ioPiece, int iEnd) {
+  const int k = iEnd;
+  const int transversal = k == 0 ? ZIMBlendSurface::kStart : ZIMBlendSurface::kEnd;
+  ZIMPCurve* border = ioPiece.blend.borders[transversal];
+  if (!border) return;
+  ZIMVertex*& first = ioPiece.corners[k == 0 ? 0 : 2];
+  ZIMVertex*& second = ioPiece.corners[k == 0 ? 1 : 3];
+  const short loopSense = k == 0 ? 1 : -1;
+
+  // The neighbouring piece's edge is shared, so that consecutive faces meet on one edge.
+  if (neighbours[k] != 0 && !transEdges[k]) {
+    auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
+    neighbour->GetTransEdge(neighbourSides[k], ioPiece.left, ioPiece.right, transEdges[k], first, second);
+  }
+  ZIMPCurve* curve = border;
+  if (active) {
+    ZIMPLine* line = nullptr;
+    rib.GetTransEdgeHermetisation(factory, ioPiece.blend.surface, ioPiece.hermeticCorners, k, hermetised,
+                                  ioPiece.nearerEnd, line, ioPiece.blend.limits);
+    if (line) curve = line;
+  }
+  if (!ZIMCast<ZIMCurve>(curve)) {
+    shell->RemoveCell(ioPiece.face);
+    ThrowInternalError(kCodeBadArgument);
+  }
+  if (!transEdges[k]) {
+    transEdges[k] = CreateTransversalEdge(ioPiece, k, curve, first, second);
+  } else {
+    // A curve made by CreateSimCurve counts as a merged curve here: any edge curve takes one more component.
+    // The new curve runs on the edge curve with pcurveSense, reversed when the edge runs with its curve.
+    short edgeOrientation = 1;
+    if (!transEdges[k]->GetCurve(&edgeOrientation)) ThrowRibbonInternalError();
+    const short onEdgeCurve = static_cast<short>(edgeOrientation == 1 ? -ioPiece.pcurveSense : ioPiece.pcurveSense);
+    transEdges[k]->AddPCurve(curve, static_cast<short>(onEdgeCurve * edgeOrientation));
+  }
+  ioPiece.loopEdges.Append(transEdges[k]);
+  ioPiece.face->AddEdge(transEdges[k], loopSense, ioPiece.loop);
+  transEdges[k]->SetPCurve(ioPiece.face, loopSense, curve);
+  if (GetCheckOption() && transEdges[k]->GetDimension() == 1) ioPiece.tracedTransEdges[k] = transEdges[k];
+  DumpEdge(transEdges[k]);
+  ShowEdge(transEdges[k], ioPiece.face);
+}
+
+ZIMEdge* ZIMBlendRib::FaceCreation::CreateTransversalEdge(const Piece& iPiece, int iEnd, ZIMPCurve* iCurve,
+                                                          ZIMVertex* iFirst, ZIMVertex* iSecond) {
+  ZIMEdge* edge = body->CreateEdge();
+  ZIMSimCurve* simCurve = geometry->GetLocSimCurve(iEnd, iCurve);
+  if (!simCurve) {
+    simCurve = factory->CreateSimCurve(iCurve);
+    geometry->SetLocSimCurve(iEnd, simCurve);
+  }
+  edge->SetCurve(simCurve, iPiece.curveSense);
+  const ZIMCrvLimits& limits = iPiece.blend.limits[iEnd == 0 ? ZIMBlendSurface::kStart : ZIMBlendSurface::kEnd];
+  const ZIMCrvParam firstParam = iPiece.nearerEnd == 0 ? limits.GetLow() : limits.GetHigh();
+  const ZIMCrvParam secondParam = iPiece.nearerEnd == 0 ? limits.GetHigh() : limits.GetLow();
+  // The edge runs from the second vertex to the first, as the loop walks it: the first vertex bounds its end.
+  for (const auto& [vertex, param, side] :
+       {std::tuple{iFirst, firstParam, kSideEnd}, std::tuple{iSecond, secondParam, kSideStart}}) {
+    ZIMPointOnEdgeCurve* point = factory->CreatePointOnEdgeCurve(iCurve, param, simCurve);
+    if (vertex && vertex->GetMacroPoint()) vertex->GetMacroPoint()->AddPoint(point);
+    edge->SetVertex(vertex, side, point);
+  }
+  if (GetCheckOption() > 1) edge->Check();
+  return edge;
+}
+
+void ZIMBlendRib::FaceCreation::AddTrackEdges(Piece& ioPiece, int iSide) {
+  const int k = iSide;
+  const short loopSense = k == 0 ? 1 : -1;
+  const int sideSupport = k == 0 ? ioPiece.left : ioPiece.right;
+  ZIMFace* face = ioPiece.face;
+
+  // The track edges of the support on this side, walked as the loop runs.
+  ZIMCell* previous = transEdges[k];
+  ZIMPCurve* borderCurve = ioPiece.blend.borders[k == 0 ? ZIMBlendSurface::kLeft : ZIMBlendSurface::kRight];
+  const int size = pieceList.Size();
+  for (int n = 1; n <= size; ++n) {
+    ZIMTopRibNuplet* section = pieceList[k == 0 ? n : size + 1 - n];
+    if (!section) Abandon(face);
+    AsBlend(section)->SetFace(face, ioPiece.left, ioPiece.right);
+    ZIMTopRibSupport* support = section->GetSupp(sideSupport);
+    if (journal) CollectJournalSupports(ioPiece, section, support, k);
+    ZIMCell* track = section->GetTrack(sideSupport);
+    if (!track) Abandon(face);
+    auto* trackEdge = ZIMCast<ZIMEdge>(track);
+    if (!trackEdge || track == previous) continue;
+    if (!borderCurve) ThrowInternalError(kCodeBadArgument);
+    if (!ZIMCast<ZIMCurve>(borderCurve)) {
+      // A degenerate side: the support's track shrinks to one vertex.
+      const int index = rib.GetNupletIndex(section);
+      previous = track;
+      if (index != 0) {
+        if (ZIMVertex* vertex = rib.ReplaceEdgeByVertex(k == 0 ? 1 : -1, index, sideSupport, false)) {
+          (k == 0 ? ioPiece.corners[0] : ioPiece.corners[1]) = vertex;
+          (k == 0 ? ioPiece.corners[2] : ioPiece.corners[3]) = vertex;
+          previous = nullptr;
+        }
+      }
+      continue;
+    }
+    ioPiece.loopEdges.Append(trackEdge);
+    face->AddEdge(trackEdge, loopSense, ioPiece.loop);
+    trackEdge->SetPCurve(face, loopSense, borderCurve);
+    DumpEdge(trackEdge);
+    if (GetCheckOption() > 1) trackEdge->Check();
+    if (GetCheckOption() && deformed) {
+      auto* supportFace = ZIMCast<ZIMFace>(support->GetSuppCell());
+      ioPiece.tracedSupportEdges[k] = trackEdge;
+      ioPiece.tracedSupportSurfaces[k] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
+    }
+    ShowEdge(trackEdge, face);
+    previous = track;
+  }
+}
+
+void ZIMBlendRib::FaceCreation::CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection,
+                                                       ZIMTopRibSupport* iSupport, int iSide) {
+  ZIMListPtrZIMGeometry& supports = ioPiece.supports;
+  const auto collectBumpers = [&](ZIMTopRibSupport* iFrom) {
+    if (macroTool->GetBlendType() == kBothSidesDraftBlend && iFrom->GetNumberOfBumpers() == 2) {
+      ioPiece.bumpers.Append(iFrom->GetBumper(1));
+      ioPiece.bumpers.Append(iFrom->GetBumper(2));
     }
   };
-  for (int k = 0; k < 2; ++k) {
-    const short loopSense = k == 0 ? 1 : -1;
-    ZIMVertex*& first = corners[k == 0 ? 0 : 2];
-    ZIMVertex*& second = corners[k == 0 ? 1 : 3];
-    const int sideSupport = k == 0 ? left : right;
-    if (forceNewTransEdges) transEdges[k] = nullptr;
-
-    const int transversal = k == 0 ? ZIMBlendSurface::kStart : ZIMBlendSurface::kEnd;
-    if (ZIMPCurve* border = blend.borders[transversal]) {
-      // The neighbouring piece's edge is shared, so that consecutive faces meet on one edge.
-      if (neighbours[k] != 0 && !transEdges[k]) {
-        auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
-        neighbour->GetTransEdge(neighbourSides[k], left, right, transEdges[k], first, second);
-      }
-      ZIMPCurve* curve = border;
-      if (active) {
-        ZIMPLine* line = nullptr;
-        rib.GetTransEdgeHermetisation(factory, blend.surface, hermeticCorners, k, hermetised, nearerEnd, line,
-                                      blend.limits);
-        if (line) curve = line;
-      }
-      if (!ZIMCast<ZIMCurve>(curve)) {
-        shell->RemoveCell(face);
-        ThrowInternalError(kCodeBadArgument);
-      }
-      if (!transEdges[k]) {
-        ZIMEdge* edge = body->CreateEdge();
-        ZIMSimCurve* simCurve = geometry->GetLocSimCurve(k, curve);
-        if (!simCurve) {
-          simCurve = factory->CreateSimCurve(curve);
-          geometry->SetLocSimCurve(k, simCurve);
-        }
-        edge->SetCurve(simCurve, curveSense);
-        const ZIMCrvLimits& limits = blend.limits[transversal];
-        const ZIMCrvParam firstParam = nearerEnd == 0 ? limits.GetLow() : limits.GetHigh();
-        const ZIMCrvParam secondParam = nearerEnd == 0 ? limits.GetHigh() : limits.GetLow();
-        // The edge runs from the second vertex to the first, as the loop walks it: the first vertex bounds its end.
-        for (const auto& [vertex, param, side] :
-             {std::tuple{first, firstParam, kSideEnd}, std::tuple{second, secondParam, kSideStart}}) {
-          ZIMPointOnEdgeCurve* point = factory->CreatePointOnEdgeCurve(curve, param, simCurve);
-          if (vertex && vertex->GetMacroPoint()) vertex->GetMacroPoint()->AddPoint(point);
-          edge->SetVertex(vertex, side, point);
-        }
-        if (GetCheckOption() > 1) edge->Check();
-        transEdges[k] = edge;
-      } else {
-        // A curve made by CreateSimCurve counts as a merged curve here: any edge curve takes one more component.
-        // The new curve runs on the edge curve with pcurveSense, reversed when the edge runs with its curve.
-        short edgeOrientation = 1;
-        if (!transEdges[k]->GetCurve(&edgeOrientation)) ThrowRibbonInternalError();
-        const short onEdgeCurve = static_cast<short>(edgeOrientation == 1 ? -pcurveSense : pcurveSense);
-        transEdges[k]->AddPCurve(curve, static_cast<short>(onEdgeCurve * edgeOrientation));
-      }
-      loopEdges.Append(transEdges[k]);
-      face->AddEdge(transEdges[k], loopSense, loop);
-      transEdges[k]->SetPCurve(face, loopSense, curve);
-      if (GetCheckOption() && transEdges[k]->GetDimension() == 1) tracedTransEdges[k] = transEdges[k];
-      traceEdge(transEdges[k]);
-    }
-
-    // The track edges of the support on this side, walked as the loop runs.
-    ZIMCell* previous = transEdges[k];
-    ZIMPCurve* borderCurve = blend.borders[k == 0 ? ZIMBlendSurface::kLeft : ZIMBlendSurface::kRight];
-    const int size = pieceList.Size();
-    for (int n = 1; n <= size; ++n) {
-      ZIMTopRibNuplet* section = pieceList[k == 0 ? n : size + 1 - n];
-      if (!section) Abandon(face);
-      AsBlend(section)->SetFace(face, left, right);
-      ZIMTopRibSupport* support = section->GetSupp(sideSupport);
-      if (journal) {
-        if (!supports[k + 1]) supports[k + 1] = support->GetSuppCell();
-        if (macroTool->GetBlendType() == kBothSidesDraftBlend && support->GetNumberOfBumpers() == 2) {
-          bumpers.Append(support->GetBumper(1));
-          bumpers.Append(support->GetBumper(2));
-        }
-        if (HasLevel(ZIMQRXVersionLevel_NewJournalForFilletWithLimiting, config))
-          supports[k + 1] = MapThroughParting(supports[k + 1]);
-        if (k == 1 && otherSupport) {
-          ZIMTopRibSupport* other = section->GetSupp(otherSupport);
-          if (!supports[3]) supports[3] = other->GetSuppCell();
-          if (macroTool->GetBlendType() == kBothSidesDraftBlend && other->GetNumberOfBumpers() == 2) {
-            bumpers.Append(other->GetBumper(1));
-            bumpers.Append(other->GetBumper(2));
-          }
-          supports[3] = MapThroughParting(supports[3]);
-        }
-      }
-      ZIMCell* track = section->GetTrack(sideSupport);
-      if (!track) Abandon(face);
-      auto* trackEdge = ZIMCast<ZIMEdge>(track);
-      if (!trackEdge || track == previous) continue;
-      if (!borderCurve) ThrowInternalError(kCodeBadArgument);
-      if (!ZIMCast<ZIMCurve>(borderCurve)) {
-        // A degenerate side: the support's track shrinks to one vertex.
-        const int index = rib.GetNupletIndex(section);
-        previous = track;
-        if (index != 0) {
-          if (ZIMVertex* vertex = rib.ReplaceEdgeByVertex(k == 0 ? 1 : -1, index, sideSupport, false)) {
-            (k == 0 ? corners[0] : corners[1]) = vertex;
-            (k == 0 ? corners[2] : corners[3]) = vertex;
-            previous = nullptr;
-          }
-        }
-        continue;
-      }
-      loopEdges.Append(trackEdge);
-      face->AddEdge(trackEdge, loopSense, loop);
-      trackEdge->SetPCurve(face, loopSense, borderCurve);
-      if (GetTraceOption(kTraceChannel)) DumpFamily(trackEdge, ZIMQRXOutput::GetOut(), 0);
-      if (GetCheckOption() > 1) trackEdge->Check();
-      if (GetCheckOption() && deformed) {
-        auto* supportFace = ZIMCast<ZIMFace>(support->GetSuppCell());
-        tracedSupportEdges[k] = trackEdge;
-        tracedSupportSurfaces[k] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
-      }
-      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
-        ShowEdgeOnFace(config, factory, trackEdge, face, 0, 0, 0, trackEdge->GetStartVertex(),
-                       trackEdge->GetEndVertex(), &debugShown, nullptr, 0, nullptr);
-        debug->CheckPoint("ZIMBlendRib::CreateFaces");
-      }
-      previous = track;
-    }
+  if (!supports[iSide + 1]) supports[iSide + 1] = iSupport->GetSuppCell();
+  collectBumpers(iSupport);
+  if (HasLevel(ZIMQRXVersionLevel_NewJournalForFilletWithLimiting, config))
+    supports[iSide + 1] = MapThroughParting(supports[iSide + 1]);
+  if (iSide == 1 && ioPiece.otherSupport) {
+    ZIMTopRibSupport* other = iSection->GetSupp(ioPiece.otherSupport);
+    if (!supports[3]) supports[3] = other->GetSuppCell();
+    collectBumpers(other);
+    supports[3] = MapThroughParting(supports[3]);
   }
+}
 
+void ZIMBlendRib::FaceCreation::HermetiseJoints(const Piece& iPiece) {
+  const int left = iPiece.left;
+  const int right = iPiece.right;
   if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, config)) {
     for (int k = 0; k < 2; ++k)
       if (neighbours[k] != 0 && hermetised[k] && transEdges[k])
@@ -543,55 +646,58 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
     };
     for (const int support : {left, right})
       if (asksHealing(startHermetisation, support))
-        rib.AddHealingAttribute(startSection, kAtStart, support, journal, support == left ? corners[0] : corners[1]);
+        rib.AddHealingAttribute(iPiece.startSection, kAtStart, support, journal,
+                                support == left ? iPiece.corners[0] : iPiece.corners[1]);
     for (const int support : {left, right})
       if (asksHealing(endHermetisation, support))
-        rib.AddHealingAttribute(endSection, kAtEnd, support, journal, nullptr);
+        rib.AddHealingAttribute(iPiece.endSection, kAtEnd, support, journal, nullptr);
   }
-  startSection->CleanDebug(&debugShown);
+}
 
+void ZIMBlendRib::FaceCreation::CloseLoop(const Piece& iPiece) {
   try {
-    loop->Close();
+    iPiece.loop->Close();
   } catch (const ZIMError& error) {
     ZIMRibTopOp* ribOp = macroTool->ReadRibTopOp();
     if (ribOp && ribOp->GetPrevisu() != ZIMTopOpPrevisualization{}) {
-      shell->RemoveCell(face);
-      AddEdgesInsideBody(loopEdges, body, ribOp);
+      shell->RemoveCell(iPiece.face);
+      AddEdgesInsideBody(iPiece.loopEdges, body, ribOp);
     }
     if (FilteredFlush(error)) throw ZIMTopOpInError("TopOpInTooComplexOperation_ERR_6139", "ZIMVovodadezudOdizuduve");
     throw;
   }
+}
 
-  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config,
-                            "ZIMBlendRib::CreateFaces according to SharpnessSetting") &&
-      macroTool->GetEdgeSharpness(0) == kSmoothTracks) {
-    for (int k = 0; k < 2; ++k) {
-      try {
-        if (!transEdges[k] || neighbours[k] == 0) continue;
-        auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
-        if (ZIMFace* other = neighbour->GetFace(left, right, nullptr))
-          transEdges[k]->SetSharpness(face, other, 2, 0, shell);
-      } catch (const ZIMError&) {
-      }
+void ZIMBlendRib::FaceCreation::SmoothTransversalEdges(const Piece& iPiece) {
+  if (!ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_Sharpness_Setting_Level2, config,
+                             "ZIMBlendRib::CreateFaces according to SharpnessSetting") ||
+      macroTool->GetEdgeSharpness(0) != kSmoothTracks)
+    return;
+  for (int k = 0; k < 2; ++k) {
+    try {
+      if (!transEdges[k] || neighbours[k] == 0) continue;
+      auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
+      if (ZIMFace* other = neighbour->GetFace(iPiece.left, iPiece.right, nullptr))
+        transEdges[k]->SetSharpness(iPiece.face, other, 2, 0, shell);
+    } catch (const ZIMError&) {
     }
   }
-  if (GetCheckOption() > 2) face->Check();
-  if (GetTraceOption(kTraceChannel)) {
-    ZIMQRXOutput::GetOut() << "===== ZIMBlendRib::CreateFaces : analysis of the face edges =====" << std::endl;
-    for (int k = 0; k < 2; ++k) {
-      if (!tracedTransEdges[k]) continue;
-      ZIMQRXOutput::GetOut() << " Transversal edge " << k << std::endl;
-      rib.AnalyseTransversalEdge(tracedTransEdges[k], true, nullptr, std::nullopt, std::nullopt);
-    }
-    for (int k = 0; k < 2; ++k) {
-      if (!tracedSupportEdges[k]) continue;
-      ZIMQRXOutput::GetOut() << " Support edge " << k << std::endl;
-      rib.AnalyseTransversalEdge(tracedSupportEdges[k], true, &tracedSupportSurfaces[k], std::nullopt, std::nullopt);
-    }
-  }
-  if (ZIMVY_NQRX::GetDebug("ExportSkinBlend")) ZIMVY_NQRX::Save("ExportSkinBlend", face);
+}
 
-  if (journal) RecordJournal(face, iSurface, left, right, supports, bumpers);
+void ZIMBlendRib::FaceCreation::AnalyseFaceEdges(Piece& ioPiece) {
+  if (!GetTraceOption(kTraceChannel)) return;
+  ZIMQRXOutput::GetOut() << "===== ZIMBlendRib::CreateFaces : analysis of the face edges =====" << std::endl;
+  for (int k = 0; k < 2; ++k) {
+    if (!ioPiece.tracedTransEdges[k]) continue;
+    ZIMQRXOutput::GetOut() << " Transversal edge " << k << std::endl;
+    rib.AnalyseTransversalEdge(ioPiece.tracedTransEdges[k], true, nullptr, std::nullopt, std::nullopt);
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (!ioPiece.tracedSupportEdges[k]) continue;
+    ZIMQRXOutput::GetOut() << " Support edge " << k << std::endl;
+    rib.AnalyseTransversalEdge(ioPiece.tracedSupportEdges[k], true, &ioPiece.tracedSupportSurfaces[k], std::nullopt,
+                               std::nullopt);
+  }
 }
 
 void ZIMBlendRib::FaceCreation::RecordJournal(ZIMFace* iFace, int iSurface, int iLeft, int iRight,

@@ -192,192 +192,71 @@ struct BorderTrack {
 
 }  // namespace
 
+/// The working state of one call of Split, once its section is known: the ribbon's platform objects and the indices
+/// of the two parts of the section, as the ribbon's split gives them.
+class ZIMBlendRib::Splitting {
+ public:
+  Splitting(ZIMBlendRib& ioRib, int iIndex, int& ioBefore, int& ioAfter)
+      : rib(ioRib),
+        macroTool(Required(ioRib.GetBlendMacroTool())),
+        body(Required(ioRib.GetCreationBody())),
+        factory(Required(ioRib.GetFactory())),
+        config(ioRib.GetSoftwareConfiguration()),
+        section(BlendSection(ioRib, iIndex)),
+        before(ioBefore),
+        after(ioAfter) {}
+
+  /// The surfaces, from 1, on which the section has a face.
+  std::vector<int> SurfacesWithFace() const;
+  /// Cuts the face of the section on iSurface along the split line between the new vertices of its two border tracks,
+  /// and gives each piece to the part whose tracks bound it; the division goes to iJournal. False when no split line
+  /// could be made.
+  bool SplitFace(int iSurface, ZIMQRXJournalList* iJournal);
+  /// After a split that failed, the track at the cut is split on the part that was made.
+  void SplitTrackAtCut();
+  /// When the twist is local to a geometric section, the part after the cut gets a geometry of its own.
+  void CopyLocalGeometry();
+
+ private:
+  /// The tracks of the face's two borders, with their new vertices and the vertices' places on the face.
+  std::array<BorderTrack, 2> ReadBorders(ZIMFace* iFace, int iLeft, int iRight) const;
+  /// A border whose track is a vertex takes the place of the other border's new vertex along the iso of the piece.
+  void AlignDegenerateBorders(std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight) const;
+  /// Splits iFace along iLine through the body's topological operator and gives out its pieces.
+  void DivideFace(ZIMFace* iFace, ZIMEdge* iSplitEdge, std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight,
+                  ZIMQRXJournalList* iJournal);
+  /// Gives iPiece to the part of the section whose border tracks bound it, updating that part's tracks; true when a
+  /// part took it.
+  bool AssignPiece(ZIMFace* iPiece, ZIMFace* iFace, std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight,
+                   ZIMQRXJournalList& iSplitJournal);
+
+  ZIMBlendRib& rib;
+  ZIMBlendMacroTool* macroTool;
+  ZIMBody* body;
+  ZIMGeoFactory* factory;
+  ZIMSoftwareConfiguration* config;
+  ZIMBlendNuplet* section;
+  int& before;
+  int& after;
+};
+
 bool ZIMBlendRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int& oBefore, int& oAfter, bool iWithFaces,
                         ZIMQRXJournalList* iJournal, bool iNewGeometry) {
-  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
-  ZIMBody* body = Required(GetCreationBody());
-  ZIMGeoFactory* factory = Required(GetFactory());
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMBlendNuplet* section = BlendSection(*this, iIndex);
-  const int nbSurfaces = macroTool->GetNbSurface();
-
-  std::vector<int> surfacesWithFace;
-  if (iWithFaces) {
-    for (int surface = 1; surface <= nbSurfaces; ++surface) {
-      int left = 0;
-      int right = 0;
-      macroTool->GetSurfBrdr(surface, left, right);
-      if (section->GetFace(left, right, nullptr)) surfacesWithFace.push_back(surface);
-    }
-  }
+  Splitting splitting(*this, iIndex, oBefore, oAfter);
+  const std::vector<int> surfacesWithFace = iWithFaces ? splitting.SurfacesWithFace() : std::vector<int>{};
 
   bool ok = false;
   if (!surfacesWithFace.empty()) {
     ok = ZIMTopRib::Split(iIndex, iParam, iSupport, oBefore, oAfter, false, nullptr, true);
-    for (const int surface : surfacesWithFace) {
-      int left = 0;
-      int right = 0;
-      macroTool->GetSurfBrdr(surface, left, right);
-      ZIMFace* face = section->GetFace(left, right, nullptr);
-      if (!face) continue;
-
-      // The split line runs across the face between the new vertices of its two border tracks.
-      std::array<BorderTrack, 2> borders;
-      const int splitSide = oBefore ? kAtEnd : kAtStart;
-      for (int b = 0; b < 2; ++b) {
-        BorderTrack& border = borders[b];
-        border.support = b == 0 ? left : right;
-        int orientation = 1;
-        border.track = section->GetTrack(border.support, &orientation);
-        if (auto* edge = ZIMCast<ZIMEdge>(border.track)) {
-          border.start = edge->GetStartVertex();
-          border.end = edge->GetEndVertex();
-          if (orientation != 1) std::swap(border.start, border.end);
-        }
-        border.splitVertex = section->GetEndVertex(splitSide, border.support);
-        TopologicalBasic::GetGeometryOn(config, face, border.track, border.splitVertex, border.splitParam);
-      }
-      for (int b = 0; b < 2; ++b) {
-        if (!borders[b].track || borders[b].track->GetDimension() != kVertexDimension) continue;
-        auto* geometry = static_cast<ZIMBlendGeoNuplet*>(section->GetGeoNuplet());
-        ZIMConnectPiece* piece = Required(geometry->GetConnectPiece());
-        short sense = 1;
-        const ZIMIsoDirection iso =
-            piece->GetIsoDirection(piece->GetInputOfSupport(left - 1), piece->GetInputOfSupport(right - 1), sense);
-        const ZIMSurParam& other = borders[1 - b].splitParam;
-        if (iso == ZIMIsoDirection::kConstantV)
-          borders[b].splitParam.SetParamU(other.GetParamU());
-        else
-          borders[b].splitParam.SetParamV(other.GetParamV());
-      }
-
-      ZIMPLine* line = factory->CreatePLine(borders[0].splitParam, borders[1].splitParam, face->GetSurface());
-      ZIM_RETURN_IF_NULL(line, false);
-      if (GetTopRibDebug(kSplitChannel)) {
-        ShowGeometry(line, 15, 15, 15);
-        DebugStop(kSplitChannel, "Nuplet Split", line);
-      }
-      ZIMSimCurve* simCurve = factory->CreateSimCurve(line);
-      const ZIMCrvLimits lineLimits = line->GetLimits();
-      const ZIMCrvParam lineStart = lineLimits.GetLow();
-      const ZIMCrvParam lineEnd = lineLimits.GetHigh();
-      ZIMEdge* splitEdge = body->CreateEdge();
-      splitEdge->SetCurve(simCurve, 1);
-      ZIMVertex* startVertex = borders[0].splitVertex;
-      ZIMVertex* endVertex = borders[1].splitVertex;
-      CreateBorder(body, config, splitEdge, &lineStart, &lineEnd, face, &startVertex, &endVertex, line);
-
-      auto journal = std::make_unique<ZIMQRXJournalList>(config);
-      ZIMTopologicalOperator* topOp = Required(macroTool->GetTopologicalOperator(body, journal.get()));
-      topOp->SetEdgeReporting(true);
-      std::vector<ZIMFace*> pieces;
-      try {
-        std::vector<short> sides;
-        const std::vector<ZIMEdge*> inserted = topOp->SplitEdge(splitEdge, face, &sides);
-        if (inserted.size() != 1) {
-          for (ZIMEdge* edge : inserted) factory->Remove(edge);
-          ThrowInternalError(kCodeBadArgument);
-        }
-        pieces = topOp->DisconnectFace(face, body, _Skin);
-        if (iJournal) {
-          ZIMListPtrZIMGeometry sources;
-          sources.Append(face);
-          ZIMListPtrZIMGeometry results;
-          for (ZIMFace* piece : pieces) results.Append(piece);
-          iJournal->Report(ZIMQRXJournal::Type::kSubdivision, sources, results);
-        }
-
-        // Each piece goes to the part of the section whose tracks bound it.
-        for (ZIMFace* piece : pieces) {
-          bool assigned = false;
-          std::unique_ptr<ZIMCellIterator> cells = piece->CreateBoundaryIterator();
-          if (!cells) ThrowRibbonInternalError();
-          while (ZIMCell* cell = cells->Next()) {
-            auto* edge = ZIMCast<ZIMEdge>(cell);
-            if (!edge) break;
-            ZIMListPtrZIMGeometry origins;
-            journal->FindFirsts(edge, origins);
-            for (ZIMGeometry* origin : origins) {
-              for (BorderTrack& border : borders) {
-                if (origin != border.track) continue;
-                const bool touchesStart =
-                    border.start && (edge->GetStartVertex() == border.start || edge->GetEndVertex() == border.start);
-                const bool touchesEnd =
-                    border.end && (edge->GetStartVertex() == border.end || edge->GetEndVertex() == border.end);
-                if (oBefore && touchesStart) {
-                  UpdateTrack(GetNupletList(), oBefore, border.support, edge, kBackward);
-                  GetNuplet(oBefore)->SwapEndVertex(nullptr, border.support, kAtEnd);
-                  if (!assigned) {
-                    BlendSection(*this, oBefore)->SetFace(piece, left, right);
-                    for (int k = 1; k < oBefore; ++k) BlendSection(*this, k)->SwapFace(piece, face);
-                    assigned = true;
-                  }
-                } else if (oAfter && touchesEnd) {
-                  UpdateTrack(GetNupletList(), oAfter, border.support, edge, kForward);
-                  GetNuplet(oAfter)->SwapEndVertex(nullptr, border.support, kAtStart);
-                  if (!assigned) {
-                    BlendSection(*this, oAfter)->SetFace(piece, left, right);
-                    for (int k = oAfter + 1; k <= GetSize(); ++k) BlendSection(*this, k)->SwapFace(piece, face);
-                    assigned = true;
-                  }
-                }
-              }
-            }
-          }
-          if (!assigned && _Skin && _Skin->Contains(piece)) {
-            _Skin->RemoveCell(piece);
-            if (iJournal && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config)) iJournal->ReportDeletion(piece);
-          }
-        }
-      } catch (const ZIMError&) {
-        topOp->SetEdgeReporting(false);
-        throw;
-      }
-      topOp->SetEdgeReporting(false);
-      factory->Remove(line);
-      if (GetCheckOption()) Check();
-    }
+    for (const int surface : surfacesWithFace)
+      if (!splitting.SplitFace(surface, iJournal)) return false;
   } else {
     ok = ZIMTopRib::Split(iIndex, iParam, iSupport, oBefore, oAfter, iWithFaces, nullptr, true);
-    if (!ok) {
-      if (oBefore)
-        SplitTrackOnNuplet(kAtEnd, oBefore, true, false, nullptr);
-      else if (oAfter)
-        SplitTrackOnNuplet(kAtStart, oAfter, true, false, nullptr);
-    }
-
-    // The part after a split in a locally twisted geometry gets a geometry of its own.
-    if (iNewGeometry && iWithFaces && IsTwistLocal(macroTool, config)) {
-      int first = 0;
-      if (oBefore && oAfter) {
-        first = oAfter;
-      } else if (oAfter) {
-        const int previous = GetAdjacentNupletIndex(kBackward, oAfter, false);
-        if (previous && GetNuplet(previous)->ReadGeoNuplet() == GetNuplet(oAfter)->ReadGeoNuplet()) first = oAfter;
-      } else if (oBefore) {
-        const int next = GetAdjacentNupletIndex(kForward, oBefore, false);
-        if (next && GetNuplet(next)->ReadGeoNuplet() == GetNuplet(oBefore)->ReadGeoNuplet()) first = next;
-      }
-      if (first) {
-        int last = first;
-        auto* geometry = static_cast<ZIMBlendGeoNuplet*>(SameGeometry(first, last, kForward));
-        if (geometry) {
-          auto* copy = new ZIMBlendGeoNuplet(geometry, false);
-          ZIMGeometrySwitches switched;
-          ZIMGeometrySwitches deferred;
-          try {
-            for (int k = first; k <= last; ++k) GetNuplet(k)->SwitchToNewGeoNuplet(copy, &switched, &deferred, true);
-          } catch (const ZIMError&) {
-            delete copy;
-            throw;
-          }
-          for (int k = first; k <= last; ++k) GetNuplet(k)->SwitchToNewGeoNuplet(copy, &switched, &deferred, false);
-        }
-        if (GetCheckOption()) Check();
-      }
-    }
+    if (!ok) splitting.SplitTrackAtCut();
+    if (iNewGeometry && iWithFaces) splitting.CopyLocalGeometry();
   }
 
+  // The exported parts move with the sections after the cut.
   if (ok) {
     for (const int end : kBothEnds) {
       IndexRange& part = _ExportedPart[end];
@@ -392,4 +271,192 @@ bool ZIMBlendRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int
   if (oBefore) BlendSection(*this, oBefore)->SetTwisted(ZIMBlendNuplet::kTwistNotComputed);
   if (oAfter) BlendSection(*this, oAfter)->SetTwisted(ZIMBlendNuplet::kTwistNotComputed);
   return ok;
+}
+
+std::vector<int> ZIMBlendRib::Splitting::SurfacesWithFace() const {
+  std::vector<int> surfaces;
+  for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
+    int left = 0;
+    int right = 0;
+    macroTool->GetSurfBrdr(surface, left, right);
+    if (section->GetFace(left, right, nullptr)) surfaces.push_back(surface);
+  }
+  return surfaces;
+}
+
+bool ZIMBlendRib::Splitting::SplitFace(int iSurface, ZIMQRXJournalList* iJournal) {
+  int left = 0;
+  int right = 0;
+  macroTool->GetSurfBrdr(iSurface, left, right);
+  ZIMFace* face = section->GetFace(left, right, nullptr);
+  if (!face) return true;
+
+  std::array<BorderTrack, 2> borders = ReadBorders(face, left, right);
+  AlignDegenerateBorders(borders, left, right);
+  ZIMPLine* line = factory->CreatePLine(borders[0].splitParam, borders[1].splitParam, face->GetSurface());
+  ZIM_RETURN_IF_NULL(line, false);
+  if (GetTopRibDebug(kSplitChannel)) {
+    ShowGeometry(line, 15, 15, 15);
+    DebugStop(kSplitChannel, "Nuplet Split", line);
+  }
+  ZIMSimCurve* simCurve = factory->CreateSimCurve(line);
+  const ZIMCrvLimits lineLimits = line->GetLimits();
+  const ZIMCrvParam lineStart = lineLimits.GetLow();
+  const ZIMCrvParam lineEnd = lineLimits.GetHigh();
+  ZIMEdge* splitEdge = body->CreateEdge();
+  splitEdge->SetCurve(simCurve, 1);
+  ZIMVertex* startVertex = borders[0].splitVertex;
+  ZIMVertex* endVertex = borders[1].splitVertex;
+  CreateBorder(body, config, splitEdge, &lineStart, &lineEnd, face, &startVertex, &endVertex, line);
+
+  DivideFace(face, splitEdge, borders, left, right, iJournal);
+  factory->Remove(line);
+  if (GetCheckOption()) rib.Check();
+  return true;
+}
+
+std::array<BorderTrack, 2> ZIMBlendRib::Splitting::ReadBorders(ZIMFace* iFace, int iLeft, int iRight) const {
+  std::array<BorderTrack, 2> borders;
+  const int splitSide = before ? kAtEnd : kAtStart;
+  for (int b = 0; b < 2; ++b) {
+    BorderTrack& border = borders[b];
+    border.support = b == 0 ? iLeft : iRight;
+    int orientation = 1;
+    border.track = section->GetTrack(border.support, &orientation);
+    if (auto* edge = ZIMCast<ZIMEdge>(border.track)) {
+      border.start = edge->GetStartVertex();
+      border.end = edge->GetEndVertex();
+      if (orientation != 1) std::swap(border.start, border.end);
+    }
+    border.splitVertex = section->GetEndVertex(splitSide, border.support);
+    TopologicalBasic::GetGeometryOn(config, iFace, border.track, border.splitVertex, border.splitParam);
+  }
+  return borders;
+}
+
+void ZIMBlendRib::Splitting::AlignDegenerateBorders(std::array<BorderTrack, 2>& ioBorders, int iLeft,
+                                                    int iRight) const {
+  for (int b = 0; b < 2; ++b) {
+    if (!ioBorders[b].track || ioBorders[b].track->GetDimension() != kVertexDimension) continue;
+    auto* geometry = static_cast<ZIMBlendGeoNuplet*>(section->GetGeoNuplet());
+    ZIMConnectPiece* piece = Required(geometry->GetConnectPiece());
+    short sense = 1;
+    const ZIMIsoDirection iso =
+        piece->GetIsoDirection(piece->GetInputOfSupport(iLeft - 1), piece->GetInputOfSupport(iRight - 1), sense);
+    const ZIMSurParam& other = ioBorders[1 - b].splitParam;
+    if (iso == ZIMIsoDirection::kConstantV)
+      ioBorders[b].splitParam.SetParamU(other.GetParamU());
+    else
+      ioBorders[b].splitParam.SetParamV(other.GetParamV());
+  }
+}
+
+void ZIMBlendRib::Splitting::DivideFace(ZIMFace* iFace, ZIMEdge* iSplitEdge, std::array<BorderTrack, 2>& ioBorders,
+                                        int iLeft, int iRight, ZIMQRXJournalList* iJournal) {
+  auto journal = std::make_unique<ZIMQRXJournalList>(config);
+  ZIMTopologicalOperator* topOp = Required(macroTool->GetTopologicalOperator(body, journal.get()));
+  topOp->SetEdgeReporting(true);
+  try {
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> inserted = topOp->SplitEdge(iSplitEdge, iFace, &sides);
+    if (inserted.size() != 1) {
+      for (ZIMEdge* edge : inserted) factory->Remove(edge);
+      ThrowInternalError(kCodeBadArgument);
+    }
+    const std::vector<ZIMFace*> pieces = topOp->DisconnectFace(iFace, body, rib._Skin);
+    if (iJournal) {
+      ZIMListPtrZIMGeometry sources;
+      sources.Append(iFace);
+      ZIMListPtrZIMGeometry results;
+      for (ZIMFace* piece : pieces) results.Append(piece);
+      iJournal->Report(ZIMQRXJournal::Type::kSubdivision, sources, results);
+    }
+    for (ZIMFace* piece : pieces) {
+      if (AssignPiece(piece, iFace, ioBorders, iLeft, iRight, *journal) || !rib._Skin || !rib._Skin->Contains(piece))
+        continue;
+      rib._Skin->RemoveCell(piece);
+      if (iJournal && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config)) iJournal->ReportDeletion(piece);
+    }
+  } catch (const ZIMError&) {
+    topOp->SetEdgeReporting(false);
+    throw;
+  }
+  topOp->SetEdgeReporting(false);
+}
+
+bool ZIMBlendRib::Splitting::AssignPiece(ZIMFace* iPiece, ZIMFace* iFace, std::array<BorderTrack, 2>& ioBorders,
+                                         int iLeft, int iRight, ZIMQRXJournalList& iSplitJournal) {
+  bool assigned = false;
+  std::unique_ptr<ZIMCellIterator> cells = iPiece->CreateBoundaryIterator();
+  if (!cells) ThrowRibbonInternalError();
+  while (ZIMCell* cell = cells->Next()) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) break;
+    ZIMListPtrZIMGeometry origins;
+    iSplitJournal.FindFirsts(edge, origins);
+    for (ZIMGeometry* origin : origins) {
+      for (BorderTrack& border : ioBorders) {
+        if (origin != border.track) continue;
+        const bool touchesStart =
+            border.start && (edge->GetStartVertex() == border.start || edge->GetEndVertex() == border.start);
+        const bool touchesEnd =
+            border.end && (edge->GetStartVertex() == border.end || edge->GetEndVertex() == border.end);
+        if (before && touchesStart) {
+          UpdateTrack(rib.GetNupletList(), before, border.support, edge, kBackward);
+          rib.GetNuplet(before)->SwapEndVertex(nullptr, border.support, kAtEnd);
+          if (!assigned) {
+            BlendSection(rib, before)->SetFace(iPiece, iLeft, iRight);
+            for (int k = 1; k < before; ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
+            assigned = true;
+          }
+        } else if (after && touchesEnd) {
+          UpdateTrack(rib.GetNupletList(), after, border.support, edge, kForward);
+          rib.GetNuplet(after)->SwapEndVertex(nullptr, border.support, kAtStart);
+          if (!assigned) {
+            BlendSection(rib, after)->SetFace(iPiece, iLeft, iRight);
+            for (int k = after + 1; k <= rib.GetSize(); ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
+            assigned = true;
+          }
+        }
+      }
+    }
+  }
+  return assigned;
+}
+
+void ZIMBlendRib::Splitting::SplitTrackAtCut() {
+  if (before)
+    rib.SplitTrackOnNuplet(kAtEnd, before, true, false, nullptr);
+  else if (after)
+    rib.SplitTrackOnNuplet(kAtStart, after, true, false, nullptr);
+}
+
+void ZIMBlendRib::Splitting::CopyLocalGeometry() {
+  if (!IsTwistLocal(macroTool, config)) return;
+  int first = 0;
+  if (before && after) {
+    first = after;
+  } else if (after) {
+    const int previous = rib.GetAdjacentNupletIndex(kBackward, after, false);
+    if (previous && rib.GetNuplet(previous)->ReadGeoNuplet() == rib.GetNuplet(after)->ReadGeoNuplet()) first = after;
+  } else if (before) {
+    const int next = rib.GetAdjacentNupletIndex(kForward, before, false);
+    if (next && rib.GetNuplet(next)->ReadGeoNuplet() == rib.GetNuplet(before)->ReadGeoNuplet()) first = next;
+  }
+  if (!first) return;
+  int last = first;
+  auto* geometry = static_cast<ZIMBlendGeoNuplet*>(rib.SameGeometry(first, last, kForward));
+  if (geometry) {
+    auto* copy = new ZIMBlendGeoNuplet(geometry, false);
+    ZIMGeometrySwitches switched;
+    ZIMGeometrySwitches deferred;
+    try {
+      for (int k = first; k <= last; ++k) rib.GetNuplet(k)->SwitchToNewGeoNuplet(copy, &switched, &deferred, true);
+    } catch (const ZIMError&) {
+      delete copy;
+      throw;
+    }
+    for (int k = first; k <= last; ++k) rib.GetNuplet(k)->SwitchToNewGeoNuplet(copy, &switched, &deferred, false);
+  }
+  if (GetCheckOption()) rib.Check();
 }

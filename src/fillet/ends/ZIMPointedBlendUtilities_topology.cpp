@@ -196,7 +196,8 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   ZIMBody* body = macroTool->GetCreationBody();
 
   auto* filletTool = dynamic_cast<FilMacroTool*>(macroTool);
-  if (filletTool && filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord && macroTool->GetBlendType() == 1)
+  if (filletTool && filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord &&
+      macroTool->GetBlendType() == kConstantBlend)
     return;
 
   const int firstPosition = tool->GetPosRolling(1);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "base/faults.h"
@@ -75,92 +76,109 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   // A missing link refuses the strategy: answering 0 would make it apply.
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _Factory, kTracksDoNotMeet);
 
-  // The end section rests on a face on each rolling support.
   int end = 0;
   ZIMTopRibNuplet* section = _Rib->GetEndNuplet(_Direction, &end);
   ZIM_RETURN_IF_NULL(section, kTracksDoNotMeet);
-  const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
-  std::array<ZIMFace*, 2> faces{};
-  std::array<short, 2> orientations{};
-  std::array<ZIMSupContact, 2> contacts;
-  for (int s = 0; s < 2; ++s) {
-    ZIMTopRibSupport* support = section->GetSupp(positions[s]);
-    faces[s] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
-    if (!faces[s]) return kSupportNotFace;
-    orientations[s] = static_cast<short>(support->GetOrientation());
-    section->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, positions[s], &contacts[s]);
-  }
-  _PointVertex = contacts[0].GetEndVertex();
-  if (!_PointVertex || _PointVertex != contacts[1].GetEndVertex()) return kTracksDoNotMeet;
+  EndSupports supports;
+  if (const int refusal = ReadEndSupports(section, supports); refusal != 0) return refusal;
+  _PointVertex = supports.contacts[0].GetEndVertex();
+  if (!_PointVertex || _PointVertex != supports.contacts[1].GetEndVertex()) return kTracksDoNotMeet;
   ZIMEdgeRibbon* chain = _MacroTool->GetSA();
   if (!chain) return kNoChain;
   SetEdgeRibbon(chain);
 
-  // The chain's end at this end of the ribbon.
   ChainEnd chainEnd;
-  if (const int refusal = FindChainEnd(chain, contacts, chainEnd); refusal != 0) return refusal;
-  ZIMEdge* otherEndEdge = chainEnd.otherEdge;
+  if (const int refusal = FindChainEnd(chain, supports.contacts, chainEnd); refusal != 0) return refusal;
 
   auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section);
   const double radius = blendSection ? blendSection->GetLocalRadius(_Direction) : 0;
   const double tolerance = ZIMGetTolerance(_Factory).GetResolution();
   if (std::abs(radius) <= tolerance) return kNoRadius;
-
-  // Between two fillets of the same radius the end is a fillet's own business.
-  ZIMBody* body = _MacroTool->GetCreationBody();
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-  int matching = 0;
-  for (int s = 0; s < 2; ++s) {
-    std::array<ZIMFace*, 2> adjacent{};
-    if (!GetAdjacentSupportFaces(faces[s], body, adjacent)) continue;
-    // The fillet's radius where this side's contact lies on it.
-    ZIMSurParam param;
-    contacts[s].GetSurParam(config, faces[s], param);
-    const double faceRadius = static_cast<ZIMFilletSurface*>(faces[s]->GetSurface())->GetRadius(param);
-    if (std::abs(std::abs(faceRadius) - std::abs(radius)) <= tolerance) ++matching;
-  }
-  if (matching == 2) return kBetweenFillets;
+  if (IsBetweenFillets(supports, radius, tolerance)) return kBetweenFillets;
 
   ZIMListPtrZIMCell around;
-  TopologicalBasic::GetAllBnddCell(_CommonVertex, body, around);
+  TopologicalBasic::GetAllBnddCell(_CommonVertex, _MacroTool->GetCreationBody(), around);
 
-  // The direction of the chain at its end, towards the ribbon, and the mean normal of the supports there.
-  const bool reversed = chainEnd.orientation != _Rib->GetOriVsSA();
-  ZIMMathVector tangent = ChainTangentAt(_EndEdge, _CommonVertex, reversed);
-  if (otherEndEdge)
-    tangent = (tangent + ChainTangentAt(otherEndEdge, _CommonVertex, chainEnd.otherOrientation != _Rib->GetOriVsSA()))
-                  .Normalized();
+  const ZIMMathVector tangent = ChainDirectionAtEnd(chainEnd);
   const ZIMMathDirection target(tangent * (-_Direction));
   SetTargetDirection(0, target);
   SetTargetDirection(1, target);
-  // The mean of the support normals n (N times the support's orientation), turned away from the ball. Support 1 lies on
-  // the left of T about n, so T times this mean points towards support 1, and side 0's planar ribbon runs on it.
-  ZIMMathVector normal;
-  for (int s = 0; s < 2; ++s) {
-    ZIMSurParam param;
-    ZIMMathVector faceNormal;
-    if (!TopologicalBasic::GetGeometryOn(config, faces[s], _CommonVertex, _CommonVertex, param) ||
-        !faces[s]->EvalNormal(param, faceNormal))
-      continue;
-    normal = normal + (orientations[s] == 1 ? -faceNormal : faceNormal);
-  }
-  normal = normal.Normalized();
+  const ZIMMathVector normal = MeanSupportNormal(supports);
 
   _LastIndices = {end, end};
   _StartIndex = end;
   _Length = kLengthFactor * radius;
   _Tolerance = kToleranceFactor * radius;
+  if (const std::optional<int> code = TakeOverOtherChainEnd(chainEnd)) return *code;
 
-  if (otherEndEdge) {
-    auto* other = dynamic_cast<ZIMSmartTargetRibEnd*>(_Rib->GetSmartRibEnd(-_Direction));
-    if (other && other->GetType() == GetType()) {
-      const int code = TakeOverOtherEnd(other);
-      return code == 0 ? 0 : code + kTakeOverOffset;
-    }
+  return BuildFlatEnd({supports.positions, supports.faces, tangent, normal}, supports.contacts, around, tolerance);
+}
+
+int ZIMSmartFlatEnding::ReadEndSupports(ZIMTopRibNuplet* iSection, EndSupports& oSupports) {
+  oSupports.positions = GetRollingPositions();
+  for (int s = 0; s < 2; ++s) {
+    ZIMTopRibSupport* support = iSection->GetSupp(oSupports.positions[s]);
+    oSupports.faces[s] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+    if (!oSupports.faces[s]) return kSupportNotFace;
+    oSupports.orientations[s] = static_cast<short>(support->GetOrientation());
+    iSection->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, oSupports.positions[s], &oSupports.contacts[s]);
   }
+  return 0;
+}
 
+bool ZIMSmartFlatEnding::IsBetweenFillets(const EndSupports& iSupports, double iRadius, double iTolerance) const {
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  int matching = 0;
+  for (int s = 0; s < 2; ++s) {
+    std::array<ZIMFace*, 2> adjacent{};
+    if (!GetAdjacentSupportFaces(iSupports.faces[s], body, adjacent)) continue;
+    // The fillet's radius where this side's contact lies on it.
+    ZIMSurParam param;
+    iSupports.contacts[s].GetSurParam(config, iSupports.faces[s], param);
+    const double faceRadius = static_cast<ZIMFilletSurface*>(iSupports.faces[s]->GetSurface())->GetRadius(param);
+    if (std::abs(std::abs(faceRadius) - std::abs(iRadius)) <= iTolerance) ++matching;
+  }
+  return matching == 2;
+}
+
+ZIMMathVector ZIMSmartFlatEnding::ChainDirectionAtEnd(const ChainEnd& iEnd) const {
+  const bool reversed = iEnd.orientation != _Rib->GetOriVsSA();
+  ZIMMathVector tangent = ChainTangentAt(_EndEdge, _CommonVertex, reversed);
+  if (iEnd.otherEdge)
+    tangent = (tangent + ChainTangentAt(iEnd.otherEdge, _CommonVertex, iEnd.otherOrientation != _Rib->GetOriVsSA()))
+                  .Normalized();
+  return tangent;
+}
+
+ZIMMathVector ZIMSmartFlatEnding::MeanSupportNormal(const EndSupports& iSupports) const {
+  // The mean of the support normals n (N times the support's orientation), turned away from the ball. Support 1 lies on
+  // the left of T about n, so T times this mean points towards support 1, and side 0's planar ribbon runs on it.
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMMathVector normal;
+  for (int s = 0; s < 2; ++s) {
+    ZIMSurParam param;
+    ZIMMathVector faceNormal;
+    if (!TopologicalBasic::GetGeometryOn(config, iSupports.faces[s], _CommonVertex, _CommonVertex, param) ||
+        !iSupports.faces[s]->EvalNormal(param, faceNormal))
+      continue;
+    normal = normal + (iSupports.orientations[s] == 1 ? -faceNormal : faceNormal);
+  }
+  return normal.Normalized();
+}
+
+std::optional<int> ZIMSmartFlatEnding::TakeOverOtherChainEnd(const ChainEnd& iEnd) {
+  if (!iEnd.otherEdge) return std::nullopt;
+  auto* other = dynamic_cast<ZIMSmartTargetRibEnd*>(_Rib->GetSmartRibEnd(-_Direction));
+  if (!other || other->GetType() != GetType()) return std::nullopt;
+  const int code = TakeOverOtherEnd(other);
+  return code == 0 ? 0 : code + kTakeOverOffset;
+}
+
+int ZIMSmartFlatEnding::BuildFlatEnd(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
+                                     const ZIMListPtrZIMCell& iAround, double iTolerance) {
   _Width = LocateStartAtLength(_Length, _Tolerance, false);
-  if (std::abs(_Width) <= tolerance) return kNoWidth;
+  if (std::abs(_Width) <= iTolerance) return kNoWidth;
   if (!BuildPointEndedBody()) {
     CleanPointEndedBody();
     return kNoPointEndedBody;
@@ -174,13 +192,13 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   _Width *= kWidthFactor;
   SetEdgeOrder(1);
 
-  const int code = LayPlanarRibs({positions, faces, tangent, normal}, contacts, around, endingFaces, endingParams);
+  const int code = LayPlanarRibs(iStart, ioContacts, iAround, endingFaces, endingParams);
   CleanPointEndedBody();
   return code;
 }
 
 int ZIMSmartFlatEnding::FindChainEnd(ZIMEdgeRibbon* iChain, std::array<ZIMSupContact, 2>& ioContacts, ChainEnd& oEnd) {
-  const int sense = (_Rib->GetOriVsSA() == 1) == (_Direction == kForward) ? 1 : -1;
+  const int sense = IsAtChainEnd() ? 1 : -1;
   ZIMListPtrZIMEdge* chainEdges = iChain->GetMacroEdge(false);
   const ZIMRawCollint& chainOrientations = iChain->GetOriEdge();
   ZIMCell* link = ioContacts[0].GetLinkCell();
@@ -217,8 +235,6 @@ int ZIMSmartFlatEnding::FindChainEnd(ZIMEdgeRibbon* iChain, std::array<ZIMSupCon
 int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
                                       const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
                                       const std::vector<ZIMSurParam>& iEndingParams) {
-  ZIMBody* body = _MacroTool->GetCreationBody();
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   std::array<std::unique_ptr<ZIMPlanarRibMaker>, 2> makers;
   std::array<std::unique_ptr<ZIMRlmRib>, 2> planar;
   const int supportSide = _MacroTool->GetPosRolling(1);
@@ -227,9 +243,7 @@ int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMS
       const ZIMMathVector planeNormal =
           s == 0 ? Cross(iStart.tangent, iStart.normal) : -Cross(iStart.tangent, iStart.normal);
       const int side = s == 0 ? kBackward : kForward;
-      makers[s] = std::make_unique<ZIMPlanarRibMaker>(config, _MacroTool->ReadRibTopOp(), body,
-                                                      _MacroTool->GetSupportDomain(iStart.positions[s]), supportSide,
-                                                      body, planeNormal, side, false);
+      makers[s] = MakePlanarRibMaker(iStart.positions[s], planeNormal, side);
       // The faces round the vertex, this side's support face first.
       ZIMListPtrZIMFace candidates;
       candidates.Append(iStart.faces[s]);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fillet/ends/ZIMSmartTargetRibEnd.h"
@@ -88,6 +89,27 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
     int otherOrientation = 0;
   };
 
+  /// The end section on the two rolling supports: their positions, faces, orientations and contacts at this end.
+  struct EndSupports {
+    std::array<int, 2> positions{};
+    std::array<ZIMFace*, 2> faces{};
+    std::array<short, 2> orientations{};
+    std::array<ZIMSupContact, 2> contacts;
+  };
+
+  /// Reads the end section's supports; 0, or kSupportNotFace.
+  int ReadEndSupports(ZIMTopRibNuplet* iSection, EndSupports& oSupports);
+  /// Whether both support faces are fillets of radius iRadius, within iTolerance, where the contacts lie on them:
+  /// between two fillets of the same radius the end is a fillet's own business.
+  bool IsBetweenFillets(const EndSupports& iSupports, double iRadius, double iTolerance) const;
+  /// The direction of the chain at its end, towards the ribbon; on a closed chain the mean of both ends' directions.
+  ZIMMathVector ChainDirectionAtEnd(const ChainEnd& iEnd) const;
+  /// The mean normal of the support faces at the common vertex, turned away from the ball.
+  ZIMMathVector MeanSupportNormal(const EndSupports& iSupports) const;
+  /// On a closed chain whose other end is a flat ending too, takes its targets over and answers 0 or its refusal plus
+  /// kTakeOverOffset; nothing otherwise.
+  std::optional<int> TakeOverOtherChainEnd(const ChainEnd& iEnd);
+
   /// Finds where the tracks meet the chain: the common vertex and the end edge. Tracks that end inside the end edge are
   /// redirected, by their contacts only, to a clone of the chain's vertex, which becomes the point vertex. 0, or
   /// kNoChain or kNoChainEnd.
@@ -110,6 +132,11 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
   int LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
                     const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
                     const std::vector<ZIMSurParam>& iEndingParams);
+  /// Builds the flat end from the width at its place: the ending shell, the point vertex laid down on it and the
+  /// planar ribbons; the point-ended body is removed whatever the answer. kNoWidth when the width is within
+  /// iTolerance, kNoPointEndedBody, kNotLaidDown, or the answer of LayPlanarRibs.
+  int BuildFlatEnd(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
+                   const ZIMListPtrZIMCell& iAround, double iTolerance);
 
   /// Between the two tracks at the flat end's place; once the ending shell is built, 0.3 times that.
   double _Width = 0;

@@ -209,7 +209,8 @@ bool ZIMRlmBlend::ShouldBeExtrapolatedInThisDirection(ZIMRlmRib* iRib, int iDire
   const ZIMBlendParams* options = skinRib ? skinRib->GetSkinOptions() : nullptr;
   ZIM_RETURN_IF_NULL(options, false);
   const int end = iRib->GetRelativeOrientation() * iDirection > 0 ? 2 : 1;
-  return !(options->GetRelimitationMode(end) == 2 && options->GetMinOption(end) == 1);
+  return !(options->GetRelimitationMode(end) == ZIMBlendParams::kRelimitationMin &&
+           options->GetMinOption(end) == ZIMBlendParams::kMinNoExtension);
 }
 
 void ZIMRlmBlend::UpdateCuttingsAndMerge() {

@@ -35,7 +35,6 @@ constexpr int kModeMin = 2;
 constexpr int kMaxOptionNone = 1;
 /// The support type of a rolling support.
 constexpr int kRollingSupport = 1;
-constexpr int kTritangentBlendType = 5;
 
 ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
   ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
@@ -374,7 +373,7 @@ void ZIMRlmBlend::CheckAndActivate(int iEndSide, ZIMListPtrZIMRlmRib& iEndRibs, 
     return;
   }
   ZIMBlendMacroTool* macroTool = skinRib->GetBlendMacroTool();
-  if (!macroTool || macroTool->GetBlendType() != kTritangentBlendType) return;
+  if (!macroTool || macroTool->GetBlendType() != kTritangentBlend) return;
   for (int index = 1; index <= ribs.Size(); ++index)
     if (ribs[index]->HasFreeEnd(dirs[index])) ribs[index]->SetDirection(dirs[index]);
 }

@@ -42,6 +42,8 @@ constexpr double kSecondPointRatio = 2.0 / 3.0;
 constexpr double kAcrossRatio = 0.25;
 constexpr double kAlongStep = 0.01;
 constexpr int kMaxAlongSteps = 1001;
+/// A blend type that no family of the library answers, taken as the chamfer's.
+constexpr int kChamferLikeBlend = 4;
 
 ZIMBlendNuplet* AsBlendSection(ZIMTopRibNuplet* iSection) {
   auto* section = dynamic_cast<ZIMBlendNuplet*>(iSection);
@@ -249,7 +251,8 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
 
   oFirst = curve->Eval(foot, ZIMCrvEvalCommand::EvalFirstDerivative).first;
   const int blendType = macroTool->GetBlendType();
-  if (blendType == 3 || blendType == 4) {
+  // Along a chamfer the second direction is the face's normal.
+  if (blendType == kChamferBlend || blendType == kChamferLikeBlend) {
     if (!place.face->EvalNormal(onFace, oSecond)) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
   } else {
     oSecond = curve->Eval(inside, ZIMCrvEvalCommand::EvalFirstDerivative).first;

@@ -1,4 +1,4 @@
-#include "ribbon/utilities/relimitation_status.h"
+#include "relimitation/initialisation/relimitation_status.h"
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
