@@ -50,7 +50,9 @@ void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIM
     pins.insert(pins.end(), objects->begin(), objects->end());
   }
 
-  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, _Owner, *this, _Position);
+  // A new item names nothing yet, and no index has anything of it to withdraw.
+  if (!_Sources.IsEmpty() || !_Results.IsEmpty())
+    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, _Owner, *this, _Position);
   _Sources = std::move(iSources);
   _Results = std::move(iResults);
   _Pins.swap(pins);

@@ -218,6 +218,31 @@ TEST(Disconnection, AGuestThatSeparatesNothingWaitsInItsPiece) {
   EXPECT_NEAR(ComputeArea(host), 3600 - kHole, 1e-6);
 }
 
+// A piece of the working body that is cut again hands its untouched hole on to the piece round it.
+TEST(Disconnection, APieceCutAgainKeepsItsHole) {
+  Plate plate;
+  plate.Chain({{40, 0}, {40, 60}});
+  plate.op.DisconnectShell(plate.shell, false);
+  std::vector<ZIMFace*> halves = plate.GetImages(plate.face);
+  ASSERT_EQ(halves.size(), 2u);
+  std::ranges::sort(halves, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  plate.face = halves.back();
+  plate.guests.clear();
+  plate.Chain({{60, 0}, {60, 60}});
+  plate.op.DisconnectShell(plate.shell, false);
+
+  std::vector<ZIMFace*> pieces = plate.GetImages(halves.back());
+  ASSERT_EQ(pieces.size(), 2u);
+  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  EXPECT_NEAR(ComputeArea(pieces[0]), 1200, 1e-4);
+  EXPECT_EQ(pieces[0]->GetNbLoops(), 1);
+  EXPECT_NEAR(ComputeArea(pieces[1]), 2400 - kHole, 1e-4);
+  EXPECT_EQ(pieces[1]->GetNbLoops(), 2);
+  EXPECT_EQ(plate.shell->GetNbCells(), 3);
+  EXPECT_TRUE(IsValidOpenBody(plate.work));
+  EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&plate.factory), 0);
+}
+
 TEST(Disconnection, ACutOutsideItsFaceIsAnErrorThatLeavesTheInput) {
   Plate plate;
   const BodySnapshot input(plate.sketch.GetBody());

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMMathPlane.h"
@@ -44,6 +46,12 @@ TEST(EnclosedArea, ClosedFormAgreesWithTheIntegralAndTheShape) {
   const std::vector<ZIMLoopArc> notched{Forward(line({0, 0}, {40, 0})), Forward(line({40, 0}, {40, 24})),
                                         Backward(arc(6, {40, 30}, kPi, 3 * kPi / 2)), Forward(line({34, 30}, {0, 30})),
                                         Forward(line({0, 30}, {0, 0}))};
+  // A quadratic arc encloses with its chord two thirds of the triangle of its poles.
+  const auto parabola = [&](ZIMSurParam iFrom, ZIMSurParam iVia, ZIMSurParam iTo) {
+    return factory.CreatePNurbs(plane, ZIMKnotVector::Clamped(2, {0, 1}), {iFrom, iVia, iTo});
+  };
+  const std::vector<ZIMLoopArc> bulging{Forward(line({0, 0}, {40, 0})), Forward(line({40, 0}, {40, 30})),
+                                        Forward(parabola({40, 30}, {20, 36}, {0, 30})), Forward(line({0, 30}, {0, 0}))};
   const struct {
     std::string name;
     std::vector<ZIMLoopArc> path;
@@ -56,6 +64,11 @@ TEST(EnclosedArea, ClosedFormAgreesWithTheIntegralAndTheShape) {
       {"plate with a rounded corner", plate, 1200 - 36 + 9 * kPi},
       {"plate with a notched corner", notched, 1200 - 9 * kPi},
       {"quarter disc closed over a gap", {Forward(line({0, 0}, {4, 0})), Forward(arc(4, {0, 0}, 0, kPi / 2))}, 4 * kPi},
+      {"parabola over its chord", {Forward(parabola({0, 0}, {2, 4}, {4, 0})), Forward(line({4, 0}, {0, 0}))}, -16. / 3},
+      {"plate with a bulging side", bulging, 1200 + 80},
+      {"plate with a bulging side, walked back",
+       {Backward(bulging[3].curve), Backward(bulging[2].curve), Backward(bulging[1].curve), Backward(bulging[0].curve)},
+       -1280},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

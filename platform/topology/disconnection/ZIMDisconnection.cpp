@@ -388,7 +388,9 @@ void ZIMDisconnection::DivideFaces() {
 }
 
 void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision) {
-  const bool isScratchCopy = _NewCells.contains(iFace);
+  const bool isOwn = iFace->IsOwnedBy(_Body);
+  // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division.
+  const bool givesLoops = _NewCells.contains(iFace) || (isOwn && iFace->IsModifiable());
   std::vector<ZIMFace*> pieces;
   for (const ZIMFaceRegion& region : iDivision.regions) {
     ZIMFace* piece = pieces.emplace_back(_Body->CreateFace());
@@ -398,7 +400,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
       if (!loop) {
         loop = _Body->CreateLoop();
         loop->AppendUses(traced.uses);
-      } else if (!isScratchCopy) {
+      } else if (!givesLoops) {
         loop = static_cast<ZIMLoop*>(_Body->CopyDomain(loop));
       }
       const bool isOuter = !region.outline.empty() && &traced == &region.loops.front();
@@ -406,7 +408,6 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
     }
   }
 
-  const bool isOwn = iFace->IsOwnedBy(_Body);
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
   const short side = _Domain->GetCellOrientation(iFace);
   _Domain->ReplaceCell(iFace, pieces.front());

@@ -12,6 +12,7 @@
 #include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
+#include "math/ZIMFunctionRef.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -327,7 +328,8 @@ class FaceGraph {
         path.push_back(half.GetArc());
         box.AddInside(half.uvBox);
       }
-      const double area = GetEnclosedArea(path, box) * _Face->GetOrientation();
+      const auto segmentArea = [&](std::size_t iPosition) { return GetSegmentArea(cycle[iPosition]); };
+      const double area = GetEnclosedArea(path, box, segmentArea) * _Face->GetOrientation();
       regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
       if (area > 0) {
         ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area, box));
@@ -351,20 +353,34 @@ class FaceGraph {
     }
   }
 
+  /// Integrated once for the two directions of a guest, which lie in two cycles.
+  double GetSegmentArea(int iHalf) const {
+    if (_SegmentAreas.empty()) _SegmentAreas.assign(_Halves.size(), std::numeric_limits<double>::quiet_NaN());
+    double& area = _SegmentAreas[static_cast<std::size_t>(iHalf)];
+    if (std::isnan(area)) {
+      area = ::GetSegmentArea(_Halves[iHalf].GetArc());
+      if (const int twin = _Halves[iHalf].twin; twin != kNone) _SegmentAreas[static_cast<std::size_t>(twin)] = -area;
+    }
+    return area;
+  }
+
   const ZIMFace* _Face;
   double _MaxGap;
   std::vector<HalfEdge> _Halves;
   ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests and where touched loops meet.
   std::vector<ZIMLoop*> _IntactLoops;
   std::vector<std::vector<int>> _Cycles;
+  mutable std::vector<double> _SegmentAreas;  // By half, NaN until asked.
 };
 
 }  // namespace
 
 // Straight and circular arcs sweep the area in closed form from the path's start: about a circle's centre c,
-// (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. A path with other arcs, or whose area is small beside its
-// box or beside the parts that cancel in it, is integrated, so that the sign of a flat path is the integration's.
-double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) {
+// (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. Any other arc sweeps what its chord sweeps, and the area
+// between the two, which is integrated about the arc's own start. A path whose area is small beside its box or beside
+// the parts that cancel in it is integrated whole, so that the sign of a flat path is the integration's.
+double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
+                       ZIMFunctionRef<double(std::size_t)> iSegmentArea) {
   constexpr double kTrustedRatio = 1e-6;
   if (iPath.empty()) return 0;
   const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
@@ -377,7 +393,8 @@ double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iB
     add(Cross(iFrom - origin, iTo - origin));
   };
   ZIMSurParam reached = iPath.back().curve->EvalSurParam(iPath.back().end);
-  for (const ZIMLoopArc& arc : iPath) {
+  for (std::size_t index = 0; index < iPath.size(); ++index) {
+    const ZIMLoopArc& arc = iPath[index];
     const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
     addChord(reached, start);
     reached = arc.curve->EvalSurParam(arc.end);
@@ -386,7 +403,11 @@ double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iB
       continue;
     }
     const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(arc.curve);
-    if (!circle) return SignedAreaInUV(iPath);
+    if (!circle) {
+      addChord(start, reached);
+      add(2 * iSegmentArea(index));
+      continue;
+    }
     const ZIMPCrvEvalLocal local = circle->EvalUVAt(arc.start.GetValue(), 1);
     add(Cross(circle->GetCenter() - origin, reached - start));
     add(Cross(local.param - circle->GetCenter(), local.first) * (arc.end.GetValue() - arc.start.GetValue()));
@@ -394,6 +415,16 @@ double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iB
   const double size = iBox.GetLow().DistanceTo(iBox.GetHigh());
   if (std::abs(twice) <= kTrustedRatio * std::max(parts, size * size)) return SignedAreaInUV(iPath);
   return twice / 2;
+}
+
+double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) {
+  return GetEnclosedArea(iPath, iBox, [&](std::size_t iIndex) { return GetSegmentArea(iPath[iIndex]); });
+}
+
+double GetSegmentArea(const ZIMLoopArc& iArc) {
+  // Closed by its chord, the arc is a path that starts where it ends: the chord sweeps nothing about that start.
+  const ZIMLoopArc path[] = {iArc};
+  return SignedAreaInUV(path);
 }
 
 std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {

@@ -8,6 +8,7 @@
 
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/distance/pcurve_loop.h"
+#include "math/ZIMFunctionRef.h"
 #include "topology/ZIMDomain.h"
 
 /// A loop to be, with its region on the left about the face normal.
@@ -40,6 +41,13 @@ struct ZIMFaceDivision {
 /// The area that a closed path encloses in (u, v), positive counter-clockwise: that of `SignedAreaInUV`, in closed form
 /// for straight and circular arcs. The box of the path gives the size beside which an area counts as nothing.
 double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox);
+/// The same, with the area between each other arc and its chord given by iSegmentArea(index of the arc), as
+/// `GetSegmentArea` gives it.
+double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
+                       ZIMFunctionRef<double(std::size_t)> iSegmentArea);
+
+/// The area that the arc, closed by its chord, encloses in (u, v), positive counter-clockwise.
+double GetSegmentArea(const ZIMLoopArc& iArc);
 
 /// Throws "TopOpIntBadTopology" when the edges do not make regions of the face.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests);

@@ -13,7 +13,6 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
-#include "math/ZIMTolerance.h"
 #include "relimitation/loop/ZIMTopReorderedRibMgr.h"
 #include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/parting/ZIMParting.h"
@@ -35,8 +34,6 @@ namespace {
 
 /// The bit of a contact type that marks a contact on the border of its support.
 constexpr int kContactOnBorderBit = 16;
-/// The blend type of a tritangent fillet.
-constexpr int kTritangentBlendType = 5;
 /// The scale of the skin ribbon's bounding box within which an end vertex counts as reachable by extrapolation.
 constexpr double kExtrapolationBoxScale = 1.5;
 /// The id of the errors that a closing skin relimitation turns into a relimitation failure.
@@ -59,21 +56,12 @@ bool CarriesVertex(const ZIMRlmRib& iRib, ZIMVertex* iVertex) {
   return false;
 }
 
-/// Whether the two vertices stand at one place: the same vertex, or two within the model resolution (a setback made
-/// where the sides cross is not the vertex at which the crossing cut them).
-bool AreAtOnePlace(ZIMVertex* iFirst, ZIMVertex* iSecond, double iResolution) {
-  if (iFirst == iSecond) return iFirst != nullptr;
-  if (!iFirst || !iSecond) return false;
-  return iFirst->GetMathPoint().DistanceTo(iSecond->GetMathPoint()) <= iResolution;
-}
-
 /// Whether the ribbon's end in iDir is at the vertex on one of its supports.
 bool EndsAt(const ZIMRlmRib& iRib, int iDir, ZIMVertex* iVertex) {
-  ZIMTopRibNuplet* last = iRib.GetLastNupletInList(iDir);
-  if (!last) return false;
-  const double resolution = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
+  const ZIMTopRibNuplet* last = iRib.GetLastNupletInList(iDir);
+  if (!iVertex || !last) return false;
   for (int support = 1; support <= last->GetDimension(); ++support)
-    if (AreAtOnePlace(iRib.GetEndVertex(iDir, support), iVertex, resolution)) return true;
+    if (iRib.GetEndVertex(iDir, support) == iVertex) return true;
   return false;
 }
 
@@ -169,7 +157,7 @@ bool ZIMRlmBlend::CheckIfAnotherRibIsToActivate(int iRibIndex, int iDirection) {
   ZIM_RETURN_IF_NULL(macroTool && skinRib, false);
   if (macroTool->GetDefaultTypeSol() == kSolAny || macroTool->GetPartingElement()) return false;
   ZIMBlendMacroTool* skinMacroTool = skinRib->GetBlendMacroTool();
-  if (skinMacroTool && skinMacroTool->GetBlendType() == kTritangentBlendType) return false;
+  if (skinMacroTool && skinMacroTool->GetBlendType() == kTritangentBlend) return false;
 
   ZIMListPtrZIMRlmRib candidates{ribbon};
   for (int index = 1; index <= GetNumberOfRibs(); ++index) {

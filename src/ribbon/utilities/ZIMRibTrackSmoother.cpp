@@ -55,6 +55,15 @@ struct ZIMRibTrackSmoother::Computation {
   std::array<ZIMMathVector, 2> tangents{ZIMMathVector(0, 0, 0), ZIMMathVector(0, 0, 0)};
 };
 
+/// The shell between the two end vertices, on which the planar ribbon ends, with the end vertices' places on it and the
+/// direction of the ribbon's plane.
+struct ZIMRibTrackSmoother::EndingShell {
+  ZIMShell* shell = nullptr;
+  ZIMSurParam paramA;
+  ZIMSurParam paramB;
+  ZIMMathVector planeDirection{1, 0, 0};
+};
+
 ZIMRibTrackSmoother::ZIMRibTrackSmoother(ZIMBlendRib* iRib, int iSupport)
     : _Rib(iRib), _Support(iSupport), _Side(iSupport == 1 ? 1 : 2) {}
 
@@ -96,71 +105,9 @@ int ZIMRibTrackSmoother::ComputeSmoothRib(const Range& iRange, std::unique_ptr<Z
   ZIM_RETURN_IF_NULL(_Rib, 0);
   ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
   Computation work;
-
-  // The contact, point, face and tangent at each extremity.
   try {
-    for (int extremity = 0; extremity < 2; ++extremity) {
-      int direction = extremity == 0 ? kBackward : kForward;
-      int index = iRange[extremity];
-      bool atListEnd = false;
-      if (index < 1 || index > _Rib->GetSize()) {
-        index = extremity == 0 ? _Rib->GetSize() : 1;
-        direction = -direction;
-        atListEnd = true;
-      }
-      ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-      ZIMSupContact& contact = work.contacts[extremity];
-      section->GetSupContact(direction, ZIMTopRibPropagation::kNormal, _Support, &contact);
-      const Extremity& target = _Extremities[extremity];
-      if (target.vertex) {
-        contact.SetEndVertex(target.vertex);
-        contact.SetLinkCell(target.cell);
-        contact.SetTrackCell(nullptr);
-      }
-      if (!contact.GetEndVertex()) return kNoEndVertex;
-      work.points[extremity] = contact.GetEndVertex()->GetMathPoint();
-
-      work.orientations[extremity] = target.orientation;
-      if (target.face) {
-        work.faces[extremity] = target.face;
-      } else {
-        ZIMTopRibSupport* support = section->GetSupp(_Support);
-        work.faces[extremity] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
-        work.orientations[extremity] = static_cast<short>(support->GetOrientation());
-        auto* linkEdge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
-        if (work.faces[extremity] && linkEdge && ((section->GetSolTypeOnSupport(_Support) & kSolOut) || atListEnd)) {
-          ZIMFace* adjacent = macroTool
-                                  ? GetAdjFace(linkEdge, work.faces[extremity], macroTool->GetSupportBody(_Support),
-                                               macroTool->GetSupportDomain(_Support))
-                                  : nullptr;
-          if (adjacent) {
-            work.adjacentFaces[extremity] = adjacent;
-            work.relativeOrientations[extremity] =
-                TopologicalBasic::GetGoodOrientation(work.faces[extremity], adjacent);
-          }
-        }
-      }
-
-      if (target.direction) {
-        work.tangents[extremity] = target.direction->AsVector();
-      } else {
-        // The tangent of the first section beyond the range whose track is not a vertex, at its end facing the range.
-        bool found = false;
-        for (int beyond = _Rib->GetAdjacentNupletIndex(direction, iRange[extremity], true);
-             beyond != 0 && beyond != iRange[extremity];
-             beyond = _Rib->GetAdjacentNupletIndex(direction, beyond, true)) {
-          ZIMTopRibNuplet* next = _Rib->GetNuplet(beyond);
-          ZIMCell* track = next->GetTrack(_Support);
-          if (track && !IsEdge(track)) continue;
-          found = next->EvalTangentOnNuplet(extremity == 0 ? kForward : kBackward, _Support, work.tangents[extremity]);
-          break;
-        }
-        if (!found) {
-          section->EvalTangentOnNuplet(direction, _Support, work.tangents[extremity]);
-          work.tangents[extremity] = -work.tangents[extremity];
-        }
-      }
-    }
+    for (int extremity = 0; extremity < 2; ++extremity)
+      if (const int refusal = ReadExtremity(iRange, extremity, macroTool, work); refusal != 0) return refusal;
   } catch (...) {
     work.contacts[0].Clear();
     work.contacts[1].Clear();
@@ -169,110 +116,189 @@ int ZIMRibTrackSmoother::ComputeSmoothRib(const Range& iRange, std::unique_ptr<Z
 
   ZIM_RETURN_IF_NULL(macroTool, 0);
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
-  if (iGeometricCheck) {
-    const double resolution = _Rib->GetFactory()->GetResolution();
-    if (work.points[0].DistanceTo(work.points[1]) < kNearestExtremities * resolution) return kExtremitiesTooClose;
-    if (Dot(work.tangents[0], work.points[1] - work.points[0]) < 0) return kTangentAgainstChord;
-    const double sign =
-        HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, config, "ZIMRibTrackSmoother::ComputeSmoothRib") ? 1 : -1;
-    if (sign * Dot(work.points[0] - work.points[1], work.tangents[1]) < 0) return kTangentAgainstChord;
-  }
-
-  // Both contacts at one vertex: the range collapses onto it.
-  ZIMVertex* collapse = nullptr;
-  if (work.contacts[0].GetEndVertex() == work.contacts[1].GetEndVertex()) {
-    collapse = work.contacts[0].GetEndVertex();
-  } else if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping_2, config, "ZIMRibTrackSmoother::ComputeSmoothRib")) {
-    ZIMCell* endCell = _Extremities[1].cell;
-    ZIMCell* startCell = _Extremities[0].cell;
-    if (IsVertex(endCell) && endCell == work.contacts[0].GetLinkCell())
-      collapse = work.contacts[0].GetEndVertex();
-    else if (IsVertex(startCell) && startCell == work.contacts[1].GetLinkCell())
-      collapse = work.contacts[1].GetEndVertex();
-  }
-  if (collapse) {
+  if (iGeometricCheck)
+    if (const int refusal = CheckExtremities(work, config); refusal != 0) return refusal;
+  if (ZIMVertex* collapse = FindCollapseVertex(work, config)) {
     CollapseTracks(iRange, collapse);
     return kSmoothed;
   }
 
-  // The ending shell between the two end vertices.
-  ZIMBody* creationBody = macroTool->GetCreationBody();
-  ZIMBody* supportBody = macroTool->GetSupportBody(_Support);
-  ZIMDomain* supportDomain = macroTool->GetSupportDomain(_Support);
-  ZIMShell* shell = nullptr;
-  ZIMSurParam paramA, paramB;
-  ZIMMathVector planeDirection(1, 0, 0);
+  EndingShell ending;
+  if (!CreateEndingShell(work, *macroTool, ending)) return kNoEndingShell;
+  if (!RunPlanarRib(work, *macroTool, ending, oSmoothRib)) return kNoMaker;
+  if (oSmoothRib && macroTool->GetPartingElement() && !_Maker->WasExitReached(nullptr) &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, config, "ZIMRibTrackSmoother::ComputeSmoothRib"))
+    RunOnOverParting(*oSmoothRib);
+
+  const bool usesForbiddenCell = oSmoothRib && UsesForbiddenCell(*oSmoothRib);
+  if (oSmoothRib && _Maker->WasExitReached(nullptr) && !usesForbiddenCell) return kSmoothed;
+  oSmoothRib.reset();
+  return kNoSmoothRibbon;
+}
+
+int ZIMRibTrackSmoother::ReadExtremity(const Range& iRange, int iExtremity, ZIMBlendMacroTool* iMacroTool,
+                                       Computation& ioWork) const {
+  const int extremity = iExtremity;
+  int direction = extremity == 0 ? kBackward : kForward;
+  int index = iRange[extremity];
+  bool atListEnd = false;
+  if (index < 1 || index > _Rib->GetSize()) {
+    index = extremity == 0 ? _Rib->GetSize() : 1;
+    direction = -direction;
+    atListEnd = true;
+  }
+  ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+  ZIMSupContact& contact = ioWork.contacts[extremity];
+  section->GetSupContact(direction, ZIMTopRibPropagation::kNormal, _Support, &contact);
+  const Extremity& target = _Extremities[extremity];
+  if (target.vertex) {
+    contact.SetEndVertex(target.vertex);
+    contact.SetLinkCell(target.cell);
+    contact.SetTrackCell(nullptr);
+  }
+  if (!contact.GetEndVertex()) return kNoEndVertex;
+  ioWork.points[extremity] = contact.GetEndVertex()->GetMathPoint();
+
+  ioWork.orientations[extremity] = target.orientation;
+  if (target.face) {
+    ioWork.faces[extremity] = target.face;
+  } else {
+    ZIMTopRibSupport* support = section->GetSupp(_Support);
+    ioWork.faces[extremity] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+    ioWork.orientations[extremity] = static_cast<short>(support->GetOrientation());
+    auto* linkEdge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
+    if (ioWork.faces[extremity] && linkEdge && ((section->GetSolTypeOnSupport(_Support) & kSolOut) || atListEnd)) {
+      ZIMFace* adjacent = iMacroTool
+                              ? GetAdjFace(linkEdge, ioWork.faces[extremity], iMacroTool->GetSupportBody(_Support),
+                                           iMacroTool->GetSupportDomain(_Support))
+                              : nullptr;
+      if (adjacent) {
+        ioWork.adjacentFaces[extremity] = adjacent;
+        ioWork.relativeOrientations[extremity] =
+            TopologicalBasic::GetGoodOrientation(ioWork.faces[extremity], adjacent);
+      }
+    }
+  }
+
+  if (target.direction) {
+    ioWork.tangents[extremity] = target.direction->AsVector();
+  } else {
+    // The tangent of the first section beyond the range whose track is not a vertex, at its end facing the range.
+    bool found = false;
+    for (int beyond = _Rib->GetAdjacentNupletIndex(direction, iRange[extremity], true);
+         beyond != 0 && beyond != iRange[extremity]; beyond = _Rib->GetAdjacentNupletIndex(direction, beyond, true)) {
+      ZIMTopRibNuplet* next = _Rib->GetNuplet(beyond);
+      ZIMCell* track = next->GetTrack(_Support);
+      if (track && !IsEdge(track)) continue;
+      found = next->EvalTangentOnNuplet(extremity == 0 ? kForward : kBackward, _Support, ioWork.tangents[extremity]);
+      break;
+    }
+    if (!found) {
+      section->EvalTangentOnNuplet(direction, _Support, ioWork.tangents[extremity]);
+      ioWork.tangents[extremity] = -ioWork.tangents[extremity];
+    }
+  }
+  return 0;
+}
+
+int ZIMRibTrackSmoother::CheckExtremities(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const {
+  const double resolution = _Rib->GetFactory()->GetResolution();
+  if (iWork.points[0].DistanceTo(iWork.points[1]) < kNearestExtremities * resolution) return kExtremitiesTooClose;
+  if (Dot(iWork.tangents[0], iWork.points[1] - iWork.points[0]) < 0) return kTangentAgainstChord;
+  const double sign =
+      HasLevel(ZIMQRXVersionLevel_Fillet_R16SP4, iConfig, "ZIMRibTrackSmoother::ComputeSmoothRib") ? 1 : -1;
+  if (sign * Dot(iWork.points[0] - iWork.points[1], iWork.tangents[1]) < 0) return kTangentAgainstChord;
+  return 0;
+}
+
+ZIMVertex* ZIMRibTrackSmoother::FindCollapseVertex(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const {
+  if (iWork.contacts[0].GetEndVertex() == iWork.contacts[1].GetEndVertex()) return iWork.contacts[0].GetEndVertex();
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping_2, iConfig, "ZIMRibTrackSmoother::ComputeSmoothRib"))
+    return nullptr;
+  ZIMCell* endCell = _Extremities[1].cell;
+  ZIMCell* startCell = _Extremities[0].cell;
+  if (IsVertex(endCell) && endCell == iWork.contacts[0].GetLinkCell()) return iWork.contacts[0].GetEndVertex();
+  if (IsVertex(startCell) && startCell == iWork.contacts[1].GetLinkCell()) return iWork.contacts[1].GetEndVertex();
+  return nullptr;
+}
+
+bool ZIMRibTrackSmoother::CreateEndingShell(Computation& ioWork, ZIMBlendMacroTool& iMacroTool,
+                                            EndingShell& oEnding) const {
+  ZIMSoftwareConfiguration* config = iMacroTool.GetSoftwareConfiguration();
+  ZIMBody* creationBody = iMacroTool.GetCreationBody();
+  ZIMBody* supportBody = iMacroTool.GetSupportBody(_Support);
+  ZIMDomain* supportDomain = iMacroTool.GetSupportDomain(_Support);
   try {
     if (!HasLevel(ZIMQRXVersionLevel_Fillet_SmoothRibWithHybShell, config, "ZIMRibTrackSmoother::ComputeSmoothRib")) {
       ZIMMathVector direction1, direction2, direction3(1, 0, 0);
-      shell = CreateHybFilletShell(work.contacts[0], work.contacts[1], work.tangents[0], work.tangents[1],
-                                   work.faces[0], work.faces[1], creationBody, supportBody, config, kHybridSpine, true,
-                                   paramA, paramB, direction1, direction2, direction3, nullptr, false);
-      planeDirection = direction1;
+      oEnding.shell =
+          CreateHybFilletShell(ioWork.contacts[0], ioWork.contacts[1], ioWork.tangents[0], ioWork.tangents[1],
+                               ioWork.faces[0], ioWork.faces[1], creationBody, supportBody, config, kHybridSpine, true,
+                               oEnding.paramA, oEnding.paramB, direction1, direction2, direction3, nullptr, false);
+      oEnding.planeDirection = direction1;
     } else {
-      work.tangents[1] = -work.tangents[1];
-      const bool hasStartTangent = work.tangents[0].SquareNorm() > 0;
-      for (ZIMMathVector& tangent : work.tangents)
+      ioWork.tangents[1] = -ioWork.tangents[1];
+      const bool hasStartTangent = ioWork.tangents[0].SquareNorm() > 0;
+      for (ZIMMathVector& tangent : ioWork.tangents)
         if (tangent.SquareNorm() > 0) tangent = tangent.Normalized();
-      shell = CreateHybShell(work.contacts[0].GetEndVertex(), work.contacts[1].GetEndVertex(), &work.tangents[0],
-                             nullptr, &work.tangents[1], nullptr, dynamic_cast<ZIMShell*>(supportDomain), work.faces[0],
-                             work.faces[1], nullptr, nullptr, creationBody, config, paramA, paramB, 0.0);
-      planeDirection = hasStartTangent ? work.tangents[0] : ZIMMathVector(1, 0, 0);
+      oEnding.shell =
+          CreateHybShell(ioWork.contacts[0].GetEndVertex(), ioWork.contacts[1].GetEndVertex(), &ioWork.tangents[0],
+                         nullptr, &ioWork.tangents[1], nullptr, dynamic_cast<ZIMShell*>(supportDomain), ioWork.faces[0],
+                         ioWork.faces[1], nullptr, nullptr, creationBody, config, oEnding.paramA, oEnding.paramB, 0.0);
+      oEnding.planeDirection = hasStartTangent ? ioWork.tangents[0] : ZIMMathVector(1, 0, 0);
     }
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
-    shell = nullptr;
+    oEnding.shell = nullptr;
   }
-  if (!shell) return kNoEndingShell;
+  return oEnding.shell != nullptr;
+}
 
+bool ZIMRibTrackSmoother::RunPlanarRib(Computation& ioWork, ZIMBlendMacroTool& iMacroTool, const EndingShell& iEnding,
+                                       std::unique_ptr<ZIMTopRib>& oSmoothRib) {
   // The planar ribbon on the support, from the first contact to the last.
-  _Maker = std::make_unique<ZIMPlanarRibMaker>(config, _RibTopOp, supportBody, supportDomain, _Side, creationBody,
-                                               planeDirection, 1, true);
-  ZIM_RETURN_IF_NULL(_Maker, kNoMaker);
-  _Maker->SetParting(macroTool->GetPartingElement());
-  _Maker->SetEndingShell(shell, shell->GetFace(1), paramA, nullptr, planeDirection, nullptr, true);
+  _Maker = std::make_unique<ZIMPlanarRibMaker>(
+      iMacroTool.GetSoftwareConfiguration(), _RibTopOp, iMacroTool.GetSupportBody(_Support),
+      iMacroTool.GetSupportDomain(_Support), _Side, iMacroTool.GetCreationBody(), iEnding.planeDirection, 1, true);
+  ZIM_RETURN_IF_NULL(_Maker, false);
+  _Maker->SetParting(iMacroTool.GetPartingElement());
+  _Maker->SetEndingShell(iEnding.shell, iEnding.shell->GetFace(1), iEnding.paramA, nullptr, iEnding.planeDirection,
+                         nullptr, true);
   for (int extremity = 0; extremity < 2; ++extremity)
-    if (work.adjacentFaces[extremity]) work.faces[extremity] = work.adjacentFaces[extremity];
-  const ZIMSupContact& first = work.contacts[0];
-  const ZIMSupContact& last = work.contacts[1];
-  _Maker->SetInit(first.GetEndVertex(), work.faces[0], first.GetLinkCell(), first.GetTrackCell(),
-                  work.orientations[0] * work.relativeOrientations[0]);
-  _Maker->SetExit(last.GetEndVertex(), work.faces[1], last.GetLinkCell(), last.GetTrackCell(), last.GetContactType());
+    if (ioWork.adjacentFaces[extremity]) ioWork.faces[extremity] = ioWork.adjacentFaces[extremity];
+  const ZIMSupContact& first = ioWork.contacts[0];
+  const ZIMSupContact& last = ioWork.contacts[1];
+  _Maker->SetInit(first.GetEndVertex(), ioWork.faces[0], first.GetLinkCell(), first.GetTrackCell(),
+                  ioWork.orientations[0] * ioWork.relativeOrientations[0]);
+  _Maker->SetExit(last.GetEndVertex(), ioWork.faces[1], last.GetLinkCell(), last.GetTrackCell(), last.GetContactType());
   try {
     _Maker->Run(true);
     oSmoothRib = _Maker->GetRib();
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
   }
+  return true;
+}
 
-  // A ribbon that stopped short on a parting runs on over the sections it still holds while they are in.
-  if (oSmoothRib && macroTool->GetPartingElement() && !_Maker->WasExitReached(nullptr) &&
-      HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, config, "ZIMRibTrackSmoother::ComputeSmoothRib")) {
-    ZIMTopRib& smooth = *oSmoothRib;
-    int end = smooth.GetEndOfRib();
-    while (end + 1 <= smooth.GetSize() && !(smooth.GetNuplet(end + 1)->GetSolTypeOnSupport(_Side) & kSolOut)) ++end;
-    smooth.SetEndOfRib(end, kForward);
-    int start = smooth.GetStartOfRib();
-    while (start - 1 >= 1 && !(smooth.GetNuplet(start - 1)->GetSolTypeOnSupport(_Side) & kSolOut)) --start;
-    smooth.SetStartOfRib(start);
+void ZIMRibTrackSmoother::RunOnOverParting(ZIMTopRib& ioSmooth) const {
+  int end = ioSmooth.GetEndOfRib();
+  while (end + 1 <= ioSmooth.GetSize() && !(ioSmooth.GetNuplet(end + 1)->GetSolTypeOnSupport(_Side) & kSolOut)) ++end;
+  ioSmooth.SetEndOfRib(end, kForward);
+  int start = ioSmooth.GetStartOfRib();
+  while (start - 1 >= 1 && !(ioSmooth.GetNuplet(start - 1)->GetSolTypeOnSupport(_Side) & kSolOut)) --start;
+  ioSmooth.SetStartOfRib(start);
+}
+
+bool ZIMRibTrackSmoother::UsesForbiddenCell(ZIMTopRib& iSmooth) const {
+  if (_ForbiddenCells.IsEmpty()) return false;
+  const auto isForbidden = [&](ZIMCell* iCell) { return iCell && _ForbiddenCells.Contains(iCell); };
+  for (int index = iSmooth.GetStartOfRib(); index <= iSmooth.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* section = iSmooth.GetNuplet(index);
+    bool uses = isForbidden(section->GetSupp(_Side)->GetSuppCell());
+    if (index < iSmooth.GetEndOfRib() && isForbidden(section->GetContactLinkCell(kForward, _Side))) uses = true;
+    if (uses) return true;
   }
-
-  // A smooth track may not use a forbidden support cell.
-  bool usesForbiddenCell = false;
-  if (oSmoothRib && !_ForbiddenCells.IsEmpty()) {
-    ZIMTopRib& smooth = *oSmoothRib;
-    for (int index = smooth.GetStartOfRib(); index <= smooth.GetEndOfRib() && !usesForbiddenCell; ++index) {
-      ZIMTopRibNuplet* section = smooth.GetNuplet(index);
-      auto isForbidden = [&](ZIMCell* iCell) { return iCell && _ForbiddenCells.Contains(iCell); };
-      if (isForbidden(section->GetSupp(_Side)->GetSuppCell())) usesForbiddenCell = true;
-      if (index < smooth.GetEndOfRib() && isForbidden(section->GetContactLinkCell(kForward, _Side)))
-        usesForbiddenCell = true;
-    }
-  }
-
-  if (oSmoothRib && _Maker->WasExitReached(nullptr) && !usesForbiddenCell) return kSmoothed;
-  oSmoothRib.reset();
-  return kNoSmoothRibbon;
+  return false;
 }
 
 void ZIMRibTrackSmoother::CollapseTracks(const Range& iRange, ZIMVertex* iVertex) {

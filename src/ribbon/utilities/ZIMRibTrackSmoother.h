@@ -9,6 +9,7 @@
 #include "ribbon/model/ribbon_types.h"
 #include "topology/topology_types.h"
 
+class ZIMBlendMacroTool;
 class ZIMBlendRib;
 class ZIMPlanarRibMaker;
 class ZIMTopRib;
@@ -90,6 +91,27 @@ class ZIMRibTrackSmoother : public ZIMTopRibObject {
     std::optional<ZIMMathDirection> direction;
   };
   struct Computation;
+  struct EndingShell;
+
+  // ---- Steps of ComputeSmoothRib -----------------------------------------------------------------------------------
+
+  /// The contact, point, face and tangent at extremity iExtremity of the range, the extremity's target replacing what
+  /// the section gives. 0, or kNoEndVertex.
+  int ReadExtremity(const Range& iRange, int iExtremity, ZIMBlendMacroTool* iMacroTool, Computation& ioWork) const;
+  /// 0, or kExtremitiesTooClose or kTangentAgainstChord.
+  int CheckExtremities(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const;
+  /// The vertex onto which the range collapses: the contacts' common end vertex, or one that a target cell names.
+  ZIMVertex* FindCollapseVertex(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const;
+  /// The ending shell between the two end vertices; false when none could be made.
+  bool CreateEndingShell(Computation& ioWork, ZIMBlendMacroTool& iMacroTool, EndingShell& oEnding) const;
+  /// Makes the maker and runs the planar ribbon on the support from the first contact to the last; the ribbon, if the
+  /// run made one, goes to oSmoothRib. False without maker.
+  bool RunPlanarRib(Computation& ioWork, ZIMBlendMacroTool& iMacroTool, const EndingShell& iEnding,
+                    std::unique_ptr<ZIMTopRib>& oSmoothRib);
+  /// A ribbon that stopped short on a parting runs on over the sections it still holds while they are in.
+  void RunOnOverParting(ZIMTopRib& ioSmooth) const;
+  /// Whether a smooth track uses a forbidden support cell, or links through one.
+  bool UsesForbiddenCell(ZIMTopRib& iSmooth) const;
 
   /// The range's tracks on the support all become the vertex track of iVertex.
   void CollapseTracks(const Range& iRange, ZIMVertex* iVertex);

@@ -123,12 +123,14 @@ bool HasConnexIn(const ZIMListPtrZIMTopRibNuplet& iSections) {
   return true;
 }
 
-bool IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig) {
-  // Read once per process; only 1 and 2 are kept.
+int IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig) {
+  // Read once per process; only 1 and 2 are kept, and a kept value is itself the answer.
   static const int kSwitch = [] {
     const int value = ZIMMathDebug::IsActive() ? ZIMMathDebug::_integerGetEnv("ZIMBlendRibMultiFaceNotch") : 0;
     return value == 1 || value == 2 ? value : 0;
   }();
-  return kSwitch != 0 ||
-         ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_MultiFacesNotchesLevel1, iConfig, "IsMultiFaceNotchActivated");
+  if (kSwitch != 0) return kSwitch;
+  return ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_MultiFacesNotchesLevel1, iConfig, "IsMultiFaceNotchActivated")
+             ? 1
+             : 0;
 }

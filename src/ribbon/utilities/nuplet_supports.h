@@ -25,6 +25,7 @@ bool HasIsotopoMatchingSet(const ZIMListPtrZIMTopRibNuplet& iSections);
 /// list.
 bool HasConnexIn(const ZIMListPtrZIMTopRibNuplet& iSections);
 
-/// Whether notches may span several faces. The debug switch "ZIMBlendRibMultiFaceNotch", read once per process, turns
-/// them on at every level with 1 or 2.
-bool IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig);
+/// Whether notches may span several faces: not 0 when they may. The debug switch "ZIMBlendRibMultiFaceNotch", read
+/// once per process, turns them on at every level with 1 or 2 and is then the answer (2 also lets the export pull its
+/// end back to a notch without a stopping face); otherwise the level gives 1.
+int IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig);
