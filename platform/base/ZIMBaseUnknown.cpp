@@ -16,9 +16,9 @@ using Dictionary = std::map<std::pair<std::string, std::string>, Maker>;
 }  // namespace
 
 const ZIMMetaClass* fct_RetrieveMetaObject(std::string_view iName, ZIMTypeOfClass iKind, const ZIMMetaClass* iBase,
-                                           std::string_view iLateType, std::string_view iFramework) {
+                                           std::string_view iLateType, std::string_view /*iFramework*/) {
   return ZIMProcessWide<MetaClasses>::With([&](MetaClasses& classes) {
-    return &classes.try_emplace(std::string(iName), iName, iKind, iBase, iLateType, iFramework).first->second;
+    return &classes.try_emplace(std::string(iName), iName, iKind, iBase, iLateType).first->second;
   });
 }
 

@@ -11,9 +11,8 @@ enum class ZIMTypeOfClass { kImplementation = 1, kExtension = 3, kTie = 6 };
 /// Describes a class at run time. Get one from fct_RetrieveMetaObject.
 class ZIMMetaClass {
  public:
-  ZIMMetaClass(std::string_view iName, ZIMTypeOfClass iKind, const ZIMMetaClass* iBase, std::string_view iLateType,
-               std::string_view iFramework)
-      : _Name(iName), _Kind(iKind), _Base(iBase), _LateType(iLateType), _Framework(iFramework) {}
+  ZIMMetaClass(std::string_view iName, ZIMTypeOfClass iKind, const ZIMMetaClass* iBase, std::string_view iLateType)
+      : _Name(iName), _Kind(iKind), _Base(iBase), _LateType(iLateType) {}
 
   const char* IsA() const { return _Name.c_str(); }
   /// True for the class itself and each of its bases.
@@ -21,17 +20,16 @@ class ZIMMetaClass {
   ZIMTypeOfClass GetTypeOfClass() const { return _Kind; }
   /// The name under which an extension is asked for.
   const char* GetLateType() const { return _LateType.c_str(); }
-  const char* GetFramework() const { return _Framework.c_str(); }
 
  private:
   std::string _Name;
   ZIMTypeOfClass _Kind;
   const ZIMMetaClass* _Base;
   std::string _LateType;
-  std::string _Framework;
 };
 
-/// The one meta-class of that name, made at the first call and never freed.
+/// The one meta-class of that name, made at the first call and never freed. The framework that declares the class is
+/// named for the reader of the call; the meta-class does not keep it.
 const ZIMMetaClass* fct_RetrieveMetaObject(std::string_view iName, ZIMTypeOfClass iKind, const ZIMMetaClass* iBase,
                                            std::string_view iLateType = {}, std::string_view iFramework = {});
 

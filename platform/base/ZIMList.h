@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMPositionIndex.h"
 #include "base/faults.h"
 #include "base/types.h"
@@ -160,9 +161,24 @@ class ZIMList {
   /// Keeps first occurrences.
   int RemoveDuplicates() {
     const int size = Size();
-    ZIMList unique;
-    unique.AppendMissing(*this);
-    _Items.swap(unique._Items);
+    if constexpr (kHashable) {
+      if (size > kShortSize) {
+        ZIMList unique;
+        unique.AppendMissing(*this);
+        _Items.swap(unique._Items);
+        return size - Size();
+      }
+    }
+    // In place: each item is kept when none of the items kept before it equals it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _Items.size(); ++i) {
+      if (std::find(_Items.begin(), _Items.begin() + static_cast<std::ptrdiff_t>(kept), _Items[i]) !=
+          _Items.begin() + static_cast<std::ptrdiff_t>(kept))
+        continue;
+      if (kept != i) _Items[kept] = std::move(_Items[i]);
+      ++kept;
+    }
+    _Items.erase(_Items.begin() + static_cast<std::ptrdiff_t>(kept), _Items.end());
     return size - Size();
   }
 
@@ -185,8 +201,15 @@ class ZIMList {
   void QuickSort(Compare iCompare) {
     static_assert(!std::is_same_v<decltype(iCompare(_Items[0], _Items[0])), bool>, "the comparison answers a sign");
     const std::size_t size = _Items.size();
-    std::vector<std::size_t> order(size), merged(size);
-    for (std::size_t i = 0; i < size; ++i) order[i] = i;
+    if (size < 2) return;
+    // The positions are merged back and forth between the two halves of one scratch vector, which a short list keeps
+    // inside it.
+    ZIMInlineVector<std::size_t, 2 * kShortSize> scratch;
+    scratch.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) scratch.push_back(i);
+    for (std::size_t i = 0; i < size; ++i) scratch.push_back(0);
+    std::size_t* order = scratch.data();
+    std::size_t* merged = order + size;
     for (std::size_t width = 1; width < size; width *= 2) {
       for (std::size_t start = 0; start < size; start += 2 * width) {
         const std::size_t middle = std::min(start + width, size), stop = std::min(middle + width, size);
@@ -196,12 +219,23 @@ class ZIMList {
           merged[out] = order[takeRight ? right++ : left++];
         }
       }
-      order.swap(merged);
+      std::swap(order, merged);
     }
-    Items sorted;
-    sorted.reserve(size);
-    for (const std::size_t index : order) sorted.push_back(std::move(_Items[index]));
-    _Items.swap(sorted);
+    // The item at position i is to come from order[i]: each cycle of that permutation is rotated in place, and a
+    // position done is marked by pointing at itself.
+    for (std::size_t start = 0; start < size; ++start) {
+      if (order[start] == start) continue;
+      T held = std::move(_Items[start]);
+      std::size_t at = start;
+      while (order[at] != start) {
+        const std::size_t from = order[at];
+        _Items[at] = std::move(_Items[from]);
+        order[at] = at;
+        at = from;
+      }
+      _Items[at] = std::move(held);
+      order[at] = at;
+    }
   }
 
   /// Copy with a checked downcast: nulls stay null, an item of another type is a fatal assertion.

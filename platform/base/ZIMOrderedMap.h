@@ -1,38 +1,93 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <list>
-#include <unordered_map>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/ZIMPositionIndex.h"
+#include "base/faults.h"
 
 /// A hash map that iterates, over pairs of key and value, in order of insertion: no result then depends on addresses.
-/// A value stays where it is until its key is removed, and inserting during an iteration is allowed.
+/// A value stays where it is until its key is removed, even when the map grows or is moved. Inserting during an
+/// iteration is allowed, and so is removing: an iteration then also meets the pairs inserted, and skips those removed,
+/// before it gets there. A removed pair keeps its room until RemoveAll.
 template <class K, class V, class Hash = std::hash<K>>
 class ZIMOrderedMap {
-  using Entries = std::list<std::pair<const K, V>>;
+  using Pair = std::pair<const K, V>;
+  using Slot = std::optional<Pair>;  // empty once its key is removed
 
  public:
+  /// Goes by position, so that the map may grow under it.
+  template <bool kConst>
+  class Iterator {
+    using Map = std::conditional_t<kConst, const ZIMOrderedMap, ZIMOrderedMap>;
+
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Pair;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<kConst, const Pair*, Pair*>;
+    using reference = std::conditional_t<kConst, const Pair&, Pair&>;
+
+    Iterator() = default;
+    reference operator*() const { return *_Map->SlotAt(_Position); }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      _Position = _Map->SkipRemoved(_Position + 1);
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& iOther) const { return Place() == iOther.Place(); }
+
+   private:
+    friend class ZIMOrderedMap;
+    Iterator(Map* iMap, std::size_t iPosition) : _Map(iMap), _Position(iPosition) {}
+    /// Every position past the last pair is the end.
+    std::size_t Place() const { return _Map && _Position < _Map->_NbSlots ? _Position : ZIMPositionIndex::kAbsent; }
+
+    Map* _Map = nullptr;
+    std::size_t _Position = 0;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+
   ZIMOrderedMap() = default;
   ZIMOrderedMap(const ZIMOrderedMap& iOther) {
     for (const auto& [key, value] : iOther) Insert(key, value);
   }
-  ZIMOrderedMap(ZIMOrderedMap&&) noexcept = default;
+  ZIMOrderedMap(ZIMOrderedMap&& ioOther) noexcept { Swap(ioOther); }
   ZIMOrderedMap& operator=(ZIMOrderedMap iOther) noexcept {
-    _Entries.swap(iOther._Entries);
-    _Index.swap(iOther._Index);
+    Swap(iOther);
     return *this;
   }
 
   /// Answers true when the key is new. A key already there keeps its value: assign through operator[] to replace it.
   bool Insert(const K& iKey, V iValue) {
-    if (Contains(iKey)) return false;
-    _Index.emplace(iKey, _Entries.emplace(_Entries.end(), iKey, std::move(iValue)));
+    const std::size_t hash = Hash{}(iKey);
+    if (Locate(iKey, hash) != ZIMPositionIndex::kAbsent) return false;
+    const std::size_t position = _NbSlots;
+    SlotAt(position, true).emplace(iKey, std::move(iValue));
+    ++_NbSlots;
+    if (_NbSlots == kFirstChunk + 1) {
+      // From here on, a search goes through the index.
+      for (std::size_t filled = 0; filled < _NbSlots; ++filled) {
+        if (const Slot& slot = SlotAt(filled)) _Index.Enter(Hash{}(slot->first), filled, HashAt());
+      }
+    } else if (_NbSlots > kFirstChunk) {
+      _Index.Enter(hash, position, HashAt());
+    }
     return true;
   }
 
@@ -40,41 +95,85 @@ class ZIMOrderedMap {
   V& operator[](const K& iKey) {
     if (V* value = Find(iKey)) return *value;
     Insert(iKey, V());
-    return _Entries.back().second;
+    return SlotAt(_NbSlots - 1)->second;
   }
 
   /// Null when the key is absent.
   V* Find(const K& iKey) { return const_cast<V*>(std::as_const(*this).Find(iKey)); }
   const V* Find(const K& iKey) const {
-    const auto found = _Index.find(iKey);
-    return found == _Index.end() ? nullptr : &found->second->second;
+    const std::size_t position = Locate(iKey, Hash{}(iKey));
+    return position == ZIMPositionIndex::kAbsent ? nullptr : &SlotAt(position)->second;
   }
-  bool Contains(const K& iKey) const { return _Index.contains(iKey); }
+  bool Contains(const K& iKey) const { return Locate(iKey, Hash{}(iKey)) != ZIMPositionIndex::kAbsent; }
 
   /// Answers true when the key was there.
   bool Remove(const K& iKey) {
-    const auto found = _Index.find(iKey);
-    if (found == _Index.end()) return false;
-    _Entries.erase(found->second);
-    _Index.erase(found);
+    const std::size_t hash = Hash{}(iKey);
+    const std::size_t position = Locate(iKey, hash);
+    if (position == ZIMPositionIndex::kAbsent) return false;
+    if (_NbSlots > kFirstChunk) _Index.Withdraw(hash, position);
+    SlotAt(position).reset();
+    ++_NbRemoved;
     return true;
   }
   void RemoveAll() {
-    _Index.clear();
-    _Entries.clear();
+    for (std::unique_ptr<Slot[]>& chunk : _Chunks) chunk.reset();
+    _NbSlots = _NbRemoved = 0;
+    _Index.Clear();
   }
 
-  int Size() const { return static_cast<int>(_Entries.size()); }
-  bool IsEmpty() const { return _Entries.empty(); }
+  int Size() const { return static_cast<int>(_NbSlots - _NbRemoved); }
+  bool IsEmpty() const { return Size() == 0; }
 
-  auto begin() { return _Entries.begin(); }
-  auto end() { return _Entries.end(); }
-  auto begin() const { return _Entries.begin(); }
-  auto end() const { return _Entries.end(); }
+  iterator begin() { return {this, SkipRemoved(0)}; }
+  iterator end() { return {this, ZIMPositionIndex::kAbsent}; }
+  const_iterator begin() const { return {this, SkipRemoved(0)}; }
+  const_iterator end() const { return {this, ZIMPositionIndex::kAbsent}; }
 
  private:
-  Entries _Entries;
-  std::unordered_map<K, typename Entries::iterator, Hash> _Index;
+  /// The pairs lie in chunks that never move, each twice as long as the one before; a search through a map that has
+  /// never held more than the first chunk compares keys, past it goes through an index of positions.
+  static constexpr std::size_t kFirstChunk = 8;
+  static constexpr std::size_t kNbChunks = 29;  // as many positions as the index can hold
+
+  void Swap(ZIMOrderedMap& ioOther) noexcept {
+    _Chunks.swap(ioOther._Chunks);
+    std::swap(_NbSlots, ioOther._NbSlots);
+    std::swap(_NbRemoved, ioOther._NbRemoved);
+    std::swap(_Index, ioOther._Index);
+  }
+
+  /// Chunk c holds the positions from kFirstChunk * (2^c - 1) on.
+  Slot& SlotAt(std::size_t iPosition, bool iMakeRoom = false) {
+    const std::size_t chunk = static_cast<std::size_t>(std::bit_width(iPosition / kFirstChunk + 1)) - 1;
+    const std::size_t start = kFirstChunk * ((std::size_t{1} << chunk) - 1);
+    ZIM_ASSERT(chunk < kNbChunks);
+    if (iMakeRoom && !_Chunks[chunk]) _Chunks[chunk] = std::make_unique<Slot[]>(kFirstChunk << chunk);
+    return _Chunks[chunk][iPosition - start];
+  }
+  const Slot& SlotAt(std::size_t iPosition) const { return const_cast<ZIMOrderedMap&>(*this).SlotAt(iPosition); }
+
+  auto HashAt() const {
+    return [this](std::size_t iPosition) { return Hash{}(SlotAt(iPosition)->first); };
+  }
+  std::size_t Locate(const K& iKey, std::size_t iHash) const {
+    if (_NbSlots > kFirstChunk)
+      return _Index.Find(iHash, [&](std::size_t iPosition) { return SlotAt(iPosition)->first == iKey; });
+    for (std::size_t position = 0; position < _NbSlots; ++position) {
+      const Slot& slot = SlotAt(position);
+      if (slot && slot->first == iKey) return position;
+    }
+    return ZIMPositionIndex::kAbsent;
+  }
+  std::size_t SkipRemoved(std::size_t iPosition) const {
+    while (iPosition < _NbSlots && !SlotAt(iPosition)) ++iPosition;
+    return iPosition;
+  }
+
+  std::array<std::unique_ptr<Slot[]>, kNbChunks> _Chunks;
+  std::size_t _NbSlots = 0;  // positions handed out, the removed included
+  std::size_t _NbRemoved = 0;
+  ZIMPositionIndex _Index;
 };
 
 /// A hash set that iterates in order of insertion. Inserting during an iteration is allowed, and so is removing: an

@@ -92,7 +92,3 @@ ZIMAnyFunction ZIMFindAnyFunction(std::string_view iLibrary, std::string_view iF
 void ZIMQRXDeclareLibraryLoading(ZIMQRXLibraryName iLibrary) {
   ZIMProcessWide<Libraries>::With([&](Libraries& loaded) { loaded.insert(iLibrary); });
 }
-
-bool ZIMQRXIsLibraryLoaded(ZIMQRXLibraryName iLibrary) {
-  return ZIMProcessWide<Libraries>::With([&](const Libraries& loaded) { return loaded.contains(iLibrary); });
-}

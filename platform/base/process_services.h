@@ -50,4 +50,3 @@ F* ZIMGetFunctionAddress(std::string_view iLibrary, std::string_view iFunction) 
 enum class ZIMQRXLibraryName { kLibraryPLVImpl = 35 };
 
 void ZIMQRXDeclareLibraryLoading(ZIMQRXLibraryName iLibrary);
-bool ZIMQRXIsLibraryLoaded(ZIMQRXLibraryName iLibrary);

@@ -273,12 +273,16 @@ std::vector<double> ZIMCurve::GetSampleValues(const ZIMCrvLimits& iLimits) const
   if (iLimits.IsEmpty()) return {};
   if (iLimits.GetLength() == 0 || GetMathLine()) return {iLimits.GetLowValue(), iLimits.GetHighValue()};
 
-  std::vector<double> ends = GetBreaks(iLimits);
-  ends.push_back(iLimits.GetHighValue());
-  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(ends.size()));
-  std::vector<double> values{iLimits.GetLowValue()};
+  const std::vector<double> breaks = GetBreaks(iLimits);
+  const std::size_t nbSpans = breaks.size() + 1;
+  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(nbSpans));
+  // Room for the steps, and as many again for the halvings where the curve turns.
+  std::vector<double> values;
+  values.reserve(2 * static_cast<std::size_t>(steps) * nbSpans + 1);
+  values.push_back(iLimits.GetLowValue());
   Tangent previous{values.front(), EvalAt(values.front(), 1).first};
-  for (double end : ends) {
+  for (std::size_t span = 0; span < nbSpans; ++span) {
+    const double end = span < breaks.size() ? breaks[span] : iLimits.GetHighValue();
     const double start = previous.value;
     for (int step = 1; step <= steps; ++step) {
       const double value = ValueAtStep(start, end, step, steps);

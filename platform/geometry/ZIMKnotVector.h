@@ -22,8 +22,6 @@ class ZIMKnotVector {
   int GetDegree() const { return _Degree; }
   const std::vector<double>& GetKnots() const { return _Knots; }
   const std::vector<int>& GetMultiplicities() const { return _Multiplicities; }
-  /// Each knot as often as its multiplicity.
-  const std::vector<double>& GetFlatKnots() const { return _Flat; }
   int GetNbPoles() const { return static_cast<int>(_Flat.size()) - _Degree - 1; }
   int GetNbSpans() const { return static_cast<int>(_Knots.size()) - 1; }
   double GetLow() const { return _Knots.front(); }
@@ -53,6 +51,6 @@ class ZIMKnotVector {
   int _Degree;
   std::vector<double> _Knots;
   std::vector<int> _Multiplicities;
-  std::vector<double> _Flat;
+  std::vector<double> _Flat;  // each knot as often as its multiplicity
   std::vector<int> _FirstPoles;
 };

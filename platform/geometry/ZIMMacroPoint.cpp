@@ -87,13 +87,22 @@ bool ZIMMacroPoint::IsContaining(const ZIMPoint* iPoint) const {
 
 std::vector<ZIMPointOnEdgeCurve*> ZIMMacroPoint::GetPointsOnCurve(const ZIMCurve* iCurve) const {
   std::vector<ZIMPointOnEdgeCurve*> found;
+  VisitPointsOnCurve(iCurve, [&](ZIMPointOnEdgeCurve* iPoint) { found.push_back(iPoint); });
+  return found;
+}
+
+int ZIMMacroPoint::VisitPointsOnCurve(const ZIMCurve* iCurve, ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) const {
+  int count = 0;
   for (const bool isDirect : {true, false}) {
     for (ZIMPoint* member : _Points) {
       auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
-      if (point && (isDirect ? point->GetCurve() == iCurve : IsOnHolderOf(*point, iCurve))) found.push_back(point);
+      if (point && (isDirect ? point->GetCurve() == iCurve : IsOnHolderOf(*point, iCurve))) {
+        iVisit(point);
+        ++count;
+      }
     }
   }
-  return found;
+  return count;
 }
 
 ZIMPointOnEdgeCurve* ZIMMacroPoint::GetPointOnCurve(const ZIMCurve* iCurve) const {

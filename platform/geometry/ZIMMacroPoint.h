@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/ZIMPoint.h"
+#include "math/ZIMFunctionRef.h"
 #include "math/ZIMMathBox.h"
 
 class ZIMCurve;
@@ -37,6 +38,8 @@ class ZIMMacroPoint final : public ZIMPoint {
   bool IsContaining(const ZIMPoint* iPoint) const;
   /// Those whose edge curve is that curve, then those whose edge curve contains it.
   std::vector<ZIMPointOnEdgeCurve*> GetPointsOnCurve(const ZIMCurve* iCurve) const;
+  /// The same, one at a time and in that order, to a visit that leaves the points as they are; answers how many.
+  int VisitPointsOnCurve(const ZIMCurve* iCurve, ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) const;
   /// The first of them, or null.
   ZIMPointOnEdgeCurve* GetPointOnCurve(const ZIMCurve* iCurve) const;
   /// Only a ZIMPointOnSurface on that very surface, else null.

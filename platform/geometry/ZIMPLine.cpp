@@ -101,27 +101,44 @@ ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
   return {EvalSurParam(iLimits.GetLow()), EvalSurParam(iLimits.GetHigh())};
 }
 
+bool ZIMPLine::IsKeptSince(ZIMShapeMoment& ioMoment) const {
+  if (ZIMShapeEdits::IsReshapedSince(this, ioMoment) || ZIMShapeEdits::IsRelinkedSince(_Surface, ioMoment) ||
+      ZIMShapeEdits::IsRelinkedSince(_Surface->GetBasicSurface(), ioMoment))
+    return false;
+  ZIMShapeEdits::Renew(this, ioMoment);
+  return true;
+}
+
 std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
   if (_LineOnPlane) return _LineOnPlane;
   if (_Surface->IsATypeOf(kPlaneType)) {
     const ZIMCrvEvalLocal local = EvalAt(0, 1);
     return _LineOnPlane = ZIMMathLine(local.point, local.first);
   }
+  if (_KeptLine && IsKeptSince(_KeptLine->moment)) return _KeptLine->form;
+  KeptForm<ZIMMathLine> kept{ZIMShapeEdits::Now(this), std::nullopt};
   const bool isStraight = _Surface->GetBasicSurface()->IsATypeOf(kPlaneType) ||
                           (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
-  if (!isStraight) return std::nullopt;
-  const ZIMCrvEvalLocal local = EvalAt(0, 1);
-  return ZIMMathLine(local.point, local.first);
+  if (isStraight) {
+    const ZIMCrvEvalLocal local = EvalAt(0, 1);
+    kept.form = ZIMMathLine(local.point, local.first);
+  }
+  _KeptLine = kept;
+  return kept.form;
 }
 
 std::optional<ZIMMathCircle> ZIMPLine::GetMathCircle() const {
   // The sections of a spline are circles only as far as it was fitted, and are not travelled evenly.
   if (!IsIsoParametric() || !_Surface->GetCanonicalSurface()) return std::nullopt;
-  const std::optional<ZIMMathCircle> circle = _Surface->GetIsoCircle(GetIsoDirection(), _Origin);
-  if (!circle || _Velocity[0] + _Velocity[1] > 0) return circle;
-  const ZIMMathPlane& plane = circle->GetPlane();
-  return ZIMMathCircle({plane.GetOrigin(), plane.GetFirstDirection(), -plane.GetSecondDirection()},
-                       circle->GetRadius());
+  if (_KeptCircle && IsKeptSince(_KeptCircle->moment)) return _KeptCircle->form;
+  KeptForm<ZIMMathCircle> kept{ZIMShapeEdits::Now(this), _Surface->GetIsoCircle(GetIsoDirection(), _Origin)};
+  if (kept.form && !(_Velocity[0] + _Velocity[1] > 0)) {
+    const ZIMMathPlane& plane = kept.form->GetPlane();
+    kept.form = ZIMMathCircle({plane.GetOrigin(), plane.GetFirstDirection(), -plane.GetSecondDirection()},
+                              kept.form->GetRadius());
+  }
+  _KeptCircle = kept;
+  return kept.form;
 }
 
 ZIMPCurve* ZIMPLine::CreateCopyOn(ZIMSurface* iSurface) const {
@@ -148,6 +165,8 @@ void ZIMPLine::Read(ZIMQRXStream& ioStream) {
   _Velocity = ReadSurParam(ioStream) - ZIMSurParam();
   _Created = ReadCrvLimits(ioStream);
   _LineOnPlane.reset();
+  _KeptLine.reset();
+  _KeptCircle.reset();
   ZIMQRXStream::Require(_Velocity.SquareNorm() > 0);
   ReadRange(ioStream);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "geometry/ZIMPCurve.h"
+#include "geometry/shape_edits.h"
 
 /// A straight line in (u, v). Unless it was given limits, its parameter is (u, v) · d, d being its unit direction, so
 /// an increasing isoparametric p-line has the varying coordinate as its parameter. Its maximal limits reach those of
@@ -33,9 +34,22 @@ class ZIMPLine final : public ZIMPCurve {
  private:
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
 
+  /// A form worked out through a surface that is not a plane, and the moment when it was.
+  template <class T>
+  struct KeptForm {
+    ZIMShapeMoment moment;
+    std::optional<T> form;
+  };
+  /// Whether a form worked out at that moment still holds: the surface has not been reshaped since, nor given new
+  /// limits, which an iso-circle of a fillet may read. The moment then moves to now.
+  bool IsKeptSince(ZIMShapeMoment& ioMoment) const;
+
   ZIMSurParam _Origin;
   ZIMMathVector2D _Velocity;
   ZIMCrvLimits _Created;  // stays within the maximal limits even where it leaves the surface
   // Its image on a plane, which neither it nor its plane can change once both are made.
   mutable std::optional<ZIMMathLine> _LineOnPlane;
+  // Its image on another surface, as a line or a circle, while the surface keeps its shape and limits.
+  mutable std::optional<KeptForm<ZIMMathLine>> _KeptLine;
+  mutable std::optional<KeptForm<ZIMMathCircle>> _KeptCircle;
 };

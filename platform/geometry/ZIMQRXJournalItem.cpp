@@ -6,7 +6,7 @@
 #include "geometry/ZIMPin.h"
 #include "geometry/ZIMQRXJournalIndex.h"
 
-ZIMQRXJournalItem::ZIMQRXJournalItem(ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
+ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
                                      std::optional<ZIMQRXJournalInfo> iInfo)
     : _Owner(iOwner), _Position(iPosition), _Info(iInfo) {
   // No index holds it yet.

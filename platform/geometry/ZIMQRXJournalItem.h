@@ -63,6 +63,13 @@ class ZIMQRXJournalEntry {
 /// One event, "sources -> results", editable in place. It pins what it names, and names no null and nothing twice.
 class ZIMQRXJournalItem final : public ZIMQRXJournalEntry {
  public:
+  /// Only a journal makes its items; the key lets it make one in a single block with its count of owners.
+  class Key {
+    friend class ZIMQRXJournalList;
+    Key() = default;
+  };
+  ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
+                    std::optional<ZIMQRXJournalInfo> iInfo);
   ~ZIMQRXJournalItem() override;
 
   ZIMQRXJournal::Type GetType() const override { return _Type; }
@@ -91,8 +98,6 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry {
  private:
   friend class ZIMQRXJournalList;
 
-  ZIMQRXJournalItem(ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
-                    std::optional<ZIMQRXJournalInfo> iInfo);
   void SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults);
 
   ZIMQRXJournalList& _Owner;

@@ -44,8 +44,8 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
   if (!HasObject(iResults) && (ZIMQRXJournal::IsCreation(iType) || !HasObject(iSources))) return;
-  std::unique_ptr<ZIMQRXJournalItem> owned(
-      new ZIMQRXJournalItem(*this, static_cast<int>(_Entries.size()), iType, iInfo));
+  auto owned = std::make_shared<ZIMQRXJournalItem>(ZIMQRXJournalItem::Key(), *this, static_cast<int>(_Entries.size()),
+                                                   iType, iInfo);
   ZIMQRXJournalItem& item = *owned;
   _Entries.push_back(std::move(owned));
   item.SetObjects(iSources, iResults);

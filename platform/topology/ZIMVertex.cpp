@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
@@ -22,10 +23,11 @@ short FindBound(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iSide) {
 
 /// Of the vertex's points on the edge's curve, the nearest to the edge: a closed curve has two at its closing point.
 ZIMPointOnEdgeCurve* FindNearestPoint(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
-  const std::vector<ZIMPointOnEdgeCurve*> points = iVertex->GetPointsOnCurve(iEdge->GetCurve());
-  if (points.size() <= 1) return points.empty() ? nullptr : points.front();
+  ZIMInlineVector<ZIMPointOnEdgeCurve*, 4> points;
+  iVertex->VisitPointsOnCurve(iEdge->GetCurve(), [&](ZIMPointOnEdgeCurve* iPoint) { points.push_back(iPoint); });
+  if (points.size() <= 1) return points.empty() ? nullptr : points[0];
   const ZIMCrvLimits limits = iEdge->GetLimits();
-  if (limits.IsEmpty()) return points.front();
+  if (limits.IsEmpty()) return points[0];
   return *std::ranges::min_element(points, {}, [&](const ZIMPointOnEdgeCurve* point) {
     const ZIMCrvParam param = point->GetParam(iEdge->GetCurve());
     return std::max({0.0, limits.GetLow() - param, param - limits.GetHigh()});
@@ -85,14 +87,19 @@ void ZIMVertex::SetPointOnEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint, shor
 }
 
 std::vector<ZIMPointOnEdgeCurve*> ZIMVertex::GetPointsOnCurve(const ZIMEdgeCurve* iCurve) const {
-  if (!_MacroPoint || !iCurve) return {};
-  std::vector<ZIMPointOnEdgeCurve*> points = _MacroPoint->GetPointsOnCurve(iCurve);
-  if (!points.empty()) return points;
-  for (ZIMPoint* member : _MacroPoint->GetPoints()) {
-    ZIMPointOnEdgeCurve* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
-    if (point && point->GetEdgeCurve()->IsRelatedTo(iCurve)) points.push_back(point);
-  }
+  std::vector<ZIMPointOnEdgeCurve*> points;
+  VisitPointsOnCurve(iCurve, [&](ZIMPointOnEdgeCurve* iPoint) { points.push_back(iPoint); });
   return points;
+}
+
+void ZIMVertex::VisitPointsOnCurve(const ZIMEdgeCurve* iCurve,
+                                   ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) const {
+  if (!_MacroPoint || !iCurve) return;
+  if (_MacroPoint->VisitPointsOnCurve(iCurve, iVisit) > 0) return;
+  for (ZIMPoint* member : _MacroPoint->ViewPoints()) {
+    ZIMPointOnEdgeCurve* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+    if (point && point->GetEdgeCurve()->IsRelatedTo(iCurve)) iVisit(point);
+  }
 }
 
 bool ZIMVertex::CheckOwnData() const {

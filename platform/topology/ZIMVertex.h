@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "math/ZIMFunctionRef.h"
 #include "math/ZIMMathPoint.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMTopSharpness.h"
@@ -36,6 +37,8 @@ class ZIMVertex final : public ZIMCell {
   void SetPointOnEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint, short iSide = kSideUnknown);
   /// Its macro point's points on that curve; failing any, those on a related edge curve.
   std::vector<ZIMPointOnEdgeCurve*> GetPointsOnCurve(const ZIMEdgeCurve* iCurve) const;
+  /// The same, one at a time and in that order, to a visit that leaves the macro point as it is.
+  void VisitPointsOnCurve(const ZIMEdgeCurve* iCurve, ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) const;
 
   /// `kSharp` or `kSmooth`; unknown when an edge has no tangent there. The angle is the turn from one edge into the
   /// other: 0 when smooth, pi at a cusp. The orientation is +1 when one edge ends and the other starts there.

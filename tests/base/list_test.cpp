@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,23 @@ TEST(List, SortIsStableAndSurvivesBadComparisons) {
   list.QuickSort();
   EXPECT_EQ(list, (ZIMRawCollint{10, 11, 12, 25, 30, 31, 32}));
   EXPECT_EQ(ZIMSortedOrder({2.5, -1, 2.5, 0}), (std::vector{2, 4, 1, 3}));
+
+  // Lists short and long, with many ties, against a stable sort of the standard library.
+  for (const int size : {2, 23, 24, 25, 49, 300}) {
+    ZIMListValZIMString words;
+    std::vector<ZIMString> expected;
+    unsigned state = 777;
+    for (int i = 0; i < size; ++i) {
+      state = state * 1103515245u + 12345u;
+      words.Append(ZIMString(1, static_cast<char>('a' + (state >> 16) % 7)) + std::to_string(i));
+      expected.push_back(words.Last());
+    }
+    const auto byLetter = [](const ZIMString& a, const ZIMString& b) { return a[0] - b[0]; };
+    words.QuickSort(byLetter);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const ZIMString& a, const ZIMString& b) { return byLetter(a, b) < 0; });
+    EXPECT_EQ(std::vector<ZIMString>(words.begin(), words.end()), expected) << size;
+  }
 }
 
 TEST(List, PointersConvertUpAndAreCheckedDown) {
@@ -109,6 +127,34 @@ TEST(OrderedMap, IteratesInOrderOfInsertionAndCopiesAreIndependent) {
   set.Remove(1);
   set.Insert(1);
   EXPECT_EQ(ZIMRawCollint::From(set), (ZIMRawCollint{5, 4, 1}));
+}
+
+TEST(OrderedMap, ValuesStayPutThroughGrowthRemovalsAndMoves) {
+  ZIMOrderedMap<int, ZIMString> map;
+  std::vector<std::pair<int, ZIMString>> expected;
+  std::vector<std::pair<int, const ZIMString*>> places;
+  unsigned state = 4321;
+  for (int step = 0; step < 3000; ++step) {
+    state = state * 1103515245u + 12345u;
+    const int key = static_cast<int>((state >> 8) % (step < 1000 ? 12 : 900));
+    const auto found = std::ranges::find(expected, key, [](const auto& pair) { return pair.first; });
+    if ((state >> 4) % 3 == 0) {
+      ASSERT_EQ(map.Remove(key), found != expected.end()) << step;
+      if (found != expected.end()) expected.erase(found);
+      std::erase_if(places, [&](const auto& place) { return place.first == key; });
+    } else {
+      map[key] += 'x';
+      if (found == expected.end()) {
+        expected.emplace_back(key, "x");
+        places.emplace_back(key, map.Find(key));
+      } else {
+        found->second += 'x';
+      }
+    }
+    if (step == 2000) map = ZIMOrderedMap<int, ZIMString>(std::move(map));
+  }
+  EXPECT_EQ((std::vector<std::pair<int, ZIMString>>(map.begin(), map.end())), expected);
+  for (const auto& [key, place] : places) EXPECT_EQ(map.Find(key), place) << key;
 }
 
 TEST(OrderedSet, AgreesWithAPlainListThroughGrowthRemovalsAndReinsertions) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMPCurve.h"
@@ -17,16 +19,34 @@ constexpr double kRounding = ZIMGetDefaultTolerance().GetProductEpsilon();
 /// Where the way between two parameters is looked at. Uneven, so that no whole number of turns passes for none.
 constexpr double kWayRatios[] = {0.5, 0.19};
 
+/// Up to this many feet, sorting them in place beats the buffer of a merge sort.
+constexpr std::size_t kFewFeet = 16;
+
 /// Keeps the nearest of the feet that iAreOne joins; nearest first.
 template <class Foot, class Test>
 std::vector<Foot> KeepDistinct(std::vector<Foot> iFeet, const Test& iAreOne) {
   if (iFeet.size() < 2) return iFeet;
-  std::ranges::stable_sort(iFeet, {}, &Foot::distance);
-  std::vector<Foot> kept;
-  for (const Foot& foot : iFeet) {
-    if (std::ranges::none_of(kept, [&](const Foot& iKept) { return iAreOne(iKept, foot); })) kept.push_back(foot);
+  if (iFeet.size() <= kFewFeet) {
+    // A stable insertion sort, in place.
+    for (std::size_t next = 1; next < iFeet.size(); ++next) {
+      std::size_t at = next;
+      while (at > 0 && iFeet[next].distance < iFeet[at - 1].distance) --at;
+      std::rotate(iFeet.begin() + static_cast<std::ptrdiff_t>(at), iFeet.begin() + static_cast<std::ptrdiff_t>(next),
+                  iFeet.begin() + static_cast<std::ptrdiff_t>(next) + 1);
+    }
+  } else {
+    std::ranges::stable_sort(iFeet, {}, &Foot::distance);
   }
-  return kept;
+  // The feet kept gather at the front.
+  std::size_t nbKept = 0;
+  for (std::size_t next = 0; next < iFeet.size(); ++next) {
+    const auto kept = std::span(iFeet).first(nbKept);
+    if (std::ranges::any_of(kept, [&](const Foot& iKept) { return iAreOne(iKept, iFeet[next]); })) continue;
+    if (nbKept != next) iFeet[nbKept] = iFeet[next];
+    ++nbKept;
+  }
+  iFeet.resize(nbKept);
+  return iFeet;
 }
 
 template <class Foot>

@@ -40,12 +40,15 @@ using Stretch = std::vector<Touch>;
 
 class ContactFinder {
  public:
-  /// With a surface, the curves are p-curves of it, and do not meet across its seams.
-  ContactFinder(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance, const ZIMSurface* iSurface)
+  /// With a surface, the curves are p-curves of it, and do not meet across its seams. The boxes hold the spans.
+  ContactFinder(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance, const ZIMSurface* iSurface,
+                const ZIMMathBox& iFirstBox, const ZIMMathBox& iSecondBox)
       : _First(iFirst),
         _Second(iSecond),
         _Tolerance(iTolerance),
         _Surface(iSurface),
+        _FirstBox(iFirstBox),
+        _SecondBox(iSecondBox),
         _FirstEnds{_First.At(_First.low), _First.At(_First.high)},
         _SecondEnds{_Second.At(_Second.low), _Second.At(_Second.high)} {}
 
@@ -72,10 +75,18 @@ class ContactFinder {
 
   void AddEnds() {
     for (double end : {_First.low, _First.high}) {
-      Add(end, _Second.FindFoot(AtFirst(end)));
+      if (IsNear(AtFirst(end), _SecondBox)) Add(end, _Second.FindFoot(AtFirst(end)));
       for (double other : {_Second.low, _Second.high}) Add(end, other);
     }
-    for (double end : {_Second.low, _Second.high}) Add(_First.FindFoot(AtSecond(end)), end);
+    for (double end : {_Second.low, _Second.high}) {
+      if (IsNear(AtSecond(end), _FirstBox)) Add(_First.FindFoot(AtSecond(end)), end);
+    }
+  }
+
+  /// Whether a point may be within the tolerance of a curve that the box holds: a foot sought from a point farther off
+  /// would make no touch. The margin covers the rounding of the box.
+  bool IsNear(const ZIMMathPoint& iPoint, const ZIMMathBox& iBox) const {
+    return iBox.IsContaining(iPoint, 2 * _Tolerance);
   }
 
   void AddSeeds() {
@@ -278,6 +289,8 @@ class ContactFinder {
   ZIMCurveSpan _Second;
   double _Tolerance;
   const ZIMSurface* _Surface;
+  ZIMMathBox _FirstBox;
+  ZIMMathBox _SecondBox;
   std::array<ZIMMathPoint, 2> _FirstEnds;
   std::array<ZIMMathPoint, 2> _SecondEnds;
   std::vector<Touch> _Touches;
@@ -310,7 +323,7 @@ ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1
   const ZIMMathBox box1 = iBoxes.first ? *iBoxes.first : GetBox(*iCurve1, low1, high1);
   const ZIMMathBox box2 = iBoxes.second ? *iBoxes.second : GetBox(*iCurve2, low2, high2);
   if (!box1.IsIntersecting(box2, iTolerance)) return {};
-  return ContactFinder({iCurve1, low1, high1}, {iCurve2, low2, high2}, iTolerance, iSurface).Run();
+  return ContactFinder({iCurve1, low1, high1}, {iCurve2, low2, high2}, iTolerance, iSurface, box1, box2).Run();
 }
 
 const ZIMSurface* GetSharedSurface(const ZIMPCurve* iCurve1, const ZIMPCurve* iCurve2) {

@@ -84,8 +84,11 @@ double DistanceToEdge(const ZIMMathPoint& iPoint, const ZIMEdge* iEdge) {
 bool RunsAlong(const ZIMEdge* iFirst, const ZIMEdge* iSecond, double iResolution) {
   constexpr int kNbChecks = 8;
   const ZIMCrvLimits limits = iSecond->GetLimits();
+  // A point well away from the box of the first is away from the first, and needs no sampling of it.
+  const ZIMMathBox box = iFirst->GetBoundingBox();
   for (int check = 1; check < kNbChecks; ++check) {
     const ZIMMathPoint point = iSecond->EvalPoint(ZIMCrvParam(double(check) / kNbChecks, limits));
+    if (!box.IsEmpty() && box.DistanceTo(point) > 2 * iResolution) return false;
     if (DistanceToEdge(point, iFirst) > iResolution) return false;
   }
   return true;

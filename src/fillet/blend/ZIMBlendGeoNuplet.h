@@ -61,6 +61,13 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
     int kind = kTwistInner;
   };
 
+  /// The modes of GetTwistedZones: which zones it lists rather than giving the whole range in their place.
+  static constexpr int kFirstTwistedZone = 0;
+  static constexpr int kInnerTwistedZones = 1;
+  static constexpr int kSupportTwistedZones = 2;
+  static constexpr int kInnerAndSupportTwistedZones = 3;
+  static constexpr int kEveryTwistedZone = 4;
+
   /// A null piece or factory is reported; more than four supports throw kCodeBadSupportIndex.
   ZIMBlendGeoNuplet(ZIMConnectPiece* iPiece, ZIMGeoFactory* iFactory, int iNbSupports);
   /// The base's copy of the settings, then the factory, the count, the flags, the guides, the end parameters and the
@@ -154,13 +161,14 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
 
   /// The twisted zones of the blend surface between two parameters of the track iRefTrack (from 0), between the
   /// rolling supports iSupA and iSupB (from 1), each checked against the tracks and widened until the tracks are no
-  /// longer degenerate. iMode 0 gives the first zone over the whole range; 1 also lists the zones that no support
-  /// causes, 2 those of a support that hold, 3 both, 4 every zone; a zone that is not listed gives the whole range in
-  /// its place. iKnown are stretches of the reference track already known. False without piece, when the detection is
-  /// switched off or fails, or when an intersection cannot be made.
+  /// longer degenerate. kFirstTwistedZone gives the first zone over the whole range; kInnerTwistedZones also lists the
+  /// zones that no support causes, kSupportTwistedZones those of a support that hold, kInnerAndSupportTwistedZones
+  /// both, kEveryTwistedZone every zone; a zone that is not listed gives the whole range in its place. iKnown are
+  /// stretches of the reference track already known. False without piece, when the detection is switched off or fails,
+  /// or when an intersection cannot be made.
   bool GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd,
-                       int iRefTrack, int iSupA, int iSupB, std::vector<TwistedZone>& oZones, int iMode = 0,
-                       const std::vector<ZIMCrvLimits>* iKnown = nullptr);
+                       int iRefTrack, int iSupA, int iSupB, std::vector<TwistedZone>& oZones,
+                       int iMode = kFirstTwistedZone, const std::vector<ZIMCrvLimits>* iKnown = nullptr);
 
  private:
   /// Each holds a reference; at most one of the two is set for a track.

@@ -31,6 +31,16 @@ inline constexpr double kFlatWidening = 3.0;
 /// Zones that together cover more than this share of the range are not trusted.
 inline constexpr double kMaxTwistedShare = 0.8;
 
+/// Whether a mode of GetTwistedZones lists the zones that a support causes and that hold.
+bool ListsSupportZones(int iMode) {
+  return iMode == ZIMBlendGeoNuplet::kSupportTwistedZones || iMode == ZIMBlendGeoNuplet::kInnerAndSupportTwistedZones;
+}
+
+/// Whether a mode of GetTwistedZones lists the zones that no support causes.
+bool ListsInnerZones(int iMode) {
+  return iMode == ZIMBlendGeoNuplet::kInnerTwistedZones || iMode == ZIMBlendGeoNuplet::kInnerAndSupportTwistedZones;
+}
+
 /// One detected zone, in parameters of the reference track.
 struct Zone {
   double low = 0.;
@@ -132,7 +142,7 @@ bool ZIMBlendGeoNuplet::GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const
     const int rank = orientation == 1 ? step : nbZones - 1 - step;
     Zone& zone = zones[static_cast<std::size_t>(rank)];
     const bool bySupport = zone.kind == iSupA || zone.kind == iSupB;
-    if ((iMode == 2 || iMode == 3) && bySupport) {
+    if (ListsSupportZones(iMode) && bySupport) {
       const int kindTrack = zone.kind - 1;
       const int otherTrack = (zone.kind == iSupA ? iSupB : iSupA) - 1;
       for (const int track : {kindTrack, otherTrack}) {
@@ -251,8 +261,8 @@ bool ZIMBlendGeoNuplet::GetTwistedZones(ZIMSoftwareConfiguration* iConfig, const
     totalWidth += std::abs(zoneHigh - zoneLow);
     if (flatTwist && zone.kept && totalWidth > kMaxTwistedShare * (outerHigh - outerLow)) zone.kept = false;
 
-    bool reported = iMode == 4;
-    if (!reported) reported = bySupport ? (iMode == 2 || iMode == 3) && zone.kept : iMode == 1 || iMode == 3;
+    bool reported = iMode == kEveryTwistedZone;
+    if (!reported) reported = bySupport ? ListsSupportZones(iMode) && zone.kept : ListsInnerZones(iMode);
     if (!reported) {
       oZones.assign(1, TwistedZone{iStart, iEnd, zone.kind});
       return true;

@@ -342,6 +342,11 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// With no geometric section, its supports set later, and the fields as the class comment says.
   explicit ZIMBlendNuplet(int iNbSupports);
 
+  /// The trace and debug channel of the connect's making.
+  static constexpr int kConnectTraceChannel = 9;
+  /// The support at that position; a position outside 1 to GetDimension() throws kCodeBadSupportIndex.
+  ZIMTopRibSupport* GetSuppChecked(int iPosition) const;
+
   /// Records that end as snapped onto the faces, once each.
   void SetSnapped(int iEnd, const ZIMListPtrZIMFace& iFaces);
   /// Takes the error, dropping the one held before; for another end it is dropped.
@@ -371,6 +376,10 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
                                            double iRatio);
 
  private:
+  // The workers of the long operations, in the files of their topics.
+  class ConnectBuilder;
+  class ContactReading;
+
   /// A face made for an unordered pair of supports; the section holds a reference on it.
   struct FaceRecord {
     ZIMFace* face = nullptr;

@@ -69,183 +69,247 @@ bool IsBumperCut(ZIMConnectCut iCut) {
 
 // ---- Start and exit data of the connect
 
+/// The working state of one call of ComputeInitAndExitData, once the connect is made: the types of the previous
+/// section's supports, and the start or exit contact being read.
+class ZIMBlendNuplet::ContactReading {
+ public:
+  ContactReading(ZIMBlendNuplet& ioSection, int iDirection, ZIMBlendTool& ioTool, ZIMConnect& ioConnect)
+      : section(ioSection),
+        direction(iDirection),
+        tool(ioTool),
+        connect(ioConnect),
+        config(ioSection.GetSoftwareConfiguration()),
+        traced(GetTraceOption(kTraceOption)),
+        nbSupports(ioTool.GetNbSupports()),
+        previousTypes(static_cast<std::size_t>(nbSupports), kUnsetSupportType),
+        paramTolerance(ZIMGetTolerance(ioSection.GetFactory()).GetParameterTolerance()),
+        lengthTolerance(ZIMGetTolerance(ioSection.GetFactory()).GetResolution()) {}
+
+  /// Reads contact iIndex (0 the start, then the exits) into the tool's parameter slots, and sets its qualities.
+  void ReadContact(int iIndex);
+  /// The connect learns the types of the previous section's supports, once every one of them is known.
+  void SetPreviousSupportTypes();
+
+ private:
+  /// What one contact gives, as its supports are read.
+  struct Contact {
+    int index = 0;
+    ZIMSupContacts supports;
+    ZIMTopRibNuplet* previous = nullptr;
+    /// The position of the previous section's support that a bumper stopped, or 0.
+    int bumper = 0;
+    /// Whether the contact is the start as the tool gave it: no parameter moved across a seam, no singularity.
+    bool fromInit = true;
+    bool switched = false;
+    ZIMVertex* firstRollingVertex = nullptr;
+    bool firstRollingSeen = false;
+  };
+
+  /// Reads each support's parameters of the contact; false when a support has no cell or its contact no vertex.
+  bool ReadSupports(Contact& ioContact);
+  void RecordPreviousType(const Contact& iContact, int iPosition);
+  void ReadFaceParam(Contact& ioContact, int iPosition, ZIMFace* iFace, ZIMSurParam& oParam);
+  /// A start on the seam of a closed surface, read on the other side of it where the support's limits hold it there.
+  std::optional<ZIMSurParam> OtherSideOfSeam(ZIMTopRibSupport* iSupport, ZIMSurface* iSurface,
+                                             const ZIMSurParam& iParam, bool iNeedSwitch) const;
+  void ReadEdgeParam(const Contact& iContact, int iPosition, ZIMEdge* iEdge, ZIMCrvParam& oParam) const;
+  /// Two rolling supports whose contacts end at one vertex make the contact singular.
+  void CheckSingular(Contact& ioContact, const ZIMSupContact& iSupport);
+  /// A start that lies beside some supports is carried over onto one of them; true when one took it.
+  bool ReportStart(const Contact& iContact);
+  void TraceQuality(int iIndex) const;
+
+  ZIMBlendNuplet& section;
+  const int direction;
+  ZIMBlendTool& tool;
+  ZIMConnect& connect;
+  ZIMSoftwareConfiguration* const config;
+  const bool traced;
+  const int nbSupports;
+  std::vector<int> previousTypes;
+  const double paramTolerance;
+  const double lengthTolerance;
+};
+
+void ZIMBlendNuplet::ContactReading::ReadContact(int iIndex) {
+  if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : Init/Exit num ", iIndex);
+  Contact contact;
+  contact.index = iIndex;
+  const bool ok = tool.GetContacts(iIndex, direction, &section, contact.supports, nullptr);
+  tool.SetTopQuality(iIndex, ok);
+  if (!ok) {
+    if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : Contact !");
+    return;
+  }
+  if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : NbSupp= ", nbSupports);
+  contact.previous = tool.GetPrevNuplet();
+  if (contact.previous) contact.bumper = static_cast<ZIMBlendNuplet*>(contact.previous)->WasStoppedByABumper(direction);
+
+  const bool complete = ReadSupports(contact);
+  const bool reported = complete && ReportStart(contact);
+  tool.SetMathQuality(iIndex, contact.switched || reported);
+  if (traced) TraceQuality(iIndex);
+}
+
+bool ZIMBlendNuplet::ContactReading::ReadSupports(Contact& ioContact) {
+  for (int position = 1; position <= nbSupports; ++position) {
+    if (position > static_cast<int>(ioContact.supports.size())) ThrowInternalError(kCodeBadSupportIndex);
+    ZIMTopRibSupport* support = section.GetSupp(position);
+    const ZIMSupContact& onSupport = ioContact.supports[static_cast<std::size_t>(position - 1)];
+    if (ioContact.previous) RecordPreviousType(ioContact, position);
+    if (!support->HasSuppCell() || !onSupport.GetEndVertex()) {
+      tool.SetTopQuality(ioContact.index, false);
+      return false;
+    }
+    ZIMCell* cell = support->GetSuppCell();
+    if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : support ", position, " ", support->GetString());
+    ZIMXParam* slotParam = tool.GetContactXParam(ioContact.index, position);
+    if (IsFace(cell))
+      ReadFaceParam(ioContact, position, static_cast<ZIMFace*>(cell), slotParam->AsSurParam());
+    else
+      ReadEdgeParam(ioContact, position, static_cast<ZIMEdge*>(cell), slotParam->AsCrvParam());
+    if (support->GetSupportType() & kRollingType) CheckSingular(ioContact, onSupport);
+  }
+  return true;
+}
+
+void ZIMBlendNuplet::ContactReading::RecordPreviousType(const Contact& iContact, int iPosition) {
+  const int slot = connect.GetInputOfSupport(iPosition - 1);
+  if (slot < 0 || slot >= nbSupports) return;
+  if (iPosition == iContact.bumper) {
+    previousTypes[static_cast<std::size_t>(slot)] = kStoppedByBumper;
+    return;
+  }
+  ZIMTopRibSupport* before = iContact.previous->GetSupp(iPosition);
+  previousTypes[static_cast<std::size_t>(slot)] = before->HasSuppCell() ? before->GetDimension() : 0;
+  if (!before->HasSuppCell()) ZIMQRXnull();
+}
+
+void ZIMBlendNuplet::ContactReading::ReadFaceParam(Contact& ioContact, int iPosition, ZIMFace* iFace,
+                                                   ZIMSurParam& oParam) {
+  const ZIMSupContact& onSupport = ioContact.supports[static_cast<std::size_t>(iPosition - 1)];
+  onSupport.GetSurParam(config, iFace, oParam);
+  const bool needSwitch = IsMultiFaceNotchActivated(config) && tool.GetNeedUVSwitch(iPosition);
+  ZIMSurface* surface = iFace->GetSurface();
+  if (ioContact.index != 0 || !(onSupport.GetBaseCell() == iFace || needSwitch) || !surface ||
+      !(surface->IsClosedInU() || surface->IsClosedInV()))
+    return;
+  const std::optional<ZIMSurParam> moved = OtherSideOfSeam(section.GetSupp(iPosition), surface, oParam, needSwitch);
+  if (!moved) return;
+  if (traced)
+    Trace("ZIMBlendNuplet::ComputeInitAndExitData : OtherSurface ", iPosition, ", param = ", moved->GetParamU(), " ",
+          moved->GetParamV());
+  oParam = *moved;
+  ioContact.fromInit = false;
+  ioContact.switched = true;
+}
+
+std::optional<ZIMSurParam> ZIMBlendNuplet::ContactReading::OtherSideOfSeam(ZIMTopRibSupport* iSupport,
+                                                                           ZIMSurface* iSurface,
+                                                                           const ZIMSurParam& iParam,
+                                                                           bool iNeedSwitch) const {
+  const ZIMSurLimits limits = iSurface->GetLimits();
+  double u = iParam.GetParamU();
+  double v = iParam.GetParamV();
+  bool moved = false;
+  // A parameter on one limit of a closed direction goes to the other.
+  const auto acrossSeam = [&](double& ioValue, double iLow, double iHigh) {
+    if (std::abs(iLow - ioValue) < paramTolerance) {
+      ioValue = iHigh;
+      moved = true;
+    } else if (std::abs(iHigh - ioValue) < paramTolerance) {
+      ioValue = iLow;
+      moved = true;
+    }
+  };
+  if (iSurface->IsClosedInU()) acrossSeam(u, limits.GetLowU(), limits.GetHighU());
+  if (iSurface->IsClosedInV()) acrossSeam(v, limits.GetLowV(), limits.GetHighV());
+  if (moved && !iNeedSwitch &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_ImprovedUVSwitch, config, "ZIMBlendNuplet::ComputeInitAndExitData")) {
+    ZIMFace* limitsFace = nullptr;
+    ZIMSurface* limitsSurface = nullptr;
+    short orientation = 0;
+    ZIMSurLimits supportLimits;
+    iSupport->GetGeometry(-1.0, config, limitsFace, limitsSurface, orientation, supportLimits);
+    if (!supportLimits.IsContaining(ZIMSurParam(u, v))) moved = false;
+  }
+  if (!moved) return std::nullopt;
+  return ZIMSurParam(u, v);
+}
+
+void ZIMBlendNuplet::ContactReading::ReadEdgeParam(const Contact& iContact, int iPosition, ZIMEdge* iEdge,
+                                                   ZIMCrvParam& oParam) const {
+  if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData :      edge");
+  const ZIMSupContact& onSupport = iContact.supports[static_cast<std::size_t>(iPosition - 1)];
+  onSupport.GetCrvParam(iEdge, oParam);
+  if (!(section.GetSupp(iPosition)->GetSupportType() & kGuideType) || onSupport.GetBaseCell() != iEdge) return;
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (!curve) return;
+  // A closed guide edge meets itself: a start at its closing point is taken at the other end.
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  const ZIMMathPoint at = onSupport.GetEndVertex()->GetMathPoint();
+  const ZIMCrvParam start = limits.GetLow();
+  const ZIMCrvParam end = limits.GetHigh();
+  if (!(curve->EvalPoint(start).DistanceTo(at) < lengthTolerance &&
+        curve->EvalPoint(end).DistanceTo(at) < lengthTolerance))
+    return;
+  if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData :      Fermee !!!!!!!!!");
+  const ZIMCrvParam middle(0.5, start, end);
+  oParam = oParam.GetValue() > middle.GetValue() ? start : end;
+}
+
+void ZIMBlendNuplet::ContactReading::CheckSingular(Contact& ioContact, const ZIMSupContact& iSupport) {
+  if (!ioContact.firstRollingSeen) {
+    ioContact.firstRollingSeen = true;
+    ioContact.firstRollingVertex = iSupport.GetEndVertex();
+  } else if (iSupport.GetEndVertex() == ioContact.firstRollingVertex) {
+    tool.SetSingular(ioContact.index, true);
+    ioContact.fromInit = false;
+  }
+}
+
+bool ZIMBlendNuplet::ContactReading::ReportStart(const Contact& iContact) {
+  if (section.ReadGeoNuplet() || nbSupports < 2 || !iContact.fromInit || iContact.switched) return false;
+  std::vector<int> toReport;
+  for (int position = 1; position <= nbSupports; ++position) {
+    const int type = iContact.supports[static_cast<std::size_t>(position - 1)].GetContactType();
+    if ((type & kContactOnBorder) || (type & kContactOwnCell)) toReport.push_back(position);
+  }
+  if (toReport.size() <= 1) return false;
+  // A support whose contact is not at its end vertex is tried later.
+  for (std::size_t rank = 0; rank + 1 < toReport.size(); ++rank) {
+    const ZIMSupContact& onSupport = iContact.supports[static_cast<std::size_t>(toReport[rank] - 1)];
+    if (onSupport.GetLinkCell() != onSupport.GetEndVertex()) std::swap(toReport[rank], toReport[rank + 1]);
+  }
+  for (const int position : toReport)
+    if (section.ReportInit(position, iContact.supports, tool.GetContactXParam(iContact.index, 1))) return true;
+  return false;
+}
+
+void ZIMBlendNuplet::ContactReading::TraceQuality(int iIndex) const {
+  bool top = false, math = false, singular = false, valid = false;
+  tool.GetQuality(iIndex, top, math, singular, valid);
+  Trace("ZIMBlendNuplet::ComputeInitAndExitData : valid Topo, Math, Singular, Status = ", top, " ", math, " ", singular,
+        " ", valid);
+}
+
+void ZIMBlendNuplet::ContactReading::SetPreviousSupportTypes() {
+  if (std::none_of(previousTypes.begin(), previousTypes.end(), [](int iType) { return iType == kUnsetSupportType; }))
+    connect.SetPreviousSupportTypes(previousTypes);
+}
+
 bool ZIMBlendNuplet::ComputeInitAndExitData(int iDirection) {
   CheckIfPointedBlend(iDirection);
   std::unique_ptr<ZIMConnect> created = CreateOpConnect(iDirection);
   if (!created) return false;
   ZIMBlendTool* tool = Required(GetBlendTool());
   tool->SaveConnect(std::move(created));
-  ZIMConnect* connect = Required(tool->GetConnect());
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool traced = GetTraceOption(kTraceOption);
-
-  if (HasLevel(ZIMQRXVersionLevel_Connect_SmoothLimiting, config,
+  ContactReading reading(*this, iDirection, *tool, *Required(tool->GetConnect()));
+  if (HasLevel(ZIMQRXVersionLevel_Connect_SmoothLimiting, GetSoftwareConfiguration(),
                "ZIMBlendNuplet::ComputeInitAndExitData according to Connect_SmoothLimiting"))
     for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) SetSmoothLimitingOnConnect(tool->GetPosRolling(rank));
-
-  const int nbSupports = tool->GetNbSupports();
-  std::vector<int> previousTypes(static_cast<std::size_t>(nbSupports), kUnsetSupportType);
-  const double paramTolerance = ZIMGetTolerance(GetFactory()).GetParameterTolerance();
-  const double lengthTolerance = ZIMGetTolerance(GetFactory()).GetResolution();
-
-  for (int contactIndex = 0; contactIndex <= tool->GetNbExitContact(); ++contactIndex) {
-    if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : Init/Exit num ", contactIndex);
-    ZIMSupContacts contacts;
-    const bool ok = tool->GetContacts(contactIndex, iDirection, this, contacts, nullptr);
-    tool->SetTopQuality(contactIndex, ok);
-    if (!ok) {
-      if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : Contact !");
-      continue;
-    }
-    if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : NbSupp= ", nbSupports);
-
-    bool fromInit = true;
-    bool switched = false;
-    bool complete = true;
-    ZIMTopRibNuplet* previous = tool->GetPrevNuplet();
-    int bumper = 0;
-    if (previous) bumper = static_cast<ZIMBlendNuplet*>(previous)->WasStoppedByABumper(iDirection);
-    ZIMVertex* firstRollingVertex = nullptr;
-    bool firstRollingSeen = false;
-
-    for (int position = 1; position <= nbSupports; ++position) {
-      if (position > static_cast<int>(contacts.size())) ThrowInternalError(kCodeBadSupportIndex);
-      ZIMTopRibSupport* support = GetSupp(position);
-      const ZIMSupContact& contact = contacts[static_cast<std::size_t>(position - 1)];
-      if (previous) {
-        const int slot = connect->GetInputOfSupport(position - 1);
-        if (slot >= 0 && slot < nbSupports) {
-          if (position == bumper) {
-            previousTypes[static_cast<std::size_t>(slot)] = kStoppedByBumper;
-          } else {
-            ZIMTopRibSupport* before = previous->GetSupp(position);
-            previousTypes[static_cast<std::size_t>(slot)] = before->HasSuppCell() ? before->GetDimension() : 0;
-            if (!before->HasSuppCell()) ZIMQRXnull();
-          }
-        }
-      }
-      if (!support->HasSuppCell() || !contact.GetEndVertex()) {
-        tool->SetTopQuality(contactIndex, false);
-        complete = false;
-        break;
-      }
-      ZIMCell* cell = support->GetSuppCell();
-      if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : support ", position, " ", support->GetString());
-      ZIMXParam* slotParam = tool->GetContactXParam(contactIndex, position);
-
-      if (IsFace(cell)) {
-        auto* face = static_cast<ZIMFace*>(cell);
-        ZIMSurParam& uv = slotParam->AsSurParam();
-        contact.GetSurParam(config, face, uv);
-        const bool needSwitch = IsMultiFaceNotchActivated(config) && tool->GetNeedUVSwitch(position);
-        ZIMSurface* surface = face->GetSurface();
-        if (contactIndex == 0 && (contact.GetBaseCell() == face || needSwitch) && surface &&
-            (surface->IsClosedInU() || surface->IsClosedInV())) {
-          const ZIMSurLimits limits = surface->GetLimits();
-          double u = uv.GetParamU();
-          double v = uv.GetParamV();
-          bool moved = false;
-          if (surface->IsClosedInU()) {
-            if (std::abs(limits.GetLowU() - u) < paramTolerance) {
-              u = limits.GetHighU();
-              moved = true;
-            } else if (std::abs(limits.GetHighU() - u) < paramTolerance) {
-              u = limits.GetLowU();
-              moved = true;
-            }
-          }
-          if (surface->IsClosedInV()) {
-            if (std::abs(limits.GetLowV() - v) < paramTolerance) {
-              v = limits.GetHighV();
-              moved = true;
-            } else if (std::abs(limits.GetHighV() - v) < paramTolerance) {
-              v = limits.GetLowV();
-              moved = true;
-            }
-          }
-          if (moved && !needSwitch &&
-              HasLevel(ZIMQRXVersionLevel_Fillet_ImprovedUVSwitch, config, "ZIMBlendNuplet::ComputeInitAndExitData")) {
-            ZIMFace* limitsFace = nullptr;
-            ZIMSurface* limitsSurface = nullptr;
-            short orientation = 0;
-            ZIMSurLimits supportLimits;
-            support->GetGeometry(-1.0, config, limitsFace, limitsSurface, orientation, supportLimits);
-            if (!supportLimits.IsContaining(ZIMSurParam(u, v))) moved = false;
-          }
-          if (moved) {
-            if (traced)
-              Trace("ZIMBlendNuplet::ComputeInitAndExitData : OtherSurface ", position, ", param = ", u, " ", v);
-            uv = ZIMSurParam(u, v);
-            fromInit = false;
-            switched = true;
-          }
-        }
-      } else {
-        if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData :      edge");
-        ZIMCrvParam& param = slotParam->AsCrvParam();
-        auto* edge = static_cast<ZIMEdge*>(cell);
-        contact.GetCrvParam(edge, param);
-        if ((support->GetSupportType() & kGuideType) && contact.GetBaseCell() == edge) {
-          // A closed guide edge meets itself: a start at its closing point is taken at the other end.
-          ZIMEdgeCurve* curve = edge->GetCurve();
-          const ZIMCrvLimits limits = edge->GetLimits();
-          if (curve) {
-            const ZIMMathPoint at = contact.GetEndVertex()->GetMathPoint();
-            const ZIMCrvParam start = limits.GetLow();
-            const ZIMCrvParam end = limits.GetHigh();
-            if (curve->EvalPoint(start).DistanceTo(at) < lengthTolerance &&
-                curve->EvalPoint(end).DistanceTo(at) < lengthTolerance) {
-              if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData :      Fermee !!!!!!!!!");
-              const ZIMCrvParam middle(0.5, start, end);
-              param = param.GetValue() > middle.GetValue() ? start : end;
-            }
-          }
-        }
-      }
-
-      if (support->GetSupportType() & kRollingType) {
-        if (!firstRollingSeen) {
-          firstRollingSeen = true;
-          firstRollingVertex = contact.GetEndVertex();
-        } else if (contact.GetEndVertex() == firstRollingVertex) {
-          tool->SetSingular(contactIndex, true);
-          fromInit = false;
-        }
-      }
-    }
-
-    bool reported = false;
-    if (complete && !ReadGeoNuplet() && nbSupports >= 2 && fromInit && !switched) {
-      std::vector<int> toReport;
-      for (int position = 1; position <= nbSupports; ++position) {
-        const int type = contacts[static_cast<std::size_t>(position - 1)].GetContactType();
-        if ((type & kContactOnBorder) || (type & kContactOwnCell)) toReport.push_back(position);
-      }
-      if (toReport.size() > 1) {
-        // A support whose contact is not at its end vertex is tried later.
-        for (std::size_t rank = 0; rank + 1 < toReport.size(); ++rank) {
-          const ZIMSupContact& contact = contacts[static_cast<std::size_t>(toReport[rank] - 1)];
-          if (contact.GetLinkCell() != contact.GetEndVertex()) std::swap(toReport[rank], toReport[rank + 1]);
-        }
-        for (const int position : toReport) {
-          if (ReportInit(position, contacts, tool->GetContactXParam(contactIndex, 1))) {
-            reported = true;
-            break;
-          }
-        }
-      }
-    }
-    tool->SetMathQuality(contactIndex, switched || reported);
-    if (traced) {
-      bool top = false, math = false, singular = false, valid = false;
-      tool->GetQuality(contactIndex, top, math, singular, valid);
-      Trace("ZIMBlendNuplet::ComputeInitAndExitData : valid Topo, Math, Singular, Status = ", top, " ", math, " ",
-            singular, " ", valid);
-    }
-  }
-
-  if (std::none_of(previousTypes.begin(), previousTypes.end(), [](int iType) { return iType == kUnsetSupportType; }))
-    connect->SetPreviousSupportTypes(previousTypes);
+  for (int index = 0; index <= tool->GetNbExitContact(); ++index) reading.ReadContact(index);
+  reading.SetPreviousSupportTypes();
   return true;
 }
 

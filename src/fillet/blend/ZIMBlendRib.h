@@ -572,6 +572,7 @@ class ZIMBlendRib : public ZIMTopRib {
   class RelimitationLaying;
   class ExportWalk;
   class Splitting;
+  class TwistSplitting;
 
   // Ends and closure
   /// Cuts the ribbon where its shared geometry closes, and marks the skin to be simplified.

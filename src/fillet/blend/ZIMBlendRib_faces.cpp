@@ -81,9 +81,24 @@ class ZIMBlendRib::FaceCreation {
     ThrowRibbonInternalError();
   }
 
+  /// The platform objects, the hermetisation and deformation of the piece's ends, its sections and end parameters.
+  void Prepare(const ZIMCrvParam& iStartParam, const ZIMCrvParam& iEndParam);
+  /// At an end that meets a twisted zone of the ribbon, the piece takes in the extra sections beyond it, cut short of
+  /// the twist, or its tracks are split there; that end is then no longer hermetised.
   void ExtendAtTwistedEnds();
-  bool ExtendAtEnd(int iSide);
+  void ExtendAtEnd(int iSide);
+  /// Appends to the piece, beyond its end on iSide, the extra sections of its geometry, each one cut short of a twist.
+  void TakeExtraSections(int iSide);
+  /// While the extra section beyond iCurrent is twisted, it is cut short of the twist, a bounded number of times;
+  /// ioExtra becomes the part kept. False when the piece goes no further: only its first extra section is cut, and
+  /// beyond it the tracks of iCurrent are trimmed.
+  bool CutShortOfTwist(int iSide, ZIMTopRibNuplet* iCurrent, ZIMTopRibNuplet*& ioExtra,
+                       const ZIMListPtrZIMTopRibNuplet& iTaken, bool iIsFirst);
+  /// In check mode, an end section whose tracks should have been split before is reported.
+  void CheckEndsSplit() const;
   void InsertExactPoints();
+  /// The merged curves of the sections follow the new edges; one that cannot is an error in check mode.
+  void UpdateMergedCurves();
   struct Piece;
 
   /// Makes the face of surface iSurface of the piece: its blend surface, its transversal edges (shared with the
@@ -165,6 +180,17 @@ void ZIMBlendRib::CreateFaces(ZIMShell* iShell, ZIMBlendGeoNuplet* iGeoNuplet, c
 }
 
 void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrvParam& iEndParam) {
+  Prepare(iStartParam, iEndParam);
+  ExtendAtTwistedEnds();
+  if (GetCheckOption()) CheckEndsSplit();
+  InsertExactPoints();
+  if (ZIMParting* parting = macroTool->GetPartingElement()) partingJournal = parting->GetPartingJournal();
+  const int nbSurfaces = macroTool->GetNbSurface();
+  for (int surface = 0; surface < nbSurfaces; ++surface) MakeFace(surface);
+  UpdateMergedCurves();
+}
+
+void ZIMBlendRib::FaceCreation::Prepare(const ZIMCrvParam& iStartParam, const ZIMCrvParam& iEndParam) {
   config = rib.GetSoftwareConfiguration();
   macroTool = Required(rib.GetBlendMacroTool());
   body = Required(rib.GetCreationBody());
@@ -177,23 +203,17 @@ void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrv
   for (int index = start; index <= end; ++index) pieceList.Append(rib.GetNuplet(index));
   startParam = iStartParam;
   endParam = iEndParam;
+}
 
-  ExtendAtTwistedEnds();
+void ZIMBlendRib::FaceCreation::CheckEndsSplit() const {
+  ZIMTopRibNuplet* first = pieceList[1];
+  ZIMTopRibNuplet* last = pieceList[pieceList.Size()];
+  for (int support = 1; support <= first->GetDimension(); ++support)
+    if (first->IsTrackToSplit(kAtStart, support) || last->IsTrackToSplit(kAtEnd, support))
+      CheckKO("Track should have been previously split.", true);
+}
 
-  if (GetCheckOption()) {
-    ZIMTopRibNuplet* first = pieceList[1];
-    ZIMTopRibNuplet* last = pieceList[pieceList.Size()];
-    for (int support = 1; support <= first->GetDimension(); ++support)
-      if (first->IsTrackToSplit(kAtStart, support) || last->IsTrackToSplit(kAtEnd, support))
-        CheckKO("Track should have been previously split.", true);
-  }
-  InsertExactPoints();
-
-  if (ZIMParting* parting = macroTool->GetPartingElement()) partingJournal = parting->GetPartingJournal();
-
-  const int nbSurfaces = macroTool->GetNbSurface();
-  for (int surface = 0; surface < nbSurfaces; ++surface) MakeFace(surface);
-
+void ZIMBlendRib::FaceCreation::UpdateMergedCurves() {
   for (ZIMTopRibNuplet* section : pieceList) {
     if (!section->UpdateMergedCurves() && GetCheckOption()) {
       ZIMQRXOutput::GetOut() << "ZIMBlendRib::CreateFaces : Une MergedCurve n'a pas pu etre mise a jour!" << std::endl;
@@ -208,103 +228,99 @@ void ZIMBlendRib::FaceCreation::Run(const ZIMCrvParam& iStartParam, const ZIMCrv
 void ZIMBlendRib::FaceCreation::ExtendAtTwistedEnds() {
   if (!rib._UnTwist) return;
   try {
-    if (ExtendAtEnd(kAtEnd)) ExtendAtEnd(kAtStart);
+    ExtendAtEnd(kAtEnd);
+    ExtendAtEnd(kAtStart);
   } catch (const ZIMError&) {
     ZIMQRXOutput::GetOut() << "Fillet: Internal Error in Nuplet Extrapolation Management of ZIMBlendRib::CreateFaces"
                            << std::endl;
   }
 }
 
-/// Answers false when nothing more is to be done at the other end either.
-bool ZIMBlendRib::FaceCreation::ExtendAtEnd(int iSide) {
-  const int slot = iSide == kAtStart ? 0 : 1;
+void ZIMBlendRib::FaceCreation::ExtendAtEnd(int iSide) {
   int next = iSide == kAtEnd ? end + 1 : start - 1;
   if (next > rib.GetEndOfRib() || next < rib.GetStartOfRib()) {
-    if (!rib.IsClosed()) return true;
+    if (!rib.IsClosed()) return;
     next = iSide == kAtEnd ? rib.GetStartOfRib() : rib.GetEndOfRib();
   }
   int kind = 0;
   const int zone = rib._UnTwist->IsNupletInTwist(next, &kind);
-  if (zone == 0) return true;
+  if (zone == 0) return;
   ZIMSupContact* contact = nullptr;
   rib._UnTwist->GetTwistKindAndContact(zone, kind, contact);
 
-  if (kind <= 0) {
+  if (kind <= 0)
     rib.SplitTrackOnNuplet(iSide, iSide == kAtEnd ? end : start, true, false, nullptr);
-  } else {
-    const bool aroundTwist = HasLevel(ZIMQRXVersionLevel_Fillet_Extrapol_Around_Twist, config);
-    ZIMTopRibNuplet* current = pieceList[iSide == kAtEnd ? pieceList.Size() : 1];
-    ZIMListPtrZIMTopRibNuplet taken;
-    bool first = true;
-    while (ZIMTopRibNuplet* extra = current->NextExtraNuplet(iSide)) {
-      if (Required(extra->ReadGeoNuplet()) != geometry) break;
-      if (aroundTwist) {
-        bool stop = false;
-        int attempts = kMaxTwistSplits;
-        while (attempts > 0 && AsBlend(extra)->IsTwisted()) {
-          while (ZIMTopRibNuplet* beyond = extra->ExtractExtraNuplet(iSide)) delete beyond;
-          if (!first) {
-            ZIMListPtrZIMTopRibNuplet others;
-            for (ZIMTopRibNuplet* each : taken)
-              if (each != current) others.Append(each);
-            current->TrimTracks(iSide, &others);
-            stop = true;
-            break;
-          }
-          --attempts;
-          if (iSide == kAtStart) extra->RemoveExtraNuplets();
-          ZIMCrvParam low;
-          ZIMCrvParam high;
-          int support = 0;
-          extra->GetEndParam(kAtStart, low, &support);
-          extra->GetEndParam(kAtEnd, high, &support);
-          const ZIMCrvParam splitAt(iSide == kAtEnd ? kEndSplitRatio : kStartSplitRatio, low, high);
-          ZIMTopRibNuplet* second = nullptr;
-          extra->SplitAtParam(splitAt, support, second);
-          if (!second) {
-            attempts = 0;
-          } else if (iSide == kAtEnd) {
-            delete second;
-            extra->TrimTracks(kAtEnd);
-          } else {
-            // The part next to the piece is the second one: it takes the place of the extra section.
-            second->TrimTracks(kAtStart);
-            delete current->ExtractExtraNuplet(kAtStart);
-            if (!second->GetTrack(1)) {
-              delete second;
-              second = nullptr;
-            }
-            if (!second) {
-              stop = true;
-              break;
-            }
-            current->SetExtraNuplet(kAtStart, second);
-            extra = second;
-          }
-        }
-        if (stop) break;
-      }
-      if (first) extra->TrimTracks(-iSide);
-      first = false;
-      int support = 0;
-      extra->GetEndParam(iSide, iSide == kAtEnd ? endParam : startParam, &support);
-      if (iSide == kAtEnd) {
-        pieceList.Append(extra);
-        taken.Append(extra);
-      } else {
-        pieceList.InsertAt(1, extra);
-        taken.InsertAt(1, extra);
-      }
-      neighbours[slot] = 0;
-      current = extra;
-      if (support != refSupport) ThrowInternalError(kCodeBadArgument);
-    }
-    if (taken.Size() > 0 && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP1, config,
-                                                  "ZIMBlendRib::CreateFaces according to Fillet_R18SP1"))
-      taken[iSide == kAtEnd ? taken.Size() : 1]->TrimTracks(iSide);
-  }
+  else
+    TakeExtraSections(iSide);
+  const int slot = iSide == kAtStart ? 0 : 1;
   hermetised[slot] = false;
   if (!hermetised[1 - slot]) active = false;
+}
+
+void ZIMBlendRib::FaceCreation::TakeExtraSections(int iSide) {
+  const bool aroundTwist = HasLevel(ZIMQRXVersionLevel_Fillet_Extrapol_Around_Twist, config);
+  ZIMTopRibNuplet* current = pieceList[iSide == kAtEnd ? pieceList.Size() : 1];
+  ZIMListPtrZIMTopRibNuplet taken;
+  bool isFirst = true;
+  while (ZIMTopRibNuplet* extra = current->NextExtraNuplet(iSide)) {
+    if (Required(extra->ReadGeoNuplet()) != geometry) break;
+    if (aroundTwist && !CutShortOfTwist(iSide, current, extra, taken, isFirst)) break;
+    if (isFirst) extra->TrimTracks(-iSide);
+    isFirst = false;
+    int support = 0;
+    extra->GetEndParam(iSide, iSide == kAtEnd ? endParam : startParam, &support);
+    if (iSide == kAtEnd) {
+      pieceList.Append(extra);
+      taken.Append(extra);
+    } else {
+      pieceList.InsertAt(1, extra);
+      taken.InsertAt(1, extra);
+    }
+    neighbours[iSide == kAtStart ? 0 : 1] = 0;
+    current = extra;
+    if (support != refSupport) ThrowInternalError(kCodeBadArgument);
+  }
+  if (taken.Size() > 0 && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R18SP1, config,
+                                                "ZIMBlendRib::CreateFaces according to Fillet_R18SP1"))
+    taken[iSide == kAtEnd ? taken.Size() : 1]->TrimTracks(iSide);
+}
+
+bool ZIMBlendRib::FaceCreation::CutShortOfTwist(int iSide, ZIMTopRibNuplet* iCurrent, ZIMTopRibNuplet*& ioExtra,
+                                                const ZIMListPtrZIMTopRibNuplet& iTaken, bool iIsFirst) {
+  for (int attempts = kMaxTwistSplits; attempts > 0 && AsBlend(ioExtra)->IsTwisted(); --attempts) {
+    while (ZIMTopRibNuplet* beyond = ioExtra->ExtractExtraNuplet(iSide)) delete beyond;
+    if (!iIsFirst) {
+      ZIMListPtrZIMTopRibNuplet others;
+      for (ZIMTopRibNuplet* each : iTaken)
+        if (each != iCurrent) others.Append(each);
+      iCurrent->TrimTracks(iSide, &others);
+      return false;
+    }
+    if (iSide == kAtStart) ioExtra->RemoveExtraNuplets();
+    ZIMCrvParam low;
+    ZIMCrvParam high;
+    int support = 0;
+    ioExtra->GetEndParam(kAtStart, low, &support);
+    ioExtra->GetEndParam(kAtEnd, high, &support);
+    const ZIMCrvParam splitAt(iSide == kAtEnd ? kEndSplitRatio : kStartSplitRatio, low, high);
+    ZIMTopRibNuplet* second = nullptr;
+    ioExtra->SplitAtParam(splitAt, support, second);
+    if (!second) break;
+    if (iSide == kAtEnd) {
+      delete second;
+      ioExtra->TrimTracks(kAtEnd);
+      continue;
+    }
+    // The part next to the piece is the second one: it takes the place of the extra section.
+    second->TrimTracks(kAtStart);
+    delete iCurrent->ExtractExtraNuplet(kAtStart);
+    if (!second->GetTrack(1)) {
+      delete second;
+      return false;
+    }
+    iCurrent->SetExtraNuplet(kAtStart, second);
+    ioExtra = second;
+  }
   return true;
 }
 

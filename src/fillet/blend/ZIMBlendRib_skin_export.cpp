@@ -54,6 +54,18 @@ struct IndexPair {
   int last = 0;
 };
 
+/// The sections of one geometric section that the cut treats at a time, their range on the reference support, and
+/// the connect piece of their geometry.
+struct Stretch {
+  int first = 0;
+  int last = 0;
+  ZIMBlendGeoNuplet* geometry = nullptr;
+  ZIMConnectPiece* connectPiece = nullptr;
+  ZIMCrvParam start;
+  ZIMCrvParam end;
+  int refSupport = 0;
+};
+
 }  // namespace
 
 /// The working data of the export of one end.
@@ -75,7 +87,26 @@ class ZIMBlendRib::SkinExport {
   /// False when geometry is missing: what was made stays, the end is not recorded, and the caller is told.
   bool ExportEnd(int iDir);
   void RunSmartEnds();
+  /// Cuts the end's sections into stretches of one geometric section each, and turns each into a piece, a transition
+  /// run, a twisted part or a fill zone. False when geometry is missing.
   bool CutIntoPieces();
+  /// A stretch that starts in a fill zone runs to the zone's end.
+  bool IsInFillZone(Stretch& ioStretch) const;
+  /// The stretch's geometry, its end and its range on the reference support; false, reported, without geometry.
+  bool ReadStretch(Stretch& ioStretch);
+  /// Restricts the connect piece of the stretch, when it is new, to the range of the sections that share it.
+  void RestrictConnectPiece(const Stretch& iStretch, const ZIMConnectPiece* iPreviousPiece);
+  /// Records the stretch as a transition run, a twisted part, a fill zone or a piece; false when the fill check finds
+  /// no connect piece.
+  bool ExportStretch(const Stretch& iStretch);
+  /// Whether the stretch is made only of transition sections; transitions that are not one run throw
+  /// kCodeBadArgument.
+  bool IsTransitionStretch(const Stretch& iStretch) const;
+  /// A twisted stretch goes to the untwisting; true when it went.
+  bool HandOverTwisted(const Stretch& iStretch);
+  /// At an end of the export, a pointed stretch that the connect piece cannot cover becomes a fill zone (oFilled).
+  /// False, reported, without connect piece.
+  bool CheckFilling(const Stretch& iStretch, bool& oFilled);
   void ConnectTransitionRuns();
   void CreatePieceFaces();
   void ExportFillZones();
@@ -102,6 +133,8 @@ class ZIMBlendRib::SkinExport {
   std::vector<FillZone> fillZones;
   std::vector<Piece> pieces;
   std::vector<IndexPair> transitionRuns;
+  bool innerTwistLevel = false;
+  bool localTwistLevel = false;
 };
 
 void ZIMBlendRib::ExportSkinBlend(ZIMShell* iShell, ZIMQRXJournalList* iJournal, short iOrientation, bool iTrimToInside,
@@ -237,168 +270,194 @@ void ZIMBlendRib::SkinExport::RunSmartEnds() {
 }
 
 bool ZIMBlendRib::SkinExport::CutIntoPieces() {
+  innerTwistLevel = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, config);
+  localTwistLevel = HasLevel(ZIMQRXVersionLevel_Fillet_LocalTwist, config) || innerTwistLevel;
   ZIMConnectPiece* previousPiece = nullptr;
-  const bool innerTwistLevel = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, config);
-  const bool localTwistLevel = HasLevel(ZIMQRXVersionLevel_Fillet_LocalTwist, config) || innerTwistLevel;
-  int cur = first;
-  while (cur <= last) {
-    int zoneEnd = cur;
-    bool skipToNext = false;
-    for (const FillZone& zone : fillZones) {
-      if (zone.first <= cur && cur <= zone.last) {
-        zoneEnd = zone.last;
-        skipToNext = true;
+  for (int current = first; current <= last;) {
+    Stretch stretch;
+    stretch.first = current;
+    stretch.last = current;
+    if (!IsInFillZone(stretch)) {
+      if (!ReadStretch(stretch)) return false;
+      RestrictConnectPiece(stretch, previousPiece);
+      if (!ExportStretch(stretch)) return false;
+    }
+    previousPiece = stretch.connectPiece;
+    current = stretch.last + 1;
+    bounds[0] = stretch.last;
+    sides[0] = 1;
+    bounds[1] = 0;
+  }
+  return true;
+}
+
+bool ZIMBlendRib::SkinExport::IsInFillZone(Stretch& ioStretch) const {
+  for (const FillZone& zone : fillZones) {
+    if (zone.first <= ioStretch.first && ioStretch.first <= zone.last) {
+      ioStretch.last = zone.last;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ZIMBlendRib::SkinExport::ReadStretch(Stretch& ioStretch) {
+  ioStretch.geometry = static_cast<ZIMBlendGeoNuplet*>(rib.SameGeometry(ioStretch.first, ioStretch.last, kForward));
+  if (!ioStretch.geometry) {
+    ZIMQRXnull();
+    return false;
+  }
+  if (ioStretch.last > last) ioStretch.last = last;
+  rib.CutIfClosed(ioStretch.first, ioStretch.last, false);
+  if (ioStretch.geometry->IsClosed()) rib._ToBeSimplified = true;
+
+  // Below the level of local inner twists, a stretch ends before its first inner twist, or is that section alone.
+  if (!innerTwistLevel) {
+    for (int index = ioStretch.first; index <= ioStretch.last; ++index) {
+      int kind = 0;
+      if (AsBlend(rib.GetNuplet(index))->IsTwisted(&kind) && kind == 0) {
+        ioStretch.last = index == ioStretch.first ? ioStretch.first : index - 1;
         break;
       }
     }
-    ZIMConnectPiece* connectPiece = nullptr;
-    if (!skipToNext) {
-      auto* geometry = static_cast<ZIMBlendGeoNuplet*>(rib.SameGeometry(cur, zoneEnd, kForward));
-      if (!geometry) {
-        ZIMQRXnull();
-        return false;
-      }
-      if (zoneEnd > last) zoneEnd = last;
-      rib.CutIfClosed(cur, zoneEnd, false);
-      if (geometry->IsClosed()) rib._ToBeSimplified = true;
+  }
+  if (wrapIndex == ioStretch.last) {
+    sides[1] = -1;
+    bounds[1] = wrapNeighbour;
+  }
 
-      if (!innerTwistLevel) {
-        for (int i = cur; i <= zoneEnd; ++i) {
-          int kind = 0;
-          if (AsBlend(rib.GetNuplet(i))->IsTwisted(&kind) && kind == 0) {
-            zoneEnd = i == cur ? cur : i - 1;
-            break;
-          }
-        }
-      }
-      if (wrapIndex == zoneEnd) {
-        sides[1] = -1;
-        bounds[1] = wrapNeighbour;
-      }
+  int endSupport = 0;
+  rib.GetEndParam(kAtStart, ioStretch.first, ioStretch.start, &ioStretch.refSupport);
+  rib.GetEndParam(kAtEnd, ioStretch.last, ioStretch.end, &endSupport);
+  if (ioStretch.refSupport != endSupport) ThrowInternalError(kCodeBadArgument);
+  ioStretch.connectPiece = ioStretch.geometry->GetConnectPiece();
+  return true;
+}
 
-      ZIMCrvParam startParam;
-      ZIMCrvParam endParam;
-      int ref = 0;
-      int refEnd = 0;
-      rib.GetEndParam(kAtStart, cur, startParam, &ref);
-      rib.GetEndParam(kAtEnd, zoneEnd, endParam, &refEnd);
-      if (ref != refEnd) ThrowInternalError(kCodeBadArgument);
+void ZIMBlendRib::SkinExport::RestrictConnectPiece(const Stretch& iStretch, const ZIMConnectPiece* iPreviousPiece) {
+  ZIMConnectPiece* connectPiece = iStretch.connectPiece;
+  if (!connectPiece || connectPiece == iPreviousPiece) return;
+  // The connect piece is restricted once, to the stretch that the zones sharing it cover.
+  int sharedLast = iStretch.first;
+  while (sharedLast + 1 <= rib.GetSize() && rib.GetNuplet(sharedLast + 1)->ReadGeoNuplet() &&
+         static_cast<ZIMBlendGeoNuplet*>(rib.GetNuplet(sharedLast + 1)->ReadGeoNuplet())->GetConnectPiece() ==
+             connectPiece)
+    ++sharedLast;
+  const int ref = iStretch.refSupport;
+  const int curve = connectPiece->GetInputOfSupport(ref - 1);
+  if (sharedLast == iStretch.last) {
+    if (localTwistLevel) connectPiece->Restrict(iStretch.start, iStretch.end, curve);
+    return;
+  }
 
-      // The connect piece is restricted once, to the stretch that the zones sharing it cover.
-      connectPiece = geometry->GetConnectPiece();
-      int j = cur;
-      while (j + 1 <= rib.GetSize() && rib.GetNuplet(j + 1)->ReadGeoNuplet() &&
-             static_cast<ZIMBlendGeoNuplet*>(rib.GetNuplet(j + 1)->ReadGeoNuplet())->GetConnectPiece() == connectPiece)
-        ++j;
-      if (connectPiece && connectPiece != previousPiece) {
-        const int o = geometry->GetCommonTrackOrientation() * geometry->GetTrackOrientation(ref - 1);
-        const int curve = connectPiece->GetInputOfSupport(ref - 1);
-        if (j == zoneEnd) {
-          if (localTwistLevel) connectPiece->Restrict(startParam, endParam, curve);
-        } else {
-          const int s = o == 1 ? 1 : -1;
-          ZIMCrvParam low;
-          ZIMCrvParam high;
-          ZIMCrvParam jEnd;
-          int support = 0;
-          rib.GetEndParam(kAtEnd, j, jEnd, &support);
-          if (support != ref) ThrowInternalError(kCodeBadArgument);
-          if (s == 1) {
-            low = startParam;
-            high = jEnd;
-          } else {
-            high = startParam;
-            low = jEnd;
-          }
-          const int from = s == 1 ? cur : cur + 1;
-          const int to = s == 1 ? j - 1 : j;
-          for (int k = from; k <= to; ++k) {
-            ZIMCrvParam param;
-            rib.GetEndParam(s, k, param, &support);
-            if (support != ref) ThrowInternalError(kCodeBadArgument);
-            if (param > high) {
-              high = param;
-              rib.GetEndParam(-s, k + s, low, &support);
-              if (support != ref) ThrowInternalError(kCodeBadArgument);
-            }
-          }
-          connectPiece->Restrict(low, high, curve);
-        }
-      }
-
-      // A zone made only of transition sections creates no faces.
-      int nbTransitions = 0;
-      int firstTransition = 0;
-      int lastTransition = 0;
-      for (int k = cur; k <= zoneEnd; ++k) {
-        if (!rib.GetNuplet(k)->IsTransition()) continue;
-        if (nbTransitions && k != lastTransition + 1) ThrowInternalError(kCodeBadArgument);
-        if (!nbTransitions) firstTransition = k;
-        lastTransition = k;
-        ++nbTransitions;
-      }
-      bool done = false;
-      if (nbTransitions && firstTransition == cur && lastTransition == zoneEnd) {
-        transitionRuns.push_back({cur, zoneEnd});
-        if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, config) && bounds[1] != 0 && !pieces.empty() &&
-            pieces.back().sides[1] == sides[1])
-          pieces.back().bounds[1] = bounds[1];
-        done = true;
-      }
-
-      if (!done) {
-        if (!HasLevel(ZIMQRXVersionLevel_FilletKeepEdge_TwistLocalization, config))
-          for (int k = cur; k <= zoneEnd; ++k) {
-            auto* section = AsBlend(rib.GetNuplet(k));
-            if (section->IsOnKeepEdge()) section->SetTwisted(ZIMBlendNuplet::kTwistNotComputed);
-          }
-        int kind = 0;
-        bool twisted = false;
-        for (int k = cur; k <= zoneEnd && !twisted; ++k) twisted = AsBlend(rib.GetNuplet(k))->IsTwisted(&kind);
-        if (twisted) {
-          if (!rib._UnTwist)
-            rib._UnTwist = std::make_unique<ZIMTopRibUnTwist>(&rib, rib.GetSideToKeep(0));
-          else if (!HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config))
-            rib._UnTwist->Update();
-          rib._UnTwist->AddTwistedPart(cur, zoneEnd, kind);
-          done = true;
-        }
-      }
-
-      if (!done && HasLevel(ZIMQRXVersionLevel_Fillet_PointingDeformationDravonic, config) && FillFunction()) {
-        try {
-          ZIMGeoFactory* factory = Required(rib.GetFactory());
-          const double tolA = factory->GetResolution();
-          const double tolB = factory->GetResolution();
-          if (!connectPiece) {
-            ZIMQRXnull();
-            return false;
-          }
-          double d1 = 0;
-          double d2 = 0;
-          if ((cur == first || zoneEnd == last) && connectPiece->GetPointingDistances(d1, d2)) {
-            int curve = ref - 1;
-            if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config)) curve = connectPiece->GetInputOfSupport(ref - 1);
-            ZIMMathSetOfPointsND points(2);
-            if (connectPiece->NeedsFilling(startParam, endParam, curve, std::max(d1, tolA), std::max(d2, tolB),
-                                           points) > 0) {
-              fillZones.push_back({cur, zoneEnd, 2 * tolA + d1, tolB + d2, 0});
-              done = true;
-            }
-          }
-        } catch (const ZIMError&) {
-          // The zone is then exported as a piece.
-        }
-      }
-
-      if (!done) pieces.push_back({geometry, startParam, endParam, ref, cur, zoneEnd, bounds, sides});
+  // The sections of the piece may run back along the reference track: the range reaches their farthest end.
+  const int orientation =
+      iStretch.geometry->GetCommonTrackOrientation() * iStretch.geometry->GetTrackOrientation(ref - 1);
+  const int step = orientation == 1 ? 1 : -1;
+  ZIMCrvParam low;
+  ZIMCrvParam high;
+  ZIMCrvParam sharedEnd;
+  int support = 0;
+  rib.GetEndParam(kAtEnd, sharedLast, sharedEnd, &support);
+  if (support != ref) ThrowInternalError(kCodeBadArgument);
+  if (step == 1) {
+    low = iStretch.start;
+    high = sharedEnd;
+  } else {
+    high = iStretch.start;
+    low = sharedEnd;
+  }
+  const int from = step == 1 ? iStretch.first : iStretch.first + 1;
+  const int to = step == 1 ? sharedLast - 1 : sharedLast;
+  for (int index = from; index <= to; ++index) {
+    ZIMCrvParam param;
+    rib.GetEndParam(step, index, param, &support);
+    if (support != ref) ThrowInternalError(kCodeBadArgument);
+    if (param > high) {
+      high = param;
+      rib.GetEndParam(-step, index + step, low, &support);
+      if (support != ref) ThrowInternalError(kCodeBadArgument);
     }
+  }
+  connectPiece->Restrict(low, high, curve);
+}
 
-    previousPiece = connectPiece;
-    cur = zoneEnd + 1;
-    bounds[0] = zoneEnd;
-    sides[0] = 1;
-    bounds[1] = 0;
+bool ZIMBlendRib::SkinExport::ExportStretch(const Stretch& iStretch) {
+  if (IsTransitionStretch(iStretch)) {
+    // A stretch made only of transition sections creates no faces.
+    transitionRuns.push_back({iStretch.first, iStretch.last});
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, config) && bounds[1] != 0 && !pieces.empty() &&
+        pieces.back().sides[1] == sides[1])
+      pieces.back().bounds[1] = bounds[1];
+    return true;
+  }
+  if (HandOverTwisted(iStretch)) return true;
+  bool isFilled = false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_PointingDeformationDravonic, config) && FillFunction() &&
+      !CheckFilling(iStretch, isFilled))
+    return false;
+  if (!isFilled)
+    pieces.push_back({iStretch.geometry, iStretch.start, iStretch.end, iStretch.refSupport, iStretch.first,
+                      iStretch.last, bounds, sides});
+  return true;
+}
+
+bool ZIMBlendRib::SkinExport::IsTransitionStretch(const Stretch& iStretch) const {
+  int nbTransitions = 0;
+  int firstTransition = 0;
+  int lastTransition = 0;
+  for (int index = iStretch.first; index <= iStretch.last; ++index) {
+    if (!rib.GetNuplet(index)->IsTransition()) continue;
+    if (nbTransitions && index != lastTransition + 1) ThrowInternalError(kCodeBadArgument);
+    if (!nbTransitions) firstTransition = index;
+    lastTransition = index;
+    ++nbTransitions;
+  }
+  return nbTransitions && firstTransition == iStretch.first && lastTransition == iStretch.last;
+}
+
+bool ZIMBlendRib::SkinExport::HandOverTwisted(const Stretch& iStretch) {
+  if (!HasLevel(ZIMQRXVersionLevel_FilletKeepEdge_TwistLocalization, config))
+    for (int index = iStretch.first; index <= iStretch.last; ++index) {
+      auto* section = AsBlend(rib.GetNuplet(index));
+      if (section->IsOnKeepEdge()) section->SetTwisted(ZIMBlendNuplet::kTwistNotComputed);
+    }
+  int kind = 0;
+  bool twisted = false;
+  for (int index = iStretch.first; index <= iStretch.last && !twisted; ++index)
+    twisted = AsBlend(rib.GetNuplet(index))->IsTwisted(&kind);
+  if (!twisted) return false;
+  if (!rib._UnTwist)
+    rib._UnTwist = std::make_unique<ZIMTopRibUnTwist>(&rib, rib.GetSideToKeep(0));
+  else if (!HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config))
+    rib._UnTwist->Update();
+  rib._UnTwist->AddTwistedPart(iStretch.first, iStretch.last, kind);
+  return true;
+}
+
+bool ZIMBlendRib::SkinExport::CheckFilling(const Stretch& iStretch, bool& oFilled) {
+  try {
+    ZIMGeoFactory* factory = Required(rib.GetFactory());
+    const double tolA = factory->GetResolution();
+    const double tolB = factory->GetResolution();
+    ZIMConnectPiece* connectPiece = iStretch.connectPiece;
+    if (!connectPiece) {
+      ZIMQRXnull();
+      return false;
+    }
+    double d1 = 0;
+    double d2 = 0;
+    if ((iStretch.first != first && iStretch.last != last) || !connectPiece->GetPointingDistances(d1, d2)) return true;
+    int curve = iStretch.refSupport - 1;
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config)) curve = connectPiece->GetInputOfSupport(curve);
+    ZIMMathSetOfPointsND points(2);
+    if (connectPiece->NeedsFilling(iStretch.start, iStretch.end, curve, std::max(d1, tolA), std::max(d2, tolB),
+                                   points) > 0) {
+      fillZones.push_back({iStretch.first, iStretch.last, 2 * tolA + d1, tolB + d2, 0});
+      oFilled = true;
+    }
+  } catch (const ZIMError&) {
+    // The stretch is then exported as a piece.
   }
   return true;
 }

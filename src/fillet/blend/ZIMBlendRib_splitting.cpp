@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -53,120 +54,180 @@ bool IsTwistLocal(ZIMBlendMacroTool* iMacroTool, ZIMSoftwareConfiguration* iConf
 // ---- Twists
 // ----------------------------------------------------------------------------------------------------------
 
-void ZIMBlendRib::SplitTwists(int& ioFirst, int& ioLast) {
-  ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+/// The working state of one call of SplitTwists: the twist detection mode and the rolling supports, and the run of
+/// sections on one geometric section that is being cut, whose bounds move as its sections are split.
+class ZIMBlendRib::TwistSplitting {
+ public:
+  TwistSplitting(ZIMBlendRib& ioRib, int& ioLast)
+      : rib(ioRib),
+        macroTool(Required(ioRib.GetBlendMacroTool())),
+        config(ioRib.GetSoftwareConfiguration()),
+        ribLast(ioLast) {}
 
+  /// The detection mode and the parting types of the sections; false when the twists of this fillet are not cut.
+  bool Prepare();
+  /// Cuts the twisted zones of the run of sections on one geometric section from iFirst; oLast becomes the last
+  /// section of the run. False, after a report, when the run has no geometric section.
+  bool SplitRun(int iFirst, int& oLast);
+
+ private:
+  /// Which zones GetTwistedZones lists: those of a support, and from a level the inner ones too; none when the
+  /// twists of this fillet are not cut.
+  std::optional<int> ReadMode() const;
+  /// Whether every section of the run is known to be untwisted, which the older levels never assume.
+  bool IsRunSound() const;
+  /// The stretches that the parting element already knows: those of the sections that lie inside it on some support.
+  std::vector<ZIMCrvLimits> StretchesKnownByParting() const;
+  /// Cuts the run at one limit of a zone; the sections on the sound side of the cut are marked untwisted.
+  void SplitAtLimit(const ZIMBlendGeoNuplet::TwistedZone& iZone, bool iAtZoneEnd);
+  /// Cuts the section at the limit, moving ioIndex onto the part after the cut, and marks the two parts.
+  void SplitSection(int& ioIndex, const ZIMCrvParam& iLimit, int iZoneKind, bool iAtZoneEnd);
+
+  ZIMBlendRib& rib;
+  ZIMBlendMacroTool* macroTool;
+  ZIMSoftwareConfiguration* config;
+  int& ribLast;
   int mode = 0;
+  ZIMParting* parting = nullptr;
+  bool r15sp1 = false;
+  int firstRolling = 0;
+  int lastRolling = 0;
+  /// The run: its first and last sections, and the support whose parameters its cuts are given on.
+  int first = 0;
+  int last = 0;
+  int support = 0;
+};
+
+std::optional<int> ZIMBlendRib::TwistSplitting::ReadMode() const {
   const int blendType = macroTool->GetBlendType();
   if ((blendType == kConstantBlend && HasLevel(ZIMQRXVersionLevel_Fillet_LocalTwist, config)) ||
       (blendType == kVariableBlend && (HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config) ||
                                        macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth)))
-    mode = 2;
-  if (mode == 0) return;
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, config)) ++mode;
+    return HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, config) ? ZIMBlendGeoNuplet::kInnerAndSupportTwistedZones
+                                                                       : ZIMBlendGeoNuplet::kSupportTwistedZones;
+  return std::nullopt;
+}
 
-  ZIMParting* parting = macroTool->GetPartingElement();
+bool ZIMBlendRib::TwistSplitting::Prepare() {
+  const std::optional<int> read = ReadMode();
+  if (!read) return false;
+  mode = *read;
+  parting = macroTool->GetPartingElement();
   if (parting) {
     try {
-      macroTool->UpdatePartingTypesOfNuplets(this, nullptr);
+      macroTool->UpdatePartingTypesOfNuplets(&rib, nullptr);
     } catch (const ZIMError&) {
     }
   }
+  r15sp1 = HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config);
+  firstRolling = macroTool->GetPosRolling(1);
+  lastRolling = macroTool->GetPosRolling(macroTool->GetNbRollingSupp());
+  return true;
+}
 
-  const bool r15sp1 = HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config);
-  const int nbRolling = macroTool->GetNbRollingSupp();
-  const int firstRolling = macroTool->GetPosRolling(1);
-  const int lastRolling = macroTool->GetPosRolling(nbRolling);
+bool ZIMBlendRib::TwistSplitting::SplitRun(int iFirst, int& oLast) {
+  first = iFirst;
+  last = iFirst;
+  ZIMTopRibGeoNuplet* geometry = rib.SameGeometry(first, last, kForward);
+  ZIM_RETURN_IF_NULL(geometry, false);
+  ZIMCrvParam low;
+  ZIMCrvParam high;
+  rib.GetNuplet(first)->GetEndParam(kAtStart, low, &support);
+  rib.GetNuplet(last)->GetEndParam(kAtEnd, high, &support);
 
-  int i = ioFirst;
-  while (i <= ioLast) {
-    int j = i;
-    ZIMTopRibGeoNuplet* geometry = SameGeometry(i, j, kForward);
-    ZIM_RETURN_IF_NULL(geometry);
-    auto* blendGeometry = static_cast<ZIMBlendGeoNuplet*>(geometry);
+  if (!IsRunSound()) {
+    const std::vector<ZIMCrvLimits> known = parting ? StretchesKnownByParting() : std::vector<ZIMCrvLimits>{};
+    std::vector<ZIMBlendGeoNuplet::TwistedZone> zones;
+    if (static_cast<ZIMBlendGeoNuplet*>(geometry)->GetTwistedZones(
+            config, low, high, support - 1, firstRolling, lastRolling, zones, mode, parting ? &known : nullptr))
+      for (const ZIMBlendGeoNuplet::TwistedZone& zone : zones) {
+        SplitAtLimit(zone, false);
+        SplitAtLimit(zone, true);
+      }
+  }
+  oLast = last;
+  return true;
+}
 
-    ZIMCrvParam p1;
-    ZIMCrvParam p2;
-    int support = 0;
-    GetNuplet(i)->GetEndParam(kAtStart, p1, &support);
-    GetNuplet(j)->GetEndParam(kAtEnd, p2, &support);
+bool ZIMBlendRib::TwistSplitting::IsRunSound() const {
+  bool isSound = r15sp1;
+  for (int index = first; index <= last && isSound; ++index)
+    isSound = BlendSection(rib, index)->GetTwisted() == ZIMBlendNuplet::kNotTwisted;
+  return isSound;
+}
 
-    bool allSplit = r15sp1;
-    for (int k = i; k <= j && allSplit; ++k)
-      allSplit = BlendSection(*this, k)->GetTwisted() == ZIMBlendNuplet::kNotTwisted;
-    if (allSplit) {
-      i = j + 1;
+std::vector<ZIMCrvLimits> ZIMBlendRib::TwistSplitting::StretchesKnownByParting() const {
+  std::vector<ZIMCrvLimits> known;
+  for (int index = first; index <= last; ++index) {
+    ZIMTopRibNuplet* section = rib.GetNuplet(index);
+    for (int onSupport = 1; onSupport <= section->GetDimension(); ++onSupport) {
+      if (!(section->GetTypeVsParting(onSupport) & kPartingIn)) continue;
+      ZIMCrvParam low;
+      ZIMCrvParam high;
+      section->GetEndParam(kAtStart, low);
+      section->GetEndParam(kAtEnd, high);
+      known.emplace_back(low, high);
+      break;
+    }
+  }
+  return known;
+}
+
+void ZIMBlendRib::TwistSplitting::SplitAtLimit(const ZIMBlendGeoNuplet::TwistedZone& iZone, bool iAtZoneEnd) {
+  const ZIMCrvParam& limit = iAtZoneEnd ? iZone.end : iZone.start;
+  bool isCut = false;
+  for (int index = first; index <= last; ++index) {
+    ZIMBlendNuplet* section = BlendSection(rib, index);
+    // Past the zone's end, the sections after the cut are sound; before its start, those before the cut.
+    if (isCut) {
+      if (iAtZoneEnd) section->SetTwisted(ZIMBlendNuplet::kNotTwisted);
       continue;
     }
-
-    // Stretches already known by the parting element: the sections that lie inside it on some support.
-    std::vector<ZIMCrvLimits> known;
-    if (parting) {
-      for (int k = i; k <= j; ++k) {
-        ZIMTopRibNuplet* section = GetNuplet(k);
-        for (int u = 1; u <= section->GetDimension(); ++u) {
-          if (!(section->GetTypeVsParting(u) & kPartingIn)) continue;
-          ZIMCrvParam low;
-          ZIMCrvParam high;
-          section->GetEndParam(kAtStart, low);
-          section->GetEndParam(kAtEnd, high);
-          known.emplace_back(low, high);
-          break;
-        }
-      }
+    ZIMCrvParam low;
+    ZIMCrvParam high;
+    section->GetEndParam(kAtStart, support, low);
+    section->GetEndParam(kAtEnd, support, high);
+    if (first != last && !ZIMCrvLimits(low, high).IsContaining(limit)) {
+      if (!iAtZoneEnd) section->SetTwisted(ZIMBlendNuplet::kNotTwisted);
+      continue;
     }
+    SplitSection(index, limit, iZone.kind, iAtZoneEnd);
+    isCut = true;
+  }
+}
 
-    std::vector<ZIMBlendGeoNuplet::TwistedZone> zones;
-    const bool found = blendGeometry->GetTwistedZones(config, p1, p2, support - 1, firstRolling, lastRolling, zones,
-                                                      mode, parting ? &known : nullptr);
-    if (found) {
-      for (const ZIMBlendGeoNuplet::TwistedZone& zone : zones) {
-        for (int pass = 0; pass < 2; ++pass) {
-          const ZIMCrvParam& limit = pass == 0 ? zone.start : zone.end;
-          bool split = false;
-          for (int k = i; k <= j; ++k) {
-            ZIMBlendNuplet* section = BlendSection(*this, k);
-            if (split) {
-              if (pass == 1) section->SetTwisted(ZIMBlendNuplet::kNotTwisted);
-              continue;
-            }
-            ZIMCrvParam low;
-            ZIMCrvParam high;
-            section->GetEndParam(kAtStart, support, low);
-            section->GetEndParam(kAtEnd, support, high);
-            if (i != j && !ZIMCrvLimits(low, high).IsContaining(limit)) {
-              if (pass == 0) section->SetTwisted(ZIMBlendNuplet::kNotTwisted);
-              continue;
-            }
-            int before = 0;
-            int after = 0;
-            const int start = GetStartOfRib();
-            const int end = GetEndOfRib();
-            if (Split(k, limit, support, before, after, true, nullptr, true)) {
-              ++j;
-              ++ioLast;
-              i = k + 1;
-              if (!IsClosed()) {
-                if (k == start) SetStartOfRib(start + 1);
-                if (k == end) SetEndOfRib(end - 1, kForward);
-              }
-              FixDegeneratedTracks(k, k + 1, true);
-              ++k;
-            }
-            split = true;
-            if (before != after) {
-              // A limit at a section's end leaves one of the two indices 0: only the other part is marked.
-              const int sound = pass == 0 ? before : after;
-              const int twisted = pass == 0 ? after : before;
-              if (sound != 0) BlendSection(*this, sound)->SetTwisted(ZIMBlendNuplet::kNotTwisted);
-              if (i == j && r15sp1 && twisted != 0) BlendSection(*this, twisted)->SetTwisted(zone.kind);
-            }
-          }
-        }
-      }
+void ZIMBlendRib::TwistSplitting::SplitSection(int& ioIndex, const ZIMCrvParam& iLimit, int iZoneKind,
+                                               bool iAtZoneEnd) {
+  int before = 0;
+  int after = 0;
+  const int ribStart = rib.GetStartOfRib();
+  const int ribEnd = rib.GetEndOfRib();
+  if (rib.Split(ioIndex, iLimit, support, before, after, true, nullptr, true)) {
+    ++last;
+    ++ribLast;
+    first = ioIndex + 1;
+    if (!rib.IsClosed()) {
+      if (ioIndex == ribStart) rib.SetStartOfRib(ribStart + 1);
+      if (ioIndex == ribEnd) rib.SetEndOfRib(ribEnd - 1, kForward);
     }
-    i = j + 1;
+    rib.FixDegeneratedTracks(ioIndex, ioIndex + 1, true);
+    ++ioIndex;
+  }
+  if (before == after) return;
+  // A limit at a section's end leaves one of the two indices 0: only the other part is marked.
+  const int sound = iAtZoneEnd ? after : before;
+  const int twisted = iAtZoneEnd ? before : after;
+  if (sound != 0) BlendSection(rib, sound)->SetTwisted(ZIMBlendNuplet::kNotTwisted);
+  if (first == last && r15sp1 && twisted != 0) BlendSection(rib, twisted)->SetTwisted(iZoneKind);
+}
+
+void ZIMBlendRib::SplitTwists(int& ioFirst, int& ioLast) {
+  TwistSplitting splitting(*this, ioLast);
+  if (!splitting.Prepare()) return;
+  for (int first = ioFirst; first <= ioLast;) {
+    int last = first;
+    if (!splitting.SplitRun(first, last)) return;
+    first = last + 1;
   }
   if (GetCheckOption()) Check();
 }

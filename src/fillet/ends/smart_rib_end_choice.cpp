@@ -53,7 +53,7 @@ std::vector<std::unique_ptr<ZIMSmartRibEnd>> BuildCandidates(ZIMBlendRib* iRib, 
   if (iFlatEnding) candidates.push_back(std::make_unique<ZIMSmartFlatEnding>(iRib, iDirection));
   const int blendType = iMacroTool->GetBlendType();
   auto* filletTool = dynamic_cast<FilMacroTool*>(iMacroTool);
-  if (iFlatEnding && (blendType == 1 || blendType == 2) && filletTool &&
+  if (iFlatEnding && (blendType == kConstantBlend || blendType == kVariableBlend) && filletTool &&
       filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord)
     candidates.push_back(std::make_unique<ZIMSmartChordLength>(iRib, iDirection));
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMSmartRibEndCreate"))
@@ -145,7 +145,7 @@ bool StopEnd::Prepare() {
   if (!params || !params->GetReconfigFillFunction()) return false;
   if (macroTool->GetNbRollingSupp() != 2) return false;
   const int blendType = macroTool->GetBlendType();
-  if (blendType != 1 && blendType != 2) return false;
+  if (blendType != kConstantBlend && blendType != kVariableBlend) return false;
   ZIMListPtrZIMEdge* edges = chain->GetMacroEdge(false);
   if (!edges || edges->Size() < 2) return false;
   config = macroTool->GetSoftwareConfiguration();

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/ZIMRibInit.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/propagation_types.h"
 
-class ZIMArrayOfNupletsLists;
 class ZIMBlendNuplet;
 class ZIMBlendRib;
 class ZIMCoveredBumper;
@@ -350,6 +350,21 @@ class ZIMFilletEdge : public ZIMRibInit {
   int FindValidConfusedSolution(AnalysisState& ioState);
   /// The tolerance t of the second-distance rule for a second distance iSecond.
   double GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const;
+
+  /// What one call of the section search found and how its lists were judged: the candidate lists with their starts
+  /// and ends, the range of each, the best list (-1 for none), and what kinds of solution were met.
+  struct Candidates {
+    ZIMArrayOfNupletsLists lists;
+    ZIMRawCollint starts;
+    ZIMRawCollint ends;
+    std::vector<SolutionRange> ranges;
+    int best = -1;
+    bool inFound = false;
+    bool confusedFound = false;
+
+    /// Deletes the sections of every list and the lists themselves, for a search given up on an error.
+    void Drop();
+  };
 
   /// One pass of the adjacent-faces strategy, on the supports of one initial edge.
   struct AdjacentPass;

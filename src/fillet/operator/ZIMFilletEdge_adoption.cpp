@@ -71,9 +71,8 @@ void TraceLocations(ZIMTopRib& iRibbon, const char* iWhen) {
 
 // ---- Adjacent faces
 
-/// What one pass of the strategy finds: the candidate lists and, for each, its range and how it stands against the
-/// chain; the best list (-1 for none), and what kinds of solution were found.
-struct ZIMFilletEdge::AdjacentPass {
+/// What one pass of the strategy finds: the candidates, and for each list how it stands against the chain.
+struct ZIMFilletEdge::AdjacentPass : Candidates {
   /// The behaviours that the configuration asks for, read once per strategy.
   struct Levels {
     bool isoTest = false;
@@ -89,13 +88,6 @@ struct ZIMFilletEdge::AdjacentPass {
   ZIMStartExtension extension;
   ZIMBlendRib* trial;
   const Levels& levels;
-  ZIMArrayOfNupletsLists lists;
-  ZIMRawCollint starts;
-  ZIMRawCollint ends;
-  int best = -1;
-  bool inFound = false;
-  bool confusedFound = false;
-  std::vector<SolutionRange> ranges;
   std::vector<int> interference;
   double inDistance = ZIMdoubleMax;
   double outDistance = ZIMdoubleMax;
@@ -158,8 +150,7 @@ bool ZIMFilletEdge::FindAdjacentCandidates(AdjacentPass& ioPass, const ZIMRibSta
       return false;
     }
   } catch (...) {
-    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-    lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+    ioPass.Drop();
     throw;
   }
   return true;
@@ -211,6 +202,11 @@ bool ZIMFilletEdge::AdoptAdjacentCandidate(AdjacentPass& ioPass) {
 }
 
 // ---- Adopting candidate sections
+
+void ZIMFilletEdge::Candidates::Drop() {
+  lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+  lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+}
 
 void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::vector<SolutionRange>& iRanges,
                                     int iBest, double /*iInDistance*/, double /*iOutDistance*/, int iBlocking) {

@@ -101,16 +101,12 @@ bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool 
     ZIMRibStartSlots supports;
     ZIMRawCollint orientations;
     GetSupports(&leftCells, &rightCells, supports, orientations);
-    ZIMArrayOfNupletsLists lists;
-    ZIMRawCollint starts;
-    ZIMRawCollint ends;
-    int best = -1;
-    bool inFound = false;
-    bool confusedFound = false;
-    std::vector<SolutionRange> ranges;
+    Candidates found;
+    ZIMArrayOfNupletsLists& lists = found.lists;
+    std::vector<SolutionRange>& ranges = found.ranges;
     try {
-      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, starts, ends,
-                                     _OrientationTuning, ZIMTopRib::RibArgType::kCells);
+      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, found.starts,
+                                     found.ends, _OrientationTuning, ZIMTopRib::RibArgType::kCells);
       if (recordsSupports) {
         _LeftSupportCells.Append(leftCells);
         _RightSupportCells.Append(rightCells);
@@ -124,21 +120,20 @@ bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool 
           sections.First()->Dump(ZIMQRXOutput::GetOut());
         const int result = RibbonAnalysis(*chain, kNbListsOfAPair, sections, 1, sections.Size(), inDistance,
                                           outDistance, ranges[list], !iAcceptInterference, isoTest, nullptr, nullptr);
-        if (result != kNoSolution && !(inFound && result == kConfusedSolution)) best = list;
-        if (result == kInSolution) inFound = answer = true;
-        if (result == kConfusedSolution) confusedFound = true;
+        if (result != kNoSolution && !(found.inFound && result == kConfusedSolution)) found.best = list;
+        if (result == kInSolution) found.inFound = answer = true;
+        if (result == kConfusedSolution) found.confusedFound = true;
       }
     } catch (...) {
-      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-      lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+      found.Drop();
       throw;
     }
     bool adopted = false;
-    if (inFound || !confusedFound) {
-      SetInitSolution(lists, ranges, best, inDistance, outDistance, kNoInterference);
-      adopted = inFound && best >= 0;
+    if (found.inFound || !found.confusedFound) {
+      SetInitSolution(lists, ranges, found.best, inDistance, outDistance, kNoInterference);
+      adopted = found.inFound && found.best >= 0;
     } else {
-      SetInitSecondarySolution(lists, ranges, best, inDistance, outDistance, false);
+      SetInitSecondarySolution(lists, ranges, found.best, inDistance, outDistance, false);
     }
     if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
   }

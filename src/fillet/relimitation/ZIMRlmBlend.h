@@ -328,6 +328,9 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   void CleanVertexBlendingCuttings();
 
  private:
+  /// The debug channel that follows the relimitation of the skin's ends and supports.
+  static constexpr int kSkinRelimitationChannel = 12;
+
   struct SupportRib {
     std::unique_ptr<ZIMRlmRib> rib;
     SupportRibOrigin origin = SupportRibOrigin::kPlanarRibMaker;

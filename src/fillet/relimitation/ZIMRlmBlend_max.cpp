@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kSkinRelimitationChannel = 12;
-constexpr int kModeMax = 1;
-constexpr int kMaxOptionNone = 1;
 /// Two link edges whose cross product leaves the chord by less than this are coplanar.
 constexpr double kCoplanarTolerance = 0.001;
 
@@ -77,7 +74,8 @@ bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody* iBody, const ZIMSupContactLi
     const int second = first + step;
     if (level >= ZIMQRXVersionLevel_Fillet_MaxRelimitationImprovement && second > count) break;
     const int side = iSides[first];
-    const bool isMax = iParams->GetRelimitationMode(side) == kModeMax && iParams->GetMaxOption(side) != kMaxOptionNone;
+    const bool isMax = iParams->GetRelimitationMode(side) == ZIMBlendParams::kRelimitationMax &&
+                       iParams->GetMaxOption(side) != ZIMBlendParams::kMaxNone;
     bool isDone = false;
     if (isMax || hasEdges)
       isDone =

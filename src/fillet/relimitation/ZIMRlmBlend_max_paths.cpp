@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int kMaxChannel = 1;
-constexpr int kSkinRelimitationChannel = 12;
 /// The side of a piece of a split edge that lies inside the face, and outside it.
 constexpr short kPieceInside = -1;
 constexpr short kPieceOutside = 1;

@@ -27,12 +27,6 @@
 
 namespace {
 
-constexpr int kSkinRelimitationChannel = 12;
-/// The relimitation modes of a skin end.
-constexpr int kModeMax = 1;
-constexpr int kModeMin = 2;
-/// The max option that asks for no closing at all.
-constexpr int kMaxOptionNone = 1;
 /// The support type of a rolling support.
 constexpr int kRollingSupport = 1;
 
@@ -187,7 +181,7 @@ void ZIMRlmBlend::AttachMinRib(std::unique_ptr<ZIMRlmRib> iClosing, ZIMRlmRib* i
 
   // The user asked for max at that end, and gets a min closing.
   if (GetWarningMode() != kCollectWarnings || !iParams ||
-      iParams->GetRelimitationMode(SkinEndOfDirection(iDirection)) != kModeMax ||
+      iParams->GetRelimitationMode(SkinEndOfDirection(iDirection)) != ZIMBlendParams::kRelimitationMax ||
       _BlendTopOp->GetPrevisu() != ZIMTopOpPrevisualization::kOff)
     return;
   ZIMListPtrZIMBody closingBodies, ribbonBodies;
@@ -299,7 +293,8 @@ bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody* iBody, ZIMBlendRib* iSkinRib
     if (level >= ZIMQRXVersionLevel_Fillet_ClosedRibOnSkin_RelimEnhancement) {
       bool maxNotNone = false;
       for (const int end : {1, 2})
-        if (options && options->GetRelimitationMode(end) == kModeMax && options->GetMaxOption(end) != kMaxOptionNone)
+        if (options && options->GetRelimitationMode(end) == ZIMBlendParams::kRelimitationMax &&
+            options->GetMaxOption(end) != ZIMBlendParams::kMaxNone)
           maxNotNone = true;
       iSkinRib->GetEndContactsForClosedRibbon(contacts, faces, endSides, endRibs, endDirs, oFreeRibs, oFreeDirs,
                                               maxNotNone);
@@ -403,7 +398,9 @@ bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib& ioEndRibs,
   for (int first = 1; first <= step; ++first) {
     const int second = first + step;
     const int side = iEndSides[first];
-    if (iParams->GetRelimitationMode(side) != kModeMax || iParams->GetMaxOption(side) != kMaxOptionNone) continue;
+    if (iParams->GetRelimitationMode(side) != ZIMBlendParams::kRelimitationMax ||
+        iParams->GetMaxOption(side) != ZIMBlendParams::kMaxNone)
+      continue;
     if (iEndSides[second] != side && !iClosed) throw VovodadezudOdizuduveInternalError(0x20006);
     ZIMRlmRib* firstRib = ioEndRibs[first];
     ZIMRlmRib* secondRib = ioEndRibs[second];

@@ -35,12 +35,9 @@
 
 namespace {
 
-constexpr int kSkinRelimitationChannel = 12;
 constexpr int kContactOnBorderBit = 16;
 /// The contact type of the exit that a support ribbon must reach on the other relimitation ribbon.
 constexpr int kExitContactType = 128;
-constexpr int kModeMin = 2;
-constexpr int kMinOptionPunch = 2;
 
 ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
   ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
@@ -74,8 +71,11 @@ int CountFacesOfEdgeInDomain(ZIMBody* iBody, ZIMEdge* iEdge, ZIMDomain* iDomain)
 bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMListPtrZIMRlmRib& iEndRibs, ZIMRawCollint& iEndDirs,
                                               ZIMRawCollint& iEndSides, const ZIMBlendParams* iParams) {
   std::unique_ptr<ZIMFilletRlmPunch> punch;
-  if (iParams && (iParams->GetRelimitationMode(1) == kModeMin || iParams->GetRelimitationMode(2) == kModeMin) &&
-      (iParams->GetMinOption(1) == kMinOptionPunch || iParams->GetMinOption(2) == kMinOptionPunch)) {
+  if (iParams &&
+      (iParams->GetRelimitationMode(1) == ZIMBlendParams::kRelimitationMin ||
+       iParams->GetRelimitationMode(2) == ZIMBlendParams::kRelimitationMin) &&
+      (iParams->GetMinOption(1) == ZIMBlendParams::kMinPunch ||
+       iParams->GetMinOption(2) == ZIMBlendParams::kMinPunch)) {
     ZIMBody* body = GetCreationBody();
     ZIM_RETURN_IF_NULL(body, false);
     punch = std::make_unique<ZIMFilletRlmPunch>(body, GetSoftwareConfiguration());

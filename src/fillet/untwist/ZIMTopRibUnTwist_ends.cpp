@@ -124,7 +124,7 @@ bool TwistedEnd::CutAtTheTwist(bool& oDone) {
   ZIMBlendTool* tool = last->GetBlendTool();
   std::vector<ZIMBlendGeoNuplet::TwistedZone> zones;
   geometry->GetTwistedZones(config, low, high, support - 1, tool->GetPosRolling(tool->GetNbRollingSupp()),
-                            tool->GetPosRolling(1), zones, 4);
+                            tool->GetPosRolling(1), zones, ZIMBlendGeoNuplet::kEveryTwistedZone);
   if (zones.empty()) {
     kept += dir;
     oDone = HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, config, "ZIMTopRibUnTwist::ReplaceTwistedNuplet");

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int kConnectChannel = 9;
 /// The limits of a guide grow by this share of their length at each end.
 constexpr double kGuideExtension = 0.2;
 /// The cosine of 89.5 degrees: an edge this near to lying in a face touches it tangentially.
@@ -121,48 +120,63 @@ int FilVarNuplet::EdgeMatchingTopo(ZIMEdge*, int, ZIMRawCollPV*, int*, int*, boo
 
 // ---- The connect
 
+namespace {
+
+/// The faces keep the inputs that the blend section gave them; the guides come after them.
+void PlaceGuidesAfterFaces(ZIMConnect& ioConnect, int iNbSupports) {
+  if (iNbSupports == 3)
+    ioConnect.SetSupportOrder({ioConnect.GetInputOfSupport(0), 2, ioConnect.GetInputOfSupport(1), 0});
+  else
+    ioConnect.SetSupportOrder({0, 3, 1, 2});
+}
+
+/// The limits of the guide edge, grown at each end; a curve that closes smoothly is not extrapolated, its ends already
+/// meet.
+ZIMCrvLimits ExtendedGuideLimits(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge,
+                                 bool iMayExtrapolate) {
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  const ZIMCrvLimits limits = iEdge->GetLimits();
+  bool isExtrapolated = iMayExtrapolate;
+  if (isExtrapolated) {
+    ZIMCurveClosure closure(iFactory, curve, limits);
+    closure.Run();
+    isExtrapolated = !closure.IsClosedG1();
+  }
+  ZIMCrvLimits extended;
+  ZIMExtandCrvLimits(iConfig, limits, curve->GetMaxLimits(), kGuideExtension, extended,
+                     isExtrapolated ? curve : nullptr);
+  return extended;
+}
+
+}  // namespace
+
 std::unique_ptr<ZIMConnect> FilVarNuplet::CreateOpConnect(int iDirection) {
   std::unique_ptr<ZIMConnect> connect = FilNuplet::CreateOpConnect(iDirection);
   if (!connect) return nullptr;
-
-  // The faces keep the inputs that the blend section gave them; the guides come after them.
-  if (GetDimension() == 3) {
-    connect->SetSupportOrder({connect->GetInputOfSupport(0), 2, connect->GetInputOfSupport(1), 0});
-  } else {
-    connect->SetSupportOrder({0, 3, 1, 2});
+  PlaceGuidesAfterFaces(*connect, GetDimension());
+  SetGuideLimits(*connect);
+  if (GetTopRibDebug(kConnectTraceChannel)) {
+    DebugStop(kConnectTraceChannel, "FilVarNuplet::CreateOpConnect");
+    CleanDebug();
   }
+  return connect;
+}
 
+void FilVarNuplet::SetGuideLimits(ZIMConnect& ioConnect) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMBlendTool* tool = GetBlendTool();
   const bool mayExtrapolate =
       ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_SpineExtrapol2, config, "FilVarNuplet::CreateOpConnect");
   for (int rank = 1; rank <= tool->GetNbGuideSupp(); ++rank) {
     const int position = tool->GetPosGuide(rank);
-    if (position < 1 || position > GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
-    ZIMEdge* edge = ZIMCast<ZIMEdge>(GetSupp(position)->GetSuppCell());
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(GetSuppChecked(position)->GetSuppCell());
     if (!edge) continue;
-    ZIMEdgeCurve* curve = edge->GetCurve();
-    const ZIMCrvLimits limits = edge->GetLimits();
-    // A curve that closes smoothly is not extrapolated: its ends already meet.
-    bool isExtrapolated = mayExtrapolate;
-    if (isExtrapolated) {
-      ZIMCurveClosure closure(GetFactory(), curve, limits);
-      closure.Run();
-      isExtrapolated = !closure.IsClosedG1();
-    }
-    ZIMCrvLimits extended;
-    ZIMExtandCrvLimits(config, limits, curve->GetMaxLimits(), kGuideExtension, extended,
-                       isExtrapolated ? curve : nullptr);
-    connect->SetLimits(connect->GetInputOfSupport(position - 1), extended);
-    if (GetTraceOption(kConnectChannel))
+    const ZIMCrvLimits extended = ExtendedGuideLimits(GetFactory(), config, edge, mayExtrapolate);
+    ioConnect.SetLimits(ioConnect.GetInputOfSupport(position - 1), extended);
+    if (GetTraceOption(kConnectTraceChannel))
       Trace("FilVarNuplet::CreateOpConnect guide ", rank, " limits ", extended.GetLowValue(), " ",
             extended.GetHighValue());
   }
-  if (GetTopRibDebug(kConnectChannel)) {
-    DebugStop(kConnectChannel, "FilVarNuplet::CreateOpConnect");
-    CleanDebug();
-  }
-  return connect;
 }
 
 void FilVarNuplet::ComputeParamOnCommonCurve(int iDirection, ZIMEdge* iEdge, ZIMCrvParam& oParam) {

@@ -51,4 +51,6 @@ class FilVarNuplet : public FilNuplet {
   void FindPointedVertices(int iEnd, ZIMListPtrZIMVertex& oVertices, ZIMRawCollint& oOrientations);
   /// The chain is open, or there is no chain.
   bool IsOnOpenChain() const;
+  /// The connect's limits on each guide that is an edge: the edge's, extended.
+  void SetGuideLimits(ZIMConnect& ioConnect);
 };

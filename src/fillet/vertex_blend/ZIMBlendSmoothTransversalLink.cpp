@@ -129,6 +129,8 @@ int ZIMBlendSmoothTransversalLink::BuildTrack() {
     ZIM_RETURN_IF_NULL(relimitation, 0);
   }
   relimitation->Append(rib);
+  _GivenRib = rib;
+  _GivenRibTag = rib->GetTag();
   ConnectToSides(*relimitation, rib, start, end);
   AppendTracksOf(*rib, support);
   return 0;
@@ -154,8 +156,16 @@ int ZIMBlendSmoothTransversalLink::AlignEnds(double iTolerance) {
 
 void ZIMBlendSmoothTransversalLink::RemoveUselessCuttings(bool iAll) {
   if (iAll) return;
-  if (ZIMRlmRib* rib = _Spline.RetrieveRib(nullptr))
-    rib->UnsetCutting(kSupportSide, false, false, false, false, kIgnoreCuttingInfos);
+  if (ZIMRlmRib* rib = GetTrackRib()) rib->UnsetCutting(kSupportSide, false, false, false, false, kIgnoreCuttingInfos);
+}
+
+ZIMRlmRib* ZIMBlendSmoothTransversalLink::GetTrackRib() const {
+  if (_RefusedRib) return _RefusedRib.get();
+  if (!_GivenRib) return nullptr;
+  ZIMBlendSmoothIntersect* driver = GetDriver();
+  ZIMRlmBlend* relimitation = driver ? driver->GetRlmBlend() : nullptr;
+  if (!relimitation || relimitation->Locate(_GivenRib) == 0) return nullptr;
+  return _GivenRib->GetTag() == _GivenRibTag ? _GivenRib : nullptr;
 }
 
 ZIMFace* ZIMBlendSmoothTransversalLink::BuildEmergencyFace() {

@@ -12,8 +12,9 @@
 /// contact reported from the other side, by edges along the fillet's side.
 ///
 /// It answers the missing count until both ends have contacts, then builds once. The track ribbon is given to the
-/// fillet relimitation, which owns it; so is the ribbon of the emergency face. A track that crosses a sharp edge fails
-/// the link, and its ribbon stays with the link.
+/// fillet relimitation, which owns it; so is the ribbon of the emergency face. The relimitation may delete the track
+/// ribbon as it closes its loops (one that ends in none), so the link reaches it only while the relimitation still
+/// holds it. A track that crosses a sharp edge fails the link, and its ribbon stays with the link.
 class ZIMBlendSmoothTransversalLink : public ZIMBlendSmoothLink {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothTransversalLink);
@@ -37,9 +38,15 @@ class ZIMBlendSmoothTransversalLink : public ZIMBlendSmoothLink {
   /// Aligns the two generated contacts with the contacts reported across the fillet; 0 when done, 1 when the link
   /// must wait.
   int AlignEnds(double iTolerance);
+  /// The track ribbon: the one the link kept, or the one given while the fillet relimitation still holds it; null
+  /// before the track was laid, or once the relimitation deleted it.
+  ZIMRlmRib* GetTrackRib() const;
 
   ZIMSplineOnShell _Spline;
   ZIMBlendSmoothEdge* _BlendEdge = nullptr;
   /// A track ribbon that failed the sharp-edge test: nobody else takes it, and the spline still refers to it.
   std::unique_ptr<ZIMRlmRib> _RefusedRib;
+  /// The track ribbon given to the relimitation, and its tag then: a ribbon made later at the same address has another.
+  ZIMRlmRib* _GivenRib = nullptr;
+  int _GivenRibTag = 0;
 };

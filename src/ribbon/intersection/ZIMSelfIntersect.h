@@ -176,6 +176,9 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
   ZIMListPtrZIMRlmRib _CutRelimRibs;
 
  private:
+  /// The worker of CreateSelfRelimRibs, in the file of the self-relimitation ribbons.
+  class SelfRelimBuild;
+
   /// Makes the macro tool of the self-relimitation ribbons, on the skins of the two ribbons of the first crossing.
   void CreateMacroTool(ZIMRlmRib* iFirst, int iFirstSkin, ZIMRlmRib* iSecond, int iSecondSkin);
   /// Classifies the candidates that touch the crossing of one self-relimitation ribbon; true when it is resolved.

@@ -178,198 +178,264 @@ bool EndsAtOneOf(const ZIMTopRibNuplet& iSection, const ZIMVertex* iFirst, const
 
 }  // namespace
 
-int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMContactPairs* iExtra) {
-  if (!_MToolSelfRelim) return 0;
-  ZIMRlmMacroTool& macroTool = *_MToolSelfRelim;
-  ZIMSoftwareConfiguration* config = macroTool.GetSoftwareConfiguration();
-  ReleasedPairs released(macroTool, ioCrossings.pairs);
-  ZIMRawCollint reached, toDelete;
+/// The working state of one call of CreateSelfRelimRibs: the exit contacts set aside, the crossings reached by a
+/// ribbon or to delete, the vertices destroyed, and the first error kept for the end.
+class ZIMSelfIntersect::SelfRelimBuild {
+ public:
+  SelfRelimBuild(ZIMSelfIntersect& ioOwner, ZIMRlmMacroTool& ioMacroTool, ZIMCrossingLists& ioCrossings)
+      : owner(ioOwner),
+        macroTool(ioMacroTool),
+        config(ioMacroTool.GetSoftwareConfiguration()),
+        crossings(ioCrossings),
+        nbCrossings(ioCrossings.GetNbCrossings()),
+        released(ioMacroTool, ioCrossings.pairs) {}
+
+  /// Builds the ribbon of one crossing, or drops the crossing; false when an early check fails and the build stops.
+  bool TreatCrossing(int iCrossing);
+  /// The crossings that gave no ribbon leave the lists and the exit contacts, and their pairs are deleted.
+  void RemoveDroppedCrossings();
+
+  ZIMSelfIntersect& owner;
+  ZIMRlmMacroTool& macroTool;
+  ZIMSoftwareConfiguration* const config;
+  ZIMCrossingLists& crossings;
+  const int nbCrossings;
+  ReleasedPairs released;
+  ZIMRawCollint reached;
+  ZIMRawCollint toDelete;
   ZIMListPtrZIMVertex destroyed;
   std::optional<ZIMError> kept;
   int nbBuilt = 0;
 
-  const int nbCrossings = ioCrossings.GetNbCrossings();
-  for (int crossing = 1; crossing <= nbCrossings && !kept; ++crossing) {
-    ZIMContactPair* pair = ioCrossings.pairs[crossing];
-    if (reached.Contains(crossing) || (iExtra && iExtra->Contains(pair))) continue;
-
-    CrossingSide sides[2];
-    if (!ReadCrossingSide(ioCrossings.ribs1[crossing], ioCrossings.indices1[crossing], (*pair)[0], sides[0]) ||
-        !ReadCrossingSide(ioCrossings.ribs2[crossing], ioCrossings.indices2[crossing], (*pair)[1], sides[1])) {
-      released.Settle();
-      return 0;
-    }
-    ZIMMathDirection starts[2];
-    ZIMTopSharpness sharpness;
-    const int nbStarts =
-        GetInitDataOnIntersection(sides[0].face->GetSurface(), sides[0].param, sides[1].face->GetSurface(),
-                                  sides[1].param, starts, sharpness, config);
-    if (nbStarts > 2) {
-      released.Settle();
-      return 0;
-    }
-
-    // The crossing must not stop its own ribbon: it leaves the exit contacts for the time of the build, and so does
-    // any exit contact whose two contacts are one.
+ private:
+  /// The exit contacts set aside while a crossing is treated.
+  struct SetAside {
+    /// The crossing's own pair was an exit contact.
     bool wasExit = false;
+    /// An exit contact whose two contacts are one.
     const ZIMContactPair* degenerate = nullptr;
-    for (int exit = 1; exit <= macroTool.GetNbExitContact();) {
-      const ZIMContactPair* exitPair = macroTool.GetExitContact(exit);
-      if (exitPair == pair) {
-        released.Release(exit);
-        wasExit = true;
-        break;
-      }
-      if (exitPair && IsDegenerate(*exitPair)) {
-        degenerate = exitPair;
-        released.Release(exit);
-        continue;
-      }
-      ++exit;
-    }
+  };
 
-    // The directions in which a relimitation between the two skins may leave the crossing, both ways.
-    std::vector<ZIMMathDirection> candidates(starts, starts + std::max(nbStarts, 0));
-    for (int start = 0; start < nbStarts; ++start) {
-      const ZIMMathVector opposite = -starts[start].AsVector();
-      candidates.push_back(opposite.SquareNorm() > 0 ? ZIMMathDirection(opposite) : ZIMMathDirection(1, 0, 0));
+  /// The crossing must not stop its own ribbon: it leaves the exit contacts for the time of the build, and so does any
+  /// exit contact whose two contacts are one.
+  SetAside SetExitContactsAside(const ZIMContactPair* iPair);
+  /// The number of directions, among the start directions and their opposites, in which a relimitation between the two
+  /// skins may leave the crossing.
+  int CountLeavingDirections(std::array<CrossingSide, 2>& ioSides, const ZIMMathDirection* iStarts, int iNbStarts);
+  /// Makes the ribbon from the crossing and runs it on; ioDirection becomes the direction that it was made in. False,
+  /// with an error kept unless the filter takes it, when it cannot be made or run.
+  bool MakeRibbon(ZIMRlmRib& ioRibbon, ZIMTopRibTool* iTool, const ZIMListPtrZIMTopRibSupport& iSupports,
+                  int iDirection, bool iSeveralDirections, int& ioStartDirection);
+  /// Keeps the ribbon, with the crossing it reaches at its far end, and gives back the exit contacts set aside.
+  void KeepRibbon(int iCrossing, ZIMContactPair* iPair, std::unique_ptr<ZIMRlmRib> iRibbon, int iStartDirection,
+                  const SetAside& iSetAside);
+  /// No ribbon: the crossings at the same place go with this one, and its vertices when no section ends there.
+  void DropCrossing(int iCrossing, const ZIMContactPair* iPair, const std::array<CrossingSide, 2>& iSides);
+};
+
+ZIMSelfIntersect::SelfRelimBuild::SetAside ZIMSelfIntersect::SelfRelimBuild::SetExitContactsAside(
+    const ZIMContactPair* iPair) {
+  SetAside setAside;
+  for (int exit = 1; exit <= macroTool.GetNbExitContact();) {
+    const ZIMContactPair* exitPair = macroTool.GetExitContact(exit);
+    if (exitPair == iPair) {
+      released.Release(exit);
+      setAside.wasExit = true;
+      break;
     }
-    PrepareComplementTest(1, sides[0]);
-    PrepareComplementTest(2, sides[1]);
-    int nbValid = 0;
-    for (const ZIMMathDirection& direction : candidates)
-      if (StaysInside(config, sides[0], direction) && StaysInside(config, sides[1], direction)) ++nbValid;
-    if (nbValid == 0) {
-      toDelete.Append(crossing);
+    if (exitPair && IsDegenerate(*exitPair)) {
+      setAside.degenerate = exitPair;
+      released.Release(exit);
       continue;
     }
+    ++exit;
+  }
+  return setAside;
+}
 
-    ZIMTopRibSupport first(sides[0].face, sides[0].support->GetOrientation(), kSupportRolling, kSolIn);
-    ZIMTopRibSupport second(sides[1].face, sides[1].support->GetOrientation(), kSupportRolling, kSolIn);
-    const ZIMListPtrZIMTopRibSupport supports = {&first, &second};
-    ZIMTopRibTool* tool = macroTool.GetTool(supports);
-    ZIMContactPair start = *pair;
-    if (!tool) {
-      ZIMQRXnull();
-      released.Settle();
+int ZIMSelfIntersect::SelfRelimBuild::CountLeavingDirections(std::array<CrossingSide, 2>& ioSides,
+                                                             const ZIMMathDirection* iStarts, int iNbStarts) {
+  std::vector<ZIMMathDirection> candidates(iStarts, iStarts + std::max(iNbStarts, 0));
+  for (int start = 0; start < iNbStarts; ++start) {
+    const ZIMMathVector opposite = -iStarts[start].AsVector();
+    candidates.push_back(opposite.SquareNorm() > 0 ? ZIMMathDirection(opposite) : ZIMMathDirection(1, 0, 0));
+  }
+  PrepareComplementTest(1, ioSides[0]);
+  PrepareComplementTest(2, ioSides[1]);
+  int nbValid = 0;
+  for (const ZIMMathDirection& direction : candidates)
+    if (StaysInside(config, ioSides[0], direction) && StaysInside(config, ioSides[1], direction)) ++nbValid;
+  return nbValid;
+}
+
+bool ZIMSelfIntersect::SelfRelimBuild::TreatCrossing(int iCrossing) {
+  ZIMContactPair* pair = crossings.pairs[iCrossing];
+  std::array<CrossingSide, 2> sides;
+  if (!ReadCrossingSide(crossings.ribs1[iCrossing], crossings.indices1[iCrossing], (*pair)[0], sides[0]) ||
+      !ReadCrossingSide(crossings.ribs2[iCrossing], crossings.indices2[iCrossing], (*pair)[1], sides[1]))
+    return false;
+  ZIMMathDirection starts[2];
+  ZIMTopSharpness sharpness;
+  const int nbStarts =
+      GetInitDataOnIntersection(sides[0].face->GetSurface(), sides[0].param, sides[1].face->GetSurface(),
+                                sides[1].param, starts, sharpness, config);
+  if (nbStarts > 2) return false;
+
+  const SetAside setAside = SetExitContactsAside(pair);
+  const int nbValid = CountLeavingDirections(sides, starts, nbStarts);
+  if (nbValid == 0) {
+    toDelete.Append(iCrossing);
+    return true;
+  }
+
+  ZIMTopRibSupport first(sides[0].face, sides[0].support->GetOrientation(), kSupportRolling, kSolIn);
+  ZIMTopRibSupport second(sides[1].face, sides[1].support->GetOrientation(), kSupportRolling, kSolIn);
+  const ZIMListPtrZIMTopRibSupport supports = {&first, &second};
+  ZIMTopRibTool* tool = macroTool.GetTool(supports);
+  ZIMContactPair start = *pair;
+  if (!tool) {
+    ZIMQRXnull();
+    return false;
+  }
+  tool->SetInitContact(start);
+  int direction = 0;
+  owner.ComputeSelfRelimDirection(&start, sides[0].section, sides[1].section, 3 - sides[0].skin, 3 - sides[1].skin,
+                                  direction);
+  if (direction == 0) ThrowInternalError(kCodeImpossibleState);
+
+  auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
+  ribbon->SetMacroTool(&macroTool);
+  int startDirection = direction == 2 ? kForward : direction;
+  if (MakeRibbon(*ribbon, tool, supports, direction, nbValid > 1, startDirection))
+    KeepRibbon(iCrossing, pair, std::move(ribbon), startDirection, setAside);
+  else
+    DropCrossing(iCrossing, pair, sides);
+  return true;
+}
+
+bool ZIMSelfIntersect::SelfRelimBuild::MakeRibbon(ZIMRlmRib& ioRibbon, ZIMTopRibTool* iTool,
+                                                  const ZIMListPtrZIMTopRibSupport& iSupports, int iDirection,
+                                                  bool iSeveralDirections, int& ioStartDirection) {
+  try {
+    bool isBuilt = ioRibbon.MakeAndAddNuplets(ioStartDirection, iTool, iSupports, nullptr, nullptr, iSeveralDirections,
+                                              nullptr, true);
+    // A direction that the crossing cannot tell: the other way is tried too.
+    if (!isBuilt && iDirection == 2) {
+      ioStartDirection = kBackward;
+      isBuilt = ioRibbon.MakeAndAddNuplets(ioStartDirection, iTool, iSupports, nullptr, nullptr, false, nullptr, true);
+    }
+    if (!isBuilt) return false;
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) kept = error;
+    return false;
+  }
+  try {
+    ioRibbon.SetDirection(ioStartDirection, true);
+    ioRibbon.ContinueRibbon(ioStartDirection, ZIMTopRibPropagation::kNormal);
+    ioRibbon.UnsetDirection(ioStartDirection);
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) kept = error;
+    return false;
+  }
+  return true;
+}
+
+void ZIMSelfIntersect::SelfRelimBuild::KeepRibbon(int iCrossing, ZIMContactPair* iPair,
+                                                  std::unique_ptr<ZIMRlmRib> iRibbon, int iStartDirection,
+                                                  const SetAside& iSetAside) {
+  ZIMVertex* far = RibEndVertex(iRibbon.get(), iStartDirection);
+  if (!far) ThrowInternalError(kCodeImpossibleState);
+  int endState = kEndElsewhere;
+  for (int other = 1; other <= nbCrossings; ++other) {
+    const ZIMContactPair* otherPair = crossings.pairs[other];
+    if (other == iCrossing || !otherPair) continue;
+    if ((*otherPair)[0].GetEndVertex() != far && (*otherPair)[1].GetEndVertex() != far) continue;
+    reached.Append(other);
+    endState = kEndAtCrossing;
+    break;
+  }
+  owner._SelfRelimRibs.push_back(std::move(iRibbon));
+  owner._SelfRelimDirections.Append(iStartDirection);
+  owner._SelfRelimEndStates.Append(endState);
+  ++nbBuilt;
+  try {
+    if (iSetAside.wasExit && !released.Restore(iPair)) {
+      // Refused, and deleted: the crossing can no longer be named.
+      crossings.pairs[iCrossing] = nullptr;
+      toDelete.Append(iCrossing);
+    }
+  } catch (const ZIMError& error) {
+    if (!kept) kept = error;
+  }
+  if (iSetAside.degenerate) released.Restore(iSetAside.degenerate);
+}
+
+void ZIMSelfIntersect::SelfRelimBuild::DropCrossing(int iCrossing, const ZIMContactPair* iPair,
+                                                    const std::array<CrossingSide, 2>& iSides) {
+  for (int other = 1; other <= nbCrossings; ++other) {
+    const ZIMContactPair* otherPair = crossings.pairs[other];
+    if (other == iCrossing || !otherPair || !ShareAnEndVertex(*iPair, *otherPair)) continue;
+    reached.Append(other);
+    toDelete.Append(other);
+  }
+  ZIMVertex* vertex0 = (*iPair)[0].GetEndVertex();
+  ZIMVertex* vertex1 = (*iPair)[1].GetEndVertex();
+  if (!EndsAtOneOf(*iSides[0].section, vertex0, vertex1) && !EndsAtOneOf(*iSides[1].section, vertex0, vertex1)) {
+    ZIMBody* body = iSides[0].macroTool->GetCreationBody();
+    ZIMTopologicalOperator topOperator(body->GetFactory(), ZIMTopData(iSides[0].macroTool->GetSoftwareConfiguration()));
+    topOperator.DestroyVertex(vertex0);
+    destroyed.Append(vertex0);
+    if (vertex1 != vertex0) {
+      topOperator.DestroyVertex(vertex1);
+      destroyed.Append(vertex1);
+    }
+  }
+  toDelete.Append(iCrossing);
+}
+
+void ZIMSelfIntersect::SelfRelimBuild::RemoveDroppedCrossings() {
+  toDelete.RemoveDuplicates();
+  if (toDelete.IsEmpty()) return;
+  // The pair recorded the other way round leaves the exit contacts too when a vertex of this one went.
+  for (const int position : toDelete) {
+    ZIMContactPair* pair = crossings.pairs[position];
+    if (!pair) continue;
+    bool hasLostVertex = false;
+    for (const ZIMSupContact& contact : *pair)
+      hasLostVertex = hasLostVertex || destroyed.Contains(contact.GetEndVertex());
+    if (hasLostVertex) ClearMirroredExitContact(macroTool, *pair, crossings.pairs);
+    if (const int exit = FindExitContact(macroTool, pair)) {
+      macroTool.ClearExitContact(exit);
+    } else if (!released.Delete(pair)) {
+      delete pair;
+    }
+    crossings.pairs[position] = nullptr;
+  }
+  toDelete.QuickSort();
+  for (int rank = toDelete.Size(); rank >= 1; --rank) {
+    const int position = toDelete[rank];
+    crossings.pairs.RemovePosition(position);
+    crossings.ribs1.RemovePosition(position);
+    crossings.ribs2.RemovePosition(position);
+    crossings.indices1.RemovePosition(position);
+    crossings.indices2.RemovePosition(position);
+  }
+}
+
+int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMContactPairs* iExtra) {
+  if (!_MToolSelfRelim) return 0;
+  SelfRelimBuild build(*this, *_MToolSelfRelim, ioCrossings);
+  for (int crossing = 1; crossing <= build.nbCrossings && !build.kept; ++crossing) {
+    if (build.reached.Contains(crossing) || (iExtra && iExtra->Contains(ioCrossings.pairs[crossing]))) continue;
+    if (!build.TreatCrossing(crossing)) {
+      build.released.Settle();
       return 0;
     }
-    tool->SetInitContact(start);
-
-    int direction = 0;
-    ComputeSelfRelimDirection(&start, sides[0].section, sides[1].section, 3 - sides[0].skin, 3 - sides[1].skin,
-                              direction);
-    if (direction == 0) ThrowInternalError(kCodeImpossibleState);
-    int startDirection = direction == 2 ? kForward : direction;
-
-    auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
-    ribbon->SetMacroTool(&macroTool);
-    bool isBuilt = false;
-    try {
-      isBuilt = ribbon->MakeAndAddNuplets(startDirection, tool, supports, nullptr, nullptr, nbValid > 1, nullptr, true);
-      if (!isBuilt && direction == 2) {
-        startDirection = kBackward;
-        isBuilt = ribbon->MakeAndAddNuplets(startDirection, tool, supports, nullptr, nullptr, false, nullptr, true);
-      }
-    } catch (const ZIMError& error) {
-      if (!FilteredFlush(error)) kept = error;
-      isBuilt = false;
-    }
-    if (isBuilt) {
-      try {
-        ribbon->SetDirection(startDirection, true);
-        ribbon->ContinueRibbon(startDirection, ZIMTopRibPropagation::kNormal);
-        ribbon->UnsetDirection(startDirection);
-      } catch (const ZIMError& error) {
-        if (!FilteredFlush(error)) kept = error;
-        isBuilt = false;
-      }
-    }
-
-    if (isBuilt) {
-      ZIMVertex* far = RibEndVertex(ribbon.get(), startDirection);
-      if (!far) ThrowInternalError(kCodeImpossibleState);
-      int endState = kEndElsewhere;
-      for (int other = 1; other <= nbCrossings; ++other) {
-        const ZIMContactPair* otherPair = ioCrossings.pairs[other];
-        if (other == crossing || !otherPair) continue;
-        if ((*otherPair)[0].GetEndVertex() != far && (*otherPair)[1].GetEndVertex() != far) continue;
-        reached.Append(other);
-        endState = kEndAtCrossing;
-        break;
-      }
-      _SelfRelimRibs.push_back(std::move(ribbon));
-      _SelfRelimDirections.Append(startDirection);
-      _SelfRelimEndStates.Append(endState);
-      ++nbBuilt;
-      try {
-        if (wasExit && !released.Restore(pair)) {
-          // Refused, and deleted: the crossing can no longer be named.
-          ioCrossings.pairs[crossing] = nullptr;
-          toDelete.Append(crossing);
-        }
-      } catch (const ZIMError& error) {
-        if (!kept) kept = error;
-      }
-      if (degenerate) released.Restore(degenerate);
-      continue;
-    }
-
-    // No ribbon: the crossings at the same place go with this one, and its vertices when no section ends there.
-    for (int other = 1; other <= nbCrossings; ++other) {
-      const ZIMContactPair* otherPair = ioCrossings.pairs[other];
-      if (other == crossing || !otherPair || !ShareAnEndVertex(*pair, *otherPair)) continue;
-      reached.Append(other);
-      toDelete.Append(other);
-    }
-    ZIMVertex* vertex0 = (*pair)[0].GetEndVertex();
-    ZIMVertex* vertex1 = (*pair)[1].GetEndVertex();
-    if (!EndsAtOneOf(*sides[0].section, vertex0, vertex1) && !EndsAtOneOf(*sides[1].section, vertex0, vertex1)) {
-      ZIMBody* body = sides[0].macroTool->GetCreationBody();
-      ZIMTopologicalOperator topOperator(body->GetFactory(),
-                                         ZIMTopData(sides[0].macroTool->GetSoftwareConfiguration()));
-      topOperator.DestroyVertex(vertex0);
-      destroyed.Append(vertex0);
-      if (vertex1 != vertex0) {
-        topOperator.DestroyVertex(vertex1);
-        destroyed.Append(vertex1);
-      }
-    }
-    ribbon.reset();
-    toDelete.Append(crossing);
   }
-
-  // The crossings that gave no ribbon leave the lists and the exit contacts; so does the pair recorded the other way
-  // round when their vertex went.
-  toDelete.RemoveDuplicates();
-  if (!toDelete.IsEmpty()) {
-    for (const int position : toDelete) {
-      ZIMContactPair* pair = ioCrossings.pairs[position];
-      if (!pair) continue;
-      bool hasLostVertex = false;
-      for (const ZIMSupContact& contact : *pair)
-        hasLostVertex = hasLostVertex || destroyed.Contains(contact.GetEndVertex());
-      if (hasLostVertex) ClearMirroredExitContact(macroTool, *pair, ioCrossings.pairs);
-      if (const int exit = FindExitContact(macroTool, pair)) {
-        macroTool.ClearExitContact(exit);
-      } else if (!released.Delete(pair)) {
-        delete pair;
-      }
-      ioCrossings.pairs[position] = nullptr;
-    }
-    toDelete.QuickSort();
-    for (int rank = toDelete.Size(); rank >= 1; --rank) {
-      const int position = toDelete[rank];
-      ioCrossings.pairs.RemovePosition(position);
-      ioCrossings.ribs1.RemovePosition(position);
-      ioCrossings.ribs2.RemovePosition(position);
-      ioCrossings.indices1.RemovePosition(position);
-      ioCrossings.indices2.RemovePosition(position);
-    }
-  }
-  released.Settle();
-  if (kept) kept->Raise();
-  return nbBuilt;
+  build.RemoveDroppedCrossings();
+  build.released.Settle();
+  if (build.kept) build.kept->Raise();
+  return build.nbBuilt;
 }
 
 void ZIMSelfIntersect::ComputeSelfRelimDirection(ZIMContactPair* iPair, ZIMTopRibNuplet* iSection1,
