@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/shape_numerics.h"
 #include "math/roots.h"
 
@@ -79,6 +81,9 @@ ZIMMathBox ZIMPCurve::GetBox(const ZIMCrvLimits& iLimits) const {
     box.AddInside(EvalPoint(iLimits.GetHigh()));
     return box;
   }
+  // A surface of revolution gives the tight box of a parallel or a meridian whole.
+  const auto* line = ZIMCast<ZIMPLine>(this);
+  if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(_Surface)) return _Surface->GetBox(GetUVBox(iLimits));
   for (int piece = 0; piece < kBoxPieces; ++piece) {
     const ZIMCrvLimits part(ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece, kBoxPieces),
                             ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece + 1, kBoxPieces));

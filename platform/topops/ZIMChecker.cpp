@@ -20,8 +20,10 @@ using Arc = ZIMFaceBorder::Arc;
 
 /// How two edge uses of a face meet, their common vertices apart.
 std::optional<ZIMCrossingKind> FindMeeting(const Arc& iFirst, const Arc& iSecond) {
-  const ZIMCurveContacts contacts = IntersectPCurves(iFirst.pcurve, iFirst.limits, iSecond.pcurve, iSecond.limits,
-                                                     iFirst.edge->GetFactory()->GetResolution());
+  // The arcs' boxes hold their p-curves.
+  const ZIMCurveContacts contacts =
+      IntersectPCurves(iFirst.pcurve, iFirst.limits, iFirst.box, iSecond.pcurve, iSecond.limits, iSecond.box,
+                       iFirst.edge->GetFactory()->GetResolution());
   std::optional<ZIMCrossingKind> kind = contacts.overlaps.empty() ? std::nullopt : std::optional(kOverlapping);
   for (const ZIMCurveContact& point : contacts.points) {
     const ZIMVertex* onFirst = ZIMFaceBorder::MakeContact(iFirst, point.param1).GetVertex();

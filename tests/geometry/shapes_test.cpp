@@ -192,6 +192,23 @@ TEST_F(Shapes, PLineOnAPlaneIsItsComposition) {
   }
 }
 
+TEST_F(Shapes, AnIsoLineFollowsItsDeformedProfile) {
+  ZIMTabulatedCylinder* tabulated = factory.CreateTabulatedCylinder(spline, {0, 1, 1}, -2, 6);
+  ZIMPLine* pline = factory.CreatePLine({10, -1}, {10, 5}, tabulated);
+  ASSERT_TRUE(pline);
+  const auto isOnLine = [&](const std::optional<ZIMMathLine>& iLine) {
+    for (double v : {-1.0, 2.0, 5.0}) {
+      const ZIMMathPoint point = tabulated->EvalPoint({10, v});
+      if (!iLine || iLine->EvalPoint(Projection(point, *iLine)).DistanceTo(point) > 1e-9) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(isOnLine(pline->GetMathLine()));
+  spline->Deform(ZIMCrvParam(10), {9, 4, 3}, ZIMCrvParam(0));
+  ASSERT_LT(spline->EvalPoint(ZIMCrvParam(10)).DistanceTo({9, 4, 3}), 1e-9);
+  EXPECT_TRUE(isOnLine(pline->GetMathLine()));
+}
+
 TEST_F(Shapes, SurfaceDerivativesAndNormalsAgreeWithDifferences) {
   for (const auto& [name, surface] : Surfaces()) {
     ASSERT_TRUE(surface) << name;
@@ -280,6 +297,26 @@ TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
       const ZIMMathVector turning = Cross(circle->GetPlane().GetNormal(), local.point - circle->GetCenter());
       EXPECT_LT((turning - local.first.Normalized() * circle->GetRadius()).Norm(), 1e-9);
     }
+  }
+}
+
+TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionHaveTightBoxes) {
+  ZIMFilletSurface* rolled =
+      factory.CreateFilletSurface(factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1), {{plane, 1}, {cylinder, -1}}, 3);
+  const std::vector<Row<ZIMPLine>> lines{{"parallel of a torus", factory.CreatePLine({40, 8}, {20, 8}, torus)},
+                                         {"meridian of a torus", factory.CreatePLine({30, 2}, {30, 14}, torus)},
+                                         {"meridian of a sphere", factory.CreatePLine({12, -9}, {12, 10}, sphere)},
+                                         {"parallel of a sphere", factory.CreatePLine({-3, 4}, {35, 4}, sphere)},
+                                         {"section of a fillet", factory.CreatePLine({1, 0.5}, {1, 2.5}, rolled)}};
+  for (const auto& [name, line] : lines) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(line && line->IsIsoParametric() && !line->GetMathLine());
+    const ZIMCrvLimits limits = line->GetLimits();
+    ZIMMathBox sampled;
+    for (int i = 0; i <= 400; ++i) sampled.AddInside(line->EvalPoint(ValueAt(limits, i / 400.0)));
+    const ZIMMathBox box = line->GetBox(limits);
+    EXPECT_TRUE(box.IsContaining(sampled.GetLow(), 1e-9) && box.IsContaining(sampled.GetHigh(), 1e-9));
+    EXPECT_TRUE(sampled.IsContaining(box.GetLow(), 1e-3) && sampled.IsContaining(box.GetHigh(), 1e-3));
   }
 }
 

@@ -143,7 +143,16 @@ class ContactFinder {
   // Grouping
 
   std::vector<Stretch> Group() {
-    std::ranges::stable_sort(_Touches, {}, &Touch::value1);
+    // Mostly a few touches, which an insertion sort orders as a stable sort does without allocating.
+    constexpr std::size_t kFewTouches = 16;
+    if (_Touches.size() > kFewTouches) {
+      std::ranges::stable_sort(_Touches, {}, &Touch::value1);
+    } else {
+      const auto isBefore = [](const Touch& iTouch, const Touch& iOther) { return iTouch.value1 < iOther.value1; };
+      for (auto next = _Touches.begin(); next != _Touches.end(); ++next) {
+        std::rotate(std::upper_bound(_Touches.begin(), next, *next, isBefore), next, next + 1);
+      }
+    }
     std::vector<Stretch> stretches;
     for (const Touch& touch : _Touches) {
       const auto joined = std::find_if(stretches.rbegin(), stretches.rend(),

@@ -574,6 +574,31 @@ class ZIMBlendRib : public ZIMTopRib {
   class Splitting;
   class TwistSplitting;
 
+  // Pointed ends
+  /// Whether a section beyond iIndex towards iDir, still inside on its rolling supports, ends in a point itself.
+  bool IsPointedBeyond(int iDir, int iIndex);
+  /// Merges the end vertices of a pointed end into that of the first rolling support, then reports the point when
+  /// nothing foresaw it.
+  void MergePointedVertices(int iDir, ZIMBlendNuplet* iSection);
+  /// A pointed end that no exit contact foresees is warning 6120, or its input error for a law whose pointed ends are
+  /// errors without edge chain.
+  void ReportUnexpectedPoint(int iDir, ZIMBlendNuplet* iSection, ZIMVertex* iKept,
+                             const std::vector<ZIMVertex*>& iMerged);
+
+  // Stops
+  /// Whether the end, or a section of the confused run beyond it, ends in a point; ioEnd follows the sections that
+  /// the check moves.
+  bool EndsInPoint(int iDir, int& ioEnd);
+  /// Towards the start, a section behind the end that carries the start's supports may close the ribbon there.
+  void CloseOnEarlierSection(ZIMTopRibPropagation iMode);
+  /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end.
+  bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd);
+  /// Whether a section from the end through its confused run is snapped; ioEnd may move onto it.
+  bool IsSnappedEnd(int iDir, int& ioEnd);
+  /// A section beyond the end that the ribbon already holds ends it (ioEnded), its candidates locked below a level.
+  /// False, reported, when the end's candidates are missing.
+  bool StopsAtKnownSection(int iDir, ZIMTopRibPropagation iMode, int iEnd, bool& ioEnded);
+
   // Ends and closure
   /// Cuts the ribbon where its shared geometry closes, and marks the skin to be simplified.
   void CutIfClosed();

@@ -50,64 +50,17 @@ ZIMRawCollint OutPropagated(ZIMTopRib& iRibbon, int iDir, int iIndex, int iNbSup
 
 bool ZIMBlendRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap, bool iCheckKnown) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-
-  // A pointed end: the confused run beyond the end is walked back from its far end.
-  {
-    int first = 0, last = 0;
-    GetConfusedPart(iDir, ioEnd, first, last);
-    if (!HasIndex(last)) last = ioEnd;
-    for (int index = last;; index -= iDir) {
-      int shifted = index;
-      const bool pointed = CheckIfPointedBlend(iDir, shifted, false);
-      const int shift = shifted - index;
-      ioEnd += shift;
-      index = shifted;
-      if (pointed) {
-        EndCheckPoint("Pointed:End", iDir);
-        return true;
-      }
-      if (index * iDir <= ioEnd * iDir) break;
-    }
+  // A ribbon without macro tool is an internal error, before anything moves.
+  Required(GetMacroTool());
+  if (EndsInPoint(iDir, ioEnd)) {
+    EndCheckPoint("Pointed:End", iDir);
+    return true;
   }
-
-  // Towards -1, a section behind the end may carry the start's supports: the ribbon may close there.
-  if (iDir == kBackward && _StartOfRib != 0 && _EndOfRib != 0) {
-    ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
-    if (!GetNuplet(_EndOfRib)->IsSolOk(*start)) {
-      for (int index = _EndOfRib - 1; index > _StartOfRib; --index) {
-        ZIMTopRibNuplet* section = GetNuplet(index);
-        if (!section->IsSolOk(*start)) continue;
-        ZIMJointRecord record;
-        if (AdvCheckContinuity(_StartOfRib, kBackward, kJoinAtIndex, section, record, nullptr,
-                               ZIMTopRibPropagation::kNone, false) != 0) {
-          const int formerEnd = _EndOfRib;
-          SetEndOfRib(index, kForward);
-          if (!CheckIfClosed(iMode, true, false)) SetEndOfRib(formerEnd, kForward);
-        }
-        break;
-      }
-    }
-  }
-
+  if (iDir == kBackward && _StartOfRib != 0 && _EndOfRib != 0) CloseOnEarlierSection(iMode);
   if (_StartOfRib != 0 &&
       (HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, "ZIMBlendRib::CheckIfEnded") || GetSA()))
     GetSupportCandidates(kBackward, iMode, GetNuplet(_StartOfRib), false);
-
-  const bool isLong = macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
-  ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
-  const bool closed = CheckIfClosed(iMode, true, isLong);
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) {
-    if (closed && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMBlendRib::CheckIfEnded"))
-      ioEnd = GetEndNupletIndex(iDir);
-    else if (atEnd && GetNupletIndex(atEnd) != 0)
-      ioEnd = GetNupletIndex(atEnd);
-  }
-
-  ZIMParting* parting = macroTool->GetPartingElement();
-  if (parting && parting->IsSmartCrossParting(0)) ZIMSmartCrossParting::CheckIfEnded(this, iDir, ioEnd);
-
-  if (closed) {
+  if (CheckClosureAtEnd(iDir, iMode, ioEnd)) {
     if (HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, "ZIMBlendRib::CheckIfEnded"))
       UpdateSpecMatchingStatus(ioEnd, iDir);
     EndCheckPoint("Closed:End", iDir);
@@ -118,60 +71,120 @@ bool ZIMBlendRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd,
   if (!GetSmartRibEnd(iDir)) SetSmartRibEnd(iDir, ZIMSmartRibEndCreateOnStop(this, iDir));
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP5, config, "ZIMBlendRib::CheckIfEnded") && GetSmartRibEnd(iDir))
     ended = true;
-
-  if (iCheckSnap && HasIndex(ioEnd)) {
-    int first = 0, last = 0;
-    GetConfusedPart(iDir, ioEnd, first, last);
-    if (!HasIndex(last)) last = ioEnd;
-    for (int index = ioEnd; index * iDir <= last * iDir; index += iDir) {
-      ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
-      if (!section->CheckIfSnapped(iDir, section->GetNupletCand(iDir))) continue;
-      EndCheckPoint("Snapped:End", iDir);
-      if (!HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) return true;
-      if (section->IsConfusedWithExistingBlendBorders(iDir)) return true;
-      ioEnd = index;
-      if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config, "ZIMBlendRib::CheckIfEnded")) return true;
-      // A snapped end whose rolling tracks all stop at vertices settles the sections behind it.
-      ZIMTopRibTool* tool = section->GetTool();
-      bool allVertices = true;
-      for (int rank = 1; rank <= macroTool->GetNbRollingSupp() && allVertices; ++rank) {
-        const int support = tool->GetPosRolling(rank);
-        allVertices = ZIMCast<ZIMVertex>(section->GetContactLinkCell(iDir, support)) != nullptr;
-      }
-      if (allVertices) ZIMTopRib::UpdateLocation(iDir, ioEnd);
-      return true;
-    }
-  }
-
-  if ((iCheckKnown || iMode == ZIMTopRibPropagation::kCoarse) && HasIndex(ioEnd)) {
-    const bool correctionsForClosed =
-        HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::CheckIfEnded");
-    for (int index = ioEnd + iDir; HasIndex(index); index += iDir) {
-      ZIMTopRibNuplet* known = GetNuplet(index);
-      if (!Contains(known, nullptr, 0, _StartOfRib, _EndOfRib, nullptr, false)) continue;
-      ZIMTopRibNuplet* endSection = GetNuplet(ioEnd);
-      if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::CheckIfEnded")) {
-        // The end has nothing left to try.
-        ZIMTopRibNupletCand* enumeration = endSection->GetNupletCand(iDir);
-        ZIM_RETURN_IF_NULL(enumeration, false);
-        ZIMTopRibTool* tool = endSection->GetTool();
-        for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
-          ZIMTopRibSupCand* candidates = endSection->HasSupCand(iDir, tool->GetPosRolling(rank));
-          ZIM_RETURN_IF_NULL(candidates, false);
-          candidates->Clear();
-          candidates->Lock(iMode);
-        }
-        enumeration->Lock(iMode);
-      }
-      AsBlend(correctionsForClosed ? known : endSection)->SetTestedForCycle(iDir);
-      EndCheckPoint("KnownNuplet:End", iDir);
-      if (index == ioEnd + iDir || !correctionsForClosed) ended = true;
-      break;
-    }
-  }
-
+  if (iCheckSnap && HasIndex(ioEnd) && IsSnappedEnd(iDir, ioEnd)) return true;
+  if ((iCheckKnown || iMode == ZIMTopRibPropagation::kCoarse) && HasIndex(ioEnd) &&
+      !StopsAtKnownSection(iDir, iMode, ioEnd, ended))
+    return false;
   if (ended) EndCheckPoint("Rib Ended", iDir);
   return ended;
+}
+
+bool ZIMBlendRib::EndsInPoint(int iDir, int& ioEnd) {
+  // The confused run beyond the end is walked back from its far end.
+  int first = 0, last = 0;
+  GetConfusedPart(iDir, ioEnd, first, last);
+  if (!HasIndex(last)) last = ioEnd;
+  for (int index = last;; index -= iDir) {
+    int shifted = index;
+    const bool pointed = CheckIfPointedBlend(iDir, shifted, false);
+    const int shift = shifted - index;
+    ioEnd += shift;
+    index = shifted;
+    if (pointed) return true;
+    if (index * iDir <= ioEnd * iDir) return false;
+  }
+}
+
+void ZIMBlendRib::CloseOnEarlierSection(ZIMTopRibPropagation iMode) {
+  ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
+  if (GetNuplet(_EndOfRib)->IsSolOk(*start)) return;
+  for (int index = _EndOfRib - 1; index > _StartOfRib; --index) {
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    if (!section->IsSolOk(*start)) continue;
+    ZIMJointRecord record;
+    if (AdvCheckContinuity(_StartOfRib, kBackward, kJoinAtIndex, section, record, nullptr, ZIMTopRibPropagation::kNone,
+                           false) != 0) {
+      const int formerEnd = _EndOfRib;
+      SetEndOfRib(index, kForward);
+      if (!CheckIfClosed(iMode, true, false)) SetEndOfRib(formerEnd, kForward);
+    }
+    return;
+  }
+}
+
+bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  const bool isLong = macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
+  ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
+  const bool closed = CheckIfClosed(iMode, true, isLong);
+  // The closure may have moved the sections: the end follows its section.
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) {
+    if (closed && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMBlendRib::CheckIfEnded"))
+      ioEnd = GetEndNupletIndex(iDir);
+    else if (atEnd && GetNupletIndex(atEnd) != 0)
+      ioEnd = GetNupletIndex(atEnd);
+  }
+  ZIMParting* parting = macroTool->GetPartingElement();
+  if (parting && parting->IsSmartCrossParting(0)) ZIMSmartCrossParting::CheckIfEnded(this, iDir, ioEnd);
+  return closed;
+}
+
+bool ZIMBlendRib::IsSnappedEnd(int iDir, int& ioEnd) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  int first = 0, last = 0;
+  GetConfusedPart(iDir, ioEnd, first, last);
+  if (!HasIndex(last)) last = ioEnd;
+  for (int index = ioEnd; index * iDir <= last * iDir; index += iDir) {
+    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
+    if (!section->CheckIfSnapped(iDir, section->GetNupletCand(iDir))) continue;
+    EndCheckPoint("Snapped:End", iDir);
+    if (!HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) return true;
+    if (section->IsConfusedWithExistingBlendBorders(iDir)) return true;
+    ioEnd = index;
+    if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config, "ZIMBlendRib::CheckIfEnded")) return true;
+    // A snapped end whose rolling tracks all stop at vertices settles the sections behind it.
+    ZIMTopRibTool* tool = section->GetTool();
+    bool allVertices = true;
+    for (int rank = 1; rank <= macroTool->GetNbRollingSupp() && allVertices; ++rank) {
+      const int support = tool->GetPosRolling(rank);
+      allVertices = ZIMCast<ZIMVertex>(section->GetContactLinkCell(iDir, support)) != nullptr;
+    }
+    if (allVertices) ZIMTopRib::UpdateLocation(iDir, ioEnd);
+    return true;
+  }
+  return false;
+}
+
+bool ZIMBlendRib::StopsAtKnownSection(int iDir, ZIMTopRibPropagation iMode, int iEnd, bool& ioEnded) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  const bool correctionsForClosed =
+      HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::CheckIfEnded");
+  for (int index = iEnd + iDir; HasIndex(index); index += iDir) {
+    ZIMTopRibNuplet* known = GetNuplet(index);
+    if (!Contains(known, nullptr, 0, _StartOfRib, _EndOfRib, nullptr, false)) continue;
+    ZIMTopRibNuplet* endSection = GetNuplet(iEnd);
+    if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::CheckIfEnded")) {
+      // The end has nothing left to try.
+      ZIMTopRibNupletCand* enumeration = endSection->GetNupletCand(iDir);
+      ZIM_RETURN_IF_NULL(enumeration, false);
+      ZIMTopRibTool* tool = endSection->GetTool();
+      for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
+        ZIMTopRibSupCand* candidates = endSection->HasSupCand(iDir, tool->GetPosRolling(rank));
+        ZIM_RETURN_IF_NULL(candidates, false);
+        candidates->Clear();
+        candidates->Lock(iMode);
+      }
+      enumeration->Lock(iMode);
+    }
+    AsBlend(correctionsForClosed ? known : endSection)->SetTestedForCycle(iDir);
+    EndCheckPoint("KnownNuplet:End", iDir);
+    if (index == iEnd + iDir || !correctionsForClosed) ioEnded = true;
+    return true;
+  }
+  return true;
 }
 
 // Closure

@@ -63,35 +63,31 @@ struct PointedReading {
   std::vector<ZIMMathPoint> points;
 };
 
-}  // namespace
-
-bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) {
-  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
-  const int nbRolling = macroTool->GetNbRollingSupp();
-  if (nbRolling == 0) return false;
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMBlendNuplet* section = AsBlend(GetNuplet(ioIndex));
-
+/// The contacts of the rolling supports at the section's end, and what they say about a point there. With
+/// iVertexOnly only identical end vertices make the same point.
+PointedReading ReadPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir,
+                              bool iVertexOnly) {
+  const int nbRolling = iMacroTool.GetNbRollingSupp();
   std::vector<ZIMSupContact> contacts;
   for (int rank = 1; rank <= nbRolling; ++rank)
-    contacts.push_back(section->GetSupContact(iDir, macroTool->GetPosRolling(rank)));
+    contacts.push_back(iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank)));
 
   PointedReading reading;
-  reading.tolerance = ZIMGetTolerance(GetFactory()).GetResolution();
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config, "ZIMBlendRib::CheckIfPointedBlend"))
+  reading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
     for (const ZIMSupContact& contact : contacts)
       reading.tolerance = std::max(reading.tolerance, contact.EvalGapOnLink());
 
-  const int firstSupport = macroTool->GetPosRolling(1);
+  const int firstSupport = iMacroTool.GetPosRolling(1);
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
   ZIMCell* firstLink = contacts[0].GetLinkCell();
   ZIMCell* linkVertex =
       (contacts[0].GetContactType() & kContactOnBorder) && dynamic_cast<ZIMVertex*>(firstLink) ? firstLink : nullptr;
-  const bool firstOut = (section->GetSolTypeOnSupport(firstSupport) & kSolOut) != 0;
-  ZIMDomain* firstDomain = macroTool->GetSupportDomain(firstSupport, nullptr, 0);
+  const bool firstOut = (iSection.GetSolTypeOnSupport(firstSupport) & kSolOut) != 0;
+  ZIMDomain* firstDomain = iMacroTool.GetSupportDomain(firstSupport, nullptr, 0);
 
   for (int rank = 1; rank <= nbRolling; ++rank) {
-    const int support = macroTool->GetPosRolling(rank);
+    const int support = iMacroTool.GetPosRolling(rank);
     const ZIMSupContact& contact = contacts[rank - 1];
     if (rank > 1) {
       reading.samePoint = reading.samePoint && (contact.GetEndVertex() == firstVertex ||
@@ -99,118 +95,63 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
       if (contact.GetEndVertex() != firstVertex) reading.merge = true;
       if (iVertexOnly && reading.merge) reading.samePoint = false;
 
-      const bool out = (section->GetSolTypeOnSupport(support) & kSolOut) != 0;
+      const bool out = (iSection.GetSolTypeOnSupport(support) & kSolOut) != 0;
       if (!reading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
         // The link cells differ: they agree still when one lies on the other's support.
         const ZIMCell* cellA = nullptr;
         const ZIMCell* cellB = nullptr;
         if (firstLink && !contact.GetLinkCell()) {
           cellA = firstLink;
-          cellB = section->GetSupp(support)->GetSuppCell();
+          cellB = iSection.GetSupp(support)->GetSuppCell();
         } else if (!firstLink && contact.GetLinkCell()) {
           cellA = contact.GetLinkCell();
-          cellB = section->GetSupp(firstSupport)->GetSuppCell();
+          cellB = iSection.GetSupp(firstSupport)->GetSuppCell();
         }
-        const bool sameDomain = macroTool->GetSupportDomain(support, nullptr, 0) == firstDomain;
+        const bool sameDomain = iMacroTool.GetSupportDomain(support, nullptr, 0) == firstDomain;
         reading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
       }
     }
     if (reading.evaluationOk) {
       ZIMMathPoint point;
       ZIMMathVector normal;
-      if (section->EvalOnNuplet(iDir, support, kAskPoint, point, normal))
+      if (iSection.EvalOnNuplet(iDir, support, kAskPoint, point, normal))
         reading.points.push_back(point);
       else
         reading.evaluationOk = false;
     }
   }
+  return reading;
+}
 
+/// Whether the end points gather within the tolerance round their centroid.
+bool GatherWithinTolerance(const PointedReading& iReading, int iNbRolling) {
+  ZIMMathVector sum;
+  for (const ZIMMathPoint& point : iReading.points) sum += point.AsVector();
+  const ZIMMathPoint centroid = ZIMMathPoint() + sum / static_cast<double>(iNbRolling);
+  double largest = 0.0;
+  for (const ZIMMathPoint& point : iReading.points) largest = std::max(largest, centroid.SquareDistanceTo(point));
+  return largest <= iReading.tolerance * iReading.tolerance;
+}
+
+}  // namespace
+
+bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) {
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  const int nbRolling = macroTool->GetNbRollingSupp();
+  if (nbRolling == 0) return false;
+  ZIMBlendNuplet* section = AsBlend(GetNuplet(ioIndex));
+  PointedReading reading = ReadPointedEnd(*this, *macroTool, *section, iDir, iVertexOnly);
   if (iVertexOnly) return reading.samePoint;
   reading.merge = reading.merge && reading.linkCellsOk;
 
   bool ended = reading.samePoint;
-  if (!reading.samePoint && reading.evaluationOk && reading.linkCellsOk) {
-    // The end points gather within the tolerance round their centroid.
-    ZIMMathVector sum;
-    for (const ZIMMathPoint& point : reading.points) sum += point.AsVector();
-    const ZIMMathPoint centroid = ZIMMathPoint() + sum / static_cast<double>(nbRolling);
-    double largest = 0.0;
-    for (const ZIMMathPoint& point : reading.points) largest = std::max(largest, centroid.SquareDistanceTo(point));
-    ended = largest <= reading.tolerance * reading.tolerance;
-    // A section beyond that is itself pointed leaves the point to it.
-    for (int index = ioIndex + iDir; ended && iDir != 0 && HasIndex(index); index += iDir) {
-      ZIMTopRibNuplet* beyond = GetNuplet(index);
-      bool anyOutOrUndecided = false, anyIn = false;
-      for (int rank = 1; rank <= nbRolling; ++rank) {
-        const int type = beyond->GetSolTypeOnSupport(macroTool->GetPosRolling(rank));
-        if (type & (kSolOut | kSolAny)) anyOutOrUndecided = true;
-        if (type & kSolIn) anyIn = true;
-      }
-      if (anyOutOrUndecided || !anyIn) break;
-      int next = index;
-      if (CheckIfPointedBlend(iDir, next, true)) ended = false;
-    }
-  }
-
+  if (!reading.samePoint && reading.evaluationOk && reading.linkCellsOk)
+    ended = GatherWithinTolerance(reading, nbRolling) && !IsPointedBeyond(iDir, ioIndex);
   if (ended) {
     UpdateLocation(iDir, ioIndex);
     SplitTrackOnNuplet(iDir, ioIndex, false, false, nullptr);
     RemoveFrom(ioIndex, iDir, true);
-  }
-
-  if (ended && reading.merge) {
-    ZIMBlendMacroTool* blendMacroTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
-    ZIMVertex* kept = section->GetEndVertex(iDir, firstSupport);
-    std::vector<ZIMVertex*> merged;
-    for (int support = 1; support <= section->GetDimension(); ++support) {
-      if (support == firstSupport) continue;
-      const bool rolling = (macroTool->GetSupportType(support) & kSupportRolling) != 0;
-      if (!rolling && !(blendMacroTool && blendMacroTool->MergesEndVertexWhenPointed(support))) continue;
-      ZIMVertex* other = section->GetEndVertex(iDir, support);
-      if (!other || other == kept) continue;
-      merged.push_back(other);
-      macroTool->GetTopologicalOperator(nullptr, nullptr)->MergeVertices(kept, other);
-    }
-
-    // A pointed end that the fillet's specification does not foresee is reported.
-    ZIMBlendTool* tool = Required(section->GetBlendTool());
-    ZIMConnectTool* connectTool = Required(tool->GetConnectTool());
-    ZIMListPtrZIMEdge macroEdges;
-    ZIMRawCollint orientations;
-    tool->GetMacroEdge(macroEdges, orientations);
-    const bool errorMode =
-        static_cast<int>(connectTool->GetType()) == kConnectToolTypeOfErrorMode && macroEdges.IsEmpty();
-    if ((GetWarningMode() == kCollectWarnings || errorMode) && GetSkinOptions(true) && !section->IsOnKeepEdge()) {
-      ZIMListPtrZIMVertex met;
-      bool expected = false;
-      for (int exit = 1; exit <= tool->GetNbExitContact() && !expected; ++exit) {
-        ZIMSupContacts exitContacts;
-        if (!tool->GetContacts(exit, iDir, section, exitContacts, nullptr)) continue;
-        for (const ZIMSupContact& contact : exitContacts) {
-          ZIMVertex* vertex = contact.GetEndVertex();
-          if (!vertex) continue;
-          met.AppendIfAbsent(vertex);
-          if (vertex == kept || std::find(merged.begin(), merged.end(), vertex) != merged.end()) expected = true;
-        }
-      }
-      ZIMGeoFactory* factory = Required(GetFactory());
-      if (!expected && section->GetLocalRadius(iDir) >= ZIMGetTolerance(factory).GetResolution()) {
-        ZIMListPtrZIMBody sectionBodies;
-        section->CreateBodies(iDir, sectionBodies);
-        if (!sectionBodies.IsEmpty()) {
-          ZIMListPtrZIMBody vertexBodies;
-          for (ZIMVertex* vertex : met) vertexBodies.Append(CreateBodyMonoVertex(vertex, factory));
-          const ZIMQRXDiagnosis diagnosis("TopOpInUnexpectedPointedBlend_6120");
-          diagnosis.SetLocation(sectionBodies, vertexBodies);
-          if (errorMode) {
-            const ZIMTopOpInError error("TopOpInUnexpectedPointedBlend_6120");
-            error.SetDiagnosisList({diagnosis});
-            error.Raise();
-          }
-          AppendWarning(diagnosis);
-        }
-      }
-    }
+    if (reading.merge) MergePointedVertices(iDir, section);
   }
 
   if (GetTraceOption(0)) {
@@ -220,6 +161,84 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
     Dump(out);
   }
   return ended;
+}
+
+bool ZIMBlendRib::IsPointedBeyond(int iDir, int iIndex) {
+  if (iDir == 0) return false;
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  const int nbRolling = macroTool->GetNbRollingSupp();
+  for (int index = iIndex + iDir; HasIndex(index); index += iDir) {
+    ZIMTopRibNuplet* beyond = GetNuplet(index);
+    bool anyOutOrUndecided = false, anyIn = false;
+    for (int rank = 1; rank <= nbRolling; ++rank) {
+      const int type = beyond->GetSolTypeOnSupport(macroTool->GetPosRolling(rank));
+      if (type & (kSolOut | kSolAny)) anyOutOrUndecided = true;
+      if (type & kSolIn) anyIn = true;
+    }
+    if (anyOutOrUndecided || !anyIn) return false;
+    int next = index;
+    if (CheckIfPointedBlend(iDir, next, true)) return true;
+  }
+  return false;
+}
+
+void ZIMBlendRib::MergePointedVertices(int iDir, ZIMBlendNuplet* iSection) {
+  ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
+  auto* blendMacroTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
+  const int firstSupport = macroTool->GetPosRolling(1);
+  ZIMVertex* kept = iSection->GetEndVertex(iDir, firstSupport);
+  std::vector<ZIMVertex*> merged;
+  for (int support = 1; support <= iSection->GetDimension(); ++support) {
+    if (support == firstSupport) continue;
+    const bool rolling = (macroTool->GetSupportType(support) & kSupportRolling) != 0;
+    if (!rolling && !(blendMacroTool && blendMacroTool->MergesEndVertexWhenPointed(support))) continue;
+    ZIMVertex* other = iSection->GetEndVertex(iDir, support);
+    if (!other || other == kept) continue;
+    merged.push_back(other);
+    macroTool->GetTopologicalOperator(nullptr, nullptr)->MergeVertices(kept, other);
+  }
+  ReportUnexpectedPoint(iDir, iSection, kept, merged);
+}
+
+void ZIMBlendRib::ReportUnexpectedPoint(int iDir, ZIMBlendNuplet* iSection, ZIMVertex* iKept,
+                                        const std::vector<ZIMVertex*>& iMerged) {
+  ZIMBlendTool* tool = Required(iSection->GetBlendTool());
+  ZIMConnectTool* connectTool = Required(tool->GetConnectTool());
+  ZIMListPtrZIMEdge macroEdges;
+  ZIMRawCollint orientations;
+  tool->GetMacroEdge(macroEdges, orientations);
+  const bool errorMode =
+      static_cast<int>(connectTool->GetType()) == kConnectToolTypeOfErrorMode && macroEdges.IsEmpty();
+  if ((GetWarningMode() != kCollectWarnings && !errorMode) || !GetSkinOptions(true) || iSection->IsOnKeepEdge()) return;
+
+  // An exit contact at one of the merged vertices foresees the point.
+  ZIMListPtrZIMVertex met;
+  bool expected = false;
+  for (int exit = 1; exit <= tool->GetNbExitContact() && !expected; ++exit) {
+    ZIMSupContacts exitContacts;
+    if (!tool->GetContacts(exit, iDir, iSection, exitContacts, nullptr)) continue;
+    for (const ZIMSupContact& contact : exitContacts) {
+      ZIMVertex* vertex = contact.GetEndVertex();
+      if (!vertex) continue;
+      met.AppendIfAbsent(vertex);
+      if (vertex == iKept || std::find(iMerged.begin(), iMerged.end(), vertex) != iMerged.end()) expected = true;
+    }
+  }
+  ZIMGeoFactory* factory = Required(GetFactory());
+  if (expected || !(iSection->GetLocalRadius(iDir) >= ZIMGetTolerance(factory).GetResolution())) return;
+  ZIMListPtrZIMBody sectionBodies;
+  iSection->CreateBodies(iDir, sectionBodies);
+  if (sectionBodies.IsEmpty()) return;
+  ZIMListPtrZIMBody vertexBodies;
+  for (ZIMVertex* vertex : met) vertexBodies.Append(CreateBodyMonoVertex(vertex, factory));
+  const ZIMQRXDiagnosis diagnosis("TopOpInUnexpectedPointedBlend_6120");
+  diagnosis.SetLocation(sectionBodies, vertexBodies);
+  if (errorMode) {
+    const ZIMTopOpInError error("TopOpInUnexpectedPointedBlend_6120");
+    error.SetDiagnosisList({diagnosis});
+    error.Raise();
+  }
+  AppendWarning(diagnosis);
 }
 
 bool ZIMBlendRib::PointingDegeneratedNuplet(ZIMRlmRib* iRlmRib, int iDir) {
