@@ -10,13 +10,18 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendTool.h"
+#include "frame/ZIMBlendParams.h"
+#include "geometry/ZIMCompositeLaw.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
+#include "geoops/connect/ZIMVariableFilletTool.h"
 #include "support/body_checks.h"
 #include "support/box_blend_tools.h"
 #include "support/connect_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
 #include "topops/body_builders.h"
@@ -31,6 +36,35 @@ using box_blend::BoxSection;
 using box_blend::BoxTool;
 
 class BlendSectionOnBox : public box_blend::BoxSectionTest {};
+
+/// A tool whose law follows the edge as its guide with a radius law, as a variable fillet's does.
+class GuidedBoxTool : public ZIMBlendTool {
+ public:
+  GuidedBoxTool(ZIMBlendMacroTool* iMacroTool, ZIMCurve* iGuide, ZIMLaw* iRadius)
+      : ZIMBlendTool(iMacroTool, iMacroTool->GetCreationBody(), iMacroTool->GetSupportBody(),
+                     iMacroTool->GetSupportDomain()),
+        _Law(nullptr, iGuide, iRadius, nullptr) {}
+  ZIMConnectTool* GetConnectTool() override { return &_Law; }
+  ZIMTopRibNuplet* CreateNuplet() override { return new BoxSection(); }
+
+  ZIMVariableFilletTool _Law;
+};
+
+/// The box's macro tool with a continuity mode and the guided tool.
+class ContinuityMacroTool : public BoxMacroTool {
+ public:
+  ContinuityMacroTool(ZIMSoftwareConfiguration* iConfig, int iMode) : BoxMacroTool(iConfig), _Mode(iMode) {}
+  ~ContinuityMacroTool() override { _Tool.reset(); }
+  int GetContinuityMode() const override { return _Mode; }
+  ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override { return _Tool.get(); }
+
+  std::unique_ptr<GuidedBoxTool> _Tool;
+
+ private:
+  int _Mode;
+};
+
+class GuidedSectionOnBox : public box_blend::BoxEdgeTest {};
 
 }  // namespace
 
@@ -74,5 +108,23 @@ TEST_F(BlendSectionOnBox, GlobalTypesWeighTheRollingSupports) {
     EXPECT_EQ(_Section->GetGlobalSolType(), row.solType) << row.first << " " << row.second;
     EXPECT_EQ(_Section->GetGlobalTypeVsParting(), row.partingType) << row.first << " " << row.second;
     EXPECT_EQ(_Section->GetSupportInOrConfused(), row.inOrConfused) << row.first << " " << row.second;
+  }
+}
+
+TEST_F(GuidedSectionOnBox, ASmoothVariableFilletPassesItsContinuityToTheLaw) {
+  ZIMEdge* edge = EdgeBetween(_Box, {0, 0, 40}, {100, 0, 40}, kTolerance);
+  ASSERT_TRUE(edge);
+  ZIMLaw* radius = _Factory.CreateLinearLaw(0, kRadius, 1, kRadius);
+  for (const int mode : {ZIMBlendParams::kContinuityPlain, ZIMBlendParams::kContinuitySmooth}) {
+    SCOPED_TRACE(mode);
+    ContinuityMacroTool macroTool(&_Config, mode);
+    macroTool.Set(_CreationBody, 2, &_Bodies, &_Domains, &_Orientations);
+    macroTool._Tool = std::make_unique<GuidedBoxTool>(&macroTool, edge->GetCurve(), radius);
+    std::unique_ptr<ZIMTopRibNuplet> section(macroTool._Tool->CreateNuplet());
+    section->SetSupport(1, Support(Top()));
+    section->SetSupport(2, Support(Front()));
+    section->SetTool(macroTool._Tool.get());
+    EXPECT_TRUE(static_cast<BoxSection*>(section.get())->CreateOpConnect(kForward));
+    EXPECT_EQ(macroTool._Tool->_Law.GetContinuityMode(), mode);
   }
 }

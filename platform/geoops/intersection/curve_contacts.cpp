@@ -26,6 +26,7 @@ constexpr double kNoise = 0.01;
 constexpr double kTightening = kContactTightening;
 constexpr double kLeastOverlapShare = 0.75;
 constexpr int kNbBisections = 30;
+constexpr std::size_t kUsualTouches = 10;
 
 /// A place where the two curves are within the tolerance.
 struct Touch {
@@ -53,6 +54,8 @@ class ContactFinder {
         _SecondEnds{_Second.At(_Second.low), _Second.At(_Second.high)} {}
 
   ZIMCurveContacts Run() {
+    // The ends give up to eight touches, and the seeds mostly one or two more.
+    _Touches.reserve(kUsualTouches);
     AddEnds();
     AddSeeds();
     ZIMCurveContacts contacts;

@@ -21,6 +21,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConnectTool.h"
+#include "geoops/connect/ZIMVariableFilletTool.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "topology/BoundingOfDomain.h"
@@ -290,6 +291,10 @@ bool ZIMBlendNuplet::ConnectBuilder::ConnectFaces() {
   const int reference = macroTool->GetRefSupport() - 1;
   const RollingSupport& first = rolling[reference];
   const RollingSupport& second = rolling[1 - reference];
+  // A smooth variable fillet asks its law for section planes that vary smoothly.
+  if (law->GetType() == ZIMConnectToolType::kVariableFillet &&
+      macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth)
+    static_cast<ZIMVariableFilletTool*>(law)->SetContinuityMode(ZIMBlendParams::kContinuitySmooth);
   connect = CreateConnect(factory, config, first.surface, first.orientation, second.surface, second.orientation, law,
                           ZIMSkillValue::kRunOnRequest);
   if (!connect) return false;

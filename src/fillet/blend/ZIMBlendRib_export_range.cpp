@@ -472,14 +472,10 @@ bool ZIMBlendRib::ExportWalk::TrimForExport(int& ioFirst, int& ioLast, int& oBou
     return true;
   }
   if (iTrimToInside && end != 0) {
-    if (dir == kBackward) {
-      while (end < rib.GetSize() && !(rib.GetNuplet(end)->GetSolType() & kSolIn)) ++end;
-    } else {
-      while (end > 1 && !(rib.GetNuplet(end)->GetSolType() & kSolIn)) --end;
-    }
+    while (rib.HasIndex(end - dir) && !(rib.GetNuplet(end)->GetSolType() & kSolIn)) end -= dir;
     SetEnd(rib, dir, end);
   }
-  if (end != 0 && (dir == kBackward ? end > 1 : end < rib.GetSize())) {
+  if (end != 0 && rib.HasIndex(end + dir)) {
     rib.SplitTrackOnNuplet(dir, end, HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, config), false, nullptr);
     rib.RemoveFrom(end, dir, true);
   }
@@ -488,30 +484,19 @@ bool ZIMBlendRib::ExportWalk::TrimForExport(int& ioFirst, int& ioLast, int& oBou
 }
 
 void ZIMBlendRib::ExportWalk::ExportOtherEnd(int& ioFirst, int& ioLast, int& oBound, int iDepth, bool iTrimToInside) {
-  int unused = 0;
-  if (dir == kBackward) {
-    if (rib._ExportedStart) {
-      oBound = rib.GetNupletIndex(rib._ExportedStart);
-      ioLast = oBound - 1;
-    } else {
-      const int first = ioFirst;
-      ZIMTopRibNuplet* firstSection = rib.HasIndex(first) ? rib.GetNuplet(first) : nullptr;
-      rib.PartToExport(kForward, ioFirst, ioLast, unused, false, forExport, false, iDepth, iTrimToInside, propagation,
-                       false);
-      ioFirst = firstSection ? rib.GetNupletIndex(firstSection) : first;
-    }
-  } else {
-    if (rib._ExportedEnd) {
-      oBound = rib.GetNupletIndex(rib._ExportedEnd);
-      ioFirst = oBound + 1;
-    } else {
-      const int last = ioLast;
-      ZIMTopRibNuplet* lastSection = rib.HasIndex(last) ? rib.GetNuplet(last) : nullptr;
-      rib.PartToExport(kBackward, ioFirst, ioLast, unused, false, forExport, false, iDepth, iTrimToInside, propagation,
-                       false);
-      ioLast = lastSection ? rib.GetNupletIndex(lastSection) : last;
-    }
+  // This direction's end of the part stays; the far end is the one that moves.
+  int& ownEnd = dir == kBackward ? ioFirst : ioLast;
+  int& farEnd = dir == kBackward ? ioLast : ioFirst;
+  if (ZIMTopRibNuplet* exported = dir == kBackward ? rib._ExportedStart : rib._ExportedEnd) {
+    oBound = rib.GetNupletIndex(exported);
+    farEnd = oBound + dir;
+    return;
   }
+  const int own = ownEnd;
+  ZIMTopRibNuplet* ownSection = rib.HasIndex(own) ? rib.GetNuplet(own) : nullptr;
+  int unused = 0;
+  rib.PartToExport(-dir, ioFirst, ioLast, unused, false, forExport, false, iDepth, iTrimToInside, propagation, false);
+  ownEnd = ownSection ? rib.GetNupletIndex(ownSection) : own;
 }
 
 bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRibSupCand* iCandidates) {

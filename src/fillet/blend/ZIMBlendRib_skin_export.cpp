@@ -427,11 +427,7 @@ bool ZIMBlendRib::SkinExport::HandOverTwisted(const Stretch& iStretch) {
   for (int index = iStretch.first; index <= iStretch.last && !twisted; ++index)
     twisted = AsBlend(rib.GetNuplet(index))->IsTwisted(&kind);
   if (!twisted) return false;
-  if (!rib._UnTwist)
-    rib._UnTwist = std::make_unique<ZIMTopRibUnTwist>(&rib, rib.GetSideToKeep(0));
-  else if (!HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config))
-    rib._UnTwist->Update();
-  rib._UnTwist->AddTwistedPart(iStretch.first, iStretch.last, kind);
+  rib.SetTwistedPart(iStretch.first, iStretch.last, kind);
   return true;
 }
 

@@ -347,6 +347,8 @@ class ZIMFilletEdge : public ZIMRibInit {
   };
   /// The in-solution search, then the confused one; kNoSolution, kInSolution or kConfusedSolution.
   int FindValidInSolution(AnalysisState& ioState);
+  /// The walk of the in-solution search over the packages, their sections in and the chain's edges.
+  class InSearch;
   int FindValidConfusedSolution(AnalysisState& ioState);
   /// The tolerance t of the second-distance rule for a second distance iSecond.
   double GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const;

@@ -168,162 +168,246 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
 
 // ---- The search among the sections in
 
-int ZIMFilletEdge::FindValidInSolution(AnalysisState& ioState) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMListPtrZIMTopRibNuplet& sections = *ioState.sections;
-  std::vector<ZIMFilletPaquage>& packages = ioState.packages;
-  ioState.chosenPackage = -1;
-  if (ZIMFILTraceOn) {
-    ZIMQRXOutput::GetOut() << "ZIMRibInit::RibbonAnalysis liste des paquets\n";
-    for (int k = 0; k <= ioState.lastPackage; ++k)
-      ZIMQRXOutput::GetOut() << "paquet no  " << k << " first " << packages[k].First << " last " << packages[k].Last
-                             << " firstIn " << packages[k].FirstIn << " lastIn " << packages[k].LastIn << "\n";
-  }
+namespace {
 
-  const bool followsParting =
-      _Parting && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithLimiting, config, "ZIMFilletEdge::FindValidInSolution");
-  const double savedDistance = ioState.bestDistance;
-  const double savedSecondDistance = ioState.bestSecondDistance;
-  const double savedEntrySecondDistance = ioState.entrySecondDistance;
+void TracePackages(const std::vector<ZIMFilletPaquage>& iPackages, int iLastPackage) {
+  if (!ZIMFILTraceOn) return;
+  ZIMQRXOutput::GetOut() << "ZIMRibInit::RibbonAnalysis liste des paquets\n";
+  for (int k = 0; k <= iLastPackage; ++k)
+    ZIMQRXOutput::GetOut() << "paquet no  " << k << " first " << iPackages[k].First << " last " << iPackages[k].Last
+                           << " firstIn " << iPackages[k].FirstIn << " lastIn " << iPackages[k].LastIn << "\n";
+}
+
+/// Whether the package keeps a section, in or confused, on the side of the parting that stays.
+bool KeepsPartingSide(ZIMListPtrZIMTopRibNuplet& iSections, const ZIMFilletPaquage& iPackage) {
+  for (int j = std::max(iPackage.First, 1); j <= iPackage.Last; ++j) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[j]);
+    if (!section || (section->GetGlobalTypeVsParting() & kPartingOut) != 0) continue;
+    if (IsIn(section) || (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+/// One in-solution search: the switches that the software levels set, and whether a section was found. Each section
+/// in is weighed against each edge of the chain; the best distances and the chosen range live in the analysis state.
+class ZIMFilletEdge::InSearch {
+ public:
+  InSearch(ZIMFilletEdge& ioOwner, AnalysisState& ioState);
+
+  /// The passes over the packages; false when a null section ends the search with nothing.
+  bool Run();
+
+  bool found = false;
+
+ private:
+  /// How the walk goes on after a package.
+  enum class Step { kNextPackage, kDone, kNullSection };
+
+  Step SearchPackage(int iPass, int iPackage);
+  /// Whether a section in the package interferes with the chain; the caller's flag takes the answer.
+  bool PackageInterferes(const ZIMFilletPaquage& iPackage);
+  /// Whether the section matches the edge iso-topologically; a match is marked on the section at the older levels.
+  bool MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge, ZIMFilletPaquage& ioPackage);
+  /// Weighs section iIndex of package iPackage against one edge; the distances carry over from edge to edge.
+  void WeighOnEdge(int iPass, int iPackage, int iIndex, ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
+                   bool iPackageInterferes, double& ioDistance, double& ioSecondDistance);
+  /// Guide mode, where the second distances differ beyond the tolerance: the second distance decides alone.
+  void WeighBySecondDistance(int iPackage, int iIndex, double iDistance, double iSecondDistance);
+  void WeighByDistance(int iPackage, int iIndex, double iDistance, bool iIsIso);
+  /// Package iPackage is chosen, its range matching at section iMatch alone.
+  void Choose(int iPackage, int iMatch);
+
+  ZIMFilletEdge& owner;
+  AnalysisState& state;
+  ZIMListPtrZIMTopRibNuplet& sections;
+  std::vector<ZIMFilletPaquage>& packages;
+  ZIMRawCollPV sectionsAsRaw;
+
+  bool anyConfusedFromStart = false;
+  bool ownConfusedRange = false;
+  bool checksPackages = false;
+  bool keepEdgesFirst = false;
+  bool enhancedIso = false;
+  bool isoOnSupports = false;
+  bool secondPass = false;
+};
+
+int ZIMFilletEdge::FindValidInSolution(AnalysisState& ioState) {
+  ioState.chosenPackage = -1;
+  TracePackages(ioState.packages, ioState.lastPackage);
+
+  const bool followsParting = _Parting && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithLimiting,
+                                                   GetSoftwareConfiguration(), "ZIMFilletEdge::FindValidInSolution");
+  const double entryDistance = ioState.bestDistance;
+  const double entrySecondDistance = ioState.bestSecondDistance;
+  const double entryBound = ioState.entrySecondDistance;
   if (followsParting) {
     ZIM_RETURN_IF_NULL(_MacroTool, kNoSolution);
     const int nbRolling = _MacroTool->GetNbRollingSupp();
     if (nbRolling > kMaxRollingSupportsUnderParting) throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
     for (int rank = 1; rank <= nbRolling; ++rank)
-      _Parting->UpdatePartingTypesOfNuplets(sections, _MacroTool->GetPosRolling(rank));
+      _Parting->UpdatePartingTypesOfNuplets(*ioState.sections, _MacroTool->GetPosRolling(rank));
   }
 
-  const bool anyConfusedFromStart =
+  InSearch search(*this, ioState);
+  if (!search.Run()) return kNoSolution;
+
+  if (search.found && followsParting && ioState.chosenPackage >= 0 &&
+      !KeepsPartingSide(*ioState.sections, ioState.packages[ioState.chosenPackage])) {
+    // A solution that keeps nothing on the side of the parting that stays is none: the distances go back.
+    search.found = false;
+    ioState.bestDistance = entryDistance;
+    ioState.bestSecondDistance = entrySecondDistance;
+    ioState.entrySecondDistance = entryBound;
+  }
+  return search.found ? kInSolution : kNoSolution;
+}
+
+ZIMFilletEdge::InSearch::InSearch(ZIMFilletEdge& ioOwner, AnalysisState& ioState)
+    : owner(ioOwner),
+      state(ioState),
+      sections(*ioState.sections),
+      packages(ioState.packages),
+      sectionsAsRaw(*ioState.sections) {
+  ZIMSoftwareConfiguration* config = owner.GetSoftwareConfiguration();
+  anyConfusedFromStart =
       HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMFilletEdge::FindValidInSolution confused range") &&
-      std::any_of(packages.begin(), packages.begin() + (ioState.lastPackage + 1), HasConfusedRange);
-  const bool ownConfusedRange =
+      std::any_of(packages.begin(), packages.begin() + (state.lastPackage + 1), HasConfusedRange);
+  ownConfusedRange =
       !HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMFilletEdge::FindValidInSolution confused range") &&
       HasLevel(ZIMQRXVersionLevel_Fillet_InitialChoiceOfShiftedTracks, config,
                "ZIMFilletEdge::FindValidInSolution shifted tracks");
-  const bool checksPackages =
-      ioState.interferenceCheck && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithoutInterference, config,
-                                            "ZIMFilletEdge::FindValidInSolution interference");
-  const bool keepEdgesFirst = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidInSolution");
-  const bool enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
-                                    "ZIMFilletEdge::FindValidInSolution iso");
-  const bool isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
-                                      "ZIMFilletEdge::FindValidInSolution iso supports");
-  const bool secondPass = _AdjacentMode && HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks_3,
-                                                    config, "ZIMFilletEdge::FindValidInSolution second pass");
-  ZIMRawCollPV sectionsAsRaw(sections);
-  SolutionRange& range = ioState.range;
-  bool found = false;
+  checksPackages = state.interferenceCheck && HasLevel(ZIMQRXVersionLevel_Fillet_InitWithoutInterference, config,
+                                                       "ZIMFilletEdge::FindValidInSolution interference");
+  keepEdgesFirst = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidInSolution");
+  enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
+                         "ZIMFilletEdge::FindValidInSolution iso");
+  isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
+                           "ZIMFilletEdge::FindValidInSolution iso supports");
+  secondPass = owner._AdjacentMode && HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks_3, config,
+                                               "ZIMFilletEdge::FindValidInSolution second pass");
+}
 
-  const auto choose = [&](int iPackage, int iMatch) {
-    const ZIMFilletPaquage& package = packages[iPackage];
-    ioState.chosenPackage = iPackage;
-    range = {package.First, package.Last, iMatch, iMatch};
-  };
-  // The whole search: false when a null section ends it with nothing.
-  const auto search = [&]() {
-    for (int pass = 0; pass <= 1; ++pass) {
-      if (pass == 1 && (!secondPass || ioState.chosenPackage >= 0)) break;
-      for (int k = 0; k <= ioState.lastPackage; ++k) {
-        ZIMFilletPaquage& package = packages[k];
-        if (ioState.nbInPackages == 1 && k != ioState.inPackage) continue;
-        bool packageInterferes = false;
-        if (checksPackages) {
-          for (int j = std::max(package.FirstIn, 1); j <= package.LastIn && !packageInterferes; ++j) {
-            ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
-            packageInterferes = section && IsInterferingWithSA(section, keepEdgesFirst, false, ioState.blocked);
-          }
-          if (ioState.interference) *ioState.interference = packageInterferes;
-        }
-        const bool confusedFlag = anyConfusedFromStart || (ownConfusedRange && HasConfusedRange(package));
-        for (int j = std::max(package.FirstIn, 1); j <= package.LastIn; ++j) {
-          ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
-          ZIM_RETURN_IF_NULL(section, false);
-          if (IsOut(*section)) continue;
-          if (ioState.nbInPackages == 1 && ioState.nbLists == 1 && !confusedFlag) {
-            // The one package in of the one solution is taken as it stands.
-            ioState.chosenPackage = k;
-            range = {package.First, package.Last, package.FirstIn, package.LastIn};
-            found = true;
-            return true;
-          }
-          double distance = ZIMdoubleMax;
-          double secondDistance = ZIMdoubleMax;
-          for (ZIMEdge* edge : *ioState.edges) {
-            bool isIso = false;
-            if (ioState.isoTest && pass == 0) {
-              if (!enhancedIso) {
-                isIso = section->EdgeMatchingTopo(edge, nullptr, nullptr, nullptr, nullptr, false, false, false);
-              } else if (!isoOnSupports) {
-                isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &package.FirstIn, &package.LastIn, nullptr,
-                                                  false, false, false);
-              } else {
-                bool outFlag = false;
-                isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &package.FirstIn, &package.LastIn, &outFlag,
-                                                  true, _AdjacentMode, false);
-              }
-              if (isIso && !isoOnSupports) section->SetIsoTopoSpecMatching();
-            }
-            if (!isIso) {
-              if (ioState.isoOnly) continue;
-              if (!section->EdgeMatching(edge, distance, secondDistance, pass == 1)) continue;
-            }
-            if (ioState.interferenceCheck &&
-                (packageInterferes || IsInterferingWithSA(section, keepEdgesFirst, false, ioState.blocked)))
-              continue;
-            if (ioState.guideMode && std::abs(secondDistance - ioState.bestSecondDistance) >
-                                         GetSecondDistanceTolerance(ioState, secondDistance)) {
-              // The second distance decides alone.
-              if (secondDistance >= ioState.bestSecondDistance) continue;
-              if (secondDistance < ioState.entrySecondDistance) {
-                if (ioState.chosenPackage < 0) {
-                  choose(k, j);
-                } else {
-                  range.end = package.Last;
-                  range.matchEnd = j;
-                }
-              }
-              ioState.bestSecondDistance = secondDistance;
-              ioState.bestDistance = distance;
-              found = true;
-              continue;
-            }
-            if (ioState.chosenPackage < 0 && (distance < ioState.bestDistance || isIso)) {
-              choose(k, j);
-            } else if (distance <= ioState.bestDistance + ioState.resolution || isIso) {
-              range.end = package.Last;
-              range.matchEnd = j;
-            }
-            if (distance < ioState.bestDistance || isIso) {
-              ioState.bestDistance = distance;
-              found = true;
-            }
-          }
-        }
-        if (ioState.nbInPackages == 1 && ioState.chosenPackage >= 0) return true;
-      }
-    }
-    return true;
-  };
-  if (!search()) return kNoSolution;
-
-  if (found && followsParting && ioState.chosenPackage >= 0) {
-    // The solution must keep a section on the side of the parting that stays.
-    const ZIMFilletPaquage& package = packages[ioState.chosenPackage];
-    bool keepsSide = false;
-    for (int j = std::max(package.First, 1); j <= package.Last && !keepsSide; ++j) {
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
-      if (!section || (section->GetGlobalTypeVsParting() & kPartingOut) != 0) continue;
-      keepsSide =
-          IsIn(section) || (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false));
-    }
-    if (!keepsSide) {
-      found = false;
-      ioState.bestDistance = savedDistance;
-      ioState.bestSecondDistance = savedSecondDistance;
-      ioState.entrySecondDistance = savedEntrySecondDistance;
+bool ZIMFilletEdge::InSearch::Run() {
+  // The second pass, where the level allows it, looks again when the first chose nothing.
+  for (int pass = 0; pass <= 1; ++pass) {
+    if (pass == 1 && (!secondPass || state.chosenPackage >= 0)) break;
+    for (int k = 0; k <= state.lastPackage; ++k) {
+      if (state.nbInPackages == 1 && k != state.inPackage) continue;
+      const Step step = SearchPackage(pass, k);
+      if (step == Step::kNullSection) return false;
+      if (step == Step::kDone || (state.nbInPackages == 1 && state.chosenPackage >= 0)) return true;
     }
   }
-  return found ? kInSolution : kNoSolution;
+  return true;
+}
+
+ZIMFilletEdge::InSearch::Step ZIMFilletEdge::InSearch::SearchPackage(int iPass, int iPackage) {
+  ZIMFilletPaquage& package = packages[iPackage];
+  const bool packageInterferes = PackageInterferes(package);
+  const bool confusedFlag = anyConfusedFromStart || (ownConfusedRange && HasConfusedRange(package));
+  for (int j = std::max(package.FirstIn, 1); j <= package.LastIn; ++j) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    ZIM_RETURN_IF_NULL(section, Step::kNullSection);
+    if (IsOut(*section)) continue;
+    if (state.nbInPackages == 1 && state.nbLists == 1 && !confusedFlag) {
+      // The one package in of the one solution is taken as it stands.
+      state.chosenPackage = iPackage;
+      state.range = {package.First, package.Last, package.FirstIn, package.LastIn};
+      found = true;
+      return Step::kDone;
+    }
+    double distance = ZIMdoubleMax;
+    double secondDistance = ZIMdoubleMax;
+    for (ZIMEdge* edge : *state.edges)
+      WeighOnEdge(iPass, iPackage, j, section, edge, packageInterferes, distance, secondDistance);
+  }
+  return Step::kNextPackage;
+}
+
+bool ZIMFilletEdge::InSearch::PackageInterferes(const ZIMFilletPaquage& iPackage) {
+  if (!checksPackages) return false;
+  bool interferes = false;
+  for (int j = std::max(iPackage.FirstIn, 1); j <= iPackage.LastIn && !interferes; ++j) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    interferes = section && owner.IsInterferingWithSA(section, keepEdgesFirst, false, state.blocked);
+  }
+  if (state.interference) *state.interference = interferes;
+  return interferes;
+}
+
+bool ZIMFilletEdge::InSearch::MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
+                                                      ZIMFilletPaquage& ioPackage) {
+  bool isIso = false;
+  if (!enhancedIso) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, nullptr, nullptr, nullptr, nullptr, false, false, false);
+  } else if (!isoOnSupports) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &ioPackage.FirstIn, &ioPackage.LastIn, nullptr, false,
+                                       false, false);
+  } else {
+    bool outFlag = false;
+    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &ioPackage.FirstIn, &ioPackage.LastIn, &outFlag, true,
+                                       owner._AdjacentMode, false);
+  }
+  if (isIso && !isoOnSupports) iSection->SetIsoTopoSpecMatching();
+  return isIso;
+}
+
+void ZIMFilletEdge::InSearch::WeighOnEdge(int iPass, int iPackage, int iIndex, ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
+                                          bool iPackageInterferes, double& ioDistance, double& ioSecondDistance) {
+  // Iso-topological matching is tried on the first pass only; the geometric match is the fallback.
+  const bool isIso = state.isoTest && iPass == 0 && MatchesIsoTopologically(iSection, iEdge, packages[iPackage]);
+  if (!isIso) {
+    if (state.isoOnly) return;
+    if (!iSection->EdgeMatching(iEdge, ioDistance, ioSecondDistance, iPass == 1)) return;
+  }
+  if (state.interferenceCheck &&
+      (iPackageInterferes || owner.IsInterferingWithSA(iSection, keepEdgesFirst, false, state.blocked)))
+    return;
+  if (state.guideMode && std::abs(ioSecondDistance - state.bestSecondDistance) >
+                             owner.GetSecondDistanceTolerance(state, ioSecondDistance)) {
+    WeighBySecondDistance(iPackage, iIndex, ioDistance, ioSecondDistance);
+    return;
+  }
+  WeighByDistance(iPackage, iIndex, ioDistance, isIso);
+}
+
+void ZIMFilletEdge::InSearch::WeighBySecondDistance(int iPackage, int iIndex, double iDistance,
+                                                    double iSecondDistance) {
+  if (iSecondDistance >= state.bestSecondDistance) return;
+  if (iSecondDistance < state.entrySecondDistance) {
+    if (state.chosenPackage < 0) {
+      Choose(iPackage, iIndex);
+    } else {
+      state.range.end = packages[iPackage].Last;
+      state.range.matchEnd = iIndex;
+    }
+  }
+  state.bestSecondDistance = iSecondDistance;
+  state.bestDistance = iDistance;
+  found = true;
+}
+
+void ZIMFilletEdge::InSearch::WeighByDistance(int iPackage, int iIndex, double iDistance, bool iIsIso) {
+  if (state.chosenPackage < 0 && (iDistance < state.bestDistance || iIsIso)) {
+    Choose(iPackage, iIndex);
+  } else if (iDistance <= state.bestDistance + state.resolution || iIsIso) {
+    state.range.end = packages[iPackage].Last;
+    state.range.matchEnd = iIndex;
+  }
+  if (iDistance < state.bestDistance || iIsIso) {
+    state.bestDistance = iDistance;
+    found = true;
+  }
+}
+
+void ZIMFilletEdge::InSearch::Choose(int iPackage, int iMatch) {
+  const ZIMFilletPaquage& package = packages[iPackage];
+  state.chosenPackage = iPackage;
+  state.range = {package.First, package.Last, iMatch, iMatch};
 }
 
 // ---- The search among the confused sections

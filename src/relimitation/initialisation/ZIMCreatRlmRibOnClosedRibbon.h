@@ -149,6 +149,8 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   ZIMListPtrZIMFace _ReplacingFaces;
 
  private:
+  /// The working state of one call of UpdateInIndices.
+  class InRanges;
   /// The macro tool's loop extension of the face beyond that loop, made when there is none; null after a report.
   ZIMLoopExtension* FindOrMakeLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop);
   /// The skin faces at those positions (from 1) first, in that order, then the others as they were.

@@ -297,6 +297,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
   ZIMTopReorderedRibMgr* GetReorderedRibMgr() const { return _ReorderedRibMgr.get(); }
 
  private:
+  /// The working state of one call of CheckIfEnded.
+  class EndVerdict;
   /// Splits the ribbon where it leaves its relimiting border; oNbPieces counts the pieces, which follow it in the list.
   bool SplitRibbonAtRelimBorders(int iRibIndex, int* oNbPieces);
   void SplitRibbonsAtRelimBorders();

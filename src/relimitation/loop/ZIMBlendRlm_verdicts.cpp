@@ -122,259 +122,395 @@ int ZIMBlendRlm::CanBeConnected(ZIMRlmRib* iRib1, ZIMRlmNuplet* iNuplet1, int iD
 
 // ---- The verdict on a grown end -------------------------------------------------------------------------------------
 
+namespace {
+
+/// A section of the confused part at the end, and the ribbons its end may have run into.
+struct EndSection {
+  int index = 0;
+  ZIMRlmNuplet* section = nullptr;
+  ZIMSupContact skinContact;
+  ZIMSupContact relimitingContact;
+  /// The ribbon whose exit holds the end vertex, or 0.
+  int origin = 0;
+  /// The ribbons that meet at the end vertex, when the end was extrapolated along an edge.
+  ZIMRawCollint candidates;
+  bool isThroughVertex = false;
+  /// The cells that the section is in or confused with on the skin.
+  ZIMListPtrZIMCell cells;
+  bool areConnectionsTested = true;
+};
+
+}  // namespace
+
+/// The working state of one call of CheckIfEnded: the ribbon's end towards the direction, the confused part before it,
+/// and the verdict reached so far.
+class ZIMBlendRlm::EndVerdict {
+ public:
+  EndVerdict(ZIMBlendRlm& ioBlend, ZIMRlmRib& ioRibbon, ZIMRlmMacroTool& iMacroTool, int iDirection,
+             bool iCheckConnection, bool iVertexTrackJoins)
+      : blend(ioBlend),
+        ribbon(&ioRibbon),
+        macroTool(iMacroTool),
+        config(iMacroTool.GetSoftwareConfiguration()),
+        level(GetQRXLevel(config, "ZIMBlendRlm::CheckIfEnded")),
+        direction(iDirection),
+        skin(iMacroTool.GetSkinToRlm()),
+        relimiting(3 - skin),
+        checkConnection(iCheckConnection),
+        vertexTrackJoins(iVertexTrackJoins) {}
+
+  /// The end and the sections confused with it; false when the ribbon has no end.
+  bool FindConfusedPart();
+  /// Joins the end of section iIndex to the ribbons it ran into; a verdict when one is reached.
+  std::optional<int> JoinSection(int iIndex);
+  /// The end reached no ribbon by propagation: its validity decides, unless it goes on.
+  std::optional<int> JudgeByValidity();
+  /// Sections beyond the confused part that lead onto another ribbon's start are handed over to that ribbon; true when
+  /// they were and the end is to be judged again.
+  bool HandOverBeyondConfusedPart();
+
+  int end = 0;
+  /// The farthest section confused with the end: the examination starts there and comes back to the end.
+  int confused = 0;
+  int verdict = kEndGoesOn;
+
+ private:
+  /// The ribbon that the end may have run into: the one whose exit holds the end vertex. False when an extrapolated
+  /// end has no link cell.
+  bool FindRunInto(EndSection& ioAt);
+  /// The numbers of the ribbons to examine: the candidates, the origin, or else every ribbon.
+  ZIMRawCollint RibbonsToExamine(const EndSection& iAt) const;
+  /// Joins the end to the ribbon of rank iRank among those examined; a verdict when one is reached.
+  std::optional<int> JoinRibbon(EndSection& ioAt, const ZIMRawCollint& iExamined, int iRank);
+  /// The section of the other ribbon that the end continues beyond its facing end iFacing.
+  std::optional<Join> FindContinuity(EndSection& ioAt, ZIMRlmRib* iOther, int iFacing);
+  /// Whether the continuity with the facing section is not to be looked for: the end vertex is the far one of the
+  /// facing section, or the facing track is the vertex the end is linked to.
+  bool SkipsContinuity(const EndSection& iAt, ZIMRlmNuplet* iFacing) const;
+  /// Along the other ribbon's track, from its facing end, to the section on whose track the end lies.
+  std::optional<int> WalkOtherTrack(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber, bool iAreCandidatesLeft,
+                                    std::optional<Join>& oJoin);
+  /// The end crosses the other ribbon at section iIndex, met on the walk; oJoin is set unless a verdict is reached.
+  std::optional<int> CrossAt(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber, int iIndex, ZIMRlmNuplet* iMet,
+                             bool iIsFacing, bool iAreCandidatesLeft, std::optional<Join>& oJoin);
+  /// Both sides of the crossing survive: the other ribbon is duplicated at the section met.
+  void DuplicateAtCrossing(const EndSection& iAt, ZIMRlmRib* iOther, int iIndex, ZIMRlmNuplet* iMet, ZIMCell* iLink);
+  /// The two ends are joined, the end whose direction is +1 first; a verdict when one is reached.
+  std::optional<int> ConnectEnds(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber, Join& ioJoin,
+                                 bool iAreCandidatesLeft);
+  /// Where the ends were joined through a vertex, the end's link is that vertex and the contacts are computed again.
+  void LinkThroughVertex(const EndSection& iAt, const Join& iJoin);
+  /// The connexion holds: the propagations and activations of both ribbons are brought up to date.
+  void RecordConnexion(ZIMRlmRib* iOther);
+  /// Moves the sections from the farthest one to just beyond the confused part onto the start of the other ribbon;
+  /// false when its new facing end must still be completed.
+  bool MoveOnto(ZIMRlmRib* iOther, int iOtherNumber, int iExtreme);
+
+  ZIMBlendRlm& blend;
+  ZIMRlmRib* ribbon;
+  ZIMRlmMacroTool& macroTool;
+  const ZIMSoftwareConfiguration* config;
+  short level;
+  int direction;
+  int skin;
+  int relimiting;
+  bool checkConnection;
+  bool vertexTrackJoins;
+  ZIMRlmNuplet* lastExamined = nullptr;
+};
+
 int ZIMBlendRlm::CheckIfEnded(int iRibIndex, int iDirection, bool iCheckConnection, bool iVertexTrackJoins) {
-  const int direction = iDirection;
   ZIMRlmRib* ribbon = GetRlmRib(iRibIndex);
   if (!ribbon) return kEndUndecided;
   ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, kEndUndecided);
-  const ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
-  const short level = GetQRXLevel(config, "ZIMBlendRlm::CheckIfEnded");
-  const int skin = macroTool->GetSkinToRlm();
-  const int relimiting = 3 - skin;
+  EndVerdict check(*this, *ribbon, *macroTool, iDirection, iCheckConnection, iVertexTrackJoins);
+  ZIM_RETURN_IF_NULL(check.FindConfusedPart(), kEndUndecided);
 
-  int end = ribbon->GetEndNupletIndex(direction);
-  ZIM_RETURN_IF_NULL(end != 0, kEndUndecided);
   // The sections confused with the end are examined too, from the farthest one back.
-  int confusedFirst = end, confused = end;
+  for (int k = check.confused;; k -= iDirection) {
+    if (const std::optional<int> decided = check.JoinSection(k)) return *decided;
+    if (k == check.end) break;
+  }
+  if (const std::optional<int> decided = check.JudgeByValidity()) return *decided;
+  if (!check.HandOverBeyondConfusedPart()) return check.verdict;
+  return CheckIfEnded(iRibIndex, iDirection, true, false);
+}
+
+bool ZIMBlendRlm::EndVerdict::FindConfusedPart() {
+  end = ribbon->GetEndNupletIndex(direction);
+  if (end == 0) return false;
+  int confusedFirst = end;
+  confused = end;
   ribbon->GetConfusedPart(direction, end, confusedFirst, confused);
   if (confused != end && level >= ZIMQRXVersionLevel_Rib_Relim_DeactivateComplFaceCheck &&
       !ribbon->GetRlmNuplet(end)->IsComplete(direction, relimiting))
     confused = end;
+  return true;
+}
 
-  int verdict = kEndGoesOn;
-  ZIMRlmNuplet* lastExamined = nullptr;
-  for (int k = confused;; k -= direction) {
-    ZIMRlmNuplet* section = ribbon->GetRlmNuplet(k);
-    lastExamined = section;
-    const ZIMSupContact skinContact = section->GetSupContact(direction, skin);
-    const ZIMSupContact relimitingContact = section->GetSupContact(direction, relimiting);
+std::optional<int> ZIMBlendRlm::EndVerdict::JoinSection(int iIndex) {
+  EndSection at;
+  at.index = iIndex;
+  at.section = ribbon->GetRlmNuplet(iIndex);
+  lastExamined = at.section;
+  at.skinContact = at.section->GetSupContact(direction, skin);
+  at.relimitingContact = at.section->GetSupContact(direction, relimiting);
+  if (!FindRunInto(at)) return kEndUndecided;
+  const ZIMRawCollint examined = RibbonsToExamine(at);
+  at.section->IsInOrConfused(skin, &at.cells);
+  for (int rank = 1; rank <= examined.Size(); ++rank)
+    if (const std::optional<int> decided = JoinRibbon(at, examined, rank)) return decided;
+  return std::nullopt;
+}
 
-    // The ribbon that the end may have run into: the one whose exit holds the end vertex.
-    int origin = 0;
-    ZIMRawCollint candidates;
-    bool isThroughVertex = false;
-    if (!(skinContact.GetContactType() & kExtrapolationContact)) {
-      origin = macroTool->GetOriginalRib(skinContact.GetEndVertex(), -direction);
-    } else {
-      ZIMCell* link = skinContact.GetLinkCell();
-      ZIM_RETURN_IF_NULL(link, kEndUndecided);
-      if (IsEdge(link)) {
-        origin = macroTool->GetOriginalRib(skinContact.GetEndVertex(), -direction, &candidates);
-        isThroughVertex = true;
-      } else if (IsVertex(link)) {
-        origin = macroTool->GetOriginalRib(static_cast<ZIMVertex*>(link), -direction);
-        isThroughVertex = origin == 0;
-      }
-    }
-    ZIMRawCollint examined;
-    if (!candidates.IsEmpty()) {
-      examined = candidates;
-    } else if (origin != 0) {
-      examined.Append(origin);
-    } else {
-      for (int number = 1; number <= GetNumberOfRibs(); ++number) examined.Append(number);
-    }
-
-    ZIMListPtrZIMCell cells;
-    section->IsInOrConfused(skin, &cells);
-    bool areConnectionsTested = true;
-
-    for (int rank = 1; rank <= examined.Size(); ++rank) {
-      const bool areCandidatesLeft = !candidates.IsEmpty() && rank < examined.Size();
-      const int number = examined[rank];
-      ZIMRlmRib* other = GetRlmRib(number);
-      if (!other) return kEndUndecided;
-      if (other->GetTypeOfRlmRib() == 0 || !HasCompatibleNumScar(other, ribbon)) continue;
-
-      // The continuity of the end with the facing end of the other ribbon.
-      std::optional<Join> join;
-      bool walks = false;
-      const bool isSingleSelf = other == ribbon && other->GetSize() == 1;
-      if (isSingleSelf) areConnectionsTested = false;
-      const int facing = other->GetEndNupletIndex(-direction);
-      if (!isSingleSelf && areConnectionsTested && facing != 0 && other->HasValidEndExceptFor(-direction, 1)) {
-        ZIMRlmNuplet* facingSection = other->GetRlmNuplet(facing);
-        ZIMVertex* vertex = section->GetEndVertex(direction, 1);
-        bool skipsContinuity = vertex && vertex != facingSection->GetEndVertex(-direction, 1) &&
-                               vertex == facingSection->GetEndVertex(direction, 1);
-        if (!skipsContinuity && iVertexTrackJoins &&
-            HasLevel(ZIMQRXVersionLevel_Relim_InhibitGapInVertexOnTrackConnection, config,
-                     "ZIMBlendRlm::CheckIfEnded")) {
-          ZIMCell* track = facingSection->GetTrack(1);
-          skipsContinuity = IsVertex(track) && track == skinContact.GetLinkCell();
-        }
-        if (!skipsContinuity) {
-          // The end continues the other ribbon beyond its facing end, that is from it against the direction.
-          ZIMJointRecord record;
-          const int found = other->AdvCheckContinuity(facing, -direction, kJoinSearch, section, record, nullptr,
-                                                      ZIMTopRibPropagation::kNone, false);
-          if (found != 0 && !(record && record->HasDefGeo()))
-            join = Join{found, other->GetRlmNuplet(found), std::move(record), isThroughVertex};
-        }
-      }
-      if (!join) {
-        if (other == ribbon && facing == end) ribbon->SetType(ZIMRibClosure::kRuledOut);
-        walks = origin != 0 || isThroughVertex;
-      }
-
-      if (walks) {
-        // Along the other ribbon's track, from its facing end, to the section on whose track the end lies.
-        const int from = other->GetEndNupletIndex(-direction), to = other->GetEndNupletIndex(direction);
-        for (int index = from; from != 0; index += direction) {
-          ZIMRlmNuplet* met = other->GetRlmNuplet(index);
-          if (!cells.Contains(met->GetTrack(skin)) && section->IsOnTrack(direction, met, -direction, skin, nullptr)) {
-            ZIMCell* link = skinContact.GetLinkCell() ? skinContact.GetLinkCell() : relimitingContact.GetLinkCell();
-            ZIM_RETURN_IF_NULL(link, verdict);
-            const int connection = iCheckConnection
-                                       ? CanBeConnected(ribbon, section, direction, other, met, -direction, true)
-                                       : kEndConnected;
-            const bool isBeyondEnd = direction == kForward ? k > end : k < end;
-            if (connection == kEndInvalid && isBeyondEnd) {
-              ribbon->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason2);
-              if (section->IsComplete(direction, relimiting)) return kEndGoesOn;
-              return kEndInvalid;
-            }
-            if (connection == kEndGoesOn) {
-              if (IsVertex(link)) {
-                int at = k, atOther = index;
-                ribbon->ConnectNuplet(ribbon->GetNupletList(), direction, at, other->GetNupletList(), -direction,
-                                      atOther, nullptr);
-                SetContactForExtrapolation(direction, ribbon, end, number, index);
-              }
-              if (!areCandidatesLeft) return kEndGoesOn;
-              join = Join{index, met, nullptr, true};
-              break;
-            }
-            if (connection != kEndConnected) {
-              ribbon->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason2);
-              return kEndInvalid;
-            }
-            // Both sides of the crossing survive: the other ribbon is duplicated at the section met.
-            if (!IsVertex(link) || index != from) {
-              ZIMRlmRib* duplicate = DuplicateRlmRib(-direction, other, index, ribbon, end);
-              if (IsEdge(link)) {
-                ZIMVertex* vertex = skinContact.GetEndVertex();
-                for (int support = 1; support <= met->GetDimension(); ++support)
-                  met->SwapEndVertex(vertex, support, -direction);
-                if (ZIMRlmNuplet* duplicateEnd = RibbonEndNuplet(duplicate, direction))
-                  for (int support = 1; support <= duplicateEnd->GetDimension(); ++support)
-                    duplicateEnd->SwapEndVertex(vertex, support, direction);
-              }
-              if (duplicate && level >= ZIMQRXVersionLevel_Fillet_DuplicationWithNoFreeEnd)
-                duplicate->UnsetFreeDir(direction);
-              ShowRibbon(other, "Ruban Initial Modifie");
-              ShowRibbon(duplicate, "Ruban Duplique Modifie");
-            }
-            join = Join{index, met, nullptr, true};
-            break;
-          }
-          if (index == to) break;
-        }
-      }
-
-      if (!join || other->GetTypeOfRlmRib() != ZIMRlmRib::kTypeFromNewSection) continue;
-
-      // The two ends are joined, the end whose direction is +1 first.
-      int at = k, atOther = join->index;
-      const bool isJoined = direction == kForward ? ConnectRibWithRib(ribbon, at, kForward, other, atOther, kBackward,
-                                                                      join->record.get(), iCheckConnection)
-                                                  : ConnectRibWithRib(other, atOther, kForward, ribbon, at, kBackward,
-                                                                      join->record.get(), iCheckConnection);
-      if (!isJoined) continue;
-      if (join->isThroughVertex) {
-        ZIMVertex* joint = join->section->GetEndVertex(-direction, skin);
-        section->SetLinkCell(direction, joint, skin);
-        // Where both ends are that one vertex, the link holds: computed again, it would be whatever border cell of the
-        // skin face lies within the tolerance of the vertex.
-        if (joint && joint == skinContact.GetEndVertex())
-          section->SetContactType(direction, skinContact.GetContactType(), skin);
-        section->SetContactType(direction, kJoinedContact, relimiting);
-        join->section->SetContactType(-direction, kJoinedContact, relimiting);
-      }
-      if (areConnectionsTested) {
-        const int connection = iCheckConnection
-                                   ? CanBeConnected(ribbon, section, direction, other, join->section, -direction, false)
-                                   : kEndConnected;
-        if (connection != kEndConnected) {
-          join->record.reset();
-          SetContactForExtrapolation(direction, ribbon, end, number, join->index);
-          if (!areCandidatesLeft) return kEndGoesOn;
-          continue;
-        }
-      }
-      UnsetPropagationOnConnectedRibbons(direction, ribbon, end, other);
-      if (level >= ZIMQRXVersionLevel_Fillet_InitialChoiceOfShiftedTracks ||
-          other->IsInactiveBecauseOfSpecs(-direction))
-        PropagateActivationBecauseOfSpecs(other, direction, ribbon);
-      other->UnsetInactiveBecauseOfSpecs(-direction);
-      other->SetTouched();
-      if (direction == kForward)
-        SetConnexion(ribbon, other);
-      else
-        SetConnexion(other, ribbon);
-      verdict = other == ribbon ? kEndClosed : kEndConnected;
-      join->record.reset();
-      if (level >= ZIMQRXVersionLevel_Fillet_R17SP4) CheckForUnpropag();
-      if (!areCandidatesLeft) return verdict;
-    }
-    if (k == end) break;
+bool ZIMBlendRlm::EndVerdict::FindRunInto(EndSection& ioAt) {
+  if (!(ioAt.skinContact.GetContactType() & kExtrapolationContact)) {
+    ioAt.origin = macroTool.GetOriginalRib(ioAt.skinContact.GetEndVertex(), -direction);
+    return true;
   }
+  ZIMCell* link = ioAt.skinContact.GetLinkCell();
+  ZIM_RETURN_IF_NULL(link, false);
+  if (IsEdge(link)) {
+    ioAt.origin = macroTool.GetOriginalRib(ioAt.skinContact.GetEndVertex(), -direction, &ioAt.candidates);
+    ioAt.isThroughVertex = true;
+  } else if (IsVertex(link)) {
+    ioAt.origin = macroTool.GetOriginalRib(static_cast<ZIMVertex*>(link), -direction);
+    ioAt.isThroughVertex = ioAt.origin == 0;
+  }
+  return true;
+}
 
-  // The end reached no ribbon by propagation: its validity decides.
+ZIMRawCollint ZIMBlendRlm::EndVerdict::RibbonsToExamine(const EndSection& iAt) const {
+  ZIMRawCollint examined;
+  if (!iAt.candidates.IsEmpty()) {
+    examined = iAt.candidates;
+  } else if (iAt.origin != 0) {
+    examined.Append(iAt.origin);
+  } else {
+    for (int number = 1; number <= blend.GetNumberOfRibs(); ++number) examined.Append(number);
+  }
+  return examined;
+}
+
+std::optional<int> ZIMBlendRlm::EndVerdict::JoinRibbon(EndSection& ioAt, const ZIMRawCollint& iExamined, int iRank) {
+  const bool areCandidatesLeft = !ioAt.candidates.IsEmpty() && iRank < iExamined.Size();
+  const int number = iExamined[iRank];
+  ZIMRlmRib* other = blend.GetRlmRib(number);
+  if (!other) return kEndUndecided;
+  if (other->GetTypeOfRlmRib() == 0 || !blend.HasCompatibleNumScar(other, ribbon)) return std::nullopt;
+
+  const int facing = other->GetEndNupletIndex(-direction);
+  std::optional<Join> join = FindContinuity(ioAt, other, facing);
+  if (!join) {
+    if (other == ribbon && facing == end) ribbon->SetType(ZIMRibClosure::kRuledOut);
+    if (ioAt.origin != 0 || ioAt.isThroughVertex)
+      if (const std::optional<int> decided = WalkOtherTrack(ioAt, other, number, areCandidatesLeft, join))
+        return decided;
+  }
+  if (!join || other->GetTypeOfRlmRib() != ZIMRlmRib::kTypeFromNewSection) return std::nullopt;
+  return ConnectEnds(ioAt, other, number, *join, areCandidatesLeft);
+}
+
+std::optional<Join> ZIMBlendRlm::EndVerdict::FindContinuity(EndSection& ioAt, ZIMRlmRib* iOther, int iFacing) {
+  const int facing = iFacing;
+  const bool isSingleSelf = iOther == ribbon && iOther->GetSize() == 1;
+  if (isSingleSelf) ioAt.areConnectionsTested = false;
+  if (isSingleSelf || !ioAt.areConnectionsTested || facing == 0 || !iOther->HasValidEndExceptFor(-direction, 1))
+    return std::nullopt;
+  if (SkipsContinuity(ioAt, iOther->GetRlmNuplet(facing))) return std::nullopt;
+  // The end continues the other ribbon beyond its facing end, that is from it against the direction.
+  ZIMJointRecord record;
+  const int found = iOther->AdvCheckContinuity(facing, -direction, kJoinSearch, ioAt.section, record, nullptr,
+                                               ZIMTopRibPropagation::kNone, false);
+  if (found == 0 || (record && record->HasDefGeo())) return std::nullopt;
+  return Join{found, iOther->GetRlmNuplet(found), std::move(record), ioAt.isThroughVertex};
+}
+
+bool ZIMBlendRlm::EndVerdict::SkipsContinuity(const EndSection& iAt, ZIMRlmNuplet* iFacing) const {
+  ZIMVertex* vertex = iAt.section->GetEndVertex(direction, 1);
+  if (vertex && vertex != iFacing->GetEndVertex(-direction, 1) && vertex == iFacing->GetEndVertex(direction, 1))
+    return true;
+  if (!vertexTrackJoins ||
+      !HasLevel(ZIMQRXVersionLevel_Relim_InhibitGapInVertexOnTrackConnection, config, "ZIMBlendRlm::CheckIfEnded"))
+    return false;
+  ZIMCell* track = iFacing->GetTrack(1);
+  return IsVertex(track) && track == iAt.skinContact.GetLinkCell();
+}
+
+std::optional<int> ZIMBlendRlm::EndVerdict::WalkOtherTrack(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber,
+                                                           bool iAreCandidatesLeft, std::optional<Join>& oJoin) {
+  const int from = iOther->GetEndNupletIndex(-direction), to = iOther->GetEndNupletIndex(direction);
+  for (int index = from; from != 0; index += direction) {
+    ZIMRlmNuplet* met = iOther->GetRlmNuplet(index);
+    if (!ioAt.cells.Contains(met->GetTrack(skin)) && ioAt.section->IsOnTrack(direction, met, -direction, skin, nullptr))
+      return CrossAt(ioAt, iOther, iNumber, index, met, index == from, iAreCandidatesLeft, oJoin);
+    if (index == to) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ZIMBlendRlm::EndVerdict::CrossAt(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber, int iIndex,
+                                                    ZIMRlmNuplet* iMet, bool iIsFacing, bool iAreCandidatesLeft,
+                                                    std::optional<Join>& oJoin) {
+  ZIMCell* link =
+      ioAt.skinContact.GetLinkCell() ? ioAt.skinContact.GetLinkCell() : ioAt.relimitingContact.GetLinkCell();
+  ZIM_RETURN_IF_NULL(link, verdict);
+  const int connection = checkConnection
+                             ? blend.CanBeConnected(ribbon, ioAt.section, direction, iOther, iMet, -direction, true)
+                             : kEndConnected;
+  const bool isBeyondEnd = direction == kForward ? ioAt.index > end : ioAt.index < end;
+  if (connection == kEndInvalid && isBeyondEnd) {
+    ribbon->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason2);
+    if (ioAt.section->IsComplete(direction, relimiting)) return kEndGoesOn;
+    return kEndInvalid;
+  }
+  if (connection == kEndGoesOn) {
+    if (IsVertex(link)) {
+      int at = ioAt.index, atOther = iIndex;
+      ribbon->ConnectNuplet(ribbon->GetNupletList(), direction, at, iOther->GetNupletList(), -direction, atOther,
+                            nullptr);
+      blend.SetContactForExtrapolation(direction, ribbon, end, iNumber, iIndex);
+    }
+    if (!iAreCandidatesLeft) return kEndGoesOn;
+    oJoin = Join{iIndex, iMet, nullptr, true};
+    return std::nullopt;
+  }
+  if (connection != kEndConnected) {
+    ribbon->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason2);
+    return kEndInvalid;
+  }
+  if (!IsVertex(link) || !iIsFacing) DuplicateAtCrossing(ioAt, iOther, iIndex, iMet, link);
+  oJoin = Join{iIndex, iMet, nullptr, true};
+  return std::nullopt;
+}
+
+void ZIMBlendRlm::EndVerdict::DuplicateAtCrossing(const EndSection& iAt, ZIMRlmRib* iOther, int iIndex,
+                                                  ZIMRlmNuplet* iMet, ZIMCell* iLink) {
+  ZIMRlmRib* duplicate = blend.DuplicateRlmRib(-direction, iOther, iIndex, ribbon, end);
+  if (IsEdge(iLink)) {
+    ZIMVertex* vertex = iAt.skinContact.GetEndVertex();
+    for (int support = 1; support <= iMet->GetDimension(); ++support) iMet->SwapEndVertex(vertex, support, -direction);
+    if (ZIMRlmNuplet* duplicateEnd = RibbonEndNuplet(duplicate, direction))
+      for (int support = 1; support <= duplicateEnd->GetDimension(); ++support)
+        duplicateEnd->SwapEndVertex(vertex, support, direction);
+  }
+  if (duplicate && level >= ZIMQRXVersionLevel_Fillet_DuplicationWithNoFreeEnd) duplicate->UnsetFreeDir(direction);
+  ShowRibbon(iOther, "Ruban Initial Modifie");
+  ShowRibbon(duplicate, "Ruban Duplique Modifie");
+}
+
+std::optional<int> ZIMBlendRlm::EndVerdict::ConnectEnds(EndSection& ioAt, ZIMRlmRib* iOther, int iNumber, Join& ioJoin,
+                                                        bool iAreCandidatesLeft) {
+  int at = ioAt.index, atOther = ioJoin.index;
+  const bool isJoined = direction == kForward
+                            ? blend.ConnectRibWithRib(ribbon, at, kForward, iOther, atOther, kBackward,
+                                                      ioJoin.record.get(), checkConnection)
+                            : blend.ConnectRibWithRib(iOther, atOther, kForward, ribbon, at, kBackward,
+                                                      ioJoin.record.get(), checkConnection);
+  if (!isJoined) return std::nullopt;
+  if (ioJoin.isThroughVertex) LinkThroughVertex(ioAt, ioJoin);
+  if (ioAt.areConnectionsTested) {
+    const int connection = checkConnection ? blend.CanBeConnected(ribbon, ioAt.section, direction, iOther,
+                                                                  ioJoin.section, -direction, false)
+                                           : kEndConnected;
+    if (connection != kEndConnected) {
+      ioJoin.record.reset();
+      blend.SetContactForExtrapolation(direction, ribbon, end, iNumber, ioJoin.index);
+      if (!iAreCandidatesLeft) return kEndGoesOn;
+      return std::nullopt;
+    }
+  }
+  RecordConnexion(iOther);
+  verdict = iOther == ribbon ? kEndClosed : kEndConnected;
+  ioJoin.record.reset();
+  if (level >= ZIMQRXVersionLevel_Fillet_R17SP4) blend.CheckForUnpropag();
+  if (!iAreCandidatesLeft) return verdict;
+  return std::nullopt;
+}
+
+void ZIMBlendRlm::EndVerdict::LinkThroughVertex(const EndSection& iAt, const Join& iJoin) {
+  ZIMVertex* joint = iJoin.section->GetEndVertex(-direction, skin);
+  iAt.section->SetLinkCell(direction, joint, skin);
+  // Where both ends are that one vertex, the link holds: computed again, it would be whatever border cell of the
+  // skin face lies within the tolerance of the vertex.
+  if (joint && joint == iAt.skinContact.GetEndVertex())
+    iAt.section->SetContactType(direction, iAt.skinContact.GetContactType(), skin);
+  iAt.section->SetContactType(direction, kJoinedContact, relimiting);
+  iJoin.section->SetContactType(-direction, kJoinedContact, relimiting);
+}
+
+void ZIMBlendRlm::EndVerdict::RecordConnexion(ZIMRlmRib* iOther) {
+  blend.UnsetPropagationOnConnectedRibbons(direction, ribbon, end, iOther);
+  if (level >= ZIMQRXVersionLevel_Fillet_InitialChoiceOfShiftedTracks || iOther->IsInactiveBecauseOfSpecs(-direction))
+    blend.PropagateActivationBecauseOfSpecs(iOther, direction, ribbon);
+  iOther->UnsetInactiveBecauseOfSpecs(-direction);
+  iOther->SetTouched();
+  if (direction == kForward)
+    blend.SetConnexion(ribbon, iOther);
+  else
+    blend.SetConnexion(iOther, ribbon);
+}
+
+std::optional<int> ZIMBlendRlm::EndVerdict::JudgeByValidity() {
   end = ribbon->GetEndNupletIndex(direction);
   ZIM_RETURN_IF_NULL(end != 0, kEndUndecided);
-  const bool checksConnection = iCheckConnection || !lastExamined->IsComplete(direction, relimiting);
+  const bool checksConnection = checkConnection || !lastExamined->IsComplete(direction, relimiting);
   ZIMRlmNuplet* endSection = ribbon->GetRlmNuplet(end);
   ZIMSupContact endContact = endSection->GetSupContact(direction, skin);
-  const int validity = CheckIfValid(direction, macroTool, ribbon, end, endSection, endContact, checksConnection);
+  const int validity = blend.CheckIfValid(direction, &macroTool, ribbon, end, endSection, endContact, checksConnection);
   if (validity != kEndUndecided && (validity != kEndInvalid || endSection->IsComplete(direction, relimiting)))
     verdict = validity;
   if (verdict != kEndGoesOn) return verdict;
+  return std::nullopt;
+}
 
-  // Sections beyond the confused part that lead onto another ribbon's start are handed over to that ribbon.
+bool ZIMBlendRlm::EndVerdict::HandOverBeyondConfusedPart() {
   const int extreme = direction == kForward ? ribbon->GetSize() : 1;
-  if (direction == kForward ? confused >= extreme : confused <= extreme) return verdict;
+  if (direction == kForward ? confused >= extreme : confused <= extreme) return false;
   ZIMRlmNuplet* farthest = ribbon->GetRlmNuplet(extreme);
   ZIMVertex* farVertex = farthest->GetSupContact(direction, skin).GetEndVertex();
-  const int otherNumber = macroTool->GetOriginalRib(farVertex, -direction);
-  ZIMRlmRib* other = otherNumber != 0 ? GetRlmRib(otherNumber) : nullptr;
-  if (!other) return verdict;
+  const int otherNumber = macroTool.GetOriginalRib(farVertex, -direction);
+  ZIMRlmRib* other = otherNumber != 0 ? blend.GetRlmRib(otherNumber) : nullptr;
+  if (!other) return false;
   int backFirst = extreme, backLast = extreme;
   ribbon->GetConfusedPart(-direction, extreme, backFirst, backLast);
   const int otherExtreme = direction == kForward ? 1 : ribbon->GetSize();
-  if (backLast == otherExtreme) return verdict;
+  if (backLast == otherExtreme) return false;
 
   const int beforeConfused = backLast - direction;
   if ((farthest->GetSolType() & kSolIn) ||
       (ribbon->HasIndex(beforeConfused) && (ribbon->GetNuplet(beforeConfused)->GetSolType() & kSolIn)))
     ribbon->SetContactOnInitialFaceOfLoopExtension(direction, relimiting, ribbon->GetEndNupletIndex(-direction),
                                                    extreme, nullptr);
-  if (!farthest->IsComplete(direction, relimiting)) return verdict;
-  if (level >= ZIMQRXVersionLevel_Fillet_R17SP4 && macroTool->GetPartingElement()) {
+  if (!farthest->IsComplete(direction, relimiting)) return false;
+  if (level >= ZIMQRXVersionLevel_Fillet_R17SP4 && macroTool.GetPartingElement()) {
     bool hasChanged = false;
-    macroTool->UpdatePartingTypesOfNuplets(ribbon, &hasChanged);
-    if (hasChanged) return verdict;
-    if (!(farthest->GetTypeVsParting(1) & kPartingIn)) return verdict;
+    macroTool.UpdatePartingTypesOfNuplets(ribbon, &hasChanged);
+    if (hasChanged) return false;
+    if (!(farthest->GetTypeVsParting(1) & kPartingIn)) return false;
   }
   ZIMRlmNuplet* otherFacing = RibbonEndNuplet(other, -direction);
-  if (!otherFacing || otherFacing->GetEndVertex(-direction, 1) != farVertex) return verdict;
-  if ((direction == kBackward ? _FirstMembers : _SecondMembers).Contains(other)) return verdict;
+  if (!otherFacing || otherFacing->GetEndVertex(-direction, 1) != farVertex) return false;
+  if ((direction == kBackward ? blend._FirstMembers : blend._SecondMembers).Contains(other)) return false;
+  return MoveOnto(other, otherNumber, extreme);
+}
 
-  int at = other->GetEndNupletIndex(-direction), first = extreme, last = confused + direction;
-  other->InsertAt(at, -direction, nullptr, ribbon->GetNupletList(), first, last, false, nullptr);
-  other->ZIMTopRib::SetExit(direction, nullptr, otherNumber);
-  if (level < ZIMQRXVersionLevel_Relim_RibInsertRemoveManagement || other != ribbon) {
+bool ZIMBlendRlm::EndVerdict::MoveOnto(ZIMRlmRib* iOther, int iOtherNumber, int iExtreme) {
+  int at = iOther->GetEndNupletIndex(-direction), first = iExtreme, last = confused + direction;
+  iOther->InsertAt(at, -direction, nullptr, ribbon->GetNupletList(), first, last, false, nullptr);
+  iOther->ZIMTopRib::SetExit(direction, nullptr, iOtherNumber);
+  if (level < ZIMQRXVersionLevel_Relim_RibInsertRemoveManagement || iOther != ribbon) {
     int from = confused;
     ribbon->RemoveFrom(from, direction, false);
   }
   if (level >= ZIMQRXVersionLevel_Rib_Relim_DeactivateComplFaceCheck) {
-    ZIMRlmNuplet* newFacing = RibbonEndNuplet(other, -direction);
-    ZIM_RETURN_IF_NULL(newFacing, verdict);
+    ZIMRlmNuplet* newFacing = RibbonEndNuplet(iOther, -direction);
+    ZIM_RETURN_IF_NULL(newFacing, false);
     for (const int side : kBothEnds) newFacing->SetExtrapolationContactCell(side, relimiting, nullptr, false);
-    if (!newFacing->IsComplete(-direction, relimiting)) return verdict;
+    if (!newFacing->IsComplete(-direction, relimiting)) return false;
   }
-  return CheckIfEnded(iRibIndex, direction, true, false);
+  return true;
 }
 
 // ---- The verdict on an end that reached no ribbon -------------------------------------------------------------------
