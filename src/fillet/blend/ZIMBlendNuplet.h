@@ -379,6 +379,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   // The workers of the long operations, in the files of their topics.
   class ConnectBuilder;
   class ContactReading;
+  class InitReport;
 
   /// A face made for an unordered pair of supports; the section holds a reference on it.
   struct FaceRecord {

@@ -313,136 +313,191 @@ bool ZIMBlendNuplet::ComputeInitAndExitData(int iDirection) {
   return true;
 }
 
+namespace {
+
+/// The edges of the face at the vertex, and those of the contact's base face, where the start may re-converge; the
+/// track edge comes last, and without a track edge there is none.
+ZIMListPtrZIMEdge BorderEdgesAtVertex(ZIMVertex* iVertex, ZIMFace* iFace, const ZIMSupContact& iContact) {
+  ZIMListPtrZIMEdge edges;
+  ZIMTopTools::GetBnddEdgesOnFace(iVertex, iFace, edges);
+  if (IsFace(iContact.GetBaseCell())) {
+    const int before = edges.Size();
+    ZIMListPtrZIMEdge more;
+    ZIMTopTools::GetBnddEdgesOnFace(iVertex, static_cast<ZIMFace*>(iContact.GetBaseCell()), more);
+    for (ZIMEdge* edge : more) edges.Append(edge);
+    if (edges.Size() > before) edges.RemoveDuplicates();
+  }
+  ZIMCell* track = iContact.GetTrackCell();
+  if (!IsEdge(track)) {
+    edges.RemoveAll();
+  } else if (const int at = edges.Locate(static_cast<ZIMEdge*>(track)); at != 0 && at < edges.Size()) {
+    std::swap(edges[at], edges[edges.Size()]);
+  }
+  return edges;
+}
+
+}  // namespace
+
+/// One carrying over of a section's start onto a support: the connect re-converges the start point onto the border
+/// of the support, and a small move writes the new place back into the start's parameter slots.
+class ZIMBlendNuplet::InitReport {
+ public:
+  InitReport(ZIMBlendNuplet& ioSection, ZIMConnect& ioConnect, int iSlot, ZIMXParam* ioParams)
+      : section(ioSection),
+        connect(ioConnect),
+        slot(iSlot),
+        params(ioParams),
+        config(ioSection.GetSoftwareConfiguration()),
+        traced(GetTraceOption(kTraceOption)) {}
+
+  /// An edge support: the start re-converges on the edge curve, at the contact's vertex.
+  bool OntoEdge(ZIMEdge* iEdge, const ZIMSupContact& iContact);
+  /// A face support: the start re-converges on the first border edge at the contact that takes it.
+  bool OntoFace(ZIMFace* iFace, const ZIMSupContact& iContact);
+  void TraceOutcome(bool iDone) const;
+
+ private:
+  /// The border of the face along iEdge, with the vertex's point on it; false when the edge gives none.
+  bool OntoBorderEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMVertex* iVertex);
+  /// The connect re-converges on iBorder (the support itself when null), from the point's parameter on iOn. True
+  /// for a small move, which is written back; a large move is remembered.
+  bool Reconverge(ZIMPCurve* iBorder, ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn,
+                  std::optional<ZIMCrvLimits> iLimits);
+
+  ZIMBlendNuplet& section;
+  ZIMConnect& connect;
+  int slot;
+  ZIMXParam* params;
+  ZIMSoftwareConfiguration* config;
+  bool traced;
+  bool isLargeMove = false;
+};
+
 bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, ZIMXParam* ioParams) {
   ZIMBlendTool* tool = Required(GetBlendTool());
   ZIMConnect* connect = tool->GetConnect();
   if (!connect) ThrowInternalError(kCodeBadArgument);
   ZIMCell* cell = GetSupp(iSupport)->GetSuppCell();
   if (!IsFace(cell) && !IsEdge(cell)) ThrowInternalError(kCodeBadArgument);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool traced = GetTraceOption(kTraceOption);
-  int slot = connect->GetInputOfSupport(iSupport - 1);
   const ZIMSupContact& contact = iContacts[static_cast<std::size_t>(iSupport - 1)];
-  ZIMCell* link = contact.GetLinkCell();
-  if (!link) return false;
-  if (traced)
+  if (!contact.GetLinkCell()) return false;
+  if (GetTraceOption(kTraceOption))
     Trace("ZIMBlendNuplet::ReportInit support ", iSupport, ", dimension ", cell->GetDimension(),
           GetSupp(iSupport)->GetSupportType() & kGuideType ? ", De type Guide " : ", De type Rolling ");
 
-  // The re-convergence, and what a small move writes back.
-  bool isLargeMove = false;
-  auto reconverge = [&](ZIMPCurve* iBorder, ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn,
-                        std::optional<ZIMCrvLimits> iLimits) {
-    ZIMConnectPoint point{};
-    GetGeoParamFromXParam(connect, ioParams, point);
-    if (traced)
-      for (int index = 0; index < GetGeoPointDimension(); ++index)
-        Trace("ZIMBlendNuplet::ReportInit ioInitPoint [", index, "]= ", point[static_cast<std::size_t>(index)]);
-    ZIMCrvParam param = iPoint->GetParam(iOn);
-    if (traced) Trace("ZIMBlendNuplet::ReportInit ioInitParam = ", param.GetValue());
-    DebugStop(kInitChannel, "Point BEFORE Reconv");
-    bool small = false;
-    if (!connect->Reconverge(iBorder, slot, point, param, small, iLimits)) {
-      if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence KO");
-      DebugStop(kInitChannel, "KO Reconvergence");
-      return false;
-    }
-    if (!small) {
-      if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK MAIS GRANDE DEFORMATION");
-      DebugStop(kInitChannel, "KO grande deformation");
-      isLargeMove = true;
-      return false;
-    }
-    isLargeMove = false;
-    iPoint->SetParam(iOn, param);
-    GetXParamFromGeoParam(connect, point, ioParams);
-    if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK");
-    DebugStop(kInitChannel, "Point AFTER Reconv");
-    return true;
-  };
+  InitReport report(*this, *connect, connect->GetInputOfSupport(iSupport - 1), ioParams);
+  const bool done = IsEdge(cell) ? report.OntoEdge(static_cast<ZIMEdge*>(cell), contact)
+                                 : report.OntoFace(static_cast<ZIMFace*>(cell), contact);
+  report.TraceOutcome(done);
+  return done;
+}
 
-  bool done = false;
-  if (IsEdge(cell)) {
-    auto* edge = static_cast<ZIMEdge*>(cell);
-    ZIMVertex* vertex = nullptr;
-    if (IsEdge(link)) {
-      vertex = contact.GetEndVertex();
-      slot = -1;
-    } else {
-      vertex = static_cast<ZIMVertex*>(link);
-    }
-    ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, edge) : nullptr;
-    ZIMEdgeCurve* curve = edge->GetCurve();
-    if (!point || !curve) return false;
-    done = reconverge(nullptr, point, curve, std::nullopt);
+bool ZIMBlendNuplet::InitReport::OntoEdge(ZIMEdge* iEdge, const ZIMSupContact& iContact) {
+  ZIMCell* link = iContact.GetLinkCell();
+  ZIMVertex* vertex = nullptr;
+  if (IsEdge(link)) {
+    // Reached across an edge: the connect re-converges without a slot of its own.
+    vertex = iContact.GetEndVertex();
+    slot = -1;
   } else {
-    auto* face = static_cast<ZIMFace*>(cell);
-    ZIMListPtrZIMEdge edges;
-    ZIMVertex* vertex = nullptr;
-    if (IsEdge(link)) {
-      edges.Append(static_cast<ZIMEdge*>(link));
-      vertex = contact.GetEndVertex();
-    } else {
-      vertex = static_cast<ZIMVertex*>(link);
-      ZIMTopTools::GetBnddEdgesOnFace(vertex, face, edges);
-      if (IsFace(contact.GetBaseCell())) {
-        const int before = edges.Size();
-        ZIMListPtrZIMEdge more;
-        ZIMTopTools::GetBnddEdgesOnFace(vertex, static_cast<ZIMFace*>(contact.GetBaseCell()), more);
-        for (ZIMEdge* edge : more) edges.Append(edge);
-        if (edges.Size() > before) edges.RemoveDuplicates();
-      }
-      // The track edge is tried last.
-      ZIMCell* track = contact.GetTrackCell();
-      if (!IsEdge(track)) {
-        edges.RemoveAll();
-      } else if (const int at = edges.Locate(static_cast<ZIMEdge*>(track)); at != 0 && at < edges.Size()) {
-        std::swap(edges[at], edges[edges.Size()]);
-      }
-    }
-    for (int rank = 1; rank <= edges.Size() && !done; ++rank) {
-      ZIMEdge* edge = edges[rank];
-      try {
-        ZIMEdgeCurve* curve = edge->GetCurve();
-        if (!curve || !vertex) continue;
-        // The border on the face: the edge's own p-curve, or, across a multi-face notch, the edge laid down on the
-        // face's surface, which keeps the edge curve's parameter.
-        ZIMPCurve* pcurve = nullptr;
-        const ZIMCurve* paramCurve = nullptr;
-        std::optional<ZIMCrvLimits> limits;
-        if (IsMultiFaceNotchActivated(config) && !edge->IsOnBoundaryOf(face)) {
-          limits = edge->GetLimits();
-          pcurve = CreatePCurveOnSurface(curve, *limits, face->GetSurface());
-          paramCurve = curve;
-        } else {
-          pcurve = TopologicalBasic::GetGeometryOn(config, edge, face);
-          paramCurve = pcurve;
-          if (pcurve) limits = curve->GetLimitsOn(pcurve);
-        }
-        if (!pcurve) continue;
-        ZIMPointOnEdgeCurve* point = TopologicalBasic::GetGeometryOn(vertex, edge);
-        if (!point) {
-          // The vertex gets its place on the edge, as the face sees it.
-          ZIMCrvParam onFace;
-          ZIMPCurve* onEdge = TopologicalBasic::GetGeometryOn(config, vertex, edge, face, onFace);
-          if (!onEdge) continue;
-          point = GetFactory()->CreatePointOnEdgeCurve(onEdge, onFace, curve);
-          if (ZIMMacroPoint* macroPoint = vertex->GetMacroPoint()) macroPoint->AddPoint(point);
-        }
-        done = reconverge(pcurve, point, paramCurve, limits);
-      } catch (const ZIMError&) {
-        // A failed attempt on one edge leaves the next one to try.
-      }
+    vertex = static_cast<ZIMVertex*>(link);
+  }
+  ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, iEdge) : nullptr;
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (!point || !curve) return false;
+  return Reconverge(nullptr, point, curve, std::nullopt);
+}
+
+bool ZIMBlendNuplet::InitReport::OntoFace(ZIMFace* iFace, const ZIMSupContact& iContact) {
+  ZIMCell* link = iContact.GetLinkCell();
+  ZIMListPtrZIMEdge edges;
+  ZIMVertex* vertex = nullptr;
+  if (IsEdge(link)) {
+    edges.Append(static_cast<ZIMEdge*>(link));
+    vertex = iContact.GetEndVertex();
+  } else {
+    vertex = static_cast<ZIMVertex*>(link);
+    edges = BorderEdgesAtVertex(vertex, iFace, iContact);
+  }
+  if (!vertex) return false;
+  for (ZIMEdge* edge : edges) {
+    try {
+      if (OntoBorderEdge(edge, iFace, vertex)) return true;
+    } catch (const ZIMError&) {
+      // A failed attempt on one edge leaves the next one to try.
     }
   }
+  return false;
+}
+
+bool ZIMBlendNuplet::InitReport::OntoBorderEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMVertex* iVertex) {
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (!curve) return false;
+  // The border on the face: the edge's own p-curve, or, across a multi-face notch, the edge laid down on the face's
+  // surface, which keeps the edge curve's parameter.
+  ZIMPCurve* pcurve = nullptr;
+  const ZIMCurve* paramCurve = nullptr;
+  std::optional<ZIMCrvLimits> limits;
+  if (IsMultiFaceNotchActivated(config) && !iEdge->IsOnBoundaryOf(iFace)) {
+    limits = iEdge->GetLimits();
+    pcurve = CreatePCurveOnSurface(curve, *limits, iFace->GetSurface());
+    paramCurve = curve;
+  } else {
+    pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace);
+    paramCurve = pcurve;
+    if (pcurve) limits = curve->GetLimitsOn(pcurve);
+  }
+  if (!pcurve) return false;
+  ZIMPointOnEdgeCurve* point = TopologicalBasic::GetGeometryOn(iVertex, iEdge);
+  if (!point) {
+    // The vertex gets its place on the edge, as the face sees it.
+    ZIMCrvParam onFace;
+    ZIMPCurve* onEdge = TopologicalBasic::GetGeometryOn(config, iVertex, iEdge, iFace, onFace);
+    if (!onEdge) return false;
+    point = section.GetFactory()->CreatePointOnEdgeCurve(onEdge, onFace, curve);
+    if (ZIMMacroPoint* macroPoint = iVertex->GetMacroPoint()) macroPoint->AddPoint(point);
+  }
+  return Reconverge(pcurve, point, paramCurve, limits);
+}
+
+bool ZIMBlendNuplet::InitReport::Reconverge(ZIMPCurve* iBorder, ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn,
+                                            std::optional<ZIMCrvLimits> iLimits) {
+  ZIMConnectPoint point{};
+  section.GetGeoParamFromXParam(&connect, params, point);
+  if (traced)
+    for (int index = 0; index < section.GetGeoPointDimension(); ++index)
+      Trace("ZIMBlendNuplet::ReportInit ioInitPoint [", index, "]= ", point[static_cast<std::size_t>(index)]);
+  ZIMCrvParam param = iPoint->GetParam(iOn);
+  if (traced) Trace("ZIMBlendNuplet::ReportInit ioInitParam = ", param.GetValue());
+  DebugStop(kInitChannel, "Point BEFORE Reconv");
+  bool small = false;
+  if (!connect.Reconverge(iBorder, slot, point, param, small, iLimits)) {
+    if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence KO");
+    DebugStop(kInitChannel, "KO Reconvergence");
+    return false;
+  }
+  if (!small) {
+    if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK MAIS GRANDE DEFORMATION");
+    DebugStop(kInitChannel, "KO grande deformation");
+    isLargeMove = true;
+    return false;
+  }
+  isLargeMove = false;
+  iPoint->SetParam(iOn, param);
+  section.GetXParamFromGeoParam(&connect, point, params);
+  if (traced) Trace("ZIMBlendNuplet::ReportInit Reconvergence OK");
+  DebugStop(kInitChannel, "Point AFTER Reconv");
+  return true;
+}
+
+void ZIMBlendNuplet::InitReport::TraceOutcome(bool iDone) const {
   if (traced) {
-    Trace(done          ? "ZIMBlendNuplet::ReportInit OK+SMALLDef"
+    Trace(iDone         ? "ZIMBlendNuplet::ReportInit OK+SMALLDef"
           : isLargeMove ? "ZIMBlendNuplet::ReportInit OK+BIGDef"
                         : "ZIMBlendNuplet::ReportInit KO");
-    Trace("ZIMBlendNuplet::ReportInit : FIN : ", done);
+    Trace("ZIMBlendNuplet::ReportInit : FIN : ", iDone);
   }
-  if (!done) DebugStop(kInitChannel, isLargeMove ? "KO grande def" : "KO Reconverg");
-  return done;
+  if (!iDone) DebugStop(kInitChannel, isLargeMove ? "KO grande def" : "KO Reconverg");
 }
 
 void ZIMBlendNuplet::SetSmoothLimitingOnConnect(int iSupport) {

@@ -341,169 +341,266 @@ void ZIMCreatRlmRibOnClosedRibbon::KeepUsableLists(const Supports& iSkin, const 
 
 // ---- The ranges ----------------------------------------------------------------------------------------------------
 
-void ZIMCreatRlmRibOnClosedRibbon::UpdateInIndices() {
-  ZIM_RETURN_IF_NULL(_CreationBody);
-  const double tolerance = ZIMGetTolerance(_CreationBody->GetFactory()).GetResolution();
-  ZIM_RETURN_IF_NULL(_Starts && _Ends && _MacroTool);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool checksConfusion = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kInIndicesLabel);
-  const bool filtersIsotopology =
-      HasLevel(ZIMQRXVersionLevel_Relim_MultipleSolFilterForIsotopInit, config, kInIndicesLabel);
-  const bool locatesOnComplFaces =
-      HasLevel(ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange, config, kInIndicesLabel);
-  const bool filtersByDistance =
-      HasLevel(ZIMQRXVersionLevel_Rib_Relim_PropagConfCand_MinDistMultipleFreeList, config, kInIndicesLabel);
+namespace {
 
-  ZIMRawCollint& starts = *_Starts;
-  ZIMRawCollint& ends = *_Ends;
-  const int nbLists = std::min({_InitialNuplets.GetNbLists(), starts.Size(), ends.Size()});
+/// What an in-section of a list holds on its supports.
+struct InSection {
+  ZIMTopRibNuplet* section = nullptr;
+  int relimiting = 0;
+  /// The face of the relimiting support, the loop extension on it, and the face it replaced (the face itself when it
+  /// replaced none).
+  ZIMFace* face = nullptr;
+  ZIMLoopExtension* extension = nullptr;
+  ZIMFace* replaced = nullptr;
+  ZIMFace* skinFace = nullptr;
+  /// The record of the support, or null.
+  SupportRecord* record = nullptr;
+};
+
+}  // namespace
+
+/// The working state of one call of UpdateInIndices: the switches that the software levels set, the records of the
+/// supports met, and the best list so far.
+class ZIMCreatRlmRibOnClosedRibbon::InRanges {
+ public:
+  explicit InRanges(ZIMCreatRlmRibOnClosedRibbon& ioCreator)
+      : creator(ioCreator),
+        config(ioCreator.GetSoftwareConfiguration()),
+        checksConfusion(HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kInIndicesLabel)),
+        filtersIsotopology(HasLevel(ZIMQRXVersionLevel_Relim_MultipleSolFilterForIsotopInit, config, kInIndicesLabel)),
+        locatesOnComplFaces(HasLevel(ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange, config, kInIndicesLabel)),
+        filtersByDistance(
+            HasLevel(ZIMQRXVersionLevel_Rib_Relim_PropagConfCand_MinDistMultipleFreeList, config, kInIndicesLabel)),
+        starts(*ioCreator._Starts),
+        ends(*ioCreator._Ends),
+        nbLists(std::min({ioCreator._InitialNuplets.GetNbLists(), starts.Size(), ends.Size()})) {
+    if (creator._CandidateFaces) creator._CandidateFaces->GetListOfBorderEdges(loopBorderEdges);
+  }
+
+  /// Places the range of the list on its in-sections; false after a report, which ends the update.
+  bool PlaceRange(int iList);
+  /// Filters the lists that meet one relimiting support, when the level asks for it; false when the filter failed.
+  bool FilterOnSameSupport(double iTolerance);
+  /// The best list comes first.
+  void PutBestFirst();
+  int NbLists() const { return nbLists; }
+
+ private:
+  /// Whether the section is in; one that runs along an edge of its relimiting face is in only along the border of the
+  /// loop. False after a report.
+  bool IsIn(ZIMTopRibNuplet* iSection, bool& oIsIn) const;
+  /// Takes in-section iIndex into the walk of the list; false after a report.
+  bool ReadInSection(int iList, int iIndex, ZIMTopRibNuplet* iSection, ListWalk& ioWalk, bool& oIsExact);
+  /// The relimiting support, the face it replaced, and the skin face; their record.
+  InSection ReadSupports(ZIMTopRibNuplet* iSection, ListWalk& ioWalk);
+  /// The border edge that the relimitation starts from on the relimiting support, or null.
+  ZIMEdge* BorderEdgeOf(const InSection& iAt) const;
+  /// Matches the section with the border edge; false after a report.
+  bool MatchBorder(int iList, int iIndex, const InSection& iAt, ZIMEdge* iBorder, ListWalk& ioWalk, bool& oIsMarked,
+                   bool& oIsExact);
+  /// Off the border on a complementary face that is not linked to it, such a list may not start here: oIsMarked.
+  /// False after a report.
+  bool MarkOffBorder(const InSection& iAt, bool& oIsMarked) const;
+  /// The range of the list once its sections are walked; false when its move onto the extrapolation cells failed.
+  bool CloseRange(int iList, ZIMListPtrZIMTopRibNuplet& ioSections, const ListWalk& iWalk);
+
+  ZIMCreatRlmRibOnClosedRibbon& creator;
+  ZIMSoftwareConfiguration* config;
+  bool checksConfusion;
+  bool filtersIsotopology;
+  bool locatesOnComplFaces;
+  bool filtersByDistance;
+  ZIMRawCollint& starts;
+  ZIMRawCollint& ends;
+  int nbLists;
   double bestParameter = kNoDistance;
   int bestList = -1;
   SupportRecords records;
   ZIMListPtrZIMEdge loopBorderEdges;
-  if (_CandidateFaces) _CandidateFaces->GetListOfBorderEdges(loopBorderEdges);
+};
 
-  for (int list = 1; list <= nbLists; ++list) {
-    ZIMListPtrZIMTopRibNuplet& sections = _InitialNuplets.GetList(list);
-    const int nbSections = sections.Size();
-    ListWalk walk;
-    bool isExact = false;
-    for (int index = 1; index <= nbSections && !isExact; ++index) {
-      ZIMTopRibNuplet* section = sections[index];
-      ZIM_RETURN_IF_NULL(section);
+void ZIMCreatRlmRibOnClosedRibbon::UpdateInIndices() {
+  ZIM_RETURN_IF_NULL(_CreationBody);
+  const double tolerance = ZIMGetTolerance(_CreationBody->GetFactory()).GetResolution();
+  ZIM_RETURN_IF_NULL(_Starts && _Ends && _MacroTool);
+  InRanges ranges(*this);
+  for (int list = 1; list <= ranges.NbLists(); ++list)
+    if (!ranges.PlaceRange(list)) return;
+  if (!ranges.FilterOnSameSupport(tolerance)) return;
+  ranges.PutBestFirst();
+}
 
-      // A section that runs along an edge of its relimiting face is in only along the border of the loop.
-      bool isIn = section->IsInOrConfused();
-      if (isIn && checksConfusion) {
-        const int relimiting = RelimitingIndexOf(*section);
-        ZIMCell* confused = nullptr;
-        if (section->GetSolType() != kSolIn && section->GetSolTypeOnSupport(3 - relimiting) == kSolIn &&
-            section->GetSolTypeOnSupport(relimiting) != kSolIn && section->IsConfused(relimiting, &confused)) {
-          ZIM_RETURN_IF_NULL(_CandidateFaces);
-          isIn = loopBorderEdges.Contains(confused);
-        }
-      }
-      if (!isIn) {
-        if (walk.isPreviousIn && walk.candidateStart == walk.runStart) walk.candidateEnd = index - 1;
-        walk.isPreviousIn = false;
-        continue;
-      }
-      ++walk.nbIn;
-      if (!walk.isPreviousIn) walk.runStart = index;
-      walk.isPreviousIn = true;
-
-      // The relimiting support, the face it replaced, and the skin face.
-      const int relimiting = RelimitingIndexOf(*section);
-      ZIMTopRibSupport* relimitingSupport = section->GetSupp(relimiting);
-      if (!relimitingSupport->GetSuppCell()) ZIMQRXnull();
-      ZIMFace* face = FaceOf(relimitingSupport);
-      ZIMLoopExtension* extension = relimitingSupport->GetLoopExtension();
-      ZIMFace* replaced = relimitingSupport->GetOldSuppCell();
-      if (!replaced) replaced = face;
-      ZIMFace* skinFace = FaceOf(section->GetSupp(3 - relimiting));
-      walk.relimFace.Track(replaced);
-      walk.skinFace.Track(skinFace);
-
-      bool isMarked = false;
-      SupportRecord* record = nullptr;
-      if (face && extension)
-        record = &records.Of(extension, nullptr);
-      else if (face && filtersIsotopology && replaced)
-        record = &records.Of(nullptr, replaced);
-      walk.lastRecord = record;
-
-      // The border edge that the relimitation starts from on that support.
-      ZIMEdge* border = nullptr;
-      if (face) {
-        if (filtersIsotopology && replaced && skinFace && _CandidateFaces)
-          border = _CandidateFaces->GetUniqueBorderEdge(skinFace, replaced);
-        if (!border) {
-          if (const int position = _ComplementaryFaces.Locate(face); position != 0)
-            border = position <= _ComplementaryBorderEdges.Size() ? _ComplementaryBorderEdges[position] : nullptr;
-          else if (const int position = _RelimitingFaces.Locate(face); position != 0)
-            border = position <= _RelimitingBorderEdges.Size() ? _RelimitingBorderEdges[position] : nullptr;
-        }
-      }
-
-      if (border) {
-        walk.borderEdge.Track(border);
-        double distance = kNoDistance;
-        double secondDistance = kNoDistance;
-        if (section->EdgeMatching(border, distance, secondDistance)) {
-          walk.lastMatch = index;
-          if (record) record->RecordMatch(list, distance);
-          walk.candidateStart = walk.runStart;
-          if (distance < bestParameter) {
-            bestList = list;
-            bestParameter = distance;
-          }
-        } else if (section->EdgeMatchingTopo(border, relimiting, nullptr, nullptr, nullptr, nullptr, false) == 1) {
-          walk.lastMatch = index;
-          bestList = list;
-          walk.candidateStart = walk.runStart;
-        } else if (extension && locatesOnComplFaces && extension->GetNbComplFaces() > 1 &&
-                   extension->GetInitialLoop() && extension->GetInitialLoop()->Owns(border)) {
-          // Off the border on a complementary face that is not linked to it: such a list may not start here.
-          int count = 0;
-          for (int index2 = 1; index2 <= extension->GetNbComplFaces(); ++index2) {
-            ZIMComplFace* complement = extension->GetComplFace(index2);
-            ZIM_RETURN_IF_NULL(complement);
-            if (complement->GetComplementaryFace() != face) continue;
-            ++count;
-            if (!complement->IsLinkOnBorder()) isMarked = count == 1;
-          }
-        }
-
-        // A track on the border edge itself starts the ribbon there, alone.
-        ZIMListPtrZIMCell confusedCells;
-        if (section->IsInOrConfused(relimiting, &confusedCells, true) && relimiting <= confusedCells.Size() &&
-            confusedCells[relimiting] == border) {
-          walk.lastMatch = index;
-          starts[list] = ends[list] = index;
-          walk.candidateStart = walk.candidateEnd = index;
-          bestList = list;
-          isExact = true;
-        }
-        if (_CandidateFaces) walk.initialFace.Track(_CandidateFaces->GetInitialFace(border));
-      }
-
-      if (walk.nbIn == 1)
-        walk.isDisabled = isMarked;
-      else if (!isMarked)
-        walk.isDisabled = false;
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::PlaceRange(int iList) {
+  ZIMListPtrZIMTopRibNuplet& sections = creator._InitialNuplets.GetList(iList);
+  const int nbSections = sections.Size();
+  ListWalk walk;
+  bool isExact = false;
+  for (int index = 1; index <= nbSections && !isExact; ++index) {
+    ZIMTopRibNuplet* section = sections[index];
+    ZIM_RETURN_IF_NULL(section, false);
+    bool isIn = false;
+    if (!IsIn(section, isIn)) return false;
+    if (!isIn) {
+      if (walk.isPreviousIn && walk.candidateStart == walk.runStart) walk.candidateEnd = index - 1;
+      walk.isPreviousIn = false;
+      continue;
     }
+    if (!ReadInSection(iList, index, section, walk, isExact)) return false;
+  }
+  return CloseRange(iList, sections, walk);
+}
 
-    // Whether the faces the list runs between make a combination that the loop knows.
-    if (filtersIsotopology && walk.borderEdge.value && walk.relimFace.value && walk.skinFace.value &&
-        walk.initialFace.value && _CandidateFaces && walk.lastRecord && walk.lastRecord->face) {
-      const bool isGood =
-          _CandidateFaces->CheckIfGoodCombination(walk.initialFace.value, walk.skinFace.value, walk.relimFace.value);
-      walk.lastRecord->RecordCombination(list, isGood ? 1 : 0);
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::IsIn(ZIMTopRibNuplet* iSection, bool& oIsIn) const {
+  oIsIn = iSection->IsInOrConfused();
+  if (!oIsIn || !checksConfusion) return true;
+  const int relimiting = RelimitingIndexOf(*iSection);
+  ZIMCell* confused = nullptr;
+  if (iSection->GetSolType() != kSolIn && iSection->GetSolTypeOnSupport(3 - relimiting) == kSolIn &&
+      iSection->GetSolTypeOnSupport(relimiting) != kSolIn && iSection->IsConfused(relimiting, &confused)) {
+    ZIM_RETURN_IF_NULL(creator._CandidateFaces, false);
+    oIsIn = loopBorderEdges.Contains(confused);
+  }
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::ReadInSection(int iList, int iIndex, ZIMTopRibNuplet* iSection,
+                                                           ListWalk& ioWalk, bool& oIsExact) {
+  ++ioWalk.nbIn;
+  if (!ioWalk.isPreviousIn) ioWalk.runStart = iIndex;
+  ioWalk.isPreviousIn = true;
+
+  const InSection at = ReadSupports(iSection, ioWalk);
+  bool isMarked = false;
+  if (ZIMEdge* border = BorderEdgeOf(at))
+    if (!MatchBorder(iList, iIndex, at, border, ioWalk, isMarked, oIsExact)) return false;
+
+  if (ioWalk.nbIn == 1)
+    ioWalk.isDisabled = isMarked;
+  else if (!isMarked)
+    ioWalk.isDisabled = false;
+  return true;
+}
+
+InSection ZIMCreatRlmRibOnClosedRibbon::InRanges::ReadSupports(ZIMTopRibNuplet* iSection, ListWalk& ioWalk) {
+  InSection at;
+  at.section = iSection;
+  at.relimiting = RelimitingIndexOf(*iSection);
+  ZIMTopRibSupport* relimitingSupport = iSection->GetSupp(at.relimiting);
+  if (!relimitingSupport->GetSuppCell()) ZIMQRXnull();
+  at.face = FaceOf(relimitingSupport);
+  at.extension = relimitingSupport->GetLoopExtension();
+  at.replaced = relimitingSupport->GetOldSuppCell();
+  if (!at.replaced) at.replaced = at.face;
+  at.skinFace = FaceOf(iSection->GetSupp(3 - at.relimiting));
+  ioWalk.relimFace.Track(at.replaced);
+  ioWalk.skinFace.Track(at.skinFace);
+
+  if (at.face && at.extension)
+    at.record = &records.Of(at.extension, nullptr);
+  else if (at.face && filtersIsotopology && at.replaced)
+    at.record = &records.Of(nullptr, at.replaced);
+  ioWalk.lastRecord = at.record;
+  return at;
+}
+
+ZIMEdge* ZIMCreatRlmRibOnClosedRibbon::InRanges::BorderEdgeOf(const InSection& iAt) const {
+  if (!iAt.face) return nullptr;
+  ZIMEdge* border = nullptr;
+  if (filtersIsotopology && iAt.replaced && iAt.skinFace && creator._CandidateFaces)
+    border = creator._CandidateFaces->GetUniqueBorderEdge(iAt.skinFace, iAt.replaced);
+  if (border) return border;
+  if (const int position = creator._ComplementaryFaces.Locate(iAt.face); position != 0)
+    return position <= creator._ComplementaryBorderEdges.Size() ? creator._ComplementaryBorderEdges[position] : nullptr;
+  if (const int position = creator._RelimitingFaces.Locate(iAt.face); position != 0)
+    return position <= creator._RelimitingBorderEdges.Size() ? creator._RelimitingBorderEdges[position] : nullptr;
+  return nullptr;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::MatchBorder(int iList, int iIndex, const InSection& iAt, ZIMEdge* iBorder,
+                                                         ListWalk& ioWalk, bool& oIsMarked, bool& oIsExact) {
+  ZIMTopRibNuplet* section = iAt.section;
+  ioWalk.borderEdge.Track(iBorder);
+  double distance = kNoDistance;
+  double secondDistance = kNoDistance;
+  if (section->EdgeMatching(iBorder, distance, secondDistance)) {
+    ioWalk.lastMatch = iIndex;
+    if (iAt.record) iAt.record->RecordMatch(iList, distance);
+    ioWalk.candidateStart = ioWalk.runStart;
+    if (distance < bestParameter) {
+      bestList = iList;
+      bestParameter = distance;
     }
-    if (walk.isPreviousIn && walk.candidateStart == walk.runStart) walk.candidateEnd = nbSections;
-    if (walk.isDisabled) starts[list] = ends[list] = 0;
-    if (walk.lastMatch >= 1 && walk.lastMatch <= nbSections &&
-        (walk.lastMatch < starts[list] || walk.lastMatch > ends[list])) {
-      starts[list] = walk.candidateStart;
-      ends[list] = walk.candidateEnd;
-    }
-    bool isMoved = false;
-    if (!MoveRangeOnExtrapolationCells(sections, _DraftSupportIndex, _CandidateFaces, starts[list], ends[list],
-                                       isMoved))
-      return;
-    if (isMoved) bestList = list;
+  } else if (section->EdgeMatchingTopo(iBorder, iAt.relimiting, nullptr, nullptr, nullptr, nullptr, false) == 1) {
+    ioWalk.lastMatch = iIndex;
+    bestList = iList;
+    ioWalk.candidateStart = ioWalk.runStart;
+  } else if (iAt.extension && locatesOnComplFaces && iAt.extension->GetNbComplFaces() > 1 &&
+             iAt.extension->GetInitialLoop() && iAt.extension->GetInitialLoop()->Owns(iBorder)) {
+    if (!MarkOffBorder(iAt, oIsMarked)) return false;
   }
 
-  if (filtersByDistance &&
-      !FilterListsOnSameSupport(records.All(), _InitialNuplets, starts, ends, tolerance, filtersIsotopology))
-    return;
-
-  // The best list comes first.
-  if (bestList >= 2 && bestList <= nbLists) {
-    std::swap(_InitialNuplets.GetList(1), _InitialNuplets.GetList(bestList));
-    starts.Swap(1, bestList);
-    ends.Swap(1, bestList);
+  // A track on the border edge itself starts the ribbon there, alone.
+  ZIMListPtrZIMCell confusedCells;
+  if (section->IsInOrConfused(iAt.relimiting, &confusedCells, true) && iAt.relimiting <= confusedCells.Size() &&
+      confusedCells[iAt.relimiting] == iBorder) {
+    ioWalk.lastMatch = iIndex;
+    starts[iList] = ends[iList] = iIndex;
+    ioWalk.candidateStart = ioWalk.candidateEnd = iIndex;
+    bestList = iList;
+    oIsExact = true;
   }
+  if (creator._CandidateFaces) ioWalk.initialFace.Track(creator._CandidateFaces->GetInitialFace(iBorder));
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::MarkOffBorder(const InSection& iAt, bool& oIsMarked) const {
+  int count = 0;
+  for (int index = 1; index <= iAt.extension->GetNbComplFaces(); ++index) {
+    ZIMComplFace* complement = iAt.extension->GetComplFace(index);
+    ZIM_RETURN_IF_NULL(complement, false);
+    if (complement->GetComplementaryFace() != iAt.face) continue;
+    ++count;
+    if (!complement->IsLinkOnBorder()) oIsMarked = count == 1;
+  }
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::CloseRange(int iList, ZIMListPtrZIMTopRibNuplet& ioSections,
+                                                        const ListWalk& iWalk) {
+  const int nbSections = ioSections.Size();
+  // Whether the faces the list runs between make a combination that the loop knows.
+  if (filtersIsotopology && iWalk.borderEdge.value && iWalk.relimFace.value && iWalk.skinFace.value &&
+      iWalk.initialFace.value && creator._CandidateFaces && iWalk.lastRecord && iWalk.lastRecord->face) {
+    const bool isGood = creator._CandidateFaces->CheckIfGoodCombination(iWalk.initialFace.value, iWalk.skinFace.value,
+                                                                        iWalk.relimFace.value);
+    iWalk.lastRecord->RecordCombination(iList, isGood ? 1 : 0);
+  }
+  int candidateEnd = iWalk.candidateEnd;
+  if (iWalk.isPreviousIn && iWalk.candidateStart == iWalk.runStart) candidateEnd = nbSections;
+  if (iWalk.isDisabled) starts[iList] = ends[iList] = 0;
+  if (iWalk.lastMatch >= 1 && iWalk.lastMatch <= nbSections &&
+      (iWalk.lastMatch < starts[iList] || iWalk.lastMatch > ends[iList])) {
+    starts[iList] = iWalk.candidateStart;
+    ends[iList] = candidateEnd;
+  }
+  bool isMoved = false;
+  if (!MoveRangeOnExtrapolationCells(ioSections, creator._DraftSupportIndex, creator._CandidateFaces, starts[iList],
+                                     ends[iList], isMoved))
+    return false;
+  if (isMoved) bestList = iList;
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::InRanges::FilterOnSameSupport(double iTolerance) {
+  return !filtersByDistance ||
+         FilterListsOnSameSupport(records.All(), creator._InitialNuplets, starts, ends, iTolerance, filtersIsotopology);
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::InRanges::PutBestFirst() {
+  if (bestList < 2 || bestList > nbLists) return;
+  std::swap(creator._InitialNuplets.GetList(1), creator._InitialNuplets.GetList(bestList));
+  starts.Swap(1, bestList);
+  ends.Swap(1, bestList);
 }
 
 void ZIMCreatRlmRibOnClosedRibbon::SetNupletStatusIfConfused(int iListIndex) {

@@ -178,6 +178,8 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
  private:
   /// The worker of CreateSelfRelimRibs, in the file of the self-relimitation ribbons.
   class SelfRelimBuild;
+  /// The worker of IntersectRibs, in the file of the crossings.
+  class CrossingSearch;
 
   /// Makes the macro tool of the self-relimitation ribbons, on the skins of the two ribbons of the first crossing.
   void CreateMacroTool(ZIMRlmRib* iFirst, int iFirstSkin, ZIMRlmRib* iSecond, int iSecondSkin);

@@ -85,129 +85,180 @@ bool MakeConnexionContact(ZIMRlmRib* iRibbon, int iSide, ZIMSupContact& oContact
 
 }  // namespace
 
+/// One search of the crossings: the ribbons taken pair by pair, and the crossings that are to leave the lists at the
+/// end, whose pairs are exit contacts, or deleted.
+class ZIMSelfIntersect::CrossingSearch {
+ public:
+  CrossingSearch(ZIMSelfIntersect& ioOwner, int iMode, ZIMCrossingLists& ioCrossings)
+      : owner(ioOwner), relimitation(*ioOwner._BlendRlm), mode(iMode), crossings(ioCrossings) {}
+
+  /// Every ribbon against itself and each later one of its scar; false when a ribbon lacks its macro tool or
+  /// topological operator. The crossings left out go from the lists.
+  bool CrossAllRibbons();
+  /// The crossings that the local intersections hold are added to the lists, and to ioExtra when given.
+  bool AddLocalCrossings(ZIMContactPairs* ioExtra);
+  /// Every connexion of the relimitation is a place where the self-relimitation ribbons stop too.
+  bool StopAtConnexions();
+
+ private:
+  bool CrossRibbons(const CrossingOperand& iOne, const CrossingOperand& iTwo, bool iRemovesConfusions);
+  /// The crossings from iNbBefore on that a local intersection explains are no crossings: their vertex and the
+  /// overlaps at it go.
+  void DropLocallyExplained(const CrossingOperand& iOne, const CrossingOperand& iTwo, int iNbBefore,
+                            ZIMListPtrZIMEdge& ioConfusionEdges, ZIMTopologicalOperator& ioTopOperator);
+  /// The crossings from iNbBefore on become exit contacts of the self-relimitation macro tool, in both orders.
+  void MakeExitContacts(const CrossingOperand& iOne, const CrossingOperand& iTwo, int iNbBefore);
+
+  ZIMSelfIntersect& owner;
+  ZIMBlendRlm& relimitation;
+  int mode;
+  ZIMCrossingLists& crossings;
+  ZIMRawCollint leftOut;
+};
+
 bool ZIMSelfIntersect::IntersectRibs(int iMode, ZIMCrossingLists& ioCrossings, ZIMContactPairs* ioExtra) {
   ZIM_RETURN_IF_NULL(_BlendRlm, false);
-  const int nbRibbons = _BlendRlm->GetNumberOfRibs();
-  // Crossings to take out of the contact and index lists at the end; their pairs are exit contacts, or deleted.
-  ZIMRawCollint leftOut;
+  CrossingSearch search(*this, iMode, ioCrossings);
+  if (!search.CrossAllRibbons() || !search.AddLocalCrossings(ioExtra)) return false;
+  if (ioCrossings.pairs.IsEmpty()) return false;
+  if (!search.StopAtConnexions()) return false;
+  RemoveUselessExitContacts(ioCrossings);
+  return true;
+}
 
+bool ZIMSelfIntersect::CrossingSearch::CrossAllRibbons() {
+  const int nbRibbons = relimitation.GetNumberOfRibs();
   for (int first = 1; first <= nbRibbons; ++first) {
     CrossingOperand one;
-    if (!ReadOperand(*_BlendRlm, first, iMode, one)) return false;
+    if (!ReadOperand(relimitation, first, mode, one)) return false;
     const int scar = one.ribbon->GetNumScar();
     const bool removesConfusions = HasLevel(ZIMQRXVersionLevel_FilletFaceFace_RemoveConfusionsInSelfIntersection,
                                             one.macroTool->GetSoftwareConfiguration(), "IntersectRibs");
-    if (removesConfusions && GetTraceOption()) Trace("\nSelf-intersection NewConfusionTreatement");
+    if (removesConfusions && owner.GetTraceOption()) Trace("\nSelf-intersection NewConfusionTreatement");
 
     for (int second = first; second <= nbRibbons; ++second) {
       CrossingOperand two;
-      if (!ReadOperand(*_BlendRlm, second, iMode, two)) return false;
-      if (two.ribbon->GetNumScar() != scar || (iMode == 0 && scar == 0)) continue;
+      if (!ReadOperand(relimitation, second, mode, two)) return false;
+      if (two.ribbon->GetNumScar() != scar || (mode == 0 && scar == 0)) continue;
       if (one.first == 0 || one.last == 0 || two.first == 0 || two.last == 0) continue;
+      if (!CrossRibbons(one, two, removesConfusions)) return false;
+    }
+  }
+  RemovePositions(leftOut, crossings.pairs, crossings.indices1, crossings.indices2);
+  return true;
+}
 
-      // The two ribbons meet where their tracks on the relimiting supports cross.
-      ZIMIntersectRib intersector(one.ribbon, 0, one.first, one.last, 3 - one.skin, 0);
-      intersector.SetVsRib(two.ribbon, 0, two.first, two.last, 3 - two.skin, 0);
-      intersector.SetMacroTool(_MToolSelfRelim.get());
-      ZIMTopRib* relimited = one.ribbon->GetRibToRelimit();
-      if (relimited && relimited == two.ribbon->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);
-      if (removesConfusions) SetConfusionManagement(intersector);
+bool ZIMSelfIntersect::CrossingSearch::CrossRibbons(const CrossingOperand& iOne, const CrossingOperand& iTwo,
+                                                    bool iRemovesConfusions) {
+  // The two ribbons meet where their tracks on the relimiting supports cross.
+  ZIMIntersectRib intersector(iOne.ribbon, 0, iOne.first, iOne.last, 3 - iOne.skin, 0);
+  intersector.SetVsRib(iTwo.ribbon, 0, iTwo.first, iTwo.last, 3 - iTwo.skin, 0);
+  intersector.SetMacroTool(owner._MToolSelfRelim.get());
+  ZIMTopRib* relimited = iOne.ribbon->GetRibToRelimit();
+  if (relimited && relimited == iTwo.ribbon->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);
+  if (iRemovesConfusions) owner.SetConfusionManagement(intersector);
 
-      const int nbBefore = ioCrossings.pairs.Size();
-      intersector.Run(ioCrossings.pairs, ioCrossings.indices1, ioCrossings.indices2);
-      ZIMListPtrZIMEdge confusionEdges;
-      if (removesConfusions) {
-        CheckConfusionManagement(intersector, confusionEdges);
-      } else {
-        intersector.GetConfusionEdges(confusionEdges);
-      }
-      ZIMTopRibMacroTool* ribbonMacroTool = one.ribbon->GetMacroTool();
-      ZIM_RETURN_IF_NULL(ribbonMacroTool, false);
-      ZIMTopologicalOperator* topOperator = ribbonMacroTool->GetTopologicalOperator(nullptr, nullptr);
-      ZIM_RETURN_IF_NULL(topOperator, false);
+  const int nbBefore = crossings.pairs.Size();
+  intersector.Run(crossings.pairs, crossings.indices1, crossings.indices2);
+  ZIMListPtrZIMEdge confusionEdges;
+  if (iRemovesConfusions) {
+    owner.CheckConfusionManagement(intersector, confusionEdges);
+  } else {
+    intersector.GetConfusionEdges(confusionEdges);
+  }
+  ZIMTopRibMacroTool* ribbonMacroTool = iOne.ribbon->GetMacroTool();
+  ZIM_RETURN_IF_NULL(ribbonMacroTool, false);
+  ZIMTopologicalOperator* topOperator = ribbonMacroTool->GetTopologicalOperator(nullptr, nullptr);
+  ZIM_RETURN_IF_NULL(topOperator, false);
 
-      if (_LocalIntersections) {
-        // Crossings that a local intersection explains are no crossings: their vertex and overlaps go.
-        for (int position = nbBefore + 1; position <= ioCrossings.pairs.Size();) {
-          ZIMContactPair* pair = ioCrossings.pairs[position];
-          ZIMRibContactCouple couple(one.ribbon, two.ribbon, pair, ioCrossings.indices1[position],
-                                     ioCrossings.indices2[position]);
-          if (!_LocalIntersections->IsContactInvalid(&couple)) {
-            ++position;
-            continue;
-          }
-          if (ZIMVertex* vertex = (*pair)[0].GetEndVertex()) {
-            for (int edge = 1; edge <= confusionEdges.Size();) {
-              ZIMEdge* overlap = confusionEdges[edge];
-              if (!overlap || !vertex->IsOnBoundaryOf(overlap)) {
-                ++edge;
-                continue;
-              }
-              confusionEdges.RemovePosition(edge);
-              topOperator->DestroyEdge(overlap);
-            }
-            const auto bounds = [vertex](ZIMCell* iTrack) { return iTrack && vertex->IsOnBoundaryOf(iTrack); };
-            if (!bounds((*pair)[0].GetTrackCell()) && !bounds((*pair)[1].GetTrackCell()))
-              topOperator->DestroyVertex(vertex);
-          }
-          RemovePositions({position}, ioCrossings.pairs, ioCrossings.indices1, ioCrossings.indices2);
-          delete pair;
-        }
-      }
+  if (owner._LocalIntersections) DropLocallyExplained(iOne, iTwo, nbBefore, confusionEdges, *topOperator);
+  MakeExitContacts(iOne, iTwo, nbBefore);
+  return true;
+}
 
-      for (int position = nbBefore + 1; position <= ioCrossings.pairs.Size(); ++position) {
-        _BlendRlm->SetSplitSkinToRlm();
-        if (!_MToolSelfRelim) CreateMacroTool(one.ribbon, one.skin, two.ribbon, two.skin);
-        ZIMContactPair* pair = ioCrossings.pairs[position];
-        (*pair)[0].AddRefOnEndVertex(_MToolSelfRelim.get(), true);
-        if ((*pair)[1].GetEndVertex() != (*pair)[0].GetEndVertex())
-          (*pair)[1].AddRefOnEndVertex(_MToolSelfRelim.get(), true);
-        // The same crossing seen from the second ribbon stops the self-relimitation ribbons too.
-        auto mirror = std::make_unique<ZIMContactPair>(ZIMContactPair{(*pair)[1], (*pair)[0]});
-        if (!_MToolSelfRelim->SetExitContact(std::unique_ptr<ZIMContactPair>(pair))) {
-          // Refused, and deleted: the crossing is in no list, and later intersectors must not read the pair.
-          ioCrossings.pairs[position] = nullptr;
-          leftOut.Append(position);
+void ZIMSelfIntersect::CrossingSearch::DropLocallyExplained(const CrossingOperand& iOne, const CrossingOperand& iTwo,
+                                                            int iNbBefore, ZIMListPtrZIMEdge& ioConfusionEdges,
+                                                            ZIMTopologicalOperator& ioTopOperator) {
+  for (int position = iNbBefore + 1; position <= crossings.pairs.Size();) {
+    ZIMContactPair* pair = crossings.pairs[position];
+    ZIMRibContactCouple couple(iOne.ribbon, iTwo.ribbon, pair, crossings.indices1[position],
+                               crossings.indices2[position]);
+    if (!owner._LocalIntersections->IsContactInvalid(&couple)) {
+      ++position;
+      continue;
+    }
+    if (ZIMVertex* vertex = (*pair)[0].GetEndVertex()) {
+      for (int edge = 1; edge <= ioConfusionEdges.Size();) {
+        ZIMEdge* overlap = ioConfusionEdges[edge];
+        if (!overlap || !vertex->IsOnBoundaryOf(overlap)) {
+          ++edge;
           continue;
         }
-        _MToolSelfRelim->SetExitContact(std::move(mirror));
-        if ((*pair)[0].GetBaseCell() == (*pair)[1].GetBaseCell()) {
-          ioCrossings.ribs1.Append(one.ribbon);
-          ioCrossings.ribs2.Append(two.ribbon);
-        } else {
-          leftOut.Append(position);
-        }
+        ioConfusionEdges.RemovePosition(edge);
+        ioTopOperator.DestroyEdge(overlap);
       }
+      const auto bounds = [vertex](ZIMCell* iTrack) { return iTrack && vertex->IsOnBoundaryOf(iTrack); };
+      if (!bounds((*pair)[0].GetTrackCell()) && !bounds((*pair)[1].GetTrackCell())) ioTopOperator.DestroyVertex(vertex);
+    }
+    RemovePositions({position}, crossings.pairs, crossings.indices1, crossings.indices2);
+    delete pair;
+  }
+}
+
+void ZIMSelfIntersect::CrossingSearch::MakeExitContacts(const CrossingOperand& iOne, const CrossingOperand& iTwo,
+                                                        int iNbBefore) {
+  std::unique_ptr<ZIMRlmMacroTool>& selfRelimitation = owner._MToolSelfRelim;
+  for (int position = iNbBefore + 1; position <= crossings.pairs.Size(); ++position) {
+    relimitation.SetSplitSkinToRlm();
+    if (!selfRelimitation) owner.CreateMacroTool(iOne.ribbon, iOne.skin, iTwo.ribbon, iTwo.skin);
+    ZIMContactPair* pair = crossings.pairs[position];
+    (*pair)[0].AddRefOnEndVertex(selfRelimitation.get(), true);
+    if ((*pair)[1].GetEndVertex() != (*pair)[0].GetEndVertex())
+      (*pair)[1].AddRefOnEndVertex(selfRelimitation.get(), true);
+    // The same crossing seen from the second ribbon stops the self-relimitation ribbons too.
+    auto mirror = std::make_unique<ZIMContactPair>(ZIMContactPair{(*pair)[1], (*pair)[0]});
+    if (!selfRelimitation->SetExitContact(std::unique_ptr<ZIMContactPair>(pair))) {
+      // Refused, and deleted: the crossing is in no list, and later intersectors must not read the pair.
+      crossings.pairs[position] = nullptr;
+      leftOut.Append(position);
+      continue;
+    }
+    selfRelimitation->SetExitContact(std::move(mirror));
+    if ((*pair)[0].GetBaseCell() == (*pair)[1].GetBaseCell()) {
+      crossings.ribs1.Append(iOne.ribbon);
+      crossings.ribs2.Append(iTwo.ribbon);
+    } else {
+      leftOut.Append(position);
     }
   }
-  RemovePositions(leftOut, ioCrossings.pairs, ioCrossings.indices1, ioCrossings.indices2);
+}
 
-  if (_LocalIntersections) {
-    ZIMListPtrZIMRibContactCouple couples;
-    _LocalIntersections->GetCouples(couples);
-    for (ZIMRibContactCouple* couple : couples) {
-      ZIM_RETURN_IF_NULL(couple, false);
-      const int position = couple->FillInContactArrays(ioCrossings, _MToolSelfRelim.get());
-      if (ioExtra && position != 0) ioExtra->Append(ioCrossings.pairs[position]);
-    }
+bool ZIMSelfIntersect::CrossingSearch::AddLocalCrossings(ZIMContactPairs* ioExtra) {
+  if (!owner._LocalIntersections) return true;
+  ZIMListPtrZIMRibContactCouple couples;
+  owner._LocalIntersections->GetCouples(couples);
+  for (ZIMRibContactCouple* couple : couples) {
+    ZIM_RETURN_IF_NULL(couple, false);
+    const int position = couple->FillInContactArrays(crossings, owner._MToolSelfRelim.get());
+    if (ioExtra && position != 0) ioExtra->Append(crossings.pairs[position]);
   }
-  if (ioCrossings.pairs.IsEmpty()) return false;
+  return true;
+}
 
-  // Every connexion of the relimitation is a place where the self-relimitation ribbons stop too.
-  for (int connexion = 1; connexion <= _BlendRlm->GetNbConnexion(); ++connexion) {
+bool ZIMSelfIntersect::CrossingSearch::StopAtConnexions() {
+  for (int connexion = 1; connexion <= relimitation.GetNbConnexion(); ++connexion) {
     ZIMRlmRib* ending = nullptr;
     ZIMRlmRib* starting = nullptr;
-    _BlendRlm->GetConnexion(connexion, ending, starting);
+    relimitation.GetConnexion(connexion, ending, starting);
     auto pair = std::make_unique<ZIMContactPair>(2);
     if (!MakeConnexionContact(ending, kAtEnd, (*pair)[0]) || !MakeConnexionContact(starting, kAtStart, (*pair)[1]))
       return false;
-    ZIM_RETURN_IF_NULL(_MToolSelfRelim, false);
-    (*pair)[0].AddRefOnEndVertex(_MToolSelfRelim.get(), true);
+    ZIM_RETURN_IF_NULL(owner._MToolSelfRelim, false);
+    (*pair)[0].AddRefOnEndVertex(owner._MToolSelfRelim.get(), true);
     if ((*pair)[1].GetEndVertex() != (*pair)[0].GetEndVertex())
-      (*pair)[1].AddRefOnEndVertex(_MToolSelfRelim.get(), true);
-    _MToolSelfRelim->SetExitContact(std::move(pair));
+      (*pair)[1].AddRefOnEndVertex(owner._MToolSelfRelim.get(), true);
+    owner._MToolSelfRelim->SetExitContact(std::move(pair));
   }
-  RemoveUselessExitContacts(ioCrossings);
   return true;
 }
 
