@@ -215,6 +215,9 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   ZIMTopRibUnTwistVFill& FillOf(int iZone);
   /// The rolling support at the other end from the zone's kind.
   int OtherSupport(int iZone);
+  /// The extended zone ioZone takes in the adjacent zones that it now touches, over and over, while they are untwisted
+  /// or, from smoothing, have their crossing inside it; ioZone follows the zone's new number.
+  void MergeWithAdjacentZones(int& ioZone, bool iFromSmoothing);
 
   // The passes of IntersectTracks, on a zone of kind iKind that has no crossing yet.
   /// A crossing of the zone's own folded track; from a level on, two consecutive zones of one kind whose crossings

@@ -211,7 +211,21 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   /// A filling surface bounded by the side edges and the fill edges; true on success.
   bool FillZone();
+  /// A fillet ribbon rolling on the two border faces from the start vertices, which must end at the zone's contacts,
+  /// or pointed without them; true on success, else the failure type says why.
   bool RunReconfigRib();
+  // The steps of RunReconfigRib.
+  struct ReconfigSupports;
+  /// The side of each border face that the ball lies on, and whether the supports are swapped.
+  void OrientBorders(ZIMSoftwareConfiguration* iConfig);
+  void PlaceRollingSupports(ReconfigSupports& ioSupports);
+  /// The constant or variable macro tool of the reconfigured ribbon, with its exits and splitting edges.
+  std::unique_ptr<ZIMBlendMacroTool> MakeReconfigMacroTool(ZIMSoftwareConfiguration* iConfig, bool iVariable,
+                                                           ZIMBlendMacroTool& iTwisted, ReconfigSupports& ioSupports);
+  /// The first section and the propagation forward; false when either fails.
+  bool PropagateReconfigRib(ZIMBlendMacroTool& ioTool, const ReconfigSupports& iSupports);
+  /// Whether the ribbon is untwisted and ends where it must; else the failure type is set.
+  bool ReachesExpectedEnd();
   bool CheckReconfigRibInit();
   bool ComputeVariableRadiusSpine();
   void CleanVariableRadiusData();

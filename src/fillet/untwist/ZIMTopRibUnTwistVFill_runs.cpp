@@ -198,10 +198,8 @@ bool ZIMTopRibUnTwistVFill::ComputeVariableRadiusSpine() {
 
 // ---- Reconfigured ribbon
 
-namespace {
-
 /// What the reconfigured ribbon is made of: one entry per support of its macro tool.
-struct ReconfigSupports {
+struct ZIMTopRibUnTwistVFill::ReconfigSupports {
   std::vector<ZIMRibSupportInit> inits;
   ZIMListPtrZIMBody bodies;
   ZIMListPtrZIMDomain domains;
@@ -213,8 +211,6 @@ struct ReconfigSupports {
         exits(static_cast<std::size_t>(iNbSupports)) {}
 };
 
-}  // namespace
-
 bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool && _CreationBody && _Factory, false);
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
@@ -224,12 +220,33 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
       _FailureType = kReconfigFilletCouldNotRun;
       return false;
     }
+  OrientBorders(config);
 
-  // The sides of the borders, from the normals of the border faces' surfaces at the start vertices: the ball lies on
-  // the side of each surface that faces the other border, and the face's orientation turns that into the support's.
+  // The supports: side k rolls at _ReconfigPos[k], or at the other position when swapped.
+  const bool variable = _VariableRadius && _SpineEdge && _SpineWire;
+  _ReconfigPos = {1, variable ? 3 : 2};
+  _ReconfigGuidePos = 2;
+  ReconfigSupports supports(variable ? 3 : 2);
+  PlaceRollingSupports(supports);
+  std::unique_ptr<ZIMBlendMacroTool> macroTool = MakeReconfigMacroTool(config, variable, *twistedMacroTool, supports);
+  ZIMBlendMacroTool* tool = macroTool.get();
+  _ReconfigMacroTool = std::move(macroTool);
+
+  _ReconfigRib =
+      std::make_unique<ZIMBlendRib>(tool, ZIMBody::ZIMPropagationTypePr3::kTangency, ZIMTopRibPropagation::kNormal);
+  if (!PropagateReconfigRib(*tool, supports) || !ReachesExpectedEnd()) return false;
+  _ReconfigRib->RemoveUnusedNuplets(0, true, true);
+  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Reconfig Rib successfully reached targetted exit.");
+  _FailureType = kSuccess;
+  return true;
+}
+
+void ZIMTopRibUnTwistVFill::OrientBorders(ZIMSoftwareConfiguration* iConfig) {
+  // From the normals of the border faces' surfaces at the start vertices: the ball lies on the side of each surface
+  // that faces the other border, and the face's orientation turns that into the support's.
   std::array<ZIMMathVector, kSides> normals;
   for (int side = 0; side < kSides; ++side) {
-    if (!EvalFaceAtVertex(config, _BorderFaceOfBlend[side], _BorderEdge[side], _StartVertex[side], nullptr,
+    if (!EvalFaceAtVertex(iConfig, _BorderFaceOfBlend[side], _BorderEdge[side], _StartVertex[side], nullptr,
                           &normals[side]))
       ThrowInternalError(kCodeMissingCurve);
     normals[side] = _BorderFaceOfBlend[side]->GetOrientation() * normals[side];
@@ -241,16 +258,12 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
   _Swapped =
       _NormalSign[ahead] * Dot(Cross(_BorderPoint[other] - _BorderPoint[ahead], normals[ahead]), _SpineDirection) > 0;
   if (ahead == 1) _Swapped = !_Swapped;
+}
 
-  // The supports: side k rolls at _ReconfigPos[k], or at the other position when swapped.
-  const bool variable = _VariableRadius && _SpineEdge && _SpineWire;
-  const int nbSupports = variable ? 3 : 2;
-  _ReconfigPos = {1, variable ? 3 : 2};
-  _ReconfigGuidePos = 2;
-  ReconfigSupports supports(nbSupports);
+void ZIMTopRibUnTwistVFill::PlaceRollingSupports(ReconfigSupports& ioSupports) {
   for (int side = 0; side < kSides; ++side) {
     const int position = _ReconfigPos[_Swapped ? 1 - side : side];
-    ZIMRibSupportInit& init = supports.inits[static_cast<std::size_t>(position - 1)];
+    ZIMRibSupportInit& init = ioSupports.inits[static_cast<std::size_t>(position - 1)];
     init.supportType = kSupportRolling;
     init.solType = kSolIn;
     init.orientation = _BorderFaceOfBlend[side]->GetOrientation() * _NormalSign[side];
@@ -258,60 +271,65 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
     init.contactType = kStartOnBorder;
     init.endVertex = _StartVertex[side];
     init.linkCell = _BorderEdge[side];
-    supports.bodies[position] = _CreationBody;
-    supports.domains[position] = _BorderDomain[side];
+    ioSupports.bodies[position] = _CreationBody;
+    ioSupports.domains[position] = _BorderDomain[side];
   }
+}
 
+std::unique_ptr<ZIMBlendMacroTool> ZIMTopRibUnTwistVFill::MakeReconfigMacroTool(ZIMSoftwareConfiguration* iConfig,
+                                                                                bool iVariable,
+                                                                                ZIMBlendMacroTool& iTwisted,
+                                                                                ReconfigSupports& ioSupports) {
   std::unique_ptr<ZIMBlendMacroTool> macroTool;
-  if (!variable) {
-    auto constant = std::make_unique<FilCstMacroTool>(config);
-    constant->Set(_Radius, ZIMFilletRadiusType::kRadius, _CreationBody, &supports.bodies, &supports.domains, nullptr,
-                  nullptr);
+  if (!iVariable) {
+    auto constant = std::make_unique<FilCstMacroTool>(iConfig);
+    constant->Set(_Radius, ZIMFilletRadiusType::kRadius, _CreationBody, &ioSupports.bodies, &ioSupports.domains,
+                  nullptr, nullptr);
     macroTool = std::move(constant);
   } else {
+    // The spine guides the ball, and its law gives the radius.
     ZIMVertex* spineStart = _SpineEdge->GetStartVertex();
-    ZIMRibSupportInit& guide = supports.inits[static_cast<std::size_t>(_ReconfigGuidePos - 1)];
+    ZIMRibSupportInit& guide = ioSupports.inits[static_cast<std::size_t>(_ReconfigGuidePos - 1)];
     guide.supportType = kSupportGuide;
     guide.solType = kSolIn;
     guide.cell = _SpineEdge;
     guide.endVertex = spineStart;
     guide.trackCell = _SpineEdge;
     guide.contactType = spineStart ? kStartOnBorder : kStartFree;
-    supports.bodies[_ReconfigGuidePos] = _CreationBody;
-    supports.domains[_ReconfigGuidePos] = _SpineWire;
+    ioSupports.bodies[_ReconfigGuidePos] = _CreationBody;
+    ioSupports.domains[_ReconfigGuidePos] = _SpineWire;
     auto varying =
-        std::make_unique<FilVarMacroTool>(config, 3, _SpineRibbon.get(), ZIMFilletRadiusType::kRadius, _CreationBody,
-                                          &supports.bodies, &supports.domains, nullptr, nullptr);
-    varying->SetContinuityMode(twistedMacroTool->GetContinuityMode());
+        std::make_unique<FilVarMacroTool>(iConfig, 3, _SpineRibbon.get(), ZIMFilletRadiusType::kRadius, _CreationBody,
+                                          &ioSupports.bodies, &ioSupports.domains, nullptr, nullptr);
+    varying->SetContinuityMode(iTwisted.GetContinuityMode());
     varying->SetPosRolling(1, _ReconfigPos[0]);
     varying->SetPosRolling(2, _ReconfigPos[1]);
     varying->SetPosGuide(1, _ReconfigGuidePos);
     // The guide ends where the zone's contacts are, at the spine's far end.
-    supports.exits[static_cast<std::size_t>(_ReconfigGuidePos - 1)] =
+    ioSupports.exits[static_cast<std::size_t>(_ReconfigGuidePos - 1)] =
         ZIMSupContact(_SpineEdge->GetEndVertex(), nullptr, _SpineEdge, _SpineEdge, kStartOnBorder);
     macroTool = std::move(varying);
   }
   if (_Contacts) {
-    supports.exits[static_cast<std::size_t>(_ReconfigPos[0] - 1)] = _Contacts[_Swapped ? 1 : 0];
-    supports.exits[static_cast<std::size_t>(_ReconfigPos[1] - 1)] = _Contacts[_Swapped ? 0 : 1];
-    macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(supports.exits));
+    ioSupports.exits[static_cast<std::size_t>(_ReconfigPos[0] - 1)] = _Contacts[_Swapped ? 1 : 0];
+    ioSupports.exits[static_cast<std::size_t>(_ReconfigPos[1] - 1)] = _Contacts[_Swapped ? 0 : 1];
+    macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(ioSupports.exits));
   }
   if (!_Synchronous) {
     for (int index = 1; index <= _SplittingEdges.Size(); ++index)
       macroTool->AddSplittingEdge(_SplittingFaces[index], _SplittingEdges[index],
                                   static_cast<short>(_SplittingSides[index]), false);
-    macroTool->SetAdditionalDomain(_ReconfigPos[_Swapped ? ahead : 1 - ahead], _Shell);
+    macroTool->SetAdditionalDomain(_ReconfigPos[_Swapped ? _SideAhead : 1 - _SideAhead], _Shell);
   }
-  ZIMBlendMacroTool* tool = macroTool.get();
-  _ReconfigMacroTool = std::move(macroTool);
+  return macroTool;
+}
 
-  _ReconfigRib =
-      std::make_unique<ZIMBlendRib>(tool, ZIMBody::ZIMPropagationTypePr3::kTangency, ZIMTopRibPropagation::kNormal);
+bool ZIMTopRibUnTwistVFill::PropagateReconfigRib(ZIMBlendMacroTool& ioTool, const ReconfigSupports& iSupports) {
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Initialization of Reconfig Rib...");
   try {
-    if (!_ReconfigRib->MakeAndAddNupletWithInits(kForward, supports.inits, nullptr, false)) {
+    if (!_ReconfigRib->MakeAndAddNupletWithInits(kForward, iSupports.inits, nullptr, false)) {
       if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Initialization of Reconfig Rib failed.");
-      if (!_Synchronous) tool->CleanSplittingEdge();
+      if (!_Synchronous) ioTool.CleanSplittingEdge();
       _FailureType = kReconfigFilletCouldNotRun;
       return false;
     }
@@ -322,12 +340,15 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
     if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Propagation of Reconfig Rib has been successfull.");
   } catch (const ZIMError& error) {
     if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Reconfig Rib failed. Returned exception: ", error.GetMessage());
-    if (!_Synchronous) tool->CleanSplittingEdge();
+    if (!_Synchronous) ioTool.CleanSplittingEdge();
     _FailureType = kReconfigFilletCouldNotRun;
     return false;
   }
-  if (!_Synchronous) tool->CleanSplittingEdge();
+  if (!_Synchronous) ioTool.CleanSplittingEdge();
+  return true;
+}
 
+bool ZIMTopRibUnTwistVFill::ReachesExpectedEnd() {
   if (_ReconfigRib->CheckIfTwisted()) {
     if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Reconfig Rib is twisted.");
     _FailureType = kReconfigFilletIsTwisted;
@@ -345,17 +366,14 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
       _FailureType = kReconfigFilletIsNotPointed;
       return false;
     }
-  } else {
-    for (int side = 0; side < kSides; ++side)
-      if (_Contacts[side].GetEndVertex() != ends[_Swapped ? 1 - side : side]) {
-        DebugStop(kTracksChannel, "Exit not matched", ends[0], ends[1]);
-        _FailureType = kReconfigFilletDoesNotMatchExpectedEnd;
-        return false;
-      }
+    return true;
   }
-  _ReconfigRib->RemoveUnusedNuplets(0, true, true);
-  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Reconfig Rib successfully reached targetted exit.");
-  _FailureType = kSuccess;
+  for (int side = 0; side < kSides; ++side)
+    if (_Contacts[side].GetEndVertex() != ends[_Swapped ? 1 - side : side]) {
+      DebugStop(kTracksChannel, "Exit not matched", ends[0], ends[1]);
+      _FailureType = kReconfigFilletDoesNotMatchExpectedEnd;
+      return false;
+    }
   return true;
 }
 

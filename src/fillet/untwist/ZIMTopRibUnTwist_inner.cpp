@@ -82,6 +82,13 @@ struct EnteredLimits {
 };
 
 /// The work of one extension.
+/// Where an inner twist's extension ends on each side: the section, the parameter on its track and the support.
+struct ExtensionEnds {
+  int sections[2] = {0, 0};
+  ZIMCrvParam params[2];
+  int supports[2] = {0, 0};
+};
+
 struct InnerTwistExtension {
   ZIMTopRibUnTwist& untwist;
   ZIMBlendRib* rib;
@@ -115,6 +122,21 @@ struct InnerTwistExtension {
   void CollectFaces();
   void CollectSideFaces(int iSide);
   double ComputeLength(bool iIntersectionTried) const;
+
+  /// The free ranges, the sound part and the ring shared; whether the shells around the zone are to be intersected.
+  bool Prepare();
+  /// The angle between the shells on the two sides: from their intersection when tried, else, under the local
+  /// treatment, from the sides' directions. False when there is none.
+  bool FindAngle(bool iTried, double& oAngle);
+  bool IntersectSideShells(double& oAngle);
+  /// The length that each side is extended by, for the angle between the shells.
+  double ExtensionLength(bool iTried, double iAngle) const;
+  /// Where the extension ends on each side; a side without faces gives no end and stays as it is.
+  ExtensionEnds ComputeEnds(double iLength);
+  /// The faces of the sections of the extended zone go.
+  void RemoveZoneFaces();
+  /// Under the local treatment: the former end sections, unless on a keep-edge, are simplified toward the outside.
+  void SimplifyFormerEnds(ZIMTopRibNuplet* iFormerFirst, ZIMTopRibNuplet* iFormerLast);
 };
 
 /// The free ranges around the zone; false when they are empty.
@@ -331,122 +353,127 @@ double InnerTwistExtension::ComputeLength(bool /*iIntersectionTried*/) const {
   return length;
 }
 
+bool InnerTwistExtension::Prepare() {
+  const bool ok = ComputeRanges();
+  if (ok && (fromSmoothing || macroTool->GetBlendType() == kBothSidesDraftBlend)) WalkSoundPart();
+  if (!ok)
+    for (int side = 0; side < 2; ++side)
+      if (lows[side] < 1 || highs[side] < 1) Deactivate(side);
+  if (fromSmoothing) return false;
+  return ok && IsClosed() ? ShareTheRing() : true;
+}
+
+bool InnerTwistExtension::FindAngle(bool iTried, double& oAngle) {
+  CollectFaces();
+  const bool found = iTried && IntersectSideShells(oAngle);
+  if (found || !local) return found;
+  const bool noLimit = lows[0] == 0 || highs[0] == 0 || lows[1] == 0 || highs[1] == 0;
+  if (noLimit || !sides[0].direction || !sides[1].direction)
+    oAngle = kNoFaceAngle;
+  else
+    oAngle = std::numbers::pi - std::acos(std::clamp(Dot(*sides[0].direction, *sides[1].direction), -1.0, 1.0));
+  return true;
+}
+
+bool InnerTwistExtension::IntersectSideShells(double& oAngle) {
+  ZIMListPtrZIMFace faces[2] = {sides[0].faces, sides[1].faces};
+  std::vector<ZIMSurLimits*> limits[2] = {sides[0].limits, sides[1].limits};
+  const bool found = untwist.IntersectShell(faces, limits, oAngle);
+  // The limits that the intersection narrowed are owned here.
+  for (int side = 0; side < 2; ++side) {
+    for (std::size_t pos = 0; pos < limits[side].size(); ++pos) {
+      if (limits[side][pos] == sides[side].limits[pos]) continue;
+      ownedLimits.emplace_back(limits[side][pos]);
+      sides[side].limits[pos] = limits[side][pos];
+    }
+  }
+  return found;
+}
+
+double InnerTwistExtension::ExtensionLength(bool iTried, double iAngle) const {
+  const double size = ComputeLength(iTried);
+  const double length = size / std::tan(iAngle / 2);
+  if (local && length < size) return iTried ? size : 2 * length + size;
+  return length;
+}
+
+ExtensionEnds InnerTwistExtension::ComputeEnds(double iLength) {
+  ExtensionEnds ends;
+  double lengths[2] = {iLength, iLength};
+  for (int side = 0; side < 2; ++side) {
+    if (!active[side]) continue;
+    SideFaces& faces = sides[side];
+    untwist.ComputeInnerTwistBackSpace(side == 0 ? kBackward : kForward, faces.faces, faces.firstBorders,
+                                       faces.secondBorders, faces.firstNuplets, faces.lastNuplets, faces.limits,
+                                       lengths[side], ends.sections[side], ends.params[side], ends.supports[side]);
+    if (side == 0 && !local) lengths[1] += lengths[0];
+    if (ends.sections[side] == 0) active[side] = false;
+  }
+  return ends;
+}
+
+void InnerTwistExtension::RemoveZoneFaces() {
+  for (int index = Data().first; index > 0;) {
+    rib->RemoveFaces(index, journal, 0);
+    if (index == Data().last) break;
+    index = Next(kForward, index);
+  }
+}
+
+void InnerTwistExtension::SimplifyFormerEnds(ZIMTopRibNuplet* iFormerFirst, ZIMTopRibNuplet* iFormerLast) {
+  const bool newDetection =
+      HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config, "ZIMTopRibUnTwist::ExtendInnerTwist");
+  for (int side = 0; side < 2; ++side) {
+    if (!active[side]) continue;
+    ZIMTopRibNuplet* former = side == 0 ? iFormerFirst : iFormerLast;
+    const int index = former ? rib->GetNupletIndex(former) : 0;
+    auto* section = dynamic_cast<ZIMBlendNuplet*>(former);
+    if (index <= 0 || !section || section->IsOnKeepEdge()) continue;
+    const int dir = side == 0 ? kBackward : kForward;
+    if (newDetection) {
+      const int neighbour = Next(dir, index);
+      if (neighbour > 0 && (neighbour < Data().first || neighbour > Data().last))
+        rib->SplitTrackOnNuplet(dir, neighbour, true, true, nullptr);
+    }
+    untwist.SimplifyNuplet(index, dir, journal);
+  }
+}
+
 }  // namespace
 
 void ZIMTopRibUnTwist::ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal, bool iFromSmoothing) {
   ZIM_RETURN_IF_NULL(_Rib);
   ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const char* label = "ZIMTopRibUnTwist::ExtendInnerTwist";
   InnerTwistExtension work{*this,  _Rib,   macroTool,    _Config, iJournal, iFromSmoothing, ioZone,
                            {0, 0}, {0, 0}, {true, true}, {},      {},       false};
-  work.local = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, _Config, label);
+  work.local = HasLevel(ZIMQRXVersionLevel_Fillet_LocalInnerTwist, _Config, "ZIMTopRibUnTwist::ExtendInnerTwist");
 
-  const bool ok = work.ComputeRanges();
-  if (ok && (iFromSmoothing || macroTool->GetBlendType() == kBothSidesDraftBlend)) work.WalkSoundPart();
-  if (!ok)
-    for (int side = 0; side < 2; ++side)
-      if (work.lows[side] < 1 || work.highs[side] < 1) work.Deactivate(side);
-  bool tried = true;
-  if (iFromSmoothing)
-    tried = false;
-  else if (ok && work.IsClosed())
-    tried = work.ShareTheRing();
-
+  const bool tried = work.Prepare();
   double angle = 0;
-  bool found = false;
-  {
-    work.CollectFaces();
-    if (tried) {
-      ZIMListPtrZIMFace faces[2] = {work.sides[0].faces, work.sides[1].faces};
-      std::vector<ZIMSurLimits*> limits[2] = {work.sides[0].limits, work.sides[1].limits};
-      found = IntersectShell(faces, limits, angle);
-      // The limits that the intersection narrowed are owned here.
-      for (int side = 0; side < 2; ++side) {
-        for (std::size_t pos = 0; pos < limits[side].size(); ++pos) {
-          if (limits[side][pos] == work.sides[side].limits[pos]) continue;
-          work.ownedLimits.emplace_back(limits[side][pos]);
-          work.sides[side].limits[pos] = limits[side][pos];
-        }
-      }
-    }
-  }
-  if (!found && work.local) {
-    found = true;
-    const bool noLimit = work.lows[0] == 0 || work.highs[0] == 0 || work.lows[1] == 0 || work.highs[1] == 0;
-    if (noLimit || !work.sides[0].direction || !work.sides[1].direction)
-      angle = kNoFaceAngle;
-    else
-      angle =
-          std::numbers::pi - std::acos(std::clamp(Dot(*work.sides[0].direction, *work.sides[1].direction), -1.0, 1.0));
-  }
-  if (!found) return;
-
-  const double size = work.ComputeLength(tried);
-  double length = size / std::tan(angle / 2);
-  if (work.local && length < size) length = tried ? size : 2 * length + size;
-
-  // Where the extension ends on each side.
-  int sections[2] = {0, 0};
-  ZIMCrvParam params[2];
-  int supports[2] = {0, 0};
-  double lengths[2] = {length, length};
-  for (int side = 0; side < 2; ++side) {
-    if (!work.active[side]) continue;
-    SideFaces& faces = work.sides[side];
-    ComputeInnerTwistBackSpace(side == 0 ? kBackward : kForward, faces.faces, faces.firstBorders, faces.secondBorders,
-                               faces.firstNuplets, faces.lastNuplets, faces.limits, lengths[side], sections[side],
-                               params[side], supports[side]);
-    if (side == 0 && !work.local) lengths[1] += lengths[0];
-    // A side without faces gives no end: it stays as it is.
-    if (sections[side] == 0) work.active[side] = false;
-  }
+  if (!work.FindAngle(tried, angle)) return;
+  ExtensionEnds ends = work.ComputeEnds(work.ExtensionLength(tried, angle));
 
   // The split: the zone then runs from after side 0's section to side 1's section.
-  Zone& data = At(ioZone);
-  const int formerFirst = data.first, formerLast = data.last;
-  ZIMTopRibNuplet* formerFirstSection = _Rib->HasIndex(formerFirst) ? _Rib->GetNuplet(formerFirst) : nullptr;
-  ZIMTopRibNuplet* formerLastSection = _Rib->HasIndex(formerLast) ? _Rib->GetNuplet(formerLast) : nullptr;
+  const Zone& former = At(ioZone);
+  ZIMTopRibNuplet* formerFirst = _Rib->HasIndex(former.first) ? _Rib->GetNuplet(former.first) : nullptr;
+  ZIMTopRibNuplet* formerLast = _Rib->HasIndex(former.last) ? _Rib->GetNuplet(former.last) : nullptr;
   for (int side = 0; side < 2; ++side) {
     if (!work.active[side]) continue;
-    const bool split = SplitNuplet(sections[side], params[side], supports[side], iJournal, false);
-    if (split && side == 0 && sections[0] < sections[1]) ++sections[1];
+    const bool split = SplitNuplet(ends.sections[side], ends.params[side], ends.supports[side], iJournal, false);
+    if (split && side == 0 && ends.sections[0] < ends.sections[1]) ++ends.sections[1];
     Zone& current = At(ioZone);
     if (side == 0)
-      current.first = split ? sections[0] + 1 : sections[0];
+      current.first = split ? ends.sections[0] + 1 : ends.sections[0];
     else
-      current.last = sections[1];
+      current.last = ends.sections[1];
   }
-  {
-    const Zone& current = At(ioZone);
-    for (int index = current.first; index > 0;) {
-      _Rib->RemoveFaces(index, iJournal, 0);
-      if (index == current.last) break;
-      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
-    }
-  }
+  work.RemoveZoneFaces();
+  if (work.local) work.SimplifyFormerEnds(formerFirst, formerLast);
+  MergeWithAdjacentZones(ioZone, iFromSmoothing);
+}
 
-  if (work.local) {
-    const bool newDetection =
-        HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, _Config, "ZIMTopRibUnTwist::ExtendInnerTwist");
-    for (int side = 0; side < 2; ++side) {
-      if (!work.active[side]) continue;
-      ZIMTopRibNuplet* former = side == 0 ? formerFirstSection : formerLastSection;
-      const int index = former ? _Rib->GetNupletIndex(former) : 0;
-      auto* section = dynamic_cast<ZIMBlendNuplet*>(former);
-      if (index <= 0 || !section || section->IsOnKeepEdge()) continue;
-      const int dir = side == 0 ? kBackward : kForward;
-      if (newDetection) {
-        const int neighbour = _Rib->GetAdjacentNupletIndex(dir, index, true);
-        const Zone& current = At(ioZone);
-        if (neighbour > 0 && (neighbour < current.first || neighbour > current.last))
-          _Rib->SplitTrackOnNuplet(dir, neighbour, true, true, nullptr);
-      }
-      SimplifyNuplet(index, dir, iJournal);
-    }
-  }
-
-  // Merges with the adjacent zones, again while the zone grows forward.
+void ZIMTopRibUnTwist::MergeWithAdjacentZones(int& ioZone, bool iFromSmoothing) {
   for (bool merged = true; merged;) {
     merged = false;
     if (ioZone < GetNbZones()) {
