@@ -15,6 +15,42 @@
 #include "base/ZIMPositionIndex.h"
 #include "base/faults.h"
 
+/// A forward iterator over the positions of an ordered container, skipping the removed ones. It goes by position, so
+/// that the container may grow under it. The owner gives ItemAt(position), SkipRemoved(position) and NbPositions();
+/// every position past the last is the end.
+template <class Owner, class Item>
+class ZIMSkippingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = std::remove_const_t<Item>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = Item*;
+  using reference = Item&;
+
+  ZIMSkippingIterator() = default;
+  ZIMSkippingIterator(Owner* iOwner, std::size_t iPosition) : _Owner(iOwner), _Position(iPosition) {}
+  reference operator*() const { return _Owner->ItemAt(_Position); }
+  pointer operator->() const { return &**this; }
+  ZIMSkippingIterator& operator++() {
+    _Position = _Owner->SkipRemoved(_Position + 1);
+    return *this;
+  }
+  ZIMSkippingIterator operator++(int) {
+    ZIMSkippingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const ZIMSkippingIterator& iOther) const { return Place() == iOther.Place(); }
+
+ private:
+  std::size_t Place() const {
+    return _Owner && _Position < _Owner->NbPositions() ? _Position : ZIMPositionIndex::kAbsent;
+  }
+
+  Owner* _Owner = nullptr;
+  std::size_t _Position = 0;
+};
+
 /// A hash map that iterates, over pairs of key and value, in order of insertion: no result then depends on addresses.
 /// A value stays where it is until its key is removed, even when the map grows or is moved. Inserting during an
 /// iteration is allowed, and so is removing: an iteration then also meets the pairs inserted, and skips those removed,
@@ -25,43 +61,8 @@ class ZIMOrderedMap {
   using Slot = std::optional<Pair>;  // empty once its key is removed
 
  public:
-  /// Goes by position, so that the map may grow under it.
-  template <bool kConst>
-  class Iterator {
-    using Map = std::conditional_t<kConst, const ZIMOrderedMap, ZIMOrderedMap>;
-
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Pair;
-    using difference_type = std::ptrdiff_t;
-    using pointer = std::conditional_t<kConst, const Pair*, Pair*>;
-    using reference = std::conditional_t<kConst, const Pair&, Pair&>;
-
-    Iterator() = default;
-    reference operator*() const { return *_Map->SlotAt(_Position); }
-    pointer operator->() const { return &**this; }
-    Iterator& operator++() {
-      _Position = _Map->SkipRemoved(_Position + 1);
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const Iterator& iOther) const { return Place() == iOther.Place(); }
-
-   private:
-    friend class ZIMOrderedMap;
-    Iterator(Map* iMap, std::size_t iPosition) : _Map(iMap), _Position(iPosition) {}
-    /// Every position past the last pair is the end.
-    std::size_t Place() const { return _Map && _Position < _Map->_NbSlots ? _Position : ZIMPositionIndex::kAbsent; }
-
-    Map* _Map = nullptr;
-    std::size_t _Position = 0;
-  };
-  using iterator = Iterator<false>;
-  using const_iterator = Iterator<true>;
+  using iterator = ZIMSkippingIterator<ZIMOrderedMap, Pair>;
+  using const_iterator = ZIMSkippingIterator<const ZIMOrderedMap, const Pair>;
 
   ZIMOrderedMap() = default;
   ZIMOrderedMap(const ZIMOrderedMap& iOther) {
@@ -169,6 +170,11 @@ class ZIMOrderedMap {
     while (iPosition < _NbSlots && !SlotAt(iPosition)) ++iPosition;
     return iPosition;
   }
+  Pair& ItemAt(std::size_t iPosition) { return *SlotAt(iPosition); }
+  const Pair& ItemAt(std::size_t iPosition) const { return *SlotAt(iPosition); }
+  std::size_t NbPositions() const { return _NbSlots; }
+  template <class, class>
+  friend class ZIMSkippingIterator;
 
   std::array<std::unique_ptr<Slot[]>, kNbChunks> _Chunks;
   std::size_t _NbSlots = 0;  // positions handed out, the removed included
@@ -189,40 +195,7 @@ class ZIMOrderedSet {
  public:
   using value_type = T;
 
-  /// Goes by position, so that the set may grow under it.
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-
-    const_iterator() = default;
-    reference operator*() const { return _Set->_Entries[_Position].item; }
-    pointer operator->() const { return &**this; }
-    const_iterator& operator++() {
-      _Position = _Set->SkipRemoved(_Position + 1);
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const const_iterator& iOther) const { return Place() == iOther.Place(); }
-
-   private:
-    friend class ZIMOrderedSet;
-    const_iterator(const ZIMOrderedSet* iSet, std::size_t iPosition) : _Set(iSet), _Position(iPosition) {}
-    /// Every position past the last item is the end.
-    std::size_t Place() const {
-      return _Set && _Position < _Set->_Entries.size() ? _Position : ZIMPositionIndex::kAbsent;
-    }
-
-    const ZIMOrderedSet* _Set = nullptr;
-    std::size_t _Position = 0;
-  };
+  using const_iterator = ZIMSkippingIterator<const ZIMOrderedSet, const T>;
   using iterator = const_iterator;
 
   ZIMOrderedSet() = default;
@@ -283,6 +256,10 @@ class ZIMOrderedSet {
     while (iPosition < _Entries.size() && _Entries[iPosition].isRemoved) ++iPosition;
     return iPosition;
   }
+  const T& ItemAt(std::size_t iPosition) const { return _Entries[iPosition].item; }
+  std::size_t NbPositions() const { return _Entries.size(); }
+  template <class, class>
+  friend class ZIMSkippingIterator;
 
   std::vector<Entry> _Entries;
   std::size_t _NbRemoved = 0;
