@@ -94,6 +94,9 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
     _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
   }
   std::vector<Mention>& mentions = _Named[named].mentions;
+  // Most objects are named twice, as the result of one item and the source of the next.
+  constexpr std::size_t kUsualMentions = 2;
+  if (mentions.capacity() == 0) mentions.reserve(kUsualMentions);
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) return *place;
   return *mentions.insert(place, {iPath, iItem});

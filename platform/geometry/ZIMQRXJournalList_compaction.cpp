@@ -135,6 +135,7 @@ class Compaction {
     const int count = static_cast<int>(_Events.size());
     for (int index = 0; index < count; ++index) NoteFates(index);
     std::vector<Ancestry> ancestries;
+    ancestries.reserve(_Events.size());
     for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
     for (int index = 0; index < count; ++index) Write(index, ancestries[index]);
     return _Output.Finish();
@@ -289,8 +290,10 @@ Events Compact(Events iEvents) {
 }  // namespace
 
 void ZIMQRXJournalList::Tass() {
+  const ZIMListPtrZIMQRXJournalItem items = GetItems();
   Events events;
-  for (const ZIMQRXJournalItem* item : GetItems())
+  events.reserve(static_cast<std::size_t>(items.Size()));
+  for (const ZIMQRXJournalItem* item : items)
     events.push_back({item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo()});
   events = Compact(std::move(events));
 

@@ -300,7 +300,11 @@ void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   if (iLocation == ZIMLocation::kNoLocation) iLocation = iDomain->GetLocation();
   if (iDomain->IsModifiable()) iDomain->SetLocation(iLocation);
 
-  const bool wasHeld = std::erase(_Domains, iDomain) > 0;
+  // A domain bounds a cell once, and lists the cell among those it bounds while the cell is live: a face that takes
+  // hundreds of holes one by one need not search its own loops for each.
+  const bool wasHeld = IsRemoved() ? std::ranges::find(_Domains, iDomain) != _Domains.end()
+                                   : std::ranges::find(iDomain->_BoundedCells, this) != iDomain->_BoundedCells.end();
+  if (wasHeld) _Domains.erase(std::ranges::find(_Domains, iDomain));
   const auto isInner = [](const ZIMDomain* domain) { return domain->GetLocation() == ZIMLocation::kInner; };
   const auto place = iLocation == ZIMLocation::kInner ? _Domains.end() : std::ranges::find_if(_Domains, isInner);
   if (wasHeld) {
@@ -318,9 +322,10 @@ void ZIMCell::InsertDomain(ZIMDomain* iDomain, std::size_t iIndex) {
 }
 
 void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
-  if (std::ranges::find(_Domains, iDomain) == _Domains.end()) return;
+  const auto place = std::ranges::find(_Domains, iDomain);
+  if (place == _Domains.end()) return;
   RequireModifiable();
-  std::erase(_Domains, iDomain);
+  _Domains.erase(place);
   std::erase(iDomain->_BoundedCells, this);
   Unuse(iDomain);
   NoteShapeChange();

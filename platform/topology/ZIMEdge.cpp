@@ -68,18 +68,22 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
 }
 
 bool ZIMEdge::AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVertices) const {
-  if (!ZIMShapeEdits::IsAnyChangedSince(this, iMoment)) return true;
-  if (ZIMShapeEdits::IsRelinkedSince(_Curve, iMoment)) return false;
-  for (const Bound& bound : _Bounds) {
-    if (ZIMShapeEdits::IsRelinkedSince(bound.point, iMoment)) return false;
-    const ZIMMacroPoint* macroPoint = iWithVertices && bound.vertex ? bound.vertex->GetMacroPoint() : nullptr;
-    if (!macroPoint) continue;
-    if (ZIMShapeEdits::IsRelinkedSince(macroPoint, iMoment)) return false;
-    for (const ZIMPoint* point : macroPoint->ViewPoints()) {
-      if (ZIMShapeEdits::IsRelinkedSince(point, iMoment)) return false;
+  // Each object carries the time of its last change, which is quicker to ask than the factory's log of edits: the log
+  // is read only when one of them has changed since, as the change of an object made after the moment does not count.
+  const auto isRelinked = [&] {
+    if (ZIMShapeEdits::IsRelinkedSince(_Curve, iMoment)) return true;
+    for (const Bound& bound : _Bounds) {
+      if (ZIMShapeEdits::IsRelinkedSince(bound.point, iMoment)) return true;
+      const ZIMMacroPoint* macroPoint = iWithVertices && bound.vertex ? bound.vertex->GetMacroPoint() : nullptr;
+      if (!macroPoint) continue;
+      if (ZIMShapeEdits::IsRelinkedSince(macroPoint, iMoment)) return true;
+      for (const ZIMPoint* point : macroPoint->ViewPoints()) {
+        if (ZIMShapeEdits::IsRelinkedSince(point, iMoment)) return true;
+      }
     }
-  }
-  return true;
+    return false;
+  };
+  return !isRelinked() || !ZIMShapeEdits::IsAnyChangedSince(this, iMoment);
 }
 
 // Bounds

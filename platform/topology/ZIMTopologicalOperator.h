@@ -206,6 +206,10 @@ class ZIMTopologicalOperator {
   /// Isolated points are vertex domains. Each vertex has a point on the wire edge's curve and dormant records on both,
   /// and is reported as created from the wire edge and the face.
   ZIMBody* IntersectWireShell(ZIMWire* iWire, ZIMShell* iShell, ZIMBody* iWireBody, ZIMBody* iShellBody);
+  /// One vertex domain per crossing, touching ends included, and one edge per stretch along which the wires run
+  /// together, on the first wire's curve. Each cell has a point on the curves of both, dormant records on both wires,
+  /// and is reported as created from the two edges.
+  ZIMBody* IntersectWires(ZIMWire* iWire1, ZIMWire* iWire2, ZIMBody* iBody1, ZIMBody* iBody2);
 
  private:
   ZIMGeoFactory* _Factory;

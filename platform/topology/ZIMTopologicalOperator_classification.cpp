@@ -56,6 +56,7 @@ class TrackClassifier {
                   const std::array<ZIMMathPoint, 2>& iEnds)
       : _Border(iBorder), _Track(iTrack), _Limits(iLimits) {
     const std::vector<Station> meetings = IntersectBorder();
+    stations.reserve(meetings.size() + 2);
     stations.push_back(MakeEnd(_Limits.GetLow(), iEnds[0]));
     for (const Station& meeting : meetings) AddStation(meeting);
     AddStation(MakeEnd(_Limits.GetHigh(), iEnds[1]));
@@ -114,7 +115,18 @@ class TrackClassifier {
         _Overlaps.push_back({overlap.GetLimits1(), arc});
       }
     }
-    std::ranges::stable_sort(meetings, {}, [](const Station& station) { return station.param.GetValue(); });
+    // Mostly a few meetings, which an insertion sort orders as a stable sort does without allocating.
+    constexpr std::size_t kFewMeetings = 16;
+    const auto value = [](const Station& station) { return station.param.GetValue(); };
+    if (meetings.size() > kFewMeetings) {
+      std::ranges::stable_sort(meetings, {}, value);
+    } else {
+      const auto isBefore = [&](const Station& iStation, const Station& iOther) {
+        return value(iStation) < value(iOther);
+      };
+      for (auto next = meetings.begin(); next != meetings.end(); ++next)
+        std::rotate(std::upper_bound(meetings.begin(), next, *next, isBefore), next, next + 1);
+    }
     return meetings;
   }
 

@@ -23,15 +23,15 @@
 #include "topology/ZIMWire.h"
 #include "topology/cell_boxes.h"
 #include "topology/cell_surgery.h"
+#include "topology/meeting_cells.h"
 #include "topology/small_bodies.h"
 
 namespace {
 
 /// Gathers the places where a wire meets a shell.
-class WireShellMeetings {
+class WireShellMeetings : public ZIMMeetingCells {
  public:
-  WireShellMeetings(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody)
-      : _Operator(ioOperator), _Body(iBody), _Resolution(iBody->GetFactory()->GetResolution()) {}
+  WireShellMeetings(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody) : ZIMMeetingCells(ioOperator, iBody) {}
 
   void AddOverlaps(ZIMEdge* iEdge, ZIMFace* iFace) {
     for (const auto& [curve, limits, along] : FindEdgeOnFace(iEdge, iFace, _Resolution)) {
@@ -61,36 +61,14 @@ class WireShellMeetings {
     }
   }
 
-  ZIMBody* CreateResult() const {
-    if (_Vertices.IsEmpty()) return nullptr;
-    ZIMGeoFactory* factory = _Body->GetFactory();
-    ZIMBody* result = _Edges.IsEmpty() ? factory->CreateBody() : CreateBodyFromEdges(factory, _Edges);
-    for (ZIMVertex* vertex : _Vertices) {
-      if (!vertex->GetAllEdges().empty()) continue;
-      ZIMDomain* domain = result->CreateVertexInVolume();
-      domain->AddCell(vertex);
-      result->AddDomain(domain);
-    }
-    return result;
-  }
-
  private:
-  bool IsCovered(const ZIMMathPoint& iPoint) const {
-    return std::ranges::any_of(_Edges, [&](const ZIMEdge* iEdge) {
-      return iEdge->EvalPoint(iEdge->GetCurve()->FindNearestParam(iPoint, iEdge->GetLimits())).DistanceTo(iPoint) <=
-             _Resolution;
-    });
-  }
-
   ZIMVertex* GetVertex(ZIMEdge* iEdge, const ZIMCrvParam& iParam, ZIMFace* iFace) {
     const ZIMMathPoint position = iEdge->EvalPoint(iParam);
     for (ZIMVertex* known : _Vertices) {
       if (known->GetMathPoint().DistanceTo(position) <= _Resolution) return known;
     }
     ZIMVertex* vertex = _Body->CreateVertex();
-    ZIMPointOnEdgeCurve* point = EnsurePointOnCurve(vertex, iEdge->GetCurve(), iParam);
-    ZIMVertex* end = FindEndAt(iEdge, iParam);
-    _Operator.SetLyingOn(vertex, end ? static_cast<ZIMCell*>(end) : iEdge, end ? nullptr : point);
+    LayOnEdge(vertex, iEdge, iParam);
     LayOnFace(vertex, iFace);
     Report(vertex, iEdge, iFace);
     _Vertices.Append(vertex);
@@ -110,16 +88,6 @@ class WireShellMeetings {
     ZIMEdge* host = contact->arc->edge;
     _Operator.SetLyingOn(ioVertex, host, EnsurePointOnCurve(ioVertex, host->GetCurve(), contact->GetParamOnEdge()));
   }
-
-  void Report(ZIMCell* iCell, ZIMEdge* iEdge, ZIMFace* iFace) const {
-    if (ZIMQRXJournalList* journal = _Operator.GetJournal()) journal->ReportCreation({iEdge, iFace}, iCell);
-  }
-
-  ZIMTopologicalOperator& _Operator;
-  ZIMBody* _Body;
-  double _Resolution;
-  ZIMListPtrZIMVertex _Vertices;
-  ZIMListPtrZIMEdge _Edges;
 };
 
 }  // namespace

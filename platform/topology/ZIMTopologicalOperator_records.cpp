@@ -215,9 +215,12 @@ ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMC
 void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,
                                                 bool iWithDormant) const {
   const RecordsByAge records = GetRecordsByAge(iCell, iWithDormant);
+  const bool isEdge = !records.empty() && iCell->IsATypeOf(kEdgeType);
+  // A list that is filled here from empty takes its room at once; one that grows over many calls grows as it would.
+  if (oCells.IsEmpty()) oCells.Reserve(static_cast<int>((isEdge ? 2 : 1) * records.size()));
   for (const ZIMCutting* record : records) oCells.AppendIfAbsent(record->GetHost());
   for (const ZIMCutting* record : records) {
-    if (iCell->IsATypeOf(kEdgeType) && record->GetContext()) oCells.AppendIfAbsent(record->GetContext());
+    if (isEdge && record->GetContext()) oCells.AppendIfAbsent(record->GetContext());
   }
 }
 

@@ -26,6 +26,10 @@ class DraftUtilities {
                              const ZIMListPtrZIMFace& iSecondFaces, ZIMListPtrZIMEdge& oEdges, int& oNbChains,
                              ZIMTopSharpness& oSharpness);
 
+  /// Empties the list, then gives the edges of the body's one shell that bound two of its faces, in the shell's order.
+  /// False, with the shell null, when the body has no shell or more than one.
+  static bool GetInternalEdgesOfShellBody(const ZIMBody* iBody, ZIMListPtrZIMEdge& oEdges, ZIMShell*& oShell);
+
   /// The distance between the points of the two vertices.
   static double DistanceVertexVertex(const ZIMVertex* iFirst, const ZIMVertex* iSecond);
 

@@ -409,3 +409,8 @@ std::unique_ptr<ZIMLayDownOperator> ZIMCreateTopLayDown(ZIMGeoFactory* iFactory,
   if (!iFactory) return nullptr;
   return std::make_unique<ZIMLayDownOperator>(iFactory, iData, iBody, iCarrier);
 }
+
+std::unique_ptr<ZIMLayDownOperator> ZIMCreateTopPoseSur(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                        ZIMBody* iWire, ZIMBody* iSupport) {
+  return ZIMCreateTopLayDown(iFactory, iData, iWire, iSupport);
+}

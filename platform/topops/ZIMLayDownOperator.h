@@ -36,3 +36,8 @@ class ZIMLayDownOperator : public ZIMTopOperator {
 /// The lay-down of the body on the carrier.
 std::unique_ptr<ZIMLayDownOperator> ZIMCreateTopLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
                                                         ZIMBody* iBody, ZIMBody* iCarrier);
+
+/// The lay-down of a wire body on a support, as the parallels and the corners use it: a wire that lies on the support
+/// only in parts gives one domain per part.
+std::unique_ptr<ZIMLayDownOperator> ZIMCreateTopPoseSur(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                        ZIMBody* iWire, ZIMBody* iSupport);

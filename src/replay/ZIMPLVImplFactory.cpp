@@ -3,6 +3,7 @@
 #include "base/faults.h"
 #include "base/process_services.h"
 #include "healing/operators/healing_loaders.h"
+#include "parallel/corner/ZIMTopCornerBiTgtRad.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool RegisterLibrary() {
   RegisterLoader<ZIMLoadGenHeal>(kGenHealId);
   RegisterLoader<ZIMLoadTopHeal>(kTopHealId);
   RegisterLoader<ZIMLoadFlexibleBRep>(kFlexibleBRepId);
+  RegisterLoader<ZIMLoadTopCornerBiTgtRad>(kTopCornerBiTgtRadId);
   return true;
 }
 

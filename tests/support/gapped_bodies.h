@@ -26,6 +26,9 @@ ZIMBody* ShiftFace(ZIMBody* iBody, const ZIMMathPoint& iCenter, const ZIMMathVec
 
 /// The cube [0, 10]^3 with its top plane raised by the gap.
 ZIMBody* CreateRaisedCube(ZIMGeoFactory* ioFactory, double iGap = kSampleGap);
+/// The cube [0, 10]^3 whose top is two triangles along its diagonal from (0, 0, 10) to (10, 10, 10), the one with the
+/// corner (0, 10, 10) raised by the gap: the diagonal is an edge whose two faces do not meet.
+ZIMBody* CreateCubeWithRaisedTriangle(ZIMGeoFactory* ioFactory, double iGap = kSampleGap);
 /// A prism of height 10 on a star with an even number of sides, each side plane moved outwards by the gap.
 ZIMBody* CreateGappedPrism(ZIMGeoFactory* ioFactory, int iNbSides, double iGap = kSampleGap);
 /// The volume of that prism, once healed.

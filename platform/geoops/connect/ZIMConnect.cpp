@@ -12,6 +12,7 @@
 #include "geoops/connect/ZIMConnectSolver.h"
 #include "geoops/connect/ZIMConnectTool.h"
 #include "geoops/connect/ZIMSectionSystem.h"
+#include "geoops/connect/ZIMTrackSystems.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "geoops/connect/support_order.h"
 #include "math/ZIMMathSetOfPointsND.h"
@@ -45,7 +46,8 @@ Rim GetRim(const ZIMEdgeCurve& iCurve, double iValue, const ZIMConnectInput& iIn
 std::unique_ptr<ZIMConnect> Create(ZIMGeoFactory* iFactory, std::vector<ZIMConnectInput> iInputs,
                                    const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
   const auto isSound = [](const ZIMConnectInput& iInput) {
-    return iInput.GetGeometry() && (!iInput.GetSurface() || std::abs(iInput.GetOrientation()) == 1);
+    const bool isOriented = iInput.GetSurface() || (iInput.GetCurve() && !iInput.GetEdge().curve);
+    return iInput.GetGeometry() && (!isOriented || std::abs(iInput.GetOrientation()) == 1);
   };
   if (!iFactory || !iLaw || !std::ranges::all_of(iInputs, isSound)) return nullptr;
   std::shared_ptr<const ZIMSectionSystem> system = iLaw->CreateSystem(std::move(iInputs));
@@ -72,6 +74,18 @@ std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareCo
   return Create(iFactory, {{iEdge0, 0}, {iEdge1, 1}}, iLaw, iSkill);
 }
 
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration*, ZIMCurve* iGuide,
+                                          short iSense, ZIMSurface* iSurface, short iOrientation,
+                                          const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
+  return Create(iFactory, {{iGuide, iSense, 0}, {iSurface, iOrientation, 1}}, iLaw, iSkill);
+}
+
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration*, ZIMPoint* iPoint,
+                                          ZIMSurface* iSurface, short iOrientation, const ZIMConnectTool* iLaw,
+                                          ZIMSkillValue iSkill) {
+  return Create(iFactory, {{iPoint, 0}, {iSurface, iOrientation, 0}}, iLaw, iSkill);
+}
+
 ZIMConnect::ZIMConnect(ZIMGeoFactory* iFactory, std::shared_ptr<const ZIMSectionSystem> iSystem)
     : _Factory(iFactory),
       _System(std::move(iSystem)),
@@ -94,7 +108,7 @@ void ZIMConnect::SetLimits(int iInput, const ZIMSurLimits& iLimits) {
 }
 
 void ZIMConnect::SetLimits(int iInput, const ZIMCrvLimits& iLimits) {
-  if (!_System->GetInput(iInput).GetSurface()) _Limits[iInput].wanted = ZIMConnectInput::ToBox(iLimits);
+  if (_System->GetInput(iInput).GetCurve()) _Limits[iInput].wanted = ZIMConnectInput::ToBox(iLimits);
 }
 
 void ZIMConnect::SetLimits(const ZIMSurLimits& iOn0, const ZIMSurLimits& iOn1) {
@@ -107,7 +121,7 @@ void ZIMConnect::SetCellLimits(int iInput, const ZIMSurLimits& iLimits) {
 }
 
 void ZIMConnect::SetCellLimits(int iInput, const ZIMCrvLimits& iLimits) {
-  if (!_System->GetInput(iInput).GetSurface()) _Limits[iInput].cell = ZIMConnectInput::ToBox(iLimits);
+  if (_System->GetInput(iInput).GetCurve()) _Limits[iInput].cell = ZIMConnectInput::ToBox(iLimits);
 }
 
 void ZIMConnect::AllowExtrapolation(int iInput) {
@@ -144,7 +158,11 @@ void ZIMConnect::Run() {
   solver.AddAroundSingulars();
   if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
   if (!solver.HasChains()) solver.AddAll();
-  CreatePieces(solver, domain);
+  std::vector<ZIMConnectChain> chains;
+  for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
+  if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) KeepTrackChains(*tracks, chains);
+  CreatePieces(chains, domain);
+  CheckTwists();
 }
 
 void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
@@ -172,17 +190,16 @@ void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
   }
 }
 
-void ZIMConnect::CreatePieces(const ZIMConnectSolver& iSolver, const ZIMConnectDomain& iDomain) {
-  const std::vector<const ZIMConnectChain*> chains = iSolver.GetChains();
-  const bool isAnyCut = std::ranges::any_of(chains, [](const auto* iChain) { return iChain->stretches.size() > 1; });
+void ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain) {
+  const bool isAnyCut = std::ranges::any_of(iChains, [](const auto& iChain) { return iChain.stretches.size() > 1; });
   int identifier = 0;
   std::vector<ZIMMarchVector> covered;
-  for (const ZIMConnectChain* chain : chains) {
+  for (const ZIMConnectChain& chain : iChains) {
     const int first = ++identifier;
-    for (const ZIMConnectStretch& stretch : chain->stretches) {
+    for (const ZIMConnectStretch& stretch : chain.stretches) {
       std::array<int, 2> identifiers{identifier, identifier + 1};
       ++identifier;
-      if (chain->isRing && &stretch == &chain->stretches.back()) identifiers[1] = first;
+      if (chain.isRing && &stretch == &chain.stretches.back()) identifiers[1] = first;
       _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
       for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))

@@ -15,10 +15,13 @@
 class ZIMConnectSolver;
 class ZIMConnectTool;
 class ZIMGeoFactory;
+class ZIMCurve;
 class ZIMMathSetOfPointsND;
+class ZIMPoint;
 class ZIMSectionSystem;
 class ZIMSoftwareConfiguration;
 class ZIMSurface;
+class ZIMTrackSystem;
 
 /// Rolls a section law between its inputs, and gives the solution as pieces.
 ///
@@ -70,6 +73,12 @@ class ZIMConnect {
                          ZIMConnectStartMode iMode = ZIMConnectStartMode::kPassThrough);
   /// A point at which the contacts coincide. Every half-branch that leaves it into the domain is a piece.
   void AddSingularPoint(const ZIMConnectPoint& iPoint);
+  /// Corner only: the arc runs from the first starting point to the section whose contact on the surface is nearest to
+  /// this point. Without it the arc is the whole circle.
+  void SetEndingPoint(const ZIMSurParam& iParam);
+  /// Parallel only: the way, +1 or -1 along the guide's parameter, in which the caller travels. Where a contact held
+  /// on a border may be at more than one place, Reconverge takes the one ahead that way.
+  void SetDirection(short iDirection) { _Direction = iDirection; }
 
   /// Moves ioPoint to the nearby section whose contact on iInput lies on iBorder, at ioParam. Without a border the
   /// contact is held at ioParam on that curve input; with iInput -1 the point is merely converged.
@@ -92,6 +101,8 @@ class ZIMConnect {
   ZIMConnectPiece* GetPiece() const;
   /// The current piece has an end at a singular point.
   bool HasPointingPoint() const;
+  /// Parallel only: the current piece is a stretch between cusps on which the parallel runs against its guide.
+  bool IsTwisted() const;
 
  private:
   struct CommonCurve {
@@ -101,7 +112,11 @@ class ZIMConnect {
   };
 
   void SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const;
-  void CreatePieces(const ZIMConnectSolver& iSolver, const ZIMConnectDomain& iDomain);
+  void CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain);
+  /// For a law that gives tracks only: drops the stretches on the wrong side, and ends the corner at its ending point.
+  void KeepTrackChains(const ZIMTrackSystem& iSystem, std::vector<ZIMConnectChain>& ioChains) const;
+  /// Throws if a parallel that may not be twisted is.
+  void CheckTwists() const;
 
   ZIMGeoFactory* _Factory;
   std::shared_ptr<const ZIMSectionSystem> _System;
@@ -110,6 +125,8 @@ class ZIMConnect {
   CommonCurve _Common;
   std::vector<ZIMConnectPoint> _Starts;
   std::vector<ZIMConnectPoint> _Singulars;
+  std::optional<ZIMSurParam> _EndingPoint;
+  short _Direction = 0;
   std::vector<std::shared_ptr<ZIMConnectPiece>> _Pieces;
   int _Current = -1;
 };
@@ -128,4 +145,14 @@ std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareCo
 std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
                                           const ZIMConnectEdge& iEdge0, const ZIMConnectEdge& iEdge1,
                                           const ZIMConnectTool* iLaw,
+                                          ZIMSkillValue iSkill = ZIMSkillValue::kRunOnRequest);
+/// A guide curve, run along its parameter for a sense of +1 and against it for -1, and a surface: the parallel. The
+/// pieces have tracks only: input 0 on the guide, input 1 on the surface.
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMCurve* iGuide,
+                                          short iSense, ZIMSurface* iSurface, short iOrientation,
+                                          const ZIMConnectTool* iLaw,
+                                          ZIMSkillValue iSkill = ZIMSkillValue::kRunOnRequest);
+/// A point and a surface: the corner. The pieces have tracks only: input 0 is the point, input 1 the surface.
+std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMPoint* iPoint,
+                                          ZIMSurface* iSurface, short iOrientation, const ZIMConnectTool* iLaw,
                                           ZIMSkillValue iSkill = ZIMSkillValue::kRunOnRequest);

@@ -4,6 +4,7 @@
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPoint.h"
 #include "geometry/ZIMSurface.h"
 #include "math/linear_solve.h"
 
@@ -17,9 +18,13 @@ ZIMCrvLimits ToRange(const ZIMCurve& iCurve, const ZIMSurLimits& iBox) {
 
 }  // namespace
 
+ZIMConnectInput::ZIMConnectInput(const ZIMConnectEdge& iEdge, int iFirstUnknown)
+    : _Edge(iEdge), _Curve(iEdge.curve), _First(iFirstUnknown) {}
+
 ZIMGeometry* ZIMConnectInput::GetGeometry() const {
   if (_Surface) return _Surface;
-  return _Edge.curve;
+  if (_Point) return _Point;
+  return _Curve;
 }
 
 void ZIMConnectInput::AddRef() const {
@@ -41,13 +46,15 @@ ZIMConnectInput::Local ZIMConnectInput::Eval(const ZIMSurParam& iParam) const {
     const ZIMSurEvalLocal local = _Surface->Eval(iParam, 1);
     return {local.GetPoint(), local.GetDerivU(), local.GetDerivV()};
   }
-  const ZIMCrvEvalLocal local = _Edge.curve->EvalAt(iParam[0], 1);
+  if (_Point) return {_Point->GetMathPoint(), {}, {}};
+  const ZIMCrvEvalLocal local = _Curve->EvalAt(iParam[0], 1);
   return {local.point, local.first, {}};
 }
 
 ZIMSurParam ZIMConnectInput::Approach(const ZIMMathPoint& iPoint, const ZIMSurParam& iStart,
                                       const ZIMSurLimits& iLimits) const {
   ZIMSurParam param = iStart;
+  if (_Point) return param;
   for (int step = 0; step < kApproachSteps; ++step) {
     const auto [point, u, v] = Eval(param);
     const ZIMSmallMatrix<2> metric{{{Dot(u, u), Dot(u, v)}, {Dot(u, v), _Surface ? Dot(v, v) : 1}}};
@@ -59,28 +66,32 @@ ZIMSurParam ZIMConnectInput::Approach(const ZIMMathPoint& iPoint, const ZIMSurPa
 }
 
 ZIMSurLimits ZIMConnectInput::GetLimits() const {
-  return _Surface ? _Surface->GetLimits() : ToBox(_Edge.curve->GetLimits());
+  if (_Point) return {0, 0, 0, 0};
+  return _Surface ? _Surface->GetLimits() : ToBox(_Curve->GetLimits());
 }
 
 ZIMSurLimits ZIMConnectInput::GetMaxLimits() const {
-  return _Surface ? _Surface->GetMaxLimits() : ToBox(_Edge.curve->GetMaxLimits());
+  if (_Point) return {0, 0, 0, 0};
+  return _Surface ? _Surface->GetMaxLimits() : ToBox(_Curve->GetMaxLimits());
 }
 
 void ZIMConnectInput::Extend(const ZIMSurLimits& iLimits) const {
   if (_Surface) {
     _Surface->Extend(iLimits);
-  } else {
-    _Edge.curve->Extend(ToRange(*_Edge.curve, iLimits));
+  } else if (_Curve) {
+    _Curve->Extend(ToRange(*_Curve, iLimits));
   }
 }
 
 bool ZIMConnectInput::CanGrowIn(int iCoordinate) const {
-  if (!_Surface) return !_Edge.curve->GetMathCircle() && !_Edge.curve->IsClosed();
+  if (_Point) return false;
+  if (!_Surface) return !_Curve->GetMathCircle() && !_Curve->IsClosed();
   return !_Surface->GetCanonicalSurface() && !(iCoordinate == 0 ? _Surface->IsClosedInU() : _Surface->IsClosedInV());
 }
 
 int ZIMConnectInput::CountBreaks(const ZIMSurLimits& iLimits) const {
-  if (!_Surface) return static_cast<int>(_Edge.curve->GetBreaks(ToRange(*_Edge.curve, iLimits)).size());
+  if (_Point) return 0;
+  if (!_Surface) return static_cast<int>(_Curve->GetBreaks(ToRange(*_Curve, iLimits)).size());
   return static_cast<int>(std::max(_Surface->GetBreaksU(iLimits).size(), _Surface->GetBreaksV(iLimits).size()));
 }
 

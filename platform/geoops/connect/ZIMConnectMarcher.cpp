@@ -106,6 +106,7 @@ void ZIMConnectMarcher::ChooseMetric() {
   const auto speed = [](const ZIMMathVector& iAlong) { return iAlong.Norm() > kConnectLeastSpeed ? iAlong.Norm() : 1; };
   for (int index = 0; index < _System->GetNbInputs(); ++index) {
     const ZIMConnectInput& input = _System->GetInput(index);
+    if (input.GetNbParams() == 0) continue;
     const ZIMSurLimits& box = _Domain.GetWanted(index);
     const ZIMConnectInput::Local middle = input.Eval(ZIMSurParam(0.5, 0.5, box));
     const ZIMSurParam scale(speed(middle.alongU), speed(middle.alongV));
@@ -170,7 +171,7 @@ std::vector<ZIMConnectMarcher::Departure> ZIMConnectMarcher::GetDepartures() con
 }
 
 std::shared_ptr<const ZIMConnectPath> ZIMConnectMarcher::Follow(const ZIMMarchNode& iSeed) {
-  const bool runsBack = _System->GetAdvance(SectionAt(*_System, iSeed)) < 0;
+  const bool runsBack = _System->GetAdvance(iSeed.point, iSeed.tangent) < 0;
   const ZIMMarchNode start = runsBack ? ZIMCurveTracer::Reversed(iSeed) : iSeed;
   const Leg forward = March(start);
   return Join(forward.isClosed ? Leg{{start}, {}} : March(ZIMCurveTracer::Reversed(start)), forward);
@@ -180,7 +181,8 @@ std::shared_ptr<const ZIMConnectPath> ZIMConnectMarcher::Follow(const Departure&
   const Leg away = March(iDeparture.first);
   const Leg home{{ZIMCurveTracer::Reversed(iDeparture.first), ZIMCurveTracer::Reversed(iDeparture.singular)},
                  {ZIMConnectEnd::kRegular, true}};
-  return _System->GetAdvance(SectionAt(*_System, iDeparture.first)) < 0 ? Join(away, home) : Join(home, away);
+  return _System->GetAdvance(iDeparture.first.point, iDeparture.first.tangent) < 0 ? Join(away, home)
+                                                                                   : Join(home, away);
 }
 
 ZIMConnectMarcher::Leg ZIMConnectMarcher::March(const ZIMMarchNode& iStart) {

@@ -8,6 +8,8 @@
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPoint.h"
+#include "geometry/ZIMPointOnCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMSimCurve.h"
@@ -49,7 +51,7 @@ const ZIMConnectInput& ZIMConnectPiece::GetInput(int iInput) const {
 }
 
 bool ZIMConnectPiece::RunsOnCurve(int iInput) const {
-  return !GetInput(iInput).GetSurface() && _Stretch.trackMoves[iInput];
+  return GetInput(iInput).GetCurve() && _Stretch.trackMoves[iInput];
 }
 
 int ZIMConnectPiece::GetInputOfSupport(int iSupport) const { return FindInputOfSupport(_SupportOrder, iSupport); }
@@ -72,22 +74,26 @@ ZIMGeometry* ZIMConnectPiece::GetTrack(int iInput) const {
 
 ZIMGeometry* ZIMConnectPiece::CreateTrack(int iInput) const {
   const ZIMConnectInput& input = GetInput(iInput);
-  ZIMEdgeCurve* curve = input.GetEdge().curve;
+  if (input.GetPoint()) return input.GetPoint();
+  ZIMEdgeCurve* edge = input.GetEdge().curve;
+  ZIMCurve* curve = input.GetCurve();
   if (!_Stretch.trackMoves[iInput]) {
     const ZIMSurParam place = input.GetParam(_Stretch.path->Eval(_Stretch.range.GetMiddle()).point);
-    if (curve) return _Factory->CreatePointOnEdgeCurve(curve, curve->CreateParam(place[0]));
+    if (edge) return _Factory->CreatePointOnEdgeCurve(edge, edge->CreateParam(place[0]));
+    if (curve) return _Factory->CreatePointOnCurve(curve, curve->CreateParam(place[0]));
     return _Factory->CreatePointOnSurface(input.GetSurface(), place);
   }
   if (!curve) return _Factory->CreateSimCurve(_Stretch.path->CreateTrack(_Factory, input, _Stretch.range));
-  ZIMSimCurve* track = _Factory->CreateSimCurve(curve->GetRefCurve());
+  // A guide given as a curve may be an edge curve, whose reference curve relates the track to it.
+  if (!edge) edge = ZIMCast<ZIMEdgeCurve>(curve);
+  ZIMSimCurve* track = _Factory->CreateSimCurve(edge ? edge->GetRefCurve() : curve);
   if (track) track->SetLimits(GetTrackLimits(iInput));
   return track;
 }
 
 ZIMCrvParam ZIMConnectPiece::FromPath(int iInput, double iAlong) const {
   const ZIMConnectInput& input = GetInput(iInput);
-  if (RunsOnCurve(iInput))
-    return input.GetEdge().curve->CreateParam(input.GetParam(_Stretch.path->Eval(iAlong).point)[0]);
+  if (RunsOnCurve(iInput)) return input.GetCurve()->CreateParam(input.GetParam(_Stretch.path->Eval(iAlong).point)[0]);
   const ZIMCurve* track = _Stretch.trackMoves[iInput] ? ZIMCast<ZIMCurve>(GetTrack(iInput)) : nullptr;
   return track ? track->CreateParam(iAlong) : ZIMCrvParam(iAlong);
 }
@@ -131,9 +137,7 @@ ZIMConnectPoint ZIMConnectPiece::GetStartPoint() const { return GetPoint(_Stretc
 
 ZIMConnectPoint ZIMConnectPiece::GetEndPoint() const { return GetPoint(_Stretch.range.high); }
 
-short ZIMConnectPiece::GetSide(int iInput) const {
-  return GetInput(iInput).GetFirstUnknown() == 0 ? -_Stretch.sense : _Stretch.sense;
-}
+short ZIMConnectPiece::GetSide(int iInput) const { return iInput == 0 ? -_Stretch.sense : _Stretch.sense; }
 
 bool ZIMConnectPiece::IsClosed() const {
   if (HasPointedEnd() || _Stretch.range.GetLength() < 2 * kConnectResolution) return false;
@@ -150,7 +154,7 @@ int ZIMConnectPiece::GetNumberOfPoints() const {
 
 ZIMCrvParam ZIMConnectPiece::TransferParam(int iFrom, const ZIMCrvParam& iParam, int iTo) const {
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
-  if (iFrom == iTo && RunsOnCurve(iTo)) return GetInput(iTo).GetEdge().curve->CreateParam(iParam.GetValue());
+  if (iFrom == iTo && RunsOnCurve(iTo)) return GetInput(iTo).GetCurve()->CreateParam(iParam.GetValue());
   return FromPath(iTo, ToPath(iFrom, iParam));
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/ZIMSurParam.h"
 #include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/connect/connect_types.h"
+#include "math/ZIMMathVector2D.h"
 
 class ZIMBlendCarrier;
 class ZIMConnectInput;
@@ -124,6 +125,13 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   void InsertExactPoint(const ZIMCrvParam& iParam, int iInput);
   /// Asks that the section planes of a variable fillet vary smoothly across the breaks of its guide.
   void SetSmoothingCurve(std::unique_ptr<ZIMSmoothPlaneDirCurve> iCurve);
+  /// Parallel only: moves the end of the surface track on that side (-1 start, +1 end, in the piece's direction) to a
+  /// new place, arriving along the tangent when one is given, in (u, v). The track keeps its other end, iOtherEnd, its
+  /// parameter range and its direction; the track is made again, so one taken before stays as it was.
+  void DeformEnd(short iSide, const ZIMSurParam& iNewEnd, const std::optional<ZIMMathVector2D>& iTangent,
+                 const ZIMSurParam& iOtherEnd);
+  /// Parallel only: on this piece the parallel runs against its guide.
+  bool IsTwisted() const { return _Stretch.isTwisted; }
   /// The zones between two parameters of a track where sections turn over, in increasing order. Cheap.
   bool GetTwistedZones(int iReference, const ZIMCrvParam& iLow, const ZIMCrvParam& iHigh,
                        std::vector<ZIMConnectTwist>& oZones) const;

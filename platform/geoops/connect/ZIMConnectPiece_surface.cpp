@@ -16,6 +16,7 @@
 #include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectPath.h"
 #include "geoops/connect/ZIMConnectPiece.h"
+#include "geoops/connect/ZIMTrackSystems.h"
 #include "geoops/connect/connect_tolerances.h"
 
 namespace {
@@ -117,6 +118,9 @@ void ZIMConnectPiece::CheckTrackPair(int iInput1, int iInput2) const {
 ZIMConnectSurface ZIMConnectPiece::ComputeSurface(const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd, int iReference,
                                                   int iRealBorders, int iInput1, int iInput2) {
   CheckTrackPair(iInput1, iInput2);
+  // A parallel or a corner is made of tracks, with nothing between them.
+  if (dynamic_cast<const ZIMTrackSystem*>(&_Stretch.path->GetSystem()))
+    throw ZIMGeometricObjectsInternalError("The connect gives tracks only, and no surface.");
   if (ZIM_FAULT_ANSWER()) return {};
   const double start = ToPath(iReference, iStart), end = ToPath(iReference, iEnd);
   const ZIMMathInterval range{std::min(start, end), std::max(start, end)};

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "geoops/connect/ZIMConnectDomain.h"
+#include "geoops/connect/ZIMTrackSystems.h"
+#include "geoops/connect/ZIMUniformPath.h"
 #include "geoops/connect/closed_form_paths.h"
 #include "geoops/connect/connect_guesses.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -24,6 +26,16 @@ constexpr std::size_t kMaxPaths = 1000;
 ZIMConnectSolver::ZIMConnectSolver(std::shared_ptr<const ZIMSectionSystem> iSystem, ZIMConnectDomain& ioDomain,
                                    const std::vector<ZIMMarchVector>& iSingulars)
     : _System(std::move(iSystem)), _Domain(ioDomain) {
+  if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
+    if (const std::optional<ZIMTrackSystem::ClosedForm> form = tracks->FindClosedForm(_Domain)) {
+      for (const ZIMMarchVector& solution : form->solutions) {
+        for (const auto& part : ZIMUniformPath(_System, form->motion, solution).Clip(_Domain)) Adopt(part);
+      }
+    } else {
+      _Marcher.emplace(_System, _Domain, std::nullopt, iSingulars);
+    }
+    return;
+  }
   const std::optional<ZIMConnectMotion> motion = FindCommonMotion(_System->GetInputs());
   if (const auto paths = motion ? FindClosedFormPaths(_System, *motion, _Domain) : std::nullopt) {
     for (const auto& path : *paths) Adopt(path);
@@ -68,7 +80,8 @@ void ZIMConnectSolver::TraceAll() {
     const std::optional<ZIMMarchNode> seed = _Marcher->Converge(iGuess);
     if (seed && _Domain.IsWanted(seed->point) && !IsTraced(seed->point, kOnPath)) Adopt(_Marcher->Follow(*seed));
   };
-  std::ranges::for_each(GuessEverywhere(*_System, _Domain), trace);
+  const std::optional<std::vector<ZIMMarchVector>> seeds = _System->GuessSeeds(_Domain);
+  std::ranges::for_each(seeds ? *seeds : GuessEverywhere(*_System, _Domain), trace);
   // Seams cut off arcs that are too short for the samples.
   for (std::size_t index = 0; index < std::min(_Paths.size(), kMaxPaths); ++index) {
     const ZIMConnectPath& path = *_Paths[index];

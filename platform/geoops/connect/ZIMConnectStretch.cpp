@@ -71,7 +71,7 @@ std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
   std::vector<Cut> cuts;
   int bumperCode = static_cast<int>(ZIMConnectCut::kBumper1);
   for (const ZIMConnectInput& input : iPath.GetSystem().GetInputs()) {
-    if (input.GetSurface()) continue;
+    if (input.GetSurface() || input.GetNbParams() == 0) continue;
     const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
     for (int bumper = 0; bumper < 2; ++bumper, bumperCode *= 2) {
       const auto stance = [&](double iParam) { return GetStance(iPath, input, bumper, iParam).value_or(Stance{}); };
@@ -84,6 +84,18 @@ std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
     const auto rate = [&](double iParam) { return iPath.Eval(iParam).rate[input.GetFirstUnknown()]; };
     for (double param : FindSignChanges(rate, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
       cuts.push_back({param, ZIMConnectCut::kFold});
+    }
+  }
+  const ZIMSectionSystem& system = iPath.GetSystem();
+  const auto cusp = [&](double iParam) {
+    const ZIMConnectNode node = iPath.Eval(iParam);
+    return system.GetCuspMeasure(node.point, node.rate).value_or(0);
+  };
+  const ZIMConnectNode middle = iPath.Eval(iPath.GetRange().GetMiddle());
+  if (system.GetCuspMeasure(middle.point, middle.rate)) {
+    const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
+    for (double param : FindSignChanges(cusp, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
+      if (param > iPath.GetRange().low && param < iPath.GetRange().high) cuts.push_back({param, ZIMConnectCut::kCusp});
     }
   }
   std::ranges::stable_sort(cuts, {}, &Cut::param);
@@ -120,9 +132,10 @@ double Measure(ZIMConnectStretch& ioStretch) {
   double advance = 0, centerLength = 0;
   std::array<double, 2> lengths{};
   for (std::size_t k = 1; k < knots.size(); ++k) {
-    const ZIMCrossSection section = path.GetSection((knots[k - 1] + knots[k]) / 2);
+    const ZIMConnectNode node = path.Eval((knots[k - 1] + knots[k]) / 2);
+    const ZIMCrossSection section = path.GetSystem().GetSection(node.point, node.rate);
     const double step = knots[k] - knots[k - 1];
-    advance += step * path.GetSystem().GetAdvance(section);
+    advance += step * path.GetSystem().GetAdvance(node.point, node.rate);
     centerLength += step * section.center.rate.Norm();
     for (int track = 0; track < 2; ++track) lengths[track] += step * section.contacts[track].rate.Norm();
   }
@@ -133,6 +146,8 @@ double Measure(ZIMConnectStretch& ioStretch) {
     ioStretch.trackMoves[index] = at(ioStretch.range.low).DistanceTo(at(ioStretch.range.high)) >= kConnectResolution;
   }
   ioStretch.centerMoves = centerLength >= kConnectResolution;
+  const ZIMConnectNode middle = path.Eval(ioStretch.range.GetMiddle());
+  ioStretch.isTwisted = path.GetSystem().GetCuspMeasure(middle.point, middle.rate).value_or(1) < 0;
   return advance;
 }
 
@@ -194,7 +209,7 @@ std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
   // are arcs of one sphere from that contact, which meet only there, and the rate of the centre, against which the
   // tracks are measured, is only noise.
   if (!centerMoves && trackMoves[0] != trackMoves[1]) return {};
-  const auto twistAt = [this](double iParam) { return path->GetSection(iParam).FindTwist(); };
+  const auto twistAt = [this](double iParam) { return path->GetSystem().FindTwist(path->GetSection(iParam)); };
   std::vector<ZIMTwistRange> zones;
   std::optional<ZIMConnectTwistKind> kind = twistAt(range.low);
   if (kind) zones.push_back({*kind, range});

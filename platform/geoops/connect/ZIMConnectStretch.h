@@ -25,6 +25,8 @@ struct ZIMConnectStretch {
   bool centerMoves = false;
   /// +1 when the path runs along n1 x n0, the normals pointing to the ball; else -1.
   short sense = 1;
+  /// A parallel runs against its guide all along it.
+  bool isTwisted = false;
 
   /// That of the path at the start (0) or the end (1), if the stretch reaches it; else a regular one.
   ZIMConnectBranchEnd GetEnd(int iEnd) const;

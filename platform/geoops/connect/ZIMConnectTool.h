@@ -15,7 +15,8 @@ enum class ZIMConnectToolType {
   kVariableSweepCircle = 24,
   kVariableChordalFillet = 25,
   kTritangent = 27,
-  kVariableCircleFillet = 102
+  kVariableCircleFillet = 102,
+  kEuclidianCorner = 103
 };
 
 /// A section law: what the cross-section of a connect is. Laws are copyable values, and one serves many connects.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/fault_injection.h"
@@ -6,6 +7,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMLeastSquares.h"
 #include "geoops/connect/ZIMSectionSystem.h"
+#include "geoops/connect/ZIMTrackSystems.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "geoops/connect/march_vectors.h"
 #include "geoops/marching/ZIMCurveTracer.h"
@@ -17,6 +19,8 @@ constexpr double kConverged = 1e-6 * kConnectResolution;
 /// Keeps a track that merely grazes the border from sliding far along it.
 constexpr double kDamping = 1e-9;
 constexpr double kSmallMove = 100 * kConnectResolution;
+/// Places along a border tried on either side when the first crossing found lies behind.
+constexpr int kAheadTrials = 8;
 
 /// The equations of a section and, if an input is held, those that tie its contact to a border or a parameter.
 /// The parameter on the border is one more unknown.
@@ -63,6 +67,35 @@ struct HeldSection {
   }
 };
 
+/// Where the border crosses the parallel more than once, the crossing that lies ahead of the given point along the
+/// guide, in the direction of travel, and nearest to it along the border.
+ZIMMarchVector PreferAhead(const HeldSection& iHeld, const ZIMMarchVector& iGiven, const ZIMMarchVector& iStart,
+                           const ZIMMarchVector& iFound, short iDirection) {
+  const int onBorder = iHeld.system.GetNbUnknowns();
+  const int guide = iHeld.system.GetInput(0).GetFirstUnknown();
+  const auto isAhead = [&](const ZIMMarchVector& iSolution) {
+    return (iSolution[guide] - iGiven[guide]) * iDirection >= -kConnectResolution;
+  };
+  if (isAhead(iFound)) return iFound;
+  const ZIMCrvLimits limits = iHeld.border->GetLimits();
+  const double step = limits.GetLength() / kAheadTrials;
+  std::optional<ZIMMarchVector> best;
+  for (int trial = 1; trial <= kAheadTrials; ++trial) {
+    for (int sense : {1, -1}) {
+      ZIMMarchVector start = iStart;
+      start[onBorder] =
+          std::clamp(iStart[onBorder] + sense * trial * step, limits.GetLowValue(), limits.GetHighValue());
+      iHeld.input->SetParam(iHeld.border->EvalSurParam(start[onBorder]), start);
+      const std::optional<ZIMMarchVector> other = iHeld.Solve(start);
+      if (!other || !isAhead(*other)) continue;
+      if (!best || std::abs((*other)[onBorder] - iStart[onBorder]) < std::abs((*best)[onBorder] - iStart[onBorder]))
+        best = other;
+    }
+    if (best) return *best;
+  }
+  return iFound;
+}
+
 }  // namespace
 
 bool ZIMConnect::Reconverge(ZIMPCurve* iBorder, int iInput, ZIMConnectPoint& ioPoint, ZIMCrvParam& ioParam,
@@ -79,7 +112,11 @@ bool ZIMConnect::Reconverge(ZIMPCurve* iBorder, int iInput, ZIMConnectPoint& ioP
   // The border may lie a period away from the point that was given.
   if (input) input->SetParam(border ? border->EvalSurParam(ioParam) : ZIMSurParam(ioParam.GetValue(), 0), start);
   if (border) start[onBorder] = ioParam.GetValue();
-  const std::optional<ZIMMarchVector> solution = HeldSection{*_System, input, border, ioParam.GetValue()}.Solve(start);
+  const HeldSection held{*_System, input, border, ioParam.GetValue()};
+  std::optional<ZIMMarchVector> solution = held.Solve(start);
+  if (solution && border && _Direction != 0 && dynamic_cast<const ZIMParallelSystem*>(_System.get())) {
+    solution = PreferAhead(held, given, start, *solution, _Direction);
+  }
   if (!solution) return false;
 
   ioPoint = _System->ToConnectPoint(*solution);

@@ -9,6 +9,8 @@
 #include "geoops/marching/ZIMMarchSystem.h"
 #include "math/ZIMMathVector2D.h"
 
+class ZIMConnectDomain;
+
 /// The cut of an input by a plane across the motion that leaves it unchanged: a line, a circle, or for an edge a point.
 struct ZIMInputProfile {
   bool isLine = false;
@@ -70,6 +72,26 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// How fast a section advances along n1 x n0. Where it is twisted, the support that causes the twist decides, for
   /// the blend goes on along that one.
   double GetAdvance(const ZIMCrossSection& iSection) const;
+  /// How fast the solution at iPoint, moving at iRate, advances in the direction that its pieces take: by default
+  /// that of its section.
+  virtual double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate) const {
+    return GetAdvance(GetSection(iPoint, iRate));
+  }
+  /// The kind of twist of a section, if any: by default the ball's.
+  virtual std::optional<ZIMConnectTwistKind> FindTwist(const ZIMCrossSection& iSection) const {
+    return iSection.FindTwist();
+  }
+  /// For a law whose branches are cut where a track turns back against the one it follows: positive where the track
+  /// runs with it, negative where against. Nothing for a law that is not cut so.
+  virtual std::optional<double> GetCuspMeasure(const ZIMMarchVector& /*iPoint*/,
+                                               const ZIMMarchVector& /*iRate*/) const {
+    return std::nullopt;
+  }
+  /// Rough solutions from which every branch in the domain can be found, for a law that knows better than sampling
+  /// its inputs; nothing otherwise.
+  virtual std::optional<std::vector<ZIMMarchVector>> GuessSeeds(const ZIMConnectDomain& /*iDomain*/) const {
+    return std::nullopt;
+  }
 
   // What each law supplies besides its equations
 

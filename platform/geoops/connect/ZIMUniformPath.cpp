@@ -9,6 +9,7 @@
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geoops/connect/ZIMConnectDomain.h"
+#include "geoops/connect/ZIMTrackSystems.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
@@ -53,7 +54,8 @@ ZIMUniformPath::ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, 
   }
   // The parameter is the length of the longer track.
   if (iMotion.isRotation) SetSpeed(1 / std::max(fastest, kConnectResolution));
-  if (_System->GetAdvance(GetSection(0)) < 0) SetSpeed(-_Speed);
+  const ZIMConnectNode start = Eval(0);
+  if (_System->GetAdvance(start.point, start.rate) < 0) SetSpeed(-_Speed);
 }
 
 void ZIMUniformPath::SetSpeed(double iSpeed) {
@@ -90,7 +92,9 @@ ZIMConnectNode ZIMUniformPath::Eval(double iParam) const {
 ZIMPCurve* ZIMUniformPath::CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
                                        const ZIMMathInterval& iRange) const {
   const ZIMCrvLimits limits(iRange.low, iRange.high);
-  const std::optional<Pivot>& pivot = _Pivots[iInput.GetFirstUnknown() == 0 ? 0 : 1];
+  // An input with no parameter comes first, so the second may also start at the unknown 0.
+  const bool isSecond = &iInput == &_System->GetInput(1) || iInput.GetFirstUnknown() != 0;
+  const std::optional<Pivot>& pivot = _Pivots[isSecond ? 1 : 0];
   if (!pivot) {
     return iFactory->CreatePLine(iInput.GetParam(Eval(iRange.low).point), iInput.GetParam(Eval(iRange.high).point),
                                  iInput.GetSurface(), limits);
@@ -103,6 +107,7 @@ ZIMPCurve* ZIMUniformPath::CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnect
 }
 
 std::optional<ZIMMathInterval> ZIMUniformPath::GetTurn(int iInput, const ZIMConnectDomain& iDomain) const {
+  if (_System->GetInput(iInput).GetNbParams() == 0) return std::nullopt;
   const int k = _System->GetInput(iInput).GetFirstUnknown();
   if (_Rates[k] == 0) return std::nullopt;
   const double a = (iDomain.GetReach(iInput).GetLowU() - _Origin[k]) / _Rates[k];
@@ -117,6 +122,16 @@ std::vector<std::shared_ptr<const ZIMConnectPath>> ZIMUniformPath::Clip(const ZI
     return parts;
   }
   const std::optional<ZIMMathInterval> first = GetTurn(0, iDomain), second = GetTurn(1, iDomain);
+  if (!first && !second && dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
+    // Nothing bounds the turn of a corner's circle: the whole turn, which may yet leave the domain.
+    const double period = ZIM2PI / std::abs(_Speed);
+    AppendInsideParts(iDomain, {0, period}, parts);
+    if (parts.size() == 1 && parts[0]->GetRange().GetLength() >= period - kConnectSlack) {
+      auto& whole = static_cast<ZIMUniformPath&>(*std::const_pointer_cast<ZIMConnectPath>(parts[0]));
+      whole._IsLoop = true;
+    }
+    return parts;
+  }
   if (!first || !second) {
     if (first || second) AppendInsideParts(iDomain, first ? *first : *second, parts);
     return parts;

@@ -28,7 +28,8 @@ struct Shape {
 
 Shape ShapeOf(const ZIMConnectInput& iInput) {
   if (!iInput.GetSurface()) {
-    const ZIMEdgeCurve& curve = *iInput.GetEdge().curve;
+    if (!iInput.GetCurve()) return {};
+    const ZIMCurve& curve = *iInput.GetCurve();
     if (const std::optional<ZIMMathLine> line = curve.GetMathLine()) return {Shape::kLine, *line};
     const std::optional<ZIMMathCircle> circle = curve.GetMathCircle();
     return circle ? Shape{Shape::kRevolved, {circle->GetCenter(), circle->GetPlane().GetNormal().AsVector()}} : Shape{};

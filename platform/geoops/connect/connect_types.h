@@ -31,6 +31,7 @@ enum class ZIMConnectStartMode { kPassThrough = 5 };
 enum class ZIMConnectCut {
   kNone = 0,
   kFold = 4,  ///< The contact on an edge turns back.
+  kCusp = 8,  ///< A parallel turns back against its guide, or comes back along it.
   // The ball is tangent to a bumper. Each edge input has two, in order.
   kBumper1 = 16,
   kBumper2 = 32,

@@ -156,11 +156,18 @@ class ContactFinder {
         std::rotate(std::upper_bound(_Touches.begin(), next, *next, isBefore), next, next + 1);
       }
     }
+    // Room at once for as many touches as there are, which a stretch mostly gathers several of.
     std::vector<Stretch> stretches;
+    stretches.reserve(_Touches.size());
     for (const Touch& touch : _Touches) {
       const auto joined = std::find_if(stretches.rbegin(), stretches.rend(),
                                        [&](const Stretch& iStretch) { return AreConnected(iStretch.back(), touch); });
-      (joined == stretches.rend() ? stretches.emplace_back() : *joined).push_back(touch);
+      if (joined != stretches.rend()) {
+        joined->push_back(touch);
+        continue;
+      }
+      stretches.emplace_back().reserve(_Touches.size());
+      stretches.back().push_back(touch);
     }
     return stretches;
   }

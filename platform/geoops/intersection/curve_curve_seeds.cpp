@@ -289,6 +289,7 @@ std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCur
   const std::optional<std::vector<ZIMMathPoint>> points = MeetInClosedForm(iFirst.curve, iSecond.curve, iTolerance);
   if (!points) return std::nullopt;
   std::vector<ZIMCurveCurveSeed> seeds;
+  seeds.reserve(points->size());
   for (const ZIMMathPoint& point : *points) seeds.push_back({iFirst.FindFoot(point), iSecond.FindFoot(point)});
   return seeds;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -183,38 +185,49 @@ class FaceGraph {
   void AddMeetingsOfLoops() {
     if (_Face->GetNbLoops() < 2) return;
     // The vertices that several loops reach, in the order in which the loops first reach them, each with its loops.
-    struct Arrival {
-      const ZIMVertex* vertex;
-      int order;
-      const ZIMLoop* loop;
-    };
     struct Meeting {
       int order;
       const ZIMVertex* vertex;
       std::vector<const ZIMLoop*> loops;
     };
-    std::vector<Arrival> arrivals;
+    // Each vertex reached, with the first arrival at it and the meeting that a second loop makes of it. A face with
+    // hundreds of holes has thousands of arrivals and few meetings: the vertices are looked up in an open table.
+    struct Reached {
+      const ZIMVertex* vertex = nullptr;
+      const ZIMLoop* loop = nullptr;  ///< Null for a free place of the table.
+      int order = 0;
+      int meeting = kNone;
+    };
+    std::size_t nbArrivals = 0;
+    for (int index = 1; index <= _Face->GetNbLoops(); ++index)
+      nbArrivals += static_cast<std::size_t>(_Face->GetLoop(index)->GetNbCells());
+    const std::size_t capacity = std::bit_ceil(2 * nbArrivals + 2);
+    std::vector<Reached> table(capacity);
+    const auto find = [&](const ZIMVertex* iVertex) -> Reached& {
+      constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
+      std::size_t slot = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(iVertex) >> 4) * kSpread >> 20);
+      for (slot &= capacity - 1; table[slot].loop && table[slot].vertex != iVertex;
+           slot = (slot + 1) & (capacity - 1)) {
+      }
+      return table[slot];
+    };
+    std::vector<Meeting> meetings;
+    int arrival = 0;
     for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
       const ZIMLoop* loop = _Face->GetLoop(index);
-      for (int position = 1; position <= loop->GetNbCells(); ++position)
-        arrivals.push_back({GetArrivalVertex(loop->GetUse(position)), static_cast<int>(arrivals.size()), loop});
-    }
-    std::ranges::sort(arrivals, [](const Arrival& iFirst, const Arrival& iSecond) {
-      if (iFirst.vertex != iSecond.vertex) return std::less<const ZIMVertex*>{}(iFirst.vertex, iSecond.vertex);
-      return iFirst.order < iSecond.order;
-    });
-    std::vector<Meeting> meetings;
-    for (auto first = arrivals.begin(); first != arrivals.end();) {
-      const auto last =
-          std::find_if(first, arrivals.end(), [&](const Arrival& other) { return other.vertex != first->vertex; });
-      if (std::any_of(first, last, [&](const Arrival& other) { return other.loop != first->loop; })) {
-        Meeting& meeting = meetings.emplace_back(Meeting{first->order, first->vertex, {}});
-        for (auto arrival = first; arrival != last; ++arrival) {
-          if (std::ranges::find(meeting.loops, arrival->loop) == meeting.loops.end())
-            meeting.loops.push_back(arrival->loop);
+      for (int position = 1; position <= loop->GetNbCells(); ++position, ++arrival) {
+        const ZIMVertex* vertex = GetArrivalVertex(loop->GetUse(position));
+        Reached& reached = find(vertex);
+        if (!reached.loop) {
+          reached = {vertex, loop, arrival, kNone};
+        } else if (reached.meeting != kNone) {
+          std::vector<const ZIMLoop*>& loops = meetings[static_cast<std::size_t>(reached.meeting)].loops;
+          if (std::ranges::find(loops, loop) == loops.end()) loops.push_back(loop);
+        } else if (loop != reached.loop) {
+          reached.meeting = static_cast<int>(meetings.size());
+          meetings.push_back({reached.order, vertex, {reached.loop, loop}});
         }
       }
-      first = last;
     }
     std::ranges::sort(meetings, {}, &Meeting::order);
     for (bool hasGrown = true; hasGrown;) {

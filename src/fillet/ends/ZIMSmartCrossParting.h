@@ -112,6 +112,9 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   int BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iFromShell);
 
  private:
+  /// Sets the inputs of one construction step, for the tests of that step alone.
+  friend class CrossPartingStepInputs;
+
   /// Clears every field; the types become kNoFaceType.
   void Reset();
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 // One geometric solution becomes topology: its tracks are laid whole, cut, and shared out among new sections.
 
 #include <memory>
@@ -47,15 +48,25 @@ std::optional<ZIMCrvParam> FindVertexOnTrack(const ZIMVertex* iVertex, const ZIM
 }
 
 /// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
-/// edge: the solution does not end where its neighbour does.
-bool EndsAtItsVertices(const ZIMEdge* iEdge) {
-  const double resolution = iEdge->GetFactory()->GetResolution();
+/// edge: the solution does not end where its neighbour does. Where the section crosses a border edge with a gap, its
+/// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too.
+bool EndsAtItsVertices(const ZIMEdge* iEdge, double iGap) {
+  const double allowed = iEdge->GetFactory()->GetResolution() + iGap;
   for (const short side : {kSideStart, kSideEnd}) {
     const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
-    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > resolution)
-      return false;
+    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > allowed) return false;
   }
   return true;
+}
+
+/// The largest tolerance of the border edges through which the section's contacts on that support pass.
+double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
+  double gap = 0;
+  for (const int end : kBothEnds) {
+    if (const auto* link = ZIMCast<ZIMEdge>(iSection.GetSupContact(end, iSupport).GetLinkCell()))
+      gap = std::max(gap, link->GetTolerance());
+  }
+  return gap;
 }
 
 /// An edge over the whole geometric track, or up to the given end vertices that lie on it. It gets new vertices where
@@ -143,7 +154,7 @@ bool ZIMTopRibNuplet::CreateRawTracks(int iDirection, bool iCheckTangents) {
       bool isValid = false;
       bool areTangentsOk = true;
       CheckEdgeIsValid(edge, isValid);
-      if (isValid) isValid = EndsAtItsVertices(edge);
+      if (isValid) isValid = EndsAtItsVertices(edge, GetGapOfLinks(*this, support));
       if (iCheckTangents) CheckEdgeWithTgts(iDirection, edge, areTangentsOk);
       if (!isValid || !areTangentsOk) {
         if (const auto* debug = GetTopRibDebug(kRawTracksChannel))

@@ -1,0 +1,144 @@
+#include "geoops/corner/ZIMEuclidianCornerReconvergence.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+
+#include "base/ZIMError.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMTolerance.h"
+
+namespace {
+
+constexpr int kMaxIterations = 40;
+/// Newton has converged when its step is below this part of the resolution.
+constexpr double kConverged = 1e-7;
+/// The least singular value, against the greatest, of a Jacobian that still tells the unknowns apart.
+constexpr double kLeastConditioning = 1e-9;
+
+/// The unknowns: (u, v) on the surface, then the parameters on the two curves.
+using Unknowns = Eigen::Vector4d;
+
+struct Equations {
+  const ZIMSurface& surface;
+  const ZIMCurve* curves[2];
+  double radii[2];
+
+  int GetNbRows() const { return radii[0] > 0 ? 4 : 5; }
+
+  /// The residuals: for a curve at a radius, the distance (as (|C - c|² - R²) / 2R) and the offset along its unit
+  /// tangent; for curve 1 at radius 0, C - c1.
+  void Evaluate(const Unknowns& iX, Eigen::VectorXd& oValues, Eigen::MatrixXd& oJacobian) const {
+    const int rows = GetNbRows();
+    oValues.setZero(rows);
+    oJacobian.setZero(rows, 4);
+    const ZIMSurEvalLocal local = surface.EvalAt(iX[0], iX[1], 1);
+    const ZIMMathPoint center = local.GetPoint();
+    const ZIMMathVector su = local.GetDerivU(), sv = local.GetDerivV();
+    int row = 0;
+    for (int k = 0; k < 2; ++k) {
+      const ZIMCrvEvalLocal on = curves[k]->EvalAt(iX[2 + k], 2);
+      const ZIMMathVector spoke = center - on.point;
+      if (radii[k] <= 0) {
+        for (int axis = 0; axis < 3; ++axis, ++row) {
+          oValues[row] = spoke[axis];
+          oJacobian(row, 0) = su[axis];
+          oJacobian(row, 1) = sv[axis];
+          oJacobian(row, 2 + k) = -on.first[axis];
+        }
+        continue;
+      }
+      const double radius = radii[k];
+      oValues[row] = (spoke.SquareNorm() - radius * radius) / (2 * radius);
+      oJacobian(row, 0) = Dot(spoke, su) / radius;
+      oJacobian(row, 1) = Dot(spoke, sv) / radius;
+      oJacobian(row, 2 + k) = -Dot(spoke, on.first) / radius;
+      ++row;
+      const double speed = std::max(on.first.Norm(), ZIMGetDefaultTolerance().GetNumericEpsilon());
+      const ZIMMathVector tangent = on.first / speed;
+      const ZIMMathVector turn = (on.second - Dot(on.second, tangent) * tangent) / speed;
+      oValues[row] = Dot(spoke, tangent);
+      oJacobian(row, 0) = Dot(su, tangent);
+      oJacobian(row, 1) = Dot(sv, tangent);
+      oJacobian(row, 2 + k) = -speed + Dot(spoke, turn);
+      ++row;
+    }
+  }
+};
+
+}  // namespace
+
+ZIMEuclidianCornerReconvergence::ZIMEuclidianCornerReconvergence(
+    ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve1, ZIMCurve* iCurve2, double iRadius,
+    const ZIMSurLimits& iSurfaceLimits, const ZIMCrvLimits& iLimits1, const ZIMCrvLimits& iLimits2,
+    const ZIMSurParam& iStart, const ZIMCrvParam& iStart1, const ZIMCrvParam& iStart2)
+    : ZIMEuclidianCornerReconvergence(iFactory, iSurface, iCurve1, iCurve2, iRadius, iRadius, iSurfaceLimits, iLimits1,
+                                      iLimits2, iStart, iStart1, iStart2) {}
+
+ZIMEuclidianCornerReconvergence::ZIMEuclidianCornerReconvergence(
+    ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve1, ZIMCurve* iCurve2, double iRadius1,
+    double iRadius2, const ZIMSurLimits& iSurfaceLimits, const ZIMCrvLimits& iLimits1, const ZIMCrvLimits& iLimits2,
+    const ZIMSurParam& iStart, const ZIMCrvParam& iStart1, const ZIMCrvParam& iStart2)
+    : _Factory(iFactory),
+      _Surface(iSurface),
+      _Curves{iCurve1, iCurve2},
+      _Radii{iRadius1, iRadius2},
+      _SurfaceLimits(iSurfaceLimits),
+      _Limits{iLimits1, iLimits2},
+      _Start(iStart),
+      _Starts{iStart1, iStart2} {}
+
+void ZIMEuclidianCornerReconvergence::Run() {
+  if (!_Surface || !_Curves[0] || !_Curves[1])
+    throw ZIMGeometricObjectsInternalError("The corner centre needs a surface and two curves.");
+  _Solutions.clear();
+  Beginning();
+  const double resolution = _Factory ? _Factory->GetResolution() : ZIMGetDefaultTolerance().GetResolution();
+  const Equations equations{*_Surface, {_Curves[0], _Curves[1]}, {_Radii[0], _Radii[1]}};
+  const ZIMSurLimits box = _SurfaceLimits.IsEmpty() ? _Surface->GetLimits() : _SurfaceLimits;
+  const auto clampCurve = [&](int iCurve, double iValue) {
+    const ZIMCrvLimits& limits = _Limits[iCurve].IsEmpty() ? _Curves[iCurve]->GetLimits() : _Limits[iCurve];
+    return std::clamp(iValue, limits.GetLowValue(), limits.GetHighValue());
+  };
+
+  Unknowns x(_Start[0], _Start[1], _Starts[0].GetValue(), _Starts[1].GetValue());
+  Eigen::VectorXd values;
+  Eigen::MatrixXd jacobian;
+  bool converged = false;
+  for (int iteration = 0; iteration < kMaxIterations && !converged; ++iteration) {
+    equations.Evaluate(x, values, jacobian);
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd singular = svd.singularValues();
+    // Where the conditions are not independent, Newton would wander off to a far solution.
+    if (singular.size() < 4 || !(singular[3] > kLeastConditioning * singular[0])) return;
+    const Unknowns step = svd.solve(values);
+    x -= step;
+    const ZIMSurParam onSurface = box.Clamp(ZIMSurParam(x[0], x[1]));
+    x = Unknowns(onSurface[0], onSurface[1], clampCurve(0, x[2]), clampCurve(1, x[3]));
+    converged = step.norm() < kConverged * resolution;
+  }
+  equations.Evaluate(x, values, jacobian);
+  if (!converged && values.norm() > kConverged * resolution) return;
+  if (values.norm() > resolution) return;
+  // The centre may not have left its start by more than the larger radius: that would be another corner.
+  const double reach = std::max({_Radii[0], _Radii[1], resolution});
+  if (_Surface->EvalPoint({x[0], x[1]}).DistanceTo(_Surface->EvalPoint(_Start)) > reach) return;
+  _Solutions.push_back({{x[0], x[1]}, _Curves[0]->CreateParam(x[2]), _Curves[1]->CreateParam(x[3])});
+}
+
+bool ZIMEuclidianCornerReconvergence::Next() {
+  _Current = std::min(_Current + 1, GetNbOfSolutions());
+  return _Current < GetNbOfSolutions();
+}
+
+void ZIMEuclidianCornerReconvergence::GetSolution(ZIMSurParam& oOnSurface, ZIMCrvParam& oOnCurve1,
+                                                  ZIMCrvParam& oOnCurve2) const {
+  if (_Current < 0 || _Current >= GetNbOfSolutions())
+    throw ZIMGeometricObjectsInternalError("The corner centre has no current solution.");
+  const Solution& solution = _Solutions[_Current];
+  oOnSurface = solution.onSurface;
+  oOnCurve1 = solution.onCurve1;
+  oOnCurve2 = solution.onCurve2;
+}

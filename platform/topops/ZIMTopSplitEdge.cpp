@@ -1,0 +1,83 @@
+#include "topops/ZIMTopSplitEdge.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topology/cell_surgery.h"
+
+namespace {
+
+/// The values strictly between the edge's bounds, each once, in the edge's direction.
+std::vector<ZIMCrvParam> OrderCuts(const ZIMEdge& iEdge, std::span<const ZIMCrvParam> iParams) {
+  const ZIMCrvLimits limits = iEdge.GetLimits();
+  const double a = limits.GetLow().GetValue();
+  const double b = limits.GetHigh().GetValue();
+  const double low = std::min(a, b);
+  const double high = std::max(a, b);
+  std::vector<ZIMCrvParam> cuts;
+  for (const ZIMCrvParam& param : iParams)
+    if (param.IsSet() && low < param.GetValue() && param.GetValue() < high) cuts.push_back(param);
+  const bool isRising = iEdge.GetOrientation() > 0;
+  std::ranges::sort(cuts, [isRising](const ZIMCrvParam& iA, const ZIMCrvParam& iB) {
+    return isRising ? iA.GetValue() < iB.GetValue() : iA.GetValue() > iB.GetValue();
+  });
+  const auto same = std::ranges::unique(
+      cuts, [](const ZIMCrvParam& iA, const ZIMCrvParam& iB) { return iA.GetValue() == iB.GetValue(); });
+  cuts.erase(same.begin(), same.end());
+  return cuts;
+}
+
+/// A new wire of the body with the same uses as the given one.
+ZIMWire* CopyWire(ZIMBody& ioBody, const ZIMWire& iWire) {
+  ZIMWire* copy = ioBody.CreateWire();
+  for (int position = 1; position <= iWire.GetNbCells(); ++position) {
+    short orientation = 1;
+    ZIMEdge* edge = iWire.GetEdge(position, &orientation);
+    copy->AddCell(edge, orientation);
+  }
+  return copy;
+}
+
+}  // namespace
+
+ZIMBody* ZIMTopSplitEdge(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMCrvParam> iParams,
+                         const ZIMTopData& iData, bool iInPlace) {
+  if (!iFactory || !iBody || !iEdge) return nullptr;
+  ZIMBody* target = iInPlace ? iBody : iFactory->CreateBody();
+  std::vector<ZIMEdgeCut> cuts;
+  for (const ZIMCrvParam& param : OrderCuts(*iEdge, iParams)) {
+    ZIMVertex* vertex = target->CreateVertex();
+    cuts.push_back({vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), param)});
+  }
+
+  std::vector<ZIMEdge*> pieces;
+  if (iInPlace) {
+    pieces = SplitEdgeAtCuts(target, iEdge, cuts);
+  } else {
+    pieces = CreateEdgePieces(target, iEdge, cuts);
+    ZIMListPtrZIMDomain domains;
+    iBody->GetAllDomains(kEdgeDimension, kEdgeDimension, domains);
+    for (ZIMDomain* domain : domains) {
+      const auto* wire = dynamic_cast<const ZIMWire*>(domain);
+      if (!wire || !wire->Contains(iEdge)) continue;
+      ZIMWire* copy = CopyWire(*target, *wire);
+      ReplaceEdgeByPieces(target, iEdge, pieces, copy);
+      target->AddDomain(copy);
+    }
+    if (target->GetNbDomains() == 0) {
+      ZIMWire* alone = target->CreateWire();
+      for (ZIMEdge* piece : pieces) alone->AddCell(piece, 1);
+      target->AddDomain(alone);
+    }
+  }
+  ZIMTopologicalOperator reporter(iFactory, iData, target);
+  reporter.SetEdgeReporting(true);
+  reporter.ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  return target;
+}

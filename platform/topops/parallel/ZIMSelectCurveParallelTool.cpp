@@ -1,0 +1,102 @@
+#include "topops/parallel/ZIMSelectCurveParallelTool.h"
+
+#include "base/faults.h"
+#include "geometry/ZIMCompositeLaw.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geoops/distance/ZIMDistanceTool.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMWire.h"
+#include "topology/cell_geometry.h"
+#include "topops/parallel/parallel_utilities.h"
+
+namespace {
+
+/// +1 when the edge runs with the host edge that carries it, -1 against it.
+short DirectionOnHost(const ZIMEdge* iEdge, const ZIMEdge* iHost) {
+  for (ZIMCutting* record : iEdge->GetGuestCuttings()) {
+    if (record->GetHost() == iHost) return record->GetDirection();
+  }
+  return 1;
+}
+
+/// The side of the parallel about the matter normal, as the tool and the sign of its law ask.
+short ParallelSide(const ZIMDistanceTool* iTool) {
+  if (!iTool) return 1;
+  short side = iTool->GetSide() < 0 ? -1 : 1;
+  if (const ZIMCompositeLaw* law = iTool->GetCompositeLaw()) {
+    double low = 0, high = 0;
+    law->GetValueRange(low, high);
+    if (high < 0) side = static_cast<short>(-side);
+  }
+  return side;
+}
+
+}  // namespace
+
+ZIMSelectCurveParallelTool::ZIMSelectCurveParallelTool(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iWire,
+                                                       ZIMBody* iShell, ZIMDistanceTool* iDistanceTool)
+    : _Factory(iFactory), _Data(iData), _Wire(iWire), _Shell(iShell), _DistanceTool(iDistanceTool) {}
+
+bool ZIMSelectCurveParallelTool::GetCurve(ZIMEdge* iEdge, ZIMCurve*& oCurve, short& oSense) const {
+  ZIM_RETURN_IF_NULL(iEdge, false);
+  short sense = 1;
+  ZIMEdgeCurve* curve = iEdge->GetCurve(&sense);
+  if (!curve) return false;
+  oCurve = curve;
+  oSense = sense;
+  return true;
+}
+
+bool ZIMSelectCurveParallelTool::GetSupports(ZIMEdge* iEdge, ZIMCurve*& oCurve, short& oSense, ZIMCrvLimits& oLimits,
+                                             ZIMFace*& oFace, short& oSurfaceInShell) const {
+  ZIMCurve* curve = nullptr;
+  short sense = 1;
+  ZIMCrvLimits limits;
+  if (!GetCurve(iEdge, curve, sense) || !GetLimits(iEdge, limits)) return false;
+  oCurve = curve;
+  oSense = sense;
+  oLimits = limits;
+  oFace = nullptr;
+  oSurfaceInShell = 0;
+
+  ZIMShell* shell = _Shell ? _Shell->GetFirstShell() : nullptr;
+  ZIMListPtrZIMCell faces;
+  ZIMListPtrZIMGeometry geometries;
+  ZIMRawCollint onCell, toMatter;
+  FindFacesSupport(iEdge, _Shell, shell, faces, geometries, onCell, toMatter);
+  if (faces.IsEmpty()) return true;
+
+  int chosen = 1;
+  if (faces.Size() > 1) {
+    // Along an edge of the shell: the face on the parallel's side of the wire, about its matter normal.
+    ZIMListPtrZIMCell hosts;
+    iEdge->GetCarriers(_Shell, hosts);
+    ZIMEdge* host = nullptr;
+    for (ZIMCell* cell : hosts) {
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell); edge && shell && shell->Contains(edge)) host = edge;
+      if (host) break;
+    }
+    if (!host && shell && shell->Contains(iEdge)) host = iEdge;
+    short inWire = 1;
+    if (const ZIMWire* wire = _Wire ? ZIMCast<ZIMWire>(_Wire->GetDomain(1)) : nullptr) wire->Owns(iEdge, &inWire);
+    const short wanted = ParallelSide(_DistanceTool);
+    for (int index = 1; host && index <= faces.Size(); ++index) {
+      ZIMFace* face = ZIMCast<ZIMFace>(faces[index]);
+      const short sideOnFace = host->GetSideOnFace(face);
+      if (sideOnFace != 1 && sideOnFace != -1) continue;
+      const short inShell = shell->GetCellOrientation(face);
+      const short side = static_cast<short>(sideOnFace * inShell * DirectionOnHost(iEdge, host) * inWire);
+      if (side == wanted) {
+        chosen = index;
+        break;
+      }
+    }
+  }
+  oFace = ZIMCast<ZIMFace>(faces[chosen]);
+  oSurfaceInShell = static_cast<short>(toMatter[chosen]);
+  return true;
+}

@@ -1,0 +1,565 @@
+#include "parallel/corner/ZIMTopCircleBib.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/debug.h"
+#include "base/faults.h"
+#include "base/process_services.h"
+#include "base/version_levels.h"
+#include "frame/ZIMWireTopOp.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPointOnSurface.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geometry/ZIMSurface.h"
+#include "parallel/corner/ZIMCornerInit.h"
+#include "parallel/ribbon/close_wire.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexInVolume.h"
+#include "topology/ZIMWire.h"
+#include "topology/cleaning.h"
+#include "topops/ZIMDistanceMinBodyBody.h"
+#include "topops/ZIMHybDisconnect.h"
+#include "topops/ZIMLayDownOperator.h"
+#include "topops/ZIMTopModify.h"
+#include "topops/ZIMTopVertex.h"
+#include "topops/parallel/parallel_utilities.h"
+
+namespace {
+
+// Answers of CheckInput.
+constexpr int kInputAccepted = 0;
+constexpr int kNoSupport = 1;
+constexpr int kNoCentre = 2;
+constexpr int kCentreNotOnSupport = 4;
+constexpr int kFirstLimitNotOnSupport = 5;
+constexpr int kLastLimitNotOnSupport = 6;
+constexpr int kFirstLimitNotAtRadius = 7;
+constexpr int kLastLimitNotAtRadius = 8;
+
+// Answers of Run.
+constexpr int kRunDone = 0;
+constexpr int kInputRefused = 1;
+constexpr int kMissingCell = 999;
+
+// Journal infos of the circle's ends.
+constexpr int kStartVertexInfo = 1;
+constexpr int kEndVertexInfo = 2;
+
+constexpr const char* kToDoKey = "pbCircleBibToDo";
+constexpr const char* kDoneKey = "CircleDone";
+constexpr const char* kLevelLabel = "Corner_SearchingEndingPoints";
+
+[[noreturn]] void ThrowNull() { throw ZIMTopOpIntError(0, "TopOpInNull"); }
+
+/// The vertex of a point body: the first cell of its first domain.
+ZIMVertex* PointVertex(const ZIMBody* iBody) {
+  ZIMDomain* domain = iBody ? iBody->GetDomain(1) : nullptr;
+  return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
+}
+
+/// As PointVertex, for a body that must be a point.
+ZIMVertex* RequiredPointVertex(const ZIMBody* iBody) {
+  ZIMVertex* vertex = PointVertex(iBody);
+  if (!vertex) ThrowNull();
+  return vertex;
+}
+
+ZIMWire* FirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
+
+/// The shell of the support: its first domain when that is a shell, else the first shell of its lump.
+ZIMShell* FirstShell(const ZIMBody* iBody) {
+  if (!iBody || iBody->GetNbDomains() == 0) return nullptr;
+  if (ZIMShell* shell = ZIMCast<ZIMShell>(iBody->GetDomain(1))) return shell;
+  return iBody->GetFirstShell();
+}
+
+/// Removes a body made from iKept unless it is iKept itself.
+void RemoveUnless(ZIMGeoFactory* iFactory, ZIMBody* iBody, const ZIMBody* iKept) {
+  if (iBody && iBody != iKept) iFactory->Remove(iBody, ZIMRemoveMode::kWithDependencies);
+}
+
+/// The result of laying iBody on iCarrier; null when it gives none.
+ZIMBody* LayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, ZIMBody* iCarrier) {
+  std::unique_ptr<ZIMLayDownOperator> layDown = ZIMCreateTopLayDown(iFactory, iData, iBody, iCarrier);
+  ZIM_RETURN_IF_NULL(layDown, nullptr);
+  layDown->Run();
+  return layDown->GetResult();
+}
+
+/// Each face of the shell holding the vertex, in the shell's order, with the vertex's parameters on it; only the
+/// first unless iAll.
+void SearchOnFaces(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMListPtrZIMFace iFaces, ZIMVertex* iVertex,
+                   bool iAll, std::vector<ZIMSurParam>& oParams, std::vector<ZIMFace*>& oFaces) {
+  while (!iFaces.IsEmpty()) {
+    ZIMSurParam param;
+    int index = 0;
+    ZIMSearchPointOnFaces(iFactory, iData, iFaces, iVertex, param, index);
+    if (index < 1) break;
+    oParams.push_back(param);
+    oFaces.push_back(iFaces[index]);
+    iFaces.RemovePosition(index);
+    if (!iAll) break;
+  }
+}
+
+/// The closed wire made of an open wire whose ends meet, in a new body, frozen; null when the wire is closed already or
+/// its ends are apart.
+ZIMBody* CloseIfNeeded(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody) {
+  ZIMWire* wire = FirstWire(iBody);
+  if (!wire || wire->IsClosed()) return nullptr;
+  ZIMBody* closed = nullptr;
+  if (ZIMParallelCloseWire(iFactory, iData, wire, closed) != ZIMCloseWireAnswer::kClosed) return nullptr;
+  ZIM_RETURN_IF_NULL(closed, nullptr);
+  closed->Freeze();
+  return closed;
+}
+
+}  // namespace
+
+/// What one run shares among its steps.
+struct ZIMTopCircleBib::RunState {
+  ZIMGeoFactory* factory = nullptr;
+  ZIMTopData data;
+  double tolerance = 0;
+  short level = 0;
+  /// The first error of the trials, thrown when none succeeds.
+  std::optional<ZIMError> heldError;
+  /// Set to an answer of Run when a step ends the run early.
+  std::optional<int> answer;
+};
+
+ZIMTopCircleBib::ZIMTopCircleBib(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iCentre, ZIMBody* iSupport,
+                                 double iRadius)
+    : ZIMTopCircle(iFactory, iData), _Support(iSupport), _Centre(iCentre), _Radius(iRadius) {}
+
+ZIMTopCircleBib::~ZIMTopCircleBib() {
+  ZIMGeoFactory* factory = _Factory ? _Factory->GetWorkingFactory() : nullptr;
+  if (!factory) {
+    ZIMQRXnull();
+    return;
+  }
+  if (!_IsResultGiven) RemoveUnless(factory, _Result, nullptr);
+  RemoveLaidCentre(factory);
+}
+
+// ---- Limits and unsupported data ----------------------------------------------------------------------------------
+
+void ZIMTopCircleBib::SetFirstLimit(ZIMBody* iLimit, const ZIMListPtrZIMBody* iBodies) {
+  _FirstLimit = iLimit;
+  _FirstLimitBodies.reset();
+  if (iLimit && iBodies && !iBodies->IsEmpty()) _FirstLimitBodies = std::make_unique<ZIMListPtrZIMBody>(*iBodies);
+}
+
+void ZIMTopCircleBib::SetLastLimit(ZIMBody* iLimit, const ZIMListPtrZIMBody* iBodies) {
+  _LastLimit = iLimit;
+  _LastLimitBodies.reset();
+  if (iLimit && iBodies && !iBodies->IsEmpty()) _LastLimitBodies = std::make_unique<ZIMListPtrZIMBody>(*iBodies);
+}
+
+void ZIMTopCircleBib::SetAngleOrigin(const ZIMMathPoint&) { ThrowNull(); }
+void ZIMTopCircleBib::GetAngleOrigin(ZIMMathPoint&) const { ThrowNull(); }
+void ZIMTopCircleBib::SetFirstAngle(double) { ThrowNull(); }
+double ZIMTopCircleBib::GetFirstAngle(int&) const { ThrowNull(); }
+void ZIMTopCircleBib::SetLastAngle(double) { ThrowNull(); }
+double ZIMTopCircleBib::GetLastAngle(int&) const { ThrowNull(); }
+void ZIMTopCircleBib::GetCircularData(ZIMMathPoint&, double&, ZIMMathDirection&, ZIMMathDirection&, double&,
+                                      double&) const {
+  ThrowNull();
+}
+
+// ---- Result and journal -------------------------------------------------------------------------------------------
+
+ZIMBody* ZIMTopCircleBib::GetResult() { return GetResult(nullptr); }
+
+ZIMBody* ZIMTopCircleBib::GetResult(ZIMQRXJournalList* ioJournal) {
+  _IsResultGiven = true;
+  if (ioJournal && _Result) ioJournal->InsertJournal(_RunJournal);
+  return _Result;
+}
+
+void ZIMTopCircleBib::ClearJournal() { _RunJournal.reset(); }
+
+void ZIMTopCircleBib::RemoveLaidCentre(ZIMGeoFactory* iFactory) {
+  RemoveUnless(iFactory, _LaidCentre, _Centre);
+  _LaidCentre = nullptr;
+}
+
+// ---- Input check --------------------------------------------------------------------------------------------------
+
+int ZIMTopCircleBib::LayCentreDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, int iLevel) {
+  RemoveLaidCentre(iFactory);
+  if (iLevel >= ZIMQRXVersionLevel_Linear_Simplification) {
+    ZIMShell* shell = FirstShell(_Support);
+    ZIMVertex* vertex = PointVertex(_Centre);
+    if (shell && vertex) {
+      const ZIMListPtrZIMFace faces = shell->GetFaces();
+      ZIMSurParam param;
+      int index = 0;
+      ZIMSearchPointOnFaces(iFactory, iData, faces, vertex, param, index);
+      ZIMSurface* surface = index >= 1 ? faces[index]->GetSurface() : nullptr;
+      if (surface) {
+        // The vertex at the centre's foot on the face is laid down too, so that it rests on the face.
+        ZIMBody* foot = ZIMCreateVertex(iFactory, iData, iFactory->CreatePointOnSurface(surface, param));
+        _LaidCentre = LayDown(iFactory, iData, foot, _Support);
+        RemoveUnless(iFactory, foot, _LaidCentre);
+      }
+    }
+  }
+  if (!_LaidCentre) _LaidCentre = LayDown(iFactory, iData, _Centre, _Support);
+  return _LaidCentre ? kInputAccepted : kCentreNotOnSupport;
+}
+
+bool ZIMTopCircleBib::CanLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iLimit) const {
+  ZIMBody* laid = LayDown(iFactory, iData, iLimit, _Support);
+  RemoveUnless(iFactory, laid, iLimit);
+  return laid != nullptr;
+}
+
+int ZIMTopCircleBib::CheckInput() {
+  ZIMGeoFactory* factory = _Factory ? _Factory->GetWorkingFactory() : nullptr;
+  ZIM_RETURN_IF_NULL(factory, kInputAccepted);
+  if (!_Support) return kNoSupport;
+  if (!_Centre) return kNoCentre;
+  const bool hasLimits = _FirstLimit || _LastLimit;
+
+  const ZIMTopData data(GetSoftwareConfiguration());
+  const short level = GetQRXLevel(GetSoftwareConfiguration(), kLevelLabel);
+  int code = LayCentreDown(factory, data, level);
+  if (code == kInputAccepted && hasLimits) {
+    if (!_FirstLimit) ThrowNull();
+    if (!CanLayDown(factory, data, _FirstLimit)) code = kFirstLimitNotOnSupport;
+    if (code == kInputAccepted && _LastLimit && !CanLayDown(factory, data, _LastLimit)) code = kLastLimitNotOnSupport;
+  }
+  if (code != kInputAccepted || !hasLimits) return code;
+
+  const double tolerance = _Support->GetFactory()->GetResolution();
+  const ZIMMathPoint centre = RequiredPointVertex(_Centre)->GetMathPoint();
+  const auto isAtRadius = [&](const ZIMBody* iLimit) {
+    return std::abs(_Radius - centre.DistanceTo(RequiredPointVertex(iLimit)->GetMathPoint())) <= tolerance;
+  };
+  if (!isAtRadius(_FirstLimit)) return kFirstLimitNotAtRadius;
+  if (_LastLimit && !isAtRadius(_LastLimit)) return kLastLimitNotAtRadius;
+  return kInputAccepted;
+}
+
+// ---- Run ----------------------------------------------------------------------------------------------------------
+
+int ZIMTopCircleBib::Run() {
+  ZIM_RETURN_IF_NULL(_Factory, kRunDone);
+  ZIMVY_NQRX::Save(kToDoKey, _Centre, _Support, _FirstLimit, _LastLimit);
+  RunState state;
+  state.factory = _Factory->GetWorkingFactory();
+  ZIM_RETURN_IF_NULL(state.factory, kRunDone);
+  state.data = ZIMTopData(GetSoftwareConfiguration());
+  state.tolerance = state.factory->GetResolution();
+
+  // A new run drops what the last one made.
+  if (!_IsResultGiven) RemoveUnless(state.factory, _Result, nullptr);
+  _Result = nullptr;
+  _IsResultGiven = false;
+  _RunJournal.reset();
+
+  if (CheckInput() > kInputAccepted) return kInputRefused;
+
+  auto runJournal = std::make_shared<ZIMQRXJournalList>(GetSoftwareConfiguration());
+  try {
+    state.level = GetQRXLevel(GetSoftwareConfiguration(), kLevelLabel);
+    RunTrials(state);
+    if (!state.answer) FinishCircle(state);
+  } catch (const ZIMError& error) {
+    RemoveUnless(state.factory, std::exchange(_Result, nullptr), nullptr);
+    RemoveLaidCentre(state.factory);
+    error.Raise();
+  }
+  if (state.answer) {
+    RemoveLaidCentre(state.factory);
+    return *state.answer;
+  }
+
+  CutToArc(state);
+  if (state.answer) return *state.answer;
+  ZIM_RETURN_IF_NULL(_Result, kRunDone);
+  _Result->Freeze();
+
+  state.data.SetJournal(runJournal.get());
+  const int reported = ReportRun(state);
+  if (reported != kRunDone) {
+    RemoveLaidCentre(state.factory);
+    return reported;
+  }
+  _RunJournal = std::move(runJournal);
+
+  RemoveLaidCentre(state.factory);
+  ZIMVY_NQRX::Save(kDoneKey, _Centre, _Support, _FirstLimit, _LastLimit ? _LastLimit : _FirstLimit, _Result);
+  return kRunDone;
+}
+
+void ZIMTopCircleBib::RunTrials(RunState& ioState) {
+  ZIMGeoFactory* factory = ioState.factory;
+  ZIMShell* shell = FirstShell(_Support);
+  const ZIMListPtrZIMFace faces = shell ? shell->GetFaces() : ZIMListPtrZIMFace();
+  const bool searchAll = ioState.level >= ZIMQRXVersionLevel_Corner_SearchingEndingPoints;
+
+  // Where the circle must stop, and where it may start: every face that holds a limit. A limit without its point
+  // stops the run.
+  const auto searchLimit = [&](const ZIMBody* iLimit, bool iSearchAll, std::vector<ZIMSurParam>& oParams,
+                               std::vector<ZIMFace*>& oFaces) {
+    if (!iLimit || iLimit->GetNbDomains() == 0) return true;
+    ZIMVertex* vertex = PointVertex(iLimit);
+    if (!vertex) return false;
+    SearchOnFaces(factory, ioState.data, faces, vertex, iSearchAll, oParams, oFaces);
+    return true;
+  };
+  std::vector<ZIMSurParam> endingParams, startingParams;
+  std::vector<ZIMFace*> endingFaces, startingFaces;
+  if (!searchLimit(_LastLimit, searchAll, endingParams, endingFaces) ||
+      !searchLimit(_FirstLimit, true, startingParams, startingFaces)) {
+    ZIMQRXnull();
+    ioState.answer = kMissingCell;
+    return;
+  }
+
+  const int nbTrials = std::max<int>(static_cast<int>(startingParams.size()), 1);
+  bool succeeded = false;
+  for (int trial = 0; trial < nbTrials && !succeeded; ++trial) {
+    ZIMBody* result = _Factory->CreateBody();
+    ZIMQRXJournalList privateJournal(GetSoftwareConfiguration());
+    bool failed = false;
+    try {
+      if (!_LaidCentre) {
+        ZIMQRXnull();
+        ioState.answer = kRunDone;
+        factory->Remove(result, ZIMRemoveMode::kWithDependencies);
+        return;
+      }
+      auto* centreDomain = ZIMCast<ZIMVertexInVolume>(_LaidCentre->GetDomain(1));
+      ZIMCornerInit init(&privateJournal, result, _LaidCentre, centreDomain, _Support, shell, _Radius);
+      if (!startingParams.empty()) init.SetStartingPoints({startingParams[trial]}, startingFaces[trial]);
+      init.SetEndingPoints(endingParams, endingFaces);
+      {
+        ZIMWireTopOp ribbons(GetSoftwareConfiguration(), factory, &privateJournal, result);
+        ribbons.Append(&init);
+        ribbons.Run(1);
+      }
+      ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
+
+      // The ribbon must have reached the limits.
+      const auto misses = [&](ZIMBody* iLimit) {
+        std::unique_ptr<ZIMDistanceMinBodyBody> distance =
+            ZIMCreateDistanceMinTopo(factory, ioState.data, result, iLimit);
+        return distance->GetDistance() > ioState.tolerance;
+      };
+      const bool hasDomain = result->GetNbDomains() > 0;
+      if (ioState.level >= ZIMQRXVersionLevel_Corner_CheckOnStartVertex && _FirstLimit && hasDomain)
+        failed = misses(_FirstLimit);
+      if (!failed && _LastLimit) failed = misses(_LastLimit);
+    } catch (const ZIMError& error) {
+      ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
+      if (!ioState.heldError) ioState.heldError = error;
+      failed = true;
+    }
+
+    succeeded = !failed && result->GetNbDomains() >= 1;
+    if (succeeded) {
+      _Result = result;
+    } else {
+      factory->Remove(result, ZIMRemoveMode::kWithDependencies);
+    }
+    if (shell) {
+      ZIMTopologicalOperator(factory, ioState.data).RecalculateTouched(_Support, shell);
+      ZIMSubdBooleanCleaner(_Support);
+    }
+  }
+  if (!succeeded && ioState.heldError) ioState.heldError->Raise();
+}
+
+void ZIMTopCircleBib::FinishCircle(RunState& ioState) {
+  ZIMGeoFactory* factory = ioState.factory;
+  if (!_Result || _Result->GetNbDomains() != 1) throw ZIMTopOpIntError(48, "TopOpIntCornerTooManySolutions");
+
+  if (ZIMBody* closed = CloseIfNeeded(factory, ioState.data, _Result)) {
+    factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
+    _Result = closed;
+  }
+
+  std::unique_ptr<ZIMLayDownOperator> layDown = ZIMCreateTopLayDown(factory, ioState.data, _Result, _Support);
+  if (!layDown) {
+    ZIMQRXnull();
+    ioState.answer = kRunDone;
+    return;
+  }
+  layDown->Run();
+  ZIMBody* laid = layDown->GetResult();
+  if (!laid) ThrowNull();
+  if (ZIMBody* closed = CloseIfNeeded(factory, ioState.data, laid)) {
+    RemoveUnless(factory, laid, _Result);
+    laid = closed;
+  }
+  if (laid != _Result) {
+    factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
+    _Result = laid;
+  }
+
+  if (_FirstLimitBodies) Reconverge(ioState, _FirstLimit, *_FirstLimitBodies);
+  if (_LastLimitBodies) Reconverge(ioState, _LastLimit, *_LastLimitBodies);
+}
+
+void ZIMTopCircleBib::Reconverge(RunState& ioState, ZIMBody* iLimit, const ZIMListPtrZIMBody& iBodies) {
+  ZIMGeoFactory* factory = ioState.factory;
+  ZIMBody* limit = iLimit;
+  if (ioState.level >= ZIMQRXVersionLevel_Corner_LyingSupportForReconvergence) {
+    for (ZIMBody* body : iBodies) {
+      try {
+        if (ZIMBody* laid = LayDown(factory, ioState.data, limit, body)) {
+          if (laid != limit) RemoveUnless(factory, limit, iLimit);
+          limit = laid;
+        }
+      } catch (const ZIMError&) {
+        // The limit stays where the last lay-down left it.
+      }
+    }
+  }
+  std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(_Result, ioState.data, 1);
+  modify->SetVertex(limit);
+  for (ZIMBody* body : iBodies) modify->AddCarrier(body);
+  modify->Run();
+  ZIMBody* modified = modify->GetResult();
+  if (modified && modified != _Result) {
+    factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
+    _Result = modified;
+  }
+  RemoveUnless(factory, limit, iLimit);
+}
+
+void ZIMTopCircleBib::CutToArc(RunState& ioState) {
+  ZIMGeoFactory* factory = ioState.factory;
+  ZIMWire* circle = FirstWire(_Result);
+  if (!_FirstLimit || !_LastLimit || _Result->GetNbDomains() != 1 || !circle || !circle->IsClosed()) return;
+  const ZIMVertex* firstVertex = PointVertex(_FirstLimit);
+  const ZIMVertex* lastVertex = PointVertex(_LastLimit);
+  if (!firstVertex || !lastVertex) return;
+  const ZIMMathPoint firstPoint = firstVertex->GetMathPoint();
+  const ZIMMathPoint lastPoint = lastVertex->GetMathPoint();
+  if (firstPoint.DistanceTo(lastPoint) < ioState.tolerance) return;
+
+  ZIMBody* laidFirst = nullptr;
+  ZIMBody* laidLast = nullptr;
+  ZIMBody* cutter = nullptr;
+  ZIMBody* cut = nullptr;
+  const auto cleanUp = [&] {
+    RemoveUnless(factory, laidFirst, _FirstLimit);
+    RemoveUnless(factory, laidLast, _LastLimit);
+    for (ZIMBody* body : {cutter, cut}) RemoveUnless(factory, body, nullptr);
+  };
+  try {
+    // A vertex of the circle under each limit.
+    laidFirst = LayDown(factory, ioState.data, _FirstLimit, _Result);
+    laidLast = LayDown(factory, ioState.data, _LastLimit, _Result);
+    ZIMVertex* cutterFirst = PointVertex(laidFirst);
+    ZIMVertex* cutterLast = PointVertex(laidLast);
+    if (!cutterFirst || !cutterLast) ThrowNull();
+    cutter = factory->CreateBody();
+    cutter->AddDomain(laidFirst->GetDomain(1));
+    cutter->AddDomain(laidLast->GetDomain(1));
+
+    ZIMQRXJournalList cutJournal(GetSoftwareConfiguration());
+    const ZIMTopData cutData(GetSoftwareConfiguration(), &cutJournal);
+    std::unique_ptr<ZIMHybDisconnect> disconnect = ZIMCreateTopDisconnectWire(factory, cutData, _Result, cutter);
+    if (!disconnect) ThrowNull();
+    disconnect->Run();
+    cut = disconnect->GetResult();
+    ZIMWire* wire = FirstWire(cut);
+    if (!wire) ThrowNull();
+
+    const int nbEdges = wire->GetNbCells();
+    const auto rankOf = [&](const ZIMVertex* iCutter, const ZIMMathPoint& iPoint) {
+      if (const ZIMVertex* vertex = disconnect->GetCorrespondingCell(iCutter)) return wire->GetVertexIndex(vertex);
+      for (int rank = 0; rank <= nbEdges; ++rank)
+        if (wire->GetVertex(rank)->GetMathPoint().DistanceTo(iPoint) <= ioState.tolerance) return rank;
+      return -1;
+    };
+    int firstRank = rankOf(cutterFirst, firstPoint);
+    int lastRank = rankOf(cutterLast, lastPoint);
+    if (firstRank == lastRank) throw ZIMTopOpInError(44, "TopOpInCornerDegenerated");
+    if (firstRank == nbEdges) firstRank = 0;
+    if (lastRank == 0) lastRank = nbEdges;
+    if (firstRank < 0 || lastRank < 0) {
+      ZIMQRXnull();
+      cleanUp();
+      ioState.answer = kRunDone;
+      return;
+    }
+
+    // The edges that follow the first limit's vertex, up to the last limit's, in the circle's direction.
+    ZIMBody* arc = factory->CreateBody();
+    ZIMWire* arcWire = arc->CreateWire();
+    for (int position = firstRank + 1;; ++position) {
+      if (position > nbEdges) position = 1;
+      short orientation = 1;
+      ZIMEdge* edge = wire->GetEdge(position, &orientation);
+      arcWire->AddCell(edge, orientation);
+      if (position == lastRank) break;
+    }
+    arc->AddDomain(arcWire);
+    factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
+    _Result = arc;
+    cleanUp();
+  } catch (const ZIMError& error) {
+    cleanUp();
+    RemoveUnless(factory, std::exchange(_Result, nullptr), nullptr);
+    RemoveLaidCentre(factory);
+    error.Raise();
+  }
+}
+
+int ZIMTopCircleBib::ReportRun(RunState& ioState) {
+  ZIMQRXJournalList* journal = ioState.data.GetJournal();
+  journal->ReportCopy(_Support, _Result);
+  for (ZIMEdge* edge : _Result->GetEdges()) {
+    ZIM_RETURN_IF_NULL(edge, kMissingCell);
+    ZIMListPtrZIMCell carriers;
+    edge->GetCarriers(_Support, carriers);
+    ZIMListPtrZIMGeometry sources;
+    for (ZIMCell* carrier : carriers) sources.Append(carrier);
+    journal->Report(ZIMQRXJournal::kCreation, sources, {edge});
+  }
+  ZIMWire* wire = FirstWire(_Result);
+  if (_Result->GetNbDomains() == 0) throw ZIMTopOpIntError(48, "TopOpIntCornerTooManySolutions");
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+  if (wire) wire->GetExtremities(start, end);
+  if (start) journal->Report(ZIMQRXJournal::kCreation, {}, {start}, ZIMQRXJournalInfo(kStartVertexInfo));
+  if (end) journal->Report(ZIMQRXJournal::kCreation, {}, {end}, ZIMQRXJournalInfo(kEndVertexInfo));
+  return kRunDone;
+}
+
+// ---- Creation -----------------------------------------------------------------------------------------------------
+
+std::unique_ptr<ZIMTopCircle> ZIMCreateTopCircleNoOnWire(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                         ZIMBody* iCentre, ZIMBody* iSupport, double iRadius) {
+  auto circle = std::make_unique<ZIMTopCircleBib>(iFactory, iData, iCentre, iSupport, iRadius);
+  circle->NoLayDownReported(1);
+  return circle;
+}
+
+namespace {
+
+ZIMTopCircle* MakeCircle(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iCentre, ZIMBody* iSupport,
+                         double iRadius) {
+  return new ZIMTopCircleBib(iFactory, iData, iCentre, iSupport, iRadius);
+}
+
+// The platform's ZIMCreateTopCircle finds the library's circle under this name.
+[[maybe_unused]] const bool kIsCircleRegistered =
+    (ZIMRegisterFunction<ZIMTopCircleMaker>(kTopCircleMakerLibrary, kTopCircleMakerName, &MakeCircle), true);
+
+}  // namespace

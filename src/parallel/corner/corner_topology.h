@@ -1,0 +1,41 @@
+#pragma once
+
+// Small questions on bodies and cells that the corners ask everywhere.
+
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCell.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMVertex.h"
+
+/// The dimension of the body's first domain; -1 without a body or a domain.
+inline int FirstDomainDimension(const ZIMBody* iBody) {
+  const ZIMDomain* domain = iBody && iBody->GetNbDomains() > 0 ? iBody->GetDomain(1) : nullptr;
+  return domain ? domain->GetDimension() : -1;
+}
+
+/// The shell that a support offers its faces in: its first domain when that is a shell, else, for a solid, the first
+/// shell of its volumes. Null when it has none.
+inline ZIMDomain* SupportShellOf(const ZIMBody* iSupport) {
+  if (!iSupport || iSupport->GetNbDomains() == 0) return nullptr;
+  ZIMDomain* first = iSupport->GetDomain(1);
+  if (first->GetDimension() == kFaceDimension) return first;
+  return iSupport->GetFirstShell();
+}
+
+/// The vertex of a body whose first domain is a point; null otherwise.
+inline ZIMVertex* FirstVertexOf(const ZIMBody* iBody) {
+  if (FirstDomainDimension(iBody) != kVertexDimension) return nullptr;
+  const ZIMListPtrZIMVertex vertices = iBody->GetDomain(1)->GetVertices();
+  return vertices.IsEmpty() ? nullptr : vertices.First();
+}
+
+/// The cells of the body that the cell directly bounds, each once, in the order met.
+inline ZIMListPtrZIMCell BoundedCellsIn(const ZIMCell* iCell, const ZIMBody* iBody) {
+  ZIMListPtrZIMCell cells;
+  if (!iCell || !iBody) return cells;
+  for (const ZIMCellIterator::Entry& entry : iCell->GetUsers(iBody)) {
+    if (entry.cell && !cells.Contains(entry.cell)) cells.Append(entry.cell);
+  }
+  return cells;
+}

@@ -1,0 +1,535 @@
+// The parallel section's data at the ribbon's start and exits: reports onto border edges, transitions and couplings.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "geoops/analysis/ZIMCouplingParallel.h"
+#include "geoops/connect/ZIMConnect.h"
+#include "geoops/connect/ZIMParallelConnectTool.h"
+#include "math/ZIMMathSetOfPointsND.h"
+#include "math/ZIMTolerance.h"
+#include "parallel/ribbon/ZIMParallelGeoNuplet.h"
+#include "parallel/ribbon/ZIMParallelMacroTool.h"
+#include "parallel/ribbon/ZIMParallelNuplet.h"
+#include "parallel/ribbon/ZIMParallelTool.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
+#include "ribbon/model/ZIMXParam.h"
+#include "ribbon/model/track_parameters.h"
+#include "topology/TopologicalBasic.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMWire.h"
+#include "topops/parallel/ZIMTopDistanceTool.h"
+#include "topops/parallel/parallel_utilities.h"
+
+namespace {
+
+constexpr int kGuide = 1;
+constexpr int kRolling = 2;
+constexpr int kGuideInput = 0;
+constexpr int kSurfaceInput = 1;
+
+void WriteTrace(const char* iText) { ZIMQRXOutput::GetOut() << iText << "\n"; }
+
+/// The parameter of the vertex on the edge's p-curve.
+std::optional<ZIMCrvParam> ParamOnPCurve(const ZIMVertex* iVertex, const ZIMEdge* iEdge, ZIMPCurve* iPCurve) {
+  if (!iVertex || !iEdge || !iPCurve) return std::nullopt;
+  const ZIMPointOnEdgeCurve* point = iVertex->GetPointOnEdge(iEdge);
+  std::optional<ZIMCrvParam> param = point ? iEdge->GetParamOfPoint(point) : std::nullopt;
+  if (!param) return iPCurve->FindNearestParam(iVertex->GetMathPoint(), iPCurve->GetMaxLimits());
+  return CarryTrackParam(*param, iEdge->GetCurve(), iPCurve);
+}
+
+}  // namespace
+
+// ---- Reports onto the border
+
+/// What one report of the parallel onto a border edge reads and finds.
+struct ZIMParallelNuplet::BorderReport {
+  ZIMFace* face = nullptr;
+  ZIMFace* baseFace = nullptr;
+  ZIMVertex* vertex = nullptr;
+  bool isHermetic = false;
+  ZIMXParam* params = nullptr;
+  int guideSupport = 0;
+  int direction = 1;
+  ZIMSurParam previous;
+  ZIMCrvParam previousGuide;
+};
+
+bool ZIMParallelNuplet::ReportOnNextByEdge(int iSupport, int /*iOtherSupport*/, int iGuideSupport,
+                                           ZIMSupContacts& ioContacts, ZIMXParam* ioParams, int iDirection,
+                                           std::unique_ptr<ZIMTopRibSupport>& oNewSupport) {
+  if (iSupport != kRolling || ioContacts.size() < 2 || !ioParams) return false;
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const ZIMSupContact& contact = ioContacts[kRolling - 1];
+  BorderReport report;
+  report.face = ZIMCast<ZIMFace>(GetSupp(kRolling)->GetSuppCell());
+  report.params = ioParams;
+  report.guideSupport = iGuideSupport;
+  report.direction = iDirection;
+  report.vertex = contact.GetEndVertex();
+  report.baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
+  if (!report.face || !report.vertex) return false;
+  report.previous = ioParams[kRolling - 1].GetSurParam();
+  if (iGuideSupport > 0) report.previousGuide = ioParams[iGuideSupport - 1].GetCrvParam();
+
+  // The border edges that the parallel may cross onto.
+  ZIMListPtrZIMEdge candidates;
+  if (auto* link = ZIMCast<ZIMEdge>(contact.GetLinkCell())) {
+    candidates.Append(link);
+    if (HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ReportOnNextByEdge") &&
+        ZIMCast<ZIMEdge>(contact.GetBaseCell())) {
+      ZIMFace* first = report.face;
+      ZIMFace* other = nullptr;
+      if (GetFacesAroundCell(link, first, other)) report.baseFace = other;
+    }
+  } else if (auto* corner = ZIMCast<ZIMVertex>(contact.GetLinkCell())) {
+    report.isHermetic =
+        HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelNuplet::ReportOnNextByEdge");
+    report.vertex = corner;
+    ZIMTopTools::GetBnddEdgesOnFace(corner, report.face, candidates);
+    if (report.baseFace) ZIMTopTools::GetBnddEdgesOnFace(corner, report.baseFace, candidates);
+    candidates.RemoveDuplicates();
+    if (auto* track = ZIMCast<ZIMEdge>(contact.GetTrackCell()); track && candidates.Contains(track)) {
+      candidates.RemoveValue(track);
+      candidates.Append(track);
+    }
+  } else {
+    return false;
+  }
+
+  for (ZIMEdge* candidate : candidates) {
+    try {
+      if (std::optional<bool> answer = ReportOnEdge(report, candidate, oNewSupport)) return *answer;
+    } catch (const VovodadezudOdizuduveInternalError&) {
+      // A transition asked of a transition section is no fault of the edge.
+      throw;
+    } catch (const ZIMError&) {
+      // This edge cannot take the parallel: the next one may.
+      DropConnect();
+    }
+  }
+  return false;
+}
+
+std::optional<bool> ZIMParallelNuplet::ReportOnEdge(BorderReport& ioReport, ZIMEdge* iEdge,
+                                                    std::unique_ptr<ZIMTopRibSupport>& oNewSupport) {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMGeoFactory* factory = GetFactory();
+  ZIM_RETURN_IF_NULL(factory, std::nullopt);
+  const double resolution = ZIMGetTolerance(factory).GetResolution();
+  ZIMPCurve* pcurve = iEdge->GetPCurve(ioReport.face);
+  if (!pcurve) return std::nullopt;
+
+  // A connect of its own for this edge, run the way the ribbon goes.
+  DropConnect();
+  ZIMConnect* connect = CreateOpConnect();
+  if (!connect) return std::nullopt;
+  const int orientation = GetOrientation() * ioReport.direction;
+  connect->SetDirection(static_cast<short>(orientation));
+
+  ZIMXParam* params = ioReport.params;
+  ZIMConnectPoint point{};
+  if (ioReport.guideSupport > 0) point[kGuideInput] = params[ioReport.guideSupport - 1].AsCrvParam().GetValue();
+  const ZIMSurParam& surParam = params[kRolling - 1].AsSurParam();
+  point[1] = surParam.GetParamU();
+  point[2] = surParam.GetParamV();
+  std::optional<ZIMCrvParam> onEdge = ParamOnPCurve(ioReport.vertex, iEdge, pcurve);
+  if (!onEdge) return std::nullopt;
+  bool isInside = false;
+  if (!connect->Reconverge(pcurve, kSurfaceInput, point, *onEdge, isInside)) return std::nullopt;
+  const ZIMSurParam crossing(point[1], point[2]);
+  params[kRolling - 1].AsSurParam() = crossing;
+  if (ioReport.guideSupport > 0) params[ioReport.guideSupport - 1].AsCrvParam().SetParam(point[kGuideInput]);
+
+  const auto* previous = dynamic_cast<ZIMParallelNuplet*>(Required(GetParallelTool())->GetPrevNuplet());
+  const bool isPreviousConfused = previous && (previous->GetSolTypeOnSupport(kRolling) & kSolConfused) != 0;
+  if (!isInside && isPreviousConfused && !previous->IsTransition() &&
+      HasLevel(ZIMQRXVersionLevel_Parallel_ConfusedNupletFix, config, "ZIMParallelNuplet::ReportOnNextByEdge"))
+    return std::nullopt;
+
+  const bool isMissingSolTask =
+      HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ReportOnNextByEdge");
+  if (!isInside && isMissingSolTask) {
+    bool overlaps = false;
+    const ZIMParallelGeoNuplet* previousGeometry = previous ? previous->ReadParallelGeoNuplet() : nullptr;
+    const ZIMEdge* previousTrack = previous ? previous->GetTrackEdge(kRolling) : nullptr;
+    const bool tests = iEdge->GetTolerance() > resolution && previousTrack &&
+                       !(previousGeometry && previousGeometry->HasExplicitLimits());
+    if (tests) {
+      // The crossing lies behind the previous parallel's end: the gapped edge overlaps the face.
+      const ZIMPointOnEdgeCurve* at = ioReport.vertex->GetPointOnEdge(previousTrack);
+      const std::optional<ZIMCrvParam> param = at ? previousTrack->GetParamOfPoint(at) : std::nullopt;
+      ZIMMathVector tangent;
+      if (param && previousTrack->EvalTangent(*param, tangent)) {
+        if (previous->GetOrientation() == -1) tangent = -tangent;
+        const ZIMMathPoint start = previousTrack->EvalPoint(*param);
+        overlaps = Dot(tangent, ioReport.face->GetSurface()->EvalPoint(crossing) - start) < 0;
+      }
+    }
+    if (overlaps) {
+      WriteTrace("WXT: Overlap detected");
+    } else {
+      isInside = true;
+      SetTransitionRefused();
+      if (auto* refused = dynamic_cast<ZIMParallelNuplet*>(Required(GetParallelTool())->GetPrevNuplet()))
+        refused->SetTransitionRefused();
+      WriteTrace("WXT: Transition Nuplet is NOT allowed to create");
+    }
+  }
+
+  if (ioReport.isHermetic && !isInside) isInside = IsCrossingInCorner(ioReport, iEdge, pcurve, crossing);
+
+  bool succeeds = isInside;
+  if (!isInside && isMissingSolTask && previous && ZIMCast<ZIMEdge>(previous->GetSupp(kRolling)->GetSuppCell()) &&
+      iEdge->GetTolerance() < resolution)
+    succeeds = true;
+  if (succeeds) {
+    ZIMMathSetOfPointsND start(3);
+    start.Add(std::array<double, 3>{point[kGuideInput], point[1], point[2]});
+    connect->SetStartingPoints(start, ZIMConnectStartMode::kPassThrough);
+    return true;
+  }
+  MakeTransition(ioReport, iEdge, crossing, oNewSupport);
+  return true;
+}
+
+bool ZIMParallelNuplet::IsCrossingInCorner(const BorderReport& iReport, ZIMEdge* iEdge, ZIMPCurve* iPCurve,
+                                           const ZIMSurParam& iCrossing) {
+  ZIMListPtrZIMEdge around;
+  ZIMTopTools::GetBnddEdgesOnFace(iReport.vertex, iReport.face, around);
+  around.RemoveDuplicates();
+  if (around.Size() != 2) return false;
+  ZIMEdge* other = around[1] == iEdge ? around[2] : around[1];
+  ZIMPCurve* otherPCurve = other->GetPCurve(iReport.face);
+  const std::optional<ZIMCrvParam> onEdge = ParamOnPCurve(iReport.vertex, iEdge, iPCurve);
+  const std::optional<ZIMCrvParam> onOther = ParamOnPCurve(iReport.vertex, other, otherPCurve);
+  if (!otherPCurve || !onEdge || !onOther) return false;
+
+  // Both the crossing and the previous end lie in the gap between the two border curves at the corner.
+  const ZIMSurParam v = iPCurve->EvalSurParam(*onEdge);
+  const ZIMSurParam a = otherPCurve->EvalSurParam(*onOther);
+  const double du = a.GetParamU() - v.GetParamU();
+  const double dv = a.GetParamV() - v.GetParamV();
+  const double length = std::hypot(du, dv);
+  const ZIMTolerance& tolerance = ZIMGetTolerance(otherPCurve->GetFactory());
+  if (length <= tolerance.GetParameterTolerance()) return false;
+  const double epsilon = tolerance.GetNumericEpsilon();
+  const auto projection = [&](const ZIMSurParam& iParam) {
+    return ((iParam.GetParamU() - v.GetParamU()) * du + (iParam.GetParamV() - v.GetParamV()) * dv) / (length * length);
+  };
+  const double x = projection(iCrossing);
+  const double b = projection(iReport.previous);
+  return x > -epsilon && x < 1 + epsilon && b > -epsilon && b < 1 + epsilon;
+}
+
+void ZIMParallelNuplet::MakeTransition(const BorderReport& iReport, ZIMEdge* iEdge, const ZIMSurParam& iCrossing,
+                                       std::unique_ptr<ZIMTopRibSupport>& oNewSupport) {
+  if (IsTransition()) ThrowInternalError(kCodeMissingCurve);
+  ZIMTopRibSupport* rolling = GetSupp(kRolling);
+  ZIMFace* base = iReport.baseFace ? iReport.baseFace : iReport.face;
+  const short baseInShell = GetSupportDomain(kRolling)->GetCellOrientation(base);
+  oNewSupport = std::make_unique<ZIMTopRibSupport>(iEdge, base, baseInShell, iReport.face, rolling->GetOrientation());
+
+  // The parallel crosses the face straight, in its parameters, from where it was to where it leaves.
+  ZIMParallelGeoNuplet* geometry = CreateGeoNuplet(nullptr);
+  ZIM_RETURN_IF_NULL(geometry);
+  SetImposedGeoNuplet(geometry);
+  const int orientation = GetOrientation() * iReport.direction;
+  ZIMGeoFactory* factory = GetFactory();
+  ZIMSurface* surface = iReport.face->GetSurface();
+  ZIMCurve* segment = orientation == 1 ? factory->CreatePLine(iReport.previous, iCrossing, surface)
+                                       : factory->CreatePLine(iCrossing, iReport.previous, surface);
+  geometry->SetTrack(1, factory->CreateSimCurve(segment));
+  if (iReport.guideSupport > 0) {
+    geometry->SetEndParam(0, -orientation, iReport.previousGuide);
+    geometry->SetEndParam(0, orientation, iReport.params[iReport.guideSupport - 1].GetCrvParam());
+  }
+  SetTransition(true);
+}
+
+// ---- Start and exits
+
+bool ZIMParallelNuplet::ComputeInitAndExitData(int iDirection) {
+  ZIMCell* guideCell = GetSupp(kGuide)->GetSuppCell();
+  if (!guideCell || ZIMCast<ZIMVertex>(guideCell)) return true;
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  ZIMParallelMacroTool* macroTool = GetParallelMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+
+  const bool isMissingSolTask =
+      HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ComputeInitAndExitData");
+  if (isMissingSolTask) {
+    const auto* previous = dynamic_cast<const ZIMParallelNuplet*>(tool->GetPrevNuplet());
+    const ZIMParallelGeoNuplet* previousGeometry = previous ? previous->ReadParallelGeoNuplet() : nullptr;
+    if (previousGeometry && previousGeometry->IsCoupled()) {
+      ZIMQRXOutput::GetOut() << "WXT: Wrong JE: ReportInit avoided\n";
+      return true;
+    }
+  }
+  if (HasLevel(ZIMQRXVersionLevel_ParallelGeodesic_InputClean, config, "ZIMParallelNuplet::ComputeInitAndExitData"))
+    if (auto* distanceTool = dynamic_cast<ZIMTopDistanceTool*>(macroTool->GetDistanceTool()))
+      distanceTool->SetShellBody(GetSupportBody(kRolling));
+
+  const int nbExits = tool->GetNbExitContact();
+  for (int contact = kInitContact; contact <= nbExits; ++contact) ReadContact(contact, iDirection);
+
+  if (isMissingSolTask && !ReadGeoNuplet() && !_ImposedGeoNuplet && ZIMCast<ZIMEdge>(GetSupp(kRolling)->GetSuppCell()))
+    return ComputeCouplingOnEdge(iDirection);
+  return true;
+}
+
+void ZIMParallelNuplet::ReadContact(int iContact, int iDirection) {
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool isMissingSolTask =
+      HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ComputeInitAndExitData");
+  ZIMGeoFactory* factory = GetFactory();
+  const double resolution = ZIMGetTolerance(factory).GetResolution();
+
+  ZIMSupContacts contacts;
+  const bool hasContacts = tool->GetContacts(iContact, iDirection, this, contacts);
+  tool->SetTopQuality(iContact, hasContacts);
+  if (!hasContacts) return;
+
+  bool mayReport = true;
+  ZIMXParam* params = tool->GetContactXParam(iContact, 1);
+  for (int support = 1; support <= GetDimension(); ++support) {
+    ZIMTopRibSupport* onSupport = GetSupp(support);
+    const ZIMSupContact& supportContact = contacts[support - 1];
+    ZIMCell* cell = onSupport->GetSuppCell();
+    ZIMVertex* end = supportContact.GetEndVertex();
+    if (!cell || !end) {
+      tool->SetTopQuality(iContact, false);
+      return;
+    }
+    ZIMXParam& param = params[support - 1];
+    if (auto* face = ZIMCast<ZIMFace>(cell)) {
+      supportContact.GetSurParam(GetSoftwareConfiguration(), face, param.AsSurParam());
+      if (onSupport->GetSupportType() == kSupportGuide && !isMissingSolTask) mayReport = false;
+    } else if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
+      ZIMCrvParam& onEdge = param.AsCrvParam();
+      auto* linkVertex = ZIMCast<ZIMVertex>(supportContact.GetLinkCell());
+      if (isMissingSolTask && support == kRolling && linkVertex && edge->GetCurve())
+        onEdge = edge->GetCurve()->FindNearestParam(linkVertex->GetMathPoint(), edge->GetLimits());
+      else
+        supportContact.GetCrvParam(edge, onEdge);
+      // On a closed guide the end vertex stands at both ends of the curve: the ribbon goes on from the other one.
+      const ZIMEdgeCurve* curve = edge->GetCurve();
+      if (onSupport->GetSupportType() == kSupportGuide && curve) {
+        const ZIMMathPoint at = end->GetMathPoint();
+        const ZIMCrvLimits limits = curve->GetLimits();
+        if (at.DistanceTo(curve->EvalPoint(limits.GetLow())) < resolution &&
+            at.DistanceTo(curve->EvalPoint(limits.GetHigh())) < resolution)
+          onEdge = onEdge > ZIMCrvParam(0.5, limits) ? limits.GetLow() : limits.GetHigh();
+      }
+    }
+    if (onSupport->GetSupportType() == kSupportRolling) {
+      const int sharing = static_cast<int>(
+          std::ranges::count_if(contacts, [end](const ZIMSupContact& iOther) { return iOther.GetEndVertex() == end; }));
+      if (sharing > 1) {
+        tool->SetSingular(iContact, true);
+        mayReport = false;
+      }
+    }
+  }
+
+  bool isReported = false;
+  if (!ReadGeoNuplet() && !_ImposedGeoNuplet && mayReport) {
+    // The parallel runs into a border edge of its face: it goes on from where it crosses it.
+    std::vector<int> order;
+    const bool guideOnBorder = (contacts[kGuide - 1].GetContactType() & kContactOnBorder) != 0;
+    const bool rollingOnBorder = (contacts[kRolling - 1].GetContactType() & kContactOnBorder) != 0;
+    if (guideOnBorder && rollingOnBorder && contacts[kGuide - 1].GetLinkCell() != contacts[kGuide - 1].GetEndVertex())
+      order = {kRolling, kGuide};
+    else
+      order = {kGuide, kRolling};
+    std::unique_ptr<ZIMTopRibSupport> newSupport;
+    for (const int support : order) {
+      if ((contacts[support - 1].GetContactType() & kContactOnBorder) == 0) continue;
+      const int other = support == kGuide ? kRolling : kGuide;
+      isReported = ReportOnNextByEdge(support, other, kGuide, contacts, params, iDirection, newSupport);
+      if (isReported) break;
+    }
+    ZIMTopRibNupletCand* candidates = newSupport ? tool->GetCandidates(iDirection) : nullptr;
+    if (candidates && candidates->ResetToPrevCandidate()) {
+      candidates->UnLock();
+      newSupport.reset();
+      candidates->Lock(ZIMTopRibPropagation::kNormal);
+    }
+  }
+  tool->SetMathQuality(iContact, isReported);
+}
+
+// ---- Coupling with an internal edge of the shell
+
+/// What the coupling of the parallel with a gapped edge of the shell works on.
+struct ZIMParallelNuplet::CouplingStep {
+  ZIMParallelConnectTool* law = nullptr;
+  ZIMDistanceTool* distanceTool = nullptr;
+  ZIMShell* shell = nullptr;
+  ZIMBody* shellBody = nullptr;
+  ZIMDomain* wire = nullptr;
+  ZIMEdge* guide = nullptr;
+  ZIMCurve* guideCurve = nullptr;
+  ZIMEdge* edge = nullptr;
+  ZIMFace* baseFace = nullptr;
+  std::array<ZIMFace*, 2> faces{};
+  std::optional<ZIMCrvParam> contactGuideParam;
+  /// The points that the limiting of the coupling made, which go with it.
+  std::vector<ZIMPointOnEdgeCurve*> createdPoints;
+};
+
+bool ZIMParallelNuplet::ComputeCouplingOnEdge(int iDirection) {
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  ZIMParallelMacroTool* macroTool = GetParallelMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  CouplingStep step;
+  step.law = tool->GetParallelConnectTool(0);
+  step.distanceTool = macroTool->GetDistanceTool();
+  step.shell = ZIMCast<ZIMShell>(GetSupportDomain(kRolling));
+  step.shellBody = GetSupportBody(kRolling);
+  step.wire = GetSupportDomain(kGuide);
+  step.guide = ZIMCast<ZIMEdge>(GetSupp(kGuide)->GetSuppCell());
+  ZIM_RETURN_IF_NULL(step.law && step.distanceTool && step.shell && step.shellBody && step.wire && step.guide, false);
+  step.guideCurve = step.guide->GetCurve();
+  auto* supportEdge = ZIMCast<ZIMEdge>(GetSupp(kRolling)->GetSuppCell());
+  ZIM_RETURN_IF_NULL(supportEdge && step.guideCurve, false);
+
+  if (macroTool->GetEdgeInitMode()) {
+    step.edge = supportEdge;
+    GetFacesAroundCell(step.edge, step.faces[0], step.faces[1]);
+  } else {
+    ZIMSupContacts contacts;
+    if (!tool->GetContacts(kInitContact, iDirection, this, contacts) || contacts.size() < 2) return false;
+    const ZIMSupContact& start = contacts[kRolling - 1];
+    step.baseFace = ZIMCast<ZIMFace>(start.GetBaseCell());
+    if (ZIMCast<ZIMVertex>(start.GetLinkCell()) || ZIMCast<ZIMEdge>(start.GetBaseCell())) {
+      step.edge = supportEdge;
+      ZIMFace* first = nullptr;
+      ZIMFace* second = nullptr;
+      GetFacesAroundCell(step.edge, first, second);
+      if (step.baseFace != first && step.baseFace != second) step.baseFace = first;
+    } else {
+      step.edge = ZIMCast<ZIMEdge>(start.GetLinkCell());
+    }
+    if (const ZIMXParam* param = tool->GetContactXParam(kInitContact, kGuide);
+        param && param->GetDimension() == ZIMXParam::kOnCurve)
+      step.contactGuideParam = param->GetCrvParam();
+  }
+  if (!step.edge || step.edge->GetTolerance() <= ZIMGetTolerance(GetFactory()).GetResolution()) return false;
+  if (!macroTool->GetEdgeInitMode()) {
+    ZIMFace* first = step.baseFace;
+    ZIMFace* second = nullptr;
+    if (!first || !GetFacesAroundCell(step.edge, first, second)) return false;
+    step.faces = {first, second};
+  }
+  if (!step.faces[0] || !step.faces[1]) return false;
+
+  bool isCoupled = false;
+  try {
+    isCoupled = RunCoupling(iDirection, step);
+  } catch (const ZIMError&) {
+    // A coupling that cannot be computed is no coupling.
+    isCoupled = false;
+  }
+  for (ZIMPointOnEdgeCurve* point : step.createdPoints)
+    if (point && !point->IsRemoved()) GetFactory()->Remove(point);
+  return isCoupled;
+}
+
+bool ZIMParallelNuplet::RunCoupling(int iDirection, CouplingStep& ioStep) {
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  ZIMGeoFactory* factory = GetFactory();
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMEdgeCurve* edgeCurve = ioStep.edge->GetCurve();
+  ZIMPCurve* pcurve1 = ioStep.edge->GetPCurve(ioStep.faces[0]);
+  ZIMPCurve* pcurve2 = ioStep.edge->GetPCurve(ioStep.faces[1]);
+  ZIMSurface* surface1 = ioStep.faces[0]->GetSurface();
+  ZIMSurface* surface2 = ioStep.faces[1]->GetSurface();
+  ZIM_RETURN_IF_NULL(edgeCurve && pcurve1 && pcurve2 && surface1 && surface2, false);
+
+  ZIMCouplingParallel coupling(factory, config, ioStep.guideCurve);
+  ZIMPointOnEdgeCurve* guideStart = nullptr;
+  ZIMPointOnEdgeCurve* guideEnd = nullptr;
+  ioStep.guide->GetPoints(guideStart, guideEnd);
+  coupling.SetInputLimitsInfo(guideStart, guideEnd, ioStep.wire->GetCellOrientation(ioStep.guide));
+  SetLimitsInCouplingParallel(factory, ioStep.guideCurve, ioStep.guideCurve, edgeCurve, &coupling,
+                              ioStep.createdPoints);
+  coupling.SetPosageMode(0);
+
+  // The face under the guide, about which the side of the parallel is taken.
+  ZIMFace* guideFace = FindFaceSupportInShell(ioStep.guide, ioStep.shellBody, ioStep.shell);
+  if (!guideFace) {
+    if (auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(ioStep.distanceTool)) {
+      ZIMListPtrZIMFace faces;
+      ZIMRawCollint orientations;
+      topTool->FindSupportFaces(ioStep.guide, faces, orientations);
+      if (!faces.IsEmpty()) guideFace = faces.First();
+    }
+  }
+  if (!guideFace || !guideFace->GetSurface() || !guideFace->GetLimits()) return false;
+  short guideSurfaceOrientation = 1;
+  guideFace->GetSurface(&guideSurfaceOrientation);
+  coupling.SetGuideSupport(guideFace->GetSurface(), guideSurfaceOrientation, *guideFace->GetLimits());
+  coupling.SetParallelInfo(ioStep.distanceTool, surface1, surface2);
+  const bool isGuideReplaced = ioStep.guideCurve != ioStep.guide->GetCurve();
+  if (isGuideReplaced)
+    ioStep.law->SetAttributes(ioStep.shellBody, ioStep.shell, ZIMCast<ZIMWire>(ioStep.wire), ioStep.guide);
+
+  ZIMPointOnEdgeCurve* edgeStart = nullptr;
+  ZIMPointOnEdgeCurve* edgeEnd = nullptr;
+  ioStep.edge->GetPoints(edgeStart, edgeEnd);
+  if (!coupling.DecideGoodPOEC(iDirection == kAtEnd ? edgeEnd : edgeStart)) return false;
+  coupling.Run();
+  ZIMPointOnEdgeCurve* bridgeStart = nullptr;
+  ZIMPointOnEdgeCurve* bridgeEnd = nullptr;
+  if (!coupling.GetCoupling() || !coupling.GetEdgeCurve(bridgeStart, bridgeEnd) || !bridgeStart || !bridgeEnd)
+    return false;
+
+  // The parallel runs along the edge itself, between the places where the coupling meets it.
+  ZIMParallelGeoNuplet* geometry = CreateGeoNuplet(nullptr);
+  ZIM_RETURN_IF_NULL(geometry, false);
+  geometry->SetTrack(1, edgeCurve);
+  geometry->SetHasExplicitLimits(true);
+  geometry->SetCoupled(coupling.IsStartCoupled());
+  geometry->SetEdgeTolerance(ioStep.edge->GetTolerance());
+  const ZIMCrvParam guideStartParam =
+      ioStep.contactGuideParam && !isGuideReplaced ? *ioStep.contactGuideParam : coupling.GetStartGuideParam();
+  geometry->SetEndParam(0, kAtStart, guideStartParam);
+  geometry->SetEndParam(0, kAtEnd, coupling.GetEndGuideParam());
+  geometry->SetEndParam(1, kAtStart,
+                        TransferTrackParam(bridgeStart->GetParam(), bridgeStart->GetEdgeCurve(), edgeCurve));
+  geometry->SetEndParam(1, kAtEnd, TransferTrackParam(bridgeEnd->GetParam(), bridgeEnd->GetEdgeCurve(), edgeCurve));
+  geometry->SetReferencePCurve(pcurve1);
+  SetGeoNuplet(geometry);
+  SetTransition(false);
+
+  if (ZIMTopRibNuplet* previous = tool->GetPrevNuplet()) {
+    ZIMSupContact before;
+    previous->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, kRolling, &before);
+    if (ZIMCast<ZIMFace>(before.GetBaseCell())) tool->SetCouplingFace(ioStep.faces[0]);
+  }
+  tool->SetPrevNuplet(nullptr);
+  return true;
+}

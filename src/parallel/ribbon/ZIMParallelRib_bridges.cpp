@@ -1,0 +1,298 @@
+// Transition sections of the parallel ribbon: the bridge between two sections that end at one wire vertex on one
+// face, and the removal of a transition that runs along a crossed face edge, with the deformation of its neighbours.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMCurve.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMSimCurve.h"
+#include "geometry/ZIMSurface.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMMathVector2D.h"
+#include "math/ZIMTolerance.h"
+#include "parallel/ribbon/ZIMParallelMacroTool.h"
+#include "parallel/ribbon/ZIMParallelNuplet.h"
+#include "parallel/ribbon/ZIMParallelRib.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topops/parallel/ZIMTopDistanceTool.h"
+
+namespace {
+
+/// Below this angle, in radians, the tangents met at a removed transition are those of its neighbours.
+constexpr double kTangentAgreement = 0.02;
+
+/// The parameter, on the reference p-curve of the section's geometry, of the end of its parallel at that side.
+std::optional<ZIMCrvParam> ParallelEndOn(const ZIMTopRibNuplet& iSection, ZIMPCurve* iReference, int iSide) {
+  ZIMCrvParam param;
+  ZIMCurve* curve = nullptr;
+  if (!iReference || !iSection.GetEndParam(iSide, 2, param, &curve)) return std::nullopt;
+  if (curve == iReference) return param;
+  if (const auto* edgeCurve = dynamic_cast<const ZIMEdgeCurve*>(curve); edgeCurve && edgeCurve->IsRelatedTo(iReference))
+    return edgeCurve->GetEquivalentParam(param, curve, iReference);
+  if (const ZIMPointOnEdgeCurve* point = iSection.GetEndPointOnEdgeCurve(iSide, 2);
+      point && point->GetEdgeCurve()->IsRelatedTo(iReference))
+    return point->GetParam(iReference);
+  return std::nullopt;
+}
+
+/// The same place as a surface parameter of the reference's surface.
+std::optional<ZIMSurParam> ParallelEndOnSurface(const ZIMTopRibNuplet& iSection, int iSide) {
+  ZIMPCurve* reference = iSection.GetGeoNuplet()->GetReference(1);
+  const std::optional<ZIMCrvParam> param = ParallelEndOn(iSection, reference, iSide);
+  if (!param) return std::nullopt;
+  return reference->EvalSurParam(*param);
+}
+
+/// The tangent of a neighbour's parallel where it meets the removed transition: in the face's parameters, and in
+/// space, both pointing along the ribbon.
+struct EndTangents {
+  ZIMMathVector2D onFace;
+  ZIMMathVector inSpace;
+};
+
+std::optional<EndTangents> TangentsAt(const ZIMTopRibNuplet& iSection, ZIMPCurve* iReference, int iSide) {
+  const std::optional<ZIMCrvParam> param = ParallelEndOn(iSection, iReference, iSide);
+  ZIMEdge* track = iSection.GetTrackEdge(2);
+  const ZIMPointOnEdgeCurve* end = iSection.GetEndPointOnEdgeCurve(iSide, 2);
+  if (!param || !track || !end) return std::nullopt;
+  ZIMTopRibGeoNuplet* geometry = iSection.GetGeoNuplet();
+  EndTangents tangents;
+  tangents.onFace = iReference->EvalUV(*param, ZIMCrvEvalCommand::EvalFirstDerivative).first;
+  if (geometry->GetCommonTrackOrientation() * iSide * geometry->GetTrackOrientation(1) < 0) tangents.onFace *= -1;
+  if (!track->EvalTangent(end->GetParam(), tangents.inSpace)) return std::nullopt;
+  if (iSide == kAtStart) tangents.inSpace = -tangents.inSpace;
+  return tangents;
+}
+
+/// The direction in the face's parameters whose image on the surface is nearest the vector, of the given length.
+ZIMMathVector2D ParametricDirection(const ZIMSurface& iSurface, const ZIMSurParam& iAt, const ZIMMathVector& iVector,
+                                    double iLength) {
+  const ZIMSurEvalLocal local = iSurface.Eval(iAt, 1);
+  const ZIMMathVector su = local.GetDerivU();
+  const ZIMMathVector sv = local.GetDerivV();
+  const double epsilon = ZIMGetTolerance(iSurface.GetFactory()).GetNumericEpsilon();
+  const double uu = Dot(su, su);
+  const double vv = Dot(sv, sv);
+  const double uv = Dot(su, sv);
+  const double det = uu * vv - uv * uv;
+  const double alpha = std::abs(det) > epsilon ? (Dot(iVector, su) * vv - Dot(iVector, sv) * uv) / det : 0;
+  const double beta = vv > epsilon ? (Dot(iVector, sv) - alpha * uv) / vv : 0;
+  ZIMMathVector2D direction = ZIMMathVector2D(alpha, beta).Normalized();
+  direction *= iLength;
+  return direction;
+}
+
+}  // namespace
+
+// ---- The bridge --------------------------------------------------------------------------------------------------
+
+bool ZIMParallelRib::CheckContinuity(ZIMTopRibNuplet* iFirst, int iFirstSide, ZIMTopRibNuplet* iSecond, int iSecondSide,
+                                     ZIMJointRecord& oRecord, const ZIMRawCollint*, bool, ZIMRawColldouble* oGaps) {
+  if (!iFirst) ThrowRibbonInternalError();
+  const bool continuous =
+      ZIMTopRib::CheckContinuity(iFirst, iFirstSide, iSecond, iSecondSide, oRecord, nullptr, false, oGaps);
+  if (continuous || !iSecond) return continuous;
+
+  // Two sections that end at one vertex of the wire on one face, the second not in the ribbon yet.
+  ZIMCell* face = iFirst->GetSupp(2)->GetSuppCell();
+  ZIMCell* other = HasLevel(ZIMQRXVersionLevel_Parallel_CheckContinuityFix, GetSoftwareConfiguration(),
+                            "ZIMParallelRib::CheckContinuity")
+                       ? iSecond->GetSupp(2)->GetSuppCell()
+                       : face;
+  if (!ZIMCast<ZIMEdge>(iFirst->GetSupp(1)->GetSuppCell()) ||
+      iFirst->GetEndVertex(iFirstSide, 1) != iSecond->GetEndVertex(iSecondSide, 1) || !face || face != other ||
+      GetNupletIndex(iSecond) != 0)
+    return false;
+
+  // The bridge runs straight, in the face's parameters, from one parallel end to the other.
+  ZIMGeoFactory* factory = GetFactory();
+  const std::optional<ZIMSurParam> start = ParallelEndOnSurface(*iFirst, iFirstSide);
+  const std::optional<ZIMSurParam> end = ParallelEndOnSurface(*iSecond, iSecondSide);
+  if (!factory || !start || !end) return false;
+  ZIMSurface* surface = iFirst->GetGeoNuplet()->GetReference(1)->GetSurface();
+  ZIMPLine* line = factory->CreatePLine(*start, *end, surface);
+  ZIMCurve* bridge = line ? factory->CreateSimCurve(line) : nullptr;
+  ZIM_RETURN_IF_NULL(bridge, false);
+
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool && iFirst->HasTool(), false);
+  const ZIMListPtrZIMTopRibSupport supports = {iFirst->GetSupp(1), iFirst->GetSupp(2)};
+  auto* transition = dynamic_cast<ZIMParallelNuplet*>(iFirst->GetTool()->CreateNuplet(supports));
+  ZIM_RETURN_IF_NULL(transition, false);
+  std::unique_ptr<ZIMTopRibNuplet> owned(transition);
+  transition->SetTool(macroTool->GetTool(supports));
+  ZIMArrayOfNupletsLists lists;
+  transition->ComputeTransitionNuplet(iFirstSide, bridge, lists);
+
+  bool isListed = false;
+  for (int list = 1; list <= lists.GetNbLists(); ++list)
+    isListed = isListed || lists.GetList(list).Contains(transition);
+  if (isListed) owned.release();
+  if (lists.GetNbLists() >= 1 && lists.GetNbNupletsInList(1) >= 1) {
+    int index = GetNupletIndex(iFirst);
+    int first = 1;
+    int last = lists.GetNbNupletsInList(1);
+    InsertAt(index, iFirstSide, std::move(oRecord), lists.GetList(1), first, last, false, nullptr);
+  }
+  if (lists.GetNbLists() >= 1) lists.CleanNuplets(1, false);
+  lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+  return true;
+}
+
+// ---- Removal of a transition ---------------------------------------------------------------------------------------
+
+int ZIMParallelRib::GetTangentForDeformation(int iIndex, const ZIMSurParam& iEndNext, const ZIMSurParam& iEndPrevious,
+                                             ZIMMathVector2D& oTangentNext, ZIMMathVector2D& oTangentPrevious) {
+  oTangentNext = {};
+  oTangentPrevious = {};
+  if (!HasIndex(iIndex - 1) || !HasIndex(iIndex + 1)) return 0;
+  ZIMTopRibNuplet* previous = GetNuplet(iIndex - 1);
+  ZIMTopRibNuplet* next = GetNuplet(iIndex + 1);
+  ZIMPCurve* previousReference = Required(previous->ReadGeoNuplet())->GetReference(1);
+  if (!previousReference) return 0;
+  ZIMPCurve* nextReference = next->GetGeoNuplet()->GetReference(1);
+
+  const int previousSide = previous->GetOrientation();
+  const int nextSide = -next->GetOrientation();
+  const std::optional<EndTangents> atPrevious = TangentsAt(*previous, previousReference, previousSide);
+  const std::optional<EndTangents> atNext = TangentsAt(*next, nextReference, nextSide);
+  ZIMFace* previousFace = ZIMCast<ZIMFace>(previous->GetSupp(2)->GetSuppCell());
+  ZIMFace* nextFace = ZIMCast<ZIMFace>(next->GetSupp(2)->GetSuppCell());
+  ZIM_RETURN_IF_NULL(atPrevious && atNext && previousFace && nextFace, 1);
+  ZIMSurface* previousSurface = previousFace->GetSurface();
+  ZIMSurface* nextSurface = nextFace->GetSurface();
+  ZIM_RETURN_IF_NULL(previousSurface && nextSurface, 1);
+
+  // Both meet along the mean of their tangents in space.
+  const ZIMMathVector mean = (atPrevious->inSpace + atNext->inSpace) * 0.5;
+  oTangentPrevious = ParametricDirection(*previousSurface, iEndPrevious, mean, atPrevious->onFace.Norm());
+  oTangentNext = ParametricDirection(*nextSurface, iEndNext, mean, atNext->onFace.Norm());
+  const bool agrees = oTangentNext.GetAngleTo(atNext->onFace) < kTangentAgreement &&
+                      oTangentPrevious.GetAngleTo(atPrevious->onFace) < kTangentAgreement;
+  return agrees ? 1 : 0;
+}
+
+void ZIMParallelRib::SupressAndDeform(int iIndex) {
+  ZIM_RETURN_IF_NULL(HasIndex(iIndex - 1) && HasIndex(iIndex + 1));
+  auto* transition = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex));
+  auto* next = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex + 1));
+  auto* previous = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex - 1));
+  ZIM_RETURN_IF_NULL(transition && next && previous);
+  ZIMFace* nextFace = ZIMCast<ZIMFace>(next->GetSupp(2)->GetSuppCell());
+  ZIMVertex* startVertex = transition->GetVertexInNuplet(kAtStart, 2);
+  ZIMVertex* endVertex = transition->GetVertexInNuplet(kAtEnd, 2);
+  ZIM_RETURN_IF_NULL(startVertex && endVertex);
+  ZIMMacroPoint* startPoints = startVertex->GetMacroPoint();
+  ZIMMacroPoint* endPoints = endVertex->GetMacroPoint();
+  ZIMEdge* track = transition->GetTrackEdge(2);
+  ZIMEdge* link = ZIMCast<ZIMEdge>(transition->GetLinkCell(kAtStart, 2));
+
+  if (link) {
+    ZIMEdgeCurve* edgeCurve = link->GetCurve();
+    ZIMFace* previousFace = ZIMCast<ZIMFace>(previous->GetSupp(2)->GetSuppCell());
+    ZIMPCurve* nextPCurve = nextFace ? link->GetPCurve(nextFace) : nullptr;
+    ZIMPCurve* previousPCurve = previousFace ? link->GetPCurve(previousFace) : nullptr;
+    const ZIMPointOnEdgeCurve* startOnLink = startVertex->GetPointOnEdge(link);
+    const ZIMPointOnEdgeCurve* endOnLink = endVertex->GetPointOnEdge(link);
+    ZIM_RETURN_IF_NULL(edgeCurve && nextPCurve && previousPCurve && startOnLink && endOnLink);
+    const ZIMCrvParam middle(0.5, startOnLink->GetParam(nextPCurve), endOnLink->GetParam(nextPCurve));
+    const int orientation = transition->GetOrientation();
+
+    // With the cleaning of a Euclidean tool on, the neighbours keep their shape.
+    bool deforms = true;
+    auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
+    const auto* distanceTool =
+        dynamic_cast<const ZIMTopDistanceTool*>(macroTool ? macroTool->GetDistanceTool() : nullptr);
+    if (distanceTool) {
+      const short type = distanceTool->GetType();
+      const std::optional<int> cleaning = distanceTool->GetCleaningMode();
+      if (type % 2 == 1 && type >= 3 && cleaning && *cleaning != 0 &&
+          HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
+                   "ZIMParallelRib::SupressAndDeform"))
+        deforms = false;
+    }
+    if (deforms) {
+      // The neighbours meet in the middle of the crossing, on either side of the edge.
+      const ZIMSurParam onNext = nextPCurve->EvalSurParam(middle);
+      const ZIMSurParam onPrevious =
+          previousPCurve->EvalSurParam(edgeCurve->GetEquivalentParam(middle, nextPCurve, previousPCurve));
+      ZIMMathVector2D nextTangent;
+      ZIMMathVector2D previousTangent;
+      const bool withTangents = GetTangentForDeformation(iIndex, onNext, onPrevious, nextTangent, previousTangent) == 1;
+      next->Deform(next->GetOrientation() == 1 ? -orientation : orientation, onNext,
+                   withTangents ? &nextTangent : nullptr);
+      previous->Deform(previous->GetOrientation() == 1 ? orientation : -orientation, onPrevious,
+                       withTangents ? &previousTangent : nullptr);
+    }
+
+    // The points of the crossing on the edge follow the middle; those on the transition's own parallel go.
+    const bool typedPoints = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
+                                      "ZIMParallelRib::SuppressAndDeform");
+    ZIMPCurve* reference = Required(transition->ReadGeoNuplet())->GetReference(1);
+    ZIMEdgeCurveIterator leaves(edgeCurve, true, false);
+    while (ZIMCurve* leaf = leaves.Next()) {
+      const ZIMCrvParam onLeaf = edgeCurve->GetEquivalentParam(middle, nextPCurve, leaf);
+      for (ZIMMacroPoint* macroPoint : {endPoints, startPoints}) {
+        if (!macroPoint) continue;
+        for (ZIMPoint* point : macroPoint->GetPoints()) {
+          if (!macroPoint->IsContaining(point)) continue;
+          auto* onCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
+          // Below the level any point is looked at; only those on curves have places to move.
+          if (!onCurve || (typedPoints && point->GetGeometricType() != kPointOnEdgeCurveType)) continue;
+          const std::vector<ZIMCurveAndParam> pairs(onCurve->GetPairs().begin(), onCurve->GetPairs().end());
+          for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair) {
+            if (!pair->curve) {
+              if (macroPoint == startPoints) ThrowRibbonInternalError();
+              ZIMQRXnull();
+              return;
+            }
+            bool reachesLeaf = pair->curve == leaf;
+            bool runsOnReference = false;
+            if (auto* nested = ZIMCast<ZIMEdgeCurve>(pair->curve)) {
+              ZIMEdgeCurveIterator scan(nested, true, false);
+              while (ZIMCurve* member = scan.Next()) {
+                if (member == leaf) {
+                  reachesLeaf = true;
+                  break;
+                }
+                if (member == reference) runsOnReference = true;
+              }
+            }
+            if (runsOnReference) {
+              macroPoint->RemovePoint(point);
+              break;
+            }
+            if (reachesLeaf && deforms) onCurve->SetParam(leaf, onLeaf);
+          }
+        }
+      }
+    }
+  }
+
+  // The transition goes, with the places of its ends on its own parallel.
+  if (track) {
+    if (ZIMPointOnEdgeCurve* point = startVertex->GetPointOnEdge(track); point && startPoints)
+      startPoints->RemovePoint(point);
+    if (ZIMPointOnEdgeCurve* point = endVertex->GetPointOnEdge(track); point && endPoints)
+      endPoints->RemovePoint(point);
+  }
+  transition->DestroyTracks(false);
+  RemoveNuplet(iIndex, false);
+}

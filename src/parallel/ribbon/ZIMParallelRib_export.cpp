@@ -1,0 +1,390 @@
+// The runs of the parallel ribbon and the export of its pieces as wires.
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "base/ZIMQRXOutput.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
+#include "base/version_levels.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMQRXJournalItem.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "geoops/distance/ZIMDistanceTool.h"
+#include "parallel/ribbon/ZIMParallelGeoNuplet.h"
+#include "parallel/ribbon/ZIMParallelMacroTool.h"
+#include "parallel/ribbon/ZIMParallelNuplet.h"
+#include "parallel/ribbon/ZIMParallelRib.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/propagation/hermetisation.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMTopCutting.h"
+#include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexInVolume.h"
+#include "topology/ZIMWire.h"
+#include "topops/cell_measures.h"
+
+namespace {
+
+/// The parallel section's geometry, which the cleaning of a piece requires.
+ZIMParallelGeoNuplet* RequiredGeometry(ZIMTopRibNuplet* iSection) {
+  return Required(dynamic_cast<ZIMParallelGeoNuplet*>(iSection->ReadGeoNuplet()));
+}
+
+/// The edge tolerance recorded on a parallel section; 0 for another section.
+double EdgeToleranceOf(ZIMTopRibNuplet* iSection) {
+  const auto* section = dynamic_cast<const ZIMParallelNuplet*>(iSection);
+  return section ? section->GetEdgeTolerance() : 0;
+}
+
+bool IsTwisted(ZIMTopRibNuplet* iSection) {
+  const auto* section = dynamic_cast<const ZIMParallelNuplet*>(iSection);
+  return section && section->IsTwisted();
+}
+
+}  // namespace
+
+// ---- Runs --------------------------------------------------------------------------------------------------------
+
+void ZIMParallelRib::Run() {
+  if (_StartOfRib == 0) ThrowInternalError(kCodeBadArgument);
+  ZIM_RETURN_IF_NULL(GetSize() >= 1 && _Nuplets[1]);
+  _Nuplets[1]->UpdateConfusionSolTypes(1);
+  const auto propagate = [this] {
+    for (const int direction : {kForward, kBackward}) {
+      SetDirection(direction, true);
+      ContinueRibbon(direction, ZIMTopRibPropagation::kNormal);
+      UnsetDirection(direction);
+    }
+  };
+  propagate();
+
+  // Each further piece along the wire is propagated in turn; the window then goes back to the first.
+  int firstStart = 0;
+  int firstEnd = 0;
+  PartToExport(kBackward, firstStart, firstEnd);
+  SetStartOfRib(firstEnd + 1);
+  while (NextWire(0) == 1) {
+    propagate();
+    SetStartOfRib(_EndOfRib + 1);
+  }
+  SetStartOfRib(firstStart);
+  SetEndOfRib(firstEnd, kForward);
+}
+
+bool ZIMParallelRib::IsInOrConfusedSection(int iIndex) const {
+  return (GetNuplet(iIndex)->GetSolType(2) & (kSolIn | kSolConfused)) != 0;
+}
+
+void ZIMParallelRib::RemoveShortConnections(int iStart, int& ioEnd) {
+  const ZIMTopData data(GetSoftwareConfiguration());
+  int count = 1;
+  double accumulated = 0;
+  for (int index = iStart + 1; index < ioEnd; ++index) {
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    ZIMParallelGeoNuplet* geometry = RequiredGeometry(section);
+    if (!geometry->HasExplicitLimits()) {
+      accumulated = 0;
+      count = 1;
+      continue;
+    }
+    ZIMEdge* track = section->GetTrackEdge(2);
+    if (!track) continue;
+    const std::unique_ptr<ZIMDynMassProperties1DOnEdge> measure = ZIMDynCreateMassProperties3D(data, track);
+    ZIM_RETURN_IF_NULL(measure);
+    const double length = measure->GetLength();
+    const double previousTolerance = EdgeToleranceOf(GetNuplet(index - 1));
+    const double nextTolerance = EdgeToleranceOf(GetNuplet(index + 1));
+    const double ownTolerance = geometry->GetEdgeTolerance();
+    accumulated += length;
+
+    // A junction edge that a coupling ran on and that the ribbon still holds is a wrong one.
+    bool wrong = false;
+    for (int other = 2; other < ioEnd; ++other) {
+      if (!RequiredGeometry(GetNuplet(other))->IsCoupled()) continue;
+      Trace("WXT: Wrong JE: Deleted");
+      wrong = true;
+    }
+
+    const bool onFace = ZIMCast<ZIMFace>(section->GetSupp(2)->GetSuppCell()) != nullptr;
+    const bool onEdge = ZIMCast<ZIMEdge>(section->GetSupp(2)->GetSuppCell()) != nullptr;
+    const bool tooShort = (onFace && (length < previousTolerance || length < nextTolerance)) ||
+                          (onEdge && length < ownTolerance) || wrong;
+    if (!tooShort) {
+      count = 1;
+      continue;
+    }
+    if (RequiredGeometry(GetNuplet(index + 1))->HasExplicitLimits()) {
+      ++count;
+      continue;
+    }
+    if (accumulated >= previousTolerance && accumulated >= nextTolerance && accumulated >= ownTolerance && !wrong)
+      continue;
+
+    // The run of short connection sections that ends here goes, and the sections around it are joined.
+    for (int removed = 0; removed < count; ++removed) {
+      GetNuplet(index - removed)->DestroyTracks(false);
+      RemoveNuplet(index - removed, false);
+      --ioEnd;
+    }
+    int before = index - count;
+    int after = before + 1;
+    if (HasIndex(before) && HasIndex(after))
+      ConnectNuplet(_Nuplets, kForward, before, _Nuplets, kBackward, after, nullptr);
+    Trace("WXT: Missing sol deleted");
+    index -= count - 1;
+    accumulated = 0;
+    count = 1;
+  }
+}
+
+void ZIMParallelRib::RemoveShortEndSections(int iStart, int& ioEnd) {
+  const ZIMTopData data(GetSoftwareConfiguration());
+  for (const bool atStart : {true, false}) {
+    const int index = atStart ? iStart : ioEnd;
+    if (!HasIndex(index) || GetSize() <= 1) continue;
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    ZIMParallelGeoNuplet* geometry = RequiredGeometry(section);
+    ZIMEdge* track = section->GetTrackEdge(2);
+    if (!geometry->HasExplicitLimits() || !track) continue;
+    const std::unique_ptr<ZIMDynMassProperties1DOnEdge> measure = ZIMDynCreateMassProperties3D(data, track);
+    ZIM_RETURN_IF_NULL(measure);
+    if (measure->GetLength() >= geometry->GetEdgeTolerance()) continue;
+    section->DestroyTracks(false);
+    RemoveNuplet(index, false);
+    --ioEnd;
+    Trace("WXT: Missing sol deleted (edge-edge nuplet)");
+  }
+}
+
+int ZIMParallelRib::NextWire(int iFix) {
+  const int size = GetSize();
+  int start = 0;
+  int end = 0;
+  // The end may lie before the start: Run moves the start beyond the piece it propagated, to look for the next one.
+  PartToExport(kBackward, start, end);
+  if (start < 1 || start > size) return 0;
+
+  // The piece starts at the first section that is in or confused and not a transition.
+  while (start < size && (!IsInOrConfusedSection(start) || GetNuplet(start)->IsTransition())) ++start;
+  end = std::max(end, start);
+  while (end < size && IsInOrConfusedSection(end + 1)) ++end;
+  if (!IsInOrConfusedSection(start)) return 0;
+
+  if (iFix != 0) {
+    for (int index = start + 1; index < end; ++index) {
+      if (!GetNuplet(index)->IsTransition() || (GetNuplet(index + 1)->GetSolType(2) & kSolConfused) != 0) continue;
+      SupressAndDeform(index);
+      --end;
+      int before = index - 1;
+      ConnectNuplet(_Nuplets, kForward, before, _Nuplets, kBackward, index, nullptr);
+    }
+  }
+  SetStartOfRib(start);
+  SetEndOfRib(end, kForward);
+  if (!HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, GetSoftwareConfiguration(), "ZIMParallelRib::NextWire"))
+    return 1;
+
+  RemoveShortConnections(start, end);
+  RemoveShortEndSections(start, end);
+  SetStartOfRib(start);
+  SetEndOfRib(end, kForward);
+  return 1;
+}
+
+int ZIMParallelRib::HasSolutions() {
+  int first = 0;
+  int last = 0;
+  return PartToExport(kForward, first, last) ? last - first + 1 : 0;
+}
+
+// ---- Export ------------------------------------------------------------------------------------------------------
+
+void ZIMParallelRib::ComputeDataForHermetisationNew(int iMode) {
+  const int start = _StartOfRib;
+  const int end = _EndOfRib;
+  if (start < 1 || start > end) return;
+  int from = 0;
+  for (int index = start; index <= end; ++index) {
+    if (from == 0) from = index;
+    int to = index + 1;
+    const bool wraps = index == end;
+    if (wraps) {
+      if (!IsClosed()) break;
+      to = start;
+    }
+    if (GetNuplet(to)->IsVertexTrack(2)) {
+      // A vertex track is no end of a joint: the joint runs on to the next track edge.
+      if (wraps) {
+        while (to < from && (!GetNuplet(to)->GetTrack(2) || GetNuplet(to)->IsVertexTrack(2))) ++to;
+        if (to >= from) break;
+      }
+      if (to != end) continue;
+    }
+    const ZIMRibTrackEnd before{this, from, 2, kAtEnd};
+    const ZIMRibTrackEnd after{this, to, 2, kAtStart};
+    if ((iMode & kJointsOnCommonSupport) &&
+        ComputeHermetizationOnCommonSupport(before, after, ZIMHermetisationMode::kRecord)) {
+      from = 0;
+      continue;
+    }
+    if (iMode & kJointsOnLink) ComputeHermetizationOnLink(before, after, ZIMHermetisationMode::kRecord);
+    from = 0;
+  }
+}
+
+void ZIMParallelRib::FixDegeneratedTracksOfPieces() {
+  const int size = GetSize();
+  int first = 0;
+  int last = 0;
+  for (int index = 1; index <= size; ++index) {
+    if (GetNuplet(index)->IsTransition()) {
+      last = index - 1;
+    } else {
+      if (first == 0) first = index;
+      if (index == size) last = index;
+    }
+    if (last >= first) {
+      FixDegeneratedTracks(first, last, false);
+      first = last = 0;
+    }
+  }
+}
+
+void ZIMParallelRib::ReportGuideEnd(ZIMQRXJournalList* iJournal, ZIMTopRibNuplet* iNuplet, ZIMEdge* iGuide, int iSide,
+                                    int iSigma) {
+  const bool first = (iSide == kAtStart) == (iSigma != -1);
+  ZIMVertex* vertex = first ? iGuide->GetStartVertex() : iGuide->GetEndVertex();
+  if (ZIMCell* contact = iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(1), vertex, nullptr, 1)) {
+    iJournal->Report(ZIMQRXJournal::Type::kCreation, {contact}, {vertex});
+  } else if (ZIMCell* border = iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(2), vertex, nullptr, 2)) {
+    iJournal->Report(ZIMQRXJournal::Type::kCreation, {iGuide, border}, {vertex});
+  }
+}
+
+void ZIMParallelRib::MoveWindowToNextPiece(int iStart, int iEnd) {
+  const int size = GetSize();
+  int start = iEnd + 1;
+  while (start < size && !IsInOrConfusedSection(start)) ++start;
+  if (start <= size && !IsInOrConfusedSection(start)) ++start;
+  int end = start;
+  while (end < size && IsInOrConfusedSection(end + 1)) ++end;
+  end = std::min(end, size);
+  if (end < start) {
+    UpdateExportedPart(kForward, iStart, iEnd, false);
+    return;
+  }
+  SetStartOfRib(start);
+  SetEndOfRib(end, kForward);
+}
+
+int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVertexInVolume* ioVertexInVolume) {
+  auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
+  ZIM_RETURN_IF_NULL(ioWire && ioVertexInVolume && macroTool, 1);
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const short level = GetQRXLevel(config, "Parallel_SurfaceToCurve");
+  const bool hermetisation = level >= ZIMQRXVersionLevel_Parallel_Hermetisation;
+
+  // The tracks are joined before they are handed out.
+  const ZIMDistanceTool* distanceTool = macroTool->GetDistanceTool();
+  if (distanceTool && distanceTool->GetType() % 2 == 1 && hermetisation) {
+    FixDegeneratedTracksOfPieces();
+    ComputeDataForHermetisationNew(kJointsOnCommonSupport | kJointsOnLink);
+  }
+
+  ZIMTopologicalOperator topologicalOperator(macroTool->GetFactory(), ZIMTopData(config));
+  _TwistedEdgeLists.push_back(std::make_unique<ZIMRawCollint>());
+  _TwistedEdges = _TwistedEdgeLists.back().get();
+  int count = 0;
+  int start = 0;
+  int end = 0;
+  if (!PartToExport(kBackward, start, end) || start < 1) return 0;
+
+  int sigma = 0;
+  int nbVertexTracks = 0;
+  ZIMVertex* firstVertexTrack = nullptr;
+  ZIMEdge* lastExported = nullptr;
+  ZIMBody* shellBody = macroTool->GetSupportBody(2, 0);
+  for (int index = start; index <= end; ++index) {
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    ZIMCell* track = section->GetTrack(2);
+    ZIM_RETURN_IF_NULL(track, 1);
+    ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(track);
+    // Two sections that share a track edge give one edge of the wire.
+    if (hermetisation && trackEdge && trackEdge == lastExported) continue;
+    if (trackEdge) {
+      _ExportedEdges.Append(trackEdge);
+      sigma = section->GetOrientation();
+      ioWire->AddCell(trackEdge, static_cast<short>(sigma));
+      ++count;
+      lastExported = trackEdge;
+      if (IsTwisted(section)) {
+        const int position = index - start + 1;
+        _TwistedEdges->Append(level >= ZIMQRXVersionLevel_Parallel_Degen_Twist ? position - nbVertexTracks : position);
+      }
+    } else if (auto* vertex = ZIMCast<ZIMVertex>(track)) {
+      ++nbVertexTracks;
+      if (!firstVertexTrack) firstVertexTrack = vertex;
+    }
+
+    // The faces that the parallel lies on are to be classified again.
+    ZIMFace* face = ZIMCast<ZIMFace>(topologicalOperator.GetCellSupport(track));
+    ZIMTopCutting::DesactivateCutting(track);
+    if (face) {
+      topologicalOperator.RecalculateTouched(shellBody, face);
+      for (const int side : kBothEnds) {
+        ZIMEdge* link = ZIMCast<ZIMEdge>(section->GetLinkCell(side, 2));
+        if (!link) continue;
+        std::array<ZIMFace*, 2> faces{};
+        ZIMTopTools::GetBnddFacesOnShell(link, nullptr, shellBody, faces.data(), 2);
+        for (ZIMFace* other : faces) {
+          if (other && other != face) topologicalOperator.RecalculateTouched(shellBody, other);
+        }
+      }
+    }
+    if (ZIMCell* guideTrack = section->GetTrack(1)) ZIMTopCutting::DesactivateCutting(guideTrack);
+
+    ZIMCell* guide = section->GetSupp(1)->GetSuppCell();
+    ZIM_RETURN_IF_NULL(guide, 1);
+    // Edges of this modeler need no finishing once laid: boxes and tolerances are computed when asked, so the guide's
+    // junction edges call for nothing more here.
+    ZIMEdge* guideEdge = ZIMCast<ZIMEdge>(guide);
+    if (guideEdge && index == start && level >= ZIMQRXVersionLevel_Parallel_SurfaceToCurve)
+      sigma = section->GetOrientation();
+    if (iJournal) {
+      iJournal->Report(ZIMQRXJournal::Type::kCreation, {guide}, {track});
+      if (guideEdge && index == start) ReportGuideEnd(iJournal, section, guideEdge, kAtStart, sigma);
+      if (guideEdge && index == end) ReportGuideEnd(iJournal, section, guideEdge, kAtEnd, sigma);
+    }
+  }
+  if (firstVertexTrack && nbVertexTracks == end - start + 1) ioVertexInVolume->AddCell(firstVertexTrack, 1);
+
+  MoveWindowToNextPiece(start, end);
+  return count;
+}
+
+void ZIMParallelRib::InsertOutSide(ZIMBody* ioBody) {
+  if (!ioBody) return;
+  int start = 0;
+  int end = 0;
+  PartToExport(kBackward, start, end);
+  if (start <= 0) return;
+  for (int index = std::max(_OutsideStart, 1); index < start; ++index) {
+    ZIMTopRibNuplet* section = GetNuplet(index);
+    ZIMCell* track = section->GetTrack(2);
+    ZIM_RETURN_IF_NULL(track);
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
+    if (!edge) continue;
+    ZIMWire* wire = ioBody->CreateWire();
+    wire->AddCell(edge, static_cast<short>(section->GetOrientation()));
+    ioBody->AddDomain(wire, ZIMLocation::kFull);
+    _ExportedEdges.Append(edge);
+  }
+  _OutsideStart = end + 1;
+}
