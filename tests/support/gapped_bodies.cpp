@@ -87,7 +87,7 @@ ZIMBody* CreateRaisedCube(ZIMGeoFactory* ioFactory, double iGap) {
   return ShiftFace(ZIMCreateBox(ioFactory, kSide, kSide, kSide), {kSide / 2, kSide / 2, kSide}, {0, 0, iGap});
 }
 
-ZIMBody* CreateCubeWithRaisedTriangle(ZIMGeoFactory* ioFactory, double iGap) {
+ZIMBody* CreateCubeWithMovedTriangle(ZIMGeoFactory* ioFactory, const ZIMMathVector& iShift) {
   ZIMBody* cube =
       ZIMCreatePolyhedron(ioFactory,
                           {{0, 0, 0},
@@ -99,15 +99,19 @@ ZIMBody* CreateCubeWithRaisedTriangle(ZIMGeoFactory* ioFactory, double iGap) {
                            {kSide, kSide, kSide},
                            {0, kSide, kSide}},
                           {{1, 4, 3, 2}, {5, 6, 7}, {5, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}});
-  // Both triangles have one box: the raised one is told by its corner.
+  // Both triangles have one box: the moved one is told by its corner.
   const ZIMListPtrZIMFace faces = cube->GetFaces();
-  const ZIMFace* raised = *std::ranges::find_if(faces, [](const ZIMFace* iFace) {
+  const ZIMFace* moved = *std::ranges::find_if(faces, [](const ZIMFace* iFace) {
     const ZIMListPtrZIMVertex corners = iFace->GetVertices();
     return corners.Size() == 3 && std::ranges::any_of(corners, [](const ZIMVertex* iCorner) {
              return iCorner->GetMathPoint().DistanceTo({0, kSide, kSide}) < 1e-9;
            });
   });
-  return SwapSurfaces(cube, {{raised->GetSurface(), CreateShiftedPlane(raised, {0, 0, iGap})}});
+  return SwapSurfaces(cube, {{moved->GetSurface(), CreateShiftedPlane(moved, iShift)}});
+}
+
+ZIMBody* CreateCubeWithRaisedTriangle(ZIMGeoFactory* ioFactory, double iGap) {
+  return CreateCubeWithMovedTriangle(ioFactory, {0, 0, iGap});
 }
 
 ZIMBody* CreateGappedPrism(ZIMGeoFactory* ioFactory, int iNbSides, double iGap) {

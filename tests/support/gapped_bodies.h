@@ -29,6 +29,8 @@ ZIMBody* CreateRaisedCube(ZIMGeoFactory* ioFactory, double iGap = kSampleGap);
 /// The cube [0, 10]^3 whose top is two triangles along its diagonal from (0, 0, 10) to (10, 10, 10), the one with the
 /// corner (0, 10, 10) raised by the gap: the diagonal is an edge whose two faces do not meet.
 ZIMBody* CreateCubeWithRaisedTriangle(ZIMGeoFactory* ioFactory, double iGap = kSampleGap);
+/// The same triangle moved by the vector instead, its plane keeping its place when the vector lies in it.
+ZIMBody* CreateCubeWithMovedTriangle(ZIMGeoFactory* ioFactory, const ZIMMathVector& iShift);
 /// A prism of height 10 on a star with an even number of sides, each side plane moved outwards by the gap.
 ZIMBody* CreateGappedPrism(ZIMGeoFactory* ioFactory, int iNbSides, double iGap = kSampleGap);
 /// The volume of that prism, once healed.

@@ -175,6 +175,61 @@ ZIMBody* ReversedCopyOf(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBod
   return copy;
 }
 
+/// The part of the curve beyond the point that the split mode keeps, a new body; null when none. With private
+/// journals the split reports into a journal of its own, inserted into the data's only when a part is kept.
+ZIMBody* SplitAtPoint(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint, ZIMBody* iCurve, int iMode,
+                      bool iHasPrivateJournals) {
+  ZIMQRXJournalList* journal = iData.GetJournal();
+  ZIMTopData data(iData.GetSoftwareConfiguration(), journal);
+  std::shared_ptr<ZIMQRXJournalList> splitJournal;
+  if (iHasPrivateJournals) {
+    splitJournal = std::make_shared<ZIMQRXJournalList>(iData.GetSoftwareConfiguration());
+    data.SetJournal(splitJournal.get());
+  }
+  ZIMBody* piece = nullptr;
+  if (std::unique_ptr<ZIMTopSplitWire> split =
+          ZIMCreateTopSplitWire(iFactory, data, iCurve, iPoint, static_cast<ZIMHybSelectionMode>(iMode))) {
+    split->Run();
+    piece = split->GetResult();
+  }
+  if (splitJournal && piece) journal->InsertJournal(splitJournal);
+  return piece;
+}
+
+/// Reports the edges of the wire and its end vertices deleted.
+void ReportWireDeleted(ZIMQRXJournalList& ioJournal, const ZIMWire* iWire) {
+  for (ZIMEdge* edge : iWire->GetEdges()) ioJournal.ReportDeletion(edge);
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+  iWire->GetExtremities(start, end);
+  for (ZIMVertex* vertex : {start, end}) {
+    if (vertex) ioJournal.ReportDeletion(vertex);
+  }
+}
+
+/// The assembly of the piece and the body, a new body; null when none is made. With private journals the assembly
+/// reports into a journal of its own, with the vertices it leaves inside, inserted into the data's.
+ZIMBody* AssembleWithPiece(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPiece, ZIMBody* iBody,
+                           bool iHasPrivateJournals) {
+  ZIMQRXJournalList* journal = iData.GetJournal();
+  ZIMTopData data(iData.GetSoftwareConfiguration(), journal);
+  std::shared_ptr<ZIMQRXJournalList> assemblyJournal;
+  if (iHasPrivateJournals) {
+    assemblyJournal = std::make_shared<ZIMQRXJournalList>(iData.GetSoftwareConfiguration());
+    data.SetJournal(assemblyJournal.get());
+  }
+  ZIMBody* assembled = nullptr;
+  if (std::unique_ptr<ZIMTopAssemble> assembly = ZIMCreateTopAssemble(iFactory, data, {iPiece, iBody})) {
+    assembly->Run();
+    assembled = assembly->GetResult();
+  }
+  if (assemblyJournal) {
+    ReportInnerVertices({iPiece, iBody}, assemblyJournal.get());
+    journal->InsertJournal(assemblyJournal);
+  }
+  return assembled;
+}
+
 /// How curve 1 is split at its trim point, and on which side of the point the kept piece then stands.
 struct FirstCurveTrim {
   ZIMHybSelectionMode mode;
@@ -207,6 +262,34 @@ ZIMHybSelectionMode TrimOfSecondCurve(const TrimPlace& iPlace, const std::array<
   const int sign = sameWay ? 1 : -1;
   if (sign * iMode < 0) return iFirstSide >= 0 ? kBefore : kBeforeToo;
   return iFirstSide <= 0 ? kAfterToo : kAfter;
+}
+
+/// How each curve given is split at its trim point.
+struct TrimModes {
+  std::optional<FirstCurveTrim> first;
+  std::optional<ZIMHybSelectionMode> second;
+};
+
+/// The splits of the curves given (either may be null, with its point), curve 1 first, for the second follows from it.
+/// None, after a null report, when a trim point falls on no cell of its curve. The trim points laid on their curves
+/// are left in ioLaid, for the caller to remove.
+std::optional<TrimModes> FindTrimModes(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                       const std::array<WireEnd, 2>& iArcEnds, const std::array<ZIMBody*, 2>& iCurves,
+                                       const std::array<ZIMBody*, 2>& iPoints, const std::array<int, 2>& iModes,
+                                       std::array<ZIMBody*, 2>& ioLaid) {
+  TrimModes modes;
+  if (iCurves[0]) {
+    const std::optional<TrimPlace> place = FindTrimPlace(iFactory, iData, iPoints[0], iCurves[0], ioLaid[0]);
+    ZIM_RETURN_IF_NULL(place, std::nullopt);
+    modes.first = TrimOfFirstCurve(*place, FirstVertexOf(iPoints[0])->GetMathPoint(), iArcEnds, iModes[0]);
+  }
+  if (iCurves[1]) {
+    const std::optional<TrimPlace> place = FindTrimPlace(iFactory, iData, iPoints[1], iCurves[1], ioLaid[1]);
+    ZIM_RETURN_IF_NULL(place, std::nullopt);
+    const std::optional<FirstCurveTrim>& first = modes.first;
+    modes.second = TrimOfSecondCurve(*place, iArcEnds, first && first->isNearStart, first ? first->side : 1, iModes[1]);
+  }
+  return modes;
 }
 
 /// Whether the result's wire starts away from the curve's start and ends away from its end; false when either is no
@@ -253,6 +336,22 @@ std::optional<std::array<CurveMeeting, 2>> FindCurveMeetings(const ZIMHybDisconn
                    TangentAlongWire(iWire, position == count ? count : position + 1, vertex)};
   }
   return meetings;
+}
+
+/// Disconnects the curve at the points into oCut, a new body, reporting to the data's journal, and answers where the
+/// cut wire meets the two cutters. Throws "TopOpInNull" when no cut is made; none, after a null report, when a
+/// cutter has no vertex in the cut.
+std::optional<std::array<CurveMeeting, 2>> CutCurveAtPoints(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                                            ZIMBody* iCurve, ZIMBody* iPoints,
+                                                            const std::array<ZIMVertex*, 2>& iCutters,
+                                                            double iTolerance, ZIMBody*& oCut) {
+  std::unique_ptr<ZIMHybDisconnect> disconnection = ZIMCreateTopDisconnectWire(iFactory, iData, iCurve, iPoints);
+  if (disconnection) {
+    disconnection->Run();
+    oCut = disconnection->GetResult();
+  }
+  if (!oCut) throw ZIMTopOpIntError(0, "TopOpInNull");
+  return FindCurveMeetings(*disconnection, FirstWireOf(oCut), iCutters, iTolerance);
 }
 
 /// Whether the curve keeps its two outer parts rather than the middle one. Which point goes with which end of the arc,
@@ -365,18 +464,11 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
   });
   std::optional<ZIMError> heldError;
   try {
-    std::optional<FirstCurveTrim> trim1;
-    if (iCurve1) {
-      const std::optional<TrimPlace> place = FindTrimPlace(iFactory, data, iPoint1, iCurve1, laid[0]);
-      ZIM_RETURN_IF_NULL(place);
-      trim1 = TrimOfFirstCurve(*place, FirstVertexOf(iPoint1)->GetMathPoint(), arcEnds, iMode1);
-    }
-    std::optional<ZIMHybSelectionMode> mode2;
-    if (iCurve2) {
-      const std::optional<TrimPlace> place = FindTrimPlace(iFactory, data, iPoint2, iCurve2, laid[1]);
-      ZIM_RETURN_IF_NULL(place);
-      mode2 = TrimOfSecondCurve(*place, arcEnds, trim1 && trim1->isNearStart, trim1 ? trim1->side : 1, iMode2);
-    }
+    const std::optional<TrimModes> modes =
+        FindTrimModes(iFactory, data, arcEnds, {iCurve1, iCurve2}, {iPoint1, iPoint2}, {iMode1, iMode2}, laid);
+    if (!modes) return;
+    const std::optional<FirstCurveTrim>& trim1 = modes->first;
+    const std::optional<ZIMHybSelectionMode>& mode2 = modes->second;
 
     data.SetJournal(journal);
     ZIMBody* joined = iArc;
@@ -422,55 +514,16 @@ void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* 
   const short level = GetQRXLevel(config, "a");
   const ZIMWire* curve = FirstWireOf(iCurve);
   if (curve && curve->IsClosed()) throw ZIMTopOpInError("TopOpInConnectClosedTrim_ERR_6311");
-  ZIMTopData data(config, journal);
   const bool hasPrivateJournals = journal && GetQRXLevel(config, "Corner_Journal") >= ZIMQRXVersionLevel_Corner_Journal;
 
-  // The part of the curve beyond the point that continues the body.
-  ZIMBody* piece = nullptr;
-  {
-    std::shared_ptr<ZIMQRXJournalList> splitJournal;
-    if (hasPrivateJournals) {
-      splitJournal = std::make_shared<ZIMQRXJournalList>(config);
-      data.SetJournal(splitJournal.get());
-    }
-    if (std::unique_ptr<ZIMTopSplitWire> split =
-            ZIMCreateTopSplitWire(iFactory, data, iCurve, iPoint, static_cast<ZIMHybSelectionMode>(iMode))) {
-      split->Run();
-      piece = split->GetResult();
-    }
-    if (splitJournal && piece) journal->InsertJournal(splitJournal);
-    data.SetJournal(journal);
-  }
-
+  ZIMBody* piece = SplitAtPoint(iFactory, iData, iPoint, iCurve, iMode, hasPrivateJournals);
   if (!piece || !ioBody) {
     oResult = ioBody;
-    if (journal && curve) {
-      for (ZIMEdge* edge : curve->GetEdges()) journal->ReportDeletion(edge);
-      ZIMVertex* start = nullptr;
-      ZIMVertex* end = nullptr;
-      curve->GetExtremities(start, end);
-      for (ZIMVertex* vertex : {start, end}) {
-        if (vertex) journal->ReportDeletion(vertex);
-      }
-    }
+    if (journal && curve) ReportWireDeleted(*journal, curve);
   } else {
     short firstOrientation = 1;
     if (const ZIMWire* pieceWire = FirstWireOf(piece)) pieceWire->GetCell(1, &firstOrientation);
-    std::shared_ptr<ZIMQRXJournalList> assemblyJournal;
-    if (hasPrivateJournals) {
-      assemblyJournal = std::make_shared<ZIMQRXJournalList>(config);
-      data.SetJournal(assemblyJournal.get());
-    }
-    ZIMBody* assembled = nullptr;
-    if (std::unique_ptr<ZIMTopAssemble> assembly = ZIMCreateTopAssemble(iFactory, data, {piece, ioBody})) {
-      assembly->Run();
-      assembled = assembly->GetResult();
-    }
-    if (assemblyJournal) {
-      ReportInnerVertices({piece, ioBody}, assemblyJournal.get());
-      journal->InsertJournal(assemblyJournal);
-    }
-    data.SetJournal(journal);
+    ZIMBody* assembled = AssembleWithPiece(iFactory, iData, piece, ioBody, hasPrivateJournals);
     if (level >= kCheckedJoinLevel) {
       oResult = assembled;
     } else if (firstOrientation == -1 && assembled) {
@@ -510,16 +563,10 @@ void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
   try {
     const auto disconnectionJournal = std::make_shared<ZIMQRXJournalList>(config);
     data.SetJournal(disconnectionJournal.get());
-    std::unique_ptr<ZIMHybDisconnect> disconnection = ZIMCreateTopDisconnectWire(iFactory, data, iCurve, points);
-    if (disconnection) {
-      disconnection->Run();
-      cut = disconnection->GetResult();
-    }
-    if (!cut) throw ZIMTopOpIntError(0, "TopOpInNull");
-    const ZIMWire* wire = FirstWireOf(cut);
     const std::optional<std::array<CurveMeeting, 2>> meetings =
-        FindCurveMeetings(*disconnection, wire, cutters, tolerance);
+        CutCurveAtPoints(iFactory, data, iCurve, points, cutters, tolerance, cut);
     if (!meetings) return;
+    const ZIMWire* wire = FirstWireOf(cut);
 
     const std::array<WireEnd, 2> arcEnds = EndsOf(arc);
     ZIM_RETURN_IF_NULL(arcEnds[0].vertex && arcEnds[1].vertex);

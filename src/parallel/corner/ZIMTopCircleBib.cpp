@@ -111,16 +111,41 @@ void SearchOnFaces(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMListPtrZ
   }
 }
 
-/// The closed wire made of an open wire whose ends meet, in a new body, frozen; null when the wire is closed already or
-/// its ends are apart.
+/// The closed wire made of an open wire whose ends meet, in a new body; null when the wire is closed already or its
+/// ends are apart.
 ZIMBody* CloseIfNeeded(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody) {
   ZIMWire* wire = FirstWire(iBody);
   if (!wire || wire->IsClosed()) return nullptr;
   ZIMBody* closed = nullptr;
   if (ZIMParallelCloseWire(iFactory, iData, wire, closed) != ZIMCloseWireAnswer::kClosed) return nullptr;
   ZIM_RETURN_IF_NULL(closed, nullptr);
-  closed->Freeze();
   return closed;
+}
+
+/// The rank in the cut wire of the vertex made for the cutter, else of the wire's vertex at the point; -1 for none.
+int RankOfCutter(const ZIMHybDisconnect& iDisconnection, const ZIMWire* iWire, const ZIMVertex* iCutter,
+                 const ZIMMathPoint& iPoint, double iTolerance) {
+  if (const ZIMVertex* vertex = iDisconnection.GetCorrespondingCell(iCutter)) return iWire->GetVertexIndex(vertex);
+  for (int rank = 0; rank <= iWire->GetNbCells(); ++rank)
+    if (iWire->GetVertex(rank)->GetMathPoint().DistanceTo(iPoint) <= iTolerance) return rank;
+  return -1;
+}
+
+/// A new body of one wire: the edges of the closed wire that follow its vertex of rank iFirst, up to its vertex of
+/// rank iLast, in the wire's direction, round past its end when need be. The edges are shared.
+ZIMBody* CreateArcBetween(ZIMGeoFactory* iFactory, const ZIMWire* iWire, int iFirst, int iLast) {
+  const int nbEdges = iWire->GetNbCells();
+  ZIMBody* arc = iFactory->CreateBody();
+  ZIMWire* arcWire = arc->CreateWire();
+  for (int position = iFirst + 1;; ++position) {
+    if (position > nbEdges) position = 1;
+    short orientation = 1;
+    ZIMEdge* edge = iWire->GetEdge(position, &orientation);
+    arcWire->AddCell(edge, orientation);
+    if (position == iLast) break;
+  }
+  arc->AddDomain(arcWire);
+  return arc;
 }
 
 }  // namespace
@@ -288,6 +313,7 @@ int ZIMTopCircleBib::Run() {
   CutToArc(state);
   if (state.answer) return *state.answer;
   ZIM_RETURN_IF_NULL(_Result, kRunDone);
+  // The only freeze of the result: its ends have taken their lying on the limit bodies.
   _Result->Freeze();
 
   state.data.SetJournal(runJournal.get());
@@ -341,27 +367,11 @@ void ZIMTopCircleBib::RunTrials(RunState& ioState) {
         factory->Remove(result, ZIMRemoveMode::kWithDependencies);
         return;
       }
-      auto* centreDomain = ZIMCast<ZIMVertexInVolume>(_LaidCentre->GetDomain(1));
-      ZIMCornerInit init(&privateJournal, result, _LaidCentre, centreDomain, _Support, shell, _Radius);
-      if (!startingParams.empty()) init.SetStartingPoints({startingParams[trial]}, startingFaces[trial]);
-      init.SetEndingPoints(endingParams, endingFaces);
-      {
-        ZIMWireTopOp ribbons(GetSoftwareConfiguration(), factory, &privateJournal, result);
-        ribbons.Append(&init);
-        ribbons.Run(1);
-      }
+      RunCornerRibbon(ioState, result, &privateJournal, shell,
+                      startingParams.empty() ? std::nullopt : std::optional(startingParams[trial]),
+                      startingParams.empty() ? nullptr : startingFaces[trial], endingParams, endingFaces);
       ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
-
-      // The ribbon must have reached the limits.
-      const auto misses = [&](ZIMBody* iLimit) {
-        std::unique_ptr<ZIMDistanceMinBodyBody> distance =
-            ZIMCreateDistanceMinTopo(factory, ioState.data, result, iLimit);
-        return distance->GetDistance() > ioState.tolerance;
-      };
-      const bool hasDomain = result->GetNbDomains() > 0;
-      if (ioState.level >= ZIMQRXVersionLevel_Corner_CheckOnStartVertex && _FirstLimit && hasDomain)
-        failed = misses(_FirstLimit);
-      if (!failed && _LastLimit) failed = misses(_LastLimit);
+      failed = MissesLimits(ioState, result);
     } catch (const ZIMError& error) {
       ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
       if (!ioState.heldError) ioState.heldError = error;
@@ -440,6 +450,37 @@ void ZIMTopCircleBib::Reconverge(RunState& ioState, ZIMBody* iLimit, const ZIMLi
   RemoveUnless(factory, limit, iLimit);
 }
 
+void ZIMTopCircleBib::RunCornerRibbon(RunState& ioState, ZIMBody* ioResult, ZIMQRXJournalList* ioJournal,
+                                      ZIMShell* iShell, const std::optional<ZIMSurParam>& iStart, ZIMFace* iStartFace,
+                                      const std::vector<ZIMSurParam>& iEndings,
+                                      const std::vector<ZIMFace*>& iEndingFaces) {
+  auto* centreDomain = ZIMCast<ZIMVertexInVolume>(_LaidCentre->GetDomain(1));
+  ZIMCornerInit init(ioJournal, ioResult, _LaidCentre, centreDomain, _Support, iShell, _Radius);
+  if (iStart) init.SetStartingPoints({*iStart}, iStartFace);
+  init.SetEndingPoints(iEndings, iEndingFaces);
+  ZIMWireTopOp ribbons(GetSoftwareConfiguration(), ioState.factory, ioJournal, ioResult);
+  ribbons.Append(&init);
+  // The ribbon's run would complete the result frozen, and a frozen vertex takes no lying on the limit bodies: the
+  // result is completed here as the run would, left modifiable, and the circle's run freezes it once it is finished.
+  ribbons.Run(0);
+  ZIMTopologicalOperator::CleanNewerUnused(ioResult);
+  ioResult->Completed(false, "ZIMWireTopOp", ZIMTopData(GetSoftwareConfiguration(), ioJournal));
+}
+
+bool ZIMTopCircleBib::MissesLimits(RunState& ioState, ZIMBody* iResult) const {
+  const auto misses = [&](ZIMBody* iLimit) {
+    std::unique_ptr<ZIMDistanceMinBodyBody> distance =
+        ZIMCreateDistanceMinTopo(ioState.factory, ioState.data, iResult, iLimit);
+    return distance->GetDistance() > ioState.tolerance;
+  };
+  const bool hasDomain = iResult->GetNbDomains() > 0;
+  if (ioState.level >= ZIMQRXVersionLevel_Corner_CheckOnStartVertex && _FirstLimit && hasDomain &&
+      misses(_FirstLimit)) {
+    return true;
+  }
+  return _LastLimit && misses(_LastLimit);
+}
+
 void ZIMTopCircleBib::CutToArc(RunState& ioState) {
   ZIMGeoFactory* factory = ioState.factory;
   ZIMWire* circle = FirstWire(_Result);
@@ -481,14 +522,8 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
     if (!wire) ThrowNull();
 
     const int nbEdges = wire->GetNbCells();
-    const auto rankOf = [&](const ZIMVertex* iCutter, const ZIMMathPoint& iPoint) {
-      if (const ZIMVertex* vertex = disconnect->GetCorrespondingCell(iCutter)) return wire->GetVertexIndex(vertex);
-      for (int rank = 0; rank <= nbEdges; ++rank)
-        if (wire->GetVertex(rank)->GetMathPoint().DistanceTo(iPoint) <= ioState.tolerance) return rank;
-      return -1;
-    };
-    int firstRank = rankOf(cutterFirst, firstPoint);
-    int lastRank = rankOf(cutterLast, lastPoint);
+    int firstRank = RankOfCutter(*disconnect, wire, cutterFirst, firstPoint, ioState.tolerance);
+    int lastRank = RankOfCutter(*disconnect, wire, cutterLast, lastPoint, ioState.tolerance);
     if (firstRank == lastRank) throw ZIMTopOpInError(44, "TopOpInCornerDegenerated");
     if (firstRank == nbEdges) firstRank = 0;
     if (lastRank == 0) lastRank = nbEdges;
@@ -499,17 +534,7 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
       return;
     }
 
-    // The edges that follow the first limit's vertex, up to the last limit's, in the circle's direction.
-    ZIMBody* arc = factory->CreateBody();
-    ZIMWire* arcWire = arc->CreateWire();
-    for (int position = firstRank + 1;; ++position) {
-      if (position > nbEdges) position = 1;
-      short orientation = 1;
-      ZIMEdge* edge = wire->GetEdge(position, &orientation);
-      arcWire->AddCell(edge, orientation);
-      if (position == lastRank) break;
-    }
-    arc->AddDomain(arcWire);
+    ZIMBody* arc = CreateArcBetween(factory, wire, firstRank, lastRank);
     factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
     _Result = arc;
     cleanUp();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "geometry/ZIMSurParam.h"
 #include "topops/corner/ZIMTopCircle.h"
 
 /// The circle of a radius around a centre point on a shell, traced across the faces of the shell by the ribbon of a
@@ -59,6 +62,14 @@ class ZIMTopCircleBib : public ZIMTopCircle {
   bool CanLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iLimit) const;
   /// The ribbon trials, one per starting face, until one gives the circle; the result is left in _Result.
   void RunTrials(RunState& ioState);
+  /// Runs the corner ribbon of one trial round the laid centre into the result, from the starting point on its face
+  /// when there is one, to the ending points.
+  void RunCornerRibbon(RunState& ioState, ZIMBody* ioResult, ZIMQRXJournalList* ioJournal, ZIMShell* iShell,
+                       const std::optional<ZIMSurParam>& iStart, ZIMFace* iStartFace,
+                       const std::vector<ZIMSurParam>& iEndings, const std::vector<ZIMFace*>& iEndingFaces);
+  /// Whether the result stops short of a limit that it must reach: the last one, and from the level on the first one
+  /// when the result has a domain.
+  bool MissesLimits(RunState& ioState, ZIMBody* iResult) const;
   /// Closes, lays on the support and brings back onto the limit bodies the circle found.
   void FinishCircle(RunState& ioState);
   /// Brings the circle back onto the bodies given with a limit.

@@ -19,6 +19,7 @@ class ZIMExtQRXReplay;
 class ZIMQRXJournalList;
 class ZIMQRXOutput;
 class ZIMQRXStream;
+class ZIMTopCircle;
 class ZIMTopSolution;
 class ZIMWireTopOp;
 
@@ -174,12 +175,25 @@ class ZIMTopCornerBiTgtRad : public ZIMTopCornerVy2 {
   /// set when the solutions of the pair were made.
   void DeleteRedondantSolutions(const ZIMTopData& iData, ZIMCornerPairLists& ioLists,
                                 const std::array<ZIMBody*, 2>& iCurves, bool& oDone);
+  /// A solution per candidate of the pair, in order, on the two curves at its tangency points and edges.
+  std::vector<std::unique_ptr<ZIMTopSolution>> CreateCandidateSolutions(const ZIMTopData& iData,
+                                                                        const ZIMCornerPairLists& iLists,
+                                                                        const std::array<ZIMBody*, 2>& iCurves);
+  /// Moves the candidates that have a kept solution (per candidate, null for a dropped one) down to the pair's first
+  /// indices, with their solutions, tangency points and centres, and removes the bodies of the others.
+  void CompactKeptCandidates(ZIMCornerPairLists& ioLists, const std::vector<ZIMTopSolution*>& iKept);
   /// The arc of corner index iCorner on the support, and its position (1 or 2). Throws the diagnosis
   /// "TopOpInCornerOutsideSupport" when the arc leaves the support.
   void CreateCornerBodyOnShell(const ZIMTopData& iData, int iCorner, int& oPosition, ZIMCornerPairLists& ioLists,
                                short iOrientation1, short iOrientation2, std::span<ZIMBody* const> iLaidEdges1,
                                std::span<ZIMBody* const> iLaidEdges2, std::span<ZIMBody* const> iParallels1,
                                std::span<ZIMBody* const> iParallels2, ZIMBody*& oCorner);
+  /// The limits of the circle of corner index iCorner at its tangency points, each brought back onto its curve, as the
+  /// circle mode, the sign of the turn from the tangency on curve 1 and the level ask.
+  void SetArcLimits(ZIMTopCircle& ioCircle, int iCorner, double iTurn, short iLevel);
+  /// Throws the diagnosis "TopOpInCornerOutsideSupport", located on the two edges (from 0) and on the arc when there
+  /// is one.
+  [[noreturn]] void RaiseOutsideSupport(int iEdge1, int iEdge2, ZIMBody* iArc);
   /// Removes the centre and tangency bodies of a candidate, and clears its entries.
   void RemoveCandidateBodies(int iCorner);
   /// The arc is missing, is not a wire, or is not the single or closed curve that the mode asks for.

@@ -164,24 +164,26 @@ int ZIMTopCornerBiTgtRadVy2::RunCornerByType() {
 }
 
 void ZIMTopCornerBiTgtRadVy2::GetSupportTypeForAllCellsCouples() {
-  ZIMGeoFactory* working = GetWorkingFactory();
-  ZIMTopData data(GetSoftwareConfiguration(), nullptr);
   const double margin = _Factory->GetResolution() + _Radius;
   _SupportTypes.clear();
   const ZIMMathBox box1 = Inflated(_Curve1->GetBoundingBox(), margin);
   const ZIMMathBox box2 = Inflated(_Curve2->GetBoundingBox(), margin);
   if (!box1.IsIntersecting(box2)) return;
+  // Without a lay-down no couple can be classified.
+  if (!LayInputsDown()) return;
+  ClassifyCouples(margin, box2);
+}
 
-  // Both inputs on the support, with a journal that leads from each cell to its images there.
+bool ZIMTopCornerBiTgtRadVy2::LayInputsDown() {
+  ZIMGeoFactory* working = GetWorkingFactory();
   const std::array<ZIMBody*, 2> inputs{_Curve1, _Curve2};
   _LayDownJournal = std::make_unique<ZIMQRXJournalList>(GetSoftwareConfiguration());
-  data.SetJournal(_LayDownJournal.get());
+  const ZIMTopData data(GetSoftwareConfiguration(), _LayDownJournal.get());
   for (int k = 0; k < 2; ++k) {
     if (_LaidInputs[k] && _LaidInputs[k] != inputs[k]) working->Remove(_LaidInputs[k]);
     _LaidInputs[k] = nullptr;
     std::unique_ptr<ZIMLayDownOperator> layDown = ZIMCreateTopLayDown(working, data, inputs[k], _Support);
-    // Without a lay-down no couple can be classified.
-    ZIM_RETURN_IF_NULL(layDown);
+    ZIM_RETURN_IF_NULL(layDown, false);
     layDown->Run();
     _LaidInputs[k] = layDown->GetResult();
     if (layDown->GetDiagnostic() == ZIMLayDownOperator::kNotOnCarrier) {
@@ -192,28 +194,24 @@ void ZIMTopCornerBiTgtRadVy2::GetSupportTypeForAllCellsCouples() {
       throw ZIMTopOpInError("TopOpInCornerLayDownMultiDomain_ERR_6321");
     }
   }
-  data.SetJournal(nullptr);
+  return true;
+}
 
+void ZIMTopCornerBiTgtRadVy2::ClassifyCouples(double iMargin, const ZIMMathBox& iBox2) {
   _SupportTypes.assign(static_cast<std::size_t>(_NbCells[0]), {});
   const ZIMDomain* domain1 = _Curve1->GetDomain(1);
   const ZIMDomain* domain2 = _Curve2->GetDomain(1);
   for (int i = 1; i <= _NbCells[0]; ++i) {
     ZIMCell* cell1 = domain1->GetCell(i);
-    if (!cell1) {
-      ZIMQRXnull();
-      return;
-    }
-    const ZIMMathBox cellBox1 = Inflated(cell1->GetBoundingBox(), margin);
-    if (!cellBox1.IsIntersecting(box2)) continue;
-    std::vector<int> row(static_cast<std::size_t>(_NbCells[1]), 0);
+    ZIM_RETURN_IF_NULL(cell1);
+    const ZIMMathBox cellBox1 = Inflated(cell1->GetBoundingBox(), iMargin);
+    if (!cellBox1.IsIntersecting(iBox2)) continue;
+    std::vector<int> row(static_cast<std::size_t>(_NbCells[1]), kNoCommonPlane);
     for (int j = 1; j <= _NbCells[1]; ++j) {
       ZIMCell* cell2 = domain2->GetCell(j);
-      if (!cell2) {
-        ZIMQRXnull();
-        return;
-      }
-      if (!Inflated(cell2->GetBoundingBox(), margin).IsIntersecting(cellBox1)) {
-        row[j - 1] = -1;
+      ZIM_RETURN_IF_NULL(cell2);
+      if (!Inflated(cell2->GetBoundingBox(), iMargin).IsIntersecting(cellBox1)) {
+        row[j - 1] = kCellsTooFar;
         continue;
       }
       std::array<ZIMListPtrZIMCell, 2> laid;
@@ -372,8 +370,9 @@ void ZIMTopCornerBiTgtRadVy2::FindCentresOfCouples(const ZIMTopData& iData, cons
       if (i >= static_cast<int>(_SupportTypes.size()) || _SupportTypes[i].empty()) continue;
       const int type = _SupportTypes[i][j];
       bool useShell = false;
-      if (type >= 1) ComputeCornerOnPlane(i, j, iOrientations[0], iOrientations[1], ioLists, useShell);
-      if (type != 0 && !(type >= 1 && useShell)) continue;
+      const bool hasPlane = type > kNoCommonPlane;
+      if (hasPlane) ComputeCornerOnPlane(i, j, iOrientations[0], iOrientations[1], ioLists, useShell);
+      if (type != kNoCommonPlane && !(hasPlane && useShell)) continue;
       // The shell method for this couple: the parallels of the two cells at the radius, and their crossings.
       const ZIMTopData shellData(config, nullptr);
       InitParallelDataVy2();

@@ -40,6 +40,12 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// or "TopOpInNotLyingOn" (35) for an input off the support, "TopOpInCornerLayDownMultiDomain_ERR_6321" for an
   /// input laid as several pieces.
   void GetSupportTypeForAllCellsCouples();
+  /// Lays both inputs on the support into _LaidInputs, with _LayDownJournal leading from each cell to its images
+  /// there; false, after a null report, when a lay-down cannot be made. Throws as GetSupportTypeForAllCellsCouples.
+  bool LayInputsDown();
+  /// Fills _SupportTypes and _Planes for the couples of cells whose boxes, widened by the margin, meet; iBox2 is the
+  /// widened box of input 2.
+  void ClassifyCouples(double iMargin, const ZIMMathBox& iBox2);
   /// The one plane that carries the faces under the laid cells of both inputs, with the orientation of the support's
   /// matter normal against the plane's normal there; null and 2 when there is none.
   void FindCommonSupportPlane(const std::array<ZIMListPtrZIMCell, 2>& iCells, ZIMPlane*& oPlane, short& oOrientation);
@@ -99,8 +105,11 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// Per input: the cells of the first domain (edges, or the one vertex of a point), and its dimension.
   std::array<int, 2> _NbCells{};
   std::array<short, 2> _InputDimension{};
-  /// Row i for cell i of input 1, entry j for cell j of input 2: -1 too far apart, 0 no common plane, else the
-  /// 1-based index in _Planes. An empty row: the cell is too far from the whole of input 2, or was not classified.
+  /// What the classification says of a couple of cells that is not on a plane of _Planes.
+  static constexpr int kCellsTooFar = -1;
+  static constexpr int kNoCommonPlane = 0;
+  /// Row i for cell i of input 1, entry j for cell j of input 2: kCellsTooFar, kNoCommonPlane, or else the 1-based
+  /// index in _Planes. An empty row: the cell is too far from the whole of input 2, or was not classified.
   /// Empty when the inputs are too far apart.
   std::vector<std::vector<int>> _SupportTypes;
   /// The common planes, one entry per couple that has one, with the orientation of the support against each.

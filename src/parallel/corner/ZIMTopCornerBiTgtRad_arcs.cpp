@@ -64,6 +64,36 @@ ZIMEdge* EdgeOfWireAt(const ZIMBody* iBody, const ZIMCell* iCell, short& oOrient
   return nullptr;
 }
 
+/// Per candidate, from 0, the solution that the elimination keeps for it; null for those it drops.
+std::vector<ZIMTopSolution*> KeptSolutionsOf(const ZIMTopWireRedondancyOpe& iRedundancy, int iKept, int iCount) {
+  std::vector<ZIMTopSolution*> kept(static_cast<std::size_t>(iCount), nullptr);
+  for (int rank = 1; rank <= iKept; ++rank) {
+    int index = 0;
+    ZIMTopSolution* solution = nullptr;
+    if (iRedundancy.GetSolutions(rank, index, solution) && index >= 1 && index <= iCount) kept[index - 1] = solution;
+  }
+  return kept;
+}
+
+/// The parameter on the edge of the vertex that stands on the cell: its own point on the edge, or its foot there, when
+/// the cell is the edge; else the edge's end at the cell, a vertex of it (the nearer end from the level on).
+std::optional<ZIMCrvParam> ParamOfVertexOn(ZIMVertex* iVertex, ZIMCell* iCell, ZIMEdge* iEdge, short iLevel) {
+  if (iCell == iEdge) {
+    ZIMCrvParam onEdge;
+    if (GetParamOnEdge(iVertex, iEdge, onEdge)) return onEdge;
+    return iEdge->GetCurve()->FindNearestParam(iVertex->GetMathPoint(), iEdge->GetLimits());
+  }
+  const ZIMMathPoint point = static_cast<ZIMVertex*>(iCell)->GetMathPoint();
+  bool atStart = false;
+  if (iLevel >= ZIMQRXVersionLevel_Corner_HalfCircles) {
+    atStart = point.DistanceTo(iEdge->GetStartVertex()->GetMathPoint()) <
+              point.DistanceTo(iEdge->GetEndVertex()->GetMathPoint());
+  } else {
+    atStart = iCell == iEdge->GetStartVertex();
+  }
+  return iEdge->GetParam(atStart ? kSideStart : kSideEnd);
+}
+
 }  // namespace
 
 // ---- Redundancy ----------------------------------------------------------------------------------------------------
@@ -73,18 +103,10 @@ void ZIMTopCornerBiTgtRad::DeleteRedondantSolutions(const ZIMTopData& iData, ZIM
   const int first = _FirstCorner;
   const int count = _EndCorner - first;
   if (count <= 0) return;
-  ZIMGeoFactory* working = GetWorkingFactory();
   try {
-    std::vector<std::unique_ptr<ZIMTopSolution>> candidates;
+    std::vector<std::unique_ptr<ZIMTopSolution>> candidates = CreateCandidateSolutions(iData, ioLists, iCurves);
     std::vector<ZIMTopSolution*> pointers;
-    for (int candidate = 0; candidate < count; ++candidate) {
-      const int corner = first + candidate;
-      const ZIMOpeSupport support1(iCurves[0], _TangenciesOnCurve1[corner], ioLists.edges1[candidate] + 1, 1, 1);
-      const ZIMOpeSupport support2(iCurves[1], _TangenciesOnCurve2[corner], ioLists.edges2[candidate] + 1, 1, 1);
-      candidates.push_back(
-          std::make_unique<ZIMTopCornerSolution>(iData, support1, support2, GetNbInputWires(), _Centres[corner]));
-      pointers.push_back(candidates.back().get());
-    }
+    for (const std::unique_ptr<ZIMTopSolution>& candidate : candidates) pointers.push_back(candidate.get());
     std::unique_ptr<ZIMTopWireRedondancyOpe> redundancy;
     int kept = 1;
     if (count > 1) {
@@ -101,51 +123,66 @@ void ZIMTopCornerBiTgtRad::DeleteRedondantSolutions(const ZIMTopData& iData, ZIM
         _Solutions[first + candidate] = std::move(candidates[candidate]);
       return;
     }
-    std::vector<ZIMTopSolution*> marks(static_cast<std::size_t>(count), nullptr);
-    for (int rank = 1; rank <= kept; ++rank) {
-      int index = 0;
-      ZIMTopSolution* solution = nullptr;
-      if (redundancy->GetSolutions(rank, index, solution) && index >= 1 && index <= count) marks[index - 1] = solution;
-    }
-    // The kept candidates move down in their order; the others go with their bodies.
-    int target = 0;
-    for (int candidate = 0; candidate < count; ++candidate) {
-      const int corner = first + candidate;
-      ZIMTopCornerSolution* solution = marks[candidate] ? marks[candidate]->GetCornerSolution() : nullptr;
-      if (!marks[candidate]) {
-        // A corner already built on a plane goes with its points.
-        RemoveUnless(working, std::exchange(ioLists.cornerBodies[candidate], nullptr), _Curve1, _Curve2);
-        RemoveCandidateBodies(corner);
-        continue;
-      }
-      if (solution) _Solutions[first + target] = solution->Clone();
-      ioLists.cornerBodies[target] = std::exchange(ioLists.cornerBodies[candidate], nullptr);
-      ioLists.kinds[target] = ioLists.kinds[candidate];
-      ioLists.flags[0][target] = ioLists.flags[0][candidate];
-      ioLists.flags[1][target] = ioLists.flags[1][candidate];
-      if (solution) {
-        ZIMBody* curve = nullptr;
-        int edge = 0;
-        ZIMBody* tangency = nullptr;
-        solution->GetSupportSolution(1, curve, edge, tangency);
-        ioLists.edges1[target] = edge - 1;
-        _TangenciesOnCurve1[first + target] = tangency;
-        solution->GetSupportSolution(2, curve, edge, tangency);
-        ioLists.edges2[target] = edge - 1;
-        _TangenciesOnCurve2[first + target] = tangency;
-        _Centres[first + target] = solution->GetCenter();
-      }
-      ++target;
-    }
-    for (int corner = first + target; corner < _EndCorner; ++corner) {
-      _TangenciesOnCurve1[corner] = nullptr;
-      _TangenciesOnCurve2[corner] = nullptr;
-      _Centres[corner] = nullptr;
-    }
-    _EndCorner = first + target;
+    CompactKeptCandidates(ioLists, KeptSolutionsOf(*redundancy, kept, count));
   } catch (const ZIMError&) {
     // The candidates stay as they were.
   }
+}
+
+std::vector<std::unique_ptr<ZIMTopSolution>> ZIMTopCornerBiTgtRad::CreateCandidateSolutions(
+    const ZIMTopData& iData, const ZIMCornerPairLists& iLists, const std::array<ZIMBody*, 2>& iCurves) {
+  std::vector<std::unique_ptr<ZIMTopSolution>> candidates;
+  for (int candidate = 0; candidate < _EndCorner - _FirstCorner; ++candidate) {
+    const int corner = _FirstCorner + candidate;
+    const ZIMOpeSupport support1(iCurves[0], _TangenciesOnCurve1[corner], iLists.edges1[candidate] + 1, 1, 1);
+    const ZIMOpeSupport support2(iCurves[1], _TangenciesOnCurve2[corner], iLists.edges2[candidate] + 1, 1, 1);
+    candidates.push_back(
+        std::make_unique<ZIMTopCornerSolution>(iData, support1, support2, GetNbInputWires(), _Centres[corner]));
+  }
+  return candidates;
+}
+
+void ZIMTopCornerBiTgtRad::CompactKeptCandidates(ZIMCornerPairLists& ioLists,
+                                                 const std::vector<ZIMTopSolution*>& iKept) {
+  ZIMGeoFactory* working = GetWorkingFactory();
+  const int first = _FirstCorner;
+  const int count = _EndCorner - first;
+  // The kept candidates move down in their order; the others go with their bodies.
+  int target = 0;
+  for (int candidate = 0; candidate < count; ++candidate) {
+    const int corner = first + candidate;
+    ZIMTopCornerSolution* solution = iKept[candidate] ? iKept[candidate]->GetCornerSolution() : nullptr;
+    if (!iKept[candidate]) {
+      // A corner already built on a plane goes with its points.
+      RemoveUnless(working, std::exchange(ioLists.cornerBodies[candidate], nullptr), _Curve1, _Curve2);
+      RemoveCandidateBodies(corner);
+      continue;
+    }
+    if (solution) _Solutions[first + target] = solution->Clone();
+    ioLists.cornerBodies[target] = std::exchange(ioLists.cornerBodies[candidate], nullptr);
+    ioLists.kinds[target] = ioLists.kinds[candidate];
+    ioLists.flags[0][target] = ioLists.flags[0][candidate];
+    ioLists.flags[1][target] = ioLists.flags[1][candidate];
+    if (solution) {
+      ZIMBody* curve = nullptr;
+      int edge = 0;
+      ZIMBody* tangency = nullptr;
+      solution->GetSupportSolution(1, curve, edge, tangency);
+      ioLists.edges1[target] = edge - 1;
+      _TangenciesOnCurve1[first + target] = tangency;
+      solution->GetSupportSolution(2, curve, edge, tangency);
+      ioLists.edges2[target] = edge - 1;
+      _TangenciesOnCurve2[first + target] = tangency;
+      _Centres[first + target] = solution->GetCenter();
+    }
+    ++target;
+  }
+  for (int corner = first + target; corner < _EndCorner; ++corner) {
+    _TangenciesOnCurve1[corner] = nullptr;
+    _TangenciesOnCurve2[corner] = nullptr;
+    _Centres[corner] = nullptr;
+  }
+  _EndCorner = first + target;
 }
 
 void ZIMTopCornerBiTgtRad::RemoveCandidateBodies(int iCorner) {
@@ -202,39 +239,46 @@ void ZIMTopCornerBiTgtRad::CreateCornerBodyOnShell(const ZIMTopData& iData, int 
                                              ? ZIMCreateTopCircleNoOnWire(working, data, centre, _Support, radius)
                                              : ZIMCreateTopCircle(working, data, centre, _Support, radius);
   ZIM_RETURN_IF_NULL(circle);
+  SetArcLimits(*circle, iCorner, det, level);
+  circle->Run();
+  oCorner = circle->GetResult(_Journal);
+  circle.reset();
+  if (IsOutsideSupport(oCorner, level)) RaiseOutsideSupport(edge1, edge2, oCorner);
+}
+
+void ZIMTopCornerBiTgtRad::SetArcLimits(ZIMTopCircle& ioCircle, int iCorner, double iTurn, short iLevel) {
+  ZIMBody* tangency1 = _TangenciesOnCurve1[iCorner];
+  ZIMBody* tangency2 = _TangenciesOnCurve2[iCorner];
   ZIMListPtrZIMBody onCurve1, onCurve2;
   onCurve1.Append(_Curve1);
   onCurve2.Append(_Curve2);
   const bool isOtherArc = _CircleMode == ZIMCircleMode::kComplementary || _CircleMode == ZIMCircleMode::kAngular;
-  if (_CircleMode == ZIMCircleMode::kComplete || level < ZIMQRXVersionLevel_Corner_Relimitation) {
-    circle->SetFirstLimit(tangency1, nullptr);
+  if (_CircleMode == ZIMCircleMode::kComplete || iLevel < ZIMQRXVersionLevel_Corner_Relimitation) {
+    ioCircle.SetFirstLimit(tangency1, nullptr);
   } else if (_CircleMode == ZIMCircleMode::kDirect) {
-    circle->SetFirstLimit(det >= 0 ? tangency1 : tangency2, det >= 0 ? &onCurve1 : &onCurve2);
-    circle->SetLastLimit(det >= 0 ? tangency2 : tangency1, det >= 0 ? &onCurve2 : &onCurve1);
-  } else if (isOtherArc && level >= ZIMQRXVersionLevel_CornerOnSupport_OffsetOrient) {
-    circle->SetFirstLimit(det >= 0 ? tangency2 : tangency1, det >= 0 ? &onCurve2 : &onCurve1);
-    circle->SetLastLimit(det >= 0 ? tangency1 : tangency2, det >= 0 ? &onCurve1 : &onCurve2);
-  } else if (det > 0) {
-    circle->SetFirstLimit(tangency1, &onCurve1);
-    circle->SetLastLimit(tangency2, &onCurve2);
+    ioCircle.SetFirstLimit(iTurn >= 0 ? tangency1 : tangency2, iTurn >= 0 ? &onCurve1 : &onCurve2);
+    ioCircle.SetLastLimit(iTurn >= 0 ? tangency2 : tangency1, iTurn >= 0 ? &onCurve2 : &onCurve1);
+  } else if (isOtherArc && iLevel >= ZIMQRXVersionLevel_CornerOnSupport_OffsetOrient) {
+    ioCircle.SetFirstLimit(iTurn >= 0 ? tangency2 : tangency1, iTurn >= 0 ? &onCurve2 : &onCurve1);
+    ioCircle.SetLastLimit(iTurn >= 0 ? tangency1 : tangency2, iTurn >= 0 ? &onCurve1 : &onCurve2);
+  } else if (iTurn > 0) {
+    ioCircle.SetFirstLimit(tangency1, &onCurve1);
+    ioCircle.SetLastLimit(tangency2, &onCurve2);
   } else {
-    circle->SetFirstLimit(tangency2, &onCurve2);
+    ioCircle.SetFirstLimit(tangency2, &onCurve2);
     if (static_cast<int>(_LastLimits.size()) <= iCorner) _LastLimits.resize(static_cast<std::size_t>(iCorner + 1));
-    circle->SetLastLimit(_LastLimits[iCorner], nullptr);
+    ioCircle.SetLastLimit(_LastLimits[iCorner], nullptr);
   }
-  circle->Run();
-  oCorner = circle->GetResult(_Journal);
-  circle.reset();
+}
 
-  if (IsOutsideSupport(oCorner, level)) {
-    const ZIMQRXDiagnosis diagnosis("TopOpInCornerOutsideSupport", kOperatorCatalogue);
-    ZIMListPtrZIMBody located, arcs;
-    located.Append(CreateLocationBody(_Curve1->GetDomain(1), _Curve1->GetDomain(1)->GetCell(edge1 + 1)));
-    located.Append(CreateLocationBody(_Curve2->GetDomain(1), _Curve2->GetDomain(1)->GetCell(edge2 + 1)));
-    if (oCorner) arcs.Append(oCorner);
-    diagnosis.SetLocation(located, arcs);
-    diagnosis.Raise();
-  }
+void ZIMTopCornerBiTgtRad::RaiseOutsideSupport(int iEdge1, int iEdge2, ZIMBody* iArc) {
+  const ZIMQRXDiagnosis diagnosis("TopOpInCornerOutsideSupport", kOperatorCatalogue);
+  ZIMListPtrZIMBody located, arcs;
+  located.Append(CreateLocationBody(_Curve1->GetDomain(1), _Curve1->GetDomain(1)->GetCell(iEdge1 + 1)));
+  located.Append(CreateLocationBody(_Curve2->GetDomain(1), _Curve2->GetDomain(1)->GetCell(iEdge2 + 1)));
+  if (iArc) arcs.Append(iArc);
+  diagnosis.SetLocation(located, arcs);
+  diagnosis.Raise();
 }
 
 bool ZIMTopCornerBiTgtRad::IsOutsideSupport(const ZIMBody* iCorner, short iLevel) const {
@@ -273,25 +317,7 @@ void ZIMTopCornerBiTgtRad::GetTangentOnParallel(const ZIMTopData& iData, ZIMBody
   ZIMCell* cell = cells.IsEmpty() ? nullptr : cells.First();
   short orientation = 1;
   ZIMEdge* edge = cell ? EdgeOfWireAt(laidOn, cell, orientation) : nullptr;
-  std::optional<ZIMCrvParam> param;
-  if (edge && cell == edge) {
-    ZIMCrvParam onEdge;
-    if (GetParamOnEdge(vertex, edge, onEdge)) {
-      param = onEdge;
-    } else {
-      param = edge->GetCurve()->FindNearestParam(vertex->GetMathPoint(), edge->GetLimits());
-    }
-  } else if (edge) {
-    const ZIMMathPoint point = static_cast<ZIMVertex*>(cell)->GetMathPoint();
-    bool atStart = false;
-    if (level >= ZIMQRXVersionLevel_Corner_HalfCircles) {
-      atStart = point.DistanceTo(edge->GetStartVertex()->GetMathPoint()) <
-                point.DistanceTo(edge->GetEndVertex()->GetMathPoint());
-    } else {
-      atStart = cell == edge->GetStartVertex();
-    }
-    param = edge->GetParam(atStart ? kSideStart : kSideEnd);
-  }
+  const std::optional<ZIMCrvParam> param = edge ? ParamOfVertexOn(vertex, cell, edge, level) : std::nullopt;
   if (laid != iCentre && laid != iTangency) RemoveUnless(working, laid, laidOn);
   if (!edge || !param) return;
 

@@ -27,6 +27,31 @@
 
 namespace {
 
+/// The literal level of the unit, under its label: from 1 on, the image of an edge on the support is read from the
+/// lay-down of the whole curve rather than made by laying the edge alone.
+constexpr short kLaidCellsFromTheCurveLevel = 1;
+
+/// The parallel of the laid edge in slot iSlot of the arrays, by the ribbon of the distance tool on the support, with
+/// the operator and the initialisation that made it; a parallel of no domain is removed and left out.
+void RunParallelOfLaidEdge(ZIMGeoFactory* iWorking, ZIMTopData& ioData, ZIMBody* iSupport, short iLevel,
+                           ZIMDistanceTool* iTool, std::size_t iSlot, ZIMCornerParallelArrays& ioArrays) {
+  ZIMBody* laidEdge = ioArrays.laidEdges[iSlot];
+  ZIMWireTopOp* op = nullptr;
+  ZIMRibInit* init = nullptr;
+  ZIMBody* parallel = nullptr;
+  const int checkCurvature = iLevel >= ZIMQRXVersionLevel_Parallel_SinglePoint ? 3 : 0;
+  RunParallelRibbon(iWorking, &ioData, laidEdge, iSupport, checkCurvature, 0, iTool, {}, op, init, parallel);
+  ioArrays.operators[iSlot].reset(op);
+  ioArrays.inits[iSlot].reset(init);
+  ZIMVY_NQRX::Save("CornerResultOfEdgePArallel", iSupport, laidEdge, parallel);
+  BooleanCleanerForParallel(iWorking, ioData, iSupport);
+  if (parallel && parallel->GetNbDomains() == 0) {
+    iWorking->Remove(parallel);
+    parallel = nullptr;
+  }
+  ioArrays.parallels[iSlot] = parallel;
+}
+
 /// Errors of the corner itself, and "TopOpInNotLyingOn", keep their key when the parallels fail.
 bool IsCornerError(const ZIMError& iError) {
   const int id = iError.GetId();
@@ -305,25 +330,12 @@ void ZIMTopCornerBiTgtRad::CreateParall(ZIMBody* iCurve, short, ZIMCompositeLaw*
         box.Inflate(std::abs(_Radius));
         if (!iOtherBox.IsEmpty() && !box.IsIntersecting(iOtherBox)) continue;
 
-        ZIMBody* laidEdge = level < 1 ? LayDownOneCell(working, cell) : finder.Find(cell, orientation);
+        ZIMBody* laidEdge =
+            level < kLaidCellsFromTheCurveLevel ? LayDownOneCell(working, cell) : finder.Find(cell, orientation);
         if (!laidEdge) continue;
         const std::size_t slot = static_cast<std::size_t>(position - 1);
         oArrays.laidEdges[slot] = laidEdge;
-
-        ZIMWireTopOp* op = nullptr;
-        ZIMRibInit* init = nullptr;
-        ZIMBody* parallel = nullptr;
-        const int checkCurvature = level >= ZIMQRXVersionLevel_Parallel_SinglePoint ? 3 : 0;
-        RunParallelRibbon(working, &data, laidEdge, _Support, checkCurvature, 0, iTool, {}, op, init, parallel);
-        oArrays.operators[slot].reset(op);
-        oArrays.inits[slot].reset(init);
-        ZIMVY_NQRX::Save("CornerResultOfEdgePArallel", _Support, laidEdge, parallel);
-        BooleanCleanerForParallel(working, data, _Support);
-        if (parallel && parallel->GetNbDomains() == 0) {
-          working->Remove(parallel);
-          parallel = nullptr;
-        }
-        oArrays.parallels[slot] = parallel;
+        RunParallelOfLaidEdge(working, data, _Support, level, iTool, slot, oArrays);
       }
     }
     data.SetJournal(nullptr);

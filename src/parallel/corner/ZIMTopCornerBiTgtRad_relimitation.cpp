@@ -61,6 +61,87 @@ ZIMBody* CreateBodyHoldingAll(ZIMGeoFactory* iFactory, const ZIMBody* iBody) {
   return body;
 }
 
+/// The circle cut at the tangency points, and the cut's vertices at them: null where a tangency is missing or falls
+/// on no vertex.
+struct CutCircle {
+  ZIMBody* body;
+  std::array<ZIMVertex*, 2> ends;
+};
+
+/// Disconnects the circle at the cutters, the vertices of the tangency bodies, into a new body. The reports go to the
+/// data's journal, else to a journal of the cut's own. Throws "TopOpInNull" when no cut is made.
+CutCircle CutAtTangencies(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMBody* iCircle, ZIMBody* iCutters,
+                          const std::array<ZIMBody*, 2>& iTangencies) {
+  std::unique_ptr<ZIMQRXJournalList> privateJournal;
+  ZIMTopData data = iData;
+  if (!data.GetJournal()) {
+    privateJournal = std::make_unique<ZIMQRXJournalList>(data.GetSoftwareConfiguration());
+    data.SetJournal(privateJournal.get());
+  }
+  std::unique_ptr<ZIMHybDisconnect> disconnection = ZIMCreateTopDisconnectWire(iWorking, data, iCircle, iCutters);
+  CutCircle cut{nullptr, {}};
+  if (disconnection) {
+    disconnection->Run();
+    cut.body = disconnection->GetResult();
+  }
+  if (!cut.body) throw ZIMTopOpIntError(0, "TopOpInNull");
+  for (int k = 0; k < 2; ++k) {
+    if (ZIMVertex* vertex = FirstVertexOf(iTangencies[k])) cut.ends[k] = disconnection->GetCorrespondingCell(vertex);
+  }
+  return cut;
+}
+
+/// A new body that should replace the result: the circle laid on the support, followed by the other domains of the
+/// result; null when the lay-down gives nothing new or another number of domains.
+ZIMBody* LaidResultOf(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMBody* iCircle, const ZIMBody* iResult,
+                      ZIMBody* iSupport) {
+  ZIMBody* laidResult = nullptr;
+  ZIMBody* laid = LayBodyOn(iWorking, iData, iCircle, iSupport);
+  if (laid && laid != iCircle && laid->GetNbDomains() == iCircle->GetNbDomains()) {
+    laidResult = iWorking->CreateBody();
+    laidResult->AddDomain(laid->GetDomain(1));
+    for (int d = 2; d <= iResult->GetNbDomains(); ++d) laidResult->AddDomain(iResult->GetDomain(d));
+  }
+  RemoveUnless(iWorking, laid, iCircle);
+  return laidResult;
+}
+
+/// The arc of the cut circle between its ends that the mode keeps, Direct the shorter and Complementary the longer, in
+/// a new body; one wire, or two when the cut wire is open and the arc runs across its ends. The edges left out are
+/// reported deleted in the operator's journal, when there is one.
+ZIMBody* ArcOfMode(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMQRXJournalList* iOperatorJournal,
+                   const ZIMWire* iWire, const std::array<ZIMVertex*, 2>& iEnds, ZIMCircleMode iMode) {
+  const int count = iWire->GetNbCells();
+  int first = iEnds[0] ? iWire->GetVertexIndex(iEnds[0]) : 0;
+  int second = iEnds[1] ? iWire->GetVertexIndex(iEnds[1]) : 0;
+  if (first > second) std::swap(first, second);
+  first = std::max(first, 0);
+
+  const double length1 = LengthOf(iData, iWire, first + 1, second);
+  const double length2 = LengthOf(iData, iWire, second + 1, count) + LengthOf(iData, iWire, 1, first);
+  const bool keepsFirst = iMode == ZIMCircleMode::kDirect ? length1 < length2 : length2 <= length1;
+
+  ZIMBody* arc = iWorking->CreateBody();
+  ZIMWire* arcWire = arc->CreateWire();
+  if (keepsFirst) {
+    AppendEdges(iWire, first + 1, second, arcWire);
+    if (iOperatorJournal) {
+      ReportDeleted(iOperatorJournal, iWire, second + 1, count);
+      ReportDeleted(iOperatorJournal, iWire, 1, first);
+    }
+  } else {
+    AppendEdges(iWire, second + 1, count, arcWire);
+    if (!iWire->IsClosed()) {
+      arc->AddDomain(arcWire);
+      arcWire = arc->CreateWire();
+    }
+    AppendEdges(iWire, 1, first, arcWire);
+    if (iOperatorJournal) ReportDeleted(iOperatorJournal, iWire, first + 1, second);
+  }
+  arc->AddDomain(arcWire);
+  return arc;
+}
+
 /// The old relimitation of an arc mode: the whole circle of a corner cut at its tangency points, and the arc that the
 /// mode keeps (Direct the shorter, Complementary the longer) in a new body. oLaidResult receives a new body that should
 /// replace the result, the circle laid on the support followed by the other domains of the result, or null.
@@ -81,70 +162,21 @@ ZIMBody* CutCircleToArc(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMQRX
   for (ZIMBody* tangency : iTangencies) {
     if (tangency && tangency->GetNbDomains() > 0) cutters->AddDomain(tangency->GetDomain(1));
   }
-  std::unique_ptr<ZIMQRXJournalList> privateJournal;
-  ZIMTopData data = iData;
-  if (!data.GetJournal()) {
-    privateJournal = std::make_unique<ZIMQRXJournalList>(data.GetSoftwareConfiguration());
-    data.SetJournal(privateJournal.get());
-  }
-  std::unique_ptr<ZIMHybDisconnect> disconnection = ZIMCreateTopDisconnectWire(iWorking, data, circle, cutters);
-  ZIMBody* cut = nullptr;
-  if (disconnection) {
-    disconnection->Run();
-    cut = disconnection->GetResult();
-  }
-  if (!cut) throw ZIMTopOpIntError(0, "TopOpInNull");
-  std::array<ZIMVertex*, 2> ends{};
-  for (int k = 0; k < 2; ++k) {
-    if (ZIMVertex* vertex = FirstVertexOf(iTangencies[k])) ends[k] = disconnection->GetCorrespondingCell(vertex);
-  }
+  const CutCircle cut = CutAtTangencies(iWorking, iData, circle, cutters, iTangencies);
 
   // The result takes the circle as it lies on the support.
-  const ZIMTopData noJournal(data.GetSoftwareConfiguration(), nullptr);
-  ZIMBody* laid = LayBodyOn(iWorking, noJournal, circle, iSupport);
-  if (laid && laid != circle && laid->GetNbDomains() == circle->GetNbDomains()) {
-    oLaidResult = iWorking->CreateBody();
-    oLaidResult->AddDomain(laid->GetDomain(1));
-    for (int d = 2; d <= iResult->GetNbDomains(); ++d) oLaidResult->AddDomain(iResult->GetDomain(d));
-  }
-  RemoveUnless(iWorking, laid, circle);
+  const ZIMTopData noJournal(iData.GetSoftwareConfiguration(), nullptr);
+  oLaidResult = LaidResultOf(iWorking, noJournal, circle, iResult, iSupport);
 
-  ZIMDomain* cutDomain = cut->GetDomain(1);
+  ZIMDomain* cutDomain = cut.body->GetDomain(1);
   if (!cutDomain || !cutDomain->IsATypeOf(kWireType)) {
     ZIMQRXnull();
-    iWorking->Remove(cut);
+    iWorking->Remove(cut.body);
     return nullptr;
   }
-  const auto* wire = static_cast<const ZIMWire*>(cutDomain);
-  const int count = wire->GetNbCells();
-  int first = ends[0] ? wire->GetVertexIndex(ends[0]) : 0;
-  int second = ends[1] ? wire->GetVertexIndex(ends[1]) : 0;
-  if (first > second) std::swap(first, second);
-  first = std::max(first, 0);
-
-  const double length1 = LengthOf(noJournal, wire, first + 1, second);
-  const double length2 = LengthOf(noJournal, wire, second + 1, count) + LengthOf(noJournal, wire, 1, first);
-  const bool keepsFirst = iMode == ZIMCircleMode::kDirect ? length1 < length2 : length2 <= length1;
-
-  ZIMBody* arc = iWorking->CreateBody();
-  ZIMWire* arcWire = arc->CreateWire();
-  if (keepsFirst) {
-    AppendEdges(wire, first + 1, second, arcWire);
-    if (iOperatorJournal) {
-      ReportDeleted(iOperatorJournal, wire, second + 1, count);
-      ReportDeleted(iOperatorJournal, wire, 1, first);
-    }
-  } else {
-    AppendEdges(wire, second + 1, count, arcWire);
-    if (!wire->IsClosed()) {
-      arc->AddDomain(arcWire);
-      arcWire = arc->CreateWire();
-    }
-    AppendEdges(wire, 1, first, arcWire);
-    if (iOperatorJournal) ReportDeleted(iOperatorJournal, wire, first + 1, second);
-  }
-  arc->AddDomain(arcWire);
-  iWorking->Remove(cut);
+  ZIMBody* arc =
+      ArcOfMode(iWorking, noJournal, iOperatorJournal, static_cast<const ZIMWire*>(cutDomain), cut.ends, iMode);
+  iWorking->Remove(cut.body);
   return arc;
 }
 

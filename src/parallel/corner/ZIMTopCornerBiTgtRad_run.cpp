@@ -45,6 +45,16 @@ OrientationRange RangeOf(short iOrientation, const ZIMBody* iCurve, short iLevel
   return {side, side};
 }
 
+/// The distance tool of the parallels on the side of the orientation, at the law: the older tool below the level.
+std::unique_ptr<ZIMDistanceTool> CreateDistanceTool(ZIMGeoFactory* iWorking, ZIMSoftwareConfiguration* iConfig,
+                                                    const ZIMTopData& iData, short iLevel, short iOrientation,
+                                                    ZIMCompositeLaw* iLaw) {
+  const short side = iOrientation == 1 ? 1 : -1;
+  if (iLevel < ZIMQRXVersionLevel_Parallel_SinglePoint)
+    return std::make_unique<ZIMEuclidianDistanceToolOld>(iWorking, iConfig, side, iLaw);
+  return std::make_unique<ZIMTopEuclidianDistanceTool>(iWorking, &iData, side, iLaw);
+}
+
 const char* CircleModeName(ZIMCircleMode iMode) {
   switch (iMode) {
     case ZIMCircleMode::kDirect: return "Direct";
@@ -214,11 +224,8 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
       const ZIMMathBox box1 = Inflated(_Curve1->GetBoundingBox(), margin);
       const ZIMMathBox box2 = Inflated(_Curve2->GetBoundingBox(), margin);
 
-      const auto makeTool = [&](short iOrientation) -> std::unique_ptr<ZIMDistanceTool> {
-        const short side = iOrientation == 1 ? 1 : -1;
-        if (level < ZIMQRXVersionLevel_Parallel_SinglePoint)
-          return std::make_unique<ZIMEuclidianDistanceToolOld>(working, config, side, law);
-        return std::make_unique<ZIMTopEuclidianDistanceTool>(working, &data, side, law);
+      const auto makeTool = [&](short iOrientation) {
+        return CreateDistanceTool(working, config, data, level, iOrientation, law);
       };
       _DistTool[0].reset();
       _DistTool[0] = makeTool(iOrientation1);

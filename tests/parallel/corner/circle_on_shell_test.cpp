@@ -19,6 +19,7 @@
 #include "math/constants.h"
 #include "parallel/corner/ZIMTopCircleBib.h"
 #include "support/body_checks.h"
+#include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -143,6 +144,39 @@ TEST_F(CircleOnShell, AnArcRunsFromTheFirstLimitToTheLast) {
   EXPECT_NEAR(samples.length, (counterclockwise ? 0.5 : 1.5) * ZIMPI * kRadius, kOnCircle * 10);
   EXPECT_EQ(CreationInfo(journal, start), ZIMQRXJournalInfo(1));
   EXPECT_EQ(CreationInfo(journal, end), ZIMQRXJournalInfo(2));
+}
+
+TEST_F(CircleOnShell, TheArcEndsLieOnTheBodiesGivenWithTheLimits) {
+  // Two lines of the plane tangent to the circle at the limits, as the curves of a corner are.
+  const ZIMMathPoint centre(1, 2, 0);
+  const ZIMMathPoint first = centre + ZIMMathVector(kRadius, 0, 0);
+  const ZIMMathPoint last = centre + ZIMMathVector(0, kRadius, 0);
+  ZIMBody* lines[] = {ZIMCreatePolyline(&factory, {first + ZIMMathVector(0, -6, 0), first + ZIMMathVector(0, 6, 0)}),
+                      ZIMCreatePolyline(&factory, {last + ZIMMathVector(-6, 0, 0), last + ZIMMathVector(6, 0, 0)})};
+  std::unique_ptr<ZIMTopCircle> circle = ZIMCreateTopCircleNoOnWire(
+      &factory, ZIMTopData(&config), ZIMCreateVertex(&factory, ZIMTopData(), centre), plane, kRadius);
+  ZIMListPtrZIMBody onFirst;
+  onFirst.Append(lines[0]);
+  ZIMListPtrZIMBody onLast;
+  onLast.Append(lines[1]);
+  circle->SetFirstLimit(ZIMCreateVertex(&factory, ZIMTopData(), first), &onFirst);
+  circle->SetLastLimit(ZIMCreateVertex(&factory, ZIMTopData(), last), &onLast);
+  ASSERT_EQ(circle->Run(), 0);
+  ZIMBody* result = circle->GetResult(&journal);
+  EXPECT_TRUE(IsValidOpenBody(result));
+  EXPECT_TRUE(result && !result->IsModifiable());
+  const ZIMWire* wire = OnlyWire(result);
+  ASSERT_TRUE(wire);
+  ZIMVertex* ends[2] = {};
+  wire->GetExtremities(ends[0], ends[1]);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(ends[k]);
+    EXPECT_NEAR(ends[k]->GetMathPoint().DistanceTo(k == 0 ? first : last), 0, kOnCircle);
+    ZIMListPtrZIMCell onLine;
+    TopologicalBasic::GetBnddCells(ends[k], lines[k], onLine);
+    EXPECT_FALSE(onLine.IsEmpty());
+  }
 }
 
 TEST_F(CircleOnShell, AFirstLimitOnTheEdgeBetweenTwoFacesStartsTheArc) {

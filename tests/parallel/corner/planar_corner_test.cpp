@@ -55,6 +55,17 @@ double DistanceToVertices(const ZIMWire* iWire, const ZIMMathPoint& iPoint) {
   return distance;
 }
 
+/// Runs the corner and answers the wire of its only corner, made the current one; null, with a failure, when it makes
+/// another number of corners or its corner is no wire.
+const ZIMWire* RunToOnlyCornerWire(ZIMTopCorner& ioCorner) {
+  ioCorner.Run();
+  if (ioCorner.GetNumberOfCorners() != 1 || !ioCorner.BeginningCorner()) {
+    ADD_FAILURE() << ioCorner.GetNumberOfCorners() << " corners where one was expected";
+    return nullptr;
+  }
+  return FirstWire(ioCorner.GetCorner());
+}
+
 /// The centre of the corner at hand.
 ZIMMathPoint CentreOf(ZIMTopCorner& ioCorner) {
   ZIMMathPoint centre;
@@ -148,10 +159,7 @@ TEST_F(CornerOnPlaneFace, TheComplementaryModeGivesTheRestOfTheCircle) {
   std::unique_ptr<ZIMTopCorner> corner =
       Corner(Line(0, 0, 100), Line(angle, 0, 100), 1, -1, ZIMCircleMode::kComplementary);
   ASSERT_NE(corner, nullptr);
-  corner->Run();
-  ASSERT_EQ(corner->GetNumberOfCorners(), 1);
-  ASSERT_TRUE(corner->BeginningCorner());
-  const ZIMWire* wire = FirstWire(corner->GetCorner());
+  const ZIMWire* wire = RunToOnlyCornerWire(*corner);
   ASSERT_NE(wire, nullptr);
   EXPECT_TRUE(IsValidOpenBody(corner->GetCorner()));
   EXPECT_FALSE(wire->IsClosed());
@@ -195,14 +203,9 @@ TEST_F(CornerOnPlaneFace, TrimmedCornerJoinsTheLinesPastTheirTangencyPoints) {
       Corner(Line(0, 0, 100), Line(ZIMPI / 2, 0, 100), 1, -1, ZIMCircleMode::kDirect);
   ASSERT_NE(corner, nullptr);
   corner->SetSupportTrimmingMode(1);
-  corner->Run();
-  ASSERT_EQ(corner->GetNumberOfCorners(), 1);
-  ASSERT_TRUE(corner->BeginningCorner());
-  const ZIMBody* joined = corner->GetCorner();
-  ASSERT_NE(joined, nullptr);
-  EXPECT_TRUE(IsValidOpenBody(joined));
-  const ZIMWire* wire = FirstWire(joined);
+  const ZIMWire* wire = RunToOnlyCornerWire(*corner);
   ASSERT_NE(wire, nullptr);
+  EXPECT_TRUE(IsValidOpenBody(corner->GetCorner()));
   EXPECT_NEAR(WireLength(wire), 2 * (100 - kRadius) + ZIMPI * kRadius / 2, 1e-4);
   const std::optional<WireEnds> ends = EndsOf(wire);
   ASSERT_TRUE(ends);
@@ -234,10 +237,7 @@ TEST_F(CornerOnPlaneFace, BelowTheRelimitationLevelTheCircleIsCutToTheArcOfTheMo
       }
       continue;
     }
-    corner.Run();
-    ASSERT_EQ(corner.GetNumberOfCorners(), 1);
-    ASSERT_TRUE(corner.BeginningCorner());
-    const ZIMWire* wire = FirstWire(corner.GetCorner());
+    const ZIMWire* wire = RunToOnlyCornerWire(corner);
     ASSERT_NE(wire, nullptr);
     EXPECT_FALSE(wire->IsClosed());
     EXPECT_NEAR(WireLength(wire), row.length, 1e-3);
@@ -379,11 +379,8 @@ TEST_F(CornerOnPlaneFace, TrimmingOnlyTheSecondCurveReportsTheFirstDeleted) {
   std::unique_ptr<ZIMTopCorner> corner = Corner(first, second, 1, -1, ZIMCircleMode::kDirect, &journal);
   ASSERT_NE(corner, nullptr);
   corner->SetSupportTrimmingSideAndMode(0, 1);
-  corner->Run();
-  ASSERT_EQ(corner->GetNumberOfCorners(), 1);
-  ASSERT_TRUE(corner->BeginningCorner());
   // The arc and what is left of the second line past its tangency point.
-  const ZIMWire* wire = FirstWire(corner->GetCorner());
+  const ZIMWire* wire = RunToOnlyCornerWire(*corner);
   ASSERT_NE(wire, nullptr);
   EXPECT_TRUE(IsValidOpenBody(corner->GetCorner()));
   EXPECT_NEAR(WireLength(wire), 100 - kRadius + ZIMPI * kRadius / 2, 1e-4);
@@ -408,10 +405,7 @@ TEST_F(CornerOnPlaneFace, TheCutCircleNumbersTheCreationsOfItsEnds) {
                               ZIMTopData(&old, &journal));
   corner.SetOffsetOrientation(1, -1, 0);
   corner.SetCircleMode(ZIMCircleMode::kDirect, 0, 0);
-  corner.Run();
-  ASSERT_EQ(corner.GetNumberOfCorners(), 1);
-  ASSERT_TRUE(corner.BeginningCorner());
-  const ZIMWire* wire = FirstWire(corner.GetCorner());
+  const ZIMWire* wire = RunToOnlyCornerWire(corner);
   ASSERT_NE(wire, nullptr);
   ZIMVertex* start = nullptr;
   ZIMVertex* end = nullptr;
