@@ -81,6 +81,21 @@ void ZIMMacroPoint::SetPoints(const std::vector<ZIMPoint*>& iPoints) {
   for (ZIMPoint* point : former) Unuse(point);
 }
 
+void ZIMMacroPoint::SetPlace(ZIMPoint* iPoint) {
+  if (!iPoint || iPoint == this || ZIMCast<ZIMMacroPoint>(iPoint))
+    throw ZIMTopObjInternalError("A macro point's place must be a point of its own.");
+  if (!_Points.empty() && _Points.front() == iPoint) return;
+  RequireModifiable("Moving the place");
+  if (!IsContaining(iPoint)) {
+    _Points.insert(_Points.begin(), iPoint);
+    Use(iPoint);
+  } else {
+    const auto found = std::ranges::find(_Points, iPoint);
+    std::rotate(_Points.begin(), found, found + 1);
+  }
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+}
+
 bool ZIMMacroPoint::IsContaining(const ZIMPoint* iPoint) const {
   return std::ranges::find(_Points, iPoint) != _Points.end();
 }

@@ -29,6 +29,9 @@ class ZIMMacroPoint final : public ZIMPoint {
   /// point since, so this only undoes an addition, and a frozen one allows it too. False, with no effect, otherwise.
   bool TakeBackPointSince(ZIMPoint* iPoint, int iTag);
   void SetPoints(const std::vector<ZIMPoint*>& iPoints);
+  /// Makes that point its first, hence its position: added when missing, else brought ahead of the others, which keep
+  /// their order. Since it moves the macro point, a frozen one refuses it; so is null or a macro point refused.
+  void SetPlace(ZIMPoint* iPoint);
 
   int GetNbPoints() const { return static_cast<int>(_Points.size()); }
   /// A copy, so that the caller may remove while walking.

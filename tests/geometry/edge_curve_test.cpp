@@ -216,6 +216,21 @@ TEST_F(EdgeCurves, PointsKeepTheirOwnPairsAndMoveAsOne) {
   EXPECT_EQ(factory.CreatePointOnEdgeCurve(inner, ZIMCrvParam(NAN)), nullptr);
 }
 
+TEST_F(EdgeCurves, APlacedPointComesFirstAndTheOthersKeepTheirOrder) {
+  ZIMEdgeCurve* curve = factory.CreateSimCurve({Segment(0, 10)});
+  std::vector<ZIMPoint*> points;
+  for (const double at : {1.0, 2.0, 3.0}) points.push_back(factory.CreatePointOnEdgeCurve(curve, ZIMCrvParam(at)));
+  ZIMMacroPoint* macro = factory.CreateMacroPoint({points[0], points[1]});
+  macro->SetPlace(points[1]);
+  EXPECT_EQ(macro->GetPoints(), (std::vector{points[1], points[0]}));
+  EXPECT_NEAR(macro->GetMathPoint().DistanceTo({2, 0, 0}), 0, 1e-12);
+  macro->SetPlace(points[2]);
+  EXPECT_EQ(macro->GetPoints(), (std::vector{points[2], points[1], points[0]}));
+  EXPECT_THROW(macro->SetPlace(factory.CreateMacroPoint({points[0]})), ZIMError);
+  macro->Freeze();
+  EXPECT_THROW(macro->SetPlace(points[0]), ZIMError);
+}
+
 class Cloning : public EdgeCurves {
  protected:
   Cloning() { macro->Freeze(); }

@@ -94,6 +94,12 @@ ZIMGeometry* ZIMConnectPiece::CreateTrack(int iInput) const {
 ZIMCrvParam ZIMConnectPiece::FromPath(int iInput, double iAlong) const {
   const ZIMConnectInput& input = GetInput(iInput);
   if (RunsOnCurve(iInput)) return input.GetCurve()->CreateParam(input.GetParam(_Stretch.path->Eval(iAlong).point)[0]);
+  // A contact that stays put on its curve (a ball blocked at its guide's end) meets it at the place of its track
+  // point all along the piece.
+  if (input.GetCurve()) {
+    const ZIMConnectNode still = _Stretch.path->Eval(_Stretch.range.GetMiddle());
+    return input.GetCurve()->CreateParam(input.GetParam(still.point)[0]);
+  }
   const ZIMCurve* track = _Stretch.trackMoves[iInput] ? ZIMCast<ZIMCurve>(GetTrack(iInput)) : nullptr;
   return track ? track->CreateParam(iAlong) : ZIMCrvParam(iAlong);
 }

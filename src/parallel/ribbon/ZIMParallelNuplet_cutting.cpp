@@ -415,7 +415,7 @@ void ZIMParallelNuplet::Deform(int iSide, const ZIMSurParam& iNewEnd, const ZIMM
 void ZIMParallelNuplet::MoveTrackOnto(ZIMEdge* ioTrack, ZIMEdgeCurve* iCurve, int iMovedEnd, const ZIMCrvParam& iMoved,
                                       const std::optional<ZIMCrvParam>& iStaying) {
   // The piece made its track again, over the same range: the edge takes the new curve, and its two ends new points on
-  // it, which their vertices gain.
+  // it. Each new point takes the place of the former one in its vertex, which the moved end's vertex now sits at.
   ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(factory && iStaying);
   short orientation = 1;
@@ -423,17 +423,26 @@ void ZIMParallelNuplet::MoveTrackOnto(ZIMEdge* ioTrack, ZIMEdgeCurve* iCurve, in
   const ZIMPerEnd<ZIMCrvParam> params{iMovedEnd == kAtStart ? iMoved : *iStaying,
                                       iMovedEnd == kAtStart ? *iStaying : iMoved};
   ZIMPerEnd<ZIMPointOnEdgeCurve*> points{};
+  ZIMPerEnd<ZIMPointOnEdgeCurve*> formers{};
   ZIMPerEnd<ZIMVertex*> vertices{};
   for (const int end : kBothEnds) {
     vertices[end] = GetEndVertex(end, kRolling);
     ZIM_RETURN_IF_NULL(vertices[end]);
+    formers[end] = GetEndPointOnEdgeCurve(end, kRolling);
     points[end] = factory->CreatePointOnEdgeCurve(iCurve, iCurve->CreateParam(params[end].GetValue()));
-    AddEndPointOnEdgeCurve(end, kRolling, points[end]);
   }
   ioTrack->SetCurve(iCurve, orientation);
   for (const int end : kBothEnds) {
     const short edgeSide = vertices[end]->GetSideOnEdge(ioTrack);
     ioTrack->SetVertex(vertices[end], edgeSide == kSideUnknown ? (end == kAtStart ? kSideStart : kSideEnd) : edgeSide,
                        points[end]);
+    ZIMMacroPoint* macroPoint = vertices[end]->GetMacroPoint();
+    if (!macroPoint || !vertices[end]->IsModifiable() || !macroPoint->IsModifiable()) continue;
+    const bool wasPlace = macroPoint->GetNbPoints() > 0 && macroPoint->ViewPoints().front() == formers[end];
+    if (end == iMovedEnd || wasPlace)
+      macroPoint->SetPlace(points[end]);
+    else
+      macroPoint->AddPoint(points[end]);
+    if (formers[end] && formers[end] != points[end]) macroPoint->RemovePoint(formers[end]);
   }
 }
