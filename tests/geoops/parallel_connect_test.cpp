@@ -252,14 +252,26 @@ TEST(ParallelConnect, InsideAnEllipseTheParallelIsCutAtItsCuspsAndTwistedWhereTh
   EXPECT_FALSE(whole[0]->IsTwisted());
 }
 
-TEST(ParallelConnect, ADeformedEndReachesItsNewPlaceAlongTheTangentAndTheOtherEndStays) {
+/// The parallel at distance 10, on side +1, of the x axis from 0 to 100, on the plane z = 0 limited to [-10, 110] x
+/// [-30, 30]: the connect is made, not run.
+struct ParallelOfTheXAxis {
   ZIMGeoFactory factory;
   ZIMCurve* guide = factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(100, 0, 0));
-  ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, kAlongX, kAlongY));
-  plane->SetLimits({-10, -30, 110, 30});
-  const ZIMParallelConnectTool tool(nullptr, 1, factory.CreateLinearLaw(0, 10, 1, 10), nullptr, true);
-  const auto connect = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
-  const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
+  ZIMSurface* plane = LimitedPlane(factory);
+  const ZIMParallelConnectTool tool{nullptr, 1, factory.CreateLinearLaw(0, 10, 1, 10), nullptr, true};
+  std::unique_ptr<ZIMConnect> connect = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
+
+ private:
+  static ZIMSurface* LimitedPlane(ZIMGeoFactory& ioFactory) {
+    ZIMSurface* plane = ioFactory.CreatePlane(ZIMMathPlane({0, 0, 0}, kAlongX, kAlongY));
+    plane->SetLimits({-10, -30, 110, 30});
+    return plane;
+  }
+};
+
+TEST(ParallelConnect, ADeformedEndReachesItsNewPlaceAlongTheTangentAndTheOtherEndStays) {
+  const ParallelOfTheXAxis scene;
+  const std::vector<ZIMConnectPiece*> pieces = RunConnect(*scene.connect);
   ASSERT_EQ(pieces.size(), 1u);
   ZIMConnectPiece& piece = *pieces[0];
   const ZIMCrvLimits before = CurveOf(piece, 1)->GetLimits();
@@ -279,15 +291,11 @@ TEST(ParallelConnect, OnABorderThatCrossesTheParallelTwiceTheContactIsHeldAtTheC
   // start near the first crossing, the direction of travel decides.
   for (short direction : {1, -1}) {
     SCOPED_TRACE(direction);
-    ZIMGeoFactory factory;
-    ZIMCurve* guide = factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(100, 0, 0));
-    ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, kAlongX, kAlongY));
-    plane->SetLimits({-10, -30, 110, 30});
-    const ZIMParallelConnectTool tool(nullptr, 1, factory.CreateLinearLaw(0, 10, 1, 10), nullptr, true);
-    const auto connect = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
+    ParallelOfTheXAxis scene;
+    ZIMConnect* connect = scene.connect.get();
     ASSERT_TRUE(connect);
     connect->SetDirection(direction);
-    ZIMPCurve* border = factory.CreatePCircle(5, {30, 10}, 0, ZIM2PI, plane);
+    ZIMPCurve* border = scene.factory.CreatePCircle(5, {30, 10}, 0, ZIM2PI, scene.plane);
     ZIMConnectPoint point{30, 30, 10};
     ZIMCrvParam onBorder = border->CreateParam(5 * 170 * ZIMPI / 180);
     bool isSmallMove = false;
@@ -296,6 +304,34 @@ TEST(ParallelConnect, OnABorderThatCrossesTheParallelTwiceTheContactIsHeldAtTheC
     EXPECT_NEAR(point[0], x, kExact);
     EXPECT_LT(border->EvalSurParam(onBorder).DistanceTo({x, 10}), kExact);
     EXPECT_LT(ZIMSurParam(point[1], point[2]).DistanceTo({x, 10}), kExact);
+  }
+}
+
+TEST(ParallelConnect, AtTheGuidesEndTheRoundInItsNormalPlaneKeepsTheGuideParameterOfThatEnd) {
+  // A plane x = 0 across the start of a guide on the top z = 40 (the origin): the guide point stays at the start
+  // while the parallel point turns in that plane, on the quarter round at 5 about (0, 0, 40).
+  ZIMGeoFactory factory;
+  ZIMCurve* guide = factory.CreateLine(ZIMMathPoint(0, 0, 40), ZIMMathPoint(100, 0, 40));
+  ZIMSurface* end = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, kAlongY, kAlongZ));
+  end->SetLimits({0, 0, 60, 40});
+  ZIMSurface* top = factory.CreatePlane(ZIMMathPlane({0, 0, 40}, kAlongX, kAlongY));
+  top->SetLimits({0, 0, 100, 60});
+  ZIMParallelConnectTool tool(nullptr, 1, factory.CreateLinearLaw(0, 5, 100, 5), nullptr, true);
+  tool.SetOriginCurveSupport(top, 1);
+  const auto connect = CreateConnect(&factory, nullptr, guide, 1, end, 1, &tool);
+  ASSERT_TRUE(connect);
+  const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
+  ASSERT_EQ(pieces.size(), 1u);
+  const ZIMConnectPiece& piece = *pieces[0];
+  ASSERT_EQ(piece.GetState(), ZIMConnectState::kBlockedSphere);
+  EXPECT_NEAR(piece.GetStartParam(0).GetValue(), 0, kOnTrack);
+  EXPECT_NEAR(piece.GetEndParam(0).GetValue(), 0, kOnTrack);
+  for (const double ratio : {0.0, 0.5, 1.0}) {
+    const ZIMCrvParam param(ratio, piece.GetStartParam(1), piece.GetEndParam(1));
+    EXPECT_NEAR(piece.TransferParam(1, param, 0).GetValue(), 0, kOnTrack) << "at " << ratio;
+    const ZIMMathPoint onRound = CurveOf(piece, 1)->EvalPoint(param);
+    EXPECT_NEAR(onRound[0], 0, kOnTrack);
+    EXPECT_NEAR(onRound.DistanceTo(ZIMMathPoint(0, 0, 40)), 5, kOnTrack);
   }
 }
 

@@ -55,8 +55,9 @@ class BitangentCornerTest : public testing::Test {
                                 ZIMSurLimits(-100, -100, 100, 100))) {}
 
   /// Runs the corner and reads every corner it found; the inputs must be as they were.
-  std::vector<FoundCorner> RunAndRead(ZIMTopCornerBiTgtRad& ioCorner, ZIMBody* iCurve1, ZIMBody* iCurve2) {
-    const BodySnapshot support(_Support), curve1(iCurve1), curve2(iCurve2);
+  std::vector<FoundCorner> RunAndRead(ZIMTopCornerBiTgtRad& ioCorner, ZIMBody* iCurve1, ZIMBody* iCurve2,
+                                      ZIMBody* iSupport = nullptr) {
+    const BodySnapshot support(iSupport ? iSupport : _Support), curve1(iCurve1), curve2(iCurve2);
     EXPECT_EQ(ioCorner.Run(), 0);
     EXPECT_TRUE(support.IsUnchanged());
     EXPECT_TRUE(curve1.IsUnchanged());
@@ -314,6 +315,62 @@ TEST_F(BitangentCornerTest, NothingIsLeftInTheFactoryOnceTheCornerIsGone) {
       }
     }
     EXPECT_TRUE(leaks.IsClean());
+  }
+}
+
+TEST_F(BitangentCornerTest, OnASolidTheCornersLieOnTheFaceOfTheCurves) {
+  constexpr double kRadius = 5;
+  struct Corner {
+    ZIMMathPoint centre;
+    ZIMMathPoint tangency1;
+    ZIMMathPoint tangency2;
+  };
+  struct Row {
+    std::string name;
+    std::vector<ZIMMathPoint> curve1;
+    std::vector<ZIMMathPoint> curve2;
+    std::vector<Corner> corners;
+  };
+  // At their vertex the parallels also meet off the top, at (0, 0, 35) on the end face x = 0, where the first edge's
+  // parallel rounds its end: both tangency points are then the common vertex, a circle too small to be a corner, and
+  // so neither a corner nor a warning.
+  const Row rows[] = {
+      {"two edges of the top at their vertex",
+       {{0, 0, 40}, {100, 0, 40}},
+       {{0, 0, 40}, {0, 60, 40}},
+       {{{5, 5, 40}, {5, 0, 40}, {0, 5, 40}}}},
+      {"two lines crossing inside the top",
+       {{20, 30, 40}, {80, 30, 40}},
+       {{50, 10, 40}, {50, 50, 40}},
+       {{{45, 25, 40}, {45, 30, 40}, {50, 25, 40}},
+        {{55, 25, 40}, {55, 30, 40}, {50, 25, 40}},
+        {{45, 35, 40}, {45, 30, 40}, {50, 35, 40}},
+        {{55, 35, 40}, {55, 30, 40}, {50, 35, 40}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMBody* box = ZIMCreateBox(&_Factory, 100, 60, 40);
+    ZIMBody* line1 = ZIMCreatePolyline(&_Factory, row.curve1);
+    ZIMBody* line2 = ZIMCreatePolyline(&_Factory, row.curve2);
+    ZIMTopCornerBiTgtRad corner(&_Factory, line1, line2, box, kRadius, ZIMTopData(&_Config));
+    corner.SetOffsetOrientation(0, 0, 0);
+    corner.SetCircleMode(ZIMCircleMode::kDirect, 0, 0);
+    const std::vector<FoundCorner> found = RunAndRead(corner, line1, line2, box);
+    for (const ZIMError& warning : corner.GetCornerWarnings())
+      ADD_FAILURE() << "a corner warning " << warning.GetMsgId();
+    ASSERT_EQ(found.size(), row.corners.size());
+    std::vector<Corner> expected = row.corners;
+    for (const FoundCorner& one : found) {
+      const auto match = std::ranges::find_if(
+          expected, [&](const Corner& iCorner) { return iCorner.centre.DistanceTo(one.centre) <= kTolerance; });
+      ASSERT_NE(match, expected.end()) << one.centre[0] << " " << one.centre[1] << " " << one.centre[2];
+      EXPECT_NEAR(one.radius, kRadius, kTolerance);
+      EXPECT_LE(one.tangency1.DistanceTo(match->tangency1), kTolerance);
+      EXPECT_LE(one.tangency2.DistanceTo(match->tangency2), kTolerance);
+      // The direct arc is the quarter that turns round the right angle.
+      EXPECT_NEAR(one.length, kRadius * kPi / 2, 1e-4);
+      expected.erase(match);
+    }
   }
 }
 
