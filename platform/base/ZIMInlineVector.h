@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 /// A vector of trivially copyable items whose first N lie inside it, so that a short one costs no allocation: for the
 /// lists that a query builds, walks and drops. The items keep the order they were put in. Growing past its room moves
@@ -19,8 +22,17 @@ class ZIMInlineVector {
   using value_type = T;
   using iterator = T*;
   using const_iterator = const T*;
+  using reference = T&;
+  using const_reference = const T&;
 
   ZIMInlineVector() = default;
+  ZIMInlineVector(std::initializer_list<T> iItems) : ZIMInlineVector(iItems.begin(), iItems.end()) {}
+  /// The items of a range, converted.
+  template <std::input_iterator Iterator>
+  ZIMInlineVector(Iterator iFirst, Iterator iLast) {
+    if constexpr (std::random_access_iterator<Iterator>) reserve(static_cast<std::size_t>(iLast - iFirst));
+    for (; iFirst != iLast; ++iFirst) push_back(static_cast<T>(*iFirst));
+  }
   ZIMInlineVector(const ZIMInlineVector& iOther) { Append(iOther); }
   ZIMInlineVector(ZIMInlineVector&& ioOther) noexcept { Take(ioOther); }
   ZIMInlineVector& operator=(const ZIMInlineVector& iOther) {
@@ -33,6 +45,7 @@ class ZIMInlineVector {
   ZIMInlineVector& operator=(ZIMInlineVector&& ioOther) noexcept {
     if (this != &ioOther) {
       _Heap.reset();
+      _Data = _Inline.data();
       _Capacity = N;
       Take(ioOther);
     }
@@ -45,8 +58,8 @@ class ZIMInlineVector {
   /// True while the items lie inside the vector.
   bool IsInline() const { return !_Heap; }
 
-  T* data() { return _Heap ? _Heap.get() : _Inline.data(); }
-  const T* data() const { return _Heap ? _Heap.get() : _Inline.data(); }
+  T* data() { return _Data; }
+  const T* data() const { return _Data; }
   T& operator[](std::size_t iIndex) { return data()[iIndex]; }
   const T& operator[](std::size_t iIndex) const { return data()[iIndex]; }
 
@@ -60,6 +73,7 @@ class ZIMInlineVector {
     std::unique_ptr<T[]> room(new T[iRoom]);
     std::copy(begin(), end(), room.get());
     _Heap = std::move(room);
+    _Data = _Heap.get();
     _Capacity = iRoom;
   }
   void push_back(const T& iItem) {
@@ -73,6 +87,51 @@ class ZIMInlineVector {
   }
   /// Keeps the room.
   void clear() { _Size = 0; }
+
+  /// New items are value-initialised, or take iFill.
+  void resize(std::size_t iSize) { resize(iSize, T{}); }
+  void resize(std::size_t iSize, const T& iFill) {
+    if (iSize > _Size) {
+      const T fill = iFill;  // the item may lie in this vector
+      if (iSize > _Capacity) reserve(std::max(iSize, 2 * _Capacity));
+      std::fill(data() + _Size, data() + iSize, fill);
+    }
+    _Size = iSize;
+  }
+
+  iterator insert(const_iterator iWhere, const T& iItem) { return insert(iWhere, &iItem, &iItem + 1); }
+  /// The range may lie in this vector.
+  template <std::random_access_iterator Iterator>
+  iterator insert(const_iterator iWhere, Iterator iFirst, Iterator iLast) {
+    const std::size_t at = static_cast<std::size_t>(iWhere - begin());
+    const std::size_t count = static_cast<std::size_t>(iLast - iFirst);
+    if (count == 0) return begin() + at;
+    const ZIMInlineVector inserted(iFirst, iLast);
+    if (_Size + count > _Capacity) reserve(std::max(_Size + count, 2 * _Capacity));
+    T* items = data();
+    std::copy_backward(items + at, items + _Size, items + _Size + count);
+    std::copy(inserted.begin(), inserted.end(), items + at);
+    _Size += count;
+    return items + at;
+  }
+
+  iterator erase(const_iterator iWhere) { return erase(iWhere, iWhere + 1); }
+  iterator erase(const_iterator iFirst, const_iterator iLast) {
+    T* first = begin() + (iFirst - begin());
+    std::copy(iLast, const_iterator(end()), first);
+    _Size -= static_cast<std::size_t>(iLast - iFirst);
+    return first;
+  }
+
+  void swap(ZIMInlineVector& ioOther) noexcept {
+    ZIMInlineVector held = std::move(ioOther);
+    ioOther = std::move(*this);
+    *this = std::move(held);
+  }
+
+  friend bool operator==(const ZIMInlineVector& iFirst, const ZIMInlineVector& iSecond) {
+    return std::equal(iFirst.begin(), iFirst.end(), iSecond.begin(), iSecond.end());
+  }
 
   /// Removes, in order, the items that iTest answers true for, keeping the order of the others; answers how many.
   template <class Test>
@@ -93,17 +152,21 @@ class ZIMInlineVector {
   void Take(ZIMInlineVector& ioOther) {
     if (ioOther._Heap) {
       _Heap = std::move(ioOther._Heap);
+      _Data = _Heap.get();
       _Capacity = ioOther._Capacity;
     } else {
       std::copy(ioOther.begin(), ioOther.end(), _Inline.data());
     }
     _Size = ioOther._Size;
+    ioOther._Data = ioOther._Inline.data();
     ioOther._Size = 0;
     ioOther._Capacity = N;
   }
 
-  std::array<T, N> _Inline;
+  std::array<T, N> _Inline{};
   std::unique_ptr<T[]> _Heap;
+  /// The first item: in _Inline, or in _Heap once it grew.
+  T* _Data = _Inline.data();
   std::size_t _Size = 0;
   std::size_t _Capacity = N;
 };

@@ -16,9 +16,14 @@
 
 /// A sequence whose positions run from 1 to Size(); a position out of range is a fatal assertion.
 /// A list of pointers owns nothing and may hold nulls.
+/// A list of pointers or numbers keeps its first few items inside it, so that a short one costs no allocation; a move
+/// then copies them, and a pointer into the list lasts only as long as the list stays where it is and does not grow.
 template <class T>
 class ZIMList {
-  using Items = std::vector<T>;
+  static constexpr bool kInline = std::is_scalar_v<T> && !std::is_same_v<T, bool>;
+  static constexpr std::size_t kInlineBytes = 32;
+  using Items = std::conditional_t<kInline, ZIMInlineVector<T, std::max<std::size_t>(kInlineBytes / sizeof(T), 1)>,
+                                   std::vector<T>>;
   static void AcceptItem(T);
 
  public:
@@ -148,7 +153,8 @@ class ZIMList {
   /// These answer the number of items removed. The test is made once for each item, in order.
   template <class Predicate>
   int RemoveIf(Predicate iTest) {
-    return static_cast<int>(std::erase_if(_Items, std::ref(iTest)));
+    using std::erase_if;
+    return static_cast<int>(erase_if(_Items, std::ref(iTest)));
   }
   int RemoveEvery(T iItem) {
     return RemoveIf([&](const T& item) { return item == iItem; });

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMQRXJournalList.h"
 
 namespace {
@@ -25,6 +27,41 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 using Events = std::vector<Event>;
+
+/// What a pass keeps about each object that the events name, in one vector: room for them all is taken at once, so
+/// that a value stays where it is while others are added.
+template <class Value>
+class ObjectTable {
+ public:
+  explicit ObjectTable(const Events& iEvents) {
+    std::size_t room = 0;
+    for (const Event& event : iEvents)
+      room += static_cast<std::size_t>(event.sources.Size()) + static_cast<std::size_t>(event.results.Size());
+    _Objects.reserve(room);
+    _Values.reserve(room);
+    _Index.Prepare(room);
+  }
+
+  Value& operator[](const ZIMGeometry* iObject) {
+    const std::size_t hash = HashOf(iObject);
+    std::size_t place = _Index.Find(hash, [&](std::size_t iPlace) { return _Objects[iPlace] == iObject; });
+    if (place == ZIMPositionIndex::kAbsent) {
+      ZIM_ASSERT(_Values.size() < _Values.capacity());
+      place = _Objects.size();
+      _Objects.push_back(iObject);
+      _Values.emplace_back();
+      _Index.Enter(hash, place, [&](std::size_t iPlace) { return HashOf(_Objects[iPlace]); });
+    }
+    return _Values[place];
+  }
+
+ private:
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+
+  ZIMPositionIndex _Index;
+  std::vector<const ZIMGeometry*> _Objects;
+  std::vector<Value> _Values;
+};
 
 /// The objects, none of them an intermediate, that something comes from in one way, and the nearest info on that way.
 struct Ancestors {
@@ -58,6 +95,8 @@ struct Ancestry {
 /// Collects the compacted events. An event joins an earlier one about the same object when no query can tell.
 class Output {
  public:
+  explicit Output(const Events& iEvents) : _Places(iEvents) { _Events.reserve(iEvents.size()); }
+
   void Add(Event iEvent) {
     _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
     Join(Size() - 1, iEvent);
@@ -123,13 +162,13 @@ class Output {
   }
 
   Events _Events;
-  std::unordered_map<const ZIMGeometry*, Places> _Places;
+  ObjectTable<Places> _Places;
 };
 
 /// One pass of compaction: finds the intermediates, traces each event back over them, and writes what is left.
 class Compaction {
  public:
-  explicit Compaction(const Events& iEvents) : _Events(iEvents) {}
+  explicit Compaction(const Events& iEvents) : _Events(iEvents), _Fates(iEvents), _Output(iEvents) {}
 
   Events Run() {
     const int count = static_cast<int>(_Events.size());
@@ -272,7 +311,7 @@ class Compaction {
   }
 
   const Events& _Events;
-  std::unordered_map<const ZIMGeometry*, Fate> _Fates;
+  ObjectTable<Fate> _Fates;
   Output _Output;
 };
 

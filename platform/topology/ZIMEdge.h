@@ -123,6 +123,8 @@ class ZIMEdge final : public ZIMCell {
   void SetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, short iKind, short iConvexity,
                     const ZIMShell* iShell = nullptr);
   bool HasSharpness() const { return _Sharpness != kUnknownSharpness; }
+  /// The stored kind, or kUnknownSharpness.
+  short GetStoredSharpness() const { return _Sharpness; }
 
   // Flags. A frozen edge takes them too.
 

@@ -51,7 +51,13 @@ ZIMShell* ZIMTopTools::GetShell(const ZIMCell* iCell, const ZIMBody* iBody, shor
 }
 
 void ZIMTopTools::GetAllEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
-  if (iFace) oEdges.AppendMissing(iFace->GetEdges());
+  if (!iFace) return;
+  // The face's edges come once each already.
+  if (oEdges.IsEmpty()) {
+    oEdges = iFace->GetEdges();
+  } else {
+    oEdges.AppendMissing(iFace->GetEdges());
+  }
 }
 
 bool ZIMTopTools::IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {

@@ -393,9 +393,10 @@ bool IsSmoothEdge(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const Z
 
 bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iEdge || !iFace1 || !iFace2) return false;
-  // A stored kind overrides any measure, and a frozen edge remembers its whole measure: both are for GetSharpness.
+  // A stored kind overrides any measure, and a frozen edge remembers its whole measure for GetSharpness.
+  if (iEdge->HasSharpness()) return iEdge->GetStoredSharpness() == kSmooth;
   const bool isFrozen = !iEdge->IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
-  if (iEdge->HasSharpness() || isFrozen) return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
+  if (isFrozen) return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
   return Dihedral(iEdge, iFace1, iFace2, nullptr, ZIMHalfDegree).IsSmooth();
 }
 
