@@ -87,6 +87,12 @@ std::optional<ZIMCrvParam> ParamOnEdge(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMEd
 
 }  // namespace
 
+ZIMShell* ZIMSupportShellOf(const ZIMBody* iSupport) {
+  if (!iSupport || iSupport->GetNbDomains() == 0) return nullptr;
+  if (ZIMShell* shell = ZIMCast<ZIMShell>(iSupport->GetDomain(1))) return shell;
+  return iSupport->GetFirstShell();
+}
+
 void FindFacesSupport(ZIMCell* iCell, ZIMBody* iBody, ZIMShell* iShell, ZIMListPtrZIMCell& oCells,
                       ZIMListPtrZIMGeometry& oGeometries, ZIMRawCollint& oOrientations1,
                       ZIMRawCollint& oOrientations2) {

@@ -12,6 +12,10 @@
 
 class ZIMTopData;
 
+/// The shell on which a support body is searched: its first domain when that is a shell, else the first shell of its
+/// lumps (a solid's first domain is a lump). Null for a null body or one without a shell.
+ZIMShell* ZIMSupportShellOf(const ZIMBody* iSupport);
+
 /// The faces of the shell under a laid edge or vertex: for a cell carried by an edge or a vertex of the shell, every
 /// face round it. Per face, in step: the cell's p-curve or point on its surface, that geometry's orientation on the
 /// cell (+1 for a point), and the sign from the face's surface normal to its matter normal in the shell. The lists are

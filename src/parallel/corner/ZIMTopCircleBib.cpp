@@ -75,13 +75,6 @@ ZIMVertex* RequiredPointVertex(const ZIMBody* iBody) {
 
 ZIMWire* FirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
 
-/// The shell of the support: its first domain when that is a shell, else the first shell of its lump.
-ZIMShell* FirstShell(const ZIMBody* iBody) {
-  if (!iBody || iBody->GetNbDomains() == 0) return nullptr;
-  if (ZIMShell* shell = ZIMCast<ZIMShell>(iBody->GetDomain(1))) return shell;
-  return iBody->GetFirstShell();
-}
-
 /// Removes a body made from iKept unless it is iKept itself.
 void RemoveUnless(ZIMGeoFactory* iFactory, ZIMBody* iBody, const ZIMBody* iKept) {
   if (iBody && iBody != iKept) iFactory->Remove(iBody, ZIMRemoveMode::kWithDependencies);
@@ -223,7 +216,7 @@ void ZIMTopCircleBib::RemoveLaidCentre(ZIMGeoFactory* iFactory) {
 int ZIMTopCircleBib::LayCentreDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, int iLevel) {
   RemoveLaidCentre(iFactory);
   if (iLevel >= ZIMQRXVersionLevel_Linear_Simplification) {
-    ZIMShell* shell = FirstShell(_Support);
+    ZIMShell* shell = ZIMSupportShellOf(_Support);
     ZIMVertex* vertex = PointVertex(_Centre);
     if (shell && vertex) {
       const ZIMListPtrZIMFace faces = shell->GetFaces();
@@ -331,7 +324,7 @@ int ZIMTopCircleBib::Run() {
 
 void ZIMTopCircleBib::RunTrials(RunState& ioState) {
   ZIMGeoFactory* factory = ioState.factory;
-  ZIMShell* shell = FirstShell(_Support);
+  ZIMShell* shell = ZIMSupportShellOf(_Support);
   const ZIMListPtrZIMFace faces = shell ? shell->GetFaces() : ZIMListPtrZIMFace();
   const bool searchAll = ioState.level >= ZIMQRXVersionLevel_Corner_SearchingEndingPoints;
 

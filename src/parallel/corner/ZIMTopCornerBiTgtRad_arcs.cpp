@@ -343,7 +343,7 @@ void ZIMTopCornerBiTgtRad::GetNormaleOnShell(const ZIMTopData& iData, ZIMBody* i
                                              ZIMMathVector& ioNormal) {
   ZIM_RETURN_IF_NULL(iCentre && iSupport && iSupport->GetNbDomains() > 0);
   ZIMVertex* vertex = FirstVertexOf(iCentre);
-  ZIMDomain* shell = SupportShellOf(iSupport);
+  ZIMDomain* shell = ZIMSupportShellOf(iSupport);
   if (!vertex || !shell) return;
   const ZIMListPtrZIMFace faces = shell->GetFaces();
   ZIMSurParam param;

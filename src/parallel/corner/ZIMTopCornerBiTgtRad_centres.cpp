@@ -177,7 +177,7 @@ struct ZIMTopCornerBiTgtRad::CentreSearch {
       }
     }
     if (faces.IsEmpty()) {
-      if (const ZIMDomain* shell = SupportShellOf(corner._Support)) faces = shell->GetFaces();
+      if (const ZIMDomain* shell = ZIMSupportShellOf(corner._Support)) faces = shell->GetFaces();
     }
     int index = 0;
     ZIMSearchPointOnFaces(working, data, faces, iCentre, found.param, index);

@@ -14,15 +14,6 @@ inline int FirstDomainDimension(const ZIMBody* iBody) {
   return domain ? domain->GetDimension() : -1;
 }
 
-/// The shell that a support offers its faces in: its first domain when that is a shell, else, for a solid, the first
-/// shell of its volumes. Null when it has none.
-inline ZIMDomain* SupportShellOf(const ZIMBody* iSupport) {
-  if (!iSupport || iSupport->GetNbDomains() == 0) return nullptr;
-  ZIMDomain* first = iSupport->GetDomain(1);
-  if (first->GetDimension() == kFaceDimension) return first;
-  return iSupport->GetFirstShell();
-}
-
 /// The vertex of a body whose first domain is a point; null otherwise.
 inline ZIMVertex* FirstVertexOf(const ZIMBody* iBody) {
   if (FirstDomainDimension(iBody) != kVertexDimension) return nullptr;

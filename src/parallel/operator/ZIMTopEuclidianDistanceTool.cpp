@@ -147,8 +147,7 @@ std::optional<ZIMCrvParam> ProjectOnEdge(ZIMGeoFactory* iFactory, ZIMSoftwareCon
 /// The oriented normal of the support at the point: the matter normal of the face that holds it; zero off the
 /// support. The support's shell is its first domain, or the outer shell of a solid's first lump.
 ZIMMathVector SupportNormalAt(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iSupport, ZIMVertex* iVertex) {
-  ZIMShell* shell = iSupport && iSupport->GetNbDomains() > 0 ? ZIMCast<ZIMShell>(iSupport->GetDomain(1)) : nullptr;
-  if (!shell && iSupport) shell = iSupport->GetFirstShell();
+  ZIMShell* shell = ZIMSupportShellOf(iSupport);
   const ZIMListPtrZIMFace faces = iSupport ? iSupport->GetFaces() : ZIMListPtrZIMFace();
   ZIMSurParam param;
   int index = 0;

@@ -24,6 +24,7 @@
 #include "topology/ZIMVertexInVolume.h"
 #include "topology/ZIMWire.h"
 #include "topops/parallel/ZIMHealerOperator.h"
+#include "topops/parallel/parallel_utilities.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ constexpr int kNewerHealedStatus = 3;
 std::unique_ptr<ZIMRibInit> MakeInitialisation(ZIMQRXJournalList* iJournal, ZIMBody* iResult, ZIMBody* iInput,
                                                ZIMDomain* iDomain, ZIMBody* iSupport, int iCheckCurvature,
                                                ZIMDistanceTool* iDistanceTool, std::span<ZIMLaw* const> iLaws) {
-  // The support's first domain, or the outer shell of a solid's first lump.
-  ZIMShell* shell = ZIMCast<ZIMShell>(iSupport->GetDomain(1));
-  if (!shell) shell = iSupport->GetFirstShell();
+  ZIMShell* shell = ZIMSupportShellOf(iSupport);
   ZIM_RETURN_IF_NULL(shell, nullptr);
   if (ZIMVertexInVolume* point = ZIMCast<ZIMVertexInVolume>(iDomain)) {
     ZIMCompositeLaw* law = iDistanceTool ? iDistanceTool->GetLaw() : nullptr;

@@ -1,6 +1,6 @@
-#include <algorithm>
 // One geometric solution becomes topology: its tracks are laid whole, cut, and shared out among new sections.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
