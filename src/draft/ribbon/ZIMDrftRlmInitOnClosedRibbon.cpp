@@ -21,6 +21,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopTools.h"
+#include "topology/bad_topology.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr const char* kPutRefused = "ERREUR ZIMDrftRlmInitOnClosedRibbon : PutAt
 constexpr const char* kAlreadyPut = "ERREUR ZIMDrftRlmInitOnClosedRibbon : Pas d'attribut";
 constexpr const char* kUnreadable = "Erreur dans la lecture d'attribut : ZIMDrftRlmInitOnClosedRibbon";
 
-[[noreturn]] void ThrowBadTopology() { throw ZIMTopOpIntError(15, "TopOpIntBadTopology"); }
 [[noreturn]] void ThrowInternalError() { throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError"); }
 
 void TraceLine(const char* iText) {

@@ -8,13 +8,12 @@
 #include "relimitation/ribbons/ZIMRlmInNuplet.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "topology/bad_topology.h"
 
 namespace {
 
 /// More steps than this along the chain of ribbons whose sections moved means that the chain loops.
 constexpr int kMaxTransferSteps = 100;
-
-[[noreturn]] void ThrowBadTopology() { throw ZIMTopOpIntError(15, "TopOpIntBadTopology"); }
 
 /// What the batch sets aside while the new ribbons are judged: the ribbons grown from initial sections, and the
 /// connexions among them, as pairs.

@@ -82,7 +82,7 @@ void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurPara
   else if (iComponent == 2)
     oTarget.SetParamV(iSource.GetParamV());
   else
-    throw VovodadezudOdizuduveInternalError(0x20016);
+    throw VovodadezudOdizuduveInternalError(kCodeUndeterminedValue);
 }
 
 int ZIMSmartJoint::PrepareRibbon() {

@@ -386,7 +386,7 @@ void ZIMSmartRibEnd::CreateNupletOfRlm(ZIMBlendRlm* iBlendRlm) {
       sectionOrientation = -1;
       current = attached->GetStartVertex();
     } else {
-      throw VovodadezudOdizuduveInternalError(0x20008);
+      throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
     }
     section->SetOrientation(sectionOrientation);
     section->SwapTrack(1, attached);

@@ -24,6 +24,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMVertex.h"
+#include "topology/bad_topology.h"
 #include "topology/cleaning.h"
 #include "topops/corner/ZIMTopSolution.h"
 
@@ -124,7 +125,7 @@ void ZIMTopCornerBiTgtRad::GetOffsetOrientation(int& oOrientation1, int& oOrient
 
 void ZIMTopCornerBiTgtRad::GetCenterRadius(ZIMMathPoint& oCentre, double& oRadius) {
   const int corner = GetNumCur();
-  if (corner < 0 || corner >= GetNumberOfResults()) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+  if (corner < 0 || corner >= GetNumberOfResults()) ThrowBadTopology();
   oRadius = _Radius;
   ZIMBody* centre = corner < static_cast<int>(_Centres.size()) ? _Centres[corner] : nullptr;
   if (const ZIMVertex* vertex = FirstVertexOf(centre)) oCentre = vertex->GetMathPoint();
