@@ -18,6 +18,7 @@
 #include "math/constants.h"
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
 #include "parallel/ribbon/ZIMParallelRib.h"
+#include "parallel/ribbon/distance_tool_types.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "topology/ZIMBody.h"
@@ -34,9 +35,6 @@ namespace {
 
 /// The smallest angle under which two edges of a wire to offset are taken as tangent: half a degree.
 constexpr double kMinAngleTolerance = 0.0087266463;
-
-/// From this type on, a distance tool finds the faces under the guide by itself.
-constexpr short kFirstSelfSupportingType = 5;
 
 /// The distance tool as one that knows the support, or null.
 ZIMTopDistanceTool* AsTopDistanceTool(ZIMDistanceTool* iTool) { return dynamic_cast<ZIMTopDistanceTool*>(iTool); }
@@ -64,7 +62,7 @@ void ZIMParallelInit::CheckBodies() {
     const bool hermetisation =
         HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelInit::CheckBodies");
     std::optional<double> angle;
-    if (_DistanceTool->GetType() > 2) {
+    if (_DistanceTool->GetType() > ZIMDistanceTool::kGeodesic) {
       if (const ZIMTopDistanceTool* tool = AsTopDistanceTool(_DistanceTool)) angle = tool->GetAngleTolerance();
     }
 

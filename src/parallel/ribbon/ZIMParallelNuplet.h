@@ -12,6 +12,7 @@ class ZIMArrayOfNupletsLists;
 class ZIMConnect;
 class ZIMConnectPiece;
 class ZIMMathSetOfPointsND;
+class ZIMParallelConnectTool;
 class ZIMParallelGeoNuplet;
 class ZIMParallelMacroTool;
 class ZIMParallelTool;
@@ -148,6 +149,8 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
 
  private:
   struct ConnectBuild;
+  struct GuideRun;
+  struct OffsetSupport;
   struct BorderReport;
   struct CouplingStep;
 
@@ -160,6 +163,15 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   // The connect
   std::unique_ptr<ZIMConnect> BuildConnect();
   std::unique_ptr<ZIMConnect> BuildGuideConnect(ConnectBuild& ioBuild, ZIMEdge* iGuide);
+  /// The edge's own curve and limits. False when it has no curve.
+  bool ReadGuide(ZIMEdge* iGuide, short iInWire, GuideRun& oRun);
+  /// The support's geometry, the guide extended over the gaps at its ends and the face over the gaps of its border.
+  bool ReadExtendedGuide(ConnectBuild& ioBuild, ZIMEdge* iGuide, GuideRun& oRun);
+  /// Moves the run onto the curve that the selection of parallel supports offsets, when it is another.
+  OffsetSupport SelectOffsetCurve(const ConnectBuild& iBuild, ZIMEdge* iGuide, GuideRun& ioRun) const;
+  /// Gives the law its side, the face and the surface of the offset curve. False when either is missing.
+  bool PrepareLaw(const ConnectBuild& iBuild, ZIMParallelConnectTool* ioLaw, short iOrientation,
+                  const OffsetSupport& iSupport);
   void SetCornerEnds(const ConnectBuild& iBuild, ZIMConnect& ioConnect);
   /// The macro tool deletes it.
   void DropConnect();

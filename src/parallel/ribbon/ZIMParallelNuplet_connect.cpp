@@ -24,6 +24,7 @@
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
 #include "parallel/ribbon/ZIMParallelNuplet.h"
 #include "parallel/ribbon/ZIMParallelTool.h"
+#include "parallel/ribbon/distance_tool_types.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/track_parameters.h"
 #include "ribbon/propagation/c1_cuts.h"
@@ -137,122 +138,158 @@ void ZIMParallelNuplet::SetCornerEnds(const ConnectBuild& iBuild, ZIMConnect& io
   ioConnect.SetEndingPoint(ending);
 }
 
-std::unique_ptr<ZIMConnect> ZIMParallelNuplet::BuildGuideConnect(ConnectBuild& ioBuild, ZIMEdge* iGuide) {
-  ZIMParallelTool* tool = ioBuild.tool;
-  ZIMSoftwareConfiguration* config = ioBuild.config;
-  ZIMDomain* wire = GetSupportDomain(kGuide);
-  ZIMDistanceTool* distanceTool = ioBuild.macroTool->GetDistanceTool();
-
-  // Without a distance law the box test lets everything through.
-  double margin = ZIMMathInfinite;
-  if (auto* first = dynamic_cast<ZIMParallelConnectTool*>(tool->GetConnectTool(0)); first && first->GetRadius()) {
-    double low = 0, high = 0;
-    first->GetRadius()->GetValueRange(low, high);
-    margin = std::max(std::abs(low), high);
-  }
-  auto* law = dynamic_cast<ZIMParallelConnectTool*>(tool->GetConnectTool(wire->GetCellIndex(iGuide)));
-  const short inWire = wire->GetCellOrientation(iGuide);
-
-  // The guide, as the connect will run it, and whether its parallel can reach the face.
+/// The guide as the connect runs it, and whether its parallel can reach the section's face.
+struct ZIMParallelNuplet::GuideRun {
   ZIMCurve* curve = nullptr;
   short orientation = 1;
   ZIMCrvLimits limits;
   bool isExtended = false;
   bool isNear = false;
-  if (!IsOddDistanceTool() ||
-      !HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelNuplet::CreateOpConnect")) {
-    short onEdge = 1;
-    curve = iGuide->GetCurve(&onEdge);
-    ZIM_RETURN_IF_NULL(curve, nullptr);
-    orientation = static_cast<short>(inWire * onEdge);
-    limits = iGuide->GetLimits();
-    isNear = ZIMIsBoxIntersecting(curve, limits, ioBuild.faceBox, margin);
-  } else {
-    // The guide is extended beyond an end where the next wire edge's parallel leaves a gap.
-    std::array<double, 2> ratios{0, 0};
-    const double length = iGuide->GetLength();
-    if (length >= ioBuild.resolution) {
-      for (const int side : {kAtEnd, kAtStart}) {
-        double gap = 0;
-        ComputeEndGap(side, &gap);
-        if (gap <= ioBuild.resolution) continue;
-        ratios[side == kAtStart ? 0 : 1] = gap * 2 / length;
-        isExtended = true;
-      }
-    }
-    ZIMEdge* edge = nullptr;
-    ZIMEdgeCurve* edgeCurve = nullptr;
-    GetSupp(kGuide)->GetGeometry(config, edge, edgeCurve, orientation, 0, limits, isExtended, &ratios[0], &ratios[1]);
-    ZIM_RETURN_IF_NULL(edge && edgeCurve, nullptr);
-    curve = edgeCurve;
-    if (isExtended && distanceTool->GetType() > 2)
-      if (auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(distanceTool)) topTool->ExpandMaps(edge, limits);
-    double faceRatio = 0;
-    bool extendsFace = false;
-    if (!HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::CreateOpConnect")) {
-      ZIMListPtrZIMEdge borders;
-      ZIMTopTools::GetAllEdges(ioBuild.face, borders);
-      for (ZIMEdge* border : borders) {
-        if (border && border->GetTolerance() > ioBuild.resolution) {
-          faceRatio = kGappedFaceExtension;
-          extendsFace = true;
-          break;
-        }
-      }
-    }
-    ZIMFace* face = nullptr;
-    ZIMSurface* surface = nullptr;
-    short surfaceOrientation = 1;
-    GetSupp(kRolling)->GetGeometry(faceRatio, config, face, surface, surfaceOrientation, ioBuild.surfaceLimits,
-                                   extendsFace);
-    ZIM_RETURN_IF_NULL(surface, nullptr);
-    isNear = ZIMIsBoxIntersecting(curve, limits, ioBuild.faceBox, margin);
-  }
+};
 
-  // The curve that is really offset, and the face under it.
-  ZIMCurve* selected = nullptr;
-  short selectedSense = 1;
-  ZIMCrvLimits selectedLimits;
-  ZIMFace* selectedFace = nullptr;
+/// The face under the curve that is really offset, and the sense in which the selection reads it.
+struct ZIMParallelNuplet::OffsetSupport {
+  ZIMFace* face = nullptr;
   short mode = 2;
-  const ZIMSelectCurveParallelTool selection(ioBuild.factory, ZIMTopData(config), GetSupportBody(kGuide),
-                                             GetSupportBody(kRolling), distanceTool);
-  if (selection.GetSupports(iGuide, selected, selectedSense, selectedLimits, selectedFace, mode) && selected &&
-      selected != curve) {
-    limits = isExtended ? ZIMCrvLimits(CarryTrackParam(limits.GetLow(), curve, selected),
-                                       CarryTrackParam(limits.GetHigh(), curve, selected))
-                        : selectedLimits;
-    curve = selected;
-    orientation = selectedSense;
-  }
+};
 
-  int side = tool->GetSide();
-  const bool flips = HasLevel(ZIMQRXVersionLevel_Parallel_SurfaceToCurve, config, "Parallel_SurfaceToCurve")
-                         ? mode * orientation < 0
-                         : orientation * ioBuild.surfaceOrientation < 0;
-  if (flips) side = -side;
-  _Side = side;
-  ZIM_RETURN_IF_NULL(law, nullptr);
-  law->SetSide(static_cast<short>(side));
-  law->SetVariableAttribute(ioBuild.face);
-  if (!distanceTool || distanceTool->GetType() < 5) {
-    ZIM_RETURN_IF_NULL(selectedFace, nullptr);
-    if (HasLevel(ZIMQRXVersionLevel_Parallel_SurfaceToCurve, config, "Parallel_SurfaceToCurve"))
-      law->SetOriginCurveSupport(selectedFace->GetSurface(), 1);
+namespace {
+
+/// The largest distance of the parallel's law; without a law the box test lets everything through.
+double ParallelReach(ZIMParallelTool& iTool) {
+  double reach = ZIMMathInfinite;
+  if (auto* first = dynamic_cast<ZIMParallelConnectTool*>(iTool.GetConnectTool(0)); first && first->GetRadius()) {
+    double low = 0, high = 0;
+    first->GetRadius()->GetValueRange(low, high);
+    reach = std::max(std::abs(low), high);
   }
+  return reach;
+}
+
+/// A face whose border has a gapped edge is extended, so that the parallel does not stop short in the gap.
+std::optional<double> GappedFaceExtension(ZIMFace* iFace, double iResolution) {
+  ZIMListPtrZIMEdge borders;
+  ZIMTopTools::GetAllEdges(iFace, borders);
+  for (ZIMEdge* border : borders)
+    if (border && border->GetTolerance() > iResolution) return kGappedFaceExtension;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<ZIMConnect> ZIMParallelNuplet::BuildGuideConnect(ConnectBuild& ioBuild, ZIMEdge* iGuide) {
+  ZIMSoftwareConfiguration* config = ioBuild.config;
+  ZIMDomain* wire = GetSupportDomain(kGuide);
+  const double reach = ParallelReach(*ioBuild.tool);
+  auto* law = dynamic_cast<ZIMParallelConnectTool*>(ioBuild.tool->GetConnectTool(wire->GetCellIndex(iGuide)));
+  const short inWire = wire->GetCellOrientation(iGuide);
+
+  GuideRun run;
+  const bool readsExtended = IsOddDistanceTool() && HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config,
+                                                             "ZIMParallelNuplet::CreateOpConnect");
+  if (!(readsExtended ? ReadExtendedGuide(ioBuild, iGuide, run) : ReadGuide(iGuide, inWire, run))) return nullptr;
+  run.isNear = ZIMIsBoxIntersecting(run.curve, run.limits, ioBuild.faceBox, reach);
+
+  const OffsetSupport support = SelectOffsetCurve(ioBuild, iGuide, run);
+  if (!PrepareLaw(ioBuild, law, run.orientation, support)) return nullptr;
 
   if (HasLevel(ZIMQRXVersionLevel_Parallel_Of_PCurve, config, "ZIMParallelNuplet::CreateOpConnect")) {
     short onEdge = 1;
     iGuide->GetCurve(&onEdge);
-    orientation = static_cast<short>(inWire * onEdge);
+    run.orientation = static_cast<short>(inWire * onEdge);
   }
-  SetOrientation(orientation);
+  SetOrientation(run.orientation);
 
-  if (!isNear) return nullptr;
+  if (!run.isNear) return nullptr;
   std::unique_ptr<ZIMConnect> connect =
-      CreateConnect(ioBuild.factory, config, curve, 1, ioBuild.surface, 1, law, ZIMSkillValue::kRunOnRequest);
-  if (connect) connect->SetLimits(kGuideInput, limits);
+      CreateConnect(ioBuild.factory, config, run.curve, 1, ioBuild.surface, 1, law, ZIMSkillValue::kRunOnRequest);
+  if (connect) connect->SetLimits(kGuideInput, run.limits);
   return connect;
+}
+
+bool ZIMParallelNuplet::ReadGuide(ZIMEdge* iGuide, short iInWire, GuideRun& oRun) {
+  short onEdge = 1;
+  oRun.curve = iGuide->GetCurve(&onEdge);
+  ZIM_RETURN_IF_NULL(oRun.curve, false);
+  oRun.orientation = static_cast<short>(iInWire * onEdge);
+  oRun.limits = iGuide->GetLimits();
+  return true;
+}
+
+bool ZIMParallelNuplet::ReadExtendedGuide(ConnectBuild& ioBuild, ZIMEdge* iGuide, GuideRun& oRun) {
+  ZIMSoftwareConfiguration* config = ioBuild.config;
+  // The guide is extended beyond an end where the next wire edge's parallel leaves a gap.
+  std::array<double, 2> ratios{0, 0};
+  const double length = iGuide->GetLength();
+  if (length >= ioBuild.resolution) {
+    for (const int side : {kAtEnd, kAtStart}) {
+      double gap = 0;
+      ComputeEndGap(side, &gap);
+      if (gap <= ioBuild.resolution) continue;
+      ratios[side == kAtStart ? 0 : 1] = gap * 2 / length;
+      oRun.isExtended = true;
+    }
+  }
+  ZIMEdge* edge = nullptr;
+  ZIMEdgeCurve* edgeCurve = nullptr;
+  GetSupp(kGuide)->GetGeometry(config, edge, edgeCurve, oRun.orientation, 0, oRun.limits, oRun.isExtended, &ratios[0],
+                               &ratios[1]);
+  ZIM_RETURN_IF_NULL(edge && edgeCurve, false);
+  oRun.curve = edgeCurve;
+  ZIMDistanceTool* distanceTool = ioBuild.macroTool->GetDistanceTool();
+  if (oRun.isExtended && distanceTool->GetType() > ZIMDistanceTool::kGeodesic)
+    if (auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(distanceTool)) topTool->ExpandMaps(edge, oRun.limits);
+
+  std::optional<double> faceExtension;
+  if (!HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::CreateOpConnect"))
+    faceExtension = GappedFaceExtension(ioBuild.face, ioBuild.resolution);
+  ZIMFace* face = nullptr;
+  ZIMSurface* surface = nullptr;
+  short surfaceOrientation = 1;
+  GetSupp(kRolling)->GetGeometry(faceExtension.value_or(0), config, face, surface, surfaceOrientation,
+                                 ioBuild.surfaceLimits, faceExtension.has_value());
+  ZIM_RETURN_IF_NULL(surface, false);
+  return true;
+}
+
+ZIMParallelNuplet::OffsetSupport ZIMParallelNuplet::SelectOffsetCurve(const ConnectBuild& iBuild, ZIMEdge* iGuide,
+                                                                      GuideRun& ioRun) const {
+  OffsetSupport support;
+  ZIMCurve* selected = nullptr;
+  short selectedSense = 1;
+  ZIMCrvLimits selectedLimits;
+  const ZIMSelectCurveParallelTool selection(iBuild.factory, ZIMTopData(iBuild.config), GetSupportBody(kGuide),
+                                             GetSupportBody(kRolling), iBuild.macroTool->GetDistanceTool());
+  if (selection.GetSupports(iGuide, selected, selectedSense, selectedLimits, support.face, support.mode) && selected &&
+      selected != ioRun.curve) {
+    ioRun.limits = ioRun.isExtended ? ZIMCrvLimits(CarryTrackParam(ioRun.limits.GetLow(), ioRun.curve, selected),
+                                                   CarryTrackParam(ioRun.limits.GetHigh(), ioRun.curve, selected))
+                                    : selectedLimits;
+    ioRun.curve = selected;
+    ioRun.orientation = selectedSense;
+  }
+  return support;
+}
+
+bool ZIMParallelNuplet::PrepareLaw(const ConnectBuild& iBuild, ZIMParallelConnectTool* ioLaw, short iOrientation,
+                                   const OffsetSupport& iSupport) {
+  ZIMSoftwareConfiguration* config = iBuild.config;
+  int side = iBuild.tool->GetSide();
+  const bool flips = HasLevel(ZIMQRXVersionLevel_Parallel_SurfaceToCurve, config, "Parallel_SurfaceToCurve")
+                         ? iSupport.mode * iOrientation < 0
+                         : iOrientation * iBuild.surfaceOrientation < 0;
+  if (flips) side = -side;
+  _Side = side;
+  ZIM_RETURN_IF_NULL(ioLaw, false);
+  ioLaw->SetSide(static_cast<short>(side));
+  ioLaw->SetVariableAttribute(iBuild.face);
+  const ZIMDistanceTool* distanceTool = iBuild.macroTool->GetDistanceTool();
+  if (!distanceTool || distanceTool->GetType() < kFirstSelfSupportingType) {
+    ZIM_RETURN_IF_NULL(iSupport.face, false);
+    if (HasLevel(ZIMQRXVersionLevel_Parallel_SurfaceToCurve, config, "Parallel_SurfaceToCurve"))
+      ioLaw->SetOriginCurveSupport(iSupport.face->GetSurface(), 1);
+  }
+  return true;
 }
 
 void ZIMParallelNuplet::ComputeSolOnNuplet(int /*iDirection*/, ZIMListPtrZIMTopRibNuplet& oSolutions, int& ioUsedInit,

@@ -291,7 +291,8 @@ bool ZIMParallelNuplet::GetGapMax(int iEnd, double& oGap) {
   const double resolution = tolerance.GetResolution();
   auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(distanceTool);
   if (HasLevel(ZIMQRXVersionLevel_Parallel_InputClean, config, "ZIMParallelNuplet::GetGapMax")) {
-    if (topTool && distanceTool->GetType() > 2) oGap = std::max(oGap, topTool->GetComputeParallelTolerance());
+    if (topTool && distanceTool->GetType() > ZIMDistanceTool::kGeodesic)
+      oGap = std::max(oGap, topTool->GetComputeParallelTolerance());
     // A contact that leaves its border at a grazing angle lies far from where the gap is measured.
     double angle = std::numbers::pi / 2;
     double incidence = 0;
