@@ -191,6 +191,20 @@ class ZIMSmartRibEnd : public ZIMTopRibObject {
   int _Direction;
   ZIMBlendMacroTool* _MacroTool = nullptr;
   ZIMGeoFactory* _Factory = nullptr;
+
+ private:
+  struct RlmEndBuild;
+
+  // The relimitation ribbon at the end
+  /// The ends of the two relimitation ribbons and the supports of the new one; nothing when they are missing.
+  std::optional<RlmEndBuild> StartRlmEnd(ZIMBlendRlm* iBlendRlm);
+  /// A section on the entry's edge, laid on its face and appended to the new ribbon; nothing for an entry whose face
+  /// is outside the shell or whose edge misses the face.
+  void AppendEdgeSection(RlmEndBuild& ioBuild, int iPosition);
+  /// Connects the end of the new ribbon to the start of the second one, when they may be connected.
+  void JoinSecondRlmRib(RlmEndBuild& ioBuild);
+  /// Each end of the new ribbon takes the link cell of its neighbour's facing end.
+  void TakeNeighbourLinkCells(RlmEndBuild& ioBuild);
 };
 
 /// The strategy for one end of the ribbon, the first of those that the parameters and levels allow (pointing on a

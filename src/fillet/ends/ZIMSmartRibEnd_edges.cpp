@@ -309,116 +309,156 @@ EndOnSupport FindEndOnSupport(ZIMBlendRib* iRib, int iDirection, int iSupport, i
   return end;
 }
 
+/// The sense in which a section on the edge runs from the vertex, which moves to the edge's other end. An edge that
+/// does not start or end there breaks the chain.
+int StepAlong(ZIMEdge* iEdge, ZIMVertex*& ioVertex) {
+  if (ioVertex == iEdge->GetStartVertex()) {
+    ioVertex = iEdge->GetEndVertex();
+    return 1;
+  }
+  if (ioVertex == iEdge->GetEndVertex()) {
+    ioVertex = iEdge->GetStartVertex();
+    return -1;
+  }
+  throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+}
+
+/// Both tracks of the section are the edge itself, confused with the face, and its solution is fixed.
+void LayOnEdge(ZIMRlmNuplet& ioSection, ZIMEdge* iEdge, ZIMFace* iFace) {
+  ioSection.SwapTrack(1, iEdge);
+  ioSection.SwapTrack(2, iEdge);
+  ioSection.SetSolType(kSolIn | kSolConfused);
+  ioSection.SetInitialSuppCellForRlm(iFace);
+  ioSection.LockSol();
+}
+
 }  // namespace
+
+/// What the relimitation ribbon at the end is built from, and the ribbon as it grows.
+struct ZIMSmartRibEnd::RlmEndBuild {
+  ZIMBlendRlm* blendRlm = nullptr;
+  ZIMRlmMacroTool* rlmMacroTool = nullptr;
+  /// The two supports' ends; the new ribbon runs from the first to the second.
+  EndOnSupport first, second;
+  int skin = 0;
+  int other = 0;
+  const ZIMTopRibSupport* skinModel = nullptr;
+  /// The shell of the faces, and the orientation of a face there that is oriented in it like the first face.
+  ZIMDomain* shell = nullptr;
+  int orientation = 0;
+  short firstFaceOrientation = 0;
+  ZIMRlmRib* newRib = nullptr;
+  /// Where the next edge must start or end.
+  ZIMVertex* vertex = nullptr;
+};
 
 void ZIMSmartRibEnd::CreateNupletOfRlm(ZIMBlendRlm* iBlendRlm) {
   if (!iBlendRlm || !_Rib || !_MacroTool || !_IsRelimitationAllowed) return;
-  const bool forward = _Direction == kForward;
-  const int supportA =
-      forward ? _MacroTool->GetPosRolling(1) : _MacroTool->GetPosRolling(_MacroTool->GetNbRollingSupp());
-  const int supportB =
-      forward ? _MacroTool->GetPosRolling(_MacroTool->GetNbRollingSupp()) : _MacroTool->GetPosRolling(1);
-  const int surface = forward ? 1 : _MacroTool->GetNbSurface();
   _HoldsEdgeReferences = false;
-
-  const EndOnSupport endA = FindEndOnSupport(_Rib, _Direction, supportA, surface);
-  const EndOnSupport endB = FindEndOnSupport(_Rib, _Direction, supportB, surface);
-  if (!endA.rlmRib || !endB.rlmRib) return;
-
-  ZIMRlmMacroTool* rlmMacroTool = endA.rlmRib->GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(rlmMacroTool);
-  const int skin = rlmMacroTool->GetSkinToRlm();
-  const int other = 3 - skin;
-  ZIMTopRibNuplet* lastRlm = endA.rlmRib->GetLastNupletInList(kForward);
-  ZIM_RETURN_IF_NULL(lastRlm);
-  const ZIMTopRibSupport* skinModel = lastRlm->GetSupp(skin);
-  auto* firstFace = dynamic_cast<ZIMFace*>(lastRlm->GetSupp(other)->GetSuppCell());
-  int orientation = lastRlm->GetSupp(other)->GetOrientation();
-  short factor = 2;
-  ZIMDomain* shell = GetShellForRlm(factor);
-  if (shell)
-    orientation *= factor;
-  else
-    shell = rlmMacroTool->GetSupportDomain(other);
-  short firstFaceOrientation = 0;
-  if (!shell || !firstFace || !shell->Owns(firstFace, &firstFaceOrientation)) return;
-
-  ZIMRlmRib* newRib = nullptr;
-  ZIMVertex* current = endA.vertex;
+  std::optional<RlmEndBuild> build = StartRlmEnd(iBlendRlm);
+  if (!build) return;
   const int count = GetNbEdges();
-  for (int step = 0; step < count; ++step) {
-    const int position = _EdgeOrder == _Direction ? step + 1 : count - step;
-    ZIMEdge* edge = GetEdge(position);
-    ZIMFace* face = GetEdgeFace(position);
-    if (!edge || !face) continue;
-    short faceOrientation = 0;
-    if (!shell->Owns(face, &faceOrientation)) continue;
+  for (int step = 0; step < count; ++step)
+    AppendEdgeSection(*build, _EdgeOrder == _Direction ? step + 1 : count - step);
+  if (!build->newRib) return;
+  JoinSecondRlmRib(*build);
+  TakeNeighbourLinkCells(*build);
+}
 
-    ZIMTopRibSupport skinSupport(skinModel, skinModel->GetSolType());
-    ZIMTopRibSupport faceSupport(face, faceOrientation != firstFaceOrientation ? -orientation : orientation,
-                                 kSupportRolling, kSolIn);
-    ZIMListPtrZIMTopRibSupport supports;
-    if (skin == 1) {
-      supports.Append(&skinSupport);
-      supports.Append(&faceSupport);
-    } else {
-      supports.Append(&faceSupport);
-      supports.Append(&skinSupport);
-    }
-    ZIMTopRibTool* tool = rlmMacroTool->GetTool(supports);
-    if (!tool) continue;
-    std::unique_ptr<ZIMTopRibNuplet> created(tool->CreateNuplet(supports));
-    auto* section = dynamic_cast<ZIMRlmNuplet*>(created.get());
-    if (!section) continue;
-    section->SetTool(tool);
-    section->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
+std::optional<ZIMSmartRibEnd::RlmEndBuild> ZIMSmartRibEnd::StartRlmEnd(ZIMBlendRlm* iBlendRlm) {
+  const bool forward = _Direction == kForward;
+  const int first = _MacroTool->GetPosRolling(1);
+  const int last = _MacroTool->GetPosRolling(_MacroTool->GetNbRollingSupp());
+  const int surface = forward ? 1 : _MacroTool->GetNbSurface();
 
-    ZIMEdge* attached = edge;
-    if (!AttachEdgeToFace(attached, face, GetEdgePCurve(position)) || !attached) continue;
-    for (int otherPosition = 1; otherPosition <= count; ++otherPosition)
-      if (otherPosition != position && GetEdge(otherPosition) == edge) SetEdge(otherPosition, nullptr);
+  RlmEndBuild build;
+  build.blendRlm = iBlendRlm;
+  build.first = FindEndOnSupport(_Rib, _Direction, forward ? first : last, surface);
+  build.second = FindEndOnSupport(_Rib, _Direction, forward ? last : first, surface);
+  if (!build.first.rlmRib || !build.second.rlmRib) return std::nullopt;
 
-    int sectionOrientation = 0;
-    if (current == attached->GetStartVertex()) {
-      sectionOrientation = 1;
-      current = attached->GetEndVertex();
-    } else if (current == attached->GetEndVertex()) {
-      sectionOrientation = -1;
-      current = attached->GetStartVertex();
-    } else {
-      throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
-    }
-    section->SetOrientation(sectionOrientation);
-    section->SwapTrack(1, attached);
-    section->SwapTrack(2, attached);
-    section->SetSolType(kSolIn | kSolConfused);
-    section->SetInitialSuppCellForRlm(face);
-    section->LockSol();
+  build.rlmMacroTool = build.first.rlmRib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(build.rlmMacroTool, std::nullopt);
+  build.skin = build.rlmMacroTool->GetSkinToRlm();
+  build.other = 3 - build.skin;
+  ZIMTopRibNuplet* lastRlm = build.first.rlmRib->GetLastNupletInList(kForward);
+  ZIM_RETURN_IF_NULL(lastRlm, std::nullopt);
+  build.skinModel = lastRlm->GetSupp(build.skin);
+  auto* firstFace = dynamic_cast<ZIMFace*>(lastRlm->GetSupp(build.other)->GetSuppCell());
+  build.orientation = lastRlm->GetSupp(build.other)->GetOrientation();
+  short factor = 2;
+  build.shell = GetShellForRlm(factor);
+  if (build.shell)
+    build.orientation *= factor;
+  else
+    build.shell = build.rlmMacroTool->GetSupportDomain(build.other);
+  if (!build.shell || !firstFace || !build.shell->Owns(firstFace, &build.firstFaceOrientation)) return std::nullopt;
+  build.vertex = build.first.vertex;
+  return build;
+}
 
-    int inserted = 0;
-    const int at = newRib ? newRib->GetEndOfRib() : 1;
-    created.release();
-    iBlendRlm->InitINRelimWithNewRlmNuplet(newRib, section, at, _Direction, _Rib, rlmMacroTool,
-                                           endA.rlmRib->GetNumScar(), endA.rlmRib, 1, 1, inserted);
+void ZIMSmartRibEnd::AppendEdgeSection(RlmEndBuild& ioBuild, int iPosition) {
+  ZIMEdge* edge = GetEdge(iPosition);
+  ZIMFace* face = GetEdgeFace(iPosition);
+  if (!edge || !face) return;
+  short faceOrientation = 0;
+  if (!ioBuild.shell->Owns(face, &faceOrientation)) return;
+
+  ZIMTopRibSupport skinSupport(ioBuild.skinModel, ioBuild.skinModel->GetSolType());
+  ZIMTopRibSupport faceSupport(
+      face, faceOrientation != ioBuild.firstFaceOrientation ? -ioBuild.orientation : ioBuild.orientation,
+      kSupportRolling, kSolIn);
+  ZIMListPtrZIMTopRibSupport supports;
+  if (ioBuild.skin == 1) {
+    supports.Append(&skinSupport);
+    supports.Append(&faceSupport);
+  } else {
+    supports.Append(&faceSupport);
+    supports.Append(&skinSupport);
   }
-  if (!newRib) return;
+  ZIMTopRibTool* tool = ioBuild.rlmMacroTool->GetTool(supports);
+  if (!tool) return;
+  std::unique_ptr<ZIMTopRibNuplet> created(tool->CreateNuplet(supports));
+  auto* section = dynamic_cast<ZIMRlmNuplet*>(created.get());
+  if (!section) return;
+  section->SetTool(tool);
+  section->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
 
-  // The new ribbon joins the second relimitation ribbon when it may.
-  auto* newEnd = dynamic_cast<ZIMRlmNuplet*>(newRib->GetLastNupletInList(kForward));
-  auto* secondStart = dynamic_cast<ZIMRlmNuplet*>(endB.rlmRib->GetLastNupletInList(kBackward));
-  if (newEnd && secondStart && iBlendRlm->CanBeConnected(newRib, newEnd, 1, endB.rlmRib, secondStart, -1, false) != 0) {
-    iBlendRlm->SetConnexion(newRib, endB.rlmRib);
-    newRib->UnsetFreeDir(1);
-    endB.rlmRib->UnsetFreeDir(-1);
-  }
+  ZIMEdge* attached = edge;
+  if (!AttachEdgeToFace(attached, face, GetEdgePCurve(iPosition)) || !attached) return;
+  // Other entries of the same edge are dropped, so that it gives one section.
+  for (int otherPosition = 1; otherPosition <= GetNbEdges(); ++otherPosition)
+    if (otherPosition != iPosition && GetEdge(otherPosition) == edge) SetEdge(otherPosition, nullptr);
+  section->SetOrientation(StepAlong(attached, ioBuild.vertex));
+  LayOnEdge(*section, attached, face);
 
-  // Each end of the new ribbon takes the link cell of its neighbour's facing end.
+  int inserted = 0;
+  const int at = ioBuild.newRib ? ioBuild.newRib->GetEndOfRib() : 1;
+  created.release();
+  ioBuild.blendRlm->InitINRelimWithNewRlmNuplet(ioBuild.newRib, section, at, _Direction, _Rib, ioBuild.rlmMacroTool,
+                                                ioBuild.first.rlmRib->GetNumScar(), ioBuild.first.rlmRib, 1, 1,
+                                                inserted);
+}
+
+void ZIMSmartRibEnd::JoinSecondRlmRib(RlmEndBuild& ioBuild) {
+  ZIMRlmRib* second = ioBuild.second.rlmRib;
+  auto* newEnd = dynamic_cast<ZIMRlmNuplet*>(ioBuild.newRib->GetLastNupletInList(kForward));
+  auto* secondStart = dynamic_cast<ZIMRlmNuplet*>(second->GetLastNupletInList(kBackward));
+  if (!newEnd || !secondStart) return;
+  if (ioBuild.blendRlm->CanBeConnected(ioBuild.newRib, newEnd, 1, second, secondStart, -1, false) == 0) return;
+  ioBuild.blendRlm->SetConnexion(ioBuild.newRib, second);
+  ioBuild.newRib->UnsetFreeDir(1);
+  second->UnsetFreeDir(-1);
+}
+
+void ZIMSmartRibEnd::TakeNeighbourLinkCells(RlmEndBuild& ioBuild) {
+  const int other = ioBuild.other;
   for (int end : {kBackward, kForward}) {
-    ZIMTopRibNuplet* endSection = newRib->GetLastNupletInList(end);
+    ZIMTopRibNuplet* endSection = ioBuild.newRib->GetLastNupletInList(end);
     if (!endSection) continue;
     const ZIMSupContact contact = endSection->GetSupContact(end, other);
     if (contact.GetContactType() == kContactOnBorder) continue;
-    ZIMRlmRib* neighbour = end == kBackward ? endA.rlmRib : endB.rlmRib;
+    ZIMRlmRib* neighbour = end == kBackward ? ioBuild.first.rlmRib : ioBuild.second.rlmRib;
     ZIMTopRibNuplet* facing = neighbour->GetLastNupletInList(-end);
     if (!facing) continue;
     ZIMCell* link = facing->GetSupContact(-end, other).GetLinkCell();
@@ -427,11 +467,9 @@ void ZIMSmartRibEnd::CreateNupletOfRlm(ZIMBlendRlm* iBlendRlm) {
     auto* baseFace = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
     auto* linkEdge = dynamic_cast<ZIMEdge*>(link);
     auto* trackEdge = dynamic_cast<ZIMEdge*>(contact.GetTrackCell());
-    if (baseFace && linkEdge && trackEdge && contact.GetEndVertex()) {
-      ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
-      if (topOp)
-        topOp->SetCutting(baseFace, linkEdge, linkEdge->GetSideOnFace(baseFace), contact.GetEndVertex(),
-                          TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), linkEdge), trackEdge);
-    }
+    if (!baseFace || !linkEdge || !trackEdge || !contact.GetEndVertex()) continue;
+    if (ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator())
+      topOp->SetCutting(baseFace, linkEdge, linkEdge->GetSideOnFace(baseFace), contact.GetEndVertex(),
+                        TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), linkEdge), trackEdge);
   }
 }
