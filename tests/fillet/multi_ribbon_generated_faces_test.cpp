@@ -44,7 +44,7 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
         item.keepsAPart ? ZIMListPtrZIMGeometry{made, piece1} : ZIMListPtrZIMGeometry{piece1, piece2};
     journal.Report(ZIMQRXJournal::kModification, ZIMListPtrZIMGeometry{made}, results);
     ZIMListPtrZIMFace followed;
-    fillet.UpdateGeneratedFaces(&relation, followed, nullptr);
+    fillet.UpdateGeneratedFaces(&relation, &followed, nullptr);
     if (item.keepsAPart) {
       EXPECT_EQ(relation.generatedFaces, (ZIMListPtrZIMFace{made, piece1}));
       EXPECT_EQ(followed, ZIMListPtrZIMFace{piece1});

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ZIMList.h"
@@ -257,8 +258,11 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
                      bool iMulti);
   /// Records the faces that the journal says were created for the relation, then follows them.
   void SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces);
-  /// Replaces each generated face of the relation by its latest images in the journal (the operator's when null).
-  void UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces, ZIMQRXJournalList* iJournal);
+  /// Replaces each generated face of the relation by its latest images in the journal (the operator's when null). The
+  /// new images go to ioFaces, or straight among the generated faces when it is null.
+  void UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces, ZIMQRXJournalList* iJournal);
+  /// Adds them to the generated faces.
+  void AddGeneratedFaces(const ZIMListPtrZIMFace& iFaces) { _GeneratedFaces.insert(iFaces.begin(), iFaces.end()); }
   /// Records the generated faces of every relation of the packet's initialisations.
   void UpdateCurrentRelations(ZIMBlendTopOp* iOperator, const ZIMListPtrZIMRibInit& iPacket);
 
@@ -419,7 +423,8 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   int _NbRelations = 0;
   ZIMListPtrZIMEdge _MarkedEdges;
   ZIMList<std::unique_ptr<SeedEdgeMark>> _MarkRecords;
-  ZIMListPtrZIMFace _GeneratedFaces;
+  /// The faces made by the packets run so far; only asked whether it holds a face.
+  std::unordered_set<const ZIMFace*> _GeneratedFaces;
   /// Each object in it holds one reference taken by the operator.
   std::unique_ptr<ZIMQRXJournalFilter> _ObjectsToWatch;
 

@@ -273,7 +273,7 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
     oRelation = &_Relations[static_cast<std::size_t>(own - 1)];
     ZIMListPtrZIMFace stoppingFaces;
     auto collect = [&](InterBlendRelation& ioOther) {
-      UpdateGeneratedFaces(&ioOther, enhanced ? newFaces : _GeneratedFaces, iJournal);
+      UpdateGeneratedFaces(&ioOther, enhanced ? &newFaces : nullptr, iJournal);
       stoppingFaces.Append(ioOther.generatedFaces);
     };
     if (oRelation->sharpness != 0) {
@@ -287,7 +287,7 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
     if (!stoppingFaces.IsEmpty())
       if (ZIMEdgeRibbon* ribbon = init->GetRibbon()) ribbon->SetStoppingFaces(stoppingFaces);
   }
-  _GeneratedFaces.AppendMissing(newFaces);
+  AddGeneratedFaces(newFaces);
 
   const bool corrections =
       HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections, _Config, kLabel);
@@ -422,20 +422,31 @@ void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIM
     ZIMGeometry* object = item->GetConstructedObject();
     if (!object || !object->IsATypeOf(kFaceType)) continue;
     auto* face = static_cast<ZIMFace*>(object);
-    if (_GeneratedFaces.Contains(face)) continue;
+    if (_GeneratedFaces.contains(face)) continue;
     ioRelation->generatedFaces.Append(face);
-    (enhanced ? ioFaces : _GeneratedFaces).Append(face);
+    if (enhanced) {
+      ioFaces.Append(face);
+    } else {
+      _GeneratedFaces.insert(face);
+    }
   }
-  UpdateGeneratedFaces(ioRelation, ioFaces, nullptr);
+  UpdateGeneratedFaces(ioRelation, &ioFaces, nullptr);
 }
 
-void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
+void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces,
                                                 ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(ioRelation && _Journal);
   ZIMQRXJournalList* journal = iJournal ? iJournal : _Journal;
   auto isNewFace = [&](ZIMGeometry* iImage, ZIMFace* iFace) {
     return iImage && iImage->IsATypeOf(kFaceType) && iImage != iFace &&
-           !_GeneratedFaces.Contains(static_cast<ZIMFace*>(iImage));
+           !_GeneratedFaces.contains(static_cast<ZIMFace*>(iImage));
+  };
+  const auto addNewFace = [&](ZIMFace* iImage) {
+    if (ioFaces) {
+      ioFaces->Append(iImage);
+    } else {
+      _GeneratedFaces.insert(iImage);
+    }
   };
   const ZIMListPtrZIMFace faces = ioRelation->generatedFaces;
   for (ZIMFace* face : faces) {
@@ -446,12 +457,12 @@ void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, 
     if (isNewFace(images.First(), face)) {
       auto* image = static_cast<ZIMFace*>(images.First());
       ioRelation->generatedFaces[ioRelation->generatedFaces.Locate(face)] = image;
-      ioFaces.Append(image);
+      addNewFace(image);
     }
     for (int pos = 2; pos <= images.Size(); ++pos)
       if (isNewFace(images[pos], face)) {
         ioRelation->generatedFaces.Append(static_cast<ZIMFace*>(images[pos]));
-        ioFaces.Append(static_cast<ZIMFace*>(images[pos]));
+        addNewFace(static_cast<ZIMFace*>(images[pos]));
       }
   }
 }
@@ -466,7 +477,7 @@ void ZIMMultiRibbonFillet::UpdateCurrentRelations(ZIMBlendTopOp* iOperator, cons
     for (int k = 1; k <= _NbRelations; ++k)
       if (_Relations[static_cast<std::size_t>(k - 1)].init == init)
         SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces);
-  _GeneratedFaces.AppendMissing(faces);
+  AddGeneratedFaces(faces);
 }
 
 void ZIMMultiRibbonFillet::CollectStoredSkinFaces(ZIMBlendTopOp* iOperator) {
