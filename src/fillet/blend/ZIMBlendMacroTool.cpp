@@ -12,6 +12,7 @@
 #include "topology/ZIMCell.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
 #include "topology/ZIMTopTools.h"
 #include "topology/sharpness.h"
 
@@ -231,13 +232,34 @@ bool ZIMBlendMacroTool::GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace*
 namespace {
 
 /// Whether an edge of the face has fewer than two faces on the support's shell.
-bool HasEdgeWithoutNeighbour(const ZIMListPtrZIMEdge& iEdges, ZIMDomain* iShell, ZIMBody* iBody) {
-  for (ZIMEdge* edge : iEdges) {
-    ZIMFace* faces[2] = {nullptr, nullptr};
-    ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2);
-    if (!faces[0] || !faces[1]) return true;
+/// Whether the face's loops use the edge more than once.
+bool IsRepeatedIn(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  int nbUses = 0;
+  for (const ZIMCellUse* use : iEdge->GetUses())
+    if (std::ranges::find(use->domain->GetBoundedCells(), iFace) != use->domain->GetBoundedCells().end()) ++nbUses;
+  return nbUses > 1;
+}
+
+/// Asks each edge of the face once, in the order of its loops, until one answers true.
+template <class Ask>
+bool AnyEdgeOf(const ZIMFace* iFace, const Ask& iAsk) {
+  ZIMListPtrZIMEdge repeated;
+  for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(loop->GetUse(position).cell);
+      if (!edge || (IsRepeatedIn(edge, iFace) && !repeated.AppendIfAbsent(edge))) continue;
+      if (iAsk(edge)) return true;
+    }
   }
   return false;
+}
+
+bool HasEdgeWithoutNeighbour(const ZIMFace* iFace, ZIMDomain* iShell, ZIMBody* iBody) {
+  return AnyEdgeOf(iFace, [&](const ZIMEdge* iEdge) {
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces, 2);
+    return !faces[0] || !faces[1];
+  });
 }
 
 }  // namespace
@@ -249,12 +271,13 @@ bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
 
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   constexpr const char* kLabel = "ZIMBlendMacroTool::ShouldExtandGeoLimits";
-  ZIMListPtrZIMEdge edges;
-  ZIMTopTools::GetAllEdges(iFace, edges);
   ZIMDomain* shell = GetSupportDomain(iSupport);
   ZIMBody* body = GetSupportBody(iSupport);
 
-  bool shouldExtend = HasEdgeWithoutNeighbour(edges, shell, body);
+  // Each edge of a face of a closed shell has its use in another face of the shell, or a second one in the face.
+  const ZIMShell* supportShell = ZIMCast<ZIMShell>(shell);
+  const bool isInClosedShell = supportShell && supportShell->Owns(iFace) && supportShell->IsClosed();
+  bool shouldExtend = !isInClosedShell && HasEdgeWithoutNeighbour(iFace, shell, body);
   if (!shouldExtend && HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent, config, kLabel)) {
     // A sharp edge of the face near the chain: the ball may roll beyond the face there.
     ZIMListPtrZIMEdge chainEdges;
@@ -267,20 +290,17 @@ bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
     const bool farEdgesSkipped =
         !HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent_TWO, config, kLabel) && !chainEdges.IsEmpty();
 
-    for (ZIMEdge* edge : edges) {
-      if (chainEdges.Contains(edge)) continue;
-      if (farEdgesSkipped && !chainVertices.Contains(edge->GetVertex(kSideStart)) &&
-          !chainVertices.Contains(edge->GetVertex(kSideEnd)))
-        continue;
+    shouldExtend = AnyEdgeOf(iFace, [&](const ZIMEdge* iEdge) {
+      if (chainEdges.Contains(iEdge)) return false;
+      if (farEdgesSkipped && !chainVertices.Contains(iEdge->GetVertex(kSideStart)) &&
+          !chainVertices.Contains(iEdge->GetVertex(kSideEnd)))
+        return false;
       ZIMFace* faces[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, shell, body, faces, 2);
+      ZIMTopTools::GetBnddFacesOnShell(iEdge, shell, body, faces, 2);
       ZIMTopSharpness sharpness;
-      GetGlobalSharpness(config, edge, faces[0], faces[1], sharpness);
-      if ((sharpness.kind & kSmooth) == 0) {
-        shouldExtend = true;
-        break;
-      }
-    }
+      GetGlobalSharpness(config, iEdge, faces[0], faces[1], sharpness);
+      return (sharpness.kind & kSmooth) == 0;
+    });
   }
   _GeoLimitAnswers.push_back({iFace, shouldExtend});
   return shouldExtend;
