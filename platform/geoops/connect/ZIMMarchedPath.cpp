@@ -110,7 +110,8 @@ void ZIMMarchedPath::AppendSpan(const ZIMCurveTracer& iTracer, const Station& iF
   const double length = std::max(GetSpanLength(iFrom.section, iTo.section), kConnectAccuracy / kMaxParts);
   // Newton is of no use beside a singular point, so the marcher keeps those spans short.
   const bool isFinal = iIsSingular || length < kConnectSlack;
-  const std::optional<double> error = isFinal ? 0.0 : MeasureSpan(iTracer, iFrom, iTo, length);
+  std::optional<ZIMMarchNode> exactMiddle;
+  const std::optional<double> error = isFinal ? 0.0 : MeasureSpan(iTracer, iFrom, iTo, length, exactMiddle);
   if (error && *error <= kConnectAccuracy) {
     const double param = _Nodes.back().param + length;
     _Nodes.push_back({param, iTo.node.point, iTo.node.rate});
@@ -123,7 +124,9 @@ void ZIMMarchedPath::AppendSpan(const ZIMCurveTracer& iTracer, const Station& iF
   std::optional<Station> last;
   for (int part = 1; part < parts; ++part) {
     const ZIMConnectNode guess = Hermite(iFrom.node, iTo.node, length, 1.0 * part / parts);
-    const std::optional<ZIMMarchNode> node = iTracer.Correct(guess.point, guess.rate);
+    // The middle of the span was corrected from this very guess when the span was measured.
+    const std::optional<ZIMMarchNode> node =
+        2 * part == parts && exactMiddle ? exactMiddle : iTracer.Correct(guess.point, guess.rate);
     if (!node || iTracer.Distance(node->point, guess.point) > length / parts) continue;
     const Station next = CreateStation(*node);
     AppendSpan(iTracer, last ? *last : iFrom, next, false);
@@ -136,9 +139,11 @@ void ZIMMarchedPath::AppendSpan(const ZIMCurveTracer& iTracer, const Station& iF
 }
 
 std::optional<double> ZIMMarchedPath::MeasureSpan(const ZIMCurveTracer& iTracer, const Station& iFrom,
-                                                  const Station& iTo, double iLength) const {
+                                                  const Station& iTo, double iLength,
+                                                  std::optional<ZIMMarchNode>& oMiddle) const {
   const ZIMConnectNode middle = Hermite(iFrom.node, iTo.node, iLength, 0.5);
-  const std::optional<ZIMMarchNode> exact = iTracer.Correct(middle.point, middle.rate);
+  oMiddle = iTracer.Correct(middle.point, middle.rate);
+  const std::optional<ZIMMarchNode>& exact = oMiddle;
   if (!exact) return std::nullopt;
   const double slope = iTracer.Distance(exact->tangent, iTracer.Normalized(middle.rate));
   return std::max(

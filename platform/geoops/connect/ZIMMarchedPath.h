@@ -29,8 +29,9 @@ class ZIMMarchedPath final : public ZIMConnectPath {
 
   Station CreateStation(const ZIMMarchNode& iNode) const;
   void AppendSpan(const ZIMCurveTracer& iTracer, const Station& iFrom, const Station& iTo, bool iIsSingular);
+  /// How far the span is from the solutions, measured at its middle; oMiddle is the solution found there.
   std::optional<double> MeasureSpan(const ZIMCurveTracer& iTracer, const Station& iFrom, const Station& iTo,
-                                    double iLength) const;
+                                    double iLength, std::optional<ZIMMarchNode>& oMiddle) const;
   ZIMConnectNode Interpolate(double iParam) const;
   ZIMConnectNode EvalBeyond(const ZIMConnectNode& iEnd, double iParam) const;
 
