@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
@@ -20,6 +19,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
+#include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
 #include "topology/disconnection/branch_order.h"
 
@@ -116,6 +116,8 @@ int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurP
 
 /// The cycles of the guests and of the loops that they touch.
 class FaceGraph {
+  using Loops = ZIMInlineVector<const ZIMLoop*, 4>;
+
  public:
   FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
       : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
@@ -126,7 +128,7 @@ class FaceGraph {
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
-    AddMeetingsOfLoops();
+    FindTouchedLoops();
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
@@ -162,12 +164,7 @@ class FaceGraph {
   }
 
  private:
-  bool IsTouched(const ZIMLoop* iLoop) const {
-    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-      if (_Nodes.Contains(GetArrivalVertex(iLoop->GetUse(position)))) return true;
-    }
-    return false;
-  }
+  bool IsTouched(const ZIMLoop* iLoop) const { return std::ranges::binary_search(_TouchedLoops, iLoop); }
 
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
   bool IsAtReachedPole(const ZIMEdge* iEdge) const {
@@ -180,65 +177,60 @@ class FaceGraph {
     return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin};
   }
 
-  /// Where a touched loop meets another loop at a vertex, a region may pass from one to the other: the vertex is a node
-  /// too, and the other loop is touched in turn.
-  void AddMeetingsOfLoops() {
-    if (_Face->GetNbLoops() < 2) return;
-    // The vertices that several loops reach, in the order in which the loops first reach them, each with its loops.
-    struct Meeting {
-      int order;
-      const ZIMVertex* vertex;
-      std::vector<const ZIMLoop*> loops;
-    };
-    // Each vertex reached, with the first arrival at it and the meeting that a second loop makes of it. A face with
-    // hundreds of holes has thousands of arrivals and few meetings: the vertices are looked up in an open table.
-    struct Reached {
-      const ZIMVertex* vertex = nullptr;
-      const ZIMLoop* loop = nullptr;  ///< Null for a free place of the table.
-      int order = 0;
-      int meeting = kNone;
-    };
-    std::size_t nbArrivals = 0;
-    for (int index = 1; index <= _Face->GetNbLoops(); ++index)
-      nbArrivals += static_cast<std::size_t>(_Face->GetLoop(index)->GetNbCells());
-    const std::size_t capacity = std::bit_ceil(2 * nbArrivals + 2);
-    std::vector<Reached> table(capacity);
-    const auto find = [&](const ZIMVertex* iVertex) -> Reached& {
-      constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
-      std::size_t slot = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(iVertex) >> 4) * kSpread >> 20);
-      for (slot &= capacity - 1; table[slot].loop && table[slot].vertex != iVertex;
-           slot = (slot + 1) & (capacity - 1)) {
-      }
-      return table[slot];
-    };
-    std::vector<Meeting> meetings;
-    int arrival = 0;
+  /// Whether the domain is one of the face's loops.
+  bool IsOwnLoop(const ZIMDomain* iDomain) const {
+    if (!_Face->IsRemoved())
+      return std::ranges::find(iDomain->GetBoundedCells(), _Face) != iDomain->GetBoundedCells().end();
     for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
-      const ZIMLoop* loop = _Face->GetLoop(index);
-      for (int position = 1; position <= loop->GetNbCells(); ++position, ++arrival) {
-        const ZIMVertex* vertex = GetArrivalVertex(loop->GetUse(position));
-        Reached& reached = find(vertex);
-        if (!reached.loop) {
-          reached = {vertex, loop, arrival, kNone};
-        } else if (reached.meeting != kNone) {
-          std::vector<const ZIMLoop*>& loops = meetings[static_cast<std::size_t>(reached.meeting)].loops;
-          if (std::ranges::find(loops, loop) == loops.end()) loops.push_back(loop);
-        } else if (loop != reached.loop) {
-          reached.meeting = static_cast<int>(meetings.size());
-          meetings.push_back({reached.order, vertex, {reached.loop, loop}});
+      if (_Face->GetLoop(index) == iDomain) return true;
+    }
+    return false;
+  }
+
+  /// The loops of the face that arrive at the vertex, each once. They are found through the vertex's edges, so a face
+  /// with hundreds of holes is not walked for the few loops that a guest reaches.
+  Loops GetLoopsReaching(const ZIMVertex* iVertex) const {
+    Loops loops;
+    const auto note = [&](const ZIMLoop* iLoop) {
+      if (std::ranges::find(loops, iLoop) == loops.end()) loops.push_back(iLoop);
+    };
+    if (!iVertex) {
+      for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
+        const ZIMLoop* loop = _Face->GetLoop(index);
+        for (int position = 1; position <= loop->GetNbCells(); ++position) {
+          if (!GetArrivalVertex(loop->GetUse(position))) note(loop);
+        }
+      }
+      return loops;
+    }
+    for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
+      for (const ZIMCellUse* use : edge->GetUses()) {
+        const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+        if (loop && GetArrivalVertex(*use) == iVertex && IsOwnLoop(loop)) note(loop);
+      }
+    }
+    return loops;
+  }
+
+  /// A loop is touched when it arrives at a node. Where a touched loop meets another loop at a vertex, a region may
+  /// pass from one to the other: the vertex is a node too, and the other loop is touched in turn.
+  void FindTouchedLoops() {
+    const bool mayMeet = _Face->GetNbLoops() > 1;
+    ZIMInlineVector<const ZIMVertex*, 8> pending;
+    for (const auto& [vertex, nodes] : _Nodes) pending.push_back(vertex);
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+      for (const ZIMLoop* loop : GetLoopsReaching(pending[next])) {
+        if (std::ranges::find(_TouchedLoops, loop) != _TouchedLoops.end()) continue;
+        _TouchedLoops.push_back(loop);
+        for (int position = 1; mayMeet && position <= loop->GetNbCells(); ++position) {
+          const ZIMVertex* meeting = GetArrivalVertex(loop->GetUse(position));
+          if (_Nodes.Contains(meeting) || GetLoopsReaching(meeting).size() < 2) continue;
+          _Nodes.Insert(meeting, {});
+          pending.push_back(meeting);
         }
       }
     }
-    std::ranges::sort(meetings, {}, &Meeting::order);
-    for (bool hasGrown = true; hasGrown;) {
-      hasGrown = false;
-      for (const auto& [order, vertex, loops] : meetings) {
-        const auto isTouched = [&](const ZIMLoop* loop) { return IsTouched(loop); };
-        if (_Nodes.Contains(vertex) || std::ranges::none_of(loops, isTouched)) continue;
-        _Nodes.Insert(vertex, {});
-        hasGrown = true;
-      }
-    }
+    std::ranges::sort(_TouchedLoops);  // Only searched.
   }
 
   void AddLoop(ZIMLoop* iLoop) {
@@ -381,6 +373,7 @@ class FaceGraph {
   double _MaxGap;
   std::vector<HalfEdge> _Halves;
   ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests and where touched loops meet.
+  ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;           // Sorted by address once found.
   std::vector<ZIMLoop*> _IntactLoops;
   std::vector<std::vector<int>> _Cycles;
   mutable std::vector<double> _SegmentAreas;  // By half, NaN until asked.
