@@ -65,7 +65,7 @@ struct CurveCase {
 };
 
 std::vector<CurveCase> MakeCurveCases() {
-  const CurveRecipe axis = Segment({-20, 0, 0}, {20, 0, 0}), circle = Arc({}, 5);
+  const CurveRecipe axis = Segment({-20, 0, 0}, {20, 0, 0}), circle = Arc({}, 5), turned = Arc({}, 5, 90, 450);
   return {
       {"lines cross", axis, Segment({1, -3, 0}, {5, 1, 0}), {{{4, 0, 0}}}},
       {"lines cross flatly", axis, Segment({-9, -0.02, 0}, {11, 0.02, 0}), {{{1, 0, 0}}, 1}},
@@ -107,6 +107,18 @@ std::vector<CurveCase> MakeCurveCases() {
       {"circles touch outside", circle, Arc({6, 8, 0}, 5), {{{3, 4, 0}}, 1}},
       {"circles touch inside", circle, Arc({0.6, 0.8, 0}, 4), {{{3, 4, 0}}, 1}},
       {"great circles", circle, Arc({}, 5, 10, 370, {0, 1, 1}), {{{5, 0, 0}, {-5, 0, 0}}}},
+      // Their closing points lie away from where they meet.
+      {"circles in crossing planes", turned, Arc({8, 0, 0}, 3, 90, 450, {0, 0, 1}), {{{5, 0, 0}}}},
+      {"circle touches the other's plane on it", turned, Arc({5, 0, 3}, 3, 0, 360, {0, 0, 1}), {{{5, 0, 0}}}},
+      {"circles in crossing planes pass apart", turned, Arc({8.002, 0, 0}, 3, 90, 450, {0, 0, 1}), {}},
+      {"circles in crossing planes pass within the tolerance",
+       turned,
+       Arc({8.0008, 0, 0}, 3, 90, 450, {0, 0, 1}),
+       {{{5.0004, 0, 0}}, 0, 0, kTolerance}},
+      {"circles in planes at a small angle touch beside where they cross",
+       turned,
+       Arc({2.502, 0, 0}, 2.5, 90, 450, {0, 0.999992, 0.004}),
+       {{{4.99816, -0.13848, -0.00055}, {4.99816, 0.13848, 0.00055}}, 0, 0, kTolerance}},
       {"concentric", circle, Arc({}, 4), {}},
       {"one circle", circle, circle, {{}, 0, 10 * ZIMPI}},
       {"one circle, turned and reversed", circle, Arc({}, 5, 70, 430, {0, -1, 0}), {{}, 0, 10 * ZIMPI}},

@@ -1,8 +1,10 @@
 #include "geoops/intersection/curve_curve_seeds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "geometry/curve_feet.h"
 #include "geoops/distance/kept_spans.h"
@@ -76,6 +78,67 @@ std::optional<std::vector<ZIMMathPoint>> MeetThroughPlane(const ZIMMathLine& iLi
   return std::nullopt;
 }
 
+/// Where a circle crosses a line of its plane, and how far from those places its points within iReach of the line
+/// may lie. No places when it stays farther away.
+struct Passage {
+  std::array<ZIMMathPoint, 2> places{};
+  std::size_t nbPlaces = 0;
+  double spread = 0;
+};
+
+/// Nothing when the circle comes near the line without crossing it clearly.
+std::optional<Passage> Pass(const ZIMMathCircle& iCircle, const ZIMMathLine& iLine, double iReach) {
+  const double radius = iCircle.GetRadius();
+  const double offset = Distance(iCircle.GetCenter(), iLine);
+  if (offset - iReach > radius + kConverged) return Passage{};
+  if (offset + iReach >= radius - kConverged) return std::nullopt;
+  const auto halfChord = [radius](double iOffset) { return std::sqrt((radius - iOffset) * (radius + iOffset)); };
+  const double half = halfChord(offset);
+  // Along the line, the feet of those points stay within this of the places.
+  const double widest = offset <= iReach ? radius : halfChord(offset - iReach);
+  const double along = std::max(half - halfChord(offset + iReach), widest - half);
+  const ZIMMathPoint foot = iLine.EvalPoint(Projection(iCircle.GetCenter(), iLine));
+  return Passage{{foot - half * iLine.GetDirection(), foot + half * iLine.GetDirection()}, 2, along + iReach};
+}
+
+double DistanceTo(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
+  const ZIMMathVector offset = iPoint - iCircle.GetCenter();
+  const double height = Dot(offset, iCircle.GetPlane().GetNormal());
+  const double across = (offset - height * iCircle.GetPlane().GetNormal()).Norm();
+  return std::hypot(height, across - iCircle.GetRadius());
+}
+
+/// Circles in planes that cross. A point of one within iTolerance of the other is within iTolerance over the sine of
+/// the planes' angle of the line where the planes cross: when one circle crosses that line clearly, the circles meet
+/// only near those crossings, where the other circle passes through them or stays away from them. Nothing when
+/// neither crosses the line clearly, or the other circle passes a crossing too close to miss it and too far to meet.
+std::optional<std::vector<ZIMMathPoint>> MeetAcrossPlanes(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond,
+                                                          double iTolerance) {
+  const ZIMMathVector& normal1 = iFirst.GetPlane().GetNormal();
+  const ZIMMathVector& normal2 = iSecond.GetPlane().GetNormal();
+  const ZIMMathVector axis = Cross(normal1, normal2);
+  const double square = axis.SquareNorm();
+  const double rise = Dot(normal2, iSecond.GetCenter() - iFirst.GetCenter());
+  const ZIMMathLine line(iFirst.GetCenter() + Cross(axis, normal1) * (rise / square), axis);
+  const double reach = iTolerance / std::sqrt(square);
+  // The first circle that crosses the line clearly, or stays away from it and so meets nothing.
+  std::optional<Passage> passage = Pass(iFirst, line, reach);
+  const ZIMMathCircle* other = &iSecond;
+  if (!passage) {
+    passage = Pass(iSecond, line, reach);
+    other = &iFirst;
+  }
+  if (!passage) return std::nullopt;
+  std::vector<ZIMMathPoint> points;
+  for (const ZIMMathPoint& place : std::span(passage->places).first(passage->nbPlaces)) {
+    const double distance = DistanceTo(*other, place);
+    if (distance > passage->spread + iTolerance + kConverged) continue;
+    if (distance > kConverged) return std::nullopt;
+    points.push_back(place);
+  }
+  return points;
+}
+
 std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond,
                                                           double iTolerance) {
   const std::optional<ZIMMathLine> line1 = iFirst->GetMathLine();
@@ -91,11 +154,11 @@ std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst
   if (circle1 && line2 && IsInPlane(*line2, circle1->GetPlane())) return Meet(*line2, *circle1);
   if (line1 && circle2) return MeetThroughPlane(*line1, *circle2, iTolerance);
   if (circle1 && line2) return MeetThroughPlane(*line2, *circle1, iTolerance);
-  if (circle1 && circle2 &&
-      circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
+  if (!circle1 || !circle2) return std::nullopt;
+  if (circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
     return Meet(*circle1, *circle2);
   }
-  return std::nullopt;
+  return MeetAcrossPlanes(*circle1, *circle2, iTolerance);
 }
 
 // Subdivision
