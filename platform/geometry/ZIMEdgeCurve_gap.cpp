@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "math/ZIMTolerance.h"
 
@@ -16,6 +17,8 @@ constexpr int kSamplesPerInterval = 4;
 constexpr int kGoldenSteps = 16;
 /// A sampled peak lower than this share of the highest cannot rise above it.
 constexpr double kRivalPeakRatio = 0.5;
+/// An edge curve mostly has a curve and one p-curve, or two.
+constexpr std::size_t kUsualLeaves = 4;
 
 /// The maps from the edge curve down to a curve.
 using Path = std::vector<const ZIMParamMap*>;
@@ -38,17 +41,23 @@ struct Leaf {
 
 class GapMeter {
  public:
-  GapMeter(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) { Gather(iCurve, iLimits, {}); }
+  GapMeter(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) {
+    _Leaves.reserve(iCurve.GetMembers().size());
+    Gather(iCurve, iLimits, {});
+  }
 
   double Measure() {
     if (_Leaves.size() < 2) return 0;
-    std::vector<double> bounds;
-    for (const Leaf& leaf : _Leaves) bounds.insert(bounds.end(), {leaf.low, leaf.high});
+    ZIMInlineVector<double, 2 * kUsualLeaves> bounds;
+    for (const Leaf& leaf : _Leaves) {
+      bounds.push_back(leaf.low);
+      bounds.push_back(leaf.high);
+    }
     std::ranges::sort(bounds);
 
     // Between two bounds the same leaves are in use, so their spread is continuous.
     for (std::size_t i = 1; i < bounds.size(); ++i) {
-      const bool isOnlyPlace = bounds.front() == bounds.back();
+      const bool isOnlyPlace = bounds[0] == bounds[bounds.size() - 1];
       if (bounds[i] - bounds[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace)
         MeasureOver(bounds[i - 1], bounds[i]);
     }
@@ -81,8 +90,10 @@ class GapMeter {
     }
     if (_Active.size() < 2) return;
 
-    const std::vector<double> values = ChooseSamples(iLow, iHigh);
-    std::vector<double> spreads;
+    ChooseSamples(iLow, iHigh);
+    const Values& values = _Values;
+    Values& spreads = _Spreads;
+    spreads.clear();
     spreads.reserve(values.size());
     for (const double value : values) spreads.push_back(SpreadAt(value));
 
@@ -96,8 +107,10 @@ class GapMeter {
   }
 
   /// Several values in each interval over which every leaf turns little and every map is one cubic.
-  std::vector<double> ChooseSamples(double iLow, double iHigh) const {
-    std::vector<double> cuts{iHigh};
+  void ChooseSamples(double iLow, double iHigh) {
+    Values& cuts = _Cuts;
+    cuts.clear();
+    cuts.push_back(iHigh);
     for (const Leaf* leaf : _Active) {
       const ZIMCrvLimits limits(leaf->FromEdgeCurve(iLow), leaf->FromEdgeCurve(iHigh));
       for (const double value : leaf->curve->GetSampleValues(limits)) cuts.push_back(leaf->ToEdgeCurve(value));
@@ -107,18 +120,20 @@ class GapMeter {
           cuts.push_back(above.ToEdgeCurve(node.from));
       }
     }
-    std::erase_if(cuts, [&](double iCut) { return !(iCut > iLow && iCut <= iHigh); });
+    erase_if(cuts, [&](double iCut) { return !(iCut > iLow && iCut <= iHigh); });
     std::ranges::sort(cuts);
 
-    std::vector<double> values{iLow};
+    Values& values = _Values;
+    values.clear();
+    values.reserve(1 + kSamplesPerInterval * cuts.size());
+    values.push_back(iLow);
     for (const double cut : cuts) {
-      const double start = values.back();
+      const double start = values[values.size() - 1];
       if (cut - start < kTolerance.GetProductEpsilon()) continue;
       for (int i = 1; i <= kSamplesPerInterval; ++i) {
         values.push_back(std::lerp(start, cut, static_cast<double>(i) / kSamplesPerInterval));
       }
     }
-    return values;
   }
 
   /// The largest distance between two leaves there. Every value computed counts towards the gap.
@@ -151,9 +166,15 @@ class GapMeter {
     }
   }
 
+  /// Room for the values of a straight leaf beside a circular one, without allocation.
+  using Values = ZIMInlineVector<double, 40>;
+
   std::vector<Leaf> _Leaves;
-  std::vector<const Leaf*> _Active;
-  std::vector<ZIMMathPoint> _Points;
+  ZIMInlineVector<const Leaf*, kUsualLeaves> _Active;
+  ZIMInlineVector<ZIMMathPoint, kUsualLeaves> _Points;
+  Values _Cuts;
+  Values _Values;
+  Values _Spreads;
   double _Gap = 0;
 };
 
