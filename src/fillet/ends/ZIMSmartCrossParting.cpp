@@ -37,6 +37,8 @@ constexpr int kSharedTypeBit = 4;
 constexpr int kInitialSide1 = 5;
 constexpr int kInitialSide2 = 6;
 constexpr char kLevelLabel[] = "ZIMSmartCrossParting::CheckIfEnded according to Fillet_R17SP4";
+/// The length of a border chain, as a share of the distance between the two parting vertices.
+constexpr double kChainLengthShare = 0.4;
 
 ZIMRawCollint PartingTypesOn(ZIMTopRib* iRib, int iSupport) {
   ZIMRawCollint types;
@@ -160,10 +162,24 @@ int ZIMSmartCrossParting::AnalyzePartingContacts() {
   _Parting = _MacroTool->GetPartingElement();
   if (!_Parting) return kNoParting;
 
+  std::array<bool, 2> inside{};
+  if (const int code = FindPartingContacts(inside); code != kApplies) return code;
+  if (_LastIndices[0] == 0 || _LastIndices[1] == 0) return kSupportWithoutContact;
+  if (inside[0] && inside[1]) return kBothInside;
+
+  ChooseRelimitationShell();
+  if (_PartingVertices[0] && _PartingVertices[1])
+    _ChainLength =
+        kChainLengthShare * _PartingVertices[0]->GetMathPoint().DistanceTo(_PartingVertices[1]->GetMathPoint());
+  for (int k = 0; k < 2; ++k)
+    if (!_TargetEdges[k] && _PartingVertices[k] && _PartingShells[k]) TakeBorderEdgeAtVertex(k);
+  return kApplies;
+}
+
+int ZIMSmartCrossParting::FindPartingContacts(std::array<bool, 2>& oInside) {
   const bool fromLevel =
       ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP4, _MacroTool->GetSoftwareConfiguration(), kLevelLabel);
   const std::array<int, 2> supports = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
-  std::array<bool, 2> inside{};
   const int first = _Rib->GetEndNupletIndex(_Direction);
   const int other = _Rib->GetEndNupletIndex(-_Direction);
   const int stop = fromLevel ? other - _Direction : other;
@@ -173,90 +189,95 @@ int ZIMSmartCrossParting::AnalyzePartingContacts() {
     if ((section->GetSolTypeOnSupport(supports[0]) & kOutBit) && (section->GetSolTypeOnSupport(supports[1]) & kOutBit))
       continue;
     for (int k = 0; k < 2; ++k) {
-      const int s = supports[k];
-      if (_LastIndices[k] != 0 || (section->GetSolTypeOnSupport(s) & kOutBit)) continue;
-      if (!(section->GetTypeVsParting(s) & kInBit)) {
-        inside[k] = true;
+      const int support = supports[k];
+      if (_LastIndices[k] != 0 || (section->GetSolTypeOnSupport(support) & kOutBit)) continue;
+      if (!(section->GetTypeVsParting(support) & kInBit)) {
+        oInside[k] = true;
         continue;
       }
-      ZIMVertex* vertex = section->GetEndVertex(_Direction, s);
-      if (!vertex) continue;
-      ZIMListPtrZIMFace faces;
-      ZIMEdge* partingEdge = nullptr;
-      ZIMVertex* partingVertex = nullptr;
-      if (_Parting->IsLyingOnParting(vertex, faces, partingEdge, partingVertex) == 0) continue;
-      _TargetEdges[k] = partingEdge;
-
-      // The side of the parting that the support stands on.
-      ZIMTopRibSupport* support = section->GetSupp(s);
-      ZIMDomain* domain = _MacroTool->GetSupportDomain(s);
-      short orientation = 0;
-      if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) ||
-          !dynamic_cast<ZIMFace*>(support->GetSuppCell()))
-        continue;
-      _Side = orientation == support->GetOrientation() ? 1 : 2;
-
-      for (ZIMFace* face : faces) {
-        int partingIndex = 0;
-        ZIMShell* shell = _Parting->GetPartingShell(face, &partingIndex);
-        if (!shell || !_Parting->IsSmartCrossParting(partingIndex)) continue;
-        const int type = _Parting->GetPartingFaceType(face);
-        const bool onBoundary = _Parting->IsCrossPartingOnBoundary(partingIndex);
-        const bool accepted = type == _Side || (onBoundary && type == kInitialSide1 && _Side == 1) ||
-                              (!onBoundary && (type == kInitialSide1 || type == kInitialSide2));
-        if (!accepted) continue;
-        if (_PartingIndex != 0 && _PartingIndex != partingIndex) return kTwoPartings;
-        _PartingIndex = partingIndex;
-        if (!_PartingShells[k]) {
-          _PartingShells[k] = shell;
-          _FaceTypes[k] = type;
-        } else if ((_PartingShells[k] != shell || _FaceTypes[k] != type) && !(type & kSharedTypeBit)) {
-          if (!(_FaceTypes[k] & kSharedTypeBit)) return kConflictingShells;
-          _PartingShells[k] = shell;
-          _FaceTypes[k] = type;
-        }
-        if (_LastIndices[k] != 0 && _LastIndices[k] != index) return kTwoSections;
-        _LastIndices[k] = index;
-        _PartingVertices[k] = vertex;
-      }
-    }
-  }
-  if (_LastIndices[0] == 0 || _LastIndices[1] == 0) return kSupportWithoutContact;
-  if (inside[0] && inside[1]) return kBothInside;
-
-  if (_PartingShells[0] && _PartingShells[0] == _PartingShells[1]) {
-    const bool sideTypes = _FaceTypes[0] == kInitialSide1 || _FaceTypes[0] == kInitialSide2 ||
-                           _FaceTypes[1] == kInitialSide1 || _FaceTypes[1] == kInitialSide2;
-    if (_Parting->IsCrossPartingOnBoundary(_PartingIndex) || !sideTypes) {
-      _RelimitationShell = _PartingShells[0];
-      _RelimitationFaceType = _FaceTypes[0];
-    }
-  }
-  if (_PartingVertices[0] && _PartingVertices[1])
-    _ChainLength = 0.4 * _PartingVertices[0]->GetMathPoint().DistanceTo(_PartingVertices[1]->GetMathPoint());
-
-  // A support that met the parting at a vertex takes a border edge of its parting shell there as target edge.
-  for (int k = 0; k < 2; ++k) {
-    ZIMVertex* vertex = _PartingVertices[k];
-    if (_TargetEdges[k] || !vertex || !_PartingShells[k]) continue;
-    BoundingOfDomain border(_PartingShells[k]);
-    border.Run();
-    ZIMListPtrZIMCell cells;
-    border.GetCells(cells);
-    ZIMVertex* otherVertex = _PartingVertices[1 - k];
-    auto* otherEdge = dynamic_cast<ZIMEdge*>(_TargetEdges[1 - k]);
-    for (int position = cells.Size(); position >= 1; --position) {
-      auto* edge = dynamic_cast<ZIMEdge*>(cells[position]);
-      if (!edge || (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex)) continue;
-      const bool boundsOther =
-          otherVertex && (edge->GetStartVertex() == otherVertex || edge->GetEndVertex() == otherVertex);
-      if (!boundsOther || !otherEdge || !GetSharedVertex(edge, otherEdge)) {
-        _TargetEdges[k] = edge;
-        break;
-      }
+      if (const int code = ReadPartingContact(*section, index, k, support); code != kApplies) return code;
     }
   }
   return kApplies;
+}
+
+int ZIMSmartCrossParting::ReadPartingContact(ZIMTopRibNuplet& iSection, int iIndex, int k, int iSupport) {
+  ZIMVertex* vertex = iSection.GetEndVertex(_Direction, iSupport);
+  if (!vertex) return kApplies;
+  ZIMListPtrZIMFace faces;
+  ZIMEdge* partingEdge = nullptr;
+  ZIMVertex* partingVertex = nullptr;
+  if (_Parting->IsLyingOnParting(vertex, faces, partingEdge, partingVertex) == 0) return kApplies;
+  _TargetEdges[k] = partingEdge;
+
+  // The side of the parting that the support stands on.
+  ZIMTopRibSupport* support = iSection.GetSupp(iSupport);
+  ZIMDomain* domain = _MacroTool->GetSupportDomain(iSupport);
+  short orientation = 0;
+  if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) || !dynamic_cast<ZIMFace*>(support->GetSuppCell()))
+    return kApplies;
+  _Side = orientation == support->GetOrientation() ? 1 : 2;
+
+  for (ZIMFace* face : faces)
+    if (const int code = TakePartingFace(face, iIndex, k, vertex); code != kApplies) return code;
+  return kApplies;
+}
+
+int ZIMSmartCrossParting::TakePartingFace(ZIMFace* iFace, int iIndex, int k, ZIMVertex* iVertex) {
+  int partingIndex = 0;
+  ZIMShell* shell = _Parting->GetPartingShell(iFace, &partingIndex);
+  if (!shell || !_Parting->IsSmartCrossParting(partingIndex)) return kApplies;
+  const int type = _Parting->GetPartingFaceType(iFace);
+  const bool onBoundary = _Parting->IsCrossPartingOnBoundary(partingIndex);
+  const bool accepted = type == _Side || (onBoundary && type == kInitialSide1 && _Side == 1) ||
+                        (!onBoundary && (type == kInitialSide1 || type == kInitialSide2));
+  if (!accepted) return kApplies;
+  if (_PartingIndex != 0 && _PartingIndex != partingIndex) return kTwoPartings;
+  _PartingIndex = partingIndex;
+  if (!_PartingShells[k]) {
+    _PartingShells[k] = shell;
+    _FaceTypes[k] = type;
+  } else if ((_PartingShells[k] != shell || _FaceTypes[k] != type) && !(type & kSharedTypeBit)) {
+    if (!(_FaceTypes[k] & kSharedTypeBit)) return kConflictingShells;
+    _PartingShells[k] = shell;
+    _FaceTypes[k] = type;
+  }
+  if (_LastIndices[k] != 0 && _LastIndices[k] != iIndex) return kTwoSections;
+  _LastIndices[k] = iIndex;
+  _PartingVertices[k] = iVertex;
+  return kApplies;
+}
+
+void ZIMSmartCrossParting::ChooseRelimitationShell() {
+  if (!_PartingShells[0] || _PartingShells[0] != _PartingShells[1]) return;
+  const bool sideTypes = _FaceTypes[0] == kInitialSide1 || _FaceTypes[0] == kInitialSide2 ||
+                         _FaceTypes[1] == kInitialSide1 || _FaceTypes[1] == kInitialSide2;
+  if (_Parting->IsCrossPartingOnBoundary(_PartingIndex) || !sideTypes) {
+    _RelimitationShell = _PartingShells[0];
+    _RelimitationFaceType = _FaceTypes[0];
+  }
+}
+
+void ZIMSmartCrossParting::TakeBorderEdgeAtVertex(int k) {
+  ZIMVertex* vertex = _PartingVertices[k];
+  BoundingOfDomain border(_PartingShells[k]);
+  border.Run();
+  ZIMListPtrZIMCell cells;
+  border.GetCells(cells);
+  ZIMVertex* otherVertex = _PartingVertices[1 - k];
+  auto* otherEdge = dynamic_cast<ZIMEdge*>(_TargetEdges[1 - k]);
+  // From the last border edge back, the first at the vertex, unless it also reaches the other parting vertex and meets
+  // the other target edge.
+  for (int position = cells.Size(); position >= 1; --position) {
+    auto* edge = dynamic_cast<ZIMEdge*>(cells[position]);
+    if (!edge || (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex)) continue;
+    const bool boundsOther =
+        otherVertex && (edge->GetStartVertex() == otherVertex || edge->GetEndVertex() == otherVertex);
+    if (!boundsOther || !otherEdge || !GetSharedVertex(edge, otherEdge)) {
+      _TargetEdges[k] = edge;
+      return;
+    }
+  }
 }
 
 int ZIMSmartCrossParting::ComputeTargetDef() {

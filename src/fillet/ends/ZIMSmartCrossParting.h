@@ -118,6 +118,21 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   /// Clears every field; the types become kNoFaceType.
   void Reset();
 
+  // The contact analysis
+  /// Walks the sections from the end for the last one of each support that lies on the parting; oInside tells which
+  /// supports have a section inside it. kApplies or a refusal.
+  int FindPartingContacts(std::array<bool, 2>& oInside);
+  /// Where the section's end vertex on the support lies on the parting: the target edge, the side, and each parting
+  /// face there. kApplies or a refusal.
+  int ReadPartingContact(ZIMTopRibNuplet& iSection, int iIndex, int k, int iSupport);
+  /// Takes the face's parting shell and type for support k + 1 when the face lies on the support's side.
+  int TakePartingFace(ZIMFace* iFace, int iIndex, int k, ZIMVertex* iVertex);
+  /// The parting shell common to both supports becomes the relimitation shell, on a boundary parting or when neither
+  /// type is one of the initial shell's.
+  void ChooseRelimitationShell();
+  /// Support k + 1 met the parting at a vertex: a border edge of its parting shell there becomes its target edge.
+  void TakeBorderEdgeAtVertex(int k);
+
   ZIMParting* _Parting = nullptr;
   /// Of the parting met; 0 none.
   int _PartingIndex = 0;
