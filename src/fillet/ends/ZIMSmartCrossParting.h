@@ -8,6 +8,8 @@
 
 class ZIMBlendRib;
 class ZIMParting;
+class ZIMQRXJournalList;
+class ZIMTopCornerVy2;
 
 /// The ribbon-end strategy of a fillet that runs into a smart cross-parting element: the end is closed on the
 /// parting's faces rather than on the body. The analysis finds where each track reaches the parting (the parting
@@ -132,6 +134,18 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   void ChooseRelimitationShell();
   /// Support k + 1 met the parting at a vertex: a border edge of its parting shell there becomes its target edge.
   void TakeBorderEdgeAtVertex(int k);
+
+  // The corner. Each step gives the answer of BuildCorner when it stops the corner, or nothing.
+  /// The corner of the radius between the chain clones, which must give one arc.
+  std::optional<int> RunCorner(std::unique_ptr<ZIMTopCornerVy2>& oCorner);
+  /// The corner's body and its wire; the ends of the arc become the target vertices, in the order of the chains.
+  std::optional<int> ReadArc(ZIMTopCornerVy2& ioCorner, ZIMQRXJournalList& ioJournal, ZIMWire*& oArc);
+  /// The chain edge becomes the target edge of support k + 1, with the one face of the creation body that carries it.
+  void TakeTargetEdge(int k, ZIMEdge* iTarget);
+  /// An entry per arc edge on its parting face, repeated for each face of the relimitation shell that it became.
+  std::optional<int> EnterArcEdges(const ZIMListPtrZIMEdge& iArcEdges);
+  /// The entries and the target vertices take copies of the arc.
+  void CopyArcIntoEntries(const ZIMListPtrZIMEdge& iArcEdges, const ZIMListPtrZIMVertex& iArcVertices);
 
   ZIMParting* _Parting = nullptr;
   /// Of the parting met; 0 none.

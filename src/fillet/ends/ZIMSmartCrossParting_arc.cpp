@@ -98,6 +98,12 @@ bool FindFaceAndCurve(ZIMEdge* iEdge, ZIMBody* iSupport, ZIMFace*& oFace, ZIMPCu
   return false;
 }
 
+/// The chain edge that a clone's edge was copied from; the edge itself when it is no copy.
+ZIMEdge* OriginalOf(ZIMEdge* iEdge, const ChainEdgeMap& iChainEdges) {
+  const auto original = iChainEdges.find(iEdge);
+  return original != iChainEdges.end() ? original->second : iEdge;
+}
+
 }  // namespace
 
 int ZIMSmartCrossParting::BuildCorner() {
@@ -107,62 +113,89 @@ int ZIMSmartCrossParting::BuildCorner() {
 
   ChainEdgeMap chainEdges;
   _ChainClones = CloneChains(_Factory, _ChainBodies, _ChainWires, chainEdges);
-
-  // The arc of the radius between the chains on the parting, on the side of each chain where the fillet lies; any
-  // position, untrimmed chains, the short way round.
   std::unique_ptr<ZIMTopCorner> corner;
-  try {
-    corner = ZIMCreateTopCorner(_Factory, ZIMTopData(config), _ChainClones[0], _ChainClones[1], _PartingBody, _Radius);
-    ZIM_RETURN_IF_NULL(corner, 0);
-    corner->SetCircleMode(ZIMCircleMode::kDirect, 0.0, 0.0);
-    corner->SetSupportTrimmingMode(0);
-    corner->SetOffsetOrientation(_ChainSides[0], _ChainSides[1], 0);
-    corner->Run();
-  } catch (const ZIMError& error) {
-    if (!FilteredFlush(error)) throw;
-    return kCornerFailed;
-  }
-  if (corner->GetNumberOfCorners() != 1) return kNotOneCorner;
+  if (const std::optional<int> answer = RunCorner(corner)) return *answer;
 
   ZIMQRXJournalList journal(config);
-  _CornerBody = corner->GetResult(&journal);
-  if (!_CornerBody) return kNoCornerBody;
-  ZIMWire* arc = FirstWire(_CornerBody);
-  ZIM_RETURN_IF_NULL(arc, 0);
-  // The corner's orientation on its wire tells which end touches chain 1.
-  corner->BeginningCorner();
-  const bool forward = corner->GetOrientationOnWire() == 1;
-  ZIMVertex* start = nullptr;
-  ZIMVertex* end = nullptr;
-  arc->GetExtremities(start, end);
-  _TargetVertices = forward ? std::array<ZIMVertex*, 2>{start, end} : std::array<ZIMVertex*, 2>{end, start};
-  SetEdgeOrder(forward ? 1 : -1);
+  ZIMWire* arc = nullptr;
+  if (const std::optional<int> answer = ReadArc(*corner, journal, arc)) return *answer;
 
   // Each side goes to the chain edge that the arc touches, on the face of the body that carries it.
-  ZIMBody* creation = _Rib->GetCreationBody();
   for (int k = 0; k < 2; ++k) {
     if (!_TargetVertices[k]) continue;
     const ZIMListPtrZIMEdge touched = EdgesAt(_TargetVertices[k], _ChainClones[k]);
     if (touched.IsEmpty()) return kNoBorderEdgeAtTarget;
-    const auto original = chainEdges.find(touched[1]);
-    ZIMEdge* target = original != chainEdges.end() ? original->second : touched[1];
-    _TargetEdges[k] = target;
-    _TargetFaces[k] = nullptr;
-    ZIMListPtrZIMFace faces;
-    TopologicalBasic::GetBnddFaces(target, creation, faces);
-    const int kept = FilterSupportFaces(faces, nullptr);
-    if (kept == 1) {
-      _TargetFaces[k] = faces[1];
-    } else if (kept == 0) {
-      ZIMListPtrZIMCell bounded;
-      TopologicalBasic::GetBnddCells(target, creation, bounded);
-      if (bounded.Size() == 1) _TargetFaces[k] = dynamic_cast<ZIMFace*>(bounded[1]);
-    }
+    TakeTargetEdge(k, OriginalOf(touched[1], chainEdges));
   }
 
-  // The arc's edges close the end, on the relimitation shell's faces that the parting faces under them became.
   const ZIMListPtrZIMEdge arcEdges = arc->GetEdges();
-  for (ZIMEdge* edge : arcEdges) {
+  if (const std::optional<int> answer = EnterArcEdges(arcEdges)) return *answer;
+
+  // The entries take copies of the arc, and everything the corner was made from goes.
+  CopyArcIntoEntries(arcEdges, arc->GetVertices());
+  corner.reset();
+  for (ZIMBody** body : {&_CornerBody, &_ChainBodies[0], &_ChainBodies[1], &_ChainClones[0], &_ChainClones[1]}) {
+    _Factory->Remove(*body, ZIMRemoveMode::kWithDependencies);
+    *body = nullptr;
+  }
+  _ChainWires = {};
+  return 0;
+}
+
+std::optional<int> ZIMSmartCrossParting::RunCorner(std::unique_ptr<ZIMTopCorner>& oCorner) {
+  // The arc of the radius between the chains on the parting, on the side of each chain where the fillet lies; any
+  // position, untrimmed chains, the short way round.
+  try {
+    oCorner = ZIMCreateTopCorner(_Factory, ZIMTopData(_Rib->GetSoftwareConfiguration()), _ChainClones[0],
+                                 _ChainClones[1], _PartingBody, _Radius);
+    ZIM_RETURN_IF_NULL(oCorner, 0);
+    oCorner->SetCircleMode(ZIMCircleMode::kDirect, 0.0, 0.0);
+    oCorner->SetSupportTrimmingMode(0);
+    oCorner->SetOffsetOrientation(_ChainSides[0], _ChainSides[1], 0);
+    oCorner->Run();
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) throw;
+    return kCornerFailed;
+  }
+  if (oCorner->GetNumberOfCorners() != 1) return kNotOneCorner;
+  return std::nullopt;
+}
+
+std::optional<int> ZIMSmartCrossParting::ReadArc(ZIMTopCorner& ioCorner, ZIMQRXJournalList& ioJournal, ZIMWire*& oArc) {
+  _CornerBody = ioCorner.GetResult(&ioJournal);
+  if (!_CornerBody) return kNoCornerBody;
+  oArc = FirstWire(_CornerBody);
+  ZIM_RETURN_IF_NULL(oArc, 0);
+  // The corner's orientation on its wire tells which end touches chain 1.
+  ioCorner.BeginningCorner();
+  const bool forward = ioCorner.GetOrientationOnWire() == 1;
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+  oArc->GetExtremities(start, end);
+  _TargetVertices = forward ? std::array<ZIMVertex*, 2>{start, end} : std::array<ZIMVertex*, 2>{end, start};
+  SetEdgeOrder(forward ? 1 : -1);
+  return std::nullopt;
+}
+
+void ZIMSmartCrossParting::TakeTargetEdge(int k, ZIMEdge* iTarget) {
+  ZIMBody* creation = _Rib->GetCreationBody();
+  _TargetEdges[k] = iTarget;
+  _TargetFaces[k] = nullptr;
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(iTarget, creation, faces);
+  const int kept = FilterSupportFaces(faces, nullptr);
+  if (kept == 1) {
+    _TargetFaces[k] = faces[1];
+  } else if (kept == 0) {
+    ZIMListPtrZIMCell bounded;
+    TopologicalBasic::GetBnddCells(iTarget, creation, bounded);
+    if (bounded.Size() == 1) _TargetFaces[k] = dynamic_cast<ZIMFace*>(bounded[1]);
+  }
+}
+
+std::optional<int> ZIMSmartCrossParting::EnterArcEdges(const ZIMListPtrZIMEdge& iArcEdges) {
+  // The arc's edges close the end, on the relimitation shell's faces that the parting faces under them became.
+  for (ZIMEdge* edge : iArcEdges) {
     int position = InsertEdgeEntry(edge, nullptr, nullptr, 0);
     ZIMFace* face = nullptr;
     ZIMPCurve* curve = nullptr;
@@ -182,22 +215,18 @@ int ZIMSmartCrossParting::BuildCorner() {
       first = false;
     }
   }
+  return std::nullopt;
+}
 
-  // The entries take copies of the arc, and everything the corner was made from goes.
+void ZIMSmartCrossParting::CopyArcIntoEntries(const ZIMListPtrZIMEdge& iArcEdges,
+                                              const ZIMListPtrZIMVertex& iArcVertices) {
   ZIMCloneManager clones(_Factory, ZIMCloneType::kShallow);
-  for (ZIMEdge* edge : arcEdges) clones.Add(edge);
-  for (ZIMVertex* vertex : arc->GetVertices()) clones.Add(vertex);
+  for (ZIMEdge* edge : iArcEdges) clones.Add(edge);
+  for (ZIMVertex* vertex : iArcVertices) clones.Add(vertex);
   clones.Run();
   for (ZIMVertex*& vertex : _TargetVertices)
     if (ZIMVertex* image = vertex ? clones.ReadImage(vertex) : nullptr) vertex = image;
   for (int position = 1; position <= GetNbEdges(); ++position)
     if (ZIMEdge* edge = GetEdge(position))
       if (ZIMEdge* image = clones.ReadImage(edge)) SetEdge(position, image);
-  corner.reset();
-  for (ZIMBody** body : {&_CornerBody, &_ChainBodies[0], &_ChainBodies[1], &_ChainClones[0], &_ChainClones[1]}) {
-    _Factory->Remove(*body, ZIMRemoveMode::kWithDependencies);
-    *body = nullptr;
-  }
-  _ChainWires = {};
-  return 0;
 }
