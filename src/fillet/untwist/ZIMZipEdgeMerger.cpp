@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -128,99 +129,121 @@ ZIMEdge* ZIMZipEdgeMerger::GetEdge() {
   return _Position >= 1 && _Position <= _Edges.Size() ? _Edges[_Position] : nullptr;
 }
 
-int ZIMZipEdgeMerger::Merge() {
-  _Position = 0;
-  // Where each edge of the second chain, split or not, came from.
-  std::vector<int> otherOrigins(static_cast<std::size_t>(_OtherEdges.Size()));
-  for (std::size_t k = 0; k < otherOrigins.size(); ++k) otherOrigins[k] = static_cast<int>(k) + 1;
-  _Origins.assign(static_cast<std::size_t>(_Edges.Size()), 0);
+/// Where the merge stands: the positions of the next pair in both chains, and the vertex that it starts from.
+struct ZIMZipEdgeMerger::Walk {
   int first = 1;
   int second = 1;
-  ZIMVertex* vertex = _StartVertex;
-  const double resolution = _Factory->GetResolution(ZIMResolutionKind::kLength);
-  for (;;) {
-    if (first > _Edges.Size() || second > _OtherEdges.Size()) return kMerged;
-    std::array<Step, 2> steps;
-    for (int chain = 0; chain < 2; ++chain) {
-      ZIMEdge* edge = chain == 0 ? _Edges[first] : _OtherEdges[second];
-      const Read read = ReadStep(edge, vertex, steps[chain]);
-      if (read == Read::kNull) return kMerged;
-      if (read == Read::kNotTouching) return kVertexNotOnEdge;
-    }
+  ZIMVertex* vertex = nullptr;
+  /// Where each edge of the second chain, split or not, came from.
+  std::vector<int> otherOrigins;
+};
 
-    // Where the two curves coincide, and where that stops beyond the current vertex.
-    std::unique_ptr<ZIMTryConfusionCrvCrv> confusion = ZIMCreateTryConfusionCrvCrv(
-        _Factory, _Config, steps[0].curve, steps[0].limits, steps[1].curve, steps[1].limits, resolution);
-    ZIMEdgeCurve* common = nullptr;
-    if (confusion) {
-      confusion->Run();
-      common = confusion->GetEdgeCurve();
-    }
-    confusion.reset();
-    if (!common) {
-      ZIMVY_NQRX::Save("FilletZipFailed", steps[0].edge, steps[1].edge);
-      return kCurvesDoNotCoincide;
-    }
-    const short firstInCommon = common->GetOrientation(steps[0].curve);
-    // An edge may run against its curve: what counts is the way the parameter goes from the current vertex.
-    const ZIMCrvParam commonEnd =
-        firstInCommon * steps[0].alongCurve == 1 ? common->GetEndLimit() : common->GetStartLimit();
-    for (Step& step : steps) {
-      step.splitParam = common->GetEquivalentParam(commonEnd, common, step.curve);
-      const bool reaches = step.alongCurve == 1 ? step.farParam <= step.splitParam : step.farParam >= step.splitParam;
-      step.covered =
-          reaches || step.curve->CompareParams(step.farParam, step.splitParam) != ZIMParamRelation::kDistinct;
-    }
-    if (steps[0].farVertex == steps[1].farVertex) {
-      const bool either = steps[0].covered || steps[1].covered;
-      steps[0].covered = steps[1].covered = either;
-    }
-    if (!steps[0].covered && !steps[1].covered) return kCoincidenceEndsInsideBoth;
+int ZIMZipEdgeMerger::Merge() {
+  _Position = 0;
+  Walk walk;
+  walk.otherOrigins.resize(static_cast<std::size_t>(_OtherEdges.Size()));
+  for (std::size_t k = 0; k < walk.otherOrigins.size(); ++k) walk.otherOrigins[k] = static_cast<int>(k) + 1;
+  _Origins.assign(static_cast<std::size_t>(_Edges.Size()), 0);
+  walk.vertex = _StartVertex;
+  while (walk.first <= _Edges.Size() && walk.second <= _OtherEdges.Size())
+    if (const std::optional<int> result = MergePair(walk)) return *result;
+  return kMerged;
+}
 
-    // The longer edge is cut where the coincidence ends; its piece beyond goes on with the next pair.
-    for (int chain = 0; chain < 2; ++chain) {
-      Step& step = steps[chain];
-      if (step.covered) continue;
-      ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), chain == 0 ? _Body : _OtherBody);
-      const std::vector<ZIMEdge*> pieces = topOp.SplitEdge(step.edge, step.splitParam);
-      if (pieces.size() != 2) return kSplitFailed;
-      const bool firstAtVertex = pieces[0]->GetStartVertex() == vertex || pieces[0]->GetEndVertex() == vertex;
-      ZIMEdge* atVertex = firstAtVertex ? pieces[0] : pieces[1];
-      ZIMEdge* beyond = firstAtVertex ? pieces[1] : pieces[0];
-      ZIMListPtrZIMEdge& list = chain == 0 ? _Edges : _OtherEdges;
-      const int position = chain == 0 ? first : second;
-      list[position] = atVertex;
-      list.InsertAt(position + 1, beyond);
-      if (chain == 0)
-        _Origins.insert(_Origins.begin() + position, 0);
-      else
-        otherOrigins.insert(otherOrigins.begin() + position, otherOrigins[static_cast<std::size_t>(position - 1)]);
-      step.edge = atVertex;
-      step.farVertex = atVertex->GetStartVertex() == vertex ? atVertex->GetEndVertex() : atVertex->GetStartVertex();
-    }
+std::optional<int> ZIMZipEdgeMerger::MergePair(Walk& ioWalk) {
+  std::array<Step, 2> steps;
+  for (int chain = 0; chain < 2; ++chain) {
+    ZIMEdge* edge = chain == 0 ? _Edges[ioWalk.first] : _OtherEdges[ioWalk.second];
+    const Read read = ReadStep(edge, ioWalk.vertex, steps[chain]);
+    if (read == Read::kNull) return kMerged;
+    if (read == Read::kNotTouching) return kVertexNotOnEdge;
+  }
+  ZIMEdgeCurve* common = FindCommonCurve(steps);
+  if (!common) {
+    ZIMVY_NQRX::Save("FilletZipFailed", steps[0].edge, steps[1].edge);
+    return kCurvesDoNotCoincide;
+  }
+  MarkCoveredEdges(steps, common);
+  if (!steps[0].covered && !steps[1].covered) return kCoincidenceEndsInsideBoth;
 
-    // The first edge moves onto the common curve, its ends with it.
-    ZIMEdge* kept = steps[0].edge;
-    ZIMEdgeCurve* former = kept->GetCurve();
-    const short keptOrientation = static_cast<short>(common->GetOrientation(former) * kept->GetOrientation());
-    std::array<ZIMCrvParam, 2> ends{*kept->GetParam(1), *kept->GetParam(-1)};
-    kept->SetCurve(common, keptOrientation);
-    const std::array<short, 2> sides{1, -1};
-    for (int end = 0; end < 2; ++end) {
-      ZIMVertex* bound = kept->GetVertex(sides[end]);
-      ZIMPointOnEdgeCurve* point =
-          _Factory->CreatePointOnEdgeCurve(common, common->GetEquivalentParam(ends[end], former, common));
-      if (bound->GetMacroPoint()) bound->GetMacroPoint()->AddPoint(point);
-      kept->SetVertex(bound, sides[end], point);
-    }
-    if (_Body != _OtherBody) return kBodiesDiffer;
+  // The longer edge is cut where the coincidence ends; its piece beyond goes on with the next pair.
+  for (int chain = 0; chain < 2; ++chain)
+    if (!steps[chain].covered && !CutAtCoincidenceEnd(ioWalk, chain, steps[chain])) return kSplitFailed;
 
-    ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), _Body);
-    topOp.MergeEdges(kept, steps[1].edge, steps[0].orientation != steps[1].orientation);
-    vertex = steps[0].orientation == 1 ? kept->GetEndVertex() : kept->GetStartVertex();
-    _Edges[first] = kept;
-    _Origins[static_cast<std::size_t>(first - 1)] = otherOrigins[static_cast<std::size_t>(second - 1)];
-    ++first;
-    ++second;
+  ZIMEdge* kept = steps[0].edge;
+  MoveOntoCurve(kept, common);
+  if (_Body != _OtherBody) return kBodiesDiffer;
+
+  ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), _Body);
+  topOp.MergeEdges(kept, steps[1].edge, steps[0].orientation != steps[1].orientation);
+  ioWalk.vertex = steps[0].orientation == 1 ? kept->GetEndVertex() : kept->GetStartVertex();
+  _Edges[ioWalk.first] = kept;
+  _Origins[static_cast<std::size_t>(ioWalk.first - 1)] =
+      ioWalk.otherOrigins[static_cast<std::size_t>(ioWalk.second - 1)];
+  ++ioWalk.first;
+  ++ioWalk.second;
+  return std::nullopt;
+}
+
+ZIMEdgeCurve* ZIMZipEdgeMerger::FindCommonCurve(const std::array<Step, 2>& iSteps) const {
+  std::unique_ptr<ZIMTryConfusionCrvCrv> confusion =
+      ZIMCreateTryConfusionCrvCrv(_Factory, _Config, iSteps[0].curve, iSteps[0].limits, iSteps[1].curve,
+                                  iSteps[1].limits, _Factory->GetResolution(ZIMResolutionKind::kLength));
+  if (!confusion) return nullptr;
+  confusion->Run();
+  return confusion->GetEdgeCurve();
+}
+
+void ZIMZipEdgeMerger::MarkCoveredEdges(std::array<Step, 2>& ioSteps, ZIMEdgeCurve* iCommon) const {
+  const short firstInCommon = iCommon->GetOrientation(ioSteps[0].curve);
+  // An edge may run against its curve: what counts is the way the parameter goes from the current vertex.
+  const ZIMCrvParam commonEnd =
+      firstInCommon * ioSteps[0].alongCurve == 1 ? iCommon->GetEndLimit() : iCommon->GetStartLimit();
+  for (Step& step : ioSteps) {
+    step.splitParam = iCommon->GetEquivalentParam(commonEnd, iCommon, step.curve);
+    const bool reaches = step.alongCurve == 1 ? step.farParam <= step.splitParam : step.farParam >= step.splitParam;
+    step.covered = reaches || step.curve->CompareParams(step.farParam, step.splitParam) != ZIMParamRelation::kDistinct;
+  }
+  if (ioSteps[0].farVertex == ioSteps[1].farVertex) {
+    const bool either = ioSteps[0].covered || ioSteps[1].covered;
+    ioSteps[0].covered = ioSteps[1].covered = either;
+  }
+}
+
+bool ZIMZipEdgeMerger::CutAtCoincidenceEnd(Walk& ioWalk, int iChain, Step& ioStep) {
+  ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), iChain == 0 ? _Body : _OtherBody);
+  const std::vector<ZIMEdge*> pieces = topOp.SplitEdge(ioStep.edge, ioStep.splitParam);
+  if (pieces.size() != 2) return false;
+  ZIMVertex* vertex = ioWalk.vertex;
+  const bool firstAtVertex = pieces[0]->GetStartVertex() == vertex || pieces[0]->GetEndVertex() == vertex;
+  ZIMEdge* atVertex = firstAtVertex ? pieces[0] : pieces[1];
+  ZIMEdge* beyond = firstAtVertex ? pieces[1] : pieces[0];
+  ZIMListPtrZIMEdge& list = iChain == 0 ? _Edges : _OtherEdges;
+  const int position = iChain == 0 ? ioWalk.first : ioWalk.second;
+  list[position] = atVertex;
+  list.InsertAt(position + 1, beyond);
+  if (iChain == 0)
+    _Origins.insert(_Origins.begin() + position, 0);
+  else
+    ioWalk.otherOrigins.insert(ioWalk.otherOrigins.begin() + position,
+                               ioWalk.otherOrigins[static_cast<std::size_t>(position - 1)]);
+  ioStep.edge = atVertex;
+  ioStep.farVertex = atVertex->GetStartVertex() == vertex ? atVertex->GetEndVertex() : atVertex->GetStartVertex();
+  return true;
+}
+
+void ZIMZipEdgeMerger::MoveOntoCurve(ZIMEdge* ioEdge, ZIMEdgeCurve* iCurve) {
+  // The edge's ends go with it: each end vertex takes a point on the new curve.
+  ZIMEdgeCurve* former = ioEdge->GetCurve();
+  const short orientation = static_cast<short>(iCurve->GetOrientation(former) * ioEdge->GetOrientation());
+  std::array<ZIMCrvParam, 2> ends{*ioEdge->GetParam(1), *ioEdge->GetParam(-1)};
+  ioEdge->SetCurve(iCurve, orientation);
+  const std::array<short, 2> sides{1, -1};
+  for (int end = 0; end < 2; ++end) {
+    ZIMVertex* bound = ioEdge->GetVertex(sides[end]);
+    ZIMPointOnEdgeCurve* point =
+        _Factory->CreatePointOnEdgeCurve(iCurve, iCurve->GetEquivalentParam(ends[end], former, iCurve));
+    if (bound->GetMacroPoint()) bound->GetMacroPoint()->AddPoint(point);
+    ioEdge->SetVertex(bound, sides[end], point);
   }
 }

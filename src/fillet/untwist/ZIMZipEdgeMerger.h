@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "frame/ZIMTopRibObject.h"
@@ -52,8 +54,21 @@ class ZIMZipEdgeMerger : public ZIMTopRibObject {
  private:
   /// One pair of the merge, from the current vertex.
   struct Step;
+  struct Walk;
 
   int Merge();
+  /// Merges the next pair and moves the walk on; the Result when the merge stops there, else nothing.
+  std::optional<int> MergePair(Walk& ioWalk);
+  /// The curve along which the two curves of the pair coincide; null where they do not.
+  ZIMEdgeCurve* FindCommonCurve(const std::array<Step, 2>& iSteps) const;
+  /// Whether each edge ends within the coincidence, where it splits otherwise. Edges that end at one vertex are both
+  /// covered, or neither.
+  void MarkCoveredEdges(std::array<Step, 2>& ioSteps, ZIMEdgeCurve* iCommon) const;
+  /// Splits the edge of the chain where the coincidence ends; the piece at the vertex takes its place, the piece beyond
+  /// comes next. False when the split does not give two pieces.
+  bool CutAtCoincidenceEnd(Walk& ioWalk, int iChain, Step& ioStep);
+  /// Puts the edge on the curve, its ends with it.
+  void MoveOntoCurve(ZIMEdge* ioEdge, ZIMEdgeCurve* iCurve);
 
   ZIMListPtrZIMEdge _Edges;
   ZIMListPtrZIMEdge _OtherEdges;
