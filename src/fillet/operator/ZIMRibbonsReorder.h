@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ZIMQRXVirtual.h"
@@ -55,6 +56,15 @@ class ZIMRibbonsReorder {
   struct SeenFaces {
     ZIMListPtrZIMFace faces;
     ZIMListPtrZIMExtendedSuperEdge owners;
+    /// The faces beyond a list of side faces, in a body. Nothing is edited while the records are gathered, so the
+    /// faces beyond a list that several super edges have beside them (a face that holds them all) are found once.
+    struct Beyond {
+      const ZIMBody* body = nullptr;
+      ZIMListPtrZIMFace sideFaces;
+      ZIMListPtrZIMFace faces;
+    };
+    /// By the first side face.
+    std::unordered_map<const ZIMFace*, std::vector<Beyond>> beyond;
   };
 
   /// The sharp edges at a vertex (at most three, in the order in which the platform lists the edges of the vertex),

@@ -1,6 +1,7 @@
 // The ribbons reorder for super edges that meet at no vertex but lie beside one face: they are grouped, and each is
 // turned so that the face lies on its side 1.
 
+#include <algorithm>
 #include <memory>
 
 #include "base/ZIMError.h"
@@ -37,10 +38,17 @@ void Reorder::CollectSharedFaces(SuperEdge* iSuperEdge, std::vector<FaceRecord>&
     faces.RemoveDuplicates();
     if (RecordSharedFaces(iSuperEdge, faces, ioRecords, ioSeen, firstMet)) return;
     // No other super edge beside this side: the faces beyond it may still be shared.
-    const std::unique_ptr<ZIMListPtrZIMFace> beyond =
-        iIsFirstSide ? iSuperEdge->getListOfNonAdjFace1() : iSuperEdge->getListOfNonAdjFace2();
-    ZIM_RETURN_IF_NULL(beyond);
-    RecordSharedFaces(iSuperEdge, *beyond, ioRecords, ioSeen, firstMet);
+    std::vector<SeenFaces::Beyond>& known = ioSeen.beyond[iSideFaces->IsEmpty() ? nullptr : iSideFaces->First()];
+    const ZIMBody* body = iSuperEdge->getBody();
+    auto found = std::ranges::find_if(
+        known, [&](const SeenFaces::Beyond& iKnown) { return iKnown.body == body && iKnown.sideFaces == *iSideFaces; });
+    if (found == known.end()) {
+      const std::unique_ptr<ZIMListPtrZIMFace> beyond =
+          iIsFirstSide ? iSuperEdge->getListOfNonAdjFace1() : iSuperEdge->getListOfNonAdjFace2();
+      ZIM_RETURN_IF_NULL(beyond);
+      found = known.insert(known.end(), {body, *iSideFaces, *beyond});
+    }
+    RecordSharedFaces(iSuperEdge, found->faces, ioRecords, ioSeen, firstMet);
   };
   collectSide(iSuperEdge->getListOfFace1(), true);
   collectSide(iSuperEdge->getListOfFace2(), false);
