@@ -1,7 +1,9 @@
 #include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geoops/intersection/surfaces/tolerances.h"
@@ -76,25 +78,62 @@ ZIMSurfacePatch::ZIMSurfacePatch(const ZIMSurface& iSurface, const ZIMSurLimits&
     const auto first = std::ranges::upper_bound(iBreaks[d], iLimits.GetLow()[d]);
     _Breaks[d] = {first, std::lower_bound(first, iBreaks[d].end(), iLimits.GetHigh()[d])};
   }
-  std::array<ZIMSurEvalLocal, kNbSamples> samples;
-  for (int k = 0; k < kNbSamples; ++k) {
-    samples[k] = iSurface.Eval(ZIMSurParam(k % 3 / 2.0, k / 3 / 2.0, iLimits), 1);
-    _Points[k] = samples[k].GetPoint();
+  Sample(nullptr);
+}
+
+ZIMSurfacePatch::ZIMSurfacePatch(const ZIMSurfacePatch& iParent, const ZIMSurLimits& iLimits)
+    : _Surface(iParent._Surface), _Limits(iLimits) {
+  for (int d = 0; d < 2; ++d) {
+    const auto first = std::ranges::upper_bound(iParent._Breaks[d], iLimits.GetLow()[d]);
+    _Breaks[d] = {first, std::lower_bound(first, iParent._Breaks[d].end(), iLimits.GetHigh()[d])};
   }
-  Measure(samples);
+  Sample(&iParent);
+}
+
+void ZIMSurfacePatch::Sample(const ZIMSurfacePatch* iParent) {
+  // The parameters of the rows and columns, as each sample computes them: a half shares two rows or two columns with
+  // its parent, bit for bit, and takes their points and derivatives from it.
+  const auto grid = [](const ZIMSurLimits& iLimits, int iDirection) {
+    std::array<double, 3> values;
+    for (int k = 0; k < 3; ++k) values[k] = ZIMSurParam(k / 2.0, k / 2.0, iLimits)[iDirection];
+    return values;
+  };
+  std::array<std::array<int, 3>, 2> known;
+  for (int d = 0; d < 2; ++d) {
+    known[d].fill(-1);
+    if (!iParent) continue;
+    const std::array<double, 3> own = grid(_Limits, d), parents = grid(iParent->_Limits, d);
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j) {
+        if (std::bit_cast<std::uint64_t>(own[k]) == std::bit_cast<std::uint64_t>(parents[j])) known[d][k] = j;
+      }
+    }
+  }
+  for (int k = 0; k < kNbSamples; ++k) {
+    const int column = known[0][k % 3], row = known[1][k / 3];
+    if (column >= 0 && row >= 0) {
+      _Points[k] = iParent->_Points[3 * row + column];
+      _Derivs[k] = iParent->_Derivs[3 * row + column];
+      continue;
+    }
+    const ZIMSurEvalLocal sample = _Surface.Eval(ZIMSurParam(k % 3 / 2.0, k / 3 / 2.0, _Limits), 1);
+    _Points[k] = sample.GetPoint();
+    _Derivs[k] = {sample.GetDerivU(), sample.GetDerivV()};
+  }
+  Measure();
   if (_IsFlat) {
-    Bound(samples[kNbSamples / 2]);
+    Bound();
   } else {
-    _Box = iSurface.GetBox(iLimits);
+    _Box = _Surface.GetBox(_Limits);
   }
 }
 
-void ZIMSurfacePatch::Measure(const std::array<ZIMSurEvalLocal, kNbSamples>& iSamples) {
+void ZIMSurfacePatch::Measure() {
   std::array<ZIMMathVector, kNbSamples> normals;
   std::array<std::array<ZIMMathVector, kNbSamples>, 2> tangents;
   for (int k = 0; k < kNbSamples; ++k) {
-    tangents[0][k] = GetUnit(iSamples[k].GetDerivU());
-    tangents[1][k] = GetUnit(iSamples[k].GetDerivV());
+    tangents[0][k] = GetUnit(_Derivs[k][0]);
+    tangents[1][k] = GetUnit(_Derivs[k][1]);
     normals[k] = GetUnit(Cross(tangents[0][k], tangents[1][k]));
   }
   for (int d = 0; d < 2; ++d) {
@@ -117,9 +156,10 @@ void ZIMSurfacePatch::Measure(const std::array<ZIMSurEvalLocal, kNbSamples>& iSa
   _Sag = kSagPerBend * (_Bends[0] * _Lengths[0] + _Bends[1] * _Lengths[1]);
 }
 
-void ZIMSurfacePatch::Bound(const ZIMSurEvalLocal& iMiddle) {
-  _Axes[2] = Cross(iMiddle.GetDerivU(), iMiddle.GetDerivV()).Normalized();
-  _Axes[0] = (GetLongestDirection() == 0 ? iMiddle.GetDerivU() : iMiddle.GetDerivV()).Normalized();
+void ZIMSurfacePatch::Bound() {
+  const Derivs& middle = _Derivs[kNbSamples / 2];
+  _Axes[2] = Cross(middle[0], middle[1]).Normalized();
+  _Axes[0] = (GetLongestDirection() == 0 ? middle[0] : middle[1]).Normalized();
   _Axes[1] = Cross(_Axes[2], _Axes[0]);
   _Extents.fill({ZIMdoubleMax, -ZIMdoubleMax});
   for (const ZIMMathPoint& point : _Points) {
@@ -161,7 +201,7 @@ std::array<ZIMSurfacePatch, 2>& ZIMSurfacePatch::Halve(int iDirection) {
     const ZIMSurLimits lower(low, iDirection == 0 ? ZIMSurParam(cut, high[1]) : ZIMSurParam(high[0], cut));
     const ZIMSurLimits upper(iDirection == 0 ? ZIMSurParam(cut, low[1]) : ZIMSurParam(low[0], cut), high);
     _Halves[iDirection] = std::make_unique<std::array<ZIMSurfacePatch, 2>>(
-        std::array{ZIMSurfacePatch(_Surface, lower, _Breaks), ZIMSurfacePatch(_Surface, upper, _Breaks)});
+        std::array{ZIMSurfacePatch(*this, lower), ZIMSurfacePatch(*this, upper)});
   }
   return *_Halves[iDirection];
 }

@@ -37,15 +37,23 @@ class ZIMSurfacePatch {
 
  private:
   static constexpr int kNbSamples = 9;
+  /// The derivatives in u and in v.
+  using Derivs = std::array<ZIMMathVector, 2>;
 
-  void Measure(const std::array<ZIMSurEvalLocal, kNbSamples>& iSamples);
-  void Bound(const ZIMSurEvalLocal& iMiddle);
+  /// A half of iParent takes the samples that it shares with it.
+  ZIMSurfacePatch(const ZIMSurfacePatch& iParent, const ZIMSurLimits& iLimits);
+
+  /// Samples at the corners, the middles of the sides and the middle, u first.
+  void Sample(const ZIMSurfacePatch* iParent);
+  void Measure();
+  void Bound();
   bool IsApartAlongAxes(const ZIMSurfacePatch& iOther, double iGap) const;
 
   const ZIMSurface& _Surface;
   ZIMSurLimits _Limits;
   Breaks _Breaks;
   std::array<ZIMMathPoint, kNbSamples> _Points;
+  std::array<Derivs, kNbSamples> _Derivs;
   std::array<double, 2> _Lengths{}, _Bends{};
   bool _IsFlat = false;
   double _Cone = 0, _Sag = 0;
