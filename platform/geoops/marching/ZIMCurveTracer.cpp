@@ -30,25 +30,18 @@ int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIM
     }
     if (!(std::abs(ioMatrix[pivot][column]) > 0)) return 0;
     if (pivot != column) {
-      std::swap(ioMatrix[pivot], ioMatrix[column]);
+      // What lies left of the column is spent.
+      std::swap_ranges(ioMatrix[pivot].begin() + column, ioMatrix[pivot].begin() + iSize,
+                       ioMatrix[column].begin() + column);
       std::swap(ioFirst[pivot], ioFirst[column]);
       std::swap(ioSecond[pivot], ioSecond[column]);
       sign = -sign;
     }
     if (ioMatrix[column][column] < 0) sign = -sign;
-    // The systems are sparse: a row with a zero under the pivot keeps its values, unless the pivot's row would have
-    // spread an infinity or a NaN into it. -1 until asked.
-    int isPivotRowFinite = -1;
-    const auto pivotRowIsFinite = [&] {
-      if (isPivotRowFinite < 0) {
-        bool finite = std::isfinite(ioFirst[column]) && std::isfinite(ioSecond[column]);
-        for (int k = column + 1; k < iSize && finite; ++k) finite = std::isfinite(ioMatrix[column][k]);
-        isPivotRowFinite = finite ? 1 : 0;
-      }
-      return isPivotRowFinite == 1;
-    };
     for (int row = column + 1; row < iSize; ++row) {
-      if (ioMatrix[row][column] == 0 && pivotRowIsFinite()) continue;
+      // The systems are sparse, and a zero under the pivot leaves its row as it is. Were the pivot's row not finite,
+      // its own line of the solution would not be either, with or without spreading it.
+      if (ioMatrix[row][column] == 0) continue;
       const double factor = ioMatrix[row][column] / ioMatrix[column][column];
       for (int k = column + 1; k < iSize; ++k) ioMatrix[row][k] -= factor * ioMatrix[column][k];
       ioFirst[row] -= factor * ioFirst[column];
