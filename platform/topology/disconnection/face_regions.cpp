@@ -121,14 +121,13 @@ class FaceGraph {
  public:
   FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
       : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
-    std::size_t nbUses = 2 * iGuests.size();
-    for (int index = 1; index <= iFace->GetNbLoops(); ++index)
-      nbUses += static_cast<std::size_t>(iFace->GetLoop(index)->GetNbCells());
-    _Halves.reserve(nbUses);
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
     FindTouchedLoops();
+    std::size_t nbUses = 2 * iGuests.size();
+    for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
+    _Halves.reserve(nbUses);
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
@@ -149,6 +148,7 @@ class FaceGraph {
   std::vector<ZIMFaceRegion> MakeRegions() const {
     std::vector<ZIMFaceRegion> regions;
     std::vector<Hole> holes;
+    holes.reserve(_IntactLoops.size() + _Cycles.size());
     if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
