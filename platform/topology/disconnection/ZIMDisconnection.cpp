@@ -254,8 +254,7 @@ void ZIMDisconnection::SettleEdges() {
   for (ZIMEdge* edge : edgesToChange) SplitEdge(edge, plan);
   for (const ZIMCuttingPlan::Cover& cover : PairPieces(plan.GetCovers())) ApplyCover(cover);
   for (ZIMFace* cutFace : _CutFaces) {
-    for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(static_cast<ZIMFace*>(GetImages(cutFace).front())))
-      ApplyCover(twin);
+    for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(GetFirstImage(cutFace))) ApplyCover(twin);
   }
   for (ZIMVertex* vertex : plan.GetAbsorbedVertices()) {
     if (vertex->IsModifiable() && !vertex->IsUsed()) _Operator.DestroyVertex(vertex);
@@ -315,7 +314,7 @@ std::vector<ZIMCuttingPlan::Cover> ZIMDisconnection::PairPieces(
   std::vector<ZIMCuttingPlan::Cover> pairs;
   for (const auto& [guest, host, direction] : iCovers) {
     const std::size_t nbBefore = pairs.size();
-    const std::vector<ZIMCell*> hostPieces = GetImages(host);
+    const Cells hostPieces = GetImages(host);
     for (ZIMCell* guestCell : GetImages(guest)) {
       auto* guestPiece = static_cast<ZIMEdge*>(guestCell);
       for (ZIMCell* hostCell : hostPieces) {
@@ -336,7 +335,7 @@ void ZIMDisconnection::ApplyCover(ZIMCuttingPlan::Cover iCover) {
   const bool isTaken = _Replacements.Contains(covered);
   for (ZIMEdge** edge : {&cover, &covered}) {
     while (const Replacement* replacement = _Replacements.Find(*edge)) {
-      *edge = static_cast<ZIMEdge*>(replacement->cells.front());
+      *edge = static_cast<ZIMEdge*>(replacement->cells[0]);
       direction *= replacement->direction;
     }
   }
@@ -381,7 +380,7 @@ void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
 void ZIMDisconnection::DivideFaces() {
   std::vector<std::pair<ZIMFace*, ZIMFaceDivision>> divisions;
   for (ZIMFace* cutFace : _CutFaces) {
-    auto* face = static_cast<ZIMFace*>(GetImages(cutFace).front());
+    ZIMFace* face = GetFirstImage(cutFace);
     // A graph that cannot be traced fails here, after the edges have been settled.
     ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
     ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face));
@@ -431,12 +430,22 @@ void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement,
   _Replacements.Insert(iCell, std::move(iReplacement));
 }
 
-std::vector<ZIMCell*> ZIMDisconnection::GetImages(ZIMCell* iCell) const {
-  const Replacement* replacement = _Replacements.Find(iCell);
-  if (!replacement) return {iCell};
-  std::vector<ZIMCell*> images;
-  for (ZIMCell* cell : replacement->cells) std::ranges::copy(GetImages(cell), std::back_inserter(images));
+ZIMDisconnection::Cells ZIMDisconnection::GetImages(ZIMCell* iCell) const {
+  Cells images;
+  AppendImages(iCell, images);
   return images;
+}
+
+void ZIMDisconnection::AppendImages(ZIMCell* iCell, Cells& ioImages) const {
+  const Replacement* replacement = _Replacements.Find(iCell);
+  if (!replacement) return ioImages.push_back(iCell);
+  for (ZIMCell* cell : replacement->cells) AppendImages(cell, ioImages);
+}
+
+ZIMFace* ZIMDisconnection::GetFirstImage(ZIMFace* iFace) const {
+  ZIMCell* image = iFace;
+  while (const Replacement* replacement = _Replacements.Find(image)) image = replacement->cells[0];
+  return static_cast<ZIMFace*>(image);
 }
 
 void ZIMDisconnection::FlagDisconnectors() const {
@@ -448,9 +457,9 @@ void ZIMDisconnection::FlagDisconnectors() const {
 void ZIMDisconnection::Report() const {
   for (const auto& [cell, replacement] : _Replacements) {
     if (_NewCells.contains(cell)) continue;
-    const std::vector<ZIMCell*> images = GetImages(cell);
+    const Cells images = GetImages(cell);
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
     if (journal && images.empty()) journal->ReportDeletion(cell);
-    _Operator.ReportImages(cell, images);
+    if (journal) _Operator.ReportImages(cell, {images.begin(), images.end()});
   }
 }

@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
@@ -26,12 +27,15 @@ class ZIMDisconnection {
   /// One item from each old cell to its final images, for what was done so far.
   void Report() const;
 
+  /// Few cells, mostly kept without an allocation.
+  using Cells = ZIMInlineVector<ZIMCell*, 4>;
+
   /// What has become of a cell; an edge's images come in its direction.
-  std::vector<ZIMCell*> GetImages(ZIMCell* iCell) const;
+  Cells GetImages(ZIMCell* iCell) const;
 
  private:
   struct Replacement {
-    std::vector<ZIMCell*> cells;
+    Cells cells;
     short direction = 1;  ///< -1 when a covering edge runs against the covered one.
   };
 
@@ -49,6 +53,10 @@ class ZIMDisconnection {
   ZIMFace* MakeOwn(ZIMFace* iFace);
   /// The uses of the edge that this disconnection may edit.
   std::vector<const ZIMCellUse*> GetEditableUses(const ZIMEdge* iEdge) const;
+
+  /// The first of the cell's images, for a face, which always has some.
+  ZIMFace* GetFirstImage(ZIMFace* iFace) const;
+  void AppendImages(ZIMCell* iCell, Cells& ioImages) const;
 
   void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision);
   void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
