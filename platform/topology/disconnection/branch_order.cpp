@@ -4,15 +4,21 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <numeric>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPCurve.h"
 #include "math/constants.h"
 
 namespace {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
+
+// The work lists of one node, kept inside for the few branches that most nodes have.
+constexpr std::size_t kFew = 8;
+using Exits = ZIMInlineVector<ZIMMathVector2D, kFew>;
+using Keys = ZIMInlineVector<double, kFew>;
+using Places = ZIMInlineVector<std::size_t, kFew>;
 
 /// From the start of the branch to its place at that ratio of its parameter range.
 ZIMMathVector2D GetChord(const ZIMBranch& iBranch, double iRatio) {
@@ -21,7 +27,7 @@ ZIMMathVector2D GetChord(const ZIMBranch& iBranch, double iRatio) {
 
 /// Branches that do not cross first leave any disc round their node in their true order, so the disc is taken as
 /// large as the shortest branch allows: tangent branches are then well apart.
-double ChooseRadius(const std::vector<ZIMBranch>& iBranches) {
+double ChooseRadius(const ZIMBranches& iBranches) {
   constexpr double kShareOfHalfBranch = 0.5;
   double reach = std::numeric_limits<double>::max();
   for (const ZIMBranch& branch : iBranches) reach = std::min(reach, GetChord(branch, 0.5).Norm());
@@ -43,17 +49,17 @@ ZIMMathVector2D FindExit(const ZIMBranch& iBranch, double iRadius) {
 }
 
 /// Where each branch first leaves the disc round the node.
-std::vector<ZIMMathVector2D> FindExits(const std::vector<ZIMBranch>& iBranches) {
+Exits FindExits(const ZIMBranches& iBranches) {
   const double radius = ChooseRadius(iBranches);
-  std::vector<ZIMMathVector2D> exits;
+  Exits exits;
   for (const ZIMBranch& branch : iBranches) exits.push_back(FindExit(branch, radius));
   return exits;
 }
 
 /// The turn from the first exit to each, in [0, 2 pi).
-std::vector<double> MeasureTurns(const std::vector<ZIMMathVector2D>& iExits, short iOrientation) {
-  const ZIMMathVector2D& first = iExits.front();
-  std::vector<double> turns{0};
+Keys MeasureTurns(const Exits& iExits, short iOrientation) {
+  const ZIMMathVector2D& first = iExits[0];
+  Keys turns{0};
   for (std::size_t i = 1; i < iExits.size(); ++i) {
     const double turn = std::atan2(iOrientation * Cross(first, iExits[i]), Dot(first, iExits[i]));
     turns.push_back(turn < 0 ? turn + kFullTurn : turn);
@@ -61,7 +67,7 @@ std::vector<double> MeasureTurns(const std::vector<ZIMMathVector2D>& iExits, sho
   return turns;
 }
 
-std::vector<double> MeasureTurns(const std::vector<ZIMBranch>& iBranches, short iOrientation) {
+Keys MeasureTurns(const ZIMBranches& iBranches, short iOrientation) {
   return MeasureTurns(FindExits(iBranches), iOrientation);
 }
 
@@ -77,7 +83,7 @@ Kind GetKind(const ZIMBranch& iBranch) {
 /// which the face's sectors alternate with the outside, guests lying in the face.
 /// The exits lie on a disc that the shortest branch may make smaller than the gap: there, branches whose directions
 /// differ by more than the angular resolution are told apart.
-void OrderOverlaps(std::vector<ZIMBranch>& ioBranches, const std::vector<ZIMMathVector2D>& iExits, double iMaxGap) {
+void OrderOverlaps(ZIMBranches& ioBranches, const Exits& iExits, double iMaxGap) {
   const std::size_t count = ioBranches.size();
   double radius = 0;
   for (const ZIMMathVector2D& exit : iExits) radius = std::max(radius, exit.Norm());
@@ -92,7 +98,7 @@ void OrderOverlaps(std::vector<ZIMBranch>& ioBranches, const std::vector<ZIMMath
   if (alone == count) return;
   std::vector<std::size_t> order;
   for (std::size_t k = 1; k <= count; ++k) order.push_back((alone + k) % count);
-  std::vector<ZIMBranch> branches;
+  ZIMBranches branches;
   for (const std::size_t i : order) branches.push_back(ioBranches[i]);
 
   for (std::size_t first = 0; first < count;) {
@@ -132,19 +138,19 @@ void OrderOverlaps(std::vector<ZIMBranch>& ioBranches, const std::vector<ZIMMath
 }
 
 /// At a pole the branches start side by side along the jump of the border.
-std::vector<double> MeasureAlongJump(const std::vector<ZIMBranch>& iBranches, const ZIMMathVector2D& iJump) {
+Keys MeasureAlongJump(const ZIMBranches& iBranches, const ZIMMathVector2D& iJump) {
   constexpr double kTieBreakingRatio = 1e-3;
-  std::vector<double> places;
+  Keys places;
   for (const ZIMBranch& branch : iBranches) {
-    places.push_back(
-        Dot(branch.GetStart() + GetChord(branch, kTieBreakingRatio) - iBranches.front().GetStart(), iJump));
+    places.push_back(Dot(branch.GetStart() + GetChord(branch, kTieBreakingRatio) - iBranches[0].GetStart(), iJump));
   }
   return places;
 }
 
 /// The guests of a corner are known to lie between its two edges, whatever rounding says of those tangent to them.
-std::vector<double> MeasureInCorner(const std::vector<ZIMBranch>& iBranches, short iOrientation, double iMaxGap) {
-  std::vector<double> keys(iBranches.size());
+Keys MeasureInCorner(const ZIMBranches& iBranches, short iOrientation, double iMaxGap) {
+  Keys keys;
+  keys.resize(iBranches.size());
   const ZIMMathVector2D jump = iBranches[1].GetStart() - iBranches[0].GetStart();
   const bool hasSeveralGuests = iBranches.size() > 3;
   if (hasSeveralGuests && jump.Norm() > iMaxGap) {
@@ -163,19 +169,23 @@ std::vector<double> MeasureInCorner(const std::vector<ZIMBranch>& iBranches, sho
 
 ZIMSurParam ZIMBranch::GetStart() const { return pcurve->EvalSurParam(atNode); }
 
-void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOrientation, double iMaxGap) {
+void SortBranches(ZIMBranches& ioBranches, int iNbCorners, short iOrientation, double iMaxGap) {
   if (ioBranches.size() <= 2) return;
-  std::vector<ZIMMathVector2D> exits;
+  Exits exits;
   if (iNbCorners != 1) exits = FindExits(ioBranches);
-  const std::vector<double> keys =
+  const Keys keys =
       iNbCorners == 1 ? MeasureInCorner(ioBranches, iOrientation, iMaxGap) : MeasureTurns(exits, iOrientation);
-  std::vector<std::size_t> places(keys.size());
-  std::iota(places.begin(), places.end(), std::size_t{0});
-  std::ranges::stable_sort(places, {}, [&](std::size_t i) { return keys[i]; });
-  std::vector<ZIMBranch> sorted;
+  // In order of their keys, equal ones as they came: a node has few branches, so they are inserted one by one.
+  Places places;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto place = std::upper_bound(places.begin(), places.end(), keys[i],
+                                        [&](double iKey, std::size_t iPlaced) { return iKey < keys[iPlaced]; });
+    places.insert(place, i);
+  }
+  ZIMBranches sorted;
   for (const std::size_t i : places) sorted.push_back(ioBranches[i]);
   if (iNbCorners > 1) {
-    std::vector<ZIMMathVector2D> sortedExits;
+    Exits sortedExits;
     for (const std::size_t i : places) sortedExits.push_back(exits[i]);
     OrderOverlaps(sorted, sortedExits, iMaxGap);
   }

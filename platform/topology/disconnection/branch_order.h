@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMSurParam.h"
 #include "topology/topology_types.h"
 
@@ -19,9 +18,12 @@ struct ZIMBranch {
   ZIMSurParam GetStart() const;
 };
 
+/// The branches of a node; most nodes have a few.
+using ZIMBranches = ZIMInlineVector<ZIMBranch, 4>;
+
 /// Sorts the branches of a node counter-clockwise about the face normal, whose orientation on the surface is given.
 /// Tangent branches are told apart by where they go; overlapping ones, where corners of several loops meet, by the
 /// alternation of the face with the outside round the node. At one corner of the border, which comes as the first two
 /// branches, the leaving edge ends up first and the arriving edge last. Ends further apart in (u, v) than `iMaxGap`
 /// mark a pole.
-void SortBranches(std::vector<ZIMBranch>& ioBranches, int iNbCorners, short iOrientation, double iMaxGap);
+void SortBranches(ZIMBranches& ioBranches, int iNbCorners, short iOrientation, double iMaxGap);

@@ -45,10 +45,10 @@ struct HalfEdge {
 
 /// Where branches meet in (u, v). A vertex that the face meets at several places has several.
 struct Node {
-  std::vector<ZIMBranch> branches;  ///< Two for each corner of the border, then the guests.
+  ZIMBranches branches;  ///< Two for each corner of the border, then the guests.
   int nbCorners = 0;
 
-  double DistanceTo(const ZIMSurParam& iParam) const { return branches.front().GetStart().DistanceTo(iParam); }
+  double DistanceTo(const ZIMSurParam& iParam) const { return branches[0].GetStart().DistanceTo(iParam); }
 };
 
 struct Hole {
@@ -274,7 +274,7 @@ class FaceGraph {
 
   /// With the region on the left, the way goes on along the next branch clockwise.
   void Link(Node& ioNode) {
-    std::vector<ZIMBranch>& branches = ioNode.branches;
+    ZIMBranches& branches = ioNode.branches;
     SortBranches(branches, ioNode.nbCorners, _Face->GetOrientation(), _MaxGap);
     for (std::size_t i = 0; i < branches.size(); ++i) {
       if (branches[i].arriving == kNone) continue;
