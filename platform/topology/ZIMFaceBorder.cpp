@@ -106,8 +106,9 @@ bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
   // What was frozen then is neither reshaped nor relinked since.
   if (ioRecord.isFrozen) return iEdge->GetShapeStamp() == ioRecord.key.stamp;
   if (!iEdge->IsUnchangedSince(ioRecord.key)) return false;
+  // Each object that the record read carries the time of its last change, which is quicker to ask than the factory's
+  // log of edits; those that existed then and have changed since are all that the log would tell of.
   ZIMShapeMoment& moment = ioRecord.key.moment;
-  if (!ZIMShapeEdits::IsAnyChangedSince(iEdge, moment)) return true;
   if (ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) ||
       ZIMShapeEdits::IsRelinkedSince(ioRecord.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) ||
       !iEdge->AreLinksUnchangedSince(moment, false)) {
