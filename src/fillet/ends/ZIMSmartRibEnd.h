@@ -194,6 +194,19 @@ class ZIMSmartRibEnd : public ZIMTopRibObject {
 
  private:
   struct RlmEndBuild;
+  struct LengthStop;
+
+  // The start at a length
+  /// The mean track length that the end offers to the start.
+  double GetAvailableLength(const std::array<int, 2>& iPositions) const;
+  /// Moves the start index back from the end section by section until the length is reached, or the tracks turn too
+  /// far; nothing when a section out on a support, or the ribbon's end, comes first.
+  std::optional<LengthStop> WalkStartAlong(double iLength, double iTolerance, const std::array<int, 2>& iPositions);
+  /// The parameter of the start section at the length left, from the end of the section on the ribbon's end side.
+  ZIMCrvParam ParamAtLength(ZIMTopRibNuplet& iSection, const LengthStop& iStop, double iTolerance, int& oSupport) const;
+  /// The distance between the two rolling tracks of the section at the parameter.
+  double ChordAt(ZIMTopRibNuplet& iSection, const ZIMCrvParam& iParam, int iSupport,
+                 const std::array<int, 2>& iPositions) const;
 
   // The relimitation ribbon at the end
   /// The ends of the two relimitation ribbons and the supports of the new one; nothing when they are missing.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -244,78 +245,32 @@ int ZIMSmartRibEnd::ComputeRibDeformation() {
 
 // ---- Start at a length ----------------------------------------------------------------------------------------------
 
+/// Where the walk of the start along the ribbon stopped: the length left, and the section's own length.
+struct ZIMSmartRibEnd::LengthStop {
+  double length = 0;
+  double sectionLength = 0;
+  /// The tracks turned too far: the start goes to the middle of the section.
+  bool isOnAngle = false;
+};
+
 double ZIMSmartRibEnd::LocateStartAtLength(double iLength, double iTolerance, bool iSplit) {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
   const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
   const int savedStart = _StartIndex;
-  double length = iLength;
-
-  // What the end offers: a third of the ribbon, or the whole of it up to a keep edge.
-  double available = 0;
-  bool metKeepEdge = false;
-  for (int index = _Rib->GetEndNupletIndex(_Direction); index != 0 && _Rib->HasIndex(index);
-       index = _Rib->GetAdjacentNupletIndex(-_Direction, index, true)) {
-    ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index));
-    if (section && section->ReadGeoNuplet() && section->GetBlendGeoNuplet()->GetConnectPiece() && section->IsTwisted())
-      break;
-    if (section && section->IsOnKeepEdge()) {
-      metKeepEdge = true;
-      break;
-    }
-    available += MeanTrackLength(_Rib->GetNuplet(index), positions);
-    if (index == _Rib->GetEndNupletIndex(-_Direction)) break;
-  }
-  if (!metKeepEdge) available /= 3;
-  length = std::min(length, available);
+  const double length = std::min(iLength, GetAvailableLength(positions));
 
   auto fail = [&]() {
     if (!iSplit) _StartIndex = savedStart;
     return 0.0;
   };
   if (!_Rib->HasIndex(_StartIndex)) return fail();
-
-  const ZIMMathVector reference = -SumOfTangents(_Rib->GetNuplet(_StartIndex), _Direction, positions);
-  double sectionLength = 0;
-  bool stoppedOnAngle = false;
-  for (;;) {
-    ZIMTopRibNuplet* section = _Rib->GetNuplet(_StartIndex);
-    sectionLength = MeanTrackLength(section, positions);
-    const ZIMMathVector turn = SumOfTangents(section, -_Direction, positions);
-    const double angle = std::fabs(reference.GetAngleTo(turn));
-    if (length - iTolerance <= sectionLength) break;
-    if (angle > kLargestTurn) {
-      stoppedOnAngle = true;
-      break;
-    }
-    length -= sectionLength;
-    const int next = _Rib->GetAdjacentNupletIndex(-_Direction, _StartIndex, true);
-    if (next == 0) return fail();
-    ZIMTopRibNuplet* nextSection = _Rib->GetNuplet(next);
-    if ((nextSection->GetSolTypeOnSupport(positions[0]) & kSolOut) ||
-        (nextSection->GetSolTypeOnSupport(positions[1]) & kSolOut))
-      return fail();
-    _StartIndex = next;
-  }
+  const std::optional<LengthStop> stop = WalkStartAlong(length, iTolerance, positions);
+  if (!stop) return fail();
 
   ZIMTopRibNuplet* section = _Rib->GetNuplet(_StartIndex);
-  if (sectionLength <= length + iTolerance) length = sectionLength;
-  double ratio = stoppedOnAngle || sectionLength <= 0 ? 0.5 : length / sectionLength;
-  if (_Direction == kForward) ratio = 1 - ratio;
-  ZIMCrvParam low, high;
   int support = 0;
-  section->GetEndParam(kBackward, low, &support);
-  section->GetEndParam(kForward, high, &support);
-  const ZIMCrvParam param = low.WithValue(low.GetValue() + ratio * (high.GetValue() - low.GetValue()));
-
-  // The geometric section counts its tracks from 0.
-  ZIMTopRibGeoNuplet* geometry = section->GetGeoNuplet();
-  std::array<ZIMMathPoint, 2> points;
-  for (int k = 0; k < 2; ++k) {
-    ZIMCrvParam onTrack;
-    geometry->GetPointOnTrack(support - 1, param, positions[k] - 1, onTrack);
-    section->EvalOnNuplet(positions[k], onTrack, &points[k], nullptr);
-  }
-  const double chord = points[0].DistanceTo(points[1]);
+  const ZIMCrvParam param = ParamAtLength(*section, *stop, iTolerance, support);
+  const double chord = ChordAt(*section, param, support, positions);
 
   if (iSplit) {
     int first = 0, second = 0;
@@ -328,4 +283,73 @@ double ZIMSmartRibEnd::LocateStartAtLength(double iLength, double iTolerance, bo
     _StartIndex = savedStart;
   }
   return chord;
+}
+
+double ZIMSmartRibEnd::GetAvailableLength(const std::array<int, 2>& iPositions) const {
+  // What the end offers: a third of the ribbon, or the whole of it up to a keep edge; a twisted section stops it.
+  double available = 0;
+  bool metKeepEdge = false;
+  for (int index = _Rib->GetEndNupletIndex(_Direction); index != 0 && _Rib->HasIndex(index);
+       index = _Rib->GetAdjacentNupletIndex(-_Direction, index, true)) {
+    ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index));
+    if (section && section->ReadGeoNuplet() && section->GetBlendGeoNuplet()->GetConnectPiece() && section->IsTwisted())
+      break;
+    if (section && section->IsOnKeepEdge()) {
+      metKeepEdge = true;
+      break;
+    }
+    available += MeanTrackLength(_Rib->GetNuplet(index), iPositions);
+    if (index == _Rib->GetEndNupletIndex(-_Direction)) break;
+  }
+  return metKeepEdge ? available : available / 3;
+}
+
+std::optional<ZIMSmartRibEnd::LengthStop> ZIMSmartRibEnd::WalkStartAlong(double iLength, double iTolerance,
+                                                                         const std::array<int, 2>& iPositions) {
+  LengthStop stop;
+  stop.length = iLength;
+  const ZIMMathVector reference = -SumOfTangents(_Rib->GetNuplet(_StartIndex), _Direction, iPositions);
+  for (;;) {
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(_StartIndex);
+    stop.sectionLength = MeanTrackLength(section, iPositions);
+    const ZIMMathVector turn = SumOfTangents(section, -_Direction, iPositions);
+    const double angle = std::fabs(reference.GetAngleTo(turn));
+    if (stop.length - iTolerance <= stop.sectionLength) return stop;
+    if (angle > kLargestTurn) {
+      stop.isOnAngle = true;
+      return stop;
+    }
+    stop.length -= stop.sectionLength;
+    const int next = _Rib->GetAdjacentNupletIndex(-_Direction, _StartIndex, true);
+    if (next == 0) return std::nullopt;
+    ZIMTopRibNuplet* nextSection = _Rib->GetNuplet(next);
+    if ((nextSection->GetSolTypeOnSupport(iPositions[0]) & kSolOut) ||
+        (nextSection->GetSolTypeOnSupport(iPositions[1]) & kSolOut))
+      return std::nullopt;
+    _StartIndex = next;
+  }
+}
+
+ZIMCrvParam ZIMSmartRibEnd::ParamAtLength(ZIMTopRibNuplet& iSection, const LengthStop& iStop, double iTolerance,
+                                          int& oSupport) const {
+  const double length = iStop.sectionLength <= iStop.length + iTolerance ? iStop.sectionLength : iStop.length;
+  double ratio = iStop.isOnAngle || iStop.sectionLength <= 0 ? 0.5 : length / iStop.sectionLength;
+  if (_Direction == kForward) ratio = 1 - ratio;
+  ZIMCrvParam low, high;
+  iSection.GetEndParam(kBackward, low, &oSupport);
+  iSection.GetEndParam(kForward, high, &oSupport);
+  return low.WithValue(low.GetValue() + ratio * (high.GetValue() - low.GetValue()));
+}
+
+double ZIMSmartRibEnd::ChordAt(ZIMTopRibNuplet& iSection, const ZIMCrvParam& iParam, int iSupport,
+                               const std::array<int, 2>& iPositions) const {
+  // The geometric section counts its tracks from 0.
+  ZIMTopRibGeoNuplet* geometry = iSection.GetGeoNuplet();
+  std::array<ZIMMathPoint, 2> points;
+  for (int k = 0; k < 2; ++k) {
+    ZIMCrvParam onTrack;
+    geometry->GetPointOnTrack(iSupport - 1, iParam, iPositions[k] - 1, onTrack);
+    iSection.EvalOnNuplet(iPositions[k], onTrack, &points[k], nullptr);
+  }
+  return points[0].DistanceTo(points[1]);
 }
