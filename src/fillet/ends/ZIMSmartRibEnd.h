@@ -195,6 +195,22 @@ class ZIMSmartRibEnd : public ZIMTopRibObject {
  private:
   struct RlmEndBuild;
   struct LengthStop;
+  struct SideSmoothing;
+
+  // The deformation of the tracks towards the targets; a side is 1 or 2, a position that of its rolling support.
+  /// From the start index to the side's last section.
+  std::array<int, 2> GetSideRange(int iSide) const;
+  /// Computes the smooth ribbon of a side that has a target; the smoother's answer, 0 for a side without target.
+  int SmoothSide(int iSide, const std::array<int, 2>& iPositions, SideSmoothing& oSmoothing);
+  /// Adds sections to the side's range, as many as the smooth ribbon has more, and shifts the indices for them.
+  void MakeRoomForSmoothRib(int iSide, SideSmoothing& ioSmoothing);
+  /// The side's tracks take the smooth ribbon's while no side has failed (iCode 0), and the smoothing goes; an
+  /// unsmoothed side confused out of its support is taken as in. The code of the first failure.
+  int ReplaceSideTracks(int iSide, int iPosition, SideSmoothing& ioSmoothing, int iCode);
+  /// The sections after the side's last one take its end vertex as their track on the side's support.
+  void EndShorterSideInPoint(int iSide, int iPosition);
+  /// Removes the end sections beyond both sides' last sections, or with vertex tracks only.
+  void RemoveEndSectionsBeyondSides();
 
   // The start at a length
   /// The mean track length that the end offers to the start.

@@ -140,107 +140,116 @@ void ZIMSmartRibEnd::ShiftIndices(int iCount, int iPosition) {
 
 // ---- Deformation ----------------------------------------------------------------------------------------------------
 
-namespace {
-
-/// The smoothing of one side: its smoother, its smooth ribbon and the side's range.
-struct SideSmoothing {
+/// The smoothing of one side: its smoother and its smooth ribbon.
+struct ZIMSmartRibEnd::SideSmoothing {
   std::unique_ptr<ZIMRibTrackSmoother> smoother;
   std::unique_ptr<ZIMTopRib> smoothRib;
 };
 
-}  // namespace
-
 int ZIMSmartRibEnd::ComputeRibDeformation() {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool, 0);
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   const std::array<int, 2> positions = {_MacroTool->GetPosRolling(1), _MacroTool->GetPosRolling(2)};
-  auto rangeOf = [&](int iSide) {
-    const int last = _LastIndices[iSide - 1];
-    return ZIMRibTrackSmoother::Range{std::min(_StartIndex, last), std::max(_StartIndex, last)};
-  };
-
   std::array<SideSmoothing, 2> sides;
   int code = 0;
-  for (int side = 1; side <= 2 && code == 0; ++side) {
-    const int position = positions[side - 1];
-    ZIMRawCollint otherSupport;
-    otherSupport.Append(positions[2 - side]);
-    _Rib->SplitTrackOnNuplet(_Direction, _LastIndices[side - 1], true, false, &otherSupport);
-
-    ZIMVertex* vertex = nullptr;
-    ZIMCell* cell = nullptr;
-    ZIMFace* face = nullptr;
-    std::optional<ZIMMathDirection> direction;
-    ZIMListPtrZIMCell forbidden;
-    if (!GetSmoothingTarget(side, vertex, cell, face, direction, forbidden)) continue;
-
-    sides[side - 1].smoother = std::make_unique<ZIMRibTrackSmoother>(_Rib, position);
-    short orientation = 2;
-    short faceOrientation = 0;
-    if (face) {
-      ZIMDomain* shell = _MacroTool->GetSupportDomain(position);
-      if (shell && shell->Owns(face, &faceOrientation))
-        orientation = static_cast<short>(faceOrientation * _MacroTool->GetSupportOrientation(position));
-    }
-    ZIMRibTrackSmoother& smoother = *sides[side - 1].smoother;
-    smoother.SetExtremity(_Direction == kForward ? 1 : 0, vertex, cell, face, orientation, direction);
-    smoother.SetForbiddenSupportCells(forbidden);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, "ZIMSmartRibEnd::ComputeRibDeformation"))
-      smoother.SetRibTopOp(_MacroTool->ReadRibTopOp());
-    code = smoother.ComputeSmoothRib(rangeOf(side), sides[side - 1].smoothRib, false);
-  }
-
-  // The range grows to hold as many sections as the smooth ribbon.
+  for (int side = 1; side <= 2 && code == 0; ++side) code = SmoothSide(side, positions, sides[side - 1]);
+  if (code == 0)
+    for (int side = 1; side <= 2; ++side) MakeRoomForSmoothRib(side, sides[side - 1]);
   for (int side = 1; side <= 2; ++side) {
-    SideSmoothing& smoothing = sides[side - 1];
-    if (!smoothing.smoother || !smoothing.smoothRib || code != 0) continue;
-    const int added = smoothing.smoother->AddNupletsForReplace(_Direction, rangeOf(side), smoothing.smoothRib.get());
-    const int at = _LastIndices[side - 1];
-    for (int i = 0; i < added; ++i) ShiftIndices(1, at);
-  }
-
-  for (int side = 1; side <= 2; ++side) {
-    const int position = positions[side - 1];
-    SideSmoothing& smoothing = sides[side - 1];
-    const ZIMRibTrackSmoother::Range range = rangeOf(side);
-    if (!smoothing.smoother) {
-      // An unsmoothed side that left its support while confused is taken as in.
-      for (int index = range[0]; index <= range[1]; ++index) {
-        if (!_Rib->HasIndex(index)) continue;
-        ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-        if (section->GetSolTypeOnSupport(position) == (kSolOut | kSolConfused))
-          section->SetSolType(kSolIn | kSolConfused);
-      }
-    } else {
-      if (code == 0 && smoothing.smoothRib)
-        code = smoothing.smoother->ReplaceWithSmoothRibTracks(range, smoothing.smoothRib);
-      else
-        smoothing.smoothRib.reset();
-      smoothing.smoother.reset();
-    }
-
-    // The shorter side ends in a point while the other runs on.
-    const int last = _LastIndices[side - 1];
-    const int otherLast = _LastIndices[2 - side];
-    if (!_Rib->HasIndex(last)) continue;
-    ZIMVertex* endVertex = _Rib->GetNuplet(last)->GetEndVertex(_Direction, position);
-    for (int index = last + _Direction; _Direction * (otherLast - index) >= 0 && _Rib->HasIndex(index);
-         index += _Direction)
-      _Rib->GetNuplet(index)->AddTrack(endVertex, position);
+    code = ReplaceSideTracks(side, positions[side - 1], sides[side - 1], code);
+    EndShorterSideInPoint(side, positions[side - 1]);
   }
   if (code != 0) return code + kSmoothingOffset;
+  RemoveEndSectionsBeyondSides();
+  return 0;
+}
 
+std::array<int, 2> ZIMSmartRibEnd::GetSideRange(int iSide) const {
+  const int last = _LastIndices[iSide - 1];
+  return {std::min(_StartIndex, last), std::max(_StartIndex, last)};
+}
+
+int ZIMSmartRibEnd::SmoothSide(int iSide, const std::array<int, 2>& iPositions, SideSmoothing& oSmoothing) {
+  const int position = iPositions[iSide - 1];
+  ZIMRawCollint otherSupport;
+  otherSupport.Append(iPositions[2 - iSide]);
+  _Rib->SplitTrackOnNuplet(_Direction, _LastIndices[iSide - 1], true, false, &otherSupport);
+
+  ZIMVertex* vertex = nullptr;
+  ZIMCell* cell = nullptr;
+  ZIMFace* face = nullptr;
+  std::optional<ZIMMathDirection> direction;
+  ZIMListPtrZIMCell forbidden;
+  if (!GetSmoothingTarget(iSide, vertex, cell, face, direction, forbidden)) return 0;
+
+  oSmoothing.smoother = std::make_unique<ZIMRibTrackSmoother>(_Rib, position);
+  short orientation = 2;
+  short faceOrientation = 0;
+  if (face) {
+    ZIMDomain* shell = _MacroTool->GetSupportDomain(position);
+    if (shell && shell->Owns(face, &faceOrientation))
+      orientation = static_cast<short>(faceOrientation * _MacroTool->GetSupportOrientation(position));
+  }
+  ZIMRibTrackSmoother& smoother = *oSmoothing.smoother;
+  smoother.SetExtremity(_Direction == kForward ? 1 : 0, vertex, cell, face, orientation, direction);
+  smoother.SetForbiddenSupportCells(forbidden);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, _MacroTool->GetSoftwareConfiguration(),
+               "ZIMSmartRibEnd::ComputeRibDeformation"))
+    smoother.SetRibTopOp(_MacroTool->ReadRibTopOp());
+  return smoother.ComputeSmoothRib(GetSideRange(iSide), oSmoothing.smoothRib, false);
+}
+
+void ZIMSmartRibEnd::MakeRoomForSmoothRib(int iSide, SideSmoothing& ioSmoothing) {
+  if (!ioSmoothing.smoother || !ioSmoothing.smoothRib) return;
+  // The range grows to hold as many sections as the smooth ribbon.
+  const int added =
+      ioSmoothing.smoother->AddNupletsForReplace(_Direction, GetSideRange(iSide), ioSmoothing.smoothRib.get());
+  const int at = _LastIndices[iSide - 1];
+  for (int i = 0; i < added; ++i) ShiftIndices(1, at);
+}
+
+int ZIMSmartRibEnd::ReplaceSideTracks(int iSide, int iPosition, SideSmoothing& ioSmoothing, int iCode) {
+  const ZIMRibTrackSmoother::Range range = GetSideRange(iSide);
+  if (!ioSmoothing.smoother) {
+    // An unsmoothed side that left its support while confused is taken as in.
+    for (int index = range[0]; index <= range[1]; ++index) {
+      if (!_Rib->HasIndex(index)) continue;
+      ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+      if (section->GetSolTypeOnSupport(iPosition) == (kSolOut | kSolConfused))
+        section->SetSolType(kSolIn | kSolConfused);
+    }
+    return iCode;
+  }
+  int code = iCode;
+  if (code == 0 && ioSmoothing.smoothRib)
+    code = ioSmoothing.smoother->ReplaceWithSmoothRibTracks(range, ioSmoothing.smoothRib);
+  else
+    ioSmoothing.smoothRib.reset();
+  ioSmoothing.smoother.reset();
+  return code;
+}
+
+void ZIMSmartRibEnd::EndShorterSideInPoint(int iSide, int iPosition) {
+  // The shorter side ends in a point while the other runs on.
+  const int last = _LastIndices[iSide - 1];
+  const int otherLast = _LastIndices[2 - iSide];
+  if (!_Rib->HasIndex(last)) return;
+  ZIMVertex* endVertex = _Rib->GetNuplet(last)->GetEndVertex(_Direction, iPosition);
+  for (int index = last + _Direction; _Direction * (otherLast - index) >= 0 && _Rib->HasIndex(index);
+       index += _Direction)
+    _Rib->GetNuplet(index)->AddTrack(endVertex, iPosition);
+}
+
+void ZIMSmartRibEnd::RemoveEndSectionsBeyondSides() {
   // The end sections beyond both sides, or left with vertex tracks only, go.
   for (;;) {
     int index = 0;
     ZIMTopRibNuplet* section = _Rib->GetLastNupletInList(_Direction, &index);
-    if (!section || index == 0) break;
+    if (!section || index == 0) return;
     const bool beyondBoth = _Direction * (index - _LastIndices[0]) > 0 && _Direction * (index - _LastIndices[1]) > 0;
-    if (!beyondBoth && !section->AreAllTracksVertices()) break;
-    if (!_Rib->RemoveNuplet(index, true)) break;
+    if (!beyondBoth && !section->AreAllTracksVertices()) return;
+    if (!_Rib->RemoveNuplet(index, true)) return;
     ShiftIndices(-1, index);
   }
-  return 0;
 }
 
 // ---- Start at a length ----------------------------------------------------------------------------------------------
