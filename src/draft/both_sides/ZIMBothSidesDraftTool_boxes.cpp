@@ -9,6 +9,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMFace.h"
 
 bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iConfig*/, int iNbSupports,
@@ -18,7 +19,7 @@ bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iCon
     ZIMGeoFactory* factory = nullptr;
     for (int index = 0; index < iNbSupports; ++index) {
       ZIMTopRibSupport* support = iSupports[index];
-      if (!support) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!support) ThrowRibbonInternalError();
       ZIMCell* cell = support->GetSuppCell();
       ZIM_RETURN_IF_NULL(cell, true);
       auto* face = dynamic_cast<ZIMFace*>(cell);

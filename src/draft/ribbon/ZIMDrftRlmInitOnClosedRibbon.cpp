@@ -17,6 +17,7 @@
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/intersection/ZIMIntersectionCrvSur.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -29,8 +30,6 @@ constexpr const char* kMarkRefused = "ERREUR ZIMDrftRlmInitOnClosedRibbon, Marqu
 constexpr const char* kPutRefused = "ERREUR ZIMDrftRlmInitOnClosedRibbon : PutAttribute";
 constexpr const char* kAlreadyPut = "ERREUR ZIMDrftRlmInitOnClosedRibbon : Pas d'attribut";
 constexpr const char* kUnreadable = "Erreur dans la lecture d'attribut : ZIMDrftRlmInitOnClosedRibbon";
-
-[[noreturn]] void ThrowInternalError() { throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError"); }
 
 void TraceLine(const char* iText) {
   if (ZIMTopRibObject::GetTraceOption()) Trace(iText);
@@ -77,7 +76,7 @@ ZIMDrftRlmInitOnClosedRibbon::ZIMDrftRlmInitOnClosedRibbon(ZIMBody* iBody, ZIMSo
       _TopData(iConfig),
       _TopOp(iFactory, _TopData, iBody),
       _CandidateFaces(iFacesB) {
-  if (!_Body || !_Shell || !_Factory || !_Curve) ThrowInternalError();
+  if (!_Body || !_Shell || !_Factory || !_Curve) ThrowRibbonInternalError();
 }
 
 ZIMDrftRlmInitOnClosedRibbon::~ZIMDrftRlmInitOnClosedRibbon() { RetireAttribut(); }
@@ -112,7 +111,7 @@ bool ZIMDrftRlmInitOnClosedRibbon::Run(ZIMListPtrZIMFace& oFaces, ZIMRawCollint&
     ZIMListPtrZIMFace around;
     for (ZIMFace* face : starts) FindAdjFaces(face, around);
     around.RemoveDuplicates();
-    if (std::ranges::find(around, nullptr) != around.end()) ThrowInternalError();
+    if (std::ranges::find(around, nullptr) != around.end()) ThrowRibbonInternalError();
     if (!around.IsEmpty()) Intersect(around, met);
   }
 
@@ -213,7 +212,7 @@ void ZIMDrftRlmInitOnClosedRibbon::Intersect(const ZIMListPtrZIMFace& iFaces, ZI
     if (surface->GetAttribute(_SurPosKey) && surface->GetAttribute(_SurPocKey)) {
       const SurfacePoints* onSurface = GetPointerAttribute<SurfacePoints>(surface, _SurPosKey);
       const CurvePoints* onCurve = GetPointerAttribute<CurvePoints>(surface, _SurPocKey);
-      if (!onSurface || !onCurve) ThrowInternalError();
+      if (!onSurface || !onCurve) ThrowRibbonInternalError();
       if (onSurface->Size() == onCurve->Size() && !onSurface->IsEmpty())
         best = GetBestPoint(face, *onSurface, *onCurve);
     } else {

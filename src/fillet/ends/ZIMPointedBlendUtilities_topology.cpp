@@ -20,6 +20,7 @@
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathVector.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -188,7 +189,7 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   oVertices.RemoveAll();
   ZIM_RETURN_IF_NULL(iNuplet);
   ZIMBlendTool* tool = iNuplet->GetBlendTool();
-  if (!tool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!tool) ThrowRibbonInternalError();
   ZIMBlendMacroTool* macroTool = tool->GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
@@ -204,7 +205,7 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   const int secondPosition = tool->GetPosRolling(2);
   ZIMTopRibSupport* first = iNuplet->GetSupp(firstPosition);
   ZIMTopRibSupport* second = iNuplet->GetSupp(secondPosition);
-  if (!first || !second) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!first || !second) ThrowRibbonInternalError();
   ZIMCell* firstCell = first->GetSuppCell();
   ZIMCell* secondCell = second->GetSuppCell();
   ZIM_RETURN_IF_NULL(firstCell && secondCell);

@@ -10,6 +10,7 @@
 #include "geometry/ZIMCloneManager.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -142,7 +143,7 @@ void ZIMShellPathFinder::Search(ZIMBody* iBody, ZIMShell* iShell, ZIMSoftwareCon
   std::size_t position = 0;
   while (position < oPaths.size()) {
     ZIMShellPathFinder* path = oPaths[position].get();
-    if (!path) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!path) ThrowRibbonInternalError();
     if (path->_Target && path->_Edge && path->GetFarVertex() == path->_Target) {
       ++position;
       continue;
@@ -177,7 +178,7 @@ void ZIMShellPathFinder::Expand(Paths& ioPaths) const {
 
 void ZIMShellPathFinder::KeepShortest(Paths& ioPaths) {
   if (ioPaths.size() < 2) return;
-  if (!ioPaths.front()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!ioPaths.front()) ThrowRibbonInternalError();
   const ZIMEdge* edge = ioPaths.front()->_Edge;
   const double tolerance = GetPathTolerance(edge ? edge->GetFactory() : nullptr);
 
@@ -186,7 +187,7 @@ void ZIMShellPathFinder::KeepShortest(Paths& ioPaths) {
   lengths.reserve(ioPaths.size());
   double shortest = 0;
   for (const std::unique_ptr<ZIMShellPathFinder>& path : ioPaths) {
-    if (!path) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!path) ThrowRibbonInternalError();
     lengths.push_back(path->GetLength());
     if (lengths.size() == 1 || lengths.back() < shortest) shortest = lengths.back();
   }

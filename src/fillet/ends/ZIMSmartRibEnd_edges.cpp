@@ -24,6 +24,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/debug_display.h"
 #include "topology/TopologicalBasic.h"
@@ -269,7 +270,7 @@ bool ZIMSmartRibEnd::BuildPathOnSupport(int iSide, ZIMCell* iStart, ZIMVertex* i
 
   // The path's nodes, from its last edge back to its first, which is trimmed at the start.
   ZIMShellPathFinder* node = paths.front().get();
-  if (!node) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!node) ThrowRibbonInternalError();
   while (node) {
     ZIMShellPathFinder* previous = nullptr;
     ZIMEdge* edge = nullptr;

@@ -36,6 +36,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/propagation_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -516,7 +517,7 @@ std::optional<ZIMMathVector> ZIMTopRibUnTwistVFill::StraightSecondDirection(int 
       // Towards the other rolling track, where the border section maps the start vertex.
       auto* nuplet = _Rib->HasIndex(_BorderNuplet[iSide]) ? _Rib->GetNuplet(_BorderNuplet[iSide]) : nullptr;
       ZIMTopRibGeoNuplet* geometry = nuplet ? nuplet->ReadGeoNuplet() : nullptr;
-      if (!geometry) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!geometry) ThrowRibbonInternalError();
       ZIMCrvParam onBorder;
       if (!GetParamOnEdge(_StartVertex[iSide], _BorderEdge[iSide], onBorder)) return std::nullopt;
       ZIMCrvParam onOther;

@@ -32,6 +32,7 @@
 #include "math/ZIMTolerance.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/vertex_utilities.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopTools.h"
@@ -606,7 +607,7 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
     }
     ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(iFirstNuplets[idx]));
     ZIMTopRibGeoNuplet* geometry = section ? section->ReadGeoNuplet() : nullptr;
-    if (!geometry) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!geometry) ThrowRibbonInternalError();
     ZIMConnectPiece* piece = section->GetConnectPiece();
     ZIM_RETURN_IF_NULL(piece);
     short sense = 1;

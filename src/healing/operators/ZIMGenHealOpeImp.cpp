@@ -8,6 +8,7 @@
 #include "frame/ZIMGenericHealing.h"
 #include "frame/ZIMTopHealOperator.h"
 #include "healing/operators/operator_helpers.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -22,8 +23,7 @@ constexpr short kDeclaredEdge = 1;
 constexpr short kResidualEdge = 0;
 
 void RequireFactory(const ZIMGeoFactory* iFactory) {
-  constexpr int kInternalErrorId = 23;
-  if (!iFactory) throw ZIMTopOpIntError(kInternalErrorId, "TopOpIntRibbonInternalError");
+  if (!iFactory) ThrowRibbonInternalError();
 }
 
 }  // namespace
