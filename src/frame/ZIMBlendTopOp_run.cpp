@@ -11,6 +11,7 @@
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMQRXOperator.h"
+#include "geoops/connect/connect_memo.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -216,6 +217,8 @@ void ZIMBlendTopOp::SetUpParting() {
 }
 
 bool ZIMBlendTopOp::ComputeRibbons() {
+  // Ribbons that run round one loop roll the ball on the same faces: each connect is solved once.
+  const ZIMConnectMemoScope connects(_Factory);
   _ComputingRibbons = true;
   for (int index = 1; index <= GetNbRibInits(); ++index) {
     ZIMRibInit* init = GetRibInit(index);

@@ -8,6 +8,7 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMFilletSurface.h"
+#include "geoops/connect/connect_memo.h"
 #include "support/connect_checks.h"
 #include "support/surface_pairs.h"
 
@@ -556,3 +557,25 @@ TEST(Connect, RefusesNonsenseAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+TEST(Connect, AConnectRunAgainInAMemoScopeSeesWhereItsSurfacesGrew) {
+  // In a scope, a connect on the inputs of an earlier one takes the chains that it found, but only while its surfaces
+  // are as they were.
+  ConnectScene scene;
+  const std::array faces{scene.Plane({0, 0, 40}, kAlongX, kAlongY, {0, 0, 100, 60}),
+                         scene.Plane({0, 0, 40}, kAlongX, kAlongZ, {0, -40, 100, 0})};
+  const auto rolledLength = [&] {
+    const auto connect = scene.Connect(faces[0], -1, faces[1], -1, 10);
+    const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
+    EXPECT_EQ(pieces.size(), 1u);
+    return pieces.empty() ? 0.0 : std::abs(pieces[0]->GetEndPoint()[0] - pieces[0]->GetStartPoint()[0]);
+  };
+  const double alone = rolledLength();
+  EXPECT_NEAR(alone, 100, kExact);
+  const ZIMConnectMemoScope memo(&scene.factory);
+  EXPECT_EQ(rolledLength(), alone);
+  EXPECT_EQ(rolledLength(), alone);
+  faces[0]->Extend(ZIMSurLimits(-20, 0, 120, 60));
+  faces[1]->Extend(ZIMSurLimits(-20, -40, 120, 0));
+  EXPECT_NEAR(rolledLength(), 140, kExact);
+}

@@ -1,7 +1,9 @@
 #include "geoops/connect/ZIMConnect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 
@@ -11,8 +13,10 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnectSolver.h"
 #include "geoops/connect/ZIMConnectTool.h"
+#include "geoops/connect/ZIMRollingBallSystem.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 #include "geoops/connect/ZIMTrackSystems.h"
+#include "geoops/connect/connect_memo.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "geoops/connect/support_order.h"
 #include "math/ZIMMathSetOfPointsND.h"
@@ -149,20 +153,79 @@ void ZIMConnect::Run() {
   ZIMConnectDomain domain(_System->GetInputs(), _Limits);
   if (domain.IsEmpty()) return;
 
-  std::vector<ZIMMarchVector> singulars;
-  for (const ZIMConnectPoint& point : _Singulars) singulars.push_back(_System->Complete(point));
-  ZIMConnectSolver solver(_System, domain, singulars);
-  for (const ZIMConnectPoint& start : _Starts) {
-    solver.AddThrough(_System->Complete(start), [](const ZIMMarchVector&) { return true; });
-  }
-  solver.AddAroundSingulars();
-  if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
-  if (!solver.HasChains()) solver.AddAll();
+  std::optional<ZIMConnectMemoKey> key = MakeMemoKey();
   std::vector<ZIMConnectChain> chains;
-  for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
-  if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) KeepTrackChains(*tracks, chains);
+  if (const std::vector<ZIMConnectChain>* kept = key ? FindKeptConnectChains(_Factory, *key) : nullptr) {
+    chains = *kept;
+  } else {
+    std::vector<ZIMMarchVector> singulars;
+    for (const ZIMConnectPoint& point : _Singulars) singulars.push_back(_System->Complete(point));
+    ZIMConnectSolver solver(_System, domain, singulars);
+    for (const ZIMConnectPoint& start : _Starts) {
+      solver.AddThrough(_System->Complete(start), [](const ZIMMarchVector&) { return true; });
+    }
+    solver.AddAroundSingulars();
+    if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
+    if (!solver.HasChains()) solver.AddAll();
+    for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
+    if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) KeepTrackChains(*tracks, chains);
+    // A march may have pushed the domain, which the chains alone would not tell again.
+    if (key && solver.IsClosedForm()) KeepConnectChains(_Factory, std::move(*key), chains);
+  }
   CreatePieces(chains, domain);
   CheckTwists();
+}
+
+std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
+  // Under fault injection a point that failed the first run must not fail the next ones.
+  if (ZIMFaultInjection::IsOn() || !IsConnectMemoOn(_Factory)) return std::nullopt;
+  const auto* ball = dynamic_cast<const ZIMRollingBallSystem*>(_System.get());
+  const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
+  if (!ball || inputs.size() != 2 || !inputs[0].GetSurface() || !inputs[1].GetSurface()) return std::nullopt;
+
+  ZIMConnectMemoKey key;
+  std::vector<std::uint64_t>& values = key.values;
+  const auto add = [&](double iValue) { values.push_back(std::bit_cast<std::uint64_t>(iValue)); };
+  const auto addCount = [&](std::int64_t iCount) { values.push_back(static_cast<std::uint64_t>(iCount)); };
+  const auto addLimits = [&](const ZIMSurLimits& iLimits) {
+    for (const ZIMSurParam& corner : {iLimits.GetLow(), iLimits.GetHigh()}) {
+      add(corner[0]);
+      add(corner[1]);
+    }
+  };
+  add(ball->GetRadius());
+  addCount(ball->GetConicParameter().has_value());
+  add(ball->GetConicParameter().value_or(0));
+  for (std::size_t index = 0; index < inputs.size(); ++index) {
+    const ZIMSurface* surface = inputs[index].GetSurface();
+    key.objects.push_back(surface);
+    addCount(inputs[index].GetOrientation());
+    addCount(inputs[index].GetFirstUnknown());
+    addLimits(surface->GetLimits());
+    addLimits(surface->GetMaxLimits());
+    addLimits(_Limits[index].wanted);
+    addLimits(_Limits[index].cell);
+    addCount(_Limits[index].isExtendable);
+  }
+  key.objects.push_back(_Common.curve);
+  if (_Common.curve) {
+    for (const ZIMConnectInput& input : inputs) key.objects.push_back(_Common.curve->GetPCurve(input.GetSurface()));
+  }
+  addCount(_Common.middle.has_value());
+  if (_Common.middle) {
+    add(_Common.middle->GetValue());
+    addCount(_Common.middle->GetReference());
+  }
+  addCount(_Common.faceSides.has_value());
+  for (short side : _Common.faceSides.value_or(std::array<short, 2>{})) addCount(side);
+  for (const std::vector<ZIMConnectPoint>* points : {&_Starts, &_Singulars}) {
+    addCount(static_cast<std::int64_t>(points->size()));
+    for (const ZIMConnectPoint& point : *points) std::ranges::for_each(point, add);
+  }
+  addCount(_EndingPoint.has_value());
+  addCount(_Direction);
+  key.moment = ZIMShapeEdits::Now(inputs[0].GetSurface());
+  return key;
 }
 
 void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {

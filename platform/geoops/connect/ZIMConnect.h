@@ -13,6 +13,7 @@
 #include "geoops/connect/connect_types.h"
 
 class ZIMConnectSolver;
+struct ZIMConnectMemoKey;
 class ZIMConnectTool;
 class ZIMGeoFactory;
 class ZIMCurve;
@@ -111,6 +112,8 @@ class ZIMConnect {
     std::optional<std::array<short, 2>> faceSides;
   };
 
+  /// What the chains of a rolling ball between two surfaces are found from, while the factory keeps them.
+  std::optional<ZIMConnectMemoKey> MakeMemoKey() const;
   void SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const;
   void CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain);
   /// For a law that gives tracks only: drops the stretches on the wrong side, and ends the corner at its ending point.

@@ -26,6 +26,8 @@ class ZIMConnectSolver {
   void AddAll();
 
   bool HasChains() const { return !_Chosen.empty(); }
+  /// The closed forms gave every path; nothing was marched.
+  bool IsClosedForm() const { return !_Marcher; }
   /// In the order in which they were added.
   std::vector<const ZIMConnectChain*> GetChains() const;
 

@@ -18,6 +18,9 @@ class ZIMRollingBallSystem final : public ZIMSectionSystem {
   ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius,
                        std::optional<double> iConicParameter = std::nullopt);
 
+  double GetRadius() const { return _Radius; }
+  const std::optional<double>& GetConicParameter() const { return _ConicParameter; }
+
   int GetNbUnknowns() const override { return GetNbParams() + 3; }
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/shape_edits.h"
+#include "geoops/connect/ZIMConnectStretch.h"
+
+class ZIMGeoFactory;
+class ZIMGeometry;
+
+/// While one lives, a connect of the factory that is run again on the same inputs, with the same limits and seeds, on
+/// geometry that has not changed since, takes the chains of closed forms that the first run found. Scopes nest; the
+/// chains are let go when the outermost one ends.
+class ZIMConnectMemoScope {
+ public:
+  explicit ZIMConnectMemoScope(ZIMGeoFactory* iFactory);
+  ZIMConnectMemoScope(const ZIMConnectMemoScope&) = delete;
+  ZIMConnectMemoScope& operator=(const ZIMConnectMemoScope&) = delete;
+  ~ZIMConnectMemoScope();
+
+ private:
+  ZIMGeoFactory* _Factory;
+};
+
+/// What a connect's chains were found from: the bits of every value it read, and the objects that must not have been
+/// relinked or reshaped since.
+struct ZIMConnectMemoKey {
+  std::vector<std::uint64_t> values;
+  std::vector<const ZIMGeometry*> objects;
+  /// When the values were read.
+  ZIMShapeMoment moment;
+};
+
+/// Whether a scope lives for the factory.
+bool IsConnectMemoOn(ZIMGeoFactory* iFactory);
+/// The chains kept under that key in a live scope, or null.
+const std::vector<ZIMConnectChain>* FindKeptConnectChains(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey);
+/// Keeps them if a scope lives.
+void KeepConnectChains(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, const std::vector<ZIMConnectChain>& iChains);
