@@ -17,6 +17,13 @@ namespace {
 
 short SignOf(int iOrientation) { return iOrientation < 0 ? -1 : 1; }
 
+/// A domain only takes cells of its own dimension and factory.
+void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFactory) {
+  if (!iCell || iCell->GetDimension() != iDimension || iCell->GetFactory() != iFactory) {
+    throw ZIMTopObjInputError("A domain only takes cells of its own dimension and factory.");
+  }
+}
+
 /// Appends the positions at which the domain holds the cell. A removed domain is not listed on its cells.
 void FindPositions(const ZIMDomain* iDomain, const ZIMCell* iCell, std::vector<int>& ioPositions) {
   if (!iCell) return;
@@ -228,18 +235,18 @@ void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
   NoteShapeChange();
 }
 
-void ZIMDomain::RequireFittingCell(const ZIMCell* iCell) const {
-  if (!iCell || iCell->GetDimension() != GetDimension() || iCell->GetFactory() != GetFactory()) {
-    throw ZIMTopObjInputError("A domain only takes cells of its own dimension and factory.");
-  }
-}
+void ZIMDomain::RequireFittingCell(const ZIMCell* iCell) const { RequireFits(iCell, GetDimension(), GetFactory()); }
 
 void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells) {
   RequireModifiable();
   if (iPosition < 1 || iPosition > GetNbCells() + 1) throw ZIMTopObjInputError("The position is outside the domain.");
-  for (const ZIMOrientedCell& cell : iCells) RequireFittingCell(cell.cell);
+  // Those of the domain are read once for all the cells.
+  const int dimension = GetDimension();
+  for (const ZIMOrientedCell& cell : iCells) RequireFits(cell.cell, dimension, GetFactory());
 
   const int oldCount = GetNbCells();
+  const std::size_t needed = _Uses.size() + iCells.size();
+  if (iCells.size() > 1 && needed > _Uses.capacity()) _Uses.reserve(std::max(needed, 2 * _Uses.capacity()));
   for (const ZIMOrientedCell& cell : iCells) {
     _Uses.push_back(MakeUse(cell.cell, cell.pcurve, 0, SignOf(cell.orientation)));
     Use(cell.cell);
