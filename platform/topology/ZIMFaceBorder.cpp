@@ -304,6 +304,7 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
       _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
       _IsInfinite(iFace->IsInfinite()) {
   if (!_Surface) ThrowBadTopology();
+  Reserve(iFace);
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace, iFace->GetLoop(index));
 }
 
@@ -321,10 +322,19 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer,
                             _Resolution == iFormer._Resolution && _MaxGap == iFormer._MaxGap &&
                             !ZIMShapeEdits::IsReshapedSince(iFace, iMoment);
   FormerLoops former{iFormer, iMoment, ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)};
+  Reserve(iFace);
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
     if (!isComparable || !CopyLoop(iFace, loop, former)) AddLoop(iFace, loop);
   }
+}
+
+void ZIMFaceBorder::Reserve(const ZIMFace* iFace) {
+  std::size_t nbArcs = 0;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index)
+    nbArcs += static_cast<std::size_t>(iFace->GetLoop(index)->GetNbCells());
+  _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
+  _Arcs.reserve(nbArcs);
 }
 
 bool ZIMFaceBorder::IsOnSideOf(const ZIMFace* iFace) const {

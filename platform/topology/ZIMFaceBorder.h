@@ -112,6 +112,8 @@ class ZIMFaceBorder {
     std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
   };
 
+  /// Room for the loops and arcs of the face.
+  void Reserve(const ZIMFace* iFace);
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
   /// Copies that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
   /// uses of the same edges as they are now.
