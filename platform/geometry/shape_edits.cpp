@@ -25,7 +25,9 @@ bool ZIMShapeEdits::IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMo
   if (!factory) return true;
   const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
   if (iMoment.time < edits._Collected) return true;
-  return iMoment.time < edits._Clock && IsTouched(edits._Reshaped, iMoment);
+  // Most moments are later than the last reshaping, which is rare.
+  if (edits._Reshaped.empty() || iMoment.time >= edits._Reshaped.back().time) return false;
+  return IsTouched(edits._Reshaped, iMoment);
 }
 
 bool ZIMShapeEdits::IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
