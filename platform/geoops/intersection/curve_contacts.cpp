@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMLocalAnalysis.h"
@@ -36,8 +37,12 @@ struct Touch {
   bool isAtLimit;
 };
 
-/// The touches of one connected stretch, in order along the first curve.
-using Stretch = std::vector<Touch>;
+/// The touches of one connected stretch, in order along the first curve. Mostly a few, and the stretches too.
+using Stretch = ZIMInlineVector<Touch, kUsualTouches>;
+using Stretches = std::vector<Stretch>;
+
+const Touch& FirstOf(const Stretch& iStretch) { return *iStretch.begin(); }
+const Touch& LastOf(const Stretch& iStretch) { return *(iStretch.end() - 1); }
 
 class ContactFinder {
  public:
@@ -54,12 +59,10 @@ class ContactFinder {
         _SecondEnds{_Second.At(_Second.low), _Second.At(_Second.high)} {}
 
   ZIMCurveContacts Run() {
-    // The ends give up to eight touches, and the seeds mostly one or two more.
-    _Touches.reserve(kUsualTouches);
     AddEnds();
     AddSeeds();
     ZIMCurveContacts contacts;
-    std::vector<ZIMCurveContact> points;
+    ZIMInlineVector<ZIMCurveContact, kUsualTouches> points;
     for (const Stretch& stretch : Group()) {
       if (const std::optional<ZIMCurveOverlap> overlap = AsOverlap(stretch)) {
         contacts.overlaps.push_back(*overlap);
@@ -67,6 +70,7 @@ class ContactFinder {
         points.push_back(ToContact(ChooseTouch(stretch)));
       }
     }
+    contacts.points.reserve(points.size());
     for (const ZIMCurveContact& point : points) {
       if (!IsRepeated(point, contacts)) contacts.points.push_back(point);
     }
@@ -95,11 +99,11 @@ class ContactFinder {
   void AddSeeds() {
     std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(_First, _Second, _Tolerance);
     if (!seeds) {
-      const std::vector<Stretch> known = Group();
+      const Stretches known = Group();
       seeds = FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
         return std::ranges::any_of(known, [&](const Stretch& iStretch) {
-          const auto [low2, high2] = std::minmax(iStretch.front().value2, iStretch.back().value2);
-          return (iLow.value1 >= iStretch.front().value1 && iHigh.value1 <= iStretch.back().value1) ||
+          const auto [low2, high2] = std::minmax(FirstOf(iStretch).value2, LastOf(iStretch).value2);
+          return (iLow.value1 >= FirstOf(iStretch).value1 && iHigh.value1 <= LastOf(iStretch).value1) ||
                  (iLow.value2 >= low2 && iHigh.value2 <= high2);
         });
       });
@@ -145,7 +149,7 @@ class ContactFinder {
 
   // Grouping
 
-  std::vector<Stretch> Group() {
+  Stretches Group() {
     // Mostly a few touches, which an insertion sort orders as a stable sort does without allocating.
     constexpr std::size_t kFewTouches = 16;
     if (_Touches.size() > kFewTouches) {
@@ -157,17 +161,16 @@ class ContactFinder {
       }
     }
     // Room at once for as many touches as there are, which a stretch mostly gathers several of.
-    std::vector<Stretch> stretches;
+    Stretches stretches;
     stretches.reserve(_Touches.size());
     for (const Touch& touch : _Touches) {
       const auto joined = std::find_if(stretches.rbegin(), stretches.rend(),
-                                       [&](const Stretch& iStretch) { return AreConnected(iStretch.back(), touch); });
+                                       [&](const Stretch& iStretch) { return AreConnected(LastOf(iStretch), touch); });
       if (joined != stretches.rend()) {
         joined->push_back(touch);
         continue;
       }
-      stretches.emplace_back().reserve(_Touches.size());
-      stretches.back().push_back(touch);
+      stretches.emplace_back().push_back(touch);
     }
     return stretches;
   }
@@ -210,14 +213,15 @@ class ContactFinder {
       return iTouch.distance <= best.distance + kTolerance.GetProductEpsilon();
     };
     const Touch& first = *std::ranges::find_if(iStretch, isAsClose);
-    const Touch& last = *std::find_if(iStretch.rbegin(), iStretch.rend(), isAsClose);
+    const Touch& last = *std::find_if(std::make_reverse_iterator(iStretch.end()),
+                                      std::make_reverse_iterator(iStretch.begin()), isAsClose);
     if (last.value1 - first.value1 <= noise) return best;
     return Follow((first.value1 + last.value1) / 2, (first.value2 + last.value2) / 2);
   }
 
   std::optional<ZIMCurveOverlap> AsOverlap(const Stretch& iStretch) const {
-    const Touch& start = iStretch.front();
-    const Touch& end = iStretch.back();
+    const Touch& start = FirstOf(iStretch);
+    const Touch& end = LastOf(iStretch);
     if (end.value1 - start.value1 <= kTolerance.GetProductEpsilon() || GetLength(start, end) <= _Tolerance) return {};
     const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
     if (start.isAtLimit && end.isAtLimit) {
@@ -312,7 +316,8 @@ class ContactFinder {
   ZIMMathBox _SecondBox;
   std::array<ZIMMathPoint, 2> _FirstEnds;
   std::array<ZIMMathPoint, 2> _SecondEnds;
-  std::vector<Touch> _Touches;
+  /// The ends give up to eight touches, and the seeds mostly one or two more.
+  ZIMInlineVector<Touch, kUsualTouches> _Touches;
 };
 
 /// The boxes of the curves over their limits, or boxes that hold them; null to work them out.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/curve_feet.h"
 #include "geoops/distance/kept_spans.h"
 #include "math/ZIMMathBox.h"
@@ -42,8 +43,11 @@ bool IsInPlane(const ZIMMathLine& iLine, const ZIMMathPlane& iPlane) {
   return std::abs(Dot(iLine.GetDirection(), iPlane.GetNormal())) <= kTolerance.GetRelativeEpsilon();
 }
 
+/// Where two curves of closed form meet: two points at most.
+using Meeting = ZIMInlineVector<ZIMMathPoint, 2>;
+
 /// The ends of the chord that the line cuts; the foot of the centre when it passes outside.
-std::vector<ZIMMathPoint> Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle) {
+Meeting Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle) {
   const ZIMMathPoint foot = iLine.EvalPoint(Projection(iCircle.GetCenter(), iLine));
   const double offset = iCircle.GetPlane().Project(foot).DistanceTo(iCircle.GetCenter());
   if (offset >= iCircle.GetRadius() - kConverged) return {foot};
@@ -51,7 +55,7 @@ std::vector<ZIMMathPoint> Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iC
   return {foot - halfChord * iLine.GetDirection(), foot + halfChord * iLine.GetDirection()};
 }
 
-std::vector<ZIMMathPoint> Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
+Meeting Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
   const ZIMMathVector between = iFirst.GetPlane().Project(iSecond.GetCenter()) - iFirst.GetCenter();
   const double distance = between.Norm();
   if (distance <= kTolerance.GetLengthEpsilon()) return {};
@@ -65,16 +69,15 @@ std::vector<ZIMMathPoint> Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle&
 /// A line through the plane of a circle comes within iTolerance of it only near the point where it crosses the plane,
 /// and no nearer than the gap there times the sine of its slope. Nothing when it is too flat to tell, or the gap is
 /// too wide to be the crossing and too narrow to be a miss.
-std::optional<std::vector<ZIMMathPoint>> MeetThroughPlane(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle,
-                                                          double iTolerance) {
+std::optional<Meeting> MeetThroughPlane(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle, double iTolerance) {
   const ZIMMathVector& normal = iCircle.GetPlane().GetNormal();
   const double rate = Dot(iLine.GetDirection(), normal);
   const double sine = std::abs(rate);
   if (sine * iCircle.GetRadius() < kFlatness * iTolerance) return std::nullopt;
   const ZIMMathPoint crossing = iLine.EvalPoint(Dot(iCircle.GetCenter() - iLine.GetOrigin(), normal) / rate);
   const double gap = std::abs(crossing.DistanceTo(iCircle.GetCenter()) - iCircle.GetRadius());
-  if (gap * sine > iTolerance) return std::vector<ZIMMathPoint>();
-  if (gap <= kConverged) return std::vector{crossing};
+  if (gap * sine > iTolerance) return Meeting();
+  if (gap <= kConverged) return Meeting{crossing};
   return std::nullopt;
 }
 
@@ -112,8 +115,7 @@ double DistanceTo(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
 /// the planes' angle of the line where the planes cross: when one circle crosses that line clearly, the circles meet
 /// only near those crossings, where the other circle passes through them or stays away from them. Nothing when
 /// neither crosses the line clearly, or the other circle passes a crossing too close to miss it and too far to meet.
-std::optional<std::vector<ZIMMathPoint>> MeetAcrossPlanes(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond,
-                                                          double iTolerance) {
+std::optional<Meeting> MeetAcrossPlanes(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond, double iTolerance) {
   const ZIMMathVector& normal1 = iFirst.GetPlane().GetNormal();
   const ZIMMathVector& normal2 = iSecond.GetPlane().GetNormal();
   const ZIMMathVector axis = Cross(normal1, normal2);
@@ -129,7 +131,7 @@ std::optional<std::vector<ZIMMathPoint>> MeetAcrossPlanes(const ZIMMathCircle& i
     other = &iFirst;
   }
   if (!passage) return std::nullopt;
-  std::vector<ZIMMathPoint> points;
+  Meeting points;
   for (const ZIMMathPoint& place : std::span(passage->places).first(passage->nbPlaces)) {
     const double distance = DistanceTo(*other, place);
     if (distance > passage->spread + iTolerance + kConverged) continue;
@@ -139,14 +141,13 @@ std::optional<std::vector<ZIMMathPoint>> MeetAcrossPlanes(const ZIMMathCircle& i
   return points;
 }
 
-std::optional<std::vector<ZIMMathPoint>> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond,
-                                                          double iTolerance) {
+std::optional<Meeting> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond, double iTolerance) {
   const std::optional<ZIMMathLine> line1 = iFirst->GetMathLine();
   const std::optional<ZIMMathLine> line2 = iSecond->GetMathLine();
   if (line1 && line2) {
     const auto closest =
         SolveClosest(line2->GetOrigin() - line1->GetOrigin(), line1->GetDirection(), line2->GetDirection());
-    return closest ? std::vector{line1->EvalPoint(closest->value1)} : std::vector<ZIMMathPoint>();
+    return closest ? Meeting{line1->EvalPoint(closest->value1)} : Meeting();
   }
   const std::optional<ZIMMathCircle> circle1 = line1 ? std::nullopt : iFirst->GetMathCircle();
   const std::optional<ZIMMathCircle> circle2 = line2 ? std::nullopt : iSecond->GetMathCircle();
@@ -349,7 +350,7 @@ const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {
 
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
                                                                     const ZIMCurveSpan& iSecond, double iTolerance) {
-  const std::optional<std::vector<ZIMMathPoint>> points = MeetInClosedForm(iFirst.curve, iSecond.curve, iTolerance);
+  const std::optional<Meeting> points = MeetInClosedForm(iFirst.curve, iSecond.curve, iTolerance);
   if (!points) return std::nullopt;
   std::vector<ZIMCurveCurveSeed> seeds;
   seeds.reserve(points->size());
