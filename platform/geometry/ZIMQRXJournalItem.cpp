@@ -3,12 +3,22 @@
 #include <utility>
 
 #include "geometry/ZIMGeometry.h"
-#include "geometry/ZIMPin.h"
 #include "geometry/ZIMQRXJournalIndex.h"
+
+namespace {
+
+/// What an item names is pinned once for each time it is named.
+template <class Action>
+void ForEachNamed(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, Action iAction) {
+  for (const ZIMListPtrZIMGeometry* objects : {&iSources, &iResults})
+    for (const ZIMGeometry* object : *objects) iAction(object);
+}
+
+}  // namespace
 
 ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
                                      std::optional<ZIMQRXJournalInfo> iInfo)
-    : _Owner(iOwner), _Position(iPosition), _Info(iInfo) {
+    : _Owner(&iOwner), _Position(iPosition), _Info(iInfo) {
   // No index holds it yet.
   ZIM_ASSERT(iType != ZIMQRXJournal::kList && iType != ZIMQRXJournal::kInputObject &&
              iType != ZIMQRXJournal::kInputBody);
@@ -16,17 +26,17 @@ ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPositi
   _Type = iType;
 }
 
-ZIMQRXJournalItem::~ZIMQRXJournalItem() = default;
+ZIMQRXJournalItem::~ZIMQRXJournalItem() { ForEachNamed(_Sources, _Results, Unpin); }
 
 void ZIMQRXJournalItem::ChangeType(ZIMQRXJournal::Type iType) {
   using enum ZIMQRXJournal::Type;
   ZIM_ASSERT(iType != kList && iType != kInputObject && iType != kInputBody);
-  ZIMQRXJournalIndex::Disturb(_Owner);
+  ZIMQRXJournalIndex::Disturb(*_Owner);
   _Type = iType;
 }
 
 void ZIMQRXJournalItem::SetActiveMode(bool iActive) {
-  ZIMQRXJournalIndex::Disturb(_Owner);
+  ZIMQRXJournalIndex::Disturb(*_Owner);
   _IsActive = iActive;
 }
 
@@ -42,19 +52,18 @@ void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
 }
 
 void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults) {
-  std::vector<ZIMPin<ZIMGeometry>> pins;
-  pins.reserve(iSources.Size() + iResults.Size());
   for (ZIMListPtrZIMGeometry* objects : {&iSources, &iResults}) {
     objects->RemoveNulls();
     if (objects->Size() > 1) objects->RemoveDuplicates();
-    pins.insert(pins.end(), objects->begin(), objects->end());
   }
+  // The new objects are pinned before the former ones, which may be among them, are let go.
+  ForEachNamed(iSources, iResults, Pin);
 
   // A new item names nothing yet, and no index has anything of it to withdraw.
   if (!_Sources.IsEmpty() || !_Results.IsEmpty())
-    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, _Owner, *this, _Position);
-  _Sources = std::move(iSources);
-  _Results = std::move(iResults);
-  _Pins.swap(pins);
-  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, _Owner, *this, _Position);
+    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, *_Owner, *this, _Position);
+  std::swap(_Sources, iSources);
+  std::swap(_Results, iResults);
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
+  ForEachNamed(iSources, iResults, Unpin);
 }

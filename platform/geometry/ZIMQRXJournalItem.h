@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "base/ZIMList.h"
+#include "geometry/ZIMPin.h"
 
 class ZIMQRXJournalItem;
 class ZIMQRXJournalList;
-template <class T>
-class ZIMPin;
 
 class ZIMQRXJournal {
  public:
@@ -61,7 +60,7 @@ class ZIMQRXJournalEntry {
 };
 
 /// One event, "sources -> results", editable in place. It pins what it names, and names no null and nothing twice.
-class ZIMQRXJournalItem final : public ZIMQRXJournalEntry {
+class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
  public:
   /// Only a journal makes its items; the key lets it make one in a single block with its count of owners.
   class Key {
@@ -100,14 +99,14 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry {
 
   void SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults);
 
-  ZIMQRXJournalList& _Owner;
+  /// The journal that holds it, and where; a merge may hand it over to another.
+  ZIMQRXJournalList* _Owner;
   int _Position;
   ZIMQRXJournal::Type _Type;
   bool _IsActive = true;
   std::optional<ZIMQRXJournalInfo> _Info;
   ZIMListPtrZIMGeometry _Sources;
   ZIMListPtrZIMGeometry _Results;
-  std::vector<ZIMPin<ZIMGeometry>> _Pins;
 };
 
 ZIM_DECLARE_LIST(ZIMQRXJournalItem);

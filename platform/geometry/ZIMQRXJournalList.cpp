@@ -129,7 +129,7 @@ void ZIMQRXJournalList::DropIndexes() {
 int ZIMQRXJournalList::PositionOf(const ZIMQRXJournalEntry& iEntry) const {
   if (iEntry.GetType() != kList) {
     const auto& item = static_cast<const ZIMQRXJournalItem&>(iEntry);
-    ZIM_ASSERT(&item._Owner == this);
+    ZIM_ASSERT(item._Owner == this);
     return item._Position;
   }
   const std::vector<Nesting>& nestings = static_cast<const ZIMQRXJournalList&>(iEntry)._Nestings;
