@@ -15,6 +15,18 @@ bool HasObject(const ZIMListPtrZIMGeometry& iObjects) {
   return std::ranges::any_of(iObjects, [](const ZIMGeometry* object) { return object != nullptr; });
 }
 
+/// A deletion or a creation of nothing is no item.
+bool IsWritten(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
+               const ZIMListPtrZIMGeometry& iResults) {
+  return HasObject(iResults) || (!ZIMQRXJournal::IsCreation(iType) && HasObject(iSources));
+}
+
+/// Room at once, yet growing as by appends, for a journal that takes many items.
+void MakeRoom(std::vector<std::shared_ptr<ZIMQRXJournalEntry>>& ioEntries, std::size_t iCount) {
+  const std::size_t needed = ioEntries.size() + iCount;
+  if (needed > ioEntries.capacity()) ioEntries.reserve(std::max(needed, 2 * ioEntries.capacity()));
+}
+
 const char* NameOf(ZIMQRXJournal::Type iType) {
   switch (iType) {
     case kCreation:
@@ -43,7 +55,7 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
-  if (!HasObject(iResults) && (ZIMQRXJournal::IsCreation(iType) || !HasObject(iSources))) return;
+  if (!IsWritten(iType, iSources, iResults)) return;
   auto owned = std::make_shared<ZIMQRXJournalItem>(ZIMQRXJournalItem::Key(), *this, static_cast<int>(_Entries.size()),
                                                    iType, iInfo);
   ZIMQRXJournalItem& item = *owned;
@@ -64,10 +76,7 @@ void ZIMQRXJournalList::ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult) { 
 void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
   if (!ioTarget) return;
   const ZIMListPtrZIMQRXJournalItem items = GetItems();
-  // Room at once, yet growing as by appends, for a target that takes many copies.
-  auto& entries = ioTarget->_Entries;
-  const std::size_t needed = entries.size() + static_cast<std::size_t>(items.Size());
-  if (needed > entries.capacity()) entries.reserve(std::max(needed, 2 * entries.capacity()));
+  MakeRoom(ioTarget->_Entries, static_cast<std::size_t>(items.Size()));
   for (const ZIMQRXJournalItem* item : items)
     ioTarget->Report(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
 }
@@ -85,10 +94,33 @@ void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
   for (const auto& [item, objects] : toForget) item->ForgetObjects(objects);
 }
 
+void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
+  if (!ioTarget || ioTarget == this) return;
+  const bool isFlat =
+      _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
+        return iEntry->GetType() == kList;
+      });
+  if (!isFlat) return Duplicate(ioTarget);
+
+  DropIndexes();
+  // What a copy would leave out goes with this journal's former entries.
+  const auto entries = std::exchange(_Entries, {});
+  MakeRoom(ioTarget->_Entries, entries.size());
+  for (const auto& entry : entries) {
+    ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
+    if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
+    const int position = static_cast<int>(ioTarget->_Entries.size());
+    item._Owner = ioTarget;
+    item._Position = position;
+    ioTarget->_Entries.push_back(entry);
+    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);
+  }
+}
+
 void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact) {
   if (!ioPrivate) return;
   if (iCompact) ioPrivate->Tass();
-  if (ioOfficial != ioPrivate) ioPrivate->Duplicate(ioOfficial);
+  ioPrivate->HandOver(ioOfficial);
 }
 
 // Nesting

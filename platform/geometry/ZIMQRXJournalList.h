@@ -48,6 +48,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 
   /// Appends copies of all items to the target, flat. A null target takes nothing.
   void Duplicate(ZIMQRXJournalList* ioTarget) const;
+  /// The same, but a flat journal that no other nests moves its items to the target instead, and is left empty.
+  void HandOver(ZIMQRXJournalList* ioTarget);
   /// An independent, flat copy.
   std::shared_ptr<ZIMQRXJournalList> Duplicate() const;
 
@@ -117,7 +119,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   mutable std::optional<RememberedImages> _LastImages;
 };
 
-/// Appends the private journal to the official one, after compacting it if asked. Either may be null.
+/// Appends the private journal to the official one, after compacting it if asked, by handing its items over (see
+/// ZIMQRXJournalList::HandOver): what the private journal keeps afterwards is no longer to be read. Either may be null.
 void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact);
 
 /// A set of objects in order of insertion. It holds nothing.

@@ -276,6 +276,25 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
   }
 }
 
+TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
+  const auto official = Make("a>b");
+  // The official journal's index is built by this query, and must hear of the items that arrive.
+  EXPECT_EQ(Lasts(*official, 'a'), "b");
+  const auto flat = Make("b>c c>d");
+  UpdateOfficialJournalWithPrivate(official.get(), flat.get(), false);
+  EXPECT_EQ(Text(*official), "a>b b>c c>d");
+  EXPECT_EQ(Lasts(*official, 'a'), "d");
+  EXPECT_EQ(Text(*flat), "");
+
+  const auto outer = Make(""), nested = Make("d>e");
+  outer->InsertJournal(nested);
+  UpdateOfficialJournalWithPrivate(official.get(), nested.get(), true);
+  EXPECT_EQ(Lasts(*official, 'a'), "e");
+  EXPECT_EQ(Lasts(*outer, 'd'), "e");
+  Write(*official, "e>f");
+  EXPECT_EQ(Lasts(*outer, 'd'), "e");
+}
+
 TEST_F(Journal, PinsWhatItNamesAndNothingElse) {
   auto journal = Make("a>b b>c");
   _Factory->Collect();
