@@ -7,7 +7,7 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMPCurve.h"
-#include "geoops/distance/kept_spans.h"
+#include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/constants.h"
 #include "math/quadrature.h"

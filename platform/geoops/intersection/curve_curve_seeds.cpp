@@ -8,7 +8,7 @@
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/curve_feet.h"
-#include "geoops/distance/kept_spans.h"
+#include "geometry/kept_spans.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMMathLine.h"

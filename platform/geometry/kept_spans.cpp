@@ -1,4 +1,4 @@
-#include "geoops/distance/kept_spans.h"
+#include "geometry/kept_spans.h"
 
 namespace {
 
