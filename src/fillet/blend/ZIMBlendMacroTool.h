@@ -60,6 +60,8 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   /// Lets go of its connects, then the base deletes the sections still linked to it.
   ~ZIMBlendMacroTool() override;
 
+  ZIMBlendMacroTool* GetAsBlendMacroTool() override { return this; }
+
   // ---- The initialisation and its chain of edges
 
   /// Records it, and makes it the master operator of the macro tool.

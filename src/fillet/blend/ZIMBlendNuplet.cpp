@@ -64,7 +64,7 @@ ZIMConnectPiece* ZIMBlendNuplet::GetConnectPiece() const { return GetBlendGeoNup
 
 void ZIMBlendNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
   ZIMTopRibNuplet::DuplicateContents(iFrom);
-  const auto* from = dynamic_cast<const ZIMBlendNuplet*>(iFrom);
+  const auto* from = ToBlendNuplet(iFrom);
   ZIM_RETURN_IF_NULL(from);
   _BlendConvexity = from->_BlendConvexity;
 }

@@ -65,6 +65,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   ~ZIMBlendNuplet() override;
 
   bool IsSortOfBlendNuplet() const override { return true; }
+  ZIMBlendNuplet* GetAsBlendNuplet() override { return this; }
 
   // ---- Tool and geometry
 

@@ -113,7 +113,7 @@ bool CollectCandidates(ZIMTopRibNupletCand& ioCandidates, const Combination& iOt
 bool ZIMBlendRib::IsNextRolling(int iDir, ZIMTopRibNuplet* iNuplet, int iSupport, ZIMSupContact* iContact,
                                 ZIMCell* iCandidate, bool iSameDomain, int& ioOrientation) {
   ZIM_RETURN_IF_NULL(iContact, false);
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   auto* edge = ZIMCast<ZIMEdge>(iCandidate);
   // The ribbon does not roll across a non-keep edge that it stands on.
   if (edge && !(macroTool && macroTool->HasKeepEdge(edge)) && iContact->GetLinkCell() == edge &&
@@ -232,7 +232,7 @@ int ZIMBlendRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMLis
       const int step = ioFirst <= ioLast ? 1 : -1;
       for (int position = ioFirst; position != ioLast + step; position += step)
         ZIM_RETURN_IF_NULL(position >= 1 && position <= ioList.Size() && ioList[position], 0);
-      ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+      ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
       const bool checked = newer && macroTool && macroTool->ActivatePropagSpecMatchingCheck();
       for (int position = ioFirst; position != ioLast + step; position += step) {
         ZIMBlendNuplet* section = AsBlend(ioList[position]);

@@ -208,7 +208,7 @@ void ZIMBlendRib::GetEndContacts(int iSupport, ZIMSupContactList& ioContacts, ZI
       lastEdge = foundLast;
     }
   }
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   if (!macroTool) ThrowRibbonInternalError();
   const int nbSurfaces = macroTool->GetNbSurface();
   if (GetStartOfRib() < 1) return;
@@ -320,7 +320,7 @@ bool ZIMBlendRib::GetEndContactsForClosedRibbon(ZIMSupContactList& ioContacts, Z
                                                 ZIMRawCollint& ioDirs, ZIMListPtrZIMRlmRib& ioFreeRibs,
                                                 ZIMRawCollint& ioFreeDirs, bool iStrict) {
   if (!IsClosed()) return false;
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   if (!macroTool) ThrowRibbonInternalError();
   const bool maxRelim = HasLevel(ZIMQRXVersionLevel_Fillet_NotchesWithMaxRelim, GetSoftwareConfiguration(),
                                  "ZIMBlendRib::GetEndContactsForClosedRibbon");

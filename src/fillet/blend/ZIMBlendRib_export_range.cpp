@@ -233,7 +233,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   if (iForExport) ClearExportedPart(iDir);
   oBound = 0;
   const int initialEnd = GetEndNupletIndex(iDir);
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   ZIM_RETURN_IF_NULL(macroTool, false);
   ExportWalk walk(*this, *macroTool, iDir, iForExport, iPropagation, iCoarseUntilInside, minProp2);
   walk.end = initialEnd;
@@ -503,7 +503,7 @@ bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRib
   ZIM_RETURN_IF_NULL(iNuplet, false);
   if (!iCandidates) GetSupportCandidates(iDir, ZIMTopRibPropagation::kNormal, iNuplet, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   const bool longSet = macroTool && macroTool->IsLongPropagationSet();
 
   bool result = false;

@@ -184,7 +184,7 @@ bool ZIMBlendRib::IsPointedBeyond(int iDir, int iIndex) {
 
 void ZIMBlendRib::MergePointedVertices(int iDir, ZIMBlendNuplet* iSection) {
   ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
-  auto* blendMacroTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
+  auto* blendMacroTool = ToBlendMacroTool(macroTool);
   const int firstSupport = macroTool->GetPosRolling(1);
   ZIMVertex* kept = iSection->GetEndVertex(iDir, firstSupport);
   std::vector<ZIMVertex*> merged;

@@ -85,7 +85,7 @@ void ZIMBlendRib::UpdateSpecMatchingStatus(int iIndex, int iDir) {
 }
 
 void ZIMBlendRib::UpdateSpecMatchingStatus() {
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   if (ZIMRibInit* init = macroTool ? macroTool->GetBlendInit() : nullptr) init->UpdateIsoTopoSpecmatchings(this);
 }
 
@@ -195,7 +195,7 @@ ZIMFace* ZIMBlendRib::GetOtherSupportFace(ZIMFace* iSupportFace, ZIMFace* iSkinF
 }
 
 bool ZIMBlendRib::VertexInsideBoundingBox(ZIMVertex* iVertex, double iScale) {
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   ZIMRibInit* init = macroTool ? macroTool->GetBlendInit() : nullptr;
   ZIM_RETURN_IF_NULL(init && iVertex, false);
   ZIMListPtrZIMBody bodies;

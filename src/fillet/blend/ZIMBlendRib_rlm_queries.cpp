@@ -88,8 +88,8 @@ int ZIMBlendRib::GetSmallestRlmRib(const ZIMRawCollint& iDirs, const ZIMListPtrZ
 }
 
 bool ZIMBlendRib::HasCompatibleBlendSupport(ZIMTopRib* iFirst, int iFirstDir, ZIMTopRib* iSecond, int iSecondDir) {
-  auto* first = dynamic_cast<ZIMRlmRib*>(iFirst);
-  auto* second = dynamic_cast<ZIMRlmRib*>(iSecond);
+  auto* first = ToRlmRib(iFirst);
+  auto* second = ToRlmRib(iSecond);
   ZIM_RETURN_IF_NULL(first && second, false);
   const bool walk = _UnTwist != nullptr;
   int firstOrientation = 0, secondOrientation = 0;

@@ -34,7 +34,7 @@ int EndOf(int iDir) { return iDir == kBackward ? kAtStart : kAtEnd; }
 // Family
 
 ZIMBlendMacroTool* ZIMBlendRib::GetBlendMacroTool() const {
-  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  auto* macroTool = ToBlendMacroTool(_MacroTool);
   ZIM_RETURN_IF_NULL(macroTool, nullptr);
   return macroTool;
 }
@@ -50,7 +50,7 @@ bool ZIMBlendRib::GetSkinMode() const {
 }
 
 ZIMBlendParams* ZIMBlendRib::GetSkinOptions(bool iQuiet) const {
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   ZIMRibInit* init = macroTool ? macroTool->GetBlendInit() : nullptr;
   if (!init) {
     if (!iQuiet) ZIMQRXnull();
@@ -347,7 +347,7 @@ void ZIMBlendRib::RemoveFrom(int& ioIndex, int iDir, bool iKeepAsExtra) {
 }
 
 ZIMVertex* ZIMBlendRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bool iOnlyThisNuplet) {
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   ZIMEdge* track = HasIndex(iIndex) ? GetNuplet(iIndex)->GetTrackEdge(iSupport) : nullptr;
   if (macroTool && track && track->GetVertex(kSideStart) == track->GetVertex(kSideEnd)) {
     // The collapsed edge leaves the faces already made on it.

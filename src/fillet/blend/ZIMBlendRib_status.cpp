@@ -89,7 +89,7 @@ bool ZIMBlendRib::IsOnFreeEnd(int iDir, ZIMCell* iCell, bool& oAllOut, ZIMBlendN
 }
 
 bool ZIMBlendRib::ShouldContinueOnSkin() const {
-  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  auto* macroTool = ToBlendMacroTool(_MacroTool);
   return macroTool && macroTool->GetBlendType() == kTritangentBlend &&
          macroTool->GetSupportRelimMode(macroTool->GetPosGuide(2)) == ZIMTopRibMacroTool::kNoRelimMode;
 }

@@ -259,7 +259,7 @@ bool ZIMBlendRib::ShouldSwitchToInOutPropagation(int iDir, ZIMTopRibPropagation 
 
 bool ZIMBlendRib::NeedLongPropagation(int iDir) {
   if (GetSize() == 0 || _StartOfRib == 0) return false;
-  ZIMBlendMacroTool* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_MacroTool);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   if (macroTool && macroTool->IgnoreLongPropagation()) return false;
   return IsOnFreeBrdr(iDir) || IsOnSharpBrdr(iDir) || IsLongPropagationSet(iDir);
 }

@@ -100,7 +100,7 @@ ZIMSoftwareConfiguration* ConfigOf(const ZIMTopRibTool& iTool) {
 }
 
 bool IsTwistedSection(ZIMTopRibNuplet* iSection) {
-  auto* section = dynamic_cast<ZIMBlendNuplet*>(iSection);
+  auto* section = ToBlendNuplet(iSection);
   return section && section->IsTwisted();
 }
 
@@ -128,7 +128,7 @@ bool ZIMBlendTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, i
       !HasLevel(ZIMQRXVersionLevel_Fillet_InitTransferAfterTwist3, config, kLabel)) {
     // A variable fillet may still start again on a keep edge after a twist.
     const ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-    auto* to = dynamic_cast<ZIMBlendNuplet*>(iTo);
+    auto* to = ToBlendNuplet(iTo);
     const bool carriesOver = macroTool && macroTool->IsVariable() && (!to || !to->IsOnKeepEdge()) &&
                              HasLevel(ZIMQRXVersionLevel_Fillet_InitTransferAfterTwist2, config, kLabel);
     if (!carriesOver && IsTwistedSection(iFrom)) return false;

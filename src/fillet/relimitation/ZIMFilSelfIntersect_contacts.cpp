@@ -65,7 +65,7 @@ bool ReadCrossingSide(ZIMRlmRib* iRibbon, ZIMCell* iTrack, ZIMVertex* iVertex, Z
   oIndex = 0;
   oFillet->TouchRib(iTrack, iVertex, support, oIndex, orientation, true);
   if (oIndex == 0) ThrowInternalError(kCodeImpossibleState);
-  auto* blendRib = dynamic_cast<ZIMBlendRib*>(oFillet);
+  auto* blendRib = ToBlendRib(oFillet);
   ZIM_RETURN_IF_NULL(blendRib, false);
   blendRib->GetOppositeSideOfRibbon(oIndex, support, oOppositeSupport, oOppositeType);
   return true;
@@ -226,7 +226,7 @@ bool Self::FindLinkEdgeOnRib(ZIMTopRib* iFillet, int iIndex, int iSupport, int i
       continue;
     }
     // The relimitation ribbon that reaches the sharp edge: that of the section, or one further along.
-    auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(iFillet->GetNuplet(index));
+    auto* blendSection = ToBlendNuplet(iFillet->GetNuplet(index));
     ZIMRlmRib* reaching = blendSection ? blendSection->GetRlmRib(iSupport, 1) : nullptr;
     int reachingIndex = 0;
     int reachingEnd = 0;
@@ -365,7 +365,7 @@ ZIMRlmRib* Self::FindRlmRibReachingLinkCell(ZIMTopRib* iFillet, ZIMTopRibNuplet*
   const int last = iFillet->GetEndOfRib();
   if (iDirection == kForward ? from > last : first > from) return nullptr;
   for (int index = from + iDirection; index >= first && index <= last; index += iDirection) {
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(iFillet->GetNuplet(index));
+    auto* section = ToBlendNuplet(iFillet->GetNuplet(index));
     ZIMRlmRib* ribbon = section ? section->GetRlmRib(iSupport, 1) : nullptr;
     if (!ribbon) continue;
     const int end = -(ribbon->GetRelativeOrientation() * iDirection);

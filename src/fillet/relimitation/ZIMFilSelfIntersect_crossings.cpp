@@ -35,7 +35,7 @@ constexpr int kSolUnset = kSolAny;
 /// The edge chain of the fillet ribbon, from its macro tool; null, reported, when a link is missing.
 ZIMEdgeRibbon* EdgeRibbonOfFillet(ZIMTopRib* iFillet) {
   ZIM_RETURN_IF_NULL(iFillet, nullptr);
-  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(iFillet->GetMacroTool());
+  auto* macroTool = ToBlendMacroTool(iFillet->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool, nullptr);
   return macroTool->GetSA();
 }

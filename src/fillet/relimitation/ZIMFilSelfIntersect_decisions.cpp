@@ -205,8 +205,8 @@ std::unique_ptr<ZIMRlmRib> Self::CreateTestRib(ZIMRlmRib* iRibbon, int iNupletIn
 
   const ZIMSupContact contact = section->GetSupContact(iEnd, skin);
   ZIMMathVector first, second;
-  ZIMPlanarRibMaker::GetFilletInsideDirection(dynamic_cast<ZIMBlendRib*>(iRibbon->GetRibToRelimit()), iRibbon,
-                                              iNupletIndex, contact.GetEndVertex(), skin, first, second);
+  ZIMPlanarRibMaker::GetFilletInsideDirection(ToBlendRib(iRibbon->GetRibToRelimit()), iRibbon, iNupletIndex,
+                                              contact.GetEndVertex(), skin, first, second);
 
   oMaker = std::make_unique<ZIMPlanarRibMaker>(macroTool->GetSoftwareConfiguration(), _BlendTopOp, body, domain, 1,
                                                body, first, 1, false);

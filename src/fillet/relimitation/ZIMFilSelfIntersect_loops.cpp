@@ -449,7 +449,7 @@ void Self::GetRibCandidatesForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMLis
       ThrowInternalError(kCodeImpossibleState);
 
     for (ZIMRlmRib* ribbon : recorded) {
-      auto* fillet = dynamic_cast<ZIMBlendRib*>(ribbon->GetRibToRelimit());
+      auto* fillet = ToBlendRib(ribbon->GetRibToRelimit());
       ZIM_RETURN_IF_NULL(fillet);
       const int againstChain = fillet->GetOriVsSA();
       if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
@@ -581,7 +581,7 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
 
       const int firstOnEnd = visitedChains.Locate(endChain);
       ZIMRlmRib* ribbon = visited[firstOnEnd];
-      auto* fillet = dynamic_cast<ZIMBlendRib*>(ribbon->GetRibToRelimit());
+      auto* fillet = ToBlendRib(ribbon->GetRibToRelimit());
       ZIM_RETURN_IF_NULL(fillet, false);
       const int againstChain = fillet->GetOriVsSA();
       if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);

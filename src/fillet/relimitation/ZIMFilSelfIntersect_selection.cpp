@@ -47,7 +47,7 @@ ZIMVertex* EndVertexOfRib(const ZIMTopRib* iRibbon, int iEnd) {
 
 ZIMEdgeRibbon* Self::GetSAOfRlmRib(ZIMRlmRib* iRibbon) const {
   ZIM_RETURN_IF_NULL(iRibbon, nullptr);
-  auto* fillet = dynamic_cast<ZIMBlendRib*>(iRibbon->GetRibToRelimit());
+  auto* fillet = ToBlendRib(iRibbon->GetRibToRelimit());
   ZIM_RETURN_IF_NULL(fillet, nullptr);
   ZIMBlendMacroTool* macroTool = fillet->GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, nullptr);

@@ -145,7 +145,7 @@ bool Local::FillInInternalData(ZIMBlendRlm* iRelimitation) {
     ZIM_RETURN_IF_NULL(side.ribbon && side.ribbon->HasIndex(side.nupletIndex), false);
     side.section = side.ribbon->GetNuplet(side.nupletIndex);
     ZIMTopRibMacroTool* macroTool = side.ribbon->GetMacroTool();
-    auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(side.section);
+    auto* blendSection = ToBlendNuplet(side.section);
     ZIM_RETURN_IF_NULL(macroTool && blendSection, false);
     for (int rolling = 1; rolling <= macroTool->GetNbRollingSupp(); ++rolling) {
       const int position = macroTool->GetPosRolling(rolling);
@@ -202,7 +202,7 @@ bool Local::GenerateRibbon(std::span<ZIMHermetizationInfoForMergeVertices, 2> io
     ZIM_RETURN_IF_NULL(firstSection, false);
     orientations[rank] = firstSection->GetSupp(skin)->GetOrientation();
 
-    auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(side.section);
+    auto* blendSection = ToBlendNuplet(side.section);
     ZIM_RETURN_IF_NULL(blendSection, false);
     faces[rank] = blendSection->GetFace(rolling[0], rolling[1]);
     ZIM_RETURN_IF_NULL(faces[rank], false);

@@ -163,8 +163,7 @@ int ZIMRlmBlend::CanBeConnected(ZIMRlmRib* iRib1, ZIMRlmNuplet* iNuplet1, int iD
   if (iNuplet1->GetRlmType() != ZIMRlmNuplet::kRlmIn) {
     if (!iNuplet1->IsComplete(iDir1, relimiting)) return verdict;
   } else if (iNuplet2->GetRlmType() == ZIMRlmNuplet::kRlmOut &&
-             iRib1->InNupletHasToBeCompleted(iDir1, dynamic_cast<ZIMRlmInNuplet*>(iNuplet1),
-                                             dynamic_cast<ZIMRlmOutNuplet*>(iNuplet2), false)) {
+             iRib1->InNupletHasToBeCompleted(iDir1, ToRlmInNuplet(iNuplet1), ToRlmOutNuplet(iNuplet2), false)) {
     return verdict;
   }
   if (iRib2->LastExported(iDir2) == 0) return verdict;

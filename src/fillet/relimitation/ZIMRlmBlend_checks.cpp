@@ -14,7 +14,7 @@ namespace {
 
 /// The skin ribbon that a relimitation ribbon relimits; null for anything else.
 ZIMTopRib* SkinOf(ZIMTopRib* iRib) {
-  auto* relimitation = dynamic_cast<ZIMRlmRib*>(iRib);
+  auto* relimitation = ToRlmRib(iRib);
   return relimitation ? relimitation->GetRibToRelimit() : nullptr;
 }
 
@@ -80,14 +80,14 @@ void ZIMRlmBlend::WarningNoContactOnASupport() {
 
   for (const ZIMListPtrZIMTopRib& loop : loops) {
     if (loop.IsEmpty()) continue;
-    auto* first = dynamic_cast<ZIMRlmRib*>(loop[1]);
+    auto* first = ToRlmRib(loop[1]);
     if (!first) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
     ZIMListPtrZIMRlmRib visited;
     ZIMRlmRib* last = nullptr;
     if (GetNextRibs(kForward, first, visited, last)) continue;
     bool sameScar = true;
     for (ZIMTopRib* ribbon : loop) {
-      auto* relimitation = dynamic_cast<ZIMRlmRib*>(ribbon);
+      auto* relimitation = ToRlmRib(ribbon);
       if (!relimitation) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
       sameScar = sameScar && relimitation->GetNumScar() == first->GetNumScar();
     }

@@ -68,7 +68,7 @@ bool GetPairEnds(ZIMListPtrZIMRlmRib& iRibs, ZIMRawCollint& iDirs, int iFirst, i
 /// The fillet's inside direction at the validated contact's vertex of one end.
 ZIMMathVector InsideDirection(const PairEnd& iEnd, ZIMVertex* iVertex) {
   ZIMMathVector inside, second;
-  auto* skin = dynamic_cast<ZIMBlendRib*>(iEnd.rib->GetRibToRelimit());
+  auto* skin = ToBlendRib(iEnd.rib->GetRibToRelimit());
   const int index = iEnd.rib->GetEndNupletIndex(iEnd.direction);
   ZIMPlanarRibMaker::GetFilletInsideDirection(skin, iEnd.rib, index, iVertex, iEnd.skin, inside, second);
   return inside;
@@ -99,7 +99,7 @@ struct ShellRemover {
 }  // namespace
 
 bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair) {
-  auto* skin = iFirst ? dynamic_cast<ZIMBlendRib*>(iFirst->GetRibToRelimit()) : nullptr;
+  auto* skin = iFirst ? ToBlendRib(iFirst->GetRibToRelimit()) : nullptr;
   if (!iFirst || !iSecond || !skin) return false;
   ZIMSupContactList contacts;
   ZIMRawCollint indices, directions, supports;
@@ -113,7 +113,7 @@ bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::
   const int inner = (indices[found[0]] - indices[found[1]]) * direction < 0 ? 0 : 1;
   const int outer = 1 - inner;
   ZIMRlmRib* innerRib = inner == 0 ? iFirst : iSecond;
-  auto* section = dynamic_cast<ZIMBlendNuplet*>(skin->GetNuplet(indices[found[inner]] + direction));
+  auto* section = ToBlendNuplet(skin->GetNuplet(indices[found[inner]] + direction));
   if (!section) return false;
   const int innerSupport = supports[found[inner]];
   const int outerSupport = supports[found[outer]];

@@ -93,8 +93,8 @@ void ZIMRlmBlend::CheckAndModifyBlendRibsLength(const ZIMListPtrZIMBlendRib& iBl
   const bool ignoresSharpEdges = _BlendTopOp->GetIsFilletIgnoreSharpEdgeActivated();
   const bool closedGeometry = HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibClosedGeoNupletOnExtremity, config, label);
   for (std::unique_ptr<ZIMLocalSelection>& selection : selections) {
-    auto* first = dynamic_cast<ZIMBlendRib*>(selection->GetFirstRib());
-    auto* second = dynamic_cast<ZIMBlendRib*>(selection->GetSecondRib());
+    auto* first = ToBlendRib(selection->GetFirstRib());
+    auto* second = ToBlendRib(selection->GetSecondRib());
     if (!first || !second) continue;
     if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSharpEdgeChannel)) debug->CheckPoint("Local selection");
 

@@ -132,7 +132,7 @@ bool MoveRangeOnExtrapolationCells(ZIMListPtrZIMTopRibNuplet& iSections, int iSk
   int newStart = 0;
   int newEnd = 0;
   for (int index = ioStart; index <= ioEnd; ++index) {
-    auto* section = dynamic_cast<ZIMRlmNuplet*>(iSections[index]);
+    auto* section = ToRlmNuplet(iSections[index]);
     ZIM_RETURN_IF_NULL(section, false);
     const int relimiting = RelimitingIndexOf(*section);
     ZIMCell* atStart = section->GetSupContact(kAtStart, relimiting).GetLinkCell();
@@ -613,7 +613,7 @@ void ZIMCreatRlmRibOnClosedRibbon::SetNupletStatusIfConfused(int iListIndex) {
   if (start < 1 || start > sections.Size() || end < 1 || end > sections.Size() || start > end) return;
 
   // A range that runs confused on a loop extension is given its states again, as a whole.
-  auto* first = dynamic_cast<ZIMRlmNuplet*>(sections[start]);
+  auto* first = ToRlmNuplet(sections[start]);
   ZIM_RETURN_IF_NULL(first);
   const int relimiting = first->GetRlmIndex();
   bool isConfusedOnExtension = false;

@@ -43,7 +43,7 @@ void ZIMRelimCandidateFaces::ActivateDraftFacesIndexes(ZIMRlmRib* iRib, bool iCh
   const bool isLow = !_LowDraftFaces.IsEmpty();
   if (!isHigh && !isLow) return;
   if (isHigh && isLow) {
-    auto* section = dynamic_cast<ZIMRlmNuplet*>(iRib->GetNuplet(iRib->GetStartOfRib()));
+    auto* section = ToRlmNuplet(iRib->GetNuplet(iRib->GetStartOfRib()));
     if (!section) ThrowRibbonInternalError();
     ZIMFace* skinFace = section->GetSkinFace();
     const bool isOnHigh = _HighDraftFaces.Contains(skinFace);
@@ -64,7 +64,7 @@ void ZIMRelimCandidateFaces::ActivateDraftFacesIndexes(ZIMBlendRlm* iRelimitatio
   if (!iRelimitation) ThrowRibbonInternalError();
   // Each activation starts afresh, so the last ribbon's draft faces remain.
   for (int index = 1; index <= iRelimitation->GetNumberOfRibs(); ++index)
-    ActivateDraftFacesIndexes(dynamic_cast<ZIMRlmRib*>(iRelimitation->GetRib(index)), false);
+    ActivateDraftFacesIndexes(ToRlmRib(iRelimitation->GetRib(index)), false);
   if (_DraftFacesOfElements.Size() < GetNumberOfBorderEdges() ||
       _DraftFacesOfElements.Contains(static_cast<ZIMFace*>(nullptr)))
     ThrowBadTopology();

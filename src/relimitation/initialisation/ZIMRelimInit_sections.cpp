@@ -54,7 +54,7 @@ struct SectionBuilder {
     ZIMTopRibTool* tool = macroTool->GetTool(supports);
     ZIM_RETURN_IF_NULL(tool, false);
     std::unique_ptr<ZIMTopRibNuplet> created(tool->CreateNuplet(supports));
-    auto* section = dynamic_cast<ZIMRlmNuplet*>(created.get());
+    auto* section = ToRlmNuplet(created.get());
     ZIM_RETURN_IF_NULL(section, false);
     section->SetTool(tool);
 

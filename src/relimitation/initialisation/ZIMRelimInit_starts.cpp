@@ -54,7 +54,7 @@ bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder
   for (ZIMBlendRlm* relimitation : {iConvex, iConcave}) {
     ZIM_RETURN_IF_NULL(relimitation, false);
     for (int index = 1; index <= relimitation->GetNumberOfRibs(); ++index) {
-      auto* rib = dynamic_cast<ZIMRlmRib*>(relimitation->GetRib(index));
+      auto* rib = ToRlmRib(relimitation->GetRib(index));
       ZIM_RETURN_IF_NULL(rib, false);
       rib->GetSetRelimCandFacesFromMacroTool(-1);
       rib->GetSetRelimCandFacesFromMacroTool(1);
@@ -73,7 +73,7 @@ bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder
   for (const auto& [relimitation, macroTool] : sides) {
     if (!macroTool) continue;
     for (int index = 1; index <= relimitation->GetNumberOfRibs(); ++index) {
-      auto* rib = dynamic_cast<ZIMRlmRib*>(relimitation->GetRib(index));
+      auto* rib = ToRlmRib(relimitation->GetRib(index));
       if (rib && !macroTool->QueryPropagateBeforeCompletion(rib)) macroTool->SetPropagateBeforeCompletion(rib);
     }
   }

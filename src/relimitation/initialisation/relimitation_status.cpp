@@ -81,7 +81,7 @@ void SetInitialNupletsStatus(ZIMSoftwareConfiguration* iConfig, ZIMListPtrZIMTop
       ZIMQRXnull();
       continue;
     }
-    auto* out = dynamic_cast<ZIMRlmOutNuplet*>(nuplet);
+    auto* out = ToRlmOutNuplet(nuplet);
     if (!out) continue;
     ZIM_RETURN_IF_NULL(iLoop);
     SectionStatus status{*out, other};

@@ -176,7 +176,7 @@ ZIMSewingCompl* ZIMBlendRlm::GetCompl() {
       ZIMRlmNuplet* nuplet = ribbon->GetRlmNuplet(index);
       if (!nuplet || nuplet->GetRlmType() != ZIMRlmNuplet::kRlmOut) continue;
       for (const int side : kBothEnds) {
-        auto* extrapolation = dynamic_cast<ZIMRlmRib*>(nuplet->GetExtrapolationEdgeRibbon(side, relimiting));
+        auto* extrapolation = ToRlmRib(nuplet->GetExtrapolationEdgeRibbon(side, relimiting));
         if (!extrapolation) continue;
         extrapolation->GetCompl(_Compl);
         for (const int direction : kBothEnds)
@@ -198,7 +198,7 @@ void ZIMBlendRlm::RemoveRibTracksFromSewingCompl(ZIMRlmRib* iRib) {
     if (nuplet->GetRlmType() == ZIMRlmNuplet::kRlmOut) {
       for (const int side : kBothEnds)
         for (int support = 1; support <= 2; ++support)
-          if (auto* extrapolation = dynamic_cast<ZIMRlmRib*>(nuplet->GetExtrapolationEdgeRibbon(side, support)))
+          if (auto* extrapolation = ToRlmRib(nuplet->GetExtrapolationEdgeRibbon(side, support)))
             RemoveRibTracksFromSewingCompl(extrapolation);
     }
 

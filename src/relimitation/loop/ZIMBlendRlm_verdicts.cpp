@@ -90,11 +90,11 @@ int ZIMBlendRlm::CanBeConnected(ZIMRlmRib* iRib1, ZIMRlmNuplet* iNuplet1, int iD
 
   // An end that must still be completed cannot be joined yet.
   if (iNuplet1->GetRlmType() == ZIMRlmNuplet::kRlmIn) {
-    auto* exit = iNuplet2->GetRlmType() == ZIMRlmNuplet::kRlmOut ? dynamic_cast<ZIMRlmOutNuplet*>(iNuplet2) : nullptr;
+    auto* exit = iNuplet2->GetRlmType() == ZIMRlmNuplet::kRlmOut ? ToRlmOutNuplet(iNuplet2) : nullptr;
     if ((GetQRXLevel(config, "ZIMBlendRlm::CanBeConnected") >=
              ZIMQRXVersionLevel_Rib_InNupletCompletionForCheckIfEnded ||
          exit) &&
-        iRib1->InNupletHasToBeCompleted(iDir1, dynamic_cast<ZIMRlmInNuplet*>(iNuplet1), exit, false))
+        iRib1->InNupletHasToBeCompleted(iDir1, ToRlmInNuplet(iNuplet1), exit, false))
       return kEndGoesOn;
   } else if (!iNuplet1->IsComplete(iDir1, 3 - skin)) {
     return kEndGoesOn;
@@ -566,7 +566,7 @@ int ZIMBlendRlm::CheckIfValid(int iDirection, ZIMRlmMacroTool* iMacroTool, ZIMRl
     for (int index = 1; index <= other->GetSize() && found == 0; ++index)
       if (other->GetNuplet(index)->GetEndVertex(-direction, 1) == iContact.GetEndVertex()) found = index;
   } else {
-    auto* out = dynamic_cast<ZIMRlmOutNuplet*>(iNuplet);
+    auto* out = ToRlmOutNuplet(iNuplet);
     ZIMTopRibNuplet* extrapolationEnd = nullptr;
     if (!HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, config, "ZIMBlendRlm::CheckIfValid") ||
         !mayInvalidate || !out || !out->QueryEdgeExtrapolationDone(direction, relimiting) ||

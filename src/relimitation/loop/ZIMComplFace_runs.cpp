@@ -266,7 +266,7 @@ void ZIMComplFace::RemoveUnnecessaryExtrRib() {
     const Run& run = _Runs[static_cast<std::size_t>(runIndex - 1)];
     for (ZIMTopRibNuplet* section : run.sections) {
       ZIM_RETURN_IF_NULL(section);
-      auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(section);
+      auto* relimitation = ToRlmNuplet(section);
       if (!relimitation || relimitation->GetRlmType() != ZIMRlmNuplet::kRlmOut) continue;
       // The tool is required here: its absence is a ribbon internal error.
       const int rlmSupport = relimitation->GetRlmIndex();

@@ -46,7 +46,7 @@ constexpr int kMaxAlongSteps = 1001;
 constexpr int kChamferLikeBlend = 4;
 
 ZIMBlendNuplet* AsBlendSection(ZIMTopRibNuplet* iSection) {
-  auto* section = dynamic_cast<ZIMBlendNuplet*>(iSection);
+  auto* section = ToBlendNuplet(iSection);
   if (!section) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
   return section;
 }
@@ -190,7 +190,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
     GetFilletInsideDirection(iRlmRib, iIndex, iVertex, iSupport, oFirst, oSecond);
     return;
   }
-  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(iBlendRib->GetMacroTool());
+  auto* macroTool = ToBlendMacroTool(iBlendRib->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool);
 
   ZIMTopRibNuplet* section = iRlmRib->GetNuplet(iIndex);

@@ -27,7 +27,7 @@ ZIMRlmNuplet* ZIMRlmGenerateRib::AppendNuplet(int iPosition, ZIMEdge* iTrack, ZI
 
   ZIMTopRibTool* tool = _MacroTool->GetTool(supports);
   ZIM_RETURN_IF_NULL(tool, nullptr);
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(tool->CreateNuplet(supports));
+  auto* section = ToRlmNuplet(tool->CreateNuplet(supports));
   ZIM_RETURN_IF_NULL(section, nullptr);
 
   section->SwapTrack(1, iTrack, nullptr, false);

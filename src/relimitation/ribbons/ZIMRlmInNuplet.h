@@ -12,6 +12,7 @@ class ZIMRlmInNuplet : public ZIMRlmNuplet {
   ~ZIMRlmInNuplet() override;
 
   int GetRlmType() const override { return kRlmIn; }
+  ZIMRlmInNuplet* GetAsRlmInNuplet() override { return this; }
   /// Throws kCodeImpossibleState.
   void Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlmRib*& oRib, int& oRibEnd, short& oKind,
                 bool& oOnOtherEnd) override;

@@ -28,6 +28,8 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   explicit ZIMRlmMacroTool(ZIMSoftwareConfiguration* iConfig);
   ~ZIMRlmMacroTool() override;
 
+  ZIMRlmMacroTool* GetAsRlmMacroTool() override { return this; }
+
   /// Two supports, no ribbon operator. iBestType is the type tried first among candidates that are not on a parting.
   void Set(ZIMBody* iCreationBody, int iSkinToRlm, short iBestType, const ZIMListPtrZIMBody* iSupportBodies,
            const ZIMListPtrZIMDomain* iSupportDomains, const ZIMRawCollint* iOrientations,

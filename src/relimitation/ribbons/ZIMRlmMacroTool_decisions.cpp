@@ -133,7 +133,7 @@ namespace {
 /// The crossing edge that a section reaching a vertex passes on its way to the candidate face.
 ZIMEdge* FindCrossingEdgeAtVertex(ZIMRlmMacroTool& iMacroTool, int iSide, ZIMTopRibNuplet* iSection, int iSupport,
                                   const ZIMSupContact& iContact, ZIMVertex* iVertex, ZIMCell* iFrom, ZIMCell* iTo) {
-  auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(iSection);
+  auto* relimitation = ToRlmNuplet(iSection);
   if (relimitation && relimitation->GetRlmType() == ZIMRlmNuplet::kRlmOut) {
     auto* cell = ZIMCast<ZIMEdge>(iSection->GetExtrapolationContactCell(iSide, relimitation->GetRlmIndex()));
     return cell && TopologicalBasic::IsOnBorder(cell, iTo) ? cell : nullptr;

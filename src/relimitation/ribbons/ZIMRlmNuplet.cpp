@@ -59,7 +59,7 @@ ZIMFace* ZIMRlmNuplet::GetRlmInitFace() const { return GetSupp(GetRlmIndex())->G
 void ZIMRlmNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
   ZIM_RETURN_IF_NULL(iFrom);
   ZIMIntRibNuplet::DuplicateContents(iFrom);
-  const auto* source = dynamic_cast<const ZIMRlmNuplet*>(iFrom);
+  const auto* source = ToRlmNuplet(iFrom);
   if (!source) return;
   _InitialSuppCell = source->_InitialSuppCell;
   _NoSimplification = source->_NoSimplification;

@@ -38,6 +38,7 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
 
   /// kRlmIn or kRlmOut.
   virtual int GetRlmType() const = 0;
+  ZIMRlmNuplet* GetAsRlmNuplet() override { return this; }
   /// The macro tool's skin-to-relimit index, 1 or 2; 0 when the tool has no macro tool.
   int GetSkinIndex() const;
   /// 3 minus the skin index.

@@ -20,7 +20,7 @@ ZIMRlmOutNuplet::~ZIMRlmOutNuplet() {
 void ZIMRlmOutNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
   ZIMRlmNuplet::DuplicateContents(iFrom);
   ZIM_RETURN_IF_NULL(iFrom);
-  auto* source = dynamic_cast<ZIMRlmOutNuplet*>(iFrom);
+  auto* source = ToRlmOutNuplet(iFrom);
   if (!source || source->GetRlmType() != kRlmOut) ThrowInternalError(kCodeBadDirection);
   // The completion state of the ends belongs to the source alone.
   _BestFace = source->_BestFace;

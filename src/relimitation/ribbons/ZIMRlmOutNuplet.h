@@ -45,6 +45,7 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   ~ZIMRlmOutNuplet() override;
 
   int GetRlmType() const override { return kRlmOut; }
+  ZIMRlmOutNuplet* GetAsRlmOutNuplet() override { return this; }
   /// Also takes the best face and its code. A source that is not an out-section throws kCodeBadDirection; the
   /// completion state of the ends is not copied.
   void DuplicateContents(ZIMTopRibNuplet* iFrom) override;

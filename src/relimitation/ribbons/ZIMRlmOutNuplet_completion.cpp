@@ -122,7 +122,7 @@ void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlm
   const bool isEndSet = IsADirection(ribbonEnd);
   const bool isKindSet = IsADirection(kind);
   if (recorded) {
-    auto* ribbon = dynamic_cast<ZIMRlmRib*>(recorded);
+    auto* ribbon = ToRlmRib(recorded);
     if (!ribbon || !isEndSet || !isKindSet) ThrowInternalError(kCodeImpossibleState);
     oRib = ribbon;
     oRibEnd = ribbonEnd;
@@ -148,7 +148,7 @@ void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlm
     tool.SetBestFaceForExtrRib(_BestFace, _BestFaceCode);
     SetBestFaceForExtrRib(nullptr, kNoBestFace);
   }
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(tool.GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(tool.GetMacroTool());
   if (!macroTool) ZIMQRXnull();
   const bool isFreeBorder = macroTool && macroTool->GetFreeBorderCompletion() && macroTool->IsBorderVertex(vertex);
 
@@ -237,7 +237,7 @@ bool ZIMRlmOutNuplet::IsIntersecting(int iSide, int iSupport) {
 bool ZIMRlmOutNuplet::FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* /*iE1*/, ZIMEdge* /*iE2*/,
                                                 ZIMExtrapolationCandidates& ioCandidates) {
   ZIM_RETURN_IF_NULL(iVertex, false);
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(GetTool()->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(GetTool()->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool, false);
   if (!macroTool->GetFreeBorderCompletion() || !macroTool->IsBorderVertex(iVertex)) return false;
   ZIMFace* initialFace = GetRlmInitFace();

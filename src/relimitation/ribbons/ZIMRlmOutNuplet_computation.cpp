@@ -168,7 +168,7 @@ void SelectSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNuplet
   if (chosen <= 0) return;
 
   const int list = selected >= 0 ? 1 : lists[chosen] + 1;
-  auto* receiver = dynamic_cast<ZIMRlmOutNuplet*>(ioLists.GetNupletInList(list, positions[chosen]));
+  auto* receiver = ToRlmOutNuplet(ioLists.GetNupletInList(list, positions[chosen]));
   ZIM_RETURN_IF_NULL(receiver);
   if (receiver->GetRlmType() != ZIMRlmNuplet::kRlmOut) return;
 
@@ -273,7 +273,7 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
 
   int ribbonEnd = 0;
   short ribbonKind = kNoOrientation;
-  auto* ribbon = dynamic_cast<ZIMRlmRib*>(GetExtrapolationEdgeRibbon(iDirection, rlm, &ribbonEnd, &ribbonKind));
+  auto* ribbon = ToRlmRib(GetExtrapolationEdgeRibbon(iDirection, rlm, &ribbonEnd, &ribbonKind));
   if (!ribbon) return;
   SelectSolution(*this, iDirection, ioLists, ribbon, ribbonEnd, ribbonKind, crossings);
 }

@@ -81,7 +81,7 @@ bool ZIMRlmOutNuplet::IsCellOnRlmComplLoop(ZIMCell* iCell) {
     if (qualifies(edge)) {
       edges.Append(edge);
     } else if (hasPartingLevel) {
-      auto* rlmMacroTool = dynamic_cast<ZIMRlmMacroTool*>(macroTool);
+      auto* rlmMacroTool = ToRlmMacroTool(macroTool);
       ZIM_RETURN_IF_NULL(rlmMacroTool, false);
       // Between two faces of the parting the edge belongs to the loop all the same.
       if (rlmMacroTool->IsPartingFace(face) && rlmMacroTool->IsPartingFace(GetAdjFace(edge, face, body, nullptr)))
@@ -129,7 +129,7 @@ bool ZIMRlmOutNuplet::SupportsAreIntersectingWithRelimSupport(ZIMTopRibSupCand* 
   ZIMMathBox box = relimitingDomain->GetBoundingBox();
   box.LocalScale(macroTool->GetFaceExtrapolRatioVsVolumeBox());
   ZIMMathBox skinBox = box;
-  if (auto* rlmMacroTool = dynamic_cast<ZIMRlmMacroTool*>(macroTool); rlmMacroTool && rlmMacroTool->GetSkinShell())
+  if (auto* rlmMacroTool = ToRlmMacroTool(macroTool); rlmMacroTool && rlmMacroTool->GetSkinShell())
     skinBox = rlmMacroTool->GetSkinShell()->GetBoundingBox();
   ZIMMathBox working;
   working.SetToIntersection(box, skinBox);

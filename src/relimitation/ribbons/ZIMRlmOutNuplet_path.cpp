@@ -80,7 +80,7 @@ bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOthe
                                                        ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEdge* iE2, ZIMFace* iFace) {
   ZIM_RETURN_IF_NULL(iOtherCell && iLink && iVertex && iE1 && iE2 && iFace, false);
   ZIMTopRibTool* tool = GetTool();
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(tool->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(tool->GetMacroTool());
   ZIMBody* body = tool->GetCreationBody();
   ZIM_RETURN_IF_NULL(macroTool && body, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();

@@ -62,8 +62,8 @@ std::unique_ptr<ZIMTopRib> ZIMRlmRib::CloneRib(int iFirst, int iLast) {
 
 namespace {
 
-std::unique_ptr<ZIMRlmRib> AsRlmRib(std::unique_ptr<ZIMTopRib> iRibbon) {
-  auto* ribbon = dynamic_cast<ZIMRlmRib*>(iRibbon.get());
+std::unique_ptr<ZIMRlmRib> OwnedRlmRib(std::unique_ptr<ZIMTopRib> iRibbon) {
+  auto* ribbon = ToRlmRib(iRibbon.get());
   ZIM_RETURN_IF_NULL(ribbon, nullptr);
   iRibbon.release();
   return std::unique_ptr<ZIMRlmRib>(ribbon);
@@ -71,14 +71,16 @@ std::unique_ptr<ZIMRlmRib> AsRlmRib(std::unique_ptr<ZIMTopRib> iRibbon) {
 
 }  // namespace
 
-std::unique_ptr<ZIMRlmRib> ZIMRlmRib::CloneRlmRib() { return AsRlmRib(CloneRib()); }
+std::unique_ptr<ZIMRlmRib> ZIMRlmRib::CloneRlmRib() { return OwnedRlmRib(CloneRib()); }
 
-std::unique_ptr<ZIMRlmRib> ZIMRlmRib::CloneRlmRib(int iFirst, int iLast) { return AsRlmRib(CloneRib(iFirst, iLast)); }
+std::unique_ptr<ZIMRlmRib> ZIMRlmRib::CloneRlmRib(int iFirst, int iLast) {
+  return OwnedRlmRib(CloneRib(iFirst, iLast));
+}
 
 void ZIMRlmRib::DuplicateContents(ZIMTopRib* iSource) {
   ZIM_RETURN_IF_NULL(iSource);
   ZIMTopRib::DuplicateContents(iSource);
-  DuplicateRlmRibContents(dynamic_cast<ZIMRlmRib*>(iSource));
+  DuplicateRlmRibContents(ToRlmRib(iSource));
 }
 
 void ZIMRlmRib::DuplicateContents(ZIMTopRib* iSource, int iFirst, int iLast) {
@@ -87,7 +89,7 @@ void ZIMRlmRib::DuplicateContents(ZIMTopRib* iSource, int iFirst, int iLast) {
   ZIMTopRib::DuplicateContents(iSource, first, last);
   for (const int dir : kBothEnds)
     if (iSource->HasToPropag(dir)) SetDirection(dir, true);
-  DuplicateRlmRibContents(dynamic_cast<ZIMRlmRib*>(iSource));
+  DuplicateRlmRibContents(ToRlmRib(iSource));
 }
 
 void ZIMRlmRib::DuplicateRlmRibContents(ZIMRlmRib* iSource) {
@@ -193,16 +195,16 @@ void ZIMRlmRib::SetEdgesNamer(std::unique_ptr<ZIMRlmRibEdgesNamer> iNamer) { _Ed
 // ---- Sections and owner links
 
 ZIMRlmNuplet* ZIMRlmRib::GetRlmNuplet(int iIndex) const {
-  auto* nuplet = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(iIndex));
+  auto* nuplet = ToRlmNuplet(GetNuplet(iIndex));
   ZIM_RETURN_IF_NULL(nuplet, nullptr);
   return nuplet;
 }
 
-ZIMRlmMacroTool* ZIMRlmRib::GetRlmMacroTool() const { return dynamic_cast<ZIMRlmMacroTool*>(GetMacroTool()); }
+ZIMRlmMacroTool* ZIMRlmRib::GetRlmMacroTool() const { return ToRlmMacroTool(GetMacroTool()); }
 
 void ZIMRlmRib::SetOwnerRib(ZIMRlmRib* iOwner) {
   for (ZIMTopRibNuplet* nuplet : _Nuplets)
-    if (auto* section = dynamic_cast<ZIMRlmNuplet*>(nuplet)) section->SetOwnerRib(iOwner);
+    if (auto* section = ToRlmNuplet(nuplet)) section->SetOwnerRib(iOwner);
 }
 
 void ZIMRlmRib::SetList(const ZIMListPtrZIMTopRibNuplet& iList, int iFirst, int iLast, int iDir) {

@@ -45,6 +45,8 @@ class ZIMRlmRib : public ZIMTopRib {
   /// Makes the ribbon to relimit forget every reference to this one, then deletes the namer.
   ~ZIMRlmRib() override;
 
+  ZIMRlmRib* GetAsRlmRib() override { return this; }
+
   // ---- Copies
 
   /// A new relimitation ribbon on the same ribbon to relimit, with clones of the sections (of those between the two

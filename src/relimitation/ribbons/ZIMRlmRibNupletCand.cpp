@@ -20,7 +20,7 @@ ZIMCell* FaceStoodFor(const ZIMTopRibSupport& iSupport) {
 }  // namespace
 
 ZIMRlmRibNupletCand::ZIMRlmRibNupletCand(int iDirection, ZIMTopRibNuplet* iSection)
-    : ZIMTopRibNupletCand(iDirection, iSection), _Section(dynamic_cast<ZIMRlmNuplet*>(iSection)) {
+    : ZIMTopRibNupletCand(iDirection, iSection), _Section(ToRlmNuplet(iSection)) {
   if (!iSection) ZIMQRXnull();
 }
 

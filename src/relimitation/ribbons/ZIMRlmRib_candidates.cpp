@@ -80,7 +80,7 @@ void ZIMRlmRib::GetSetRelimCandFacesFromMacroTool(int iDir, ZIMRlmNuplet* iSecti
   ZIM_RETURN_IF_NULL(macroTool);
   const ZIMListPtrZIMRelimCandidateFaces* loops = macroTool->GetListOfRelimCandidateFaces();
   if (!_RelimCandFaces[end] && loops && !loops->IsEmpty()) {
-    ZIMRlmNuplet* section = iSection ? iSection : dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir));
+    ZIMRlmNuplet* section = iSection ? iSection : ToRlmNuplet(GetLastNupletInList(iDir));
     ZIM_RETURN_IF_NULL(section);
     ZIMSupContact contact;
     if (!iContact) section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, RelimitingIndex(*macroTool), &contact);
@@ -344,7 +344,7 @@ void ZIMRlmRib::AddFollowingNupletsForAlign(int iDir, int& ioEndIndex) {
 
   ZIMListPtrZIMEdge borderEdges;
   ZIMRelimCandidateFaces* faces = nullptr;
-  GetSetRelimCandFacesFromMacroTool(iDir, dynamic_cast<ZIMRlmNuplet*>(previous), nullptr, &faces, nullptr);
+  GetSetRelimCandFacesFromMacroTool(iDir, ToRlmNuplet(previous), nullptr, &faces, nullptr);
   if (faces)
     faces->GetListOfBorderEdges(borderEdges);
   else

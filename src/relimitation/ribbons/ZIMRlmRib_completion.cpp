@@ -65,7 +65,7 @@ void GiveSkinShell(ZIMRlmRib& iRibbon, ZIMRlmMacroTool& iMacroTool, ZIMRlmRib* i
 
 int ZIMRlmRib::Complete(int iDir, int iSupport, bool& ioStop, bool iFlag) {
   int lastIndex = 0;
-  auto* last = dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir, &lastIndex));
+  auto* last = ToRlmNuplet(GetLastNupletInList(iDir, &lastIndex));
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(last && macroTool, 0);
   const bool hadReason2 = !HasValidEnd(iDir, kInvalidReason2);
@@ -103,7 +103,7 @@ int ZIMRlmRib::CompleteBySwitchRibbon(int iDir, int iSupport, ZIMRlmNuplet& ioLa
   // The first switch ribbon that cuts this one ends it; the end records it and may pass onto its support.
   int result = 0;
   for (int position = 1; position <= ribbons.Size() && result == 0; ++position) {
-    auto* ribbon = dynamic_cast<ZIMRlmRib*>(ribbons[position]);
+    auto* ribbon = ToRlmRib(ribbons[position]);
     ZIM_RETURN_IF_NULL(ribbon, 0);
     const int switchSide = sides[position];
     const int nupletIndex = nupletIndices[position];

@@ -64,7 +64,7 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
 
   int lastIndex = 0;
   ZIMTopRibNuplet* lastNuplet = GetLastNupletInList(iDir, &lastIndex);
-  auto* last = dynamic_cast<ZIMRlmNuplet*>(lastNuplet);
+  auto* last = ToRlmNuplet(lastNuplet);
   ZIM_RETURN_IF_NULL(last, false);
 
   if (ZIMComplementairesFixed(GetSoftwareConfiguration()))
@@ -257,7 +257,7 @@ bool ExitContradictsCorner(const CornerOfLoop& iCorner, int iDir, int iRelimitin
       ioAnswer = false;
     } else if (ribbon) {
       for (int index = ribbon->GetStartOfRib(); index >= 1 && index < ribbon->GetEndOfRib() && ioAnswer; ++index) {
-        auto* section = dynamic_cast<ZIMRlmNuplet*>(ribbon->GetNuplet(index));
+        auto* section = ToRlmNuplet(ribbon->GetNuplet(index));
         if (section && section->GetSupp(section->GetRlmIndex())->IsEquivalentTo(iInSupport)) ioAnswer = false;
       }
     }
@@ -455,7 +455,7 @@ int ZIMRlmRib::GetBestDirection() {
   if (!next[kAtStart] && !next[kAtEnd]) {
     for (const int dir : kBothEnds) {
       ZIMTopRibNuplet* end = GetLastNupletInList(dir);
-      auto* section = dynamic_cast<ZIMRlmNuplet*>(end);
+      auto* section = ToRlmNuplet(end);
       if (!section || !isOpen(dir)) continue;
       const bool isIn = section->GetRlmType() == ZIMRlmNuplet::kRlmIn;
       if (!isIn && !(section->GetRlmType() == ZIMRlmNuplet::kRlmOut && section->IsComplete(dir, relimiting))) continue;

@@ -92,7 +92,7 @@ bool ZIMRlmRib::CheckIfNupletConfusedWithRibbon(ZIMTopRibPropagation iMode, ZIML
     isConfused = [&] {
       const int next = iInsertIndex + iDir;
       if (next < 1 || next > GetSize() || iPosition != iList.Size()) return false;
-      auto* nuplet = dynamic_cast<ZIMRlmNuplet*>(iList[iPosition]);
+      auto* nuplet = ToRlmNuplet(iList[iPosition]);
       ZIM_RETURN_IF_NULL(nuplet, false);
       if (HasLevel(ZIMQRXVersionLevel_Fillet_LongPropagation_Two, GetSoftwareConfiguration(),
                    "ZIMRlmRib::CheckIfNupletConfusedWithRibbon") &&
@@ -100,7 +100,7 @@ bool ZIMRlmRib::CheckIfNupletConfusedWithRibbon(ZIMTopRibPropagation iMode, ZIML
         return false;
 
       const int relimiting = nuplet->GetRlmIndex();
-      auto* inRibbon = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(next));
+      auto* inRibbon = ToRlmNuplet(GetNuplet(next));
       if (!inRibbon || inRibbon->GetRlmIndex() != relimiting) return false;
       ZIMSupContact ribbonContact, newContact;
       inRibbon->GetSupContact(iDir, iMode, relimiting, &ribbonContact);
@@ -245,8 +245,8 @@ bool ZIMRlmRib::CheckReturnBack(ZIMTopRibNuplet* iEnd, int /*iDir*/, ZIMTopRibNu
   }
 
   // A coarse propagation that passes over one fillet face, from a parting face back onto the same fillet.
-  auto* endSection = dynamic_cast<ZIMRlmNuplet*>(iEnd);
-  auto* newSection = dynamic_cast<ZIMRlmNuplet*>(iNew);
+  auto* endSection = ToRlmNuplet(iEnd);
+  auto* newSection = ToRlmNuplet(iNew);
   if (!endSection || !newSection || endSection->GetRlmType() == ZIMRlmNuplet::kRlmOut ||
       newSection->GetRlmType() != ZIMRlmNuplet::kRlmOut)
     return false;
@@ -288,8 +288,8 @@ std::optional<ZIMMathVector> LeavingTangent(const ZIMTopRibNuplet& iNuplet, int 
 }  // namespace
 
 bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
-  auto* end = dynamic_cast<ZIMRlmNuplet*>(iEnd);
-  auto* next = dynamic_cast<ZIMRlmNuplet*>(iNew);
+  auto* end = ToRlmNuplet(iEnd);
+  auto* next = ToRlmNuplet(iNew);
   if (!end || !next || end->GetRlmType() != ZIMRlmNuplet::kRlmOut || next->GetRlmType() != ZIMRlmNuplet::kRlmOut)
     return false;
 
@@ -368,7 +368,7 @@ ZIMFace* StandsFor(const ZIMTopRibSupport& iSupport) {
 }  // namespace
 
 bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
-  auto* end = dynamic_cast<ZIMRlmNuplet*>(iEnd);
+  auto* end = ToRlmNuplet(iEnd);
   if (!end || !iNew || _IsExtrRib) return false;
   const int relimiting = end->GetRlmIndex();
   ZIMFace* face = StandsFor(*end->GetSupp(relimiting));
@@ -496,7 +496,7 @@ void ZIMRlmRib::ConnectNuplet(ZIMListPtrZIMTopRibNuplet& ioFirstList, int iFirst
         _Connexions.InsertAt(ioFirstIndex, nullptr);
         if (_StartOfRib >= ioFirstIndex) ++_StartOfRib;
         if (_EndOfRib >= ioFirstIndex) ++_EndOfRib;
-        if (auto* section = dynamic_cast<ZIMRlmNuplet*>(inserted)) section->SetOwnerRib(this);
+        if (auto* section = ToRlmNuplet(inserted)) section->SetOwnerRib(this);
       }
       int firstIndex = ioFirstIndex - iFirstSide, betweenIndex = ioFirstIndex;
       ConnectNuplet(ioFirstList, iFirstSide, firstIndex, ioFirstList, iSecondSide, betweenIndex, nullptr);
@@ -507,16 +507,16 @@ void ZIMRlmRib::ConnectNuplet(ZIMListPtrZIMTopRibNuplet& ioFirstList, int iFirst
     }
   }
 
-  auto* first = dynamic_cast<ZIMRlmNuplet*>(ioFirstList[ioFirstIndex]);
-  auto* second = dynamic_cast<ZIMRlmNuplet*>(ioSecondList[ioSecondIndex]);
+  auto* first = ToRlmNuplet(ioFirstList[ioFirstIndex]);
+  auto* second = ToRlmNuplet(ioSecondList[ioSecondIndex]);
   if (!first || !second) {
     ZIMTopRib::ConnectNuplet(ioFirstList, iFirstSide, ioFirstIndex, ioSecondList, iSecondSide, ioSecondIndex, iRecord);
     return;
   }
   if (!TestValidityOfConnexionWithExtrapolationRibbon(first, iFirstSide, second, iSecondSide, iRecord)) return;
   ZIMTopRib::ConnectNuplet(ioFirstList, iFirstSide, ioFirstIndex, ioSecondList, iSecondSide, ioSecondIndex, iRecord);
-  first = dynamic_cast<ZIMRlmNuplet*>(ioFirstList[ioFirstIndex]);
-  second = dynamic_cast<ZIMRlmNuplet*>(ioSecondList[ioSecondIndex]);
+  first = ToRlmNuplet(ioFirstList[ioFirstIndex]);
+  second = ToRlmNuplet(ioSecondList[ioSecondIndex]);
   if (first && second) TestConnexionForExtrapolationRibbon(first, iFirstSide, second, iSecondSide, iRecord);
 }
 
@@ -657,7 +657,7 @@ void ZIMRlmRib::CheckContinuityInListOfNuplet(int iDir, int& ioIndex) {
 void ZIMRlmRib::UpdateNupletsOnSameSupport(int iIndex, int iDir, int iSide,
                                            const ZIMTopRibNuplet::StateOfNuplet* iState, ZIMCell* iCell) {
   if (iState && iCell) ThrowInternalError(kCodeImpossibleState);
-  auto* start = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(iIndex));
+  auto* start = ToRlmNuplet(GetNuplet(iIndex));
   if (!start || start->GetRlmType() != ZIMRlmNuplet::kRlmOut) return;
   const int relimiting = start->GetRlmIndex();
   const auto update = [&](ZIMRlmNuplet& ioNuplet) {
@@ -672,7 +672,7 @@ void ZIMRlmRib::UpdateNupletsOnSameSupport(int iIndex, int iDir, int iSide,
   // The run of out-sections on the same relimiting cell, short of the last section of the list.
   const int last = iDir == kForward ? GetSize() : 1;
   for (int index = iIndex + iDir; index != last && HasIndex(index); index += iDir) {
-    auto* nuplet = dynamic_cast<ZIMRlmOutNuplet*>(GetNuplet(index));
+    auto* nuplet = ToRlmOutNuplet(GetNuplet(index));
     if (!nuplet || nuplet->GetSupp(relimiting)->GetSuppCell() != cell) return;
     if (!iCell && nuplet->GetExtrapolationContactCell(iSide, relimiting) != contactCell) return;
     if (nuplet->IsConfusedOnComplLoop()) return;

@@ -337,7 +337,7 @@ bool ZIMRlmRib::FindCouplingECrvSurface(ZIMTopRibNuplet* iFirst, int iFirstSide,
                                         int iSecondSide, ZIMJointRecord& ioRecord) {
   ZIM_RETURN_IF_NULL(iFirst && iSecond, false);
   iFirst->GetTool();
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(iFirst);
+  auto* section = ToRlmNuplet(iFirst);
   const int nbSupports = iFirst->GetDimension();
   const int skin = section ? section->GetSkinIndex() : 0;
   if (skin < 1 || skin > nbSupports || iSecond->GetDimension() != nbSupports) return false;

@@ -362,13 +362,13 @@ bool ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon(int iDir, int& oIndex
       passes.isCutFailed = farVertex != endVertex;
       if (!passes.isCutFailed && HasLevel(ZIMQRXVersionLevel_Relim_ExtrRibInvalidationForReverseOri, config,
                                           "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon")) {
-        auto* endSection = dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir));
-        auto* farSection = dynamic_cast<ZIMRlmNuplet*>(far);
+        auto* endSection = ToRlmNuplet(GetLastNupletInList(iDir));
+        auto* farSection = ToRlmNuplet(far);
         if (endSection && farSection)
           CheckPbOriWithExtrRib(endSection, iDir, farSection, ribbonEnd, passes.hasOrientationProblem);
       }
       if (passes.isCutFailed && passes.counter >= passes.limit)
-        TryRewind(ribbonEnd, extrDir, extrRib, out, dynamic_cast<ZIMRlmNuplet*>(far), passes.isRewindFailed);
+        TryRewind(ribbonEnd, extrDir, extrRib, out, ToRlmNuplet(far), passes.isRewindFailed);
     } else if (passes.isCutFailed) {
       // The crossing completes the end without a cut: no step, and the passes are over.
       passes.counter = passes.limit;
@@ -384,7 +384,7 @@ bool ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon(int iDir, int& oIndex
       if (growth > kAllowedGrowth) {
         another = false;
         if (!passes.isRewindFailed) {
-          TryRewind(ribbonEnd, extrDir, extrRib, out, dynamic_cast<ZIMRlmNuplet*>(far), passes.isRewindFailed);
+          TryRewind(ribbonEnd, extrDir, extrRib, out, ToRlmNuplet(far), passes.isRewindFailed);
           if (!passes.isRewindFailed) {
             passes.counter = passes.limit;
             another = true;

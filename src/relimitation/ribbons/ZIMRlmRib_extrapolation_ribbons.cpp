@@ -401,7 +401,7 @@ void ZIMRlmRib::SetContactOnInitialFaceOfLoopExtension(int iDir, int iSupport, i
 int ZIMRlmRib::ReUseLastGeoNupletForExtrapolation(int iDir, int iIndex, ZIMTopRibNuplet* iPrototype,
                                                   ZIMTopRibPropagation /*iMode*/) {
   ZIM_RETURN_IF_NULL(iPrototype && HasIndex(iIndex), 0);
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(iIndex));
+  auto* section = ToRlmNuplet(GetNuplet(iIndex));
   if (!section || !section->IsExtrapolationNuplet()) return 0;
   if (section->GetDimension() != 2) ThrowInternalError(kCodeImpossibleState);
 

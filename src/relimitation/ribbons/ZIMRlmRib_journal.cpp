@@ -68,7 +68,7 @@ void ZIMRlmRib::RecordCreatedEdges(ZIMQRXJournalList* iJournal, int iSupport, ZI
       if (ioEdges) ioEdges->Append(track);
 
       ZIMListPtrZIMGeometry parents;
-      auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(nuplet);
+      auto* relimitation = ToRlmNuplet(nuplet);
       ZIMCell* initialCell = relimitation ? relimitation->GetInitialSuppCellForRlm() : nullptr;
       for (const int parentSupport : supports) {
         ZIMGeometry* parent = ZIMCast<ZIMEdge>(initialCell)
@@ -151,7 +151,7 @@ void ZIMRlmRib::GetCompl(ZIMSewingCompl& ioComplement) {
       const int faceIndex = extension->GetIndexOfComplFace(onSupport->GetComplementaryFace(), true);
       if (ZIMEdge* track = nuplet->GetTrackEdge(support)) {
         ioComplement.AddComplFace(extension, faceIndex, track, static_cast<short>(orientation));
-        auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(nuplet);
+        auto* relimitation = ToRlmNuplet(nuplet);
         if (relimitation && relimitation->DoNoSimplif()) ioComplement.AddExtrEdgeNoSimplif(track);
         extension->ExportComplementaryFace(faceIndex);
       }

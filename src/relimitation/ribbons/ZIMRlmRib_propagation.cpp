@@ -69,7 +69,7 @@ bool LiesOn(const ZIMCell* iCell, const ZIMCell* iFace) { return iCell && iFace 
 bool HasInNuplet(const ZIMTopRib& iRibbon) {
   if (iRibbon.GetStartOfRib() < 1) return false;
   for (int index = iRibbon.GetStartOfRib(); index <= iRibbon.GetEndOfRib(); ++index) {
-    const auto* nuplet = dynamic_cast<const ZIMRlmNuplet*>(iRibbon.GetNuplet(index));
+    const auto* nuplet = ToRlmNuplet(iRibbon.GetNuplet(index));
     if (nuplet && nuplet->GetRlmType() == ZIMRlmNuplet::kRlmIn) return true;
   }
   return false;
@@ -107,7 +107,7 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
     if (toComplete[support]) {
       result = Complete(iDir, support, stop, false);
       int endIndex = 0;
-      auto* end = dynamic_cast<ZIMRlmNuplet*>(GetLastNupletInList(iDir, &endIndex));
+      auto* end = ToRlmNuplet(GetLastNupletInList(iDir, &endIndex));
       ZIM_RETURN_IF_NULL(end, 0);
       if (ZIMComplementairesFixed(config) && result == 0 && _IsExtrRib &&
           end->GetRelimState(iDir, support) == ZIMTopRibNuplet::StateOfNuplet::kComplete)
@@ -161,7 +161,7 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
     if (result != 0) {
       GetLastNupletInList(iDir, &result);
       if (!last || GetNupletIndex(last) == 0) ThrowInternalError(kCodeImpossibleState);
-      RemoveSplitUpNuplets(iDir, sizeBefore, dynamic_cast<ZIMRlmNuplet*>(last), lastIndex, result);
+      RemoveSplitUpNuplets(iDir, sizeBefore, ToRlmNuplet(last), lastIndex, result);
       if (result != 0) {
         if (CheckReturnBack(GetNuplet(lastIndex), iDir, GetNuplet(result))) {
           RemoveFrom(lastIndex, iDir, false);
@@ -191,7 +191,7 @@ ZIMTopRibNupletCand* ZIMRlmRib::GetSupportCandidates(int iDir, ZIMTopRibPropagat
   ZIMTopRibNupletCand* known = iNuplet->GetNupletCand(iDir);
   if (known && known->IsUpToDate(iMode)) return known;
 
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(iNuplet);
+  auto* section = ToRlmNuplet(iNuplet);
   const int skin = section ? section->GetSkinIndex() : 0;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   if (skin != 0 && macroTool) {
@@ -240,7 +240,7 @@ class SupportSearch {
         _Dir(iDir),
         _Mode(iMode),
         _Nuplet(ioNuplet),
-        _Section(dynamic_cast<ZIMRlmNuplet*>(&ioNuplet)),
+        _Section(ToRlmNuplet(&ioNuplet)),
         _Contact(iContact),
         _Support(iSupport),
         _Candidates(ioCandidates),
@@ -649,7 +649,7 @@ bool ZIMRlmRib::IsCandidateConnected(ZIMTopRibNuplet* iNuplet, ZIMSupContact* iC
   if ((iNuplet->GetSolType(ZIMTopRibNuplet::kAllSupports, nullptr) & kSolOut) || iCandidate->GetSolType() != kSolOut)
     return true;
   auto* vertex = ZIMCast<ZIMVertex>(iContact->GetLinkCell());
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(iNuplet);
+  auto* section = ToRlmNuplet(iNuplet);
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   if (!vertex || !section || !macroTool) return true;
   const int skin = section->GetSkinIndex();

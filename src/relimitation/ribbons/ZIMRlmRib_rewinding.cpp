@@ -76,7 +76,7 @@ bool ZIMRlmRib::RewindFrom(int iDir, int iFrom) {
   const int far = GetEndNupletIndex(iDir);
   if (far == 0 || index * iDir > far * iDir) return false;
 
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(GetNuplet(index));
+  auto* section = ToRlmNuplet(GetNuplet(index));
   ZIM_RETURN_IF_NULL(section, false);
   ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, section, false);
   ZIM_RETURN_IF_NULL(candidates, false);

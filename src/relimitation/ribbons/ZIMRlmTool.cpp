@@ -20,7 +20,7 @@ ZIMRlmTool::ZIMRlmTool(ZIMRlmMacroTool* iMacroTool, ZIMBody* iBody, const ZIMLis
 
 ZIMRlmTool::~ZIMRlmTool() = default;
 
-ZIMRlmMacroTool* ZIMRlmTool::GetRlmMacroTool() const { return dynamic_cast<ZIMRlmMacroTool*>(_MacroTool); }
+ZIMRlmMacroTool* ZIMRlmTool::GetRlmMacroTool() const { return ToRlmMacroTool(_MacroTool); }
 
 // ---- Making
 
@@ -101,7 +101,7 @@ void ZIMRlmTool::SetUpRlmUtil(ZIMRlmUtil& ioUtil, ZIMRlmNuplet* iSection, int iS
 namespace {
 
 ZIMRlmOutNuplet* AsOutSection(ZIMTopRibNuplet* iSection) {
-  auto* section = dynamic_cast<ZIMRlmOutNuplet*>(iSection);
+  auto* section = ToRlmOutNuplet(iSection);
   return section && section->GetRlmType() == ZIMRlmNuplet::kRlmOut ? section : nullptr;
 }
 

@@ -217,7 +217,7 @@ ZIMVertex* ZIMRlmUtil::GetExtrapolationVertex(ZIMCell* iStart, ZIMEdge*& oArrivi
   GetLoopAndDirection(iStart, loop, direction);
   ZIM_RETURN_IF_NULL(_Tool, nullptr);
 
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(_Tool->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(_Tool->GetMacroTool());
   if (!macroTool) ZIMQRXnull();
   ZIMVertexOnFaceIterator::StopSwitches switches;
   switches.innerEdgesSmooth = true;

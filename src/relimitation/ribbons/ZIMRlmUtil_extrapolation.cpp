@@ -206,7 +206,7 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
       }
     } else {
       computesGeometry = true;
-      auto* rlmMacroTool = dynamic_cast<ZIMRlmMacroTool*>(current);
+      auto* rlmMacroTool = ToRlmMacroTool(current);
       isFreeBorderVertex =
           rlmMacroTool && rlmMacroTool->GetFreeBorderCompletion() && rlmMacroTool->IsBorderVertex(ioVertex);
     }
@@ -275,7 +275,7 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
       if (end) oOrientation = static_cast<short>(oOrientation * end->GetOrientation());
       if (!IsPropagationOnly(ioStrategy)) {
         for (int index = oRibbon->GetStartOfRib(); index >= 1 && index <= oRibbon->GetEndOfRib(); ++index) {
-          auto* section = dynamic_cast<ZIMRlmNuplet*>(oRibbon->GetNuplet(index));
+          auto* section = ToRlmNuplet(oRibbon->GetNuplet(index));
           if (!section) continue;
           section->SetIsExtrapolationNuplet();
           if (!isEndConfused) section->SetNoSimplif();

@@ -80,7 +80,7 @@ void ZIMRlmUtil::SortRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iEdge, co
                                           std::unique_ptr<ZIMTopRibSupCand>& oSwitch) {
   oSwitch.reset();
   ZIM_RETURN_IF_NULL(_Tool);
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(_Tool->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(_Tool->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool);
   const auto resetBestFace = [macroTool] {
     ZIMFace* best = nullptr;
@@ -206,7 +206,7 @@ void ZIMRlmUtil::SortRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iEdge, co
       ZIMTopRib* toRelimit = owner ? owner->GetRibToRelimit() : nullptr;
       ZIMBlendRib* blend = toRelimit ? toRelimit->GetAsBlendRib() : nullptr;
       const int exported = owner ? owner->LastExported(_Side) : 0;
-      auto* section = blend && exported > 0 ? dynamic_cast<ZIMRlmNuplet*>(owner->GetNuplet(exported)) : nullptr;
+      auto* section = blend && exported > 0 ? ToRlmNuplet(owner->GetNuplet(exported)) : nullptr;
       if (section) {
         ZIMFace* other = blend->GetOtherSupportFace(section->GetRlmFace(), section->GetSkinFace());
         if (other && other == supportOf(iBest)->GetSuppCell())

@@ -72,7 +72,7 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
 
   ZIMFace* lastFace = records.back().face;
   ZIM_RETURN_IF_NULL(_Tool);
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(_Tool->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(_Tool->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool);
   const ZIMListPtrZIMFace& nonExtrapolFaces = macroTool->GetListOfNonExtrapolCandidates();
   const ZIMListPtrZIMFace* facesToAvoid = macroTool->GetFacesToAvoidForExtrRib();
@@ -168,7 +168,7 @@ bool ZIMRlmUtil::UpdateNewRelimSupports(NewSupports& ioSupports, ZIMFace* iLastF
                                         ZIMEdge* iCommonEdge, ZIMVertex* iVertex, const ZIMRlmFaceData* iRecord,
                                         bool iAreCandidatesCleared) {
   ZIM_RETURN_IF_NULL(_Tool, false);
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(_Tool->GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(_Tool->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool, false);
   if ((!_Tool->CanSharpEdgesBeExtrapolated() && iSharpness.kind == kSharp) ||
       (macroTool->GetExtrapolateOnlyCommonEdges() && !iCommonEdge)) {

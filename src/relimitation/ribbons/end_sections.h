@@ -9,14 +9,13 @@
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
 /// The section as an out-section (an in-section), or null for null and for a section of the other kind.
-inline ZIMRlmOutNuplet* AsOutNuplet(ZIMTopRibNuplet* iSection) { return dynamic_cast<ZIMRlmOutNuplet*>(iSection); }
-inline ZIMRlmInNuplet* AsInNuplet(ZIMTopRibNuplet* iSection) { return dynamic_cast<ZIMRlmInNuplet*>(iSection); }
+inline ZIMRlmOutNuplet* AsOutNuplet(ZIMTopRibNuplet* iSection) { return ToRlmOutNuplet(iSection); }
+inline ZIMRlmInNuplet* AsInNuplet(ZIMTopRibNuplet* iSection) { return ToRlmInNuplet(iSection); }
 
 /// The extrapolation edge ribbon of a relimitation section at that end of a support, as a relimitation ribbon.
 inline ZIMRlmRib* GetExtrapolationRlmRib(const ZIMTopRibNuplet* iSection, int iEnd, int iSupport,
                                          int* oRibEnd = nullptr, short* oKind = nullptr) {
-  return iSection ? dynamic_cast<ZIMRlmRib*>(iSection->GetExtrapolationEdgeRibbon(iEnd, iSupport, oRibEnd, oKind))
-                  : nullptr;
+  return iSection ? ToRlmRib(iSection->GetExtrapolationEdgeRibbon(iEnd, iSupport, oRibEnd, oKind)) : nullptr;
 }
 
 /// Deletes the ribbon and then its macro tool; nothing for null.

@@ -8,7 +8,9 @@
 #include "geometry/ZIMSurLimits.h"
 #include "ribbon/model/ribbon_types.h"
 
+class ZIMBlendMacroTool;
 class ZIMIntRibNuplet;
+class ZIMRlmMacroTool;
 class ZIMVirtualTopologicalModeling;
 ZIM_DECLARE_LIST(ZIMSurface);
 
@@ -144,6 +146,9 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
 
   // ---- How the family behaves
 
+  /// The macro tool as one of these families, or null: what a dynamic_cast answers, read from the tool itself.
+  virtual ZIMBlendMacroTool* GetAsBlendMacroTool() { return nullptr; }
+  virtual ZIMRlmMacroTool* GetAsRlmMacroTool() { return nullptr; }
   virtual bool IsVariable() const { return false; }
   virtual bool ShouldBeLongPropagated() { return false; }
   virtual bool UseConfusedInits() { return false; }
@@ -415,3 +420,11 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   bool _SavesExtrSurfaces = false;
   bool _IsExtrapolRibbonInProgress = false;
 };
+
+/// A macro tool of the family, or null for null or a macro tool of another family.
+inline ZIMBlendMacroTool* ToBlendMacroTool(ZIMTopRibMacroTool* iMacroTool) {
+  return iMacroTool ? iMacroTool->GetAsBlendMacroTool() : nullptr;
+}
+inline ZIMRlmMacroTool* ToRlmMacroTool(ZIMTopRibMacroTool* iMacroTool) {
+  return iMacroTool ? iMacroTool->GetAsRlmMacroTool() : nullptr;
+}

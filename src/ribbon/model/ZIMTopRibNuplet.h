@@ -13,10 +13,14 @@
 #include "ribbon/model/ribbon_types.h"
 
 class ZIMArrayOfPointOnSupport;
+class ZIMBlendNuplet;
 class ZIMBothSidesDraftNuplet;
 class ZIMListPtrZIMPointOnNuplet;
 class ZIMNtrlDrftRibNuplet;
 class ZIMReflectDrftRibNuplet;
+class ZIMRlmInNuplet;
+class ZIMRlmNuplet;
+class ZIMRlmOutNuplet;
 class ZIMSewingCompl;
 struct ZIMTopDbgAttribut;
 
@@ -537,6 +541,11 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   virtual ZIMBothSidesDraftNuplet* CastInBothSidesDraftNuplet() { return nullptr; }
   virtual ZIMNtrlDrftRibNuplet* GetAsNtrlDrftRibNuplet() { return nullptr; }
   virtual ZIMReflectDrftRibNuplet* GetAsReflectDrftRibNuplet() { return nullptr; }
+  /// The section as one of these families, or null: what a dynamic_cast answers, read from the section itself.
+  virtual ZIMBlendNuplet* GetAsBlendNuplet() { return nullptr; }
+  virtual ZIMRlmNuplet* GetAsRlmNuplet() { return nullptr; }
+  virtual ZIMRlmInNuplet* GetAsRlmInNuplet() { return nullptr; }
+  virtual ZIMRlmOutNuplet* GetAsRlmOutNuplet() { return nullptr; }
 
   // ---- Checks, dumps and displays
 
@@ -672,3 +681,21 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   bool _IsSolLocked = false;
   bool _IsIsolated = false;
 };
+
+/// A section of the family, or null for null or a section of another family.
+inline ZIMBlendNuplet* ToBlendNuplet(ZIMTopRibNuplet* iSection) {
+  return iSection ? iSection->GetAsBlendNuplet() : nullptr;
+}
+inline const ZIMBlendNuplet* ToBlendNuplet(const ZIMTopRibNuplet* iSection) {
+  return ToBlendNuplet(const_cast<ZIMTopRibNuplet*>(iSection));
+}
+inline ZIMRlmNuplet* ToRlmNuplet(ZIMTopRibNuplet* iSection) { return iSection ? iSection->GetAsRlmNuplet() : nullptr; }
+inline const ZIMRlmNuplet* ToRlmNuplet(const ZIMTopRibNuplet* iSection) {
+  return ToRlmNuplet(const_cast<ZIMTopRibNuplet*>(iSection));
+}
+inline ZIMRlmInNuplet* ToRlmInNuplet(ZIMTopRibNuplet* iSection) {
+  return iSection ? iSection->GetAsRlmInNuplet() : nullptr;
+}
+inline ZIMRlmOutNuplet* ToRlmOutNuplet(ZIMTopRibNuplet* iSection) {
+  return iSection ? iSection->GetAsRlmOutNuplet() : nullptr;
+}

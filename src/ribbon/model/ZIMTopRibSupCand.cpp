@@ -75,7 +75,7 @@ ZIMTopRibSupport* ZIMTopRibSupCand::GetSupportCandidateOnly(int iIndex, int iSup
   ZIMCell* link = iSection->GetContactLinkCell(iEnd, iSupport);
   ZIMTopRibMacroTool* macroTool = tool->GetMacroTool();
   if (!macroTool) return nullptr;
-  auto* relimitation = dynamic_cast<ZIMRlmMacroTool*>(macroTool);
+  auto* relimitation = ToRlmMacroTool(macroTool);
   if (!relimitation) return support;
 
   auto further = SwitchToLoopExtension(*relimitation, support, iSupport, link);

@@ -18,6 +18,7 @@ class WireUtilities;
 class ZIMBlendRib;
 class ZIMQRXFormol;
 class ZIMRibContact;
+class ZIMRlmRib;
 class ZIMSewingCompl;
 struct ZIMTopDbgAttribut;
 
@@ -57,7 +58,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   ZIMBody* GetCreationBody() const;
   ZIMGeoFactory* GetFactory() const;
 
+  /// The ribbon as one of these families, or null: what a dynamic_cast answers, read from the ribbon itself.
   virtual ZIMBlendRib* GetAsBlendRib() { return nullptr; }
+  virtual ZIMRlmRib* GetAsRlmRib() { return nullptr; }
 
   // ---- Sections and effective part ---------------------------------------------------------------------------------
 
@@ -817,3 +820,7 @@ class ZIMTopRib : public ZIMTopRibObject {
 
   bool _NeedToRearrange = false;
 };
+
+/// A ribbon of the family, or null for null or a ribbon of another family.
+inline ZIMBlendRib* ToBlendRib(ZIMTopRib* iRibbon) { return iRibbon ? iRibbon->GetAsBlendRib() : nullptr; }
+inline ZIMRlmRib* ToRlmRib(ZIMTopRib* iRibbon) { return iRibbon ? iRibbon->GetAsRlmRib() : nullptr; }

@@ -125,7 +125,7 @@ void ZIMTopRibExtractAndComplete::Run() {
   completed->GetSupContact(_Dir, ZIMTopRibPropagation::kNormal, kRelimitingSupport, &_Contact);
   _ExtrapolationContactCell = completed->GetExtrapolationContactCell(_Dir, kRelimitingSupport);
 
-  auto* out = dynamic_cast<ZIMRlmOutNuplet*>(completed);
+  auto* out = ToRlmOutNuplet(completed);
   ZIM_RETURN_IF_NULL(out && out->GetRlmType() == ZIMRlmNuplet::kRlmOut);
   ZIMTopRibSupport* next = out->GetNextRelimSupport(_Dir, 0, nullptr);
   if (!next) return;

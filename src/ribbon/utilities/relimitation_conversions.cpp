@@ -361,9 +361,9 @@ ZIMCell* GetExtrapolationContactCellOnNextNuplet(int iSide, ZIMRlmOutNuplet* iFi
     return cell;
   ZIMTopRibNuplet* last = iFirst->GetLastExtrapolationEdgeNuplet(-iSide, rlm);
   ZIM_RETURN_IF_NULL(last, nullptr);
-  auto* lastOut = dynamic_cast<ZIMRlmOutNuplet*>(last);
+  auto* lastOut = ToRlmOutNuplet(last);
   if (!lastOut) return cell;
-  auto* edgeMacroTool = dynamic_cast<ZIMRlmMacroTool*>(edgeRibbon->GetMacroTool());
+  auto* edgeMacroTool = ToRlmMacroTool(edgeRibbon->GetMacroTool());
   if (!edgeMacroTool) return cell;
   const int edgeRlm = GetRlmSupport(*edgeMacroTool);
   if (lastOut->GetSupp(edgeRlm)->GetSuppCell() != iSecond->GetSupp(rlm)->GetSuppCell()) return cell;
@@ -383,8 +383,8 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
                                  ZIMTopRibNuplet* iSecond) {
   ZIM_RETURN_IF_NULL(iFirst && iSecond);
   if (iSide == kBothDirections) return;
-  auto* firstOut = dynamic_cast<ZIMRlmOutNuplet*>(iFirst);
-  auto* secondOut = dynamic_cast<ZIMRlmOutNuplet*>(iSecond);
+  auto* firstOut = ToRlmOutNuplet(iFirst);
+  auto* secondOut = ToRlmOutNuplet(iSecond);
   const int rlm = GetRlmSupportOfTool(*iFirst);
 
   // The extrapolation edge ribbon of the end, unless it is done, leaves the first section.
@@ -421,7 +421,7 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
       ZIMCell* cell = firstOut
                           ? GetExtrapolationContactCellOnNextNuplet(-iSide, firstOut, secondOut, param, isFound, &flag)
                           : nullptr;
-      auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(iFirst->GetTool()->GetMacroTool());
+      auto* macroTool = ToRlmMacroTool(iFirst->GetTool()->GetMacroTool());
       auto* firstFace = ZIMCast<ZIMFace>(iFirst->GetSupp(rlm)->GetSuppCell());
       auto* secondFace = ZIMCast<ZIMFace>(iSecond->GetSupp(rlm)->GetSuppCell());
       const bool isSpecial = macroTool && firstFace && secondFace && macroTool->IsPartingFace(firstFace) &&
@@ -506,12 +506,12 @@ JoinedEnd MakeEnd(ZIMTopRib* iRibbon, int iIndex, int iDir, ZIMTopRibNuplet* iEn
 }
 
 int GetRlmTypeOf(ZIMTopRibNuplet* iSection) {
-  auto* relimitation = dynamic_cast<ZIMRlmNuplet*>(iSection);
+  auto* relimitation = ToRlmNuplet(iSection);
   return relimitation ? relimitation->GetRlmType() : 0;
 }
 
 int GetRibbonRlmSupport(ZIMTopRib& iRibbon) {
-  auto* macroTool = dynamic_cast<ZIMRlmMacroTool*>(iRibbon.GetMacroTool());
+  auto* macroTool = ToRlmMacroTool(iRibbon.GetMacroTool());
   return macroTool ? GetRlmSupport(*macroTool) : 0;
 }
 
@@ -649,8 +649,8 @@ bool UpdateStateOnComplement(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, 
       continue;
     }
     if (one.extension && two.extension) {
-      auto* firstOut = dynamic_cast<ZIMRlmOutNuplet*>(one.runSection);
-      auto* secondOut = dynamic_cast<ZIMRlmOutNuplet*>(two.runSection);
+      auto* firstOut = ToRlmOutNuplet(one.runSection);
+      auto* secondOut = ToRlmOutNuplet(two.runSection);
       int firstKind = 0;
       int secondKind = 0;
       ZIMVertex* fromFirst = secondOut ? secondOut->GetExtrapolationVertex(iSecondDir, nullptr, nullptr, one.link,
@@ -664,10 +664,10 @@ bool UpdateStateOnComplement(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, 
       refuse(one.extension || two.extension);
       continue;
     } else {
-      auto* firstRlm = dynamic_cast<ZIMRlmRib*>(iFirst);
-      auto* secondRlm = dynamic_cast<ZIMRlmRib*>(iSecond);
-      auto* secondIn = dynamic_cast<ZIMRlmInNuplet*>(two.runSection);
-      auto* firstIn = dynamic_cast<ZIMRlmInNuplet*>(one.runSection);
+      auto* firstRlm = ToRlmRib(iFirst);
+      auto* secondRlm = ToRlmRib(iSecond);
+      auto* secondIn = ToRlmInNuplet(two.runSection);
+      auto* firstIn = ToRlmInNuplet(one.runSection);
       if ((firstRlm && secondIn && firstRlm->InNupletHasToBeCompleted(iFirstDir, secondIn, nullptr, true)) ||
           (secondRlm && firstIn && secondRlm->InNupletHasToBeCompleted(iSecondDir, firstIn, nullptr, true))) {
         refuse(one.extension || two.extension);
