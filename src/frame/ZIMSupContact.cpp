@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -171,7 +172,7 @@ double ZIMSupContact::EvalGapOnLink() const {
   ZIMListPtrZIMFace faces;
   TopologicalBasic::GetBnddFaces(edge, nullptr, faces);
   const ZIMEdgeCurve* curve = edge->GetCurve();
-  std::vector<ZIMMathPoint> points;
+  ZIMInlineVector<ZIMMathPoint, 4> points;
   double gap = 0;
   for (const ZIMFace* face : faces) {
     const ZIMPCurve* pcurve = edge->GetPCurve(face);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -44,10 +46,13 @@ int RollingCount(const ZIMTopRibTool* iTool, int iMaximum) {
   return count;
 }
 
+/// The types of the rolling supports, one per rank; there are never more than the largest count that ranks allow.
+using RollingTypeList = ZIMInlineVector<int, std::max(kMaxRollingForGlobalTypes, kMaxRollingForLocation)>;
+
 /// The type of each rolling support, restricted to in, out and undecided.
-std::vector<int> RollingTypes(const ZIMTopRibNuplet& iSection, bool iParting) {
+RollingTypeList RollingTypes(const ZIMTopRibNuplet& iSection, bool iParting) {
   const ZIMTopRibTool* tool = iSection.GetTool();
-  std::vector<int> types;
+  RollingTypeList types;
   for (int rank = 1, count = RollingCount(tool, kMaxRollingForGlobalTypes); rank <= count; ++rank) {
     const ZIMTopRibSupport* support = iSection.GetSupp(tool->GetPosRolling(rank));
     types.push_back((iParting ? support->GetPartingType() : support->GetSolType()) & (kSolIn | kSolOut | kSolAny));
@@ -55,10 +60,10 @@ std::vector<int> RollingTypes(const ZIMTopRibNuplet& iSection, bool iParting) {
   return types;
 }
 
-bool AllHold(const std::vector<int>& iTypes, int iBit) {
+bool AllHold(std::span<const int> iTypes, int iBit) {
   return std::ranges::all_of(iTypes, [iBit](int iType) { return (iType & iBit) != 0; });
 }
-bool AnyHolds(const std::vector<int>& iTypes, int iBit) {
+bool AnyHolds(std::span<const int> iTypes, int iBit) {
   return std::ranges::any_of(iTypes, [iBit](int iType) { return (iType & iBit) != 0; });
 }
 
@@ -125,7 +130,7 @@ bool ZIMBlendNuplet::PropagLocation(ZIMBlendNuplet* iPrevious) {
 // ---- Global types
 
 int ZIMBlendNuplet::GetGlobalSolType() {
-  const std::vector<int> types = RollingTypes(*this, false);
+  const RollingTypeList types = RollingTypes(*this, false);
   const ZIMTopRibTool* tool = GetTool();
 
   // A guide support that refuses the solution makes it undecided, or out at the older levels.
@@ -144,7 +149,7 @@ int ZIMBlendNuplet::GetGlobalSolType() {
 }
 
 int ZIMBlendNuplet::GetGlobalTypeVsParting() {
-  const std::vector<int> types = RollingTypes(*this, true);
+  const RollingTypeList types = RollingTypes(*this, true);
   if (AllHold(types, kPartingIn)) return kPartingIn;
   // Unlike the solution type, one support out makes the whole section out.
   if (AnyHolds(types, kPartingOut)) return kPartingOut;
@@ -157,7 +162,7 @@ int ZIMBlendNuplet::GetSupportInOrConfused(bool* oAreAllIn) {
   const ZIMTopRibTool* tool = GetTool();
   const int count = RollingCount(tool, kMaxRollingForLocation);
 
-  std::vector<int> types;
+  RollingTypeList types;
   for (int rank = 1; rank <= count; ++rank) types.push_back(GetSolTypeOnSupport(tool->GetPosRolling(rank)));
   if (oAreAllIn && count >= 2) *oAreAllIn = AllHold(types, kSolIn);
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
@@ -42,7 +43,8 @@ struct SupportValue {
   int solType = 0;
   bool present = false;
 };
-using Combination = std::vector<SupportValue>;
+/// A value per support of a section, which has few.
+using Combination = ZIMInlineVector<SupportValue, 4>;
 
 Combination ReadCombination(const ZIMListPtrZIMTopRibSupport& iSupports) {
   Combination combination;
@@ -81,7 +83,7 @@ bool Matches(const Combination& iFirst, const Combination& iSecond, ZIMTopRibPro
 
 /// Whether two supports of the section reach the same vertex at that side.
 bool HasSharedLinkVertex(ZIMTopRibNuplet& iNuplet, int iSide, ZIMTopRibPropagation iMode) {
-  std::vector<ZIMVertex*> vertices;
+  ZIMInlineVector<ZIMVertex*, 4> vertices;
   for (int support = 1; support <= iNuplet.GetDimension(); ++support) {
     ZIMSupContact contact;
     iNuplet.GetSupContact(iSide, iMode, support, &contact);

@@ -69,10 +69,12 @@ PointedReading ReadPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool,
                               bool iVertexOnly) {
   const int nbRolling = iMacroTool.GetNbRollingSupp();
   std::vector<ZIMSupContact> contacts;
+  contacts.reserve(static_cast<std::size_t>(std::max(nbRolling, 0)));
   for (int rank = 1; rank <= nbRolling; ++rank)
     contacts.push_back(iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank)));
 
   PointedReading reading;
+  reading.points.reserve(contacts.size());
   reading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
     for (const ZIMSupContact& contact : contacts)

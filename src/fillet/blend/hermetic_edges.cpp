@@ -130,6 +130,7 @@ void SetExactPointsOfGeoNuplets(ZIMArrayOfNupletsLists& ioLists, int iDirection)
       // The run shares one solution: each section ends exactly where the next begins.
       const int reference = geometry->GetSuppReference();
       ZIMSetOfCrvParams params;
+      params.reserve(static_cast<std::size_t>(last - first + 1));
       for (int index = first; index <= last; ++index) {
         ZIMCrvParam param;
         sections[index]->GetEndParam(-iDirection, reference + 1, param);

@@ -61,8 +61,16 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   Required(_Tool);
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
-    *oContact = ZIMSupContact(GetEndVertex(iEnd, iSupport), cached.linkCell, GetTrack(iSupport),
-                              GetSupp(iSupport)->GetSuppCell(), cached.type);
+    // Written in place, as an assignment from a new contact would leave it: no master, and the vertex it holds kept.
+    ZIMVertex* vertex = GetEndVertex(iEnd, iSupport);
+    ZIMCell* track = GetTrack(iSupport);
+    ZIMCell* base = GetSupp(iSupport)->GetSuppCell();
+    oContact->SetMasterOperator(nullptr);
+    oContact->SetEndVertex(vertex);
+    oContact->SetLinkCell(cached.linkCell);
+    oContact->SetTrackCell(track);
+    oContact->SetBaseCell(base);
+    oContact->SetContactType(cached.type);
     if (cached.isConfused) oContact->SetLinkCellAsConfused();
     return;
   }

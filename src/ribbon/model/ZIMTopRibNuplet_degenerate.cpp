@@ -196,6 +196,8 @@ void ZIMTopRibNuplet::ManageFlatSolutions(ZIMFace* iFace, const std::vector<ZIME
 
 void ZIMTopRibNuplet::InsertDegeneratesForFlatSolutions(int iDirection, ZIMArrayOfNupletsLists& ioLists) {
   if (!HasLevel(ZIMQRXVersionLevel_Rib_FlatDegenNuplet, GetSoftwareConfiguration())) return;
+  // The link cells of each joint, emptied for the next one.
+  std::vector<ZIMListPtrZIMCell> links(GetDimension());
   for (int list = 1; list <= ioLists.GetNbLists(); ++list) {
     ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(list);
     const int size = sections.Size();
@@ -204,7 +206,7 @@ void ZIMTopRibNuplet::InsertDegeneratesForFlatSolutions(int iDirection, ZIMArray
       const Joint joint{position > 1 ? sections[position - 1] : nullptr,
                         position <= size ? sections[position] : nullptr, iDirection};
       ZIM_RETURN_IF_NULL(joint.Either());
-      std::vector<ZIMListPtrZIMCell> links(GetDimension());
+      for (ZIMListPtrZIMCell& cells : links) cells.RemoveAll();
       bool isFlat = false;
       for (int support = 1; support <= GetDimension(); ++support)
         if (ZIMFace* face = joint.GetMissedFace(support))

@@ -46,6 +46,7 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
 
   // The sections in the order of the walk, taken before the list is trimmed.
   std::vector<ZIMTopRibNuplet*> inserted;
+  inserted.reserve(static_cast<std::size_t>(count));
   for (int position = ioFirst, n = 0; n < count; position += step, ++n) inserted.push_back(ioList[position]);
 
   if (IsADirection(iDir)) {
