@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMList.h"
@@ -8,8 +9,10 @@
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "topology/topology_types.h"
 
+class ZIMMacroPoint;
 class ZIMMathVector2D;
 class ZIMPCurve;
+class ZIMParallelNuplet;
 class ZIMSurParam;
 class ZIMVertexInVolume;
 
@@ -129,6 +132,20 @@ class ZIMParallelRib : public ZIMTopRib {
   /// Removes the transition section at iIndex and deforms its neighbours so that they meet in the middle of the crossed
   /// edge.
   void SupressAndDeform(int iIndex);
+  struct LinkCrossing;
+  /// The crossed edge's curves on the neighbours' faces and the middle of the crossing; nothing when one is missing.
+  std::optional<LinkCrossing> ReadLinkCrossing(ZIMEdge* iLink, ZIMTopRibNuplet& iNext, ZIMTopRibNuplet& iPrevious,
+                                               ZIMVertex* iStartVertex, ZIMVertex* iEndVertex) const;
+  /// False when a cleaning Euclidean distance tool keeps the neighbours' shape.
+  bool NeighboursDeform() const;
+  /// Deforms both neighbours so that they meet in the middle of the crossing.
+  void DeformNeighbours(int iIndex, const LinkCrossing& iCrossing, int iOrientation, ZIMParallelNuplet& ioNext,
+                        ZIMParallelNuplet& ioPrevious);
+  /// Moves the points of the transition's end vertices on the crossed edge to the middle, and drops those on the
+  /// transition's own parallel. False, reported, when a point of the end vertex has a pair without a curve; one of the
+  /// start vertex raises the ribbon internal error.
+  bool MoveCrossingPoints(const LinkCrossing& iCrossing, ZIMParallelNuplet& iTransition, ZIMMacroPoint* iStartPoints,
+                          ZIMMacroPoint* iEndPoints, bool iDeforms);
   /// The tangents, on the faces of the neighbours of iIndex, at which they are to meet. 1 when both agree with the
   /// neighbours' own to within 0.02 rad.
   int GetTangentForDeformation(int iIndex, const ZIMSurParam& iEndNext, const ZIMSurParam& iEndPrevious,

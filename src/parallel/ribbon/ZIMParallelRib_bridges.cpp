@@ -189,101 +189,69 @@ int ZIMParallelRib::GetTangentForDeformation(int iIndex, const ZIMSurParam& iEnd
   return agrees ? 1 : 0;
 }
 
+/// The crossed edge under a transition section: its curve, its p-curves on the faces of the two neighbours, and the
+/// middle of the crossing on the next neighbour's p-curve.
+struct ZIMParallelRib::LinkCrossing {
+  ZIMEdgeCurve* edgeCurve = nullptr;
+  ZIMPCurve* nextPCurve = nullptr;
+  ZIMPCurve* previousPCurve = nullptr;
+  ZIMCrvParam middle;
+};
+
+namespace {
+
+/// How the walk of a point's pairs ended.
+enum class PairWalk { kDone, kNullCurve };
+
+/// The pairs of a point at the crossing, from the last: one that runs on the transition's own parallel (the
+/// reference) takes the point off its macro point; one on the leaf moves to the middle when the neighbours deform.
+PairWalk FollowPairs(ZIMMacroPoint& ioMacroPoint, ZIMPoint* iPoint, ZIMPointOnEdgeCurve& ioOnCurve, ZIMCurve* iLeaf,
+                     const ZIMCrvParam& iOnLeaf, ZIMPCurve* iReference, bool iDeforms) {
+  const std::vector<ZIMCurveAndParam> pairs(ioOnCurve.GetPairs().begin(), ioOnCurve.GetPairs().end());
+  for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair) {
+    if (!pair->curve) return PairWalk::kNullCurve;
+    bool reachesLeaf = pair->curve == iLeaf;
+    bool runsOnReference = false;
+    if (auto* nested = ZIMCast<ZIMEdgeCurve>(pair->curve)) {
+      ZIMEdgeCurveIterator scan(nested, true, false);
+      while (ZIMCurve* member = scan.Next()) {
+        if (member == iLeaf) {
+          reachesLeaf = true;
+          break;
+        }
+        if (member == iReference) runsOnReference = true;
+      }
+    }
+    if (runsOnReference) {
+      ioMacroPoint.RemovePoint(iPoint);
+      return PairWalk::kDone;
+    }
+    if (reachesLeaf && iDeforms) ioOnCurve.SetParam(iLeaf, iOnLeaf);
+  }
+  return PairWalk::kDone;
+}
+
+}  // namespace
+
 void ZIMParallelRib::SupressAndDeform(int iIndex) {
   ZIM_RETURN_IF_NULL(HasIndex(iIndex - 1) && HasIndex(iIndex + 1));
   auto* transition = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex));
   auto* next = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex + 1));
   auto* previous = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex - 1));
   ZIM_RETURN_IF_NULL(transition && next && previous);
-  ZIMFace* nextFace = ZIMCast<ZIMFace>(next->GetSupp(2)->GetSuppCell());
   ZIMVertex* startVertex = transition->GetVertexInNuplet(kAtStart, 2);
   ZIMVertex* endVertex = transition->GetVertexInNuplet(kAtEnd, 2);
   ZIM_RETURN_IF_NULL(startVertex && endVertex);
   ZIMMacroPoint* startPoints = startVertex->GetMacroPoint();
   ZIMMacroPoint* endPoints = endVertex->GetMacroPoint();
   ZIMEdge* track = transition->GetTrackEdge(2);
-  ZIMEdge* link = ZIMCast<ZIMEdge>(transition->GetLinkCell(kAtStart, 2));
 
-  if (link) {
-    ZIMEdgeCurve* edgeCurve = link->GetCurve();
-    ZIMFace* previousFace = ZIMCast<ZIMFace>(previous->GetSupp(2)->GetSuppCell());
-    ZIMPCurve* nextPCurve = nextFace ? link->GetPCurve(nextFace) : nullptr;
-    ZIMPCurve* previousPCurve = previousFace ? link->GetPCurve(previousFace) : nullptr;
-    const ZIMPointOnEdgeCurve* startOnLink = startVertex->GetPointOnEdge(link);
-    const ZIMPointOnEdgeCurve* endOnLink = endVertex->GetPointOnEdge(link);
-    ZIM_RETURN_IF_NULL(edgeCurve && nextPCurve && previousPCurve && startOnLink && endOnLink);
-    const ZIMCrvParam middle(0.5, startOnLink->GetParam(nextPCurve), endOnLink->GetParam(nextPCurve));
-    const int orientation = transition->GetOrientation();
-
-    // With the cleaning of a Euclidean tool on, the neighbours keep their shape.
-    bool deforms = true;
-    auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
-    const auto* distanceTool =
-        dynamic_cast<const ZIMTopDistanceTool*>(macroTool ? macroTool->GetDistanceTool() : nullptr);
-    if (distanceTool) {
-      const short type = distanceTool->GetType();
-      const std::optional<int> cleaning = distanceTool->GetCleaningMode();
-      if (type % 2 == 1 && type >= 3 && cleaning && *cleaning != 0 &&
-          HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
-                   "ZIMParallelRib::SupressAndDeform"))
-        deforms = false;
-    }
-    if (deforms) {
-      // The neighbours meet in the middle of the crossing, on either side of the edge.
-      const ZIMSurParam onNext = nextPCurve->EvalSurParam(middle);
-      const ZIMSurParam onPrevious =
-          previousPCurve->EvalSurParam(edgeCurve->GetEquivalentParam(middle, nextPCurve, previousPCurve));
-      ZIMMathVector2D nextTangent;
-      ZIMMathVector2D previousTangent;
-      const bool withTangents = GetTangentForDeformation(iIndex, onNext, onPrevious, nextTangent, previousTangent) == 1;
-      next->Deform(next->GetOrientation() == 1 ? -orientation : orientation, onNext,
-                   withTangents ? &nextTangent : nullptr);
-      previous->Deform(previous->GetOrientation() == 1 ? orientation : -orientation, onPrevious,
-                       withTangents ? &previousTangent : nullptr);
-    }
-
-    // The points of the crossing on the edge follow the middle; those on the transition's own parallel go.
-    const bool typedPoints = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
-                                      "ZIMParallelRib::SuppressAndDeform");
-    ZIMPCurve* reference = Required(transition->ReadGeoNuplet())->GetReference(1);
-    ZIMEdgeCurveIterator leaves(edgeCurve, true, false);
-    while (ZIMCurve* leaf = leaves.Next()) {
-      const ZIMCrvParam onLeaf = edgeCurve->GetEquivalentParam(middle, nextPCurve, leaf);
-      for (ZIMMacroPoint* macroPoint : {endPoints, startPoints}) {
-        if (!macroPoint) continue;
-        for (ZIMPoint* point : macroPoint->GetPoints()) {
-          if (!macroPoint->IsContaining(point)) continue;
-          auto* onCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
-          // Below the level any point is looked at; only those on curves have places to move.
-          if (!onCurve || (typedPoints && point->GetGeometricType() != kPointOnEdgeCurveType)) continue;
-          const std::vector<ZIMCurveAndParam> pairs(onCurve->GetPairs().begin(), onCurve->GetPairs().end());
-          for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair) {
-            if (!pair->curve) {
-              if (macroPoint == startPoints) ThrowRibbonInternalError();
-              ZIMQRXnull();
-              return;
-            }
-            bool reachesLeaf = pair->curve == leaf;
-            bool runsOnReference = false;
-            if (auto* nested = ZIMCast<ZIMEdgeCurve>(pair->curve)) {
-              ZIMEdgeCurveIterator scan(nested, true, false);
-              while (ZIMCurve* member = scan.Next()) {
-                if (member == leaf) {
-                  reachesLeaf = true;
-                  break;
-                }
-                if (member == reference) runsOnReference = true;
-              }
-            }
-            if (runsOnReference) {
-              macroPoint->RemovePoint(point);
-              break;
-            }
-            if (reachesLeaf && deforms) onCurve->SetParam(leaf, onLeaf);
-          }
-        }
-      }
-    }
+  if (auto* link = ZIMCast<ZIMEdge>(transition->GetLinkCell(kAtStart, 2))) {
+    const std::optional<LinkCrossing> crossing = ReadLinkCrossing(link, *next, *previous, startVertex, endVertex);
+    if (!crossing) return;
+    const bool deforms = NeighboursDeform();
+    if (deforms) DeformNeighbours(iIndex, *crossing, transition->GetOrientation(), *next, *previous);
+    if (!MoveCrossingPoints(*crossing, *transition, startPoints, endPoints, deforms)) return;
   }
 
   // The transition goes, with the places of its ends on its own parallel.
@@ -295,4 +263,78 @@ void ZIMParallelRib::SupressAndDeform(int iIndex) {
   }
   transition->DestroyTracks(false);
   RemoveNuplet(iIndex, false);
+}
+
+std::optional<ZIMParallelRib::LinkCrossing> ZIMParallelRib::ReadLinkCrossing(ZIMEdge* iLink, ZIMTopRibNuplet& iNext,
+                                                                             ZIMTopRibNuplet& iPrevious,
+                                                                             ZIMVertex* iStartVertex,
+                                                                             ZIMVertex* iEndVertex) const {
+  LinkCrossing crossing;
+  ZIMFace* nextFace = ZIMCast<ZIMFace>(iNext.GetSupp(2)->GetSuppCell());
+  ZIMFace* previousFace = ZIMCast<ZIMFace>(iPrevious.GetSupp(2)->GetSuppCell());
+  crossing.edgeCurve = iLink->GetCurve();
+  crossing.nextPCurve = nextFace ? iLink->GetPCurve(nextFace) : nullptr;
+  crossing.previousPCurve = previousFace ? iLink->GetPCurve(previousFace) : nullptr;
+  const ZIMPointOnEdgeCurve* startOnLink = iStartVertex->GetPointOnEdge(iLink);
+  const ZIMPointOnEdgeCurve* endOnLink = iEndVertex->GetPointOnEdge(iLink);
+  ZIM_RETURN_IF_NULL(crossing.edgeCurve && crossing.nextPCurve && crossing.previousPCurve && startOnLink && endOnLink,
+                     std::nullopt);
+  crossing.middle =
+      ZIMCrvParam(0.5, startOnLink->GetParam(crossing.nextPCurve), endOnLink->GetParam(crossing.nextPCurve));
+  return crossing;
+}
+
+bool ZIMParallelRib::NeighboursDeform() const {
+  // With the cleaning of a Euclidean tool on, the neighbours keep their shape.
+  auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
+  const auto* distanceTool =
+      dynamic_cast<const ZIMTopDistanceTool*>(macroTool ? macroTool->GetDistanceTool() : nullptr);
+  if (!distanceTool) return true;
+  const short type = distanceTool->GetType();
+  const std::optional<int> cleaning = distanceTool->GetCleaningMode();
+  return !(type % 2 == 1 && type > ZIMDistanceTool::kGeodesic && cleaning && *cleaning != 0 &&
+           HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
+                    "ZIMParallelRib::SupressAndDeform"));
+}
+
+void ZIMParallelRib::DeformNeighbours(int iIndex, const LinkCrossing& iCrossing, int iOrientation,
+                                      ZIMParallelNuplet& ioNext, ZIMParallelNuplet& ioPrevious) {
+  // The neighbours meet in the middle of the crossing, on either side of the edge.
+  const ZIMSurParam onNext = iCrossing.nextPCurve->EvalSurParam(iCrossing.middle);
+  const ZIMSurParam onPrevious = iCrossing.previousPCurve->EvalSurParam(
+      iCrossing.edgeCurve->GetEquivalentParam(iCrossing.middle, iCrossing.nextPCurve, iCrossing.previousPCurve));
+  ZIMMathVector2D nextTangent;
+  ZIMMathVector2D previousTangent;
+  const bool withTangents = GetTangentForDeformation(iIndex, onNext, onPrevious, nextTangent, previousTangent) == 1;
+  ioNext.Deform(ioNext.GetOrientation() == 1 ? -iOrientation : iOrientation, onNext,
+                withTangents ? &nextTangent : nullptr);
+  ioPrevious.Deform(ioPrevious.GetOrientation() == 1 ? iOrientation : -iOrientation, onPrevious,
+                    withTangents ? &previousTangent : nullptr);
+}
+
+bool ZIMParallelRib::MoveCrossingPoints(const LinkCrossing& iCrossing, ZIMParallelNuplet& iTransition,
+                                        ZIMMacroPoint* iStartPoints, ZIMMacroPoint* iEndPoints, bool iDeforms) {
+  // The points of the crossing on the edge follow the middle; those on the transition's own parallel go.
+  const bool typedPoints = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
+                                    "ZIMParallelRib::SuppressAndDeform");
+  ZIMPCurve* reference = Required(iTransition.ReadGeoNuplet())->GetReference(1);
+  ZIMEdgeCurveIterator leaves(iCrossing.edgeCurve, true, false);
+  while (ZIMCurve* leaf = leaves.Next()) {
+    const ZIMCrvParam onLeaf = iCrossing.edgeCurve->GetEquivalentParam(iCrossing.middle, iCrossing.nextPCurve, leaf);
+    for (ZIMMacroPoint* macroPoint : {iEndPoints, iStartPoints}) {
+      if (!macroPoint) continue;
+      for (ZIMPoint* point : macroPoint->GetPoints()) {
+        if (!macroPoint->IsContaining(point)) continue;
+        auto* onCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
+        // Below the level any point is looked at; only those on curves have places to move.
+        if (!onCurve || (typedPoints && point->GetGeometricType() != kPointOnEdgeCurveType)) continue;
+        if (FollowPairs(*macroPoint, point, *onCurve, leaf, onLeaf, reference, iDeforms) == PairWalk::kNullCurve) {
+          if (macroPoint == iStartPoints) ThrowRibbonInternalError();
+          ZIMQRXnull();
+          return false;
+        }
+      }
+    }
+  }
+  return true;
 }
