@@ -29,13 +29,6 @@
 
 namespace {
 
-/// Solution-type and parting-type bits.
-constexpr int kInBit = 1;
-constexpr int kOutBit = 2;
-constexpr int kSharedTypeBit = 4;
-/// Parting face types of the initial shell's pieces on side 1 and side 2.
-constexpr int kInitialSide1 = 5;
-constexpr int kInitialSide2 = 6;
 constexpr char kLevelLabel[] = "ZIMSmartCrossParting::CheckIfEnded according to Fillet_R17SP4";
 /// The length of a border chain, as a share of the distance between the two parting vertices.
 constexpr double kChainLengthShare = 0.4;
@@ -48,7 +41,7 @@ ZIMRawCollint PartingTypesOn(ZIMTopRib* iRib, int iSupport) {
 }
 
 bool HasOutType(ZIMTopRib* iRib, int iIndex, int iSupport) {
-  return iRib->HasIndex(iIndex) && (iRib->GetNuplet(iIndex)->GetTypeVsParting(iSupport) & kOutBit);
+  return iRib->HasIndex(iIndex) && (iRib->GetNuplet(iIndex)->GetTypeVsParting(iSupport) & kPartingOut);
 }
 
 }  // namespace
@@ -110,10 +103,11 @@ bool ZIMSmartCrossParting::GetSmoothingTarget(int iSide, ZIMVertex*& oVertex, ZI
 
 ZIMShell* ZIMSmartCrossParting::GetShellForRlm(short& oOrientation) {
   oOrientation = 2;
-  if (_Parting && _Parting->IsCrossPartingOnBoundary(_PartingIndex) && (_RelimitationFaceType & kInBit)) return nullptr;
+  if (_Parting && _Parting->IsCrossPartingOnBoundary(_PartingIndex) && (_RelimitationFaceType & kPartingIn))
+    return nullptr;
   if (_RelimitationShell && _Parting) {
     oOrientation = _Parting->GetOrientation(_PartingIndex);
-    if (_RelimitationFaceType == 2) oOrientation = static_cast<short>(-oOrientation);
+    if (_RelimitationFaceType == kPartingOut) oOrientation = static_cast<short>(-oOrientation);
   }
   return _RelimitationShell;
 }
@@ -140,7 +134,7 @@ bool ZIMSmartCrossParting::CheckIfEnded(ZIMBlendRib* iRib, int iDir, int& ioEnd)
     // Beyond the end, the last section in stops before the first section that is out on the support.
     if (fromLevel && (last[k] - end) * iDir > 0) {
       for (int index = end; index != last[k]; index += iDir) {
-        if (iRib->GetNuplet(index)->GetSolTypeOnSupport(support) & kOutBit) {
+        if (iRib->GetNuplet(index)->GetSolTypeOnSupport(support) & kSolOut) {
           last[k] = index - iDir;
           break;
         }
@@ -186,12 +180,12 @@ int ZIMSmartCrossParting::FindPartingContacts(std::array<bool, 2>& oInside) {
 
   for (int index = first; index != stop; index -= _Direction) {
     ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-    if ((section->GetSolTypeOnSupport(supports[0]) & kOutBit) && (section->GetSolTypeOnSupport(supports[1]) & kOutBit))
+    if ((section->GetSolTypeOnSupport(supports[0]) & kSolOut) && (section->GetSolTypeOnSupport(supports[1]) & kSolOut))
       continue;
     for (int k = 0; k < 2; ++k) {
       const int support = supports[k];
-      if (_LastIndices[k] != 0 || (section->GetSolTypeOnSupport(support) & kOutBit)) continue;
-      if (!(section->GetTypeVsParting(support) & kInBit)) {
+      if (_LastIndices[k] != 0 || (section->GetSolTypeOnSupport(support) & kSolOut)) continue;
+      if (!(section->GetTypeVsParting(support) & kPartingIn)) {
         oInside[k] = true;
         continue;
       }
@@ -229,16 +223,16 @@ int ZIMSmartCrossParting::TakePartingFace(ZIMFace* iFace, int iIndex, int k, ZIM
   if (!shell || !_Parting->IsSmartCrossParting(partingIndex)) return kApplies;
   const int type = _Parting->GetPartingFaceType(iFace);
   const bool onBoundary = _Parting->IsCrossPartingOnBoundary(partingIndex);
-  const bool accepted = type == _Side || (onBoundary && type == kInitialSide1 && _Side == 1) ||
-                        (!onBoundary && (type == kInitialSide1 || type == kInitialSide2));
+  const bool accepted = type == _Side || (onBoundary && type == kInitialShellSide1 && _Side == 1) ||
+                        (!onBoundary && (type == kInitialShellSide1 || type == kInitialShellSide2));
   if (!accepted) return kApplies;
   if (_PartingIndex != 0 && _PartingIndex != partingIndex) return kTwoPartings;
   _PartingIndex = partingIndex;
   if (!_PartingShells[k]) {
     _PartingShells[k] = shell;
     _FaceTypes[k] = type;
-  } else if ((_PartingShells[k] != shell || _FaceTypes[k] != type) && !(type & kSharedTypeBit)) {
-    if (!(_FaceTypes[k] & kSharedTypeBit)) return kConflictingShells;
+  } else if ((_PartingShells[k] != shell || _FaceTypes[k] != type) && !(type & kPartingCross)) {
+    if (!(_FaceTypes[k] & kPartingCross)) return kConflictingShells;
     _PartingShells[k] = shell;
     _FaceTypes[k] = type;
   }
@@ -250,8 +244,8 @@ int ZIMSmartCrossParting::TakePartingFace(ZIMFace* iFace, int iIndex, int k, ZIM
 
 void ZIMSmartCrossParting::ChooseRelimitationShell() {
   if (!_PartingShells[0] || _PartingShells[0] != _PartingShells[1]) return;
-  const bool sideTypes = _FaceTypes[0] == kInitialSide1 || _FaceTypes[0] == kInitialSide2 ||
-                         _FaceTypes[1] == kInitialSide1 || _FaceTypes[1] == kInitialSide2;
+  const bool sideTypes = _FaceTypes[0] == kInitialShellSide1 || _FaceTypes[0] == kInitialShellSide2 ||
+                         _FaceTypes[1] == kInitialShellSide1 || _FaceTypes[1] == kInitialShellSide2;
   if (_Parting->IsCrossPartingOnBoundary(_PartingIndex) || !sideTypes) {
     _RelimitationShell = _PartingShells[0];
     _RelimitationFaceType = _FaceTypes[0];

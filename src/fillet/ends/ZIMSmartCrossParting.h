@@ -34,7 +34,10 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   ZIM_POOLED_ALLOCATION(ZIMSmartCrossParting);
 
   /// The face type that no parting face has: nothing met yet.
-  static constexpr int kNoFaceType = 8;
+  static constexpr int kNoFaceType = kPartingUnknown;
+  /// The parting face types of the initial shell's pieces on side 1 and side 2: on the parting, and on that side.
+  static constexpr int kInitialShellSide1 = kPartingIn | kPartingCross;
+  static constexpr int kInitialShellSide2 = kPartingOut | kPartingCross;
 
   // Answers of the contact analysis.
 

@@ -30,10 +30,6 @@
 
 namespace {
 
-/// Parting face types of the initial shell's pieces on side 1 and side 2.
-constexpr int kInitialSide1 = 5;
-constexpr int kInitialSide2 = 6;
-
 /// The edges among the border cells of a domain.
 ZIMListPtrZIMEdge BorderEdges(ZIMDomain* iDomain) {
   BoundingOfDomain border(iDomain);
@@ -213,7 +209,7 @@ int ZIMSmartCrossParting::BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iF
 
   // The parting faces of the support's side, grouped into shells of the creation body.
   ZIMListPtrZIMFace partingFaces;
-  _Parting->GetPartingFaces(_Side == 1 ? kInitialSide1 : kInitialSide2, _PartingIndex, partingFaces);
+  _Parting->GetPartingFaces(_Side == 1 ? kInitialShellSide1 : kInitialShellSide2, _PartingIndex, partingFaces);
   ZIMListPtrZIMCell cells;
   for (ZIMFace* face : partingFaces) cells.Append(face);
   const int before = _CreatedDomains.Size();

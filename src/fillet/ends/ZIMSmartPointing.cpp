@@ -15,12 +15,6 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 
-namespace {
-
-constexpr int kOutBit = 2;
-
-}  // namespace
-
 ZIMSmartPointing::ZIMSmartPointing(ZIMBlendRib* iRib, int iDirection) : ZIMSmartRibEnd(iRib, iDirection) {}
 
 ZIMSmartPointing::~ZIMSmartPointing() = default;
@@ -40,7 +34,7 @@ int ZIMSmartPointing::ComputeTargetDef() {
   int outSide = -1;
   std::array<ZIMSupContact, 2> contacts;
   for (int k = 0; k < 2; ++k) {
-    if (section->GetSolTypeOnSupport(positions[k]) & kOutBit) {
+    if (section->GetSolTypeOnSupport(positions[k]) & kSolOut) {
       if (outSide >= 0) return kBothSidesOut;
       outSide = k;
     }

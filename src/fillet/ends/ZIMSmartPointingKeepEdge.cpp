@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kInBit = 1;
-
 /// The point of an edge at the pointed vertex, which must bound it; null when it does not.
 ZIMPointOnEdgeCurve* EndAtVertex(ZIMEdge* iEdge, ZIMVertex* iVertex) {
   if (iEdge->GetStartVertex() == iVertex) return iEdge->GetPoint(kSideStart);
@@ -62,7 +60,7 @@ int ZIMSmartPointingKeepEdge::ComputeTargetDef() {
   // The keep side: an edge support that the section is in, whose end contact is not on a border.
   for (int s = 0; s < 2 && _KeepSide < 0; ++s) {
     auto* edge = dynamic_cast<ZIMEdge*>(section->GetSupp(positions[s])->GetSuppCell());
-    if (!edge || !(section->GetSolTypeOnSupport(positions[s]) & kInBit)) continue;
+    if (!edge || !(section->GetSolTypeOnSupport(positions[s]) & kSolIn)) continue;
     _KeepEdge = edge;
     if (!(section->GetSupContact(_Direction, positions[s]).GetContactType() & kContactOnBorder)) _KeepSide = s;
   }
@@ -71,7 +69,7 @@ int ZIMSmartPointingKeepEdge::ComputeTargetDef() {
   // The other side rolls on a face and leaves the section across its border edge.
   const int other = 1 - _KeepSide;
   auto* face = dynamic_cast<ZIMFace*>(section->GetSupp(positions[other])->GetSuppCell());
-  if (face && (section->GetSolTypeOnSupport(positions[other]) & kInBit)) _Face = face;
+  if (face && (section->GetSolTypeOnSupport(positions[other]) & kSolIn)) _Face = face;
   const ZIMSupContact inner = section->GetSupContact(-_Direction, positions[other]);
   if (inner.GetContactType() & kContactOnBorder) _BorderEdge = dynamic_cast<ZIMEdge*>(inner.GetLinkCell());
   if (!_Face || !_BorderEdge) return kNoFaceOrBorderEdge;
