@@ -110,8 +110,8 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   /// blend surface when the blend type is kBothSidesDraftBlend, else one between the first and last rolling supports.
   /// iOrientation is the side wanted of the faces when no neighbouring face decides it; iLocalInner cuts the fill along
   /// an inner twist first. iTolerances (G0 then G1 limit), iEndEdges and iEndFaces may be null. The faces replace those
-  /// of the sections, which are marked twisted (-99). False at the first failure, which leaves no face behind; oFailure
-  /// gets the failure type of the last fill. Errors raised while the boundary is built are thrown on.
+  /// of the sections, which are marked as computed without twist. False at the first failure, which leaves no face
+  /// behind; oFailure gets the failure type of the last fill. Errors raised while the boundary is built are thrown on.
   static bool ExportRibByFill(ZIMBlendRib* iRib, int iFirst, int iLast, ZIMBody* iBody, ZIMShell* iShell,
                               ZIMFillFunction iFillFunction, ZIMQRXJournalList* iJournal,
                               ZIMQRXJournalList* iPartingJournal, bool iOrientation, bool iLocalInner,
@@ -155,8 +155,8 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   void ZipOrFillReconfiguredSkin();
   /// Straight ribbons from both borders bounding a filling surface.
   void RunFallback();
-  /// Marks every section of the zone as twisted, once repaired.
-  void MarkZoneTwisted();
+  /// Marks every section of the zone, once repaired, as computed without twist.
+  void MarkZoneUntwisted();
 
   // ---- Fill edges, borders and cleaning
 

@@ -40,9 +40,6 @@ namespace {
 constexpr int kTransversalSide = ZIMTopFillingInput::kTransversalSide;
 constexpr int kTrackSide = ZIMTopFillingInput::kTrackSide;
 
-/// The twist state that marks a section whose faces were made by a fill.
-constexpr int kFilledTwist = -99;
-
 /// Whether the face's orientation in the body can be found, and that orientation.
 bool OrientationInBody(const ZIMFace* iFace, const ZIMBody* iBody, short& oOrientation) {
   ZIMListPtrZIMDomain domains;
@@ -433,7 +430,7 @@ void FillExport::SetFacesOnSections() {
       rib->RemoveFaces(index, journal, surface);
       nuplet->SetFace(bounded, left, right);
     }
-    nuplet->SetTwisted(kFilledTwist);
+    nuplet->SetTwisted(ZIMBlendNuplet::kNotTwisted);
     if (ZIMBlendGeoNuplet* geometry = nuplet->GetBlendGeoNuplet())
       if (!geometry->IsSurfaceTwistChecked()) geometry->SetSurfaceTwistChecked(true);
     if (update) nuplet->UpdateWithJournal(privateJournal.get(), ZIMListPtrZIMEdge(), nullptr);

@@ -28,9 +28,6 @@
 
 namespace {
 
-/// The twist state that a repaired section reports.
-constexpr int kRepairedTwist = -99;
-
 ZIMEdge* AsEdge(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1 ? static_cast<ZIMEdge*>(iCell) : nullptr; }
 ZIMFace* AsFace(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 2 ? static_cast<ZIMFace*>(iCell) : nullptr; }
 
@@ -129,7 +126,7 @@ void ZIMTopRibUnTwistVFill::Run() {
     default: RunReconfiguration(); break;
   }
   if (_FailureType != kSuccess) return;
-  MarkZoneTwisted();
+  MarkZoneUntwisted();
 }
 
 void ZIMTopRibUnTwistVFill::RunInnerTwist() {
@@ -301,13 +298,14 @@ void ZIMTopRibUnTwistVFill::RunFallback() {
     CleanStraightRibs();
 }
 
-void ZIMTopRibUnTwistVFill::MarkZoneTwisted() {
+void ZIMTopRibUnTwistVFill::MarkZoneUntwisted() {
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, _MacroTool->GetSoftwareConfiguration(),
                 "ZIMTopRibUnTwistVFill::Run according to Fillet_WithParting_JournalCorrection"))
     return;
   int index = _FirstNuplet;
   for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
-    if (auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index))) nuplet->SetTwisted(kRepairedTwist);
+    if (auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index)))
+      nuplet->SetTwisted(ZIMBlendNuplet::kNotTwisted);
     if (index == _LastNuplet) break;
     index = _Rib->GetAdjacentNupletIndex(1, index, true);
   }
