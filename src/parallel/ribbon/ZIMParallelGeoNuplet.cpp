@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kGuideTrack = 0;
-constexpr int kParallelTrack = 1;
-
 ZIMCurve* AsCurve(ZIMGeometry* iGeometry) { return dynamic_cast<ZIMCurve*>(iGeometry); }
 
 /// The first curve under an edge curve, when it is a p-curve.

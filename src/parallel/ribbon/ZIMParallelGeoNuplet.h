@@ -25,6 +25,9 @@ class ZIMXParam;
 /// alive as long as the geometric section. Track indices are 0 and 1; any other throws kCodeBadSupportIndex.
 class ZIMParallelGeoNuplet : public ZIMTopRibGeoNuplet {
  public:
+  /// Track 0 is the guide's, track 1 the parallel's.
+  static constexpr int kGuideTrack = 0;
+  static constexpr int kParallelTrack = 1;
   /// What the guide is.
   static constexpr int kGuidePoint = 0;
   static constexpr int kGuideCurve = 1;

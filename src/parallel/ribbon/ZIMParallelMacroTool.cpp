@@ -11,12 +11,13 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/distance/ZIMDistanceTool.h"
 #include "math/ZIMTolerance.h"
+#include "parallel/ribbon/ZIMParallelNuplet.h"
 #include "parallel/ribbon/ZIMParallelTool.h"
 
 namespace {
 
-constexpr int kWireSupport = 1;
-constexpr int kShellSupport = 2;
+constexpr int kWireSupport = ZIMParallelNuplet::kGuide;
+constexpr int kShellSupport = ZIMParallelNuplet::kRolling;
 
 /// The first point of the set whose face is the given one.
 bool FindPointOfFace(const ZIMMathSetOfPointsND* iPoints, const std::vector<ZIMFace*>& iFaces, ZIMFace* iFace,

@@ -33,9 +33,7 @@
 
 namespace {
 
-constexpr int kGuide = 1;
-constexpr int kRolling = 2;
-constexpr int kGuideTrack = 0;
+constexpr int kGuideTrack = ZIMParallelGeoNuplet::kGuideTrack;
 
 /// The parameter of the vertex on the curve: its own point there, else the nearest place.
 std::optional<ZIMCrvParam> ParamOfVertex(const ZIMVertex* iVertex, const ZIMEdgeCurve* iCurve) {

@@ -40,6 +40,10 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
  public:
   ZIM_POOLED_ALLOCATION(ZIMParallelNuplet);
 
+  /// The supports: the guide (an edge of the wire, or the vertex of a point) and the face or edge it is offset on.
+  static constexpr int kGuide = 1;
+  static constexpr int kRolling = 2;
+
   /// Two supports, nothing else set.
   ZIMParallelNuplet();
   /// Lets go of the imposed geometric section; the connect and the starting points are only forgotten.
@@ -148,6 +152,10 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   bool ComputeInitAndExitData(int iDirection) override;
 
  private:
+  /// The inputs of the connect: the guide curve, or the point, and the surface.
+  static constexpr int kGuideInput = 0;
+  static constexpr int kSurfaceInput = 1;
+
   struct ConnectBuild;
   struct GuideRun;
   struct OffsetSupport;

@@ -41,10 +41,6 @@
 
 namespace {
 
-constexpr int kGuide = 1;
-constexpr int kRolling = 2;
-constexpr int kGuideInput = 0;
-constexpr int kSurfaceInput = 1;
 /// The extension of a face whose border has gaps, as a share of its size.
 constexpr double kGappedFaceExtension = 0.01;
 

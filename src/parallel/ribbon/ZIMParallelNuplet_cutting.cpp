@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kGuide = 1;
-constexpr int kRolling = 2;
 /// The least sine of incidence by which a gap is divided, and the one of a contact that grazes its border.
 constexpr double kLeastIncidenceSine = 0.1;
 constexpr double kGrazingIncidenceSine = 0.001;

@@ -42,11 +42,6 @@
 
 namespace {
 
-constexpr int kGuide = 1;
-constexpr int kRolling = 2;
-constexpr int kGuideInput = 0;
-constexpr int kSurfaceInput = 1;
-
 void WriteTrace(const char* iText) { ZIMQRXOutput::GetOut() << iText << "\n"; }
 
 /// The parameter of the vertex on the edge's p-curve.
