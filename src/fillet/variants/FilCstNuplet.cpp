@@ -21,9 +21,6 @@
 
 namespace {
 
-/// A face that is not in the shell.
-constexpr short kNotInShell = 2;
-
 /// The ends of the edge ribbon, null without one: a vertex inside a chain, or on a closed one, is not one of its ends.
 struct ChainEnds {
   ZIMVertex* start = nullptr;
@@ -134,7 +131,7 @@ void FilCstNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
     int orientation = firstOrientation;
     if (iShell) {
       const short side = GetSideFaceVsShell(iShell, firstFace);
-      if (side != kNotInShell) orientation *= side;
+      if (side != kSideUnknown) orientation *= side;
     }
     auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;

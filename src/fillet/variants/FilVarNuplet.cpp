@@ -45,8 +45,6 @@ namespace {
 constexpr double kGuideExtension = 0.2;
 /// The cosine of 89.5 degrees: an edge this near to lying in a face touches it tangentially.
 constexpr double kTangentCosine = 0.0087266463;
-/// A face that is not in the shell.
-constexpr short kNotInShell = 2;
 /// The contact of a pointed end on the chain, which has no link.
 constexpr int kContactOnChain = kContactNoLink;
 
