@@ -104,7 +104,7 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   /// The parting vertex of support iSide + 1 (iSide 0 or 1) on its target edge: its point and the edge's tangent there.
   bool GetContactPointAndTangent(int iSide, ZIMMathPoint& oPoint, ZIMMathVector& oTangent);
   /// Keeps the faces that can carry the ribbon end; answers how many remain.
-  int FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, ZIMListPtrZIMFace* iExcluded);
+  int FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, const ZIMListPtrZIMFace* iExcluded);
   /// The route on the relimitation shell; oSuccess tells whether it closed the end.
   int BuildOnRelimitationShell(bool& oSuccess);
   /// Adjusts the radius (and sets the radius offset) for a corner at iVertex between two parting border edges.
@@ -137,6 +137,25 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   void ChooseRelimitationShell();
   /// Support k + 1 met the parting at a vertex: a border edge of its parting shell there becomes its target edge.
   void TakeBorderEdgeAtVertex(int k);
+
+  // The route on the parting faces
+  struct BorderChain;
+  /// The shell, among the parting faces of the support's side grouped into shells, whose border holds one of the
+  /// edges, and that border. 0 or an answer of BuildOnPartingFaces.
+  int FindWorkingShell(const ZIMListPtrZIMEdge& iEdges, ZIMDomain*& oWorking, ZIMListPtrZIMEdge& oBorder);
+  /// Splits the border into three smooth chains; the central one is flat at both ends. 0 or an answer of
+  /// BuildOnPartingFaces.
+  int SplitIntoChains(ZIMListPtrZIMEdge& ioBorder, std::array<BorderChain, 3>& oChains, int& oCentral);
+  /// Reverses the edge order when the edges, walked in that order, reach the central chain's second end first.
+  void OrderAlongEdges(const ZIMListPtrZIMEdge& iEdges, const BorderChain& iMiddle);
+  /// The edge order from the chains that hold the target edges at the central chain's ends; false when none does.
+  bool OrderTowardsTargets(const std::array<BorderChain, 3>& iChains, int iCentral);
+  /// The faces of the initial shell under the working shell; the shells made by the search are removed.
+  ZIMListPtrZIMFace TakeSupportFaces(ZIMDomain* iWorking);
+  /// The edges that stop the central chain become the target edges, with their one support face.
+  void TakeChainStops(const BorderChain& iMiddle, const ZIMListPtrZIMFace& iSupportFaces);
+  /// The central chain's ends become the target vertices, and its edges the entries, on their support faces.
+  void EnterCentralChain(const BorderChain& iMiddle, const ZIMListPtrZIMFace& iSupportFaces);
 
   // The corner. Each step gives the answer of BuildCorner when it stops the corner, or nothing.
   /// The corner of the radius between the chain clones, which must give one arc.

@@ -46,15 +46,29 @@ bool Bounds(ZIMEdge* iEdge, ZIMVertex* iVertex) {
   return iVertex && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
 }
 
+// Answers of BuildOnRelimitationShell.
+constexpr int kNoContactTangent = 2;
+constexpr int kTargetNotAtChainEnd = 2;
+constexpr int kPartingFacesFailed = 3;
+constexpr int kTargetsAreOneEdge = 4;
+
+// Answers of BuildOnPartingFaces.
+constexpr int kTwoWorkingShells = 1;
+constexpr int kBorderNotInChains = 2;
+constexpr int kTwoCentralChains = 3;
+constexpr int kNoWorkingShell = 4;
+constexpr int kRadiusNotAdjusted = 4;
+constexpr int kNoEdgeOrder = 5;
+
+}  // namespace
+
 /// A chain grown from the border and what stopped it at each end.
-struct Chain {
+struct ZIMSmartCrossParting::BorderChain {
   ZIMListPtrZIMEdge edges;
   std::array<bool, 2> flat{};
   std::array<ZIMEdge*, 2> stop{};
   std::array<ZIMVertex*, 2> end{};
 };
-
-}  // namespace
 
 void ZIMSmartCrossParting::ChainSmoothBorderEdges(ZIMListPtrZIMEdge& ioCandidates, ZIMWire* ioWire,
                                                   ZIMListPtrZIMEdge& ioChain, std::array<bool, 2>& oFlat,
@@ -114,7 +128,7 @@ bool ZIMSmartCrossParting::GetContactPointAndTangent(int iSide, ZIMMathPoint& oP
   return true;
 }
 
-int ZIMSmartCrossParting::FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, ZIMListPtrZIMFace* iExcluded) {
+int ZIMSmartCrossParting::FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, const ZIMListPtrZIMFace* iExcluded) {
   ZIM_RETURN_IF_NULL(_Parting, 0);
   ZIMListPtrZIMFace kept;
   for (ZIMFace* face : ioFaces) {
@@ -146,14 +160,14 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   oSuccess = true;
   ZIM_RETURN_IF_NULL(_Factory && _RelimitationShell, 0);
   ZIMListPtrZIMEdge border = BorderEdges(_RelimitationShell);
-  if (_TargetEdges[0] == _TargetEdges[1]) return 4;
+  if (_TargetEdges[0] == _TargetEdges[1]) return kTargetsAreOneEdge;
   std::array<ZIMEdge*, 2> targets = {dynamic_cast<ZIMEdge*>(_TargetEdges[0]), dynamic_cast<ZIMEdge*>(_TargetEdges[1])};
   ZIM_RETURN_IF_NULL(targets[0] && targets[1], 0);
   border.RemoveValue(targets[0]);
   border.RemoveValue(targets[1]);
 
   // One smooth chain of the shell's border per support, from its target edge.
-  std::array<Chain, 2> chains;
+  std::array<BorderChain, 2> chains;
   for (int k = 0; k < 2; ++k) {
     _ChainBodies[k] = _Factory->CreateBody();
     _ChainWires[k] = _ChainBodies[k]->CreateWire();
@@ -167,7 +181,7 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   std::array<ZIMMathPoint, 2> points;
   std::array<ZIMMathVector, 2> tangents;
   for (int k = 0; k < 2; ++k)
-    if (!GetContactPointAndTangent(k, points[k], tangents[k])) return 2;
+    if (!GetContactPointAndTangent(k, points[k], tangents[k])) return kNoContactTangent;
   const std::array<bool, 2> towards = {Dot(tangents[0], points[1] - points[0]) > 0,
                                        Dot(tangents[1], points[0] - points[1]) > 0};
 
@@ -194,9 +208,9 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   else if (targets[0] == chains[0].edges.Last())
     SetEdgeOrder(-1);
   else
-    return 2;
+    return kTargetNotAtChainEnd;
 
-  if (BuildOnPartingFaces(chains[0].edges, true) != 0) return 3;
+  if (BuildOnPartingFaces(chains[0].edges, true) != 0) return kPartingFacesFailed;
   _AreChainsDone = true;
   _RelimitationShell = nullptr;
   return 0;
@@ -204,96 +218,22 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
 
 int ZIMSmartCrossParting::BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iFromShell) {
   ZIM_RETURN_IF_NULL(_Rib && _Parting && _MacroTool, 0);
-  ZIMBody* body = _MacroTool->GetCreationBody();
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-
-  // The parting faces of the support's side, grouped into shells of the creation body.
-  ZIMListPtrZIMFace partingFaces;
-  _Parting->GetPartingFaces(_Side == 1 ? kInitialShellSide1 : kInitialShellSide2, _PartingIndex, partingFaces);
-  ZIMListPtrZIMCell cells;
-  for (ZIMFace* face : partingFaces) cells.Append(face);
-  const int before = _CreatedDomains.Size();
-  std::unique_ptr<ZIMTopCreateDomains> grouping =
-      ZIMCreateTopCreateDomains(body, cells, nullptr, _CreatedDomains, ZIMTopData(config));
-  if (!grouping) return 4;
-  grouping->Run();
-
   ZIMDomain* working = nullptr;
   ZIMListPtrZIMEdge border;
-  for (int position = before + 1; position <= _CreatedDomains.Size(); ++position) {
-    ZIMListPtrZIMEdge edges = BorderEdges(_CreatedDomains[position]);
-    bool touches = false;
-    for (ZIMEdge* edge : iEdges) touches = touches || edges.Contains(edge);
-    if (!touches) continue;
-    if (working) return 1;
-    working = _CreatedDomains[position];
-    border = edges;
-  }
-  if (!working) return 4;
-
-  // Three chains share the border; the central one is flat at both ends.
-  ZIMListPtrZIMEdge unique;
-  unique.AppendMissing(border);
-  border = unique;
-  std::array<Chain, 3> chains;
+  if (const int code = FindWorkingShell(iEdges, working, border); code != 0) return code;
+  std::array<BorderChain, 3> chains;
   int central = -1;
-  int total = 0;
-  for (int c = 0; c < 3 && !border.IsEmpty(); ++c) {
-    chains[c].edges.Append(border[1]);
-    border.RemovePosition(1);
-    ChainSmoothBorderEdges(border, nullptr, chains[c].edges, chains[c].flat, chains[c].stop, chains[c].end);
-    border.Append(chains[c].edges);
-    total += chains[c].edges.Size();
-    if (chains[c].flat[0] && chains[c].flat[1]) {
-      if (central >= 0) return 3;
-      central = c;
-    }
-  }
-  if (border.Size() != total || central < 0) return 2;
-  const Chain& middle = chains[central];
+  if (const int code = SplitIntoChains(border, chains, central); code != 0) return code;
+  const BorderChain& middle = chains[central];
 
   // The order of the entries along the central chain.
-  if (iFromShell) {
-    ZIMListPtrZIMEdge walk = iEdges;
-    if (_EdgeOrder == -1) walk.Reverse();
-    for (ZIMEdge* edge : walk) {
-      const bool touchesFirst = Bounds(edge, middle.end[0]);
-      const bool touchesSecond = Bounds(edge, middle.end[1]);
-      if (!touchesFirst && !touchesSecond) continue;
-      if (_EdgeOrder == -1 ? touchesFirst : touchesSecond) SetEdgeOrder(-_EdgeOrder);
-      break;
-    }
-  } else {
-    for (int end = 0; end < 2; ++end) {
-      for (int c = 0; c < 3; ++c) {
-        if (c == central || !chains[c].edges.Contains(middle.stop[end])) continue;
-        if (chains[c].edges.Contains(_TargetEdges[end]))
-          SetEdgeOrder(1);
-        else if (chains[c].edges.Contains(_TargetEdges[1 - end]))
-          SetEdgeOrder(-1);
-      }
-    }
-    if (_EdgeOrder == 0) return 5;
-  }
+  if (iFromShell)
+    OrderAlongEdges(iEdges, middle);
+  else if (!OrderTowardsTargets(chains, central))
+    return kNoEdgeOrder;
 
-  // The faces of the initial shell that the working shell comes from.
-  ZIMListPtrZIMFace supportFaces;
-  for (ZIMFace* face : working->GetFaces())
-    if (ZIMFace* initial = _Parting->GetSupportFaceOnInitialShell(face)) supportFaces.AppendIfAbsent(initial);
-  for (ZIMDomain* domain : _CreatedDomains) body->RemoveDomain(domain);
-  _CreatedDomains.RemoveAll();
-
-  const bool forward = _EdgeOrder != -1;
-  for (int k = 0; k < 2; ++k) {
-    ZIMEdge* stop = middle.stop[forward ? k : 1 - k];
-    _TargetEdges[k] = stop;
-    _TargetFaces[k] = nullptr;
-    if (!stop) continue;
-    ZIMListPtrZIMFace faces;
-    TopologicalBasic::GetBnddFaces(stop, body, faces);
-    if (FilterSupportFaces(faces, &supportFaces) == 1) _TargetFaces[k] = faces[1];
-  }
-
+  const ZIMListPtrZIMFace supportFaces = TakeSupportFaces(working);
+  TakeChainStops(middle, supportFaces);
   // The other two chains meet at the corner whose radius is adjusted.
   std::array<ZIMEdge*, 2> sides{};
   for (int c = 0, n = 0; c < 3 && n < 2; ++c) {
@@ -301,17 +241,124 @@ int ZIMSmartCrossParting::BuildOnPartingFaces(ZIMListPtrZIMEdge& iEdges, bool iF
     sides[n++] = chains[c].flat[1] ? chains[c].edges.First() : chains[c].edges.Last();
   }
   ZIMVertex* shared = sides[0] && sides[1] ? GetSharedVertex(sides[0], sides[1]) : nullptr;
-  if (ComputeRadiusAdjustement(shared, sides[0], sides[1]) != 0) return 4;
+  if (ComputeRadiusAdjustement(shared, sides[0], sides[1]) != 0) return kRadiusNotAdjusted;
+  EnterCentralChain(middle, supportFaces);
+  return 0;
+}
 
-  _TargetVertices = forward ? middle.end : std::array<ZIMVertex*, 2>{middle.end[1], middle.end[0]};
-  for (ZIMEdge* edge : middle.edges) {
+int ZIMSmartCrossParting::FindWorkingShell(const ZIMListPtrZIMEdge& iEdges, ZIMDomain*& oWorking,
+                                           ZIMListPtrZIMEdge& oBorder) {
+  // The parting faces of the support's side, grouped into shells of the creation body.
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  ZIMListPtrZIMFace partingFaces;
+  _Parting->GetPartingFaces(_Side == 1 ? kInitialShellSide1 : kInitialShellSide2, _PartingIndex, partingFaces);
+  ZIMListPtrZIMCell cells;
+  for (ZIMFace* face : partingFaces) cells.Append(face);
+  const int before = _CreatedDomains.Size();
+  std::unique_ptr<ZIMTopCreateDomains> grouping = ZIMCreateTopCreateDomains(
+      body, cells, nullptr, _CreatedDomains, ZIMTopData(_MacroTool->GetSoftwareConfiguration()));
+  if (!grouping) return kNoWorkingShell;
+  grouping->Run();
+
+  // The one shell whose border holds one of the edges.
+  for (int position = before + 1; position <= _CreatedDomains.Size(); ++position) {
+    ZIMListPtrZIMEdge edges = BorderEdges(_CreatedDomains[position]);
+    bool touches = false;
+    for (ZIMEdge* edge : iEdges) touches = touches || edges.Contains(edge);
+    if (!touches) continue;
+    if (oWorking) return kTwoWorkingShells;
+    oWorking = _CreatedDomains[position];
+    oBorder = edges;
+  }
+  return oWorking ? 0 : kNoWorkingShell;
+}
+
+int ZIMSmartCrossParting::SplitIntoChains(ZIMListPtrZIMEdge& ioBorder, std::array<BorderChain, 3>& oChains,
+                                          int& oCentral) {
+  // Three chains share the border; the central one is flat at both ends.
+  ZIMListPtrZIMEdge unique;
+  unique.AppendMissing(ioBorder);
+  ioBorder = unique;
+  int total = 0;
+  for (int c = 0; c < 3 && !ioBorder.IsEmpty(); ++c) {
+    BorderChain& chain = oChains[c];
+    chain.edges.Append(ioBorder[1]);
+    ioBorder.RemovePosition(1);
+    ChainSmoothBorderEdges(ioBorder, nullptr, chain.edges, chain.flat, chain.stop, chain.end);
+    ioBorder.Append(chain.edges);
+    total += chain.edges.Size();
+    if (chain.flat[0] && chain.flat[1]) {
+      if (oCentral >= 0) return kTwoCentralChains;
+      oCentral = c;
+    }
+  }
+  return ioBorder.Size() != total || oCentral < 0 ? kBorderNotInChains : 0;
+}
+
+void ZIMSmartCrossParting::OrderAlongEdges(const ZIMListPtrZIMEdge& iEdges, const BorderChain& iMiddle) {
+  // The first of the edges, in entry order, that reaches an end of the central chain tells which end comes first.
+  ZIMListPtrZIMEdge walk = iEdges;
+  if (_EdgeOrder == -1) walk.Reverse();
+  for (ZIMEdge* edge : walk) {
+    const bool touchesFirst = Bounds(edge, iMiddle.end[0]);
+    const bool touchesSecond = Bounds(edge, iMiddle.end[1]);
+    if (!touchesFirst && !touchesSecond) continue;
+    if (_EdgeOrder == -1 ? touchesFirst : touchesSecond) SetEdgeOrder(-_EdgeOrder);
+    return;
+  }
+}
+
+bool ZIMSmartCrossParting::OrderTowardsTargets(const std::array<BorderChain, 3>& iChains, int iCentral) {
+  // The chain that stops the central one at an end holds the target edge of that end, or of the other.
+  const BorderChain& middle = iChains[iCentral];
+  for (int end = 0; end < 2; ++end) {
+    for (int c = 0; c < 3; ++c) {
+      if (c == iCentral || !iChains[c].edges.Contains(middle.stop[end])) continue;
+      if (iChains[c].edges.Contains(_TargetEdges[end]))
+        SetEdgeOrder(1);
+      else if (iChains[c].edges.Contains(_TargetEdges[1 - end]))
+        SetEdgeOrder(-1);
+    }
+  }
+  return _EdgeOrder != 0;
+}
+
+ZIMListPtrZIMFace ZIMSmartCrossParting::TakeSupportFaces(ZIMDomain* iWorking) {
+  // The faces of the initial shell that the working shell comes from; the shells made for the search go.
+  ZIMListPtrZIMFace supportFaces;
+  for (ZIMFace* face : iWorking->GetFaces())
+    if (ZIMFace* initial = _Parting->GetSupportFaceOnInitialShell(face)) supportFaces.AppendIfAbsent(initial);
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  for (ZIMDomain* domain : _CreatedDomains) body->RemoveDomain(domain);
+  _CreatedDomains.RemoveAll();
+  return supportFaces;
+}
+
+void ZIMSmartCrossParting::TakeChainStops(const BorderChain& iMiddle, const ZIMListPtrZIMFace& iSupportFaces) {
+  // The edges that stop the central chain become the target edges, on their one support face.
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  const bool forward = _EdgeOrder != -1;
+  for (int k = 0; k < 2; ++k) {
+    ZIMEdge* stop = iMiddle.stop[forward ? k : 1 - k];
+    _TargetEdges[k] = stop;
+    _TargetFaces[k] = nullptr;
+    if (!stop) continue;
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(stop, body, faces);
+    if (FilterSupportFaces(faces, &iSupportFaces) == 1) _TargetFaces[k] = faces[1];
+  }
+}
+
+void ZIMSmartCrossParting::EnterCentralChain(const BorderChain& iMiddle, const ZIMListPtrZIMFace& iSupportFaces) {
+  ZIMBody* body = _MacroTool->GetCreationBody();
+  _TargetVertices = _EdgeOrder != -1 ? iMiddle.end : std::array<ZIMVertex*, 2>{iMiddle.end[1], iMiddle.end[0]};
+  for (ZIMEdge* edge : iMiddle.edges) {
     ZIMListPtrZIMFace faces;
     TopologicalBasic::GetBnddFaces(edge, body, faces);
-    if (FilterSupportFaces(faces, &supportFaces) == 1)
+    if (FilterSupportFaces(faces, &iSupportFaces) == 1)
       InsertEdgeEntry(edge, faces[1], edge->GetPCurve(faces[1]), 0);
     else
       InsertEdgeEntry(edge, nullptr, nullptr, 0);
   }
   CloneRibEndEdges();
-  return 0;
 }
