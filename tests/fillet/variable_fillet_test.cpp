@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -38,17 +39,19 @@ double StraightCut(double iLength, double iFrom, double iTo) {
   return kCorner * iLength * (iFrom * iFrom + iFrom * iTo + iTo * iTo) / 3;
 }
 
-/// A radius on the edge at the end nearest to the point.
-ZIMDynFilletRadius RadiusAt(ZIMEdge* iEdge, const ZIMMathPoint& iEnd, double iRadius, std::vector<double>& ioRatios) {
-  const bool isStart =
-      iEdge->GetStartVertex()->GetMathPoint().DistanceTo(iEnd) < iEdge->GetEndVertex()->GetMathPoint().DistanceTo(iEnd);
-  ioRatios.push_back(isStart ? 0 : 1);
-  return ZIMDynFilletRadius(iRadius, iEdge, &ioRatios.back());
-}
-
 struct FilletRun {
   ZIMSoftwareConfiguration config;
   ZIMGeoFactory factory;
+  /// The ratios that the radii point to, which must stay where they are until the run.
+  std::deque<double> ratios;
+
+  /// A radius on the edge at the end nearest to the point.
+  ZIMDynFilletRadius RadiusAt(ZIMEdge* iEdge, const ZIMMathPoint& iEnd, double iRadius) {
+    const bool isStart = iEdge->GetStartVertex()->GetMathPoint().DistanceTo(iEnd) <
+                         iEdge->GetEndVertex()->GetMathPoint().DistanceTo(iEnd);
+    ratios.push_back(isStart ? 0 : 1);
+    return ZIMDynFilletRadius(iRadius, iEdge, &ratios.back());
+  }
 
   ZIMBody* Fillet(ZIMBody* iBody, const ZIMListPtrZIMEdge& iEdges, const std::vector<ZIMDynFilletRadius>& iRadii,
                   int iContinuityMode = 0, ZIMFilletRadiusType iType = ZIMFilletRadiusType::kRadius) {
@@ -85,10 +88,8 @@ TEST(VariableFillet, ALinearRadiusAlongABoxEdgeTakesTheIntegralOfItsCorner) {
     const BodySnapshot snapshot(box);
     ZIMEdge* edge = EdgeBetween(box, {0, 0, 40}, {100, 0, 40}, 1e-6);
     ASSERT_TRUE(edge);
-    std::vector<double> ratios;
-    ratios.reserve(2);
-    const std::vector<ZIMDynFilletRadius> radii{RadiusAt(edge, {0, 0, 40}, test.from, ratios),
-                                                RadiusAt(edge, {100, 0, 40}, test.to, ratios)};
+    const std::vector<ZIMDynFilletRadius> radii{run.RadiusAt(edge, {0, 0, 40}, test.from),
+                                                run.RadiusAt(edge, {100, 0, 40}, test.to)};
     ZIMBody* result = run.Fillet(box, {edge}, radii, test.continuity, test.type);
     ASSERT_TRUE(result);
     const double change = test.to - test.from;
@@ -136,10 +137,8 @@ TEST(VariableFillet, TheSidesOfTheFacesInTheSkinDoNotMoveTheBall) {
     ASSERT_NEAR(ComputeVolume(box), 100 * 60 * 40, 1e-6);
     ZIMEdge* edge = EdgeBetween(box, {0, 0, 40}, {100, 0, 40}, 1e-6);
     ASSERT_TRUE(edge);
-    std::vector<double> ratios;
-    ratios.reserve(2);
-    const std::vector<ZIMDynFilletRadius> radii{RadiusAt(edge, {0, 0, 40}, 4, ratios),
-                                                RadiusAt(edge, {100, 0, 40}, 10, ratios)};
+    const std::vector<ZIMDynFilletRadius> radii{run.RadiusAt(edge, {0, 0, 40}, 4),
+                                                run.RadiusAt(edge, {100, 0, 40}, 10)};
     ZIMBody* result = run.Fillet(box, {edge}, radii);
     ASSERT_TRUE(result);
     const double cut = StraightCut(100, 4, 10);
@@ -157,10 +156,8 @@ TEST(VariableFillet, AConcaveEdgeGainsWhatAConvexOneLoses) {
   const double volume = ComputeVolume(prism);
   ZIMEdge* edge = EdgeBetween(prism, {20, 20, 0}, {20, 20, 100}, 1e-6);
   ASSERT_TRUE(edge);
-  std::vector<double> ratios;
-  ratios.reserve(2);
-  const std::vector<ZIMDynFilletRadius> radii{RadiusAt(edge, {20, 20, 0}, 4, ratios),
-                                              RadiusAt(edge, {20, 20, 100}, 10, ratios)};
+  const std::vector<ZIMDynFilletRadius> radii{run.RadiusAt(edge, {20, 20, 0}, 4),
+                                              run.RadiusAt(edge, {20, 20, 100}, 10)};
   ZIMBody* result = run.Fillet(prism, {edge}, radii);
   ASSERT_TRUE(result);
   const double added = StraightCut(100, 4, 10);
@@ -177,11 +174,8 @@ TEST(VariableFillet, TwoEdgesOfAChainChangeTheirSlopeAtTheJoint) {
   ZIMEdge* first = EdgeBetween(block, {0, 0, 40}, {50, 0, 40}, 1e-6);
   ZIMEdge* second = EdgeBetween(block, {50, 0, 40}, {100, 0, 40}, 1e-6);
   ASSERT_TRUE(first && second);
-  std::vector<double> ratios;
-  ratios.reserve(3);
-  const std::vector<ZIMDynFilletRadius> radii{RadiusAt(first, {0, 0, 40}, 4, ratios),
-                                              RadiusAt(first, {50, 0, 40}, 9, ratios),
-                                              RadiusAt(second, {100, 0, 40}, 5, ratios)};
+  const std::vector<ZIMDynFilletRadius> radii{run.RadiusAt(first, {0, 0, 40}, 4), run.RadiusAt(first, {50, 0, 40}, 9),
+                                              run.RadiusAt(second, {100, 0, 40}, 5)};
   ZIMBody* result = run.Fillet(block, {first, second}, radii);
   ASSERT_TRUE(result);
   const double cut = StraightCut(50, 4, 9) + StraightCut(50, 9, 5);

@@ -61,6 +61,19 @@ class RibbonIntersectorTest : public testing::Test {
     return *ribbon;
   }
 
+  /// What the intersection of a shell with a ribbon's tracks gives once run: its contacts and the faces they lie on.
+  struct ShellCrossing {
+    std::vector<std::unique_ptr<ZIMRibContact>> contacts;
+    ZIMListPtrZIMFace faces;
+  };
+  static ShellCrossing RunCrossing(ZIMShellRibIntersect& ioIntersection) {
+    ioIntersection.Run();
+    ShellCrossing crossing;
+    ioIntersection.GetResult(crossing.contacts);
+    ioIntersection.GetConstructionFaces(crossing.faces);
+    return crossing;
+  }
+
   ZIMGeoFactory _Factory;
   ZIMBody* _Sheet;
   ZIMBody* _AlongX;
@@ -249,11 +262,7 @@ TEST_F(RibbonIntersectorTest, ShellCrossingIsTracedBackToTheTrack) {
   const int lastTag = _Factory.GetLastTag();
 
   ZIMShellRibIntersect intersection(box->GetFirstShell(), &ribbon, 1);
-  intersection.Run();
-  std::vector<std::unique_ptr<ZIMRibContact>> contacts;
-  intersection.GetResult(contacts);
-  ZIMListPtrZIMFace faces;
-  intersection.GetConstructionFaces(faces);
+  auto [contacts, faces] = RunCrossing(intersection);
   ASSERT_EQ(contacts.size(), 1u);
   ASSERT_EQ(faces.Size(), 1);
   EXPECT_EQ(contacts[0]->GetRib(), &ribbon);
@@ -270,7 +279,7 @@ TEST_F(RibbonIntersectorTest, ShellCrossingIsTracedBackToTheTrack) {
   EXPECT_TRUE(again.empty());
   EXPECT_TRUE(snapshot.IsUnchanged());
 
-  // A box that the track misses gives nothing, and leaves nothing behind either.
+  // A box that the track misses gives nothing, and leaves nothing behind either; the lists given are emptied first.
   ZIMBody* away = ZIMCreatePlacedCopy(cube, ZIMMathTransformation::Translation({0, 30, 0}));
   const int tagBeforeMiss = _Factory.GetLastTag();
   ZIMShellRibIntersect miss(away->GetFirstShell(), &ribbon, 1);
@@ -292,11 +301,7 @@ TEST_F(RibbonIntersectorTest, ShellCrossedTwiceGivesTheFirstPoint) {
   const int lastTag = _Factory.GetLastTag();
 
   ZIMShellRibIntersect intersection(cube->GetFirstShell(), &ribbon, 1);
-  intersection.Run();
-  std::vector<std::unique_ptr<ZIMRibContact>> contacts;
-  intersection.GetResult(contacts);
-  ZIMListPtrZIMFace faces;
-  intersection.GetConstructionFaces(faces);
+  const auto [contacts, faces] = RunCrossing(intersection);
   ASSERT_EQ(contacts.size(), 1u);
   ASSERT_EQ(faces.Size(), 1);
   ZIMMathPoint point;
