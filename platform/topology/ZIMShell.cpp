@@ -1,8 +1,16 @@
 #include "topology/ZIMShell.h"
 
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMQRXStream.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 
 ZIM_STREAMABLE(ZIMShell);
@@ -19,10 +27,219 @@ ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
   return nullptr;
 }
 
+/// What the shell's cells use, kept part by part under what tells when a part changes: the uses of one domain under
+/// its stamp, the ends of an edge not at all. A face rebuilt with the hundreds of loops of the one it replaces takes
+/// their counts over, and only a new loop's uses are counted.
+class ZIMShell::UseCount {
+ public:
+  /// Whether some cell is used exactly once by the cells of the shell, counted again where they changed.
+  bool HasBorderCells(const ZIMShell& iShell) {
+    ++_Pass;
+    std::vector<std::size_t> changed;
+    // The shell mostly keeps the order of its cells: each is first looked for where the cell that followed the one
+    // found last was found the time before.
+    std::size_t next = _First;
+    std::optional<std::size_t> previous;
+    for (int position = 1; position <= iShell.GetNbCells(); ++position) {
+      const ZIMCell* cell = iShell.GetUse(position).cell;
+      if (!cell) continue;
+      const std::size_t index = next < _Records.size() && _Records[next].cell == cell ? next : FindRecord(cell);
+      (previous ? _Records[*previous].follower : _First) = index;
+      previous = index;
+      next = _Records[index].follower;
+      Record& record = _Records[index];
+      // A cell that the shell holds twice is counted once.
+      if (record.pass == _Pass) continue;
+      record.pass = _Pass;
+      if (!IsUnchanged(record)) {
+        Release(record);
+        changed.push_back(index);
+      }
+    }
+    // The cells that have left the shell.
+    for (std::size_t index = 0; index < _Records.size(); ++index) {
+      Record& record = _Records[index];
+      if (!record.cell || record.pass == _Pass) continue;
+      Release(record);
+      _CellIndex.Withdraw(Hash(record.cell), index);
+      record.cell = nullptr;
+      _FreeRecords.push_back(index);
+    }
+    for (const std::size_t index : changed) Recount(_Records[index]);
+    // What no cell uses any more.
+    for (const Part& part : _Released)
+      if (part.domain) Count(part.used, -1);
+    _Released.clear();
+    _ReleasedIndex.Clear();
+    _NextReleased = 0;
+    return _NbUsedOnce > 0;
+  }
+
+ private:
+  /// What one bounding domain of a cell uses, or the ends of an edge (no domain).
+  struct Part {
+    const ZIMDomain* domain = nullptr;
+    int tag = 0;
+    std::uint64_t stamp = 0;
+    std::vector<const ZIMCell*> used;
+  };
+  /// What a cell of the shell uses; a free record has no cell.
+  struct Record {
+    const ZIMCell* cell = nullptr;
+    int tag = 0;
+    std::uint64_t stamp = 0;
+    std::uint64_t pass = 0;
+    bool isEdge = false;
+    std::vector<Part> parts;
+    /// The record of the cell that followed it in the shell the last time.
+    std::size_t follower = 0;
+  };
+
+  static std::size_t Hash(const void* iObject) { return reinterpret_cast<std::uintptr_t>(iObject); }
+
+  /// A live face keeps its loops, and they their uses, while its stamp stays: each edit of them gives it a new one. The
+  /// ends of an edge, and the domains of a removed cell, which edits no longer reach, are read again. A new record
+  /// has no tag.
+  static bool IsUnchanged(const Record& iRecord) {
+    return iRecord.tag == iRecord.cell->GetTag() && iRecord.stamp == iRecord.cell->GetShapeStamp() &&
+           !iRecord.cell->IsRemoved() && !iRecord.isEdge;
+  }
+  static bool IsUnchanged(const Part& iPart, const ZIMDomain* iDomain) {
+    return iPart.tag == iDomain->GetTag() && iPart.stamp == iDomain->GetShapeStamp() && !iDomain->IsRemoved();
+  }
+
+  /// The record of the cell, made when it has none.
+  std::size_t FindRecord(const ZIMCell* iCell) {
+    const std::size_t found =
+        _CellIndex.Find(Hash(iCell), [&](std::size_t iIndex) { return _Records[iIndex].cell == iCell; });
+    if (found != ZIMPositionIndex::kAbsent) return found;
+    std::size_t index = _Records.size();
+    if (_FreeRecords.empty()) {
+      _Records.emplace_back();
+    } else {
+      index = _FreeRecords.back();
+      _FreeRecords.pop_back();
+    }
+    _Records[index] = Record();
+    _Records[index].cell = iCell;
+    _CellIndex.Enter(Hash(iCell), index, [&](std::size_t iIndex) { return Hash(_Records[iIndex].cell); });
+    return index;
+  }
+
+  /// The parts of the cell wait for a cell that holds their domains now; the ends of an edge are counted out.
+  void Release(Record& ioRecord) {
+    for (Part& part : ioRecord.parts) {
+      if (part.domain) {
+        _Released.push_back(std::move(part));
+      } else {
+        Count(part.used, -1);
+      }
+    }
+    ioRecord.parts.clear();
+  }
+
+  /// The released part of that domain, taken out of those waiting; null when none is left. A face rebuilt from another
+  /// takes its loops in their order, so the part is first looked for after the one taken last.
+  Part* TakeReleased(const ZIMDomain* iDomain) {
+    std::size_t index = _NextReleased;
+    if (index >= _Released.size() || _Released[index].domain != iDomain) {
+      if (_ReleasedIndex.IsEmpty()) {
+        _ReleasedIndex.Prepare(_Released.size());
+        for (std::size_t position = 0; position < _Released.size(); ++position)
+          _ReleasedIndex.Enter(Hash(_Released[position].domain), position,
+                               [&](std::size_t iPosition) { return Hash(_Released[iPosition].domain); });
+      }
+      // A part taken has no domain left, so a second part of one domain is found after the first is taken.
+      index = _ReleasedIndex.Find(Hash(iDomain),
+                                  [&](std::size_t iPosition) { return _Released[iPosition].domain == iDomain; });
+      if (index == ZIMPositionIndex::kAbsent) return nullptr;
+    }
+    _NextReleased = index + 1;
+    return &_Released[index];
+  }
+
+  /// The uses as ZIMBody::CountBorderCells counts them: the ends of an edge, the uses of the domains of any other cell.
+  void Recount(Record& ioRecord) {
+    const ZIMCell* cell = ioRecord.cell;
+    ioRecord.tag = cell->GetTag();
+    ioRecord.stamp = cell->GetShapeStamp();
+    if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
+      ioRecord.isEdge = true;
+      Part& ends = ioRecord.parts.emplace_back();
+      for (const short side : {kSideStart, kSideEnd}) {
+        if (ZIMVertex* vertex = edge->GetVertex(side)) ends.used.push_back(vertex);
+      }
+      Count(ends.used, +1);
+      return;
+    }
+    ioRecord.isEdge = false;
+    ioRecord.parts.reserve(cell->GetBoundingDomains().size());
+    for (const ZIMDomain* domain : cell->GetBoundingDomains()) {
+      // A domain edited since its part was counted is counted again.
+      Part* released = TakeReleased(domain);
+      const bool isKept = released && IsUnchanged(*released, domain);
+      if (released && !isKept) Count(released->used, -1);
+      if (isKept) ioRecord.parts.push_back(std::move(*released));
+      if (released) released->domain = nullptr;
+      if (isKept) continue;
+      Part& part = ioRecord.parts.emplace_back();
+      part.domain = domain;
+      part.tag = domain->GetTag();
+      part.stamp = domain->GetShapeStamp();
+      part.used.reserve(static_cast<std::size_t>(domain->GetNbCells()));
+      for (int position = 1; position <= domain->GetNbCells(); ++position)
+        part.used.push_back(domain->GetUse(position).cell);
+      Count(part.used, +1);
+    }
+  }
+
+  void Count(const std::vector<const ZIMCell*>& iUsed, int iStep) {
+    for (const ZIMCell* used : iUsed) {
+      int& count = _Counts[used];
+      _NbUsedOnce -= count == 1;
+      count += iStep;
+      _NbUsedOnce += count == 1;
+      if (count == 0) _Counts.erase(used);
+    }
+  }
+
+  std::vector<Record> _Records;
+  /// The record of the shell's first cell the last time.
+  std::size_t _First = 0;
+  ZIMPositionIndex _CellIndex;
+  std::vector<std::size_t> _FreeRecords;
+  /// The parts of the cells that changed or left, until a cell takes them; a taken one has no domain left.
+  std::vector<Part> _Released;
+  std::size_t _NextReleased = 0;
+  /// Made when a part is not where it was looked for first.
+  ZIMPositionIndex _ReleasedIndex;
+  std::unordered_map<const ZIMCell*, int> _Counts;
+  int _NbUsedOnce = 0;
+  std::uint64_t _Pass = 0;
+};
+
+void ZIMShell::UseCountDeleter::operator()(UseCount* iCount) const noexcept { delete iCount; }
+
+void ZIMShell::OnCollect() {
+  // The count names cells that the collection may free.
+  _UseCount.reset();
+  ZIMDomain::OnCollect();
+}
+
+void ZIMShell::OnFrozen() {
+  _UseCount.reset();
+  ZIMDomain::OnFrozen();
+}
+
 bool ZIMShell::IsClosed() const {
+  // Below this many faces, counting them all is cheaper than keeping what each one counted.
+  constexpr int kFewFaces = 32;
   if (_FrozenIsClosed) return *_FrozenIsClosed;
   if (_KeptIsClosed && _KeptIsClosed->first == GetShapeStamp() && !IsRemoved()) return _KeptIsClosed->second;
-  const bool isClosed = !ZIMBody::HasBorderCells(this);
+  const bool isCounted = IsModifiable() && !IsRemoved() && GetNbCells() >= kFewFaces;
+  if (isCounted && !_UseCount) _UseCount.reset(new UseCount());
+  if (!isCounted) _UseCount.reset();
+  const bool isClosed = isCounted ? !_UseCount->HasBorderCells(*this) : !ZIMBody::HasBorderCells(this);
   if (!IsModifiable()) {
     _FrozenIsClosed = isClosed;
   } else if (!IsRemoved()) {

@@ -13,6 +13,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMVertex.h"
 #include "topops/body_builders.h"
+#include "topops/builders/ZIMProfile.h"
 
 namespace {
 
@@ -101,6 +102,55 @@ TEST_F(ShellClosure, AFrozenShellKeepsItsAnswerAndAModifiableOneSeesEachEdit) {
   bottom->RemoveEdge(EdgeCenteredAt(box, {50, 0, 0}));
   EXPECT_FALSE(copy->IsClosed());
   EXPECT_TRUE(shell->IsClosed());
+}
+
+TEST_F(ShellClosure, AShellOfManyFacesCountsAsAFreshCountDoesThroughItsEdits) {
+  // A plate with a dozen bosses: its top face holds a loop per boss, and the shell enough faces to keep its count.
+  ZIMBody* bossed = box;
+  for (int index = 0; index < 12; ++index)
+    bossed = ZIMCreateBoss(bossed, ZIMProfile::Circle(14 + 24 * (index % 4), 12 + 18 * (index / 4), 5), 40, 10);
+  ZIMBody* work = factory.CreateBody();
+  auto* copy = static_cast<ZIMShell*>(work->CopyDomain(bossed->GetFirstShell()));
+  work->AddDomain(copy);
+  ASSERT_GE(copy->GetNbCells(), 32);
+  const auto expectClosed = [&](bool iClosed, const char* iAfter) {
+    EXPECT_EQ(copy->IsClosed(), iClosed) << iAfter;
+    EXPECT_EQ(copy->IsClosed(), !ZIMBody::HasBorderCells(copy)) << iAfter;
+  };
+  expectClosed(true, "the copy");
+
+  ZIMFace* plate = nullptr;
+  for (ZIMFace* face : copy->GetFaces())
+    if (!plate || face->GetNbLoops() > plate->GetNbLoops()) plate = face;
+  ASSERT_EQ(plate->GetNbLoops(), 13);
+  ZIMFace* disk = FaceCenteredAt(bossed, {14, 12, 50});
+  const short side = copy->GetCellOrientation(disk);
+  copy->RemoveCell(disk);
+  expectClosed(false, "a boss's top taken out");
+  copy->AddCell(disk, side);
+  expectClosed(true, "the boss's top put back");
+
+  // The plate replaced by a copy with new loops, then by a new face that takes the copy's loops one by one.
+  ZIMFace* copied = work->CopyFace(plate);
+  copy->ReplaceCell(plate, copied);
+  expectClosed(true, "the plate copied");
+  ZIMFace* rebuilt = work->CreateFace();
+  rebuilt->SetSurface(copied->GetSurface(), copied->GetOrientation());
+  const std::vector<ZIMDomain*> loops(copied->GetBoundingDomains().begin(), copied->GetBoundingDomains().end());
+  for (ZIMDomain* loop : loops) rebuilt->AddLoop(static_cast<ZIMLoop*>(loop), loop->GetLocation());
+  copy->ReplaceCell(copied, rebuilt);
+  expectClosed(true, "the plate rebuilt from its loops");
+
+  // A hole's loop edited in the rebuilt face.
+  ZIMLoop* hole = rebuilt->GetLoop(rebuilt->GetNbLoops());
+  short edgeSide = 0;
+  ZIMEdge* edge = hole->GetEdge(1, &edgeSide);
+  hole->RemoveCell(edge);
+  expectClosed(false, "an edge taken out of a hole");
+  hole->AddCell(edge, edgeSide);
+  expectClosed(true, "the edge put back");
+  copy->RemoveCell(rebuilt);
+  expectClosed(false, "the plate taken out");
 }
 
 }  // namespace
