@@ -113,11 +113,13 @@ double ZIMCurveStretch::GetRoughLength() const {
 const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   if (!_Samples.empty()) return _Samples;
   auto& kept = _Curve->GetFactory()->GetState<KeptSamples>().kept;
-  const SampledKey key{_Curve, _Curve->GetTag(), _Low, _High};
+  // An edge curve takes its points, breaks and shape from its leading leaf, at the same parameters: the samples of a
+  // stretch are the leaf's.
+  const ZIMCurve* leaf = _Curve->GetLeadingLeaf();
+  const SampledKey key{leaf, leaf->GetTag(), _Low, _High};
   if (const auto found = kept.find(key); found != kept.end()) {
     const std::optional<ZIMShapeMoment>& moment = found->second.moment;
-    if (!moment ||
-        !(ZIMShapeEdits::IsReshapedSince(_Curve, *moment) || ZIMShapeEdits::IsRelinkedSince(_Curve, *moment))) {
+    if (!moment || !(ZIMShapeEdits::IsReshapedSince(leaf, *moment) || ZIMShapeEdits::IsRelinkedSince(leaf, *moment))) {
       _Samples = found->second.samples;
       return _Samples;
     }
@@ -126,7 +128,7 @@ const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   if (kept.size() >= KeptSamples::kCapacity) kept.clear();
   // A modifiable curve may be reshaped or relinked in place: its samples hold until then.
   std::optional<ZIMShapeMoment> moment;
-  if (_Curve->IsModifiable()) moment = ZIMShapeEdits::Now(_Curve);
+  if (leaf->IsModifiable()) moment = ZIMShapeEdits::Now(leaf);
   kept.emplace(key, Sampled{SampleAnew(), moment});
   return _Samples;
 }
