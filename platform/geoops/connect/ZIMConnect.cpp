@@ -26,6 +26,8 @@ namespace {
 /// Where the common curve is tried when the place that was given yields nothing.
 constexpr double kCommonCurveRatios[] = {0.5, 0.25, 0.75, 0.05, 0.95};
 constexpr int kCoverSpans = 12;
+/// The values of a connect's memo key besides its seeds.
+constexpr std::size_t kMemoKeyRoom = 56;
 
 /// A point of the common curve as seen from one face.
 struct Rim {
@@ -185,6 +187,8 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
 
   ZIMConnectMemoKey key;
   std::vector<std::uint64_t>& values = key.values;
+  values.reserve(kMemoKeyRoom + 8 * (_Starts.size() + _Singulars.size()));
+  key.objects.reserve(5);
   const auto add = [&](double iValue) { values.push_back(std::bit_cast<std::uint64_t>(iValue)); };
   const auto addCount = [&](std::int64_t iCount) { values.push_back(static_cast<std::uint64_t>(iCount)); };
   const auto addLimits = [&](const ZIMSurLimits& iLimits) {
