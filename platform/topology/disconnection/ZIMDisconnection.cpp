@@ -189,22 +189,23 @@ bool ZIMDisconnection::IsInScope(const ZIMCell* iCell) const {
 
 std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
   const Records active = ZIMTopCutting::GetActiveCuttings(_Domain->GetFactory());
-  std::unordered_set<const ZIMCutting*> gathered;
+  std::vector<bool> isGathered(active.size());
   const auto belongs = [&](const ZIMCutting* record) {
     if (record->GetContext()) return !_IsWire && IsInScope(record->GetContext());
     return _Guests.contains(record->GetHost()) || IsInScope(record->GetHost());
   };
   for (bool hasGrown = true; hasGrown;) {
     hasGrown = false;
-    for (const ZIMCutting* record : active) {
-      if (gathered.contains(record) || !belongs(record)) continue;
-      gathered.insert(record);
-      hasGrown |= _Guests.insert(record->GetGuest()).second;
+    for (std::size_t index = 0; index < active.size(); ++index) {
+      if (isGathered[index] || !belongs(active[index])) continue;
+      isGathered[index] = true;
+      hasGrown |= _Guests.insert(active[index]->GetGuest()).second;
     }
   }
   Records records;
-  std::ranges::copy_if(active, std::back_inserter(records),
-                       [&](const ZIMCutting* record) { return gathered.contains(record); });
+  for (std::size_t index = 0; index < active.size(); ++index) {
+    if (isGathered[index]) records.push_back(active[index]);
+  }
   return records;
 }
 
