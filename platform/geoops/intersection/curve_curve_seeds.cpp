@@ -217,15 +217,50 @@ struct Piece {
   double ValueAt(double iRatio) const { return low + iRatio * (high - low); }
 };
 
-/// Whether the boxes of two chords are farther apart than iReach along some axis, so that no point of one chord comes
-/// within iReach of a point of the other. A margin of rounding keeps the answer certain.
-inline bool AreApart(const Piece& iFirst, const Piece& iSecond, double iReach) {
+/// Whether the boxes of two chords, or of two runs of them, are farther apart than iReach along some axis, so that no
+/// point of one comes within iReach of a point of the other. A margin of rounding keeps the answer certain.
+template <class First, class Second>
+bool AreApart(const First& iFirst, const Second& iSecond, double iReach) {
   for (int axis = 0; axis < 3; ++axis) {
     const double margin = 1e-10 * (1 + iFirst.scale[axis] + iSecond.scale[axis]);
     if (iSecond.least[axis] - iFirst.most[axis] > iReach + margin) return true;
     if (iFirst.least[axis] - iSecond.most[axis] > iReach + margin) return true;
   }
   return false;
+}
+
+/// Consecutive pieces, with the box of their chords, their largest sag and the largest size of their coordinates: two
+/// runs that are apart with the reach of their largest sags hold no pieces that are not.
+struct Run {
+  std::size_t first, last;
+  ZIMMathPoint least, most;
+  ZIMMathVector scale;
+  double sag = 0;
+};
+
+/// Pieces are gathered in runs of this many; so many pairs of pieces are as quickly tested one by one.
+constexpr std::size_t kRunLength = 8;
+constexpr std::size_t kPairsForRuns = 256;
+
+using Runs = ZIMInlineVector<Run, 16>;
+
+Runs GatherRuns(const std::vector<Piece>& iPieces) {
+  Runs runs;
+  runs.reserve((iPieces.size() + kRunLength - 1) / kRunLength);
+  for (std::size_t first = 0; first < iPieces.size(); first += kRunLength) {
+    Run run{first, std::min(first + kRunLength, iPieces.size()), iPieces[first].least, iPieces[first].most, {}, 0};
+    for (std::size_t index = run.first; index < run.last; ++index) {
+      const Piece& piece = iPieces[index];
+      for (int axis = 0; axis < 3; ++axis) {
+        run.least[axis] = std::min(run.least[axis], piece.least[axis]);
+        run.most[axis] = std::max(run.most[axis], piece.most[axis]);
+        run.scale[axis] = std::max(run.scale[axis], piece.scale[axis]);
+      }
+      run.sag = std::max(run.sag, piece.sag);
+    }
+    runs.push_back(run);
+  }
+  return runs;
 }
 
 /// The ratios at which the two chords come closest.
@@ -364,9 +399,33 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
   Subdivision subdivision{iFirst, iSecond, iTolerance, iIsKnown};
   const Pieces seconds = CutInPieces(iSecond, iFirst, iTolerance);
   const Pieces firsts = CutInPieces(iFirst, iSecond, iTolerance);
-  for (const Piece& first : *firsts) {
-    for (const Piece& second : *seconds) {
-      if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
+  // Every pair of pieces that are not apart is searched, in order; the runs of those that are pass by whole.
+  if (firsts->size() * seconds->size() <= kPairsForRuns) {
+    for (const Piece& first : *firsts) {
+      for (const Piece& second : *seconds) {
+        if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
+      }
+    }
+    return std::move(subdivision.seeds);
+  }
+  const Runs firstRuns = GatherRuns(*firsts);
+  const Runs secondRuns = GatherRuns(*seconds);
+  ZIMInlineVector<const Run*, 16> near;
+  near.reserve(secondRuns.size());
+  for (const Run& firstRun : firstRuns) {
+    near.clear();
+    for (const Run& secondRun : secondRuns) {
+      if (!AreApart(firstRun, secondRun, firstRun.sag + secondRun.sag + iTolerance)) near.push_back(&secondRun);
+    }
+    for (std::size_t index = firstRun.first; index < firstRun.last; ++index) {
+      const Piece& first = (*firsts)[index];
+      for (const Run* secondRun : near) {
+        if (AreApart(first, *secondRun, first.sag + secondRun->sag + iTolerance)) continue;
+        for (std::size_t other = secondRun->first; other < secondRun->last; ++other) {
+          const Piece& second = (*seconds)[other];
+          if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
+        }
+      }
     }
   }
   return std::move(subdivision.seeds);
