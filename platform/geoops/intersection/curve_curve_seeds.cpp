@@ -176,6 +176,33 @@ struct Station {
   }
 };
 
+/// The largest angle between the chord and the tangents, as GetAngleTo measures each. The tangent that turns most is
+/// told by the sign of the sine of its angle to another, both lying between 0 and pi; an angle is measured only when
+/// it is not clearly smaller than that one's, by far more than rounding.
+double GetLargestTurn(const ZIMMathVector& iChord, const std::array<ZIMMathVector, 3>& iTangents) {
+  std::array<double, 3> sines{}, cosines{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    sines[i] = Cross(iChord, iTangents[i]).Norm();
+    cosines[i] = Dot(iChord, iTangents[i]);
+  }
+  constexpr double kMargin = 1e-12;
+  // The sign of the sine of the angle of iOne less that of iOther, when it is sure: +1, -1, or 0.
+  const auto compare = [&](std::size_t iOne, std::size_t iOther) {
+    const double lead = sines[iOne] * cosines[iOther] - cosines[iOne] * sines[iOther];
+    const double size = (sines[iOne] + std::abs(cosines[iOne])) * (sines[iOther] + std::abs(cosines[iOther])) * kMargin;
+    return lead > size ? 1 : lead < -size ? -1 : 0;
+  };
+  std::size_t most = 0;
+  for (std::size_t i = 1; i < 3; ++i) {
+    if (compare(i, most) > 0) most = i;
+  }
+  double turn = iChord.GetAngleTo(iTangents[most]);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i != most && compare(i, most) >= 0) turn = std::max(turn, iChord.GetAngleTo(iTangents[i]));
+  }
+  return turn;
+}
+
 /// A piece of a curve that stays within `sag` of its chord, and whose tangents stay within `turn` of it. The box holds
 /// the chord; the piece lies within `sag` of it.
 struct Piece {
@@ -193,7 +220,7 @@ struct Piece {
     start = atLow.point;
     end = atHigh.point;
     const ZIMMathVector chord = GetChord();
-    turn = std::max({chord.GetAngleTo(atLow.first), chord.GetAngleTo(atMiddle.first), chord.GetAngleTo(atHigh.first)});
+    turn = GetLargestTurn(chord, {atLow.first, atMiddle.first, atHigh.first});
     sag = std::max(turn * chord.Norm() / 2, 2 * Cross(atMiddle.point - start, chord.Normalized()).Norm());
     for (int axis = 0; axis < 3; ++axis) {
       least[axis] = std::min(start[axis], end[axis]);
