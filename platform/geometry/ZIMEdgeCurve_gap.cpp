@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
 namespace {
@@ -28,6 +30,25 @@ struct Leaf {
   Path path;
   double low = 0;  ///< Where it is in use, on the edge curve.
   double high = 0;
+  /// Over the stretch being measured, as kept for the curve contacts, which ask for the same stretches.
+  std::shared_ptr<const ZIMCurveSamples> samples{};
+  /// The first sample not passed yet by values asked in ascending order.
+  std::size_t nextSample = 0;
+
+  /// Its point at a value of the edge curve. At one of its samples the point is read rather than evaluated again; the
+  /// values that may be samples come in ascending order.
+  ZIMMathPoint PointAt(double iValue, bool iMayBeSample) {
+    const double value = FromEdgeCurve(iValue);
+    if (iMayBeSample && samples) {
+      const std::vector<double>& values = samples->values;
+      // Without maps the leaf's values ascend with the edge curve's.
+      std::size_t& next = nextSample;
+      if (!path.empty()) next = static_cast<std::size_t>(std::ranges::lower_bound(values, value) - values.begin());
+      while (next < values.size() && values[next] < value) ++next;
+      if (next < values.size() && values[next] == value) return samples->points[next];
+    }
+    return curve->EvalPoint(value);
+  }
 
   double FromEdgeCurve(double iValue) const {
     for (const ZIMParamMap* map : path) iValue = map->Apply(iValue);
@@ -85,7 +106,7 @@ class GapMeter {
   void MeasureOver(double iLow, double iHigh) {
     const double middle = (iLow + iHigh) / 2;
     _Active.clear();
-    for (const Leaf& leaf : _Leaves) {
+    for (Leaf& leaf : _Leaves) {
       if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
     }
     if (_Active.size() < 2) return;
@@ -95,7 +116,8 @@ class GapMeter {
     Values& spreads = _Spreads;
     spreads.clear();
     spreads.reserve(values.size());
-    for (const double value : values) spreads.push_back(SpreadAt(value));
+    for (const double value : values) spreads.push_back(SpreadAt(value, true));
+    for (Leaf* leaf : _Active) leaf->samples.reset();
 
     const double rival = std::max(kRivalPeakRatio * _Gap, kTolerance.GetProductEpsilon());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -111,9 +133,16 @@ class GapMeter {
     Values& cuts = _Cuts;
     cuts.clear();
     cuts.push_back(iHigh);
-    for (const Leaf* leaf : _Active) {
+    for (Leaf* leaf : _Active) {
       const ZIMCrvLimits limits(leaf->FromEdgeCurve(iLow), leaf->FromEdgeCurve(iHigh));
-      for (const double value : leaf->curve->GetSampleValues(limits)) cuts.push_back(leaf->ToEdgeCurve(value));
+      // A straight leaf is sampled at its ends alone, more quickly than its samples are looked up.
+      if (leaf->curve->GetMathLine()) {
+        for (const double value : leaf->curve->GetSampleValues(limits)) cuts.push_back(leaf->ToEdgeCurve(value));
+      } else {
+        leaf->samples = GetKeptSamples(*leaf->curve, limits.GetLowValue(), limits.GetHighValue());
+        leaf->nextSample = 0;
+        for (const double value : leaf->samples->values) cuts.push_back(leaf->ToEdgeCurve(value));
+      }
       for (std::size_t level = 0; level < leaf->path.size(); ++level) {
         const Leaf above{nullptr, Path(leaf->path.begin(), leaf->path.begin() + level)};
         for (const ZIMParamMap::Node& node : leaf->path[level]->GetNodes())
@@ -137,11 +166,11 @@ class GapMeter {
   }
 
   /// The largest distance between two leaves there. Every value computed counts towards the gap.
-  double SpreadAt(double iValue) {
+  double SpreadAt(double iValue, bool iMayBeSample = false) {
     double squared = 0;
     _Points.clear();
-    for (const Leaf* leaf : _Active) {
-      const ZIMMathPoint point = leaf->curve->EvalPoint(leaf->FromEdgeCurve(iValue));
+    for (Leaf* leaf : _Active) {
+      const ZIMMathPoint point = leaf->PointAt(iValue, iMayBeSample);
       for (const ZIMMathPoint& other : _Points) squared = std::max(squared, point.SquareDistanceTo(other));
       _Points.push_back(point);
     }
@@ -170,7 +199,7 @@ class GapMeter {
   using Values = ZIMInlineVector<double, 40>;
 
   std::vector<Leaf> _Leaves;
-  ZIMInlineVector<const Leaf*, kUsualLeaves> _Active;
+  ZIMInlineVector<Leaf*, kUsualLeaves> _Active;
   ZIMInlineVector<ZIMMathPoint, kUsualLeaves> _Points;
   Values _Cuts;
   Values _Values;
