@@ -11,8 +11,9 @@
 inline constexpr int kBoundaryEdgesMeet = 3;
 inline constexpr int kFacesCross = 4;
 
-/// How the two cells of a diagnosis meet.
-enum ZIMCrossingKind : int { kCrossing = 2, kTouching = 3, kOverlapping = 7 };
+/// How the two cells of a diagnosis meet. Kinds from kTouching to kLastTouching are touchings, and kinds from
+/// kOverlapping to kLastOverlapping overlaps, of which the checker itself only gives the first.
+enum ZIMCrossingKind : int { kCrossing = 2, kTouching = 3, kLastTouching = 5, kOverlapping = 7, kLastOverlapping = 10 };
 
 struct ZIMCheckDiagnosis {
   int type;

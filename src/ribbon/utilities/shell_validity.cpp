@@ -1,5 +1,6 @@
 #include "ribbon/utilities/shell_validity.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "base/faults.h"
@@ -14,19 +15,17 @@ namespace {
 
 constexpr std::string_view kInvalidRelimitationKey = "TopOpInDraftRelimitation_ERR_6156";
 
+/// The check levels: a touching of two boundary edges is tolerated below the level of touchings, an overlap below that
+/// of overlaps, and anything else at no level.
+constexpr int kLowestLevel = 1;
+constexpr int kLevelOfTouchings = 3;
+constexpr int kLevelOfOverlaps = 4;
+
 /// From which check level on a meeting of two boundary edges is a fault.
 int GetFaultLevel(int iKind) {
-  switch (iKind) {
-    case 2: return 1;
-    case 3:
-    case 4:
-    case 5: return 3;
-    case 7:
-    case 8:
-    case 9:
-    case 10: return 4;
-    default: return 1;
-  }
+  if (iKind >= kTouching && iKind <= kLastTouching) return kLevelOfTouchings;
+  if (iKind >= kOverlapping && iKind <= kLastOverlapping) return kLevelOfOverlaps;
+  return kLowestLevel;
 }
 
 /// From this level on, edges with a common vertex are examined too.
@@ -43,7 +42,7 @@ bool ShareAVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
 template <class Cell>
 bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCell, int iLevel,
                    std::optional<ZIMError>* oError) {
-  const int level = iLevel > 0 ? iLevel : 1;
+  const int level = std::max(iLevel, kLowestLevel);
   ZIM_RETURN_IF_NULL(iConfig && iBody && iCell, false);
   ZIMGeoFactory* factory = iBody->GetFactory();
   const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(factory, ZIMTopData(iConfig), iBody);
