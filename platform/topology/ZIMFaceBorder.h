@@ -66,6 +66,8 @@ class ZIMFaceBorder {
   /// otherwise nothing, and nothing is worked out or kept.
   static std::optional<UseTrace> FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse);
 
+  /// All the arcs, loop after loop.
+  const std::vector<Arc>& GetArcs() const { return _Arcs; }
   /// The arcs that something in that box may touch.
   std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
