@@ -7,7 +7,25 @@
 #include "geometry/ZIMQRXJournalList.h"
 
 ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal) {
+  // Room at once for every item and for every object named, as if each were named once.
+  std::size_t nbItems = 0, nbMentions = 0;
+  CountEntries(iJournal, nbItems, nbMentions);
+  _Named.reserve(nbMentions);
+  _NamedIndex.Prepare(nbMentions);
+  _Appended.reserve(nbItems);
   ApplyToEntries(Change::kEnter, iJournal, {});
+}
+
+void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, std::size_t& ioNbItems,
+                                      std::size_t& ioNbMentions) {
+  for (const auto& entry : iJournal._Entries) {
+    if (const ZIMQRXJournalItem* item = entry->CastToReportItem()) {
+      ++ioNbItems;
+      ioNbMentions += static_cast<std::size_t>(item->GetFirstObjs().Size() + item->GetLastObjs().Size());
+    } else {
+      CountEntries(*entry->CastToReportList(), ioNbItems, ioNbMentions);
+    }
+  }
 }
 
 std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(const ZIMGeometry* iObject) const {

@@ -69,6 +69,8 @@ class ZIMQRXJournalIndex {
   static std::uint64_t GetChangeCount();
 
  private:
+  /// The items of the journal, at any depth, and the objects that they name, counted once for each time named.
+  static void CountEntries(const ZIMQRXJournalList& iJournal, std::size_t& ioNbItems, std::size_t& ioNbMentions);
   static void AnnounceAt(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
                          const Path& iPath);
   void Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath);
