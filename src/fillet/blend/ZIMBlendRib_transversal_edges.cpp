@@ -26,6 +26,7 @@
 #include "geoops/analysis/ZIMEdgeCurveQuality.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -121,7 +122,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   bool onlyHermetic = false;
   auto computeWith = [&](ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) -> ZIMEdgeCurve* {
     auto computation = ZIMCreateEdgeCurveComputation(iFactory, config, iCurve, hermeticCurve);
-    if (!computation) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!computation) ThrowRibbonInternalError();
     try {
       computation->SetLimits(iLimits, hermeticLimits);
       computation->Run();
@@ -150,7 +151,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
       orientations.push_back(component.orientation);
     }
     ZIMSimCurve* merged = iFactory->CreateSimCurve(curves, orientations);
-    if (!merged) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!merged) ThrowRibbonInternalError();
     if (ZIMEdgeCurve* computed = computeWith(merged, merged->GetLimits())) {
       result.push_back(ZIMComponent{computed, computed->GetLimits(), static_cast<short>(orientation)});
     } else {
@@ -161,7 +162,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
 
   if (ZIMFatEdgeFixed(config, 1) && onlyHermetic && result.size() == 1) {
     auto* single = ZIMCast<ZIMEdgeCurve>(result.front().curve);
-    if (!single) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!single) ThrowRibbonInternalError();
     iEdge->SetCurve(single, single->GetOrientation(onNeighbour) != expected
                                 ? static_cast<short>(-transversalOrientation)
                                 : transversalOrientation);

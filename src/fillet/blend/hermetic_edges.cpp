@@ -32,6 +32,7 @@
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/propagation/hermetisation.h"
 #include "topology/ZIMBody.h"
@@ -117,12 +118,12 @@ void SetExactPointsOfGeoNuplets(ZIMArrayOfNupletsLists& ioLists, int iDirection)
     int first = 1;
     while (first <= sections.Size()) {
       ZIMTopRibNuplet* section = sections[first];
-      if (!section || !section->ReadGeoNuplet()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!section || !section->ReadGeoNuplet()) ThrowRibbonInternalError();
       ZIMTopRibGeoNuplet* geometry = section->ReadGeoNuplet();
       int last = first;
       while (last < sections.Size()) {
         ZIMTopRibNuplet* next = sections[last + 1];
-        if (!next || !next->ReadGeoNuplet()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+        if (!next || !next->ReadGeoNuplet()) ThrowRibbonInternalError();
         if (next->ReadGeoNuplet() != geometry) break;
         ++last;
       }

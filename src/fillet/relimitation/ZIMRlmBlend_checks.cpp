@@ -8,6 +8,7 @@
 #include "fillet/relimitation/ZIMLocalSelection.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 
 namespace {
@@ -26,7 +27,7 @@ void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib* iRib,
                                                       const ZIMRawCollint& iDirs, const ZIMRawCollint& iData) {
   for (int index = 1; index <= iContacts.Size(); ++index) {
     const ZIMSupContact* contact = iContacts[index].get();
-    if (!contact) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!contact) ThrowRibbonInternalError();
     ZIMCell* link = contact->GetLinkCell();
     ZIMCell* base = contact->GetBaseCell();
     const bool atEnd = iDirs[index] == kForward;
@@ -81,14 +82,14 @@ void ZIMRlmBlend::WarningNoContactOnASupport() {
   for (const ZIMListPtrZIMTopRib& loop : loops) {
     if (loop.IsEmpty()) continue;
     auto* first = ToRlmRib(loop[1]);
-    if (!first) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!first) ThrowRibbonInternalError();
     ZIMListPtrZIMRlmRib visited;
     ZIMRlmRib* last = nullptr;
     if (GetNextRibs(kForward, first, visited, last)) continue;
     bool sameScar = true;
     for (ZIMTopRib* ribbon : loop) {
       auto* relimitation = ToRlmRib(ribbon);
-      if (!relimitation) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!relimitation) ThrowRibbonInternalError();
       sameScar = sameScar && relimitation->GetNumScar() == first->GetNumScar();
     }
     if (!sameScar) continue;

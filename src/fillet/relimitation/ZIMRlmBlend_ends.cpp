@@ -13,6 +13,7 @@
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -25,7 +26,7 @@ namespace {
 /// The end section of a ribbon that must have one, with its macro tool; else the ribbon internal error.
 ZIMRlmNuplet* RequiredEndNuplet(const ZIMRlmRib* iRib, int iDirection) {
   ZIMRlmNuplet* section = iRib && iRib->GetRlmMacroTool() ? RibbonEndNuplet(iRib, iDirection) : nullptr;
-  if (!section) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!section) ThrowRibbonInternalError();
   return section;
 }
 

@@ -22,6 +22,7 @@
 #include "relimitation/ribbons/end_sections.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMEdge.h"
@@ -274,7 +275,7 @@ bool ZIMRlmBlend::CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib) {
         AddNonRlmFaces(section, iSkinRib->GetBlendMacroTool(), nonRelimitingFaces);
       if (level >= ZIMQRXVersionLevel_RollingEdgeCrvPln_LimitConfiguration) {
         ZIMTopRibTool* tool = section->GetTool();
-        if (!tool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+        if (!tool) ThrowRibbonInternalError();
         tool->ClearVertexIterator();
       }
       if (section->GetRlmType() == ZIMRlmNuplet::kRlmOut)

@@ -16,6 +16,7 @@
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -98,7 +99,7 @@ bool ZIMRlmBlend::CloseSkinEndOnBody(ZIMBody* iBody, const ZIMSupContactList& iC
                                      short iLevel, bool& ioResult) {
   const ZIMSupContact* firstContact = iContacts[iFirst].get();
   const ZIMSupContact* secondContact = iContacts[iSecond].get();
-  if (!firstContact || !secondContact) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!firstContact || !secondContact) ThrowRibbonInternalError();
   if (firstContact->GetEndVertex() == secondContact->GetEndVertex()) return false;
 
   std::array<MaxContact, 2> pair;
@@ -197,14 +198,14 @@ bool ZIMRlmBlend::IsCoplanar(ZIMBody* iBody, const ZIMSupContact* iFirst, const 
   for (int entry = 0; entry < 2; ++entry) {
     ZIMCell* link = contacts[entry]->GetLinkCell();
     ZIMVertex* vertex = contacts[entry]->GetEndVertex();
-    if (!link || !vertex) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!link || !vertex) ThrowRibbonInternalError();
     auto* edge = dynamic_cast<ZIMEdge*>(link);
     if (!edge) return false;
     if (!EvalOnEdge(edge, vertex, kCellPointAndDirection, &points[entry], &tangents[entry]))
       ThrowInternalError(kCodeBadArgument);
     if (!checksFaces) continue;
     ZIMCell* base = contacts[entry]->GetBaseCell();
-    if (!base) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!base) ThrowRibbonInternalError();
     auto* face = dynamic_cast<ZIMFace*>(base);
     if (!face) return false;
     ZIMSurParam param;
@@ -229,7 +230,7 @@ bool ZIMRlmBlend::IsCoplanar(ZIMBody* iBody, const ZIMSupContact* iFirst, const 
 
   const ZIMMathPoint middle = points[0] + (points[1] - points[0]) * 0.5;
   oPlane = factory->CreatePlane(middle, normal);
-  if (!oPlane) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!oPlane) ThrowRibbonInternalError();
   ZIMQRXDebug::PutColor(oPlane, 15, 15, 15);
   DebugStop(kSkinRelimitationChannel, "Test Coplanar", oPlane);
   return true;

@@ -57,7 +57,7 @@ bool GetPairEnds(ZIMListPtrZIMRlmRib& iRibs, ZIMRawCollint& iDirs, int iFirst, i
     PairEnd& end = oEnds[entry];
     end.rib = iRibs[indices[entry]];
     end.direction = iDirs[indices[entry]];
-    if (!end.rib) throw VovodadezudOdizuduveInternalError(0x20006);
+    if (!end.rib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
     end.section = RibbonEndNuplet(end.rib, end.direction);
     ZIM_RETURN_IF_NULL(end.section, false);
     end.skin = SkinIndexOf(end.rib);
@@ -137,7 +137,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
                                                std::array<MaxContact, 2>& ioPair) {
   const int channel = GetTopRibDebug(kMaxChannel) ? kMaxChannel : kSkinRelimitationChannel;
   ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
-  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(0x20006);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const char* label = "ZIMRlmBlend::CompleteRelimitationWithEdge";
 
@@ -179,7 +179,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
     }
     record(ioPair[0].face, pieces[0]);
   } else {
-    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(0x20006);
+    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
     for (std::size_t index = 0; index < pieces.size(); ++index) {
       if (sides[index] == kPieceInside) {
         record(ioPair[0].face, pieces[index]);
@@ -189,7 +189,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
         if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
         record(ioPair[1].face, onSecond[0]);
       } else {
-        throw VovodadezudOdizuduveInternalError(0x20017);
+        throw VovodadezudOdizuduveInternalError(kCodeBadSide);
       }
     }
   }
@@ -209,7 +209,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
                                               ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs, int iMaxOption,
                                               std::array<MaxContact, 2>& ioPair, ZIMPlane* iPlane) {
   ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
-  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(0x20006);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const char* label = "ZIMRlmBlend::CompleteRelimitationWithRib";
   const bool trackMustBeEdge = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label);
@@ -221,7 +221,8 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   std::array<ZIMMathVector, 2> insides;
   for (int entry = 0; entry < 2; ++entry) {
     const PairEnd& end = ends[entry];
-    if (end.skin < 1 || end.skin > end.section->GetDimension()) throw VovodadezudOdizuduveInternalError(0x2001a);
+    if (end.skin < 1 || end.skin > end.section->GetDimension())
+      throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
     ZIM_RETURN_IF_NULL(end.section->GetSupp(end.skin), false);
     if (trackMustBeEdge && !dynamic_cast<ZIMEdge*>(ioPair[entry].contact.GetTrackCell())) return false;
     insides[entry] = InsideDirection(end, ioPair[entry].vertex);
@@ -244,7 +245,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   ZIMShell* shell = CreateHybFilletShell(ioPair[0].contact, ioPair[1].contact, insides[0], insides[1], ioPair[0].face,
                                          ioPair[1].face, iBody, iBody, config, iMaxOption, false, paramA, paramB,
                                          direction1, direction2, direction3, iPlane, trackMustBeEdge);
-  if (!shell) throw VovodadezudOdizuduveInternalError(0x20006);
+  if (!shell) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   const ShellRemover remover(iBody, shell);
   const ZIMListPtrZIMFace shellFaces = shell->GetFaces();
   ZIMFace* shellFace = shellFaces.IsEmpty() ? nullptr : shellFaces[1];

@@ -88,7 +88,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(section && macroTool, false);
   const int skin = macroTool->GetSkinToRlm();
-  if (skin < 1 || skin > section->GetDimension()) throw VovodadezudOdizuduveInternalError(0x2001a);
+  if (skin < 1 || skin > section->GetDimension()) throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
   // An empty slot is the ribbon internal error.
   ZIMTopRibSupport* support = section->GetSupp(skin);
   ZIMCell* supportCell = support->HasSuppCell() ? support->GetSuppCell() : nullptr;
@@ -401,7 +401,7 @@ bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib& ioEndRibs,
     if (iParams->GetRelimitationMode(side) != ZIMBlendParams::kRelimitationMax ||
         iParams->GetMaxOption(side) != ZIMBlendParams::kMaxNone)
       continue;
-    if (iEndSides[second] != side && !iClosed) throw VovodadezudOdizuduveInternalError(0x20006);
+    if (iEndSides[second] != side && !iClosed) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
     ZIMRlmRib* firstRib = ioEndRibs[first];
     ZIMRlmRib* secondRib = ioEndRibs[second];
     ZIM_RETURN_IF_NULL(firstRib && secondRib, false);

@@ -26,6 +26,7 @@
 #include "relimitation/ribbons/end_sections.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
@@ -321,7 +322,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   };
 
   if (iPunch) {
-    if (!iOtherRib) throw VovodadezudOdizuduveInternalError(0x20006);
+    if (!iOtherRib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
     auto vertex = std::make_unique<ZIMFilletRlmPunchVertex>(supportBody, config, contact, main, iEndSide, makeMaker(),
                                                             faces, orientation);
     vertex->SetCurrentRlmRib(iRib, iDirection);
@@ -421,7 +422,7 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
         ZIMRlmNuplet* end = RibbonEndNuplet(ribbon, direction);
         const int skin = SkinIndexOf(ribbon);
         ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
-        if (!skinCell || skinCell->GetDimension() != 2) throw VovodadezudOdizuduveInternalError(0x20006);
+        if (!skinCell || skinCell->GetDimension() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
         made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerPunch>(
             end->GetSupContact(direction, skin).GetBaseCell(), faces[faceIndex]));
         made->RemoveUnusedNuplets(0, true, true);
@@ -469,12 +470,12 @@ bool ZIMRlmBlend::InactiveSupportRib(ZIMRlmRib* iRib, int iDirection) {
 }
 
 bool ZIMRlmBlend::IncompleteRelim(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond) {
-  if (!iFirst || !iSecond) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!iFirst || !iSecond) ThrowRibbonInternalError();
   ZIMRlmNuplet* firstEnd = RibbonEndNuplet(iFirst, kForward);
   ZIMRlmNuplet* secondEnd = RibbonEndNuplet(iSecond, kBackward);
   ZIMTopRibMacroTool* firstTool = iFirst->GetMacroTool();
   ZIMTopRibMacroTool* secondTool = iSecond->GetMacroTool();
-  if (!firstEnd || !secondEnd || !firstTool || !secondTool) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!firstEnd || !secondEnd || !firstTool || !secondTool) ThrowRibbonInternalError();
   const int firstRelimiting = RelimitingIndexOf(iFirst);
   const int secondRelimiting = RelimitingIndexOf(iSecond);
   const ZIMSupContact firstContact = firstEnd->GetSupContact(kForward, firstRelimiting);

@@ -15,6 +15,7 @@
 #include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/vertex_utilities.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -113,7 +114,7 @@ bool ZIMRlmBlend::ChooseUpperLinkCell(ZIMBody* iBody, ZIMRlmRib* iRib, int iDire
     ZIMListPtrZIMCell supports;
     topOperator.GetAllCellSupports(track, supports);
     for (ZIMCell* support : supports)
-      if (!support) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!support) ThrowRibbonInternalError();
     std::erase_if(candidates, [&](const BorderCandidate& iCandidate) { return supports.Contains(iCandidate.edge); });
   }
   if (candidates.empty()) return false;

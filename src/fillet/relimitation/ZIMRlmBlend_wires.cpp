@@ -19,6 +19,7 @@
 #include "relimitation/ribbons/ZIMRlmRibEdgesNamerSkin.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -46,7 +47,7 @@ void ZIMRlmBlend::GetSplittingCell(int iSupport, ZIMListPtrZIMCell& ioCells, ZIM
   ZIMRawCollint scars;
   GetNumScarFromSupport(iSupport, scars);
   ZIMBlendRib* current = _BlendTopOp ? _BlendTopOp->GetCurrentBlendRib() : nullptr;
-  if (!current) throw VovodadezudOdizuduveInternalError(0x20006);
+  if (!current) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   int sideToKeep = current->GetSideToKeep(iSupport);
   // Without options the side is kept as the ribbon gives it.
   const ZIMBlendParams* options = current->GetSkinOptions(true);
@@ -65,7 +66,7 @@ void ZIMRlmBlend::GetSplittingCell(int iSupport, ZIMListPtrZIMCell& ioCells, ZIM
         ioCells.Append(cells[index]);
         ioSides.Append(side);
       } else if (ioSides[known] != side) {
-        throw VovodadezudOdizuduveInternalError(0x20006);
+        throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
       }
     }
   };
@@ -137,7 +138,7 @@ void ZIMRlmBlend::AttributeEdgesNamer(const ZIMBlendParams* iParams) {
 }
 
 void ZIMRlmBlend::RecordCreatedInEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioEdges) {
-  if (!_BlendTopOp) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!_BlendTopOp) ThrowRibbonInternalError();
   const short level = GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmBlend::RecordCreatedInEdges");
   for (int position = 1; position <= GetNumberOfRibs(); ++position) {
     ZIMRlmRib* ribbon = GetRlmRib(position);
@@ -172,7 +173,8 @@ void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZ
       int value = 0;
       ZIMTopRibNuplet* section = macroTool->GetSpecialNuplet(special, types, &value);
       ZIM_RETURN_IF_NULL(section);
-      if (relimiting < 1 || relimiting > section->GetDimension()) throw VovodadezudOdizuduveInternalError(0x2001a);
+      if (relimiting < 1 || relimiting > section->GetDimension())
+        throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
       ZIMCell* track = section->GetTrack(relimiting);
       ZIMCell* cell = section->GetSupp(relimiting)->GetSuppCell();
       if (!cell) ZIMQRXnull();

@@ -33,6 +33,7 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
+#include "topology/bad_topology.h"
 #include "topology/sharpness.h"
 
 namespace {
@@ -169,12 +170,12 @@ void ZIMRelimTopOp::PropagateRelimitation_1_VtxRemoval(int iSide) {
   }
   std::vector<InitialEdgeList> kept;
   for (InitialEdgeList& list : lists) {
-    if (list.records.has_value() == list.edges.IsEmpty()) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+    if (list.records.has_value() == list.edges.IsEmpty()) ThrowBadTopology();
     if (list.records) kept.push_back(std::move(list));
   }
   lists = std::move(kept);
   if (GetQRXLevel(_Config, kRemovalLabel) >= ZIMQRXVersionLevel_Relim_BadAndBestCandidate && lists.empty())
-    throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+    ThrowBadTopology();
 }
 
 // ---- Creation from the initial edges --------------------------------------------------------------------------------

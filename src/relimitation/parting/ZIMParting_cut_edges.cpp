@@ -15,6 +15,7 @@
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -425,7 +426,7 @@ void ZIMParting::GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool
 }
 
 ZIMListPtrZIMEdge ZIMParting::GetConfusedEdges(ZIMFace* iFace) {
-  if (!iFace) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!iFace) ThrowRibbonInternalError();
   ZIMListPtrZIMEdge edges;
   GetPseudoLoop(iFace, edges);
   ZIMListPtrZIMEdge confused;

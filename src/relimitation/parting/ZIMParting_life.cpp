@@ -9,6 +9,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "geoops/distance/ZIMDistanceMin.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -103,7 +104,7 @@ void ZIMParting::SetSoftwareConfiguration(ZIMSoftwareConfiguration* iConfig) {
 }
 
 void ZIMParting::SetRibTopOp(ZIMRibTopOp* iOperator) {
-  if (!iOperator) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!iOperator) ThrowRibbonInternalError();
   _RibTopOp = iOperator;
 }
 

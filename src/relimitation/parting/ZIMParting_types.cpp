@@ -17,6 +17,7 @@
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/debug_display.h"
 #include "topology/TopologicalBasic.h"
@@ -304,7 +305,7 @@ void ZIMParting::UpdatePartingTypesOfNuplets(const ZIMListPtrZIMTopRibNuplet& iS
   ZIMListPtrZIMGeometry shown;
   for (int index = 1; index <= iSections.Size(); ++index) {
     ZIMTopRibNuplet* section = iSections[index];
-    if (!section) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!section) ThrowRibbonInternalError();
     UpdatePartingTypesOfNuplets(section, iSupport, running, iSections, firstPending, index, nullptr, &shown);
   }
   ClearDebugGeometry(shown);

@@ -14,6 +14,7 @@
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "relimitation/ribbons/ZIMRlmUtil.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -22,6 +23,7 @@
 #include "topology/ZIMTopTools.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexIterator.h"
+#include "topology/bad_topology.h"
 #include "topology/cell_geometry.h"
 
 namespace {
@@ -262,12 +264,12 @@ bool ZIMRlmOutNuplet::FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* /*i
     }
   }
   cells.reset();
-  if (!border) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+  if (!border) ThrowBadTopology();
 
   ZIMTopRibSupport* relimiting = GetSupp(GetRlmIndex());
   ZIMLoopExtension* extension = relimiting->GetLoopExtension();
   ZIM_RETURN_IF_NULL(extension, false);
-  if (relimiting->GetOldSuppCell() != initialFace) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+  if (relimiting->GetOldSuppCell() != initialFace) ThrowBadTopology();
   auto support = std::make_unique<ZIMTopRibSupport>(relimiting->GetSuppCell(), relimiting->GetOrientation(),
                                                     kSupportGuide, relimiting->GetSolType());
   support->SetLoopExtension(extension);
@@ -280,7 +282,7 @@ bool ZIMRlmOutNuplet::FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* /*i
   ioCandidates.smoothSides.RemoveAll();
   ioCandidates.contacts.clear();
   supports.Add(std::move(support), false);
-  if (!TopologicalBasic::IsOnBorder(iVertex, border)) throw ZIMTopOpIntError(15, "TopOpIntBadTopology");
+  if (!TopologicalBasic::IsOnBorder(iVertex, border)) ThrowBadTopology();
 
   ioCandidates.orientations.Append(0);
   ioCandidates.smoothSides.Append(ZIMExtrapolationCandidates::kFreeBorderSide);

@@ -2,6 +2,7 @@
 // sections, against an ending shell made between them, and its track replaces the range's tracks on that support.
 
 #include "ribbon/utilities/ZIMRibTrackSmoother.h"
+#include "ribbon/model/ribbon_types.h"
 
 #include <utility>
 
@@ -93,7 +94,7 @@ ZIMRibTrackSmoother::~ZIMRibTrackSmoother() = default;
 
 void ZIMRibTrackSmoother::SetExtremity(int iExtremity, ZIMVertex* iVertex, ZIMCell* iCell, ZIMFace* iFace,
                                        short iOrientation, const std::optional<ZIMMathDirection>& iDirection) {
-  if (iExtremity != 0 && iExtremity != 1) throw VovodadezudOdizuduveInternalError(0x20006);
+  if (iExtremity != 0 && iExtremity != 1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   _Extremities[iExtremity] = Extremity{iVertex, iCell, iFace, iOrientation, iDirection};
 }
 
@@ -364,7 +365,7 @@ int ZIMRibTrackSmoother::ReplaceWithSmoothRibTracks(const Range& iRange, std::un
       section->AddTrack(nullptr, _Support);
       if (index + 1 <= _Rib->GetSize()) ResetConnexion(_Rib, index + 1, _Support);
       if (ownGeometry) {
-        if (!section->HasTool() || !section->ReadGeoNuplet()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+        if (!section->HasTool() || !section->ReadGeoNuplet()) ThrowRibbonInternalError();
         section->SetGeoNuplet(section->GetTool()->CloneGeoNuplet(section->GetGeoNuplet()));
       }
     }
