@@ -17,7 +17,8 @@ function(zim_add_library name)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${root}>
                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zim>)
   target_link_libraries(${name} PUBLIC ${arg_USES})
-  target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  # Calls between the library's own functions bind inside it, without a stop in the procedure linkage table.
+  target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions)
 
   foreach(folder IN LISTS arg_FOLDERS)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/${folder}/*.cpp)
