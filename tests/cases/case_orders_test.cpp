@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -11,30 +10,14 @@
 
 #include "cases/case_file.h"
 #include "cases/case_runner.h"
-#include "frame/ZIMDynFillet.h"
 
 namespace {
 
 /// The public fillet with true multi-ribbon mode on or off: one ribbon of tangent propagation and default options per
 /// request, appended in the order of the request.
 FilletRunner MultiRibbonRunner(bool iTrueMultiRibbon) {
-  return [iTrueMultiRibbon](const FilletRequest& iRequest, double& oMilliseconds) -> ZIMBody* {
-    std::vector<ZIMDynEdgeFilletRibbon> ribbons;
-    ribbons.reserve(iRequest.ribbons.size());
-    for (const RibbonRequest& ribbon : iRequest.ribbons) {
-      ribbons.emplace_back(ribbon.edges, std::vector<ZIMDynFilletRadius>{ZIMDynFilletRadius(ribbon.radius)},
-                           ZIMBody::ZIMPropagationTypePr3::kTangency);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const std::unique_ptr<ZIMDynFillet> fillet =
-        ZIMCreateDynFillet(iRequest.factory, iRequest.data, iRequest.input, iTrueMultiRibbon);
-    for (const ZIMDynEdgeFilletRibbon& ribbon : ribbons) fillet->Append(&ribbon);
-    if (const int answer = fillet->Run(); answer != 0) {
-      throw std::runtime_error("the fillet's Run answered " + std::to_string(answer));
-    }
-    ZIMBody* result = fillet->GetResult();
-    oMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return result;
+  return [iTrueMultiRibbon](const FilletRequest& iRequest, double& oMilliseconds) {
+    return RunFilletOperator(iRequest, oMilliseconds, iTrueMultiRibbon);
   };
 }
 

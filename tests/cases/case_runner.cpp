@@ -317,6 +317,10 @@ ZIMEdge* PickEdge(const ZIMBody* iBody, const ZIMMathPoint& iPoint, double iTole
 }
 
 ZIMBody* RunDynFillet(const FilletRequest& iRequest, double& oMilliseconds) {
+  return RunFilletOperator(iRequest, oMilliseconds, true);
+}
+
+ZIMBody* RunFilletOperator(const FilletRequest& iRequest, double& oMilliseconds, bool iTrueMultiRibbon) {
   std::vector<ZIMDynEdgeFilletRibbon> ribbons;
   ribbons.reserve(iRequest.ribbons.size());
   for (const RibbonRequest& ribbon : iRequest.ribbons) {
@@ -324,7 +328,8 @@ ZIMBody* RunDynFillet(const FilletRequest& iRequest, double& oMilliseconds) {
                          ZIMBody::ZIMPropagationTypePr3::kTangency);
   }
   const auto start = std::chrono::steady_clock::now();
-  const std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(iRequest.factory, iRequest.data, iRequest.input);
+  const std::unique_ptr<ZIMDynFillet> fillet =
+      ZIMCreateDynFillet(iRequest.factory, iRequest.data, iRequest.input, iTrueMultiRibbon);
   for (const ZIMDynEdgeFilletRibbon& ribbon : ribbons) fillet->Append(&ribbon);
   if (const int answer = fillet->Run(); answer != 0) {
     throw std::runtime_error("the fillet's Run answered " + std::to_string(answer));

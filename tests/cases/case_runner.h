@@ -69,8 +69,12 @@ struct FilletRequest {
 /// constructing the operator to having its result. Errors pass through.
 using FilletRunner = std::function<ZIMBody*(const FilletRequest& iRequest, double& oMilliseconds)>;
 
-/// The public fillet, ZIMDynFillet, with one ribbon of tangent propagation and default options per request.
+/// The public fillet, ZIMDynFillet, with one ribbon of tangent propagation and default options per request, appended
+/// in the order of the request.
 ZIMBody* RunDynFillet(const FilletRequest& iRequest, double& oMilliseconds);
+/// The same with the true multi-ribbon mode on or off. Profiles switch their collection at every entry and exit of
+/// RunDynFillet and its namesakes, so this name must not begin like it.
+ZIMBody* RunFilletOperator(const FilletRequest& iRequest, double& oMilliseconds, bool iTrueMultiRibbon);
 
 struct CaseOptions {
   /// Each run is made this many times on the same input, and the median time counts.
