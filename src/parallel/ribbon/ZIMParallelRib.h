@@ -152,6 +152,13 @@ class ZIMParallelRib : public ZIMTopRib {
                                ZIMMathVector2D& oTangentNext, ZIMMathVector2D& oTangentPrevious);
 
   // Pieces
+  struct WireExport;
+  /// Adds the section's track to the wire and journals it. False, reported, when its track or guide is missing.
+  bool ExportSection(WireExport& ioState, int iIndex);
+  /// The track edge goes into the wire, in the section's orientation, and among the twisted edges when it is twisted.
+  void AddTrackEdge(WireExport& ioState, ZIMTopRibNuplet& iSection, ZIMEdge* iTrack, int iIndex);
+  /// The track's cutting is withdrawn, and its face and the faces across its link edges are to be classified again.
+  void ReclassifyFacesUnder(WireExport& ioState, ZIMTopRibNuplet& iSection, ZIMCell* iTrack);
   bool IsInOrConfusedSection(int iIndex) const;
   void RemoveShortConnections(int iStart, int& ioEnd);
   void RemoveShortEndSections(int iStart, int& ioEnd);

@@ -284,16 +284,36 @@ void ZIMParallelRib::MoveWindowToNextPiece(int iStart, int iEnd) {
   SetEndOfRib(end, kForward);
 }
 
+/// What the export of one piece into a wire shares from section to section.
+struct ZIMParallelRib::WireExport {
+  ZIMWire* wire = nullptr;
+  ZIMQRXJournalList* journal = nullptr;
+  ZIMTopologicalOperator* topOp = nullptr;
+  ZIMBody* shellBody = nullptr;
+  short level = 0;
+  bool hermetisation = false;
+  /// The piece's sections.
+  int start = 0;
+  int end = 0;
+  int count = 0;
+  /// The orientation of the last track edge exported, which the guide's end reports take.
+  int sigma = 0;
+  int nbVertexTracks = 0;
+  ZIMVertex* firstVertexTrack = nullptr;
+  ZIMEdge* lastExported = nullptr;
+};
+
 int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVertexInVolume* ioVertexInVolume) {
   auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
   ZIM_RETURN_IF_NULL(ioWire && ioVertexInVolume && macroTool, 1);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const short level = GetQRXLevel(config, "Parallel_SurfaceToCurve");
-  const bool hermetisation = level >= ZIMQRXVersionLevel_Parallel_Hermetisation;
+  WireExport state;
+  state.level = GetQRXLevel(config, "Parallel_SurfaceToCurve");
+  state.hermetisation = state.level >= ZIMQRXVersionLevel_Parallel_Hermetisation;
 
   // The tracks are joined before they are handed out.
   const ZIMDistanceTool* distanceTool = macroTool->GetDistanceTool();
-  if (distanceTool && distanceTool->GetType() % 2 == 1 && hermetisation) {
+  if (distanceTool && distanceTool->GetType() % 2 == 1 && state.hermetisation) {
     FixDegeneratedTracksOfPieces();
     ComputeDataForHermetisationNew(kJointsOnCommonSupport | kJointsOnLink);
   }
@@ -301,72 +321,81 @@ int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVer
   ZIMTopologicalOperator topologicalOperator(macroTool->GetFactory(), ZIMTopData(config));
   _TwistedEdgeLists.push_back(std::make_unique<ZIMRawCollint>());
   _TwistedEdges = _TwistedEdgeLists.back().get();
-  int count = 0;
-  int start = 0;
-  int end = 0;
-  if (!PartToExport(kBackward, start, end) || start < 1) return 0;
+  if (!PartToExport(kBackward, state.start, state.end) || state.start < 1) return 0;
 
-  int sigma = 0;
-  int nbVertexTracks = 0;
-  ZIMVertex* firstVertexTrack = nullptr;
-  ZIMEdge* lastExported = nullptr;
-  ZIMBody* shellBody = macroTool->GetSupportBody(2, 0);
-  for (int index = start; index <= end; ++index) {
-    ZIMTopRibNuplet* section = GetNuplet(index);
-    ZIMCell* track = section->GetTrack(2);
-    ZIM_RETURN_IF_NULL(track, 1);
-    ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(track);
-    // Two sections that share a track edge give one edge of the wire.
-    if (hermetisation && trackEdge && trackEdge == lastExported) continue;
-    if (trackEdge) {
-      _ExportedEdges.Append(trackEdge);
-      sigma = section->GetOrientation();
-      ioWire->AddCell(trackEdge, static_cast<short>(sigma));
-      ++count;
-      lastExported = trackEdge;
-      if (IsTwisted(section)) {
-        const int position = index - start + 1;
-        _TwistedEdges->Append(level >= ZIMQRXVersionLevel_Parallel_Degen_Twist ? position - nbVertexTracks : position);
-      }
-    } else if (auto* vertex = ZIMCast<ZIMVertex>(track)) {
-      ++nbVertexTracks;
-      if (!firstVertexTrack) firstVertexTrack = vertex;
-    }
+  state.wire = ioWire;
+  state.journal = iJournal;
+  state.topOp = &topologicalOperator;
+  state.shellBody = macroTool->GetSupportBody(2, 0);
+  for (int index = state.start; index <= state.end; ++index)
+    if (!ExportSection(state, index)) return 1;
+  if (state.firstVertexTrack && state.nbVertexTracks == state.end - state.start + 1)
+    ioVertexInVolume->AddCell(state.firstVertexTrack, 1);
 
-    // The faces that the parallel lies on are to be classified again.
-    ZIMFace* face = ZIMCast<ZIMFace>(topologicalOperator.GetCellSupport(track));
-    ZIMTopCutting::DesactivateCutting(track);
-    if (face) {
-      topologicalOperator.RecalculateTouched(shellBody, face);
-      for (const int side : kBothEnds) {
-        ZIMEdge* link = ZIMCast<ZIMEdge>(section->GetLinkCell(side, 2));
-        if (!link) continue;
-        std::array<ZIMFace*, 2> faces{};
-        ZIMTopTools::GetBnddFacesOnShell(link, nullptr, shellBody, faces.data(), 2);
-        for (ZIMFace* other : faces) {
-          if (other && other != face) topologicalOperator.RecalculateTouched(shellBody, other);
-        }
-      }
-    }
-    if (ZIMCell* guideTrack = section->GetTrack(1)) ZIMTopCutting::DesactivateCutting(guideTrack);
+  MoveWindowToNextPiece(state.start, state.end);
+  return state.count;
+}
 
-    ZIMCell* guide = section->GetSupp(1)->GetSuppCell();
-    ZIM_RETURN_IF_NULL(guide, 1);
-    // Edges of this modeler need no finishing once laid: boxes and tolerances are computed when asked, so the guide's
-    // junction edges call for nothing more here.
-    ZIMEdge* guideEdge = ZIMCast<ZIMEdge>(guide);
-    if (guideEdge && index == start && level >= ZIMQRXVersionLevel_Parallel_SurfaceToCurve)
-      sigma = section->GetOrientation();
-    if (iJournal) {
-      iJournal->Report(ZIMQRXJournal::Type::kCreation, {guide}, {track});
-      if (guideEdge && index == start) ReportGuideEnd(iJournal, section, guideEdge, kAtStart, sigma);
-      if (guideEdge && index == end) ReportGuideEnd(iJournal, section, guideEdge, kAtEnd, sigma);
-    }
+bool ZIMParallelRib::ExportSection(WireExport& ioState, int iIndex) {
+  ZIMTopRibNuplet* section = GetNuplet(iIndex);
+  ZIMCell* track = section->GetTrack(2);
+  ZIM_RETURN_IF_NULL(track, false);
+  ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(track);
+  // Two sections that share a track edge give one edge of the wire.
+  if (ioState.hermetisation && trackEdge && trackEdge == ioState.lastExported) return true;
+  if (trackEdge) {
+    AddTrackEdge(ioState, *section, trackEdge, iIndex);
+  } else if (auto* vertex = ZIMCast<ZIMVertex>(track)) {
+    ++ioState.nbVertexTracks;
+    if (!ioState.firstVertexTrack) ioState.firstVertexTrack = vertex;
   }
-  if (firstVertexTrack && nbVertexTracks == end - start + 1) ioVertexInVolume->AddCell(firstVertexTrack, 1);
+  ReclassifyFacesUnder(ioState, *section, track);
+  if (ZIMCell* guideTrack = section->GetTrack(1)) ZIMTopCutting::DesactivateCutting(guideTrack);
 
-  MoveWindowToNextPiece(start, end);
-  return count;
+  ZIMCell* guide = section->GetSupp(1)->GetSuppCell();
+  ZIM_RETURN_IF_NULL(guide, false);
+  // Edges of this modeler need no finishing once laid: boxes and tolerances are computed when asked, so the guide's
+  // junction edges call for nothing more here.
+  ZIMEdge* guideEdge = ZIMCast<ZIMEdge>(guide);
+  if (guideEdge && iIndex == ioState.start && ioState.level >= ZIMQRXVersionLevel_Parallel_SurfaceToCurve)
+    ioState.sigma = section->GetOrientation();
+  if (ioState.journal) {
+    ioState.journal->Report(ZIMQRXJournal::Type::kCreation, {guide}, {track});
+    if (guideEdge && iIndex == ioState.start)
+      ReportGuideEnd(ioState.journal, section, guideEdge, kAtStart, ioState.sigma);
+    if (guideEdge && iIndex == ioState.end) ReportGuideEnd(ioState.journal, section, guideEdge, kAtEnd, ioState.sigma);
+  }
+  return true;
+}
+
+void ZIMParallelRib::AddTrackEdge(WireExport& ioState, ZIMTopRibNuplet& iSection, ZIMEdge* iTrack, int iIndex) {
+  _ExportedEdges.Append(iTrack);
+  ioState.sigma = iSection.GetOrientation();
+  ioState.wire->AddCell(iTrack, static_cast<short>(ioState.sigma));
+  ++ioState.count;
+  ioState.lastExported = iTrack;
+  if (IsTwisted(&iSection)) {
+    // The twisted edges are counted in the wire, without the vertex tracks from that level on.
+    const int position = iIndex - ioState.start + 1;
+    _TwistedEdges->Append(ioState.level >= ZIMQRXVersionLevel_Parallel_Degen_Twist ? position - ioState.nbVertexTracks
+                                                                                   : position);
+  }
+}
+
+void ZIMParallelRib::ReclassifyFacesUnder(WireExport& ioState, ZIMTopRibNuplet& iSection, ZIMCell* iTrack) {
+  // The faces that the parallel lies on are to be classified again: its own, and those across its link edges.
+  ZIMFace* face = ZIMCast<ZIMFace>(ioState.topOp->GetCellSupport(iTrack));
+  ZIMTopCutting::DesactivateCutting(iTrack);
+  if (!face) return;
+  ioState.topOp->RecalculateTouched(ioState.shellBody, face);
+  for (const int side : kBothEnds) {
+    ZIMEdge* link = ZIMCast<ZIMEdge>(iSection.GetLinkCell(side, 2));
+    if (!link) continue;
+    std::array<ZIMFace*, 2> faces{};
+    ZIMTopTools::GetBnddFacesOnShell(link, nullptr, ioState.shellBody, faces.data(), 2);
+    for (ZIMFace* other : faces)
+      if (other && other != face) ioState.topOp->RecalculateTouched(ioState.shellBody, other);
+  }
 }
 
 void ZIMParallelRib::InsertOutSide(ZIMBody* ioBody) {
