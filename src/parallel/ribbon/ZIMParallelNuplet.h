@@ -187,6 +187,16 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   // The start and the exits
   /// Reads one start or exit contact into the tool's parameters, and reports it onto the border when it lies there.
   void ReadContact(int iContact, int iDirection);
+  /// The parameters of the contact on each support; whether it may be reported onto a border. Nothing, with a bad
+  /// topological quality, when a support has no cell or its contact no end vertex.
+  std::optional<bool> ReadContactParams(int iContact, const ZIMSupContacts& iContacts, ZIMXParam* oParams,
+                                        bool iIsMissingSolTask);
+  /// The contact's parameter on the edge of the support; on a closed guide, the end of the curve the ribbon goes on
+  /// from.
+  void ReadParamOnEdge(int iSupport, const ZIMSupContact& iContact, ZIMEdge* iEdge, bool iIsMissingSolTask,
+                       ZIMCrvParam& ioOnEdge);
+  /// Carries the contact onto the next face across the border edge it lies on; whether it was carried.
+  bool ReportContactOnBorder(ZIMSupContacts& ioContacts, ZIMXParam* ioParams, int iDirection);
   /// Whether the parallel was carried onto that border edge; nothing when the edge cannot take it.
   std::optional<bool> ReportOnEdge(BorderReport& ioReport, ZIMEdge* iEdge,
                                    std::unique_ptr<ZIMTopRibSupport>& oNewSupport);

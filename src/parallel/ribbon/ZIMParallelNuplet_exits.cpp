@@ -296,84 +296,98 @@ bool ZIMParallelNuplet::ComputeInitAndExitData(int iDirection) {
 
 void ZIMParallelNuplet::ReadContact(int iContact, int iDirection) {
   ZIMParallelTool* tool = Required(GetParallelTool());
-  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool isMissingSolTask =
-      HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ComputeInitAndExitData");
-  ZIMGeoFactory* factory = GetFactory();
-  const double resolution = ZIMGetTolerance(factory).GetResolution();
-
+  const bool isMissingSolTask = HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, GetSoftwareConfiguration(),
+                                         "ZIMParallelNuplet::ComputeInitAndExitData");
   ZIMSupContacts contacts;
   const bool hasContacts = tool->GetContacts(iContact, iDirection, this, contacts);
   tool->SetTopQuality(iContact, hasContacts);
   if (!hasContacts) return;
 
-  bool mayReport = true;
   ZIMXParam* params = tool->GetContactXParam(iContact, 1);
+  const std::optional<bool> mayReport = ReadContactParams(iContact, contacts, params, isMissingSolTask);
+  if (!mayReport) return;
+  const bool isReported =
+      !ReadGeoNuplet() && !_ImposedGeoNuplet && *mayReport && ReportContactOnBorder(contacts, params, iDirection);
+  tool->SetMathQuality(iContact, isReported);
+}
+
+std::optional<bool> ZIMParallelNuplet::ReadContactParams(int iContact, const ZIMSupContacts& iContacts,
+                                                         ZIMXParam* oParams, bool iIsMissingSolTask) {
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  bool mayReport = true;
   for (int support = 1; support <= GetDimension(); ++support) {
     ZIMTopRibSupport* onSupport = GetSupp(support);
-    const ZIMSupContact& supportContact = contacts[support - 1];
+    const ZIMSupContact& supportContact = iContacts[support - 1];
     ZIMCell* cell = onSupport->GetSuppCell();
     ZIMVertex* end = supportContact.GetEndVertex();
     if (!cell || !end) {
       tool->SetTopQuality(iContact, false);
-      return;
+      return std::nullopt;
     }
-    ZIMXParam& param = params[support - 1];
+    ZIMXParam& param = oParams[support - 1];
     if (auto* face = ZIMCast<ZIMFace>(cell)) {
       supportContact.GetSurParam(GetSoftwareConfiguration(), face, param.AsSurParam());
-      if (onSupport->GetSupportType() == kSupportGuide && !isMissingSolTask) mayReport = false;
+      if (onSupport->GetSupportType() == kSupportGuide && !iIsMissingSolTask) mayReport = false;
     } else if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
-      ZIMCrvParam& onEdge = param.AsCrvParam();
-      auto* linkVertex = ZIMCast<ZIMVertex>(supportContact.GetLinkCell());
-      if (isMissingSolTask && support == kRolling && linkVertex && edge->GetCurve())
-        onEdge = edge->GetCurve()->FindNearestParam(linkVertex->GetMathPoint(), edge->GetLimits());
-      else
-        supportContact.GetCrvParam(edge, onEdge);
-      // On a closed guide the end vertex stands at both ends of the curve: the ribbon goes on from the other one.
-      const ZIMEdgeCurve* curve = edge->GetCurve();
-      if (onSupport->GetSupportType() == kSupportGuide && curve) {
-        const ZIMMathPoint at = end->GetMathPoint();
-        const ZIMCrvLimits limits = curve->GetLimits();
-        if (at.DistanceTo(curve->EvalPoint(limits.GetLow())) < resolution &&
-            at.DistanceTo(curve->EvalPoint(limits.GetHigh())) < resolution)
-          onEdge = onEdge > ZIMCrvParam(0.5, limits) ? limits.GetLow() : limits.GetHigh();
-      }
+      ReadParamOnEdge(support, supportContact, edge, iIsMissingSolTask, param.AsCrvParam());
     }
+    // A rolling end vertex that another support's contact shares makes the contact singular.
     if (onSupport->GetSupportType() == kSupportRolling) {
-      const int sharing = static_cast<int>(
-          std::ranges::count_if(contacts, [end](const ZIMSupContact& iOther) { return iOther.GetEndVertex() == end; }));
+      const int sharing = static_cast<int>(std::ranges::count_if(
+          iContacts, [end](const ZIMSupContact& iOther) { return iOther.GetEndVertex() == end; }));
       if (sharing > 1) {
         tool->SetSingular(iContact, true);
         mayReport = false;
       }
     }
   }
+  return mayReport;
+}
 
-  bool isReported = false;
-  if (!ReadGeoNuplet() && !_ImposedGeoNuplet && mayReport) {
-    // The parallel runs into a border edge of its face: it goes on from where it crosses it.
-    std::vector<int> order;
-    const bool guideOnBorder = (contacts[kGuide - 1].GetContactType() & kContactOnBorder) != 0;
-    const bool rollingOnBorder = (contacts[kRolling - 1].GetContactType() & kContactOnBorder) != 0;
-    if (guideOnBorder && rollingOnBorder && contacts[kGuide - 1].GetLinkCell() != contacts[kGuide - 1].GetEndVertex())
-      order = {kRolling, kGuide};
-    else
-      order = {kGuide, kRolling};
-    std::unique_ptr<ZIMTopRibSupport> newSupport;
-    for (const int support : order) {
-      if ((contacts[support - 1].GetContactType() & kContactOnBorder) == 0) continue;
-      const int other = support == kGuide ? kRolling : kGuide;
-      isReported = ReportOnNextByEdge(support, other, kGuide, contacts, params, iDirection, newSupport);
-      if (isReported) break;
-    }
-    ZIMTopRibNupletCand* candidates = newSupport ? tool->GetCandidates(iDirection) : nullptr;
-    if (candidates && candidates->ResetToPrevCandidate()) {
-      candidates->UnLock();
-      newSupport.reset();
-      candidates->Lock(ZIMTopRibPropagation::kNormal);
-    }
+void ZIMParallelNuplet::ReadParamOnEdge(int iSupport, const ZIMSupContact& iContact, ZIMEdge* iEdge,
+                                        bool iIsMissingSolTask, ZIMCrvParam& ioOnEdge) {
+  auto* linkVertex = ZIMCast<ZIMVertex>(iContact.GetLinkCell());
+  if (iIsMissingSolTask && iSupport == kRolling && linkVertex && iEdge->GetCurve())
+    ioOnEdge = iEdge->GetCurve()->FindNearestParam(linkVertex->GetMathPoint(), iEdge->GetLimits());
+  else
+    iContact.GetCrvParam(iEdge, ioOnEdge);
+  // On a closed guide the end vertex stands at both ends of the curve: the ribbon goes on from the other one.
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (GetSupp(iSupport)->GetSupportType() == kSupportGuide && curve) {
+    const double resolution = ZIMGetTolerance(GetFactory()).GetResolution();
+    const ZIMMathPoint at = iContact.GetEndVertex()->GetMathPoint();
+    const ZIMCrvLimits limits = curve->GetLimits();
+    if (at.DistanceTo(curve->EvalPoint(limits.GetLow())) < resolution &&
+        at.DistanceTo(curve->EvalPoint(limits.GetHigh())) < resolution)
+      ioOnEdge = ioOnEdge > ZIMCrvParam(0.5, limits) ? limits.GetLow() : limits.GetHigh();
   }
-  tool->SetMathQuality(iContact, isReported);
+}
+
+bool ZIMParallelNuplet::ReportContactOnBorder(ZIMSupContacts& ioContacts, ZIMXParam* ioParams, int iDirection) {
+  // The parallel runs into a border edge of its face: it goes on from where it crosses it.
+  std::vector<int> order;
+  const bool guideOnBorder = (ioContacts[kGuide - 1].GetContactType() & kContactOnBorder) != 0;
+  const bool rollingOnBorder = (ioContacts[kRolling - 1].GetContactType() & kContactOnBorder) != 0;
+  if (guideOnBorder && rollingOnBorder && ioContacts[kGuide - 1].GetLinkCell() != ioContacts[kGuide - 1].GetEndVertex())
+    order = {kRolling, kGuide};
+  else
+    order = {kGuide, kRolling};
+  bool isReported = false;
+  std::unique_ptr<ZIMTopRibSupport> newSupport;
+  for (const int support : order) {
+    if ((ioContacts[support - 1].GetContactType() & kContactOnBorder) == 0) continue;
+    const int other = support == kGuide ? kRolling : kGuide;
+    isReported = ReportOnNextByEdge(support, other, kGuide, ioContacts, ioParams, iDirection, newSupport);
+    if (isReported) break;
+  }
+  ZIMParallelTool* tool = Required(GetParallelTool());
+  ZIMTopRibNupletCand* candidates = newSupport ? tool->GetCandidates(iDirection) : nullptr;
+  if (candidates && candidates->ResetToPrevCandidate()) {
+    candidates->UnLock();
+    newSupport.reset();
+    candidates->Lock(ZIMTopRibPropagation::kNormal);
+  }
+  return isReported;
 }
 
 // ---- Coupling with an internal edge of the shell
