@@ -207,8 +207,16 @@ ZIMCell* ZIMParallelNuplet::CreateRawTrack(int iSupport) {
   return CreateGuideTrack(guide, *geometry);
 }
 
+/// The ends of a guide track, in the new edge's direction: their parameters and vertices, whether the section gave
+/// them, and the guide edge's own side at each.
+struct ZIMParallelNuplet::GuideEnds {
+  ZIMPerEnd<std::optional<ZIMCrvParam>> params;
+  ZIMPerEnd<ZIMVertex*> vertices{nullptr, nullptr};
+  ZIMPerEnd<bool> isGiven{false, false};
+  ZIMPerEnd<short> guideSides{kSideStart, kSideEnd};
+};
+
 ZIMEdge* ZIMParallelNuplet::CreateGuideTrack(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& ioGeometry) {
-  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMBody* body = GetCreationBody();
   auto* curve = ZIMCast<ZIMEdgeCurve>(ioGeometry.GetTrack(kGuideTrack));
   if (ioGeometry.GetTrackDimension(kGuideTrack) != 1 || !curve || !body) return nullptr;
@@ -220,55 +228,9 @@ ZIMEdge* ZIMParallelNuplet::CreateGuideTrack(ZIMEdge* iGuide, ZIMTopRibGeoNuplet
   ZIMEdge* edge = body->CreateEdge();
   edge->SetCurve(curve, orientation);
 
-  // The ends in the new edge's direction: those of the geometric section, cut by the section's own end vertices.
-  const ZIMCrvParam* first = ioGeometry.GetEndParam(kGuideTrack, kAtStart);
-  const ZIMCrvParam* second = ioGeometry.GetEndParam(kGuideTrack, kAtEnd);
-  if (inCommonDirection == -1) std::swap(first, second);
-  ZIMPerEnd<std::optional<ZIMCrvParam>> params{first ? std::optional(*first) : std::nullopt,
-                                               second ? std::optional(*second) : std::nullopt};
-  ZIMPerEnd<ZIMVertex*> vertices{GetVertexInNuplet(kAtStart, kGuide), GetVertexInNuplet(kAtEnd, kGuide)};
-  if (GetOrientation() == -1) std::swap(vertices.start, vertices.end);
-
-  // The guide edge's own vertices and parameters on each side of the new edge.
-  short guideOnCurve = 1;
-  iGuide->GetCurve(&guideOnCurve);
-  const bool sameWay = guideOnCurve == orientation;
-  const ZIMPerEnd<short> guideSides{sameWay ? kSideStart : kSideEnd, sameWay ? kSideEnd : kSideStart};
-  ZIMPerEnd<bool> isGiven{false, false};
-  for (const int end : kBothEnds) {
-    if (const std::optional<ZIMCrvParam> onVertex = ParamOfVertex(vertices[end], curve)) {
-      params[end] = *onVertex;
-      isGiven[end] = true;
-    } else {
-      vertices[end] = iGuide->GetVertex(guideSides[end]);
-    }
-  }
-  const bool lacksParam = !params.start || !params.end;
-  if (lacksParam || !HasLevel(ZIMQRXVersionLevel_Parallel_CreateRawTrackFix, config, "Parallel_SurfaceToCurve")) {
-    isGiven = {false, false};
-    if (lacksParam) {
-      for (const int end : kBothEnds) params[end] = iGuide->GetParam(guideSides[end]);
-      if (!params.start || !params.end) return nullptr;
-    }
-  }
-
-  // An end that the section does not give keeps the guide's vertex only where that vertex stands at the end.
-  const bool isStrict = HasLevel(ZIMQRXVersionLevel_Parallel_LogicForSmallEdge, config, "Parallel_SurfaceToCurve");
-  for (const int end : kBothEnds) {
-    if (isGiven[end]) continue;
-    ZIMVertex* own = iGuide->GetVertex(guideSides[end]);
-    const std::optional<ZIMCrvParam> ownParam = iGuide->GetParam(guideSides[end]);
-    if (!own || !ownParam) {
-      vertices[end] = nullptr;
-      continue;
-    }
-    const ZIMParamRelation relation = curve->CompareParams(*params[end], TransferTrackParam(*ownParam, curve, curve));
-    int side = 0;
-    const bool hasLink = end == kAtStart ? ioGeometry.GetStartLink(side) : ioGeometry.GetEndLink(side);
-    const bool keeps =
-        isStrict && hasLink ? relation == ZIMParamRelation::kSame : relation != ZIMParamRelation::kDistinct;
-    vertices[end] = keeps ? own : nullptr;
-  }
+  std::optional<GuideEnds> ends = FindGuideEnds(iGuide, ioGeometry, curve, orientation, inCommonDirection);
+  if (!ends) return nullptr;
+  KeepGuideVertices(iGuide, ioGeometry, curve, *ends);
 
   // The border is built along the guide's p-curve on the face that carries it.
   ZIMPCurve* pcurve = ioGeometry.GetReference(kGuideTrack);
@@ -279,10 +241,72 @@ ZIMEdge* ZIMParallelNuplet::CreateGuideTrack(ZIMEdge* iGuide, ZIMTopRibGeoNuplet
                                   &onFace);
     pcurve = ZIMCast<ZIMPCurve>(onFace);
   }
-  CreateBorder(body, config, edge, &*params.start, &*params.end, face, &vertices.start, &vertices.end, pcurve);
+  CreateBorder(body, GetSoftwareConfiguration(), edge, &*ends->params.start, &*ends->params.end, face,
+               &ends->vertices.start, &ends->vertices.end, pcurve);
   AddTrack(edge, kGuide);
   for (const int end : kBothEnds) AddEndVertex(end, nullptr, kGuide);
   return edge;
+}
+
+std::optional<ZIMParallelNuplet::GuideEnds> ZIMParallelNuplet::FindGuideEnds(ZIMEdge* iGuide,
+                                                                             ZIMTopRibGeoNuplet& iGeometry,
+                                                                             ZIMEdgeCurve* iCurve, short iOrientation,
+                                                                             int iInCommonDirection) {
+  // Those of the geometric section, cut by the section's own end vertices.
+  GuideEnds ends;
+  const ZIMCrvParam* first = iGeometry.GetEndParam(kGuideTrack, kAtStart);
+  const ZIMCrvParam* second = iGeometry.GetEndParam(kGuideTrack, kAtEnd);
+  if (iInCommonDirection == -1) std::swap(first, second);
+  ends.params = {first ? std::optional(*first) : std::nullopt, second ? std::optional(*second) : std::nullopt};
+  ends.vertices = {GetVertexInNuplet(kAtStart, kGuide), GetVertexInNuplet(kAtEnd, kGuide)};
+  if (GetOrientation() == -1) std::swap(ends.vertices.start, ends.vertices.end);
+
+  // The guide edge's own vertices and parameters on each side of the new edge.
+  short guideOnCurve = 1;
+  iGuide->GetCurve(&guideOnCurve);
+  const bool sameWay = guideOnCurve == iOrientation;
+  ends.guideSides = {sameWay ? kSideStart : kSideEnd, sameWay ? kSideEnd : kSideStart};
+  for (const int end : kBothEnds) {
+    if (const std::optional<ZIMCrvParam> onVertex = ParamOfVertex(ends.vertices[end], iCurve)) {
+      ends.params[end] = *onVertex;
+      ends.isGiven[end] = true;
+    } else {
+      ends.vertices[end] = iGuide->GetVertex(ends.guideSides[end]);
+    }
+  }
+  const bool lacksParam = !ends.params.start || !ends.params.end;
+  if (lacksParam ||
+      !HasLevel(ZIMQRXVersionLevel_Parallel_CreateRawTrackFix, GetSoftwareConfiguration(), "Parallel_SurfaceToCurve")) {
+    ends.isGiven = {false, false};
+    if (lacksParam) {
+      for (const int end : kBothEnds) ends.params[end] = iGuide->GetParam(ends.guideSides[end]);
+      if (!ends.params.start || !ends.params.end) return std::nullopt;
+    }
+  }
+  return ends;
+}
+
+void ZIMParallelNuplet::KeepGuideVertices(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& iGeometry, ZIMEdgeCurve* iCurve,
+                                          GuideEnds& ioEnds) {
+  // An end that the section does not give keeps the guide's vertex only where that vertex stands at the end.
+  const bool isStrict =
+      HasLevel(ZIMQRXVersionLevel_Parallel_LogicForSmallEdge, GetSoftwareConfiguration(), "Parallel_SurfaceToCurve");
+  for (const int end : kBothEnds) {
+    if (ioEnds.isGiven[end]) continue;
+    ZIMVertex* own = iGuide->GetVertex(ioEnds.guideSides[end]);
+    const std::optional<ZIMCrvParam> ownParam = iGuide->GetParam(ioEnds.guideSides[end]);
+    if (!own || !ownParam) {
+      ioEnds.vertices[end] = nullptr;
+      continue;
+    }
+    const ZIMParamRelation relation =
+        iCurve->CompareParams(*ioEnds.params[end], TransferTrackParam(*ownParam, iCurve, iCurve));
+    int side = 0;
+    const bool hasLink = end == kAtStart ? iGeometry.GetStartLink(side) : iGeometry.GetEndLink(side);
+    const bool keeps =
+        isStrict && hasLink ? relation == ZIMParamRelation::kSame : relation != ZIMParamRelation::kDistinct;
+    ioEnds.vertices[end] = keeps ? own : nullptr;
+  }
 }
 
 // ---- Geometric section

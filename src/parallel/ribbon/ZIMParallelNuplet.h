@@ -165,6 +165,12 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   bool IsOddDistanceTool() const;
   ZIMParallelGeoNuplet* ReadParallelGeoNuplet() const;
   ZIMEdge* CreateGuideTrack(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& ioGeometry);
+  struct GuideEnds;
+  /// The parameters and vertices of the guide track's ends; nothing when an end has no parameter.
+  std::optional<GuideEnds> FindGuideEnds(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& iGeometry, ZIMEdgeCurve* iCurve,
+                                         short iOrientation, int iInCommonDirection);
+  /// An end that the section did not give keeps the guide edge's vertex only where that vertex stands at the end.
+  void KeepGuideVertices(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& iGeometry, ZIMEdgeCurve* iCurve, GuideEnds& ioEnds);
   void MoveTrackOnto(ZIMEdge* ioTrack, ZIMEdgeCurve* iCurve, int iMovedEnd, const ZIMCrvParam& iMoved,
                      const std::optional<ZIMCrvParam>& iStaying);
 
