@@ -13,11 +13,6 @@
 
 namespace {
 
-/// Guide 1, the edge chain, always lies at this support position.
-constexpr int kChainPosition = 2;
-/// A spine is the fourth support.
-constexpr int kNbSupportsWithSpine = 4;
-
 /// Ranks of rolling supports and guides are 1 and 2.
 int CheckedRank(int iRank) {
   if (iRank != 1 && iRank != 2) ThrowInternalError(kCodeBadSupportIndex);

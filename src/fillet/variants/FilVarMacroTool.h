@@ -18,8 +18,15 @@ class FilVarMacroTool : public FilMacroTool {
  public:
   ZIM_POOLED_ALLOCATION(FilVarMacroTool);
 
+  /// The supports: the two faces at 1 and 3, the edge chain, guide 1, between them, and an external spine, guide 2,
+  /// after them.
+  static constexpr int kChainPosition = 2;
+  static constexpr int kSpinePosition = 4;
+  static constexpr int kNbSupports = 3;
+  static constexpr int kNbSupportsWithSpine = 4;
+
   /// The fillet macro tool on the configuration, then the base's Set with the variable-fillet duplication flags and no
-  /// guide positions yet. iNbSupports is 3, or 4 with an external spine.
+  /// guide positions yet. iNbSupports is kNbSupports, or kNbSupportsWithSpine with an external spine.
   FilVarMacroTool(ZIMSoftwareConfiguration* iConfig, int iNbSupports, ZIMEdgeFilletRibbon* iLawSource,
                   ZIMFilletRadiusType iRadiusType, ZIMBody* iCreationBody, const ZIMListPtrZIMBody* iSupportBodies,
                   const ZIMListPtrZIMDomain* iSupportDomains, const ZIMRawCollint* iOrientations,

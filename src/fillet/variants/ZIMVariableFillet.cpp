@@ -20,14 +20,23 @@
 namespace {
 
 constexpr short kConvexWithShell = 1;
-/// The chain's position, and the spine's.
-constexpr int kChainSlot = 2;
-constexpr int kSpineSlot = 4;
+constexpr int kChainSlot = FilVarMacroTool::kChainPosition;
+constexpr int kSpineSlot = FilVarMacroTool::kSpinePosition;
+
+int NbSupports(bool iHasSpine) {
+  return iHasSpine ? FilVarMacroTool::kNbSupportsWithSpine : FilVarMacroTool::kNbSupports;
+}
 
 }  // namespace
 
 ZIMVariableFillet::ZIMVariableFillet(ZIMEdgeFilletRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal)
     : ZIMFilletEdge(iRibbon, iWorkingBody, iJournal) {}
+
+/// The spine outside the chain that a variable circle follows, when there is one.
+struct ZIMVariableFillet::Spine {
+  ZIMBody* body = nullptr;
+  ZIMWire* wire = nullptr;
+};
 
 bool ZIMVariableFillet::Init() {
   ZIMEdgeRibbon* ribbon = GetRibbon();
@@ -47,9 +56,9 @@ bool ZIMVariableFillet::Init() {
   }
   if (!firstFace || !secondFace) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
   SetInitialEdge(initialEdge);
-  ZIMBody* spineBody = nullptr;
-  ZIMWire* spineWire = nullptr;
-  const bool hasSpine = GetExternalSpine(spineBody, spineWire, nullptr);
+  Spine spine;
+  const std::optional<Spine> external =
+      GetExternalSpine(spine.body, spine.wire, nullptr) ? std::optional(spine) : std::nullopt;
 
   // The faces in the order in which they are handed out: the ribbon may swap them.
   ZIMListPtrZIMFace faces = {firstFace, secondFace};
@@ -57,16 +66,7 @@ bool ZIMVariableFillet::Init() {
   SetBoundingFaces(faces);
   SetLeftAdjCells(faces[1]);
   SetRightAdjCells(faces[2]);
-
-  // The convexity of the initial edge, about the matter of the skin, orients both faces: the ball lies in the matter
-  // of a convex edge and outside a concave one, whatever the faces' sides. The section search turns each orientation
-  // by its face's side in the skin.
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMTopSharpness sharpness;
-  GetGlobalSharpness(config, initialEdge, faces[1], faces[2], sharpness, nullptr, skin);
-  const int first = sharpness.convexity == kConvexWithShell ? 1 : -1;
-  ZIMRawCollint orientations = {first, kChainSlot, first};
-  if (hasSpine) orientations.Append(1);
+  const ZIMRawCollint orientations = GetSupportOrientations(initialEdge, faces, skin, external.has_value());
 
   _ChainCells.RemoveAll();
   for (ZIMEdge* edge : chain->GetCleanEdges(supportBody))
@@ -74,15 +74,40 @@ bool ZIMVariableFillet::Init() {
   if (_ChainCells.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
   ZIMWire* guide = chain->GetCleanEdgesWire();
 
-  ZIMListPtrZIMBody bodies = {supportBody, chain->GetCleanEdgesBody(), supportBody};
-  ZIMListPtrZIMDomain domains = {skin, guide, skin};
-  if (hasSpine) {
-    bodies.Append(spineBody);
-    domains.Append(spineWire);
+  FilVarMacroTool* filletTool = MakeMacroTool(*chain, supportBody, skin, guide, external, orientations);
+  if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
+  auto blendRib = std::make_unique<ZIMBlendRib>(filletTool, chain->GetPropagationMode(), _PropagationMode);
+  _CurrentRib = blendRib.get();
+  _Ribs.Append(std::move(blendRib));
+  return RunInitialisation();
+}
+
+ZIMRawCollint ZIMVariableFillet::GetSupportOrientations(ZIMEdge* iInitialEdge, const ZIMListPtrZIMFace& iFaces,
+                                                        ZIMShell* iSkin, bool iHasSpine) {
+  // The convexity of the initial edge, about the matter of the skin, orients both faces: the ball lies in the matter
+  // of a convex edge and outside a concave one, whatever the faces' sides. The section search turns each orientation
+  // by its face's side in the skin.
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(GetSoftwareConfiguration(), iInitialEdge, iFaces[1], iFaces[2], sharpness, nullptr, iSkin);
+  const int first = sharpness.convexity == kConvexWithShell ? 1 : -1;
+  ZIMRawCollint orientations = {first, kNoOrientation, first};
+  if (iHasSpine) orientations.Append(1);
+  return orientations;
+}
+
+FilVarMacroTool* ZIMVariableFillet::MakeMacroTool(ZIMEdgeFilletRibbon& iChain, ZIMBody* iSupportBody, ZIMShell* iSkin,
+                                                  ZIMWire* iGuide, const std::optional<Spine>& iSpine,
+                                                  const ZIMRawCollint& iOrientations) {
+  ZIMListPtrZIMBody bodies = {iSupportBody, iChain.GetCleanEdgesBody(), iSupportBody};
+  ZIMListPtrZIMDomain domains = {iSkin, iGuide, iSkin};
+  if (iSpine) {
+    bodies.Append(iSpine->body);
+    domains.Append(iSpine->wire);
   }
-  auto macroTool =
-      std::make_unique<FilVarMacroTool>(config, hasSpine ? 4 : 3, chain, chain->GetRadiusType(), _Body, &bodies,
-                                        &domains, &orientations, dynamic_cast<ZIMBlendTopOp*>(GetRibTopOp()));
+  ZIMRawCollint orientations = iOrientations;
+  auto macroTool = std::make_unique<FilVarMacroTool>(GetSoftwareConfiguration(), NbSupports(iSpine.has_value()),
+                                                     &iChain, iChain.GetRadiusType(), _Body, &bodies, &domains,
+                                                     &orientations, dynamic_cast<ZIMBlendTopOp*>(GetRibTopOp()));
   ZIMBlendParams* params = GetSkinOptions();
   if (params) macroTool->SetContinuityMode(params->GetContinuityMode());
   macroTool->SetBlendInit(this);
@@ -91,18 +116,12 @@ bool ZIMVariableFillet::Init() {
   macroTool->SetPosRolling(1, 1);
   macroTool->SetPosRolling(2, 3);
   macroTool->SetPosGuide(1, kChainSlot);
-  if (hasSpine) macroTool->SetPosGuide(2, kSpineSlot);
+  if (iSpine) macroTool->SetPosGuide(2, kSpineSlot);
   if (params && params->GetFilletSectionType() == ZIMBlendParams::kSectionConic)
     macroTool->SetSectionType(FilMacroTool::kConicSection, params->GetConicParameter());
-
   FilVarMacroTool* filletTool = macroTool.get();
   _MacroTool = std::move(macroTool);
-  if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
-
-  auto blendRib = std::make_unique<ZIMBlendRib>(filletTool, chain->GetPropagationMode(), _PropagationMode);
-  _CurrentRib = blendRib.get();
-  _Ribs.Append(std::move(blendRib));
-  return RunInitialisation();
+  return filletTool;
 }
 
 void ZIMVariableFillet::GetSupports(ZIMRibStartSlots& oSupports, ZIMRawCollint& oOrientations) {
@@ -116,7 +135,7 @@ void ZIMVariableFillet::GetSupports(ZIMRibStartSlots& oSupports, ZIMRawCollint& 
   ZIMBody* spineBody = nullptr;
   ZIMWire* spineWire = nullptr;
   const bool hasSpine = GetExternalSpine(spineBody, spineWire, &_SupportCells[3]);
-  for (int slot = 0; slot < (hasSpine ? 4 : 3); ++slot) oSupports.Append(ZIMRibStartList(_SupportCells[slot]));
+  for (int slot = 0; slot < NbSupports(hasSpine); ++slot) oSupports.Append(ZIMRibStartList(_SupportCells[slot]));
 }
 
 void ZIMVariableFillet::GetSupports(const ZIMListPtrZIMCell* iLeftCells, const ZIMListPtrZIMCell* iRightCells,
@@ -181,7 +200,7 @@ void ZIMVariableFillet::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlend
   _RibSupports[1].Append(section->GetSupp(macroTool->GetPosGuide(1)));
   const bool hasSpine = macroTool->GetNbGuideSupp() > 1;
   if (hasSpine) _RibSupports[3].Append(section->GetSupp(macroTool->GetPosGuide(2)));
-  for (int slot = 0; slot < (hasSpine ? 4 : 3); ++slot) oSupports.Append(ZIMRibStartList(_RibSupports[slot]));
+  for (int slot = 0; slot < NbSupports(hasSpine); ++slot) oSupports.Append(ZIMRibStartList(_RibSupports[slot]));
 }
 
 void ZIMVariableFillet::UpdateSupports(ZIMListPtrZIMBody* iOldBodies, ZIMBody* iNewBody,

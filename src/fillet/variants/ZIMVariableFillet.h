@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "fillet/operator/ZIMFilletEdge.h"
 
+class FilVarMacroTool;
 class ZIMEdgeFilletRibbon;
 
 /// The initialisation of a variable-radius edge fillet: an edge-fillet initialisation whose supports are 1 the skin,
@@ -39,6 +41,17 @@ class ZIMVariableFillet : public ZIMFilletEdge {
                       ZIMListPtrZIMDomain* iNewDomains) override;
 
  private:
+  struct Spine;
+
+  /// The orientations of the supports: both faces from the initial edge's convexity in the skin, none for the chain,
+  /// +1 for the spine.
+  ZIMRawCollint GetSupportOrientations(ZIMEdge* iInitialEdge, const ZIMListPtrZIMFace& iFaces, ZIMShell* iSkin,
+                                       bool iHasSpine);
+  /// The variable fillet macro tool on the skin, the chain's clean wire and the spine, set from the skin's options;
+  /// this initialisation owns it.
+  FilVarMacroTool* MakeMacroTool(ZIMEdgeFilletRibbon& iChain, ZIMBody* iSupportBody, ZIMShell* iSkin, ZIMWire* iGuide,
+                                 const std::optional<Spine>& iSpine, const ZIMRawCollint& iOrientations);
+
   /// The edges of the chain, filled by Init.
   ZIMListPtrZIMCell _ChainCells;
   /// Handed out by GetSupports.
