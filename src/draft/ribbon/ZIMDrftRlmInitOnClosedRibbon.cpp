@@ -90,9 +90,25 @@ ZIMSurface* ZIMDrftRlmInitOnClosedRibbon::GetBestSurParam(ZIMSurParam& oParam) c
 // ---- The run -------------------------------------------------------------------------------------------------------
 
 bool ZIMDrftRlmInitOnClosedRibbon::Run(ZIMListPtrZIMFace& oFaces, ZIMRawCollint& oSides) {
-  // The faces to start from: the candidates, or else the neighbours of the face below the curve. The initial faces
-  // are only marked, so that no neighbour search takes them.
+  // The initial faces are only marked, so that no neighbour search takes them.
   if (_InitialFaces) Marquage(*_InitialFaces);
+  const ZIMListPtrZIMFace met = MeetStartFaces();
+  ZIMListPtrZIMFace best;
+  if (met.Size() == 1)
+    best = met;
+  else if (met.Size() > 1)
+    Tri(met, best);
+  _InitialFaces.reset();
+  if (!best.IsEmpty() && !ChooseResultFaces(best)) return true;
+
+  oFaces.Append(_ResultFaces);
+  if (oFaces.IsEmpty()) return false;
+  ReadBestPoint(oFaces, oSides);
+  return true;
+}
+
+ZIMListPtrZIMFace ZIMDrftRlmInitOnClosedRibbon::MeetStartFaces() {
+  // The faces to start from: the candidates, or else the neighbours of the face below the curve.
   ZIMListPtrZIMFace starts;
   if (!_CandidateFaces.IsEmpty()) {
     starts = _CandidateFaces;
@@ -114,55 +130,49 @@ bool ZIMDrftRlmInitOnClosedRibbon::Run(ZIMListPtrZIMFace& oFaces, ZIMRawCollint&
     if (std::ranges::find(around, nullptr) != around.end()) ThrowRibbonInternalError();
     if (!around.IsEmpty()) Intersect(around, met);
   }
+  return met;
+}
 
-  ZIMListPtrZIMFace best;
-  if (met.Size() == 1)
-    best = met;
-  else if (met.Size() > 1)
-    Tri(met, best);
-  _InitialFaces.reset();
-
-  if (!best.IsEmpty()) {
-    ZIMFace* first = best.First();
-    ZIM_RETURN_IF_NULL(first, true);
-    if (!GetBestPos(first)) {
-      TraceLine(kUnreadable);
-      _ResultFaces.Append(best);
-    } else if (GetBestPosition(first) == kPositionOutside) {
-      // The point lies beyond the face: a neighbour may hold it, and then competes with the faces already chosen.
-      ZIMListPtrZIMFace neighbours;
-      for (ZIMFace* face : best) FindAdjFaces(face, neighbours);
-      ZIMListPtrZIMFace metAround;
-      Intersect(neighbours, metAround);
-      if (metAround.IsEmpty()) {
-        _ResultFaces.Append(first);
-      } else {
-        ZIMListPtrZIMFace all = best;
-        all.Append(metAround);
-        Tri(all, _ResultFaces);
-      }
+bool ZIMDrftRlmInitOnClosedRibbon::ChooseResultFaces(const ZIMListPtrZIMFace& iBest) {
+  ZIMFace* first = iBest.First();
+  ZIM_RETURN_IF_NULL(first, false);
+  if (!GetBestPos(first)) {
+    TraceLine(kUnreadable);
+    _ResultFaces.Append(iBest);
+  } else if (GetBestPosition(first) == kPositionOutside) {
+    // The point lies beyond the face: a neighbour may hold it, and then competes with the faces already chosen.
+    ZIMListPtrZIMFace neighbours;
+    for (ZIMFace* face : iBest) FindAdjFaces(face, neighbours);
+    ZIMListPtrZIMFace metAround;
+    Intersect(neighbours, metAround);
+    if (metAround.IsEmpty()) {
+      _ResultFaces.Append(first);
     } else {
-      _ResultFaces.Append(best);
+      ZIMListPtrZIMFace all = iBest;
+      all.Append(metAround);
+      Tri(all, _ResultFaces);
     }
+  } else {
+    _ResultFaces.Append(iBest);
   }
+  return true;
+}
 
-  oFaces.Append(_ResultFaces);
-  if (oFaces.IsEmpty()) return false;
-
-  ZIMFace* first = oFaces.First();
-  ZIM_RETURN_IF_NULL(first, true);
+void ZIMDrftRlmInitOnClosedRibbon::ReadBestPoint(const ZIMListPtrZIMFace& iFaces, ZIMRawCollint& oSides) {
+  ZIMFace* first = iFaces.First();
+  ZIM_RETURN_IF_NULL(first);
   ZIMPointOnSurface* bestPos = GetBestPos(first);
   if (!bestPos) {
     TraceLine(kUnreadable);
-    return true;
+    return;
   }
+  // A point on the border of the first face counts as inside it, for every face chosen.
   const short position = GetBestPosition(first);
   const int side = position == kPositionOnFaceBorder ? kPositionInside : position;
-  for (int index = 1; index <= oFaces.Size(); ++index) oSides.Append(side);
+  for (int index = 1; index <= iFaces.Size(); ++index) oSides.Append(side);
   _BestSurface = bestPos->GetSurface();
   _BestSurParam = bestPos->GetParam();
   _BestFound = true;
-  return true;
 }
 
 // ---- Marks and neighbours ------------------------------------------------------------------------------------------
@@ -191,67 +201,88 @@ void ZIMDrftRlmInitOnClosedRibbon::FindAdjFaces(ZIMFace* iFace, ZIMListPtrZIMFac
 
 // ---- Intersections -------------------------------------------------------------------------------------------------
 
-void ZIMDrftRlmInitOnClosedRibbon::Intersect(const ZIMListPtrZIMFace& iFaces, ZIMListPtrZIMFace& oFaces) {
-  ZIMSoftwareConfiguration* config = _TopData.GetSoftwareConfiguration();
-  const bool limitsAtCreation = HasLevel(ZIMQRXVersionLevel_DrftRlmInit_UseBoxUVFace_BetterSelectionOfFaces, config,
-                                         "ZIMDrftRlmInitOnClosedRibbon::Intersect");
-  const bool limitsOnMove =
-      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP5, config, "ZIMDrftRlmInitOnClosedRibbon::Intersect");
-
-  // One operator serves all the faces, moved from surface to surface; it goes at the end of the scope.
+/// The options that one run of Intersect gives every face it meets.
+struct ZIMDrftRlmInitOnClosedRibbon::FaceMeeting {
+  ZIMSoftwareConfiguration* config = nullptr;
+  bool limitsAtCreation = false;
+  bool limitsOnMove = false;
+  /// One operator serves all the faces, moved from surface to surface.
   std::unique_ptr<ZIMIntersectionCrvSur> intersection;
+};
+
+void ZIMDrftRlmInitOnClosedRibbon::Intersect(const ZIMListPtrZIMFace& iFaces, ZIMListPtrZIMFace& oFaces) {
+  FaceMeeting meeting;
+  meeting.config = _TopData.GetSoftwareConfiguration();
+  meeting.limitsAtCreation = HasLevel(ZIMQRXVersionLevel_DrftRlmInit_UseBoxUVFace_BetterSelectionOfFaces,
+                                      meeting.config, "ZIMDrftRlmInitOnClosedRibbon::Intersect");
+  meeting.limitsOnMove =
+      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP5, meeting.config, "ZIMDrftRlmInitOnClosedRibbon::Intersect");
   for (ZIMFace* face : iFaces) {
     ZIM_RETURN_IF_NULL(face);
     ZIMSurface* surface = face->GetSurface();
     ZIM_RETURN_IF_NULL(surface);
-    ZIMSurLimits limits = surface->GetLimits();
-    if (const ZIMSurLimits* own = face->GetLimits()) limits.AddInside(*own);
-
     // A face on a surface that an earlier face has met reads the points found then.
-    BestPoint best;
-    if (surface->GetAttribute(_SurPosKey) && surface->GetAttribute(_SurPocKey)) {
-      const SurfacePoints* onSurface = GetPointerAttribute<SurfacePoints>(surface, _SurPosKey);
-      const CurvePoints* onCurve = GetPointerAttribute<CurvePoints>(surface, _SurPocKey);
-      if (!onSurface || !onCurve) ThrowRibbonInternalError();
-      if (onSurface->Size() == onCurve->Size() && !onSurface->IsEmpty())
-        best = GetBestPoint(face, *onSurface, *onCurve);
-    } else {
-      if (!intersection) {
-        intersection = ZIMCreateIntersection(_Factory, config, _Curve, surface, ZIMSkillValue::kRunOnRequest);
-        ZIM_RETURN_IF_NULL(intersection);
-        intersection->SetLimits(_CurveLimits);
-        if (limitsAtCreation) intersection->SetLimits(limits);
-      } else {
-        intersection->SetSurface(surface, limitsOnMove ? std::optional<ZIMSurLimits>(limits) : std::nullopt);
-      }
-      intersection->Run();
-      auto onSurface = std::make_unique<SurfacePoints>();
-      auto onCurve = std::make_unique<CurvePoints>();
-      intersection->BeginningPoint();
-      while (intersection->NextPoint()) {
-        onSurface->Append(intersection->GetPointOnSurface());
-        onCurve->Append(intersection->GetPointOnCurve());
-      }
-      best = GetBestPoint(face, *onSurface, *onCurve);
-      if (!PutAttribute(surface, _SurPosKey, static_cast<void*>(onSurface.get()))) TraceLine(kMarkRefused);
-      if (!PutAttribute(surface, _SurPocKey, static_cast<void*>(onCurve.get()))) TraceLine(kMarkRefused);
-      _SurfacePointLists.push_back(std::move(onSurface));
-      _CurvePointLists.push_back(std::move(onCurve));
-      AddCellWithAttribute(face);
-    }
-
-    if (!best.onSurface || !best.onCurve) continue;
+    std::optional<BestPoint> best = surface->GetAttribute(_SurPosKey) && surface->GetAttribute(_SurPocKey)
+                                        ? ReadSurfacePoints(face, surface)
+                                        : MeetSurface(meeting, face, surface);
+    if (!best) return;
+    if (!best->onSurface || !best->onCurve) continue;
     oFaces.Append(face);
-    AddCellWithAttribute(face);
-    if (face->GetAttribute(_BestPocKey))
-      TraceLine(kAlreadyPut);
-    else if (!PutAttribute(face, _BestPocKey, static_cast<void*>(best.onCurve)))
-      TraceLine(kPutRefused);
-    if (face->GetAttribute(_BestPosKey))
-      TraceLine(kAlreadyPut);
-    else if (!PutAttribute(face, _BestPosKey, static_cast<void*>(best.onSurface)))
-      TraceLine(kPutRefused);
+    RecordBestPoint(face, *best);
   }
+}
+
+ZIMDrftRlmInitOnClosedRibbon::BestPoint ZIMDrftRlmInitOnClosedRibbon::ReadSurfacePoints(ZIMFace* iFace,
+                                                                                        ZIMSurface* iSurface) {
+  const SurfacePoints* onSurface = GetPointerAttribute<SurfacePoints>(iSurface, _SurPosKey);
+  const CurvePoints* onCurve = GetPointerAttribute<CurvePoints>(iSurface, _SurPocKey);
+  if (!onSurface || !onCurve) ThrowRibbonInternalError();
+  if (onSurface->Size() != onCurve->Size() || onSurface->IsEmpty()) return {};
+  return GetBestPoint(iFace, *onSurface, *onCurve);
+}
+
+std::optional<ZIMDrftRlmInitOnClosedRibbon::BestPoint> ZIMDrftRlmInitOnClosedRibbon::MeetSurface(FaceMeeting& ioMeeting,
+                                                                                                 ZIMFace* iFace,
+                                                                                                 ZIMSurface* iSurface) {
+  ZIMSurLimits limits = iSurface->GetLimits();
+  if (const ZIMSurLimits* own = iFace->GetLimits()) limits.AddInside(*own);
+  std::unique_ptr<ZIMIntersectionCrvSur>& intersection = ioMeeting.intersection;
+  if (!intersection) {
+    intersection = ZIMCreateIntersection(_Factory, ioMeeting.config, _Curve, iSurface, ZIMSkillValue::kRunOnRequest);
+    ZIM_RETURN_IF_NULL(intersection, std::nullopt);
+    intersection->SetLimits(_CurveLimits);
+    if (ioMeeting.limitsAtCreation) intersection->SetLimits(limits);
+  } else {
+    intersection->SetSurface(iSurface, ioMeeting.limitsOnMove ? std::optional<ZIMSurLimits>(limits) : std::nullopt);
+  }
+  intersection->Run();
+  auto onSurface = std::make_unique<SurfacePoints>();
+  auto onCurve = std::make_unique<CurvePoints>();
+  intersection->BeginningPoint();
+  while (intersection->NextPoint()) {
+    onSurface->Append(intersection->GetPointOnSurface());
+    onCurve->Append(intersection->GetPointOnCurve());
+  }
+  const BestPoint best = GetBestPoint(iFace, *onSurface, *onCurve);
+  // The surface keeps the points for the faces after this one.
+  if (!PutAttribute(iSurface, _SurPosKey, static_cast<void*>(onSurface.get()))) TraceLine(kMarkRefused);
+  if (!PutAttribute(iSurface, _SurPocKey, static_cast<void*>(onCurve.get()))) TraceLine(kMarkRefused);
+  _SurfacePointLists.push_back(std::move(onSurface));
+  _CurvePointLists.push_back(std::move(onCurve));
+  AddCellWithAttribute(iFace);
+  return best;
+}
+
+void ZIMDrftRlmInitOnClosedRibbon::RecordBestPoint(ZIMFace* iFace, const BestPoint& iBest) {
+  AddCellWithAttribute(iFace);
+  if (iFace->GetAttribute(_BestPocKey))
+    TraceLine(kAlreadyPut);
+  else if (!PutAttribute(iFace, _BestPocKey, static_cast<void*>(iBest.onCurve)))
+    TraceLine(kPutRefused);
+  if (iFace->GetAttribute(_BestPosKey))
+    TraceLine(kAlreadyPut);
+  else if (!PutAttribute(iFace, _BestPosKey, static_cast<void*>(iBest.onSurface)))
+    TraceLine(kPutRefused);
 }
 
 ZIMDrftRlmInitOnClosedRibbon::BestPoint ZIMDrftRlmInitOnClosedRibbon::GetBestPoint(ZIMFace* iFace,

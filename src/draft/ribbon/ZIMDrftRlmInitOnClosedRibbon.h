@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMQRXVirtual.h"
@@ -48,6 +49,18 @@ class ZIMDrftRlmInitOnClosedRibbon : public ZIMQRXVirtual {
     ZIMPointOnCurve* onCurve = nullptr;
   };
 
+  struct FaceMeeting;
+
+  // The run
+  /// The start faces that meet the curve: the candidates, or the neighbours of the face below the curve; failing
+  /// them, the faces around them.
+  ZIMListPtrZIMFace MeetStartFaces();
+  /// The result faces from the best faces met: a best point outside the first face lets its neighbours compete.
+  /// False, reported, when the first is null.
+  bool ChooseResultFaces(const ZIMListPtrZIMFace& iBest);
+  /// The side of every face from the first one's best point, which becomes the best surface parameter.
+  void ReadBestPoint(const ZIMListPtrZIMFace& iFaces, ZIMRawCollint& oSides);
+
   // Marks and neighbours
   void Marquage(const ZIMListPtrZIMFace& iFaces);
   /// Appends the unmarked faces of the body's shells across the face's edges, and marks them one level deeper.
@@ -56,6 +69,13 @@ class ZIMDrftRlmInitOnClosedRibbon : public ZIMQRXVirtual {
   // Intersections and the choice of points
   /// Appends the faces whose surface meets the curve, each with its best point.
   void Intersect(const ZIMListPtrZIMFace& iFaces, ZIMListPtrZIMFace& oFaces);
+  /// The face's best point among those that an earlier face found on its surface.
+  BestPoint ReadSurfacePoints(ZIMFace* iFace, ZIMSurface* iSurface);
+  /// Intersects the curve with the face's surface, which keeps the points; the face's best point among them. Nothing,
+  /// reported, when no intersection can be made.
+  std::optional<BestPoint> MeetSurface(FaceMeeting& ioMeeting, ZIMFace* iFace, ZIMSurface* iSurface);
+  /// The face keeps its best point.
+  void RecordBestPoint(ZIMFace* iFace, const BestPoint& iBest);
   BestPoint GetBestPoint(ZIMFace* iFace, const SurfacePoints& iOnSurface, const CurvePoints& iOnCurve);
   /// -1 when the second point is better, 0 when they are equal, 1 when the first is better.
   int GetBestPointOnSameSurface(const ZIMPointOnSurface* iPos1, const ZIMPointOnCurve* iPoc1, short iPosition1,
