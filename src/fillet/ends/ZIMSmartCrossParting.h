@@ -138,6 +138,15 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   /// Support k + 1 met the parting at a vertex: a border edge of its parting shell there becomes its target edge.
   void TakeBorderEdgeAtVertex(int k);
 
+  // The trimming of the chains; each step answers 0 or an answer of TrimBorderChains.
+  struct ChainContact;
+  /// The initial faces of the parting, in a shell of a body of their own.
+  void MakePartingShell();
+  /// What chain k is oriented by at its support's contact.
+  int ReadChainContact(int k, ChainContact& oContact);
+  /// Turns each chain away from the other contact and gives it the side of the section's run across the parting.
+  int OrientChains(std::array<ChainContact, 2>& ioContacts);
+
   // The route on the parting faces
   struct BorderChain;
   /// The shell, among the parting faces of the support's side grouped into shells, whose border holds one of the
