@@ -138,6 +138,17 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   /// Support k + 1 met the parting at a vertex: a border edge of its parting shell there becomes its target edge.
   void TakeBorderEdgeAtVertex(int k);
 
+  // The radius adjustment; t holds the directions leaving the corner: the two linked edges, then the two border ones.
+  /// Scales the radius by the mean sine between the borders' plane (normal iNormal) and the planes of each border and
+  /// linked direction (normals iBetween), and sets the radius offset where the borders open away from the first
+  /// linked edge.
+  void ScaleRadiusAcrossLinkedEdges(const std::array<ZIMMathVector, 4>& iT,
+                                    const std::array<ZIMMathVector, 4>& iBetween, const ZIMMathVector& iNormal);
+  /// With two linked edges, divides the radius by 1 - m^2, m the mean cosine of the linked directions with the
+  /// perpendicular to the borders' bisector in their plane; false when the two leave the corner the same way.
+  bool ScaleRadiusBetweenLinkedEdges(const std::array<ZIMMathVector, 4>& iT, const ZIMMathVector& iNormal,
+                                     ZIMEdge* iEdgeA, ZIMEdge* iEdgeB, ZIMSoftwareConfiguration* iConfig);
+
   // The trimming of the chains; each step answers 0 or an answer of TrimBorderChains.
   struct ChainContact;
   /// The initial faces of the parting, in a shell of a body of their own.
