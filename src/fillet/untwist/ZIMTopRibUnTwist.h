@@ -215,6 +215,11 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   ZIMTopRibUnTwistVFill& FillOf(int iZone);
   /// The rolling support at the other end from the zone's kind.
   int OtherSupport(int iZone);
+  /// Splits the sections next to the flat twist where they touch it.
+  void CutNeighboursOfFlatTwist(int iZone, ZIMQRXJournalList* iJournal);
+  /// Smooths the flat twist's tracks on the other support, or extends the zone, and makes it an inner twist; ioZone
+  /// follows the zone when the extension moves it.
+  void TurnFlatTwistInner(int& ioZone, ZIMQRXJournalList* iJournal);
   /// The extended zone ioZone takes in the adjacent zones that it now touches, over and over, while they are untwisted
   /// or, from smoothing, have their crossing inside it; ioZone follows the zone's new number.
   void MergeWithAdjacentZones(int& ioZone, bool iFromSmoothing);

@@ -170,6 +170,32 @@ struct UnsetContact {
   ZIMPointOnEdgeCurve* point = nullptr;
 };
 
+/// Runs one stage for one zone; an error that the filter absorbs only ends that zone's stage.
+template <class Stage>
+void RunGuarded(Stage&& iStage) {
+  try {
+    iStage();
+  } catch (const ZIMError& error) {
+    if (!ZIMTopRibObject::FilteredFlush(error)) throw;
+  }
+}
+
+/// Takes the vertices of a zone's two crossing contacts off their faces, and appends at once what is needed to put
+/// each back, so that an error after the first leaves it to be put back.
+void UnsetCrossingContacts(ZIMSupContact* ioContacts, ZIMTopologicalOperator& ioTopOperator,
+                           std::vector<UnsetContact>& ioUnset) {
+  for (int side = 0; side < 2; ++side) {
+    ZIMSupContact& contact = ioContacts[side];
+    auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
+    auto* edge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
+    if (!face || !edge || !contact.GetEndVertex()) continue;
+    UnsetContact entry{face, edge, contact.GetEndVertex(),
+                       TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
+    ioTopOperator.UnsetCutting(face, edge, 2, entry.vertex);
+    ioUnset.push_back(entry);
+  }
+}
+
 }  // namespace
 
 void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
@@ -181,77 +207,57 @@ void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
     if (isCandidate(data) && !data.contacts) anyFlat = true;
   if (!anyFlat) return;
 
-  ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config), _Rib->GetCreationBody());
-  // Each stage handles one zone at a time; an error that the filter absorbs only ends that zone's stage.
-  auto guarded = [](auto&& iStage) {
-    try {
-      iStage();
-    } catch (const ZIMError& error) {
-      if (!ZIMTopRibObject::FilteredFlush(error)) throw;
-    }
-  };
-
   // The crossing contacts of the other zones are freed from their faces while the flat twists are deformed.
+  ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config), _Rib->GetCreationBody());
   std::vector<std::vector<UnsetContact>> unset;
   for (Zone& data : _Zones) {
     if (!isCandidate(data) || !data.contacts) continue;
     std::vector<UnsetContact>& ofZone = unset.emplace_back();
-    guarded([&] {
-      for (int side = 0; side < 2; ++side) {
-        ZIMSupContact& contact = data.contacts[side];
-        auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
-        auto* edge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
-        if (!face || !edge || !contact.GetEndVertex()) continue;
-        UnsetContact entry{face, edge, contact.GetEndVertex(),
-                           TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
-        topOperator.UnsetCutting(face, edge, 2, entry.vertex);
-        ofZone.push_back(entry);
-      }
-    });
+    RunGuarded([&] { UnsetCrossingContacts(data.contacts.get(), topOperator, ofZone); });
   }
 
   auto isFlat = [&](int iZone) { return isCandidate(_Zones[iZone - 1]) && !_Zones[iZone - 1].contacts; };
-  // The neighbour sections are cut where they touch the flat twist.
-  for (int zone = 1; zone <= GetNbZones(); ++zone) {
-    if (!isFlat(zone)) continue;
-    guarded([&] {
-      for (const int dir : {kBackward, kForward}) {
-        Zone& data = _Zones[zone - 1];
-        const int neighbour = _Rib->GetAdjacentNupletIndex(dir, dir == kBackward ? data.first : data.last, true);
-        ZIMBlendNuplet* section = BlendSection(_Rib, neighbour);
-        if (!section || section->HasRlmRib()) continue;
-        ZIMCrvParam param;
-        int support = 0;
-        section->GetEndParam(-dir, param, &support);
-        SplitNuplet(neighbour, param, support, iJournal, false);
-      }
-    });
-  }
-  // The flat twist's tracks are smoothed on the other support, or the zone is extended; from now on it is an inner
-  // twist, filled without the inner flag.
-  for (int zone = 1; zone <= GetNbZones(); ++zone) {
-    if (!isFlat(zone)) continue;
-    guarded([&] {
-      const int other = OtherSupport(zone);
-      int current = zone;
-      if (!SmoothZShapedTrack(current, other, true)) {
-        ExtendInnerTwist(current, iJournal, true);
-        SmoothZShapedTrack(current, other, false);
-      }
-      Zone& data = At(current);
-      data.kind = ZIMTopRibUnTwistVFill::kInnerTwist;
-      data.innerFill = false;
-      zone = current;
-    });
-  }
+  for (int zone = 1; zone <= GetNbZones(); ++zone)
+    if (isFlat(zone)) RunGuarded([&] { CutNeighboursOfFlatTwist(zone, iJournal); });
+  for (int zone = 1; zone <= GetNbZones(); ++zone)
+    if (isFlat(zone)) RunGuarded([&] { TurnFlatTwistInner(zone, iJournal); });
 
   for (const std::vector<UnsetContact>& ofZone : unset) {
-    guarded([&] {
+    RunGuarded([&] {
       for (const UnsetContact& entry : ofZone)
         if (entry.point) topOperator.SetCutting(entry.face, entry.edge, 2, entry.vertex, entry.point, nullptr);
     });
   }
   _Rib->FixDegeneratedTracks(0, 0, false);
+}
+
+void ZIMTopRibUnTwist::CutNeighboursOfFlatTwist(int iZone, ZIMQRXJournalList* iJournal) {
+  // The neighbour sections are cut where they touch the flat twist.
+  for (const int dir : {kBackward, kForward}) {
+    Zone& data = _Zones[iZone - 1];
+    const int neighbour = _Rib->GetAdjacentNupletIndex(dir, dir == kBackward ? data.first : data.last, true);
+    ZIMBlendNuplet* section = BlendSection(_Rib, neighbour);
+    if (!section || section->HasRlmRib()) continue;
+    ZIMCrvParam param;
+    int support = 0;
+    section->GetEndParam(-dir, param, &support);
+    SplitNuplet(neighbour, param, support, iJournal, false);
+  }
+}
+
+void ZIMTopRibUnTwist::TurnFlatTwistInner(int& ioZone, ZIMQRXJournalList* iJournal) {
+  // The flat twist's tracks are smoothed on the other support, or the zone is extended; from now on it is an inner
+  // twist, filled without the inner flag.
+  const int other = OtherSupport(ioZone);
+  int current = ioZone;
+  if (!SmoothZShapedTrack(current, other, true)) {
+    ExtendInnerTwist(current, iJournal, true);
+    SmoothZShapedTrack(current, other, false);
+  }
+  Zone& data = At(current);
+  data.kind = ZIMTopRibUnTwistVFill::kInnerTwist;
+  data.innerFill = false;
+  ioZone = current;
 }
 
 // ---- Double twists
