@@ -167,6 +167,74 @@ ZIMCell* ZIMParallelNuplet::SupportBrdrContact(int iEnd, ZIMTopRibSupport* iSupp
   return edge;
 }
 
+namespace {
+
+/// The geometric sections of one solution, the given one first, each once.
+std::vector<ZIMParallelGeoNuplet*> PiecesOfSolution(ZIMParallelGeoNuplet* iOwn) {
+  std::vector<ZIMParallelGeoNuplet*> pieces{iOwn};
+  for (const bool towardsStart : {true, false}) {
+    ZIMTopRibGeoNuplet* next = iOwn;
+    while (next) {
+      int linkSide = 0;
+      next = towardsStart ? next->GetStartLink(linkSide) : next->GetEndLink(linkSide);
+      auto* parallel = dynamic_cast<ZIMParallelGeoNuplet*>(next);
+      if (!parallel || std::ranges::find(pieces, parallel) != pieces.end()) break;
+      pieces.push_back(parallel);
+    }
+  }
+  return pieces;
+}
+
+/// How one piece holds a contact: whether both tracks do, how far each is, and how far the point that each track's
+/// place carries onto the other lies from that track's own place.
+struct ContactTest {
+  bool includes = false;
+  std::array<double, 2> distances{};
+  std::array<double, 2> reportGaps{};
+};
+
+ContactTest TestContact(ZIMParallelGeoNuplet& ioGeometry, ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                        const ZIMXParam* iParams, double iTolerance) {
+  ContactTest result;
+  std::array<std::optional<ZIMCrvParam>, 2> onTrack;
+  std::array<std::optional<ZIMCrvParam>, 2> carried;
+  result.includes = true;
+  for (int track = 0; track < 2; ++track) {
+    if (iParams[track].IsEmpty()) continue;
+    std::vector<ZIMCrvParam> found;
+    const int count = ioGeometry.TestContactOnTrack(iFactory, iConfig, iParams[track], track, iTolerance,
+                                                    result.distances[track], found, nullptr);
+    if (count == 0 || found.empty()) {
+      result.includes = false;
+      continue;
+    }
+    onTrack[track] = found.front();
+    ZIMCrvParam other;
+    ioGeometry.GetPointOnTrack(track, found.front(), 1 - track, other);
+    carried[1 - track] = other;
+  }
+  for (int track = 0; track < 2 && result.includes; ++track) {
+    const auto* curve = ZIMCast<ZIMCurve>(ioGeometry.GetTrack(track));
+    if (!curve || !onTrack[track] || !carried[track]) continue;
+    result.reportGaps[track] = curve->EvalPoint(*onTrack[track]).DistanceTo(curve->EvalPoint(*carried[track]));
+  }
+  return result;
+}
+
+/// Another piece holds the contact at less than half the distance on both tracks, and reports it well.
+bool IsHeldBetterElsewhere(const ContactTest& iMine, const std::vector<ContactTest>& iOthers, double iResolution) {
+  for (const ContactTest& other : iOthers) {
+    bool isBetter = true;
+    for (int track = 0; track < 2; ++track)
+      isBetter =
+          isBetter && other.distances[track] < iMine.distances[track] / 2 && other.reportGaps[track] < iResolution;
+    if (isBetter) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ZIMParallelNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioContacts, double iTolerance) {
   ZIMParallelGeoNuplet* own = ReadParallelGeoNuplet();
   if (!own) return false;
@@ -176,24 +244,7 @@ bool ZIMParallelNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& i
       !HasLevel(ZIMQRXVersionLevel_Parallel_LogicForSmallEdge, GetSoftwareConfiguration(), "Parallel_SurfaceToCurve"))
     return ZIMTopRibNuplet::IncludeContact(iEnd, iContact, ioContacts, iTolerance);
 
-  // The geometric sections of one solution, this one first, each once.
-  std::vector<ZIMParallelGeoNuplet*> chain{own};
-  for (const bool towardsStart : {true, false}) {
-    ZIMTopRibGeoNuplet* next = own;
-    while (next) {
-      int linkSide = 0;
-      next = towardsStart ? next->GetStartLink(linkSide) : next->GetEndLink(linkSide);
-      auto* parallel = dynamic_cast<ZIMParallelGeoNuplet*>(next);
-      if (!parallel || std::ranges::find(chain, parallel) != chain.end()) break;
-      chain.push_back(parallel);
-    }
-  }
-
-  struct Test {
-    bool includes = false;
-    std::array<double, 2> distances{};
-    std::array<double, 2> reportGaps{};
-  };
+  const std::vector<ZIMParallelGeoNuplet*> pieces = PiecesOfSolution(own);
   ZIMParallelTool* tool = Required(GetParallelTool());
   ZIMGeoFactory* factory = GetFactory();
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
@@ -201,49 +252,15 @@ bool ZIMParallelNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& i
   ZIM_RETURN_IF_NULL(params && factory, false);
   const double resolution = ZIMGetTolerance(factory).GetResolution();
 
-  const auto test = [&](ZIMParallelGeoNuplet& ioGeometry) {
-    Test result;
-    std::array<std::optional<ZIMCrvParam>, 2> onTrack;
-    std::array<std::optional<ZIMCrvParam>, 2> carried;
-    result.includes = true;
-    for (int track = 0; track < 2; ++track) {
-      if (params[track].IsEmpty()) continue;
-      std::vector<ZIMCrvParam> found;
-      const int count = ioGeometry.TestContactOnTrack(factory, config, params[track], track, iTolerance,
-                                                      result.distances[track], found, nullptr);
-      if (count == 0 || found.empty()) {
-        result.includes = false;
-        continue;
-      }
-      onTrack[track] = found.front();
-      ZIMCrvParam other;
-      ioGeometry.GetPointOnTrack(track, found.front(), 1 - track, other);
-      carried[1 - track] = other;
-    }
-    for (int track = 0; track < 2 && result.includes; ++track) {
-      const auto* curve = ZIMCast<ZIMCurve>(ioGeometry.GetTrack(track));
-      if (!curve || !onTrack[track] || !carried[track]) continue;
-      result.reportGaps[track] = curve->EvalPoint(*onTrack[track]).DistanceTo(curve->EvalPoint(*carried[track]));
-    }
-    return result;
-  };
-
-  const Test mine = test(*own);
+  const ContactTest mine = TestContact(*own, factory, config, params, iTolerance);
   if (!mine.includes) return ZIMTopRibNuplet::IncludeContact(iEnd, iContact, ioContacts, iTolerance);
-  std::vector<Test> others;
-  for (std::size_t k = 1; k < chain.size(); ++k)
-    if (Test other = test(*chain[k]); other.includes) others.push_back(other);
+  std::vector<ContactTest> others;
+  for (std::size_t k = 1; k < pieces.size(); ++k)
+    if (ContactTest other = TestContact(*pieces[k], factory, config, params, iTolerance); other.includes)
+      others.push_back(other);
+  // A contact that this piece reports badly, and another holds much better, is the other's own.
   const bool isBadlyReported = mine.reportGaps[0] > resolution || mine.reportGaps[1] > resolution;
-  if (!others.empty() && isBadlyReported) {
-    // Another piece of the same solution holds the contact much better: it is its own.
-    for (const Test& other : others) {
-      bool isBetter = true;
-      for (int track = 0; track < 2; ++track)
-        isBetter =
-            isBetter && other.distances[track] < mine.distances[track] / 2 && other.reportGaps[track] < resolution;
-      if (isBetter) return false;
-    }
-  }
+  if (isBadlyReported && IsHeldBetterElsewhere(mine, others, resolution)) return false;
   return ZIMTopRibNuplet::IncludeContact(iEnd, iContact, ioContacts, iTolerance);
 }
 
