@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <unordered_set>
 
 #include "base/ZIMError.h"
@@ -94,6 +95,38 @@ bool HasSoundUses(const ZIMCell* iCell, const ZIMDomain* iDomain) {
   return true;
 }
 
+/// Whether the cell's domains hold more uses than that: a face with hundreds of holes is counted as far as needed.
+bool HasMoreUsesThan(const ZIMCell* iCell, int iNbUses) {
+  for (const ZIMDomain* domain : iCell->GetBoundingDomains()) {
+    iNbUses -= domain->GetNbCells();
+    if (iNbUses < 0) return true;
+  }
+  return false;
+}
+
+/// Where GatherCells of a live face first gives a cell that bounds it: the index of the loop, the position of the use
+/// and, for a vertex, which of the use's ends in travel order.
+using FacePlace = std::tuple<std::size_t, int, int>;
+FacePlace FindFirstPlace(const ZIMCell* iFace, const ZIMCell* iCell) {
+  const auto& loops = iFace->GetBoundingDomains();
+  FacePlace first{loops.size(), 0, 0};
+  const auto meet = [&](const ZIMCellUse* iUse, int iEnd) {
+    if (std::ranges::find(iUse->domain->GetBoundedCells(), iFace) == iUse->domain->GetBoundedCells().end()) return;
+    const auto loop = static_cast<std::size_t>(std::ranges::find(loops, iUse->domain) - loops.begin());
+    first = std::min(first, FacePlace(loop, iUse->position, iEnd));
+  };
+  for (const ZIMCellUse* use : iCell->GetUses()) meet(use, 0);
+  if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(iCell)) {
+    for (const ZIMEdge* edge : vertex->GetAllEdges()) {
+      for (const ZIMCellUse* use : edge->GetUses()) {
+        if (edge->GetVertex(use->orientation) == vertex) meet(use, 0);
+        if (edge->GetVertex(static_cast<short>(-use->orientation)) == vertex) meet(use, 1);
+      }
+    }
+  }
+  return first;
+}
+
 /// Stamps are drawn from one count, so that no two edits anywhere give a cell the same one.
 std::atomic<std::uint64_t> gShapeStamps{0};
 
@@ -174,18 +207,27 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   // Room for the cells of a common face at once, rather than growing to it.
   constexpr int kRoomAtFirst = 16;
   if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
+  // A face with hundreds of holes beside a small cell: the few cells of the other that bound the face are taken in the
+  // order in which the face gives them, without gathering the face's.
+  if (GetDimension() == kFaceDimension && !IsRemoved() && HasMoreUsesThan(this, kFewCells * kUsesPerQuestion)) {
+    ZIMListPtrZIMCell others;
+    others.Reserve(kRoomAtFirst);
+    iCell->GatherCells(iDimension, others);
+    if (HasMoreUsesThan(this, others.Size() * kUsesPerQuestion)) {
+      ZIMListPtrZIMCell common;
+      for (ZIMCell* cell : others)
+        if (!common.Contains(cell) && cell->IsOnBoundaryOf(this)) common.Append(cell);
+      std::vector<std::pair<FacePlace, ZIMCell*>> placed;
+      for (ZIMCell* cell : common) placed.emplace_back(FindFirstPlace(this, cell), cell);
+      std::ranges::sort(placed, {}, &std::pair<FacePlace, ZIMCell*>::first);
+      for (const auto& [place, cell] : placed) oCells.AppendIfAbsent(cell);
+      return;
+    }
+  }
   ZIMListPtrZIMCell cells;
   cells.Reserve(kRoomAtFirst);
   GatherCells(iDimension, cells);
-  const auto isLarge = [&](int iNbUses) {
-    // A face with hundreds of holes beside a small one: its uses are counted as far as needed.
-    for (const ZIMDomain* domain : iCell->_Domains) {
-      iNbUses -= domain->GetNbCells();
-      if (iNbUses < 0) return true;
-    }
-    return false;
-  };
-  if (cells.Size() <= kFewCells || isLarge(cells.Size() * kUsesPerQuestion)) {
+  if (cells.Size() <= kFewCells || HasMoreUsesThan(iCell, cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
     // Only a cell that the other holds, at some depth, can bound it, so only those are asked.

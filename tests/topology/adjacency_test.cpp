@@ -23,6 +23,7 @@
 #include "topology/edge_chains.h"
 #include "topology/small_bodies.h"
 #include "topops/body_builders.h"
+#include "topops/builders/ZIMProfile.h"
 
 namespace {
 
@@ -254,6 +255,31 @@ TEST_F(Adjacency, AFaceOfManyEdgesSharesOneEdgeWithEachNeighbour) {
   ZIMListPtrZIMCell withCap;
   holed->GetCommonBoundary(FaceCenteredAt(boss, {50, 30, 45}), kVertexDimension, withCap);
   EXPECT_TRUE(withCap.IsEmpty());
+}
+
+// A face with a hole per boss, too many to gather for each neighbour: what it shares with a boss's side comes in the
+// order in which the face gives its own cells, asked from either side.
+TEST_F(Adjacency, AFaceOfManyHolesGivesWhatItSharesInItsOwnOrder) {
+  ZIMBody* bossed = box;
+  for (int index = 0; index < 36; ++index)
+    bossed = ZIMCreateBoss(bossed, ZIMProfile::Circle(10 + 16 * (index % 6), 6 + 9.5 * (index / 6), 3), 40, 5);
+  const ZIMFace* holed = FaceCenteredAt(bossed, {50, 30, 40});
+  ASSERT_EQ(holed->GetNbLoops(), 37);
+  for (const int dimension : {kEdgeDimension, kVertexDimension}) {
+    ZIMListPtrZIMCell own;
+    holed->GetAllCells(dimension, own);
+    for (const ZIMFace* side : {FaceCenteredAt(bossed, {11.5, 6, 42.5}), FaceCenteredAt(bossed, {90, 52, 42.5})}) {
+      ZIMListPtrZIMCell shared = own, common, askedBack;
+      shared.RemoveIf([&](const ZIMCell* iCell) { return !iCell->IsOnBoundaryOf(side); });
+      holed->GetCommonBoundary(side, dimension, common);
+      side->GetCommonBoundary(holed, dimension, askedBack);
+      EXPECT_EQ(common.Size(), dimension == kEdgeDimension ? 1 : 2) << dimension;
+      EXPECT_EQ(common, shared) << dimension;
+      EXPECT_TRUE(askedBack.Size() == common.Size() &&
+                  std::ranges::all_of(common, [&](ZIMCell* iCell) { return askedBack.Contains(iCell); }))
+          << dimension;
+    }
+  }
 }
 
 TEST_F(Adjacency, ARingOfFacesStopsAtKeepEdgesAndSharpOnes) {
