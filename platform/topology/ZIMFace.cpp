@@ -27,6 +27,27 @@ bool HasPendingCut(const ZIMFace* iFace) {
          });
 }
 
+/// ZIMFace::IsKeptUnder for what was read from the loops that iIsRead takes: while the stamp holds, the face keeps its
+/// loops, their locations and their uses, so only the geometry of what was read can have changed.
+template <class IsRead>
+bool IsReadKeptUnder(const ZIMFace& iFace, ZIMCell::ShapeKey& ioKey, bool iWithVertices, const IsRead& iIsRead) {
+  if (!iFace.IsUnchangedSince(ioKey)) return false;
+  if (!ZIMShapeEdits::IsAnyChangedSince(&iFace, ioKey.moment)) return true;
+  for (const ZIMDomain* loop : iFace.GetBoundingDomains()) {
+    if (!iIsRead(loop)) continue;
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
+      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, iWithVertices)) return false;
+    }
+  }
+  ZIMShapeEdits::Renew(&iFace, ioKey.moment);
+  return true;
+}
+
+/// The limits are read from the loops that are not inner ones.
+bool IsReadForLimits(const ZIMDomain* iLoop) { return iLoop->GetLocation() != ZIMLocation::kInner; }
+
 }  // namespace
 
 // Surface
@@ -51,7 +72,7 @@ bool ZIMFace::IsPlanar() const { return _Surface && _Surface->GetBasicSurface()-
 
 const ZIMSurLimits* ZIMFace::GetLimits() const {
   if (!_Surface) return nullptr;
-  if (!_AreLimitsFinal && (IsRemoved() || !IsKeptUnder(_LimitsKey, false))) {
+  if (!_AreLimitsFinal && (IsRemoved() || !IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits))) {
     const ShapeKey key = GetShapeKey();
     _Limits = ComputeLimits();
     _AreLimitsFinal = !IsModifiable() && !_Limits.IsEmpty();
@@ -64,7 +85,7 @@ const ZIMSurLimits* ZIMFace::GetLimits() const {
 ZIMSurLimits ZIMFace::ComputeLimits() const {
   ZIMSurLimits limits;
   for (const ZIMDomain* loop : GetBoundingDomains()) {
-    if (loop->GetLocation() == ZIMLocation::kInner) continue;
+    if (!IsReadForLimits(loop)) continue;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMCellUse& use = loop->GetUse(position);
       ZIMCrvParam low, high;
@@ -92,17 +113,7 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
 }
 
 bool ZIMFace::IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const {
-  if (!IsUnchangedSince(ioKey)) return false;
-  if (!ZIMShapeEdits::IsAnyChangedSince(this, ioKey.moment)) return true;
-  for (const ZIMDomain* loop : GetBoundingDomains()) {
-    for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const ZIMCellUse& use = loop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, iWithVertices)) return false;
-    }
-  }
-  ZIMShapeEdits::Renew(this, ioKey.moment);
-  return true;
+  return IsReadKeptUnder(*this, ioKey, iWithVertices, [](const ZIMDomain*) { return true; });
 }
 
 ZIMMathBox ZIMFace::ComputeBox(bool& oIsWithinBorder) const {
