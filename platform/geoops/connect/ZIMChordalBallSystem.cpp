@@ -38,7 +38,7 @@ bool ZIMChordalBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
     if (!isDefined) return false;
     row += input.GetNbParams() + 1;
   }
-  return EvaluateChord(iPoint, row, oValues, oJacobian);
+  return EvaluateChord(iPoint, _Chord, row, oValues, oJacobian);
 }
 
 bool ZIMChordalBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,
@@ -53,24 +53,6 @@ bool ZIMChordalBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const Z
                                           ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {
   if (!EvaluateBallOnEdge(iInput, iPoint, GetRadius(iPoint), iRow, oValues, oJacobian)) return false;
   oJacobian[iRow + 1][GetRadiusIndex()] = -1;
-  return true;
-}
-
-bool ZIMChordalBallSystem::EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
-                                         ZIMMarchMatrix& oJacobian) const {
-  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
-  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iPoint)), to = second.Eval(second.GetParam(iPoint));
-  const ZIMMathVector chord = to.point - from.point;
-  const double length = chord.Norm();
-  if (!(length > kLeastDivisor)) return false;
-
-  const ZIMMathVector along = chord / length;
-  oValues[iRow] = length - _Chord;
-  ZIMMarchVector& row = oJacobian[iRow];
-  row[first.GetFirstUnknown()] = -Dot(along, from.alongU);
-  if (first.GetSurface()) row[first.GetFirstUnknown() + 1] = -Dot(along, from.alongV);
-  row[second.GetFirstUnknown()] = Dot(along, to.alongU);
-  if (second.GetSurface()) row[second.GetFirstUnknown() + 1] = Dot(along, to.alongV);
   return true;
 }
 

@@ -35,7 +35,6 @@ class ZIMChordalBallSystem final : public ZIMSectionSystem {
                          ZIMMarchMatrix& oJacobian) const;
   bool EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
                       ZIMMarchMatrix& oJacobian) const;
-  bool EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   /// The ball that best fits the contacts of a connect point: its radius, and its centre.
   std::optional<std::pair<double, ZIMMathPoint>> FitBall(const ZIMMarchVector& iUnknowns) const;
 

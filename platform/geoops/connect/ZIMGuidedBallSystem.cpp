@@ -70,7 +70,7 @@ bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector&
     if (!isDefined) return false;
     row += input.GetNbParams() + 1;
   }
-  if (_Mode == Mode::kChord && !EvaluateChord(iPoint, row++, oValues, oJacobian)) return false;
+  if (_Mode == Mode::kChord && !EvaluateLawChord(iPoint, row++, oValues, oJacobian)) return false;
   return EvaluatePlane(iPoint, row, oValues, oJacobian);
 }
 
@@ -91,23 +91,11 @@ bool ZIMGuidedBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZI
   return true;
 }
 
-bool ZIMGuidedBallSystem::EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
-                                        ZIMMarchMatrix& oJacobian) const {
-  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
-  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iPoint)), to = second.Eval(second.GetParam(iPoint));
-  const ZIMMathVector chord = to.point - from.point;
-  const double length = chord.Norm();
-  if (!(length > kLeastDivisor)) return false;
-
+bool ZIMGuidedBallSystem::EvaluateLawChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                                           ZIMMarchMatrix& oJacobian) const {
   const auto [value, rate] = EvalLaw(iPoint[GetGuideUnknown()]);
-  const ZIMMathVector along = chord / length;
-  oValues[iRow] = length - value;
-  ZIMMarchVector& row = oJacobian[iRow];
-  row[first.GetFirstUnknown()] = -Dot(along, from.alongU);
-  if (first.GetSurface()) row[first.GetFirstUnknown() + 1] = -Dot(along, from.alongV);
-  row[second.GetFirstUnknown()] = Dot(along, to.alongU);
-  if (second.GetSurface()) row[second.GetFirstUnknown() + 1] = Dot(along, to.alongV);
-  row[GetGuideUnknown()] -= rate;
+  if (!EvaluateChord(iPoint, value, iRow, oValues, oJacobian)) return false;
+  oJacobian[iRow][GetGuideUnknown()] -= rate;
   return true;
 }
 

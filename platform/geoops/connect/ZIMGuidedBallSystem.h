@@ -60,7 +60,8 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
                          int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   bool EvaluateOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, const RadiusTerm& iRadius, int iRow,
                       ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
-  bool EvaluateChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
+  bool EvaluateLawChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
+                        ZIMMarchMatrix& oJacobian) const;
   bool EvaluatePlane(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
   /// A radius that suits the contacts when the law gives a chord.
   double GuessRadius(const ZIMMarchVector& iUnknowns) const;

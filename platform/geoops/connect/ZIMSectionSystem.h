@@ -64,6 +64,10 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// to row iRow + 1. False where the edge has no tangent or the centre lies on it.
   bool EvaluateBallOnEdge(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, double iRadius, int iRow,
                           ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
+  /// The row iRow that keeps the contacts on the first two inputs iChord apart, with its derivatives by their
+  /// parameters; a chord that varies adds its own. False where the contacts coincide.
+  bool EvaluateChord(const ZIMMarchVector& iPoint, double iChord, int iRow, ZIMMarchVector& oValues,
+                     ZIMMarchMatrix& oJacobian) const;
   void SetCenter(const ZIMMathVector& iCenter, ZIMMarchVector& ioUnknowns) const {
     for (int axis = 0; axis < 3; ++axis) ioUnknowns[_NbParams + axis] = iCenter[axis];
   }

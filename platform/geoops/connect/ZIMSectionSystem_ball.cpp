@@ -4,6 +4,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMSectionSystem.h"
+#include "geoops/connect/ball_systems_common.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
@@ -17,18 +18,13 @@ constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 bool ZIMSectionSystem::EvaluateBallOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                              double iRadius, int iRow, ZIMMarchVector& oValues,
                                              ZIMMarchMatrix& oJacobian, ZIMMathVector& oNormal) const {
-  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
-  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
-  const ZIMMathVector product = Cross(u, v);
-  const double area = product.Norm();
-  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
-
-  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
-  const auto swing = [&](const ZIMMathVector& iRate) {
-    return iRadius * iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
-  };
-  const ZIMMathVector alongU = u + swing(Cross(local.GetDerivUU(), v) + Cross(u, uv));
-  const ZIMMathVector alongV = v + swing(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const std::optional<ZIMInputNormal> surface = EvalInputNormal(iInput, iPoint);
+  if (!surface) return false;
+  const auto& [local, area, normal, turns] = *surface;
+  // The centre swings by the radius times the normal's rate.
+  const double swing = iRadius * iInput.GetOrientation() / area;
+  const ZIMMathVector alongU = local.GetDerivU() + swing * turns[0];
+  const ZIMMathVector alongV = local.GetDerivV() + swing * turns[1];
   const ZIMMathVector miss = local.GetPoint() + iRadius * normal - GetCenter(iPoint);
   for (int axis = 0; axis < 3; ++axis) {
     ZIMMarchVector& row = oJacobian[iRow + axis];
@@ -56,6 +52,24 @@ bool ZIMSectionSystem::EvaluateBallOnEdge(const ZIMConnectInput& iInput, const Z
   oValues[iRow + 1] = length - iRadius;
   oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
   SetCenter(spoke / length, oJacobian[iRow + 1]);
+  return true;
+}
+
+bool ZIMSectionSystem::EvaluateChord(const ZIMMarchVector& iPoint, double iChord, int iRow, ZIMMarchVector& oValues,
+                                     ZIMMarchMatrix& oJacobian) const {
+  const ZIMConnectInput &first = GetInput(0), &second = GetInput(1);
+  const ZIMConnectInput::Local from = first.Eval(first.GetParam(iPoint)), to = second.Eval(second.GetParam(iPoint));
+  const ZIMMathVector chord = to.point - from.point;
+  const double length = chord.Norm();
+  if (!(length > kLeastDivisor)) return false;
+
+  const ZIMMathVector along = chord / length;
+  oValues[iRow] = length - iChord;
+  ZIMMarchVector& row = oJacobian[iRow];
+  row[first.GetFirstUnknown()] = -Dot(along, from.alongU);
+  if (first.GetSurface()) row[first.GetFirstUnknown() + 1] = -Dot(along, from.alongV);
+  row[second.GetFirstUnknown()] = Dot(along, to.alongU);
+  if (second.GetSurface()) row[second.GetFirstUnknown() + 1] = Dot(along, to.alongV);
   return true;
 }
 

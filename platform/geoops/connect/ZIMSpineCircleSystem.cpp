@@ -80,22 +80,18 @@ bool ZIMSpineCircleSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
 bool ZIMSpineCircleSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                              const Frame& iFrame, int iRow, ZIMMarchVector& oValues,
                                              ZIMMarchMatrix& oJacobian) const {
-  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
-  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
-  const ZIMMathVector product = Cross(u, v);
-  const double area = product.Norm();
-  if (!(area > kLeastDivisor) || !std::isfinite(area)) return false;
+  const std::optional<ZIMInputNormal> surface = EvalInputNormal(iInput, iPoint);
+  if (!surface) return false;
+  const auto& [local, area, normal, turns] = *surface;
+  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV();
 
   // n on the ball's side, its part q in the plane, and m = q / |q|.
-  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
   const ZIMMathVector& tangent = iFrame.tangent;
   const ZIMMathVector inPlane = normal - Dot(normal, tangent) * tangent;
   if (!(inPlane.Norm() > kLeastDivisor)) return false;
-  const auto normalRate = [&](const ZIMMathVector& iRate) {
-    return iInput.GetOrientation() / area * (iRate - Dot(iRate, normal) * normal);
-  };
-  const ZIMMathVector normalU = normalRate(Cross(local.GetDerivUU(), v) + Cross(u, uv));
-  const ZIMMathVector normalV = normalRate(Cross(uv, v) + Cross(u, local.GetDerivVV()));
+  const double turning = iInput.GetOrientation() / area;
+  const ZIMMathVector normalU = turning * turns[0];
+  const ZIMMathVector normalV = turning * turns[1];
   const auto inPlaneRate = [&](const ZIMMathVector& iRate) { return iRate - Dot(iRate, tangent) * tangent; };
   const ZIMMathVector inPlaneT = -(Dot(normal, iFrame.turn) * tangent + Dot(normal, tangent) * iFrame.turn);
   const ZIMMathVector m = inPlane.Normalized();

@@ -1,12 +1,15 @@
 #pragma once
 
 // What the ball systems share: the law read through a mapping and the foot of a point on a curve input, for those
-// that follow a guide or a spine, and the first centres guessed round an edge, for all.
+// that follow a guide or a spine, the normal of a surface input and how it turns, and the first centres guessed round
+// an edge, for all.
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnectInput.h"
 #include "math/ZIMMathPoint.h"
 
@@ -19,6 +22,21 @@ std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMappi
 /// iStart when it lies within them, else from the nearest of a few evenly spread samples. A step that would leave the
 /// limits stops at their end.
 double FindFootOnCurveInput(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint, std::optional<double> iStart);
+
+/// A surface input at the unknowns, to the second order.
+struct ZIMInputNormal {
+  ZIMSurEvalLocal local;
+  /// |dS/du x dS/dv|.
+  double area;
+  /// On the ball's side.
+  ZIMMathVector normal;
+  /// The rates of dS/du x dS/dv along u and v, less their parts along the normal: times the orientation over the area
+  /// they are the rates of the normal.
+  std::array<ZIMMathVector, 2> turns;
+};
+
+/// None where the surface input has no normal, or one out of reach of the numbers.
+std::optional<ZIMInputNormal> EvalInputNormal(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint);
 
 /// Appends the centres of balls of radius iRadius spread evenly round the tangent of an edge at a point.
 void AddCentersRoundEdge(const ZIMConnectInput::Local& iLocal, double iRadius, std::vector<ZIMMathPoint>& ioCenters);
