@@ -18,9 +18,10 @@ constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 bool ZIMSectionSystem::EvaluateBallOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                              double iRadius, int iRow, ZIMMarchVector& oValues,
                                              ZIMMarchMatrix& oJacobian, ZIMMathVector& oNormal) const {
-  const std::optional<ZIMInputNormal> surface = EvalInputNormal(iInput, iPoint);
-  if (!surface) return false;
-  const auto& [local, area, normal, turns] = *surface;
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  ZIMInputNormal surface;
+  if (!EvalInputNormal(iInput, local, surface)) return false;
+  const auto& [area, normal, turns] = surface;
   // The centre swings by the radius times the normal's rate.
   const double swing = iRadius * iInput.GetOrientation() / area;
   const ZIMMathVector alongU = local.GetDerivU() + swing * turns[0];

@@ -80,9 +80,10 @@ bool ZIMSpineCircleSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
 bool ZIMSpineCircleSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
                                              const Frame& iFrame, int iRow, ZIMMarchVector& oValues,
                                              ZIMMarchMatrix& oJacobian) const {
-  const std::optional<ZIMInputNormal> surface = EvalInputNormal(iInput, iPoint);
-  if (!surface) return false;
-  const auto& [local, area, normal, turns] = *surface;
+  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
+  ZIMInputNormal surface;
+  if (!EvalInputNormal(iInput, local, surface)) return false;
+  const auto& [area, normal, turns] = surface;
   const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV();
 
   // n on the ball's side, its part q in the plane, and m = q / |q|.

@@ -18,21 +18,6 @@ constexpr int kFootSteps = 12;
 
 }  // namespace
 
-std::optional<ZIMInputNormal> EvalInputNormal(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint) {
-  const ZIMSurEvalLocal local = iInput.GetSurface()->Eval(iInput.GetParam(iPoint), 2);
-  const ZIMMathVector u = local.GetDerivU(), v = local.GetDerivV(), uv = local.GetDerivUV();
-  const ZIMMathVector product = Cross(u, v);
-  const double area = product.Norm();
-  if (!(area > kLeastDivisor) || !std::isfinite(area)) return std::nullopt;
-  const ZIMMathVector normal = iInput.GetOrientation() * product / area;
-  const auto turn = [&](const ZIMMathVector& iRate) { return iRate - Dot(iRate, normal) * normal; };
-  return ZIMInputNormal{
-      local,
-      area,
-      normal,
-      {turn(Cross(local.GetDerivUU(), v) + Cross(u, uv)), turn(Cross(uv, v) + Cross(u, local.GetDerivVV()))}};
-}
-
 std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMapping, double iParam) {
   const double mapped = iMapping ? iMapping->EvalAt(iParam, 0) : iParam;
   const double mappedRate = iMapping ? iMapping->EvalAt(iParam, 1) : 1;

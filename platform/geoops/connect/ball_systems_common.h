@@ -5,6 +5,7 @@
 // an edge, for all.
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnectInput.h"
 #include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+#include "math/ZIMTolerance.h"
 
 class ZIMLaw;
 
@@ -23,9 +26,8 @@ std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMappi
 /// limits stops at their end.
 double FindFootOnCurveInput(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint, std::optional<double> iStart);
 
-/// A surface input at the unknowns, to the second order.
+/// The normal of a surface input at a point of it.
 struct ZIMInputNormal {
-  ZIMSurEvalLocal local;
   /// |dS/du x dS/dv|.
   double area;
   /// On the ball's side.
@@ -35,8 +37,20 @@ struct ZIMInputNormal {
   std::array<ZIMMathVector, 2> turns;
 };
 
-/// None where the surface input has no normal, or one out of reach of the numbers.
-std::optional<ZIMInputNormal> EvalInputNormal(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint);
+/// From the point and derivatives of the surface to the second order. False where it has no normal, or one out of reach
+/// of the numbers. Always inline: the ball systems ask it at every step of Newton's method.
+[[gnu::always_inline]] inline bool EvalInputNormal(const ZIMConnectInput& iInput, const ZIMSurEvalLocal& iLocal,
+                                                   ZIMInputNormal& oNormal) {
+  const ZIMMathVector u = iLocal.GetDerivU(), v = iLocal.GetDerivV(), uv = iLocal.GetDerivUV();
+  const ZIMMathVector product = Cross(u, v);
+  oNormal.area = product.Norm();
+  if (!(oNormal.area > ZIMGetDefaultTolerance().GetNumericEpsilon()) || !std::isfinite(oNormal.area)) return false;
+  const ZIMMathVector& normal = oNormal.normal = iInput.GetOrientation() * product / oNormal.area;
+  const auto turn = [&](const ZIMMathVector& iRate) { return iRate - Dot(iRate, normal) * normal; };
+  oNormal.turns = {turn(Cross(iLocal.GetDerivUU(), v) + Cross(u, uv)),
+                   turn(Cross(uv, v) + Cross(u, iLocal.GetDerivVV()))};
+  return true;
+}
 
 /// Appends the centres of balls of radius iRadius spread evenly round the tangent of an edge at a point.
 void AddCentersRoundEdge(const ZIMConnectInput::Local& iLocal, double iRadius, std::vector<ZIMMathPoint>& ioCenters);
