@@ -156,10 +156,10 @@ void ZIMConnect::Run() {
   if (domain.IsEmpty()) return;
 
   std::optional<ZIMConnectMemoKey> key = MakeMemoKey();
-  std::vector<ZIMConnectChain> chains;
-  if (const std::vector<ZIMConnectChain>* kept = key ? FindKeptConnectChains(_Factory, *key) : nullptr) {
-    chains = *kept;
+  if (const ZIMKeptConnect* kept = key ? FindKeptConnect(_Factory, *key) : nullptr) {
+    CreatePieces(kept->chains, domain, &kept->covered);
   } else {
+    std::vector<ZIMConnectChain> chains;
     std::vector<ZIMMarchVector> singulars;
     for (const ZIMConnectPoint& point : _Singulars) singulars.push_back(_System->Complete(point));
     ZIMConnectSolver solver(_System, domain, singulars);
@@ -171,10 +171,10 @@ void ZIMConnect::Run() {
     if (!solver.HasChains()) solver.AddAll();
     for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
     if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) KeepTrackChains(*tracks, chains);
+    std::vector<ZIMMarchVector> covered = CreatePieces(chains, domain, nullptr);
     // A march may have pushed the domain, which the chains alone would not tell again.
-    if (key && solver.IsClosedForm()) KeepConnectChains(_Factory, std::move(*key), chains);
+    if (key && solver.IsClosedForm()) KeepConnect(_Factory, std::move(*key), {std::move(chains), std::move(covered)});
   }
-  CreatePieces(chains, domain);
   CheckTwists();
 }
 
@@ -257,7 +257,9 @@ void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
   }
 }
 
-void ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain) {
+std::vector<ZIMMarchVector> ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains,
+                                                     const ZIMConnectDomain& iDomain,
+                                                     const std::vector<ZIMMarchVector>* iCovered) {
   const bool isAnyCut = std::ranges::any_of(iChains, [](const auto& iChain) { return iChain.stretches.size() > 1; });
   int identifier = 0;
   std::vector<ZIMMarchVector> covered;
@@ -269,11 +271,13 @@ void ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains, const
       if (chain.isRing && &stretch == &chain.stretches.back()) identifiers[1] = first;
       _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
+      if (iCovered) continue;
       for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
         covered.push_back(stretch.path->Eval(param).point);
     }
   }
-  iDomain.Cover(covered);
+  iDomain.Cover(iCovered ? *iCovered : covered);
+  return covered;
 }
 
 bool ZIMConnect::NextPiece() {

@@ -15,7 +15,7 @@ class ConnectMemo : public ZIMFactoryState {
  public:
   struct Entry {
     ZIMConnectMemoKey key;
-    std::vector<ZIMConnectChain> chains;
+    ZIMKeptConnect found;
   };
 
   int depth = 0;
@@ -45,21 +45,21 @@ ZIMConnectMemoScope::~ZIMConnectMemoScope() {
 
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory) { return iFactory && iFactory->GetState<ConnectMemo>().depth > 0; }
 
-const std::vector<ZIMConnectChain>* FindKeptConnectChains(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey) {
+const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey) {
   if (!iFactory) return nullptr;
   ConnectMemo& memo = iFactory->GetState<ConnectMemo>();
   if (memo.depth == 0) return nullptr;
   for (const ConnectMemo::Entry& entry : memo.entries) {
     if (entry.key.values == iKey.values && entry.key.objects == iKey.objects &&
         IsUnchangedSince(iKey, entry.key.moment))
-      return &entry.chains;
+      return &entry.found;
   }
   return nullptr;
 }
 
-void KeepConnectChains(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, const std::vector<ZIMConnectChain>& iChains) {
+void KeepConnect(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, ZIMKeptConnect iFound) {
   if (!iFactory || iKey.objects.empty()) return;
   ConnectMemo& memo = iFactory->GetState<ConnectMemo>();
   if (memo.depth == 0 || memo.entries.size() >= kMaxKept) return;
-  memo.entries.push_back({std::move(iKey), iChains});
+  memo.entries.push_back({std::move(iKey), std::move(iFound)});
 }

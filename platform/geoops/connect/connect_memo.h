@@ -5,6 +5,7 @@
 
 #include "geometry/shape_edits.h"
 #include "geoops/connect/ZIMConnectStretch.h"
+#include "geoops/marching/ZIMMarchSystem.h"
 
 class ZIMGeoFactory;
 class ZIMGeometry;
@@ -32,9 +33,15 @@ struct ZIMConnectMemoKey {
   ZIMShapeMoment moment;
 };
 
+/// What a connect found: its chains, and the points of their pieces that the domain must cover.
+struct ZIMKeptConnect {
+  std::vector<ZIMConnectChain> chains;
+  std::vector<ZIMMarchVector> covered;
+};
+
 /// Whether a scope lives for the factory.
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory);
-/// The chains kept under that key in a live scope, or null.
-const std::vector<ZIMConnectChain>* FindKeptConnectChains(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey);
-/// Keeps them if a scope lives.
-void KeepConnectChains(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, const std::vector<ZIMConnectChain>& iChains);
+/// What is kept under that key in a live scope, or null.
+const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey);
+/// Keeps it if a scope lives.
+void KeepConnect(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, ZIMKeptConnect iFound);
