@@ -18,6 +18,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 #include "topology/measures.h"
+#include "topops/sewing/shell_parts.h"
 #include "topops/sewing/skin_crossings.h"
 #include "topops/skin_analysis.h"
 
@@ -51,33 +52,6 @@ void TakeOutOfBody(ZIMBody* ioBody, ZIMShell* iShell) {
   if (lump->GetShells().Size() == 1) return ioBody->RemoveDomain(lump);
   if (volume->GetNbShells() == 1 && lump->IsModifiable()) return lump->RemoveCell(volume);
   if (volume->IsModifiable()) volume->RemoveShell(iShell);
-}
-
-/// The connected parts of the shell, the first one left in it and each other one moved to a new shell of the body, in
-/// the order of their first face.
-ZIMListPtrZIMShell SplitIntoConnectedShells(ZIMBody* ioBody, ZIMShell* ioShell) {
-  ZIMListPtrZIMShell shells{ioShell};
-  const ZIMListPtrZIMFace faces = ioShell->GetFaces();
-  ZIMListPtrZIMCell cells, sets;
-  for (ZIMFace* face : faces) cells.Append(face);
-  std::vector<int> sizes;
-  ZIMBody::GetConnectedSets(cells, sets, sizes);
-  int position = 1;
-  for (std::size_t set = 0; set < sizes.size(); ++set) {
-    if (set == 0) {
-      position += sizes[set];
-      continue;
-    }
-    ZIMShell* part = ioBody->CreateShell();
-    for (int index = 0; index < sizes[set]; ++index, ++position) {
-      ZIMFace* face = static_cast<ZIMFace*>(sets[position]);
-      part->AddCell(face, ioShell->GetCellOrientation(face));
-      ioShell->RemoveCell(face);
-    }
-    ioBody->AddDomain(part);
-    shells.Append(part);
-  }
-  return shells;
 }
 
 }  // namespace
