@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "base/ZIMInlineVector.h"
@@ -119,6 +118,9 @@ class FaceGraph {
   using Loops = ZIMInlineVector<const ZIMLoop*, 4>;
 
  public:
+  /// A face has few guests at a time.
+  using Guests = ZIMInlineVector<const ZIMEdge*, 8>;
+
   FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
       : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
     for (const ZIMEdge* guest : iGuests) {
@@ -137,16 +139,18 @@ class FaceGraph {
   }
 
   /// The guests that have one cycle on both sides.
-  std::unordered_set<const ZIMEdge*> FindIdleGuests() const {
-    std::unordered_set<const ZIMEdge*> idle;
+  Guests FindIdleGuests() const {
+    Guests idle;
     for (const HalfEdge& half : _Halves) {
-      if (half.twin != kNone && _Halves[half.twin].cycle == half.cycle) idle.insert(half.edge);
+      const bool isIdle = half.twin != kNone && _Halves[half.twin].cycle == half.cycle;
+      if (isIdle && std::ranges::find(idle, half.edge) == idle.end()) idle.push_back(half.edge);
     }
     return idle;
   }
 
   std::vector<ZIMFaceRegion> MakeRegions() const {
     std::vector<ZIMFaceRegion> regions;
+    regions.reserve(1 + _IntactLoops.size() + _Cycles.size());
     std::vector<Hole> holes;
     holes.reserve(_IntactLoops.size() + _Cycles.size());
     if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
@@ -441,13 +445,13 @@ ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGues
   std::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end());
   while (!guests.empty()) {
     const FaceGraph graph(iFace, guests);
-    const std::unordered_set<const ZIMEdge*> idle = graph.FindIdleGuests();
+    const FaceGraph::Guests idle = graph.FindIdleGuests();
     if (idle.empty()) {
       ZIMFaceDivision division{graph.MakeRegions(), std::move(guests)};
       if (division.regions.size() < 2) ThrowBadTopology();
       return division;
     }
-    std::erase_if(guests, [&](const ZIMEdge* guest) { return idle.contains(guest); });
+    std::erase_if(guests, [&](const ZIMEdge* guest) { return std::ranges::find(idle, guest) != idle.end(); });
   }
   return {};
 }
