@@ -72,13 +72,6 @@ bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
 
 // Its cells
 
-ZIMCell* ZIMDomain::GetCell(int iPosition, short* oOrientation) const {
-  if (iPosition < 1 || iPosition > GetNbCells()) return nullptr;
-  const ZIMCellUse& use = *_Uses[iPosition - 1];
-  if (oOrientation) *oOrientation = use.orientation;
-  return use.cell;
-}
-
 const ZIMCellUse& ZIMDomain::GetUse(int iPosition) const {
   ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
   return *_Uses[iPosition - 1];

@@ -28,8 +28,13 @@ class ZIMDomain : public ZIMTopology {
   // Its cells
 
   int GetNbCells() const { return static_cast<int>(_Uses.size()); }
-  /// Null out of range.
-  ZIMCell* GetCell(int iPosition, short* oOrientation = nullptr) const;
+  /// Null out of range. Inline: the operators walk long domains by position.
+  ZIMCell* GetCell(int iPosition, short* oOrientation = nullptr) const {
+    if (iPosition < 1 || iPosition > GetNbCells()) return nullptr;
+    const ZIMCellUse& use = *_Uses[static_cast<std::size_t>(iPosition - 1)];
+    if (oOrientation) *oOrientation = use.orientation;
+    return use.cell;
+  }
   /// The position must be in range. A use keeps its address until it is taken out of the domain.
   const ZIMCellUse& GetUse(int iPosition) const;
   /// The first use of the cell, or null.
