@@ -30,8 +30,17 @@ ZIMPCircle* ZIMGeoFactory::CreatePCircle(double iRadius, const ZIMSurParam& iCen
 }
 
 ZIMPCircle::ZIMPCircle(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const Definition& iDefinition)
-    : ZIMPCurve(iFactory, iSurface), _Circle(iDefinition) {
+    : ZIMPCurve(iFactory, iSurface) {
+  SetDefinition(iDefinition);
   SetRange(_Circle.turn.GetLowValue(), _Circle.turn.GetHighValue());
+}
+
+void ZIMPCircle::SetDefinition(const Definition& iDefinition) {
+  _Circle = iDefinition;
+  _AlongU = ZIMSinusoid::Of(_Circle.radius, 0);
+  _AlongV = ZIMSinusoid::Of(0, _Circle.radius);
+  _Angles = {};
+  _BoxEnds = {};
 }
 
 ZIMCrvLimits ZIMPCircle::GetMaxLimits() const {
@@ -39,8 +48,8 @@ ZIMCrvLimits ZIMPCircle::GetMaxLimits() const {
 }
 
 ZIMPCrvEvalLocal ZIMPCircle::EvalUVAt(double iValue, int iOrder) const {
-  const double angle = AngleAt(iValue);
-  const ZIMMathVector2D radial(_Circle.radius * std::cos(angle), _Circle.radius * std::sin(angle));
+  const auto [cosine, sine] = _Angles.Of(AngleAt(iValue));
+  const ZIMMathVector2D radial(_Circle.radius * cosine, _Circle.radius * sine);
   ZIMPCrvEvalLocal local{_Circle.center + radial};
   if (iOrder > 0) local.first = radial.TurnedLeft() * _Circle.rate;
   if (iOrder > 1) local.second = local.first.TurnedLeft() * _Circle.rate;
@@ -51,9 +60,9 @@ ZIMPCrvEvalLocal ZIMPCircle::EvalUVAt(double iValue, int iOrder) const {
 ZIMSurLimits ZIMPCircle::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   const auto [from, to] = std::minmax({AngleAt(iLimits.GetLowValue()), AngleAt(iLimits.GetHighValue())});
-  const ZIMAngleSpan span(from, to);
-  const ZIMMathInterval u = SinusoidRange(_Circle.radius, 0, span);
-  const ZIMMathInterval v = SinusoidRange(0, _Circle.radius, span);
+  const ZIMAngleSpan span(from, to, _BoxEnds);
+  const ZIMMathInterval u = _AlongU.Over(span);
+  const ZIMMathInterval v = _AlongV.Over(span);
   return {_Circle.center + ZIMMathVector2D(u.low, v.low), _Circle.center + ZIMMathVector2D(u.high, v.high)};
 }
 
@@ -80,8 +89,8 @@ void ZIMPCircle::Write(ZIMQRXStream& ioStream) const {
 
 void ZIMPCircle::Read(ZIMQRXStream& ioStream) {
   _Surface = ioStream.ReadLink<ZIMSurface>();
-  _Circle = {ReadSurParam(ioStream), ReadBounded(ioStream), ReadBounded(ioStream), ReadBounded(ioStream),
-             ReadCrvLimits(ioStream)};
+  SetDefinition({ReadSurParam(ioStream), ReadBounded(ioStream), ReadBounded(ioStream), ReadBounded(ioStream),
+                 ReadCrvLimits(ioStream)});
   ZIMQRXStream::Require(IsUsableLength(_Circle.radius) &&
                         IsOneTurn(_Circle.turn.GetLength() * std::abs(_Circle.rate), ZIM2PI));
   ReadRange(ioStream);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "geometry/ZIMPCurve.h"
+#include "geometry/shape_numerics.h"
 
 /// A circle in (u, v). Unless it was given limits and a sense, it turns counter-clockwise and its parameter is
 /// radius × angle. The maximal limits are one turn, centred on the range created.
@@ -42,6 +43,14 @@ class ZIMPCircle final : public ZIMPCurve {
  private:
   double AngleAt(double iValue) const { return _Circle.phase + _Circle.rate * iValue; }
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
+  /// Takes the definition, and what is worked out from it once.
+  void SetDefinition(const Definition& iDefinition);
 
   Definition _Circle;
+  /// u and v about the centre, as sinusoids of the angle.
+  ZIMSinusoid _AlongU{};
+  ZIMSinusoid _AlongV{};
+  /// Points and boxes are mostly asked at a few angles by turns: the ends of an arc, or two places on it.
+  mutable ZIMAngleMemo _Angles;
+  mutable ZIMAngleMemo _BoxEnds;
 };
