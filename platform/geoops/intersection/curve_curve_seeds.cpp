@@ -269,10 +269,8 @@ struct Run {
 constexpr std::size_t kRunLength = 8;
 constexpr std::size_t kPairsForRuns = 256;
 
-using Runs = ZIMInlineVector<Run, 16>;
-
-Runs GatherRuns(const std::vector<Piece>& iPieces) {
-  Runs runs;
+std::vector<Run> GatherRuns(const std::vector<Piece>& iPieces) {
+  std::vector<Run> runs;
   runs.reserve((iPieces.size() + kRunLength - 1) / kRunLength);
   for (std::size_t first = 0; first < iPieces.size(); first += kRunLength) {
     Run run{first, std::min(first + kRunLength, iPieces.size()), iPieces[first].least, iPieces[first].most, {}, 0};
@@ -310,15 +308,23 @@ std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iVal
   return pieces;
 }
 
-using Pieces = std::shared_ptr<const std::vector<Piece>>;
+/// The pieces of a stretch of a curve, and their runs once they are asked for.
+struct Cut {
+  std::vector<Piece> pieces;
+  mutable std::optional<std::vector<Run>> runs{};
+
+  const std::vector<Run>& GetRuns() const {
+    if (!runs) runs = GatherRuns(pieces);
+    return *runs;
+  }
+};
+using Pieces = std::shared_ptr<const Cut>;
 
 /// A line is cut down to what faces the other curve, since it may be unbounded. The pieces of any other curve are
 /// those of its samples, and are kept while it keeps its shape.
 Pieces CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
   if (!iSpan.curve->GetMathLine()) {
-    const auto cut = [&] {
-      return std::make_shared<const std::vector<Piece>>(CutAt(iSpan.curve, iSpan.GetSampleValues()));
-    };
+    const auto cut = [&] { return std::make_shared<const Cut>(CutAt(iSpan.curve, iSpan.GetSampleValues())); };
     if (!iSpan.curve->GetFactory()) return cut();
     return GetKeptForSpan<Pieces, kNbCutSpansKept>(*iSpan.curve, iSpan.low, iSpan.high, cut);
   }
@@ -326,7 +332,7 @@ Pieces CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double
   box.Inflate(iTolerance);
   ZIMCrvLimits facing;
   for (const ZIMMathPoint& corner : box.GetCorners()) facing.AddInside(ZIMCrvParam(iSpan.FindFoot(corner)));
-  return std::make_shared<const std::vector<Piece>>(CutAt(iSpan.curve, iSpan.curve->GetSampleValues(facing)));
+  return std::make_shared<const Cut>(CutAt(iSpan.curve, iSpan.curve->GetSampleValues(facing)));
 }
 
 struct Subdivision {
@@ -424,19 +430,21 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
     const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond, double iTolerance,
     const std::function<bool(const ZIMCurveCurveSeed&, const ZIMCurveCurveSeed&)>& iIsKnown) {
   Subdivision subdivision{iFirst, iSecond, iTolerance, iIsKnown};
-  const Pieces seconds = CutInPieces(iSecond, iFirst, iTolerance);
-  const Pieces firsts = CutInPieces(iFirst, iSecond, iTolerance);
+  const Pieces secondCut = CutInPieces(iSecond, iFirst, iTolerance);
+  const Pieces firstCut = CutInPieces(iFirst, iSecond, iTolerance);
+  const std::vector<Piece>& seconds = secondCut->pieces;
+  const std::vector<Piece>& firsts = firstCut->pieces;
   // Every pair of pieces that are not apart is searched, in order; the runs of those that are pass by whole.
-  if (firsts->size() * seconds->size() <= kPairsForRuns) {
-    for (const Piece& first : *firsts) {
-      for (const Piece& second : *seconds) {
+  if (firsts.size() * seconds.size() <= kPairsForRuns) {
+    for (const Piece& first : firsts) {
+      for (const Piece& second : seconds) {
         if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
       }
     }
     return std::move(subdivision.seeds);
   }
-  const Runs firstRuns = GatherRuns(*firsts);
-  const Runs secondRuns = GatherRuns(*seconds);
+  const std::vector<Run>& firstRuns = firstCut->GetRuns();
+  const std::vector<Run>& secondRuns = secondCut->GetRuns();
   ZIMInlineVector<const Run*, 16> near;
   near.reserve(secondRuns.size());
   for (const Run& firstRun : firstRuns) {
@@ -445,11 +453,11 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
       if (!AreApart(firstRun, secondRun, firstRun.sag + secondRun.sag + iTolerance)) near.push_back(&secondRun);
     }
     for (std::size_t index = firstRun.first; index < firstRun.last; ++index) {
-      const Piece& first = (*firsts)[index];
+      const Piece& first = firsts[index];
       for (const Run* secondRun : near) {
         if (AreApart(first, *secondRun, first.sag + secondRun->sag + iTolerance)) continue;
         for (std::size_t other = secondRun->first; other < secondRun->last; ++other) {
-          const Piece& second = (*seconds)[other];
+          const Piece& second = seconds[other];
           if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
         }
       }
