@@ -31,21 +31,67 @@ constexpr double kLeastNewtonSlope = 0.1;
 
 struct Tangent {
   double value;
-  ZIMMathVector first;
+  ZIMCurveTangent at;
+
+  Tangent(const ZIMCurve& iCurve, double iValue) : value(iValue) {
+    const ZIMCrvEvalLocal local = iCurve.EvalAt(iValue, 1);
+    at = {local.point, local.first};
+  }
+};
+
+/// The values sampled, and the tangents there when they are asked for.
+struct Sampling {
+  std::vector<double>& values;
+  std::vector<ZIMCurveTangent>* tangents;
+
+  void Add(const Tangent& iTangent) {
+    values.push_back(iTangent.value);
+    if (tangents) tangents->push_back(iTangent.at);
+  }
 };
 
 /// Appends the values after iFrom, up to iTo.
 void SampleByTurn(const ZIMCurve& iCurve, const Tangent& iFrom, const Tangent& iTo, int iHalvings,
-                  std::vector<double>& ioValues) {
-  const double norms = std::sqrt(iFrom.first.SquareNorm() * iTo.first.SquareNorm());
-  if (iHalvings == kMaxSampleHalvings || !(Dot(iFrom.first, iTo.first) < kSampleTurnCosine * norms)) {
-    ioValues.push_back(iTo.value);
+                  Sampling& ioSampling) {
+  const ZIMMathVector& from = iFrom.at.first;
+  const ZIMMathVector& to = iTo.at.first;
+  const double norms = std::sqrt(from.SquareNorm() * to.SquareNorm());
+  if (iHalvings == kMaxSampleHalvings || !(Dot(from, to) < kSampleTurnCosine * norms)) {
+    ioSampling.Add(iTo);
     return;
   }
-  const double value = (iFrom.value + iTo.value) / 2;
-  const Tangent middle{value, iCurve.EvalAt(value, 1).first};
-  SampleByTurn(iCurve, iFrom, middle, iHalvings + 1, ioValues);
-  SampleByTurn(iCurve, middle, iTo, iHalvings + 1, ioValues);
+  const Tangent middle(iCurve, (iFrom.value + iTo.value) / 2);
+  SampleByTurn(iCurve, iFrom, middle, iHalvings + 1, ioSampling);
+  SampleByTurn(iCurve, middle, iTo, iHalvings + 1, ioSampling);
+}
+
+/// ZIMCurve::GetSampleValues, and the tangents at the values where the curve was evaluated there.
+std::vector<double> SampleValues(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits,
+                                 std::vector<ZIMCurveTangent>* oTangents) {
+  if (iLimits.IsEmpty()) return {};
+  if (iLimits.GetLength() == 0 || iCurve.GetMathLine()) return {iLimits.GetLowValue(), iLimits.GetHighValue()};
+
+  const std::vector<double> breaks = iCurve.GetBreaks(iLimits);
+  const std::size_t nbSpans = breaks.size() + 1;
+  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(nbSpans));
+  // Room for the steps, and as many again for the halvings where the curve turns.
+  const std::size_t room = 2 * static_cast<std::size_t>(steps) * nbSpans + 1;
+  std::vector<double> values;
+  values.reserve(room);
+  if (oTangents) oTangents->reserve(room);
+  Sampling sampling{values, oTangents};
+  Tangent previous(iCurve, iLimits.GetLowValue());
+  sampling.Add(previous);
+  for (std::size_t span = 0; span < nbSpans; ++span) {
+    const double end = span < breaks.size() ? breaks[span] : iLimits.GetHighValue();
+    const double start = previous.value;
+    for (int step = 1; step <= steps; ++step) {
+      const Tangent next(iCurve, ValueAtStep(start, end, step, steps));
+      SampleByTurn(iCurve, previous, next, 0, sampling);
+      previous = next;
+    }
+  }
+  return values;
 }
 
 struct Foot {
@@ -270,28 +316,7 @@ double ZIMCurve::GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {
 std::vector<double> ZIMCurve::GetBreaks(const ZIMCrvLimits&) const { return {}; }
 
 std::vector<double> ZIMCurve::GetSampleValues(const ZIMCrvLimits& iLimits) const {
-  if (iLimits.IsEmpty()) return {};
-  if (iLimits.GetLength() == 0 || GetMathLine()) return {iLimits.GetLowValue(), iLimits.GetHighValue()};
-
-  const std::vector<double> breaks = GetBreaks(iLimits);
-  const std::size_t nbSpans = breaks.size() + 1;
-  const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(nbSpans));
-  // Room for the steps, and as many again for the halvings where the curve turns.
-  std::vector<double> values;
-  values.reserve(2 * static_cast<std::size_t>(steps) * nbSpans + 1);
-  values.push_back(iLimits.GetLowValue());
-  Tangent previous{values.front(), EvalAt(values.front(), 1).first};
-  for (std::size_t span = 0; span < nbSpans; ++span) {
-    const double end = span < breaks.size() ? breaks[span] : iLimits.GetHighValue();
-    const double start = previous.value;
-    for (int step = 1; step <= steps; ++step) {
-      const double value = ValueAtStep(start, end, step, steps);
-      const Tangent next{value, EvalAt(value, 1).first};
-      SampleByTurn(*this, previous, next, 0, values);
-      previous = next;
-    }
-  }
-  return values;
+  return SampleValues(*this, iLimits, nullptr);
 }
 
 bool ZIMCurve::IsClosed() const {
@@ -342,7 +367,8 @@ void ZIMCurve::NotifyParents(bool iMoved) {
 void ZIMCurve::OnComponentChanged(bool) {}
 
 ZIMCurveSamples ZIMCurveSamples::Of(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits) {
-  ZIMCurveSamples samples{iCurve.GetSampleValues(iLimits), {}};
+  ZIMCurveSamples samples;
+  samples.values = SampleValues(iCurve, iLimits, &samples.tangents);
   samples.points.reserve(samples.values.size());
   for (double value : samples.values) samples.points.push_back(iCurve.EvalPoint(value));
   return samples;

@@ -12,10 +12,18 @@
 ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
                                   ZIMFunctionRef<const std::vector<double>&()> iSampleValues);
 
+/// The point and tangent that a curve's EvalAt(value, 1) gives.
+struct ZIMCurveTangent {
+  ZIMMathPoint point;
+  ZIMMathVector first;
+};
+
 /// The sample values of a curve over some limits, and its points there.
 struct ZIMCurveSamples {
   std::vector<double> values;
   std::vector<ZIMMathPoint> points;  ///< The curve's EvalPoint at each value.
+  /// At each value, as the sampling worked them out; empty where it took the values without evaluating the curve.
+  std::vector<ZIMCurveTangent> tangents;
 
   static ZIMCurveSamples Of(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits);
 };

@@ -41,6 +41,22 @@ TEST(CurveFeet, KeptSamplesGiveTheFeetOfAFreshSearch) {
   EXPECT_LE(span.At(span.FindFoot({-12, 0, 0})).DistanceTo({-5, 0, 0}), kAccuracy);
 }
 
+TEST(CurveFeet, SamplesKeepTheTangentsAtTheirValues) {
+  ZIMGeoFactory factory;
+  // A spline that turns enough to be halved, and a line, whose two samples are taken without evaluating it.
+  const ZIMCurve* spline = CurveRecipe::Arc({}, kRadius, 10, 300).Create(factory, {}, true);
+  const ZIMCurveSamples samples = ZIMCurveSamples::Of(*spline, spline->GetLimits());
+  EXPECT_EQ(samples.values, spline->GetSampleValues(spline->GetLimits()));
+  ASSERT_EQ(samples.tangents.size(), samples.values.size());
+  for (std::size_t i = 0; i < samples.values.size(); ++i) {
+    const ZIMCrvEvalLocal local = spline->EvalAt(samples.values[i], 1);
+    EXPECT_EQ(samples.tangents[i].point, local.point) << i;
+    EXPECT_EQ(samples.tangents[i].first, local.first) << i;
+  }
+  const ZIMCurve* line = CurveRecipe::Segment({-3, 1, 0}, {9, 2, 0}).Create(factory);
+  EXPECT_TRUE(ZIMCurveSamples::Of(*line, line->GetLimits()).tangents.empty());
+}
+
 TEST(CurveFeet, ASpanSamplesItsRangeAnewWhenTheRangeChanges) {
   ZIMGeoFactory factory;
   const ZIMCurve* arc = CurveRecipe::Arc({}, kRadius, 0, 360).Create(factory, {}, true);

@@ -174,6 +174,7 @@ struct Station {
     point = local.point;
     first = local.first;
   }
+  explicit Station(const ZIMCurveTangent& iTangent) : point(iTangent.point), first(iTangent.first) {}
 };
 
 /// The largest angle between the chord and the tangents, as GetAngleTo measures each. The tangent that turns most is
@@ -295,13 +296,19 @@ ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
   return {iFirst.Project(iSecond.OnChord(ratio2)), ratio2};
 }
 
-std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iValues) {
+/// The stations at the values are those given, or else evaluated.
+std::vector<Piece> CutAt(const ZIMCurve* iCurve, const std::vector<double>& iValues,
+                         const std::vector<ZIMCurveTangent>& iTangents = {}) {
   std::vector<Piece> pieces;
   if (iValues.size() < 2) return pieces;
   pieces.reserve(iValues.size() - 1);
-  Station atLow(iCurve, iValues.front());
+  const bool isGiven = iTangents.size() == iValues.size();
+  const auto stationAt = [&](std::size_t iIndex) {
+    return isGiven ? Station(iTangents[iIndex]) : Station(iCurve, iValues[iIndex]);
+  };
+  Station atLow = stationAt(0);
   for (std::size_t index = 1; index < iValues.size(); ++index) {
-    const Station atHigh(iCurve, iValues[index]);
+    const Station atHigh = stationAt(index);
     pieces.emplace_back(iCurve, iValues[index - 1], iValues[index], atLow, atHigh);
     atLow = atHigh;
   }
@@ -324,7 +331,10 @@ using Pieces = std::shared_ptr<const Cut>;
 /// those of its samples, and are kept while it keeps its shape.
 Pieces CutInPieces(const ZIMCurveSpan& iSpan, const ZIMCurveSpan& iOther, double iTolerance) {
   if (!iSpan.curve->GetMathLine()) {
-    const auto cut = [&] { return std::make_shared<const Cut>(CutAt(iSpan.curve, iSpan.GetSampleValues())); };
+    const auto cut = [&] {
+      const ZIMCurveSamples& samples = iSpan.GetSamples();
+      return std::make_shared<const Cut>(CutAt(iSpan.curve, samples.values, samples.tangents));
+    };
     if (!iSpan.curve->GetFactory()) return cut();
     return GetKeptForSpan<Pieces, kNbCutSpansKept>(*iSpan.curve, iSpan.low, iSpan.high, cut);
   }
