@@ -202,6 +202,38 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundALoopOfManyPieces) {
   }
 }
 
+// A whole circle, and three quarters of one closed by their chord, walked both ways: a point inside a circle's box
+// turns round by the arc's chord and by a whole turn when it lies between the arc and the chord.
+TEST(Distance, WindingNumbersCountTheTurnsRoundArcsOfCircles) {
+  ZIMGeoFactory factory;
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
+  const ZIMPCurve* circle = factory.CreatePCircle(2, {1, 1}, 0, 2 * ZIMPI, plane);
+  const ZIMPCurve* arc = factory.CreatePCircle(2, {1, 1}, 0, 1.5 * ZIMPI, plane);
+  const ZIMPCurve* chord = factory.CreatePLine({1, -1}, {3, 1}, plane);
+  const std::vector<ZIMLoopArc> whole{{circle, circle->GetStartLimit(), circle->GetEndLimit()}};
+  const std::vector<ZIMLoopArc> major{{arc, arc->GetStartLimit(), arc->GetEndLimit()},
+                                      {chord, chord->GetStartLimit(), chord->GetEndLimit()}};
+  const auto backwards = [](const std::vector<ZIMLoopArc>& iLoop) {
+    std::vector<ZIMLoopArc> reversed;
+    for (auto piece = iLoop.rbegin(); piece != iLoop.rend(); ++piece)
+      reversed.push_back({piece->curve, piece->end, piece->start});
+    return reversed;
+  };
+  struct Row {
+    ZIMSurParam param;
+    bool isInWhole, isInMajor;
+  };
+  const Row rows[] = {{{1, 1}, true, true},        {{2.6, 0.4}, true, false}, {{1.9, 0.1}, true, true},
+                      {{2.2, -0.1}, true, false},  {{-0.9, 1}, true, true},   {{1, 3.1}, false, false},
+                      {{3.2, -0.2}, false, false}, {{2.9, 1.5}, true, true}};
+  for (const auto& [param, isInWhole, isInMajor] : rows) {
+    EXPECT_EQ(WindingNumber(param, whole), isInWhole ? 1 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, backwards(whole)), isInWhole ? -1 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, major), isInMajor ? 1 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, backwards(major)), isInMajor ? -1 : 0) << param;
+  }
+}
+
 TEST(Distance, LaidCurvesKeepTheirParameterAndAreCutAtSeams) {
   ZIMGeoFactory factory;
   const ZIMMathPlane slanted({}, {1, 0, 1}, {0, 1, 0});

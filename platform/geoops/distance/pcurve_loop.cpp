@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
@@ -59,6 +60,33 @@ double SweptAngle(const ZIMSurParam& iEye, const ZIMPCurve& iCurve, double iFrom
   }
   return SweptAngle(iEye, iCurve, iFrom, iFromParam, value, middle, iHalvings + 1) +
          SweptAngle(iEye, iCurve, value, middle, iTo, iToParam, iHalvings + 1);
+}
+
+/// The angle under which an arc of a circle from iStart to iEnd is seen: that of its chord, and a turn more when the
+/// point lies between the arc and the chord, on the side to which the arc turns. Nothing when the point lies too near
+/// the circle or the chord to tell.
+std::optional<double> SweptAngleOfCircle(const ZIMSurParam& iEye, const ZIMLoopArc& iArc, const ZIMSurParam& iStart,
+                                         const ZIMSurParam& iEnd) {
+  const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
+  const double radius = circle.GetRadius();
+  const double margin = 1e-9 * (1 + std::abs(iEye[0]) + std::abs(iEye[1]) + radius);
+  const double fromCentre = iEye.DistanceTo(circle.GetCenter());
+  if (std::abs(fromCentre - radius) <= margin) return std::nullopt;
+  const double chord = (iStart - iEye).GetSignedAngleTo(iEnd - iEye);
+  if (fromCentre > radius) return chord;
+  // The arc turns counter-clockwise when its angle grows along the walk.
+  const double walked = iArc.end.GetValue() - iArc.start.GetValue();
+  const int turn = (walked > 0) == (circle.GetSense() > 0) ? 1 : -1;
+  const ZIMSurParam middle = iArc.curve->EvalSurParam((iArc.start.GetValue() + iArc.end.GetValue()) / 2);
+  const ZIMMathVector2D along = iEnd - iStart;
+  if (along.Norm() <= margin) {
+    // A whole turn goes round every point inside; a tiny arc round none.
+    return middle.DistanceTo(iStart) > radius ? chord + turn * ZIM2PI : chord;
+  }
+  const auto side = [&](const ZIMSurParam& iPoint) { return Cross(along, iPoint - iStart); };
+  const double eyeSide = side(iEye);
+  if (std::abs(eyeSide) <= margin * along.Norm()) return std::nullopt;
+  return (eyeSide > 0) == (side(middle) > 0) ? chord + turn * ZIM2PI : chord;
 }
 
 /// Whether the box, which is not empty, keeps clear of the point by more than rounding.
@@ -130,6 +158,10 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
     const bool isCircle = arc.curve->IsATypeOf(kPCircleType);
     if (isCircle && join(start, reached, arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)))) continue;
     settle();
+    if (const std::optional<double> swept = isCircle ? SweptAngleOfCircle(iParam, arc, start, reached) : std::nullopt) {
+      sum += *swept;
+      continue;
+    }
     const std::vector<double> values = WalkValues(arc);
     for (std::size_t i = 1; i < values.size(); ++i) {
       sum += SweptAngle(iParam, *arc.curve, values[i - 1], arc.curve->EvalSurParam(values[i - 1]), values[i],
