@@ -17,6 +17,8 @@ class ZIMPImage final : public ZIMPCurve {
             const ZIMSurParam& iAnchor);
 
   ZIMCurve* GetSpaceCurve() const { return _Curve; }
+  /// The space curve is a line or a conic, and lies on the surface but for rounding.
+  bool IsExact() const { return _IsExact; }
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;

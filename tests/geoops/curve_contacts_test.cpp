@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
@@ -179,6 +180,33 @@ TEST(CurveContacts, AnOverlapEndsWhereASplineTurnsAway) {
   const ZIMCurve* line = Segment({2, 0, 0}, {30, 0, 0}).Create(factory);
   ExpectContacts(IntersectCurves(line, line->GetLimits(), hook, hook->GetLimits(), kTolerance), {{}, 0, 8}, {}, line,
                  &ZIMCurveContact::param1);
+}
+
+// An ellipse of radii 6 and 3 about the origin of the plane z = 0, and lines through its plane or along it.
+TEST(CurveContacts, LinesMeetAnEllipseWhereTheyCrossItsPlane) {
+  ZIMGeoFactory factory;
+  const ZIMCurve* ellipse = factory.CreateEllipse(6, 3, ZIMMathPlane(), 0.3, 0.3 + ZIM2PI);
+  struct Row {
+    const char* name;
+    ZIMMathPoint from, to;
+    Expected expected;
+  };
+  const Row rows[] = {
+      {"through it", {6, 0, -2}, {6, 0, 3}, {{{6, 0, 0}}}},
+      {"aslant through it", {0, 1, -2}, {0, 5, 2}, {{{0, 3, 0}}}},
+      {"through its plane within the tolerance", {0, 3.0008, -2}, {0, 3.0008, 3}, {{{0, 3.0008, 0}}, 0, 0, kTolerance}},
+      {"through its plane beside it", {0, 3.002, -2}, {0, 3.002, 3}, {}},
+      {"through its plane inside it", {1, 1, -2}, {1, 1, 3}, {}},
+      {"along it", {-9, 3, 0.0001}, {9, 3, 0.0001}, {{{0, 3, 0.0001}}, 1, 0, kTolerance}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ZIMCurve* line = Segment(row.from, row.to).Create(factory);
+    ExpectContacts(IntersectCurves(line, line->GetLimits(), ellipse, ellipse->GetLimits(), kTolerance), row.expected,
+                   {}, line, &ZIMCurveContact::param1);
+    ExpectContacts(IntersectCurves(ellipse, ellipse->GetLimits(), line, line->GetLimits(), kTolerance), row.expected,
+                   {}, ellipse, &ZIMCurveContact::param1);
+  }
 }
 
 TEST(CurveContacts, PCurvesDoNotMeetAcrossASeam) {

@@ -7,6 +7,8 @@
 #include <span>
 
 #include "base/ZIMInlineVector.h"
+#include "geometry/ZIMConic.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/curve_feet.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMMathBox.h"
@@ -78,6 +80,46 @@ std::optional<Meeting> MeetThroughPlane(const ZIMMathLine& iLine, const ZIMMathC
   const double gap = std::abs(crossing.DistanceTo(iCircle.GetCenter()) - iCircle.GetRadius());
   if (gap * sine > iTolerance) return Meeting();
   if (gap <= kConverged) return Meeting{crossing};
+  return std::nullopt;
+}
+
+/// An ellipse: its centre, the unit directions of its axes in its plane, and its radii along them.
+struct MathEllipse {
+  ZIMMathPoint center;
+  ZIMMathVector major, minor, normal;
+  double majorRadius, minorRadius;
+};
+
+/// The ellipse that the curve is, or that a p-curve is the exact image of.
+std::optional<MathEllipse> GetMathEllipse(const ZIMCurve* iCurve) {
+  const ZIMCurve* space = iCurve;
+  if (const auto* image = ZIMCast<ZIMPImage>(iCurve)) space = image->IsExact() ? image->GetSpaceCurve() : nullptr;
+  const auto* conic = space ? ZIMCast<ZIMConic>(space) : nullptr;
+  if (!conic) return std::nullopt;
+  const ZIMMathPlane plane = conic->GetPlane();
+  return MathEllipse{conic->GetCenter(), plane.GetFirstDirection(), plane.GetSecondDirection(),
+                     plane.GetNormal(),  conic->GetMajorRadius(),   conic->GetMinorRadius()};
+}
+
+/// As for a circle, a line through the plane of an ellipse comes near it only near the point where it crosses the
+/// plane, and no nearer than the gap there times the sine of its slope. The gap is at least the smaller radius times
+/// how far the level of the crossing, the sum of the squares of its coordinates over the radii, is from one in root.
+std::optional<Meeting> MeetThroughPlane(const ZIMMathLine& iLine, const MathEllipse& iEllipse, double iTolerance) {
+  const double rate = Dot(iLine.GetDirection(), iEllipse.normal);
+  const double sine = std::abs(rate);
+  const double least = std::min(iEllipse.majorRadius, iEllipse.minorRadius);
+  if (sine * least < kFlatness * iTolerance) return std::nullopt;
+  const ZIMMathPoint crossing = iLine.EvalPoint(Dot(iEllipse.center - iLine.GetOrigin(), iEllipse.normal) / rate);
+  const ZIMMathVector offset = crossing - iEllipse.center;
+  const double x = Dot(offset, iEllipse.major) / iEllipse.majorRadius;
+  const double y = Dot(offset, iEllipse.minor) / iEllipse.minorRadius;
+  const double level = std::sqrt(x * x + y * y);
+  if (least * std::abs(level - 1) * sine > iTolerance + kConverged) return Meeting();
+  if (!(level > 0)) return std::nullopt;
+  // The point of the ellipse at the same angle is within rounding of a crossing on it.
+  const ZIMMathPoint onEllipse = iEllipse.center + iEllipse.major * (iEllipse.majorRadius * x / level) +
+                                 iEllipse.minor * (iEllipse.minorRadius * y / level);
+  if (onEllipse.DistanceTo(crossing) <= kConverged) return Meeting{crossing};
   return std::nullopt;
 }
 
@@ -155,6 +197,14 @@ std::optional<Meeting> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* 
   if (circle1 && line2 && IsInPlane(*line2, circle1->GetPlane())) return Meet(*line2, *circle1);
   if (line1 && circle2) return MeetThroughPlane(*line1, *circle2, iTolerance);
   if (circle1 && line2) return MeetThroughPlane(*line2, *circle1, iTolerance);
+  if (line1 && !circle2) {
+    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iSecond))
+      return MeetThroughPlane(*line1, *ellipse, iTolerance);
+  }
+  if (line2 && !circle1) {
+    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iFirst))
+      return MeetThroughPlane(*line2, *ellipse, iTolerance);
+  }
   if (!circle1 || !circle2) return std::nullopt;
   if (circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
     return Meet(*circle1, *circle2);
