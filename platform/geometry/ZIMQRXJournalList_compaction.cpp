@@ -24,7 +24,6 @@ struct Event {
 
   bool IsCreation() const { return ZIMQRXJournal::IsCreation(type); }
   bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
-  bool operator==(const Event&) const = default;
 };
 using Events = std::vector<Event>;
 
@@ -315,17 +314,6 @@ class Compaction {
   Output _Output;
 };
 
-Events Compact(Events iEvents) {
-  // What one pass leaves can seldom be shortened again: when it has brought two items about one object together.
-  constexpr int kMostPasses = 8;
-  for (int pass = 0; pass < kMostPasses; ++pass) {
-    Events compacted = Compaction(iEvents).Run();
-    if (compacted == iEvents) break;
-    iEvents = std::move(compacted);
-  }
-  return iEvents;
-}
-
 }  // namespace
 
 void ZIMQRXJournalList::Tass() {
@@ -334,11 +322,13 @@ void ZIMQRXJournalList::Tass() {
   events.reserve(static_cast<std::size_t>(items.Size()));
   for (const ZIMQRXJournalItem* item : items)
     events.push_back({item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo()});
-  events = Compact(std::move(events));
+  // One pass leaves nothing to shorten: no intermediate survives it, and each event has joined the earliest one that it
+  // could, at the places where the events before it were written.
+  const Events compacted = Compaction(events).Run();
 
   DropIndexes();
   DetachNested();
   // The former items pin the objects until the new ones do.
   const auto formerEntries = std::exchange(_Entries, {});
-  for (const Event& event : events) Report(event.type, event.sources, event.results, event.info);
+  for (const Event& event : compacted) Report(event.type, event.sources, event.results, event.info);
 }
