@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
 // Throughout, t is a parameter value of the leader and s one of the other curve.
@@ -78,10 +79,16 @@ class Couple {
     return {offset.Norm(), std::abs(Dot(offset, local.first.Normalized()))};
   }
 
-  /// Enough intervals to see the shape of both curves between two pairs.
+  /// Enough intervals to see the shape of both curves between two pairs. The samples are those kept for the stretches,
+  /// which the gap of the edge curve then measures.
   int CountSamples(Pair iA, Pair iB) const {
-    const std::size_t count = leader.GetSampleValues(ZIMCrvLimits(iA.t, iB.t)).size() +
-                              curve.GetSampleValues(ZIMCrvLimits(iA.s, iB.s)).size();
+    const auto countOf = [](const ZIMCurve& iCurve, double iFrom, double iTo) {
+      const ZIMCrvLimits limits(iFrom, iTo);
+      // A straight curve is sampled at its ends alone, more quickly than its samples are looked up.
+      if (iCurve.GetMathLine()) return iCurve.GetSampleValues(limits).size();
+      return GetKeptSamples(iCurve, limits.GetLowValue(), limits.GetHighValue())->values.size();
+    };
+    const std::size_t count = countOf(leader, iA.t, iB.t) + countOf(curve, iA.s, iB.s);
     return std::clamp(static_cast<int>(count) | 1, kLeastSamples, kMostSamples);
   }
 
