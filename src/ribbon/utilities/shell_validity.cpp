@@ -38,6 +38,27 @@ bool ShareAVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
   return false;
 }
 
+/// The error of an invalid cell, located on its faulty edges and on its others.
+template <class Cell>
+ZIMError MakeInvalidityError(ZIMGeoFactory* iFactory, const Cell* iCell, const ZIMListPtrZIMEdge& iFaulty) {
+  ZIMListPtrZIMEdge others;
+  if constexpr (std::is_same_v<Cell, ZIMShell>) {
+    GetShellEdges(iCell, others);
+  } else {
+    GetFaceEdges(iCell, others);
+  }
+  others.Remove(iFaulty);
+  const ZIMQRXDiagnosis diagnosis(kInvalidRelimitationKey);
+  ZIMListPtrZIMBody faultyBody{CreateBodyFromEdges(iFactory, iFaulty)};
+  ZIMListPtrZIMBody otherBody{CreateBodyFromEdges(iFactory, others)};
+  faultyBody.RemoveNulls();
+  otherBody.RemoveNulls();
+  diagnosis.SetLocation(faultyBody, otherBody);
+  const ZIMTopOpInError error(kInvalidRelimitationKey);
+  error.SetDiagnosisList({diagnosis});
+  return error;
+}
+
 /// Runs the checker on the cell and judges it. The error, when asked, is located on the faulty edges and on the others.
 template <class Cell>
 bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCell, int iLevel,
@@ -49,13 +70,10 @@ bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCel
   ZIM_RETURN_IF_NULL(checker, false);
   checker->SetFullCheck(true);
   checker->SetDiagnosisMode(true);
-  ZIMListPtrZIMEdge edges;
   if constexpr (std::is_same_v<Cell, ZIMShell>) {
     checker->SetShellToCheck(iCell);
-    GetShellEdges(iCell, edges);
   } else {
     checker->SetFaceToCheck(iCell);
-    GetFaceEdges(iCell, edges);
   }
   try {
     checker->Run();
@@ -65,18 +83,7 @@ bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCel
 
   ZIMListPtrZIMEdge faulty;
   if (!AnalyzeFaceBoundaryIntersectionCheckerDiag(checker.get(), level, faulty)) return true;
-  if (oError) {
-    edges.Remove(faulty);
-    const ZIMQRXDiagnosis diagnosis(kInvalidRelimitationKey);
-    ZIMListPtrZIMBody faultyBody{CreateBodyFromEdges(factory, faulty)};
-    ZIMListPtrZIMBody otherBody{CreateBodyFromEdges(factory, edges)};
-    faultyBody.RemoveNulls();
-    otherBody.RemoveNulls();
-    diagnosis.SetLocation(faultyBody, otherBody);
-    const ZIMTopOpInError error(kInvalidRelimitationKey);
-    error.SetDiagnosisList({diagnosis});
-    *oError = error;
-  }
+  if (oError) *oError = MakeInvalidityError(factory, iCell, faulty);
   return false;
 }
 
