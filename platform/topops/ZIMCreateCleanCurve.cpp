@@ -112,18 +112,11 @@ void ZIMCreateCleanCurve::AddListOfFilletRadius(const ZIMListPtrZIMFilletRadius&
     if (radius) _Radii.Append(radius);
 }
 
-void ZIMCreateCleanCurve::AddLaw(ZIMLaw* iLaw) { _GivenLaw = iLaw; }
-
 std::unique_ptr<ZIMVariableFilletLaw> ZIMCreateCleanCurve::ComputeCleanCurve() {
   if (!_Factory || !ReadChain()) return nullptr;
-  ZIMLaw* law = nullptr;
-  if (_GivenLaw && _Radii.IsEmpty()) {
-    law = _Factory->CreateCompositeLaw({0, 1}, {_GivenLaw});
-  } else {
-    const std::vector<Knot> knots = PlaceRadii();
-    if (knots.empty()) return nullptr;
-    law = CreateRadiusLaw(knots);
-  }
+  const std::vector<Knot> knots = PlaceRadii();
+  if (knots.empty()) return nullptr;
+  ZIMLaw* law = CreateRadiusLaw(knots);
   if (!law) return nullptr;
 
   std::vector<ZIMVariableFilletLaw::Piece> pieces;
@@ -221,8 +214,12 @@ std::vector<ZIMCreateCleanCurve::Knot> ZIMCreateCleanCurve::PlaceRadii() const {
 ZIMLaw* ZIMCreateCleanCurve::CreateRadiusLaw(const std::vector<Knot>& iKnots) const {
   if (iKnots.size() == 1) return _Factory->CreateConstantLaw(0, 1, iKnots.front().value);
   const bool isSmooth = _RadiusLawMode == kSmoothRadiusLaw || _ContinuityMode == kSmoothContinuity;
+  return CreateLawOnChain(SpansThrough(KnotsAroundTurn(iKnots), isSmooth));
+}
 
-  // The knots in order, and on a closed chain the first again one turn later, so that the last span closes the loop.
+std::vector<ZIMCreateCleanCurve::Knot> ZIMCreateCleanCurve::KnotsAroundTurn(const std::vector<Knot>& iKnots) const {
+  // On a closed chain the last knot comes again one turn before the first, and the first one turn after the last, so
+  // that the last span closes the loop.
   std::vector<Knot> knots = iKnots;
   if (_IsClosed) {
     Knot turn = knots.front();
@@ -232,38 +229,49 @@ ZIMLaw* ZIMCreateCleanCurve::CreateRadiusLaw(const std::vector<Knot>& iKnots) co
     before.place -= 1;
     knots.insert(knots.begin(), before);
   }
-  const auto slopeAt = [&](std::size_t iKnot) {
-    // The knots added one turn away on a closed chain have the slopes of the knots they repeat.
-    if (_IsClosed && iKnot == 0) iKnot = knots.size() - 2;
-    if (_IsClosed && iKnot + 1 == knots.size()) iKnot = 1;
-    if (knots[iKnot].slope) return *knots[iKnot].slope;
-    // The ends of an open chain are flat, so that the law joins the constant values beyond them smoothly.
-    if (iKnot == 0 || iKnot + 1 == knots.size()) return 0.0;
-    const Knot &previous = knots[iKnot - 1], &next = knots[iKnot + 1];
-    return (next.value - previous.value) / (next.place - previous.place);
-  };
-  std::vector<std::pair<double, ZIMMathPolynomialX>> spans;
-  for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-    const Knot &low = knots[k], &high = knots[k + 1];
-    spans.emplace_back(low.place, isSmooth ? ZIMMathPolynomialX::Hermite(low.place, low.value, slopeAt(k), high.place,
-                                                                         high.value, slopeAt(k + 1))
-                                           : ZIMMathPolynomialX::Through(low.place, low.value, high.place, high.value));
-  }
-  if (!_IsClosed) {
-    if (knots.front().place > 0) spans.insert(spans.begin(), {0.0, ZIMMathPolynomialX(knots.front().value)});
-    if (knots.back().place < 1) spans.emplace_back(knots.back().place, ZIMMathPolynomialX(knots.back().value));
-  }
+  return knots;
+}
 
+double ZIMCreateCleanCurve::SlopeAt(const std::vector<Knot>& iKnots, std::size_t iKnot) const {
+  // The knots added one turn away on a closed chain have the slopes of the knots they repeat.
+  if (_IsClosed && iKnot == 0) iKnot = iKnots.size() - 2;
+  if (_IsClosed && iKnot + 1 == iKnots.size()) iKnot = 1;
+  if (iKnots[iKnot].slope) return *iKnots[iKnot].slope;
+  // The ends of an open chain are flat, so that the law joins the constant values beyond them smoothly.
+  if (iKnot == 0 || iKnot + 1 == iKnots.size()) return 0.0;
+  const Knot &previous = iKnots[iKnot - 1], &next = iKnots[iKnot + 1];
+  return (next.value - previous.value) / (next.place - previous.place);
+}
+
+std::vector<ZIMCreateCleanCurve::LawSpan> ZIMCreateCleanCurve::SpansThrough(const std::vector<Knot>& iKnots,
+                                                                            bool iIsSmooth) const {
+  std::vector<LawSpan> spans;
+  for (std::size_t k = 0; k + 1 < iKnots.size(); ++k) {
+    const Knot &low = iKnots[k], &high = iKnots[k + 1];
+    spans.emplace_back(low.place, iIsSmooth
+                                      ? ZIMMathPolynomialX::Hermite(low.place, low.value, SlopeAt(iKnots, k),
+                                                                    high.place, high.value, SlopeAt(iKnots, k + 1))
+                                      : ZIMMathPolynomialX::Through(low.place, low.value, high.place, high.value));
+  }
+  // An open chain keeps the values of its first and last knots beyond them.
+  if (!_IsClosed) {
+    if (iKnots.front().place > 0) spans.insert(spans.begin(), {0.0, ZIMMathPolynomialX(iKnots.front().value)});
+    if (iKnots.back().place < 1) spans.emplace_back(iKnots.back().place, ZIMMathPolynomialX(iKnots.back().value));
+  }
+  return spans;
+}
+
+ZIMLaw* ZIMCreateCleanCurve::CreateLawOnChain(const std::vector<LawSpan>& iSpans) const {
   // The spans cut to [0, 1], each a piece of the composite.
   std::vector<double> bounds;
   std::vector<ZIMLaw*> pieces;
-  for (std::size_t k = 0; k < spans.size(); ++k) {
-    const double low = std::max(spans[k].first, 0.0);
-    const double high = std::min(k + 1 < spans.size() ? spans[k + 1].first : 1.0, 1.0);
+  for (std::size_t k = 0; k < iSpans.size(); ++k) {
+    const double low = std::max(iSpans[k].first, 0.0);
+    const double high = std::min(k + 1 < iSpans.size() ? iSpans[k + 1].first : 1.0, 1.0);
     if (!(high > low)) continue;
     if (bounds.empty()) bounds.push_back(low);
     bounds.push_back(high);
-    pieces.push_back(CreatePiece(_Factory, low, high, spans[k].second));
+    pieces.push_back(CreatePiece(_Factory, low, high, iSpans[k].second));
   }
   if (pieces.size() == 1) return pieces.front();
   return _Factory->CreateCompositeLaw(std::move(bounds), std::move(pieces));

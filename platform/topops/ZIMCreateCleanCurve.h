@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMList.h"
+#include "math/ZIMMathPolynomialX.h"
 #include "topology/topology_types.h"
 
 ZIM_DECLARE_LIST(ZIMFilletRadius);
@@ -57,7 +60,7 @@ class ZIMVariableFilletSpineTools;
 /// two radii the law goes linearly in length along the chain with the linear radius-law mode and the plain continuity
 /// mode, and smoothly otherwise, with the slopes given (per unit length) or else those of the neighbouring radii;
 /// beyond the first and the last radius it keeps their values on an open chain, and goes from the last to the first on
-/// a closed one. A law added instead of radii is spread over the chain from its low bound to its high bound.
+/// a closed one.
 class ZIMCreateCleanCurve {
  public:
   ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, const ZIMListPtrZIMEdge& iEdges,
@@ -69,8 +72,6 @@ class ZIMCreateCleanCurve {
 
   /// The radii, which stay the caller's.
   void AddListOfFilletRadius(const ZIMListPtrZIMFilletRadius& iRadii);
-  /// A law of the radius over the chain, used when no radius is given; it stays in its factory.
-  void AddLaw(ZIMLaw* iLaw);
   static constexpr int kLinearRadiusLaw = 0;
   static constexpr int kSmoothRadiusLaw = 1;
   /// kLinearRadiusLaw or kSmoothRadiusLaw.
@@ -113,7 +114,15 @@ class ZIMCreateCleanCurve {
   bool ReadChain();
   std::optional<double> Locate(const ZIMFilletRadius& iRadius) const;
   std::vector<Knot> PlaceRadii() const;
+  /// A polynomial of the law and the place along the chain where it starts; it runs to the next span's start.
+  using LawSpan = std::pair<double, ZIMMathPolynomialX>;
+
   ZIMLaw* CreateRadiusLaw(const std::vector<Knot>& iKnots) const;
+  std::vector<Knot> KnotsAroundTurn(const std::vector<Knot>& iKnots) const;
+  /// The slope of the law at that knot: the one given, or that of the chord between its neighbours.
+  double SlopeAt(const std::vector<Knot>& iKnots, std::size_t iKnot) const;
+  std::vector<LawSpan> SpansThrough(const std::vector<Knot>& iKnots, bool iIsSmooth) const;
+  ZIMLaw* CreateLawOnChain(const std::vector<LawSpan>& iSpans) const;
   ZIMLaw* CreateMapping(const Span& iSpan) const;
 
   ZIMSoftwareConfiguration* _Config;
@@ -121,7 +130,6 @@ class ZIMCreateCleanCurve {
   ZIMListPtrZIMEdge _Edges;
   ZIMGeoFactory* _Factory;
   ZIMListPtrZIMFilletRadius _Radii;
-  ZIMLaw* _GivenLaw = nullptr;
   int _RadiusLawMode = kLinearRadiusLaw;
   int _ContinuityMode = kPlainContinuity;
 

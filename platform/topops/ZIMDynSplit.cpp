@@ -82,6 +82,19 @@ bool FindDroppedFaces(ZIMTopologicalOperator& ioTopOp, ZIMShell* iCopy, short iK
   return true;
 }
 
+/// Removes the dropped faces from the copy and forgets the marks of the cut: the disconnection of the copy, and the
+/// cuttings that the splitting shell left on the scars' edges.
+void KeepSide(ZIMTopologicalOperator& ioTopOp, ZIMShell* ioCopy, ZIMShell* iCutter, const std::vector<ZIMScar>& iScars,
+              const ZIMListPtrZIMFace& iDropped, ZIMQRXJournalList* ioJournal) {
+  for (ZIMFace* face : iDropped) {
+    ioCopy->RemoveCell(face);
+    if (ioJournal) ioJournal->ReportDeletion(face);
+  }
+  ioTopOp.CleanDisconnectInfo(ioCopy);
+  for (const ZIMScar& scar : iScars)
+    for (ZIMEdge* edge : scar.edges) ioTopOp.UnsetCutting(static_cast<ZIMDomain*>(iCutter), edge);
+}
+
 }  // namespace
 
 ZIMDynSplit::ZIMDynSplit(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, int iKeptSide)
@@ -105,13 +118,7 @@ int ZIMDynSplit::RunOperator() {
       const std::vector<ZIMScar> scars = CutCopy(topOp, copy, cutter, result, _SplittingBody, journal);
       ZIMListPtrZIMFace dropped;
       const bool isPlaced = FindDroppedFaces(topOp, copy, keptPosition, dropped);
-      for (ZIMFace* face : dropped) {
-        copy->RemoveCell(face);
-        if (journal) journal->ReportDeletion(face);
-      }
-      topOp.CleanDisconnectInfo(copy);
-      for (const ZIMScar& scar : scars)
-        for (ZIMEdge* edge : scar.edges) topOp.UnsetCutting(static_cast<ZIMDomain*>(cutter), edge);
+      KeepSide(topOp, copy, cutter, scars, dropped, journal);
       if (!isPlaced) throw ZIMTopObjInternalError("A face of the split could not be placed.");
     }
   } catch (...) {

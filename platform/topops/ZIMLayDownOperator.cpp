@@ -283,6 +283,14 @@ class LayDownWork {
     return stretches;
   }
 
+  /// A stretch of the edge on the carrier between the vertices of its ends, in the curve's order.
+  struct Piece {
+    const RestingStretch* stretch;
+    ZIMVertex* low;
+    ZIMVertex* high;
+  };
+
+  /// The edge's pieces on the carrier, in the edge's direction, grouped in runs without gaps between them.
   std::vector<std::vector<ZIMEdge*>> SplitOnCarrier(ZIMEdge* iEdge) {
     const std::vector<RestingStretch> stretches = FindStretches(iEdge);
     const std::optional<ZIMCrvParam> startParam = iEdge->GetParam(kSideStart);
@@ -291,21 +299,33 @@ class LayDownWork {
     const bool reversed = startParam->GetValue() > endParam->GetValue();
 
     // Pieces in the curve's order, then turned to the edge's direction.
-    struct Piece {
-      const RestingStretch* stretch;
-      ZIMVertex* low;
-      ZIMVertex* high;
-    };
+    std::vector<std::vector<Piece>> runs = GroupPieces(iEdge, stretches, *startParam, *endParam);
+    if (reversed) {
+      std::ranges::reverse(runs);
+      for (auto& run : runs) std::ranges::reverse(run);
+    }
+    std::vector<std::vector<ZIMEdge*>> pieces;
+    for (const auto& run : runs) {
+      std::vector<ZIMEdge*>& laid = pieces.emplace_back();
+      for (const Piece& piece : run) laid.push_back(CreatePieceEdge(piece, reversed));
+    }
+    return pieces;
+  }
+
+  /// The pieces of the stretches, in runs: a stretch that starts where the previous one ends shares its vertex and
+  /// continues its run. A stretch without a vertex at an end is dropped and ends the run.
+  std::vector<std::vector<Piece>> GroupPieces(ZIMEdge* iEdge, const std::vector<RestingStretch>& iStretches,
+                                              const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd) {
     std::vector<std::vector<Piece>> runs;
     ZIMVertex* previous = nullptr;
     double previousHigh = 0;
-    for (const RestingStretch& resting : stretches) {
+    for (const RestingStretch& resting : iStretches) {
       const bool follows =
           previous &&
           iEdge->EvalPoint(ZIMCrvParam(previousHigh)).DistanceTo(iEdge->EvalPoint(ZIMCrvParam(resting.low))) <=
               _Resolution;
-      ZIMVertex* low = follows ? previous : VertexAt(iEdge, resting.low, *startParam, *endParam);
-      ZIMVertex* high = VertexAt(iEdge, resting.high, *startParam, *endParam);
+      ZIMVertex* low = follows ? previous : VertexAt(iEdge, resting.low, iStart, iEnd);
+      ZIMVertex* high = VertexAt(iEdge, resting.high, iStart, iEnd);
       if (!low || !high) {
         previous = nullptr;
         continue;
@@ -315,30 +335,23 @@ class LayDownWork {
       previous = high;
       previousHigh = resting.high;
     }
-    if (reversed) {
-      std::ranges::reverse(runs);
-      for (auto& run : runs) std::ranges::reverse(run);
-    }
+    return runs;
+  }
 
-    std::vector<std::vector<ZIMEdge*>> pieces;
-    for (const auto& run : runs) {
-      std::vector<ZIMEdge*>& laid = pieces.emplace_back();
-      for (const Piece& piece : run) {
-        ZIMEdgeCurve* curve = piece.stretch->stretch.curve;
-        const ZIMCrvParam low(piece.stretch->low);
-        const ZIMCrvParam high(piece.stretch->high);
-        ZIMVertex* start = reversed ? piece.high : piece.low;
-        ZIMVertex* end = reversed ? piece.low : piece.high;
-        ZIMEdge* edge = _Result->CreateEdge(curve, start, EnsurePointOnCurve(start, curve, reversed ? high : low), end,
-                                            EnsurePointOnCurve(end, curve, reversed ? low : high));
-        if (ZIMEdge* along = piece.stretch->stretch.along)
-          _Operator.SetLyingOn(edge, along);
-        else
-          _Operator.SetLyingOn(edge, piece.stretch->face, edge->GetPCurve(piece.stretch->face));
-        laid.push_back(edge);
-      }
-    }
-    return pieces;
+  /// The new edge of the piece, in the edge's direction, recorded on the border edge it runs along or on its face.
+  ZIMEdge* CreatePieceEdge(const Piece& iPiece, bool iReversed) {
+    ZIMEdgeCurve* curve = iPiece.stretch->stretch.curve;
+    const ZIMCrvParam low(iPiece.stretch->low);
+    const ZIMCrvParam high(iPiece.stretch->high);
+    ZIMVertex* start = iReversed ? iPiece.high : iPiece.low;
+    ZIMVertex* end = iReversed ? iPiece.low : iPiece.high;
+    ZIMEdge* edge = _Result->CreateEdge(curve, start, EnsurePointOnCurve(start, curve, iReversed ? high : low), end,
+                                        EnsurePointOnCurve(end, curve, iReversed ? low : high));
+    if (ZIMEdge* along = iPiece.stretch->stretch.along)
+      _Operator.SetLyingOn(edge, along);
+    else
+      _Operator.SetLyingOn(edge, iPiece.stretch->face, edge->GetPCurve(iPiece.stretch->face));
+    return edge;
   }
 
   /// The vertex of a piece's end: the image of the edge's own vertex at its bounds, else a new vertex on the cell of

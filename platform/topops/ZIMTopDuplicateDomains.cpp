@@ -9,40 +9,68 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
 
+namespace {
+
+/// Copies cells into the new body, each vertex once however many edges share it, and reports each copy.
+class DomainCopier {
+ public:
+  DomainCopier(ZIMBody* ioNewBody, ZIMQRXJournalList* ioJournal) : _NewBody(ioNewBody), _Journal(ioJournal) {}
+
+  /// A new domain of the new body holding a copy of each cell of iDomain, in its orientation there.
+  ZIMDomain* CopyDomain(const ZIMDomain& iDomain) {
+    const int dimension = iDomain.GetDimension();
+    ZIMDomain* copy = _NewBody->CreateDomain(dimension);
+    for (int k = 1; k <= iDomain.GetNbCells(); ++k) {
+      short orientation = 1;
+      ZIMCell* cell = iDomain.GetCell(k, &orientation);
+      ZIMCell* cellCopy = nullptr;
+      if (dimension == 0) {
+        cellCopy = CopyVertex(static_cast<ZIMVertex*>(cell));
+      } else {
+        cellCopy = CopyEdge(static_cast<ZIMEdge*>(cell));
+      }
+      copy->AddCell(cellCopy, orientation);
+    }
+    return copy;
+  }
+
+ private:
+  ZIMVertex* CopyVertex(ZIMVertex* iVertex) {
+    if (!iVertex) return nullptr;
+    ZIMVertex*& copy = _Vertices[iVertex];
+    if (!copy) {
+      copy = _NewBody->CopyVertex(iVertex);
+      if (_Journal) _Journal->Report(ZIMQRXJournal::kModification, {iVertex}, {copy});
+    }
+    return copy;
+  }
+
+  /// The copy of the edge bounded by the copies of its vertices.
+  ZIMEdge* CopyEdge(ZIMEdge* iEdge) {
+    ZIMEdge* copy = _NewBody->CopyEdge(iEdge);
+    for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
+      if (vertex) copy->ReplaceVertex(vertex, CopyVertex(vertex));
+    }
+    if (_Journal) _Journal->Report(ZIMQRXJournal::kModification, {iEdge}, {copy});
+    return copy;
+  }
+
+  ZIMBody* _NewBody;
+  ZIMQRXJournalList* _Journal;
+  std::unordered_map<const ZIMVertex*, ZIMVertex*> _Vertices;
+};
+
+}  // namespace
+
 void ZIMCreateTopToolsDuplicateDomains(ZIMBody* iBody, int iDimension, ZIMLocation iLocation,
                                        ZIMListPtrZIMDomain& oDomains, const ZIMTopData& iData, ZIMBody* ioNewBody,
                                        bool iReverse) {
   ZIM_RETURN_IF_NULL(iBody && ioNewBody);
-  ZIMQRXJournalList* journal = iData.GetJournal();
-  std::unordered_map<const ZIMVertex*, ZIMVertex*> vertices;
-  const auto copyVertex = [&](ZIMVertex* iVertex) -> ZIMVertex* {
-    if (!iVertex) return nullptr;
-    ZIMVertex*& copy = vertices[iVertex];
-    if (!copy) {
-      copy = ioNewBody->CopyVertex(iVertex);
-      if (journal) journal->Report(ZIMQRXJournal::kModification, {iVertex}, {copy});
-    }
-    return copy;
-  };
+  DomainCopier copier(ioNewBody, iData.GetJournal());
   for (int d = 1; d <= iBody->GetNbDomains(); ++d) {
     ZIMDomain* domain = iBody->GetDomain(d);
     if (!domain || domain->GetDimension() != iDimension || iDimension > 1) continue;
-    ZIMDomain* copy = ioNewBody->CreateDomain(iDimension);
-    for (int k = 1; k <= domain->GetNbCells(); ++k) {
-      short orientation = 1;
-      ZIMCell* cell = domain->GetCell(k, &orientation);
-      if (iDimension == 0) {
-        copy->AddCell(copyVertex(static_cast<ZIMVertex*>(cell)), orientation);
-        continue;
-      }
-      const auto* edge = static_cast<const ZIMEdge*>(cell);
-      ZIMEdge* edgeCopy = ioNewBody->CopyEdge(edge);
-      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-        if (vertex) edgeCopy->ReplaceVertex(vertex, copyVertex(vertex));
-      }
-      if (journal) journal->Report(ZIMQRXJournal::kModification, {cell}, {edgeCopy});
-      copy->AddCell(edgeCopy, orientation);
-    }
+    ZIMDomain* copy = copier.CopyDomain(*domain);
     if (iReverse && iDimension == 1) static_cast<ZIMWire*>(copy)->Invert();
     ioNewBody->AddDomain(copy, iLocation);
     oDomains.Append(copy);

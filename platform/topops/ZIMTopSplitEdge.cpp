@@ -44,6 +44,28 @@ ZIMWire* CopyWire(ZIMBody& ioBody, const ZIMWire& iWire) {
   return copy;
 }
 
+/// The pieces of the edge as new edges of the target, which is not the edge's body: each wire of the body that holds
+/// the edge is copied with the pieces in its place; the pieces make a wire of their own when there is none.
+std::vector<ZIMEdge*> PiecesInCopy(ZIMBody* ioTarget, const ZIMBody& iBody, ZIMEdge* iEdge,
+                                   const std::vector<ZIMEdgeCut>& iCuts) {
+  std::vector<ZIMEdge*> pieces = CreateEdgePieces(ioTarget, iEdge, iCuts);
+  ZIMListPtrZIMDomain domains;
+  iBody.GetAllDomains(kEdgeDimension, kEdgeDimension, domains);
+  for (ZIMDomain* domain : domains) {
+    const auto* wire = dynamic_cast<const ZIMWire*>(domain);
+    if (!wire || !wire->Contains(iEdge)) continue;
+    ZIMWire* copy = CopyWire(*ioTarget, *wire);
+    ReplaceEdgeByPieces(ioTarget, iEdge, pieces, copy);
+    ioTarget->AddDomain(copy);
+  }
+  if (ioTarget->GetNbDomains() == 0) {
+    ZIMWire* alone = ioTarget->CreateWire();
+    for (ZIMEdge* piece : pieces) alone->AddCell(piece, 1);
+    ioTarget->AddDomain(alone);
+  }
+  return pieces;
+}
+
 }  // namespace
 
 ZIMBody* ZIMTopSplitEdge(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMCrvParam> iParams,
@@ -56,26 +78,8 @@ ZIMBody* ZIMTopSplitEdge(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMEdge* iEdge
     cuts.push_back({vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), param)});
   }
 
-  std::vector<ZIMEdge*> pieces;
-  if (iInPlace) {
-    pieces = SplitEdgeAtCuts(target, iEdge, cuts);
-  } else {
-    pieces = CreateEdgePieces(target, iEdge, cuts);
-    ZIMListPtrZIMDomain domains;
-    iBody->GetAllDomains(kEdgeDimension, kEdgeDimension, domains);
-    for (ZIMDomain* domain : domains) {
-      const auto* wire = dynamic_cast<const ZIMWire*>(domain);
-      if (!wire || !wire->Contains(iEdge)) continue;
-      ZIMWire* copy = CopyWire(*target, *wire);
-      ReplaceEdgeByPieces(target, iEdge, pieces, copy);
-      target->AddDomain(copy);
-    }
-    if (target->GetNbDomains() == 0) {
-      ZIMWire* alone = target->CreateWire();
-      for (ZIMEdge* piece : pieces) alone->AddCell(piece, 1);
-      target->AddDomain(alone);
-    }
-  }
+  const std::vector<ZIMEdge*> pieces =
+      iInPlace ? SplitEdgeAtCuts(target, iEdge, cuts) : PiecesInCopy(target, *iBody, iEdge, cuts);
   ZIMTopologicalOperator reporter(iFactory, iData, target);
   reporter.SetEdgeReporting(true);
   reporter.ReportImages(iEdge, {pieces.begin(), pieces.end()});

@@ -35,6 +35,32 @@ short ParallelSide(const ZIMDistanceTool* iTool) {
   return side;
 }
 
+/// The edge of the shell that carries the edge, or the edge itself when it is the shell's; null when neither.
+ZIMEdge* HostInShell(ZIMEdge* iEdge, ZIMBody* iShellBody, const ZIMShell* iShell) {
+  if (!iShell) return nullptr;
+  ZIMListPtrZIMCell hosts;
+  iEdge->GetCarriers(iShellBody, hosts);
+  for (ZIMCell* cell : hosts) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell); edge && iShell->Contains(edge)) return edge;
+  }
+  return iShell->Contains(iEdge) ? iEdge : nullptr;
+}
+
+/// Along an edge of the shell, the position among iFaces of the face on the side iWanted of the wire, about its matter
+/// normal; 1 when none is.
+int FaceOnSide(const ZIMListPtrZIMCell& iFaces, const ZIMEdge* iEdge, const ZIMEdge* iHost, const ZIMShell& iShell,
+               short iInWire, short iWanted) {
+  for (int index = 1; index <= iFaces.Size(); ++index) {
+    ZIMFace* face = ZIMCast<ZIMFace>(iFaces[index]);
+    const short sideOnFace = iHost->GetSideOnFace(face);
+    if (sideOnFace != 1 && sideOnFace != -1) continue;
+    const short inShell = iShell.GetCellOrientation(face);
+    const short side = static_cast<short>(sideOnFace * inShell * DirectionOnHost(iEdge, iHost) * iInWire);
+    if (side == iWanted) return index;
+  }
+  return 1;
+}
+
 }  // namespace
 
 ZIMSelectCurveParallelTool::ZIMSelectCurveParallelTool(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iWire,
@@ -72,29 +98,11 @@ bool ZIMSelectCurveParallelTool::GetSupports(ZIMEdge* iEdge, ZIMCurve*& oCurve, 
 
   int chosen = 1;
   if (faces.Size() > 1) {
-    // Along an edge of the shell: the face on the parallel's side of the wire, about its matter normal.
-    ZIMListPtrZIMCell hosts;
-    iEdge->GetCarriers(_Shell, hosts);
-    ZIMEdge* host = nullptr;
-    for (ZIMCell* cell : hosts) {
-      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell); edge && shell && shell->Contains(edge)) host = edge;
-      if (host) break;
-    }
-    if (!host && shell && shell->Contains(iEdge)) host = iEdge;
+    // Along an edge of the shell: the face on the parallel's side of the wire.
+    ZIMEdge* host = HostInShell(iEdge, _Shell, shell);
     short inWire = 1;
     if (const ZIMWire* wire = _Wire ? ZIMCast<ZIMWire>(_Wire->GetDomain(1)) : nullptr) wire->Owns(iEdge, &inWire);
-    const short wanted = ParallelSide(_DistanceTool);
-    for (int index = 1; host && index <= faces.Size(); ++index) {
-      ZIMFace* face = ZIMCast<ZIMFace>(faces[index]);
-      const short sideOnFace = host->GetSideOnFace(face);
-      if (sideOnFace != 1 && sideOnFace != -1) continue;
-      const short inShell = shell->GetCellOrientation(face);
-      const short side = static_cast<short>(sideOnFace * inShell * DirectionOnHost(iEdge, host) * inWire);
-      if (side == wanted) {
-        chosen = index;
-        break;
-      }
-    }
+    if (host) chosen = FaceOnSide(faces, iEdge, host, *shell, inWire, ParallelSide(_DistanceTool));
   }
   oFace = ZIMCast<ZIMFace>(faces[chosen]);
   oSurfaceInShell = static_cast<short>(toMatter[chosen]);

@@ -75,49 +75,15 @@ class AssembleWork {
 
   /// Chains run between vertices that do not join exactly two edges; each is directed like its first edge met.
   void BuildWires() {
-    std::map<ZIMVertex*, std::vector<int>> users;
     for (int index = 0; index < static_cast<int>(_Edges.size()); ++index) {
       for (ZIMVertex* vertex : {_Edges[index].edge->GetStartVertex(), _Edges[index].edge->GetEndVertex()})
-        if (vertex) users[vertex].push_back(index);
+        if (vertex) _Users[vertex].push_back(index);
     }
-    const auto otherAt = [&](ZIMVertex* iVertex, int iIndex) {
-      if (!iVertex) return -1;
-      const std::vector<int>& at = users[iVertex];
-      if (at.size() != 2) return -1;
-      return at[0] == iIndex ? at[1] : at[0];
-    };
     std::vector<bool> used(_Edges.size(), false);
     for (int seed = 0; seed < static_cast<int>(_Edges.size()); ++seed) {
       if (used[seed]) continue;
-      // Back to the start of the chain, or round a closed one to the seed.
-      int first = seed;
-      short firstOrientation = _Edges[seed].orientation;
-      for (std::size_t step = 0; step < _Edges.size(); ++step) {
-        ZIMVertex* entering = Entering(first, firstOrientation);
-        const int before = otherAt(entering, first);
-        if (before == seed) {
-          // A closed chain starts with its seed.
-          first = seed;
-          firstOrientation = _Edges[seed].orientation;
-          break;
-        }
-        if (before < 0 || used[before]) break;
-        firstOrientation = _Edges[before].edge->GetEndVertex() == entering ? 1 : -1;
-        first = before;
-      }
-      ZIMWire* wire = _Result->CreateWire();
-      int current = first;
-      short orientation = firstOrientation;
-      while (current >= 0 && !used[current]) {
-        used[current] = true;
-        wire->AddCell(_Edges[current].edge, orientation);
-        ZIMVertex* leaving = Leaving(current, orientation);
-        const int next = otherAt(leaving, current);
-        if (next < 0) break;
-        orientation = _Edges[next].edge->GetStartVertex() == leaving ? 1 : -1;
-        current = next;
-      }
-      _Result->AddDomain(wire, ZIMLocation::kFull);
+      const Step first = ChainStart(seed, used);
+      _Result->AddDomain(FollowChain(first, used), ZIMLocation::kFull);
     }
   }
 
@@ -131,6 +97,48 @@ class AssembleWork {
   }
 
  private:
+  /// An edge of the chain, by its index in _Edges, with its orientation in the wire.
+  struct Step {
+    int index;
+    short orientation;
+  };
+
+  /// The edge on the other side of the vertex, where exactly two edges meet; -1 otherwise.
+  int OtherAt(ZIMVertex* iVertex, int iIndex) {
+    if (!iVertex) return -1;
+    const std::vector<int>& at = _Users[iVertex];
+    if (at.size() != 2) return -1;
+    return at[0] == iIndex ? at[1] : at[0];
+  }
+
+  /// Walks back from the seed to the start of its chain, or round a closed one to the seed, which then starts it.
+  Step ChainStart(int iSeed, const std::vector<bool>& iUsed) {
+    Step first{iSeed, _Edges[iSeed].orientation};
+    for (std::size_t step = 0; step < _Edges.size(); ++step) {
+      ZIMVertex* entering = Entering(first.index, first.orientation);
+      const int before = OtherAt(entering, first.index);
+      if (before == iSeed) return {iSeed, _Edges[iSeed].orientation};
+      if (before < 0 || iUsed[before]) break;
+      first = {before, static_cast<short>(_Edges[before].edge->GetEndVertex() == entering ? 1 : -1)};
+    }
+    return first;
+  }
+
+  /// A new wire of the edges of the chain from its first one on, each marked used.
+  ZIMWire* FollowChain(Step iFirst, std::vector<bool>& ioUsed) {
+    ZIMWire* wire = _Result->CreateWire();
+    Step current = iFirst;
+    while (current.index >= 0 && !ioUsed[current.index]) {
+      ioUsed[current.index] = true;
+      wire->AddCell(_Edges[current.index].edge, current.orientation);
+      ZIMVertex* leaving = Leaving(current.index, current.orientation);
+      const int next = OtherAt(leaving, current.index);
+      if (next < 0) break;
+      current = {next, static_cast<short>(_Edges[next].edge->GetStartVertex() == leaving ? 1 : -1)};
+    }
+    return wire;
+  }
+
   ZIMVertex* FindRepresentative(ZIMVertex* iVertex) {
     const ZIMMathPoint point = iVertex->GetMathPoint();
     for (const auto& [vertex, representative] : _Representative) {
@@ -155,6 +163,8 @@ class AssembleWork {
   std::vector<WireEdge> _Edges;
   std::vector<ZIMDomain*> _Points;
   std::map<ZIMVertex*, ZIMVertex*> _Representative;
+  /// The positions in _Edges of the edges at each vertex.
+  std::map<ZIMVertex*, std::vector<int>> _Users;
   /// The representatives, in the order met.
   std::vector<ZIMVertex*> _Order;
 };
