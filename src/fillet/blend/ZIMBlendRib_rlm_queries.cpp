@@ -22,7 +22,7 @@ namespace {
 /// its skin track matches no track of that geometry.
 std::optional<ZIMCrvParam> EndOnReferenceTrack(ZIMRlmRib* iRib, int iDir, ZIMTopRibGeoNuplet* iGeoNuplet) {
   ZIMTopRibNuplet* end = Required(iRib->GetNuplet(iRib->GetEndNupletIndex(iDir)));
-  auto* tool = dynamic_cast<ZIMRlmTool*>(end->GetTool());
+  auto* tool = ToRlmTool(end->GetTool());
   const int skin = Required(tool)->GetSkinToRlm();
   auto* edge = dynamic_cast<ZIMEdge*>(end->GetTrack(skin));
   if (!edge) return std::nullopt;

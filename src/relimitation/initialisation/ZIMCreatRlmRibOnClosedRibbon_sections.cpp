@@ -36,7 +36,7 @@ constexpr double kNoParameter = -1.0;
 
 /// The relimiting support of a relimitation section: 3 minus its tool's skin support.
 int RelimitingIndexOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
   return 3 - tool->GetSkinToRlm();
 }

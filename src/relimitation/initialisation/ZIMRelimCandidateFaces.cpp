@@ -542,7 +542,7 @@ int ZIMRelimCandidateFaces::LocateBorderCell(int iSide, ZIMCell* iCell) const {
 int ZIMRelimCandidateFaces::LocateContact(int iSide, ZIMSupContact* iContact, ZIMRlmNuplet* iSection) const {
   if (!_HasRelimFaces) ThrowBadTopology();
   ZIM_RETURN_IF_NULL(iContact && iSection, 0);
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection->GetTool());
+  auto* tool = ToRlmTool(iSection->GetTool());
   if (!tool) ThrowRibbonInternalError();
   const int rlmIndex = 3 - tool->GetSkinToRlm();
 

@@ -78,7 +78,7 @@ ZIMTopRibTool* ZIMRlmMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSuppo
   }
 
   for (const std::unique_ptr<ZIMTopRibTool>& made : _Tools) {
-    auto* tool = dynamic_cast<ZIMRlmTool*>(made.get());
+    auto* tool = ToRlmTool(made.get());
     if (!tool || tool->GetType() != type) continue;
     ZIMDomain* domain = (skin == 1 || skin == 2) ? tool->GetSupportDomain(rlm) : nullptr;
     auto* shell = ZIMCast<ZIMShell>(domain);

@@ -17,7 +17,7 @@ constexpr int EndOf(int iSide) { return iSide == kAtStart ? kAtStart : kAtEnd; }
 void RequireSide(int iSide) { RequireDirection(iSide); }
 
 ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
   return *tool;
 }

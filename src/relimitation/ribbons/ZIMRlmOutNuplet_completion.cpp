@@ -29,7 +29,7 @@
 namespace {
 
 ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
   return *tool;
 }

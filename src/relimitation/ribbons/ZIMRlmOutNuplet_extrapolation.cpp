@@ -26,7 +26,7 @@ constexpr int kCopyOfSupport = 1;
 using Strategy = StrategyForExtrapolation;
 
 ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
   return *tool;
 }

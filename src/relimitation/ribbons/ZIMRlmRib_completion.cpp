@@ -247,7 +247,7 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
     ZIMRlmOutNuplet* out = AsOutNuplet(made.get());
     if (!out) return 0;
     out->SetTool(tool);
-    auto* rlmTool = dynamic_cast<ZIMRlmTool*>(tool);
+    auto* rlmTool = ToRlmTool(tool);
     const int outRelimiting = 3 - (rlmTool ? rlmTool->GetSkinToRlm() : skin);
 
     if (macroTool->GetGiveExitForSmoothEdgeExtrapol()) {

@@ -26,6 +26,8 @@ class ZIMRlmTool : public ZIMTopRibTool {
              const ZIMListPtrZIMDomain& iDomains);
   ~ZIMRlmTool() override;
 
+  ZIMRlmTool* GetAsRlmTool() override { return this; }
+
   /// The relimitation type that it serves: kSolIn, kSolOut, or kNoType.
   int GetType() const { return _Type; }
   void SetType(int iType) { _Type = iType; }

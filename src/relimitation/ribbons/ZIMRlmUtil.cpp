@@ -51,7 +51,7 @@ void ZIMRlmUtil::SetUp(ZIMSoftwareConfiguration* iConfig, ZIMRlmNuplet* iSection
   _ComplementaryFace = nullptr;
   if (!IsADirection(iSide) || !iSection || !iConfig) ThrowInternalError(kCodeImpossibleState);
 
-  _Tool = dynamic_cast<ZIMRlmTool*>(iSection->GetTool());
+  _Tool = ToRlmTool(iSection->GetTool());
   if (!_Tool) ThrowRibbonInternalError();
   _SkinIndex = _Tool->GetSkinToRlm();
   const int relimiting = 3 - _SkinIndex;

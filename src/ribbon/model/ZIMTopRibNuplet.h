@@ -188,7 +188,10 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// Null unless that very object is one of its supports.
   ZIMCell* GetTrack(const ZIMTopRibSupport* iSupport, int* oOrientation = nullptr) const;
   /// Null unless the track is an edge.
-  ZIMEdge* GetTrackEdge(int iSupport) const;
+  ZIMEdge* GetTrackEdge(int iSupport) const {
+    const Slot& slot = SlotOf(iSupport);
+    return slot.isVertexTrack ? nullptr : slot.track;
+  }
   bool IsVertexTrack(int iSupport) const;
   bool AreAllTracksVertices() const;
   /// Whether all supports share one track.

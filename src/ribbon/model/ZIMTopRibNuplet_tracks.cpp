@@ -92,11 +92,6 @@ ZIMCell* ZIMTopRibNuplet::GetTrack(const ZIMTopRibSupport* iSupport, int* oOrien
   return index != 0 ? GetTrack(index, oOrientation) : nullptr;
 }
 
-ZIMEdge* ZIMTopRibNuplet::GetTrackEdge(int iSupport) const {
-  const Slot& slot = SlotOf(iSupport);
-  return slot.isVertexTrack ? nullptr : slot.track;
-}
-
 bool ZIMTopRibNuplet::IsVertexTrack(int iSupport) const {
   const Slot& slot = SlotOf(iSupport);
   Required(slot.support.get());

@@ -10,6 +10,7 @@
 #include "ribbon/model/ZIMXParam.h"
 #include "ribbon/model/ribbon_types.h"
 
+class ZIMRlmTool;
 class ZIMVertexIterator;
 
 /// A ribbon's factory of sections and its memory from one step to the next: the previous section, and the contacts
@@ -25,6 +26,9 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   ZIMTopRibTool(const ZIMTopRibTool&) = delete;
   ZIMTopRibTool& operator=(const ZIMTopRibTool&) = delete;
   ~ZIMTopRibTool() override;
+
+  /// The tool as a relimitation tool, or null: what a dynamic_cast answers, read from the tool itself.
+  virtual ZIMRlmTool* GetAsRlmTool() { return nullptr; }
 
   /// Makes the tool ready for another ribbon: forgets the previous section, the contacts and the last walk.
   virtual void Clear();
@@ -199,3 +203,6 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   std::vector<StartMarks> _StartMarks;
   VertexWalk _Walk;
 };
+
+/// A relimitation tool, or null for null or a tool of another family.
+inline ZIMRlmTool* ToRlmTool(ZIMTopRibTool* iTool) { return iTool ? iTool->GetAsRlmTool() : nullptr; }

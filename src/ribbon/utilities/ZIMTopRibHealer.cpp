@@ -40,7 +40,10 @@ void RemoveMarks(ZIMGeometry* ioObject) {
 }  // namespace
 
 const ZIMQRXAttrId& ZIMTopRibHealerAttr::ClassId() {
-  return ZIMQRXAttrId::SecureInit("ZIMTopRibHealerAttr", "NoAppDef", &ZIMQRXAttribute::GetBaseId(), &CreateVertexMark);
+  // The registry answers one identifier per name for the life of the process.
+  static const ZIMQRXAttrId& id =
+      ZIMQRXAttrId::SecureInit("ZIMTopRibHealerAttr", "NoAppDef", &ZIMQRXAttribute::GetBaseId(), &CreateVertexMark);
+  return id;
 }
 
 bool ZIMTopRibHealer::SetHealingAttr(ZIMGeometry* iObject) {

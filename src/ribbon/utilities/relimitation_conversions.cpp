@@ -323,7 +323,7 @@ bool TryExtrapolationOfLastNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iFirst, Z
 namespace {
 
 int GetRlmSupportOfTool(ZIMTopRibNuplet& iSection) {
-  auto* tool = dynamic_cast<ZIMRlmTool*>(iSection.GetTool());
+  auto* tool = ToRlmTool(iSection.GetTool());
   return 3 - (tool ? tool->GetSkinToRlm() : 0);
 }
 
