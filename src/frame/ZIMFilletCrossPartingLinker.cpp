@@ -59,7 +59,7 @@ void ZIMFilletCrossPartingLinker::GetEdges(ZIMBody* iBody, ZIMVertex*& ioVertex,
   TopologicalBasic::GetBnddCells(corner, iBody, cells);
   std::vector<ZIMEdge*> found;
   for (ZIMCell* cell : cells) {
-    auto* edge = dynamic_cast<ZIMEdge*>(cell);
+    auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge || edge == iEdgeA || edge == iEdgeB) continue;
     ZIMMathVector tangent;
     if (!LeavingTangent(edge, corner, tangent)) continue;

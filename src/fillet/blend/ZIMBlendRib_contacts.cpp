@@ -50,7 +50,7 @@ void AppendContact(ZIMTopRibNuplet* iNuplet, int iIndex, int iSide, int iSupport
 bool MakeRlmEndContact(ZIMRlmRib* iRib, int iEnd, int iSkin, std::unique_ptr<ZIMSupContact>& oContact,
                        ZIMFace*& oFace) {
   ZIMTopRibNuplet* end = iRib->GetNuplet(iRib->GetEndNupletIndex(iEnd));
-  oFace = dynamic_cast<ZIMFace*>(end->GetSupp(iSkin)->GetSuppCell());
+  oFace = ZIMCast<ZIMFace>(end->GetSupp(iSkin)->GetSuppCell());
   ZIM_RETURN_IF_NULL(oFace, false);
   oContact = std::make_unique<ZIMSupContact>();
   end->GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, 3 - iSkin, oContact.get());
@@ -158,7 +158,7 @@ void ZIMBlendRib::GetBlendRibContactsOnSharpEdge(ZIMSupContactList& ioContacts, 
     for (int position = 1; position <= candidates.Size(); ++position) {
       std::unique_ptr<ZIMSupContact>& contact = candidates[position];
       if (contact->GetContactType() != kContactOnBorder) continue;
-      auto* edge = dynamic_cast<ZIMEdge*>(contact->GetLinkCell());
+      auto* edge = ZIMCast<ZIMEdge>(contact->GetLinkCell());
       if (!edge) continue;
       ZIMListPtrZIMFace faces;
       TopologicalBasic::GetBnddFaces(edge, body, faces);

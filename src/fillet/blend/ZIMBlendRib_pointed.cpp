@@ -84,7 +84,7 @@ PointedReading ReadPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool,
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
   ZIMCell* firstLink = contacts[0].GetLinkCell();
   ZIMCell* linkVertex =
-      (contacts[0].GetContactType() & kContactOnBorder) && dynamic_cast<ZIMVertex*>(firstLink) ? firstLink : nullptr;
+      (contacts[0].GetContactType() & kContactOnBorder) && ZIMCast<ZIMVertex>(firstLink) ? firstLink : nullptr;
   const bool firstOut = (iSection.GetSolTypeOnSupport(firstSupport) & kSolOut) != 0;
   ZIMDomain* firstDomain = iMacroTool.GetSupportDomain(firstSupport, nullptr, 0);
 
@@ -306,8 +306,8 @@ bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, cons
       iContacts, ioDone, macroTool, true,
       [&](const ZIMSupContact& iContact, int iPosition, const ZIMTopSharpness&, double) {
         if (iContact.GetContactType() != kContactOnBorder) return;
-        auto* edge = dynamic_cast<ZIMEdge*>(iContact.GetLinkCell());
-        auto* face = dynamic_cast<ZIMFace*>(iContact.GetBaseCell());
+        auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell());
+        auto* face = ZIMCast<ZIMFace>(iContact.GetBaseCell());
         if (!edge || !face) return;
         // The face across the link edge is too thin to hold the fillet.
         ZIMFace* across = GetAdjFace(edge, face, body, nullptr);
@@ -340,14 +340,14 @@ bool ZIMBlendRib::AnalysisForPointedBlends(const ZIMSupContactList& iContacts, c
     section->CreateBodies(side, ioSectionBodies);
     if (contact->GetContactType() == kContactOnBorder) {
       ZIMCell* link = contact->GetLinkCell();
-      if (auto* edge = dynamic_cast<ZIMEdge*>(link)) {
+      if (auto* edge = ZIMCast<ZIMEdge>(link)) {
         if (vertex && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex)) {
           ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
           ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
         } else if (flag && vertex) {
           ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
         }
-      } else if (dynamic_cast<ZIMVertex*>(link) && flag && vertex) {
+      } else if (ZIMCast<ZIMVertex>(link) && flag && vertex) {
         ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
       }
     }
@@ -367,7 +367,7 @@ bool ZIMBlendRib::AnalysisForSmoothSharpEdges(const ZIMSupContactList& iContacts
         // Sharp over its length, but smooth, or nearly so, where the fillet meets it.
         if (iSharpness.kind != kSmooth && !(iSharpness.kind == kSharp && iAngle < kSmoothSharpAngle)) return;
         ZIMQRXOutput::GetOut() << "DiagError Angle = " << iAngle * 180.0 / std::numbers::pi << std::endl;
-        auto* edge = dynamic_cast<ZIMEdge*>(iContact.GetLinkCell());
+        auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell());
         if (!edge) return;
         AsBlend(GetNuplet(iIndices[iPosition]))->CreateBodies(iSides[iPosition], ioSectionBodies);
         ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));

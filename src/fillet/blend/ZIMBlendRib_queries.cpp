@@ -363,8 +363,7 @@ bool ZIMBlendRib::CheckKeepEdgeConvexity(ZIMEdge* iEdge, int iSupport, ZIMCell* 
   ZIMFace* second = first == faces[0] ? faces[1] : faces[0];
   ZIMTopSharpness record;
   short auxiliary = 0;
-  GetGlobalSharpness(GetSoftwareConfiguration(), iEdge, first, second, record, &auxiliary,
-                     dynamic_cast<ZIMShell*>(domain));
+  GetGlobalSharpness(GetSoftwareConfiguration(), iEdge, first, second, record, &auxiliary, ZIMCast<ZIMShell>(domain));
   const int convexity = record.convexity;
 
   bool answer = true;

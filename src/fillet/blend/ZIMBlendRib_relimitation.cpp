@@ -669,7 +669,7 @@ void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
       ZIMTopRibNuplet* section = GetNuplet(found);
       // A keep edge; GetAdjFacesOfEdgeSupport needs its track to be an edge too.
       if (section->GetSupp(support)->GetDimension() != 1 || !section->GetTrackEdge(support)) continue;
-      auto* vertex = dynamic_cast<ZIMVertex*>(section->GetContactLinkCell(dir, support));
+      auto* vertex = ZIMCast<ZIMVertex>(section->GetContactLinkCell(dir, support));
       if (!vertex) continue;
       ZIMFace* keptFace = nullptr;
       ZIMFace* otherFace = nullptr;
@@ -690,19 +690,19 @@ namespace {
 bool LeavesByFreeBorder(const ZIMSupContact& iContact, ZIMBody* iBody, ZIMDomain* iShell) {
   if (iContact.GetContactType() != kContactOnBorder) return false;
   ZIMCell* link = iContact.GetLinkCell();
-  if (auto* edge = dynamic_cast<ZIMEdge*>(link)) {
+  if (auto* edge = ZIMCast<ZIMEdge>(link)) {
     std::array<ZIMFace*, 2> faces{};
     return ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces.data(), 2) == 1;
   }
-  auto* vertex = dynamic_cast<ZIMVertex*>(link);
+  auto* vertex = ZIMCast<ZIMVertex>(link);
   if (!vertex) return true;
   ZIMListPtrZIMCell bounded;
   TopologicalBasic::GetBnddCells(vertex, iBody, bounded);
   bounded.RemoveDuplicates();
-  if (!dynamic_cast<ZIMFace*>(iContact.GetBaseCell())) return bounded.Size() <= 1;
+  if (!ZIMCast<ZIMFace>(iContact.GetBaseCell())) return bounded.Size() <= 1;
   if (bounded.Size() == 1) return true;
   for (ZIMCell* cell : bounded) {
-    auto* edge = dynamic_cast<ZIMEdge*>(cell);
+    auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;
     std::array<ZIMFace*, 2> faces{};
     if (ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces.data(), 2) < 2) return true;

@@ -50,7 +50,7 @@ void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupp
       if (track != relimitationTrack) continue;
 
       bool contained = false;
-      if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
+      if (auto* edge = ZIMCast<ZIMEdge>(track)) {
         // The section lies within the stretch of the relimitation section on their common edge.
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
@@ -61,7 +61,7 @@ void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupp
         const std::optional<ZIMCrvParam> boundB = vertexB == end ? last : ParamOn(vertexB, edge);
         if (!boundA || !boundB) return;
         contained = IsBetween(*first, *boundA, *boundB) && IsBetween(*last, *boundA, *boundB);
-      } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {
+      } else if (ZIMCast<ZIMVertex>(track) && ZIMCast<ZIMVertex>(relimitationTrack)) {
         contained = true;
       } else {
         ThrowInternalError(kCodeBadArgument);
@@ -92,7 +92,7 @@ ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int i
       if (!track || track != relimitationTrack) continue;
 
       bool holds = false;
-      if (auto* edge = dynamic_cast<ZIMEdge*>(track)) {
+      if (auto* edge = ZIMCast<ZIMEdge>(track)) {
         ZIMVertex* start = section->GetEndVertex(kAtStart, support);
         ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
         const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
@@ -103,7 +103,7 @@ ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int i
           return param && IsBetween(*param, *first, *last);
         };
         holds = lies(vertexA, start) && lies(vertexB, end);
-      } else if (dynamic_cast<ZIMVertex*>(track) && dynamic_cast<ZIMVertex*>(relimitationTrack)) {
+      } else if (ZIMCast<ZIMVertex>(track) && ZIMCast<ZIMVertex>(relimitationTrack)) {
         holds = true;
       } else {
         ThrowInternalError(kCodeBadArgument);

@@ -24,7 +24,7 @@ std::optional<ZIMCrvParam> EndOnReferenceTrack(ZIMRlmRib* iRib, int iDir, ZIMTop
   ZIMTopRibNuplet* end = Required(iRib->GetNuplet(iRib->GetEndNupletIndex(iDir)));
   auto* tool = ToRlmTool(end->GetTool());
   const int skin = Required(tool)->GetSkinToRlm();
-  auto* edge = dynamic_cast<ZIMEdge*>(end->GetTrack(skin));
+  auto* edge = ZIMCast<ZIMEdge>(end->GetTrack(skin));
   if (!edge) return std::nullopt;
   ZIMCrvParam param;
   end->GetSupContact(iDir, skin).GetCrvParam(edge, param);

@@ -269,7 +269,7 @@ bool Self::FindSharpContact(ZIMTopRib* iFillet, int iIndex, int iDirection, int 
   const int solType = section->GetSolTypeOnSupport(iSupport);
   ZIMTopRibSupport* support = section->GetSupp(iSupport);
   ZIMSupContact contact = section->GetSupContact(iDirection, iSupport);
-  auto* shell = dynamic_cast<ZIMShell*>(macroTool->GetSupportDomain(iSupport, nullptr, 0));
+  auto* shell = ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport, nullptr, 0));
   ZIM_RETURN_IF_NULL(shell, false);
   ZIMBody* body = macroTool->GetCreationBody();
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();

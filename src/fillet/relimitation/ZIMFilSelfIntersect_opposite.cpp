@@ -46,7 +46,7 @@ void ImagesBoundedByTrack(ZIMQRXJournalList& iJournal, ZIMFace* iFace, ZIMEdge* 
   ZIMListPtrZIMGeometry lasts;
   iJournal.FindLasts(iFace, lasts);
   for (ZIMGeometry* image : lasts) {
-    auto* face = dynamic_cast<ZIMFace*>(image);
+    auto* face = ZIMCast<ZIMFace>(image);
     if (face && iTrack->IsOnBoundaryOf(face)) oImages.AppendIfAbsent(face);
   }
   if (oImages.Size() > kMaxFaceImages) ThrowInternalError(kCodeImpossibleState);

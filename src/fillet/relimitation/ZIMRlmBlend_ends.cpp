@@ -126,7 +126,7 @@ void ZIMRlmBlend::AddNonRlmFaces(ZIMRlmNuplet* iSection, ZIMBlendMacroTool* iMac
   ZIM_RETURN_IF_NULL(current && current->GetMacroTool() && iSection && iMacroTool);
   ZIMBody* body = current->GetMacroTool()->GetCreationBody();
   ZIM_RETURN_IF_NULL(body);
-  auto* track = dynamic_cast<ZIMEdge*>(iSection->GetTrack(1));
+  auto* track = ZIMCast<ZIMEdge>(iSection->GetTrack(1));
   if (!track) return;
 
   // The track runs along one edge of the body, between the two faces of that edge.
@@ -137,10 +137,10 @@ void ZIMRlmBlend::AddNonRlmFaces(ZIMRlmNuplet* iSection, ZIMBlendMacroTool* iMac
   ZIMEdge* edge = nullptr;
   ZIMListPtrZIMFace faces;
   for (ZIMCell* cell : supports) {
-    if (auto* asEdge = dynamic_cast<ZIMEdge*>(cell)) {
+    if (auto* asEdge = ZIMCast<ZIMEdge>(cell)) {
       if (edge) return;
       edge = asEdge;
-    } else if (auto* face = dynamic_cast<ZIMFace*>(cell)) {
+    } else if (auto* face = ZIMCast<ZIMFace>(cell)) {
       faces.Append(face);
     }
   }

@@ -155,7 +155,7 @@ bool ZIMRlmBlend::ValidateCellForMax(const ZIMListPtrZIMEdge& iMaxEdges, ZIMCell
                                      double iTolerance) {
   ZIM_RETURN_IF_NULL(iCell && _BlendTopOp, false);
   if (iCell != iContact.GetLinkCell()) ThrowInternalError(kCodeImpossibleState);
-  auto* edge = dynamic_cast<ZIMEdge*>(iCell);
+  auto* edge = ZIMCast<ZIMEdge>(iCell);
   if (!HasLevel(ZIMQRXVersionLevel_FilletSkinSkinNewEdgesForMax, GetSoftwareConfiguration(),
                 "ZIMRlmBlend::ValidateCellForMax"))
     return edge && iMaxEdges.Contains(edge);
@@ -174,7 +174,7 @@ bool ZIMRlmBlend::ValidateCellForMax(const ZIMListPtrZIMEdge& iMaxEdges, ZIMCell
     }
     return false;
   }
-  if (auto* vertex = dynamic_cast<ZIMVertex*>(iCell)) {
+  if (auto* vertex = ZIMCast<ZIMVertex>(iCell)) {
     for (ZIMEdge* maxEdge : iMaxEdges)
       if (maxEdge->GetStartVertex() == vertex || maxEdge->GetEndVertex() == vertex) return true;
     return false;
@@ -199,14 +199,14 @@ bool ZIMRlmBlend::IsCoplanar(ZIMBody* iBody, const ZIMSupContact* iFirst, const 
     ZIMCell* link = contacts[entry]->GetLinkCell();
     ZIMVertex* vertex = contacts[entry]->GetEndVertex();
     if (!link || !vertex) ThrowRibbonInternalError();
-    auto* edge = dynamic_cast<ZIMEdge*>(link);
+    auto* edge = ZIMCast<ZIMEdge>(link);
     if (!edge) return false;
     if (!EvalOnEdge(edge, vertex, kCellPointAndDirection, &points[entry], &tangents[entry]))
       ThrowInternalError(kCodeBadArgument);
     if (!checksFaces) continue;
     ZIMCell* base = contacts[entry]->GetBaseCell();
     if (!base) ThrowRibbonInternalError();
-    auto* face = dynamic_cast<ZIMFace*>(base);
+    auto* face = ZIMCast<ZIMFace>(base);
     if (!face) return false;
     ZIMSurParam param;
     contacts[entry]->GetSurParam(GetSoftwareConfiguration(), face, param);

@@ -148,7 +148,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
   for (int entry = 0; entry < 2; ++entry) {
     const PairEnd& end = ends[entry];
     const ZIMSupContact contact = end.section->GetSupContact(end.direction, end.skin);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) && !dynamic_cast<ZIMEdge*>(contact.GetTrackCell()))
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) && !ZIMCast<ZIMEdge>(contact.GetTrackCell()))
       return false;
     if (hasTangents) hasTangents = end.section->EvalTangentOnNuplet(end.direction, end.skin, tangents[entry]);
     insides[entry] = InsideDirection(end, ioPair[entry].vertex);
@@ -224,7 +224,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
     if (end.skin < 1 || end.skin > end.section->GetDimension())
       throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
     ZIM_RETURN_IF_NULL(end.section->GetSupp(end.skin), false);
-    if (trackMustBeEdge && !dynamic_cast<ZIMEdge*>(ioPair[entry].contact.GetTrackCell())) return false;
+    if (trackMustBeEdge && !ZIMCast<ZIMEdge>(ioPair[entry].contact.GetTrackCell())) return false;
     insides[entry] = InsideDirection(end, ioPair[entry].vertex);
     if (ioPair[entry].face) faces[entry].Append(ioPair[entry].face);
     if (HasLevel(ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, config, label)) {
@@ -235,7 +235,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
       if (onSkin && onSkin->IsUpToDate(ZIMTopRibPropagation::kNormal))
         for (int position = 1; position <= onSkin->GetNbSupportCandidates(); ++position)
           if (ZIMTopRibSupport* candidate = onSkin->ReadSupportCandidate(position))
-            if (auto* face = dynamic_cast<ZIMFace*>(candidate->GetSuppCell())) faces[entry].AppendIfAbsent(face);
+            if (auto* face = ZIMCast<ZIMFace>(candidate->GetSuppCell())) faces[entry].AppendIfAbsent(face);
     }
   }
   if (faces[0].IsEmpty()) return false;

@@ -137,7 +137,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   }
   _PlanarRibMakers.push_back(std::move(owned));
 
-  ZIMFace* baseFace = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
+  ZIMFace* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
   if (iLevel < ZIMQRXVersionLevel_Fillet_R16SP5)
     maker->SetInit(endVertex, baseFace, contact.GetTrackCell(), nullptr, support->GetOrientation());
   else

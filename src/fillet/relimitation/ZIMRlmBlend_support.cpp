@@ -277,7 +277,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   const ZIMSupContact contact = section->GetSupContact(iDirection, relimiting);
   ZIMVertex* endVertex = contact.GetEndVertex();
   ZIMListPtrZIMFace faces;
-  if (auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell())) faces.Append(face);
+  if (auto* face = ZIMCast<ZIMFace>(contact.GetBaseCell())) faces.Append(face);
   ZIMBody* supportBody = macroTool->GetSupportBody(relimiting);
   ZIMDomain* supportDomain = macroTool->GetSupportDomain(relimiting);
   const int orientation = section->GetSupp(relimiting)->GetOrientation();
@@ -306,8 +306,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   if (ZIMTopRibSupCand* candidates = section->HasSupCand(iDirection, relimiting);
       candidates && candidates->IsUpToDate(ZIMTopRibPropagation::kNormal)) {
     for (ZIMTopRibSupport* candidate : candidates->GetSupportCandidatesList())
-      if (auto* face = candidate ? dynamic_cast<ZIMFace*>(candidate->GetSuppCell()) : nullptr)
-        faces.AppendIfAbsent(face);
+      if (auto* face = candidate ? ZIMCast<ZIMFace>(candidate->GetSuppCell()) : nullptr) faces.AppendIfAbsent(face);
   }
   if (faces.IsEmpty()) return false;
 
@@ -347,7 +346,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
       ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
       ZIM_RETURN_IF_NULL(otherEnd, false);
       const ZIMSupContact exit = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
-      maker->SetExit(exit.GetEndVertex(), dynamic_cast<ZIMFace*>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
+      maker->SetExit(exit.GetEndVertex(), ZIMCast<ZIMFace>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
                      kExitContactType);
     }
     if (iExits)
@@ -508,7 +507,7 @@ bool ZIMRlmBlend::ConfusedWithFreeBrdrOfSupport(ZIMRlmRib* iRib, int iSupport) {
     ZIMTopRibNuplet* section = iRib->GetNuplet(index);
     ZIMCell* confused = nullptr;
     if (!section || !section->IsConfused(iSupport, &confused)) return false;
-    auto* edge = dynamic_cast<ZIMEdge*>(confused);
+    auto* edge = ZIMCast<ZIMEdge>(confused);
     if (edge && domain && body && CountFacesOfEdgeInDomain(body, edge, domain) >= 2) return false;
   }
   return true;

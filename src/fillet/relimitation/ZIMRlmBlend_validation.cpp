@@ -62,8 +62,8 @@ bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody* iBody, ZIMRlmRib* iRib, int 
   ZIM_RETURN_IF_NULL(link, false);
 
   if (ioContact.GetContactType() != kBorderContactType) return Refuse(" (contact non bord sur support 1)");
-  auto* linkEdge = dynamic_cast<ZIMEdge*>(link);
-  auto* linkVertex = dynamic_cast<ZIMVertex*>(link);
+  auto* linkEdge = ZIMCast<ZIMEdge>(link);
+  auto* linkVertex = ZIMCast<ZIMVertex>(link);
   const bool baseIsFace = base->GetDimension() == 2;
   if (linkEdge && base->GetDimension() == 1) return Refuse(" (support=linkcell=edge sur support 1)");
   if (linkEdge && CountFaces(linkEdge, iBody) != 1) return Refuse(" (Nb faces voisines >=2 sur support 1)");
@@ -98,7 +98,7 @@ bool ZIMRlmBlend::ChooseUpperLinkCell(ZIMBody* iBody, ZIMRlmRib* iRib, int iDire
                                       ZIMVertex* iLinkVertex, const ZIMListPtrZIMCell& iAround, short iLevel) {
   std::vector<BorderCandidate> candidates;
   for (ZIMCell* cell : iAround) {
-    auto* edge = dynamic_cast<ZIMEdge*>(cell);
+    auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;
     const int nbFaces = CountFaces(edge, iBody);
     if (nbFaces >= 2 || (nbFaces == 0 && iAround.Size() != 1)) continue;

@@ -180,7 +180,7 @@ void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZ
       if (!cell) ZIMQRXnull();
       if (!track || !cell || reported.Contains(track) || !iJournal) continue;
       reported.Append(track);
-      if (auto* edge = dynamic_cast<ZIMEdge*>(track)) ioEdges.Append(edge);
+      if (auto* edge = ZIMCast<ZIMEdge>(track)) ioEdges.Append(edge);
       ZIMListPtrZIMGeometry parents{cell};
       if (ZIMRlmRibEdgesNamer* namer = ribbon->ReadEdgesNamer())
         namer->ReportCreationForOutNuplet(iJournal, parents, track, value);

@@ -35,8 +35,8 @@ namespace {
 /// The geometric check refuses extremities nearer than this many resolutions.
 constexpr double kNearestExtremities = 10;
 
-bool IsEdge(const ZIMCell* iCell) { return dynamic_cast<const ZIMEdge*>(iCell) != nullptr; }
-bool IsVertex(const ZIMCell* iCell) { return dynamic_cast<const ZIMVertex*>(iCell) != nullptr; }
+bool IsEdge(const ZIMCell* iCell) { return ZIMCast<ZIMEdge>(iCell) != nullptr; }
+bool IsVertex(const ZIMCell* iCell) { return ZIMCast<ZIMVertex>(iCell) != nullptr; }
 
 /// Forgets where the tracks on the support must meet at the joint before the section.
 void ResetConnexion(ZIMTopRib* iRib, int iIndex, int iSupport) {
@@ -165,9 +165,9 @@ int ZIMRibTrackSmoother::ReadExtremity(const Range& iRange, int iExtremity, ZIMB
     ioWork.faces[extremity] = target.face;
   } else {
     ZIMTopRibSupport* support = section->GetSupp(_Support);
-    ioWork.faces[extremity] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+    ioWork.faces[extremity] = ZIMCast<ZIMFace>(support->GetSuppCell());
     ioWork.orientations[extremity] = static_cast<short>(support->GetOrientation());
-    auto* linkEdge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
+    auto* linkEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
     if (ioWork.faces[extremity] && linkEdge && ((section->GetSolTypeOnSupport(_Support) & kSolOut) || atListEnd)) {
       ZIMFace* adjacent = iMacroTool
                               ? GetAdjFace(linkEdge, ioWork.faces[extremity], iMacroTool->GetSupportBody(_Support),
@@ -244,7 +244,7 @@ bool ZIMRibTrackSmoother::CreateEndingShell(Computation& ioWork, ZIMBlendMacroTo
         if (tangent.SquareNorm() > 0) tangent = tangent.Normalized();
       oEnding.shell =
           CreateHybShell(ioWork.contacts[0].GetEndVertex(), ioWork.contacts[1].GetEndVertex(), &ioWork.tangents[0],
-                         nullptr, &ioWork.tangents[1], nullptr, dynamic_cast<ZIMShell*>(supportDomain), ioWork.faces[0],
+                         nullptr, &ioWork.tangents[1], nullptr, ZIMCast<ZIMShell>(supportDomain), ioWork.faces[0],
                          ioWork.faces[1], nullptr, nullptr, creationBody, config, oEnding.paramA, oEnding.paramB, 0.0);
       oEnding.planeDirection = hasStartTangent ? ioWork.tangents[0] : ZIMMathVector(1, 0, 0);
     }

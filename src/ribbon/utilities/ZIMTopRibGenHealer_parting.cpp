@@ -65,7 +65,7 @@ bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double* oDeviation) {
     ZIMListPtrZIMGeometry lasts;
     journal->FindLasts(frozen, lasts, ZIMQRXJournalRequest::kCreations);
     for (ZIMGeometry* last : lasts)
-      if (auto* edge = dynamic_cast<ZIMEdge*>(last)) images.push_back(edge);
+      if (auto* edge = ZIMCast<ZIMEdge>(last)) images.push_back(edge);
   }
   if (static_cast<int>(images.size()) != _FrozenEdges.Size()) return false;
   const std::vector<ChainedEdge> chain = ChainImages(images);
