@@ -127,7 +127,7 @@ Meeting MeetAlong(const ZIMMathLine& iLine, const MathEllipse& iEllipse) {
 
 /// As for a circle, a line through the plane of an ellipse comes near it only near the point where it crosses the
 /// plane, and no nearer than the gap there times the sine of its slope. The gap is at least the smaller radius times
-/// how far the level of the crossing, the sum of the squares of its coordinates over the radii, is from one in root.
+/// how far from one the level of the crossing is: the root of the sum of the squares of its coordinates over the radii.
 std::optional<Meeting> MeetThroughPlane(const ZIMMathLine& iLine, const MathEllipse& iEllipse, double iTolerance) {
   const double rate = Dot(iLine.GetDirection(), iEllipse.normal);
   const double sine = std::abs(rate);
