@@ -2,7 +2,9 @@
 
 namespace {
 
-constexpr std::size_t kNbSampledKept = 1 << 12;
+/// Every new edge curve's stretches are sampled as it is matched and measured, and read again by the contacts: room
+/// for those of many packets before the map is emptied.
+constexpr std::size_t kNbSampledKept = 1 << 14;
 constexpr std::size_t kNbBoxesKept = 1 << 12;
 
 }  // namespace
