@@ -12,6 +12,7 @@
 #include "frame/skin_clashes.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/ZIMTopRibHealer.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCuttingScope.h"
@@ -20,9 +21,6 @@
 #include "topology/ZIMTopologicalOperator.h"
 
 namespace {
-
-/// What an initialisation that cannot start raises; the library raises the same for a ribbon that is not valid.
-[[noreturn]] void ThrowInitializationError() { throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization"); }
 
 /// The radius of a constant ribbon on one of its edges: the one placed on it, else the first placed nowhere, else the
 /// first.
@@ -170,7 +168,7 @@ void ZIMDynFillet::AppendRibbons(ZIMMultiRibbonFillet& ioFillet, ZIMBody* iWorki
       auto library =
           std::make_unique<ZIMEdgeFilletRibbon>(iRadius, _InputBody, iWorkingBody, GetSoftwareConfiguration(),
                                                 edgeRibbon->GetPropagationType(), params, nullptr);
-      if (!library->IsValid()) ThrowInitializationError();
+      if (!library->IsValid()) ThrowRibbonInitializationError();
       made.push_back(library.get());
       _LibraryRibbons.push_back(std::move(library));
     };

@@ -8,6 +8,7 @@
 #include "relimitation/loop/ZIMComplFace.h"
 #include "relimitation/loop/ZIMLoopExtension.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCuttingScope.h"
 #include "topology/ZIMEdge.h"
@@ -260,7 +261,7 @@ const ZIMSurLimits* ZIMRibTopOp::GetOldMaxLim(const ZIMSurface* iSurface) const 
 }
 
 void ZIMRibTopOp::ThrowIfMaxCompletionDepthReached() const {
-  if (_CompletionDepth > kMaxCompletionDepth) throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+  if (_CompletionDepth > kMaxCompletionDepth) ThrowRibbonRelimitationError();
 }
 
 // What the sewing is told

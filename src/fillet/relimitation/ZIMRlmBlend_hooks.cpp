@@ -295,7 +295,7 @@ bool ZIMRlmBlend::CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib) {
     CompleteSkinRelimitation(GetCreationBody(), iSkinRib, freeRibs, freeDirections, endRibs, endDirections, endSides);
   } catch (const ZIMError& error) {
     if (error.GetId() != kClosingFailureId) throw;
-    throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+    ThrowRibbonRelimitationError();
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMRibMultiInitManager.h"
 #include "ribbon/utilities/error_definition.h"
 #include "ribbon/utilities/initial_solutions.h"
@@ -287,7 +288,7 @@ void ZIMRelimTopOp::Run(int /*iComplete*/) {
   std::optional<ZIMError> invalidity;
   if (!CheckShellValidity(_Config, _Body, _SkinShell, 2, &invalidity)) {
     if (invalidity) invalidity->Raise();
-    throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+    ThrowRibbonRelimitationError();
   }
 
   if (_ResultMode != ZIMRibResultMode::kSew) {

@@ -44,6 +44,7 @@
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "relimitation/operator/candidate_contact_sides.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -58,8 +59,6 @@ namespace {
 
 constexpr int kNoExtrapolationId = 32;
 constexpr const char* kNoExtrapolationKey = "TopOpIntRibbonNoExtrapolation";
-constexpr int kRibbonInternalId = 23;
-constexpr const char* kRibbonInternalKey = "TopOpIntRibbonInternalError";
 
 /// The inner poles of the older spine stand at these shares of the principal range from their ends.
 constexpr double kOldPoleNear = 0.66;
@@ -79,7 +78,6 @@ constexpr double kInclusionShare = 0.1;
 constexpr double kCrossComponentShare = 0.1;
 
 [[noreturn]] void ThrowNoExtrapolation() { throw ZIMTopOpInError(kNoExtrapolationId, kNoExtrapolationKey); }
-[[noreturn]] void ThrowRibbonInternal() { throw ZIMTopOpIntError(kRibbonInternalId, kRibbonInternalKey); }
 
 /// The values of the factory's tolerance that the construction names.
 struct Thresholds {
@@ -161,7 +159,7 @@ ZIMShell* MakeShellOnSurface(ZIMSoftwareConfiguration* iConfig, ZIMSurface* iSur
   skin.RunOperator();
   ZIMShell* shell = skin.GetShell();
   ZIMBody* result = skin.GetResult();
-  if (!shell) ThrowRibbonInternal();
+  if (!shell) ThrowRibbonInternalError();
   iCreationBody->AddDomain(shell, ZIMLocation::kFull);
   if (result) factory->Remove(result);
   return shell;

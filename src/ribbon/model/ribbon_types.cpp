@@ -4,6 +4,14 @@ void ThrowRibbonInternalError(std::source_location iWhere) {
   throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError", kOperatorCatalogue, iWhere);
 }
 
+void ThrowRibbonRelimitationError(std::source_location iWhere) {
+  throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation", kOperatorCatalogue, iWhere);
+}
+
+void ThrowRibbonInitializationError(std::source_location iWhere) {
+  throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization", kOperatorCatalogue, iWhere);
+}
+
 void ThrowInternalError(unsigned iCode, std::source_location iWhere) {
   throw VovodadezudOdizuduveInternalError(iCode, iWhere);
 }

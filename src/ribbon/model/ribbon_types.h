@@ -122,6 +122,10 @@ inline constexpr int kCuttingChannel = 17;
 /// Throws ZIMTopOpIntError 23, "TopOpIntRibbonInternalError": a tool, a macro tool, a geometric section, a support or a
 /// body is missing where one is needed.
 [[noreturn]] void ThrowRibbonInternalError(std::source_location iWhere = std::source_location::current());
+/// Throws ZIMTopOpIntError 26, "TopOpIntRibbonRelimitation": a skin cannot be trimmed against its neighbours.
+[[noreturn]] void ThrowRibbonRelimitationError(std::source_location iWhere = std::source_location::current());
+/// Throws ZIMTopOpIntError 28, "TopOpIntRibbonInitialization": a ribbon cannot be started.
+[[noreturn]] void ThrowRibbonInitializationError(std::source_location iWhere = std::source_location::current());
 /// Throws VovodadezudOdizuduveInternalError with one of the kCode constants.
 [[noreturn]] void ThrowInternalError(unsigned iCode, std::source_location iWhere = std::source_location::current());
 
