@@ -245,8 +245,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// In the normal mode.
   ZIMSupContact GetSupContact(int iEnd, int iSupport);
   ZIMCell* GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPropagation iMode = ZIMTopRibPropagation::kNormal);
-  /// The end vertex and the track on one of its support objects.
-  virtual ZIMVertex* GetSupportContact(int iEnd, ZIMTopRibSupport* iSupport, ZIMCell*& oTrack);
+  /// The end vertex and the track on one of its supports.
+  ZIMVertex* GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack);
   /// The cell of the support's border that the vertex touches, or null.
   virtual ZIMCell* SupportBrdrContact(int iEnd, ZIMTopRibSupport* iSupport, ZIMVertex* iVertex, ZIMCell** oUpperCell,
                                       int iSupportIndex);

@@ -89,7 +89,7 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
   ZIMCell* supportCell = support->GetSuppCell();
   ZIMCell* track = nullptr;
   ZIMCell* upper = nullptr;
-  ZIMVertex* vertex = GetSupportContact(iEnd, support, track);
+  ZIMVertex* vertex = GetSupportContact(iEnd, iSupport, track);
   ZIMCell* link = vertex ? SupportBrdrContact(iEnd, support, vertex, &upper, iSupport) : nullptr;
 
   bool isConfused = false;
@@ -116,15 +116,12 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
   return contact;
 }
 
-ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, ZIMTopRibSupport* iSupport, ZIMCell*& oTrack) {
+ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack) {
   oTrack = nullptr;
   RequireDirection(iEnd);
-  const int index = GetSuppIndex(iSupport);
-  if (index == 0) ThrowInternalError(kCodeBadSupport);
-
-  oTrack = GetTrack(index);
-  if (!GetTrackEdge(index)) return ZIMCast<ZIMVertex>(oTrack);
-  ZIMVertex* vertex = GetEndVertex(iEnd, index);
+  oTrack = GetTrack(iSupport);
+  if (!GetTrackEdge(iSupport)) return ZIMCast<ZIMVertex>(oTrack);
+  ZIMVertex* vertex = GetEndVertex(iEnd, iSupport);
   if (!vertex) ThrowInternalError(kCodeMissingCell);
   return vertex;
 }
