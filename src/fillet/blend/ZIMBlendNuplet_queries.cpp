@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
@@ -383,7 +384,7 @@ bool ZIMBlendNuplet::ShouldExtandGeoLimits(int iSupport) {
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
 
-  std::vector<ZIMFace*> faces;
+  ZIMInlineVector<ZIMFace*, 2> faces;
   if (ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell())) {
     faces.push_back(face);
   } else {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -60,7 +61,7 @@ struct PointedReading {
   bool merge = false;
   bool evaluationOk = true;
   double tolerance = 0.0;
-  std::vector<ZIMMathPoint> points;
+  ZIMInlineVector<ZIMMathPoint, 4> points;
 };
 
 /// The contacts of the rolling supports at the section's end, and what they say about a point there. With
