@@ -32,12 +32,14 @@ constexpr double kTrackReserve = 0.1;
 constexpr double kOuterStepPart = 0.02;
 constexpr int kMaxOuterKnots = 64;
 
-ZIMConnectNode Hermite(const ZIMConnectNode& iFrom, const ZIMConnectNode& iTo, double iLength, double iRatio) {
+/// The system's unknowns are the first iSize; the others stay 0.
+ZIMConnectNode Hermite(int iSize, const ZIMConnectNode& iFrom, const ZIMConnectNode& iTo, double iLength,
+                       double iRatio) {
   const double t = iRatio, s = 1 - t;
   const double byChord = t * t * (3 - 2 * t), byLeaving = iLength * t * s * s, byArriving = -iLength * t * t * s;
   const double rateByChord = 6 * t * s / iLength, rateByLeaving = s * (1 - 3 * t), rateByArriving = t * (3 * t - 2);
   ZIMConnectNode node;
-  for (int k = 0; k < kMaxMarchUnknowns; ++k) {
+  for (int k = 0; k < iSize; ++k) {
     const double chord = iTo.point[k] - iFrom.point[k];
     node.point[k] = iFrom.point[k] + byChord * chord + byLeaving * iFrom.rate[k] + byArriving * iTo.rate[k];
     node.rate[k] = rateByChord * chord + rateByLeaving * iFrom.rate[k] + rateByArriving * iTo.rate[k];
@@ -123,7 +125,7 @@ void ZIMMarchedPath::AppendSpan(const ZIMCurveTracer& iTracer, const Station& iF
   const int parts = static_cast<int>(std::ceil(std::min<double>(needed, kMaxParts)));
   std::optional<Station> last;
   for (int part = 1; part < parts; ++part) {
-    const ZIMConnectNode guess = Hermite(iFrom.node, iTo.node, length, 1.0 * part / parts);
+    const ZIMConnectNode guess = Hermite(_System->GetNbUnknowns(), iFrom.node, iTo.node, length, 1.0 * part / parts);
     // The middle of the span was corrected from this very guess when the span was measured.
     const std::optional<ZIMMarchNode> node =
         2 * part == parts && exactMiddle ? exactMiddle : iTracer.Correct(guess.point, guess.rate);
@@ -141,7 +143,7 @@ void ZIMMarchedPath::AppendSpan(const ZIMCurveTracer& iTracer, const Station& iF
 std::optional<double> ZIMMarchedPath::MeasureSpan(const ZIMCurveTracer& iTracer, const Station& iFrom,
                                                   const Station& iTo, double iLength,
                                                   std::optional<ZIMMarchNode>& oMiddle) const {
-  const ZIMConnectNode middle = Hermite(iFrom.node, iTo.node, iLength, 0.5);
+  const ZIMConnectNode middle = Hermite(_System->GetNbUnknowns(), iFrom.node, iTo.node, iLength, 0.5);
   oMiddle = iTracer.Correct(middle.point, middle.rate);
   const std::optional<ZIMMarchNode>& exact = oMiddle;
   if (!exact) return std::nullopt;
@@ -169,7 +171,7 @@ ZIMConnectNode ZIMMarchedPath::Interpolate(double iParam) const {
   if (iParam == to->param) return *to;
   const ZIMConnectNode& from = *(to - 1);
   const double length = to->param - from.param;
-  return Hermite(from, *to, length, (iParam - from.param) / length);
+  return Hermite(_System->GetNbUnknowns(), from, *to, length, (iParam - from.param) / length);
 }
 
 ZIMConnectNode ZIMMarchedPath::EvalBeyond(const ZIMConnectNode& iEnd, double iParam) const {
