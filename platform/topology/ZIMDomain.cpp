@@ -72,11 +72,6 @@ bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
 
 // Its cells
 
-const ZIMCellUse& ZIMDomain::GetUse(int iPosition) const {
-  ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
-  return *_Uses[iPosition - 1];
-}
-
 const ZIMCellUse* ZIMDomain::FindUse(const ZIMCell* iCell) const {
   if (!iCell) return nullptr;
   if (IsRemoved()) {
@@ -88,20 +83,6 @@ const ZIMCellUse* ZIMDomain::FindUse(const ZIMCell* iCell) const {
     if (use->domain == this && (!first || use->position < first->position)) first = use;
   }
   return first;
-}
-
-bool ZIMDomain::Owns(const ZIMCell* iCell, short* oOrientation) const { return GetCellIndex(iCell, oOrientation) != 0; }
-
-short ZIMDomain::GetCellOrientation(const ZIMCell* iCell) const {
-  const ZIMCellUse* use = FindUse(iCell);
-  return use ? use->orientation : 0;
-}
-
-int ZIMDomain::GetCellIndex(const ZIMCell* iCell, short* oOrientation) const {
-  const ZIMCellUse* use = FindUse(iCell);
-  if (!use) return 0;
-  if (oOrientation) *oOrientation = use->orientation;
-  return use->position;
 }
 
 bool ZIMDomain::Contains(const ZIMCell* iCell) const { return iCell && iCell->IsInDomain(this); }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/faults.h"
 #include "topology/ZIMTopology.h"
 
 /// A cell with its orientation and, for a loop, its p-curve: what a domain is given to make a use.
@@ -28,7 +29,9 @@ class ZIMDomain : public ZIMTopology {
   // Its cells
 
   int GetNbCells() const { return static_cast<int>(_Uses.size()); }
-  /// Null out of range. Inline: the operators walk long domains by position.
+  // The readers of positions and uses are inline: the operators walk long domains and ask them of many cells.
+
+  /// Null out of range.
   ZIMCell* GetCell(int iPosition, short* oOrientation = nullptr) const {
     if (iPosition < 1 || iPosition > GetNbCells()) return nullptr;
     const ZIMCellUse& use = *_Uses[static_cast<std::size_t>(iPosition - 1)];
@@ -36,14 +39,27 @@ class ZIMDomain : public ZIMTopology {
     return use.cell;
   }
   /// The position must be in range. A use keeps its address until it is taken out of the domain.
-  const ZIMCellUse& GetUse(int iPosition) const;
+  const ZIMCellUse& GetUse(int iPosition) const {
+    ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
+    return *_Uses[static_cast<std::size_t>(iPosition - 1)];
+  }
   /// The first use of the cell, or null.
   const ZIMCellUse* FindUse(const ZIMCell* iCell) const;
   /// Whether it holds the cell directly.
-  bool Owns(const ZIMCell* iCell, short* oOrientation = nullptr) const;
+  bool Owns(const ZIMCell* iCell, short* oOrientation = nullptr) const {
+    return GetCellIndex(iCell, oOrientation) != 0;
+  }
   /// Of the first occurrence; 0 when absent.
-  short GetCellOrientation(const ZIMCell* iCell) const;
-  int GetCellIndex(const ZIMCell* iCell, short* oOrientation = nullptr) const;
+  short GetCellOrientation(const ZIMCell* iCell) const {
+    const ZIMCellUse* use = FindUse(iCell);
+    return use ? use->orientation : 0;
+  }
+  int GetCellIndex(const ZIMCell* iCell, short* oOrientation = nullptr) const {
+    const ZIMCellUse* use = FindUse(iCell);
+    if (!use) return 0;
+    if (oOrientation) *oOrientation = use->orientation;
+    return use->position;
+  }
   /// Whether it holds the cell, or a cell that it bounds.
   bool Contains(const ZIMCell* iCell) const;
   /// The cells of that dimension that it contains, each once.
