@@ -156,6 +156,19 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   static constexpr int kGuideInput = 0;
   static constexpr int kSurfaceInput = 1;
 
+  // The gap
+  struct GuideEnd;
+  /// The base's gap serves a section refused as a transition, one on an edge, or one whose distance tool is even or
+  /// older than the hermetisation.
+  bool TakesBaseGap() const;
+  /// The largest gap on the two supports, the guide's widened by the turn of its tangent at the parallel's distance,
+  /// which oDistance gets. False when neither support has one.
+  bool MeasureSupportGaps(int iEnd, const GuideEnd& iGuideEnd, double& ioGap, std::optional<double>& oDistance);
+  /// The sine of the rolling contact's incidence on its border, kept away from 0.
+  double GetIncidenceSine(int iEnd);
+  /// Above 1 where the guide curves about as tightly as the distance.
+  double GetCurvatureFactor(const GuideEnd& iGuideEnd, std::optional<double> iDistance);
+
   struct ConnectBuild;
   struct GuideRun;
   struct OffsetSupport;

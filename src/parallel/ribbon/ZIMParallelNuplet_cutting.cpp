@@ -266,80 +266,107 @@ bool ZIMParallelNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& i
 
 // ---- Gaps
 
+/// Where the gap is measured at the guide's end: the guide edge, its curve and the end's parameter on it.
+struct ZIMParallelNuplet::GuideEnd {
+  ZIMEdge* guide = nullptr;
+  ZIMCurve* curve = nullptr;
+  ZIMCrvParam atEnd;
+  bool hasEnd = false;
+};
+
 bool ZIMParallelNuplet::GetGapMax(int iEnd, double& oGap) {
   oGap = 0;
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (TakesBaseGap()) return ZIMTopRibNuplet::GetGapMax(iEnd, oGap);
+  ZIMParallelMacroTool* macroTool = GetParallelMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMDistanceTool* distanceTool = macroTool->GetDistanceTool();
+  GuideEnd guideEnd;
+  guideEnd.guide = ZIMCast<ZIMEdge>(GetSupp(kGuide)->GetSuppCell());
+  guideEnd.hasEnd =
+      GetTrackEdge(kGuide) && GetEndParam(iEnd, kGuide, guideEnd.atEnd, &guideEnd.curve) && guideEnd.curve;
+
+  std::optional<double> distance;
+  const bool isOk = MeasureSupportGaps(iEnd, guideEnd, oGap, distance);
+  auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(distanceTool);
+  if (HasLevel(ZIMQRXVersionLevel_Parallel_InputClean, config, "ZIMParallelNuplet::GetGapMax")) {
+    if (topTool && distanceTool->GetType() > ZIMDistanceTool::kGeodesic)
+      oGap = std::max(oGap, topTool->GetComputeParallelTolerance());
+    oGap /= GetIncidenceSine(iEnd);
+  }
+  if (!guideEnd.hasEnd) return isOk;
+
+  if (topTool && HasLevel(ZIMQRXVersionLevel_ParallelGeodesic_InputClean, config, "ZIMParallelNuplet::GetGapMax")) {
+    ZIMCrvParam other;
+    if (GetEndParam(-iEnd, kGuide, other)) {
+      ZIMTopData data(GetSoftwareConfiguration());
+      oGap += topTool->FindFalseGap(GetFactory(), &data, guideEnd.curve, ZIMCrvParam(0.5, other, guideEnd.atEnd),
+                                    guideEnd.atEnd);
+    }
+  }
+  oGap *= GetCurvatureFactor(guideEnd, distance);
+  return isOk;
+}
+
+bool ZIMParallelNuplet::TakesBaseGap() const {
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMParallelTool* tool = Required(GetParallelTool());
   if (HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::GetGapMax")) {
     const auto* previous = dynamic_cast<const ZIMParallelNuplet*>(tool->GetPrevNuplet());
     if (_TransitionRefused || _OtherCandidatesDone || ZIMCast<ZIMEdge>(GetSupp(kRolling)->GetSuppCell()) ||
         (previous && (previous->_TransitionRefused || previous->_OtherCandidatesDone)))
-      return ZIMTopRibNuplet::GetGapMax(iEnd, oGap);
+      return true;
   }
   const bool isHermetic = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelNuplet::GetGapMax");
-  if (!IsOddDistanceTool() || !isHermetic) return ZIMTopRibNuplet::GetGapMax(iEnd, oGap);
+  return !IsOddDistanceTool() || !isHermetic;
+}
 
-  ZIMParallelMacroTool* macroTool = GetParallelMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool, false);
-  ZIMDistanceTool* distanceTool = macroTool->GetDistanceTool();
-  auto* guide = ZIMCast<ZIMEdge>(GetSupp(kGuide)->GetSuppCell());
-  ZIMCurve* guideCurve = nullptr;
-  ZIMCrvParam atEnd;
-  const bool hasEnd = GetTrackEdge(kGuide) && GetEndParam(iEnd, kGuide, atEnd, &guideCurve) && guideCurve;
-
+bool ZIMParallelNuplet::MeasureSupportGaps(int iEnd, const GuideEnd& iGuideEnd, double& ioGap,
+                                           std::optional<double>& oDistance) {
   // The gap on each support, the guide's widened by the turn of its tangent at the parallel's distance.
   bool isOk = false;
-  std::optional<double> distance;
   for (const int support : {kGuide, kRolling}) {
     double gap = 0;
     double sine = 0;
     if (!ZIMTopRibNuplet::GetGapMax(iEnd, support, kAskPointAndNormal, gap, sine)) continue;
     isOk = true;
-    if (support == kGuide && guide && hasEnd) {
-      distance = GetLocalDistance(guide, CarryTrackParam(atEnd, guideCurve, guide->GetCurve()));
-      gap += std::abs(*distance) * std::asin(std::clamp(sine, -1.0, 1.0));
+    if (support == kGuide && iGuideEnd.guide && iGuideEnd.hasEnd) {
+      oDistance = GetLocalDistance(iGuideEnd.guide,
+                                   CarryTrackParam(iGuideEnd.atEnd, iGuideEnd.curve, iGuideEnd.guide->GetCurve()));
+      gap += std::abs(*oDistance) * std::asin(std::clamp(sine, -1.0, 1.0));
     }
-    oGap = std::max(oGap, gap);
-  }
-
-  const ZIMTolerance& tolerance = ZIMGetTolerance(GetFactory());
-  const double resolution = tolerance.GetResolution();
-  auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(distanceTool);
-  if (HasLevel(ZIMQRXVersionLevel_Parallel_InputClean, config, "ZIMParallelNuplet::GetGapMax")) {
-    if (topTool && distanceTool->GetType() > ZIMDistanceTool::kGeodesic)
-      oGap = std::max(oGap, topTool->GetComputeParallelTolerance());
-    // A contact that leaves its border at a grazing angle lies far from where the gap is measured.
-    double angle = std::numbers::pi / 2;
-    double incidence = 0;
-    if (GetSupContact(iEnd, kRolling).EvalAngleOfIncidence(incidence))
-      angle = std::min(std::numbers::pi / 2, std::abs(incidence));
-    double sine = std::sin(angle);
-    if (!HasLevel(ZIMQRXVersionLevel_Parallel_ConfusedNupletFix, config, "ZIMParallelNuplet::GetGapMax") ||
-        sine >= resolution)
-      sine = std::max(sine, kLeastIncidenceSine);
-    else
-      sine = kGrazingIncidenceSine;
-    oGap /= sine;
-  }
-  if (!hasEnd) return isOk;
-
-  if (topTool && HasLevel(ZIMQRXVersionLevel_ParallelGeodesic_InputClean, config, "ZIMParallelNuplet::GetGapMax")) {
-    ZIMCrvParam other;
-    if (GetEndParam(-iEnd, kGuide, other)) {
-      ZIMTopData data(GetSoftwareConfiguration());
-      oGap += topTool->FindFalseGap(GetFactory(), &data, guideCurve, ZIMCrvParam(0.5, other, atEnd), atEnd);
-    }
-  }
-
-  // Where the guide curves about as tightly as the distance, the parallel moves much faster than the guide.
-  const double curvature = CurvatureAt(config, guideCurve, atEnd);
-  if (!distance && guide) distance = GetLocalDistance(guide, CarryTrackParam(atEnd, guideCurve, guide->GetCurve()));
-  if (distance && curvature > resolution / tolerance.GetScale()) {
-    const double radius = 1 / curvature;
-    const double remaining = std::abs(radius - *distance);
-    if (remaining > resolution) oGap *= std::clamp(radius / remaining, 1.0, kMaxCurvatureFactor);
+    ioGap = std::max(ioGap, gap);
   }
   return isOk;
+}
+
+double ZIMParallelNuplet::GetIncidenceSine(int iEnd) {
+  // A contact that leaves its border at a grazing angle lies far from where the gap is measured.
+  const double resolution = ZIMGetTolerance(GetFactory()).GetResolution();
+  double angle = std::numbers::pi / 2;
+  double incidence = 0;
+  if (GetSupContact(iEnd, kRolling).EvalAngleOfIncidence(incidence))
+    angle = std::min(std::numbers::pi / 2, std::abs(incidence));
+  const double sine = std::sin(angle);
+  if (!HasLevel(ZIMQRXVersionLevel_Parallel_ConfusedNupletFix, GetSoftwareConfiguration(),
+                "ZIMParallelNuplet::GetGapMax") ||
+      sine >= resolution)
+    return std::max(sine, kLeastIncidenceSine);
+  return kGrazingIncidenceSine;
+}
+
+double ZIMParallelNuplet::GetCurvatureFactor(const GuideEnd& iGuideEnd, std::optional<double> iDistance) {
+  // Where the guide curves about as tightly as the distance, the parallel moves much faster than the guide.
+  const ZIMTolerance& tolerance = ZIMGetTolerance(GetFactory());
+  const double resolution = tolerance.GetResolution();
+  const double curvature = CurvatureAt(GetSoftwareConfiguration(), iGuideEnd.curve, iGuideEnd.atEnd);
+  if (!iDistance && iGuideEnd.guide)
+    iDistance = GetLocalDistance(iGuideEnd.guide,
+                                 CarryTrackParam(iGuideEnd.atEnd, iGuideEnd.curve, iGuideEnd.guide->GetCurve()));
+  if (!iDistance || curvature <= resolution / tolerance.GetScale()) return 1;
+  const double radius = 1 / curvature;
+  const double remaining = std::abs(radius - *iDistance);
+  return remaining > resolution ? std::clamp(radius / remaining, 1.0, kMaxCurvatureFactor) : 1;
 }
 
 double ZIMParallelNuplet::ComputeEndGap(int iSide, double* oGap) {
