@@ -10,6 +10,7 @@
 
 class ZIMArrayOfNupletsLists;
 class ZIMConnect;
+class ZIMCouplingParallel;
 class ZIMConnectPiece;
 class ZIMMathSetOfPointsND;
 class ZIMParallelConnectTool;
@@ -227,6 +228,13 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   /// On a gapped edge of the shell, the parallel's geometry from its coupling with that edge.
   bool ComputeCouplingOnEdge(int iDirection);
   bool RunCoupling(int iDirection, CouplingStep& ioStep);
+  /// The coupling's limits on the guide and the edge, and its guide support and parallel; false without a face under
+  /// the guide.
+  bool SetUpCoupling(ZIMCouplingParallel& ioCoupling, CouplingStep& ioStep, ZIMSurface* iSurface1,
+                     ZIMSurface* iSurface2);
+  /// The section's geometry runs along the coupled edge between the bridge's ends; false, reported, without one.
+  bool TakeCoupledGeometry(ZIMCouplingParallel& iCoupling, const CouplingStep& iStep, ZIMPCurve* iReference,
+                           std::array<ZIMPointOnEdgeCurve*, 2> iBridgeEnds, bool iIsGuideReplaced);
 
   const ZIMMathSetOfPointsND* _StartingPoints = nullptr;
   int _Side = 0;

@@ -479,29 +479,7 @@ bool ZIMParallelNuplet::RunCoupling(int iDirection, CouplingStep& ioStep) {
   ZIM_RETURN_IF_NULL(edgeCurve && pcurve1 && pcurve2 && surface1 && surface2, false);
 
   ZIMCouplingParallel coupling(factory, config, ioStep.guideCurve);
-  ZIMPointOnEdgeCurve* guideStart = nullptr;
-  ZIMPointOnEdgeCurve* guideEnd = nullptr;
-  ioStep.guide->GetPoints(guideStart, guideEnd);
-  coupling.SetInputLimitsInfo(guideStart, guideEnd, ioStep.wire->GetCellOrientation(ioStep.guide));
-  SetLimitsInCouplingParallel(factory, ioStep.guideCurve, ioStep.guideCurve, edgeCurve, &coupling,
-                              ioStep.createdPoints);
-  coupling.SetPosageMode(0);
-
-  // The face under the guide, about which the side of the parallel is taken.
-  ZIMFace* guideFace = FindFaceSupportInShell(ioStep.guide, ioStep.shellBody, ioStep.shell);
-  if (!guideFace) {
-    if (auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(ioStep.distanceTool)) {
-      ZIMListPtrZIMFace faces;
-      ZIMRawCollint orientations;
-      topTool->FindSupportFaces(ioStep.guide, faces, orientations);
-      if (!faces.IsEmpty()) guideFace = faces.First();
-    }
-  }
-  if (!guideFace || !guideFace->GetSurface() || !guideFace->GetLimits()) return false;
-  short guideSurfaceOrientation = 1;
-  guideFace->GetSurface(&guideSurfaceOrientation);
-  coupling.SetGuideSupport(guideFace->GetSurface(), guideSurfaceOrientation, *guideFace->GetLimits());
-  coupling.SetParallelInfo(ioStep.distanceTool, surface1, surface2);
+  if (!SetUpCoupling(coupling, ioStep, surface1, surface2)) return false;
   const bool isGuideReplaced = ioStep.guideCurve != ioStep.guide->GetCurve();
   if (isGuideReplaced)
     ioStep.law->SetAttributes(ioStep.shellBody, ioStep.shell, ZIMCast<ZIMWire>(ioStep.wire), ioStep.guide);
@@ -516,23 +494,7 @@ bool ZIMParallelNuplet::RunCoupling(int iDirection, CouplingStep& ioStep) {
   if (!coupling.GetCoupling() || !coupling.GetEdgeCurve(bridgeStart, bridgeEnd) || !bridgeStart || !bridgeEnd)
     return false;
 
-  // The parallel runs along the edge itself, between the places where the coupling meets it.
-  ZIMParallelGeoNuplet* geometry = CreateGeoNuplet(nullptr);
-  ZIM_RETURN_IF_NULL(geometry, false);
-  geometry->SetTrack(1, edgeCurve);
-  geometry->SetHasExplicitLimits(true);
-  geometry->SetCoupled(coupling.IsStartCoupled());
-  geometry->SetEdgeTolerance(ioStep.edge->GetTolerance());
-  const ZIMCrvParam guideStartParam =
-      ioStep.contactGuideParam && !isGuideReplaced ? *ioStep.contactGuideParam : coupling.GetStartGuideParam();
-  geometry->SetEndParam(0, kAtStart, guideStartParam);
-  geometry->SetEndParam(0, kAtEnd, coupling.GetEndGuideParam());
-  geometry->SetEndParam(1, kAtStart,
-                        TransferTrackParam(bridgeStart->GetParam(), bridgeStart->GetEdgeCurve(), edgeCurve));
-  geometry->SetEndParam(1, kAtEnd, TransferTrackParam(bridgeEnd->GetParam(), bridgeEnd->GetEdgeCurve(), edgeCurve));
-  geometry->SetReferencePCurve(pcurve1);
-  SetGeoNuplet(geometry);
-  SetTransition(false);
+  if (!TakeCoupledGeometry(coupling, ioStep, pcurve1, {bridgeStart, bridgeEnd}, isGuideReplaced)) return false;
 
   if (ZIMTopRibNuplet* previous = tool->GetPrevNuplet()) {
     ZIMSupContact before;
@@ -540,5 +502,58 @@ bool ZIMParallelNuplet::RunCoupling(int iDirection, CouplingStep& ioStep) {
     if (ZIMCast<ZIMFace>(before.GetBaseCell())) tool->SetCouplingFace(ioStep.faces[0]);
   }
   tool->SetPrevNuplet(nullptr);
+  return true;
+}
+
+bool ZIMParallelNuplet::SetUpCoupling(ZIMCouplingParallel& ioCoupling, CouplingStep& ioStep, ZIMSurface* iSurface1,
+                                      ZIMSurface* iSurface2) {
+  ZIMPointOnEdgeCurve* guideStart = nullptr;
+  ZIMPointOnEdgeCurve* guideEnd = nullptr;
+  ioStep.guide->GetPoints(guideStart, guideEnd);
+  ioCoupling.SetInputLimitsInfo(guideStart, guideEnd, ioStep.wire->GetCellOrientation(ioStep.guide));
+  SetLimitsInCouplingParallel(GetFactory(), ioStep.guideCurve, ioStep.guideCurve, ioStep.edge->GetCurve(), &ioCoupling,
+                              ioStep.createdPoints);
+  ioCoupling.SetPosageMode(0);
+
+  // The face under the guide, about which the side of the parallel is taken.
+  ZIMFace* guideFace = FindFaceSupportInShell(ioStep.guide, ioStep.shellBody, ioStep.shell);
+  if (!guideFace) {
+    if (auto* topTool = dynamic_cast<ZIMTopDistanceTool*>(ioStep.distanceTool)) {
+      ZIMListPtrZIMFace faces;
+      ZIMRawCollint orientations;
+      topTool->FindSupportFaces(ioStep.guide, faces, orientations);
+      if (!faces.IsEmpty()) guideFace = faces.First();
+    }
+  }
+  if (!guideFace || !guideFace->GetSurface() || !guideFace->GetLimits()) return false;
+  short guideSurfaceOrientation = 1;
+  guideFace->GetSurface(&guideSurfaceOrientation);
+  ioCoupling.SetGuideSupport(guideFace->GetSurface(), guideSurfaceOrientation, *guideFace->GetLimits());
+  ioCoupling.SetParallelInfo(ioStep.distanceTool, iSurface1, iSurface2);
+  return true;
+}
+
+bool ZIMParallelNuplet::TakeCoupledGeometry(ZIMCouplingParallel& iCoupling, const CouplingStep& iStep,
+                                            ZIMPCurve* iReference, std::array<ZIMPointOnEdgeCurve*, 2> iBridgeEnds,
+                                            bool iIsGuideReplaced) {
+  // The parallel runs along the edge itself, between the places where the coupling meets it.
+  ZIMEdgeCurve* edgeCurve = iStep.edge->GetCurve();
+  ZIMParallelGeoNuplet* geometry = CreateGeoNuplet(nullptr);
+  ZIM_RETURN_IF_NULL(geometry, false);
+  geometry->SetTrack(1, edgeCurve);
+  geometry->SetHasExplicitLimits(true);
+  geometry->SetCoupled(iCoupling.IsStartCoupled());
+  geometry->SetEdgeTolerance(iStep.edge->GetTolerance());
+  const ZIMCrvParam guideStartParam =
+      iStep.contactGuideParam && !iIsGuideReplaced ? *iStep.contactGuideParam : iCoupling.GetStartGuideParam();
+  geometry->SetEndParam(0, kAtStart, guideStartParam);
+  geometry->SetEndParam(0, kAtEnd, iCoupling.GetEndGuideParam());
+  for (const int end : {kAtStart, kAtEnd}) {
+    const ZIMPointOnEdgeCurve* bridge = iBridgeEnds[end == kAtStart ? 0 : 1];
+    geometry->SetEndParam(1, end, TransferTrackParam(bridge->GetParam(), bridge->GetEdgeCurve(), edgeCurve));
+  }
+  geometry->SetReferencePCurve(iReference);
+  SetGeoNuplet(geometry);
+  SetTransition(false);
   return true;
 }
