@@ -66,21 +66,7 @@ ZIMBlendSmoothTransversalLink::~ZIMBlendSmoothTransversalLink() = default;
 
 int ZIMBlendSmoothTransversalLink::BuildTrack() {
   ZIM_RETURN_IF_NULL(_Corner && _BlendEdge && _Contacts[0] && _Contacts[1] && _Linkees[0] && _Linkees[1], 0);
-  int missing = AskLinkeesForContacts();
-
-  // When the neighbour at one end will never give a contact, that end takes the other end's contact reported across
-  // the fillet.
-  if (missing == 1) {
-    const int known = _Generated[0] ? 0 : 1;
-    const int lacking = 1 - known;
-    if (!_Generated[known] || _Generated[lacking]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    if (_Linkees[lacking]->WillNeverBuildAnyContact(_Contacts[lacking])) {
-      if (ZIMBlendSmoothVertexOnEdgeContact* reported = _BlendEdge->ReportContact(_Generated[known])) {
-        _Generated[lacking] = reported;
-        missing = 0;
-      }
-    }
-  }
+  const int missing = GatherEndContacts();
   int fromEdges = 0;
   for (ZIMBlendSmoothVertexOnEdgeContact* generated : _Generated)
     if (generated && generated->HasBeenCreatedFromEdgeAndRatio()) ++fromEdges;
@@ -100,39 +86,65 @@ int ZIMBlendSmoothTransversalLink::BuildTrack() {
 
   ZIMBlendSmoothIntersect* driver = GetDriver();
   ZIM_RETURN_IF_NULL(driver, 0);
-  ZIMBody* creationBody = driver->GetCreationBody();
-  ZIMShell* blendShell = driver->GetBlendShell();
-  ZIM_RETURN_IF_NULL(creationBody && blendShell && _Generated[0] && _Generated[1], 0);
-
+  ZIM_RETURN_IF_NULL(driver->GetCreationBody() && driver->GetBlendShell() && _Generated[0] && _Generated[1], 0);
   // The spline crosses the fillet's skin from side to side; on a concave fillet from the second side.
   const bool isReversed = _BlendEdge->GetConvexity() == -1;
   ZIMBlendSmoothVertexOnEdgeContact* start = _Generated[isReversed ? 1 : 0];
   ZIMBlendSmoothVertexOnEdgeContact* end = _Generated[isReversed ? 0 : 1];
-  _Spline.SetMasterOperator(this);
-  _Spline.Set(blendShell, creationBody, nullptr, config);
-  _Spline.SetStart(start->GetVertex(), nullptr, start->GetFace(2), nullptr, nullptr, nullptr);
-  _Spline.SetEnd(end->GetVertex(), nullptr, end->GetFace(2), nullptr);
-  _Spline.SetSize(3 * _BlendEdge->GetMaxRadius());
-  _Spline.SetAux(driver->GetSupportShell(), start->GetFace(1), end->GetFace(1));
-
-  _Spline.Run(false);
   int support = 0;
-  ZIMRlmRib* rib = _Spline.RetrieveRib(&support);
+  ZIMRlmRib* rib = LaySplineAcross(*driver, config, *start, *end, support);
   if (!rib) return -1;
-  if (rib->IsCrossingSharpEdge(support, nullptr)) {
-    _RefusedRib.reset(rib);
+  return HandOverTrack(*driver, rib, support, start, end);
+}
+
+int ZIMBlendSmoothTransversalLink::GatherEndContacts() {
+  int missing = AskLinkeesForContacts();
+  // When the neighbour at one end will never give a contact, that end takes the other end's contact reported across
+  // the fillet.
+  if (missing != 1) return missing;
+  const int known = _Generated[0] ? 0 : 1;
+  const int lacking = 1 - known;
+  if (!_Generated[known] || _Generated[lacking]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (_Linkees[lacking]->WillNeverBuildAnyContact(_Contacts[lacking])) {
+    if (ZIMBlendSmoothVertexOnEdgeContact* reported = _BlendEdge->ReportContact(_Generated[known])) {
+      _Generated[lacking] = reported;
+      missing = 0;
+    }
+  }
+  return missing;
+}
+
+ZIMRlmRib* ZIMBlendSmoothTransversalLink::LaySplineAcross(ZIMBlendSmoothIntersect& iDriver,
+                                                          ZIMSoftwareConfiguration* iConfig,
+                                                          ZIMBlendSmoothVertexOnEdgeContact& iStart,
+                                                          ZIMBlendSmoothVertexOnEdgeContact& iEnd, int& oSupport) {
+  _Spline.SetMasterOperator(this);
+  _Spline.Set(iDriver.GetBlendShell(), iDriver.GetCreationBody(), nullptr, iConfig);
+  _Spline.SetStart(iStart.GetVertex(), nullptr, iStart.GetFace(2), nullptr, nullptr, nullptr);
+  _Spline.SetEnd(iEnd.GetVertex(), nullptr, iEnd.GetFace(2), nullptr);
+  _Spline.SetSize(3 * _BlendEdge->GetMaxRadius());
+  _Spline.SetAux(iDriver.GetSupportShell(), iStart.GetFace(1), iEnd.GetFace(1));
+  _Spline.Run(false);
+  return _Spline.RetrieveRib(&oSupport);
+}
+
+int ZIMBlendSmoothTransversalLink::HandOverTrack(ZIMBlendSmoothIntersect& iDriver, ZIMRlmRib* iRib, int iSupport,
+                                                 ZIMBlendSmoothVertexOnEdgeContact* iStart,
+                                                 ZIMBlendSmoothVertexOnEdgeContact* iEnd) {
+  if (iRib->IsCrossingSharpEdge(iSupport, nullptr)) {
+    _RefusedRib.reset(iRib);
     return -1;
   }
-  ZIMRlmBlend* relimitation = driver->GetRlmBlend();
+  ZIMRlmBlend* relimitation = iDriver.GetRlmBlend();
   if (!relimitation) {
-    _RefusedRib.reset(rib);
+    _RefusedRib.reset(iRib);
     ZIM_RETURN_IF_NULL(relimitation, 0);
   }
-  relimitation->Append(rib);
-  _GivenRib = rib;
-  _GivenRibTag = rib->GetTag();
-  ConnectToSides(*relimitation, rib, start, end);
-  AppendTracksOf(*rib, support);
+  relimitation->Append(iRib);
+  _GivenRib = iRib;
+  _GivenRibTag = iRib->GetTag();
+  ConnectToSides(*relimitation, iRib, iStart, iEnd);
+  AppendTracksOf(*iRib, iSupport);
   return 0;
 }
 

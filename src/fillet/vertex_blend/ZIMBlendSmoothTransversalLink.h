@@ -35,6 +35,17 @@ class ZIMBlendSmoothTransversalLink : public ZIMBlendSmoothLink {
   ZIMBlendSmoothEdge* GetBlendEdge() const { return _BlendEdge; }
 
  private:
+  /// Asks the neighbours for the contacts at both ends; an end whose neighbour will never give one takes the other
+  /// end's, reported across the fillet. How many are still missing.
+  int GatherEndContacts();
+  /// Lays the spline across the fillet's skin between the contacts; its ribbon, null when it gave none.
+  ZIMRlmRib* LaySplineAcross(ZIMBlendSmoothIntersect& iDriver, ZIMSoftwareConfiguration* iConfig,
+                             ZIMBlendSmoothVertexOnEdgeContact& iStart, ZIMBlendSmoothVertexOnEdgeContact& iEnd,
+                             int& oSupport);
+  /// Gives the track ribbon to the fillet relimitation, joined to the sides, unless it crosses a sharp edge (-1), in
+  /// which case the link keeps it. 0 otherwise.
+  int HandOverTrack(ZIMBlendSmoothIntersect& iDriver, ZIMRlmRib* iRib, int iSupport,
+                    ZIMBlendSmoothVertexOnEdgeContact* iStart, ZIMBlendSmoothVertexOnEdgeContact* iEnd);
   /// Aligns the two generated contacts with the contacts reported across the fillet; 0 when done, 1 when the link
   /// must wait.
   int AlignEnds(double iTolerance);
