@@ -90,20 +90,9 @@ int ZIMBlendSmoothSupportLink::BuildTrack() {
   if (const int missing = AskLinkeesForContacts(); missing > 0) return missing;
   if (TryToMerge(_Generated[0], _Generated[1])) return 0;
 
-  // Without a shell of its own the spline leaves and reaches the contacts along their tangents.
   ZIMShell* cutter = GetIntersectionShell();
   std::array<ZIMFace*, 2> faces{};
-  for (int end = 0; end < 2; ++end) {
-    ZIMBlendSmoothVertexOnEdgeContact* generated = _Generated[end];
-    ZIM_RETURN_IF_NULL(generated, 0);
-    faces[end] = generated->GetSupportFace();
-    if (cutter) continue;
-    ZIM_RETURN_IF_NULL(generated->GetTangent() && generated->GetCurvature(), 0);
-    _Tangents[end] = *generated->GetTangent();
-  }
-  // The curve runs from the first end to the second.
-  if (!cutter) _Tangents[1] = -1.0 * _Tangents[1];
-
+  if (!ReadEnds(cutter, faces)) return 0;
   ZIMBlendTopOp* blendTopOp = GetBlendTopOp();
   ZIM_RETURN_IF_NULL(blendTopOp, 0);
   ZIMGeoFactory* factory = blendTopOp->GetFactory();
@@ -123,25 +112,47 @@ int ZIMBlendSmoothSupportLink::BuildTrack() {
   ZIMBlendSmoothIntersect* driver = GetDriver();
   ZIM_RETURN_IF_NULL(driver, 0);
   ZIMBody* creationBody = driver->GetCreationBody();
-
   _Spline.SetMasterOperator(this);
   _Spline.Set(supportShell, creationBody, creationBody, blendTopOp->GetSoftwareConfiguration());
-  if (cutter) {
-    auto* second = ZIMCast<ZIMFace>(_Generated[0]->ReadConstructionCell());
-    auto* third = ZIMCast<ZIMFace>(_Generated[1]->ReadConstructionCell());
-    ZIM_RETURN_IF_NULL(second && third, 0);
-    _Spline.SetStart(_Generated[0]->GetVertex(), nullptr, faces[0], second, third, _Generated[0]->ReadLinkCell());
-    _Spline.SetEnd(_Generated[1]->GetVertex(), nullptr, faces[1], _Generated[1]->ReadLinkCell());
-  } else {
-    _Spline.SetStart(_Generated[0]->GetVertex(), &_Tangents[0], faces[0], nullptr, nullptr,
-                     _Generated[0]->ReadLinkCell());
-    _Spline.SetEnd(_Generated[1]->GetVertex(), &_Tangents[1], faces[1], _Generated[1]->ReadLinkCell());
-  }
+  if (!SetSplineEnds(cutter, faces)) return 0;
   ZIM_RETURN_IF_NULL(creationBody, 0);
   const ZIMMathBox box = creationBody->GetBoundingBox();
   _Spline.SetSize(box.GetLow().DistanceTo(box.GetHigh()));
   if (cutter) _Spline.SetIntersectingShell(cutter);
+  return RunSpline();
+}
 
+bool ZIMBlendSmoothSupportLink::ReadEnds(ZIMShell* iCutter, std::array<ZIMFace*, 2>& oFaces) {
+  // Without a shell of its own the spline leaves and reaches the contacts along their tangents.
+  for (int end = 0; end < 2; ++end) {
+    ZIMBlendSmoothVertexOnEdgeContact* generated = _Generated[end];
+    ZIM_RETURN_IF_NULL(generated, false);
+    oFaces[end] = generated->GetSupportFace();
+    if (iCutter) continue;
+    ZIM_RETURN_IF_NULL(generated->GetTangent() && generated->GetCurvature(), false);
+    _Tangents[end] = *generated->GetTangent();
+  }
+  // The curve runs from the first end to the second.
+  if (!iCutter) _Tangents[1] = -1.0 * _Tangents[1];
+  return true;
+}
+
+bool ZIMBlendSmoothSupportLink::SetSplineEnds(ZIMShell* iCutter, const std::array<ZIMFace*, 2>& iFaces) {
+  if (iCutter) {
+    auto* second = ZIMCast<ZIMFace>(_Generated[0]->ReadConstructionCell());
+    auto* third = ZIMCast<ZIMFace>(_Generated[1]->ReadConstructionCell());
+    ZIM_RETURN_IF_NULL(second && third, false);
+    _Spline.SetStart(_Generated[0]->GetVertex(), nullptr, iFaces[0], second, third, _Generated[0]->ReadLinkCell());
+    _Spline.SetEnd(_Generated[1]->GetVertex(), nullptr, iFaces[1], _Generated[1]->ReadLinkCell());
+  } else {
+    _Spline.SetStart(_Generated[0]->GetVertex(), &_Tangents[0], iFaces[0], nullptr, nullptr,
+                     _Generated[0]->ReadLinkCell());
+    _Spline.SetEnd(_Generated[1]->GetVertex(), &_Tangents[1], iFaces[1], _Generated[1]->ReadLinkCell());
+  }
+  return true;
+}
+
+int ZIMBlendSmoothSupportLink::RunSpline() {
   _Spline.Run(false);
   int support = 0;
   _Rib.reset(_Spline.RetrieveRib(&support));

@@ -40,6 +40,15 @@ class ZIMBlendSmoothSupportLink : public ZIMBlendSmoothLink {
                               ZIMMathVector& ioT1);
 
  protected:
+  /// The support faces of the two generated contacts, and without a cutting shell their tangents, the curve running
+  /// from the first to the second. False, reported, when a contact or a tangent is missing.
+  bool ReadEnds(ZIMShell* iCutter, std::array<ZIMFace*, 2>& oFaces);
+  /// The spline's ends: on the cutting shell's construction faces, or along the tangents. False, reported, when a
+  /// construction face is missing.
+  bool SetSplineEnds(ZIMShell* iCutter, const std::array<ZIMFace*, 2>& iFaces);
+  /// Runs the spline and keeps its track; -1 when it gives none, crosses a sharp edge or fails.
+  int RunSpline();
+
   ZIMSplineOnShell _Spline;
   std::unique_ptr<ZIMRlmRib> _Rib;
   /// The end tangents, kept here because the spline reads them only through pointers.
