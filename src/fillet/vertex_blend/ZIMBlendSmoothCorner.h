@@ -106,6 +106,9 @@ class ZIMBlendSmoothCorner : public ZIMTopRibObject {
   double GetOffsetValue() const { return GetMinRadius() / 2; }
 
  private:
+  /// Each blend edge closes the corner with its emergency face, in the result shell; the links' cuttings go.
+  void CloseWithEmergencyFaces();
+
   ZIMBlendSmoothIntersect* _Driver = nullptr;
   std::unique_ptr<ZIMBlendSmoothSetbackManager> _SetbackManager;
   ZIMListPtrZIMEdge _SpecifiedEdges;

@@ -177,6 +177,26 @@ struct CornerFill {
   }
 };
 
+/// The fill function of the skin's options, and those options; nulls without them.
+std::pair<ZIMFillFunction, ZIMBlendParams*> FindFillFunction(ZIMBlendTopOp& iBlendTopOp) {
+  ZIMBlendRib* firstRib = iBlendTopOp.GetNbRib() > 0 ? iBlendTopOp.GetBlendRib(1) : nullptr;
+  ZIMBlendMacroTool* macroTool = firstRib ? firstRib->GetBlendMacroTool() : nullptr;
+  ZIMRibInit* init = macroTool ? macroTool->GetBlendInit() : nullptr;
+  ZIMBlendParams* params = init ? init->GetSkinOptions() : nullptr;
+  return {params ? params->GetReconfigFillFunction() : nullptr, params};
+}
+
+/// A previsualisation shows the tracks, each as a kept wire.
+void ShowTracks(const ZIMListPtrZIMEdge& iTrackEdges, ZIMBody* ioBody, ZIMBlendTopOp& ioBlendTopOp) {
+  for (ZIMEdge* edge : iTrackEdges) {
+    ZIMWire* wire = ioBody->CreateWire();
+    wire->AddCell(edge, 1);
+    ioBody->AddDomain(wire);
+    ioBlendTopOp.AddDomainsToKeep(wire);
+    ioBlendTopOp.AddCreatedWire(wire);
+  }
+}
+
 }  // namespace
 
 // ---- The face
@@ -192,53 +212,38 @@ void ZIMBlendSmoothCorner::BuildFace() {
     ZIM_RETURN_IF_NULL(link);
     link->GetTrackEdgesWithSupports(&trackEdges, &trackFaces);
   }
-
   ZIMBlendTopOp* blendTopOp = _Driver->GetBlendTopOp();
   ZIM_RETURN_IF_NULL(blendTopOp);
-  ZIMBody* body = _Driver->GetCreationBody();
   if (_Driver->IsPrevisu()) {
-    // A previsualisation shows the tracks, each as a kept wire.
-    for (ZIMEdge* edge : trackEdges) {
-      ZIMWire* wire = body->CreateWire();
-      wire->AddCell(edge, 1);
-      body->AddDomain(wire);
-      blendTopOp->AddDomainsToKeep(wire);
-      blendTopOp->AddCreatedWire(wire);
-    }
+    ShowTracks(trackEdges, _Driver->GetCreationBody(), *blendTopOp);
     return;
   }
 
   TrackChain chain;
   if (!ChainTracks(trackEdges, trackFaces, chain)) return;
-
   using enum ZIMDynFilletBlendVertex::CornerMode;
   const ZIMDynFilletBlendVertex::CornerMode mode = _BlendVertex->GetCornerMode();
-  bool isError = false;
   if (mode != kDisabled) {
-    ZIMBlendRib* firstRib = blendTopOp->GetNbRib() > 0 ? blendTopOp->GetBlendRib(1) : nullptr;
-    ZIMBlendMacroTool* macroTool = firstRib ? firstRib->GetBlendMacroTool() : nullptr;
-    ZIMRibInit* init = macroTool ? macroTool->GetBlendInit() : nullptr;
-    ZIMBlendParams* params = init ? init->GetSkinOptions() : nullptr;
-    ZIMFillFunction fill = params ? params->GetReconfigFillFunction() : nullptr;
+    const auto [fill, params] = FindFillFunction(*blendTopOp);
     ZIM_RETURN_IF_NULL(fill && _Driver->GetJournal());
-
     CornerFill corner{*this, *_Driver, *blendTopOp, diagnosis, chain};
     const FillOutcome outcome = corner.Run(fill, *params);
     if (outcome == FillOutcome::kFilled || outcome == FillOutcome::kBrokenReport) return;
     // A face of poor quality is an error whatever the mode; no face at all only where the fill must succeed.
-    isError = outcome == FillOutcome::kPoorFace || mode == kEnabledMustSucceed;
+    if (outcome == FillOutcome::kPoorFace || mode == kEnabledMustSucceed) {
+      blendTopOp->SetNoTrim(true);
+      ZIMTopOpInError error(kSurfaceCreationError, kOperatorCatalogue);
+      ZIMQRXDiagnosis located(kTrackCreationError, kOperatorCatalogue);
+      located.SetLocation({CreateMonoWireBorderBody(chain.edges, chain.orientations, 1)});
+      error.SetDiagnosisList({located});
+      CleanCuttings();
+      error.Raise();
+    }
   }
+  CloseWithEmergencyFaces();
+}
 
-  if (isError) {
-    blendTopOp->SetNoTrim(true);
-    ZIMTopOpInError error(kSurfaceCreationError, kOperatorCatalogue);
-    ZIMQRXDiagnosis located(kTrackCreationError, kOperatorCatalogue);
-    located.SetLocation({CreateMonoWireBorderBody(chain.edges, chain.orientations, 1)});
-    error.SetDiagnosisList({located});
-    CleanCuttings();
-    error.Raise();
-  }
-
+void ZIMBlendSmoothCorner::CloseWithEmergencyFaces() {
   // Disabled, or failed where it may: each fillet end closes the corner with its emergency face.
   ZIMShell* resultShell = _Driver->GetResultShell();
   ZIMQRXJournalList* journal = _Driver->GetJournal();
