@@ -357,73 +357,94 @@ bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector
   return !oFaces.IsEmpty();
 }
 
+namespace {
+
+/// The lengths of the track on support 1 from the ribbon's start side, section after section, until the width.
+std::vector<double> CumulatedTrackLengths(ZIMRlmRib& iRib, int iStart, int iDir, double iWidth) {
+  std::vector<double> lengths;
+  double sum = 0;
+  for (int index = iStart; iRib.HasIndex(index) && sum < iWidth;
+       index = iRib.GetAdjacentNupletIndex(iDir, index, true)) {
+    sum += GetTrackLengthOnSupport(iRib.GetNuplet(index), 1);
+    lengths.push_back(sum);
+    if (iRib.GetAdjacentNupletIndex(iDir, index, true) == 0) break;
+  }
+  return lengths;
+}
+
+/// The section, counted from 1 along the lengths, that the trim ends in, and the share of it kept; a ratio of -1 keeps
+/// it whole.
+struct TrimChoice {
+  int section = 0;
+  double ratio = -1;
+};
+
+/// The section whose end lies at the width; else the section whose end is nearer the width, within iHalf before or
+/// after it (the one after, cut at its middle, when both are as near); else the share of the first section that the
+/// width covers.
+TrimChoice ChooseTrimSection(const std::vector<double>& iLengths, double iWidth, double iHalf, double iResolution) {
+  TrimChoice choice;
+  for (size_t k = 0; k < iLengths.size() && choice.section == 0; ++k)
+    if (std::abs(iLengths[k] - iWidth) <= iResolution) choice.section = static_cast<int>(k) + 1;
+  if (choice.section != 0) return choice;
+  int before = 0;
+  int after = 0;
+  for (size_t k = 0; k < iLengths.size(); ++k) {
+    if (iWidth - iHalf < iLengths[k] && iLengths[k] < iWidth) before = static_cast<int>(k) + 1;
+    if (after == 0 && iWidth < iLengths[k] && iLengths[k] < iWidth + iHalf) after = static_cast<int>(k) + 1;
+  }
+  if (before == 0 && after == 0) {
+    choice.section = 1;
+    choice.ratio = iLengths[0] > 0 ? std::min(iWidth / iLengths[0], 1.0) : 0;
+  } else if (before != 0 && after != 0) {
+    const double gapBefore = iWidth - iLengths[before - 1];
+    const double gapAfter = iLengths[after - 1] - iWidth;
+    if (std::abs(gapBefore - gapAfter) < iResolution) {
+      choice.section = after;
+      choice.ratio = 0.5;
+    } else {
+      choice.section = gapBefore < gapAfter ? before : after;
+    }
+  } else {
+    choice.section = before != 0 ? before : after;
+  }
+  return choice;
+}
+
+/// Splits the section at that share of its length from its start side; the index follows the piece kept.
+void SplitAtShare(ZIMRlmRib& ioRib, int& ioIndex, double iRatio, int iDir) {
+  // The split is measured along the curve that carries the section's end parameters.
+  ZIMTopRibNuplet* section = ioRib.GetNuplet(ioIndex);
+  ZIMCrvParam low;
+  ZIMCrvParam high;
+  int support = 0;
+  section->GetEndParam(kBackward, low, &support);
+  section->GetEndParam(kForward, high, &support);
+  ZIMCurve* curve = nullptr;
+  section->GetEndParam(kBackward, support, low, &curve);
+  if (!curve) return;
+  ZIMMassProperties1D mass(ioRib.GetSoftwareConfiguration(), curve);
+  const double length = mass.GetLength(low, high) * iRatio;
+  const ZIMCrvParam at =
+      iDir == kForward ? mass.GetParamFromLength(low, length) : mass.GetParamFromLength(high, -length);
+  int first = 0;
+  int second = 0;
+  if (ioRib.Split(ioIndex, at, support, first, second, true, nullptr, true) && iDir == kBackward) ioIndex += 1;
+}
+
+}  // namespace
+
 void ZIMSmartFlatEnding::TrimPlanarRib(ZIMRlmRib* iPlanarRib, int iDir) {
   ZIM_RETURN_IF_NULL(iPlanarRib && _Factory);
   const double width = _Width;
-  const double half = kTrimToleranceFactor * width;
-  const double resolution = ZIMGetTolerance(_Factory).GetResolution();
-
-  // The lengths of the track on support 1 from the ribbon's start side, section after section.
   const int start = iPlanarRib->GetEndNupletIndex(-iDir);
-  std::vector<double> lengths;
-  double sum = 0;
-  for (int index = start; iPlanarRib->HasIndex(index) && sum < width;
-       index = iPlanarRib->GetAdjacentNupletIndex(iDir, index, true)) {
-    sum += GetTrackLengthOnSupport(iPlanarRib->GetNuplet(index), 1);
-    lengths.push_back(sum);
-    if (iPlanarRib->GetAdjacentNupletIndex(iDir, index, true) == 0) break;
-  }
+  const std::vector<double> lengths = CumulatedTrackLengths(*iPlanarRib, start, iDir, width);
   if (lengths.empty()) return;
+  const TrimChoice choice =
+      ChooseTrimSection(lengths, width, kTrimToleranceFactor * width, ZIMGetTolerance(_Factory).GetResolution());
 
-  int chosen = 0;
-  double ratio = -1;
-  for (size_t k = 0; k < lengths.size() && chosen == 0; ++k)
-    if (std::abs(lengths[k] - width) <= resolution) chosen = static_cast<int>(k) + 1;
-  if (chosen == 0) {
-    int before = 0;
-    int after = 0;
-    for (size_t k = 0; k < lengths.size(); ++k) {
-      if (width - half < lengths[k] && lengths[k] < width) before = static_cast<int>(k) + 1;
-      if (after == 0 && width < lengths[k] && lengths[k] < width + half) after = static_cast<int>(k) + 1;
-    }
-    if (before == 0 && after == 0) {
-      chosen = 1;
-      ratio = lengths[0] > 0 ? std::min(width / lengths[0], 1.0) : 0;
-    } else if (before != 0 && after != 0) {
-      const double gapBefore = width - lengths[before - 1];
-      const double gapAfter = lengths[after - 1] - width;
-      if (std::abs(gapBefore - gapAfter) < resolution) {
-        chosen = after;
-        ratio = 0.5;
-      } else {
-        chosen = gapBefore < gapAfter ? before : after;
-      }
-    } else {
-      chosen = before != 0 ? before : after;
-    }
-  }
-
-  int index = start + (chosen - 1) * iDir;
-  if (ratio > 0 && iPlanarRib->HasIndex(index)) {
-    // The split is measured along the curve that carries the section's end parameters.
-    ZIMTopRibNuplet* section = iPlanarRib->GetNuplet(index);
-    ZIMCrvParam low;
-    ZIMCrvParam high;
-    int support = 0;
-    section->GetEndParam(kBackward, low, &support);
-    section->GetEndParam(kForward, high, &support);
-    ZIMCurve* curve = nullptr;
-    section->GetEndParam(kBackward, support, low, &curve);
-    if (curve) {
-      ZIMMassProperties1D mass(iPlanarRib->GetSoftwareConfiguration(), curve);
-      const double length = mass.GetLength(low, high) * ratio;
-      const ZIMCrvParam at =
-          iDir == kForward ? mass.GetParamFromLength(low, length) : mass.GetParamFromLength(high, -length);
-      int first = 0;
-      int second = 0;
-      if (iPlanarRib->Split(index, at, support, first, second, true, nullptr, true) && iDir == kBackward) index += 1;
-    }
-  }
+  int index = start + (choice.section - 1) * iDir;
+  if (choice.ratio > 0 && iPlanarRib->HasIndex(index)) SplitAtShare(*iPlanarRib, index, choice.ratio, iDir);
   iPlanarRib->RemoveFrom(index, iDir, false);
   int origin = iPlanarRib->GetEndNupletIndex(-iDir);
   iPlanarRib->RemoveFrom(origin, -iDir, false);
