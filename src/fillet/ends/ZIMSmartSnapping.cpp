@@ -96,6 +96,11 @@ struct ZIMSmartSnapping::Analysis {
   int SnappedFaceStep();
   int BlendBorderStep();
   int BlendBorderOnFilletSupport(int iSide, ZIMFace* iFillet);
+  /// The tracks end apart: the start walks inwards while the sections run along the target edge, and a walk that
+  /// reaches a vertex snaps side k on the fillet's support.
+  void WalkAlongTargetEdge(int iSide, ZIMEdge* iTarget);
+  /// The tracks end at one vertex of the three faces: side k snaps there on the fillet's support.
+  void SnapAtCommonVertex(int iSide);
   bool BlendBorderAroundVertex(int iSide, const std::array<ZIMFace*, 2>& iSupports, int& oCode);
   void WalkBackLastIndices(bool iRereadFaces);
   int SupportCandidateStep();
@@ -413,52 +418,60 @@ int ZIMSmartSnapping::Analysis::BlendBorderOnFilletSupport(int iSide, ZIMFace* i
     if (!self.RadiusMatches(end->GetLocalRadius(direction), FilletSurfaceOf(iFillet)->GetRadius(param), false))
       continue;
 
-    const int position = positions[k];
     ZIMCell* linkA = contacts[0].GetLinkCell();
     ZIMCell* linkB = contacts[1].GetLinkCell();
     ZIMVertex* common = AsVertex(linkA) && linkA == linkB ? AsVertex(linkA) : nullptr;
-    if (!common) {
-      self._StartIndex = self._LastIndices[0] = self._LastIndices[1] = endIndex;
-      bool moved = false;
-      for (;;) {
-        ZIMBlendNuplet* section = Section(self._StartIndex);
-        if (!section) break;
-        ZIMCell* confusedWith = nullptr;
-        bool goesOn = section->IsConfused(position, &confusedWith) && confusedWith == target;
-        // Or the section begins at a vertex of the target edge: the one before it ends there.
-        if (!goesOn && Level(ZIMQRXVersionLevel_Fillet_R17SP3))
-          if (ZIMBlendNuplet* previous = Section(Inward(self._StartIndex))) {
-            ZIMCell* link = previous->GetContactLinkCell(direction, position);
-            goesOn = AsVertex(link) && Bounds(link, target);
-          }
-        const int inner = goesOn ? Inward(self._StartIndex) : 0;
-        if (inner == 0) break;
-        self._StartIndex = inner;
-        moved = true;
-      }
-      if (!moved) {
-        if (Level(ZIMQRXVersionLevel_Fillet_R17SP3) && contacts[k].GetLinkCell() == target)
-          if (const int inner = Inward(endIndex); inner != 0) endIndex = inner;
-      } else if (ZIMBlendNuplet* reached = Section(self._StartIndex);
-                 reached && AsVertex(reached->GetContactLinkCell(direction, position))) {
-        self._Kind = kOnFilletSupport;
-        self._LastIndices[k] = self._StartIndex;
-        if (const int outer = Outward(self._StartIndex); outer != 0) self._StartIndex = outer;
-        self._LastIndices[1 - k] = self._StartIndex;
-        self._SnappedSide = 1 - k;
-        self.BuildSnapTargetsFromContact(1 - k);
-      }
-    } else if (Bounds(common, self._OppositeFace) && Bounds(common, self._BlendFace) &&
-               Bounds(common, self._SnappedFace)) {
-      self._Kind = kOnFilletSupport;
-      self._StartIndex = self._LastIndices[0] = self._LastIndices[1] = endIndex;
-      self._SnappedSide = 1 - k;
-      if (Level(ZIMQRXVersionLevel_Fillet_SmartSnapping_2))
-        rib->SameSupport(-direction, endIndex, position, self._StartIndex, true);
-      self.BuildSnapTargetsFromContact(1 - k);
-    }
+    if (!common)
+      WalkAlongTargetEdge(k, target);
+    else if (Bounds(common, self._OppositeFace) && Bounds(common, self._BlendFace) && Bounds(common, self._SnappedFace))
+      SnapAtCommonVertex(k);
   }
   return 0;
+}
+
+void ZIMSmartSnapping::Analysis::WalkAlongTargetEdge(int iSide, ZIMEdge* iTarget) {
+  const int k = iSide;
+  const int position = positions[k];
+  self._StartIndex = self._LastIndices[0] = self._LastIndices[1] = endIndex;
+  bool moved = false;
+  for (;;) {
+    ZIMBlendNuplet* section = Section(self._StartIndex);
+    if (!section) break;
+    ZIMCell* confusedWith = nullptr;
+    bool goesOn = section->IsConfused(position, &confusedWith) && confusedWith == iTarget;
+    // Or the section begins at a vertex of the target edge: the one before it ends there.
+    if (!goesOn && Level(ZIMQRXVersionLevel_Fillet_R17SP3))
+      if (ZIMBlendNuplet* previous = Section(Inward(self._StartIndex))) {
+        ZIMCell* link = previous->GetContactLinkCell(direction, position);
+        goesOn = AsVertex(link) && Bounds(link, iTarget);
+      }
+    const int inner = goesOn ? Inward(self._StartIndex) : 0;
+    if (inner == 0) break;
+    self._StartIndex = inner;
+    moved = true;
+  }
+  if (!moved) {
+    if (Level(ZIMQRXVersionLevel_Fillet_R17SP3) && contacts[k].GetLinkCell() == iTarget)
+      if (const int inner = Inward(endIndex); inner != 0) endIndex = inner;
+  } else if (ZIMBlendNuplet* reached = Section(self._StartIndex);
+             reached && AsVertex(reached->GetContactLinkCell(direction, position))) {
+    self._Kind = kOnFilletSupport;
+    self._LastIndices[k] = self._StartIndex;
+    if (const int outer = Outward(self._StartIndex); outer != 0) self._StartIndex = outer;
+    self._LastIndices[1 - k] = self._StartIndex;
+    self._SnappedSide = 1 - k;
+    self.BuildSnapTargetsFromContact(1 - k);
+  }
+}
+
+void ZIMSmartSnapping::Analysis::SnapAtCommonVertex(int iSide) {
+  const int k = iSide;
+  self._Kind = kOnFilletSupport;
+  self._StartIndex = self._LastIndices[0] = self._LastIndices[1] = endIndex;
+  self._SnappedSide = 1 - k;
+  if (Level(ZIMQRXVersionLevel_Fillet_SmartSnapping_2))
+    rib->SameSupport(-direction, endIndex, positions[k], self._StartIndex, true);
+  self.BuildSnapTargetsFromContact(1 - k);
 }
 
 void ZIMSmartSnapping::Analysis::WalkBackLastIndices(bool iRereadFaces) {
