@@ -211,6 +211,14 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   /// A filling surface bounded by the side edges and the fill edges; true on success.
   bool FillZone();
+  /// The side edges, the fill edges and the new edges, with their faces, as the fill's border; the faces it comes from.
+  ZIMListPtrZIMGeometry AppendFillBorder(ZIMTopFillingInput& ioInput) const;
+  /// Orients the fill in the fill shell as the first side face is oriented in its shell.
+  void OrientFillInShell(ZIMFace* ioFill);
+  /// The reconfigured ribbon's sections take the fill in place of their faces, which are removed.
+  void GiveFillToReconfigRib(ZIMFace* iFill);
+  /// Every section of the zone takes the fill as its face on every blend surface.
+  void GiveFillToZone(ZIMFace* iFill, ZIMBlendMacroTool& iMacroTool);
   /// A fillet ribbon rolling on the two border faces from the start vertices, which must end at the zone's contacts,
   /// or pointed without them; true on success, else the failure type says why.
   bool RunReconfigRib();

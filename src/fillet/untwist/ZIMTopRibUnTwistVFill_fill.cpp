@@ -174,21 +174,7 @@ bool ZIMTopRibUnTwistVFill::FillZone() {
 
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   ZIMTopFillingInput input(_CreationBody, config);
-  ZIMListPtrZIMGeometry inputFaces;
-  for (int side = 0; side < kSides; ++side)
-    for (int index = 1; index <= _SideEdges[side].Size(); ++index) {
-      input.Append(_SideEdges[side][index], 1, _SideFaces[side][index], kPlainSide, 0);
-      inputFaces.AppendIfAbsent(_SideFaces[side][index]);
-    }
-  for (int index = 1; index <= _FillEdges.Size(); ++index) {
-    ZIMFace* face = _FillFlags[index] != 0 ? ZIMCast<ZIMFace>(_FillCells[index]) : nullptr;
-    input.Append(_FillEdges[index], 1, face, kPlainSide, 0);
-  }
-  for (int index = 1; index <= _NewEdges.Size(); ++index) {
-    input.Append(_NewEdges[index], 1, _NewFaces[index], kPlainSide, 0);
-    inputFaces.AppendIfAbsent(_NewFaces[index]);
-  }
-
+  const ZIMListPtrZIMGeometry inputFaces = AppendFillBorder(input);
   ZIMListPtrZIMFace faces;
   _FailureType =
       FillEdges(_Factory, config, _CreationBody, _FillShell, _FillFunction, input, nullptr, 1, true, faces, nullptr);
@@ -200,44 +186,76 @@ bool ZIMTopRibUnTwistVFill::FillZone() {
     _FailureType = kInternalError;
     return false;
   }
+  OrientFillInShell(fill);
+  if (_ReconfigRib) GiveFillToReconfigRib(fill);
+  GiveFillToZone(fill, *macroTool);
+  if (_Journal) _Journal->ReportCreation(inputFaces, fill);
+  _FailureType = kSuccess;
+  _FillFunctionUsed = true;
+  return true;
+}
 
+ZIMListPtrZIMGeometry ZIMTopRibUnTwistVFill::AppendFillBorder(ZIMTopFillingInput& ioInput) const {
+  ZIMListPtrZIMGeometry inputFaces;
+  for (int side = 0; side < kSides; ++side)
+    for (int index = 1; index <= _SideEdges[side].Size(); ++index) {
+      ioInput.Append(_SideEdges[side][index], 1, _SideFaces[side][index], kPlainSide, 0);
+      inputFaces.AppendIfAbsent(_SideFaces[side][index]);
+    }
+  for (int index = 1; index <= _FillEdges.Size(); ++index) {
+    ZIMFace* face = _FillFlags[index] != 0 ? ZIMCast<ZIMFace>(_FillCells[index]) : nullptr;
+    ioInput.Append(_FillEdges[index], 1, face, kPlainSide, 0);
+  }
+  for (int index = 1; index <= _NewEdges.Size(); ++index) {
+    ioInput.Append(_NewEdges[index], 1, _NewFaces[index], kPlainSide, 0);
+    inputFaces.AppendIfAbsent(_NewFaces[index]);
+  }
+  return inputFaces;
+}
+
+void ZIMTopRibUnTwistVFill::OrientFillInShell(ZIMFace* ioFill) {
   // The fill runs against the first side edge as the side face does.
   ZIMEdge* edge = _SideEdges[0].First();
   ZIMFace* sideFace = _SideFaces[0].First();
-  short orientation = _SideOrientation[0] == edge->GetSideOnFace(fill) ? 1 : -1;
+  short orientation = _SideOrientation[0] == edge->GetSideOnFace(ioFill) ? 1 : -1;
   short sideOrientation = 1;
   if (!_Shell->Owns(sideFace, &sideOrientation) && !_FillShell->Owns(sideFace, &sideOrientation))
     ThrowInternalError(kCodeBadSectionIndex);
   if (orientation != sideOrientation) {
-    fill->Invert();
+    ioFill->Invert();
     orientation = static_cast<short>(-orientation);
   }
-  if (_FillShell->Contains(fill)) _FillShell->RemoveCell(fill);
-  _FillShell->AddCell(fill, orientation);
+  if (_FillShell->Contains(ioFill)) _FillShell->RemoveCell(ioFill);
+  _FillShell->AddCell(ioFill, orientation);
+}
 
-  if (_ReconfigRib) {
-    for (int index = _ReconfigRib->GetStartOfRib(); index <= _ReconfigRib->GetEndOfRib(); ++index) {
-      auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(index));
-      if (!nuplet) continue;
-      ZIMListPtrZIMFace former;
-      nuplet->GetFaces(_ReconfigPos[0], _ReconfigPos[1], former);
-      nuplet->SetFace(fill, _ReconfigPos[0], _ReconfigPos[1]);
-      ZIMBlendGeoNuplet* geometry = Required(nuplet->GetBlendGeoNuplet());
-      if (!geometry->IsSurfaceTwistChecked()) geometry->SetSurfaceTwistChecked(true);
-      for (ZIMFace* face : former) {
-        if (face == fill) continue;
-        if (_FillShell->Contains(face)) _FillShell->RemoveCell(face);
-        if (_Journal) _Journal->ReportDeletion(face);
-        _Factory->Remove(face);
-      }
+void ZIMTopRibUnTwistVFill::GiveFillToReconfigRib(ZIMFace* iFill) {
+  // The reconfigured ribbon's sections take the fill in place of their faces, which go.
+  for (int index = _ReconfigRib->GetStartOfRib(); index <= _ReconfigRib->GetEndOfRib(); ++index) {
+    auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(index));
+    if (!nuplet) continue;
+    ZIMListPtrZIMFace former;
+    nuplet->GetFaces(_ReconfigPos[0], _ReconfigPos[1], former);
+    nuplet->SetFace(iFill, _ReconfigPos[0], _ReconfigPos[1]);
+    ZIMBlendGeoNuplet* geometry = Required(nuplet->GetBlendGeoNuplet());
+    if (!geometry->IsSurfaceTwistChecked()) geometry->SetSurfaceTwistChecked(true);
+    for (ZIMFace* face : former) {
+      if (face == iFill) continue;
+      if (_FillShell->Contains(face)) _FillShell->RemoveCell(face);
+      if (_Journal) _Journal->ReportDeletion(face);
+      _Factory->Remove(face);
     }
   }
+}
+
+void ZIMTopRibUnTwistVFill::GiveFillToZone(ZIMFace* iFill, ZIMBlendMacroTool& iMacroTool) {
+  // Every section of the zone takes the fill as its face on every blend surface.
   for (int index = _FirstNuplet;;) {
     if (auto* nuplet = _Rib->HasIndex(index) ? dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index)) : nullptr) {
-      for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
+      for (int surface = 1; surface <= iMacroTool.GetNbSurface(); ++surface) {
         int left = 0, right = 0;
-        macroTool->GetSurfBrdr(surface, left, right);
-        nuplet->SetFace(fill, left, right);
+        iMacroTool.GetSurfBrdr(surface, left, right);
+        nuplet->SetFace(iFill, left, right);
       }
     }
     if (index == _LastNuplet) break;
@@ -245,8 +263,4 @@ bool ZIMTopRibUnTwistVFill::FillZone() {
     if (next == 0) break;
     index = next;
   }
-  if (_Journal) _Journal->ReportCreation(inputFaces, fill);
-  _FailureType = kSuccess;
-  _FillFunctionUsed = true;
-  return true;
 }
