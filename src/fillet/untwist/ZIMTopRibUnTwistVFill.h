@@ -239,6 +239,15 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   void CleanVariableRadiusData();
   bool ComputeContactPointAndNormal(ZIMMathPoint& oPoint, ZIMMathVector* oNormal);
   bool RunStraightRibs();
+  /// Lets go of the references that the straight ribbons' trials hold on the start vertices.
+  void ReleaseStartVertices();
+  /// The straight ribbon of one side, trial after trial until it reaches the zone's contact; false, with the ribbons
+  /// cleaned and the start vertices let go, when none does.
+  bool LayStraightRib(int iSide, const std::array<ZIMMathPoint, 2>& iPoints, const ZIMMathPoint& iContactPoint);
+  /// One trial; whether it reached the contact (a zone without contacts has none to reach). A platform error that the
+  /// filter drops fails the trial; another lets the start vertices go and passes on.
+  bool TryStraightRib(int iSide, int iTrial, const std::array<ZIMMathPoint, 2>& iPoints,
+                      const ZIMMathPoint& iContactPoint);
   /// The second direction of trial iTrial (1 to 4) of the straight ribbon of side iSide, from the border points and
   /// the contact point; none for the first trial and when it cannot be made.
   std::optional<ZIMMathVector> StraightSecondDirection(int iSide, int iTrial,

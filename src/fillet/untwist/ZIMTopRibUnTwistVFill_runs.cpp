@@ -446,65 +446,75 @@ bool ZIMTopRibUnTwistVFill::RunStraightRibs() {
     ZIMPlanarRibMaker::ComputePointAndNormal(config, _StartVertex[side], link, nullptr, _BorderFaceOfBlend[side],
                                              _CreationBody, points[side], normal);
   }
-  const ZIMMathVector chord = points[1] - points[0];
-
   // The start vertices live through the trials, whatever a failed one destroys.
   for (ZIMVertex* vertex : _StartVertex) ZIMTopRibNuplet::AddReference(vertex);
-  auto releaseStarts = [&]() {
-    for (ZIMVertex* vertex : _StartVertex) ZIMTopRibNuplet::ReleaseReference(vertex, config, false);
-  };
-
-  for (int side = 0; side < kSides; ++side) {
-    for (int trial = 1; trial <= kNbStraightTrials; ++trial) {
-      bool reached = true;
-      try {
-        int sign = _SmoothSupport == 1 ? 1 : -1;
-        if (kBlendSkinToRlm != 1) sign = -sign;
-        if (side == 1) sign = -sign;
-        _StraightRibMaker[side] = std::make_unique<ZIMPlanarRibMaker>(
-            config, nullptr, _CreationBody, _BorderDomain[side], kBlendSkinToRlm, _CreationBody, chord, sign, true);
-        if (std::optional<ZIMMathVector> second = StraightSecondDirection(side, trial, points, contactPoint))
-          _StraightRibMaker[side]->SetSecondDirection(*second);
-        _StraightRibMaker[side]->SetInit(_StartVertex[side], _BorderFaceOfBlend[side], _BorderEdge[side], nullptr, 1);
-        if (_Contacts) _StraightRibMaker[side]->SetExit(_Contacts[side]);
-        if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Running Straight Rib...");
-        _StraightRibMaker[side]->Run(true);
-        if (_Contacts) reached = _StraightRibMaker[side]->WasExitReached(nullptr);
-      } catch (const ZIMError& error) {
-        if (!FilteredFlush(error)) {
-          releaseStarts();
-          throw;
-        }
-        reached = false;
-      }
-
-      if (_Contacts && !reached) {
-        const bool lost = _StartVertex[0]->IsRemoved() || _StartVertex[1]->IsRemoved();
-        if (trial == kNbStraightTrials || lost) {
-          CleanStraightRibs();
-          releaseStarts();
-          _FailureType = kPlanarRibDoesNotMatchExpectedEnd;
-          return false;
-        }
-        if (ZIMMathDebug::IsActive() && chord.Norm() > _Factory->GetResolution()) {
-          // The chord from the border point goes with the inputs, drawn for the record and then dropped.
-          ZIMLine* line = _Factory->CreateLine(_BorderPoint[side], _BorderPoint[side] + chord);
-          ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[side], _BorderEdge[side], _BorderFaceOfBlend[side], line);
-          _Factory->Remove(line);
-        } else {
-          ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[side], _BorderEdge[side], _BorderFaceOfBlend[side]);
-        }
-        _StraightRibMaker[side].reset();
-        continue;
-      }
-      if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Straight Rib ", side, " OK. Trial ", trial, ".");
-      if (ZIMRlmRib* ribbon = _StraightRibMaker[side] ? _StraightRibMaker[side]->ReadRib() : nullptr)
-        CollectRibBorders(side, ribbon, kBlendSkinToRlm);
-      break;
-    }
-  }
-  releaseStarts();
+  for (int side = 0; side < kSides; ++side)
+    if (!LayStraightRib(side, points, contactPoint)) return false;
+  ReleaseStartVertices();
   return true;
+}
+
+void ZIMTopRibUnTwistVFill::ReleaseStartVertices() {
+  for (ZIMVertex* vertex : _StartVertex)
+    ZIMTopRibNuplet::ReleaseReference(vertex, _MacroTool->GetSoftwareConfiguration(), false);
+}
+
+bool ZIMTopRibUnTwistVFill::LayStraightRib(int iSide, const std::array<ZIMMathPoint, kSides>& iPoints,
+                                           const ZIMMathPoint& iContactPoint) {
+  const ZIMMathVector chord = iPoints[1] - iPoints[0];
+  for (int trial = 1; trial <= kNbStraightTrials; ++trial) {
+    const bool reached = TryStraightRib(iSide, trial, iPoints, iContactPoint);
+    if (_Contacts && !reached) {
+      const bool lost = _StartVertex[0]->IsRemoved() || _StartVertex[1]->IsRemoved();
+      if (trial == kNbStraightTrials || lost) {
+        CleanStraightRibs();
+        ReleaseStartVertices();
+        _FailureType = kPlanarRibDoesNotMatchExpectedEnd;
+        return false;
+      }
+      if (ZIMMathDebug::IsActive() && chord.Norm() > _Factory->GetResolution()) {
+        // The chord from the border point goes with the inputs, drawn for the record and then dropped.
+        ZIMLine* line = _Factory->CreateLine(_BorderPoint[iSide], _BorderPoint[iSide] + chord);
+        ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[iSide], _BorderEdge[iSide], _BorderFaceOfBlend[iSide], line);
+        _Factory->Remove(line);
+      } else {
+        ZIMVY_NQRX::Save("StraightRib Input", _StartVertex[iSide], _BorderEdge[iSide], _BorderFaceOfBlend[iSide]);
+      }
+      _StraightRibMaker[iSide].reset();
+      continue;
+    }
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Straight Rib ", iSide, " OK. Trial ", trial, ".");
+    if (ZIMRlmRib* ribbon = _StraightRibMaker[iSide] ? _StraightRibMaker[iSide]->ReadRib() : nullptr)
+      CollectRibBorders(iSide, ribbon, kBlendSkinToRlm);
+    return true;
+  }
+  return true;
+}
+
+bool ZIMTopRibUnTwistVFill::TryStraightRib(int iSide, int iTrial, const std::array<ZIMMathPoint, kSides>& iPoints,
+                                           const ZIMMathPoint& iContactPoint) {
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  const ZIMMathVector chord = iPoints[1] - iPoints[0];
+  try {
+    int sign = _SmoothSupport == 1 ? 1 : -1;
+    if (kBlendSkinToRlm != 1) sign = -sign;
+    if (iSide == 1) sign = -sign;
+    _StraightRibMaker[iSide] = std::make_unique<ZIMPlanarRibMaker>(config, nullptr, _CreationBody, _BorderDomain[iSide],
+                                                                   kBlendSkinToRlm, _CreationBody, chord, sign, true);
+    if (std::optional<ZIMMathVector> second = StraightSecondDirection(iSide, iTrial, iPoints, iContactPoint))
+      _StraightRibMaker[iSide]->SetSecondDirection(*second);
+    _StraightRibMaker[iSide]->SetInit(_StartVertex[iSide], _BorderFaceOfBlend[iSide], _BorderEdge[iSide], nullptr, 1);
+    if (_Contacts) _StraightRibMaker[iSide]->SetExit(_Contacts[iSide]);
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Running Straight Rib...");
+    _StraightRibMaker[iSide]->Run(true);
+    return !_Contacts || _StraightRibMaker[iSide]->WasExitReached(nullptr);
+  } catch (const ZIMError& error) {
+    if (!FilteredFlush(error)) {
+      ReleaseStartVertices();
+      throw;
+    }
+    return false;
+  }
 }
 
 std::optional<ZIMMathVector> ZIMTopRibUnTwistVFill::StraightSecondDirection(int iSide, int iTrial,
