@@ -271,10 +271,6 @@ std::vector<Entry> ZIMCell::GetUsers(const ZIMBody* iBody) const {
   return users;
 }
 
-std::unique_ptr<ZIMCellIterator> ZIMCell::CreateUseIterator(const ZIMBody* iBody) const {
-  return std::make_unique<ZIMCellIterator>(GetUsers(iBody));
-}
-
 void ZIMCell::GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains,
                                std::vector<short>& oOrientations) const {
   const bool isFree = IsFreeIn(iBody);

@@ -69,8 +69,6 @@ class ZIMCell : public ZIMTopology {
   bool IsInDomain(const ZIMDomain* iDomain) const;
   /// What it directly bounds. A vertex gives edges with its side on each, a closed edge twice; an edge gives faces
   /// with its side and the loop, a seam's face twice; a face gives volumes with its side and the shell.
-  std::unique_ptr<ZIMCellIterator> CreateUseIterator(const ZIMBody* iBody) const;
-  /// The same as a list.
   std::vector<ZIMCellIterator::Entry> GetUsers(const ZIMBody* iBody) const;
   /// The domains that hold it directly: the shells of a face, the loops and wires of an edge.
   void GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains, std::vector<short>& oOrientations) const;
