@@ -10,6 +10,7 @@
 #include "geometry/ZIMGeometricType.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -83,7 +84,7 @@ ZIMEdgeRibbon::~ZIMEdgeRibbon() {
 }
 
 ZIMSoftwareConfiguration* ZIMEdgeRibbon::GetSoftwareConfiguration() const {
-  if (!_Config) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!_Config) ThrowRibbonInternalError();
   return _Config;
 }
 
@@ -268,7 +269,7 @@ ZIMEdge* ZIMEdgeRibbon::GetInitEdge(ZIMFace*& oFirstFace, ZIMFace*& oSecondFace)
     // The body was replaced: the chain is grown again on the support body.
     ForgetChain();
     ZIM_RETURN_IF_NULL(_SupportBody && _SupportBody->GetFactory(), nullptr);
-    if (!_Config) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!_Config) ThrowRibbonInternalError();
     std::unique_ptr<ZIMTopPropagationEdge> propagation = MakePropagationOperator(_SupportBody, nullptr);
     ZIM_RETURN_IF_NULL(propagation, nullptr);
     ZIMTopPropagationEdge& added = *propagation;

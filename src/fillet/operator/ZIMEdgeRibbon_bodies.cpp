@@ -9,6 +9,7 @@
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/debug_display.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -96,7 +97,7 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
       const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(found, nullptr, iBody, faces, 3);
       if (nbFaces > 2) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
       if (nbFaces < 2) continue;
-      if (!_Config) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+      if (!_Config) ThrowRibbonInternalError();
       ZIMTopSharpness sharpness;
       GetGlobalSharpness(_Config, found, faces[0], faces[1], sharpness, nullptr, ZIMTopTools::GetShell(found, iBody));
       if (sharpness.kind == kSmooth) continue;

@@ -16,6 +16,7 @@
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ZIMTopRibNupletCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "ribbon/utilities/package_sorting.h"
@@ -445,7 +446,7 @@ void ZIMFilletEdge::SelectBestShiftedTrack(ZIMBlendRib* iRibbon, int& ioStart, i
 // ---- Location and iso-topological matchings of an initial ribbon
 
 void ZIMFilletEdge::LocalConfusionUpdate(ZIMBlendRib* iRibbon) {
-  if (!iRibbon) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!iRibbon) ThrowRibbonInternalError();
   if (iRibbon->GetSize() <= 1 || iRibbon->GetStartOfRib() == 0 || iRibbon->GetEndOfRib() == 0) return;
   if (ZIMFILTraceOn) TraceLocations(*iRibbon, "before");
   iRibbon->UpdateLocation();

@@ -15,6 +15,7 @@
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "ribbon/utilities/package_sorting.h"
 #include "topops/ZIMTopPropagationEdge.h"
@@ -104,7 +105,7 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
   state.isoTest = iIsoTest;
   state.isoOnly = iIsoOnly;
   ZIMTopRibNuplet* first = iSections.First();
-  if (!first || !first->HasTool()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+  if (!first || !first->HasTool()) ThrowRibbonInternalError();
   state.guideMode = first->GetTool()->GetNbGuideSupp() != 0;
   state.resolution = GetFactory() ? GetFactory()->GetResolution() : ZIMGetDefaultTolerance().GetResolution();
   state.interference = oInterference;

@@ -10,6 +10,7 @@
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMTopData.h"
 #include "topops/ZIMFilletRadius.h"
@@ -76,7 +77,7 @@ void Reorder::ComputeOrder(const ZIMListPtrZIMEdgeRibbon& iRibbons, ZIMListPtrZI
     ZIMListPtrZIMFilletRadius radii;
     ribbon->GetRadii(radii);
     ZIM_RETURN_IF_NULL(!radii.IsEmpty());
-    if (!radii.First()) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError");
+    if (!radii.First()) ThrowRibbonInternalError();
     superEdge.SetRadius(radii.First()->GetRadius());
   }
 
