@@ -90,7 +90,23 @@ ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, 
 /// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
 int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurParam& iPoint, int iSkipped,
                        bool iIsSure) {
-  // The candidates in order of area, the first of equal ones first; a face has few regions, and many holes to place.
+  const auto mayHold = [&](int iIndex) {
+    const ZIMFaceRegion& region = iRegions[static_cast<std::size_t>(iIndex)];
+    return iIndex != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint));
+  };
+  // A face has few regions and may have many holes to place, most of them in the box of one region only.
+  int only = kNone, nbHolding = 0;
+  for (int index = 0; index < std::ssize(iRegions); ++index) {
+    if (!mayHold(index)) continue;
+    ++nbHolding;
+    only = index;
+  }
+  if (nbHolding == 0) return kNone;
+  if (nbHolding == 1) {
+    const std::vector<ZIMLoopArc>& outline = iRegions[static_cast<std::size_t>(only)].outline;
+    return outline.empty() || iIsSure || WindingNumber(iPoint, outline) != 0 ? only : kNone;
+  }
+  // The candidates in order of area, the first of equal ones first.
   constexpr std::size_t kFew = 8;
   std::array<int, kFew> few{};
   std::vector<int> many(iRegions.size() > kFew ? iRegions.size() : 0);
@@ -98,8 +114,7 @@ int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurP
   const auto isSmaller = [&](int iIndex, int iOther) { return iRegions[iIndex].area < iRegions[iOther].area; };
   std::size_t count = 0;
   for (int index = 0; index < std::ssize(iRegions); ++index) {
-    const ZIMFaceRegion& region = iRegions[index];
-    if (index == iSkipped || !(region.outline.empty() || region.box.IsContaining(iPoint))) continue;
+    if (!mayHold(index)) continue;
     const auto end = candidates.begin() + static_cast<std::ptrdiff_t>(count++);
     const auto place = std::upper_bound(candidates.begin(), end, index, isSmaller);
     std::move_backward(place, end, end + 1);
