@@ -126,13 +126,32 @@ class LayDownWork {
 
   /// The carrier's cell under the point, the lowest in dimension: a vertex before an edge before a face.
   std::optional<CarrierPlace> Locate(const ZIMMathPoint& iPoint) const {
-    std::optional<CarrierPlace> best;
-    int bestDimension = 3;
-    const auto offer = [&](const CarrierPlace& iPlace, int iDimension) {
-      if (iDimension < bestDimension) best = iPlace, bestDimension = iDimension;
-    };
+    BestPlace best;
+    if (!_Faces.IsEmpty()) {
+      OfferOnFaces(iPoint, best);
+      return best.place;
+    }
+    OfferOnEdges(iPoint, best);
+    OfferOnVertices(iPoint, best);
+    return best.place;
+  }
+
+  /// The place of lowest dimension offered so far.
+  struct BestPlace {
+    std::optional<CarrierPlace> place;
+    int dimension = 3;
+
+    void Offer(const CarrierPlace& iPlace, int iDimension) {
+      if (iDimension < dimension) place = iPlace, dimension = iDimension;
+    }
+    bool IsVertex() const { return dimension == 0; }
+  };
+
+  /// On a face within the resolution: the vertex or the border edge it touches there, else the face where it lies
+  /// inside the border.
+  void OfferOnFaces(const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
     for (ZIMFace* face : _Faces) {
-      if (bestDimension == 0) break;
+      if (ioBest.IsVertex()) return;
       ZIMSurface* surface = face->GetSurface();
       const ZIMSurLimits* limits = face->GetLimits();
       if (!surface || !limits) continue;
@@ -141,28 +160,33 @@ class LayDownWork {
       const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
       if (const std::optional<ZIMFaceBorder::Contact> contact = border->FindContact(foot.param)) {
         if (ZIMVertex* corner = contact->GetVertex())
-          offer({corner, nullptr, foot.param, nullptr, {}}, 0);
+          ioBest.Offer({corner, nullptr, foot.param, nullptr, {}}, 0);
         else
-          offer({contact->arc->edge, nullptr, foot.param, contact->arc->edge, contact->GetParamOnEdge()}, 1);
+          ioBest.Offer({contact->arc->edge, nullptr, foot.param, contact->arc->edge, contact->GetParamOnEdge()}, 1);
       } else if (border->Encloses(foot.param)) {
-        offer({face, face, foot.param, nullptr, {}}, 2);
+        ioBest.Offer({face, face, foot.param, nullptr, {}}, 2);
       }
     }
-    if (!_Faces.IsEmpty()) return best;
+  }
+
+  /// On an edge within the resolution: its end vertex there, else the edge.
+  void OfferOnEdges(const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
     for (ZIMEdge* edge : _Edges) {
-      if (bestDimension == 0) break;
+      if (ioBest.IsVertex()) return;
       const ZIMCrvParam param = edge->GetCurve()->FindNearestParam(iPoint, edge->GetLimits());
       if (edge->EvalPoint(param).DistanceTo(iPoint) > _Resolution) continue;
       if (ZIMVertex* end = FindEndAt(edge, param))
-        offer({end, nullptr, {}, nullptr, {}}, 0);
+        ioBest.Offer({end, nullptr, {}, nullptr, {}}, 0);
       else
-        offer({edge, nullptr, {}, edge, param}, 1);
+        ioBest.Offer({edge, nullptr, {}, edge, param}, 1);
     }
+  }
+
+  void OfferOnVertices(const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
     for (ZIMVertex* vertex : _Vertices) {
-      if (bestDimension == 0) break;
-      if (vertex->GetMathPoint().DistanceTo(iPoint) <= _Resolution) offer({vertex, nullptr, {}, nullptr, {}}, 0);
+      if (ioBest.IsVertex()) return;
+      if (vertex->GetMathPoint().DistanceTo(iPoint) <= _Resolution) ioBest.Offer({vertex, nullptr, {}, nullptr, {}}, 0);
     }
-    return best;
   }
 
   /// Records the vertex on its host, with its point on the host's surface or curve.
