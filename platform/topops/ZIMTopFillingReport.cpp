@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,10 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
+/// How far from an apex, in parts of the box's v size, its curvature's sign is read: near enough to share it, far
+/// enough to be a regular point.
+constexpr double kApexStepRatio = 1e-3;
 
 /// The span of the principal curvatures over a face, about its normal N: positive where the face bends towards N.
 struct CurvatureSpan {
@@ -84,7 +88,7 @@ bool AddApex(const ZIMRevolvedSurface* iSurface, const ZIMSurLimits& iBox, doubl
              short iOrientation, CurvatureSpan& ioSpan) {
   const double resolution = ZIMGetTolerance(iSurface->GetFactory()).GetResolution();
   if (std::abs(iSurface->GetRadiusAt(iV)) > resolution) return false;
-  const double step = std::min(iBox.GetSizeV(), std::max(resolution, 1e-3 * iBox.GetSizeV()));
+  const double step = std::min(iBox.GetSizeV(), std::max(resolution, kApexStepRatio * iBox.GetSizeV()));
   const std::optional<std::pair<double, double>> near =
       PrincipalCurvatures(iSurface, 0.5 * (iBox.GetLowU() + iBox.GetHighU()), iV + iInward * step, iOrientation);
   if (!near) return false;
