@@ -112,11 +112,18 @@ void ZIMCreateCleanCurve::AddListOfFilletRadius(const ZIMListPtrZIMFilletRadius&
     if (radius) _Radii.Append(radius);
 }
 
+void ZIMCreateCleanCurve::AddLaw(ZIMLaw* iLaw) { _GivenLaw = iLaw; }
+
 std::unique_ptr<ZIMVariableFilletLaw> ZIMCreateCleanCurve::ComputeCleanCurve() {
   if (!_Factory || !ReadChain()) return nullptr;
-  const std::vector<Knot> knots = PlaceRadii();
-  if (knots.empty()) return nullptr;
-  ZIMLaw* law = CreateRadiusLaw(knots);
+  ZIMLaw* law = nullptr;
+  if (_GivenLaw && _Radii.IsEmpty()) {
+    law = _Factory->CreateCompositeLaw({0, 1}, {_GivenLaw});
+  } else {
+    const std::vector<Knot> knots = PlaceRadii();
+    if (knots.empty()) return nullptr;
+    law = CreateRadiusLaw(knots);
+  }
   if (!law) return nullptr;
 
   std::vector<ZIMVariableFilletLaw::Piece> pieces;

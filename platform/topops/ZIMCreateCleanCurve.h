@@ -60,7 +60,7 @@ class ZIMVariableFilletSpineTools;
 /// two radii the law goes linearly in length along the chain with the linear radius-law mode and the plain continuity
 /// mode, and smoothly otherwise, with the slopes given (per unit length) or else those of the neighbouring radii;
 /// beyond the first and the last radius it keeps their values on an open chain, and goes from the last to the first on
-/// a closed one.
+/// a closed one. A law added instead of radii is spread over the chain from its low bound to its high bound.
 class ZIMCreateCleanCurve {
  public:
   ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, const ZIMListPtrZIMEdge& iEdges,
@@ -72,6 +72,8 @@ class ZIMCreateCleanCurve {
 
   /// The radii, which stay the caller's.
   void AddListOfFilletRadius(const ZIMListPtrZIMFilletRadius& iRadii);
+  /// A law of the radius over the chain, used when no radius is given; it stays in its factory.
+  void AddLaw(ZIMLaw* iLaw);
   static constexpr int kLinearRadiusLaw = 0;
   static constexpr int kSmoothRadiusLaw = 1;
   /// kLinearRadiusLaw or kSmoothRadiusLaw.
@@ -130,6 +132,7 @@ class ZIMCreateCleanCurve {
   ZIMListPtrZIMEdge _Edges;
   ZIMGeoFactory* _Factory;
   ZIMListPtrZIMFilletRadius _Radii;
+  ZIMLaw* _GivenLaw = nullptr;
   int _RadiusLawMode = kLinearRadiusLaw;
   int _ContinuityMode = kPlainContinuity;
 
