@@ -204,46 +204,57 @@ class LayDownWork {
   /// The wire's edges split where they pass from one cell of the carrier to another. Edges that lie on it already stay
   /// as they are. A part that is off the carrier ends a wire; what follows starts another.
   std::vector<ZIMDomain*> LayWire(ZIMWire* iWire) {
-    std::vector<ZIMDomain*> wires;
-    ZIMWire* current = nullptr;
-    ZIMVertex* currentEnd = nullptr;
-    const auto close = [&] {
-      if (current) wires.push_back(current);
-      current = nullptr;
-      currentEnd = nullptr;
-    };
+    WireChain chain{_Result};
     for (int position = 1; position <= iWire->GetNbCells(); ++position) {
       short orientation = 1;
       ZIMEdge* edge = iWire->GetEdge(position, &orientation);
       const std::vector<std::vector<ZIMEdge*>> runs = LayEdge(edge);
-      // Runs follow the edge's own direction; the wire may travel it backwards.
-      const auto append = [&](const std::vector<ZIMEdge*>& iRun) {
-        ZIMVertex* first = orientation > 0 ? iRun.front()->GetStartVertex() : iRun.back()->GetEndVertex();
-        if (!current || currentEnd != first) {
-          close();
-          current = _Result->CreateWire();
-        }
-        if (orientation > 0) {
-          for (ZIMEdge* piece : iRun) current->AddCell(piece, 1);
-          currentEnd = iRun.back()->GetEndVertex();
-        } else {
-          for (auto piece = iRun.rbegin(); piece != iRun.rend(); ++piece) current->AddCell(*piece, -1);
-          currentEnd = iRun.front()->GetStartVertex();
-        }
-      };
       if (runs.empty()) {
-        close();
+        chain.Close();
         continue;
       }
+      // Runs follow the edge's own direction; the wire may travel it backwards.
       if (orientation > 0) {
-        for (const auto& run : runs) append(run);
+        for (const auto& run : runs) chain.Append(run, orientation);
       } else {
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run) append(*run);
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) chain.Append(*run, orientation);
       }
     }
-    close();
-    return wires;
+    chain.Close();
+    return chain.wires;
   }
+
+  /// The wires made of the laid runs: a run continues the current wire where it starts at that wire's end, and starts
+  /// a new one otherwise.
+  struct WireChain {
+    ZIMBody* result;
+    std::vector<ZIMDomain*> wires{};
+    ZIMWire* current = nullptr;
+    ZIMVertex* currentEnd = nullptr;
+
+    /// Ends the current wire, if any.
+    void Close() {
+      if (current) wires.push_back(current);
+      current = nullptr;
+      currentEnd = nullptr;
+    }
+
+    /// Adds the run, given in its edge's direction, as the wire travels it: backwards when iOrientation is negative.
+    void Append(const std::vector<ZIMEdge*>& iRun, short iOrientation) {
+      ZIMVertex* first = iOrientation > 0 ? iRun.front()->GetStartVertex() : iRun.back()->GetEndVertex();
+      if (!current || currentEnd != first) {
+        Close();
+        current = result->CreateWire();
+      }
+      if (iOrientation > 0) {
+        for (ZIMEdge* piece : iRun) current->AddCell(piece, 1);
+        currentEnd = iRun.back()->GetEndVertex();
+      } else {
+        for (auto piece = iRun.rbegin(); piece != iRun.rend(); ++piece) current->AddCell(*piece, -1);
+        currentEnd = iRun.front()->GetStartVertex();
+      }
+    }
+  };
 
   /// The pieces of the edge on the carrier, in the edge's direction, grouped in runs without gaps between them.
   std::vector<std::vector<ZIMEdge*>> LayEdge(ZIMEdge* iEdge) {
