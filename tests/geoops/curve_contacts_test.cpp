@@ -198,13 +198,6 @@ TEST(CurveContacts, LinesMeetAnEllipseWhereTheyCrossItsPlane) {
       {"through its plane beside it", {0, 3.002, -2}, {0, 3.002, 3}, {}},
       {"through its plane inside it", {1, 1, -2}, {1, 1, 3}, {}},
       {"along it", {-9, 3, 0.0001}, {9, 3, 0.0001}, {{{0, 3, 0.0001}}, 1, 0, kTolerance}},
-      {"across it in its plane",
-       {-9, 1.5, 0},
-       {9, 1.5, 0},
-       {{{-3 * std::sqrt(3.0), 1.5, 0}, {3 * std::sqrt(3.0), 1.5, 0}}}},
-      {"across it just above its plane", {0, -5, 0.0005}, {0, 5, 0.0005}, {{{0, -3, 0}, {0, 3, 0}}, 0, 0, kTolerance}},
-      {"beside it in its plane", {-9, 3.002, 0}, {9, 3.002, 0}, {}},
-      {"aslant beside it in its plane", {7, -5, 0}, {7, 5, 0}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -14,7 +14,6 @@
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMMathLine.h"
-#include "math/ZIMMathVector2D.h"
 #include "math/ZIMTolerance.h"
 #include "math/roots.h"
 
@@ -102,32 +101,9 @@ std::optional<MathEllipse> GetMathEllipse(const ZIMCurve* iCurve) {
                      plane.GetNormal(),  conic->GetMajorRadius(),   conic->GetMinorRadius()};
 }
 
-/// A line along the plane of an ellipse, taken in the ellipse's coordinates over its radii, where the ellipse is the
-/// unit circle: the ends of the chord that it cuts, or else the point of the ellipse whose tangent runs with it, which
-/// is the nearest to it.
-Meeting MeetAlong(const ZIMMathLine& iLine, const MathEllipse& iEllipse) {
-  const ZIMMathVector offset = iLine.GetOrigin() - iEllipse.center;
-  const ZIMMathVector& direction = iLine.GetDirection();
-  const ZIMMathVector2D at(Dot(offset, iEllipse.major) / iEllipse.majorRadius,
-                           Dot(offset, iEllipse.minor) / iEllipse.minorRadius);
-  const ZIMMathVector2D rate(Dot(direction, iEllipse.major) / iEllipse.majorRadius,
-                             Dot(direction, iEllipse.minor) / iEllipse.minorRadius);
-  const double square = rate.SquareNorm();
-  const double nearest = -Dot(at, rate) / square;
-  const ZIMMathVector2D foot = at + rate * nearest;
-  const double distance = foot.Norm();
-  if (distance >= 1 - kConverged) {
-    const ZIMMathVector2D onCircle = foot / distance;
-    return {iEllipse.center + iEllipse.major * (iEllipse.majorRadius * onCircle[0]) +
-            iEllipse.minor * (iEllipse.minorRadius * onCircle[1])};
-  }
-  const double half = std::sqrt((1 - distance) * (1 + distance) / square);
-  return {iLine.EvalPoint(nearest - half), iLine.EvalPoint(nearest + half)};
-}
-
 /// As for a circle, a line through the plane of an ellipse comes near it only near the point where it crosses the
 /// plane, and no nearer than the gap there times the sine of its slope. The gap is at least the smaller radius times
-/// how far from one the level of the crossing is: the root of the sum of the squares of its coordinates over the radii.
+/// how far the level of the crossing, the sum of the squares of its coordinates over the radii, is from one in root.
 std::optional<Meeting> MeetThroughPlane(const ZIMMathLine& iLine, const MathEllipse& iEllipse, double iTolerance) {
   const double rate = Dot(iLine.GetDirection(), iEllipse.normal);
   const double sine = std::abs(rate);
@@ -221,16 +197,13 @@ std::optional<Meeting> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* 
   if (circle1 && line2 && IsInPlane(*line2, circle1->GetPlane())) return Meet(*line2, *circle1);
   if (line1 && circle2) return MeetThroughPlane(*line1, *circle2, iTolerance);
   if (circle1 && line2) return MeetThroughPlane(*line2, *circle1, iTolerance);
-  const auto meetEllipse = [&](const ZIMMathLine& iLine, const MathEllipse& iEllipse) -> std::optional<Meeting> {
-    if (std::abs(Dot(iLine.GetDirection(), iEllipse.normal)) <= kTolerance.GetRelativeEpsilon())
-      return MeetAlong(iLine, iEllipse);
-    return MeetThroughPlane(iLine, iEllipse, iTolerance);
-  };
   if (line1 && !circle2) {
-    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iSecond)) return meetEllipse(*line1, *ellipse);
+    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iSecond))
+      return MeetThroughPlane(*line1, *ellipse, iTolerance);
   }
   if (line2 && !circle1) {
-    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iFirst)) return meetEllipse(*line2, *ellipse);
+    if (const std::optional<MathEllipse> ellipse = GetMathEllipse(iFirst))
+      return MeetThroughPlane(*line2, *ellipse, iTolerance);
   }
   if (!circle1 || !circle2) return std::nullopt;
   if (circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {

@@ -41,10 +41,10 @@ struct ZIMCurveCurveSeed {
   double value2;
 };
 
-/// In closed form, for two lines, for lines and circles or ellipses in one plane, for a line that crosses the plane of
-/// a circle or of an ellipse steeply (an ellipse being a conic, or the exact image of one), and for circles in planes
-/// that cross where they cross the planes' common line clearly (iTolerance tells a crossing from a miss); nothing for
-/// other curves.
+/// In closed form, for two lines, for lines and circles in one plane, for a line that crosses the plane of a circle or
+/// of an ellipse steeply (an ellipse being a conic, or the exact image of one), and for circles in planes that cross
+/// where they cross the planes' common line clearly (iTolerance tells a crossing from a miss); nothing for other
+/// curves.
 std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
                                                                     const ZIMCurveSpan& iSecond, double iTolerance);
 
