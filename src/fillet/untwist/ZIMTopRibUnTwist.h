@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class ZIMBlendMacroTool;
 class ZIMBlendRib;
 class ZIMRlmBlend;
 class ZIMSoftwareConfiguration;
@@ -184,6 +185,11 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   /// Removes the sections and faces of the ribbon that only failed zones or the ribbon's ends bound; false when a
   /// failed zone lies inside the limiting element.
   bool RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJournal);
+  /// Marks the zone's sections outside the limiting element as failed; false when one of them lies inside it.
+  bool MarkFailedZone(const Zone& iZone, std::vector<int>& ioMarks);
+  /// Removes the faces of the sections still marked outside the limiting element, from their shell and the body.
+  void RemoveOutsideFaces(ZIMBlendMacroTool& iBlendTool, int iStart, int iEnd, const std::vector<int>& iMarks,
+                          ZIMQRXJournalList* iJournal);
 
   // ---- Track crossings of the zones
 

@@ -471,6 +471,36 @@ void ZIMTopRibUnTwist::CollapseFilledZoneTracks() {
 
 // ---- Failed zones ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+/// A section lies inside the limiting element when it stands in on a rolling support that the parting keeps.
+void MarkInsideLimiting(ZIMTopRib& iRib, int iStart, int iEnd, std::vector<int>& ioMarks) {
+  for (int index = iStart; index <= iEnd; ++index) {
+    ZIMTopRibNuplet* section = iRib.GetNuplet(index);
+    for (int support = 1; section && support <= section->GetDimension(); ++support) {
+      if ((section->GetSupp(support)->GetSupportType() & kSupportRolling) &&
+          !(section->GetTypeVsParting(support) & kPartingOut) && (section->GetSolTypeOnSupport(support) & kSolIn)) {
+        ioMarks[static_cast<std::size_t>(index)] = kInsideLimiting;
+        break;
+      }
+    }
+  }
+}
+
+/// Only the runs of outside sections that failed zones or the ribbon's ends bound go: those next to an inside section
+/// stay, the whole run before it and the one section after it.
+void KeepRunsNextToInside(int iStart, int iEnd, std::vector<int>& ioMarks) {
+  auto mark = [&](int iIndex) -> int& { return ioMarks[static_cast<std::size_t>(iIndex)]; };
+  for (int index = iStart; index <= iEnd; ++index) {
+    if (mark(index) != kInsideLimiting) continue;
+    for (int before = index - 1; before >= iStart && mark(before) == kOutsideLimiting; --before)
+      mark(before) = kInsideLimiting;
+    if (index + 1 <= iEnd && mark(index + 1) == kOutsideLimiting) mark(index + 1) = kInsideLimiting;
+  }
+}
+
+}  // namespace
+
 bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(_Rib, true);
   ZIMTopRibMacroTool* macroTool = _Rib->GetMacroTool();
@@ -480,56 +510,59 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
   const int end = _Rib->GetEndOfRib();
   if (!_Rib->HasIndex(start) || !_Rib->HasIndex(end)) return true;
   std::vector<int> marks(static_cast<std::size_t>(_Rib->GetSize() + 1), kOutsideLimiting);
-  auto mark = [&](int iIndex) -> int& { return marks[static_cast<std::size_t>(iIndex)]; };
 
   bool result = true;
   bool anyFailed = false;
   for (int iZone = 1; iZone <= GetNbZones(); ++iZone) {
-    const Zone& zone = At(iZone);
-    if (zone.disconnected && GetFailureType(iZone) == ZIMTopRibUnTwistVFill::kSuccess) continue;
+    if (At(iZone).disconnected && GetFailureType(iZone) == ZIMTopRibUnTwistVFill::kSuccess) continue;
     if (!anyFailed) {
       anyFailed = true;
-      // A section lies inside the limiting element when it stands in on a rolling support that the parting keeps.
       macroTool->UpdatePartingTypesOfNuplets(_Rib, nullptr);
-      for (int index = start; index <= end; ++index) {
-        ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-        for (int support = 1; section && support <= section->GetDimension(); ++support) {
-          if ((section->GetSupp(support)->GetSupportType() & kSupportRolling) &&
-              !(section->GetTypeVsParting(support) & kPartingOut) && (section->GetSolTypeOnSupport(support) & kSolIn)) {
-            mark(index) = kInsideLimiting;
-            break;
-          }
-        }
-      }
+      MarkInsideLimiting(*_Rib, start, end, marks);
     }
-    int index = zone.first;
-    for (int walked = 0; _Rib->HasIndex(index) && walked < _Rib->GetSize(); ++walked) {
-      if (mark(index) == kOutsideLimiting) {
-        mark(index) = kInFailedZone;
-      } else if (mark(index) == kInsideLimiting) {
-        result = false;
-      }
-      if (index == zone.last) break;
-      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
-    }
+    if (!MarkFailedZone(At(iZone), marks)) result = false;
   }
   if (!anyFailed) return result;
 
-  // Only the runs of outside sections that failed zones or the ribbon's ends bound go.
+  KeepRunsNextToInside(start, end, marks);
+  if (auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool))
+    RemoveOutsideFaces(*blendTool, start, end, marks, iJournal);
+  ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), body);
   for (int index = start; index <= end; ++index) {
-    if (mark(index) != kInsideLimiting) continue;
-    for (int before = index - 1; before >= start && mark(before) == kOutsideLimiting; --before)
-      mark(before) = kInsideLimiting;
-    if (index + 1 <= end && mark(index + 1) == kOutsideLimiting) mark(index + 1) = kInsideLimiting;
+    if (marks[static_cast<std::size_t>(index)] != kInFailedZone) continue;
+    ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
+    for (int support = 1; section && support <= section->GetDimension(); ++support) {
+      if (ZIMEdge* track = section->GetTrackEdge(support)) destroyer.DestroyEdge(track);
+    }
   }
+  return result;
+}
 
-  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool);
+bool ZIMTopRibUnTwist::MarkFailedZone(const Zone& iZone, std::vector<int>& ioMarks) {
+  // The zone's outside sections are marked as failed; an inside one makes the removal fail.
+  bool isOutside = true;
+  int index = iZone.first;
+  for (int walked = 0; _Rib->HasIndex(index) && walked < _Rib->GetSize(); ++walked) {
+    int& mark = ioMarks[static_cast<std::size_t>(index)];
+    if (mark == kOutsideLimiting)
+      mark = kInFailedZone;
+    else if (mark == kInsideLimiting)
+      isOutside = false;
+    if (index == iZone.last) break;
+    index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
+  }
+  return isOutside;
+}
+
+void ZIMTopRibUnTwist::RemoveOutsideFaces(ZIMBlendMacroTool& iBlendTool, int iStart, int iEnd,
+                                          const std::vector<int>& iMarks, ZIMQRXJournalList* iJournal) {
+  ZIMBody* body = _Rib->GetCreationBody();
   ZIMListPtrZIMFace destroyed;
-  for (int index = start; index <= end; ++index) {
-    if (mark(index) != kOutsideLimiting || !blendTool) continue;
+  for (int index = iStart; index <= iEnd; ++index) {
+    if (iMarks[static_cast<std::size_t>(index)] != kOutsideLimiting) continue;
     auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
     if (!section) continue;
-    ForEachSectionFace(*blendTool, *section, [&](ZIMFace* iFace) {
+    ForEachSectionFace(iBlendTool, *section, [&](ZIMFace* iFace) {
       section->SwapFace(nullptr, iFace);
       if (!destroyed.AppendIfAbsent(iFace)) return;
       if (_Shell && _Shell->Contains(iFace)) {
@@ -541,13 +574,4 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
                      HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP1, _Config, "ZIMTopRibUnTwist::RemoveFailed"));
     });
   }
-  ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), body);
-  for (int index = start; index <= end; ++index) {
-    if (mark(index) != kInFailedZone) continue;
-    ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-    for (int support = 1; section && support <= section->GetDimension(); ++support) {
-      if (ZIMEdge* track = section->GetTrackEdge(support)) destroyer.DestroyEdge(track);
-    }
-  }
-  return result;
 }
