@@ -136,6 +136,12 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   void ExtendDoubleTwist(ZIMQRXJournalList* iJournal);
   /// Collapses tracks of the zone that run back and forth on a keep edge into a vertex.
   void CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJournal);
+  /// Splits the longer of the two sections where the shorter one's far end stands, so that their tracks are as long;
+  /// the indices follow the pair. False when it cannot.
+  bool EqualizeTrackLengths(int& ioIndex, int& ioNext, int iSupport, double iTolerance, ZIMQRXJournalList* iJournal,
+                            bool iRepeat);
+  /// The pair's tracks collapse into the vertex between the sections around it; false without those sections.
+  bool CollapseTrackPair(int iIndex, int iNext, int iSupport, ZIMQRXJournalList* iJournal);
 
   // ---- Inner-twist extension
 

@@ -327,6 +327,35 @@ void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
 
 // ---- Tracks back and forth on a keep edge
 
+namespace {
+
+/// The track's sense along the keep edge it lies on.
+int SenseOnKeepEdge(ZIMTopRibNuplet& iSection, int iSupport, ZIMEdge* iKeepEdge) {
+  int orientation = 1;
+  auto* track = dynamic_cast<ZIMEdge*>(iSection.GetTrack(iSupport, &orientation));
+  short trackSense = 1, keepSense = 1;
+  ZIMEdgeCurve* trackCurve = track->GetCurve(&trackSense);
+  ZIMEdgeCurve* keepCurve = iKeepEdge->GetCurve(&keepSense);
+  // Both curves lie on the keep edge; their directions are compared at the track's start.
+  const ZIMMathPoint start = track->GetStartVertex()->GetMathPoint();
+  const ZIMCurveFoot onTrack = NearestOnCurve(start, trackCurve, trackCurve->GetLimits());
+  const ZIMCurveFoot onKeep = NearestOnCurve(start, keepCurve, keepCurve->GetLimits());
+  const double dot = Dot(trackCurve->EvalAt(onTrack.param.GetValue(), 1).GetFirstDeriv(),
+                         keepCurve->EvalAt(onKeep.param.GetValue(), 1).GetFirstDeriv());
+  return orientation * trackSense * keepSense * (dot < 0 ? -1 : 1);
+}
+
+/// Whether the two sections' tracks on the support run back and forth on the keep edge that both roll on.
+bool RunBackAndForthOnKeepEdge(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iSecond, int iSupport) {
+  auto* keepEdge = dynamic_cast<ZIMEdge*>(iFirst.GetSupp(iSupport)->GetSuppCell());
+  if (!keepEdge || iSecond.GetSupp(iSupport)->GetSuppCell() != keepEdge) return false;
+  if (!dynamic_cast<ZIMEdge*>(iFirst.GetTrack(iSupport)) || !dynamic_cast<ZIMEdge*>(iSecond.GetTrack(iSupport)))
+    return false;
+  return SenseOnKeepEdge(iFirst, iSupport, keepEdge) != SenseOnKeepEdge(iSecond, iSupport, keepEdge);
+}
+
+}  // namespace
+
 void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(_Rib);
   const char* label = "ZIMTopRibUnTwist::CollapseTracksOnKeepEdge";
@@ -335,22 +364,6 @@ void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJ
   ZIMBlendMacroTool* macroTool = _Rib->GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   const double tolerance = LengthTolerance(_Rib);
-
-  // The track's sense along the keep edge it lies on.
-  auto senseOnKeepEdge = [](ZIMTopRibNuplet* iSection, int iSupport, ZIMEdge* iKeepEdge) {
-    int orientation = 1;
-    auto* track = dynamic_cast<ZIMEdge*>(iSection->GetTrack(iSupport, &orientation));
-    short trackSense = 1, keepSense = 1;
-    ZIMEdgeCurve* trackCurve = track->GetCurve(&trackSense);
-    ZIMEdgeCurve* keepCurve = iKeepEdge->GetCurve(&keepSense);
-    // Both curves lie on the keep edge; their directions are compared at the track's start.
-    const ZIMMathPoint start = track->GetStartVertex()->GetMathPoint();
-    const ZIMCurveFoot onTrack = NearestOnCurve(start, trackCurve, trackCurve->GetLimits());
-    const ZIMCurveFoot onKeep = NearestOnCurve(start, keepCurve, keepCurve->GetLimits());
-    const double dot = Dot(trackCurve->EvalAt(onTrack.param.GetValue(), 1).GetFirstDeriv(),
-                           keepCurve->EvalAt(onKeep.param.GetValue(), 1).GetFirstDeriv());
-    return orientation * trackSense * keepSense * (dot < 0 ? -1 : 1);
-  };
 
   for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
     const int support = macroTool->GetPosRolling(rank);
@@ -361,49 +374,53 @@ void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJ
         int next = index + 1;
         if (repeat)
           while (next < At(iZone).last && !dynamic_cast<ZIMEdge*>(_Rib->GetNuplet(next)->GetTrack(support))) ++next;
-        ZIMTopRibNuplet* first = _Rib->GetNuplet(index);
-        ZIMTopRibNuplet* second = _Rib->GetNuplet(next);
-        auto* keepEdge = dynamic_cast<ZIMEdge*>(first->GetSupp(support)->GetSuppCell());
-        if (!keepEdge || second->GetSupp(support)->GetSuppCell() != keepEdge) continue;
-        if (!dynamic_cast<ZIMEdge*>(first->GetTrack(support)) || !dynamic_cast<ZIMEdge*>(second->GetTrack(support)))
-          continue;
-        if (senseOnKeepEdge(first, support, keepEdge) == senseOnKeepEdge(second, support, keepEdge)) continue;
-
-        // The two tracks run back and forth on the keep edge.
-        const double firstLength = GetTrackLengthOnSupport(first, support);
-        const double secondLength = GetTrackLengthOnSupport(second, support);
-        if (std::abs(firstLength - secondLength) >= tolerance) {
-          const bool splitSecond = firstLength <= secondLength;
-          ZIMTopRibNuplet* split = splitSecond ? second : first;
-          ZIMVertex* vertex =
-              splitSecond ? first->GetEndVertex(kBackward, support) : second->GetEndVertex(kForward, support);
-          ZIMCrvParam low, high;
-          ZIMCurve* curve = nullptr;
-          split->GetEndParam(kBackward, support, low, &curve);
-          split->GetEndParam(kForward, support, high);
-          // Tracks of unequal lengths are not collapsed: the vertex would join two points apart.
-          if (!curve || !vertex) continue;
-          ZIMCrvParam param = NearestOnCurve(vertex->GetMathPoint(), curve, ZIMCrvLimits(low, high)).param;
-          if (!SplitNuplet(splitSecond ? next : index, param, support, iJournal, repeat)) continue;
-          if (!splitSecond) {
-            ++index;
-            ++next;
-          }
-        }
-        ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), _Rib->GetCreationBody());
-        const int previous = _Rib->GetAdjacentNupletIndex(kBackward, index, true);
-        const int after = _Rib->GetAdjacentNupletIndex(kForward, next, true);
-        if (!_Rib->HasIndex(previous) || !_Rib->HasIndex(after)) continue;
-        if (repeat) collapsed = true;
-        _Rib->SplitTrackOnNuplet(kForward, previous, true, true, nullptr);
-        ZIMVertex* kept = _Rib->GetNuplet(previous)->GetEndVertex(kForward, support);
-        ZIMVertex* removed = _Rib->GetNuplet(after)->GetEndVertex(kBackward, support);
-        if (kept && removed && kept != removed) topOperator.MergeVertices(kept, removed);
-        _Rib->GetNuplet(after)->SwapEndVertex(kept, support, kBackward);
-        _Rib->SplitTrackOnNuplet(kBackward, after, true, true, nullptr);
-        _Rib->GetNuplet(index)->SwapTrack(support, kept, nullptr, false);
-        _Rib->GetNuplet(next)->SwapTrack(support, kept, nullptr, false);
+        if (!RunBackAndForthOnKeepEdge(*_Rib->GetNuplet(index), *_Rib->GetNuplet(next), support)) continue;
+        if (!EqualizeTrackLengths(index, next, support, tolerance, iJournal, repeat)) continue;
+        if (CollapseTrackPair(index, next, support, iJournal) && repeat) collapsed = true;
       }
     }
   }
+}
+
+bool ZIMTopRibUnTwist::EqualizeTrackLengths(int& ioIndex, int& ioNext, int iSupport, double iTolerance,
+                                            ZIMQRXJournalList* iJournal, bool iRepeat) {
+  ZIMTopRibNuplet* first = _Rib->GetNuplet(ioIndex);
+  ZIMTopRibNuplet* second = _Rib->GetNuplet(ioNext);
+  const double firstLength = GetTrackLengthOnSupport(first, iSupport);
+  const double secondLength = GetTrackLengthOnSupport(second, iSupport);
+  if (std::abs(firstLength - secondLength) < iTolerance) return true;
+  // The longer section is split where the shorter one's far end stands.
+  const bool splitSecond = firstLength <= secondLength;
+  ZIMTopRibNuplet* split = splitSecond ? second : first;
+  ZIMVertex* vertex = splitSecond ? first->GetEndVertex(kBackward, iSupport) : second->GetEndVertex(kForward, iSupport);
+  ZIMCrvParam low, high;
+  ZIMCurve* curve = nullptr;
+  split->GetEndParam(kBackward, iSupport, low, &curve);
+  split->GetEndParam(kForward, iSupport, high);
+  // Tracks of unequal lengths are not collapsed: the vertex would join two points apart.
+  if (!curve || !vertex) return false;
+  ZIMCrvParam param = NearestOnCurve(vertex->GetMathPoint(), curve, ZIMCrvLimits(low, high)).param;
+  if (!SplitNuplet(splitSecond ? ioNext : ioIndex, param, iSupport, iJournal, iRepeat)) return false;
+  if (!splitSecond) {
+    ++ioIndex;
+    ++ioNext;
+  }
+  return true;
+}
+
+bool ZIMTopRibUnTwist::CollapseTrackPair(int iIndex, int iNext, int iSupport, ZIMQRXJournalList* iJournal) {
+  // Both tracks become the vertex where the section before the pair ends, merged with the one after the pair starts.
+  ZIMTopologicalOperator topOperator(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), _Rib->GetCreationBody());
+  const int previous = _Rib->GetAdjacentNupletIndex(kBackward, iIndex, true);
+  const int after = _Rib->GetAdjacentNupletIndex(kForward, iNext, true);
+  if (!_Rib->HasIndex(previous) || !_Rib->HasIndex(after)) return false;
+  _Rib->SplitTrackOnNuplet(kForward, previous, true, true, nullptr);
+  ZIMVertex* kept = _Rib->GetNuplet(previous)->GetEndVertex(kForward, iSupport);
+  ZIMVertex* removed = _Rib->GetNuplet(after)->GetEndVertex(kBackward, iSupport);
+  if (kept && removed && kept != removed) topOperator.MergeVertices(kept, removed);
+  _Rib->GetNuplet(after)->SwapEndVertex(kept, iSupport, kBackward);
+  _Rib->SplitTrackOnNuplet(kBackward, after, true, true, nullptr);
+  _Rib->GetNuplet(iIndex)->SwapTrack(iSupport, kept, nullptr, false);
+  _Rib->GetNuplet(iNext)->SwapTrack(iSupport, kept, nullptr, false);
+  return true;
 }
