@@ -187,6 +187,11 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
                                 ZIMMathDirection* oFirst, ZIMMathDirection* oSecond);
   /// The start of the reconfigured ribbon: the default one or a circular ribbon cut in a zip plane.
   bool SearchInitialization();
+  /// Each end of the zone: its border vertex, track and face, its surface parameter, and the spine's direction; the
+  /// border section moves outwards when the end moved. False when an end gives none.
+  bool ReadZoneEnds(std::array<ZIMSurParam, kSides>& oParams, std::array<ZIMSurface*, kSides>& oSurfaces);
+  /// Whether the zone's tracks on the smoothed support lie in one plane, which the zip path then takes.
+  void CheckZonePlanarity();
   /// The circular ribbon cut in a zip plane through the border ahead, along a circular direction of its support;
   /// true once its start is checked.
   bool SearchCircularInitialization(const std::array<ZIMSurface*, 2>& iSurfaces,

@@ -258,10 +258,39 @@ int ZIMTopRibUnTwistVFill::ComputeCircularDirections(ZIMSurface* iSurface, const
 bool ZIMTopRibUnTwistVFill::SearchInitialization() {
   ZIM_RETURN_IF_NULL(_Factory && _Rib && _MacroTool, false);
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Searching for initialization...");
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-
   std::array<ZIMSurParam, kSides> params;
   std::array<ZIMSurface*, kSides> surfaces{};
+  if (!ReadZoneEnds(params, surfaces)) return false;
+
+  _SideAhead = 0;
+  _Synchronous = true;
+  _ZipPath = true;
+  if (!InitZoneBorders()) return false;
+  if (_MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) != kSmoothTracks) return false;
+
+  ZIMCell* tracks[kSides] = {_BorderTrack[0], _BorderTrack[1]};
+  if (CheckInitForReconfig(_BorderVertex.data(), tracks, _BorderFace.data())) {
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Default init has been checked successfully.");
+    if (_Rib->GetEndOfRib() < _LastNuplet) return true;
+    CheckZonePlanarity();
+    return true;
+  }
+
+  if (GetTraceOption())
+    Trace("ZIMTopRibUnTwist: Default init has not been checked successfully. Start searching for other init ...");
+  const bool found = SearchCircularInitialization(surfaces, params);
+  // Borders in one circular plane need no circular ribbon: the zone's own borders stay the start.
+  if (found && _Synchronous) return true;
+  if (!found)
+    _FailureType = kNoCircularityFound;
+  else
+    _DefaultInit = false;
+  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Initialization ", found ? "" : "not ", "found.");
+  return found;
+}
+
+bool ZIMTopRibUnTwistVFill::ReadZoneEnds(std::array<ZIMSurParam, kSides>& oParams,
+                                         std::array<ZIMSurface*, kSides>& oSurfaces) {
   std::array<ZIMMathVector, kSides> directions;
   bool found = true;
   const std::array<int, kSides> ends{_FirstNuplet, _LastNuplet};
@@ -270,7 +299,7 @@ bool ZIMTopRibUnTwistVFill::SearchInitialization() {
     unsigned char moved = false;
     const bool sideFound =
         ComputeZoneEndData(_Rib->GetNuplet(ends[side]), direction, _BorderVertex[side], moved, _BorderTrack[side],
-                           _BorderFace[side], params[side], surfaces[side], directions[side]);
+                           _BorderFace[side], oParams[side], oSurfaces[side], directions[side]);
     found = found && sideFound;
     _BorderNuplet[side] = ends[side];
     if (moved) {
@@ -284,50 +313,28 @@ bool ZIMTopRibUnTwistVFill::SearchInitialization() {
     }
     _SpineDirection = side == 0 ? UnitOr(directions[0]) : UnitOr(-0.5 * (directions[1] + directions[0]));
   }
-  if (!found) return false;
-
-  _SideAhead = 0;
-  _Synchronous = true;
-  _ZipPath = true;
-  if (!InitZoneBorders()) return false;
-  if (_MacroTool->GetEdgeSharpnessOnSupport(_SmoothSupport) != kSmoothTracks) return false;
-
-  ZIMCell* tracks[kSides] = {_BorderTrack[0], _BorderTrack[1]};
-  if (CheckInitForReconfig(_BorderVertex.data(), tracks, _BorderFace.data())) {
-    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Default init has been checked successfully.");
-    if (_Rib->GetEndOfRib() < _LastNuplet) return true;
-    // The zone's tracks on the smoothed support tell whether it is planar.
-    std::vector<ZIMCurve*> curves;
-    std::vector<ZIMCrvLimits> limits;
-    int index = _FirstNuplet;
-    for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
-      if (ZIMEdge* edge = AsEdge(_Rib->GetNuplet(index)->GetTrack(_SmoothSupport))) {
-        curves.push_back(edge->GetCurve());
-        limits.push_back(edge->GetLimits());
-      }
-      if (index == _LastNuplet) break;
-      index = _Rib->GetAdjacentNupletIndex(1, index, true);
-    }
-    std::unique_ptr<ZIMCurveAffineSupport> affine =
-        ZIMCreateCurveAffineSupport(_Factory, config, std::move(curves), std::move(limits));
-    affine->Run();
-    _ZipPath = affine->GetDimension() == 2;
-    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Planar Circularity at init check returned ", _ZipPath ? 1 : 0);
-    if (_ZipPath) _PlaneNormal = UnitOr(affine->GetPlane().GetNormal());
-    return true;
-  }
-
-  if (GetTraceOption())
-    Trace("ZIMTopRibUnTwist: Default init has not been checked successfully. Start searching for other init ...");
-  found = SearchCircularInitialization(surfaces, params);
-  // Borders in one circular plane need no circular ribbon: the zone's own borders stay the start.
-  if (found && _Synchronous) return true;
-  if (!found)
-    _FailureType = kNoCircularityFound;
-  else
-    _DefaultInit = false;
-  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Initialization ", found ? "" : "not ", "found.");
   return found;
+}
+
+void ZIMTopRibUnTwistVFill::CheckZonePlanarity() {
+  // The zone's tracks on the smoothed support tell whether it is planar: a planar zone is zipped, in that plane.
+  std::vector<ZIMCurve*> curves;
+  std::vector<ZIMCrvLimits> limits;
+  int index = _FirstNuplet;
+  for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
+    if (ZIMEdge* edge = AsEdge(_Rib->GetNuplet(index)->GetTrack(_SmoothSupport))) {
+      curves.push_back(edge->GetCurve());
+      limits.push_back(edge->GetLimits());
+    }
+    if (index == _LastNuplet) break;
+    index = _Rib->GetAdjacentNupletIndex(1, index, true);
+  }
+  std::unique_ptr<ZIMCurveAffineSupport> affine = ZIMCreateCurveAffineSupport(
+      _Factory, _MacroTool->GetSoftwareConfiguration(), std::move(curves), std::move(limits));
+  affine->Run();
+  _ZipPath = affine->GetDimension() == 2;
+  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Planar Circularity at init check returned ", _ZipPath ? 1 : 0);
+  if (_ZipPath) _PlaneNormal = UnitOr(affine->GetPlane().GetNormal());
 }
 
 bool ZIMTopRibUnTwistVFill::SearchCircularInitialization(const std::array<ZIMSurface*, 2>& iSurfaces,
