@@ -14,6 +14,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "geoops/distance/ZIMDistanceMin.h"
 #include "math/ZIMTolerance.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/corner/corner_topology.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
@@ -350,7 +351,7 @@ std::optional<std::array<CurveMeeting, 2>> CutCurveAtPoints(ZIMGeoFactory* iFact
     disconnection->Run();
     oCut = disconnection->GetResult();
   }
-  if (!oCut) throw ZIMTopOpIntError(0, "TopOpInNull");
+  if (!oCut) ThrowCornerNull();
   return FindCurveMeetings(*disconnection, FirstWireOf(oCut), iCutters, iTolerance);
 }
 

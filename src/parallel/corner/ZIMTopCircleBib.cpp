@@ -16,6 +16,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
 #include "parallel/corner/ZIMCornerInit.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/ribbon/close_wire.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -58,8 +59,6 @@ constexpr const char* kToDoKey = "pbCircleBibToDo";
 constexpr const char* kDoneKey = "CircleDone";
 constexpr const char* kLevelLabel = "Corner_SearchingEndingPoints";
 
-[[noreturn]] void ThrowNull() { throw ZIMTopOpIntError(0, "TopOpInNull"); }
-
 /// The vertex of a point body: the first cell of its first domain.
 ZIMVertex* PointVertex(const ZIMBody* iBody) {
   ZIMDomain* domain = iBody ? iBody->GetDomain(1) : nullptr;
@@ -69,7 +68,7 @@ ZIMVertex* PointVertex(const ZIMBody* iBody) {
 /// As PointVertex, for a body that must be a point.
 ZIMVertex* RequiredPointVertex(const ZIMBody* iBody) {
   ZIMVertex* vertex = PointVertex(iBody);
-  if (!vertex) ThrowNull();
+  if (!vertex) ThrowCornerNull();
   return vertex;
 }
 
@@ -183,15 +182,15 @@ void ZIMTopCircleBib::SetLastLimit(ZIMBody* iLimit, const ZIMListPtrZIMBody* iBo
   if (iLimit && iBodies && !iBodies->IsEmpty()) _LastLimitBodies = std::make_unique<ZIMListPtrZIMBody>(*iBodies);
 }
 
-void ZIMTopCircleBib::SetAngleOrigin(const ZIMMathPoint&) { ThrowNull(); }
-void ZIMTopCircleBib::GetAngleOrigin(ZIMMathPoint&) const { ThrowNull(); }
-void ZIMTopCircleBib::SetFirstAngle(double) { ThrowNull(); }
-double ZIMTopCircleBib::GetFirstAngle(int&) const { ThrowNull(); }
-void ZIMTopCircleBib::SetLastAngle(double) { ThrowNull(); }
-double ZIMTopCircleBib::GetLastAngle(int&) const { ThrowNull(); }
+void ZIMTopCircleBib::SetAngleOrigin(const ZIMMathPoint&) { ThrowCornerNull(); }
+void ZIMTopCircleBib::GetAngleOrigin(ZIMMathPoint&) const { ThrowCornerNull(); }
+void ZIMTopCircleBib::SetFirstAngle(double) { ThrowCornerNull(); }
+double ZIMTopCircleBib::GetFirstAngle(int&) const { ThrowCornerNull(); }
+void ZIMTopCircleBib::SetLastAngle(double) { ThrowCornerNull(); }
+double ZIMTopCircleBib::GetLastAngle(int&) const { ThrowCornerNull(); }
 void ZIMTopCircleBib::GetCircularData(ZIMMathPoint&, double&, ZIMMathDirection&, ZIMMathDirection&, double&,
                                       double&) const {
-  ThrowNull();
+  ThrowCornerNull();
 }
 
 // ---- Result and journal -------------------------------------------------------------------------------------------
@@ -253,7 +252,7 @@ int ZIMTopCircleBib::CheckInput() {
   const short level = GetQRXLevel(GetSoftwareConfiguration(), kLevelLabel);
   int code = LayCentreDown(factory, data, level);
   if (code == kInputAccepted && hasLimits) {
-    if (!_FirstLimit) ThrowNull();
+    if (!_FirstLimit) ThrowCornerNull();
     if (!CanLayDown(factory, data, _FirstLimit)) code = kFirstLimitNotOnSupport;
     if (code == kInputAccepted && _LastLimit && !CanLayDown(factory, data, _LastLimit)) code = kLastLimitNotOnSupport;
   }
@@ -387,7 +386,7 @@ void ZIMTopCircleBib::RunTrials(RunState& ioState) {
 
 void ZIMTopCircleBib::FinishCircle(RunState& ioState) {
   ZIMGeoFactory* factory = ioState.factory;
-  if (!_Result || _Result->GetNbDomains() != 1) throw ZIMTopOpIntError(48, "TopOpIntCornerTooManySolutions");
+  if (!_Result || _Result->GetNbDomains() != 1) ThrowCornerTooManySolutions();
 
   if (ZIMBody* closed = CloseIfNeeded(factory, ioState.data, _Result)) {
     factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
@@ -402,7 +401,7 @@ void ZIMTopCircleBib::FinishCircle(RunState& ioState) {
   }
   layDown->Run();
   ZIMBody* laid = layDown->GetResult();
-  if (!laid) ThrowNull();
+  if (!laid) ThrowCornerNull();
   if (ZIMBody* closed = CloseIfNeeded(factory, ioState.data, laid)) {
     RemoveUnless(factory, laid, _Result);
     laid = closed;
@@ -500,7 +499,7 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
     laidLast = LayDown(factory, ioState.data, _LastLimit, _Result);
     ZIMVertex* cutterFirst = PointVertex(laidFirst);
     ZIMVertex* cutterLast = PointVertex(laidLast);
-    if (!cutterFirst || !cutterLast) ThrowNull();
+    if (!cutterFirst || !cutterLast) ThrowCornerNull();
     cutter = factory->CreateBody();
     cutter->AddDomain(laidFirst->GetDomain(1));
     cutter->AddDomain(laidLast->GetDomain(1));
@@ -508,16 +507,16 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
     ZIMQRXJournalList cutJournal(GetSoftwareConfiguration());
     const ZIMTopData cutData(GetSoftwareConfiguration(), &cutJournal);
     std::unique_ptr<ZIMHybDisconnect> disconnect = ZIMCreateTopDisconnectWire(factory, cutData, _Result, cutter);
-    if (!disconnect) ThrowNull();
+    if (!disconnect) ThrowCornerNull();
     disconnect->Run();
     cut = disconnect->GetResult();
     ZIMWire* wire = FirstWire(cut);
-    if (!wire) ThrowNull();
+    if (!wire) ThrowCornerNull();
 
     const int nbEdges = wire->GetNbCells();
     int firstRank = RankOfCutter(*disconnect, wire, cutterFirst, firstPoint, ioState.tolerance);
     int lastRank = RankOfCutter(*disconnect, wire, cutterLast, lastPoint, ioState.tolerance);
-    if (firstRank == lastRank) throw ZIMTopOpInError(44, "TopOpInCornerDegenerated");
+    if (firstRank == lastRank) ThrowCornerDegenerated();
     if (firstRank == nbEdges) firstRank = 0;
     if (lastRank == 0) lastRank = nbEdges;
     if (firstRank < 0 || lastRank < 0) {
@@ -551,7 +550,7 @@ int ZIMTopCircleBib::ReportRun(RunState& ioState) {
     journal->Report(ZIMQRXJournal::kCreation, sources, {edge});
   }
   ZIMWire* wire = FirstWire(_Result);
-  if (_Result->GetNbDomains() == 0) throw ZIMTopOpIntError(48, "TopOpIntCornerTooManySolutions");
+  if (_Result->GetNbDomains() == 0) ThrowCornerTooManySolutions();
   ZIMVertex* start = nullptr;
   ZIMVertex* end = nullptr;
   if (wire) wire->GetExtremities(start, end);

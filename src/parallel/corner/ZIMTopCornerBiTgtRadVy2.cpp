@@ -17,6 +17,7 @@
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/constants.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/corner/corner_run_support.h"
 #include "parallel/corner/corner_topology.h"
 #include "parallel/operator/ZIMTopEuclidianDistanceTool.h"
@@ -187,8 +188,8 @@ bool ZIMTopCornerBiTgtRadVy2::LayInputsDown() {
     layDown->Run();
     _LaidInputs[k] = layDown->GetResult();
     if (layDown->GetDiagnostic() == ZIMLayDownOperator::kNotOnCarrier) {
-      if (_InputDimension[k] == 0) throw ZIMTopOpInError(37, "TopOpInPtNotLyingOnShell");
-      throw ZIMTopOpInError(35, "TopOpInNotLyingOn");
+      if (_InputDimension[k] == 0) ThrowPointNotLyingOnShell();
+      ThrowNotLyingOn();
     }
     if (_LaidInputs[k] && _LaidInputs[k]->GetNbDomains() > 1) {
       throw ZIMTopOpInError("TopOpInCornerLayDownMultiDomain_ERR_6321");

@@ -12,6 +12,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "parallel/corner/ZIMTopCornerBiTgtRad.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/corner/corner_topology.h"
 #include "parallel/operator/parallel_ribbon_run.h"
 #include "topology/ZIMBody.h"
@@ -319,7 +320,7 @@ void ZIMTopCornerBiTgtRad::CreateParall(ZIMBody* iCurve, short, ZIMCompositeLaw*
     const int chains = CheckLayDown(curveDomain, laidCurve, resolution);
     if (chains != 1) {
       if (chains >= 2) throw ZIMTopOpInError("TopOpInCornerLayDownMultiDomain_ERR_6321");
-      if (level < ZIMQRXVersionLevel_Corner_Unified_Algorithm) throw ZIMTopOpInError(35, "TopOpInNotLyingOn");
+      if (level < ZIMQRXVersionLevel_Corner_Unified_Algorithm) ThrowNotLyingOn();
     } else {
       const LaidCellFinder finder(working, data, _Support, laidCurve, journal.get());
       for (int position = 1; position <= nbCells; ++position) {
@@ -358,7 +359,7 @@ ZIMBody* ZIMTopCornerBiTgtRad::LayDownOneCell(ZIMGeoFactory* iWorking, ZIMCell* 
   std::unique_ptr<ZIMLayDownOperator> layDown = ZIMCreateTopLayDown(iWorking, data, single, _Support);
   if (!layDown) {
     iWorking->Remove(single);
-    throw ZIMTopOpInError(35, "TopOpInNotLyingOn");
+    ThrowNotLyingOn();
   }
   layDown->Run();
   const int diagnostic = layDown->GetDiagnostic();
@@ -366,7 +367,7 @@ ZIMBody* ZIMTopCornerBiTgtRad::LayDownOneCell(ZIMGeoFactory* iWorking, ZIMCell* 
   if (laid != single) iWorking->Remove(single);
   if (diagnostic == ZIMLayDownOperator::kNotOnCarrier || diagnostic == ZIMLayDownOperator::kPartlyOnCarrier) {
     if (laid && laid != single) iWorking->Remove(laid);
-    throw ZIMTopOpInError(35, "TopOpInNotLyingOn");
+    ThrowNotLyingOn();
   }
   return laid;
 }

@@ -15,6 +15,7 @@
 #include "geometry/ZIMScopedGeometry.h"
 #include "parallel/corner/ZIMDoSmoothLocal.h"
 #include "parallel/corner/ZIMTopCornerBiTgtRad.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/corner/corner_operations.h"
 #include "parallel/corner/corner_topology.h"
 #include "topology/ZIMBody.h"
@@ -84,7 +85,7 @@ CutCircle CutAtTangencies(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMB
     disconnection->Run();
     cut.body = disconnection->GetResult();
   }
-  if (!cut.body) throw ZIMTopOpIntError(0, "TopOpInNull");
+  if (!cut.body) ThrowCornerNull();
   for (int k = 0; k < 2; ++k) {
     if (ZIMVertex* vertex = FirstVertexOf(iTangencies[k])) cut.ends[k] = disconnection->GetCorrespondingCell(vertex);
   }
@@ -151,10 +152,10 @@ ZIMBody* CutCircleToArc(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMQRX
   oLaidResult = nullptr;
   ZIMDomain* domain = iResult->GetDomain(1);
   if (iMode != ZIMCircleMode::kDirect && iMode != ZIMCircleMode::kComplementary) {
-    throw ZIMTopOpInError(45, "TopOpInCornerNotAvailable");
+    ThrowCornerNotAvailable();
   }
-  if (domain->GetDimension() != kEdgeDimension) throw ZIMTopOpInError(44, "TopOpInCornerDegenerated");
-  if (!static_cast<ZIMWire*>(domain)->IsClosed()) throw ZIMTopOpInError(43, "TopOpInCornerOutsideSupport");
+  if (domain->GetDimension() != kEdgeDimension) ThrowCornerDegenerated();
+  if (!static_cast<ZIMWire*>(domain)->IsClosed()) ThrowCornerOutsideSupport();
 
   // The whole circle cut at its two tangency points. The temporary bodies go however the cut ends.
   const ZIMScopedGeometry<ZIMBody> circle(CreateBodyHolding(iWorking, domain));

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <source_location>
+
+// The errors of the corners that carry an id beside their key. Each is thrown with the caller's location.
+
+/// The input error "TopOpInNotLyingOn", 35: an input does not lie on the support.
+[[noreturn]] void ThrowNotLyingOn(std::source_location iWhere = std::source_location::current());
+/// The input error "TopOpInPtNotLyingOnShell", 37: a point input does not lie on the support shell.
+[[noreturn]] void ThrowPointNotLyingOnShell(std::source_location iWhere = std::source_location::current());
+/// The input error "TopOpInCornerOutsideSupport", 43.
+[[noreturn]] void ThrowCornerOutsideSupport(std::source_location iWhere = std::source_location::current());
+/// The input error "TopOpInCornerDegenerated", 44.
+[[noreturn]] void ThrowCornerDegenerated(std::source_location iWhere = std::source_location::current());
+/// The input error "TopOpInCornerNotAvailable", 45.
+[[noreturn]] void ThrowCornerNotAvailable(std::source_location iWhere = std::source_location::current());
+/// The internal error "TopOpIntCornerTooManySolutions", 48.
+[[noreturn]] void ThrowCornerTooManySolutions(std::source_location iWhere = std::source_location::current());
+/// The internal error "TopOpInNull", 0: an operation that must make a body made none.
+[[noreturn]] void ThrowCornerNull(std::source_location iWhere = std::source_location::current());
