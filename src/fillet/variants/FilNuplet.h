@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "geometry/ZIMSurParam.h"
 
@@ -55,13 +53,4 @@ class FilNuplet : public ZIMBlendNuplet {
 
  protected:
   explicit FilNuplet(int iNbSupports);
-
- private:
-  struct SideFaces;
-  /// The faces next to the side's track: its support face, the faces beyond the border it runs along, and those the
-  /// candidates offer.
-  void CollectSideFaces(SideFaces& ioSide, ZIMTopRibNupletCand& iCandidates, bool iIsSmart);
-  /// The common faces that are fillet faces of the section's radius at the section's contacts.
-  ZIMListPtrZIMFace FindSnappedFaces(int iEnd, const std::array<SideFaces, 2>& iSides, const ZIMListPtrZIMFace& iCommon,
-                                     bool iIsSmart);
 };

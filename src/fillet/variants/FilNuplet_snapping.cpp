@@ -14,72 +14,66 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 
+namespace {
+
 /// The faces next to the track on one side of the section: the support face, the faces across the border edge that the
 /// track runs along, and the faces that the candidates offer.
-struct FilNuplet::SideFaces {
+struct SideFaces {
   int support = 0;
   ZIMListPtrZIMFace faces;
 };
 
+}  // namespace
+
 bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
   if (!iCandidates) return false;
-  const bool isSmart = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_SmartSnapping, GetSoftwareConfiguration(),
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  const bool isSmart = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_SmartSnapping, config,
                                              "FilNuplet::CheckIfSnapped according to Fillet_SmartSnapping");
   if (isSmart && IsSnapped(iEnd)) return true;
 
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
+  ZIMBody* creationBody = GetCreationBody();
   std::array<SideFaces, 2> sides = {SideFaces{macroTool->GetPosRolling(1), {}},
                                     SideFaces{macroTool->GetPosRolling(macroTool->GetNbRollingSupp()), {}}};
-  for (SideFaces& side : sides) CollectSideFaces(side, *iCandidates, isSmart);
+  for (SideFaces& side : sides) {
+    const int support = side.support;
+    ZIMFace* supportFace = ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell());
+    if (supportFace) side.faces.Append(supportFace);
+
+    // A track along the border of its face may snap onto the faces beyond that border.
+    if ((GetSolTypeOnSupport(support) & kSolConfused) &&
+        (iCandidates->GetNbSupportCandidates(support) == 0 || isSmart)) {
+      ZIMCell* border = nullptr;
+      if (GetTrack(support) && supportFace && IsConfused(support, &border)) {
+        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(border))
+          for (const ZIMCellIterator::Entry& user : edge->GetUsers(creationBody))
+            if (ZIMFace* face = ZIMCast<ZIMFace>(user.cell); face && face != supportFace) side.faces.Append(face);
+      }
+    }
+
+    const int nbCandidates = iCandidates->GetNbSupportCandidates(support);
+    for (int candidate = 1; candidate <= nbCandidates; ++candidate) {
+      ZIMTopRibSupport* offered = nullptr;
+      if (!iCandidates->GetSupportCandidate(candidate, support, offered) || !offered) continue;
+      if (ZIMFace* face = ZIMCast<ZIMFace>(offered->GetSuppCell())) side.faces.Append(face);
+    }
+  }
+
   ZIMListPtrZIMFace common;
   for (ZIMFace* face : sides[0].faces)
     if (sides[1].faces.Contains(face)) common.AppendIfAbsent(face);
   if (common.IsEmpty()) return false;
 
-  const ZIMListPtrZIMFace snapped = FindSnappedFaces(iEnd, sides, common, isSmart);
-  if (snapped.IsEmpty()) return false;
-  SetSnapped(iEnd, snapped);
-  if (isSmart && GetTraceOption())
-    ZIMQRXOutput::GetOut() << "FILCSTNuplet detected snapping fillet. Rib should stop." << std::endl;
-  return true;
-}
-
-void FilNuplet::CollectSideFaces(SideFaces& ioSide, ZIMTopRibNupletCand& iCandidates, bool iIsSmart) {
-  const int support = ioSide.support;
-  ZIMFace* supportFace = ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell());
-  if (supportFace) ioSide.faces.Append(supportFace);
-
-  // A track along the border of its face may snap onto the faces beyond that border.
-  if ((GetSolTypeOnSupport(support) & kSolConfused) && (iCandidates.GetNbSupportCandidates(support) == 0 || iIsSmart)) {
-    ZIMCell* border = nullptr;
-    if (GetTrack(support) && supportFace && IsConfused(support, &border)) {
-      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(border))
-        for (const ZIMCellIterator::Entry& user : edge->GetUsers(GetCreationBody()))
-          if (ZIMFace* face = ZIMCast<ZIMFace>(user.cell); face && face != supportFace) ioSide.faces.Append(face);
-    }
-  }
-
-  const int nbCandidates = iCandidates.GetNbSupportCandidates(support);
-  for (int candidate = 1; candidate <= nbCandidates; ++candidate) {
-    ZIMTopRibSupport* offered = nullptr;
-    if (!iCandidates.GetSupportCandidate(candidate, support, offered) || !offered) continue;
-    if (ZIMFace* face = ZIMCast<ZIMFace>(offered->GetSuppCell())) ioSide.faces.Append(face);
-  }
-}
-
-ZIMListPtrZIMFace FilNuplet::FindSnappedFaces(int iEnd, const std::array<SideFaces, 2>& iSides,
-                                              const ZIMListPtrZIMFace& iCommon, bool iIsSmart) {
-  // A face snaps when it is a fillet face of the section's radius where the section's contacts touch it; before the
-  // smart snapping, the first one found is the only one.
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  // A face snaps when it is a fillet face of the section's radius where the section's contacts touch it.
   const double radius = GetLocalRadius(iEnd);
   const double tolerance = GetFactory()->GetResolution();
   ZIMListPtrZIMFace snapped;
-  for (ZIMFace* face : iCommon) {
+  for (ZIMFace* face : common) {
     const auto* filletSurface = dynamic_cast<const ZIMFilletSurface*>(face->GetSurface());
     if (!filletSurface) continue;
-    for (const SideFaces& side : iSides) {
+    for (const SideFaces& side : sides) {
       try {
         ZIMSupContact contact;
         GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, side.support, &contact);
@@ -87,11 +81,19 @@ ZIMListPtrZIMFace FilNuplet::FindSnappedFaces(int iEnd, const std::array<SideFac
         contact.GetSurParam(config, face, param);
         if (std::abs(filletSurface->GetRadius(param) - radius) > tolerance) continue;
         snapped.AppendIfAbsent(face);
-        if (!iIsSmart) return snapped;
+        if (!isSmart) {
+          SetSnapped(iEnd, snapped);
+          return true;
+        }
       } catch (const ZIMError& error) {
         if (!FilteredFlush(error)) throw;
       }
     }
   }
-  return snapped;
+  if (snapped.IsEmpty()) return false;
+
+  SetSnapped(iEnd, snapped);
+  if (GetTraceOption())
+    ZIMQRXOutput::GetOut() << "FILCSTNuplet detected snapping fillet. Rib should stop." << std::endl;
+  return true;
 }
