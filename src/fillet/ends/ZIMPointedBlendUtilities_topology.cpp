@@ -39,7 +39,7 @@ constexpr short kPointedCrossing = 2;
 /// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
 constexpr double kTangencyCosine = 0.0087266463;
 
-ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
+ZIMFace* AsFace(ZIMCell* iCell) { return ZIMCast<ZIMFace>(iCell); }
 
 /// The orientation given to a pointed vertex of the edge support: minus the support's for its first vertex, plus it
 /// for its second.
@@ -128,7 +128,7 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
 
   std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(iVertex, iBody, ZIMTopData(iConfig));
   if (!around) return false;
-  around->StartAt(dynamic_cast<ZIMEdge*>(iStart), iFaces[0]);
+  around->StartAt(ZIMCast<ZIMEdge>(iStart), iFaces[0]);
   around->Next();
 
   bool afterEdge = true;
@@ -140,7 +140,7 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
   ZIMDomain* domain = nullptr;
   while (ZIMCell* cell = around->Next(nullptr, &domain)) {
     if (sameDomain && lastFace && domain != lastDomain) break;
-    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) {
+    if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
       if (afterEdge) {
         // Two edges in a row: a hole in the fan, and no crossing to judge.
         lastEdge = nullptr;
@@ -159,7 +159,7 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
       if (bordersChecked &&
           !(TopologicalBasic::IsOnBorder(lastEdge, lastFace) && TopologicalBasic::IsOnBorder(lastEdge, face)))
         return false;
-      auto* shell = dynamic_cast<ZIMShell*>(domain);
+      auto* shell = ZIMCast<ZIMShell>(domain);
       ZIMTopSharpness sharpness;
       GetGlobalSharpness(iConfig, lastEdge, lastFace, face, sharpness, nullptr, domain == lastDomain ? shell : nullptr);
       failed = sharpness.kind != kPointedCrossing;
@@ -218,15 +218,15 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
     ZIMListPtrZIMCell cells;
     if (common) cells = *common;
     ZIMDomain* domain = tool->GetSupportDomain(firstPosition);
-    auto* shell = domain == tool->GetSupportDomain(secondPosition) ? dynamic_cast<ZIMShell*>(domain) : nullptr;
+    auto* shell = domain == tool->GetSupportDomain(secondPosition) ? ZIMCast<ZIMShell>(domain) : nullptr;
     iNuplet->AreTangents({first, second}, body, shell, cells, oVertices, oOrientations);
     oSeveralCommonCells = cells.Size() > 1;
     return;
   }
 
   // An edge support and a face support, in either order.
-  ZIMTopRibSupport* edgeSupport = dynamic_cast<ZIMEdge*>(firstCell) ? first : second;
-  auto* edge = dynamic_cast<ZIMEdge*>(edgeSupport->GetSuppCell());
+  ZIMTopRibSupport* edgeSupport = ZIMCast<ZIMEdge>(firstCell) ? first : second;
+  auto* edge = ZIMCast<ZIMEdge>(edgeSupport->GetSuppCell());
   ZIMFace* face = AsFace(edgeSupport == first ? secondCell : firstCell);
   if (!edge || !face) return;
   FindTopoPointedOnChain(body, config, tool->GetSA(), edge, face, edgeSupport, oVertices, oOrientations);
