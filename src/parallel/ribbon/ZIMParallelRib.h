@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -161,6 +162,13 @@ class ZIMParallelRib : public ZIMTopRib {
   void ReclassifyFacesUnder(WireExport& ioState, ZIMTopRibNuplet& iSection, ZIMCell* iTrack);
   bool IsInOrConfusedSection(int iIndex) const;
   void RemoveShortConnections(int iStart, int& ioEnd);
+  /// Whether a section of the window before iEnd was coupled, each one traced.
+  bool HoldsCoupledSection(int iEnd) const;
+  /// Whether the section's track is too short for the gaps it bridges (the neighbours' edges', then its own).
+  bool IsShortConnection(ZIMTopRibNuplet& iSection, double iLength, const std::array<double, 3>& iTolerances,
+                         bool iWrong) const;
+  /// Removes the run of iCount sections that ends at iIndex and joins the sections around it.
+  void RemoveShortRun(int iIndex, int iCount, int& ioEnd);
   void RemoveShortEndSections(int iStart, int& ioEnd);
   /// The hermetisation data between consecutive sections of the window: iMode bit 1 on their common support, bit 2
   /// through their link cell.

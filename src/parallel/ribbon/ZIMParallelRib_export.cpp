@@ -1,5 +1,6 @@
 // The runs of the parallel ribbon and the export of its pieces as wires.
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -99,24 +100,13 @@ void ZIMParallelRib::RemoveShortConnections(int iStart, int& ioEnd) {
     const std::unique_ptr<ZIMDynMassProperties1DOnEdge> measure = ZIMDynCreateMassProperties3D(data, track);
     ZIM_RETURN_IF_NULL(measure);
     const double length = measure->GetLength();
-    const double previousTolerance = EdgeToleranceOf(GetNuplet(index - 1));
-    const double nextTolerance = EdgeToleranceOf(GetNuplet(index + 1));
-    const double ownTolerance = geometry->GetEdgeTolerance();
+    // The gaps that the track must bridge: those of the edges of the sections around it, and its own.
+    const std::array<double, 3> tolerances = {EdgeToleranceOf(GetNuplet(index - 1)),
+                                              EdgeToleranceOf(GetNuplet(index + 1)), geometry->GetEdgeTolerance()};
     accumulated += length;
 
-    // A junction edge that a coupling ran on and that the ribbon still holds is a wrong one.
-    bool wrong = false;
-    for (int other = 2; other < ioEnd; ++other) {
-      if (!RequiredGeometry(GetNuplet(other))->IsCoupled()) continue;
-      Trace("WXT: Wrong JE: Deleted");
-      wrong = true;
-    }
-
-    const bool onFace = ZIMCast<ZIMFace>(section->GetSupp(2)->GetSuppCell()) != nullptr;
-    const bool onEdge = ZIMCast<ZIMEdge>(section->GetSupp(2)->GetSuppCell()) != nullptr;
-    const bool tooShort = (onFace && (length < previousTolerance || length < nextTolerance)) ||
-                          (onEdge && length < ownTolerance) || wrong;
-    if (!tooShort) {
+    const bool wrong = HoldsCoupledSection(ioEnd);
+    if (!IsShortConnection(*section, length, tolerances, wrong)) {
       count = 1;
       continue;
     }
@@ -124,24 +114,47 @@ void ZIMParallelRib::RemoveShortConnections(int iStart, int& ioEnd) {
       ++count;
       continue;
     }
-    if (accumulated >= previousTolerance && accumulated >= nextTolerance && accumulated >= ownTolerance && !wrong)
+    if (std::ranges::all_of(tolerances, [&](double iTolerance) { return accumulated >= iTolerance; }) && !wrong)
       continue;
-
-    // The run of short connection sections that ends here goes, and the sections around it are joined.
-    for (int removed = 0; removed < count; ++removed) {
-      GetNuplet(index - removed)->DestroyTracks(false);
-      RemoveNuplet(index - removed, false);
-      --ioEnd;
-    }
-    int before = index - count;
-    int after = before + 1;
-    if (HasIndex(before) && HasIndex(after))
-      ConnectNuplet(_Nuplets, kForward, before, _Nuplets, kBackward, after, nullptr);
-    Trace("WXT: Missing sol deleted");
+    RemoveShortRun(index, count, ioEnd);
     index -= count - 1;
     accumulated = 0;
     count = 1;
   }
+}
+
+bool ZIMParallelRib::HoldsCoupledSection(int iEnd) const {
+  // A junction edge that a coupling ran on and that the ribbon still holds is a wrong one.
+  bool wrong = false;
+  for (int other = 2; other < iEnd; ++other) {
+    if (!RequiredGeometry(GetNuplet(other))->IsCoupled()) continue;
+    Trace("WXT: Wrong JE: Deleted");
+    wrong = true;
+  }
+  return wrong;
+}
+
+bool ZIMParallelRib::IsShortConnection(ZIMTopRibNuplet& iSection, double iLength,
+                                       const std::array<double, 3>& iTolerances, bool iWrong) const {
+  // On a face, shorter than the gap of a neighbour's edge; on an edge, shorter than its own.
+  const bool onFace = ZIMCast<ZIMFace>(iSection.GetSupp(2)->GetSuppCell()) != nullptr;
+  const bool onEdge = ZIMCast<ZIMEdge>(iSection.GetSupp(2)->GetSuppCell()) != nullptr;
+  return (onFace && (iLength < iTolerances[0] || iLength < iTolerances[1])) || (onEdge && iLength < iTolerances[2]) ||
+         iWrong;
+}
+
+void ZIMParallelRib::RemoveShortRun(int iIndex, int iCount, int& ioEnd) {
+  // The run of short connection sections that ends here goes, and the sections around it are joined.
+  for (int removed = 0; removed < iCount; ++removed) {
+    GetNuplet(iIndex - removed)->DestroyTracks(false);
+    RemoveNuplet(iIndex - removed, false);
+    --ioEnd;
+  }
+  int before = iIndex - iCount;
+  int after = before + 1;
+  if (HasIndex(before) && HasIndex(after))
+    ConnectNuplet(_Nuplets, kForward, before, _Nuplets, kBackward, after, nullptr);
+  Trace("WXT: Missing sol deleted");
 }
 
 void ZIMParallelRib::RemoveShortEndSections(int iStart, int& ioEnd) {
