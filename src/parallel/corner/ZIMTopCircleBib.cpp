@@ -321,67 +321,83 @@ int ZIMTopCircleBib::Run() {
   return kRunDone;
 }
 
-void ZIMTopCircleBib::RunTrials(RunState& ioState) {
-  ZIMGeoFactory* factory = ioState.factory;
-  ZIMShell* shell = ZIMSupportShellOf(_Support);
-  const ZIMListPtrZIMFace faces = shell ? shell->GetFaces() : ZIMListPtrZIMFace();
-  const bool searchAll = ioState.level >= ZIMQRXVersionLevel_Corner_SearchingEndingPoints;
+/// Where the circle must stop, and where it may start: the places of the limits on every face that holds them.
+struct ZIMTopCircleBib::LimitPlaces {
+  std::vector<ZIMSurParam> endingParams, startingParams;
+  std::vector<ZIMFace*> endingFaces, startingFaces;
+};
 
-  // Where the circle must stop, and where it may start: every face that holds a limit. A limit without its point
-  // stops the run.
+void ZIMTopCircleBib::RunTrials(RunState& ioState) {
+  ZIMShell* shell = ZIMSupportShellOf(_Support);
+  LimitPlaces places;
+  if (!FindLimitPlaces(ioState, shell, places)) {
+    ZIMQRXnull();
+    ioState.answer = kMissingCell;
+    return;
+  }
+  const int nbTrials = std::max<int>(static_cast<int>(places.startingParams.size()), 1);
+  bool succeeded = false;
+  for (int trial = 0; trial < nbTrials && !succeeded; ++trial) {
+    const std::optional<bool> outcome = RunTrial(ioState, shell, places, trial);
+    if (!outcome) return;
+    succeeded = *outcome;
+  }
+  if (!succeeded && ioState.heldError) ioState.heldError->Raise();
+}
+
+bool ZIMTopCircleBib::FindLimitPlaces(RunState& ioState, ZIMShell* iShell, LimitPlaces& oPlaces) {
+  // A limit without its point stops the run.
+  const ZIMListPtrZIMFace faces = iShell ? iShell->GetFaces() : ZIMListPtrZIMFace();
   const auto searchLimit = [&](const ZIMBody* iLimit, bool iSearchAll, std::vector<ZIMSurParam>& oParams,
                                std::vector<ZIMFace*>& oFaces) {
     if (!iLimit || iLimit->GetNbDomains() == 0) return true;
     ZIMVertex* vertex = PointVertex(iLimit);
     if (!vertex) return false;
-    SearchOnFaces(factory, ioState.data, faces, vertex, iSearchAll, oParams, oFaces);
+    SearchOnFaces(ioState.factory, ioState.data, faces, vertex, iSearchAll, oParams, oFaces);
     return true;
   };
-  std::vector<ZIMSurParam> endingParams, startingParams;
-  std::vector<ZIMFace*> endingFaces, startingFaces;
-  if (!searchLimit(_LastLimit, searchAll, endingParams, endingFaces) ||
-      !searchLimit(_FirstLimit, true, startingParams, startingFaces)) {
-    ZIMQRXnull();
-    ioState.answer = kMissingCell;
-    return;
-  }
+  const bool searchAll = ioState.level >= ZIMQRXVersionLevel_Corner_SearchingEndingPoints;
+  return searchLimit(_LastLimit, searchAll, oPlaces.endingParams, oPlaces.endingFaces) &&
+         searchLimit(_FirstLimit, true, oPlaces.startingParams, oPlaces.startingFaces);
+}
 
-  const int nbTrials = std::max<int>(static_cast<int>(startingParams.size()), 1);
-  bool succeeded = false;
-  for (int trial = 0; trial < nbTrials && !succeeded; ++trial) {
-    ZIMBody* result = _Factory->CreateBody();
-    ZIMQRXJournalList privateJournal(GetSoftwareConfiguration());
-    bool failed = false;
-    try {
-      if (!_LaidCentre) {
-        ZIMQRXnull();
-        ioState.answer = kRunDone;
-        factory->Remove(result, ZIMRemoveMode::kWithDependencies);
-        return;
-      }
-      RunCornerRibbon(ioState, result, &privateJournal, shell,
-                      startingParams.empty() ? std::nullopt : std::optional(startingParams[trial]),
-                      startingParams.empty() ? nullptr : startingFaces[trial], endingParams, endingFaces);
-      ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
-      failed = MissesLimits(ioState, result);
-    } catch (const ZIMError& error) {
-      ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
-      if (!ioState.heldError) ioState.heldError = error;
-      failed = true;
-    }
-
-    succeeded = !failed && result->GetNbDomains() >= 1;
-    if (succeeded) {
-      _Result = result;
-    } else {
+std::optional<bool> ZIMTopCircleBib::RunTrial(RunState& ioState, ZIMShell* iShell, const LimitPlaces& iPlaces,
+                                              int iTrial) {
+  ZIMGeoFactory* factory = ioState.factory;
+  ZIMBody* result = _Factory->CreateBody();
+  ZIMQRXJournalList privateJournal(GetSoftwareConfiguration());
+  bool failed = false;
+  try {
+    if (!_LaidCentre) {
+      ZIMQRXnull();
+      ioState.answer = kRunDone;
       factory->Remove(result, ZIMRemoveMode::kWithDependencies);
+      return std::nullopt;
     }
-    if (shell) {
-      ZIMTopologicalOperator(factory, ioState.data).RecalculateTouched(_Support, shell);
-      ZIMSubdBooleanCleaner(_Support);
-    }
+    const bool hasStart = !iPlaces.startingParams.empty();
+    RunCornerRibbon(ioState, result, &privateJournal, iShell,
+                    hasStart ? std::optional(iPlaces.startingParams[iTrial]) : std::nullopt,
+                    hasStart ? iPlaces.startingFaces[iTrial] : nullptr, iPlaces.endingParams, iPlaces.endingFaces);
+    ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
+    failed = MissesLimits(ioState, result);
+  } catch (const ZIMError& error) {
+    ZIMVY_NQRX::Save(kToDoKey, result, _Centre, _Support, _FirstLimit, _LastLimit);
+    if (!ioState.heldError) ioState.heldError = error;
+    failed = true;
   }
-  if (!succeeded && ioState.heldError) ioState.heldError->Raise();
+
+  const bool succeeded = !failed && result->GetNbDomains() >= 1;
+  if (succeeded) {
+    _Result = result;
+  } else {
+    factory->Remove(result, ZIMRemoveMode::kWithDependencies);
+  }
+  // Whatever the outcome, the faces of the support shell that the trial touched are classified again.
+  if (iShell) {
+    ZIMTopologicalOperator(factory, ioState.data).RecalculateTouched(_Support, iShell);
+    ZIMSubdBooleanCleaner(_Support);
+  }
+  return succeeded;
 }
 
 void ZIMTopCircleBib::FinishCircle(RunState& ioState) {

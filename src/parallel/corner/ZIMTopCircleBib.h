@@ -62,6 +62,13 @@ class ZIMTopCircleBib : public ZIMTopCircle {
   bool CanLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iLimit) const;
   /// The ribbon trials, one per starting face, until one gives the circle; the result is left in _Result.
   void RunTrials(RunState& ioState);
+  struct LimitPlaces;
+  /// The places of the last limit, where the circle stops, and of the first, where it may start, on the shell's
+  /// faces; false when a limit has no point.
+  bool FindLimitPlaces(RunState& ioState, ZIMShell* iShell, LimitPlaces& oPlaces);
+  /// One trial from the iTrial-th starting place; whether it gave the circle, which is then the result. Nothing, with
+  /// the run done, without a laid centre.
+  std::optional<bool> RunTrial(RunState& ioState, ZIMShell* iShell, const LimitPlaces& iPlaces, int iTrial);
   /// Runs the corner ribbon of one trial round the laid centre into the result, from the starting point on its face
   /// when there is one, to the ending points.
   void RunCornerRibbon(RunState& ioState, ZIMBody* ioResult, ZIMQRXJournalList* ioJournal, ZIMShell* iShell,
