@@ -25,6 +25,7 @@ class ZIMTopRib;
 class ZIMTopFillingInput;
 class ZIMTopRibMacroTool;
 class ZIMTopRibNuplet;
+class ZIMZipEdgeMerger;
 
 /// The repair of one twisted zone of a fillet ribbon: the sections iFirstNuplet to iLastNuplet, through the ribbon's
 /// adjacent indices, whose rolling section turns over. It rebuilds the zone's skin by one of three ways, tried in
@@ -207,6 +208,8 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   /// Sews the reconfigured ribbon's start onto the zone's fill edges; false when the zip failed or is not smooth.
   bool ZipReconfigRib();
+  /// The merged edges replace the fill edges, each with the cell, flag and support of the fill edge it took in.
+  void TakeMergedEdges(ZIMZipEdgeMerger& ioMerger);
   /// Whether every zipped edge is smooth between its face in the creation body and the support's face.
   bool AreZippedEdgesSmooth();
   /// Whether the edge is smooth between the two faces, to half a degree.

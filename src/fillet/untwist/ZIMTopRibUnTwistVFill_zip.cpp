@@ -26,29 +26,35 @@ namespace {
 /// Half a degree: two faces that meet within it are smooth along their edge.
 constexpr double kZipSmoothAngle = 0.0087266463;
 
+/// The transversal edges at the start section of the reconfigured ribbon, one per blend surface, in the order of the
+/// zone's sides.
+ZIMListPtrZIMEdge StartTransversals(ZIMBlendNuplet& iStart, ZIMBlendMacroTool& iTool, bool iSwapped) {
+  ZIMListPtrZIMEdge transversals;
+  for (int surface = 1; surface <= iTool.GetNbSurface(); ++surface) {
+    int left = 0;
+    int right = 0;
+    iTool.GetSurfBrdr(surface, left, right);
+    ZIMEdge* edge = nullptr;
+    ZIMVertex* first = nullptr;
+    ZIMVertex* second = nullptr;
+    iStart.GetTransEdge(-1, left, right, edge, first, second);
+    if (iSwapped)
+      transversals.InsertAt(1, edge);
+    else
+      transversals.Append(edge);
+  }
+  return transversals;
+}
+
 }  // namespace
 
 bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
   auto* reconfigTool = dynamic_cast<ZIMBlendMacroTool*>(_ReconfigMacroTool.get());
   ZIM_RETURN_IF_NULL(_ReconfigRib && _MacroTool && reconfigTool, false);
 
-  // The transversal edges at the reconfigured ribbon's start, in the order of the zone's sides.
-  ZIMListPtrZIMEdge transversals;
   auto* start = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(_ReconfigRib->GetStartOfRib()));
   ZIM_RETURN_IF_NULL(start, false);
-  for (int surface = 1; surface <= reconfigTool->GetNbSurface(); ++surface) {
-    int left = 0;
-    int right = 0;
-    reconfigTool->GetSurfBrdr(surface, left, right);
-    ZIMEdge* edge = nullptr;
-    ZIMVertex* first = nullptr;
-    ZIMVertex* second = nullptr;
-    start->GetTransEdge(-1, left, right, edge, first, second);
-    if (_Swapped)
-      transversals.InsertAt(1, edge);
-    else
-      transversals.Append(edge);
-  }
+  const ZIMListPtrZIMEdge transversals = StartTransversals(*start, *reconfigTool, _Swapped);
 
   try {
     if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start Merging a Zip Edge...");
@@ -59,25 +65,7 @@ bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
       _FailureType = kZipFailed;
       return false;
     }
-    // The merged edges replace the fill edges; each keeps the cell and support of the fill edge that it took in.
-    ZIMListPtrZIMEdge merged;
-    ZIMListPtrZIMCell cells;
-    ZIMRawCollint flags;
-    std::vector<std::unique_ptr<ZIMTopRibSupport>> supports;
-    for (int position = 1; merger.Next(); ++position) {
-      merged.Append(merger.GetEdge());
-      const int origin = merger.GetOrigin(position);
-      const bool known = origin >= 1 && origin <= _FillCells.Size();
-      cells.Append(known ? _FillCells[origin] : nullptr);
-      flags.Append(known ? _FillFlags[origin] : 1);
-      supports.push_back(known && _FillSupports[static_cast<std::size_t>(origin - 1)]
-                             ? _FillSupports[static_cast<std::size_t>(origin - 1)]->Clone()
-                             : nullptr);
-    }
-    _FillEdges = merged;
-    _FillCells = cells;
-    _FillFlags = flags;
-    _FillSupports = std::move(supports);
+    TakeMergedEdges(merger);
     if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Merge OK.");
 
     if (_FillFunction && _FillEdges.Size() > 0 && !AreZippedEdgesSmooth()) {
@@ -91,6 +79,28 @@ bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
     _FailureType = kZipFailed;
     return false;
   }
+}
+
+void ZIMTopRibUnTwistVFill::TakeMergedEdges(ZIMZipEdgeMerger& ioMerger) {
+  // The merged edges replace the fill edges; each keeps the cell and support of the fill edge that it took in.
+  ZIMListPtrZIMEdge merged;
+  ZIMListPtrZIMCell cells;
+  ZIMRawCollint flags;
+  std::vector<std::unique_ptr<ZIMTopRibSupport>> supports;
+  for (int position = 1; ioMerger.Next(); ++position) {
+    merged.Append(ioMerger.GetEdge());
+    const int origin = ioMerger.GetOrigin(position);
+    const bool known = origin >= 1 && origin <= _FillCells.Size();
+    cells.Append(known ? _FillCells[origin] : nullptr);
+    flags.Append(known ? _FillFlags[origin] : 1);
+    supports.push_back(known && _FillSupports[static_cast<std::size_t>(origin - 1)]
+                           ? _FillSupports[static_cast<std::size_t>(origin - 1)]->Clone()
+                           : nullptr);
+  }
+  _FillEdges = merged;
+  _FillCells = cells;
+  _FillFlags = flags;
+  _FillSupports = std::move(supports);
 }
 
 bool ZIMTopRibUnTwistVFill::AreZippedEdgesSmooth() {
