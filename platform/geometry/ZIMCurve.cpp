@@ -370,7 +370,11 @@ ZIMCurveSamples ZIMCurveSamples::Of(const ZIMCurve& iCurve, const ZIMCrvLimits& 
   ZIMCurveSamples samples;
   samples.values = SampleValues(iCurve, iLimits, &samples.tangents);
   samples.points.reserve(samples.values.size());
-  for (double value : samples.values) samples.points.push_back(iCurve.EvalPoint(value));
+  if (samples.tangents.size() == samples.values.size()) {
+    for (const ZIMCurveTangent& tangent : samples.tangents) samples.points.push_back(tangent.point);
+  } else {
+    for (double value : samples.values) samples.points.push_back(iCurve.EvalPoint(value));
+  }
   return samples;
 }
 
