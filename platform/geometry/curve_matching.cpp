@@ -93,13 +93,18 @@ class Couple {
   }
 
   Misfit Measure(const ZIMParamMap& iMap, double iFrom, double iTo) const {
-    const int count = CountSamples({iFrom, iMap.Apply(iFrom)}, {iTo, iMap.Apply(iTo)});
     Misfit worst;
-    for (int i = 0; i <= count; ++i) {
-      const double t = std::lerp(iFrom, iTo, static_cast<double>(i) / count);
-      const Misfit here = MeasureAt({t, iMap.Apply(t)});
+    VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) {
+      const Misfit here = MeasureAt(iPair);
       worst = {std::max(worst.distance, here.distance), std::max(worst.slip, here.slip)};
-    }
+    });
+    return worst;
+  }
+
+  /// The distance of Measure alone: the leader's tangents, which tell the slip, are not evaluated.
+  double MeasureDistance(const ZIMParamMap& iMap, double iFrom, double iTo) const {
+    double worst = 0;
+    VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) { worst = std::max(worst, Distance(iPair)); });
     return worst;
   }
 
@@ -130,6 +135,16 @@ class Couple {
   const ZIMCurve& curve;
 
  private:
+  /// The pairs that a map makes at evenly spaced values between two of the leader's.
+  template <class Visit>
+  void VisitSamples(const ZIMParamMap& iMap, double iFrom, double iTo, const Visit& iVisit) const {
+    const int count = CountSamples({iFrom, iMap.Apply(iFrom)}, {iTo, iMap.Apply(iTo)});
+    for (int i = 0; i <= count; ++i) {
+      const double t = std::lerp(iFrom, iTo, static_cast<double>(i) / count);
+      iVisit(Pair{t, iMap.Apply(t)});
+    }
+  }
+
   void AppendRefined(std::vector<Node>& ioNodes, Node iNext, int iDepth) const {
     const Node last = ioNodes.back();
     const double width = iNext.from - last.from;
@@ -180,7 +195,7 @@ Fit FitMap(const Couple& iCouple, Pair iLow, Pair iHigh, double iEndTolerance) {
   if (misfit.IsNegligible(allowedSlip)) return {simple, misfit.distance};
 
   ZIMParamMap spline = FitSpline(iCouple, iLow, iHigh);
-  const double distance = iCouple.Measure(spline, iLow.t, iHigh.t).distance;
+  const double distance = iCouple.MeasureDistance(spline, iLow.t, iHigh.t);
   return distance < misfit.distance ? Fit{std::move(spline), distance} : Fit{simple, misfit.distance};
 }
 
@@ -313,7 +328,7 @@ std::optional<Member> MatchByIdentity(const Couple& iCouple, const ZIMCrvLimits&
   const double low = std::max(iLeaderLimits.GetLowValue(), iComponent.limits.GetLowValue());
   const double high = std::min(iLeaderLimits.GetHighValue(), iComponent.limits.GetHighValue());
   if (!(low < high) || iCouple.Distance({low, low}) > kNegligibleSlip) return std::nullopt;
-  if (iCouple.Measure({}, low, high).distance > kNegligibleSlip) return std::nullopt;
+  if (iCouple.MeasureDistance({}, low, high) > kNegligibleSlip) return std::nullopt;
   return Member{iComponent.curve, {}, low, high};
 }
 
@@ -388,7 +403,7 @@ bool StaysWithLeader(const ZIMCurve& iLeader, const Member& iMember, double iVal
   Member continued = iMember;
   ContinueMatch(iLeader, continued, iValue);
   const double allowed = couple.Distance({end, iMember.map.Apply(end)}) + kTolerance.GetResolution();
-  return couple.Measure(continued.map, end, iValue).distance <= allowed;
+  return couple.MeasureDistance(continued.map, end, iValue) <= allowed;
 }
 
 void ContinueMatch(const ZIMCurve& iLeader, Member& ioMember, double iValue) {
