@@ -92,10 +92,17 @@ class Couple {
     return std::clamp(static_cast<int>(count) | 1, kLeastSamples, kMostSamples);
   }
 
-  Misfit Measure(const ZIMParamMap& iMap, double iFrom, double iTo) const {
+  /// The misfit of a map, for telling whether it is negligible with iAllowedSlip. Where the points are nearer than the
+  /// slip allowed, the slip is no more than their distance and cannot decide: the leader's tangent is not evaluated
+  /// there, and the slip noted is nought.
+  Misfit Measure(const ZIMParamMap& iMap, double iFrom, double iTo, double iAllowedSlip) const {
+    // Rounding may take the slip a few units past the distance.
+    constexpr double kRoundingMargin = 1e-9;
+    const double harmless = std::max(kNegligibleSlip, iAllowedSlip) * (1 - kRoundingMargin);
     Misfit worst;
     VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) {
-      const Misfit here = MeasureAt(iPair);
+      const double distance = Distance(iPair);
+      const Misfit here = distance < harmless ? Misfit{distance, 0} : MeasureAt(iPair);
       worst = {std::max(worst.distance, here.distance), std::max(worst.slip, here.slip)};
     });
     return worst;
@@ -191,7 +198,7 @@ Fit FitMap(const Couple& iCouple, Pair iLow, Pair iHigh, double iEndTolerance) {
   const double allowedSlip = endSlip * (1 + kNegligibleSlipRatio);
   const bool isIdentity = std::max(std::abs(iLow.s - iLow.t), std::abs(iHigh.s - iHigh.t)) <= iEndTolerance;
   const ZIMParamMap simple = isIdentity ? ZIMParamMap() : ZIMParamMap(iLow.t, iHigh.t, iLow.s, iHigh.s);
-  const Misfit misfit = iCouple.Measure(simple, iLow.t, iHigh.t);
+  const Misfit misfit = iCouple.Measure(simple, iLow.t, iHigh.t, allowedSlip);
   if (misfit.IsNegligible(allowedSlip)) return {simple, misfit.distance};
 
   ZIMParamMap spline = FitSpline(iCouple, iLow, iHigh);
@@ -413,7 +420,7 @@ void ContinueMatch(const ZIMCurve& iLeader, Member& ioMember, double iValue) {
     const Couple couple(iLeader, *ioMember.curve);
     const Pair start{end, map.Apply(end)};
     const double allowedSlip = couple.MeasureAt(start).slip * (1 + kNegligibleSlipRatio);
-    if (!couple.Measure(map, end, iValue).IsNegligible(allowedSlip)) {
+    if (!couple.Measure(map, end, iValue, allowedSlip).IsNegligible(allowedSlip)) {
       std::vector<Node> nodes = couple.ProjectAlong(start, {iValue, map.Apply(iValue)});
       const double shift = start.s - nodes.front().to;
       for (Node& node : nodes) node.to += shift;
