@@ -32,27 +32,23 @@ std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& 
   return iValues;
 }
 
-/// The places of the values, each on the turn of its neighbour, working outwards from the anchor.
+/// The places of the values, each on the turn of its neighbour, working outwards from the anchor; with oDeviation, the
+/// greatest distance between a point of the curve and the image of its place.
 std::vector<ZIMSurParam> Unwrap(const ZIMSurface& iSurface, const ZIMCurve& iCurve, const std::vector<double>& iValues,
-                                double iAnchorValue, const ZIMSurParam& iAnchor) {
+                                double iAnchorValue, const ZIMSurParam& iAnchor, double* oDeviation = nullptr) {
   std::vector<ZIMSurParam> places(iValues.size());
+  double deviation = 0;
   const std::ptrdiff_t above = std::ranges::lower_bound(iValues, iAnchorValue) - iValues.begin();
   for (int step : {1, -1}) {
     ZIMSurParam near = iAnchor;
     for (std::ptrdiff_t i = step > 0 ? above : above - 1; i >= 0 && i < std::ssize(iValues); i += step) {
-      places[i] = near = *iSurface.InvertNear(iCurve.EvalPoint(iValues[i]), near);
+      const ZIMMathPoint point = iCurve.EvalPoint(iValues[i]);
+      places[i] = near = *iSurface.InvertNear(point, near);
+      if (oDeviation) deviation = std::max(deviation, iSurface.EvalPoint(near).DistanceTo(point));
     }
   }
+  if (oDeviation) *oDeviation = deviation;
   return places;
-}
-
-double GreatestDeviation(const ZIMSurface& iSurface, const ZIMCurve& iCurve, const std::vector<double>& iValues,
-                         const std::vector<ZIMSurParam>& iPlaces) {
-  double deviation = 0;
-  for (std::size_t i = 0; i < iValues.size(); ++i) {
-    deviation = std::max(deviation, iSurface.EvalPoint(iPlaces[i]).DistanceTo(iCurve.EvalPoint(iValues[i])));
-  }
-  return deviation;
 }
 
 /// The whole periods by which to move the places so that they pass nearest to iNear; when that leaves a choice, as a
@@ -98,10 +94,12 @@ ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, c
   const std::vector<double> values =
       RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, SampleValues(*iCurve, iCurve->GetLimits()));
   const double middle = (values.front() + values.back()) / 2;
-  const ZIMSurParam anchor = *iSurface->InvertNear(iCurve->EvalPoint(middle), iNear);
-  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, middle, anchor);
-  const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(iCurve->EvalPoint(middle));
-  if (!(std::max(atMiddle, GreatestDeviation(*iSurface, *iCurve, values, places)) <= kShapeResolution)) return nullptr;
+  const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
+  const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
+  double deviation = 0;
+  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, middle, anchor, &deviation);
+  const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
+  if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return nullptr;
   return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
 }
 
@@ -118,9 +116,11 @@ void ZIMPImage::BuildGuide() {
   _GuideValues = isLine ? std::vector{_AnchorValue - 1, _AnchorValue, _AnchorValue + 1}
                         : SampleValues(*_Curve, _Curve->GetMaxLimits());
   _GuideValues = RefineNearPoles(*_Surface->GetBasicSurface(), *_Curve, std::move(_GuideValues));
-  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, _AnchorValue, _Anchor);
-  _IsExact = (_Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType)) &&
-             GreatestDeviation(*_Surface, *_Curve, _GuideValues, _Guide) <= kShapeRounding;
+  // Only a line or a conic can be exact, so only theirs is measured.
+  const bool isMeasured = _Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType);
+  double deviation = 0;
+  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, _AnchorValue, _Anchor, isMeasured ? &deviation : nullptr);
+  _IsExact = isMeasured && deviation <= kShapeRounding;
 }
 
 ZIMCrvLimits ZIMPImage::GetMaxLimits() const {
