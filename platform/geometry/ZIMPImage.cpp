@@ -1,7 +1,12 @@
 #include "geometry/ZIMPImage.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMPImage);
@@ -14,6 +19,46 @@ constexpr double kModelSize = ZIMGetDefaultTolerance().GetModelSize();
 std::vector<double> SampleValues(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits) {
   return iCurve.GetSampleValues(ZIMCrvLimits(std::clamp(iLimits.GetLowValue(), -kModelSize, kModelSize),
                                              std::clamp(iLimits.GetHighValue(), -kModelSize, kModelSize)));
+}
+
+/// A curve's values over its maximal limits and its points there.
+struct CurveSamples {
+  std::vector<double> values;
+  std::vector<ZIMMathPoint> points;
+};
+
+/// The samples of the last curve that a guide was made for: the p-images of one curve on its two surfaces are made one
+/// after the other. The tag tells the curve from a later one at the same address.
+struct LastGuideSamples : ZIMFactoryState {
+  const ZIMCurve* curve = nullptr;
+  int tag = 0;
+  std::array<std::uint64_t, 2> limits{};
+  ZIMShapeMoment moment;
+  CurveSamples samples;
+
+  void OnCollect(const ZIMGeoFactory&) override {
+    curve = nullptr;
+    samples = {};
+  }
+};
+
+/// The curve's samples over its maximal limits, kept until the curve is changed or another curve is sampled.
+const CurveSamples& SamplesOverMaxLimits(const ZIMCurve& iCurve) {
+  LastGuideSamples& last = iCurve.GetFactory()->GetState<LastGuideSamples>();
+  const ZIMCrvLimits limits = iCurve.GetMaxLimits();
+  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(limits.GetLowValue()),
+                                          std::bit_cast<std::uint64_t>(limits.GetHighValue())};
+  if (last.curve == &iCurve && last.tag == iCurve.GetTag() && last.limits == bits &&
+      !ZIMShapeEdits::IsReshapedSince(&iCurve, last.moment) && !ZIMShapeEdits::IsRelinkedSince(&iCurve, last.moment))
+    return last.samples;
+  last.curve = &iCurve;
+  last.tag = iCurve.GetTag();
+  last.limits = bits;
+  last.moment = ZIMShapeEdits::Now(&iCurve);
+  last.samples.values = SampleValues(iCurve, limits);
+  last.samples.points.clear();
+  for (const double value : last.samples.values) last.samples.points.push_back(iCurve.EvalPoint(value));
+  return last.samples;
 }
 
 /// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
@@ -32,17 +77,19 @@ std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& 
   return iValues;
 }
 
-/// The places of the values, each on the turn of its neighbour, working outwards from the anchor; with oDeviation, the
-/// greatest distance between a point of the curve and the image of its place.
+/// The places of the values, each on the turn of its neighbour, working outwards from the anchor; iPoints, when given,
+/// are the curve's points at the values. With oDeviation, the greatest distance between a point of the curve and the
+/// image of its place.
 std::vector<ZIMSurParam> Unwrap(const ZIMSurface& iSurface, const ZIMCurve& iCurve, const std::vector<double>& iValues,
-                                double iAnchorValue, const ZIMSurParam& iAnchor, double* oDeviation = nullptr) {
+                                const std::vector<ZIMMathPoint>* iPoints, double iAnchorValue,
+                                const ZIMSurParam& iAnchor, double* oDeviation) {
   std::vector<ZIMSurParam> places(iValues.size());
   double deviation = 0;
   const std::ptrdiff_t above = std::ranges::lower_bound(iValues, iAnchorValue) - iValues.begin();
   for (int step : {1, -1}) {
     ZIMSurParam near = iAnchor;
     for (std::ptrdiff_t i = step > 0 ? above : above - 1; i >= 0 && i < std::ssize(iValues); i += step) {
-      const ZIMMathPoint point = iCurve.EvalPoint(iValues[i]);
+      const ZIMMathPoint point = iPoints ? (*iPoints)[i] : iCurve.EvalPoint(iValues[i]);
       places[i] = near = *iSurface.InvertNear(point, near);
       if (oDeviation) deviation = std::max(deviation, iSurface.EvalPoint(near).DistanceTo(point));
     }
@@ -97,7 +144,7 @@ ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, c
   const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
   const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
   double deviation = 0;
-  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, middle, anchor, &deviation);
+  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, nullptr, middle, anchor, &deviation);
   const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
   if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return nullptr;
   return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
@@ -107,19 +154,28 @@ ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iC
                      const ZIMSurParam& iAnchor)
     : ZIMPCurve(iFactory, iSurface), _Curve(iCurve), _AnchorValue(iAnchorValue), _Anchor(iAnchor) {
   SetRange(iCurve->GetStartLimit().GetValue(), iCurve->GetEndLimit().GetValue());
-  BuildGuide();
+  BuildGuide(true);
 }
 
-void ZIMPImage::BuildGuide() {
+void ZIMPImage::BuildGuide(bool iMayShare) {
   // A line on an analytic surface keeps its angle, so the anchor guides all of it.
-  const bool isLine = _Curve->GetMathLine().has_value();
-  _GuideValues = isLine ? std::vector{_AnchorValue - 1, _AnchorValue, _AnchorValue + 1}
-                        : SampleValues(*_Curve, _Curve->GetMaxLimits());
+  const std::vector<ZIMMathPoint>* points = nullptr;
+  if (_Curve->GetMathLine()) {
+    _GuideValues = {_AnchorValue - 1, _AnchorValue, _AnchorValue + 1};
+  } else if (iMayShare) {
+    const CurveSamples& samples = SamplesOverMaxLimits(*_Curve);
+    _GuideValues = samples.values;
+    points = &samples.points;
+  } else {
+    _GuideValues = SampleValues(*_Curve, _Curve->GetMaxLimits());
+  }
+  const std::size_t sampled = _GuideValues.size();
   _GuideValues = RefineNearPoles(*_Surface->GetBasicSurface(), *_Curve, std::move(_GuideValues));
+  if (_GuideValues.size() != sampled) points = nullptr;
   // Only a line or a conic can be exact, so only theirs is measured.
   const bool isMeasured = _Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType);
   double deviation = 0;
-  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, _AnchorValue, _Anchor, isMeasured ? &deviation : nullptr);
+  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, points, _AnchorValue, _Anchor, isMeasured ? &deviation : nullptr);
   _IsExact = isMeasured && deviation <= kShapeRounding;
 }
 
@@ -198,12 +254,12 @@ void ZIMPImage::Read(ZIMQRXStream& ioStream) {
   _Anchor = ReadSurParam(ioStream);
   ZIMQRXStream::Require(_Surface->GetCanonicalSurface() != nullptr);
   ReadRange(ioStream);
-  BuildGuide();
+  BuildGuide(false);
 }
 
 void ZIMPImage::GrowMaxLimits(double iLow, double iHigh) {
   _Curve->Extend(ZIMCrvLimits(iLow, iHigh));
-  BuildGuide();
+  BuildGuide(false);
 }
 
 bool ZIMPImage::HasSameDefinition(const ZIMCurve& iOther) const {

@@ -37,7 +37,8 @@ class ZIMPImage final : public ZIMPCurve {
  private:
   void GrowMaxLimits(double iLow, double iHigh) override;
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
-  void BuildGuide();
+  /// iMayShare: the curve is whole, so its samples may serve the next p-image of it; not while it is read or grown.
+  void BuildGuide(bool iMayShare);
 
   ZIMCurve* _Curve = nullptr;
   double _AnchorValue = 0;
