@@ -26,6 +26,8 @@ namespace {
 constexpr int kNbStretches = 8;
 /// A frozen edge keeps this many measured sharpnesses: the pairs of faces and shells that it is asked about.
 constexpr std::size_t kNbMeasuredKept = 4;
+/// A modifiable edge keeps this many keyed measures: whole ones, and turns at the places it is asked about.
+constexpr std::size_t kNbKeyedKept = 8;
 constexpr double kZero = ZIMGetDefaultTolerance().GetScalarEpsilon();
 
 short SignOf(double iValue) { return iValue > kZero ? 1 : iValue < -kZero ? -1 : 0; }
@@ -137,19 +139,6 @@ class Dihedral {
     return _First.IsPlanar() && _Second.IsPlanar() ? Eval(ZIMCrvParam(0.5, limits)) : Survey(limits);
   }
 
-  /// Whether `Measure` finds it smooth; a sharp place ends the search.
-  bool IsSmooth() const {
-    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
-    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
-    bool isKnown = false;
-    for (int index = 0; index <= kNbStretches; ++index) {
-      const short kind = Eval(GetSample(limits, index)).sharpness.kind;
-      if (kind == kSharp) return false;
-      isKnown |= kind != kUnknownSharpness;
-    }
-    return isKnown;
-  }
-
   /// The kind, the convexity and the orientation over a stretch of the edge.
   Turn Survey(const ZIMCrvLimits& iLimits) const {
     bool isSharpSomewhere = false, isSmoothInside = false, isConvex = false, isConcave = false;
@@ -179,15 +168,17 @@ class Dihedral {
   double _Tolerance;
 };
 
-/// What GetSharpness measured where the edge or a face is modifiable: it holds while none of the three is edited,
-/// their geometry is not reshaped and the curve and p-curves judged on are not relinked.
+/// What GetSharpness measured, or EvalSharpness at one place, where the edge or a face is modifiable, with what it
+/// was judged on: the p-curves that the dihedral chose, and the keys of the edge and the faces taken before.
 struct KeyedSharpness {
   int edgeTag;
+  /// The place of a turn; none for a whole measure.
+  std::optional<ZIMCrvParam> param;
   std::array<const ZIMFace*, 2> faces;
   std::array<int, 2> faceTags;
-  std::array<const ZIMPCurve*, 2> pcurves;
   std::array<short, 2> sidesInShell;
   double tolerance;
+  std::array<const ZIMPCurve*, 2> pcurves;
   std::array<ZIMCell::ShapeKey, 3> keys;
   Turn turn;
 };
@@ -205,6 +196,13 @@ struct KeptSharpness : ZIMFactoryState {
   }
 };
 
+/// Whether a keyed measure still holds. A dihedral reads the edge's curve, orientation, bounds and the records of the
+/// cuttings of which it is the guest (all in the edge's key), the curve's members, maps and limits, and the points of
+/// the bounds (the edge's links); each face's surface, orientation, loops, and the uses and p-curves in them (the
+/// face's key); the p-curves judged on (not relinked); and the shape of every object there was (no reshaping, which
+/// each key tells). The p-curve that a face is judged on is chosen from these alone (the use's, a guest record's, or
+/// one of the curve's on the surface), and so are the faces' sides along the edge: while all hold, the dihedral would
+/// be built on the same p-curves and sides, and would turn as it did.
 bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
   const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
   return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->IsUnchangedSince(iMeasured.keys[1]) &&
@@ -213,35 +211,40 @@ bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
 }
 
-/// The measure of a dihedral along a modifiable edge or between modifiable faces, kept under their keys.
-Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const Dihedral& iDihedral,
-                 double iTolerance) {
+/// The turn of two faces along a modifiable edge or between modifiable faces, over the whole edge or at iParam, kept
+/// under their keys: a question asked again while they hold is answered without building the dihedral. A place is
+/// judged by its value alone, as evaluation is; the sides in the shell and the tolerance are in the question.
+Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+                 double iTolerance, const std::optional<ZIMCrvParam>& iParam) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
   if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
   std::vector<KeyedSharpness>& measures = state.kept[iEdge];
   // A freed edge's storage may serve a new one: what the old one kept goes.
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
   KeyedSharpness asked{iEdge->GetTag(),
+                       iParam,
                        {iFace1, iFace2},
                        {iFace1->GetTag(), iFace2->GetTag()},
-                       iDihedral.GetPCurves(),
-                       iDihedral.GetSidesInShell(),
+                       {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
                        iTolerance,
-                       {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()},
+                       {},
+                       {},
                        {}};
   const auto measured = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-    return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
-           iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
-           iMeasured.tolerance == asked.tolerance;
+    return iMeasured.param == asked.param && iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
+           iMeasured.sidesInShell == asked.sidesInShell && iMeasured.tolerance == asked.tolerance;
   });
   // The faces asked are alive, so the measure found may be checked against their keys.
   if (measured != measures.end() && IsStillMeasured(*measured, iEdge)) return measured->turn;
-  asked.turn = iDihedral.Measure();
-  if (!iDihedral.IsLasting()) return asked.turn;
+  asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
+  const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
+  asked.pcurves = dihedral.GetPCurves();
+  asked.turn = iParam ? dihedral.Eval(*iParam) : dihedral.Measure();
+  if (!dihedral.IsLasting()) return asked.turn;
   if (measured != measures.end()) {
     *measured = asked;
   } else {
-    if (measures.size() == kNbMeasuredKept) measures.erase(measures.begin());
+    if (measures.size() == kNbKeyedKept) measures.erase(measures.begin());
     measures.push_back(asked);
   }
   return asked.turn;
@@ -297,7 +300,10 @@ const ZIMShell* FindCommonShell(const ZIMFace* iFace1, const ZIMFace* iFace2, co
 double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2,
                               ZIMTopSharpness* oSharpness, short* oOrientation, const ZIMShell* iShell,
                               double iTolerance) const {
-  const Turn turn = Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
+  // Where the edge or a face is modifiable the same place is often asked again before anything changes.
+  const bool isKept = iFace1 && iFace2 && (IsModifiable() || iFace1->IsModifiable() || iFace2->IsModifiable());
+  const Turn turn = isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, iParam)
+                           : Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
   if (oSharpness) *oSharpness = turn.sharpness;
   if (oOrientation)
     *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
@@ -310,51 +316,51 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
   // Frozen faces along a frozen edge turn the same way at every asking, so the edge remembers what it measured; where
   // one of the three is modifiable, the measure is kept under their keys.
   const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
-  MeasuredSharpness asked{{iFace1, iFace2},
-                          {iFace1->GetTag(), iFace2->GetTag()},
-                          {},
-                          {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
-                          iTolerance,
-                          {},
-                          0};
-  const auto isAsked = [&](const MeasuredSharpness& iMeasured) {
-    return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
-           iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
-           iMeasured.tolerance == asked.tolerance;
-  };
-  auto measured = _MeasuredSharpness.end();
+  Turn turn;
   if (isFrozen) {
+    MeasuredSharpness asked{{iFace1, iFace2},
+                            {iFace1->GetTag(), iFace2->GetTag()},
+                            {},
+                            {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
+                            iTolerance,
+                            {},
+                            0};
+    const auto isAsked = [&](const MeasuredSharpness& iMeasured) {
+      return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
+             iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
+             iMeasured.tolerance == asked.tolerance;
+    };
     // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
     // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
     // is found on them without working out the faces' p-curves again.
     const bool isOneFace = iFace1 == iFace2;
     const ZIMCellUse* use1 = GetUseOnFace(iFace1, isOneFace ? kSideLeft : kSideUnknown);
     const ZIMCellUse* use2 = GetUseOnFace(iFace2, isOneFace ? kSideRight : kSideUnknown);
+    auto measured = _MeasuredSharpness.end();
     if (use1 && use2 && use1->pcurve && use2->pcurve) {
       asked.pcurves = {use1->pcurve, use2->pcurve};
       measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
     }
-  }
-
-  std::optional<Dihedral> dihedral;
-  if (measured == _MeasuredSharpness.end()) {
-    dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
-    asked.pcurves = dihedral->GetPCurves();
-    if (isFrozen) measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
-  }
-
-  Turn turn;
-  if (measured != _MeasuredSharpness.end()) {
-    turn.sharpness = measured->sharpness;
-    turn.orientation = measured->orientation;
-  } else {
-    turn = isFrozen ? dihedral->Measure() : MeasureKept(this, iFace1, iFace2, *dihedral, iTolerance);
-    if (isFrozen && dihedral->IsLasting()) {
-      if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
-      asked.sharpness = turn.sharpness;
-      asked.orientation = turn.orientation;
-      _MeasuredSharpness.push_back(asked);
+    std::optional<Dihedral> dihedral;
+    if (measured == _MeasuredSharpness.end()) {
+      dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
+      asked.pcurves = dihedral->GetPCurves();
+      measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
     }
+    if (measured != _MeasuredSharpness.end()) {
+      turn.sharpness = measured->sharpness;
+      turn.orientation = measured->orientation;
+    } else {
+      turn = dihedral->Measure();
+      if (dihedral->IsLasting()) {
+        if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
+        asked.sharpness = turn.sharpness;
+        asked.orientation = turn.orientation;
+        _MeasuredSharpness.push_back(asked);
+      }
+    }
+  } else {
+    turn = MeasureKept(this, iFace1, iFace2, iShell, iTolerance, std::nullopt);
   }
   if (HasSharpness()) turn.sharpness.kind = _Sharpness;
   if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
@@ -393,11 +399,10 @@ bool IsSmoothEdge(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const Z
 
 bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iEdge || !iFace1 || !iFace2) return false;
-  // A stored kind overrides any measure, and a frozen edge remembers its whole measure for GetSharpness.
+  // A stored kind overrides any measure; else the whole measure answers, which the edge keeps, frozen or under the
+  // keys of the cells, for the next asking.
   if (iEdge->HasSharpness()) return iEdge->GetStoredSharpness() == kSmooth;
-  const bool isFrozen = !iEdge->IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
-  if (isFrozen) return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
-  return Dihedral(iEdge, iFace1, iFace2, nullptr, ZIMHalfDegree).IsSmooth();
+  return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
 }
 
 bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,
