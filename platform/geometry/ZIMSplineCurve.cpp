@@ -72,6 +72,7 @@ ZIMPoleRows ZIMSplineCurve::ToRows(const ZIMSpline2D& iData) {
 void ZIMSplineCurve::Prepare() {
   const std::size_t size = GetKnots().GetDegree() + 1;
   _IsRational = _Rows.IsRational();
+  _WholeSpanBoxes.clear();
   _Polynomials.resize(GetKnots().GetNbSpans() * size);
   for (int span = 0; span < GetKnots().GetNbSpans(); ++span) _Rows.GetPolynomial(span, &_Polynomials[span * size]);
 }
@@ -91,9 +92,27 @@ ZIMMathBox ZIMSplineCurve::GetBox(double iLow, double iHigh) const {
   const int degree = GetKnots().GetDegree();
   ZIMMathBox box;
   for (int span = GetKnots().FindSpan(iLow), last = GetKnots().FindSpan(iHigh); span <= last; ++span) {
-    AddSpanToBox(&_Polynomials[span * (degree + 1)], degree, PartOfSpan(GetKnots(), span, iLow, iHigh), 0, box);
+    const ZIMMathInterval part = PartOfSpan(GetKnots(), span, iLow, iHigh);
+    // Most spans are wholly inside, and their boxes are asked again and again.
+    if (part == WholeSpan(GetKnots(), span)) {
+      box.AddInside(GetWholeSpanBox(span));
+    } else {
+      AddSpanToBox(&_Polynomials[span * (degree + 1)], degree, part, 0, box);
+    }
   }
   return box;
+}
+
+const ZIMMathBox& ZIMSplineCurve::GetWholeSpanBox(int iSpan) const {
+  if (_WholeSpanBoxes.empty()) _WholeSpanBoxes.resize(GetKnots().GetNbSpans());
+  std::optional<ZIMMathBox>& kept = _WholeSpanBoxes[iSpan];
+  if (!kept) {
+    const int degree = GetKnots().GetDegree();
+    ZIMMathBox box;
+    AddSpanToBox(&_Polynomials[iSpan * (degree + 1)], degree, WholeSpan(GetKnots(), iSpan), 0, box);
+    kept = box;
+  }
+  return *kept;
 }
 
 void ZIMSplineCurve::Grow(double iLow, double iHigh, const ZIMMathInterval& iBounds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMCurve.h"
@@ -36,8 +37,12 @@ class ZIMSplineCurve {
 
  private:
   void Prepare();
+  /// The box of a span over the whole of it, worked out when first asked.
+  const ZIMMathBox& GetWholeSpanBox(int iSpan) const;
 
   ZIMPoleRows _Rows;
   std::vector<ZIMWeightedPoint> _Polynomials;  // degree + 1 coefficients for each span
   bool _IsRational = false;
+  /// By span; empty until a box is asked.
+  mutable std::vector<std::optional<ZIMMathBox>> _WholeSpanBoxes;
 };

@@ -166,6 +166,7 @@ void ZIMSplineSurface::Prepare() {
   const int sizeU = GetKnotsU().GetDegree() + 1;
   const int sizeV = _KnotsV.GetDegree() + 1;
   _IsRational = _Rows.IsRational();
+  _WholePatchBoxes.clear();
   _Patches.resize(static_cast<std::size_t>(GetKnotsU().GetNbSpans()) * _KnotsV.GetNbSpans() * GetPatchSize());
 
   // Each span in v gives a spline in u whose rows are the coefficients in v; its spans are the patches.
@@ -187,6 +188,20 @@ void ZIMSplineSurface::Prepare() {
 
 const ZIMWeightedPoint* ZIMSplineSurface::GetPatch(int iSpanU, int iSpanV) const {
   return &_Patches[(static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV) * GetPatchSize()];
+}
+
+const ZIMMathBox& ZIMSplineSurface::GetWholePatchBox(int iSpanU, int iSpanV) const {
+  if (_WholePatchBoxes.empty()) _WholePatchBoxes.resize(_Patches.size() / GetPatchSize());
+  std::optional<ZIMMathBox>& kept = _WholePatchBoxes[static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV];
+  if (!kept) {
+    std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
+    const Patch patch{GetPatch(iSpanU, iSpanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+    ZIMMathBox box;
+    AddPatchToBox(patch, WholeSpan(GetKnotsU(), iSpanU), WholeSpan(_KnotsV, iSpanV), 0,
+                  std::span(poles).first(GetPatchSize()), box);
+    kept = box;
+  }
+  return *kept;
 }
 
 ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
@@ -211,6 +226,11 @@ ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {
     const ZIMMathInterval u = PartOfSpan(GetKnotsU(), spanU, iLimits.GetLowU(), iLimits.GetHighU());
     for (int spanV = _KnotsV.FindSpan(iLimits.GetLowV()); spanV <= lastV; ++spanV) {
       const ZIMMathInterval v = PartOfSpan(_KnotsV, spanV, iLimits.GetLowV(), iLimits.GetHighV());
+      // Most patches are wholly inside, and their boxes are asked again and again.
+      if (u == WholeSpan(GetKnotsU(), spanU) && v == WholeSpan(_KnotsV, spanV)) {
+        box.AddInside(GetWholePatchBox(spanU, spanV));
+        continue;
+      }
       const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
       AddPatchToBox(patch, u, v, 0, std::span(poles).first(GetPatchSize()), box);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMPoleRows.h"
@@ -34,10 +35,14 @@ class ZIMSplineSurface {
   void Prepare();
   int GetPatchSize() const { return (GetKnotsU().GetDegree() + 1) * (_KnotsV.GetDegree() + 1); }
   const ZIMWeightedPoint* GetPatch(int iSpanU, int iSpanV) const;
+  /// The box of a patch over its whole spans, worked out when first asked.
+  const ZIMMathBox& GetWholePatchBox(int iSpanU, int iSpanV) const;
   void GrowDirection(int iDirection, double iLow, double iHigh);
 
   ZIMPoleRows _Rows;
   ZIMKnotVector _KnotsV;
   std::vector<ZIMWeightedPoint> _Patches;  // in each, the coefficient of u^i v^j is at i × (degree in v + 1) + j
   bool _IsRational = false;
+  /// By patch, as `_Patches`; empty until a box is asked.
+  mutable std::vector<std::optional<ZIMMathBox>> _WholePatchBoxes;
 };

@@ -35,6 +35,12 @@ inline ZIMMathInterval PartOfSpan(const ZIMKnotVector& iKnots, int iSpan, double
   return {from - iKnots.GetSpanMiddle(iSpan), to - iKnots.GetSpanMiddle(iSpan)};
 }
 
+/// The whole of a span, measured from its middle as `PartOfSpan` measures it.
+inline ZIMMathInterval WholeSpan(const ZIMKnotVector& iKnots, int iSpan) {
+  const double middle = iKnots.GetSpanMiddle(iSpan);
+  return {iKnots.GetKnots()[iSpan] - middle, iKnots.GetKnots()[iSpan + 1] - middle};
+}
+
 /// Adds Bézier poles to a box; refuses when a weight is not positive, since they then bound nothing.
 inline bool AddPolesToBox(std::span<const ZIMWeightedPoint> iPoles, ZIMMathBox& ioBox) {
   if (!std::ranges::all_of(iPoles, [](const ZIMWeightedPoint& iPole) { return iPole.w > 0; })) return false;

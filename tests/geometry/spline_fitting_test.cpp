@@ -63,11 +63,16 @@ TEST(SplineFitting, SpansOfAnyDegreeAreAppendedAndAnEndIsMoved) {
   ZIMGeoFactory factory;
   const ZIMSpline3D middle = FitHelix(0, 5, kFirstDerivative);
   ZIMNurbsCurve* curve = factory.CreateNurbsCurve(middle.knots, middle.poles);
+  // The boxes of whole spans are kept, and must follow the spans that change.
+  const ZIMMathBox before = curve->GetBox(curve->GetLimits());
   curve->Append(true, FitHelix(5, 12, kSecondDerivative));
   curve->Append(false, FitHelix(-3, 0, kFirstDerivative));
   EXPECT_THROW(curve->Append(true, FitHelix(13, 14, kPoints)), ZIMGeometricObjectsInternalError);
   EXPECT_EQ(curve->GetLimits(), ZIMCrvLimits(-3, 12));
   EXPECT_LT(DistanceFromHelix(curve), 1e-5);
+  EXPECT_FALSE(before.IsContaining(curve->EvalPoint(11), 1e-3));
+  const ZIMMathBox after = curve->GetBox(curve->GetLimits());
+  for (double value : {-3.0, 2.5, 11.0}) EXPECT_TRUE(after.IsContaining(curve->EvalPoint(value), 1e-9));
 
   const ZIMMathPoint kept = curve->EvalPoint(1);
   const ZIMMathPoint target = Helix(12).point + ZIMMathVector(0.1, 0, 0);
@@ -93,10 +98,14 @@ TEST(SplineFitting, ASurfaceOfArcsStaysRoundWhenWidenedAndLengthened) {
   const ZIMSplineSurfaceData data = fit({0, 4, 10});
   ZIMNurbsSurface* surface = factory.CreateNurbsSurface(data.knotsU, data.knotsV, data.poles, data.weights);
   EXPECT_TRUE(surface->Extend({0, -2, 10, 9}));
+  const ZIMMathBox before = surface->GetBox(surface->GetLimits());
   surface->Append(true, fit({10, 15}));
   EXPECT_EQ(surface->GetLimits(), ZIMSurLimits(0, -2, 15, 9));
+  const ZIMMathBox after = surface->GetBox(surface->GetLimits());
+  EXPECT_FALSE(before.IsContaining(surface->EvalPoint(ZIMSurParam(13, 8)), 1e-3));
   for (const ZIMSurParam& param : {ZIMSurParam(1, 2), {7, -2}, {13, 8}, {15, -1}}) {
     const ZIMMathPoint point = surface->EvalPoint(param);
+    EXPECT_TRUE(after.IsContaining(point, 1e-9));
     EXPECT_NEAR(point[0], param[0], 1e-12);
     EXPECT_NEAR(std::hypot(point[1], point[2]), 3 + param[0] * param[0] / 100, 1e-12);
   }
