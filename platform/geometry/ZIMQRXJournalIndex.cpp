@@ -6,24 +6,37 @@
 
 #include "geometry/ZIMQRXJournalList.h"
 
-ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal) {
-  // Room at once for every item and for every object named, as if each were named once.
-  std::size_t nbItems = 0, nbMentions = 0;
-  CountEntries(iJournal, nbItems, nbMentions);
-  _Named.reserve(nbMentions);
-  _NamedIndex.Prepare(nbMentions);
-  _Appended.reserve(nbItems);
+namespace {
+
+// Most objects are named twice, as the result of one item and the source of the next.
+constexpr std::size_t kUsualMentions = 2;
+
+}  // namespace
+
+ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal)
+    : ZIMQRXJournalIndex(iJournal, [&] {
+        Counts counts;
+        CountEntries(iJournal, counts);
+        return counts;
+      }()) {}
+
+ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal, const Counts& iCounts)
+    : _MentionStore(std::max<std::size_t>(iCounts.nbMentions, kUsualMentions) * sizeof(Mention)) {
+  // Room at once for every item and for every object named, as if each were named once; and for the mentions, as if
+  // each object were named twice.
+  _Named.reserve(iCounts.nbMentions);
+  _NamedIndex.Prepare(iCounts.nbMentions);
+  _Appended.reserve(iCounts.nbItems);
   ApplyToEntries(Change::kEnter, iJournal, {});
 }
 
-void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, std::size_t& ioNbItems,
-                                      std::size_t& ioNbMentions) {
+void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts& ioCounts) {
   for (const auto& entry : iJournal._Entries) {
     if (const ZIMQRXJournalItem* item = entry->CastToReportItem()) {
-      ++ioNbItems;
-      ioNbMentions += static_cast<std::size_t>(item->GetFirstObjs().Size() + item->GetLastObjs().Size());
+      ++ioCounts.nbItems;
+      ioCounts.nbMentions += static_cast<std::size_t>(item->GetFirstObjs().Size() + item->GetLastObjs().Size());
     } else {
-      CountEntries(*entry->CastToReportList(), ioNbItems, ioNbMentions);
+      CountEntries(*entry->CastToReportList(), ioCounts);
     }
   }
 }
@@ -108,12 +121,10 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
   std::size_t named = FindNamed(iObject, hash);
   if (named == ZIMPositionIndex::kAbsent) {
     named = _Named.size();
-    _Named.push_back({iObject, {}});
+    _Named.push_back({iObject, std::pmr::vector<Mention>(&_MentionStore)});
     _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
   }
-  std::vector<Mention>& mentions = _Named[named].mentions;
-  // Most objects are named twice, as the result of one item and the source of the next.
-  constexpr std::size_t kUsualMentions = 2;
+  std::pmr::vector<Mention>& mentions = _Named[named].mentions;
   if (mentions.capacity() == 0) mentions.reserve(kUsualMentions);
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) return *place;
@@ -123,7 +134,7 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
 void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {
   const std::size_t named = FindNamed(iObject, HashOf(iObject));
   if (named == ZIMPositionIndex::kAbsent) return;
-  std::vector<Mention>& mentions = _Named[named].mentions;
+  std::pmr::vector<Mention>& mentions = _Named[named].mentions;
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) mentions.erase(place);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ class ZIMQRXJournalIndex {
   };
 
   explicit ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal);
+  // The mentions live in the index's own storage.
+  ZIMQRXJournalIndex(const ZIMQRXJournalIndex&) = delete;
+  ZIMQRXJournalIndex& operator=(const ZIMQRXJournalIndex&) = delete;
 
   /// Inactive items are included.
   std::span<const Mention> MentionsOf(const ZIMGeometry* iObject) const;
@@ -69,8 +73,13 @@ class ZIMQRXJournalIndex {
   static std::uint64_t GetChangeCount();
 
  private:
+  struct Counts {
+    std::size_t nbItems = 0;
+    std::size_t nbMentions = 0;
+  };
+  ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal, const Counts& iCounts);
   /// The items of the journal, at any depth, and the objects that they name, counted once for each time named.
-  static void CountEntries(const ZIMQRXJournalList& iJournal, std::size_t& ioNbItems, std::size_t& ioNbMentions);
+  static void CountEntries(const ZIMQRXJournalList& iJournal, Counts& ioCounts);
   static void AnnounceAt(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
                          const Path& iPath);
   void Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath);
@@ -83,12 +92,15 @@ class ZIMQRXJournalIndex {
   /// The mentions of one object, in order of path; an object keeps its place once named.
   struct Named {
     const ZIMGeometry* object;
-    std::vector<Mention> mentions;
+    std::pmr::vector<Mention> mentions;
   };
   static std::size_t HashOf(const ZIMGeometry* iObject);
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const;
 
+  /// Where the lists of mentions are kept: most objects are named once or twice, and a list of its own for each would
+  /// cost an allocation. What a list leaves behind as it grows is given back with the index.
+  std::pmr::monotonic_buffer_resource _MentionStore;
   std::vector<Named> _Named;
   ZIMPositionIndex _NamedIndex;  // of _Named, by object
   std::vector<Appended> _Appended;
