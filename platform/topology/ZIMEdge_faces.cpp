@@ -121,11 +121,13 @@ std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCur
   const ZIMCrvParam middleFoot = iPCurve->FindNearestParam(iCurve->EvalPoint(middle), iPCurve->GetLimits());
   const auto follow = [&](const ZIMCrvParam& end) -> std::optional<ZIMCrvParam> {
     ZIMCrvParam foot = middleFoot;
+    // The last step is at the end itself.
+    ZIMMathPoint point;
     for (int step = 1; step <= kStepsToEnd; ++step) {
-      const ZIMMathPoint point = iCurve->EvalPoint(ZIMCrvParam(static_cast<double>(step) / kStepsToEnd, middle, end));
+      point = iCurve->EvalPoint(ZIMCrvParam(static_cast<double>(step) / kStepsToEnd, middle, end));
       foot = iPCurve->FindNearestParam(point, iPCurve->GetMaxLimits(), foot);
     }
-    if (iPCurve->EvalPoint(foot).DistanceTo(iCurve->EvalPoint(end)) > maxGap) return std::nullopt;
+    if (iPCurve->EvalPoint(foot).DistanceTo(point) > maxGap) return std::nullopt;
     return foot;
   };
   const std::optional<ZIMCrvParam> low = follow(iLimits.GetLow()), high = follow(iLimits.GetHigh());
