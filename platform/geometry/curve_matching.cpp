@@ -73,11 +73,7 @@ class Couple {
 
   double Distance(Pair iPair) const { return leader.EvalPoint(iPair.t).DistanceTo(curve.EvalPoint(iPair.s)); }
 
-  Misfit MeasureAt(Pair iPair) const {
-    const ZIMCrvEvalLocal local = leader.EvalAt(iPair.t, 1);
-    const ZIMMathVector offset = curve.EvalPoint(iPair.s) - local.point;
-    return {offset.Norm(), std::abs(Dot(offset, local.first.Normalized()))};
-  }
+  Misfit MeasureAt(Pair iPair) const { return MeasureAt(iPair.t, curve.EvalPoint(iPair.s)); }
 
   /// Enough intervals to see the shape of both curves between two pairs. The samples are those kept for the stretches,
   /// which the gap of the edge curve then measures.
@@ -101,8 +97,9 @@ class Couple {
     const double harmless = std::max(kNegligibleSlip, iAllowedSlip) * (1 - kRoundingMargin);
     Misfit worst;
     VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) {
-      const double distance = Distance(iPair);
-      const Misfit here = distance < harmless ? Misfit{distance, 0} : MeasureAt(iPair);
+      const ZIMMathPoint onCurve = curve.EvalPoint(iPair.s);
+      const double distance = leader.EvalPoint(iPair.t).DistanceTo(onCurve);
+      const Misfit here = distance < harmless ? Misfit{distance, 0} : MeasureAt(iPair.t, onCurve);
       worst = {std::max(worst.distance, here.distance), std::max(worst.slip, here.slip)};
     });
     return worst;
@@ -142,6 +139,13 @@ class Couple {
   const ZIMCurve& curve;
 
  private:
+  /// The misfit at the leader's value iT of the point of the curve paired with it.
+  Misfit MeasureAt(double iT, const ZIMMathPoint& iOnCurve) const {
+    const ZIMCrvEvalLocal local = leader.EvalAt(iT, 1);
+    const ZIMMathVector offset = iOnCurve - local.point;
+    return {offset.Norm(), std::abs(Dot(offset, local.first.Normalized()))};
+  }
+
   /// The pairs that a map makes at evenly spaced values between two of the leader's.
   template <class Visit>
   void VisitSamples(const ZIMParamMap& iMap, double iFrom, double iTo, const Visit& iVisit) const {
