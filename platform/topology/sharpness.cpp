@@ -204,9 +204,11 @@ struct KeptSharpness : ZIMFactoryState {
 /// one of the curve's on the surface), and so are the faces' sides along the edge: while all hold, the dihedral would
 /// be built on the same p-curves and sides, and would turn as it did.
 bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
+  // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
   const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
-  return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->IsUnchangedSince(iMeasured.keys[1]) &&
-         iMeasured.faces[1]->IsUnchangedSince(iMeasured.keys[2]) && iEdge->AreLinksUnchangedSince(moment, false) &&
+  return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->GetShapeStamp() == iMeasured.keys[1].stamp &&
+         iMeasured.faces[1]->GetShapeStamp() == iMeasured.keys[2].stamp &&
+         iEdge->AreLinksUnchangedSince(moment, false) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[0], moment) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
 }
