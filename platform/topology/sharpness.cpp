@@ -205,6 +205,8 @@ struct KeptSharpness : ZIMFactoryState {
 /// be built on the same p-curves and sides, and would turn as it did.
 bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
   // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
+  // The p-curves are asked last: a collection since the moment makes every object reshaped, so none that it freed is
+  // read.
   const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
   return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->GetShapeStamp() == iMeasured.keys[1].stamp &&
          iMeasured.faces[1]->GetShapeStamp() == iMeasured.keys[2].stamp &&
