@@ -179,6 +179,7 @@ struct KeyedSharpness {
   std::array<short, 2> sidesInShell;
   double tolerance;
   std::array<const ZIMPCurve*, 2> pcurves;
+  std::array<int, 2> pcurveTags;
   std::array<ZIMCell::ShapeKey, 3> keys;
   Turn turn;
 };
@@ -189,9 +190,17 @@ struct KeptSharpness : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 13;
   std::unordered_map<const ZIMEdge*, std::vector<KeyedSharpness>> kept;
 
+  /// Lets go of the measures of freed edges, and of those judged on freed p-curves, which a check would read.
   void OnCollect(const ZIMGeoFactory& iFactory) override {
+    const auto isFound = [&](const ZIMGeometry* iObject, int iTag) { return iFactory.FindByTag(iTag) == iObject; };
+    for (auto& [edge, measures] : kept) {
+      std::erase_if(measures, [&](const KeyedSharpness& iMeasured) {
+        return !isFound(iMeasured.pcurves[0], iMeasured.pcurveTags[0]) ||
+               !isFound(iMeasured.pcurves[1], iMeasured.pcurveTags[1]);
+      });
+    }
     std::erase_if(kept, [&](const auto& iEntry) {
-      return iEntry.second.empty() || iFactory.FindByTag(iEntry.second.front().edgeTag) != iEntry.first;
+      return iEntry.second.empty() || !isFound(iEntry.first, iEntry.second.front().edgeTag);
     });
   }
 };
@@ -205,8 +214,7 @@ struct KeptSharpness : ZIMFactoryState {
 /// be built on the same p-curves and sides, and would turn as it did.
 bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
   // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
-  // The p-curves are asked last: a collection since the moment makes every object reshaped, so none that it freed is
-  // read.
+  // Measures on p-curves that a collection freed are gone (`KeptSharpness::OnCollect`).
   const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
   return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->GetShapeStamp() == iMeasured.keys[1].stamp &&
          iMeasured.faces[1]->GetShapeStamp() == iMeasured.keys[2].stamp &&
@@ -233,6 +241,7 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
                        iTolerance,
                        {},
                        {},
+                       {},
                        {}};
   const auto measured = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
     return iMeasured.param == asked.param && iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
@@ -243,6 +252,7 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
+  if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
   asked.turn = iParam ? dihedral.Eval(*iParam) : dihedral.Measure();
   if (!dihedral.IsLasting()) return asked.turn;
   if (measured != measures.end()) {
