@@ -4,6 +4,19 @@
 
 #include "geometry/ZIMGeometry.h"
 
+namespace {
+
+/// The first reshaping after the last moment asked about, for as long as the list of reshapings stays as it was: the
+/// objects that a result read are asked in turn about one moment, renewed for all of them at once, though each took
+/// its own last tag. The list is known by the time of its last entry, as each edit is pushed at a time of its own.
+struct FirstReshapingAfter : ZIMFactoryState {
+  std::uint64_t listEnd = 0;
+  std::uint64_t time = 0;
+  int tag = 0;
+};
+
+}  // namespace
+
 void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   ZIMGeoFactory* factory = iObject ? iObject->GetFactory() : nullptr;
   if (!factory) return;
@@ -27,7 +40,15 @@ bool ZIMShapeEdits::IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMo
   if (iMoment.time < edits._Collected) return true;
   // Most moments are later than the last reshaping, which is rare.
   if (edits._Reshaped.empty() || iMoment.time >= edits._Reshaped.back().time) return false;
-  return IsTouched(edits._Reshaped, iMoment);
+  // There is a reshaping after the moment: the first one has the lowest tag of them all.
+  FirstReshapingAfter& first = factory->GetState<FirstReshapingAfter>();
+  if (first.listEnd != edits._Reshaped.back().time || first.time != iMoment.time) {
+    const auto after = std::ranges::upper_bound(edits._Reshaped, iMoment.time, {}, &Edit::time);
+    first.listEnd = edits._Reshaped.back().time;
+    first.time = iMoment.time;
+    first.tag = after->tag;
+  }
+  return first.tag <= iMoment.lastTag;
 }
 
 bool ZIMShapeEdits::IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
