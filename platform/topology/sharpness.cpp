@@ -139,6 +139,19 @@ class Dihedral {
     return _First.IsPlanar() && _Second.IsPlanar() ? Eval(ZIMCrvParam(0.5, limits)) : Survey(limits);
   }
 
+  /// Whether `Measure` finds it smooth; a sharp place ends the search.
+  bool IsSmooth() const {
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
+    bool isKnown = false;
+    for (int index = 0; index <= kNbStretches; ++index) {
+      const short kind = Eval(GetSample(limits, index)).sharpness.kind;
+      if (kind == kSharp) return false;
+      isKnown |= kind != kUnknownSharpness;
+    }
+    return isKnown;
+  }
+
   /// The kind, the convexity and the orientation over a stretch of the edge.
   Turn Survey(const ZIMCrvLimits& iLimits) const {
     bool isSharpSomewhere = false, isSmoothInside = false, isConvex = false, isConcave = false;
@@ -170,10 +183,18 @@ class Dihedral {
 
 /// What GetSharpness measured, or EvalSharpness at one place, where the edge or a face is modifiable, with what it
 /// was judged on: the p-curves that the dihedral chose, and the keys of the edge and the faces taken before.
+/// What is asked of a dihedral: the turn at a place, the whole measure, or only whether it is smooth.
+struct Question {
+  enum class Kind { kAt, kWhole, kSmoothness };
+  Kind kind;
+  /// Unset unless at a place.
+  ZIMCrvParam place;
+  bool operator==(const Question&) const = default;
+};
+
 struct KeyedSharpness {
   int edgeTag;
-  /// The place of a turn; none for a whole measure.
-  std::optional<ZIMCrvParam> param;
+  Question question;
   std::array<const ZIMFace*, 2> faces;
   std::array<int, 2> faceTags;
   std::array<short, 2> sidesInShell;
@@ -223,18 +244,19 @@ bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
 }
 
-/// The turn of two faces along a modifiable edge or between modifiable faces, over the whole edge or at iParam, kept
-/// under their keys: a question asked again while they hold is answered without building the dihedral. A place is
-/// judged by its value alone, as evaluation is; the sides in the shell and the tolerance are in the question.
+/// The answer to a question about two faces along a modifiable edge or between modifiable faces, kept under their
+/// keys: a question asked again while they hold is answered without building the dihedral. A place is judged by its
+/// value alone, as evaluation is; the sides in the shell and the tolerance are part of the question. Asked only
+/// whether it is smooth, the answer's kind is smooth or sharp, and nothing else of it is worked out.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
-                 double iTolerance, const std::optional<ZIMCrvParam>& iParam) {
+                 double iTolerance, const Question& iQuestion) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
   if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
   std::vector<KeyedSharpness>& measures = state.kept[iEdge];
   // A freed edge's storage may serve a new one: what the old one kept goes.
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
   KeyedSharpness asked{iEdge->GetTag(),
-                       iParam,
+                       iQuestion,
                        {iFace1, iFace2},
                        {iFace1->GetTag(), iFace2->GetTag()},
                        {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
@@ -244,8 +266,9 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
                        {},
                        {}};
   const auto measured = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-    return iMeasured.param == asked.param && iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
-           iMeasured.sidesInShell == asked.sidesInShell && iMeasured.tolerance == asked.tolerance;
+    return iMeasured.question == asked.question && iMeasured.faces == asked.faces &&
+           iMeasured.faceTags == asked.faceTags && iMeasured.sidesInShell == asked.sidesInShell &&
+           iMeasured.tolerance == asked.tolerance;
   });
   // The faces asked are alive, so the measure found may be checked against their keys.
   if (measured != measures.end() && IsStillMeasured(*measured, iEdge)) return measured->turn;
@@ -253,7 +276,11 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
-  asked.turn = iParam ? dihedral.Eval(*iParam) : dihedral.Measure();
+  switch (iQuestion.kind) {
+    case Question::Kind::kAt: asked.turn = dihedral.Eval(iQuestion.place); break;
+    case Question::Kind::kWhole: asked.turn = dihedral.Measure(); break;
+    case Question::Kind::kSmoothness: asked.turn.sharpness.kind = dihedral.IsSmooth() ? kSmooth : kSharp; break;
+  }
   if (!dihedral.IsLasting()) return asked.turn;
   if (measured != measures.end()) {
     *measured = asked;
@@ -316,7 +343,7 @@ double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, 
                               double iTolerance) const {
   // Where the edge or a face is modifiable the same place is often asked again before anything changes.
   const bool isKept = iFace1 && iFace2 && (IsModifiable() || iFace1->IsModifiable() || iFace2->IsModifiable());
-  const Turn turn = isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, iParam)
+  const Turn turn = isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kAt, iParam})
                            : Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
   if (oSharpness) *oSharpness = turn.sharpness;
   if (oOrientation)
@@ -374,7 +401,7 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
       }
     }
   } else {
-    turn = MeasureKept(this, iFace1, iFace2, iShell, iTolerance, std::nullopt);
+    turn = MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kWhole, {}});
   }
   if (HasSharpness()) turn.sharpness.kind = _Sharpness;
   if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
@@ -413,10 +440,13 @@ bool IsSmoothEdge(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const Z
 
 bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iEdge || !iFace1 || !iFace2) return false;
-  // A stored kind overrides any measure; else the whole measure answers, which the edge keeps, frozen or under the
-  // keys of the cells, for the next asking.
+  // A stored kind overrides any measure, and a frozen edge remembers its whole measure for GetSharpness; else the
+  // answer is kept under the keys of the cells.
   if (iEdge->HasSharpness()) return iEdge->GetStoredSharpness() == kSmooth;
-  return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
+  const bool isFrozen = !iEdge->IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
+  if (isFrozen) return iEdge->GetSharpness(iFace1, iFace2).kind == kSmooth;
+  return MeasureKept(iEdge, iFace1, iFace2, nullptr, ZIMHalfDegree, {Question::Kind::kSmoothness, {}}).sharpness.kind ==
+         kSmooth;
 }
 
 bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,

@@ -19,7 +19,8 @@ short GetGlobalSharpness(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge*
 /// Against the face across: false on a free border, true on a seam.
 bool IsSmoothEdge(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace,
                   const ZIMBody* iBody);
-/// Whether `ZIMEdge::GetSharpness` finds the faces smooth along the edge, and so answers from what it keeps.
+/// Whether `ZIMEdge::GetSharpness` finds the faces smooth along the edge, which is measured only up to its first sharp
+/// place.
 bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2);
 
 /// For faces of two shells that the edge lies on: the angle from the first matter normal to the second about the edge's

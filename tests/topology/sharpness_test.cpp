@@ -150,6 +150,30 @@ TEST_F(Sharpness, SeamsFreeBordersAndStoredKinds) {
   EXPECT_TRUE(IsSmoothEdge(nullptr, edge, top, box));
 }
 
+// Asked only whether two faces are smooth along an edge, the edge is measured up to its first sharp place: the answer
+// is that of the whole measure, for frozen faces and for modifiable copies of them.
+TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
+  ZIMGeoFactory factory;
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    SCOPED_TRACE(sample.name);
+    const ZIMBody* solid = sample.build(&factory);
+    ZIMBody* copies = factory.CreateBody();
+    for (const ZIMEdge* edge : solid->GetEdges()) {
+      const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(solid);
+      if (users.size() != 2) continue;
+      const auto *face1 = static_cast<const ZIMFace*>(users[0].cell),
+                 *face2 = static_cast<const ZIMFace*>(users[1].cell);
+      for (const auto& [first, second] :
+           {std::pair(face1, face2),
+            std::pair<const ZIMFace*, const ZIMFace*>(copies->CopyFace(face1), copies->CopyFace(face2))}) {
+        ASSERT_TRUE(edge->IsOnBoundaryOf(first) && edge->IsOnBoundaryOf(second));
+        EXPECT_EQ(IsSmoothAlongEdge(edge, first, second), edge->GetSharpness(first, second).kind == kSmooth);
+        EXPECT_EQ(IsSmoothAlongEdge(edge, second, first), edge->GetSharpness(second, first).kind == kSmooth);
+      }
+    }
+  }
+}
+
 // A modifiable face keeps the turn asked at a place under its key: an edit of it is seen at the next asking.
 TEST_F(Sharpness, AnEditOfAModifiableFaceIsSeenByTheTurnAtAPlace) {
   ZIMEdge* edge = EdgeCenteredAt(box, {50, 0, 40});
