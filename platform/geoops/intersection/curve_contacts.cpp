@@ -97,18 +97,20 @@ class ContactFinder {
   }
 
   void AddSeeds() {
-    std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(_First, _Second, _Tolerance);
-    if (!seeds) {
-      const Stretches known = Group();
-      seeds = FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
-        return std::ranges::any_of(known, [&](const Stretch& iStretch) {
-          const auto [low2, high2] = std::minmax(FirstOf(iStretch).value2, LastOf(iStretch).value2);
-          return (iLow.value1 >= FirstOf(iStretch).value1 && iHigh.value1 <= LastOf(iStretch).value1) ||
-                 (iLow.value2 >= low2 && iHigh.value2 <= high2);
-        });
-      });
+    if (const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(_First, _Second, _Tolerance)) {
+      for (const ZIMCurveCurveSeed& seed : *seeds) Add(seed.value1, seed.value2);
+      return;
     }
-    for (const ZIMCurveCurveSeed& seed : *seeds) Add(seed.value1, seed.value2);
+    const Stretches known = Group();
+    const std::vector<ZIMCurveCurveSeed> seeds =
+        FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
+          return std::ranges::any_of(known, [&](const Stretch& iStretch) {
+            const auto [low2, high2] = std::minmax(FirstOf(iStretch).value2, LastOf(iStretch).value2);
+            return (iLow.value1 >= FirstOf(iStretch).value1 && iHigh.value1 <= LastOf(iStretch).value1) ||
+                   (iLow.value2 >= low2 && iHigh.value2 <= high2);
+          });
+        });
+    for (const ZIMCurveCurveSeed& seed : seeds) Add(seed.value1, seed.value2);
   }
 
   void Add(double iValue1, double iValue2) {

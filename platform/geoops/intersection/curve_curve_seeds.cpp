@@ -476,12 +476,11 @@ const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {
   return *samples->kept;
 }
 
-std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
-                                                                    const ZIMCurveSpan& iSecond, double iTolerance) {
+std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,
+                                                        double iTolerance) {
   const std::optional<Meeting> points = MeetInClosedForm(iFirst.curve, iSecond.curve, iTolerance);
   if (!points) return std::nullopt;
-  std::vector<ZIMCurveCurveSeed> seeds;
-  seeds.reserve(points->size());
+  ZIMClosedFormSeeds seeds;
   for (const ZIMMathPoint& point : *points) seeds.push_back({iFirst.FindFoot(point), iSecond.FindFoot(point)});
   return seeds;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/curve_feet.h"
 
@@ -41,12 +42,15 @@ struct ZIMCurveCurveSeed {
   double value2;
 };
 
+/// Two curves of closed form meet in two places at most.
+using ZIMClosedFormSeeds = ZIMInlineVector<ZIMCurveCurveSeed, 2>;
+
 /// In closed form, for two lines, for lines and circles in one plane, for a line that crosses the plane of a circle or
 /// of an ellipse steeply (an ellipse being a conic, or the exact image of one), and for circles in planes that cross
 /// where they cross the planes' common line clearly (iTolerance tells a crossing from a miss); nothing for other
 /// curves.
-std::optional<std::vector<ZIMCurveCurveSeed>> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst,
-                                                                    const ZIMCurveSpan& iSecond, double iTolerance);
+std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,
+                                                        double iTolerance);
 
 /// By subdivision, each converged on a crossing or a closest approach. iIsKnown tells the pairs of ranges, given by
 /// their two lower and their two upper values, that need no search.

@@ -46,7 +46,7 @@ bool IsCrossingAwayFrom(const ZIMPCurve* iFirst, const ZIMPCurve* iSecond, const
   const ZIMCrvLimits limits1 = iFirst->GetLimits(), limits2 = iSecond->GetLimits();
   const ZIMCurveSpan first{iFirst, limits1.GetLowValue(), limits1.GetHighValue()};
   const ZIMCurveSpan second{iSecond, limits2.GetLowValue(), limits2.GetHighValue()};
-  const std::optional<std::vector<ZIMCurveCurveSeed>> seeds = FindSeedsInClosedForm(first, second, kBuilderResolution);
+  const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(first, second, kBuilderResolution);
   if (!seeds) return false;
   return std::ranges::any_of(*seeds, [&](const ZIMCurveCurveSeed& iSeed) {
     const ZIMMathPoint point = first.At(iSeed.value1);
