@@ -27,27 +27,32 @@ struct CurveSamples {
   std::vector<ZIMMathPoint> points;
 };
 
-/// The samples of the last curve that a guide was made for: the p-images of one curve on its two surfaces are made one
-/// after the other. The tag tells the curve from a later one at the same address.
-struct LastGuideSamples : ZIMFactoryState {
-  const ZIMCurve* curve = nullptr;
-  int tag = 0;
-  std::array<std::uint64_t, 2> limits{};
-  ZIMShapeMoment moment;
-  CurveSamples samples;
+/// Which stretch of a curve was sampled: a p-image's own limits, checked when it is made, or the maximal limits, which
+/// guide it.
+enum class Stretch { kOwn, kMaximal };
 
-  void OnCollect(const ZIMGeoFactory&) override {
-    curve = nullptr;
-    samples = {};
-  }
+/// The samples of the last curve sampled over each stretch: the p-images of one curve on its two surfaces are made one
+/// after the other. The tag tells the curve from a later one at the same address.
+struct LastCurveSamples : ZIMFactoryState {
+  struct Entry {
+    const ZIMCurve* curve = nullptr;
+    int tag = 0;
+    std::array<std::uint64_t, 2> limits{};
+    ZIMShapeMoment moment;
+    CurveSamples samples;
+  };
+  std::array<Entry, 2> entries;
+
+  void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
 };
 
-/// The curve's samples over its maximal limits, kept until the curve is changed or another curve is sampled.
-const CurveSamples& SamplesOverMaxLimits(const ZIMCurve& iCurve) {
-  LastGuideSamples& last = iCurve.GetFactory()->GetState<LastGuideSamples>();
-  const ZIMCrvLimits limits = iCurve.GetMaxLimits();
-  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(limits.GetLowValue()),
-                                          std::bit_cast<std::uint64_t>(limits.GetHighValue())};
+/// The curve's samples over those limits, kept until the curve is changed or another curve is sampled over that
+/// stretch.
+const CurveSamples& SamplesOver(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits, Stretch iStretch) {
+  LastCurveSamples::Entry& last =
+      iCurve.GetFactory()->GetState<LastCurveSamples>().entries[iStretch == Stretch::kOwn ? 0 : 1];
+  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(iLimits.GetLowValue()),
+                                          std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
   if (last.curve == &iCurve && last.tag == iCurve.GetTag() && last.limits == bits &&
       !ZIMShapeEdits::IsReshapedSince(&iCurve, last.moment) && !ZIMShapeEdits::IsRelinkedSince(&iCurve, last.moment))
     return last.samples;
@@ -55,7 +60,7 @@ const CurveSamples& SamplesOverMaxLimits(const ZIMCurve& iCurve) {
   last.tag = iCurve.GetTag();
   last.limits = bits;
   last.moment = ZIMShapeEdits::Now(&iCurve);
-  last.samples.values = SampleValues(iCurve, limits);
+  last.samples.values = SampleValues(iCurve, iLimits);
   last.samples.points.clear();
   for (const double value : last.samples.values) last.samples.points.push_back(iCurve.EvalPoint(value));
   return last.samples;
@@ -138,13 +143,14 @@ ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, c
   if (ZIM_FAULT_ANSWER()) return nullptr;
   if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
     return nullptr;
-  const std::vector<double> values =
-      RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, SampleValues(*iCurve, iCurve->GetLimits()));
+  const CurveSamples& samples = SamplesOver(*iCurve, iCurve->GetLimits(), Stretch::kOwn);
+  const std::vector<double> values = RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, samples.values);
+  const std::vector<ZIMMathPoint>* points = values.size() == samples.values.size() ? &samples.points : nullptr;
   const double middle = (values.front() + values.back()) / 2;
   const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
   const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
   double deviation = 0;
-  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, nullptr, middle, anchor, &deviation);
+  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, points, middle, anchor, &deviation);
   const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
   if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return nullptr;
   return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
@@ -163,7 +169,7 @@ void ZIMPImage::BuildGuide(bool iMayShare) {
   if (_Curve->GetMathLine()) {
     _GuideValues = {_AnchorValue - 1, _AnchorValue, _AnchorValue + 1};
   } else if (iMayShare) {
-    const CurveSamples& samples = SamplesOverMaxLimits(*_Curve);
+    const CurveSamples& samples = SamplesOver(*_Curve, _Curve->GetMaxLimits(), Stretch::kMaximal);
     _GuideValues = samples.values;
     points = &samples.points;
   } else {
