@@ -178,30 +178,20 @@ ZIMQRXJournalEntry* ZIMQRXJournalList::Next(const ZIMQRXJournalEntry* iEntry) co
   return nullptr;
 }
 
-void ZIMQRXJournalList::CollectItems(ZIMListPtrZIMQRXJournalItem& oItems) const {
-  for (const auto& entry : _Entries) {
-    ZIMQRXJournalItem* item = entry->CastToReportItem();
-    if (!item)
-      entry->CastToReportList()->CollectItems(oItems);
-    else if (item->IsActive())
-      oItems.Append(item);
-  }
-}
-
 ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::GetItems() const {
   ZIMListPtrZIMQRXJournalItem items;
-  CollectItems(items);
+  ForEachItem([&](ZIMQRXJournalItem* iItem) { items.Append(iItem); });
   return items;
 }
 
 void ZIMQRXJournalList::Dump(ZIMQRXOutput& ioOut) const {
   if (!ioOut.IsActive()) return;
-  for (const ZIMQRXJournalItem* item : GetItems()) {
+  ForEachItem([&](const ZIMQRXJournalItem* item) {
     ioOut << NameOf(item->GetType());
     DumpObjects(ioOut, item->GetFirstObjs());
     ioOut << " ->";
     DumpObjects(ioOut, item->GetLastObjs());
     if (const Info info = item->GetAssociatedInfo()) ioOut << " info " << info->GetNumber();
     ioOut << std::endl;
-  }
+  });
 }

@@ -67,6 +67,10 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   ZIMQRXJournalEntry* Next(const ZIMQRXJournalEntry* iEntry) const;
   /// All items, at any depth, in order.
   ZIMListPtrZIMQRXJournalItem GetItems() const;
+  /// Calls the visit with each of those items, in the same order, without building their list. The visit must not
+  /// write to the journal.
+  template <class Visit>
+  void ForEachItem(Visit&& iVisit) const;
   /// The items, at any depth, that have the object as source or result, in order.
   void SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const;
 
@@ -98,7 +102,6 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   };
 
   const ZIMQRXJournalIndex& GetIndex() const;
-  void CollectItems(ZIMListPtrZIMQRXJournalItem& oItems) const;
   void DropIndexes();
   void DetachNested();
   bool IsWithin(const ZIMQRXJournalList& iJournal) const;
@@ -118,6 +121,17 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   };
   mutable std::optional<RememberedImages> _LastImages;
 };
+
+template <class Visit>
+void ZIMQRXJournalList::ForEachItem(Visit&& iVisit) const {
+  for (const auto& entry : _Entries) {
+    if (ZIMQRXJournalItem* item = entry->CastToReportItem()) {
+      if (item->IsActive()) iVisit(item);
+    } else {
+      entry->CastToReportList()->ForEachItem(iVisit);
+    }
+  }
+}
 
 /// Appends the private journal to the official one, after compacting it if asked, by handing its items over (see
 /// ZIMQRXJournalList::HandOver): what the private journal keeps afterwards is no longer to be read. Either may be null.

@@ -417,19 +417,19 @@ void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIM
   const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config,
                                  "ZIMMultiRibbonFillet::SetGeneratedFaces");
   ZIM_RETURN_IF_NULL(_Journal);
-  for (ZIMQRXJournalItem* item : _Journal->GetItems()) {
-    if (!item || item->GetType() != ZIMQRXJournal::kCreation) continue;
-    ZIMGeometry* object = item->GetConstructedObject();
-    if (!object || !object->IsATypeOf(kFaceType)) continue;
+  _Journal->ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+    if (iItem->GetType() != ZIMQRXJournal::kCreation) return;
+    ZIMGeometry* object = iItem->GetConstructedObject();
+    if (!object || !object->IsATypeOf(kFaceType)) return;
     auto* face = static_cast<ZIMFace*>(object);
-    if (_GeneratedFaces.contains(face)) continue;
+    if (_GeneratedFaces.contains(face)) return;
     ioRelation->generatedFaces.Append(face);
     if (enhanced) {
       ioFaces.Append(face);
     } else {
       _GeneratedFaces.insert(face);
     }
-  }
+  });
   UpdateGeneratedFaces(ioRelation, &ioFaces, nullptr);
 }
 
