@@ -126,6 +126,8 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
   }
   std::pmr::vector<Mention>& mentions = _Named[named].mentions;
   if (mentions.capacity() == 0) mentions.reserve(kUsualMentions);
+  // Items are mostly entered in order, so that the new mention goes at the end.
+  if (mentions.empty() || mentions.back().path < iPath) return mentions.emplace_back(iPath, iItem);
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) return *place;
   return *mentions.insert(place, {iPath, iItem});
