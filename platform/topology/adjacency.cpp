@@ -221,6 +221,27 @@ bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, do
   return box1.IsEmpty() || box2.IsEmpty() || box1.IsIntersecting(box2, iTolerance);
 }
 
+bool HaveBoxedEdgeInCommon(const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  if (!iFace1 || !iFace2) return false;
+  const auto& loops1 = iFace1->GetBoundingDomains();
+  const auto& loops2 = iFace2->GetBoundingDomains();
+  // The face with fewer loops is walked; the other's loops are only looked up.
+  const bool isFirstWalked = loops1.size() <= loops2.size();
+  const auto& walked = isFirstWalked ? loops1 : loops2;
+  const auto& other = isFirstWalked ? loops2 : loops1;
+  for (const ZIMDomain* loop : walked) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCell* edge = loop->GetUse(position).cell;
+      if (!edge) continue;
+      const bool isShared = std::ranges::any_of(edge->GetUses(), [&](const ZIMCellUse* use) {
+        return use->domain != loop && std::ranges::find(other, use->domain) != other.end();
+      });
+      if (isShared && !edge->GetBoundingBox().IsEmpty()) return true;
+    }
+  }
+  return false;
+}
+
 void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMFace* iFace, const ZIMBody* iBody,
                          const ZIMDomain* iDomain, ZIMListPtrZIMFace& oFaces, int iMode) {
   if (!iFace) return;

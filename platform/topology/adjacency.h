@@ -63,6 +63,9 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2);
 short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost);
 /// False only when their boxes are farther apart than the tolerance.
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance);
+/// True when an edge with a box bounds both faces: each face's box holds its loops' edges' boxes, so the two boxes
+/// meet. Asks neither face's box.
+bool HaveBoxedEdgeInCommon(const ZIMFace* iFace1, const ZIMFace* iFace2);
 
 /// Modes of `GetAllAdjacentFaces`.
 inline constexpr int kAcrossAnyEdge = 1;

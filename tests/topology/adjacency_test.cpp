@@ -174,6 +174,8 @@ TEST_F(Adjacency, SetsOfCellsHaveBordersAndParts) {
   EXPECT_EQ(common, ZIMListPtrZIMCell{topFront});
   EXPECT_FALSE(IsSharingTopology(top, bottom) || CheckCellBoxesIntersection(top, bottom, 39));
   EXPECT_TRUE(IsSharingTopology(top, left) && CheckCellBoxesIntersection(top, bottom, 41));
+  EXPECT_TRUE(HaveBoxedEdgeInCommon(top, front) && HaveBoxedEdgeInCommon(left, top));
+  EXPECT_FALSE(HaveBoxedEdgeInCommon(top, bottom));
 
   std::vector<int> sizes;
   ZIMBody::GetConnectedSets({top, bottom}, sets, sizes);

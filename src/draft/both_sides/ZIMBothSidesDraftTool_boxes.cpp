@@ -1,6 +1,7 @@
 // The box pre-check that the face-based fillet tools share: two faces whose boxes are far apart cannot carry one
 // section.
 
+#include <optional>
 #include <vector>
 
 #include "base/faults.h"
@@ -11,11 +12,12 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMFace.h"
+#include "topology/adjacency.h"
 
 bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iConfig*/, int iNbSupports,
                                                 ZIMTopRibSupport** iSupports, double iGap) {
   try {
-    std::vector<ZIMMathBox> boxes;
+    std::vector<const ZIMFace*> faces;
     ZIMGeoFactory* factory = nullptr;
     for (int index = 0; index < iNbSupports; ++index) {
       ZIMTopRibSupport* support = iSupports[index];
@@ -24,14 +26,23 @@ bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iCon
       ZIM_RETURN_IF_NULL(cell, true);
       auto* face = dynamic_cast<ZIMFace*>(cell);
       if (!face) return true;
-      boxes.push_back(face->GetBoundingBox());
+      faces.push_back(face);
       if (!factory) factory = face->GetFactory();
     }
     if (!factory) return true;
     const double tolerance = factory->GetResolution() + iGap;
-    for (std::size_t later = 1; later < boxes.size(); ++later)
-      for (std::size_t earlier = 0; earlier < later; ++earlier)
-        if (!boxes[later].IsIntersecting(boxes[earlier], tolerance)) return false;
+    // Faces that share an edge have boxes that meet; only the other pairs need the boxes, each asked once.
+    std::vector<std::optional<ZIMMathBox>> boxes(faces.size());
+    const auto boxOf = [&](std::size_t index) -> const ZIMMathBox& {
+      if (!boxes[index]) boxes[index] = faces[index]->GetBoundingBox();
+      return *boxes[index];
+    };
+    for (std::size_t later = 1; later < faces.size(); ++later) {
+      for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        if (tolerance >= 0 && HaveBoxedEdgeInCommon(faces[later], faces[earlier])) continue;
+        if (!boxOf(later).IsIntersecting(boxOf(earlier), tolerance)) return false;
+      }
+    }
     return true;
   } catch (const ZIMError& error) {
     if (!ZIMTopRibObject::FilteredFlush(error)) throw;
