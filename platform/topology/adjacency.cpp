@@ -217,6 +217,11 @@ short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost) {
 
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance) {
   if (!iCell1 || !iCell2) return false;
+  if (iTolerance >= 0) {
+    const auto* face1 = ZIMCast<ZIMFace>(iCell1);
+    const auto* face2 = ZIMCast<ZIMFace>(iCell2);
+    if (face1 && face2 && HaveBoxedEdgeInCommon(face1, face2)) return true;
+  }
   const ZIMMathBox box1 = iCell1->GetBoundingBox(), box2 = iCell2->GetBoundingBox();
   return box1.IsEmpty() || box2.IsEmpty() || box1.IsIntersecting(box2, iTolerance);
 }
