@@ -1,5 +1,6 @@
 #include "geometry/ZIMSplineSurface.h"
 
+#include <bit>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -13,6 +14,8 @@ constexpr double kFactorials[] = {1, 1, 2, 6};
 /// How many tracks across a border are watched while it is pushed out.
 constexpr int kLeastTracks = 4;
 constexpr int kMostTracks = 32;
+/// The boxes of parts of patches that a surface keeps at most.
+constexpr std::size_t kPartBoxSlots = 1 << 8;
 
 struct Patch {
   const ZIMWeightedPoint* coefficients;
@@ -167,6 +170,7 @@ void ZIMSplineSurface::Prepare() {
   const int sizeV = _KnotsV.GetDegree() + 1;
   _IsRational = _Rows.IsRational();
   _WholePatchBoxes.clear();
+  _PartBoxes.clear();
   _Patches.resize(static_cast<std::size_t>(GetKnotsU().GetNbSpans()) * _KnotsV.GetNbSpans() * GetPatchSize());
 
   // Each span in v gives a spline in u whose rows are the coefficients in v; its spans are the patches.
@@ -190,18 +194,34 @@ const ZIMWeightedPoint* ZIMSplineSurface::GetPatch(int iSpanU, int iSpanV) const
   return &_Patches[(static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV) * GetPatchSize()];
 }
 
-const ZIMMathBox& ZIMSplineSurface::GetWholePatchBox(int iSpanU, int iSpanV) const {
-  if (_WholePatchBoxes.empty()) _WholePatchBoxes.resize(_Patches.size() / GetPatchSize());
-  std::optional<ZIMMathBox>& kept = _WholePatchBoxes[static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV];
-  if (!kept) {
-    std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
-    const Patch patch{GetPatch(iSpanU, iSpanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
-    ZIMMathBox box;
-    AddPatchToBox(patch, WholeSpan(GetKnotsU(), iSpanU), WholeSpan(_KnotsV, iSpanV), 0,
-                  std::span(poles).first(GetPatchSize()), box);
-    kept = box;
+ZIMMathBox ZIMSplineSurface::GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU,
+                                         const ZIMMathInterval& iV) const {
+  const std::size_t index = static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV;
+  // Most patches are wholly inside.
+  if (iU == WholeSpan(GetKnotsU(), iSpanU) && iV == WholeSpan(_KnotsV, iSpanV)) {
+    if (_WholePatchBoxes.empty()) _WholePatchBoxes.resize(_Patches.size() / GetPatchSize());
+    std::optional<ZIMMathBox>& kept = _WholePatchBoxes[index];
+    if (!kept) kept = ComputePatchBox(iSpanU, iSpanV, iU, iV);
+    return *kept;
   }
-  return *kept;
+  const PartKey key{index,
+                    {std::bit_cast<std::uint64_t>(iU.low), std::bit_cast<std::uint64_t>(iU.high),
+                     std::bit_cast<std::uint64_t>(iV.low), std::bit_cast<std::uint64_t>(iV.high)}};
+  std::size_t hash = key.patch;
+  for (std::uint64_t end : key.ends) hash = hash * 1000003u ^ end ^ (end >> 29);
+  if (_PartBoxes.empty()) _PartBoxes.resize(kPartBoxSlots);
+  PartBox& slot = _PartBoxes[hash % kPartBoxSlots];
+  if (!slot.isSet || !(slot.key == key)) slot = {key, ComputePatchBox(iSpanU, iSpanV, iU, iV), true};
+  return slot.box;
+}
+
+ZIMMathBox ZIMSplineSurface::ComputePatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU,
+                                             const ZIMMathInterval& iV) const {
+  std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
+  const Patch patch{GetPatch(iSpanU, iSpanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+  ZIMMathBox box;
+  AddPatchToBox(patch, iU, iV, 0, std::span(poles).first(GetPatchSize()), box);
+  return box;
 }
 
 ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
@@ -219,20 +239,13 @@ ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
 ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {
   ZIMMathBox box;
   if (iLimits.IsEmpty()) return box;
-  std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
   const int lastU = GetKnotsU().FindSpan(iLimits.GetHighU());
   const int lastV = _KnotsV.FindSpan(iLimits.GetHighV());
   for (int spanU = GetKnotsU().FindSpan(iLimits.GetLowU()); spanU <= lastU; ++spanU) {
     const ZIMMathInterval u = PartOfSpan(GetKnotsU(), spanU, iLimits.GetLowU(), iLimits.GetHighU());
     for (int spanV = _KnotsV.FindSpan(iLimits.GetLowV()); spanV <= lastV; ++spanV) {
       const ZIMMathInterval v = PartOfSpan(_KnotsV, spanV, iLimits.GetLowV(), iLimits.GetHighV());
-      // Most patches are wholly inside, and their boxes are asked again and again.
-      if (u == WholeSpan(GetKnotsU(), spanU) && v == WholeSpan(_KnotsV, spanV)) {
-        box.AddInside(GetWholePatchBox(spanU, spanV));
-        continue;
-      }
-      const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
-      AddPatchToBox(patch, u, v, 0, std::span(poles).first(GetPatchSize()), box);
+      box.AddInside(GetPatchBox(spanU, spanV, u, v));
     }
   }
   return box;

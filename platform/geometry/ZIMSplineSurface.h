@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,14 +37,30 @@ class ZIMSplineSurface {
   void Prepare();
   int GetPatchSize() const { return (GetKnotsU().GetDegree() + 1) * (_KnotsV.GetDegree() + 1); }
   const ZIMWeightedPoint* GetPatch(int iSpanU, int iSpanV) const;
-  /// The box of a patch over its whole spans, worked out when first asked.
-  const ZIMMathBox& GetWholePatchBox(int iSpanU, int iSpanV) const;
+  /// The box of a patch over parts of its spans, measured from their middles: worked out when first asked, since the
+  /// same parts are asked again and again.
+  ZIMMathBox GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV) const;
+  ZIMMathBox ComputePatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV) const;
   void GrowDirection(int iDirection, double iLow, double iHigh);
 
   ZIMPoleRows _Rows;
   ZIMKnotVector _KnotsV;
   std::vector<ZIMWeightedPoint> _Patches;  // in each, the coefficient of u^i v^j is at i × (degree in v + 1) + j
   bool _IsRational = false;
-  /// By patch, as `_Patches`; empty until a box is asked.
+  /// A patch and the exact bits of the ends of its parts.
+  struct PartKey {
+    std::size_t patch;
+    std::array<std::uint64_t, 4> ends;
+
+    bool operator==(const PartKey&) const = default;
+  };
+  struct PartBox {
+    PartKey key;
+    ZIMMathBox box;
+    bool isSet = false;
+  };
+  /// Over the whole spans, by patch as `_Patches`; empty until a box is asked.
   mutable std::vector<std::optional<ZIMMathBox>> _WholePatchBoxes;
+  /// Over other parts, each in the slot that its key hashes to; empty until a box is asked.
+  mutable std::vector<PartBox> _PartBoxes;
 };
