@@ -129,7 +129,8 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
  public:
   RememberedWalk(const ZIMQRXJournalIndex& iIndex, Request iRequest, ZIMGeometry* iObject)
       : _Walk(iIndex, Walk::Direction::kForwards, iRequest, {iObject}), _NbSeen(iIndex.GetAppended().size()) {
-    for (const ZIMGeometry* object : _Walk.GetObjects()) _IsAlive.push_back(IsAliveAtEnd(iIndex, object));
+    _IsAlive.resize(static_cast<std::size_t>(_Walk.GetObjects().Size()));
+    for (std::size_t index = 0; index < _IsAlive.size(); ++index) SetAlive(iIndex, index);
   }
 
   /// Below that many objects reached, a new walk costs little.
@@ -142,29 +143,41 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
     if (appended.empty()) return;
     const std::size_t nbBefore = _IsAlive.size();
     _Walk.Resume(appended);
-    const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
-    _IsAlive.resize(static_cast<std::size_t>(objects.Size()));
+    _IsAlive.resize(static_cast<std::size_t>(_Walk.GetObjects().Size()));
     // Only the objects that the new items name can have changed their fate.
     for (const auto& [path, item] : appended) {
       for (const ZIMListPtrZIMGeometry* named : {&item->GetFirstObjs(), &item->GetLastObjs()})
         for (const ZIMGeometry* object : *named)
           if (const int position = _Walk.PositionOf(object); position > 0 && std::size_t(position) <= nbBefore)
-            _IsAlive[position - 1] = IsAliveAtEnd(iIndex, object);
+            SetAlive(iIndex, static_cast<std::size_t>(position - 1));
     }
-    for (std::size_t index = nbBefore; index < _IsAlive.size(); ++index)
-      _IsAlive[index] = IsAliveAtEnd(iIndex, objects[static_cast<int>(index) + 1]);
+    for (std::size_t index = nbBefore; index < _IsAlive.size(); ++index) SetAlive(iIndex, index);
   }
 
   void AppendImages(ZIMListPtrZIMGeometry& oImages) const {
     const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
-    for (std::size_t index = 0; index < _IsAlive.size(); ++index)
-      if (_IsAlive[index]) oImages.Append(objects[static_cast<int>(index) + 1]);
+    for (const std::size_t index : _Alive) oImages.Append(objects[static_cast<int>(index) + 1]);
   }
 
  private:
+  /// Judges anew whether the object reached at that place, from 0, is alive at the end.
+  void SetAlive(const ZIMQRXJournalIndex& iIndex, std::size_t iPlace) {
+    const bool isAlive = IsAliveAtEnd(iIndex, _Walk.GetObjects()[static_cast<int>(iPlace) + 1]);
+    if (_IsAlive[iPlace] == isAlive) return;
+    _IsAlive[iPlace] = isAlive;
+    const auto place = std::ranges::lower_bound(_Alive, iPlace);
+    if (isAlive) {
+      _Alive.insert(place, iPlace);
+    } else {
+      _Alive.erase(place);
+    }
+  }
+
   Walk _Walk;
   std::size_t _NbSeen;
   std::vector<bool> _IsAlive;
+  /// The places of the objects alive at the end, in order: a long chain of replacements has few.
+  std::vector<std::size_t> _Alive;
 };
 
 }  // namespace
