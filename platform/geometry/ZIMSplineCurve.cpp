@@ -1,5 +1,6 @@
 #include "geometry/ZIMSplineCurve.h"
 
+#include <bit>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -7,6 +8,9 @@
 #include "geometry/spline_polynomials.h"
 
 namespace {
+
+/// The boxes of parts of spans that a curve keeps at most.
+constexpr std::size_t kPartBoxSlots = 1 << 6;
 
 template <int Order>
 ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, bool iIsRational, double iAt) {
@@ -73,6 +77,7 @@ void ZIMSplineCurve::Prepare() {
   const std::size_t size = GetKnots().GetDegree() + 1;
   _IsRational = _Rows.IsRational();
   _WholeSpanBoxes.clear();
+  _PartBoxes.clear();
   _Polynomials.resize(GetKnots().GetNbSpans() * size);
   for (int span = 0; span < GetKnots().GetNbSpans(); ++span) _Rows.GetPolynomial(span, &_Polynomials[span * size]);
 }
@@ -89,30 +94,36 @@ ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
 }
 
 ZIMMathBox ZIMSplineCurve::GetBox(double iLow, double iHigh) const {
-  const int degree = GetKnots().GetDegree();
   ZIMMathBox box;
   for (int span = GetKnots().FindSpan(iLow), last = GetKnots().FindSpan(iHigh); span <= last; ++span) {
-    const ZIMMathInterval part = PartOfSpan(GetKnots(), span, iLow, iHigh);
-    // Most spans are wholly inside, and their boxes are asked again and again.
-    if (part == WholeSpan(GetKnots(), span)) {
-      box.AddInside(GetWholeSpanBox(span));
-    } else {
-      AddSpanToBox(&_Polynomials[span * (degree + 1)], degree, part, 0, box);
-    }
+    box.AddInside(GetSpanBox(span, PartOfSpan(GetKnots(), span, iLow, iHigh)));
   }
   return box;
 }
 
-const ZIMMathBox& ZIMSplineCurve::GetWholeSpanBox(int iSpan) const {
-  if (_WholeSpanBoxes.empty()) _WholeSpanBoxes.resize(GetKnots().GetNbSpans());
-  std::optional<ZIMMathBox>& kept = _WholeSpanBoxes[iSpan];
-  if (!kept) {
-    const int degree = GetKnots().GetDegree();
+ZIMMathBox ZIMSplineCurve::GetSpanBox(int iSpan, const ZIMMathInterval& iPart) const {
+  const int degree = GetKnots().GetDegree();
+  const auto compute = [&] {
     ZIMMathBox box;
-    AddSpanToBox(&_Polynomials[iSpan * (degree + 1)], degree, WholeSpan(GetKnots(), iSpan), 0, box);
-    kept = box;
+    AddSpanToBox(&_Polynomials[iSpan * (degree + 1)], degree, iPart, 0, box);
+    return box;
+  };
+  // Most spans are wholly inside.
+  if (iPart == WholeSpan(GetKnots(), iSpan)) {
+    if (_WholeSpanBoxes.empty()) _WholeSpanBoxes.resize(GetKnots().GetNbSpans());
+    std::optional<ZIMMathBox>& kept = _WholeSpanBoxes[iSpan];
+    if (!kept) kept = compute();
+    return *kept;
   }
-  return *kept;
+  const std::array ends{std::bit_cast<std::uint64_t>(iPart.low), std::bit_cast<std::uint64_t>(iPart.high)};
+  std::size_t hash = static_cast<std::size_t>(iSpan);
+  for (std::uint64_t end : ends) hash = hash * 1000003u ^ end ^ (end >> 29);
+  if (_PartBoxes.empty()) _PartBoxes.resize(kPartBoxSlots);
+  PartBox& slot = _PartBoxes[hash % kPartBoxSlots];
+  if (!slot.isSet || slot.span != static_cast<std::size_t>(iSpan) || slot.ends != ends) {
+    slot = {static_cast<std::size_t>(iSpan), ends, compute(), true};
+  }
+  return slot.box;
 }
 
 void ZIMSplineCurve::Grow(double iLow, double iHigh, const ZIMMathInterval& iBounds) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -37,12 +39,22 @@ class ZIMSplineCurve {
 
  private:
   void Prepare();
-  /// The box of a span over the whole of it, worked out when first asked.
-  const ZIMMathBox& GetWholeSpanBox(int iSpan) const;
+  /// The box of a span over part of it, measured from its middle: worked out when first asked, since the same parts
+  /// are asked again and again.
+  ZIMMathBox GetSpanBox(int iSpan, const ZIMMathInterval& iPart) const;
 
   ZIMPoleRows _Rows;
   std::vector<ZIMWeightedPoint> _Polynomials;  // degree + 1 coefficients for each span
   bool _IsRational = false;
-  /// By span; empty until a box is asked.
+  /// Over the whole spans, by span; empty until a box is asked.
   mutable std::vector<std::optional<ZIMMathBox>> _WholeSpanBoxes;
+  /// A span, the exact bits of the ends of its part, and the box there.
+  struct PartBox {
+    std::size_t span = 0;
+    std::array<std::uint64_t, 2> ends{};
+    ZIMMathBox box;
+    bool isSet = false;
+  };
+  /// Over other parts, each in the slot that its span and ends hash to; empty until a box is asked.
+  mutable std::vector<PartBox> _PartBoxes;
 };
