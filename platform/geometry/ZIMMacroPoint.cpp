@@ -1,6 +1,7 @@
 #include "geometry/ZIMMacroPoint.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -18,6 +19,17 @@ namespace {
 bool IsOnHolderOf(const ZIMPointOnEdgeCurve& iPoint, const ZIMCurve* iCurve) {
   return iPoint.GetCurve() != iCurve && iPoint.GetEdgeCurve()->IsContaining(iCurve);
 }
+
+/// The tags of the macro points that have held a point newer than themselves, kept with the factory so that finding
+/// them costs what they are, not what the factory holds. A tag stays until its macro point is found without such a
+/// point, or is collected; a revival notes it again.
+struct Gainers final : ZIMFactoryState {
+  std::set<int> tags;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(tags, [&](int iTag) { return !iFactory.FindByTag(iTag); });
+  }
+};
 
 }  // namespace
 
@@ -38,6 +50,7 @@ void ZIMMacroPoint::AddPoint(ZIMPoint* iPoint) {
   }
   _Points.push_back(iPoint);
   Use(iPoint);
+  NoteGain(iPoint);
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
 }
 
@@ -89,11 +102,39 @@ void ZIMMacroPoint::SetPlace(ZIMPoint* iPoint) {
   if (!IsContaining(iPoint)) {
     _Points.insert(_Points.begin(), iPoint);
     Use(iPoint);
+    NoteGain(iPoint);
   } else {
     const auto found = std::ranges::find(_Points, iPoint);
     std::rotate(_Points.begin(), found, found + 1);
   }
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+}
+
+std::vector<ZIMMacroPoint*> ZIMMacroPoint::GetGainersUpTo(ZIMGeoFactory* iFactory, int iTag) {
+  std::vector<ZIMMacroPoint*> gainers;
+  std::set<int>& tags = iFactory->GetState<Gainers>().tags;
+  for (auto tag = tags.begin(); tag != tags.end() && *tag <= iTag;) {
+    auto* macroPoint = ZIMCast<ZIMMacroPoint>(iFactory->FindByTag(*tag));
+    if (macroPoint && macroPoint->HoldsNewerPoint()) {
+      gainers.push_back(macroPoint);
+      ++tag;
+    } else {
+      tag = tags.erase(tag);
+    }
+  }
+  return gainers;
+}
+
+void ZIMMacroPoint::OnRevived() {
+  if (HoldsNewerPoint()) GetFactory()->GetState<Gainers>().tags.insert(GetTag());
+}
+
+void ZIMMacroPoint::NoteGain(const ZIMPoint* iPoint) {
+  if (iPoint->GetTag() > GetTag()) GetFactory()->GetState<Gainers>().tags.insert(GetTag());
+}
+
+bool ZIMMacroPoint::HoldsNewerPoint() const {
+  return std::ranges::any_of(_Points, [&](const ZIMPoint* iPoint) { return iPoint->GetTag() > GetTag(); });
 }
 
 bool ZIMMacroPoint::IsContaining(const ZIMPoint* iPoint) const {

@@ -28,6 +28,9 @@ class ZIMMacroPoint final : public ZIMPoint {
   /// Takes out a point that is newer than the object of that tag, when the macro point itself is not: it gained the
   /// point since, so this only undoes an addition, and a frozen one allows it too. False, with no effect, otherwise.
   bool TakeBackPointSince(ZIMPoint* iPoint, int iTag);
+  /// The live macro points of that tag or older that hold a point newer than themselves, in order of tags: only they
+  /// can hold a point newer than the tag. Found without walking the factory.
+  static std::vector<ZIMMacroPoint*> GetGainersUpTo(ZIMGeoFactory* iFactory, int iTag);
   void SetPoints(const std::vector<ZIMPoint*>& iPoints);
   /// Makes that point its first, hence its position: added when missing, else brought ahead of the others, which keep
   /// their order. Since it moves the macro point, a frozen one refuses it; so is null or a macro point refused.
@@ -51,11 +54,16 @@ class ZIMMacroPoint final : public ZIMPoint {
   ZIMMathBox GetBox() const;
 
   ZIMMathPoint GetMathPoint() const override;
+  void OnRevived() override;
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
   ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
   void Write(ZIMQRXStream& ioStream) const override;
   void Read(ZIMQRXStream& ioStream) override;
 
  private:
+  /// Keeps the macro point among the gainers when that point, just added, is newer than itself.
+  void NoteGain(const ZIMPoint* iPoint);
+  bool HoldsNewerPoint() const;
+
   std::vector<ZIMPoint*> _Points;
 };

@@ -39,9 +39,7 @@ bool IsNeededBeyond(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
 bool TakeBackNewerPoints(ZIMGeoFactory* ioFactory, int iTag) {
   std::vector<std::pair<ZIMPoint*, std::vector<ZIMMacroPoint*>>> held;
   std::unordered_map<const ZIMPoint*, std::size_t> positions;
-  for (ZIMGeometry* object : ioFactory->GetObjectsSince(0)) {
-    auto* macroPoint = ZIMCast<ZIMMacroPoint>(object);
-    if (!macroPoint || macroPoint->GetTag() > iTag) continue;
+  for (ZIMMacroPoint* macroPoint : ZIMMacroPoint::GetGainersUpTo(ioFactory, iTag)) {
     for (ZIMPoint* point : macroPoint->GetPoints()) {
       if (point->GetTag() <= iTag) continue;
       const auto [found, isNew] = positions.try_emplace(point, held.size());

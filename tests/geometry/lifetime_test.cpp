@@ -64,6 +64,28 @@ TEST_F(Lifetime, RevivedObjectsLastAsLongAsTheirUser) {
   EXPECT_EQ(factory->GetObjectsSince(0), std::vector<ZIMGeometry*>{user});
 }
 
+TEST_F(Lifetime, MacroPointsThatGainNewerPointsAreListedWhileTheyHoldThem) {
+  const auto gainers = [&](int iTag) { return ZIMMacroPoint::GetGainersUpTo(factory.get(), iTag); };
+  const int before = factory->GetLastTag();
+  ZIMPoint* newer = factory->CreateCartesianPoint({4, 0, 0});
+  macro->AddPoint(newer);
+  ZIMMacroPoint* later = factory->CreateMacroPoint({factory->CreateCartesianPoint({5, 0, 0})});
+  EXPECT_EQ(gainers(factory->GetLastTag()), std::vector<ZIMMacroPoint*>{macro});  // its point is older than it
+  later->AddPoint(factory->CreateCartesianPoint({6, 0, 0}));
+  EXPECT_EQ(gainers(before), std::vector<ZIMMacroPoint*>{macro});
+  EXPECT_EQ(gainers(factory->GetLastTag()), (std::vector<ZIMMacroPoint*>{macro, later}));
+
+  EXPECT_TRUE(macro->TakeBackPointSince(newer, before));
+  factory->Remove(later);
+  EXPECT_TRUE(gainers(factory->GetLastTag()).empty());
+
+  // A use revives the removed one, and with it its place in the list.
+  ZIMQRXFormol lock;
+  lock.Lock(later);
+  EXPECT_FALSE(later->IsRemoved());
+  EXPECT_EQ(gainers(factory->GetLastTag()), std::vector<ZIMMacroPoint*>{later});
+}
+
 TEST_F(Lifetime, LocksAndRegistrationsAreUses) {
   ZIMQRXDebug::ZIMTopRibNupletCell(macro, true);
   {
