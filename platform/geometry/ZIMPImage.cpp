@@ -66,6 +66,23 @@ const CurveSamples& SamplesOver(const ZIMCurve& iCurve, const ZIMCrvLimits& iLim
   return last.samples;
 }
 
+/// The (u, v) boxes of the stretches of p-images last asked: the division of a face and the stretches of its borders
+/// ask for those of its edges by turns. A box holds until the p-image, its curve or its surface is relinked, or
+/// anything older than the box is reshaped; the tag tells a p-image from a later one at the same address.
+struct LastUVBoxes : ZIMFactoryState {
+  struct Entry {
+    const ZIMPImage* pimage = nullptr;
+    int tag = 0;
+    std::array<std::uint64_t, 2> limits{};
+    ZIMShapeMoment moment;
+    ZIMSurLimits box;
+  };
+  std::array<Entry, 16> entries;
+  std::size_t next = 0;
+
+  void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
+};
+
 /// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
 std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& iCurve, std::vector<double> iValues) {
   if (!iSurface.IsATypeOf(kSphereType) || iValues.empty()) return iValues;
@@ -213,7 +230,27 @@ ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
   return local;
 }
 
-ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const { return ZIMExactUVBox(this, iLimits); }
+ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
+  ZIMGeoFactory* factory = GetFactory();
+  if (!factory) return ZIMExactUVBox(this, iLimits);
+  LastUVBoxes& last = factory->GetState<LastUVBoxes>();
+  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(iLimits.GetLowValue()),
+                                          std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
+  const auto holds = [&](const LastUVBoxes::Entry& iEntry) {
+    return !ZIMShapeEdits::IsReshapedSince(this, iEntry.moment) &&
+           !ZIMShapeEdits::IsRelinkedSince(this, iEntry.moment) &&
+           !ZIMShapeEdits::IsRelinkedSince(_Curve, iEntry.moment) &&
+           !ZIMShapeEdits::IsRelinkedSince(_Surface, iEntry.moment) &&
+           !ZIMShapeEdits::IsRelinkedSince(_Surface->GetBasicSurface(), iEntry.moment);
+  };
+  for (const LastUVBoxes::Entry& entry : last.entries) {
+    if (entry.pimage == this && entry.tag == GetTag() && entry.limits == bits && holds(entry)) return entry.box;
+  }
+  LastUVBoxes::Entry& entry = last.entries[last.next];
+  last.next = (last.next + 1) % last.entries.size();
+  entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this), ZIMExactUVBox(this, iLimits)};
+  return entry.box;
+}
 
 std::vector<double> ZIMPImage::GetUVBreaks(const ZIMCrvLimits& iLimits) const { return _Curve->GetBreaks(iLimits); }
 

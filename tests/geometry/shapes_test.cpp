@@ -209,6 +209,24 @@ TEST_F(Shapes, AnIsoLineFollowsItsDeformedProfile) {
   EXPECT_TRUE(isOnLine(pline->GetMathLine()));
 }
 
+// A p-image keeps the (u, v) boxes of its stretches, and works them out again once its curve is bent in place.
+TEST_F(Shapes, APImageBoxFollowsItsDeformedCurve) {
+  ZIMNurbsCurve* bow = factory.CreateNurbsCurve(
+      ZIMKnotVector(2, {0, 10}, {3, 3}),
+      {axes.ToWorld(ZIMMathPoint(0, 0, 0)), axes.ToWorld(ZIMMathPoint(5, 0, 0)), axes.ToWorld(ZIMMathPoint(10, 0, 0))});
+  const ZIMPImage* image = factory.CreatePImage(bow, plane, {});
+  ASSERT_TRUE(image && bow->IsModifiable());
+  const ZIMCrvLimits limits(1, 9);
+  const ZIMSurLimits straight = image->GetUVBox(limits);
+  EXPECT_EQ(image->GetUVBox(limits), straight);
+  EXPECT_NEAR(straight.GetHigh()[1] - straight.GetLow()[1], 0, 1e-9);
+
+  bow->Deform(ZIMCrvParam(5), axes.ToWorld(ZIMMathPoint(5, -3, 0)), ZIMCrvParam(0));
+  const ZIMSurLimits bent = image->GetUVBox(limits);
+  EXPECT_EQ(bent, ZIMExactUVBox(image, limits));
+  EXPECT_GT(bent.GetHigh()[1] - bent.GetLow()[1], 1);
+}
+
 TEST_F(Shapes, SurfaceDerivativesAndNormalsAgreeWithDifferences) {
   for (const auto& [name, surface] : Surfaces()) {
     ASSERT_TRUE(surface) << name;
