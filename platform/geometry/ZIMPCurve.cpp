@@ -116,8 +116,14 @@ void ZIMPCurve::VisitUsed(const ZIMGeometryVisitor& iVisit) const { iVisit(_Surf
 
 ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits) {
   if (!iCurve || iLimits.IsEmpty()) return {};
-  if (iCurve->IsATypeOf(kPLineType) || iCurve->IsATypeOf(kPCircleType)) return iCurve->GetUVBox(iLimits);
+  // A p-line's and a p-circle's boxes are in closed form; a p-image keeps those of its stretches.
+  if (iCurve->IsATypeOf(kPLineType) || iCurve->IsATypeOf(kPCircleType) || iCurve->IsATypeOf(kPImageType))
+    return iCurve->GetUVBox(iLimits);
+  return ZIMSampledUVBox(iCurve, iLimits);
+}
 
+ZIMSurLimits ZIMSampledUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits) {
+  if (!iCurve || iLimits.IsEmpty()) return {};
   const std::vector<double> values = SampleInUV(*iCurve, iLimits);
   ZIMPCrvEvalLocal from = iCurve->EvalUVAt(values.front(), 1);
   ZIMSurLimits box(from.param);

@@ -61,3 +61,6 @@ class ZIMPCurve : public ZIMCurve {
 
 /// The tight box of a p-curve in (u, v).
 ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits);
+/// The same from samples of the stretch and the extrema of each coordinate between them, for a p-curve that keeps no
+/// closed form or box of its own.
+ZIMSurLimits ZIMSampledUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits);

@@ -232,7 +232,7 @@ ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
 
 ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   ZIMGeoFactory* factory = GetFactory();
-  if (!factory) return ZIMExactUVBox(this, iLimits);
+  if (!factory) return ZIMSampledUVBox(this, iLimits);
   LastUVBoxes& last = factory->GetState<LastUVBoxes>();
   const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(iLimits.GetLowValue()),
                                           std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
@@ -248,7 +248,7 @@ ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   }
   LastUVBoxes::Entry& entry = last.entries[last.next];
   last.next = (last.next + 1) % last.entries.size();
-  entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this), ZIMExactUVBox(this, iLimits)};
+  entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this), ZIMSampledUVBox(this, iLimits)};
   return entry.box;
 }
 

@@ -223,7 +223,7 @@ TEST_F(Shapes, APImageBoxFollowsItsDeformedCurve) {
 
   bow->Deform(ZIMCrvParam(5), axes.ToWorld(ZIMMathPoint(5, -3, 0)), ZIMCrvParam(0));
   const ZIMSurLimits bent = image->GetUVBox(limits);
-  EXPECT_EQ(bent, ZIMExactUVBox(image, limits));
+  EXPECT_EQ(bent, factory.CreatePImage(bow, plane, {})->GetUVBox(limits));
   EXPECT_GT(bent.GetHigh()[1] - bent.GetLow()[1], 1);
 }
 
