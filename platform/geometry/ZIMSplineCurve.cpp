@@ -116,10 +116,8 @@ ZIMMathBox ZIMSplineCurve::GetSpanBox(int iSpan, const ZIMMathInterval& iPart) c
     return *kept;
   }
   const std::array ends{std::bit_cast<std::uint64_t>(iPart.low), std::bit_cast<std::uint64_t>(iPart.high)};
-  std::size_t hash = static_cast<std::size_t>(iSpan);
-  for (std::uint64_t end : ends) hash = hash * 1000003u ^ end ^ (end >> 29);
   if (_PartBoxes.empty()) _PartBoxes.resize(kPartBoxSlots);
-  PartBox& slot = _PartBoxes[hash % kPartBoxSlots];
+  PartBox& slot = _PartBoxes[GetPartSlot(static_cast<std::size_t>(iSpan), ends, kPartBoxSlots)];
   if (!slot.isSet || slot.span != static_cast<std::size_t>(iSpan) || slot.ends != ends) {
     slot = {static_cast<std::size_t>(iSpan), ends, compute(), true};
   }

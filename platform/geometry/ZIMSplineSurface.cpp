@@ -207,10 +207,8 @@ ZIMMathBox ZIMSplineSurface::GetPatchBox(int iSpanU, int iSpanV, const ZIMMathIn
   const PartKey key{index,
                     {std::bit_cast<std::uint64_t>(iU.low), std::bit_cast<std::uint64_t>(iU.high),
                      std::bit_cast<std::uint64_t>(iV.low), std::bit_cast<std::uint64_t>(iV.high)}};
-  std::size_t hash = key.patch;
-  for (std::uint64_t end : key.ends) hash = hash * 1000003u ^ end ^ (end >> 29);
   if (_PartBoxes.empty()) _PartBoxes.resize(kPartBoxSlots);
-  PartBox& slot = _PartBoxes[hash % kPartBoxSlots];
+  PartBox& slot = _PartBoxes[GetPartSlot(key.patch, key.ends, kPartBoxSlots)];
   if (!slot.isSet || !(slot.key == key)) slot = {key, ComputePatchBox(iSpanU, iSpanV, iU, iV), true};
   return slot.box;
 }

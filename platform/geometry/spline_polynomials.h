@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "geometry/ZIMSplineData.h"
@@ -39,6 +41,20 @@ inline ZIMMathInterval PartOfSpan(const ZIMKnotVector& iKnots, int iSpan, double
 inline ZIMMathInterval WholeSpan(const ZIMKnotVector& iKnots, int iSpan) {
   const double middle = iKnots.GetSpanMiddle(iSpan);
   return {iKnots.GetKnots()[iSpan] - middle, iKnots.GetKnots()[iSpan + 1] - middle};
+}
+
+/// The slot, of iNbSlots, of the box of a span or patch over a part: every bit of the ends moves it, since the parts
+/// that are asked differ in their last bits as often as in their first.
+template <std::size_t N>
+std::size_t GetPartSlot(std::size_t iIndex, const std::array<std::uint64_t, N>& iEnds, std::size_t iNbSlots) {
+  const auto mix = [](std::uint64_t iValue) {
+    iValue = (iValue ^ (iValue >> 33)) * 0xff51afd7ed558ccdULL;
+    iValue = (iValue ^ (iValue >> 33)) * 0xc4ceb9fe1a85ec53ULL;
+    return iValue ^ (iValue >> 33);
+  };
+  std::uint64_t hash = iIndex;
+  for (const std::uint64_t end : iEnds) hash = mix(hash ^ end);
+  return static_cast<std::size_t>(hash % iNbSlots);
 }
 
 /// Adds Bézier poles to a box; refuses when a weight is not positive, since they then bound nothing.
