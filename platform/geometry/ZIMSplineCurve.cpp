@@ -84,7 +84,7 @@ void ZIMSplineCurve::Prepare() {
 
 ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
   const int degree = GetKnots().GetDegree();
-  const int span = GetKnots().FindSpan(iValue);
+  const int span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
   const ZIMWeightedPoint* coefficients = &_Polynomials[span * (degree + 1)];
   const double at = iValue - GetKnots().GetSpanMiddle(span);
   if (iOrder < 1) return EvalSpan<0>(coefficients, degree, _IsRational, at);

@@ -223,8 +223,8 @@ ZIMMathBox ZIMSplineSurface::ComputePatchBox(int iSpanU, int iSpanV, const ZIMMa
 }
 
 ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
-  const int spanU = GetKnotsU().FindSpan(iU);
-  const int spanV = _KnotsV.FindSpan(iV);
+  const int spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
+  const int spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
   const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
   const double u = iU - GetKnotsU().GetSpanMiddle(spanU);
   const double v = iV - _KnotsV.GetSpanMiddle(spanV);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "geometry/ZIMSplineData.h"
 #include "math/ZIMMathBox.h"
@@ -28,6 +29,15 @@ std::array<ZIMWeightedPoint, Order + 1> EvalTaylorTerms(const ZIMWeightedPoint* 
     terms[0] = terms[0] * iAt + iCoefficients[power * iStride];
   }
   return terms;
+}
+
+/// The span that holds a value, as `ZIMKnotVector::FindSpan` gives it; ioLast, the span found before, is tried first,
+/// since evaluations come in runs along a span, and becomes the one found.
+inline int FindSpanFrom(const ZIMKnotVector& iKnots, double iValue, int& ioLast) {
+  const std::vector<double>& knots = iKnots.GetKnots();
+  const int last = iKnots.GetNbSpans() - 1, span = ioLast;
+  if (span <= last && (span == 0 || knots[span] <= iValue) && (span == last || iValue < knots[span + 1])) return span;
+  return ioLast = iKnots.FindSpan(iValue);
 }
 
 /// The part of [iLow, iHigh] that a span evaluates, measured from the span's middle.

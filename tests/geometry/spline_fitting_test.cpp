@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMNurbsSurface.h"
+#include "geometry/ZIMSplineCurve.h"
+#include "geometry/ZIMSplineSurface.h"
 
 namespace {
 
 using enum ZIMFitOrder;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 ZIMSample3D Helix(double t) {
   const double c = std::cos(t / 5);
@@ -22,6 +30,19 @@ ZIMSample3D Helix(double t) {
 
 ZIMSpline3D FitHelix(double iFrom, double iTo, ZIMFitOrder iOrder) {
   return ApproximateCurve(Helix, std::array{iFrom, iTo}, 1e-5, iOrder).value();
+}
+
+/// Each knot, the doubles on either side of it, the middles of the spans and values beyond the ends, shuffled.
+std::vector<double> ValuesAround(const ZIMKnotVector& iKnots) {
+  const std::vector<double>& knots = iKnots.GetKnots();
+  std::vector<double> values{knots.front() - 1, knots.back() + 1};
+  for (std::size_t i = 0; i < knots.size(); ++i) {
+    for (double toward : {-kInfinity, kInfinity}) values.push_back(std::nextafter(knots[i], toward));
+    values.push_back(knots[i]);
+    if (i + 1 < knots.size()) values.push_back(iKnots.GetSpanMiddle(static_cast<int>(i)));
+  }
+  std::shuffle(values.begin(), values.end(), std::mt19937(7));
+  return values;
 }
 
 double DistanceFromHelix(const ZIMCurve* iCurve) {
@@ -57,6 +78,33 @@ TEST(SplineFitting, AHermiteSpanIsWhatTheSplineGives) {
   const ZIMSplineCurve cubic(FitClampedCubic(samples));
   EXPECT_LT((cubic.Eval(8, 1).first - samples[3].first).Norm(), 1e-12);
   for (double knot : {2, 7}) EXPECT_LT((cubic.Eval(knot - 1e-9, 2).second - cubic.Eval(knot, 2).second).Norm(), 1e-8);
+}
+
+TEST(SplineFitting, AnEvaluationDoesNotDependOnTheOnesBefore) {
+  // A spline starts its search from the span of its last evaluation; a fresh copy has none.
+  const ZIMSplineCurve curve(FitHelix(0, 12, kFirstDerivative));
+  ASSERT_GT(curve.GetKnots().GetNbSpans(), 3);
+  const ZIMSplineCurve unused = curve;
+  for (double value : ValuesAround(curve.GetKnots())) {
+    const ZIMCrvEvalLocal walked = curve.Eval(value, 1), fresh = ZIMSplineCurve(unused).Eval(value, 1);
+    EXPECT_EQ(walked.point, fresh.point) << value;
+    EXPECT_EQ(walked.first, fresh.first) << value;
+  }
+
+  std::vector<ZIMMathPoint> poles;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 4; ++j) poles.emplace_back(6 * i, 7 * j, std::sin(i + 2.0 * j));
+  }
+  const ZIMSplineSurface surface(
+      {ZIMKnotVector::Clamped(3, {0, 8, 20, 30}), ZIMKnotVector::Clamped(2, {0, 9, 20}), poles, {}});
+  const ZIMSplineSurface untouched = surface;
+  const std::vector<double> valuesU = ValuesAround(surface.GetKnotsU()), valuesV = ValuesAround(surface.GetKnotsV());
+  for (std::size_t i = 0; i < valuesU.size() * valuesV.size(); i += 5) {
+    const double u = valuesU[i % valuesU.size()], v = valuesV[i / valuesU.size()];
+    const ZIMSurEvalLocal walked = surface.Eval(u, v, 1), fresh = ZIMSplineSurface(untouched).Eval(u, v, 1);
+    EXPECT_EQ(walked.GetPoint(), fresh.GetPoint()) << u << " " << v;
+    EXPECT_EQ(walked.GetDerivU(), fresh.GetDerivU()) << u << " " << v;
+  }
 }
 
 TEST(SplineFitting, SpansOfAnyDegreeAreAppendedAndAnEndIsMoved) {
