@@ -1,6 +1,7 @@
 #include "geometry/ZIMPoleRows.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -230,19 +231,43 @@ void ZIMPoleRows::Append(bool iAtHighEnd, ZIMPoleRows iSpans) {
   *this = std::move(joined);
 }
 
-void ConvertToBezier(ZIMWeightedPoint* ioCoefficients, int iDegree, int iStride, double iFrom, double iTo) {
-  const auto at = [&](int iIndex) -> ZIMWeightedPoint& { return ioCoefficients[iIndex * iStride]; };
+namespace {
+
+/// ConvertToBezier on a copy of the coefficients; the low degrees that most splines have are known to the compiler
+/// (Degree), the others are not (0).
+template <int Degree>
+void ConvertOnCopy(ZIMWeightedPoint* ioCoefficients, int iDegree, int iStride, double iFrom, double iTo) {
+  const int degree = Degree > 0 ? Degree : iDegree;
+  std::array<ZIMWeightedPoint, (Degree > 0 ? Degree : ZIMKnotVector::kMaxDegree) + 1> at;
   // Move the origin to iFrom, scale the range to 1 and divide by the binomials: what is left are the forward
   // differences of the poles, which are then summed.
-  for (int done = 0; done < iDegree; ++done) {
-    for (int i = iDegree - 1; i >= done; --i) at(i) += at(i + 1) * iFrom;
+  for (int i = 0; i <= degree; ++i) at[i] = ioCoefficients[i * iStride];
+#pragma GCC unroll 4
+  for (int done = 0; done < degree; ++done) {
+#pragma GCC unroll 4
+    for (int i = degree - 1; i >= done; --i) at[i] += at[i + 1] * iFrom;
   }
   double factor = 1;
-  for (int i = 1; i <= iDegree; ++i) {
-    factor *= (iTo - iFrom) * i / (iDegree - i + 1);
-    at(i) = at(i) * factor;
+#pragma GCC unroll 4
+  for (int i = 1; i <= degree; ++i) {
+    factor *= (iTo - iFrom) * i / (degree - i + 1);
+    at[i] = at[i] * factor;
   }
-  for (int done = 0; done < iDegree; ++done) {
-    for (int i = iDegree; i > done; --i) at(i) += at(i - 1);
+#pragma GCC unroll 4
+  for (int done = 0; done < degree; ++done) {
+#pragma GCC unroll 4
+    for (int i = degree; i > done; --i) at[i] += at[i - 1];
+  }
+  for (int i = 0; i <= degree; ++i) ioCoefficients[i * iStride] = at[i];
+}
+
+}  // namespace
+
+void ConvertToBezier(ZIMWeightedPoint* ioCoefficients, int iDegree, int iStride, double iFrom, double iTo) {
+  switch (iDegree) {
+    case 1: return ConvertOnCopy<1>(ioCoefficients, iDegree, iStride, iFrom, iTo);
+    case 2: return ConvertOnCopy<2>(ioCoefficients, iDegree, iStride, iFrom, iTo);
+    case 3: return ConvertOnCopy<3>(ioCoefficients, iDegree, iStride, iFrom, iTo);
+    default: return ConvertOnCopy<0>(ioCoefficients, iDegree, iStride, iFrom, iTo);
   }
 }
