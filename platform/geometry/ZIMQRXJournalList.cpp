@@ -1,6 +1,8 @@
 #include "geometry/ZIMQRXJournalList.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <utility>
 
 #include "base/ZIMQRXOutput.h"
@@ -10,6 +12,99 @@
 namespace {
 
 using enum ZIMQRXJournal::Type;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kIsSanitized = true;
+#else
+constexpr bool kIsSanitized = false;
+#endif
+#else
+constexpr bool kIsSanitized = false;
+#endif
+
+/// The blocks of freed items, kept by each thread for its next items: journals make and drop their items by the dozen,
+/// and the global allocator would be asked for each. A block may go back to another thread than the one that gave it,
+/// since each block is one of the global allocator's. Under the address sanitizer every block is the global allocator's
+/// again, so that it sees each one.
+class ItemShelf {
+ public:
+  ItemShelf() = default;
+  ItemShelf(const ItemShelf&) = delete;
+  ItemShelf& operator=(const ItemShelf&) = delete;
+  ~ItemShelf() {
+    while (_First) ::operator delete(std::exchange(_First, _First->next));
+  }
+
+  template <std::size_t Bytes>
+  static void* Take() {
+    if constexpr (!kIsSanitized) {
+      ItemShelf& shelf = Of<Bytes>();
+      if (FreeBlock* block = shelf._First) {
+        shelf._First = block->next;
+        --shelf._NbBlocks;
+        return block;
+      }
+    }
+    return ::operator new(Bytes);
+  }
+  template <std::size_t Bytes>
+  static void Put(void* iBlock) noexcept {
+    if constexpr (!kIsSanitized) {
+      ItemShelf& shelf = Of<Bytes>();
+      if (shelf._NbBlocks < kMostBlocks) {
+        shelf._First = ::new (iBlock) FreeBlock{shelf._First};
+        ++shelf._NbBlocks;
+        return;
+      }
+    }
+    ::operator delete(iBlock);
+  }
+
+ private:
+  /// Enough for the largest journal that a run keeps; beyond that, blocks go back as they come.
+  static constexpr std::size_t kMostBlocks = 4096;
+
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  template <std::size_t Bytes>
+  static ItemShelf& Of() {
+    static_assert(Bytes >= sizeof(FreeBlock));
+    thread_local ItemShelf shelf;
+    return shelf;
+  }
+
+  FreeBlock* _First = nullptr;
+  std::size_t _NbBlocks = 0;
+};
+
+/// Gives an item, with its count of owners, a block from the shelf.
+template <class T>
+struct ItemAllocator {
+  using value_type = T;
+
+  ItemAllocator() = default;
+  template <class U>
+  ItemAllocator(const ItemAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t iCount) {
+    if (iCount != 1) return static_cast<T*>(::operator new(iCount * sizeof(T)));
+    return static_cast<T*>(ItemShelf::Take<sizeof(T)>());
+  }
+  void deallocate(T* iBlock, std::size_t iCount) noexcept {
+    if (iCount != 1) return ::operator delete(iBlock);
+    ItemShelf::Put<sizeof(T)>(iBlock);
+  }
+
+  template <class U>
+  bool operator==(const ItemAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 bool HasObject(const ZIMListPtrZIMGeometry& iObjects) {
   return std::ranges::any_of(iObjects, [](const ZIMGeometry* object) { return object != nullptr; });
@@ -56,8 +151,8 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
   if (!IsWritten(iType, iSources, iResults)) return;
-  auto owned = std::make_shared<ZIMQRXJournalItem>(ZIMQRXJournalItem::Key(), *this, static_cast<int>(_Entries.size()),
-                                                   iType, iInfo);
+  auto owned = std::allocate_shared<ZIMQRXJournalItem>(ItemAllocator<ZIMQRXJournalItem>(), ZIMQRXJournalItem::Key(),
+                                                       *this, static_cast<int>(_Entries.size()), iType, iInfo);
   ZIMQRXJournalItem& item = *owned;
   _Entries.push_back(std::move(owned));
   item.SetObjects(iSources, iResults);
