@@ -59,9 +59,14 @@ void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIM
   // The new objects are pinned before the former ones, which may be among them, are let go.
   ForEachNamed(iSources, iResults, Pin);
 
-  // A new item names nothing yet, and no index has anything of it to withdraw.
-  if (!_Sources.IsEmpty() || !_Results.IsEmpty())
-    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, *_Owner, *this, _Position);
+  // A new item names nothing yet: no index has anything of it to withdraw, and nothing is to be let go.
+  if (_Sources.IsEmpty() && _Results.IsEmpty()) {
+    _Sources = std::move(iSources);
+    _Results = std::move(iResults);
+    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
+    return;
+  }
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, *_Owner, *this, _Position);
   std::swap(_Sources, iSources);
   std::swap(_Results, iResults);
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
