@@ -156,6 +156,7 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
 
   void AppendImages(ZIMListPtrZIMGeometry& oImages) const {
     const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
+    oImages.Reserve(oImages.Size() + static_cast<int>(_Alive.size()));
     for (const std::size_t index : _Alive) oImages.Append(objects[static_cast<int>(index) + 1]);
   }
 
@@ -193,22 +194,30 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   if (_LastImages && _LastImages->object == iObject && _LastImages->request == iRequest &&
       _LastImages->changeCount == changeCount)
     return oImages.Append(_LastImages->images);
+  if (!iObject) return;
   const ZIMQRXJournalIndex& index = GetIndex();
-  // An object that no item names is not pinned, and its answer is itself anyway.
-  if (!iObject || index.MentionsOf(iObject).empty())
-    return FindLasts(ZIMListPtrZIMGeometry{iObject}, oImages, iRequest);
-  ZIMListPtrZIMGeometry images;
+  // An object that no item names is not pinned, and is its own last image.
+  if (index.MentionsOf(iObject).empty()) return oImages.Append(iObject);
+  // A kept walk gives its answer again at the cost of what it holds, and is not copied to be remembered.
   const int query = static_cast<int>(iRequest);
-  if (auto* walk = static_cast<RememberedWalk*>(index.FindMemo(iObject, query))) {
-    walk->CatchUp(index);
-    walk->AppendImages(images);
-  } else {
-    auto fresh = std::make_unique<RememberedWalk>(index, iRequest, iObject);
-    fresh->AppendImages(images);
-    if (fresh->GetNbReached() >= RememberedWalk::kWorthKeeping) index.KeepMemo(iObject, query, std::move(fresh));
+  if (auto* kept = static_cast<RememberedWalk*>(index.FindMemo(iObject, query))) {
+    kept->CatchUp(index);
+    return kept->AppendImages(oImages);
   }
-  _LastImages = {iObject, iRequest, changeCount, images};
-  oImages.Append(images);
+  RememberedWalk fresh(index, iRequest, iObject);
+  if (fresh.GetNbReached() >= RememberedWalk::kWorthKeeping) {
+    auto toKeep = std::make_unique<RememberedWalk>(std::move(fresh));
+    toKeep->AppendImages(oImages);
+    return index.KeepMemo(iObject, query, std::move(toKeep));
+  }
+  const int nbBefore = oImages.Size();
+  fresh.AppendImages(oImages);
+  if (!_LastImages) _LastImages.emplace();
+  _LastImages->object = iObject;
+  _LastImages->request = iRequest;
+  _LastImages->changeCount = changeCount;
+  _LastImages->images.RemoveAll();
+  for (int pos = nbBefore + 1; pos <= oImages.Size(); ++pos) _LastImages->images.Append(oImages[pos]);
 }
 
 void ZIMQRXJournalList::FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
