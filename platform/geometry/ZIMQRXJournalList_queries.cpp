@@ -1,8 +1,9 @@
 #include <algorithm>
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMPositionIndex.h"
@@ -41,14 +42,18 @@ class Walk {
       : _Index(iIndex), _IsForwards(iDirection == Direction::kForwards), _Request(iRequest) {
     for (ZIMGeometry* object : iStart)
       if (object) Reach(object, nullptr);
-    // Whatever is added to the map meanwhile lies further on, so these loops meet it.
+    // Whatever is followed meanwhile lies further on, so these loops meet it. Each takes its item's path by value,
+    // since following another may move it.
     if (_IsForwards) {
-      for (const auto& [path, item] : _Followed)
+      for (std::size_t next = 0; next < _Followed.size(); ++next) {
+        const auto [path, item] = _Followed[next];
         for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
+      }
     } else {
-      for (auto next = _Followed.end(); next != _Followed.begin();) {
-        const auto& [path, item] = *--next;
+      for (std::size_t end = _Followed.size(); end > 0;) {
+        const auto [path, item] = _Followed[end - 1];
         for (ZIMGeometry* source : item->GetFirstObjs()) Reach(source, &path);
+        end = PlaceOf(path);
       }
     }
   }
@@ -65,22 +70,23 @@ class Walk {
   /// would start afresh. Each is followed when it leads on from an object reached before it.
   void Resume(std::span<const ZIMQRXJournalIndex::Appended> iAppended) {
     for (const auto& [path, item] : iAppended) {
-      if (!_Followed.contains(path)) {
+      if (!IsFollowed(path)) {
         const bool leadsOn =
             std::ranges::any_of(item->GetFirstObjs(), [&](const ZIMGeometry* iSource) { return PositionOf(iSource); });
         if (!leadsOn || !Follows(*item, *item->GetFirstObjs().First())) continue;
-        _Followed.try_emplace(path, item);
+        Follow(path, item);
       }
       for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
     }
   }
   /// In journal order.
-  const std::map<Path, const ZIMQRXJournalItem*>& GetFollowed() const { return _Followed; }
+  using Followed = std::vector<std::pair<Path, const ZIMQRXJournalItem*>>;
+  const Followed& GetFollowed() const { return _Followed; }
 
   /// Whether the earliest followed item that names the object makes it from other objects.
   bool IsMadeFromOthers(const ZIMGeometry* iObject) const {
     for (const Mention& mention : _Index.MentionsOf(iObject))
-      if (_Followed.contains(mention.path)) return !mention.isSource && !mention.item->GetFirstObjs().IsEmpty();
+      if (IsFollowed(mention.path)) return !mention.isSource && !mention.item->GetFirstObjs().IsEmpty();
     return false;
   }
 
@@ -90,20 +96,45 @@ class Walk {
     const std::size_t hash = HashOf(iObject);
     if (FindReached(iObject, hash) != ZIMPositionIndex::kAbsent) return;
     _Objects.Append(iObject);
-    _Reached.Enter(hash, static_cast<std::size_t>(_Objects.Size() - 1),
-                   [this](std::size_t iPlace) { return HashOf(ObjectAt(iPlace)); });
+    const auto hashAt = [this](std::size_t iPlace) { return HashOf(ObjectAt(iPlace)); };
+    const std::size_t nbReached = static_cast<std::size_t>(_Objects.Size());
+    if (nbReached == kFewReached + 1) {
+      for (std::size_t place = 0; place < nbReached; ++place) _Reached.Enter(hashAt(place), place, hashAt);
+    } else if (nbReached > kFewReached) {
+      _Reached.Enter(hash, nbReached - 1, hashAt);
+    }
     for (const Mention& mention : _Index.MentionsOf(iObject)) {
       const bool leadsOn = _IsForwards ? mention.isSource && (!iThrough || mention.path > *iThrough)
                                        : mention.isResult && (!iThrough || mention.path < *iThrough);
-      if (leadsOn && Follows(*mention.item, *iObject)) _Followed.try_emplace(mention.path, mention.item);
+      if (leadsOn && Follows(*mention.item, *iObject)) Follow(mention.path, mention.item);
     }
+  }
+
+  /// Where the path is, or would go, among the followed items.
+  std::size_t PlaceOf(const Path& iPath) const {
+    return static_cast<std::size_t>(std::ranges::lower_bound(_Followed, iPath, {}, &Followed::value_type::first) -
+                                    _Followed.begin());
+  }
+  bool IsFollowed(const Path& iPath) const {
+    const std::size_t place = PlaceOf(iPath);
+    return place < _Followed.size() && _Followed[place].first == iPath;
+  }
+  /// Items are mostly met in order, so that the new one goes at the end.
+  void Follow(const Path& iPath, const ZIMQRXJournalItem* iItem) {
+    if (_Followed.empty() || _Followed.back().first < iPath) return void(_Followed.emplace_back(iPath, iItem));
+    const std::size_t place = PlaceOf(iPath);
+    if (place == _Followed.size() || _Followed[place].first != iPath)
+      _Followed.emplace(_Followed.begin() + static_cast<std::ptrdiff_t>(place), iPath, iItem);
   }
 
   static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
   /// From 0, in the order reached.
   const ZIMGeometry* ObjectAt(std::size_t iPlace) const { return _Objects[static_cast<int>(iPlace) + 1]; }
   std::size_t FindReached(const ZIMGeometry* iObject, std::size_t iHash) const {
-    return _Reached.Find(iHash, [&](std::size_t iPlace) { return ObjectAt(iPlace) == iObject; });
+    if (static_cast<std::size_t>(_Objects.Size()) > kFewReached)
+      return _Reached.Find(iHash, [&](std::size_t iPlace) { return ObjectAt(iPlace) == iObject; });
+    const auto place = std::ranges::find(_Objects, iObject);
+    return place == _Objects.end() ? ZIMPositionIndex::kAbsent : static_cast<std::size_t>(place - _Objects.begin());
   }
 
   bool Follows(const ZIMQRXJournalItem& iItem, const ZIMGeometry& iFrom) const {
@@ -119,8 +150,10 @@ class Walk {
   bool _IsForwards;
   Request _Request;
   ZIMListPtrZIMGeometry _Objects;
-  ZIMPositionIndex _Reached;  // of _Objects
-  std::map<Path, const ZIMQRXJournalItem*> _Followed;
+  /// Up to so many objects reached, a look through them costs less than an index of them.
+  static constexpr std::size_t kFewReached = 8;
+  ZIMPositionIndex _Reached;  // of _Objects, once there are more than a few
+  Followed _Followed;
 };
 
 /// A forwards walk from one object kept with the index, with whether each object reached is alive at the end, so that
