@@ -1,6 +1,7 @@
 #include "topops/sewing/ZIMShellSewer.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <source_location>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
@@ -347,19 +349,35 @@ class Sewing {
   void CheckClosure() {
     // A shell that does not close fails here, once the skin has been sewn into it.
     if (ZIM_FAULT_ANSWER()) ThrowNotClosing();
-    std::vector<ZIMShellUse> uses;
     for (const ZIMCell* face : GetChangedFaces()) {
-      for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
-        const auto* edge = static_cast<const ZIMEdge*>(entry.cell);
-        GetUsesInShell(edge, _Shell, uses);
-        if (uses.size() == 2 && uses[0].sense != uses[1].sense) continue;
-        if (uses.size() != 1) ThrowNotClosing();
-        const bool isAtPole = edge->GetLength() <= _Body->GetFactory()->GetResolution();
-        if (isAtPole) continue;
-        if (_WasClosed && !_Input.allowsFreeBorders) ThrowNotClosing();
-        _HasFreeBorder = true;
+      // The face's own side is asked once, not at each of its edges.
+      const short side = _Shell->GetCellOrientation(face);
+      for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+        for (int position = 1; position <= loop->GetNbCells(); ++position)
+          CheckClosureAt(static_cast<const ZIMEdge*>(loop->GetUse(position).cell), face, side);
       }
     }
+  }
+
+  /// The edge of a changed face closes the shell when two of its faces use it in opposite senses; it is a free border
+  /// when one does, and it has length.
+  void CheckClosureAt(const ZIMEdge* iEdge, const ZIMCell* iFace, short iSideOfFace) {
+    int nbUses = 0;
+    std::array<short, 2> senses{};
+    for (const ZIMCellUse* use : iEdge->GetUses()) {
+      const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+      const ZIMFace* face = loop ? loop->GetFace() : nullptr;
+      const short side = face == iFace ? iSideOfFace : _Shell->GetCellOrientation(face);
+      if (side == 0) continue;
+      if (nbUses < 2) senses[static_cast<std::size_t>(nbUses)] = static_cast<short>(side * use->orientation);
+      ++nbUses;
+    }
+    if (nbUses == 2 && senses[0] != senses[1]) return;
+    if (nbUses != 1) ThrowNotClosing();
+    const bool isAtPole = iEdge->GetLength() <= _Body->GetFactory()->GetResolution();
+    if (isAtPole) return;
+    if (_WasClosed && !_Input.allowsFreeBorders) ThrowNotClosing();
+    _HasFreeBorder = true;
   }
 
   void ArrangeDomains() {
