@@ -6,7 +6,10 @@
 
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/cell_boxes.h"
 #include "topology/face_meetings.h"
@@ -29,24 +32,61 @@ ZIMListPtrZIMFace GetFacesOnOtherSurfaces(const ZIMListPtrZIMFace& iFaces, const
   return found;
 }
 
+/// The faces that share an edge or a vertex with the face, and maybe others.
+std::unordered_set<const ZIMFace*> GetFacesAround(const ZIMFace* iFace) {
+  std::unordered_set<const ZIMFace*> around;
+  const auto addFacesOf = [&](const ZIMEdge* iEdge) {
+    for (const ZIMCellUse* use : iEdge->GetUses()) {
+      for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
+        if (const auto* face = ZIMCast<ZIMFace>(bounded)) around.insert(face);
+      }
+    }
+  };
+  for (const ZIMEdge* edge : iFace->GetEdges()) {
+    addFacesOf(edge);
+    for (const short side : {kSideStart, kSideEnd}) {
+      if (const ZIMVertex* vertex = edge->GetVertex(side)) {
+        for (const ZIMEdge* other : vertex->GetAllEdges()) addFacesOf(other);
+      }
+    }
+  }
+  return around;
+}
+
+/// The faces, other than those of the skin, that share a cell with every face of the skin: all their pairs with it are
+/// left untried, so they need no box.
+std::unordered_set<const ZIMFace*> FindFacesBesideAllSkin(const ZIMListPtrZIMFace& iSkin,
+                                                          const std::unordered_set<const ZIMFace*>& iSkinSet) {
+  std::unordered_set<const ZIMFace*> beside = GetFacesAround(iSkin.First());
+  // A removed face is reached by no upward link, so it is never taken as beside.
+  std::erase_if(beside, [&](const ZIMFace* iFace) { return iSkinSet.contains(iFace) || iFace->IsRemoved(); });
+  for (const ZIMFace* skinFace : iSkin) {
+    if (beside.empty()) break;
+    std::erase_if(beside, [&](const ZIMFace* iFace) { return !IsSharingTopology(skinFace, iFace); });
+  }
+  return beside;
+}
+
 }  // namespace
 
 bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZIMBody& oCrossings) {
   if (!iInput || !iResult) return false;
   const ZIMListPtrZIMFace inputFaces = iInput->GetFaces();
   const ZIMListPtrZIMFace faces = iResult->GetFaces();
-  // The skin's boxes are those of the result's faces, each worked out once.
-  const std::unordered_set<const ZIMSurface*> inputSurfaces = GetSurfaces(inputFaces);
-  std::vector<ZIMMathBox> boxes, skinBoxes;
-  ZIMListPtrZIMFace skin;
-  boxes.reserve(static_cast<std::size_t>(faces.Size()));
-  for (ZIMFace* face : faces) {
-    boxes.push_back(face->GetBoundingBox());
-    if (inputSurfaces.contains(face->GetSurface())) continue;
-    skin.Append(face);
-    skinBoxes.push_back(boxes.back());
-  }
+  const ZIMListPtrZIMFace skin = GetFacesOnOtherSurfaces(faces, inputFaces);
   if (skin.IsEmpty()) return false;
+  const std::unordered_set<const ZIMFace*> skinSet(skin.begin(), skin.end());
+
+  // Each box is worked out once, and only for a face that some pair may need.
+  const std::unordered_set<const ZIMFace*> beside = FindFacesBesideAllSkin(skin, skinSet);
+  ZIMListPtrZIMFace others;
+  std::vector<ZIMMathBox> boxes, skinBoxes;
+  for (ZIMFace* face : faces) {
+    if (beside.contains(face)) continue;
+    others.Append(face);
+    boxes.push_back(face->GetBoundingBox());
+    if (skinSet.contains(face)) skinBoxes.push_back(boxes.back());
+  }
   ZIMGeoFactory* factory = skin.First()->GetFactory();
   const double gap = factory->GetResolution();
 
@@ -59,11 +99,10 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
     }
   };
 
-  const std::unordered_set<const ZIMFace*> skinSet(skin.begin(), skin.end());
   const ZIMBoxTree skinTree(skinBoxes);
   for (const auto& [skinIndex, otherIndex] : skinTree.FindPairs(ZIMBoxTree(boxes), gap)) {
     ZIMFace* skinFace = skin[skinIndex + 1];
-    ZIMFace* other = faces[otherIndex + 1];
+    ZIMFace* other = others[otherIndex + 1];
     // Two faces of the skin are met once each way; the faces that it borders are where its relimitation ran.
     if (skinFace == other || (skinSet.contains(other) && std::less<>()(other, skinFace))) continue;
     if (!IsSharingTopology(skinFace, other) && FindClash(skinFace, other)) record(skinFace, other);
