@@ -1,8 +1,9 @@
 // Writing and reading cutting records.
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
-#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using Records = std::vector<ZIMCutting*>;
-/// The records that a query reads; a cell is the guest of few, so they are mostly kept without an allocation.
-using RecordsByAge = ZIMInlineVector<ZIMCutting*, 16>;
 
 template <class Test>
 void UnsetWhere(const ZIMCell* iGuest, const Test& iTest) {
@@ -61,29 +60,103 @@ bool IsWithin(const ZIMCutting* iRecord, const ZIMCell* iWithin) {
 /// So many records are put in order by moving each back past the younger ones, without a buffer.
 constexpr std::size_t kFewRecords = 32;
 
-RecordsByAge GetRecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
-  if (!iGuest) return {};
-  const Records& all = iGuest->GetGuestCuttings();
-  RecordsByAge records;
-  records.reserve(all.size());
-  for (ZIMCutting* record : all) {
-    if (iWithDormant || record->IsActive()) records.push_back(record);
+/// The records of a guest that a query reads, the dormant ones too or not, oldest first; equal births keep their order.
+/// Records are mostly written in the order of their birth and then stay as they are: such a list is read in place,
+/// passing by the records left out, and only a list out of order is copied and sorted. The guest's records must not
+/// change while they are read.
+class RecordsByAge {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ZIMCutting*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = ZIMCutting* const*;
+    using reference = ZIMCutting* const&;
+
+    Iterator() = default;
+    Iterator(pointer iAt, pointer iEnd, bool iSkipsDormant) : _At(iAt), _End(iEnd), _SkipsDormant(iSkipsDormant) {
+      Skip();
+    }
+    reference operator*() const { return *_At; }
+    Iterator& operator++() {
+      ++_At;
+      Skip();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator former = *this;
+      ++*this;
+      return former;
+    }
+    bool operator==(const Iterator& iOther) const { return _At == iOther._At; }
+
+   private:
+    void Skip() {
+      if (_SkipsDormant)
+        while (_At != _End && !(*_At)->IsActive()) ++_At;
+    }
+
+    pointer _At = nullptr;
+    pointer _End = nullptr;
+    bool _SkipsDormant = false;
+  };
+
+  RecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
+    if (!iGuest) return;
+    const Records& all = iGuest->GetGuestCuttings();
+    bool isInOrder = true;
+    const ZIMCutting* last = nullptr;
+    for (const ZIMCutting* record : all) {
+      if (!iWithDormant && !record->IsActive()) continue;
+      if (last && record->GetBirth() < last->GetBirth()) isInOrder = false;
+      last = record;
+      ++_Size;
+    }
+    if (isInOrder) {
+      _First = all.data();
+      _Last = all.data() + all.size();
+      _SkipsDormant = !iWithDormant && _Size != all.size();
+      return;
+    }
+    CopyInOrder(all, iWithDormant);
   }
-  // Records are mostly written in the order of their birth, and then stay as they are; equal births keep their order.
-  if (std::ranges::is_sorted(records, {}, &ZIMCutting::GetBirth)) return records;
-  if (records.size() > kFewRecords) {
-    std::ranges::stable_sort(records, {}, &ZIMCutting::GetBirth);
-    return records;
+  RecordsByAge(const RecordsByAge&) = delete;
+  RecordsByAge& operator=(const RecordsByAge&) = delete;
+
+  Iterator begin() const { return {_First, _Last, _SkipsDormant}; }
+  Iterator end() const { return {_Last, _Last, false}; }
+  std::size_t size() const { return _Size; }
+  bool empty() const { return _Size == 0; }
+
+ private:
+  void CopyInOrder(const Records& iAll, bool iWithDormant) {
+    _Sorted.reserve(_Size);
+    for (ZIMCutting* record : iAll) {
+      if (iWithDormant || record->IsActive()) _Sorted.push_back(record);
+    }
+    if (_Sorted.size() > kFewRecords) {
+      std::ranges::stable_sort(_Sorted, {}, &ZIMCutting::GetBirth);
+    } else {
+      for (std::size_t next = 1; next < _Sorted.size(); ++next) {
+        ZIMCutting* record = _Sorted[next];
+        std::size_t place = next;
+        for (; place > 0 && _Sorted[place - 1]->GetBirth() > record->GetBirth(); --place)
+          _Sorted[place] = _Sorted[place - 1];
+        _Sorted[place] = record;
+      }
+    }
+    _First = _Sorted.data();
+    _Last = _Sorted.data() + _Sorted.size();
   }
-  for (std::size_t next = 1; next < records.size(); ++next) {
-    ZIMCutting* record = records[next];
-    std::size_t place = next;
-    for (; place > 0 && records[place - 1]->GetBirth() > record->GetBirth(); --place)
-      records[place] = records[place - 1];
-    records[place] = record;
-  }
-  return records;
-}
+
+  ZIMCutting* const* _First = nullptr;
+  ZIMCutting* const* _Last = nullptr;
+  std::size_t _Size = 0;
+  bool _SkipsDormant = false;
+  /// Only for a list out of order.
+  Records _Sorted;
+};
 
 bool IsActive(const ZIMCutting* iRecord) { return iRecord && iRecord->IsActive(); }
 
@@ -197,14 +270,16 @@ void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
 
 ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMCell* iWithin, int* oCount) const {
   // The hosts within, in the order of their first record; there are few.
-  RecordsByAge records = GetRecordsByAge(iCell, false);
-  erase_if(records, [&](const ZIMCutting* record) { return !IsWithin(record, iWithin); });
+  const RecordsByAge records(iCell, false);
   ZIMCell* lowest = nullptr;
   int count = 0;
   for (auto record = records.begin(); record != records.end(); ++record) {
+    if (!IsWithin(*record, iWithin)) continue;
     ZIMCell* host = (*record)->GetHost();
-    if (std::any_of(records.begin(), record, [&](const ZIMCutting* earlier) { return earlier->GetHost() == host; }))
-      continue;
+    const auto isEarlierWithin = [&](const ZIMCutting* earlier) {
+      return earlier->GetHost() == host && IsWithin(earlier, iWithin);
+    };
+    if (std::any_of(records.begin(), record, isEarlierWithin)) continue;
     ++count;
     if (!lowest || host->GetDimension() < lowest->GetDimension()) lowest = host;
   }
@@ -214,7 +289,7 @@ ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMC
 
 void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,
                                                 bool iWithDormant) const {
-  const RecordsByAge records = GetRecordsByAge(iCell, iWithDormant);
+  const RecordsByAge records(iCell, iWithDormant);
   const bool isEdge = !records.empty() && iCell->IsATypeOf(kEdgeType);
   // A list that is filled here from empty takes its room at once; one that grows over many calls grows as it would.
   if (oCells.IsEmpty()) oCells.Reserve(static_cast<int>((isEdge ? 2 : 1) * records.size()));
@@ -272,7 +347,7 @@ ZIMCell* AdvGetCellSupport(const ZIMTopologicalOperator* iOperator, const ZIMCel
     return support;
   };
   if (ZIMCell* support = supportOf(iCell)) return support;
-  for (const ZIMCutting* record : GetRecordsByAge(iCell, false)) {
+  for (const ZIMCutting* record : RecordsByAge(iCell, false)) {
     ZIMCell* support = supportOf(record->GetHost());
     if (!support) continue;
     if (oUpper) *oUpper = record->GetHost();
@@ -287,7 +362,7 @@ void GetAllLastSupportCells(const ZIMBody*, const ZIMSoftwareConfiguration*, ZIM
   ZIMListPtrZIMVertex reached{iVertex}, lasts;
   for (int next = 1; next <= reached.Size(); ++next) {
     bool isLast = true;
-    for (const ZIMCutting* record : GetRecordsByAge(reached[next], false)) {
+    for (const ZIMCutting* record : RecordsByAge(reached[next], false)) {
       ZIMVertex* host = ZIMCast<ZIMVertex>(record->GetHost());
       if (!host) continue;
       isLast = false;
