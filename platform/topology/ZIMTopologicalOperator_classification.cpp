@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCurve.h"
@@ -48,6 +49,12 @@ struct Stretch {
   const Arc* along = nullptr;
 };
 
+/// A track mostly meets a border a few times: its stations and stretches are kept inside their lists, which then cost
+/// no allocation.
+constexpr std::size_t kFewStations = 8;
+using Stations = ZIMInlineVector<Station, kFewStations>;
+using Stretches = ZIMInlineVector<Stretch, kFewStations>;
+
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
@@ -55,7 +62,7 @@ class TrackClassifier {
   TrackClassifier(const ZIMFaceBorder& iBorder, const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits,
                   const std::array<ZIMMathPoint, 2>& iEnds)
       : _Border(iBorder), _Track(iTrack), _Limits(iLimits) {
-    const std::vector<Station> meetings = IntersectBorder();
+    const Stations meetings = IntersectBorder();
     stations.reserve(meetings.size() + 2);
     stations.push_back(MakeEnd(_Limits.GetLow(), iEnds[0]));
     for (const Station& meeting : meetings) AddStation(meeting);
@@ -63,8 +70,8 @@ class TrackClassifier {
     ClassifyStretches();
   }
 
-  std::vector<Station> stations;
-  std::vector<Stretch> stretches;
+  Stations stations;
+  Stretches stretches;
 
  private:
   struct Overlap {
@@ -87,7 +94,7 @@ class TrackClassifier {
   }
 
   /// A tangent contact may be found well aside of a vertex that the track passes within the tolerance.
-  void AddPassagesAtVertices(const Arc& iArc, std::vector<Station>& ioMeetings) const {
+  void AddPassagesAtVertices(const Arc& iArc, Stations& ioMeetings) const {
     for (const ZIMCrvParam& end : {iArc.limits.GetLow(), iArc.limits.GetHigh()}) {
       for (const ZIMCurveFoot& foot : LocateOnPCurve(iArc.pcurve->EvalSurParam(end), _Track, _Limits, iArc.tolerance)) {
         ioMeetings.push_back({foot.param, ZIMFaceBorder::MakeContact(iArc, end)});
@@ -95,8 +102,8 @@ class TrackClassifier {
     }
   }
 
-  std::vector<Station> IntersectBorder() {
-    std::vector<Station> meetings;
+  Stations IntersectBorder() {
+    Stations meetings;
     const ZIMMathBox trackBox = _Track->GetBox(_Limits);
     for (const Arc* arc : _Border.GetArcsNear(trackBox)) {
       if (arc->isDegenerate) continue;
@@ -165,15 +172,15 @@ class TrackClassifier {
   /// Of stations that are one, an end of the track gives the place, and failing that a vertex of the border.
   void AddStation(Station iStation) {
     const auto isOnVertex = [](const Station& station) { return station.contact && station.contact->end != 0; };
-    while (!stations.empty() && AreOne(stations.back(), iStation)) {
-      Station& last = stations.back();
+    while (!stations.empty() && AreOne(stations[stations.size() - 1], iStation)) {
+      Station& last = stations[stations.size() - 1];
       const bool lastWins = last.isEnd || (!iStation.isEnd && (isOnVertex(last) || !isOnVertex(iStation)));
       if (lastWins) {
         if (!last.contact) last.contact = iStation.contact;
         return;
       }
       if (!iStation.contact) iStation.contact = last.contact;
-      stations.pop_back();
+      stations.erase(stations.end() - 1);
     }
     stations.push_back(iStation);
   }
@@ -235,12 +242,13 @@ class TrackClassifier {
 
   /// A station between two stretches outside, or along one edge, separates nothing and is dropped.
   void ClassifyStretches() {
-    std::vector<Station> kept{stations.front()};
+    Stations kept{stations[0]};
     for (std::size_t i = 1; i < stations.size(); ++i) {
       const Stretch stretch = Classify(stations[i - 1], stations[i]);
-      if (!stretches.empty() && stretch.position != kPositionInside && stretch.position == stretches.back().position &&
-          stretch.along == stretches.back().along) {
-        kept.back() = stations[i];
+      const Stretch* last = stretches.empty() ? nullptr : &stretches[stretches.size() - 1];
+      if (last && stretch.position != kPositionInside && stretch.position == last->position &&
+          stretch.along == last->along) {
+        kept[kept.size() - 1] = stations[i];
       } else {
         stretches.push_back(stretch);
         kept.push_back(stations[i]);
@@ -252,14 +260,15 @@ class TrackClassifier {
   const ZIMFaceBorder& _Border;
   const ZIMPCurve* _Track;
   ZIMCrvLimits _Limits;
-  std::vector<Overlap> _Overlaps;
+  ZIMInlineVector<Overlap, 2> _Overlaps;
   /// The arcs that the track meets at an angle somewhere.
-  std::vector<const Arc*> _Crossed;
+  ZIMInlineVector<const Arc*, 4> _Crossed;
 };
 
 /// Drops the edge's records in the face and along its border, but for the one on that host.
 void UnsetPlacements(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iKeptHost) {
-  for (ZIMCutting* record : std::vector(iEdge->GetGuestCuttings())) {
+  const std::vector<ZIMCutting*>& records = iEdge->GetGuestCuttings();
+  for (ZIMCutting* record : ZIMInlineVector<ZIMCutting*, 8>(records.begin(), records.end())) {
     const ZIMCell* host = record->GetHost();
     if (record->GetContext() == iFace && host != iKeptHost && (host == iFace || host->IsOnBoundaryOf(iFace))) {
       ZIMTopCutting::Unset(record);
@@ -374,7 +383,7 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace*
   if (track.stretches.size() > 1) {
     ZIMBody* body = GetBodyFor(iEdge);
     const ZIMEdgeCurve* curve = iEdge->GetCurve();
-    std::vector<ZIMEdgeCut> cuts;
+    ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
     for (std::size_t i = 1; i < track.stretches.size(); ++i) {
       const ZIMCrvParam param = curve->GetEquivalentParam(track.stations[i].param, pcurve, curve);
       ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, iEdge, param);
