@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/shape_numerics.h"
 #include "math/roots.h"
@@ -44,10 +46,29 @@ void AddCrossings(const ZIMPCurve& iCurve, const std::vector<double>& iValues, i
   }
 }
 
+constexpr ZIMKindSet kRevolvedKinds =
+    ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType) | ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
+
+/// The point of a plane or a surface of revolution, or of a derived surface on one, as the surface's evaluation gives
+/// it but without working out its derivatives; nothing on another surface.
+std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
+  const ZIMSurface* basic = ZIMCast<ZIMDerivedSurface>(iSurface) ? iSurface->GetBasicSurface() : iSurface;
+  if (basic->IsOfAnyKind(kRevolvedKinds))
+    return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
+  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) {
+    const ZIMFrame& frame = plane->GetFrame();
+    return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
   const ZIMPCrvEvalLocal uv = EvalUVAt(iValue, iOrder);
+  if (iOrder == 0) {
+    if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
+  }
   return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
 }
 

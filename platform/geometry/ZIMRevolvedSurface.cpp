@@ -167,7 +167,7 @@ ZIMSurEvalLocal ZIMRevolvedSurface::EvalAt(double iU, double iV, int iOrder) con
   const ZIMMathVector radial = _Frame.x * cosine + _Frame.y * sine;
   const MeridianPoint at = EvalMeridian(iV);
   ZIMSurEvalLocal local;
-  local.SetDeriv(0, 0, _Frame.origin.AsVector() + radial * at.radius + _Frame.z * at.height);
+  local.SetDeriv(0, 0, OffsetOf(radial, at));
   if (iOrder < 1) return local;
 
   const double turnRate = 1 / GetAngleScale();
@@ -189,6 +189,11 @@ ZIMSurEvalLocal ZIMRevolvedSurface::EvalAt(double iU, double iV, int iOrder) con
   local.SetDeriv(1, 2, radialRate * radiusBend);
   local.SetDeriv(0, 3, local.GetDerivV() * (-curvature * curvature));
   return local;
+}
+
+ZIMMathPoint ZIMRevolvedSurface::EvalPointAt(double iU, double iV) const {
+  // As ZIMSurEvalLocal::GetPoint gives it.
+  return ZIMMathPoint() + OffsetOf(RadialAt(iU), EvalMeridian(iV));
 }
 
 std::optional<ZIMMathDirection> ZIMRevolvedSurface::EvalNormal(const ZIMSurParam& iParam) const {

@@ -49,6 +49,8 @@ class ZIMRevolvedSurface : public ZIMSurface {
   double GetPeriodU() const override;
   double GetPeriodV() const override;
   ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const override;
+  /// The point of EvalAt alone, to the last bit, without the derivatives.
+  ZIMMathPoint EvalPointAt(double iU, double iV) const;
   std::optional<ZIMMathDirection> EvalNormal(const ZIMSurParam& iParam) const override;
   std::vector<ZIMSurParam> GetParams(const ZIMMathPoint& iPoint) const override;
   std::optional<ZIMSurParam> InvertNear(const ZIMMathPoint& iPoint, const ZIMSurParam& iNear) const override;
@@ -76,6 +78,10 @@ class ZIMRevolvedSurface : public ZIMSurface {
   void SetDefinition(const Definition& iDefinition);
   bool HasCircularMeridian() const { return _Meridian.circleRadius > 0; }
   MeridianPoint EvalMeridian(double iV) const;
+  /// Where the point lies from the origin, along the radial direction at its angle and at a place on the meridian.
+  ZIMMathVector OffsetOf(const ZIMMathVector& iRadial, const MeridianPoint& iAt) const {
+    return _Frame.origin.AsVector() + iRadial * iAt.radius + _Frame.z * iAt.height;
+  }
   ZIMMathVector RadialAt(double iU) const;
   bool HasSameDefinition(const ZIMSurface& iOther) const override;
 

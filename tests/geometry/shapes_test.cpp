@@ -192,6 +192,28 @@ TEST_F(Shapes, PLineOnAPlaneIsItsComposition) {
   }
 }
 
+// On a plane or a surface of revolution, derived ones too, a point alone is worked out without the surface's
+// derivatives: it is the point of the composition to the last bit.
+TEST_F(Shapes, APointAloneIsThePointOfTheComposition) {
+  std::vector<Row<ZIMCurve>> curves = Curves();
+  curves.push_back(
+      {"p-line across a fillet on a torus", factory.CreatePLine({2, 0.5}, {20, 2.5}, Surfaces().back().shape)});
+  curves.push_back({"p-circle on a cylinder", factory.CreatePCircle(2, {1, 3}, 1, 4, cylinder)});
+  for (const auto& [name, curve] : curves) {
+    const ZIMPCurve* onSurface = ZIMCast<ZIMPCurve>(curve);
+    if (!onSurface) continue;
+    for (double ratio : kRatios) {
+      const double t = ValueAt(curve->GetLimits(), ratio);
+      const ZIMMathPoint alone = onSurface->ZIMPCurve::EvalAt(t, 0).point;
+      const ZIMMathPoint composed = onSurface->ZIMPCurve::EvalAt(t, 2).point;
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[axis]), std::bit_cast<std::uint64_t>(composed[axis]))
+            << name << ' ' << ratio << ' ' << axis;
+      }
+    }
+  }
+}
+
 TEST_F(Shapes, AnIsoLineFollowsItsDeformedProfile) {
   ZIMTabulatedCylinder* tabulated = factory.CreateTabulatedCylinder(spline, {0, 1, 1}, -2, 6);
   ZIMPLine* pline = factory.CreatePLine({10, -1}, {10, 5}, tabulated);
