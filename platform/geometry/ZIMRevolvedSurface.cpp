@@ -150,18 +150,6 @@ double ZIMRevolvedSurface::GetPeriodU() const { return ZIM2PI * GetAngleScale();
 
 double ZIMRevolvedSurface::GetPeriodV() const { return _Meridian.radius > 0 ? ZIM2PI * _Meridian.circleRadius : 0; }
 
-ZIMRevolvedSurface::MeridianPoint ZIMRevolvedSurface::EvalMeridian(double iV) const {
-  if (!HasCircularMeridian())
-    return {_Meridian.radius + iV * _SinHalfAngle, iV * _CosHalfAngle, _SinHalfAngle, _CosHalfAngle};
-  const auto [cosine, sine] = _Along.Of(iV / _Meridian.circleRadius);
-  return {_Meridian.radius + _Meridian.circleRadius * cosine, _Meridian.circleRadius * sine, -sine, cosine};
-}
-
-ZIMMathVector ZIMRevolvedSurface::RadialAt(double iU) const {
-  const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
-  return _Frame.x * cosine + _Frame.y * sine;
-}
-
 ZIMSurEvalLocal ZIMRevolvedSurface::EvalAt(double iU, double iV, int iOrder) const {
   const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
   const ZIMMathVector radial = _Frame.x * cosine + _Frame.y * sine;

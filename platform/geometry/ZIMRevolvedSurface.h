@@ -77,12 +77,20 @@ class ZIMRevolvedSurface : public ZIMSurface {
 
   void SetDefinition(const Definition& iDefinition);
   bool HasCircularMeridian() const { return _Meridian.circleRadius > 0; }
-  MeridianPoint EvalMeridian(double iV) const;
+  MeridianPoint EvalMeridian(double iV) const {
+    if (!HasCircularMeridian())
+      return {_Meridian.radius + iV * _SinHalfAngle, iV * _CosHalfAngle, _SinHalfAngle, _CosHalfAngle};
+    const auto [cosine, sine] = _Along.Of(iV / _Meridian.circleRadius);
+    return {_Meridian.radius + _Meridian.circleRadius * cosine, _Meridian.circleRadius * sine, -sine, cosine};
+  }
   /// Where the point lies from the origin, along the radial direction at its angle and at a place on the meridian.
   ZIMMathVector OffsetOf(const ZIMMathVector& iRadial, const MeridianPoint& iAt) const {
     return _Frame.origin.AsVector() + iRadial * iAt.radius + _Frame.z * iAt.height;
   }
-  ZIMMathVector RadialAt(double iU) const;
+  ZIMMathVector RadialAt(double iU) const {
+    const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
+    return _Frame.x * cosine + _Frame.y * sine;
+  }
   bool HasSameDefinition(const ZIMSurface& iOther) const override;
 
   ZIMFrame _Frame;
