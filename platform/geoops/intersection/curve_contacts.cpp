@@ -224,10 +224,12 @@ class ContactFinder {
   std::optional<ZIMCurveOverlap> AsOverlap(const Stretch& iStretch) const {
     const Touch& start = FirstOf(iStretch);
     const Touch& end = LastOf(iStretch);
-    if (end.value1 - start.value1 <= kTolerance.GetProductEpsilon() || GetLength(start, end) <= _Tolerance) return {};
+    if (end.value1 - start.value1 <= kTolerance.GetProductEpsilon()) return {};
+    const double length = GetLength(start, end);
+    if (length <= _Tolerance) return {};
     const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
     if (start.isAtLimit && end.isAtLimit) {
-      if (!RunTogether(middle, GetLength(start, end))) return {};
+      if (!RunTogether(middle, length)) return {};
       return ZIMCurveOverlap{ToContact(start), ToContact(end)};
     }
 
