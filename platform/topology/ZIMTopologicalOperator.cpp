@@ -70,11 +70,20 @@ void ReportDeletionOnce(ZIMQRXJournalList* ioJournal, ZIMCell* iCell) {
   if (images.Contains(iCell)) ioJournal->ReportDeletion(iCell);
 }
 
+/// Whether the edge is longer than iLength. No curve is shorter than its chord, so a chord of twice that length
+/// answers without measuring the curve.
+bool IsLongerThan(const ZIMEdge* iEdge, double iLength) {
+  ZIMCrvParam start, end;
+  if (iEdge->GetParams(start, end) && iEdge->EvalPoint(start).DistanceTo(iEdge->EvalPoint(end)) > 2 * iLength)
+    return true;
+  return iEdge->GetLength() > iLength;
+}
+
 /// The direction of one edge against another that it is to be merged with. Only when they are too short, or have no
 /// geometry, does it take the caller's word.
 short FindMergeDirection(const ZIMEdge* iKept, const ZIMEdge* iOther, bool iOpposite) {
   const double resolution = iKept->GetFactory()->GetResolution();
-  if (iKept->GetLength() > resolution && iOther->GetLength() > resolution) return FindDirectionAlong(iKept, iOther);
+  if (IsLongerThan(iKept, resolution) && IsLongerThan(iOther, resolution)) return FindDirectionAlong(iKept, iOther);
   return iOpposite ? -1 : 1;
 }
 
