@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kMaxPolesPerSpan = ZIMKnotVector::kMaxDegree + 1;
+/// The poles of a bicubic patch, or of one of lower degrees.
+constexpr int kUsualPatchSize = 16;
 constexpr double kFactorials[] = {1, 1, 2, 6};
 /// How many tracks across a border are watched while it is pushed out.
 constexpr int kLeastTracks = 4;
@@ -78,6 +80,15 @@ void AddPatchToBox(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMath
       AddPatchToBox(iPatch, u, v, iHalvings + 1, ioPoles, ioBox);
     }
   }
+}
+
+/// The box of a patch, worked out in room for Room poles, of which it takes as many as the patch has.
+template <int Room>
+ZIMMathBox GetBoxWithRoom(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMathInterval& iV) {
+  std::array<ZIMWeightedPoint, Room> poles;
+  ZIMMathBox box;
+  AddPatchToBox(iPatch, iU, iV, 0, std::span(poles).first((iPatch.degreeU + 1) * (iPatch.degreeV + 1)), box);
+  return box;
 }
 
 /// Follows tracks that leave a surface through one border, to tell where its continuation folds or runs away.
@@ -215,11 +226,9 @@ ZIMMathBox ZIMSplineSurface::GetPatchBox(int iSpanU, int iSpanV, const ZIMMathIn
 
 ZIMMathBox ZIMSplineSurface::ComputePatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU,
                                              const ZIMMathInterval& iV) const {
-  std::array<ZIMWeightedPoint, kMaxPolesPerSpan * kMaxPolesPerSpan> poles;
   const Patch patch{GetPatch(iSpanU, iSpanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
-  ZIMMathBox box;
-  AddPatchToBox(patch, iU, iV, 0, std::span(poles).first(GetPatchSize()), box);
-  return box;
+  if (GetPatchSize() <= kUsualPatchSize) return GetBoxWithRoom<kUsualPatchSize>(patch, iU, iV);
+  return GetBoxWithRoom<kMaxPolesPerSpan * kMaxPolesPerSpan>(patch, iU, iV);
 }
 
 ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
