@@ -14,7 +14,8 @@ constexpr std::size_t kPartBoxSlots = 1 << 6;
 
 template <int Order>
 ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, bool iIsRational, double iAt) {
-  const auto terms = EvalTaylorTerms<Order>(iCoefficients, iDegree, 1, iAt);
+  const auto terms = WithKnownDegree(
+      iDegree, [&](auto iKnown) { return EvalTaylorTerms<Order, iKnown>(iCoefficients, iDegree, 1, iAt); });
   std::array<ZIMMathVector, 4> series;
   for (int k = 0; k <= Order; ++k) series[k] = terms[k].GetVector();
   if (iIsRational) {

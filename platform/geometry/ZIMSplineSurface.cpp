@@ -29,11 +29,13 @@ struct Patch {
 template <int Order>
 using TaylorTable = std::array<std::array<ZIMWeightedPoint, Order + 1>, Order + 1>;
 
-template <int Order>
+/// A DegreeV above 0 is the patch's degree in v, known to the compiler.
+template <int Order, int DegreeV>
 TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
   TaylorTable<Order> table{};
+  const int width = (DegreeV > 0 ? DegreeV : iPatch.degreeV) + 1;
   for (int power = iPatch.degreeU; power >= 0; --power) {
-    const auto row = EvalTaylorTerms<Order>(iPatch.coefficients + power * (iPatch.degreeV + 1), iPatch.degreeV, 1, iV);
+    const auto row = EvalTaylorTerms<Order, DegreeV>(iPatch.coefficients + power * width, iPatch.degreeV, 1, iV);
 #pragma GCC unroll 4
     for (int j = 0; j <= Order; ++j) {
 #pragma GCC unroll 4
@@ -46,7 +48,8 @@ TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
 
 template <int Order>
 ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, double iV) {
-  const TaylorTable<Order> table = EvalTaylorTable<Order>(iPatch, iU, iV);
+  const TaylorTable<Order> table =
+      WithKnownDegree(iPatch.degreeV, [&](auto iDegreeV) { return EvalTaylorTable<Order, iDegreeV>(iPatch, iU, iV); });
   const double inverse = iIsRational ? 1 / table[0][0].w : 1;
   ZIMMathVector series[Order + 1][Order + 1];
   ZIMSurEvalLocal local;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/ZIMSplineData.h"
@@ -16,19 +17,34 @@
 /// How often a box is halved where, beyond the knots, a weight of its Bézier poles is not positive.
 inline constexpr int kMaxBoxHalvings = 4;
 
-/// Horner's scheme: [k] is the k-th derivative at iAt divided by k!. The coefficients lie iStride apart.
-template <int Order>
+/// Horner's scheme: [k] is the k-th derivative at iAt divided by k!. The coefficients lie iStride apart. A Degree
+/// above 0 is iDegree, known to the compiler.
+template <int Order, int Degree = 0>
 std::array<ZIMWeightedPoint, Order + 1> EvalTaylorTerms(const ZIMWeightedPoint* iCoefficients, int iDegree, int iStride,
                                                         double iAt) {
+  const int degree = Degree > 0 ? Degree : iDegree;
   std::array<ZIMWeightedPoint, Order + 1> terms{};
-  terms[0] = iCoefficients[iDegree * iStride];
-  for (int power = iDegree - 1; power >= 0; --power) {
+  terms[0] = iCoefficients[degree * iStride];
+#pragma GCC unroll 4
+  for (int power = degree - 1; power >= 0; --power) {
     if constexpr (Order > 2) terms[3] = terms[3] * iAt + terms[2];
     if constexpr (Order > 1) terms[2] = terms[2] * iAt + terms[1];
     if constexpr (Order > 0) terms[1] = terms[1] * iAt + terms[0];
     terms[0] = terms[0] * iAt + iCoefficients[power * iStride];
   }
   return terms;
+}
+
+/// iWork(degree) with the degree as a constant for the compiler, for the degrees that most splines have; with 0, which
+/// leaves it to the run, for the others.
+template <class Work>
+decltype(auto) WithKnownDegree(int iDegree, const Work& iWork) {
+  switch (iDegree) {
+    case 1: return iWork(std::integral_constant<int, 1>());
+    case 2: return iWork(std::integral_constant<int, 2>());
+    case 3: return iWork(std::integral_constant<int, 3>());
+    default: return iWork(std::integral_constant<int, 0>());
+  }
 }
 
 /// The span that holds a value, as `ZIMKnotVector::FindSpan` gives it; ioLast, the span found before, is tried first,
