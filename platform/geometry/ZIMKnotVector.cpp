@@ -37,23 +37,42 @@ bool ZIMKnotVector::IsValid(int iDegree, const std::vector<double>& iKnots, cons
   return true;
 }
 
-void ZIMKnotVector::GetSpanBasis(int iSpan, SpanBasis& oBasis) const {
-  // The Cox-de Boor recurrence, carried out on polynomials: each function hands a share to the next.
-  const double* knot = &_Flat[_FirstPoles[iSpan] + _Degree];  // the span lies between knot[0] and knot[1]
-  const double middle = GetSpanMiddle(iSpan);
-  for (int power = 0; power <= _Degree; ++power) std::fill_n(oBasis[power].begin(), _Degree + 1, 0.0);
+namespace {
+
+/// ZIMKnotVector::GetSpanBasis from the knots about the span; a Degree above 0 is iDegree, known to the compiler.
+template <int Degree>
+void FillSpanBasis(const double* iKnot, double iMiddle, int iDegree, ZIMKnotVector::SpanBasis& oBasis) {
+  const int top = Degree > 0 ? Degree : iDegree;
+  for (int power = 0; power <= top; ++power) std::fill_n(oBasis[power].begin(), top + 1, 0.0);
   oBasis[0][0] = 1;
-  for (int degree = 1; degree <= _Degree; ++degree) {
+#pragma GCC unroll 4
+  for (int degree = 1; degree <= top; ++degree) {
+#pragma GCC unroll 4
     for (int i = degree - 1; i >= 0; --i) {
-      const double left = knot[i + 1 - degree];
-      const double slope = 1 / (knot[i + 1] - left);
-      const double atMiddle = (middle - left) * slope;
+      const double left = iKnot[i + 1 - degree];
+      const double slope = 1 / (iKnot[i + 1] - left);
+      const double atMiddle = (iMiddle - left) * slope;
+#pragma GCC unroll 4
       for (int power = degree; power >= 0; --power) {
         const double share = atMiddle * oBasis[power][i] + (power > 0 ? slope * oBasis[power - 1][i] : 0);
         oBasis[power][i + 1] += share;
         oBasis[power][i] -= share;
       }
     }
+  }
+}
+
+}  // namespace
+
+void ZIMKnotVector::GetSpanBasis(int iSpan, SpanBasis& oBasis) const {
+  // The Cox-de Boor recurrence, carried out on polynomials: each function hands a share to the next.
+  const double* knot = &_Flat[_FirstPoles[iSpan] + _Degree];  // the span lies between knot[0] and knot[1]
+  const double middle = GetSpanMiddle(iSpan);
+  switch (_Degree) {
+    case 1: return FillSpanBasis<1>(knot, middle, _Degree, oBasis);
+    case 2: return FillSpanBasis<2>(knot, middle, _Degree, oBasis);
+    case 3: return FillSpanBasis<3>(knot, middle, _Degree, oBasis);
+    default: return FillSpanBasis<0>(knot, middle, _Degree, oBasis);
   }
 }
 

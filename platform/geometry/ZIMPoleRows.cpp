@@ -157,18 +157,36 @@ std::vector<double> ZIMPoleRows::GetWeights() const {
   return weights;
 }
 
+namespace {
+
+/// ZIMPoleRows::GetPolynomial from the basis of the span; a Degree above 0 is iDegree, known to the compiler.
+template <int Degree>
+void SumBasis(const ZIMKnotVector::SpanBasis& iBasis, const ZIMWeightedPoint* iFirst, int iDegree, int iWidth,
+              ZIMWeightedPoint* oRows) {
+  const int degree = Degree > 0 ? Degree : iDegree;
+  // Working on differences keeps what is constant exactly so, and loses nothing far from the origin.
+  for (int power = 0; power <= degree; ++power) {
+    for (int column = 0; column < iWidth; ++column) {
+      ZIMWeightedPoint sum;
+#pragma GCC unroll 4
+      for (int i = 1; i <= degree; ++i) sum += (iFirst[i * iWidth + column] - iFirst[column]) * iBasis[power][i];
+      oRows[power * iWidth + column] = power == 0 ? sum + iFirst[column] : sum;
+    }
+  }
+}
+
+}  // namespace
+
 void ZIMPoleRows::GetPolynomial(int iSpan, ZIMWeightedPoint* oRows) const {
   ZIMKnotVector::SpanBasis basis;
   knots.GetSpanBasis(iSpan, basis);
   const int degree = knots.GetDegree();
   const ZIMWeightedPoint* first = &points[static_cast<std::size_t>(knots.GetFirstPole(iSpan)) * width];
-  // Working on differences keeps what is constant exactly so, and loses nothing far from the origin.
-  for (int power = 0; power <= degree; ++power) {
-    for (int column = 0; column < width; ++column) {
-      ZIMWeightedPoint sum;
-      for (int i = 1; i <= degree; ++i) sum += (first[i * width + column] - first[column]) * basis[power][i];
-      oRows[power * width + column] = power == 0 ? sum + first[column] : sum;
-    }
+  switch (degree) {
+    case 1: return SumBasis<1>(basis, first, degree, width, oRows);
+    case 2: return SumBasis<2>(basis, first, degree, width, oRows);
+    case 3: return SumBasis<3>(basis, first, degree, width, oRows);
+    default: return SumBasis<0>(basis, first, degree, width, oRows);
   }
 }
 
