@@ -120,6 +120,9 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
     ZIMListPtrZIMGeometry images;
   };
   mutable std::optional<RememberedImages> _LastImages;
+  /// Whether FindLasts was asked before. The first question of a journal that has no index is answered by one pass over
+  /// its items: many journals are asked once, and an index costs several passes.
+  mutable bool _IsAsked = false;
 };
 
 template <class Visit>

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
@@ -33,6 +34,59 @@ bool IsAliveAtEnd(const ZIMQRXJournalIndex& iIndex, const ZIMGeometry* iObject) 
   return true;
 }
 
+/// Whether a walk goes on through the item from an object that it names: forwards from a source, backwards from a
+/// result.
+bool Follows(const ZIMQRXJournalItem& iItem, const ZIMGeometry& iFrom, Request iRequest, bool iIsForwards) {
+  if (!iItem.IsActive()) return false;
+  if (!IsCreation(iItem)) return IsReplacement(iItem);
+  if (iRequest == Request::kCreations) return true;
+  const ZIMListPtrZIMGeometry& sources = iItem.GetFirstObjs();
+  return iRequest != Request::kReplacements && !iIsForwards && sources.Size() == 1 &&
+         sources.First()->GetDimension() == iFrom.GetDimension();
+}
+
+/// The objects that a walk has reached, in order, each once.
+class ReachedObjects {
+ public:
+  /// False when it was reached already.
+  bool Add(ZIMGeometry* iObject) {
+    const std::size_t hash = HashOf(iObject);
+    if (Find(iObject, hash) != ZIMPositionIndex::kAbsent) return false;
+    _Objects.Append(iObject);
+    const auto hashAt = [this](std::size_t iPlace) { return HashOf(ObjectAt(iPlace)); };
+    const std::size_t nbReached = static_cast<std::size_t>(_Objects.Size());
+    if (nbReached == kFew + 1) {
+      for (std::size_t place = 0; place < nbReached; ++place) _Index.Enter(hashAt(place), place, hashAt);
+    } else if (nbReached > kFew) {
+      _Index.Enter(hash, nbReached - 1, hashAt);
+    }
+    return true;
+  }
+  const ZIMListPtrZIMGeometry& GetObjects() const { return _Objects; }
+  /// Its place in GetObjects(), from 1; 0 when it was not reached.
+  int PositionOf(const ZIMGeometry* iObject) const {
+    const std::size_t place = Find(iObject, HashOf(iObject));
+    return place == ZIMPositionIndex::kAbsent ? 0 : static_cast<int>(place) + 1;
+  }
+
+ private:
+  /// Up to so many objects, a look through them costs less than an index of them.
+  static constexpr std::size_t kFew = 8;
+
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+  /// From 0, in the order reached.
+  const ZIMGeometry* ObjectAt(std::size_t iPlace) const { return _Objects[static_cast<int>(iPlace) + 1]; }
+  std::size_t Find(const ZIMGeometry* iObject, std::size_t iHash) const {
+    if (static_cast<std::size_t>(_Objects.Size()) > kFew)
+      return _Index.Find(iHash, [&](std::size_t iPlace) { return ObjectAt(iPlace) == iObject; });
+    const auto place = std::ranges::find(_Objects, iObject);
+    return place == _Objects.end() ? ZIMPositionIndex::kAbsent : static_cast<std::size_t>(place - _Objects.begin());
+  }
+
+  ZIMListPtrZIMGeometry _Objects;
+  ZIMPositionIndex _Index;  // of _Objects, once there are more than a few
+};
+
 /// One pass through the journal, forwards or backwards, that stops only at the items that name an object reached.
 class Walk {
  public:
@@ -59,12 +113,9 @@ class Walk {
   }
 
   /// In the order reached.
-  const ZIMListPtrZIMGeometry& GetObjects() const { return _Objects; }
+  const ZIMListPtrZIMGeometry& GetObjects() const { return _Reached.GetObjects(); }
   /// Its place in GetObjects(), from 1; 0 when it was not reached.
-  int PositionOf(const ZIMGeometry* iObject) const {
-    const std::size_t place = FindReached(iObject, HashOf(iObject));
-    return place == ZIMPositionIndex::kAbsent ? 0 : static_cast<int>(place) + 1;
-  }
+  int PositionOf(const ZIMGeometry* iObject) const { return _Reached.PositionOf(iObject); }
 
   /// Carries a forwards walk on through items that lie after every item it has met: the walk is then the one that
   /// would start afresh. Each is followed when it leads on from an object reached before it.
@@ -73,7 +124,7 @@ class Walk {
       if (!IsFollowed(path)) {
         const bool leadsOn =
             std::ranges::any_of(item->GetFirstObjs(), [&](const ZIMGeometry* iSource) { return PositionOf(iSource); });
-        if (!leadsOn || !Follows(*item, *item->GetFirstObjs().First())) continue;
+        if (!leadsOn || !Follows(*item, *item->GetFirstObjs().First(), _Request, _IsForwards)) continue;
         Follow(path, item);
       }
       for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
@@ -93,20 +144,11 @@ class Walk {
  private:
   /// iThrough is the item that led to the object; null for a starting one.
   void Reach(ZIMGeometry* iObject, const Path* iThrough) {
-    const std::size_t hash = HashOf(iObject);
-    if (FindReached(iObject, hash) != ZIMPositionIndex::kAbsent) return;
-    _Objects.Append(iObject);
-    const auto hashAt = [this](std::size_t iPlace) { return HashOf(ObjectAt(iPlace)); };
-    const std::size_t nbReached = static_cast<std::size_t>(_Objects.Size());
-    if (nbReached == kFewReached + 1) {
-      for (std::size_t place = 0; place < nbReached; ++place) _Reached.Enter(hashAt(place), place, hashAt);
-    } else if (nbReached > kFewReached) {
-      _Reached.Enter(hash, nbReached - 1, hashAt);
-    }
+    if (!_Reached.Add(iObject)) return;
     for (const Mention& mention : _Index.MentionsOf(iObject)) {
       const bool leadsOn = _IsForwards ? mention.isSource && (!iThrough || mention.path > *iThrough)
                                        : mention.isResult && (!iThrough || mention.path < *iThrough);
-      if (leadsOn && Follows(*mention.item, *iObject)) Follow(mention.path, mention.item);
+      if (leadsOn && Follows(*mention.item, *iObject, _Request, _IsForwards)) Follow(mention.path, mention.item);
     }
   }
 
@@ -127,32 +169,10 @@ class Walk {
       _Followed.emplace(_Followed.begin() + static_cast<std::ptrdiff_t>(place), iPath, iItem);
   }
 
-  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
-  /// From 0, in the order reached.
-  const ZIMGeometry* ObjectAt(std::size_t iPlace) const { return _Objects[static_cast<int>(iPlace) + 1]; }
-  std::size_t FindReached(const ZIMGeometry* iObject, std::size_t iHash) const {
-    if (static_cast<std::size_t>(_Objects.Size()) > kFewReached)
-      return _Reached.Find(iHash, [&](std::size_t iPlace) { return ObjectAt(iPlace) == iObject; });
-    const auto place = std::ranges::find(_Objects, iObject);
-    return place == _Objects.end() ? ZIMPositionIndex::kAbsent : static_cast<std::size_t>(place - _Objects.begin());
-  }
-
-  bool Follows(const ZIMQRXJournalItem& iItem, const ZIMGeometry& iFrom) const {
-    if (!iItem.IsActive()) return false;
-    if (!IsCreation(iItem)) return IsReplacement(iItem);
-    if (_Request == Request::kCreations) return true;
-    const ZIMListPtrZIMGeometry& sources = iItem.GetFirstObjs();
-    return _Request != Request::kReplacements && !_IsForwards && sources.Size() == 1 &&
-           sources.First()->GetDimension() == iFrom.GetDimension();
-  }
-
   const ZIMQRXJournalIndex& _Index;
   bool _IsForwards;
   Request _Request;
-  ZIMListPtrZIMGeometry _Objects;
-  /// Up to so many objects reached, a look through them costs less than an index of them.
-  static constexpr std::size_t kFewReached = 8;
-  ZIMPositionIndex _Reached;  // of _Objects, once there are more than a few
+  ReachedObjects _Reached;
   Followed _Followed;
 };
 
@@ -214,6 +234,34 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   std::vector<std::size_t> _Alive;
 };
 
+/// The last images of one object, found as a forwards walk finds them but by one pass over all the items, for a
+/// journal that has no index: an item is followed when it leads on from an object reached before it, and an object
+/// reached is alive at the end unless the last item that makes it or replaces it replaces it.
+void ScanForLasts(const ZIMQRXJournalList& iJournal, ZIMGeometry* iObject, Request iRequest,
+                  ZIMListPtrZIMGeometry& oImages) {
+  ReachedObjects reached;
+  reached.Add(iObject);
+  ZIMInlineVector<bool, 16> isAlive{true};
+  iJournal.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+    if (!IsSeen(*iItem)) return;
+    const ZIMListPtrZIMGeometry& sources = iItem->GetFirstObjs();
+    const ZIMListPtrZIMGeometry& results = iItem->GetLastObjs();
+    const bool leadsOn =
+        std::ranges::any_of(sources, [&](const ZIMGeometry* iSource) { return reached.PositionOf(iSource) != 0; });
+    if (leadsOn && Follows(*iItem, *sources.First(), iRequest, true))
+      for (ZIMGeometry* result : results)
+        if (reached.Add(result)) isAlive.push_back(true);
+    if (IsReplacement(*iItem))
+      for (const ZIMGeometry* source : sources)
+        if (const int position = reached.PositionOf(source)) isAlive[static_cast<std::size_t>(position - 1)] = false;
+    for (const ZIMGeometry* result : results)
+      if (const int position = reached.PositionOf(result)) isAlive[static_cast<std::size_t>(position - 1)] = true;
+  });
+  const ZIMListPtrZIMGeometry& objects = reached.GetObjects();
+  for (int position = 1; position <= objects.Size(); ++position)
+    if (isAlive[static_cast<std::size_t>(position - 1)]) oImages.Append(objects[position]);
+}
+
 }  // namespace
 
 void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const {
@@ -228,6 +276,19 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
       _LastImages->changeCount == changeCount)
     return oImages.Append(_LastImages->images);
   if (!iObject) return;
+  const auto remember = [&](int iNbBefore) {
+    if (!_LastImages) _LastImages.emplace();
+    _LastImages->object = iObject;
+    _LastImages->request = iRequest;
+    _LastImages->changeCount = changeCount;
+    _LastImages->images.RemoveAll();
+    for (int pos = iNbBefore + 1; pos <= oImages.Size(); ++pos) _LastImages->images.Append(oImages[pos]);
+  };
+  if (!std::exchange(_IsAsked, true) && !_Index) {
+    const int nbBefore = oImages.Size();
+    ScanForLasts(*this, iObject, iRequest, oImages);
+    return remember(nbBefore);
+  }
   const ZIMQRXJournalIndex& index = GetIndex();
   // An object that no item names is not pinned, and is its own last image.
   if (index.MentionsOf(iObject).empty()) return oImages.Append(iObject);
@@ -245,12 +306,7 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   }
   const int nbBefore = oImages.Size();
   fresh.AppendImages(oImages);
-  if (!_LastImages) _LastImages.emplace();
-  _LastImages->object = iObject;
-  _LastImages->request = iRequest;
-  _LastImages->changeCount = changeCount;
-  _LastImages->images.RemoveAll();
-  for (int pos = nbBefore + 1; pos <= oImages.Size(); ++pos) _LastImages->images.Append(oImages[pos]);
+  remember(nbBefore);
 }
 
 void ZIMQRXJournalList::FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,

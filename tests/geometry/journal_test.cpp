@@ -263,6 +263,10 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
     }
 
     const auto journal = Make(text), compacted = journal->Duplicate();
+    // A copy never asked answers by a pass over its items; the journal, once asked, from its index.
+    for (const ZIMQRXJournalRequest request : {kReplacements, kCreations})
+      for (const char first : firsts)
+        ASSERT_EQ(Lasts(*journal->Duplicate(), first, request), Lasts(*journal, first, request)) << text << first;
     compacted->Tass();
     const std::string once = Text(*compacted);
     SCOPED_TRACE(text + "became " + once);
