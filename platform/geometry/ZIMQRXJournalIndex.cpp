@@ -67,6 +67,8 @@ std::uint64_t ZIMQRXJournalIndex::GetChangeCount() { return sChangeCount.load(st
 void ZIMQRXJournalIndex::Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
                                   int iPosition) {
   CountChange();
+  // Most journals are written long before anything asks them, and have no index to tell.
+  if (!iJournal._Index && iJournal._Nestings.empty()) return;
   AnnounceAt(iChange, iJournal, iEntry, Path(1, static_cast<char32_t>(iPosition)));
 }
 
