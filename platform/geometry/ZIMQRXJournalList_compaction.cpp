@@ -27,18 +27,41 @@ struct Event {
 };
 using Events = std::vector<Event>;
 
-/// What a pass keeps about each object that the events name, in one vector: room for them all is taken at once, so
+/// An item of the journal being compacted, read where it lies.
+struct Written {
+  explicit Written(const ZIMQRXJournalItem& iItem)
+      : type(iItem.GetType()),
+        sources(iItem.GetFirstObjs()),
+        results(iItem.GetLastObjs()),
+        info(iItem.GetAssociatedInfo()) {}
+
+  ZIMQRXJournal::Type type;
+  const ZIMListPtrZIMGeometry& sources;
+  const ZIMListPtrZIMGeometry& results;
+  Info info;
+
+  bool IsCreation() const { return ZIMQRXJournal::IsCreation(type); }
+  bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
+};
+
+/// Room for every object that the items name, counted once for each time named.
+std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
+  std::size_t room = 0;
+  for (const ZIMQRXJournalItem* item : iItems)
+    room +=
+        static_cast<std::size_t>(item->GetFirstObjs().Size()) + static_cast<std::size_t>(item->GetLastObjs().Size());
+  return room;
+}
+
+/// What a pass keeps about each object that the items name, in one vector: room for them all is taken at once, so
 /// that a value stays where it is while others are added.
 template <class Value>
 class ObjectTable {
  public:
-  explicit ObjectTable(const Events& iEvents) {
-    std::size_t room = 0;
-    for (const Event& event : iEvents)
-      room += static_cast<std::size_t>(event.sources.Size()) + static_cast<std::size_t>(event.results.Size());
-    _Objects.reserve(room);
-    _Values.reserve(room);
-    _Index.Prepare(room);
+  explicit ObjectTable(std::size_t iRoom) {
+    _Objects.reserve(iRoom);
+    _Values.reserve(iRoom);
+    _Index.Prepare(iRoom);
   }
 
   Value& operator[](const ZIMGeometry* iObject) {
@@ -94,7 +117,7 @@ struct Ancestry {
 /// Collects the compacted events. An event joins an earlier one about the same object when no query can tell.
 class Output {
  public:
-  explicit Output(const Events& iEvents) : _Places(iEvents) { _Events.reserve(iEvents.size()); }
+  Output(std::size_t iNbEvents, std::size_t iRoom) : _Places(iRoom) { _Events.reserve(iNbEvents); }
 
   void Add(Event iEvent) {
     _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
@@ -167,13 +190,14 @@ class Output {
 /// One pass of compaction: finds the intermediates, traces each event back over them, and writes what is left.
 class Compaction {
  public:
-  explicit Compaction(const Events& iEvents) : _Events(iEvents), _Fates(iEvents), _Output(iEvents) {}
+  Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom)
+      : _Items(iItems), _Fates(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), iRoom) {}
 
   Events Run() {
-    const int count = static_cast<int>(_Events.size());
+    const int count = _Items.Size();
     for (int index = 0; index < count; ++index) NoteFates(index);
     std::vector<Ancestry> ancestries;
-    ancestries.reserve(_Events.size());
+    ancestries.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
     for (int index = 0; index < count; ++index) Write(index, ancestries[index]);
     return _Output.Finish();
@@ -198,7 +222,7 @@ class Compaction {
   };
 
   void NoteFates(int iIndex) {
-    const Event& event = _Events[iIndex];
+    const Written event = At(iIndex);
     if (event.type == kCopy) return;
     for (ZIMGeometry* source : event.sources) {
       Fate& fate = _Fates[source];
@@ -233,7 +257,7 @@ class Compaction {
 
   /// What the event's results come from. Its dead results stand for that from now on.
   Ancestry TraceBack(int iIndex) {
-    const Event& event = _Events[iIndex];
+    const Written event = At(iIndex);
     Ancestry ancestry;
     if (!event.IsCreation() && !event.IsReplacement()) return ancestry;
 
@@ -269,14 +293,16 @@ class Compaction {
       fate.lastEnded = iIndex;
       fate.hasHeir = fate.hasHeir || iHasSurvivor;
     }
-    if (_Events[iIndex].type != kDeletion) return;
-    for (ZIMGeometry* source : _Events[iIndex].sources)
+    const Written event = At(iIndex);
+    if (event.type != kDeletion) return;
+    for (ZIMGeometry* source : event.sources)
       if (Fate& fate = _Fates[source]; fate.firstMade == kNever) fate.isDeletedOutright = true;
   }
 
   void Write(int iIndex, const Ancestry& iAncestry) {
-    const Event& event = _Events[iIndex];
-    if (!event.IsCreation() && !event.IsReplacement()) return WriteRemark(event);
+    const Written event = At(iIndex);
+    if (!event.IsCreation() && !event.IsReplacement())
+      return WriteRemark({event.type, event.sources, event.results, event.info});
 
     const ZIMListPtrZIMGeometry results = Survivors(event.results);
     const Ancestors& replaced = iAncestry.replaced;
@@ -309,7 +335,10 @@ class Compaction {
     if (!objects.IsEmpty()) _Output.Add(std::move(iEvent));
   }
 
-  const Events& _Events;
+  /// The items in order, from 0.
+  Written At(int iIndex) const { return Written(*_Items[iIndex + 1]); }
+
+  const ZIMListPtrZIMQRXJournalItem& _Items;
   ObjectTable<Fate> _Fates;
   Output _Output;
 };
@@ -318,13 +347,9 @@ class Compaction {
 
 void ZIMQRXJournalList::Tass() {
   const ZIMListPtrZIMQRXJournalItem items = GetItems();
-  Events events;
-  events.reserve(static_cast<std::size_t>(items.Size()));
-  for (const ZIMQRXJournalItem* item : items)
-    events.push_back({item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo()});
   // One pass leaves nothing to shorten: no intermediate survives it, and each event has joined the earliest one that it
   // could, at the places where the events before it were written.
-  const Events compacted = Compaction(events).Run();
+  const Events compacted = Compaction(items, RoomFor(items)).Run();
 
   DropIndexes();
   DetachNested();
