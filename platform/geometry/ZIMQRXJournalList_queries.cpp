@@ -229,9 +229,10 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
 
   Walk _Walk;
   std::size_t _NbSeen;
-  std::vector<bool> _IsAlive;
+  // Both lie inside the walk while it is short: most walks are asked once and dropped.
+  ZIMInlineVector<bool, 16> _IsAlive;
   /// The places of the objects alive at the end, in order: a long chain of replacements has few.
-  std::vector<std::size_t> _Alive;
+  ZIMInlineVector<std::size_t, 4> _Alive;
 };
 
 /// The last images of one object, found as a forwards walk finds them but by one pass over all the items, for a
