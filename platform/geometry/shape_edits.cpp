@@ -22,7 +22,10 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   if (!factory) return;
   ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
   const Edit edit{++edits._Clock, iObject->GetTag()};
-  if (iKind == Kind::kReshaped) Push(edits._Reshaped, edit);
+  if (iKind == Kind::kReshaped) {
+    Push(edits._Reshaped, edit);
+    edits._LastReshaping = edit.time;
+  }
   Push(edits._All, edit);
   iObject->_LastShapeEdit = edit.time;
 }
@@ -33,18 +36,14 @@ ZIMShapeMoment ZIMShapeEdits::Now(const ZIMGeometry* iObject) {
   return {factory->GetState<ZIMShapeEdits>()._Clock, factory->GetLastTag()};
 }
 
-bool ZIMShapeEdits::IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
-  ZIMGeoFactory* factory = iObject->GetFactory();
-  if (!factory) return true;
-  const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
-  if (iMoment.time < edits._Collected) return true;
-  // Most moments are later than the last reshaping, which is rare.
-  if (edits._Reshaped.empty() || iMoment.time >= edits._Reshaped.back().time) return false;
+bool ZIMShapeEdits::IsReshapedAfter(ZIMGeoFactory& ioFactory, const ZIMShapeMoment& iMoment) const {
+  if (iMoment.time < _Collected) return true;
+  if (_Reshaped.empty() || iMoment.time >= _Reshaped.back().time) return false;
   // There is a reshaping after the moment: the first one has the lowest tag of them all.
-  FirstReshapingAfter& first = factory->GetState<FirstReshapingAfter>();
-  if (first.listEnd != edits._Reshaped.back().time || first.time != iMoment.time) {
-    const auto after = std::ranges::upper_bound(edits._Reshaped, iMoment.time, {}, &Edit::time);
-    first.listEnd = edits._Reshaped.back().time;
+  FirstReshapingAfter& first = ioFactory.GetState<FirstReshapingAfter>();
+  if (first.listEnd != _Reshaped.back().time || first.time != iMoment.time) {
+    const auto after = std::ranges::upper_bound(_Reshaped, iMoment.time, {}, &Edit::time);
+    first.listEnd = _Reshaped.back().time;
     first.time = iMoment.time;
     first.tag = after->tag;
   }
@@ -65,10 +64,6 @@ bool ZIMShapeEdits::IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShape
   return last.isTouched;
 }
 
-void ZIMShapeEdits::Renew(const ZIMGeometry* iObject, ZIMShapeMoment& ioMoment) {
-  if (ZIMGeoFactory* factory = iObject->GetFactory()) ioMoment.time = factory->GetState<ZIMShapeEdits>()._Clock;
-}
-
 void ZIMShapeEdits::Push(std::vector<Edit>& ioEdits, const Edit& iEdit) {
   // An earlier edit of a later object tells nothing that this one does not: every moment before it is before this.
   while (!ioEdits.empty() && ioEdits.back().tag >= iEdit.tag) ioEdits.pop_back();
@@ -85,6 +80,7 @@ bool ZIMShapeEdits::IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMom
 
 void ZIMShapeEdits::OnCollect(const ZIMGeoFactory&) {
   std::vector<Edit>().swap(_Reshaped);
+  _LastReshaping = 0;
   std::vector<Edit>().swap(_All);
   _LastAnswer = {};
   _Collected = _Clock;

@@ -35,7 +35,14 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// Now, in the object's factory.
   static ZIMShapeMoment Now(const ZIMGeometry* iObject);
   /// Whether an object that existed at that moment has been reshaped since; iObject gives the factory.
-  static bool IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
+  static bool IsReshapedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
+    ZIMGeoFactory* factory = iObject->GetFactory();
+    if (!factory) return true;
+    const ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
+    // Most moments are later than the last reshaping, which is rare, and than the last collection.
+    if (iMoment.time >= edits._LastReshaping && iMoment.time >= edits._Collected) return false;
+    return edits.IsReshapedAfter(*factory, iMoment);
+  }
   /// Whether that object has been relinked (or reshaped) since; null has not. Each object carries the time of its own
   /// last change, so the answer holds across collections too.
   static bool IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
@@ -46,7 +53,9 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// Once every object that a result read has been found unchanged since its moment, the result holds as if worked out
   /// now from the same objects: the moment moves to now and keeps its last tag, so that the next check need only ask
   /// about what changes after this one, and none at all when nothing has changed since.
-  static void Renew(const ZIMGeometry* iObject, ZIMShapeMoment& ioMoment);
+  static void Renew(const ZIMGeometry* iObject, ZIMShapeMoment& ioMoment) {
+    if (ZIMGeoFactory* factory = iObject->GetFactory()) ioMoment.time = factory->GetState<ZIMShapeEdits>()._Clock;
+  }
 
   /// Collecting forgets the lists of changes: a moment before it sees every object as reshaped, so that the lists do
   /// not grow with the objects made and removed over the factory's life.
@@ -59,6 +68,8 @@ class ZIMShapeEdits : public ZIMFactoryState {
     std::uint64_t time;
     int tag;
   };
+  /// IsReshapedSince for a moment before the last reshaping or the last collection.
+  bool IsReshapedAfter(ZIMGeoFactory& ioFactory, const ZIMShapeMoment& iMoment) const;
   static void Push(std::vector<Edit>& ioEdits, const Edit& iEdit);
   static bool IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMoment& iMoment);
   static constexpr std::size_t kListCapacity = 1024;
@@ -73,6 +84,8 @@ class ZIMShapeEdits : public ZIMFactoryState {
 
   std::uint64_t _Clock = 0;
   std::vector<Edit> _Reshaped;
+  /// The time of the last entry of _Reshaped; 0 when it is empty.
+  std::uint64_t _LastReshaping = 0;
   std::vector<Edit> _All;
   Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.
