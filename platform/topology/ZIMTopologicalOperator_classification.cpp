@@ -27,6 +27,7 @@
 #include "topology/ZIMVolume.h"
 #include "topology/bad_topology.h"
 #include "topology/cell_surgery.h"
+#include "topology/track_on_face.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ using Stretches = ZIMInlineVector<Stretch, kFewStations>;
 class TrackClassifier {
  public:
   /// The vertices at the low and high ends of the track stand at iEnds.
-  TrackClassifier(const ZIMFaceBorder& iBorder, const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits,
-                  const std::array<ZIMMathPoint, 2>& iEnds)
-      : _Border(iBorder), _Track(iTrack), _Limits(iLimits) {
+  TrackClassifier(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds)
+      : _Border(*iTrack.border), _Track(iTrack.pcurve), _Limits(iTrack.low, iTrack.high), _Placed(iTrack) {
     const Stations meetings = IntersectBorder();
     stations.reserve(meetings.size() + 2);
     stations.push_back(MakeEnd(_Limits.GetLow(), iEnds[0]));
@@ -104,8 +104,8 @@ class TrackClassifier {
 
   Stations IntersectBorder() {
     Stations meetings;
-    const ZIMMathBox trackBox = _Track->GetBox(_Limits);
-    for (const Arc* arc : _Border.GetArcsNear(trackBox)) {
+    const ZIMMathBox& trackBox = _Placed.box;
+    for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
         meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
@@ -260,6 +260,7 @@ class TrackClassifier {
   const ZIMFaceBorder& _Border;
   const ZIMPCurve* _Track;
   ZIMCrvLimits _Limits;
+  const ZIMTrackOnFace& _Placed;
   ZIMInlineVector<Overlap, 2> _Overlaps;
   /// The arcs that the track meets at an angle somewhere.
   ZIMInlineVector<const Arc*, 4> _Crossed;
@@ -361,27 +362,46 @@ ZIMMathVector GetRayDirection(int iIndex, int iCount) {
 
 }  // namespace
 
+std::optional<ZIMTrackOnFace> ZIMTrackOnFace::Of(const ZIMEdge* iEdge, const ZIMFace* iFace) {
+  ZIMTrackOnFace track;
+  track.pcurve = iEdge ? iEdge->GetPCurve(iFace, kSideUnknown, &track.orientation, &track.low, &track.high) : nullptr;
+  if (!track.pcurve) return std::nullopt;
+  track.border = ZIMFaceBorder::Of(iFace);
+  track.box = track.pcurve->GetBox(ZIMCrvLimits(track.low, track.high));
+  track.arcsNear = track.border->GetArcsNear(track.box);
+  return track;
+}
+
+bool ZIMTrackOnFace::IsInside() const {
+  return arcsNear.empty() && border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
+}
+
 std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
                                                         ZIMLoop*) {
   if (oSides) oSides->clear();
   if (!iEdge || !iFace) return {};
-  short orientation = 1;
-  ZIMCrvParam low, high;
-  ZIMPCurve* pcurve = iEdge->GetPCurve(iFace, kSideUnknown, &orientation, &low, &high);
-  if (!pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
+  if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
+  const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
+  if (!track) ThrowBadTopology();
+  return SplitEdgeOnFace(*this, iEdge, iFace, *track, oSides);
+}
 
-  const auto border = ZIMFaceBorder::Of(iFace);
+std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                                      const ZIMTrackOnFace& iTrack, std::vector<short>* oSides) {
+  if (oSides) oSides->clear();
+  if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
+  ZIMPCurve* pcurve = iTrack.pcurve;
   std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
-  if (orientation < 0) std::swap(ends[0], ends[1]);
-  TrackClassifier track(*border, pcurve, ZIMCrvLimits(low, high), ends);
-  if (orientation < 0) {
+  if (iTrack.orientation < 0) std::swap(ends[0], ends[1]);
+  TrackClassifier track(iTrack, ends);
+  if (iTrack.orientation < 0) {
     std::ranges::reverse(track.stations);
     std::ranges::reverse(track.stretches);
   }
 
   std::vector<ZIMEdge*> pieces{iEdge};
   if (track.stretches.size() > 1) {
-    ZIMBody* body = GetBodyFor(iEdge);
+    ZIMBody* body = ioOperator.GetBodyFor(iEdge);
     const ZIMEdgeCurve* curve = iEdge->GetCurve();
     ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
     for (std::size_t i = 1; i < track.stretches.size(); ++i) {
@@ -391,7 +411,7 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace*
     }
     UnsetPlacements(iEdge, iFace, nullptr);
     pieces = SplitEdgeAtCuts(body, iEdge, cuts);
-    ReportImages(iEdge, {pieces.begin(), pieces.end()});
+    ioOperator.ReportImages(iEdge, {pieces.begin(), pieces.end()});
   }
 
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -402,19 +422,15 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace*
     if (!track.stations[i].contact) continue;
     ZIMVertex* vertex = i == 0 ? pieces.front()->GetStartVertex() : pieces[i - 1]->GetEndVertex();
     RecordContact(vertex, iFace, *track.stations[i].contact);
-    EliminateCuttingRedondancies(vertex);
+    ioOperator.EliminateCuttingRedondancies(vertex);
   }
   return pieces;
 }
 
 bool IsEdgeInsideFace(const ZIMSoftwareConfiguration*, const ZIMTopologicalOperator*, const ZIMEdge* iEdge,
                       const ZIMFace* iFace) {
-  ZIMCrvParam low, high;
-  const ZIMPCurve* pcurve = iEdge ? iEdge->GetPCurve(iFace, kSideUnknown, nullptr, &low, &high) : nullptr;
-  if (!pcurve) return false;
-  const auto border = ZIMFaceBorder::Of(iFace);
-  return border->GetArcsNear(pcurve->GetBox(ZIMCrvLimits(low, high))).empty() &&
-         border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
+  const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
+  return track && track->IsInside();
 }
 
 bool CheckCutAgain(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {

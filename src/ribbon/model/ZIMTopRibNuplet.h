@@ -397,8 +397,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   /// With the face's border, allowing for its gaps and for closed and flat pieces.
   std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides, ZIMLoop* iLoop = nullptr);
-  /// The shortcut for an edge wholly inside the face. False sets nothing.
-  bool SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces, std::vector<short>* oSides);
   /// With the face, and the faces of the domain on its surface that do not touch it.
   std::vector<ZIMEdge*> SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
                                                     ZIMDomain* iDomain, std::vector<short>* oSides,

@@ -1,5 +1,6 @@
 // Cutting a track edge with the border of its support face.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
+#include "topology/track_on_face.h"
 
 namespace {
 
@@ -73,6 +75,26 @@ void Unzip(const std::vector<PlacedPiece>& iPieces, std::vector<ZIMEdge*>& oEdge
     oEdges.push_back(piece.edge);
     oSides.push_back(piece.side);
   }
+}
+
+/// The edge split with the face's border. One that lies plainly inside the face, clear of its border, is recorded in
+/// the face whole; the classification of another reads the same placing of its track against the border.
+std::vector<ZIMEdge*> SplitWithBorder(ZIMTopRibNuplet& ioSection, ZIMEdge* iEdge, ZIMFace* iFace,
+                                      std::vector<short>* oSides, ZIMLoop* iLoop) {
+  const ZIMSoftwareConfiguration* config = ioSection.GetSoftwareConfiguration();
+  ZIMTopologicalOperator* topOperator = ioSection.GetTopologicalOperator();
+  if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !ioSection.DoCutAgain())
+    return topOperator->SplitEdge(iEdge, iFace, oSides, iLoop);
+  const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
+  if (!track) return topOperator->SplitEdge(iEdge, iFace, oSides, iLoop);
+  if (track->IsInside()) {
+    if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace)) {
+      topOperator->SetCutting(iFace, iEdge, pcurve);
+      if (oSides) *oSides = {kPositionInside};
+      return {iEdge};
+    }
+  }
+  return SplitEdgeOnFace(*topOperator, iEdge, iFace, *track, oSides);
 }
 
 /// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
@@ -138,9 +160,7 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace,
   if (HasLevel(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, GetSoftwareConfiguration()) && !GetTool()->QueryDoTouch())
     GetTool()->SetNeedForUpdateTouchOnShells(true);
 
-  std::vector<ZIMEdge*> pieces;
-  if (!SimpleSplitEdge(iEdge, iFace, pieces, oSides))
-    pieces = GetTopologicalOperator()->SplitEdge(iEdge, iFace, oSides, iLoop);
+  std::vector<ZIMEdge*> pieces = SplitWithBorder(*this, iEdge, iFace, oSides, iLoop);
   if (GetCheckOption())
     for (const ZIMEdge* piece : pieces)
       if (const ZIMEdgeCurve* curve = piece->GetCurve(); !curve || (curve != formerCurve && !curve->IsValid()))
@@ -153,21 +173,6 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace,
   ManageFlatSolutions(iFace, pieces, oSides);
   CutEdgeWithFaceBorder(iFace, iEdge, pieces, oSides);
   return pieces;
-}
-
-bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces,
-                                      std::vector<short>* oSides) {
-  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !DoCutAgain()) return false;
-  ZIMTopologicalOperator* topOperator = GetTopologicalOperator();
-  if (!IsEdgeInsideFace(config, topOperator, iEdge, iFace)) return false;
-  ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace);
-  if (!pcurve) return false;
-
-  topOperator->SetCutting(iFace, iEdge, pcurve);
-  oPieces = {iEdge};
-  if (oSides) *oSides = {kPositionInside};
-  return true;
 }
 
 std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geometry/ZIMCrvParam.h"
+#include "math/ZIMMathBox.h"
+#include "topology/ZIMFaceBorder.h"
+#include "topology/topology_types.h"
+
+class ZIMTopologicalOperator;
+
+/// An edge's track on a face, set against the face's border: its p-curve there, the box of its stretch and the arcs of
+/// the border that this box may touch. The quick test that the edge lies inside the face reads these, and so does the
+/// classification that follows when it does not.
+struct ZIMTrackOnFace {
+  ZIMPCurve* pcurve = nullptr;
+  short orientation = 1;  ///< +1 when the p-curve runs with the edge.
+  ZIMCrvParam low, high;  ///< The edge's stretch of the p-curve.
+  std::shared_ptr<const ZIMFaceBorder> border;
+  ZIMMathBox box;
+  std::vector<const ZIMFaceBorder::Arc*> arcsNear;
+
+  /// Nothing when the edge has no p-curve on the face. Throws as ZIMFaceBorder::Of does.
+  static std::optional<ZIMTrackOnFace> Of(const ZIMEdge* iEdge, const ZIMFace* iFace);
+  /// A quick, sure test that the edge is inside the face and clear of its border. False is always correct.
+  bool IsInside() const;
+};
+
+/// ZIMTopologicalOperator::SplitEdge of an edge by a face, its track on the face being already set against the border.
+std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                                      const ZIMTrackOnFace& iTrack, std::vector<short>* oSides = nullptr);
