@@ -1,7 +1,6 @@
 #include "topology/ZIMTopCutting.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -17,10 +16,31 @@ namespace {
 
 using Records = std::vector<ZIMCutting*>;
 
-/// The active records of a factory, by birth and serial number.
+/// The active records of a factory, by birth and serial number. Few are active at a time and a new one is mostly the
+/// youngest: a sorted list, which keeps its room from one operator to the next, takes them without allocating.
 struct ActiveCuttings : ZIMFactoryState {
-  std::map<std::pair<std::uint64_t, std::uint64_t>, ZIMCutting*> records;
+  struct Entry {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    ZIMCutting* record;
+  };
+  std::vector<Entry> records;
   std::uint64_t clock = 1;
+
+  std::vector<Entry>::iterator Find(const std::pair<std::uint64_t, std::uint64_t>& iKey) {
+    if (records.empty() || records.back().key < iKey) return records.end();
+    return std::ranges::lower_bound(records, iKey, {}, &Entry::key);
+  }
+  /// Nothing changes for a key that is there already.
+  void Add(std::uint64_t iBirth, std::uint64_t iSerial, ZIMCutting* iRecord) {
+    const std::pair key(iBirth, iSerial);
+    const auto place = Find(key);
+    if (place == records.end() || place->key != key) records.insert(place, {key, iRecord});
+  }
+  void Remove(std::uint64_t iBirth, std::uint64_t iSerial) {
+    const std::pair key(iBirth, iSerial);
+    const auto place = Find(key);
+    if (place != records.end() && place->key == key) records.erase(place);
+  }
 };
 
 ActiveCuttings& GetActive(const ZIMCell* iCell) { return iCell->GetFactory()->GetState<ActiveCuttings>(); }
@@ -124,7 +144,7 @@ ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSourc
   if (isNew || iData.isActive != wasActive) {
     const bool keepsAge = iSource && iSource != record && (iSource->IsActive() || !iData.isActive);
     record->_Birth = keepsAge ? iSource->_Birth : active.clock++;
-    if (iData.isActive) active.records.emplace(std::pair(record->_Birth, record->_Serial), record);
+    if (iData.isActive) active.Add(record->_Birth, record->_Serial, record);
   }
   // An edge without a p-curve of its own on a face takes that of its record there.
   if (ZIMCast<ZIMEdge>(iData.guest)) iData.guest->NoteShapeChange();
@@ -159,9 +179,9 @@ void ZIMTopCutting::SetActive(ZIMCutting* ioRecord, bool iIsActive) {
   ActiveCuttings& active = GetActive(ioRecord->GetGuest());
   if (iIsActive) {
     ioRecord->_Birth = active.clock++;
-    active.records.emplace(std::pair(ioRecord->_Birth, ioRecord->_Serial), ioRecord);
+    active.Add(ioRecord->_Birth, ioRecord->_Serial, ioRecord);
   } else {
-    active.records.erase({ioRecord->_Birth, ioRecord->_Serial});
+    active.Remove(ioRecord->_Birth, ioRecord->_Serial);
   }
 }
 
@@ -254,9 +274,9 @@ int ZIMTopCutting::GetNbActiveCuttings(ZIMGeoFactory* iFactory) {
 
 std::vector<ZIMCutting*> ZIMTopCutting::GetActiveCuttings(ZIMGeoFactory* iFactory, std::uint64_t iSince) {
   if (!iFactory) return {};
-  const auto& active = iFactory->GetState<ActiveCuttings>().records;
+  ActiveCuttings& active = iFactory->GetState<ActiveCuttings>();
   Records records;
-  for (auto entry = active.lower_bound({iSince, 0}); entry != active.end(); ++entry) records.push_back(entry->second);
+  for (auto entry = active.Find({iSince, 0}); entry != active.records.end(); ++entry) records.push_back(entry->record);
   return records;
 }
 
