@@ -10,6 +10,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "geometry/curve_feet.h"
+#include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "math/quadrature.h"
@@ -291,9 +292,12 @@ ZIMCrvParam ZIMCurve::FindNearestParam(const ZIMMathPoint& iPoint, const ZIMCrvL
     return CreateParam(
         DescendToFoot(*this, iPoint, iStart->GetValue(), iLimits.GetLowValue(), iLimits.GetHighValue()).value);
   }
-  std::vector<double> values;
-  return FindNearestParamAmong(*this, iPoint, iLimits,
-                               [&]() -> const std::vector<double>& { return values = GetSampleValues(iLimits); });
+  // The samples of the stretch hold the points there, and are kept for whoever asks for the same stretch.
+  std::shared_ptr<const ZIMCurveSamples> samples;
+  return FindNearestParamAmong(*this, iPoint, iLimits, [&]() -> const ZIMCurveSamples& {
+    samples = GetKeptSamples(*this, iLimits.GetLowValue(), iLimits.GetHighValue());
+    return *samples;
+  });
 }
 
 double ZIMCurve::GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {

@@ -7,6 +7,7 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
@@ -134,11 +135,18 @@ const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
 }
 
 const std::vector<Sample>& ZIMCurveStretch::SampleAnew() const {
-  const std::vector<double> values = _Curve->GetSampleValues(ZIMCrvLimits(_Low, _High));
+  // The sampling evaluated the curve's tangents where it turns; a straight stretch is evaluated at its ends here.
+  const std::shared_ptr<const ZIMCurveSamples> sampled = GetKeptSamples(*_Curve, _Low, _High);
+  const std::vector<double>& values = sampled->values;
+  const bool isEvaluated = sampled->tangents.size() == values.size();
   _Samples.reserve(values.size());
-  for (double value : values) {
-    const ZIMCrvEvalLocal local = _Curve->EvalAt(value, 1);
-    _Samples.push_back({value, local.point, local.first});
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (isEvaluated) {
+      _Samples.push_back({values[i], sampled->tangents[i].point, sampled->tangents[i].first});
+    } else {
+      const ZIMCrvEvalLocal local = _Curve->EvalAt(values[i], 1);
+      _Samples.push_back({values[i], local.point, local.first});
+    }
   }
   for (std::size_t i = 0; i < _Samples.size(); ++i) {
     const std::size_t next = std::max<std::size_t>(i, 1);
