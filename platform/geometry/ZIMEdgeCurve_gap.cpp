@@ -110,6 +110,7 @@ class GapMeter {
       if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
     }
     if (_Active.size() < 2) return;
+    _Points.resize(_Active.size());
 
     ChooseSamples(iLow, iHigh);
     const Values& values = _Values;
@@ -168,11 +169,9 @@ class GapMeter {
   /// The largest distance between two leaves there. Every value computed counts towards the gap.
   double SpreadAt(double iValue, bool iMayBeSample = false) {
     double squared = 0;
-    _Points.clear();
-    for (Leaf* leaf : _Active) {
-      const ZIMMathPoint point = leaf->PointAt(iValue, iMayBeSample);
-      for (const ZIMMathPoint& other : _Points) squared = std::max(squared, point.SquareDistanceTo(other));
-      _Points.push_back(point);
+    for (std::size_t i = 0; i < _Active.size(); ++i) {
+      _Points[i] = _Active[i]->PointAt(iValue, iMayBeSample);
+      for (std::size_t j = 0; j < i; ++j) squared = std::max(squared, _Points[i].SquareDistanceTo(_Points[j]));
     }
     const double spread = std::sqrt(squared);
     _Gap = std::max(_Gap, spread);
@@ -200,7 +199,7 @@ class GapMeter {
 
   std::vector<Leaf> _Leaves;
   ZIMInlineVector<Leaf*, kUsualLeaves> _Active;
-  ZIMInlineVector<ZIMMathPoint, kUsualLeaves> _Points;
+  ZIMInlineVector<ZIMMathPoint, kUsualLeaves> _Points;  ///< Of the active leaves at the value measured.
   Values _Cuts;
   Values _Values;
   Values _Spreads;
