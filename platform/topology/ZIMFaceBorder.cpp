@@ -509,6 +509,16 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
   return best;
 }
 
+const ZIMSurParam* ZIMFaceBorder::GetLoopMiddle(std::size_t iIndex) const {
+  const Traced& traced = *_Loops[iIndex].traced;
+  if (traced.path.empty()) return nullptr;
+  if (!traced.middle) {
+    const ZIMLoopArc& first = traced.path.front();
+    traced.middle = first.curve->EvalSurParam(ZIMCrvParam(0.5, first.start, first.end));
+  }
+  return &*traced.middle;
+}
+
 bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {
   bool isInside = _IsInfinite;
   for (const Loop& loop : _Loops) {

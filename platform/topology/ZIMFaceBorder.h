@@ -78,6 +78,12 @@ class ZIMFaceBorder {
   /// For a point that is not on the border: whether it is in the face.
   bool Encloses(const ZIMSurParam& iParam) const;
 
+  /// The loops, in the order of the face's.
+  std::size_t GetNbLoops() const { return _Loops.size(); }
+  /// The point halfway along the first use of the loop at that place (from 0), in its direction of travel, as the use's
+  /// p-curve gives it. It is worked out once for all the borders that share the loop; null for a loop of no uses.
+  const ZIMSurParam* GetLoopMiddle(std::size_t iIndex) const;
+
  private:
   /// What a loop's arc was worked out from, besides the face's surface and side: the use and its edge then. The
   /// pointers only tell objects apart, with their tags, and are not followed.
@@ -95,6 +101,8 @@ class ZIMFaceBorder {
     ZIMSurLimits box;
     /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
     std::vector<SourceUse> uses;
+    /// Halfway along the first use, once asked.
+    mutable std::optional<ZIMSurParam> middle = std::nullopt;
   };
   struct Loop {
     std::shared_ptr<const Traced> traced;

@@ -36,16 +36,17 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kHole = 25 * kPi;
 
-/// The frozen face [0, 100] x [0, 60] of (u, v), with holes of radius 5 round (20, 30) and (80, 30), in a shell of a
-/// working body. Lengths in (u, v) are true on both surfaces.
+/// The frozen face [0, 100] x [0, 60] of (u, v), with holes of radius 5 round (20, 30) and (80, 30) or round the
+/// centres given, in a shell of a working body. Lengths in (u, v) are true on both surfaces.
 struct Plate {
-  explicit Plate(bool iOnCylinder = false, bool iInverted = false) {
+  explicit Plate(bool iOnCylinder = false, bool iInverted = false,
+                 const std::vector<ZIMSurParam>& iHoles = {{20, 30}, {80, 30}}) {
     surface = iOnCylinder ? static_cast<ZIMSurface*>(factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5))
                           : factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
     std::vector<BodySketch::Loop> loops{sketch.AddPolygon(surface, {{0, 0}, {100, 0}, {100, 60}, {0, 60}})};
-    for (const double u : {20, 80}) {
+    for (const ZIMSurParam& centre : iHoles) {
       loops.push_back(
-          {sketch.AddArc(surface, {u, 30}, 5, 0, kPi, -1), sketch.AddArc(surface, {u, 30}, 5, kPi, 2 * kPi, -1)});
+          {sketch.AddArc(surface, centre, 5, 0, kPi, -1), sketch.AddArc(surface, centre, 5, kPi, 2 * kPi, -1)});
     }
     face = sketch.AddFace(surface, loops);
     if (iInverted) face->Invert();
@@ -241,6 +242,36 @@ TEST(Disconnection, APieceCutAgainKeepsItsHole) {
   EXPECT_EQ(plate.shell->GetNbCells(), 3);
   EXPECT_TRUE(IsValidOpenBody(plate.work));
   EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&plate.factory), 0);
+}
+
+// A face of many holes places them by the points that its border keeps, the second time by those of the border that
+// its piece took over.
+TEST(Disconnection, ManyHolesGoToThePiecesRoundThem) {
+  std::vector<ZIMSurParam> holes;
+  for (const double v : {15, 45}) {
+    for (int column = 0; column < 8; ++column) holes.push_back({8 + 12.0 * column, v});
+  }
+  Plate plate(false, false, holes);
+  plate.Chain({{38, 0}, {38, 60}});
+  plate.op.DisconnectShell(plate.shell, false);
+  std::vector<ZIMFace*> halves = plate.GetImages(plate.face);
+  ASSERT_EQ(halves.size(), 2u);
+  std::ranges::sort(halves, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  EXPECT_EQ(halves[0]->GetNbLoops(), 7);
+  EXPECT_NEAR(ComputeArea(halves[0]), 38 * 60 - 6 * kHole, 1e-4);
+  plate.face = halves[1];
+  plate.guests.clear();
+  plate.Chain({{74, 0}, {74, 60}});
+  plate.op.DisconnectShell(plate.shell, false);
+
+  std::vector<ZIMFace*> pieces = plate.GetImages(halves[1]);
+  ASSERT_EQ(pieces.size(), 2u);
+  std::ranges::sort(pieces, {}, [](const ZIMFace* piece) { return ComputeArea(piece); });
+  EXPECT_EQ(pieces[0]->GetNbLoops(), 5);
+  EXPECT_NEAR(ComputeArea(pieces[0]), 26 * 60 - 4 * kHole, 1e-4);
+  EXPECT_EQ(pieces[1]->GetNbLoops(), 7);
+  EXPECT_NEAR(ComputeArea(pieces[1]), 36 * 60 - 6 * kHole, 1e-4);
+  EXPECT_TRUE(IsValidOpenBody(plate.work));
 }
 
 TEST(Disconnection, ACutOutsideItsFaceIsAnErrorThatLeavesTheInput) {

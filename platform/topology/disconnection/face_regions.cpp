@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr int kNone = ZIMBranch::kNone;
+
+/// The holes that a face must have for its division to place them by its border, as their points are kept there.
+constexpr std::ptrdiff_t kHolesForBorder = 8;
 
 /// An edge travelled with a region on its left.
 struct HalfEdge {
@@ -145,7 +149,7 @@ class FaceGraph {
     std::size_t nbUses = 2 * iGuests.size();
     for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
     _Halves.reserve(nbUses);
-    for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index));
+    for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
       for (Node& node : nodes) Link(node);
@@ -252,8 +256,8 @@ class FaceGraph {
     std::ranges::sort(_TouchedLoops);  // Only searched.
   }
 
-  void AddLoop(ZIMLoop* iLoop) {
-    if (!IsTouched(iLoop)) return _IntactLoops.push_back(iLoop);
+  void AddLoop(ZIMLoop* iLoop, std::size_t iIndex) {
+    if (!IsTouched(iLoop)) return _IntactLoops.push_back({iLoop, iIndex});
     iLoop->Close();
     const int first = static_cast<int>(_Halves.size());
     for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
@@ -318,11 +322,12 @@ class FaceGraph {
   }
 
   void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
-    for (ZIMLoop* loop : _IntactLoops) {
+    const std::shared_ptr<const ZIMFaceBorder> border = GetBorderForHoles();
+    for (const auto& [loop, index] : _IntactLoops) {
       const auto halfAt = [&](int position) { return MakeHalfEdge(_Face, loop->GetUse(position)); };
       if (loop->GetNbCells() == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
-        ioHoles.push_back({{loop, {}}, halfAt(1).GetMiddle()});
+        ioHoles.push_back({{loop, {}}, border ? GetMiddle(*border, loop, index) : halfAt(1).GetMiddle()});
         continue;
       }
       std::vector<ZIMLoopArc> outline;
@@ -377,6 +382,22 @@ class FaceGraph {
     }
   }
 
+  /// The border of a face with many holes, whose loops keep the point by which each hole is placed.
+  std::shared_ptr<const ZIMFaceBorder> GetBorderForHoles() const {
+    if (_Face->IsRemoved()) return nullptr;  // Its border is not kept.
+    const auto isHole = [](const auto& iIntact) { return iIntact.first->GetLocation() == ZIMLocation::kInner; };
+    if (std::ranges::count_if(_IntactLoops, isHole) < kHolesForBorder) return nullptr;
+    const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(_Face);
+    return border->GetNbLoops() == static_cast<std::size_t>(_Face->GetNbLoops()) ? border : nullptr;
+  }
+
+  /// The middle of the first use of the loop, as `HalfEdge::GetMiddle` gives it.
+  static ZIMSurParam GetMiddle(const ZIMFaceBorder& iBorder, const ZIMLoop* iLoop, std::size_t iIndex) {
+    const ZIMEdge* edge = iLoop->GetEdge(1);
+    if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
+    return *iBorder.GetLoopMiddle(iIndex);
+  }
+
   /// Integrated once for the two directions of a guest, which lie in two cycles.
   double GetSegmentArea(int iHalf) const {
     if (_SegmentAreas.empty()) _SegmentAreas.assign(_Halves.size(), std::numeric_limits<double>::quiet_NaN());
@@ -391,9 +412,9 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::vector<HalfEdge> _Halves;
-  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;  // At the ends of guests and where touched loops meet.
-  ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;           // Sorted by address once found.
-  std::vector<ZIMLoop*> _IntactLoops;
+  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;   // At the ends of guests and where touched loops meet.
+  ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
+  std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
   std::vector<std::vector<int>> _Cycles;
   mutable std::vector<double> _SegmentAreas;  // By half, NaN until asked.
 };
