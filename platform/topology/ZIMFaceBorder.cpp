@@ -122,6 +122,8 @@ bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
 /// takes the tree to pay for itself.
 constexpr std::size_t kArcsForTree = 48;
 constexpr int kSearchesForTree = 32;
+/// The loops of a border that are searched in place; the arcs of more are listed side by side first.
+constexpr std::size_t kLoopsForList = 4;
 
 /// The loops of a former border that are looked for one by one before they are indexed.
 constexpr int kSearchesForIndex = 8;
@@ -304,7 +306,7 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
       _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
       _IsInfinite(iFace->IsInfinite()) {
   if (!_Surface) ThrowBadTopology();
-  Reserve(iFace);
+  _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace, iFace->GetLoop(index));
 }
 
@@ -322,19 +324,11 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer,
                             _Resolution == iFormer._Resolution && _MaxGap == iFormer._MaxGap &&
                             !ZIMShapeEdits::IsReshapedSince(iFace, iMoment);
   FormerLoops former{iFormer, iMoment, ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)};
-  Reserve(iFace);
+  _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
     if (!isComparable || !CopyLoop(iFace, loop, former)) AddLoop(iFace, loop);
   }
-}
-
-void ZIMFaceBorder::Reserve(const ZIMFace* iFace) {
-  std::size_t nbArcs = 0;
-  for (int index = 1; index <= iFace->GetNbLoops(); ++index)
-    nbArcs += static_cast<std::size_t>(iFace->GetLoop(index)->GetNbCells());
-  _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
-  _Arcs.reserve(nbArcs);
 }
 
 bool ZIMFaceBorder::IsOnSideOf(const ZIMFace* iFace) const {
@@ -411,9 +405,8 @@ bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerL
       if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioFormer.moment, false)) return false;
     }
   }
-  _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), _Arcs.size()});
-  const auto first = ioFormer.border._Arcs.begin() + static_cast<std::ptrdiff_t>(kept->firstArc);
-  _Arcs.insert(_Arcs.end(), first, first + static_cast<std::ptrdiff_t>(kept->traced->path.size()));
+  _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
+  _NbArcs += kept->traced->arcs.size();
   return true;
 }
 
@@ -428,6 +421,7 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
   }
   auto traced = std::make_shared<Traced>();
+  traced->arcs.reserve(count);
   traced->path.reserve(count);
   traced->uses.reserve(count);
   // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
@@ -440,7 +434,6 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traced->uses.push_back({static_cast<const ZIMEdge*>(use.cell), use.cell->GetTag(), use.cell->GetShapeStamp(),
                             use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
   }
-  const std::size_t firstArc = _Arcs.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];
     traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
@@ -452,27 +445,48 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     ZIMMathBox box = trace.stretch.box;
     box.Inflate(tolerance);
     const auto orientation = static_cast<short>(trace.from < trace.to ? trace.side : -trace.side);
-    _Arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
-                     StaysInPlace(trace, resolution)});
+    traced->arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
+                            StaysInPlace(trace, resolution)});
   }
-  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), firstArc});
+  _NbArcs += count;
+  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
+}
+
+void ZIMFaceBorder::ListArcs() const {
+  _ArcList.reserve(_NbArcs);
+  _ArcBoxes.reserve(_NbArcs);
+  for (const Loop& loop : _Loops) {
+    for (const Arc& arc : loop.traced->arcs) {
+      _ArcList.push_back(&arc);
+      _ArcBoxes.push_back(arc.box);
+    }
+  }
+}
+
+std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
+  if (_ArcList.size() != _NbArcs) ListArcs();
+  return _ArcList;
 }
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
   std::vector<const Arc*> near;
-  if (!_ArcTree && _Arcs.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) {
-    std::vector<ZIMMathBox> boxes;
-    boxes.reserve(_Arcs.size());
-    for (const Arc& arc : _Arcs) boxes.push_back(arc.box);
-    _ArcTree.emplace(boxes);
-  }
-  if (_ArcTree) {
-    // The tree tests each box as the plain search does, and lists the arcs in their order.
-    for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(&_Arcs[static_cast<std::size_t>(item)]);
+  if (_NbArcs <= kArcsForTree && _Loops.size() <= kLoopsForList) {
+    for (const Loop& loop : _Loops) {
+      for (const Arc& arc : loop.traced->arcs) {
+        if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+      }
+    }
     return near;
   }
-  for (const Arc& arc : _Arcs) {
-    if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+  if (_ArcList.size() != _NbArcs) ListArcs();
+  if (!_ArcTree && _NbArcs > kArcsForTree && ++_NbSearches > kSearchesForTree) _ArcTree.emplace(_ArcBoxes);
+  if (_ArcTree) {
+    // The tree tests each box as the plain search does, and lists the arcs in their order.
+    for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(_ArcList[static_cast<std::size_t>(item)]);
+    return near;
+  }
+  for (std::size_t index = 0; index < _ArcBoxes.size(); ++index) {
+    if (_ArcBoxes[index].IsIntersecting(iBox)) near.push_back(_ArcList[index]);
   }
   return near;
 }

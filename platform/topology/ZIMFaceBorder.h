@@ -47,11 +47,11 @@ class ZIMFaceBorder {
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
-  /// not changed since are copied from the former border, the others worked out. The former border may also be that of
+  /// not changed since are shared with the former border, the others worked out. The former border may also be that of
   /// another face on the same side of the same surface, as one that an edit replaced: a loop that travels the same
-  /// uses of edges that have not changed since is copied from it.
+  /// uses of edges that have not changed since is taken from it.
   ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
-  /// Whether the loops of the face may be copied from this border, as far as the face's surface and side go.
+  /// Whether the loops of the face may be taken from this border, as far as the face's surface and side go.
   bool IsOnSideOf(const ZIMFace* iFace) const;
 
   /// What a border takes from one use of an edge by a loop of the face: the p-curve, its values where the loop's
@@ -67,7 +67,7 @@ class ZIMFaceBorder {
   static std::optional<UseTrace> FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse);
 
   /// All the arcs, loop after loop.
-  const std::vector<Arc>& GetArcs() const { return _Arcs; }
+  std::vector<const Arc*> GetArcs() const;
   /// The arcs that something in that box may touch.
   std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
@@ -95,8 +95,9 @@ class ZIMFaceBorder {
     int pcurveTag;
     short side;
   };
-  /// What the uses of a loop give, shared by the borders that copy the loop.
+  /// What the uses of a loop give, shared by the borders that take the loop over.
   struct Traced {
+    std::vector<Arc> arcs;
     std::vector<ZIMLoopArc> path;
     ZIMSurLimits box;
     /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
@@ -106,26 +107,23 @@ class ZIMFaceBorder {
   };
   struct Loop {
     std::shared_ptr<const Traced> traced;
-    /// The loop that it was made from, with the loop's stamp then, and where its arcs begin.
+    /// The loop that it was made from, with the loop's stamp then.
     const ZIMLoop* source = nullptr;
     int sourceTag = 0;
     std::uint64_t sourceStamp = 0;
-    std::size_t firstArc = 0;
   };
-  /// The border that a new one copies loops from, as it is searched.
+  /// The border that a new one takes loops from, as it is searched.
   struct FormerLoops {
     const ZIMFaceBorder& border;
     const ZIMShapeMoment& moment;
     bool mayBeChanged;     ///< Something may have been changed in place since the moment.
-    std::size_t next = 0;  ///< After the loop copied last.
+    std::size_t next = 0;  ///< After the loop taken last.
     int nbSearches = 0;    ///< Of loops that were not in their places.
     std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
   };
 
-  /// Room for the loops and arcs of the face.
-  void Reserve(const ZIMFace* iFace);
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
-  /// Copies that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
+  /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
   /// uses of the same edges as they are now.
   bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
   const Loop* FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) const;
@@ -137,8 +135,12 @@ class ZIMFaceBorder {
   double _Resolution;
   double _MaxGap;
   bool _IsInfinite;
-  std::vector<Arc> _Arcs;
   std::vector<Loop> _Loops;
+  std::size_t _NbArcs = 0;
+  /// The arcs and their boxes side by side, made at the first search, as the loops' arcs lie apart.
+  void ListArcs() const;
+  mutable std::vector<const Arc*> _ArcList;
+  mutable std::vector<ZIMMathBox> _ArcBoxes;
   // The tree of the arcs' boxes, made for a long border that is searched many times.
   mutable int _NbSearches = 0;
   mutable std::optional<ZIMBoxTree> _ArcTree;

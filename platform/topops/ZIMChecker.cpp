@@ -46,10 +46,8 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
   for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
     if (!face) continue;
     const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
-    std::vector<const Arc*> arcs;
-    arcs.reserve(border->GetArcs().size());
-    for (const Arc& arc : border->GetArcs())
-      if (!arc.isDegenerate) arcs.push_back(&arc);
+    std::vector<const Arc*> arcs = border->GetArcs();
+    std::erase_if(arcs, [](const Arc* iArc) { return iArc->isDegenerate; });
     std::vector<ZIMMathBox> boxes;
     boxes.reserve(arcs.size());
     for (const Arc* arc : arcs) boxes.push_back(arc->box);
