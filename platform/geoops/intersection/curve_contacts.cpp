@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "base/ZIMError.h"
@@ -177,11 +179,26 @@ class ContactFinder {
     return stretches;
   }
 
-  /// Whether both curves go from one touch to the other without parting.
-  bool AreConnected(const Touch& iFrom, const Touch& iTo) const {
+  /// Whether both curves go from one touch to the other without parting. The grouping before the search of seeds
+  /// asks it of pairs that the grouping of all the touches asks again, so each answer is kept.
+  bool AreConnected(const Touch& iFrom, const Touch& iTo) {
     const double step1 = iTo.value1 - iFrom.value1;
     const double step2 = iTo.value2 - iFrom.value2;
     if (std::max(step1, std::abs(step2)) <= _Tolerance * kNoise) return true;
+    const Link::Ends ends{std::bit_cast<std::uint64_t>(iFrom.value1), std::bit_cast<std::uint64_t>(iFrom.value2),
+                          std::bit_cast<std::uint64_t>(iTo.value1), std::bit_cast<std::uint64_t>(iTo.value2)};
+    for (const Link& link : _Links) {
+      if (link.ends == ends) return link.isConnected;
+    }
+    const bool isConnected = GoTogether(iFrom, iTo);
+    _Links.push_back({ends, isConnected});
+    return isConnected;
+  }
+
+  /// AreConnected worked out, for touches apart by more than the noise.
+  bool GoTogether(const Touch& iFrom, const Touch& iTo) const {
+    const double step1 = iTo.value1 - iFrom.value1;
+    const double step2 = iTo.value2 - iFrom.value2;
     const ZIMCurveSpan first{_First.curve, iFrom.value1, iTo.value1};
     const ZIMCurveSpan second{_Second.curve, std::min(iFrom.value2, iTo.value2), std::max(iFrom.value2, iTo.value2)};
     const ZIMMathPoint middle2 = second.At(iFrom.value2 + step2 / 2);
@@ -322,6 +339,13 @@ class ContactFinder {
   std::array<ZIMMathPoint, 2> _SecondEnds;
   /// The ends give up to eight touches, and the seeds mostly one or two more.
   ZIMInlineVector<Touch, kUsualTouches> _Touches;
+  /// Two touches, by the exact bits of their values, and whether the curves go from one to the other together.
+  struct Link {
+    using Ends = std::array<std::uint64_t, 4>;
+    Ends ends;
+    bool isConnected;
+  };
+  ZIMInlineVector<Link, kUsualTouches> _Links;
 };
 
 /// The boxes of the curves over their limits, or boxes that hold them; null to work them out.
