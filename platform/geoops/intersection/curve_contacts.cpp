@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
@@ -103,6 +104,7 @@ class ContactFinder {
       for (const ZIMCurveCurveSeed& seed : *seeds) Add(seed.value1, seed.value2);
       return;
     }
+    _Links.emplace();
     const Stretches known = Group();
     const std::vector<ZIMCurveCurveSeed> seeds =
         FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
@@ -179,19 +181,20 @@ class ContactFinder {
     return stretches;
   }
 
-  /// Whether both curves go from one touch to the other without parting. The grouping before the search of seeds
-  /// asks it of pairs that the grouping of all the touches asks again, so each answer is kept.
+  /// Whether both curves go from one touch to the other without parting. The grouping before a search of seeds asks
+  /// it of pairs that the grouping of all the touches asks again, so each answer is then kept.
   bool AreConnected(const Touch& iFrom, const Touch& iTo) {
     const double step1 = iTo.value1 - iFrom.value1;
     const double step2 = iTo.value2 - iFrom.value2;
     if (std::max(step1, std::abs(step2)) <= _Tolerance * kNoise) return true;
+    if (!_Links) return GoTogether(iFrom, iTo);
     const Link::Ends ends{std::bit_cast<std::uint64_t>(iFrom.value1), std::bit_cast<std::uint64_t>(iFrom.value2),
                           std::bit_cast<std::uint64_t>(iTo.value1), std::bit_cast<std::uint64_t>(iTo.value2)};
-    for (const Link& link : _Links) {
+    for (const Link& link : *_Links) {
       if (link.ends == ends) return link.isConnected;
     }
     const bool isConnected = GoTogether(iFrom, iTo);
-    _Links.push_back({ends, isConnected});
+    _Links->push_back({ends, isConnected});
     return isConnected;
   }
 
@@ -345,7 +348,8 @@ class ContactFinder {
     Ends ends;
     bool isConnected;
   };
-  ZIMInlineVector<Link, kUsualTouches> _Links;
+  /// Kept when the touches are grouped twice, around a search of seeds.
+  std::optional<ZIMInlineVector<Link, kUsualTouches>> _Links;
 };
 
 /// The boxes of the curves over their limits, or boxes that hold them; null to work them out.
