@@ -46,11 +46,12 @@ TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
   return table;
 }
 
-template <int Order>
-ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, double iV) {
+/// The derivatives up to Order, for a patch that IsRational or not.
+template <int Order, bool IsRational>
+ZIMSurEvalLocal EvalPatchOfKind(const Patch& iPatch, double iU, double iV) {
   const TaylorTable<Order> table =
       WithKnownDegree(iPatch.degreeV, [&](auto iDegreeV) { return EvalTaylorTable<Order, iDegreeV>(iPatch, iU, iV); });
-  const double inverse = iIsRational ? 1 / table[0][0].w : 1;
+  const double inverse = IsRational ? 1 / table[0][0].w : 1;
   ZIMMathVector series[Order + 1][Order + 1];
   ZIMSurEvalLocal local;
 #pragma GCC unroll 4
@@ -59,7 +60,7 @@ ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, doub
     for (int j = 0; j <= Order - i; ++j) {
       ZIMMathVector term = table[i][j].GetVector();
       // Divides the series by that of the weight.
-      for (int k = 0; iIsRational && k <= i; ++k) {
+      for (int k = 0; IsRational && k <= i; ++k) {
         for (int l = k == 0 ? 1 : 0; l <= j; ++l) term -= series[i - k][j - l] * table[k][l].w;
       }
       series[i][j] = term * inverse;
@@ -67,6 +68,11 @@ ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, doub
     }
   }
   return local;
+}
+
+template <int Order>
+ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, double iV) {
+  return iIsRational ? EvalPatchOfKind<Order, true>(iPatch, iU, iV) : EvalPatchOfKind<Order, false>(iPatch, iU, iV);
 }
 
 void AddPatchToBox(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMathInterval& iV, int iHalvings,
