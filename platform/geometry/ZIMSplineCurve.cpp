@@ -12,13 +12,14 @@ namespace {
 /// The boxes of parts of spans that a curve keeps at most.
 constexpr std::size_t kPartBoxSlots = 1 << 6;
 
-template <int Order>
-ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, bool iIsRational, double iAt) {
+/// The derivatives up to Order, for a span that IsRational or not.
+template <int Order, bool IsRational>
+ZIMCrvEvalLocal EvalSpanOfKind(const ZIMWeightedPoint* iCoefficients, int iDegree, double iAt) {
   const auto terms = WithKnownDegree(
       iDegree, [&](auto iKnown) { return EvalTaylorTerms<Order, iKnown>(iCoefficients, iDegree, 1, iAt); });
   std::array<ZIMMathVector, 4> series;
   for (int k = 0; k <= Order; ++k) series[k] = terms[k].GetVector();
-  if (iIsRational) {
+  if constexpr (IsRational) {
     // Divides the series by that of the weight.
     const double inverse = 1 / terms[0].w;
     for (int k = 0; k <= Order; ++k) {
@@ -27,6 +28,12 @@ ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, boo
     }
   }
   return {ZIMMathPoint() + series[0], series[1], series[2] * 2, series[3] * 6};
+}
+
+template <int Order>
+ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, bool iIsRational, double iAt) {
+  return iIsRational ? EvalSpanOfKind<Order, true>(iCoefficients, iDegree, iAt)
+                     : EvalSpanOfKind<Order, false>(iCoefficients, iDegree, iAt);
 }
 
 void AddSpanToBox(const ZIMWeightedPoint* iCoefficients, int iDegree, const ZIMMathInterval& iPart, int iHalvings,
