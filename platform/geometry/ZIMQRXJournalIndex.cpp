@@ -76,6 +76,8 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
                                     const Path& iPath) {
   if (iJournal._Index) iJournal._Index->Apply(iChange, iEntry, iPath);
   for (const auto& [parent, position] : iJournal._Nestings) {
+    // An entry at the end of a journal is not at the end of those that nest it.
+    parent->Restamp();
     Path path(1, static_cast<char32_t>(position));
     AnnounceAt(iChange, *parent, iEntry, path.append(iPath));
   }
@@ -83,6 +85,7 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
 
 void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
   CountChange();
+  iJournal.Restamp();
   if (iJournal._Index) iJournal._Index->NoteDisorder();
   for (const auto& nesting : iJournal._Nestings) Disturb(*nesting.parent);
 }

@@ -4,6 +4,7 @@
 
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
+#include "geometry/ZIMQRXJournalList.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ void ZIMQRXJournalItem::SetActiveMode(bool iActive) {
   _IsActive = iActive;
 }
 
+void ZIMQRXJournalItem::SetAssociatedInfo(std::optional<ZIMQRXJournalInfo> iInfo) {
+  _Info = iInfo;
+  _Owner->Restamp();
+}
+
 void ZIMQRXJournalItem::SetFirstObjs(const ZIMListPtrZIMGeometry& iSources) { SetObjects(iSources, _Results); }
 
 void ZIMQRXJournalItem::SetLastObjs(const ZIMListPtrZIMGeometry& iResults) { SetObjects(_Sources, iResults); }
@@ -66,6 +72,7 @@ void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIM
     ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
     return;
   }
+  _Owner->Restamp();
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, *_Owner, *this, _Position);
   std::swap(_Sources, iSources);
   std::swap(_Results, iResults);

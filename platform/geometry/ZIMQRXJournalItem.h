@@ -85,7 +85,7 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
   ZIMGeometry* GetConstructedObject() const { return _Results.IsEmpty() ? nullptr : _Results.First(); }
 
   std::optional<ZIMQRXJournalInfo> GetAssociatedInfo() const { return _Info; }
-  void SetAssociatedInfo(std::optional<ZIMQRXJournalInfo> iInfo) { _Info = iInfo; }
+  void SetAssociatedInfo(std::optional<ZIMQRXJournalInfo> iInfo);
 
   /// Takes the objects out of both lists. An item so left with no result, or a deletion with no source, goes inactive.
   void ForgetObjects(const ZIMListPtrZIMGeometry& iObjects);

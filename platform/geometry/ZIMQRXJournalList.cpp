@@ -1,7 +1,9 @@
 #include "geometry/ZIMQRXJournalList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -140,9 +142,14 @@ void DumpObjects(ZIMQRXOutput& ioOut, const ZIMListPtrZIMGeometry& iObjects) {
   for (const ZIMGeometry* object : iObjects) ioOut << ' ' << object->GetClassName() << '#' << object->GetTag();
 }
 
+// Shared by all journals, which may live in several threads; it only ever grows.
+std::atomic<std::uint64_t> sLastStamp = 0;
+
+std::uint64_t NewStamp() { return sLastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
-ZIMQRXJournalList::ZIMQRXJournalList(const ZIMSoftwareConfiguration* iConfig) : _Config(iConfig) {}
+ZIMQRXJournalList::ZIMQRXJournalList(const ZIMSoftwareConfiguration* iConfig) : _Config(iConfig), _Stamp(NewStamp()) {}
 
 ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 
@@ -248,7 +255,13 @@ const ZIMQRXJournalIndex& ZIMQRXJournalList::GetIndex() const {
 void ZIMQRXJournalList::DropIndexes() {
   ZIMQRXJournalIndex::CountChange();
   _Index.reset();
+  _Stamp = NewStamp();
   for (const Nesting& nesting : _Nestings) nesting.parent->DropIndexes();
+}
+
+void ZIMQRXJournalList::Restamp() const {
+  _Stamp = NewStamp();
+  for (const Nesting& nesting : _Nestings) nesting.parent->Restamp();
 }
 
 // Walking

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,16 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// write to the journal.
   template <class Visit>
   void ForEachItem(Visit&& iVisit) const;
+  /// Where a visit of the items ended.
+  struct VisitMark {
+    const ZIMQRXJournalList* journal = nullptr;
+    std::uint64_t stamp = 0;
+    std::size_t nbEntries = 0;
+  };
+  /// Visits as ForEachItem the items appended since the mark, when the journal had nothing but appends in between, and
+  /// all of them otherwise; then marks the end.
+  template <class Visit>
+  void ForEachItemSince(VisitMark& ioMark, Visit&& iVisit) const;
   /// The items, at any depth, that have the object as source or result, in order.
   void SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const;
 
@@ -94,6 +105,7 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 
  private:
   friend class ZIMQRXJournalIndex;
+  friend class ZIMQRXJournalItem;
 
   /// A journal that nests this one, and where.
   struct Nesting {
@@ -103,6 +115,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 
   const ZIMQRXJournalIndex& GetIndex() const;
   void DropIndexes();
+  /// After a change that is not an entry appended at the end: of this journal, and of all that nest it.
+  void Restamp() const;
+  /// ForEachItem from the entry at that position, from 0, on.
+  template <class Visit>
+  void VisitFrom(std::size_t iPosition, Visit& iVisit) const;
   void DetachNested();
   bool IsWithin(const ZIMQRXJournalList& iJournal) const;
   int PositionOf(const ZIMQRXJournalEntry& iEntry) const;
@@ -123,17 +140,33 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Whether FindLasts was asked before. The first question of a journal that has no index is answered by one pass over
   /// its items: many journals are asked once, and an index costs several passes.
   mutable bool _IsAsked = false;
+  /// Changes with any change but an entry appended at the end, and is never that of another journal.
+  mutable std::uint64_t _Stamp;
 };
 
 template <class Visit>
-void ZIMQRXJournalList::ForEachItem(Visit&& iVisit) const {
-  for (const auto& entry : _Entries) {
+void ZIMQRXJournalList::VisitFrom(std::size_t iPosition, Visit& iVisit) const {
+  const auto end = _Entries.end();
+  for (auto next = _Entries.begin() + static_cast<std::ptrdiff_t>(iPosition); next != end; ++next) {
+    const std::shared_ptr<ZIMQRXJournalEntry>& entry = *next;
     if (ZIMQRXJournalItem* item = entry->CastToReportItem()) {
       if (item->IsActive()) iVisit(item);
     } else {
       entry->CastToReportList()->ForEachItem(iVisit);
     }
   }
+}
+
+template <class Visit>
+void ZIMQRXJournalList::ForEachItem(Visit&& iVisit) const {
+  VisitFrom(0, iVisit);
+}
+
+template <class Visit>
+void ZIMQRXJournalList::ForEachItemSince(VisitMark& ioMark, Visit&& iVisit) const {
+  const bool onlyAppended = ioMark.journal == this && ioMark.stamp == _Stamp && ioMark.nbEntries <= _Entries.size();
+  VisitFrom(onlyAppended ? ioMark.nbEntries : 0, iVisit);
+  ioMark = {this, _Stamp, _Entries.size()};
 }
 
 /// Appends the private journal to the official one, after compacting it if asked, by handing its items over (see

@@ -36,7 +36,8 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
 
     InterBlendRelation relation;
     ZIMListPtrZIMFace faces;
-    fillet.SetGeneratedFaces(&relation, faces);
+    ZIMQRXJournalList::VisitMark visited;
+    fillet.SetGeneratedFaces(&relation, faces, visited);
     ASSERT_EQ(relation.generatedFaces, ZIMListPtrZIMFace{made});
 
     // A later packet cuts the fillet face.

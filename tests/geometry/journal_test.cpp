@@ -61,16 +61,23 @@ class Journal : public testing::Test {
     Write(*journal, iText);
     return journal;
   }
+  std::string Text(const ZIMQRXJournalItem& iItem) {
+    std::string text = Names(iItem.GetFirstObjs());
+    for (const auto& [sign, type] : kTypeOfSign)
+      if (type == iItem.GetType()) text += sign;
+    text += Names(iItem.GetLastObjs());
+    if (const auto info = iItem.GetAssociatedInfo()) text += std::to_string(info->GetNumber());
+    return text;
+  }
   std::string Text(const ZIMQRXJournalList& iJournal) {
     std::string text;
-    for (const ZIMQRXJournalItem* item : iJournal.GetItems()) {
-      if (!text.empty()) text += ' ';
-      text += Names(item->GetFirstObjs());
-      for (const auto& [sign, type] : kTypeOfSign)
-        if (type == item->GetType()) text += sign;
-      text += Names(item->GetLastObjs());
-      if (const auto info = item->GetAssociatedInfo()) text += std::to_string(info->GetNumber());
-    }
+    for (const ZIMQRXJournalItem* item : iJournal.GetItems()) text += (text.empty() ? "" : " ") + Text(*item);
+    return text;
+  }
+  std::string Visited(const ZIMQRXJournalList& iJournal, ZIMQRXJournalList::VisitMark& ioMark) {
+    std::string text;
+    iJournal.ForEachItemSince(
+        ioMark, [&](const ZIMQRXJournalItem* iItem) { text += (text.empty() ? "" : " ") + Text(*iItem); });
     return text;
   }
 
@@ -221,6 +228,44 @@ TEST_F(Journal, ALongWalkAskedAgainSeesEachKindOfEdit) {
       EXPECT_EQ(Lasts(*journal->Duplicate(), 'a', request), after) << name;
     }
     nested->ForgetObjects(Objects("iz"));
+  }
+}
+
+TEST_F(Journal, AVisitFromAMarkSeesTheItemsAppendedSinceAndAllOfThemAfterAnyOtherChange) {
+  const auto first = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems().First(); };
+  const auto nested = Make("");
+  const struct {
+    const char* name;
+    std::function<void(ZIMQRXJournalList&)> edit;
+    const char* visited;
+  } rows[] = {
+      {"nothing", [](ZIMQRXJournalList&) {}, ""},
+      {"items appended", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "e>f +g"); }, "e>f +g"},
+      {"a new type", [&](ZIMQRXJournalList& ioJournal) { first(ioJournal)->ChangeType(kMerge); }, "a&b c>d"},
+      {"an item set inactive", [&](ZIMQRXJournalList& ioJournal) { first(ioJournal)->SetActiveMode(false); }, "c>d"},
+      {"new results", [&](ZIMQRXJournalList& ioJournal) { first(ioJournal)->SetLastObjs(Objects("h")); }, "a>h c>d"},
+      {"new info", [&](ZIMQRXJournalList& ioJournal) { first(ioJournal)->SetAssociatedInfo(ZIMQRXJournalInfo(4)); },
+       "a>b4 c>d"},
+      {"forgotten objects", [&](ZIMQRXJournalList& ioJournal) { ioJournal.ForgetObjects(Objects("b")); }, "c>d"},
+      {"a nested journal written", [&](ZIMQRXJournalList&) { Write(*nested, "g>h"); }, "a>b c>d g>h"},
+      {"a compaction", [&](ZIMQRXJournalList& ioJournal) { ioJournal.Tass(); }, "a>b c>d"},
+      {"its items handed over, then others written",
+       [&](ZIMQRXJournalList& ioJournal) {
+         ioJournal.HandOver(Make("").get());
+         Write(ioJournal, "i>j k>l m>n");
+       },
+       "i>j k>l m>n"},
+  };
+  for (const auto& [name, edit, visited] : rows) {
+    const auto journal = Make("a>b c>d");
+    journal->InsertJournal(nested);
+    ZIMQRXJournalList::VisitMark mark;
+    EXPECT_EQ(Visited(*journal, mark), Text(*journal)) << name;
+    edit(*journal);
+    EXPECT_EQ(Visited(*journal, mark), visited) << name;
+    // The mark of another journal tells nothing about this one.
+    EXPECT_EQ(Visited(*journal->Duplicate(), mark), Text(*journal)) << name;
+    nested->ForgetObjects(Objects("gh"));
   }
 }
 

@@ -257,7 +257,8 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   bool RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIMRibInit& ioRemaining, ZIMTopOpPrevisualization iPrevisu,
                      bool iMulti);
   /// Records the faces that the journal says were created for the relation, then follows them.
-  void SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces);
+  void SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
+                         ZIMQRXJournalList::VisitMark& ioVisited);
   /// Replaces each generated face of the relation by its latest images in the journal (the operator's when null). The
   /// new images go to ioFaces, or straight among the generated faces when it is null.
   void UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces, ZIMQRXJournalList* iJournal);
@@ -425,6 +426,9 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   ZIMList<std::unique_ptr<SeedEdgeMark>> _MarkRecords;
   /// The faces made by the packets run so far; only asked whether it holds a face.
   std::unordered_set<const ZIMFace*> _GeneratedFaces;
+  /// Where the last visit of the journal for generated faces ended: the faces of the items before it are all among
+  /// the generated faces.
+  ZIMQRXJournalList::VisitMark _GeneratedFacesVisited;
   /// Each object in it holds one reference taken by the operator.
   std::unique_ptr<ZIMQRXJournalFilter> _ObjectsToWatch;
 

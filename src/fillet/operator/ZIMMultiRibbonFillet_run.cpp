@@ -412,12 +412,13 @@ bool ZIMMultiRibbonFillet::DropPacketFailure(const ZIMError& iError, ZIMBlendTop
 
 // ---- Generated faces ------------------------------------------------------------------------------------------------
 
-void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces) {
+void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
+                                             ZIMQRXJournalList::VisitMark& ioVisited) {
   ZIM_RETURN_IF_NULL(ioRelation);
   const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config,
                                  "ZIMMultiRibbonFillet::SetGeneratedFaces");
   ZIM_RETURN_IF_NULL(_Journal);
-  _Journal->ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+  _Journal->ForEachItemSince(ioVisited, [&](const ZIMQRXJournalItem* iItem) {
     if (iItem->GetType() != ZIMQRXJournal::kCreation) return;
     ZIMGeometry* object = iItem->GetConstructedObject();
     if (!object || !object->IsATypeOf(kFaceType)) return;
@@ -473,11 +474,16 @@ void ZIMMultiRibbonFillet::UpdateCurrentRelations(ZIMBlendTopOp* iOperator, cons
   for (int pos = 1; pos <= iOperator->GetNbRibInits(); ++pos) inits.Append(iOperator->GetRibInit(pos));
   if (inits.IsEmpty()) inits = iPacket;
   ZIMListPtrZIMFace faces;
+  // Each relation looks from where the last visit ended: every face found joins the generated faces below.
+  ZIMQRXJournalList::VisitMark visited = _GeneratedFacesVisited;
   for (ZIMRibInit* init : inits)
     for (int k = 1; k <= _NbRelations; ++k)
-      if (_Relations[static_cast<std::size_t>(k - 1)].init == init)
-        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces);
+      if (_Relations[static_cast<std::size_t>(k - 1)].init == init) {
+        visited = _GeneratedFacesVisited;
+        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces, visited);
+      }
   AddGeneratedFaces(faces);
+  _GeneratedFacesVisited = visited;
 }
 
 void ZIMMultiRibbonFillet::CollectStoredSkinFaces(ZIMBlendTopOp* iOperator) {
