@@ -118,6 +118,10 @@ bool IsWritten(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
   return HasObject(iResults) || (!ZIMQRXJournal::IsCreation(iType) && HasObject(iSources));
 }
 
+/// The room that a journal takes with its first item: most take a few dozen, and growing by doubling from one would
+/// ask for room five times.
+constexpr std::size_t kFirstRoom = 32;
+
 /// Room at once, yet growing as by appends, for a journal that takes many items.
 void MakeRoom(std::vector<std::shared_ptr<ZIMQRXJournalEntry>>& ioEntries, std::size_t iCount) {
   const std::size_t needed = ioEntries.size() + iCount;
@@ -158,6 +162,7 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
   if (!IsWritten(iType, iSources, iResults)) return;
+  if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
   auto owned = std::allocate_shared<ZIMQRXJournalItem>(ItemAllocator<ZIMQRXJournalItem>(), ZIMQRXJournalItem::Key(),
                                                        *this, static_cast<int>(_Entries.size()), iType, iInfo);
   ZIMQRXJournalItem& item = *owned;
