@@ -11,6 +11,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMShell.h"
+#include "topology/adjacency.h"
 #include "topology/cell_boxes.h"
 #include "topology/face_meetings.h"
 
@@ -52,6 +53,7 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
     boxes.reserve(arcs.size());
     for (const Arc* arc : arcs) boxes.push_back(arc->box);
     for (const auto& [first, second] : ZIMBoxTree(boxes).FindSelfPairs()) {
+      if (!_TriesEdgesSharingAVertex && GetSharedVertex(arcs[first]->edge, arcs[second]->edge)) continue;
       const std::optional<ZIMCrossingKind> kind = FindMeeting(*arcs[first], *arcs[second]);
       if (kind && !Report({kBoundaryEdgesMeet, *kind, {arcs[first]->edge, arcs[second]->edge}})) return 0;
     }

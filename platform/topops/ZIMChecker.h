@@ -56,11 +56,15 @@ class ZIMFaceBoundaryIntersectionChecker : public ZIMChecker {
   /// By default all the faces of the body.
   void SetShellToCheck(const ZIMShell* iShell);
   void SetFaceToCheck(ZIMFace* iFace) { _Faces = ZIMListPtrZIMFace{iFace}; }
+  /// Off, two edges with a common vertex are not tried against each other, for a caller to whom only the meetings of
+  /// edges that share none matter. On by default.
+  void SetTriesEdgesSharingAVertex(bool iIsOn) { _TriesEdgesSharingAVertex = iIsOn; }
 
   int RunOperator() override;
 
  private:
   std::optional<ZIMListPtrZIMFace> _Faces;
+  bool _TriesEdgesSharingAVertex = true;
 };
 
 /// Finds faces that cross elsewhere than on a common cell.

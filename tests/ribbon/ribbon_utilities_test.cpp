@@ -248,6 +248,18 @@ TEST(ShellValidity, FaultsDependOnTheCheckLevel) {
     SCOPED_TRACE(level);
     EXPECT_EQ(CheckFaceValidity(&config, touching.GetBody(), notch, level), isValid);
   }
+
+  // Two edges from one vertex that cross again are a fault from level 2 on: the arc leaves the end of the line below
+  // it and comes back up across it at (2, 0).
+  BodySketch hook(&factory);
+  ZIMPlane* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+  ZIMFace* hooked = hook.AddFace(plane, {{hook.AddLine(plane, {0, 0}, {10, 0}),
+                                          hook.AddArc(plane, {6, 3}, 5, ZIMPI, ZIM2PI + std::atan2(-3.0, 4.0), -1),
+                                          hook.AddLine(plane, {1, 3}, {0, 0})}});
+  for (const auto& [level, isValid] : {std::pair{1, true}, {2, false}}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(CheckFaceValidity(&config, hook.GetBody(), hooked, level), isValid);
+  }
 }
 
 // ---- Vertex, edge and section utilities -----------------------------------------------------------------------------

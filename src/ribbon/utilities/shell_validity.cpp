@@ -70,6 +70,8 @@ bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCel
   ZIM_RETURN_IF_NULL(checker, false);
   checker->SetFullCheck(true);
   checker->SetDiagnosisMode(true);
+  // Below that level, the meetings of edges with a common vertex are not judged, so they need not be found.
+  checker->SetTriesEdgesSharingAVertex(level >= kLevelOfEdgesSharingAVertex);
   if constexpr (std::is_same_v<Cell, ZIMShell>) {
     checker->SetShellToCheck(iCell);
   } else {
