@@ -407,10 +407,12 @@ class Sewing {
 
   bool IsOld(const ZIMCell* iCell) const { return iCell->GetTag() <= _LastOldTag; }
 
-  template <class T>
-  std::vector<ZIMCell*> GetImagesInResult(T* iCell) const {
+  std::vector<ZIMCell*> GetImagesInResult(ZIMCell* iCell) const {
+    ZIMListPtrZIMGeometry lasts;
+    _Steps.FindLasts(iCell, lasts);
     std::vector<ZIMCell*> images;
-    for (T* image : GetImages(iCell)) {
+    for (ZIMGeometry* last : lasts) {
+      auto* image = static_cast<ZIMCell*>(last);
       if (IsInResult(image)) images.push_back(image);
     }
     return images;
