@@ -50,11 +50,19 @@ void ZIMIntRibNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
 }
 
 void ZIMIntRibNuplet::SetType(NupletType iType, int* iSupport) {
-  if (!iSupport) {
-    _Types = {iType, iType};
+  const auto setKind = [&](int iOf) {
+    NupletType& kind = _Types[KindSlot(iOf)];
+    // The border rule of a support follows its kind: what the former kind's rule worked out no longer holds. Under
+    // kNotComputed no rule worked anything out, and the contacts that the section was given stay.
+    if (kind != iType && kind != NupletType::kNotComputed) ForgetContacts(iOf);
+    kind = iType;
+  };
+  if (iSupport) {
+    setKind(*iSupport);
     return;
   }
-  _Types[KindSlot(*iSupport)] = iType;
+  setKind(1);
+  setKind(2);
 }
 
 ZIMIntRibNuplet::NupletType ZIMIntRibNuplet::GetType(int iSupport) const { return _Types[KindSlot(iSupport)]; }

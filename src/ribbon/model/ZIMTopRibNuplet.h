@@ -262,6 +262,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void SetContactType(int iEnd, int iType, int iSupport);
   /// Forgets the contact and the candidates found beyond it.
   void ClearContact(int iEnd, int iSupport);
+  /// Forgets the contacts of that support that were worked out, at both ends, for a section whose border rule there
+  /// changes; the candidates stay.
+  void ForgetContacts(int iSupport);
 
   // ---- Evaluation. Normals are those of the support, on the ribbon's side.
 

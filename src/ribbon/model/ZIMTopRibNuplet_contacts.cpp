@@ -206,6 +206,10 @@ void ZIMTopRibNuplet::SetContactType(int iEnd, int iType, int iSupport) {
   cached.isConfused = false;
 }
 
+void ZIMTopRibNuplet::ForgetContacts(int iSupport) {
+  for (const int end : kBothEnds) SetContactType(end, kContactNotComputed, iSupport);
+}
+
 void ZIMTopRibNuplet::ClearContact(int iEnd, int iSupport) {
   SetContactType(iEnd, kContactNotComputed, iSupport);
   ClearSupCand(iEnd, iSupport);

@@ -136,6 +136,27 @@ TEST_F(IntersectionSectionTest, PlaneMeetsEachSideOfTheCubeInOneSegment) {
   }
 }
 
+// A contact that was worked out is worked out again by the rule of the support's new kind once the kind changes: as a
+// vertex contact, the end vertex itself; back to computed, the border edge.
+TEST_F(IntersectionSectionTest, ContactFollowsTheKindOfItsSupport) {
+  IntersectionScene& scene = Scene(_Sheet, _Cube);
+  ZIMIntRibNuplet* section = scene.MakeSection(scene.FindFace(1, {5, 5, 8}), 1, scene.FindFace(2, {5, 0, 5}), 1);
+  const ZIMListPtrZIMTopRibNuplet sections = Compute(section);
+  ASSERT_EQ(sections.Size(), 3);
+  auto* piece = dynamic_cast<ZIMIntRibNuplet*>(sections[2]);
+  ASSERT_TRUE(piece);
+  const ZIMCell* border = piece->GetSupContact(kAtEnd, 2).GetLinkCell();
+  ASSERT_TRUE(ZIMCast<ZIMEdge>(border));
+  EXPECT_EQ(piece->GetSupContact(kAtEnd, 2).GetLinkCell(), border);
+
+  int support = 2;
+  piece->SetType(ZIMIntRibNuplet::NupletType::kVertexContact, &support);
+  EXPECT_EQ(piece->GetSupContact(kAtEnd, 2).GetLinkCell(), piece->GetEndVertex(kAtEnd, 2));
+  piece->SetType(ZIMIntRibNuplet::NupletType::kComputed, &support);
+  EXPECT_EQ(piece->GetSupContact(kAtEnd, 2).GetLinkCell(), border);
+  for (ZIMTopRibNuplet* owned : sections) delete owned;
+}
+
 // A plane square to the axis of a cylinder meets each half of its side in a half circle, which the pieces in on both
 // faces make up.
 TEST_F(IntersectionSectionTest, PlaneMeetsHalfCylinderInHalfCircle) {
