@@ -13,6 +13,7 @@
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_users.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ FacePlace FindFirstPlace(const ZIMCell* iFace, const ZIMCell* iCell) {
 
 /// Stamps are drawn from one count, so that no two edits anywhere give a cell the same one.
 std::atomic<std::uint64_t> gShapeStamps{0};
+/// The changes of cutting records.
+std::atomic<std::uint64_t> gRecordChanges{0};
 
 }  // namespace
 
@@ -320,6 +323,12 @@ bool ZIMCell::Check() const {
 }
 
 // Edits
+
+std::uint64_t ZIMTopologyClock() {
+  return gShapeStamps.load(std::memory_order_relaxed) + gRecordChanges.load(std::memory_order_relaxed);
+}
+
+void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relaxed); }
 
 void ZIMCell::NoteShapeChange() {
   _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -11,6 +11,7 @@
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ ZIMCutting* ZIMTopCutting::Move(ZIMCutting* iRecord, const ZIMCuttingData& iData
 
 ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSource) {
   if (!CanBeRecorded(iData)) return nullptr;
+  ZIMNoteRecordChange();
   iData.context = ResolveContext(iData.host, iData.context);
   iData.side = ResolveSide(iData.host, iData.context, iData.side);
   ActiveCuttings& active = GetActive(iData.guest);
@@ -164,6 +166,7 @@ ZIMCutting* ZIMTopCutting::Find(const ZIMCell* iGuest, const ZIMCell* iHost, con
 
 void ZIMTopCutting::Unset(ZIMCutting* iRecord) {
   if (!iRecord) return;
+  ZIMNoteRecordChange();
   SetActive(iRecord, false);
   std::erase(iRecord->GetGuest()->_GuestCuttings, iRecord);
   std::erase(iRecord->GetHost()->_HostedCuttings, iRecord);
@@ -174,6 +177,7 @@ void ZIMTopCutting::Unset(ZIMCutting* iRecord) {
 
 void ZIMTopCutting::SetActive(ZIMCutting* ioRecord, bool iIsActive) {
   if (!ioRecord || ioRecord->IsActive() == iIsActive) return;
+  ZIMNoteRecordChange();
   ioRecord->_Data.isActive = iIsActive;
   if (!ioRecord->GetGuest()->GetFactory()) return;  // The factory is being destroyed, and its list with it.
   ActiveCuttings& active = GetActive(ioRecord->GetGuest());
@@ -262,6 +266,7 @@ void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
   for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
     if (!record->GetPosition() || !record->GetPosition()->IsBeingCollected()) continue;
     record->_Data.position = nullptr;
+    ZIMNoteRecordChange();
     if (ZIMCast<ZIMEdge>(record->GetGuest())) record->GetGuest()->NoteShapeChange();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -594,6 +595,19 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     bool isConfused = false;
   };
 
+  /// A contact on a modifiable link that the border rule read from the cutting records and the topology alone. It
+  /// holds while the topology clock stands where it stood and the section's end vertex, track and support cell are
+  /// those it was read with; a new reading then gives the same contact.
+  struct KeptContact {
+    std::uint64_t clock = 0;
+    bool isSet = false;
+    ZIMVertex* vertex = nullptr;
+    ZIMCell* track = nullptr;
+    ZIMCell* supportCell = nullptr;
+    ZIMCell* linkCell = nullptr;
+    ZIMCell* upperLinkCell = nullptr;
+  };
+
   /// All that the section knows of one support.
   struct Slot {
     std::unique_ptr<ZIMTopRibSupport> support;
@@ -603,6 +617,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     /// An edge without curve, bounded by the end vertices recorded apart, so that they follow merges like any other.
     ZIMEdge* endVertexEdge = nullptr;
     ZIMPerEnd<CachedContact> contacts;
+    ZIMPerEnd<KeptContact> keptContacts;
     ZIMPerEnd<StateOfNuplet> relimStates{StateOfNuplet::kUnset, StateOfNuplet::kUnset};
     ZIMFace* conversionFace = nullptr;
     int conversionSide = kSolAny;
@@ -634,6 +649,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // Contacts
   ZIMSupContact ComputeSupContact(int iEnd, int iSupport);
+  /// The contact kept for that end and support, if it still holds.
+  bool ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact);
   void CopyContacts(const Slot& iFrom, int iSupport);
   bool FindConfusdLinkCell(int iSupport, ZIMVertex* iVertex, ZIMCell* iSupportCell, ZIMTopRibSupport* iSupportObject,
                            ZIMCell* iTrack, ZIMCell*& oLink);
@@ -684,6 +701,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   bool _IsAlreadyCompleted = false;
   bool _IsSolLocked = false;
   bool _IsIsolated = false;
+  /// Set by the border rule when its answer came from the records and the topology alone, with nothing changed.
+  bool _IsContactFromRecords = false;
 };
 
 /// A section of the family, or null for null or a section of another family.

@@ -14,6 +14,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -75,10 +76,24 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
     return;
   }
 
+  if (ReadKeptContact(iEnd, iSupport, oContact)) return;
+  const std::uint64_t clock = ZIMTopologyClock();
+  _IsContactFromRecords = false;
   *oContact = ComputeSupContact(iEnd, iSupport);
   ZIMCell* link = oContact->GetLinkCell();
-  // A cell that is still being built may yet be split or merged away.
-  if (link && link->IsModifiable()) return;
+  // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
+  if (link && link->IsModifiable()) {
+    if (_IsContactFromRecords && clock == ZIMTopologyClock()) {
+      SlotOf(iSupport).keptContacts[iEnd] = {clock,
+                                             true,
+                                             oContact->GetEndVertex(),
+                                             oContact->GetTrackCell(),
+                                             oContact->GetBaseCell(),
+                                             link,
+                                             oContact->GetUpperLinkCell()};
+    }
+    return;
+  }
   SetLinkCell(iEnd, link, iSupport);
   cached.type = oContact->GetContactType();
   cached.isConfused = oContact->IsConfusedLinkCell();
@@ -116,6 +131,20 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
   return contact;
 }
 
+bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact) {
+  const KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
+  if (!kept.isSet || kept.clock != ZIMTopologyClock()) return false;
+  ZIMCell* track = nullptr;
+  ZIMVertex* vertex = GetSupportContact(iEnd, iSupport, track);
+  ZIMCell* supportCell = GetSupp(iSupport)->GetSuppCell();
+  if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
+  // As the border rule would give it again.
+  ZIMSupContact contact(vertex, kept.linkCell, track, supportCell, kContactOnBorder);
+  contact.SetUpperLinkCell(kept.upperLinkCell);
+  *oContact = contact;
+  return true;
+}
+
 ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack) {
   oTrack = nullptr;
   RequireDirection(iEnd);
@@ -137,8 +166,10 @@ ZIMCell* ZIMTopRibNuplet::SupportBrdrContact(int /*iEnd*/, ZIMTopRibSupport* iSu
   ZIMCell* link = AdvGetCellSupport(GetTopologicalOperator(), iVertex, supportCell, &nbHosts, oUpperCell);
   // To lie on an edge support is not to leave it.
   if (ZIMCast<ZIMEdge>(supportCell) && ZIMCast<ZIMEdge>(link)) link = nullptr;
+  // Of several hosts, the choice asks the tool, and may withdraw a record.
   if (nbHosts >= 2) link = ChooseLinkCell(*this, iVertex, supportCell);
   if (!link && iVertex->IsOnBoundaryOf(supportCell)) link = iVertex;
+  _IsContactFromRecords = nbHosts < 2 && link;
 
   if (isTraced && link) Trace("ZIMTopRibNuplet::SupportBrdrContact - Cellule trouvee ", link->GetTag());
   if (isTraced && !link)
@@ -208,6 +239,7 @@ void ZIMTopRibNuplet::SetContactType(int iEnd, int iType, int iSupport) {
 
 void ZIMTopRibNuplet::ForgetContacts(int iSupport) {
   for (const int end : kBothEnds) SetContactType(end, kContactNotComputed, iSupport);
+  SlotOf(iSupport).keptContacts = {};
 }
 
 void ZIMTopRibNuplet::ClearContact(int iEnd, int iSupport) {

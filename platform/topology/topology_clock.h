@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+/// A count that moves with every edit of the topology anywhere: each new shape stamp of a cell, and each cutting record
+/// made, changed, woken, put to sleep or dropped. What is read from modifiable cells and their records alone may be
+/// kept while it stands still.
+std::uint64_t ZIMTopologyClock();
+/// Moves the count; every change of a cutting record calls it.
+void ZIMNoteRecordChange();
