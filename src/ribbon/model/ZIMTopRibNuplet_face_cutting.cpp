@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -62,13 +63,15 @@ struct PlacedPiece {
   short side;
   ZIMFace* face = nullptr;
 };
+/// A track is mostly cut into a few pieces, which these lists keep inside them.
+using PlacedPieces = ZIMInlineVector<PlacedPiece, 4>;
 
 void AppendPieces(const std::vector<ZIMEdge*>& iEdges, const std::vector<short>& iSides, ZIMFace* iFace,
-                  std::vector<PlacedPiece>& ioPieces) {
+                  PlacedPieces& ioPieces) {
   for (std::size_t piece = 0; piece < iEdges.size(); ++piece) ioPieces.push_back({iEdges[piece], iSides[piece], iFace});
 }
 
-void Unzip(const std::vector<PlacedPiece>& iPieces, std::vector<ZIMEdge*>& oEdges, std::vector<short>& oSides) {
+void Unzip(const PlacedPieces& iPieces, std::vector<ZIMEdge*>& oEdges, std::vector<short>& oSides) {
   oEdges.clear();
   oSides.clear();
   for (const PlacedPiece& piece : iPieces) {
@@ -98,10 +101,9 @@ std::vector<ZIMEdge*> SplitWithBorder(ZIMTopRibNuplet& ioSection, ZIMEdge* iEdge
 }
 
 /// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
-bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop,
-                        std::vector<PlacedPiece>& ioPieces) {
+bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop, PlacedPieces& ioPieces) {
   bool isSplit = false;
-  for (const PlacedPiece& piece : std::exchange(ioPieces, {})) {
+  for (const PlacedPiece& piece : std::exchange(ioPieces, PlacedPieces{})) {
     std::vector<short> sides;
     std::vector<ZIMEdge*> edges;
     if (piece.side == kPositionOutside) edges = ioSection.SplitEdge(piece.edge, iFace, &sides, iLoop);
@@ -184,7 +186,7 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdg
   oSides->clear();
   oFaces->RemoveAll();
 
-  std::vector<PlacedPiece> pieces = {{iEdge, kPositionOutside}};
+  PlacedPieces pieces = {{iEdge, kPositionOutside}};
   bool isSplit = false;
   bool isOtherFaceUsed = false;
   for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
@@ -226,7 +228,7 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std:
     return;
   }
 
-  std::vector<PlacedPiece> original, replaced;
+  PlacedPieces original, replaced;
   AppendPieces(ioPieces, *ioSides, iFace, original);
   for (const PlacedPiece& piece : original) {
     std::vector<ZIMEdge*> edges;
@@ -237,7 +239,7 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std:
       replaced.push_back(piece);
     }
   }
-  std::vector<PlacedPiece>& result = replaced.empty() ? original : replaced;
-  std::erase_if(result, [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); });
+  PlacedPieces& result = replaced.empty() ? original : replaced;
+  erase_if(result, [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); });
   Unzip(result, ioPieces, *ioSides);
 }
