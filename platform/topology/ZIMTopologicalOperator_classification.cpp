@@ -427,13 +427,7 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
   return pieces;
 }
 
-bool IsEdgeInsideFace(const ZIMSoftwareConfiguration*, const ZIMTopologicalOperator*, const ZIMEdge* iEdge,
-                      const ZIMFace* iFace) {
-  const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
-  return track && track->IsInside();
-}
-
-bool CheckCutAgain(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {
+bool CheckCutAgain(const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {
   if (!iEdge || !iFace) return false;
   if (std::ranges::count(iEdge->GetGuestCuttings(), iFace, &ZIMCutting::GetContext) == 0) return true;
   const double resolution = iEdge->GetFactory()->GetResolution();
