@@ -41,6 +41,9 @@ void ZIMPCircle::SetDefinition(const Definition& iDefinition) {
   _AlongV = ZIMSinusoid::Of(0, _Circle.radius);
   _Angles = {};
   _BoxEnds = {};
+  ZIMAngleTable* const angles = ZIMGetAngleTable(GetFactory());
+  _Angles.Share(angles);
+  _BoxEnds.Share(angles);
 }
 
 ZIMCrvLimits ZIMPCircle::GetMaxLimits() const {

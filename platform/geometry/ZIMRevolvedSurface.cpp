@@ -132,6 +132,8 @@ void ZIMRevolvedSurface::SetDefinition(const Definition& iDefinition) {
   _SinHalfAngle = std::sin(_Meridian.halfAngle);
   _CosHalfAngle = std::cos(_Meridian.halfAngle);
   for (int axis = 0; axis < 3; ++axis) _Radials[axis] = ZIMSinusoid::Of(_Frame.x[axis], _Frame.y[axis]);
+  ZIMAngleTable* const angles = ZIMGetAngleTable(GetFactory());
+  for (ZIMAngleMemo* memo : {&_Around, &_Along, &_BoxAround, &_BoxAlong}) memo->Share(angles);
   _AxisSide = HasCircularMeridian() && GetRadiusAt(ZIMSurParam(0.5, 0.5, _MaxLimits)[1]) < 0 ? -1 : 1;
 }
 

@@ -3,7 +3,10 @@
 // What the sources of the curves and surfaces share. Not for use outside this layer.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -11,6 +14,8 @@
 #include "math/ZIMMathInterval.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
+
+class ZIMGeoFactory;
 
 inline constexpr double kShapeResolution = ZIMGetDefaultTolerance().GetResolution();
 /// Below this a length, a radius or a range of parameters is degenerate.
@@ -59,19 +64,53 @@ inline std::optional<ZIMMathInterval> TurnAround(double iLow, double iHigh, doub
   return ZIMMathInterval{iLow - slack / 2, iHigh + slack / 2};
 }
 
+/// A cosine and a sine of one angle.
+struct ZIMCosSin {
+  double cosine, sine;
+};
+
+/// std::cos and std::sin of the angle, worked out together.
+ZIMCosSin ZIMCosSinOf(double iAngle);
+
+/// The cosines and sines of the angles last worked out in a factory, whichever shape asked: coaxial shapes and the
+/// p-circles on them meet the same angles, to the last bit. An angle has one slot, chosen by its bits.
+class ZIMAngleTable {
+ public:
+  ZIMCosSin Of(double iAngle) {
+    const auto bits = std::bit_cast<std::uint64_t>(iAngle);
+    Slot& slot = _Slots[(bits * kSpread) >> kShift];
+    if (slot.bits != bits) slot = {bits, ZIMCosSinOf(iAngle)};
+    return slot.value;
+  }
+
+ private:
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+  static constexpr int kShift = 56;
+  /// The angle +0 fills every slot at first.
+  struct Slot {
+    std::uint64_t bits = 0;
+    ZIMCosSin value{1, 0};
+  };
+  std::array<Slot, std::size_t{1} << (64 - kShift)> _Slots{};
+};
+
+/// The table of that factory; null without one.
+ZIMAngleTable* ZIMGetAngleTable(ZIMGeoFactory* iFactory);
+
 /// The cosine and sine of the last two angles given: a surface is often evaluated on two curves by turns, as where
 /// they are intersected, each along a parallel or a meridian of its own.
 class ZIMAngleMemo {
  public:
-  struct CosSin {
-    double cosine, sine;
-  };
+  using CosSin = ZIMCosSin;
+
+  /// The angles that this memo no longer holds are looked up there.
+  void Share(ZIMAngleTable* iTable) { _Table = iTable; }
 
   CosSin Of(double iAngle) {
     if (iAngle == _Angles[_Last]) return _Values[_Last];
     _Last = 1 - _Last;
     if (iAngle != _Angles[_Last]) {
-      _Values[_Last] = {std::cos(iAngle), std::sin(iAngle)};
+      _Values[_Last] = _Table ? _Table->Of(iAngle) : ZIMCosSinOf(iAngle);
       _Angles[_Last] = iAngle;
     }
     return _Values[_Last];
@@ -81,6 +120,7 @@ class ZIMAngleMemo {
   double _Angles[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
   CosSin _Values[2] = {{1, 0}, {1, 0}};
   int _Last = 0;
+  ZIMAngleTable* _Table = nullptr;
 };
 
 /// A range of angles with the cosines and sines of its ends, for several sinusoids over one range.

@@ -1,0 +1,18 @@
+#include "geometry/shape_numerics.h"
+
+#include "geometry/ZIMGeoFactory.h"
+
+namespace {
+
+/// A factory serves one thread at a time, and so does its table. It keeps numbers only, which no edit changes.
+struct SharedAngles : ZIMFactoryState {
+  ZIMAngleTable table;
+};
+
+}  // namespace
+
+ZIMCosSin ZIMCosSinOf(double iAngle) { return {std::cos(iAngle), std::sin(iAngle)}; }
+
+ZIMAngleTable* ZIMGetAngleTable(ZIMGeoFactory* iFactory) {
+  return iFactory ? &iFactory->GetState<SharedAngles>().table : nullptr;
+}

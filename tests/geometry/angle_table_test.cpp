@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_numerics.h"
+#include "math/constants.h"
+
+namespace {
+
+std::uint64_t Bits(double iValue) { return std::bit_cast<std::uint64_t>(iValue); }
+
+// A factory's table gives every angle the cosine and sine of the functions to the last bit: the two zeros apart, and
+// whatever angles took the same slot in between.
+TEST(AngleTable, GivesTheFunctionsBitForBit) {
+  ZIMGeoFactory factory;
+  ZIMAngleTable* table = ZIMGetAngleTable(&factory);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table, ZIMGetAngleTable(&factory));
+  std::vector<double> angles{0.0, -0.0, 1e-300, 0.5, ZIMPI, -ZIMPI / 3, 7.25, 1e6, -123.456};
+  for (int i = 0; i < 2000; ++i) angles.push_back(0.001 * i * i - 3);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (double angle : angles) {
+      const ZIMCosSin found = table->Of(angle);
+      ASSERT_EQ(Bits(found.cosine), Bits(std::cos(angle))) << angle;
+      ASSERT_EQ(Bits(found.sine), Bits(std::sin(angle))) << angle;
+    }
+  }
+}
+
+}  // namespace
