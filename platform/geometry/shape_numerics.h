@@ -79,7 +79,7 @@ class ZIMAngleTable {
   ZIMCosSin Of(double iAngle) {
     const auto bits = std::bit_cast<std::uint64_t>(iAngle);
     Slot& slot = _Slots[(bits * kSpread) >> kShift];
-    if (slot.bits != bits) slot = {bits, ZIMCosSinOf(iAngle)};
+    if (slot.bits != bits) slot = {bits, {std::cos(iAngle), std::sin(iAngle)}};
     return slot.value;
   }
 
