@@ -353,14 +353,20 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
     }
     return true;
   };
-  // The loops mostly keep their order, if not their places.
+  // The loops mostly keep their order, if not their places. The loop itself is looked for in both first, which reads
+  // only the entries; telling the same uses reads the traces.
   const std::vector<Loop>& former = ioFormer.border._Loops;
-  for (const std::size_t index : {_Loops.size(), ioFormer.next}) {
-    if (index < former.size() && (isSame(former[index]) || hasSameUses(former[index]))) {
-      ioFormer.next = index + 1;
-      return &former[index];
+  const auto findInPlace = [&](const auto& iIsMatch) -> const Loop* {
+    for (const std::size_t index : {_Loops.size(), ioFormer.next}) {
+      if (index < former.size() && iIsMatch(former[index])) {
+        ioFormer.next = index + 1;
+        return &former[index];
+      }
     }
-  }
+    return nullptr;
+  };
+  if (const Loop* inPlace = findInPlace(isSame)) return inPlace;
+  if (const Loop* inPlace = findInPlace(hasSameUses)) return inPlace;
   if (ioFormer.border._FaceTag == iFace->GetTag()) {
     const auto found = std::ranges::find_if(former, isSame);
     if (found != former.end()) return &*found;
