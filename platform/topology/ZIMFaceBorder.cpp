@@ -529,14 +529,38 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
   return best;
 }
 
-const ZIMSurParam* ZIMFaceBorder::GetLoopMiddle(std::size_t iIndex) const {
-  const Traced& traced = *_Loops[iIndex].traced;
-  if (traced.path.empty()) return nullptr;
+ZIMFaceBorder::KeptLoops::KeptLoops(const ZIMFace* iFace) : _Face(iFace) {
+  if (iFace->IsRemoved() || !iFace->IsModifiable()) return;
+  const std::vector<RememberedBorders::Kept>& kept = iFace->GetFactory()->GetState<RememberedBorders>().modifiable;
+  const auto found = std::ranges::find(kept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+  if (found == kept.end() || !found->border->IsOnSideOf(iFace)) return;
+  // A reshaping moves the traces of all the loops.
+  if (ZIMShapeEdits::IsReshapedSince(iFace, found->key.moment)) return;
+  _Border = found->border;
+  _Moment = found->key.moment;
+  _MayBeChanged = ZIMShapeEdits::IsAnyChangedSince(iFace, _Moment);
+}
+
+std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex) const {
+  if (!_Border || iIndex > std::ssize(_Border->_Loops)) return std::nullopt;
+  // A loop that keeps its stamp keeps its uses, and their edges their curves and bounds.
+  const Loop& entry = _Border->_Loops[static_cast<std::size_t>(iIndex) - 1];
+  const ZIMLoop* loop = _Face->GetLoop(iIndex);
+  if (entry.source != loop || entry.sourceTag != loop->GetTag() || entry.sourceStamp != loop->GetShapeStamp())
+    return std::nullopt;
+  const Traced& traced = *entry.traced;
+  if (traced.path.empty()) return std::nullopt;
+  const ZIMCellUse& use = loop->GetUse(1);
+  const auto* edge = static_cast<const ZIMEdge*>(use.cell);
+  if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
+  if (_MayBeChanged &&
+      (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
+    return std::nullopt;
   if (!traced.middle) {
     const ZIMLoopArc& first = traced.path.front();
     traced.middle = first.curve->EvalSurParam(ZIMCrvParam(0.5, first.start, first.end));
   }
-  return &*traced.middle;
+  return traced.middle;
 }
 
 bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {

@@ -78,11 +78,22 @@ class ZIMFaceBorder {
   /// For a point that is not on the border: whether it is in the face.
   bool Encloses(const ZIMSurParam& iParam) const;
 
-  /// The loops, in the order of the face's.
-  std::size_t GetNbLoops() const { return _Loops.size(); }
-  /// The point halfway along the first use of the loop at that place (from 0), in its direction of travel, as the use's
-  /// p-curve gives it. It is worked out once for all the borders that share the loop; null for a loop of no uses.
-  const ZIMSurParam* GetLoopMiddle(std::size_t iIndex) const;
+  /// The loops of a modifiable face's kept border, each as far as it still holds, without the border being checked
+  /// whole or made anew: the place of a hole needs only its own loop.
+  class KeptLoops {
+   public:
+    explicit KeptLoops(const ZIMFace* iFace);
+    /// The point halfway along the first use of the face's loop at that place (from 1), in its direction of travel, as
+    /// the use's p-curve gives it, when the loop and what its first use reads have not changed since the border held;
+    /// otherwise nothing. It is worked out once for all the borders that share the loop.
+    std::optional<ZIMSurParam> FindFirstMiddle(int iIndex) const;
+
+   private:
+    const ZIMFace* _Face;
+    std::shared_ptr<const ZIMFaceBorder> _Border;  ///< Null when the face has none that holds for its surface.
+    ZIMShapeMoment _Moment;                        ///< When all its loops held.
+    bool _MayBeChanged = false;                    ///< Something may have been changed in place since.
+  };
 
  private:
   /// What a loop's arc was worked out from, besides the face's surface and side: the use and its edge then. The

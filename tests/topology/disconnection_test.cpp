@@ -244,8 +244,8 @@ TEST(Disconnection, APieceCutAgainKeepsItsHole) {
   EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&plate.factory), 0);
 }
 
-// A face of many holes places them by the points that its border keeps, the second time by those of the border that
-// its piece took over.
+// A face of many holes places each by the middle of its first use; the piece that is cut again reads them from the
+// border that it took over.
 TEST(Disconnection, ManyHolesGoToThePiecesRoundThem) {
   std::vector<ZIMSurParam> holes;
   for (const double v : {15, 45}) {

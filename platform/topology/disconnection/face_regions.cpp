@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,7 +26,7 @@ namespace {
 
 constexpr int kNone = ZIMBranch::kNone;
 
-/// The holes that a face must have for its division to place them by its border, as their points are kept there.
+/// The holes that a face must have for its division to place them by its kept border, which holds their points.
 constexpr std::ptrdiff_t kHolesForBorder = 8;
 
 /// An edge travelled with a region on its left.
@@ -322,12 +321,17 @@ class FaceGraph {
   }
 
   void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
-    const std::shared_ptr<const ZIMFaceBorder> border = GetBorderForHoles();
+    // A face of many holes has, as a rule, its border kept, which holds the point by which each is placed; a hole whose
+    // loop has changed since is placed from its first use.
+    const auto isHole = [](const auto& iIntact) { return iIntact.first->GetLocation() == ZIMLocation::kInner; };
+    std::optional<ZIMFaceBorder::KeptLoops> kept;
+    if (std::ranges::count_if(_IntactLoops, isHole) >= kHolesForBorder) kept.emplace(_Face);
     for (const auto& [loop, index] : _IntactLoops) {
       const auto halfAt = [&](int position) { return MakeHalfEdge(_Face, loop->GetUse(position)); };
       if (loop->GetNbCells() == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
-        ioHoles.push_back({{loop, {}}, border ? GetMiddle(*border, loop, index) : halfAt(1).GetMiddle()});
+        const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
+        ioHoles.push_back({{loop, {}}, middle ? *middle : halfAt(1).GetMiddle()});
         continue;
       }
       std::vector<ZIMLoopArc> outline;
@@ -380,22 +384,6 @@ class FaceGraph {
     for (Hole& hole : ioHoles) {
       for (auto& [point, across] : hole.otherPoints) across = across != kNone ? regionOfCycle[across] : kNone;
     }
-  }
-
-  /// The border of a face with many holes, whose loops keep the point by which each hole is placed.
-  std::shared_ptr<const ZIMFaceBorder> GetBorderForHoles() const {
-    if (_Face->IsRemoved()) return nullptr;  // Its border is not kept.
-    const auto isHole = [](const auto& iIntact) { return iIntact.first->GetLocation() == ZIMLocation::kInner; };
-    if (std::ranges::count_if(_IntactLoops, isHole) < kHolesForBorder) return nullptr;
-    const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(_Face);
-    return border->GetNbLoops() == static_cast<std::size_t>(_Face->GetNbLoops()) ? border : nullptr;
-  }
-
-  /// The middle of the first use of the loop, as `HalfEdge::GetMiddle` gives it.
-  static ZIMSurParam GetMiddle(const ZIMFaceBorder& iBorder, const ZIMLoop* iLoop, std::size_t iIndex) {
-    const ZIMEdge* edge = iLoop->GetEdge(1);
-    if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
-    return *iBorder.GetLoopMiddle(iIndex);
   }
 
   /// Integrated once for the two directions of a guest, which lie in two cycles.
