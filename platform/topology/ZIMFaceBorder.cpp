@@ -143,6 +143,7 @@ struct Trace {
   ZIMCrvLimits limits;
   ZIMPCurveStretch stretch;
   double gapAlong;
+  bool isFrozen = false;  ///< As its record was.
 
   const ZIMMathPoint& GetStart() const { return from < to ? stretch.low : stretch.high; }
   const ZIMMathPoint& GetEnd() const { return from < to ? stretch.high : stretch.low; }
@@ -206,14 +207,16 @@ Trace FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution
             record->to,
             record->limits,
             record->stretch,
-            record->gapAlong};
+            record->gapAlong,
+            record->isFrozen};
   }
   const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
-  const Trace trace = MakeTrace(iFace, iUse, iResolution);
+  Trace trace = MakeTrace(iFace, iUse, iResolution);
   const auto isFrozen = [](const ZIMGeometry* iObject) { return !iObject || !iObject->IsModifiable(); };
   const bool frozen = isFrozen(edge) && isFrozen(edge->GetCurve()) && isFrozen(edge->GetPoint(kSideStart)) &&
                       isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
                       isFrozen(surface);
+  trace.isFrozen = frozen;
   if (records.size() >= RememberedUses::kCapacity) records.clear();
   records.emplace(key, UseRecord{trace.pcurve, trace.pcurve->GetTag(), trace.from, trace.to, trace.limits,
                                  trace.stretch, trace.gapAlong, iResolution, shapeKey, frozen});
@@ -229,16 +232,10 @@ bool StaysInPlace(const Trace& iTrace, double iResolution) {
 
 /// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken; the key is renewed
 /// when that is so.
-bool IsKept(const ZIMFace* iFace, ZIMCell::ShapeKey& ioKey) {
+bool IsKept(const ZIMFace* iFace, ZIMCell::ShapeKey& ioKey, const ZIMFaceBorder& iBorder) {
   if (!iFace->IsUnchangedSince(ioKey)) return false;
   if (!ZIMShapeEdits::IsAnyChangedSince(iFace, ioKey.moment)) return true;
-  for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
-    for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const ZIMCellUse& use = loop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, false)) return false;
-    }
-  }
+  if (!iBorder.AreLinksUnchangedSince(iFace, ioKey.moment)) return false;
   ZIMShapeEdits::Renew(iFace, ioKey.moment);
   return true;
 }
@@ -249,7 +246,7 @@ std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vec
   if (found != ioKept.end()) {
     RememberedBorders::Kept kept = std::move(*found);
     ioKept.erase(found);
-    if (IsKept(iFace, kept.key)) return ioKept.emplace_back(std::move(kept)).border;
+    if (IsKept(iFace, kept.key, *kept.border)) return ioKept.emplace_back(std::move(kept)).border;
     former = std::move(kept);
   }
   // A face that an edit made anew takes over, as a rule, most of the loops of the face that it replaces.
@@ -335,6 +332,25 @@ bool ZIMFaceBorder::IsOnSideOf(const ZIMFace* iFace) const {
   return _Surface == iFace->GetSurface() && _Orientation == iFace->GetOrientation();
 }
 
+bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMFace* iFace, const ZIMShapeMoment& iMoment) const {
+  // While the face keeps its stamp, its loops are those that the border was made of, in their order.
+  const bool isMatched = _Loops.size() == static_cast<std::size_t>(iFace->GetNbLoops());
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    if (isMatched && _Loops[static_cast<std::size_t>(index) - 1].traced->isFrozen) continue;
+    if (!AreLinksUnchangedSince(iFace->GetLoop(index), iMoment)) return false;
+  }
+  return true;
+}
+
+bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment) {
+  for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+    const ZIMCellUse& use = iLoop->GetUse(position);
+    if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iMoment)) return false;
+    if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iMoment, false)) return false;
+  }
+  return true;
+}
+
 const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop,
                                                          FormerLoops& ioFormer) const {
   const auto isSame = [&](const Loop& iKept) {
@@ -404,13 +420,7 @@ bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerL
   const Loop* kept = FindFormerLoop(iFace, iLoop, ioFormer);
   if (!kept) return false;
   // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
-  if (ioFormer.mayBeChanged) {
-    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-      const ZIMCellUse& use = iLoop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioFormer.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioFormer.moment, false)) return false;
-    }
-  }
+  if (ioFormer.mayBeChanged && !kept->traced->isFrozen && !AreLinksUnchangedSince(iLoop, ioFormer.moment)) return false;
   _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
   _NbArcs += kept->traced->arcs.size();
   return true;
@@ -440,6 +450,7 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traced->uses.push_back({static_cast<const ZIMEdge*>(use.cell), use.cell->GetTag(), use.cell->GetShapeStamp(),
                             use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
   }
+  traced->isFrozen = !traced->uses.empty() && std::ranges::all_of(traces, &Trace::isFrozen);
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];
     traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
@@ -553,7 +564,7 @@ std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex)
   const ZIMCellUse& use = loop->GetUse(1);
   const auto* edge = static_cast<const ZIMEdge*>(use.cell);
   if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
-  if (_MayBeChanged &&
+  if (_MayBeChanged && !traced.isFrozen &&
       (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
     return std::nullopt;
   if (!traced.middle) {

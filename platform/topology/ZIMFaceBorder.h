@@ -53,6 +53,10 @@ class ZIMFaceBorder {
   ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
   /// Whether the loops of the face may be taken from this border, as far as the face's surface and side go.
   bool IsOnSideOf(const ZIMFace* iFace) const;
+  /// For the face that the border was made of, which has kept its stamp since, and something having been changed in
+  /// place since the moment: whether the p-curves of its uses and the curves and bounds of its edges are as they were
+  /// then, as `ZIMEdge::AreLinksUnchangedSince` tells. A loop traced from frozen objects alone is not asked.
+  bool AreLinksUnchangedSince(const ZIMFace* iFace, const ZIMShapeMoment& iMoment) const;
 
   /// What a border takes from one use of an edge by a loop of the face: the p-curve, its values where the loop's
   /// travel begins and ends (the first may exceed the second), and ZIMPCurve::GetUVBox of that stretch.
@@ -113,6 +117,9 @@ class ZIMFaceBorder {
     ZIMSurLimits box;
     /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
     std::vector<SourceUse> uses;
+    /// Every use was traced from frozen objects: edge, curve, bounds, p-curves and surface, which no change in place
+    /// reaches as far as the trace goes, as the records of the uses hold.
+    bool isFrozen = false;
     /// Halfway along the first use, once asked.
     mutable std::optional<ZIMSurParam> middle = std::nullopt;
   };
@@ -134,6 +141,8 @@ class ZIMFaceBorder {
   };
 
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
+  /// Whether the p-curves of the loop's uses and the links of its edges are as they were at the moment.
+  static bool AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment);
   /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
   /// uses of the same edges as they are now.
   bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
