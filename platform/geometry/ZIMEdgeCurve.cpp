@@ -277,6 +277,12 @@ void ZIMEdgeCurve::Read(ZIMQRXStream& ioStream) {
   ioStream.Require(IsWithinBudget(*this, budget));
 }
 
+void ZIMEdgeCurveIterator::SetLeafScan(bool iLeafScan) {
+  _LeafScan = iLeafScan;
+  _Entries.clear();
+  _Position = 0;
+}
+
 ZIMCurve* ZIMEdgeCurveIterator::Next(short* oOrientation) {
   if (_Entries.empty() && _Curve) Gather(*_Curve, 1);
   if (_Position == _Entries.size()) return nullptr;

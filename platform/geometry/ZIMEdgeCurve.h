@@ -176,6 +176,8 @@ class ZIMEdgeCurveIterator {
   explicit ZIMEdgeCurveIterator(const ZIMEdgeCurve* iCurve, bool iLeafScan = false, bool iRepetitions = false)
       : _Curve(iCurve), _LeafScan(iLeafScan), _Repetitions(iRepetitions) {}
 
+  /// Starts again.
+  void SetLeafScan(bool iLeafScan);
   /// Null at the end. The orientation is against the edge curve.
   ZIMCurve* Next(short* oOrientation = nullptr);
 

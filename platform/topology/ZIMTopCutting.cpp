@@ -257,6 +257,11 @@ void ZIMTopCutting::GetCuttingOrLyingOn(const ZIMCell* iCell, ZIMListPtrZIMCell&
   for (const ZIMCutting* record : iCell->GetGuestCuttings()) oHosts.AppendIfAbsent(record->GetHost());
 }
 
+bool ZIMTopCutting::IsCuttingOrLyingOn(const ZIMCell* iCell, const ZIMCell* iHost) {
+  return iCell && std::ranges::any_of(iCell->GetGuestCuttings(),
+                                      [&](const ZIMCutting* record) { return record->GetHost() == iHost; });
+}
+
 void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
   for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
     if (!record->GetPosition() || !record->GetPosition()->IsBeingCollected()) continue;

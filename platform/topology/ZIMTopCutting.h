@@ -110,6 +110,7 @@ class ZIMTopCutting {
 
   /// Appends the cell's hosts, each once, dormant records included.
   static void GetCuttingOrLyingOn(const ZIMCell* iCell, ZIMListPtrZIMCell& oHosts);
+  static bool IsCuttingOrLyingOn(const ZIMCell* iCell, const ZIMCell* iHost);
 
   // The active records of a factory
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "topology/ZIMTopData.h"
@@ -8,6 +9,7 @@
 class ZIMMathPoint;
 class ZIMPoint;
 class ZIMTopology;
+struct ZIMTrackOnFace;
 
 /// Where a piece of an edge, a point or a group of faces stands against a face, a volume or a shell.
 inline constexpr short kPositionInside = -1;
@@ -227,9 +229,14 @@ ZIMCell* AdvGetCellSupport(const ZIMTopologicalOperator* iOperator, const ZIMCel
 /// The vertices at the ends of its chains of vertex-on-vertex records; itself when it has none.
 void GetAllLastSupportCells(const ZIMBody* iBody, const ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex,
                             ZIMListPtrZIMVertex& oVertices);
+/// A quick, sure test that the edge is inside the face and clear of its border. False is always correct. When asked,
+/// it gives the placing of the edge's track against the border that it read, for a classification to follow; nothing
+/// when the edge has no p-curve on the face.
+bool IsEdgeInsideFace(const ZIMSoftwareConfiguration* iConfig, const ZIMTopologicalOperator* iOperator,
+                      const ZIMEdge* iEdge, const ZIMFace* iFace, std::optional<ZIMTrackOnFace>* oTrack = nullptr);
 /// Whether a piece needs classifying again: it has no record in that face, or an end has a record on a border cell
 /// that it is no longer within tolerance of. Unless strict, the tolerance includes the gaps of the cells.
-bool CheckCutAgain(const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict);
+bool CheckCutAgain(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict);
 /// Gives the first vertex the second's points on edge curves and on the support's surface.
 void TransfertPoecAndPosBeforeMergingVertices(ZIMVertex* ioKept, const ZIMVertex* iRemoved, const ZIMCell* iSupport);
 /// Whether the two shells meet; it leaves nothing behind. Defined with `IntersectShells`.

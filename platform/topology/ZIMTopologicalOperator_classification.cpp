@@ -427,7 +427,15 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
   return pieces;
 }
 
-bool CheckCutAgain(const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {
+bool IsEdgeInsideFace(const ZIMSoftwareConfiguration*, const ZIMTopologicalOperator*, const ZIMEdge* iEdge,
+                      const ZIMFace* iFace, std::optional<ZIMTrackOnFace>* oTrack) {
+  std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
+  const bool isInside = track && track->IsInside();
+  if (oTrack) *oTrack = std::move(track);
+  return isInside;
+}
+
+bool CheckCutAgain(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace, bool iStrict) {
   if (!iEdge || !iFace) return false;
   if (std::ranges::count(iEdge->GetGuestCuttings(), iFace, &ZIMCutting::GetContext) == 0) return true;
   const double resolution = iEdge->GetFactory()->GetResolution();

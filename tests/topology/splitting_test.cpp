@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,7 +32,6 @@
 #include "topology/cell_builders.h"
 #include "topology/cleaning.h"
 #include "topology/measures.h"
-#include "topology/track_on_face.h"
 
 namespace {
 
@@ -190,7 +188,7 @@ void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
     contacts += DescribeContact(ioScene, joint);
     EXPECT_NEAR(pieces[i]->GetLength(), iCase.lengths[i], 1e-4);
     ExpectRecordOfSide(ioScene, pieces[i], sides[i]);
-    EXPECT_EQ(CheckCutAgain(pieces[i], ioScene.face, true), sides[i] == kOut);
+    EXPECT_EQ(CheckCutAgain(nullptr, pieces[i], ioScene.face, true), sides[i] == kOut);
 
     const int nbRecords = ioScene.NbRecords();
     std::vector<short> again;
@@ -242,13 +240,9 @@ TEST_P(SplitByFace, PlacesPoints) {
   EXPECT_EQ(edge, scene.bottom);
   EXPECT_NEAR(edge->EvalPoint(param).DistanceTo(scene.surface->EvalPoint({20, 0})), 0, 1e-6);
 
-  const auto isInside = [&](const ZIMEdge* iEdge) {
-    const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, scene.face);
-    return track && track->IsInside();
-  };
-  EXPECT_TRUE(isInside(scene.Line({10, 10}, {15, 12})));
-  EXPECT_FALSE(isInside(scene.Line({10, 10}, {50, 25})));
-  EXPECT_FALSE(isInside(scene.Line({10, 90}, {15, 92})));
+  EXPECT_TRUE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 10}, {15, 12}), scene.face));
+  EXPECT_FALSE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 10}, {50, 25}), scene.face));
+  EXPECT_FALSE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 90}, {15, 92}), scene.face));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, SplitByFace, testing::Combine(testing::Bool(), testing::Bool()));

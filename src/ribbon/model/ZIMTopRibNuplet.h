@@ -24,6 +24,7 @@ class ZIMRlmNuplet;
 class ZIMRlmOutNuplet;
 class ZIMSewingCompl;
 struct ZIMTopDbgAttribut;
+struct ZIMTrackOnFace;
 
 /// A section of a ribbon: its stretch over one combination of supports. Each family derives its own.
 ///
@@ -401,6 +402,12 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   /// With the face's border, allowing for its gaps and for closed and flat pieces.
   std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides, ZIMLoop* iLoop = nullptr);
+  /// The shortcut for an edge that lies wholly inside the face: it is recorded in the face whole, as the one piece.
+  /// False, with nothing set, when the shortcut is off or does not apply; the placing of the edge's track against the
+  /// border that the test read comes back for the classification to follow, nothing when it was not read or the edge
+  /// has no p-curve on the face.
+  bool SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces, std::vector<short>* oSides,
+                       std::optional<ZIMTrackOnFace>* oTrack = nullptr);
   /// With the face, and the faces of the domain on its surface that do not touch it.
   std::vector<ZIMEdge*> SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
                                                     ZIMDomain* iDomain, std::vector<short>* oSides,

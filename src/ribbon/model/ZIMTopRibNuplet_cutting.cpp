@@ -159,7 +159,7 @@ void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::siz
   const ZIMTopRibSupport* support = ioSection.GetSupp(iSupport);
   ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
   ZIMEdge* piece = ioPieces[iPiece];
-  if (!CheckCutAgain(piece, face, iStrict)) return;
+  if (!CheckCutAgain(ioSection.GetSoftwareConfiguration(), piece, face, iStrict)) return;
 
   std::vector<short> sides;
   const std::vector<ZIMEdge*> edges = ioSection.SplitEdge(piece, face, &sides, GetCreatedLoop(support));

@@ -80,24 +80,13 @@ void Unzip(const PlacedPieces& iPieces, std::vector<ZIMEdge*>& oEdges, std::vect
   }
 }
 
-/// The edge split with the face's border. One that lies plainly inside the face, clear of its border, is recorded in
-/// the face whole; the classification of another reads the same placing of its track against the border.
-std::vector<ZIMEdge*> SplitWithBorder(ZIMTopRibNuplet& ioSection, ZIMEdge* iEdge, ZIMFace* iFace,
-                                      std::vector<short>* oSides, ZIMLoop* iLoop) {
-  const ZIMSoftwareConfiguration* config = ioSection.GetSoftwareConfiguration();
-  ZIMTopologicalOperator* topOperator = ioSection.GetTopologicalOperator();
-  if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !ioSection.DoCutAgain())
-    return topOperator->SplitEdge(iEdge, iFace, oSides, iLoop);
-  const std::optional<ZIMTrackOnFace> track = ZIMTrackOnFace::Of(iEdge, iFace);
-  if (!track) return topOperator->SplitEdge(iEdge, iFace, oSides, iLoop);
-  if (track->IsInside()) {
-    if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace)) {
-      topOperator->SetCutting(iFace, iEdge, pcurve);
-      if (oSides) *oSides = {kPositionInside};
-      return {iEdge};
-    }
-  }
-  return SplitEdgeOnFace(*topOperator, iEdge, iFace, *track, oSides);
+/// The edge split with the face's border by the platform, from the placing of its track that the shortcut read when
+/// it has one.
+std::vector<ZIMEdge*> SplitWithBorder(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                                      const std::optional<ZIMTrackOnFace>& iTrack, std::vector<short>* oSides,
+                                      ZIMLoop* iLoop) {
+  if (iTrack) return SplitEdgeOnFace(ioOperator, iEdge, iFace, *iTrack, oSides);
+  return ioOperator.SplitEdge(iEdge, iFace, oSides, iLoop);
 }
 
 /// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
@@ -162,7 +151,10 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace,
   if (HasLevel(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, GetSoftwareConfiguration()) && !GetTool()->QueryDoTouch())
     GetTool()->SetNeedForUpdateTouchOnShells(true);
 
-  std::vector<ZIMEdge*> pieces = SplitWithBorder(*this, iEdge, iFace, oSides, iLoop);
+  std::vector<ZIMEdge*> pieces;
+  std::optional<ZIMTrackOnFace> track;
+  if (!SimpleSplitEdge(iEdge, iFace, pieces, oSides, &track))
+    pieces = SplitWithBorder(*GetTopologicalOperator(), iEdge, iFace, track, oSides, iLoop);
   if (GetCheckOption())
     for (const ZIMEdge* piece : pieces)
       if (const ZIMEdgeCurve* curve = piece->GetCurve(); !curve || (curve != formerCurve && !curve->IsValid()))
@@ -175,6 +167,21 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace,
   ManageFlatSolutions(iFace, pieces, oSides);
   CutEdgeWithFaceBorder(iFace, iEdge, pieces, oSides);
   return pieces;
+}
+
+bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces,
+                                      std::vector<short>* oSides, std::optional<ZIMTrackOnFace>* oTrack) {
+  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !DoCutAgain()) return false;
+  ZIMTopologicalOperator* topOperator = GetTopologicalOperator();
+  if (!IsEdgeInsideFace(config, topOperator, iEdge, iFace, oTrack)) return false;
+  ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, iFace);
+  if (!pcurve) return false;
+
+  topOperator->SetCutting(iFace, iEdge, pcurve);
+  oPieces = {iEdge};
+  if (oSides) *oSides = {kPositionInside};
+  return true;
 }
 
 std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
