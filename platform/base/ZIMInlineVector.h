@@ -25,7 +25,8 @@ class ZIMInlineVector {
   using reference = T&;
   using const_reference = const T&;
 
-  ZIMInlineVector() = default;
+  // Provided, so that a const one may be made with no initialiser although its room is not.
+  ZIMInlineVector() noexcept {}
   ZIMInlineVector(std::initializer_list<T> iItems) : ZIMInlineVector(iItems.begin(), iItems.end()) {}
   /// The items of a range, converted.
   template <std::input_iterator Iterator>
@@ -163,7 +164,8 @@ class ZIMInlineVector {
     ioOther._Capacity = N;
   }
 
-  std::array<T, N> _Inline{};
+  /// Default-initialised: items of a trivial type are not zeroed, as only those put in are ever read.
+  std::array<T, N> _Inline;
   std::unique_ptr<T[]> _Heap;
   /// The first item: in _Inline, or in _Heap once it grew.
   T* _Data = _Inline.data();
