@@ -92,6 +92,9 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
   void FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
+  /// Whether the object is among its own last images (FindLasts, of replacements): no item replaces it after the last
+  /// that makes it.
+  bool IsLastImage(const ZIMGeometry* iObject) const;
   /// The mirror of FindLasts: the objects that this one comes from, and that come from no other.
   void FindFirsts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oOrigins,
                   ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kCreations) const;

@@ -310,6 +310,24 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   remember(nbBefore);
 }
 
+bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
+  if (!iObject) return false;
+  // As FindLasts, the first question of a journal that has no index is answered by one pass over its items.
+  if (!std::exchange(_IsAsked, true) && !_Index) {
+    bool isAlive = true;
+    ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+      if (!IsSeen(*iItem)) return;
+      if (iItem->GetLastObjs().Contains(iObject)) {
+        isAlive = true;
+      } else if (IsReplacement(*iItem) && iItem->GetFirstObjs().Contains(iObject)) {
+        isAlive = false;
+      }
+    });
+    return isAlive;
+  }
+  return IsAliveAtEnd(GetIndex(), iObject);
+}
+
 void ZIMQRXJournalList::FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
                                   Request iRequest) const {
   const Walk walk(GetIndex(), Walk::Direction::kForwards, iRequest, iObjects);

@@ -65,9 +65,7 @@ void RemoveNewerUnused(ZIMGeoFactory* ioFactory, int iTag) {
 }
 
 void ReportDeletionOnce(ZIMQRXJournalList* ioJournal, ZIMCell* iCell) {
-  ZIMListPtrZIMGeometry images;
-  ioJournal->FindLasts(iCell, images);
-  if (images.Contains(iCell)) ioJournal->ReportDeletion(iCell);
+  if (ioJournal->IsLastImage(iCell)) ioJournal->ReportDeletion(iCell);
 }
 
 /// Whether the edge is longer than iLength. No curve is shorter than its chord, so a chord of twice that length

@@ -304,6 +304,11 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
     for (const ZIMQRXJournalRequest request : {kReplacements, kCreations})
       for (const char first : firsts)
         ASSERT_EQ(Lasts(*journal->Duplicate(), first, request), Lasts(*journal, first, request)) << text << first;
+    for (const char first : firsts) {
+      const bool isLast = Lasts(*journal, first).find(first) != std::string::npos;
+      ASSERT_EQ(journal->Duplicate()->IsLastImage(Object(first)), isLast) << first;
+      ASSERT_EQ(journal->IsLastImage(Object(first)), isLast) << first;
+    }
     compacted->Tass();
     const std::string once = Text(*compacted);
     SCOPED_TRACE(text + "became " + once);
