@@ -358,7 +358,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   };
   // The same uses of edges that have kept their stamps.
   const auto hasSameUses = [&](const Loop& iKept) {
-    const std::vector<SourceUse>& uses = iKept.traced->uses;
+    const ByUse<SourceUse>& uses = iKept.traced->uses;
     if (uses.empty() || uses.size() != static_cast<std::size_t>(iLoop->GetNbCells())) return false;
     for (std::size_t i = 0; i < uses.size(); ++i) {
       const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
@@ -397,16 +397,16 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   };
   if (++ioFormer.nbSearches <= kSearchesForIndex) {
     for (std::size_t index = 0; index < former.size(); ++index) {
-      const std::vector<SourceUse>& uses = former[index].traced->uses;
-      if (!uses.empty() && uses.front().edge == firstEdge && hasSameUses(former[index])) return take(index);
+      const ByUse<SourceUse>& uses = former[index].traced->uses;
+      if (!uses.empty() && uses[0].edge == firstEdge && hasSameUses(former[index])) return take(index);
     }
     return nullptr;
   }
   auto& byFirstEdge = ioFormer.byFirstEdge;
   if (byFirstEdge.empty()) {
     for (std::size_t index = 0; index < former.size(); ++index) {
-      const std::vector<SourceUse>& uses = former[index].traced->uses;
-      if (!uses.empty()) byFirstEdge.emplace(uses.front().edge, index);
+      const ByUse<SourceUse>& uses = former[index].traced->uses;
+      if (!uses.empty()) byFirstEdge.emplace(uses[0].edge, index);
     }
   }
   const auto [first, last] = byFirstEdge.equal_range(firstEdge);
@@ -422,7 +422,6 @@ bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerL
   // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
   if (ioFormer.mayBeChanged && !kept->traced->isFrozen && !AreLinksUnchangedSince(iLoop, ioFormer.moment)) return false;
   _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
-  _NbArcs += kept->traced->arcs.size();
   return true;
 }
 
@@ -465,13 +464,16 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traced->arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
                             StaysInPlace(trace, resolution)});
   }
-  _NbArcs += count;
   _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
 }
 
 void ZIMFaceBorder::ListArcs() const {
-  _ArcList.reserve(_NbArcs);
-  _ArcBoxes.reserve(_NbArcs);
+  if (_AreArcsListed) return;
+  _AreArcsListed = true;
+  std::size_t count = 0;
+  for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
+  _ArcList.reserve(count);
+  _ArcBoxes.reserve(count);
   for (const Loop& loop : _Loops) {
     for (const Arc& arc : loop.traced->arcs) {
       _ArcList.push_back(&arc);
@@ -481,22 +483,26 @@ void ZIMFaceBorder::ListArcs() const {
 }
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
-  if (_ArcList.size() != _NbArcs) ListArcs();
+  ListArcs();
   return _ArcList;
 }
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
   std::vector<const Arc*> near;
-  if (_NbArcs <= kArcsForTree && _Loops.size() <= kLoopsForList) {
-    for (const Loop& loop : _Loops) {
-      for (const Arc& arc : loop.traced->arcs) {
-        if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+  if (_Loops.size() <= kLoopsForList) {
+    std::size_t count = 0;
+    for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
+    if (count <= kArcsForTree) {
+      for (const Loop& loop : _Loops) {
+        for (const Arc& arc : loop.traced->arcs) {
+          if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+        }
       }
+      return near;
     }
-    return near;
   }
-  if (_ArcList.size() != _NbArcs) ListArcs();
-  if (!_ArcTree && _NbArcs > kArcsForTree && ++_NbSearches > kSearchesForTree) _ArcTree.emplace(_ArcBoxes);
+  ListArcs();
+  if (!_ArcTree && _ArcList.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) _ArcTree.emplace(_ArcBoxes);
   if (_ArcTree) {
     // The tree tests each box as the plain search does, and lists the arcs in their order.
     for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(_ArcList[static_cast<std::size_t>(item)]);
@@ -568,7 +574,7 @@ std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex)
       (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
     return std::nullopt;
   if (!traced.middle) {
-    const ZIMLoopArc& first = traced.path.front();
+    const ZIMLoopArc& first = traced.path[0];
     traced.middle = first.curve->EvalSurParam(ZIMCrvParam(0.5, first.start, first.end));
   }
   return traced.middle;

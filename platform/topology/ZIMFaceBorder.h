@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geometry/shape_edits.h"
@@ -110,18 +111,22 @@ class ZIMFaceBorder {
     int pcurveTag;
     short side;
   };
+  /// A loop has few uses as a rule, and what it gives of them lies in one block.
+  template <class T>
+  using ByUse = ZIMInlineVector<T, 4>;
   /// What the uses of a loop give, shared by the borders that take the loop over.
   struct Traced {
-    std::vector<Arc> arcs;
-    std::vector<ZIMLoopArc> path;
-    ZIMSurLimits box;
-    /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
-    std::vector<SourceUse> uses;
     /// Every use was traced from frozen objects: edge, curve, bounds, p-curves and surface, which no change in place
-    /// reaches as far as the trace goes, as the records of the uses hold.
+    /// reaches as far as the trace goes, as the records of the uses hold. It comes first, as what a border that takes
+    /// the loop over reads of it.
     bool isFrozen = false;
+    ZIMSurLimits box;
     /// Halfway along the first use, once asked.
     mutable std::optional<ZIMSurParam> middle = std::nullopt;
+    /// Empty when an arc may depend on the face itself: an edge that is the guest of a cutting.
+    ByUse<SourceUse> uses;
+    ByUse<ZIMLoopArc> path;
+    ByUse<Arc> arcs;
   };
   struct Loop {
     std::shared_ptr<const Traced> traced;
@@ -156,11 +161,11 @@ class ZIMFaceBorder {
   double _MaxGap;
   bool _IsInfinite;
   std::vector<Loop> _Loops;
-  std::size_t _NbArcs = 0;
   /// The arcs and their boxes side by side, made at the first search, as the loops' arcs lie apart.
   void ListArcs() const;
   mutable std::vector<const Arc*> _ArcList;
   mutable std::vector<ZIMMathBox> _ArcBoxes;
+  mutable bool _AreArcsListed = false;
   // The tree of the arcs' boxes, made for a long border that is searched many times.
   mutable int _NbSearches = 0;
   mutable std::optional<ZIMBoxTree> _ArcTree;
