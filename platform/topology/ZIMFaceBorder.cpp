@@ -324,7 +324,7 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer,
   _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
-    if (!isComparable || !CopyLoop(iFace, loop, former)) AddLoop(iFace, loop);
+    if (!isComparable || !ShareLoop(iFace, loop, former)) AddLoop(iFace, loop);
   }
 }
 
@@ -416,7 +416,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   return nullptr;
 }
 
-bool ZIMFaceBorder::CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) {
+bool ZIMFaceBorder::ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) {
   const Loop* kept = FindFormerLoop(iFace, iLoop, ioFormer);
   if (!kept) return false;
   // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.

@@ -150,7 +150,7 @@ class ZIMFaceBorder {
   static bool AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment);
   /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
   /// uses of the same edges as they are now.
-  bool CopyLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
+  bool ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
   const Loop* FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) const;
 
   int _FaceTag;
