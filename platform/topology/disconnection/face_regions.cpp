@@ -85,9 +85,12 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse) {
           trace->uvBox};
 }
 
+/// The loop is moved in, not copied as a list written in braces would copy it.
 ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea,
                          const ZIMSurLimits& iBox) {
-  return {{std::move(iLoop)}, std::move(iOutline), iBox, iArea};
+  ZIMFaceRegion region{{}, std::move(iOutline), iBox, iArea};
+  region.loops.push_back(std::move(iLoop));
+  return region;
 }
 
 /// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
