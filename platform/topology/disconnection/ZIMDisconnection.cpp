@@ -145,9 +145,14 @@ std::optional<ZIMSurParam> LocateGuest(const ZIMCutting* iRecord) {
 /// The records that a divided face still has go to the pieces that hold them; those that were applied end.
 void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivision,
                              const std::vector<ZIMFace*>& iPieces, bool iFaceLivesOn) {
-  const std::unordered_set<const ZIMCell*> applied = [&] {
-    std::unordered_set<const ZIMCell*> cells;
-    for (const ZIMEdge* edge : iDivision.separators) cells.insert({edge, edge->GetStartVertex(), edge->GetEndVertex()});
+  // A division has few separators: their cells are looked for one by one.
+  const ZIMInlineVector<const ZIMCell*, 12> applied = [&] {
+    ZIMInlineVector<const ZIMCell*, 12> cells;
+    for (const ZIMEdge* edge : iDivision.separators) {
+      cells.push_back(edge);
+      cells.push_back(edge->GetStartVertex());
+      cells.push_back(edge->GetEndVertex());
+    }
     return cells;
   }();
   for (ZIMFace* piece : iPieces) ZIMTopCutting::InheritAsGuest(iFace, piece);
@@ -158,7 +163,7 @@ void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivis
       const auto piece =
           std::ranges::find_if(iPieces, [&](const ZIMFace* face) { return data.host->IsOnBoundaryOf(face); });
       data.context = piece != iPieces.end() ? *piece : iPieces.front();
-    } else if (applied.contains(data.guest)) {
+    } else if (std::ranges::find(applied, data.guest) != applied.end()) {
       data.host = nullptr;
     } else {
       const std::optional<ZIMSurParam> place = LocateGuest(record);
