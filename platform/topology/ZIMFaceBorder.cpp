@@ -489,6 +489,24 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
 
 std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
   std::vector<const Arc*> near;
+  // The arcs of a single loop lie side by side already.
+  if (_Loops.size() == 1) {
+    const ByUse<Arc>& arcs = _Loops.front().traced->arcs;
+    if (!_ArcTree && arcs.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) {
+      std::vector<ZIMMathBox> boxes;
+      boxes.reserve(arcs.size());
+      for (const Arc& arc : arcs) boxes.push_back(arc.box);
+      _ArcTree.emplace(boxes);
+    }
+    if (_ArcTree) {
+      for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(&arcs[static_cast<std::size_t>(item)]);
+      return near;
+    }
+    for (const Arc& arc : arcs) {
+      if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+    }
+    return near;
+  }
   if (_Loops.size() <= kLoopsForList) {
     std::size_t count = 0;
     for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
