@@ -99,6 +99,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   void FindFirsts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oOrigins,
                   ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kCreations) const;
 
+  /// The last info met on the replacements of the object and of its images.
+  Info TrackObjectInfo(ZIMGeometry* iObject) const;
+  /// True when an object of its dimension was created from it or from an image of it.
+  bool TrackObjectCreation(ZIMGeometry* iObject) const;
+
   void Dump(ZIMQRXOutput& ioOut) const;
 
  private:

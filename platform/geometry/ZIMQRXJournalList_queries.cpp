@@ -130,6 +130,9 @@ class Walk {
       for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
     }
   }
+  /// In journal order.
+  using Followed = std::vector<std::pair<Path, const ZIMQRXJournalItem*>>;
+  const Followed& GetFollowed() const { return _Followed; }
 
   /// Whether the earliest followed item that names the object makes it from other objects.
   bool IsMadeFromOthers(const ZIMGeometry* iObject) const {
@@ -165,9 +168,6 @@ class Walk {
     if (place == _Followed.size() || _Followed[place].first != iPath)
       _Followed.emplace(_Followed.begin() + static_cast<std::ptrdiff_t>(place), iPath, iItem);
   }
-
-  /// In journal order.
-  using Followed = std::vector<std::pair<Path, const ZIMQRXJournalItem*>>;
 
   const ZIMQRXJournalIndex& _Index;
   bool _IsForwards;
@@ -339,4 +339,27 @@ void ZIMQRXJournalList::FindFirsts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& 
   const Walk walk(GetIndex(), Walk::Direction::kBackwards, iRequest, {iObject});
   for (ZIMGeometry* object : walk.GetObjects())
     if (!walk.IsMadeFromOthers(object)) oOrigins.Append(object);
+}
+
+ZIMQRXJournalList::Info ZIMQRXJournalList::TrackObjectInfo(ZIMGeometry* iObject) const {
+  const Walk walk(GetIndex(), Walk::Direction::kForwards, Request::kReplacements, {iObject});
+  for (const auto& [path, item] : walk.GetFollowed() | std::views::reverse)
+    if (const Info info = item->GetAssociatedInfo()) return info;
+  return std::nullopt;
+}
+
+bool ZIMQRXJournalList::TrackObjectCreation(ZIMGeometry* iObject) const {
+  const auto hasSameDimension = [&](const ZIMGeometry* other) {
+    return other->GetDimension() == iObject->GetDimension();
+  };
+  const Walk walk(GetIndex(), Walk::Direction::kForwards, Request::kReplacements, {iObject});
+  for (const ZIMGeometry* image : walk.GetObjects()) {
+    for (const Mention& mention : GetIndex().MentionsOf(image)) {
+      const ZIMQRXJournalItem& item = *mention.item;
+      if (mention.isSource && item.IsActive() && IsCreation(item) &&
+          std::ranges::any_of(item.GetLastObjs(), hasSameDimension))
+        return true;
+    }
+  }
+  return false;
 }

@@ -123,6 +123,14 @@ TEST_F(Journal, FindsLastsOfAAndFirstsOfZ) {
   }
 }
 
+TEST_F(Journal, TracksInfoAndCreationsThroughImages) {
+  const auto journal = Make("a>b1 b>c2 c>d d+E3 f>g g+h");
+  EXPECT_EQ(journal->TrackObjectInfo(Object('a')), ZIMQRXJournalInfo(2));
+  EXPECT_FALSE(journal->TrackObjectInfo(Object('f')));
+  EXPECT_FALSE(journal->TrackObjectCreation(Object('a')));
+  EXPECT_TRUE(journal->TrackObjectCreation(Object('f')));
+}
+
 TEST_F(Journal, ANestedJournalKeepsItsPlaceAndStaysWritable) {
   const auto outer = Make("a>b"), middle = Make(""), inner = Make("");
   outer->InsertJournal(middle);
