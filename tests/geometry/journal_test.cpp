@@ -308,7 +308,9 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
     }
 
     const auto journal = Make(text), compacted = journal->Duplicate();
-    // A copy never asked answers by a pass over its items; the journal, once asked, from its index.
+    // A copy never asked answers by a pass over its items; the journal, once asked, from its index: it is asked once
+    // first, so that each answer of a pass is held against one of the index.
+    Lasts(*journal, firsts[0]);
     for (const ZIMQRXJournalRequest request : {kReplacements, kCreations})
       for (const char first : firsts)
         ASSERT_EQ(Lasts(*journal->Duplicate(), first, request), Lasts(*journal, first, request)) << text << first;
