@@ -25,7 +25,12 @@ namespace {
 /// The borders of frozen faces, by tag. One face may be asked once for each of its hundreds of holes.
 struct RememberedBorders : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 4096;
-  std::unordered_map<int, std::shared_ptr<const ZIMFaceBorder>> borders;
+  /// Each with the face's stamp then: a frozen edge may still take a curve, as a merge gives it.
+  struct Frozen {
+    std::uint64_t stamp = 0;
+    std::shared_ptr<const ZIMFaceBorder> border;
+  };
+  std::unordered_map<int, Frozen> borders;
 
   /// The borders of the modifiable faces asked last, which an operator asks again at each step that leaves them as
   /// they are: few, since each is dropped at the face's next edit, and a long border is large. The latest is last.
@@ -290,9 +295,10 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   if (iFace->IsModifiable()) return OfModifiable(iFace, remembered.modifiable);
   auto& borders = remembered.borders;
   if (borders.size() >= RememberedBorders::kCapacity) borders.clear();
-  std::shared_ptr<const ZIMFaceBorder>& border = borders[iFace->GetTag()];
-  if (!border) border = std::make_shared<ZIMFaceBorder>(iFace);
-  return border;
+  RememberedBorders::Frozen& kept = borders[iFace->GetTag()];
+  if (!kept.border || kept.stamp != iFace->GetShapeStamp())
+    kept = {iFace->GetShapeStamp(), std::make_shared<ZIMFaceBorder>(iFace)};
+  return kept.border;
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)

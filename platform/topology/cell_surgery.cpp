@@ -262,7 +262,10 @@ void MergeCurveWithHost(ZIMEdge* ioEdge, const ZIMEdge* iHost, short iDirection)
   const auto orientation = static_cast<short>(iDirection * ioEdge->GetOrientation() * iHost->GetOrientation());
   const ZIMComponent component{hostCurve, ZIMCrvLimits(lowOnHost, highOnHost), orientation};
   if (!ioEdge->IsModifiable()) {
-    if (!hostCurve->IsContaining(curve)) curve->AddCurve(component, limits);
+    if (hostCurve->IsContaining(curve)) return;
+    curve->AddCurve(component, limits);
+    // The gap of the curve, which the traces of the edge's uses read, may have grown.
+    ioEdge->NoteShapeChange();
     return;
   }
 

@@ -23,6 +23,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMMemVertMerger.h"
 #include "topology/ZIMShell.h"
@@ -411,6 +412,21 @@ TEST(BorderContact, StopsAtAVertexOnlyWithinTheTolerance) {
       EXPECT_NEAR(vertex->GetMathPoint().DistanceTo(scene.surface->EvalPoint({70, 0})), 0, 1e-9);
     }
   }
+}
+
+// A frozen edge that takes the curve of a merged edge beside it takes its gap too, in the borders of its faces.
+TEST(Merging, AFrozenEdgeThatTakesACurveAsideWidensItsArcs) {
+  Scene scene(false, false, true);
+  const auto toleranceOf = [&](const ZIMFaceBorder& iBorder) {
+    for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs())
+      if (arc->edge == scene.bottom) return arc->tolerance;
+    return 0.0;
+  };
+  EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(scene.face)), scene.factory.GetResolution());
+  scene.op.MergeEdges(scene.bottom, scene.Line({70, 0.02}, {0, 0.02}), true);
+  ASSERT_NEAR(scene.bottom->GetTolerance(), 0.02, 1e-9);
+  EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(scene.face)), scene.bottom->GetTolerance());
+  EXPECT_EQ(toleranceOf(ZIMFaceBorder(scene.face)), scene.bottom->GetTolerance());
 }
 
 }  // namespace
