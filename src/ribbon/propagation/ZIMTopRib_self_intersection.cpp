@@ -68,6 +68,43 @@ struct RefGeometry {
   ZIMListPtrZIMGeometry supports;
 };
 
+/// Where the ends of one section lie on the tracks of another. Each pass of the removal asks it again of the same
+/// pairs; the answers hold while no section moves, and are forgotten before anything that may move one.
+class EndInclusions {
+ public:
+  /// As ZIMTopRibNuplet::IncludeEndNuplet, which leaves the parameter as it was when the end is not included.
+  bool Include(ZIMTopRibNuplet* iOuter, int iEnd, ZIMTopRibNuplet* iInner, int iTrack, ZIMCrvParam& oParam) {
+    const Answer* answer = Find(iOuter, iEnd, iInner, iTrack);
+    if (!answer) {
+      Answer found{iOuter, iInner, iEnd, iTrack, false, {}};
+      found.isIncluded = iOuter->IncludeEndNuplet(iEnd, iInner, iTrack, found.param);
+      answer = &_Answers.emplace_back(found);
+    }
+    if (answer->isIncluded) oParam = answer->param;
+    return answer->isIncluded;
+  }
+  void Forget() { _Answers.clear(); }
+
+ private:
+  struct Answer {
+    ZIMTopRibNuplet* outer;
+    ZIMTopRibNuplet* inner;
+    int end;
+    int track;
+    bool isIncluded = false;
+    ZIMCrvParam param;
+  };
+
+  const Answer* Find(const ZIMTopRibNuplet* iOuter, int iEnd, const ZIMTopRibNuplet* iInner, int iTrack) const {
+    for (const Answer& answer : _Answers)
+      if (answer.outer == iOuter && answer.inner == iInner && answer.end == iEnd && answer.track == iTrack)
+        return &answer;
+    return nullptr;
+  }
+
+  std::vector<Answer> _Answers;
+};
+
 /// The labels under which a section's track and end vertices are traced.
 struct SectionLabels {
   const char* track;
@@ -95,7 +132,7 @@ void TraceSection(const SectionLabels& iLabels, ZIMTopRibNuplet& iSection, int i
 class OverlapTest {
  public:
   OverlapTest(ZIMTopRib& iRibbon, const Levels& iLevels, const RefGeometry& iRefGeometry, ZIMTopRibNuplet* iRef,
-              int iRefIndex, ZIMTopRibNuplet* iCur, int iCurIndex, int iDir)
+              int iRefIndex, ZIMTopRibNuplet* iCur, int iCurIndex, int iDir, EndInclusions& ioInclusions)
       : _Ribbon(iRibbon),
         _Levels(iLevels),
         _Geometry(iRefGeometry),
@@ -103,7 +140,8 @@ class OverlapTest {
         _RefIndex(iRefIndex),
         _Cur(iCur),
         _CurIndex(iCurIndex),
-        _Dir(iDir) {}
+        _Dir(iDir),
+        _Inclusions(ioInclusions) {}
 
   /// Whether the two sections lie on the same supports, and share their track curves.
   void CompareSupports(Overlap& ioResult) const;
@@ -130,6 +168,7 @@ class OverlapTest {
   ZIMTopRibNuplet* _Cur;
   int _CurIndex;
   int _Dir;
+  EndInclusions& _Inclusions;
 };
 
 void OverlapTest::CompareSupports(Overlap& ioResult) const {
@@ -180,8 +219,8 @@ bool OverlapTest::Attempt(ZIMTopRibNuplet* iOuter, ZIMTopRibNuplet* iInner, bool
     iInner->GetEndParam(kAtEnd, oInner.end, &endTrack);
     return startTrack == oTrack && endTrack == oTrack;
   }
-  const bool startIncluded = iOuter->IncludeEndNuplet(kAtStart, iInner, oTrack, oInner.start);
-  const bool endIncluded = iOuter->IncludeEndNuplet(kAtEnd, iInner, oTrack, oInner.end);
+  const bool startIncluded = _Inclusions.Include(iOuter, kAtStart, iInner, oTrack, oInner.start);
+  const bool endIncluded = _Inclusions.Include(iOuter, kAtEnd, iInner, oTrack, oInner.end);
   return startIncluded && endIncluded;
 }
 
@@ -342,6 +381,7 @@ class SelfIntersectionRemoval {
   bool _CheckOutside;
   Levels _Levels;
   bool _IsFacing = false;
+  EndInclusions _Inclusions;
 };
 
 bool SelfIntersectionRemoval::Run() {
@@ -421,7 +461,7 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::RunPass(const Pass&
 SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessPair(const Pass& iPass, Pair& ioPair,
                                                                          const RefGeometry& iGeometry) {
   const OverlapTest test(_Ribbon, _Levels, iGeometry, ioPair.ref, ioPair.refIndex, ioPair.cur, ioPair.curIndex,
-                         iPass.dir);
+                         iPass.dir, _Inclusions);
   Overlap overlap;
   test.CompareSupports(overlap);
   if (overlap.abort) return PairResult::kAbort;
@@ -438,6 +478,7 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::ProcessOlder(const 
     const bool closesRibbon = iPass.dir == kForward ? ioPair.refIndex == end && ioPair.curIndex == start
                                                     : ioPair.refIndex == start && ioPair.curIndex == end;
     const bool isOutside = !_CheckOutside && !IsInside(ioPair.curIndex) && !IsInside(ioPair.refIndex);
+    if (!closesRibbon && !isOutside) _Inclusions.Forget();
     if (!closesRibbon && !isOutside && IsContinuous(iPass, ioPair)) {
       Bookkeep(iPass, ioPair);
       return PairResult::kDone;
@@ -473,6 +514,7 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::CutOverlap(const Pa
 bool SelfIntersectionRemoval::ClosingTest(const Pass& iPass, const Pair& iPair) {
   if (!iPass.isBetweenRanges || !AreEndSections(iPair)) return false;
   if (!_CheckOutside && !IsInside(iPair.curIndex) && !IsInside(iPair.refIndex)) return false;
+  _Inclusions.Forget();
   if (!IsContinuous(iPass, iPair) && !_Levels.closesWhatever) return false;
   _Ribbon.SetType(ZIMRibClosure::kUndecided);
   if (_Levels.closesWhatever) return _Ribbon.ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation::kCoarse, true, true);
@@ -500,6 +542,7 @@ bool SelfIntersectionRemoval::PutVertexInMiddle(const Pass& iPass, const Pair& i
 }
 
 CutResult SelfIntersectionRemoval::Cut(const Pass& iPass, Pair& ioPair, const Overlap& iOverlap) {
+  _Inclusions.Forget();
   const int dir = iPass.dir, scanDir = iPass.scanDir;
   if (iPass.isBetweenRanges && !PutVertexInMiddle(iPass, ioPair, iOverlap)) return CutResult::kAbort;
 
@@ -543,6 +586,7 @@ CutResult SelfIntersectionRemoval::Cut(const Pass& iPass, Pair& ioPair, const Ov
 }
 
 bool SelfIntersectionRemoval::Bookkeep(const Pass& iPass, const Pair& iPair) {
+  _Inclusions.Forget();
   const int nbEntries = 2 * _NbRanges;
   std::vector<ZIMTopRibNuplet*> kept(nbEntries, nullptr);
   for (int entry = 0; entry < nbEntries; ++entry)
