@@ -35,6 +35,13 @@ namespace {
 /// The literal level from which a fillet ribbon that meets itself makes a contact between ribbons.
 constexpr int kSelfIgnoreSharpEdgeLevel = 9999;
 
+/// The candidate slots of a local selection: those that relimit its first ribbon, then its second, each reaching the
+/// contact vertex at its oriented end or at the other.
+constexpr int kFirstAtOriented = 1;
+constexpr int kFirstAtOther = 2;
+constexpr int kSecondAtOriented = 3;
+constexpr int kSecondAtOther = 4;
+
 bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kEdgeDimension; }
 
 /// The link cell meets the target: the same cell, or a vertex bounding the target edge.
@@ -427,12 +434,12 @@ bool Self::MatchRibWithContactVertex(ZIMRlmRib* iRibbon, ZIMVertex* iVertex, ZIM
     const bool atOriented = iRibbon->GetEndVertex(orientation, 1) == iVertex;
     const bool atOther = iRibbon->GetEndVertex(-orientation, 1) == iVertex;
     if (atOriented && atOther) {
-      ioSlots.Append(1);
-      ioSlots.Append(4);
+      ioSlots.Append(kFirstAtOriented);
+      ioSlots.Append(kSecondAtOther);
     } else if (atOriented) {
-      ioSlots.Append(3);
+      ioSlots.Append(kSecondAtOriented);
     } else if (atOther) {
-      ioSlots.Append(2);
+      ioSlots.Append(kFirstAtOther);
     } else {
       return false;
     }
@@ -448,13 +455,13 @@ bool Self::MatchRibWithContactVertex(ZIMRlmRib* iRibbon, ZIMVertex* iVertex, ZIM
   };
   bool isOnFirst = false;
   if (fillet == iFirst) {
-    if (const int slot = endSlot(1, 2)) {
+    if (const int slot = endSlot(kFirstAtOriented, kFirstAtOther)) {
       ioSlots.Append(slot);
       isOnFirst = true;
     }
   }
   if (fillet == iSecond) {
-    if (const int slot = endSlot(3, 4)) {
+    if (const int slot = endSlot(kSecondAtOriented, kSecondAtOther)) {
       if (isOnFirst && iFirst != iSecond) ThrowInternalError(kCodeImpossibleState);
       ioSlots.Append(slot);
     }
