@@ -158,6 +158,9 @@ class OverlapTest {
   bool Attempt(ZIMTopRibNuplet* iOuter, ZIMTopRibNuplet* iInner, bool iSameTracks, int& oTrack, Ends& oOuter,
                Ends& oInner) const;
   void TraceSecondAttempt() const;
+  /// The stretches of the reference track between Ref's ends, in the order in which they are compared with Cur's span.
+  /// Empty or cut short, and the result aborted, when Cur's track curve is missing.
+  std::vector<ZIMCrvLimits> RefStretches(const Ends& iRef, Overlap& ioResult) const;
   ZIMCurve* CurTrackCurve(int iTrack) const { return ZIMCast<ZIMCurve>(_Cur->GetGeoNuplet()->GetTrack(iTrack - 1)); }
 
   ZIMTopRib& _Ribbon;
@@ -234,23 +237,9 @@ void OverlapTest::TraceSecondAttempt() const {
   SetACheckPoint();
 }
 
-void OverlapTest::Measure(Overlap& ioResult) const {
-  // The parameters of Ref's ends, and of Cur's, on the reference track.
-  Ends ref, cur;
-  int track = 0;
-  ioResult.refWithinCur = Attempt(_Cur, _Ref, ioResult.sameTracks, track, cur, ref);
-  // A closed ribbon of two sections: each lies between the ends of the other.
-  if (ioResult.refWithinCur && _Levels.newer && !ioResult.sameTracks && IsNeighbourOnBothSides())
-    ioResult.refWithinCur = false;
-  if (!ioResult.refWithinCur && _Levels.symmetric) {
-    ioResult.curWithinRef = Attempt(_Ref, _Cur, ioResult.sameTracks, track, ref, cur);
-    if (ioResult.curWithinRef) TraceSecondAttempt();
-  }
-  if (!ioResult.refWithinCur && !ioResult.curWithinRef) return;
-  ioResult.track = track;
-  const ZIMCrvParam &refStart = ref.start, &refEnd = ref.end;
-
-  const ZIMCrvLimits curSpan(cur.start, cur.end);
+std::vector<ZIMCrvLimits> OverlapTest::RefStretches(const Ends& iRef, Overlap& ioResult) const {
+  const ZIMCrvParam &refStart = iRef.start, &refEnd = iRef.end;
+  const int track = ioResult.track;
   ZIMTopRibGeoNuplet* curGeo = _Cur->GetGeoNuplet();
   std::vector<ZIMCrvLimits> candidates;
   const auto trackLimits = [&](ZIMCrvLimits& oLimits) {
@@ -268,7 +257,7 @@ void OverlapTest::Measure(Overlap& ioResult) const {
     const bool crossesSeam = (orientation == 1 && refStart > refEnd) || (orientation == -1 && refStart < refEnd);
     if (crossesSeam) {
       ZIMCrvLimits whole;
-      if (!trackLimits(whole)) return;
+      if (!trackLimits(whole)) return candidates;
       const ZIMCrvParam& first = orientation == 1 ? refEnd : refStart;
       const ZIMCrvParam& second = orientation == 1 ? refStart : refEnd;
       candidates.push_back(ZIMCrvLimits(whole.GetLow(), first));
@@ -284,7 +273,7 @@ void OverlapTest::Measure(Overlap& ioResult) const {
     candidates.push_back(stretch);
     if (refStart < refEnd && (orientation == 1 || orientation == -1)) {
       ZIMCrvLimits whole;
-      if (!trackLimits(whole)) return;
+      if (!trackLimits(whole)) return candidates;
       // The older rule sets only the low end of this one, which leaves it empty.
       ZIMCrvLimits fromLow;
       fromLow.SetLow(whole.GetLow());
@@ -294,7 +283,28 @@ void OverlapTest::Measure(Overlap& ioResult) const {
         candidates.insert(candidates.begin(), fromLow);
     }
   }
+  return candidates;
+}
 
+void OverlapTest::Measure(Overlap& ioResult) const {
+  // The parameters of Ref's ends, and of Cur's, on the reference track.
+  Ends ref, cur;
+  int track = 0;
+  ioResult.refWithinCur = Attempt(_Cur, _Ref, ioResult.sameTracks, track, cur, ref);
+  // A closed ribbon of two sections: each lies between the ends of the other.
+  if (ioResult.refWithinCur && _Levels.newer && !ioResult.sameTracks && IsNeighbourOnBothSides())
+    ioResult.refWithinCur = false;
+  if (!ioResult.refWithinCur && _Levels.symmetric) {
+    ioResult.curWithinRef = Attempt(_Ref, _Cur, ioResult.sameTracks, track, ref, cur);
+    if (ioResult.curWithinRef) TraceSecondAttempt();
+  }
+  if (!ioResult.refWithinCur && !ioResult.curWithinRef) return;
+  ioResult.track = track;
+
+  const std::vector<ZIMCrvLimits> candidates = RefStretches(ref, ioResult);
+  if (ioResult.abort) return;
+  const ZIMCrvLimits curSpan(cur.start, cur.end);
+  ZIMTopRibGeoNuplet* curGeo = _Cur->GetGeoNuplet();
   for (const ZIMCrvLimits& candidate : candidates) {
     ZIMCrvLimits overlap;
     overlap.SetToIntersection(candidate, curSpan);
