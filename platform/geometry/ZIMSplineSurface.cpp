@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/shape_numerics.h"
 #include "geometry/spline_polynomials.h"
 
@@ -18,6 +19,8 @@ constexpr int kLeastTracks = 4;
 constexpr int kMostTracks = 32;
 /// The boxes of parts of patches that a surface keeps at most.
 constexpr std::size_t kPartBoxSlots = 1 << 8;
+/// The spans in v that a box mostly crosses.
+constexpr std::size_t kUsualSpansAcross = 16;
 
 struct Patch {
   const ZIMWeightedPoint* coefficients;
@@ -214,11 +217,11 @@ const ZIMWeightedPoint* ZIMSplineSurface::GetPatch(int iSpanU, int iSpanV) const
   return &_Patches[(static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV) * GetPatchSize()];
 }
 
-ZIMMathBox ZIMSplineSurface::GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU,
-                                         const ZIMMathInterval& iV) const {
+ZIMMathBox ZIMSplineSurface::GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV,
+                                         bool iIsWhole) const {
   const std::size_t index = static_cast<std::size_t>(iSpanU) * _KnotsV.GetNbSpans() + iSpanV;
   // Most patches are wholly inside.
-  if (iU == WholeSpan(GetKnotsU(), iSpanU) && iV == WholeSpan(_KnotsV, iSpanV)) {
+  if (iIsWhole) {
     if (_WholePatchBoxes.empty()) _WholePatchBoxes.resize(_Patches.size() / GetPatchSize());
     std::optional<ZIMMathBox>& kept = _WholePatchBoxes[index];
     if (!kept) kept = ComputePatchBox(iSpanU, iSpanV, iU, iV);
@@ -256,12 +259,24 @@ ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {
   ZIMMathBox box;
   if (iLimits.IsEmpty()) return box;
   const int lastU = GetKnotsU().FindSpan(iLimits.GetHighU());
-  const int lastV = _KnotsV.FindSpan(iLimits.GetHighV());
+  const int firstV = _KnotsV.FindSpan(iLimits.GetLowV()), lastV = _KnotsV.FindSpan(iLimits.GetHighV());
+  // The parts in v are the same for every span in u.
+  struct Part {
+    ZIMMathInterval interval;
+    bool isWhole;
+  };
+  ZIMInlineVector<Part, kUsualSpansAcross> partsV;
+  partsV.reserve(lastV - firstV + 1);
+  for (int spanV = firstV; spanV <= lastV; ++spanV) {
+    const ZIMMathInterval v = PartOfSpan(_KnotsV, spanV, iLimits.GetLowV(), iLimits.GetHighV());
+    partsV.push_back({v, v == WholeSpan(_KnotsV, spanV)});
+  }
   for (int spanU = GetKnotsU().FindSpan(iLimits.GetLowU()); spanU <= lastU; ++spanU) {
     const ZIMMathInterval u = PartOfSpan(GetKnotsU(), spanU, iLimits.GetLowU(), iLimits.GetHighU());
-    for (int spanV = _KnotsV.FindSpan(iLimits.GetLowV()); spanV <= lastV; ++spanV) {
-      const ZIMMathInterval v = PartOfSpan(_KnotsV, spanV, iLimits.GetLowV(), iLimits.GetHighV());
-      box.AddInside(GetPatchBox(spanU, spanV, u, v));
+    const bool isWholeU = u == WholeSpan(GetKnotsU(), spanU);
+    for (int spanV = firstV; spanV <= lastV; ++spanV) {
+      const Part& v = partsV[spanV - firstV];
+      box.AddInside(GetPatchBox(spanU, spanV, u, v.interval, isWholeU && v.isWhole));
     }
   }
   return box;

@@ -38,8 +38,9 @@ class ZIMSplineSurface {
   int GetPatchSize() const { return (GetKnotsU().GetDegree() + 1) * (_KnotsV.GetDegree() + 1); }
   const ZIMWeightedPoint* GetPatch(int iSpanU, int iSpanV) const;
   /// The box of a patch over parts of its spans, measured from their middles: worked out when first asked, since the
-  /// same parts are asked again and again.
-  ZIMMathBox GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV) const;
+  /// same parts are asked again and again. iIsWhole when the parts are the whole spans.
+  ZIMMathBox GetPatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV,
+                         bool iIsWhole) const;
   ZIMMathBox ComputePatchBox(int iSpanU, int iSpanV, const ZIMMathInterval& iU, const ZIMMathInterval& iV) const;
   void GrowDirection(int iDirection, double iLow, double iHigh);
 
