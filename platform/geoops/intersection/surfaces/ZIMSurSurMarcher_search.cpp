@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
@@ -46,15 +49,25 @@ void ZIMSurSurMarcher::SearchDomain() {
 bool ZIMSurSurMarcher::AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface, const ZIMPairPoint& iFacing) const {
   // Round the facing point, which is sure to be over the other patch, as far as this one reaches.
   const ZIMMathVector2D reach = (iPatch.GetLimits().GetHigh() - iPatch.GetLimits().GetLow()) / 4;
+  // The round without a step mostly starts from the facing point itself, which the contact below moves the same way.
+  std::optional<ZIMPairPoint> movedFacing;
   for (const ZIMMathVector2D& step : {ZIMMathVector2D(), reach, -reach, ZIMMathVector2D(reach[0], -reach[1])}) {
     ZIMPairPoint point = iFacing;
     SetSurParam(point, iSurface, GetSurParam(iFacing, iSurface) + step);
+    const bool isFacing = std::ranges::equal(point, iFacing, [](double iA, double iB) {
+      return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
+    });
     const std::optional<double> height = _Pair.MoveUnderOther(point, 1 - iSurface);
     if (!height || std::abs(*height) > kSurSurTangencyGap) return false;
+    if (isFacing && !movedFacing) movedFacing = point;
   }
   // Small patches may be that near although they only touch.
   ZIMPairPoint facing = iFacing;
-  _Pair.MoveUnderOther(facing, 1 - iSurface);
+  if (movedFacing) {
+    facing = *movedFacing;
+  } else {
+    _Pair.MoveUnderOther(facing, 1 - iSurface);
+  }
   const ZIMPairContact contact(_Pair, facing);
   return !contact.IsShallow() || contact.IsOsculating();
 }
