@@ -259,7 +259,6 @@ double GetLargestTurn(const ZIMMathVector& iChord, const std::array<ZIMMathVecto
 struct Piece {
   double low, high;
   Station atLow, atHigh, atMiddle;
-  ZIMMathPoint start, end;
   double sag, turn;
   ZIMMathPoint least, most;
   /// The size of the coordinates of the box, for the margin of rounding.
@@ -268,14 +267,12 @@ struct Piece {
   /// With the stations at its ends already taken.
   Piece(const ZIMCurve* iCurve, double iLow, double iHigh, const Station& iAtLow, const Station& iAtHigh)
       : low(iLow), high(iHigh), atLow(iAtLow), atHigh(iAtHigh), atMiddle(iCurve, GetMiddle()) {
-    start = atLow.point;
-    end = atHigh.point;
     const ZIMMathVector chord = GetChord();
     turn = GetLargestTurn(chord, {atLow.first, atMiddle.first, atHigh.first});
-    sag = std::max(turn * chord.Norm() / 2, 2 * Cross(atMiddle.point - start, chord.Normalized()).Norm());
+    sag = std::max(turn * chord.Norm() / 2, 2 * Cross(atMiddle.point - GetStart(), chord.Normalized()).Norm());
     for (int axis = 0; axis < 3; ++axis) {
-      least[axis] = std::min(start[axis], end[axis]);
-      most[axis] = std::max(start[axis], end[axis]);
+      least[axis] = std::min(GetStart()[axis], GetEnd()[axis]);
+      most[axis] = std::max(GetStart()[axis], GetEnd()[axis]);
       scale[axis] = std::abs(least[axis]) + std::abs(most[axis]);
     }
   }
@@ -285,13 +282,15 @@ struct Piece {
   Piece GetHighHalf(const ZIMCurve* iCurve) const { return Piece(iCurve, GetMiddle(), high, atMiddle, atHigh); }
 
   double GetMiddle() const { return (low + high) / 2; }
-  ZIMMathVector GetChord() const { return end - start; }
+  const ZIMMathPoint& GetStart() const { return atLow.point; }
+  const ZIMMathPoint& GetEnd() const { return atHigh.point; }
+  ZIMMathVector GetChord() const { return GetEnd() - GetStart(); }
   /// The ratio, from 0 to 1, of the point of the chord that is nearest.
   double Project(const ZIMMathPoint& iPoint) const {
     const double square = GetChord().SquareNorm();
-    return square == 0 ? 0 : std::clamp(Dot(iPoint - start, GetChord()) / square, 0.0, 1.0);
+    return square == 0 ? 0 : std::clamp(Dot(iPoint - GetStart(), GetChord()) / square, 0.0, 1.0);
   }
-  ZIMMathPoint OnChord(double iRatio) const { return start + iRatio * GetChord(); }
+  ZIMMathPoint OnChord(double iRatio) const { return GetStart() + iRatio * GetChord(); }
   double ValueAt(double iRatio) const { return low + iRatio * (high - low); }
 };
 
@@ -341,7 +340,7 @@ std::vector<Run> GatherRuns(const std::vector<Piece>& iPieces) {
 
 /// The ratios at which the two chords come closest.
 ZIMCurveCurveSeed FindClosestRatios(const Piece& iFirst, const Piece& iSecond) {
-  const auto onLines = SolveClosest(iSecond.start - iFirst.start, iFirst.GetChord(), iSecond.GetChord());
+  const auto onLines = SolveClosest(iSecond.GetStart() - iFirst.GetStart(), iFirst.GetChord(), iSecond.GetChord());
   const double ratio2 = iSecond.Project(iFirst.OnChord(onLines ? std::clamp(onLines->value1, 0.0, 1.0) : 0));
   return {iFirst.Project(iSecond.OnChord(ratio2)), ratio2};
 }
