@@ -11,6 +11,13 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Werror -fno-semantic-interposition)
 
+# GCC's generic tuning clears any object above 32 bytes with a string store, whose start costs more than the whole
+# clear of the small values that evaluations return (a surface's derivatives: 240 bytes). Up to 256 bytes they are
+# cleared by plain stores, above by the library's memset.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-mmemset-strategy=unrolled_loop:256:noalign,libcall:-1:noalign>)
+endif()
+
 if(ZIM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
