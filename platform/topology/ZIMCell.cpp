@@ -10,7 +10,6 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
-#include "topology/ZIMShellEdits.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_users.h"
@@ -336,10 +335,7 @@ void ZIMCell::NoteShapeChange() {
   if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(this)) {
     for (ZIMEdge* edge : vertex->GetAllEdges()) edge->NoteShapeChange();
   }
-  for (const ZIMCellUse* use : _Uses) {
-    ZIMNoteShellCellChange(use->domain, this);
-    use->domain->NoteShapeChange();
-  }
+  for (const ZIMCellUse* use : _Uses) use->domain->NoteShapeChange();
 }
 
 // Bounding domains

@@ -11,8 +11,6 @@
 #include "geometry/ZIMQRXStream.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
-#include "topology/ZIMShell.h"
-#include "topology/ZIMShellEdits.h"
 #include "topology/ZIMVertex.h"
 
 namespace {
@@ -53,7 +51,6 @@ void ZIMDomain::SetLocation(ZIMLocation iLocation) {
   if (iLocation == _Location || iLocation == ZIMLocation::kNoLocation) return;
   RequireModifiable();
   _Location = iLocation;
-  ZIMNoteShellUsesChange(this, {});
   NoteShapeChange();
 }
 
@@ -170,8 +167,6 @@ void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCell
   const ZIMOrientedCell& cell = iCells.front();
   RequireFittingCell(cell.cell);
   ZIMCellUse& use = *_Uses[iPosition - 1];
-  const ZIMCell* const swapped[] = {use.cell, cell.cell};
-  ZIMNoteShellUsesChange(this, swapped);
   use.orientation = SignOf(cell.orientation);
   Relink(use.pcurve, cell.pcurve);
   if (!IsRemoved() && use.cell != cell.cell) {
@@ -186,7 +181,6 @@ void ZIMDomain::SetOrientationAt(int iPosition, short iOrientation) {
   if (GetUse(iPosition).orientation == SignOf(iOrientation)) return;
   RequireModifiable();
   _Uses[iPosition - 1]->orientation = SignOf(iOrientation);
-  ZIMNoteShellUsesChange(this, {});
   NoteShapeChange();
 }
 
@@ -194,7 +188,6 @@ void ZIMDomain::SetUsePCurve(int iPosition, ZIMPCurve* iPCurve) {
   if (GetUse(iPosition).pcurve == iPCurve) return;
   RequireModifiable();
   Relink(_Uses[iPosition - 1]->pcurve, iPCurve);
-  ZIMNoteShellUsesChange(this, {});
   NoteShapeChange();
 }
 
@@ -203,7 +196,6 @@ void ZIMDomain::InvertUses() {
   std::ranges::reverse(_Uses);
   for (const auto& use : _Uses) use->orientation = SignOf(-use->orientation);
   RenumberFrom(1);
-  ZIMNoteShellUsesChange(this, {});
   NoteShapeChange();
 }
 
@@ -214,7 +206,6 @@ void ZIMDomain::ReorderUses(const std::vector<int>& iPositions) {
   for (const int position : iPositions) reordered.push_back(std::move(_Uses[position - 1]));
   _Uses = std::move(reordered);
   RenumberFrom(1);
-  ZIMNoteShellUsesChange(this, {});
   NoteShapeChange();
 }
 
@@ -238,11 +229,6 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   }
   std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
   RenumberFrom(iPosition);
-  if (ZIMCast<ZIMShell>(this)) {
-    ZIMInlineVector<const ZIMCell*, 8> entered;
-    for (const ZIMOrientedCell& cell : iCells) entered.push_back(cell.cell);
-    ZIMNoteShellUsesChange(this, {entered.data(), entered.size()});
-  }
   NoteShapeChange();
 }
 
@@ -256,11 +242,6 @@ void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
   const int first = std::ranges::min(iPositions);
   _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
   RenumberFrom(first);
-  if (ZIMCast<ZIMShell>(this)) {
-    ZIMInlineVector<const ZIMCell*, 8> left;
-    for (const auto& use : erased) left.push_back(use->cell);
-    ZIMNoteShellUsesChange(this, {left.data(), left.size()});
-  }
   NoteShapeChange();
 
   for (const auto& use : erased) {

@@ -1,9 +1,6 @@
 #include "topology/ZIMShell.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +10,6 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
-#include "topology/ZIMShellEdits.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 
@@ -31,153 +27,14 @@ ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
   return nullptr;
 }
 
-namespace {
-
-/// The cells of a counted shell that took new stamps since it last counted, and how many times it was told. Only the
-/// thread that serves the shell's factory writes them; the map of shells is shared by all factories.
-struct NotedCells {
-  std::vector<const ZIMCell*> cells;
-  std::uint64_t nbNotes = 0;
-  /// Past this many cells, counting them all again is as cheap as reading those told of.
-  std::size_t limit = 0;
-  bool isOverflowed = false;
-};
-
-std::mutex gNotedMutex;
-std::atomic<int> gNbNotedShells{0};
-/// Moves with every shell that starts or stops keeping a count.
-std::atomic<std::uint64_t> gNotedGeneration{0};
-
-/// The shell last looked for by this thread, and its record then. A shell is only told of by the thread that serves its
-/// factory, which is also the one that drops its count.
-struct LastFound {
-  const ZIMDomain* shell = nullptr;
-  NotedCells* noted = nullptr;
-  std::uint64_t generation = ~std::uint64_t{0};
-};
-// The library is linked at start, not loaded later: its thread storage is reached without a call.
-__attribute__((tls_model("initial-exec"))) thread_local LastFound tLastFound;
-
-std::unordered_map<const ZIMDomain*, NotedCells*>& NotedByShell() {
-  static std::unordered_map<const ZIMDomain*, NotedCells*> noted;
-  return noted;
-}
-
-}  // namespace
-
-namespace {
-
-/// The record of the shell's noted cells; null when it keeps no count.
-NotedCells* FindNoted(const ZIMDomain* iDomain) {
-  if (gNbNotedShells.load(std::memory_order_relaxed) == 0 || !ZIMCast<ZIMShell>(iDomain)) return nullptr;
-  if (tLastFound.shell == iDomain && tLastFound.generation == gNotedGeneration.load(std::memory_order_acquire))
-    return tLastFound.noted;
-  const std::lock_guard lock(gNotedMutex);
-  const auto found = NotedByShell().find(iDomain);
-  tLastFound = {iDomain, found == NotedByShell().end() ? nullptr : found->second,
-                gNotedGeneration.load(std::memory_order_relaxed)};
-  return tLastFound.noted;
-}
-
-void Note(NotedCells& ioNoted, const ZIMCell* iCell) {
-  if (ioNoted.isOverflowed || (!ioNoted.cells.empty() && ioNoted.cells.back() == iCell)) return;
-  if (ioNoted.cells.size() >= ioNoted.limit) {
-    ioNoted.isOverflowed = true;
-    ioNoted.cells.clear();
-    return;
-  }
-  ioNoted.cells.push_back(iCell);
-}
-
-}  // namespace
-
-void ZIMNoteShellCellChange(const ZIMDomain* iDomain, const ZIMCell* iCell) {
-  NotedCells* noted = FindNoted(iDomain);
-  if (!noted) return;
-  ++noted->nbNotes;
-  Note(*noted, iCell);
-}
-
-void ZIMNoteShellUsesChange(const ZIMDomain* iDomain, std::span<const ZIMCell* const> iCells) {
-  NotedCells* noted = FindNoted(iDomain);
-  if (!noted) return;
-  ++noted->nbNotes;
-  for (const ZIMCell* cell : iCells) Note(*noted, cell);
-}
-
 /// What the shell's cells use, kept part by part under what tells when a part changes: the uses of one domain under
 /// its stamp, the ends of an edge not at all. A face rebuilt with the hundreds of loops of the one it replaces takes
 /// their counts over, and only a new loop's uses are counted.
 class ZIMShell::UseCount {
  public:
-  explicit UseCount(const ZIMShell* iShell) : _Shell(iShell) {
-    const std::lock_guard lock(gNotedMutex);
-    NotedByShell()[_Shell] = &_Noted;
-    gNbNotedShells.fetch_add(1, std::memory_order_relaxed);
-    gNotedGeneration.fetch_add(1, std::memory_order_release);
-  }
-  ~UseCount() {
-    const std::lock_guard lock(gNotedMutex);
-    NotedByShell().erase(_Shell);
-    gNbNotedShells.fetch_sub(1, std::memory_order_relaxed);
-    gNotedGeneration.fetch_add(1, std::memory_order_release);
-  }
-  UseCount(const UseCount&) = delete;
-  UseCount& operator=(const UseCount&) = delete;
-
   /// Whether some cell is used exactly once by the cells of the shell, counted again where they changed.
   bool HasBorderCells(const ZIMShell& iShell) {
-    const bool hasBorder = IsToldOfEveryChange(iShell) ? CountNotedCells(iShell) : CountAllCells(iShell);
-    _CountedStamp = iShell.GetShapeStamp();
-    _IsCounted = true;
-    _Noted.cells.clear();
-    _Noted.nbNotes = 0;
-    _Noted.isOverflowed = false;
-    _Noted.limit = _Records.size();
-    return hasBorder;
-  }
-
- private:
-  /// Every stamp that the shell took since it last counted was noted with the cells that took a new stamp, entered or
-  /// left: no other cell changed.
-  bool IsToldOfEveryChange(const ZIMShell& iShell) const {
-    return _IsCounted && !_IsReadEachTime && !_Noted.isOverflowed &&
-           iShell.GetShapeStamp() == _CountedStamp + _Noted.nbNotes;
-  }
-
-  /// The cells noted since the last count are counted again where they changed, or counted out when they left; the
-  /// others are as they were.
-  bool CountNotedCells(const ZIMShell& iShell) {
     ++_Pass;
-    std::vector<std::size_t> changed;
-    for (const ZIMCell* cell : _Noted.cells) {
-      if (!iShell.FindUse(cell)) {
-        // A cell that has left the shell.
-        const std::size_t left =
-            _CellIndex.Find(Hash(cell), [&](std::size_t iIndex) { return _Records[iIndex].cell == cell; });
-        if (left == ZIMPositionIndex::kAbsent) continue;
-        Release(_Records[left]);
-        _CellIndex.Withdraw(Hash(cell), left);
-        _Records[left].cell = nullptr;
-        _FreeRecords.push_back(left);
-        continue;
-      }
-      const std::size_t index = FindRecord(cell);
-      Record& record = _Records[index];
-      if (record.pass == _Pass) continue;
-      record.pass = _Pass;
-      NoteReadEachTime(cell);
-      if (!IsUnchanged(record)) {
-        Release(record);
-        changed.push_back(index);
-      }
-    }
-    return RecountChanged(changed);
-  }
-
-  bool CountAllCells(const ZIMShell& iShell) {
-    ++_Pass;
-    _IsReadEachTime = false;
     std::vector<std::size_t> changed;
     // The shell mostly keeps the order of its cells: each is first looked for where the cell that followed the one
     // found last was found the time before.
@@ -194,7 +51,6 @@ class ZIMShell::UseCount {
       // A cell that the shell holds twice is counted once.
       if (record.pass == _Pass) continue;
       record.pass = _Pass;
-      NoteReadEachTime(cell);
       if (!IsUnchanged(record)) {
         Release(record);
         changed.push_back(index);
@@ -209,16 +65,7 @@ class ZIMShell::UseCount {
       record.cell = nullptr;
       _FreeRecords.push_back(index);
     }
-    return RecountChanged(changed);
-  }
-
-  /// The ends of an edge, and the domains of a removed cell, are read again at every count.
-  void NoteReadEachTime(const ZIMCell* iCell) {
-    if (iCell->IsRemoved() || ZIMCast<ZIMEdge>(iCell)) _IsReadEachTime = true;
-  }
-
-  bool RecountChanged(const std::vector<std::size_t>& iChanged) {
-    for (const std::size_t index : iChanged) Recount(_Records[index]);
+    for (const std::size_t index : changed) Recount(_Records[index]);
     // What no cell uses any more.
     for (const Part& part : _Released)
       if (part.domain) Count(part.used, -1);
@@ -228,6 +75,7 @@ class ZIMShell::UseCount {
     return _NbUsedOnce > 0;
   }
 
+ private:
   /// What one bounding domain of a cell uses, or the ends of an edge (no domain).
   struct Part {
     const ZIMDomain* domain = nullptr;
@@ -368,13 +216,6 @@ class ZIMShell::UseCount {
   std::unordered_map<const ZIMCell*, int> _Counts;
   int _NbUsedOnce = 0;
   std::uint64_t _Pass = 0;
-  const ZIMShell* _Shell;
-  NotedCells _Noted;
-  /// The shell's stamp when it was last counted.
-  std::uint64_t _CountedStamp = 0;
-  bool _IsCounted = false;
-  /// Some cell is read again at every count, whether told of or not.
-  bool _IsReadEachTime = false;
 };
 
 void ZIMShell::UseCountDeleter::operator()(UseCount* iCount) const noexcept { delete iCount; }
@@ -396,7 +237,7 @@ bool ZIMShell::IsClosed() const {
   if (_FrozenIsClosed) return *_FrozenIsClosed;
   if (_KeptIsClosed && _KeptIsClosed->first == GetShapeStamp() && !IsRemoved()) return _KeptIsClosed->second;
   const bool isCounted = IsModifiable() && !IsRemoved() && GetNbCells() >= kFewFaces;
-  if (isCounted && !_UseCount) _UseCount.reset(new UseCount(this));
+  if (isCounted && !_UseCount) _UseCount.reset(new UseCount());
   if (!isCounted) _UseCount.reset();
   const bool isClosed = isCounted ? !_UseCount->HasBorderCells(*this) : !ZIMBody::HasBorderCells(this);
   if (!IsModifiable()) {
