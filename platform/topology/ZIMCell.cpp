@@ -378,6 +378,32 @@ void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
   NoteShapeChange();
 }
 
+void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
+  std::vector<ZIMDomain*> leaving(iDomains.begin(), iDomains.end());
+  std::ranges::sort(leaving);
+  const auto isLeaving = [&](ZIMDomain* domain) { return std::ranges::binary_search(leaving, domain); };
+  const auto first = std::ranges::find_if(_Domains, isLeaving);
+  if (first == _Domains.end()) return;
+  RequireModifiable();
+  // The domains that stay close up in one pass, so a face that hands hundreds of loops on does not shift its list
+  // once for each.
+  std::vector<ZIMDomain*> detached;
+  auto kept = first;
+  for (auto domain = first; domain != _Domains.end(); ++domain) {
+    if (isLeaving(*domain)) {
+      detached.push_back(*domain);
+    } else {
+      *kept++ = *domain;
+    }
+  }
+  _Domains.erase(kept, _Domains.end());
+  for (ZIMDomain* domain : detached) {
+    std::erase(domain->_BoundedCells, this);
+    Unuse(domain);
+  }
+  NoteShapeChange();
+}
+
 void ZIMCell::ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew) {
   const auto place = std::ranges::find(_Domains, iOld);
   if (place == _Domains.end() || iOld == iNew) return;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,8 @@ class ZIMCell : public ZIMTopology {
   void AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation);
   void InsertDomain(ZIMDomain* iDomain, std::size_t iIndex);
   void DetachDomain(ZIMDomain* iDomain);
+  /// Lets go of those of its bounding domains in one pass; the others keep their order.
+  void DetachDomains(std::span<ZIMDomain* const> iDomains);
   /// Gives a new clone the images of its bounding domains.
   void CloneDomainsTo(ZIMCell* ioClone, const ZIMImages& iImages) const;
 

@@ -146,6 +146,24 @@ void ZIMFace::AddLoop(ZIMLoop* iLoop, ZIMLocation iLocation) {
   if (previous && previous != this) previous->RemoveLoop(iLoop);
 }
 
+void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops) {
+  for (const auto& [loop, location] : iLoops) {
+    const ZIMFace* previous = loop ? loop->GetFace() : nullptr;
+    if (previous && !previous->IsModifiable()) ThrowBadTopology();
+  }
+  std::vector<std::pair<ZIMFace*, std::vector<ZIMDomain*>>> handed;
+  for (const auto& [loop, location] : iLoops) {
+    ZIMFace* previous = loop ? loop->GetFace() : nullptr;
+    AttachDomain(loop, location);
+    if (!previous || previous == this) continue;
+    const auto isPrevious = [&](const auto& entry) { return entry.first == previous; };
+    auto entry = std::ranges::find_if(handed, isPrevious);
+    if (entry == handed.end()) entry = handed.insert(handed.end(), {previous, {}});
+    entry->second.push_back(loop);
+  }
+  for (auto& [previous, loops] : handed) previous->DetachDomains(loops);
+}
+
 void ZIMFace::RemoveLoop(ZIMLoop* iLoop) { DetachDomain(iLoop); }
 
 void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop) {

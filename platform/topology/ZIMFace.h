@@ -42,6 +42,8 @@ class ZIMFace final : public ZIMCell {
   /// `kNoLocation` keeps the loop's own location. A loop that another face holds leaves that face.
   void AddLoop(ZIMLoop* iLoop, ZIMLocation iLocation = ZIMLocation::kNoLocation);
   void RemoveLoop(ZIMLoop* iLoop);
+  /// As AddLoop for each in turn, but a face that held some of them lets go of them all at once.
+  void AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops);
   /// Appends a use to the loop, which is added to the face if need be. A null loop is the outer one.
   void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop);
   /// Removes all the edge's uses.

@@ -150,6 +150,10 @@ TEST_F(TopologyModel, WhatIsFrozenRefusesEveryEdit) {
       {"invert", [&] { top->Invert(); }},
       {"add loop", [&] { top->AddLoop(work->CreateLoop()); }},
       {"take loop", [&] { work->CreateFace()->AddLoop(top->GetLoop(1)); }},
+      {"take loops",
+       [&] {
+         work->CreateFace()->AddLoops({{{top->GetLoop(1), ZIMLocation::kOuter}}});
+       }},
       {"remove edge", [&] { top->RemoveEdge(edge); }},
       {"curve", [&] { edge->SetCurve(nullptr, 1); }},
       {"vertex", [&] { edge->SetVertex(work->CreateVertex(), kSideStart); }},
@@ -159,6 +163,36 @@ TEST_F(TopologyModel, WhatIsFrozenRefusesEveryEdit) {
   for (const auto& [name, edit] : edits) {
     EXPECT_THROW(edit(), ZIMTopOpIntError) << name;
     EXPECT_TRUE(snapshot.IsUnchanged()) << name;
+  }
+}
+
+TEST_F(TopologyModel, LoopsTakenTogetherLeaveBothFacesAsTakenOneByOne) {
+  ZIMBody* work = factory.CreateBody();
+  // An outer loop and four holes; the taker gets a fresh outer loop and two of the holes, out of their order.
+  for (const bool isTogether : {false, true}) {
+    std::vector<ZIMLoop*> made;
+    for (int index = 0; index < 6; ++index) made.push_back(work->CreateLoop());
+    ZIMFace* giver = work->CreateFace();
+    giver->AddLoop(made[0], ZIMLocation::kOuter);
+    for (int hole = 1; hole <= 4; ++hole) giver->AddLoop(made[hole], ZIMLocation::kInner);
+    const std::vector<std::pair<ZIMLoop*, ZIMLocation>> taken{
+        {made[3], ZIMLocation::kInner}, {made[5], ZIMLocation::kOuter}, {made[1], ZIMLocation::kInner}};
+    ZIMFace* taker = work->CreateFace();
+    if (isTogether) {
+      taker->AddLoops(taken);
+    } else {
+      for (const auto& [loop, location] : taken) taker->AddLoop(loop, location);
+    }
+    const auto indicesOf = [&](const ZIMFace* face) {
+      std::vector<int> indices;
+      for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+        indices.push_back(static_cast<int>(std::ranges::find(made, loop) - made.begin()));
+      }
+      return indices;
+    };
+    EXPECT_EQ(indicesOf(giver), (std::vector<int>{0, 2, 4})) << isTogether;
+    EXPECT_EQ(indicesOf(taker), (std::vector<int>{5, 3, 1})) << isTogether;
+    for (const auto& [loop, location] : taken) EXPECT_EQ(loop->GetFace(), taker) << isTogether;
   }
 }
 

@@ -403,6 +403,8 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
   for (const ZIMFaceRegion& region : iDivision.regions) {
     ZIMFace* piece = pieces.emplace_back(_Body->CreateFace());
     piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
+    std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
+    loops.reserve(region.loops.size());
     for (const ZIMTracedLoop& traced : region.loops) {
       ZIMLoop* loop = traced.intact;
       if (!loop) {
@@ -412,8 +414,9 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
         loop = static_cast<ZIMLoop*>(_Body->CopyDomain(loop));
       }
       const bool isOuter = !region.outline.empty() && &traced == &region.loops.front();
-      piece->AddLoop(loop, isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
+      loops.emplace_back(loop, isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
     }
+    piece->AddLoops(loops);
   }
 
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
