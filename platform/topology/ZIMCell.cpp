@@ -380,8 +380,21 @@ void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
 
 void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
   std::vector<ZIMDomain*> leaving(iDomains.begin(), iDomains.end());
-  std::ranges::sort(leaving);
-  const auto isLeaving = [&](ZIMDomain* domain) { return std::ranges::binary_search(leaving, domain); };
+  // They mostly leave in the order in which the cell lists them; then, as the cell holds each domain once, those that
+  // are met in turn are all that leave, and no search is needed.
+  std::size_t next = 0;
+  for (const ZIMDomain* domain : _Domains) {
+    if (next < leaving.size() && leaving[next] == domain) ++next;
+  }
+  const bool isInOrder = next == leaving.size();
+  if (!isInOrder) std::ranges::sort(leaving);
+  next = 0;
+  const auto isLeaving = [&](ZIMDomain* domain) {
+    if (!isInOrder) return std::ranges::binary_search(leaving, domain);
+    if (next == leaving.size() || leaving[next] != domain) return false;
+    ++next;
+    return true;
+  };
   const auto first = std::ranges::find_if(_Domains, isLeaving);
   if (first == _Domains.end()) return;
   RequireModifiable();
@@ -389,6 +402,7 @@ void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
   // once for each.
   std::vector<ZIMDomain*> detached;
   auto kept = first;
+  next = 0;
   for (auto domain = first; domain != _Domains.end(); ++domain) {
     if (isLeaving(*domain)) {
       detached.push_back(*domain);
