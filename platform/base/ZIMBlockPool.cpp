@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+#include "base/sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kIsSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kIsSanitized = true;
-#else
-constexpr bool kIsSanitized = false;
-#endif
-#else
-constexpr bool kIsSanitized = false;
-#endif
+namespace {
 
 // A class's first chunk holds a few blocks, so that a small factory stays small; each next one is twice as large, up
 // to the largest, which holds many blocks of the largest class.
@@ -28,7 +18,9 @@ ZIMBlockPool::~ZIMBlockPool() {
   for (void* chunk : _Chunks) ::operator delete(chunk);
 }
 
-bool ZIMBlockPool::IsPooled(std::size_t iBytes) { return !kIsSanitized && iBytes != 0 && iBytes <= kLargestBlock; }
+bool ZIMBlockPool::IsPooled(std::size_t iBytes) {
+  return !kIsAddressSanitized && iBytes != 0 && iBytes <= kLargestBlock;
+}
 
 void* ZIMBlockPool::Allocate(std::size_t iBytes) {
   void* block = IsPooled(iBytes) ? AllocatePooled(iBytes) : ::operator new(iBytes);

@@ -8,24 +8,13 @@
 #include <utility>
 
 #include "base/ZIMQRXOutput.h"
+#include "base/sanitizer.h"
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
 
 namespace {
 
 using enum ZIMQRXJournal::Type;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kIsSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kIsSanitized = true;
-#else
-constexpr bool kIsSanitized = false;
-#endif
-#else
-constexpr bool kIsSanitized = false;
-#endif
 
 /// The blocks of freed items, kept by each thread for its next items: journals make and drop their items by the dozen,
 /// and the global allocator would be asked for each. A block may go back to another thread than the one that gave it,
@@ -42,7 +31,7 @@ class ItemShelf {
 
   template <std::size_t Bytes>
   static void* Take() {
-    if constexpr (!kIsSanitized) {
+    if constexpr (!kIsAddressSanitized) {
       ItemShelf& shelf = Of<Bytes>();
       if (FreeBlock* block = shelf._First) {
         shelf._First = block->next;
@@ -54,7 +43,7 @@ class ItemShelf {
   }
   template <std::size_t Bytes>
   static void Put(void* iBlock) noexcept {
-    if constexpr (!kIsSanitized) {
+    if constexpr (!kIsAddressSanitized) {
       ItemShelf& shelf = Of<Bytes>();
       if (shelf._NbBlocks < kMostBlocks) {
         shelf._First = ::new (iBlock) FreeBlock{shelf._First};
