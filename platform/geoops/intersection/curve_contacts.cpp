@@ -20,6 +20,7 @@
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_curve_seeds.h"
 #include "math/ZIMMathBox.h"
+#include "math/ZIMMathCircle.h"
 #include "math/ZIMTolerance.h"
 
 namespace {
@@ -366,6 +367,27 @@ ZIMMathBox GetBox(const ZIMCurve& iCurve, double iLow, double iHigh) {
   return isStraight ? iCurve.GetBox(ZIMCrvLimits(iLow, iHigh)) : GetKeptBox(iCurve, iLow, iHigh);
 }
 
+bool IsCircle(const ZIMCurve& iCurve) { return iCurve.IsATypeOf(kCircleType) || iCurve.IsATypeOf(kPCircleType); }
+
+/// Whether two circles are apart by more than the tolerance all round: a lower bound of their distance, from their
+/// planes and the offset of their centres, exceeds it with room to spare for rounding. Circles in planes that are not
+/// parallel are not judged.
+bool AreCirclesApart(const ZIMCurve& iFirst, const ZIMCurve& iSecond, double iTolerance) {
+  const std::optional<ZIMMathCircle> first = iFirst.GetMathCircle();
+  const std::optional<ZIMMathCircle> second = first ? iSecond.GetMathCircle() : std::nullopt;
+  if (!second) return false;
+  const ZIMMathVector normal = first->GetPlane().GetNormal();
+  const double tilt = Cross(normal, second->GetPlane().GetNormal()).Norm();
+  if (!(tilt <= kTolerance.GetRelativeEpsilon())) return false;
+  // The second circle seen on the plane of the first: no point of the two is nearer than their shadows there, and the
+  // tilt shrinks the shadow of the second by less than its radius times the tilt.
+  const ZIMMathVector offset = second->GetCenter() - first->GetCenter();
+  const double apart = (offset - normal * Dot(offset, normal)).Norm();
+  const double radius1 = first->GetRadius(), radius2 = second->GetRadius();
+  const double gap = std::max(apart - radius1 - radius2, std::abs(radius1 - radius2) - apart) - radius2 * tilt;
+  return gap > 2 * iTolerance;
+}
+
 ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                            const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface,
                            const KnownBoxes& iBoxes = {}) {
@@ -379,6 +401,8 @@ ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1
   const ZIMMathBox box1 = iBoxes.first ? *iBoxes.first : GetBox(*iCurve1, low1, high1);
   const ZIMMathBox box2 = iBoxes.second ? *iBoxes.second : GetBox(*iCurve2, low2, high2);
   if (!box1.IsIntersecting(box2, iTolerance)) return {};
+  // Two circles, whose boxes mostly meet when one lies about the other, may be as plainly apart.
+  if (IsCircle(*iCurve1) && IsCircle(*iCurve2) && AreCirclesApart(*iCurve1, *iCurve2, iTolerance)) return {};
   return ContactFinder({iCurve1, low1, high1}, {iCurve2, low2, high2}, iTolerance, iSurface, box1, box2).Run();
 }
 
