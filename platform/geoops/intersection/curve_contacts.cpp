@@ -43,7 +43,16 @@ struct Touch {
 
 /// The touches of one connected stretch, in order along the first curve. Mostly a few, and the stretches too.
 using Stretch = ZIMInlineVector<Touch, kUsualTouches>;
-using Stretches = std::vector<Stretch>;
+
+/// The connected stretches of the touches, once these are in order: the stretch of each touch, the stretches numbered
+/// as they begin, and the first and last touch of each. Only numbers, which the lists keep inside them.
+struct Stretches {
+  ZIMInlineVector<std::size_t, kUsualTouches> stretchOf;
+  ZIMInlineVector<std::size_t, kUsualTouches> firsts;
+  ZIMInlineVector<std::size_t, kUsualTouches> lasts;
+
+  std::size_t size() const { return firsts.size(); }
+};
 
 const Touch& FirstOf(const Stretch& iStretch) { return *iStretch.begin(); }
 const Touch& LastOf(const Stretch& iStretch) { return *(iStretch.end() - 1); }
@@ -67,7 +76,9 @@ class ContactFinder {
     AddSeeds();
     ZIMCurveContacts contacts;
     ZIMInlineVector<ZIMCurveContact, kUsualTouches> points;
-    for (const Stretch& stretch : Group()) {
+    const Stretches stretches = Group();
+    for (std::size_t rank = 0; rank < stretches.size(); ++rank) {
+      const Stretch stretch = Gather(stretches, rank);
       if (const std::optional<ZIMCurveOverlap> overlap = AsOverlap(stretch)) {
         contacts.overlaps.push_back(*overlap);
       } else {
@@ -109,11 +120,15 @@ class ContactFinder {
     const Stretches known = Group();
     const std::vector<ZIMCurveCurveSeed> seeds =
         FindSeedsBySubdivision(_First, _Second, _Tolerance, [&](const auto& iLow, const auto& iHigh) {
-          return std::ranges::any_of(known, [&](const Stretch& iStretch) {
-            const auto [low2, high2] = std::minmax(FirstOf(iStretch).value2, LastOf(iStretch).value2);
-            return (iLow.value1 >= FirstOf(iStretch).value1 && iHigh.value1 <= LastOf(iStretch).value1) ||
-                   (iLow.value2 >= low2 && iHigh.value2 <= high2);
-          });
+          for (std::size_t rank = 0; rank < known.size(); ++rank) {
+            const Touch& first = _Touches[known.firsts[rank]];
+            const Touch& last = _Touches[known.lasts[rank]];
+            const auto [low2, high2] = std::minmax(first.value2, last.value2);
+            if ((iLow.value1 >= first.value1 && iHigh.value1 <= last.value1) ||
+                (iLow.value2 >= low2 && iHigh.value2 <= high2))
+              return true;
+          }
+          return false;
         });
     for (const ZIMCurveCurveSeed& seed : seeds) Add(seed.value1, seed.value2);
   }
@@ -167,19 +182,30 @@ class ContactFinder {
         std::rotate(std::upper_bound(_Touches.begin(), next, *next, isBefore), next, next + 1);
       }
     }
-    // Room at once for as many touches as there are, which a stretch mostly gathers several of.
+    // A touch joins the latest stretch that it is connected to, else begins one.
     Stretches stretches;
-    stretches.reserve(_Touches.size());
-    for (const Touch& touch : _Touches) {
-      const auto joined = std::find_if(stretches.rbegin(), stretches.rend(),
-                                       [&](const Stretch& iStretch) { return AreConnected(LastOf(iStretch), touch); });
-      if (joined != stretches.rend()) {
-        joined->push_back(touch);
+    for (std::size_t index = 0; index < _Touches.size(); ++index) {
+      std::size_t rank = stretches.size();
+      while (rank > 0 && !AreConnected(_Touches[stretches.lasts[rank - 1]], _Touches[index])) --rank;
+      if (rank > 0) {
+        stretches.stretchOf.push_back(rank - 1);
+        stretches.lasts[rank - 1] = index;
         continue;
       }
-      stretches.emplace_back().push_back(touch);
+      stretches.stretchOf.push_back(stretches.size());
+      stretches.firsts.push_back(index);
+      stretches.lasts.push_back(index);
     }
     return stretches;
+  }
+
+  /// The touches of one stretch, in order.
+  Stretch Gather(const Stretches& iStretches, std::size_t iRank) const {
+    Stretch stretch;
+    for (std::size_t index = iStretches.firsts[iRank]; index <= iStretches.lasts[iRank]; ++index) {
+      if (iStretches.stretchOf[index] == iRank) stretch.push_back(_Touches[index]);
+    }
+    return stretch;
   }
 
   /// Whether both curves go from one touch to the other without parting. The grouping before a search of seeds asks
