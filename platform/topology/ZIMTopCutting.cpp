@@ -97,6 +97,14 @@ void VisitGuestRecords(const Holder* iHolder, const Visit& iVisit) {
 
 void MakeDormant(ZIMCutting* ioRecord) { ZIMTopCutting::SetActive(ioRecord, false); }
 
+/// A cell that is given records mostly gets a few: room for them at the first spares the list its regrowths.
+constexpr std::size_t kUsualRecordsOfCell = 4;
+
+void AppendRecord(Records& ioRecords, ZIMCutting* iRecord) {
+  if (ioRecords.capacity() == 0) ioRecords.reserve(kUsualRecordsOfCell);
+  ioRecords.push_back(iRecord);
+}
+
 }  // namespace
 
 ZIMPCurve* ZIMCutting::GetPCurve() const { return ZIMCast<ZIMPCurve>(_Data.position); }
@@ -139,9 +147,9 @@ ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSourc
 
   if (isNew) {
     record->_Serial = active.clock++;
-    ofGuest.push_back(record);
-    iData.host->_HostedCuttings.push_back(record);
-    if (iData.context) iData.context->_ContextCuttings.push_back(record);
+    AppendRecord(ofGuest, record);
+    AppendRecord(iData.host->_HostedCuttings, record);
+    if (iData.context) AppendRecord(iData.context->_ContextCuttings, record);
   }
   if (isNew || iData.isActive != wasActive) {
     const bool keepsAge = iSource && iSource != record && (iSource->IsActive() || !iData.isActive);
