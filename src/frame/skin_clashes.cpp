@@ -1,7 +1,8 @@
 #include "frame/skin_clashes.h"
 
+#include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -17,28 +18,51 @@
 
 namespace {
 
+/// Pointers held for membership alone, sorted in one vector: a search asks whether one is held, never in what order.
+template <class T>
+class PointerSet {
+ public:
+  PointerSet() = default;
+  explicit PointerSet(std::vector<const T*> iItems) : _Items(std::move(iItems)) {
+    std::ranges::sort(_Items);
+    const auto repeats = std::ranges::unique(_Items);
+    _Items.erase(repeats.begin(), repeats.end());
+  }
+
+  bool contains(const T* iItem) const { return std::ranges::binary_search(_Items, iItem); }
+  bool empty() const { return _Items.empty(); }
+  template <class Predicate>
+  void EraseIf(Predicate iTest) {
+    std::erase_if(_Items, iTest);
+  }
+
+ private:
+  std::vector<const T*> _Items;
+};
+
 /// The surfaces of the faces.
-std::unordered_set<const ZIMSurface*> GetSurfaces(const ZIMListPtrZIMFace& iFaces) {
-  std::unordered_set<const ZIMSurface*> surfaces;
-  for (const ZIMFace* face : iFaces) surfaces.insert(face->GetSurface());
-  return surfaces;
+PointerSet<ZIMSurface> GetSurfaces(const ZIMListPtrZIMFace& iFaces) {
+  std::vector<const ZIMSurface*> surfaces;
+  surfaces.reserve(static_cast<std::size_t>(iFaces.Size()));
+  for (const ZIMFace* face : iFaces) surfaces.push_back(face->GetSurface());
+  return PointerSet<ZIMSurface>(std::move(surfaces));
 }
 
 /// The faces of the first list on a surface that no face of the second lies on.
 ZIMListPtrZIMFace GetFacesOnOtherSurfaces(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMFace& iOthers) {
-  const std::unordered_set<const ZIMSurface*> surfaces = GetSurfaces(iOthers);
+  const PointerSet<ZIMSurface> surfaces = GetSurfaces(iOthers);
   ZIMListPtrZIMFace found = iFaces;
   found.RemoveIf([&](const ZIMFace* iFace) { return surfaces.contains(iFace->GetSurface()); });
   return found;
 }
 
 /// The faces that share an edge or a vertex with the face, and maybe others.
-std::unordered_set<const ZIMFace*> GetFacesAround(const ZIMFace* iFace) {
-  std::unordered_set<const ZIMFace*> around;
+PointerSet<ZIMFace> GetFacesAround(const ZIMFace* iFace) {
+  std::vector<const ZIMFace*> around;
   const auto addFacesOf = [&](const ZIMEdge* iEdge) {
     for (const ZIMCellUse* use : iEdge->GetUses()) {
       for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
-        if (const auto* face = ZIMCast<ZIMFace>(bounded)) around.insert(face);
+        if (const auto* face = ZIMCast<ZIMFace>(bounded)) around.push_back(face);
       }
     }
   };
@@ -50,19 +74,18 @@ std::unordered_set<const ZIMFace*> GetFacesAround(const ZIMFace* iFace) {
       }
     }
   }
-  return around;
+  return PointerSet<ZIMFace>(std::move(around));
 }
 
 /// The faces, other than those of the skin, that share a cell with every face of the skin: all their pairs with it are
 /// left untried, so they need no box.
-std::unordered_set<const ZIMFace*> FindFacesBesideAllSkin(const ZIMListPtrZIMFace& iSkin,
-                                                          const std::unordered_set<const ZIMFace*>& iSkinSet) {
-  std::unordered_set<const ZIMFace*> beside = GetFacesAround(iSkin.First());
+PointerSet<ZIMFace> FindFacesBesideAllSkin(const ZIMListPtrZIMFace& iSkin, const PointerSet<ZIMFace>& iSkinSet) {
+  PointerSet<ZIMFace> beside = GetFacesAround(iSkin.First());
   // A removed face is reached by no upward link, so it is never taken as beside.
-  std::erase_if(beside, [&](const ZIMFace* iFace) { return iSkinSet.contains(iFace) || iFace->IsRemoved(); });
+  beside.EraseIf([&](const ZIMFace* iFace) { return iSkinSet.contains(iFace) || iFace->IsRemoved(); });
   for (const ZIMFace* skinFace : iSkin) {
     if (beside.empty()) break;
-    std::erase_if(beside, [&](const ZIMFace* iFace) { return !IsSharingTopology(skinFace, iFace); });
+    beside.EraseIf([&](const ZIMFace* iFace) { return !IsSharingTopology(skinFace, iFace); });
   }
   return beside;
 }
@@ -75,10 +98,10 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   const ZIMListPtrZIMFace faces = iResult->GetFaces();
   const ZIMListPtrZIMFace skin = GetFacesOnOtherSurfaces(faces, inputFaces);
   if (skin.IsEmpty()) return false;
-  const std::unordered_set<const ZIMFace*> skinSet(skin.begin(), skin.end());
+  const PointerSet<ZIMFace> skinSet(std::vector<const ZIMFace*>(skin.begin(), skin.end()));
 
   // Each box is worked out once, and only for a face that some pair may need.
-  const std::unordered_set<const ZIMFace*> beside = FindFacesBesideAllSkin(skin, skinSet);
+  const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
   ZIMListPtrZIMFace others;
   std::vector<ZIMMathBox> boxes, skinBoxes;
   for (ZIMFace* face : faces) {
