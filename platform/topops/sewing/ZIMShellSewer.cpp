@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <source_location>
 #include <unordered_map>
 #include <unordered_set>
@@ -211,11 +210,13 @@ class Sewing {
   }
 
   void GrowSkin() {
-    std::deque<ZIMEdge*> pending;
+    // Taken in the order found; those found while growing go at the end.
+    std::vector<ZIMEdge*> pending;
+    pending.reserve(static_cast<std::size_t>(_Borders.Size()));
     for (const auto& [edge, sense] : _Borders) pending.push_back(edge);
-    for (; !pending.empty(); pending.pop_front()) {
-      const short* sense = _Borders.Find(pending.front());
-      ZIMFace* fragment = sense ? FindGrowth(pending.front(), *sense) : nullptr;
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+      const short* sense = _Borders.Find(pending[next]);
+      ZIMFace* fragment = sense ? FindGrowth(pending[next], *sense) : nullptr;
       if (!fragment || !_Grown.Insert(fragment)) continue;
       ToggleBorders(fragment, _Shell->GetCellOrientation(fragment));
       for (ZIMEdge* edge : fragment->GetEdges()) pending.push_back(edge);
@@ -354,20 +355,23 @@ class Sewing {
       const short side = _Shell->GetCellOrientation(face);
       for (const ZIMDomain* loop : face->GetBoundingDomains()) {
         for (int position = 1; position <= loop->GetNbCells(); ++position)
-          CheckClosureAt(static_cast<const ZIMEdge*>(loop->GetUse(position).cell), face, side);
+          CheckClosureAt(static_cast<const ZIMEdge*>(loop->GetUse(position).cell), loop, face, side);
       }
     }
   }
 
   /// The edge of a changed face closes the shell when two of its faces use it in opposite senses; it is a free border
-  /// when one does, and it has length.
-  void CheckClosureAt(const ZIMEdge* iEdge, const ZIMCell* iFace, short iSideOfFace) {
+  /// when one does, and it has length. The edge was met in iLoop, a loop of the face.
+  void CheckClosureAt(const ZIMEdge* iEdge, const ZIMDomain* iLoop, const ZIMCell* iFace, short iSideOfFace) {
     int nbUses = 0;
     std::array<short, 2> senses{};
     for (const ZIMCellUse* use : iEdge->GetUses()) {
-      const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
-      const ZIMFace* face = loop ? loop->GetFace() : nullptr;
-      const short side = face == iFace ? iSideOfFace : _Shell->GetCellOrientation(face);
+      short side = iSideOfFace;
+      if (use->domain != iLoop) {
+        const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+        const ZIMFace* face = loop ? loop->GetFace() : nullptr;
+        if (face != iFace) side = _Shell->GetCellOrientation(face);
+      }
       if (side == 0) continue;
       if (nbUses < 2) senses[static_cast<std::size_t>(nbUses)] = static_cast<short>(side * use->orientation);
       ++nbUses;
