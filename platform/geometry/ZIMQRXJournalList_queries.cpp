@@ -208,9 +208,10 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   }
 
   void AppendImages(ZIMListPtrZIMGeometry& oImages) const {
-    const ZIMListPtrZIMGeometry& objects = _Walk.GetObjects();
+    // A long chain leaves many alive: they are read from the walk's objects in place.
+    ZIMGeometry* const* objects = _Walk.GetObjects().begin();
     oImages.Reserve(oImages.Size() + static_cast<int>(_Alive.size()));
-    for (const std::size_t index : _Alive) oImages.Append(objects[static_cast<int>(index) + 1]);
+    for (const std::size_t index : _Alive) oImages.Append(objects[index]);
   }
 
  private:
