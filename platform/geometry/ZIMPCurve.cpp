@@ -48,31 +48,12 @@ void AddCrossings(const ZIMPCurve& iCurve, const std::vector<double>& iValues, i
 
 constexpr ZIMKindSet kRevolvedKinds =
     ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType) | ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
+/// Those of the surfaces that are or may stand for a surface of revolution.
+constexpr ZIMKindSet kMayBeRevolvedKinds = kRevolvedKinds | ZIMKindBit(kDerivedSurfaceType);
 
-/// The point of a plane or a surface of revolution, or of a derived surface on one, as the surface's evaluation gives
-/// it but without working out its derivatives; nothing on another surface.
-std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
-  const ZIMSurface* basic = ZIMCast<ZIMDerivedSurface>(iSurface) ? iSurface->GetBasicSurface() : iSurface;
-  if (basic->IsOfAnyKind(kRevolvedKinds))
-    return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
-  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) {
-    const ZIMFrame& frame = plane->GetFrame();
-    return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
-  const ZIMPCrvEvalLocal uv = EvalUVAt(iValue, iOrder);
-  if (iOrder == 0) {
-    if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
-  }
-  return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
-}
-
-ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
+/// The chain rule: the derivatives of the curve (u(t), v(t)) on a surface, from the surface's derivatives there.
+template <class Derivs>
+ZIMCrvEvalLocal ComposeFrom(const Derivs& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
   // The derivative (i, j) of the surface, differentiated once more along a vector of (u, v).
   const auto along = [&iSurface](int i, int j, const ZIMMathVector2D& iVector) {
     return iSurface.GetDeriv(i + 1, j) * iVector[0] + iSurface.GetDeriv(i, j + 1) * iVector[1];
@@ -88,10 +69,81 @@ ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCr
   const ZIMMathVector rateOfSv = along(0, 1, iCurve.first);
   local.second = rateOfSu * du + rateOfSv * dv + along(0, 0, iCurve.second);
   if (iOrder < 3) return local;
-  local.third = along(2, 0, iCurve.first) * (du * du) + along(1, 1, iCurve.first) * (2 * du * dv) +
-                along(0, 2, iCurve.first) * (dv * dv) +
-                (rateOfSu * iCurve.second[0] + rateOfSv * iCurve.second[1]) * 3 + along(0, 0, iCurve.third);
+  if constexpr (Derivs::kMaxOrder >= 3) {
+    local.third = along(2, 0, iCurve.first) * (du * du) + along(1, 1, iCurve.first) * (2 * du * dv) +
+                  along(0, 2, iCurve.first) * (dv * dv) +
+                  (rateOfSu * iCurve.second[0] + rateOfSv * iCurve.second[1]) * 3 + along(0, 0, iCurve.third);
+  }
   return local;
+}
+
+/// A surface's derivatives up to the second, as its EvalAt gives them, without the room for the third.
+class LowDerivs {
+ public:
+  static constexpr int kMaxOrder = 2;
+
+  ZIMMathPoint GetPoint() const { return ZIMMathPoint() + _Derivs[0]; }
+  ZIMMathVector GetDeriv(int iOrderU, int iOrderV) const { return _Derivs[Slot(iOrderU, iOrderV)]; }
+  /// Those of higher orders are not kept.
+  void Set(int iOrderU, int iOrderV, const ZIMMathVector& iValue) {
+    if (iOrderU + iOrderV <= kMaxOrder) _Derivs[Slot(iOrderU, iOrderV)] = iValue;
+  }
+
+ private:
+  static constexpr int Slot(int iU, int iV) { return (iU + iV) * (iU + iV + 1) / 2 + iV; }
+
+  ZIMMathVector _Derivs[6];
+};
+
+/// The surface that evaluates for this one: the basic surface of a derived surface, else itself.
+const ZIMSurface* EvaluatingSurface(const ZIMSurface* iSurface) {
+  // No kind of derived surface gives another basic surface: the call need not be virtual.
+  const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(iSurface);
+  return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : iSurface;
+}
+
+/// The surface of revolution that evaluates for this one, if there is one.
+const ZIMRevolvedSurface* RevolvedBasic(const ZIMSurface* iSurface) {
+  const ZIMSurface* basic = EvaluatingSurface(iSurface);
+  return basic->IsOfAnyKind(kRevolvedKinds) ? static_cast<const ZIMRevolvedSurface*>(basic) : nullptr;
+}
+
+/// The curve's point and derivatives up to iOrder, 1 or 2, on a surface of revolution, as ZIMPCurve::Compose gives them
+/// from the surface's evaluation. Apart, so that the evaluation on other surfaces keeps a small frame.
+[[gnu::noinline]] ZIMCrvEvalLocal EvalOnRevolved(const ZIMRevolvedSurface& iSurface, const ZIMPCrvEvalLocal& iCurve,
+                                                 int iOrder) {
+  LowDerivs derivs;
+  iSurface.EvalDerivs(iCurve.param[0], iCurve.param[1], iOrder,
+                      [&derivs](int i, int j, const ZIMMathVector& iDeriv) { derivs.Set(i, j, iDeriv); });
+  return ComposeFrom(derivs, iCurve, iOrder);
+}
+
+/// The point of a plane or a surface of revolution, or of a derived surface on one, as the surface's evaluation gives
+/// it but without working out its derivatives; nothing on another surface.
+std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
+  if (const ZIMRevolvedSurface* revolved = RevolvedBasic(iSurface)) return revolved->EvalPointAt(iParam[0], iParam[1]);
+  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(EvaluatingSurface(iSurface))) {
+    const ZIMFrame& frame = plane->GetFrame();
+    return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
+  const ZIMPCrvEvalLocal uv = EvalUVAt(iValue, iOrder);
+  if (iOrder == 0) {
+    if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
+  }
+  if ((iOrder == 1 || iOrder == 2) && _Surface->IsOfAnyKind(kMayBeRevolvedKinds)) {
+    if (const ZIMRevolvedSurface* revolved = RevolvedBasic(_Surface)) return EvalOnRevolved(*revolved, uv, iOrder);
+  }
+  return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
+}
+
+ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
+  return ComposeFrom(iSurface, iCurve, iOrder);
 }
 
 ZIMMathBox ZIMPCurve::GetBox(const ZIMCrvLimits& iLimits) const {

@@ -153,31 +153,8 @@ double ZIMRevolvedSurface::GetPeriodU() const { return ZIM2PI * GetAngleScale();
 double ZIMRevolvedSurface::GetPeriodV() const { return _Meridian.radius > 0 ? ZIM2PI * _Meridian.circleRadius : 0; }
 
 ZIMSurEvalLocal ZIMRevolvedSurface::EvalAt(double iU, double iV, int iOrder) const {
-  const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
-  const ZIMMathVector radial = _Frame.x * cosine + _Frame.y * sine;
-  const MeridianPoint at = EvalMeridian(iV);
   ZIMSurEvalLocal local;
-  local.SetDeriv(0, 0, OffsetOf(radial, at));
-  if (iOrder < 1) return local;
-
-  const double turnRate = 1 / GetAngleScale();
-  const ZIMMathVector radialRate = (_Frame.y * cosine - _Frame.x * sine) * turnRate;
-  local.SetDeriv(1, 0, radialRate * at.radius);
-  local.SetDeriv(0, 1, radial * at.radiusRate + _Frame.z * at.heightRate);
-  if (iOrder < 2) return local;
-
-  const double turnBend = -turnRate * turnRate;
-  const double curvature = HasCircularMeridian() ? 1 / _Meridian.circleRadius : 0;
-  const double radiusBend = -curvature * at.heightRate;
-  local.SetDeriv(2, 0, radial * (turnBend * at.radius));
-  local.SetDeriv(1, 1, radialRate * at.radiusRate);
-  local.SetDeriv(0, 2, radial * radiusBend + _Frame.z * (curvature * at.radiusRate));
-  if (iOrder < 3) return local;
-
-  local.SetDeriv(3, 0, local.GetDerivU() * turnBend);
-  local.SetDeriv(2, 1, radial * (turnBend * at.radiusRate));
-  local.SetDeriv(1, 2, radialRate * radiusBend);
-  local.SetDeriv(0, 3, local.GetDerivV() * (-curvature * curvature));
+  EvalDerivs(iU, iV, iOrder, [&local](int i, int j, const ZIMMathVector& iDeriv) { local.SetDeriv(i, j, iDeriv); });
   return local;
 }
 

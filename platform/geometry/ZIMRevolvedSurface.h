@@ -49,6 +49,10 @@ class ZIMRevolvedSurface : public ZIMSurface {
   double GetPeriodU() const override;
   double GetPeriodV() const override;
   ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const override;
+  /// The derivatives of EvalAt of total order up to iOrder, 3 at most, each handed to iTake(i, j, derivative) as it is
+  /// worked out; EvalAt is made of them, and a caller that wants a few takes them without the room for all ten.
+  template <class Take>
+  void EvalDerivs(double iU, double iV, int iOrder, const Take& iTake) const;
   /// The point of EvalAt alone, to the last bit, without the derivatives.
   ZIMMathPoint EvalPointAt(double iU, double iV) const;
   std::optional<ZIMMathDirection> EvalNormal(const ZIMSurParam& iParam) const override;
@@ -110,3 +114,34 @@ class ZIMRevolvedSurface : public ZIMSurface {
   mutable ZIMAngleMemo _BoxAround;
   mutable ZIMAngleMemo _BoxAlong;
 };
+
+template <class Take>
+[[gnu::always_inline]] inline void ZIMRevolvedSurface::EvalDerivs(double iU, double iV, int iOrder,
+                                                                  const Take& iTake) const {
+  const auto [cosine, sine] = _Around.Of(iU / GetAngleScale());
+  const ZIMMathVector radial = _Frame.x * cosine + _Frame.y * sine;
+  const MeridianPoint at = EvalMeridian(iV);
+  iTake(0, 0, OffsetOf(radial, at));
+  if (iOrder < 1) return;
+
+  const double turnRate = 1 / GetAngleScale();
+  const ZIMMathVector radialRate = (_Frame.y * cosine - _Frame.x * sine) * turnRate;
+  const ZIMMathVector derivU = radialRate * at.radius;
+  const ZIMMathVector derivV = radial * at.radiusRate + _Frame.z * at.heightRate;
+  iTake(1, 0, derivU);
+  iTake(0, 1, derivV);
+  if (iOrder < 2) return;
+
+  const double turnBend = -turnRate * turnRate;
+  const double curvature = HasCircularMeridian() ? 1 / _Meridian.circleRadius : 0;
+  const double radiusBend = -curvature * at.heightRate;
+  iTake(2, 0, radial * (turnBend * at.radius));
+  iTake(1, 1, radialRate * at.radiusRate);
+  iTake(0, 2, radial * radiusBend + _Frame.z * (curvature * at.radiusRate));
+  if (iOrder < 3) return;
+
+  iTake(3, 0, derivU * turnBend);
+  iTake(2, 1, radial * (turnBend * at.radiusRate));
+  iTake(1, 2, radialRate * radiusBend);
+  iTake(0, 3, derivV * (-curvature * curvature));
+}
