@@ -1,5 +1,9 @@
 #include "geometry/ZIMConic.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -98,6 +102,27 @@ void ZIMConic::Read(ZIMQRXStream& ioStream) {
   ZIMQRXStream::Require(AreUsableRadii(_MajorRadius, _MinorRadius) &&
                         IsOneTurn(_Turn.GetLength(), ZIM2PI * _MajorRadius));
   ReadRange(ioStream);
+}
+
+bool ZIMConic::IsIdenticalTo(const ZIMConic& iOther) const {
+  const auto bitsOf = [](const ZIMConic& iConic) {
+    const ZIMFrame& frame = iConic._Frame;
+    std::array<std::uint64_t, 16> bits{};
+    std::size_t next = 0;
+    const auto add = [&](double iValue) { bits[next++] = std::bit_cast<std::uint64_t>(iValue); };
+    for (int axis = 0; axis < 3; ++axis) {
+      add(frame.origin[axis]);
+      add(frame.x[axis]);
+      add(frame.y[axis]);
+      add(frame.z[axis]);
+    }
+    add(iConic._MajorRadius);
+    add(iConic._MinorRadius);
+    add(iConic._Turn.GetLowValue());
+    add(iConic._Turn.GetHighValue());
+    return bits;
+  };
+  return GetGeometricType() == iOther.GetGeometricType() && bitsOf(*this) == bitsOf(iOther);
 }
 
 bool ZIMConic::HasSameDefinition(const ZIMCurve& iOther) const {

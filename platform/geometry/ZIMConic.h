@@ -29,6 +29,8 @@ class ZIMConic : public ZIMCurve {
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   std::optional<ZIMMathCircle> GetMathCircle() const override;
+  /// Of the same kind, with the same frame, radii and turn to the last bit: every evaluation gives the same.
+  bool IsIdenticalTo(const ZIMConic& iOther) const;
   void Write(ZIMQRXStream& ioStream) const override;
   void Read(ZIMQRXStream& ioStream) override;
 

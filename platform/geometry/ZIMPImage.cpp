@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/fault_injection.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
@@ -303,6 +304,18 @@ void ZIMPImage::Read(ZIMQRXStream& ioStream) {
 void ZIMPImage::GrowMaxLimits(double iLow, double iHigh) {
   _Curve->Extend(ZIMCrvLimits(iLow, iHigh));
   BuildGuide(false);
+}
+
+bool ZIMPImage::IsIdenticalTo(const ZIMPImage& iOther) const {
+  if (this == &iOther) return true;
+  const auto* conic = ZIMCast<ZIMConic>(_Curve);
+  const auto* other = ZIMCast<ZIMConic>(iOther._Curve);
+  const auto sameBits = [](double iValue, double iOther) {
+    return std::bit_cast<std::uint64_t>(iValue) == std::bit_cast<std::uint64_t>(iOther);
+  };
+  return _Surface == iOther._Surface && conic && other && (conic == other || conic->IsIdenticalTo(*other)) &&
+         sameBits(_AnchorValue, iOther._AnchorValue) && sameBits(_Anchor[0], iOther._Anchor[0]) &&
+         sameBits(_Anchor[1], iOther._Anchor[1]);
 }
 
 bool ZIMPImage::HasSameDefinition(const ZIMCurve& iOther) const {

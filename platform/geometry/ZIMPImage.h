@@ -19,6 +19,9 @@ class ZIMPImage final : public ZIMPCurve {
   ZIMCurve* GetSpaceCurve() const { return _Curve; }
   /// The space curve is a line or a conic, and lies on the surface but for rounding.
   bool IsExact() const { return _IsExact; }
+  /// Whether the other evaluates as this one does to the last bit: on the same surface, of an identical conic, from
+  /// the same anchor.
+  bool IsIdenticalTo(const ZIMPImage& iOther) const;
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMMergedCurve.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/lay_down.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "geoops/intersection/curve_contacts.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
@@ -19,13 +22,29 @@ namespace {
 
 constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
 
+/// Whether the arc is that stretch of the p-curve itself: an exact p-image identical to it, over the same limits, of at
+/// most half a turn of its conic and much longer than the tolerance. The two then run together from end to end and
+/// meet nowhere else, so their intersection adds no cut to the stretch's ends.
+bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder::Arc& iArc) {
+  const auto* image = ZIMCast<ZIMPImage>(iPCurve);
+  const auto* other = ZIMCast<ZIMPImage>(iArc.pcurve);
+  if (!image || !other || !image->IsExact() || !image->IsIdenticalTo(*other)) return false;
+  if (iLimits.GetLowValue() != iArc.limits.GetLowValue() || iLimits.GetHighValue() != iArc.limits.GetHighValue())
+    return false;
+  const auto* conic = static_cast<const ZIMConic*>(image->GetSpaceCurve());
+  const double span = iLimits.GetHighValue() - iLimits.GetLowValue();
+  constexpr double kClearance = 4;
+  return span <= ZIMPI * conic->GetMajorRadius() &&
+         span * conic->GetMinorRadius() / conic->GetMajorRadius() > kClearance * iArc.tolerance;
+}
+
 /// The parameters of the curve where it meets the border, joins it or leaves it, and its ends; ascending, distinct.
 std::vector<ZIMCrvParam> FindCuts(const ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
                                   const ZIMFaceBorder& iBorder) {
   const ZIMCrvLimits limits = iCurve->GetEquivalentLimits(iLimits, iCurve, iPCurve);
   std::vector<ZIMCrvParam> found;
   for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcsNear(iPCurve->GetBox(limits))) {
-    if (arc->isDegenerate) continue;
+    if (arc->isDegenerate || IsSameStretch(iPCurve, limits, *arc)) continue;
     const ZIMCurveContacts contacts = IntersectPCurves(iPCurve, limits, arc->pcurve, arc->limits, arc->tolerance);
     for (const ZIMCurveContact& point : contacts.points) found.push_back(point.param1);
     for (const auto& [start, end] : contacts.overlaps) found.insert(found.end(), {start.param1, end.param1});

@@ -505,6 +505,41 @@ TEST_F(Shapes, SeamsPolesAndBreaks) {
   EXPECT_NEAR(breaks[1], 20, 1e-9);
 }
 
+TEST_F(Shapes, APImageIsIdenticalOnlyToTheSameBits) {
+  const ZIMPImage* image = factory.CreatePImage(section, cylinder, {0, 0});
+  const ZIMMathPlane across(axes.GetOrigin(), axes.GetFirstDirection(), axes.GetSecondDirection());
+  const ZIMMathPlane slant = section->GetPlane();
+  const double major = section->GetMajorRadius();
+  const struct {
+    const char* name;
+    const ZIMPImage* other;
+    bool isIdentical;
+  } rows[] = {
+      {"itself", image, true},
+      {"made again", factory.CreatePImage(section, cylinder, {0, 0}), true},
+      {"of a copy of the ellipse", factory.CreatePImage(ZIMCast<ZIMEllipse>(section->Duplicate({})), cylinder, {0, 0}),
+       true},
+      {"on a copy of the cylinder",
+       factory.CreatePImage(section, ZIMCast<ZIMCylinder>(cylinder->Duplicate({})), {0, 0}), false},
+      {"a turn away", factory.CreatePImage(section, cylinder, {10 * ZIMPI, 0}), false},
+      {"of an ellipse a bit narrower",
+       factory.CreatePImage(factory.CreateEllipse(major, std::nextafter(5.0, 0.0), slant, -ZIMPI, ZIMPI), cylinder,
+                            {0, 0}),
+       false},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(row.other) << row.name;
+    EXPECT_EQ(image->IsIdenticalTo(*row.other), row.isIdentical) << row.name;
+    EXPECT_EQ(row.other->IsIdenticalTo(*image), row.isIdentical) << row.name;
+  }
+  // A circle and an ellipse of equal radii are not one conic.
+  const ZIMPImage* round = factory.CreatePImage(factory.CreateCircle(5, across, -1, 1), cylinder, {0, 0});
+  const ZIMPImage* flat = factory.CreatePImage(factory.CreateEllipse(5, 5, across, -1, 1), cylinder, {0, 0});
+  ASSERT_TRUE(round && flat);
+  EXPECT_FALSE(round->IsIdenticalTo(*flat));
+  EXPECT_TRUE(round->IsIdenticalTo(*factory.CreatePImage(factory.CreateCircle(5, across, -1, 1), cylinder, {0, 0})));
+}
+
 TEST_F(Shapes, CopiesAndRecordingsEvaluateToTheSameBits) {
   ZIMGeoFactory target;
   const ZIMCurve* previousCurve = nullptr;
