@@ -194,25 +194,36 @@ bool EvalOnCell(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVerte
 
 // Gaps
 
+namespace {
+
+/// The point of `EvalOnCell`; on a face, also the place in the face's (u, v) that it was evaluated at.
+bool EvalPointOnCell(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMCell* iThrough,
+                     const ZIMCell* iOn, ZIMMathPoint& oPoint, ZIMSurParam& oPlace) {
+  const ZIMFace* face = ZIMCast<ZIMFace>(iOn);
+  if (!iVertex || !face) return EvalOnCell(iConfig, iVertex, iThrough, iOn, kCellPoint, &oPoint, nullptr);
+  return TopologicalBasic::GetGeometryOn(iConfig, face, iThrough, iVertex, oPlace) &&
+         EvalOnFace(face, oPlace, kCellPoint, &oPoint, nullptr);
+}
+
+}  // namespace
+
 bool ComputeGap(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex1, const ZIMCell* iThrough1,
                 const ZIMCell* iOn1, const ZIMVertex* iVertex2, const ZIMCell* iThrough2, const ZIMCell* iOn2,
                 double& oGap, double& oCellGap, bool* oAcrossSeam, double* oSeamGap) {
   ZIMMathPoint point1, point2;
-  if (!EvalOnCell(iConfig, iVertex1, iThrough1, iOn1, kCellPoint, &point1, nullptr) ||
-      !EvalOnCell(iConfig, iVertex2, iThrough2, iOn2, kCellPoint, &point2, nullptr)) {
+  ZIMSurParam place1, place2;
+  if (!EvalPointOnCell(iConfig, iVertex1, iThrough1, iOn1, point1, place1) ||
+      !EvalPointOnCell(iConfig, iVertex2, iThrough2, iOn2, point2, place2)) {
     ThrowBadTopology();
   }
   oCellGap = iThrough1 == iThrough2 ? GetCellGap(iThrough1) : 0;
   oGap = std::sqrt(std::max(0.0, point1.SquareDistanceTo(point2) - oCellGap * oCellGap));
 
+  // The way round is measured between the places at which the points were evaluated.
   std::optional<double> wayRound;
   const ZIMFace *face1 = ZIMCast<ZIMFace>(iOn1), *face2 = ZIMCast<ZIMFace>(iOn2);
-  if ((oAcrossSeam || oSeamGap) && face1 && face2 && face1->GetSurface() == face2->GetSurface()) {
-    ZIMSurParam place1, place2;
-    TopologicalBasic::GetGeometryOn(iConfig, face1, iThrough1, iVertex1, place1);
-    TopologicalBasic::GetGeometryOn(iConfig, face2, iThrough2, iVertex2, place2);
+  if ((oAcrossSeam || oSeamGap) && face1 && face2 && face1->GetSurface() == face2->GetSurface())
     wayRound = MeasureWayRound(face1->GetSurface(), place1, place2);
-  }
   if (oAcrossSeam) *oAcrossSeam = wayRound.has_value();
   if (oSeamGap) *oSeamGap = wayRound.value_or(0);
   return oGap <= GetResolution(iVertex1);
