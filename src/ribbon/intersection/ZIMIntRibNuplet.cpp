@@ -134,6 +134,8 @@ bool ZIMIntRibNuplet::IsSingleTrack() const {
 void ZIMIntRibNuplet::SwapEndVertex(ZIMVertex* iVertex, int iSupport, int iEnd) {
   const int other = 3 - iSupport;
   ZIMVertex* former = GetEndVertex(iEnd, iSupport);
+  // The same vertex again changes neither track, shared or not.
+  if (former == iVertex) return;
   const bool isShared = GetEndVertex(iEnd, other) == former;
   ZIMTopRibNuplet::SwapEndVertex(iVertex, iSupport, iEnd);
   if (isShared) ZIMTopRibNuplet::SwapEndVertex(iVertex, other, iEnd);
