@@ -5,6 +5,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/shape_edits.h"
 
 namespace {
 
@@ -56,6 +57,18 @@ std::optional<ZIMMathCircle> ZIMDerivedSurface::GetIsoCircle(ZIMIsoDirection iDi
 
 std::optional<ZIMMathLine> ZIMDerivedSurface::GetIsoLine(ZIMIsoDirection iDirection, const ZIMSurParam& iParam) const {
   return _Basic->GetIsoLine(iDirection, iParam);
+}
+
+void ZIMDerivedSurface::SetLimits(const ZIMSurLimits& iLimits) {
+  _Basic->SetLimits(iLimits);
+  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+}
+
+bool ZIMDerivedSurface::Extend(const ZIMSurLimits& iLimits) {
+  const ZIMSurLimits limits = GetLimits(), maxLimits = GetMaxLimits();
+  const bool isReached = _Basic->Extend(iLimits);
+  if (GetLimits() != limits || GetMaxLimits() != maxLimits) ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  return isReached;
 }
 
 void ZIMDerivedSurface::VisitUsed(const ZIMGeometryVisitor& iVisit) const {

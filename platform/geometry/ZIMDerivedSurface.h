@@ -30,8 +30,9 @@ class ZIMDerivedSurface : public ZIMSurface {
 
   ZIMSurLimits GetLimits() const override { return _Basic->GetLimits(); }
   ZIMSurLimits GetMaxLimits() const override { return _Basic->GetMaxLimits(); }
-  void SetLimits(const ZIMSurLimits& iLimits) override { _Basic->SetLimits(iLimits); }
-  bool Extend(const ZIMSurLimits& iLimits) override { return _Basic->Extend(iLimits); }
+  /// The limits are the basic surface's; a change of them is told of this surface too.
+  void SetLimits(const ZIMSurLimits& iLimits) override;
+  bool Extend(const ZIMSurLimits& iLimits) override;
   bool IsClosedInU() const override { return _Basic->IsClosedInU(); }
   bool IsClosedInV() const override { return _Basic->IsClosedInV(); }
   double GetPeriodU() const override { return _Basic->GetPeriodU(); }

@@ -99,13 +99,14 @@ void ZIMSurface::SetVRange(double iLow, double iHigh) {
 
 bool ZIMSurface::Extend(const ZIMSurLimits& iLimits) {
   if (iLimits.IsEmpty()) return false;
-  if (!GetMaxLimits().IsContaining(iLimits, kShapeRounding)) {
-    GrowMaxLimits(iLimits);
-    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
-  }
+  const bool grows = !GetMaxLimits().IsContaining(iLimits, kShapeRounding);
+  if (grows) GrowMaxLimits(iLimits);
   const ZIMSurLimits reach = GetMaxLimits();
+  const ZIMSurLimits before = _Limits;
   _Limits.AddInside(reach.Clamp(iLimits.GetLow()));
   _Limits.AddInside(reach.Clamp(iLimits.GetHigh()));
+  // Growing keeps every point within the old maximal limits; wider current limits are a relinking all the same.
+  if (grows || _Limits != before) ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   return reach.IsContaining(iLimits, kShapeRounding);
 }
 

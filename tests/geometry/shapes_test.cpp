@@ -26,6 +26,7 @@
 #include "geometry/ZIMSphere.h"
 #include "geometry/ZIMTabulatedCylinder.h"
 #include "geometry/ZIMTorus.h"
+#include "geometry/shape_edits.h"
 #include "math/constants.h"
 
 namespace {
@@ -423,7 +424,10 @@ TEST_F(Shapes, ExtendingAFrozenCurveMovesNoPoint) {
     std::vector<ZIMMathPoint> before;
     for (double ratio : kRatios) before.push_back(curve->EvalPoint(ValueAt(limits, ratio)));
     curve->Freeze();
+    const ZIMShapeMoment moment = ZIMShapeEdits::Now(curve);
     EXPECT_TRUE(curve->Extend(wanted));
+    // What was kept from the former limits is worked out again.
+    EXPECT_TRUE(ZIMShapeEdits::IsRelinkedSince(curve, moment));
     EXPECT_EQ(curve->GetLimits(), wanted);
     curve->Extend(ZIMCrvLimits(-500, 500));
     EXPECT_TRUE(curve->GetMaxLimits().IsContaining(curve->GetLimits()));
@@ -444,7 +448,10 @@ TEST_F(Shapes, ExtendingAFrozenSurfaceMovesNoPoint) {
     std::vector<ZIMMathPoint> before;
     for (const ZIMSurParam& param : grid) before.push_back(surface->EvalPoint(param));
     surface->Freeze();
+    const ZIMShapeMoment moment = ZIMShapeEdits::Now(surface);
     EXPECT_TRUE(surface->Extend(wanted));
+    // What was kept from the former limits is worked out again, whether or not the maximal limits had to grow.
+    EXPECT_TRUE(ZIMShapeEdits::IsRelinkedSince(surface, moment));
     EXPECT_EQ(surface->GetLimits(), wanted);
     surface->Extend({-500, -500, 500, 500});
     EXPECT_TRUE(surface->GetMaxLimits().IsContaining(surface->GetLimits()));
