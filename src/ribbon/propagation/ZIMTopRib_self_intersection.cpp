@@ -1,8 +1,11 @@
 // Where a ribbon that has just grown runs back over itself, or its two fronts meet: the ribbon is cut at the first
 // overlap, and its fronts are joined.
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -74,35 +77,64 @@ class EndInclusions {
  public:
   /// As ZIMTopRibNuplet::IncludeEndNuplet, which leaves the parameter as it was when the end is not included.
   bool Include(ZIMTopRibNuplet* iOuter, int iEnd, ZIMTopRibNuplet* iInner, int iTrack, ZIMCrvParam& oParam) {
-    const Answer* answer = Find(iOuter, iEnd, iInner, iTrack);
+    const Key key{iOuter, iInner, iEnd, iTrack};
+    const Answer* answer = Find(key);
     if (!answer) {
-      Answer found{iOuter, iInner, iEnd, iTrack, false, {}};
+      Answer found{key, false, {}};
       found.isIncluded = iOuter->IncludeEndNuplet(iEnd, iInner, iTrack, found.param);
-      answer = &_Answers.emplace_back(found);
+      answer = &Keep(found);
     }
     if (answer->isIncluded) oParam = answer->param;
     return answer->isIncluded;
   }
-  void Forget() { _Answers.clear(); }
+  void Forget() {
+    _Answers.clear();
+    _Index.clear();
+  }
 
  private:
-  struct Answer {
-    ZIMTopRibNuplet* outer;
-    ZIMTopRibNuplet* inner;
+  struct Key {
+    const ZIMTopRibNuplet* outer;
+    const ZIMTopRibNuplet* inner;
     int end;
     int track;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& iKey) const noexcept {
+      const std::size_t hash = std::hash<const void*>()(iKey.outer) * 1000003u ^ std::hash<const void*>()(iKey.inner);
+      return hash * 8u ^ static_cast<std::size_t>(iKey.track * 2 + (iKey.end > 0 ? 1 : 0));
+    }
+  };
+  struct Answer {
+    Key key;
     bool isIncluded = false;
     ZIMCrvParam param;
   };
+  /// A removal over a long ribbon asks of as many pairs as the ribbon has sections squared: past a few answers, they
+  /// are found by their key. The index is only looked up, never walked, so no answer depends on where a section lies.
+  static constexpr std::size_t kAnswersForIndex = 16;
 
-  const Answer* Find(const ZIMTopRibNuplet* iOuter, int iEnd, const ZIMTopRibNuplet* iInner, int iTrack) const {
-    for (const Answer& answer : _Answers)
-      if (answer.outer == iOuter && answer.inner == iInner && answer.end == iEnd && answer.track == iTrack)
-        return &answer;
-    return nullptr;
+  const Answer* Find(const Key& iKey) const {
+    if (_Index.empty()) {
+      const auto found = std::ranges::find(_Answers, iKey, &Answer::key);
+      return found == _Answers.end() ? nullptr : &*found;
+    }
+    const auto found = _Index.find(iKey);
+    return found == _Index.end() ? nullptr : &_Answers[found->second];
+  }
+  const Answer& Keep(const Answer& iAnswer) {
+    _Answers.push_back(iAnswer);
+    if (_Answers.size() == kAnswersForIndex) {
+      for (std::size_t index = 0; index < _Answers.size(); ++index) _Index.emplace(_Answers[index].key, index);
+    } else if (_Answers.size() > kAnswersForIndex) {
+      _Index.emplace(iAnswer.key, _Answers.size() - 1);
+    }
+    return _Answers.back();
   }
 
   std::vector<Answer> _Answers;
+  std::unordered_map<Key, std::size_t, KeyHash> _Index;
 };
 
 /// The labels under which a section's track and end vertices are traced.
