@@ -42,7 +42,8 @@ void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
 }
 
 ZIMMathBox ZIMEdge::GetBoundingBox() const {
-  if (_FrozenBox) return *_FrozenBox;
+  // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps.
+  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {
     ZIMShapeEdits::Renew(this, _BoxKey.moment);
     return _KeptBox;
@@ -60,6 +61,7 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
   // Geometry may be moved in place under a modifiable edge: it keeps the box under a key.
   if (!IsModifiable()) {
     _FrozenBox = box;
+    _BoxKey = key;
   } else if (!IsRemoved()) {
     _BoxKey = key;
     _KeptBox = box;

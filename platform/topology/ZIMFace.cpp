@@ -97,13 +97,15 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
 }
 
 ZIMMathBox ZIMFace::GetBoundingBox() const {
-  if (_FrozenBox) return *_FrozenBox;
+  // A frozen face is given a new stamp when the curve of one of its edges takes a component.
+  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) return _KeptBox;
   const ShapeKey key = GetShapeKey();
   bool isWithinBorder = false;
   const ZIMMathBox box = ComputeBox(isWithinBorder);
   if (!IsModifiable() && !IsInfinite()) {
     _FrozenBox = box;
+    _BoxKey = key;
   } else if (!IsInfinite() && !IsRemoved() && (isWithinBorder || _LimitsKey.isSet)) {
     // Past the border, the box takes the surface over the limits, and is kept as long as they are.
     _BoxKey = key;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -139,6 +140,21 @@ std::pair<ZIMCrvParam, ZIMCrvParam> FollowAlongHost(const ZIMEdge* iEdge, const 
   return {follow(limits.GetLow()), follow(limits.GetHigh())};
 }
 
+/// Gives a new stamp to every live edge on the curve, or on a curve that contains it. The copies of a frozen edge
+/// share its curve, and no curve knows its edges: the factory's objects are searched, which is rare, as only a frozen
+/// curve that takes a component asks for it.
+void NoteEdgesOnCurve(ZIMEdgeCurve* iCurve) {
+  std::vector<const ZIMEdgeCurve*> curves{iCurve};
+  for (std::size_t next = 0; next < curves.size(); ++next) {
+    for (const ZIMEdgeCurve* parent : curves[next]->GetParents())
+      if (std::ranges::find(curves, parent) == curves.end()) curves.push_back(parent);
+  }
+  for (ZIMGeometry* object : iCurve->GetFactory()->GetObjectsSince(0)) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(object);
+    if (edge && std::ranges::find(curves, edge->GetCurve()) != curves.end()) edge->NoteShapeChange();
+  }
+}
+
 }  // namespace
 
 // Splitting
@@ -264,8 +280,9 @@ void MergeCurveWithHost(ZIMEdge* ioEdge, const ZIMEdge* iHost, short iDirection)
   if (!ioEdge->IsModifiable()) {
     if (hostCurve->IsContaining(curve)) return;
     curve->AddCurve(component, limits);
-    // The gap of the curve, which the traces of the edge's uses read, may have grown.
-    ioEdge->NoteShapeChange();
+    // The gap of the curve, which the traces and boxes of its edges read, may have grown: so it may for each edge that
+    // shares the curve.
+    NoteEdgesOnCurve(curve);
     return;
   }
 
