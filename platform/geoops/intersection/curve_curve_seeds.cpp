@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -463,9 +464,19 @@ struct Subdivision {
 
 double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
   if (iStart) return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), ZIMCrvParam(*iStart)).GetValue();
-  return FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high),
-                               [this]() -> const ZIMCurveSamples& { return GetSamples(); })
-      .GetValue();
+  const std::array<std::uint64_t, 5> key{std::bit_cast<std::uint64_t>(iPoint.GetX()),
+                                         std::bit_cast<std::uint64_t>(iPoint.GetY()),
+                                         std::bit_cast<std::uint64_t>(iPoint.GetZ()), std::bit_cast<std::uint64_t>(low),
+                                         std::bit_cast<std::uint64_t>(high)};
+  for (std::size_t slot = 0; slot < std::min(nbFeet, feet.size()); ++slot) {
+    if (feet[slot].key == key) return feet[slot].value;
+  }
+  const double value =
+      FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high), [this]() -> const ZIMCurveSamples& {
+        return GetSamples();
+      }).GetValue();
+  feet[nbFeet++ % feet.size()] = {key, value};
+  return value;
 }
 
 const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {

@@ -3,6 +3,8 @@
 // Where to look for the contacts of two curves. A seed is a pair of parameters whose points may be close; one contact
 // may have several.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +28,16 @@ struct ZIMCurveSpan {
   double high;
   /// Kept by GetSampleValues, for the range they were taken over.
   mutable std::optional<Samples> samples{};
+
+  /// A foot found with no start, under the exact bits of the point it was sought from and of the range.
+  struct KeptFoot {
+    std::array<std::uint64_t, 5> key{};
+    double value = 0;
+  };
+  /// The last two feet found with no start: an end of one curve is often where two curves of closed form are found to
+  /// meet, and its foot is then sought again.
+  mutable std::array<KeptFoot, 2> feet{};
+  mutable std::size_t nbFeet = 0;
 
   ZIMMathPoint At(double iValue) const { return curve->EvalPoint(iValue); }
   /// The value of the nearest point; with a start, of the one reached from there.
