@@ -399,8 +399,10 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
     std::ranges::reverse(track.stretches);
   }
 
-  std::vector<ZIMEdge*> pieces{iEdge};
-  if (track.stretches.size() > 1) {
+  std::vector<ZIMEdge*> pieces;
+  if (track.stretches.size() <= 1) {
+    pieces.push_back(iEdge);
+  } else {
     ZIMBody* body = ioOperator.GetBodyFor(iEdge);
     const ZIMEdgeCurve* curve = iEdge->GetCurve();
     ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
@@ -414,6 +416,7 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
     ioOperator.ReportImages(iEdge, {pieces.begin(), pieces.end()});
   }
 
+  if (oSides) oSides->reserve(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     RecordPiece(pieces[i], iFace, pcurve, track.stretches[i]);
     if (oSides) oSides->push_back(track.stretches[i].position);

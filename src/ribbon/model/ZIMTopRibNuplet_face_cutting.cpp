@@ -74,6 +74,8 @@ void AppendPieces(const std::vector<ZIMEdge*>& iEdges, const std::vector<short>&
 void Unzip(const PlacedPieces& iPieces, std::vector<ZIMEdge*>& oEdges, std::vector<short>& oSides) {
   oEdges.clear();
   oSides.clear();
+  oEdges.reserve(iPieces.size());
+  oSides.reserve(iPieces.size());
   for (const PlacedPiece& piece : iPieces) {
     oEdges.push_back(piece.edge);
     oSides.push_back(piece.side);

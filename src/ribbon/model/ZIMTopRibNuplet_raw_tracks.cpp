@@ -220,6 +220,10 @@ void ZIMTopRibNuplet::CutAndSynchronize(int iDirection, ZIMListPtrZIMTopRibNuple
     if (ClosedTrackShouldBeCut(tracks))
       for (int support = 1; support <= nbSupports; ++support) CutClosedTrack(iDirection, support, tracks[support - 1]);
 
+    // A point at each end of each piece at most, the tracks sharing their ends.
+    int nbPoints = 0;
+    for (const ZIMCutTrack& track : tracks) nbPoints += track.pieces.Size() + 1;
+    points.Reserve(nbPoints);
     int firstPoint = 0;
     int lastPoint = 0;
     int lastUncut = kAllSupports;
