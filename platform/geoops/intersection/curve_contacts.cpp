@@ -139,15 +139,21 @@ class ContactFinder {
   }
 
   Touch MakeTouch(double iValue1, double iValue2) const {
+    const bool isAtLimit = PutAtLimits(iValue1, iValue2);
+    return {iValue1, iValue2, AtFirst(iValue1).DistanceTo(AtSecond(iValue2)), isAtLimit};
+  }
+
+  /// Puts each value that is within the product epsilon of a limit of its curve at that limit; whether any was.
+  bool PutAtLimits(double& ioValue1, double& ioValue2) const {
     bool isAtLimit = false;
-    for (auto [value, span] : {std::pair(&iValue1, &_First), std::pair(&iValue2, &_Second)}) {
+    for (auto [value, span] : {std::pair(&ioValue1, &_First), std::pair(&ioValue2, &_Second)}) {
       for (double limit : {span->low, span->high}) {
         if (std::abs(*value - limit) > kTolerance.GetProductEpsilon()) continue;
         *value = limit;
         isAtLimit = true;
       }
     }
-    return {iValue1, iValue2, AtFirst(iValue1).DistanceTo(AtSecond(iValue2)), isAtLimit};
+    return isAtLimit;
   }
 
   /// The points of the curves, those at their limits taken once.
@@ -160,7 +166,13 @@ class ContactFinder {
 
   /// The touch abreast of a value of the first curve, found from a nearby value of the second.
   Touch Follow(double iValue1, double iNear2) const {
-    return MakeTouch(iValue1, _Second.FindFoot(_First.At(iValue1), iNear2));
+    // The point that the foot is sought from is the touch's own, unless the value goes to a limit.
+    const ZIMMathPoint at1 = _First.At(iValue1);
+    double value1 = iValue1;
+    double value2 = _Second.FindFoot(at1, iNear2);
+    const bool isAtLimit = PutAtLimits(value1, value2);
+    const bool isAtGiven = value1 == iValue1 && value1 != _First.low && value1 != _First.high;
+    return {value1, value2, (isAtGiven ? at1 : AtFirst(value1)).DistanceTo(AtSecond(value2)), isAtLimit};
   }
 
   bool IsAcrossSeam(const ZIMCurveSpan& iA, double iValueA, const ZIMCurveSpan& iB, double iValueB) const {
