@@ -22,6 +22,9 @@
 
 namespace {
 
+/// The points of a section run from its start, the first, to its end, the last; those between are its cuts.
+constexpr int kFirstCut = 2;
+
 /// Adds the first or the last point of a track. All tracks share it, and the reference track has the say.
 void AddEndPoint(std::unique_ptr<ZIMPointOnNuplet> iPoint, ZIMListPtrZIMPointOnNuplet& ioPoints, int& ioPosition) {
   if (ioPosition == 0) {
@@ -121,13 +124,12 @@ void ZIMTopRibNuplet::MergeAllIdenticalPointsOnNuplet(ZIMListPtrZIMPointOnNuplet
   ZIMTopRibGeoNuplet* geometry = GetGeoNuplet();
   int nbCurves = 0;
   for (int track = 0; track < GetDimension(); ++track) nbCurves += geometry->GetTrackDimension(track) == kEdgeDimension;
-  if (nbCurves < 2 || ioPoints.Size() < 3) return;
+  if (nbCurves < 2 || ioPoints.Size() <= kFirstCut) return;
 
   std::vector<ZIMCrvParam> params;
   std::vector<int> tracks;
   ZIMListPtrZIMVertex vertices;
-  constexpr int kFirstInterior = 2;
-  for (int position = kFirstInterior; position < ioPoints.Size(); ++position) {
+  for (int position = kFirstCut; position < ioPoints.Size(); ++position) {
     const ZIMPointOnNuplet& point = *ioPoints[position];
     const int support = point.GetTrackIndex();
     const bool isOnTrack = support >= 1 && support <= GetDimension();
@@ -139,7 +141,7 @@ void ZIMTopRibNuplet::MergeAllIdenticalPointsOnNuplet(ZIMListPtrZIMPointOnNuplet
   int nbGone = 0;
   for (const auto& run :
        geometry->AnalyzeParams(GetCreationBody(), GetSoftwareConfiguration(), params, vertices, tracks)) {
-    const int position = kFirstInterior + run.first - nbGone;
+    const int position = kFirstCut + run.first - nbGone;
     ioPoints[position]->SetParam(run.middle);
     ioPoints.MergePoints(position, run.last - run.first + 1);
     nbGone += run.last - run.first;
@@ -151,7 +153,7 @@ void ZIMTopRibNuplet::SynchronizeCutsOnAllTracks(ZIMCutTracks& ioTracks, ZIMList
   ioPoints.QuickSort([](const auto& iA, const auto& iB) { return ComparePointsOnNuplet(iA.get(), iB.get()); });
   MergeAllIdenticalPointsOnNuplet(ioPoints);
 
-  for (int position = 2; position < ioPoints.Size(); ++position) {
+  for (int position = kFirstCut; position < ioPoints.Size(); ++position) {
     const ZIMPointOnNuplet& point = *ioPoints[position];
     for (int support = 1; support <= GetDimension(); ++support) {
       if (point.GetVertex(support) || geometry->GetTrackDimension(support - 1) != kEdgeDimension) continue;
