@@ -61,6 +61,8 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
 
   ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return Required(_Config); }
   ZIMBody* GetCreationBody() const { return Required(_CreationBody); }
+  /// The creation body, or null before Set.
+  ZIMBody* ReadCreationBody() const { return _CreationBody; }
   ZIMRibTopOp* ReadRibTopOp() const { return _RibTopOp; }
   void SetRibTopOp(ZIMRibTopOp* iRibTopOp) { _RibTopOp = iRibTopOp; }
   /// Throws when the other has none.

@@ -9,6 +9,7 @@
 #include "frame/ZIMTopRibObject.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ribbon_types.h"
+#include "ribbon/propagation/border_verdicts.h"
 #include "ribbon/propagation/propagation_types.h"
 #include "topology/topology_types.h"
 
@@ -399,6 +400,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   bool IsOnFreeBrdr(int iDir);
   bool IsOnSharpBrdr(int iDir, int iSupport);
   bool IsOnSharpBrdr(int iDir);
+  /// IsOnFreeBrdr past the contact, on a border, of the end that matters: whether its link is a free edge, or stands
+  /// on one.
+  bool IsFreeLink(const ZIMSupContact& iContact, int iSupport, bool iAlongTrackCounts);
 
   /// Whether the ribbon passes from face to face over an edge that is not smooth. The first reads the sections' link
   /// cells, the second their border contacts only.
@@ -819,6 +823,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   bool _InfiniteLoop = false;
 
   bool _NeedToRearrange = false;
+
+  /// What IsOnSharpBrdr and IsOnFreeBrdr found beyond the contacts of the ends.
+  ZIMBorderVerdicts _BorderVerdicts;
 };
 
 /// A ribbon of the family, or null for null or a ribbon of another family.

@@ -153,7 +153,6 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
   ZIMSupContact contact;
   section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iSupport, &contact);
   ZIMCell* link = contact.GetLinkCell();
-  ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
 
   if (!contact.IsOnBorder()) {
     ZIMCell* confusedWith = nullptr;
@@ -161,6 +160,29 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
     return edge && IsFreeEdge(edge, shell, body, false);
   }
   ZIM_RETURN_IF_NULL(link, false);
+
+  const ZIMBorderVerdicts::Question question{
+      iAlongTrackCounts ? ZIMBorderVerdicts::Test::kFreeAlongTrack : ZIMBorderVerdicts::Test::kFree,
+      config,
+      body,
+      shell,
+      macroTool->ReadCreationBody(),
+      contact.GetEndVertex(),
+      link,
+      contact.GetTrackCell(),
+      contact.GetBaseCell(),
+      contact.GetContactType()};
+  const auto test = [&] { return ZIMBorderVerdicts::Answer{IsFreeLink(contact, iSupport, iAlongTrackCounts), false}; };
+  return _BorderVerdicts.Ask(question, link, test).verdict;
+}
+
+bool ZIMTopRib::IsFreeLink(const ZIMSupContact& iContact, int iSupport, bool iAlongTrackCounts) {
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMBody* body = macroTool->GetSupportBody(iSupport, 0);
+  ZIMDomain* shell = macroTool->GetSupportDomain(iSupport, nullptr, 0);
+  ZIMCell* link = iContact.GetLinkCell();
+  ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(iContact.GetTrackCell());
 
   const bool strict = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectActivationOfRlmRibs, config, "ZIMTopRib::IsOnFreeBrdr");
   // A free edge that the track itself runs along does not end the ribbon, unless asked.
@@ -182,7 +204,7 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
     ZIMListPtrZIMCell hosts;
     try {
       const ZIMTopologicalOperator topOp(GetFactory(), ZIMTopData(config), macroTool->GetCreationBody());
-      topOp.GetAllCellSupports(contact.GetEndVertex(), hosts);
+      topOp.GetAllCellSupports(iContact.GetEndVertex(), hosts);
     } catch (const ZIMError&) {
       return false;
     }
@@ -194,7 +216,7 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
   }
 
   ZIMVertex* linkVertex = ZIMCast<ZIMVertex>(link);
-  ZIMCell* base = contact.GetBaseCell();
+  ZIMCell* base = iContact.GetBaseCell();
   if (!linkVertex || !base) return false;
   const std::unique_ptr<ZIMCellIterator> boundary = base->CreateBoundaryIterator();
   while (ZIMCell* cell = boundary->Next()) {

@@ -56,6 +56,35 @@ bool IsNotSmooth(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iLink, 
   return GetGlobalSharpness(iConfig, iLink, iFirst, iSecond, sharpness) != kSmooth;
 }
 
+/// Whether the link edge of a contact on a border is sharp between the two faces of the shell along it, or, through
+/// the end vertex, another edge that it stands on is.
+ZIMBorderVerdicts::Answer IsSharpLinkEdge(ZIMTopRibMacroTool& iMacroTool, const ZIMSoftwareConfiguration* iConfig,
+                                          const ZIMSupContact& iContact, const ZIMEdge* iEdge, const ZIMShell* iShell,
+                                          const ZIMBody* iBody) {
+  const std::array<ZIMFace*, 2> faces = FacesAlong(iEdge, iShell, iBody);
+  if (!faces[0] || !faces[1]) return {false, false};
+  ZIMTopSharpness sharpness;
+  double angle = 0;
+  const bool isEvaluated = iContact.EvalSharpnessOnLink(&iMacroTool, sharpness, angle);
+  if (isEvaluated ? sharpness.kind == kSharp : IsSharpBetween(iConfig, iEdge, faces, iShell)) return {true, false};
+
+  // The end may also stand on other edges, through its vertex.
+  ZIMListPtrZIMCell hosts;
+  try {
+    iMacroTool.GetTopologicalOperator()->GetAllCellSupports(iContact.GetEndVertex(), hosts);
+  } catch (const ZIMError&) {
+    return {false, true};
+  }
+  for (ZIMCell* host : hosts) {
+    const ZIMEdge* other = ZIMCast<ZIMEdge>(host);
+    if (!other || other == iEdge) continue;
+    const std::array<ZIMFace*, 2> otherFaces = FacesAlong(other, iShell, iBody);
+    if (!otherFaces[0] || !otherFaces[1]) return {false, true};
+    if (IsSharpBetween(iConfig, other, otherFaces, iShell)) return {true, true};
+  }
+  return {false, true};
+}
+
 }  // namespace
 
 // Containment of a new section
@@ -190,28 +219,21 @@ bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
 
   if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) {
     if (CanAcceptCandidate(edge)) return false;
-    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
-    if (!faces[0] || !faces[1]) return false;
-    ZIMTopSharpness sharpness;
-    double angle = 0;
-    const bool isEvaluated = contact.EvalSharpnessOnLink(macroTool, sharpness, angle);
-    if (isEvaluated ? sharpness.kind == kSharp : IsSharpBetween(config, edge, faces, shell)) return true;
-
-    // The end may also stand on other edges, through its vertex.
-    ZIMListPtrZIMCell hosts;
-    try {
-      macroTool->GetTopologicalOperator()->GetAllCellSupports(contact.GetEndVertex(), hosts);
-    } catch (const ZIMError&) {
-      return false;
-    }
-    for (ZIMCell* host : hosts) {
-      const ZIMEdge* other = ZIMCast<ZIMEdge>(host);
-      if (!other || other == edge) continue;
-      const std::array<ZIMFace*, 2> otherFaces = FacesAlong(other, shell, body);
-      if (!otherFaces[0] || !otherFaces[1]) return false;
-      if (IsSharpBetween(config, other, otherFaces, shell)) return true;
-    }
-    return false;
+    const ZIMBorderVerdicts::Question question{ZIMBorderVerdicts::Test::kSharp,
+                                               config,
+                                               body,
+                                               shell,
+                                               macroTool->ReadCreationBody(),
+                                               contact.GetEndVertex(),
+                                               link,
+                                               contact.GetTrackCell(),
+                                               contact.GetBaseCell(),
+                                               contact.GetContactType()};
+    const auto test = [&] { return IsSharpLinkEdge(*macroTool, config, contact, edge, shell, body); };
+    bool isKept = false;
+    const ZIMBorderVerdicts::Answer answer = _BorderVerdicts.Ask(question, edge, test, &isKept);
+    if (isKept && answer.tookOperator) macroTool->GetTopologicalOperator();
+    return answer.verdict;
   }
 
   if (!ZIMCast<ZIMVertex>(link)) return false;

@@ -1,0 +1,30 @@
+#include "ribbon/propagation/border_verdicts.h"
+
+#include "geometry/shape_edits.h"
+#include "topology/ZIMCell.h"
+#include "topology/topology_clock.h"
+
+ZIMBorderVerdicts::Moment ZIMBorderVerdicts::Moment::Now(const ZIMCell* iCell) {
+  return {ZIMTopologyClock(), ZIMShapeEdits::Now(iCell).time};
+}
+
+const ZIMBorderVerdicts::Answer* ZIMBorderVerdicts::Find(const Question& iQuestion, const Moment& iMoment) const {
+  for (std::size_t index = 0; index < _Size; ++index) {
+    const Entry& entry = _Entries[index];
+    if (entry.moment == iMoment && entry.question == iQuestion) return &entry.answer;
+  }
+  return nullptr;
+}
+
+void ZIMBorderVerdicts::Keep(const Question& iQuestion, const Moment& iMoment, const Answer& iAnswer) {
+  // An answer to the same question at an older moment no longer holds: it gives its place.
+  for (std::size_t index = 0; index < _Size; ++index) {
+    if (_Entries[index].question == iQuestion) {
+      _Entries[index] = {iQuestion, iMoment, iAnswer};
+      return;
+    }
+  }
+  _Entries[_Next] = {iQuestion, iMoment, iAnswer};
+  _Next = (_Next + 1) % kCapacity;
+  if (_Size < kCapacity) ++_Size;
+}
