@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "topology/TopologicalBasic.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
+#include "topology/cell_users.h"
 
 namespace {
 
@@ -90,9 +90,11 @@ class ShellCorners {
 std::vector<ShellCorners> GatherCorners(const ZIMVertex* iVertex, const ZIMListPtrZIMFace& iFaces,
                                         const ZIMBody* iBody) {
   std::vector<ShellCorners> shells;
+  ZIMListPtrZIMDomain holders;
+  std::vector<short> sides;
   for (ZIMFace* face : iFaces) {
-    ZIMListPtrZIMDomain holders;
-    std::vector<short> sides;
+    holders.RemoveAll();
+    sides.clear();
     face->GetDomainsInBody(iBody, holders, sides);
     if (holders.IsEmpty()) {
       holders.Append(nullptr);
@@ -113,17 +115,22 @@ ZIMVertexIterator::ZIMVertexIterator(const ZIMVertex* iVertex, const ZIMBody* iB
   if (!iVertex) return;
   ZIMListPtrZIMFace faces;
   std::vector<Entry> loneEdges;
-  for (const Entry& user : iVertex->GetUsers(iBody)) {
+  VisitUsers(iVertex, iBody, [&](const Entry& user) {
     const ZIMEdge* edge = static_cast<const ZIMEdge*>(user.cell);
-    TopologicalBasic::GetBnddFaces(edge, iBody, faces);
+    // The faces of the edge, gathered in one walk that also tells whether it bounds any.
+    bool boundsFace = false;
+    VisitUsers(edge, iBody, [&](const Entry& face) {
+      boundsFace = true;
+      faces.AppendIfAbsent(static_cast<ZIMFace*>(face.cell));
+    });
     const std::size_t nbLoneEdges = loneEdges.size();
     for (const ZIMCellUse* use : edge->GetUses()) {
       if (use->domain->IsATypeOf(kWireType) && use->domain->IsInBody(iBody)) {
         loneEdges.push_back({user.cell, user.side, use->domain});
       }
     }
-    if (loneEdges.size() == nbLoneEdges && !edge->GetFirstFace(iBody)) loneEdges.push_back(user);
-  }
+    if (loneEdges.size() == nbLoneEdges && !boundsFace) loneEdges.push_back(user);
+  });
 
   for (ShellCorners& shell : GatherCorners(iVertex, faces, iBody)) shell.TakeFans(_Fans);
   for (const Entry& edge : loneEdges) _Fans.push_back({edge});
