@@ -342,7 +342,6 @@ void ZIMCell::NoteShapeChange() {
 
 void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   RequireModifiable();
-  NoteShapeChange();
   if (!iDomain) throw ZIMTopObjInputError("A cell cannot be bounded by a null domain.");
   if (iLocation == ZIMLocation::kNoLocation) iLocation = iDomain->GetLocation();
   if (iDomain->IsModifiable()) iDomain->SetLocation(iLocation);
@@ -354,8 +353,10 @@ void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   if (wasHeld) _Domains.erase(std::ranges::find(_Domains, iDomain));
   const auto isInner = [](const ZIMDomain* domain) { return domain->GetLocation() == ZIMLocation::kInner; };
   const auto place = iLocation == ZIMLocation::kInner ? _Domains.end() : std::ranges::find_if(_Domains, isInner);
+  // The cell takes its new stamp once, when the domain is in place.
   if (wasHeld) {
     _Domains.insert(place, iDomain);
+    NoteShapeChange();
   } else {
     InsertDomain(iDomain, place - _Domains.begin());
   }

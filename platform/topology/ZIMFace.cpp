@@ -160,7 +160,11 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     if (!previous || previous == this) continue;
     const auto isPrevious = [&](const auto& entry) { return entry.first == previous; };
     auto entry = std::ranges::find_if(handed, isPrevious);
-    if (entry == handed.end()) entry = handed.insert(handed.end(), {previous, {}});
+    if (entry == handed.end()) {
+      // As a rule, one face hands over all of them.
+      entry = handed.insert(handed.end(), {previous, {}});
+      entry->second.reserve(iLoops.size());
+    }
     entry->second.push_back(loop);
   }
   for (auto& [previous, loops] : handed) previous->DetachDomains(loops);

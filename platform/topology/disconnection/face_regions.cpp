@@ -177,13 +177,16 @@ class FaceGraph {
     if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
-    for (Hole& hole : holes) {
-      int index = FindSmallestAround(regions, hole.point, hole.regionAcross, hole.loop.intact != nullptr);
-      for (auto other = hole.otherPoints.begin(); index == kNone && other != hole.otherPoints.end(); ++other)
+    for (auto hole = holes.begin(); hole != holes.end(); ++hole) {
+      int index = FindSmallestAround(regions, hole->point, hole->regionAcross, hole->loop.intact != nullptr);
+      for (auto other = hole->otherPoints.begin(); index == kNone && other != hole->otherPoints.end(); ++other)
         index = FindSmallestAround(regions, other->first, other->second, false);
-      if (index == kNone && hole.isFlat) continue;
+      if (index == kNone && hole->isFlat) continue;
       if (index == kNone) ThrowBadTopology();
-      regions[index].loops.push_back(std::move(hole.loop));
+      // A face of many holes hands most of them to one region, whose list makes room for the rest at once.
+      std::vector<ZIMTracedLoop>& loops = regions[index].loops;
+      if (loops.size() == loops.capacity()) loops.reserve(loops.size() + static_cast<std::size_t>(holes.end() - hole));
+      loops.push_back(std::move(hole->loop));
     }
     return regions;
   }
