@@ -342,7 +342,7 @@ bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMFace* iFace, const ZIMShapeM
   // While the face keeps its stamp, its loops are those that the border was made of, in their order.
   const bool isMatched = _Loops.size() == static_cast<std::size_t>(iFace->GetNbLoops());
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
-    if (isMatched && _Loops[static_cast<std::size_t>(index) - 1].traced->isFrozen) continue;
+    if (isMatched && _Loops[static_cast<std::size_t>(index) - 1].isFrozen) continue;
     if (!AreLinksUnchangedSince(iFace->GetLoop(index), iMoment)) return false;
   }
   return true;
@@ -426,8 +426,8 @@ bool ZIMFaceBorder::ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, Former
   const Loop* kept = FindFormerLoop(iFace, iLoop, ioFormer);
   if (!kept) return false;
   // What its uses stand on may have been changed in place, as `IsKept` asks of a whole face.
-  if (ioFormer.mayBeChanged && !kept->traced->isFrozen && !AreLinksUnchangedSince(iLoop, ioFormer.moment)) return false;
-  _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
+  if (ioFormer.mayBeChanged && !kept->isFrozen && !AreLinksUnchangedSince(iLoop, ioFormer.moment)) return false;
+  _Loops.push_back({kept->traced, iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), kept->isFrozen});
   return true;
 }
 
@@ -456,6 +456,7 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
                             use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
   }
   traced->isFrozen = !traced->uses.empty() && std::ranges::all_of(traces, &Trace::isFrozen);
+  traced->isFirstBounded = count > 0 && traces[0].edge->GetStartVertex() && traces[0].edge->GetEndVertex();
   for (std::size_t i = 0; i < count; ++i) {
     const Trace& trace = traces[i];
     traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
@@ -470,7 +471,8 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     traced->arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
                             StaysInPlace(trace, resolution)});
   }
-  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp()});
+  const bool isFrozen = traced->isFrozen;
+  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isFrozen});
 }
 
 void ZIMFaceBorder::ListArcs() const {
@@ -591,12 +593,15 @@ std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex)
     return std::nullopt;
   const Traced& traced = *entry.traced;
   if (traced.path.empty()) return std::nullopt;
-  const ZIMCellUse& use = loop->GetUse(1);
-  const auto* edge = static_cast<const ZIMEdge*>(use.cell);
-  if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
-  if (_MayBeChanged && !traced.isFrozen &&
-      (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
-    return std::nullopt;
+  // A frozen trace's first edge, the loop's still, keeps the bounds that it had then and needs no reading.
+  if (!entry.isFrozen || !traced.isFirstBounded) {
+    const ZIMCellUse& use = loop->GetUse(1);
+    const auto* edge = static_cast<const ZIMEdge*>(use.cell);
+    if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
+    if (_MayBeChanged && !entry.isFrozen &&
+        (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
+      return std::nullopt;
+  }
   if (!traced.middle) {
     const ZIMLoopArc& first = traced.path[0];
     traced.middle = first.curve->EvalSurParam(ZIMCrvParam(0.5, first.start, first.end));

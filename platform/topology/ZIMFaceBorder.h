@@ -120,6 +120,8 @@ class ZIMFaceBorder {
     /// reaches as far as the trace goes, as the records of the uses hold. It comes first, as what a border that takes
     /// the loop over reads of it.
     bool isFrozen = false;
+    /// The edge of the first use had both its bounds, which a frozen edge keeps.
+    bool isFirstBounded = false;
     ZIMSurLimits box;
     /// Halfway along the first use, once asked.
     mutable std::optional<ZIMSurParam> middle = std::nullopt;
@@ -134,6 +136,8 @@ class ZIMFaceBorder {
     const ZIMLoop* source = nullptr;
     int sourceTag = 0;
     std::uint64_t sourceStamp = 0;
+    /// That of the trace, read here without following it: a face of hundreds of holes asks it of each.
+    bool isFrozen = false;
   };
   /// The border that a new one takes loops from, as it is searched.
   struct FormerLoops {

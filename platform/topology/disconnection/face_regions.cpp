@@ -151,6 +151,7 @@ class FaceGraph {
     std::size_t nbUses = 2 * iGuests.size();
     for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
     _Halves.reserve(nbUses);
+    _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
@@ -330,8 +331,11 @@ class FaceGraph {
     // A face of many holes has, as a rule, its border kept, which holds the point by which each is placed; a hole whose
     // loop has changed since is placed from its first use.
     const auto isHole = [](const auto& iIntact) { return iIntact.first->GetLocation() == ZIMLocation::kInner; };
+    std::ptrdiff_t nbHoles = 0;
+    for (auto intact = _IntactLoops.begin(); intact != _IntactLoops.end() && nbHoles < kHolesForBorder; ++intact)
+      nbHoles += isHole(*intact);
     std::optional<ZIMFaceBorder::KeptLoops> kept;
-    if (std::ranges::count_if(_IntactLoops, isHole) >= kHolesForBorder) kept.emplace(_Face);
+    if (nbHoles >= kHolesForBorder) kept.emplace(_Face);
     for (const auto& [loop, index] : _IntactLoops) {
       const auto halfAt = [&](int position) { return MakeHalfEdge(_Face, loop->GetUse(position)); };
       if (loop->GetNbCells() == 0) continue;
