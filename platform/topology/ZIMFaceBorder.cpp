@@ -475,6 +475,21 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isFrozen});
 }
 
+void ZIMFaceBorder::ListLoops() const {
+  if (!_LoopBoxes.empty() || _Loops.empty()) return;
+  _LoopBoxes.reserve(_Loops.size());
+  for (const Loop& loop : _Loops) {
+    const Traced& traced = *loop.traced;
+    if (!traced.arcBox) {
+      ZIMMathBox box;
+      for (const Arc& arc : traced.arcs) box.AddInside(arc.box);
+      traced.arcBox = box;
+    }
+    _LoopBoxes.push_back(*traced.arcBox);
+    _NbArcs += traced.arcs.size();
+  }
+}
+
 void ZIMFaceBorder::ListArcs() const {
   if (_AreArcsListed) return;
   _AreArcsListed = true;
@@ -527,15 +542,22 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathB
       return near;
     }
   }
-  ListArcs();
-  if (!_ArcTree && _ArcList.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) _ArcTree.emplace(_ArcBoxes);
+  ListLoops();
+  if (!_ArcTree && _NbArcs > kArcsForTree && ++_NbSearches > kSearchesForTree) {
+    ListArcs();
+    _ArcTree.emplace(_ArcBoxes);
+  }
   if (_ArcTree) {
     // The tree tests each box as the plain search does, and lists the arcs in their order.
     for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(_ArcList[static_cast<std::size_t>(item)]);
     return near;
   }
-  for (std::size_t index = 0; index < _ArcBoxes.size(); ++index) {
-    if (_ArcBoxes[index].IsIntersecting(iBox)) near.push_back(_ArcList[index]);
+  // A loop's box holds its arcs' boxes, so a box that misses it misses them all.
+  for (std::size_t index = 0; index < _Loops.size(); ++index) {
+    if (!_LoopBoxes[index].IsIntersecting(iBox)) continue;
+    for (const Arc& arc : _Loops[index].traced->arcs) {
+      if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+    }
   }
   return near;
 }

@@ -129,6 +129,8 @@ class ZIMFaceBorder {
     ByUse<SourceUse> uses;
     ByUse<ZIMLoopArc> path;
     ByUse<Arc> arcs;
+    /// Holds the boxes of all its arcs, once asked.
+    mutable std::optional<ZIMMathBox> arcBox = std::nullopt;
   };
   struct Loop {
     std::shared_ptr<const Traced> traced;
@@ -165,7 +167,12 @@ class ZIMFaceBorder {
   double _MaxGap;
   bool _IsInfinite;
   std::vector<Loop> _Loops;
-  /// The arcs and their boxes side by side, made at the first search, as the loops' arcs lie apart.
+  /// The box of each loop's arcs side by side, with the count of all the arcs, made at the first search of a border of
+  /// many loops: a search passes by the loops whose boxes it misses.
+  void ListLoops() const;
+  mutable std::vector<ZIMMathBox> _LoopBoxes;
+  mutable std::size_t _NbArcs = 0;
+  /// The arcs and their boxes side by side, made for the tree of a long border, as the loops' arcs lie apart.
   void ListArcs() const;
   mutable std::vector<const Arc*> _ArcList;
   mutable std::vector<ZIMMathBox> _ArcBoxes;
