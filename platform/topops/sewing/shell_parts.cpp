@@ -1,7 +1,6 @@
 #include "topops/sewing/shell_parts.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,10 +52,21 @@ ZIMVolume* FindVolumeAround(ZIMBody* iBody, const ZIMShell* iVoid, const std::ve
 // to the cells they bound. Every join shows among the bounding cells of the smaller cell, so the largest is never
 // walked, and the walk stops once all are joined.
 bool AreConnected(const ZIMListPtrZIMCell& iCells) {
+  // The cells once each, in order, and their indices sorted by cell for the search: there are a few.
+  using Indexed = std::pair<const ZIMCell*, int>;
   std::vector<const ZIMCell*> cells;
-  std::unordered_map<const ZIMCell*, int> indexOf;
+  std::vector<Indexed> indexOf;
+  const auto place = [&](const ZIMCell* iCell) {
+    return std::ranges::lower_bound(indexOf, iCell, {}, &Indexed::first);
+  };
+  const auto find = [&](const ZIMCell* iCell) {
+    const auto found = place(iCell);
+    return found != indexOf.end() && found->first == iCell ? found->second : -1;
+  };
   for (const ZIMCell* cell : iCells) {
-    if (cell && indexOf.emplace(cell, static_cast<int>(cells.size())).second) cells.push_back(cell);
+    if (!cell || find(cell) >= 0) continue;
+    indexOf.emplace(place(cell), cell, static_cast<int>(cells.size()));
+    cells.push_back(cell);
   }
   const int count = static_cast<int>(cells.size());
   std::vector<int> sizes, order, parent;
@@ -80,9 +90,9 @@ bool AreConnected(const ZIMListPtrZIMCell& iCells) {
       for (int position = 1; position <= domain->GetNbCells(); ++position) {
         for (const ZIMCellUse* use : domain->GetUse(position).cell->GetUses()) {
           for (const ZIMCell* other : use->domain->GetBoundedCells()) {
-            const auto found = indexOf.find(other);
-            if (found == indexOf.end()) continue;
-            const int first = rootOf(order[rank]), second = rootOf(found->second);
+            const int index = find(other);
+            if (index < 0) continue;
+            const int first = rootOf(order[rank]), second = rootOf(index);
             if (first == second) continue;
             parent[first] = second;
             --nbSets;

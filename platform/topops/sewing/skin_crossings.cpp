@@ -1,7 +1,6 @@
 #include "topops/sewing/skin_crossings.h"
 
 #include <algorithm>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -41,10 +40,11 @@ ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZI
     if (partOf.contains(seed)) continue;
     const int part = static_cast<int>(isOpen.size());
     isOpen.push_back(false);
-    std::deque<ZIMFace*> pending{seed};
+    // Taken in the order found; those found while walking go at the end.
+    std::vector<ZIMFace*> pending{seed};
     partOf.emplace(seed, part);
-    for (; !pending.empty(); pending.pop_front()) {
-      for (ZIMEdge* edge : pending.front()->GetEdges()) {
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+      for (ZIMEdge* edge : pending[next]->GetEdges()) {
         const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, iSkin);
         if (uses.size() == 1) {
           if (LiesOnNothing(edge, iShell)) isOpen[static_cast<std::size_t>(part)] = true;
