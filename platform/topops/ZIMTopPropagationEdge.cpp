@@ -1,9 +1,12 @@
 #include "topops/ZIMTopPropagationEdge.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/fault_injection.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSurface.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -48,11 +51,46 @@ void ZIMTopPropagationEdge::Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMS
   AddSeed(iSeed);
 }
 
+/// The chains made on frozen bodies, by their first seed. Nothing that a frozen body reaches changes, so the same
+/// settings lead to the same chain: a fillet's check of its input and its ribbons follow the same chains. Emptied when
+/// full, and by every collection, which may free a body, a seed or a keep edge and give its storage to a new one.
+struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 12;
+
+  struct Kept {
+    Settings asked;
+    ZIMShell* shell;
+    Chain chain;
+  };
+  std::unordered_map<const ZIMEdge*, std::vector<Kept>> kept;
+
+  void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
+};
+
+bool ZIMTopPropagationEdge::Settings::operator==(const Settings& iOther) const {
+  return body == iOther.body && shell == iOther.shell && type == iOther.type && seeds == iOther.seeds &&
+         keepEdges == iOther.keepEdges;
+}
+
 int ZIMTopPropagationEdge::RunOperator() {
   ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   _Chain = {};
   if (!_Settings.body || _Settings.seeds.IsEmpty()) ThrowBadTopology();
   ZIMEdge* seed = _Settings.seeds.First();
+  const bool isKept = !_Settings.body->IsModifiable();
+  std::vector<KeptChains::Kept>* kept = nullptr;
+  if (isKept) {
+    KeptChains& state = seed->GetFactory()->GetState<KeptChains>();
+    if (state.kept.size() >= KeptChains::kCapacity) state.kept.clear();
+    kept = &state.kept[seed];
+    for (const KeptChains::Kept& chain : *kept) {
+      if (!(chain.asked == _Settings)) continue;
+      _Settings.shell = chain.shell;
+      _Chain = chain.chain;
+      return 0;
+    }
+  }
+  const Settings asked = _Settings;
   if (!_Settings.shell) _Settings.shell = ZIMTopTools::GetShell(seed, _Settings.body);
   const std::optional<Link> first = MakeLink(seed, 1);
   if (!first) ThrowBadTopology();
@@ -62,6 +100,7 @@ int ZIMTopPropagationEdge::RunOperator() {
   for (ZIMEdge* further : _Settings.seeds) ReachSeed(further);
   Propagate(kAtEnd);
   Propagate(kAtStart);
+  if (kept) kept->push_back({asked, _Settings.shell, _Chain});
   return 0;
 }
 

@@ -77,6 +77,8 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
     Type type = Type::kTangency;
     ZIMListPtrZIMEdge seeds;
     ZIMListPtrZIMEdge keepEdges;
+
+    bool operator==(const Settings& iOther) const;
   };
   struct Chain {
     ZIMListPtrZIMEdge edges;
@@ -107,6 +109,8 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
   void Attach(const Link& iLink, short iEnd);
   void ReachSeed(ZIMEdge* iSeed);
   void Propagate(short iEnd);
+
+  struct KeptChains;
 
   Settings _Settings;
   Chain _Chain;

@@ -110,6 +110,32 @@ TEST_F(Propagation, AChainStopsAtKeepEdgesAndFreeBorders) {
   EXPECT_EQ(moved->GetEdges().Size(), 2);
 }
 
+TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsEverySetting) {
+  // A frozen body's chains are kept by their settings: asked again with another type, other keep edges or more seeds,
+  // the chain is made for those.
+  ASSERT_FALSE(slot->IsModifiable());
+  const ZIMListPtrZIMEdge keep{EdgeCenteredAt(slot, {85, 10, 5})};
+  struct Row {
+    const char* name;
+    std::vector<ZIMMathPoint> seeds;
+    ZIMTopPropagationEdge::Type type;
+    ZIMListPtrZIMEdge keep;
+    int size;
+  };
+  const std::vector<Row> rows{{"round", {{40, 0, 5}}, kTangency, {}, 4},
+                              {"with a keep edge", {{40, 0, 5}}, kTangency, keep, 3},
+                              {"minimal", {{40, 0, 5}}, kMinimal, {}, 1},
+                              {"minimal up to a further seed", {{40, 0, 5}, {40, 20, 5}}, kMinimal, {}, 3},
+                              {"round again", {{40, 0, 5}}, kTangency, {}, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto chain = Run(slot, row.seeds, row.type, row.keep);
+    EXPECT_EQ(chain->GetEdges().Size(), row.size);
+    EXPECT_EQ(chain->GetShell(), slot->GetFirstShell());
+    ExpectCoherent(*chain);
+  }
+}
+
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
   const auto ring = Run(slot, {{40, 0, 5}}, kTangency);
   for (ZIMEdge* edge : ring->GetEdges()) {
