@@ -15,6 +15,11 @@ void ForEachNamed(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeom
     for (const ZIMGeometry* object : *objects) iAction(object);
 }
 
+void DropNullsAndRepeats(ZIMListPtrZIMGeometry& ioObjects) {
+  ioObjects.RemoveNulls();
+  if (ioObjects.Size() > 1) ioObjects.RemoveDuplicates();
+}
+
 }  // namespace
 
 ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
@@ -53,29 +58,32 @@ void ZIMQRXJournalItem::SetLastObjs(const ZIMListPtrZIMGeometry& iResults) { Set
 void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
   ZIMListPtrZIMGeometry sources = _Sources, results = _Results;
   if (sources.Remove(iObjects) + results.Remove(iObjects) == 0) return;
-  SetObjects(std::move(sources), std::move(results));
+  SetObjects(sources, results);
   if (_Type == ZIMQRXJournal::kDeletion ? _Sources.IsEmpty() : _Results.IsEmpty()) SetActiveMode(false);
 }
 
-void ZIMQRXJournalItem::SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults) {
-  for (ZIMListPtrZIMGeometry* objects : {&iSources, &iResults}) {
-    objects->RemoveNulls();
-    if (objects->Size() > 1) objects->RemoveDuplicates();
-  }
-  // The new objects are pinned before the former ones, which may be among them, are let go.
-  ForEachNamed(iSources, iResults, Pin);
-
-  // A new item names nothing yet: no index has anything of it to withdraw, and nothing is to be let go.
+void ZIMQRXJournalItem::SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults) {
+  // A new item names nothing yet: it takes the objects in place, no index has anything of it to withdraw, and nothing
+  // is to be let go.
   if (_Sources.IsEmpty() && _Results.IsEmpty()) {
-    _Sources = std::move(iSources);
-    _Results = std::move(iResults);
+    _Sources = iSources;
+    _Results = iResults;
+    DropNullsAndRepeats(_Sources);
+    DropNullsAndRepeats(_Results);
+    ForEachNamed(_Sources, _Results, Pin);
     ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
     return;
   }
+  // Either list may be one of the item's own.
+  ZIMListPtrZIMGeometry sources = iSources, results = iResults;
+  DropNullsAndRepeats(sources);
+  DropNullsAndRepeats(results);
+  // The new objects are pinned before the former ones, which may be among them, are let go.
+  ForEachNamed(sources, results, Pin);
   _Owner->Restamp();
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kWithdraw, *_Owner, *this, _Position);
-  std::swap(_Sources, iSources);
-  std::swap(_Results, iResults);
+  std::swap(_Sources, sources);
+  std::swap(_Results, results);
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
-  ForEachNamed(iSources, iResults, Unpin);
+  ForEachNamed(sources, results, Unpin);
 }

@@ -97,7 +97,7 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
  private:
   friend class ZIMQRXJournalList;
 
-  void SetObjects(ZIMListPtrZIMGeometry iSources, ZIMListPtrZIMGeometry iResults);
+  void SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults);
 
   /// The journal that holds it, and where; a merge may hand it over to another.
   ZIMQRXJournalList* _Owner;
