@@ -47,6 +47,15 @@ std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(cons
   return _Named[place].mentions;
 }
 
+void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
+  const std::size_t bytes = std::max(_NextBytes, iAtLeast);
+  _Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+  _Block = _Blocks.back().get();
+  _Used = 0;
+  _Size = bytes;
+  _NextBytes = 2 * bytes;
+}
+
 std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
 
 std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
@@ -126,10 +135,10 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
   std::size_t named = FindNamed(iObject, hash);
   if (named == ZIMPositionIndex::kAbsent) {
     named = _Named.size();
-    _Named.push_back({iObject, std::pmr::vector<Mention>(&_MentionStore)});
+    _Named.push_back({iObject, std::vector<Mention, StoreAllocator<Mention>>(StoreAllocator<Mention>(&_MentionStore))});
     _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
   }
-  std::pmr::vector<Mention>& mentions = _Named[named].mentions;
+  auto& mentions = _Named[named].mentions;
   if (mentions.capacity() == 0) mentions.reserve(kUsualMentions);
   // Items are mostly entered in order, so that the new mention goes at the end.
   if (mentions.empty() || mentions.back().path < iPath) return mentions.emplace_back(iPath, iItem);
@@ -141,7 +150,7 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
 void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {
   const std::size_t named = FindNamed(iObject, HashOf(iObject));
   if (named == ZIMPositionIndex::kAbsent) return;
-  std::pmr::vector<Mention>& mentions = _Named[named].mentions;
+  auto& mentions = _Named[named].mentions;
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
   if (place != mentions.end() && place->path == iPath) mentions.erase(place);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <span>
 #include <string>
 #include <utility>
@@ -89,18 +90,59 @@ class ZIMQRXJournalIndex {
   void NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath);
   void NoteDisorder();
 
+  /// Where the lists of mentions are kept: most objects are named once or twice, and a list of its own for each would
+  /// cost an allocation. Room is taken in turn from blocks that double in size; what a list leaves behind as it grows
+  /// is given back with the index.
+  class MentionStore {
+   public:
+    explicit MentionStore(std::size_t iFirstBytes) : _NextBytes(std::max<std::size_t>(iFirstBytes, kLeastBytes)) {}
+    void* Take(std::size_t iBytes, std::size_t iAlignment) {
+      std::size_t start = (_Used + iAlignment - 1) & ~(iAlignment - 1);
+      if (start + iBytes > _Size) {
+        NewBlock(iBytes + iAlignment);
+        start = (_Used + iAlignment - 1) & ~(iAlignment - 1);
+      }
+      _Used = start + iBytes;
+      return _Block + start;
+    }
+
+   private:
+    static constexpr std::size_t kLeastBytes = 256;
+    void NewBlock(std::size_t iAtLeast);
+
+    std::vector<std::unique_ptr<std::byte[]>> _Blocks;
+    std::byte* _Block = nullptr;
+    std::size_t _Used = 0;
+    std::size_t _Size = 0;
+    std::size_t _NextBytes;
+  };
+  /// Gives a list of mentions room from the store, and takes none back.
+  template <class T>
+  struct StoreAllocator {
+    using value_type = T;
+    MentionStore* store;
+
+    explicit StoreAllocator(MentionStore* iStore) : store(iStore) {}
+    template <class U>
+    StoreAllocator(const StoreAllocator<U>& iOther) noexcept : store(iOther.store) {}
+    T* allocate(std::size_t iCount) { return static_cast<T*>(store->Take(iCount * sizeof(T), alignof(T))); }
+    void deallocate(T*, std::size_t) noexcept {}
+    template <class U>
+    bool operator==(const StoreAllocator<U>& iOther) const noexcept {
+      return store == iOther.store;
+    }
+  };
+
   /// The mentions of one object, in order of path; an object keeps its place once named.
   struct Named {
     const ZIMGeometry* object;
-    std::pmr::vector<Mention> mentions;
+    std::vector<Mention, StoreAllocator<Mention>> mentions;
   };
   static std::size_t HashOf(const ZIMGeometry* iObject);
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const;
 
-  /// Where the lists of mentions are kept: most objects are named once or twice, and a list of its own for each would
-  /// cost an allocation. What a list leaves behind as it grows is given back with the index.
-  std::pmr::monotonic_buffer_resource _MentionStore;
+  MentionStore _MentionStore;
   std::vector<Named> _Named;
   ZIMPositionIndex _NamedIndex;  // of _Named, by object
   std::vector<Appended> _Appended;
