@@ -48,12 +48,14 @@ void AddCrossings(const ZIMPCurve& iCurve, const std::vector<double>& iValues, i
 
 constexpr ZIMKindSet kRevolvedKinds =
     ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType) | ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
-/// Those of the surfaces that are or may stand for a surface of revolution.
-constexpr ZIMKindSet kMayBeRevolvedKinds = kRevolvedKinds | ZIMKindBit(kDerivedSurfaceType);
+/// The surfaces whose evaluation is in closed form here, and those that may stand for one.
+constexpr ZIMKindSet kClosedFormKinds = kRevolvedKinds | ZIMKindBit(kPlaneType);
+constexpr ZIMKindSet kMayBeClosedFormKinds = kClosedFormKinds | ZIMKindBit(kDerivedSurfaceType);
 
 /// The chain rule: the derivatives of the curve (u(t), v(t)) on a surface, from the surface's derivatives there.
 template <class Derivs>
-ZIMCrvEvalLocal ComposeFrom(const Derivs& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
+[[gnu::always_inline]] inline ZIMCrvEvalLocal ComposeFrom(const Derivs& iSurface, const ZIMPCrvEvalLocal& iCurve,
+                                                          int iOrder) {
   // The derivative (i, j) of the surface, differentiated once more along a vector of (u, v).
   const auto along = [&iSurface](int i, int j, const ZIMMathVector2D& iVector) {
     return iSurface.GetDeriv(i + 1, j) * iVector[0] + iSurface.GetDeriv(i, j + 1) * iVector[1];
@@ -102,14 +104,15 @@ const ZIMSurface* EvaluatingSurface(const ZIMSurface* iSurface) {
   return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : iSurface;
 }
 
-/// The surface of revolution that evaluates for this one, if there is one.
-const ZIMRevolvedSurface* RevolvedBasic(const ZIMSurface* iSurface) {
-  const ZIMSurface* basic = EvaluatingSurface(iSurface);
-  return basic->IsOfAnyKind(kRevolvedKinds) ? static_cast<const ZIMRevolvedSurface*>(basic) : nullptr;
+/// The point of a plane at (u, v), as its evaluation gives it.
+ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
+  const ZIMFrame& frame = iPlane.GetFrame();
+  return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
 }
 
 /// The curve's point and derivatives up to iOrder, 1 or 2, on a surface of revolution, as ZIMPCurve::Compose gives them
-/// from the surface's evaluation. Apart, so that the evaluation on other surfaces keeps a small frame.
+/// from the surface's evaluation. Apart, as the one on a plane, so that the evaluation on other surfaces keeps a small
+/// frame.
 [[gnu::noinline]] ZIMCrvEvalLocal EvalOnRevolved(const ZIMRevolvedSurface& iSurface, const ZIMPCrvEvalLocal& iCurve,
                                                  int iOrder) {
   LowDerivs derivs;
@@ -118,14 +121,22 @@ const ZIMRevolvedSurface* RevolvedBasic(const ZIMSurface* iSurface) {
   return ComposeFrom(derivs, iCurve, iOrder);
 }
 
+/// The same on a plane, whose derivatives of order two are zeros.
+[[gnu::noinline]] ZIMCrvEvalLocal EvalOnPlane(const ZIMPlane& iPlane, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
+  LowDerivs derivs;
+  derivs.Set(0, 0, PointOnPlane(iPlane, iCurve.param).AsVector());
+  derivs.Set(1, 0, iPlane.GetFrame().x);
+  derivs.Set(0, 1, iPlane.GetFrame().y);
+  return ComposeFrom(derivs, iCurve, iOrder);
+}
+
 /// The point of a plane or a surface of revolution, or of a derived surface on one, as the surface's evaluation gives
 /// it but without working out its derivatives; nothing on another surface.
 std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
-  if (const ZIMRevolvedSurface* revolved = RevolvedBasic(iSurface)) return revolved->EvalPointAt(iParam[0], iParam[1]);
-  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(EvaluatingSurface(iSurface))) {
-    const ZIMFrame& frame = plane->GetFrame();
-    return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
-  }
+  const ZIMSurface* basic = EvaluatingSurface(iSurface);
+  if (basic->IsOfAnyKind(kRevolvedKinds))
+    return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
+  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return PointOnPlane(*plane, iParam);
   return std::nullopt;
 }
 
@@ -136,8 +147,11 @@ ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
   if (iOrder == 0) {
     if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
   }
-  if ((iOrder == 1 || iOrder == 2) && _Surface->IsOfAnyKind(kMayBeRevolvedKinds)) {
-    if (const ZIMRevolvedSurface* revolved = RevolvedBasic(_Surface)) return EvalOnRevolved(*revolved, uv, iOrder);
+  if ((iOrder == 1 || iOrder == 2) && _Surface->IsOfAnyKind(kMayBeClosedFormKinds)) {
+    const ZIMSurface* basic = EvaluatingSurface(_Surface);
+    if (basic->IsOfAnyKind(kRevolvedKinds))
+      return EvalOnRevolved(static_cast<const ZIMRevolvedSurface&>(*basic), uv, iOrder);
+    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return EvalOnPlane(*plane, uv, iOrder);
   }
   return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
 }
