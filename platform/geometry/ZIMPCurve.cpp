@@ -6,7 +6,10 @@
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/kept_spans.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
+#include "math/ZIMFunctionRef.h"
 #include "math/roots.h"
 
 namespace {
@@ -140,6 +143,39 @@ std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, co
   return std::nullopt;
 }
 
+/// The box of a stretch of a p-curve made of the surface's boxes of its pieces, and when it was worked out.
+struct PiecesBox {
+  ZIMMathBox box;
+  ZIMShapeMoment moment;
+};
+constexpr std::size_t kNbPiecesBoxesKept = 1 << 12;
+
+/// What iBox() gives for that stretch of the p-curve. The surface's boxes are costly on a spline, and the steps of an
+/// operator ask for the box of a stretch again and again: it is kept until the curve or its surface is reshaped, or
+/// either is relinked in place (a surface gains spans, or grows its maximal limits).
+ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZIMFunctionRef<ZIMMathBox()> iBox) {
+  ZIMGeoFactory* factory = iCurve.GetFactory();
+  if (!factory) return iBox();
+  auto& kept = factory->GetState<ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>>().kept;
+  const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()};
+  const ZIMSurface* surface = iCurve.GetSurface();
+  const auto found = kept.find(key);
+  if (found != kept.end()) {
+    const ZIMShapeMoment& moment = found->second.value.moment;
+    const bool isChanged = ZIMShapeEdits::IsReshapedSince(&iCurve, moment) ||
+                           ZIMShapeEdits::IsRelinkedSince(&iCurve, moment) ||
+                           ZIMShapeEdits::IsRelinkedSince(surface, moment) ||
+                           ZIMShapeEdits::IsRelinkedSince(surface->GetBasicSurface(), moment);
+    if (!isChanged) return found->second.value.box;
+    kept.erase(found);
+  }
+  const ZIMShapeMoment now = ZIMShapeEdits::Now(&iCurve);
+  const ZIMMathBox box = iBox();
+  if (kept.size() >= kNbPiecesBoxesKept) kept.clear();
+  kept.emplace(key, ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>::Kept{{box, now}, std::nullopt});
+  return box;
+}
+
 }  // namespace
 
 ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
@@ -171,12 +207,15 @@ ZIMMathBox ZIMPCurve::GetBox(const ZIMCrvLimits& iLimits) const {
   // A surface of revolution gives the tight box of a parallel or a meridian whole.
   const auto* line = ZIMCast<ZIMPLine>(this);
   if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(_Surface)) return _Surface->GetBox(GetUVBox(iLimits));
-  for (int piece = 0; piece < kBoxPieces; ++piece) {
-    const ZIMCrvLimits part(ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece, kBoxPieces),
-                            ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece + 1, kBoxPieces));
-    box.AddInside(_Surface->GetBox(GetUVBox(part)));
-  }
-  return box;
+  return GetPiecesBox(*this, iLimits, [&] {
+    ZIMMathBox pieces;
+    for (int piece = 0; piece < kBoxPieces; ++piece) {
+      const ZIMCrvLimits part(ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece, kBoxPieces),
+                              ValueAtStep(iLimits.GetLowValue(), iLimits.GetHighValue(), piece + 1, kBoxPieces));
+      pieces.AddInside(_Surface->GetBox(GetUVBox(part)));
+    }
+    return pieces;
+  });
 }
 
 std::vector<double> ZIMPCurve::GetUVBreaks(const ZIMCrvLimits&) const { return {}; }

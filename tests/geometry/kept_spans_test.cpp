@@ -6,6 +6,8 @@
 
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMNurbsSurface.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 
@@ -34,6 +36,21 @@ TEST(KeptSpans, AReshapedCurveIsSampledAndBoxedAgain) {
   EXPECT_LE(std::ranges::min(kept->points, {}, [](const ZIMMathPoint& iPoint) { return iPoint[1]; })[1], -1);
   EXPECT_EQ(bent.GetLow(), curve->GetBox(ZIMCrvLimits(0, 10)).GetLow());
   EXPECT_LE(bent.GetLow()[1], -3 + 1e-9);
+}
+
+// A p-curve keeps the box of a stretch while its surface keeps its spans: spans appended where the curve runs past the
+// end of its surface raise it.
+TEST(KeptSpans, APCurvesBoxFollowsTheSpansOfItsSurface) {
+  ZIMGeoFactory factory;
+  const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+  ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  ZIMPLine* line = factory.CreatePLine({0.2, 0.2}, {1.8, 0.8}, surface, ZIMCrvLimits(0, 1));
+  ASSERT_TRUE(surface && line);
+  const ZIMCrvLimits whole(0, 1);
+  EXPECT_NEAR(line->GetBox(whole).GetHigh()[2], 0, 1e-12);
+
+  surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+  EXPECT_GE(line->GetBox(whole).GetHigh()[2], 0.8 - 1e-9);
 }
 
 }  // namespace
