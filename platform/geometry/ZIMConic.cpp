@@ -104,25 +104,29 @@ void ZIMConic::Read(ZIMQRXStream& ioStream) {
   ReadRange(ioStream);
 }
 
+std::array<std::uint64_t, 13> ZIMConic::GetDefinitionBits(bool iMirrored) const {
+  std::array<std::uint64_t, 13> bits{};
+  std::size_t next = 0;
+  const auto add = [&](double iValue) { bits[next++] = std::bit_cast<std::uint64_t>(iValue); };
+  const double sign = iMirrored ? -1 : 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    add(_Frame.origin[axis]);
+    add(_Frame.x[axis]);
+    add(sign * _Frame.y[axis]);
+  }
+  add(_MajorRadius);
+  add(_MinorRadius);
+  add(sign * (iMirrored ? _Turn.GetHighValue() : _Turn.GetLowValue()));
+  add(sign * (iMirrored ? _Turn.GetLowValue() : _Turn.GetHighValue()));
+  return bits;
+}
+
 bool ZIMConic::IsIdenticalTo(const ZIMConic& iOther) const {
-  const auto bitsOf = [](const ZIMConic& iConic) {
-    const ZIMFrame& frame = iConic._Frame;
-    std::array<std::uint64_t, 16> bits{};
-    std::size_t next = 0;
-    const auto add = [&](double iValue) { bits[next++] = std::bit_cast<std::uint64_t>(iValue); };
-    for (int axis = 0; axis < 3; ++axis) {
-      add(frame.origin[axis]);
-      add(frame.x[axis]);
-      add(frame.y[axis]);
-      add(frame.z[axis]);
-    }
-    add(iConic._MajorRadius);
-    add(iConic._MinorRadius);
-    add(iConic._Turn.GetLowValue());
-    add(iConic._Turn.GetHighValue());
-    return bits;
-  };
-  return GetGeometricType() == iOther.GetGeometricType() && bitsOf(*this) == bitsOf(iOther);
+  return GetGeometricType() == iOther.GetGeometricType() && GetDefinitionBits(false) == iOther.GetDefinitionBits(false);
+}
+
+bool ZIMConic::IsMirrorOf(const ZIMConic& iOther) const {
+  return GetGeometricType() == iOther.GetGeometricType() && GetDefinitionBits(true) == iOther.GetDefinitionBits(false);
 }
 
 bool ZIMConic::HasSameDefinition(const ZIMCurve& iOther) const {

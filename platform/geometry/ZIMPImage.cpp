@@ -306,16 +306,16 @@ void ZIMPImage::GrowMaxLimits(double iLow, double iHigh) {
   BuildGuide(false);
 }
 
-bool ZIMPImage::IsIdenticalTo(const ZIMPImage& iOther) const {
-  if (this == &iOther) return true;
+bool ZIMPImage::IsIdenticalTo(const ZIMPImage& iOther) const { return this == &iOther || Matches(iOther, false); }
+
+bool ZIMPImage::IsMirrorOf(const ZIMPImage& iOther) const { return Matches(iOther, true); }
+
+bool ZIMPImage::Matches(const ZIMPImage& iOther, bool iMirrored) const {
   const auto* conic = ZIMCast<ZIMConic>(_Curve);
   const auto* other = ZIMCast<ZIMConic>(iOther._Curve);
-  const auto sameBits = [](double iValue, double iOther) {
-    return std::bit_cast<std::uint64_t>(iValue) == std::bit_cast<std::uint64_t>(iOther);
-  };
-  return _Surface == iOther._Surface && conic && other && (conic == other || conic->IsIdenticalTo(*other)) &&
-         sameBits(_AnchorValue, iOther._AnchorValue) && sameBits(_Anchor[0], iOther._Anchor[0]) &&
-         sameBits(_Anchor[1], iOther._Anchor[1]);
+  if (_Surface != iOther._Surface || !conic || !other || _Anchor != iOther._Anchor) return false;
+  if (iMirrored) return _AnchorValue == -iOther._AnchorValue && conic->IsMirrorOf(*other);
+  return _AnchorValue == iOther._AnchorValue && (conic == other || conic->IsIdenticalTo(*other));
 }
 
 bool ZIMPImage::HasSameDefinition(const ZIMCurve& iOther) const {

@@ -22,17 +22,19 @@ namespace {
 
 constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
 
-/// Whether the arc is that stretch of the p-curve itself: an exact p-image identical to it, over the same limits, of at
-/// most half a turn of its conic and much longer than the tolerance. The two then run together from end to end and
-/// meet nowhere else, so their intersection adds no cut to the stretch's ends.
+/// Whether the arc is that stretch of the p-curve itself: an exact p-image identical to it over the same limits, or
+/// its mirror over the opposite limits, of at most half a turn of its conic and much longer than the tolerance. The two
+/// then run together from end to end and meet nowhere else, so their intersection adds no cut to the stretch's ends.
 bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder::Arc& iArc) {
   const auto* image = ZIMCast<ZIMPImage>(iPCurve);
   const auto* other = ZIMCast<ZIMPImage>(iArc.pcurve);
-  if (!image || !other || !image->IsExact() || !image->IsIdenticalTo(*other)) return false;
-  if (iLimits.GetLowValue() != iArc.limits.GetLowValue() || iLimits.GetHighValue() != iArc.limits.GetHighValue())
-    return false;
+  if (!image || !other || !image->IsExact()) return false;
+  const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
+  const double otherLow = iArc.limits.GetLowValue(), otherHigh = iArc.limits.GetHighValue();
+  const bool isSame = low == otherLow && high == otherHigh && image->IsIdenticalTo(*other);
+  if (!isSame && !(low == -otherHigh && high == -otherLow && image->IsMirrorOf(*other))) return false;
   const auto* conic = static_cast<const ZIMConic*>(image->GetSpaceCurve());
-  const double span = iLimits.GetHighValue() - iLimits.GetLowValue();
+  const double span = high - low;
   constexpr double kClearance = 4;
   return span <= ZIMPI * conic->GetMajorRadius() &&
          span * conic->GetMinorRadius() / conic->GetMajorRadius() > kClearance * iArc.tolerance;

@@ -512,32 +512,42 @@ TEST_F(Shapes, SeamsPolesAndBreaks) {
   EXPECT_NEAR(breaks[1], 20, 1e-9);
 }
 
-TEST_F(Shapes, APImageIsIdenticalOnlyToTheSameBits) {
-  const ZIMPImage* image = factory.CreatePImage(section, cylinder, {0, 0});
+TEST_F(Shapes, APImageIsIdenticalOrMirroredOnlyToTheSameBits) {
   const ZIMMathPlane across(axes.GetOrigin(), axes.GetFirstDirection(), axes.GetSecondDirection());
-  const ZIMMathPlane slant = section->GetPlane();
-  const double major = section->GetMajorRadius();
+  const ZIMMathPoint origin = axes.GetOrigin();
+  const ZIMMathVector slant = axes.ToWorld(ZIMMathVector(5, 0, 3));
+  const ZIMMathVector side = axes.GetSecondDirection();
+  const double major = std::hypot(5, 3);
+  const auto makeOn = [&](double iMinor, const ZIMMathVector& iSide, double iStart, double iEnd, ZIMSurface* iOn,
+                          const ZIMSurParam& iNear) {
+    return factory.CreatePImage(factory.CreateEllipse(major, iMinor, {origin, slant, iSide}, iStart, iEnd), iOn, iNear);
+  };
+  const auto make = [&](double iStart, double iEnd) { return makeOn(5, side, iStart, iEnd, cylinder, {0, 0}); };
+  const ZIMPImage* image = make(-1, 2);
   const struct {
     const char* name;
     const ZIMPImage* other;
     bool isIdentical;
+    bool isMirror;
   } rows[] = {
-      {"itself", image, true},
-      {"made again", factory.CreatePImage(section, cylinder, {0, 0}), true},
-      {"of a copy of the ellipse", factory.CreatePImage(ZIMCast<ZIMEllipse>(section->Duplicate({})), cylinder, {0, 0}),
-       true},
-      {"on a copy of the cylinder",
-       factory.CreatePImage(section, ZIMCast<ZIMCylinder>(cylinder->Duplicate({})), {0, 0}), false},
-      {"a turn away", factory.CreatePImage(section, cylinder, {10 * ZIMPI, 0}), false},
-      {"of an ellipse a bit narrower",
-       factory.CreatePImage(factory.CreateEllipse(major, std::nextafter(5.0, 0.0), slant, -ZIMPI, ZIMPI), cylinder,
-                            {0, 0}),
-       false},
+      {"itself", image, true, false},
+      {"made again", make(-1, 2), true, false},
+      {"of a copy of the ellipse",
+       factory.CreatePImage(ZIMCast<ZIMEllipse>(image->GetSpaceCurve()->Duplicate({})), cylinder, {0, 0}), true, false},
+      {"on a copy of the cylinder", makeOn(5, side, -1, 2, ZIMCast<ZIMCylinder>(cylinder->Duplicate({})), {0, 0}),
+       false, false},
+      {"a turn away", makeOn(5, side, -1, 2, cylinder, {10 * ZIMPI, 0}), false, false},
+      {"of an ellipse a bit narrower", makeOn(std::nextafter(5.0, 0.0), side, -1, 2, cylinder, {0, 0}), false, false},
+      {"over another stretch", make(-1, 2.5), false, false},
+      {"run backwards", makeOn(5, -side, -2, 1, cylinder, {0, 0}), false, true},
+      {"run backwards over another stretch", makeOn(5, -side, -2.5, 1, cylinder, {0, 0}), false, false},
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(row.other) << row.name;
     EXPECT_EQ(image->IsIdenticalTo(*row.other), row.isIdentical) << row.name;
     EXPECT_EQ(row.other->IsIdenticalTo(*image), row.isIdentical) << row.name;
+    EXPECT_EQ(image->IsMirrorOf(*row.other), row.isMirror) << row.name;
+    EXPECT_EQ(row.other->IsMirrorOf(*image), row.isMirror) << row.name;
   }
   // A circle and an ellipse of equal radii are not one conic.
   const ZIMPImage* round = factory.CreatePImage(factory.CreateCircle(5, across, -1, 1), cylinder, {0, 0});
