@@ -13,6 +13,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMSimCurve.h"
+#include "geometry/shape_edits.h"
 #include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectPath.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -147,11 +148,32 @@ short ZIMConnectPiece::GetSide(int iInput) const { return iInput == 0 ? -_Stretc
 
 bool ZIMConnectPiece::IsClosed() const {
   if (HasPointedEnd() || _Stretch.range.GetLength() < 2 * kConnectResolution) return false;
+  // The end sections are evaluated on the inputs. On surfaces alone they stay where they were until one of them is
+  // relinked, or anything that existed then is reshaped.
+  const int nbInputs = _Stretch.path->GetSystem().GetNbInputs();
+  bool isKeepable = nbInputs > 0;
+  for (int input = 0; input < nbInputs; ++input) isKeepable = isKeepable && GetInput(input).GetSurface();
+  const ZIMGeometry* first = isKeepable ? GetInputGeometry(0) : nullptr;
+  if (_IsClosed && first) {
+    const ZIMShapeMoment moment{_ClosedTime, _ClosedLastTag};
+    bool isUnchanged = !ZIMShapeEdits::IsReshapedSince(first, moment);
+    for (int input = 0; input < nbInputs; ++input)
+      isUnchanged = isUnchanged && !ZIMShapeEdits::IsRelinkedSince(GetInputGeometry(input), moment);
+    if (isUnchanged) return *_IsClosed;
+  }
+
+  const ZIMShapeMoment moment = first ? ZIMShapeEdits::Now(first) : ZIMShapeMoment{};
   const ZIMCrossSection start = _Stretch.path->GetSection(_Stretch.range.low);
   const ZIMCrossSection end = _Stretch.path->GetSection(_Stretch.range.high);
-  return std::max({start.contacts[0].point.DistanceTo(end.contacts[0].point),
-                   start.contacts[1].point.DistanceTo(end.contacts[1].point),
-                   start.center.point.DistanceTo(end.center.point)}) < kConnectResolution;
+  const bool isClosed = std::max({start.contacts[0].point.DistanceTo(end.contacts[0].point),
+                                  start.contacts[1].point.DistanceTo(end.contacts[1].point),
+                                  start.center.point.DistanceTo(end.center.point)}) < kConnectResolution;
+  if (first) {
+    _IsClosed = isClosed;
+    _ClosedTime = moment.time;
+    _ClosedLastTag = moment.lastTag;
+  }
+  return isClosed;
 }
 
 int ZIMConnectPiece::GetNumberOfPoints() const {

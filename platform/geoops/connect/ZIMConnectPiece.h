@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -175,4 +176,9 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   mutable std::array<ZIMGeometry*, 4> _Tracks{};
   mutable std::optional<std::vector<ZIMTwistRange>> _Twists;
   mutable std::unique_ptr<ZIMBlendCarrier> _Carrier;
+  /// Whether the piece closes, as worked out on inputs that are all surfaces, and the moment at which it was: it holds
+  /// while none of them is changed in place.
+  mutable std::optional<bool> _IsClosed;
+  mutable std::uint64_t _ClosedTime = 0;
+  mutable int _ClosedLastTag = 0;
 };
