@@ -29,8 +29,6 @@ namespace {
 
 /// The colour in which a face to delete is shown.
 constexpr int kFaceToDeleteColour = 1;
-/// At most this many images of one support face bound the contact ribbon's track.
-constexpr int kMaxFaceImages = 2;
 
 /// The diagnoses of one side, by the values the local data give.
 constexpr int kKindLinked = 1;
@@ -39,17 +37,6 @@ constexpr int kKindRelimited = 4;
 
 ZIMSelfIntersect::OppositeDiagnosis DiagnosisOfKind(int iKind) {
   return static_cast<ZIMSelfIntersect::OppositeDiagnosis>(iKind);
-}
-
-/// The images of the face in the journal that the track bounds; more than two throw kCodeImpossibleState.
-void ImagesBoundedByTrack(ZIMQRXJournalList& iJournal, ZIMFace* iFace, ZIMEdge* iTrack, ZIMListPtrZIMFace& oImages) {
-  ZIMListPtrZIMGeometry lasts;
-  iJournal.FindLasts(iFace, lasts);
-  for (ZIMGeometry* image : lasts) {
-    auto* face = ZIMCast<ZIMFace>(image);
-    if (face && iTrack->IsOnBoundaryOf(face)) oImages.AppendIfAbsent(face);
-  }
-  if (oImages.Size() > kMaxFaceImages) ThrowInternalError(kCodeImpossibleState);
 }
 
 }  // namespace
@@ -204,9 +191,8 @@ void Self::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& 
       ZIM_RETURN_IF_NULL(iJournal);
       ZIMListPtrZIMFace images;
       for (std::size_t support = 0; support < 2; ++support) {
-        ZIMListPtrZIMFace bounded;
-        ImagesBoundedByTrack(*iJournal, faces[support], tracks[support], bounded);
-        images.AppendMissing(bounded);
+        for (ZIMFace* bounded : ImagesBoundedByTrack(*iJournal, faces[support], tracks[support]))
+          if (bounded) images.AppendIfAbsent(bounded);
       }
 
       // A face that a candidate still in the relimitation stands on is not the contact's to delete.

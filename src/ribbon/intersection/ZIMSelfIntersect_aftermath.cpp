@@ -1,6 +1,9 @@
 // What the self-intersection answers once the relimitation loop has run with its ribbons: the faces that go beside
 // each self-relimitation ribbon, the update with the sewing journal, and the removal of the ribbons left unconnected.
 
+#include <algorithm>
+#include <array>
+
 #include "base/ZIMQRXOutput.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
@@ -12,21 +15,6 @@
 
 namespace {
 
-/// The images of the face that the track edge bounds: at most two.
-std::array<ZIMFace*, 2> BoundedImages(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack) {
-  ZIMListPtrZIMGeometry images;
-  iJournal.FindLasts(iFace, images);
-  std::array<ZIMFace*, 2> bounded{};
-  int count = 0;
-  for (ZIMGeometry* image : images) {
-    auto* face = ZIMCast<ZIMFace>(image);
-    if (!face || !iTrack->IsOnBoundaryOf(face)) continue;
-    if (count == 2) ThrowInternalError(kCodeImpossibleState);
-    bounded[count++] = face;
-  }
-  return bounded;
-}
-
 /// Appends the image on the side that goes: the first when its side is iSideToDelete, else the second.
 void AppendImageToDelete(const std::array<ZIMFace*, 2>& iImages, const ZIMEdge* iTrack, int iOrientation,
                          short iSupportOrientation, int iSideToDelete, ZIMListPtrZIMFace& ioFaces) {
@@ -37,6 +25,20 @@ void AppendImageToDelete(const std::array<ZIMFace*, 2>& iImages, const ZIMEdge* 
 }
 
 }  // namespace
+
+std::array<ZIMFace*, 2> ImagesBoundedByTrack(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack) {
+  ZIMListPtrZIMGeometry images;
+  iJournal.FindLasts(iFace, images);
+  std::array<ZIMFace*, 2> bounded{};
+  std::size_t count = 0;
+  for (ZIMGeometry* image : images) {
+    auto* face = ZIMCast<ZIMFace>(image);
+    if (!face || !iTrack->IsOnBoundaryOf(face) || std::ranges::find(bounded, face) != bounded.end()) continue;
+    if (count == bounded.size()) ThrowInternalError(kCodeImpossibleState);
+    bounded[count++] = face;
+  }
+  return bounded;
+}
 
 void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces, bool) {
   if (_SelfRelimRibs.empty()) return;
@@ -81,8 +83,8 @@ void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMList
       if (!firstFace || !secondFace || !track || track != section->GetTrack(secondSupport))
         ThrowInternalError(kCodeImpossibleState);
       ZIM_RETURN_IF_NULL(iJournal);
-      const std::array<ZIMFace*, 2> firstImages = BoundedImages(*iJournal, firstFace, track);
-      const std::array<ZIMFace*, 2> secondImages = BoundedImages(*iJournal, secondFace, track);
+      const std::array<ZIMFace*, 2> firstImages = ImagesBoundedByTrack(*iJournal, firstFace, track);
+      const std::array<ZIMFace*, 2> secondImages = ImagesBoundedByTrack(*iJournal, secondFace, track);
       // The two skins go on opposite sides of the track, as the ribbon's direction from its crossing says.
       const int orientation = section->GetOrientation();
       AppendImageToDelete(firstImages, track, orientation, static_cast<short>(firstSupport->GetOrientation()),

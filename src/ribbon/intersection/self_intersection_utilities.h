@@ -2,10 +2,16 @@
 
 // Small queries that the stages of the self-intersection share: the ends of a ribbon, skin indices, and exit contacts.
 
+#include <array>
+
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/contact_pairs.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
+
+class ZIMEdge;
+class ZIMFace;
+class ZIMQRXJournalList;
 
 /// The debug channel of the self-intersection and of the ribbon intersector.
 inline constexpr int kSelfIntersectionChannel = 13;
@@ -45,3 +51,7 @@ inline bool ClearMirroredExitContact(ZIMTopRibMacroTool& ioMacroTool, const ZIMC
   }
   return false;
 }
+
+/// The last images of the face in the journal that the track edge bounds, in the journal's order: at most two, and a
+/// third throws kCodeImpossibleState. An empty place is null.
+std::array<ZIMFace*, 2> ImagesBoundedByTrack(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack);
