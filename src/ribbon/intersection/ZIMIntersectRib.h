@@ -91,6 +91,29 @@ class ZIMIntersectRib : public ZIMTopRibObject {
   /// Intersects the track of each section of the range with the cutting edge.
   void WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, int iEnd, int iSupport, ZIMContactPairs& ioPairs,
                 ZIMRawCollint& ioIndices, int iSelectDir);
+
+  // The steps of WithEdge.
+  struct EdgeWalk;
+  struct CrossedTrack;
+  /// The crossings of a track on the cutting edge's own face, kept as they are valid; false when the two do not lie on
+  /// the face and none is searched outside.
+  bool CrossOnSameFace(EdgeWalk& ioWalk, CrossedTrack& ioTrack);
+  /// On a face that touches the cutting edge's: a crossing for each end of the track and end of the cutting edge that
+  /// leave by one link cell.
+  void CrossAtCommonLinks(EdgeWalk& ioWalk, const CrossedTrack& iTrack);
+  /// Else, a crossing for each end of one that lies on the support edge of the other; false when a parameter is
+  /// missing, which ends the intersection.
+  bool CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack);
+  /// Of several crossings on one track, the best along the cutting edge or the track when a direction says which.
+  void KeepOneCrossingOfTrack(EdgeWalk& ioWalk, const CrossedTrack& iTrack, int iDirection);
+  /// Of the crossings along the cutting edge, the one farthest along the ribbon in the selection direction.
+  void KeepFarthestCrossingAlongCuttingEdge(EdgeWalk& ioWalk, int iSelectDir);
+  /// The section of the crossing at that position; raises when there is none.
+  static ZIMTopRibNuplet* CrossedSection(const EdgeWalk& iWalk, int iPosition);
+  /// A contact pair for each crossing, as found.
+  void PairCrossings(EdgeWalk& ioWalk, ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices);
+  /// A contact pair for each crossing, which becomes the end of either edge that it lies on.
+  void MergeCrossingsIntoEnds(EdgeWalk& ioWalk, ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices);
   /// Whether the track, sharing an end with the cutting edge on one curve, needs no intersection: it follows the edge,
   /// or folds back over it, in which case the shorter of the two is split on the other's faces and ioTrack may become
   /// the cutting edge. iShared is 1 when the shared vertex is the cutting edge's second, 0 for its first.

@@ -132,6 +132,36 @@ std::optional<double> HostEndOnSupport(ZIMVertex* iEnd, ZIMCell* iLink, ZIMEdge*
 
 }  // namespace
 
+/// What the steps of WithEdge share: the cutting edge's place in the creation body, its link cells, and the crossings
+/// found so far.
+struct ZIMIntersectRib::EdgeWalk {
+  ZIMBody* body;
+  ZIMGeoFactory* factory;
+  double tolerance;
+  ZIMSoftwareConfiguration* config;
+  ZIMTopologicalOperator* op;
+  ZIMEdge* cutting;
+  ZIMFace* cuttingFace;
+  ZIMCell* edgeSupport;
+  Links links;
+  int support;
+  NewVertices fresh;
+  Solutions solutions{fresh.vertices, fresh.indices, fresh.sections};
+};
+
+/// One walked section whose track is being crossed with the cutting edge.
+struct ZIMIntersectRib::CrossedTrack {
+  ZIMTopRibNuplet* section;
+  int index;
+  ZIMFace* face;
+  ZIMEdge* track;
+  int orientation;
+  std::array<ZIMVertex*, 2> ends;
+  /// The crossings of this section are those past this position; a removal before it moves it back.
+  int sizeBefore;
+  ZIMListPtrZIMEdge confusions;
+};
+
 void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, int iEnd, int iSupport,
                                ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices, int iSelectDir) {
   ZIM_RETURN_IF_NULL(iRibbon);
@@ -141,22 +171,30 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   ZIM_RETURN_IF_NULL(body);
   ZIMGeoFactory* factory = body->GetFactory();
   ZIM_RETURN_IF_NULL(factory);
-  const double tolerance = ZIMGetTolerance(factory).GetResolution();
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
   ZIMTopologicalOperator* op = macroTool->GetTopologicalOperator();
   ZIMEdge* cutting = _CuttingEdge;
   ZIM_RETURN_IF_NULL(cutting);
   ZIMFace* cuttingFace = _CuttingBase;
 
-  ZIMCell* edgeSupport = AdvGetCellSupport(op, cutting, cuttingFace);
-  Links links{};
+  EdgeWalk walk{.body = body,
+                .factory = factory,
+                .tolerance = ZIMGetTolerance(factory).GetResolution(),
+                .config = config,
+                .op = op,
+                .cutting = cutting,
+                .cuttingFace = cuttingFace,
+                .edgeSupport = AdvGetCellSupport(op, cutting, cuttingFace),
+                .links = {},
+                .support = iSupport,
+                .fresh = {}};
   for (std::size_t end = 0; end < 2; ++end)
-    links[end][0] =
+    walk.links[end][0] =
         _CuttingLinkCell[end] ? _CuttingLinkCell[end] : AdvGetCellSupport(op, _CuttingVertex[end], cuttingFace);
   if (_Debug) {
     DumpMembers("dump ZIMIntersectRib with EDGE");
-    DumpCell(true, "dump LinkForVertex[0][0] ", links[0][0]);
-    DumpCell(true, "dump LinkForVertex[1][0] ", links[1][0]);
+    DumpCell(true, "dump LinkForVertex[0][0] ", walk.links[0][0]);
+    DumpCell(true, "dump LinkForVertex[1][0] ", walk.links[1][0]);
   }
 
   // The arguments are those of operand 0, which is walked.
@@ -166,8 +204,6 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   ZIMRawCollint walkedIndices;
   WalkRange(0, walked, walkedIndices);
 
-  NewVertices fresh;
-  Solutions solutions{fresh.vertices, fresh.indices, fresh.sections};
   bool isCarried = false;
   int shared = 0;
   const ZIMVertex* cuttingStart = _CuttingVertex[0];
@@ -211,227 +247,256 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
       }
     }
 
-    // The crossings of this section are those past this position; a removal before it moves it back.
-    int sizeBefore = solutions.Size();
-    ZIMListPtrZIMEdge confusions;
+    CrossedTrack crossed{section, index, face, track, orientation, {start, end}, walk.solutions.Size(), {}};
     if (face == cuttingFace) {
-      // Both on one face: the platform intersects the two guests.
-      ZIMCell* cuttingOnFace = AdvGetCellSupport(op, cutting, face);
-      ZIMCell* trackOnFace = AdvGetCellSupport(op, track, face);
-      ZIMListPtrZIMVertex found;
-      if (!cuttingOnFace || !trackOnFace) {
-        if (!_SearchOut) continue;
-        IntersectOutEdges(*op, body, face, cutting, track, found);
-      } else {
-        op->IntersectCuttingEdges(face, cutting, track, found, _ConfusionManagement, !_SearchTangent, &confusions);
-      }
-      ZIMListPtrZIMVertex toRemove;
-      int nbToRemove = 0;
-      const Ends ends = {{{_CuttingVertex[0], start}, {_CuttingVertex[1], end}}};
-      CheckValidityOfSolutions(config, op, face, track, ends, found, confusions, tolerance, iSupport, index, section,
-                               toRemove, nbToRemove, fresh);
-      // Removing a vertex takes the overlaps that end on it, and their far ends with them.
-      for (int removal = 1; removal <= toRemove.Size(); ++removal) {
-        ZIMVertex* removed = toRemove[removal];
-        for (ZIMEdge* confusion : ZIMListPtrZIMEdge(confusions)) {
-          if (!IsEndOf(confusion, removed)) continue;
-          ZIMVertex* far = OtherEnd(confusion, removed);
-          confusions.RemoveValue(confusion);
-          ReleaseAndDestroy(*op, confusion);
-          if (far && toRemove.AppendIfAbsent(far)) ++nbToRemove;
-        }
-        if (const int at = fresh.vertices.Locate(removed); at != 0) {
-          solutions.RemovePosition(at);
-          if (at <= sizeBefore) --sizeBefore;
-        }
-        op->DestroyVertex(removed);
-      }
+      if (!CrossOnSameFace(walk, crossed)) continue;
     } else if (hasSharedEnd || _OnlySameSupport) {
       continue;
     } else {
       // Touching faces: the crossing is where the track reaches the cutting edge's face.
-      const bool touches = (edgeSupport && edgeSupport->IsOnBoundaryOf(face)) ||
-                           (links[0][0] && links[0][0]->IsOnBoundaryOf(face)) ||
-                           (links[1][0] && links[1][0]->IsOnBoundaryOf(face));
+      const bool touches = (walk.edgeSupport && walk.edgeSupport->IsOnBoundaryOf(face)) ||
+                           (walk.links[0][0] && walk.links[0][0]->IsOnBoundaryOf(face)) ||
+                           (walk.links[1][0] && walk.links[1][0]->IsOnBoundaryOf(face));
       if (!touches) continue;
-      ZIMEdge* trackSupport = ZIMCast<ZIMEdge>(AdvGetCellSupport(op, track, face));
-      const std::array<ZIMVertex*, 2> trackEnds = {start, end};
-      links[0][1] = AdvGetCellSupport(op, start, face);
-      links[1][1] = AdvGetCellSupport(op, end, face);
-      DumpCell(_Debug, "dump LinkForVertex[0][1] ", links[0][1]);
-      DumpCell(_Debug, "dump LinkForVertex[1][1] ", links[1][1]);
-
-      // B1: an end of the track and an end of the cutting edge leave by one link cell.
-      for (std::size_t j = 0; j < 2; ++j) {
-        for (std::size_t k = 0; k < 2; ++k) {
-          ZIMCell* link = links[j][0];
-          ZIMVertex* cuttingVertex = _CuttingVertex[j];
-          ZIMVertex* trackVertex = trackEnds[k];
-          if (!link || link != links[k][1] || !cuttingVertex || !trackVertex) continue;
-          if (!ZIMCast<ZIMVertex>(link)) {
-            double gap = 0, cellGap = 0;
-            if (!ComputeGap(config, cuttingVertex, link, cutting, trackVertex, link, track, gap, cellGap)) continue;
-            const bool mayRefuse =
-                !ZIMComplementairesFixed(config) || (cuttingVertex->IsInBody(body) && trackVertex->IsInBody(body));
-            if (ZIMCast<ZIMEdge>(link) && gap > tolerance && mayRefuse &&
-                HaveCommonNeighbour(cuttingVertex, trackVertex, body))
-              continue;
-          }
-          ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(trackVertex, track);
-          ZIMPointOnEdgeCurve* onCutting = TopologicalBasic::GetGeometryOn(cuttingVertex, cutting);
-          std::vector<ZIMPoint*> points;
-          if (onTrack) points.push_back(onTrack);
-          if (onCutting) points.push_back(onCutting);
-          ZIMVertex* vertex = body->CreateVertex(factory->CreateMacroPoint(points));
-          op->SetCutting(cuttingFace, cuttingVertex, vertex);
-          op->SetCutting(face, trackVertex, vertex);
-          solutions.Append(vertex, index, section);
-        }
-      }
-
-      // B2: an end of one lies on the support edge of the other.
-      if (solutions.Size() == sizeBefore) {
-        struct Host {
-          ZIMEdge* edge;
-          ZIMFace* face;
-          ZIMEdge* supportEdge;
-          std::array<ZIMVertex*, 2> ends;
-          std::size_t linkColumn;
-        };
-        const Host onCutting{cutting, cuttingFace, ZIMCast<ZIMEdge>(edgeSupport), _CuttingVertex, 0};
-        const Host onTrack{track, face, trackSupport, trackEnds, 1};
-        const std::array<std::pair<Host, Host>, 2> cases = {std::pair{onCutting, onTrack},
-                                                            std::pair{onTrack, onCutting}};
-        for (const auto& [host, guest] : cases) {
-          if (!host.supportEdge || !host.supportEdge->GetCurve()) continue;
-          for (std::size_t g = 0; g < 2; ++g) {
-            ZIMVertex* guestVertex = guest.ends[g];
-            if (!guestVertex || links[g][guest.linkColumn] != host.supportEdge) continue;
-            const std::optional<ZIMCrvParam> onSupport = ParamOn(guestVertex, host.supportEdge);
-            ZIM_RETURN_IF_NULL(onSupport);
-            std::array<double, 2> hostParams{};
-            for (std::size_t h = 0; h < 2; ++h) {
-              const std::optional<double> param =
-                  HostEndOnSupport(host.ends[h], links[h][host.linkColumn], host.supportEdge);
-              ZIM_RETURN_IF_NULL(param);
-              hostParams[h] = *param;
-            }
-            const double p2 = onSupport->GetValue();
-            const bool isBetween =
-                (hostParams[0] < p2 && p2 < hostParams[1]) || (hostParams[1] < p2 && p2 < hostParams[0]);
-            if (!isBetween) continue;
-
-            ZIMEdgeCurve* hostCurve = host.edge->GetCurve();
-            ZIM_RETURN_IF_NULL(hostCurve);
-            ZIMPointOnEdgeCurve* onHost = guestVertex->GetPointOnEdge(host.edge);
-            if (!onHost) {
-              const ZIMEdgeCurve* supportCurve = host.supportEdge->GetCurve();
-              const ZIMCrvParam param =
-                  hostCurve->IsRelatedTo(supportCurve)
-                      ? hostCurve->GetEquivalentParam(*onSupport, supportCurve, hostCurve)
-                      : hostCurve->FindNearestParam(supportCurve->EvalPoint(*onSupport), hostCurve->GetMaxLimits());
-              onHost = factory->CreatePointOnEdgeCurve(hostCurve, param);
-            }
-            const ZIMEdge* guestEdge = guest.edge;
-            std::vector<ZIMPoint*> points = {onHost};
-            if (ZIMPointOnEdgeCurve* own = TopologicalBasic::GetGeometryOn(guestVertex, guestEdge))
-              points.push_back(own);
-            ZIMVertex* vertex = body->CreateVertex(factory->CreateMacroPoint(points));
-            op->SetCutting(host.face, host.edge, kSideUnknown, vertex, onHost);
-            op->SetCutting(guest.face, guestVertex, vertex);
-            solutions.Append(vertex, index, section);
-          }
-        }
-      }
+      walk.links[0][1] = AdvGetCellSupport(op, start, face);
+      walk.links[1][1] = AdvGetCellSupport(op, end, face);
+      DumpCell(_Debug, "dump LinkForVertex[0][1] ", walk.links[0][1]);
+      DumpCell(_Debug, "dump LinkForVertex[1][1] ", walk.links[1][1]);
+      CrossAtCommonLinks(walk, crossed);
+      if (walk.solutions.Size() == crossed.sizeBefore && !CrossOnSupportEdges(walk, crossed)) return;
     }
-
-    // Several crossings on one section: one is kept when a direction says which.
-    const int count = solutions.Size() - sizeBefore;
-    if (count > 1) {
-      if (_CuttingDir != 0 || iDirection != 0) {
-        for (ZIMEdge* confusion : confusions) ReleaseAndDestroy(*op, confusion);
-        const int first = sizeBefore + 1;
-        ZIMEdge* along = _CuttingDir != 0 ? cutting : track;
-        const int side = _CuttingDir != 0 ? -_CuttingDir : -(orientation * iDirection);
-        ZIMVertex* best = nullptr;
-        KeepOnlyBestVertexOnEdge(body, config, along, fresh.vertices, side, &best, first, 0, nullptr, nullptr, true);
-        if (best) {
-          fresh.vertices[first] = best;
-          solutions.Resize(first);
-        } else {
-          solutions.Resize(sizeBefore);
-        }
-      } else {
-        for (ZIMEdge* confusion : confusions) {
-          if (_ConfusionManagement) {
-            _ConfusionEdges.Append(confusion);
-          } else {
-            op->DestroyEdge(confusion);
-          }
-        }
-      }
-    }
-    if (solutions.Size() > 0 && iDirection != 0) break;
+    KeepOneCrossingOfTrack(walk, crossed, iDirection);
+    if (walk.solutions.Size() > 0 && iDirection != 0) break;
   }
 
-  // Along the cutting edge, one crossing remains: the one farthest along the ribbon in the selection direction.
-  if (solutions.Size() > 1 && _CuttingDir != 0) {
-    const bool isSelecting = IsADirection(iSelectDir);
-    std::vector<int> positions(static_cast<std::size_t>(solutions.Size()), 0);
-    int nbKept = 1;
-    KeepOnlyBestVertexOnEdge(body, config, cutting, fresh.vertices, -_CuttingDir, nullptr, 0, 0, positions.data(),
-                             isSelecting ? &nbKept : nullptr, true);
-    int best = positions[0];
-    for (int candidate = 1; candidate < nbKept; ++candidate) {
-      const int at = positions[static_cast<std::size_t>(candidate)];
-      int delta = (fresh.indices[at] - fresh.indices[best]) * iSelectDir;
-      if (ZIMComplementairesFixed(config)) delta = -delta;
-      Trace("ZIMIntersectRib - DELTA = ", delta, " et direction = ", iSelectDir);
-      if (delta > 0) {
-        op->DestroyVertex(fresh.vertices[best]);
-        best = at;
-      } else {
-        op->DestroyVertex(fresh.vertices[at]);
-      }
-    }
-    if (best >= 1) {
-      solutions.Move(best, 1);
-      solutions.Resize(1);
-    }
-  }
-
-  const auto checkedSection = [&](int iPosition) -> ZIMTopRibNuplet* {
-    if (iPosition > fresh.sections.Size()) ThrowInternalError(kCodeImpossibleState);
-    return fresh.sections[iPosition];
-  };
+  if (walk.solutions.Size() > 1 && _CuttingDir != 0) KeepFarthestCrossingAlongCuttingEdge(walk, iSelectDir);
   if (!_DefaultVertexMerge) {
-    for (int position = 1; position <= fresh.vertices.Size(); ++position) {
-      ZIMTopRibNuplet* section = checkedSection(position);
-      ZIM_RETURN_IF_NULL(section);
-      ZIMVertex* vertex = fresh.vertices[position];
-      ZIMCell* face = section->GetSupp(iSupport)->GetSuppCell();
-      if (!face) ZIMQRXnull();
-      ZIMCell* track = section->GetTrack(iSupport);
-      auto pair = new ZIMContactPair{ZIMSupContact(vertex, cutting, cutting, cuttingFace, kContactOnBorder),
-                                     ZIMSupContact(vertex, track, track, face, kContactOnBorder)};
-      ioPairs.Append(pair);
-      ioIndices.Append(fresh.indices[position]);
+    PairCrossings(walk, ioPairs, ioIndices);
+  } else {
+    MergeCrossingsIntoEnds(walk, ioPairs, ioIndices);
+  }
+}
+
+bool ZIMIntersectRib::CrossOnSameFace(EdgeWalk& ioWalk, CrossedTrack& ioTrack) {
+  // Both on one face: the platform intersects the two guests.
+  ZIMTopologicalOperator* op = ioWalk.op;
+  ZIMFace* face = ioTrack.face;
+  ZIMCell* cuttingOnFace = AdvGetCellSupport(op, ioWalk.cutting, face);
+  ZIMCell* trackOnFace = AdvGetCellSupport(op, ioTrack.track, face);
+  ZIMListPtrZIMVertex found;
+  if (!cuttingOnFace || !trackOnFace) {
+    if (!_SearchOut) return false;
+    IntersectOutEdges(*op, ioWalk.body, face, ioWalk.cutting, ioTrack.track, found);
+  } else {
+    op->IntersectCuttingEdges(face, ioWalk.cutting, ioTrack.track, found, _ConfusionManagement, !_SearchTangent,
+                              &ioTrack.confusions);
+  }
+  ZIMListPtrZIMVertex toRemove;
+  int nbToRemove = 0;
+  const Ends ends = {{{_CuttingVertex[0], ioTrack.ends[0]}, {_CuttingVertex[1], ioTrack.ends[1]}}};
+  CheckValidityOfSolutions(ioWalk.config, op, face, ioTrack.track, ends, found, ioTrack.confusions, ioWalk.tolerance,
+                           ioWalk.support, ioTrack.index, ioTrack.section, toRemove, nbToRemove, ioWalk.fresh);
+  // Removing a vertex takes the overlaps that end on it, and their far ends with them.
+  for (int removal = 1; removal <= toRemove.Size(); ++removal) {
+    ZIMVertex* removed = toRemove[removal];
+    for (ZIMEdge* confusion : ZIMListPtrZIMEdge(ioTrack.confusions)) {
+      if (!IsEndOf(confusion, removed)) continue;
+      ZIMVertex* far = OtherEnd(confusion, removed);
+      ioTrack.confusions.RemoveValue(confusion);
+      ReleaseAndDestroy(*op, confusion);
+      if (far && toRemove.AppendIfAbsent(far)) ++nbToRemove;
+    }
+    if (const int at = ioWalk.fresh.vertices.Locate(removed); at != 0) {
+      ioWalk.solutions.RemovePosition(at);
+      if (at <= ioTrack.sizeBefore) --ioTrack.sizeBefore;
+    }
+    op->DestroyVertex(removed);
+  }
+  return true;
+}
+
+void ZIMIntersectRib::CrossAtCommonLinks(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
+  // An end of the track and an end of the cutting edge leave by one link cell.
+  ZIMBody* body = ioWalk.body;
+  for (std::size_t j = 0; j < 2; ++j) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      ZIMCell* link = ioWalk.links[j][0];
+      ZIMVertex* cuttingVertex = _CuttingVertex[j];
+      ZIMVertex* trackVertex = iTrack.ends[k];
+      if (!link || link != ioWalk.links[k][1] || !cuttingVertex || !trackVertex) continue;
+      if (!ZIMCast<ZIMVertex>(link)) {
+        double gap = 0, cellGap = 0;
+        if (!ComputeGap(ioWalk.config, cuttingVertex, link, ioWalk.cutting, trackVertex, link, iTrack.track, gap,
+                        cellGap))
+          continue;
+        const bool mayRefuse =
+            !ZIMComplementairesFixed(ioWalk.config) || (cuttingVertex->IsInBody(body) && trackVertex->IsInBody(body));
+        if (ZIMCast<ZIMEdge>(link) && gap > ioWalk.tolerance && mayRefuse &&
+            HaveCommonNeighbour(cuttingVertex, trackVertex, body))
+          continue;
+      }
+      ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(trackVertex, iTrack.track);
+      ZIMPointOnEdgeCurve* onCutting = TopologicalBasic::GetGeometryOn(cuttingVertex, ioWalk.cutting);
+      std::vector<ZIMPoint*> points;
+      if (onTrack) points.push_back(onTrack);
+      if (onCutting) points.push_back(onCutting);
+      ZIMVertex* vertex = body->CreateVertex(ioWalk.factory->CreateMacroPoint(points));
+      ioWalk.op->SetCutting(ioWalk.cuttingFace, cuttingVertex, vertex);
+      ioWalk.op->SetCutting(iTrack.face, trackVertex, vertex);
+      ioWalk.solutions.Append(vertex, iTrack.index, iTrack.section);
+    }
+  }
+}
+
+bool ZIMIntersectRib::CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
+  // An end of one lies on the support edge of the other.
+  struct Host {
+    ZIMEdge* edge;
+    ZIMFace* face;
+    ZIMEdge* supportEdge;
+    std::array<ZIMVertex*, 2> ends;
+    std::size_t linkColumn;
+  };
+  ZIMEdge* trackSupport = ZIMCast<ZIMEdge>(AdvGetCellSupport(ioWalk.op, iTrack.track, iTrack.face));
+  const Host onCutting{ioWalk.cutting, ioWalk.cuttingFace, ZIMCast<ZIMEdge>(ioWalk.edgeSupport), _CuttingVertex, 0};
+  const Host onTrack{iTrack.track, iTrack.face, trackSupport, iTrack.ends, 1};
+  const std::array<std::pair<Host, Host>, 2> cases = {std::pair{onCutting, onTrack}, std::pair{onTrack, onCutting}};
+  const Links& links = ioWalk.links;
+  for (const auto& [host, guest] : cases) {
+    if (!host.supportEdge || !host.supportEdge->GetCurve()) continue;
+    for (std::size_t g = 0; g < 2; ++g) {
+      ZIMVertex* guestVertex = guest.ends[g];
+      if (!guestVertex || links[g][guest.linkColumn] != host.supportEdge) continue;
+      const std::optional<ZIMCrvParam> onSupport = ParamOn(guestVertex, host.supportEdge);
+      ZIM_RETURN_IF_NULL(onSupport, false);
+      std::array<double, 2> hostParams{};
+      for (std::size_t h = 0; h < 2; ++h) {
+        const std::optional<double> param = HostEndOnSupport(host.ends[h], links[h][host.linkColumn], host.supportEdge);
+        ZIM_RETURN_IF_NULL(param, false);
+        hostParams[h] = *param;
+      }
+      const double p2 = onSupport->GetValue();
+      const bool isBetween = (hostParams[0] < p2 && p2 < hostParams[1]) || (hostParams[1] < p2 && p2 < hostParams[0]);
+      if (!isBetween) continue;
+
+      ZIMEdgeCurve* hostCurve = host.edge->GetCurve();
+      ZIM_RETURN_IF_NULL(hostCurve, false);
+      ZIMPointOnEdgeCurve* onHost = guestVertex->GetPointOnEdge(host.edge);
+      if (!onHost) {
+        const ZIMEdgeCurve* supportCurve = host.supportEdge->GetCurve();
+        const ZIMCrvParam param =
+            hostCurve->IsRelatedTo(supportCurve)
+                ? hostCurve->GetEquivalentParam(*onSupport, supportCurve, hostCurve)
+                : hostCurve->FindNearestParam(supportCurve->EvalPoint(*onSupport), hostCurve->GetMaxLimits());
+        onHost = ioWalk.factory->CreatePointOnEdgeCurve(hostCurve, param);
+      }
+      const ZIMEdge* guestEdge = guest.edge;
+      std::vector<ZIMPoint*> points = {onHost};
+      if (ZIMPointOnEdgeCurve* own = TopologicalBasic::GetGeometryOn(guestVertex, guestEdge)) points.push_back(own);
+      ZIMVertex* vertex = ioWalk.body->CreateVertex(ioWalk.factory->CreateMacroPoint(points));
+      ioWalk.op->SetCutting(host.face, host.edge, kSideUnknown, vertex, onHost);
+      ioWalk.op->SetCutting(guest.face, guestVertex, vertex);
+      ioWalk.solutions.Append(vertex, iTrack.index, iTrack.section);
+    }
+  }
+  return true;
+}
+
+void ZIMIntersectRib::KeepOneCrossingOfTrack(EdgeWalk& ioWalk, const CrossedTrack& iTrack, int iDirection) {
+  // Several crossings on one section: one is kept when a direction says which.
+  const int sizeBefore = iTrack.sizeBefore;
+  if (ioWalk.solutions.Size() - sizeBefore <= 1) return;
+  ZIMTopologicalOperator* op = ioWalk.op;
+  if (_CuttingDir == 0 && iDirection == 0) {
+    for (ZIMEdge* confusion : iTrack.confusions) {
+      if (_ConfusionManagement) {
+        _ConfusionEdges.Append(confusion);
+      } else {
+        op->DestroyEdge(confusion);
+      }
     }
     return;
   }
+  for (ZIMEdge* confusion : iTrack.confusions) ReleaseAndDestroy(*op, confusion);
+  const int first = sizeBefore + 1;
+  ZIMEdge* along = _CuttingDir != 0 ? ioWalk.cutting : iTrack.track;
+  const int side = _CuttingDir != 0 ? -_CuttingDir : -(iTrack.orientation * iDirection);
+  ZIMVertex* best = nullptr;
+  KeepOnlyBestVertexOnEdge(ioWalk.body, ioWalk.config, along, ioWalk.fresh.vertices, side, &best, first, 0, nullptr,
+                           nullptr, true);
+  if (best) {
+    ioWalk.fresh.vertices[first] = best;
+    ioWalk.solutions.Resize(first);
+  } else {
+    ioWalk.solutions.Resize(sizeBefore);
+  }
+}
 
-  // Each crossing at an end of either edge becomes that end.
-  ZIMMemVertMerger merger(op);
+void ZIMIntersectRib::KeepFarthestCrossingAlongCuttingEdge(EdgeWalk& ioWalk, int iSelectDir) {
+  // Along the cutting edge, one crossing remains: the one farthest along the ribbon in the selection direction.
+  NewVertices& fresh = ioWalk.fresh;
+  const bool isSelecting = IsADirection(iSelectDir);
+  std::vector<int> positions(static_cast<std::size_t>(ioWalk.solutions.Size()), 0);
+  int nbKept = 1;
+  KeepOnlyBestVertexOnEdge(ioWalk.body, ioWalk.config, ioWalk.cutting, fresh.vertices, -_CuttingDir, nullptr, 0, 0,
+                           positions.data(), isSelecting ? &nbKept : nullptr, true);
+  int best = positions[0];
+  for (int candidate = 1; candidate < nbKept; ++candidate) {
+    const int at = positions[static_cast<std::size_t>(candidate)];
+    int delta = (fresh.indices[at] - fresh.indices[best]) * iSelectDir;
+    if (ZIMComplementairesFixed(ioWalk.config)) delta = -delta;
+    Trace("ZIMIntersectRib - DELTA = ", delta, " et direction = ", iSelectDir);
+    if (delta > 0) {
+      ioWalk.op->DestroyVertex(fresh.vertices[best]);
+      best = at;
+    } else {
+      ioWalk.op->DestroyVertex(fresh.vertices[at]);
+    }
+  }
+  if (best >= 1) {
+    ioWalk.solutions.Move(best, 1);
+    ioWalk.solutions.Resize(1);
+  }
+}
+
+ZIMTopRibNuplet* ZIMIntersectRib::CrossedSection(const EdgeWalk& iWalk, int iPosition) {
+  if (iPosition > iWalk.fresh.sections.Size()) ThrowInternalError(kCodeImpossibleState);
+  return iWalk.fresh.sections[iPosition];
+}
+
+void ZIMIntersectRib::PairCrossings(EdgeWalk& ioWalk, ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices) {
+  const NewVertices& fresh = ioWalk.fresh;
   for (int position = 1; position <= fresh.vertices.Size(); ++position) {
-    ZIMTopRibNuplet* section = checkedSection(position);
+    ZIMTopRibNuplet* section = CrossedSection(ioWalk, position);
     ZIM_RETURN_IF_NULL(section);
     ZIMVertex* vertex = fresh.vertices[position];
-    ZIMCell* face = section->GetSupp(iSupport)->GetSuppCell();
+    ZIMCell* face = section->GetSupp(ioWalk.support)->GetSuppCell();
     if (!face) ZIMQRXnull();
-    ZIMCell* track = section->GetTrack(iSupport);
-    const std::array<ZIMVertex*, 2> trackEnds = {section->GetEndVertex(kAtStart, iSupport),
-                                                 section->GetEndVertex(kAtEnd, iSupport)};
-    ZIMCell* cuttingLink = cutting;
+    ZIMCell* track = section->GetTrack(ioWalk.support);
+    auto pair =
+        new ZIMContactPair{ZIMSupContact(vertex, ioWalk.cutting, ioWalk.cutting, ioWalk.cuttingFace, kContactOnBorder),
+                           ZIMSupContact(vertex, track, track, face, kContactOnBorder)};
+    ioPairs.Append(pair);
+    ioIndices.Append(fresh.indices[position]);
+  }
+}
+
+void ZIMIntersectRib::MergeCrossingsIntoEnds(EdgeWalk& ioWalk, ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices) {
+  // Each crossing at an end of either edge becomes that end.
+  ZIMTopologicalOperator* op = ioWalk.op;
+  const NewVertices& fresh = ioWalk.fresh;
+  const int support = ioWalk.support;
+  ZIMMemVertMerger merger(op);
+  for (int position = 1; position <= fresh.vertices.Size(); ++position) {
+    ZIMTopRibNuplet* section = CrossedSection(ioWalk, position);
+    ZIM_RETURN_IF_NULL(section);
+    ZIMVertex* vertex = fresh.vertices[position];
+    ZIMCell* face = section->GetSupp(support)->GetSuppCell();
+    if (!face) ZIMQRXnull();
+    ZIMCell* track = section->GetTrack(support);
+    const std::array<ZIMVertex*, 2> trackEnds = {section->GetEndVertex(kAtStart, support),
+                                                 section->GetEndVertex(kAtEnd, support)};
+    ZIMCell* cuttingLink = ioWalk.cutting;
     ZIMCell* trackLink = track;
 
     const ZIMListPtrZIMCell hosts = HostsOf(*op, vertex);
@@ -443,8 +508,8 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
       vertex = end;
       isTrackMerged = true;
     }
-    const bool isNewer =
-        GetQRXLevel(config, "ZIMIntersectRib::WithEdge") >= ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp;
+    const bool isNewer = GetQRXLevel(ioWalk.config, "ZIMIntersectRib::WithEdge") >=
+                         ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp;
     for (ZIMVertex* end : _CuttingVertex) {
       if (!end || end == vertex || !hosts.Contains(end)) continue;
       if (isNewer && face && vertex->IsOnBoundaryOf(face) && !end->IsOnBoundaryOf(face)) {
@@ -459,15 +524,16 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
     if (isCuttingMerged) cuttingLink = vertex;
     if (isTrackMerged) trackLink = vertex;
     if (isCuttingMerged || isTrackMerged) {
-      op->RecalculateTouched(body, vertex);
+      op->RecalculateTouched(ioWalk.body, vertex);
       op->EliminateCuttingRedondancies(vertex);
     }
-    auto pair = new ZIMContactPair{ZIMSupContact(vertex, cuttingLink, cutting, cuttingFace, kContactOnBorder),
-                                   ZIMSupContact(vertex, trackLink, track, face, kContactOnBorder)};
+    auto pair =
+        new ZIMContactPair{ZIMSupContact(vertex, cuttingLink, ioWalk.cutting, ioWalk.cuttingFace, kContactOnBorder),
+                           ZIMSupContact(vertex, trackLink, track, face, kContactOnBorder)};
     ioPairs.Append(pair);
     ioIndices.Append(fresh.indices[position]);
-    section->SetContactType(kAtStart, kContactNotComputed, iSupport);
-    section->SetContactType(kAtEnd, kContactNotComputed, iSupport);
+    section->SetContactType(kAtStart, kContactNotComputed, support);
+    section->SetContactType(kAtEnd, kContactNotComputed, support);
   }
   // Pairs made before may name a vertex that has since been merged away.
   const ZIMListPtrZIMVertex& oldVertices = merger.GetOldVertices();
