@@ -3,7 +3,9 @@
 // relimitation loop go on there.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
@@ -50,6 +52,134 @@ void LinkEndToVertex(ZIMTopRibNuplet& ioSection, int iSide, int iSkin, ZIMVertex
   ioSection.SetContactType(iSide, kContactOnBorder, iSkin);
   ioSection.SetLinkCell(iSide, nullptr, 3 - iSkin);
   ioSection.SetContactType(iSide, kContactNotComputed, 3 - iSkin);
+}
+
+/// The end of a self-relimitation ribbon that a found ribbon continues, on one support.
+struct ContinuedEnd {
+  ZIMTopRibNuplet& section;
+  int direction;
+  int support;
+  ZIMCell* link;  ///< Of the end contact on that support.
+};
+
+/// The section that the relimitation set aside at the link of the end contact, on the support cell, goes back to the
+/// end of the found ribbon, which then passes through it. False, after telling the null hook, when the loop extension
+/// gives more than one support: the propagations are then left as they are.
+bool ReturnSetAsideSection(ZIMRlmMacroTool& ioMacroTool, int iMetDirection, ZIMCell* iLink, ZIMCell* iOnSupport,
+                           ZIMSelfIntersect::OppositeSide& ioFound) {
+  ZIMRlmRib* ribbon = ioFound.ribbon;
+  ZIMTopRibNuplet* special = nullptr;
+  int specialPosition = 0;
+  for (int position = 1; position <= ioMacroTool.GetNbSpecialNuplet() && !special; ++position) {
+    std::array<int, 3> types{};
+    ZIMTopRibNuplet* candidate = ioMacroTool.GetSpecialNuplet(position, types);
+    ZIM_RETURN_IF_NULL(candidate, false);
+    for (int support = 1; support <= candidate->GetDimension(); ++support) {
+      ZIMCell* track = candidate->GetTrack(support);
+      if (!track || track != iLink) continue;
+      if (candidate->GetSupp(support)->GetSuppCell() != iOnSupport && track != iOnSupport) continue;
+      special = candidate;
+      specialPosition = position;
+      break;
+    }
+  }
+  if (!special) ThrowInternalError(kCodeImpossibleState);
+  ioMacroTool.RemoveSpecialNuplet(specialPosition, specialPosition);
+  std::unique_ptr<ZIMTopRibNuplet> owned(special);
+
+  const int relimiting = 3 - ioMacroTool.GetSkinToRlm();
+  int endIndex = 0;
+  ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-iMetDirection, &endIndex);
+  ZIM_RETURN_IF_NULL(ribbonEnd, false);
+  const ZIMSupContact contact = ribbonEnd->GetSupContact(-iMetDirection, relimiting);
+  ZIMListPtrZIMTopRibSupport supports;
+  ioMacroTool.SwitchToLoopExtension(special->GetSupp(relimiting), supports, relimiting, contact.GetLinkCell(), nullptr,
+                                    nullptr);
+  if (supports.Size() > 1) {
+    for (int extra = 2; extra <= supports.Size(); ++extra) delete supports[extra];
+    ZIMQRXnull();
+    return false;
+  }
+  special->SwitchCuttingOnSupport(relimiting, nullptr, nullptr);
+  ZIMListPtrZIMTopRibNuplet list = {owned.release()};
+  int index = endIndex, firstInList = 1, lastInList = 1;
+  if (ribbon->InsertAt(index, -iMetDirection, nullptr, list, firstInList, lastInList, false, nullptr) == 0) {
+    delete list[1];
+    ThrowInternalError(kCodeImpossibleState);
+  }
+  ribbon->UpdateExportedPart(-iMetDirection, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
+  ioFound.section = special;
+  ioFound.index = ribbon->GetNupletIndex(special);
+  ioFound.cellMet = contact.GetLinkCell();
+  ioFound.support = relimiting;
+  ioFound.diagnosis = Diagnosis::kThrough;
+  return true;
+}
+
+/// The found section, which the found ribbon passes through, takes the far vertex as its end and the track of the
+/// self-relimitation's end as the link of its skin contact; its contact on the met cell is linked to the edge that
+/// the cell lies on, or to the far vertex. ioMerges tells whether the far vertex is to take over the vertex that the
+/// end contact links to. False, after telling the null hook, when a vertex or a point cannot be had.
+bool ContinueThrough(ZIMRlmMacroTool& ioMacroTool, const ContinuedEnd& iEnd,
+                     const ZIMSelfIntersect::OppositeSide& iFound, ZIMVertex*& ioFar, bool& ioMerges) {
+  ZIMRlmRib* ribbon = iFound.ribbon;
+  ZIMSoftwareConfiguration* config = ioMacroTool.GetSoftwareConfiguration();
+  ZIMTopRibNuplet* section = iFound.section;
+  ZIMCell* track = iEnd.section.GetTrack(iEnd.support);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, config, "ZIMSelfIntersect::UpdatePropagations"))
+    ioFar = iEnd.section.GetEndVertex(iEnd.direction, 1);
+  ZIMVertex* far = ioFar;
+  const int skin = ioMacroTool.GetSkinToRlm();
+  const int end = -iFound.direction;
+
+  int linkType = kContactNotComputed;
+  if (iFound.isVertexLink) {
+    linkType = section->ReadContactType(end, iFound.support);
+    ZIMCell* link = iEnd.link;
+    if (link != far && !(!link && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config,
+                                           "ZIMSelfIntersect::UpdatePropagations according to Fillet_R18SP3")))
+      ioMerges = true;
+  }
+  for (int support = 1; support <= section->GetDimension(); ++support) section->SwapEndVertex(far, support, end);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP6, config,
+               "ZIMSelfIntersect::UpdatePropagations according to Fillet_R16SP6")) {
+    const int index = ribbon->GetNupletIndex(section);
+    if (index != 0 && index != ribbon->GetEndNupletIndex(end)) ribbon->SetEndOfRib(index, end);
+  }
+  section->SetContactType(end, kContactOnBorder, skin);
+  section->SetLinkCell(end, track, skin);
+
+  if (!iFound.isVertexLink) {
+    ZIMCell* supportCell = section->GetSupp(iFound.support)->GetSuppCell();
+    ZIMTopologicalOperator topOperator = MakeOperator(ioMacroTool);
+    ZIMCell* host = ZIMCast<ZIMEdge>(iFound.cellMet) && ZIMCast<ZIMFace>(supportCell)
+                        ? topOperator.GetCellSupport(iFound.cellMet, supportCell)
+                        : nullptr;
+    auto* hostEdge = ZIMCast<ZIMEdge>(host);
+    if (!hostEdge || skin == iFound.support) {
+      section->SetContactType(end, kContactNotComputed, iFound.support);
+      section->SetLinkCell(end, iFound.cellMet, iFound.support);
+    } else {
+      section->SetContactType(end, kContactOnBorder, iFound.support);
+      section->SetLinkCell(end, hostEdge, iFound.support);
+      ZIM_RETURN_IF_NULL(far, false);
+      if (!TopologicalBasic::GetGeometryOn(far, hostEdge)) {
+        // The far vertex gets a point on the curve of the edge that the met cell lies on.
+        ZIMCrvParam param;
+        if (!GetParamOnEdge(far, ZIMTopRibObject::ConvertToEdge(iFound.cellMet), param))
+          ThrowInternalError(kCodeImpossibleState);
+        ZIMPointOnEdgeCurve* point =
+            ioMacroTool.GetCreationBody()->GetFactory()->CreatePointOnEdgeCurve(hostEdge->GetCurve(), param);
+        ZIM_RETURN_IF_NULL(point && far->GetMacroPoint(), false);
+        far->GetMacroPoint()->AddPoint(point);
+      }
+    }
+  } else {
+    section->SetContactType(end, linkType, iFound.support);
+    section->SetLinkCell(end, far, iFound.support);
+  }
+  if (ribbon->HasToPropag(end) || ribbon->HasFreeEnd(end)) ribbon->UnsetFreeDir(end);
+  return true;
 }
 
 }  // namespace
@@ -327,114 +457,13 @@ void ZIMSelfIntersect::UpdatePropagations(int iDirection, ZIMRlmRib* iSelfRelimi
     if (found.diagnosis == Diagnosis::kNone || !ribbon) continue;
     ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
     ZIM_RETURN_IF_NULL(macroTool);
-    ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
-
-    if (found.diagnosis == Diagnosis::kLinkedNotThrough) {
-      // The section that the relimitation set aside at that link goes back to the end of the found ribbon.
-      ZIMCell* link = endContacts[side].GetLinkCell();
-      ZIMCell* onSupport = endSection->GetSupp(side + 1)->GetSuppCell();
-      ZIMTopRibNuplet* special = nullptr;
-      int specialPosition = 0;
-      for (int position = 1; position <= macroTool->GetNbSpecialNuplet() && !special; ++position) {
-        std::array<int, 3> types{};
-        ZIMTopRibNuplet* candidate = macroTool->GetSpecialNuplet(position, types);
-        ZIM_RETURN_IF_NULL(candidate);
-        for (int support = 1; support <= candidate->GetDimension(); ++support) {
-          ZIMCell* track = candidate->GetTrack(support);
-          if (!track || track != link) continue;
-          if (candidate->GetSupp(support)->GetSuppCell() != onSupport && track != onSupport) continue;
-          special = candidate;
-          specialPosition = position;
-          break;
-        }
-      }
-      if (!special) ThrowInternalError(kCodeImpossibleState);
-      macroTool->RemoveSpecialNuplet(specialPosition, specialPosition);
-      std::unique_ptr<ZIMTopRibNuplet> owned(special);
-
-      const int relimiting = 3 - macroTool->GetSkinToRlm();
-      int endIndex = 0;
-      ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-metDirection, &endIndex);
-      ZIM_RETURN_IF_NULL(ribbonEnd);
-      const ZIMSupContact contact = ribbonEnd->GetSupContact(-metDirection, relimiting);
-      ZIMListPtrZIMTopRibSupport supports;
-      macroTool->SwitchToLoopExtension(special->GetSupp(relimiting), supports, relimiting, contact.GetLinkCell(),
-                                       nullptr, nullptr);
-      if (supports.Size() > 1) {
-        for (int extra = 2; extra <= supports.Size(); ++extra) delete supports[extra];
-        ZIMQRXnull();
-        return;
-      }
-      special->SwitchCuttingOnSupport(relimiting, nullptr, nullptr);
-      ZIMListPtrZIMTopRibNuplet list = {owned.release()};
-      int index = endIndex, firstInList = 1, lastInList = 1;
-      if (ribbon->InsertAt(index, -metDirection, nullptr, list, firstInList, lastInList, false, nullptr) == 0) {
-        delete list[1];
-        ThrowInternalError(kCodeImpossibleState);
-      }
-      ribbon->UpdateExportedPart(-metDirection, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
-      found.section = special;
-      found.index = ribbon->GetNupletIndex(special);
-      found.cellMet = contact.GetLinkCell();
-      found.support = relimiting;
-      found.diagnosis = Diagnosis::kThrough;
-    }
-
+    if (found.diagnosis == Diagnosis::kLinkedNotThrough &&
+        !ReturnSetAsideSection(*macroTool, metDirection, endContacts[side].GetLinkCell(),
+                               endSection->GetSupp(side + 1)->GetSuppCell(), found))
+      return;
     if (found.diagnosis == Diagnosis::kThrough) {
-      ZIMTopRibNuplet* section = found.section;
-      ZIMCell* track = endSection->GetTrack(side + 1);
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, config, "ZIMSelfIntersect::UpdatePropagations"))
-        far = endSection->GetEndVertex(iDirection, 1);
-      const int skin = macroTool->GetSkinToRlm();
-      const int end = -metDirection;
-
-      int linkType = kContactNotComputed;
-      if (found.isVertexLink) {
-        linkType = section->ReadContactType(end, found.support);
-        ZIMCell* link = endContacts[side].GetLinkCell();
-        if (link != far && !(!link && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config,
-                                               "ZIMSelfIntersect::UpdatePropagations according to Fillet_R18SP3")))
-          mergesAt[side] = true;
-      }
-      for (int support = 1; support <= section->GetDimension(); ++support) section->SwapEndVertex(far, support, end);
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP6, config,
-                   "ZIMSelfIntersect::UpdatePropagations according to Fillet_R16SP6")) {
-        const int index = ribbon->GetNupletIndex(section);
-        if (index != 0 && index != ribbon->GetEndNupletIndex(end)) ribbon->SetEndOfRib(index, end);
-      }
-      section->SetContactType(end, kContactOnBorder, skin);
-      section->SetLinkCell(end, track, skin);
-
-      if (!found.isVertexLink) {
-        ZIMCell* supportCell = section->GetSupp(found.support)->GetSuppCell();
-        ZIMTopologicalOperator topOperator = MakeOperator(*macroTool);
-        ZIMCell* host = ZIMCast<ZIMEdge>(found.cellMet) && ZIMCast<ZIMFace>(supportCell)
-                            ? topOperator.GetCellSupport(found.cellMet, supportCell)
-                            : nullptr;
-        auto* hostEdge = ZIMCast<ZIMEdge>(host);
-        if (!hostEdge || skin == found.support) {
-          section->SetContactType(end, kContactNotComputed, found.support);
-          section->SetLinkCell(end, found.cellMet, found.support);
-        } else {
-          section->SetContactType(end, kContactOnBorder, found.support);
-          section->SetLinkCell(end, hostEdge, found.support);
-          ZIM_RETURN_IF_NULL(far);
-          if (!TopologicalBasic::GetGeometryOn(far, hostEdge)) {
-            // The far vertex gets a point on the curve of the edge that the met cell lies on.
-            ZIMCrvParam param;
-            if (!GetParamOnEdge(far, ZIMTopRibObject::ConvertToEdge(found.cellMet), param))
-              ThrowInternalError(kCodeImpossibleState);
-            ZIMPointOnEdgeCurve* point =
-                macroTool->GetCreationBody()->GetFactory()->CreatePointOnEdgeCurve(hostEdge->GetCurve(), param);
-            ZIM_RETURN_IF_NULL(point && far->GetMacroPoint());
-            far->GetMacroPoint()->AddPoint(point);
-          }
-        }
-      } else {
-        section->SetContactType(end, linkType, found.support);
-        section->SetLinkCell(end, far, found.support);
-      }
-      if (ribbon->HasToPropag(end) || ribbon->HasFreeEnd(end)) ribbon->UnsetFreeDir(end);
+      const ContinuedEnd continued{*endSection, iDirection, side + 1, endContacts[side].GetLinkCell()};
+      if (!ContinueThrough(*macroTool, continued, found, far, mergesAt[side])) return;
       continue;
     }
 
