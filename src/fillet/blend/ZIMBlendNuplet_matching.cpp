@@ -139,7 +139,7 @@ ZIMListPtrZIMFace CandidateFaces(const ZIMTopRibSupport& iSupport) {
   if (!cell) return faces;
   if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
     faces.Append(face);
-  } else if (cell->GetDimension() == 1) {
+  } else if (cell->GetDimension() == kEdgeDimension) {
     for (int bumper = 1; bumper <= iSupport.GetNumberOfBumpers(); ++bumper)
       if (ZIMFace* face = ZIMCast<ZIMFace>(iSupport.GetBumper(bumper))) faces.Append(face);
   }

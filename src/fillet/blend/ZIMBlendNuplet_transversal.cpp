@@ -184,7 +184,7 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
       if (!blendFace) continue;
       ZIMDomain* domain = macroTool->GetSupportDomain(position);
       ZIM_RETURN_IF_NULL(domain);
-      if (domain->GetDimension() != 2) continue;
+      if (domain->GetDimension() != kFaceDimension) continue;
       ZIM_RETURN_IF_NULL(sewn);
       short faceOnSurface = 1, sewnOnSurface = 1;
       const ZIMSurface* faceSurface = face->GetSurface(&faceOnSurface);

@@ -548,7 +548,7 @@ void ZIMBlendRib::FaceCreation::AddTransversalEdge(Piece& ioPiece, int iEnd) {
   ioPiece.loopEdges.Append(transEdges[k]);
   ioPiece.face->AddEdge(transEdges[k], loopSense, ioPiece.loop);
   transEdges[k]->SetPCurve(ioPiece.face, loopSense, curve);
-  if (GetCheckOption() && transEdges[k]->GetDimension() == 1) ioPiece.tracedTransEdges[k] = transEdges[k];
+  if (GetCheckOption() && transEdges[k]->GetDimension() == kEdgeDimension) ioPiece.tracedTransEdges[k] = transEdges[k];
   DumpEdge(transEdges[k]);
   ShowEdge(transEdges[k], ioPiece.face);
 }

@@ -38,7 +38,7 @@ inline constexpr int kTraceOption = 6;
 
 ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
   ZIMCell* track = iNuplet->GetTrack(iSupport, nullptr);
-  return track && track->GetDimension() == 1 ? static_cast<ZIMEdge*>(track) : nullptr;
+  return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
 }
 
 const std::optional<ZIMCrvParam>* ParamOf(const ZIMRibHermetisationEnd& iEnd, int iSupport) {
@@ -144,7 +144,7 @@ bool ZIMBlendRib::UpdateAfterHermetisation(ZIMGeoFactory* iFactory, const ZIMRib
       ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
       ZIMEdge* track = EdgeTrack(section, support);
       ZIMTopRibSupport* own = section->GetSupp(support);
-      if (!track || !boundary || !own->HasSuppCell() || own->GetDimension() != 2) return false;
+      if (!track || !boundary || !own->HasSuppCell() || own->GetDimension() != kFaceDimension) return false;
       ZIMEdgeCurve* curve = track->GetCurve();
       ZIMVertex* vertex = section->GetEndVertex(side, support);
       ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
@@ -180,7 +180,7 @@ bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory* iFactory, const ZIM
       ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
       ZIMCell* track = section->GetTrack(support, nullptr);
       if (!track || !boundary) return false;
-      if (track->GetDimension() == 1 && !section->DegenerateTrackEdgeMustBeFixed(support, false)) {
+      if (track->GetDimension() == kEdgeDimension && !section->DegenerateTrackEdgeMustBeFixed(support, false)) {
         auto* edge = static_cast<ZIMEdge*>(track);
         ZIMEdgeCurve* curve = edge->GetCurve();
         ZIMVertex* vertex = section->GetEndVertex(side, support);
@@ -193,7 +193,7 @@ bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory* iFactory, const ZIM
         if (curve->IsContaining(boundary)) guess = curve->GetEquivalentParam(point->GetParam(), curve, boundary);
         const ZIMCrvParam foot = NearestOn(iFactory, boundary, position, guess);
         oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
-      } else if (track->GetDimension() == 0) {
+      } else if (track->GetDimension() == kVertexDimension) {
         const ZIMCrvParam foot =
             NearestOn(iFactory, boundary, static_cast<ZIMVertex*>(track)->GetMathPoint(), std::nullopt);
         oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);

@@ -35,12 +35,12 @@ inline constexpr const char* kBadLimitingElement = "TopOpInDraftAutomaticLimitin
 
 bool HasVertexTrack(ZIMTopRibNuplet* iNuplet) {
   ZIMCell* track = iNuplet->GetTrack(kWireSupport, nullptr);
-  return track && track->GetDimension() == 0;
+  return track && track->GetDimension() == kVertexDimension;
 }
 
 ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet) {
   ZIMCell* track = iNuplet->GetTrack(kWireSupport, nullptr);
-  return track && track->GetDimension() == 1 ? static_cast<ZIMEdge*>(track) : nullptr;
+  return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ void ZIMBlendRib::GetLimitingElement(int iIndex, double iDistance, ZIMBody*& oEl
       ZIMTopRibNuplet* section = GetNuplet(at);
       for (int support = 1; support <= section->GetTool()->GetNbSupports(); ++support) {
         ZIMTopRibSupport* own = section->GetSupp(support);
-        if (own->HasSuppCell() && own->GetDimension() == 2 && !sources.Contains(own->GetSuppCell()))
+        if (own->HasSuppCell() && own->GetDimension() == kFaceDimension && !sources.Contains(own->GetSuppCell()))
           sources.Append(own->GetSuppCell());
       }
     }

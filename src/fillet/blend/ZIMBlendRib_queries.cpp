@@ -189,7 +189,7 @@ ZIMFace* ZIMBlendRib::GetOtherSupportFace(ZIMFace* iSupportFace, ZIMFace* iSkinF
     ZIMCell* other = iSupportFace == cell1 ? cell2 : cell1;
     if (answer && answer != other) return nullptr;
     ZIM_RETURN_IF_NULL(other, nullptr);
-    if (other->GetDimension() == 2) answer = static_cast<ZIMFace*>(other);
+    if (other->GetDimension() == kFaceDimension) answer = static_cast<ZIMFace*>(other);
   }
   return answer;
 }
@@ -279,13 +279,13 @@ bool ZIMBlendRib::CheckCurvatureAlongTracks(ZIMListPtrZIMEdge* oEdges) {
       const int support = tool->GetPosRolling(rank);
       if (section->GetSolTypeOnSupport(support) & kSolOut) continue;
       ZIMCell* track = section->GetTrack(support, nullptr);
-      if (!track || track->GetDimension() != 1) continue;
+      if (!track || track->GetDimension() != kEdgeDimension) continue;
       ZIMTopRibSupport* supportObject = section->GetSupp(support);
       if (!supportObject) ThrowRibbonInternalError();
       ZIMCell* supportCell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
       if (!supportCell) ZIMQRXnull();
       ZIMFace* skinFace = section->GetFace(1, 2, track);
-      if (!skinFace || !supportCell || supportCell->GetDimension() != 2) continue;
+      if (!skinFace || !supportCell || supportCell->GetDimension() != kFaceDimension) continue;
       auto* supportFace = static_cast<ZIMFace*>(supportCell);
       auto* edge = static_cast<ZIMEdge*>(track);
 
@@ -353,7 +353,7 @@ bool ZIMBlendRib::CheckKeepEdgeConvexity(ZIMEdge* iEdge, int iSupport, ZIMCell* 
 
   ZIMBody* body = macroTool->GetSupportBody(iSupport, 0);
   ZIMDomain* domain = macroTool->GetSupportDomain(iSupport, nullptr, 0);
-  if (!domain || domain->GetDimension() != 2) return true;
+  if (!domain || domain->GetDimension() != kFaceDimension) return true;
   ZIMFace* faces[2] = {nullptr, nullptr};
   ZIMTopTools::GetBnddFacesOnShell(iEdge, domain, body, faces, 2);
   if (!faces[0] || !faces[1]) return true;

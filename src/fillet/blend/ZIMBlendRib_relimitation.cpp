@@ -264,7 +264,9 @@ void ZIMBlendRib::RelimitationLaying::InterruptAt(ZIMBlendNuplet* iNuplet, const
       }
     }
   }
-  if (_Level >= ZIMQRXVersionLevel_Fillet_R17SP1 && iNuplet->GetSupp(ioBorder.support)->GetDimension() == 1) return;
+  if (_Level >= ZIMQRXVersionLevel_Fillet_R17SP1 &&
+      iNuplet->GetSupp(ioBorder.support)->GetDimension() == kEdgeDimension)
+    return;
 
   if (ioCurrent) {
     ZIMRlmRib*& interrupted = _Interrupted[ioBorder.entry];
@@ -668,7 +670,7 @@ void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
       if (found == 0) continue;
       ZIMTopRibNuplet* section = GetNuplet(found);
       // A keep edge; GetAdjFacesOfEdgeSupport needs its track to be an edge too.
-      if (section->GetSupp(support)->GetDimension() != 1 || !section->GetTrackEdge(support)) continue;
+      if (section->GetSupp(support)->GetDimension() != kEdgeDimension || !section->GetTrackEdge(support)) continue;
       auto* vertex = ZIMCast<ZIMVertex>(section->GetContactLinkCell(dir, support));
       if (!vertex) continue;
       ZIMFace* keptFace = nullptr;

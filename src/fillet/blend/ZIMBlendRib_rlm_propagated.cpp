@@ -32,7 +32,7 @@ struct OnSkin {
 std::optional<OnSkin> LocateOnSkin(ZIMSoftwareConfiguration* iConfig, ZIMRlmNuplet* iSection, ZIMVertex* iVertex) {
   ZIMCell* track = iSection->GetTrack(kSkinTrackSupport, nullptr);
   ZIMFace* face = iSection->GetSkinFace();
-  if (!track || track->GetDimension() != 1 || !iVertex || !face) return std::nullopt;
+  if (!track || track->GetDimension() != kEdgeDimension || !iVertex || !face) return std::nullopt;
   ZIMCrvParam param;
   ZIMPCurve* curve = TopologicalBasic::GetGeometryOn(iConfig, iVertex, static_cast<ZIMEdge*>(track), face, param);
   if (!curve) return std::nullopt;

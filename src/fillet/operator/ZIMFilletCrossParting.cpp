@@ -141,5 +141,5 @@ void ZIMFilletCrossParting::UpdateEdgeWithJournal(ZIMEdge* iEdge, ZIMBody* iResu
   }
   border.RemoveDuplicates();
   for (ZIMCell* cell : border)
-    if (cell->GetDimension() == 1) oImages.Append(static_cast<ZIMEdge*>(cell));
+    if (cell->GetDimension() == kEdgeDimension) oImages.Append(static_cast<ZIMEdge*>(cell));
 }

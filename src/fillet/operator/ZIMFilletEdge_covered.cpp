@@ -31,7 +31,7 @@ bool HoldsCell(const ZIMListPtrZIMFace& iFaces, const ZIMCell* iCell) {
 bool LiesOnPair(const ZIMTopRibNuplet& iSection, const ZIMFace* iFirst, const ZIMFace* iSecond) {
   for (int support = 1; support <= iSection.GetDimension(); ++support) {
     const ZIMCell* cell = iSection.GetSupp(support)->GetSuppCell();
-    if (!cell || cell->GetDimension() != 2) continue;
+    if (!cell || cell->GetDimension() != kFaceDimension) continue;
     if (cell != iFirst && cell != iSecond) return false;
   }
   return true;
@@ -54,7 +54,7 @@ bool LeavesThroughEndVertex(ZIMTopRib& iRib, int iDir, int iSupport, const ZIMFa
         const ZIMCell* base = contact.GetBaseCell();
         // Once the support has left the chain's last faces, what follows is no business of the end.
         if (base != iFirst && base != iSecond) return false;
-        if (link->GetDimension() == 1) {
+        if (link->GetDimension() == kEdgeDimension) {
           if (link != iEndEdge && iEdgesAtVertex.Contains(ZIMTopRibObject::ConvertToEdge(link))) return true;
         } else if (link != iVertex) {
           for (const ZIMEdge* edge : iEdgesAtVertex)

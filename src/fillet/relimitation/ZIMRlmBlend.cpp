@@ -175,7 +175,7 @@ int ZIMRlmBlend::CanBeConnected(ZIMRlmRib* iRib1, ZIMRlmNuplet* iNuplet1, int iD
   const int lastExported = iRib2->LastExported(iDir2);
   if ((index2 - lastExported) * iDir2 > 0) return verdict;
   const ZIMCell* link = contact.GetLinkCell();
-  if (index2 == lastExported && !(link && link->GetDimension() == 1)) return verdict;
+  if (index2 == lastExported && !(link && link->GetDimension() == kEdgeDimension)) return verdict;
   return kEndInvalid;
 }
 

@@ -191,7 +191,7 @@ ZIMRlmRib* ZIMRlmBlend::GetNextRib(int iDirection, ZIMRlmRib* iRib, bool iAcross
   if (!skinRib || !last) return nullptr;
   ZIMVertex* vertex = last->GetEndVertex(iDirection, 1);
   ZIMCell* track = last->GetTrack(1);
-  if (!track || track->GetDimension() != 1) return nullptr;
+  if (!track || track->GetDimension() != kEdgeDimension) return nullptr;
 
   int support = 0, index = 0, orientation = 0;
   if (!skinRib->TouchRib(track, vertex, support, index, orientation, false)) return nullptr;

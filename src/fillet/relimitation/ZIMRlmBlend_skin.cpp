@@ -93,7 +93,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   ZIMTopRibSupport* support = section->GetSupp(skin);
   ZIMCell* supportCell = support->HasSuppCell() ? support->GetSuppCell() : nullptr;
   ZIM_RETURN_IF_NULL(supportCell, false);
-  if (supportCell->GetDimension() != 2) return false;
+  if (supportCell->GetDimension() != kFaceDimension) return false;
 
   const ZIMSupContact contact = section->GetSupContact(iDirection, skin);
   ZIMVertex* endVertex = contact.GetEndVertex();
@@ -105,7 +105,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   ZIMRlmRib* reference = iRib;
   int referenceIndex = endIndex;
   ZIMCell* track = section->GetTrack(1);
-  if (track && track->GetDimension() == 0) {
+  if (track && track->GetDimension() == kVertexDimension) {
     const int stepBack = endIndex - iDirection;
     if (stepBack >= iRib->GetLastIn(kBackward) && stepBack <= iRib->GetLastIn(kForward)) {
       referenceIndex = stepBack;

@@ -421,7 +421,8 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
         ZIMRlmNuplet* end = RibbonEndNuplet(ribbon, direction);
         const int skin = SkinIndexOf(ribbon);
         ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
-        if (!skinCell || skinCell->GetDimension() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+        if (!skinCell || skinCell->GetDimension() != kFaceDimension)
+          throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
         made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerPunch>(
             end->GetSupContact(direction, skin).GetBaseCell(), faces[faceIndex]));
         made->RemoveUnusedNuplets(0, true, true);
@@ -501,7 +502,7 @@ bool ZIMRlmBlend::ConfusedWithFreeBrdrOfSupport(ZIMRlmRib* iRib, int iSupport) {
   ZIMTopRibMacroTool* macroTool = iRib->GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMDomain* domain = macroTool->GetSupportDomain(iSupport);
-  if (domain && domain->GetDimension() != 2) return true;
+  if (domain && domain->GetDimension() != kFaceDimension) return true;
   ZIMBody* body = macroTool->GetSupportBody(iSupport);
   for (int index = iRib->GetStartOfRib(); index >= 1 && index <= iRib->GetEndOfRib(); ++index) {
     ZIMTopRibNuplet* section = iRib->GetNuplet(index);

@@ -64,8 +64,8 @@ bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody* iBody, ZIMRlmRib* iRib, int 
   if (ioContact.GetContactType() != kBorderContactType) return Refuse(" (contact non bord sur support 1)");
   auto* linkEdge = ZIMCast<ZIMEdge>(link);
   auto* linkVertex = ZIMCast<ZIMVertex>(link);
-  const bool baseIsFace = base->GetDimension() == 2;
-  if (linkEdge && base->GetDimension() == 1) return Refuse(" (support=linkcell=edge sur support 1)");
+  const bool baseIsFace = base->GetDimension() == kFaceDimension;
+  if (linkEdge && base->GetDimension() == kEdgeDimension) return Refuse(" (support=linkcell=edge sur support 1)");
   if (linkEdge && CountFaces(linkEdge, iBody) != 1) return Refuse(" (Nb faces voisines >=2 sur support 1)");
   if (linkVertex) {
     ZIMListPtrZIMCell around;
@@ -81,10 +81,10 @@ bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody* iBody, ZIMRlmRib* iRib, int 
   ZIMVertex* vertex = ioContact.GetEndVertex();
   ZIMCell* track = ioContact.GetTrackCell();
   ZIM_RETURN_IF_NULL(vertex && track, false);
-  if (track->GetDimension() == 0 && level >= ZIMQRXVersionLevel_Fillet_R18SP1) {
+  if (track->GetDimension() == kVertexDimension && level >= ZIMQRXVersionLevel_Fillet_R18SP1) {
     GetVertexGeometryOnFace(vertex, iFace, oParam, &oSurface);
   } else {
-    if (track->GetDimension() != 1) return Refuse(" (trace non edge sur support 1)");
+    if (track->GetDimension() != kEdgeDimension) return Refuse(" (trace non edge sur support 1)");
     oSurface = iFace->GetSurface();
     ioContact.GetSurParam(config, iFace, oParam);
   }

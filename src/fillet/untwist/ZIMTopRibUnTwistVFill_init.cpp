@@ -43,8 +43,12 @@ namespace {
 /// The channel of the displays of the zone's start.
 constexpr int kInitChannel = 6;
 
-ZIMEdge* AsEdge(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1 ? static_cast<ZIMEdge*>(iCell) : nullptr; }
-ZIMFace* AsFace(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 2 ? static_cast<ZIMFace*>(iCell) : nullptr; }
+ZIMEdge* AsEdge(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
+}
+ZIMFace* AsFace(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
+}
 
 int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 

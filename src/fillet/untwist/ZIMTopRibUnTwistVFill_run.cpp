@@ -28,8 +28,12 @@
 
 namespace {
 
-ZIMEdge* AsEdge(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1 ? static_cast<ZIMEdge*>(iCell) : nullptr; }
-ZIMFace* AsFace(ZIMCell* iCell) { return iCell && iCell->GetDimension() == 2 ? static_cast<ZIMFace*>(iCell) : nullptr; }
+ZIMEdge* AsEdge(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
+}
+ZIMFace* AsFace(ZIMCell* iCell) {
+  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
+}
 
 }  // namespace
 

@@ -111,9 +111,9 @@ bool ZIMTopRibUnTwistVFill::AreZippedEdgesSmooth() {
       ZIMFace* first = edge ? edge->GetFirstFace(_CreationBody) : nullptr;
       ZIMCell* support = edge ? topOp->GetCellSupport(edge) : nullptr;
       ZIMFace* second = nullptr;
-      if (support && support->GetDimension() == 2)
+      if (support && support->GetDimension() == kFaceDimension)
         second = static_cast<ZIMFace*>(support);
-      else if (support && support->GetDimension() == 1)
+      else if (support && support->GetDimension() == kEdgeDimension)
         second = static_cast<ZIMEdge*>(support)->GetFirstFace(_SupportBody);
       if (!first || !second) continue;
       bool smooth = false;

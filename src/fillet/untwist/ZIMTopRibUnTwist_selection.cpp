@@ -226,7 +226,7 @@ std::vector<RemovedCutting> TakeOffCuttings(ZIMTopologicalOperator& ioCutter, ZI
       ioCutter.UnsetCutting(face, edge);
       ZIMListPtrZIMCell supports;
       ioCutter.GetAllCellSupports(edge, supports, true);
-      if (supports.Size() == 1 && supports.First() && supports.First()->GetDimension() == 2) {
+      if (supports.Size() == 1 && supports.First() && supports.First()->GetDimension() == kFaceDimension) {
         cutting.secondFace = static_cast<ZIMFace*>(supports.First());
         cutting.secondCurve = TopologicalBasic::GetGeometryOn(iConfig, edge, cutting.secondFace);
       }
@@ -420,7 +420,7 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
       ZIMListPtrZIMCell supports;
       cutter->GetAllCellSupports(edge, supports);
       for (ZIMCell* cell : supports) {
-        auto* face = cell && cell->GetDimension() == 2 ? static_cast<ZIMFace*>(cell) : nullptr;
+        auto* face = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
         if (face && _Shell->Contains(face)) ioFaces.AppendIfAbsent(face);
       }
     }

@@ -224,7 +224,7 @@ ZIMShell* ZIMBlendVertex::FindShell(ZIMBody* iBody) const {
   ZIMFace* faces[2] = {nullptr, nullptr};
   int found = 0;
   for (ZIMCell* cell : bounded) {
-    if (!cell || cell->GetDimension() != 2) continue;
+    if (!cell || cell->GetDimension() != kFaceDimension) continue;
     ZIM_RETURN_IF_NULL(found < 2, nullptr);
     faces[found++] = static_cast<ZIMFace*>(cell);
   }
