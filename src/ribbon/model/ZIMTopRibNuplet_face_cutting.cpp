@@ -1,5 +1,6 @@
 // Cutting a track edge with the border of its support face.
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMCheckCurve.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
@@ -89,6 +91,57 @@ std::vector<ZIMEdge*> SplitWithBorder(ZIMTopologicalOperator& ioOperator, ZIMEdg
                                       ZIMLoop* iLoop) {
   if (iTrack) return SplitEdgeOnFace(ioOperator, iEdge, iFace, *iTrack, oSides);
   return ioOperator.SplitEdge(iEdge, iFace, oSides, iLoop);
+}
+
+/// The faces of a domain with their surfaces and places in it, kept while the domain's stamp stands still: every edit
+/// of its uses, or of a cell in it at any depth, a face's surface among them, moves it. The tracks that a packet splits
+/// on the faces of one shell set records only, so that a shell of many faces is read once for them all.
+struct KeptDomainFaces : ZIMFactoryState {
+  struct Entry {
+    int position;
+    const ZIMSurface* surface;
+    ZIMFace* face;
+  };
+  const ZIMDomain* domain = nullptr;
+  int tag = 0;
+  std::uint64_t stamp = 0;
+  std::vector<Entry> faces;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    if (!domain || iFactory.FindByTag(tag) == domain) return;
+    domain = nullptr;
+    faces = {};
+  }
+
+  const std::vector<Entry>& Of(const ZIMDomain* iDomain) {
+    if (iDomain == domain && iDomain->GetTag() == tag && iDomain->GetShapeStamp() == stamp) return faces;
+    faces.clear();
+    for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
+      ZIMCell* cell = iDomain->GetCell(position);
+      if (!cell) ThrowInternalError(kCodeImpossibleState);
+      if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) faces.push_back({position, face->GetSurface(), face});
+    }
+    domain = iDomain;
+    tag = iDomain->GetTag();
+    stamp = iDomain->GetShapeStamp();
+    return faces;
+  }
+};
+
+/// Below this many cells, a domain is walked again for each track.
+constexpr int kCellsForKeptFaces = 32;
+
+/// The faces of the domain on the surface, with their places in it, in its order.
+struct FaceInDomain {
+  int position;
+  ZIMFace* face;
+};
+ZIMInlineVector<FaceInDomain, 4> GetFacesOnSurface(const ZIMDomain* iDomain, const ZIMSurface* iSurface) {
+  ZIMInlineVector<FaceInDomain, 4> found;
+  for (const KeptDomainFaces::Entry& entry : iDomain->GetFactory()->GetState<KeptDomainFaces>().Of(iDomain)) {
+    if (entry.surface == iSurface) found.push_back({entry.position, entry.face});
+  }
+  return found;
 }
 
 /// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
@@ -198,18 +251,34 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdg
   PlacedPieces pieces = {{iEdge, kPositionOutside}};
   bool isSplit = false;
   bool isOtherFaceUsed = false;
-  for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
-    ZIMCell* cell = iDomain->GetCell(position);
-    if (!cell) ThrowInternalError(kCodeImpossibleState);
-    ZIMFace* face = ZIMCast<ZIMFace>(cell);
-    if (!face || face->GetSurface() != iSurface) continue;
-    if (face != iFace) {
+  const auto splitOn = [&](ZIMFace* iOther) {
+    if (iOther != iFace) {
       ZIMListPtrZIMCell common;
-      TopologicalBasic::GetCommonBorderCells(face, iFace, common);
-      if (!common.IsEmpty()) continue;
+      TopologicalBasic::GetCommonBorderCells(iOther, iFace, common);
+      if (!common.IsEmpty()) return;
       isOtherFaceUsed = true;
     }
-    if (SplitOutsidePieces(*this, face, iLoop, pieces)) isSplit = true;
+    if (SplitOutsidePieces(*this, iOther, iLoop, pieces)) isSplit = true;
+  };
+  // In a domain of many cells, the faces on the surface are taken from those kept, in the order of the domain, as long
+  // as the splits leave it as it was; should they change it, the walk goes on from the cells as they are then.
+  const std::uint64_t stamp = iDomain->GetShapeStamp();
+  const bool isKept = iDomain->GetNbCells() > kCellsForKeptFaces;
+  int position = 0;
+  if (isKept) {
+    for (const FaceInDomain& found : GetFacesOnSurface(iDomain, iSurface)) {
+      if (iDomain->GetShapeStamp() != stamp) break;
+      position = found.position;
+      splitOn(found.face);
+    }
+  }
+  if (!isKept || iDomain->GetShapeStamp() != stamp) {
+    for (++position; position <= iDomain->GetNbCells(); ++position) {
+      ZIMCell* cell = iDomain->GetCell(position);
+      if (!cell) ThrowInternalError(kCodeImpossibleState);
+      ZIMFace* face = ZIMCast<ZIMFace>(cell);
+      if (face && face->GetSurface() == iSurface) splitOn(face);
+    }
   }
   if (!isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
 
