@@ -246,8 +246,9 @@ class ContactFinder {
     const ZIMMathPoint middle2 = second.At(iFrom.value2 + step2 / 2);
     if (middle2.DistanceTo(first.At(first.FindFoot(middle2, first.low + step1 / 2))) > _Tolerance) return false;
 
-    const std::shared_ptr<const ZIMCurveSamples> kept = GetKeptSamples(*first.curve, first.low, first.high);
-    const std::vector<double>& values = kept->values;
+    // The values alone: a stretch between two touches is seldom asked again, and keeping its samples would push out
+    // those of the stretches that are.
+    const std::vector<double> values = first.curve->GetSampleValues(ZIMCrvLimits(first.low, first.high));
     constexpr int kNbSteps = 4;
     double foot = iFrom.value2;
     for (std::size_t index = 1; index < values.size(); ++index) {
