@@ -36,14 +36,6 @@ void EndCheckPoint(const char* iWhat, int iDir) {
   if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));
 }
 
-/// The supports that the ribbon takes out of their cells at one end.
-ZIMRawCollint OutPropagated(ZIMTopRib& iRibbon, int iDir, int iIndex, int iNbSupports) {
-  ZIMRawCollint supports;
-  for (int support = 1; support <= iNbSupports; ++support)
-    if (iRibbon.TrackIsBeingOutPropagated(iDir, iIndex, support)) supports.Append(support);
-  return supports;
-}
-
 }  // namespace
 
 // Ends
@@ -216,8 +208,8 @@ bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool 
     return false;
   }
 
-  const ZIMRawCollint endList = OutPropagated(*this, kForward, _EndOfRib, macroTool->GetNbSupports());
-  const ZIMRawCollint startList = OutPropagated(*this, kBackward, _StartOfRib, macroTool->GetNbSupports());
+  const ZIMRawCollint endList = GetOutPropagatedSupports(kForward, _EndOfRib);
+  const ZIMRawCollint startList = GetOutPropagatedSupports(kBackward, _StartOfRib);
   ZIMRawCollint both = endList;
   both.AppendMissing(startList);
 

@@ -557,6 +557,8 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// Whether the ribbon is going on outside its supports, and outside a given one.
   virtual bool GetInOutPropagation(int /*iDir*/) { return false; }
   virtual bool TrackIsBeingOutPropagated(int /*iDir*/, int /*iIndex*/, int /*iSupport*/) { return false; }
+  /// The supports, by their numbers, whose tracks the family is taking out of their cells at that end of the section.
+  ZIMRawCollint GetOutPropagatedSupports(int iDir, int iIndex);
   /// Long propagation goes on over extrapolated supports, in the hope of coming back in.
   virtual bool IsLongPropagationSet(int /*iDir*/) { return false; }
   virtual bool NeedLongPropagation(int /*iDir*/) { return false; }

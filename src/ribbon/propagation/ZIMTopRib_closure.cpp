@@ -31,14 +31,6 @@ namespace {
 
 inline constexpr int kClosureChannel = 1;
 
-/// The supports that a ribbon's family is still taking out of their cells at one end, by their numbers.
-ZIMRawCollint OutPropagated(ZIMTopRib& iRibbon, int iDir, int iIndex, int iNbSupports) {
-  ZIMRawCollint supports;
-  for (int support = 1; support <= iNbSupports; ++support)
-    if (iRibbon.TrackIsBeingOutPropagated(iDir, iIndex, support)) supports.Append(support);
-  return supports;
-}
-
 /// Whether an edge bounds too few faces of the shell to have matter on both sides. The older rule took an edge that
 /// no face of the shell uses for free as well.
 bool IsFreeEdge(const ZIMEdge* iEdge, const ZIMDomain* iShell, const ZIMBody* iBody, bool iStrict) {
@@ -69,8 +61,8 @@ bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iS
       (start->ReadGeoNuplet() && start->ReadGeoNuplet() == end->ReadGeoNuplet() && !start->ReadGeoNuplet()->IsClosed()))
     _Type = ZIMRibClosure::kRuledOut;
 
-  const ZIMRawCollint endList = OutPropagated(*this, kForward, _EndOfRib, macroTool->GetNbSupports());
-  const ZIMRawCollint startList = OutPropagated(*this, kBackward, _StartOfRib, macroTool->GetNbSupports());
+  const ZIMRawCollint endList = GetOutPropagatedSupports(kForward, _EndOfRib);
+  const ZIMRawCollint startList = GetOutPropagatedSupports(kBackward, _StartOfRib);
   ZIMRawCollint skipped = endList;
   skipped.AppendMissing(startList);
 
@@ -121,6 +113,14 @@ bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iS
     _Type = ZIMRibClosure::kRuledOut;
   }
   return false;
+}
+
+ZIMRawCollint ZIMTopRib::GetOutPropagatedSupports(int iDir, int iIndex) {
+  ZIMRawCollint supports;
+  const int nbSupports = Required(GetMacroTool())->GetNbSupports();
+  for (int support = 1; support <= nbSupports; ++support)
+    if (TrackIsBeingOutPropagated(iDir, iIndex, support)) supports.Append(support);
+  return supports;
 }
 
 // Borders
