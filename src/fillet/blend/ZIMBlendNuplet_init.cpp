@@ -56,8 +56,8 @@ inline constexpr int kRollingType = 1;
 inline constexpr int kGuideType = 2;
 inline constexpr int kMaxGeoParams = 8;
 
-bool IsFace(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == 2; }
-bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1; }
+bool IsFace(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kFaceDimension; }
+bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kEdgeDimension; }
 
 /// Whether a cutting type at a piece's end is a bumper of an edge input.
 bool IsBumperCut(ZIMConnectCut iCut) {
@@ -612,14 +612,14 @@ int ZIMBlendNuplet::WasStoppedByABumper(int iEnd) {
     const ZIMSupContact contact = GetSupContact(iEnd, support);
     ZIMTopRibSupport* own = GetSupp(support);
     const int dimension = own->HasSuppCell() ? own->GetDimension() : 0;
-    if (dimension == 1 && (contact.GetContactType() & kContactOwnCell)) {
+    if (dimension == kEdgeDimension && (contact.GetContactType() & kContactOwnCell)) {
       ZIMBlendGeoNuplet* geometry = static_cast<ZIMBlendGeoNuplet*>(ReadGeoNuplet());
       ZIMConnectPiece* piece = geometry ? geometry->GetConnectPiece() : nullptr;
       if (!piece) continue;
       const std::array<ZIMConnectCut, 2> cuts = piece->GetCuttingTypes();
       const bool atPieceEnd = (geometry->GetCommonTrackOrientation() == 1) == (iEnd == kForward);
       if (IsBumperCut(atPieceEnd ? cuts[1] : cuts[0])) found = found == 0 ? support : 0;
-    } else if (dimension == 2 && (contact.GetContactType() & kContactOnBorder)) {
+    } else if (dimension == kFaceDimension && (contact.GetContactType() & kContactOnBorder)) {
       faceAtBorder = true;
     }
   }

@@ -64,7 +64,7 @@ bool IsConsidered(ZIMBlendNuplet* iNuplet, int iSupport) {
   if (support->GetSupportType() & kRollingSupportBit) return true;
   if (!support->HasSuppCell())
     ZIMQRXnull();
-  else if (support->GetDimension() == 2)
+  else if (support->GetDimension() == kFaceDimension)
     return true;
   ZIMBlendTool* tool = iNuplet->GetBlendTool();
   ZIMEdgeRibbon* chain = tool ? tool->GetSA() : nullptr;
@@ -396,7 +396,7 @@ bool ZIMBlendRib::ExportWalk::IsOnFreeBorders(ZIMBlendNuplet* iCurrent) {
   for (int support = 1; free && support <= NbSupports(iCurrent); ++support) {
     const int lastIn = rib.GetLastIn(dir, &support);
     ZIMCell* link = lastIn ? rib.GetNuplet(lastIn)->GetLinkCell(dir, support) : nullptr;
-    ZIMEdge* edge = link && link->GetDimension() == 1 ? static_cast<ZIMEdge*>(link) : nullptr;
+    ZIMEdge* edge = link && link->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(link) : nullptr;
     ZIMListPtrZIMFace faces;
     if (edge) TopologicalBasic::GetBnddFaces(edge, rib.GetCreationBody(), faces);
     free = edge && faces.Size() == kOneFace;
@@ -525,7 +525,8 @@ bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRib
       if (cell == ownCell) continue;
       int kind = 0;
       const bool twisted = iNuplet->IsTwisted(&kind);
-      const bool faces = cell && ownCell && cell->GetDimension() == 2 && ownCell->GetDimension() == 2;
+      const bool faces =
+          cell && ownCell && cell->GetDimension() == kFaceDimension && ownCell->GetDimension() == kFaceDimension;
       if (!faces || (twisted && kind >= 1 && kind != support)) return result;
 
       // Both rolling supports leave a face for a face at once, unless the section beyond is already in there.

@@ -359,7 +359,7 @@ bool ZIMBlendRlm::SplitRibbonAtRelimBorders(int iRibIndex, int* oNbPieces) {
     ZIMCell* link = section->GetSupContact(kAtEnd, relimiting).GetLinkCell();
     if (!link || !link->LiesOn(cell)) return false;
     if (section->AreAllTracksVertices() || next->AreAllTracksVertices()) return false;
-    return cell == nextCell || link->GetDimension() == 0;
+    return cell == nextCell || link->GetDimension() == kVertexDimension;
   };
 
   ZIMRawCollint splitIndices;

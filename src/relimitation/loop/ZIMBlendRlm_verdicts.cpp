@@ -32,8 +32,8 @@ constexpr int kJoinedContact = kContactNotComputed;
 /// What AdvCheckContinuity looks at for the end verdicts: the confused run and the section itself.
 constexpr int kJoinSearch = 3;
 
-bool IsVertex(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == 0; }
-bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == 1; }
+bool IsVertex(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kVertexDimension; }
+bool IsEdge(const ZIMCell* iCell) { return iCell && iCell->GetDimension() == kEdgeDimension; }
 
 /// A section of the other ribbon at which the end is to be joined.
 struct Join {

@@ -70,7 +70,7 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
   const auto isSkipped = [&](ZIMTopRibNuplet* iSection) { return iSkipped && iSkipped->Contains(iSection); };
 
   // A ribbon reduced to a point: one lone vertex for each support.
-  if (dimension == 0) {
+  if (dimension == kVertexDimension) {
     if (first != last) ThrowInternalError(kCodeBadArgument);
     for (int support = fromSupport; support <= toSupport; ++support) {
       const ZIMTopRibSupport* supportObject = firstSection->GetSupp(support);
