@@ -341,8 +341,8 @@ const ZIMShell* FindCommonShell(const ZIMFace* iFace1, const ZIMFace* iFace2, co
 double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, const ZIMFace* iFace2,
                               ZIMTopSharpness* oSharpness, short* oOrientation, const ZIMShell* iShell,
                               double iTolerance) const {
-  // Where the edge or a face is modifiable the same place is often asked again before anything changes.
-  const bool isKept = iFace1 && iFace2 && (IsModifiable() || iFace1->IsModifiable() || iFace2->IsModifiable());
+  // The same place is often asked again before anything changes, along frozen cells as along modifiable ones.
+  const bool isKept = iFace1 && iFace2;
   const Turn turn = isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kAt, iParam})
                            : Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
   if (oSharpness) *oSharpness = turn.sharpness;
