@@ -61,25 +61,19 @@ struct PointedReading {
   bool merge = false;
   bool evaluationOk = true;
   double tolerance = 0.0;
+  std::vector<ZIMSupContact> contacts;
   ZIMInlineVector<ZIMMathPoint, 4> points;
 };
 
-/// The contacts of the rolling supports at the section's end, and what they say about a point there. With
-/// iVertexOnly only identical end vertices make the same point.
-PointedReading ReadPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir,
-                              bool iVertexOnly) {
+/// The contacts of the rolling supports at the section's end, and what their vertices and link cells say about a point
+/// there. With iVertexOnly only identical end vertices make the same point.
+PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir, bool iVertexOnly) {
   const int nbRolling = iMacroTool.GetNbRollingSupp();
-  std::vector<ZIMSupContact> contacts;
+  PointedReading reading;
+  std::vector<ZIMSupContact>& contacts = reading.contacts;
   contacts.reserve(static_cast<std::size_t>(std::max(nbRolling, 0)));
   for (int rank = 1; rank <= nbRolling; ++rank)
     contacts.push_back(iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank)));
-
-  PointedReading reading;
-  reading.points.reserve(contacts.size());
-  reading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
-    for (const ZIMSupContact& contact : contacts)
-      reading.tolerance = std::max(reading.tolerance, contact.EvalGapOnLink());
 
   const int firstSupport = iMacroTool.GetPosRolling(1);
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
@@ -89,41 +83,54 @@ PointedReading ReadPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool,
   const bool firstOut = (iSection.GetSolTypeOnSupport(firstSupport) & kSolOut) != 0;
   ZIMDomain* firstDomain = iMacroTool.GetSupportDomain(firstSupport, nullptr, 0);
 
-  for (int rank = 1; rank <= nbRolling; ++rank) {
+  for (int rank = 2; rank <= nbRolling; ++rank) {
     const int support = iMacroTool.GetPosRolling(rank);
     const ZIMSupContact& contact = contacts[rank - 1];
-    if (rank > 1) {
-      reading.samePoint = reading.samePoint && (contact.GetEndVertex() == firstVertex ||
-                                                (linkVertex && contact.GetLinkCell() == linkVertex));
-      if (contact.GetEndVertex() != firstVertex) reading.merge = true;
-      if (iVertexOnly && reading.merge) reading.samePoint = false;
+    reading.samePoint = reading.samePoint &&
+                        (contact.GetEndVertex() == firstVertex || (linkVertex && contact.GetLinkCell() == linkVertex));
+    if (contact.GetEndVertex() != firstVertex) reading.merge = true;
+    if (iVertexOnly && reading.merge) reading.samePoint = false;
 
-      const bool out = (iSection.GetSolTypeOnSupport(support) & kSolOut) != 0;
-      if (!reading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
-        // The link cells differ: they agree still when one lies on the other's support.
-        const ZIMCell* cellA = nullptr;
-        const ZIMCell* cellB = nullptr;
-        if (firstLink && !contact.GetLinkCell()) {
-          cellA = firstLink;
-          cellB = iSection.GetSupp(support)->GetSuppCell();
-        } else if (!firstLink && contact.GetLinkCell()) {
-          cellA = contact.GetLinkCell();
-          cellB = iSection.GetSupp(firstSupport)->GetSuppCell();
-        }
-        const bool sameDomain = iMacroTool.GetSupportDomain(support, nullptr, 0) == firstDomain;
-        reading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
+    const bool out = (iSection.GetSolTypeOnSupport(support) & kSolOut) != 0;
+    if (!reading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
+      // The link cells differ: they agree still when one lies on the other's support.
+      const ZIMCell* cellA = nullptr;
+      const ZIMCell* cellB = nullptr;
+      if (firstLink && !contact.GetLinkCell()) {
+        cellA = firstLink;
+        cellB = iSection.GetSupp(support)->GetSuppCell();
+      } else if (!firstLink && contact.GetLinkCell()) {
+        cellA = contact.GetLinkCell();
+        cellB = iSection.GetSupp(firstSupport)->GetSuppCell();
       }
-    }
-    if (reading.evaluationOk) {
-      ZIMMathPoint point;
-      ZIMMathVector normal;
-      if (iSection.EvalOnNuplet(iDir, support, kAskPoint, point, normal))
-        reading.points.push_back(point);
-      else
-        reading.evaluationOk = false;
+      const bool sameDomain = iMacroTool.GetSupportDomain(support, nullptr, 0) == firstDomain;
+      reading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
     }
   }
   return reading;
+}
+
+/// The end points of the rolling tracks, and the tolerance within which they make one point: worked out only for an
+/// end whose vertices and link cells leave the question open. False when a point cannot be evaluated.
+bool EvalPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir,
+                    PointedReading& ioReading) {
+  ioReading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
+    for (const ZIMSupContact& contact : ioReading.contacts)
+      ioReading.tolerance = std::max(ioReading.tolerance, contact.EvalGapOnLink());
+
+  const int nbRolling = iMacroTool.GetNbRollingSupp();
+  ioReading.points.reserve(ioReading.contacts.size());
+  for (int rank = 1; rank <= nbRolling; ++rank) {
+    ZIMMathPoint point;
+    ZIMMathVector normal;
+    if (!iSection.EvalOnNuplet(iDir, iMacroTool.GetPosRolling(rank), kAskPoint, point, normal)) {
+      ioReading.evaluationOk = false;
+      break;
+    }
+    ioReading.points.push_back(point);
+  }
+  return ioReading.evaluationOk;
 }
 
 /// Whether the end points gather within the tolerance round their centroid.
@@ -143,12 +150,13 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
   const int nbRolling = macroTool->GetNbRollingSupp();
   if (nbRolling == 0) return false;
   ZIMBlendNuplet* section = AsBlend(GetNuplet(ioIndex));
-  PointedReading reading = ReadPointedEnd(*this, *macroTool, *section, iDir, iVertexOnly);
+  PointedReading reading = ReadPointedEnd(*macroTool, *section, iDir, iVertexOnly);
   if (iVertexOnly) return reading.samePoint;
   reading.merge = reading.merge && reading.linkCellsOk;
 
+  // Ends that meet at one vertex are pointed, and ends whose link cells disagree are not: only the others are measured.
   bool ended = reading.samePoint;
-  if (!reading.samePoint && reading.evaluationOk && reading.linkCellsOk)
+  if (!reading.samePoint && reading.linkCellsOk && EvalPointedEnd(*this, *macroTool, *section, iDir, reading))
     ended = GatherWithinTolerance(reading, nbRolling) && !IsPointedBeyond(iDir, ioIndex);
   if (ended) {
     UpdateLocation(iDir, ioIndex);
