@@ -107,7 +107,9 @@ void ZIMBlendRib::CloseOnEarlierSection(ZIMTopRibPropagation iMode) {
 bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-  const bool isLong = macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
+  // A ribbon found closed stays closed whatever the extended test would say: its long propagation is not asked.
+  const bool isKnownClosed = IsClosed() && _StartOfRib != 0 && _EndOfRib != 0;
+  const bool isLong = !isKnownClosed && macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
   ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
   const bool closed = CheckIfClosed(iMode, true, isLong);
   // The closure may have moved the sections: the end follows its section.
