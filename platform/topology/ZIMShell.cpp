@@ -34,7 +34,11 @@ class ZIMShell::UseCount {
  public:
   /// Whether some cell is used exactly once by the cells of the shell, counted again where they changed.
   bool HasBorderCells(const ZIMShell& iShell) {
-    ++_Pass;
+    if (++_Pass == 0) {
+      // The passes have come round: no record may seem met in this one.
+      for (Record& record : _Records) record.pass = 0;
+      _Pass = 1;
+    }
     std::vector<std::size_t> changed;
     // The shell mostly keeps the order of its cells: each is first looked for where the cell that followed the one
     // found last was found the time before.
@@ -44,7 +48,11 @@ class ZIMShell::UseCount {
       const ZIMCell* cell = iShell.GetUse(position).cell;
       if (!cell) continue;
       const std::size_t index = next < _Records.size() && _Records[next].cell == cell ? next : FindRecord(cell);
-      (previous ? _Records[*previous].follower : _First) = index;
+      if (previous) {
+        _Records[*previous].follower = static_cast<std::uint32_t>(index);
+      } else {
+        _First = index;
+      }
       previous = index;
       next = _Records[index].follower;
       Record& record = _Records[index];
@@ -52,7 +60,7 @@ class ZIMShell::UseCount {
       if (record.pass == _Pass) continue;
       record.pass = _Pass;
       if (!IsUnchanged(record)) {
-        Release(record);
+        Release(index);
         changed.push_back(index);
       }
     }
@@ -60,12 +68,12 @@ class ZIMShell::UseCount {
     for (std::size_t index = 0; index < _Records.size(); ++index) {
       Record& record = _Records[index];
       if (!record.cell || record.pass == _Pass) continue;
-      Release(record);
+      Release(index);
       _CellIndex.Withdraw(Hash(record.cell), index);
       record.cell = nullptr;
       _FreeRecords.push_back(index);
     }
-    for (const std::size_t index : changed) Recount(_Records[index]);
+    for (const std::size_t index : changed) Recount(index);
     // What no cell uses any more.
     for (const Part& part : _Released)
       if (part.domain) Count(part.used, -1);
@@ -83,16 +91,16 @@ class ZIMShell::UseCount {
     std::uint64_t stamp = 0;
     std::vector<const ZIMCell*> used;
   };
-  /// What a cell of the shell uses; a free record has no cell.
+  /// What tells whether a cell of the shell has changed since it was counted; a free record has no cell. Each count
+  /// reads every record, so they are small and lie side by side, and what the cell uses lies apart in its parts.
   struct Record {
     const ZIMCell* cell = nullptr;
-    int tag = 0;
     std::uint64_t stamp = 0;
-    std::uint64_t pass = 0;
-    bool isEdge = false;
-    std::vector<Part> parts;
+    int tag = 0;
     /// The record of the cell that followed it in the shell the last time.
-    std::size_t follower = 0;
+    std::uint32_t follower = 0;
+    std::uint32_t pass = 0;
+    bool isEdge = false;
   };
 
   static std::size_t Hash(const void* iObject) { return reinterpret_cast<std::uintptr_t>(iObject); }
@@ -116,26 +124,29 @@ class ZIMShell::UseCount {
     std::size_t index = _Records.size();
     if (_FreeRecords.empty()) {
       _Records.emplace_back();
+      _Parts.emplace_back();
     } else {
       index = _FreeRecords.back();
       _FreeRecords.pop_back();
     }
     _Records[index] = Record();
     _Records[index].cell = iCell;
+    _Parts[index].clear();
     _CellIndex.Enter(Hash(iCell), index, [&](std::size_t iIndex) { return Hash(_Records[iIndex].cell); });
     return index;
   }
 
   /// The parts of the cell wait for a cell that holds their domains now; the ends of an edge are counted out.
-  void Release(Record& ioRecord) {
-    for (Part& part : ioRecord.parts) {
+  void Release(std::size_t iRecord) {
+    std::vector<Part>& parts = _Parts[iRecord];
+    for (Part& part : parts) {
       if (part.domain) {
         _Released.push_back(std::move(part));
       } else {
         Count(part.used, -1);
       }
     }
-    ioRecord.parts.clear();
+    parts.clear();
   }
 
   /// The released part of that domain, taken out of those waiting; null when none is left. A face rebuilt from another
@@ -159,13 +170,15 @@ class ZIMShell::UseCount {
   }
 
   /// The uses as ZIMBody::CountBorderCells counts them: the ends of an edge, the uses of the domains of any other cell.
-  void Recount(Record& ioRecord) {
+  void Recount(std::size_t iRecord) {
+    Record& ioRecord = _Records[iRecord];
+    std::vector<Part>& parts = _Parts[iRecord];
     const ZIMCell* cell = ioRecord.cell;
     ioRecord.tag = cell->GetTag();
     ioRecord.stamp = cell->GetShapeStamp();
     if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
       ioRecord.isEdge = true;
-      Part& ends = ioRecord.parts.emplace_back();
+      Part& ends = parts.emplace_back();
       for (const short side : {kSideStart, kSideEnd}) {
         if (ZIMVertex* vertex = edge->GetVertex(side)) ends.used.push_back(vertex);
       }
@@ -173,16 +186,16 @@ class ZIMShell::UseCount {
       return;
     }
     ioRecord.isEdge = false;
-    ioRecord.parts.reserve(cell->GetBoundingDomains().size());
+    parts.reserve(cell->GetBoundingDomains().size());
     for (const ZIMDomain* domain : cell->GetBoundingDomains()) {
       // A domain edited since its part was counted is counted again.
       Part* released = TakeReleased(domain);
       const bool isKept = released && IsUnchanged(*released, domain);
       if (released && !isKept) Count(released->used, -1);
-      if (isKept) ioRecord.parts.push_back(std::move(*released));
+      if (isKept) parts.push_back(std::move(*released));
       if (released) released->domain = nullptr;
       if (isKept) continue;
-      Part& part = ioRecord.parts.emplace_back();
+      Part& part = parts.emplace_back();
       part.domain = domain;
       part.tag = domain->GetTag();
       part.stamp = domain->GetShapeStamp();
@@ -204,6 +217,8 @@ class ZIMShell::UseCount {
   }
 
   std::vector<Record> _Records;
+  /// What each record's cell uses, at the record's index.
+  std::vector<std::vector<Part>> _Parts;
   /// The record of the shell's first cell the last time.
   std::size_t _First = 0;
   ZIMPositionIndex _CellIndex;
@@ -215,7 +230,7 @@ class ZIMShell::UseCount {
   ZIMPositionIndex _ReleasedIndex;
   std::unordered_map<const ZIMCell*, int> _Counts;
   int _NbUsedOnce = 0;
-  std::uint64_t _Pass = 0;
+  std::uint32_t _Pass = 0;
 };
 
 void ZIMShell::UseCountDeleter::operator()(UseCount* iCount) const noexcept { delete iCount; }

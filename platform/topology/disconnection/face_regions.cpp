@@ -151,7 +151,7 @@ class FaceGraph {
     std::size_t nbUses = 2 * iGuests.size();
     for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
     _Halves.reserve(nbUses);
-    _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
+    if (iFace->GetNbLoops() > kHolesForBorder) _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
     for (auto& [vertex, nodes] : _Nodes) {
