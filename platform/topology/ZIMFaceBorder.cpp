@@ -397,6 +397,9 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   // one by one; a border of which many have changed is indexed by their first edges.
   if (iLoop->GetNbCells() == 0) return nullptr;
   const auto* firstEdge = static_cast<const ZIMEdge*>(iLoop->GetUse(1).cell);
+  // The former border was made of edges that existed at its moment: a loop that begins with a newer edge, as one that
+  // a division has just made, is in none of its loops.
+  if (firstEdge->GetTag() > ioFormer.moment.lastTag) return nullptr;
   const auto take = [&](std::size_t iIndex) {
     ioFormer.next = iIndex + 1;
     return &former[iIndex];
