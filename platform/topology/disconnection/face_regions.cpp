@@ -316,7 +316,7 @@ class FaceGraph {
   void FollowCycles() {
     for (int first = 0; first < std::ssize(_Halves); ++first) {
       if (_Halves[first].cycle != kNone) continue;
-      std::vector<int> cycle;
+      Cycle cycle;
       int index = first;
       for (; _Halves[index].cycle == kNone; index = _Halves[index].next) {
         _Halves[index].cycle = static_cast<int>(_Cycles.size());
@@ -357,9 +357,14 @@ class FaceGraph {
   }
 
   void SortCycles(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
-    std::vector<int> regionOfCycle;
-    std::vector<std::pair<std::size_t, int>> cyclesAcrossHoles;
-    for (const std::vector<int>& cycle : _Cycles) {
+    // A face has few cycles at a time.
+    ZIMInlineVector<int, 8> regionOfCycle;
+    struct Across {
+      std::size_t hole;
+      int cycle;
+    };
+    ZIMInlineVector<Across, 4> cyclesAcrossHoles;
+    for (const Cycle& cycle : _Cycles) {
       ZIMTracedLoop loop;
       std::vector<ZIMLoopArc> path;
       ZIMSurLimits box;
@@ -378,8 +383,8 @@ class FaceGraph {
         ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area, box));
         continue;
       }
-      const HalfEdge& probe = _Halves[cycle.front()];
-      if (probe.twin != kNone) cyclesAcrossHoles.emplace_back(ioHoles.size(), _Halves[probe.twin].cycle);
+      const HalfEdge& probe = _Halves[cycle[0]];
+      if (probe.twin != kNone) cyclesAcrossHoles.push_back({ioHoles.size(), _Halves[probe.twin].cycle});
       std::vector<std::pair<ZIMSurParam, int>> otherPoints;
       for (std::size_t position = 1; position < cycle.size(); ++position) {
         const HalfEdge& half = _Halves[cycle[position]];
@@ -398,7 +403,7 @@ class FaceGraph {
 
   /// Integrated once for the two directions of a guest, which lie in two cycles.
   double GetSegmentArea(int iHalf) const {
-    if (_SegmentAreas.empty()) _SegmentAreas.assign(_Halves.size(), std::numeric_limits<double>::quiet_NaN());
+    if (_SegmentAreas.empty()) _SegmentAreas.resize(_Halves.size(), std::numeric_limits<double>::quiet_NaN());
     double& area = _SegmentAreas[static_cast<std::size_t>(iHalf)];
     if (std::isnan(area)) {
       area = ::GetSegmentArea(_Halves[iHalf].GetArc());
@@ -413,8 +418,10 @@ class FaceGraph {
   ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;   // At the ends of guests and where touched loops meet.
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
-  std::vector<std::vector<int>> _Cycles;
-  mutable std::vector<double> _SegmentAreas;  // By half, NaN until asked.
+  /// The halves in travel order; a cycle has few as a rule.
+  using Cycle = ZIMInlineVector<int, 8>;
+  std::vector<Cycle> _Cycles;
+  mutable ZIMInlineVector<double, 16> _SegmentAreas;  // By half, NaN until asked.
 };
 
 }  // namespace
