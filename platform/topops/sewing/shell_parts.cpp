@@ -1,6 +1,7 @@
 #include "topops/sewing/shell_parts.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -46,43 +47,71 @@ ZIMVolume* FindVolumeAround(ZIMBody* iBody, const ZIMShell* iVoid, const std::ve
   return found == iVolumes.end() ? nullptr : *found;
 }
 
+/// The cells once each, in the order given, with the index of each found by a search among them sorted: there are a
+/// few.
+class IndexedCells {
+ public:
+  explicit IndexedCells(const ZIMListPtrZIMCell& iCells) {
+    for (const ZIMCell* cell : iCells) {
+      if (!cell || IndexOf(cell) >= 0) continue;
+      _Sorted.emplace(PlaceOf(cell), cell, static_cast<int>(_Cells.size()));
+      _Cells.push_back(cell);
+    }
+  }
+
+  int Size() const { return static_cast<int>(_Cells.size()); }
+  const ZIMCell* operator[](int iIndex) const { return _Cells[static_cast<std::size_t>(iIndex)]; }
+  /// -1 for a cell not among them.
+  int IndexOf(const ZIMCell* iCell) const {
+    const auto found = PlaceOf(iCell);
+    return found != _Sorted.end() && found->first == iCell ? found->second : -1;
+  }
+
+ private:
+  using Indexed = std::pair<const ZIMCell*, int>;
+  std::vector<Indexed>::const_iterator PlaceOf(const ZIMCell* iCell) const {
+    return std::ranges::lower_bound(_Sorted, iCell, {}, &Indexed::first);
+  }
+
+  std::vector<const ZIMCell*> _Cells;
+  std::vector<Indexed> _Sorted;
+};
+
+/// The indices of the cells, the cell that bounds the fewest cells first.
+std::vector<int> OrderBySize(const IndexedCells& iCells) {
+  std::vector<int> sizes, order;
+  sizes.reserve(static_cast<std::size_t>(iCells.Size()));
+  order.reserve(static_cast<std::size_t>(iCells.Size()));
+  for (int index = 0; index < iCells.Size(); ++index) {
+    int size = 0;
+    for (const ZIMDomain* domain : iCells[index]->GetBoundingDomains()) size += domain->GetNbCells();
+    sizes.push_back(size);
+    order.push_back(index);
+  }
+  std::ranges::stable_sort(order, {}, [&](int index) { return sizes[static_cast<std::size_t>(index)]; });
+  return order;
+}
+
 }  // namespace
 
 // Two cells are joined by a cell that bounds both; a cell's uses lead up to the domains that hold it directly, and so
 // to the cells they bound. Every join shows among the bounding cells of the smaller cell, so the largest is never
 // walked, and the walk stops once all are joined.
 bool AreConnected(const ZIMListPtrZIMCell& iCells) {
-  // The cells once each, in order, and their indices sorted by cell for the search: there are a few.
-  using Indexed = std::pair<const ZIMCell*, int>;
-  std::vector<const ZIMCell*> cells;
-  std::vector<Indexed> indexOf;
-  const auto place = [&](const ZIMCell* iCell) {
-    return std::ranges::lower_bound(indexOf, iCell, {}, &Indexed::first);
-  };
-  const auto find = [&](const ZIMCell* iCell) {
-    const auto found = place(iCell);
-    return found != indexOf.end() && found->first == iCell ? found->second : -1;
-  };
-  for (const ZIMCell* cell : iCells) {
-    if (!cell || find(cell) >= 0) continue;
-    indexOf.emplace(place(cell), cell, static_cast<int>(cells.size()));
-    cells.push_back(cell);
-  }
-  const int count = static_cast<int>(cells.size());
-  std::vector<int> sizes, order, parent;
-  for (const ZIMCell* cell : cells) {
-    int size = 0;
-    for (const ZIMDomain* domain : cell->GetBoundingDomains()) size += domain->GetNbCells();
-    sizes.push_back(size);
-  }
-  for (int index = 0; index < count; ++index) {
-    order.push_back(index);
-    parent.push_back(index);
-  }
-  std::ranges::stable_sort(order, {}, [&](int index) { return sizes[index]; });
+  const IndexedCells cells(iCells);
+  const int count = cells.Size();
+  const std::vector<int> order = OrderBySize(cells);
+  std::vector<int> parent(static_cast<std::size_t>(count));
+  std::iota(parent.begin(), parent.end(), 0);
   const auto rootOf = [&](int index) {
     while (parent[index] != index) index = parent[index] = parent[parent[index]];
     return index;
+  };
+  const auto join = [&](int iFirst, int iSecond) {
+    const int first = rootOf(iFirst), second = rootOf(iSecond);
+    if (first == second) return false;
+    parent[first] = second;
+    return true;
   };
   int nbSets = count;
   for (int rank = 0; rank + 1 < count && nbSets > 1; ++rank) {
@@ -90,12 +119,8 @@ bool AreConnected(const ZIMListPtrZIMCell& iCells) {
       for (int position = 1; position <= domain->GetNbCells(); ++position) {
         for (const ZIMCellUse* use : domain->GetUse(position).cell->GetUses()) {
           for (const ZIMCell* other : use->domain->GetBoundedCells()) {
-            const int index = find(other);
-            if (index < 0) continue;
-            const int first = rootOf(order[rank]), second = rootOf(index);
-            if (first == second) continue;
-            parent[first] = second;
-            --nbSets;
+            const int index = cells.IndexOf(other);
+            if (index >= 0 && join(order[rank], index)) --nbSets;
           }
         }
       }
