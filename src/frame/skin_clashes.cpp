@@ -126,8 +126,9 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   for (const auto& [skinIndex, otherIndex] : skinTree.FindPairs(ZIMBoxTree(boxes), gap)) {
     ZIMFace* skinFace = skin[skinIndex + 1];
     ZIMFace* other = others[otherIndex + 1];
-    // Two faces of the skin are met once each way; the faces that it borders are where its relimitation ran.
-    if (skinFace == other || (skinSet.contains(other) && std::less<>()(other, skinFace))) continue;
+    // Two faces of the skin are met once each way, and tried from the elder; the faces that it borders are where its
+    // relimitation ran.
+    if (skinFace == other || (skinSet.contains(other) && other->GetTag() < skinFace->GetTag())) continue;
     if (!IsSharingTopology(skinFace, other) && FindClash(skinFace, other)) record(skinFace, other);
   }
   // A face of the input that the result has lost lay wholly where the skin took matter away, which the skin bounds: a
