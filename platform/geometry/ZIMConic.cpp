@@ -1,9 +1,5 @@
 #include "geometry/ZIMConic.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -104,29 +100,17 @@ void ZIMConic::Read(ZIMQRXStream& ioStream) {
   ReadRange(ioStream);
 }
 
-std::array<std::uint64_t, 13> ZIMConic::GetDefinitionBits(bool iMirrored) const {
-  std::array<std::uint64_t, 13> bits{};
-  std::size_t next = 0;
-  const auto add = [&](double iValue) { bits[next++] = std::bit_cast<std::uint64_t>(iValue); };
-  const double sign = iMirrored ? -1 : 1;
+bool ZIMConic::HasSamePointsAs(const ZIMConic& iOther) const {
+  bool sameX = true, oppositeX = true, sameY = true, oppositeY = true, sameCentre = true;
   for (int axis = 0; axis < 3; ++axis) {
-    add(_Frame.origin[axis]);
-    add(_Frame.x[axis]);
-    add(sign * _Frame.y[axis]);
+    sameCentre = sameCentre && _Frame.origin[axis] == iOther._Frame.origin[axis];
+    sameX = sameX && _Frame.x[axis] == iOther._Frame.x[axis];
+    oppositeX = oppositeX && _Frame.x[axis] == -iOther._Frame.x[axis];
+    sameY = sameY && _Frame.y[axis] == iOther._Frame.y[axis];
+    oppositeY = oppositeY && _Frame.y[axis] == -iOther._Frame.y[axis];
   }
-  add(_MajorRadius);
-  add(_MinorRadius);
-  add(sign * (iMirrored ? _Turn.GetHighValue() : _Turn.GetLowValue()));
-  add(sign * (iMirrored ? _Turn.GetLowValue() : _Turn.GetHighValue()));
-  return bits;
-}
-
-bool ZIMConic::IsIdenticalTo(const ZIMConic& iOther) const {
-  return GetGeometricType() == iOther.GetGeometricType() && GetDefinitionBits(false) == iOther.GetDefinitionBits(false);
-}
-
-bool ZIMConic::IsMirrorOf(const ZIMConic& iOther) const {
-  return GetGeometricType() == iOther.GetGeometricType() && GetDefinitionBits(true) == iOther.GetDefinitionBits(false);
+  return GetGeometricType() == iOther.GetGeometricType() && sameCentre && (sameX || oppositeX) &&
+         (sameY || oppositeY) && _MajorRadius == iOther._MajorRadius && _MinorRadius == iOther._MinorRadius;
 }
 
 bool ZIMConic::HasSameDefinition(const ZIMCurve& iOther) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 
 #include "geometry/ZIMCurve.h"
@@ -31,12 +29,9 @@ class ZIMConic : public ZIMCurve {
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   std::optional<ZIMMathCircle> GetMathCircle() const override;
-  /// Of the same kind, with the same centre, directions, radii and turn to the last bit: every evaluation gives the
-  /// same.
-  bool IsIdenticalTo(const ZIMConic& iOther) const;
-  /// The same but for the second direction and the turn, which are the other's negated: the point at a parameter is
-  /// the other's at the opposite parameter, to the last bit.
-  bool IsMirrorOf(const ZIMConic& iOther) const;
+  /// Of the same kind, with the same centre and radii, and each direction the other's or its negation, to the last
+  /// digit: the two pass through the same points.
+  bool HasSamePointsAs(const ZIMConic& iOther) const;
   void Write(ZIMQRXStream& ioStream) const override;
   void Read(ZIMQRXStream& ioStream) override;
 
@@ -48,9 +43,6 @@ class ZIMConic : public ZIMCurve {
 
  private:
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
-  /// The bits of what evaluations read: the centre, the two directions, the radii and the turn; with iMirrored, those
-  /// of the mirror's.
-  std::array<std::uint64_t, 13> GetDefinitionBits(bool iMirrored) const;
 
   ZIMFrame _Frame;
   double _MajorRadius = 1;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "base/fault_injection.h"
-#include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
@@ -304,18 +303,6 @@ void ZIMPImage::Read(ZIMQRXStream& ioStream) {
 void ZIMPImage::GrowMaxLimits(double iLow, double iHigh) {
   _Curve->Extend(ZIMCrvLimits(iLow, iHigh));
   BuildGuide(false);
-}
-
-bool ZIMPImage::IsIdenticalTo(const ZIMPImage& iOther) const { return this == &iOther || Matches(iOther, false); }
-
-bool ZIMPImage::IsMirrorOf(const ZIMPImage& iOther) const { return Matches(iOther, true); }
-
-bool ZIMPImage::Matches(const ZIMPImage& iOther, bool iMirrored) const {
-  const auto* conic = ZIMCast<ZIMConic>(_Curve);
-  const auto* other = ZIMCast<ZIMConic>(iOther._Curve);
-  if (_Surface != iOther._Surface || !conic || !other || _Anchor != iOther._Anchor) return false;
-  if (iMirrored) return _AnchorValue == -iOther._AnchorValue && conic->IsMirrorOf(*other);
-  return _AnchorValue == iOther._AnchorValue && (conic == other || conic->IsIdenticalTo(*other));
 }
 
 bool ZIMPImage::HasSameDefinition(const ZIMCurve& iOther) const {

@@ -19,12 +19,6 @@ class ZIMPImage final : public ZIMPCurve {
   ZIMCurve* GetSpaceCurve() const { return _Curve; }
   /// The space curve is a line or a conic, and lies on the surface but for rounding.
   bool IsExact() const { return _IsExact; }
-  /// Whether the other evaluates as this one does to the last bit: on the same surface, of an identical conic, from
-  /// the same anchor.
-  bool IsIdenticalTo(const ZIMPImage& iOther) const;
-  /// Whether the other is this one run backwards, to the last bit: on the same surface, of the mirror of the conic,
-  /// from the same anchor at the opposite parameter.
-  bool IsMirrorOf(const ZIMPImage& iOther) const;
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
@@ -45,8 +39,6 @@ class ZIMPImage final : public ZIMPCurve {
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
   /// iMayShare: the curve is whole, so its samples may serve the next p-image of it; not while it is read or grown.
   void BuildGuide(bool iMayShare);
-  /// IsIdenticalTo, or with iMirrored IsMirrorOf.
-  bool Matches(const ZIMPImage& iOther, bool iMirrored) const;
 
   ZIMCurve* _Curve = nullptr;
   double _AnchorValue = 0;

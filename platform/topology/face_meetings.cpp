@@ -22,22 +22,31 @@ namespace {
 
 constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
 
-/// Whether the arc is that stretch of the p-curve itself: an exact p-image identical to it over the same limits, or
-/// its mirror over the opposite limits, of at most half a turn of its conic and much longer than the tolerance. The two
-/// then run together from end to end and meet nowhere else, so their intersection adds no cut to the stretch's ends.
+/// Whether the arc is that stretch of the p-curve itself, either way round: exact p-images on one surface of conics
+/// through the same points, whose stretches end at the same places in space and in (u, v), of at most half a turn and
+/// much longer than the tolerance. The two then run together from end to end and meet nowhere else, so their
+/// intersection adds no cut to the stretch's ends.
 bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder::Arc& iArc) {
   const auto* image = ZIMCast<ZIMPImage>(iPCurve);
   const auto* other = ZIMCast<ZIMPImage>(iArc.pcurve);
-  if (!image || !other || !image->IsExact()) return false;
+  if (!image || !other || !image->IsExact() || !other->IsExact() || image->GetSurface() != other->GetSurface())
+    return false;
+  const auto* conic = ZIMCast<ZIMConic>(image->GetSpaceCurve());
+  const auto* otherConic = ZIMCast<ZIMConic>(other->GetSpaceCurve());
+  if (!conic || !otherConic || !conic->HasSamePointsAs(*otherConic)) return false;
+  const double span = iLimits.GetHighValue() - iLimits.GetLowValue();
+  constexpr double kClearance = 4;
+  if (span > ZIMPI * conic->GetMajorRadius() ||
+      span * conic->GetMinorRadius() / conic->GetMajorRadius() <= kClearance * iArc.tolerance)
+    return false;
+  constexpr double kCoincidence = kResolution / 100;
+  const auto meet = [&](double iValue, double iOtherValue) {
+    return image->EvalPoint(iValue).DistanceTo(other->EvalPoint(iOtherValue)) <= kCoincidence &&
+           image->EvalSurParam(iValue).DistanceTo(other->EvalSurParam(iOtherValue)) <= kCoincidence;
+  };
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
   const double otherLow = iArc.limits.GetLowValue(), otherHigh = iArc.limits.GetHighValue();
-  const bool isSame = low == otherLow && high == otherHigh && image->IsIdenticalTo(*other);
-  if (!isSame && !(low == -otherHigh && high == -otherLow && image->IsMirrorOf(*other))) return false;
-  const auto* conic = static_cast<const ZIMConic*>(image->GetSpaceCurve());
-  const double span = high - low;
-  constexpr double kClearance = 4;
-  return span <= ZIMPI * conic->GetMajorRadius() &&
-         span * conic->GetMinorRadius() / conic->GetMajorRadius() > kClearance * iArc.tolerance;
+  return (meet(low, otherLow) && meet(high, otherHigh)) || (meet(low, otherHigh) && meet(high, otherLow));
 }
 
 /// The parameters of the curve where it meets the border, joins it or leaves it, and its ends; ascending, distinct.

@@ -512,49 +512,40 @@ TEST_F(Shapes, SeamsPolesAndBreaks) {
   EXPECT_NEAR(breaks[1], 20, 1e-9);
 }
 
-TEST_F(Shapes, APImageIsIdenticalOrMirroredOnlyToTheSameBits) {
-  const ZIMMathPlane across(axes.GetOrigin(), axes.GetFirstDirection(), axes.GetSecondDirection());
+TEST_F(Shapes, ConicsPassThroughTheSamePointsOnlyWithTheSameNumbers) {
   const ZIMMathPoint origin = axes.GetOrigin();
   const ZIMMathVector slant = axes.ToWorld(ZIMMathVector(5, 0, 3));
   const ZIMMathVector side = axes.GetSecondDirection();
   const double major = std::hypot(5, 3);
-  const auto makeOn = [&](double iMinor, const ZIMMathVector& iSide, double iStart, double iEnd, ZIMSurface* iOn,
-                          const ZIMSurParam& iNear) {
-    return factory.CreatePImage(factory.CreateEllipse(major, iMinor, {origin, slant, iSide}, iStart, iEnd), iOn, iNear);
+  const auto make = [&](const ZIMMathPoint& iCentre, const ZIMMathVector& iFirst, const ZIMMathVector& iSecond,
+                        double iMinor, double iStart, double iEnd) -> const ZIMConic* {
+    return factory.CreateEllipse(major, iMinor, {iCentre, iFirst, iSecond}, iStart, iEnd);
   };
-  const auto make = [&](double iStart, double iEnd) { return makeOn(5, side, iStart, iEnd, cylinder, {0, 0}); };
-  const ZIMPImage* image = make(-1, 2);
+  const ZIMConic* conic = make(origin, slant, side, 5, -1, 2);
+  const ZIMMathPoint aside(std::nextafter(origin[0], 1e9), origin[1], origin[2]);
+  const ZIMMathPlane across(origin, axes.GetFirstDirection(), side);
   const struct {
     const char* name;
-    const ZIMPImage* other;
-    bool isIdentical;
-    bool isMirror;
+    const ZIMConic* other;
+    bool isSame;
   } rows[] = {
-      {"itself", image, true, false},
-      {"made again", make(-1, 2), true, false},
-      {"of a copy of the ellipse",
-       factory.CreatePImage(ZIMCast<ZIMEllipse>(image->GetSpaceCurve()->Duplicate({})), cylinder, {0, 0}), true, false},
-      {"on a copy of the cylinder", makeOn(5, side, -1, 2, ZIMCast<ZIMCylinder>(cylinder->Duplicate({})), {0, 0}),
-       false, false},
-      {"a turn away", makeOn(5, side, -1, 2, cylinder, {10 * ZIMPI, 0}), false, false},
-      {"of an ellipse a bit narrower", makeOn(std::nextafter(5.0, 0.0), side, -1, 2, cylinder, {0, 0}), false, false},
-      {"over another stretch", make(-1, 2.5), false, false},
-      {"run backwards", makeOn(5, -side, -2, 1, cylinder, {0, 0}), false, true},
-      {"run backwards over another stretch", makeOn(5, -side, -2.5, 1, cylinder, {0, 0}), false, false},
+      {"a copy over another stretch", make(origin, slant, side, 5, 0.5, 3), true},
+      {"run backwards", make(origin, slant, -side, 5, -2, 1), true},
+      {"started from the other end of the major axis", make(origin, -slant, side, 5, -1, 2), true},
+      {"both directions negated", make(origin, -slant, -side, 5, -1, 2), true},
+      {"a bit narrower", make(origin, slant, side, std::nextafter(5.0, 0.0), -1, 2), false},
+      {"a bit aside", make(aside, slant, side, 5, -1, 2), false},
+      {"in another plane", make(origin, slant, axes.GetThirdDirection(), 5, -1, 2), false},
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(row.other) << row.name;
-    EXPECT_EQ(image->IsIdenticalTo(*row.other), row.isIdentical) << row.name;
-    EXPECT_EQ(row.other->IsIdenticalTo(*image), row.isIdentical) << row.name;
-    EXPECT_EQ(image->IsMirrorOf(*row.other), row.isMirror) << row.name;
-    EXPECT_EQ(row.other->IsMirrorOf(*image), row.isMirror) << row.name;
+    EXPECT_EQ(conic->HasSamePointsAs(*row.other), row.isSame) << row.name;
+    EXPECT_EQ(row.other->HasSamePointsAs(*conic), row.isSame) << row.name;
   }
   // A circle and an ellipse of equal radii are not one conic.
-  const ZIMPImage* round = factory.CreatePImage(factory.CreateCircle(5, across, -1, 1), cylinder, {0, 0});
-  const ZIMPImage* flat = factory.CreatePImage(factory.CreateEllipse(5, 5, across, -1, 1), cylinder, {0, 0});
-  ASSERT_TRUE(round && flat);
-  EXPECT_FALSE(round->IsIdenticalTo(*flat));
-  EXPECT_TRUE(round->IsIdenticalTo(*factory.CreatePImage(factory.CreateCircle(5, across, -1, 1), cylinder, {0, 0})));
+  const ZIMConic* round = factory.CreateCircle(5, across, -1, 1);
+  EXPECT_FALSE(round->HasSamePointsAs(*factory.CreateEllipse(5, 5, across, -1, 1)));
+  EXPECT_TRUE(round->HasSamePointsAs(*factory.CreateCircle(5, across, 2, 3)));
 }
 
 TEST_F(Shapes, CopiesAndRecordingsEvaluateToTheSameBits) {
