@@ -23,9 +23,10 @@ namespace {
 constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
 
 /// Whether the arc is that stretch of the p-curve itself, either way round: exact p-images on one surface of conics
-/// through the same points, whose stretches end at the same places in space and in (u, v), of at most half a turn and
-/// much longer than the tolerance. The two then run together from end to end and meet nowhere else, so their
-/// intersection adds no cut to the stretch's ends.
+/// through the same points, whose stretches end at the same places in space and in (u, v), each of at most half a turn
+/// and much longer than the tolerance. The two then run together from end to end and meet nowhere else (or, half a
+/// turn each, are the two halves of the conic and meet at their ends only), so their intersection adds no cut to the
+/// stretch's ends.
 bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder::Arc& iArc) {
   const auto* image = ZIMCast<ZIMPImage>(iPCurve);
   const auto* other = ZIMCast<ZIMPImage>(iArc.pcurve);
@@ -34,18 +35,18 @@ bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const 
   const auto* conic = ZIMCast<ZIMConic>(image->GetSpaceCurve());
   const auto* otherConic = ZIMCast<ZIMConic>(other->GetSpaceCurve());
   if (!conic || !otherConic || !conic->HasSamePointsAs(*otherConic)) return false;
-  const double span = iLimits.GetHighValue() - iLimits.GetLowValue();
+  const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
+  const double otherLow = iArc.limits.GetLowValue(), otherHigh = iArc.limits.GetHighValue();
+  const double halfTurn = ZIMPI * conic->GetMajorRadius();
   constexpr double kClearance = 4;
-  if (span > ZIMPI * conic->GetMajorRadius() ||
-      span * conic->GetMinorRadius() / conic->GetMajorRadius() <= kClearance * iArc.tolerance)
+  if (std::max(high - low, otherHigh - otherLow) > halfTurn ||
+      (high - low) * conic->GetMinorRadius() / conic->GetMajorRadius() <= kClearance * iArc.tolerance)
     return false;
   constexpr double kCoincidence = kResolution / 100;
   const auto meet = [&](double iValue, double iOtherValue) {
     return image->EvalPoint(iValue).DistanceTo(other->EvalPoint(iOtherValue)) <= kCoincidence &&
            image->EvalSurParam(iValue).DistanceTo(other->EvalSurParam(iOtherValue)) <= kCoincidence;
   };
-  const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
-  const double otherLow = iArc.limits.GetLowValue(), otherHigh = iArc.limits.GetHighValue();
   return (meet(low, otherLow) && meet(high, otherHigh)) || (meet(low, otherHigh) && meet(high, otherLow));
 }
 
