@@ -21,6 +21,8 @@
 namespace {
 
 constexpr double kResolution = ZIMGetDefaultTolerance().GetResolution();
+/// Places this close are one, well within the resolution.
+constexpr double kCoincidence = kResolution / 100;
 
 /// Whether the arc is that stretch of the p-curve itself, either way round: exact p-images on one surface of conics
 /// through the same points, whose stretches end at the same places in space and in (u, v), each of at most half a turn
@@ -42,7 +44,6 @@ bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const 
   if (std::max(high - low, otherHigh - otherLow) > halfTurn ||
       (high - low) * conic->GetMinorRadius() / conic->GetMajorRadius() <= kClearance * iArc.tolerance)
     return false;
-  constexpr double kCoincidence = kResolution / 100;
   const auto meet = [&](double iValue, double iOtherValue) {
     return image->EvalPoint(iValue).DistanceTo(other->EvalPoint(iOtherValue)) <= kCoincidence &&
            image->EvalSurParam(iValue).DistanceTo(other->EvalSurParam(iOtherValue)) <= kCoincidence;
@@ -85,7 +86,6 @@ ZIMMathPoint GetMiddle(const ZIMStretchInFace& iStretch) {
 
 /// Whether the point lies on the face, strictly inside, and so closely that it is no accident of a thin wedge.
 bool RestsInside(const ZIMMathPoint& iPoint, const ZIMFace* iFace, const ZIMMathBox& iFaceBox) {
-  constexpr double kCoincidence = kResolution / 100;
   if (!iFaceBox.IsContaining(iPoint, kResolution)) return false;
   const ZIMSurfaceFoot foot = NearestOnSurface(iPoint, iFace->GetSurface(), *iFace->GetLimits());
   return foot.distance <= kCoincidence && IsStrictlyInside(foot.param, *ZIMFaceBorder::Of(iFace));
