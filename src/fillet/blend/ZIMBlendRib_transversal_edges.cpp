@@ -43,6 +43,119 @@ std::array<ZIMPointOnEdgeCurve*, 2> EndPoints(ZIMEdge* iEdge) {
           TopologicalBasic::GetGeometryOn(iEdge->GetEndVertex(), iEdge)};
 }
 
+/// Whether the hermetic edge runs with the transversal edge (1), its start vertex nearer the transversal's start, or
+/// against it (-1); raises when the vertices do not tell.
+int FindSenseOfHermetic(const ZIMEdge& iTransversal, const ZIMEdge& iHermetic) {
+  const ZIMMathPoint p1 = iTransversal.GetStartVertex()->GetMathPoint(),
+                     p2 = iTransversal.GetEndVertex()->GetMathPoint();
+  const ZIMMathPoint q1 = iHermetic.GetStartVertex()->GetMathPoint(), q2 = iHermetic.GetEndVertex()->GetMathPoint();
+  if (p1.DistanceTo(q2) > p1.DistanceTo(q1) && p2.DistanceTo(q1) > p2.DistanceTo(q2)) return 1;
+  if (p1.DistanceTo(q1) > p1.DistanceTo(q2) && p2.DistanceTo(q2) > p2.DistanceTo(q1)) return -1;
+  ThrowInternalError(kCodeBadArgument);
+}
+
+/// The curves of the transversal edge that another edge curve also holds, between the edge's end points: those must
+/// stay. The others served this edge alone.
+std::vector<ZIMComponent> FindSharedComponents(const ZIMEdgeCurve* iTransversal,
+                                               const std::array<ZIMPointOnEdgeCurve*, 2>& iEnds) {
+  std::vector<ZIMComponent> shared;
+  ZIMEdgeCurveIterator components(iTransversal);
+  short componentOrientation = 1;
+  while (ZIMCurve* curve = components.Next(&componentOrientation)) {
+    if (curve->GetNbParents() <= 1) continue;
+    const ZIMCrvLimits limits(iEnds[0]->GetParam(curve), iEnds[1]->GetParam(curve));
+    shared.push_back(ZIMComponent{curve, limits, componentOrientation});
+  }
+  return shared;
+}
+
+/// The hermetic curve, between its own vertices, on the transversal edge's curve.
+struct HermeticCurve {
+  ZIMEdgeCurve* curve;
+  ZIMCrvLimits limits;
+  short orientation;
+};
+
+/// The components that the transversal curve takes: the shared ones and the hermetic curve made into one edge curve
+/// when that can be computed, else side by side. ioOnlyHermetic tells that none is shared.
+std::vector<ZIMComponent> ComponentsWithHermetic(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                                 const std::vector<ZIMComponent>& iShared,
+                                                 const HermeticCurve& iHermetic, bool& oOnlyHermetic) {
+  const ZIMComponent hermetic{iHermetic.curve, iHermetic.limits, iHermetic.orientation};
+  oOnlyHermetic = iShared.empty();
+  if (iShared.empty()) return {hermetic};
+  const auto computeWith = [&](ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) -> ZIMEdgeCurve* {
+    auto computation = ZIMCreateEdgeCurveComputation(iFactory, iConfig, iCurve, iHermetic.curve);
+    if (!computation) ThrowRibbonInternalError();
+    try {
+      computation->SetLimits(iLimits, iHermetic.limits);
+      computation->Run();
+      return computation->GetEdgeCurve();
+    } catch (const ZIMError&) {
+      return nullptr;
+    }
+  };
+  const auto sharedThenHermetic = [&] {
+    std::vector<ZIMComponent> components = iShared;
+    components.push_back(hermetic);
+    return components;
+  };
+  if (iShared.size() == 1) {
+    if (ZIMEdgeCurve* computed = computeWith(iShared.front().curve, iShared.front().limits))
+      return {ZIMComponent{computed, computed->GetLimits(), iHermetic.orientation}};
+    return sharedThenHermetic();
+  }
+  std::vector<ZIMCurve*> curves;
+  std::vector<short> orientations;
+  for (const ZIMComponent& component : iShared) {
+    curves.push_back(component.curve);
+    orientations.push_back(component.orientation);
+  }
+  ZIMSimCurve* merged = iFactory->CreateSimCurve(curves, orientations);
+  if (!merged) ThrowRibbonInternalError();
+  if (ZIMEdgeCurve* computed = computeWith(merged, merged->GetLimits()))
+    return {ZIMComponent{computed, computed->GetLimits(), iHermetic.orientation}};
+  iFactory->Remove(merged);
+  return sharedThenHermetic();
+}
+
+/// The curve keeps its p-curves alone, each over the stretch between the curve's own ends; the edge curves that were
+/// nested in it go.
+void KeepOnlyPCurves(ZIMGeoFactory* iFactory, ZIMEdgeCurve* ioCurve) {
+  std::vector<ZIMEdgeCurve*> nested;
+  std::vector<ZIMEdgeCurve*> toVisit{ioCurve};
+  while (!toVisit.empty()) {
+    ZIMEdgeCurve* visited = toVisit.back();
+    toVisit.pop_back();
+    ZIMEdgeCurveIterator walk(visited);
+    while (ZIMCurve* component = walk.Next()) {
+      auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(component);
+      if (!edgeCurve || edgeCurve == ioCurve || std::ranges::find(nested, edgeCurve) != nested.end()) continue;
+      nested.push_back(edgeCurve);
+      toVisit.push_back(edgeCurve);
+    }
+  }
+  const ZIMCrvLimits ownLimits = ioCurve->GetLimits();
+  std::vector<ZIMComponent> pcurves;
+  for (ZIMPCurve* pcurve : ioCurve->GetPCurves())
+    pcurves.push_back(ZIMComponent{pcurve, ioCurve->GetEquivalentLimits(ownLimits, ioCurve, pcurve),
+                                   ioCurve->GetOrientation(pcurve)});
+  ioCurve->SetComponents(pcurves);
+  for (ZIMEdgeCurve* edgeCurve : nested) iFactory->Remove(edgeCurve);
+}
+
+/// The hermetic edge only carried the curve: it goes with its vertices, their macro points and its end points.
+void RemoveHermeticEdge(ZIMGeoFactory* iFactory, ZIMEdge* iHermetic, const std::array<ZIMPointOnEdgeCurve*, 2>& iEnds) {
+  const std::array<ZIMVertex*, 2> vertices{iHermetic->GetStartVertex(), iHermetic->GetEndVertex()};
+  iFactory->Remove(iHermetic);
+  for (ZIMVertex* vertex : vertices) {
+    ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
+    iFactory->Remove(vertex);
+    if (macroPoint) iFactory->Remove(macroPoint);
+  }
+  for (ZIMPointOnEdgeCurve* point : iEnds) iFactory->Remove(point);
+}
+
 }  // namespace
 
 bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbour, int iNeighbourSide, int iNuplet,
@@ -86,80 +199,23 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   if (!ZIMCast<ZIMSimCurve>(transversal)) ThrowInternalError(kCodeBadArgument);
 
   // Which hermetic vertex stands for which vertex of the transversal edge.
-  ZIMVertex* h1 = hermetic->GetStartVertex();
-  ZIMVertex* h2 = hermetic->GetEndVertex();
   ZIMVertex* t1 = iEdge->GetStartVertex();
   ZIMVertex* t2 = iEdge->GetEndVertex();
-  ZIM_RETURN_IF_NULL(h1 && h2 && t1 && t2, false);
-  const ZIMMathPoint p1 = t1->GetMathPoint(), p2 = t2->GetMathPoint();
-  const ZIMMathPoint q1 = h1->GetMathPoint(), q2 = h2->GetMathPoint();
-  int sense = 0;
-  if (p1.DistanceTo(q2) > p1.DistanceTo(q1) && p2.DistanceTo(q1) > p2.DistanceTo(q2))
-    sense = 1;
-  else if (p1.DistanceTo(q1) > p1.DistanceTo(q2) && p2.DistanceTo(q2) > p2.DistanceTo(q1))
-    sense = -1;
-  else
-    ThrowInternalError(kCodeBadArgument);
+  ZIM_RETURN_IF_NULL(hermetic->GetStartVertex() && hermetic->GetEndVertex() && t1 && t2, false);
+  const int sense = FindSenseOfHermetic(*iEdge, *hermetic);
   const int orientation = sense * transversalOrientation;
   const std::array<ZIMPointOnEdgeCurve*, 2> hermeticPoints = EndPoints(hermetic);
   const std::array<ZIMPointOnEdgeCurve*, 2> transversalPoints = EndPoints(iEdge);
   ZIM_RETURN_IF_NULL(hermeticPoints[0] && hermeticPoints[1] && transversalPoints[0] && transversalPoints[1], false);
   const short expected = static_cast<short>(hermeticCurve->GetOrientation(onNeighbour) * (orientation == 1 ? 1 : -1));
 
-  // The curves of the transversal edge that another edge curve also holds, between its vertices: those must stay.
-  // The others served this edge alone and give way to the hermetic curve, taken between its own vertices.
-  std::vector<ZIMComponent> own;
-  ZIMEdgeCurveIterator components(transversal);
-  short componentOrientation = 1;
-  while (ZIMCurve* curve = components.Next(&componentOrientation)) {
-    if (curve->GetNbParents() <= 1) continue;
-    const ZIMCrvLimits limits(transversalPoints[0]->GetParam(curve), transversalPoints[1]->GetParam(curve));
-    own.push_back(ZIMComponent{curve, limits, componentOrientation});
-  }
-  const ZIMCrvLimits hermeticLimits(hermeticPoints[0]->GetParam(), hermeticPoints[1]->GetParam());
-
-  std::vector<ZIMComponent> result;
+  // The components that served this edge alone give way to the hermetic curve.
+  const HermeticCurve hermeticOnEdge{hermeticCurve,
+                                     ZIMCrvLimits(hermeticPoints[0]->GetParam(), hermeticPoints[1]->GetParam()),
+                                     static_cast<short>(orientation)};
   bool onlyHermetic = false;
-  auto computeWith = [&](ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) -> ZIMEdgeCurve* {
-    auto computation = ZIMCreateEdgeCurveComputation(iFactory, config, iCurve, hermeticCurve);
-    if (!computation) ThrowRibbonInternalError();
-    try {
-      computation->SetLimits(iLimits, hermeticLimits);
-      computation->Run();
-      return computation->GetEdgeCurve();
-    } catch (const ZIMError&) {
-      return nullptr;
-    }
-  };
-  auto ownThenHermetic = [&] {
-    result = own;
-    result.push_back(ZIMComponent{hermeticCurve, hermeticLimits, static_cast<short>(orientation)});
-  };
-  if (own.empty()) {
-    result.push_back(ZIMComponent{hermeticCurve, hermeticLimits, static_cast<short>(orientation)});
-    onlyHermetic = true;
-  } else if (own.size() == 1) {
-    if (ZIMEdgeCurve* computed = computeWith(own.front().curve, own.front().limits))
-      result.push_back(ZIMComponent{computed, computed->GetLimits(), static_cast<short>(orientation)});
-    else
-      ownThenHermetic();
-  } else {
-    std::vector<ZIMCurve*> curves;
-    std::vector<short> orientations;
-    for (const ZIMComponent& component : own) {
-      curves.push_back(component.curve);
-      orientations.push_back(component.orientation);
-    }
-    ZIMSimCurve* merged = iFactory->CreateSimCurve(curves, orientations);
-    if (!merged) ThrowRibbonInternalError();
-    if (ZIMEdgeCurve* computed = computeWith(merged, merged->GetLimits())) {
-      result.push_back(ZIMComponent{computed, computed->GetLimits(), static_cast<short>(orientation)});
-    } else {
-      iFactory->Remove(merged);
-      ownThenHermetic();
-    }
-  }
-
+  const std::vector<ZIMComponent> result = ComponentsWithHermetic(
+      iFactory, config, FindSharedComponents(transversal, transversalPoints), hermeticOnEdge, onlyHermetic);
   if (ZIMFatEdgeFixed(config, 1) && onlyHermetic && result.size() == 1) {
     auto* single = ZIMCast<ZIMEdgeCurve>(result.front().curve);
     if (!single) ThrowRibbonInternalError();
@@ -170,30 +226,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
     transversal = single;
   } else {
     transversal->SetComponents(result);
-    if (ZIMFatEdgeFixed(config, 1)) {
-      // The curve keeps its p-curves alone, each over the stretch between the curve's own ends; the edge curves that
-      // were nested in it go.
-      std::vector<ZIMEdgeCurve*> nested;
-      std::vector<ZIMEdgeCurve*> toVisit{transversal};
-      while (!toVisit.empty()) {
-        ZIMEdgeCurve* visited = toVisit.back();
-        toVisit.pop_back();
-        ZIMEdgeCurveIterator walk(visited);
-        while (ZIMCurve* component = walk.Next()) {
-          auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(component);
-          if (!edgeCurve || edgeCurve == transversal || std::ranges::find(nested, edgeCurve) != nested.end()) continue;
-          nested.push_back(edgeCurve);
-          toVisit.push_back(edgeCurve);
-        }
-      }
-      const ZIMCrvLimits ownLimits = transversal->GetLimits();
-      std::vector<ZIMComponent> pcurves;
-      for (ZIMPCurve* pcurve : transversal->GetPCurves())
-        pcurves.push_back(ZIMComponent{pcurve, transversal->GetEquivalentLimits(ownLimits, transversal, pcurve),
-                                       transversal->GetOrientation(pcurve)});
-      transversal->SetComponents(pcurves);
-      for (ZIMEdgeCurve* edgeCurve : nested) iFactory->Remove(edgeCurve);
-    }
+    if (ZIMFatEdgeFixed(config, 1)) KeepOnlyPCurves(iFactory, transversal);
     if (transversal->GetOrientation(onNeighbour) != expected)
       iEdge->SetCurve(transversal, static_cast<short>(-transversalOrientation));
   }
@@ -214,15 +247,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   }
   iEdge->SetPCurve(currentFace, iSide == kAtStart ? 1 : -1, onCurrent);
   iEdge->SetPCurve(neighbourFace, iNeighbourSide == kAtStart ? 1 : -1, onNeighbour);
-
-  // The hermetic edge only carried the curve.
-  iFactory->Remove(hermetic);
-  for (ZIMVertex* vertex : {h1, h2}) {
-    ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
-    iFactory->Remove(vertex);
-    if (macroPoint) iFactory->Remove(macroPoint);
-  }
-  for (ZIMPointOnEdgeCurve* point : hermeticPoints) iFactory->Remove(point);
+  RemoveHermeticEdge(iFactory, hermetic, hermeticPoints);
   return true;
 }
 
