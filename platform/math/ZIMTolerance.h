@@ -54,7 +54,6 @@ class ZIMQRXInternalTol {
  public:
   constexpr double GetSmoothAngle() const { return ZIMHalfDegree; }
   constexpr double GetJoinTolerance() const { return 0.1; }
-  constexpr double GetCleaningTolerance() const { return 0.01; }
 };
 
 inline constexpr ZIMTolerance kZIMDefaultTolerance;
