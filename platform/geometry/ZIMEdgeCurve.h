@@ -86,8 +86,8 @@ class ZIMEdgeCurve : public ZIMCurve {
   /// Every map is monotone and the limits are not empty.
   bool IsValid() const;
 
-  // Changes in place. Those that add are legal on a frozen curve, and do nothing for a direct component. All raise for
-  // a null curve or one that contains this one.
+  // Changes in place. Those that add are legal on a frozen curve, which freezes what it takes, and do nothing for a
+  // direct component. All raise for a null curve or one that contains this one.
 
   /// Adds a component over the stretch that it has in common with this curve. An orientation of 0 is found.
   void AddCurve(ZIMCurve* iCurve, short iOrientation);
@@ -97,7 +97,8 @@ class ZIMEdgeCurve : public ZIMCurve {
   void AddCurveWithSameParameter(ZIMCurve* iCurve);
   /// Refills the curve. If the reference curve changes, so does the parameter, and the caller makes its points anew.
   void SetComponents(const std::vector<ZIMComponent>& iComponents);
-  /// Rebuilds the maps other than identities and forgets the gap, after a component was deformed.
+  /// Rebuilds the maps other than identities and forgets the gap, after a component was deformed. Raises on a frozen
+  /// curve, whose components cannot move.
   void Update();
 
   ZIMCrvLimits GetMaxLimits() const override { return Leader()->GetMaxLimits(); }

@@ -146,6 +146,8 @@ void ZIMEdgeCurve::Append(Member iMember) {
   _Members.push_back(Placed(std::move(iMember), GetLimits()));
   Use(curve);
   if (!IsRemoved()) curve->AddParent(this);
+  // What a frozen curve takes is frozen with it, so that no component moves under what is kept of the curve.
+  if (!IsModifiable()) curve->Freeze();
   ForgetGap();
 }
 
@@ -199,6 +201,8 @@ void ZIMEdgeCurve::RematchParents() {
 }
 
 void ZIMEdgeCurve::Update() {
+  // The components of a frozen curve are frozen too: none can have moved.
+  RequireModifiable("Rebuilding the maps");
   for (Member& member : _Members) {
     if (member.map.IsIdentity()) continue;
     const ZIMCrvLimits limits(member.map.Apply(member.low), member.map.Apply(member.high));

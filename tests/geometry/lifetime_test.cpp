@@ -128,7 +128,12 @@ TEST_F(Lifetime, PinnedObjectOutlivesItsFactory) {
 TEST_F(Lifetime, FrozenGeometryAcceptsOnlyWhatAdds) {
   macro->Freeze();
   EXPECT_FALSE(plane->IsModifiable());
-  curve->AddCurve(factory->CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(10, 0, 0)), 1);
+  ZIMCurve* taken = factory->CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(10, 0, 0));
+  curve->AddCurve(taken, 1);
+  // What the frozen curve takes is frozen with it: nothing can move it under the curve.
+  EXPECT_FALSE(taken->IsModifiable());
+  EXPECT_THROW(taken->SetLimits(ZIMCrvLimits(1, 2)), ZIMError);
+  EXPECT_THROW(curve->Update(), ZIMError);
   EXPECT_TRUE(curve->Extend(ZIMCrvLimits(-1, 11)));
   point->AddPair(pline, ZIMCrvParam(4));
   point->SetParam(curve, ZIMCrvParam(4));
