@@ -517,14 +517,157 @@ ZIMRlmRib* FirstRecorded(const ZIMBlendRib& iRib, int iSupport, int iSurface, in
   return nullptr;
 }
 
+/// The ends of two relimitation ribbons that may be joined: ribbon 0 at end 0, ribbon 1 at end 1.
+struct RlmEnds {
+  ZIMRlmRib* rib0 = nullptr;
+  int end0 = 0;
+  ZIMRlmRib* rib1 = nullptr;
+  int end1 = 0;
+  /// Both are ends of the ribbons recorded at the closed ribbon's two ends.
+  bool closed = false;
+};
+
+/// What the junction at the ends reads of the release level.
+struct JunctionLevels {
+  bool propagateActivation;
+  bool untwistAndExtrapolate;
+  bool specMatching;
+};
+
+/// On (support, surface), the ribbons recorded nearest the two ends of the ribbon, seen from the exported part's end
+/// on that side, to be joined to each other.
+RlmEnds FindEndsAcrossTheRibbon(const ZIMBlendRib& iRib, int iDir, int iFirst, int iLast, int iSupport, int iSurface) {
+  RlmEnds ends;
+  ends.rib0 = iDir == kBackward ? FirstRecorded(iRib, iSupport, iSurface, iFirst, iLast, 1)
+                                : FirstRecorded(iRib, iSupport, iSurface, iLast, iFirst, -1);
+  ends.rib1 = iDir == kBackward ? FirstRecorded(iRib, iSupport, iSurface, iRib.GetEndOfRib(), iRib.GetStartOfRib(), -1)
+                                : FirstRecorded(iRib, iSupport, iSurface, iRib.GetStartOfRib(), iRib.GetEndOfRib(), 1);
+  if (ends.rib0) ends.end0 = ends.rib0->GetRelativeOrientation() * iDir;
+  if (ends.rib1) ends.end1 = ends.rib1->GetRelativeOrientation() * -iDir;
+  const int startIndex = iRib.GetStartOfRib(), endIndex = iRib.GetEndOfRib();
+  const int nearEnd = iDir == kBackward ? startIndex : endIndex;
+  const int farEnd = iDir == kBackward ? endIndex : startIndex;
+  ends.closed = iRib.IsClosed() && iRib.HasIndex(nearEnd) && iRib.HasIndex(farEnd) &&
+                AsBlend(iRib.GetNuplet(nearEnd))->GetRlmRib(iSupport, iSurface) == ends.rib0 &&
+                AsBlend(iRib.GetNuplet(farEnd))->GetRlmRib(iSupport, iSurface) == ends.rib1;
+  return ends;
+}
+
+/// How the search for the ribbon beyond the exported part ended.
+enum class Beyond { kFound, kNone, kMissing };
+
+/// On (support, surface), the ribbon recorded nearest this end of the exported part, to be joined to the ribbon that
+/// the relimitation holds on the face beyond the part, on the surface between iLeft and iRight. kMissing, told to the
+/// null hook, when the ribbon's last section is missing.
+Beyond FindEndAndRibbonBeyond(const ZIMBlendRib& iRib, ZIMBlendRlm& iBlendRlm, int iDir, int iFirst, int iLast,
+                              int iLeft, int iRight, int iSupport, int iSurface, RlmEnds& oEnds) {
+  oEnds.rib0 = iDir == kBackward ? FirstRecorded(iRib, iSupport, iSurface, iLast, iFirst, -1)
+                                 : FirstRecorded(iRib, iSupport, iSurface, iFirst, iLast, 1);
+  if (!oEnds.rib0) return Beyond::kNone;
+  oEnds.end0 = oEnds.rib0->GetRelativeOrientation() * -iDir;
+  ZIMTopRibNuplet* lastSection = oEnds.rib0->GetLastNupletInList(oEnds.end0);
+  ZIM_RETURN_IF_NULL(lastSection, Beyond::kMissing);
+  ZIMVertex* vertex = lastSection->GetEndVertex(oEnds.end0, 1);
+  const int beyond = iDir == kBackward ? iLast + 1 : iFirst - 1;
+  if (!iRib.HasIndex(beyond)) return Beyond::kNone;
+  ZIMBlendNuplet* next = AsBlend(iRib.GetNuplet(beyond));
+  ZIMListPtrZIMFace faces;
+  ZIMFace* face = nullptr;
+  if (next->GetFaces(iLeft, iRight, faces) == 1) {
+    face = faces[1];
+  } else {
+    const int skin = oEnds.rib0->GetRlmMacroTool() ? oEnds.rib0->GetRlmMacroTool()->GetSkinToRlm() : 1;
+    face = next->GetFace(iLeft, iRight, lastSection->GetTrack(skin));
+  }
+  int located = 0, locatedSupport = 0;
+  oEnds.rib1 = iBlendRlm.LocateCell(vertex, face, located, locatedSupport);
+  if (oEnds.rib1) oEnds.end1 = oEnds.rib1->GetRelativeOrientation() * iDir;
+  return Beyond::kFound;
+}
+
+/// After a junction, the propagation directions that the two ribbons pass to each other.
+void PassActivation(ZIMBlendRib& iRib, ZIMBlendRlm& iBlendRlm, const RlmEnds& iEnds, int iSupport, int iSurface,
+                    const JunctionLevels& iLevels) {
+  ZIMRlmRib* rib0 = iEnds.rib0;
+  ZIMRlmRib* rib1 = iEnds.rib1;
+  const int end0 = iEnds.end0, end1 = iEnds.end1;
+  ZIMListPtrZIMTopRib recorded;
+  iRib.GetRlmRibs(iSupport, iSurface, recorded);
+  auto activate = [&](ZIMRlmRib* ioRib, int iDir) {
+    if (!iLevels.propagateActivation)
+      ioRib->SetDirection(iDir, true);
+    else if (!iBlendRlm.IsRibbonConnected(ioRib, iDir))
+      ioRib->SetDirection(iDir, false);
+  };
+  if (end0 == kForward) {
+    if (rib0->HasToPropag(kForward) && !rib1->IsSigmaConfig(kForward, &recorded)) {
+      if (!(iLevels.propagateActivation && iBlendRlm.IsRibbonConnected(rib1, kForward)))
+        rib1->SetDirection(kForward, true);
+      if (iLevels.untwistAndExtrapolate) rib0->UnsetDirection(kForward);
+    }
+    if (iLevels.untwistAndExtrapolate && rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
+      activate(rib0, end1);
+      rib1->UnsetDirection(end1);
+    }
+  } else {
+    if (rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
+      activate(rib0, end1);
+      if (iLevels.untwistAndExtrapolate) rib1->UnsetDirection(end1);
+    }
+    if (iLevels.untwistAndExtrapolate && rib0->HasToPropag(end0) && !rib1->IsSigmaConfig(end0, &recorded)) {
+      activate(rib1, end0);
+      rib0->UnsetDirection(end0);
+    }
+  }
+}
+
+/// Joins the two ends where ribbon 1's end, or else a section of its confused part nearer the end, meets ribbon 0's
+/// end at one vertex; ends of a closed ribbon join as they are.
+void JoinEnds(ZIMBlendRib& iRib, ZIMBlendRlm& iBlendRlm, ZIMBlendMacroTool& iMacroTool, const RlmEnds& iEnds,
+              int iSupport, int iSurface, const JunctionLevels& iLevels) {
+  ZIMRlmRib* rib0 = iEnds.rib0;
+  ZIMRlmRib* rib1 = iEnds.rib1;
+  const int end0 = iEnds.end0, end1 = iEnds.end1;
+  const int reached = rib1->GetEndNupletIndex(end1);
+  int low = reached, high = reached;
+  if (!iEnds.closed) rib1->GetConfusedPart(end1, reached, low, high);
+  for (int candidate = high;; candidate -= end1) {
+    int index0 = rib0->GetEndNupletIndex(end0);
+    int index1 = candidate;
+    bool joins = index0 != 0;
+    if (joins && !iEnds.closed) {
+      joins = rib1->HasIndex(index1) && rib0->HasIndex(index0) &&
+              rib1->GetNuplet(index1)->GetEndVertex(end1, 1) == rib0->GetNuplet(index0)->GetEndVertex(end0, 1);
+    }
+    if (joins) {
+      ConnectRib(rib0, index0, end0, rib1, index1, end1, nullptr, nullptr);
+      ZIMRibInit* init = Required(iMacroTool.GetBlendInit());
+      if (init->GetSkinMode() || iLevels.propagateActivation)
+        PassActivation(iRib, iBlendRlm, iEnds, iSupport, iSurface, iLevels);
+      if (end0 == kForward)
+        iBlendRlm.SetConnexion(rib0, rib1);
+      else
+        iBlendRlm.SetConnexion(rib1, rib0);
+      for (const auto& [ribbon, end] : {std::pair{rib0, end0}, std::pair{rib1, end1}}) {
+        ribbon->UnsetFreeDir(end);
+        ribbon->SetTouched();
+        if (iLevels.specMatching) ribbon->UnsetInactiveBecauseOfSpecs(end);
+      }
+      return;
+    }
+    if (candidate == reached || iEnds.closed) return;
+  }
+}
+
 }  // namespace
 
 void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const char* label = "ZIMBlendRib::CheckIfRlmRibsAreClosed";
-  const bool propagateActivation = HasLevel(ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm, config, label);
-  const bool untwistAndExtrapolate = HasLevel(ZIMQRXVersionLevel_Fillet_UntwistAndExtrapolate, config, label);
-  const bool specMatching = HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, label);
+  JunctionLevels levels{};
+  levels.propagateActivation = HasLevel(ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm, config, label);
+  levels.untwistAndExtrapolate = HasLevel(ZIMQRXVersionLevel_Fillet_UntwistAndExtrapolate, config, label);
+  levels.specMatching = HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, label);
   ZIM_RETURN_IF_NULL(iBlendRlm);
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
   if (!macroTool) return;
@@ -535,6 +678,7 @@ void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
     int first = 0, last = -1;
     if (!GetExportedPart(dir, first, last)) continue;
     const bool whole = first == GetStartOfRib() && last == GetEndOfRib();
+    // First the ribbon's two ends, joined to each other, once; then each end of a part, joined beyond it.
     for (int kind = 1; kind <= 2; ++kind) {
       if (kind == 1 && firstPassDone) continue;
       if (kind == 2 && whole) continue;
@@ -542,107 +686,18 @@ void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
         int left = 0, right = 0;
         macroTool->GetSurfBrdr(surface, left, right);
         for (const int support : {left, right}) {
-          bool closed = kind == 1 && IsClosed();
-          ZIMRlmRib* rib0 = nullptr;
-          ZIMRlmRib* rib1 = nullptr;
-          int end0 = 0, end1 = 0;
+          RlmEnds ends;
           if (kind == 1) {
-            // The ribbon's two ends, joined to each other.
-            rib0 = dir == kBackward ? FirstRecorded(*this, support, surface, first, last, 1)
-                                    : FirstRecorded(*this, support, surface, last, first, -1);
-            rib1 = dir == kBackward ? FirstRecorded(*this, support, surface, GetEndOfRib(), GetStartOfRib(), -1)
-                                    : FirstRecorded(*this, support, surface, GetStartOfRib(), GetEndOfRib(), 1);
-            if (rib0) end0 = rib0->GetRelativeOrientation() * dir;
-            if (rib1) end1 = rib1->GetRelativeOrientation() * -dir;
-            const int startIndex = GetStartOfRib(), endIndex = GetEndOfRib();
-            const int nearEnd = dir == kBackward ? startIndex : endIndex;
-            const int farEnd = dir == kBackward ? endIndex : startIndex;
-            closed = closed && HasIndex(nearEnd) && HasIndex(farEnd) &&
-                     AsBlend(GetNuplet(nearEnd))->GetRlmRib(support, surface) == rib0 &&
-                     AsBlend(GetNuplet(farEnd))->GetRlmRib(support, surface) == rib1;
+            ends = FindEndsAcrossTheRibbon(*this, dir, first, last, support, surface);
           } else {
-            // This end, joined to the ribbon met on the face beyond the part.
-            rib0 = dir == kBackward ? FirstRecorded(*this, support, surface, last, first, -1)
-                                    : FirstRecorded(*this, support, surface, first, last, 1);
-            if (!rib0) continue;
-            end0 = rib0->GetRelativeOrientation() * -dir;
-            ZIMTopRibNuplet* lastSection = rib0->GetLastNupletInList(end0);
-            ZIM_RETURN_IF_NULL(lastSection);
-            ZIMVertex* vertex = lastSection->GetEndVertex(end0, 1);
-            const int beyond = dir == kBackward ? last + 1 : first - 1;
-            if (!HasIndex(beyond)) continue;
-            ZIMBlendNuplet* next = AsBlend(GetNuplet(beyond));
-            ZIMListPtrZIMFace faces;
-            ZIMFace* face = nullptr;
-            if (next->GetFaces(left, right, faces) == 1) {
-              face = faces[1];
-            } else {
-              const int skin = rib0->GetRlmMacroTool() ? rib0->GetRlmMacroTool()->GetSkinToRlm() : 1;
-              face = next->GetFace(left, right, lastSection->GetTrack(skin));
-            }
-            int located = 0, locatedSupport = 0;
-            rib1 = iBlendRlm->LocateCell(vertex, face, located, locatedSupport);
-            if (rib1) end1 = rib1->GetRelativeOrientation() * dir;
+            const Beyond found =
+                FindEndAndRibbonBeyond(*this, *iBlendRlm, dir, first, last, left, right, support, surface, ends);
+            if (found == Beyond::kMissing) return;
+            if (found == Beyond::kNone) continue;
           }
-          if (!rib0 || !rib1 || !rib0->HasFreeEnd(end0) || !rib1->HasFreeEnd(end1)) continue;
-
-          const int reached = rib1->GetEndNupletIndex(end1);
-          int low = reached, high = reached;
-          if (!closed) rib1->GetConfusedPart(end1, reached, low, high);
-          for (int candidate = high;; candidate -= end1) {
-            int index0 = rib0->GetEndNupletIndex(end0);
-            int index1 = candidate;
-            bool joins = index0 != 0;
-            if (joins && !closed) {
-              joins = rib1->HasIndex(index1) && rib0->HasIndex(index0) &&
-                      rib1->GetNuplet(index1)->GetEndVertex(end1, 1) == rib0->GetNuplet(index0)->GetEndVertex(end0, 1);
-            }
-            if (joins) {
-              ConnectRib(rib0, index0, end0, rib1, index1, end1, nullptr, nullptr);
-              ZIMRibInit* init = Required(macroTool->GetBlendInit());
-              if (init->GetSkinMode() || propagateActivation) {
-                ZIMListPtrZIMTopRib recorded;
-                GetRlmRibs(support, surface, recorded);
-                auto activate = [&](ZIMRlmRib* ioRib, int iDir) {
-                  if (!propagateActivation)
-                    ioRib->SetDirection(iDir, true);
-                  else if (!iBlendRlm->IsRibbonConnected(ioRib, iDir))
-                    ioRib->SetDirection(iDir, false);
-                };
-                if (end0 == kForward) {
-                  if (rib0->HasToPropag(kForward) && !rib1->IsSigmaConfig(kForward, &recorded)) {
-                    if (!(propagateActivation && iBlendRlm->IsRibbonConnected(rib1, kForward)))
-                      rib1->SetDirection(kForward, true);
-                    if (untwistAndExtrapolate) rib0->UnsetDirection(kForward);
-                  }
-                  if (untwistAndExtrapolate && rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
-                    activate(rib0, end1);
-                    rib1->UnsetDirection(end1);
-                  }
-                } else {
-                  if (rib1->HasToPropag(end1) && !rib0->IsSigmaConfig(end1, &recorded)) {
-                    activate(rib0, end1);
-                    if (untwistAndExtrapolate) rib1->UnsetDirection(end1);
-                  }
-                  if (untwistAndExtrapolate && rib0->HasToPropag(end0) && !rib1->IsSigmaConfig(end0, &recorded)) {
-                    activate(rib1, end0);
-                    rib0->UnsetDirection(end0);
-                  }
-                }
-              }
-              if (end0 == kForward)
-                iBlendRlm->SetConnexion(rib0, rib1);
-              else
-                iBlendRlm->SetConnexion(rib1, rib0);
-              for (const auto& [ribbon, end] : {std::pair{rib0, end0}, std::pair{rib1, end1}}) {
-                ribbon->UnsetFreeDir(end);
-                ribbon->SetTouched();
-                if (specMatching) ribbon->UnsetInactiveBecauseOfSpecs(end);
-              }
-              break;
-            }
-            if (candidate == reached || closed) break;
-          }
+          if (!ends.rib0 || !ends.rib1 || !ends.rib0->HasFreeEnd(ends.end0) || !ends.rib1->HasFreeEnd(ends.end1))
+            continue;
+          JoinEnds(*this, *iBlendRlm, *macroTool, ends, support, surface, levels);
         }
       }
       if (kind == 1) firstPassDone = true;
