@@ -579,3 +579,29 @@ TEST(Connect, AConnectRunAgainInAMemoScopeSeesWhereItsSurfacesGrew) {
   faces[1]->Extend(ZIMSurLimits(-20, -40, 120, 0));
   EXPECT_NEAR(rolledLength(), 140, kExact);
 }
+
+TEST(Connect, AConnectOnGrowingSurfacesWithLimitsWantedRollsInAMemoScopeAsANewRunDoes) {
+  // Limits wanted on surfaces that may grow bound the connect whatever limits the surfaces have now: run again in a
+  // scope after they grew, it rolls as it does alone.
+  ConnectScene scene;
+  const std::array faces{scene.Plane({0, 0, 40}, kAlongX, kAlongY, {0, 0, 100, 60}),
+                         scene.Plane({0, 0, 40}, kAlongX, kAlongZ, {0, -40, 100, 0})};
+  const auto roll = [&] {
+    const auto connect = scene.Connect(faces[0], -1, faces[1], -1, 10);
+    connect->SetLimits(ZIMSurLimits(10, 0, 90, 60), ZIMSurLimits(10, -40, 90, 0));
+    for (int input : {0, 1}) connect->AllowExtrapolation(input);
+    const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
+    EXPECT_EQ(pieces.size(), 1u);
+    return pieces.empty() ? std::array<double, 2>{}
+                          : std::array{pieces[0]->GetStartPoint()[0], pieces[0]->GetEndPoint()[0]};
+  };
+  std::array<double, 2> inScope{};
+  {
+    const ZIMConnectMemoScope memo(&scene.factory);
+    roll();
+    faces[0]->Extend(ZIMSurLimits(-20, 0, 120, 60));
+    inScope = roll();
+  }
+  EXPECT_EQ(inScope, roll());
+  EXPECT_NEAR(std::abs(inScope[1] - inScope[0]), 80, kExact);
+}

@@ -10,6 +10,8 @@
 #include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnectSolver.h"
 #include "geoops/connect/ZIMConnectTool.h"
@@ -200,12 +202,22 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
   add(ball->GetRadius());
   addCount(ball->GetConicParameter().has_value());
   add(ball->GetConicParameter().value_or(0));
+  // Without a p-curve of the common curve on a surface, its seeds are placed from the surface's present limits.
+  const bool isCommonOnSurfaces = !_Common.curve || std::ranges::all_of(inputs, [&](const ZIMConnectInput& iInput) {
+    return _Common.curve->GetPCurve(iInput.GetSurface()) != nullptr;
+  });
   for (std::size_t index = 0; index < inputs.size(); ++index) {
     const ZIMSurface* surface = inputs[index].GetSurface();
     key.objects.push_back(surface);
     addCount(inputs[index].GetOrientation());
     addCount(inputs[index].GetFirstUnknown());
-    addLimits(surface->GetLimits());
+    // A plane or a surface of revolution that may grow, with limits wanted on it, is followed up to its maximal limits,
+    // and its points do not depend on its limits: the limits that it has now, which grow as the connects cover their
+    // pieces, are read only to be grown again.
+    const bool isAnalytic = ZIMCast<ZIMPlane>(surface) || ZIMCast<ZIMRevolvedSurface>(surface);
+    const bool readsLimits =
+        !isAnalytic || !_Limits[index].isExtendable || _Limits[index].wanted.IsEmpty() || !isCommonOnSurfaces;
+    addLimits(readsLimits ? surface->GetLimits() : ZIMSurLimits());
     addLimits(surface->GetMaxLimits());
     addLimits(_Limits[index].wanted);
     addLimits(_Limits[index].cell);
