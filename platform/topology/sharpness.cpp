@@ -26,7 +26,8 @@ namespace {
 constexpr int kNbStretches = 8;
 /// A frozen edge keeps this many measured sharpnesses: the pairs of faces and shells that it is asked about.
 constexpr std::size_t kNbMeasuredKept = 4;
-/// A modifiable edge keeps this many keyed measures: whole ones, and turns at the places it is asked about.
+/// An edge keeps this many keyed measures: whole ones where it or a face is modifiable, and turns at the places it is
+/// asked about.
 constexpr std::size_t kNbKeyedKept = 8;
 constexpr double kZero = ZIMGetDefaultTolerance().GetScalarEpsilon();
 
@@ -181,8 +182,6 @@ class Dihedral {
   double _Tolerance;
 };
 
-/// What GetSharpness measured, or EvalSharpness at one place, where the edge or a face is modifiable, with what it
-/// was judged on: the p-curves that the dihedral chose, and the keys of the edge and the faces taken before.
 /// What is asked of a dihedral: the turn at a place, the whole measure, or only whether it is smooth.
 struct Question {
   enum class Kind { kAt, kWhole, kSmoothness };
@@ -192,6 +191,8 @@ struct Question {
   bool operator==(const Question&) const = default;
 };
 
+/// What GetSharpness measured where the edge or a face is modifiable, or EvalSharpness at one place, with what it was
+/// judged on: the p-curves that the dihedral chose, and the keys of the edge and the faces taken before.
 struct KeyedSharpness {
   int edgeTag;
   Question question;
@@ -205,7 +206,7 @@ struct KeyedSharpness {
   Turn turn;
 };
 
-/// The keyed measures of the modifiable edges asked so far, by edge; emptied when full, and of the edges that
+/// The keyed measures of the edges asked so far, by edge; emptied when full, and of the edges that
 /// collecting frees. A factory serves one thread at a time, and so does this.
 struct KeptSharpness : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 13;
@@ -244,10 +245,11 @@ bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
 }
 
-/// The answer to a question about two faces along a modifiable edge or between modifiable faces, kept under their
-/// keys: a question asked again while they hold is answered without building the dihedral. A place is judged by its
-/// value alone, as evaluation is; the sides in the shell and the tolerance are part of the question. Asked only
-/// whether it is smooth, the answer's kind is smooth or sharp, and nothing else of it is worked out.
+/// The answer to a question about two faces along an edge, kept under the keys of the three (for a whole measure or
+/// the smoothness, only where one of them is modifiable; a frozen edge keeps those itself): a question asked again
+/// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is;
+/// the sides in the shell and the tolerance are part of the question. Asked only whether it is smooth, the answer's
+/// kind is smooth or sharp, and nothing else of it is worked out.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
