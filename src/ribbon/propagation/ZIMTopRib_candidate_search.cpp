@@ -582,10 +582,12 @@ void ZIMTopRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTo
 
   // Beyond its border, the ribbon may also go on over an extension of the same support.
   const ZIMTopRibSupport* current = iNuplet->GetSupp(iSupport);
-  const bool mayExtend =
-      iMode == ZIMTopRibPropagation::kCoarse || (_MacroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir));
   const bool isAtBorder = iContact->GetContactType() & (kContactOnBorder | kContactOnOtherBorder);
-  if (mayExtend && (isAtBorder || !(current->GetSolType() & kSolIn))) {
+  // Only a support at its border, or out, may be extended: the long propagation is asked of those alone.
+  const bool mayExtend =
+      (isAtBorder || !(current->GetSolType() & kSolIn)) &&
+      (iMode == ZIMTopRibPropagation::kCoarse || (_MacroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir)));
+  if (mayExtend) {
     if (auto extended = ZIMTopRibSupport::Create(current, iContact, GetSoftwareConfiguration()))
       ioCandidates->AddIfNew(std::move(extended));
     DebugTrace("Mode Coarse : Nouveau support ajoute comme candidat");
