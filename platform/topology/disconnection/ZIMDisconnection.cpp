@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "base/fault_injection.h"
@@ -143,8 +144,8 @@ std::optional<ZIMSurParam> LocateGuest(const ZIMCutting* iRecord) {
 }
 
 /// The records that a divided face still has go to the pieces that hold them; those that were applied end.
-void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivision,
-                             const std::vector<ZIMFace*>& iPieces, bool iFaceLivesOn) {
+void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivision, std::span<ZIMFace* const> iPieces,
+                             bool iFaceLivesOn) {
   // A division has few separators: their cells are looked for one by one.
   const ZIMInlineVector<const ZIMCell*, 12> applied = [&] {
     ZIMInlineVector<const ZIMCell*, 12> cells;
@@ -197,14 +198,14 @@ std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
   std::vector<bool> isGathered(active.size());
   const auto belongs = [&](const ZIMCutting* record) {
     if (record->GetContext()) return !_IsWire && IsInScope(record->GetContext());
-    return _Guests.contains(record->GetHost()) || IsInScope(record->GetHost());
+    return _Guests.Contains(record->GetHost()) || IsInScope(record->GetHost());
   };
   for (bool hasGrown = true; hasGrown;) {
     hasGrown = false;
     for (std::size_t index = 0; index < active.size(); ++index) {
       if (isGathered[index] || !belongs(active[index])) continue;
       isGathered[index] = true;
-      hasGrown |= _Guests.insert(active[index]->GetGuest()).second;
+      hasGrown |= _Guests.Insert(active[index]->GetGuest());
     }
   }
   Records records;
@@ -215,13 +216,13 @@ std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
 }
 
 bool ZIMDisconnection::IsOwn(const ZIMEdge* iEdge) const {
-  if (_Guests.contains(iEdge)) return iEdge->IsModifiable();
+  if (_Guests.Contains(iEdge)) return iEdge->IsModifiable();
   const auto isInDomain = [&](const ZIMCellUse* use) { return use->domain == _Domain; };
   return iEdge->IsOwnedBy(_Body) && (!_IsWire || std::ranges::all_of(iEdge->GetUses(), isInDomain));
 }
 
 bool ZIMDisconnection::IsAffected(const ZIMEdge* iEdge) const {
-  if (_Guests.contains(iEdge) || _Domain->Contains(iEdge)) return true;
+  if (_Guests.Contains(iEdge) || _Domain->Contains(iEdge)) return true;
   return !_IsWire && (IsOwn(iEdge) || !GetEditableUses(iEdge).empty());
 }
 
@@ -231,7 +232,7 @@ bool ZIMDisconnection::IsMergeable(const ZIMVertex* iVertex) const {
 }
 
 std::vector<const ZIMCellUse*> ZIMDisconnection::GetEditableUses(const ZIMEdge* iEdge) const {
-  const bool isConfined = _IsWire && !_Guests.contains(iEdge);
+  const bool isConfined = _IsWire && !_Guests.Contains(iEdge);
   std::vector<const ZIMCellUse*> uses;
   for (const ZIMCellUse* use : iEdge->GetUses()) {
     if (use->domain == _Domain || (!isConfined && use->domain->IsOwnedBy(_Body))) uses.push_back(use);
@@ -297,7 +298,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
       BringToCut(cuts.back());
     }
   }
-  const bool isOwn = IsOwn(ioEdge), isGuest = _Guests.contains(ioEdge);
+  const bool isOwn = IsOwn(ioEdge), isGuest = _Guests.Contains(ioEdge);
   if (isGuest && !isOwn) ThrowBadTopology();
   if (isOwn && cuts.empty()) return rebind(ioEdge);
 
@@ -306,7 +307,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
   for (ZIMEdge* piece : pieces) {
     rebind(piece);
     piece->SetDisconnector(ioEdge->IsDisconnector());
-    if (isGuest) _Guests.insert(piece);
+    if (isGuest) _Guests.Insert(piece);
   }
   PassRecordsToPieces(ioEdge, pieces, !isOwn);
   ReplaceEdgeByPieces(_Body, ioEdge, pieces, _IsWire && !isGuest ? _Domain : nullptr);
@@ -398,12 +399,15 @@ void ZIMDisconnection::DivideFaces() {
 void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision) {
   const bool isOwn = iFace->IsOwnedBy(_Body);
   // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division.
-  const bool givesLoops = _NewCells.contains(iFace) || (isOwn && iFace->IsModifiable());
-  std::vector<ZIMFace*> pieces;
+  const bool givesLoops = _NewCells.Contains(iFace) || (isOwn && iFace->IsModifiable());
+  // A division makes few pieces; one list serves the loops of each in turn.
+  ZIMInlineVector<ZIMFace*, 4> pieces;
+  std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
   for (const ZIMFaceRegion& region : iDivision.regions) {
-    ZIMFace* piece = pieces.emplace_back(_Body->CreateFace());
+    ZIMFace* piece = _Body->CreateFace();
+    pieces.push_back(piece);
     piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
-    std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
+    loops.clear();
     loops.reserve(region.loops.size());
     for (const ZIMTracedLoop& traced : region.loops) {
       ZIMLoop* loop = traced.intact;
@@ -421,7 +425,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
 
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
   const short side = _Domain->GetCellOrientation(iFace);
-  _Domain->ReplaceCell(iFace, pieces.front());
+  _Domain->ReplaceCell(iFace, pieces[0]);
   for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
   NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
   for (ZIMEdge* edge : GetClosedEdges(iFace)) {
@@ -434,8 +438,25 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
 
 // Outcome
 
+bool ZIMDisconnection::CellSet::Contains(const ZIMCell* iCell) const {
+  return _Hashed.empty() ? std::ranges::find(_Few, iCell) != _Few.end() : _Hashed.contains(iCell);
+}
+
+bool ZIMDisconnection::CellSet::Insert(const ZIMCell* iCell) {
+  if (Contains(iCell)) return false;
+  if (_Hashed.empty() && _Few.size() < kFew) {
+    _Few.push_back(iCell);
+    return true;
+  }
+  if (_Hashed.empty()) _Hashed.insert(_Few.begin(), _Few.end());
+  _Hashed.insert(iCell);
+  return true;
+}
+
 void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew) {
-  if (iAreNew) _NewCells.insert(iReplacement.cells.begin(), iReplacement.cells.end());
+  if (iAreNew) {
+    for (const ZIMCell* cell : iReplacement.cells) _NewCells.Insert(cell);
+  }
   _Replacements.Insert(iCell, std::move(iReplacement));
 }
 
@@ -465,7 +486,7 @@ void ZIMDisconnection::FlagDisconnectors() const {
 
 void ZIMDisconnection::Report() const {
   for (const auto& [cell, replacement] : _Replacements) {
-    if (_NewCells.contains(cell)) continue;
+    if (_NewCells.Contains(cell)) continue;
     const Cells images = GetImages(cell);
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
     if (journal && images.empty()) journal->ReportDeletion(cell);

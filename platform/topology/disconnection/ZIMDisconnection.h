@@ -34,6 +34,19 @@ class ZIMDisconnection {
   Cells GetImages(ZIMCell* iCell) const;
 
  private:
+  /// Cells, few as a rule: searched in place while they are few, hashed beyond.
+  class CellSet {
+   public:
+    bool Contains(const ZIMCell* iCell) const;
+    /// Answers true when the cell is new.
+    bool Insert(const ZIMCell* iCell);
+
+   private:
+    static constexpr std::size_t kFew = 16;
+    ZIMInlineVector<const ZIMCell*, kFew> _Few;
+    std::unordered_set<const ZIMCell*> _Hashed;
+  };
+
   struct Replacement {
     Cells cells;
     short direction = 1;  ///< -1 when a covering edge runs against the covered one.
@@ -68,8 +81,8 @@ class ZIMDisconnection {
   bool _IsWire;
 
   ZIMOrderedSet<ZIMFace*> _CutFaces;
-  std::unordered_set<const ZIMCell*> _Guests;
-  std::unordered_set<const ZIMCell*> _NewCells;
+  CellSet _Guests;
+  CellSet _NewCells;
   ZIMOrderedMap<ZIMCell*, Replacement> _Replacements;
   std::vector<ZIMEdge*> _AppliedGuests;
 };
