@@ -439,7 +439,8 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   const double resolution = tolerances.GetResolution();
   RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
-  std::vector<Trace> traces;
+  // A loop has few uses as a rule.
+  ZIMInlineVector<Trace, 4> traces;
   traces.reserve(count);
   for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
     traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
@@ -513,8 +514,14 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
   return _ArcList;
 }
 
-std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
-  std::vector<const Arc*> near;
+template <class Visit>
+void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const {
+  const auto visitEach = [&](const auto& iArcs) {
+    for (const Arc& arc : iArcs) {
+      if (arc.box.IsIntersecting(iBox) && !iVisit(arc)) return false;
+    }
+    return true;
+  };
   // The arcs of a single loop lie side by side already.
   if (_Loops.size() == 1) {
     const ByUse<Arc>& arcs = _Loops.front().traced->arcs;
@@ -524,25 +531,23 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathB
       for (const Arc& arc : arcs) boxes.push_back(arc.box);
       _ArcTree.emplace(boxes);
     }
-    if (_ArcTree) {
-      for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(&arcs[static_cast<std::size_t>(item)]);
-      return near;
+    if (!_ArcTree) {
+      visitEach(arcs);
+      return;
     }
-    for (const Arc& arc : arcs) {
-      if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
+    for (const int item : _ArcTree->FindIntersecting(iBox)) {
+      if (!iVisit(arcs[static_cast<std::size_t>(item)])) return;
     }
-    return near;
+    return;
   }
   if (_Loops.size() <= kLoopsForList) {
     std::size_t count = 0;
     for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
     if (count <= kArcsForTree) {
       for (const Loop& loop : _Loops) {
-        for (const Arc& arc : loop.traced->arcs) {
-          if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
-        }
+        if (!visitEach(loop.traced->arcs)) return;
       }
-      return near;
+      return;
     }
   }
   ListLoops();
@@ -552,16 +557,23 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathB
   }
   if (_ArcTree) {
     // The tree tests each box as the plain search does, and lists the arcs in their order.
-    for (const int item : _ArcTree->FindIntersecting(iBox)) near.push_back(_ArcList[static_cast<std::size_t>(item)]);
-    return near;
+    for (const int item : _ArcTree->FindIntersecting(iBox)) {
+      if (!iVisit(*_ArcList[static_cast<std::size_t>(item)])) return;
+    }
+    return;
   }
   // A loop's box holds its arcs' boxes, so a box that misses it misses them all.
   for (std::size_t index = 0; index < _Loops.size(); ++index) {
-    if (!_LoopBoxes[index].IsIntersecting(iBox)) continue;
-    for (const Arc& arc : _Loops[index].traced->arcs) {
-      if (arc.box.IsIntersecting(iBox)) near.push_back(&arc);
-    }
+    if (_LoopBoxes[index].IsIntersecting(iBox) && !visitEach(_Loops[index].traced->arcs)) return;
   }
+}
+
+std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
+  std::vector<const Arc*> near;
+  VisitArcsNear(iBox, [&](const Arc& iArc) {
+    near.push_back(&iArc);
+    return true;
+  });
   return near;
 }
 
@@ -576,25 +588,29 @@ ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvP
 std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam,
                                                                  const ZIMMathPoint* iHeld) const {
   const ZIMMathPoint point = _Surface->EvalPoint(iParam);
-  std::optional<Contact> best;
+  std::optional<Contact> best, atEnd;
   double bestDistance = 0;
-  for (const Arc* arc : GetArcsNear(ZIMMathBox(point, point))) {
-    if (arc->isDegenerate) continue;
-    for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, arc->pcurve, arc->limits, arc->tolerance)) {
-      Contact contact = MakeContact(*arc, foot.param);
+  // The arcs near the point are met in place, with no list of them made.
+  VisitArcsNear(ZIMMathBox(point, point), [&](const Arc& iArc) {
+    if (iArc.isDegenerate) return true;
+    for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance)) {
+      Contact contact = MakeContact(iArc, foot.param);
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
-        if (point.DistanceTo(arc->pcurve->EvalPoint(contact.param)) <= arc->tolerance &&
-            (!iHeld || iHeld->DistanceTo(contact.GetVertex()->GetMathPoint()) <= arc->tolerance))
-          return contact;
-        contact = {arc, foot.param, 0};
+        if (point.DistanceTo(iArc.pcurve->EvalPoint(contact.param)) <= iArc.tolerance &&
+            (!iHeld || iHeld->DistanceTo(contact.GetVertex()->GetMathPoint()) <= iArc.tolerance)) {
+          atEnd = contact;
+          return false;
+        }
+        contact = {&iArc, foot.param, 0};
       }
       if (best && foot.distance >= bestDistance) continue;
       best = contact;
       bestDistance = foot.distance;
     }
-  }
-  return best;
+    return true;
+  });
+  return atEnd ? atEnd : best;
 }
 
 ZIMFaceBorder::KeptLoops::KeptLoops(const ZIMFace* iFace) : _Face(iFace) {

@@ -172,6 +172,9 @@ class ZIMFaceBorder {
   void ListLoops() const;
   mutable std::vector<ZIMMathBox> _LoopBoxes;
   mutable std::size_t _NbArcs = 0;
+  /// Hands each arc that something in that box may touch to iVisit, in their order, until it answers false.
+  template <class Visit>
+  void VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const;
   /// The arcs and their boxes side by side, made for the tree of a long border, as the loops' arcs lie apart.
   void ListArcs() const;
   mutable std::vector<const Arc*> _ArcList;
