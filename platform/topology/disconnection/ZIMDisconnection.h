@@ -42,7 +42,7 @@ class ZIMDisconnection {
     bool Insert(const ZIMCell* iCell);
 
    private:
-    static constexpr std::size_t kFew = 16;
+    static constexpr std::size_t kFew = 32;
     ZIMInlineVector<const ZIMCell*, kFew> _Few;
     std::unordered_set<const ZIMCell*> _Hashed;
   };
