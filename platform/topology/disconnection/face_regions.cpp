@@ -148,14 +148,16 @@ class FaceGraph {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
     FindTouchedLoops();
+    // A vertex has one node as a rule, and a corner of the border one more at most.
+    _NodePool.reserve(2 * static_cast<std::size_t>(_Nodes.Size()));
     std::size_t nbUses = 2 * iGuests.size();
     for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
     _Halves.reserve(nbUses);
     if (iFace->GetNbLoops() > kHolesForBorder) _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
-    for (auto& [vertex, nodes] : _Nodes) {
-      for (Node& node : nodes) Link(node);
+    for (const auto& [vertex, nodes] : _Nodes) {
+      for (const int node : nodes) Link(_NodePool[static_cast<std::size_t>(node)]);
     }
     FollowCycles();
   }
@@ -274,12 +276,12 @@ class FaceGraph {
     for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
-      std::vector<Node>* nodes = _Nodes.Find(half.edge->GetVertex(static_cast<short>(-half.side)));
+      NodesAt* nodes = _Nodes.Find(half.edge->GetVertex(static_cast<short>(-half.side)));
       if (!nodes) continue;
       const ZIMBranch leaving = GetLeavingBranch(half.next);
       const auto found = std::ranges::find_if(
-          *nodes, [&](const Node& other) { return other.DistanceTo(leaving.GetStart()) <= _MaxGap; });
-      Node& node = found != nodes->end() ? *found : nodes->emplace_back();
+          *nodes, [&](int other) { return NodeAt(other).DistanceTo(leaving.GetStart()) <= _MaxGap; });
+      Node& node = found != nodes->end() ? NodeAt(*found) : AddNode(*nodes);
       node.branches.push_back(leaving);
       node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index});
       ++node.nbCorners;
@@ -293,11 +295,11 @@ class FaceGraph {
     _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward});
     for (const int index : {forward, backward}) {
       const ZIMBranch branch = GetLeavingBranch(index);
-      std::vector<Node>& nodes = _Nodes[iGuest->GetVertex(_Halves[index].side)];
-      if (nodes.empty()) nodes.emplace_back();
+      NodesAt& nodes = _Nodes[iGuest->GetVertex(_Halves[index].side)];
+      if (nodes.empty()) AddNode(nodes);
       const auto nearest =
-          std::ranges::min_element(nodes, {}, [&](const Node& node) { return node.DistanceTo(branch.GetStart()); });
-      nearest->branches.push_back(branch);
+          std::ranges::min_element(nodes, {}, [&](int node) { return NodeAt(node).DistanceTo(branch.GetStart()); });
+      NodeAt(*nearest).branches.push_back(branch);
     }
   }
 
@@ -415,7 +417,15 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::vector<HalfEdge> _Halves;
-  ZIMOrderedMap<const ZIMVertex*, std::vector<Node>> _Nodes;   // At the ends of guests and where touched loops meet.
+  /// The nodes at a vertex, by their places in the pool.
+  using NodesAt = ZIMInlineVector<int, 2>;
+  Node& NodeAt(int iNode) { return _NodePool[static_cast<std::size_t>(iNode)]; }
+  Node& AddNode(NodesAt& ioNodes) {
+    ioNodes.push_back(static_cast<int>(_NodePool.size()));
+    return _NodePool.emplace_back();
+  }
+  ZIMOrderedMap<const ZIMVertex*, NodesAt> _Nodes;  // At the ends of guests and where touched loops meet.
+  std::vector<Node> _NodePool;
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
   /// The halves in travel order; a cycle has few as a rule.
