@@ -208,10 +208,12 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   }
 
   void AppendImages(ZIMListPtrZIMGeometry& oImages) const {
-    // A long chain leaves many alive: they are read from the walk's objects in place.
+    // A long chain leaves many alive: they are read from the walk's objects in place, into room made at once.
     ZIMGeometry* const* objects = _Walk.GetObjects().begin();
-    oImages.Reserve(oImages.Size() + static_cast<int>(_Alive.size()));
-    for (const std::size_t index : _Alive) oImages.Append(objects[index]);
+    const int nbBefore = oImages.Size();
+    oImages.Resize(nbBefore + static_cast<int>(_Alive.size()));
+    ZIMGeometry** image = oImages.begin() + nbBefore;
+    for (const std::size_t index : _Alive) *image++ = objects[index];
   }
 
  private:
