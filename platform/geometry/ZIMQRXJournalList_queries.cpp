@@ -223,7 +223,10 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
     if (_IsAlive[iPlace] == isAlive) return;
     _IsAlive[iPlace] = isAlive;
     const auto place = std::ranges::lower_bound(_Alive, iPlace);
-    if (isAlive) {
+    if (isAlive && place == _Alive.end()) {
+      // A new walk judges its objects in order.
+      _Alive.push_back(iPlace);
+    } else if (isAlive) {
       _Alive.insert(place, iPlace);
     } else {
       _Alive.erase(place);
