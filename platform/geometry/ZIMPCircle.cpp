@@ -41,6 +41,7 @@ void ZIMPCircle::SetDefinition(const Definition& iDefinition) {
   _AlongV = ZIMSinusoid::Of(0, _Circle.radius);
   _Angles = {};
   _BoxEnds = {};
+  _CircleOnPlane.reset();
   ZIMAngleTable* const angles = ZIMGetAngleTable(GetFactory());
   _Angles.Share(angles);
   _BoxEnds.Share(angles);
@@ -70,10 +71,13 @@ ZIMSurLimits ZIMPCircle::GetUVBox(const ZIMCrvLimits& iLimits) const {
 }
 
 std::optional<ZIMMathCircle> ZIMPCircle::GetMathCircle() const {
+  if (_CircleOnPlane) return _CircleOnPlane;
   const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface->GetBasicSurface());
   if (!plane) return std::nullopt;
   const ZIMFrame& frame = plane->GetFrame();
-  return ZIMMathCircle({plane->EvalPoint(_Circle.center), frame.x, frame.y * GetSense()}, _Circle.radius);
+  const ZIMMathCircle circle({plane->EvalPoint(_Circle.center), frame.x, frame.y * GetSense()}, _Circle.radius);
+  if (plane == _Surface) _CircleOnPlane = circle;
+  return circle;
 }
 
 ZIMPCurve* ZIMPCircle::CreateCopyOn(ZIMSurface* iSurface) const {

@@ -53,4 +53,6 @@ class ZIMPCircle final : public ZIMPCurve {
   /// Points and boxes are mostly asked at a few angles by turns: the ends of an arc, or two places on it.
   mutable ZIMAngleMemo _Angles;
   mutable ZIMAngleMemo _BoxEnds;
+  /// On a plane itself, the circle in space, worked out once: the plane's frame and the definition do not change.
+  mutable std::optional<ZIMMathCircle> _CircleOnPlane;
 };
