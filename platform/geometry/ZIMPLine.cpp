@@ -18,6 +18,10 @@ std::optional<ZIMMathVector2D> ChordOf(const ZIMSurParam& iStart, const ZIMSurPa
   return chord == ZIMMathVector2D() ? std::nullopt : std::optional(chord);
 }
 
+/// The surfaces of revolution whose meridians are lines, and those whose meridians are circles.
+constexpr ZIMKindSet kRuledRevolvedKinds = ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType);
+constexpr ZIMKindSet kRoundRevolvedKinds = ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
+
 }  // namespace
 
 ZIMPLine* ZIMGeoFactory::CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface) {
@@ -115,6 +119,11 @@ std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
     const ZIMCrvEvalLocal local = EvalAt(0, 1);
     return _LineOnPlane = ZIMMathLine(local.point, local.first);
   }
+  // On a surface of revolution only the meridians of a cylinder or a cone are straight, whatever its definition.
+  const ZIMSurface* basic = _Surface->GetBasicSurface();
+  const bool isRuledMeridian =
+      GetIsoDirection() == ZIMIsoDirection::kConstantU && basic->IsOfAnyKind(kRuledRevolvedKinds);
+  if (basic->IsOfAnyKind(kRuledRevolvedKinds | kRoundRevolvedKinds) && !isRuledMeridian) return std::nullopt;
   if (_KeptLine && IsKeptSince(_KeptLine->moment)) return _KeptLine->form;
   KeptForm<ZIMMathLine> kept{ZIMShapeEdits::Now(this), std::nullopt};
   const bool isStraight = _Surface->GetBasicSurface()->IsATypeOf(kPlaneType) ||
@@ -130,6 +139,9 @@ std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
 std::optional<ZIMMathCircle> ZIMPLine::GetMathCircle() const {
   // The sections of a spline are circles only as far as it was fitted, and are not travelled evenly.
   if (!IsIsoParametric() || !_Surface->GetCanonicalSurface()) return std::nullopt;
+  // Nor is a meridian of a cylinder or a cone ever a circle.
+  if (GetIsoDirection() == ZIMIsoDirection::kConstantU && _Surface->GetBasicSurface()->IsOfAnyKind(kRuledRevolvedKinds))
+    return std::nullopt;
   if (_KeptCircle && IsKeptSince(_KeptCircle->moment)) return _KeptCircle->form;
   KeptForm<ZIMMathCircle> kept{ZIMShapeEdits::Now(this), _Surface->GetIsoCircle(GetIsoDirection(), _Origin)};
   if (kept.form && !(_Velocity[0] + _Velocity[1] > 0)) {

@@ -341,6 +341,45 @@ TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
   }
 }
 
+// On a surface of revolution the meridians of a cylinder or a cone are lines, the parallels and the meridians of a
+// sphere or a torus are circles, and a slanted p-line is neither; each form holds the curve's points.
+TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionAreLinesOrCircles) {
+  ZIMFilletSurface* rolled =
+      factory.CreateFilletSurface(factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1), {{plane, 1}, {cylinder, -1}}, 3);
+  struct Case {
+    const char* name;
+    const ZIMPLine* line;
+    bool isStraight;
+    bool isRound;
+  };
+  const std::vector<Case> cases{{"meridian of a cylinder", factory.CreatePLine({2, -5}, {2, 5}, cylinder), true, false},
+                                {"parallel of a cylinder", factory.CreatePLine({-4, 3}, {6, 3}, cylinder), false, true},
+                                {"helix on a cylinder", factory.CreatePLine({-4, -5}, {6, 5}, cylinder), false, false},
+                                {"meridian of a cone", factory.CreatePLine({7, -3}, {7, 4}, cone), true, false},
+                                {"parallel of a cone", factory.CreatePLine({15, 2}, {5, 2}, cone), false, true},
+                                {"meridian of a sphere", factory.CreatePLine({12, -9}, {12, 10}, sphere), false, true},
+                                {"parallel of a torus", factory.CreatePLine({40, 8}, {20, 8}, torus), false, true},
+                                {"section of a fillet", factory.CreatePLine({1, 0.5}, {1, 2.5}, rolled), false, true}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.line);
+    const std::optional<ZIMMathLine> line = row.line->GetMathLine();
+    const std::optional<ZIMMathCircle> circle = row.line->GetMathCircle();
+    EXPECT_EQ(line.has_value(), row.isStraight);
+    EXPECT_EQ(circle.has_value(), row.isRound);
+    for (double ratio : kRatios) {
+      const ZIMMathPoint point = row.line->EvalPoint(ValueAt(row.line->GetLimits(), ratio));
+      if (line) {
+        EXPECT_LT(line->EvalPoint(Projection(point, *line)).DistanceTo(point), 1e-9);
+      }
+      if (circle) {
+        EXPECT_NEAR(point.DistanceTo(circle->GetCenter()), circle->GetRadius(), 1e-9);
+        EXPECT_NEAR(Dot(point - circle->GetCenter(), circle->GetPlane().GetNormal()), 0, 1e-9);
+      }
+    }
+  }
+}
+
 TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionHaveTightBoxes) {
   ZIMFilletSurface* rolled =
       factory.CreateFilletSurface(factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1), {{plane, 1}, {cylinder, -1}}, 3);
