@@ -66,6 +66,105 @@ struct TestShot {
   }
 };
 
+/// Crosses the test ribbon with the exported part of each ribbon of the loop, on the relimiting support, and keeps
+/// each crossing with the ribbon that it meets, its section there and its section on the test ribbon.
+void CrossWithLoop(TestShot& ioShot, const ZIMListPtrZIMRlmRib& iLoop, int iRelimiting) {
+  ZIMRlmRib* test = ioShot.ribbon.get();
+  for (int owner = 1; owner <= iLoop.Size(); ++owner) {
+    ZIMRlmRib* ribbon = iLoop[owner];
+    if (!ribbon) continue;
+    ZIMIntersectRib intersector(test, 1, test->GetStartOfRib(), test->GetEndOfRib(), 1, 0);
+    intersector.SetVsRib(ribbon, 0, ribbon->LastExported(kAtStart), ribbon->LastExported(kAtEnd), iRelimiting, 0);
+    ZIMContactPairs pairs;
+    ZIMRawCollint onTest, onRibbon;
+    intersector.Run(pairs, onTest, onRibbon);
+    for (int rank = 1; rank <= pairs.Size(); ++rank) {
+      ioShot.crossings.Append(pairs[rank]);
+      ioShot.owners.Append(owner);
+      ioShot.indicesOnTest.Append(onTest[rank]);
+      ioShot.sections.Append(onRibbon[rank]);
+    }
+  }
+}
+
+/// The rank of the first crossing along the test ribbon, away from its start: on the earliest section, the first
+/// along that section's track.
+int FirstCrossingAlongTest(const TestShot& iShot, ZIMSoftwareConfiguration* iConfig) {
+  ZIMRlmRib* test = iShot.ribbon.get();
+  int firstIndex = std::numeric_limits<int>::max();
+  for (int rank = 1; rank <= iShot.crossings.Size(); ++rank)
+    if ((*iShot.crossings[rank])[0].GetEndVertex() != iShot.vertex)
+      firstIndex = std::min(firstIndex, iShot.indicesOnTest[rank]);
+  ZIMRawCollint group;
+  for (int rank = 1; rank <= iShot.crossings.Size(); ++rank)
+    if ((*iShot.crossings[rank])[0].GetEndVertex() != iShot.vertex && iShot.indicesOnTest[rank] == firstIndex)
+      group.Append(rank);
+  if (group.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  int chosen = group[1];
+  if (group.Size() > 1) {
+    ZIMTopRibNuplet* testSection = test->GetNuplet(firstIndex);
+    ZIMFace* testFace = AsFace(testSection->GetSupp(1)->GetSuppCell());
+    int testTrackOrientation = 0;
+    ZIMEdge* testTrack = AsEdge(testSection->GetTrack(1, &testTrackOrientation));
+    if (!testFace || !testTrack) ThrowInternalError(kCodeImpossibleState);
+    short onFace = 0;
+    TopologicalBasic::GetGeometryOn(iConfig, testTrack, testFace, &onFace);
+    if (onFace != 1 && onFace != -1) ThrowInternalError(kCodeImpossibleState);
+    const int way = onFace * testTrackOrientation;
+    double best = 0;
+    for (int rank = 1; rank <= group.Size(); ++rank) {
+      ZIMCrvParam param;
+      if (!TopologicalBasic::GetGeometryOn(iConfig, (*iShot.crossings[group[rank]])[0].GetEndVertex(), testTrack,
+                                           testFace, param))
+        ThrowInternalError(kCodeImpossibleState);
+      const double value = param.GetValue();
+      if (rank == 1 || (way == 1 ? value < best : value > best)) {
+        best = value;
+        chosen = group[rank];
+      }
+    }
+  }
+  return chosen;
+}
+
+/// Which side of the loop the chosen crossing lies on, seen along the test direction: kKeepFirst when the test ribbon
+/// meets it on the side into the fillet, kTakeSecond beyond; 0 when that cannot be told.
+int SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZIMRlmRib& iLoop, int iRelimiting,
+                   short iConvexity, const ZIMMathVector& iDirection, ZIMGeoFactory* iFactory,
+                   ZIMSoftwareConfiguration* iConfig) {
+  const ZIMContactPair& pair = *iShot.crossings[iChosen];
+  const ZIMSupContact& met = pair[1];
+  ZIMRlmRib* owner = iLoop[iShot.owners[iChosen]];
+  const int index = iShot.sections[iChosen];
+  if (!owner || index > owner->GetSize()) ThrowInternalError(kCodeImpossibleState);
+  ZIMTopRibNuplet* ownerSection = owner->GetNuplet(index);
+  ZIMTopRibSupport* ownerSupport = ownerSection->GetSupp(iRelimiting);
+  ZIMCell* ownerCell = ownerSupport->HasSuppCell() ? ownerSupport->GetSuppCell() : nullptr;
+  ZIMFace* metFace = AsFace(ownerCell);
+  if (!metFace && AsEdge(ownerCell)) {
+    for (int bumper = 1; bumper <= 2 && !metFace; ++bumper)
+      if (ownerSupport->GetBumper(bumper) && ownerSupport->GetBumper(bumper) == met.GetBaseCell())
+        metFace = AsFace(met.GetBaseCell());
+  }
+  int answer = 0;
+  if (metFace) {
+    ZIMSurParam surfaceParam;
+    met.GetSurParam(iConfig, metFace, surfaceParam);
+    ZIMMathVector normal, tangent;
+    ZIMEdge* metTrack = AsEdge(met.GetTrackCell());
+    if (EvalOnFace(metFace, surfaceParam, kAskNormal, nullptr, &normal) && metTrack &&
+        EvalOnEdge(metTrack, met.GetEndVertex(), kAskNormal, nullptr, &tangent)) {
+      ZIMMathVector across = Cross(tangent * ownerSection->GetOrientation(), normal * ownerSupport->GetOrientation());
+      if (across.SquareNorm() >= ZIMGetTolerance(iFactory).GetSquaredLengthEpsilon()) {
+        if (iConvexity == -1) across = -across;
+        const double dot = Dot(across, iDirection);
+        answer = dot > 0 ? kKeepFirst : dot < 0 ? kTakeSecond : 0;
+      }
+    }
+  }
+  return answer;
+}
+
 }  // namespace
 
 bool Self::CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, int iSupport, ZIMMathVector& oDirection,
@@ -165,91 +264,12 @@ int Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond
     ~Cleaner() { self.CleanTestContacts(shot.crossings, ribbons, shot.owners, shot.sections, &topOperator); }
   } const cleaner{*this, shot, iSecond.ribbons, topOperator};
 
-  ZIMRlmRib* test = shot.ribbon.get();
-  for (int owner = 1; owner <= iSecond.ribbons.Size(); ++owner) {
-    ZIMRlmRib* ribbon = iSecond.ribbons[owner];
-    if (!ribbon) continue;
-    ZIMIntersectRib intersector(test, 1, test->GetStartOfRib(), test->GetEndOfRib(), 1, 0);
-    intersector.SetVsRib(ribbon, 0, ribbon->LastExported(kAtStart), ribbon->LastExported(kAtEnd), relimiting, 0);
-    ZIMContactPairs pairs;
-    ZIMRawCollint onTest, onRibbon;
-    intersector.Run(pairs, onTest, onRibbon);
-    for (int rank = 1; rank <= pairs.Size(); ++rank) {
-      shot.crossings.Append(pairs[rank]);
-      shot.owners.Append(owner);
-      shot.indicesOnTest.Append(onTest[rank]);
-      shot.sections.Append(onRibbon[rank]);
-    }
-  }
+  CrossWithLoop(shot, iSecond.ribbons, relimiting);
   if (shot.crossings.IsEmpty()) return kTakeSecond;
 
-  // The first crossing along the test ribbon, away from its start.
-  int firstIndex = std::numeric_limits<int>::max();
-  for (int rank = 1; rank <= shot.crossings.Size(); ++rank)
-    if ((*shot.crossings[rank])[0].GetEndVertex() != shot.vertex)
-      firstIndex = std::min(firstIndex, shot.indicesOnTest[rank]);
-  ZIMRawCollint group;
-  for (int rank = 1; rank <= shot.crossings.Size(); ++rank)
-    if ((*shot.crossings[rank])[0].GetEndVertex() != shot.vertex && shot.indicesOnTest[rank] == firstIndex)
-      group.Append(rank);
-  if (group.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
-  int chosen = group[1];
-  if (group.Size() > 1) {
-    ZIMTopRibNuplet* testSection = test->GetNuplet(firstIndex);
-    ZIMFace* testFace = AsFace(testSection->GetSupp(1)->GetSuppCell());
-    int testTrackOrientation = 0;
-    ZIMEdge* testTrack = AsEdge(testSection->GetTrack(1, &testTrackOrientation));
-    if (!testFace || !testTrack) ThrowInternalError(kCodeImpossibleState);
-    short onFace = 0;
-    TopologicalBasic::GetGeometryOn(_BlendTopOp->GetSoftwareConfiguration(), testTrack, testFace, &onFace);
-    if (onFace != 1 && onFace != -1) ThrowInternalError(kCodeImpossibleState);
-    const int way = onFace * testTrackOrientation;
-    double best = 0;
-    for (int rank = 1; rank <= group.Size(); ++rank) {
-      ZIMCrvParam param;
-      if (!TopologicalBasic::GetGeometryOn(_BlendTopOp->GetSoftwareConfiguration(),
-                                           (*shot.crossings[group[rank]])[0].GetEndVertex(), testTrack, testFace,
-                                           param))
-        ThrowInternalError(kCodeImpossibleState);
-      const double value = param.GetValue();
-      if (rank == 1 || (way == 1 ? value < best : value > best)) {
-        best = value;
-        chosen = group[rank];
-      }
-    }
-  }
-
-  // Which side of the second loop the crossing lies on, seen along the test direction.
-  const ZIMContactPair& pair = *shot.crossings[chosen];
-  const ZIMSupContact& met = pair[1];
-  ZIMRlmRib* owner = iSecond.ribbons[shot.owners[chosen]];
-  const int index = shot.sections[chosen];
-  if (!owner || index > owner->GetSize()) ThrowInternalError(kCodeImpossibleState);
-  ZIMTopRibNuplet* ownerSection = owner->GetNuplet(index);
-  ZIMTopRibSupport* ownerSupport = ownerSection->GetSupp(relimiting);
-  ZIMCell* ownerCell = ownerSupport->HasSuppCell() ? ownerSupport->GetSuppCell() : nullptr;
-  ZIMFace* metFace = AsFace(ownerCell);
-  if (!metFace && AsEdge(ownerCell)) {
-    for (int bumper = 1; bumper <= 2 && !metFace; ++bumper)
-      if (ownerSupport->GetBumper(bumper) && ownerSupport->GetBumper(bumper) == met.GetBaseCell())
-        metFace = AsFace(met.GetBaseCell());
-  }
-  int answer = 0;
-  if (metFace) {
-    ZIMSurParam surfaceParam;
-    met.GetSurParam(_BlendTopOp->GetSoftwareConfiguration(), metFace, surfaceParam);
-    ZIMMathVector normal, tangent;
-    ZIMEdge* metTrack = AsEdge(met.GetTrackCell());
-    if (EvalOnFace(metFace, surfaceParam, kAskNormal, nullptr, &normal) && metTrack &&
-        EvalOnEdge(metTrack, met.GetEndVertex(), kAskNormal, nullptr, &tangent)) {
-      ZIMMathVector across = Cross(tangent * ownerSection->GetOrientation(), normal * ownerSupport->GetOrientation());
-      if (across.SquareNorm() >= ZIMGetTolerance(factory).GetSquaredLengthEpsilon()) {
-        if (convexity == -1) across = -across;
-        const double dot = Dot(across, direction);
-        answer = dot > 0 ? kKeepFirst : dot < 0 ? kTakeSecond : 0;
-      }
-    }
-  }
+  ZIMSoftwareConfiguration* config = _BlendTopOp->GetSoftwareConfiguration();
+  const int chosen = FirstCrossingAlongTest(shot, config);
+  const int answer = SideOfCrossing(shot, chosen, iSecond.ribbons, relimiting, convexity, direction, factory, config);
   if (answer == 0) ThrowInternalError(kCodeImpossibleState);
   return answer;
 }
