@@ -258,11 +258,7 @@ void Self::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) {
         }
         // The crossing was recorded both ways: the other record goes with it.
         ClearMirroredExitContact(*_MToolSelfRelim, *pair, ioCrossings.pairs);
-        if (const int exit = FindExitContact(*_MToolSelfRelim, pair)) {
-          _MToolSelfRelim->ClearExitContact(exit);
-        } else {
-          delete pair;
-        }
+        LetGoOfPair(*_MToolSelfRelim, pair);
       }
       ioCrossings.pairs[position] = nullptr;
       ioCrossings.ribs1[position] = nullptr;
@@ -271,15 +267,7 @@ void Self::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) {
       ioCrossings.indices2[position] = 0;
     }
     // The cleared entries are exactly the listed positions.
-    listed.QuickSort();
-    for (int rank = listed.Size(); rank >= 1; --rank) {
-      const int position = listed[rank];
-      ioCrossings.pairs.RemovePosition(position);
-      ioCrossings.ribs1.RemovePosition(position);
-      ioCrossings.ribs2.RemovePosition(position);
-      ioCrossings.indices1.RemovePosition(position);
-      ioCrossings.indices2.RemovePosition(position);
-    }
+    RemoveCrossings(listed, ioCrossings);
   }
   ShowCrossings(ioCrossings, shown, "Remaining Self Intersections");
 }

@@ -56,20 +56,6 @@ void RemovePositions(ZIMRawCollint iPositions, ZIMContactPairs& ioPairs, ZIMRawC
   }
 }
 
-/// Removes the crossings at the positions from all five lists.
-void RemoveCrossings(ZIMRawCollint iPositions, ZIMCrossingLists& ioCrossings) {
-  iPositions.RemoveDuplicates();
-  iPositions.QuickSort();
-  for (int rank = iPositions.Size(); rank >= 1; --rank) {
-    const int position = iPositions[rank];
-    ioCrossings.pairs.RemovePosition(position);
-    ioCrossings.ribs1.RemovePosition(position);
-    ioCrossings.ribs2.RemovePosition(position);
-    ioCrossings.indices1.RemovePosition(position);
-    ioCrossings.indices2.RemovePosition(position);
-  }
-}
-
 /// The exit contact of a connexion: where the end of one ribbon meets the start of the next, on their skins.
 bool MakeConnexionContact(ZIMRlmRib* iRibbon, int iSide, ZIMSupContact& oContact) {
   ZIM_RETURN_IF_NULL(iRibbon, false);
@@ -84,6 +70,19 @@ bool MakeConnexionContact(ZIMRlmRib* iRibbon, int iSide, ZIMSupContact& oContact
 }
 
 }  // namespace
+
+void RemoveCrossings(ZIMRawCollint iPositions, ZIMCrossingLists& ioCrossings) {
+  iPositions.RemoveDuplicates();
+  iPositions.QuickSort();
+  for (int rank = iPositions.Size(); rank >= 1; --rank) {
+    const int position = iPositions[rank];
+    ioCrossings.pairs.RemovePosition(position);
+    ioCrossings.ribs1.RemovePosition(position);
+    ioCrossings.ribs2.RemovePosition(position);
+    ioCrossings.indices1.RemovePosition(position);
+    ioCrossings.indices2.RemovePosition(position);
+  }
+}
 
 /// One search of the crossings: the ribbons taken pair by pair, and the crossings that are to leave the lists at the
 /// end, whose pairs are exit contacts, or deleted.
@@ -338,11 +337,7 @@ void ZIMSelfIntersect::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) 
           }
           // The pair recorded the other way round must not outlive the vertex.
           if (hasLostVertex) ClearMirroredExitContact(*_MToolSelfRelim, *memberPair, ioCrossings.pairs);
-          if (const int exit = FindExitContact(*_MToolSelfRelim, memberPair)) {
-            _MToolSelfRelim->ClearExitContact(exit);
-          } else {
-            delete memberPair;
-          }
+          LetGoOfPair(*_MToolSelfRelim, memberPair);
           ioCrossings.pairs[member] = nullptr;
           removed.Append(member);
         }

@@ -411,15 +411,7 @@ void ZIMSelfIntersect::SelfRelimBuild::RemoveDroppedCrossings() {
     }
     crossings.pairs[position] = nullptr;
   }
-  toDelete.QuickSort();
-  for (int rank = toDelete.Size(); rank >= 1; --rank) {
-    const int position = toDelete[rank];
-    crossings.pairs.RemovePosition(position);
-    crossings.ribs1.RemovePosition(position);
-    crossings.ribs2.RemovePosition(position);
-    crossings.indices1.RemovePosition(position);
-    crossings.indices2.RemovePosition(position);
-  }
+  RemoveCrossings(toDelete, crossings);
 }
 
 int ZIMSelfIntersect::CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMContactPairs* iExtra) {

@@ -52,6 +52,18 @@ inline bool ClearMirroredExitContact(ZIMTopRibMacroTool& ioMacroTool, const ZIMC
   return false;
 }
 
+/// Lets go of the pair of a crossing: the exit contact that it is, if it is one, is cleared, and else it is deleted.
+inline void LetGoOfPair(ZIMTopRibMacroTool& ioMacroTool, ZIMContactPair* ioPair) {
+  if (const int exit = FindExitContact(ioMacroTool, ioPair)) {
+    ioMacroTool.ClearExitContact(exit);
+  } else {
+    delete ioPair;
+  }
+}
+
+/// Removes the crossings at the positions, in any order and repeated or not, from the five lists.
+void RemoveCrossings(ZIMRawCollint iPositions, ZIMCrossingLists& ioCrossings);
+
 /// The last images of the face in the journal that the track edge bounds, in the journal's order: at most two, and a
 /// third throws kCodeImpossibleState. An empty place is null.
 std::array<ZIMFace*, 2> ImagesBoundedByTrack(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack);
