@@ -426,8 +426,8 @@ ZIMLayDownOperator::ZIMLayDownOperator(ZIMGeoFactory* iFactory, const ZIMTopData
 int ZIMLayDownOperator::RunOperator() {
   ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (!_Body || !_Carrier) throw ZIMQRXInputError("ZIMLayDownOperator needs a body and a carrier.");
-  if (_Body->GetDimension() > 1) throw ZIMQRXInputError("ZIMLayDownOperator lays points and wires only.");
-  if (_Body->GetDimension() == 1 && _Carrier->GetDimension() < 2)
+  if (_Body->GetDimension() > kEdgeDimension) throw ZIMQRXInputError("ZIMLayDownOperator lays points and wires only.");
+  if (_Body->GetDimension() == kEdgeDimension && _Carrier->GetDimension() < kFaceDimension)
     throw ZIMQRXInputError("ZIMLayDownOperator lays wires on shells only.");
   _Diagnostic = 0;
 

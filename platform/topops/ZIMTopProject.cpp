@@ -203,9 +203,9 @@ ZIMTopProject::ZIMTopProject(ZIMGeoFactory* iFactory, const ZIMTopData& iData, Z
 int ZIMTopProject::RunOperator() {
   ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   if (_Direction) throw ZIMQRXInputError("ZIMTopProject projects along the normals only, not along a direction.");
-  if (!_Projected || _Projected->GetDimension() != 1)
+  if (!_Projected || _Projected->GetDimension() != kEdgeDimension)
     throw ZIMQRXInputError("ZIMTopProject projects the edges of a wire body only.");
-  if (!_Target || _Target->GetDimension() < 2)
+  if (!_Target || _Target->GetDimension() < kFaceDimension)
     throw ZIMQRXInputError("ZIMTopProject projects onto the faces of a shell body only.");
   _Distances.clear();
 
