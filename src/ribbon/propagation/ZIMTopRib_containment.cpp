@@ -57,32 +57,46 @@ bool IsNotSmooth(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iLink, 
 }
 
 /// Whether the link edge of a contact on a border is sharp between the two faces of the shell along it, or, through
-/// the end vertex, another edge that it stands on is.
+/// the end vertex, another edge that it stands on is. A sharpness over a whole edge may be a kind stored on it, which
+/// no moment follows: an answer that read one does not last.
 ZIMBorderVerdicts::Answer IsSharpLinkEdge(ZIMTopRibMacroTool& iMacroTool, const ZIMSoftwareConfiguration* iConfig,
                                           const ZIMSupContact& iContact, const ZIMEdge* iEdge, const ZIMShell* iShell,
                                           const ZIMBody* iBody) {
+  ZIMBorderVerdicts::Answer answer;
   const std::array<ZIMFace*, 2> faces = FacesAlong(iEdge, iShell, iBody);
-  if (!faces[0] || !faces[1]) return {false, false};
+  if (!faces[0] || !faces[1]) return answer;
   ZIMTopSharpness sharpness;
   double angle = 0;
-  const bool isEvaluated = iContact.EvalSharpnessOnLink(&iMacroTool, sharpness, angle);
-  if (isEvaluated ? sharpness.kind == kSharp : IsSharpBetween(iConfig, iEdge, faces, iShell)) return {true, false};
+  if (iContact.EvalSharpnessOnLink(&iMacroTool, sharpness, angle)) {
+    answer.verdict = sharpness.kind == kSharp;
+  } else {
+    answer.isLasting = false;
+    answer.verdict = IsSharpBetween(iConfig, iEdge, faces, iShell);
+  }
+  if (answer.verdict) return answer;
 
   // The end may also stand on other edges, through its vertex.
+  answer.tookOperator = true;
   ZIMListPtrZIMCell hosts;
   try {
     iMacroTool.GetTopologicalOperator()->GetAllCellSupports(iContact.GetEndVertex(), hosts);
   } catch (const ZIMError&) {
-    return {false, true};
+    // Not kept: an answer read again asks for the operator outside this guard.
+    answer.isLasting = false;
+    return answer;
   }
   for (ZIMCell* host : hosts) {
     const ZIMEdge* other = ZIMCast<ZIMEdge>(host);
     if (!other || other == iEdge) continue;
     const std::array<ZIMFace*, 2> otherFaces = FacesAlong(other, iShell, iBody);
-    if (!otherFaces[0] || !otherFaces[1]) return {false, true};
-    if (IsSharpBetween(iConfig, other, otherFaces, iShell)) return {true, true};
+    if (!otherFaces[0] || !otherFaces[1]) return answer;
+    answer.isLasting = false;
+    if (IsSharpBetween(iConfig, other, otherFaces, iShell)) {
+      answer.verdict = true;
+      return answer;
+    }
   }
-  return {false, true};
+  return answer;
 }
 
 }  // namespace

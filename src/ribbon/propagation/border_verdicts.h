@@ -50,6 +50,9 @@ class ZIMBorderVerdicts {
     /// The test asked the macro tool for its topological operator, which sets the operator's body and journal: an
     /// answer read again asks for it too.
     bool tookOperator = false;
+    /// False when the test read what the moment does not follow, such as a kind of sharpness stored on an edge: the
+    /// answer is not kept.
+    bool isLasting = true;
   };
 
   /// The answer to iQuestion: the one kept when nothing has changed since it was found, else that of iTest (a callable
@@ -62,7 +65,7 @@ class ZIMBorderVerdicts {
     if (oIsKept) *oIsKept = kept != nullptr;
     if (kept) return *kept;
     const Answer answer = iTest();
-    if (Moment::Now(iCell) == before) Keep(iQuestion, before, answer);
+    if (answer.isLasting && Moment::Now(iCell) == before) Keep(iQuestion, before, answer);
     return answer;
   }
 

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
+#include "ribbon/propagation/border_verdicts.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMCell.h"
+#include "topology/topology_clock.h"
+#include "topops/body_builders.h"
+
+namespace {
+
+using Verdicts = ZIMBorderVerdicts;
+
+class BorderVerdictsTest : public testing::Test {
+ protected:
+  BorderVerdictsTest() : _Box(ZIMCreateBox(&_Factory, 100, 60, 40)) { _Box->GetAllCells(kEdgeDimension, _Edges); }
+
+  /// The question of a sharp border at the link of that edge.
+  Verdicts::Question AtEdge(int iEdge) const {
+    Verdicts::Question question;
+    question.body = _Box;
+    question.link = _Edges[iEdge];
+    return question;
+  }
+
+  /// The verdict that the test would give now, and whether it ran.
+  struct Asked {
+    bool verdict;
+    bool hasRun;
+  };
+  Asked Ask(const Verdicts::Question& iQuestion, bool iVerdict, bool iLasting = true,
+            const std::function<void()>& iWhileTesting = {}) {
+    bool hasRun = false;
+    const auto test = [&] {
+      hasRun = true;
+      if (iWhileTesting) iWhileTesting();
+      Verdicts::Answer answer;
+      answer.verdict = iVerdict;
+      answer.isLasting = iLasting;
+      return answer;
+    };
+    bool isKept = false;
+    const bool verdict = _Verdicts.Ask(iQuestion, _Edges[1], test, &isKept).verdict;
+    EXPECT_EQ(isKept, !hasRun);
+    return {verdict, hasRun};
+  }
+
+  ZIMGeoFactory _Factory;
+  ZIMBody* _Box;
+  ZIMListPtrZIMCell _Edges;
+  Verdicts _Verdicts;
+};
+
+TEST_F(BorderVerdictsTest, AnAnswerHoldsUntilTheTopologyOrAShapeChanges) {
+  ASSERT_GE(_Edges.Size(), 12);
+  const struct {
+    std::string change;
+    std::function<void()> apply;
+    bool isAskedAgain;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"a cutting record", [] { ZIMNoteRecordChange(); }, true},
+      {"a new stamp", [&] { _Edges[5]->NoteShapeChange(); }, true},
+      {"a relinked shape", [&] { ZIMShapeEdits::Note(_Edges[7], ZIMShapeEdits::Kind::kRelinked); }, true},
+      {"a reshaped shape", [&] { ZIMShapeEdits::Note(_Edges[9], ZIMShapeEdits::Kind::kReshaped); }, true},
+  };
+  for (const auto& [change, apply, isAskedAgain] : cases) {
+    SCOPED_TRACE(change);
+    _Verdicts = Verdicts();
+    ASSERT_TRUE(Ask(AtEdge(1), true).hasRun);
+    apply();
+    const Asked again = Ask(AtEdge(1), false);
+    EXPECT_EQ(again.hasRun, isAskedAgain);
+    // A kept answer is the first test's; a new one is the second's, and is kept in its place.
+    EXPECT_EQ(again.verdict, !isAskedAgain);
+    EXPECT_FALSE(Ask(AtEdge(1), true).hasRun);
+  }
+}
+
+TEST_F(BorderVerdictsTest, OnlyTheSameQuestionFindsAnAnswer) {
+  ASSERT_TRUE(Ask(AtEdge(1), true).hasRun);
+  Verdicts::Question free = AtEdge(1);
+  free.test = Verdicts::Test::kFree;
+  Verdicts::Question otherVertex = AtEdge(1);
+  otherVertex.type = 16;
+  for (const Verdicts::Question& question : {AtEdge(2), free, otherVertex}) EXPECT_TRUE(Ask(question, false).hasRun);
+  EXPECT_TRUE(Ask(AtEdge(1), false).verdict);
+}
+
+TEST_F(BorderVerdictsTest, AnAnswerIsKeptOnlyWhenItLastsAndTheTestChangedNothing) {
+  EXPECT_TRUE(Ask(AtEdge(1), true, false).hasRun);
+  EXPECT_TRUE(Ask(AtEdge(1), true, false).hasRun);
+  EXPECT_TRUE(Ask(AtEdge(2), true, true, [] { ZIMNoteRecordChange(); }).hasRun);
+  EXPECT_TRUE(Ask(AtEdge(2), true).hasRun);
+  EXPECT_FALSE(Ask(AtEdge(2), true).hasRun);
+}
+
+TEST_F(BorderVerdictsTest, TheOldestAnswerGivesWayToANinth) {
+  for (int edge = 1; edge <= 9; ++edge) EXPECT_TRUE(Ask(AtEdge(edge), true).hasRun);
+  for (int edge = 3; edge <= 9; ++edge) EXPECT_FALSE(Ask(AtEdge(edge), true).hasRun) << edge;
+  EXPECT_TRUE(Ask(AtEdge(1), true).hasRun);
+}
+
+}  // namespace
