@@ -15,6 +15,7 @@
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_surgery.h"
 
 namespace {
 
@@ -246,8 +247,9 @@ void ZIMEdge::AddPCurve(ZIMPCurve* iPCurve, short iOrientation, const ZIMPointOn
   } else {
     _Curve->AddCurve(iPCurve, static_cast<short>(isOriented ? iOrientation * _Orientation : 0));
   }
-  // The faces on the p-curve's surface may now find it.
+  // The faces on the p-curve's surface may now find it. The gap of a frozen curve may have grown for every edge on it.
   NoteShapeChange();
+  if (!_Curve->IsModifiable()) NoteEdgesOnCurve(_Curve);
 }
 
 ZIMSurLimits ZIMEdge::Get2DBoundingBox(const ZIMFace* iFace, const ZIMVertex* iVertex1,

@@ -140,21 +140,6 @@ std::pair<ZIMCrvParam, ZIMCrvParam> FollowAlongHost(const ZIMEdge* iEdge, const 
   return {follow(limits.GetLow()), follow(limits.GetHigh())};
 }
 
-/// Gives a new stamp to every live edge on the curve, or on a curve that contains it. The copies of a frozen edge
-/// share its curve, and no curve knows its edges: the factory's objects are searched, which is rare, as only a frozen
-/// curve that takes a component asks for it.
-void NoteEdgesOnCurve(ZIMEdgeCurve* iCurve) {
-  std::vector<const ZIMEdgeCurve*> curves{iCurve};
-  for (std::size_t next = 0; next < curves.size(); ++next) {
-    for (const ZIMEdgeCurve* parent : curves[next]->GetParents())
-      if (std::ranges::find(curves, parent) == curves.end()) curves.push_back(parent);
-  }
-  for (ZIMGeometry* object : iCurve->GetFactory()->GetObjectsSince(0)) {
-    ZIMEdge* edge = ZIMCast<ZIMEdge>(object);
-    if (edge && std::ranges::find(curves, edge->GetCurve()) != curves.end()) edge->NoteShapeChange();
-  }
-}
-
 }  // namespace
 
 // Splitting
@@ -269,6 +254,18 @@ short FindDirectionAlong(const ZIMEdge* iEdge, const ZIMEdge* iHost) {
   return Dot(iEdge->EvalDerivative(middle), iHost->EvalDerivative(foot)) < 0 ? -1 : 1;
 }
 
+void NoteEdgesOnCurve(ZIMEdgeCurve* iCurve) {
+  std::vector<const ZIMEdgeCurve*> curves{iCurve};
+  for (std::size_t next = 0; next < curves.size(); ++next) {
+    for (const ZIMEdgeCurve* parent : curves[next]->GetParents())
+      if (std::ranges::find(curves, parent) == curves.end()) curves.push_back(parent);
+  }
+  for (ZIMGeometry* object : iCurve->GetFactory()->GetObjectsSince(0)) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(object);
+    if (edge && std::ranges::find(curves, edge->GetCurve()) != curves.end()) edge->NoteShapeChange();
+  }
+}
+
 void MergeCurveWithHost(ZIMEdge* ioEdge, const ZIMEdge* iHost, short iDirection) {
   ZIMEdgeCurve* curve = ioEdge->GetCurve();
   ZIMEdgeCurve* hostCurve = iHost->GetCurve();
@@ -282,6 +279,7 @@ void MergeCurveWithHost(ZIMEdge* ioEdge, const ZIMEdge* iHost, short iDirection)
     curve->AddCurve(component, limits);
     // The gap of the curve, which the traces and boxes of its edges read, may have grown: so it may for each edge that
     // shares the curve.
+    ioEdge->NoteShapeChange();
     NoteEdgesOnCurve(curve);
     return;
   }

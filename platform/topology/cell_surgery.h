@@ -43,6 +43,10 @@ ZIMCrvParam GetParamOnHost(const ZIMCutting* iRecord);
 /// The end vertex of the edge that is within the resolution of that parameter, along the curve; else null.
 ZIMVertex* FindEndAt(const ZIMEdge* iEdge, const ZIMCrvParam& iParam);
 
+/// Gives a new stamp to every live edge on the curve, or on a curve that contains it, as a frozen curve that takes a
+/// component asks: the copies of a frozen edge share its curve, and no curve knows its edges, so the factory's objects
+/// are searched.
+void NoteEdgesOnCurve(ZIMEdgeCurve* iCurve);
 /// +1 when an edge that lies along the other runs with it, else -1; found from their geometry.
 short FindDirectionAlong(const ZIMEdge* iEdge, const ZIMEdge* iHost);
 /// Gives an edge that lies along the host, in that relative direction, a curve that contains the host's too, unless it
