@@ -111,8 +111,9 @@ class EndInclusions {
     bool isIncluded = false;
     ZIMCrvParam param;
   };
-  /// A removal over a long ribbon asks of as many pairs as the ribbon has sections squared: past a few answers, they
-  /// are found by their key. The index is only looked up, never walked, so no answer depends on where a section lies.
+  /// A removal asks of each pair of a range's sections with the ribbon's others, which a long ribbon makes many: past a
+  /// few answers, they are found by their key. The index is only looked up, never walked, so no answer depends on where
+  /// a section lies.
   static constexpr std::size_t kAnswersForIndex = 16;
 
   const Answer* Find(const Key& iKey) const {
