@@ -108,16 +108,23 @@ void ZIMCuttingPlan::ElectSurvivors() {
 
 // Cuts
 
-void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, std::vector<Cut>& ioCuts) {
-  std::ranges::stable_sort(ioCuts, {}, [&](const Cut& cut) { return cut.param.GetValue() * iEdge->GetOrientation(); });
+void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, Cuts& ioCuts) {
+  // In the edge's direction, equal ones in their order: the few cuts are sorted in place by insertion.
+  const auto along = [&](const Cut& cut) { return cut.param.GetValue() * iEdge->GetOrientation(); };
+  for (std::size_t next = 1; next < ioCuts.size(); ++next) {
+    const Cut cut = ioCuts[next];
+    std::size_t place = next;
+    for (; place > 0 && along(cut) < along(ioCuts[place - 1]); --place) ioCuts[place] = ioCuts[place - 1];
+    ioCuts[place] = cut;
+  }
   const auto standsOnEnd = [&](const Cut& cut) {
     // The gap at a vertex may put the place of its guest a little way into the edge.
     const ZIMVertex* root = GetSurvivor(cut.vertex);
     return root == GetSurvivor(iEdge->GetStartVertex()) || root == GetSurvivor(iEdge->GetEndVertex());
   };
-  std::vector<Cut> distinct;
+  Cuts distinct;
   for (const Cut& cut : ioCuts) {
-    const Cut* previous = distinct.empty() ? nullptr : &distinct.back();
+    const Cut* previous = distinct.empty() ? nullptr : &distinct[distinct.size() - 1];
     if (ZIMVertex* end = FindEndTaking(iEdge, cut.param); end && IsAtEnd(iEdge, cut.param, cut.vertex, end)) {
       JoinToHost(cut.vertex, end);
     } else if (previous &&
@@ -131,21 +138,24 @@ void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, std::vector<Cut>& 
   ioCuts = std::move(distinct);
 }
 
-std::vector<ZIMCuttingPlan::Cut> ZIMCuttingPlan::GetStations(ZIMEdge* iEdge) const {
+ZIMCuttingPlan::Cuts ZIMCuttingPlan::GetStations(ZIMEdge* iEdge) const {
   ZIMCrvParam start, end;
   if (!iEdge->GetParams(start, end)) ThrowBadTopology();
-  std::vector<Cut> stations{{iEdge->GetStartVertex(), start, nullptr}, {iEdge->GetEndVertex(), end, nullptr}};
-  if (const std::vector<Cut>* cuts = _Cuts.Find(iEdge)) stations.insert(stations.end(), cuts->begin(), cuts->end());
+  Cuts stations{{iEdge->GetStartVertex(), start, nullptr}, {iEdge->GetEndVertex(), end, nullptr}};
+  if (const Cuts* cuts = _Cuts.Find(iEdge)) {
+    for (const Cut& cut : *cuts) stations.push_back(cut);
+  }
   return stations;
 }
 
 bool ZIMCuttingPlan::ShareStations(ZIMEdge* iFrom, ZIMEdge* iTo) {
-  std::unordered_set<const ZIMVertex*> present;
-  for (const Cut& station : GetStations(iTo)) present.insert(GetSurvivor(station.vertex));
+  // An edge has few stations: they are looked for one by one.
+  ZIMInlineVector<const ZIMVertex*, 8> present;
+  for (const Cut& station : GetStations(iTo)) present.push_back(GetSurvivor(station.vertex));
   const ZIMTolerance& tolerances = ZIMGetTolerance(iTo->GetFactory());
   bool hasGrown = false;
   for (const Cut& station : GetStations(iFrom)) {
-    if (present.contains(GetSurvivor(station.vertex))) continue;
+    if (std::ranges::find(present, GetSurvivor(station.vertex)) != present.end()) continue;
     const ZIMMathPoint point = iFrom->EvalPoint(station.param);
     const ZIMCrvParam foot = iTo->GetCurve()->FindNearestParam(point, iTo->GetLimits());
     // A station beyond the edge has its foot on an end as well, so there only the distance tells.

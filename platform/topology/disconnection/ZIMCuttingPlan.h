@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMCrvParam.h"
 #include "topology/topology_types.h"
@@ -20,6 +21,9 @@ class ZIMCuttingPlan {
     ZIMPointOnEdgeCurve* point;  ///< Null when the vertex has none there yet.
   };
 
+  /// An edge has few cuts as a rule.
+  using Cuts = ZIMInlineVector<Cut, 4>;
+
   struct Cover {
     ZIMEdge* guest;
     ZIMEdge* host;
@@ -35,7 +39,7 @@ class ZIMCuttingPlan {
   ZIMVertex* GetSurvivor(ZIMVertex* iVertex) const;
   /// For each edge to split: survivors, clear of its ends and of each other, in the edge's direction. An edge and the
   /// one that it covers are cut alike wherever they run together.
-  const ZIMOrderedMap<ZIMEdge*, std::vector<Cut>>& GetCuts() const { return _Cuts; }
+  const ZIMOrderedMap<ZIMEdge*, Cuts>& GetCuts() const { return _Cuts; }
   const std::vector<Cover>& GetCovers() const { return _Covers; }
 
  private:
@@ -43,15 +47,15 @@ class ZIMCuttingPlan {
   void Join(ZIMVertex* iFirst, ZIMVertex* iSecond);
   void JoinToHost(ZIMVertex* iGuest, ZIMVertex* iHost);
   /// Its ends and its cuts.
-  std::vector<Cut> GetStations(ZIMEdge* iEdge) const;
+  Cuts GetStations(ZIMEdge* iEdge) const;
   /// Cuts the second edge at the stations of the first that lie on it; false when it had them all.
   bool ShareStations(ZIMEdge* iFrom, ZIMEdge* iTo);
-  void JoinCoincidentCuts(const ZIMEdge* iEdge, std::vector<Cut>& ioCuts);
+  void JoinCoincidentCuts(const ZIMEdge* iEdge, Cuts& ioCuts);
   void ElectSurvivors();
 
   ZIMOrderedMap<ZIMVertex*, ZIMVertex*> _Parents;  // A forest, of which each tree is a group.
   std::unordered_map<const ZIMVertex*, int> _GuestRanks;
   std::unordered_set<const ZIMVertex*> _Hosts;
-  ZIMOrderedMap<ZIMEdge*, std::vector<Cut>> _Cuts;
+  ZIMOrderedMap<ZIMEdge*, Cuts> _Cuts;
   std::vector<Cover> _Covers;
 };

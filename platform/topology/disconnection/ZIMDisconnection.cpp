@@ -290,7 +290,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
       edge->ReplaceVertex(edge->GetVertex(side), iPlan.GetSurvivor(edge->GetVertex(side)));
   };
   std::vector<ZIMEdgeCut> cuts;
-  if (const std::vector<ZIMCuttingPlan::Cut>* planned = iPlan.GetCuts().Find(ioEdge)) {
+  if (const ZIMCuttingPlan::Cuts* planned = iPlan.GetCuts().Find(ioEdge)) {
     for (const auto& [vertex, param, point] : *planned) {
       const bool fits = point && point->GetEdgeCurve() == ioEdge->GetCurve();
       if (fits) AddPointToVertex(vertex, point);
