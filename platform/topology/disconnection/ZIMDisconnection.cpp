@@ -36,8 +36,11 @@ void BringToCut(const ZIMEdgeCut& iCut) {
   if (iCut.vertex->GetMathPoint().DistanceTo(iCut.point->GetMathPoint()) > resolution) CentreAmidItsPoints(iCut.vertex);
 }
 
-std::vector<ZIMEdge*> GetGuestEdges(const ZIMFace* iFace) {
-  std::vector<ZIMEdge*> guests;
+/// A face has few guests at a time.
+using Guests = ZIMInlineVector<ZIMEdge*, 8>;
+
+Guests GetGuestEdges(const ZIMFace* iFace) {
+  Guests guests;
   for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
     ZIMEdge* edge = ZIMCast<ZIMEdge>(record->GetGuest());
     if (edge && record->IsActive() && !edge->IsOnBoundaryOf(iFace) && std::ranges::find(guests, edge) == guests.end())
@@ -98,7 +101,7 @@ bool RunsAlong(const ZIMEdge* iFirst, const ZIMEdge* iSecond, double iResolution
 /// Of the guests that run together inside a face, between the same two vertices, each later one is covered by the
 /// first.
 std::vector<ZIMCuttingPlan::Cover> FindTwinGuests(const ZIMFace* iFace) {
-  std::vector<ZIMEdge*> guests = GetGuestEdges(iFace);
+  const Guests guests = GetGuestEdges(iFace);
   std::vector<ZIMCuttingPlan::Cover> twins;
   const double resolution = ZIMGetTolerance(iFace->GetFactory()).GetResolution();
   for (std::size_t first = 0; first < guests.size(); ++first) {
@@ -195,7 +198,8 @@ bool ZIMDisconnection::IsInScope(const ZIMCell* iCell) const {
 
 std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
   const Records active = ZIMTopCutting::GetActiveCuttings(_Domain->GetFactory());
-  std::vector<bool> isGathered(active.size());
+  ZIMInlineVector<bool, 64> isGathered;
+  isGathered.resize(active.size(), false);
   const auto belongs = [&](const ZIMCutting* record) {
     if (record->GetContext()) return !_IsWire && IsInScope(record->GetContext());
     return _Guests.Contains(record->GetHost()) || IsInScope(record->GetHost());
