@@ -27,6 +27,10 @@
 namespace {
 
 using Records = std::vector<ZIMCutting*>;
+/// A copy of a cell's records, walked while moving them edits the cell's own list: few as a rule.
+ZIMInlineVector<ZIMCutting*, 8> CopyOf(const std::vector<ZIMCutting*>& iRecords) {
+  return {iRecords.begin(), iRecords.end()};
+}
 
 /// The pieces of the edge end where the cut's point is. A vertex that stands within the tolerance of the edge, yet
 /// farther than the resolution from that point, as where the tracks of two faces end a little apart on their common
@@ -50,8 +54,8 @@ Guests GetGuestEdges(const ZIMFace* iFace) {
 }
 
 /// The closed edges that the face's loops still hold, in their order, each once.
-std::vector<ZIMEdge*> GetClosedEdges(const ZIMFace* iFace) {
-  std::vector<ZIMEdge*> closed;
+ZIMInlineVector<ZIMEdge*, 4> GetClosedEdges(const ZIMFace* iFace) {
+  ZIMInlineVector<ZIMEdge*, 4> closed;
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
@@ -129,7 +133,7 @@ void PassRecordsToCover(const ZIMEdge* iCovered, ZIMEdge* ioCover, short iDirect
     data.direction *= iDirection;
     ZIMTopCutting::Derive(record, data);
   }
-  for (ZIMCutting* record : Records(iCovered->GetHostedCuttings())) {
+  for (ZIMCutting* record : CopyOf(iCovered->GetHostedCuttings())) {
     ZIMCuttingData data = record->GetData();
     data.host = ioCover;
     data.direction *= iDirection;
@@ -160,7 +164,7 @@ void PassRecordsToFacePieces(const ZIMFace* iFace, const ZIMFaceDivision& iDivis
     return cells;
   }();
   for (ZIMFace* piece : iPieces) ZIMTopCutting::InheritAsGuest(iFace, piece);
-  for (ZIMCutting* record : Records(iFace->GetContextCuttings())) {
+  for (ZIMCutting* record : CopyOf(iFace->GetContextCuttings())) {
     if (iFaceLivesOn && !record->IsActive()) continue;
     ZIMCuttingData data = record->GetData();
     if (data.host != iFace) {
