@@ -225,7 +225,11 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
     _Uses.push_back(MakeUse(cell.cell, cell.pcurve, 0, SignOf(cell.orientation)));
     Use(cell.cell);
     Use(cell.pcurve);
-    if (!IsRemoved()) cell.cell->_Uses.push_back(_Uses.back().get());
+    if (IsRemoved()) continue;
+    // An edge is used by the loops of its two faces as a rule: a new one makes room for both at once.
+    auto& cellUses = cell.cell->_Uses;
+    if (dimension == kEdgeDimension && cellUses.capacity() == 0) cellUses.reserve(2);
+    cellUses.push_back(_Uses.back().get());
   }
   std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
   RenumberFrom(iPosition);
