@@ -46,6 +46,24 @@ short GetSideInShell(const ZIMShell* iShell, const ZIMFace* iFace) {
   return iShell ? iShell->GetCellOrientation(iFace) : 0;
 }
 
+/// The faces' sides in a shell under which a whole measure is kept, and the sign that turns the kept convexity into
+/// the one asked.
+struct KeptSides {
+  std::array<short, 2> sides;
+  short sign;
+};
+
+/// A turn rises by the first face's side in the shell times what the faces make of each other, or by that alone when
+/// neither has a side; only when the first has none and the second has one does it rise otherwise. Negating the rise
+/// negates the angle (atan2 is odd in it) and its sign, and leaves its size and the orientation: a whole measure with
+/// a first side of +1 or none on either is the one with no shell, and with a first side of -1 that one with the
+/// convexity negated.
+KeptSides GetKeptSides(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  const short side1 = GetSideInShell(iShell, iFace1), side2 = GetSideInShell(iShell, iFace2);
+  if (side1 == 1 || side1 == -1 || (side1 == 0 && side2 == 0)) return {{0, 0}, side1 == -1 ? short(-1) : short(1)};
+  return {{side1, side2}, 1};
+}
+
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
@@ -361,13 +379,8 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
   const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
   Turn turn;
   if (isFrozen) {
-    MeasuredSharpness asked{{iFace1, iFace2},
-                            {iFace1->GetTag(), iFace2->GetTag()},
-                            {},
-                            {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
-                            iTolerance,
-                            {},
-                            0};
+    const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
+    MeasuredSharpness asked{{iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0};
     const auto isAsked = [&](const MeasuredSharpness& iMeasured) {
       return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
              iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
@@ -391,13 +404,13 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
       measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
     }
     if (measured != _MeasuredSharpness.end()) {
-      turn.sharpness = measured->sharpness;
+      turn.sharpness = {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
       turn.orientation = measured->orientation;
     } else {
       turn = dihedral->Measure();
       if (dihedral->IsLasting()) {
         if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
-        asked.sharpness = turn.sharpness;
+        asked.sharpness = {turn.sharpness.kind, static_cast<short>(turn.sharpness.convexity * kept.sign)};
         asked.orientation = turn.orientation;
         _MeasuredSharpness.push_back(asked);
       }
