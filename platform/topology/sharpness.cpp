@@ -104,6 +104,41 @@ struct Turn {
   short orientation = 0;
 };
 
+/// The faces' normals and the edge's tangent at a place along it.
+struct Place {
+  ZIMMathVector normal1;
+  ZIMMathVector normal2;
+  ZIMMathVector tangent;
+};
+
+/// The kind, the convexity and the orientation over the samples of a stretch, taken in order.
+class Tally {
+ public:
+  void Add(int iIndex, const Turn& iTurn) {
+    if (iTurn.sharpness.kind == kUnknownSharpness) return;
+    if (_Whole.orientation == 0 || iIndex <= kNbStretches / 2) _Whole.orientation = iTurn.orientation;
+    _IsSharpSomewhere |= iTurn.sharpness.kind == kSharp;
+    _IsSmoothInside |= iTurn.sharpness.kind == kSmooth && iIndex > 0 && iIndex < kNbStretches;
+    _IsConvex |= iTurn.sharpness.convexity > 0;
+    _IsConcave |= iTurn.sharpness.convexity < 0;
+  }
+
+  Turn GetWhole() const {
+    if (_Whole.orientation == 0) return _Whole;
+    Turn whole = _Whole;
+    whole.sharpness.kind = !_IsSharpSomewhere ? kSmooth : _IsSmoothInside ? kUnknownSharpness : kSharp;
+    whole.sharpness.convexity = static_cast<short>(_IsConvex - _IsConcave);
+    return whole;
+  }
+
+ private:
+  Turn _Whole;
+  bool _IsSharpSomewhere = false;
+  bool _IsSmoothInside = false;
+  bool _IsConvex = false;
+  bool _IsConcave = false;
+};
+
 /// Two faces along an edge.
 class Dihedral {
  public:
@@ -127,14 +162,32 @@ class Dihedral {
            _Second.IsOnHeldPCurve(_Edge, _IsOneFace ? kSideRight : kSideUnknown);
   }
 
-  /// Of unknown kind where the edge has no tangent or a face no normal.
-  Turn Eval(const ZIMCrvParam& iParam) const {
+  /// The same faces the other way round, asked with no shell: what a dihedral built so would find.
+  Dihedral Reversed() const {
+    Dihedral reversed = *this;
+    std::swap(reversed._First, reversed._Second);
+    reversed._SideInShell1 = reversed._SideInShell2 = 0;
+    return reversed;
+  }
+
+  /// The faces' normals and the edge's tangent at a place, where all three are defined.
+  std::optional<Place> EvalPlace(const ZIMCrvParam& iParam) const {
     const std::optional<ZIMMathVector> normal1 = _First.EvalNormal(iParam), normal2 = _Second.EvalNormal(iParam);
     ZIMMathVector tangent;
-    if (!normal1 || !normal2 || !_Edge->EvalTangent(iParam, tangent)) return {};
+    if (!normal1 || !normal2 || !_Edge->EvalTangent(iParam, tangent)) return std::nullopt;
+    return Place{*normal1, *normal2, tangent};
+  }
 
+  /// Of unknown kind where the edge has no tangent or a face no normal.
+  Turn Eval(const ZIMCrvParam& iParam) const {
+    const std::optional<Place> place = EvalPlace(iParam);
+    return place ? TurnAt(place->normal1, place->normal2, place->tangent) : Turn{};
+  }
+
+  /// The turn from the faces' normals and the edge's tangent at a place.
+  Turn TurnAt(const ZIMMathVector& iNormal1, const ZIMMathVector& iNormal2, const ZIMMathVector& iTangent) const {
     // A face that lies on both sides of the edge is taken on the one that continues the other face.
-    const ZIMMathVector left1 = Cross(*normal1, tangent), left2 = Cross(*normal2, tangent);
+    const ZIMMathVector left1 = Cross(iNormal1, iTangent), left2 = Cross(iNormal2, iTangent);
     const int continuing = Dot(left1, left2) < 0 ? 1 : -1;
     int side1 = _First.GetSide(), side2 = _IsOneFace ? kSideUnknown : _Second.GetSide();
     if (side1 == kSideUnknown) side1 = side2 == kSideUnknown ? kSideLeft : continuing * side2;
@@ -142,8 +195,8 @@ class Dihedral {
     const ZIMMathVector into1 = left1 * side1, into2 = left2 * side2;
 
     const double rise = _SideInShell1 == 0 && _SideInShell2 != 0
-                            ? Dot(into1, *normal2) * _SideInShell2
-                            : Dot(into2, *normal1) * (_SideInShell1 == 0 ? 1 : _SideInShell1);
+                            ? Dot(into1, iNormal2) * _SideInShell2
+                            : Dot(into2, iNormal1) * (_SideInShell1 == 0 ? 1 : _SideInShell1);
     Turn turn;
     turn.angle = std::atan2(rise, -Dot(into1, into2));
     turn.orientation = side1 == side2 ? -1 : 1;
@@ -173,21 +226,30 @@ class Dihedral {
 
   /// The kind, the convexity and the orientation over a stretch of the edge.
   Turn Survey(const ZIMCrvLimits& iLimits) const {
-    bool isSharpSomewhere = false, isSmoothInside = false, isConvex = false, isConcave = false;
-    Turn whole;
+    Tally tally;
+    for (int index = 0; index <= kNbStretches; ++index) tally.Add(index, Eval(GetSample(iLimits, index)));
+    return tally.GetWhole();
+  }
+
+  /// `Measure` of this and of `Reversed`, which share the normals and the tangents that they evaluate. Not for one
+  /// face on both sides of the edge, whose reversal is itself.
+  std::array<Turn, 2> MeasureWithReversed() const {
+    const Dihedral reversed = Reversed();
+    const auto turnsAt = [&](const ZIMCrvParam& iParam) -> std::array<Turn, 2> {
+      const std::optional<Place> place = EvalPlace(iParam);
+      if (!place) return {};
+      return {TurnAt(place->normal1, place->normal2, place->tangent),
+              reversed.TurnAt(place->normal2, place->normal1, place->tangent)};
+    };
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
+    std::array<Tally, 2> tallies;
     for (int index = 0; index <= kNbStretches; ++index) {
-      const Turn turn = Eval(GetSample(iLimits, index));
-      if (turn.sharpness.kind == kUnknownSharpness) continue;
-      if (whole.orientation == 0 || index <= kNbStretches / 2) whole.orientation = turn.orientation;
-      isSharpSomewhere |= turn.sharpness.kind == kSharp;
-      isSmoothInside |= turn.sharpness.kind == kSmooth && index > 0 && index < kNbStretches;
-      isConvex |= turn.sharpness.convexity > 0;
-      isConcave |= turn.sharpness.convexity < 0;
+      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, index));
+      tallies[0].Add(index, turns[0]);
+      tallies[1].Add(index, turns[1]);
     }
-    if (whole.orientation == 0) return whole;
-    whole.sharpness.kind = !isSharpSomewhere ? kSmooth : isSmoothInside ? kUnknownSharpness : kSharp;
-    whole.sharpness.convexity = static_cast<short>(isConvex - isConcave);
-    return whole;
+    return {tallies[0].GetWhole(), tallies[1].GetWhole()};
   }
 
  private:
@@ -381,10 +443,15 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
   if (isFrozen) {
     const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
     MeasuredSharpness asked{{iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0};
-    const auto isAsked = [&](const MeasuredSharpness& iMeasured) {
-      return iMeasured.faces == asked.faces && iMeasured.faceTags == asked.faceTags &&
-             iMeasured.pcurves == asked.pcurves && iMeasured.sidesInShell == asked.sidesInShell &&
-             iMeasured.tolerance == asked.tolerance;
+    const auto isSame = [](const MeasuredSharpness& iMeasured, const MeasuredSharpness& iAsked) {
+      return iMeasured.faces == iAsked.faces && iMeasured.faceTags == iAsked.faceTags &&
+             iMeasured.pcurves == iAsked.pcurves && iMeasured.sidesInShell == iAsked.sidesInShell &&
+             iMeasured.tolerance == iAsked.tolerance;
+    };
+    const auto isAsked = [&](const MeasuredSharpness& iMeasured) { return isSame(iMeasured, asked); };
+    const auto keep = [&](const MeasuredSharpness& iMeasured) {
+      if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
+      _MeasuredSharpness.push_back(iMeasured);
     };
     // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
     // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
@@ -406,13 +473,30 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
     if (measured != _MeasuredSharpness.end()) {
       turn.sharpness = {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
       turn.orientation = measured->orientation;
-    } else {
+    } else if (!dihedral->IsLasting()) {
       turn = dihedral->Measure();
-      if (dihedral->IsLasting()) {
-        if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
-        asked.sharpness = {turn.sharpness.kind, static_cast<short>(turn.sharpness.convexity * kept.sign)};
-        asked.orientation = turn.orientation;
-        _MeasuredSharpness.push_back(asked);
+    } else {
+      // The faces the other way round are often asked next: they are measured on the same normals and tangents.
+      MeasuredSharpness reversed{{iFace2, iFace1},
+                                 {asked.faceTags[1], asked.faceTags[0]},
+                                 {asked.pcurves[1], asked.pcurves[0]},
+                                 {0, 0},
+                                 iTolerance,
+                                 {},
+                                 0};
+      const bool isReversedKept = isOneFace || std::ranges::any_of(_MeasuredSharpness, [&](const auto& iKept) {
+                                    return isSame(iKept, reversed);
+                                  });
+      const std::array<Turn, 2> turns =
+          isReversedKept ? std::array<Turn, 2>{dihedral->Measure(), {}} : dihedral->MeasureWithReversed();
+      turn = turns[0];
+      asked.sharpness = {turn.sharpness.kind, static_cast<short>(turn.sharpness.convexity * kept.sign)};
+      asked.orientation = turn.orientation;
+      keep(asked);
+      if (!isReversedKept) {
+        reversed.sharpness = turns[1].sharpness;
+        reversed.orientation = turns[1].orientation;
+        keep(reversed);
       }
     }
   } else {
