@@ -27,6 +27,8 @@ class ZIMNurbsSurface final : public ZIMSurface {
 
   ZIMSurLimits GetMaxLimits() const override;
   ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const override;
+  /// The point of EvalAt at order 0, without working out the derivatives.
+  ZIMMathPoint EvalPointAt(double iU, double iV) const { return _Spline.EvalPoint(iU, iV); }
   ZIMMathBox GetBox(const ZIMSurLimits& iLimits) const override;
   std::vector<double> GetBreaksU(const ZIMSurLimits& iLimits) const override;
   std::vector<double> GetBreaksV(const ZIMSurLimits& iLimits) const override;

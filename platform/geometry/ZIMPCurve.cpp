@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geometry/ZIMDerivedSurface.h"
+#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
@@ -133,13 +134,14 @@ ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
   return ComposeFrom(derivs, iCurve, iOrder);
 }
 
-/// The point of a plane or a surface of revolution, or of a derived surface on one, as the surface's evaluation gives
-/// it but without working out its derivatives; nothing on another surface.
+/// The point of a plane, a surface of revolution or a spline surface, or of a derived surface on one, as the surface's
+/// evaluation gives it but without working out its derivatives; nothing on another surface.
 std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
   const ZIMSurface* basic = EvaluatingSurface(iSurface);
   if (basic->IsOfAnyKind(kRevolvedKinds))
     return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
   if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return PointOnPlane(*plane, iParam);
+  if (const ZIMNurbsSurface* spline = ZIMCast<ZIMNurbsSurface>(basic)) return spline->EvalPointAt(iParam[0], iParam[1]);
   return std::nullopt;
 }
 

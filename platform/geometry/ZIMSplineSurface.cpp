@@ -78,6 +78,14 @@ ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, doub
   return iIsRational ? EvalPatchOfKind<Order, true>(iPatch, iU, iV) : EvalPatchOfKind<Order, false>(iPatch, iU, iV);
 }
 
+/// The point of EvalPatch<0>, worked out by the same operations.
+ZIMMathPoint EvalPatchPoint(const Patch& iPatch, bool iIsRational, double iU, double iV) {
+  const TaylorTable<0> table =
+      WithKnownDegree(iPatch.degreeV, [&](auto iDegreeV) { return EvalTaylorTable<0, iDegreeV>(iPatch, iU, iV); });
+  const double inverse = iIsRational ? 1 / table[0][0].w : 1;
+  return ZIMMathPoint() + table[0][0].GetVector() * inverse * (kFactorials[0] * kFactorials[0]);
+}
+
 void AddPatchToBox(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMathInterval& iV, int iHalvings,
                    std::span<ZIMWeightedPoint> ioPoles, ZIMMathBox& ioBox) {
   const int width = iPatch.degreeV + 1;
@@ -253,6 +261,13 @@ ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
   if (iOrder == 1) return EvalPatch<1>(patch, _IsRational, u, v);
   if (iOrder == 2) return EvalPatch<2>(patch, _IsRational, u, v);
   return EvalPatch<3>(patch, _IsRational, u, v);
+}
+
+ZIMMathPoint ZIMSplineSurface::EvalPoint(double iU, double iV) const {
+  const int spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
+  const int spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
+  const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+  return EvalPatchPoint(patch, _IsRational, iU - GetKnotsU().GetSpanMiddle(spanU), iV - _KnotsV.GetSpanMiddle(spanV));
 }
 
 ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {

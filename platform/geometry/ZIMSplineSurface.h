@@ -26,6 +26,8 @@ class ZIMSplineSurface {
   ZIMSplineSurfaceData GetDefinition() const;
 
   ZIMSurEvalLocal Eval(double iU, double iV, int iOrder) const;
+  /// The point that Eval gives at order 0, by the same operations, without room for derivatives.
+  ZIMMathPoint EvalPoint(double iU, double iV) const;
   ZIMMathBox GetBox(const ZIMSurLimits& iLimits) const;
 
   /// Continues the end patches towards the limits, stopping short of a fold, a pole or a seam.

@@ -200,6 +200,7 @@ TEST_F(Shapes, APointAloneIsThePointOfTheComposition) {
   curves.push_back(
       {"p-line across a fillet on a torus", factory.CreatePLine({2, 0.5}, {20, 2.5}, Surfaces().back().shape)});
   curves.push_back({"p-circle on a cylinder", factory.CreatePCircle(2, {1, 3}, 1, 4, cylinder)});
+  curves.push_back({"p-line across a rational spline", factory.CreatePLine({2, 1}, {16, 6}, MakeArcs())});
   for (const auto& [name, curve] : curves) {
     const ZIMPCurve* onSurface = ZIMCast<ZIMPCurve>(curve);
     if (!onSurface) continue;
