@@ -261,7 +261,7 @@ void ZIMDisconnection::SettleEdges() {
     }
   }
 
-  ZIMOrderedSet<ZIMEdge*> edgesToChange;
+  FewSet<ZIMEdge*> edgesToChange;
   for (const auto& [edge, cuts] : plan.GetCuts()) {
     if (!cuts.empty()) edgesToChange.Insert(edge);
   }
@@ -276,7 +276,7 @@ void ZIMDisconnection::SettleEdges() {
   }
 }
 
-void ZIMDisconnection::SettleVertices(const ZIMCuttingPlan& iPlan, ZIMOrderedSet<ZIMEdge*>& ioEdgesToChange) {
+void ZIMDisconnection::SettleVertices(const ZIMCuttingPlan& iPlan, FewSet<ZIMEdge*>& ioEdgesToChange) {
   for (ZIMVertex* vertex : iPlan.GetAbsorbedVertices()) {
     ZIMVertex* survivor = iPlan.GetSurvivor(vertex);
     if (IsMergeable(vertex)) {
@@ -445,21 +445,6 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
 }
 
 // Outcome
-
-bool ZIMDisconnection::CellSet::Contains(const ZIMCell* iCell) const {
-  return _Hashed.empty() ? std::ranges::find(_Few, iCell) != _Few.end() : _Hashed.contains(iCell);
-}
-
-bool ZIMDisconnection::CellSet::Insert(const ZIMCell* iCell) {
-  if (Contains(iCell)) return false;
-  if (_Hashed.empty() && _Few.size() < kFew) {
-    _Few.push_back(iCell);
-    return true;
-  }
-  if (_Hashed.empty()) _Hashed.insert(_Few.begin(), _Few.end());
-  _Hashed.insert(iCell);
-  return true;
-}
 
 void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew) {
   if (iAreNew) {

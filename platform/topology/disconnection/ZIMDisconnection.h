@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -34,17 +35,32 @@ class ZIMDisconnection {
   Cells GetImages(ZIMCell* iCell) const;
 
  private:
-  /// Cells, few as a rule: searched in place while they are few, hashed beyond.
-  class CellSet {
+  /// Items in the order they came, each once, few as a rule: looked for in place while they are few, hashed beyond.
+  template <class T>
+  class FewSet {
    public:
-    bool Contains(const ZIMCell* iCell) const;
-    /// Answers true when the cell is new.
-    bool Insert(const ZIMCell* iCell);
+    bool Contains(const T& iItem) const {
+      return _Hashed.empty() ? std::ranges::find(_Items, iItem) != _Items.end() : _Hashed.contains(iItem);
+    }
+    /// Answers true when the item is new.
+    bool Insert(const T& iItem) {
+      if (Contains(iItem)) return false;
+      _Items.push_back(iItem);
+      if (!_Hashed.empty()) {
+        _Hashed.insert(iItem);
+      } else if (_Items.size() > kFew) {
+        _Hashed.insert(_Items.begin(), _Items.end());
+      }
+      return true;
+    }
+    const T* begin() const { return _Items.begin(); }
+    const T* end() const { return _Items.end(); }
 
    private:
+    /// A disconnection makes some twenty new cells.
     static constexpr std::size_t kFew = 32;
-    ZIMInlineVector<const ZIMCell*, kFew> _Few;
-    std::unordered_set<const ZIMCell*> _Hashed;
+    ZIMInlineVector<T, kFew> _Items;
+    std::unordered_set<T> _Hashed;
   };
 
   struct Replacement {
@@ -58,7 +74,7 @@ class ZIMDisconnection {
   bool IsAffected(const ZIMEdge* iEdge) const;
   bool IsMergeable(const ZIMVertex* iVertex) const;
 
-  void SettleVertices(const ZIMCuttingPlan& iPlan, ZIMOrderedSet<ZIMEdge*>& ioEdgesToChange);
+  void SettleVertices(const ZIMCuttingPlan& iPlan, FewSet<ZIMEdge*>& ioEdgesToChange);
   void SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan);
   std::vector<ZIMCuttingPlan::Cover> PairPieces(const std::vector<ZIMCuttingPlan::Cover>& iCovers) const;
   void ApplyCover(ZIMCuttingPlan::Cover iCover);
@@ -80,9 +96,9 @@ class ZIMDisconnection {
   ZIMFace* _OnlyFace;
   bool _IsWire;
 
-  ZIMOrderedSet<ZIMFace*> _CutFaces;
-  CellSet _Guests;
-  CellSet _NewCells;
+  FewSet<ZIMFace*> _CutFaces;
+  FewSet<const ZIMCell*> _Guests;
+  FewSet<const ZIMCell*> _NewCells;
   ZIMOrderedMap<ZIMCell*, Replacement> _Replacements;
   std::vector<ZIMEdge*> _AppliedGuests;
 };
