@@ -148,10 +148,12 @@ std::vector<ZIMFace*> ZIMTopologicalOperator::PropagatePositionVsDisconnector(ZI
                                                                               short* oPosition, short* oSign) {
   if (!iFace || !iShell) return {};
   ZIMOrderedSet<ZIMFace*> group{iFace};
+  std::vector<ZIMShellUse> uses;  // One list serves every edge.
   for (const ZIMFace* face : group) {
     for (const ZIMEdge* edge : face->GetEdges()) {
       if (edge->IsDisconnector()) continue;
-      for (const ZIMShellUse& use : GetUsesInShell(edge, iShell)) group.Insert(use.face);
+      GetUsesInShell(edge, iShell, uses);
+      for (const ZIMShellUse& use : uses) group.Insert(use.face);
     }
   }
   if (oPosition) *oPosition = FindPositionOfGroup(group, iShell, _Body, oSign);

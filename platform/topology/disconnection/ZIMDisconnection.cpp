@@ -387,7 +387,8 @@ ZIMFace* ZIMDisconnection::MakeOwn(ZIMFace* iFace) {
 
 void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
   if (_IsWire) return;
-  for (const ZIMShellUse& use : GetUsesInShell(iEdge, _Domain)) {
+  GetUsesInShell(iEdge, _Domain, _ShellUses);
+  for (const ZIMShellUse& use : _ShellUses) {
     if (_Domain->Owns(use.face)) MakeOwn(use.face);
   }
 }

@@ -8,6 +8,7 @@
 #include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
+#include "topology/shell_uses.h"
 
 struct ZIMFaceDivision;
 
@@ -101,4 +102,6 @@ class ZIMDisconnection {
   FewSet<const ZIMCell*> _NewCells;
   ZIMOrderedMap<ZIMCell*, Replacement> _Replacements;
   std::vector<ZIMEdge*> _AppliedGuests;
+  /// The uses of the edge whose faces are being made the body's own, in a list kept for every edge.
+  std::vector<ZIMShellUse> _ShellUses;
 };
