@@ -316,6 +316,9 @@ class FaceGraph {
   }
 
   void FollowCycles() {
+    // A face's graph has a few cycles as a rule, and never more than it has halves.
+    constexpr std::size_t kFewCycles = 8;
+    _Cycles.reserve(std::min(_Halves.size(), kFewCycles));
     for (int first = 0; first < std::ssize(_Halves); ++first) {
       if (_Halves[first].cycle != kNone) continue;
       Cycle cycle;
