@@ -176,7 +176,8 @@ class FaceGraph {
     std::vector<ZIMFaceRegion> regions;
     regions.reserve(1 + _IntactLoops.size() + _Cycles.size());
     std::vector<Hole> holes;
-    holes.reserve(_IntactLoops.size() + _Cycles.size());
+    // Most divisions leave no hole, and a few holes grow their list as cheaply as a reserve would.
+    if (_IntactLoops.size() + _Cycles.size() > kHolesForBorder) holes.reserve(_IntactLoops.size() + _Cycles.size());
     if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
