@@ -325,11 +325,21 @@ bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
 }
 
+/// A turn kept under sides of a sign (`KeptSides`) as asked under the sides of the other, or the other way round. The
+/// angle is turned only at a place: that of a whole measure is not asked.
+Turn Signed(Turn iTurn, short iSign, const Question& iQuestion) {
+  if (iQuestion.kind == Question::Kind::kAt) iTurn.angle *= iSign;
+  iTurn.sharpness.convexity = static_cast<short>(iTurn.sharpness.convexity * iSign);
+  return iTurn;
+}
+
 /// The answer to a question about two faces along an edge, kept under the keys of the three (for a whole measure or
 /// the smoothness, only where one of them is modifiable; a frozen edge keeps those itself): a question asked again
 /// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is;
-/// the sides in the shell and the tolerance are part of the question. Asked only whether it is smooth, the answer's
-/// kind is smooth or sharp, and nothing else of it is worked out.
+/// the sides in the shell are kept as `KeptSides` tells, and the tolerance is part of the question. Asked only whether
+/// it is smooth, the answer's kind is smooth or sharp, and nothing else of it is worked out; a whole measure kept
+/// answers it too, since it is smooth exactly where that search finds no sharp place and some known one. A whole
+/// measure also keeps the faces the other way round, measured on the same normals.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
@@ -337,40 +347,85 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   std::vector<KeyedSharpness>& measures = state.kept[iEdge];
   // A freed edge's storage may serve a new one: what the old one kept goes.
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
+  const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
   KeyedSharpness asked{iEdge->GetTag(),
                        iQuestion,
                        {iFace1, iFace2},
                        {iFace1->GetTag(), iFace2->GetTag()},
-                       {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)},
+                       kept.sides,
                        iTolerance,
                        {},
                        {},
                        {},
                        {}};
-  const auto measured = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-    return iMeasured.question == asked.question && iMeasured.faces == asked.faces &&
-           iMeasured.faceTags == asked.faceTags && iMeasured.sidesInShell == asked.sidesInShell &&
-           iMeasured.tolerance == asked.tolerance;
-  });
-  // The faces asked are alive, so the measure found may be checked against their keys.
-  if (measured != measures.end() && IsStillMeasured(*measured, iEdge)) return measured->turn;
+  const auto isOf = [](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
+    return iMeasured.question == iAsked.question && iMeasured.faces == iAsked.faces &&
+           iMeasured.faceTags == iAsked.faceTags && iMeasured.sidesInShell == iAsked.sidesInShell &&
+           iMeasured.tolerance == iAsked.tolerance;
+  };
+  // The faces asked are alive, so a measure found may be checked against their keys.
+  const auto findKept = [&](const KeyedSharpness& iAsked) -> const KeyedSharpness* {
+    const auto found = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
+      return isOf(iMeasured, iAsked) && IsStillMeasured(iMeasured, iEdge);
+    });
+    return found == measures.end() ? nullptr : &*found;
+  };
+  if (const KeyedSharpness* measured = findKept(asked)) return Signed(measured->turn, kept.sign, iQuestion);
+  if (iQuestion.kind == Question::Kind::kSmoothness) {
+    KeyedSharpness whole = asked;
+    whole.question = {Question::Kind::kWhole, {}};
+    if (const KeyedSharpness* measured = findKept(whole)) {
+      Turn turn;
+      turn.sharpness.kind = measured->turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
+      return turn;
+    }
+  }
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
+  KeyedSharpness reversed{asked.edgeTag,
+                          asked.question,
+                          {iFace2, iFace1},
+                          {asked.faceTags[1], asked.faceTags[0]},
+                          {0, 0},
+                          iTolerance,
+                          {asked.pcurves[1], asked.pcurves[0]},
+                          {asked.pcurveTags[1], asked.pcurveTags[0]},
+                          {asked.keys[0], asked.keys[2], asked.keys[1]},
+                          {}};
+  const bool isReversedAsked = iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2 && !findKept(reversed);
+  Turn turn;
   switch (iQuestion.kind) {
-    case Question::Kind::kAt: asked.turn = dihedral.Eval(iQuestion.place); break;
-    case Question::Kind::kWhole: asked.turn = dihedral.Measure(); break;
-    case Question::Kind::kSmoothness: asked.turn.sharpness.kind = dihedral.IsSmooth() ? kSmooth : kSharp; break;
+    case Question::Kind::kAt: turn = dihedral.Eval(iQuestion.place); break;
+    case Question::Kind::kWhole:
+      if (isReversedAsked) {
+        const std::array<Turn, 2> turns = dihedral.MeasureWithReversed();
+        turn = turns[0];
+        reversed.turn = turns[1];
+      } else {
+        turn = dihedral.Measure();
+      }
+      break;
+    case Question::Kind::kSmoothness: turn.sharpness.kind = dihedral.IsSmooth() ? kSmooth : kSharp; break;
   }
-  if (!dihedral.IsLasting()) return asked.turn;
-  if (measured != measures.end()) {
-    *measured = asked;
-  } else {
+  // A turn that is not a number is worked out again at every asking, whatever sign it would be asked under.
+  if (!dihedral.IsLasting() || std::isnan(turn.angle)) return turn;
+  asked.turn = Signed(turn, kept.sign, iQuestion);
+  // What no longer holds gives its place to what is measured anew.
+  const auto keep = [&](const KeyedSharpness& iMeasured) {
+    const auto former =
+        std::ranges::find_if(measures, [&](const KeyedSharpness& iKept) { return isOf(iKept, iMeasured); });
+    if (former != measures.end()) {
+      *former = iMeasured;
+      return;
+    }
     if (measures.size() == kNbKeyedKept) measures.erase(measures.begin());
-    measures.push_back(asked);
-  }
-  return asked.turn;
+    measures.push_back(iMeasured);
+  };
+  keep(asked);
+  if (isReversedAsked) keep(reversed);
+  return turn;
 }
 
 /// How an edge leaves a vertex.
