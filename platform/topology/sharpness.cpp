@@ -358,27 +358,30 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
                        {},
                        {},
                        {}};
-  const auto isOf = [](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
-    return iMeasured.question == iAsked.question && iMeasured.faces == iAsked.faces &&
-           iMeasured.faceTags == iAsked.faceTags && iMeasured.sidesInShell == iAsked.sidesInShell &&
-           iMeasured.tolerance == iAsked.tolerance;
+  // Asked whether they are smooth, a whole measure answers as well as a kept answer to the same question.
+  const auto answers = [](const Question& iKept, const Question& iAsked) {
+    return iKept == iAsked || (iAsked.kind == Question::Kind::kSmoothness && iKept.kind == Question::Kind::kWhole);
+  };
+  const auto isFor = [](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
+    return iMeasured.faces == iAsked.faces && iMeasured.faceTags == iAsked.faceTags &&
+           iMeasured.sidesInShell == iAsked.sidesInShell && iMeasured.tolerance == iAsked.tolerance;
+  };
+  const auto isOf = [&](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
+    return iMeasured.question == iAsked.question && isFor(iMeasured, iAsked);
   };
   // The faces asked are alive, so a measure found may be checked against their keys.
   const auto findKept = [&](const KeyedSharpness& iAsked) -> const KeyedSharpness* {
     const auto found = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-      return isOf(iMeasured, iAsked) && IsStillMeasured(iMeasured, iEdge);
+      return answers(iMeasured.question, iAsked.question) && isFor(iMeasured, iAsked) &&
+             IsStillMeasured(iMeasured, iEdge);
     });
     return found == measures.end() ? nullptr : &*found;
   };
-  if (const KeyedSharpness* measured = findKept(asked)) return Signed(measured->turn, kept.sign, iQuestion);
-  if (iQuestion.kind == Question::Kind::kSmoothness) {
-    KeyedSharpness whole = asked;
-    whole.question = {Question::Kind::kWhole, {}};
-    if (const KeyedSharpness* measured = findKept(whole)) {
-      Turn turn;
-      turn.sharpness.kind = measured->turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
-      return turn;
-    }
+  if (const KeyedSharpness* measured = findKept(asked)) {
+    if (measured->question == iQuestion) return Signed(measured->turn, kept.sign, iQuestion);
+    Turn turn;
+    turn.sharpness.kind = measured->turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
+    return turn;
   }
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
