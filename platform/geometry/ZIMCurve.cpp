@@ -196,7 +196,7 @@ struct LastClosedForms : ZIMFactoryState {
   struct Kept {
     const ZIMCurve* curve = nullptr;
     int tag = 0;
-    std::optional<ZIMShapeMoment> moment;
+    ZIMSpanMoment moment;
     ClosedFormShape shape;
   };
   std::array<Kept, 2> kept;
@@ -211,15 +211,12 @@ struct LastClosedForms : ZIMFactoryState {
   const ClosedFormShape& Get(const ZIMCurve& iCurve, double iLow, double iHigh) {
     const auto holds = [&](const Kept& iKept) {
       if (iKept.curve != &iCurve || iKept.tag != iCurve.GetTag()) return false;
-      return !iKept.moment || !(ZIMShapeEdits::IsReshapedSince(&iCurve, *iKept.moment) ||
-                                ZIMShapeEdits::IsRelinkedSince(&iCurve, *iKept.moment));
+      return !iKept.moment.IsChanged(iCurve);
     };
     if (!holds(kept[last])) {
       last = 1 - last;
       if (!holds(kept[last])) {
-        std::optional<ZIMShapeMoment> moment;
-        if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
-        kept[last] = {&iCurve, iCurve.GetTag(), moment, ClosedFormShape::Of(iCurve)};
+        kept[last] = {&iCurve, iCurve.GetTag(), ZIMSpanMoment::Now(iCurve), ClosedFormShape::Of(iCurve)};
       }
     }
     // Evaluating the curve asks for no feet, so the entry stays where it is.

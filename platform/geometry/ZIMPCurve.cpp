@@ -174,7 +174,7 @@ ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZI
   const ZIMShapeMoment now = ZIMShapeEdits::Now(&iCurve);
   const ZIMMathBox box = iBox();
   if (kept.size() >= kNbPiecesBoxesKept) kept.clear();
-  kept.emplace(key, ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>::Kept{{box, now}, std::nullopt});
+  kept.emplace(key, ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>::Kept{{box, now}, {}});
   return box;
 }
 

@@ -1,5 +1,8 @@
 #include "geometry/kept_spans.h"
 
+#include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMSurface.h"
+
 namespace {
 
 /// Every new edge curve's stretches are sampled as it is matched and measured, and read again by the contacts: room
@@ -8,6 +11,22 @@ constexpr std::size_t kNbSampledKept = 1 << 14;
 constexpr std::size_t kNbBoxesKept = 1 << 12;
 
 }  // namespace
+
+ZIMSpanMoment ZIMSpanMoment::Now(const ZIMCurve& iCurve) {
+  const ZIMShapeMoment now = ZIMShapeEdits::Now(&iCurve);
+  return {iCurve.IsModifiable() ? std::optional(now) : std::nullopt, now.time};
+}
+
+bool ZIMSpanMoment::IsChanged(const ZIMCurve& iCurve) const {
+  if (own && (ZIMShapeEdits::IsReshapedSince(&iCurve, *own) || ZIMShapeEdits::IsRelinkedSince(&iCurve, *own)))
+    return true;
+  const auto* pcurve = ZIMCast<ZIMPCurve>(iCurve.GetLeadingLeaf());
+  const ZIMSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
+  if (!surface) return false;
+  const ZIMShapeMoment then{time, 0};
+  return ZIMShapeEdits::IsRelinkedSince(surface, then) ||
+         ZIMShapeEdits::IsRelinkedSince(surface->GetBasicSurface(), then);
+}
 
 std::size_t ZIMSpanHash::operator()(const ZIMSpanKey& iKey) const noexcept {
   std::size_t hash = std::hash<const void*>()(iKey.curve);

@@ -2,11 +2,14 @@
 
 // What a stretch of a curve gives at every asking while the curve keeps its shape: its sample values, its box, or
 // anything else worked out from the curve alone. It is kept in the curve's factory: for a frozen curve until collecting
-// frees it, for a modifiable one until it is reshaped or relinked in place (`ZIMShapeEdits`). The stretch is given by
-// its own values, so that the current limits of the curve play no part. A factory serves one thread at a time, and so
-// does what it keeps here.
+// frees it, for a modifiable one until it is reshaped or relinked in place (`ZIMShapeEdits`). A p-curve's points, and
+// those of an edge curve that a p-curve leads, are its surface's, which may gain spans in place where the p-curve runs
+// past its end, frozen or not: what was kept also goes once that surface is relinked. The stretch is given by its own
+// values, so that the current limits of the curve play no part. A factory serves one thread at a time, and so does
+// what it keeps here.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +27,17 @@ std::shared_ptr<const ZIMCurveSamples> GetKeptSamples(const ZIMCurve& iCurve, do
 
 /// iCurve.GetBox(ZIMCrvLimits(iLow, iHigh)).
 ZIMMathBox GetKeptBox(const ZIMCurve& iCurve, double iLow, double iHigh);
+
+/// When something was worked out from a stretch of a curve: for a modifiable curve, the moment that its own in-place
+/// changes are asked about; for any curve, the time that the relinkings of the surface its points are read on are.
+struct ZIMSpanMoment {
+  std::optional<ZIMShapeMoment> own;
+  std::uint64_t time = 0;
+
+  static ZIMSpanMoment Now(const ZIMCurve& iCurve);
+  /// Whether the curve, or the surface of the p-curve that leads it, has changed in place since.
+  bool IsChanged(const ZIMCurve& iCurve) const;
+};
 
 /// A stretch of a curve.
 struct ZIMSpanKey {
@@ -44,7 +58,7 @@ template <class Value, std::size_t iCapacity>
 struct ZIMKeptSpans : ZIMFactoryState {
   struct Kept {
     Value value;
-    std::optional<ZIMShapeMoment> moment;  ///< For a modifiable curve, when it was worked out.
+    ZIMSpanMoment moment;
   };
   std::unordered_map<ZIMSpanKey, Kept, ZIMSpanHash> kept;
 
@@ -61,15 +75,10 @@ const Value& GetKeptForSpan(const ZIMCurve& iCurve, double iLow, double iHigh, c
   auto& kept = iCurve.GetFactory()->template GetState<State>().kept;
   const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLow, iHigh};
   if (const auto found = kept.find(key); found != kept.end()) {
-    const std::optional<ZIMShapeMoment>& moment = found->second.moment;
-    if (!moment ||
-        !(ZIMShapeEdits::IsReshapedSince(&iCurve, *moment) || ZIMShapeEdits::IsRelinkedSince(&iCurve, *moment))) {
-      return found->second.value;
-    }
+    if (!found->second.moment.IsChanged(iCurve)) return found->second.value;
     kept.erase(found);
   }
   if (kept.size() >= iCapacity) kept.clear();
-  std::optional<ZIMShapeMoment> moment;
-  if (iCurve.IsModifiable()) moment = ZIMShapeEdits::Now(&iCurve);
+  const ZIMSpanMoment moment = ZIMSpanMoment::Now(iCurve);
   return kept.emplace(key, typename State::Kept{iWork(), moment}).first->second.value;
 }

@@ -53,4 +53,27 @@ TEST(KeptSpans, APCurvesBoxFollowsTheSpansOfItsSurface) {
   EXPECT_GE(line->GetBox(whole).GetHigh()[2], 0.8 - 1e-9);
 }
 
+// So do the samples and the box of a stretch that the factory keeps for a p-curve, modifiable or frozen: its points
+// past the end of the surface rise with the spans appended there.
+TEST(KeptSpans, APCurvesKeptSamplesAndBoxFollowTheSpansOfItsSurface) {
+  for (const bool isFrozen : {false, true}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    ZIMGeoFactory factory;
+    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    ZIMPLine* line = factory.CreatePLine({0.2, 0.2}, {1.8, 0.8}, surface, ZIMCrvLimits(0, 1));
+    ASSERT_TRUE(surface && line);
+    if (isFrozen) line->Freeze();
+    EXPECT_NEAR(GetKeptBox(*line, 0, 1).GetHigh()[2], 0, 1e-12);
+    EXPECT_NEAR(GetKeptSamples(*line, 0, 1)->points.back()[2], 0, 1e-12);
+
+    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    EXPECT_EQ(GetKeptBox(*line, 0, 1).GetHigh(), line->GetBox(ZIMCrvLimits(0, 1)).GetHigh());
+    const std::shared_ptr<const ZIMCurveSamples> kept = GetKeptSamples(*line, 0, 1);
+    ASSERT_FALSE(kept->values.empty());
+    EXPECT_EQ(kept->points.back(), line->EvalPoint(kept->values.back()));
+    EXPECT_NEAR(kept->points.back()[2], 0.8, 1e-9);
+  }
+}
+
 }  // namespace

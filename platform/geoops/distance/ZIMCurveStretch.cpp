@@ -53,7 +53,7 @@ struct SampledHash {
 
 struct Sampled {
   std::vector<Sample> samples;
-  std::optional<ZIMShapeMoment> moment;  ///< For a modifiable curve, when they were worked out.
+  ZIMSpanMoment moment;
 };
 
 /// The samples of the stretches of curves searched so far; emptied when full, and of the curves that collecting frees.
@@ -119,17 +119,16 @@ const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   const ZIMCurve* leaf = _Curve->GetLeadingLeaf();
   const SampledKey key{leaf, leaf->GetTag(), _Low, _High};
   if (const auto found = kept.find(key); found != kept.end()) {
-    const std::optional<ZIMShapeMoment>& moment = found->second.moment;
-    if (!moment || !(ZIMShapeEdits::IsReshapedSince(leaf, *moment) || ZIMShapeEdits::IsRelinkedSince(leaf, *moment))) {
+    if (!found->second.moment.IsChanged(*leaf)) {
       _Samples = found->second.samples;
       return _Samples;
     }
     kept.erase(found);
   }
   if (kept.size() >= KeptSamples::kCapacity) kept.clear();
-  // A modifiable curve may be reshaped or relinked in place: its samples hold until then.
-  std::optional<ZIMShapeMoment> moment;
-  if (leaf->IsModifiable()) moment = ZIMShapeEdits::Now(leaf);
+  // A modifiable curve may be reshaped or relinked in place, and a p-curve's surface relinked: its samples hold until
+  // then.
+  const ZIMSpanMoment moment = ZIMSpanMoment::Now(*leaf);
   kept.emplace(key, Sampled{SampleAnew(), moment});
   return _Samples;
 }
