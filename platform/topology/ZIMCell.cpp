@@ -132,6 +132,8 @@ FacePlace FindFirstPlace(const ZIMCell* iFace, const ZIMCell* iCell) {
 std::atomic<std::uint64_t> gShapeStamps{0};
 /// The changes of cutting records.
 std::atomic<std::uint64_t> gRecordChanges{0};
+/// The kinds of sharpness stored on frozen edges.
+std::atomic<std::uint64_t> gFrozenKinds{0};
 
 }  // namespace
 
@@ -329,6 +331,10 @@ std::uint64_t ZIMTopologyClock() {
 }
 
 void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ZIMFrozenKindClock() { return gFrozenKinds.load(std::memory_order_relaxed); }
+
+void ZIMNoteFrozenKind() { gFrozenKinds.fetch_add(1, std::memory_order_relaxed); }
 
 void ZIMCell::NoteShapeChange() {
   _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -19,6 +19,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/cell_geometry.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -568,6 +569,8 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
 }
 
 void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
+  // A frozen edge takes no new stamp: what is kept of frozen cells hears of the kind by its own count.
+  if (!IsModifiable()) ZIMNoteFrozenKind();
   _Sharpness = iKind == kSharp || iKind == kSmooth ? iKind : kUnknownSharpness;
 }
 

@@ -8,3 +8,9 @@
 std::uint64_t ZIMTopologyClock();
 /// Moves the count; every change of a cutting record calls it.
 void ZIMNoteRecordChange();
+
+/// A count that moves with every kind of sharpness stored on a frozen edge anywhere, which takes no new shape stamp:
+/// what is kept of frozen cells alone and reads the stored kinds holds while it stands still.
+std::uint64_t ZIMFrozenKindClock();
+/// Moves the count; storing a kind on a frozen edge calls it.
+void ZIMNoteFrozenKind();

@@ -1,5 +1,6 @@
 #include "topops/ZIMTopPropagationEdge.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/bad_topology.h"
+#include "topology/topology_clock.h"
 
 std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData) {
   return std::make_unique<ZIMTopPropagationEdge>(iFactory, iData);
@@ -51,9 +53,10 @@ void ZIMTopPropagationEdge::Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMS
   AddSeed(iSeed);
 }
 
-/// The chains made on frozen bodies, by their first seed. Nothing that a frozen body reaches changes, so the same
-/// settings lead to the same chain: a fillet's check of its input and its ribbons follow the same chains. Emptied when
-/// full, and by every collection, which may free a body, a seed or a keep edge and give its storage to a new one.
+/// The chains made on frozen bodies, by their first seed. Nothing that a frozen body reaches changes but the kinds of
+/// sharpness stored on its edges, which the chain reads, so the same settings lead to the same chain while no kind is
+/// stored on a frozen edge: a fillet's check of its input and its ribbons follow the same chains. Emptied when full,
+/// and by every collection, which may free a body, a seed or a keep edge and give its storage to a new one.
 struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 12;
 
@@ -61,6 +64,7 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
     Settings asked;
     ZIMShell* shell;
     Chain chain;
+    std::uint64_t kinds;  ///< ZIMFrozenKindClock when the chain was made.
   };
   std::unordered_map<const ZIMEdge*, std::vector<Kept>> kept;
 
@@ -79,10 +83,12 @@ int ZIMTopPropagationEdge::RunOperator() {
   ZIMEdge* seed = _Settings.seeds.First();
   const bool isKept = !_Settings.body->IsModifiable();
   std::vector<KeptChains::Kept>* kept = nullptr;
+  const std::uint64_t kinds = isKept ? ZIMFrozenKindClock() : 0;
   if (isKept) {
     KeptChains& state = seed->GetFactory()->GetState<KeptChains>();
     if (state.kept.size() >= KeptChains::kCapacity) state.kept.clear();
     kept = &state.kept[seed];
+    std::erase_if(*kept, [&](const KeptChains::Kept& iChain) { return iChain.kinds != kinds; });
     for (const KeptChains::Kept& chain : *kept) {
       if (!(chain.asked == _Settings)) continue;
       _Settings.shell = chain.shell;
@@ -100,7 +106,7 @@ int ZIMTopPropagationEdge::RunOperator() {
   for (ZIMEdge* further : _Settings.seeds) ReachSeed(further);
   Propagate(kAtEnd);
   Propagate(kAtStart);
-  if (kept) kept->push_back({asked, _Settings.shell, _Chain});
+  if (kept) kept->push_back({asked, _Settings.shell, _Chain, kinds});
   return 0;
 }
 

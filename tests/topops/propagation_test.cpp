@@ -136,6 +136,19 @@ TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsEverySetting) {
   }
 }
 
+TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsAKindStoredOnItsEdges) {
+  // A kind stored on a frozen edge takes no new stamp: a chain asked again after it is made for it, and stops there.
+  ASSERT_FALSE(slot->IsModifiable());
+  EXPECT_EQ(Run(slot, {{40, 0, 5}}, kTangency)->GetEdges().Size(), 4);
+  ZIMEdge* arc = EdgeCenteredAt(slot, {85, 10, 5});
+  ASSERT_FALSE(arc->IsModifiable());
+  arc->SetSharpness(nullptr, nullptr, kSmooth, 0);  // the faces are not kept
+  const auto chain = Run(slot, {{40, 0, 5}}, kTangency);
+  EXPECT_EQ(chain->GetEdges().Size(), 3);
+  EXPECT_FALSE(chain->GetEdges().Contains(arc));
+  ExpectCoherent(*chain);
+}
+
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
   const auto ring = Run(slot, {{40, 0, 5}}, kTangency);
   for (ZIMEdge* edge : ring->GetEdges()) {
