@@ -196,6 +196,9 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
 
   /// Whether some propagation operator's chain holds every chain edge of the other ribbon; false (reported) for null.
   virtual bool Contains(ZIMEdgeRibbon* iOther);
+  /// False only when Contains would answer false without working out or reporting anything: the other ribbon's chain
+  /// is known, and its first edge lies in none of this ribbon's chains. It reads no more than a few lists.
+  bool MayContain(const ZIMEdgeRibbon* iOther) const;
 
   // ---- Clean edges of a variable fillet -----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The edge ribbon when its body changes: following the initial edges, growing the chain again, what is left to
 // fillet, and the debug views of the chain.
 
+#include <algorithm>
 #include <memory>
 
 #include "base/ZIMQRXOutput.h"
@@ -195,6 +196,16 @@ bool ZIMEdgeRibbon::IsOnSkinSupport() {
 bool ZIMEdgeRibbon::Contains(ZIMEdgeRibbon* iOther) {
   ZIM_RETURN_IF_NULL(iOther, false);
   return Contains(static_cast<const ZIMListPtrZIMEdge*>(iOther->GetMacroEdge(false)));
+}
+
+bool ZIMEdgeRibbon::MayContain(const ZIMEdgeRibbon* iOther) const {
+  // Where Contains would report a null, or the other ribbon would work its chain out, Contains must run.
+  if (!iOther || !iOther->_Valid || iOther->_ChainEdges.IsEmpty() || iOther->_ChainOrientations.IsEmpty()) return true;
+  ZIMEdge* const first = iOther->_ChainEdges.First();
+  return std::ranges::any_of(_PropagationOperators, [&](const std::unique_ptr<ZIMTopPropagationEdge>& iPropagation) {
+    const ZIMListPtrZIMEdge& edges = iPropagation->GetEdges();
+    return edges.IsEmpty() || edges.Contains(first);
+  });
 }
 
 ZIMListPtrZIMEdge& ZIMEdgeRibbon::GetCleanEdges(ZIMBody*) { throw VovodadezudOdizuduveInternalError(kCodeBadArgument); }

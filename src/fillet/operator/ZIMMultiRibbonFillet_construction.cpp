@@ -198,6 +198,8 @@ bool ZIMMultiRibbonFillet::CompareAndModify(ZIMRibInit* iInit, ZIMEdgeRibbon* iR
   ZIM_RETURN_IF_NULL(iInit, false);
   ZIMEdgeRibbon* earlier = iInit->GetRibbon();
   if (!earlier || !iRibbon) return false;
+  // Most ribbons share no edge: neither holds the other, and the full tests below would only say so.
+  if (!earlier->MayContain(iRibbon) && !iRibbon->MayContain(earlier)) return false;
 
   const bool minimal = iRibbon->GetPropagationMode() == ZIMBody::ZIMPropagationTypePr3::kMinimal;
   ZIMEdgeRibbon* kept = nullptr;
