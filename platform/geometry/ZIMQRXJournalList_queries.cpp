@@ -120,8 +120,11 @@ class Walk {
   /// Carries a forwards walk on through items that lie after every item it has met: the walk is then the one that
   /// would start afresh. Each is followed when it leads on from an object reached before it.
   void Resume(std::span<const ZIMQRXJournalIndex::Appended> iAppended) {
+    // What the walk followed before lies before all of these items, so whether one of them is followed is asked of
+    // what it followed since.
+    const std::size_t nbBefore = _Followed.size();
     for (const auto& [path, item] : iAppended) {
-      if (!IsFollowed(path)) {
+      if (!IsFollowed(path, nbBefore)) {
         const bool leadsOn =
             std::ranges::any_of(item->GetFirstObjs(), [&](const ZIMGeometry* iSource) { return PositionOf(iSource); });
         if (!leadsOn || !Follows(*item, *item->GetFirstObjs().First(), _Request, _IsForwards)) continue;
@@ -157,9 +160,11 @@ class Walk {
     return static_cast<std::size_t>(std::ranges::lower_bound(_Followed, iPath, {}, &Followed::value_type::first) -
                                     _Followed.begin());
   }
-  bool IsFollowed(const Path& iPath) const {
-    const std::size_t place = PlaceOf(iPath);
-    return place < _Followed.size() && _Followed[place].first == iPath;
+  /// Among the followed items from that place on, all of them by default.
+  bool IsFollowed(const Path& iPath, std::size_t iFrom = 0) const {
+    const auto place = std::ranges::lower_bound(_Followed.begin() + static_cast<std::ptrdiff_t>(iFrom), _Followed.end(),
+                                                iPath, {}, &Followed::value_type::first);
+    return place != _Followed.end() && place->first == iPath;
   }
   /// Items are mostly met in order, so that the new one goes at the end.
   void Follow(const Path& iPath, const ZIMQRXJournalItem* iItem) {
