@@ -431,6 +431,8 @@ void ZIMEdgeRibbon::Update(ZIMQRXJournalList* iJournal) {
       ZIMFace* face = ioFaces[i];
       ZIMListPtrZIMGeometry images;
       iJournal->FindLasts(face, images, iRequest);
+      // A face that many packets cut has many images: the list makes room for them at once.
+      ioFaces.Reserve(ioFaces.Size() + images.Size());
       for (ZIMGeometry* image : images) {
         ZIMFace* imageFace = AsFace(image);
         if (imageFace && imageFace != face) ioFaces.Append(imageFace);
