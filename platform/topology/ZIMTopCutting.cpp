@@ -97,6 +97,13 @@ void VisitGuestRecords(const Holder* iHolder, const Visit& iVisit) {
 
 void MakeDormant(ZIMCutting* ioRecord) { ZIMTopCutting::SetActive(ioRecord, false); }
 
+/// Takes the record out of one of its lists, where it is once. A record is mostly let go of soon after it was made, so
+/// the search starts from the youngest; the others keep their order.
+void EraseRecord(Records& ioRecords, const ZIMCutting* iRecord) {
+  const auto found = std::find(ioRecords.rbegin(), ioRecords.rend(), iRecord);
+  if (found != ioRecords.rend()) ioRecords.erase(std::next(found).base());
+}
+
 /// A cell that is given records mostly gets a few: room for them at the first spares the list its regrowths.
 constexpr std::size_t kUsualRecordsOfCell = 4;
 
@@ -172,13 +179,16 @@ ZIMCutting* ZIMTopCutting::Find(const ZIMCell* iGuest, const ZIMCell* iHost, con
   return nullptr;
 }
 
-void ZIMTopCutting::Unset(ZIMCutting* iRecord) {
+void ZIMTopCutting::Unset(ZIMCutting* iRecord) { Drop(iRecord, nullptr); }
+
+void ZIMTopCutting::Drop(ZIMCutting* iRecord, const ZIMCell* iLettingGo) {
   if (!iRecord) return;
   ZIMNoteRecordChange();
   SetActive(iRecord, false);
-  std::erase(iRecord->GetGuest()->_GuestCuttings, iRecord);
-  std::erase(iRecord->GetHost()->_HostedCuttings, iRecord);
-  if (ZIMFace* context = iRecord->GetContext()) std::erase(context->_ContextCuttings, iRecord);
+  EraseRecord(iRecord->GetGuest()->_GuestCuttings, iRecord);
+  if (iRecord->GetHost() != iLettingGo) EraseRecord(iRecord->GetHost()->_HostedCuttings, iRecord);
+  ZIMFace* context = iRecord->GetContext();
+  if (context && context != iLettingGo) EraseRecord(context->_ContextCuttings, iRecord);
   if (ZIMCast<ZIMEdge>(iRecord->GetGuest())) iRecord->GetGuest()->NoteShapeChange();
   delete iRecord;
 }
@@ -206,7 +216,16 @@ void ZIMTopCutting::UnsetAsGuest(const ZIMCell* iCell) {
 void ZIMTopCutting::UnsetAll(const ZIMCell* iCell) {
   if (!iCell) return;
   UnsetAsGuest(iCell);
-  for (ZIMCutting* record : GetRecordsOn(iCell)) Unset(record);
+  // The cell lets go of all its records at once; each leaves the lists of its other cells one by one, in the order in
+  // which the cell lists them. A face's own records are in both its lists, and leave with those it hosts.
+  ZIMFace* face = ZIMCast<ZIMFace>(const_cast<ZIMCell*>(iCell));
+  if (face) std::erase_if(face->_ContextCuttings, [&](const ZIMCutting* record) { return record->GetHost() == face; });
+  Records& hosted = const_cast<ZIMCell*>(iCell)->_HostedCuttings;
+  for (ZIMCutting* record : hosted) Drop(record, iCell);
+  hosted.clear();
+  if (!face) return;
+  for (ZIMCutting* record : face->_ContextCuttings) Drop(record, face);
+  face->_ContextCuttings.clear();
 }
 
 void ZIMTopCutting::InheritAsGuest(const ZIMCell* iOriginal, ZIMCell* iHeir) {

@@ -124,5 +124,8 @@ class ZIMTopCutting {
   friend class ZIMCell;
 
   static ZIMCutting* Record(ZIMCuttingData iData, const ZIMCutting* iSource);
+  /// Deletes the record and takes it out of the lists of its cells, but for those of the cell that lets go of all its
+  /// records at once.
+  static void Drop(ZIMCutting* iRecord, const ZIMCell* iLettingGo);
   static void ForgetCollectedPositions(const ZIMCell* iGuest);
 };

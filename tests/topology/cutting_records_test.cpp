@@ -54,6 +54,28 @@ TEST_F(CuttingStore, KeysCollapseAndARecordGoesWithAnyOfItsCells) {
   EXPECT_TRUE(_Edge->GetHostedCuttings().empty());
 }
 
+TEST_F(CuttingStore, AFaceThatGoesTakesWhatItHostsAndFramesOutOfTheOtherCellsLists) {
+  const FactoryLeakCheck leaks(&_Factory);
+  ZIMFace* doomed = _Work->CreateFace();
+  ZIMEdge* lying = _Work->CreateEdge();
+  ZIMVertex *kept = _Work->CreateVertex(), *framed = _Work->CreateVertex(), *both = _Work->CreateVertex();
+  ZIMCutting* first = RecordOnEdge(kept, _Face);
+  RecordOnEdge(framed, doomed);
+  ZIMTopCutting::Set({.guest = lying, .host = doomed});
+  ZIMTopCutting::Set({.guest = both, .host = doomed});
+  ZIMCutting* last = RecordOnEdge(both, _Face);
+  ASSERT_EQ(CountActive(), 5);
+
+  _Factory.Remove(doomed);
+  EXPECT_EQ(_Edge->GetHostedCuttings(), (std::vector<ZIMCutting*>{first, last}));
+  EXPECT_EQ(_Face->GetContextCuttings(), (std::vector<ZIMCutting*>{first, last}));
+  EXPECT_TRUE(framed->GetGuestCuttings().empty());
+  EXPECT_TRUE(lying->GetGuestCuttings().empty());
+  EXPECT_EQ(both->GetGuestCuttings(), std::vector<ZIMCutting*>{last});
+  EXPECT_EQ(ZIMTopCutting::GetActiveCuttings(&_Factory), (std::vector<ZIMCutting*>{first, last}));
+  EXPECT_TRUE(leaks.IsClean());
+}
+
 TEST_F(CuttingStore, AScopeEndsItsOwnCutsAndFreezingThoseOfTheGuest) {
   ZIMVertex *older = _Work->CreateVertex(), *heir = _Work->CreateVertex(), *newer = _Work->CreateVertex();
   RecordOnEdge(older, _Face);
