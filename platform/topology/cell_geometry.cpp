@@ -1,14 +1,17 @@
 #include "topology/cell_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "math/quadrature.h"
 #include "topology/TopologicalBasic.h"
@@ -17,6 +20,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -205,6 +209,63 @@ bool EvalPointOnCell(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* i
          EvalOnFace(face, oPlace, kCellPoint, &oPoint, nullptr);
 }
 
+/// The points of the gaps last measured in a factory, with the places they were evaluated at. The continuity of one
+/// section with each section of another measures from the same ends again and again. A point reads the vertex, its
+/// points and records, the cells it is evaluated on and through, and their geometry: the points hold while neither the
+/// topology (the topology clock, which also moves with every change of a record) nor the geometry (the factory's
+/// in-place edits, which a macro point's new member moves too) has changed.
+struct KeptGapPoints : ZIMFactoryState {
+  struct Entry {
+    const ZIMSoftwareConfiguration* config = nullptr;
+    const ZIMVertex* vertex = nullptr;
+    const ZIMCell* through = nullptr;
+    const ZIMCell* on = nullptr;
+    ZIMMathPoint point;
+    ZIMSurParam place;
+  };
+  static constexpr std::size_t kCapacity = 4;
+
+  std::uint64_t topology = 0;
+  std::uint64_t shapes = 0;
+  std::array<Entry, kCapacity> entries{};
+  std::size_t size = 0;
+  std::size_t next = 0;
+
+  /// The cells they name may be freed.
+  void OnCollect(const ZIMGeoFactory&) override { size = 0; }
+};
+
+/// EvalPointOnCell, kept in the factory of iVertex while nothing has changed.
+bool EvalGapPoint(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMCell* iThrough,
+                  const ZIMCell* iOn, ZIMMathPoint& oPoint, ZIMSurParam& oPlace) {
+  ZIMGeoFactory* factory = iVertex ? iVertex->GetFactory() : nullptr;
+  if (!factory) return EvalPointOnCell(iConfig, iVertex, iThrough, iOn, oPoint, oPlace);
+  KeptGapPoints& kept = factory->GetState<KeptGapPoints>();
+  const std::uint64_t topology = ZIMTopologyClock();
+  const std::uint64_t shapes = ZIMShapeEdits::Now(iVertex).time;
+  if (kept.topology != topology || kept.shapes != shapes) kept.size = 0;
+  for (std::size_t index = 0; index < kept.size; ++index) {
+    const KeptGapPoints::Entry& entry = kept.entries[index];
+    if (entry.vertex == iVertex && entry.through == iThrough && entry.on == iOn && entry.config == iConfig) {
+      oPoint = entry.point;
+      oPlace = entry.place;
+      return true;
+    }
+  }
+  if (!EvalPointOnCell(iConfig, iVertex, iThrough, iOn, oPoint, oPlace)) return false;
+  // An evaluation that changed something itself is not kept.
+  if (ZIMTopologyClock() != topology || ZIMShapeEdits::Now(iVertex).time != shapes) return true;
+  if (kept.size == 0) {
+    kept.topology = topology;
+    kept.shapes = shapes;
+    kept.next = 0;
+  }
+  kept.entries[kept.next] = {iConfig, iVertex, iThrough, iOn, oPoint, oPlace};
+  kept.next = (kept.next + 1) % KeptGapPoints::kCapacity;
+  kept.size = std::min(kept.size + 1, KeptGapPoints::kCapacity);
+  return true;
+}
+
 }  // namespace
 
 bool ComputeGap(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex1, const ZIMCell* iThrough1,
@@ -212,7 +273,7 @@ bool ComputeGap(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVerte
                 double& oGap, double& oCellGap, bool* oAcrossSeam, double* oSeamGap) {
   ZIMMathPoint point1, point2;
   ZIMSurParam place1, place2;
-  if (!EvalPointOnCell(iConfig, iVertex1, iThrough1, iOn1, point1, place1) ||
+  if (!EvalGapPoint(iConfig, iVertex1, iThrough1, iOn1, point1, place1) ||
       !EvalPointOnCell(iConfig, iVertex2, iThrough2, iOn2, point2, place2)) {
     ThrowBadTopology();
   }

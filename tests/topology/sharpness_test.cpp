@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPlane.h"
 #include "support/body_checks.h"
 #include "support/gapped_bodies.h"
@@ -279,6 +281,28 @@ TEST(CellGaps, WhatTheBodyHasAlreadyIsNoGap) {
   EXPECT_NEAR(gap, 10, 1e-6);
   EXPECT_THROW(ComputeGap(nullptr, start, edge, top, start, edge, FaceCenteredAt(cube, {5, 5, 0}), gap, cellGap),
                ZIMTopOpIntError);
+}
+
+// The gaps measured from one end to many others keep its point while nothing changes; a vertex that takes other
+// points must be measured from where it is now.
+TEST(CellGaps, AVertexThatTakesOtherPointsIsMeasuredAgain) {
+  ZIMGeoFactory factory;
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathVector(0, 0, 1));
+  BodySketch sketch(&factory);
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(sketch.AddLine(plane, {0, 0}, {10, 0}).cell);
+  ASSERT_TRUE(edge);
+  const ZIMVertex *start = edge->GetStartVertex(), *end = edge->GetEndVertex();
+  ZIMMacroPoint* points = start->GetMacroPoint();
+  ASSERT_TRUE(points && points->IsModifiable());
+  const ZIMMathPoint from = points->GetMathPoint(), to = end->GetMacroPoint()->GetMathPoint();
+  double gap = -1, cellGap = -1;
+  ComputeGap(nullptr, start, start, start, end, end, end, gap, cellGap);
+  ASSERT_NEAR(gap, from.DistanceTo(to), 1e-9);
+
+  const ZIMMathPoint moved = from + (to - from) * 0.25;
+  points->SetPoints(std::vector<ZIMPoint*>{factory.CreateCartesianPoint(moved)});
+  ComputeGap(nullptr, start, start, start, end, end, end, gap, cellGap);
+  EXPECT_NEAR(gap, moved.DistanceTo(to), 1e-9);
 }
 
 TEST(CellGaps, TheTwoHalvesOfACylinderMeetAcrossItsSeamOnOneSide) {
