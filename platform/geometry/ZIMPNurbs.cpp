@@ -73,6 +73,7 @@ ZIMCrvLimits ZIMPNurbs::GetMaxLimits() const {
 }
 
 ZIMPCrvEvalLocal ZIMPNurbs::EvalUVAt(double iValue, int iOrder) const {
+  if (iOrder < 1) return {InUV(_Spline.EvalPoint(iValue))};
   const ZIMCrvEvalLocal local = _Spline.Eval(iValue, iOrder);
   return {InUV(local.point), InUV(local.first), InUV(local.second), InUV(local.third)};
 }

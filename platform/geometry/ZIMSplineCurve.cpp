@@ -36,6 +36,16 @@ ZIMCrvEvalLocal EvalSpan(const ZIMWeightedPoint* iCoefficients, int iDegree, boo
                      : EvalSpanOfKind<Order, false>(iCoefficients, iDegree, iAt);
 }
 
+/// The point of EvalSpan<0>, worked out by the same operations.
+template <bool IsRational>
+ZIMMathPoint EvalSpanPoint(const ZIMWeightedPoint* iCoefficients, int iDegree, double iAt) {
+  const auto terms =
+      WithKnownDegree(iDegree, [&](auto iKnown) { return EvalTaylorTerms<0, iKnown>(iCoefficients, iDegree, 1, iAt); });
+  ZIMMathVector point = terms[0].GetVector();
+  if constexpr (IsRational) point *= 1 / terms[0].w;
+  return ZIMMathPoint() + point;
+}
+
 void AddSpanToBox(const ZIMWeightedPoint* iCoefficients, int iDegree, const ZIMMathInterval& iPart, int iHalvings,
                   ZIMMathBox& ioBox) {
   std::array<ZIMWeightedPoint, ZIMKnotVector::kMaxDegree + 1> poles;
@@ -99,6 +109,14 @@ ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
   if (iOrder == 1) return EvalSpan<1>(coefficients, degree, _IsRational, at);
   if (iOrder == 2) return EvalSpan<2>(coefficients, degree, _IsRational, at);
   return EvalSpan<3>(coefficients, degree, _IsRational, at);
+}
+
+ZIMMathPoint ZIMSplineCurve::EvalPoint(double iValue) const {
+  const int degree = GetKnots().GetDegree();
+  const int span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
+  const ZIMWeightedPoint* coefficients = &_Polynomials[span * (degree + 1)];
+  const double at = iValue - GetKnots().GetSpanMiddle(span);
+  return _IsRational ? EvalSpanPoint<true>(coefficients, degree, at) : EvalSpanPoint<false>(coefficients, degree, at);
 }
 
 ZIMMathBox ZIMSplineCurve::GetBox(double iLow, double iHigh) const {

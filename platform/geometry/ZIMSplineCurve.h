@@ -28,6 +28,8 @@ class ZIMSplineCurve {
   bool IsRational() const { return _IsRational; }
 
   ZIMCrvEvalLocal Eval(double iValue, int iOrder) const;
+  /// The point that Eval gives at order 0, by the same operations, without room for derivatives.
+  ZIMMathPoint EvalPoint(double iValue) const;
   ZIMMathBox GetBox(double iLow, double iHigh) const;
 
   /// Continues the end spans towards the range, stopping short of a fold. The knots may pass the range, but not

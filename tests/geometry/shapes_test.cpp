@@ -201,6 +201,8 @@ TEST_F(Shapes, APointAloneIsThePointOfTheComposition) {
       {"p-line across a fillet on a torus", factory.CreatePLine({2, 0.5}, {20, 2.5}, Surfaces().back().shape)});
   curves.push_back({"p-circle on a cylinder", factory.CreatePCircle(2, {1, 3}, 1, 4, cylinder)});
   curves.push_back({"p-line across a rational spline", factory.CreatePLine({2, 1}, {16, 6}, MakeArcs())});
+  curves.push_back({"p-spline on a spline", factory.CreatePNurbs(wave, ZIMKnotVector::Clamped(3, {0, 5, 10}),
+                                                                 {{2, 2}, {6, 4}, {12, 9}, {20, 12}, {26, 15}}, {})});
   for (const auto& [name, curve] : curves) {
     const ZIMPCurve* onSurface = ZIMCast<ZIMPCurve>(curve);
     if (!onSurface) continue;
