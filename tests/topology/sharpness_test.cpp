@@ -176,6 +176,29 @@ TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
   }
 }
 
+// Near half a degree, the search for a sharp place along modifiable copies, which judges a turn without its angle
+// where the size is clear, finds what the whole measure along the frozen faces finds from the angle.
+TEST(SmoothAlongEdge, TellsTheTurnsOnEitherSideOfHalfADegree) {
+  ZIMGeoFactory factory;
+  for (const double degrees : {0.0, 0.3, 0.48, 0.52, 0.7, 90.0, 150.0}) {
+    SCOPED_TRACE(degrees);
+    const double turn = degrees * std::numbers::pi / 180;
+    const ZIMBody* prism = ZIMCreatePrism(
+        &factory, {{0, 0}, {40, 0}, {40 + 40 * std::cos(turn), 40 * std::sin(turn)}, {40, 60}, {0, 60}}, 10);
+    const ZIMEdge* edge = EdgeCenteredAt(prism, {40, 0, 5});
+    ASSERT_NE(edge, nullptr);
+    const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(prism);
+    ASSERT_EQ(users.size(), 2u);
+    const auto *face1 = static_cast<const ZIMFace*>(users[0].cell), *face2 = static_cast<const ZIMFace*>(users[1].cell);
+    ZIMBody* copies = factory.CreateBody();
+    const ZIMFace *copy1 = copies->CopyFace(face1), *copy2 = copies->CopyFace(face2);
+    const bool isSmooth = degrees < 0.5;
+    EXPECT_EQ(edge->GetSharpness(face1, face2).kind == kSmooth, isSmooth);
+    EXPECT_EQ(IsSmoothAlongEdge(edge, copy1, copy2), isSmooth);
+    EXPECT_EQ(IsSmoothAlongEdge(edge, copy2, copy1), isSmooth);
+  }
+}
+
 // A modifiable face keeps the turn asked at a place under its key: an edit of it is seen at the next asking.
 TEST_F(Sharpness, AnEditOfAModifiableFaceIsSeenByTheTurnAtAPlace) {
   ZIMEdge* edge = EdgeCenteredAt(box, {50, 0, 40});
