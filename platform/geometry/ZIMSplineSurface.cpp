@@ -28,9 +28,24 @@ struct Patch {
   int degreeV;
 };
 
-/// [i][j] is the derivative of orders i and j divided by i! j!, for i + j up to Order.
+/// (i, j) is the derivative of orders i and j divided by i! j!, for i + j up to Order. Only those are kept, so that
+/// every one is written and none is cleared in vain.
 template <int Order>
-using TaylorTable = std::array<std::array<ZIMWeightedPoint, Order + 1>, Order + 1>;
+struct TaylorTable {
+  /// The slot of (i, j), by total order and then by j.
+  static constexpr auto kSlots = [] {
+    std::array<std::array<int, Order + 1>, Order + 1> slots{};
+    for (int i = 0; i <= Order; ++i) {
+      for (int j = 0; i + j <= Order; ++j) slots[i][j] = (i + j) * (i + j + 1) / 2 + j;
+    }
+    return slots;
+  }();
+
+  ZIMWeightedPoint& operator()(int i, int j) { return terms[kSlots[i][j]]; }
+  const ZIMWeightedPoint& operator()(int i, int j) const { return terms[kSlots[i][j]]; }
+
+  std::array<ZIMWeightedPoint, (Order + 1) * (Order + 2) / 2> terms;
+};
 
 /// A DegreeV above 0 is the patch's degree in v, known to the compiler.
 template <int Order, int DegreeV>
@@ -42,8 +57,8 @@ TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
 #pragma GCC unroll 4
     for (int j = 0; j <= Order; ++j) {
 #pragma GCC unroll 4
-      for (int i = Order - j; i > 0; --i) table[i][j] = table[i][j] * iU + table[i - 1][j];
-      table[0][j] = table[0][j] * iU + row[j];
+      for (int i = Order - j; i > 0; --i) table(i, j) = table(i, j) * iU + table(i - 1, j);
+      table(0, j) = table(0, j) * iU + row[j];
     }
   }
   return table;
@@ -54,17 +69,17 @@ template <int Order, bool IsRational>
 ZIMSurEvalLocal EvalPatchOfKind(const Patch& iPatch, double iU, double iV) {
   const TaylorTable<Order> table =
       WithKnownDegree(iPatch.degreeV, [&](auto iDegreeV) { return EvalTaylorTable<Order, iDegreeV>(iPatch, iU, iV); });
-  const double inverse = IsRational ? 1 / table[0][0].w : 1;
+  const double inverse = IsRational ? 1 / table(0, 0).w : 1;
   ZIMMathVector series[Order + 1][Order + 1];
   ZIMSurEvalLocal local;
 #pragma GCC unroll 4
   for (int i = 0; i <= Order; ++i) {
 #pragma GCC unroll 4
     for (int j = 0; j <= Order - i; ++j) {
-      ZIMMathVector term = table[i][j].GetVector();
+      ZIMMathVector term = table(i, j).GetVector();
       // Divides the series by that of the weight.
       for (int k = 0; IsRational && k <= i; ++k) {
-        for (int l = k == 0 ? 1 : 0; l <= j; ++l) term -= series[i - k][j - l] * table[k][l].w;
+        for (int l = k == 0 ? 1 : 0; l <= j; ++l) term -= series[i - k][j - l] * table(k, l).w;
       }
       series[i][j] = term * inverse;
       local.SetDeriv(i, j, series[i][j] * (kFactorials[i] * kFactorials[j]));
@@ -82,8 +97,8 @@ ZIMSurEvalLocal EvalPatch(const Patch& iPatch, bool iIsRational, double iU, doub
 ZIMMathPoint EvalPatchPoint(const Patch& iPatch, bool iIsRational, double iU, double iV) {
   const TaylorTable<0> table =
       WithKnownDegree(iPatch.degreeV, [&](auto iDegreeV) { return EvalTaylorTable<0, iDegreeV>(iPatch, iU, iV); });
-  const double inverse = iIsRational ? 1 / table[0][0].w : 1;
-  return ZIMMathPoint() + table[0][0].GetVector() * inverse * (kFactorials[0] * kFactorials[0]);
+  const double inverse = iIsRational ? 1 / table(0, 0).w : 1;
+  return ZIMMathPoint() + table(0, 0).GetVector() * inverse * (kFactorials[0] * kFactorials[0]);
 }
 
 void AddPatchToBox(const Patch& iPatch, const ZIMMathInterval& iU, const ZIMMathInterval& iV, int iHalvings,
