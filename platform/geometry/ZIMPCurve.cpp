@@ -50,8 +50,7 @@ void AddCrossings(const ZIMPCurve& iCurve, const std::vector<double>& iValues, i
   }
 }
 
-constexpr ZIMKindSet kRevolvedKinds =
-    ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType) | ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
+constexpr ZIMKindSet kRevolvedKinds = ZIMRevolvedSurface::kKinds;
 /// The surfaces whose evaluation is in closed form here, and those that may stand for one.
 constexpr ZIMKindSet kClosedFormKinds = kRevolvedKinds | ZIMKindBit(kPlaneType);
 constexpr ZIMKindSet kMayBeClosedFormKinds = kClosedFormKinds | ZIMKindBit(kDerivedSurfaceType);

@@ -27,6 +27,10 @@ class ZIMRevolvedSurface : public ZIMSurface {
     ZIMSurLimits maxLimits{};
   };
 
+  /// The kinds of the four: a surface of revolution is one of them itself, where ZIMCast would answer for any surface.
+  static constexpr ZIMKindSet kKinds =
+      ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType) | ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
+
   /// The basic surface of iSurface if it is one of the four, else null.
   static const ZIMRevolvedSurface* From(const ZIMSurface* iSurface);
 

@@ -214,7 +214,7 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
     // A plane or a surface of revolution that may grow, with limits wanted on it, is followed up to its maximal limits,
     // and its points do not depend on its limits: the limits that it has now, which grow as the connects cover their
     // pieces, are read only to be grown again.
-    const bool isAnalytic = ZIMCast<ZIMPlane>(surface) || ZIMCast<ZIMRevolvedSurface>(surface);
+    const bool isAnalytic = ZIMCast<ZIMPlane>(surface) || surface->IsOfAnyKind(ZIMRevolvedSurface::kKinds);
     const bool readsLimits =
         !isAnalytic || !_Limits[index].isExtendable || _Limits[index].wanted.IsEmpty() || !isCommonOnSurfaces;
     addLimits(readsLimits ? surface->GetLimits() : ZIMSurLimits());
