@@ -105,22 +105,6 @@ struct Turn {
   short orientation = 0;
 };
 
-/// Whether the angle of a turn, atan2(iRise, iRun), is within half a degree, told without working the angle out where
-/// its size is clearly within or clearly beyond: atan2 is within an ulp of the angle, and the margin is far above
-/// that. Left open near half a degree, where both are zero, and for numbers that are not finite.
-std::optional<bool> IsClearlyWithinHalfDegree(double iRise, double iRun) {
-  static const double tangent = std::tan(ZIMHalfDegree);
-  constexpr double kMargin = 1e-9;
-  if (!std::isfinite(iRise) || !std::isfinite(iRun)) return std::nullopt;
-  // At a right angle or beyond.
-  if (iRun < 0 || (iRun == 0 && iRise != 0)) return false;
-  if (iRun == 0) return std::nullopt;
-  const double reach = iRun * tangent, size = std::abs(iRise);
-  if (size <= reach * (1 - kMargin)) return true;
-  if (size >= reach * (1 + kMargin)) return false;
-  return std::nullopt;
-}
-
 /// The faces' normals and the edge's tangent at a place along it.
 struct Place {
   ZIMMathVector normal1;
@@ -195,16 +179,14 @@ class Dihedral {
     return Place{*normal1, *normal2, tangent};
   }
 
-  /// Of unknown kind where the edge has no tangent or a face no normal. Unless the angle is asked, it is left 0.
-  Turn Eval(const ZIMCrvParam& iParam, bool iIsAngleAsked = true) const {
+  /// Of unknown kind where the edge has no tangent or a face no normal.
+  Turn Eval(const ZIMCrvParam& iParam) const {
     const std::optional<Place> place = EvalPlace(iParam);
-    return place ? TurnAt(place->normal1, place->normal2, place->tangent, iIsAngleAsked) : Turn{};
+    return place ? TurnAt(place->normal1, place->normal2, place->tangent) : Turn{};
   }
 
-  /// The turn from the faces' normals and the edge's tangent at a place. Unless the angle is asked, it is worked out
-  /// only where the kind needs it, and is otherwise left 0.
-  Turn TurnAt(const ZIMMathVector& iNormal1, const ZIMMathVector& iNormal2, const ZIMMathVector& iTangent,
-              bool iIsAngleAsked = true) const {
+  /// The turn from the faces' normals and the edge's tangent at a place.
+  Turn TurnAt(const ZIMMathVector& iNormal1, const ZIMMathVector& iNormal2, const ZIMMathVector& iTangent) const {
     // A face that lies on both sides of the edge is taken on the one that continues the other face.
     const ZIMMathVector left1 = Cross(iNormal1, iTangent), left2 = Cross(iNormal2, iTangent);
     const int continuing = Dot(left1, left2) < 0 ? 1 : -1;
@@ -216,16 +198,11 @@ class Dihedral {
     const double rise = _SideInShell1 == 0 && _SideInShell2 != 0
                             ? Dot(into1, iNormal2) * _SideInShell2
                             : Dot(into2, iNormal1) * (_SideInShell1 == 0 ? 1 : _SideInShell1);
-    const double run = -Dot(into1, into2);
     Turn turn;
+    turn.angle = std::atan2(rise, -Dot(into1, into2));
     turn.orientation = side1 == side2 ? -1 : 1;
-    std::optional<bool> isWithin;
-    if (!iIsAngleAsked && _Tolerance == ZIMHalfDegree) isWithin = IsClearlyWithinHalfDegree(rise, run);
-    if (!isWithin) {
-      turn.angle = std::atan2(rise, run);
-      isWithin = std::abs(turn.angle) <= _Tolerance;
-    }
-    turn.sharpness = *isWithin ? ZIMTopSharpness{kSmooth, 0} : ZIMTopSharpness{kSharp, SignOf(rise)};
+    turn.sharpness =
+        std::abs(turn.angle) <= _Tolerance ? ZIMTopSharpness{kSmooth, 0} : ZIMTopSharpness{kSharp, SignOf(rise)};
     return turn;
   }
 
@@ -238,10 +215,10 @@ class Dihedral {
   /// Whether `Measure` finds it smooth; a sharp place ends the search.
   bool IsSmooth() const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
-    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits), false).sharpness.kind == kSmooth;
+    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
     bool isKnown = false;
     for (int index = 0; index <= kNbStretches; ++index) {
-      const short kind = Eval(GetSample(limits, index), false).sharpness.kind;
+      const short kind = Eval(GetSample(limits, index)).sharpness.kind;
       if (kind == kSharp) return false;
       isKnown |= kind != kUnknownSharpness;
     }
@@ -251,7 +228,7 @@ class Dihedral {
   /// The kind, the convexity and the orientation over a stretch of the edge.
   Turn Survey(const ZIMCrvLimits& iLimits) const {
     Tally tally;
-    for (int index = 0; index <= kNbStretches; ++index) tally.Add(index, Eval(GetSample(iLimits, index), false));
+    for (int index = 0; index <= kNbStretches; ++index) tally.Add(index, Eval(GetSample(iLimits, index)));
     return tally.GetWhole();
   }
 
@@ -259,17 +236,17 @@ class Dihedral {
   /// face on both sides of the edge, whose reversal is itself.
   std::array<Turn, 2> MeasureWithReversed() const {
     const Dihedral reversed = Reversed();
-    const auto turnsAt = [&](const ZIMCrvParam& iParam, bool iIsAngleAsked) -> std::array<Turn, 2> {
+    const auto turnsAt = [&](const ZIMCrvParam& iParam) -> std::array<Turn, 2> {
       const std::optional<Place> place = EvalPlace(iParam);
       if (!place) return {};
-      return {TurnAt(place->normal1, place->normal2, place->tangent, iIsAngleAsked),
-              reversed.TurnAt(place->normal2, place->normal1, place->tangent, iIsAngleAsked)};
+      return {TurnAt(place->normal1, place->normal2, place->tangent),
+              reversed.TurnAt(place->normal2, place->normal1, place->tangent)};
     };
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
-    if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits), true);
+    if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
     std::array<Tally, 2> tallies;
     for (int index = 0; index <= kNbStretches; ++index) {
-      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, index), false);
+      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, index));
       tallies[0].Add(index, turns[0]);
       tallies[1].Add(index, turns[1]);
     }

@@ -176,8 +176,8 @@ TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
   }
 }
 
-// Near half a degree, the search for a sharp place along modifiable copies, which judges a turn without its angle
-// where the size is clear, finds what the whole measure along the frozen faces finds from the angle.
+// Near half a degree, the search for a sharp place along modifiable copies, either way round, finds what the whole
+// measure along the frozen faces finds.
 TEST(SmoothAlongEdge, TellsTheTurnsOnEitherSideOfHalfADegree) {
   ZIMGeoFactory factory;
   for (const double degrees : {0.0, 0.3, 0.48, 0.52, 0.7, 90.0, 150.0}) {
