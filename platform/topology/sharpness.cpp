@@ -47,8 +47,8 @@ short GetSideInShell(const ZIMShell* iShell, const ZIMFace* iFace) {
   return iShell ? iShell->GetCellOrientation(iFace) : 0;
 }
 
-/// The faces' sides in a shell under which a whole measure is kept, and the sign that turns the kept convexity into
-/// the one asked.
+/// The faces' sides in a shell under which a measure is kept, and the sign that turns the kept angle and convexity
+/// into the ones asked.
 struct KeptSides {
   std::array<short, 2> sides;
   short sign;
@@ -56,9 +56,9 @@ struct KeptSides {
 
 /// A turn rises by the first face's side in the shell times what the faces make of each other, or by that alone when
 /// neither has a side; only when the first has none and the second has one does it rise otherwise. Negating the rise
-/// negates the angle (atan2 is odd in it) and its sign, and leaves its size and the orientation: a whole measure with
-/// a first side of +1 or none on either is the one with no shell, and with a first side of -1 that one with the
-/// convexity negated.
+/// negates the angle (atan2 is odd in it) and its sign, and leaves its size and the orientation: what is measured with
+/// a first side of +1, or with no side on either, is what is measured with no shell, and with a first side of -1 that
+/// with the angle and the convexity negated.
 KeptSides GetKeptSides(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMFace* iFace2) {
   const short side1 = GetSideInShell(iShell, iFace1), side2 = GetSideInShell(iShell, iFace2);
   if (side1 == 1 || side1 == -1 || (side1 == 0 && side2 == 0)) return {{0, 0}, side1 == -1 ? short(-1) : short(1)};
