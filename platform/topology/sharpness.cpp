@@ -349,41 +349,28 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   // A freed edge's storage may serve a new one: what the old one kept goes.
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
-  KeyedSharpness asked{iEdge->GetTag(),
-                       iQuestion,
-                       {iFace1, iFace2},
-                       {iFace1->GetTag(), iFace2->GetTag()},
-                       kept.sides,
-                       iTolerance,
-                       {},
-                       {},
-                       {},
-                       {}};
-  // Asked whether they are smooth, a whole measure answers as well as a kept answer to the same question.
-  const auto answers = [](const Question& iKept, const Question& iAsked) {
-    return iKept == iAsked || (iAsked.kind == Question::Kind::kSmoothness && iKept.kind == Question::Kind::kWhole);
-  };
-  const auto isFor = [](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
-    return iMeasured.faces == iAsked.faces && iMeasured.faceTags == iAsked.faceTags &&
-           iMeasured.sidesInShell == iAsked.sidesInShell && iMeasured.tolerance == iAsked.tolerance;
-  };
-  const auto isOf = [&](const KeyedSharpness& iMeasured, const KeyedSharpness& iAsked) {
-    return iMeasured.question == iAsked.question && isFor(iMeasured, iAsked);
-  };
-  // The faces asked are alive, so a measure found may be checked against their keys.
-  const auto findKept = [&](const KeyedSharpness& iAsked) -> const KeyedSharpness* {
+  // Asked whether they are smooth, a whole measure answers as well as a kept answer to the same question. The faces
+  // asked are alive, so a measure found may be checked against their keys.
+  const auto findKept = [&](const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
+                            const std::array<int, 2>& iFaceTags,
+                            const std::array<short, 2>& iSides) -> const KeyedSharpness* {
     const auto found = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-      return answers(iMeasured.question, iAsked.question) && isFor(iMeasured, iAsked) &&
-             IsStillMeasured(iMeasured, iEdge);
+      const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
+                                                            iMeasured.question.kind == Question::Kind::kWhole);
+      return answers && iMeasured.faces == iFaces && iMeasured.faceTags == iFaceTags &&
+             iMeasured.sidesInShell == iSides && iMeasured.tolerance == iTolerance && IsStillMeasured(iMeasured, iEdge);
     });
     return found == measures.end() ? nullptr : &*found;
   };
-  if (const KeyedSharpness* measured = findKept(asked)) {
+  const std::array<const ZIMFace*, 2> faces{iFace1, iFace2};
+  const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};
+  if (const KeyedSharpness* measured = findKept(iQuestion, faces, faceTags, kept.sides)) {
     if (measured->question == iQuestion) return Signed(measured->turn, kept.sign, iQuestion);
     Turn turn;
     turn.sharpness.kind = measured->turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
     return turn;
   }
+  KeyedSharpness asked{iEdge->GetTag(), iQuestion, faces, faceTags, kept.sides, iTolerance, {}, {}, {}, {}};
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
@@ -398,7 +385,8 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
                           {asked.pcurveTags[1], asked.pcurveTags[0]},
                           {asked.keys[0], asked.keys[2], asked.keys[1]},
                           {}};
-  const bool isReversedAsked = iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2 && !findKept(reversed);
+  const bool isReversedAsked = iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2 &&
+                               !findKept(reversed.question, reversed.faces, reversed.faceTags, reversed.sidesInShell);
   Turn turn;
   switch (iQuestion.kind) {
     case Question::Kind::kAt: turn = dihedral.Eval(iQuestion.place); break;
@@ -418,8 +406,11 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   asked.turn = Signed(turn, kept.sign, iQuestion);
   // What no longer holds gives its place to what is measured anew.
   const auto keep = [&](const KeyedSharpness& iMeasured) {
-    const auto former =
-        std::ranges::find_if(measures, [&](const KeyedSharpness& iKept) { return isOf(iKept, iMeasured); });
+    const auto former = std::ranges::find_if(measures, [&](const KeyedSharpness& iKept) {
+      return iKept.question == iMeasured.question && iKept.faces == iMeasured.faces &&
+             iKept.faceTags == iMeasured.faceTags && iKept.sidesInShell == iMeasured.sidesInShell &&
+             iKept.tolerance == iMeasured.tolerance;
+    });
     if (former != measures.end()) {
       *former = iMeasured;
       return;
