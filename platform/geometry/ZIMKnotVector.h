@@ -36,6 +36,14 @@ class ZIMKnotVector {
     return first;
   }
   double GetSpanMiddle(int iSpan) const { return 0.5 * (_Knots[iSpan] + _Knots[iSpan + 1]); }
+  /// A span found, the values that it holds (an end span holds all those beyond the knots) and its middle as
+  /// GetSpanMiddle gives it; it holds nothing until it is set.
+  struct SpanPlace {
+    int span = 0;
+    double low = 0;
+    double high = -1;
+    double middle = 0;
+  };
   /// The first of the degree + 1 poles that act on a span.
   int GetFirstPole(int iSpan) const { return _FirstPoles[iSpan]; }
   /// The basis functions of those poles, as polynomials in the distance from the span's middle.

@@ -94,6 +94,7 @@ ZIMPoleRows ZIMSplineCurve::ToRows(const ZIMSpline2D& iData) {
 void ZIMSplineCurve::Prepare() {
   const std::size_t size = GetKnots().GetDegree() + 1;
   _IsRational = _Rows.IsRational();
+  _LastSpan = {};
   _WholeSpanBoxes.clear();
   _PartBoxes.clear();
   _Polynomials.resize(GetKnots().GetNbSpans() * size);
@@ -102,9 +103,9 @@ void ZIMSplineCurve::Prepare() {
 
 ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
   const int degree = GetKnots().GetDegree();
-  const int span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
-  const ZIMWeightedPoint* coefficients = &_Polynomials[span * (degree + 1)];
-  const double at = iValue - GetKnots().GetSpanMiddle(span);
+  const ZIMKnotVector::SpanPlace& span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
+  const ZIMWeightedPoint* coefficients = &_Polynomials[span.span * (degree + 1)];
+  const double at = iValue - span.middle;
   if (iOrder < 1) return EvalSpan<0>(coefficients, degree, _IsRational, at);
   if (iOrder == 1) return EvalSpan<1>(coefficients, degree, _IsRational, at);
   if (iOrder == 2) return EvalSpan<2>(coefficients, degree, _IsRational, at);
@@ -113,9 +114,9 @@ ZIMCrvEvalLocal ZIMSplineCurve::Eval(double iValue, int iOrder) const {
 
 ZIMMathPoint ZIMSplineCurve::EvalPoint(double iValue) const {
   const int degree = GetKnots().GetDegree();
-  const int span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
-  const ZIMWeightedPoint* coefficients = &_Polynomials[span * (degree + 1)];
-  const double at = iValue - GetKnots().GetSpanMiddle(span);
+  const ZIMKnotVector::SpanPlace& span = FindSpanFrom(GetKnots(), iValue, _LastSpan);
+  const ZIMWeightedPoint* coefficients = &_Polynomials[span.span * (degree + 1)];
+  const double at = iValue - span.middle;
   return _IsRational ? EvalSpanPoint<true>(coefficients, degree, at) : EvalSpanPoint<false>(coefficients, degree, at);
 }
 

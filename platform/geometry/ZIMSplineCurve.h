@@ -48,8 +48,8 @@ class ZIMSplineCurve {
   ZIMPoleRows _Rows;
   std::vector<ZIMWeightedPoint> _Polynomials;  // degree + 1 coefficients for each span
   bool _IsRational = false;
-  /// The span of the last evaluation.
-  mutable int _LastSpan = 0;
+  /// The span of the last evaluation; forgotten when the knots change.
+  mutable ZIMKnotVector::SpanPlace _LastSpan{};
   /// Over the whole spans, by span; empty until a box is asked.
   mutable std::vector<std::optional<ZIMMathBox>> _WholeSpanBoxes;
   /// A span, the exact bits of the ends of its part, and the box there.

@@ -215,6 +215,7 @@ void ZIMSplineSurface::Prepare() {
   const int sizeU = GetKnotsU().GetDegree() + 1;
   const int sizeV = _KnotsV.GetDegree() + 1;
   _IsRational = _Rows.IsRational();
+  _LastSpans = {};
   _WholePatchBoxes.clear();
   _PartBoxes.clear();
   _Patches.resize(static_cast<std::size_t>(GetKnotsU().GetNbSpans()) * _KnotsV.GetNbSpans() * GetPatchSize());
@@ -267,11 +268,11 @@ ZIMMathBox ZIMSplineSurface::ComputePatchBox(int iSpanU, int iSpanV, const ZIMMa
 }
 
 ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
-  const int spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
-  const int spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
-  const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
-  const double u = iU - GetKnotsU().GetSpanMiddle(spanU);
-  const double v = iV - _KnotsV.GetSpanMiddle(spanV);
+  const ZIMKnotVector::SpanPlace& spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
+  const ZIMKnotVector::SpanPlace& spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
+  const Patch patch{GetPatch(spanU.span, spanV.span), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+  const double u = iU - spanU.middle;
+  const double v = iV - spanV.middle;
   if (iOrder < 1) return EvalPatch<0>(patch, _IsRational, u, v);
   if (iOrder == 1) return EvalPatch<1>(patch, _IsRational, u, v);
   if (iOrder == 2) return EvalPatch<2>(patch, _IsRational, u, v);
@@ -279,10 +280,10 @@ ZIMSurEvalLocal ZIMSplineSurface::Eval(double iU, double iV, int iOrder) const {
 }
 
 ZIMMathPoint ZIMSplineSurface::EvalPoint(double iU, double iV) const {
-  const int spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
-  const int spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
-  const Patch patch{GetPatch(spanU, spanV), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
-  return EvalPatchPoint(patch, _IsRational, iU - GetKnotsU().GetSpanMiddle(spanU), iV - _KnotsV.GetSpanMiddle(spanV));
+  const ZIMKnotVector::SpanPlace& spanU = FindSpanFrom(GetKnotsU(), iU, _LastSpans[0]);
+  const ZIMKnotVector::SpanPlace& spanV = FindSpanFrom(_KnotsV, iV, _LastSpans[1]);
+  const Patch patch{GetPatch(spanU.span, spanV.span), GetKnotsU().GetDegree(), _KnotsV.GetDegree()};
+  return EvalPatchPoint(patch, _IsRational, iU - spanU.middle, iV - spanV.middle);
 }
 
 ZIMMathBox ZIMSplineSurface::GetBox(const ZIMSurLimits& iLimits) const {

@@ -50,8 +50,8 @@ class ZIMSplineSurface {
   ZIMKnotVector _KnotsV;
   std::vector<ZIMWeightedPoint> _Patches;  // in each, the coefficient of u^i v^j is at i × (degree in v + 1) + j
   bool _IsRational = false;
-  /// The spans in u and in v of the last evaluation.
-  mutable std::array<int, 2> _LastSpans{};
+  /// The spans in u and in v of the last evaluation; forgotten when the knots change.
+  mutable std::array<ZIMKnotVector::SpanPlace, 2> _LastSpans{};
   /// A patch and the exact bits of the ends of its parts.
   struct PartKey {
     std::size_t patch;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -47,13 +48,19 @@ decltype(auto) WithKnownDegree(int iDegree, const Work& iWork) {
   }
 }
 
-/// The span that holds a value, as `ZIMKnotVector::FindSpan` gives it; ioLast, the span found before, is tried first,
-/// since evaluations come in runs along a span, and becomes the one found.
-inline int FindSpanFrom(const ZIMKnotVector& iKnots, double iValue, int& ioLast) {
+/// The span that holds a value, as `ZIMKnotVector::FindSpan` gives it, and its middle; ioLast, the span found before,
+/// is tried first, since evaluations come in runs along a span, and becomes the one found. A spline whose knots change
+/// forgets it.
+inline const ZIMKnotVector::SpanPlace& FindSpanFrom(const ZIMKnotVector& iKnots, double iValue,
+                                                    ZIMKnotVector::SpanPlace& ioLast) {
+  if (ioLast.low <= iValue && iValue < ioLast.high) return ioLast;
   const std::vector<double>& knots = iKnots.GetKnots();
-  const int last = iKnots.GetNbSpans() - 1, span = ioLast;
-  if (span <= last && (span == 0 || knots[span] <= iValue) && (span == last || iValue < knots[span + 1])) return span;
-  return ioLast = iKnots.FindSpan(iValue);
+  const int span = iKnots.FindSpan(iValue);
+  ioLast.span = span;
+  ioLast.low = span == 0 ? -std::numeric_limits<double>::infinity() : knots[span];
+  ioLast.high = span == iKnots.GetNbSpans() - 1 ? std::numeric_limits<double>::infinity() : knots[span + 1];
+  ioLast.middle = iKnots.GetSpanMiddle(span);
+  return ioLast;
 }
 
 /// The part of [iLow, iHigh] that a span evaluates, measured from the span's middle.

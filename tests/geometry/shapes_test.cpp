@@ -504,6 +504,22 @@ TEST_F(Shapes, ExtendingAFrozenSurfaceMovesNoPoint) {
   }
 }
 
+// Spans appended to a spline surface evaluate as those of a surface made with them, even where the place asked before
+// lay on the former end span, and no former point moves.
+TEST(SplineSurfaces, AppendedSpansEvaluateAsThoseOfASurfaceMadeWithThem) {
+  ZIMGeoFactory factory;
+  const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+  ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  const ZIMMathPoint former = surface->EvalPoint({0.9, 0.5});
+  surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+  const ZIMSplineSurfaceData whole = surface->GetDefinition();
+  const ZIMNurbsSurface* made = factory.CreateNurbsSurface(whole.knotsU, whole.knotsV, whole.poles, whole.weights);
+  for (const ZIMSurParam& param : {ZIMSurParam(1.5, 0.5), {0.9, 0.5}, {1.9, 0.2}}) {
+    EXPECT_EQ(surface->EvalPoint(param).DistanceTo(made->EvalPoint(param)), 0) << param[0] << ' ' << param[1];
+  }
+  EXPECT_EQ(surface->EvalPoint({0.9, 0.5}).DistanceTo(former), 0);
+}
+
 TEST_F(Shapes, ExtensionStopsShortOfATurnAnApexAndAFold) {
   ZIMCircle* arc = factory.CreateCircle(2, axes.GetPlane(), 1, 2);
   EXPECT_FALSE(arc->Extend(ZIMCrvLimits(-50, 50)));
