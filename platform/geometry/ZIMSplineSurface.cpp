@@ -50,6 +50,8 @@ struct TaylorTable {
 /// A DegreeV above 0 is the patch's degree in v, known to the compiler.
 template <int Order, int DegreeV>
 TaylorTable<Order> EvalTaylorTable(const Patch& iPatch, double iU, double iV) {
+  // A patch has a degree of one at least in u: every term of the table is written below, so none is left as cleared.
+  if (iPatch.degreeU < 1) __builtin_unreachable();
   TaylorTable<Order> table{};
   const int width = (DegreeV > 0 ? DegreeV : iPatch.degreeV) + 1;
   for (int power = iPatch.degreeU; power >= 0; --power) {
