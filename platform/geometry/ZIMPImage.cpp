@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/fault_injection.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
@@ -82,6 +83,54 @@ struct LastUVBoxes : ZIMFactoryState {
 
   void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
 };
+
+/// The guides last built for p-images of conics. Two surfaces that have not changed meet again in a new conic of the
+/// same definition, whose p-images on them are guided alike: what a guide is worked out from is the definition, the
+/// anchor and the surface, compared to the last digit. A guide holds until its surface or the basic surface under it is
+/// relinked, or anything older than the guide is reshaped; the tag tells a surface from a later one at the same
+/// address.
+struct LastConicGuides : ZIMFactoryState {
+  /// The conic's type, its frame's origin and first two directions, its radii and its maximal limits, the anchor's
+  /// value and place.
+  using Key = std::array<std::uint64_t, 17>;
+  struct Entry {
+    const ZIMSurface* surface = nullptr;
+    int tag = 0;
+    Key key{};
+    ZIMShapeMoment moment;
+    std::vector<double> values;
+    std::vector<ZIMSurParam> guide;
+    bool isExact = false;
+  };
+  std::array<Entry, 8> entries;
+  std::size_t next = 0;
+
+  void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
+};
+
+LastConicGuides::Key MakeGuideKey(const ZIMConic& iConic, double iAnchorValue, const ZIMSurParam& iAnchor) {
+  const ZIMConic::Definition definition = iConic.GetDefinition();
+  const ZIMCrvLimits limits = iConic.GetMaxLimits();
+  const auto bits = [](double iValue) { return std::bit_cast<std::uint64_t>(iValue); };
+  const ZIMFrame& frame = definition.frame;
+  return {static_cast<std::uint64_t>(iConic.GetGeometricType()),
+          bits(frame.origin[0]),
+          bits(frame.origin[1]),
+          bits(frame.origin[2]),
+          bits(frame.x[0]),
+          bits(frame.x[1]),
+          bits(frame.x[2]),
+          bits(frame.y[0]),
+          bits(frame.y[1]),
+          bits(frame.y[2]),
+          bits(definition.majorRadius),
+          bits(definition.minorRadius),
+          bits(limits.GetLowValue()),
+          bits(limits.GetHighValue()),
+          bits(iAnchorValue),
+          bits(iAnchor[0]),
+          bits(iAnchor[1])};
+}
 
 /// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
 std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& iCurve, std::vector<double> iValues) {
@@ -181,6 +230,33 @@ ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iC
 }
 
 void ZIMPImage::BuildGuide(bool iMayShare) {
+  const auto* conic = iMayShare ? ZIMCast<ZIMConic>(_Curve) : nullptr;
+  LastConicGuides* last = conic ? &GetFactory()->GetState<LastConicGuides>() : nullptr;
+  LastConicGuides::Key key{};
+  if (last) {
+    key = MakeGuideKey(*conic, _AnchorValue, _Anchor);
+    const auto holds = [&](const LastConicGuides::Entry& iEntry) {
+      return iEntry.surface == _Surface && iEntry.tag == _Surface->GetTag() && iEntry.key == key &&
+             !ZIMShapeEdits::IsReshapedSince(_Surface, iEntry.moment) &&
+             !ZIMShapeEdits::IsRelinkedSince(_Surface, iEntry.moment) &&
+             !ZIMShapeEdits::IsRelinkedSince(_Surface->GetBasicSurface(), iEntry.moment);
+    };
+    for (const LastConicGuides::Entry& entry : last->entries) {
+      if (!holds(entry)) continue;
+      _GuideValues = entry.values;
+      _Guide = entry.guide;
+      _IsExact = entry.isExact;
+      return;
+    }
+  }
+  MeasureGuide(iMayShare);
+  if (!last) return;
+  LastConicGuides::Entry& entry = last->entries[last->next];
+  last->next = (last->next + 1) % last->entries.size();
+  entry = {_Surface, _Surface->GetTag(), key, ZIMShapeEdits::Now(_Surface), _GuideValues, _Guide, _IsExact};
+}
+
+void ZIMPImage::MeasureGuide(bool iMayShare) {
   // A line on an analytic surface keeps its angle, so the anchor guides all of it.
   const std::vector<ZIMMathPoint>* points = nullptr;
   if (_Curve->GetMathLine()) {
