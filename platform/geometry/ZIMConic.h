@@ -25,9 +25,6 @@ class ZIMConic : public ZIMCurve {
     ZIMCrvLimits turn;
   };
 
-  /// What was given, to the last digit.
-  Definition GetDefinition() const { return {_Frame, _MajorRadius, _MinorRadius, _Turn}; }
-
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
@@ -41,6 +38,8 @@ class ZIMConic : public ZIMCurve {
  protected:
   explicit ZIMConic(ZIMGeoFactory* iFactory) : ZIMCurve(iFactory) {}
   ZIMConic(ZIMGeoFactory* iFactory, const Definition& iDefinition);
+
+  Definition GetDefinition() const { return {_Frame, _MajorRadius, _MinorRadius, _Turn}; }
 
  private:
   bool HasSameDefinition(const ZIMCurve& iOther) const override;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "base/fault_injection.h"
-#include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
@@ -84,78 +83,6 @@ struct LastUVBoxes : ZIMFactoryState {
   void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
 };
 
-constexpr std::size_t kConicWords = 12;
-
-/// The conic's type, its frame's origin and first two directions and its radii, to the last digit: all that its points
-/// are worked out from. Then the words of iMore.
-template <std::size_t N>
-std::array<std::uint64_t, kConicWords + N> MakeConicKey(const ZIMConic& iConic, const std::array<double, N>& iMore) {
-  const ZIMConic::Definition definition = iConic.GetDefinition();
-  const ZIMFrame& frame = definition.frame;
-  std::array<std::uint64_t, kConicWords + N> key{static_cast<std::uint64_t>(iConic.GetGeometricType())};
-  std::size_t next = 1;
-  const auto add = [&](double iValue) { key[next++] = std::bit_cast<std::uint64_t>(iValue); };
-  for (int axis = 0; axis < 3; ++axis) add(frame.origin[axis]);
-  for (int axis = 0; axis < 3; ++axis) add(frame.x[axis]);
-  for (int axis = 0; axis < 3; ++axis) add(frame.y[axis]);
-  add(definition.majorRadius);
-  add(definition.minorRadius);
-  for (const double value : iMore) add(value);
-  return key;
-}
-
-/// What was last worked out, for conics, from the definition and a few values compared to the last digit, and from a
-/// surface. Two surfaces that have not changed meet again in a new conic of the same definition, whose p-images on them
-/// are placed and guided alike. A result holds until its surface or the basic surface under it is relinked, or anything
-/// older than the result is reshaped; the tag tells a surface from a later one at the same address.
-template <std::size_t N, class Result>
-struct LastConicResults : ZIMFactoryState {
-  using Key = std::array<std::uint64_t, kConicWords + N>;
-  struct Entry {
-    const ZIMSurface* surface = nullptr;
-    int tag = 0;
-    Key key{};
-    ZIMShapeMoment moment;
-    Result result{};
-  };
-  std::array<Entry, 8> entries;
-  std::size_t next = 0;
-
-  const Result* Find(const ZIMSurface& iSurface, const Key& iKey) const {
-    for (const Entry& entry : entries) {
-      if (entry.surface == &iSurface && entry.tag == iSurface.GetTag() && entry.key == iKey &&
-          !ZIMShapeEdits::IsReshapedSince(&iSurface, entry.moment) &&
-          !ZIMShapeEdits::IsRelinkedSince(&iSurface, entry.moment) &&
-          !ZIMShapeEdits::IsRelinkedSince(iSurface.GetBasicSurface(), entry.moment))
-        return &entry.result;
-    }
-    return nullptr;
-  }
-  void Keep(const ZIMSurface& iSurface, const Key& iKey, Result iResult) {
-    entries[next] = {&iSurface, iSurface.GetTag(), iKey, ZIMShapeEdits::Now(&iSurface), std::move(iResult)};
-    next = (next + 1) % entries.size();
-  }
-  void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
-};
-
-/// A guide: its values, their places, and whether the curve is exact on the surface. Keyed by the maximal limits and
-/// the anchor's value and place.
-struct ConicGuide {
-  std::vector<double> values;
-  std::vector<ZIMSurParam> places;
-  bool isExact = false;
-};
-using LastConicGuides = LastConicResults<5, ConicGuide>;
-
-/// Where a p-image is anchored, or nothing when the curve is not on the surface. Keyed by the curve's own limits and
-/// the place near which it is asked.
-struct ConicAnchor {
-  bool isOnSurface = false;
-  double value = 0;
-  ZIMSurParam place;
-};
-using LastConicAnchors = LastConicResults<4, ConicAnchor>;
-
 /// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
 std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& iCurve, std::vector<double> iValues) {
   if (!iSurface.IsATypeOf(kSphereType) || iValues.empty()) return iValues;
@@ -227,41 +154,23 @@ ZIMMathVector2D PullBack(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iVe
           Dot(iVector, iLocal.GetDerivV()) / iLocal.GetDerivV().SquareNorm()};
 }
 
-/// The middle value of the curve's own stretch and its place on the turn that passes nearest to iNear, when the
-/// stretch lies on the surface.
-ConicAnchor FindAnchor(ZIMCurve& iCurve, const ZIMSurface& iSurface, const ZIMSurParam& iNear) {
-  const CurveSamples& samples = SamplesOver(iCurve, iCurve.GetLimits(), Stretch::kOwn);
-  const std::vector<double> values = RefineNearPoles(*iSurface.GetBasicSurface(), iCurve, samples.values);
-  const std::vector<ZIMMathPoint>* points = values.size() == samples.values.size() ? &samples.points : nullptr;
-  const double middle = (values.front() + values.back()) / 2;
-  const ZIMMathPoint atMiddlePoint = iCurve.EvalPoint(middle);
-  const ZIMSurParam anchor = *iSurface.InvertNear(atMiddlePoint, iNear);
-  double deviation = 0;
-  const std::vector<ZIMSurParam> places = Unwrap(iSurface, iCurve, values, points, middle, anchor, &deviation);
-  const double atMiddle = iSurface.EvalPoint(anchor).DistanceTo(atMiddlePoint);
-  if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return {};
-  return {true, middle, anchor + ChooseTurn(iSurface, places, iNear)};
-}
-
 }  // namespace
 
 ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear) {
   if (ZIM_FAULT_ANSWER()) return nullptr;
   if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
     return nullptr;
-  const auto* conic = ZIMCast<ZIMConic>(iCurve);
-  if (!conic) {
-    const ConicAnchor anchor = FindAnchor(*iCurve, *iSurface, iNear);
-    return anchor.isOnSurface ? Make<ZIMPImage>(iSurface, iCurve, anchor.value, anchor.place) : nullptr;
-  }
-  LastConicAnchors& last = GetState<LastConicAnchors>();
-  const ZIMCrvLimits limits = iCurve->GetLimits();
-  const LastConicAnchors::Key key =
-      MakeConicKey<4>(*conic, {limits.GetLowValue(), limits.GetHighValue(), iNear[0], iNear[1]});
-  const ConicAnchor* kept = last.Find(*iSurface, key);
-  const ConicAnchor anchor = kept ? *kept : FindAnchor(*iCurve, *iSurface, iNear);
-  if (!kept) last.Keep(*iSurface, key, anchor);
-  return anchor.isOnSurface ? Make<ZIMPImage>(iSurface, iCurve, anchor.value, anchor.place) : nullptr;
+  const CurveSamples& samples = SamplesOver(*iCurve, iCurve->GetLimits(), Stretch::kOwn);
+  const std::vector<double> values = RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, samples.values);
+  const std::vector<ZIMMathPoint>* points = values.size() == samples.values.size() ? &samples.points : nullptr;
+  const double middle = (values.front() + values.back()) / 2;
+  const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
+  const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
+  double deviation = 0;
+  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, points, middle, anchor, &deviation);
+  const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
+  if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return nullptr;
+  return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
 }
 
 ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve, double iAnchorValue,
@@ -272,23 +181,6 @@ ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iC
 }
 
 void ZIMPImage::BuildGuide(bool iMayShare) {
-  const auto* conic = iMayShare ? ZIMCast<ZIMConic>(_Curve) : nullptr;
-  if (!conic) return MeasureGuide(iMayShare);
-  LastConicGuides& last = GetFactory()->GetState<LastConicGuides>();
-  const ZIMCrvLimits limits = _Curve->GetMaxLimits();
-  const LastConicGuides::Key key =
-      MakeConicKey<5>(*conic, {limits.GetLowValue(), limits.GetHighValue(), _AnchorValue, _Anchor[0], _Anchor[1]});
-  if (const ConicGuide* guide = last.Find(*_Surface, key)) {
-    _GuideValues = guide->values;
-    _Guide = guide->places;
-    _IsExact = guide->isExact;
-    return;
-  }
-  MeasureGuide(iMayShare);
-  last.Keep(*_Surface, key, {_GuideValues, _Guide, _IsExact});
-}
-
-void ZIMPImage::MeasureGuide(bool iMayShare) {
   // A line on an analytic surface keeps its angle, so the anchor guides all of it.
   const std::vector<ZIMMathPoint>* points = nullptr;
   if (_Curve->GetMathLine()) {

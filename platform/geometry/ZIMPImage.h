@@ -39,8 +39,6 @@ class ZIMPImage final : public ZIMPCurve {
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
   /// iMayShare: the curve is whole, so its samples may serve the next p-image of it; not while it is read or grown.
   void BuildGuide(bool iMayShare);
-  /// BuildGuide without asking for a guide already built.
-  void MeasureGuide(bool iMayShare);
 
   ZIMCurve* _Curve = nullptr;
   double _AnchorValue = 0;
