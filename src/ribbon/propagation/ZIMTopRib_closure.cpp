@@ -161,17 +161,9 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
   }
   ZIM_RETURN_IF_NULL(link, false);
 
-  const ZIMBorderVerdicts::Question question{
-      iAlongTrackCounts ? ZIMBorderVerdicts::Test::kFreeAlongTrack : ZIMBorderVerdicts::Test::kFree,
-      config,
-      body,
-      shell,
-      macroTool->ReadCreationBody(),
-      contact.GetEndVertex(),
-      link,
-      contact.GetTrackCell(),
-      contact.GetBaseCell(),
-      contact.GetContactType()};
+  const ZIMBorderVerdicts::Question question = ZIMBorderVerdicts::Question::About(
+      iAlongTrackCounts ? ZIMBorderVerdicts::Test::kFreeAlongTrack : ZIMBorderVerdicts::Test::kFree, config, body,
+      shell, macroTool->ReadCreationBody(), contact);
   const auto test = [&] { return ZIMBorderVerdicts::Answer{IsFreeLink(contact, iSupport, iAlongTrackCounts), false}; };
   return _BorderVerdicts.Ask(question, link, test).verdict;
 }

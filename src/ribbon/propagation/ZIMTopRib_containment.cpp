@@ -233,16 +233,8 @@ bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
 
   if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) {
     if (CanAcceptCandidate(edge)) return false;
-    const ZIMBorderVerdicts::Question question{ZIMBorderVerdicts::Test::kSharp,
-                                               config,
-                                               body,
-                                               shell,
-                                               macroTool->ReadCreationBody(),
-                                               contact.GetEndVertex(),
-                                               link,
-                                               contact.GetTrackCell(),
-                                               contact.GetBaseCell(),
-                                               contact.GetContactType()};
+    const ZIMBorderVerdicts::Question question = ZIMBorderVerdicts::Question::About(
+        ZIMBorderVerdicts::Test::kSharp, config, body, shell, macroTool->ReadCreationBody(), contact);
     const auto test = [&] { return IsSharpLinkEdge(*macroTool, config, contact, edge, shell, body); };
     bool isKept = false;
     const ZIMBorderVerdicts::Answer answer = _BorderVerdicts.Ask(question, edge, test, &isKept);

@@ -1,5 +1,6 @@
 #include "ribbon/propagation/border_verdicts.h"
 
+#include "frame/ZIMSupContact.h"
 #include "geometry/shape_edits.h"
 #include "topology/ZIMCell.h"
 #include "topology/topology_clock.h"
@@ -27,4 +28,20 @@ void ZIMBorderVerdicts::Keep(const Question& iQuestion, const Moment& iMoment, c
   _Entries[_Next] = {iQuestion, iMoment, iAnswer};
   _Next = (_Next + 1) % kCapacity;
   if (_Size < kCapacity) ++_Size;
+}
+
+ZIMBorderVerdicts::Question ZIMBorderVerdicts::Question::About(Test iTest, const ZIMSoftwareConfiguration* iConfig,
+                                                               const ZIMBody* iBody, const ZIMDomain* iShell,
+                                                               const ZIMBody* iCreationBody,
+                                                               const ZIMSupContact& iContact) {
+  return {iTest,
+          iConfig,
+          iBody,
+          iShell,
+          iCreationBody,
+          iContact.GetEndVertex(),
+          iContact.GetLinkCell(),
+          iContact.GetTrackCell(),
+          iContact.GetBaseCell(),
+          iContact.GetContactType()};
 }

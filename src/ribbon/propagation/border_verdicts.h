@@ -8,6 +8,7 @@ class ZIMBody;
 class ZIMCell;
 class ZIMDomain;
 class ZIMSoftwareConfiguration;
+class ZIMSupContact;
 class ZIMVertex;
 
 /// What a ribbon's border tests found from the contact of an end: whether its link lies on a sharp or a free border of
@@ -33,6 +34,9 @@ class ZIMBorderVerdicts {
     int type = 0;
 
     bool operator==(const Question&) const = default;
+    /// The question iTest about the end that iContact tells, in the body and shell given.
+    static Question About(Test iTest, const ZIMSoftwareConfiguration* iConfig, const ZIMBody* iBody,
+                          const ZIMDomain* iShell, const ZIMBody* iCreationBody, const ZIMSupContact& iContact);
   };
 
   /// The state of the topology and of the geometry when a test was made.
