@@ -54,9 +54,6 @@ class ZIMCutting {
   /// Lower for older records of a factory. A record that moved or was inherited is as old as its source; one that is
   /// activated is born again.
   std::uint64_t GetBirth() const { return _Birth; }
-  /// No other record of the factory ever has it. With the birth and the activity it tells whether a cell's list of
-  /// records is as it was when read.
-  std::uint64_t GetSerial() const { return _Serial; }
 
  private:
   friend class ZIMTopCutting;

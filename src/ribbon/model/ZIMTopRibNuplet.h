@@ -26,15 +26,6 @@ class ZIMSewingCompl;
 struct ZIMTopDbgAttribut;
 struct ZIMTrackOnFace;
 
-/// The cutting records that the border rule read for a contact: the list of the end vertex, then the list of each
-/// of their hosts, each as its length followed by its records, a record as its serial number and its birth and
-/// activity. A cell whose list is as it was gives the rule the same hosts, in the same order.
-struct ZIMRecordsRead {
-  static constexpr int kRoom = 16;
-  std::array<std::uint64_t, kRoom> items;
-  int nbItems = 0;
-};
-
 /// A section of a ribbon: its stretch over one combination of supports. Each family derives its own.
 ///
 /// On each support it lays a *track*, an edge or a single vertex of the creation body, which neighbours may share. At
@@ -612,9 +603,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   };
 
   /// A contact on a modifiable link that the border rule read from the cutting records and the topology alone. It
-  /// holds while the section's end vertex, track and support cell are those it was read with and either the topology
-  /// clock stands where it stood, or the records read are as they were and the support cell has its stamp, which
-  /// moves with every change of what bounds it; a new reading then gives the same contact.
+  /// holds while the topology clock stands where it stood and the section's end vertex, track and support cell are
+  /// those it was read with; a new reading then gives the same contact.
   struct KeptContact {
     std::uint64_t clock = 0;
     bool isSet = false;
@@ -623,8 +613,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     ZIMCell* supportCell = nullptr;
     ZIMCell* linkCell = nullptr;
     ZIMCell* upperLinkCell = nullptr;
-    std::uint64_t supportStamp = 0;
-    ZIMRecordsRead records;
   };
 
   /// All that the section knows of one support.

@@ -12,7 +12,6 @@
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
-#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/topology_clock.h"
@@ -41,50 +40,6 @@ ZIMCell* ChooseLinkCell(const ZIMTopRibNuplet& iSection, ZIMVertex* iVertex, ZIM
     return hosts[host];
   }
   return CommonCorner(hosts, iSupportCell);
-}
-
-std::uint64_t MarkOf(const ZIMCutting* iRecord) { return iRecord->GetBirth() * 2 + (iRecord->IsActive() ? 1 : 0); }
-
-/// Appends the list to what was read; false when there is no room left for it.
-bool NoteList(const std::vector<ZIMCutting*>& iRecords, ZIMRecordsRead& ioRead) {
-  if (ioRead.nbItems + 1 + 2 * static_cast<int>(iRecords.size()) > ZIMRecordsRead::kRoom) return false;
-  ioRead.items[ioRead.nbItems++] = iRecords.size();
-  for (const ZIMCutting* record : iRecords) {
-    ioRead.items[ioRead.nbItems++] = record->GetSerial();
-    ioRead.items[ioRead.nbItems++] = MarkOf(record);
-  }
-  return true;
-}
-
-/// Whether the list is as it was read from that place on, and moves the place past it.
-bool IsListAsRead(const std::vector<ZIMCutting*>& iRecords, const ZIMRecordsRead& iRead, int& ioAt) {
-  if (ioAt >= iRead.nbItems || iRead.items[ioAt] != iRecords.size()) return false;
-  ++ioAt;
-  for (const ZIMCutting* record : iRecords) {
-    if (iRead.items[ioAt] != record->GetSerial() || iRead.items[ioAt + 1] != MarkOf(record)) return false;
-    ioAt += 2;
-  }
-  return true;
-}
-
-/// What the border rule reads of the vertex's records: its own and those of their hosts, dormant ones too.
-bool NoteRecordsRead(const ZIMVertex* iVertex, ZIMRecordsRead& oRead) {
-  oRead.nbItems = 0;
-  if (!NoteList(iVertex->GetGuestCuttings(), oRead)) return false;
-  for (const ZIMCutting* record : iVertex->GetGuestCuttings()) {
-    if (!NoteList(record->GetHost()->GetGuestCuttings(), oRead)) return false;
-  }
-  return true;
-}
-
-bool AreRecordsAsRead(const ZIMVertex* iVertex, const ZIMRecordsRead& iRead) {
-  int at = 0;
-  if (!IsListAsRead(iVertex->GetGuestCuttings(), iRead, at)) return false;
-  // The same serial numbers are the same records, with the same hosts.
-  for (const ZIMCutting* record : iVertex->GetGuestCuttings()) {
-    if (!IsListAsRead(record->GetHost()->GetGuestCuttings(), iRead, at)) return false;
-  }
-  return at == iRead.nbItems;
 }
 
 }  // namespace
@@ -128,20 +83,14 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   ZIMCell* link = oContact->GetLinkCell();
   // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
   if (link && link->IsModifiable()) {
-    KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
-    kept.isSet = false;
-    ZIMVertex* vertex = oContact->GetEndVertex();
-    ZIMCell* base = oContact->GetBaseCell();
-    if (_IsContactFromRecords && clock == ZIMTopologyClock() && vertex && base &&
-        NoteRecordsRead(vertex, kept.records)) {
-      kept.clock = clock;
-      kept.isSet = true;
-      kept.vertex = vertex;
-      kept.track = oContact->GetTrackCell();
-      kept.supportCell = base;
-      kept.linkCell = link;
-      kept.upperLinkCell = oContact->GetUpperLinkCell();
-      kept.supportStamp = base->GetShapeStamp();
+    if (_IsContactFromRecords && clock == ZIMTopologyClock()) {
+      SlotOf(iSupport).keptContacts[iEnd] = {clock,
+                                             true,
+                                             oContact->GetEndVertex(),
+                                             oContact->GetTrackCell(),
+                                             oContact->GetBaseCell(),
+                                             link,
+                                             oContact->GetUpperLinkCell()};
     }
     return;
   }
@@ -183,18 +132,12 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
 }
 
 bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact) {
-  KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
-  if (!kept.isSet) return false;
+  const KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
+  if (!kept.isSet || kept.clock != ZIMTopologyClock()) return false;
   ZIMCell* track = nullptr;
   ZIMVertex* vertex = GetSupportContact(iEnd, iSupport, track);
   ZIMCell* supportCell = GetSupp(iSupport)->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
-  const std::uint64_t clock = ZIMTopologyClock();
-  if (kept.clock != clock) {
-    // Edits elsewhere leave it as it is: it holds again until the clock moves.
-    if (supportCell->GetShapeStamp() != kept.supportStamp || !AreRecordsAsRead(vertex, kept.records)) return false;
-    kept.clock = clock;
-  }
   // As the border rule would give it again.
   ZIMSupContact contact(vertex, kept.linkCell, track, supportCell, kContactOnBorder);
   contact.SetUpperLinkCell(kept.upperLinkCell);
