@@ -311,7 +311,8 @@ struct KeptSharpness : ZIMFactoryState {
 /// Whether a keyed measure still holds. A dihedral reads the edge's curve, orientation, bounds and the records of the
 /// cuttings of which it is the guest (all in the edge's key), the curve's members, maps and limits, and the points of
 /// the bounds (the edge's links); each face's surface, orientation, loops, and the uses and p-curves in them (the
-/// face's key); the p-curves judged on (not relinked); and the shape of every object there was (no reshaping, which
+/// face's key); the p-curves judged on and the faces' surfaces, whose spans and limits may grow in place, which moves
+/// the points evaluated at a former end (not relinked); and the shape of every object there was (no reshaping, which
 /// each key tells). The p-curve that a face is judged on is chosen from these alone (the use's, a guest record's, or
 /// one of the curve's on the surface), and so are the faces' sides along the edge: while all hold, the dihedral would
 /// be built on the same p-curves and sides, and would turn as it did.
@@ -323,7 +324,9 @@ bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
          iMeasured.faces[1]->GetShapeStamp() == iMeasured.keys[2].stamp &&
          iEdge->AreLinksUnchangedSince(moment, false) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[0], moment) &&
-         !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment);
+         !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment) &&
+         !ZIMShapeEdits::IsRelinkedSince(iMeasured.faces[0]->GetSurface(), moment) &&
+         !ZIMShapeEdits::IsRelinkedSince(iMeasured.faces[1]->GetSurface(), moment);
 }
 
 /// A turn kept under sides of a sign (`KeptSides`) as asked under the sides of the other, or the other way round. The
