@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMNurbsSurface.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "support/body_checks.h"
 #include "support/gapped_bodies.h"
@@ -240,6 +244,46 @@ TEST_F(Sharpness, AnEditAroundAFrozenEdgeIsSeenAtTheNextAsking) {
   EXPECT_EQ(edge->GetSharpness(top, front).kind, kSharp);
   edge->SetSharpness(top, front, kSmooth, 0);
   EXPECT_EQ(edge->GetSharpness(top, front), (ZIMTopSharpness{kSmooth, 0}));
+}
+
+// A face on a flat spline, u and v in [0, 1], runs past its end to u = 1.5, where it meets an upright plane; spans
+// appended over [1, 2] raise the spline there, and tilt its normal along the edge they share.
+TEST(SharpnessOnGrowingSurface, AFaceWhoseSurfaceGrowsInPlaceIsMeasuredAgain) {
+  const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+  const std::vector<ZIMMathPoint> flat{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  const std::vector<ZIMMathPoint> raised{{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}};
+  // The turn at a place near the start of the edge, between a face on the spline and one on the plane.
+  const auto turnOn = [&](ZIMGeoFactory* ioFactory, ZIMNurbsSurface* iSpline, const std::function<void()>& iGrow) {
+    ZIMSurface* upright = ioFactory->CreatePlane(ZIMMathPlane({1.5, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    BodySketch sketch(ioFactory);
+    const ZIMCrvLimits unit(0, 1);
+    ZIMEdge* edge = sketch.AddEdge({ioFactory->CreatePLine({1.5, 0}, {1.5, 1}, iSpline, unit),
+                                    ioFactory->CreatePLine({0, 0}, {1, 0}, upright, unit)});
+    const ZIMFace* lying = sketch.AddFace(
+        iSpline, {{sketch.AddLine(iSpline, {0, 0}, {1.5, 0}), {edge}, sketch.AddLine(iSpline, {1.5, 1}, {0, 0})}});
+    const ZIMFace* standing = sketch.AddFace(
+        upright, {{sketch.AddLine(upright, {0, -1}, {1, 0}), {edge, -1}, sketch.AddLine(upright, {0, 0}, {0, -1})}});
+    const ZIMCrvParam place(0.25, edge->GetLimits());
+    const double before = edge->EvalSharpness(place, lying, standing);
+    if (!iGrow) return std::pair(before, before);
+    iGrow();
+    return std::pair(before, edge->EvalSharpness(place, lying, standing));
+  };
+
+  ZIMGeoFactory factory;
+  ZIMNurbsSurface* spline = factory.CreateNurbsSurface(linear, linear, flat);
+  const auto [before, after] = turnOn(&factory, spline, [&] {
+    spline->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, raised});
+  });
+  ASSERT_NEAR(std::abs(before), std::numbers::pi / 2, 1e-9);
+
+  ZIMGeoFactory fresh;
+  std::vector<ZIMMathPoint> grown = flat;
+  grown.insert(grown.end(), raised.begin() + 2, raised.end());
+  const double measured =
+      turnOn(&fresh, fresh.CreateNurbsSurface(ZIMKnotVector(1, {0, 1, 2}, {2, 1, 2}), linear, grown), {}).first;
+  ASSERT_NEAR(std::abs(measured), 3 * std::numbers::pi / 4, 1e-9);
+  EXPECT_NEAR(after, measured, 1e-12);
 }
 
 TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
