@@ -8,6 +8,7 @@
 #include "topology/topology_types.h"
 #include "topops/ZIMFillFunction.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,28 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   /// The zone widened over the sections that rest on the same support cell as its ends, when the wider zone's tracks
   /// cross.
   void WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed, ZIMQRXJournalList* iJournal);
+
+  // Steps of IntersectTrack, between the ranges iLows..iHighs of sections before (0) and after (1) the zone, on the
+  // folding support iSupport; the crossing sections go to oBefore and oAfter only with a pair.
+  /// The crossing of the zone's folded track, with a reference on its vertex.
+  std::unique_ptr<ZIMSupContact[]> CrossFoldedTrack(int iSupport, bool iRetryExtrapolated, bool iSearchOut, int iFirst,
+                                                    int iLast, const int iLows[2], const int iHighs[2], int& oBefore,
+                                                    int& oAfter);
+  /// Whether every section of the zone rolls along an edge on the folding support.
+  bool RollsAlongKeepEdge(int iSupport, int iFirst, int iLast);
+  /// A zone that rolls along a keep edge crosses itself in its middle: the vertex made there on both tracks.
+  std::unique_ptr<ZIMSupContact[]> CrossInKeepEdgeMiddle(int iSupport, int iFirst, int iLast, const int iLows[2],
+                                                         const int iHighs[2], int& oBefore, int& oAfter);
+  /// The vertex where the track before the zone and the track after it already meet, as a pair; null when they don't.
+  std::unique_ptr<ZIMSupContact[]> MeetingOfNeighbourTracks(int iSupport, ZIMTopRibNuplet* iLastBefore,
+                                                            ZIMTopRibNuplet* iFirstAfter);
+  /// The single crossing of the tracks before and after the zone, else, when asked and there is none, the single one
+  /// of their extrapolations; null when there is not exactly one, or it lies too far from the zone.
+  std::unique_ptr<ZIMSupContact[]> CrossNeighbourTracks(int iSupport, bool iRetryExtrapolated, bool iSearchOut,
+                                                        int iFirst, int iLast, const int iLows[2], const int iHighs[2],
+                                                        int& oBefore, int& oAfter);
+  /// The extrapolated track edges that the contacts cross on, kept with the support faces of iSections.
+  void KeepExtrapolatedTrackEdges(int iSupport, const std::array<int, 2>& iSections, const ZIMSupContact* iContacts);
 
   // Steps of DisconnectAndSelect.
   /// The border edges of the fills of the zones still connected, by the side of the faces to remove (oSideLists: how

@@ -2,6 +2,7 @@
 // after it, on the rolling support that folds back.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -56,6 +57,40 @@ std::unique_ptr<ZIMSupContact[]> MakePair(const ZIMSupContact& iFirst, const ZIM
   pair[0] = iFirst;
   pair[1] = iSecond;
   return pair;
+}
+
+/// The first face that the section records on the ribbon's first blend surface, null when none.
+ZIMFace* BlendFaceOf(ZIMBlendRib* iRib, ZIMTopRibNuplet* iSection) {
+  auto* blend = dynamic_cast<ZIMBlendNuplet*>(iSection);
+  ZIMBlendMacroTool* blendTool = iRib->GetBlendMacroTool();
+  if (!blend || !blendTool) return nullptr;
+  int left = 0, right = 0;
+  blendTool->GetSurfBrdr(1, left, right);
+  ZIMListPtrZIMFace faces;
+  return blend->GetFaces(left, right, faces) > 0 ? faces.First() : nullptr;
+}
+
+/// The intersector's pairs, which are ours; the one kept is copied.
+struct OwnedPairs {
+  ZIMContactPairs pairs;
+  ~OwnedPairs() {
+    for (ZIMContactPair* pair : pairs) delete pair;
+  }
+};
+
+/// The track of the ribbon's range before a twisted zone, walked backwards from it, crossed with that of the range
+/// after it, on the support iSupport.
+void IntersectNeighbourTracks(ZIMBlendRib* iRib, const ZIMSoftwareConfiguration* iConfig, int iSupport,
+                              bool iExtrapolate, bool iSearchOut, const int iLows[2], const int iHighs[2],
+                              ZIMContactPairs& oPairs, ZIMRawCollint& oIndices0, ZIMRawCollint& oIndices1) {
+  ZIMIntersectRib intersector(iRib, kBackward, iLows[0], iHighs[0], iSupport, 0);
+  intersector.SetVsRib(iRib, kForward, iLows[1], iHighs[1], iSupport, 0);
+  intersector.SetExtrapol(iExtrapolate);
+  if (iSearchOut) intersector.SearchForOutIntersections();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, iConfig, "ZIMTopRibUnTwist::IntersectTrack") &&
+      iRib->GetAdjacentNupletIndex(kForward, iHighs[1], true) != iLows[0])
+    intersector.SearchForTangentIntersections();
+  intersector.Run(oPairs, oIndices0, oIndices1);
 }
 
 }  // namespace
@@ -240,164 +275,157 @@ std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::IntersectTrack(int iKind, boo
   int highs[2] = {0, 0};
   if (!GetTwistNeighbourRanges(_Rib, iPrevious, iFirst, iLast, iNext, lows, highs)) return nullptr;
 
-  auto run = [&]() -> std::unique_ptr<ZIMSupContact[]> {
-    ZIMBody* body = _Rib->GetCreationBody();
-    // The first face that the section records on its first blend surface.
-    auto BlendFaceOf = [&](ZIMTopRibNuplet* iSection) -> ZIMFace* {
-      auto* blend = dynamic_cast<ZIMBlendNuplet*>(iSection);
-      ZIMBlendMacroTool* blendTool = _Rib->GetBlendMacroTool();
-      if (!blend || !blendTool) return nullptr;
-      int left = 0, right = 0;
-      blendTool->GetSurfBrdr(1, left, right);
-      ZIMListPtrZIMFace faces;
-      return blend->GetFaces(left, right, faces) > 0 ? faces.First() : nullptr;
-    };
-
-    // A zone that rolls along a keep edge on the folded support crosses itself in its middle.
-    bool onKeepEdge = true;
-    for (int index = iFirst;; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
-      ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr;
-      if (!section || !dynamic_cast<ZIMEdge*>(section->GetSupp(support)->GetSuppCell())) {
-        onKeepEdge = false;
-        break;
-      }
-      if (index == iLast) break;
-    }
-    if (onKeepEdge) {
-      int count = 1;
-      for (int index = iFirst; index != iLast && index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
-        ++count;
-      int middle = iFirst;
-      for (int step = 0; step < count / 2; ++step) middle = _Rib->GetAdjacentNupletIndex(kForward, middle, true);
-      ZIMTopRibNuplet* section = _Rib->HasIndex(middle) ? _Rib->GetNuplet(middle) : nullptr;
-      ZIM_RETURN_IF_NULL(section, nullptr);
-      ZIMCrvParam atEnd, atStart;
-      ZIMCurve* curve = nullptr;
-      if (!section->GetEndParam(kAtEnd, support, atEnd, &curve) ||
-          !section->GetEndParam(kAtStart, support, atStart, &curve))
-        return nullptr;
-      // An even count crosses at the joint of the two middle sections, which is where the middle one starts.
-      const ZIMCrvParam point(count % 2 == 0 ? 0.0 : 0.5, atStart, atEnd);
-      int beforeIndex = 0, afterIndex = 0;
-      ZIMCrvParam beforeParam, afterParam;
-      if (!FindNupletContainingTrackParam(_Rib, support, lows[0], highs[0], curve, point, beforeIndex, beforeParam) ||
-          !FindNupletContainingTrackParam(_Rib, support, lows[1], highs[1], curve, point, afterIndex, afterParam))
-        return nullptr;
-      ZIMTopRibNuplet* before = _Rib->GetNuplet(beforeIndex);
-      ZIMTopRibNuplet* after = _Rib->GetNuplet(afterIndex);
-      ZIMEdge* beforeTrack = before->GetTrackEdge(support);
-      ZIMEdge* afterTrack = after->GetTrackEdge(support);
-      ZIM_RETURN_IF_NULL(body && beforeTrack && afterTrack, nullptr);
-      ZIMVertex* kept = TopologicalBasic::CreateVertexOnEdge(body, beforeTrack, beforeParam);
-      ZIMVertex* removed = TopologicalBasic::CreateVertexOnEdge(body, afterTrack, afterParam);
-      ZIM_RETURN_IF_NULL(kept && removed, nullptr);
-      ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator(body);
-      ZIM_RETURN_IF_NULL(topOperator, nullptr);
-      topOperator->MergeVertices(kept, removed);
-      ZIMFace* beforeFace = BlendFaceOf(before);
-      ZIMFace* afterFace = BlendFaceOf(after);
-      std::unique_ptr<ZIMSupContact[]> found =
-          MakePair(ZIMSupContact(kept, beforeTrack, beforeTrack, beforeFace, kContactOnBorder),
-                   ZIMSupContact(kept, afterTrack, afterTrack, afterFace, kContactOnBorder));
-      found[0].AddRefOnEndVertex(macroTool);
-      oBefore = beforeIndex;
-      oAfter = afterIndex;
-      return found;
-    }
-
-    // The track before the zone and the track after it already meet.
-    ZIMTopRibNuplet* lastBefore = _Rib->HasIndex(highs[0]) ? _Rib->GetNuplet(highs[0]) : nullptr;
-    ZIMTopRibNuplet* firstAfter = _Rib->HasIndex(lows[1]) ? _Rib->GetNuplet(lows[1]) : nullptr;
-    ZIM_RETURN_IF_NULL(lastBefore && firstAfter, nullptr);
-    ZIMVertex* meeting = lastBefore->GetEndVertex(kAtEnd, support);
-    if (meeting && meeting == firstAfter->GetEndVertex(kAtStart, support)) {
-      ZIMCell* beforeTrack = lastBefore->GetTrack(support);
-      ZIMCell* afterTrack = firstAfter->GetTrack(support);
-      std::unique_ptr<ZIMSupContact[]> found =
-          MakePair(ZIMSupContact(meeting, beforeTrack, beforeTrack, lastBefore->GetSupp(support)->GetSuppCell(),
-                                 kContactOnBorder),
-                   ZIMSupContact(meeting, afterTrack, afterTrack, firstAfter->GetSupp(support)->GetSuppCell(),
-                                 kContactOnBorder));
-      found[0].AddRefOnEndVertex(macroTool);
-      oBefore = highs[0];
-      oAfter = lows[1];
-      return found;
-    }
-
-    // The two ranges intersected, the one before the zone walked backwards from it.
-    auto intersect = [&](bool iExtrapolate, ZIMContactPairs& oPairs, ZIMRawCollint& oIndices0,
-                         ZIMRawCollint& oIndices1) {
-      ZIMIntersectRib intersector(_Rib, kBackward, lows[0], highs[0], support, 0);
-      intersector.SetVsRib(_Rib, kForward, lows[1], highs[1], support, 0);
-      intersector.SetExtrapol(iExtrapolate);
-      if (iSearchOut) intersector.SearchForOutIntersections();
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
-          _Rib->GetAdjacentNupletIndex(kForward, highs[1], true) != lows[0])
-        intersector.SearchForTangentIntersections();
-      intersector.Run(oPairs, oIndices0, oIndices1);
-    };
-    // The intersector's pairs are ours; the one kept is copied.
-    struct OwnedPairs {
-      ZIMContactPairs pairs;
-      ~OwnedPairs() {
-        for (ZIMContactPair* pair : pairs) delete pair;
-      }
-    };
-
-    OwnedPairs found;
-    ZIMRawCollint indices0, indices1;
-    intersect(false, found.pairs, indices0, indices1);
-    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection found ", found.pairs.Size(), " point(s).");
-    std::unique_ptr<ZIMSupContact[]> result;
-    if (found.pairs.Size() == 1) {
-      ZIMContactPair* only = found.pairs.First();
-      ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
-      result = MakePair((*only)[0], (*only)[1]);
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
-          !CheckIntersectionWithinTwistArea(iFirst, iLast, support, result))
-        return nullptr;
-    } else if (iRetryExtrapolated && found.pairs.IsEmpty()) {
-      OwnedPairs extrapolated;
-      indices0.RemoveAll();
-      indices1.RemoveAll();
-      intersect(true, extrapolated.pairs, indices0, indices1);
-      if (extrapolated.pairs.Size() != 1) return nullptr;
-      ZIMContactPair* only = extrapolated.pairs.First();
-      ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
-      if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection with extrapolation found ", 1, " point(s).");
-      result = MakePair((*only)[0], (*only)[1]);
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwist_Sharpness_Check, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
-          !CheckIntersectionWithinTwistArea(iFirst, iLast, support, result))
-        return nullptr;
-      // Crossings on extrapolated track edges: those edges are kept with their faces.
-      const int sections[2] = {indices0.First(), indices1.First()};
-      for (int contact = 0; contact < 2; ++contact) {
-        ZIMTopRibNuplet* section = _Rib->HasIndex(sections[contact]) ? _Rib->GetNuplet(sections[contact]) : nullptr;
-        auto* edge = dynamic_cast<ZIMEdge*>(result[contact].GetTrackCell());
-        if (!section || !edge || edge == section->GetTrack(support)) continue;
-        _ExtraEdges.Append(edge);
-        _ExtraFaces.Append(dynamic_cast<ZIMFace*>(section->GetSupp(support)->GetSuppCell()));
-      }
-    } else {
-      return nullptr;
-    }
-
-    result[0].AddRefOnEndVertex(macroTool);
-    oBefore = indices0.First();
-    oAfter = indices1.First();
-    return result;
-  };
-
   // The degenerate tracks that the search may have left are repaired whatever its outcome.
   std::unique_ptr<ZIMSupContact[]> pair;
   try {
-    pair = run();
+    pair = CrossFoldedTrack(support, iRetryExtrapolated, iSearchOut, iFirst, iLast, lows, highs, oBefore, oAfter);
   } catch (const ZIMError&) {
     _Rib->FixDegeneratedTracks(0, 0, false);
     throw;
   }
   _Rib->FixDegeneratedTracks(0, 0, false);
   return pair;
+}
+
+std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::CrossFoldedTrack(int iSupport, bool iRetryExtrapolated,
+                                                                    bool iSearchOut, int iFirst, int iLast,
+                                                                    const int iLows[2], const int iHighs[2],
+                                                                    int& oBefore, int& oAfter) {
+  int before = -1, after = -1;
+  std::unique_ptr<ZIMSupContact[]> pair;
+  if (RollsAlongKeepEdge(iSupport, iFirst, iLast)) {
+    pair = CrossInKeepEdgeMiddle(iSupport, iFirst, iLast, iLows, iHighs, before, after);
+  } else {
+    ZIMTopRibNuplet* lastBefore = _Rib->HasIndex(iHighs[0]) ? _Rib->GetNuplet(iHighs[0]) : nullptr;
+    ZIMTopRibNuplet* firstAfter = _Rib->HasIndex(iLows[1]) ? _Rib->GetNuplet(iLows[1]) : nullptr;
+    ZIM_RETURN_IF_NULL(lastBefore && firstAfter, nullptr);
+    pair = MeetingOfNeighbourTracks(iSupport, lastBefore, firstAfter);
+    if (pair) {
+      before = iHighs[0];
+      after = iLows[1];
+    } else {
+      pair =
+          CrossNeighbourTracks(iSupport, iRetryExtrapolated, iSearchOut, iFirst, iLast, iLows, iHighs, before, after);
+    }
+  }
+  if (!pair) return nullptr;
+  pair[0].AddRefOnEndVertex(_Rib->GetMacroTool());
+  oBefore = before;
+  oAfter = after;
+  return pair;
+}
+
+bool ZIMTopRibUnTwist::RollsAlongKeepEdge(int iSupport, int iFirst, int iLast) {
+  for (int index = iFirst;; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
+    ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr;
+    if (!section || !dynamic_cast<ZIMEdge*>(section->GetSupp(iSupport)->GetSuppCell())) return false;
+    if (index == iLast) return true;
+  }
+}
+
+std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::CrossInKeepEdgeMiddle(int iSupport, int iFirst, int iLast,
+                                                                         const int iLows[2], const int iHighs[2],
+                                                                         int& oBefore, int& oAfter) {
+  int count = 1;
+  for (int index = iFirst; index != iLast && index > 0; index = _Rib->GetAdjacentNupletIndex(kForward, index, true))
+    ++count;
+  int middle = iFirst;
+  for (int step = 0; step < count / 2; ++step) middle = _Rib->GetAdjacentNupletIndex(kForward, middle, true);
+  ZIMTopRibNuplet* section = _Rib->HasIndex(middle) ? _Rib->GetNuplet(middle) : nullptr;
+  ZIM_RETURN_IF_NULL(section, nullptr);
+  ZIMCrvParam atEnd, atStart;
+  ZIMCurve* curve = nullptr;
+  if (!section->GetEndParam(kAtEnd, iSupport, atEnd, &curve) ||
+      !section->GetEndParam(kAtStart, iSupport, atStart, &curve))
+    return nullptr;
+  // An even count crosses at the joint of the two middle sections, which is where the middle one starts.
+  const ZIMCrvParam point(count % 2 == 0 ? 0.0 : 0.5, atStart, atEnd);
+  int beforeIndex = 0, afterIndex = 0;
+  ZIMCrvParam beforeParam, afterParam;
+  if (!FindNupletContainingTrackParam(_Rib, iSupport, iLows[0], iHighs[0], curve, point, beforeIndex, beforeParam) ||
+      !FindNupletContainingTrackParam(_Rib, iSupport, iLows[1], iHighs[1], curve, point, afterIndex, afterParam))
+    return nullptr;
+  ZIMTopRibNuplet* before = _Rib->GetNuplet(beforeIndex);
+  ZIMTopRibNuplet* after = _Rib->GetNuplet(afterIndex);
+  ZIMEdge* beforeTrack = before->GetTrackEdge(iSupport);
+  ZIMEdge* afterTrack = after->GetTrackEdge(iSupport);
+  ZIMBody* body = _Rib->GetCreationBody();
+  ZIM_RETURN_IF_NULL(body && beforeTrack && afterTrack, nullptr);
+  ZIMVertex* kept = TopologicalBasic::CreateVertexOnEdge(body, beforeTrack, beforeParam);
+  ZIMVertex* removed = TopologicalBasic::CreateVertexOnEdge(body, afterTrack, afterParam);
+  ZIM_RETURN_IF_NULL(kept && removed, nullptr);
+  ZIMTopologicalOperator* topOperator = _Rib->GetMacroTool()->GetTopologicalOperator(body);
+  ZIM_RETURN_IF_NULL(topOperator, nullptr);
+  topOperator->MergeVertices(kept, removed);
+  ZIMFace* beforeFace = BlendFaceOf(_Rib, before);
+  ZIMFace* afterFace = BlendFaceOf(_Rib, after);
+  std::unique_ptr<ZIMSupContact[]> pair =
+      MakePair(ZIMSupContact(kept, beforeTrack, beforeTrack, beforeFace, kContactOnBorder),
+               ZIMSupContact(kept, afterTrack, afterTrack, afterFace, kContactOnBorder));
+  oBefore = beforeIndex;
+  oAfter = afterIndex;
+  return pair;
+}
+
+std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::MeetingOfNeighbourTracks(int iSupport, ZIMTopRibNuplet* iLastBefore,
+                                                                            ZIMTopRibNuplet* iFirstAfter) {
+  ZIMVertex* meeting = iLastBefore->GetEndVertex(kAtEnd, iSupport);
+  if (!meeting || meeting != iFirstAfter->GetEndVertex(kAtStart, iSupport)) return nullptr;
+  ZIMCell* beforeTrack = iLastBefore->GetTrack(iSupport);
+  ZIMCell* afterTrack = iFirstAfter->GetTrack(iSupport);
+  return MakePair(
+      ZIMSupContact(meeting, beforeTrack, beforeTrack, iLastBefore->GetSupp(iSupport)->GetSuppCell(), kContactOnBorder),
+      ZIMSupContact(meeting, afterTrack, afterTrack, iFirstAfter->GetSupp(iSupport)->GetSuppCell(), kContactOnBorder));
+}
+
+std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::CrossNeighbourTracks(int iSupport, bool iRetryExtrapolated,
+                                                                        bool iSearchOut, int iFirst, int iLast,
+                                                                        const int iLows[2], const int iHighs[2],
+                                                                        int& oBefore, int& oAfter) {
+  OwnedPairs found;
+  ZIMRawCollint indices0, indices1;
+  IntersectNeighbourTracks(_Rib, _Config, iSupport, false, iSearchOut, iLows, iHighs, found.pairs, indices0, indices1);
+  if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection found ", found.pairs.Size(), " point(s).");
+  std::unique_ptr<ZIMSupContact[]> result;
+  if (found.pairs.Size() == 1) {
+    ZIMContactPair* only = found.pairs.First();
+    ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
+    result = MakePair((*only)[0], (*only)[1]);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
+        !CheckIntersectionWithinTwistArea(iFirst, iLast, iSupport, result))
+      return nullptr;
+  } else if (iRetryExtrapolated && found.pairs.IsEmpty()) {
+    OwnedPairs extrapolated;
+    indices0.RemoveAll();
+    indices1.RemoveAll();
+    IntersectNeighbourTracks(_Rib, _Config, iSupport, true, iSearchOut, iLows, iHighs, extrapolated.pairs, indices0,
+                             indices1);
+    if (extrapolated.pairs.Size() != 1) return nullptr;
+    ZIMContactPair* only = extrapolated.pairs.First();
+    ZIM_RETURN_IF_NULL(only && only->size() == 2, nullptr);
+    if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Rib intersection with extrapolation found ", 1, " point(s).");
+    result = MakePair((*only)[0], (*only)[1]);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwist_Sharpness_Check, _Config, "ZIMTopRibUnTwist::IntersectTrack") &&
+        !CheckIntersectionWithinTwistArea(iFirst, iLast, iSupport, result))
+      return nullptr;
+    KeepExtrapolatedTrackEdges(iSupport, {indices0.First(), indices1.First()}, result.get());
+  } else {
+    return nullptr;
+  }
+  oBefore = indices0.First();
+  oAfter = indices1.First();
+  return result;
+}
+
+void ZIMTopRibUnTwist::KeepExtrapolatedTrackEdges(int iSupport, const std::array<int, 2>& iSections,
+                                                  const ZIMSupContact* iContacts) {
+  for (int contact = 0; contact < 2; ++contact) {
+    ZIMTopRibNuplet* section = _Rib->HasIndex(iSections[contact]) ? _Rib->GetNuplet(iSections[contact]) : nullptr;
+    auto* edge = dynamic_cast<ZIMEdge*>(iContacts[contact].GetTrackCell());
+    if (!section || !edge || edge == section->GetTrack(iSupport)) continue;
+    _ExtraEdges.Append(edge);
+    _ExtraFaces.Append(dynamic_cast<ZIMFace*>(section->GetSupp(iSupport)->GetSuppCell()));
+  }
 }
 
 bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, int iSupport,
