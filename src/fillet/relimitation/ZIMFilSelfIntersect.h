@@ -271,6 +271,19 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   bool GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                                      ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioStarts,
                                      ZIMRawCollint& ioSides);
+  /// Among the candidates on one edge ribbon's chain, those whose chain of ribbons starts free, or, when none does and
+  /// the fillet looks for edges, those that end free; a third throws kCodeImpossibleState.
+  ZIMListPtrZIMRlmRib FreeRibbonsOfChain(const ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMRlmRib& iOnChain);
+  /// Appends to oGroup the candidates of scar iScar on the edge ribbon's chain; a scar other than 1 or 2 throws
+  /// kCodeImpossibleState, and a null candidate is reported, false.
+  bool GatherScarOfChain(const ZIMListPtrZIMRlmRib& iCandidates, ZIMEdgeRibbon* iChain, int iScar,
+                         ZIMListPtrZIMRlmRib& oGroup);
+  /// Walks both ways from each ribbon of ioGroup, up to another of the group, gathering the ribbons met in oVisited
+  /// and their edge ribbons in oVisitedChains, and adds to the group the ribbons that each crossing reached steps to.
+  /// Answers how many crossings the walks reached.
+  int WalkAcrossCrossings(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMVertex& iStarts,
+                          ZIMListPtrZIMRlmRib& ioGroup, ZIMListPtrZIMRlmRib& oVisited,
+                          ZIMListPtrZIMEdgeRibbon& oVisitedChains);
   /// Whether the oriented end of the first initialisation's edge ribbon is the oriented start of the last one's, among
   /// the initialisations of distinct chains.
   bool IsChainOfSAsClosed();

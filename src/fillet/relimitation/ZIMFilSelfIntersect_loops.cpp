@@ -63,6 +63,20 @@ bool SplitAtVertex(const ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, Z
 
 bool IsOneOrTwo(int iCount) { return iCount == 1 || iCount == 2; }
 
+/// The side of the relimitation ribbon along its edge chain, iChainOrientation being the chain's orientation: that
+/// times the orientation of the fillet it relimits against its chain, times its own against the fillet. 0, reported,
+/// when it relimits no fillet; a fillet with no orientation against its chain, or a side of 0, throws
+/// kCodeImpossibleState.
+int SideAlongChain(ZIMRlmRib* iRibbon, int iChainOrientation) {
+  auto* fillet = ToBlendRib(iRibbon->GetRibToRelimit());
+  ZIM_RETURN_IF_NULL(fillet, 0);
+  const int againstChain = fillet->GetOriVsSA();
+  if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
+  const int side = iChainOrientation * againstChain * iRibbon->GetRelativeOrientation();
+  if (side == 0) ThrowInternalError(kCodeImpossibleState);
+  return side;
+}
+
 /// The first of the ribbons with a free end at a vertex (no crossing) where another of them also ends free, and whose
 /// chain, walked away from that vertex, reaches a crossing; oWay is that walking direction. Null when none.
 ZIMRlmRib* RibbonEndingWithAnother(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iRibbons,
@@ -132,6 +146,78 @@ bool IsConnected(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iFirst, ZIMRlmRib* iSeco
     if (first == iFirst && second == iSecond) return true;
   }
   return false;
+}
+
+/// Whether the chain of relimitation ribbons from the ribbon, in the way iWay, ends free without meeting a candidate.
+bool EndsFree(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iCandidates, ZIMRlmRib* iRibbon, int iWay) {
+  ZIMListPtrZIMRlmRib met;
+  for (ZIMRlmRib* link = iRelimitation.GetNextRib(iWay, iRibbon, true, true); link;
+       link = iRelimitation.GetNextRib(iWay, link, true, true)) {
+    if (iCandidates.Contains(link) || met.Contains(link)) return false;
+    met.Append(link);
+  }
+  return true;
+}
+
+/// Whether the chain of relimitation ribbons from the ribbon, walked in the way iWay, reaches a crossing (one of the
+/// start vertices) before it ends or comes round.
+bool LeadsToCrossing(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMVertex& iStarts, ZIMRlmRib* iRibbon, int iWay) {
+  ZIMListPtrZIMRlmRib met;
+  for (ZIMRlmRib* link = iRibbon; link && !met.Contains(link);
+       link = iRelimitation.GetNextRib(iWay, link, true, true)) {
+    met.Append(link);
+    if (iStarts.Contains(RequiredEndOf(link, iWay))) return true;
+  }
+  return false;
+}
+
+/// The last relimitation ribbon met walking from the ribbon against its side, before the chain ends or comes round.
+ZIMRlmRib* LastAgainstSide(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iRibbon, int iSide) {
+  ZIMRlmRib* last = iRibbon;
+  ZIMListPtrZIMRlmRib walked{iRibbon};
+  for (ZIMRlmRib* link = iRelimitation.GetNextRib(-iSide, iRibbon, true, true); link && !walked.Contains(link);
+       link = iRelimitation.GetNextRib(-iSide, link, true, true)) {
+    last = link;
+    walked.Append(link);
+  }
+  return last;
+}
+
+/// The orientation of the edge chain from the edge ribbon iPrevious to iCurrent, the initialisations being walked in
+/// iDirection: with iFromInversion from whether iPrevious is inversed, else from the end of iPrevious that is an end of
+/// iCurrent (neither throws kCodeImpossibleState).
+int ChainOrientation(ZIMEdgeRibbon* iPrevious, ZIMEdgeRibbon* iCurrent, int iDirection, bool iFromInversion) {
+  if (iFromInversion) return iPrevious->IsInversed() ? 1 : -1;
+  const auto isEndOfCurrent = [iCurrent](ZIMVertex* iVertex) {
+    return iVertex && (iVertex == iCurrent->GetStartVertex() || iVertex == iCurrent->GetEndVertex());
+  };
+  if (isEndOfCurrent(iPrevious->GetEndVertex())) return iDirection;
+  if (isEndOfCurrent(iPrevious->GetStartVertex())) return -iDirection;
+  ThrowInternalError(kCodeImpossibleState);
+}
+
+/// The first of the edge chains with an end that none of the others holds; oTowardsOthers is the end that another
+/// holds, +1 its end and -1 its start (neither throws kCodeImpossibleState). Null when every chain shares both ends.
+ZIMEdgeRibbon* ChainEndingFree(const ZIMListPtrZIMEdgeRibbon& iChains, int& oTowardsOthers) {
+  const auto isShared = [&iChains](ZIMEdgeRibbon* iChain, ZIMVertex* iVertex) {
+    for (ZIMEdgeRibbon* other : iChains)
+      if (other && other != iChain && (other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex))
+        return true;
+    return false;
+  };
+  for (ZIMEdgeRibbon* chain : iChains) {
+    if (!chain) continue;
+    if (isShared(chain, chain->GetEndVertex()) && isShared(chain, chain->GetStartVertex())) continue;
+    if (isShared(chain, chain->GetEndVertex())) {
+      oTowardsOthers = 1;
+    } else if (isShared(chain, chain->GetStartVertex())) {
+      oTowardsOthers = -1;
+    } else {
+      ThrowInternalError(kCodeImpossibleState);
+    }
+    return chain;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -392,76 +478,33 @@ void Self::GetRibCandidatesForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMLis
   const bool isFromInversion = HasLevel(ZIMQRXVersionLevel_Fillet_SAConnectivityIndependentSelection,
                                         _MToolSelfRelim->GetSoftwareConfiguration(), "GetRibCandidatesForOpenLoops");
 
-  // Whether the chain from the ribbon in that direction ends free without meeting a ribbon to classify.
-  const auto endsFree = [&](ZIMRlmRib* iRibbon, int iWay) {
-    ZIMListPtrZIMRlmRib met;
-    for (ZIMRlmRib* link = _BlendRlm->GetNextRib(iWay, iRibbon, true, true); link;
-         link = _BlendRlm->GetNextRib(iWay, link, true, true)) {
-      if (iCandidates.Contains(link) || met.Contains(link)) return false;
-      met.Append(link);
-    }
-    return true;
-  };
-
   for (int position = first + iDirection; position >= 1 && position <= nbInits; position += iDirection) {
     ZIMRibInit* init = _BlendTopOp->GetRibInit(position);
     ZIM_RETURN_IF_NULL(init && previous);
     ZIMEdgeRibbon* current = init->GetRibbon();
     ZIM_RETURN_IF_NULL(current);
-
-    int chainOrientation = 0;
-    if (isFromInversion) {
-      chainOrientation = previous->IsInversed() ? 1 : -1;
-    } else {
-      const auto isEndOfCurrent = [current](ZIMVertex* iVertex) {
-        return iVertex && (iVertex == current->GetStartVertex() || iVertex == current->GetEndVertex());
-      };
-      if (isEndOfCurrent(previous->GetEndVertex())) {
-        chainOrientation = iDirection;
-      } else if (isEndOfCurrent(previous->GetStartVertex())) {
-        chainOrientation = -iDirection;
-      } else {
-        ThrowInternalError(kCodeImpossibleState);
-      }
-    }
+    const int chainOrientation = ChainOrientation(previous, current, iDirection, isFromInversion);
 
     ZIMListPtrZIMRlmRib onPrevious;
     for (ZIMRlmRib* candidate : iCandidates) {
       ZIM_RETURN_IF_NULL(candidate);
       if (GetSAOfRlmRib(candidate) == previous) onPrevious.Append(candidate);
     }
-
-    // The ribbons of the chain's fillet that start free, or, for a fillet that looks for edges, end free.
-    ZIMListPtrZIMRlmRib recorded;
-    const auto recordFree = [&](int iWay) {
-      for (ZIMRlmRib* candidate : onPrevious) {
-        if (!endsFree(candidate, iWay)) continue;
-        if (recorded.Size() == 2) ThrowInternalError(kCodeImpossibleState);
-        recorded.Append(candidate);
-      }
-    };
-    if (!onPrevious.IsEmpty()) {
-      recordFree(kBackward);
-      if (recorded.IsEmpty() && IsLookForEdgesActivatedForRlmRib(onPrevious[1])) recordFree(kForward);
-    }
+    const ZIMListPtrZIMRlmRib recorded = FreeRibbonsOfChain(iCandidates, onPrevious);
     if (recorded.IsEmpty() && !iTolerateNone) ThrowInternalError(kCodeImpossibleState);
     if (recorded.Size() == 2 && recorded[1]->GetNumScar() == recorded[2]->GetNumScar())
       ThrowInternalError(kCodeImpossibleState);
 
     for (ZIMRlmRib* ribbon : recorded) {
-      auto* fillet = ToBlendRib(ribbon->GetRibToRelimit());
-      ZIM_RETURN_IF_NULL(fillet);
-      const int againstChain = fillet->GetOriVsSA();
-      if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
-      const int side = chainOrientation * againstChain * ribbon->GetRelativeOrientation();
-      if (side == 0) ThrowInternalError(kCodeImpossibleState);
-
+      const int side = SideAlongChain(ribbon, chainOrientation);
+      if (side == 0) return;
       ZIMRlmRib* start = ribbon;
       if (side != iDirection) {
         // The ribbon of the same scar at the other free end of the chain.
         start = nullptr;
         for (ZIMRlmRib* candidate : onPrevious) {
-          if (candidate->GetNumScar() == ribbon->GetNumScar() && endsFree(candidate, kForward)) {
+          if (candidate->GetNumScar() == ribbon->GetNumScar() &&
+              EndsFree(*_BlendRlm, iCandidates, candidate, kForward)) {
             start = candidate;
             break;
           }
@@ -469,18 +512,30 @@ void Self::GetRibCandidatesForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMLis
         if (!start) ThrowInternalError(kCodeImpossibleState);
       }
       const int way = side * iDirection;
-      ZIMListPtrZIMRlmRib met;
-      for (ZIMRlmRib* link = start; link && !met.Contains(link); link = _BlendRlm->GetNextRib(way, link, true, true)) {
-        met.Append(link);
-        if (iStarts.Contains(RequiredEndOf(link, way))) {
-          ioStarts.Append(start);
-          ioSides.Append(way);
-          break;
-        }
+      if (LeadsToCrossing(*_BlendRlm, iStarts, start, way)) {
+        ioStarts.Append(start);
+        ioSides.Append(way);
       }
     }
     previous = current;
   }
+}
+
+ZIMListPtrZIMRlmRib Self::FreeRibbonsOfChain(const ZIMListPtrZIMRlmRib& iCandidates,
+                                             const ZIMListPtrZIMRlmRib& iOnChain) {
+  ZIMListPtrZIMRlmRib recorded;
+  const auto recordFree = [&](int iWay) {
+    for (ZIMRlmRib* candidate : iOnChain) {
+      if (!EndsFree(*_BlendRlm, iCandidates, candidate, iWay)) continue;
+      if (recorded.Size() == 2) ThrowInternalError(kCodeImpossibleState);
+      recorded.Append(candidate);
+    }
+  };
+  if (!iOnChain.IsEmpty()) {
+    recordFree(kBackward);
+    if (recorded.IsEmpty() && IsLookForEdgesActivatedForRlmRib(iOnChain[1])) recordFree(kForward);
+  }
+  return recorded;
 }
 
 bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
@@ -497,63 +552,16 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
     for (int scar = 1; scar <= 2; ++scar) {
       if (handled[scar - 1].Contains(chain)) continue;
       ZIMListPtrZIMRlmRib group;
-      for (ZIMRlmRib* candidate : iCandidates) {
-        ZIM_RETURN_IF_NULL(candidate, false);
-        const int candidateScar = candidate->GetNumScar();
-        if (candidateScar < 1 || candidateScar > 2) ThrowInternalError(kCodeImpossibleState);
-        if (candidateScar == scar && GetSAOfRlmRib(candidate) == chain) group.Append(candidate);
-      }
-
-      // Walks both ways from each member, across the crossing vertices, gathering the ribbons met.
+      if (!GatherScarOfChain(iCandidates, chain, scar, group)) return false;
       ZIMListPtrZIMRlmRib visited;
       ZIMListPtrZIMEdgeRibbon visitedChains;
-      int nbHits = 0;
-      for (int rank = 1; rank <= group.Size(); ++rank) {
-        ZIMRlmRib* member = group[rank];
-        if (visited.Contains(member)) continue;
-        for (const int way : {kBackward, kForward}) {
-          ZIMListPtrZIMRlmRib walked;
-          for (ZIMRlmRib* link = member; link && !walked.Contains(link);
-               link = _BlendRlm->GetNextRib(way, link, true, true)) {
-            if (link != member && group.Contains(link)) break;
-            walked.Append(link);
-            if (!visited.Contains(link)) {
-              visited.Append(link);
-              visitedChains.Append(GetSAOfRlmRib(link));
-            }
-            ZIMVertex* end = RequiredEndOf(link, way);
-            if (!iStarts.Contains(end)) continue;
-            ++nbHits;
-            ZIMRlmRib* next = nullptr;
-            ZIMRlmRib* other1 = nullptr;
-            ZIMRlmRib* other2 = nullptr;
-            ZIMFace* face = nullptr;
-            if (StepAcrossVertex(iCandidates, end, false, way, link, next, other1, other2, face)) {
-              for (ZIMRlmRib* reached : {next, other1, other2})
-                if (reached) group.AppendIfAbsent(reached);
-            }
-          }
-        }
-      }
-      if (nbHits == 0) continue;
+      if (WalkAcrossCrossings(iCandidates, iStarts, group, visited, visitedChains) == 0) continue;
 
       ZIMListPtrZIMEdgeRibbon chains = visitedChains;
       chains.RemoveDuplicates();
       if (chains.Size() < 2) ThrowInternalError(kCodeImpossibleState);
-      const auto isShared = [&chains](ZIMEdgeRibbon* iChain, ZIMVertex* iVertex) {
-        for (ZIMEdgeRibbon* other : chains)
-          if (other && other != iChain && (other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex))
-            return true;
-        return false;
-      };
-      ZIMEdgeRibbon* endChain = nullptr;
-      for (ZIMEdgeRibbon* candidate : chains) {
-        if (!candidate) continue;
-        if (!isShared(candidate, candidate->GetEndVertex()) || !isShared(candidate, candidate->GetStartVertex())) {
-          endChain = candidate;
-          break;
-        }
-      }
+      int towardsOthers = 0;
+      ZIMEdgeRibbon* endChain = ChainEndingFree(chains, towardsOthers);
       if (!endChain) {
         // The edge chains close on themselves: no chain ends free. The boundary of this side of the skin then runs
         // through a vertex where two of its ribbons end free together (their tracks meet on a sharp edge), which no
@@ -569,35 +577,61 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
         ioSides.RemoveAll();
         return false;
       }
-      int towardsOthers = 0;
-      if (isShared(endChain, endChain->GetEndVertex())) {
-        towardsOthers = 1;
-      } else if (isShared(endChain, endChain->GetStartVertex())) {
-        towardsOthers = -1;
-      } else {
-        ThrowInternalError(kCodeImpossibleState);
-      }
       handled[scar - 1].AppendMissing(chains);
 
-      const int firstOnEnd = visitedChains.Locate(endChain);
-      ZIMRlmRib* ribbon = visited[firstOnEnd];
-      auto* fillet = ToBlendRib(ribbon->GetRibToRelimit());
-      ZIM_RETURN_IF_NULL(fillet, false);
-      const int againstChain = fillet->GetOriVsSA();
-      if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
-      const int side = towardsOthers * againstChain * ribbon->GetRelativeOrientation();
-      if (side == 0) ThrowInternalError(kCodeImpossibleState);
-      ZIMListPtrZIMRlmRib walked{ribbon};
-      for (ZIMRlmRib* link = _BlendRlm->GetNextRib(-side, ribbon, true, true); link && !walked.Contains(link);
-           link = _BlendRlm->GetNextRib(-side, link, true, true)) {
-        ribbon = link;
-        walked.Append(link);
-      }
-      ioStarts.Append(ribbon);
+      ZIMRlmRib* ribbon = visited[visitedChains.Locate(endChain)];
+      const int side = SideAlongChain(ribbon, towardsOthers);
+      if (side == 0) return false;
+      ioStarts.Append(LastAgainstSide(*_BlendRlm, ribbon, side));
       ioSides.Append(side);
     }
   }
   return true;
+}
+
+bool Self::GatherScarOfChain(const ZIMListPtrZIMRlmRib& iCandidates, ZIMEdgeRibbon* iChain, int iScar,
+                             ZIMListPtrZIMRlmRib& oGroup) {
+  for (ZIMRlmRib* candidate : iCandidates) {
+    ZIM_RETURN_IF_NULL(candidate, false);
+    const int candidateScar = candidate->GetNumScar();
+    if (candidateScar < 1 || candidateScar > 2) ThrowInternalError(kCodeImpossibleState);
+    if (candidateScar == iScar && GetSAOfRlmRib(candidate) == iChain) oGroup.Append(candidate);
+  }
+  return true;
+}
+
+int Self::WalkAcrossCrossings(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMVertex& iStarts,
+                              ZIMListPtrZIMRlmRib& ioGroup, ZIMListPtrZIMRlmRib& oVisited,
+                              ZIMListPtrZIMEdgeRibbon& oVisitedChains) {
+  int nbHits = 0;
+  for (int rank = 1; rank <= ioGroup.Size(); ++rank) {
+    ZIMRlmRib* member = ioGroup[rank];
+    if (oVisited.Contains(member)) continue;
+    for (const int way : {kBackward, kForward}) {
+      ZIMListPtrZIMRlmRib walked;
+      for (ZIMRlmRib* link = member; link && !walked.Contains(link);
+           link = _BlendRlm->GetNextRib(way, link, true, true)) {
+        if (link != member && ioGroup.Contains(link)) break;
+        walked.Append(link);
+        if (!oVisited.Contains(link)) {
+          oVisited.Append(link);
+          oVisitedChains.Append(GetSAOfRlmRib(link));
+        }
+        ZIMVertex* end = RequiredEndOf(link, way);
+        if (!iStarts.Contains(end)) continue;
+        ++nbHits;
+        ZIMRlmRib* next = nullptr;
+        ZIMRlmRib* other1 = nullptr;
+        ZIMRlmRib* other2 = nullptr;
+        ZIMFace* face = nullptr;
+        if (StepAcrossVertex(iCandidates, end, false, way, link, next, other1, other2, face)) {
+          for (ZIMRlmRib* reached : {next, other1, other2})
+            if (reached) ioGroup.AppendIfAbsent(reached);
+        }
+      }
+    }
+  }
+  return nbHits;
 }
 
 bool Self::CheckConnexionsAtVertex(ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex, ZIMRlmRib* iCurrent,
