@@ -229,6 +229,14 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   bool SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                                 ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove,
                                 ZIMListPtrZIMRlmRib& ioKeep, ZIMRawCollint& oRemoval);
+  /// The distinct closed loops that walks forwards from the candidates find across the crossing vertices, each ribbon
+  /// taking part in one walk at most; oNbFarEndCrossings counts the far-end crossings the walks stepped across. False
+  /// when a ribbon has no end vertex.
+  bool WalkClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts, ZIMListPtrZIMVertex& iFarEnds,
+                       std::vector<ClosedLoop>& oLoops, int& oNbFarEndCrossings);
+  /// Keeps the ribbons of the loops and gives the cell of each self-relimitation ribbon they cross the skin face
+  /// there; false, with the cells and ioKeep as they were, when two crossings fall on one ribbon.
+  bool KeepClosedLoops(const std::vector<ClosedLoop>& iLoops, ZIMListPtrZIMRlmRib& ioKeep);
   /// How a chain goes on across a crossing vertex walked in iDirection from iCurrent: the next ribbon, the two others
   /// (null when none) and the skin face there. False when the chain cannot go on; a pattern of arriving and departing
   /// ribbons that is not one of one-one, one-two, two-one or two-two throws kCodeImpossibleState.

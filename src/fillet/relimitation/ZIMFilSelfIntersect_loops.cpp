@@ -220,6 +220,32 @@ ZIMEdgeRibbon* ChainEndingFree(const ZIMListPtrZIMEdgeRibbon& iChains, int& oTow
   return nullptr;
 }
 
+/// Drops the loops that run only beside the fillets beyond their edges: such a loop keeps none of them, and the open
+/// chains decide then. It goes as if it had not been walked, so that its far-end crossings no longer count in
+/// ioNbFarEndCrossings against the other loops.
+void DropLoopsBesideFillets(std::vector<Self::ClosedLoop>& ioLoops, int iNbSelf, int& ioNbFarEndCrossings) {
+  std::erase_if(ioLoops, [&](const Self::ClosedLoop& iLoop) {
+    if (std::any_of(iLoop.ribbons.begin(), iLoop.ribbons.end(), RunsBesideInitialSection)) return false;
+    ioNbFarEndCrossings -= static_cast<int>(std::count_if(iLoop.crossings.begin(), iLoop.crossings.end(),
+                                                          [iNbSelf](int iIndex) { return iIndex > iNbSelf; }));
+    return true;
+  });
+}
+
+/// Drops the loops through both ends of one self-relimitation ribbon, which close nothing, each taking one from
+/// ioNbFarEndCrossings.
+void DropLoopsThroughBothEnds(std::vector<Self::ClosedLoop>& ioLoops, int iNbSelf, int& ioNbFarEndCrossings) {
+  std::erase_if(ioLoops, [&](const Self::ClosedLoop& iLoop) {
+    for (int index = 1; index <= iNbSelf; ++index) {
+      if (iLoop.crossings.Contains(index) && iLoop.crossings.Contains(iNbSelf + index)) {
+        --ioNbFarEndCrossings;
+        return true;
+      }
+    }
+    return false;
+  });
+}
+
 }  // namespace
 
 // ---- Crossing a vertex
@@ -290,6 +316,40 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
                                     ZIMListPtrZIMRlmRib& ioKeep, ZIMRawCollint& oRemoval) {
   ZIM_RETURN_IF_NULL(_BlendRlm, false);
   const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
+  std::vector<ClosedLoop> loops;
+  int nbFarEndCrossings = 0;
+  if (!WalkClosedLoops(iCandidates, iStarts, iFarEnds, loops, nbFarEndCrossings)) return false;
+  DropLoopsBesideFillets(loops, nbSelf, nbFarEndCrossings);
+  if (loops.empty()) return false;
+
+  bool isChoiceDue = false;
+  if (nbFarEndCrossings == 0) {
+    isChoiceDue = loops.size() > 1;
+  } else {
+    DropLoopsThroughBothEnds(loops, nbSelf, nbFarEndCrossings);
+    // The loops left must be one more than the far-end crossings.
+    if (static_cast<int>(loops.size()) != nbFarEndCrossings + 1) return false;
+  }
+  if (isChoiceDue && !ChooseClosedLoop(loops)) return false;
+  if (!KeepClosedLoops(loops, ioKeep)) return false;
+
+  for (int index = 1; index <= nbSelf; ++index) {
+    const bool isInALoop = std::any_of(loops.begin(), loops.end(),
+                                       [index](const ClosedLoop& iLoop) { return iLoop.crossings.Contains(index); });
+    if (!isInALoop) oRemoval.AppendIfAbsent(index);
+  }
+  for (ZIMRlmRib* ribbon : iCandidates) {
+    if (ioKeep.Contains(ribbon)) continue;
+    if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
+    PropagateTilFreeEnd(kBackward, ribbon, false, ioRemove, ioKeep);
+    PropagateTilFreeEnd(kForward, ribbon, false, ioRemove, ioKeep);
+  }
+  return true;
+}
+
+bool Self::WalkClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                           ZIMListPtrZIMVertex& iFarEnds, std::vector<ClosedLoop>& oLoops, int& oNbFarEndCrossings) {
+  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
   ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
 
   // Each ribbon takes part in one walk at most, forwards, across the crossing vertices.
@@ -299,7 +359,6 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
   };
   std::vector<FoundLoop> found;
   ZIMListPtrZIMRlmRib visited;
-  int nbFarEndCrossings = 0;
   for (ZIMRlmRib* ribbon : iCandidates) {
     ClosedLoop loop;
     bool isClosed = false;
@@ -327,7 +386,7 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
         current = _BlendRlm->GetNextRib(kForward, current, true, true);
         continue;
       }
-      if (isFromFarEnd) ++nbFarEndCrossings;
+      if (isFromFarEnd) ++oNbFarEndCrossings;
       ZIMRlmRib* next = nullptr;
       ZIMRlmRib* other1 = nullptr;
       ZIMRlmRib* other2 = nullptr;
@@ -342,46 +401,22 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
   }
 
   // A loop found by coming back to its first ribbon may be one already closed across a vertex.
-  std::vector<ClosedLoop> loops;
   for (FoundLoop& candidate : found) {
     const bool isDuplicate =
         candidate.isDirect && std::any_of(found.begin(), found.end(), [&candidate](const FoundLoop& iOther) {
           return !iOther.isDirect && HaveSameCrossings(candidate.loop, iOther.loop);
         });
-    if (!isDuplicate) loops.push_back(std::move(candidate.loop));
+    if (!isDuplicate) oLoops.push_back(std::move(candidate.loop));
   }
-  // A loop that runs only beside the fillets beyond their edges keeps none of them; the open chains decide then. It
-  // goes as if it had not been walked, so its far-end crossings no longer count against the other loops.
-  std::erase_if(loops, [&](const ClosedLoop& iLoop) {
-    if (std::any_of(iLoop.ribbons.begin(), iLoop.ribbons.end(), RunsBesideInitialSection)) return false;
-    nbFarEndCrossings -= static_cast<int>(std::count_if(iLoop.crossings.begin(), iLoop.crossings.end(),
-                                                        [nbSelf](int iIndex) { return iIndex > nbSelf; }));
-    return true;
-  });
-  if (loops.empty()) return false;
+  return true;
+}
 
-  bool isChoiceDue = false;
-  if (nbFarEndCrossings == 0) {
-    isChoiceDue = loops.size() > 1;
-  } else {
-    // A loop through both ends of one ribbon closes nothing; the others must be one more than the far-end crossings.
-    std::erase_if(loops, [&](const ClosedLoop& iLoop) {
-      for (int index = 1; index <= nbSelf; ++index) {
-        if (iLoop.crossings.Contains(index) && iLoop.crossings.Contains(nbSelf + index)) {
-          --nbFarEndCrossings;
-          return true;
-        }
-      }
-      return false;
-    });
-    if (static_cast<int>(loops.size()) != nbFarEndCrossings + 1) return false;
-  }
-  if (isChoiceDue && !ChooseClosedLoop(loops)) return false;
-
+bool Self::KeepClosedLoops(const std::vector<ClosedLoop>& iLoops, ZIMListPtrZIMRlmRib& ioKeep) {
+  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
   const int nbCellsBefore = _SelfRelimCells.Size();
   const int nbKeptBefore = ioKeep.Size();
   for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
-  for (const ClosedLoop& loop : loops) {
+  for (const ClosedLoop& loop : iLoops) {
     for (ZIMRlmRib* ribbon : loop.ribbons)
       if (!ioKeep.Contains(ribbon)) AppendRibToKeep(ioKeep, ribbon, &_DebugGeometry);
     for (int rank = 1; rank <= loop.crossings.Size(); ++rank) {
@@ -395,18 +430,6 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
       }
       _SelfRelimCells[index] = loop.faces[rank];
     }
-  }
-
-  for (int index = 1; index <= nbSelf; ++index) {
-    const bool isInALoop = std::any_of(loops.begin(), loops.end(),
-                                       [index](const ClosedLoop& iLoop) { return iLoop.crossings.Contains(index); });
-    if (!isInALoop) oRemoval.AppendIfAbsent(index);
-  }
-  for (ZIMRlmRib* ribbon : iCandidates) {
-    if (ioKeep.Contains(ribbon)) continue;
-    if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
-    PropagateTilFreeEnd(kBackward, ribbon, false, ioRemove, ioKeep);
-    PropagateTilFreeEnd(kForward, ribbon, false, ioRemove, ioKeep);
   }
   return true;
 }
