@@ -3,7 +3,9 @@
 #include "ribbon/propagation/continuity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "base/ZIMQRXOutput.h"
@@ -216,16 +218,22 @@ bool MeetTangentially(const Joint& iJoint, int iFirstSupport, int iSecondSupport
          firstTangent.GetAngleTo(secondTangent) < iAngularTolerance;
 }
 
-/// The measure of one support, once it is known whether the two sections meet there.
+/// The check of one support: first where the two sections meet there, then the gaps at that meeting.
 class SupportCheck {
  public:
   SupportCheck(const Joint& iJoint, int iCompared, int iNbCompared)
       : _Joint(iJoint), _Compared(iCompared), _NbCompared(iNbCompared) {}
 
-  /// False refuses the joint.
-  bool Run(SupportMeasure& oMeasure);
+  /// Where the sections meet on the support, from their contacts and the topology; no gap is measured. False refuses
+  /// the joint.
+  bool Place();
+  /// The gaps at the meeting that Place found. False refuses the joint.
+  bool Measure(SupportMeasure& oMeasure);
 
  private:
+  /// What Place found: nothing left to measure, the same cell on both sides, or a common cell of the border.
+  enum class Meeting { kPassed, kSameCell, kCommonCell };
+
   bool MeasureWithoutRecord(SupportMeasure& ioMeasure, ZIMCell* iCommonCell);
   bool MeasureWithRecord(SupportMeasure& ioMeasure);
   void AddJunction(SupportMeasure& ioMeasure, bool iMeasured, double iGap, double iCellGap) const;
@@ -246,9 +254,40 @@ class SupportCheck {
   std::array<ZIMCell*, 2> _Cells{};
   std::array<ZIMCell*, 2> _Links{};
   bool _SameCell = false;
+  Meeting _Meeting = Meeting::kPassed;
+  CommonCell _Common;
 };
 
-bool SupportCheck::Run(SupportMeasure& oMeasure) {
+/// The checks of a joint's supports, made in their order and kept together until the joint is decided. Their room is
+/// left unset until each is made.
+class SupportChecks {
+ public:
+  SupportChecks() {}
+  SupportChecks(const SupportChecks&) = delete;
+  SupportChecks& operator=(const SupportChecks&) = delete;
+  ~SupportChecks() {
+    for (int index = _Size; index > 0; --index) _Slots[index - 1].check.~SupportCheck();
+  }
+
+  SupportCheck& Add(const Joint& iJoint, int iNbCompared) {
+    SupportCheck* check = new (&_Slots[_Size].check) SupportCheck(iJoint, _Size + 1, iNbCompared);
+    ++_Size;
+    return *check;
+  }
+  /// The check of a support, from 1.
+  SupportCheck& operator[](int iCompared) { return _Slots[iCompared - 1].check; }
+
+ private:
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    SupportCheck check;
+  };
+  std::array<Slot, kMaxNbSupports> _Slots;
+  int _Size = 0;
+};
+
+bool SupportCheck::Place() {
   ZIMTopRibNuplet* first = _Joint.first;
   ZIMTopRibNuplet* second = _Joint.second;
   ZIMTopRibMacroTool* macroTool = Required(first->GetTool()->GetMacroTool());
@@ -296,20 +335,29 @@ bool SupportCheck::Run(SupportMeasure& oMeasure) {
 
   if (_SameCell) {
     _Links = {_Contacts[0].GetTrackCell(), _Contacts[1].GetTrackCell()};
-    return MeasureWithoutRecord(oMeasure, nullptr);
+    _Meeting = Meeting::kSameCell;
+    return true;
   }
 
   ZIM_RETURN_IF_NULL(_Cells[0] && _Cells[1], false);
   const std::optional<CommonCell> common = FindCommonCell(_Joint, _Supports, _Links, _Cells);
   if (!common) return false;
-  if (common->isDirect) return MeasureWithoutRecord(oMeasure, common->cell);
+  _Common = *common;
+  _Meeting = Meeting::kCommonCell;
+  return true;
+}
+
+bool SupportCheck::Measure(SupportMeasure& oMeasure) {
+  if (_Meeting == Meeting::kPassed) return true;
+  if (_Meeting == Meeting::kSameCell) return MeasureWithoutRecord(oMeasure, nullptr);
+  if (_Common.isDirect) return MeasureWithoutRecord(oMeasure, _Common.cell);
 
   for (int side = 0; side < 2; ++side) {
-    if (_Links[side] == common->cell && !common->isLinkFromCommon[side]) continue;
-    if (!oMeasure.record) oMeasure.record = std::make_unique<ZIMTopRibSuppConnexion>(common->cell, common->vertex);
+    if (_Links[side] == _Common.cell && !_Common.isLinkFromCommon[side]) continue;
+    if (!oMeasure.record) oMeasure.record = std::make_unique<ZIMTopRibSuppConnexion>(_Common.cell, _Common.vertex);
     oMeasure.record->flags[side] |= kJointIndirect;
   }
-  if (!oMeasure.record) return MeasureWithoutRecord(oMeasure, common->cell);
+  if (!oMeasure.record) return MeasureWithoutRecord(oMeasure, _Common.cell);
   return MeasureWithRecord(oMeasure);
 }
 
@@ -509,12 +557,20 @@ bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int i
   if (iFirst->GetCloneNuplet() == iSecond || iSecond->GetCloneNuplet() == iFirst) return false;
 
   const Joint joint{iRibbon, iFirst, iFirstSide, iSecond, iSecondSide, iRollingOnly, iSkipped};
+  if (nbCompared > kMaxNbSupports) ThrowInternalError(kCodeBadArgument);
+  // Every support is placed before any gap is measured: a joint that the topology of one support refuses is refused
+  // without measuring the others. The gaps asked for are still those of each support before the one that refuses.
+  SupportChecks checks;
+  int nbPlaced = 0;
+  while (nbPlaced < nbCompared && checks.Add(joint, nbCompared).Place()) ++nbPlaced;
+  const int nbMeasured = nbPlaced == nbCompared || oGaps ? nbPlaced : 0;
+
   ZIMJointRecord record;
   ZIMRawColldouble allowances;
   bool isContinuous = false;
-  for (int compared = 1; compared <= nbCompared; ++compared) {
+  for (int compared = 1; compared <= nbMeasured; ++compared) {
     SupportMeasure measure;
-    const bool passed = SupportCheck(joint, compared, nbCompared).Run(measure);
+    const bool passed = checks[compared].Measure(measure);
     allowances.Append(measure.allowance);
     if (measure.record) {
       if (!record) record = std::make_unique<ZIMTopRibNupletConnexion>(nbCompared);
