@@ -136,9 +136,12 @@ class GapMeter {
     cuts.push_back(iHigh);
     for (Leaf* leaf : _Active) {
       const ZIMCrvLimits limits(leaf->FromEdgeCurve(iLow), leaf->FromEdgeCurve(iHigh));
-      // A straight leaf is sampled at its ends alone, more quickly than its samples are looked up.
+      // A straight leaf is sampled at its ends alone, as its sample values are, more quickly than its samples are
+      // looked up and with no list made for the two.
       if (leaf->curve->GetMathLine()) {
-        for (const double value : leaf->curve->GetSampleValues(limits)) cuts.push_back(leaf->ToEdgeCurve(value));
+        if (!limits.IsEmpty())
+          for (const double value : {limits.GetLowValue(), limits.GetHighValue()})
+            cuts.push_back(leaf->ToEdgeCurve(value));
       } else {
         leaf->samples = GetKeptSamples(*leaf->curve, limits.GetLowValue(), limits.GetHighValue());
         leaf->nextSample = 0;
