@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -79,8 +80,9 @@ bool HasInnerTwist(ZIMBlendNuplet* iNuplet) {
 
 bool IsOut(ZIMTopRibNuplet* iNuplet, int iSupport) { return iNuplet->GetSolTypeOnSupport(iSupport) & kSolOut; }
 
-/// Shows the ribbon on each support, then stops at the check point.
-void DebugPoint(ZIMBlendRib& iRib, const std::string& iLabel) {
+/// Shows the ribbon on each support, then stops at the check point; the label is made only when the channel is on.
+template <class Label>
+void DebugPoint(ZIMBlendRib& iRib, const Label& iLabel) {
   if (!GetTopRibDebug(kExportChannel)) return;
   try {
     const int nbSupports = iRib.GetSize() >= 1 ? NbSupports(iRib.GetNuplet(1)) : 0;
@@ -89,7 +91,7 @@ void DebugPoint(ZIMBlendRib& iRib, const std::string& iLabel) {
   } catch (const ZIMError&) {
     ZIMQRXOutput::GetOut() << "Debug Error PartToExport" << std::endl;
   }
-  DebugStop(kExportChannel, iLabel);
+  DebugStop(kExportChannel, iLabel());
 }
 
 /// A pointed end, where every rolling support is on its border and all end at one vertex: the end moves one section
@@ -228,7 +230,7 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool minProp2 =
       HasLevel(ZIMQRXVersionLevel_MinimalPropagationStoppingConditionLevel2, config, "MinimalPropagation");
-  DebugPoint(*this, "PartToExport ini");
+  DebugPoint(*this, [] { return std::string_view("PartToExport ini"); });
 
   if (iForExport) ClearExportedPart(iDir);
   oBound = 0;
@@ -253,8 +255,10 @@ bool ZIMBlendRib::PartToExport(int iDir, int& ioFirst, int& ioLast, int& oBound,
   if (iRemoveSelfIntersections && ioFirst <= ioLast)
     RemoveSelfIntersections(*this, iDir, iBothEnds, ioFirst, ioLast, oBound);
 
-  DebugPoint(*this, ioFirst > ioLast ? std::string("Nothing to export")
-                                     : std::to_string(ioFirst) + " " + std::to_string(ioLast) + " to export");
+  DebugPoint(*this, [&] {
+    return ioFirst > ioLast ? std::string("Nothing to export")
+                            : std::to_string(ioFirst) + " " + std::to_string(ioLast) + " to export";
+  });
   return ioFirst <= ioLast;
 }
 

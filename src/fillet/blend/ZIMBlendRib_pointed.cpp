@@ -1,9 +1,11 @@
 // Where a fillet ribbon ends in a point, and the analyses that explain to the user why a fillet stopped.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -61,19 +63,23 @@ struct PointedReading {
   bool merge = false;
   bool evaluationOk = true;
   double tolerance = 0.0;
-  std::vector<ZIMSupContact> contacts;
+  /// Of the rolling supports, in their order: the first nbContacts.
+  std::array<ZIMSupContact, kMaxNbSupports> contactRoom;
+  std::size_t nbContacts = 0;
   ZIMInlineVector<ZIMMathPoint, 4> points;
+
+  std::span<const ZIMSupContact> Contacts() const { return {contactRoom.data(), nbContacts}; }
 };
 
 /// The contacts of the rolling supports at the section's end, and what their vertices and link cells say about a point
 /// there. With iVertexOnly only identical end vertices make the same point.
 PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir, bool iVertexOnly) {
   const int nbRolling = iMacroTool.GetNbRollingSupp();
+  if (nbRolling > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
   PointedReading reading;
-  std::vector<ZIMSupContact>& contacts = reading.contacts;
-  contacts.reserve(static_cast<std::size_t>(std::max(nbRolling, 0)));
+  std::array<ZIMSupContact, kMaxNbSupports>& contacts = reading.contactRoom;
   for (int rank = 1; rank <= nbRolling; ++rank)
-    contacts.push_back(iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank)));
+    contacts[reading.nbContacts++] = iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank));
 
   const int firstSupport = iMacroTool.GetPosRolling(1);
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
@@ -116,11 +122,11 @@ bool EvalPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendN
                     PointedReading& ioReading) {
   ioReading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
-    for (const ZIMSupContact& contact : ioReading.contacts)
+    for (const ZIMSupContact& contact : ioReading.Contacts())
       ioReading.tolerance = std::max(ioReading.tolerance, contact.EvalGapOnLink());
 
   const int nbRolling = iMacroTool.GetNbRollingSupp();
-  ioReading.points.reserve(ioReading.contacts.size());
+  ioReading.points.reserve(ioReading.nbContacts);
   for (int rank = 1; rank <= nbRolling; ++rank) {
     ZIMMathPoint point;
     ZIMMathVector normal;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -130,9 +131,10 @@ class ZIMBlendRib::SkinExport {
   std::array<int, 2> sides{};
   int wrapIndex = 0;
   int wrapNeighbour = 0;
-  std::vector<FillZone> fillZones;
-  std::vector<Piece> pieces;
-  std::vector<IndexPair> transitionRuns;
+  // An end has mostly one piece, and seldom a fill zone or a transition run.
+  ZIMInlineVector<FillZone, 2> fillZones;
+  ZIMInlineVector<Piece, 4> pieces;
+  ZIMInlineVector<IndexPair, 2> transitionRuns;
   bool innerTwistLevel = false;
   bool localTwistLevel = false;
 };
@@ -387,8 +389,8 @@ bool ZIMBlendRib::SkinExport::ExportStretch(const Stretch& iStretch) {
     // A stretch made only of transition sections creates no faces.
     transitionRuns.push_back({iStretch.first, iStretch.last});
     if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, config) && bounds[1] != 0 && !pieces.empty() &&
-        pieces.back().sides[1] == sides[1])
-      pieces.back().bounds[1] = bounds[1];
+        pieces[pieces.size() - 1].sides[1] == sides[1])
+      pieces[pieces.size() - 1].bounds[1] = bounds[1];
     return true;
   }
   if (HandOverTwisted(iStretch)) return true;
