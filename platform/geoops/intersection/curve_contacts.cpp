@@ -285,23 +285,26 @@ class ContactFinder {
     const Touch& start = FirstOf(iStretch);
     const Touch& end = LastOf(iStretch);
     if (end.value1 - start.value1 <= kTolerance.GetProductEpsilon()) return {};
-    const double length = GetLength(start, end);
-    if (length <= _Tolerance) return {};
-    const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
     if (start.isAtLimit && end.isAtLimit) {
+      const double length = GetLength(start, end);
+      if (length <= _Tolerance) return {};
+      const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
       if (!RunTogether(middle, length)) return {};
       return ZIMCurveOverlap{ToContact(start), ToContact(end)};
     }
 
     // They part somewhere inside both, as pieced curves do after a common span.
+    if (!IsLongerThanTolerance(start, end)) return {};
+    const Touch middle = Follow((start.value1 + end.value1) / 2, (start.value2 + end.value2) / 2);
     if (!ToContact(middle).tangent) return {};
     const double tight = middle.distance + (_Tolerance - middle.distance) / kTightening;
     const Touch tightStart = FindParting(middle, start, tight);
     const Touch tightEnd = FindParting(middle, end, tight);
     const double tightLength = GetLength(tightStart, tightEnd);
+    if (tightLength <= _Tolerance) return {};
     const double looseLength = GetLength(FindParting(middle, Beyond(middle, start), _Tolerance),
                                          FindParting(middle, Beyond(middle, end), _Tolerance));
-    if (tightLength <= _Tolerance || tightLength < kLeastOverlapShare * looseLength) return {};
+    if (tightLength < kLeastOverlapShare * looseLength) return {};
     const double reach = looseLength - tightLength;
     return ZIMCurveOverlap{ToContact(SettleOnBreak(middle, tightStart, reach)),
                            ToContact(SettleOnBreak(middle, tightEnd, reach))};
@@ -350,6 +353,13 @@ class ContactFinder {
 
   double GetLength(const Touch& iFrom, const Touch& iTo) const {
     return _First.curve->GetLength(ZIMCrvParam(iFrom.value1), ZIMCrvParam(iTo.value1));
+  }
+
+  /// Whether the first curve is longer than the tolerance between two touches. No curve is shorter than its chord, so
+  /// ends farther apart than twice the tolerance answer it without the length, whose quadrature errs by far less.
+  bool IsLongerThanTolerance(const Touch& iFrom, const Touch& iTo) const {
+    return AtFirst(iFrom.value1).DistanceTo(AtFirst(iTo.value1)) > 2 * _Tolerance ||
+           !(GetLength(iFrom, iTo) <= _Tolerance);
   }
 
   // Results
