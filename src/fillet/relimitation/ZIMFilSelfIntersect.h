@@ -268,6 +268,15 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   void SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                               ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove, ZIMListPtrZIMRlmRib& ioKeep,
                               ZIMRawCollint& oRemoval);
+  /// The start ribbons of the walks along the open chains, with their walking sides: from the crossing vertices when
+  /// the edge ribbons form a closed chain, else from the free ends of their chains, forwards and, from a level on,
+  /// backwards when forwards finds none (then none throws kCodeImpossibleState). False, reported, without the
+  /// self-relimitation macro tool.
+  bool FindOpenChainStarts(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                           ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& oStarts, ZIMRawCollint& oSides);
+  /// Removes the relimitation ribbons from iRibbon, walked in iDirection, up to the one that ends at iVertex (none
+  /// throws kCodeImpossibleState); answers the ribbon beyond that one, null when none.
+  ZIMRlmRib* RemoveUpToVertex(ZIMRlmRib* iRibbon, int iDirection, ZIMVertex* iVertex, ZIMListPtrZIMRlmRib& ioRemove);
   /// Walking the ribbon initialisations in iDirection (+1 or -1, else kCodeImpossibleState): the relimitation ribbons
   /// at the free ends of each edge ribbon's chain that lead to a crossing vertex, appended to ioStarts with their
   /// walking sides in ioSides. Finding none where one is due throws kCodeImpossibleState unless iTolerateNone.

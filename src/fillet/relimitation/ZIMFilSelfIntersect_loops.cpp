@@ -681,18 +681,7 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
   ZIM_RETURN_IF_NULL(_BlendRlm);
   ZIMListPtrZIMRlmRib starts;
   ZIMRawCollint sides;
-  if (!(IsChainOfSAsClosed() && GetRibCandidatesOnClosedChain(iCandidates, iStarts, iFarEnds, starts, sides))) {
-    ZIM_RETURN_IF_NULL(_MToolSelfRelim);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonClosedRlmRibFix, _MToolSelfRelim->GetSoftwareConfiguration(),
-                 "SelectRibsForOpenLoops")) {
-      GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kForward, true);
-      if (starts.IsEmpty())
-        GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kBackward, true);
-      if (starts.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
-    } else {
-      GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, starts, sides, kForward, false);
-    }
-  }
+  if (!FindOpenChainStarts(iCandidates, iStarts, iFarEnds, starts, sides)) return;
 
   const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
   for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
@@ -763,16 +752,7 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
         int inserted = rank;
         for (const auto& [other, direction] : {std::pair{other1, kBackward}, std::pair{other2, kForward}}) {
           if (!other) continue;
-          ZIMRlmRib* link = other;
-          ZIMListPtrZIMRlmRib met;
-          while (link && !met.Contains(link)) {
-            met.Append(link);
-            if (!ioRemove.Contains(link)) AppendRibToRemove(ioRemove, link, &_DebugGeometry);
-            if (RequiredEndOf(link, direction) == otherEnd) break;
-            link = _BlendRlm->GetNextRib(direction, link, true, true);
-          }
-          if (!link || RequiredEndOf(link, direction) != otherEnd) ThrowInternalError(kCodeImpossibleState);
-          if (ZIMRlmRib* beyond = _BlendRlm->GetNextRib(direction, link, true, true)) {
+          if (ZIMRlmRib* beyond = RemoveUpToVertex(other, direction, otherEnd, ioRemove)) {
             ++inserted;
             starts.InsertAt(inserted, beyond);
             sides.InsertAt(inserted, direction);
@@ -794,4 +774,35 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
     if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
   for (int index = 1; index <= nbSelf && index <= iStarts.Size(); ++index)
     if (!crossed.Contains(iStarts[index])) oRemoval.AppendIfAbsent(index);
+}
+
+bool Self::FindOpenChainStarts(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
+                               ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& oStarts, ZIMRawCollint& oSides) {
+  if (IsChainOfSAsClosed() && GetRibCandidatesOnClosedChain(iCandidates, iStarts, iFarEnds, oStarts, oSides))
+    return true;
+  ZIM_RETURN_IF_NULL(_MToolSelfRelim, false);
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonClosedRlmRibFix, _MToolSelfRelim->GetSoftwareConfiguration(),
+               "SelectRibsForOpenLoops")) {
+    GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, oStarts, oSides, kForward, true);
+    if (oStarts.IsEmpty())
+      GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, oStarts, oSides, kBackward, true);
+    if (oStarts.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  } else {
+    GetRibCandidatesForOpenLoops(iCandidates, iStarts, iFarEnds, oStarts, oSides, kForward, false);
+  }
+  return true;
+}
+
+ZIMRlmRib* Self::RemoveUpToVertex(ZIMRlmRib* iRibbon, int iDirection, ZIMVertex* iVertex,
+                                  ZIMListPtrZIMRlmRib& ioRemove) {
+  ZIMRlmRib* link = iRibbon;
+  ZIMListPtrZIMRlmRib met;
+  while (link && !met.Contains(link)) {
+    met.Append(link);
+    if (!ioRemove.Contains(link)) AppendRibToRemove(ioRemove, link, &_DebugGeometry);
+    if (RequiredEndOf(link, iDirection) == iVertex) break;
+    link = _BlendRlm->GetNextRib(iDirection, link, true, true);
+  }
+  if (!link || RequiredEndOf(link, iDirection) != iVertex) ThrowInternalError(kCodeImpossibleState);
+  return _BlendRlm->GetNextRib(iDirection, link, true, true);
 }
