@@ -158,6 +158,12 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
                                   ZIMRawCollint& iSecondBorders, ZIMRawCollint& iFirstNuplets,
                                   ZIMRawCollint& iLastNuplets, std::vector<ZIMSurLimits*>& ioLimits, double& ioLength,
                                   int& oNuplet, ZIMCrvParam& oParam, int& oSupport);
+  /// Its last step, on the side's face iFace where the extension ends at iEndPoint: from the face's section nearest
+  /// the zone outwards, the first whose track holds the point's parameter (taken from the first border's track over to
+  /// the track of its end parameters), else the farthest at its middle. A section off the face throws kCodeBadArgument.
+  void FindInnerTwistBackSpaceEnd(int iDirection, int iFace, const ZIMSurParam& iEndPoint, ZIMRawCollint& iFirstBorders,
+                                  ZIMRawCollint& iSecondBorders, ZIMRawCollint& iFirstNuplets,
+                                  ZIMRawCollint& iLastNuplets, int& oNuplet, ZIMCrvParam& oParam, int& oSupport);
 
   // ---- Repair outcome
   /// Disconnects the twisted skin, selects the faces to keep and updates the ribbon; true when the repair succeeded.

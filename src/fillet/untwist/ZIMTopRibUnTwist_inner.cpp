@@ -588,7 +588,6 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
                                                   ZIMCrvParam& oParam, int& oSupport) {
   ZIM_RETURN_IF_NULL(_Rib);
   const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
-  const double tolerance2 = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
   const int nbFaces = iFaces.Size();
   if (nbFaces == 0 || ioLimits.empty()) return;
   EnteredLimits entered{ioLimits, {}};
@@ -683,14 +682,22 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
   // Nothing to cover: no face was reached, and the side keeps its border.
   if (!limits) return;
 
-  // The section of the face where the extension ended, from the one nearest the zone outwards.
   const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);
   const ZIMSurParam endPoint =
       runningIndex == 0 ? ZIMSurParam(endValue, middleOfLimits[1]) : ZIMSurParam(middleOfLimits[0], endValue);
-  const int nearest = s == kBackward ? iLastNuplets[idx] : iFirstNuplets[idx];
-  const int farthest = s == kBackward ? iFirstNuplets[idx] : iLastNuplets[idx];
-  for (int index = nearest;; index += s) {
-    if (index < iFirstNuplets[idx] || index > iLastNuplets[idx])
+  FindInnerTwistBackSpaceEnd(s, idx, endPoint, iFirstBorders, iSecondBorders, iFirstNuplets, iLastNuplets, oNuplet,
+                             oParam, oSupport);
+}
+
+void ZIMTopRibUnTwist::FindInnerTwistBackSpaceEnd(int iDirection, int iFace, const ZIMSurParam& iEndPoint,
+                                                  ZIMRawCollint& iFirstBorders, ZIMRawCollint& iSecondBorders,
+                                                  ZIMRawCollint& iFirstNuplets, ZIMRawCollint& iLastNuplets,
+                                                  int& oNuplet, ZIMCrvParam& oParam, int& oSupport) {
+  const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
+  const int nearest = iDirection == kBackward ? iLastNuplets[iFace] : iFirstNuplets[iFace];
+  const int farthest = iDirection == kBackward ? iFirstNuplets[iFace] : iLastNuplets[iFace];
+  for (int index = nearest;; index += iDirection) {
+    if (index < iFirstNuplets[iFace] || index > iLastNuplets[iFace])
       throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
     ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
     ZIMConnectPiece* piece = section ? section->GetConnectPiece() : nullptr;
@@ -700,16 +707,16 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
     section->GetEndParam(kBackward, low, &support);
     section->GetEndParam(kForward, high, &unused);
     // The parameter on the first border's track, taken over to the track that carries the end parameters.
-    const int firstInput = piece->GetInputOfSupport(iFirstBorders[idx] - 1);
+    const int firstInput = piece->GetInputOfSupport(iFirstBorders[iFace] - 1);
     const int supportInput = piece->GetInputOfSupport(support - 1);
     ZIMCrvParam param =
-        piece->GetParamFromSurface(endPoint, firstInput, piece->GetInputOfSupport(iSecondBorders[idx] - 1));
+        piece->GetParamFromSurface(iEndPoint, firstInput, piece->GetInputOfSupport(iSecondBorders[iFace] - 1));
     if (supportInput >= 0 && supportInput != firstInput) param = piece->TransferParam(firstInput, param, supportInput);
     const double lowValue = std::min(low.GetValue(), high.GetValue());
     const double highValue = std::max(low.GetValue(), high.GetValue());
     oNuplet = index;
     oSupport = support;
-    if (param.GetValue() >= lowValue - tolerance2 && param.GetValue() <= highValue + tolerance2) {
+    if (param.GetValue() >= lowValue - tolerance && param.GetValue() <= highValue + tolerance) {
       oParam = param;
       break;
     }
