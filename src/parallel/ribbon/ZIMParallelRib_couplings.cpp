@@ -107,6 +107,72 @@ std::unique_ptr<ZIMTopRibNuplet> PickConnectionSection(std::unique_ptr<ZIMTopRib
   ThrowInternalError(kCodeImpossibleState);
 }
 
+/// The guide's end parameters of a connection from the section iFirst, left in iFirstDir, to iSecond: their guide
+/// ends, when both lie on one guide curve; on two curves, the end that lies on a border is carried over onto the other
+/// curve, and neither on a border sets none. False, reported, when a guide or an end is missing.
+bool SetGuideEnds(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMTopRibNuplet* iFirst, int iFirstDir,
+                  ZIMTopRibNuplet* iSecond, ZIMParallelGeoNuplet& ioGeometry) {
+  ZIMEdge* firstGuide = iFirst->GetTrackEdge(1);
+  ZIMEdge* secondGuide = iSecond->GetTrackEdge(1);
+  ZIMCurve* firstCurve = firstGuide ? firstGuide->GetCurve() : nullptr;
+  ZIMCurve* secondCurve = secondGuide ? secondGuide->GetCurve() : nullptr;
+  ZIMSupContact firstOnGuide;
+  ZIMSupContact secondOnGuide;
+  iFirst->GetSupContact(iFirstDir, ZIMTopRibPropagation::kNormal, 1, &firstOnGuide);
+  iSecond->GetSupContact(-iFirstDir, ZIMTopRibPropagation::kNormal, 1, &secondOnGuide);
+  ZIMVertex* firstEnd = firstOnGuide.GetEndVertex();
+  ZIMVertex* secondEnd = secondOnGuide.GetEndVertex();
+  ZIM_RETURN_IF_NULL(firstCurve && secondCurve && firstEnd && secondEnd, false);
+  const ZIMPointOnEdgeCurve* firstOnTrack = firstEnd->GetPointOnEdge(firstGuide);
+  const ZIMPointOnEdgeCurve* secondOnTrack = secondEnd->GetPointOnEdge(secondGuide);
+  const bool atGuideVertex = firstGuide->GetStartVertex() == firstEnd || firstGuide->GetEndVertex() == firstEnd ||
+                             secondGuide->GetStartVertex() == secondEnd || secondGuide->GetEndVertex() == secondEnd;
+  const auto paramOn = [&](ZIMVertex* iVertex, const ZIMPointOnEdgeCurve* iPoint, ZIMCurve* iCurve) {
+    if (atGuideVertex && iPoint) return std::optional<ZIMCrvParam>(iPoint->GetParam(iCurve));
+    return NearestParam(iFactory, iConfig, iVertex->GetMathPoint(), iCurve);
+  };
+  const std::optional<ZIMCrvParam> firstParam = paramOn(firstEnd, firstOnTrack, firstCurve);
+  const std::optional<ZIMCrvParam> secondParam = paramOn(secondEnd, secondOnTrack, secondCurve);
+  ZIM_RETURN_IF_NULL(firstParam && secondParam, false);
+  if (firstCurve == secondCurve) {
+    ioGeometry.SetEndParam(0, kAtStart, *firstParam);
+    ioGeometry.SetEndParam(0, kAtEnd, *secondParam);
+  } else if (firstOnGuide.GetContactType() & kContactOnBorder) {
+    const std::optional<ZIMCrvParam> start =
+        NearestParam(iFactory, iConfig, firstCurve->EvalPoint(*firstParam), secondCurve);
+    if (start) ioGeometry.SetEndParam(0, kAtStart, *start);
+    ioGeometry.SetEndParam(0, kAtEnd, *secondParam);
+  } else if (secondOnGuide.GetContactType() & kContactOnBorder) {
+    ioGeometry.SetEndParam(0, kAtStart, *firstParam);
+    const std::optional<ZIMCrvParam> end =
+        NearestParam(iFactory, iConfig, secondCurve->EvalPoint(*secondParam), firstCurve);
+    if (end) ioGeometry.SetEndParam(0, kAtEnd, *end);
+  }
+  return true;
+}
+
+/// The reference p-curve of a connection from the section iFirst, left in iFirstDir, to iSecond: that of the crossed
+/// edge, on the face that the parallel leaves.
+void SetReferencePCurve(ZIMTopRibNuplet* iFirst, int iFirstDir, ZIMTopRibNuplet* iSecond,
+                        ZIMParallelGeoNuplet& ioGeometry) {
+  ZIMTopRibNuplet* referenceSection = iFirst;
+  int referenceDir = iFirstDir;
+  if (!HasExplicitLimits(iSecond) && HasExplicitLimits(iFirst)) {
+    referenceSection = iSecond;
+    referenceDir = -iFirstDir;
+  }
+  ZIMSupContact onShell;
+  referenceSection->GetSupContact(referenceDir, ZIMTopRibPropagation::kNormal, 2, &onShell);
+  ZIMEdge* link = ZIMCast<ZIMEdge>(onShell.GetLinkCell());
+  ZIMFace* face = ZIMCast<ZIMFace>(onShell.GetBaseCell());
+  if (ZIMCast<ZIMEdge>(onShell.GetBaseCell())) {
+    ZIMSupContact beyond;
+    iSecond->GetSupContact(-iFirstDir, ZIMTopRibPropagation::kNormal, 2, &beyond);
+    face = ZIMCast<ZIMFace>(beyond.GetBaseCell());
+  }
+  if (link && face) ioGeometry.SetReferencePCurve(link->GetPCurve(face));
+}
+
 }  // namespace
 
 // ---- Junction edges ----------------------------------------------------------------------------------------------
@@ -476,44 +542,7 @@ std::unique_ptr<ZIMTopRibNuplet> ZIMParallelRib::CreateConnexionNuplet(ZIMTopRib
   geometry->SetCommonTrackOrientation(orientation);
   geometry->SetHasExplicitLimits(true);
 
-  // The guide runs between the guide ends of the two sections.
-  ZIMEdge* firstGuide = iFirst->GetTrackEdge(1);
-  ZIMEdge* secondGuide = iSecond->GetTrackEdge(1);
-  ZIMCurve* firstCurve = firstGuide ? firstGuide->GetCurve() : nullptr;
-  ZIMCurve* secondCurve = secondGuide ? secondGuide->GetCurve() : nullptr;
-  ZIMSupContact firstOnGuide;
-  ZIMSupContact secondOnGuide;
-  iFirst->GetSupContact(iFirstDir, ZIMTopRibPropagation::kNormal, 1, &firstOnGuide);
-  iSecond->GetSupContact(-iFirstDir, ZIMTopRibPropagation::kNormal, 1, &secondOnGuide);
-  ZIMVertex* firstEnd = firstOnGuide.GetEndVertex();
-  ZIMVertex* secondEnd = secondOnGuide.GetEndVertex();
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIM_RETURN_IF_NULL(firstCurve && secondCurve && firstEnd && secondEnd, nullptr);
-  const ZIMPointOnEdgeCurve* firstOnTrack = firstEnd->GetPointOnEdge(firstGuide);
-  const ZIMPointOnEdgeCurve* secondOnTrack = secondEnd->GetPointOnEdge(secondGuide);
-  const bool atGuideVertex = firstGuide->GetStartVertex() == firstEnd || firstGuide->GetEndVertex() == firstEnd ||
-                             secondGuide->GetStartVertex() == secondEnd || secondGuide->GetEndVertex() == secondEnd;
-  const auto paramOn = [&](ZIMVertex* iVertex, const ZIMPointOnEdgeCurve* iPoint, ZIMCurve* iCurve) {
-    if (atGuideVertex && iPoint) return std::optional<ZIMCrvParam>(iPoint->GetParam(iCurve));
-    return NearestParam(factory, config, iVertex->GetMathPoint(), iCurve);
-  };
-  const std::optional<ZIMCrvParam> firstParam = paramOn(firstEnd, firstOnTrack, firstCurve);
-  const std::optional<ZIMCrvParam> secondParam = paramOn(secondEnd, secondOnTrack, secondCurve);
-  ZIM_RETURN_IF_NULL(firstParam && secondParam, nullptr);
-  if (firstCurve == secondCurve) {
-    geometry->SetEndParam(0, kAtStart, *firstParam);
-    geometry->SetEndParam(0, kAtEnd, *secondParam);
-  } else if (firstOnGuide.GetContactType() & kContactOnBorder) {
-    const std::optional<ZIMCrvParam> start =
-        NearestParam(factory, config, firstCurve->EvalPoint(*firstParam), secondCurve);
-    if (start) geometry->SetEndParam(0, kAtStart, *start);
-    geometry->SetEndParam(0, kAtEnd, *secondParam);
-  } else if (secondOnGuide.GetContactType() & kContactOnBorder) {
-    geometry->SetEndParam(0, kAtStart, *firstParam);
-    const std::optional<ZIMCrvParam> end =
-        NearestParam(factory, config, secondCurve->EvalPoint(*secondParam), firstCurve);
-    if (end) geometry->SetEndParam(0, kAtEnd, *end);
-  }
+  if (!SetGuideEnds(factory, GetSoftwareConfiguration(), iFirst, iFirstDir, iSecond, *geometry)) return nullptr;
 
   // The parallel runs over the coupled stretch.
   if (coupled) {
@@ -521,23 +550,7 @@ std::unique_ptr<ZIMTopRibNuplet> ZIMParallelRib::CreateConnexionNuplet(ZIMTopRib
     geometry->SetEndParam(1, kAtEnd, coupledEnd);
   }
 
-  // Its reference p-curve is that of the crossed edge, on the face that the parallel leaves.
-  ZIMTopRibNuplet* referenceSection = iFirst;
-  int referenceDir = iFirstDir;
-  if (!HasExplicitLimits(iSecond) && HasExplicitLimits(iFirst)) {
-    referenceSection = iSecond;
-    referenceDir = -iFirstDir;
-  }
-  ZIMSupContact onShell;
-  referenceSection->GetSupContact(referenceDir, ZIMTopRibPropagation::kNormal, 2, &onShell);
-  ZIMEdge* link = ZIMCast<ZIMEdge>(onShell.GetLinkCell());
-  ZIMFace* face = ZIMCast<ZIMFace>(onShell.GetBaseCell());
-  if (ZIMCast<ZIMEdge>(onShell.GetBaseCell())) {
-    ZIMSupContact beyond;
-    iSecond->GetSupContact(-iFirstDir, ZIMTopRibPropagation::kNormal, 2, &beyond);
-    face = ZIMCast<ZIMFace>(beyond.GetBaseCell());
-  }
-  if (link && face) geometry->SetReferencePCurve(link->GetPCurve(face));
+  SetReferencePCurve(iFirst, iFirstDir, iSecond, *geometry);
 
   ZIMArrayOfNupletsLists lists;
   connection->ComputeNuplets(iFirstDir, lists, nullptr);
