@@ -96,6 +96,38 @@ struct ShellRemover {
   ZIMShell* shell;
 };
 
+/// Connects the ribbon of the end to iOther beyond it, in the end's direction.
+void ConnectAtEnd(ZIMRlmBlend& ioBlend, const PairEnd& iEnd, ZIMRlmRib* iOther) {
+  if (iEnd.direction == kForward)
+    ioBlend.SetConnexion(iEnd.rib, iOther);
+  else
+    ioBlend.SetConnexion(iOther, iEnd.rib);
+}
+
+/// The fillet's inside direction at the end's validated contact, and the faces on which a closing ribbon may start
+/// there: the contact's face, then, iWithCandidates, the faces among the support candidates of the end's section on
+/// its skin. False when the contact's track must be an edge and is not, or, reported, when a support or the
+/// candidates are missing; a skin index beyond the section's supports throws kCodeBadSupportIndex.
+bool GatherStartFaces(const PairEnd& iEnd, const ZIMRlmBlend::MaxContact& iContact, bool iTrackMustBeEdge,
+                      bool iWithCandidates, ZIMListPtrZIMFace& ioFaces, ZIMMathVector& oInside) {
+  if (iEnd.skin < 1 || iEnd.skin > iEnd.section->GetDimension())
+    throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+  ZIM_RETURN_IF_NULL(iEnd.section->GetSupp(iEnd.skin), false);
+  if (iTrackMustBeEdge && !ZIMCast<ZIMEdge>(iContact.contact.GetTrackCell())) return false;
+  oInside = InsideDirection(iEnd, iContact.vertex);
+  if (iContact.face) ioFaces.Append(iContact.face);
+  if (!iWithCandidates) return true;
+  ZIMTopRibNupletCand* candidates =
+      iEnd.rib->GetSupportCandidates(iEnd.direction, ZIMTopRibPropagation::kNormal, iEnd.section, false);
+  ZIM_RETURN_IF_NULL(candidates, false);
+  ZIMTopRibSupCand* onSkin = iEnd.section->HasSupCand(iEnd.direction, iEnd.skin);
+  if (onSkin && onSkin->IsUpToDate(ZIMTopRibPropagation::kNormal))
+    for (int position = 1; position <= onSkin->GetNbSupportCandidates(); ++position)
+      if (ZIMTopRibSupport* candidate = onSkin->ReadSupportCandidate(position))
+        if (auto* face = ZIMCast<ZIMFace>(candidate->GetSuppCell())) ioFaces.AppendIfAbsent(face);
+  return true;
+}
+
 }  // namespace
 
 bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair) {
@@ -195,10 +227,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
   }
 
   // The two ends now meet along the body.
-  if (ends[0].direction == kForward)
-    SetConnexion(ends[0].rib, ends[1].rib);
-  else
-    SetConnexion(ends[1].rib, ends[0].rib);
+  ConnectAtEnd(*this, ends[0], ends[1].rib);
   ends[0].rib->UnsetFreeDir(ends[0].direction);
   ends[1].rib->UnsetFreeDir(ends[1].direction);
   return true;
@@ -219,24 +248,10 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   if (!GetPairEnds(ioRibs, ioDirs, iFirst, iSecond, ends)) return false;
   std::array<ZIMListPtrZIMFace, 2> faces;
   std::array<ZIMMathVector, 2> insides;
+  const bool withCandidates = HasLevel(ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, config, label);
   for (int entry = 0; entry < 2; ++entry) {
-    const PairEnd& end = ends[entry];
-    if (end.skin < 1 || end.skin > end.section->GetDimension())
-      throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
-    ZIM_RETURN_IF_NULL(end.section->GetSupp(end.skin), false);
-    if (trackMustBeEdge && !ZIMCast<ZIMEdge>(ioPair[entry].contact.GetTrackCell())) return false;
-    insides[entry] = InsideDirection(end, ioPair[entry].vertex);
-    if (ioPair[entry].face) faces[entry].Append(ioPair[entry].face);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, config, label)) {
-      ZIMTopRibNupletCand* candidates =
-          end.rib->GetSupportCandidates(end.direction, ZIMTopRibPropagation::kNormal, end.section, false);
-      ZIM_RETURN_IF_NULL(candidates, false);
-      ZIMTopRibSupCand* onSkin = end.section->HasSupCand(end.direction, end.skin);
-      if (onSkin && onSkin->IsUpToDate(ZIMTopRibPropagation::kNormal))
-        for (int position = 1; position <= onSkin->GetNbSupportCandidates(); ++position)
-          if (ZIMTopRibSupport* candidate = onSkin->ReadSupportCandidate(position))
-            if (auto* face = ZIMCast<ZIMFace>(candidate->GetSuppCell())) faces[entry].AppendIfAbsent(face);
-    }
+    if (!GatherStartFaces(ends[entry], ioPair[entry], trackMustBeEdge, withCandidates, faces[entry], insides[entry]))
+      return false;
   }
   if (faces[0].IsEmpty()) return false;
 
@@ -292,10 +307,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   made->SetRibToRelimit(first.rib->GetRibToRelimit());
   const int position = Append(closing.release());
   _MinRibs.Append(made);
-  if (first.direction == kForward)
-    SetConnexion(first.rib, made);
-  else
-    SetConnexion(made, first.rib);
+  ConnectAtEnd(*this, first, made);
   first.rib->UnsetDirection(first.direction);
   made->SetNumScar(first.rib->GetNumScar());
   made->SetTypeOfRlmRib(kClosingRibType);
@@ -303,10 +315,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   // RunAway takes 0 for the backward direction and 1 for the forward one.
   if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn)
     RunAway(first.direction == kForward ? 1 : 0, position);
-  if (second.direction == kForward)
-    SetConnexion(second.rib, made);
-  else
-    SetConnexion(made, second.rib);
+  ConnectAtEnd(*this, second, made);
   second.rib->UnsetDirection(second.direction);
   made->UnsetCutting(RelimitingIndexOf(made), false, false, false, false, true);
   first.rib->UnsetFreeDir(first.direction);
