@@ -338,6 +338,16 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   /// Whether both ends of the edge ribbon are ends of kept edge ribbons; an end shared by two kept ones throws
   /// kCodeImpossibleState.
   bool IsSABetweenKeptSAs(ZIMEdgeRibbon* iEdgeRibbon, const ZIMListPtrZIMEdgeRibbon& iKept) const;
+  /// Appends to ioChains the edge ribbons of the relimitation ribbons, each once; false, reported, when a ribbon, the
+  /// fillet it relimits or its edge ribbon is missing.
+  bool GatherChainsOfRibs(const ZIMListPtrZIMRlmRib& iRibs, ZIMListPtrZIMEdgeRibbon& ioChains) const;
+  /// Warns that no selection was possible, where the ribbon's tracks and its edge chain lie, when it has tracks.
+  void WarnOfImpossibleSelection(ZIMRlmRib* iRibbon, ZIMEdgeRibbon* iChain);
+  /// Drops the useless relimitation ribbons: the connexions between two of them go, their skin faces join the faces to
+  /// delete, and, unless iIsMarkedOnly, they are withdrawn and deleted. A connexion to a kept ribbon, or a ribbon not
+  /// found, throws kCodeImpossibleState unless an error is already pending (iHasPending).
+  void DropUselessRibs(const ZIMListPtrZIMRlmRib& iUseless, bool iIsMarkedOnly, bool iHasPending,
+                       ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtrZIMRlmRib& ioRemove);
 
   // ---- Links
 

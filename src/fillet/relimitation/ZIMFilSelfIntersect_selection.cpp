@@ -198,20 +198,8 @@ void Self::RemoveUselessRibsFromBlendRlm(ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtr
 
   // The edge chains that keep a ribbon, and, at the newer level, those whose ribbons are removed.
   ZIMListPtrZIMEdgeRibbon keptChains, removedChains;
-  for (ZIMRlmRib* kept : ioKeep) {
-    ZIM_RETURN_IF_NULL(kept && kept->GetRibToRelimit());
-    ZIMEdgeRibbon* chain = GetSAOfRlmRib(kept);
-    ZIM_RETURN_IF_NULL(chain);
-    keptChains.AppendIfAbsent(chain);
-  }
-  if (isMarkedOnly) {
-    for (ZIMRlmRib* removed : ioRemove) {
-      ZIM_RETURN_IF_NULL(removed && removed->GetRibToRelimit());
-      ZIMEdgeRibbon* chain = GetSAOfRlmRib(removed);
-      ZIM_RETURN_IF_NULL(chain);
-      removedChains.AppendIfAbsent(chain);
-    }
-  }
+  if (!GatherChainsOfRibs(ioKeep, keptChains)) return;
+  if (isMarkedOnly && !GatherChainsOfRibs(ioRemove, removedChains)) return;
   if (keptChains.Size() == _BlendTopOp->GetNbRibInits()) return;
 
   ZIMListPtrZIMRlmRib useless;
@@ -238,57 +226,71 @@ void Self::RemoveUselessRibsFromBlendRlm(ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtr
     }
     AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
     useless.Append(ribbon);
-    if (GetWarningMode() == kCollectWarnings) {
-      ZIMListPtrZIMBody tracks, edges;
-      ribbon->CreateBodiesWithTracksOnSupport(1, tracks, false);
-      chain->CreateBodiesWithEdges(edges);
-      if (!tracks.IsEmpty()) {
-        const ZIMQRXDiagnosis warning(kImpossibleSelectionKey);
-        warning.SetLocation(tracks, edges);
-        AppendWarning(warning);
-      }
-    }
+    if (GetWarningMode() == kCollectWarnings) WarnOfImpossibleSelection(ribbon, chain);
   }
 
-  if (!useless.IsEmpty()) {
-    for (int connexion = 1; connexion <= _BlendRlm->GetNbConnexion();) {
-      ZIMRlmRib* ending = nullptr;
-      ZIMRlmRib* starting = nullptr;
-      _BlendRlm->GetConnexion(connexion, ending, starting);
-      const bool isEndingUseless = useless.Contains(ending);
-      const bool isStartingUseless = useless.Contains(starting);
-      if (isEndingUseless && isStartingUseless) {
-        _BlendRlm->RemoveConnexion(connexion);
-        continue;
-      }
-      if ((isEndingUseless || isStartingUseless) && !pending) ThrowInternalError(kCodeImpossibleState);
-      ++connexion;
+  if (!useless.IsEmpty()) DropUselessRibs(useless, isMarkedOnly, pending.has_value(), ioKeep, ioRemove);
+  if (pending) pending->Raise();
+}
+
+bool Self::GatherChainsOfRibs(const ZIMListPtrZIMRlmRib& iRibs, ZIMListPtrZIMEdgeRibbon& ioChains) const {
+  for (ZIMRlmRib* ribbon : iRibs) {
+    ZIM_RETURN_IF_NULL(ribbon && ribbon->GetRibToRelimit(), false);
+    ZIMEdgeRibbon* chain = GetSAOfRlmRib(ribbon);
+    ZIM_RETURN_IF_NULL(chain, false);
+    ioChains.AppendIfAbsent(chain);
+  }
+  return true;
+}
+
+void Self::WarnOfImpossibleSelection(ZIMRlmRib* iRibbon, ZIMEdgeRibbon* iChain) {
+  ZIMListPtrZIMBody tracks, edges;
+  iRibbon->CreateBodiesWithTracksOnSupport(1, tracks, false);
+  iChain->CreateBodiesWithEdges(edges);
+  if (tracks.IsEmpty()) return;
+  const ZIMQRXDiagnosis warning(kImpossibleSelectionKey);
+  warning.SetLocation(tracks, edges);
+  AppendWarning(warning);
+}
+
+void Self::DropUselessRibs(const ZIMListPtrZIMRlmRib& iUseless, bool iIsMarkedOnly, bool iHasPending,
+                           ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtrZIMRlmRib& ioRemove) {
+  for (int connexion = 1; connexion <= _BlendRlm->GetNbConnexion();) {
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    _BlendRlm->GetConnexion(connexion, ending, starting);
+    const bool isEndingUseless = iUseless.Contains(ending);
+    const bool isStartingUseless = iUseless.Contains(starting);
+    if (isEndingUseless && isStartingUseless) {
+      _BlendRlm->RemoveConnexion(connexion);
+      continue;
     }
-    // The skin faces of the useless ribbons go with them.
-    for (ZIMRlmRib* ribbon : useless) {
-      ZIMRlmMacroTool* macroTool = Required(ribbon->GetRlmMacroTool());
-      const int skin = macroTool->GetSkinToRlm();
-      for (int index = ribbon->GetStartOfRib(); index >= 1 && index <= ribbon->GetEndOfRib(); ++index) {
-        ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
-        if (!section) continue;
-        ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
-        if (cell && cell->GetDimension() == kFaceDimension) _FacesToDelete.AppendIfAbsent(static_cast<ZIMFace*>(cell));
-      }
-    }
-    if (!isMarkedOnly) {
-      for (ZIMRlmRib* ribbon : useless) {
-        const int position = _BlendRlm->Locate(ribbon);
-        if (position == 0) {
-          if (!pending) ThrowInternalError(kCodeImpossibleState);
-          continue;
-        }
-        _BlendRlm->RemovePosition(position);
-        // The selection's lists must not name a deleted ribbon.
-        ioRemove.RemoveEvery(ribbon);
-        ioKeep.RemoveEvery(ribbon);
-        delete ribbon;
-      }
+    if ((isEndingUseless || isStartingUseless) && !iHasPending) ThrowInternalError(kCodeImpossibleState);
+    ++connexion;
+  }
+  // The skin faces of the useless ribbons go with them.
+  for (ZIMRlmRib* ribbon : iUseless) {
+    ZIMRlmMacroTool* macroTool = Required(ribbon->GetRlmMacroTool());
+    const int skin = macroTool->GetSkinToRlm();
+    for (int index = ribbon->GetStartOfRib(); index >= 1 && index <= ribbon->GetEndOfRib(); ++index) {
+      ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
+      if (!section) continue;
+      ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
+      if (cell && cell->GetDimension() == kFaceDimension) _FacesToDelete.AppendIfAbsent(static_cast<ZIMFace*>(cell));
     }
   }
-  if (pending) pending->Raise();
+  if (!iIsMarkedOnly) {
+    for (ZIMRlmRib* ribbon : iUseless) {
+      const int position = _BlendRlm->Locate(ribbon);
+      if (position == 0) {
+        if (!iHasPending) ThrowInternalError(kCodeImpossibleState);
+        continue;
+      }
+      _BlendRlm->RemovePosition(position);
+      // The selection's lists must not name a deleted ribbon.
+      ioRemove.RemoveEvery(ribbon);
+      ioKeep.RemoveEvery(ribbon);
+      delete ribbon;
+    }
+  }
 }
