@@ -10,6 +10,7 @@ class ZIMCompositeLaw;
 class ZIMCrvLimits;
 class ZIMPCircle;
 class ZIMPlane;
+class ZIMPoint;
 class ZIMQRXJournalList;
 
 /// The corner of a radius between two curves lying on a shell, as the shell corner computes it, but with the centres
@@ -77,6 +78,11 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// The corner wire of a solution circle on the support, as the circle mode asks; null when none is made.
   /// oUseShell is set when its laid image ends of itself on an edge next to a face that is not planar.
   void CreateCornerBodyOnPlane(ZIMPCircle* iCircle, short iOrientation, ZIMBody*& oBody, bool& oUseShell);
+  /// One circle that the planar corner of the cells iCell1 and iCell2 found, touching the inputs at iTangencies: its
+  /// centre, its laid body and its tangency vertices, saved as a corner of the pair; dropped, when oUseShell is set or
+  /// the body or a tangency point is missing.
+  void SaveCircleOnPlane(ZIMPCircle* iCircle, const std::array<ZIMPoint*, 2>& iTangencies, short iPlaneOrientation,
+                         int iCell1, int iCell2, ZIMCornerPairLists& ioLists, bool& oUseShell);
   /// Appends a corner already built to the pair's lists and to the base's tangency and centre bodies. The plane
   /// orientation and the circle are not read.
   void SaveOneCornerOnPlane(ZIMCornerPairLists& ioLists, ZIMBody* iCentre, const std::array<ZIMBody*, 2>& iTangencies,

@@ -204,7 +204,6 @@ std::optional<bool> IsNextToCurvedFace(ZIMCell* iEnd, const ZIMBody* iSupport) {
 void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short iOrientation1, short iOrientation2,
                                                    ZIMCornerPairLists& ioLists, bool& oUseShell) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const ZIMTopData data(config, nullptr);
   ZIMGeoFactory* working = GetWorkingFactory();
   const int type = _SupportTypes[iCell1][iCell2];
   ZIMPlane* plane = _Planes[type - 1];
@@ -247,29 +246,8 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
         for (int solution = 0; solution < count; ++solution) {
           corner->Next();
           const std::array<ZIMPoint*, 2> tangencies = TangencyPointsOf(*corner, couple, _InputDimension);
-          ZIMPCircle* circle = corner->GetCircle();
-          if (!circle) continue;
-          ZIMBody* centre =
-              ZIMCreateVertex(working, data, working->CreatePointOnSurface(circle->GetSurface(), circle->GetCenter()));
-          if (centre) centre->Freeze();
-          ZIMBody* body = nullptr;
-          CreateCornerBodyOnPlane(circle, planeOrientation, body, oUseShell);
-          if (oUseShell || !body || !tangencies[0] || !tangencies[1]) {
-            // Not saved: the shell method will compute the couple, or the circle is of no use.
-            working->Remove(centre);
-            if (body) working->Remove(body);
-            continue;
-          }
-          std::array<ZIMBody*, 2> vertices{};
-          for (int k = 0; k < 2; ++k) {
-            vertices[k] = CreateTangencyVertex(working, data, tangencies[k], inputs[k], _InputDimension[k] == 1);
-            PinToTangency(working, data, body, vertices[k], inputs[k]);
-          }
-          body->Freeze();
-          SaveOneCornerOnPlane(ioLists, centre, vertices, {iCell1, iCell2}, planeOrientation, circle, body);
-          if (GetNumberOfResults() > 0) {
-            ZIMVY_NQRX::Save("Result_ComputeCornerOnPlane", _Support, _Curve1, _Curve2, vertices[0], vertices[1], body);
-          }
+          if (ZIMPCircle* circle = corner->GetCircle())
+            SaveCircleOnPlane(circle, tangencies, planeOrientation, iCell1, iCell2, ioLists, oUseShell);
         }
       }
     }
@@ -277,6 +255,34 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
     heldError = error;
   }
   if (heldError) heldError->Raise();
+}
+
+void ZIMTopCornerBiTgtRadVy2::SaveCircleOnPlane(ZIMPCircle* iCircle, const std::array<ZIMPoint*, 2>& iTangencies,
+                                                short iPlaneOrientation, int iCell1, int iCell2,
+                                                ZIMCornerPairLists& ioLists, bool& oUseShell) {
+  ZIMGeoFactory* working = GetWorkingFactory();
+  const ZIMTopData data(GetSoftwareConfiguration(), nullptr);
+  const std::array<ZIMBody*, 2> inputs{_Curve1, _Curve2};
+  ZIMBody* centre =
+      ZIMCreateVertex(working, data, working->CreatePointOnSurface(iCircle->GetSurface(), iCircle->GetCenter()));
+  if (centre) centre->Freeze();
+  ZIMBody* body = nullptr;
+  CreateCornerBodyOnPlane(iCircle, iPlaneOrientation, body, oUseShell);
+  if (oUseShell || !body || !iTangencies[0] || !iTangencies[1]) {
+    // Not saved: the shell method will compute the couple, or the circle is of no use.
+    working->Remove(centre);
+    if (body) working->Remove(body);
+    return;
+  }
+  std::array<ZIMBody*, 2> vertices{};
+  for (int k = 0; k < 2; ++k) {
+    vertices[k] = CreateTangencyVertex(working, data, iTangencies[k], inputs[k], _InputDimension[k] == 1);
+    PinToTangency(working, data, body, vertices[k], inputs[k]);
+  }
+  body->Freeze();
+  SaveOneCornerOnPlane(ioLists, centre, vertices, {iCell1, iCell2}, iPlaneOrientation, iCircle, body);
+  if (GetNumberOfResults() > 0)
+    ZIMVY_NQRX::Save("Result_ComputeCornerOnPlane", _Support, _Curve1, _Curve2, vertices[0], vertices[1], body);
 }
 
 void ZIMTopCornerBiTgtRadVy2::GetGeometryOnPlane(ZIMCell* iCell, ZIMPlane* iPlane, ZIMGeometry*& oGeometry,
