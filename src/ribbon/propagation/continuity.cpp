@@ -105,6 +105,25 @@ ZIMListPtrZIMCell CellsUnder(const ZIMTopologicalOperator& iTopOp, const ZIMCell
   return cells;
 }
 
+/// The one cell of the border that two edges have in common, null when they have none or several. Two edges that hold
+/// no domains share only their end vertices, which are compared directly.
+ZIMCell* SoleCommonVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
+  if (iFirst->GetNbDomains() > 0 || iSecond->GetNbDomains() > 0) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(iFirst, iSecond, 1, common);
+    return common.Size() == 1 ? common[1] : nullptr;
+  }
+  const auto bounds = [&](const ZIMVertex* iVertex) {
+    return iVertex && (iVertex == iSecond->GetStartVertex() || iVertex == iSecond->GetEndVertex());
+  };
+  ZIMVertex* start = iFirst->GetStartVertex();
+  ZIMVertex* end = iFirst->GetEndVertex();
+  const bool startShared = bounds(start);
+  const bool endShared = end != start && bounds(end);
+  if (startShared == endShared) return nullptr;
+  return startShared ? start : end;
+}
+
 /// The cell through which the two sections meet on a support, from their link cells ioLinks on the support cells.
 /// The link cells may be completed or replaced on the way.
 std::optional<CommonCell> FindCommonCell(const Joint& iJoint, const std::array<ZIMTopRibSupport*, 2>& iSupports,
@@ -167,11 +186,10 @@ std::optional<CommonCell> FindCommonCell(const Joint& iJoint, const std::array<Z
     return found;
   }
   if (ZIMCast<ZIMEdge>(ioLinks[0]) && ZIMCast<ZIMEdge>(ioLinks[1])) {
-    ZIMListPtrZIMCell common;
-    TopologicalBasic::GetCommonBorderCells(ioLinks[0], ioLinks[1], 1, common);
-    if (common.Size() != 1) return std::nullopt;
-    found.cell = common[1];
-    found.vertex = ZIMCast<ZIMVertex>(common[1]);
+    ZIMCell* common = SoleCommonVertex(ZIMCast<ZIMEdge>(ioLinks[0]), ZIMCast<ZIMEdge>(ioLinks[1]));
+    if (!common) return std::nullopt;
+    found.cell = common;
+    found.vertex = ZIMCast<ZIMVertex>(common);
     return found;
   }
   const int pointSide = ZIMCast<ZIMVertex>(ioLinks[0]) ? 0 : 1;
