@@ -176,6 +176,134 @@ bool EndsAtOneOf(const ZIMTopRibNuplet& iSection, const ZIMVertex* iFirst, const
   return false;
 }
 
+/// What cutting the ribbons of a loop at their crossings gave. By the position of each ribbon in the loop: the piece
+/// that stands for it before its crossings (its last piece) and the one after them (its first); a ribbon without
+/// crossings stands for itself on both sides.
+struct LoopCuts {
+  ZIMListPtrZIMRlmRib before;
+  ZIMListPtrZIMRlmRib after;
+  /// The ribbons that were cut.
+  ZIMListPtrZIMRlmRib cut;
+  /// The positions of the ribbons cut into no more pieces than they have crossings.
+  ZIMRawCollint fewPieces;
+  /// The new joints between pieces, one fewer than the pieces of each ribbon cut.
+  int nbCuts = 0;
+};
+
+/// The section of each ribbon of a pair on which each crossing lies, 0 for a crossing that cuts nothing. False
+/// (reported) when a crossing names no ribbon.
+bool LocateCrossings(const ZIMCrossingLists& iCrossings, std::array<ZIMRawCollint, 2>& oSections) {
+  const int nbCrossings = iCrossings.GetNbCrossings();
+  for (ZIMRawCollint& sections : oSections) sections.Resize(nbCrossings);
+  for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+    // A crossing whose pair went, and that an early exit left in the lists, cuts nothing.
+    if (!iCrossings.pairs[crossing]) continue;
+    const ZIMContactPair& pair = *iCrossings.pairs[crossing];
+    if (!ZIMCast<ZIMEdge>(pair[0].GetTrackCell()) || !ZIMCast<ZIMEdge>(pair[1].GetTrackCell())) continue;
+    const std::array<ZIMRlmRib*, 2> ribbons = {iCrossings.ribs1[crossing], iCrossings.ribs2[crossing]};
+    ZIM_RETURN_IF_NULL(ribbons[0] && ribbons[1], false);
+    for (std::size_t side = 0; side < 2; ++side) {
+      int support = 0, orientation = 0;
+      ribbons[side]->TouchRib(pair[side].GetTrackCell(), pair[side].GetEndVertex(), support, oSections[side][crossing],
+                              orientation, true);
+    }
+    if (oSections[0][crossing] == 0 || oSections[1][crossing] == 0) ThrowInternalError(kCodeImpossibleState);
+  }
+  return true;
+}
+
+/// Cuts each ribbon of the loop that carries crossings at them; its pieces join the loop and oPieces. False (reported)
+/// when a ribbon gives no piece.
+bool CutAtCrossings(ZIMBlendRlm& ioLoop, const ZIMCrossingLists& iCrossings,
+                    const std::array<ZIMRawCollint, 2>& iSections, LoopCuts& oCuts, ZIMListPtrZIMRlmRib& oPieces) {
+  const int nbRibbons = ioLoop.GetNumberOfRibs();
+  const int nbCrossings = iCrossings.GetNbCrossings();
+  for (int position = 1; position <= nbRibbons; ++position) {
+    ZIMRlmRib* ribbon = ioLoop.GetRlmRib(position);
+    ZIMVerticesOnNuplet records;
+    int nbReferences = 0;
+    for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
+      if (!iCrossings.pairs[crossing]) continue;
+      const ZIMContactPair& pair = *iCrossings.pairs[crossing];
+      if (iCrossings.ribs1[crossing] == ribbon) {
+        ++nbReferences;
+        records.push_back({pair[0].GetEndVertex(), iSections[0][crossing], 0, iCrossings.ribs2[crossing]});
+      }
+      if (iCrossings.ribs2[crossing] == ribbon) {
+        ++nbReferences;
+        records.push_back({pair[1].GetEndVertex(), iSections[1][crossing], 0, iCrossings.ribs1[crossing]});
+      }
+    }
+    if (nbReferences == 0) {
+      oCuts.before.Append(ribbon);
+      oCuts.after.Append(ribbon);
+      continue;
+    }
+    std::vector<std::unique_ptr<ZIMRlmRib>> pieces = ioLoop.CutRlmRib(ribbon, records);
+    ZIM_RETURN_IF_NULL(!pieces.empty(), false);
+    oCuts.before.Append(pieces.back().get());
+    oCuts.after.Append(pieces.front().get());
+    for (std::unique_ptr<ZIMRlmRib>& piece : pieces) {
+      ZIMRlmRib* added = piece.release();
+      ioLoop.Add(added);
+      oPieces.Append(added);
+    }
+    const int nbPieces = static_cast<int>(pieces.size());
+    oCuts.nbCuts += nbPieces - 1;
+    oCuts.cut.Append(ribbon);
+    if (nbPieces <= nbReferences) oCuts.fewPieces.Append(position);
+  }
+  return true;
+}
+
+/// The connexions made before the cuts now join the last piece of one ribbon to the first piece of the next.
+void MoveConnexionsOntoPieces(ZIMBlendRlm& ioLoop, const LoopCuts& iCuts) {
+  const int nbConnexions = ioLoop.GetNbConnexion();
+  if (nbConnexions == iCuts.nbCuts) return;
+  for (int connexion = 1; connexion <= nbConnexions - iCuts.nbCuts; ++connexion) {
+    if (connexion > ioLoop.GetNbConnexion()) ThrowInternalError(kCodeImpossibleState);
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    ioLoop.GetConnexion(connexion, ending, starting);
+    const int endingPosition = ioLoop.Locate(ending);
+    const int startingPosition = ioLoop.Locate(starting);
+    if (endingPosition == 0 || startingPosition == 0 || endingPosition > iCuts.before.Size() ||
+        startingPosition > iCuts.after.Size())
+      ThrowInternalError(kCodeImpossibleState);
+    ioLoop.SwapConnexion(connexion, iCuts.before[endingPosition], iCuts.after[startingPosition]);
+  }
+}
+
+/// Adds to oPieces the neighbours in the loop of the ribbons cut into few pieces, beyond their outer pieces; with
+/// iOnlyAtCrossings, only beyond an end that is a crossing.
+void AddNeighboursOfFewPieces(ZIMBlendRlm& iLoop, const ZIMCrossingLists& iCrossings, const LoopCuts& iCuts,
+                              bool iOnlyAtCrossings, ZIMListPtrZIMRlmRib& oPieces) {
+  ZIMListPtrZIMVertex crossingVertices;
+  for (const ZIMContactPair* pair : iCrossings.pairs)
+    if (pair)
+      for (const ZIMSupContact& contact : *pair) crossingVertices.Append(contact.GetEndVertex());
+  const auto addNeighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
+    ZIMVertex* end = RibEndVertex(iRibbon, iSide);
+    if (iOnlyAtCrossings && !(end && crossingVertices.Contains(end))) return;
+    ZIMRlmRib* neighbour = iLoop.GetNextRib(iSide, iRibbon, false, false);
+    if (neighbour) oPieces.AppendIfAbsent(neighbour);
+  };
+  for (const int position : iCuts.fewPieces) {
+    addNeighbour(iCuts.before[position], kAtEnd);
+    addNeighbour(iCuts.after[position], kAtStart);
+  }
+}
+
+/// Takes the ribbons that were cut out of the loop and deletes them.
+void DeleteCutRibbons(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iCut) {
+  for (ZIMRlmRib* ribbon : iCut) {
+    const int position = ioLoop.Locate(ribbon);
+    if (position == 0) ThrowInternalError(kCodeImpossibleState);
+    ioLoop.RemovePosition(position);
+    delete ribbon;
+  }
+}
+
 }  // namespace
 
 /// The working state of one call of CreateSelfRelimRibs: the exit contacts set aside, the crossings reached by a
@@ -479,120 +607,28 @@ void ZIMSelfIntersect::ComputeSelfRelimDirection(ZIMContactPair* iPair, ZIMTopRi
 
 void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIMRlmRib& oPieces, bool iDeleteCut) {
   ZIM_RETURN_IF_NULL(_BlendRlm);
-  const int nbRibbons = _BlendRlm->GetNumberOfRibs();
-  const int nbCrossings = iCrossings.GetNbCrossings();
-
-  // The section of each ribbon on which each crossing lies.
-  ZIMRawCollint sections1, sections2;
-  sections1.Resize(nbCrossings);
-  sections2.Resize(nbCrossings);
-  for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
-    // A crossing whose pair went, and that an early exit left in the lists, cuts nothing.
-    if (!iCrossings.pairs[crossing]) continue;
-    const ZIMContactPair& pair = *iCrossings.pairs[crossing];
-    if (!ZIMCast<ZIMEdge>(pair[0].GetTrackCell()) || !ZIMCast<ZIMEdge>(pair[1].GetTrackCell())) continue;
-    ZIMRlmRib* first = iCrossings.ribs1[crossing];
-    ZIMRlmRib* second = iCrossings.ribs2[crossing];
-    ZIM_RETURN_IF_NULL(first && second);
-    int support = 0, orientation = 0;
-    first->TouchRib(pair[0].GetTrackCell(), pair[0].GetEndVertex(), support, sections1[crossing], orientation, true);
-    second->TouchRib(pair[1].GetTrackCell(), pair[1].GetEndVertex(), support, sections2[crossing], orientation, true);
-    if (sections1[crossing] == 0 || sections2[crossing] == 0) ThrowInternalError(kCodeImpossibleState);
-  }
-
-  // Each ribbon that carries crossings is cut there; the last piece stands for it before the crossings, the first one
-  // after them.
-  ZIMListPtrZIMRlmRib before, after, cut;
-  ZIMRawCollint noted;
-  int nbCuts = 0;
-  for (int position = 1; position <= nbRibbons; ++position) {
-    ZIMRlmRib* ribbon = _BlendRlm->GetRlmRib(position);
-    ZIMVerticesOnNuplet records;
-    int nbReferences = 0;
-    for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
-      if (!iCrossings.pairs[crossing]) continue;
-      const ZIMContactPair& pair = *iCrossings.pairs[crossing];
-      if (iCrossings.ribs1[crossing] == ribbon) {
-        ++nbReferences;
-        records.push_back({pair[0].GetEndVertex(), sections1[crossing], 0, iCrossings.ribs2[crossing]});
-      }
-      if (iCrossings.ribs2[crossing] == ribbon) {
-        ++nbReferences;
-        records.push_back({pair[1].GetEndVertex(), sections2[crossing], 0, iCrossings.ribs1[crossing]});
-      }
-    }
-    if (nbReferences == 0) {
-      before.Append(ribbon);
-      after.Append(ribbon);
-      continue;
-    }
-    std::vector<std::unique_ptr<ZIMRlmRib>> pieces = _BlendRlm->CutRlmRib(ribbon, records);
-    ZIM_RETURN_IF_NULL(!pieces.empty());
-    before.Append(pieces.back().get());
-    after.Append(pieces.front().get());
-    for (std::unique_ptr<ZIMRlmRib>& piece : pieces) {
-      ZIMRlmRib* added = piece.release();
-      _BlendRlm->Add(added);
-      oPieces.Append(added);
-    }
-    const int nbPieces = static_cast<int>(pieces.size());
-    nbCuts += nbPieces - 1;
-    cut.Append(ribbon);
-    if (nbPieces <= nbReferences) noted.Append(position);
-  }
-
-  // The connexions made before the cuts now join the last piece of one ribbon to the first piece of the next.
-  const int nbConnexions = _BlendRlm->GetNbConnexion();
-  if (nbConnexions != nbCuts) {
-    for (int connexion = 1; connexion <= nbConnexions - nbCuts; ++connexion) {
-      if (connexion > _BlendRlm->GetNbConnexion()) ThrowInternalError(kCodeImpossibleState);
-      ZIMRlmRib* ending = nullptr;
-      ZIMRlmRib* starting = nullptr;
-      _BlendRlm->GetConnexion(connexion, ending, starting);
-      const int endingPosition = _BlendRlm->Locate(ending);
-      const int startingPosition = _BlendRlm->Locate(starting);
-      if (endingPosition == 0 || startingPosition == 0 || endingPosition > before.Size() ||
-          startingPosition > after.Size())
-        ThrowInternalError(kCodeImpossibleState);
-      _BlendRlm->SwapConnexion(connexion, before[endingPosition], after[startingPosition]);
-    }
-  }
+  std::array<ZIMRawCollint, 2> sections;
+  if (!LocateCrossings(iCrossings, sections)) return;
+  LoopCuts cuts;
+  if (!CutAtCrossings(*_BlendRlm, iCrossings, sections, cuts, oPieces)) return;
+  MoveConnexionsOntoPieces(*_BlendRlm, cuts);
 
   // A ribbon cut into no more pieces than it has crossings may close through its neighbours, which are candidates too.
-  if (!noted.IsEmpty()) {
-    ZIMListPtrZIMVertex crossingVertices;
-    for (const ZIMContactPair* pair : iCrossings.pairs)
-      if (pair)
-        for (const ZIMSupContact& contact : *pair) crossingVertices.Append(contact.GetEndVertex());
-    const bool appliesFix = _MToolSelfRelim && HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix,
-                                                        _MToolSelfRelim->GetSoftwareConfiguration(), "TarvelFix");
-    const auto addNeighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
-      ZIMVertex* end = RibEndVertex(iRibbon, iSide);
-      if (appliesFix && !(end && crossingVertices.Contains(end))) return;
-      ZIMRlmRib* neighbour = _BlendRlm->GetNextRib(iSide, iRibbon, false, false);
-      if (neighbour) oPieces.AppendIfAbsent(neighbour);
-    };
-    for (const int position : noted) {
-      addNeighbour(before[position], kAtEnd);
-      addNeighbour(after[position], kAtStart);
-    }
+  if (!cuts.fewPieces.IsEmpty()) {
+    const bool onlyAtCrossings = _MToolSelfRelim && HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix,
+                                                             _MToolSelfRelim->GetSoftwareConfiguration(), "TarvelFix");
+    AddNeighboursOfFewPieces(*_BlendRlm, iCrossings, cuts, onlyAtCrossings, oPieces);
   }
 
   ZIM_RETURN_IF_NULL(_MToolSelfRelim);
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_CorrectActivationOfRlmRibs, _MToolSelfRelim->GetSoftwareConfiguration(),
                 "ZIMSelfIntersect::DuplicateRibs"))
     iDeleteCut = true;
-  if (!cut.IsEmpty()) {
-    if (iDeleteCut) {
-      for (ZIMRlmRib* ribbon : cut) {
-        const int position = _BlendRlm->Locate(ribbon);
-        if (position == 0) ThrowInternalError(kCodeImpossibleState);
-        _BlendRlm->RemovePosition(position);
-        delete ribbon;
-      }
-    } else {
-      _CutRelimRibs.Append(cut);
-    }
+  if (!cuts.cut.IsEmpty()) {
+    if (iDeleteCut)
+      DeleteCutRibbons(*_BlendRlm, cuts.cut);
+    else
+      _CutRelimRibs.Append(cuts.cut);
   }
   oPieces.RemoveDuplicates();
 }
