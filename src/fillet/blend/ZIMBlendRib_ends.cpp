@@ -30,7 +30,6 @@
 namespace {
 
 inline constexpr int kEndChannel = 16;
-inline constexpr int kClosureChannel = 1;
 
 void EndCheckPoint(const char* iWhat, int iDir) {
   if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));

@@ -41,10 +41,6 @@
 namespace {
 
 inline constexpr int kExportChannel = 4;
-/// Bit of a support type that marks a rolling support.
-inline constexpr int kRollingSupportBit = 1;
-/// Parting type of a section that lies beyond the parting element.
-inline constexpr int kPartingBeyond = 2;
 /// Faces of an edge that make it a border of the body.
 inline constexpr int kOneFace = 1;
 
@@ -62,7 +58,7 @@ int NbSupports(ZIMTopRibNuplet* iNuplet) { return iNuplet->GetTool()->GetNbSuppo
 /// or on a closed one.
 bool IsConsidered(ZIMBlendNuplet* iNuplet, int iSupport) {
   ZIMTopRibSupport* support = iNuplet->GetSupp(iSupport);
-  if (support->GetSupportType() & kRollingSupportBit) return true;
+  if (support->GetSupportType() & kSupportRolling) return true;
   if (!support->HasSuppCell())
     ZIMQRXnull();
   else if (support->GetDimension() == kFaceDimension)
@@ -165,8 +161,7 @@ class ZIMBlendRib::ExportWalk {
         forExport(iForExport),
         propagation(iPropagation),
         coarseUntilInside(iCoarseUntilInside),
-        minProp2(iMinProp2),
-        stoppingBit(iDir == kBackward ? 1 : 2) {}
+        minProp2(iMinProp2) {}
 
   /// Takes the sections beyond the end into the effective part while the end goes on.
   void GrowEnd();
@@ -212,7 +207,6 @@ class ZIMBlendRib::ExportWalk {
   ZIMTopRibPropagation propagation;
   bool coarseUntilInside;
   bool minProp2;
-  int stoppingBit;
 
   bool longSet = false;
   bool cycleCheck = false;
@@ -319,7 +313,7 @@ void ZIMBlendRib::ExportWalk::ReadEndSection(ZIMBlendNuplet* iCurrent) {
         combinationsAsked = true;
       }
       candidates = iCurrent->GetSupCand(dir, support);
-      if (iCurrent->HasStoppingFace(dir)) rib._StoppingFaceDirections |= stoppingBit;
+      if (iCurrent->HasStoppingFace(dir)) rib.SetStoppingFaceDirection(dir);
     }
     const bool noNewSupport = !candidates || candidates->HasNewSupport() == 0;
     if (!HasLevel(ZIMQRXVersionLevel_Fillet_NupletCandPartToExport, config)) {
@@ -346,7 +340,7 @@ void ZIMBlendRib::ExportWalk::RetryAsMinimal(ZIMBlendNuplet* iCurrent, int iSupp
   if (macroTool.ShouldBeLongPropagated() || longWithCoarse || longSet) {
     ZIMQRXOutput::GetOut() << " IsAutomaticMinPropagDisabled " << std::endl;
     if (!longWithCoarse && !longSet && iCombinations) iCombinations->ClearSupCand(iSupport);
-  } else if ((ok || (rib._StoppingFaceDirections & stoppingBit)) && iCombinations) {
+  } else if ((ok || rib.HasStoppingFace(dir)) && iCombinations) {
     const ZIMBody::ZIMPropagationTypePr3 type = rib._PropagationType;
     rib._PropagationType = ZIMBody::ZIMPropagationTypePr3::kMinimal;
     iCombinations->ClearSupCand(iSupport);
@@ -513,7 +507,7 @@ bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRib
   bool result = false;
   for (int support = 1; support <= NbSupports(iNuplet); ++support) {
     ZIMTopRibSupport* own = iNuplet->GetSupp(support);
-    if (IsOut(iNuplet, support) || !(own->GetSupportType() & kRollingSupportBit)) continue;
+    if (IsOut(iNuplet, support) || !(own->GetSupportType() & kSupportRolling)) continue;
     if (!(iNuplet->GetSupContact(iDir, support).GetContactType() & kContactOnBorder)) {
       if (HasLevel(ZIMQRXVersionLevel_Fillet_PropagationLongWithCoarse, config) || longSet) return false;
       continue;
@@ -585,7 +579,7 @@ void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() {
   if (best != 0) {
     for (const int dir : kBothEnds) {
       ZIMBlendNuplet* outer = AsBlend(GetNuplet(dir == kBackward ? 1 : GetSize()));
-      if (outer->GetGlobalTypeVsParting() == kPartingBeyond) continue;
+      if (outer->GetGlobalTypeVsParting() == kPartingOut) continue;
       int previousOut = 0;
       for (int index = best; HasIndex(index); index += dir) {
         ZIMTopRibNuplet* section = GetNuplet(index);
