@@ -97,12 +97,24 @@ class ContactFinder {
 
   void AddEnds() {
     for (double end : {_First.low, _First.high}) {
-      if (IsNear(AtFirst(end), _SecondBox)) Add(end, _Second.FindFoot(AtFirst(end)));
+      if (IsNear(AtFirst(end), _SecondBox)) Add(end, FindFoot(_Second, _SecondEnds, AtFirst(end)));
       for (double other : {_Second.low, _Second.high}) Add(end, other);
     }
     for (double end : {_Second.low, _Second.high}) {
-      if (IsNear(AtSecond(end), _FirstBox)) Add(_First.FindFoot(AtSecond(end)), end);
+      if (IsNear(AtSecond(end), _FirstBox)) Add(FindFoot(_First, _FirstEnds, AtSecond(end)), end);
     }
+  }
+
+  /// The foot of an end of the other curve. Where two curves share an end point, the foot is that end, which the
+  /// limits take in as they do the foot sought; it is kept as that one is, for the seeds that meet there. Sought only
+  /// when the point is not one end alone of the span.
+  static double FindFoot(const ZIMCurveSpan& iSpan, const std::array<ZIMMathPoint, 2>& iEnds,
+                         const ZIMMathPoint& iPoint) {
+    const bool isLow = iPoint == iEnds[0];
+    if (isLow == (iPoint == iEnds[1])) return iSpan.FindFoot(iPoint);
+    const double end = isLow ? iSpan.low : iSpan.high;
+    iSpan.KeepFoot(iPoint, end);
+    return end;
   }
 
   /// Whether a point may be within the tolerance of a curve that the box holds: a foot sought from a point farther off

@@ -462,12 +462,20 @@ struct Subdivision {
 
 }  // namespace
 
+namespace {
+
+/// The key of a foot: the exact bits of the point it was sought from and of the range.
+std::array<std::uint64_t, 5> FootKey(const ZIMMathPoint& iPoint, double iLow, double iHigh) {
+  return {std::bit_cast<std::uint64_t>(iPoint.GetX()), std::bit_cast<std::uint64_t>(iPoint.GetY()),
+          std::bit_cast<std::uint64_t>(iPoint.GetZ()), std::bit_cast<std::uint64_t>(iLow),
+          std::bit_cast<std::uint64_t>(iHigh)};
+}
+
+}  // namespace
+
 double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart) const {
   if (iStart) return curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), ZIMCrvParam(*iStart)).GetValue();
-  const std::array<std::uint64_t, 5> key{std::bit_cast<std::uint64_t>(iPoint.GetX()),
-                                         std::bit_cast<std::uint64_t>(iPoint.GetY()),
-                                         std::bit_cast<std::uint64_t>(iPoint.GetZ()), std::bit_cast<std::uint64_t>(low),
-                                         std::bit_cast<std::uint64_t>(high)};
+  const std::array<std::uint64_t, 5> key = FootKey(iPoint, low, high);
   for (std::size_t slot = 0; slot < std::min(nbFeet, feet.size()); ++slot) {
     if (feet[slot].key == key) return feet[slot].value;
   }
@@ -477,6 +485,10 @@ double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> 
       }).GetValue();
   feet[nbFeet++ % feet.size()] = {key, value};
   return value;
+}
+
+void ZIMCurveSpan::KeepFoot(const ZIMMathPoint& iPoint, double iValue) const {
+  feet[nbFeet++ % feet.size()] = {FootKey(iPoint, low, high), iValue};
 }
 
 const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {
