@@ -71,12 +71,20 @@ TEST(PointedBlend, AVertexIsPointedWhenEveryCrossingButTheIgnoredOneIsSmooth) {
   ASSERT_TRUE(filleted && arc);
 
   // Round the corner from the filleted edge: bottom, across the arc (sharp), the cylinder, across the smooth edge, the
-  // front. Ignoring the arc leaves smooth crossings only.
+  // front. Ignoring the arc leaves smooth crossings only, whichever face the turn starts in: from the front the first
+  // crossing is the smooth one, and the sharp arc comes last.
   ZIMSoftwareConfiguration newest;
   ZIMSoftwareConfiguration* config = &newest;
   const std::array<ZIMFace*, 2> faces{bottom, front};
-  EXPECT_TRUE(ZIMPointedBlendUtilities::TopoPointedCheck(prism, config, corner, filleted, faces, arc));
-  EXPECT_FALSE(ZIMPointedBlendUtilities::TopoPointedCheck(prism, config, corner, filleted, faces, nullptr));
+  const struct {
+    std::array<ZIMFace*, 2> faces;
+    ZIMEdge* ignored;
+    bool pointed;
+  } turns[] = {
+      {faces, arc, true}, {faces, nullptr, false}, {{front, bottom}, arc, true}, {{front, bottom}, nullptr, false}};
+  for (const auto& [order, ignored, pointed] : turns)
+    EXPECT_EQ(ZIMPointedBlendUtilities::TopoPointedCheck(prism, config, corner, filleted, order, ignored), pointed)
+        << (order[0] == bottom ? "from the bottom" : "from the front") << (ignored ? ", the arc ignored" : "");
   EXPECT_TRUE(ZIMPointedBlendUtilities::IsTopoPointedOnEdge(prism, config, corner, filleted, arc, front));
   // Not when the vertex is off the face, nor below the level of the stable pointing.
   EXPECT_FALSE(

@@ -1,9 +1,12 @@
 // Where a fillet is pointed: chords below the resolution, vertices round which every crossing is of sharpness kind 2,
 // and the pointed vertices of a section.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -30,6 +33,8 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexIterator.h"
+#include "topology/adjacency.h"
+#include "topology/cell_users.h"
 #include "topology/sharpness.h"
 
 namespace {
@@ -102,6 +107,64 @@ void FindGeoPointedOnFace(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIM
   }
 }
 
+/// Where a turn round a vertex crosses from a face into the next: the edge crossed, the face reached, and the shell of
+/// both.
+struct FirstCrossing {
+  ZIMEdge* edge = nullptr;
+  ZIMFace* face = nullptr;
+  ZIMDomain* shell = nullptr;
+};
+
+/// The one domain that holds the face in the body, or null.
+ZIMDomain* GetOnlyHolder(const ZIMFace* iFace, const ZIMBody* iBody) {
+  ZIMListPtrZIMDomain holders;
+  std::vector<short> sides;
+  iFace->GetDomainsInBody(iBody, holders, sides);
+  return holders.Size() == 1 ? holders[1] : nullptr;
+}
+
+/// The end of the corner on the edge, as the vertex's side on it; 0 when the corner does not hold the edge.
+short GetCornerEnd(const ZIMFaceCorner& iCorner, const ZIMEdge* iEdge) {
+  if (iCorner.arriving->cell == iEdge) return static_cast<short>(-iCorner.arriving->orientation);
+  if (iCorner.leaving->cell == iEdge) return iCorner.leaving->orientation;
+  return 0;
+}
+
+/// The first crossing of the radial turn that starts along the edge into the face, where the cells about the vertex
+/// leave the turn no choice: the face's only corner at the vertex holds the edge, the corner's other edge has its other
+/// end elsewhere and bounds the face and one other face once each, the other face has one corner on that end, and both
+/// faces lie in one shell of the body alone. Else none.
+std::optional<FirstCrossing> FindPlainFirstCrossing(const ZIMBody* iBody, const ZIMVertex* iVertex,
+                                                    const ZIMEdge* iStart, const ZIMFace* iFace) {
+  const auto hasEndsApart = [](const ZIMEdge* iEdge) { return iEdge->GetStartVertex() != iEdge->GetEndVertex(); };
+  if (!iStart || !hasEndsApart(iStart) || !iStart->IsInBody(iBody) || iFace->IsRemoved() || !iFace->IsInBody(iBody))
+    return std::nullopt;
+  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  if (corners.size() != 1 || GetCornerEnd(corners.front(), iStart) == 0) return std::nullopt;
+  const ZIMFaceCorner& corner = corners.front();
+  auto* crossed = static_cast<ZIMEdge*>(corner.arriving->cell == iStart ? corner.leaving->cell : corner.arriving->cell);
+  if (crossed == iStart || !hasEndsApart(crossed) || !crossed->IsInBody(iBody)) return std::nullopt;
+  const short end = GetCornerEnd(corner, crossed);
+
+  int nbUses = 0;
+  int nbUsesByFace = 0;
+  ZIMFace* across = nullptr;
+  VisitUsers(crossed, iBody, [&](const ZIMCellIterator::Entry& iUser) {
+    ++nbUses;
+    if (iUser.cell == iFace)
+      ++nbUsesByFace;
+    else
+      across = ZIMCast<ZIMFace>(iUser.cell);
+  });
+  if (nbUses != 2 || nbUsesByFace != 1 || !across || across->IsRemoved()) return std::nullopt;
+  ZIMDomain* shell = GetOnlyHolder(iFace, iBody);
+  if (!shell || GetOnlyHolder(across, iBody) != shell) return std::nullopt;
+  const std::vector<ZIMFaceCorner> acrossCorners = GetCorners(iVertex, across);
+  const auto holdsEnd = [&](const ZIMFaceCorner& iCorner) { return GetCornerEnd(iCorner, crossed) == end; };
+  if (std::ranges::count_if(acrossCorners, holdsEnd) != 1) return std::nullopt;
+  return FirstCrossing{crossed, across, shell};
+}
+
 }  // namespace
 
 bool ZIMPointedBlendUtilities::IsChordBelowResolution(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
@@ -125,6 +188,20 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
   const bool bordersChecked =
       HasLevel(ZIMQRXVersionLevel_Fillet_SmoothRibWithHybShell, iConfig,
                "ZIMPointedBlendUtilities::TopoPointedCheck according to Fillet_SmoothRibWithHybShell");
+
+  // The walk fails at its first crossing unless the faces turn smoothly there: where the cells about the vertex tell
+  // that crossing alone, it is judged without turning round the vertex, and the walk is made only if it may succeed.
+  if (const std::optional<FirstCrossing> first =
+          FindPlainFirstCrossing(iBody, iVertex, ZIMCast<ZIMEdge>(iStart), iFaces[0]);
+      first && first->edge != iIgnoredEdge) {
+    if (bordersChecked && !(TopologicalBasic::IsOnBorder(first->edge, iFaces[0]) &&
+                            TopologicalBasic::IsOnBorder(first->edge, first->face)))
+      return false;
+    ZIMTopSharpness sharpness;
+    GetGlobalSharpness(iConfig, first->edge, iFaces[0], first->face, sharpness, nullptr,
+                       ZIMCast<ZIMShell>(first->shell));
+    if (sharpness.kind != kPointedCrossing) return false;
+  }
 
   std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(iVertex, iBody, ZIMTopData(iConfig));
   if (!around) return false;
