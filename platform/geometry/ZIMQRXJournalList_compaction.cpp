@@ -191,7 +191,9 @@ class Output {
 class Compaction {
  public:
   Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom)
-      : _Items(iItems), _Fates(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), iRoom) {}
+      : _Items(iItems), _Fates(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), iRoom) {
+    _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
+  }
 
   Events Run() {
     const int count = _Items.Size();
@@ -209,8 +211,9 @@ class Compaction {
     bool isDeleted = false;
     bool isMadeFromNothing = false;
 
-    /// For a dead object: what it stands for, at the event being traced.
-    std::optional<Ancestry> ancestry;
+    /// For a dead object: the place in _Ancestries of what it stands for, at the event being traced. Kept apart, so
+    /// that the fates of the objects that stand for nothing stay small.
+    int ancestry = kNever;
     /// The last event that replaces it or an intermediate that stands for it.
     int lastEnded = kNever;
     bool hasHeir = false;
@@ -247,12 +250,12 @@ class Compaction {
     Fate& fate = _Fates[iSource];
     if (fate.IsHidden()) {
       ioAncestry.created.exist = true;
-      if (fate.ancestry) ioAncestry.Absorb(*fate.ancestry);
+      if (fate.ancestry != kNever) ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(fate.ancestry)]);
       return;
     }
     // An object that nothing has made yet stands for itself, and goes on doing so if something makes it later.
-    if (!fate.ancestry) fate.ancestry = Ancestry{{true, {iSource}, {}}, {}};
-    ioAncestry.Absorb(*fate.ancestry);
+    if (fate.ancestry == kNever) fate.ancestry = Keep(Ancestry{{true, {iSource}, {}}, {}});
+    ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(fate.ancestry)]);
   }
 
   /// What the event's results come from. Its dead results stand for that from now on.
@@ -278,10 +281,14 @@ class Compaction {
         hasSurvivor = true;
         continue;
       }
-      const std::optional<Ancestry> earlier = std::exchange(fate.ancestry, ancestry);
-      if (!earlier) continue;
-      fate.ancestry->Absorb(*earlier);
-      fate.ancestry->RemoveRepeats();
+      if (fate.ancestry == kNever) {
+        fate.ancestry = Keep(ancestry);
+        continue;
+      }
+      Ancestry& kept = _Ancestries[static_cast<std::size_t>(fate.ancestry)];
+      const Ancestry earlier = std::exchange(kept, ancestry);
+      kept.Absorb(earlier);
+      kept.RemoveRepeats();
     }
     NoteEnds(iIndex, ancestry.replaced.objects, hasSurvivor);
     return ancestry;
@@ -338,8 +345,15 @@ class Compaction {
   /// The items in order, from 0.
   Written At(int iIndex) const { return Written(*_Items[iIndex + 1]); }
 
+  /// Its place in _Ancestries.
+  int Keep(Ancestry iAncestry) {
+    _Ancestries.push_back(std::move(iAncestry));
+    return static_cast<int>(_Ancestries.size()) - 1;
+  }
+
   const ZIMListPtrZIMQRXJournalItem& _Items;
   ObjectTable<Fate> _Fates;
+  std::vector<Ancestry> _Ancestries;  // What the dead objects stand for.
   Output _Output;
 };
 
