@@ -297,13 +297,15 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
     for (const short side : {kSideStart, kSideEnd})
       edge->ReplaceVertex(edge->GetVertex(side), iPlan.GetSurvivor(edge->GetVertex(side)));
   };
-  std::vector<ZIMEdgeCut> cuts;
+  // An edge has few cuts as a rule.
+  ZIMInlineVector<ZIMEdgeCut, 4> cuts;
   if (const ZIMCuttingPlan::Cuts* planned = iPlan.GetCuts().Find(ioEdge)) {
     for (const auto& [vertex, param, point] : *planned) {
       const bool fits = point && point->GetEdgeCurve() == ioEdge->GetCurve();
       if (fits) AddPointToVertex(vertex, point);
-      cuts.push_back({vertex, fits ? point : EnsurePointOnCurve(vertex, ioEdge->GetCurve(), param)});
-      BringToCut(cuts.back());
+      const ZIMEdgeCut cut{vertex, fits ? point : EnsurePointOnCurve(vertex, ioEdge->GetCurve(), param)};
+      BringToCut(cut);
+      cuts.push_back(cut);
     }
   }
   const bool isOwn = IsOwn(ioEdge), isGuest = _Guests.Contains(ioEdge);
@@ -395,6 +397,7 @@ void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
 
 void ZIMDisconnection::DivideFaces() {
   std::vector<std::pair<ZIMFace*, ZIMFaceDivision>> divisions;
+  divisions.reserve(static_cast<std::size_t>(_CutFaces.end() - _CutFaces.begin()));
   for (ZIMFace* cutFace : _CutFaces) {
     ZIMFace* face = GetFirstImage(cutFace);
     // A graph that cannot be traced fails here, after the edges have been settled.

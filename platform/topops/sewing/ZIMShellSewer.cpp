@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
@@ -81,11 +82,12 @@ class Sewing {
   }
 
  private:
+  /// A cell has few images as a rule.
   template <class T>
-  std::vector<T*> GetImages(T* iCell) const {
+  ZIMInlineVector<T*, 4> GetImages(T* iCell) const {
     ZIMListPtrZIMGeometry lasts;
     _Steps.FindLasts(iCell, lasts);
-    std::vector<T*> images;
+    ZIMInlineVector<T*, 4> images;
     for (ZIMGeometry* last : lasts) images.push_back(static_cast<T*>(last));
     return images;
   }
@@ -95,10 +97,11 @@ class Sewing {
     return found == _ComplementOf.end() ? nullptr : found->second;
   }
 
-  std::vector<ZIMShellUse> GetOriginalUses(const ZIMEdge* iEdge) const {
-    std::vector<ZIMShellUse> uses = GetUsesInShell(iEdge, _Shell);
-    std::erase_if(uses, [&](const ZIMShellUse& use) { return GetComplementOf(use.face) != nullptr; });
-    return uses;
+  /// In one list that serves every edge in turn: what was read of the edge before is gone.
+  const std::vector<ZIMShellUse>& GetOriginalUses(const ZIMEdge* iEdge) const {
+    GetUsesInShell(iEdge, _Shell, _Uses);
+    std::erase_if(_Uses, [&](const ZIMShellUse& use) { return GetComplementOf(use.face) != nullptr; });
+    return _Uses;
   }
 
   bool IsRecordedOnShell(const ZIMEdge* iEdge) const {
@@ -194,7 +197,8 @@ class Sewing {
   /// The piece of a complement that goes on from a border which no original fragment closes, or null. A prolonged edge
   /// cuts two complements, and the way then leads from one into the other.
   ZIMFace* FindGrowth(ZIMEdge* iBorder, short iSense) const {
-    const std::vector<ZIMShellUse> uses = GetUsesInShell(iBorder, _Shell);
+    GetUsesInShell(iBorder, _Shell, _Uses);
+    const std::vector<ZIMShellUse>& uses = _Uses;
     const auto grown = std::ranges::find_if(uses, [&](const ZIMShellUse& use) { return _Grown.Contains(use.face); });
     const ZIMSewingComplement* behind = grown == uses.end() ? nullptr : GetComplementOf(grown->face);
     if (behind && _Cuts.Contains(iBorder)) return nullptr;
@@ -327,7 +331,8 @@ class Sewing {
       if (!_Shell->Owns(fragment)) continue;
       ZIMFace* whole = fragment;
       for (const ZIMEdge* edge : fragment->GetEdges()) {
-        const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, _Shell);
+        GetUsesInShell(edge, _Shell, _Uses);
+        const std::vector<ZIMShellUse>& uses = _Uses;
         if (uses.size() != 2) continue;
         ZIMFace* neighbour = uses[uses[0].face == whole ? 1 : 0].face;
         if (!ComesFrom(neighbour, GetComplementOf(fragment)->initialFace)) continue;
@@ -411,15 +416,16 @@ class Sewing {
 
   bool IsOld(const ZIMCell* iCell) const { return iCell->GetTag() <= _LastOldTag; }
 
-  std::vector<ZIMCell*> GetImagesInResult(ZIMCell* iCell) const {
+  /// In one list that serves every cell in turn: the images of the cell asked before are gone.
+  const std::vector<ZIMCell*>& GetImagesInResult(ZIMCell* iCell) const {
     ZIMListPtrZIMGeometry lasts;
     _Steps.FindLasts(iCell, lasts);
-    std::vector<ZIMCell*> images;
+    _Images.clear();
     for (ZIMGeometry* last : lasts) {
       auto* image = static_cast<ZIMCell*>(last);
-      if (IsInResult(image)) images.push_back(image);
+      if (IsInResult(image)) _Images.push_back(image);
     }
-    return images;
+    return _Images;
   }
 
   static void ReportFate(const ZIMTopologicalOperator& iOperator, ZIMCell* iCell,
@@ -448,7 +454,10 @@ class Sewing {
     for (ZIMFace* face : _Input.replacedFaces) {
       if (face && _SkinFaces.Size() == 1) addImage(face, *_SkinFaces.begin());
     }
-    for (const auto& [face, cells] : images) ReportFate(iOperator, face, {cells.begin(), cells.end()});
+    for (const auto& [face, cells] : images) {
+      _Images.assign(cells.begin(), cells.end());
+      ReportFate(iOperator, face, _Images);
+    }
   }
 
   void ReportEdges(const ZIMTopologicalOperator& iOperator) const {
@@ -468,6 +477,8 @@ class Sewing {
   const bool _WasClosed;
   const int _LastOldTag = _Body->GetFactory()->GetLastTag();
 
+  /// The uses of an edge, read into one list for every edge.
+  mutable std::vector<ZIMShellUse> _Uses;
   EdgeSenses _Borders;  // Of the skin with what has grown onto it, as it will be in the result.
   std::unordered_set<const ZIMEdge*> _InnerEdges;
   EdgeSenses _Cuts;
@@ -479,6 +490,7 @@ class Sewing {
   Faces _Dropped;
   Faces _CutOff;  // Skin faces beyond the crossings.
   ZIMListPtrZIMShell _Parts;
+  mutable std::vector<ZIMCell*> _Images;  // Of the cell whose images in the result were asked last.
   ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
   ZIMOrderedSet<ZIMVertex*> _CutVertices;
   bool _HasFreeBorder = false;

@@ -35,6 +35,7 @@ ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZI
   // The parts: faces joined by the edges of the skin that are no crossings.
   std::unordered_map<const ZIMFace*, int> partOf;
   std::vector<bool> isOpen;
+  std::vector<ZIMShellUse> uses;  // One list serves every edge.
   bool crosses = false;
   for (ZIMFace* seed : faces) {
     if (partOf.contains(seed)) continue;
@@ -45,7 +46,7 @@ ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZI
     partOf.emplace(seed, part);
     for (std::size_t next = 0; next < pending.size(); ++next) {
       for (ZIMEdge* edge : pending[next]->GetEdges()) {
-        const std::vector<ZIMShellUse> uses = GetUsesInShell(edge, iSkin);
+        GetUsesInShell(edge, iSkin, uses);
         if (uses.size() == 1) {
           if (LiesOnNothing(edge, iShell)) isOpen[static_cast<std::size_t>(part)] = true;
           continue;
