@@ -15,6 +15,7 @@
 #include "relimitation/parting/ZIMParting.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/shell_cleaning.h"
 #include "ribbon/utilities/shell_validity.h"
 #include "topology/ZIMBody.h"
@@ -29,9 +30,9 @@
 
 namespace {
 
-/// The failure of a relimitation, a skin export or a sewing that no ribbon explains better.
-[[noreturn]] void ThrowRelimitationError() { throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation"); }
-[[noreturn]] void ThrowInitializationError() { throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization"); }
+/// The ids of the errors that ThrowRibbonRelimitationError and ThrowRibbonInitializationError raise: the failure of a
+/// relimitation, a skin export or a sewing that no ribbon explains better, and a ribbon that cannot be started.
+constexpr int kRelimitationErrorId = 26;
 constexpr int kInitializationErrorId = 28;
 constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
 
@@ -225,7 +226,7 @@ bool ZIMBlendTopOp::ComputeRibbons() {
     ZIM_RETURN_IF_NULL(init, false);
     const bool started = init->Run();
     init->SetDone();
-    if (!started && !init->IsEmptyBecauseOfParting()) ThrowInitializationError();
+    if (!started && !init->IsEmptyBecauseOfParting()) ThrowRibbonInitializationError();
     while (ZIMTopRib* rib = init->GetNextRib()) {
       Append(rib);
       ZIMBlendRib* blend = rib->GetAsBlendRib();
@@ -295,7 +296,7 @@ void ZIMBlendTopOp::ExportSkin() {
     _CurrentBlendRib = rib;
     rib->ExportSkinBlend(_Skin, _Journal, static_cast<short>(GetExportOrientation(rib)), false,
                          ZIMTopRibPropagation::kNormal, nullptr);
-    if (rib->LastExported(-1) == 0) ThrowRelimitationError();
+    if (rib->LastExported(-1) == 0) ThrowRibbonRelimitationError();
     if (!rib->UnTwist(_Skin, _Journal, nullptr, nullptr)) MakeTwistError(_Skin, {}, _Factory).Raise();
     if (!rib->IsTwistChecked()) {
       ZIMListPtrZIMFace twisted;
@@ -363,7 +364,7 @@ void ZIMBlendTopOp::ComputeFirstRelimitationSections() {
 }
 
 void ZIMBlendTopOp::CloseLoopsOnSolid() {
-  if (!_Relimitation->Run(_Journal, true, false, true)) ThrowRelimitationError();
+  if (!_Relimitation->Run(_Journal, true, false, true)) ThrowRibbonRelimitationError();
 }
 
 void ZIMBlendTopOp::CloseLoopsOnOpenShell() {
@@ -389,7 +390,7 @@ void ZIMBlendTopOp::CloseLoopsOnOpenShell() {
   _Relimitation->ConvertVertexToRibAndDir(endVertices, endRibs, endDirs);
 
   _Relimitation->RemoveOutEndings();
-  if (!_Relimitation->CompleteSkinRelimitation(&params, true)) ThrowRelimitationError();
+  if (!_Relimitation->CompleteSkinRelimitation(&params, true)) ThrowRibbonRelimitationError();
 
   bool supportsAreCut = false;
   for (int support : {1, 2}) {
@@ -402,7 +403,7 @@ void ZIMBlendTopOp::CloseLoopsOnOpenShell() {
   }
   // The crossings found already are kept; the cuttings are recorded only now, with those of the support ribbons.
   _Relimitation->SetSelfIntersectMode(0);
-  if (!_Relimitation->Run(_Journal, false, false, true)) ThrowRelimitationError();
+  if (!_Relimitation->Run(_Journal, false, false, true)) ThrowRibbonRelimitationError();
   _CurrentBlendRib = nullptr;
 }
 
@@ -477,7 +478,7 @@ void ZIMBlendTopOp::CheckSkin() {
   std::optional<ZIMError> invalidity;
   if (!CheckShellValidity(_Config, _Body, _Skin, 0, &invalidity)) {
     if (invalidity) invalidity->Raise();
-    ThrowRelimitationError();
+    ThrowRibbonRelimitationError();
   }
   if (!_CollisionCheckMode) return;
   ZIMListPtrZIMBody crossings;
@@ -548,7 +549,7 @@ ZIMError ZIMBlendTopOp::RedefineError(const ZIMError& iCause) {
       redefined = *connected;
     }
   }
-  if (!redefined) redefined = ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation");
+  if (!redefined) redefined = ZIMTopOpIntError(kRelimitationErrorId, "TopOpIntRibbonRelimitation");
   if (GetWarningMode() == kCollectWarnings) LocateFailure(*redefined);
   return *redefined;
 }

@@ -8,6 +8,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/adjacency.h"
 #include "topology/small_bodies.h"
 #include "topops/ZIMChecker.h"
 
@@ -30,13 +31,6 @@ int GetFaultLevel(int iKind) {
 
 /// From this level on, edges with a common vertex are examined too.
 constexpr int kLevelOfEdgesSharingAVertex = 2;
-
-bool ShareAVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
-  for (const ZIMVertex* vertex : {iFirst->GetStartVertex(), iFirst->GetEndVertex()}) {
-    if (vertex && (vertex == iSecond->GetStartVertex() || vertex == iSecond->GetEndVertex())) return true;
-  }
-  return false;
-}
 
 /// The error of an invalid cell, located on its faulty edges and on its others.
 template <class Cell>
@@ -69,7 +63,6 @@ bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCel
   const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(factory, ZIMTopData(iConfig), iBody);
   ZIM_RETURN_IF_NULL(checker, false);
   checker->SetFullCheck(true);
-  checker->SetDiagnosisMode(true);
   // Below that level, the meetings of edges with a common vertex are not judged, so they need not be found.
   checker->SetTriesEdgesSharingAVertex(level >= kLevelOfEdgesSharingAVertex);
   if constexpr (std::is_same_v<Cell, ZIMShell>) {
@@ -113,7 +106,7 @@ bool AnalyzeFaceBoundaryIntersectionCheckerDiag(const ZIMFaceBoundaryIntersectio
     ZIMEdge* first = ZIMCast<ZIMEdge>(diagnosis.cells[0]);
     ZIMEdge* second = ZIMCast<ZIMEdge>(diagnosis.cells[1]);
     ZIM_RETURN_IF_NULL(first && second, false);
-    if (iLevel < kLevelOfEdgesSharingAVertex && ShareAVertex(first, second)) continue;
+    if (iLevel < kLevelOfEdgesSharingAVertex && GetSharedVertex(first, second)) continue;
     if (iLevel < GetFaultLevel(diagnosis.kind)) continue;
     hasFault = true;
     oFaulty.AppendIfAbsent(first);
