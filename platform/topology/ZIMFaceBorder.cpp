@@ -48,21 +48,30 @@ struct RememberedBorders : ZIMFactoryState {
   }
 };
 
+/// The trace of a use in the direction in which the loop travels it, with what its stretch of p-curve gives.
+struct Trace {
+  const ZIMPCurve* pcurve;  ///< On the face's surface.
+  double from;              ///< The p-curve's parameter where the travel begins; it may exceed `to`.
+  double to;
+  ZIMCrvLimits limits;
+  ZIMPCurveStretch stretch;
+  double gapAlong;
+  /// The edge, the p-curves and the surface were frozen when it was traced, and cannot be relinked since.
+  bool isFrozen = false;
+
+  const ZIMMathPoint& GetStart() const { return from < to ? stretch.low : stretch.high; }
+  const ZIMMathPoint& GetEnd() const { return from < to ? stretch.high : stretch.low; }
+};
+
 /// What a border takes from one use of an edge, whatever the face: the trace of the use, its stretch and the gap
 /// along the edge. The new faces that each operation makes share most of their edges, and their uses, with the faces
 /// they replace, and find their arcs here. An edge's record holds while the edge keeps its stamp and nothing that the
 /// record read has been changed in place.
 struct UseRecord {
-  const ZIMPCurve* pcurve;  ///< On the face's surface.
+  Trace trace;
   int pcurveTag;
-  double from;
-  double to;
-  ZIMCrvLimits limits;
-  ZIMPCurveStretch stretch;
-  double gapAlong;
   double resolution;      ///< That the gap was measured against.
   ZIMCell::ShapeKey key;  ///< The edge's, when the record was made.
-  bool isFrozen;          ///< The edge, the p-curves and the surface were frozen then, and cannot be relinked since.
 };
 
 /// A use is told by its edge, its own p-curve (or null), its side, and the surface and orientation of its face, which
@@ -99,7 +108,7 @@ struct RememberedUses : ZIMFactoryState {
       const UseKey& key = iEntry.first;
       const UseRecord& record = iEntry.second;
       return iFactory.FindByTag(key.edgeTag) != key.edge || iFactory.FindByTag(key.surfaceTag) != key.surface ||
-             iFactory.FindByTag(record.pcurveTag) != record.pcurve ||
+             iFactory.FindByTag(record.pcurveTag) != record.trace.pcurve ||
              (key.usePCurve && iFactory.FindByTag(key.usePCurveTag) != key.usePCurve);
     });
   }
@@ -109,14 +118,14 @@ struct RememberedUses : ZIMFactoryState {
 /// when that is so.
 bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
   // What was frozen then is neither reshaped nor relinked since.
-  if (ioRecord.isFrozen) return iEdge->GetShapeStamp() == ioRecord.key.stamp;
+  if (ioRecord.trace.isFrozen) return iEdge->GetShapeStamp() == ioRecord.key.stamp;
   if (!iEdge->IsUnchangedSince(ioRecord.key)) return false;
   // Each object that the record read carries the time of its last change, which is quicker to ask than the factory's
   // log of edits; those that existed then and have changed since are all that the log would tell of.
   ZIMShapeMoment& moment = ioRecord.key.moment;
   if (ZIMShapeEdits::IsRelinkedSince(iKey.usePCurve, moment) ||
-      ZIMShapeEdits::IsRelinkedSince(ioRecord.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) ||
-      !iEdge->AreLinksUnchangedSince(moment, false)) {
+      ZIMShapeEdits::IsRelinkedSince(ioRecord.trace.pcurve, moment) ||
+      ZIMShapeEdits::IsRelinkedSince(iKey.surface, moment) || !iEdge->AreLinksUnchangedSince(moment, false)) {
     return false;
   }
   ZIMShapeEdits::Renew(iEdge, moment);
@@ -138,22 +147,6 @@ double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
 }
 
-/// The trace of a use in the direction in which the loop travels it, with what its stretch of p-curve gives.
-struct Trace {
-  ZIMEdge* edge;
-  short side;
-  const ZIMPCurve* pcurve;
-  double from;  ///< The p-curve's parameter where the travel begins; it may exceed `to`.
-  double to;
-  ZIMCrvLimits limits;
-  ZIMPCurveStretch stretch;
-  double gapAlong;
-  bool isFrozen = false;  ///< As its record was.
-
-  const ZIMMathPoint& GetStart() const { return from < to ? stretch.low : stretch.high; }
-  const ZIMMathPoint& GetEnd() const { return from < to ? stretch.high : stretch.low; }
-};
-
 /// As `GetTrimCurves` finds it. Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
 Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
@@ -164,14 +157,8 @@ Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution
   if (!pcurve || !from.IsSet() || !to.IsSet()) ThrowBadTopology();
   if (side != orientation) std::swap(from, to);
   const ZIMCrvLimits limits = pcurve->CreateLimits(from.GetValue(), to.GetValue());
-  return {edge,
-          side,
-          pcurve,
-          from.GetValue(),
-          to.GetValue(),
-          limits,
-          GetPCurveStretch(pcurve, limits),
-          GetGapAlong(edge, iResolution)};
+  return {
+      pcurve, from.GetValue(), to.GetValue(), limits, GetPCurveStretch(pcurve, limits), GetGapAlong(edge, iResolution)};
 }
 
 /// Whether the use may have a record: a cutting of which the edge is the guest may give each face its own p-curve.
@@ -197,35 +184,20 @@ const UseRecord* FindRecord(const UseKey& iKey, double iResolution, RememberedUs
   return nullptr;
 }
 
-/// The same, from the use's record when it holds. In a loop, the face's use of the edge on that side is the loop's.
-Trace FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution, RememberedUses& ioRemembered) {
-  if (!MayBeRecorded(iFace, iUse)) return MakeTrace(iFace, iUse, iResolution);
+/// The same, from the use's record, which is made when there is none that holds; the trace lies in the record, which
+/// stays in place while the records are not emptied. In a loop, the face's use of the edge on that side is the loop's.
+const Trace& FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution, RememberedUses& ioRemembered) {
   const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
-  const ZIMSurface* surface = iFace->GetSurface();
   const UseKey key = MakeUseKey(iFace, iUse);
-  auto& records = ioRemembered.records;
-  if (const UseRecord* record = FindRecord(key, iResolution, ioRemembered)) {
-    return {const_cast<ZIMEdge*>(edge),
-            iUse.orientation,
-            record->pcurve,
-            record->from,
-            record->to,
-            record->limits,
-            record->stretch,
-            record->gapAlong,
-            record->isFrozen};
-  }
+  if (const UseRecord* record = FindRecord(key, iResolution, ioRemembered)) return record->trace;
   const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
   Trace trace = MakeTrace(iFace, iUse, iResolution);
   const auto isFrozen = [](const ZIMGeometry* iObject) { return !iObject || !iObject->IsModifiable(); };
-  const bool frozen = isFrozen(edge) && isFrozen(edge->GetCurve()) && isFrozen(edge->GetPoint(kSideStart)) &&
-                      isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
-                      isFrozen(surface);
-  trace.isFrozen = frozen;
-  if (records.size() >= RememberedUses::kCapacity) records.clear();
-  records.emplace(key, UseRecord{trace.pcurve, trace.pcurve->GetTag(), trace.from, trace.to, trace.limits,
-                                 trace.stretch, trace.gapAlong, iResolution, shapeKey, frozen});
-  return trace;
+  trace.isFrozen = isFrozen(edge) && isFrozen(edge->GetCurve()) && isFrozen(edge->GetPoint(kSideStart)) &&
+                   isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
+                   isFrozen(iFace->GetSurface());
+  const int pcurveTag = trace.pcurve->GetTag();
+  return ioRemembered.records.emplace(key, UseRecord{trace, pcurveTag, iResolution, shapeKey}).first->second.trace;
 }
 
 double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
@@ -285,7 +257,8 @@ std::optional<ZIMFaceBorder::UseTrace> ZIMFaceBorder::FindKeptTrace(const ZIMFac
   const UseRecord* record = FindRecord(MakeUseKey(iFace, iUse), ZIMGetTolerance(factory).GetResolution(),
                                        factory->GetState<RememberedUses>());
   if (!record) return std::nullopt;
-  return UseTrace{record->pcurve, record->from, record->to, record->stretch.uvBox};
+  const Trace& trace = record->trace;
+  return UseTrace{trace.pcurve, trace.from, trace.to, trace.stretch.uvBox};
 }
 
 std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
@@ -439,41 +412,60 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
   const double resolution = tolerances.GetResolution();
   RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
-  // A loop has few uses as a rule.
-  ZIMInlineVector<Trace, 4> traces;
-  traces.reserve(count);
-  for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-    traces.push_back(FindTrace(iFace, iLoop->GetUse(position), resolution, remembered));
-  }
+  const auto getUse = [&](std::size_t iIndex) -> const ZIMCellUse& {
+    return iLoop->GetUse(static_cast<int>(iIndex) + 1);
+  };
+  // The traces are read where they lie, in the records of the uses, which are emptied now if the loop may not fit.
+  if (remembered.records.size() + count > RememberedUses::kCapacity) remembered.records.clear();
   auto traced = std::make_shared<Traced>();
-  traced->arcs.reserve(count);
-  traced->path.reserve(count);
+  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge; such
+  // uses have no record and their traces lie here, in room made first.
+  std::size_t nbUnrecorded = 0;
   traced->uses.reserve(count);
-  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
-  for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-    const ZIMCellUse& use = iLoop->GetUse(position);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ZIMCellUse& use = getUse(i);
     if (!MayBeRecorded(iFace, use)) {
-      traced->uses.clear();
-      break;
+      ++nbUnrecorded;
+      continue;
     }
     traced->uses.push_back({static_cast<const ZIMEdge*>(use.cell), use.cell->GetTag(), use.cell->GetShapeStamp(),
                             use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
   }
-  traced->isFrozen = !traced->uses.empty() && std::ranges::all_of(traces, &Trace::isFrozen);
-  traced->isFirstBounded = count > 0 && traces[0].edge->GetStartVertex() && traces[0].edge->GetEndVertex();
+  if (nbUnrecorded > 0) traced->uses.clear();
+  ZIMInlineVector<Trace, 2> unrecorded;
+  unrecorded.reserve(nbUnrecorded);
+  ZIMInlineVector<const Trace*, 8> traces;
+  traces.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const Trace& trace = traces[i];
+    const ZIMCellUse& use = getUse(i);
+    if (nbUnrecorded > 0 && !MayBeRecorded(iFace, use)) {
+      unrecorded.push_back(MakeTrace(iFace, use, resolution));
+      traces.push_back(&unrecorded[unrecorded.size() - 1]);
+    } else {
+      traces.push_back(&FindTrace(iFace, use, resolution, remembered));
+    }
+  }
+  traced->isFrozen =
+      !traced->uses.empty() && std::ranges::all_of(traces, [](const Trace* iTrace) { return iTrace->isFrozen; });
+  auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(getUse(0).cell) : nullptr;
+  traced->isFirstBounded = firstEdge && firstEdge->GetStartVertex() && firstEdge->GetEndVertex();
+  traced->arcs.reserve(count);
+  traced->path.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ZIMCellUse& use = getUse(i);
+    const Trace& trace = *traces[i];
     traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
     traced->box.AddInside(trace.stretch.uvBox);
 
     const double gap = std::max(
-        {trace.gapAlong, GetJump(traces[(i + count - 1) % count], trace), GetJump(trace, traces[(i + 1) % count])});
+        {trace.gapAlong, GetJump(*traces[(i + count - 1) % count], trace), GetJump(trace, *traces[(i + 1) % count])});
     const double tolerance = std::clamp(gap, resolution, tolerances.GetMaxGap());
     ZIMMathBox box = trace.stretch.box;
     box.Inflate(tolerance);
-    const auto orientation = static_cast<short>(trace.from < trace.to ? trace.side : -trace.side);
-    traced->arcs.push_back({trace.edge, trace.side, trace.pcurve, trace.limits, orientation, tolerance, box,
-                            StaysInPlace(trace, resolution)});
+    const short side = use.orientation;
+    const auto orientation = static_cast<short>(trace.from < trace.to ? side : -side);
+    traced->arcs.push_back({static_cast<ZIMEdge*>(use.cell), side, trace.pcurve, trace.limits, orientation, tolerance,
+                            box, StaysInPlace(trace, resolution)});
   }
   const bool isFrozen = traced->isFrozen;
   _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isFrozen});
