@@ -141,6 +141,8 @@ constexpr std::size_t kLoopsForList = 4;
 
 /// The loops of a former border that are looked for one by one before they are indexed.
 constexpr int kSearchesForIndex = 8;
+/// The uses of a loop from which on its arcs are taken one by one from a former loop that holds them.
+constexpr std::size_t kUsesForBorrowing = 8;
 
 double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   // The gap of the whole curve is known already, and as a rule too small to matter.
@@ -303,7 +305,11 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer,
   _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
-    if (!isComparable || !ShareLoop(iFace, loop, former)) AddLoop(iFace, loop);
+    if (!isComparable) {
+      AddLoop(iFace, loop);
+    } else if (!ShareLoop(iFace, loop, former)) {
+      AddLoop(iFace, loop, &former);
+    }
   }
 }
 
@@ -330,6 +336,11 @@ bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeM
   return true;
 }
 
+ZIMFaceBorder::SourceUse ZIMFaceBorder::SourceUse::Of(const ZIMCellUse& iUse) {
+  return {static_cast<const ZIMEdge*>(iUse.cell),  iUse.cell->GetTag(), iUse.cell->GetShapeStamp(), iUse.pcurve,
+          iUse.pcurve ? iUse.pcurve->GetTag() : 0, iUse.orientation};
+}
+
 const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop,
                                                          FormerLoops& ioFormer) const {
   const auto isSame = [&](const Loop& iKept) {
@@ -340,11 +351,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
     const ByUse<SourceUse>& uses = iKept.traced->uses;
     if (uses.empty() || uses.size() != static_cast<std::size_t>(iLoop->GetNbCells())) return false;
     for (std::size_t i = 0; i < uses.size(); ++i) {
-      const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
-      const SourceUse& source = uses[i];
-      if (use.cell != source.edge || use.orientation != source.side || use.pcurve != source.pcurve) return false;
-      if (use.cell->GetTag() != source.edgeTag || use.cell->GetShapeStamp() != source.edgeStamp) return false;
-      if (use.pcurve && use.pcurve->GetTag() != source.pcurveTag) return false;
+      if (!uses[i].IsSameUse(SourceUse::Of(iLoop->GetUse(static_cast<int>(i) + 1)))) return false;
     }
     return true;
   };
@@ -407,7 +414,46 @@ bool ZIMFaceBorder::ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, Former
   return true;
 }
 
-void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
+void ZIMFaceBorder::FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer,
+                                   std::span<FormerUse> oFound) {
+  const std::vector<Loop>& former = iFormer.border._Loops;
+  const auto isLong = [](const Loop& iKept) { return iKept.traced->uses.size() >= kUsesForBorrowing; };
+  if (std::ranges::none_of(former, isLong)) return;
+  // The uses mostly follow one another as they did, where a use of the same edge is looked for first.
+  FormerUse last;
+  for (std::size_t i = 0; i < iUses.size(); ++i) {
+    const SourceUse& use = iUses[i];
+    FormerUse found;
+    if (last.traced) {
+      const std::size_t next = (last.index + 1) % last.traced->uses.size();
+      if (last.traced->uses[next].IsSameUse(use)) found = {last.traced, next};
+    }
+    // An edge newer than the former border is in none of its loops.
+    if (!found.traced && use.edgeTag <= iFormer.moment.lastTag) {
+      for (const Loop& kept : former) {
+        if (!isLong(kept)) continue;
+        const ByUse<SourceUse>& keptUses = kept.traced->uses;
+        const auto same = std::ranges::find_if(keptUses, [&](const SourceUse& iKept) { return iKept.IsSameUse(use); });
+        if (same != keptUses.end()) {
+          found = {kept.traced.get(), static_cast<std::size_t>(same - keptUses.begin())};
+          break;
+        }
+      }
+    }
+    if (!found.traced) continue;
+    last = found;
+    // What the use stands on may have been changed in place, as `ShareLoop` asks of a whole loop.
+    if (iFormer.mayBeChanged && !found.traced->uses[found.index].isFrozen) {
+      const ZIMCellUse& loopUse = iLoop->GetUse(static_cast<int>(i) + 1);
+      if (ZIMShapeEdits::IsRelinkedSince(loopUse.pcurve, iFormer.moment) ||
+          !use.edge->AreLinksUnchangedSince(iFormer.moment, false))
+        continue;
+    }
+    oFound[i] = found;
+  }
+}
+
+void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
   const double resolution = tolerances.GetResolution();
   RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
@@ -428,33 +474,65 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
       ++nbUnrecorded;
       continue;
     }
-    traced->uses.push_back({static_cast<const ZIMEdge*>(use.cell), use.cell->GetTag(), use.cell->GetShapeStamp(),
-                            use.pcurve, use.pcurve ? use.pcurve->GetTag() : 0, use.orientation});
+    traced->uses.push_back(SourceUse::Of(use));
   }
   if (nbUnrecorded > 0) traced->uses.clear();
+  // An arc is taken as it was when its use and those beside it lie side by side in a former loop: its tolerance reads
+  // the ends of its neighbours. A use is traced when its arc or a neighbour's is worked out.
+  ZIMInlineVector<FormerUse, 8> formerUses;
+  formerUses.resize(ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing ? count : 0);
+  if (!formerUses.empty()) FindFormerUses(iLoop, traced->uses, *ioFormer, formerUses);
+  const auto isTaken = [&](std::size_t i) {
+    if (formerUses.empty()) return false;
+    const FormerUse& found = formerUses[i];
+    if (!found.traced) return false;
+    const std::size_t size = found.traced->uses.size();
+    const FormerUse& before = formerUses[(i + count - 1) % count];
+    const FormerUse& after = formerUses[(i + 1) % count];
+    return before.traced == found.traced && before.index == (found.index + size - 1) % size &&
+           after.traced == found.traced && after.index == (found.index + 1) % size;
+  };
+  ZIMInlineVector<bool, 8> taken;
+  taken.resize(count, false);
+  if (!formerUses.empty()) {
+    for (std::size_t i = 0; i < count; ++i) taken[i] = isTaken(i);
+  }
   ZIMInlineVector<Trace, 2> unrecorded;
   unrecorded.reserve(nbUnrecorded);
   ZIMInlineVector<const Trace*, 8> traces;
-  traces.reserve(count);
+  traces.resize(count, nullptr);
   for (std::size_t i = 0; i < count; ++i) {
+    if (taken[i] && taken[(i + count - 1) % count] && taken[(i + 1) % count]) continue;
     const ZIMCellUse& use = getUse(i);
     if (nbUnrecorded > 0 && !MayBeRecorded(iFace, use)) {
       unrecorded.push_back(MakeTrace(iFace, use, resolution));
-      traces.push_back(&unrecorded[unrecorded.size() - 1]);
+      traces[i] = &unrecorded[unrecorded.size() - 1];
     } else {
-      traces.push_back(&FindTrace(iFace, use, resolution, remembered));
+      traces[i] = &FindTrace(iFace, use, resolution, remembered);
     }
   }
-  traced->isFrozen =
-      !traced->uses.empty() && std::ranges::all_of(traces, [](const Trace* iTrace) { return iTrace->isFrozen; });
   auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(getUse(0).cell) : nullptr;
   traced->isFirstBounded = firstEdge && firstEdge->GetStartVertex() && firstEdge->GetEndVertex();
   traced->arcs.reserve(count);
   traced->path.reserve(count);
+  traced->uvBoxes.reserve(count);
+  bool isFrozen = true;
   for (std::size_t i = 0; i < count; ++i) {
+    if (taken[i]) {
+      const Traced& former = *formerUses[i].traced;
+      const std::size_t index = formerUses[i].index;
+      traced->path.push_back(former.path[index]);
+      traced->uvBoxes.push_back(former.uvBoxes[index]);
+      traced->box.AddInside(former.uvBoxes[index]);
+      traced->arcs.push_back(former.arcs[index]);
+      traced->uses[i].isFrozen = former.uses[index].isFrozen;
+      isFrozen = isFrozen && former.uses[index].isFrozen;
+      continue;
+    }
     const ZIMCellUse& use = getUse(i);
     const Trace& trace = *traces[i];
     traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
+    traced->uvBoxes.push_back(trace.stretch.uvBox);
     traced->box.AddInside(trace.stretch.uvBox);
 
     const double gap = std::max(
@@ -466,9 +544,12 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop) {
     const auto orientation = static_cast<short>(trace.from < trace.to ? side : -side);
     traced->arcs.push_back({static_cast<ZIMEdge*>(use.cell), side, trace.pcurve, trace.limits, orientation, tolerance,
                             box, StaysInPlace(trace, resolution)});
+    if (!traced->uses.empty()) traced->uses[i].isFrozen = trace.isFrozen;
+    isFrozen = isFrozen && trace.isFrozen;
   }
-  const bool isFrozen = traced->isFrozen;
-  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isFrozen});
+  traced->isFrozen = !traced->uses.empty() && isFrozen;
+  const bool isTracedFrozen = traced->isFrozen;
+  _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isTracedFrozen});
 }
 
 void ZIMFaceBorder::ListLoops() const {

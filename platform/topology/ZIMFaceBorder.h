@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,16 @@ class ZIMFaceBorder {
     const ZIMPCurve* pcurve;
     int pcurveTag;
     short side;
+    /// The trace was made from frozen objects alone, as `Traced::isFrozen` tells of them all.
+    bool isFrozen = false;
+
+    /// That use and its edge now.
+    static SourceUse Of(const ZIMCellUse& iUse);
+    /// The same use of the same edge, with the same stamp.
+    bool IsSameUse(const SourceUse& iOther) const {
+      return edge == iOther.edge && side == iOther.side && pcurve == iOther.pcurve && edgeTag == iOther.edgeTag &&
+             edgeStamp == iOther.edgeStamp && pcurveTag == iOther.pcurveTag;
+    }
   };
   /// A loop has few uses as a rule, and what it gives of them lies in one block.
   template <class T>
@@ -129,6 +140,8 @@ class ZIMFaceBorder {
     ByUse<SourceUse> uses;
     ByUse<ZIMLoopArc> path;
     ByUse<Arc> arcs;
+    /// ZIMPCurve::GetUVBox of each use's stretch, which `box` holds.
+    ByUse<ZIMSurLimits> uvBoxes;
     /// Holds the boxes of all its arcs, once asked.
     mutable std::optional<ZIMMathBox> arcBox = std::nullopt;
   };
@@ -151,7 +164,16 @@ class ZIMFaceBorder {
     std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
   };
 
-  void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop);
+  /// With a former border of the face's surface and side, a long loop takes the arcs of the uses that have not changed
+  /// since, and whose neighbours have not, from the former loop that holds them.
+  void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer = nullptr);
+  /// Where each use of a long loop lies in a former loop, as far as it is the same use of the same edge then and now.
+  struct FormerUse {
+    const Traced* traced = nullptr;
+    std::size_t index = 0;
+  };
+  static void FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer,
+                             std::span<FormerUse> oFound);
   /// Whether the p-curves of the loop's uses and the links of its edges are as they were at the moment.
   static bool AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment);
   /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same

@@ -23,9 +23,14 @@ using Arcs = std::vector<const ZIMFaceBorder::Arc*>;
 
 class FaceBorder : public testing::Test {
  protected:
-  /// A square plate of side 100 on the plane z = 0, with square holes of side 2 at (10 i + 5, 10 j + 5).
-  ZIMFace* SketchPlate(int iRows, int iColumns, double iSide = 100) {
-    std::vector<BodySketch::Loop> loops{_Sketch.AddPolygon(_Plane, {{0, 0}, {iSide, 0}, {iSide, iSide}, {0, iSide}})};
+  /// A square plate of side 100 on the plane z = 0, with square holes of side 2 at (10 i + 5, 10 j + 5). The lower side
+  /// of the outer loop is made of that many edges of equal length.
+  ZIMFace* SketchPlate(int iRows, int iColumns, double iSide = 100, int iLowerEdges = 1) {
+    std::vector<ZIMSurParam> corners;
+    for (int i = 0; i < iLowerEdges; ++i) corners.push_back({iSide * i / iLowerEdges, 0});
+    for (const ZIMSurParam& corner : std::vector<ZIMSurParam>{{iSide, 0}, {iSide, iSide}, {0, iSide}})
+      corners.push_back(corner);
+    std::vector<BodySketch::Loop> loops{_Sketch.AddPolygon(_Plane, corners)};
     for (int i = 0; i < iColumns; ++i) {
       for (int j = 0; j < iRows; ++j) {
         const double u = 10 * i + 5, v = 10 * j + 5;
@@ -125,33 +130,46 @@ TEST_F(FaceBorder, ACopyOfAFrozenFaceSharesItsEdgesAndHasItsOwnLoops) {
   EXPECT_FALSE(ZIMFaceBorder::Of(face)->Encloses({6, 6}));
 }
 
-TEST_F(FaceBorder, AFaceMadeAnewTakesTheUnchangedLoopsOfTheFaceItReplaces) {
-  ZIMFace* face = SketchPlate(3, 3);
-  ASSERT_EQ(ZIMFaceBorder::Of(face)->GetArcsNear(kAll).size(), 40u);
-  // One hole's first edge, from (15, 5) to (15, 7), now ends half way; then a new face takes over the loops.
-  ZIMEdge* edge = face->GetLoop(5)->GetEdge(1);
-  ZIMPointOnEdgeCurve* middle = _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
-  edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
-  ZIMFace* copy = _Sketch.GetBody()->CopyFace(face);
+TEST_F(FaceBorder, AFaceMadeAnewTakesTheUnchangedLoopsAndArcsOfTheFaceItReplaces) {
+  // An edge now ends half way along, which leaves a gap before the next edge of its loop: a hole's, or one of a long
+  // outer loop, whose other arcs a new face takes over one by one, but for that edge's neighbours.
+  struct Edit {
+    int lowerEdges;
+    int loop;
+    int edge;
+  };
+  for (const Edit& edit : {Edit{1, 5, 1}, Edit{12, 1, 5}, Edit{12, 1, 1}, Edit{12, 1, 15}}) {
+    SCOPED_TRACE(testing::Message() << edit.lowerEdges << " " << edit.loop << " " << edit.edge);
+    ZIMFace* face = SketchPlate(3, 3, 100, edit.lowerEdges);
+    ASSERT_EQ(ZIMFaceBorder::Of(face)->GetArcsNear(kAll).size(), 39u + static_cast<std::size_t>(edit.lowerEdges));
+    ZIMEdge* edge = face->GetLoop(edit.loop)->GetEdge(edit.edge);
+    ZIMPointOnEdgeCurve* middle =
+        _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
+    edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
+    ZIMFace* copy = _Sketch.GetBody()->CopyFace(face);
 
-  const Arcs arcs = ZIMFaceBorder::Of(copy)->GetArcsNear(kAll);
-  const ZIMFaceBorder fresh(copy);
-  const Arcs expected = fresh.GetArcsNear(kAll);
-  ASSERT_EQ(arcs.size(), expected.size());
-  for (std::size_t i = 0; i < arcs.size(); ++i) {
-    EXPECT_EQ(arcs[i]->edge, expected[i]->edge);
-    EXPECT_EQ(arcs[i]->pcurve, expected[i]->pcurve);
-    EXPECT_EQ(arcs[i]->limits.GetLowValue(), expected[i]->limits.GetLowValue());
-    EXPECT_EQ(arcs[i]->limits.GetHighValue(), expected[i]->limits.GetHighValue());
-    EXPECT_EQ(arcs[i]->tolerance, expected[i]->tolerance);
-    EXPECT_EQ(arcs[i]->box.GetLow(), expected[i]->box.GetLow());
-    EXPECT_EQ(arcs[i]->box.GetHigh(), expected[i]->box.GetHigh());
-    if (arcs[i]->edge == edge) {
-      EXPECT_NEAR(arcs[i]->box.GetHigh()[1] - arcs[i]->tolerance, 6, 1e-12);
+    const Arcs arcs = ZIMFaceBorder::Of(copy)->GetArcsNear(kAll);
+    const ZIMFaceBorder fresh(copy);
+    const Arcs expected = fresh.GetArcsNear(kAll);
+    ASSERT_EQ(arcs.size(), expected.size());
+    const double resolution = ZIMGetTolerance(&_Factory).GetResolution();
+    int nbWider = 0;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+      EXPECT_EQ(arcs[i]->edge, expected[i]->edge);
+      EXPECT_EQ(arcs[i]->pcurve, expected[i]->pcurve);
+      EXPECT_EQ(arcs[i]->limits.GetLowValue(), expected[i]->limits.GetLowValue());
+      EXPECT_EQ(arcs[i]->limits.GetHighValue(), expected[i]->limits.GetHighValue());
+      EXPECT_EQ(arcs[i]->tolerance, expected[i]->tolerance);
+      EXPECT_EQ(arcs[i]->box.GetLow(), expected[i]->box.GetLow());
+      EXPECT_EQ(arcs[i]->box.GetHigh(), expected[i]->box.GetHigh());
+      if (arcs[i]->tolerance > resolution) ++nbWider;
+    }
+    // The gap widens the edge and the one after it.
+    EXPECT_EQ(nbWider, 2);
+    for (const ZIMSurParam& point : std::vector<ZIMSurParam>{{16, 6}, {26, 26}, {50, 0.5}, {50, -0.5}}) {
+      EXPECT_EQ(ZIMFaceBorder::Of(copy)->Encloses(point), fresh.Encloses(point)) << point[0] << " " << point[1];
     }
   }
-  EXPECT_EQ(ZIMFaceBorder::Of(copy)->Encloses({16, 6}), fresh.Encloses({16, 6}));
-  EXPECT_FALSE(ZIMFaceBorder::Of(copy)->Encloses({26, 26}));
 }
 
 TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
