@@ -102,7 +102,7 @@ bool ZIMSmartCrossParting::GetSmoothingTarget(int iSide, ZIMVertex*& oVertex, ZI
 }
 
 ZIMShell* ZIMSmartCrossParting::GetShellForRlm(short& oOrientation) {
-  oOrientation = 2;
+  oOrientation = kNoOrientation;
   if (_Parting && _Parting->IsCrossPartingOnBoundary(_PartingIndex) && (_RelimitationFaceType & kPartingIn))
     return nullptr;
   if (_RelimitationShell && _Parting) {

@@ -72,7 +72,7 @@ bool ZIMSmartRibEnd::GetSmoothingTarget(int, ZIMVertex*& oVertex, ZIMCell*& oCel
 bool ZIMSmartRibEnd::HasEdgeFaces() const { return true; }
 
 ZIMShell* ZIMSmartRibEnd::GetShellForRlm(short& oOrientation) {
-  oOrientation = 2;
+  oOrientation = kNoOrientation;
   return nullptr;
 }
 
@@ -182,7 +182,7 @@ int ZIMSmartRibEnd::SmoothSide(int iSide, const std::array<int, 2>& iPositions, 
   if (!GetSmoothingTarget(iSide, vertex, cell, face, direction, forbidden)) return 0;
 
   oSmoothing.smoother = std::make_unique<ZIMRibTrackSmoother>(_Rib, position);
-  short orientation = 2;
+  short orientation = kNoOrientation;
   short faceOrientation = 0;
   if (face) {
     ZIMDomain* shell = _MacroTool->GetSupportDomain(position);

@@ -17,9 +17,6 @@
 
 namespace {
 
-/// Orientations given to the macro tool when nothing tells them.
-constexpr short kUnknownOrientation = 2;
-
 void AppendPoint(ZIMMathSetOfPointsND& ioPoints, const ZIMSurParam& iParam) {
   const std::array<double, 2> point = {iParam.GetParamU(), iParam.GetParamV()};
   ioPoints.Add(point);
@@ -73,10 +70,10 @@ void ZIMCornerInit::GiveStartingPoints() {
 
 bool ZIMCornerInit::Init() {
   ZIM_RETURN_IF_NULL(_Centre, false);
-  short centreOrientation = kUnknownOrientation;
+  short centreOrientation = kNoOrientation;
   _CurrentCell = _Centre->GetCell(1, &centreOrientation);
-  short first = kUnknownOrientation;
-  short second = kUnknownOrientation;
+  short first = kNoOrientation;
+  short second = kNoOrientation;
 
   // A start face that the shell does not hold is searched again.
   if (_CurrentFace) {

@@ -21,6 +21,7 @@
 #include "parallel/corner/corner_run_support.h"
 #include "parallel/corner/corner_topology.h"
 #include "parallel/operator/ZIMTopEuclidianDistanceTool.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -219,7 +220,7 @@ void ZIMTopCornerBiTgtRadVy2::ClassifyCouples(double iMargin, const ZIMMathBox& 
       FindCorrespondingLaidCells(cell1, _LayDownJournal.get(), laid[0]);
       FindCorrespondingLaidCells(cell2, _LayDownJournal.get(), laid[1]);
       ZIMPlane* plane = nullptr;
-      short orientation = 2;
+      short orientation = kNoOrientation;
       FindCommonSupportPlane(laid, plane, orientation);
       // Two points have no curve to put on a plane.
       if (plane && !(_InputDimension[0] == 0 && _InputDimension[1] == 0)) {
@@ -235,7 +236,7 @@ void ZIMTopCornerBiTgtRadVy2::ClassifyCouples(double iMargin, const ZIMMathBox& 
 void ZIMTopCornerBiTgtRadVy2::FindCommonSupportPlane(const std::array<ZIMListPtrZIMCell, 2>& iCells, ZIMPlane*& oPlane,
                                                      short& oOrientation) {
   oPlane = nullptr;
-  oOrientation = 2;
+  oOrientation = kNoOrientation;
   const ZIMDomain* supportDomain = _Support->GetDomain(1);
   ZIM_RETURN_IF_NULL(supportDomain);
   std::array<ZIMListPtrZIMCell, 2> faces;
@@ -268,7 +269,7 @@ void ZIMTopCornerBiTgtRadVy2::FindCommonSupportPlane(const std::array<ZIMListPtr
       oOrientation = orientation;
     } else if (orientation != oOrientation) {
       oPlane = nullptr;
-      oOrientation = 2;
+      oOrientation = kNoOrientation;
       return;
     }
   }

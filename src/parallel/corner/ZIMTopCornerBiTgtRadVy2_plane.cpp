@@ -19,6 +19,7 @@
 #include "math/constants.h"
 #include "parallel/corner/ZIMTopCornerBiTgtRadVy2.h"
 #include "parallel/corner/corner_topology.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -51,14 +52,15 @@ ZIMPCurve* FindPCurveOnPlane(const ZIMEdgeCurve* iCurve, const ZIMPlane* iPlane,
   return nullptr;
 }
 
-/// The orientation of a laid cell: in the laid input when it is one of its cells, else in the input; 2 otherwise.
+/// The orientation of a laid cell: in the laid input when it is one of its cells, else in the input; kNoOrientation
+/// otherwise.
 short OrientationIn(const ZIMCell* iCell, const ZIMBody* iLaid, const ZIMBody* iInput) {
-  short orientation = 2;
+  short orientation = kNoOrientation;
   for (const ZIMBody* body : {iLaid, iInput}) {
     const ZIMDomain* domain = body && body->GetNbDomains() > 0 ? body->GetDomain(1) : nullptr;
     if (domain && domain->Owns(iCell, &orientation)) return orientation;
   }
-  return 2;
+  return kNoOrientation;
 }
 
 /// The position of the first cell of the body's first domain.
@@ -223,7 +225,7 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
         std::array<ZIMGeometry*, 2> geometries{};
         CoupleOnPlane couple;
         for (int k = 0; k < 2; ++k) {
-          short onGeometry = 2;
+          short onGeometry = kNoOrientation;
           GetGeometryOnPlane(cells[k], plane, geometries[k], couple.limits[k], onGeometry);
           const short inInput = OrientationIn(cells[k], _LaidInputs[k], inputs[k]);
           couple.sides[k] = static_cast<short>(orientations[k] * inInput * onGeometry * planeOrientation);
@@ -288,11 +290,11 @@ void ZIMTopCornerBiTgtRadVy2::SaveCircleOnPlane(ZIMPCircle* iCircle, const std::
 void ZIMTopCornerBiTgtRadVy2::GetGeometryOnPlane(ZIMCell* iCell, ZIMPlane* iPlane, ZIMGeometry*& oGeometry,
                                                  ZIMCrvLimits& oLimits, short& oOrientation) {
   oGeometry = nullptr;
-  oOrientation = 2;
+  oOrientation = kNoOrientation;
   if (!iCell) return;
   if (iCell->GetDimension() == kEdgeDimension) {
     const auto* edge = static_cast<const ZIMEdge*>(iCell);
-    short onCurve = 2;
+    short onCurve = kNoOrientation;
     const ZIMEdgeCurve* curve = edge->GetCurve(&onCurve);
     if (!curve) return;
     short inCurve = 1;

@@ -117,8 +117,8 @@ void ZIMParallelInit::FindCandidateFaces(const ZIMSelectCurveParallelTool& iSele
     return;
   }
   ZIMCurve* curve = nullptr;
-  short sense = 2;
-  short side = 2;
+  short sense = kNoOrientation;
+  short side = kNoOrientation;
   ZIMCrvLimits limits;
   ZIMFace* face = nullptr;
   iSelectTool.GetSupports(ZIMCast<ZIMEdge>(_CurrentCell), curve, sense, limits, face, side);
