@@ -16,6 +16,8 @@ class ZIMDistanceTool {
   /// The kinds that GetType answers.
   static constexpr short kEuclidian = 1;
   static constexpr short kGeodesic = 2;
+  /// Whether a kind that GetType answers is a Euclidean one: the odd kinds, of every family.
+  static constexpr bool IsEuclidianKind(short iType) { return iType % 2 == 1; }
 
   ZIMDistanceTool(short iSide, ZIMCompositeLaw* iLaw) : _Side(iSide), _Law(iLaw) {}
   ZIMDistanceTool(const ZIMDistanceTool&) = delete;

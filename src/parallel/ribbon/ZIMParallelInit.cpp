@@ -224,9 +224,10 @@ bool ZIMParallelInit::IsCoveredOnGuide(ZIMTopRibNuplet* iSection, double iTolera
 
 int ZIMParallelInit::BelongToARib(int iListIndex) {
   const short type = _DistanceTool ? _DistanceTool->GetType() : 0;
-  const bool parameterMode = type == 2;
-  const bool skipsOut = type % 2 == 1 && HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
-                                                  "ZIMParallelInit::BelongToARib");
+  const bool parameterMode = type == ZIMDistanceTool::kGeodesic;
+  const bool skipsOut =
+      ZIMDistanceTool::IsEuclidianKind(type) &&
+      HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(), "ZIMParallelInit::BelongToARib");
   ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(factory, 1);
 

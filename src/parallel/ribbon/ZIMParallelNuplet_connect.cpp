@@ -68,7 +68,7 @@ struct ZIMParallelNuplet::ConnectBuild {
 bool ZIMParallelNuplet::IsOddDistanceTool() const {
   const ZIMParallelMacroTool* macroTool = GetParallelMacroTool();
   const ZIMDistanceTool* distanceTool = macroTool ? macroTool->GetDistanceTool() : nullptr;
-  return distanceTool && distanceTool->GetType() % 2 == 1;
+  return distanceTool && ZIMDistanceTool::IsEuclidianKind(distanceTool->GetType());
 }
 
 ZIMConnect* ZIMParallelNuplet::CreateOpConnect() {

@@ -292,7 +292,7 @@ bool ZIMParallelRib::NeighboursDeform() const {
   if (!distanceTool) return true;
   const short type = distanceTool->GetType();
   const std::optional<int> cleaning = distanceTool->GetCleaningMode();
-  return !(type % 2 == 1 && type > ZIMDistanceTool::kGeodesic && cleaning && *cleaning != 0 &&
+  return !(ZIMDistanceTool::IsEuclidianKind(type) && type > ZIMDistanceTool::kGeodesic && cleaning && *cleaning != 0 &&
            HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
                     "ZIMParallelRib::SupressAndDeform"));
 }

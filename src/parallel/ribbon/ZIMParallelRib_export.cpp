@@ -326,7 +326,7 @@ int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVer
 
   // The tracks are joined before they are handed out.
   const ZIMDistanceTool* distanceTool = macroTool->GetDistanceTool();
-  if (distanceTool && distanceTool->GetType() % 2 == 1 && state.hermetisation) {
+  if (distanceTool && ZIMDistanceTool::IsEuclidianKind(distanceTool->GetType()) && state.hermetisation) {
     FixDegeneratedTracksOfPieces();
     ComputeDataForHermetisationNew(kJointsOnCommonSupport | kJointsOnLink);
   }
