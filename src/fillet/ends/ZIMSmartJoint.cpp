@@ -46,7 +46,7 @@ std::optional<ZIMCrvParam> ParamOnLine(ZIMPLine* iLine, const ZIMSurParam& iPara
 ZIMEdge* CarryingEdge(ZIMTopologicalOperator* iOperator, ZIMVertex* iVertex, ZIMFace* iFace) {
   if (!iOperator || !iVertex) return nullptr;
   ZIMCell* carrier = iOperator->GetCellSupport(iVertex, iFace);
-  if (!carrier || carrier->GetDimension() != 1) return nullptr;
+  if (!carrier || carrier->GetDimension() != kEdgeDimension) return nullptr;
   return dynamic_cast<ZIMEdge*>(carrier);
 }
 
