@@ -9,8 +9,8 @@ class ZIMLaw;
 
 /// How far a parallel lies from its guide, and on which side: the base of every distance tool.
 ///
-/// The side is +1 or -1 (see signs.md, Parallel); a negative value of the law changes the side. The tool refers to its
-/// law without owning it.
+/// The side is +1 or -1, +1 the guide's left about the support's normal (the signs of docs/architecture.md); a negative
+/// value of the law changes the side. The tool refers to its law without owning it.
 class ZIMDistanceTool {
  public:
   /// The kinds that GetType answers.
