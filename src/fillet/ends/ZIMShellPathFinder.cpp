@@ -26,7 +26,7 @@
 
 namespace {
 
-/// The length tolerance of the steps and of the comparison of lengths: the side-test tolerance of the factory.
+/// The length tolerance of the steps and of the comparison of lengths: the factory's resolution.
 double GetPathTolerance(const ZIMGeoFactory* iFactory) { return ZIMGetTolerance(iFactory).GetResolution(); }
 
 /// The direction in which an edge is walked away from one of its vertices: -1 from its start, towards its end.
@@ -38,15 +38,15 @@ ZIMVertex* FarVertexOf(const ZIMEdge* iEdge, short iDirection) {
   return iDirection == 1 ? iEdge->GetStartVertex() : iEdge->GetEndVertex();
 }
 
-/// Whether the walk may follow the edge: a border edge always, an edge between two faces when its global sharpness
-/// between them is of kind 2.
+/// Whether the walk may follow the edge: a border edge always, an edge between two faces when they meet smoothly along
+/// it (its global sharpness between them).
 bool MayFollow(ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge, const ZIMBody* iBody) {
   ZIMListPtrZIMFace faces;
   TopologicalBasic::GetBnddFaces(iEdge, iBody, faces);
   if (faces.Size() != 2) return true;
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(iConfig, iEdge, faces[1], faces[2], sharpness);
-  return sharpness.kind == 2;
+  return sharpness.kind == kSmooth;
 }
 
 }  // namespace

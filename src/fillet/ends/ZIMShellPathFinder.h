@@ -10,9 +10,9 @@
 /// that edge is walked, and a private copy of the path before it. A ribbon-end strategy uses it to close a fillet end
 /// along the body's own edges, from where a support contact leaves the ribbon to the end vertex of the edge chain.
 ///
-/// Search grows every path breadth-first from a vertex or from inside an edge, each step moving more than tolPath
-/// closer to the target in space, and keeps those that reach it; KeepShortest keeps the shortest of them. An edge
-/// between two faces is followed only when its global sharpness between them is of kind 2; border edges always are.
+/// Search grows every path breadth-first from a vertex or from inside an edge, each step moving more than the
+/// resolution closer to the target in space, and keeps those that reach it; KeepShortest keeps the shortest of them.
+/// An edge between two faces is followed only when they meet smoothly along it; border edges always are.
 /// The caller then walks the chosen path back through its predecessors, each edge with the face on the path's side,
 /// and has the first edge trimmed at the start.
 ///
@@ -47,9 +47,9 @@ class ZIMShellPathFinder : public ZIMTopRibObject {
   static void Search(ZIMBody* iBody, ZIMShell* iShell, ZIMSoftwareConfiguration* iConfig, ZIMCell* iStart,
                      ZIMVertex* iStartVertex, ZIMFace* iFace, ZIMVertex* iTarget, Paths& oPaths);
   /// Appends a successor along each edge at the far vertex, but the last edge, that may be followed and that moves
-  /// more than tolPath closer to the target.
+  /// more than the resolution closer to the target.
   void Expand(Paths& ioPaths) const;
-  /// Keeps, in their order, the paths no longer than the shortest by more than tolPath. A null first path throws
+  /// Keeps, in their order, the paths no longer than the shortest by more than the resolution. A null first path throws
   /// "TopOpIntRibbonInternalError".
   static void KeepShortest(Paths& ioPaths);
 

@@ -307,7 +307,7 @@ void ZIMTopRibUnTwist::RelinkContacts(int iIndex) {
   _Rib->SameGeometry(iIndex, shared, kForward);
   for (int number = 1; number <= GetNbZones(); ++number) {
     Zone& zone = _Zones[number - 1];
-    if (zone.fill || !zone.contacts || zone.kind == 0) continue;
+    if (zone.fill || !zone.contacts || zone.kind == ZIMTopRibUnTwistVFill::kInnerTwist) continue;
     const int other = OtherSupport(number);
     // The contact before the zone is the first of the pair, the one after it the second.
     auto relink = [&](int iCrossing, ZIMSupContact& ioContact) {
