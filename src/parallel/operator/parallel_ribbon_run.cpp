@@ -111,6 +111,40 @@ void ChooseCarriers(ZIMBody* iOutput, ZIMWire* iRaw, bool iNewer, ZIMBody* ioHea
   }
 }
 
+/// Sets the value at a place of the list, filling the places before it with 0.
+void SetAt(ZIMRawCollint& ioList, int iPlace, int iValue) {
+  while (ioList.Size() < iPlace) ioList.Append(0);
+  ioList[iPlace] = iValue;
+}
+
+/// Heals one raw wire of a parallel into ioWork's output, whose wires join the healed body, and writes their statuses
+/// from place iWritten + 1 on: the healed status at both ends, but the raw wire's own start and end statuses
+/// (iStartStatus, iEndStatus, when given) at the wires that carry its ends. Answers how many wires came.
+int HealWire(HealingWork& ioWork, ZIMWire* iRaw, const ZIMTopData& iHealerData, bool iNewer, int iWritten,
+             const int* iStartStatus, const int* iEndStatus, ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds) {
+  ZIMGeoFactory* factory = ioWork.factory;
+  ioWork.output = factory->CreateBody();
+  ioWork.healer = std::make_unique<ZIMHealerOperator>(factory, iHealerData, ioWork.output);
+  ioWork.scratch = factory->CreateBody();
+  ioWork.scratch->AddDomain(iRaw, ZIMLocation::kFull);
+  // Completed without freezing: the scratch body shares the raw wire, which must stay as modifiable as it was.
+  ioWork.scratch->Completed(false, "HealParallelWires", iHealerData);
+  ioWork.healer->SetEdgeReporting(true);
+  ioWork.healer->WireHealer(iRaw, ioWork.scratch, ioWork.output);
+
+  const int count = ioWork.output->GetNbDomains();
+  const int status = iNewer ? kNewerHealedStatus : kOlderHealedStatus;
+  for (int place = iWritten + 1; place <= iWritten + count; ++place) {
+    SetAt(ioStarts, place, status);
+    SetAt(ioEnds, place, status);
+  }
+  int start = 0, end = 0;
+  ChooseCarriers(ioWork.output, iRaw, iNewer, ioWork.healed, start, end);
+  if (start > 0 && iStartStatus) SetAt(ioStarts, iWritten + start, *iStartStatus);
+  if (end > 0 && iEndStatus) SetAt(ioEnds, iWritten + end, *iEndStatus);
+  return count;
+}
+
 }  // namespace
 
 void RunParallelRibbon(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iInput, ZIMBody* iSupport,
@@ -183,10 +217,6 @@ void HealParallelWires(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iPie
         starts.Append(ioStartStatuses[index]);
       for (int index = 1; index <= nbDomains && index <= ioEndStatuses.Size(); ++index)
         ends.Append(ioEndStatuses[index]);
-      const auto setAt = [](ZIMRawCollint& ioList, int iPlace, int iValue) {
-        while (ioList.Size() < iPlace) ioList.Append(0);
-        ioList[iPlace] = iValue;
-      };
       const bool newer = KeepsTwistForLaw(level);
       const ZIMTopData healerData = iData ? *iData : ZIMTopData();
       work.healed = factory->CreateBody();
@@ -194,30 +224,9 @@ void HealParallelWires(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iPie
       for (int index = 1; index <= nbDomains; ++index) {
         ZIMWire* raw = ZIMCast<ZIMWire>(ioParallel->GetDomain(index));
         if (!raw || raw->GetNbCells() == 0) continue;
-        ZIMVertex* rawStart = nullptr;
-        ZIMVertex* rawEnd = nullptr;
-        raw->GetExtremities(rawStart, rawEnd);
-
-        work.output = factory->CreateBody();
-        work.healer = std::make_unique<ZIMHealerOperator>(factory, healerData, work.output);
-        work.scratch = factory->CreateBody();
-        work.scratch->AddDomain(raw, ZIMLocation::kFull);
-        // Completed without freezing: the scratch body shares the raw wire, which must stay as modifiable as it was.
-        work.scratch->Completed(false, "truc", healerData);
-        work.healer->SetEdgeReporting(true);
-        work.healer->WireHealer(raw, work.scratch, work.output);
-
-        const int count = work.output->GetNbDomains();
-        const int status = newer ? kNewerHealedStatus : kOlderHealedStatus;
-        for (int place = written + 1; place <= written + count; ++place) {
-          setAt(starts, place, status);
-          setAt(ends, place, status);
-        }
-        int start = 0, end = 0;
-        ChooseCarriers(work.output, raw, newer, work.healed, start, end);
-        if (start > 0 && index <= ioStartStatuses.Size()) setAt(starts, written + start, ioStartStatuses[index]);
-        if (end > 0 && index <= ioEndStatuses.Size()) setAt(ends, written + end, ioEndStatuses[index]);
-        written += count;
+        const int* rawStart = index <= ioStartStatuses.Size() ? &ioStartStatuses[index] : nullptr;
+        const int* rawEnd = index <= ioEndStatuses.Size() ? &ioEndStatuses[index] : nullptr;
+        written += HealWire(work, raw, healerData, newer, written, rawStart, rawEnd, starts, ends);
         work.ReleaseWireObjects();
       }
       if (work.privateJournal) {
