@@ -99,6 +99,14 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   /// Fillet_SelfIntersectNoDestroyVertexOnInUseVertex on, they end a track edge. A removed crossing that is an exit
   /// contact of the self-relimitation macro tool is cleared there, else deleted.
   void RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) override;
+  /// Its first step: appends to ioListed the positions of the crossings to remove, run by run, and to ioInUse the
+  /// vertices of crossings that end a track edge (of every crossing, or from a level of the removed ones only, as
+  /// iCollectsForEvery and iKeepsInUse say). False, reported, at a missing pair.
+  bool ListUselessExitContacts(ZIMCrossingLists& ioCrossings, bool iCollectsForEvery, bool iKeepsInUse,
+                               ZIMRawCollint& ioListed, ZIMListPtrZIMVertex& ioInUse, ZIMListPtrZIMGeometry& ioShown);
+  /// Its second: removes the listed crossings, destroying their vertices that no surviving crossing ends on and that
+  /// are not in iInUse. False, reported, when the first crossing's ribbon or its macro tool is missing.
+  bool DropExitContacts(ZIMCrossingLists& ioCrossings, const ZIMRawCollint& iListed, const ZIMListPtrZIMVertex& iInUse);
   /// The base's answer when not 0, or with fewer than two ribbon initialisations; otherwise the crossing whose other
   /// edge ribbon lies nearest, beyond the squared resolution, to the point of the first crossing listed; 0 when no
   /// distance decides.

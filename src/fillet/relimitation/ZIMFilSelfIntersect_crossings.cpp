@@ -197,9 +197,17 @@ void Self::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) {
   const bool keepsInUse = HasLevel(ZIMQRXVersionLevel_Fillet_SelfIntersectNoDestroyVertexOnInUseVertex, config,
                                    "SelfIntersectNoDestroyVertexOnInUseVertex");
 
-  const int nbCrossings = ioCrossings.GetNbCrossings();
   ZIMRawCollint listed;
   ZIMListPtrZIMVertex inUse;
+  if (!ListUselessExitContacts(ioCrossings, collectsForEvery, keepsInUse, listed, inUse, shown)) return;
+  if (!listed.IsEmpty() && !DropExitContacts(ioCrossings, listed, inUse)) return;
+  ShowCrossings(ioCrossings, shown, "Remaining Self Intersections");
+}
+
+bool Self::ListUselessExitContacts(ZIMCrossingLists& ioCrossings, bool iCollectsForEvery, bool iKeepsInUse,
+                                   ZIMRawCollint& ioListed, ZIMListPtrZIMVertex& ioInUse,
+                                   ZIMListPtrZIMGeometry& ioShown) {
+  const int nbCrossings = ioCrossings.GetNbCrossings();
   for (int runStart = 1; runStart <= nbCrossings;) {
     int runEnd = runStart;
     while (runEnd < nbCrossings && ioCrossings.ribs1[runEnd + 1] == ioCrossings.ribs1[runStart] &&
@@ -212,64 +220,66 @@ void Self::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) {
       int crossingClass = 0;
       const bool isKept =
           IsExitContactToKeep(pair, ioCrossings.ribs1[position], ioCrossings.ribs2[position], crossingClass);
-      if (collectsForEvery || (!isKept && keepsInUse)) {
-        ZIM_RETURN_IF_NULL(pair);
-        CollectInUseVertices(*pair, inUse);
+      if (iCollectsForEvery || (!isKept && iKeepsInUse)) {
+        ZIM_RETURN_IF_NULL(pair, false);
+        CollectInUseVertices(*pair, ioInUse);
       }
       if (isKept) {
         if (crossingClass != kKeptBetweenMeetingChains) counted.Append(position);
         continue;
       }
-      listed.AppendIfAbsent(position);
-      ShowCrossings({}, shown, "Remove self intersection");
+      ioListed.AppendIfAbsent(position);
+      ShowCrossings({}, ioShown, "Remove self intersection");
     }
     // Where a crossing of the run stands for it, the others go.
     if (runEnd > runStart && !counted.IsEmpty()) {
       for (int position = runStart; position <= runEnd; ++position)
-        if (!counted.Contains(position)) listed.AppendIfAbsent(position);
+        if (!counted.Contains(position)) ioListed.AppendIfAbsent(position);
     }
     runStart = runEnd + 1;
   }
+  return true;
+}
 
-  if (!listed.IsEmpty()) {
-    ZIMListPtrZIMVertex surviving;
-    for (int position = 1; position <= nbCrossings; ++position) {
-      if (listed.Contains(position) || !ioCrossings.pairs[position]) continue;
-      for (const ZIMSupContact& contact : *ioCrossings.pairs[position])
-        surviving.AppendIfAbsent(contact.GetEndVertex());
-    }
-    ZIMRlmRib* firstRibbon = ioCrossings.ribs1[1];
-    ZIM_RETURN_IF_NULL(firstRibbon);
-    ZIMRlmMacroTool* ribbonMacroTool = firstRibbon->GetRlmMacroTool();
-    ZIM_RETURN_IF_NULL(ribbonMacroTool);
-    ZIMBody* body = ribbonMacroTool->GetCreationBody();
-    ZIMGeoFactory* factory = Required(Required(body)->GetFactory());
-    ZIMTopologicalOperator topOperator(factory, ZIMTopData(ribbonMacroTool->GetSoftwareConfiguration()), body);
-
-    ZIMListPtrZIMVertex destroyed;
-    for (const int position : listed) {
-      ZIMContactPair* pair = ioCrossings.pairs[position];
-      if (pair) {
-        for (const ZIMSupContact& contact : *pair) {
-          ZIMVertex* vertex = contact.GetEndVertex();
-          if (!vertex || surviving.Contains(vertex) || inUse.Contains(vertex) || destroyed.Contains(vertex)) continue;
-          topOperator.DestroyVertex(vertex);
-          destroyed.Append(vertex);
-        }
-        // The crossing was recorded both ways: the other record goes with it.
-        ClearMirroredExitContact(*_MToolSelfRelim, *pair, ioCrossings.pairs);
-        LetGoOfPair(*_MToolSelfRelim, pair);
-      }
-      ioCrossings.pairs[position] = nullptr;
-      ioCrossings.ribs1[position] = nullptr;
-      ioCrossings.ribs2[position] = nullptr;
-      ioCrossings.indices1[position] = 0;
-      ioCrossings.indices2[position] = 0;
-    }
-    // The cleared entries are exactly the listed positions.
-    RemoveCrossings(listed, ioCrossings);
+bool Self::DropExitContacts(ZIMCrossingLists& ioCrossings, const ZIMRawCollint& iListed,
+                            const ZIMListPtrZIMVertex& iInUse) {
+  const int nbCrossings = ioCrossings.GetNbCrossings();
+  ZIMListPtrZIMVertex surviving;
+  for (int position = 1; position <= nbCrossings; ++position) {
+    if (iListed.Contains(position) || !ioCrossings.pairs[position]) continue;
+    for (const ZIMSupContact& contact : *ioCrossings.pairs[position]) surviving.AppendIfAbsent(contact.GetEndVertex());
   }
-  ShowCrossings(ioCrossings, shown, "Remaining Self Intersections");
+  ZIMRlmRib* firstRibbon = ioCrossings.ribs1[1];
+  ZIM_RETURN_IF_NULL(firstRibbon, false);
+  ZIMRlmMacroTool* ribbonMacroTool = firstRibbon->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(ribbonMacroTool, false);
+  ZIMBody* body = ribbonMacroTool->GetCreationBody();
+  ZIMGeoFactory* factory = Required(Required(body)->GetFactory());
+  ZIMTopologicalOperator topOperator(factory, ZIMTopData(ribbonMacroTool->GetSoftwareConfiguration()), body);
+
+  ZIMListPtrZIMVertex destroyed;
+  for (const int position : iListed) {
+    ZIMContactPair* pair = ioCrossings.pairs[position];
+    if (pair) {
+      for (const ZIMSupContact& contact : *pair) {
+        ZIMVertex* vertex = contact.GetEndVertex();
+        if (!vertex || surviving.Contains(vertex) || iInUse.Contains(vertex) || destroyed.Contains(vertex)) continue;
+        topOperator.DestroyVertex(vertex);
+        destroyed.Append(vertex);
+      }
+      // The crossing was recorded both ways: the other record goes with it.
+      ClearMirroredExitContact(*_MToolSelfRelim, *pair, ioCrossings.pairs);
+      LetGoOfPair(*_MToolSelfRelim, pair);
+    }
+    ioCrossings.pairs[position] = nullptr;
+    ioCrossings.ribs1[position] = nullptr;
+    ioCrossings.ribs2[position] = nullptr;
+    ioCrossings.indices1[position] = 0;
+    ioCrossings.indices2[position] = 0;
+  }
+  // The cleared entries are exactly the listed positions.
+  RemoveCrossings(iListed, ioCrossings);
+  return true;
 }
 
 int Self::ComputeRedondantContactToKeep(const ZIMRawCollint& iGroup, ZIMCrossingLists& ioCrossings) {
