@@ -39,6 +39,29 @@ ZIMSelfIntersect::OppositeDiagnosis DiagnosisOfKind(int iKind) {
   return static_cast<ZIMSelfIntersect::OppositeDiagnosis>(iKind);
 }
 
+/// Whether the end iEnd of the section and the far end iFarEnd of the contact ribbon's section lie, on the support
+/// iFacing, within the gap of the section's link: an edge on a merged curve whose gap is beyond the resolution. They
+/// then become one vertex.
+bool MergeEndsWithinLinkGap(ZIMRlmMacroTool& ioMacroTool, ZIMGeoFactory* iFactory, ZIMTopRibNuplet& iSection, int iEnd,
+                            const ZIMSupContact& iOwnContact, ZIMTopRibNuplet& iFarSection, int iFarEnd,
+                            ZIMVertex* iFarVertex, int iFacing) {
+  ZIMCell* ownLink = iOwnContact.GetLinkCell();
+  if (!ownLink || ownLink->GetDimension() != kEdgeDimension) return false;
+  const ZIMEdgeCurve* curve = static_cast<ZIMEdge*>(ownLink)->GetCurve();
+  const double gap = iOwnContact.EvalGapOnLink();
+  if (!curve || !curve->IsATypeOf(kMergedCurveType) || !iFactory || !(ZIMGetTolerance(iFactory).GetResolution() < gap))
+    return false;
+  ZIMMathPoint ownPoint, farPoint;
+  ZIMMathVector normal;
+  if (!iSection.EvalOnNuplet(iEnd, iFacing, kAskPoint, ownPoint, normal) ||
+      !iFarSection.EvalOnNuplet(iFarEnd, iFacing, kAskPoint, farPoint, normal) || !((ownPoint - farPoint).Norm() < gap))
+    return false;
+  ZIMTopologicalOperator* topOperator = ioMacroTool.GetTopologicalOperator();
+  ZIMVertex* ownEnd = iOwnContact.GetEndVertex();
+  if (topOperator && ownEnd && iFarVertex && ownEnd != iFarVertex) topOperator->MergeVertices(ownEnd, iFarVertex);
+  return true;
+}
+
 }  // namespace
 
 void Self::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell, ZIMRlmRib* iRibA,
@@ -124,36 +147,17 @@ void Self::FindOppositeRelimRibsWithLocalData(ZIMLocalSelection* iSelection, int
   if (link && link->GetDimension() == kVertexDimension) oSide.isVertexLink = true;
 
   if (!isTouching) {
-    bool isWithinGap = false;
-    ZIMCell* ownLink = ownContact.GetLinkCell();
-    if (isTolerant && link && link->GetDimension() != kVertexDimension && ownLink &&
-        ownLink->GetDimension() == kEdgeDimension) {
-      auto* linkEdge = static_cast<ZIMEdge*>(ownLink);
-      const ZIMEdgeCurve* curve = linkEdge->GetCurve();
-      const double gap = ownContact.EvalGapOnLink();
-      ZIMGeoFactory* factory = ribbon->GetFactory();
-      if (curve && curve->IsATypeOf(kMergedCurveType) && factory && ZIMGetTolerance(factory).GetResolution() < gap) {
-        ZIMMathPoint ownPoint, farPoint;
-        ZIMMathVector normal;
-        if (oSide.section->EvalOnNuplet(end, facing, kAskPoint, ownPoint, normal) &&
-            farSection->EvalOnNuplet(contactSide, facing, kAskPoint, farPoint, normal) &&
-            (ownPoint - farPoint).Norm() < gap) {
-          isWithinGap = true;
-          touchIndex = oSide.index;
-          touchSupport = oSide.support;
-          // The two ends lie within the gap of the link edge: they become one vertex.
-          ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
-          ZIMVertex* ownEnd = ownContact.GetEndVertex();
-          if (topOperator && ownEnd && farVertex && ownEnd != farVertex) topOperator->MergeVertices(ownEnd, farVertex);
-        }
-      }
-    }
+    const bool isWithinGap = isTolerant && link && link->GetDimension() != kVertexDimension &&
+                             MergeEndsWithinLinkGap(*macroTool, ribbon->GetFactory(), *oSide.section, end, ownContact,
+                                                    *farSection, contactSide, farVertex, facing);
     if (!isWithinGap) {
       oSide.diagnosis = DiagnosisOfKind(link ? kKindLinked : kKindRelimited);
       oSide.direction = -oSide.direction;
       ioSide = facing - 1;
       return;
     }
+    touchIndex = oSide.index;
+    touchSupport = oSide.support;
   }
   if (ribbon->GetNuplet(touchIndex) != oSide.section || touchSupport != oSide.support || touchIndex != oSide.index)
     ThrowInternalError(kCodeImpossibleState);
