@@ -440,6 +440,45 @@ void InnerTwistExtension::SimplifyFormerEnds(ZIMTopRibNuplet* iFormerFirst, ZIMT
   }
 }
 
+/// Grows the limits in the slot to hold iLimits; an empty slot takes them.
+void RecordLimits(std::optional<ZIMSurLimits>& ioSlot, const ZIMSurLimits& iLimits) {
+  if (!ioSlot)
+    ioSlot = iLimits;
+  else
+    ioSlot->SetToUnion(*ioSlot, iLimits);
+}
+
+/// Walks the curves of the intersection of the two surfaces, which it removes: ioAngle grows to the largest angle
+/// between the surfaces along those with a p-curve on each, whose (u, v) boxes the slots of both surfaces record.
+/// Whether there was any curve.
+bool MeasureCrossingCurves(ZIMIntersectionSurSurWithInits& ioIntersection, ZIMGeoFactory* iFactory,
+                           ZIMSurface* iSurface, ZIMSurface* iOtherSurface, double& ioAngle,
+                           std::optional<ZIMSurLimits>& ioOnSurface, std::optional<ZIMSurLimits>& ioOnOther) {
+  bool found = false;
+  ioIntersection.BeginningCurve();
+  while (ioIntersection.NextCurve()) {
+    ZIMEdgeCurve* curve = ioIntersection.GetEdgeCurve();
+    if (!curve) continue;
+    found = true;
+    ZIMPCurve* onFirst = curve->GetPCurve(iSurface);
+    ZIMPCurve* onSecond = curve->GetPCurve(iOtherSurface);
+    if (onFirst && onSecond) {
+      ZIMPointOnEdgeCurve* start = iFactory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetLow());
+      ZIMPointOnEdgeCurve* end = iFactory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetHigh());
+      ZIMEdgeCurveQuality quality(iFactory, curve, start, end, onFirst, onSecond);
+      double low = 0, high = 0;
+      quality.ComputeMinMaxAngle(low, high);
+      ioAngle = std::max({ioAngle, std::abs(low), std::abs(high)});
+      RecordLimits(ioOnSurface, onFirst->GetUVBox(curve->GetLimitsOn(onFirst)));
+      RecordLimits(ioOnOther, onSecond->GetUVBox(curve->GetLimitsOn(onSecond)));
+      iFactory->Remove(start);
+      iFactory->Remove(end);
+    }
+    iFactory->Remove(curve);
+  }
+  return found;
+}
+
 }  // namespace
 
 void ZIMTopRibUnTwist::ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal, bool iFromSmoothing) {
@@ -517,13 +556,6 @@ bool ZIMTopRibUnTwist::IntersectShell(ZIMListPtrZIMFace iFaces[2], std::vector<Z
   // The limits that the curves give, recorded per face of each side.
   std::vector<std::optional<ZIMSurLimits>> recorded[2] = {std::vector<std::optional<ZIMSurLimits>>(iFaces[0].Size()),
                                                           std::vector<std::optional<ZIMSurLimits>>(iFaces[1].Size())};
-  auto record = [](std::optional<ZIMSurLimits>& ioSlot, const ZIMSurLimits& iLimits) {
-    if (!ioSlot)
-      ioSlot = iLimits;
-    else
-      ioSlot->SetToUnion(*ioSlot, iLimits);
-  };
-
   for (int first = 1; first <= iFaces[0].Size(); ++first) {
     ZIMFace* face = iFaces[0][first];
     for (int second = 1; second <= iFaces[1].Size(); ++second) {
@@ -538,27 +570,9 @@ bool ZIMTopRibUnTwist::IntersectShell(ZIMListPtrZIMFace iFaces[2], std::vector<Z
           ZIMCreateIntersection(factory, _Config, surface, otherSurface, ZIMSkillValue::kRunOnRequest);
       if (ioLimits[0][first - 1]) intersection->SetLimits(1, *ioLimits[0][first - 1]);
       intersection->Run();
-      intersection->BeginningCurve();
-      while (intersection->NextCurve()) {
-        ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
-        if (!curve) continue;
+      if (MeasureCrossingCurves(*intersection, factory, surface, otherSurface, oAngle, recorded[0][first - 1],
+                                recorded[1][second - 1]))
         found = true;
-        ZIMPCurve* onFirst = curve->GetPCurve(surface);
-        ZIMPCurve* onSecond = curve->GetPCurve(otherSurface);
-        if (onFirst && onSecond) {
-          ZIMPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetLow());
-          ZIMPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curve, curve->GetLimits().GetHigh());
-          ZIMEdgeCurveQuality quality(factory, curve, start, end, onFirst, onSecond);
-          double low = 0, high = 0;
-          quality.ComputeMinMaxAngle(low, high);
-          oAngle = std::max({oAngle, std::abs(low), std::abs(high)});
-          record(recorded[0][first - 1], onFirst->GetUVBox(curve->GetLimitsOn(onFirst)));
-          record(recorded[1][second - 1], onSecond->GetUVBox(curve->GetLimitsOn(onSecond)));
-          factory->Remove(start);
-          factory->Remove(end);
-        }
-        factory->Remove(curve);
-      }
     }
   }
 
