@@ -74,13 +74,6 @@ ZIMSurfaceFoot NearestOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iS
   return ZIMSurfaceRegion(iSurface, iLimits).FindNearest(iPoint);
 }
 
-ZIMCurveFoot NearestOnCurveFrom(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
-                                const ZIMCrvParam& iStart) {
-  RequireFinite(iPoint);
-  const ZIMCurveStretch stretch(iCurve, iLimits);
-  return stretch.FootAt(iPoint, stretch.Slide(iPoint, iStart.GetValue()));
-}
-
 ZIMSurfaceFoot NearestOnSurfaceFrom(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
                                     const ZIMSurParam& iStart) {
   RequireFinite(iPoint);

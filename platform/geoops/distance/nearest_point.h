@@ -25,10 +25,8 @@ struct ZIMSurfaceFoot {
 ZIMCurveFoot NearestOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits);
 ZIMSurfaceFoot NearestOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits);
 
-/// The local minimum of the distance that is reached by sliding from iStart. It never jumps across a closing point or
-/// a seam, and costs a few evaluations.
-ZIMCurveFoot NearestOnCurveFrom(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
-                                const ZIMCrvParam& iStart);
+/// The local minimum of the distance that is reached by sliding from iStart. It never jumps across a seam, and costs a
+/// few evaluations.
 ZIMSurfaceFoot NearestOnSurfaceFrom(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface, const ZIMSurLimits& iLimits,
                                     const ZIMSurParam& iStart);
 
