@@ -43,8 +43,8 @@ struct SupportValue {
   int solType = 0;
   bool present = false;
 };
-/// A value per support of a section, which has few.
-using Combination = ZIMInlineVector<SupportValue, 4>;
+/// A value per support of a section.
+using Combination = ZIMInlineVector<SupportValue, kMaxNbSupports>;
 
 Combination ReadCombination(const ZIMListPtrZIMTopRibSupport& iSupports) {
   Combination combination;
@@ -83,7 +83,7 @@ bool Matches(const Combination& iFirst, const Combination& iSecond, ZIMTopRibPro
 
 /// Whether two supports of the section reach the same vertex at that side.
 bool HasSharedLinkVertex(ZIMTopRibNuplet& iNuplet, int iSide, ZIMTopRibPropagation iMode) {
-  ZIMInlineVector<ZIMVertex*, 4> vertices;
+  ZIMInlineVector<ZIMVertex*, kMaxNbSupports> vertices;
   for (int support = 1; support <= iNuplet.GetDimension(); ++support) {
     ZIMSupContact contact;
     iNuplet.GetSupContact(iSide, iMode, support, &contact);

@@ -127,7 +127,7 @@ bool ZIMTopRib::SplitTrackOnNuplet(int iDir, int iIndex, bool iUpdateNext, bool 
     try {
       ZIMCell* kept = nullptr;
       ZIMCell* beyond = nullptr;
-      short keptSide = 10, beyondSide = 10;
+      short keptSide = kPositionUndetermined, beyondSide = kPositionUndetermined;
       if (nuplet->SplitTrackOnSupport(iDir, support, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
         if (kept != former) splits.push_back({former, kept, iUpdateNext ? beyond : nullptr});
         UpdateTrack(_Nuplets, iIndex, support, kept, -iDir);
