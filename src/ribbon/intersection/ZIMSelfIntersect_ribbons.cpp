@@ -294,16 +294,6 @@ void AddNeighboursOfFewPieces(ZIMBlendRlm& iLoop, const ZIMCrossingLists& iCross
   }
 }
 
-/// Takes the ribbons that were cut out of the loop and deletes them.
-void DeleteCutRibbons(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iCut) {
-  for (ZIMRlmRib* ribbon : iCut) {
-    const int position = ioLoop.Locate(ribbon);
-    if (position == 0) ThrowInternalError(kCodeImpossibleState);
-    ioLoop.RemovePosition(position);
-    delete ribbon;
-  }
-}
-
 }  // namespace
 
 /// The working state of one call of CreateSelfRelimRibs: the exit contacts set aside, the crossings reached by a
@@ -626,7 +616,7 @@ void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIM
     iDeleteCut = true;
   if (!cuts.cut.IsEmpty()) {
     if (iDeleteCut)
-      DeleteCutRibbons(*_BlendRlm, cuts.cut);
+      DeleteFromLoop(*_BlendRlm, cuts.cut);
     else
       _CutRelimRibs.Append(cuts.cut);
   }

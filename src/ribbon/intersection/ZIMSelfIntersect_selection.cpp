@@ -48,7 +48,53 @@ ZIMVertex* RequiredEndVertex(const ZIMTopRib* iRibbon, int iSide) {
   return vertex;
 }
 
+/// A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted: the neighbour's
+/// end section lets go of them. False (reported) when an end section is missing.
+bool LetNeighboursToDeleteGo(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iDeleted) {
+  for (int position = 1; position <= ioLoop.GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* ribbon = ioLoop.GetRlmRib(position);
+    if (!ribbon || iDeleted.Contains(ribbon)) continue;
+    for (const int side : kBothEnds) {
+      ZIMRlmRib* neighbour = ioLoop.GetNextRib(side, ribbon, false, false);
+      if (!neighbour || !iDeleted.Contains(neighbour)) continue;
+      ZIMTopRibNuplet* own = ribbon->GetLastNupletInList(side);
+      ZIMTopRibNuplet* theirs = neighbour->GetLastNupletInList(-side);
+      ZIM_RETURN_IF_NULL(own && theirs, false);
+      for (int support = 1; support <= theirs->GetDimension(); ++support) {
+        ZIMCell* track = theirs->GetTrack(support);
+        if (track && support <= own->GetDimension() && track == own->GetTrack(support))
+          theirs->SwapTrack(support, nullptr, nullptr, false);
+        theirs->SwapEndVertex(nullptr, support, -side);
+      }
+    }
+  }
+  return true;
+}
+
+/// Removes the connexions of the loop that name one of the ribbons.
+void RemoveConnexionsOf(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iRibbons) {
+  for (int connexion = 1; connexion <= ioLoop.GetNbConnexion();) {
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    ioLoop.GetConnexion(connexion, ending, starting);
+    if (iRibbons.Contains(ending) || iRibbons.Contains(starting)) {
+      ioLoop.RemoveConnexion(connexion);
+    } else {
+      ++connexion;
+    }
+  }
+}
+
 }  // namespace
+
+void DeleteFromLoop(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iRibbons) {
+  for (ZIMRlmRib* ribbon : iRibbons) {
+    const int position = ioLoop.Locate(ribbon);
+    if (position == 0) ThrowInternalError(kCodeImpossibleState);
+    ioLoop.RemovePosition(position);
+    delete ribbon;
+  }
+}
 
 void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
   ZIMListPtrZIMRlmRib remove, keep, uncertain;
@@ -80,35 +126,9 @@ void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
     _CutRelimRibs.RemoveAll();
   }
 
-  // A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted.
   ZIM_RETURN_IF_NULL(_BlendRlm);
-  for (int position = 1; position <= _BlendRlm->GetNumberOfRibs(); ++position) {
-    ZIMRlmRib* ribbon = _BlendRlm->GetRlmRib(position);
-    if (!ribbon || remove.Contains(ribbon)) continue;
-    for (const int side : kBothEnds) {
-      ZIMRlmRib* neighbour = _BlendRlm->GetNextRib(side, ribbon, false, false);
-      if (!neighbour || !remove.Contains(neighbour)) continue;
-      ZIMTopRibNuplet* own = ribbon->GetLastNupletInList(side);
-      ZIMTopRibNuplet* theirs = neighbour->GetLastNupletInList(-side);
-      ZIM_RETURN_IF_NULL(own && theirs);
-      for (int support = 1; support <= theirs->GetDimension(); ++support) {
-        ZIMCell* track = theirs->GetTrack(support);
-        if (track && support <= own->GetDimension() && track == own->GetTrack(support))
-          theirs->SwapTrack(support, nullptr, nullptr, false);
-        theirs->SwapEndVertex(nullptr, support, -side);
-      }
-    }
-  }
-  for (int connexion = 1; connexion <= _BlendRlm->GetNbConnexion();) {
-    ZIMRlmRib* ending = nullptr;
-    ZIMRlmRib* starting = nullptr;
-    _BlendRlm->GetConnexion(connexion, ending, starting);
-    if (remove.Contains(ending) || remove.Contains(starting)) {
-      _BlendRlm->RemoveConnexion(connexion);
-    } else {
-      ++connexion;
-    }
-  }
+  if (!LetNeighboursToDeleteGo(*_BlendRlm, remove)) return;
+  RemoveConnexionsOf(*_BlendRlm, remove);
 
   ZIMListPtrZIMRlmRib endings, startings;
   for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
@@ -136,12 +156,7 @@ void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
   if (removesFirst) removeUseless();
 
   remove.RemoveDuplicates();
-  for (ZIMRlmRib* ribbon : remove) {
-    const int position = _BlendRlm->Locate(ribbon);
-    if (position == 0) ThrowInternalError(kCodeImpossibleState);
-    _BlendRlm->RemovePosition(position);
-    delete ribbon;
-  }
+  DeleteFromLoop(*_BlendRlm, remove);
 
   for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
     const int position = static_cast<int>(rank) + 1;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "relimitation/loop/ZIMBlendRlm.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/contact_pairs.h"
@@ -60,6 +61,9 @@ inline void LetGoOfPair(ZIMTopRibMacroTool& ioMacroTool, ZIMContactPair* ioPair)
     delete ioPair;
   }
 }
+
+/// Takes the ribbons out of the loop and deletes them; one that the loop does not hold throws kCodeImpossibleState.
+void DeleteFromLoop(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iRibbons);
 
 /// Removes the crossings at the positions, in any order and repeated or not, from the five lists.
 void RemoveCrossings(ZIMRawCollint iPositions, ZIMCrossingLists& ioCrossings);
