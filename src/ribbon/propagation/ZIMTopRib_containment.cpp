@@ -99,6 +99,19 @@ ZIMBorderVerdicts::Answer IsSharpLinkEdge(ZIMTopRibMacroTool& iMacroTool, const 
   return answer;
 }
 
+/// Whether, on some support, one of two sections runs along an edge and the other does not, or along another edge.
+bool RunAlongDifferentEdges(const ZIMTopRibNuplet& iFirst, const ZIMTopRibNuplet& iSecond) {
+  if (iFirst.GetDimension() != iSecond.GetDimension()) ThrowInternalError(kCodeImpossibleState);
+  for (int support = 1; support <= iSecond.GetDimension(); ++support) {
+    ZIMCell* firstEdge = nullptr;
+    ZIMCell* secondEdge = nullptr;
+    const bool isFirstConfused = iFirst.IsConfused(support, &firstEdge);
+    const bool isSecondConfused = iSecond.IsConfused(support, &secondEdge);
+    if (isFirstConfused != isSecondConfused || (isFirstConfused && firstEdge != secondEdge)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Containment of a new section
@@ -168,16 +181,7 @@ bool ZIMTopRib::Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet*
     previousMeets = meetsForNext;
   }
 
-  if (found && iCheckConfusion >= 1 && !isCrossing) {
-    if (found->GetDimension() != iNew->GetDimension()) ThrowInternalError(kCodeImpossibleState);
-    for (int support = 1; support <= iNew->GetDimension() && found; ++support) {
-      ZIMCell* foundEdge = nullptr;
-      ZIMCell* newEdge = nullptr;
-      const bool isFoundConfused = found->IsConfused(support, &foundEdge);
-      const bool isNewConfused = iNew->IsConfused(support, &newEdge);
-      if (isFoundConfused != isNewConfused || (isFoundConfused && foundEdge != newEdge)) found = nullptr;
-    }
-  }
+  if (found && iCheckConfusion >= 1 && !isCrossing && RunAlongDifferentEdges(*found, *iNew)) found = nullptr;
   if (!found) return false;
 
   if (oFound) *oFound = found;
