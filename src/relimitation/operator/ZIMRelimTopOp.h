@@ -274,6 +274,15 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   void PropagateRelimitation_2_Init(int iSide, CreatedRibs& oRibs);
   /// Removes the ribbons that would cross tangent or concave edges onto faces that are not covered.
   void PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRibs);
+  /// The sections of the side's ribbons on the relimiting faces, as the pruning at tangent edges reads them.
+  struct PrunedSections;
+  /// What the walk round those faces gathers: the faces beyond, the edges walked and the ribbons to remove.
+  struct PrunedFaces;
+  /// The sections of the loop's ribbons on the relimiting faces, and for each the side on which it keeps its face;
+  /// false when a ribbon or its macro tool is missing.
+  bool RecordPrunedSections(const ZIMBlendRlm& iLoop, PrunedSections& oSections) const;
+  /// Walks round each face from one link edge to the other, and gathers the faces beyond its tangent or concave edges.
+  void WalkPrunedFaces(int iSide, const PrunedSections& iSections, PrunedFaces& oFaces);
   /// Extends the ribbons along the border edges in the align mode.
   void PropagateRelimitation_4_Align(int iSide, CreatedRibs& ioRibs);
   /// Runs the side's loop, and appends its splitting edges to the relimitation edges.

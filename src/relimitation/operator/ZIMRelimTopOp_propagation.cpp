@@ -374,47 +374,82 @@ void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrient
 
 // ---- Pruning at tangent and concave edges ---------------------------------------------------------------------------
 
+struct ZIMRelimTopOp::PrunedSections {
+  /// The macro tool of all the loop's ribbons, and the body their sections were made on.
+  ZIMRlmMacroTool* macroTool = nullptr;
+  ZIMBody* referenceBody = nullptr;
+  std::vector<PrunedSection> recorded;
+  /// The faces that several sections lie on.
+  ZIMListPtrZIMFace repeatedFaces;
+};
+
+struct ZIMRelimTopOp::PrunedFaces {
+  ZIMRawCollint removedRibIndices;
+  ZIMListPtrZIMFace collectedFaces;
+  ZIMListPtrZIMEdge walkedEdges;
+};
+
 void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRibs) {
   ZIMBlendRlm* loop = _Loops[iSide].get();
   if (!(_NoTangencyPropagation || _NoConcavePropagation) || _InitialEdges[iSide].empty() || !loop ||
       loop->GetNumberOfRibs() == 0)
     return;
 
-  // The sections in the relimiting faces, and for each the side on which the ribbon keeps the face.
-  ZIMRlmMacroTool* macroTool = nullptr;
-  ZIMBody* referenceBody = nullptr;
-  std::vector<PrunedSection> recorded;
-  ZIMListPtrZIMFace repeatedFaces;
-  for (int ribIndex = 1; ribIndex <= loop->GetNumberOfRibs(); ++ribIndex) {
-    ZIMRlmRib* rib = loop->GetRlmRib(ribIndex);
-    ZIM_RETURN_IF_NULL(rib);
+  PrunedSections sections;
+  if (!RecordPrunedSections(*loop, sections) || !sections.macroTool) return;
+  PrunedFaces faces;
+  WalkPrunedFaces(iSide, sections, faces);
+
+  ZIMListPtrZIMRlmRib removedRibs;
+  for (int ribIndex : faces.removedRibIndices) removedRibs.AppendIfAbsent(loop->GetRlmRib(ribIndex));
+  if (_IsFreeInitDeferred && !removedRibs.IsEmpty()) {
+    ZIMListPtrZIMTopRibNuplet recordedSections;
+    ZIMListPtrZIMFace recordedFaces;
+    ZIMRawCollint values;
+    for (const PrunedSection& entry : sections.recorded) {
+      recordedSections.Append(entry.section);
+      recordedFaces.Append(entry.face);
+      values.Append(entry.value);
+    }
+    FilterInitDataForLocalTweaking(removedRibs, recordedSections, recordedFaces, values, faces.collectedFaces,
+                                   faces.walkedEdges);
+  }
+  RemovePrunedRibs(iSide, removedRibs, ioRibs);
+}
+
+bool ZIMRelimTopOp::RecordPrunedSections(const ZIMBlendRlm& iLoop, PrunedSections& oSections) const {
+  ZIMRlmMacroTool*& macroTool = oSections.macroTool;
+  for (int ribIndex = 1; ribIndex <= iLoop.GetNumberOfRibs(); ++ribIndex) {
+    ZIMRlmRib* rib = iLoop.GetRlmRib(ribIndex);
+    ZIM_RETURN_IF_NULL(rib, false);
     ZIMRlmMacroTool* ribMacroTool = rib->GetRlmMacroTool();
     if (!macroTool) macroTool = ribMacroTool;
     if (ribMacroTool != macroTool) ThrowInternalError(kCodeImpossibleState);
-    ZIM_RETURN_IF_NULL(macroTool);
+    ZIM_RETURN_IF_NULL(macroTool, false);
     const int support = 3 - macroTool->GetSkinToRlm();
     for (int index = 1; index <= rib->GetSize(); ++index) {
       ZIMRlmNuplet* section = rib->GetRlmNuplet(index);
-      if (!referenceBody) referenceBody = section->GetTool()->GetCreationBody();
+      if (!oSections.referenceBody) oSections.referenceBody = section->GetTool()->GetCreationBody();
       if (section->GetSolType(ZIMTopRibNuplet::kAllSupports, nullptr) & kSolOut) continue;
       ZIMFace* face = ZIMCast<ZIMFace>(section->GetSupp(support)->GetSuppCell());
       if (!face) ThrowInternalError(kCodeImpossibleState);
       int value = GetSideFromNup(section, _SideDirection, support) * section->GetOrientation() *
                   section->GetSupp(support)->GetOrientation() * macroTool->GetSideToKeep(support);
       if (_SideDirection != -1) value = -value;
-      if (std::ranges::any_of(recorded, [face](const PrunedSection& iSection) { return iSection.face == face; }))
-        repeatedFaces.AppendIfAbsent(face);
-      recorded.push_back({section, face, ribIndex, section->GetSupContact(kAtEnd, support).GetLinkCell(),
-                          section->GetSupContact(kAtStart, support).GetLinkCell(), value});
+      if (std::ranges::any_of(oSections.recorded,
+                              [face](const PrunedSection& iSection) { return iSection.face == face; }))
+        oSections.repeatedFaces.AppendIfAbsent(face);
+      oSections.recorded.push_back({section, face, ribIndex, section->GetSupContact(kAtEnd, support).GetLinkCell(),
+                                    section->GetSupContact(kAtStart, support).GetLinkCell(), value});
     }
   }
-  if (!macroTool) return;
-  const int support = 3 - macroTool->GetSkinToRlm();
+  return true;
+}
 
-  // Walk round each face from one link edge to the other, and collect the faces beyond its tangent or concave edges.
-  ZIMRawCollint removedRibIndices;
-  ZIMListPtrZIMFace collectedFaces, walkedFaces;
-  ZIMListPtrZIMEdge walkedEdges;
+void ZIMRelimTopOp::WalkPrunedFaces(int iSide, const PrunedSections& iSections, PrunedFaces& oFaces) {
+  const std::vector<PrunedSection>& recorded = iSections.recorded;
+  const int support = 3 - iSections.macroTool->GetSkinToRlm();
+  ZIMListPtrZIMFace walkedFaces;
   for (const PrunedSection& entry : recorded) {
     // A face is walked from its first section, and only when that section runs along an edge.
     if (walkedFaces.Contains(entry.face)) continue;
@@ -424,8 +459,8 @@ void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRib
     ZIMListPtrZIMEdge faceEdges;
     ZIMRawCollint positions, loopNumbers;
     int nbLoops = 0;
-    macroTool->GetEdgesPositionVsParting(entry.face, isNotCut, isConfused, faceEdges, positions, &loopNumbers,
-                                         &nbLoops);
+    iSections.macroTool->GetEdgesPositionVsParting(entry.face, isNotCut, isConfused, faceEdges, positions, &loopNumbers,
+                                                   &nbLoops);
 
     WalkLimits limits;
     ZIMRawCollint gatheredRibs{entry.ribIndex};
@@ -435,7 +470,7 @@ void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRib
       if (position == 0) ThrowInternalError(kCodeImpossibleState);
       return loopNumbers[position] == 1;
     };
-    if (!repeatedFaces.Contains(entry.face)) {
+    if (!iSections.repeatedFaces.Contains(entry.face)) {
       ZIMEdge *towardsEnd = nullptr, *towardsStart = nullptr;
       if (!entry.linkTowardsEnd || !entry.linkTowardsStart || entry.linkTowardsEnd == entry.linkTowardsStart)
         ThrowInternalError(kCodeImpossibleState);
@@ -464,38 +499,23 @@ void ZIMRelimTopOp::PropagateRelimitation_3_NoTgcy(int iSide, CreatedRibs& ioRib
     for (int step = 0; step < faceEdges.Size(); ++step) {
       edge = GetNextInPseudoLoop(edge, faceEdges, loopNumbers, nbLoops, static_cast<short>(entry.value));
       if (!edge || edge == limits.first || edge == limits.last) break;
-      walkedEdges.Append(edge);
+      oFaces.walkedEdges.Append(edge);
       ZIMTopSharpness sharpness;
-      const bool isTangent = _NoTangencyPropagation && IsSmoothEdge(_Config, edge, entry.face, referenceBody);
+      const bool isTangent = _NoTangencyPropagation && IsSmoothEdge(_Config, edge, entry.face, iSections.referenceBody);
       const bool isConcave = _NoConcavePropagation && iSide == 0 &&
-                             GetGlobalSharpness(_Config, edge, entry.face, referenceBody, sharpness) &&
+                             GetGlobalSharpness(_Config, edge, entry.face, iSections.referenceBody, sharpness) &&
                              sharpness.convexity == -1;
       if (!isTangent && !isConcave) continue;
-      ZIMFace* beyond = GetAdjFace(edge, entry.face, referenceBody, nullptr);
-      if (beyond && !collectedFaces.Contains(beyond) && !_CoveredFaces.Contains(beyond) &&
+      ZIMFace* beyond = GetAdjFace(edge, entry.face, iSections.referenceBody, nullptr);
+      if (beyond && !oFaces.collectedFaces.Contains(beyond) && !_CoveredFaces.Contains(beyond) &&
           std::ranges::none_of(recorded, [beyond](const PrunedSection& iSection) { return iSection.face == beyond; })) {
-        collectedFaces.Append(beyond);
+        oFaces.collectedFaces.Append(beyond);
         collectsHere = true;
       }
       _TangencyEdges.AppendIfAbsent(edge);
     }
-    if (collectsHere) removedRibIndices.AppendMissing(gatheredRibs);
+    if (collectsHere) oFaces.removedRibIndices.AppendMissing(gatheredRibs);
   }
-
-  ZIMListPtrZIMRlmRib removedRibs;
-  for (int ribIndex : removedRibIndices) removedRibs.AppendIfAbsent(loop->GetRlmRib(ribIndex));
-  if (_IsFreeInitDeferred && !removedRibs.IsEmpty()) {
-    ZIMListPtrZIMTopRibNuplet sections;
-    ZIMListPtrZIMFace faces;
-    ZIMRawCollint values;
-    for (const PrunedSection& entry : recorded) {
-      sections.Append(entry.section);
-      faces.Append(entry.face);
-      values.Append(entry.value);
-    }
-    FilterInitDataForLocalTweaking(removedRibs, sections, faces, values, collectedFaces, walkedEdges);
-  }
-  RemovePrunedRibs(iSide, removedRibs, ioRibs);
 }
 
 void ZIMRelimTopOp::RemovePrunedRibs(int iSide, const ZIMListPtrZIMRlmRib& iRibs, CreatedRibs& ioRibs) {
