@@ -76,6 +76,9 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   /// face left after the candidates' filter, throws "TopOpIntBadTopology".
   void GetNecessarySkinFacesForRelim(short iSide, std::optional<ZIMListPtrZIMFace>& oInitialFaces,
                                      ZIMListPtrZIMFace& oSkinFaces);
+  /// The side's necessary skin faces become faces to start from, and the draft's replacement the initial faces; false
+  /// when there is no such skin face.
+  bool TakeSkinFacesToStartFrom();
   /// For a loop with junction vertices: drops the elements on outer loops when both kinds occur, types the others by
   /// their border edge, and drops the faces typed both ways. True when elements remain.
   bool ChangeRCFforJunctionIfNeeded();

@@ -128,12 +128,7 @@ bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromCandidates() {
   const int nbElements = _CandidateFaces->GetNumberOfBorderEdges();
   if (nbElements == 0) return false;
 
-  std::optional<ZIMListPtrZIMFace> replacement;
-  ZIMListPtrZIMFace skinFaces;
-  GetNecessarySkinFacesForRelim(_Side, replacement, skinFaces);
-  if (skinFaces.IsEmpty()) return false;
-  if (replacement) _InitialFaces = *replacement;
-  _SkinFacesToStartFrom.Append(skinFaces);
+  if (!TakeSkinFacesToStartFrom()) return false;
 
   // Every element, with the loop of its relimitation face that holds its border edge.
   ZIMListPtrZIMFace initialFaces;
@@ -278,12 +273,7 @@ bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromParting() {
   _Parting->GetPartingFaces(kSide2Mask, _InitialRelimFaces);
   if (_InitialRelimFaces.IsEmpty()) ThrowBadTopology();
 
-  std::optional<ZIMListPtrZIMFace> replacement;
-  ZIMListPtrZIMFace skinFaces;
-  GetNecessarySkinFacesForRelim(_Side, replacement, skinFaces);
-  if (skinFaces.IsEmpty()) return false;
-  if (replacement) _InitialFaces = *replacement;
-  _SkinFacesToStartFrom.Append(skinFaces);
+  if (!TakeSkinFacesToStartFrom()) return false;
 
   // The parting faces are relimited along themselves; they have no border edge.
   for (ZIMFace* face : _InitialRelimFaces) {
@@ -320,6 +310,16 @@ void ZIMCreatRlmRibOnClosedRibbon::GetNecessarySkinFacesForRelim(short iSide,
   ZIM_RETURN_IF_NULL(_CandidateFaces);
   oSkinFaces.RemoveIf([this](ZIMFace* iFace) { return !_CandidateFaces->IsDraftFaceSeen(iFace); });
   if (oSkinFaces.IsEmpty()) ThrowBadTopology();
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::TakeSkinFacesToStartFrom() {
+  std::optional<ZIMListPtrZIMFace> replacement;
+  ZIMListPtrZIMFace skinFaces;
+  GetNecessarySkinFacesForRelim(_Side, replacement, skinFaces);
+  if (skinFaces.IsEmpty()) return false;
+  if (replacement) _InitialFaces = *replacement;
+  _SkinFacesToStartFrom.Append(skinFaces);
+  return true;
 }
 
 // ---- The retry from the rule line ----------------------------------------------------------------------------------
