@@ -189,8 +189,17 @@ class ContactFinder {
 
   bool IsAcrossSeam(const ZIMCurveSpan& iA, double iValueA, const ZIMCurveSpan& iB, double iValueB) const {
     return _Surface && !_Surface->IsATypeOf(kPlaneType) &&
-           !AreOnSameSideOfSeams(_Surface, static_cast<const ZIMPCurve*>(iA.curve)->EvalSurParam(iValueA),
-                                 static_cast<const ZIMPCurve*>(iB.curve)->EvalSurParam(iValueB), _Tolerance);
+           !AreOnSameSideOfSeams(_Surface, SurParamAt(iA, iValueA), SurParamAt(iB, iValueB), _Tolerance);
+  }
+
+  /// The place of a p-curve's point on the shared surface; those at the limits, which most touches have, taken once.
+  ZIMSurParam SurParamAt(const ZIMCurveSpan& iSpan, double iValue) const {
+    const auto* pcurve = static_cast<const ZIMPCurve*>(iSpan.curve);
+    const bool isLow = iValue == iSpan.low;
+    if (!isLow && iValue != iSpan.high) return pcurve->EvalSurParam(iValue);
+    std::optional<ZIMSurParam>& kept = (&iSpan == &_First ? _FirstEndPlaces : _SecondEndPlaces)[isLow ? 0 : 1];
+    if (!kept) kept = pcurve->EvalSurParam(iValue);
+    return *kept;
   }
 
   // Grouping
@@ -402,6 +411,9 @@ class ContactFinder {
   ZIMMathBox _SecondBox;
   std::array<ZIMMathPoint, 2> _FirstEnds;
   std::array<ZIMMathPoint, 2> _SecondEnds;
+  /// The places on the shared surface of the points at the limits, once asked.
+  mutable std::array<std::optional<ZIMSurParam>, 2> _FirstEndPlaces{};
+  mutable std::array<std::optional<ZIMSurParam>, 2> _SecondEndPlaces{};
   /// The ends give up to eight touches, and the seeds mostly one or two more.
   ZIMInlineVector<Touch, kUsualTouches> _Touches;
   /// Two touches, by the exact bits of their values, and whether the curves go from one to the other together.
