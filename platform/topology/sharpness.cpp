@@ -7,8 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "topology/TopologicalBasic.h"
@@ -25,6 +29,8 @@ namespace {
 
 /// A whole edge is judged at the ends of this many equal stretches.
 constexpr int kNbStretches = 8;
+/// The sample at the middle, which a tally of identical samples keeps as it keeps them all.
+constexpr int kMiddleSample = kNbStretches / 2;
 /// A frozen edge keeps this many measured sharpnesses: the pairs of faces and shells that it is asked about.
 constexpr std::size_t kNbMeasuredKept = 4;
 /// An edge keeps this many keyed measures: whole ones where it or a face is modifiable, and turns at the places it is
@@ -65,6 +71,30 @@ KeptSides GetKeptSides(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMF
   return {{side1, side2}, 1};
 }
 
+/// A cylinder whose meridian is a line along its axis: its normal depends on u alone.
+bool IsStraightCylinder(const ZIMSurface* iSurface) {
+  const ZIMCylinder* cylinder = ZIMCast<ZIMCylinder>(iSurface);
+  return cylinder && cylinder->GetMeridian().halfAngle == 0 && cylinder->GetMeridian().circleRadius == 0;
+}
+
+/// A p-line along the axis of a straight cylinder: its u stays the same to the last bit, and so does every derivative
+/// of the cylinder along it.
+bool IsRulingOfCylinder(const ZIMCurve* iCurve) {
+  const ZIMPLine* line = ZIMCast<ZIMPLine>(iCurve);
+  return line && line->GetIsoDirection() == ZIMIsoDirection::kConstantU && IsStraightCylinder(line->GetSurface());
+}
+
+/// Whether the edge's tangent is the same vector to the last bit all along it: its curve evaluates as a line, a p-line
+/// on a plane, or a ruling of a straight cylinder.
+bool HasFixedTangent(const ZIMEdge* iEdge) {
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  const ZIMCurve* leaf = curve ? curve->GetLeadingLeaf() : nullptr;
+  if (!leaf) return false;
+  if (ZIMCast<ZIMLine>(leaf) || IsRulingOfCylinder(leaf)) return true;
+  const ZIMPLine* line = ZIMCast<ZIMPLine>(leaf);
+  return line && ZIMCast<ZIMPlane>(line->GetSurface());
+}
+
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
@@ -78,6 +108,12 @@ class Wing {
   short GetSide() const { return _Side; }
   const ZIMPCurve* GetPCurve() const { return _PCurve; }
   bool IsPlanar() const { return _Face->IsPlanar(); }
+  /// The face's normal is the same vector to the last bit wherever the edge meets it: the face lies on a plane, or the
+  /// edge on a ruling of a straight cylinder.
+  bool HasFixedNormal() const {
+    const ZIMSurface* surface = _Face->GetSurface();
+    return ZIMCast<ZIMPlane>(surface) || (IsStraightCylinder(surface) && IsRulingOfCylinder(_PCurve));
+  }
   /// The p-curve is one that the cells hold: the use's, or one of the edge curve's own, not one that a cutting record
   /// lends for a while.
   bool IsOnHeldPCurve(const ZIMEdge* iEdge, short iSeamSide) const {
@@ -206,16 +242,25 @@ class Dihedral {
     return turn;
   }
 
+  /// Whether each place along the edge gives the same normals and tangent to the last bit, and so the same turn: the
+  /// survey of its places is that of one.
+  bool IsSameAllAlong() const { return HasFixedTangent(_Edge) && _First.HasFixedNormal() && _Second.HasFixedNormal(); }
+
   /// Over the whole edge; at its middle alone when both faces are planes.
   Turn Measure() const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
-    return _First.IsPlanar() && _Second.IsPlanar() ? Eval(ZIMCrvParam(0.5, limits)) : Survey(limits);
+    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits));
+    if (!IsSameAllAlong()) return Survey(limits);
+    Tally tally;
+    tally.Add(kMiddleSample, Eval(GetSample(limits, kMiddleSample)));
+    return tally.GetWhole();
   }
 
   /// Whether `Measure` finds it smooth; a sharp place ends the search.
   bool IsSmooth() const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
     if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
+    if (IsSameAllAlong()) return Eval(GetSample(limits, kMiddleSample)).sharpness.kind == kSmooth;
     bool isKnown = false;
     for (int index = 0; index <= kNbStretches; ++index) {
       const short kind = Eval(GetSample(limits, index)).sharpness.kind;
@@ -245,6 +290,12 @@ class Dihedral {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
     if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
     std::array<Tally, 2> tallies;
+    if (IsSameAllAlong()) {
+      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, kMiddleSample));
+      tallies[0].Add(kMiddleSample, turns[0]);
+      tallies[1].Add(kMiddleSample, turns[1]);
+      return {tallies[0].GetWhole(), tallies[1].GetWhole()};
+    }
     for (int index = 0; index <= kNbStretches; ++index) {
       const std::array<Turn, 2> turns = turnsAt(GetSample(limits, index));
       tallies[0].Add(index, turns[0]);
