@@ -1,11 +1,14 @@
 #include "topops/ZIMChecker.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "math/ZIMBoxTree.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -36,6 +39,21 @@ std::optional<ZIMCrossingKind> FindMeeting(const Arc& iFirst, const Arc& iSecond
   return kind;
 }
 
+/// The pairs of boxes that meet, each once with the smaller index first, in ascending order, as a box tree finds them.
+/// A face has few arcs as a rule, and trying all their pairs costs less than building the tree.
+std::vector<ZIMBoxTree::Pair> FindMeetingBoxes(std::span<const ZIMMathBox> iBoxes) {
+  constexpr std::size_t kFewBoxes = 16;
+  if (iBoxes.size() > kFewBoxes) return ZIMBoxTree(iBoxes).FindSelfPairs();
+  std::vector<ZIMBoxTree::Pair> pairs;
+  for (int first = 0; first < std::ssize(iBoxes); ++first) {
+    if (iBoxes[first].IsEmpty()) continue;
+    for (int second = first + 1; second < std::ssize(iBoxes); ++second) {
+      if (!iBoxes[second].IsEmpty() && iBoxes[first].IsIntersecting(iBoxes[second])) pairs.emplace_back(first, second);
+    }
+  }
+  return pairs;
+}
+
 }  // namespace
 
 void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell) {
@@ -52,7 +70,7 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
     std::vector<ZIMMathBox> boxes;
     boxes.reserve(arcs.size());
     for (const Arc* arc : arcs) boxes.push_back(arc->box);
-    for (const auto& [first, second] : ZIMBoxTree(boxes).FindSelfPairs()) {
+    for (const auto& [first, second] : FindMeetingBoxes(boxes)) {
       if (!_TriesEdgesSharingAVertex && GetSharedVertex(arcs[first]->edge, arcs[second]->edge)) continue;
       const std::optional<ZIMCrossingKind> kind = FindMeeting(*arcs[first], *arcs[second]);
       if (kind && !Report({kBoundaryEdgesMeet, *kind, {arcs[first]->edge, arcs[second]->edge}})) return 0;
