@@ -165,10 +165,8 @@ class Sewing {
       wanted.insert(wanted.end(), complement.tracks.begin(), complement.tracks.end());
     std::erase(wanted, nullptr);
     WithdrawCuttingsExcept(_Shell, wanted);
-    for (const ZIMCell* cell : wanted) {
-      for (const ZIMCellIterator::Entry& end : cell->GetBoundary())
-        _CutVertices.Insert(static_cast<ZIMVertex*>(end.cell));
-    }
+    for (const ZIMCell* cell : wanted)
+      ForEachBoundingCell(cell, [&](ZIMCell* iEnd) { _CutVertices.Insert(static_cast<ZIMVertex*>(iEnd)); });
   }
 
   void Disconnect() {

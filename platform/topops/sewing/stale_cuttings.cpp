@@ -38,7 +38,7 @@ void WithdrawCuttingsExcept(const ZIMShell* iShell, const std::vector<ZIMCell*>&
   ZIMOrderedSet<ZIMCell*> wanted;
   wanted.InsertAll(iWanted);
   for (const ZIMCell* cell : wanted) {
-    for (const ZIMCellIterator::Entry& end : cell->GetBoundary()) wanted.Insert(end.cell);
+    ForEachBoundingCell(cell, [&](ZIMCell* iEnd) { wanted.Insert(iEnd); });
     for (const ZIMCutting* record : cell->GetGuestCuttings()) {
       if (record->IsActive() && record->GetHost()->GetDimension() == cell->GetDimension())
         wanted.Insert(record->GetHost());
