@@ -52,7 +52,6 @@ class ZIMFaceBoundaryIntersectionChecker : public ZIMChecker {
  public:
   using ZIMChecker::ZIMChecker;
 
-  void SetFullCheck(bool iIsOn) { SetDiagnosisMode(iIsOn); }
   /// By default all the faces of the body.
   void SetShellToCheck(const ZIMShell* iShell);
   void SetFaceToCheck(ZIMFace* iFace) { _Faces = ZIMListPtrZIMFace{iFace}; }

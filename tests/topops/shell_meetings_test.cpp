@@ -200,7 +200,7 @@ TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceMeet) {
     face->AddLoop(body->CopyFace(ZIMCreateSheet(plane, hole)->GetFaces().First())->GetLoop(1), ZIMLocation::kInner);
     const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(&_Factory, {}, body);
     checker->SetFaceToCheck(face);
-    checker->SetFullCheck(true);
+    checker->SetDiagnosisMode(true);
     checker->Run();
     int worst = 0;
     for (const ZIMCheckDiagnosis& diagnosis : checker->GetDiagnoses()) worst = std::max(worst, diagnosis.kind);

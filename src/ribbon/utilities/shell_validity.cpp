@@ -62,7 +62,7 @@ bool CheckValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, Cell* iCel
   ZIMGeoFactory* factory = iBody->GetFactory();
   const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(factory, ZIMTopData(iConfig), iBody);
   ZIM_RETURN_IF_NULL(checker, false);
-  checker->SetFullCheck(true);
+  checker->SetDiagnosisMode(true);
   // Below that level, the meetings of edges with a common vertex are not judged, so they need not be found.
   checker->SetTriesEdgesSharingAVertex(level >= kLevelOfEdgesSharingAVertex);
   if constexpr (std::is_same_v<Cell, ZIMShell>) {
