@@ -209,6 +209,58 @@ bool StaysInPlace(const Trace& iTrace, double iResolution) {
   return middle.DistanceTo(iTrace.GetStart()) + middle.DistanceTo(iTrace.GetEnd()) < iResolution;
 }
 
+ZIMLoopArc MakeLoopArc(const Trace& iTrace) {
+  return {iTrace.pcurve, iTrace.pcurve->CreateParam(iTrace.from), iTrace.pcurve->CreateParam(iTrace.to)};
+}
+
+/// The arc of a use, between the traces of the uses before and after it in the loop.
+ZIMFaceBorder::Arc MakeArc(const ZIMCellUse& iUse, const Trace& iBefore, const Trace& iTrace, const Trace& iAfter,
+                           const ZIMTolerance& iTolerances) {
+  const double resolution = iTolerances.GetResolution();
+  const double gap = std::max({iTrace.gapAlong, GetJump(iBefore, iTrace), GetJump(iTrace, iAfter)});
+  const double tolerance = std::clamp(gap, resolution, iTolerances.GetMaxGap());
+  ZIMMathBox box = iTrace.stretch.box;
+  box.Inflate(tolerance);
+  const short side = iUse.orientation;
+  const auto orientation = static_cast<short>(iTrace.from < iTrace.to ? side : -side);
+  return {static_cast<ZIMEdge*>(iUse.cell), side, iTrace.pcurve, iTrace.limits, orientation, tolerance, box,
+          StaysInPlace(iTrace, resolution)};
+}
+
+/// The traces of the uses of a loop that are asked: read where they lie, in the records of the uses, or made here for
+/// the uses that may have none, in room made first.
+class LoopTraces {
+ public:
+  template <class IsAsked>
+  LoopTraces(const ZIMFace* iFace, const ZIMLoop* iLoop, std::size_t iNbUnrecorded, const IsAsked& iIsAsked) {
+    const double resolution = ZIMGetTolerance(iFace->GetFactory()).GetResolution();
+    RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
+    const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
+    // The records stay in place while they are not emptied, which is done now if the loop may not fit.
+    if (remembered.records.size() + count > RememberedUses::kCapacity) remembered.records.clear();
+    _Unrecorded.reserve(iNbUnrecorded);
+    _Traces.resize(count, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!iIsAsked(i)) continue;
+      const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
+      if (iNbUnrecorded > 0 && !MayBeRecorded(iFace, use)) {
+        _Unrecorded.push_back(MakeTrace(iFace, use, resolution));
+        _Traces[i] = &_Unrecorded[_Unrecorded.size() - 1];
+      } else {
+        _Traces[i] = &FindTrace(iFace, use, resolution, remembered);
+      }
+    }
+  }
+  /// Round the loop, from one turn on.
+  const Trace& operator[](std::size_t iIndex) const {
+    return *_Traces[iIndex < _Traces.size() ? iIndex : iIndex - _Traces.size()];
+  }
+
+ private:
+  ZIMInlineVector<Trace, 2> _Unrecorded;
+  ZIMInlineVector<const Trace*, 8> _Traces;
+};
+
 /// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken; the key is renewed
 /// when that is so.
 bool IsKept(const ZIMFace* iFace, ZIMCell::ShapeKey& ioKey, const ZIMFaceBorder& iBorder) {
@@ -453,101 +505,87 @@ void ZIMFaceBorder::FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>&
   }
 }
 
+ZIMFaceBorder::FormerUses ZIMFaceBorder::FindTakenArcs(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses,
+                                                       const FormerLoops& iFormer) {
+  const std::size_t count = iUses.size();
+  FormerUses found;
+  found.resize(count);
+  FindFormerUses(iLoop, iUses, iFormer, found);
+  // Each is compared with the ones beside it as they were found, before any is let go.
+  FormerUse first = found[0], before = found[count - 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    const FormerUse use = found[i];
+    const FormerUse& after = i + 1 < count ? found[i + 1] : first;
+    if (use.traced) {
+      const std::size_t size = use.traced->uses.size();
+      const bool isBeside = before.traced == use.traced && after.traced == use.traced &&
+                            (before.index + 1 == use.index || (use.index == 0 && before.index + 1 == size)) &&
+                            (use.index + 1 == after.index || (after.index == 0 && use.index + 1 == size));
+      if (!isBeside) found[i] = {};
+    }
+    before = use;
+  }
+  return found;
+}
+
+[[gnu::always_inline]] inline void ZIMFaceBorder::PushArc(Traced& ioTraced, const ZIMLoopArc& iPath,
+                                                          const ZIMSurLimits& iUVBox, const Arc& iArc) {
+  ioTraced.path.push_back(iPath);
+  ioTraced.uvBoxes.push_back(iUVBox);
+  ioTraced.box.AddInside(iUVBox);
+  ioTraced.arcs.push_back(iArc);
+}
+
 void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
-  const double resolution = tolerances.GetResolution();
-  RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
   const auto getUse = [&](std::size_t iIndex) -> const ZIMCellUse& {
     return iLoop->GetUse(static_cast<int>(iIndex) + 1);
   };
-  // The traces are read where they lie, in the records of the uses, which are emptied now if the loop may not fit.
-  if (remembered.records.size() + count > RememberedUses::kCapacity) remembered.records.clear();
   auto traced = std::make_shared<Traced>();
-  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge; such
-  // uses have no record and their traces lie here, in room made first.
+  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
   std::size_t nbUnrecorded = 0;
   traced->uses.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const ZIMCellUse& use = getUse(i);
-    if (!MayBeRecorded(iFace, use)) {
+    if (MayBeRecorded(iFace, getUse(i))) {
+      traced->uses.push_back(SourceUse::Of(getUse(i)));
+    } else {
       ++nbUnrecorded;
-      continue;
     }
-    traced->uses.push_back(SourceUse::Of(use));
   }
   if (nbUnrecorded > 0) traced->uses.clear();
-  // An arc is taken as it was when its use and those beside it lie side by side in a former loop: its tolerance reads
-  // the ends of its neighbours. A use is traced when its arc or a neighbour's is worked out.
-  ZIMInlineVector<FormerUse, 8> formerUses;
-  formerUses.resize(ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing ? count : 0);
-  if (!formerUses.empty()) FindFormerUses(iLoop, traced->uses, *ioFormer, formerUses);
-  const auto isTaken = [&](std::size_t i) {
-    if (formerUses.empty()) return false;
-    const FormerUse& found = formerUses[i];
-    if (!found.traced) return false;
-    const std::size_t size = found.traced->uses.size();
-    const FormerUse& before = formerUses[(i + count - 1) % count];
-    const FormerUse& after = formerUses[(i + 1) % count];
-    return before.traced == found.traced && before.index == (found.index + size - 1) % size &&
-           after.traced == found.traced && after.index == (found.index + 1) % size;
-  };
-  ZIMInlineVector<bool, 8> taken;
-  taken.resize(count, false);
-  if (!formerUses.empty()) {
-    for (std::size_t i = 0; i < count; ++i) taken[i] = isTaken(i);
-  }
-  ZIMInlineVector<Trace, 2> unrecorded;
-  unrecorded.reserve(nbUnrecorded);
-  ZIMInlineVector<const Trace*, 8> traces;
-  traces.resize(count, nullptr);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (taken[i] && taken[(i + count - 1) % count] && taken[(i + 1) % count]) continue;
-    const ZIMCellUse& use = getUse(i);
-    if (nbUnrecorded > 0 && !MayBeRecorded(iFace, use)) {
-      unrecorded.push_back(MakeTrace(iFace, use, resolution));
-      traces[i] = &unrecorded[unrecorded.size() - 1];
-    } else {
-      traces[i] = &FindTrace(iFace, use, resolution, remembered);
-    }
-  }
-  auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(getUse(0).cell) : nullptr;
+  const FormerUses taken = ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing
+                               ? FindTakenArcs(iLoop, traced->uses, *ioFormer)
+                               : FormerUses();
+  // Round the loop, from one turn on.
+  const auto isTaken = [&](std::size_t i) { return !taken.empty() && taken[i < count ? i : i - count].traced; };
+  // A use is traced when its arc or a neighbour's is worked out.
+  const LoopTraces traces(iFace, iLoop, nbUnrecorded,
+                          [&](std::size_t i) { return !isTaken(i) || !isTaken(i + count - 1) || !isTaken(i + 1); });
+
+  const auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(getUse(0).cell) : nullptr;
   traced->isFirstBounded = firstEdge && firstEdge->GetStartVertex() && firstEdge->GetEndVertex();
   traced->arcs.reserve(count);
   traced->path.reserve(count);
   traced->uvBoxes.reserve(count);
-  bool isFrozen = true;
+  bool isFrozen = nbUnrecorded == 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (taken[i]) {
-      const Traced& former = *formerUses[i].traced;
-      const std::size_t index = formerUses[i].index;
-      traced->path.push_back(former.path[index]);
-      traced->uvBoxes.push_back(former.uvBoxes[index]);
-      traced->box.AddInside(former.uvBoxes[index]);
-      traced->arcs.push_back(former.arcs[index]);
-      traced->uses[i].isFrozen = former.uses[index].isFrozen;
-      isFrozen = isFrozen && former.uses[index].isFrozen;
-      continue;
+    bool isUseFrozen = false;
+    if (isTaken(i)) {
+      const Traced& former = *taken[i].traced;
+      const std::size_t index = taken[i].index;
+      PushArc(*traced, former.path[index], former.uvBoxes[index], former.arcs[index]);
+      isUseFrozen = former.uses[index].isFrozen;
+    } else {
+      const Trace& trace = traces[i];
+      PushArc(*traced, MakeLoopArc(trace), trace.stretch.uvBox,
+              MakeArc(getUse(i), traces[i + count - 1], trace, traces[i + 1], tolerances));
+      isUseFrozen = trace.isFrozen;
     }
-    const ZIMCellUse& use = getUse(i);
-    const Trace& trace = *traces[i];
-    traced->path.push_back({trace.pcurve, trace.pcurve->CreateParam(trace.from), trace.pcurve->CreateParam(trace.to)});
-    traced->uvBoxes.push_back(trace.stretch.uvBox);
-    traced->box.AddInside(trace.stretch.uvBox);
-
-    const double gap = std::max(
-        {trace.gapAlong, GetJump(*traces[(i + count - 1) % count], trace), GetJump(trace, *traces[(i + 1) % count])});
-    const double tolerance = std::clamp(gap, resolution, tolerances.GetMaxGap());
-    ZIMMathBox box = trace.stretch.box;
-    box.Inflate(tolerance);
-    const short side = use.orientation;
-    const auto orientation = static_cast<short>(trace.from < trace.to ? side : -side);
-    traced->arcs.push_back({static_cast<ZIMEdge*>(use.cell), side, trace.pcurve, trace.limits, orientation, tolerance,
-                            box, StaysInPlace(trace, resolution)});
-    if (!traced->uses.empty()) traced->uses[i].isFrozen = trace.isFrozen;
-    isFrozen = isFrozen && trace.isFrozen;
+    if (!traced->uses.empty()) traced->uses[i].isFrozen = isUseFrozen;
+    isFrozen = isFrozen && isUseFrozen;
   }
-  traced->isFrozen = !traced->uses.empty() && isFrozen;
+  traced->isFrozen = isFrozen && count > 0;
   const bool isTracedFrozen = traced->isFrozen;
   _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isTracedFrozen});
 }

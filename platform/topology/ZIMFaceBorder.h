@@ -172,8 +172,14 @@ class ZIMFaceBorder {
     const Traced* traced = nullptr;
     std::size_t index = 0;
   };
+  using FormerUses = ZIMInlineVector<FormerUse, 8>;
   static void FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer,
                              std::span<FormerUse> oFound);
+  /// The uses of a long loop whose arcs are taken as they were: those that lie in a former loop beside the same
+  /// neighbours, which the tolerance of an arc reads. Empty when none may be taken.
+  static FormerUses FindTakenArcs(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer);
+  /// Appends the path, the box and the arc of a use, in their lists side by side.
+  static void PushArc(Traced& ioTraced, const ZIMLoopArc& iPath, const ZIMSurLimits& iUVBox, const Arc& iArc);
   /// Whether the p-curves of the loop's uses and the links of its edges are as they were at the moment.
   static bool AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment);
   /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same
