@@ -17,6 +17,11 @@ class ZIMPLine final : public ZIMPCurve {
   ZIMPLine(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const ZIMSurParam& iOrigin, const ZIMMathVector2D& iVelocity,
            double iLow, double iHigh);
 
+  /// Its definition: the point at 0, the step in (u, v) per unit of parameter, and the limits it was made for.
+  const ZIMSurParam& GetOrigin() const { return _Origin; }
+  const ZIMMathVector2D& GetVelocity() const { return _Velocity; }
+  const ZIMCrvLimits& GetCreatedLimits() const { return _Created; }
+
   ZIMIsoDirection GetIsoDirection() const;
   bool IsIsoParametric() const { return GetIsoDirection() != ZIMIsoDirection::kNotIso; }
 

@@ -33,13 +33,15 @@ struct RememberedBorders : ZIMFactoryState {
   std::unordered_map<int, Frozen> borders;
 
   /// The borders of the modifiable faces asked last, which an operator asks again at each step that leaves them as
-  /// they are: few, since each is dropped at the face's next edit, and a long border is large. The latest is last.
+  /// they are: few, since each is dropped at the face's next edit, and a long border is large, but as many as the
+  /// faces that the ribbons of a packet round a loop of four edges meet, which place their tracks again against the
+  /// same borders. The latest is last.
   struct Kept {
     int tag;
     ZIMCell::ShapeKey key;
     std::shared_ptr<const ZIMFaceBorder> border;
   };
-  static constexpr std::size_t kModifiableCapacity = 8;
+  static constexpr std::size_t kModifiableCapacity = 16;
   std::vector<Kept> modifiable;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMScopedGeometry.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_contacts.h"
 #include "math/constants.h"
@@ -266,6 +274,130 @@ class TrackClassifier {
   ZIMInlineVector<const Arc*, 4> _Crossed;
 };
 
+/// The stations of a track against a border and the stretches between them.
+struct Placing {
+  Stations stations;
+  Stretches stretches;
+};
+
+/// The placings of straight tracks last worked out. The ribbons of a packet that run round one loop lay the same
+/// lines on the same faces, each as a track of its own: a placing is a function of the border, of the p-line's
+/// definition, surface, range and limits, of the track's stretch and of the places of its end vertices, and holds for
+/// another track of the same, bit for bit, against the same border, as long as the surface is neither reshaped nor
+/// relinked. The border is held, so that another one is never taken for it.
+class KeptPlacings : public ZIMFactoryState {
+ public:
+  /// What a placing of a p-line reads besides the border and the surface, by the bits of each value. Its maximal
+  /// limits follow from its definition and the surface's, which a relinking of the surface tells.
+  using Key = std::array<std::uint64_t, 16>;
+
+  static std::optional<Key> MakeKey(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine,
+                                    const std::array<ZIMMathPoint, 2>& iEnds) {
+    const int reference = iLine.GetParamReference();
+    if (iTrack.low.GetReference() != reference || iTrack.high.GetReference() != reference) return std::nullopt;
+    const ZIMCrvLimits range = iLine.GetLimits();
+    const ZIMCrvLimits& created = iLine.GetCreatedLimits();
+    const double values[] = {iLine.GetOrigin()[0],
+                             iLine.GetOrigin()[1],
+                             iLine.GetVelocity()[0],
+                             iLine.GetVelocity()[1],
+                             created.GetLowValue(),
+                             created.GetHighValue(),
+                             range.GetLowValue(),
+                             range.GetHighValue(),
+                             iTrack.low.GetValue(),
+                             iTrack.high.GetValue(),
+                             iEnds[0][0],
+                             iEnds[0][1],
+                             iEnds[0][2],
+                             iEnds[1][0],
+                             iEnds[1][1],
+                             iEnds[1][2]};
+    static_assert(std::size(values) == std::tuple_size_v<Key>);
+    Key key;
+    std::ranges::transform(values, key.begin(), [](double iValue) { return std::bit_cast<std::uint64_t>(iValue); });
+    return key;
+  }
+
+  /// The placing kept for a track of that key, its parameters referring to iLine.
+  std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine, const Key& iKey) const {
+    const ZIMSurface* surface = iLine.GetSurface();
+    for (std::size_t index = 0; index < _Entries.size(); ++index) {
+      if (_Borders[index] != iTrack.border.get()) continue;
+      const Entry& entry = _Entries[index];
+      if (entry.surface != surface || entry.key != iKey) continue;
+      if (entry.surfaceTag != surface->GetTag() || ZIMShapeEdits::IsReshapedSince(surface, entry.moment) ||
+          ZIMShapeEdits::IsRelinkedSince(surface, entry.moment))
+        return std::nullopt;
+      Placing placing = entry.placing;
+      for (Station& station : placing.stations) station.param = iLine.CreateParam(station.param.GetValue());
+      return placing;
+    }
+    return std::nullopt;
+  }
+
+  /// Keeps a placing worked out now, when its lists lie inside them and all its parameters refer to the p-line.
+  void Keep(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine, const Key& iKey, const Placing& iPlacing) {
+    const int reference = iLine.GetParamReference();
+    if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return;
+    if (!std::ranges::all_of(iPlacing.stations,
+                             [&](const Station& station) { return station.param.GetReference() == reference; }))
+      return;
+    if (_Entries.size() < kCapacity) {
+      if (_Entries.empty()) _Entries.reserve(kCapacity);
+      _Entries.emplace_back();
+    }
+    _Borders[_Next] = iTrack.border.get();
+    Entry& entry = _Entries[_Next];
+    _Next = (_Next + 1) % kCapacity;
+    entry.border = iTrack.border;
+    entry.surface = iLine.GetSurface();
+    entry.surfaceTag = entry.surface->GetTag();
+    entry.moment = ZIMShapeEdits::Now(&iLine);
+    entry.key = iKey;
+    entry.placing = iPlacing;
+  }
+
+  void OnCollect(const ZIMGeoFactory&) override {
+    _Borders = {};
+    _Entries = {};
+    _Next = 0;
+  }
+
+ private:
+  struct Entry {
+    std::shared_ptr<const ZIMFaceBorder> border;
+    const ZIMSurface* surface = nullptr;
+    int surfaceTag = 0;
+    ZIMShapeMoment moment;
+    Key key{};
+    Placing placing;
+  };
+  /// Enough for the tracks of one ribbon round a loop of four edges.
+  static constexpr std::size_t kCapacity = 16;
+  /// The borders of the entries, side by side, which a search reads first.
+  std::array<const ZIMFaceBorder*, kCapacity> _Borders{};
+  /// Made as they are first needed, up to the capacity, and then replaced in turn.
+  std::vector<Entry> _Entries;
+  std::size_t _Next = 0;
+};
+
+/// The placing of the track, taken from one kept for a p-line of the same definition, or worked out.
+Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds) {
+  const auto* line = ZIMCast<ZIMPLine>(iTrack.pcurve);
+  const std::optional<KeptPlacings::Key> key = line ? KeptPlacings::MakeKey(iTrack, *line, iEnds) : std::nullopt;
+  if (!key) {
+    TrackClassifier classifier(iTrack, iEnds);
+    return {std::move(classifier.stations), std::move(classifier.stretches)};
+  }
+  KeptPlacings& kept = line->GetFactory()->GetState<KeptPlacings>();
+  if (std::optional<Placing> placing = kept.Find(iTrack, *line, *key)) return std::move(*placing);
+  TrackClassifier classifier(iTrack, iEnds);
+  Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
+  kept.Keep(iTrack, *line, *key, placing);
+  return placing;
+}
+
 /// Drops the edge's records in the face and along its border, but for the one on that host.
 void UnsetPlacements(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iKeptHost) {
   const std::vector<ZIMCutting*>& records = iEdge->GetGuestCuttings();
@@ -393,7 +525,7 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
   ZIMPCurve* pcurve = iTrack.pcurve;
   std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
   if (iTrack.orientation < 0) std::swap(ends[0], ends[1]);
-  TrackClassifier track(iTrack, ends);
+  Placing track = PlaceTrack(iTrack, ends);
   if (iTrack.orientation < 0) {
     std::ranges::reverse(track.stations);
     std::ranges::reverse(track.stretches);

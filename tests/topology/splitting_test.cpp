@@ -248,6 +248,39 @@ TEST_P(SplitByFace, PlacesPoints) {
 
 INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, SplitByFace, testing::Combine(testing::Bool(), testing::Bool()));
 
+TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
+  Scene scene(false, false, false);
+  struct Placed {
+    std::vector<short> sides;
+    std::string contacts;
+    std::vector<double> lengths;
+  };
+  // Each track is a p-line of its own, made from the same ends, bit for bit.
+  const auto lay = [&scene] {
+    Placed placed;
+    for (const ZIMEdge* piece : scene.op.SplitEdge(scene.Line({30, -10}, {30, 20}), scene.face, &placed.sides)) {
+      placed.contacts += DescribeContact(scene, piece->GetEndVertex());
+      placed.lengths.push_back(piece->GetLength());
+    }
+    return placed;
+  };
+  const Placed first = lay();
+  EXPECT_EQ(first.sides, (std::vector{kOut, kIn}));
+  EXPECT_EQ(first.contacts, "e-");
+
+  // The border gains a vertex where the line crosses it.
+  ASSERT_EQ(scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetLow() + 30).size(), 2u);
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    const Placed again = lay();
+    EXPECT_EQ(again.sides, first.sides);
+    EXPECT_EQ(again.contacts, "v-");
+    ASSERT_EQ(again.lengths.size(), 2u);
+    EXPECT_NEAR(again.lengths[0], 10, 1e-9);
+    EXPECT_NEAR(again.lengths[1], 20, 1e-9);
+  }
+}
+
 TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
   for (const bool isInverted : {false, true}) {
     Scene scene(false, isInverted, false);
