@@ -255,6 +255,16 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   /// cross.
   void WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed, ZIMQRXJournalList* iJournal);
 
+  // Steps of ProcessTwists.
+  /// Makes and runs the fill of each zone that has none, among those without a smooth track in pass 0 and the others
+  /// in pass 1. A fill that fails lets the others run; the first error is raised then, an internal error as
+  /// "TopOpIntTwistedRibbon".
+  void FillZones(int iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill, ZIMQRXJournalList* iJournal);
+  /// Records in the journal the creation of each edge of the fills from the cell it came from.
+  void ReportFillEdges(ZIMQRXJournalList& ioJournal);
+  /// Keeps with each zone, by pointer, the sections at its ends and at its crossings.
+  void KeepZoneSections();
+
   // Steps of IntersectTrack, between the ranges iLows..iHighs of sections before (0) and after (1) the zone, on the
   // folding support iSupport; the crossing sections go to oBefore and oAfter only with a pair.
   /// The crossing of the zone's folded track, with a reference on its vertex.

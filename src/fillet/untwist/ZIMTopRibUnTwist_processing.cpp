@@ -84,53 +84,63 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
   ExtendDoubleTwist(iJournal);
 
   // The fills: the zones without a smooth track first, then the others.
-  for (int pass = 0; pass <= 1; ++pass) {
-    std::optional<ZIMError> retained;
-    for (int zone = 1; zone <= GetNbZones(); ++zone) {
-      Zone& data = _Zones[zone - 1];
-      if (data.fill || (pass == 0 ? data.kind > 0 : data.kind <= 0)) continue;
-      const bool innerFlag = data.kind == ZIMTopRibUnTwistVFill::kInnerTwist && data.innerFill;
-      int first = data.first, last = data.last;
-      for (int pos = 1; pos <= _InsertedNuplets.Size(); ++pos) {
-        if (_InsertedNuplets[pos] <= data.first) ++first;
-        if (_InsertedNuplets[pos] <= data.last) ++last;
-      }
-      data.fill.reset(new ZIMTopRibUnTwistVFill(_Rib, _SideToKeep, _Shell, _FillShell, first, last, data.contacts.get(),
-                                                data.kind, innerFlag, iFillFunction, iInnerTwistFill, iJournal));
-      out << " Twist processing " << zone << " from Nuplet " << data.first << " to Nuplet " << data.last
-          << " SmoothTrack = " << data.kind << " Op = " << static_cast<const void*>(data.fill.get()) << std::endl;
-      try {
-        if (GetTraceOption()) out << "ZIMTopRibUnTwist: Start Processing Twist number " << zone << " ..." << std::endl;
-        FillOf(zone).Run();
-        // The fills of this system insert no section into the ribbon, so that _InsertedNuplets stays as it is.
-      } catch (const ZIMError& error) {
-        if (!retained) {
-          retained = error;
-          out << "ZIMTopRibUnTwist:Processing Twist number " << zone << " returned exception " << error.GetMessage()
-              << std::endl;
-        }
-      }
-    }
-    if (retained) {
-      if (retained->IsAKindOf("VovodadezudOdizuduveInternalError"))
-        throw ZIMTopOpIntError("TopOpIntTwistedRibbon ", "ZIMVovodadezudOdizuduve");
-      retained->Raise();
-    }
-  }
-
+  for (int pass = 0; pass <= 1; ++pass) FillZones(pass, iFillFunction, iInnerTwistFill, iJournal);
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks, _Config, "ZIMTopRibUnTwist") && iSegmented &&
-      iJournal) {
-    ZIMListPtrZIMEdge edges;
-    ZIMListPtrZIMCell cells;
-    CollectFillCells(edges, cells);
-    for (int pos = 1; pos <= edges.Size(); ++pos) {
-      ZIMListPtrZIMGeometry sources, results;
-      if (pos <= cells.Size()) sources.Append(cells[pos]);
-      results.Append(edges[pos]);
-      iJournal->Report(ZIMQRXJournal::kCreation, sources, results, ZIMQRXJournalInfo(1));
+      iJournal)
+    ReportFillEdges(*iJournal);
+  KeepZoneSections();
+  out << "********** End   UnTwist Processing *****************" << std::endl;
+}
+
+void ZIMTopRibUnTwist::FillZones(int iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill,
+                                 ZIMQRXJournalList* iJournal) {
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  std::optional<ZIMError> retained;
+  for (int zone = 1; zone <= GetNbZones(); ++zone) {
+    Zone& data = _Zones[zone - 1];
+    if (data.fill || (iPass == 0 ? data.kind > 0 : data.kind <= 0)) continue;
+    const bool innerFlag = data.kind == ZIMTopRibUnTwistVFill::kInnerTwist && data.innerFill;
+    int first = data.first, last = data.last;
+    for (int pos = 1; pos <= _InsertedNuplets.Size(); ++pos) {
+      if (_InsertedNuplets[pos] <= data.first) ++first;
+      if (_InsertedNuplets[pos] <= data.last) ++last;
+    }
+    data.fill.reset(new ZIMTopRibUnTwistVFill(_Rib, _SideToKeep, _Shell, _FillShell, first, last, data.contacts.get(),
+                                              data.kind, innerFlag, iFillFunction, iInnerTwistFill, iJournal));
+    out << " Twist processing " << zone << " from Nuplet " << data.first << " to Nuplet " << data.last
+        << " SmoothTrack = " << data.kind << " Op = " << static_cast<const void*>(data.fill.get()) << std::endl;
+    try {
+      if (GetTraceOption()) out << "ZIMTopRibUnTwist: Start Processing Twist number " << zone << " ..." << std::endl;
+      FillOf(zone).Run();
+      // The fills of this system insert no section into the ribbon, so that _InsertedNuplets stays as it is.
+    } catch (const ZIMError& error) {
+      if (!retained) {
+        retained = error;
+        out << "ZIMTopRibUnTwist:Processing Twist number " << zone << " returned exception " << error.GetMessage()
+            << std::endl;
+      }
     }
   }
+  if (retained) {
+    if (retained->IsAKindOf("VovodadezudOdizuduveInternalError"))
+      throw ZIMTopOpIntError("TopOpIntTwistedRibbon ", "ZIMVovodadezudOdizuduve");
+    retained->Raise();
+  }
+}
 
+void ZIMTopRibUnTwist::ReportFillEdges(ZIMQRXJournalList& ioJournal) {
+  ZIMListPtrZIMEdge edges;
+  ZIMListPtrZIMCell cells;
+  CollectFillCells(edges, cells);
+  for (int pos = 1; pos <= edges.Size(); ++pos) {
+    ZIMListPtrZIMGeometry sources, results;
+    if (pos <= cells.Size()) sources.Append(cells[pos]);
+    results.Append(edges[pos]);
+    ioJournal.Report(ZIMQRXJournal::kCreation, sources, results, ZIMQRXJournalInfo(1));
+  }
+}
+
+void ZIMTopRibUnTwist::KeepZoneSections() {
   for (Zone& data : _Zones) {
     data.firstPtr = _Rib->HasIndex(data.first) ? _Rib->GetNuplet(data.first) : nullptr;
     data.lastPtr = _Rib->HasIndex(data.last) ? _Rib->GetNuplet(data.last) : nullptr;
@@ -139,7 +149,6 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
     if (data.afterCrossing > 0 && _Rib->HasIndex(data.afterCrossing))
       data.afterCrossingPtr = _Rib->GetNuplet(data.afterCrossing);
   }
-  out << "********** End   UnTwist Processing *****************" << std::endl;
 }
 
 void ZIMTopRibUnTwist::ProcessBothSidesDraftInnerTwists(ZIMQRXJournalList* iJournal) {
