@@ -51,6 +51,26 @@ bool EndsOnFreeBorder(ZIMRlmRib& iRib, int iDirection) {
   return iRib.IsOnFreeBrdr(iDirection, 3 - macroTool->GetSkinToRlm(), false);
 }
 
+/// The end ribbons of a guide support of the skin: their free ends are not closed, but, with iWakes, each active one
+/// wakes up the ends of its skin end, whose side joins ioSidesToActivate (a missing ribbon is reported and ends that).
+/// None of them stays free.
+void SettleGuideEnds(const ZIMListPtrZIMRlmRib& iEndRibs, const ZIMRawCollint& iEndDirs, const ZIMRawCollint& iEndSides,
+                     bool iWakes, ZIMRawCollint& ioSidesToActivate) {
+  if (iWakes) {
+    for (int index = 1; index <= iEndRibs.Size(); ++index) {
+      ZIMRlmRib* ribbon = iEndRibs[index];
+      if (!ribbon) {
+        ZIMQRXnull();
+        break;
+      }
+      if (IsActiveFreeEnd(*ribbon, iEndDirs[index])) ioSidesToActivate.AppendIfAbsent(iEndSides[index]);
+    }
+  }
+  for (int index = 1; index <= iEndRibs.Size(); ++index)
+    if (ZIMRlmRib* ribbon = iEndRibs[index]; ribbon && ribbon->HasFreeEnd(iEndDirs[index]))
+      ribbon->UnsetFreeDir(iEndDirs[index]);
+}
+
 }  // namespace
 
 // ---- Min
@@ -270,20 +290,8 @@ bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody* iBody, ZIMBlendRib* iSkinRib
       continue;
     }
 
-    // A guide support: its free ends are not closed, but they may wake up the ends of their skin end.
-    if (level >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin) {
-      for (int index = 1; index <= supportEndRibs.Size(); ++index) {
-        ZIMRlmRib* ribbon = supportEndRibs[index];
-        if (!ribbon) {
-          ZIMQRXnull();
-          break;
-        }
-        if (IsActiveFreeEnd(*ribbon, supportEndDirs[index])) sidesToActivate.AppendIfAbsent(supportEndSides[index]);
-      }
-    }
-    for (int index = 1; index <= supportEndRibs.Size(); ++index)
-      if (ZIMRlmRib* ribbon = supportEndRibs[index]; ribbon && ribbon->HasFreeEnd(supportEndDirs[index]))
-        ribbon->UnsetFreeDir(supportEndDirs[index]);
+    SettleGuideEnds(supportEndRibs, supportEndDirs, supportEndSides,
+                    level >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, sidesToActivate);
   }
 
   if (isClosed) {
