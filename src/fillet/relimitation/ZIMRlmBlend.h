@@ -341,6 +341,10 @@ class ZIMRlmBlend : public ZIMBlendRlm {
     int direction = 0;
   };
 
+  /// Keeps the punch ribbon that the maker of punch vertex iIndex made from the end iDirection of iRibbon on iFace,
+  /// with the exits it reached; a ribbon end whose skin support is no face throws kCodeBadArgument.
+  void KeepPunchRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMFilletRlmPunch& ioPunch, int iIndex,
+                    ZIMRlmRib* iRibbon, int iDirection, ZIMFace* iFace);
   /// With at least three ribbons and exactly one on one side, the ribbons stop propagating (three ribbons round one
   /// neighbour) or extrapolating, when that one's neighbours both lie on the other side.
   void CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, const ZIMListPtrZIMRlmRib& iScar2Ribs);

@@ -412,23 +412,8 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
       } catch (const ZIMError& error) {
         if (!isOnFreeBorder || !FilteredFlush(error)) throw;
       }
-      std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
-      if (made) {
-        for (int other = 1; other <= iPunch->GetNbContacts(); ++other)
-          if (maker->WasExitReached(&iPunch->GetSupContact(other)))
-            _ReachedExits.push_back(iPunch->GetSupContact(other));
-        made->SetNumScar(ribbon->GetNumScar());
-        ZIMRlmNuplet* end = RibbonEndNuplet(ribbon, direction);
-        const int skin = SkinIndexOf(ribbon);
-        ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
-        if (!skinCell || skinCell->GetDimension() != kFaceDimension)
-          throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-        made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerPunch>(
-            end->GetSupContact(direction, skin).GetBaseCell(), faces[faceIndex]));
-        made->RemoveUnusedNuplets(0, true, true);
-        made->UnsetCutting(skin, false, false, false, false, true);
-        _SupportRibs.push_back({std::move(made), SupportRibOrigin::kPlanarRibMaker});
-        _PlanarRibMakers.push_back(iPunch->CleanPlanarRibMaker(index));
+      if (std::unique_ptr<ZIMRlmRib> made = maker->GetRib()) {
+        KeepPunchRib(std::move(made), *maker, *iPunch, index, ribbon, direction, faces[faceIndex]);
         isOk = true;
         break;
       }
@@ -450,6 +435,24 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
       return false;
   }
   return true;
+}
+
+void ZIMRlmBlend::KeepPunchRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMFilletRlmPunch& ioPunch,
+                               int iIndex, ZIMRlmRib* iRibbon, int iDirection, ZIMFace* iFace) {
+  for (int other = 1; other <= ioPunch.GetNbContacts(); ++other)
+    if (iMaker.WasExitReached(&ioPunch.GetSupContact(other))) _ReachedExits.push_back(ioPunch.GetSupContact(other));
+  iMade->SetNumScar(iRibbon->GetNumScar());
+  ZIMRlmNuplet* end = RibbonEndNuplet(iRibbon, iDirection);
+  const int skin = SkinIndexOf(iRibbon);
+  ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
+  if (!skinCell || skinCell->GetDimension() != kFaceDimension)
+    throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  iMade->SetEdgesNamer(
+      std::make_unique<ZIMRlmRibEdgesNamerPunch>(end->GetSupContact(iDirection, skin).GetBaseCell(), iFace));
+  iMade->RemoveUnusedNuplets(0, true, true);
+  iMade->UnsetCutting(skin, false, false, false, false, true);
+  _SupportRibs.push_back({std::move(iMade), SupportRibOrigin::kPlanarRibMaker});
+  _PlanarRibMakers.push_back(ioPunch.CleanPlanarRibMaker(iIndex));
 }
 
 // ---- Questions on ends ----------------------------------------------------------------------------------------------
