@@ -263,9 +263,12 @@ void ZIMBlendRib::CheckNupletForInsertion(ZIMTopRibPropagation iMode, ZIMTopRibN
   ZIMTopRib::CheckNupletForInsertion(iMode, iReference, iList, iEndIndex, iDir, oInsertIndex, oSectionIndex, ioRecord);
   if (iList.IsEmpty()) return;
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  // Only a search on the faces of the support surface, or a normal step that the long propagation asks for, looks
+  // further; the second is asked only where the first is not made.
   const bool looksOnFaces = macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
-  const bool longAsked = macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
-  if ((!looksOnFaces && !longAsked) || (iMode == ZIMTopRibPropagation::kCoarse && !looksOnFaces)) return;
+  if (!looksOnFaces &&
+      (iMode == ZIMTopRibPropagation::kCoarse || !macroTool->ShouldBeLongPropagated() || !NeedLongPropagation(iDir)))
+    return;
 
   if (oInsertIndex == 0) {
     oSectionIndex = 0;
