@@ -13,7 +13,9 @@
 
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMSurface.h"
 #include "geometry/kept_spans.h"
 #include "geoops/analysis/ZIMLocalAnalysis.h"
@@ -57,6 +59,22 @@ struct Stretches {
 const Touch& FirstOf(const Stretch& iStretch) { return *iStretch.begin(); }
 const Touch& LastOf(const Stretch& iStretch) { return *(iStretch.end() - 1); }
 
+/// No nearer than this to the conic that a curve is, or is the exact image of; nothing for another curve. In its plane
+/// every point of the conic lies between its two radii from its centre.
+std::optional<double> GetLeastDistanceToConic(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint) {
+  const ZIMCurve* space = &iCurve;
+  if (const auto* image = ZIMCast<ZIMPImage>(&iCurve)) space = image->IsExact() ? image->GetSpaceCurve() : nullptr;
+  const auto* conic = space ? ZIMCast<ZIMConic>(space) : nullptr;
+  if (!conic) return std::nullopt;
+  const ZIMMathVector normal = conic->GetPlane().GetNormal();
+  const ZIMMathVector offset = iPoint - conic->GetCenter();
+  const double height = Dot(offset, normal);
+  const double across = (offset - normal * height).Norm();
+  const double least = std::min(conic->GetMinorRadius(), conic->GetMajorRadius());
+  const double most = std::max(conic->GetMinorRadius(), conic->GetMajorRadius());
+  return std::hypot(height, std::max({0.0, across - most, least - across}));
+}
+
 class ContactFinder {
  public:
   /// With a surface, the curves are p-curves of it, and do not meet across its seams. The boxes hold the spans.
@@ -97,11 +115,11 @@ class ContactFinder {
 
   void AddEnds() {
     for (double end : {_First.low, _First.high}) {
-      if (IsNear(AtFirst(end), _SecondBox)) Add(end, FindFoot(_Second, _SecondEnds, AtFirst(end)));
+      if (IsNear(AtFirst(end), _SecondBox, *_Second.curve)) Add(end, FindFoot(_Second, _SecondEnds, AtFirst(end)));
       for (double other : {_Second.low, _Second.high}) Add(end, other);
     }
     for (double end : {_Second.low, _Second.high}) {
-      if (IsNear(AtSecond(end), _FirstBox)) Add(FindFoot(_First, _FirstEnds, AtSecond(end)), end);
+      if (IsNear(AtSecond(end), _FirstBox, *_First.curve)) Add(FindFoot(_First, _FirstEnds, AtSecond(end)), end);
     }
   }
 
@@ -121,6 +139,13 @@ class ContactFinder {
   /// would make no touch. The margin covers the rounding of the box.
   bool IsNear(const ZIMMathPoint& iPoint, const ZIMMathBox& iBox) const {
     return iBox.IsContaining(iPoint, 2 * _Tolerance);
+  }
+
+  /// The same, and for a conic no farther than that from the whole conic, whose foot is else not sought.
+  bool IsNear(const ZIMMathPoint& iPoint, const ZIMMathBox& iBox, const ZIMCurve& iCurve) const {
+    if (!IsNear(iPoint, iBox)) return false;
+    const std::optional<double> least = GetLeastDistanceToConic(iCurve, iPoint);
+    return !least || *least <= 2 * _Tolerance;
   }
 
   void AddSeeds() {
