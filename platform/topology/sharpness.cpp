@@ -10,6 +10,7 @@
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
@@ -95,6 +96,36 @@ bool HasFixedTangent(const ZIMEdge* iEdge) {
   return line && ZIMCast<ZIMPlane>(line->GetSurface());
 }
 
+/// Two directions are taken as one to well within the rounding of the shapes that hold them.
+constexpr double kParallelSine = 1e-12;
+/// At a place where the faces meet square, the normals and the tangent are this close to square to one another, and
+/// the turn rises by at least this much: far from the bounds at which its kind or its sign would change.
+constexpr double kSquareCosine = 1e-6;
+constexpr double kSquareRise = 0.5;
+
+bool AreAlong(const ZIMMathVector& iFirst, const ZIMMathVector& iSecond) {
+  return Cross(iFirst, iSecond).Norm() <= kParallelSine * iFirst.Norm() * iSecond.Norm();
+}
+
+/// The axis of a straight cylinder, or none.
+std::optional<ZIMMathVector> GetCylinderAxis(const ZIMSurface* iSurface) {
+  if (!IsStraightCylinder(iSurface)) return std::nullopt;
+  return static_cast<const ZIMCylinder*>(iSurface)->GetFrame().z;
+}
+
+/// Whether the curve runs round the axis in a plane across it, so that its tangent is square to the axis everywhere:
+/// a circle in the parameters of a plane across the axis, or a cross-section of a cylinder along the axis.
+bool RunsRound(const ZIMCurve* iCurve, const ZIMMathVector& iAxis) {
+  if (const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(iCurve)) {
+    const ZIMPlane* plane = ZIMCast<ZIMPlane>(circle->GetSurface());
+    return plane && AreAlong(plane->GetFrame().z, iAxis);
+  }
+  const ZIMPLine* line = ZIMCast<ZIMPLine>(iCurve);
+  if (!line || line->GetIsoDirection() != ZIMIsoDirection::kConstantV) return false;
+  const std::optional<ZIMMathVector> axis = GetCylinderAxis(line->GetSurface());
+  return axis && AreAlong(*axis, iAxis);
+}
+
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
@@ -107,6 +138,7 @@ class Wing {
   /// 2 when the face lies on both sides of the edge.
   short GetSide() const { return _Side; }
   const ZIMPCurve* GetPCurve() const { return _PCurve; }
+  const ZIMSurface* GetSurface() const { return _Face->GetSurface(); }
   bool IsPlanar() const { return _Face->IsPlanar(); }
   /// The face's normal is the same vector to the last bit wherever the edge meets it: the face lies on a plane, or the
   /// edge on a ruling of a straight cylinder.
@@ -246,13 +278,42 @@ class Dihedral {
   /// survey of its places is that of one.
   bool IsSameAllAlong() const { return HasFixedTangent(_Edge) && _First.HasFixedNormal() && _Second.HasFixedNormal(); }
 
+  /// Where the faces meet square all round a rim, the place at the middle of the edge: a plane across the axis of a
+  /// straight cylinder, along an edge that runs round the axis in a plane across it. Wherever the edge meets them, the
+  /// plane's normal is the axis and the cylinder's square to it, and the tangent is square to the axis, so that at
+  /// every place the turn is a right angle rising the same way: its kind, convexity and orientation are those of the
+  /// middle, which is checked to be square by a wide margin. None elsewhere, or when the middle is not clearly square.
+  std::optional<Place> FindSquarePlace(const ZIMCrvLimits& iLimits) const {
+    if (_IsOneFace || _First.GetSide() == kSideUnknown || _Second.GetSide() == kSideUnknown) return std::nullopt;
+    const bool isFirstPlane = ZIMCast<ZIMPlane>(_First.GetSurface()) != nullptr;
+    const ZIMPlane* plane = ZIMCast<ZIMPlane>((isFirstPlane ? _First : _Second).GetSurface());
+    const std::optional<ZIMMathVector> axis = GetCylinderAxis((isFirstPlane ? _Second : _First).GetSurface());
+    if (!plane || !axis || !_First.GetPCurve() || !_Second.GetPCurve() || !AreAlong(plane->GetFrame().z, *axis))
+      return std::nullopt;
+    const ZIMEdgeCurve* curve = _Edge->GetCurve();
+    if (!curve || !RunsRound(curve->GetLeadingLeaf(), *axis)) return std::nullopt;
+    const std::optional<Place> place = EvalPlace(GetSample(iLimits, kMiddleSample));
+    if (!place) return std::nullopt;
+    const ZIMMathVector &normal1 = place->normal1, &normal2 = place->normal2, &tangent = place->tangent;
+    const bool isSquare = std::abs(Dot(normal1, normal2)) <= kSquareCosine &&
+                          std::abs(Dot(normal1, tangent)) <= kSquareCosine &&
+                          std::abs(Dot(normal2, tangent)) <= kSquareCosine &&
+                          std::abs(Dot(Cross(normal1, normal2), tangent)) >= kSquareRise;
+    return isSquare ? place : std::nullopt;
+  }
+
   /// Over the whole edge; at its middle alone when both faces are planes.
   Turn Measure() const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
     if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits));
-    if (!IsSameAllAlong()) return Survey(limits);
     Tally tally;
-    tally.Add(kMiddleSample, Eval(GetSample(limits, kMiddleSample)));
+    if (IsSameAllAlong()) {
+      tally.Add(kMiddleSample, Eval(GetSample(limits, kMiddleSample)));
+    } else if (const std::optional<Place> square = FindSquarePlace(limits)) {
+      tally.Add(kMiddleSample, TurnAt(square->normal1, square->normal2, square->tangent));
+    } else {
+      return Survey(limits);
+    }
     return tally.GetWhole();
   }
 
@@ -261,6 +322,8 @@ class Dihedral {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
     if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
     if (IsSameAllAlong()) return Eval(GetSample(limits, kMiddleSample)).sharpness.kind == kSmooth;
+    // Where the faces meet square all round, no place is smooth.
+    if (FindSquarePlace(limits)) return false;
     bool isKnown = false;
     for (int index = 0; index <= kNbStretches; ++index) {
       const short kind = Eval(GetSample(limits, index)).sharpness.kind;
@@ -290,8 +353,12 @@ class Dihedral {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge);
     if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
     std::array<Tally, 2> tallies;
-    if (IsSameAllAlong()) {
-      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, kMiddleSample));
+    const std::optional<Place> square = IsSameAllAlong() ? std::nullopt : FindSquarePlace(limits);
+    if (IsSameAllAlong() || square) {
+      const std::array<Turn, 2> turns =
+          square ? std::array<Turn, 2>{TurnAt(square->normal1, square->normal2, square->tangent),
+                                       reversed.TurnAt(square->normal2, square->normal1, square->tangent)}
+                 : turnsAt(GetSample(limits, kMiddleSample));
       tallies[0].Add(kMiddleSample, turns[0]);
       tallies[1].Add(kMiddleSample, turns[1]);
       return {tallies[0].GetWhole(), tallies[1].GetWhole()};
