@@ -9,6 +9,7 @@
 
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
@@ -72,11 +73,18 @@ KeptSides GetKeptSides(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMF
   return {{side1, side2}, 1};
 }
 
-/// A cylinder whose meridian is a line along its axis: its normal depends on u alone.
-bool IsStraightCylinder(const ZIMSurface* iSurface) {
-  const ZIMCylinder* cylinder = ZIMCast<ZIMCylinder>(iSurface);
-  return cylinder && cylinder->GetMeridian().halfAngle == 0 && cylinder->GetMeridian().circleRadius == 0;
+/// The cylinder whose meridian is a line along its axis, on which the surface evaluates its points, derivatives and
+/// normals with the same parameters: the surface itself, or the basic surface of a fillet's. Its normal depends on u
+/// alone. Null for another surface.
+const ZIMCylinder* AsStraightCylinder(const ZIMSurface* iSurface) {
+  const ZIMSurface* evaluating = ZIMCast<ZIMFilletSurface>(iSurface) ? iSurface->GetBasicSurface() : iSurface;
+  const ZIMCylinder* cylinder = ZIMCast<ZIMCylinder>(evaluating);
+  const bool isStraight =
+      cylinder && cylinder->GetMeridian().halfAngle == 0 && cylinder->GetMeridian().circleRadius == 0;
+  return isStraight ? cylinder : nullptr;
 }
+
+bool IsStraightCylinder(const ZIMSurface* iSurface) { return AsStraightCylinder(iSurface) != nullptr; }
 
 /// A p-line along the axis of a straight cylinder: its u stays the same to the last bit, and so does every derivative
 /// of the cylinder along it.
@@ -109,8 +117,9 @@ bool AreAlong(const ZIMMathVector& iFirst, const ZIMMathVector& iSecond) {
 
 /// The axis of a straight cylinder, or none.
 std::optional<ZIMMathVector> GetCylinderAxis(const ZIMSurface* iSurface) {
-  if (!IsStraightCylinder(iSurface)) return std::nullopt;
-  return static_cast<const ZIMCylinder*>(iSurface)->GetFrame().z;
+  const ZIMCylinder* cylinder = AsStraightCylinder(iSurface);
+  if (!cylinder) return std::nullopt;
+  return cylinder->GetFrame().z;
 }
 
 /// Whether the curve runs round the axis in a plane across it, so that its tangent is square to the axis everywhere:
