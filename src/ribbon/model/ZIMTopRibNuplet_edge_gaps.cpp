@@ -61,11 +61,14 @@ class FaceGaps {
   FaceGaps(const ZIMTopRibNuplet& iSection, const ZIMFace* iFace, const ZIMBody* iBody)
       : _Factory(iSection.GetFactory()), _Config(iSection.GetSoftwareConfiguration()), _Face(iFace), _Body(iBody) {}
 
+  /// The gap, known for the whole curve, is asked before the side, which walks the uses of the edge.
   std::optional<GapEdge> AsGapEdge(ZIMEdge* iEdge) const {
-    GapEdge border{{iEdge, iEdge->GetCurve()}, iEdge->GetSideOnFace(_Face)};
-    if (!border.curve || border.side == kSideUnknown) return std::nullopt;
+    GapEdge border{{iEdge, iEdge->GetCurve()}};
+    if (!border.curve) return std::nullopt;
     border.gap = border.curve->GetGap();
     if (border.gap < _Factory->GetResolution() + ZIMGetTolerance(_Factory).GetLengthEpsilon()) return std::nullopt;
+    border.side = iEdge->GetSideOnFace(_Face);
+    if (border.side == kSideUnknown) return std::nullopt;
     short orientation = 1;
     border.pcurve = iEdge->GetPCurve(_Face, border.side, &orientation, &border.ends[0], &border.ends[1]);
     if (!border.pcurve) return std::nullopt;
@@ -248,9 +251,10 @@ bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, st
   if (!body) return false;
   ZIMDomain* domain = GetSupportDomain(support);
   if (!domain) domain = TopologicalBasic::GetDomain(iFace, body, kFaceDimension);
+  if (!domain) return false;
   const FaceGaps gaps(*this, iFace, body);
-  const std::optional<EdgeOnFace> track = gaps.AsTrack(iEdge);
-  if (!domain || !track) return false;
+  // The track is taken on the face at the first gap edge: most faces have none.
+  std::optional<EdgeOnFace> track;
 
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool isEnhanced = HasLevel(ZIMQRXVersionLevel_Rib_InitVertexGapEval_Enhancement2, config, kLabel);
@@ -258,7 +262,9 @@ bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, st
   for (ZIMEdge* edge : iFace->GetEdges()) {
     if (!edge->GetCurve()) break;
     const std::optional<GapEdge> border = gaps.AsGapEdge(edge);
-    if (!border || border->pcurve == track->pcurve) continue;
+    if (!border) continue;
+    if (!track && !(track = gaps.AsTrack(iEdge))) return false;
+    if (border->pcurve == track->pcurve) continue;
     std::optional<Match> match = gaps.MatchBorderEnds(*track, *border, isEnhanced, anySide);
     const bool coversBorder = match.has_value();
     if (!match && isEnhanced) match = gaps.MatchTrackEnds(*track, *border, false, anySide);
