@@ -14,8 +14,29 @@ constexpr int kNearestSteps = 4;
 }  // namespace
 
 ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
+  if (_Memo) {
+    SectionMemo& memo = *_Memo;
+    for (std::size_t k = 0; k < SectionMemo::kSize; ++k) {
+      if (memo._Params[k] != iParam) continue;
+      if (!memo._IsKnown[k]) {
+        const ZIMConnectNode node = Eval(iParam);
+        memo._Sections[k] = _System->GetSection(node.point, node.rate);
+        memo._IsKnown[k] = true;
+      }
+      return memo._Sections[k];
+    }
+  }
   const ZIMConnectNode node = Eval(iParam);
   return _System->GetSection(node.point, node.rate);
+}
+
+ZIMConnectPath::SectionMemo::SectionMemo(const ZIMConnectPath& iPath, const std::array<double, kSize>& iParams)
+    : _Path(iPath), _IsOpen(!iPath._Memo), _Params(iParams) {
+  if (_IsOpen) _Path._Memo = this;
+}
+
+ZIMConnectPath::SectionMemo::~SectionMemo() {
+  if (_IsOpen) _Path._Memo = nullptr;
 }
 
 std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const {

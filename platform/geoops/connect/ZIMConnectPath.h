@@ -53,6 +53,27 @@ class ZIMConnectPath {
   /// Also somewhat beyond the range.
   virtual ZIMConnectNode Eval(double iParam) const = 0;
   ZIMCrossSection GetSection(double iParam) const;
+
+  /// While one lives, the path works out its section at each of a few given parameters once, and gives it again
+  /// whenever that parameter is asked. The one who opens it makes sure that neither the path nor its inputs change
+  /// meanwhile. An inner one adds nothing.
+  class SectionMemo {
+   public:
+    static constexpr std::size_t kSize = 3;
+    SectionMemo(const ZIMConnectPath& iPath, const std::array<double, kSize>& iParams);
+    ~SectionMemo();
+    SectionMemo(const SectionMemo&) = delete;
+    SectionMemo& operator=(const SectionMemo&) = delete;
+
+   private:
+    friend class ZIMConnectPath;
+    const ZIMConnectPath& _Path;
+    bool _IsOpen = false;
+    std::array<double, kSize> _Params;
+    std::array<bool, kSize> _IsKnown{};
+    std::array<ZIMCrossSection, kSize> _Sections;
+  };
+
   /// Ascending parameters from one end of iRange to the other, between which the path is one simple formula.
   virtual std::vector<double> GetKnots(const ZIMMathInterval& iRange) const = 0;
   /// The knots, and enough values between them for that many spans.
@@ -73,4 +94,7 @@ class ZIMConnectPath {
   ZIMMathInterval _Range;
   std::array<End, 2> _Ends;
   bool _IsLoop = false;
+
+ private:
+  mutable SectionMemo* _Memo = nullptr;
 };

@@ -124,6 +124,8 @@ ZIMConnectSurface ZIMConnectPiece::ComputeSurface(const ZIMCrvParam& iStart, con
   if (ZIM_FAULT_ANSWER()) return {};
   const double start = ToPath(iReference, iStart), end = ToPath(iReference, iEnd);
   const ZIMMathInterval range{std::min(start, end), std::max(start, end)};
+  // The surface, its borders and its orientation ask for the sections at the ends and the middle, each several times.
+  const ZIMConnectPath::SectionMemo memo(*_Stretch.path, {range.low, range.high, range.GetMiddle()});
   _IsTwistChecked = std::ranges::none_of(GetTwists(), [&](const ZIMTwistRange& iZone) {
     return std::min(iZone.range.high, range.high) - std::max(iZone.range.low, range.low) >= kConnectResolution;
   });
