@@ -49,9 +49,10 @@ class ZIMFaceBorder {
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
-  /// not changed since are shared with the former border, the others worked out. The former border may also be that of
-  /// another face on the same side of the same surface, as one that an edit replaced: a loop that travels the same
-  /// uses of edges that have not changed since is taken from it.
+  /// not changed since are shared with the former border, the others worked out, but for the arcs that a long one takes
+  /// from a former loop (see `AddLoop`). The former border may also be that of another face on the same side of the
+  /// same surface, as one that an edit replaced: a loop that travels the same uses of edges that have not changed since
+  /// is taken from it.
   ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment);
   /// Whether the loops of the face may be taken from this border, as far as the face's surface and side go.
   bool IsOnSideOf(const ZIMFace* iFace) const;
