@@ -50,6 +50,8 @@ struct Station {
   ZIMCrvParam param;
   std::optional<Contact> contact;
   bool isEnd = false;
+  /// It is one meeting alone, where the track crosses an arc at an angle.
+  bool isCrossing = false;
 };
 
 /// What lies between two stations.
@@ -121,7 +123,10 @@ class TrackClassifier {
       // The arc's box holds all that is within its tolerance of it.
       const ZIMCurveContacts contacts =
           IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
-      std::ranges::for_each(contacts.points, add);
+      for (const ZIMCurveContact& contact : contacts.points) {
+        add(contact);
+        meetings[meetings.size() - 1].isCrossing = !contact.tangent;
+      }
       if (!std::ranges::all_of(contacts.points, &ZIMCurveContact::tangent)) _Crossed.push_back(arc);
       if (std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent)) AddPassagesAtVertices(*arc, meetings);
       for (const ZIMCurveOverlap& overlap : contacts.overlaps) {
@@ -185,9 +190,11 @@ class TrackClassifier {
       const bool lastWins = last.isEnd || (!iStation.isEnd && (isOnVertex(last) || !isOnVertex(iStation)));
       if (lastWins) {
         if (!last.contact) last.contact = iStation.contact;
+        last.isCrossing = false;
         return;
       }
       if (!iStation.contact) iStation.contact = last.contact;
+      iStation.isCrossing = false;
       stations.erase(stations.end() - 1);
     }
     stations.push_back(iStation);
@@ -229,7 +236,8 @@ class TrackClassifier {
     return along.IsParallel(iContact.arc->pcurve->EvalAt(iContact.param.GetValue(), 1).first, ZIMHalfDegree);
   }
 
-  Stretch Classify(const Station& iFrom, const Station& iTo) const {
+  /// iAcross is the side beyond iFrom when the track crosses the border there from a side known.
+  Stretch Classify(const Station& iFrom, const Station& iTo, std::optional<short> iAcross) const {
     const ZIMCrvParam middle(0.5, iFrom.param, iTo.param);
     if (const Arc* arc = FindOverlap(middle)) return {kPositionOnBorder, arc};
     if (iFrom.isEnd && iTo.isEnd && iFrom.contact && iTo.contact) {
@@ -245,14 +253,30 @@ class TrackClassifier {
         return {kPositionOnBorder, arc};
       }
     }
+    if (iAcross) return {*iAcross};
     return {_Border.Encloses(_Track->EvalSurParam(middle)) ? kPositionInside : kPositionOutside};
   }
 
-  /// A station between two stretches outside, or along one edge, separates nothing and is dropped.
+  /// Whether the track passes there from one side of the border to the other: it crosses an arc at an angle, away
+  /// from its ends, alone, and the edge bounds the face once.
+  bool IsCrossedOnce(const Station& iStation) const {
+    if (!iStation.isCrossing || !iStation.contact || iStation.contact->end != 0) return false;
+    const ZIMEdge* edge = iStation.contact->arc->edge;
+    return std::ranges::count(_Placed.arcsNear, edge, &Arc::edge) == 1;
+  }
+
+  /// A station between two stretches outside, or along one edge, separates nothing and is dropped. Beyond a lone
+  /// crossing the track is on the other side of the border than before it, which the border need not be asked.
   void ClassifyStretches() {
     Stations kept{stations[0]};
+    std::optional<short> side;
     for (std::size_t i = 1; i < stations.size(); ++i) {
-      const Stretch stretch = Classify(stations[i - 1], stations[i]);
+      const Station& from = stations[i - 1];
+      const std::optional<short> across =
+          side && IsCrossedOnce(from) ? std::optional<short>(static_cast<short>(-*side)) : std::nullopt;
+      const Stretch stretch = Classify(from, stations[i], across);
+      const bool isOff = stretch.position == kPositionInside || stretch.position == kPositionOutside;
+      side = isOff ? std::optional<short>(stretch.position) : std::nullopt;
       const Stretch* last = stretches.empty() ? nullptr : &stretches[stretches.size() - 1];
       if (last && stretch.position != kPositionInside && stretch.position == last->position &&
           stretch.along == last->along) {
