@@ -23,6 +23,33 @@ struct SideFaces {
   ZIMListPtrZIMFace faces;
 };
 
+/// The faces that the section may snap onto on the side's support: its own face, the faces beyond the border that its
+/// track runs along (when it is confused with it, and it has no candidates there or the snapping is smart), and the
+/// faces that the candidates offer.
+void GatherSnapFaces(FilNuplet& iSection, ZIMTopRibNupletCand& iCandidates, bool iSmart, ZIMBody* iCreationBody,
+                     SideFaces& ioSide) {
+  const int support = ioSide.support;
+  ZIMFace* supportFace = ZIMCast<ZIMFace>(iSection.GetSupp(support)->GetSuppCell());
+  if (supportFace) ioSide.faces.Append(supportFace);
+
+  // A track along the border of its face may snap onto the faces beyond that border.
+  ZIMCell* border = nullptr;
+  if ((iSection.GetSolTypeOnSupport(support) & kSolConfused) &&
+      (iCandidates.GetNbSupportCandidates(support) == 0 || iSmart) && iSection.GetTrack(support) && supportFace &&
+      iSection.IsConfused(support, &border)) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(border))
+      for (const ZIMCellIterator::Entry& user : edge->GetUsers(iCreationBody))
+        if (ZIMFace* face = ZIMCast<ZIMFace>(user.cell); face && face != supportFace) ioSide.faces.Append(face);
+  }
+
+  const int nbCandidates = iCandidates.GetNbSupportCandidates(support);
+  for (int candidate = 1; candidate <= nbCandidates; ++candidate) {
+    ZIMTopRibSupport* offered = nullptr;
+    if (!iCandidates.GetSupportCandidate(candidate, support, offered) || !offered) continue;
+    if (ZIMFace* face = ZIMCast<ZIMFace>(offered->GetSuppCell())) ioSide.faces.Append(face);
+  }
+}
+
 }  // namespace
 
 bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
@@ -37,29 +64,7 @@ bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
   ZIMBody* creationBody = GetCreationBody();
   std::array<SideFaces, 2> sides = {SideFaces{macroTool->GetPosRolling(1), {}},
                                     SideFaces{macroTool->GetPosRolling(macroTool->GetNbRollingSupp()), {}}};
-  for (SideFaces& side : sides) {
-    const int support = side.support;
-    ZIMFace* supportFace = ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell());
-    if (supportFace) side.faces.Append(supportFace);
-
-    // A track along the border of its face may snap onto the faces beyond that border.
-    if ((GetSolTypeOnSupport(support) & kSolConfused) &&
-        (iCandidates->GetNbSupportCandidates(support) == 0 || isSmart)) {
-      ZIMCell* border = nullptr;
-      if (GetTrack(support) && supportFace && IsConfused(support, &border)) {
-        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(border))
-          for (const ZIMCellIterator::Entry& user : edge->GetUsers(creationBody))
-            if (ZIMFace* face = ZIMCast<ZIMFace>(user.cell); face && face != supportFace) side.faces.Append(face);
-      }
-    }
-
-    const int nbCandidates = iCandidates->GetNbSupportCandidates(support);
-    for (int candidate = 1; candidate <= nbCandidates; ++candidate) {
-      ZIMTopRibSupport* offered = nullptr;
-      if (!iCandidates->GetSupportCandidate(candidate, support, offered) || !offered) continue;
-      if (ZIMFace* face = ZIMCast<ZIMFace>(offered->GetSuppCell())) side.faces.Append(face);
-    }
-  }
+  for (SideFaces& side : sides) GatherSnapFaces(*this, *iCandidates, isSmart, creationBody, side);
 
   ZIMListPtrZIMFace common;
   for (ZIMFace* face : sides[0].faces)
