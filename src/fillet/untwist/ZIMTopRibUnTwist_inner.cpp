@@ -60,6 +60,21 @@ struct SideFaces {
       if (faces[pos] == iFace && firstBorders[pos] == iFirst && secondBorders[pos] == iSecond) return pos;
     return 0;
   }
+  /// The position of the face between those borders, noted first at section iNuplet, and now met there too.
+  int Note(ZIMFace* iFace, int iFirst, int iSecond, int iNuplet) {
+    if (const int pos = Find(iFace, iFirst, iSecond)) {
+      firstNuplets[pos] = std::min(firstNuplets[pos], iNuplet);
+      lastNuplets[pos] = std::max(lastNuplets[pos], iNuplet);
+      return pos;
+    }
+    faces.Append(iFace);
+    firstBorders.Append(iFirst);
+    secondBorders.Append(iSecond);
+    firstNuplets.Append(iNuplet);
+    lastNuplets.Append(iNuplet);
+    limits.push_back(nullptr);
+    return faces.Size();
+  }
   void Drop(int iPos) {
     faces.RemovePosition(iPos);
     firstBorders.RemovePosition(iPos);
@@ -122,6 +137,11 @@ struct InnerTwistExtension {
   bool ShareTheRing();
   void CollectFaces();
   void CollectSideFaces(int iSide);
+  /// The face at iPos of the side, next to the zone, gets the limits of the section's border there, and gives the
+  /// side's direction.
+  void TakeBorderNextToZone(int iSide, int iPos, ZIMBlendNuplet& iSection, ZIMFace* iFace, int iLeft, int iRight);
+  /// Keeps only the run of the side's faces that is adjacent to the zone.
+  void KeepRunNextToZone(int iSide);
   double ComputeLength(bool iIntersectionTried) const;
 
   /// The free ranges, the sound part and the ring shared; whether the shells around the zone are to be intersected.
@@ -269,32 +289,10 @@ void InnerTwistExtension::CollectSideFaces(int iSide) {
           topOperator->DumpCutting(face, cuttings);
           if (!cuttings.IsEmpty()) continue;
         }
-        int pos = side.Find(face, left, right);
-        if (pos == 0) {
-          side.faces.Append(face);
-          side.firstBorders.Append(left);
-          side.secondBorders.Append(right);
-          side.firstNuplets.Append(index);
-          side.lastNuplets.Append(index);
-          side.limits.push_back(nullptr);
-          pos = side.faces.Size();
-        } else {
-          side.firstNuplets[pos] = std::min(side.firstNuplets[pos], index);
-          side.lastNuplets[pos] = std::max(side.lastNuplets[pos], index);
-        }
+        const int pos = side.Note(face, left, right, index);
         if (index != nextToZone) continue;
-        // The face next to the zone gets the limits of the section's border, and gives the side's direction.
         faceNextToZone = true;
-        const int end = iSide == 0 ? kForward : kBackward;
-        ZIMSurParam first, second;
-        ZIMSurface* surfaceOfFace = nullptr;
-        GetVertexGeometryOnFace(section->GetEndVertex(end, left), face, first, &surfaceOfFace);
-        GetVertexGeometryOnFace(section->GetEndVertex(end, right), face, second);
-        ownedLimits.push_back(std::make_unique<ZIMSurLimits>(first, second));
-        side.limits[pos - 1] = ownedLimits.back().get();
-        ZIMMathDirection normal;
-        if (surfaceOfFace && NormalOnSurface(surfaceOfFace, ZIMSurParam(0.5, 0.5, *side.limits[pos - 1]), normal))
-          side.direction = face->GetOrientation() < 0 ? -normal : normal;
+        TakeBorderNextToZone(iSide, pos, *section, face, left, right);
       }
     }
     if (index == highs[iSide]) break;
@@ -304,7 +302,26 @@ void InnerTwistExtension::CollectSideFaces(int iSide) {
     active[iSide] = false;
     return;
   }
-  // Only the run of faces adjacent to the zone is kept.
+  KeepRunNextToZone(iSide);
+}
+
+void InnerTwistExtension::TakeBorderNextToZone(int iSide, int iPos, ZIMBlendNuplet& iSection, ZIMFace* iFace, int iLeft,
+                                               int iRight) {
+  SideFaces& side = sides[iSide];
+  const int end = iSide == 0 ? kForward : kBackward;
+  ZIMSurParam first, second;
+  ZIMSurface* surfaceOfFace = nullptr;
+  GetVertexGeometryOnFace(iSection.GetEndVertex(end, iLeft), iFace, first, &surfaceOfFace);
+  GetVertexGeometryOnFace(iSection.GetEndVertex(end, iRight), iFace, second);
+  ownedLimits.push_back(std::make_unique<ZIMSurLimits>(first, second));
+  side.limits[iPos - 1] = ownedLimits.back().get();
+  ZIMMathDirection normal;
+  if (surfaceOfFace && NormalOnSurface(surfaceOfFace, ZIMSurParam(0.5, 0.5, *side.limits[iPos - 1]), normal))
+    side.direction = iFace->GetOrientation() < 0 ? -normal : normal;
+}
+
+void InnerTwistExtension::KeepRunNextToZone(int iSide) {
+  SideFaces& side = sides[iSide];
   if (iSide == 0) {
     for (int pos = side.faces.Size() - 1; pos >= 1; --pos) {
       if (side.lastNuplets[pos] + 1 == side.firstNuplets[pos + 1] ||
