@@ -50,6 +50,34 @@ bool ZIMWireInit::OtherEdgesInit() {
   return _ValidatedList == -1 && InitValidation();
 }
 
+namespace {
+
+/// A section from iStart to iEnd, along iTrack, over the wire edge: the open ends of the edge that either of its ends
+/// meets are covered, and each of its ends that meets none is open in turn.
+void CoverWithSection(ZIMVertex* iStart, ZIMVertex* iEnd, ZIMGeoFactory* iFactory,
+                      const ZIMSoftwareConfiguration* iConfig, ZIMEdge* iTrack, ZIMEdge* iWireEdge,
+                      ZIMListPtrZIMVertex& ioOpenEnds) {
+  const auto matches = [&](ZIMVertex* iEntry, ZIMVertex* iVertex) {
+    return iEntry == iVertex || AreSameVerticesOnEdge(iFactory, iEntry, iVertex, iTrack, iWireEdge, iConfig);
+  };
+  bool startMatched = false;
+  bool endMatched = false;
+  for (int position = ioOpenEnds.Size(); position >= 1; --position) {
+    ZIMVertex* entry = ioOpenEnds[position];
+    if (matches(entry, iStart)) {
+      ioOpenEnds.RemovePosition(position);
+      startMatched = true;
+    } else if (matches(entry, iEnd)) {
+      ioOpenEnds.RemovePosition(position);
+      endMatched = true;
+    }
+  }
+  if (!startMatched) ioOpenEnds.Append(iStart);
+  if (!endMatched) ioOpenEnds.Append(iEnd);
+}
+
+}  // namespace
+
 bool ZIMWireInit::CellBelongToARib() {
   ZIMEdge* wireEdge = ZIMCast<ZIMEdge>(_CurrentCell);
   if (!wireEdge) return false;
@@ -62,9 +90,6 @@ bool ZIMWireInit::CellBelongToARib() {
   // The ends of the wire edge that no section covers yet. A section covers from its start to its end, and an end
   // that meets the start or the end of another closes that gap.
   ZIMListPtrZIMVertex openEnds = {wireEdge->GetStartVertex(), wireEdge->GetEndVertex()};
-  const auto matches = [&](ZIMVertex* iEntry, ZIMVertex* iVertex, ZIMEdge* iTrack) {
-    return iEntry == iVertex || AreSameVerticesOnEdge(factory, iEntry, iVertex, iTrack, wireEdge, config);
-  };
   for (int rank = 1; rank <= _NbRibsHandedOut && rank <= _Ribs.Size(); ++rank) {
     ZIMTopRib* rib = _Ribs[rank].get();
     ZIM_RETURN_IF_NULL(rib, false);
@@ -85,20 +110,7 @@ bool ZIMWireInit::CellBelongToARib() {
       const int orientation = section->GetOrientation() * trackEdge->GetOrientation() * wireEdge->GetOrientation();
       ZIMVertex* start = section->GetEndVertex(-orientation, 1);
       ZIMVertex* end = section->GetEndVertex(orientation, 1);
-      bool startMatched = false;
-      bool endMatched = false;
-      for (int position = openEnds.Size(); position >= 1; --position) {
-        ZIMVertex* entry = openEnds[position];
-        if (matches(entry, start, trackEdge)) {
-          openEnds.RemovePosition(position);
-          startMatched = true;
-        } else if (matches(entry, end, trackEdge)) {
-          openEnds.RemovePosition(position);
-          endMatched = true;
-        }
-      }
-      if (!startMatched) openEnds.Append(start);
-      if (!endMatched) openEnds.Append(end);
+      CoverWithSection(start, end, factory, config, trackEdge, wireEdge, openEnds);
       if (openEnds.IsEmpty()) return true;
     }
   }
