@@ -62,6 +62,43 @@ bool MergeEndsWithinLinkGap(ZIMRlmMacroTool& ioMacroTool, ZIMGeoFactory* iFactor
   return true;
 }
 
+/// The support faces of a section, with its tracks on them.
+struct SectionSupports {
+  std::array<ZIMFace*, 2> faces = {nullptr, nullptr};
+  std::array<ZIMEdge*, 2> tracks = {nullptr, nullptr};
+};
+
+/// The faces and track edges of the section's two supports; a support that is no face, or a track that is no edge,
+/// throws kCodeImpossibleState.
+SectionSupports SupportsOf(ZIMTopRibNuplet& iSection) {
+  SectionSupports supports;
+  for (int support = 1; support <= 2; ++support) {
+    ZIMTopRibSupport* supportObject = iSection.GetSupp(support);
+    ZIMCell* cell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
+    ZIMCell* track = iSection.GetTrack(support);
+    if (!cell || cell->GetDimension() != kFaceDimension || !track || track->GetDimension() != kEdgeDimension)
+      ThrowInternalError(kCodeImpossibleState);
+    supports.faces[static_cast<std::size_t>(support - 1)] = static_cast<ZIMFace*>(cell);
+    supports.tracks[static_cast<std::size_t>(support - 1)] = static_cast<ZIMEdge*>(track);
+  }
+  return supports;
+}
+
+/// Those of the faces that a candidate of the selection still in the relimitation recognises as a support.
+ZIMListPtrZIMFace FacesOfLiveCandidates(const ZIMLocalSelection& iSelection, ZIMBlendRlm& iRelimitation,
+                                        const ZIMListPtrZIMFace& iFaces, ZIMQRXJournalList* iJournal) {
+  ZIMListPtrZIMFace recognised;
+  for (int slot = 1; slot <= ZIMLocalSelection::kNbCandidates; ++slot) {
+    ZIMRlmRib* candidate = iSelection.GetRlmRibCandidate(slot);
+    if (!candidate || iRelimitation.Locate(candidate) == 0) continue;
+    for (ZIMFace* face : iFaces) {
+      int support = 0, found = 0;
+      if (candidate->RecongniseCellAsSupport(iJournal, face, support, found, 0)) recognised.AppendIfAbsent(face);
+    }
+  }
+  return recognised;
+}
+
 }  // namespace
 
 void Self::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell, ZIMRlmRib* iRibA,
@@ -180,36 +217,16 @@ void Self::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& 
     const int first = contactRib->GetLastIn(kBackward);
     const int last = contactRib->GetLastIn(kForward);
     for (int index = first; index >= 1 && index <= last; ++index) {
-      ZIMTopRibNuplet* section = contactRib->GetNuplet(index);
-      std::array<ZIMFace*, 2> faces = {nullptr, nullptr};
-      std::array<ZIMEdge*, 2> tracks = {nullptr, nullptr};
-      for (int support = 1; support <= 2; ++support) {
-        ZIMTopRibSupport* supportObject = section->GetSupp(support);
-        ZIMCell* cell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
-        ZIMCell* track = section->GetTrack(support);
-        if (!cell || cell->GetDimension() != kFaceDimension || !track || track->GetDimension() != kEdgeDimension)
-          ThrowInternalError(kCodeImpossibleState);
-        faces[static_cast<std::size_t>(support - 1)] = static_cast<ZIMFace*>(cell);
-        tracks[static_cast<std::size_t>(support - 1)] = static_cast<ZIMEdge*>(track);
-      }
+      const SectionSupports supports = SupportsOf(*contactRib->GetNuplet(index));
       ZIM_RETURN_IF_NULL(iJournal);
       ZIMListPtrZIMFace images;
       for (std::size_t support = 0; support < 2; ++support) {
-        for (ZIMFace* bounded : ImagesBoundedByTrack(*iJournal, faces[support], tracks[support]))
+        for (ZIMFace* bounded : ImagesBoundedByTrack(*iJournal, supports.faces[support], supports.tracks[support]))
           if (bounded) images.AppendIfAbsent(bounded);
       }
-
       // A face that a candidate still in the relimitation stands on is not the contact's to delete.
-      ZIMListPtrZIMFace recognised;
       ZIM_RETURN_IF_NULL(_BlendRlm);
-      for (int slot = 1; slot <= ZIMLocalSelection::kNbCandidates; ++slot) {
-        ZIMRlmRib* candidate = selection->GetRlmRibCandidate(slot);
-        if (!candidate || _BlendRlm->Locate(candidate) == 0) continue;
-        for (ZIMFace* image : images) {
-          int support = 0, found = 0;
-          if (candidate->RecongniseCellAsSupport(iJournal, image, support, found, 0)) recognised.AppendIfAbsent(image);
-        }
-      }
+      const ZIMListPtrZIMFace recognised = FacesOfLiveCandidates(*selection, *_BlendRlm, images, iJournal);
       for (ZIMFace* image : images) {
         if (recognised.Contains(image)) continue;
         ioFaces.AppendIfAbsent(image);
