@@ -239,37 +239,8 @@ int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMS
   std::array<std::unique_ptr<ZIMRlmRib>, 2> planar;
   const int supportSide = _MacroTool->GetPosRolling(1);
   try {
-    for (int s = 0; s < 2; ++s) {
-      const ZIMMathVector planeNormal =
-          s == 0 ? Cross(iStart.tangent, iStart.normal) : -Cross(iStart.tangent, iStart.normal);
-      const int side = s == 0 ? kBackward : kForward;
-      makers[s] = MakePlanarRibMaker(iStart.positions[s], planeNormal, side);
-      // The faces round the vertex, this side's support face first.
-      ZIMListPtrZIMFace candidates;
-      candidates.Append(iStart.faces[s]);
-      for (ZIMCell* cell : iAround)
-        if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != iStart.faces[0] && face != iStart.faces[1])
-          candidates.Append(face);
-      bool ran = false;
-      for (ZIMFace* face : candidates) {
-        ioContacts[s].SetBaseCell(face);
-        for (int j = 1; j <= iEndingFaces.Size() && !planar[s]; ++j) {
-          if (ran) makers[s]->Clean();
-          makers[s]->SetEndingShell(_EndingShell, iEndingFaces[j], iEndingParams[j - 1], nullptr, planeNormal, nullptr,
-                                    false);
-          makers[s]->SetInit(ioContacts[s], false);
-          makers[s]->Run(true);
-          ran = true;
-          if (!makers[s]->ReadRib()) continue;
-          planar[s] = makers[s]->GetRib();
-          TrimPlanarRib(planar[s].get(), side);
-          const int before = GetNbEdges();
-          CollectTrackTarget(planar[s].get(), supportSide, s, side);
-          if (GetNbEdges() != before) SetTargetFlag(s, true);
-        }
-        if (planar[s]) break;
-      }
-    }
+    for (int s = 0; s < 2; ++s)
+      planar[s] = LayPlanarRib(s, iStart, ioContacts[s], iAround, iEndingFaces, iEndingParams, makers[s]);
     if (planar[0] && planar[1]) {
       int first = planar[0]->GetEndNupletIndex(kForward);
       int second = planar[1]->GetEndNupletIndex(kBackward);
@@ -291,6 +262,43 @@ int ZIMSmartFlatEnding::LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMS
   planar = {};
   makers = {};
   return GetNbEdges() > 0 ? kApplies : kNoEdge;
+}
+
+std::unique_ptr<ZIMRlmRib> ZIMSmartFlatEnding::LayPlanarRib(int iSide, const PlanarStart& iStart,
+                                                            ZIMSupContact& ioContact, const ZIMListPtrZIMCell& iAround,
+                                                            const ZIMListPtrZIMFace& iEndingFaces,
+                                                            const std::vector<ZIMSurParam>& iEndingParams,
+                                                            std::unique_ptr<ZIMPlanarRibMaker>& oMaker) {
+  const int supportSide = _MacroTool->GetPosRolling(1);
+  const ZIMMathVector planeNormal =
+      iSide == 0 ? Cross(iStart.tangent, iStart.normal) : -Cross(iStart.tangent, iStart.normal);
+  const int side = iSide == 0 ? kBackward : kForward;
+  oMaker = MakePlanarRibMaker(iStart.positions[iSide], planeNormal, side);
+  // The faces round the vertex, this side's support face first.
+  ZIMListPtrZIMFace candidates;
+  candidates.Append(iStart.faces[iSide]);
+  for (ZIMCell* cell : iAround)
+    if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != iStart.faces[0] && face != iStart.faces[1])
+      candidates.Append(face);
+  bool ran = false;
+  for (ZIMFace* face : candidates) {
+    ioContact.SetBaseCell(face);
+    for (int j = 1; j <= iEndingFaces.Size(); ++j) {
+      if (ran) oMaker->Clean();
+      oMaker->SetEndingShell(_EndingShell, iEndingFaces[j], iEndingParams[j - 1], nullptr, planeNormal, nullptr, false);
+      oMaker->SetInit(ioContact, false);
+      oMaker->Run(true);
+      ran = true;
+      if (!oMaker->ReadRib()) continue;
+      std::unique_ptr<ZIMRlmRib> planar = oMaker->GetRib();
+      TrimPlanarRib(planar.get(), side);
+      const int before = GetNbEdges();
+      CollectTrackTarget(planar.get(), supportSide, iSide, side);
+      if (GetNbEdges() != before) SetTargetFlag(iSide, true);
+      return planar;
+    }
+  }
+  return nullptr;
 }
 
 bool ZIMSmartFlatEnding::BuildPointEndedBody() {

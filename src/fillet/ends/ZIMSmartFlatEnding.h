@@ -132,6 +132,13 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
   int LayPlanarRibs(const PlanarStart& iStart, std::array<ZIMSupContact, 2>& ioContacts,
                     const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
                     const std::vector<ZIMSurParam>& iEndingParams);
+  /// The planar ribbon of side iSide (0 backward, 1 forward) laid from the contact, trimmed, with the track targets it
+  /// gives collected: from the first of this side's support face and the other faces round the vertex, and the first
+  /// of the ending faces, that make one; null when none does. oMaker gets the maker, which the ribbon needs.
+  std::unique_ptr<ZIMRlmRib> LayPlanarRib(int iSide, const PlanarStart& iStart, ZIMSupContact& ioContact,
+                                          const ZIMListPtrZIMCell& iAround, const ZIMListPtrZIMFace& iEndingFaces,
+                                          const std::vector<ZIMSurParam>& iEndingParams,
+                                          std::unique_ptr<ZIMPlanarRibMaker>& oMaker);
   /// Builds the flat end from the width at its place: the ending shell, the point vertex laid down on it and the
   /// planar ribbons; the point-ended body is removed whatever the answer. kNoWidth when the width is within
   /// iTolerance, kNoPointEndedBody, kNotLaidDown, or the answer of LayPlanarRibs.
