@@ -73,6 +73,25 @@ bool RegisterPlanarCorner() {
 
 [[maybe_unused]] const bool kIsPlanarCornerRegistered = RegisterPlanarCorner();
 
+/// Appends to ioFaces the faces of the support round the cells of the support that each laid cell is, bounds or lies
+/// on. False, reported, at a missing cell.
+bool GatherFacesUnder(const ZIMListPtrZIMCell& iCells, ZIMBody* iSupport, const ZIMDomain& iSupportDomain,
+                      ZIMListPtrZIMCell& ioFaces) {
+  for (ZIMCell* cell : iCells) {
+    ZIM_RETURN_IF_NULL(cell, false);
+    ZIMListPtrZIMCell under;
+    if (iSupportDomain.Contains(cell)) {
+      for (ZIMCell* bounded : BoundedCellsIn(cell, iSupport)) under.Append(bounded);
+    }
+    cell->GetCarriers(iSupport, under);
+    for (ZIMCell* host : under) {
+      ZIM_RETURN_IF_NULL(host, false);
+      AppendFacesAround(host, iSupport, ioFaces);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Construction ------------------------------------------------------------------------------------------------
@@ -240,21 +259,8 @@ void ZIMTopCornerBiTgtRadVy2::FindCommonSupportPlane(const std::array<ZIMListPtr
   const ZIMDomain* supportDomain = _Support->GetDomain(1);
   ZIM_RETURN_IF_NULL(supportDomain);
   std::array<ZIMListPtrZIMCell, 2> faces;
-  for (int k = 0; k < 2; ++k) {
-    for (ZIMCell* cell : iCells[k]) {
-      ZIM_RETURN_IF_NULL(cell);
-      // The cells of the support that the laid cell is, bounds or lies on.
-      ZIMListPtrZIMCell under;
-      if (supportDomain->Contains(cell)) {
-        for (ZIMCell* bounded : BoundedCellsIn(cell, _Support)) under.Append(bounded);
-      }
-      cell->GetCarriers(_Support, under);
-      for (ZIMCell* host : under) {
-        ZIM_RETURN_IF_NULL(host);
-        AppendFacesAround(host, _Support, faces[k]);
-      }
-    }
-  }
+  for (int k = 0; k < 2; ++k)
+    if (!GatherFacesUnder(iCells[k], _Support, *supportDomain, faces[k])) return;
   ZIMListPtrZIMCell couples;
   ZIMPlane* plane = nullptr;
   FindCommonPlane(faces, couples, plane);
