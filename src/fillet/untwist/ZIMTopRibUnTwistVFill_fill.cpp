@@ -70,16 +70,9 @@ int JudgeDeviations(const ZIMTopFillingReport& iReport, ZIMGeoFactory* iFactory,
   return diagnostic;
 }
 
-}  // namespace
-
-int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
-                                     ZIMShell* iShell, ZIMFillFunction iFillFunction, ZIMTopFillingInput& iInput,
-                                     ZIMQRXJournalList* iJournal, int iExpectedFaces, bool iFillType,
-                                     ZIMListPtrZIMFace& oFaces, const std::vector<double>* iTolerances) {
-  int result = kInternalError;
-  ZIM_RETURN_IF_NULL(iFactory && iConfig && iBody && iShell && iFillFunction, result);
-
-  // The free borders of the hole are held by a wire of the body while the fill runs.
+/// The free borders of the hole, those with no face to be tangent to, held by a new wire of the body while the fill
+/// runs; null when there are none.
+ZIMWire* HoldFreeBorders(ZIMTopFillingInput& iInput, ZIMBody* iBody) {
   ZIMListPtrZIMEdge edges;
   ZIMListPtrZIMFace tangentFaces;
   iInput.GetEdges(ZIMTopFillingInput::kAllSides, 0, edges, &tangentFaces);
@@ -92,6 +85,19 @@ int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfigu
     }
     if (!wire->Contains(edges[index])) wire->AddCell(edges[index], 1);
   }
+  return wire;
+}
+
+}  // namespace
+
+int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
+                                     ZIMShell* iShell, ZIMFillFunction iFillFunction, ZIMTopFillingInput& iInput,
+                                     ZIMQRXJournalList* iJournal, int iExpectedFaces, bool iFillType,
+                                     ZIMListPtrZIMFace& oFaces, const std::vector<double>* iTolerances) {
+  int result = kInternalError;
+  ZIM_RETURN_IF_NULL(iFactory && iConfig && iBody && iShell && iFillFunction, result);
+
+  ZIMWire* wire = HoldFreeBorders(iInput, iBody);
 
   if (GetTraceOption() && ZIMQRXOutput::GetOut().IsActive() && ZIMQRXOutput::GetOut().GetSink())
     iInput.Dump(*ZIMQRXOutput::GetOut().GetSink());
