@@ -9,7 +9,9 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "math/ZIMMathCircle.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
@@ -112,6 +114,36 @@ ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
   return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
 }
 
+/// The feet on a p-curve whose image is a circle, in closed form: the angle about the centre, counted from a foot
+/// whose point and direction are known, on the turn nearest a guess. The parameter runs in proportion to the angle.
+class FeetOnCircle {
+ public:
+  FeetOnCircle(const ZIMPCurve& iPCurve, const ZIMMathCircle& iCircle, const ZIMCrvParam& iFrom)
+      : _Center(iCircle.GetCenter()), _From(iFrom.GetValue()), _Limits(iPCurve.GetMaxLimits()) {
+    const ZIMCrvEvalLocal local = iPCurve.EvalAt(_From, 1);
+    _Along = local.first.Normalized();
+    _Outward = (local.point - _Center).Normalized();
+    _PerAngle = iCircle.GetRadius() / local.first.Norm();
+  }
+
+  bool IsUsable() const { return std::isfinite(_PerAngle) && _PerAngle > 0; }
+
+  double FootNear(const ZIMMathPoint& iPoint, double iGuess) const {
+    const ZIMMathVector radial = iPoint - _Center;
+    const double value = _From + std::atan2(Dot(radial, _Along), Dot(radial, _Outward)) * _PerAngle;
+    const double period = ZIM2PI * _PerAngle;
+    return std::clamp(value + period * std::round((iGuess - value) / period), _Limits.GetLowValue(),
+                      _Limits.GetHighValue());
+  }
+
+ private:
+  ZIMMathPoint _Center;
+  double _From;
+  ZIMCrvLimits _Limits;
+  ZIMMathVector _Along, _Outward;
+  double _PerAngle = 0;
+};
+
 /// Where the two ends of a stretch of the edge curve fall on the p-curve; nothing when it does not reach them. They are
 /// approached from the middle, since an end may be the closing point of the p-curve.
 std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits,
@@ -120,13 +152,19 @@ std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCur
   const double maxGap = ZIMGetTolerance(iCurve->GetFactory()).GetMaxGap();
   const ZIMCrvParam middle(0.5, iLimits);
   const ZIMCrvParam middleFoot = iPCurve->FindNearestParam(iCurve->EvalPoint(middle), iPCurve->GetLimits());
+  std::optional<FeetOnCircle> onCircle;
+  if (const std::optional<ZIMMathCircle> circle = iPCurve->GetMathCircle()) {
+    onCircle.emplace(*iPCurve, *circle, middleFoot);
+    if (!onCircle->IsUsable()) onCircle.reset();
+  }
   const auto follow = [&](const ZIMCrvParam& end) -> std::optional<ZIMCrvParam> {
     ZIMCrvParam foot = middleFoot;
     // The last step is at the end itself.
     ZIMMathPoint point;
     for (int step = 1; step <= kStepsToEnd; ++step) {
       point = iCurve->EvalPoint(ZIMCrvParam(static_cast<double>(step) / kStepsToEnd, middle, end));
-      foot = iPCurve->FindNearestParam(point, iPCurve->GetMaxLimits(), foot);
+      foot = onCircle ? iPCurve->CreateParam(onCircle->FootNear(point, foot.GetValue()))
+                      : iPCurve->FindNearestParam(point, iPCurve->GetMaxLimits(), foot);
     }
     if (iPCurve->EvalPoint(foot).DistanceTo(point) > maxGap) return std::nullopt;
     return foot;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "math/ZIMMathPlane.h"
+#include "math/constants.h"
 #include "support/gapped_bodies.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
@@ -72,6 +78,38 @@ TEST(EdgePCurve, AnEndThatGainsItsOwnPairOnThePCurveIsReadThere) {
   edge->GetPCurve(face, side, nullptr, &lowAfter, &highAfter);
   EXPECT_TRUE(lowAfter == moved || highAfter == moved);
   EXPECT_FALSE(lowAfter == before || highAfter == before);
+}
+
+/// A p-curve given to an edge on a closed curve is followed from the middle to each end of the edge, whatever turn of
+/// its own it starts on: its member then gives the edge curve's points all along.
+TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
+  struct Case {
+    double edgeStart;
+    double curveStart;
+  };
+  for (const auto& [edgeStart, curveStart] :
+       {Case{0, 1.0}, Case{0, -2.5}, Case{2.0, 0.5}, Case{-1.0, 4.0}, Case{0, 0}, Case{1.5, 1.5}}) {
+    const std::string name = std::to_string(edgeStart) + " " + std::to_string(curveStart);
+    ZIMGeoFactory factory;
+    BodySketch sketch(&factory);
+    ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
+    auto* edge = static_cast<ZIMEdge*>(sketch.AddArc(plane, {3, -2}, 7, edgeStart, edgeStart + ZIM2PI, 1).cell);
+    ZIMPCurve* added = factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane);
+    edge->AddPCurve(added, 0);
+
+    const ZIMEdgeCurve* curve = edge->GetCurve();
+    const ZIMEdgeCurve::Member* member = nullptr;
+    for (const ZIMEdgeCurve::Member& each : curve->GetMembers()) {
+      if (each.curve == added) member = &each;
+    }
+    ASSERT_NE(member, nullptr) << name;
+    const ZIMCrvLimits limits = edge->GetLimits();
+    for (int k = 0; k <= 8; ++k) {
+      const double t = ZIMCrvParam(k / 8.0, limits).GetValue();
+      const ZIMMathPoint onEdge = curve->GetMembers().front().curve->EvalPoint(t);
+      EXPECT_LT(onEdge.DistanceTo(added->EvalPoint(member->map.Apply(t))), 1e-9) << name << " at " << k;
+    }
+  }
 }
 
 }  // namespace
