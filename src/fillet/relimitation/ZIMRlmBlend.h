@@ -341,6 +341,10 @@ class ZIMRlmBlend : public ZIMBlendRlm {
     int direction = 0;
   };
 
+  /// Keeps the support ribbon that the maker made from the end iDirection of iRib (the skin support iSkin), with the
+  /// end of iOtherRib and the exits it reached, and, with iNamesEdges, the namer of its edges at iEndSide.
+  void KeepSupportRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMRlmRib* iRib, int iDirection,
+                      int iEndSide, ZIMRlmRib* iOtherRib, const ZIMSupContactList* iExits, int iSkin, bool iNamesEdges);
   /// Keeps the punch ribbon that the maker of punch vertex iIndex made from the end iDirection of iRibbon on iFace,
   /// with the exits it reached; a ribbon end whose skin support is no face throws kCodeBadArgument.
   void KeepPunchRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMFilletRlmPunch& ioPunch, int iIndex,

@@ -65,6 +65,26 @@ int CountFacesOfEdgeInDomain(ZIMBody* iBody, ZIMEdge* iEdge, ZIMDomain* iDomain)
       std::count_if(faces.begin(), faces.end(), [iDomain](const ZIMFace* iFace) { return iDomain->Contains(iFace); }));
 }
 
+/// The directions of the planar ribbon that completes the support relimitation at the end iDirection of the ribbon:
+/// without a main direction given, the fillet's inside direction there and its second one; else the given one crossed
+/// with the derivative of the relimiting track at the end (turned over at the forward end), and the given second one.
+/// False when the section cannot be evaluated there.
+bool PlanarRibDirections(ZIMRlmRib* iRib, int iDirection, int iEndIndex, ZIMRlmNuplet& iSection, ZIMVertex* iEndVertex,
+                         int iSkin, int iRelimiting, const ZIMMathVector* iMainDirection,
+                         const ZIMMathVector* iSecondDirection, ZIMMathVector& oMain, ZIMMathVector& oSecond) {
+  if (!iMainDirection) {
+    ZIMPlanarRibMaker::GetFilletInsideDirection(SkinRibOf(iRib), iRib, iEndIndex, iEndVertex, iSkin, oMain, oSecond);
+    return true;
+  }
+  ZIMMathPoint point;
+  ZIMMathVector normal, derivative;
+  if (!iSection.EvalOnNuplet(iDirection, iRelimiting, kAskNormal, point, normal, &derivative)) return false;
+  oMain = Cross(*iMainDirection, derivative);
+  if (iDirection == kForward) oMain = -oMain;
+  if (iSecondDirection) oSecond = *iSecondDirection;
+  return true;
+}
+
 }  // namespace
 
 // ---- Driver ---------------------------------------------------------------------------------------------------------
@@ -112,6 +132,20 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMListPtrZIMRlmRib& iEndRibs, ZIM
 
   if (!_SupportRibs.empty() && isOk) isOk = KeepSupportRibsAfterSelfIntersection();
   return isOk;
+}
+
+void ZIMRlmBlend::KeepSupportRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMRlmRib* iRib,
+                                 int iDirection, int iEndSide, ZIMRlmRib* iOtherRib, const ZIMSupContactList* iExits,
+                                 int iSkin, bool iNamesEdges) {
+  if (iOtherRib && iMaker.WasExitReached(nullptr)) _ReachedEnds.push_back({iOtherRib, -iDirection});
+  if (iExits)
+    for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
+      if (iMaker.WasExitReached(exit.get())) _ReachedExits.push_back(*exit);
+  iMade->SetNumScar(iRib->GetNumScar());
+  if (iNamesEdges) iMade->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerMin>(iDirection, iEndSide));
+  iMade->RemoveUnusedNuplets(0, true, true);
+  iMade->UnsetCutting(iSkin, false, false, false, false, true);
+  _SupportRibs.push_back({std::move(iMade), SupportRibOrigin::kPlanarRibMaker});
 }
 
 bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
@@ -290,16 +324,9 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   if (isOnFreeBorder && (!isNewLevel || (!endingShell && !iPunch))) return true;
 
   ZIMMathVector main, second;
-  if (!iMainDirection) {
-    ZIMPlanarRibMaker::GetFilletInsideDirection(SkinRibOf(iRib), iRib, endIndex, endVertex, skin, main, second);
-  } else {
-    ZIMMathPoint point;
-    ZIMMathVector normal, derivative;
-    if (!section->EvalOnNuplet(iDirection, relimiting, kAskNormal, point, normal, &derivative)) return false;
-    main = Cross(*iMainDirection, derivative);
-    if (iDirection == kForward) main = -main;
-    if (iSecondDirection) second = *iSecondDirection;
-  }
+  if (!PlanarRibDirections(iRib, iDirection, endIndex, *section, endVertex, skin, relimiting, iMainDirection,
+                           iSecondDirection, main, second))
+    return false;
 
   if (level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim)
     iRib->GetSupportCandidates(iDirection, ZIMTopRibPropagation::kNormal, section, false);
@@ -362,16 +389,8 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
     }
 
     isMade = true;
-    if (iOtherRib && maker->WasExitReached(nullptr)) _ReachedEnds.push_back({iOtherRib, -iDirection});
-    if (iExits)
-      for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
-        if (maker->WasExitReached(exit.get())) _ReachedExits.push_back(*exit);
-    made->SetNumScar(iRib->GetNumScar());
-    if (level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges)
-      made->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerMin>(iDirection, iEndSide));
-    made->RemoveUnusedNuplets(0, true, true);
-    made->UnsetCutting(skin, false, false, false, false, true);
-    _SupportRibs.push_back({std::move(made), SupportRibOrigin::kPlanarRibMaker});
+    KeepSupportRib(std::move(made), *maker, iRib, iDirection, iEndSide, iOtherRib, iExits, skin,
+                   level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges);
   }
   return isMade || (isNewLevel && endingShell);
 }
