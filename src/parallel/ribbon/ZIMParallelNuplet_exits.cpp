@@ -53,6 +53,18 @@ std::optional<ZIMCrvParam> ParamOnPCurve(const ZIMVertex* iVertex, const ZIMEdge
   return CarryTrackParam(*param, iEdge->GetCurve(), iPCurve);
 }
 
+/// Whether the crossing, on the surface, lies behind the end of the previous section at the vertex, along its track.
+bool IsBehindEndOf(const ZIMParallelNuplet& iPrevious, const ZIMEdge& iTrack, const ZIMVertex* iVertex,
+                   const ZIMSurface* iSurface, const ZIMSurParam& iCrossing) {
+  const ZIMPointOnEdgeCurve* at = iVertex->GetPointOnEdge(&iTrack);
+  const std::optional<ZIMCrvParam> param = at ? iTrack.GetParamOfPoint(at) : std::nullopt;
+  ZIMMathVector tangent;
+  if (!param || !iTrack.EvalTangent(*param, tangent)) return false;
+  if (iPrevious.GetOrientation() == -1) tangent = -tangent;
+  const ZIMMathPoint start = iTrack.EvalPoint(*param);
+  return Dot(tangent, iSurface->EvalPoint(iCrossing) - start) < 0;
+}
+
 }  // namespace
 
 // ---- Reports onto the border
@@ -165,22 +177,13 @@ std::optional<bool> ZIMParallelNuplet::ReportOnEdge(BorderReport& ioReport, ZIME
   const bool isMissingSolTask =
       HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ReportOnNextByEdge");
   if (!isInside && isMissingSolTask) {
-    bool overlaps = false;
     const ZIMParallelGeoNuplet* previousGeometry = previous ? previous->ReadParallelGeoNuplet() : nullptr;
     const ZIMEdge* previousTrack = previous ? previous->GetTrackEdge(kRolling) : nullptr;
     const bool tests = iEdge->GetTolerance() > resolution && previousTrack &&
                        !(previousGeometry && previousGeometry->HasExplicitLimits());
-    if (tests) {
-      // The crossing lies behind the previous parallel's end: the gapped edge overlaps the face.
-      const ZIMPointOnEdgeCurve* at = ioReport.vertex->GetPointOnEdge(previousTrack);
-      const std::optional<ZIMCrvParam> param = at ? previousTrack->GetParamOfPoint(at) : std::nullopt;
-      ZIMMathVector tangent;
-      if (param && previousTrack->EvalTangent(*param, tangent)) {
-        if (previous->GetOrientation() == -1) tangent = -tangent;
-        const ZIMMathPoint start = previousTrack->EvalPoint(*param);
-        overlaps = Dot(tangent, ioReport.face->GetSurface()->EvalPoint(crossing) - start) < 0;
-      }
-    }
+    // The crossing lies behind the previous parallel's end: the gapped edge overlaps the face.
+    const bool overlaps =
+        tests && IsBehindEndOf(*previous, *previousTrack, ioReport.vertex, ioReport.face->GetSurface(), crossing);
     if (overlaps) {
       WriteTrace("WXT: Overlap detected");
     } else {
