@@ -16,6 +16,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMScopedGeometry.h"
 #include "math/constants.h"
+#include "parallel/corner/corner_errors.h"
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
 #include "parallel/ribbon/ZIMParallelRib.h"
 #include "parallel/ribbon/distance_tool_types.h"
@@ -156,7 +157,7 @@ bool ZIMParallelInit::Init() {
     ZIMRawCollint secondOrientations;
     FindCandidateFaces(selectTool, faces, firstOrientations, secondOrientations);
     faces.RemoveNulls();
-    if (faces.IsEmpty()) throw ZIMTopOpInError(35, "TopOpInNotLyingOn");
+    if (faces.IsEmpty()) ThrowNotLyingOn();
 
     // The macro tool keeps the orientations found under the first face; later faces use them too.
     const bool hermetisation = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelInit::Init");
