@@ -51,20 +51,18 @@ ZIMTopRibUnTwist::~ZIMTopRibUnTwist() {
 // ---- Zones
 
 ZIMTopRibUnTwist::Zone& ZIMTopRibUnTwist::At(int iZone) {
-  const int iPos = iZone, _Size = GetNbZones();
-  ZIM_ASSERT(iPos > 0 && iPos <= _Size);
+  ZIM_ASSERT(iZone > 0 && iZone <= GetNbZones());
   return _Zones[iZone - 1];
 }
 
 const ZIMTopRibUnTwist::Zone& ZIMTopRibUnTwist::GetZone(int iZone) const {
-  const int iPos = iZone, _Size = GetNbZones();
-  ZIM_ASSERT(iPos > 0 && iPos <= _Size);
+  ZIM_ASSERT(iZone > 0 && iZone <= GetNbZones());
   return _Zones[iZone - 1];
 }
 
 ZIMTopRibUnTwistVFill& ZIMTopRibUnTwist::FillOf(int iZone) {
   ZIMTopRibUnTwistVFill* fill = At(iZone).fill.get();
-  if (!fill) throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError", "ZIMVovodadezudOdizuduve");
+  if (!fill) ThrowRibbonInternalError();
   return *fill;
 }
 
