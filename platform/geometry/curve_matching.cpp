@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMSurface.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
@@ -328,6 +331,17 @@ class StretchFinder {
   std::optional<Stretch> _Best;
 };
 
+/// A straight line whose points move in proportion to the parameter: a line, or a p-line on a plane or along a ruling
+/// of a cylinder or a cone.
+bool IsEvenLine(const ZIMCurve& iCurve) {
+  if (ZIMCast<ZIMLine>(&iCurve)) return true;
+  const ZIMPLine* pline = ZIMCast<ZIMPLine>(&iCurve);
+  if (!pline) return false;
+  const ZIMSurface* basic = pline->GetSurface()->GetBasicSurface();
+  return basic->IsATypeOf(kPlaneType) || (pline->GetIsoDirection() == ZIMIsoDirection::kConstantU &&
+                                          basic->IsOfAnyKind(ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType)));
+}
+
 /// The common case of curves made together: one range holds the other, and equal parameters give equal points.
 std::optional<Member> MatchByIdentity(const Couple& iCouple, const ZIMCrvLimits& iLeaderLimits,
                                       const ZIMComponent& iComponent) {
@@ -339,7 +353,10 @@ std::optional<Member> MatchByIdentity(const Couple& iCouple, const ZIMCrvLimits&
   const double low = std::max(iLeaderLimits.GetLowValue(), iComponent.limits.GetLowValue());
   const double high = std::min(iLeaderLimits.GetHighValue(), iComponent.limits.GetHighValue());
   if (!(low < high) || iCouple.Distance({low, low}) > kNegligibleSlip) return std::nullopt;
-  if (iCouple.MeasureDistance({}, low, high) > kNegligibleSlip) return std::nullopt;
+  // Between two even lines the distance at equal parameters is greatest at an end.
+  const bool areEvenLines = IsEvenLine(iCouple.leader) && IsEvenLine(iCouple.curve);
+  const double distance = areEvenLines ? iCouple.Distance({high, high}) : iCouple.MeasureDistance({}, low, high);
+  if (distance > kNegligibleSlip) return std::nullopt;
   return Member{iComponent.curve, {}, low, high};
 }
 

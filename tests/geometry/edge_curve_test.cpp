@@ -114,6 +114,7 @@ TEST_F(EdgeCurves, MergeCoversTheLongestCommonStretch) {
       {"nearly end to end", Segment(0, 10), Segment(10.05, 20), 0, 0, 0},
       {"crossing", Segment(0, 10), factory.CreateLine(ZIMMathPoint(0, -5, 0), ZIMMathPoint(10, 5, 0)), 0, 0, 0},
       {"apart", Segment(0, 10), Segment(0, 10, 1), 0, 0, 0},
+      {"the same", Segment(0, 10), Segment(0, 10), 0, 10, 1},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -126,6 +127,15 @@ TEST_F(EdgeCurves, MergeCoversTheLongestCommonStretch) {
     EXPECT_EQ(merged->GetComponent(2).orientation, row.orientation);
     EXPECT_LT(merged->GetGap(), 0.0101);
   }
+}
+
+TEST_F(EdgeCurves, LinesThatPartFromACommonStartAreTiedOnlyWhereTheyStayTogether) {
+  ZIMCurve* parting = factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(10, 1, 0));
+  const ZIMEdgeCurve* merged = factory.CreateMergedCurve(Segment(0, 10), parting);
+  ASSERT_NE(merged, nullptr);
+  const ZIMCrvLimits stretch = merged->GetEquivalentLimits(merged->GetLimitsOn(parting), parting, merged);
+  EXPECT_NEAR(stretch.GetLowValue(), 0, 1e-6);
+  EXPECT_LT(stretch.GetHighValue(), 0.1);
 }
 
 TEST_F(EdgeCurves, GapIsTrueAndFollowsEveryChange) {
