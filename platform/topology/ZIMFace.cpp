@@ -1,8 +1,11 @@
 #include "topology/ZIMFace.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMQRXStream.h"
@@ -48,6 +51,94 @@ bool IsReadKeptUnder(const ZIMFace& iFace, ZIMCell::ShapeKey& ioKey, bool iWithV
 /// The limits are read from the loops that are not inner ones.
 bool IsReadForLimits(const ZIMDomain* iLoop) { return iLoop->GetLocation() != ZIMLocation::kInner; }
 
+/// Below this many uses in its outer loops, a face's limits are read from the p-curves alone.
+constexpr int kManyUses = 32;
+
+/// What the limits of a face of many outer uses took from each of them. A face that an edit makes anew keeps most of
+/// the uses of the face that it replaces, and takes their boxes from here: a use's box holds while its edge keeps its
+/// stamp and its links, its p-curves are not relinked, and nothing has been reshaped since.
+struct UseBoxes {
+  struct Entry {
+    const ZIMEdge* edge;
+    std::uint64_t edgeStamp;
+    const ZIMPCurve* usePCurve;
+    /// The p-curve that the edge gave the face.
+    const ZIMPCurve* pcurve;
+    short side;
+    ZIMSurLimits box;
+  };
+  const ZIMSurface* surface = nullptr;
+  short orientation = 1;
+  ZIMShapeMoment moment;
+  std::vector<Entry> entries;
+  /// The entries by edge, open addressing: an entry's index plus one, or 0.
+  std::vector<std::uint32_t> slots;
+
+  static std::size_t HashOf(const ZIMEdge* iEdge) {
+    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iEdge) >> 4) * 0x9E3779B97F4A7C15ull);
+  }
+
+  void Index() {
+    const std::size_t size = std::bit_ceil(2 * entries.size() + 1);
+    slots.assign(size, 0);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+      std::size_t slot = HashOf(entries[index].edge) & (size - 1);
+      while (slots[slot] != 0) slot = (slot + 1) & (size - 1);
+      slots[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+  }
+
+  /// The entry of that use, while it holds for the face.
+  const Entry* Find(const ZIMFace& iFace, const ZIMCellUse& iUse) const {
+    const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
+    const Entry* found = nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = HashOf(edge) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const Entry& entry = entries[slots[slot] - 1];
+      if (entry.edge == edge && entry.side == iUse.orientation && entry.usePCurve == iUse.pcurve) {
+        found = &entry;
+        break;
+      }
+    }
+    if (!found || edge->GetShapeStamp() != found->edgeStamp || !edge->GetGuestCuttings().empty()) return nullptr;
+    if (ZIMShapeEdits::IsRelinkedSince(iUse.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(found->pcurve, moment))
+      return nullptr;
+    if (!edge->AreLinksUnchangedSince(moment, false)) return nullptr;
+    // The p-curve is that of the edge's first use on the face on that side.
+    return edge->GetUseOnFace(&iFace, iUse.orientation) == &iUse ? found : nullptr;
+  }
+};
+
+/// The uses' boxes of the faces of many uses whose limits were worked out last, the latest last.
+struct RememberedUseBoxes : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 8;
+  std::vector<UseBoxes> kept;
+
+  void OnCollect(const ZIMGeoFactory&) override { kept = {}; }
+};
+
+/// The kept boxes on the face's surface and side that still may hold, the latest first, that know the first use.
+const UseBoxes* FindUseBoxes(const ZIMFace& iFace, const ZIMCellUse& iFirst, const RememberedUseBoxes& iRemembered) {
+  const ZIMSurface* surface = iFace.GetSurface();
+  for (auto kept = iRemembered.kept.rbegin(); kept != iRemembered.kept.rend(); ++kept) {
+    if (kept->surface != surface || kept->orientation != iFace.GetOrientation()) continue;
+    if (ZIMShapeEdits::IsReshapedSince(&iFace, kept->moment) || ZIMShapeEdits::IsRelinkedSince(surface, kept->moment))
+      continue;
+    if (kept->Find(iFace, iFirst)) return &*kept;
+  }
+  return nullptr;
+}
+
+/// Whether the box of that use may be kept: the edge gives the face the p-curve of this use, and a stretch of a
+/// modifiable p-curve lies within its maximal limits and its surface's, which growing them may move beyond.
+bool MayKeepBox(const ZIMFace& iFace, const ZIMCellUse& iUse, const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits,
+                const ZIMSurLimits& iBox) {
+  const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
+  if (!edge->GetGuestCuttings().empty() || edge->GetUseOnFace(&iFace, iUse.orientation) != &iUse) return false;
+  return !iPCurve->IsModifiable() || iLimits.IsEmpty() ||
+         (iPCurve->GetMaxLimits().IsContaining(iLimits) && iPCurve->GetSurface()->GetMaxLimits().IsContaining(iBox));
+}
+
 }  // namespace
 
 // Surface
@@ -83,15 +174,45 @@ const ZIMSurLimits* ZIMFace::GetLimits() const {
 }
 
 ZIMSurLimits ZIMFace::ComputeLimits() const {
+  int nbUses = 0;
+  const ZIMCellUse* first = nullptr;
+  for (const ZIMDomain* loop : GetBoundingDomains()) {
+    if (!IsReadForLimits(loop) || loop->GetNbCells() == 0) continue;
+    if (!first) first = &loop->GetUse(1);
+    nbUses += loop->GetNbCells();
+  }
+  // A removed face hears no more of the edits of its loops.
+  const bool isKept = nbUses >= kManyUses && !IsRemoved();
+  RememberedUseBoxes* remembered = isKept ? &GetFactory()->GetState<RememberedUseBoxes>() : nullptr;
+  const UseBoxes* former = remembered ? FindUseBoxes(*this, *first, *remembered) : nullptr;
+  UseBoxes made{_Surface, _Orientation, ZIMShapeEdits::Now(this), {}, {}};
+  if (isKept) made.entries.reserve(static_cast<std::size_t>(nbUses));
+
   ZIMSurLimits limits;
   for (const ZIMDomain* loop : GetBoundingDomains()) {
     if (!IsReadForLimits(loop)) continue;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMCellUse& use = loop->GetUse(position);
+      if (const UseBoxes::Entry* entry = former ? former->Find(*this, use) : nullptr) {
+        limits.AddInside(entry->box);
+        made.entries.push_back(*entry);
+        continue;
+      }
+      auto* edge = static_cast<ZIMEdge*>(use.cell);
       ZIMCrvParam low, high;
-      const ZIMPCurve* pcurve = static_cast<ZIMEdge*>(use.cell)->GetPCurve(this, use.orientation, nullptr, &low, &high);
-      if (pcurve) limits.AddInside(GetStretchUVBox(pcurve, ZIMCrvLimits(low, high)));
+      const ZIMPCurve* pcurve = edge->GetPCurve(this, use.orientation, nullptr, &low, &high);
+      if (!pcurve) continue;
+      const ZIMCrvLimits stretch(low, high);
+      const ZIMSurLimits box = GetStretchUVBox(pcurve, stretch);
+      limits.AddInside(box);
+      if (isKept && MayKeepBox(*this, use, pcurve, stretch, box))
+        made.entries.push_back({edge, edge->GetShapeStamp(), use.pcurve, pcurve, use.orientation, box});
     }
+  }
+  if (isKept) {
+    made.Index();
+    if (remembered->kept.size() >= RememberedUseBoxes::kCapacity) remembered->kept.erase(remembered->kept.begin());
+    remembered->kept.push_back(std::move(made));
   }
   return limits;
 }
