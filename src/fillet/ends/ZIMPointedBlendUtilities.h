@@ -10,11 +10,10 @@ class ZIMTopRibSupport;
 /// Where a fillet is pointed: its section shrinks to nothing because its two supports meet tangentially, so that the
 /// ball touches both at one point and the skin closes into it. The fillet sections and the ribbon-end strategies ask
 /// whether a chord is below the resolution, whether a vertex is pointed for topological reasons (every edge crossed
-/// around it between the two faces has global sharpness of kind 2), and which vertices of a section are pointed.
+/// around it between the two faces is smooth in its global sharpness), and which vertices of a section are pointed.
 ///
 /// Static operations without state. Null inputs are reported and answer false or nothing. A section without tool or
-/// with a missing support throws "TopOpIntRibbonInternalError". Design choices: the pairs of
-/// faces and supports are std::array.
+/// with a missing support throws "TopOpIntRibbonInternalError".
 class ZIMPointedBlendUtilities {
  public:
   ZIMPointedBlendUtilities() = delete;

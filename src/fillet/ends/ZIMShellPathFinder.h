@@ -18,8 +18,7 @@
 ///
 /// A path owns its predecessors, and copies them deeply when it is copied; it refers to everything else. The direction
 /// is +1 when the last edge is walked towards its start vertex, -1 towards its end vertex, and kCleared in a cleared
-/// path. Design choices: the lists of paths are vectors of owners, so that a path is deleted
-/// when it leaves its list.
+/// path. A list of paths owns them, so that a path is deleted when it leaves its list.
 class ZIMShellPathFinder : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMShellPathFinder);

@@ -27,8 +27,7 @@ class ZIMTopCornerVy2;
 ///
 /// It owns the bodies it makes in the factory (parting body, corner body, chain bodies and their clones) and the
 /// domains it makes in the creation body, and removes them with itself. Supports k = 1, 2 are the array entries
-/// k - 1. Design choices: CheckIfEnded takes the blend ribbon and answers whether the end
-/// moved; the flat flags of a chain are bool.
+/// k - 1.
 class ZIMSmartCrossParting : public ZIMSmartRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartCrossParting);

@@ -17,8 +17,7 @@ class ZIMTopologicalOperator;
 /// Only the end of a stopped ribbon builds it (ZIMSmartRibEndCreateOnStop), and analyses it at once. The analysis
 /// answers 0 or one of the refusals below; a missing ribbon or factory is reported and refused with kNoNewEdge
 /// (answering 0 would make it apply). The clone of the joint vertex, the border edges and the spline's edges stay in
-/// the creation body. Sides count from 0, as in the target base. Design choices: the arrays of
-/// the constructor are std::array, and the flags bool.
+/// the creation body. Sides count from 0, as in the target base.
 class ZIMSmartJoint : public ZIMSmartTargetRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartJoint);

@@ -28,11 +28,7 @@ class ZIMTopRib;
 /// The changed range runs from the start index, seen from the ribbon's inside, to the farther of the last indices of
 /// the two sides (side 1 the first rolling support, side 2 the second). Edge entries count from 1 and run in the
 /// ribbon's direction GetEdgeOrder. Missing ribbon, macro tool or factory are reported and the operation does nothing,
-/// or answers false, null or 0.
-///
-/// Design choices: the three parallel lists of edges, faces and curves are
-/// one record per entry; the target direction of GetSmoothingTarget is an optional value; the new strategies of the
-/// choice are std::unique_ptr.
+/// or answers false, null or 0. Each collected edge is kept in one entry with its face and its curve.
 class ZIMSmartRibEnd : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartRibEnd);

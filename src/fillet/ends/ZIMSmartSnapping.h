@@ -16,8 +16,6 @@ class ZIMQRXDiagnosis;
 /// analysis answers 0 when a kind was recognised, else 1 (nothing recognised), 2 (no single target edge, or the
 /// contact's surface parameter could not be computed), 4 (the target edge does not meet the opposite face), 5 (the
 /// radii differ) or 6 (the target edge's curve is a parameter-space line, from a level on).
-///
-/// Design choices: the opposite face of SnapOnFaces is taken as a cell, as its callers hold it.
 class ZIMSmartSnapping : public ZIMSmartTargetRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartSnapping);

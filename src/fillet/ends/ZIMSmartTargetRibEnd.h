@@ -14,7 +14,7 @@ class ZIMPlanarRibMaker;
 /// first rolling support, side 1 the second.
 ///
 /// It refers to its targets and to the edge ribbon, and owns none of them; a target vertex added to the edge body stays
-/// attached to it. Design choices: the per-side arrays are one Target record per side.
+/// attached to it. What it knows of each side is one Target record.
 class ZIMSmartTargetRibEnd : public ZIMSmartRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartTargetRibEnd);
