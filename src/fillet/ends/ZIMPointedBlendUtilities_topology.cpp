@@ -39,8 +39,8 @@
 
 namespace {
 
-/// The sharpness kind that the walk round a pointed vertex asks of every edge it crosses.
-constexpr short kPointedCrossing = 2;
+/// The sharpness kind that the walk round a pointed vertex asks of every edge it crosses: its faces meet smoothly.
+constexpr short kPointedCrossing = kSmooth;
 /// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
 constexpr double kTangencyCosine = 0.0087266463;
 
