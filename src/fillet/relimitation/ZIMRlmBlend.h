@@ -35,13 +35,10 @@ ZIM_DECLARE_LIST(ZIMLocalSelection);
 /// or +1; skin ends are 1 (the skin ribbon's start) and 2 (its end). Missing links are reported and answer false or
 /// nothing; the internal errors are those that each operation names.
 ///
-/// Where the operations depart from the relimitation's description: flags are bool; untyped lists of ribbons are
-/// ZIMListPtrZIMRlmRib or ZIMListPtrZIMBlendRib; contacts made for the caller come in a ZIMSupContactList, which owns
-/// them; the owned lists of makers, support ribbons, reached contacts and selections are vectors of owners or values,
-/// and a support ribbon and its origin form one record, as do a reached ribbon end and its direction; the ending-shell
-/// function and its data are passed as the blend parameters that hold them (null: none); the per-pair arrays of the max
-/// relimitation are one MaxContact per entry; the vertex-blend computation answers the driver's int. RunAway is given
-/// 0 for the backward direction and 1 for the forward one.
+/// Contacts made for the caller come in a ZIMSupContactList, which owns them. A support ribbon is kept with its origin,
+/// and a reached ribbon end with its direction. The ending-shell function and its data come in the blend parameters
+/// that hold them (null: none). The max relimitation keeps one MaxContact for each end of its pair. RunAway is given 0
+/// for the backward direction and 1 for the forward one.
 class ZIMRlmBlend : public ZIMBlendRlm {
  public:
   /// Where a support ribbon comes from.

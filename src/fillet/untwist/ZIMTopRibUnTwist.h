@@ -35,8 +35,7 @@ int GetTopRibUnTwistConfig();
 ///
 /// The object owns each zone's contact pair and fill, and the fill shell that it creates in the ribbon's creation
 /// body (removed by the destructor at the latest). Without ribbon every operation reports a null and does nothing.
-/// The debug switch of the twist detection is the free function GetTopRibUnTwistConfig rather than a member; the
-/// per-zone lists are one record per zone (Zone); GetFillEdgesForRlm also answers the number of edges it gives.
+/// What it knows of each zone is one record (Zone). GetFillEdgesForRlm also answers the number of edges it gives.
 class ZIMTopRibUnTwist : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMTopRibUnTwist);

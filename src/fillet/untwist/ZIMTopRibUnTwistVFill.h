@@ -40,9 +40,7 @@ class ZIMZipEdgeMerger;
 /// the fill shell and the edges returned by the getters stay valid until the fill is deleted. What the fill made and
 /// dropped (reconfigured, circular and straight ribbons, their makers and macro tools, the variable-radius spine) it
 /// owns and deletes; the geometry it took a reference on is released by the destructor.
-///
-/// Yes-or-no inputs and flags are bool rather than bytes, the zone's two contacts are one pointer to a pair, and the
-/// tolerance arrays are vectors of doubles.
+/// The zone's two contacts come as one pointer to a pair.
 class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMTopRibUnTwistVFill);

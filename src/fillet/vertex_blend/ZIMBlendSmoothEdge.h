@@ -20,9 +20,7 @@ class ZIMMathVector;
 /// edge. Every contact made by the setback operations is registered with the driver, and none is added to a side
 /// there: that is the caller's choice. Missing geometry in a query is reported to ZIMQRXnull and gives a neutral
 /// answer (false, null, an unchanged output).
-///
-/// Yes-or-no arguments and answers are bool; the unused arguments of Set and CreateSetbackContactFromIntersectionShell
-/// are kept so that callers read as the operations are described.
+/// Set and CreateSetbackContactFromIntersectionShell take some arguments that they do not read.
 class ZIMBlendSmoothEdge : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothEdge);
