@@ -316,8 +316,8 @@ bool ZIMBlendRib::SkinExport::ReadStretch(Stretch& ioStretch) {
   // Below the level of local inner twists, a stretch ends before its first inner twist, or is that section alone.
   if (!innerTwistLevel) {
     for (int index = ioStretch.first; index <= ioStretch.last; ++index) {
-      int kind = 0;
-      if (AsBlend(rib.GetNuplet(index))->IsTwisted(&kind) && kind == 0) {
+      int kind = ZIMBlendGeoNuplet::kTwistInner;
+      if (AsBlend(rib.GetNuplet(index))->IsTwisted(&kind) && kind == ZIMBlendGeoNuplet::kTwistInner) {
         ioStretch.last = index == ioStretch.first ? ioStretch.first : index - 1;
         break;
       }
