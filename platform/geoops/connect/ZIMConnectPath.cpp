@@ -14,8 +14,8 @@ constexpr int kNearestSteps = 4;
 }  // namespace
 
 ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
-  if (_Memo) {
-    SectionMemo& memo = *_Memo;
+  if (_Memo.memo) {
+    SectionMemo& memo = *_Memo.memo;
     for (std::size_t k = 0; k < SectionMemo::kSize; ++k) {
       if (memo._Params[k] != iParam) continue;
       if (!memo._IsKnown[k]) {
@@ -31,12 +31,12 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
 }
 
 ZIMConnectPath::SectionMemo::SectionMemo(const ZIMConnectPath& iPath, const std::array<double, kSize>& iParams)
-    : _Path(iPath), _IsOpen(!iPath._Memo), _Params(iParams) {
-  if (_IsOpen) _Path._Memo = this;
+    : _Path(iPath), _IsOpen(!iPath._Memo.memo), _Params(iParams) {
+  if (_IsOpen) _Path._Memo.memo = this;
 }
 
 ZIMConnectPath::SectionMemo::~SectionMemo() {
-  if (_IsOpen) _Path._Memo = nullptr;
+  if (_IsOpen) _Path._Memo.memo = nullptr;
 }
 
 std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const {

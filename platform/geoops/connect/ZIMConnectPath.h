@@ -96,5 +96,12 @@ class ZIMConnectPath {
   bool _IsLoop = false;
 
  private:
-  mutable SectionMemo* _Memo = nullptr;
+  /// The memo open on this path. A copy of the path starts with none, since a memo serves the path that opened it.
+  struct MemoLink {
+    SectionMemo* memo = nullptr;
+    MemoLink() = default;
+    MemoLink(const MemoLink&) {}
+    MemoLink& operator=(const MemoLink&) { return *this; }
+  };
+  mutable MemoLink _Memo;
 };
