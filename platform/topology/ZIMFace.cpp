@@ -51,6 +51,21 @@ bool IsReadKeptUnder(const ZIMFace& iFace, ZIMCell::ShapeKey& ioKey, bool iWithV
 /// The limits are read from the loops that are not inner ones.
 bool IsReadForLimits(const ZIMDomain* iLoop) { return iLoop->GetLocation() != ZIMLocation::kInner; }
 
+/// Whether the edge gives the face the p-curve of that use: it is the edge's only use on the face on that side, as
+/// `ZIMEdge::GetUseOnFace` finds it for a face that is not removed.
+bool IsOnlyUseOnSide(const ZIMFace& iFace, const ZIMCellUse& iUse) {
+  bool isListed = false;
+  for (const ZIMCellUse* use : iUse.cell->GetUses()) {
+    if (use == &iUse) {
+      isListed = true;
+    } else if (use->orientation == iUse.orientation &&
+               std::ranges::find(use->domain->GetBoundedCells(), &iFace) != use->domain->GetBoundedCells().end()) {
+      return false;
+    }
+  }
+  return isListed;
+}
+
 /// Below this many uses in its outer loops, a face's limits are read from the p-curves alone.
 constexpr int kManyUses = 32;
 
@@ -104,8 +119,7 @@ struct UseBoxes {
     if (ZIMShapeEdits::IsRelinkedSince(iUse.pcurve, moment) || ZIMShapeEdits::IsRelinkedSince(found->pcurve, moment))
       return nullptr;
     if (!edge->AreLinksUnchangedSince(moment, false)) return nullptr;
-    // The p-curve is that of the edge's first use on the face on that side.
-    return edge->GetUseOnFace(&iFace, iUse.orientation) == &iUse ? found : nullptr;
+    return IsOnlyUseOnSide(iFace, iUse) ? found : nullptr;
   }
 };
 
@@ -134,7 +148,7 @@ const UseBoxes* FindUseBoxes(const ZIMFace& iFace, const ZIMCellUse& iFirst, con
 bool MayKeepBox(const ZIMFace& iFace, const ZIMCellUse& iUse, const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits,
                 const ZIMSurLimits& iBox) {
   const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
-  if (!edge->GetGuestCuttings().empty() || edge->GetUseOnFace(&iFace, iUse.orientation) != &iUse) return false;
+  if (!edge->GetGuestCuttings().empty() || !IsOnlyUseOnSide(iFace, iUse)) return false;
   return !iPCurve->IsModifiable() || iLimits.IsEmpty() ||
          (iPCurve->GetMaxLimits().IsContaining(iLimits) && iPCurve->GetSurface()->GetMaxLimits().IsContaining(iBox));
 }
