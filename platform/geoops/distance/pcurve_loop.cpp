@@ -125,6 +125,13 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
   };
   // Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
   const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const ZIMSurLimits& iBox) {
+    // A piece within the run's box, as the gaps between arcs are, leaves the box as it is, which keeps clear of the
+    // point, and so does the piece's own box, whose margin is no wider.
+    if (runStart && !iBox.IsEmpty() && iBox.GetLowU() >= runBox.GetLowU() && iBox.GetLowV() >= runBox.GetLowV() &&
+        iBox.GetHighU() <= runBox.GetHighU() && iBox.GetHighV() <= runBox.GetHighV()) {
+      runEnd = iTo;
+      return true;
+    }
     if (!KeepsClearOf(iBox, iParam)) {
       settle();
       return false;
