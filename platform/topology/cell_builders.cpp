@@ -29,7 +29,8 @@ ZIMCrvParam FindBoundParam(const ZIMEdge* iEdge, short iSide, const ZIMVertex* i
   const bool isLow = iSide * iEdge->GetOrientation() > 0;
   ZIMCrvLimits found;
   if (iVertex) {
-    for (const ZIMPointOnEdgeCurve* point : iVertex->GetPointsOnCurve(curve)) found.AddInside(point->GetParam(curve));
+    iVertex->VisitPointsOnCurve(curve,
+                                [&](const ZIMPointOnEdgeCurve* point) { found.AddInside(point->GetParam(curve)); });
   }
   if (found.IsEmpty()) found = curve->GetLimits();
   return isLow ? found.GetLow() : found.GetHigh();

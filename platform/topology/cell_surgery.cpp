@@ -204,9 +204,11 @@ void AddPointToVertex(ZIMVertex* ioVertex, ZIMPoint* iPoint) {
 }
 
 ZIMPointOnEdgeCurve* EnsurePointOnCurve(ZIMVertex* ioVertex, ZIMEdgeCurve* iCurve, const ZIMCrvParam& iParam) {
+  // Only the points on the curve itself can be the one; they are read in place.
   if (const ZIMMacroPoint* macroPoint = ioVertex->GetMacroPoint()) {
-    for (ZIMPointOnEdgeCurve* point : macroPoint->GetPointsOnCurve(iCurve)) {
-      if (point->GetEdgeCurve() == iCurve &&
+    for (ZIMPoint* member : macroPoint->ViewPoints()) {
+      auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+      if (point && point->GetEdgeCurve() == iCurve &&
           iCurve->CompareParams(point->GetParam(), iParam) == ZIMParamRelation::kSame)
         return point;
     }
