@@ -351,7 +351,7 @@ class KeptPlacings : public ZIMFactoryState {
       const Entry& entry = _Entries[index];
       if (entry.surface != surface || entry.key != iKey) continue;
       if (entry.surfaceTag != surface->GetTag() || ZIMShapeEdits::IsReshapedSince(surface, entry.moment) ||
-          ZIMShapeEdits::IsRelinkedSince(surface, entry.moment))
+          ZIMShapeEdits::IsRelinkedSince(surface, entry.moment) || !AreCornersUnmovedSince(iTrack, entry.moment))
         return std::nullopt;
       Placing placing = entry.placing;
       for (Station& station : placing.stations) station.param = iLine.CreateParam(station.param.GetValue());
@@ -389,6 +389,14 @@ class KeptPlacings : public ZIMFactoryState {
   }
 
  private:
+  /// The border keeps no places of vertices, which move in place without its edges changing, but a placing reads those
+  /// of the corners that the track comes near: the vertices of the arcs near it.
+  static bool AreCornersUnmovedSince(const ZIMTrackOnFace& iTrack, const ZIMShapeMoment& iMoment) {
+    if (!ZIMShapeEdits::IsAnyChangedSince(iTrack.pcurve, iMoment)) return true;
+    return std::ranges::all_of(iTrack.arcsNear,
+                               [&](const Arc* iArc) { return iArc->edge->AreLinksUnchangedSince(iMoment, true); });
+  }
+
   struct Entry {
     std::shared_ptr<const ZIMFaceBorder> border;
     const ZIMSurface* surface = nullptr;

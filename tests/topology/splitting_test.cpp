@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -279,6 +280,22 @@ TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
     EXPECT_NEAR(again.lengths[0], 10, 1e-9);
     EXPECT_NEAR(again.lengths[1], 20, 1e-9);
   }
+}
+
+TEST(SplitByFace, ALineLaidAgainMeetsACornerWhereTheCornerIsThen) {
+  Scene scene(false, false, false);
+  ZIMVertex* corner = scene.bottom->GetStartVertex();
+  if (corner->GetMathPoint().DistanceTo(scene.surface->EvalPoint({0, 0})) > 1e-9) corner = scene.bottom->GetEndVertex();
+  const auto lay = [&scene] {
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.Line({0, 0}, {20, 10}), scene.face);
+    return std::string{DescribeContact(scene, pieces.front()->GetStartVertex())};
+  };
+  EXPECT_EQ(lay(), "v");
+  // The corner's place moves off the start of the line by twice the resolution, its edges' bounds staying.
+  ZIMMacroPoint* place = corner->GetMacroPoint();
+  ASSERT_TRUE(place);
+  place->SetPlace(scene.factory.CreateCartesianPoint(scene.surface->EvalPoint({0, 0.002})));
+  EXPECT_EQ(lay(), "e");
 }
 
 TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
