@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/ZIMSupContact.h"
+#include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMCrvParam.h"
 #include "math/ZIMMathSet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
@@ -457,9 +458,18 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// Whether a contact of the tool lies on the geometric tracks. If so it becomes that end, and ioContacts holds the
   /// end vertices.
   virtual bool IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioContacts, double iTolerance);
+  /// The stretch of a curve within which a search of a track looked. A later search of the same curve of the same
+  /// track, with nothing moved between, looks within it again instead of working it out.
+  struct TrackRange {
+    const ZIMCurve* curve = nullptr;
+    bool usesEndParams = false;
+    ZIMCrvLimits limits;
+  };
   /// Counts the places of the track at a point of the support, between the section's ends or the geometric track's.
+  /// ioRange, when given, holds the stretch of the last search of this track and keeps this one's.
   int IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& ioPoint, int iSupport, double iTolerance,
-                             std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve, bool iUseEndParams);
+                             std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve, bool iUseEndParams,
+                             TrackRange* ioRange = nullptr);
   /// The tolerance is a length. With iSnap, a parameter just outside the track is moved onto its end.
   bool IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCurve* iCurve, int iSupport, double iTolerance,
                                      bool iSnap);
@@ -482,6 +492,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
                         bool iUseEndParams = false, int iSupport = -1);
   /// The same on all tracks, with the parameter on one of them.
   bool IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam);
+  /// That form at the start and then at the end of the other section, whose second search of each track looks within
+  /// the stretch of the first: nothing moves between them. A parameter not included is left as it was.
+  std::array<bool, 2> IncludeEndsNuplet(ZIMTopRibNuplet* iOther, int iSupport, std::array<ZIMCrvParam, 2>& ioParams);
   /// Whether that end of the other section lies within this one, rather than joining it end to end.
   virtual bool Contains(int iOtherEnd, ZIMTopRibNuplet* iOther);
 
@@ -595,6 +608,13 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
                      ZIMRawColldouble& oGaps) const;
 
  private:
+  /// IncludeEndNuplet, whose searches of the tracks keep their stretches in ioRanges (one a support) when given.
+  bool IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOther, int iCutEnd, std::vector<ZIMCrvParam>* oParams,
+                              std::vector<ZIMCurve*>* oCurves, std::vector<ZIMVertex*>* oVertices, bool* oIsAtFarEnd,
+                              bool iUseEndParams, int iSupport, std::vector<TrackRange>* ioRanges);
+  /// The one-track form, its searches keeping their stretches in ioRanges.
+  bool IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam,
+                              std::vector<TrackRange>* ioRanges);
   struct CachedContact {
     /// Referenced.
     ZIMCell* linkCell = nullptr;

@@ -106,6 +106,8 @@ struct EndInclusion {
   std::vector<ZIMVertex*> vertices = std::vector<ZIMVertex*>(counts.size());
   /// The first support with a single solution on a curve; 0 for none.
   int reference = 0;
+  /// Where the searches of the tracks look, kept from an inclusion before when given.
+  std::vector<ZIMTopRibNuplet::TrackRange>* ranges = nullptr;
 
   bool Locate(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {
     const ZIMSupContact contact = iOther.GetSupContact(iOtherEnd, iSupport);
@@ -118,7 +120,7 @@ struct EndInclusion {
     ZIMGeoFactory* factory = section.GetFactory();
     std::vector<ZIMCrvParam> solutions;
     counts[track] = section.IsPointIncludedOnTrack(factory, point, iSupport, factory->GetResolution(), &solutions,
-                                                   &curves[track], iUseEndParams);
+                                                   &curves[track], iUseEndParams, ranges ? &(*ranges)[track] : nullptr);
     if (!solutions.empty()) params[track] = solutions.front();
     if (reference == 0 && counts[track] == 1 && curves[track]) reference = iSupport;
     return counts[track] > 0;
@@ -204,12 +206,21 @@ bool ZIMTopRibNuplet::IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, i
                                        std::vector<ZIMCrvParam>* oParams, std::vector<ZIMCurve*>* oCurves,
                                        std::vector<ZIMVertex*>* oVertices, bool* oIsAtFarEnd, bool iUseEndParams,
                                        int iSupport) {
+  return IncludeEndNupletWithin(iOtherEnd, iOther, iCutEnd, oParams, oCurves, oVertices, oIsAtFarEnd, iUseEndParams,
+                                iSupport, nullptr);
+}
+
+bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOther, int iCutEnd,
+                                             std::vector<ZIMCrvParam>* oParams, std::vector<ZIMCurve*>* oCurves,
+                                             std::vector<ZIMVertex*>* oVertices, bool* oIsAtFarEnd, bool iUseEndParams,
+                                             int iSupport, std::vector<TrackRange>* ioRanges) {
   ZIM_RETURN_IF_NULL(iOther, false);
   if (GetDimension() != iOther->GetDimension()) return false;
   Required(_Tool);
   Required(iOther->_Tool);
 
   EndInclusion inclusion{*this};
+  if (ioRanges && std::ssize(*ioRanges) == GetDimension()) inclusion.ranges = ioRanges;
   const int first = iSupport == kEverySupport ? 1 : iSupport;
   const int last = iSupport == kEverySupport ? GetDimension() : iSupport;
   bool isIncluded = true;
@@ -226,9 +237,23 @@ bool ZIMTopRibNuplet::IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, i
 }
 
 bool ZIMTopRibNuplet::IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam) {
+  return IncludeEndNupletWithin(iOtherEnd, iOther, iSupport, oParam, nullptr);
+}
+
+std::array<bool, 2> ZIMTopRibNuplet::IncludeEndsNuplet(ZIMTopRibNuplet* iOther, int iSupport,
+                                                       std::array<ZIMCrvParam, 2>& ioParams) {
+  std::vector<TrackRange> ranges(GetDimension());
+  const bool start = IncludeEndNupletWithin(kAtStart, iOther, iSupport, ioParams[0], &ranges);
+  const bool end = IncludeEndNupletWithin(kAtEnd, iOther, iSupport, ioParams[1], &ranges);
+  return {start, end};
+}
+
+bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam,
+                                             std::vector<TrackRange>* ioRanges) {
   std::vector<ZIMCrvParam> params;
   std::vector<ZIMCurve*> curves;
-  if (!IncludeEndNuplet(iOtherEnd, iOther, 0, &params, &curves)) return false;
+  if (!IncludeEndNupletWithin(iOtherEnd, iOther, 0, &params, &curves, nullptr, nullptr, false, kEverySupport, ioRanges))
+    return false;
   const int index = SlotIndex(iSupport);
   const ZIMGeometry* track = GetGeoNuplet()->GetTrack(index);
   ZIM_RETURN_IF_NULL(track, false);

@@ -48,8 +48,16 @@ struct TrackSearch {
   ZIMCurve* track;
   double tolerance;
   bool usesEndParams;
+  ZIMTopRibNuplet::TrackRange* range;
 
   ZIMCrvLimits RangeOn(const ZIMCurve* iCurve) const {
+    if (range && range->curve == iCurve && range->usesEndParams == usesEndParams) return range->limits;
+    const ZIMCrvLimits limits = WorkOutRangeOn(iCurve);
+    if (range) *range = {iCurve, usesEndParams, limits};
+    return limits;
+  }
+
+  ZIMCrvLimits WorkOutRangeOn(const ZIMCurve* iCurve) const {
     ZIMCrvParam start, end;
     if (usesEndParams) {
       section.GetEndParam(kAtStart, support, start);
@@ -290,7 +298,7 @@ bool ZIMTopRibNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioC
 
 int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& ioPoint, int iSupport,
                                             double iTolerance, std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve,
-                                            bool iUseEndParams) {
+                                            bool iUseEndParams, TrackRange* ioRange) {
   const int track = SlotIndex(iSupport);
   if (oParams) oParams->clear();
   if (oCurve) *oCurve = nullptr;
@@ -301,7 +309,8 @@ int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& 
 
   if (_GeoNuplet->GetTrackDimension(track) == 0)
     return IsOnPointTrack(ZIMCast<ZIMPoint>(geometry), cell, ioPoint, iTolerance) ? 1 : 0;
-  const TrackSearch search{*this, iFactory, iSupport, CurveTrack(_GeoNuplet, track), iTolerance, iUseEndParams};
+  const TrackSearch search{*this,      iFactory,      iSupport, CurveTrack(_GeoNuplet, track),
+                           iTolerance, iUseEndParams, ioRange};
   if (!search.track) return 0;
   if (const ZIMFace* face = ZIMCast<ZIMFace>(cell)) return search.OnFace(face, ioPoint.AsSurParam(), oParams, oCurve);
   if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) return search.OnEdge(edge, ioPoint.AsCrvParam(), oParams, oCurve);

@@ -2,6 +2,7 @@
 // overlap, and its fronts are joined.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -75,17 +76,28 @@ struct RefGeometry {
 /// pairs; the answers hold while no section moves, and are forgotten before anything that may move one.
 class EndInclusions {
  public:
-  /// As ZIMTopRibNuplet::IncludeEndNuplet, which leaves the parameter as it was when the end is not included.
-  bool Include(ZIMTopRibNuplet* iOuter, int iEnd, ZIMTopRibNuplet* iInner, int iTrack, ZIMCrvParam& oParam) {
-    const Key key{iOuter, iInner, iEnd, iTrack};
-    const Answer* answer = Find(key);
-    if (!answer) {
-      Answer found{key, false, {}};
-      found.isIncluded = iOuter->IncludeEndNuplet(iEnd, iInner, iTrack, found.param);
-      answer = &Keep(found);
+  /// As ZIMTopRibNuplet::IncludeEndNuplet at the start and then at the end of the inner section, which leaves a
+  /// parameter as it was when its end is not included. Both ends are asked together, and kept together.
+  std::array<bool, 2> IncludeEnds(ZIMTopRibNuplet* iOuter, ZIMTopRibNuplet* iInner, int iTrack, ZIMCrvParam& oStart,
+                                  ZIMCrvParam& oEnd) {
+    const Key startKey{iOuter, iInner, kAtStart, iTrack}, endKey{iOuter, iInner, kAtEnd, iTrack};
+    const Answer* start = Find(startKey);
+    const Answer* end = start ? Find(endKey) : nullptr;
+    std::array<Answer, 2> found{Answer{startKey, false, {}}, Answer{endKey, false, {}}};
+    if (start && end) {
+      found = {*start, *end};
+    } else {
+      std::array<ZIMCrvParam, 2> params;
+      const std::array<bool, 2> included = iOuter->IncludeEndsNuplet(iInner, iTrack, params);
+      for (std::size_t side = 0; side < 2; ++side) {
+        found[side].isIncluded = included[side];
+        if (included[side]) found[side].param = params[side];
+        Keep(found[side]);
+      }
     }
-    if (answer->isIncluded) oParam = answer->param;
-    return answer->isIncluded;
+    if (found[0].isIncluded) oStart = found[0].param;
+    if (found[1].isIncluded) oEnd = found[1].param;
+    return {found[0].isIncluded, found[1].isIncluded};
   }
   void Forget() {
     _Answers.clear();
@@ -255,9 +267,8 @@ bool OverlapTest::Attempt(ZIMTopRibNuplet* iOuter, ZIMTopRibNuplet* iInner, bool
     iInner->GetEndParam(kAtEnd, oInner.end, &endTrack);
     return startTrack == oTrack && endTrack == oTrack;
   }
-  const bool startIncluded = _Inclusions.Include(iOuter, kAtStart, iInner, oTrack, oInner.start);
-  const bool endIncluded = _Inclusions.Include(iOuter, kAtEnd, iInner, oTrack, oInner.end);
-  return startIncluded && endIncluded;
+  const std::array<bool, 2> included = _Inclusions.IncludeEnds(iOuter, iInner, oTrack, oInner.start, oInner.end);
+  return included[0] && included[1];
 }
 
 void OverlapTest::TraceSecondAttempt() const {
