@@ -272,7 +272,8 @@ bool OverlapTest::Attempt(ZIMTopRibNuplet* iOuter, ZIMTopRibNuplet* iInner, bool
 }
 
 void OverlapTest::TraceSecondAttempt() const {
-  for (int support = 1; support <= _Geometry.tracks.Size(); ++support) {
+  // The sections are read only to be shown.
+  for (int support = 1; ZIMQRXOutput::GetOut().IsActive() && support <= _Geometry.tracks.Size(); ++support) {
     Trace("Support ", support);
     Trace("-----------------");
     TraceSection(kRefLabels, *_Ref, support);
