@@ -274,7 +274,8 @@ void DisconnectionShell(ZIMShell* ioShell, ZIMBody* iBody, ZIMSoftwareConfigurat
   RemoveBadFaces(iBody, iConfig, ioShell, lists.GetLists(), removal);
 
   if (ioShell && !iDisconnection.otherShells && ioShell->GetNbCells() == 0) {
-    ZIMQRXOutput::GetOut() << "No face of the shell is left after its disconnection\n";
+    ZIMQRXOutput::GetOut() << "Après disconnection, il ne reste plus de faces dans le shell "
+                           << "\n";
     if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_DisconnectGivesEmptyShell, iConfig, "DisconnectionShell")) {
       ThrowInternalError(kCodeImpossibleState);
     }
