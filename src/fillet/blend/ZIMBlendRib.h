@@ -7,7 +7,6 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMCrvParam.h"
-#include "math/ZIMFunctionRef.h"
 #include "ribbon/model/ZIMTopRibPropagationStatus.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "topology/ZIMBody.h"
@@ -594,8 +593,6 @@ class ZIMBlendRib : public ZIMTopRib {
   void CloseOnEarlierSection(ZIMTopRibPropagation iMode);
   /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end.
   bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd);
-  /// CheckIfClosed, whose iExtended is asked only once the core's closure has failed in a mode that reads it.
-  bool CheckIfClosedOrExtended(ZIMTopRibPropagation iMode, bool iConnect, ZIMFunctionRef<bool()> iExtended);
   /// Whether a section from the end through its confused run is snapped; ioEnd may move onto it.
   bool IsSnappedEnd(int iDir, int& ioEnd);
   /// A section beyond the end that the ribbon already holds ends it (ioEnded), its candidates locked below a level.

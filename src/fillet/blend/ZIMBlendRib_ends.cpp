@@ -108,12 +108,9 @@ bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& i
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   // A ribbon found closed stays closed whatever the extended test would say: its long propagation is not asked.
   const bool isKnownClosed = IsClosed() && _StartOfRib != 0 && _EndOfRib != 0;
-  // The need of long propagation is asked only where the closure reads it.
-  const auto isLong = [&] {
-    return !isKnownClosed && macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
-  };
+  const bool isLong = !isKnownClosed && macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
   ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
-  const bool closed = CheckIfClosedOrExtended(iMode, true, isLong);
+  const bool closed = CheckIfClosed(iMode, true, isLong);
   // The closure may have moved the sections: the end follows its section.
   if (HasLevel(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMBlendRib::CheckIfEnded")) {
     if (closed && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMBlendRib::CheckIfEnded"))
@@ -186,14 +183,10 @@ bool ZIMBlendRib::StopsAtKnownSection(int iDir, ZIMTopRibPropagation iMode, int 
 // Closure
 
 bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iExtended) {
-  return CheckIfClosedOrExtended(iMode, iConnect, [iExtended] { return iExtended; });
-}
-
-bool ZIMBlendRib::CheckIfClosedOrExtended(ZIMTopRibPropagation iMode, bool iConnect, ZIMFunctionRef<bool()> iExtended) {
   const ZIMRibClosure savedType = _Type;
   if (ZIMTopRib::CheckIfClosed(iMode, iConnect, false)) return true;
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-  if (iMode == ZIMTopRibPropagation::kCoarse || !iExtended() ||
+  if (!iExtended || iMode == ZIMTopRibPropagation::kCoarse ||
       (!macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr) && !macroTool->ShouldBeLongPropagated()))
     return false;
 
