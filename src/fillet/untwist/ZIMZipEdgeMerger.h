@@ -12,8 +12,7 @@
 /// of a pair is first split where the two stop coinciding, its remaining piece going on with the next edge.
 ///
 /// The merge runs once, on the first of Run, Next or GetEdge. Afterwards the first chain holds the merged edges, which
-/// Next and GetEdge walk. Both chains are copied; the edges, bodies, factory and journal are the caller's. Whether the
-/// merge has run is a bool rather than a count.
+/// Next and GetEdge walk. Both chains are copied; the edges, bodies, factory and journal are the caller's.
 class ZIMZipEdgeMerger : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMZipEdgeMerger);

@@ -12,7 +12,7 @@ class FilCstMacroTool;
 /// ball, a constant chord, or a chamfer), made at construction and deleted with it, and makes the empty sections. The
 /// macro tool makes it, owns it and clears it between ribbons.
 ///
-/// The lists of bodies and domains are the blend tool's; the chamfer's two values are a std::array.
+/// The lists of bodies and domains are the blend tool's.
 class FilCstTool : public ZIMBlendTool {
  public:
   ZIM_POOLED_ALLOCATION(FilCstTool);

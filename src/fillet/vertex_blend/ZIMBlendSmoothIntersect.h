@@ -21,7 +21,7 @@ class ZIMRlmRib;
 /// Everything the corners make reaches the blend operator, the relimitation, the creation body and the journal
 /// through it. After Run the journal is forgotten; the corners, ribbons and contacts live until Clean.
 ///
-/// The owned lists are vectors of owners, and the registering operations take an owner and hand back the raw pointer.
+/// The registering operations take ownership of what they register and hand back a pointer to it.
 class ZIMBlendSmoothIntersect : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendSmoothIntersect);

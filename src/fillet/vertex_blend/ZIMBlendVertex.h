@@ -110,8 +110,8 @@ class ZIMBlendVertexDiag : public ZIMDynBlendVertexDiag {
 /// A vertex blend: the specifications of the edges that meet at one vertex, the modes of its corner, and the corner's
 /// diagnosis. It owns its specifications, which it cloned from the ones it was given.
 ///
-/// The boolean modes are taken as bool rather than as bytes, copies come back as owning pointers, and the stream
-/// operations take the base recording stream, of which the replay stream is one.
+/// A copy comes back owned by its caller, and the stream operations take the base recording stream, of which the
+/// replay stream is one.
 class ZIMBlendVertex : public ZIMDynFilletBlendVertex {
  public:
   /// Clones the specifications in order; a null entry stops the copy, reported. Corner mode 1, both boolean modes on.
