@@ -46,11 +46,10 @@ ZIM_DECLARE_LIST(ZIMEdgeRibbon);
 /// index outside a section throws kCodeBadSupportIndex, an empty support slot or a missing factory the ribbon internal
 /// error 23.
 ///
-/// Departures from the written interfaces, for the bodies: the base's hooks are overridden with the base's signatures
-/// (crossings in a ZIMCrossingLists; DuplicateRibs fills the pieces list, which is the list of relimitation ribbons
-/// that RecordSelectionCandidates receives; FindRelimRibsOnOppositeSide fills one OppositeSide per side in place of
-/// eight output pairs, and sets its last argument to 0). Out-lists of slots, selected ends and loop records are small
-/// structs below; test ribbons and their makers come back as unique_ptr.
+/// The base's hooks keep the base's signatures: the crossings come in a ZIMCrossingLists; DuplicateRibs fills the
+/// pieces list, which is the list of relimitation ribbons that RecordSelectionCandidates receives;
+/// FindRelimRibsOnOppositeSide fills one OppositeSide per side and sets its last argument to 0. Test ribbons and their
+/// makers come back owned by the caller.
 class ZIMFilSelfIntersect : public ZIMSelfIntersect {
  public:
   /// The class IsExitContactToKeep gives a crossing that stays: its touched sections, or their supports, are in on

@@ -31,9 +31,8 @@ struct ZIMHermetizationInfoForMergeVertices;
 /// It refers to the selection, the ribbons and the macro tool, and owns its couples and the generated ribbon until
 /// CreateIntersectionRib hands it over.
 ///
-/// Departures from the written interfaces: CreateIntersectionRib fills the self-intersection's lists with the base's
-/// signature (the ribbon goes over as a unique_ptr); the hermetisation data are two
-/// ZIMHermetizationInfoForMergeVertices passed between the steps, not kept.
+/// CreateIntersectionRib fills the self-intersection's lists with the base's signature, and hands the ribbon over. The
+/// hermetisation data are two ZIMHermetizationInfoForMergeVertices passed between the steps, not kept.
 class ZIMIgnoreSharpEdgeLocalIntersection : public ZIMLocalIntersection {
  public:
   ZIM_POOLED_ALLOCATION(ZIMIgnoreSharpEdgeLocalIntersection);

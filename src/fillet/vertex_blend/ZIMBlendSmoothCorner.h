@@ -19,7 +19,7 @@ class ZIMBlendVertex;
 /// AddSmoothLink (BuildLinks takes over each blend edge's transversal link once built), and the corner becomes the
 /// link's master. It does not own the vertex blend, the vertex or the edges. Once marked failed, it stays failed.
 ///
-/// Owners are passed as unique pointers and the registering operations hand back the raw pointer; the diagnosis it
+/// The registering operations take ownership of what they register and hand back a pointer to it; the diagnosis it
 /// fills is the vertex blend's.
 class ZIMBlendSmoothCorner : public ZIMTopRibObject {
  public:
