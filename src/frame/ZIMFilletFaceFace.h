@@ -31,8 +31,7 @@ struct ZIMFaceFaceInit {
 /// It copies the face lists and orientations that it is given, and refers to the bodies and domains. It owns the
 /// sections of its records until ribbons take them, and, like every initialisation, its macro tool and ribbons. The
 /// record operations are virtual and work on the records given, so that an initialisation that keeps records of its own
-/// runs them too. Supports are 1 and 2. Design choices: the records are vectors, counted from
-/// 0, instead of arrays with counts; the flags are bool.
+/// runs them too. Supports are 1 and 2; the records count from 0.
 class ZIMFilletFaceFace : public ZIMRibInit {
  public:
   /// Answers of RibbonAnalysis.

@@ -34,9 +34,7 @@ struct ZIMTopDbgAttribut;
 /// body changes. It does not own the specifications it is given, the bodies, the parting or the spine. It is never
 /// copied.
 ///
-/// Departures from the operations as first listed: answers are `bool` for yes or no; `GetOriEdge` and
-/// `GetStoppingFaces` return references, since they are never null; `GetPropagationMode` returns the type instead of
-/// filling an argument. A direction is -1 or +1.
+/// `GetOriEdge` and `GetStoppingFaces` return references, since they are never null. A direction is -1 or +1.
 class ZIMEdgeRibbon : public ZIMTopRibObject {
  public:
   /// Which class the ribbon is; the values are stable.

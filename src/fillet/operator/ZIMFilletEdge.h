@@ -29,13 +29,10 @@ class ZIMEdgeRibbon;
 /// the ribbon list. The chamfer and the variable fillet derive from it and replace `Init`, and the variable one the
 /// support and radius operations.
 ///
-/// Departures from the operations as first listed: supports are handed to the section search as a `ZIMRibStartSlots`
-/// (one list of candidates per support slot) instead of a raw list of lists; the four index arrays of the candidate
-/// lists are one `std::vector<SolutionRange>` indexed by list (from 0); yes-or-no answers are `bool`, and
-/// `FindNextInitialEdge` answers true when no edge is left.
-/// The levels of the second strategy are vectors of cell lists (a side's count is its size) and the pairs tried a
-/// matrix of bools; `RibbonAnalysis` gives its start, end and match range as one `SolutionRange`, and the steps of the
-/// analysis share an `AnalysisState` in place of their long argument lists.
+/// Supports are handed to the section search as a `ZIMRibStartSlots`, one list of candidates per support slot; each
+/// candidate list has its `SolutionRange` (indexed by list, from 0), and `FindNextInitialEdge` answers true when no
+/// edge is left. `RibbonAnalysis` gives its start, end and match range as one `SolutionRange`, and the steps of the
+/// analysis share an `AnalysisState`.
 class ZIMFilletEdge : public ZIMRibInit {
  public:
   ZIM_POOLED_ALLOCATION(ZIMFilletEdge);

@@ -61,9 +61,7 @@ struct InterBlendRelation {
 /// owns its initialisations, the edge ribbons that it makes itself, its blend operators, its relation table, its
 /// private and edge-report journals and its hold on the watched objects. It is neither copied nor assigned.
 ///
-/// Departures from the operations as first listed: flags and yes-or-no answers are `bool`; the journals and blend
-/// operators it owns are `std::unique_ptr`, and the previous edge-report journal is moved back, never shared, when a
-/// packet is undone, so that it is deleted once; the relation table is a `std::vector`.
+/// The previous edge-report journal is moved back, never shared, when a packet is undone, so that it is deleted once.
 class ZIMMultiRibbonFillet : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMMultiRibbonFillet);

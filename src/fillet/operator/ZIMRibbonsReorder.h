@@ -30,10 +30,7 @@
 /// "TopOpInFilletIntersection_ERR_8051", "_ERR_6147" and "_ERR_6148"; a ribbon without radius is error 23. Missing
 /// objects are reported, and the step ends.
 ///
-/// Departures from the written interfaces, for the bodies: the constructor has no third argument (it was always null
-/// and never read); the arrays of super edges, vertex records and face records are vectors, so their counts and
-/// capacities are theirs; GetVertexRecords answers a span; the depth argument of CollectSharedFaces, always 2, is
-/// gone; the sharp edges, sharpness records and positions of one vertex travel as a VertexSlots.
+/// The sharp edges, sharpness records and positions of one vertex travel together as a VertexSlots.
 class ZIMRibbonsReorder {
  public:
   ZIM_POOLED_ALLOCATION(ZIMRibbonsReorder);

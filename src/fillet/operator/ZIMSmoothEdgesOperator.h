@@ -25,9 +25,8 @@ using ZIMDynFilletCreator = std::unique_ptr<ZIMDynFillet> (*)(ZIMGeoFactory*, co
 /// ribbon specifications exist only during Run, which leaves none behind. Exported: made by callers outside the
 /// library.
 ///
-/// Departures from the written interface: the creator answers a unique_ptr, and Run gives its diagnosis as an
-/// optional value (diagnoses are handles) instead of a pointer set to null; the radius and ribbon specifications made
-/// during Run are vectors of owned objects instead of pointer lists.
+/// The creator's operator is its caller's. Run gives its diagnosis, when there is one, as a value (diagnoses are
+/// handles); the operator owns the radius and ribbon specifications it makes during Run.
 class ZIMSmoothEdgesOperator {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmoothEdgesOperator);

@@ -28,8 +28,7 @@ class ZIMTopRib;
 /// Two ways to use it: SetExtremity and the other setters, then ComputeSmoothRib, AddNupletsForReplace and
 /// ReplaceWithSmoothRibTracks one by one (the caller keeping its own indices up to date in between); or Smooth alone.
 ///
-/// Design choices: the extremity direction is an optional value rather than a pointer, and
-/// the smooth ribbon is handed out as a std::unique_ptr. The maker is not copied with the smoother: a copy has none.
+/// The smooth ribbon is handed out to its caller. The maker is not copied with the smoother: a copy has none.
 class ZIMRibTrackSmoother : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMRibTrackSmoother);

@@ -21,8 +21,8 @@ class ZIMRlmRib;
 /// which become theirs: the spline never deletes a ribbon nor the intersecting shell. It owns its planar ribbon makers.
 /// Missing inputs are reported and a run then stores nothing. The two vertices must be modifiable, as those that a run
 /// makes are: the first section of the cut stands a copy in for a vertex frozen with an input, that copy does not end
-/// on the vertex on the intersecting shell, and no ribbon is made. Design choices: the optional
-/// tangents and curvatures are pointers that it only reads during the run, the flag of Run is bool.
+/// on the vertex on the intersecting shell, and no ribbon is made. The tangents and curvatures, which may be absent,
+/// are only read during the run.
 class ZIMSplineOnShell : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSplineOnShell);
