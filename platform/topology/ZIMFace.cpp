@@ -51,6 +51,22 @@ bool IsReadKeptUnder(const ZIMFace& iFace, ZIMCell::ShapeKey& ioKey, bool iWithV
 /// The limits are read from the loops that are not inner ones.
 bool IsReadForLimits(const ZIMDomain* iLoop) { return iLoop->GetLocation() != ZIMLocation::kInner; }
 
+/// The (u, v) box of the p-curves of the loops read for the limits, from each p-curve.
+ZIMSurLimits ReadLimits(const ZIMFace& iFace) {
+  ZIMSurLimits limits;
+  for (const ZIMDomain* loop : iFace.GetBoundingDomains()) {
+    if (!IsReadForLimits(loop)) continue;
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      ZIMCrvParam low, high;
+      const ZIMPCurve* pcurve =
+          static_cast<ZIMEdge*>(use.cell)->GetPCurve(&iFace, use.orientation, nullptr, &low, &high);
+      if (pcurve) limits.AddInside(GetStretchUVBox(pcurve, ZIMCrvLimits(low, high)));
+    }
+  }
+  return limits;
+}
+
 /// Whether the edge gives the face the p-curve of that use: it is the edge's only use on the face on that side, as
 /// `ZIMEdge::GetUseOnFace` finds it for a face that is not removed.
 bool IsOnlyUseOnSide(const ZIMFace& iFace, const ZIMCellUse& iUse) {
@@ -188,20 +204,21 @@ const ZIMSurLimits* ZIMFace::GetLimits() const {
 }
 
 ZIMSurLimits ZIMFace::ComputeLimits() const {
+  // The outer loops come first, as a rule: the count that chooses the way stops at the first inner one.
   int nbUses = 0;
   const ZIMCellUse* first = nullptr;
   for (const ZIMDomain* loop : GetBoundingDomains()) {
-    if (!IsReadForLimits(loop) || loop->GetNbCells() == 0) continue;
-    if (!first) first = &loop->GetUse(1);
+    if (!IsReadForLimits(loop) || nbUses >= kManyUses) break;
+    if (!first && loop->GetNbCells() > 0) first = &loop->GetUse(1);
     nbUses += loop->GetNbCells();
   }
   // A removed face hears no more of the edits of its loops.
-  const bool isKept = nbUses >= kManyUses && !IsRemoved();
-  RememberedUseBoxes* remembered = isKept ? &GetFactory()->GetState<RememberedUseBoxes>() : nullptr;
-  const UseBoxes* former = remembered ? FindUseBoxes(*this, *first, *remembered) : nullptr;
-  UseBoxes made{_Surface, _Orientation, ZIMShapeEdits::Now(this), {}, {}};
-  if (isKept) made.entries.reserve(static_cast<std::size_t>(nbUses));
+  if (nbUses < kManyUses || IsRemoved()) return ReadLimits(*this);
 
+  RememberedUseBoxes& remembered = GetFactory()->GetState<RememberedUseBoxes>();
+  const UseBoxes* former = FindUseBoxes(*this, *first, remembered);
+  UseBoxes made{_Surface, _Orientation, ZIMShapeEdits::Now(this), {}, {}};
+  made.entries.reserve(static_cast<std::size_t>(nbUses));
   ZIMSurLimits limits;
   for (const ZIMDomain* loop : GetBoundingDomains()) {
     if (!IsReadForLimits(loop)) continue;
@@ -219,15 +236,13 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
       const ZIMCrvLimits stretch(low, high);
       const ZIMSurLimits box = GetStretchUVBox(pcurve, stretch);
       limits.AddInside(box);
-      if (isKept && MayKeepBox(*this, use, pcurve, stretch, box))
+      if (MayKeepBox(*this, use, pcurve, stretch, box))
         made.entries.push_back({edge, edge->GetShapeStamp(), use.pcurve, pcurve, use.orientation, box});
     }
   }
-  if (isKept) {
-    made.Index();
-    if (remembered->kept.size() >= RememberedUseBoxes::kCapacity) remembered->kept.erase(remembered->kept.begin());
-    remembered->kept.push_back(std::move(made));
-  }
+  made.Index();
+  if (remembered.kept.size() >= RememberedUseBoxes::kCapacity) remembered.kept.erase(remembered.kept.begin());
+  remembered.kept.push_back(std::move(made));
   return limits;
 }
 
