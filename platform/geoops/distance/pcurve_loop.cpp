@@ -89,11 +89,39 @@ std::optional<double> SweptAngleOfCircle(const ZIMSurParam& iEye, const ZIMLoopA
   return (eyeSide > 0) == (side(middle) > 0) ? chord + turn * ZIM2PI : chord;
 }
 
-/// Whether the box, which is not empty, keeps clear of the point by more than rounding.
-bool KeepsClearOf(const ZIMSurLimits& iBox, const ZIMSurParam& iParam) {
-  const double margin = 1e-9 * (1 + std::abs(iParam[0]) + std::abs(iParam[1]) + iBox.GetSizeU() + iBox.GetSizeV());
-  return !iBox.IsEmpty() && !iBox.IsContaining(iParam, margin);
-}
+/// A box of the walk, with the sums and tests of ZIMSurLimits done in place, in the same order: the winding number asks
+/// them for every piece.
+struct WalkBox {
+  double lowU, lowV, highU, highV;
+
+  /// Of the segment between two places, as ZIMSurLimits orders them.
+  static WalkBox Between(const ZIMSurParam& iA, const ZIMSurParam& iB) {
+    WalkBox box{iA[0], iA[1], iB[0], iB[1]};
+    if (box.highU < box.lowU) std::swap(box.lowU, box.highU);
+    if (box.highV < box.lowV) std::swap(box.lowV, box.highV);
+    return box;
+  }
+  static WalkBox Of(const ZIMSurLimits& iLimits) {
+    return {iLimits.GetLowU(), iLimits.GetLowV(), iLimits.GetHighU(), iLimits.GetHighV()};
+  }
+  bool IsEmpty() const { return !(lowU <= highU && lowV <= highV); }
+  /// Both not empty, as ZIMSurLimits::SetToUnion grows the first by the corners of the second.
+  static WalkBox Union(const WalkBox& iA, const WalkBox& iB) {
+    return {std::min(std::min(iA.lowU, iB.lowU), iB.highU), std::min(std::min(iA.lowV, iB.lowV), iB.highV),
+            std::max(std::max(iA.highU, iB.lowU), iB.highU), std::max(std::max(iA.highV, iB.lowV), iB.highV)};
+  }
+  /// Whether it is not empty and lies within the other.
+  bool IsWithin(const WalkBox& iOther) const {
+    return !IsEmpty() && lowU >= iOther.lowU && lowV >= iOther.lowV && highU <= iOther.highU && highV <= iOther.highV;
+  }
+  /// Whether it is not empty and keeps clear of the point by more than rounding.
+  bool KeepsClearOf(const ZIMSurParam& iParam) const {
+    if (IsEmpty()) return false;
+    const double margin = 1e-9 * (1 + std::abs(iParam[0]) + std::abs(iParam[1]) + (highU - lowU) + (highV - lowV));
+    return !(iParam[0] >= lowU - margin && iParam[0] <= highU + margin && iParam[1] >= lowV - margin &&
+             iParam[1] <= highV + margin);
+  }
+};
 
 std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
                                  const std::vector<ZIMCrvParam>& iEnds) {
@@ -118,28 +146,26 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
   double sum = 0;
   std::optional<ZIMSurParam> runStart;
   ZIMSurParam runEnd;
-  ZIMSurLimits runBox;
+  WalkBox runBox{};
   const auto settle = [&] {
     if (runStart) sum += chord(*runStart, runEnd);
     runStart.reset();
   };
   // Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
-  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const ZIMSurLimits& iBox) {
+  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox) {
     // A piece within the run's box, as the gaps between arcs are, leaves the box as it is, which keeps clear of the
     // point, and so does the piece's own box, whose margin is no wider.
-    if (runStart && !iBox.IsEmpty() && iBox.GetLowU() >= runBox.GetLowU() && iBox.GetLowV() >= runBox.GetLowV() &&
-        iBox.GetHighU() <= runBox.GetHighU() && iBox.GetHighV() <= runBox.GetHighV()) {
+    if (runStart && iBox.IsWithin(runBox)) {
       runEnd = iTo;
       return true;
     }
-    if (!KeepsClearOf(iBox, iParam)) {
+    if (!iBox.KeepsClearOf(iParam)) {
       settle();
       return false;
     }
     if (runStart) {
-      ZIMSurLimits grown;
-      grown.SetToUnion(runBox, iBox);
-      if (KeepsClearOf(grown, iParam)) {
+      const WalkBox grown = WalkBox::Union(runBox, iBox);
+      if (grown.KeepsClearOf(iParam)) {
         runBox = grown;
         runEnd = iTo;
         return true;
@@ -155,15 +181,15 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
   ZIMSurParam reached = iLoop.back().curve->EvalSurParam(iLoop.back().end);
   for (const ZIMLoopArc& arc : iLoop) {
     const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
-    if (!join(reached, start, ZIMSurLimits(reached, start))) sum += chord(reached, start);
+    if (!join(reached, start, WalkBox::Between(reached, start))) sum += chord(reached, start);
     reached = arc.curve->EvalSurParam(arc.end);
     if (IsStraight(arc)) {
-      if (!join(start, reached, ZIMSurLimits(start, reached))) sum += chord(start, reached);
+      if (!join(start, reached, WalkBox::Between(start, reached))) sum += chord(start, reached);
       continue;
     }
     // The box of a circle holds all of it.
     const bool isCircle = arc.curve->IsATypeOf(kPCircleType);
-    if (isCircle && join(start, reached, arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)))) continue;
+    if (isCircle && join(start, reached, WalkBox::Of(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end))))) continue;
     settle();
     if (const std::optional<double> swept = isCircle ? SweptAngleOfCircle(iParam, arc, start, reached) : std::nullopt) {
       sum += *swept;
