@@ -763,6 +763,41 @@ std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex)
   return traced.middle;
 }
 
+void ZIMFaceBorder::KeptLoops::FindTraces(const ZIMLoop* iLoop, std::span<std::optional<UseTrace>> oTraces) const {
+  if (!_Border || _Border->_Resolution != ZIMGetTolerance(_Face->GetFactory()).GetResolution()) return;
+  // A loop changed in place keeps its object and tag, and most of its uses in their order.
+  const auto isSource = [&](const Loop& iEntry) {
+    return iEntry.source == iLoop && iEntry.sourceTag == iLoop->GetTag();
+  };
+  const auto entry = std::ranges::find_if(_Border->_Loops, isSource);
+  if (entry == _Border->_Loops.end()) return;
+  const Traced& traced = *entry->traced;
+  const ByUse<SourceUse>& former = traced.uses;
+  if (former.empty()) return;
+  const std::size_t count = std::min(static_cast<std::size_t>(iLoop->GetNbCells()), oTraces.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
+    if (!MayBeRecorded(_Face, use)) continue;
+    const SourceUse now = SourceUse::Of(use);
+    // An edge newer than the border is in none of its uses.
+    if (now.edgeTag > _Moment.lastTag) continue;
+    std::size_t index = next < former.size() ? next : 0;
+    if (!former[index].IsSameUse(now)) {
+      const auto same = std::ranges::find_if(former, [&](const SourceUse& iFormer) { return iFormer.IsSameUse(now); });
+      if (same == former.end()) continue;
+      index = static_cast<std::size_t>(same - former.begin());
+    }
+    next = index + 1;
+    // What the use stands on may have been changed in place, as `FindFormerUses` asks.
+    if (_MayBeChanged && !former[index].isFrozen &&
+        (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !now.edge->AreLinksUnchangedSince(_Moment, false)))
+      continue;
+    const ZIMLoopArc& arc = traced.path[index];
+    oTraces[i] = UseTrace{arc.curve, arc.start.GetValue(), arc.end.GetValue(), traced.uvBoxes[index]};
+  }
+}
+
 bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {
   bool isInside = _IsInfinite;
   for (const Loop& loop : _Loops) {

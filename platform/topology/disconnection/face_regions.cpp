@@ -28,6 +28,8 @@ constexpr int kNone = ZIMBranch::kNone;
 
 /// The holes that a face must have for its division to place them by its kept border, which holds their points.
 constexpr std::ptrdiff_t kHolesForBorder = 8;
+/// The uses that a loop must have for its halves to be read from the face's kept border, in one walk of its trace.
+constexpr std::size_t kUsesForKeptTraces = 8;
 
 /// An edge travelled with a region on its left.
 struct HalfEdge {
@@ -74,10 +76,12 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
   return half;
 }
 
-/// The same for a use by a loop of the face, from what the face's borders keep of it when they do.
-HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse) {
+/// The same for a use by a loop of the face, from what the face's borders keep of it when they do: iKept when it is
+/// given, as the face's kept border holds it.
+HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse,
+                      const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
-  const std::optional<ZIMFaceBorder::UseTrace> trace = ZIMFaceBorder::FindKeptTrace(iFace, iUse);
+  const std::optional<ZIMFaceBorder::UseTrace> trace = iKept ? iKept : ZIMFaceBorder::FindKeptTrace(iFace, iUse);
   if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation);
   if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
   auto* pcurve = const_cast<ZIMPCurve*>(trace->pcurve);
@@ -269,9 +273,19 @@ class FaceGraph {
     if (!IsTouched(iLoop)) return _IntactLoops.push_back({iLoop, iIndex});
     iLoop->Close();
     const int first = static_cast<int>(_Halves.size());
+    // The uses of a long loop are read from the face's kept border, in their order, where it holds them.
+    const auto nbUses = static_cast<std::size_t>(iLoop->GetNbCells());
+    ZIMInlineVector<std::optional<ZIMFaceBorder::UseTrace>, 8> kept;
+    if (nbUses >= kUsesForKeptTraces) {
+      kept.resize(nbUses);
+      if (!_KeptLoops) _KeptLoops.emplace(_Face);
+      _KeptLoops->FindTraces(iLoop, kept);
+    }
     for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
       if (IsAtReachedPole(iLoop->GetEdge(position))) continue;
-      _Halves.push_back(MakeHalfEdge(_Face, iLoop->GetUse(position)));
+      const ZIMCellUse& use = iLoop->GetUse(position);
+      _Halves.push_back(kept.empty() ? MakeHalfEdge(_Face, use)
+                                     : MakeHalfEdge(_Face, use, kept[static_cast<std::size_t>(position) - 1]));
     }
     const int count = static_cast<int>(_Halves.size()) - first;
     for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
@@ -420,6 +434,7 @@ class FaceGraph {
 
   const ZIMFace* _Face;
   double _MaxGap;
+  std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
   std::vector<HalfEdge> _Halves;
   /// The nodes at a vertex, by their places in the pool.
   using NodesAt = ZIMInlineVector<int, 2>;
