@@ -152,7 +152,8 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
     runStart.reset();
   };
   // Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
-  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox) {
+  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox)
+      __attribute__((always_inline)) {
     // A piece within the run's box, as the gaps between arcs are, leaves the box as it is, which keeps clear of the
     // point, and so does the piece's own box, whose margin is no wider.
     if (runStart && iBox.IsWithin(runBox)) {
