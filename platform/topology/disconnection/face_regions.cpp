@@ -152,6 +152,7 @@ class FaceGraph {
       for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
     }
     FindTouchedLoops();
+    for (const auto& [vertex, nodes] : _Nodes) _NodeVertices.push_back(vertex);
     // A vertex has one node as a rule, and a corner of the border one more at most.
     _NodePool.reserve(2 * static_cast<std::size_t>(_Nodes.Size()));
     std::size_t nbUses = 2 * iGuests.size();
@@ -201,6 +202,12 @@ class FaceGraph {
 
  private:
   bool IsTouched(const ZIMLoop* iLoop) const { return std::ranges::binary_search(_TouchedLoops, iLoop); }
+
+  /// False when the vertex is surely none of the nodes' vertices, which are few as a rule: most of the halves of a long
+  /// loop arrive at none, and are told so without a search of the map.
+  bool MayBeNode(const ZIMVertex* iVertex) const {
+    return _NodeVertices.size() > kFewNodeVertices || std::ranges::find(_NodeVertices, iVertex) != _NodeVertices.end();
+  }
 
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
   bool IsAtReachedPole(const ZIMEdge* iEdge) const {
@@ -291,7 +298,9 @@ class FaceGraph {
     for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
-      NodesAt* nodes = _Nodes.Find(half.edge->GetVertex(static_cast<short>(-half.side)));
+      const ZIMVertex* arrival = half.edge->GetVertex(static_cast<short>(-half.side));
+      if (!MayBeNode(arrival)) continue;
+      NodesAt* nodes = _Nodes.Find(arrival);
       if (!nodes) continue;
       const ZIMBranch leaving = GetLeavingBranch(half.next);
       const auto found = std::ranges::find_if(
@@ -444,6 +453,9 @@ class FaceGraph {
     return _NodePool.emplace_back();
   }
   ZIMOrderedMap<const ZIMVertex*, NodesAt> _Nodes;  // At the ends of guests and where touched loops meet.
+  /// Those of the nodes once the touched loops are found, when no more are added.
+  static constexpr std::size_t kFewNodeVertices = 16;
+  ZIMInlineVector<const ZIMVertex*, 8> _NodeVertices;
   std::vector<Node> _NodePool;
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
