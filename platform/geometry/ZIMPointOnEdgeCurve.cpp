@@ -17,7 +17,7 @@ using Pairs = std::vector<ZIMCurveAndParam>;
 
 bool IsUsable(const ZIMCurveAndParam& iPair) { return iPair.curve && std::isfinite(iPair.param.GetValue()); }
 
-bool AreUsable(const Pairs& iPairs, const ZIMEdgeCurve* iEdgeCurve) {
+bool AreUsable(std::span<const ZIMCurveAndParam> iPairs, const ZIMEdgeCurve* iEdgeCurve) {
   return iEdgeCurve && !iPairs.empty() && std::ranges::all_of(iPairs, IsUsable);
 }
 
@@ -35,15 +35,21 @@ ZIMPointOnEdgeCurve* MakePoint(ZIMGeoFactory& ioFactory, Pairs iPairs, ZIMEdgeCu
   return AreUsable(iPairs, iEdgeCurve) ? ioFactory.Make<ZIMPointOnEdgeCurve>(std::move(iPairs), iEdgeCurve) : nullptr;
 }
 
+/// A point of one pair, which needs no list of its own on the way.
+ZIMPointOnEdgeCurve* MakePoint(ZIMGeoFactory& ioFactory, const ZIMCurveAndParam& iPair, ZIMEdgeCurve* iEdgeCurve) {
+  const std::span<const ZIMCurveAndParam> pairs(&iPair, 1);
+  return AreUsable(pairs, iEdgeCurve) ? ioFactory.Make<ZIMPointOnEdgeCurve>(pairs, iEdgeCurve) : nullptr;
+}
+
 }  // namespace
 
 ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(ZIMEdgeCurve* iEdgeCurve, const ZIMCrvParam& iParam) {
-  return MakePoint(*this, {{iEdgeCurve, iParam}}, iEdgeCurve);
+  return MakePoint(*this, ZIMCurveAndParam{iEdgeCurve, iParam}, iEdgeCurve);
 }
 
 ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(ZIMCurve* iCurve, const ZIMCrvParam& iParam,
                                                            ZIMEdgeCurve* iEdgeCurve) {
-  return MakePoint(*this, {{iCurve, iParam}}, iEdgeCurve);
+  return MakePoint(*this, ZIMCurveAndParam{iCurve, iParam}, iEdgeCurve);
 }
 
 ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(const Pairs& iPairs, ZIMEdgeCurve* iEdgeCurve) {
@@ -65,9 +71,13 @@ ZIMPointOnEdgeCurve* ZIMGeoFactory::CreatePointOnEdgeCurve(const ZIMPointOnEdgeC
 }
 
 ZIMPointOnEdgeCurve::ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, Pairs iPairs, ZIMEdgeCurve* iEdgeCurve)
+    : ZIMPointOnEdgeCurve(iFactory, std::span<const ZIMCurveAndParam>(iPairs), iEdgeCurve) {}
+
+ZIMPointOnEdgeCurve::ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, std::span<const ZIMCurveAndParam> iPairs,
+                                         ZIMEdgeCurve* iEdgeCurve)
     : ZIMPointOnCurve(iFactory, iEdgeCurve) {
-  const Pairs seated = Seated(std::move(iPairs));
-  _Pairs.assign(seated.begin(), seated.end());
+  _Pairs.assign(iPairs.begin(), iPairs.end());
+  for (ZIMCurveAndParam& pair : _Pairs) pair.param = pair.curve->CreateParam(pair.param.GetValue());
 }
 
 ZIMMathPoint ZIMPointOnEdgeCurve::GetMathPoint() const { return GetCurrentCurve()->EvalPoint(_Pairs.front().param); }

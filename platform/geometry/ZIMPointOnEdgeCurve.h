@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
@@ -19,6 +20,8 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
   /// A blank, to be read.
   explicit ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory) : ZIMPointOnCurve(iFactory) {}
   ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, std::vector<ZIMCurveAndParam> iPairs, ZIMEdgeCurve* iEdgeCurve);
+  /// The same, from pairs that stay with the caller.
+  ZIMPointOnEdgeCurve(ZIMGeoFactory* iFactory, std::span<const ZIMCurveAndParam> iPairs, ZIMEdgeCurve* iEdgeCurve);
 
   ZIMEdgeCurve* GetEdgeCurve() const { return static_cast<ZIMEdgeCurve*>(_Curve); }
   /// The curve of the first pair.
