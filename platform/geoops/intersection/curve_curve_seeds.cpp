@@ -479,10 +479,13 @@ double ZIMCurveSpan::FindFoot(const ZIMMathPoint& iPoint, std::optional<double> 
   for (std::size_t slot = 0; slot < std::min(nbFeet, feet.size()); ++slot) {
     if (feet[slot].key == key) return feet[slot].value;
   }
+  // A line's foot is the descent from its origin, which a start there gives without looking up its shape.
+  if (!isLine) isLine = curve->GetMathLine().has_value();
   const double value =
-      FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high), [this]() -> const ZIMCurveSamples& {
-        return GetSamples();
-      }).GetValue();
+      *isLine ? curve->FindNearestParam(iPoint, ZIMCrvLimits(low, high), ZIMCrvParam(0.0)).GetValue()
+              : FindNearestParamAmong(*curve, iPoint, ZIMCrvLimits(low, high), [this]() -> const ZIMCurveSamples& {
+                  return GetSamples();
+                }).GetValue();
   feet[nbFeet++ % feet.size()] = {key, value};
   return value;
 }

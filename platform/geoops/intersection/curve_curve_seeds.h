@@ -38,6 +38,8 @@ struct ZIMCurveSpan {
   /// meet, and its foot is then sought again.
   mutable std::array<KeptFoot, 2> feet{};
   mutable std::size_t nbFeet = 0;
+  /// Whether the curve is a line, once asked.
+  mutable std::optional<bool> isLine{};
 
   ZIMMathPoint At(double iValue) const { return curve->EvalPoint(iValue); }
   /// The value of the nearest point; with a start, of the one reached from there.
