@@ -1,8 +1,8 @@
 #include "geometry/ZIMMacroPoint.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -24,7 +24,13 @@ bool IsOnHolderOf(const ZIMPointOnEdgeCurve& iPoint, const ZIMCurve* iCurve) {
 /// them costs what they are, not what the factory holds. A tag stays until its macro point is found without such a
 /// point, or is collected; a revival notes it again.
 struct Gainers final : ZIMFactoryState {
-  std::set<int> tags;
+  /// In increasing order. A macro point that gains is mostly the newest one, whose tag goes at the end.
+  std::vector<int> tags;
+
+  void Insert(int iTag) {
+    const auto place = std::ranges::lower_bound(tags, iTag);
+    if (place == tags.end() || *place != iTag) tags.insert(place, iTag);
+  }
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
     std::erase_if(tags, [&](int iTag) { return !iFactory.FindByTag(iTag); });
@@ -112,25 +118,26 @@ void ZIMMacroPoint::SetPlace(ZIMPoint* iPoint) {
 
 std::vector<ZIMMacroPoint*> ZIMMacroPoint::GetGainersUpTo(ZIMGeoFactory* iFactory, int iTag) {
   std::vector<ZIMMacroPoint*> gainers;
-  std::set<int>& tags = iFactory->GetState<Gainers>().tags;
-  for (auto tag = tags.begin(); tag != tags.end() && *tag <= iTag;) {
+  std::vector<int>& tags = iFactory->GetState<Gainers>().tags;
+  // The tags that still hold are moved up over those let go, in one pass.
+  auto kept = tags.begin();
+  auto tag = tags.begin();
+  for (; tag != tags.end() && *tag <= iTag; ++tag) {
     auto* macroPoint = ZIMCast<ZIMMacroPoint>(iFactory->FindByTag(*tag));
-    if (macroPoint && macroPoint->HoldsNewerPoint()) {
-      gainers.push_back(macroPoint);
-      ++tag;
-    } else {
-      tag = tags.erase(tag);
-    }
+    if (!macroPoint || !macroPoint->HoldsNewerPoint()) continue;
+    gainers.push_back(macroPoint);
+    *kept++ = *tag;
   }
+  tags.erase(kept, tag);
   return gainers;
 }
 
 void ZIMMacroPoint::OnRevived() {
-  if (HoldsNewerPoint()) GetFactory()->GetState<Gainers>().tags.insert(GetTag());
+  if (HoldsNewerPoint()) GetFactory()->GetState<Gainers>().Insert(GetTag());
 }
 
 void ZIMMacroPoint::NoteGain(const ZIMPoint* iPoint) {
-  if (iPoint->GetTag() > GetTag()) GetFactory()->GetState<Gainers>().tags.insert(GetTag());
+  if (iPoint->GetTag() > GetTag()) GetFactory()->GetState<Gainers>().Insert(GetTag());
 }
 
 bool ZIMMacroPoint::HoldsNewerPoint() const {
