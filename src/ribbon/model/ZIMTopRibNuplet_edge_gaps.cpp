@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
@@ -12,6 +13,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/track_parameters.h"
 #include "topology/TopologicalBasic.h"
+#include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -212,6 +214,58 @@ std::vector<ZIMEdge*> MergeWithGapEdge(ZIMTopologicalOperator& ioOperator, ZIMSh
   return pieces;
 }
 
+/// The edges of a face's loops, read in place in the order in which `ZIMFace::GetEdges` lists them. An edge that the
+/// face uses twice comes twice, where the list holds it once: a walk that acts on an edge passes over one it took.
+class LoopEdges {
+ public:
+  struct End {};
+  class Iterator {
+   public:
+    explicit Iterator(const ZIMFace* iFace) : _Face(iFace) { Settle(); }
+    ZIMEdge* operator*() const { return static_cast<ZIMEdge*>(_Face->GetDomain(_Loop)->GetCell(_Position)); }
+    Iterator& operator++() {
+      ++_Position;
+      Settle();
+      return *this;
+    }
+    bool operator==(End) const { return _Loop > _Face->GetNbDomains(); }
+
+   private:
+    /// On to the next loop of edges while past the last edge of this one.
+    void Settle() {
+      for (; _Loop <= _Face->GetNbDomains(); ++_Loop, _Position = 1) {
+        const ZIMDomain* loop = _Face->GetDomain(_Loop);
+        if (loop->GetDimension() == kEdgeDimension && _Position <= loop->GetNbCells()) return;
+      }
+    }
+
+    const ZIMFace* _Face;
+    int _Loop = 1;
+    int _Position = 1;
+  };
+
+  explicit LoopEdges(const ZIMFace* iFace) : _Face(iFace) {}
+  Iterator begin() const { return Iterator(_Face); }
+  End end() const { return {}; }
+
+ private:
+  const ZIMFace* _Face;
+};
+
+/// The edges that a walk has acted on: few, since most edges have no gap.
+class TakenEdges {
+ public:
+  /// Whether the edge was taken before; it is taken from now on.
+  bool IsTakenAgain(const ZIMEdge* iEdge) {
+    if (std::ranges::find(_Edges, iEdge) != _Edges.end()) return true;
+    _Edges.push_back(iEdge);
+    return false;
+  }
+
+ private:
+  ZIMInlineVector<const ZIMEdge*, 4> _Edges;
+};
+
 }  // namespace
 
 bool ZIMTopRibNuplet::IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurParam& iLocation, ZIMEdge*& oEdge,
@@ -223,9 +277,10 @@ bool ZIMTopRibNuplet::IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurPara
   if (!body || !iFace->GetSurface()) return false;
 
   const FaceGaps gaps(*this, iFace, body);
-  for (ZIMEdge* edge : iFace->GetEdges()) {
+  TakenEdges taken;
+  for (ZIMEdge* edge : LoopEdges(iFace)) {
     const std::optional<GapEdge> border = gaps.AsGapEdge(edge);
-    if (!border) continue;
+    if (!border || taken.IsTakenAgain(edge)) continue;
     try {
       const std::optional<ZIMCrvParam> found = gaps.Include(iLocation, *border, border->gap, true);
       if (!found) continue;
@@ -259,10 +314,11 @@ bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, st
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool isEnhanced = HasLevel(ZIMQRXVersionLevel_Rib_InitVertexGapEval_Enhancement2, config, kLabel);
   const bool anySide = HasLevel(ZIMQRXVersionLevel_RibSweep_Remove180ArcInit, config, kLabel);
-  for (ZIMEdge* edge : iFace->GetEdges()) {
+  TakenEdges taken;
+  for (ZIMEdge* edge : LoopEdges(iFace)) {
     if (!edge->GetCurve()) break;
     const std::optional<GapEdge> border = gaps.AsGapEdge(edge);
-    if (!border) continue;
+    if (!border || taken.IsTakenAgain(edge)) continue;
     if (!track && !(track = gaps.AsTrack(iEdge))) return false;
     if (border->pcurve == track->pcurve) continue;
     std::optional<Match> match = gaps.MatchBorderEnds(*track, *border, isEnhanced, anySide);
@@ -293,10 +349,11 @@ bool ZIMTopRibNuplet::IsEdgeLocationInEdgeOverlap(ZIMFace* iFace, ZIMEdge* iEdge
   const std::optional<EdgeOnFace> track = gaps.AsTrack(iEdge);
   if (!track) return false;
 
-  for (ZIMEdge* edge : iFace->GetEdges()) {
+  TakenEdges taken;
+  for (ZIMEdge* edge : LoopEdges(iFace)) {
     if (!edge->GetCurve()) break;
     const std::optional<GapEdge> border = gaps.AsGapEdge(edge);
-    if (!border || border->pcurve == track->pcurve) continue;
+    if (!border || taken.IsTakenAgain(edge) || border->pcurve == track->pcurve) continue;
     const std::optional<Match> match = gaps.MatchTrackEnds(*track, *border, true, true);
     if (match && gaps.Compare(*track, *border, *match)->GetConfusion()) return true;
   }
