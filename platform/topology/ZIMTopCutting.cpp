@@ -307,8 +307,10 @@ int ZIMTopCutting::GetNbActiveCuttings(ZIMGeoFactory* iFactory) {
 std::vector<ZIMCutting*> ZIMTopCutting::GetActiveCuttings(ZIMGeoFactory* iFactory, std::uint64_t iSince) {
   if (!iFactory) return {};
   ActiveCuttings& active = iFactory->GetState<ActiveCuttings>();
+  const auto first = active.Find({iSince, 0});
   Records records;
-  for (auto entry = active.Find({iSince, 0}); entry != active.records.end(); ++entry) records.push_back(entry->record);
+  records.reserve(static_cast<std::size_t>(active.records.end() - first));
+  for (auto entry = first; entry != active.records.end(); ++entry) records.push_back(entry->record);
   return records;
 }
 
