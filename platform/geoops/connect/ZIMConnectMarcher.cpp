@@ -1,7 +1,9 @@
 #include "geoops/connect/ZIMConnectMarcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "geoops/connect/ZIMConnectDomain.h"
@@ -42,7 +44,7 @@ class EndWatcher final : public ZIMMarchObserver {
   bool IsSingularEnd(const ZIMMarchNode& iNode) const { return _End && _End->point == iNode.point; }
 
   std::optional<ZIMMarchNode> FindSingularEnd(const ZIMMarchNode& iFrom, double) override {
-    const ZIMCrossSection section = SectionAt(_System, iFrom);
+    const ZIMCrossSection section = SectionOf(iFrom);
     for (const auto& [singular, reach, departures] : _Singulars) {
       const ZIMMarchVector ahead = ZIMCurveTracer::Moved(singular, iFrom.point, -1);
       const double distance = _Tracer.Distance(singular, iFrom.point);
@@ -64,7 +66,7 @@ class EndWatcher final : public ZIMMarchObserver {
     for (const auto& [singular, reach, departures] : _Singulars) {
       if (step > std::max(reach / 2, _Tracer.Distance(iFrom.point, singular) - reach / 2)) return Verdict::kShorten;
     }
-    if (Dot(SectionAt(_System, iFrom).GetChord(), SectionAt(_System, ioTo).GetChord()) <= 0) return Verdict::kShorten;
+    if (Dot(SectionOf(iFrom).GetChord(), SectionOf(ioTo).GetChord()) <= 0) return Verdict::kShorten;
     if (_Domain.GetMargin(ioTo.point) >= -kConnectResolution) return Verdict::kAccept;
 
     const double level = std::min(0.0, _Domain.GetMargin(iFrom.point) - kConnectAccuracy);
@@ -74,11 +76,35 @@ class EndWatcher final : public ZIMMarchObserver {
   }
 
  private:
+  struct KeptSection {
+    ZIMMarchVector point, tangent;
+    ZIMCrossSection section;
+  };
+
+  /// Each step asks for the sections at both its ends, and the next one starts where it ended or, shortened, where it
+  /// started: the sections of the two nodes last asked are kept.
+  ZIMCrossSection SectionOf(const ZIMMarchNode& iNode) {
+    const auto isAt = [&](const KeptSection& iKept) {
+      return std::memcmp(iKept.point.data(), iNode.point.data(), sizeof iNode.point) == 0 &&
+             std::memcmp(iKept.tangent.data(), iNode.tangent.data(), sizeof iNode.tangent) == 0;
+    };
+    for (std::size_t k = 0; k < _Kept.size(); ++k) {
+      if (!_Kept[k] || !isAt(*_Kept[k])) continue;
+      _Latest = k;
+      return _Kept[k]->section;
+    }
+    _Latest = 1 - _Latest;
+    _Kept[_Latest] = KeptSection{iNode.point, iNode.tangent, SectionAt(_System, iNode)};
+    return _Kept[_Latest]->section;
+  }
+
   const ZIMSectionSystem& _System;
   const ZIMConnectDomain& _Domain;
   const ZIMCurveTracer& _Tracer;
   const std::vector<ZIMConnectMarcher::Singular>& _Singulars;
   std::optional<ZIMMarchNode> _End;
+  std::array<std::optional<KeptSection>, 2> _Kept;
+  std::size_t _Latest = 0;
 };
 
 }  // namespace

@@ -135,7 +135,7 @@ double Measure(ZIMConnectStretch& ioStretch) {
     const ZIMConnectNode node = path.Eval((knots[k - 1] + knots[k]) / 2);
     const ZIMCrossSection section = path.GetSystem().GetSection(node.point, node.rate);
     const double step = knots[k] - knots[k - 1];
-    advance += step * path.GetSystem().GetAdvance(node.point, node.rate);
+    advance += step * path.GetSystem().GetAdvance(node.point, node.rate, section);
     centerLength += step * section.center.rate.Norm();
     for (int track = 0; track < 2; ++track) lengths[track] += step * section.contacts[track].rate.Norm();
   }

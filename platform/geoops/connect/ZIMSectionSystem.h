@@ -81,6 +81,11 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   virtual double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate) const {
     return GetAdvance(GetSection(iPoint, iRate));
   }
+  /// The same, for a caller that holds the section there already, iSection = GetSection(iPoint, iRate).
+  virtual double GetAdvance(const ZIMMarchVector& /*iPoint*/, const ZIMMarchVector& /*iRate*/,
+                            const ZIMCrossSection& iSection) const {
+    return GetAdvance(iSection);
+  }
   /// The kind of twist of a section, if any: by default the ball's.
   virtual std::optional<ZIMConnectTwistKind> FindTwist(const ZIMCrossSection& iSection) const {
     return iSection.FindTwist();

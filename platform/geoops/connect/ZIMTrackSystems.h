@@ -64,6 +64,9 @@ class ZIMParallelSystem final : public ZIMTrackSystem {
   bool HasFixedRadius() const override { return false; }
   /// Along the guide, in the sense given to the connect.
   double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate) const override;
+  double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate, const ZIMCrossSection&) const override {
+    return GetAdvance(iPoint, iRate);
+  }
   /// The motion of Q against that of G; nothing when the law does not look at twists.
   std::optional<double> GetCuspMeasure(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate) const override;
   std::optional<std::vector<ZIMMarchVector>> GuessSeeds(const ZIMConnectDomain& iDomain) const override;
@@ -95,6 +98,9 @@ class ZIMCornerSystem final : public ZIMTrackSystem {
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate) const override;
+  double GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchVector& iRate, const ZIMCrossSection&) const override {
+    return GetAdvance(iPoint, iRate);
+  }
   std::optional<std::vector<ZIMMarchVector>> GuessSeeds(const ZIMConnectDomain& iDomain) const override;
   bool IsOnSide(const ZIMMarchVector&) const override { return true; }
   /// The sphere meets a plane in a circle about the foot of its centre.
