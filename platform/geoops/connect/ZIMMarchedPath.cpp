@@ -167,7 +167,17 @@ ZIMConnectNode ZIMMarchedPath::Eval(double iParam) const {
 }
 
 ZIMConnectNode ZIMMarchedPath::Interpolate(double iParam) const {
-  const auto to = std::ranges::upper_bound(_Nodes.begin() + 1, _Nodes.end() - 1, iParam, {}, &ZIMConnectNode::param);
+  // The first node after iParam, short of the last one: that of the last span or of the next one, else searched.
+  const auto ends = [&](std::size_t iTo) {
+    return (iTo + 1 == _Nodes.size() || _Nodes[iTo].param > iParam) && (iTo == 1 || _Nodes[iTo - 1].param <= iParam);
+  };
+  if (!ends(_LastTo)) {
+    _LastTo = _LastTo + 1 < _Nodes.size() && ends(_LastTo + 1)
+                  ? _LastTo + 1
+                  : std::ranges::upper_bound(_Nodes.begin() + 1, _Nodes.end() - 1, iParam, {}, &ZIMConnectNode::param) -
+                        _Nodes.begin();
+  }
+  const auto to = _Nodes.begin() + static_cast<std::ptrdiff_t>(_LastTo);
   if (iParam == to->param) return *to;
   const ZIMConnectNode& from = *(to - 1);
   const double length = to->param - from.param;

@@ -37,4 +37,6 @@ class ZIMMarchedPath final : public ZIMConnectPath {
 
   std::vector<ZIMConnectNode> _Nodes;
   double _MaxGap = 0;
+  /// The node that ended the span of the last interpolation: the pieces ask along the path, mostly in order.
+  mutable std::size_t _LastTo = 1;
 };
