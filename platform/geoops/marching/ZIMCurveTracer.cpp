@@ -19,37 +19,50 @@ constexpr double kMaxStepGrowth = 2.5;
 /// How far the curve may lie from the cubic through two nodes, relative to their distance.
 constexpr double kCubicError = 0.05;
 
+/// The size of a ball's system on two surfaces: two pairs of parameters and the centre.
+constexpr int kBallOnSurfacesSize = 7;
+
 /// Solves the square system for two right-hand sides at once, by elimination with partial pivoting. Returns the sign
-/// of the determinant: 0 when there is no solution.
+/// of the determinant: 0 when there is no solution. With a size known to the compiler (kSize > 0, standing for iSize)
+/// the loops are unrolled: the same operations in the same order, but each test of a zero or of a pivot has a branch
+/// of its own, which the processor predicts from what it did at that very place of the elimination.
+template <int kSize>
 int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIMMarchVector& ioSecond) {
+  const int size = kSize > 0 ? kSize : iSize;
   int sign = 1;
-  for (int column = 0; column < iSize; ++column) {
+#pragma GCC unroll 9
+  for (int column = 0; column < size; ++column) {
     int pivot = column;
-    for (int row = column + 1; row < iSize; ++row) {
+#pragma GCC unroll 9
+    for (int row = column + 1; row < size; ++row) {
       if (std::abs(ioMatrix[row][column]) > std::abs(ioMatrix[pivot][column])) pivot = row;
     }
     if (!(std::abs(ioMatrix[pivot][column]) > 0)) return 0;
     if (pivot != column) {
       // What lies left of the column is spent.
-      std::swap_ranges(ioMatrix[pivot].begin() + column, ioMatrix[pivot].begin() + iSize,
+      std::swap_ranges(ioMatrix[pivot].begin() + column, ioMatrix[pivot].begin() + size,
                        ioMatrix[column].begin() + column);
       std::swap(ioFirst[pivot], ioFirst[column]);
       std::swap(ioSecond[pivot], ioSecond[column]);
       sign = -sign;
     }
     if (ioMatrix[column][column] < 0) sign = -sign;
-    for (int row = column + 1; row < iSize; ++row) {
+#pragma GCC unroll 9
+    for (int row = column + 1; row < size; ++row) {
       // The systems are sparse, and a zero under the pivot leaves its row as it is. Were the pivot's row not finite,
       // its own line of the solution would not be either, with or without spreading it.
       if (ioMatrix[row][column] == 0) continue;
       const double factor = ioMatrix[row][column] / ioMatrix[column][column];
-      for (int k = column + 1; k < iSize; ++k) ioMatrix[row][k] -= factor * ioMatrix[column][k];
+#pragma GCC unroll 9
+      for (int k = column + 1; k < size; ++k) ioMatrix[row][k] -= factor * ioMatrix[column][k];
       ioFirst[row] -= factor * ioFirst[column];
       ioSecond[row] -= factor * ioSecond[column];
     }
   }
-  for (int row = iSize - 1; row >= 0; --row) {
-    for (int k = row + 1; k < iSize; ++k) {
+#pragma GCC unroll 9
+  for (int row = size - 1; row >= 0; --row) {
+#pragma GCC unroll 9
+    for (int k = row + 1; k < size; ++k) {
       ioFirst[row] -= ioMatrix[row][k] * ioFirst[k];
       ioSecond[row] -= ioMatrix[row][k] * ioSecond[k];
     }
@@ -74,7 +87,9 @@ NewtonStep SolveStep(int iSize, ZIMMarchMatrix iJacobian, const ZIMMarchVector& 
   std::copy_n(iValues.begin(), last, step.excess.begin());
   step.kernel[last] = 1;
   for (int k = 0; k < iSize; ++k) iJacobian[last][k] = iDirection[k] * iScale[k] * iScale[k];
-  step.orientation = SolveTwice(iSize, iJacobian, step.excess, step.kernel);
+  step.orientation = iSize == kBallOnSurfacesSize
+                         ? SolveTwice<kBallOnSurfacesSize>(iSize, iJacobian, step.excess, step.kernel)
+                         : SolveTwice<0>(iSize, iJacobian, step.excess, step.kernel);
   return step;
 }
 
