@@ -73,11 +73,27 @@ ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* i
   }
   // The first other user in a shell of the face, or else the first other user.
   ZIMCell *first = nullptr, *firstInShell = nullptr;
-  VisitUsers(iEdge, iBody, [&](const Entry& user) {
-    if (user.cell == iFace) return;
-    if (!first) first = user.cell;
-    if (iFace && !firstInShell && AreInOneShell(iFace, user.cell, iBody)) firstInShell = user.cell;
-  });
+  const auto take = [&](ZIMCell* iUser) {
+    if (!first) first = iUser;
+    if (iFace && !firstInShell && AreInOneShell(iFace, iUser, iBody)) firstInShell = iUser;
+  };
+  // The users as VisitUsers gives them; whether the face itself is in the body counts only when no other user is.
+  bool isUsed = false, isFaceUser = false;
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    for (ZIMCell* user : use->domain->GetBoundedCells()) {
+      if (user == iFace) {
+        isFaceUser = true;
+      } else if (user->IsInBody(iBody)) {
+        isUsed = true;
+        take(user);
+      }
+    }
+  }
+  if (!isUsed && !(isFaceUser && iFace->IsInBody(iBody)) && iEdge->IsFreeIn(iBody)) {
+    for (const Entry& user : iEdge->GetUsers(iBody)) {
+      if (user.cell != iFace) take(user.cell);
+    }
+  }
   return static_cast<ZIMFace*>(firstInShell ? firstInShell : first);
 }
 
