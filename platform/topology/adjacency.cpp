@@ -61,8 +61,11 @@ void GetBorderEdgesOnVertex(const ZIMVertex* iVertex, const ZIMBody* iBody, ZIML
 
 ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody, const ZIMDomain* iDomain) {
   if (!iEdge) return nullptr;
-  short side = 0;
-  if (iEdge->IsOnBoundaryOf(iFace, &side) && side == kSideUnknown) return const_cast<ZIMFace*>(iFace);
+  // A face that the edge bounds on both sides is its own neighbour; a live one is told so by the walk below.
+  if (iDomain || (iFace && iFace->IsRemoved())) {
+    short side = 0;
+    if (iEdge->IsOnBoundaryOf(iFace, &side) && side == kSideUnknown) return const_cast<ZIMFace*>(iFace);
+  }
   if (iDomain) {
     for (const ZIMCellUse* use : iEdge->GetUses()) {
       for (ZIMCell* face : use->domain->GetBoundedCells()) {
@@ -78,17 +81,21 @@ ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* i
     if (iFace && !firstInShell && AreInOneShell(iFace, iUser, iBody)) firstInShell = iUser;
   };
   // The users as VisitUsers gives them; whether the face itself is in the body counts only when no other user is.
+  // The face's side along the edge is met as IsOnBoundaryOf meets it: twice met, it is on both.
   bool isUsed = false, isFaceUser = false;
+  short faceSide = 0;
   for (const ZIMCellUse* use : iEdge->GetUses()) {
     for (ZIMCell* user : use->domain->GetBoundedCells()) {
       if (user == iFace) {
         isFaceUser = true;
+        faceSide = faceSide == 0 ? use->orientation : kSideUnknown;
       } else if (user->IsInBody(iBody)) {
         isUsed = true;
         take(user);
       }
     }
   }
+  if (faceSide == kSideUnknown && !iFace->IsRemoved()) return const_cast<ZIMFace*>(iFace);
   if (!isUsed && !(isFaceUser && iFace->IsInBody(iBody)) && iEdge->IsFreeIn(iBody)) {
     for (const Entry& user : iEdge->GetUsers(iBody)) {
       if (user.cell != iFace) take(user.cell);
