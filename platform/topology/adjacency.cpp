@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "topology/ZIMEdge.h"
@@ -75,10 +76,20 @@ ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* i
     return nullptr;
   }
   // The first other user in a shell of the face, or else the first other user.
+  // A lone other user is the answer whatever its shell: the shells are asked once a second one comes.
   ZIMCell *first = nullptr, *firstInShell = nullptr;
+  bool isShellAsked = false;
   const auto take = [&](ZIMCell* iUser) {
-    if (!first) first = iUser;
-    if (iFace && !firstInShell && AreInOneShell(iFace, iUser, iBody)) firstInShell = iUser;
+    if (!first) {
+      first = iUser;
+      return;
+    }
+    if (!iFace || firstInShell) return;
+    if (!std::exchange(isShellAsked, true) && AreInOneShell(iFace, first, iBody)) {
+      firstInShell = first;
+      return;
+    }
+    if (AreInOneShell(iFace, iUser, iBody)) firstInShell = iUser;
   };
   // The users as VisitUsers gives them; whether the face itself is in the body counts only when no other user is.
   // The face's side along the edge is met as IsOnBoundaryOf meets it: twice met, it is on both.
