@@ -19,8 +19,10 @@ constexpr double kMaxStepGrowth = 2.5;
 /// How far the curve may lie from the cubic through two nodes, relative to their distance.
 constexpr double kCubicError = 0.05;
 
-/// The size of a ball's system on two surfaces: two pairs of parameters and the centre.
+/// The sizes of the commonest systems: a ball on two surfaces (two pairs of parameters and the centre), and the meeting
+/// of two surfaces (two pairs of parameters).
 constexpr int kBallOnSurfacesSize = 7;
+constexpr int kSurfacePairSize = 4;
 
 /// Solves the square system for two right-hand sides at once, by elimination with partial pivoting. Returns the sign
 /// of the determinant: 0 when there is no solution. With a size known to the compiler (kSize > 0, standing for iSize)
@@ -73,6 +75,10 @@ int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIM
   return sign;
 }
 
+[[gnu::noinline]] int SolvePairTwice(ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIMMarchVector& ioSecond) {
+  return SolveTwice<kSurfacePairSize>(kSurfacePairSize, ioMatrix, ioFirst, ioSecond);
+}
+
 /// One Newton step, with a last equation that keeps the correction normal to a direction.
 struct NewtonStep {
   ZIMMarchVector excess{};  ///< to be subtracted from the point
@@ -87,9 +93,11 @@ NewtonStep SolveStep(int iSize, ZIMMarchMatrix iJacobian, const ZIMMarchVector& 
   std::copy_n(iValues.begin(), last, step.excess.begin());
   step.kernel[last] = 1;
   for (int k = 0; k < iSize; ++k) iJacobian[last][k] = iDirection[k] * iScale[k] * iScale[k];
+  // The ball's system is solved in line; the meeting of two surfaces, as often asked, in a call of its own.
   step.orientation = iSize == kBallOnSurfacesSize
                          ? SolveTwice<kBallOnSurfacesSize>(iSize, iJacobian, step.excess, step.kernel)
-                         : SolveTwice<0>(iSize, iJacobian, step.excess, step.kernel);
+                     : iSize == kSurfacePairSize ? SolvePairTwice(iJacobian, step.excess, step.kernel)
+                                                 : SolveTwice<0>(iSize, iJacobian, step.excess, step.kernel);
   return step;
 }
 
