@@ -8,7 +8,14 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMNurbsSurface.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPNurbs.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
@@ -25,9 +32,35 @@ constexpr std::size_t kUsualLeaves = 4;
 /// The maps from the edge curve down to a curve.
 using Path = std::vector<const ZIMParamMap*>;
 
+/// Where a p-curve's evaluation takes its point in space from its (u, v): the surface of revolution or the spline
+/// surface that its surface is or derives from. Nothing for other p-curves, nor for a p-line on a plane, nor for the
+/// curves that evaluate otherwise: they are evaluated as curves.
+struct PointSource {
+  const ZIMPCurve* pcurve = nullptr;
+  const ZIMRevolvedSurface* revolved = nullptr;
+  const ZIMNurbsSurface* spline = nullptr;
+
+  static PointSource Of(const ZIMCurve* iCurve) {
+    // These evaluate their points through the p-curve's evaluation, on any surface but a plane for the p-line.
+    const ZIMPCurve* pcurve = ZIMCast<ZIMPCircle>(iCurve);
+    if (!pcurve) pcurve = ZIMCast<ZIMPNurbs>(iCurve);
+    if (const ZIMPLine* line = ZIMCast<ZIMPLine>(iCurve); line && !ZIMCast<ZIMPlane>(line->GetSurface())) pcurve = line;
+    if (!pcurve) return {};
+    const ZIMSurface* surface = pcurve->GetSurface();
+    const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(surface);
+    const ZIMSurface* basic = derived ? derived->ZIMDerivedSurface::GetBasicSurface() : surface;
+    if (basic->IsOfAnyKind(ZIMRevolvedSurface::kKinds))
+      return {pcurve, static_cast<const ZIMRevolvedSurface*>(basic), nullptr};
+    if (ZIMCast<ZIMPlane>(basic)) return {};
+    if (const ZIMNurbsSurface* spline = ZIMCast<ZIMNurbsSurface>(basic)) return {pcurve, nullptr, spline};
+    return {};
+  }
+};
+
 struct Leaf {
   const ZIMCurve* curve;
   Path path;
+  PointSource source{};
   double low = 0;  ///< Where it is in use, on the edge curve.
   double high = 0;
   /// Over the stretch being measured, as kept for the curve contacts, which ask for the same stretches.
@@ -47,7 +80,15 @@ struct Leaf {
       while (next < values.size() && values[next] < value) ++next;
       if (next < values.size() && values[next] == value) return samples->points[next];
     }
-    return curve->EvalPoint(value);
+    return EvalPoint(value);
+  }
+
+  /// The curve's point there, as its evaluation gives it, without passing through the curve's evaluation when the
+  /// surface that gives it is known.
+  ZIMMathPoint EvalPoint(double iValue) const {
+    if (!source.pcurve) return curve->EvalPoint(iValue);
+    const ZIMSurParam uv = source.pcurve->EvalUVAt(iValue, 0).param;
+    return source.revolved ? source.revolved->EvalPointAt(uv[0], uv[1]) : source.spline->EvalPointAt(uv[0], uv[1]);
   }
 
   double FromEdgeCurve(double iValue) const {
@@ -99,6 +140,7 @@ class GapMeter {
       leaf.low = leaf.ToEdgeCurve(limits.GetLowValue());
       leaf.high = leaf.ToEdgeCurve(limits.GetHighValue());
       if (leaf.low > leaf.high) std::swap(leaf.low, leaf.high);
+      leaf.source = PointSource::Of(leaf.curve);
       _Leaves.push_back(std::move(leaf));
     }
   }

@@ -6,6 +6,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMCloneManager.h"
+#include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMLine.h"
@@ -136,6 +137,16 @@ TEST_F(EdgeCurves, LinesThatPartFromACommonStartAreTiedOnlyWhereTheyStayTogether
   const ZIMCrvLimits stretch = merged->GetEquivalentLimits(merged->GetLimitsOn(parting), parting, merged);
   EXPECT_NEAR(stretch.GetLowValue(), 0, 1e-6);
   EXPECT_LT(stretch.GetHighValue(), 0.1);
+}
+
+TEST_F(EdgeCurves, GapToAParallelOfACylinderIsTheDifferenceOfRadii) {
+  // A p-curve on a surface of revolution gives its points from the surface without its derivatives.
+  for (const double radius : {10.5, 9.75}) {
+    ZIMCylinder* cylinder = factory.CreateCylinder(ZIMMathAxis(ZIMMathPoint(0, 0, 0)), radius, -1, 1, -ZIMPI, ZIMPI);
+    ZIMPLine* parallel = factory.CreatePLine({0, 0}, {radius * ZIMPIBY2, 0}, cylinder);
+    const ZIMEdgeCurve* curve = factory.CreateSimCurve({Arc(0, ZIMPIBY2), parallel});
+    EXPECT_NEAR(curve->GetGap(), std::abs(radius - 10), 1e-9) << radius;
+  }
 }
 
 TEST_F(EdgeCurves, GapIsTrueAndFollowsEveryChange) {
