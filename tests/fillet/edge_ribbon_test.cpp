@@ -16,6 +16,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
 #include "support/error_codes.h"
+#include "support/test_names.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -260,12 +261,7 @@ TEST_P(CornerOrder, TheLargerRadiusComesFirstAndTheOtherStopsOnIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoxCorner, CornerOrder, testing::ValuesIn(kCornerCases),
-                         [](const testing::TestParamInfo<CornerCase>& iInfo) {
-                           std::string name = iInfo.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<CornerCase>& iInfo) { return AsTestName(iInfo.param.name); });
 
 TEST_F(EdgeRibbonTest, ThreeRibbonsOfOneRadiusAtACornerMergeTwoOfThem) {
   const ZIMMathPoint corner(0, 0, 40);

@@ -13,6 +13,7 @@
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMLoop.h"
 #include "topology/ZIMTrimCurve.h"
 #include "topology/ZIMVertex.h"
 #include "topology/measures.h"
@@ -147,4 +148,17 @@ testing::AssertionResult FactoryLeakCheck::IsClean() const {
   testing::AssertionResult failure = testing::AssertionFailure() << "the factory stores " << count << " more objects;";
   for (const auto& [name, number] : classes) failure << ' ' << number << ' ' << name;
   return failure;
+}
+
+ZIMSurLimits ComputeOuterLimits(const ZIMFace* iFace) {
+  ZIMSurLimits limits;
+  const ZIMLoop* outer = iFace->GetLoop(1);
+  for (int position = 1; position <= outer->GetNbCells(); ++position) {
+    short side = 0;
+    const ZIMEdge* edge = outer->GetEdge(position, &side);
+    ZIMCrvParam low, high;
+    const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, nullptr, &low, &high);
+    limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
+  }
+  return limits;
 }

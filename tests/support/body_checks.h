@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ZIMSurLimits.h"
+
 class ZIMBody;
+class ZIMFace;
 class ZIMGeoFactory;
 
 /// The body is made of solids only and passes the checker. For `EXPECT_TRUE(IsValidSolid(body))`.
@@ -17,6 +20,9 @@ testing::AssertionResult IsValidOpenBody(const ZIMBody* iBody);
 void ExpectValidSolid(const ZIMBody* iBody);
 /// Expects a valid solid of that volume, within iTolerance; 0 stands for 1e-9 of the volume.
 void ExpectValidSolid(const ZIMBody* iBody, double iVolume, double iTolerance = 0);
+
+/// The (u, v) box of the p-curves of the face's outer loop, worked out afresh from their exact boxes.
+ZIMSurLimits ComputeOuterLimits(const ZIMFace* iFace);
 
 /// Records a body, to prove later that an operator left it alone: the same cells, linked and oriented alike, on the
 /// same geometry, with the same point at each parameter. Range, components and users that it gained do not count.

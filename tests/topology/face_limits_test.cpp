@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -15,7 +14,9 @@
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "support/body_checks.h"
 #include "support/sample_bodies.h"
+#include "support/test_names.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -59,20 +60,6 @@ struct ManySidedFace {
   ZIMEdge* right = nullptr;
   ZIMFace* face = nullptr;
 };
-
-/// The (u, v) box of the p-curves of the outer loop, worked out afresh.
-ZIMSurLimits ComputeLimits(const ZIMFace* iFace) {
-  ZIMSurLimits limits;
-  const ZIMLoop* outer = iFace->GetLoop(1);
-  for (int position = 1; position <= outer->GetNbCells(); ++position) {
-    short side = 0;
-    const ZIMEdge* edge = outer->GetEdge(position, &side);
-    ZIMCrvParam low, high;
-    const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, nullptr, &low, &high);
-    limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
-  }
-  return limits;
-}
 
 struct Edit {
   const char* name;
@@ -118,12 +105,12 @@ TEST_P(FaceLimits, AFaceThatTakesOverTheLoopOfAnotherHasTheLimitsOfItsOwnPCurves
   const Edit& edit = GetParam();
   ManySidedFace plate;
   const ZIMSurLimits before = *plate.face->GetLimits();
-  ASSERT_EQ(before, ComputeLimits(plate.face));
+  ASSERT_EQ(before, ComputeOuterLimits(plate.face));
 
   edit.apply(plate);
   const ZIMFace* next = plate.TakeOver();
   const ZIMSurLimits limits = *next->GetLimits();
-  EXPECT_EQ(limits, ComputeLimits(next));
+  EXPECT_EQ(limits, ComputeOuterLimits(next));
   if (edit.limitsReach) {
     EXPECT_FALSE(before.IsContaining(*edit.limitsReach, 1e-6));
     EXPECT_TRUE(limits.IsContaining(*edit.limitsReach, 1e-6));
@@ -132,12 +119,7 @@ TEST_P(FaceLimits, AFaceThatTakesOverTheLoopOfAnotherHasTheLimitsOfItsOwnPCurves
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, FaceLimits, testing::ValuesIn(kEdits), [](const auto& iInfo) {
-  std::string name = iInfo.param.name;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Edits, FaceLimits, testing::ValuesIn(kEdits),
+                         [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -20,7 +19,9 @@
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "math/ZIMMathBox.h"
+#include "support/body_checks.h"
 #include "support/sample_bodies.h"
+#include "support/test_names.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -116,20 +117,6 @@ void ExpectFreshTraces(const ZIMFace* iFace, bool iIsFound) {
       EXPECT_EQ(kept->uvBox, pcurve->GetUVBox(ZIMCrvLimits(from, to)));
     }
   }
-}
-
-/// The (u, v) box of the p-curves of the outer loop, worked out afresh.
-ZIMSurLimits ComputeLimits(const ZIMFace* iFace) {
-  ZIMSurLimits limits;
-  const ZIMLoop* outer = iFace->GetLoop(1);
-  for (int position = 1; position <= outer->GetNbCells(); ++position) {
-    short side = 0;
-    const ZIMEdge* edge = outer->GetEdge(position, &side);
-    ZIMCrvParam low, high;
-    const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, nullptr, &low, &high);
-    limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
-  }
-  return limits;
 }
 
 struct Edit {
@@ -261,7 +248,7 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
       EXPECT_FALSE(boxBefore.IsContaining(*edit.boxReaches, 1e-6));
       EXPECT_TRUE(box.IsContaining(*edit.boxReaches, 1e-6));
     }
-    const ZIMSurLimits fresh = ComputeLimits(face);
+    const ZIMSurLimits fresh = ComputeOuterLimits(face);
     for (int axis = 0; axis < 2; ++axis) {
       EXPECT_NEAR(limits.GetLow()[axis], fresh.GetLow()[axis], 1e-12);
       EXPECT_NEAR(limits.GetHigh()[axis], fresh.GetHigh()[axis], 1e-12);
@@ -275,12 +262,7 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits), [](const auto& iInfo) {
-  std::string name = iInfo.param.name;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits),
+                         [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 }  // namespace
