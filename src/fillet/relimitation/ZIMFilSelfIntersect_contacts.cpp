@@ -56,7 +56,7 @@ ZIMSupContact RelimitingContactAtEnd(ZIMRlmRib* iRibbon, int iEnd, int& oIndex) 
   oIndex = iRibbon->GetEndNupletIndex(iEnd);
   ZIMTopRibNuplet* section = iRibbon->HasIndex(oIndex) ? iRibbon->GetNuplet(oIndex) : nullptr;
   if (!section) return ZIMSupContact();
-  return section->GetSupContact(iEnd, 3 - macroTool->GetSkinToRlm());
+  return section->GetSupContact(iEnd, macroTool->GetRelimitingSupport());
 }
 
 /// The fillet ribbon's side of a crossing: the section that the track touches at the vertex, the support opposite
@@ -254,7 +254,7 @@ bool Self::FindLinkEdgeOnRib(ZIMTopRib* iFillet, int iIndex, int iSupport, int i
     ZIMTopRibNuplet* reachingSection = reaching->HasIndex(reachingIndex) ? reaching->GetNuplet(reachingIndex) : nullptr;
     ZIMRlmMacroTool* macroTool = reaching->GetRlmMacroTool();
     ZIM_RETURN_IF_NULL(reachingSection && macroTool, false);
-    ZIMCell* link = reachingSection->GetSupContact(reachingEnd, 3 - macroTool->GetSkinToRlm()).GetLinkCell();
+    ZIMCell* link = reachingSection->GetSupContact(reachingEnd, macroTool->GetRelimitingSupport()).GetLinkCell();
     ZIM_RETURN_IF_NULL(link, false);
     if (!LinkMeets(link, edge)) ThrowInternalError(kCodeImpossibleState);
     oLinkEdge = edge;
@@ -380,7 +380,7 @@ ZIMRlmRib* Self::FindRlmRibReachingLinkCell(ZIMTopRib* iFillet, ZIMTopRibNuplet*
     ZIMTopRibNuplet* endSection = ribbon->GetLastNupletInList(end, &endIndex);
     ZIM_RETURN_IF_NULL(endSection, nullptr);
     ZIMRlmMacroTool* macroTool = Required(ribbon->GetRlmMacroTool());
-    ZIMCell* link = endSection->GetSupContact(end, 3 - macroTool->GetSkinToRlm()).GetLinkCell();
+    ZIMCell* link = endSection->GetSupContact(end, macroTool->GetRelimitingSupport()).GetLinkCell();
     ZIM_RETURN_IF_NULL(link, nullptr);
     if (LinkMeets(link, iTarget)) {
       oIndex = endIndex;

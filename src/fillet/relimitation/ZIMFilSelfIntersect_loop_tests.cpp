@@ -227,7 +227,7 @@ int Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond
   ZIMRlmRib* reference = iFirst.ribbons.IsEmpty() ? nullptr : iFirst.ribbons[1];
   ZIM_RETURN_IF_NULL(reference, 0);
   ZIMRlmMacroTool* macroTool = Required(reference->GetRlmMacroTool());
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
 
   // A point of the first loop's first ribbon, with the direction into the fillet there.
   TestShot shot;

@@ -147,7 +147,7 @@ void Self::FindOppositeRelimRibsWithLocalData(ZIMLocalSelection* iSelection, int
   ZIM_RETURN_IF_NULL(macroTool);
   const bool isTolerant = HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, ribbon->GetSoftwareConfiguration(),
                                    "FindOppositeRelimRibsWithLocalData");
-  oSide.support = 3 - macroTool->GetSkinToRlm();
+  oSide.support = macroTool->GetRelimitingSupport();
   ZIMCell* track = oSide.section->GetTrack(oSide.support);
   oSide.cellMet = track;
 

@@ -311,7 +311,7 @@ bool Local::CreateCouples() {
       int index = relimitation->GetEndNupletIndex(reference->GetRelativeOrientation() * side.end);
       if (picksByTrack) {
         ZIMRawCollint indices;
-        const int relimiting = 3 - Required(relimitation->GetRlmMacroTool())->GetSkinToRlm();
+        const int relimiting = Required(relimitation->GetRlmMacroTool())->GetRelimitingSupport();
         relimitation->FindNupletsFromTrack(side.trackCells[rolling], relimiting, indices);
         if (indices.Size() == 1) index = indices[1];
       }

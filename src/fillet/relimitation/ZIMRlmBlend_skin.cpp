@@ -48,7 +48,7 @@ bool IsActiveFreeEnd(const ZIMRlmRib& iRib, int iDirection) {
 bool EndsOnFreeBorder(ZIMRlmRib& iRib, int iDirection) {
   const ZIMRlmMacroTool* macroTool = iRib.GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
-  return iRib.IsOnFreeBrdr(iDirection, 3 - macroTool->GetSkinToRlm(), false);
+  return iRib.IsOnFreeBrdr(iDirection, macroTool->GetRelimitingSupport(), false);
 }
 
 /// The end ribbons of a guide support of the skin: their free ends are not closed, but, with iWakes, each active one

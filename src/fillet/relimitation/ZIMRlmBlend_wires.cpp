@@ -149,13 +149,13 @@ void ZIMRlmBlend::RecordCreatedInEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZI
       if (ZIMParting* parting = macroTool->GetPartingElement())
         if (parting->GetPartingJournal() != iJournal) partingJournal = parting->GetPartingJournal();
     // A closing ribbon runs on the skin; the others on the support that they relimit.
-    const int support = _MinRibs.Contains(ribbon) ? macroTool->GetSkinToRlm() : 3 - macroTool->GetSkinToRlm();
+    const int support = _MinRibs.Contains(ribbon) ? macroTool->GetSkinToRlm() : macroTool->GetRelimitingSupport();
     ribbon->RecordCreatedEdges(iJournal, support, &ioEdges, partingJournal);
   }
   for (SupportRib& entry : _SupportRibs) {
     ZIMRlmMacroTool* macroTool = entry.rib ? entry.rib->GetRlmMacroTool() : nullptr;
     ZIM_RETURN_IF_NULL(macroTool);
-    entry.rib->RecordCreatedEdges(iJournal, 3 - macroTool->GetSkinToRlm(), &ioEdges, nullptr);
+    entry.rib->RecordCreatedEdges(iJournal, macroTool->GetRelimitingSupport(), &ioEdges, nullptr);
   }
 }
 
@@ -167,7 +167,7 @@ void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZ
     ZIMRlmMacroTool* macroTool = ribbon ? ribbon->GetRlmMacroTool() : nullptr;
     ZIM_RETURN_IF_NULL(macroTool);
     if (visited.Contains(macroTool)) continue;
-    const int relimiting = 3 - macroTool->GetSkinToRlm();
+    const int relimiting = macroTool->GetRelimitingSupport();
     for (int special = 1; special <= macroTool->GetNbSpecialNuplet(); ++special) {
       std::array<int, 3> types{};
       int value = 0;

@@ -38,7 +38,7 @@ constexpr double kNoParameter = -1.0;
 int RelimitingIndexOf(const ZIMTopRibNuplet& iSection) {
   auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
-  return 3 - tool->GetSkinToRlm();
+  return tool->GetRelimitingSupport();
 }
 
 /// The face of the support, or null.

@@ -544,7 +544,7 @@ int ZIMRelimCandidateFaces::LocateContact(int iSide, ZIMSupContact* iContact, ZI
   ZIM_RETURN_IF_NULL(iContact && iSection, 0);
   auto* tool = ToRlmTool(iSection->GetTool());
   if (!tool) ThrowRibbonInternalError();
-  const int rlmIndex = 3 - tool->GetSkinToRlm();
+  const int rlmIndex = tool->GetRelimitingSupport();
 
   ZIMCell* contactCell = iContact->GetLinkCell();
   if (iSection->GetRlmType() == ZIMRlmNuplet::kRlmOut && iSection->QueryEdgeExtrapolationDone(iSide, rlmIndex))

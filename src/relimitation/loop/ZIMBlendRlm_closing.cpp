@@ -85,7 +85,7 @@ bool ZIMBlendRlm::CheckIfClosed(int& oProgress) {
     const ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
     if (ribbon->GetRibToRelimit() || !macroTool || macroTool->GetPartingElement()) return false;
     if (!ribbon->HasToPropag(iEnd.direction) ||
-        !ribbon->IsOnFreeBrdr(iEnd.direction, 3 - macroTool->GetSkinToRlm(), true))
+        !ribbon->IsOnFreeBrdr(iEnd.direction, macroTool->GetRelimitingSupport(), true))
       return false;
     ribbon->UnsetDirection(iEnd.direction);
     _FreeRelimBorderReached = true;

@@ -257,7 +257,7 @@ void ZIMBlendRlm::CompleteInitialNuplets(bool iMarkRelimOnly) {
     ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
     ZIM_RETURN_IF_NULL(macroTool);
     const ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
-    const int relimiting = 3 - macroTool->GetSkinToRlm();
+    const int relimiting = macroTool->GetRelimitingSupport();
 
     const bool searchesVertexOnRCF =
         HasLevel(ZIMQRXVersionLevel_Rib_Relim_SearchExtrapolVertexOnRCF, config, "ZIMBlendRlm::CompleteInitialNuplets");

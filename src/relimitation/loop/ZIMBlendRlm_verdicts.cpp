@@ -521,7 +521,7 @@ int ZIMBlendRlm::CheckIfValid(int iDirection, ZIMRlmMacroTool* iMacroTool, ZIMRl
   RequireDirection(direction);
   ZIM_RETURN_IF_NULL(iMacroTool && iNuplet, kEndInvalid);
   int verdict = kEndUndecided;
-  const int relimiting = 3 - iMacroTool->GetSkinToRlm();
+  const int relimiting = iMacroTool->GetRelimitingSupport();
   const ZIMSoftwareConfiguration* config = iMacroTool->GetSoftwareConfiguration();
 
   // Whether the end may be invalidated: not while it still has to be completed.

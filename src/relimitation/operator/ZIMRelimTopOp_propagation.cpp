@@ -271,7 +271,7 @@ void ZIMRelimTopOp::MakeRibbonOfGroup(int iSide, int iGroup, ZIMRlmRib* ioRib) {
 
 void ZIMRelimTopOp::UpdateRlmMacroTool(ZIMRlmRib* iRib, ZIMRlmMacroTool* ioMacroTool) {
   ZIM_RETURN_IF_NULL(iRib && ioMacroTool && iRib->GetSize() > 0);
-  const int relimiting = 3 - ioMacroTool->GetSkinToRlm();
+  const int relimiting = ioMacroTool->GetRelimitingSupport();
   ZIMCell* first = iRib->GetNuplet(1)->GetTrack(relimiting);
   ZIMCell* last = iRib->GetNuplet(iRib->GetSize())->GetTrack(relimiting);
   ZIM_RETURN_IF_NULL(first && last);
@@ -426,7 +426,7 @@ bool ZIMRelimTopOp::RecordPrunedSections(const ZIMBlendRlm& iLoop, PrunedSection
     if (!macroTool) macroTool = ribMacroTool;
     if (ribMacroTool != macroTool) ThrowInternalError(kCodeImpossibleState);
     ZIM_RETURN_IF_NULL(macroTool, false);
-    const int support = 3 - macroTool->GetSkinToRlm();
+    const int support = macroTool->GetRelimitingSupport();
     for (int index = 1; index <= rib->GetSize(); ++index) {
       ZIMRlmNuplet* section = rib->GetRlmNuplet(index);
       if (!oSections.referenceBody) oSections.referenceBody = section->GetTool()->GetCreationBody();
@@ -448,7 +448,7 @@ bool ZIMRelimTopOp::RecordPrunedSections(const ZIMBlendRlm& iLoop, PrunedSection
 
 void ZIMRelimTopOp::WalkPrunedFaces(int iSide, const PrunedSections& iSections, PrunedFaces& oFaces) {
   const std::vector<PrunedSection>& recorded = iSections.recorded;
-  const int support = 3 - iSections.macroTool->GetSkinToRlm();
+  const int support = iSections.macroTool->GetRelimitingSupport();
   ZIMListPtrZIMFace walkedFaces;
   for (const PrunedSection& entry : recorded) {
     // A face is walked from its first section, and only when that section runs along an edge.

@@ -43,6 +43,8 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   int GetPosGuide(int /*iRank*/) const override { return 0; }
   /// 1 or 2.
   virtual int GetSkinToRlm() const { return _SkinToRlm; }
+  /// The relimiting support: the one that is not the skin to relimit.
+  int GetRelimitingSupport() const { return 3 - GetSkinToRlm(); }
   virtual bool IsSkinToRlm(int iSupport) const { return iSupport == _SkinToRlm; }
   virtual short GetBestType() const { return _BestType; }
   /// +1 for support 1 and -1 for support 2, both reversed by ReverseSides; kSideUnknown for any other.

@@ -31,9 +31,6 @@
 
 namespace {
 
-/// The relimiting index of the ribbon's sections.
-int RelimitingIndex(const ZIMRlmMacroTool& iMacroTool) { return 3 - iMacroTool.GetSkinToRlm(); }
-
 /// The side of the cell in the domain, or 0 when the domain does not hold it.
 short SideIn(const ZIMDomain* iDomain, const ZIMCell* iCell) {
   short side = 0;
@@ -59,7 +56,7 @@ void ZIMRlmRib::GetRelimCandFacesFromMacroTool(int iDir, ZIMRlmNuplet* iSection,
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   const ZIMListPtrZIMRelimCandidateFaces* loops = macroTool->GetListOfRelimCandidateFaces();
-  if (loops && !loops->IsEmpty() && iSection->IsComplete(iDir, RelimitingIndex(*macroTool))) {
+  if (loops && !loops->IsEmpty() && iSection->IsComplete(iDir, macroTool->GetRelimitingSupport())) {
     for (ZIMRelimCandidateFaces* loop : *loops) {
       if (!loop) continue;
       oIndex = loop->LocateContact(iDir, iContact, iSection);
@@ -83,7 +80,8 @@ void ZIMRlmRib::GetSetRelimCandFacesFromMacroTool(int iDir, ZIMRlmNuplet* iSecti
     ZIMRlmNuplet* section = iSection ? iSection : ToRlmNuplet(GetLastNupletInList(iDir));
     ZIM_RETURN_IF_NULL(section);
     ZIMSupContact contact;
-    if (!iContact) section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, RelimitingIndex(*macroTool), &contact);
+    if (!iContact)
+      section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, macroTool->GetRelimitingSupport(), &contact);
     ZIMRelimCandidateFaces* faces = nullptr;
     int index = 0;
     GetRelimCandFacesFromMacroTool(iDir, section, iContact ? iContact : &contact, faces, index);
@@ -144,7 +142,7 @@ void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* 
   if (!faces) return;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const int relimiting = RelimitingIndex(*macroTool);
+  const int relimiting = macroTool->GetRelimitingSupport();
   ZIMTopRibSupport* current = iSection->GetSupp(relimiting);
   const bool isComplete = iSection->IsComplete(iDir, relimiting);
   const int nbBorderEdges = faces->GetNumberOfBorderEdges();
@@ -227,7 +225,7 @@ void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBor
   oSupportType = 0;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const int relimiting = RelimitingIndex(*macroTool);
+  const int relimiting = macroTool->GetRelimitingSupport();
   ZIMTopRibSupport* current = iSection->GetSupp(relimiting);
   oSupportType = current->GetSupportType();
 
@@ -299,7 +297,8 @@ void ZIMRlmRib::KeepGoodSupportsForAlignMode(ZIMSupContact* iContact, ZIMCell* i
   ZIMFace* trackFaces[2] = {nullptr, nullptr};
   auto* trackEdge = ZIMCast<ZIMEdge>(iTrack);
   if (vertex && trackEdge)
-    ZIMTopTools::GetBnddFacesOnShell(trackEdge, macroTool->GetSupportDomain(RelimitingIndex(*macroTool), nullptr, 0),
+    ZIMTopTools::GetBnddFacesOnShell(trackEdge,
+                                     macroTool->GetSupportDomain(macroTool->GetRelimitingSupport(), nullptr, 0),
                                      macroTool->GetCreationBody(), trackFaces, 2);
 
   ZIMRawCollint toRemove;
@@ -339,7 +338,7 @@ void ZIMRlmRib::AddFollowingNupletsForAlign(int iDir, int& ioEndIndex) {
   if (previous->GetDimension() != 2) return;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const int relimiting = RelimitingIndex(*macroTool);
+  const int relimiting = macroTool->GetRelimitingSupport();
   const int skin = 3 - relimiting;
 
   ZIMListPtrZIMEdge borderEdges;

@@ -424,7 +424,7 @@ bool ZIMRlmRib::UnsetCompletionOfLastNuplets(int iDir, int iSupport) {
   int lastIndex = 0;
   if (!GetLastNupletInList(iDir, &lastIndex)) return true;
   int far = lastIndex;
-  SameSupport(-iDir, lastIndex, 3 - macroTool->GetSkinToRlm(), far, true);
+  SameSupport(-iDir, lastIndex, macroTool->GetRelimitingSupport(), far, true);
   if (far == 0) far = lastIndex;
   for (int index = lastIndex; (index - far) * iDir >= 0; index -= iDir) {
     ZIMRlmNuplet* section = GetRlmNuplet(index);
@@ -438,7 +438,7 @@ bool ZIMRlmRib::UnsetCompletionOfLastNuplets(int iDir, int iSupport) {
 int ZIMRlmRib::GetBestDirection() {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, 0);
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
   ZIMPerEnd<ZIMTopRibSupport*> next;
   const auto isOpen = [&](int iDir) { return HasToPropag(iDir) && HasValidEnd(iDir, 0); };
 

@@ -239,7 +239,7 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
     return false;
   }
 
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
   CutAtCrossing(cut, relimiting, isDone);
 
   // The other ribbon ends at its crossing, on the vertex found on the extrapolation ribbon.

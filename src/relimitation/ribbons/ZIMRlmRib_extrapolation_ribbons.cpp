@@ -114,7 +114,7 @@ bool ZIMRlmRib::TestConnexionForExtrapolationRibbon(ZIMRlmNuplet*& ioFirst, int 
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  FacingEnds ends{ioFirst, iFirstSide, ioSecond, iSecondSide, 3 - macroTool->GetSkinToRlm()};
+  FacingEnds ends{ioFirst, iFirstSide, ioSecond, iSecondSide, macroTool->GetRelimitingSupport()};
   const int rlm = ends.relimiting;
   ends.Read();
 
@@ -229,7 +229,7 @@ bool ZIMRlmRib::TestValidityOfConnexionWithExtrapolationRibbon(ZIMRlmNuplet*& io
   ZIM_RETURN_IF_NULL(ioFirst && ioSecond, false);
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
-  FacingEnds ends{ioFirst, iFirstSide, ioSecond, iSecondSide, 3 - macroTool->GetSkinToRlm()};
+  FacingEnds ends{ioFirst, iFirstSide, ioSecond, iSecondSide, macroTool->GetRelimitingSupport()};
   ends.Read();
   if (!ends.firstOut || !ends.secondOut) return true;
   if (!ends.firstRibbon == !ends.secondRibbon) return true;

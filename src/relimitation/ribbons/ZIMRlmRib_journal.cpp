@@ -85,7 +85,7 @@ void ZIMRlmRib::GetCoveredRelimitationSupports(ZIMListPtrZIMTopRibSupport& ioSup
                                                ZIMListPtrZIMEdge* ioEdges) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
   ZIMDomain* domain = macroTool->GetSupportDomain(relimiting, nullptr, 0);
   ZIM_RETURN_IF_NULL(domain);
   if (GetStartOfRib() < 1) return;

@@ -92,7 +92,7 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
   ZIM_RETURN_IF_NULL(macroTool, 0);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const int nbSupports = macroTool->GetNbSupports();
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
 
   int result = 0;
   bool noBaseStep = false;

@@ -27,7 +27,7 @@ constexpr const char* kTooManyRewoundKey = "TopOpInDraftRelimitation_ERR_6156";
 bool ZIMRlmRib::Rewind(int iDir) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
-  const int relimiting = 3 - macroTool->GetSkinToRlm();
+  const int relimiting = macroTool->GetRelimitingSupport();
 
   // Never back over the exported part.
   int limit = 0, end = 0;

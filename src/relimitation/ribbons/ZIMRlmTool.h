@@ -49,6 +49,8 @@ class ZIMRlmTool : public ZIMTopRibTool {
 
   /// 0 without macro tool.
   int GetSkinToRlm() const;
+  /// The support that is not the skin to relimit: 3 without macro tool.
+  int GetRelimitingSupport() const { return 3 - GetSkinToRlm(); }
   /// True without macro tool.
   bool GetExtrapolEdge() const;
   bool CanSharpEdgesBeExtrapolated() const;

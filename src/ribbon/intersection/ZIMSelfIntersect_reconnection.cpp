@@ -87,7 +87,7 @@ bool ReturnSetAsideSection(ZIMRlmMacroTool& ioMacroTool, int iMetDirection, ZIMC
   ioMacroTool.RemoveSpecialNuplet(specialPosition, specialPosition);
   std::unique_ptr<ZIMTopRibNuplet> owned(special);
 
-  const int relimiting = 3 - ioMacroTool.GetSkinToRlm();
+  const int relimiting = ioMacroTool.GetRelimitingSupport();
   int endIndex = 0;
   ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-iMetDirection, &endIndex);
   ZIM_RETURN_IF_NULL(ribbonEnd, false);

@@ -31,9 +31,6 @@
 
 namespace {
 
-/// The relimiting support of the sections of a relimitation family.
-int GetRlmSupport(const ZIMRlmMacroTool& iMacroTool) { return 3 - iMacroTool.GetSkinToRlm(); }
-
 /// An auxiliary ribbon goes with its macro tool.
 void DeleteWithMacroTool(ZIMTopRib* iRibbon) {
   if (!iRibbon) return;
@@ -142,7 +139,7 @@ bool ConvertNuplet(Conversion iKind, int iSide, ZIMTopRibNuplet* iSection, ZIMTo
                    ZIMTopRibNuplet*& oNew, ZIMRlmMacroTool* iMacroTool) {
   oNew = nullptr;
   ZIM_RETURN_IF_NULL(iSection && iMacroTool, false);
-  const int rlm = GetRlmSupport(*iMacroTool);
+  const int rlm = iMacroTool->GetRelimitingSupport();
   if (iSection->IsInOrConfused(rlm)) return true;
 
   WorkingSlot slots[2];
@@ -205,7 +202,7 @@ bool ConvertToOutNuplet(int iDir, ZIMTopRib* iRibbon, int iIndex, ZIMRlmRib* ioT
   ZIM_RETURN_IF_NULL(ioTarget, false);
   ZIMRlmMacroTool* macroTool = ioTarget->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
-  const int rlm = GetRlmSupport(*macroTool);
+  const int rlm = macroTool->GetRelimitingSupport();
 
   ZIMTopRibNuplet* reference = iRibbon->HasIndex(iIndex) ? iRibbon->GetNuplet(iIndex) : nullptr;
   ZIMFace* conversionFace = nullptr;
@@ -365,7 +362,7 @@ ZIMCell* GetExtrapolationContactCellOnNextNuplet(int iSide, ZIMRlmOutNuplet* iFi
   if (!lastOut) return cell;
   auto* edgeMacroTool = ToRlmMacroTool(edgeRibbon->GetMacroTool());
   if (!edgeMacroTool) return cell;
-  const int edgeRlm = GetRlmSupport(*edgeMacroTool);
+  const int edgeRlm = edgeMacroTool->GetRelimitingSupport();
   if (lastOut->GetSupp(edgeRlm)->GetSuppCell() != iSecond->GetSupp(rlm)->GetSuppCell()) return cell;
 
   ZIMCrvParam param;
@@ -512,7 +509,7 @@ int GetRlmTypeOf(ZIMTopRibNuplet* iSection) {
 
 int GetRibbonRlmSupport(ZIMTopRib& iRibbon) {
   auto* macroTool = ToRlmMacroTool(iRibbon.GetMacroTool());
-  return macroTool ? GetRlmSupport(*macroTool) : 0;
+  return macroTool ? macroTool->GetRelimitingSupport() : 0;
 }
 
 /// The link through which the run behind the end leaves its face, and the loop that this link lies on.
