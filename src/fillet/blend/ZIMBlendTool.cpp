@@ -1,11 +1,17 @@
 #include "fillet/blend/ZIMBlendTool.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMCell.h"
@@ -140,6 +146,53 @@ bool ZIMBlendTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, i
 
 namespace {
 
+/// What two cells' boundaries share, as the supports of the sections of every ribbon in the factory ask it: it reads
+/// nothing but the two boundaries, so it holds while neither cell takes a new shape stamp.
+struct KeptCommonBorders : ZIMFactoryState {
+  /// The pairs of supports that the ribbons of a few packets roll on.
+  static constexpr std::size_t kCapacity = 32;
+  struct Border {
+    std::array<const ZIMCell*, 2> cells{};
+    std::array<int, 2> tags{};
+    std::array<std::uint64_t, 2> stamps{};
+    ZIMListPtrZIMCell found;
+  };
+  std::vector<Border> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    std::erase_if(kept, [&](const Border& iBorder) {
+      return iFactory.FindByTag(iBorder.tags[0]) != iBorder.cells[0] ||
+             iFactory.FindByTag(iBorder.tags[1]) != iBorder.cells[1];
+    });
+  }
+};
+
+/// The common border cells of two cells of one dimension; else the one that bounds the other, or none.
+const ZIMListPtrZIMCell& FindCommonBorder(ZIMCell* iCell1, ZIMCell* iCell2) {
+  std::vector<KeptCommonBorders::Border>& kept = iCell1->GetFactory()->GetState<KeptCommonBorders>().kept;
+  const std::array<const ZIMCell*, 2> cells{iCell1, iCell2};
+  const std::array<int, 2> tags{iCell1->GetTag(), iCell2->GetTag()};
+  const std::array<std::uint64_t, 2> stamps{iCell1->GetShapeStamp(), iCell2->GetShapeStamp()};
+  auto border = std::ranges::find_if(
+      kept, [&](const KeptCommonBorders::Border& iBorder) { return iBorder.cells == cells && iBorder.tags == tags; });
+  if (border != kept.end() && border->stamps == stamps) return border->found;
+
+  ZIMListPtrZIMCell found;
+  if (iCell1->GetDimension() == iCell2->GetDimension())
+    TopologicalBasic::GetCommonBorderCells(iCell1, iCell2, 2, found);
+  else if (TopologicalBasic::IsOnBorder(iCell1, iCell2))
+    found.Append(iCell1);
+  else if (TopologicalBasic::IsOnBorder(iCell2, iCell1))
+    found.Append(iCell2);
+  if (border == kept.end()) {
+    if (kept.size() == KeptCommonBorders::kCapacity) kept.erase(kept.begin());
+    border = kept.insert(kept.end(), {cells, tags, {}, {}});
+  }
+  border->stamps = stamps;
+  border->found = std::move(found);
+  return border->found;
+}
+
 /// The cells of the answer that lie on the chain, in chain order, in place of the others; the answer stays when none
 /// does.
 void KeepChainCells(const ZIMListPtrZIMEdge* iChain, ZIMListPtrZIMCell& ioCells) {
@@ -166,12 +219,7 @@ ZIMListPtrZIMCell* ZIMBlendTool::GetCommonCells(ZIMCell* iCell1, ZIMCell* iCell2
     answer = _CommonCellsResults[_CommonCellsKeys.size() - 1].get();
     answer->RemoveAll();
 
-    if (iCell1 && iCell2 && iCell1->GetDimension() == iCell2->GetDimension())
-      TopologicalBasic::GetCommonBorderCells(iCell1, iCell2, 2, *answer);
-    else if (iCell1 && iCell2 && TopologicalBasic::IsOnBorder(iCell1, iCell2))
-      answer->Append(iCell1);
-    else if (iCell1 && iCell2 && TopologicalBasic::IsOnBorder(iCell2, iCell1))
-      answer->Append(iCell2);
+    if (iCell1 && iCell2) answer->Append(FindCommonBorder(iCell1, iCell2));
 
     if (answer->IsEmpty() && (iDomain1 || iDomain2)) {
       // A neighbouring face on the same surface stands in for a face, and the first one decides.
