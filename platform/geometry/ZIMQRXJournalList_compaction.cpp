@@ -53,37 +53,71 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
   return room;
 }
 
-/// What a pass keeps about each object that the items name, in one vector: room for them all is taken at once, so
-/// that a value stays where it is while others are added.
+/// What a pass keeps about each object that the items name, in one vector of objects and their values: room for them
+/// all is taken at once, so that a value stays where it is while others are added.
 template <class Value>
 class ObjectTable {
  public:
   explicit ObjectTable(std::size_t iRoom) {
-    _Objects.reserve(iRoom);
-    _Values.reserve(iRoom);
+    _Entries.reserve(iRoom);
     _Index.Prepare(iRoom);
   }
 
   Value& operator[](const ZIMGeometry* iObject) {
     const std::size_t hash = HashOf(iObject);
-    std::size_t place = _Index.Find(hash, [&](std::size_t iPlace) { return _Objects[iPlace] == iObject; });
+    std::size_t place = _Index.Find(hash, [&](std::size_t iPlace) { return _Entries[iPlace].object == iObject; });
     if (place == ZIMPositionIndex::kAbsent) {
-      ZIM_ASSERT(_Values.size() < _Values.capacity());
-      place = _Objects.size();
-      _Objects.push_back(iObject);
-      _Values.emplace_back();
-      _Index.Enter(hash, place, [&](std::size_t iPlace) { return HashOf(_Objects[iPlace]); });
+      ZIM_ASSERT(_Entries.size() < _Entries.capacity());
+      place = _Entries.size();
+      _Entries.push_back({iObject, {}});
+      _Index.Enter(hash, place, [&](std::size_t iPlace) { return HashOf(_Entries[iPlace].object); });
     }
-    return _Values[place];
+    return _Entries[place].value;
   }
 
  private:
+  struct Entry {
+    const ZIMGeometry* object;
+    Value value;
+  };
+
   static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
 
   ZIMPositionIndex _Index;
-  std::vector<const ZIMGeometry*> _Objects;
-  std::vector<Value> _Values;
+  std::vector<Entry> _Entries;
 };
+
+/// The last events that name an object as a source, name it as a result, create it, and replace it alone, in the
+/// compacted journal.
+struct Places {
+  int asSource = kNever, asResult = kNever, creation = kNever, replacement = kNever;
+};
+
+/// What becomes of an object in the journal being compacted.
+struct Fate {
+  int firstMade = kNever, lastMade = kNever, lastReplaced = kNever;
+  bool isDeleted = false;
+  bool isMadeFromNothing = false;
+
+  /// For a dead object: the place in the compaction's ancestries of what it stands for, at the event being traced.
+  /// Kept apart, so that the fates of the objects that stand for nothing stay small.
+  int ancestry = kNever;
+  /// The last event that replaces it or an intermediate that stands for it.
+  int lastEnded = kNever;
+  bool hasHeir = false;
+  bool isDeletedOutright = false;
+
+  /// Callers hide a temporary object by reporting it both created from nothing and deleted, in either order.
+  bool IsHidden() const { return isDeleted && isMadeFromNothing; }
+  bool IsDead() const { return lastReplaced > lastMade || IsHidden(); }
+};
+
+/// An object's fate in the journal read and its places in the one written: the pass and its output share one table.
+struct ObjectState {
+  Fate fate;
+  Places places;
+};
+using Objects = ObjectTable<ObjectState>;
 
 /// The objects, none of them an intermediate, that something comes from in one way, and the nearest info on that way.
 struct Ancestors {
@@ -117,7 +151,7 @@ struct Ancestry {
 /// Collects the compacted events. An event joins an earlier one about the same object when no query can tell.
 class Output {
  public:
-  Output(std::size_t iNbEvents, std::size_t iRoom) : _Places(iRoom) { _Events.reserve(iNbEvents); }
+  Output(std::size_t iNbEvents, Objects& ioObjects) : _Objects(ioObjects) { _Events.reserve(iNbEvents); }
 
   void Add(Event iEvent) {
     _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
@@ -126,7 +160,7 @@ class Output {
 
   void AddCreation(const Ancestors& iFrom, ZIMGeometry* iResult) {
     Event event{kCreation, iFrom.objects, {iResult}, iFrom.info};
-    int& last = _Places[iResult].creation;
+    int& last = PlacesOf(iResult).creation;
     if (last != kNever && AgreeOnInfo(_Events[last].info, event.info) && CanMoveUp(event, last))
       return Join(last, event);
     last = Size();
@@ -135,7 +169,7 @@ class Output {
 
   void AddReplacement(Event iEvent) {
     if (iEvent.sources.Size() == 1) {
-      int& last = _Places[iEvent.sources.First()].replacement;
+      int& last = PlacesOf(iEvent.sources.First()).replacement;
       if (last != kNever && _Events[last].info == iEvent.info && CanMoveUp(iEvent, last)) return Join(last, iEvent);
       last = Size();
     }
@@ -152,10 +186,7 @@ class Output {
   }
 
  private:
-  /// The last events that name an object as a source, name it as a result, create it, and replace it alone.
-  struct Places {
-    int asSource = kNever, asResult = kNever, creation = kNever, replacement = kNever;
-  };
+  Places& PlacesOf(const ZIMGeometry* iObject) { return _Objects[iObject].places; }
 
   static bool AgreeOnInfo(Info iFirst, Info iSecond) { return !iFirst || !iSecond || iFirst == iSecond; }
 
@@ -170,8 +201,8 @@ class Output {
 
   bool CanMoveUp(const Event& iEvent, int iPlace) {
     return std::ranges::all_of(iEvent.sources,
-                               [&](ZIMGeometry* source) { return _Places[source].asResult < iPlace; }) &&
-           std::ranges::all_of(iEvent.results, [&](ZIMGeometry* result) { return _Places[result].asSource < iPlace; });
+                               [&](ZIMGeometry* source) { return PlacesOf(source).asResult < iPlace; }) &&
+           std::ranges::all_of(iEvent.results, [&](ZIMGeometry* result) { return PlacesOf(result).asSource < iPlace; });
   }
 
   void Join(int iPlace, const Event& iEvent) {
@@ -179,19 +210,25 @@ class Output {
     target.sources.Append(iEvent.sources);
     target.results.Append(iEvent.results);
     if (!target.info) target.info = iEvent.info;
-    for (ZIMGeometry* source : iEvent.sources) _Places[source].asSource = std::max(_Places[source].asSource, iPlace);
-    for (ZIMGeometry* result : iEvent.results) _Places[result].asResult = std::max(_Places[result].asResult, iPlace);
+    for (ZIMGeometry* source : iEvent.sources) {
+      int& asSource = PlacesOf(source).asSource;
+      asSource = std::max(asSource, iPlace);
+    }
+    for (ZIMGeometry* result : iEvent.results) {
+      int& asResult = PlacesOf(result).asResult;
+      asResult = std::max(asResult, iPlace);
+    }
   }
 
   Events _Events;
-  ObjectTable<Places> _Places;
+  Objects& _Objects;
 };
 
 /// One pass of compaction: finds the intermediates, traces each event back over them, and writes what is left.
 class Compaction {
  public:
   Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom)
-      : _Items(iItems), _Fates(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), iRoom) {
+      : _Items(iItems), _Objects(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), _Objects) {
     _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
   }
 
@@ -206,34 +243,18 @@ class Compaction {
   }
 
  private:
-  struct Fate {
-    int firstMade = kNever, lastMade = kNever, lastReplaced = kNever;
-    bool isDeleted = false;
-    bool isMadeFromNothing = false;
-
-    /// For a dead object: the place in _Ancestries of what it stands for, at the event being traced. Kept apart, so
-    /// that the fates of the objects that stand for nothing stay small.
-    int ancestry = kNever;
-    /// The last event that replaces it or an intermediate that stands for it.
-    int lastEnded = kNever;
-    bool hasHeir = false;
-    bool isDeletedOutright = false;
-
-    /// Callers hide a temporary object by reporting it both created from nothing and deleted, in either order.
-    bool IsHidden() const { return isDeleted && isMadeFromNothing; }
-    bool IsDead() const { return lastReplaced > lastMade || IsHidden(); }
-  };
+  Fate& FateOf(const ZIMGeometry* iObject) { return _Objects[iObject].fate; }
 
   void NoteFates(int iIndex) {
     const Written event = At(iIndex);
     if (event.type == kCopy) return;
     for (ZIMGeometry* source : event.sources) {
-      Fate& fate = _Fates[source];
+      Fate& fate = FateOf(source);
       if (event.IsReplacement()) fate.lastReplaced = iIndex;
       fate.isDeleted = fate.isDeleted || event.type == kDeletion;
     }
     for (ZIMGeometry* result : event.results) {
-      Fate& fate = _Fates[result];
+      Fate& fate = FateOf(result);
       if (fate.firstMade == kNever) fate.firstMade = iIndex;
       fate.isMadeFromNothing =
           event.IsCreation() && event.sources.IsEmpty() && (fate.firstMade == iIndex || fate.isMadeFromNothing);
@@ -242,12 +263,12 @@ class Compaction {
   }
 
   ZIMListPtrZIMGeometry Survivors(ZIMListPtrZIMGeometry iObjects) {
-    iObjects.RemoveIf([&](ZIMGeometry* object) { return _Fates[object].IsDead(); });
+    iObjects.RemoveIf([&](ZIMGeometry* object) { return FateOf(object).IsDead(); });
     return iObjects;
   }
 
   void AbsorbSource(ZIMGeometry* iSource, Ancestry& ioAncestry) {
-    Fate& fate = _Fates[iSource];
+    Fate& fate = FateOf(iSource);
     if (fate.IsHidden()) {
       ioAncestry.created.exist = true;
       if (fate.ancestry != kNever) ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(fate.ancestry)]);
@@ -276,7 +297,7 @@ class Compaction {
 
     bool hasSurvivor = false;
     for (ZIMGeometry* result : event.results) {
-      Fate& fate = _Fates[result];
+      Fate& fate = FateOf(result);
       if (!fate.IsDead()) {
         hasSurvivor = true;
         continue;
@@ -296,14 +317,14 @@ class Compaction {
 
   void NoteEnds(int iIndex, const ZIMListPtrZIMGeometry& iReplaced, bool iHasSurvivor) {
     for (ZIMGeometry* object : iReplaced) {
-      Fate& fate = _Fates[object];
+      Fate& fate = FateOf(object);
       fate.lastEnded = iIndex;
       fate.hasHeir = fate.hasHeir || iHasSurvivor;
     }
     const Written event = At(iIndex);
     if (event.type != kDeletion) return;
     for (ZIMGeometry* source : event.sources)
-      if (Fate& fate = _Fates[source]; fate.firstMade == kNever) fate.isDeletedOutright = true;
+      if (Fate& fate = FateOf(source); fate.firstMade == kNever) fate.isDeletedOutright = true;
   }
 
   void Write(int iIndex, const Ancestry& iAncestry) {
@@ -322,7 +343,7 @@ class Compaction {
 
     ZIMListPtrZIMGeometry deleted = replaced.objects;
     deleted.RemoveIf([&](ZIMGeometry* object) {
-      const Fate& fate = _Fates[object];
+      const Fate& fate = FateOf(object);
       return !fate.IsDead() || fate.lastEnded != iIndex || (fate.hasHeir && !fate.isDeletedOutright);
     });
     if (!deleted.IsEmpty()) _Output.Add({kDeletion, deleted, {}, replaced.info});
@@ -331,7 +352,7 @@ class Compaction {
   /// A living object that has just been written as replaced, in an intermediate's stead, must not die of it.
   void KeepAlive(int iIndex, const ZIMListPtrZIMGeometry& iReplaced) {
     for (ZIMGeometry* object : iReplaced)
-      if (const Fate& fate = _Fates[object]; !fate.IsDead() && fate.lastMade < iIndex)
+      if (const Fate& fate = FateOf(object); !fate.IsDead() && fate.lastMade < iIndex)
         _Output.Add({kModification, {object}, {object}, {}});
   }
 
@@ -352,7 +373,7 @@ class Compaction {
   }
 
   const ZIMListPtrZIMQRXJournalItem& _Items;
-  ObjectTable<Fate> _Fates;
+  Objects _Objects;                   // Before the output, which reads it.
   std::vector<Ancestry> _Ancestries;  // What the dead objects stand for.
   Output _Output;
 };
