@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -162,9 +163,12 @@ std::vector<ZIMEdge*> CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std
 
 void ReplaceEdgeByPieces(const ZIMBody* iBody, const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces,
                          const ZIMDomain* iOnlyIn) {
-  for (const ZIMCellUse* use : std::vector(iEdge->GetUses())) {
+  // An edge has a few uses and is cut into a few pieces as a rule: both lists are kept without an allocation. The uses
+  // are copied, since replacing one edits the edge's own list.
+  const ZIMInlineVector<const ZIMCellUse*, 4> uses(iEdge->GetUses().begin(), iEdge->GetUses().end());
+  for (const ZIMCellUse* use : uses) {
     if (iOnlyIn ? use->domain != iOnlyIn : !use->domain->IsOwnedBy(iBody)) continue;
-    std::vector<ZIMOrientedCell> cells;
+    ZIMInlineVector<ZIMOrientedCell, 4> cells;
     for (ZIMEdge* piece : iPieces) cells.push_back({piece, use->orientation, use->pcurve});
     if (use->orientation < 0) std::ranges::reverse(cells);
     use->domain->ReplaceUse(use->position, cells);

@@ -54,7 +54,7 @@ ZIMCuttingPlan::ZIMCuttingPlan(const std::vector<ZIMCutting*>& iRecords) {
 void ZIMCuttingPlan::Read(const ZIMCutting* iRecord) {
   ZIMEdge* hostEdge = ZIMCast<ZIMEdge>(iRecord->GetHost());
   if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(iRecord->GetGuest())) {
-    _GuestRanks.emplace(vertex, static_cast<int>(_GuestRanks.size()));
+    _GuestRanks.Insert(vertex, _GuestRanks.Size());  // A vertex named again keeps its first rank.
     if (hostEdge) _Cuts[hostEdge].push_back({vertex, GetParamOnHost(iRecord), iRecord->GetPointOnEdgeCurve()});
     if (ZIMVertex* host = ZIMCast<ZIMVertex>(iRecord->GetHost())) JoinToHost(vertex, host);
     return;
@@ -96,9 +96,8 @@ void ZIMCuttingPlan::JoinToHost(ZIMVertex* iGuest, ZIMVertex* iHost) {
 
 void ZIMCuttingPlan::ElectSurvivors() {
   const auto standing = [&](const ZIMVertex* vertex) {
-    const auto rank = _GuestRanks.find(vertex);
-    return std::pair(_Hosts.contains(vertex),
-                     rank == _GuestRanks.end() ? std::numeric_limits<int>::max() : rank->second);
+    const int* rank = _GuestRanks.Find(vertex);
+    return std::pair(_Hosts.contains(vertex), rank ? *rank : std::numeric_limits<int>::max());
   };
   for (ZIMVertex* vertex : GetAbsorbedVertices()) {
     ZIMVertex* root = GetSurvivor(vertex);

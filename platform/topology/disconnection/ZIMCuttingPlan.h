@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,7 +53,8 @@ class ZIMCuttingPlan {
   void ElectSurvivors();
 
   ZIMOrderedMap<ZIMVertex*, ZIMVertex*> _Parents;  // A forest, of which each tree is a group.
-  std::unordered_map<const ZIMVertex*, int> _GuestRanks;
+  /// By the order in which the records name them; few as a rule, and searched in place while they are.
+  ZIMOrderedMap<const ZIMVertex*, int> _GuestRanks;
   std::unordered_set<const ZIMVertex*> _Hosts;
   ZIMOrderedMap<ZIMEdge*, Cuts> _Cuts;
   std::vector<Cover> _Covers;

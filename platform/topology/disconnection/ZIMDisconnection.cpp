@@ -482,11 +482,14 @@ void ZIMDisconnection::FlagDisconnectors() const {
 }
 
 void ZIMDisconnection::Report() const {
+  std::vector<ZIMCell*> images;  // One list serves every cell in turn.
   for (const auto& [cell, replacement] : _Replacements) {
     if (_NewCells.Contains(cell)) continue;
-    const Cells images = GetImages(cell);
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
-    if (journal && images.empty()) journal->ReportDeletion(cell);
-    if (journal) _Operator.ReportImages(cell, {images.begin(), images.end()});
+    if (!journal) continue;
+    const Cells found = GetImages(cell);
+    images.assign(found.begin(), found.end());
+    if (images.empty()) journal->ReportDeletion(cell);
+    _Operator.ReportImages(cell, images);
   }
 }
