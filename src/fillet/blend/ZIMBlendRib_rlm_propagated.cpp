@@ -12,6 +12,7 @@
 #include "math/ZIMTolerance.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -42,7 +43,7 @@ std::optional<OnSkin> LocateOnSkin(ZIMSoftwareConfiguration* iConfig, ZIMRlmNupl
 }  // namespace
 
 int ZIMBlendRib::GetSmallestPropagatedRlmRib(const ZIMRawCollint& iDirs, const ZIMListPtrZIMRlmRib& iRibs) {
-  if (iDirs.Size() != iRibs.Size() || iRibs.Size() != 2) throw ZIMTopOpIntError(51, "TopOpIntInvalidInput");
+  if (iDirs.Size() != iRibs.Size() || iRibs.Size() != 2) ThrowInvalidInput();
   ZIMRlmRib* first = iRibs[1];
   ZIMRlmRib* second = iRibs[2];
   ZIM_RETURN_IF_NULL(first && second, 0);

@@ -148,7 +148,7 @@ bool ZIMRlmBlend::CheckIfAnotherRibIsToActivate(int iRibIndex, int iDirection) {
   if (!order || !HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, GetSoftwareConfiguration(),
                           "ZIMRlmBlend::CheckIfAnotherRibIsToActivate"))
     return false;
-  if (iRibIndex < 1 || iRibIndex > GetNumberOfRibs()) throw ZIMTopOpIntError(51, "TopOpIntInvalidInput");
+  if (iRibIndex < 1 || iRibIndex > GetNumberOfRibs()) ThrowInvalidInput();
 
   ZIMRlmRib* ribbon = GetRlmRib(iRibIndex);
   ZIM_RETURN_IF_NULL(ribbon, false);

@@ -4,7 +4,7 @@
 
 #include "healing/model/ZIMTopHealContainer.h"
 #include "healing/model/dump_output.h"
-#include "healing/model/invalid_input.h"
+#include "ribbon/model/ribbon_types.h"
 
 void ZIMTopHealContext::Init(ZIMTopHealContainer* iContainer) {
   ZIM_RETURN_IF_NULL(iContainer);

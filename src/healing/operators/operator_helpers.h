@@ -9,7 +9,7 @@
 #include "base/ZIMQRXOutput.h"
 #include "geometry/ZIMGeometry.h"
 #include "healing/model/dump_output.h"
-#include "healing/model/invalid_input.h"
+#include "ribbon/model/ribbon_types.h"
 
 class ZIMBody;
 

@@ -21,6 +21,7 @@
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "ribbon/model/ZIMXParam.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/model/track_parameters.h"
 
 namespace {
@@ -146,7 +147,7 @@ void ZIMParallelGeoNuplet::Cache(int iTrack, ZIMGeometry* iGeometry) {
     _Tracks->points[iTrack] = point;
   } else {
     iGeometry->Release();
-    throw ZIMTopOpIntError(51, "TopOpIntInvalidInput");
+    ThrowInvalidInput();
   }
 }
 

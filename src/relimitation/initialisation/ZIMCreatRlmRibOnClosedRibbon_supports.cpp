@@ -22,6 +22,7 @@
 #include "relimitation/parting/ZIMParting.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -37,12 +38,6 @@ namespace {
 
 constexpr const char* kSupportCellsLabel = "ZIMCreatRlmRibOnClosedRibbon::SetSupportCellsAndOrientations";
 constexpr const char* kCreateSupportsLabel = "ZIMCreatRlmRibOnClosedRibbon::CreateSupports";
-constexpr int kInvalidInputId = 51;
-
-[[noreturn]] void ThrowInvalidInput(std::source_location iWhere = std::source_location::current()) {
-  throw ZIMTopOpIntError(kInvalidInputId, "TopOpIntInvalidInput", kOperatorCatalogue, iWhere);
-}
-
 /// The orientation turned over for a support in slot 2: +1 becomes -1, any other value +1.
 int TurnedOver(int iOrientation) { return iOrientation == 1 ? -1 : 1; }
 

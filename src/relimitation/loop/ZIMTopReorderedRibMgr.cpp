@@ -3,15 +3,9 @@
 #include "base/faults.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
+#include "ribbon/model/ribbon_types.h"
 
 namespace {
-
-constexpr int kInvalidInputId = 51;
-
-/// Every bad argument of the manager.
-[[noreturn]] void ThrowInvalidInput(std::source_location iWhere = std::source_location::current()) {
-  throw ZIMTopOpIntError(kInvalidInputId, "TopOpIntInvalidInput", kOperatorCatalogue, iWhere);
-}
 
 void RequireRibbonDirection(int iDirection) {
   if (!IsADirection(iDirection)) ThrowInvalidInput();

@@ -95,7 +95,7 @@ void ZIMRelimTopOp::SetHighPriorityFacesOnSkinShell(const ZIMListPtrZIMFace& iFa
 
 void ZIMRelimTopOp::SetReplacingFacesBijection(const ZIMListPtrZIMFace& iReplaced,
                                                const ZIMListPtrZIMFace& iReplacing) {
-  if (iReplaced.Size() != iReplacing.Size()) throw ZIMTopOpIntError(51, "TopOpIntInvalidInput");
+  if (iReplaced.Size() != iReplacing.Size()) ThrowInvalidInput();
   _ReplacedFaces.Append(iReplaced);
   _ReplacingFaces.Append(iReplacing);
 }

@@ -22,6 +22,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/initial_solutions.h"
 #include "ribbon/utilities/relimitation_queries.h"
 #include "topology/TopologicalBasic.h"
@@ -547,10 +548,9 @@ void ZIMRelimTopOp::FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& /*
                                                    const ZIMListPtrZIMFace& iFaces, const ZIMRawCollint& iValues,
                                                    const ZIMListPtrZIMFace& /*iCollectedFaces*/,
                                                    const ZIMListPtrZIMEdge& /*iWalkedEdges*/) {
-  const auto invalidInput = [] { return ZIMTopOpIntError(51, "TopOpIntInvalidInput"); };
   if (!_IsFreeInitDeferred || iNuplets.IsEmpty() || iFaces.Size() != iNuplets.Size() ||
       iValues.Size() != iNuplets.Size())
-    throw invalidInput();
+    ThrowInvalidInput();
   ZIM_RETURN_IF_NULL(_RelimInit);
   const double resolution = _Factory->GetResolution();
 
@@ -569,13 +569,13 @@ void ZIMRelimTopOp::FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& /*
     ZIMSurParam param;
     ZIM_RETURN_IF_NULL(
         TopologicalBasic::GetGeometryOn(_Config, *sectionFace, borderEdge, borderEdge->GetStartVertex(), param));
-    if (iNuplets.Size() != 1) throw invalidInput();
+    if (iNuplets.Size() != 1) ThrowInvalidInput();
     const int position = IsPointInsideSplitNupFace(param, static_cast<ZIMRlmNuplet*>(iNuplets.First()), *sectionFace,
                                                    static_cast<short>(iValues[1]), resolution);
     if (position == 1) {
       loop->SetHasBeenUsed(true);
     } else if (position != -1) {
-      throw invalidInput();
+      ThrowInvalidInput();
     }
   }
 }

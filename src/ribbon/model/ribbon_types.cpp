@@ -12,6 +12,10 @@ void ThrowRibbonInitializationError(std::source_location iWhere) {
   throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization", kOperatorCatalogue, iWhere);
 }
 
+void ThrowInvalidInput(std::source_location iWhere) {
+  throw ZIMTopOpIntError(51, "TopOpIntInvalidInput", kOperatorCatalogue, iWhere);
+}
+
 void ThrowInternalError(unsigned iCode, std::source_location iWhere) {
   throw VovodadezudOdizuduveInternalError(iCode, iWhere);
 }

@@ -126,6 +126,9 @@ inline constexpr int kCuttingChannel = 17;
 [[noreturn]] void ThrowRibbonRelimitationError(std::source_location iWhere = std::source_location::current());
 /// Throws ZIMTopOpIntError 28, "TopOpIntRibbonInitialization": a ribbon cannot be started.
 [[noreturn]] void ThrowRibbonInitializationError(std::source_location iWhere = std::source_location::current());
+/// Throws ZIMTopOpIntError 51, "TopOpIntInvalidInput": a caller handed arguments that the operation cannot take
+/// (lists of different sizes, an index out of range, a geometry of the wrong kind).
+[[noreturn]] void ThrowInvalidInput(std::source_location iWhere = std::source_location::current());
 /// Throws VovodadezudOdizuduveInternalError with one of the kCode constants.
 [[noreturn]] void ThrowInternalError(unsigned iCode, std::source_location iWhere = std::source_location::current());
 
