@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
@@ -52,7 +53,7 @@ bool ZIMBlendNuplet::CreateNupletOfRlm(int iSupport, int iSurface, short iConvex
   bool isInZone = false;
   int kind = 0;
   const int zone = iUnTwist ? iUnTwist->IsNupletInTwist(iNupletIndex, &kind) : 0;
-  if (blendFace && (zone == 0 || kind == 0)) {
+  if (blendFace && (zone == 0 || kind == ZIMBlendGeoNuplet::kTwistInner)) {
     candidates.push_back({track, supportCell, blendFace, iOrientation, support});
   } else if (HasLevel(ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks, config)) {
     const int side = (GetSolTypeOnSupport(iSupport) & kSolIn) ? 1 : 2;
