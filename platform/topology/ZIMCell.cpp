@@ -341,7 +341,7 @@ void ZIMCell::NoteShapeChange() {
   if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(this)) {
     for (ZIMEdge* edge : vertex->GetAllEdges()) edge->NoteShapeChange();
   }
-  for (const ZIMCellUse* use : _Uses) use->domain->NoteShapeChange();
+  for (const ZIMCellUse* use : _Uses) use->domain->NoteCellChange(this);
 }
 
 // Bounding domains
@@ -349,6 +349,23 @@ void ZIMCell::NoteShapeChange() {
 void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   RequireModifiable();
   if (!iDomain) throw ZIMTopObjInputError("A cell cannot be bounded by a null domain.");
+  // The cell takes its new stamp once, when the domain is in place.
+  PlaceDomain(iDomain, iLocation);
+  NoteShapeChange();
+}
+
+void ZIMCell::AttachDomains(std::span<ZIMDomain* const> iDomains, std::span<const ZIMLocation> iLocations) {
+  ZIM_ASSERT(iDomains.size() == iLocations.size());
+  RequireModifiable();
+  if (std::ranges::find(iDomains, nullptr) != iDomains.end()) {
+    throw ZIMTopObjInputError("A cell cannot be bounded by a null domain.");
+  }
+  _Domains.reserve(_Domains.size() + iDomains.size());
+  for (std::size_t index = 0; index < iDomains.size(); ++index) PlaceDomain(iDomains[index], iLocations[index]);
+  if (!iDomains.empty()) NoteShapeChange();
+}
+
+void ZIMCell::PlaceDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   if (iLocation == ZIMLocation::kNoLocation) iLocation = iDomain->GetLocation();
   if (iDomain->IsModifiable()) iDomain->SetLocation(iLocation);
 
@@ -359,13 +376,10 @@ void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   if (wasHeld) _Domains.erase(std::ranges::find(_Domains, iDomain));
   const auto isInner = [](const ZIMDomain* domain) { return domain->GetLocation() == ZIMLocation::kInner; };
   const auto place = iLocation == ZIMLocation::kInner ? _Domains.end() : std::ranges::find_if(_Domains, isInner);
-  // The cell takes its new stamp once, when the domain is in place.
-  if (wasHeld) {
-    _Domains.insert(place, iDomain);
-    NoteShapeChange();
-  } else {
-    InsertDomain(iDomain, place - _Domains.begin());
-  }
+  _Domains.insert(place, iDomain);
+  if (wasHeld) return;
+  Use(iDomain);
+  if (!IsRemoved()) iDomain->_BoundedCells.push_back(this);
 }
 
 void ZIMCell::InsertDomain(ZIMDomain* iDomain, std::size_t iIndex) {

@@ -129,6 +129,9 @@ class ZIMCell : public ZIMTopology {
 
   /// Takes a bounding domain at that location; an outer one goes before the inner ones.
   void AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation);
+  /// As AttachDomain for each in turn, the locations side by side with the domains, but the cell takes its new stamp
+  /// once, when all are in place. A null domain is refused before any is taken.
+  void AttachDomains(std::span<ZIMDomain* const> iDomains, std::span<const ZIMLocation> iLocations);
   void InsertDomain(ZIMDomain* iDomain, std::size_t iIndex);
   void DetachDomain(ZIMDomain* iDomain);
   /// Lets go of those of its bounding domains in one pass; the others keep their order.
@@ -151,6 +154,8 @@ class ZIMCell : public ZIMTopology {
 
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
+  /// AttachDomain but for the new stamp.
+  void PlaceDomain(ZIMDomain* iDomain, ZIMLocation iLocation);
 
   ZIMStoredVector<ZIMDomain*> _Domains = ZIMStoredVector<ZIMDomain*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCellUse*> _Uses = ZIMStoredVector<ZIMCellUse*>(GetStorageAllocator());

@@ -51,12 +51,47 @@ void ZIMDomain::SetLocation(ZIMLocation iLocation) {
   if (iLocation == _Location || iLocation == ZIMLocation::kNoLocation) return;
   RequireModifiable();
   _Location = iLocation;
-  NoteShapeChange();
+  // Where it lies on its cell is no use of a cell.
+  Restamp();
 }
 
 void ZIMDomain::NoteShapeChange() {
+  if (_EditNote) {
+    _EditNote->cells.clear();
+    _EditNote->isWhole = true;
+  }
+  Restamp();
+}
+
+void ZIMDomain::Restamp() {
   ++_ShapeStamp;
   for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
+}
+
+void ZIMDomain::NoteCellChange(const ZIMCell* iCell) {
+  NoteInEdits(iCell);
+  Restamp();
+}
+
+void ZIMDomain::NoteInEdits(const ZIMCell* iCell) const {
+  // A note shorter than this is kept whatever the size of the domain.
+  constexpr std::size_t kFewCells = 64;
+  if (!_EditNote || _EditNote->isWhole) return;
+  std::vector<const ZIMCell*>& cells = _EditNote->cells;
+  // A cell edited several times in a row is listed once.
+  if (!cells.empty() && cells.back() == iCell) return;
+  if (cells.size() >= std::max(kFewCells, 2 * _Uses.size())) {
+    cells.clear();
+    _EditNote->isWhole = true;
+    return;
+  }
+  cells.push_back(iCell);
+}
+
+void ZIMDomain::StartEditNote() const {
+  if (!_EditNote) _EditNote = std::make_unique<EditNote>();
+  _EditNote->cells.clear();
+  _EditNote->isWhole = false;
 }
 
 ZIMMathBox ZIMDomain::GetBoundingBox() const {
@@ -169,26 +204,30 @@ void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCell
   ZIMCellUse& use = *_Uses[iPosition - 1];
   use.orientation = SignOf(cell.orientation);
   Relink(use.pcurve, cell.pcurve);
+  NoteInEdits(use.cell);
+  NoteInEdits(cell.cell);
   if (!IsRemoved() && use.cell != cell.cell) {
     std::erase(use.cell->_Uses, &use);
     cell.cell->_Uses.push_back(&use);
   }
   Relink(use.cell, cell.cell);
-  NoteShapeChange();
+  Restamp();
 }
 
 void ZIMDomain::SetOrientationAt(int iPosition, short iOrientation) {
   if (GetUse(iPosition).orientation == SignOf(iOrientation)) return;
   RequireModifiable();
   _Uses[iPosition - 1]->orientation = SignOf(iOrientation);
-  NoteShapeChange();
+  NoteInEdits(_Uses[iPosition - 1]->cell);
+  Restamp();
 }
 
 void ZIMDomain::SetUsePCurve(int iPosition, ZIMPCurve* iPCurve) {
   if (GetUse(iPosition).pcurve == iPCurve) return;
   RequireModifiable();
   Relink(_Uses[iPosition - 1]->pcurve, iPCurve);
-  NoteShapeChange();
+  NoteInEdits(_Uses[iPosition - 1]->cell);
+  Restamp();
 }
 
 void ZIMDomain::InvertUses() {
@@ -225,6 +264,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
     _Uses.push_back(MakeUse(cell.cell, cell.pcurve, 0, SignOf(cell.orientation)));
     Use(cell.cell);
     Use(cell.pcurve);
+    NoteInEdits(cell.cell);
     if (IsRemoved()) continue;
     // An edge is used by the loops of its two faces as a rule: a new one makes room for both at once.
     auto& cellUses = cell.cell->_Uses;
@@ -233,7 +273,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   }
   std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
   RenumberFrom(iPosition);
-  NoteShapeChange();
+  Restamp();
 }
 
 void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
@@ -241,12 +281,14 @@ void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
   RequireModifiable();
   std::vector<OwnedUse> erased;
   for (const int position : iPositions) {
-    if (_Uses[position - 1]) erased.push_back(std::move(_Uses[position - 1]));
+    if (!_Uses[position - 1]) continue;
+    NoteInEdits(_Uses[position - 1]->cell);
+    erased.push_back(std::move(_Uses[position - 1]));
   }
   const int first = std::ranges::min(iPositions);
   _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
   RenumberFrom(first);
-  NoteShapeChange();
+  Restamp();
 
   for (const auto& use : erased) {
     std::erase(use->cell->_Uses, use.get());

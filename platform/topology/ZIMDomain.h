@@ -98,7 +98,8 @@ class ZIMDomain : public ZIMTopology {
 
   /// Changes with every edit of its uses, and of the cells in it at any depth (see `ZIMCell::GetShapeStamp`).
   std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
-  /// Gives it a new stamp, and so the cells that it bounds.
+  /// Gives it a new stamp, and so the cells that it bounds. Its note of edits, if it keeps one, takes it that anything
+  /// may have changed.
   void NoteShapeChange();
 
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
@@ -114,6 +115,22 @@ class ZIMDomain : public ZIMTopology {
   /// The use at position `iPositions[k]` goes to position k + 1.
   void ReorderUses(const std::vector<int>& iPositions);
   void SetUsePCurve(int iPosition, ZIMPCurve* iPCurve);
+
+  /// The cells whose uses in the domain were added, taken out or altered, and the cells in it that took a new stamp,
+  /// since the note was started: a reader that has worked something out from every cell of a long domain reads again
+  /// only these. A cell may be listed more than once, and a listed cell may have left the domain since. When anything
+  /// may have changed (the uses were reordered, or the list grew past the size of the domain), it lists nothing and
+  /// says so.
+  struct EditNote {
+    std::vector<const ZIMCell*> cells;
+    bool isWhole = false;
+  };
+  /// Starts a note, empty, or empties the one it keeps; the note then lives as long as the domain, or until it is
+  /// stopped.
+  void StartEditNote() const;
+  void StopEditNote() const { _EditNote.reset(); }
+  /// Null when it keeps none.
+  const EditNote* GetEditNote() const { return _EditNote.get(); }
 
   virtual ZIMDomain* MakeEmptyClone() const = 0;
   void OnRevived() override;
@@ -136,10 +153,16 @@ class ZIMDomain : public ZIMTopology {
   void InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells);
   void EraseUses(const std::vector<int>& iPositions);
   void RenumberFrom(int iPosition);
+  /// The new stamp of an edit that the note, if kept, has been told of.
+  void Restamp();
+  /// A cell in it took a new stamp.
+  void NoteCellChange(const ZIMCell* iCell);
+  void NoteInEdits(const ZIMCell* iCell) const;
 
   ZIMStoredVector<OwnedUse> _Uses = ZIMStoredVector<OwnedUse>(GetStorageAllocator());
   ZIMStoredVector<ZIMBody*> _Bodies = ZIMStoredVector<ZIMBody*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCell*> _BoundedCells = ZIMStoredVector<ZIMCell*>(GetStorageAllocator());
   ZIMLocation _Location;
   std::uint64_t _ShapeStamp = 0;
+  mutable std::unique_ptr<EditNote> _EditNote;
 };

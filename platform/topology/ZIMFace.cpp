@@ -304,9 +304,14 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     if (previous && !previous->IsModifiable()) ThrowBadTopology();
   }
   std::vector<std::pair<ZIMFace*, std::vector<ZIMDomain*>>> handed;
+  std::vector<ZIMDomain*> loops;
+  std::vector<ZIMLocation> locations;
+  loops.reserve(iLoops.size());
+  locations.reserve(iLoops.size());
   for (const auto& [loop, location] : iLoops) {
+    loops.push_back(loop);
+    locations.push_back(location);
     ZIMFace* previous = loop ? loop->GetFace() : nullptr;
-    AttachDomain(loop, location);
     if (!previous || previous == this) continue;
     const auto isPrevious = [&](const auto& entry) { return entry.first == previous; };
     auto entry = std::ranges::find_if(handed, isPrevious);
@@ -317,7 +322,9 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     }
     entry->second.push_back(loop);
   }
-  for (auto& [previous, loops] : handed) previous->DetachDomains(loops);
+  // The face takes its new stamp once for all of them.
+  AttachDomains(loops, locations);
+  for (auto& [previous, held] : handed) previous->DetachDomains(held);
 }
 
 void ZIMFace::RemoveLoop(ZIMLoop* iLoop) { DetachDomain(iLoop); }

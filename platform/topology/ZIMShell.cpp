@@ -32,13 +32,47 @@ ZIMVolume* ZIMShell::GetVolume(const ZIMBody* iBody) const {
 /// their counts over, and only a new loop's uses are counted.
 class ZIMShell::UseCount {
  public:
-  /// Whether some cell is used exactly once by the cells of the shell, counted again where they changed.
+  /// Whether some cell is used exactly once by the cells of the shell, counted again where they changed. After the
+  /// first count, the shell's note of edits tells which cells may have: the others are not read.
   bool HasBorderCells(const ZIMShell& iShell) {
     if (++_Pass == 0) {
       // The passes have come round: no record may seem met in this one.
       for (Record& record : _Records) record.pass = 0;
       _Pass = 1;
     }
+    const EditNote* note = iShell.GetEditNote();
+    if (_IsCounted && note && !note->isWhole) {
+      RecountNoted(iShell, note->cells);
+    } else {
+      RecountAll(iShell);
+    }
+    iShell.StartEditNote();
+    _IsCounted = true;
+    return _NbUsedOnce > 0;
+  }
+
+ private:
+  /// What one bounding domain of a cell uses, or the ends of an edge (no domain).
+  struct Part {
+    const ZIMDomain* domain = nullptr;
+    int tag = 0;
+    std::uint64_t stamp = 0;
+    std::vector<const ZIMCell*> used;
+  };
+  /// What tells whether a cell of the shell has changed since it was counted; a free record has no cell. A full count
+  /// reads every record, so they are small and lie side by side, and what the cell uses lies apart in its parts.
+  struct Record {
+    const ZIMCell* cell = nullptr;
+    std::uint64_t stamp = 0;
+    int tag = 0;
+    /// The record of the cell that followed it in the shell the last time.
+    std::uint32_t follower = 0;
+    std::uint32_t pass = 0;
+    bool isEdge = false;
+  };
+
+  /// Every cell of the shell is read, and those that changed are counted again.
+  void RecountAll(const ZIMShell& iShell) {
     std::vector<std::size_t> changed;
     // The shell mostly keeps the order of its cells: each is first looked for where the cell that followed the one
     // found last was found the time before.
@@ -66,42 +100,55 @@ class ZIMShell::UseCount {
     }
     // The cells that have left the shell.
     for (std::size_t index = 0; index < _Records.size(); ++index) {
-      Record& record = _Records[index];
-      if (!record.cell || record.pass == _Pass) continue;
-      Release(index);
-      _CellIndex.Withdraw(Hash(record.cell), index);
-      record.cell = nullptr;
-      _FreeRecords.push_back(index);
+      const Record& record = _Records[index];
+      if (record.cell && record.pass != _Pass) Free(index);
     }
-    for (const std::size_t index : changed) Recount(index);
+    Settle(changed);
+  }
+
+  /// Only the cells that the shell's note lists are read: since the last count, no other cell has changed or left it,
+  /// and none has come in.
+  void RecountNoted(const ZIMShell& iShell, const std::vector<const ZIMCell*>& iNoted) {
+    std::vector<std::size_t> changed;
+    for (const ZIMCell* cell : iNoted) {
+      if (iShell.FindUse(cell)) {
+        const std::size_t index = FindRecord(cell);
+        Record& record = _Records[index];
+        if (record.pass == _Pass) continue;
+        record.pass = _Pass;
+        if (!IsUnchanged(record)) {
+          Release(index);
+          changed.push_back(index);
+        }
+        continue;
+      }
+      // It has left the shell, if it was in it.
+      const std::size_t index =
+          _CellIndex.Find(Hash(cell), [&](std::size_t iIndex) { return _Records[iIndex].cell == cell; });
+      if (index != ZIMPositionIndex::kAbsent) Free(index);
+    }
+    Settle(changed);
+  }
+
+  /// The record of a cell that has left the shell is let go.
+  void Free(std::size_t iIndex) {
+    Record& record = _Records[iIndex];
+    Release(iIndex);
+    _CellIndex.Withdraw(Hash(record.cell), iIndex);
+    record.cell = nullptr;
+    _FreeRecords.push_back(iIndex);
+  }
+
+  /// The changed cells are counted, and what no cell takes over is counted out.
+  void Settle(const std::vector<std::size_t>& iChanged) {
+    for (const std::size_t index : iChanged) Recount(index);
     // What no cell uses any more.
     for (const Part& part : _Released)
       if (part.domain) Count(part.used, -1);
     _Released.clear();
     _ReleasedIndex.Clear();
     _NextReleased = 0;
-    return _NbUsedOnce > 0;
   }
-
- private:
-  /// What one bounding domain of a cell uses, or the ends of an edge (no domain).
-  struct Part {
-    const ZIMDomain* domain = nullptr;
-    int tag = 0;
-    std::uint64_t stamp = 0;
-    std::vector<const ZIMCell*> used;
-  };
-  /// What tells whether a cell of the shell has changed since it was counted; a free record has no cell. Each count
-  /// reads every record, so they are small and lie side by side, and what the cell uses lies apart in its parts.
-  struct Record {
-    const ZIMCell* cell = nullptr;
-    std::uint64_t stamp = 0;
-    int tag = 0;
-    /// The record of the cell that followed it in the shell the last time.
-    std::uint32_t follower = 0;
-    std::uint32_t pass = 0;
-    bool isEdge = false;
-  };
 
   static std::size_t Hash(const void* iObject) { return reinterpret_cast<std::uintptr_t>(iObject); }
 
@@ -231,18 +278,22 @@ class ZIMShell::UseCount {
   std::unordered_map<const ZIMCell*, int> _Counts;
   int _NbUsedOnce = 0;
   std::uint32_t _Pass = 0;
+  /// Every cell has been counted once, and the shell notes its edits since.
+  bool _IsCounted = false;
 };
 
 void ZIMShell::UseCountDeleter::operator()(UseCount* iCount) const noexcept { delete iCount; }
 
 void ZIMShell::OnCollect() {
-  // The count names cells that the collection may free.
+  // The count and the note name cells that the collection may free.
   _UseCount.reset();
+  StopEditNote();
   ZIMDomain::OnCollect();
 }
 
 void ZIMShell::OnFrozen() {
   _UseCount.reset();
+  StopEditNote();
   ZIMDomain::OnFrozen();
 }
 
@@ -253,7 +304,10 @@ bool ZIMShell::IsClosed() const {
   if (_KeptIsClosed && _KeptIsClosed->first == GetShapeStamp() && !IsRemoved()) return _KeptIsClosed->second;
   const bool isCounted = IsModifiable() && !IsRemoved() && GetNbCells() >= kFewFaces;
   if (isCounted && !_UseCount) _UseCount.reset(new UseCount());
-  if (!isCounted) _UseCount.reset();
+  if (!isCounted) {
+    _UseCount.reset();
+    StopEditNote();
+  }
   const bool isClosed = isCounted ? !_UseCount->HasBorderCells(*this) : !ZIMBody::HasBorderCells(this);
   if (!IsModifiable()) {
     _FrozenIsClosed = isClosed;

@@ -22,7 +22,8 @@ class ZIMShell final : public ZIMDomain {
   /// The volume that it bounds in that body; null for a skin.
   ZIMVolume* GetVolume(const ZIMBody* iBody) const;
   /// No edge is used exactly once. A frozen shell remembers its answer, a modifiable one until its stamp changes; a
-  /// large modifiable one also keeps its count of uses, so that only the faces edited since are counted again.
+  /// large modifiable one also keeps its count of uses and a note of its edits, so that only the faces that the note
+  /// lists are read again, and only those edited since are counted again.
   bool IsClosed() const;
   /// Turns the shell over: each face takes the other side, so that the matter lies across it.
   void Invert() { InvertUses(); }

@@ -140,6 +140,19 @@ TEST_F(ShellClosure, AShellOfManyFacesCountsAsAFreshCountDoesThroughItsEdits) {
   for (ZIMDomain* loop : loops) rebuilt->AddLoop(static_cast<ZIMLoop*>(loop), loop->GetLocation());
   copy->ReplaceCell(copied, rebuilt);
   expectClosed(true, "the plate rebuilt from its loops");
+  // The same again with the loops taken all at once, and the shell turned over, which moves every use.
+  ZIMFace* retaken = work->CreateFace();
+  retaken->SetSurface(rebuilt->GetSurface(), rebuilt->GetOrientation());
+  std::vector<std::pair<ZIMLoop*, ZIMLocation>> held;
+  for (ZIMDomain* loop : rebuilt->GetBoundingDomains())
+    held.emplace_back(static_cast<ZIMLoop*>(loop), loop->GetLocation());
+  retaken->AddLoops(held);
+  expectClosed(false, "the loops taken from the plate at once");
+  copy->ReplaceCell(rebuilt, retaken);
+  expectClosed(true, "the plate replaced by the face that took them");
+  copy->Invert();
+  expectClosed(true, "the shell turned over");
+  rebuilt = retaken;
 
   // A hole's loop edited in the rebuilt face.
   ZIMLoop* hole = rebuilt->GetLoop(rebuilt->GetNbLoops());
