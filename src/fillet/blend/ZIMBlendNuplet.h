@@ -442,4 +442,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   bool _ShouldBeSimplified = false;
   bool _IsAdjacentModeOfInit = false;
   bool _IsTestedForJunction = false;
+  /// While ComputeNuplets runs: where the section as it came goes, once the start finds the fillet pointed, for the
+  /// computation through the pointed end. Null at other times.
+  std::unique_ptr<ZIMTopRibNuplet>* _PointedRestart = nullptr;
 };

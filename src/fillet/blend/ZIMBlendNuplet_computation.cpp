@@ -171,7 +171,15 @@ void ZIMBlendNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLi
     entry.AppendNupletsLists(ioLists, 1, count, false);
   }
   ZIMBlendTool* tool = Required(GetBlendTool());
-  std::unique_ptr<ZIMTopRibNuplet> clone(tool->CloneNuplet(this));
+  // The section as it came is copied only for a fillet that the start finds pointed (ComputeInitAndExitData).
+  std::unique_ptr<ZIMTopRibNuplet> clone;
+  struct RestartScope {
+    std::unique_ptr<ZIMTopRibNuplet>*& slot;
+    RestartScope(std::unique_ptr<ZIMTopRibNuplet>*& ioSlot, std::unique_ptr<ZIMTopRibNuplet>& ioClone) : slot(ioSlot) {
+      slot = &ioClone;
+    }
+    ~RestartScope() { slot = nullptr; }
+  } restartScope(_PointedRestart, clone);
   tool->PointedBlend_SetPointed(false);
 
   try {

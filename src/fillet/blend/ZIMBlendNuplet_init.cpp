@@ -300,6 +300,9 @@ void ZIMBlendNuplet::ContactReading::SetPreviousSupportTypes() {
 
 bool ZIMBlendNuplet::ComputeInitAndExitData(int iDirection) {
   CheckIfPointedBlend(iDirection);
+  // Nothing of the section has changed yet: a pointed fillet keeps it as it came, to compute it again from there.
+  if (_PointedRestart && !*_PointedRestart && Required(GetBlendTool())->PointedBlend_GetPointed())
+    _PointedRestart->reset(GetBlendTool()->CloneNuplet(this));
   std::unique_ptr<ZIMConnect> created = CreateOpConnect(iDirection);
   if (!created) return false;
   ZIMBlendTool* tool = Required(GetBlendTool());
