@@ -74,6 +74,30 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
     ZIMRawCollint crossings;
   };
 
+  /// The walks of SelectRibsForOpenLoops: the lists that it was handed, the start ribbons with their walking sides
+  /// (a walk that reaches a self-relimitation ribbon ending at another crossing inserts starts after its own), the
+  /// crossing vertices stepped across, and the ribbons not followed that go unless a later walk follows them.
+  struct OpenChainWalk {
+    ZIMListPtrZIMRlmRib& candidates;
+    ZIMListPtrZIMVertex& startVertices;
+    ZIMListPtrZIMVertex& farEndVertices;
+    ZIMListPtrZIMRlmRib& remove;
+    ZIMListPtrZIMRlmRib& keep;
+    ZIMListPtrZIMRlmRib startRibs = {};
+    ZIMRawCollint sides = {};
+    ZIMListPtrZIMVertex crossed = {};
+    ZIMListPtrZIMRlmRib deferred = {};
+  };
+
+  /// How a chain goes on across a crossing vertex (StepAcrossVertex): the next ribbon, the two others (null when
+  /// none) and the skin face there.
+  struct CrossingStep {
+    ZIMRlmRib* next = nullptr;
+    ZIMRlmRib* other1 = nullptr;
+    ZIMRlmRib* other2 = nullptr;
+    ZIMFace* face = nullptr;
+  };
+
   /// The base's construction on the relimitation, which must not be null (kCodeImpossibleState). A null operator
   /// throws kCodeImpossibleState. Skin-skin mode when the operator has fewer than two ribbon initialisations and says
   /// that it runs a skin-skin multiple operation.
@@ -275,6 +299,23 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   void SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                               ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove, ZIMListPtrZIMRlmRib& ioKeep,
                               ZIMRawCollint& oRemoval);
+  /// Walks from start ribbon iRank: keeps each ribbon it follows and steps across the crossing vertices it meets,
+  /// up to a free end, a chain closed on itself, or a crossing where it stops. False when a ribbon or an end vertex
+  /// is missing (reported), which ends the selection.
+  bool WalkOpenChain(OpenChainWalk& ioWalk, int iRank);
+  /// The walk from iCurrent across crossing iIndex, at its end vertex iEnd, seen from a far end or not: fills the
+  /// crossing's cell, keeps the next ribbon and removes or defers the others. Answers the ribbon the walk goes on
+  /// with; null where it stops: at a crossing crossed before, or where the walk leads into removed ribbons (what it
+  /// kept since iKeptBefore is then removed, or iCurrent alone when the next ribbon looks for edges and goes).
+  ZIMRlmRib* CrossOnOpenChain(OpenChainWalk& ioWalk, int iRank, int iKeptBefore, ZIMRlmRib* iCurrent, ZIMVertex* iEnd,
+                              int iIndex, bool iFromFarEnd);
+  /// The ribbons that a walk does not follow at crossing iIndex: when the self-relimitation ribbon ends at another
+  /// crossing, they go up to that crossing and walks start beyond it, after start iRank; otherwise they go up to
+  /// their free ends, deferred when every one of them looks for edges.
+  void DropOthersAtCrossing(OpenChainWalk& ioWalk, int iRank, int iIndex, bool iFromFarEnd, const CrossingStep& iStep);
+  /// After the walks: the deferred ribbons go, and oRemoval receives the self-relimitation ribbons (of the first
+  /// iNbSelf) whose start vertex no walk crossed.
+  void SettleOpenChainWalks(OpenChainWalk& ioWalk, int iNbSelf, ZIMRawCollint& oRemoval);
   /// The start ribbons of the walks along the open chains, with their walking sides: from the crossing vertices when
   /// the edge ribbons form a closed chain, else from the free ends of their chains, forwards and, from a level on,
   /// backwards when forwards finds none (then none throws kCodeImpossibleState). False, reported, without the

@@ -679,101 +679,110 @@ void Self::SelectRibsForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZI
                                   ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioRemove,
                                   ZIMListPtrZIMRlmRib& ioKeep, ZIMRawCollint& oRemoval) {
   ZIM_RETURN_IF_NULL(_BlendRlm);
-  ZIMListPtrZIMRlmRib starts;
-  ZIMRawCollint sides;
-  if (!FindOpenChainStarts(iCandidates, iStarts, iFarEnds, starts, sides)) return;
+  OpenChainWalk walk{iCandidates, iStarts, iFarEnds, ioRemove, ioKeep};
+  if (!FindOpenChainStarts(iCandidates, iStarts, iFarEnds, walk.startRibs, walk.sides)) return;
 
   const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
   for (int index = 1; index <= nbSelf; ++index) _SelfRelimCells.Append(nullptr);
-  ZIMListPtrZIMVertex crossed;
-  ZIMListPtrZIMRlmRib deferred;
-  const auto cellOf = [this](int iIndex) -> ZIMCell*& { return _SelfRelimCells[iIndex]; };
+  for (int rank = 1; rank <= walk.startRibs.Size(); ++rank)
+    if (!WalkOpenChain(walk, rank)) return;
+  SettleOpenChainWalks(walk, nbSelf, oRemoval);
+}
 
-  for (int rank = 1; rank <= starts.Size(); ++rank) {
-    ZIMRlmRib* start = starts[rank];
-    const int way = sides[rank];
-    ZIM_RETURN_IF_NULL(start && start->GetRibToRelimit());
-    if (IsLookForEdgesActivatedForRlmRib(start) && deferred.Contains(start)) continue;
+bool Self::WalkOpenChain(OpenChainWalk& ioWalk, int iRank) {
+  ZIMRlmRib* start = ioWalk.startRibs[iRank];
+  const int way = ioWalk.sides[iRank];
+  ZIM_RETURN_IF_NULL(start && start->GetRibToRelimit(), false);
+  if (IsLookForEdgesActivatedForRlmRib(start) && ioWalk.deferred.Contains(start)) return true;
 
-    const int keptBefore = ioKeep.Size();
-    ZIMRlmRib* current = start;
-    // A chain closed on itself without crossing is walked once.
-    ZIMListPtrZIMRlmRib walked;
-    while (current && !walked.Contains(current)) {
-      walked.Append(current);
-      if (!ioKeep.Contains(current)) AppendRibToKeep(ioKeep, current, &_DebugGeometry);
-      const ZIMTopRibNuplet* last = current->GetLastNupletInList(way);
-      ZIM_RETURN_IF_NULL(last);
-      ZIMVertex* end = last->GetEndVertex(way, 1);
-      ZIM_RETURN_IF_NULL(end);
-      bool isFromFarEnd = false;
-      const int index = LocateCrossing(end, iStarts, iFarEnds, isFromFarEnd);
-      if (index == 0) {
-        current = _BlendRlm->GetNextRib(way, current, true, true);
-        continue;
-      }
-
-      ZIMRlmRib* next = nullptr;
-      ZIMRlmRib* other1 = nullptr;
-      ZIMRlmRib* other2 = nullptr;
-      ZIMFace* face = nullptr;
-      const bool isVisited = crossed.Contains(end);
-      if (!isFromFarEnd && isVisited && !cellOf(index)) {
-        if (!StepAcrossVertex(iCandidates, end, false, way, current, next, other1, other2, face))
-          ThrowInternalError(kCodeImpossibleState);
-        cellOf(index) = face;
-      }
-      if (!isFromFarEnd && !CheckConnexionsAtVertex(iCandidates, end, current, ioRemove)) {
-        // What this walk kept leads into removed ribbons: it is removed instead.
-        for (int position = keptBefore + 1; position <= ioKeep.Size(); ++position)
-          if (!ioRemove.Contains(ioKeep[position])) AppendRibToRemove(ioRemove, ioKeep[position], &_DebugGeometry);
-        ioKeep.Resize(keptBefore);
-        break;
-      }
-      if (isVisited) break;
-      if (!StepAcrossVertex(iCandidates, end, isFromFarEnd, way, current, next, other1, other2, face))
-        ThrowInternalError(kCodeImpossibleState);
-      crossed.Append(end);
-      cellOf(index) = face;
-
-      if (!ioKeep.Contains(next) && IsLookForEdgesActivatedForRlmRib(next) && ioRemove.Contains(next)) {
-        ioKeep.RemoveEvery(current);
-        AppendRibToRemove(ioRemove, current, &_DebugGeometry);
-        break;
-      }
-      if (!ioKeep.Contains(next)) AppendRibToKeep(ioKeep, next, &_DebugGeometry);
-      deferred.RemoveEvery(next);
-      for (ZIMRlmRib* other : {other1, other2})
-        if (other && !ioRemove.Contains(other)) AppendRibToRemove(ioRemove, other, &_DebugGeometry);
-
-      if (index <= static_cast<int>(_SelfRelimEndStates.Size()) && _SelfRelimEndStates[index] == kEndAtCrossing) {
-        // The self-relimitation ribbon ends at another crossing: the ribbons up to there go, and a walk starts beyond.
-        ZIMVertex* otherEnd = isFromFarEnd ? iStarts[index] : iFarEnds[index];
-        int inserted = rank;
-        for (const auto& [other, direction] : {std::pair{other1, kBackward}, std::pair{other2, kForward}}) {
-          if (!other) continue;
-          if (ZIMRlmRib* beyond = RemoveUpToVertex(other, direction, otherEnd, ioRemove)) {
-            ++inserted;
-            starts.InsertAt(inserted, beyond);
-            sides.InsertAt(inserted, direction);
-          }
-          crossed.AppendIfAbsent(otherEnd);
-        }
-      } else {
-        const bool defers = (!other1 || IsLookForEdgesActivatedForRlmRib(other1)) &&
-                            (!other2 || IsLookForEdgesActivatedForRlmRib(other2));
-        ZIMListPtrZIMRlmRib& into = defers ? deferred : ioRemove;
-        if (other1) PropagateTilFreeEnd(kBackward, other1, false, into, ioKeep);
-        if (other2) PropagateTilFreeEnd(kForward, other2, false, into, ioKeep);
-      }
-      current = next;
-    }
+  const int keptBefore = ioWalk.keep.Size();
+  ZIMRlmRib* current = start;
+  // A chain closed on itself without crossing is walked once.
+  ZIMListPtrZIMRlmRib walked;
+  while (current && !walked.Contains(current)) {
+    walked.Append(current);
+    if (!ioWalk.keep.Contains(current)) AppendRibToKeep(ioWalk.keep, current, &_DebugGeometry);
+    const ZIMTopRibNuplet* last = current->GetLastNupletInList(way);
+    ZIM_RETURN_IF_NULL(last, false);
+    ZIMVertex* end = last->GetEndVertex(way, 1);
+    ZIM_RETURN_IF_NULL(end, false);
+    bool isFromFarEnd = false;
+    const int index = LocateCrossing(end, ioWalk.startVertices, ioWalk.farEndVertices, isFromFarEnd);
+    current = index == 0 ? _BlendRlm->GetNextRib(way, current, true, true)
+                         : CrossOnOpenChain(ioWalk, iRank, keptBefore, current, end, index, isFromFarEnd);
   }
+  return true;
+}
 
-  for (ZIMRlmRib* ribbon : deferred)
-    if (!ioRemove.Contains(ribbon)) AppendRibToRemove(ioRemove, ribbon, &_DebugGeometry);
-  for (int index = 1; index <= nbSelf && index <= iStarts.Size(); ++index)
-    if (!crossed.Contains(iStarts[index])) oRemoval.AppendIfAbsent(index);
+ZIMRlmRib* Self::CrossOnOpenChain(OpenChainWalk& ioWalk, int iRank, int iKeptBefore, ZIMRlmRib* iCurrent,
+                                  ZIMVertex* iEnd, int iIndex, bool iFromFarEnd) {
+  const int way = ioWalk.sides[iRank];
+  CrossingStep step;
+  const bool isVisited = ioWalk.crossed.Contains(iEnd);
+  if (!iFromFarEnd && isVisited && !_SelfRelimCells[iIndex]) {
+    if (!StepAcrossVertex(ioWalk.candidates, iEnd, false, way, iCurrent, step.next, step.other1, step.other2,
+                          step.face))
+      ThrowInternalError(kCodeImpossibleState);
+    _SelfRelimCells[iIndex] = step.face;
+  }
+  if (!iFromFarEnd && !CheckConnexionsAtVertex(ioWalk.candidates, iEnd, iCurrent, ioWalk.remove)) {
+    // What this walk kept leads into removed ribbons: it is removed instead.
+    for (int position = iKeptBefore + 1; position <= ioWalk.keep.Size(); ++position)
+      if (!ioWalk.remove.Contains(ioWalk.keep[position]))
+        AppendRibToRemove(ioWalk.remove, ioWalk.keep[position], &_DebugGeometry);
+    ioWalk.keep.Resize(iKeptBefore);
+    return nullptr;
+  }
+  if (isVisited) return nullptr;
+  if (!StepAcrossVertex(ioWalk.candidates, iEnd, iFromFarEnd, way, iCurrent, step.next, step.other1, step.other2,
+                        step.face))
+    ThrowInternalError(kCodeImpossibleState);
+  ioWalk.crossed.Append(iEnd);
+  _SelfRelimCells[iIndex] = step.face;
+
+  if (!ioWalk.keep.Contains(step.next) && IsLookForEdgesActivatedForRlmRib(step.next) &&
+      ioWalk.remove.Contains(step.next)) {
+    ioWalk.keep.RemoveEvery(iCurrent);
+    AppendRibToRemove(ioWalk.remove, iCurrent, &_DebugGeometry);
+    return nullptr;
+  }
+  if (!ioWalk.keep.Contains(step.next)) AppendRibToKeep(ioWalk.keep, step.next, &_DebugGeometry);
+  ioWalk.deferred.RemoveEvery(step.next);
+  for (ZIMRlmRib* other : {step.other1, step.other2})
+    if (other && !ioWalk.remove.Contains(other)) AppendRibToRemove(ioWalk.remove, other, &_DebugGeometry);
+  DropOthersAtCrossing(ioWalk, iRank, iIndex, iFromFarEnd, step);
+  return step.next;
+}
+
+void Self::DropOthersAtCrossing(OpenChainWalk& ioWalk, int iRank, int iIndex, bool iFromFarEnd,
+                                const CrossingStep& iStep) {
+  if (iIndex <= static_cast<int>(_SelfRelimEndStates.Size()) && _SelfRelimEndStates[iIndex] == kEndAtCrossing) {
+    // The self-relimitation ribbon ends at another crossing: the ribbons up to there go, and a walk starts beyond.
+    ZIMVertex* otherEnd = iFromFarEnd ? ioWalk.startVertices[iIndex] : ioWalk.farEndVertices[iIndex];
+    int inserted = iRank;
+    for (const auto& [other, direction] : {std::pair{iStep.other1, kBackward}, std::pair{iStep.other2, kForward}}) {
+      if (!other) continue;
+      if (ZIMRlmRib* beyond = RemoveUpToVertex(other, direction, otherEnd, ioWalk.remove)) {
+        ++inserted;
+        ioWalk.startRibs.InsertAt(inserted, beyond);
+        ioWalk.sides.InsertAt(inserted, direction);
+      }
+      ioWalk.crossed.AppendIfAbsent(otherEnd);
+    }
+    return;
+  }
+  const bool defers = (!iStep.other1 || IsLookForEdgesActivatedForRlmRib(iStep.other1)) &&
+                      (!iStep.other2 || IsLookForEdgesActivatedForRlmRib(iStep.other2));
+  ZIMListPtrZIMRlmRib& into = defers ? ioWalk.deferred : ioWalk.remove;
+  if (iStep.other1) PropagateTilFreeEnd(kBackward, iStep.other1, false, into, ioWalk.keep);
+  if (iStep.other2) PropagateTilFreeEnd(kForward, iStep.other2, false, into, ioWalk.keep);
+}
+
+void Self::SettleOpenChainWalks(OpenChainWalk& ioWalk, int iNbSelf, ZIMRawCollint& oRemoval) {
+  for (ZIMRlmRib* ribbon : ioWalk.deferred)
+    if (!ioWalk.remove.Contains(ribbon)) AppendRibToRemove(ioWalk.remove, ribbon, &_DebugGeometry);
+  for (int index = 1; index <= iNbSelf && index <= ioWalk.startVertices.Size(); ++index)
+    if (!ioWalk.crossed.Contains(ioWalk.startVertices[index])) oRemoval.AppendIfAbsent(index);
 }
 
 bool Self::FindOpenChainStarts(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
