@@ -97,6 +97,132 @@ struct EnteredLimits {
   }
 };
 
+/// How far one face takes the walk of a back space: on to the next face, to the walk's end, or to a missing object
+/// (reported).
+enum class Stride { kGoesOn, kEnds, kAborted };
+
+/// The walk of an extension over the faces of one side of an inner twist, outward from the zone, section by section:
+/// the face it is on, the parameter of that face's surface, u or v, that runs along the ribbon, the sense in which
+/// the walk runs on it, and the value of that parameter where the walk ends.
+struct BackSpaceWalk {
+  ZIMBlendRib& rib;
+  int direction;
+  const ZIMListPtrZIMFace& faces;
+  const ZIMRawCollint& firstBorders;
+  const ZIMRawCollint& secondBorders;
+  const ZIMRawCollint& firstNuplets;
+  std::vector<ZIMSurLimits*>& limitsOfFaces;
+  double tolerance;
+  EnteredLimits entered{limitsOfFaces, {}};
+  int face = 0;
+  /// 0 for u, 1 for v.
+  int running = 0;
+  int sigma = 0;
+  ZIMSurLimits* limits = nullptr;
+  double endValue = 0;
+
+  int NbFaces() const { return faces.Size(); }
+  /// The step from a face to the next one outward.
+  int Outward() const { return direction == kBackward ? -1 : 1; }
+  bool IsFace(int iFace) const { return iFace >= 1 && iFace <= NbFaces(); }
+  /// The end of the limits that the walk runs towards, in the running parameter.
+  double RunningEnd(const ZIMSurLimits& iLimits) const {
+    const ZIMSurParam end = sigma > 0 ? iLimits.GetHigh() : iLimits.GetLow();
+    return end[running];
+  }
+  /// The point of the limits' middle whose running parameter is iValue.
+  ZIMSurParam AtRunning(const ZIMSurParam& iMiddle, double iValue) const {
+    return running == 0 ? ZIMSurParam(iValue, iMiddle[1]) : ZIMSurParam(iMiddle[0], iValue);
+  }
+
+  /// The walk starts on the face farthest from the zone that has limits; none is an error.
+  void StartOnOuterLimits() {
+    face = Outward() < 0 ? 1 : NbFaces();
+    while (IsFace(face) && !limitsOfFaces[face - 1]) face -= Outward();
+    if (!IsFace(face)) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  }
+
+  /// The running parameter and the walk's sense on it, from the iso direction of the first section of the face
+  /// between its two borders. False when the section has no connect piece.
+  bool TakeRunningDirection() {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(rib.GetNuplet(firstNuplets[face]));
+    ZIMTopRibGeoNuplet* geometry = section ? section->ReadGeoNuplet() : nullptr;
+    if (!geometry) ThrowRibbonInternalError();
+    ZIMConnectPiece* piece = section->GetConnectPiece();
+    ZIM_RETURN_IF_NULL(piece, false);
+    short sense = 1;
+    const ZIMIsoDirection iso = piece->GetIsoDirection(piece->GetInputOfSupport(firstBorders[face] - 1),
+                                                       piece->GetInputOfSupport(secondBorders[face] - 1), sense);
+    running = iso == ZIMIsoDirection::kConstantU ? 1 : 0;
+    sigma = direction * sense * geometry->GetCommonTrackOrientation();
+    limits = limitsOfFaces[face - 1];
+    return true;
+  }
+
+  /// Where the walk leaves the limits of its face: faces nearer the zone on the same first section may reach
+  /// further, and the walk moves onto the one that reaches farthest.
+  double FarthestReach() {
+    double reach = RunningEnd(*limits);
+    for (int near = face - Outward(); IsFace(near); near -= Outward()) {
+      if (firstNuplets[near] != firstNuplets[face] || !limitsOfFaces[near - 1]) break;
+      const double value = RunningEnd(*limitsOfFaces[near - 1]);
+      if ((value - (reach + tolerance)) * direction > 0) {
+        reach = value;
+        face = near;
+        limits = limitsOfFaces[face - 1];
+      }
+    }
+    return reach;
+  }
+
+  /// Spends the length from iReach towards the end of the face's surface, at the surface's speed halfway there;
+  /// ioLength keeps what the surface's end leaves. The walk ends on this face when that is nothing.
+  Stride AdvanceOnFace(double iReach, double& ioLength, double& oSurfaceEnd) {
+    ZIMFace* onFace = faces[face];
+    ZIMSurface* surface = onFace ? onFace->GetSurface() : nullptr;
+    ZIM_RETURN_IF_NULL(surface, Stride::kAborted);
+    const ZIMSurLimits own = surface->GetLimits();
+    oSurfaceEnd = RunningEnd(own);
+    const ZIMSurParam at = AtRunning(ZIMSurParam(0.5, 0.5, *limits), 0.5 * (iReach + oSurfaceEnd));
+    const ZIMSurEvalLocal eval = surface->Eval(at, 1);
+    const double derivative = (running == 0 ? eval.GetDerivU() : eval.GetDerivV()).Norm();
+    const double step = derivative > tolerance ? ioLength / derivative : ioLength;
+    DebugStop(1, "Inner Twist Back Space", onFace);
+
+    const double stepEnd = iReach + sigma * step;
+    ioLength = ioLength * (stepEnd - oSurfaceEnd) / (stepEnd - iReach);
+    if (ioLength <= tolerance || (stepEnd - oSurfaceEnd) * sigma <= 0) {
+      ioLength = 0;
+      endValue = stepEnd;
+      return Stride::kEnds;
+    }
+    return Stride::kGoesOn;
+  }
+
+  /// Moves onto the next face outward on another section, giving it limits at its surface's entry; the walk ends
+  /// at iSurfaceEnd when there is none, or when that section has a relimitation ribbon.
+  Stride EnterNextFace(double iSurfaceEnd) {
+    int next = face;
+    do next += Outward();
+    while (IsFace(next) && firstNuplets[next] == firstNuplets[face]);
+    ZIMBlendNuplet* nextSection =
+        IsFace(next) ? dynamic_cast<ZIMBlendNuplet*>(rib.GetNuplet(firstNuplets[next])) : nullptr;
+    if (!nextSection || nextSection->HasRlmRib()) {
+      endValue = iSurfaceEnd;
+      return Stride::kEnds;
+    }
+    if (!faces[next] || limitsOfFaces[next - 1]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    ZIMSurface* nextSurface = faces[next]->GetSurface();
+    ZIM_RETURN_IF_NULL(nextSurface, Stride::kAborted);
+    const ZIMSurLimits nextOwn = nextSurface->GetLimits();
+    const double enter = sigma > 0 ? nextOwn.GetLow()[running] : nextOwn.GetHigh()[running];
+    entered.owned.push_back(std::make_unique<ZIMSurLimits>(AtRunning(ZIMSurParam(0.5, 0.5, nextOwn), enter)));
+    limitsOfFaces[next - 1] = entered.owned.back().get();
+    face = next;
+    return Stride::kGoesOn;
+  }
+};
+
 /// The work of one extension.
 /// Where an inner twist's extension ends on each side: the section, the parameter on its track and the support.
 struct ExtensionEnds {
@@ -618,106 +744,23 @@ void ZIMTopRibUnTwist::ComputeInnerTwistBackSpace(int iDirection, ZIMListPtrZIMF
                                                   std::vector<ZIMSurLimits*>& ioLimits, double& ioLength, int& oNuplet,
                                                   ZIMCrvParam& oParam, int& oSupport) {
   ZIM_RETURN_IF_NULL(_Rib);
+  // Nothing to cover: no face is reached, and the side keeps its border.
+  if (iFaces.Size() == 0 || ioLimits.empty() || !(ioLength > 0)) return;
   const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
-  const int nbFaces = iFaces.Size();
-  if (nbFaces == 0 || ioLimits.empty()) return;
-  EnteredLimits entered{ioLimits, {}};
-  const int s = iDirection;
-
-  int idx = 0;
-  double endValue = 0;
-  int runningIndex = 0;  // 0 for u, 1 for v
-  ZIMSurLimits* limits = nullptr;
-  for (bool searching = true; searching && ioLength > 0;) {
-    // The face farthest from the zone that has limits.
-    if (idx == 0) {
-      idx = s == kBackward ? 1 : nbFaces;
-      while (idx >= 1 && idx <= nbFaces && !ioLimits[idx - 1]) idx += s == kBackward ? 1 : -1;
-      if (idx < 1 || idx > nbFaces) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    }
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(iFirstNuplets[idx]));
-    ZIMTopRibGeoNuplet* geometry = section ? section->ReadGeoNuplet() : nullptr;
-    if (!geometry) ThrowRibbonInternalError();
-    ZIMConnectPiece* piece = section->GetConnectPiece();
-    ZIM_RETURN_IF_NULL(piece);
-    short sense = 1;
-    const ZIMIsoDirection iso = piece->GetIsoDirection(piece->GetInputOfSupport(iFirstBorders[idx] - 1),
-                                                       piece->GetInputOfSupport(iSecondBorders[idx] - 1), sense);
-    runningIndex = iso == ZIMIsoDirection::kConstantU ? 1 : 0;
-    const int sigma = s * sense * geometry->GetCommonTrackOrientation();
-    limits = ioLimits[idx - 1];
-    auto runningOf = [&](const ZIMSurLimits& iLimits, bool iHigh) {
-      const ZIMSurParam end = iHigh ? iLimits.GetHigh() : iLimits.GetLow();
-      return end[runningIndex];
-    };
-    double p0 = runningOf(*limits, sigma > 0);
-    // Faces nearer the zone on the same first section may reach further.
-    for (int near = idx + (s == kBackward ? 1 : -1); near >= 1 && near <= nbFaces; near += s == kBackward ? 1 : -1) {
-      if (iFirstNuplets[near] != iFirstNuplets[idx] || !ioLimits[near - 1]) break;
-      const double value = runningOf(*ioLimits[near - 1], sigma > 0);
-      if ((value - (p0 + tolerance)) * s > 0) {
-        p0 = value;
-        idx = near;
-        limits = ioLimits[idx - 1];
-      }
-    }
-    ZIMFace* face = iFaces[idx];
-    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
-    ZIM_RETURN_IF_NULL(surface);
-    const ZIMSurLimits own = surface->GetLimits();
-    const double p1 = runningOf(own, sigma > 0);
-    const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);
-    ZIMSurParam at = middleOfLimits;
-    if (runningIndex == 0)
-      at = ZIMSurParam(0.5 * (p0 + p1), middleOfLimits[1]);
-    else
-      at = ZIMSurParam(middleOfLimits[0], 0.5 * (p0 + p1));
-    const ZIMSurEvalLocal eval = surface->Eval(at, 1);
-    const double derivative = (runningIndex == 0 ? eval.GetDerivU() : eval.GetDerivV()).Norm();
-    const double step = derivative > tolerance ? ioLength / derivative : ioLength;
-    DebugStop(1, "Inner Twist Back Space", face);
-
-    const double pEnd = p0 + sigma * step;
-    ioLength = ioLength * (pEnd - p1) / (pEnd - p0);
-    if (ioLength <= tolerance || (pEnd - p1) * sigma <= 0) {
-      ioLength = 0;
-      endValue = pEnd;
-      searching = false;
-      break;
-    }
-    // The next face outward on another section.
-    int next = idx;
-    do next += s == kBackward ? -1 : 1;
-    while (next >= 1 && next <= nbFaces && iFirstNuplets[next] == iFirstNuplets[idx]);
-    if (next < 1 || next > nbFaces) {
-      endValue = p1;
-      break;
-    }
-    ZIMBlendNuplet* nextSection = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(iFirstNuplets[next]));
-    if (!nextSection || nextSection->HasRlmRib()) {
-      endValue = p1;
-      break;
-    }
-    if (!iFaces[next] || ioLimits[next - 1]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    ZIMSurface* nextSurface = iFaces[next]->GetSurface();
-    ZIM_RETURN_IF_NULL(nextSurface);
-    const ZIMSurLimits nextOwn = nextSurface->GetLimits();
-    ZIMSurParam entry = ZIMSurParam(0.5, 0.5, nextOwn);
-    const double enter = sigma > 0 ? (runningIndex == 0 ? nextOwn.GetLowU() : nextOwn.GetLowV())
-                                   : (runningIndex == 0 ? nextOwn.GetHighU() : nextOwn.GetHighV());
-    entry = runningIndex == 0 ? ZIMSurParam(enter, entry[1]) : ZIMSurParam(entry[0], enter);
-    entered.owned.push_back(std::make_unique<ZIMSurLimits>(entry));
-    ioLimits[next - 1] = entered.owned.back().get();
-    idx = next;
+  BackSpaceWalk walk{*_Rib, iDirection, iFaces, iFirstBorders, iSecondBorders, iFirstNuplets, ioLimits, tolerance};
+  walk.StartOnOuterLimits();
+  for (Stride stride = Stride::kGoesOn; stride == Stride::kGoesOn && ioLength > 0;) {
+    if (!walk.TakeRunningDirection()) return;
+    const double reach = walk.FarthestReach();
+    double surfaceEnd = 0;
+    stride = walk.AdvanceOnFace(reach, ioLength, surfaceEnd);
+    if (stride == Stride::kGoesOn) stride = walk.EnterNextFace(surfaceEnd);
+    if (stride == Stride::kAborted) return;
   }
-  // Nothing to cover: no face was reached, and the side keeps its border.
-  if (!limits) return;
 
-  const ZIMSurParam middleOfLimits(0.5, 0.5, *limits);
-  const ZIMSurParam endPoint =
-      runningIndex == 0 ? ZIMSurParam(endValue, middleOfLimits[1]) : ZIMSurParam(middleOfLimits[0], endValue);
-  FindInnerTwistBackSpaceEnd(s, idx, endPoint, iFirstBorders, iSecondBorders, iFirstNuplets, iLastNuplets, oNuplet,
-                             oParam, oSupport);
+  const ZIMSurParam endPoint = walk.AtRunning(ZIMSurParam(0.5, 0.5, *walk.limits), walk.endValue);
+  FindInnerTwistBackSpaceEnd(iDirection, walk.face, endPoint, iFirstBorders, iSecondBorders, iFirstNuplets,
+                             iLastNuplets, oNuplet, oParam, oSupport);
 }
 
 void ZIMTopRibUnTwist::FindInnerTwistBackSpaceEnd(int iDirection, int iFace, const ZIMSurParam& iEndPoint,
