@@ -381,7 +381,7 @@ std::optional<ZIMSmartRibEnd::RlmEndBuild> ZIMSmartRibEnd::StartRlmEnd(ZIMBlendR
   build.rlmMacroTool = build.first.rlmRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(build.rlmMacroTool, std::nullopt);
   build.skin = build.rlmMacroTool->GetSkinToRlm();
-  build.other = 3 - build.skin;
+  build.other = build.rlmMacroTool->GetRelimitingSupport();
   ZIMTopRibNuplet* lastRlm = build.first.rlmRib->GetLastNupletInList(kForward);
   ZIM_RETURN_IF_NULL(lastRlm, std::nullopt);
   build.skinModel = lastRlm->GetSupp(build.skin);

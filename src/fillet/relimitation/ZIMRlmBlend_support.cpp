@@ -307,7 +307,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(section && macroTool, false);
   const int skin = macroTool->GetSkinToRlm();
-  const int relimiting = 3 - skin;
+  const int relimiting = macroTool->GetRelimitingSupport();
   const ZIMSupContact contact = section->GetSupContact(iDirection, relimiting);
   ZIMVertex* endVertex = contact.GetEndVertex();
   ZIMListPtrZIMFace faces;

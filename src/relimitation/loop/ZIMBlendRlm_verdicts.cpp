@@ -758,7 +758,7 @@ void ZIMBlendRlm::SetContactForExtrapolation(int iDirection, ZIMRlmRib* iRib, in
   ZIM_RETURN_IF_NULL(iRib && other);
   ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  const int skin = macroTool->GetSkinToRlm(), relimiting = 3 - skin;
+  const int skin = macroTool->GetSkinToRlm(), relimiting = macroTool->GetRelimitingSupport();
   ZIMRlmNuplet* section = iRib->GetRlmNuplet(iEndIndex);
   ZIMRlmNuplet* met = other->GetRlmNuplet(iOtherIndex);
 

@@ -340,7 +340,7 @@ void ZIMRelimTopOp::CheckListOfEdges() {
 void ZIMRelimTopOp::UpdateListOfEdgesConvex() {
   ZIMBlendRlm* loop = _Loops[0].get();
   ZIM_RETURN_IF_NULL(loop && _MacroTools[0]);
-  const int relimiting = 3 - _MacroTools[0]->GetSkinToRlm();
+  const int relimiting = _MacroTools[0]->GetRelimitingSupport();
   std::vector<InitialEdgeList>& lists = _InitialEdges[1];
 
   for (int connexion = 1; connexion <= loop->GetNbConnexion(); ++connexion) {

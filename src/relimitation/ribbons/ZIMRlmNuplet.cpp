@@ -46,7 +46,7 @@ ZIMRlmNuplet::~ZIMRlmNuplet() {
 
 int ZIMRlmNuplet::GetSkinIndex() const { return RlmToolOf(*this).GetSkinToRlm(); }
 
-int ZIMRlmNuplet::GetRlmIndex() const { return 3 - RlmToolOf(*this).GetSkinToRlm(); }
+int ZIMRlmNuplet::GetRlmIndex() const { return RlmToolOf(*this).GetRelimitingSupport(); }
 
 ZIMFace* ZIMRlmNuplet::GetSkinFace() const { return FaceOfSupport(*this, GetSkinIndex()); }
 

@@ -75,7 +75,7 @@ int ZIMRlmRib::Complete(int iDir, int iSupport, bool& ioStop, bool iFlag) {
     CompletionScope scope(*macroTool);
     macroTool->ThrowIfMaxCompletionDepthReached();
     const int skin = macroTool->GetSkinToRlm();
-    const int relimiting = 3 - skin;
+    const int relimiting = macroTool->GetRelimitingSupport();
 
     if (iSupport == skin) {
       result = CompleteBySwitchRibbon(iDir, iSupport, *last);
@@ -126,7 +126,7 @@ int ZIMRlmRib::CompleteBySwitchRibbon(int iDir, int iSupport, ZIMRlmNuplet& ioLa
 int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmOutNuplet& ioLast, bool& ioStop) {
   ZIMRlmMacroTool& macroTool = *GetRlmMacroTool();
   const int skin = macroTool.GetSkinToRlm();
-  const int relimiting = 3 - skin;
+  const int relimiting = macroTool.GetRelimitingSupport();
 
   // Whether nothing can follow the end but a completion.
   bool hasNoCandidate = !ioLast.GetSupp(skin)->HasSuppCell();
@@ -226,7 +226,7 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
   int position = extrapolation ? extrapolation->supports->HasNewSupport() : 0;
   if (position == 0) return 0;
   macroTool->SetBestFaceForExtrRib(in->GetRlmFace(), 1);
-  const int relimiting = 3 - skin;
+  const int relimiting = in->GetRlmIndex();
 
   while (position != 0) {
     ZIMTopRibSupCand* candidates = in->GetExtrapolationCandidates(iDir, false)
@@ -248,7 +248,7 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
     if (!out) return 0;
     out->SetTool(tool);
     auto* rlmTool = ToRlmTool(tool);
-    const int outRelimiting = 3 - (rlmTool ? rlmTool->GetSkinToRlm() : skin);
+    const int outRelimiting = rlmTool ? rlmTool->GetRelimitingSupport() : relimiting;
 
     if (macroTool->GetGiveExitForSmoothEdgeExtrapol()) {
       // The extrapolation starts from the in-section's end: its relimiting contact, then its skin contact, which leaves

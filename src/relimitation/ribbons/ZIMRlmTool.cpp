@@ -122,7 +122,7 @@ bool ZIMRlmTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int
                                ZIMSupContacts& ioContacts) {
   bool isBuilt = ZIMTopRibTool::BuildContacts(iFrom, iTo, iDirection, ioContacts);
   const int skin = GetSkinToRlm();
-  const int rlm = 3 - skin;
+  const int rlm = GetRelimitingSupport();
 
   if (!isBuilt) {
     if (!iFrom) return false;
