@@ -7,6 +7,7 @@
 #include "base/debug.h"
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMWire.h"
@@ -162,7 +163,7 @@ bool ZIMEdgeFilletRibbon::Contains(ZIMEdgeRibbon* iOther) {
   const ZIMListPtrZIMEdge* chain = GetMacroEdge(false);
   if (otherChain && chain)
     for (ZIMEdge* edge : *chain)
-      if (otherChain->Contains(edge)) throw ZIMTopOpInError(52, "TopOpInRibbonVariableSelection");
+      if (otherChain->Contains(edge)) ThrowVariableSelection();
   return false;
 }
 

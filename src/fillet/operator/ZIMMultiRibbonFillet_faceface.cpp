@@ -7,6 +7,7 @@
 #include "draft/both_sides/ZIMBothSidesDraftInit.h"
 #include "draft/both_sides/ZIMBothSidesDraftNeutralNeutralInit.h"
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "fillet/variants/ZIMFilletTritg.h"
 #include "fillet/variants/ZIMHoldCurveFillet.h"
 #include "fillet/variants/ZIMVariableD1D2Fillet.h"
@@ -158,7 +159,7 @@ void ZIMMultiRibbonFillet::AppendBothSidesDraft(
     AppendInit(std::move(init));
     return;
   }
-  if (iNeutralFaces1->IsEmpty() || iNeutralFaces3->IsEmpty()) throw ZIMTopOpIntError(14, "TopOpIntNotImplemented");
+  if (iNeutralFaces1->IsEmpty() || iNeutralFaces3->IsEmpty()) ThrowNotImplemented();
 
   // Both drafted sides hinge on neutral faces of one body and one domain.
   ZIM_RETURN_IF_NULL(iFaces1 && iFaces3);

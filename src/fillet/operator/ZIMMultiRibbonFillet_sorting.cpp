@@ -12,6 +12,7 @@
 #include "fillet/operator/ZIMExtendedSuperEdge.h"
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMRibInit.h"
@@ -259,7 +260,7 @@ void ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed(ZIMListPtrZIMRibIn
   int budget = _NbRelations;
   bool chained = DefineWireOrderOfInits(candidates, oPacket, budget);
   if (!chained) {
-    if (AnyVariableFilletInTheWire(oPacket)) throw ZIMTopOpInError(52, "TopOpInRibbonVariableSelection");
+    if (AnyVariableFilletInTheWire(oPacket)) ThrowVariableSelection();
     oPacket.RemoveAll();
     if (HasLevel(ZIMQRXVersionLevel_MultiRibbonFillet_ReorderOfIndependantRibs, _Config,
                  "ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed")) {

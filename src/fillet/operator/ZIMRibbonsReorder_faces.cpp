@@ -7,6 +7,7 @@
 #include "base/ZIMError.h"
 #include "base/faults.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "topology/ZIMFace.h"
 
 using Reorder = ZIMRibbonsReorder;
@@ -15,8 +16,6 @@ using SuperEdge = ZIMExtendedSuperEdge;
 namespace {
 
 constexpr short kConvex = 1;
-
-[[noreturn]] void ThrowOrderError() { throw ZIMTopOpInError(54, "TopOpIntRibbonOrder"); }
 
 /// The super edge joins the list of its convexity.
 void Place(Reorder::FaceRecord& ioRecord, SuperEdge* iSuperEdge) {
@@ -55,7 +54,7 @@ void Reorder::CollectSharedFaces(SuperEdge* iSuperEdge, std::vector<FaceRecord>&
 
   firstMet.RemoveDuplicates();
   for (ZIMFace* face : firstMet) {
-    if (ioSeen.faces.Contains(face)) ThrowOrderError();
+    if (ioSeen.faces.Contains(face)) ThrowRibbonOrder();
     ioSeen.faces.Append(face);
     ioSeen.owners.Append(iSuperEdge);
   }
@@ -101,7 +100,7 @@ bool Reorder::RecordSharedFaces(SuperEdge* iSuperEdge, const ZIMListPtrZIMFace& 
 void Reorder::GroupIndependantRibbons(std::vector<FaceRecord>& ioRecords) {
   if (ioRecords.size() >= 2) {
     for (const FaceRecord& record : ioRecords)
-      if (record.convex.IsEmpty() && record.others.IsEmpty()) ThrowOrderError();
+      if (record.convex.IsEmpty() && record.others.IsEmpty()) ThrowRibbonOrder();
     // A super edge beside two shared faces could be turned two ways: nothing is grouped.
     for (std::size_t i = 0; i < ioRecords.size(); ++i)
       for (std::size_t j = i + 1; j < ioRecords.size(); ++j)
@@ -135,5 +134,5 @@ int Reorder::GetSideOfFace(SuperEdge* iSuperEdge, ZIMFace* iFace) const {
   if (holds(iSuperEdge->getListOfFace1()) || holds(beyondFirst.get())) return 0;
   const std::unique_ptr<ZIMListPtrZIMFace> beyondSecond = iSuperEdge->getListOfNonAdjFace2();
   if (holds(iSuperEdge->getListOfFace2()) || holds(beyondSecond.get())) return 1;
-  ThrowOrderError();
+  ThrowRibbonOrder();
 }

@@ -9,6 +9,7 @@
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "math/ZIMTolerance.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMEdge.h"
@@ -34,8 +35,6 @@ const ZIMListPtrZIMEdge& EdgesOf(const SuperEdge* iSuperEdge) {
   const ZIMListPtrZIMEdge* edges = iSuperEdge ? iSuperEdge->getListOfEdge() : nullptr;
   return edges ? *edges : kNoEdges;
 }
-
-[[noreturn]] void ThrowOrderError() { throw ZIMTopOpInError(54, "TopOpIntRibbonOrder"); }
 
 void TraceCycle(const SuperEdge* iSuperEdge, const SuperEdge* iPredecessor) {
   Trace("ZIMRibbonsReorder : cycle between two super edges");
@@ -121,13 +120,12 @@ void Reorder::RunWithOrder() {
     Trace("ZIMRibbonsReorder : manual propagation");
     ResolveContainedSuperEdges(conflicts);
   }
-  if (!conflicts.IsEmpty()) throw ZIMTopOpInError(51, "TopOpInRibbonMultipleSelection");
+  if (!conflicts.IsEmpty()) ThrowMultipleSelection();
 
   std::vector<FaceRecord> faceRecords;
   GetRibbonsIntersection(faceRecords);
 
-  if (!_VertexRecords.empty() && !_IsVertexBlending && HasVariableAtVertex())
-    throw ZIMTopOpInError(52, "TopOpInRibbonVariableSelection");
+  if (!_VertexRecords.empty() && !_IsVertexBlending && HasVariableAtVertex()) ThrowVariableSelection();
 
   if (!_VertexRecords.empty()) {
     for (VertexRecord& record : _VertexRecords) DecideAtVertex(record);
@@ -139,8 +137,8 @@ void Reorder::RunWithOrder() {
 
   const bool isNewerCycles =
       HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config, "ZIMRibbonsReorder::RunWithOrder");
-  if (isNewerCycles && CheckCycles() && !_IsTrueMultiRibbon) ThrowOrderError();
-  if (CheckCycles() && !isNewerCycles) ThrowOrderError();
+  if (isNewerCycles && CheckCycles() && !_IsTrueMultiRibbon) ThrowRibbonOrder();
+  if (CheckCycles() && !isNewerCycles) ThrowRibbonOrder();
 }
 
 bool Reorder::AllSameConstantRadius() const {

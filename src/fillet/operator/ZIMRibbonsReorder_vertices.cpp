@@ -9,6 +9,7 @@
 #include "base/faults.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMRibbonsReorder.h"
+#include "fillet/operator/fillet_operator_errors.h"
 #include "math/ZIMTolerance.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -255,8 +256,7 @@ bool Reorder::CaseDifferentSharpnessTwoSAInVertex(VertexRecord& ioRecord, const 
       a->isDoneAfter(b);
     else
       b->isDoneAfter(a);
-    if (IsVariableFilletRibbon(a) || IsVariableFilletRibbon(b))
-      throw ZIMTopOpInError(52, "TopOpInRibbonVariableSelection");
+    if (IsVariableFilletRibbon(a) || IsVariableFilletRibbon(b)) ThrowVariableSelection();
   }
   return true;
 }
@@ -268,7 +268,7 @@ bool Reorder::CaseDifferentSharpnessThreeSAInVertex(VertexRecord& ioRecord, cons
   SuperEdge* third = ioRecord.superEdges[3];
   ZIM_RETURN_IF_NULL(first && second && third, false);
   const int odd = OddSlot(iSlots);
-  if (odd < 0) throw ZIMTopOpInError(51, "TopOpInRibbonMultipleSelection");
+  if (odd < 0) ThrowMultipleSelection();
 
   SuperEdge* oddChain = third;
   SuperEdge* others[2] = {first, second};

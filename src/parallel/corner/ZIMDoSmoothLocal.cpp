@@ -499,7 +499,7 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
     }
     if (level >= kCheckedJoinLevel && ioResult &&
         ZIMSmoothValidationImpl(iFactory, ioResult, iCurve1, iCurve2) != kSmoothValid) {
-      throw ZIMTopOpInError(0, "TopOpInNull");
+      ThrowCornerNullInput();
     }
   } catch (const ZIMError& error) {
     heldError = error;

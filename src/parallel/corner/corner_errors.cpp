@@ -41,3 +41,7 @@ void ThrowCornerTooManySolutions(std::source_location iWhere) {
 void ThrowCornerNull(std::source_location iWhere) {
   throw ZIMTopOpIntError(kNullId, "TopOpInNull", kOperatorCatalogue, iWhere);
 }
+
+void ThrowCornerNullInput(std::source_location iWhere) {
+  throw ZIMTopOpInError(kNullId, "TopOpInNull", kOperatorCatalogue, iWhere);
+}

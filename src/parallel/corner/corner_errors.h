@@ -18,3 +18,5 @@
 [[noreturn]] void ThrowCornerTooManySolutions(std::source_location iWhere = std::source_location::current());
 /// The internal error "TopOpInNull", 0: an operation that must make a body made none.
 [[noreturn]] void ThrowCornerNull(std::source_location iWhere = std::source_location::current());
+/// The input error "TopOpInNull", 0: the inputs give a body that cannot be used.
+[[noreturn]] void ThrowCornerNullInput(std::source_location iWhere = std::source_location::current());
