@@ -329,6 +329,21 @@ class ZIMParting : public ZIMTopRibObject {
   void InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIndex);
   /// The cutting-edge table, chained into wires.
   void UpdateCuttingEdges();
+  struct CuttingEdgeCollection;
+  /// Collects the cutting edges of the typed shells of one side, iPassFactor being 1 for side 2 and -1 for side 1.
+  void CollectCuttingEdges(ZIMTopologicalOperator& ioOperator, const ZIMListPtrZIMShell& iShells, int iPassFactor,
+                           CuttingEdgeCollection& ioCollection);
+  /// Collects the cutting edges among the edges of the face's loops.
+  void CollectCuttingEdgesOfFace(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace, short iFaceOrientation,
+                                 int iPassFactor, CuttingEdgeCollection& ioCollection);
+  /// Records an edge, used with the sign iLocalSign in a face of the parting of orientation iPartingOrientation, when
+  /// it runs on one face of the initial shell (another face for an edge met before throws kCodeImpossibleState). An
+  /// edge met again keeps its orientation only when the two meetings agree, else its orientation becomes 0.
+  void NoteCuttingEdge(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, int iLocalSign, short iPartingOrientation,
+                       int iPassFactor, CuttingEdgeCollection& ioCollection);
+  /// Chains the collected edges into wires, whose rank numbers the chains, and enters them in the cutting-edge table
+  /// in the order of their wires; the wires are then removed.
+  void ChainCuttingEdges(CuttingEdgeCollection& ioCollection);
   /// The per-section step of the typing of a ribbon's sections.
   void UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupport, int& ioRunningType,
                                    const ZIMListPtrZIMTopRibNuplet& iSections, int& ioFirstPending, int iIndex,

@@ -446,56 +446,74 @@ void ZIMParting::InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIn
 // ---- The cutting edges
 // -------------------------------------------------------------------------------------------------
 
-void ZIMParting::UpdateCuttingEdges() {
-  ZIM_RETURN_IF_NULL(_WorkingBody);
-  ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
+/// The cutting edges met so far with their records, in the order met, and the orientations that their chaining takes.
+struct ZIMParting::CuttingEdgeCollection {
   ZIMOrderedMap<ZIMEdge*, CuttingEdgeRecord> records;
   ZIMListPtrZIMCell edges;
   ZIMRawCollint orientations;
+};
 
-  const auto collect = [&](const ZIMListPtrZIMShell& iShells, int iPassFactor) {
-    for (ZIMShell* shell : iShells) {
-      for (int position = 1; position <= shell->GetNbCells(); ++position) {
-        short faceOrientation = 1;
-        ZIMFace* face = static_cast<ZIMFace*>(shell->GetCell(position, &faceOrientation));
-        int index = 0;
-        GetPartingShell(face, &index);
-        const short partingOrientation = index > 0 ? GetEntry(index).orientation : 0;
-        for (int loopIndex = 1; loopIndex <= face->GetNbLoops(); ++loopIndex) {
-          ZIMLoop* loop = face->GetLoop(loopIndex);
-          for (int use = 1; use <= loop->GetNbCells(); ++use) {
-            short edgeOrientation = 1;
-            ZIMEdge* edge = static_cast<ZIMEdge*>(loop->GetCell(use, &edgeOrientation));
-            ZIMFace* support = SingleFaceSupport(topOp, edge);
-            if (!support) continue;
-            const short supportOrientation = _InitialShell->GetCellOrientation(support);
-            if (supportOrientation == 0) ThrowImpossible();
-            const int localSign = edgeOrientation * faceOrientation;
-            if (CuttingEdgeRecord* known = records.Find(edge)) {
-              if (known->cell != support) ThrowImpossible();
-              if (known->orientation != localSign * supportOrientation * iPassFactor * partingOrientation)
-                known->orientation = 0;
-              continue;
-            }
-            CuttingEdgeRecord record;
-            record.cell = support;
-            record.orientation = static_cast<short>(partingOrientation * supportOrientation * localSign);
-            records.Insert(edge, record);
-            orientations.Append(edges.IsEmpty() ? localSign : 0);
-            edges.Append(edge);
-          }
-        }
-      }
+void ZIMParting::UpdateCuttingEdges() {
+  ZIM_RETURN_IF_NULL(_WorkingBody);
+  ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
+  CuttingEdgeCollection collection;
+  CollectCuttingEdges(topOp, _Side2Shells, 1, collection);
+  CollectCuttingEdges(topOp, _Side1Shells, -1, collection);
+  if (collection.edges.IsEmpty()) return;
+  ChainCuttingEdges(collection);
+}
+
+void ZIMParting::CollectCuttingEdges(ZIMTopologicalOperator& ioOperator, const ZIMListPtrZIMShell& iShells,
+                                     int iPassFactor, CuttingEdgeCollection& ioCollection) {
+  for (ZIMShell* shell : iShells) {
+    for (int position = 1; position <= shell->GetNbCells(); ++position) {
+      short faceOrientation = 1;
+      ZIMFace* face = static_cast<ZIMFace*>(shell->GetCell(position, &faceOrientation));
+      CollectCuttingEdgesOfFace(ioOperator, face, faceOrientation, iPassFactor, ioCollection);
     }
-  };
-  collect(_Side2Shells, 1);
-  collect(_Side1Shells, -1);
-  if (edges.IsEmpty()) return;
+  }
+}
 
-  // Chained into wires, whose rank numbers the chains.
+void ZIMParting::CollectCuttingEdgesOfFace(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace, short iFaceOrientation,
+                                           int iPassFactor, CuttingEdgeCollection& ioCollection) {
+  int index = 0;
+  GetPartingShell(iFace, &index);
+  const short partingOrientation = index > 0 ? GetEntry(index).orientation : 0;
+  for (int loopIndex = 1; loopIndex <= iFace->GetNbLoops(); ++loopIndex) {
+    ZIMLoop* loop = iFace->GetLoop(loopIndex);
+    for (int use = 1; use <= loop->GetNbCells(); ++use) {
+      short edgeOrientation = 1;
+      ZIMEdge* edge = static_cast<ZIMEdge*>(loop->GetCell(use, &edgeOrientation));
+      NoteCuttingEdge(ioOperator, edge, edgeOrientation * iFaceOrientation, partingOrientation, iPassFactor,
+                      ioCollection);
+    }
+  }
+}
+
+void ZIMParting::NoteCuttingEdge(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, int iLocalSign,
+                                 short iPartingOrientation, int iPassFactor, CuttingEdgeCollection& ioCollection) {
+  ZIMFace* support = SingleFaceSupport(ioOperator, iEdge);
+  if (!support) return;
+  const short supportOrientation = _InitialShell->GetCellOrientation(support);
+  if (supportOrientation == 0) ThrowImpossible();
+  if (CuttingEdgeRecord* known = ioCollection.records.Find(iEdge)) {
+    if (known->cell != support) ThrowImpossible();
+    if (known->orientation != iLocalSign * supportOrientation * iPassFactor * iPartingOrientation)
+      known->orientation = 0;
+    return;
+  }
+  CuttingEdgeRecord record;
+  record.cell = support;
+  record.orientation = static_cast<short>(iPartingOrientation * supportOrientation * iLocalSign);
+  ioCollection.records.Insert(iEdge, record);
+  ioCollection.orientations.Append(ioCollection.edges.IsEmpty() ? iLocalSign : 0);
+  ioCollection.edges.Append(iEdge);
+}
+
+void ZIMParting::ChainCuttingEdges(CuttingEdgeCollection& ioCollection) {
   ZIMListPtrZIMDomain wires;
-  const std::unique_ptr<ZIMTopCreateDomains> builder =
-      ZIMCreateTopCreateDomains(_WorkingBody, edges, &orientations, wires, ZIMTopData(_Config));
+  const std::unique_ptr<ZIMTopCreateDomains> builder = ZIMCreateTopCreateDomains(
+      _WorkingBody, ioCollection.edges, &ioCollection.orientations, wires, ZIMTopData(_Config));
   if (!builder) ThrowImpossible();
   builder->RunOperator();
   if (wires.IsEmpty()) ThrowImpossible();
@@ -504,13 +522,13 @@ void ZIMParting::UpdateCuttingEdges() {
     if (!wire) ThrowImpossible();
     for (int position = wire->GetNbCells(); position >= 1; --position) {
       ZIMEdge* edge = static_cast<ZIMEdge*>(wire->GetCell(position));
-      CuttingEdgeRecord* record = records.Find(edge);
+      CuttingEdgeRecord* record = ioCollection.records.Find(edge);
       if (!record) ThrowImpossible();
       record->wireIndex = rank;
     }
     for (int position = 1; position <= wire->GetNbCells(); ++position) {
       ZIMEdge* edge = static_cast<ZIMEdge*>(wire->GetCell(position));
-      _CuttingEdges.Insert(edge, *records.Find(edge));
+      _CuttingEdges.Insert(edge, *ioCollection.records.Find(edge));
     }
     for (int position = wire->GetNbCells(); position >= 1; --position) wire->RemoveCell(wire->GetCell(position));
     _WorkingBody->RemoveDomain(wire);
