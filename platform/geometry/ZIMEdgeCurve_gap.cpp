@@ -16,6 +16,7 @@
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/even_travel.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
@@ -151,7 +152,7 @@ class GapMeter {
     for (Leaf& leaf : _Leaves) {
       if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
     }
-    if (_Active.size() < 2) return;
+    if (_Active.size() < 2 || IsBoundByTurns(iLow, iHigh)) return;
     _Points.resize(_Active.size());
 
     ChooseSamples(iLow, iHigh);
@@ -169,6 +170,24 @@ class GapMeter {
       const bool isPeak = spreads[i] >= spreads[before] && spreads[i] >= spreads[after];
       if (isPeak && spreads[i] > rival) ClimbPeak(values[before], values[after]);
     }
+  }
+
+  /// Where every leaf in use turns evenly with the edge curve's parameter, their distances have a closed bound; when
+  /// it is below what a peak must reach to be climbed, it is the gap there, and nothing is sampled.
+  bool IsBoundByTurns(double iLow, double iHigh) {
+    ZIMInlineVector<ZIMEvenTravel, kUsualLeaves> turns;
+    for (const Leaf* leaf : _Active) {
+      std::optional<ZIMEvenTravel> travel = leaf->path.empty() ? GetEvenTravel(*leaf->curve) : std::nullopt;
+      if (!travel || !travel->isTurning) return false;
+      turns.push_back(*travel);
+    }
+    double bound = 0;
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) bound = std::max(bound, *BoundTurnsApart(turns[i], turns[j], iLow, iHigh));
+    }
+    if (!(bound < kTolerance.GetProductEpsilon())) return false;
+    _Gap = std::max(_Gap, bound);
+    return true;
   }
 
   /// Several values in each interval over which every leaf turns little and every map is one cubic.

@@ -25,6 +25,9 @@ class ZIMPCircle final : public ZIMPCurve {
 
   double GetRadius() const { return _Circle.radius; }
   ZIMSurParam GetCenter() const { return _Circle.center; }
+  /// The counter-clockwise angle at the parameter 0, and its change per unit of parameter.
+  double GetPhase() const { return _Circle.phase; }
+  double GetRate() const { return _Circle.rate; }
   /// +1 when it turns counter-clockwise, else -1.
   short GetSense() const { return _Circle.rate > 0 ? 1 : -1; }
   /// The angles of the current limits, measured in its own sense, so that the start is the smaller.

@@ -1,0 +1,113 @@
+#include "geometry/even_travel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/ZIMDerivedSurface.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
+
+namespace {
+
+/// The surface that evaluates for the p-curve's own.
+const ZIMSurface* EvaluatingSurface(const ZIMPCurve& iCurve) {
+  const ZIMSurface* surface = iCurve.GetSurface();
+  const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(surface);
+  return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : surface;
+}
+
+ZIMEvenTravel Line(const ZIMMathPoint& iOrigin, const ZIMMathVector& iVelocity) {
+  return {false, iOrigin, iVelocity, {}, 0, 0};
+}
+
+/// A turn of a negative rate is the same turn, its angle and second vector reversed: two turns of one circle then
+/// keep their angles together.
+ZIMEvenTravel Turn(const ZIMMathPoint& iCentre, const ZIMMathVector& iFirst, const ZIMMathVector& iSecond,
+                   double iPhase, double iRate) {
+  if (iRate < 0) return {true, iCentre, iFirst, -iSecond, -iPhase, -iRate};
+  return {true, iCentre, iFirst, iSecond, iPhase, iRate};
+}
+
+/// (u, v) = origin + velocity × t on a plane: a line.
+ZIMEvenTravel OnPlane(const ZIMPlane& iPlane, const ZIMPLine& iLine) {
+  const ZIMFrame& frame = iPlane.GetFrame();
+  const ZIMSurParam& origin = iLine.GetOrigin();
+  const ZIMMathVector2D& velocity = iLine.GetVelocity();
+  return Line(frame.origin + frame.x * origin[0] + frame.y * origin[1], frame.x * velocity[0] + frame.y * velocity[1]);
+}
+
+/// A parallel (v constant) turns about the axis; a meridian (u constant) is a line or a circle in its half plane.
+std::optional<ZIMEvenTravel> OnRevolved(const ZIMRevolvedSurface& iSurface, const ZIMPLine& iLine) {
+  const ZIMFrame& frame = iSurface.GetFrame();
+  const ZIMSurParam& origin = iLine.GetOrigin();
+  const ZIMMathVector2D& velocity = iLine.GetVelocity();
+  const double scale = iSurface.GetAngleScale();
+  const ZIMRevolvedSurface::Meridian& meridian = iSurface.GetMeridian();
+  if (velocity[1] == 0) {
+    const double radius = iSurface.GetRadiusAt(origin[1]);
+    return Turn(frame.origin + frame.z * iSurface.GetHeightAt(origin[1]), frame.x * radius, frame.y * radius,
+                origin[0] / scale, velocity[0] / scale);
+  }
+  if (velocity[0] != 0) return std::nullopt;
+  const double angle = origin[0] / scale;
+  const ZIMMathVector radial = frame.x * std::cos(angle) + frame.y * std::sin(angle);
+  const ZIMMathPoint foot = frame.origin + radial * meridian.radius;
+  if (meridian.circleRadius > 0) {
+    const double radius = meridian.circleRadius;
+    return Turn(foot, radial * radius, frame.z * radius, origin[1] / radius, velocity[1] / radius);
+  }
+  const ZIMMathVector along = radial * std::sin(meridian.halfAngle) + frame.z * std::cos(meridian.halfAngle);
+  return Line(foot + along * origin[1], along * velocity[1]);
+}
+
+/// centre + (radius cos a, radius sin a) in (u, v) of a plane, a = phase + rate × t.
+ZIMEvenTravel CircleOnPlane(const ZIMPlane& iPlane, const ZIMPCircle& iCircle) {
+  const ZIMFrame& frame = iPlane.GetFrame();
+  const ZIMSurParam centre = iCircle.GetCenter();
+  const double radius = iCircle.GetRadius();
+  return Turn(frame.origin + frame.x * centre[0] + frame.y * centre[1], frame.x * radius, frame.y * radius,
+              iCircle.GetPhase(), iCircle.GetRate());
+}
+
+/// The largest length of iFirst cos a + iSecond sin a over all angles: the greater singular value of the two.
+double LargestOver(const ZIMMathVector& iFirst, const ZIMMathVector& iSecond) {
+  const double first = iFirst.SquareNorm();
+  const double second = iSecond.SquareNorm();
+  const double cross = Dot(iFirst, iSecond);
+  const double half = (first - second) / 2;
+  return std::sqrt((first + second) / 2 + std::sqrt(half * half + cross * cross));
+}
+
+}  // namespace
+
+std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve) {
+  if (const ZIMPLine* line = ZIMCast<ZIMPLine>(&iCurve)) {
+    const ZIMSurface* surface = EvaluatingSurface(*line);
+    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(surface)) return OnPlane(*plane, *line);
+    if (surface->IsOfAnyKind(ZIMRevolvedSurface::kKinds))
+      return OnRevolved(static_cast<const ZIMRevolvedSurface&>(*surface), *line);
+    return std::nullopt;
+  }
+  if (const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(&iCurve)) {
+    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(EvaluatingSurface(*circle))) return CircleOnPlane(*plane, *circle);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh) {
+  if (!iA.isTurning || !iB.isTurning) return std::nullopt;
+  // B is turned back by the difference of the angles at the middle, so that both turn with A's angle; what the
+  // difference of the rates adds on either side is the drift.
+  const double middle = (iLow + iHigh) / 2;
+  const double lag = (iB.phase - iA.phase) + (iB.rate - iA.rate) * middle;
+  const double cosine = lag == 0 ? 1 : std::cos(lag);
+  const double sine = lag == 0 ? 0 : std::sin(lag);
+  const ZIMMathVector first = iA.first - (iB.first * cosine + iB.second * sine);
+  const ZIMMathVector second = iA.second - (iB.second * cosine - iB.first * sine);
+  const double drift = std::abs(iB.rate - iA.rate) * (iHigh - iLow) / 2 * LargestOver(iB.first, iB.second);
+  const double bound = (iA.centre - iB.centre).Norm() + LargestOver(first, second) + drift;
+  return std::isfinite(bound) ? std::optional(bound) : std::nullopt;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Curves whose point moves evenly with the parameter: a line at a constant speed, or a circle at a constant rate of
+// turn. The distance between two such curves at equal parameters has a closed bound, where it would be sampled.
+
+#include <optional>
+
+#include "geometry/ZIMCurve.h"
+#include "math/ZIMMathPoint.h"
+#include "math/ZIMMathVector.h"
+
+/// centre + velocity × t for a line; for a turn, centre + first × cos(phase + rate × t) + second × sin(phase + rate ×
+/// t). In exact arithmetic, the curve's evaluation is this point.
+struct ZIMEvenTravel {
+  bool isTurning = false;
+  ZIMMathPoint centre{};
+  ZIMMathVector first{};  ///< The velocity of a line.
+  ZIMMathVector second{};
+  double phase = 0;
+  double rate = 0;
+};
+
+/// The travel of a p-line on a plane, of a p-circle on a plane, and of an isoparametric p-line that runs along a
+/// parallel or a meridian of a surface of revolution (a derived surface evaluates as its basic one); nothing for
+/// any other curve.
+std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve);
+
+/// At least the largest distance between the points of two turns at one parameter, for the parameters between iLow
+/// and iHigh, as exact arithmetic gives it from their definitions; nothing unless both turn. It is that largest
+/// distance when the turns have one centre, and close to it when it is small beside the radii.
+std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh);

@@ -1,0 +1,91 @@
+#include "geometry/even_travel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/ZIMCone.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMNurbsCurve.h"
+#include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMTorus.h"
+#include "math/constants.h"
+
+namespace {
+
+class EvenTravel : public testing::Test {
+ protected:
+  /// Leaning, and away from the origin, so that no coordinate is trivial.
+  ZIMPlane* Slope() { return factory.CreatePlane(ZIMMathPlane({3, -2, 5}, {0.6, 0, 0.8}, {0, 1, 0})); }
+  ZIMMathAxis Axes() const { return ZIMMathAxis({1, 2, -4}, {0, 0.6, 0.8}, {1, 0, 0}); }
+  ZIMCylinder* Cylinder(double iRadius) { return factory.CreateCylinder(Axes(), iRadius, -5, 5, -ZIMPI, ZIMPI); }
+
+  ZIMGeoFactory factory;
+};
+
+TEST_F(EvenTravel, EveryEvenCurveIsWhereItsTravelSays) {
+  ZIMTorus* torus = factory.CreateTorus(Axes(), 12, 3, -ZIMPI, ZIMPI, -ZIMPI, ZIMPI);
+  ZIMCone* cone = factory.CreateCone(Axes(), 6, 0.4, -3, 3, 0, ZIM2PI);
+  const std::vector<std::pair<std::string, ZIMCurve*>> curves{
+      {"line on a plane", factory.CreatePLine({1, 2}, {-4, 7}, Slope())},
+      {"circle on a plane", factory.CreatePCircle(4, {1, -1}, 0.3, 2.5, Slope())},
+      {"clockwise circle", factory.CreatePCircle(4, {1, -1}, 0.3, 2.5, Slope(), ZIMCrvLimits(10, 20), -1)},
+      {"parallel of a cylinder", factory.CreatePLine({-3, 1.5}, {9, 1.5}, Cylinder(5))},
+      {"parallel run backwards", factory.CreatePLine({9, -2}, {-3, -2}, Cylinder(5))},
+      {"ruling of a cone", factory.CreatePLine({2, -3}, {2, 2.5}, cone)},
+      {"parallel of a cone", factory.CreatePLine({1, 1}, {10, 1}, cone)},
+      {"parallel of a torus", factory.CreatePLine({-20, 2}, {30, 2}, torus)},
+      {"meridian of a torus", factory.CreatePLine({7, -8}, {7, 6}, torus)},
+  };
+  for (const auto& [name, curve] : curves) {
+    ASSERT_TRUE(curve) << name;
+    const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*curve);
+    ASSERT_TRUE(travel) << name;
+    for (const double ratio : {0.0, 0.3, 0.77, 1.0}) {
+      const double t = ZIMCrvParam(ratio, curve->GetLimits()).GetValue();
+      const double angle = travel->phase + travel->rate * t;
+      const ZIMMathPoint expected =
+          travel->isTurning ? travel->centre + travel->first * std::cos(angle) + travel->second * std::sin(angle)
+                            : travel->centre + travel->first * t;
+      EXPECT_LT(expected.DistanceTo(curve->EvalPoint(t)), 1e-12) << name << " at " << t;
+    }
+  }
+}
+
+TEST_F(EvenTravel, OnlyEvenCurvesHaveATravel) {
+  // A slanting p-line on a cylinder is a helix; a spline follows no travel.
+  EXPECT_FALSE(GetEvenTravel(*factory.CreatePLine({0, -2}, {4, 2}, Cylinder(5))));
+  const ZIMKnotVector knots = ZIMKnotVector::Clamped(2, {0, 1});
+  EXPECT_FALSE(GetEvenTravel(*factory.CreateNurbsCurve(knots, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}})));
+}
+
+TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
+  // One circle, as a parallel of a cylinder and as a clockwise p-circle on a plane with the opposite second direction.
+  const double radius = 5;
+  ZIMPLine* parallel = factory.CreatePLine({0, 0}, {radius * 3, 0}, Cylinder(radius));
+  const auto circleOfRadius = [&](double iRadius) {
+    ZIMPlane* flipped = factory.CreatePlane(ZIMMathPlane({1, 2, -4}, {0, 0.6, 0.8}, {-1, 0, 0}));
+    return factory.CreatePCircle(iRadius, {0, 0}, 0, 3, flipped, ZIMCrvLimits(0, radius * 3), -1);
+  };
+  const std::optional<ZIMEvenTravel> around = GetEvenTravel(*parallel);
+  ASSERT_TRUE(around);
+  for (const double apart : {0.0, 3e-10, 0.25}) {
+    ZIMPCircle* circle = circleOfRadius(radius + apart);
+    ASSERT_TRUE(circle);
+    const std::optional<double> bound = BoundTurnsApart(*around, *GetEvenTravel(*circle), 0, radius * 3);
+    ASSERT_TRUE(bound);
+    EXPECT_NEAR(*bound, apart, 1e-13) << apart;
+    // The gap of an edge curve of the two: in closed form below the least peak it climbs, else sampled.
+    EXPECT_NEAR(factory.CreateSimCurve({parallel, circle})->GetGap(), apart, 1e-12) << apart;
+  }
+}
+
+}  // namespace
