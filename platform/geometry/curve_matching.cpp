@@ -8,6 +8,7 @@
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/even_travel.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
 
@@ -30,6 +31,10 @@ constexpr int kMostSamples = 512;
 constexpr int kMaxRefinements = 7;
 constexpr int kMaxNewtonSteps = 30;
 constexpr int kMaxMarchingSteps = 4096;
+/// Rounding may take the slip a few units past the distance.
+constexpr double kRoundingMargin = 1e-9;
+/// A distance that no point paired by a map reaches is negligible below this.
+constexpr double kNegligibleDistance = kNegligibleSlip * (1 - kRoundingMargin);
 
 /// Places that go together on the two curves.
 struct Pair {
@@ -95,8 +100,6 @@ class Couple {
   /// slip allowed, the slip is no more than their distance and cannot decide: the leader's tangent is not evaluated
   /// there, and the slip noted is nought.
   Misfit Measure(const ZIMParamMap& iMap, double iFrom, double iTo, double iAllowedSlip) const {
-    // Rounding may take the slip a few units past the distance.
-    constexpr double kRoundingMargin = 1e-9;
     const double harmless = std::max(kNegligibleSlip, iAllowedSlip) * (1 - kRoundingMargin);
     Misfit worst;
     VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) {
@@ -113,6 +116,22 @@ class Couple {
     double worst = 0;
     VisitSamples(iMap, iFrom, iTo, [&](Pair iPair) { worst = std::max(worst, Distance(iPair)); });
     return worst;
+  }
+
+  /// At least the largest distance between the points that an affine map pairs between the leader's iFrom and iTo,
+  /// as their evaluations give them, when both curves travel evenly; nothing otherwise.
+  std::optional<double> BoundApart(const ZIMParamMap& iMap, double iFrom, double iTo) const {
+    if (!iMap.IsAffine() || !(iTo > iFrom)) return std::nullopt;
+    const std::optional<ZIMEvenTravel> own = GetEvenTravel(leader);
+    const std::optional<ZIMEvenTravel> other = own ? GetEvenTravel(curve) : std::nullopt;
+    if (!other) return std::nullopt;
+    const double from = iMap.Apply(iFrom);
+    const double to = iMap.Apply(iTo);
+    const double scale = (to - from) / (iTo - iFrom);
+    const std::optional<double> bound =
+        ::BoundApart(*own, ComposeWithAffine(*other, from - scale * iFrom, scale), iFrom, iTo);
+    if (!bound) return std::nullopt;
+    return *bound + BoundRoundingOf(*own, iFrom, iTo) + BoundRoundingOf(*other, std::min(from, to), std::max(from, to));
   }
 
   /// The foot on the curve of the leader's point, and how fast it moves with t.
@@ -205,6 +224,10 @@ Fit FitMap(const Couple& iCouple, Pair iLow, Pair iHigh, double iEndTolerance) {
   const double allowedSlip = endSlip * (1 + kNegligibleSlipRatio);
   const bool isIdentity = std::max(std::abs(iLow.s - iLow.t), std::abs(iHigh.s - iHigh.t)) <= iEndTolerance;
   const ZIMParamMap simple = isIdentity ? ZIMParamMap() : ZIMParamMap(iLow.t, iHigh.t, iLow.s, iHigh.s);
+  // Curves that travel evenly and stay nearer than a negligible slip fit without being sampled, as they would with.
+  if (const std::optional<double> bound = iCouple.BoundApart(simple, iLow.t, iHigh.t);
+      bound && *bound < kNegligibleDistance)
+    return {simple, *bound};
   const Misfit misfit = iCouple.Measure(simple, iLow.t, iHigh.t, allowedSlip);
   if (misfit.IsNegligible(allowedSlip)) return {simple, misfit.distance};
 
@@ -353,10 +376,16 @@ std::optional<Member> MatchByIdentity(const Couple& iCouple, const ZIMCrvLimits&
   const double low = std::max(iLeaderLimits.GetLowValue(), iComponent.limits.GetLowValue());
   const double high = std::min(iLeaderLimits.GetHighValue(), iComponent.limits.GetHighValue());
   if (!(low < high) || iCouple.Distance({low, low}) > kNegligibleSlip) return std::nullopt;
-  // Between two even lines the distance at equal parameters is greatest at an end.
+  // Between two even lines the distance at equal parameters is greatest at an end; curves that travel evenly and
+  // stay nearer than a negligible slip need no samples.
   const bool areEvenLines = IsEvenLine(iCouple.leader) && IsEvenLine(iCouple.curve);
-  const double distance = areEvenLines ? iCouple.Distance({high, high}) : iCouple.MeasureDistance({}, low, high);
-  if (distance > kNegligibleSlip) return std::nullopt;
+  if (!areEvenLines) {
+    const std::optional<double> bound = iCouple.BoundApart({}, low, high);
+    if (!(bound && *bound < kNegligibleDistance) && iCouple.MeasureDistance({}, low, high) > kNegligibleSlip)
+      return std::nullopt;
+  } else if (iCouple.Distance({high, high}) > kNegligibleSlip) {
+    return std::nullopt;
+  }
   return Member{iComponent.curve, {}, low, high};
 }
 

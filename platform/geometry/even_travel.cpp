@@ -12,6 +12,9 @@
 
 namespace {
 
+/// Far more than the few roundings of an evaluation, relative to the size of what is evaluated.
+constexpr double kRoundingShare = 1e-12;
+
 /// The surface that evaluates for the p-curve's own.
 const ZIMSurface* EvaluatingSurface(const ZIMPCurve& iCurve) {
   const ZIMSurface* surface = iCurve.GetSurface();
@@ -81,6 +84,10 @@ double LargestOver(const ZIMMathVector& iFirst, const ZIMMathVector& iSecond) {
   return std::sqrt((first + second) / 2 + std::sqrt(half * half + cross * cross));
 }
 
+double SizeOf(const ZIMEvenTravel& iTravel) {
+  return iTravel.centre.AsVector().Norm() + iTravel.first.Norm() + iTravel.second.Norm();
+}
+
 }  // namespace
 
 std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve) {
@@ -97,6 +104,13 @@ std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve) {
   return std::nullopt;
 }
 
+ZIMEvenTravel ComposeWithAffine(const ZIMEvenTravel& iTravel, double iOffset, double iScale) {
+  if (iTravel.isTurning)
+    return Turn(iTravel.centre, iTravel.first, iTravel.second, iTravel.phase + iTravel.rate * iOffset,
+                iTravel.rate * iScale);
+  return Line(iTravel.centre + iTravel.first * iOffset, iTravel.first * iScale);
+}
+
 std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh) {
   if (!iA.isTurning || !iB.isTurning) return std::nullopt;
   // B is turned back by the difference of the angles at the middle, so that both turn with A's angle; what the
@@ -110,4 +124,23 @@ std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTrav
   const double drift = std::abs(iB.rate - iA.rate) * (iHigh - iLow) / 2 * LargestOver(iB.first, iB.second);
   const double bound = (iA.centre - iB.centre).Norm() + LargestOver(first, second) + drift;
   return std::isfinite(bound) ? std::optional(bound) : std::nullopt;
+}
+
+std::optional<double> BoundApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh) {
+  if (iA.isTurning != iB.isTurning) return std::nullopt;
+  if (iA.isTurning) return BoundTurnsApart(iA, iB, iLow, iHigh);
+  // The distance between two lines at one parameter is convex in it.
+  const ZIMMathVector offset = iA.centre - iB.centre;
+  const ZIMMathVector drift = iA.first - iB.first;
+  const double bound = std::max((offset + drift * iLow).Norm(), (offset + drift * iHigh).Norm());
+  return std::isfinite(bound) ? std::optional(bound) : std::nullopt;
+}
+
+double BoundRoundingOf(const ZIMEvenTravel& iTravel, double iLow, double iHigh) {
+  // A rounding of the parameter, or of the angle, moves the point by as much as the speed allows.
+  const double arms = iTravel.first.Norm() + iTravel.second.Norm();
+  const double farthest = std::max(std::abs(iLow), std::abs(iHigh));
+  const double reach =
+      iTravel.isTurning ? (std::abs(iTravel.phase) + farthest * iTravel.rate) * arms : farthest * iTravel.first.Norm();
+  return kRoundingShare * (1 + SizeOf(iTravel) + reach);
 }

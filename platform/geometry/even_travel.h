@@ -25,7 +25,18 @@ struct ZIMEvenTravel {
 /// any other curve.
 std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve);
 
+/// The same travel at the parameter iOffset + iScale × t, as t.
+ZIMEvenTravel ComposeWithAffine(const ZIMEvenTravel& iTravel, double iOffset, double iScale);
+
 /// At least the largest distance between the points of two turns at one parameter, for the parameters between iLow
 /// and iHigh, as exact arithmetic gives it from their definitions; nothing unless both turn. It is that largest
 /// distance when the turns have one centre, and close to it when it is small beside the radii.
 std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh);
+
+/// The same for two turns or two lines; for lines it is that largest distance, at an end. Nothing for a line and a
+/// turn.
+std::optional<double> BoundApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh);
+
+/// At least how far the evaluation of the curve of a travel may fall from its exact point through rounding, for the
+/// parameters between iLow and iHigh.
+double BoundRoundingOf(const ZIMEvenTravel& iTravel, double iLow, double iHigh);

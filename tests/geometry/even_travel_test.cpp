@@ -80,12 +80,21 @@ TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
   for (const double apart : {0.0, 3e-10, 0.25}) {
     ZIMPCircle* circle = circleOfRadius(radius + apart);
     ASSERT_TRUE(circle);
-    const std::optional<double> bound = BoundTurnsApart(*around, *GetEvenTravel(*circle), 0, radius * 3);
+    const std::optional<double> bound = BoundApart(*around, *GetEvenTravel(*circle), 0, radius * 3);
     ASSERT_TRUE(bound);
     EXPECT_NEAR(*bound, apart, 1e-13) << apart;
     // The gap of an edge curve of the two: in closed form below the least peak it climbs, else sampled.
     EXPECT_NEAR(factory.CreateSimCurve({parallel, circle})->GetGap(), apart, 1e-12) << apart;
   }
+
+  // Two lines, 0.2 apart at their start and drifting by one across the planes' direction on the way; a line and a
+  // circle.
+  const ZIMCrvLimits limits(0, 10);
+  const ZIMEvenTravel line = *GetEvenTravel(*factory.CreatePLine({0, 0}, {10, 0}, Slope(), limits));
+  ZIMPlane* raised = factory.CreatePlane(ZIMMathPlane({3.16, -2, 4.88}, {0.6, 0, 0.8}, {0, 1, 0}));
+  const ZIMEvenTravel skew = *GetEvenTravel(*factory.CreatePLine({0, 0}, {10, 1}, raised, limits));
+  EXPECT_NEAR(*BoundApart(line, skew, 0, 10), std::hypot(0.2, 1), 1e-12);
+  EXPECT_FALSE(BoundApart(line, *around, 0, 10));
 }
 
 }  // namespace
