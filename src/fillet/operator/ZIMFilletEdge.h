@@ -346,7 +346,11 @@ class ZIMFilletEdge : public ZIMRibInit {
   int FindValidInSolution(AnalysisState& ioState);
   /// The walk of the in-solution search over the packages, their sections in and the chain's edges.
   class InSearch;
+  /// The search among the packages' confused ranges, when no in-solution was found; kNoSolution or
+  /// kConfusedSolution. It leaves the state's distances as they are.
   int FindValidConfusedSolution(AnalysisState& ioState);
+  /// The walk of the confused search over the packages, their weighed sections and the chain's edges.
+  class ConfusedSearch;
   /// The tolerance t of the second-distance rule for a second distance iSecond.
   double GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const;
 

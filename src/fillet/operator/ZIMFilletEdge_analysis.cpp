@@ -413,113 +413,174 @@ void ZIMFilletEdge::InSearch::Choose(int iPackage, int iMatch) {
 
 // ---- The search among the confused sections
 
-int ZIMFilletEdge::FindValidConfusedSolution(AnalysisState& ioState) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMListPtrZIMTopRibNuplet& sections = *ioState.sections;
-  const bool keepEdgesFirst =
-      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidConfusedSolution");
-  const bool newShiftedTracks = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
-                                         "ZIMFilletEdge::FindValidConfusedSolution shifted tracks");
-  const bool enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
-                                    "ZIMFilletEdge::FindValidConfusedSolution iso");
-  const bool isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
-                                      "ZIMFilletEdge::FindValidConfusedSolution iso supports");
-  // This search leaves the distances as they are.
-  const double entryDistance = ioState.entryFirstDistance;
-  const double bestDistance = ioState.bestDistance;
-  const double bestSecondDistance = ioState.bestSecondDistance;
-  ZIMRawCollPV sectionsAsRaw(sections);
-  SolutionRange& range = ioState.range;
-  int result = kNoSolution;
+class ZIMFilletEdge::ConfusedSearch {
+ public:
+  ConfusedSearch(ZIMFilletEdge& ioOwner, AnalysisState& ioState);
 
-  if (ZIMFILTraceOn && ioState.chosenPackage < 0)
+  /// The walk over the packages until one is chosen: kConfusedSolution when a section matched an edge and the
+  /// distances accepted it, else kNoSolution, which a null section answers too.
+  int Run();
+
+ private:
+  /// Weighs the sections of the package that has a confused range and does not interfere; false at a null section.
+  bool SearchPackage(int iPackage);
+  /// Whether a section in the package interferes with the chain, at the newer level; the caller's flag takes it.
+  bool PackageInterferes(const ZIMFilletPaquage& iPackage);
+  /// Whether section iIndex is weighed: not an out-section at an end of the confused range, nor, at the older level,
+  /// interfering with the chain. One that is not, at an end of the confused range, narrows the range.
+  bool IsWeighed(ZIMFilletPaquage& ioPackage, int iIndex, ZIMBlendNuplet* iSection);
+  /// Weighs section iIndex against the chain's edges up to the first that it matches and that the distances accept;
+  /// the distances carry over from edge to edge.
+  void WeighOnEdges(int iPackage, int iIndex, ZIMBlendNuplet* iSection);
+  /// Whether the section matches the edge iso-topologically; a match is marked on the section at the older levels.
+  bool MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge, const ZIMFilletPaquage& iPackage);
+  /// Whether the distances of the section's match accept it; they choose the package, or widen the chosen range, on
+  /// the way. In guide mode, where the second distances differ beyond the tolerance, the second distance decides.
+  bool Accepts(int iPackage, int iIndex, bool iIsIso, double iDistance, double iSecondDistance);
+  /// Package iPackage is chosen with its confused range.
+  void Choose(int iPackage);
+
+  ZIMFilletEdge& owner;
+  AnalysisState& state;
+  ZIMListPtrZIMTopRibNuplet& sections;
+  ZIMRawCollPV sectionsAsRaw;
+  bool keepEdgesFirst = false;
+  bool newShiftedTracks = false;
+  bool enhancedIso = false;
+  bool isoOnSupports = false;
+  /// The state's distances at entry, which this search leaves as they are.
+  double entryDistance = 0.;
+  double bestDistance = 0.;
+  double bestSecondDistance = 0.;
+  int result = kNoSolution;
+};
+
+ZIMFilletEdge::ConfusedSearch::ConfusedSearch(ZIMFilletEdge& ioOwner, AnalysisState& ioState)
+    : owner(ioOwner), state(ioState), sections(*ioState.sections), sectionsAsRaw(*ioState.sections) {
+  ZIMSoftwareConfiguration* config = owner.GetSoftwareConfiguration();
+  keepEdgesFirst = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, "ZIMFilletEdge::FindValidConfusedSolution");
+  newShiftedTracks = HasLevel(ZIMQRXVersionLevel_Fillet_NewInitialisationOfShiftedTracks, config,
+                              "ZIMFilletEdge::FindValidConfusedSolution shifted tracks");
+  enhancedIso = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopologicalInitEnhancement, config,
+                         "ZIMFilletEdge::FindValidConfusedSolution iso");
+  isoOnSupports = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config,
+                           "ZIMFilletEdge::FindValidConfusedSolution iso supports");
+  entryDistance = state.entryFirstDistance;
+  bestDistance = state.bestDistance;
+  bestSecondDistance = state.bestSecondDistance;
+}
+
+int ZIMFilletEdge::ConfusedSearch::Run() {
+  if (ZIMFILTraceOn && state.chosenPackage < 0)
     ZIMQRXOutput::GetOut() << "ZIMRibInit::RibbonAnalysis liste des paquets : 2eme essai\n"
                            << "ZIMRibInit::RibbonAnalysis recherche des confusions interessantes\n";
-  for (int k = 0; k <= ioState.lastPackage && ioState.chosenPackage < 0; ++k) {
-    ZIMFilletPaquage& package = ioState.packages[k];
-    if (ZIMFILTraceOn)
-      ZIMQRXOutput::GetOut() << "paquet no  " << k << " first " << package.First << " last " << package.Last
-                             << " firstConfused " << package.FirstConfused << " lastConfused " << package.LastConfused
-                             << "\n";
-    if (!HasConfusedRange(package)) continue;
-    if (newShiftedTracks && IsInterferingWithSA(sections, package.First, package.Last, keepEdgesFirst, nullptr)) {
-      if (ioState.interference) *ioState.interference = true;
-      continue;
-    }
-    const auto choose = [&](int iMatch) {
-      ioState.chosenPackage = k;
-      range = {package.First, package.Last, package.FirstConfused, package.LastConfused};
-      (void)iMatch;
-    };
-    for (int j = std::max(package.First, 1); j <= package.Last; ++j) {
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
-      ZIM_RETURN_IF_NULL(section, kNoSolution);
-      const bool considered = !(IsOut(*section) && (j == package.FirstConfused || j == package.LastConfused));
-      const bool matched =
-          considered && (newShiftedTracks || !IsInterferingWithSA(section, keepEdgesFirst, true, nullptr));
-      if (!matched) {
-        if (j == package.FirstConfused)
-          ++package.FirstConfused;
-        else if (j == package.LastConfused)
-          --package.LastConfused;
-        if (!HasConfusedRange(package)) break;
-        continue;
-      }
-      double distance = ZIMdoubleMax;
-      double secondDistance = ZIMdoubleMax;
-      for (ZIMEdge* edge : *ioState.edges) {
-        bool isIso = false;
-        if (ioState.isoTest) {
-          int first = package.First;
-          int last = package.Last;
-          if (!enhancedIso) {
-            isIso = section->EdgeMatchingTopo(edge, nullptr, nullptr, nullptr, nullptr, false, false, false);
-          } else if (!isoOnSupports) {
-            isIso = section->EdgeMatchingTopo(edge, &sectionsAsRaw, &first, &last, nullptr, false, false, false);
-          } else {
-            bool outFlag = false;
-            isIso =
-                section->EdgeMatchingTopo(edge, &sectionsAsRaw, &first, &last, &outFlag, true, _AdjacentMode, false);
-          }
-          if (isIso && !isoOnSupports) section->SetIsoTopoSpecMatching();
-        }
-        if (!isIso) {
-          if (ioState.isoOnly) continue;
-          if (!section->EdgeMatching(edge, distance, secondDistance)) continue;
-        }
-        bool accepted = false;
-        if (ioState.guideMode &&
-            std::abs(secondDistance - bestSecondDistance) > GetSecondDistanceTolerance(ioState, secondDistance)) {
-          if (secondDistance >= bestSecondDistance) continue;
-          if (secondDistance < ioState.entrySecondDistance) {
-            if (ioState.chosenPackage < 0) {
-              choose(j);
-            } else {
-              range.end = package.Last;
-              range.matchEnd = j;
-            }
-          }
-          accepted = true;
-        } else {
-          if (ioState.chosenPackage < 0 && (distance < entryDistance || isIso)) {
-            choose(j);
-          } else if (distance <= entryDistance || isIso) {
-            range.end = package.Last;
-            range.matchEnd = j;
-          }
-          accepted = distance < bestDistance || isIso;
-        }
-        if (!accepted) continue;
-        if (ZIMFILTraceOn) ZIMQRXOutput::GetOut() << "Paquet OK \n";
-        section->SetSpecMatching(bestDistance, bestSecondDistance);
-        result = kConfusedSolution;
-        break;
-      }
-    }
-    if (ioState.nbInPackages == 1 && ioState.chosenPackage >= 0) break;
-  }
+  for (int k = 0; k <= state.lastPackage && state.chosenPackage < 0; ++k)
+    if (!SearchPackage(k)) return kNoSolution;
   return result;
 }
+
+bool ZIMFilletEdge::ConfusedSearch::SearchPackage(int iPackage) {
+  ZIMFilletPaquage& package = state.packages[iPackage];
+  if (ZIMFILTraceOn)
+    ZIMQRXOutput::GetOut() << "paquet no  " << iPackage << " first " << package.First << " last " << package.Last
+                           << " firstConfused " << package.FirstConfused << " lastConfused " << package.LastConfused
+                           << "\n";
+  if (!HasConfusedRange(package) || PackageInterferes(package)) return true;
+  for (int j = std::max(package.First, 1); j <= package.Last; ++j) {
+    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    ZIM_RETURN_IF_NULL(section, false);
+    if (IsWeighed(package, j, section))
+      WeighOnEdges(iPackage, j, section);
+    else if (!HasConfusedRange(package))
+      break;
+  }
+  return true;
+}
+
+bool ZIMFilletEdge::ConfusedSearch::PackageInterferes(const ZIMFilletPaquage& iPackage) {
+  if (!newShiftedTracks || !owner.IsInterferingWithSA(sections, iPackage.First, iPackage.Last, keepEdgesFirst, nullptr))
+    return false;
+  if (state.interference) *state.interference = true;
+  return true;
+}
+
+bool ZIMFilletEdge::ConfusedSearch::IsWeighed(ZIMFilletPaquage& ioPackage, int iIndex, ZIMBlendNuplet* iSection) {
+  const bool considered =
+      !(IsOut(*iSection) && (iIndex == ioPackage.FirstConfused || iIndex == ioPackage.LastConfused));
+  if (considered && (newShiftedTracks || !owner.IsInterferingWithSA(iSection, keepEdgesFirst, true, nullptr)))
+    return true;
+  if (iIndex == ioPackage.FirstConfused)
+    ++ioPackage.FirstConfused;
+  else if (iIndex == ioPackage.LastConfused)
+    --ioPackage.LastConfused;
+  return false;
+}
+
+void ZIMFilletEdge::ConfusedSearch::WeighOnEdges(int iPackage, int iIndex, ZIMBlendNuplet* iSection) {
+  double distance = ZIMdoubleMax;
+  double secondDistance = ZIMdoubleMax;
+  for (ZIMEdge* edge : *state.edges) {
+    const bool isIso = state.isoTest && MatchesIsoTopologically(iSection, edge, state.packages[iPackage]);
+    if (!isIso && (state.isoOnly || !iSection->EdgeMatching(edge, distance, secondDistance))) continue;
+    if (!Accepts(iPackage, iIndex, isIso, distance, secondDistance)) continue;
+    if (ZIMFILTraceOn) ZIMQRXOutput::GetOut() << "Paquet OK \n";
+    iSection->SetSpecMatching(bestDistance, bestSecondDistance);
+    result = kConfusedSolution;
+    return;
+  }
+}
+
+bool ZIMFilletEdge::ConfusedSearch::MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
+                                                            const ZIMFilletPaquage& iPackage) {
+  int first = iPackage.First;
+  int last = iPackage.Last;
+  bool isIso = false;
+  if (!enhancedIso) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, nullptr, nullptr, nullptr, nullptr, false, false, false);
+  } else if (!isoOnSupports) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &first, &last, nullptr, false, false, false);
+  } else {
+    bool outFlag = false;
+    isIso =
+        iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &first, &last, &outFlag, true, owner._AdjacentMode, false);
+  }
+  if (isIso && !isoOnSupports) iSection->SetIsoTopoSpecMatching();
+  return isIso;
+}
+
+bool ZIMFilletEdge::ConfusedSearch::Accepts(int iPackage, int iIndex, bool iIsIso, double iDistance,
+                                            double iSecondDistance) {
+  const ZIMFilletPaquage& package = state.packages[iPackage];
+  SolutionRange& range = state.range;
+  if (state.guideMode &&
+      std::abs(iSecondDistance - bestSecondDistance) > owner.GetSecondDistanceTolerance(state, iSecondDistance)) {
+    if (iSecondDistance >= bestSecondDistance) return false;
+    if (iSecondDistance < state.entrySecondDistance) {
+      if (state.chosenPackage < 0) {
+        Choose(iPackage);
+      } else {
+        range.end = package.Last;
+        range.matchEnd = iIndex;
+      }
+    }
+    return true;
+  }
+  if (state.chosenPackage < 0 && (iDistance < entryDistance || iIsIso)) {
+    Choose(iPackage);
+  } else if (iDistance <= entryDistance || iIsIso) {
+    range.end = package.Last;
+    range.matchEnd = iIndex;
+  }
+  return iDistance < bestDistance || iIsIso;
+}
+
+void ZIMFilletEdge::ConfusedSearch::Choose(int iPackage) {
+  const ZIMFilletPaquage& package = state.packages[iPackage];
+  state.chosenPackage = iPackage;
+  state.range = {package.First, package.Last, package.FirstConfused, package.LastConfused};
+}
+
+int ZIMFilletEdge::FindValidConfusedSolution(AnalysisState& ioState) { return ConfusedSearch(*this, ioState).Run(); }
 
 double ZIMFilletEdge::GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const {
   const double absolute = ZIMGetTolerance(GetFactory()).GetLengthEpsilon();
