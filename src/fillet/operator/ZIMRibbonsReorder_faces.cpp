@@ -26,6 +26,14 @@ bool Holds(const Reorder::FaceRecord& iRecord, const SuperEdge* iSuperEdge) {
   return iRecord.convex.Contains(iSuperEdge) || iRecord.others.Contains(iSuperEdge);
 }
 
+/// Whether a super edge of the first record is one of the second's too.
+bool ShareASuperEdge(const Reorder::FaceRecord& iFirst, const Reorder::FaceRecord& iSecond) {
+  for (const ZIMListPtrZIMExtendedSuperEdge* members : {&iFirst.convex, &iFirst.others})
+    for (const SuperEdge* member : *members)
+      if (Holds(iSecond, member)) return true;
+  return false;
+}
+
 }  // namespace
 
 void Reorder::CollectSharedFaces(SuperEdge* iSuperEdge, std::vector<FaceRecord>& ioRecords, SeenFaces& ioSeen) {
@@ -104,9 +112,7 @@ void Reorder::GroupIndependantRibbons(std::vector<FaceRecord>& ioRecords) {
     // A super edge beside two shared faces could be turned two ways: nothing is grouped.
     for (std::size_t i = 0; i < ioRecords.size(); ++i)
       for (std::size_t j = i + 1; j < ioRecords.size(); ++j)
-        for (const ZIMListPtrZIMExtendedSuperEdge* members : {&ioRecords[i].convex, &ioRecords[i].others})
-          for (const SuperEdge* member : *members)
-            if (Holds(ioRecords[j], member)) return;
+        if (ShareASuperEdge(ioRecords[i], ioRecords[j])) return;
   }
   for (FaceRecord& record : ioRecords) {
     GroupOnCommonFace(record.convex, record.face);

@@ -327,6 +327,19 @@ class ZIMParting : public ZIMTopRibObject {
   void UpdateCutPartingFaces();
   /// A new typed shell of the group, which gets face records.
   void InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIndex);
+  // The steps of GetAllCutEdgesOfInitialBody; each is false when it met a null, which it reported.
+  /// The edges of the initial faces about each cutting edge, typed from its pieces; those that cross a parting lie on
+  /// it and go to ioLyingEdges.
+  bool CollectCutEdgesRoundCuttingEdges(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint& ioTypes,
+                                        ZIMListPtrZIMEdge& ioLyingEdges);
+  /// The edges that the side-2 pieces share with faces that are not parting faces: they lie on the partings.
+  bool CollectEdgesOnPartings(ZIMListPtrZIMEdge& ioLyingEdges);
+  /// Whether the edge, not a cutting edge, bounds more than two faces, one of them not a parting face.
+  bool BoundsAFaceBesideThePartings(ZIMEdge* iEdge) const;
+  /// Round each lying edge, the edges of the initial faces that it bounds, typed from its pieces.
+  void CollectCutEdgesRoundLyingEdges(const ZIMListPtrZIMEdge& iLyingEdges, ZIMListPtrZIMEdge& ioEdges,
+                                      ZIMRawCollint& ioTypes);
+
   /// The cutting-edge table, chained into wires.
   void UpdateCuttingEdges();
   struct CuttingEdgeCollection;

@@ -1,6 +1,7 @@
 // The cut edges of the initial faces: where a cutting edge reaches the border of a face of the initial shell, the edges
 // of that border on each side of the partings, their positions round a face, and the candidates across the cuts.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -309,53 +310,59 @@ void ZIMParting::GetAllCutEdgesOfInitialBody(ZIMListPtrZIMEdge& ioEdges, ZIMRawC
   ZIMListPtrZIMEdge edges;
   ZIMRawCollint types;
   // A null met on the way is reported, and the caller gets the edges found until then.
-  const auto collect = [&]() -> bool {
-    ZIMListPtrZIMEdge lyingEdges;
-    for (const auto& [edge, record] : _CuttingEdges) {
-      ZIM_RETURN_IF_NULL(edge, false);
-      ZIMListPtrZIMEdge localEdges;
-      ZIMRawCollint localTypes;
-      for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
-        for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-          GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
-      for (int rank = 1; rank <= localEdges.Size(); ++rank) {
-        if (localTypes[rank] & kPartingCross) lyingEdges.AppendIfAbsent(localEdges[rank]);
-        if (!edges.AppendIfAbsent(localEdges[rank])) continue;
-        types.Append(localTypes[rank]);
-      }
-    }
+  ZIMListPtrZIMEdge lyingEdges;
+  const bool isComplete =
+      CollectCutEdgesRoundCuttingEdges(edges, types, lyingEdges) && CollectEdgesOnPartings(lyingEdges);
+  if (isComplete) CollectCutEdgesRoundLyingEdges(lyingEdges, edges, types);
 
-    // Edges that the side-2 pieces share with faces that are not parting faces lie on the partings.
-    for (ZIMShell* shell : _Side2Shells) {
-      ZIM_RETURN_IF_NULL(shell, false);
-      for (ZIMFace* face : shell->GetFaces()) {
-        for (ZIMEdge* edge : face->GetEdges()) {
-          if (IsCuttingEdge(edge)) continue;
-          ZIMListPtrZIMFace bounded;
-          TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
-          if (bounded.Size() <= 2) continue;
-          for (ZIMFace* other : bounded)
-            if (!IsPartingFace(other)) {
-              lyingEdges.AppendIfAbsent(edge);
-              break;
-            }
-        }
-      }
-    }
-
-    // Round each lying edge, the edges of the initial faces that it bounds are typed from its pieces.
-    for (ZIMEdge* lying : lyingEdges)
-      for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
-        for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
-          GetCutEdgesOfInitialFaceSingle(face, lying, vertex, edges, &types, 1);
-    return true;
-  };
-
-  if (collect() && ioTypes && types.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
+  if (isComplete && ioTypes && types.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
   for (int rank = 1; rank <= edges.Size(); ++rank) {
     if (!ioEdges.AppendIfAbsent(edges[rank])) continue;
     if (ioTypes) ioTypes->Append(types[rank]);
   }
+}
+
+bool ZIMParting::CollectCutEdgesRoundCuttingEdges(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint& ioTypes,
+                                                  ZIMListPtrZIMEdge& ioLyingEdges) {
+  for (const auto& [edge, record] : _CuttingEdges) {
+    ZIM_RETURN_IF_NULL(edge, false);
+    ZIMListPtrZIMEdge localEdges;
+    ZIMRawCollint localTypes;
+    for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
+      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+        GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
+    for (int rank = 1; rank <= localEdges.Size(); ++rank) {
+      if (localTypes[rank] & kPartingCross) ioLyingEdges.AppendIfAbsent(localEdges[rank]);
+      if (!ioEdges.AppendIfAbsent(localEdges[rank])) continue;
+      ioTypes.Append(localTypes[rank]);
+    }
+  }
+  return true;
+}
+
+bool ZIMParting::CollectEdgesOnPartings(ZIMListPtrZIMEdge& ioLyingEdges) {
+  for (ZIMShell* shell : _Side2Shells) {
+    ZIM_RETURN_IF_NULL(shell, false);
+    for (ZIMFace* face : shell->GetFaces())
+      for (ZIMEdge* edge : face->GetEdges())
+        if (!IsCuttingEdge(edge) && BoundsAFaceBesideThePartings(edge)) ioLyingEdges.AppendIfAbsent(edge);
+  }
+  return true;
+}
+
+bool ZIMParting::BoundsAFaceBesideThePartings(ZIMEdge* iEdge) const {
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(iEdge, _WorkingBody, bounded);
+  if (bounded.Size() <= 2) return false;
+  return std::ranges::any_of(bounded, [this](ZIMFace* iFace) { return !IsPartingFace(iFace); });
+}
+
+void ZIMParting::CollectCutEdgesRoundLyingEdges(const ZIMListPtrZIMEdge& iLyingEdges, ZIMListPtrZIMEdge& ioEdges,
+                                                ZIMRawCollint& ioTypes) {
+  for (ZIMEdge* lying : iLyingEdges)
+    for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
+      for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
+        GetCutEdgesOfInitialFaceSingle(face, lying, vertex, ioEdges, &ioTypes, 1);
 }
 
 // ---- Positions round a face
