@@ -21,7 +21,7 @@ class ZIMTopRibNuplet;
 /// journal, which the caller may have deleted by then; nor does its destructor.
 class ZIMWireTopOp : public ZIMRibTopOp {
  public:
-  /// The journal may be null. The ribbons write into iResult, which the caller owns.
+  /// The journal may be null. The ribbons write into ioResult, which the caller owns.
   ZIMWireTopOp(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIMQRXJournalList* iJournal,
                ZIMBody* ioResult);
   ~ZIMWireTopOp() override;

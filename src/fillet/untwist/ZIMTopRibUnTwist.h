@@ -145,7 +145,7 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
 
   // ---- Inner-twist extension
 
-  /// Widens the inner twist iZone on both sides, splits the sections where it ends, removes its faces and merges it
+  /// Widens the inner twist ioZone on both sides, splits the sections where it ends, removes its faces and merges it
   /// with adjacent zones; ioZone follows the zone when it is merged into the previous one.
   void ExtendInnerTwist(int& ioZone, ZIMQRXJournalList* iJournal, bool iFromSmoothing);
   /// The largest angle between a face of side 0 and a face of side 1 along their intersections, as pi minus it; the

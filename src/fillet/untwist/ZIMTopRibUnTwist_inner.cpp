@@ -223,7 +223,6 @@ struct BackSpaceWalk {
   }
 };
 
-/// The work of one extension.
 /// Where an inner twist's extension ends on each side: the section, the parameter on its track and the support.
 struct ExtensionEnds {
   int sections[2] = {0, 0};
@@ -231,6 +230,7 @@ struct ExtensionEnds {
   int supports[2] = {0, 0};
 };
 
+/// The work of one extension.
 struct InnerTwistExtension {
   ZIMTopRibUnTwist& untwist;
   ZIMBlendRib* rib;

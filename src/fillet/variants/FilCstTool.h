@@ -35,7 +35,7 @@ class FilCstTool : public ZIMBlendTool {
   int GetPosRolling(int iRank) const override;
   int GetPosGuide(int iRank) const override;
 
-  /// A FilCstNuplet for the fillet, a ChamferNuplet for the chamfer; the caller's.
+  /// A FilCstNuplet for the fillet, the caller's; the chamfer's sections are not built.
   ZIMTopRibNuplet* CreateNuplet() override;
   /// False only for a fillet of two face supports whose boxes, extended by the reach of the law (twice the radius, or
   /// the chord) and the resolution, do not meet. Another radius type throws kCodeBadArgument.

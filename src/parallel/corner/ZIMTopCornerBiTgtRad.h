@@ -205,7 +205,7 @@ class ZIMTopCornerBiTgtRad : public ZIMTopCornerVy2 {
   /// The support's normal at the centre, in the shell's sense; left alone when no face carries the centre.
   void GetNormaleOnShell(const ZIMTopData& iData, ZIMBody* iCentre, ZIMBody* iSupport, ZIMMathVector& ioNormal);
   /// Keeps corner iCorner as kept index ioKept (recording its position in ioPositions and counting it), or removes
-  /// it with its centre, tangency points and solution. oPosition is 0 afterwards.
+  /// it with its centre, tangency points and solution. ioPosition is 0 afterwards.
   void CheckTangencyOrientation(int iCorner, int& ioPosition, int& ioKept, std::vector<int>& ioPositions,
                                 ZIMBody*& ioCorner);
   /// Lays the tangency points of corner iCorner on its arc, and stores them at index iKept - 1.

@@ -90,7 +90,8 @@ class ZIMCreatRlmRib : public ZIMQRXVirtual {
   virtual void UpdateOrientForRlmRib() = 0;
   /// Below a level, may recompute the relimitation states of list iListIndex (from 0).
   virtual void SetNupletStatusIfConfused(int iListIndex) = 0;
-  /// Final settings of the ribbons made: directions (without iConnect), type kTypeFromNewSection, orientation.
+  /// Final settings of the ribbons made: directions (both, unless the ribbons connect), type kTypeFromNewSection,
+  /// orientation.
   virtual void UpdateInitRibbons();
 
   /// Faces used directly as relimiting supports (only the first orientation counts), faces beyond a free border

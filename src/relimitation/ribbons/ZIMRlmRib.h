@@ -192,7 +192,7 @@ class ZIMRlmRib : public ZIMTopRib {
   /// The face, type, orientation and support type of the support on a border element; solution type kSolAny for none.
   void GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBorderEdge, short& ioSharpness,
                                         ZIMRlmNuplet* iSection, int& oSolType, int& oOrientation, int& oSupportType);
-  /// Removes the candidates that align mode does not allow; ioCount becomes the new number, and oFirst 0 unless
+  /// Removes the candidates that align mode does not allow; ioCount becomes the new number, and ioFirst 0 unless
   /// aligned.
   void KeepGoodSupportsForAlignMode(ZIMSupContact* iContact, ZIMCell* iTrack, ZIMTopRibSupCand* ioCandidates,
                                     bool iIsAlign, int& ioCount, int& ioFirst);
