@@ -154,6 +154,24 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
  private:
   /// The working state of one call of UpdateInIndices.
   class InRanges;
+  // The steps of SetSupportCellsAndOrientations.
+  /// Enters element iElement of the initial relimitation faces: its face among the relimiting faces, or, beyond its
+  /// border, the faces there among the complementary faces, each with its orientation. oIsKept stays false for an
+  /// element that brings no new face. False when a null was met (reported), which ends the set-up.
+  bool AddRelimitationElement(int iElement, bool& oIsKept);
+  /// Appends the faces beyond the border of the element on iFace that are new: the face across the border edge when
+  /// the macro tool gives one, else the complementary faces of the loop's extension (none throws
+  /// "TopOpIntBadTopology"); oNbAppended counts them and oLastAppended is the last. False after a report.
+  bool AppendFacesBeyondBorder(ZIMFace* iFace, ZIMLoop* iLoop, ZIMEdge* iEdge, int& oNbAppended,
+                               ZIMFace*& oLastAppended);
+  /// The orientation of an element: its face's side in its shell, or that of the parting face it stands for, turned
+  /// over for a support in slot 2. A face off the relimiting shell and off the partings cleans the creator and throws
+  /// "TopOpIntBadTopology".
+  int ElementOrientation(ZIMFace* iFace, int iType, ZIMFace* iLastAppended);
+  /// With a single element kept, out of elements that are all on faces of their own, every list makes its ribbon.
+  void NoteSingleKeptElement(int iNbElements, int iNbKept);
+  /// The skin faces to start from, with their orientations.
+  void AddSkinFacesToStartFrom();
   /// The macro tool's loop extension of the face beyond that loop, made when there is none; null after a report.
   ZIMLoopExtension* FindOrMakeLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop);
   /// The skin faces at those positions (from 1) first, in that order, then the others as they were.

@@ -68,98 +68,113 @@ void ZIMCreatRlmRibOnClosedRibbon::SetSupportCellsAndOrientations() {
   _LoopExtensions.emplace();
   _LoopExtensions->reserve(static_cast<std::size_t>(4 * nbElements));
 
-  int nbKept = nbElements;
+  int nbKept = 0;
   for (int element = 1; element <= nbElements; ++element) {
-    ZIMFace* face = _InitialRelimFaces[element];
-    ZIM_RETURN_IF_NULL(face);
-    const int type = element <= _Types.Size() ? _Types[element] : 0;
-    ZIMLoop* loop = element <= _Loops.Size() ? _Loops[element] : nullptr;
-    ZIMEdge* edge = _CandidateFaces && element <= _BorderEdges.Size() ? _BorderEdges[element] : nullptr;
+    bool isKept = false;
+    if (!AddRelimitationElement(element, isKept)) return;
+    if (isKept) ++nbKept;
+  }
+  NoteSingleKeptElement(nbElements, nbKept);
+  AddSkinFacesToStartFrom();
+}
 
-    // The faces the element relimits against: its own, or those beyond its border.
-    int nbAppended = 0;
-    ZIMFace* lastAppended = nullptr;
-    if (type != kBeyondBorder) {
-      if (_RelimitingFaces.Contains(face)) {
-        --nbKept;
-        continue;
-      }
-      _RelimitingFaces.Append(face);
-      _RelimitingBorderEdges.Append(edge);
-    } else {
-      ZIM_RETURN_IF_NULL(_MacroTool);
-      std::vector<std::pair<ZIMFace*, ZIMLoopExtension*>> beyond;
-      if (edge)
-        if (ZIMFace* out = _MacroTool->GetOutFace(face, edge)) beyond.emplace_back(out, nullptr);
-      if (beyond.empty()) {
-        ZIMLoopExtension* extension = FindOrMakeLoopExtension(face, loop);
-        ZIM_RETURN_IF_NULL(extension);
-        if (extension->GetNbComplFaces() == 0) ThrowBadTopology();
-        for (int index = 1; index <= extension->GetNbComplFaces(); ++index) {
-          ZIMComplFace* complement = extension->GetComplFace(index);
-          if (ZIMFace* complementary = complement ? complement->GetComplementaryFace() : nullptr)
-            beyond.emplace_back(complementary, extension);
-        }
-      }
-      for (const auto& [complementary, extension] : beyond) {
-        if (_ComplementaryFaces.Contains(complementary)) continue;
-        _ComplementaryFaces.Append(complementary);
-        _ComplementaryBorderEdges.Append(edge);
-        _LoopExtensions->push_back(extension);
-        lastAppended = complementary;
-        ++nbAppended;
-      }
-      if (nbAppended == 0) {
-        --nbKept;
-        continue;
-      }
-    }
+bool ZIMCreatRlmRibOnClosedRibbon::AddRelimitationElement(int iElement, bool& oIsKept) {
+  ZIMFace* face = _InitialRelimFaces[iElement];
+  ZIM_RETURN_IF_NULL(face, false);
+  const int type = iElement <= _Types.Size() ? _Types[iElement] : 0;
+  ZIMLoop* loop = iElement <= _Loops.Size() ? _Loops[iElement] : nullptr;
+  ZIMEdge* edge = _CandidateFaces && iElement <= _BorderEdges.Size() ? _BorderEdges[iElement] : nullptr;
 
-    // Its orientation: the face's side in its shell, or that of the parting face it stands for.
-    short side = 0;
-    ZIMShell* shell = ZIMTopTools::GetShell(face, _InitialBody, &side);
-    int orientation = side;
-    bool isOnPartingShell = false;
-    if (_Parting) {
-      int partingType = 0;
-      if (shell && _Parting->IsPartingShell(shell, &partingType)) {
-        orientation *= _Parting->GetRelativeOrientation(partingType, face);
-        isOnPartingShell = true;
-      } else if (ZIMFace* tested = type == kBeyondBorder ? lastAppended : face; _Parting->IsPartingFace(tested)) {
-        int confusedType = 0;
-        if (ZIMFace* confused = _Parting->GetConfusedPartingFace(face, &confusedType)) {
-          short confusedSide = 0;
-          ZIMTopTools::GetShell(confused, _InitialBody, &confusedSide);
-          orientation = confusedSide * _Parting->GetRelativeOrientation(confusedType, confused);
-        }
-      }
-    }
-    if (!isOnPartingShell && shell != _RelimitingShell) {
-      Clean();
-      ThrowBadTopology();
-    }
-    if (_DraftSupportIndex == 2) orientation = TurnedOver(orientation);
-    if (type == kBeyondBorder) {
-      // A complementary face stands on the other side of the face it extends.
-      const int complementary = TurnedOver(orientation);
-      for (int count = 0; count < nbAppended; ++count) _ComplementaryOrientations.Append(complementary);
-    } else {
-      _RelimitingOrientations.Append(orientation);
+  // The faces the element relimits against: its own, or those beyond its border.
+  int nbAppended = 0;
+  ZIMFace* lastAppended = nullptr;
+  if (type != kBeyondBorder) {
+    if (_RelimitingFaces.Contains(face)) return true;
+    _RelimitingFaces.Append(face);
+    _RelimitingBorderEdges.Append(edge);
+  } else {
+    if (!AppendFacesBeyondBorder(face, loop, edge, nbAppended, lastAppended)) return false;
+    if (nbAppended == 0) return true;
+  }
+  oIsKept = true;
+
+  const int orientation = ElementOrientation(face, type, lastAppended);
+  if (type == kBeyondBorder) {
+    // A complementary face stands on the other side of the face it extends.
+    const int complementary = TurnedOver(orientation);
+    for (int count = 0; count < nbAppended; ++count) _ComplementaryOrientations.Append(complementary);
+  } else {
+    _RelimitingOrientations.Append(orientation);
+  }
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::AppendFacesBeyondBorder(ZIMFace* iFace, ZIMLoop* iLoop, ZIMEdge* iEdge,
+                                                           int& oNbAppended, ZIMFace*& oLastAppended) {
+  ZIM_RETURN_IF_NULL(_MacroTool, false);
+  std::vector<std::pair<ZIMFace*, ZIMLoopExtension*>> beyond;
+  if (iEdge)
+    if (ZIMFace* out = _MacroTool->GetOutFace(iFace, iEdge)) beyond.emplace_back(out, nullptr);
+  if (beyond.empty()) {
+    ZIMLoopExtension* extension = FindOrMakeLoopExtension(iFace, iLoop);
+    ZIM_RETURN_IF_NULL(extension, false);
+    if (extension->GetNbComplFaces() == 0) ThrowBadTopology();
+    for (int index = 1; index <= extension->GetNbComplFaces(); ++index) {
+      ZIMComplFace* complement = extension->GetComplFace(index);
+      if (ZIMFace* complementary = complement ? complement->GetComplementaryFace() : nullptr)
+        beyond.emplace_back(complementary, extension);
     }
   }
-
-  // A single element kept, out of elements that are all on faces of their own: every list makes its ribbon.
-  if (_CandidateFaces && nbKept == 1) {
-    int nbFaces = _CandidateFaces->GetNumberOfDifferentRelimFaces();
-    if (_Parting &&
-        HasLevel(ZIMQRXVersionLevel_Relim_ClosedInitEnhancement, GetSoftwareConfiguration(), kSupportCellsLabel)) {
-      ZIMListPtrZIMFace distinct = _InitialRelimFaces;
-      distinct.RemoveDuplicates();
-      nbFaces = distinct.Size();
-    }
-    if (nbElements == nbFaces) _NoSelection = true;
+  for (const auto& [complementary, extension] : beyond) {
+    if (_ComplementaryFaces.Contains(complementary)) continue;
+    _ComplementaryFaces.Append(complementary);
+    _ComplementaryBorderEdges.Append(iEdge);
+    _LoopExtensions->push_back(extension);
+    oLastAppended = complementary;
+    ++oNbAppended;
   }
+  return true;
+}
 
+int ZIMCreatRlmRibOnClosedRibbon::ElementOrientation(ZIMFace* iFace, int iType, ZIMFace* iLastAppended) {
+  short side = 0;
+  ZIMShell* shell = ZIMTopTools::GetShell(iFace, _InitialBody, &side);
+  int orientation = side;
+  bool isOnPartingShell = false;
+  if (_Parting) {
+    int partingType = 0;
+    if (shell && _Parting->IsPartingShell(shell, &partingType)) {
+      orientation *= _Parting->GetRelativeOrientation(partingType, iFace);
+      isOnPartingShell = true;
+    } else if (ZIMFace* tested = iType == kBeyondBorder ? iLastAppended : iFace; _Parting->IsPartingFace(tested)) {
+      int confusedType = 0;
+      if (ZIMFace* confused = _Parting->GetConfusedPartingFace(iFace, &confusedType)) {
+        short confusedSide = 0;
+        ZIMTopTools::GetShell(confused, _InitialBody, &confusedSide);
+        orientation = confusedSide * _Parting->GetRelativeOrientation(confusedType, confused);
+      }
+    }
+  }
+  if (!isOnPartingShell && shell != _RelimitingShell) {
+    Clean();
+    ThrowBadTopology();
+  }
+  return _DraftSupportIndex == 2 ? TurnedOver(orientation) : orientation;
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::NoteSingleKeptElement(int iNbElements, int iNbKept) {
+  if (!_CandidateFaces || iNbKept != 1) return;
+  int nbFaces = _CandidateFaces->GetNumberOfDifferentRelimFaces();
+  if (_Parting &&
+      HasLevel(ZIMQRXVersionLevel_Relim_ClosedInitEnhancement, GetSoftwareConfiguration(), kSupportCellsLabel)) {
+    ZIMListPtrZIMFace distinct = _InitialRelimFaces;
+    distinct.RemoveDuplicates();
+    nbFaces = distinct.Size();
+  }
+  if (iNbElements == nbFaces) _NoSelection = true;
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::AddSkinFacesToStartFrom() {
   for (ZIMFace* skinFace : _SkinFacesToStartFrom) {
     int orientation = GetSideFaceVsShell(_SkinShell, skinFace) * _ShellOrientation;
     if (_DraftSupportIndex != 1) orientation = -orientation;
