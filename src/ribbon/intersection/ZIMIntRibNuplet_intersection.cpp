@@ -212,7 +212,7 @@ void CurveHarvest::FindUsedContacts(ZIMTopRibGeoNuplet& ioGeometry, int& oUsedIn
   _Intersection.GetStartingPointsIndex(low, high);
   if (_Data.hasStart) {
     if (low == high && ZIMTopRibObject::GetCheckOption())
-      ZIMTopRibObject::CheckKO("ZIMIntRibNupet::wrong init matching", false);
+      ZIMTopRibObject::CheckKO("ZIMIntRibNuplet: an intersection curve starts and ends at one given point", false);
     oUsedInit = low == 0 || high == 0 ? kInitContact : kNoContact;
     ioGeometry.SetIndexOfUsedInit(oUsedInit);
   }
@@ -658,7 +658,8 @@ bool ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures(ZIMIntersectionSurSur&
   iIntersection.GetStartingPointsIndex(low, high);
   if (low == high) {
     ZIMQRXOutput::GetOut()
-        << "ERREUR ZIMIntRibNupet:CheckSolutionCurveAgainstSignatures : Intersection KO, voir la geometrie"
+        << "ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures: an intersection curve starts and ends at one given "
+           "point"
         << std::endl;
     return true;
   }

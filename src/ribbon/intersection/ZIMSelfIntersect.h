@@ -101,8 +101,8 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
   /// gave none. Crossings whose pair is in iExtra are skipped. Answers the number built; 0 also when an early check
   /// fails, without cleaning the lists.
   int CreateSelfRelimRibs(ZIMCrossingLists& ioCrossings, ZIMContactPairs* iExtra);
-  /// The direction, +1 or -1, in which a ribbon leaves the crossing; 0 when it cannot be told. A specialisation may
-  /// answer 2: try +1, then -1.
+  /// The direction, kForward or kBackward, in which a ribbon leaves the crossing; 0 when it cannot be told. A
+  /// specialisation may answer kBothDirections: forward is tried, then backward.
   virtual void ComputeSelfRelimDirection(ZIMContactPair* iPair, ZIMTopRibNuplet* iSection1, ZIMTopRibNuplet* iSection2,
                                          int iRelimiting1, int iRelimiting2, int& oDirection);
   /// Cuts each ribbon of the multi-ribbon at its crossings, adds the pieces to it and to oPieces, joins the pieces of

@@ -423,7 +423,7 @@ bool ZIMSelfIntersect::SelfRelimBuild::TreatCrossing(int iCrossing) {
 
   auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
   ribbon->SetMacroTool(&macroTool);
-  int startDirection = direction == 2 ? kForward : direction;
+  int startDirection = direction == kBothDirections ? kForward : direction;
   if (MakeRibbon(*ribbon, tool, supports, direction, nbValid > 1, startDirection))
     KeepRibbon(iCrossing, pair, std::move(ribbon), startDirection, setAside);
   else
@@ -438,7 +438,7 @@ bool ZIMSelfIntersect::SelfRelimBuild::MakeRibbon(ZIMRlmRib& ioRibbon, ZIMTopRib
     bool isBuilt = ioRibbon.MakeAndAddNuplets(ioStartDirection, iTool, iSupports, nullptr, nullptr, iSeveralDirections,
                                               nullptr, true);
     // A direction that the crossing cannot tell: the other way is tried too.
-    if (!isBuilt && iDirection == 2) {
+    if (!isBuilt && iDirection == kBothDirections) {
       ioStartDirection = kBackward;
       isBuilt = ioRibbon.MakeAndAddNuplets(ioStartDirection, iTool, iSupports, nullptr, nullptr, false, nullptr, true);
     }
@@ -591,8 +591,8 @@ void ZIMSelfIntersect::ComputeSelfRelimDirection(ZIMContactPair* iPair, ZIMTopRi
     tangents[side] = tangents[side] * sections[side]->GetOrientation();
   }
   const double turn = Dot(normal, Cross(tangents[0], tangents[1]));
-  if (turn < 0) oDirection = 1;
-  if (turn > 0) oDirection = -1;
+  if (turn < 0) oDirection = kForward;
+  if (turn > 0) oDirection = kBackward;
 }
 
 void ZIMSelfIntersect::DuplicateRibs(ZIMCrossingLists& iCrossings, ZIMListPtrZIMRlmRib& oPieces, bool iDeleteCut) {
