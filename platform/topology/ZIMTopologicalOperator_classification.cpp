@@ -472,6 +472,58 @@ void RecordContact(ZIMVertex* ioVertex, ZIMFace* iFace, const Contact& iContact)
   ZIMTopCutting::Set({ioVertex, corner, iFace});
 }
 
+/// The placing of the edge's track, its stations and stretches in the edge's direction.
+Placing PlaceAlongEdge(const ZIMEdge* iEdge, const ZIMTrackOnFace& iTrack) {
+  std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
+  if (iTrack.orientation < 0) std::swap(ends[0], ends[1]);
+  Placing placing = PlaceTrack(iTrack, ends);
+  if (iTrack.orientation < 0) {
+    std::ranges::reverse(placing.stations);
+    std::ranges::reverse(placing.stretches);
+  }
+  return placing;
+}
+
+/// The pieces of the edge between its stations, in its direction: the edge itself when the placing has one stretch.
+/// A new vertex stands at each station between two stretches; the edge's records in the face go before it is split.
+std::vector<ZIMEdge*> CutAtStations(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, const ZIMFace* iFace,
+                                    const ZIMPCurve* iPCurve, const Placing& iPlacing) {
+  if (iPlacing.stretches.size() <= 1) return {iEdge};
+  ZIMBody* body = ioOperator.GetBodyFor(iEdge);
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
+  for (std::size_t i = 1; i < iPlacing.stretches.size(); ++i) {
+    const ZIMCrvParam param = curve->GetEquivalentParam(iPlacing.stations[i].param, iPCurve, curve);
+    ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, iEdge, param);
+    cuts.push_back({vertex, vertex->GetPointOnEdge(iEdge)});
+  }
+  UnsetPlacements(iEdge, iFace, nullptr);
+  std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, cuts);
+  ioOperator.ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  return pieces;
+}
+
+/// Records each piece in the face as its stretch lies, and gives its side.
+void RecordPieces(const std::vector<ZIMEdge*>& iPieces, ZIMFace* iFace, ZIMPCurve* iPCurve, const Stretches& iStretches,
+                  std::vector<short>* oSides) {
+  if (oSides) oSides->reserve(iPieces.size());
+  for (std::size_t i = 0; i < iPieces.size(); ++i) {
+    RecordPiece(iPieces[i], iFace, iPCurve, iStretches[i]);
+    if (oSides) oSides->push_back(iStretches[i].position);
+  }
+}
+
+/// Records the vertex at each station that is on the border where it touches it.
+void RecordStations(ZIMTopologicalOperator& ioOperator, const std::vector<ZIMEdge*>& iPieces, ZIMFace* iFace,
+                    const Stations& iStations) {
+  for (std::size_t i = 0; i < iStations.size(); ++i) {
+    if (!iStations[i].contact) continue;
+    ZIMVertex* vertex = i == 0 ? iPieces.front()->GetStartVertex() : iPieces[i - 1]->GetEndVertex();
+    RecordContact(vertex, iFace, *iStations[i].contact);
+    ioOperator.EliminateCuttingRedondancies(vertex);
+  }
+}
+
 /// How far a vertex is from the border cell on which it is recorded, and the gap that this cell has itself.
 struct Offset {
   double distance;
@@ -554,43 +606,10 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
                                       const ZIMTrackOnFace& iTrack, std::vector<short>* oSides) {
   if (oSides) oSides->clear();
   if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
-  ZIMPCurve* pcurve = iTrack.pcurve;
-  std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
-  if (iTrack.orientation < 0) std::swap(ends[0], ends[1]);
-  Placing track = PlaceTrack(iTrack, ends);
-  if (iTrack.orientation < 0) {
-    std::ranges::reverse(track.stations);
-    std::ranges::reverse(track.stretches);
-  }
-
-  std::vector<ZIMEdge*> pieces;
-  if (track.stretches.size() <= 1) {
-    pieces.push_back(iEdge);
-  } else {
-    ZIMBody* body = ioOperator.GetBodyFor(iEdge);
-    const ZIMEdgeCurve* curve = iEdge->GetCurve();
-    ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
-    for (std::size_t i = 1; i < track.stretches.size(); ++i) {
-      const ZIMCrvParam param = curve->GetEquivalentParam(track.stations[i].param, pcurve, curve);
-      ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, iEdge, param);
-      cuts.push_back({vertex, vertex->GetPointOnEdge(iEdge)});
-    }
-    UnsetPlacements(iEdge, iFace, nullptr);
-    pieces = SplitEdgeAtCuts(body, iEdge, cuts);
-    ioOperator.ReportImages(iEdge, {pieces.begin(), pieces.end()});
-  }
-
-  if (oSides) oSides->reserve(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    RecordPiece(pieces[i], iFace, pcurve, track.stretches[i]);
-    if (oSides) oSides->push_back(track.stretches[i].position);
-  }
-  for (std::size_t i = 0; i < track.stations.size(); ++i) {
-    if (!track.stations[i].contact) continue;
-    ZIMVertex* vertex = i == 0 ? pieces.front()->GetStartVertex() : pieces[i - 1]->GetEndVertex();
-    RecordContact(vertex, iFace, *track.stations[i].contact);
-    ioOperator.EliminateCuttingRedondancies(vertex);
-  }
+  const Placing placing = PlaceAlongEdge(iEdge, iTrack);
+  std::vector<ZIMEdge*> pieces = CutAtStations(ioOperator, iEdge, iFace, iTrack.pcurve, placing);
+  RecordPieces(pieces, iFace, iTrack.pcurve, placing.stretches, oSides);
+  RecordStations(ioOperator, pieces, iFace, placing.stations);
   return pieces;
 }
 
