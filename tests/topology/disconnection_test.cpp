@@ -11,8 +11,10 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -78,6 +80,10 @@ struct Plate {
   }
   void Arc(const ZIMSurParam& iCenter, double iRadius, double iStart, double iEnd) {
     Cut(factory.CreatePCircle(iRadius, iCenter, iStart, iEnd, surface));
+  }
+  /// A quadratic arc with that middle pole.
+  void Bend(const ZIMSurParam& iFrom, const ZIMSurParam& iVia, const ZIMSurParam& iTo) {
+    Cut(factory.CreatePNurbs(surface, ZIMKnotVector::Clamped(2, {0, 1}), {iFrom, iVia, iTo}));
   }
   void Ring(const ZIMSurParam& iCenter, double iRadius) {
     for (const double start : {0.0, kPi}) Arc(iCenter, iRadius, start, start + kPi);
@@ -163,6 +169,14 @@ const Division kDivisions[] = {
        p.Chain({{40, -10}, {40, 70}}), p.Chain({{40, 70}, {40, -10}});
      },
      {{2400 - kHole, 1}, {3600 - kHole, 1}}},
+    // Each side bulges by 1 and adds 40 / 3. The piece inside is told from the piece round it by their areas, which
+    // both go round the hole.
+    {"bent loop round a hole",
+     [](Plate& p) {
+       p.Bend({10, 20}, {20, 18}, {30, 20}), p.Bend({30, 20}, {32, 30}, {30, 40});
+       p.Bend({30, 40}, {20, 42}, {10, 40}), p.Bend({10, 40}, {8, 30}, {10, 20});
+     },
+     {{400 + 160. / 3 - kHole, 1}, {5600 - 160. / 3 - kHole, 2}}},
     {"tangent to two borders",
      [](Plate& p) {
        p.Arc({10, 10}, 10, kPi, 1.5 * kPi);

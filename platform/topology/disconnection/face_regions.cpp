@@ -31,6 +31,85 @@ constexpr std::ptrdiff_t kHolesForBorder = 8;
 /// The uses that a loop must have for its halves to be read from the face's kept border, in one walk of its trace.
 constexpr std::size_t kUsesForKeptTraces = 8;
 
+/// The sum by which a path sweeps twice its area about its start, and the sum of the sizes of its terms.
+struct Sweep {
+  double twice = 0;
+  double parts = 0;
+
+  void Add(double iTerm) {
+    twice += iTerm;
+    parts += std::abs(iTerm);
+  }
+};
+
+bool IsSweptInClosedForm(const ZIMLoopArc& iArc) {
+  return iArc.curve->IsATypeOf(kPLineType) || ZIMCast<ZIMPCircle>(iArc.curve) != nullptr;
+}
+
+// Straight and circular arcs sweep the area in closed form from the path's start: about a circle's centre c,
+// (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. Any other arc sweeps what its chord sweeps, and the area
+// between the two, which iAddSegment(sweep, index of the arc) adds as it is integrated about the arc's own start.
+template <class AddSegment>
+Sweep SweepAboutStart(std::span<const ZIMLoopArc> iPath, AddSegment iAddSegment) {
+  Sweep sweep;
+  const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
+  const auto addChord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    sweep.Add(Cross(iFrom - origin, iTo - origin));
+  };
+  ZIMSurParam reached = iPath.back().curve->EvalSurParam(iPath.back().end);
+  for (std::size_t index = 0; index < iPath.size(); ++index) {
+    const ZIMLoopArc& arc = iPath[index];
+    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
+    addChord(reached, start);
+    reached = arc.curve->EvalSurParam(arc.end);
+    if (arc.curve->IsATypeOf(kPLineType)) {
+      addChord(start, reached);
+      continue;
+    }
+    const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(arc.curve);
+    if (!circle) {
+      addChord(start, reached);
+      iAddSegment(sweep, index);
+      continue;
+    }
+    const ZIMPCrvEvalLocal local = circle->EvalUVAt(arc.start.GetValue(), 1);
+    sweep.Add(Cross(circle->GetCenter() - origin, reached - start));
+    sweep.Add(Cross(local.param - circle->GetCenter(), local.first) * (arc.end.GetValue() - arc.start.GetValue()));
+  }
+  return sweep;
+}
+
+/// A path whose area is small beside its box or beside the parts that cancel in it is integrated whole, so that the
+/// sign of a flat path is the integration's.
+constexpr double kTrustedRatio = 1e-6;
+
+bool IsUntrusted(double iTwice, double iParts, const ZIMSurLimits& iBox) {
+  const double size = iBox.GetLow().DistanceTo(iBox.GetHigh());
+  return std::abs(iTwice) <= kTrustedRatio * std::max(iParts, size * size);
+}
+
+/// At most the area between an arc and its chord, which lie in the box of the arc's stretch, with half as much again
+/// for a box drawn from samples and for the integration's error.
+double GetSegmentBound(const ZIMSurLimits& iArcBox) {
+  constexpr double kMargin = 1.5;
+  return kMargin * iArcBox.GetSizeU() * iArcBox.GetSizeV();
+}
+
+/// The sign of the area that GetEnclosedArea gives the path, when the areas between its other arcs and their chords,
+/// at most iSegmentBound(index of the arc) each, can change neither the sign nor the trust in the closed form; else 0.
+int TellEnclosedAreaSign(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
+                         ZIMFunctionRef<double(std::size_t)> iSegmentBound) {
+  // The sums' own rounding, far below what the bounds leave.
+  constexpr double kRoundingRatio = 1e-9;
+  if (iPath.empty()) return 0;
+  double bound = 0;
+  const Sweep sweep = SweepAboutStart(iPath, [&](Sweep&, std::size_t iIndex) { bound += 2 * iSegmentBound(iIndex); });
+  const double reach = sweep.parts + bound;
+  const double least = std::abs(sweep.twice) - bound - kRoundingRatio * reach;
+  if (!(least > 0) || IsUntrusted(least, reach, iBox)) return 0;
+  return sweep.twice > 0 ? 1 : -1;
+}
+
 /// An edge travelled with a region on its left.
 struct HalfEdge {
   ZIMEdge* edge;
@@ -92,7 +171,7 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse,
 /// The loop is moved in, not copied as a list written in braces would copy it.
 ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea,
                          const ZIMSurLimits& iBox) {
-  ZIMFaceRegion region{{}, std::move(iOutline), iBox, iArea};
+  ZIMFaceRegion region{{}, std::move(iOutline), iBox, iArea, 1, {}};
   region.loops.push_back(std::move(iLoop));
   return region;
 }
@@ -121,7 +200,9 @@ int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurP
   std::array<int, kFew> few{};
   std::vector<int> many(iRegions.size() > kFew ? iRegions.size() : 0);
   const std::span<int> candidates = many.empty() ? std::span<int>(few) : std::span<int>(many);
-  const auto isSmaller = [&](int iIndex, int iOther) { return iRegions[iIndex].area < iRegions[iOther].area; };
+  const auto isSmaller = [&](int iIndex, int iOther) {
+    return iRegions[iIndex].GetArea() < iRegions[iOther].GetArea();
+  };
   std::size_t count = 0;
   for (int index = 0; index < std::ssize(iRegions); ++index) {
     if (!mayHold(index)) continue;
@@ -405,6 +486,11 @@ class FaceGraph {
         path.push_back(half.GetArc());
         box.AddInside(half.uvBox);
       }
+      if (IsSurelyRegion({cycle.begin(), cycle.end()}, path, box)) {
+        regionOfCycle.push_back(static_cast<int>(ioRegions.size()));
+        ioRegions.push_back(MakeRegionLeavingArea({cycle.begin(), cycle.end()}, std::move(loop), std::move(path), box));
+        continue;
+      }
       const auto segmentArea = [&](std::size_t iPosition) { return GetSegmentArea(cycle[iPosition]); };
       const double area = GetEnclosedArea(path, box, segmentArea) * _Face->GetOrientation();
       regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
@@ -430,15 +516,44 @@ class FaceGraph {
     }
   }
 
-  /// Integrated once for the two directions of a guest, which lie in two cycles.
+  /// Whether the half's guest is integrated along its other direction, which lies in an earlier cycle.
+  bool IsIntegratedAcross(int iHalf) const {
+    const int twin = _Halves[iHalf].twin;
+    return twin != kNone && _Halves[twin].cycle < _Halves[iHalf].cycle;
+  }
+
+  /// Integrated once for the two directions of a guest, which lie in two cycles: along the one in the earlier cycle,
+  /// which the cycles in their order ask first.
   double GetSegmentArea(int iHalf) const {
     if (_SegmentAreas.empty()) _SegmentAreas.resize(_Halves.size(), std::numeric_limits<double>::quiet_NaN());
     double& area = _SegmentAreas[static_cast<std::size_t>(iHalf)];
     if (std::isnan(area)) {
-      area = ::GetSegmentArea(_Halves[iHalf].GetArc());
-      if (const int twin = _Halves[iHalf].twin; twin != kNone) _SegmentAreas[static_cast<std::size_t>(twin)] = -area;
+      const int twin = _Halves[iHalf].twin;
+      const int integrated = IsIntegratedAcross(iHalf) ? twin : iHalf;
+      const double value = ::GetSegmentArea(_Halves[integrated].GetArc());
+      _SegmentAreas[static_cast<std::size_t>(integrated)] = value;
+      if (twin != kNone) _SegmentAreas[static_cast<std::size_t>(integrated == iHalf ? twin : iHalf)] = -value;
     }
     return area;
+  }
+
+  /// A cycle with curved arcs whose area is positive whatever those arcs add between them and their chords, as far as
+  /// the boxes of their stretches bound it: its area is left until a placing asks it.
+  bool IsSurelyRegion(std::span<const int> iCycle, std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) const {
+    if (std::ranges::all_of(iPath, IsSweptInClosedForm)) return false;
+    const auto bound = [&](std::size_t iPosition) { return GetSegmentBound(_Halves[iCycle[iPosition]].uvBox); };
+    return TellEnclosedAreaSign(iPath, iBox, bound) * _Face->GetOrientation() > 0;
+  }
+
+  ZIMFaceRegion MakeRegionLeavingArea(std::span<const int> iCycle, ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iPath,
+                                      const ZIMSurLimits& iBox) const {
+    ZIMFaceRegion region =
+        MakeRegion(std::move(iLoop), std::move(iPath), std::numeric_limits<double>::quiet_NaN(), iBox);
+    region.orientation = _Face->GetOrientation();
+    for (std::size_t position = 0; position < iCycle.size(); ++position) {
+      if (IsIntegratedAcross(iCycle[position])) region.segmentsAcross.push_back(position);
+    }
+    return region;
   }
 
   const ZIMFace* _Face;
@@ -467,46 +582,13 @@ class FaceGraph {
 
 }  // namespace
 
-// Straight and circular arcs sweep the area in closed form from the path's start: about a circle's centre c,
-// (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. Any other arc sweeps what its chord sweeps, and the area
-// between the two, which is integrated about the arc's own start. A path whose area is small beside its box or beside
-// the parts that cancel in it is integrated whole, so that the sign of a flat path is the integration's.
 double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
                        ZIMFunctionRef<double(std::size_t)> iSegmentArea) {
-  constexpr double kTrustedRatio = 1e-6;
   if (iPath.empty()) return 0;
-  const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
-  double twice = 0, parts = 0;
-  const auto add = [&](double iTerm) {
-    twice += iTerm;
-    parts += std::abs(iTerm);
-  };
-  const auto addChord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
-    add(Cross(iFrom - origin, iTo - origin));
-  };
-  ZIMSurParam reached = iPath.back().curve->EvalSurParam(iPath.back().end);
-  for (std::size_t index = 0; index < iPath.size(); ++index) {
-    const ZIMLoopArc& arc = iPath[index];
-    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
-    addChord(reached, start);
-    reached = arc.curve->EvalSurParam(arc.end);
-    if (arc.curve->IsATypeOf(kPLineType)) {
-      addChord(start, reached);
-      continue;
-    }
-    const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(arc.curve);
-    if (!circle) {
-      addChord(start, reached);
-      add(2 * iSegmentArea(index));
-      continue;
-    }
-    const ZIMPCrvEvalLocal local = circle->EvalUVAt(arc.start.GetValue(), 1);
-    add(Cross(circle->GetCenter() - origin, reached - start));
-    add(Cross(local.param - circle->GetCenter(), local.first) * (arc.end.GetValue() - arc.start.GetValue()));
-  }
-  const double size = iBox.GetLow().DistanceTo(iBox.GetHigh());
-  if (std::abs(twice) <= kTrustedRatio * std::max(parts, size * size)) return SignedAreaInUV(iPath);
-  return twice / 2;
+  const Sweep sweep =
+      SweepAboutStart(iPath, [&](Sweep& ioSweep, std::size_t iIndex) { ioSweep.Add(2 * iSegmentArea(iIndex)); });
+  if (IsUntrusted(sweep.twice, sweep.parts, iBox)) return SignedAreaInUV(iPath);
+  return sweep.twice / 2;
 }
 
 double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) {
@@ -517,6 +599,20 @@ double GetSegmentArea(const ZIMLoopArc& iArc) {
   // Closed by its chord, the arc is a path that starts where it ends: the chord sweeps nothing about that start.
   const ZIMLoopArc path[] = {iArc};
   return SignedAreaInUV(path);
+}
+
+double ZIMFaceRegion::GetArea() const {
+  if (std::isnan(area)) {
+    // As the division would have worked it out: the guests that the regions across asked first, along their other
+    // direction.
+    const auto segmentArea = [&](std::size_t iPosition) {
+      const ZIMLoopArc& arc = outline[iPosition];
+      if (std::ranges::find(segmentsAcross, iPosition) == segmentsAcross.end()) return ::GetSegmentArea(arc);
+      return -::GetSegmentArea({arc.curve, arc.end, arc.start});
+    };
+    area = GetEnclosedArea(outline, box, segmentArea) * orientation;
+  }
+  return area;
 }
 
 std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMFunctionRef.h"
@@ -25,7 +26,16 @@ struct ZIMFaceRegion {
   /// The outer loop in (u, v), with its box and area; no path for an unbounded region.
   std::vector<ZIMLoopArc> outline;
   ZIMSurLimits box;
-  double area = 0;
+  /// NaN while it is left to be worked out, for an outline whose area was known to be positive from the bounds of
+  /// what its curved arcs add: GetArea then works it out, as the division would have.
+  mutable double area = 0;
+  /// For an area left: the face's orientation, and the places in the outline of the arcs whose area between them and
+  /// their chord is that of the other direction of their guest, negated, as the region across it asked it first.
+  short orientation = 1;
+  ZIMInlineVector<std::size_t, 4> segmentsAcross;
+
+  /// The area, positive, worked out at the first ask when it was left.
+  double GetArea() const;
 };
 
 struct ZIMFaceDivision {
