@@ -218,14 +218,20 @@ void ZIMTopRibNuplet::MergeC1CutNuplets(int iNbListsBefore, ZIMArrayOfNupletsLis
 
 void ZIMTopRibNuplet::UpdateCuttingForPropagation(int iDirection, ZIMArrayOfNupletsLists& ioLists) {
   ZIMTopRibTool* tool = GetTool();
-  std::vector<ZIMSupContacts> ofTool(tool->GetNbExitContact() + 1, ZIMSupContacts(GetDimension()));
-  for (int contact = 0; contact < std::ssize(ofTool); ++contact)
-    tool->GetContacts(contact, iDirection, this, ofTool[contact]);
+  // Only an edge support reads the tool's contacts: they are built at the first one, before anything else is asked.
+  std::vector<ZIMSupContacts> ofTool;
+  const auto buildToolContacts = [&] {
+    if (!ofTool.empty()) return;
+    ofTool.assign(tool->GetNbExitContact() + 1, ZIMSupContacts(GetDimension()));
+    for (int contact = 0; contact < std::ssize(ofTool); ++contact)
+      tool->GetContacts(contact, iDirection, this, ofTool[contact]);
+  };
 
   const auto visitEnd = [&](ZIMTopRibNuplet* iSection, int iEnd) {
     if (!iSection) ThrowInternalError(kCodeBadTopology);
     for (int support = 1; support <= GetDimension(); ++support) {
       if (!ZIMCast<ZIMEdge>(iSection->GetSupp(support)->GetSuppCell())) continue;
+      buildToolContacts();
       const ZIMSupContact found = iSection->GetSupContact(iEnd, support);
       if (!ZIMCast<ZIMEdge>(found.GetBaseCell())) continue;
       for (int contact = 0; contact < std::ssize(ofTool); ++contact) {
