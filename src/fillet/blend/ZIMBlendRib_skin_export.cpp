@@ -85,9 +85,16 @@ class ZIMBlendRib::SkinExport {
   void Run();
 
  private:
+  /// Twists are split only outside what an earlier export made faces for.
+  void SplitTwistsOutsideExported();
   /// False when geometry is missing: what was made stays, the end is not recorded, and the caller is told.
   bool ExportEnd(int iDir);
+  /// The joints between the sections to export, as the level of hermetisation asks for them.
+  void ComputeHermetisation();
   void RunSmartEnds();
+  /// The sides and bounds of the neighbours at the end's two ends, and on a closed ribbon the section that wraps round
+  /// to the first.
+  void SetNeighbours(int iDir);
   /// Cuts the end's sections into stretches of one geometric section each, and turns each into a piece, a transition
   /// run, a twisted part or a fill zone. False when geometry is missing.
   bool CutIntoPieces();
@@ -155,30 +162,31 @@ void ZIMBlendRib::SkinExport::Run() {
   config = rib.GetSoftwareConfiguration();
   rib.FixDegeneratedTracks(0, 0, false);
   rib._Skin = shell;
-
-  // Twists are split only outside what an earlier export made faces for.
-  if (propagation == ZIMTopRibPropagation::kNormal || HasLevel(ZIMQRXVersionLevel_Fillet_UnTwist_Notch, config)) {
-    const int exportedStart = rib._ExportedStart ? rib.GetNupletIndex(rib._ExportedStart) : 0;
-    const int exportedEnd = rib._ExportedEnd ? rib.GetNupletIndex(rib._ExportedEnd) : 0;
-    if (exportedStart && exportedEnd) {
-      int from = exportedEnd + 1;
-      int to = rib.GetSize();
-      rib.SplitTwists(from, to);
-      from = 1;
-      to = rib.GetNupletIndex(rib._ExportedStart) - 1;
-      rib.SplitTwists(from, to);
-    } else {
-      int from = 1;
-      int to = rib.GetSize();
-      rib.SplitTwists(from, to);
-    }
-  }
+  if (propagation == ZIMTopRibPropagation::kNormal || HasLevel(ZIMQRXVersionLevel_Fillet_UnTwist_Notch, config))
+    SplitTwistsOutsideExported();
 
   for (const int dir : kBothEnds) {
     if (!ExportEnd(dir)) {
       // Geometry was missing: the faces of this end are unfinished, which is no success.
       ThrowRibbonInternalError();
     }
+  }
+}
+
+void ZIMBlendRib::SkinExport::SplitTwistsOutsideExported() {
+  const int exportedStart = rib._ExportedStart ? rib.GetNupletIndex(rib._ExportedStart) : 0;
+  const int exportedEnd = rib._ExportedEnd ? rib.GetNupletIndex(rib._ExportedEnd) : 0;
+  if (exportedStart && exportedEnd) {
+    int from = exportedEnd + 1;
+    int to = rib.GetSize();
+    rib.SplitTwists(from, to);
+    from = 1;
+    to = rib.GetNupletIndex(rib._ExportedStart) - 1;
+    rib.SplitTwists(from, to);
+  } else {
+    int from = 1;
+    int to = rib.GetSize();
+    rib.SplitTwists(from, to);
   }
 }
 
@@ -196,7 +204,19 @@ bool ZIMBlendRib::SkinExport::ExportEnd(int iDir) {
     return true;
 
   if (rib._UnTwist && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config)) rib._UnTwist->Update();
+  ComputeHermetisation();
+  RunSmartEnds();
+  SetNeighbours(iDir);
 
+  if (!CutIntoPieces()) return false;
+  ConnectTransitionRuns();
+  CreatePieceFaces();
+  ExportFillZones();
+  rib.UpdateExportedPart(iDir, first, last);
+  return true;
+}
+
+void ZIMBlendRib::SkinExport::ComputeHermetisation() {
   if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, config)) {
     int from = first;
     int to = last;
@@ -209,9 +229,9 @@ bool ZIMBlendRib::SkinExport::ExportEnd(int iDir) {
   } else if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation, config)) {
     rib.ComputeDataForHermetisation();
   }
+}
 
-  RunSmartEnds();
-
+void ZIMBlendRib::SkinExport::SetNeighbours(int iDir) {
   sides = {};
   sides[iDir == kAtStart ? 1 : 0] = iDir;
   if (iDir == kAtStart) {
@@ -233,13 +253,6 @@ bool ZIMBlendRib::SkinExport::ExportEnd(int iDir) {
     wrapIndex = last;
     wrapNeighbour = rib.GetStartOfRib();
   }
-
-  if (!CutIntoPieces()) return false;
-  ConnectTransitionRuns();
-  CreatePieceFaces();
-  ExportFillZones();
-  rib.UpdateExportedPart(iDir, first, last);
-  return true;
 }
 
 void ZIMBlendRib::SkinExport::RunSmartEnds() {
@@ -436,8 +449,7 @@ bool ZIMBlendRib::SkinExport::HandOverTwisted(const Stretch& iStretch) {
 bool ZIMBlendRib::SkinExport::CheckFilling(const Stretch& iStretch, bool& oFilled) {
   try {
     ZIMGeoFactory* factory = Required(rib.GetFactory());
-    const double tolA = factory->GetResolution();
-    const double tolB = factory->GetResolution();
+    const double resolution = factory->GetResolution();
     ZIMConnectPiece* connectPiece = iStretch.connectPiece;
     if (!connectPiece) {
       ZIMQRXnull();
@@ -449,9 +461,9 @@ bool ZIMBlendRib::SkinExport::CheckFilling(const Stretch& iStretch, bool& oFille
     int curve = iStretch.refSupport - 1;
     if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config)) curve = connectPiece->GetInputOfSupport(curve);
     ZIMMathSetOfPointsND points(2);
-    if (connectPiece->NeedsFilling(iStretch.start, iStretch.end, curve, std::max(d1, tolA), std::max(d2, tolB),
-                                   points) > 0) {
-      fillZones.push_back({iStretch.first, iStretch.last, 2 * tolA + d1, tolB + d2, 0});
+    if (connectPiece->NeedsFilling(iStretch.start, iStretch.end, curve, std::max(d1, resolution),
+                                   std::max(d2, resolution), points) > 0) {
+      fillZones.push_back({iStretch.first, iStretch.last, 2 * resolution + d1, resolution + d2, 0});
       oFilled = true;
     }
   } catch (const ZIMError&) {
