@@ -376,7 +376,12 @@ void ZIMCell::PlaceDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   if (wasHeld) _Domains.erase(std::ranges::find(_Domains, iDomain));
   const auto isInner = [](const ZIMDomain* domain) { return domain->GetLocation() == ZIMLocation::kInner; };
   const auto place = iLocation == ZIMLocation::kInner ? _Domains.end() : std::ranges::find_if(_Domains, isInner);
-  _Domains.insert(place, iDomain);
+  // Holes go last, as a rule, where no item moves.
+  if (place == _Domains.end()) {
+    _Domains.push_back(iDomain);
+  } else {
+    _Domains.insert(place, iDomain);
+  }
   if (wasHeld) return;
   Use(iDomain);
   if (!IsRemoved()) iDomain->_BoundedCells.push_back(this);

@@ -68,24 +68,36 @@ void ZIMDomain::Restamp() {
   for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
 }
 
-void ZIMDomain::NoteCellChange(const ZIMCell* iCell) {
-  NoteInEdits(iCell);
-  Restamp();
-}
+namespace {
 
-void ZIMDomain::NoteInEdits(const ZIMCell* iCell) const {
+/// Lists the cell in the note, unless it is the last listed; past the size of the domain, the note says only that
+/// anything may have changed.
+template <class Note>
+void AppendToNote(Note& ioNote, const ZIMCell* iCell, std::size_t iNbUses) {
   // A note shorter than this is kept whatever the size of the domain.
   constexpr std::size_t kFewCells = 64;
-  if (!_EditNote || _EditNote->isWhole) return;
-  std::vector<const ZIMCell*>& cells = _EditNote->cells;
+  std::vector<const ZIMCell*>& cells = ioNote.cells;
   // A cell edited several times in a row is listed once.
   if (!cells.empty() && cells.back() == iCell) return;
-  if (cells.size() >= std::max(kFewCells, 2 * _Uses.size())) {
+  if (cells.size() >= std::max(kFewCells, 2 * iNbUses)) {
     cells.clear();
-    _EditNote->isWhole = true;
+    ioNote.isWhole = true;
     return;
   }
   cells.push_back(iCell);
+}
+
+}  // namespace
+
+// Asked at every edit of every domain, which as a rule keeps no note.
+[[gnu::always_inline]] inline void ZIMDomain::NoteInEdits(const ZIMCell* iCell) const {
+  if (_EditNote && !_EditNote->isWhole) [[unlikely]]
+    AppendToNote(*_EditNote, iCell, _Uses.size());
+}
+
+void ZIMDomain::NoteCellChange(const ZIMCell* iCell) {
+  NoteInEdits(iCell);
+  Restamp();
 }
 
 void ZIMDomain::StartEditNote() const {
