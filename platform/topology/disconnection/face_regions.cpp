@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "base/ZIMInlineVector.h"
-#include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "math/ZIMFunctionRef.h"
@@ -130,6 +130,7 @@ struct HalfEdge {
 struct Node {
   ZIMBranches branches;  ///< Two for each corner of the border, then the guests.
   int nbCorners = 0;
+  int nextAtVertex = kNone;  ///< The next node made at the same vertex.
 
   double DistanceTo(const ZIMSurParam& iParam) const { return branches[0].GetStart().DistanceTo(iParam); }
 };
@@ -230,20 +231,19 @@ class FaceGraph {
   FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
       : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
     for (const ZIMEdge* guest : iGuests) {
-      for (const short side : {kSideStart, kSideEnd}) _Nodes.Insert(guest->GetVertex(side), {});
+      for (const short side : {kSideStart, kSideEnd}) NodesOf(guest->GetVertex(side));
     }
     FindTouchedLoops();
-    for (const auto& [vertex, nodes] : _Nodes) _NodeVertices.push_back(vertex);
     // A vertex has one node as a rule, and a corner of the border one more at most.
-    _NodePool.reserve(2 * static_cast<std::size_t>(_Nodes.Size()));
+    _NodePool.reserve(2 * _Nodes.size());
     std::size_t nbUses = 2 * iGuests.size();
     for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
     _Halves.reserve(nbUses);
     if (iFace->GetNbLoops() > kHolesForBorder) _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
     for (ZIMEdge* guest : iGuests) AddGuest(guest);
-    for (const auto& [vertex, nodes] : _Nodes) {
-      for (const int node : nodes) Link(_NodePool[static_cast<std::size_t>(node)]);
+    for (const NodesAt& nodes : _Nodes) {
+      for (int node = nodes.first; node != kNone; node = NodeAt(node).nextAtVertex) Link(NodeAt(node));
     }
     FollowCycles();
   }
@@ -284,15 +284,9 @@ class FaceGraph {
  private:
   bool IsTouched(const ZIMLoop* iLoop) const { return std::ranges::binary_search(_TouchedLoops, iLoop); }
 
-  /// False when the vertex is surely none of the nodes' vertices, which are few as a rule: most of the halves of a long
-  /// loop arrive at none, and are told so without a search of the map.
-  bool MayBeNode(const ZIMVertex* iVertex) const {
-    return _NodeVertices.size() > kFewNodeVertices || std::ranges::find(_NodeVertices, iVertex) != _NodeVertices.end();
-  }
-
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
   bool IsAtReachedPole(const ZIMEdge* iEdge) const {
-    return iEdge->IsClosed() && _Nodes.Contains(iEdge->GetStartVertex()) &&
+    return iEdge->IsClosed() && FindNodes(iEdge->GetStartVertex()) &&
            iEdge->GetLength() <= iEdge->GetFactory()->GetResolution();
   }
 
@@ -341,15 +335,15 @@ class FaceGraph {
   void FindTouchedLoops() {
     const bool mayMeet = _Face->GetNbLoops() > 1;
     ZIMInlineVector<const ZIMVertex*, 8> pending;
-    for (const auto& [vertex, nodes] : _Nodes) pending.push_back(vertex);
+    for (const NodesAt& nodes : _Nodes) pending.push_back(nodes.vertex);
     for (std::size_t next = 0; next < pending.size(); ++next) {
       for (const ZIMLoop* loop : GetLoopsReaching(pending[next])) {
         if (std::ranges::find(_TouchedLoops, loop) != _TouchedLoops.end()) continue;
         _TouchedLoops.push_back(loop);
         for (int position = 1; mayMeet && position <= loop->GetNbCells(); ++position) {
           const ZIMVertex* meeting = GetArrivalVertex(loop->GetUse(position));
-          if (_Nodes.Contains(meeting) || GetLoopsReaching(meeting).size() < 2) continue;
-          _Nodes.Insert(meeting, {});
+          if (FindNodes(meeting) || GetLoopsReaching(meeting).size() < 2) continue;
+          NodesOf(meeting);
           pending.push_back(meeting);
         }
       }
@@ -380,13 +374,13 @@ class FaceGraph {
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
       const ZIMVertex* arrival = half.edge->GetVertex(static_cast<short>(-half.side));
-      if (!MayBeNode(arrival)) continue;
-      NodesAt* nodes = _Nodes.Find(arrival);
+      NodesAt* nodes = FindNodes(arrival);
       if (!nodes) continue;
       const ZIMBranch leaving = GetLeavingBranch(half.next);
-      const auto found = std::ranges::find_if(
-          *nodes, [&](int other) { return NodeAt(other).DistanceTo(leaving.GetStart()) <= _MaxGap; });
-      Node& node = found != nodes->end() ? NodeAt(*found) : AddNode(*nodes);
+      int found = nodes->first;
+      while (found != kNone && !(NodeAt(found).DistanceTo(leaving.GetStart()) <= _MaxGap))
+        found = NodeAt(found).nextAtVertex;
+      Node& node = found != kNone ? NodeAt(found) : AddNode(*nodes);
       node.branches.push_back(leaving);
       node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index});
       ++node.nbCorners;
@@ -400,11 +394,9 @@ class FaceGraph {
     _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward});
     for (const int index : {forward, backward}) {
       const ZIMBranch branch = GetLeavingBranch(index);
-      NodesAt& nodes = _Nodes[iGuest->GetVertex(_Halves[index].side)];
-      if (nodes.empty()) AddNode(nodes);
-      const auto nearest =
-          std::ranges::min_element(nodes, {}, [&](int node) { return NodeAt(node).DistanceTo(branch.GetStart()); });
-      NodeAt(*nearest).branches.push_back(branch);
+      NodesAt& nodes = NodesOf(iGuest->GetVertex(_Halves[index].side));
+      if (nodes.first == kNone) AddNode(nodes);
+      NodeAt(FindNearestNode(nodes, branch.GetStart())).branches.push_back(branch);
     }
   }
 
@@ -560,17 +552,61 @@ class FaceGraph {
   double _MaxGap;
   std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
   std::vector<HalfEdge> _Halves;
-  /// The nodes at a vertex, by their places in the pool.
-  using NodesAt = ZIMInlineVector<int, 2>;
+  /// The nodes made at a vertex, chained through the pool in the order they were made.
+  struct NodesAt {
+    const ZIMVertex* vertex;
+    int first = kNone;
+    int last = kNone;
+  };
   Node& NodeAt(int iNode) { return _NodePool[static_cast<std::size_t>(iNode)]; }
+  const Node& NodeAt(int iNode) const { return _NodePool[static_cast<std::size_t>(iNode)]; }
   Node& AddNode(NodesAt& ioNodes) {
-    ioNodes.push_back(static_cast<int>(_NodePool.size()));
+    const int node = static_cast<int>(_NodePool.size());
+    (ioNodes.last == kNone ? ioNodes.first : NodeAt(ioNodes.last).nextAtVertex) = node;
+    ioNodes.last = node;
     return _NodePool.emplace_back();
   }
-  ZIMOrderedMap<const ZIMVertex*, NodesAt> _Nodes;  // At the ends of guests and where touched loops meet.
-  /// Those of the nodes once the touched loops are found, when no more are added.
+  /// The first of the nearest of the vertex's nodes, of which there is one at least.
+  int FindNearestNode(const NodesAt& iNodes, const ZIMSurParam& iParam) const {
+    int nearest = iNodes.first;
+    if (NodeAt(nearest).nextAtVertex == kNone) return nearest;
+    double least = NodeAt(nearest).DistanceTo(iParam);
+    for (int node = NodeAt(nearest).nextAtVertex; node != kNone; node = NodeAt(node).nextAtVertex) {
+      const double distance = NodeAt(node).DistanceTo(iParam);
+      if (distance < least) {
+        least = distance;
+        nearest = node;
+      }
+    }
+    return nearest;
+  }
+  /// Null when no node is at the vertex: most of the halves of a long loop arrive at none, and are told so by a search
+  /// in place while the vertices are few.
+  NodesAt* FindNodes(const ZIMVertex* iVertex) {
+    if (_Nodes.size() <= kFewNodeVertices) {
+      const auto found = std::ranges::find(_Nodes, iVertex, &NodesAt::vertex);
+      return found != _Nodes.end() ? &*found : nullptr;
+    }
+    const auto found = _NodeIndex.find(iVertex);
+    return found != _NodeIndex.end() ? &_Nodes[found->second] : nullptr;
+  }
+  const NodesAt* FindNodes(const ZIMVertex* iVertex) const { return const_cast<FaceGraph*>(this)->FindNodes(iVertex); }
+  /// Those of the vertex, which has none yet when it is new.
+  NodesAt& NodesOf(const ZIMVertex* iVertex) {
+    if (NodesAt* nodes = FindNodes(iVertex)) return *nodes;
+    _Nodes.push_back({iVertex});
+    if (_Nodes.size() == kFewNodeVertices + 1) {
+      for (std::size_t place = 0; place < _Nodes.size(); ++place) _NodeIndex.emplace(_Nodes[place].vertex, place);
+    } else if (_Nodes.size() > kFewNodeVertices) {
+      _NodeIndex.emplace(iVertex, _Nodes.size() - 1);
+    }
+    return _Nodes[_Nodes.size() - 1];
+  }
+  /// At the ends of guests and where touched loops meet, in the order the vertices came; beyond a few, through an
+  /// index of their places.
   static constexpr std::size_t kFewNodeVertices = 16;
-  ZIMInlineVector<const ZIMVertex*, 8> _NodeVertices;
+  ZIMInlineVector<NodesAt, 8> _Nodes;
+  std::unordered_map<const ZIMVertex*, std::size_t> _NodeIndex;
   std::vector<Node> _NodePool;
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
