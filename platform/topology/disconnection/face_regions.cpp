@@ -260,10 +260,10 @@ class FaceGraph {
 
   std::vector<ZIMFaceRegion> MakeRegions() const {
     std::vector<ZIMFaceRegion> regions;
-    regions.reserve(1 + _IntactLoops.size() + _Cycles.size());
+    regions.reserve(1 + _IntactLoops.size() + NbCycles());
     std::vector<Hole> holes;
     // Most divisions leave no hole, and a few holes grow their list as cheaply as a reserve would.
-    if (_IntactLoops.size() + _Cycles.size() > kHolesForBorder) holes.reserve(_IntactLoops.size() + _Cycles.size());
+    if (_IntactLoops.size() + NbCycles() > kHolesForBorder) holes.reserve(_IntactLoops.size() + NbCycles());
     if (_Face->IsInfinite()) regions.emplace_back().area = std::numeric_limits<double>::max();
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
@@ -413,19 +413,18 @@ class FaceGraph {
   }
 
   void FollowCycles() {
-    // A face's graph has a few cycles as a rule, and never more than it has halves.
-    constexpr std::size_t kFewCycles = 8;
-    _Cycles.reserve(std::min(_Halves.size(), kFewCycles));
+    // Each half lies in one cycle.
+    _CycleHalves.reserve(_Halves.size());
     for (int first = 0; first < std::ssize(_Halves); ++first) {
       if (_Halves[first].cycle != kNone) continue;
-      Cycle cycle;
+      const int cycle = static_cast<int>(NbCycles());
       int index = first;
       for (; _Halves[index].cycle == kNone; index = _Halves[index].next) {
-        _Halves[index].cycle = static_cast<int>(_Cycles.size());
-        cycle.push_back(index);
+        _Halves[index].cycle = cycle;
+        _CycleHalves.push_back(index);
       }
       if (index != first) ThrowBadTopology();
-      _Cycles.push_back(std::move(cycle));
+      _CycleEnds.push_back(_CycleHalves.size());
     }
   }
 
@@ -466,7 +465,8 @@ class FaceGraph {
       int cycle;
     };
     ZIMInlineVector<Across, 4> cyclesAcrossHoles;
-    for (const Cycle& cycle : _Cycles) {
+    for (std::size_t rank = 0; rank < NbCycles(); ++rank) {
+      const std::span<const int> cycle = CycleAt(rank);
       ZIMTracedLoop loop;
       std::vector<ZIMLoopArc> path;
       ZIMSurLimits box;
@@ -478,9 +478,9 @@ class FaceGraph {
         path.push_back(half.GetArc());
         box.AddInside(half.uvBox);
       }
-      if (IsSurelyRegion({cycle.begin(), cycle.end()}, path, box)) {
+      if (IsSurelyRegion(cycle, path, box)) {
         regionOfCycle.push_back(static_cast<int>(ioRegions.size()));
-        ioRegions.push_back(MakeRegionLeavingArea({cycle.begin(), cycle.end()}, std::move(loop), std::move(path), box));
+        ioRegions.push_back(MakeRegionLeavingArea(cycle, std::move(loop), std::move(path), box));
         continue;
       }
       const auto segmentArea = [&](std::size_t iPosition) { return GetSegmentArea(cycle[iPosition]); };
@@ -551,7 +551,7 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
-  std::vector<HalfEdge> _Halves;
+  ZIMInlineVector<HalfEdge, 16> _Halves;               // A face has few uses and guests at a time.
   /// The nodes made at a vertex, chained through the pool in the order they were made.
   struct NodesAt {
     const ZIMVertex* vertex;
@@ -610,9 +610,14 @@ class FaceGraph {
   std::vector<Node> _NodePool;
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
-  /// The halves in travel order; a cycle has few as a rule.
-  using Cycle = ZIMInlineVector<int, 8>;
-  std::vector<Cycle> _Cycles;
+  /// The halves of each cycle in travel order, one cycle after the other, and where each cycle ends among them.
+  ZIMInlineVector<int, 16> _CycleHalves;
+  ZIMInlineVector<std::size_t, 8> _CycleEnds;
+  std::size_t NbCycles() const { return _CycleEnds.size(); }
+  std::span<const int> CycleAt(std::size_t iRank) const {
+    const std::size_t start = iRank == 0 ? 0 : _CycleEnds[iRank - 1];
+    return {_CycleHalves.data() + start, _CycleEnds[iRank] - start};
+  }
   mutable ZIMInlineVector<double, 16> _SegmentAreas;  // By half, NaN until asked.
 };
 
