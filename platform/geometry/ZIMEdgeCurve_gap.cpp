@@ -152,7 +152,7 @@ class GapMeter {
     for (Leaf& leaf : _Leaves) {
       if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
     }
-    if (_Active.size() < 2 || IsBoundByTurns(iLow, iHigh)) return;
+    if (_Active.size() < 2 || IsBoundInClosedForm(iLow, iHigh)) return;
     _Points.resize(_Active.size());
 
     ChooseSamples(iLow, iHigh);
@@ -172,18 +172,19 @@ class GapMeter {
     }
   }
 
-  /// Where every leaf in use turns evenly with the edge curve's parameter, their distances have a closed bound; when
-  /// it is below what a peak must reach to be climbed, it is the gap there, and nothing is sampled.
-  bool IsBoundByTurns(double iLow, double iHigh) {
-    ZIMInlineVector<ZIMEvenTravel, kUsualLeaves> turns;
+  /// Where every leaf in use travels evenly with the edge curve's parameter, all along lines or all round circles,
+  /// their distances have a closed bound; when it is below what a peak must reach to be climbed, it is the gap there,
+  /// and nothing is sampled.
+  bool IsBoundInClosedForm(double iLow, double iHigh) {
+    ZIMInlineVector<ZIMEvenTravel, kUsualLeaves> travels;
     for (const Leaf* leaf : _Active) {
       std::optional<ZIMEvenTravel> travel = leaf->path.empty() ? GetEvenTravel(*leaf->curve) : std::nullopt;
-      if (!travel || !travel->isTurning) return false;
-      turns.push_back(*travel);
+      if (!travel || travel->isTurning != (travels.empty() ? travel->isTurning : travels[0].isTurning)) return false;
+      travels.push_back(*travel);
     }
     double bound = 0;
-    for (std::size_t i = 1; i < turns.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j) bound = std::max(bound, *BoundTurnsApart(turns[i], turns[j], iLow, iHigh));
+    for (std::size_t i = 1; i < travels.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) bound = std::max(bound, *BoundApart(travels[i], travels[j], iLow, iHigh));
     }
     if (!(bound < kTolerance.GetProductEpsilon())) return false;
     _Gap = std::max(_Gap, bound);

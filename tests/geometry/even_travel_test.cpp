@@ -95,6 +95,15 @@ TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
   const ZIMEvenTravel skew = *GetEvenTravel(*factory.CreatePLine({0, 0}, {10, 1}, raised, limits));
   EXPECT_NEAR(*BoundApart(line, skew, 0, 10), std::hypot(0.2, 1), 1e-12);
   EXPECT_FALSE(BoundApart(line, *around, 0, 10));
+
+  // The gap of two parallel lines, in closed form when they are nearer than the least peak it climbs, else sampled.
+  for (const double apart : {4e-10, 0.2}) {
+    ZIMPlane* lifted =
+        factory.CreatePlane(ZIMMathPlane({3 - 0.8 * apart, -2, 5 + 0.6 * apart}, {0.6, 0, 0.8}, {0, 1, 0}));
+    ZIMPLine* along = factory.CreatePLine({0, 0}, {10, 0}, Slope(), limits);
+    ZIMPLine* beside = factory.CreatePLine({0, 0}, {10, 0}, lifted, limits);
+    EXPECT_NEAR(factory.CreateSimCurve({along, beside})->GetGap(), apart, 1e-12) << apart;
+  }
 }
 
 }  // namespace
