@@ -29,8 +29,8 @@ std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve);
 ZIMEvenTravel ComposeWithAffine(const ZIMEvenTravel& iTravel, double iOffset, double iScale);
 
 /// At least the largest distance between the points of two turns at one parameter, for the parameters between iLow
-/// and iHigh, as exact arithmetic gives it from their definitions; nothing unless both turn. It is that largest
-/// distance when the turns have one centre, and close to it when it is small beside the radii.
+/// and iHigh, as exact arithmetic gives it from their definitions; nothing unless both turn. Two circles about one
+/// centre, turned at one rate from one phase, are that distance apart all along: the bound is that distance.
 std::optional<double> BoundTurnsApart(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iLow, double iHigh);
 
 /// The same for two turns or two lines; for lines it is that largest distance, at an end. Nothing for a line and a
