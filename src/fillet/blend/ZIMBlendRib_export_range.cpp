@@ -544,59 +544,74 @@ bool ZIMBlendRib::IsSynchronousStop(ZIMBlendNuplet* iNuplet, int iDir, ZIMTopRib
   return result;
 }
 
-void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() {
-  if (GetSize() < 1 || GetStartOfRib() < 1) return;
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMBlendParams* params = GetSkinOptions(true);
+namespace {
+
+/// The section in that the ends move out from: the only one that matches and has left no rolling support, or of
+/// those the nearest to the point the options give; none on a ribbon closed on sections in.
+int FindBestSectionIn(ZIMBlendRib& iRib) {
+  ZIMBlendParams* params = iRib.GetSkinOptions(true);
   ZIMMathPoint point;
   const bool hasPoint = params && params->GetBestInInSelectionPoint(point);
-  const bool closedInIn = CheckIfClosed(ZIMTopRibPropagation::kNormal, false, false) &&
-                          GetNuplet(1)->GetNbOutRollingSupports() == 0 &&
-                          GetNuplet(GetSize())->GetNbOutRollingSupports() == 0;
+  const bool closedInIn = iRib.CheckIfClosed(ZIMTopRibPropagation::kNormal, false, false) &&
+                          iRib.GetNuplet(1)->GetNbOutRollingSupports() == 0 &&
+                          iRib.GetNuplet(iRib.GetSize())->GetNbOutRollingSupports() == 0;
+  if (closedInIn) return 0;
 
-  // The best section in: the only one that matches and has left no rolling support, or the nearest to the point.
+  const bool recompute = !HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, iRib.GetSoftwareConfiguration());
   int best = 0;
-  if (!closedInIn) {
-    const bool recompute = !HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, config);
-    int nbCandidates = 0;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
-      ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
-      if (!section->IsSpecMatching(recompute) || section->GetNbOutRollingSupports() != 0) continue;
-      ++nbCandidates;
-      if (nbCandidates == 1) best = index;
-      if (hasPoint) {
-        const double distance = section->MinimalDistanceBetweenEndVerticesAndPoint(point);
-        if (distance <= bestDistance) {
-          bestDistance = distance;
-          best = index;
-        }
+  int nbCandidates = 0;
+  double bestDistance = std::numeric_limits<double>::max();
+  for (int index = iRib.GetStartOfRib(); index <= iRib.GetEndOfRib(); ++index) {
+    ZIMBlendNuplet* section = AsBlend(iRib.GetNuplet(index));
+    if (!section->IsSpecMatching(recompute) || section->GetNbOutRollingSupports() != 0) continue;
+    ++nbCandidates;
+    if (nbCandidates == 1) best = index;
+    if (hasPoint) {
+      const double distance = section->MinimalDistanceBetweenEndVerticesAndPoint(point);
+      if (distance <= bestDistance) {
+        bestDistance = distance;
+        best = index;
       }
     }
-    if (nbCandidates > 1 && !hasPoint) best = 0;
   }
+  return nbCandidates > 1 && !hasPoint ? 0 : best;
+}
 
-  if (best != 0) {
-    for (const int dir : kBothEnds) {
-      ZIMBlendNuplet* outer = AsBlend(GetNuplet(dir == kBackward ? 1 : GetSize()));
-      if (outer->GetGlobalTypeVsParting() == kPartingOut) continue;
-      int previousOut = 0;
-      for (int index = best; HasIndex(index); index += dir) {
-        ZIMTopRibNuplet* section = GetNuplet(index);
-        ZIM_RETURN_IF_NULL(section);
-        const int nbOut = section->GetNbOutRollingSupports();
-        if (nbOut < previousOut) break;
-        SetEnd(*this, dir, index);
-        previousOut = nbOut;
-      }
-    }
-    return;
-  }
-
-  // Without a best section: each end goes over the sections not all out, then over those all out.
+/// Each end that is not out of the parting moves out from the best section while the sections beyond leave no fewer
+/// rolling supports.
+void ExtendFromSection(ZIMBlendRib& ioRib, int iBest) {
   for (const int dir : kBothEnds) {
-    int index = GetEndNupletIndex(dir) + dir;
-    for (; HasIndex(index) && !GetNuplet(index)->AreAllRollingSupportsOut(); index += dir) SetEnd(*this, dir, index);
-    for (; HasIndex(index) && GetNuplet(index)->AreAllRollingSupportsOut(); index += dir) SetEnd(*this, dir, index);
+    ZIMBlendNuplet* outer = AsBlend(ioRib.GetNuplet(dir == kBackward ? 1 : ioRib.GetSize()));
+    if (outer->GetGlobalTypeVsParting() == kPartingOut) continue;
+    int previousOut = 0;
+    for (int index = iBest; ioRib.HasIndex(index); index += dir) {
+      ZIMTopRibNuplet* section = ioRib.GetNuplet(index);
+      ZIM_RETURN_IF_NULL(section);
+      const int nbOut = section->GetNbOutRollingSupports();
+      if (nbOut < previousOut) break;
+      SetEnd(ioRib, dir, index);
+      previousOut = nbOut;
+    }
   }
+}
+
+/// Each end goes over the sections beyond it that are not all out, then over those all out.
+void ExtendOverOutSections(ZIMBlendRib& ioRib) {
+  for (const int dir : kBothEnds) {
+    int index = ioRib.GetEndNupletIndex(dir) + dir;
+    for (; ioRib.HasIndex(index) && !ioRib.GetNuplet(index)->AreAllRollingSupportsOut(); index += dir)
+      SetEnd(ioRib, dir, index);
+    for (; ioRib.HasIndex(index) && ioRib.GetNuplet(index)->AreAllRollingSupportsOut(); index += dir)
+      SetEnd(ioRib, dir, index);
+  }
+}
+
+}  // namespace
+
+void ZIMBlendRib::ExtendRibbonUntilLastOutOutNupletInBothDirection() {
+  if (GetSize() < 1 || GetStartOfRib() < 1) return;
+  if (const int best = FindBestSectionIn(*this); best != 0)
+    ExtendFromSection(*this, best);
+  else
+    ExtendOverOutSections(*this);
 }
