@@ -54,12 +54,114 @@ short ThroughRelativeOrientation(short iOrientation, short iRelative) {
   return iOrientation;
 }
 
+/// The laid edges that lie along an edge of the skin, each held until the skin is cut there, and among them those
+/// under an edge that the skin uses with orientation -1, seen from the laid edge, and those under one used with +1.
+struct BorderEdges {
+  ZIMListPtrZIMEdge all;
+  ZIMListPtrZIMEdge first;
+  ZIMListPtrZIMEdge second;
+};
+
+/// Whether the laid edge lies along an edge of the skin; oOrientation takes the orientation, seen from the laid edge,
+/// of the last such edge in the last skin face that it bounds, and stays 0 when there is none.
+bool LiesAlongSkinEdge(ZIMTopologicalOperator& ioRecords, ZIMEdge* iEdge, ZIMShell* iSkin, ZIMBody* iBody,
+                       short& oOrientation) {
+  ZIMListPtrZIMCell supports;
+  ioRecords.GetAllCellSupports(iEdge, supports);
+  bool isBorder = false;
+  for (ZIMCell* cell : supports) {
+    ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
+    if (!host) continue;
+    isBorder = true;
+    const short relative = GetRelativeEdgeOrientation(iEdge, host);
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(host, iSkin, iBody, faces, 2);
+    for (ZIMFace* face : faces)
+      if (face) oOrientation = ThroughRelativeOrientation(host->GetSideOnFace(face), relative);
+  }
+  return isBorder;
+}
+
+/// The border edges among the laid edges of the groups; each gains a reference, which the caller releases.
+BorderEdges FindBorderEdges(ZIMTopologicalOperator& ioRecords, const std::vector<ZIMListPtrZIMEdge>& iGroups,
+                            ZIMShell* iSkin, ZIMBody* iBody) {
+  BorderEdges border;
+  for (const ZIMListPtrZIMEdge& group : iGroups) {
+    for (ZIMEdge* edge : group) {
+      short orientation = 0;
+      if (!edge || !LiesAlongSkinEdge(ioRecords, edge, iSkin, iBody, orientation)) continue;
+      edge->AddRef();
+      border.all.Append(edge);
+      if (orientation == -1) border.first.Append(edge);
+      if (orientation == 1) border.second.Append(edge);
+    }
+  }
+  return border;
+}
+
+/// Moves every face of one shell into the other, with its orientation; answers the faces moved.
+ZIMListPtrZIMFace MoveFaces(ZIMShell* ioFrom, ZIMShell* ioTo) {
+  const ZIMListPtrZIMFace faces = ioFrom->GetFaces();
+  for (ZIMFace* face : faces) {
+    ioTo->AddCell(face, ioFrom->GetCellOrientation(face));
+    ioFrom->RemoveCell(face);
+  }
+  return faces;
+}
+
+/// Withdraws the cuttings of the faces whose edges are not border edges, to be laid again after the disconnection.
+std::vector<RemovedCutting> WithdrawOtherCuttings(ZIMTopologicalOperator& ioRecords, const ZIMListPtrZIMFace& iFaces,
+                                                  const ZIMListPtrZIMEdge& iBorderEdges,
+                                                  ZIMSoftwareConfiguration* iConfig) {
+  std::vector<RemovedCutting> removed;
+  for (ZIMFace* face : iFaces) {
+    ZIMListPtrZIMCell cuttings;
+    ioRecords.DumpCutting(face, cuttings);
+    for (ZIMCell* cell : cuttings) {
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
+      if (!edge || iBorderEdges.Contains(edge)) continue;
+      removed.push_back({face, edge, TopologicalBasic::GetGeometryOn(iConfig, edge, face)});
+      ioRecords.UnsetCutting(face, edge);
+    }
+  }
+  return removed;
+}
+
+/// Disconnects the shell along its cuttings, a failure being traced and passed over, then releases the border
+/// edges; one that the disconnection left without a container is impossible.
+void DisconnectAlongBorderEdges(ZIMTopologicalOperator& ioDisconnector, ZIMShell* ioShell,
+                                const ZIMListPtrZIMEdge& iBorderEdges) {
+  try {
+    ioDisconnector.DisconnectShell(ioShell, true);
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "TrimSew: Internal Error in Disconnect of SkinShell with border edges" << std::endl;
+  }
+  bool isAnyEdgeLost = false;
+  for (ZIMEdge* edge : iBorderEdges) {
+    edge->Release();
+    if (!edge->GetContainer()) isAnyEdgeLost = true;
+  }
+  if (isAnyEdgeLost) ThrowInternalError(kCodeImpossibleState);
+}
+
 /// The single last image of the face; none when it has none, and more than one is impossible.
 ZIMFace* GetSingleImage(ZIMQRXJournalList* iJournal, ZIMFace* iFace, ZIMQRXJournalRequest iRequest) {
   ZIMListPtrZIMGeometry images;
   iJournal->FindLasts(iFace, images, iRequest);
   if (images.Size() > 1) ThrowInternalError(kCodeImpossibleState);
   return images.IsEmpty() ? nullptr : ZIMCast<ZIMFace>(images.First());
+}
+
+/// Lays the withdrawn cuttings again on what became of their faces, when that is still in the skin.
+void RestoreCuttings(ZIMTopologicalOperator& ioRecords, ZIMShell* iSkin, const std::vector<RemovedCutting>& iCuttings,
+                     ZIMQRXJournalList* iJournal) {
+  for (const RemovedCutting& cutting : iCuttings) {
+    ZIMFace* face = cutting.face;
+    if (iJournal) {
+      if (ZIMFace* image = GetSingleImage(iJournal, cutting.face, ZIMQRXJournalRequest::kReplacements)) face = image;
+    }
+    if (iSkin->Owns(face)) ioRecords.SetCutting(face, cutting.edge, cutting.pcurve);
+  }
 }
 
 }  // namespace
@@ -166,55 +268,13 @@ bool ZIMRelimTopOp::IsUselessLaidEdge(ZIMEdge* iEdge, double iResolution) {
 void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeGroups& iGroups) {
   ZIM_RETURN_IF_NULL(ioSkin && _Body);
   ZIMTopologicalOperator records(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
-
-  // The laid edges that lie along an edge of the skin cut it there; each is held until the skin is cut.
-  // An edge that the skin uses with orientation -1 goes to the first list, with +1 to the second.
-  ZIMListPtrZIMEdge borderEdges, firstBorderEdges, secondBorderEdges;
-  for (const ZIMListPtrZIMEdge& group : iGroups) {
-    for (ZIMEdge* edge : group) {
-      if (!edge) continue;
-      ZIMListPtrZIMCell supports;
-      records.GetAllCellSupports(edge, supports);
-      short decisive = 0;
-      bool isBorder = false;
-      for (ZIMCell* cell : supports) {
-        ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
-        if (!host) continue;
-        isBorder = true;
-        const short relative = GetRelativeEdgeOrientation(edge, host);
-        ZIMFace* faces[2] = {nullptr, nullptr};
-        ZIMTopTools::GetBnddFacesOnShell(host, ioSkin, _Body, faces, 2);
-        for (ZIMFace* face : faces) {
-          if (face) decisive = ThroughRelativeOrientation(host->GetSideOnFace(face), relative);
-        }
-      }
-      if (!isBorder) continue;
-      edge->AddRef();
-      borderEdges.Append(edge);
-      if (decisive == -1) firstBorderEdges.Append(edge);
-      if (decisive == 1) secondBorderEdges.Append(edge);
-    }
-  }
+  BorderEdges border = FindBorderEdges(records, iGroups, ioSkin, _Body);
 
   // The faces are cut in a shell of their own, without the cuttings that are not border edges.
   ZIMShell* cutShell = _Body->CreateShell();
   _Body->AddDomain(cutShell);
-  const ZIMListPtrZIMFace skinFaces = ioSkin->GetFaces();
-  for (ZIMFace* face : skinFaces) {
-    cutShell->AddCell(face, ioSkin->GetCellOrientation(face));
-    ioSkin->RemoveCell(face);
-  }
-  std::vector<RemovedCutting> removedCuttings;
-  for (ZIMFace* face : skinFaces) {
-    ZIMListPtrZIMCell cuttings;
-    records.DumpCutting(face, cuttings);
-    for (ZIMCell* cell : cuttings) {
-      ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
-      if (!edge || borderEdges.Contains(edge)) continue;
-      removedCuttings.push_back({face, edge, TopologicalBasic::GetGeometryOn(_Config, edge, face)});
-      records.UnsetCutting(face, edge);
-    }
-  }
+  const ZIMListPtrZIMFace skinFaces = MoveFaces(ioSkin, cutShell);
+  const std::vector<RemovedCutting> removedCuttings = WithdrawOtherCuttings(records, skinFaces, border.all, _Config);
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_AutoFillet_SkinJournal, _Config,
                             "ZIMRelimTopOp::DisconnectShellWithBorderEdges") &&
       _Body->GetJournalMode() == 2)
@@ -223,43 +283,21 @@ void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeG
   ZIMTopologicalOperator disconnector(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
   disconnector.SetFaceReporting(true);
   if (_TrimsJournal) disconnector.SetEdgeReporting(true);
-  try {
-    disconnector.DisconnectShell(cutShell, true);
-  } catch (const ZIMError&) {
-    ZIMQRXOutput::GetOut() << "TrimSew: Internal Error in Disconnect of SkinShell with border edges" << std::endl;
-  }
-
-  bool isAnyEdgeLost = false;
-  for (ZIMEdge* edge : borderEdges) {
-    edge->Release();
-    if (!edge->GetContainer()) isAnyEdgeLost = true;
-  }
-  if (isAnyEdgeLost) ThrowInternalError(kCodeImpossibleState);
+  DisconnectAlongBorderEdges(disconnector, cutShell, border.all);
 
   // The faces on the side that goes of each border edge are removed; a list alone is handed on by itself.
   std::vector<ZIMCuttingEdges> cuttingEdges;
-  if (!firstBorderEdges.IsEmpty() || secondBorderEdges.IsEmpty()) cuttingEdges.push_back({&firstBorderEdges, 1});
-  if (!secondBorderEdges.IsEmpty()) cuttingEdges.push_back({&secondBorderEdges, -1});
+  if (!border.first.IsEmpty() || border.second.IsEmpty()) cuttingEdges.push_back({&border.first, 1});
+  if (!border.second.IsEmpty()) cuttingEdges.push_back({&border.second, -1});
   ZIMBadFaceRemoval removal;
   removal.journal = _Journal;
   removal.disconnector = &disconnector;
   removal.reportEdges = true;
   RemoveBadFaces(_Body, _Config, cutShell, cuttingEdges, removal);
 
-  for (ZIMFace* face : cutShell->GetFaces()) {
-    ioSkin->AddCell(face, cutShell->GetCellOrientation(face));
-    cutShell->RemoveCell(face);
-  }
+  MoveFaces(cutShell, ioSkin);
   CleanAndRemove(_Body, cutShell);
-
-  // The other cuttings go back on what became of their faces.
-  for (const RemovedCutting& cutting : removedCuttings) {
-    ZIMFace* face = cutting.face;
-    if (_Journal) {
-      if (ZIMFace* image = GetSingleImage(_Journal, cutting.face, ZIMQRXJournalRequest::kReplacements)) face = image;
-    }
-    if (ioSkin->Owns(face)) records.SetCutting(face, cutting.edge, cutting.pcurve);
-  }
+  RestoreCuttings(records, ioSkin, removedCuttings, _Journal);
   if (!_Journal) return;
   for (ZIMFace*& face : _PriorityFaces) face = GetSingleImage(_Journal, face, ZIMQRXJournalRequest::kImages);
 }
