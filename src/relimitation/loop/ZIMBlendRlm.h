@@ -302,6 +302,13 @@ class ZIMBlendRlm : public ZIMMultiRib {
   /// Splits the ribbon where it leaves its relimiting border; oNbPieces counts the pieces, which follow it in the list.
   bool SplitRibbonAtRelimBorders(int iRibIndex, int* oNbPieces);
   void SplitRibbonsAtRelimBorders();
+  // The steps of Run; each is false when it met a missing ribbon, which ends the run with false.
+  /// The short propagation of every ribbon; oAllDone tells whether each one ran and, from a level on, left no end to
+  /// propagate.
+  bool RunShortPropagations(bool& oAllDone);
+  /// Grows every end of every ribbon, the best direction first; at the first propagation, then the ends that the
+  /// hooks put off, in the orders they give.
+  bool PropagateEveryEnd();
   /// Unsets every direction that is not compulsory; true when none is left.
   bool RemoveNonCompulsoryPropags();
   /// The clone of the other ribbon at iIndex, which takes over the connexion found and is appended; null when it may

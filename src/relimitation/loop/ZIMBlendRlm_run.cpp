@@ -68,6 +68,15 @@ void ShowPropagation(const ZIMBlendRlm& iRelimitation) {
   }
 }
 
+/// Under the debug facility, each ribbon shows the geometry of its ends on channel 18.
+void ShowRibbonEnds(const ZIMListPtrZIMTopRib& iRibs) {
+  if (!ZIMMathDebug::IsActive()) [[likely]]
+    return;
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kRibbonEndsChannel))
+    for (ZIMTopRib* ribbon : iRibs)
+      for (const int end : kBothEnds) ShowRibbonEndGeometry(end, ribbon, debug);
+}
+
 }  // namespace
 
 // ---- The run --------------------------------------------------------------------------------------------------------
@@ -75,54 +84,13 @@ void ShowPropagation(const ZIMBlendRlm& iRelimitation) {
 bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool iNoCuttingReport, bool iUpdateTouch) {
   SplitRibbonsAtRelimBorders();
   if (_SelfIntersectMode & kRemoveSelfIntersections) RemoveSelfIntersecting(0);
-
-  // A first, short propagation of every ribbon, whatever the earlier ones gave.
   bool allShortRunsDone = true;
-  for (int index = 1; index <= GetNumberOfRibs(); ++index) allShortRunsDone = ShortRun(index) && allShortRunsDone;
-
-  if (GetNumberOfRibs() > 0 && allShortRunsDone) {
-    ZIMRlmRib* first = GetRlmRib(1);
-    if (!first) return false;
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_CorrectActivationOfRlmRibs, first->GetSoftwareConfiguration(),
-                 "ZIMBlendRlm::Run ")) {
-      for (ZIMTopRib* ribbon : _Ribs) {
-        ZIM_RETURN_IF_NULL(ribbon, false);
-        if (ribbon->HasToPropag(kBackward) || ribbon->HasToPropag(kForward)) allShortRunsDone = false;
-      }
-    }
-  }
+  if (!RunShortPropagations(allShortRunsDone)) return false;
 
   // Propagates, then closes, as long as the closing changes something for the propagation to take up.
   bool result = false;
   for (bool isFirstPass = true;; isFirstPass = false) {
-    if (!isFirstPass || !allShortRunsDone) {
-      // The hook of a derived relimitation may put ends off, into the manager's next order, as they run.
-      if (!_ReorderedRibMgr) _ReorderedRibMgr = std::make_unique<ZIMTopReorderedRibMgr>(this);
-      for (int index = 1; index <= GetNumberOfRibs(); ++index) {
-        ZIMRlmRib* ribbon = GetRlmRib(index);
-        if (!ribbon) return false;
-        const int best = ribbon->GetBestDirection() == kForward ? kForward : kBackward;
-        RunAway(best, index);
-        RunAway(-best, index);
-      }
-      _ReorderedRibMgr->SwitchToNextOrder();
-
-      if (_FirstPropagation) {
-        // The ends that the hook put off run again in the order it gave, as long as it puts some off.
-        const int bound = kMaxPassesPerScheduledEnd * _ReorderedRibMgr->GetNbCurRibs();
-        for (int pass = 1; _ReorderedRibMgr->GetNbCurRibs() > 0; ++pass) {
-          if (pass > bound) throw ZIMTopOpInError("TopOpInRibbon_InternalErrorForInfiniteLoop_ERR_6135");
-          for (int k = 1, count = _ReorderedRibMgr->GetNbCurRibs(); k <= count; ++k) {
-            const int position = Locate(_ReorderedRibMgr->GetRib(k));
-            ZIM_RETURN_IF_NULL(position != 0, false);
-            RunAway(_ReorderedRibMgr->GetDirection(k), position);
-          }
-          _ReorderedRibMgr->SwitchToNextOrder();
-        }
-        _FirstPropagation = false;
-      }
-    }
-
+    if ((!isFirstPass || !allShortRunsDone) && !PropagateEveryEnd()) return false;
     int progress = kNothingChanged;
     const bool isClosed = CheckIfClosed(progress);
     if (progress != kNothingChanged) continue;
@@ -137,7 +105,6 @@ bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool i
 
   if (!result) result = RemoveNonCompulsoryPropags();
   if (_SelfIntersect && result) _SelfIntersect->RemoveUnusedRibbons();
-
   if (GetNumberOfRibs() > 0) {
     ZIMRlmRib* first = GetRlmRib(1);
     if (!first) return false;
@@ -145,19 +112,13 @@ bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool i
         HasLevel(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, first->GetSoftwareConfiguration(), "ZIMBlendRlm::Run"))
       UpdateTouchFlagsOnShells();
   }
-
   if (result && !iNoCuttingReport) {
     if (_RelimitSkin)
       RelimitSkin(iJournal, nullptr, false);
     else
       UpdateCuttingsAndMerge();
   }
-
-  if (ZIMMathDebug::IsActive()) [[unlikely]] {
-    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kRibbonEndsChannel))
-      for (ZIMTopRib* ribbon : _Ribs)
-        for (const int end : kBothEnds) ShowRibbonEndGeometry(end, ribbon, debug);
-  }
+  ShowRibbonEnds(_Ribs);
   RemovePureRelimExportedPartInfos();
 
   if (GetNumberOfRibs() == 0) return result;
@@ -167,6 +128,52 @@ bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool i
   if (GetQRXLevel(first->GetSoftwareConfiguration(), "Fillet_PropagateActivationInRlm") >=
       ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm)
     RemoveOpenLoops();
+  return true;
+}
+
+bool ZIMBlendRlm::RunShortPropagations(bool& oAllDone) {
+  // A first, short propagation of every ribbon, whatever the earlier ones gave.
+  oAllDone = true;
+  for (int index = 1; index <= GetNumberOfRibs(); ++index) oAllDone = ShortRun(index) && oAllDone;
+  if (GetNumberOfRibs() == 0 || !oAllDone) return true;
+
+  ZIMRlmRib* first = GetRlmRib(1);
+  if (!first) return false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_CorrectActivationOfRlmRibs, first->GetSoftwareConfiguration(),
+               "ZIMBlendRlm::Run ")) {
+    for (ZIMTopRib* ribbon : _Ribs) {
+      ZIM_RETURN_IF_NULL(ribbon, false);
+      if (ribbon->HasToPropag(kBackward) || ribbon->HasToPropag(kForward)) oAllDone = false;
+    }
+  }
+  return true;
+}
+
+bool ZIMBlendRlm::PropagateEveryEnd() {
+  // The hook of a derived relimitation may put ends off, into the manager's next order, as they run.
+  if (!_ReorderedRibMgr) _ReorderedRibMgr = std::make_unique<ZIMTopReorderedRibMgr>(this);
+  for (int index = 1; index <= GetNumberOfRibs(); ++index) {
+    ZIMRlmRib* ribbon = GetRlmRib(index);
+    if (!ribbon) return false;
+    const int best = ribbon->GetBestDirection() == kForward ? kForward : kBackward;
+    RunAway(best, index);
+    RunAway(-best, index);
+  }
+  _ReorderedRibMgr->SwitchToNextOrder();
+  if (!_FirstPropagation) return true;
+
+  // The ends that the hook put off run again in the order it gave, as long as it puts some off.
+  const int bound = kMaxPassesPerScheduledEnd * _ReorderedRibMgr->GetNbCurRibs();
+  for (int pass = 1; _ReorderedRibMgr->GetNbCurRibs() > 0; ++pass) {
+    if (pass > bound) throw ZIMTopOpInError("TopOpInRibbon_InternalErrorForInfiniteLoop_ERR_6135");
+    for (int k = 1, count = _ReorderedRibMgr->GetNbCurRibs(); k <= count; ++k) {
+      const int position = Locate(_ReorderedRibMgr->GetRib(k));
+      ZIM_RETURN_IF_NULL(position != 0, false);
+      RunAway(_ReorderedRibMgr->GetDirection(k), position);
+    }
+    _ReorderedRibMgr->SwitchToNextOrder();
+  }
+  _FirstPropagation = false;
   return true;
 }
 
