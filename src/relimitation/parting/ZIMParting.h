@@ -340,6 +340,9 @@ class ZIMParting : public ZIMTopRibObject {
   void CollectCutEdgesRoundLyingEdges(const ZIMListPtrZIMEdge& iLyingEdges, ZIMListPtrZIMEdge& ioEdges,
                                       ZIMRawCollint& ioTypes);
 
+  /// The typing of a ribbon's sections afresh, when the propagated types leave some unknown.
+  class SectionTyping;
+
   /// The cutting-edge table, chained into wires.
   void UpdateCuttingEdges();
   struct CuttingEdgeCollection;

@@ -394,6 +394,140 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupp
   }
 }
 
+/// The typing afresh of sections iFirst to iLast of a ribbon on support iSupport, from the positions of the edges of
+/// the faces that they run on: the faces and the edge supports, the table of edge positions, what each section
+/// takes from it, and the spread of the sides along the ribbon.
+class ZIMParting::SectionTyping {
+ public:
+  SectionTyping(ZIMParting& ioParting, int iFirst, int iLast, int iSupport, ZIMTopRib& iRibbon, ZIMRawCollint& ioTypes)
+      : parting(ioParting), first(iFirst), last(iLast), support(iSupport), ribbon(iRibbon), types(ioTypes) {}
+
+  void Run() {
+    GatherFaces();
+    TabulateEdgePositions();
+    TypeFromEdges();
+    Spread();
+  }
+
+ private:
+  /// The faces that the sections' supports give, an edge support the faces it bounds on the initial shell; every
+  /// type becomes unknown.
+  void GatherFaces();
+  /// The position of each edge of those faces that the partings cut; two known positions that differ are impossible.
+  void TabulateEdgePositions();
+  /// The position of the section's edge support, or of the link edges at its ends; a link that is a cutting edge
+  /// of no known side marks a crossing at that end. Out-sections take nothing.
+  void TypeFromEdges();
+  /// A section takes a position; another known one is impossible.
+  void Give(int iIndex, int iPosition);
+  /// The sides spread from the first known one, and change where a section crosses a cutting edge; with none known
+  /// every section is in.
+  void Spread();
+  void SpreadAt(int iIndex, int& ioRunning, const std::vector<bool>& iCrosses);
+
+  ZIMParting& parting;
+  const int first;
+  const int last;
+  const int support;
+  ZIMTopRib& ribbon;
+  ZIMRawCollint& types;
+  std::vector<ZIMEdge*> edgeSupports = std::vector<ZIMEdge*>(static_cast<std::size_t>(last + 1), nullptr);
+  ZIMListPtrZIMFace faces;
+  ZIMListPtrZIMEdge tableEdges;
+  ZIMRawCollint tablePositions;
+  std::vector<bool> crossesAfter = std::vector<bool>(static_cast<std::size_t>(last + 1), false);
+  std::vector<bool> crossesBefore = std::vector<bool>(static_cast<std::size_t>(last + 1), false);
+};
+
+void ZIMParting::SectionTyping::GatherFaces() {
+  for (int index = first; index <= last; ++index) {
+    // A support without cell contributes no face.
+    ZIMCell* cell = ribbon.GetNuplet(index)->GetSupp(support)->GetSuppCell();
+    if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
+      faces.AppendIfAbsent(face);
+    } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
+      ZIMFace* bounded[2] = {nullptr, nullptr};
+      ZIMTopTools::GetBnddFacesOnShell(edge, parting._InitialShell, parting._WorkingBody, bounded, 2);
+      for (ZIMFace* face : bounded)
+        if (face) faces.AppendIfAbsent(face);
+      edgeSupports[static_cast<std::size_t>(index)] = edge;
+    }
+    types[index] = kPartingUnknown;
+  }
+}
+
+void ZIMParting::SectionTyping::TabulateEdgePositions() {
+  for (ZIMFace* face : faces) {
+    bool isNotCut = false;
+    bool isConfused = false;
+    ZIMListPtrZIMEdge edges;
+    ZIMRawCollint positions;
+    parting.GetEdgesPositionVsParting(face, isNotCut, isConfused, edges, positions, nullptr, nullptr);
+    if (isNotCut) continue;
+    for (int rank = 1; rank <= edges.Size(); ++rank) {
+      const int known = tableEdges.Locate(edges[rank]);
+      if (!known) {
+        tableEdges.Append(edges[rank]);
+        tablePositions.Append(positions[rank]);
+      } else if (tablePositions[known] == kPartingUnknown) {
+        tablePositions[known] = positions[rank];
+      } else if (positions[rank] != kPartingUnknown && positions[rank] != tablePositions[known]) {
+        ThrowInternalError(kCodeImpossibleState);
+      }
+    }
+  }
+}
+
+void ZIMParting::SectionTyping::TypeFromEdges() {
+  for (int index = first; index <= last; ++index) {
+    ZIMTopRibNuplet* section = ribbon.GetNuplet(index);
+    if (section->GetSolType() & kSolOut) continue;
+    if (ZIMEdge* edge = edgeSupports[static_cast<std::size_t>(index)]) {
+      if (const int known = tableEdges.Locate(edge)) Give(index, tablePositions[known]);
+      continue;
+    }
+    for (const int end : kBothEnds) {
+      ZIMEdge* link = ZIMCast<ZIMEdge>(section->GetSupContact(end, support).GetLinkCell());
+      if (!link) continue;
+      const int known = tableEdges.Locate(link);
+      const int position = known ? tablePositions[known] : kPartingUnknown;
+      if (position != kPartingCross && position != kPartingUnknown)
+        Give(index, position);
+      else if (parting.IsCuttingEdge(link))
+        (end == kAtEnd ? crossesAfter : crossesBefore)[static_cast<std::size_t>(index)] = true;
+    }
+  }
+}
+
+void ZIMParting::SectionTyping::Give(int iIndex, int iPosition) {
+  if (types[iIndex] != kPartingUnknown && types[iIndex] != iPosition) ThrowInternalError(kCodeImpossibleState);
+  types[iIndex] = iPosition;
+}
+
+void ZIMParting::SectionTyping::Spread() {
+  int seed = 0;
+  for (int index = first; index <= last && !seed; ++index)
+    if (types[index] != kPartingUnknown) seed = index;
+  if (!seed) {
+    for (int index = first; index <= last; ++index) types[index] = kPartingIn;
+    return;
+  }
+  int running = types[seed];
+  for (int index = seed; index <= last; ++index) SpreadAt(index, running, crossesAfter);
+  running = types[seed];
+  for (int index = seed; index >= first; --index) SpreadAt(index, running, crossesBefore);
+}
+
+void ZIMParting::SectionTyping::SpreadAt(int iIndex, int& ioRunning, const std::vector<bool>& iCrosses) {
+  if (types[iIndex] == kPartingUnknown)
+    types[iIndex] = ioRunning;
+  else
+    ioRunning = types[iIndex];
+  if (!iCrosses[static_cast<std::size_t>(iIndex)]) return;
+  if (ioRunning == kPartingIn || ioRunning == kPartingOut) ioRunning = OppositeSide(ioRunning);
+  parting._CutsOneRib = true;
+}
+
 ZIMRawCollint ZIMParting::GetPartingTypesOfNuplets(int iFirst, int iLast, int iSupport, ZIMTopRib* iRibbon) {
   if (iFirst > iLast || !iRibbon || iFirst < iRibbon->GetStartOfRib() || iLast > iRibbon->GetEndOfRib())
     ThrowInternalError(kCodeImpossibleState);
@@ -416,91 +550,6 @@ ZIMRawCollint ZIMParting::GetPartingTypesOfNuplets(int iFirst, int iLast, int iS
     return types;
   }
   if (hasFailed) ThrowInternalError(kCodeImpossibleState);
-
-  // The sections are typed afresh from the positions of the edges of the faces that they run on.
-  std::vector<ZIMEdge*> edgeSupports(static_cast<std::size_t>(iLast + 1), nullptr);
-  ZIMListPtrZIMFace faces;
-  for (int index = iFirst; index <= iLast; ++index) {
-    // A support without cell contributes no face.
-    ZIMCell* cell = iRibbon->GetNuplet(index)->GetSupp(iSupport)->GetSuppCell();
-    if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) {
-      faces.AppendIfAbsent(face);
-    } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
-      ZIMFace* bounded[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, _InitialShell, _WorkingBody, bounded, 2);
-      for (ZIMFace* face : bounded)
-        if (face) faces.AppendIfAbsent(face);
-      edgeSupports[static_cast<std::size_t>(index)] = edge;
-    }
-    types[index] = kPartingUnknown;
-  }
-  ZIMListPtrZIMEdge tableEdges;
-  ZIMRawCollint tablePositions;
-  for (ZIMFace* face : faces) {
-    bool isNotCut = false;
-    bool isConfused = false;
-    ZIMListPtrZIMEdge edges;
-    ZIMRawCollint positions;
-    GetEdgesPositionVsParting(face, isNotCut, isConfused, edges, positions, nullptr, nullptr);
-    if (isNotCut) continue;
-    for (int rank = 1; rank <= edges.Size(); ++rank) {
-      const int known = tableEdges.Locate(edges[rank]);
-      if (!known) {
-        tableEdges.Append(edges[rank]);
-        tablePositions.Append(positions[rank]);
-      } else if (tablePositions[known] == kPartingUnknown) {
-        tablePositions[known] = positions[rank];
-      } else if (positions[rank] != kPartingUnknown && positions[rank] != tablePositions[known]) {
-        ThrowInternalError(kCodeImpossibleState);
-      }
-    }
-  }
-
-  const auto give = [&](int iIndex, int iPosition) {
-    if (types[iIndex] != kPartingUnknown && types[iIndex] != iPosition) ThrowInternalError(kCodeImpossibleState);
-    types[iIndex] = iPosition;
-  };
-  std::vector<bool> crossesAfter(static_cast<std::size_t>(iLast + 1), false);
-  std::vector<bool> crossesBefore(static_cast<std::size_t>(iLast + 1), false);
-  for (int index = iFirst; index <= iLast; ++index) {
-    ZIMTopRibNuplet* section = iRibbon->GetNuplet(index);
-    if (section->GetSolType() & kSolOut) continue;
-    if (ZIMEdge* edge = edgeSupports[static_cast<std::size_t>(index)]) {
-      if (const int known = tableEdges.Locate(edge)) give(index, tablePositions[known]);
-      continue;
-    }
-    for (const int end : kBothEnds) {
-      ZIMEdge* link = ZIMCast<ZIMEdge>(section->GetSupContact(end, iSupport).GetLinkCell());
-      if (!link) continue;
-      const int known = tableEdges.Locate(link);
-      const int position = known ? tablePositions[known] : kPartingUnknown;
-      if (position != kPartingCross && position != kPartingUnknown)
-        give(index, position);
-      else if (IsCuttingEdge(link))
-        (end == kAtEnd ? crossesAfter : crossesBefore)[static_cast<std::size_t>(index)] = true;
-    }
-  }
-
-  // The sides spread from the first known one, and change where a section crosses a cutting edge.
-  int seed = 0;
-  for (int index = iFirst; index <= iLast && !seed; ++index)
-    if (types[index] != kPartingUnknown) seed = index;
-  if (!seed) {
-    for (int index = iFirst; index <= iLast; ++index) types[index] = kPartingIn;
-    return types;
-  }
-  const auto spread = [&](int iIndex, int& ioRunning, const std::vector<bool>& iCrosses) {
-    if (types[iIndex] == kPartingUnknown)
-      types[iIndex] = ioRunning;
-    else
-      ioRunning = types[iIndex];
-    if (!iCrosses[static_cast<std::size_t>(iIndex)]) return;
-    if (ioRunning == kPartingIn || ioRunning == kPartingOut) ioRunning = OppositeSide(ioRunning);
-    _CutsOneRib = true;
-  };
-  int running = types[seed];
-  for (int index = seed; index <= iLast; ++index) spread(index, running, crossesAfter);
-  running = types[seed];
-  for (int index = seed; index >= iFirst; --index) spread(index, running, crossesBefore);
+  SectionTyping(*this, iFirst, iLast, iSupport, *iRibbon, types).Run();
   return types;
 }
