@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMScopedGeometry.h"
@@ -24,6 +26,10 @@
 #include "geometry/shape_edits.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "geoops/intersection/curve_curve_seeds.h"
+#include "math/ZIMMathCircle.h"
+#include "math/ZIMMathLine.h"
+#include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -66,17 +72,156 @@ constexpr std::size_t kFewStations = 8;
 using Stations = ZIMInlineVector<Station, kFewStations>;
 using Stretches = ZIMInlineVector<Stretch, kFewStations>;
 
+/// A circle or an ellipse in space: its centre, the unit directions of its axes and its radii along them.
+struct Conic {
+  ZIMMathPoint center;
+  ZIMMathVector major, minor, normal;
+  double majorRadius, minorRadius;
+};
+
+/// The conic that a p-curve is on a plane: a p-circle, or the exact image of a conic.
+std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
+  if (!iCurve->GetSurface()->IsATypeOf(kPlaneType)) return std::nullopt;
+  if (const auto* image = ZIMCast<ZIMPImage>(iCurve)) {
+    const auto* conic = image->IsExact() ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
+    if (!conic) return std::nullopt;
+    const ZIMMathPlane plane = conic->GetPlane();
+    return Conic{conic->GetCenter(), plane.GetFirstDirection(), plane.GetSecondDirection(),
+                 plane.GetNormal(),  conic->GetMajorRadius(),   conic->GetMinorRadius()};
+  }
+  if (!iCurve->IsATypeOf(kPCircleType)) return std::nullopt;
+  const std::optional<ZIMMathCircle> circle = iCurve->GetMathCircle();
+  if (!circle) return std::nullopt;
+  const ZIMMathPlane& plane = circle->GetPlane();
+  return Conic{circle->GetCenter(), plane.GetFirstDirection(), plane.GetSecondDirection(),
+               plane.GetNormal(),   circle->GetRadius(),       circle->GetRadius()};
+}
+
+/// Where a conic track on a plane meets a straight arc of its face's border that is tangent to it at one end of the
+/// track, and comes within the arc's tolerance of it nowhere else: the one contact that the intersection of the two
+/// p-curves gives there, at that end, without its search of the stretch where they keep close. Nothing when that is
+/// not plain.
+///
+/// The intersection puts a touch at each end of either curve that is within the tolerance of the other, and at the
+/// places where they come close in between. The distance from a point of the conic at the angle t from the tangent end
+/// to the arc's line is about A (1 - cos t), A being the radius of the conic across that line: the conic keeps within
+/// the tolerance of the line only near that end, or near a whole turn away, where the other end of the track would then
+/// be within it too. Of the touches at the ends all must miss but the tangent end's, as the intersection works them
+/// out; those in between lie near the tangent end, join its touch in one stretch, which the bending of the conic keeps
+/// from being an overlap, and of which the touch at the end, nearest the line, is the one taken. Its place on the arc
+/// is the foot of the end. The end's station holds a contact of its own, to which the meeting's gives way: its place
+/// counts only as one well inside the arc.
+class TangencyAtEnd {
+ public:
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  TangencyAtEnd(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
+                const std::array<bool, 2>& iHeldAtEnds)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
+    if ((iHeldAtEnds[0] || iHeldAtEnds[1]) && _Track.low < _Track.high) _Conic = GetConicOnPlane(iTrack);
+  }
+
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
+    if (!_Conic || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    const double tolerance = iArc.tolerance;
+    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
+    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
+    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
+    const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
+    if (!line) return std::nullopt;
+
+    // The line in the conic's plane, and the conic on one side of it, just touching it.
+    const ZIMMathVector& along = line->GetDirection();
+    if (!(std::abs(Dot(along, _Conic->normal)) <= kInPlane) ||
+        !(std::abs(Dot(line->GetOrigin() - _Conic->center, _Conic->normal)) <= kNearness * tolerance))
+      return std::nullopt;
+    const ZIMMathVector across = Cross(_Conic->normal, along).Normalized();
+    const auto lineDistance = [&](const ZIMMathPoint& iPoint) {
+      return std::abs(Dot(across, iPoint - line->GetOrigin()));
+    };
+    const double reach =
+        std::hypot(_Conic->majorRadius * Dot(across, _Conic->major), _Conic->minorRadius * Dot(across, _Conic->minor));
+    const double miss = lineDistance(_Conic->center) - reach;
+    if (!(std::abs(miss) <= kNearness * tolerance)) return std::nullopt;
+
+    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<double, 2> aside{lineDistance(ends[0]), lineDistance(ends[1])};
+    const int tangent = aside[0] <= kNearness * tolerance ? 0 : aside[1] <= kNearness * tolerance ? 1 : -1;
+    if (tangent < 0 || !_HeldAtEnds[tangent]) return std::nullopt;
+    // The other end, away from the line, is also away from the arc and its ends.
+    if (!(aside[1 - tangent] > tolerance + std::abs(miss) + kNearness * tolerance)) return std::nullopt;
+
+    // The foot of the tangent end lies well inside the arc, farther from its ends than the stretch where the two keep
+    // within the tolerance reaches.
+    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    const double foot = arc.FindFoot(ends[tangent]);
+    const ZIMMathPoint footPoint = arc.At(foot);
+    const double longer = std::max(_Conic->majorRadius, _Conic->minorRadius);
+    const double bending = longer * longer / std::min(_Conic->majorRadius, _Conic->minorRadius);
+    const double stretch = kStretchReach * std::sqrt(2 * bending * tolerance) + 2 * tolerance;
+    if (!(footPoint.DistanceTo(arcEnds[0]) > stretch && footPoint.DistanceTo(arcEnds[1]) > stretch))
+      return std::nullopt;
+    if (!(ends[tangent].DistanceTo(footPoint) <= tolerance)) return std::nullopt;
+    for (const ZIMMathPoint& arcEnd : arcEnds)
+      if (!IsAwayFromTrack(arcEnd, tolerance)) return std::nullopt;
+
+    const double value = tangent == 0 ? _Track.low : _Track.high;
+    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    if (!atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
+                           ends[tangent].DistanceTo(footPoint), true};
+  }
+
+ private:
+  /// Looser than the intersection's own rounding, far tighter than the tolerance.
+  static constexpr double kNearness = 1e-3;
+  static constexpr double kInPlane = ZIMTolerance().GetRelativeEpsilon();
+  /// How many times the stretch within the tolerance of a tangency the arc's ends must be away.
+  static constexpr double kStretchReach = 4;
+  /// Values within this of a limit are taken at the limit, as the intersection takes them.
+  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+
+  const std::array<ZIMMathPoint, 2>& GetEnds() const {
+    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
+    return *_Ends;
+  }
+
+  /// Whether the intersection's touch at an end of the arc misses: the end is away from the track's box, or from the
+  /// conic in its plane, where each point lies between the two radii from the centre, or else its foot on the track,
+  /// taken at a limit where the intersection takes it, is farther than the tolerance.
+  bool IsAwayFromTrack(const ZIMMathPoint& iPoint, double iTolerance) const {
+    if (!_TrackBox.IsContaining(iPoint, 2 * iTolerance)) return true;
+    const ZIMMathVector offset = iPoint - _Conic->center;
+    const double height = Dot(offset, _Conic->normal);
+    const double fromCentre = (offset - _Conic->normal * height).Norm();
+    const double beyond = std::max({0.0, fromCentre - _Conic->majorRadius, _Conic->minorRadius - fromCentre});
+    if (std::hypot(height, beyond) > (1 + kNearness) * iTolerance) return true;
+    double foot = _Track.FindFoot(iPoint);
+    for (const double limit : {_Track.low, _Track.high})
+      if (std::abs(foot - limit) <= kAtLimit) foot = limit;
+    return iPoint.DistanceTo(_Track.At(foot)) > iTolerance;
+  }
+
+  ZIMCurveSpan _Track;
+  const ZIMMathBox& _TrackBox;
+  std::array<bool, 2> _HeldAtEnds;
+  std::optional<Conic> _Conic;
+  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+};
+
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
   /// The vertices at the low and high ends of the track stand at iEnds.
   TrackClassifier(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds)
       : _Border(*iTrack.border), _Track(iTrack.pcurve), _Limits(iTrack.low, iTrack.high), _Placed(iTrack) {
-    const Stations meetings = IntersectBorder();
+    const Station low = MakeEnd(_Limits.GetLow(), iEnds[0]);
+    const Station high = MakeEnd(_Limits.GetHigh(), iEnds[1]);
+    const Stations meetings = IntersectBorder({low.contact.has_value(), high.contact.has_value()});
     stations.reserve(meetings.size() + 2);
-    stations.push_back(MakeEnd(_Limits.GetLow(), iEnds[0]));
+    stations.push_back(low);
     for (const Station& meeting : meetings) AddStation(meeting);
-    AddStation(MakeEnd(_Limits.GetHigh(), iEnds[1]));
+    AddStation(high);
     ClassifyStretches();
   }
 
@@ -112,17 +257,21 @@ class TrackClassifier {
     }
   }
 
-  Stations IntersectBorder() {
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  Stations IntersectBorder(const std::array<bool, 2>& iHeldAtEnds) {
     Stations meetings;
     const ZIMMathBox& trackBox = _Placed.box;
+    const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds);
     for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
         meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
       };
       // The arc's box holds all that is within its tolerance of it.
+      const std::optional<ZIMCurveContact> tangency = tangencies.Find(*arc);
       const ZIMCurveContacts contacts =
-          IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
+          tangency ? ZIMCurveContacts{{*tangency}, {}}
+                   : IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
       for (const ZIMCurveContact& contact : contacts.points) {
         add(contact);
         meetings[meetings.size() - 1].isCrossing = !contact.tangent;
