@@ -32,6 +32,24 @@ bool HasConfusedRange(const ZIMFilletPaquage& iPackage) {
   return iPackage.FirstConfused != 0 && iPackage.FirstConfused <= iPackage.LastConfused;
 }
 
+/// Whether the section matches the edge iso-topologically: alone below the enhanced level, else among the sections
+/// ioFirst to ioLast, which the match may move, and from a level on with the specifications on the supports in the
+/// fillet's adjacent mode. A match is marked on the section while the specifications are not on the supports.
+bool MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge, ZIMRawCollPV& ioSections, int& ioFirst,
+                             int& ioLast, bool iEnhancedIso, bool iIsoOnSupports, bool iAdjacentMode) {
+  bool isIso = false;
+  if (!iEnhancedIso) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, nullptr, nullptr, nullptr, nullptr, false, false, false);
+  } else if (!iIsoOnSupports) {
+    isIso = iSection->EdgeMatchingTopo(iEdge, &ioSections, &ioFirst, &ioLast, nullptr, false, false, false);
+  } else {
+    bool outFlag = false;
+    isIso = iSection->EdgeMatchingTopo(iEdge, &ioSections, &ioFirst, &ioLast, &outFlag, true, iAdjacentMode, false);
+  }
+  if (isIso && !iIsoOnSupports) iSection->SetIsoTopoSpecMatching();
+  return isIso;
+}
+
 /// The sections iFirst to iLast of the list, those outside it left out.
 ZIMListPtrZIMTopRibNuplet Part(const ZIMListPtrZIMTopRibNuplet& iSections, int iFirst, int iLast) {
   ZIMListPtrZIMTopRibNuplet part;
@@ -342,19 +360,8 @@ bool ZIMFilletEdge::InSearch::PackageInterferes(const ZIMFilletPaquage& iPackage
 
 bool ZIMFilletEdge::InSearch::MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
                                                       ZIMFilletPaquage& ioPackage) {
-  bool isIso = false;
-  if (!enhancedIso) {
-    isIso = iSection->EdgeMatchingTopo(iEdge, nullptr, nullptr, nullptr, nullptr, false, false, false);
-  } else if (!isoOnSupports) {
-    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &ioPackage.FirstIn, &ioPackage.LastIn, nullptr, false,
-                                       false, false);
-  } else {
-    bool outFlag = false;
-    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &ioPackage.FirstIn, &ioPackage.LastIn, &outFlag, true,
-                                       owner._AdjacentMode, false);
-  }
-  if (isIso && !isoOnSupports) iSection->SetIsoTopoSpecMatching();
-  return isIso;
+  return ::MatchesIsoTopologically(iSection, iEdge, sectionsAsRaw, ioPackage.FirstIn, ioPackage.LastIn, enhancedIso,
+                                   isoOnSupports, owner._AdjacentMode);
 }
 
 void ZIMFilletEdge::InSearch::WeighOnEdge(int iPass, int iPackage, int iIndex, ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
@@ -532,20 +539,11 @@ void ZIMFilletEdge::ConfusedSearch::WeighOnEdges(int iPackage, int iIndex, ZIMBl
 
 bool ZIMFilletEdge::ConfusedSearch::MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
                                                             const ZIMFilletPaquage& iPackage) {
+  // The package's range stays as it is: the match moves copies of its ends.
   int first = iPackage.First;
   int last = iPackage.Last;
-  bool isIso = false;
-  if (!enhancedIso) {
-    isIso = iSection->EdgeMatchingTopo(iEdge, nullptr, nullptr, nullptr, nullptr, false, false, false);
-  } else if (!isoOnSupports) {
-    isIso = iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &first, &last, nullptr, false, false, false);
-  } else {
-    bool outFlag = false;
-    isIso =
-        iSection->EdgeMatchingTopo(iEdge, &sectionsAsRaw, &first, &last, &outFlag, true, owner._AdjacentMode, false);
-  }
-  if (isIso && !isoOnSupports) iSection->SetIsoTopoSpecMatching();
-  return isIso;
+  return ::MatchesIsoTopologically(iSection, iEdge, sectionsAsRaw, first, last, enhancedIso, isoOnSupports,
+                                   owner._AdjacentMode);
 }
 
 bool ZIMFilletEdge::ConfusedSearch::Accepts(int iPackage, int iIndex, bool iIsIso, double iDistance,
