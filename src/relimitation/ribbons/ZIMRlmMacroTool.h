@@ -7,6 +7,7 @@
 class ZIMRelimCandidateFaces;
 class ZIMRlmNuplet;
 class ZIMRlmRib;
+class ZIMRlmTool;
 class ZIMRlmUtil;
 ZIM_DECLARE_LIST(ZIMRelimCandidateFaces);
 ZIM_DECLARE_LIST(ZIMRlmRib);
@@ -215,6 +216,18 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   void ClearExitNuplet() override;
 
  private:
+  // The steps of GetTool; each is false when the relimiting support is null, which it reported.
+  /// The relimitation type that the relimiting support calls for (ioType keeps its value where it calls for none),
+  /// and the parting shell of the relimiting face when it is a parting face.
+  bool GetRelimitationTypeOfSupports(const ZIMListPtrZIMTopRibSupport& iSupports, int& ioType,
+                                     ZIMShell*& oPartingShell);
+  /// A tool made before of that type whose relimiting domain is the parting shell, or, without one, is no parting
+  /// shell; null when there is none.
+  ZIMRlmTool* FindToolOfType(int iType, ZIMShell* iPartingShell);
+  /// The support domains of a new tool: the skin's and the parting shell, or those of the macro tool, but for a
+  /// recursive completion on a parting shell, which runs on the shell of the relimiting face.
+  bool GetDomainsOfNewTool(const ZIMListPtrZIMTopRibSupport& iSupports, ZIMShell* iPartingShell,
+                           ZIMListPtrZIMDomain& oDomains);
   /// Whether the contact leaves its base face through an isotopological edge, or a vertex of one.
   virtual bool IsotopoInfoIncludesContact(ZIMSupContact* iContact);
 

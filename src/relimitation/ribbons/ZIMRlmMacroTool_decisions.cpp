@@ -52,78 +52,94 @@ ZIMDomain* DomainOf(ZIMTopRibMacroTool& iMacroTool, int iSupport) {
 
 ZIMTopRibTool* ZIMRlmMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSupports) {
   if (iSupports.Size() != 2) ThrowInternalError(kCodeBadSupportCount);
-  const int skin = _SkinToRlm;
-  const int rlm = 3 - skin;
   int type = kSolIn;
   ZIMShell* partingShell = nullptr;
-
-  if (skin == 1 || skin == 2) {
-    ZIMTopRibSupport* relimiting = iSupports[rlm];
-    ZIM_RETURN_IF_NULL(relimiting, nullptr);
-    if (_Parting) {
-      // With a parting, only a relimiting face on its out side makes out sections; every other support is served in.
-      ZIMFace* face = FaceOf(relimiting->GetSuppCell());
-      int faceType = 0;
-      if (face && _Parting->IsPartingFace(face, &faceType)) {
-        partingShell = _Parting->GetPartingShell(face);
-        if (faceType & kPartingOut) {
-          if (!_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0) type = kSolOut;
-        } else if (!(faceType & kPartingIn) || !partingShell) {
-          ThrowInternalError(kCodeImpossibleState);
-        }
-      }
-    } else {
-      type = relimiting->GetOldSuppCell() ? kSolOut : relimiting->GetSolType();
-    }
-  }
-
-  for (const std::unique_ptr<ZIMTopRibTool>& made : _Tools) {
-    auto* tool = ToRlmTool(made.get());
-    if (!tool || tool->GetType() != type) continue;
-    ZIMDomain* domain = (skin == 1 || skin == 2) ? tool->GetSupportDomain(rlm) : nullptr;
-    auto* shell = ZIMCast<ZIMShell>(domain);
-    int shellType = 0;
-    const bool isTaken =
-        partingShell ? domain == partingShell : !_Parting || !shell || !_Parting->IsPartingShell(shell, &shellType);
-    if (isTaken) {
-      tool->Clear();
-      return tool;
-    }
+  if (!GetRelimitationTypeOfSupports(iSupports, type, partingShell)) return nullptr;
+  if (ZIMRlmTool* tool = FindToolOfType(type, partingShell)) {
+    tool->Clear();
+    return tool;
   }
 
   ZIMListPtrZIMDomain domains;
-  if (partingShell) {
-    domains.Resize(2);
-    domains[skin] = DomainOf(*this, skin);
-    domains[rlm] = partingShell;
-  } else {
-    domains = GetSupportDomain();
-    ZIMDomain* skinDomain = DomainOf(*this, skin);
-    ZIMDomain* rlmDomain = (skin == 1 || skin == 2) ? DomainOf(*this, rlm) : nullptr;
-    auto* rlmShell = ZIMCast<ZIMShell>(rlmDomain);
-    int shellType = 0;
-    if (GetRecursiveCompletionAllowed() && _Parting && (!skinDomain || !rlmDomain) && rlmShell &&
-        _Parting->IsPartingShell(rlmShell, &shellType)) {
-      ZIMTopRibSupport* relimiting = iSupports[rlm];
-      ZIM_RETURN_IF_NULL(relimiting, nullptr);
-      ZIMCell* cell = relimiting->GetOldSuppCell();
-      if (!cell) cell = relimiting->GetSuppCell();
-      if (!cell) {
-        ZIMQRXnull();
-      } else if (ZIMFace* face = FaceOf(cell)) {
-        if (_Parting->IsPartingFace(face)) ThrowInternalError(kCodeImpossibleState);
-        domains.RemoveAll();
-        domains.Resize(2);
-        domains[skin] = skinDomain;
-        domains[rlm] = ZIMTopTools::GetShell(face, GetCreationBody());
-      }
-    }
-  }
-
+  if (!GetDomainsOfNewTool(iSupports, partingShell, domains)) return nullptr;
   auto tool = std::make_unique<ZIMRlmTool>(this, GetCreationBody(), GetSupportBody(), domains);
   tool->SetType(type);
   _Tools.push_back(std::move(tool));
   return _Tools.back().get();
+}
+
+bool ZIMRlmMacroTool::GetRelimitationTypeOfSupports(const ZIMListPtrZIMTopRibSupport& iSupports, int& ioType,
+                                                    ZIMShell*& oPartingShell) {
+  const int skin = _SkinToRlm;
+  if (skin != 1 && skin != 2) return true;
+  ZIMTopRibSupport* relimiting = iSupports[3 - skin];
+  ZIM_RETURN_IF_NULL(relimiting, false);
+  if (!_Parting) {
+    ioType = relimiting->GetOldSuppCell() ? kSolOut : relimiting->GetSolType();
+    return true;
+  }
+  // With a parting, only a relimiting face on its out side makes out sections; every other support is served in.
+  ZIMFace* face = FaceOf(relimiting->GetSuppCell());
+  int faceType = 0;
+  if (!face || !_Parting->IsPartingFace(face, &faceType)) return true;
+  oPartingShell = _Parting->GetPartingShell(face);
+  if (faceType & kPartingOut) {
+    if (!_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0) ioType = kSolOut;
+  } else if (!(faceType & kPartingIn) || !oPartingShell) {
+    ThrowInternalError(kCodeImpossibleState);
+  }
+  return true;
+}
+
+ZIMRlmTool* ZIMRlmMacroTool::FindToolOfType(int iType, ZIMShell* iPartingShell) {
+  const int skin = _SkinToRlm;
+  for (const std::unique_ptr<ZIMTopRibTool>& made : _Tools) {
+    auto* tool = ToRlmTool(made.get());
+    if (!tool || tool->GetType() != iType) continue;
+    ZIMDomain* domain = (skin == 1 || skin == 2) ? tool->GetSupportDomain(3 - skin) : nullptr;
+    auto* shell = ZIMCast<ZIMShell>(domain);
+    int shellType = 0;
+    const bool isTaken =
+        iPartingShell ? domain == iPartingShell : !_Parting || !shell || !_Parting->IsPartingShell(shell, &shellType);
+    if (isTaken) return tool;
+  }
+  return nullptr;
+}
+
+bool ZIMRlmMacroTool::GetDomainsOfNewTool(const ZIMListPtrZIMTopRibSupport& iSupports, ZIMShell* iPartingShell,
+                                          ZIMListPtrZIMDomain& oDomains) {
+  const int skin = _SkinToRlm;
+  const int rlm = 3 - skin;
+  if (iPartingShell) {
+    oDomains.Resize(2);
+    oDomains[skin] = DomainOf(*this, skin);
+    oDomains[rlm] = iPartingShell;
+    return true;
+  }
+  oDomains = GetSupportDomain();
+  ZIMDomain* skinDomain = DomainOf(*this, skin);
+  ZIMDomain* rlmDomain = (skin == 1 || skin == 2) ? DomainOf(*this, rlm) : nullptr;
+  auto* rlmShell = ZIMCast<ZIMShell>(rlmDomain);
+  int shellType = 0;
+  if (!GetRecursiveCompletionAllowed() || !_Parting || (skinDomain && rlmDomain) || !rlmShell ||
+      !_Parting->IsPartingShell(rlmShell, &shellType))
+    return true;
+
+  // A recursive completion whose relimiting domain is a parting shell runs on the shell of the relimiting face.
+  ZIMTopRibSupport* relimiting = iSupports[rlm];
+  ZIM_RETURN_IF_NULL(relimiting, false);
+  ZIMCell* cell = relimiting->GetOldSuppCell();
+  if (!cell) cell = relimiting->GetSuppCell();
+  if (!cell) {
+    ZIMQRXnull();
+  } else if (ZIMFace* face = FaceOf(cell)) {
+    if (_Parting->IsPartingFace(face)) ThrowInternalError(kCodeImpossibleState);
+    oDomains.RemoveAll();
+    oDomains.Resize(2);
+    oDomains[skin] = skinDomain;
+    oDomains[rlm] = ZIMTopTools::GetShell(face, GetCreationBody());
+  }
+  return true;
 }
 
 // ---- Relimitation types
