@@ -11,8 +11,10 @@
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -248,6 +250,46 @@ TEST_P(SplitByFace, PlacesPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, SplitByFace, testing::Combine(testing::Bool(), testing::Bool()));
+
+TEST(SplitByFace, AnEllipseThatEndsTangentToTwoBordersLiesInsideAndTouchesThemAtItsEnds) {
+  // The quarter of the ellipse of radii 30 along u and 20 along v round (30, 20) from (0, 20) to (30, 0), as the exact
+  // image of an ellipse in space, and the same quarter overhanging the left border by 0.01.
+  struct Row {
+    double centreU;
+    std::vector<short> sides;
+    std::string contacts;
+  };
+  const Row rows[] = {{30, {kIn}, "ee"}, {29.99, {kOut, kIn}, "-ee"}};
+  for (const Row& row : rows) {
+    for (const short orientation : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << row.centreU << (orientation > 0 ? "" : ", backwards"));
+      Scene scene(false, false, false);
+      const ZIMMathPoint centre = scene.surface->EvalPoint({row.centreU, 20});
+      const ZIMMathPlane plane(centre, scene.surface->EvalPoint({1, 0}) - scene.surface->EvalPoint({0, 0}),
+                               scene.surface->EvalPoint({0, 1}) - scene.surface->EvalPoint({0, 0}));
+      ZIMCurve* ellipse = scene.factory.CreateEllipse(30, 20, plane, kPi, 1.5 * kPi);
+      ZIMPImage* image = scene.factory.CreatePImage(ellipse, scene.surface, {row.centreU - 20, 10});
+      ASSERT_TRUE(image->IsExact());
+      ZIMEdge* track = scene.Track(image, orientation);
+      std::vector<short> sides;
+      const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
+      std::vector<short> expected = row.sides;
+      std::string contacts = row.contacts;
+      if (orientation < 0) {
+        std::ranges::reverse(expected);
+        std::ranges::reverse(contacts);
+      }
+      EXPECT_EQ(sides, expected);
+      std::string found(1, DescribeContact(scene, pieces.front()->GetStartVertex()));
+      for (const ZIMEdge* piece : pieces) found += DescribeContact(scene, piece->GetEndVertex());
+      EXPECT_EQ(found, contacts);
+      // The end that touches the bottom stands where the ellipse touches it.
+      const ZIMVertex* onBottom = orientation > 0 ? pieces.back()->GetEndVertex() : pieces.front()->GetStartVertex();
+      EXPECT_NEAR(onBottom->GetMathPoint().DistanceTo(scene.surface->EvalPoint({row.centreU, 0})), 0, 1e-6);
+      EXPECT_EQ(scene.op.GetCellSupport(onBottom, scene.face), scene.bottom);
+    }
+  }
+}
 
 TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
   Scene scene(false, false, false);
