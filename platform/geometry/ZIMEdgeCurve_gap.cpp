@@ -184,7 +184,11 @@ class GapMeter {
     }
     double bound = 0;
     for (std::size_t i = 1; i < travels.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j) bound = std::max(bound, *BoundApart(travels[i], travels[j], iLow, iHigh));
+      for (std::size_t j = 0; j < i; ++j) {
+        const std::optional<double> apart = BoundApart(travels[i], travels[j], iLow, iHigh);
+        if (!apart) return false;
+        bound = std::max(bound, *apart);
+      }
     }
     if (!(bound < kTolerance.GetProductEpsilon())) return false;
     _Gap = std::max(_Gap, bound);
