@@ -66,3 +66,10 @@ class ZIMDerivedSurface : public ZIMSurface {
   ZIMSurface* _Basic = nullptr;
   std::vector<ZIMSurfaceSupport> _Supports;
 };
+
+/// The surface that evaluates for iSurface: the basic surface of a derived surface, else iSurface itself. No kind of
+/// derived surface gives another basic surface, so that the call need not be virtual.
+inline const ZIMSurface* ZIMEvaluatingSurface(const ZIMSurface* iSurface) {
+  const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(iSurface);
+  return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : iSurface;
+}

@@ -47,9 +47,7 @@ struct PointSource {
     if (!pcurve) pcurve = ZIMCast<ZIMPNurbs>(iCurve);
     if (const ZIMPLine* line = ZIMCast<ZIMPLine>(iCurve); line && !ZIMCast<ZIMPlane>(line->GetSurface())) pcurve = line;
     if (!pcurve) return {};
-    const ZIMSurface* surface = pcurve->GetSurface();
-    const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(surface);
-    const ZIMSurface* basic = derived ? derived->ZIMDerivedSurface::GetBasicSurface() : surface;
+    const ZIMSurface* basic = ZIMEvaluatingSurface(pcurve->GetSurface());
     if (basic->IsOfAnyKind(ZIMRevolvedSurface::kKinds))
       return {pcurve, static_cast<const ZIMRevolvedSurface*>(basic), nullptr};
     if (ZIMCast<ZIMPlane>(basic)) return {};

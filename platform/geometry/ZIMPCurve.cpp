@@ -100,13 +100,6 @@ class LowDerivs {
   ZIMMathVector _Derivs[6];
 };
 
-/// The surface that evaluates for this one: the basic surface of a derived surface, else itself.
-const ZIMSurface* EvaluatingSurface(const ZIMSurface* iSurface) {
-  // No kind of derived surface gives another basic surface: the call need not be virtual.
-  const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(iSurface);
-  return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : iSurface;
-}
-
 /// The point of a plane at (u, v), as its evaluation gives it.
 ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
   const ZIMFrame& frame = iPlane.GetFrame();
@@ -136,7 +129,7 @@ ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
 /// The point of a plane, a surface of revolution or a spline surface, or of a derived surface on one, as the surface's
 /// evaluation gives it but without working out its derivatives; nothing on another surface.
 std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
-  const ZIMSurface* basic = EvaluatingSurface(iSurface);
+  const ZIMSurface* basic = ZIMEvaluatingSurface(iSurface);
   if (basic->IsOfAnyKind(kRevolvedKinds))
     return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
   if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return PointOnPlane(*plane, iParam);
@@ -185,7 +178,7 @@ ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
     if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
   }
   if ((iOrder == 1 || iOrder == 2) && _Surface->IsOfAnyKind(kMayBeClosedFormKinds)) {
-    const ZIMSurface* basic = EvaluatingSurface(_Surface);
+    const ZIMSurface* basic = ZIMEvaluatingSurface(_Surface);
     if (basic->IsOfAnyKind(kRevolvedKinds))
       return EvalOnRevolved(static_cast<const ZIMRevolvedSurface&>(*basic), uv, iOrder);
     if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return EvalOnPlane(*plane, uv, iOrder);

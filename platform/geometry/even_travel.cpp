@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMPCircle.h"
@@ -14,13 +13,6 @@ namespace {
 
 /// Far more than the few roundings of an evaluation, relative to the size of what is evaluated.
 constexpr double kRoundingShare = 1e-12;
-
-/// The surface that evaluates for the p-curve's own.
-const ZIMSurface* EvaluatingSurface(const ZIMPCurve& iCurve) {
-  const ZIMSurface* surface = iCurve.GetSurface();
-  const ZIMDerivedSurface* derived = ZIMCast<ZIMDerivedSurface>(surface);
-  return derived ? derived->ZIMDerivedSurface::GetBasicSurface() : surface;
-}
 
 ZIMEvenTravel Line(const ZIMMathPoint& iOrigin, const ZIMMathVector& iVelocity) {
   return {false, iOrigin, iVelocity, {}, 0, 0};
@@ -92,14 +84,15 @@ double SizeOf(const ZIMEvenTravel& iTravel) {
 
 std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve) {
   if (const ZIMPLine* line = ZIMCast<ZIMPLine>(&iCurve)) {
-    const ZIMSurface* surface = EvaluatingSurface(*line);
+    const ZIMSurface* surface = ZIMEvaluatingSurface(line->GetSurface());
     if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(surface)) return OnPlane(*plane, *line);
     if (surface->IsOfAnyKind(ZIMRevolvedSurface::kKinds))
       return OnRevolved(static_cast<const ZIMRevolvedSurface&>(*surface), *line);
     return std::nullopt;
   }
   if (const ZIMPCircle* circle = ZIMCast<ZIMPCircle>(&iCurve)) {
-    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(EvaluatingSurface(*circle))) return CircleOnPlane(*plane, *circle);
+    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(ZIMEvaluatingSurface(circle->GetSurface())))
+      return CircleOnPlane(*plane, *circle);
   }
   return std::nullopt;
 }
