@@ -245,6 +245,13 @@ class SupportCheck {
   /// Where the sections meet on the support, from their contacts and the topology; no gap is measured. False refuses
   /// the joint.
   bool Place();
+  /// Whether the two sections stand on different cells of the support, where the topology may refuse the joint.
+  bool StandsOnTwoCells() const {
+    const std::array<const ZIMCell*, 2> cells = {
+        _Joint.first->GetSupp(_Joint.first->TransSupp(_Compared, _Joint.rollingOnly))->GetSuppCell(),
+        _Joint.second->GetSupp(_Joint.second->TransSupp(_Compared, _Joint.rollingOnly))->GetSuppCell()};
+    return cells[0] != cells[1];
+  }
   /// The gaps at the meeting that Place found. False refuses the joint.
   bool Measure(SupportMeasure& oMeasure);
 
@@ -539,6 +546,27 @@ void WeighDeformedSupport(const Joint& iJoint, int iCompared, const ZIMRawColldo
   }
 }
 
+/// Places the supports of a joint in ioChecks, and answers how many placed: all, or those before the first that
+/// refuses. When no gap is asked for, only whether all place matters: those whose sections stand on two cells, where
+/// the topology may refuse, are placed first, and a refusal answers 0.
+int PlaceSupports(const Joint& iJoint, int iNbCompared, bool iGapsAsked, SupportChecks& ioChecks) {
+  int nbPlaced = 0;
+  if (iGapsAsked) {
+    while (nbPlaced < iNbCompared && ioChecks.Add(iJoint, iNbCompared).Place()) ++nbPlaced;
+    return nbPlaced;
+  }
+  for (int compared = 1; compared <= iNbCompared; ++compared) ioChecks.Add(iJoint, iNbCompared);
+  std::array<bool, kMaxNbSupports> isPlaced{};
+  for (int compared = 1; compared <= iNbCompared; ++compared) {
+    if (!ioChecks[compared].StandsOnTwoCells()) continue;
+    isPlaced[compared - 1] = true;
+    if (!ioChecks[compared].Place()) return 0;
+  }
+  for (int compared = 1; compared <= iNbCompared; ++compared)
+    if (!isPlaced[compared - 1] && !ioChecks[compared].Place()) return 0;
+  return iNbCompared;
+}
+
 /// A section that folds back at its facing end cannot be continued there.
 bool FoldsAtEnd(ZIMTopRibNuplet& iSection, int iSide, int iNbCompared, bool iRollingOnly) {
   ZIMTopRibGeoNuplet& geoNuplet = *iSection.GetGeoNuplet();
@@ -579,8 +607,7 @@ bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int i
   // Every support is placed before any gap is measured: a joint that the topology of one support refuses is refused
   // without measuring the others. The gaps asked for are still those of each support before the one that refuses.
   SupportChecks checks;
-  int nbPlaced = 0;
-  while (nbPlaced < nbCompared && checks.Add(joint, nbCompared).Place()) ++nbPlaced;
+  const int nbPlaced = PlaceSupports(joint, nbCompared, oGaps != nullptr, checks);
   const int nbMeasured = nbPlaced == nbCompared || oGaps ? nbPlaced : 0;
 
   ZIMJointRecord record;
