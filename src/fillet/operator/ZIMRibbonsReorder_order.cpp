@@ -2,6 +2,7 @@
 // and the order in which they are computed.
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "base/ZIMQRXOutput.h"
@@ -151,7 +152,12 @@ bool Reorder::AllSameConstantRadius() const {
 }
 
 void Reorder::ResolveSharedEdges(ZIMListPtrZIMEdge& oConflicts, bool iSameRadius) {
-  const auto holderOtherThan = [this](const SuperEdge* iSuperEdge, ZIMEdge* iEdge) -> SuperEdge* {
+  // The lists only lose edges here: an edge that one list alone held at first has no other holder later.
+  std::unordered_map<const ZIMEdge*, int> nbMentions;
+  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
+    for (const ZIMEdge* edge : EdgesOf(superEdge.get())) ++nbMentions[edge];
+  const auto holderOtherThan = [&](const SuperEdge* iSuperEdge, ZIMEdge* iEdge) -> SuperEdge* {
+    if (nbMentions[iEdge] < 2) return nullptr;
     for (const std::unique_ptr<SuperEdge>& other : _SuperEdges)
       if (other.get() != iSuperEdge && EdgesOf(other.get()).Contains(iEdge)) return other.get();
     return nullptr;
