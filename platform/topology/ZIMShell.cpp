@@ -1,8 +1,9 @@
 #include "topology/ZIMShell.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMPositionIndex.h"
@@ -14,6 +15,77 @@
 #include "topology/ZIMVolume.h"
 
 ZIM_STREAMABLE(ZIMShell);
+
+namespace {
+
+/// How many times each cell is used, by open addressing: the cells and their counts lie side by side in one table,
+/// which a count of thousands of edges reads without following a node for each.
+class CellCounts {
+ public:
+  /// Adds the step to the count of the cell, which starts at 0; a count that comes to 0 is let go. The counts before
+  /// and after.
+  std::pair<int, int> Add(const ZIMCell* iCell, int iStep) {
+    if (2 * (_NbCells + 1) > _Slots.size()) Grow();
+    const std::size_t mask = _Slots.size() - 1;
+    std::size_t slot = HashOf(iCell) & mask;
+    while (_Slots[slot].cell && _Slots[slot].cell != iCell) slot = (slot + 1) & mask;
+    Slot& found = _Slots[slot];
+    if (!found.cell) {
+      found = {iCell, 0};
+      ++_NbCells;
+    }
+    const int before = found.count;
+    found.count += iStep;
+    const int after = found.count;
+    if (after == 0) Erase(slot);
+    return {before, after};
+  }
+
+ private:
+  struct Slot {
+    const ZIMCell* cell = nullptr;
+    int count = 0;
+  };
+
+  static std::size_t HashOf(const ZIMCell* iCell) {
+    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iCell) >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+  }
+
+  /// The entries after the slot move back into it as far as their probes allow, so that no search stops short.
+  void Erase(std::size_t iSlot) {
+    const std::size_t mask = _Slots.size() - 1;
+    std::size_t hole = iSlot;
+    for (std::size_t next = (hole + 1) & mask; _Slots[next].cell; next = (next + 1) & mask) {
+      const std::size_t home = HashOf(_Slots[next].cell) & mask;
+      // An entry may fill the hole when the hole lies on its way from its home slot.
+      if (((next - home) & mask) >= ((next - hole) & mask)) {
+        _Slots[hole] = _Slots[next];
+        hole = next;
+      }
+    }
+    _Slots[hole] = Slot();
+    --_NbCells;
+  }
+
+  void Grow() {
+    // Room for this many cells at first, as a shell of the size that keeps a count has some hundreds of edges.
+    constexpr std::size_t kFirstSize = 1024;
+    std::vector<Slot> former = std::move(_Slots);
+    _Slots.assign(former.empty() ? kFirstSize : 2 * former.size(), Slot());
+    const std::size_t mask = _Slots.size() - 1;
+    for (const Slot& entry : former) {
+      if (!entry.cell) continue;
+      std::size_t slot = HashOf(entry.cell) & mask;
+      while (_Slots[slot].cell) slot = (slot + 1) & mask;
+      _Slots[slot] = entry;
+    }
+  }
+
+  std::vector<Slot> _Slots;
+  std::size_t _NbCells = 0;
+};
+
+}  // namespace
 
 ZIMFace* ZIMShell::GetFace(int iPosition, short* oSide) const {
   return static_cast<ZIMFace*>(GetCell(iPosition, oSide));
@@ -255,11 +327,8 @@ class ZIMShell::UseCount {
 
   void Count(const std::vector<const ZIMCell*>& iUsed, int iStep) {
     for (const ZIMCell* used : iUsed) {
-      int& count = _Counts[used];
-      _NbUsedOnce -= count == 1;
-      count += iStep;
-      _NbUsedOnce += count == 1;
-      if (count == 0) _Counts.erase(used);
+      const auto [before, after] = _Counts.Add(used, iStep);
+      _NbUsedOnce += static_cast<int>(after == 1) - static_cast<int>(before == 1);
     }
   }
 
@@ -275,7 +344,7 @@ class ZIMShell::UseCount {
   std::size_t _NextReleased = 0;
   /// Made when a part is not where it was looked for first.
   ZIMPositionIndex _ReleasedIndex;
-  std::unordered_map<const ZIMCell*, int> _Counts;
+  CellCounts _Counts;
   int _NbUsedOnce = 0;
   std::uint32_t _Pass = 0;
   /// Every cell has been counted once, and the shell notes its edits since.
