@@ -1,7 +1,9 @@
 #include "geoops/connect/ZIMConnectStretch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "geoops/connect/ZIMConnectPath.h"
@@ -131,9 +133,14 @@ double Measure(ZIMConnectStretch& ioStretch) {
   const std::vector<double> knots = path.GetKnots(ioStretch.range);
   double advance = 0, centerLength = 0;
   std::array<double, 2> lengths{};
+  const bool keepsTwists = !path.IsUniform();
+  ioStretch.middleTwists.clear();
+  if (keepsTwists) ioStretch.middleTwists.reserve(knots.size() - 1);
   for (std::size_t k = 1; k < knots.size(); ++k) {
-    const ZIMConnectNode node = path.Eval((knots[k - 1] + knots[k]) / 2);
+    const double middle = (knots[k - 1] + knots[k]) / 2;
+    const ZIMConnectNode node = path.Eval(middle);
     const ZIMCrossSection section = path.GetSystem().GetSection(node.point, node.rate);
+    if (keepsTwists) ioStretch.middleTwists.emplace_back(middle, path.GetSystem().FindTwist(section));
     const double step = knots[k] - knots[k - 1];
     advance += step * path.GetSystem().GetAdvance(node.point, node.rate, section);
     centerLength += step * section.center.rate.Norm();
@@ -215,10 +222,19 @@ std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
   if (kind) zones.push_back({*kind, range});
   if (path->IsUniform()) return zones;
 
+  // The section at a sample that the measure met, at the very same parameter, is the one it worked out.
+  std::size_t middle = 0;
+  const auto twistAtSample = [&](double iParam) {
+    while (middle < middleTwists.size() && middleTwists[middle].first < iParam) ++middle;
+    if (middle < middleTwists.size() &&
+        std::bit_cast<std::uint64_t>(middleTwists[middle].first) == std::bit_cast<std::uint64_t>(iParam))
+      return middleTwists[middle].second;
+    return twistAt(iParam);
+  };
   const std::vector<double> knots = path->GetKnots(range);
   double before = range.low;
   for (double sample : path->GetSamples(range, 2 * static_cast<int>(knots.size() - 1))) {
-    const std::optional<ZIMConnectTwistKind> next = twistAt(sample);
+    const std::optional<ZIMConnectTwistKind> next = twistAtSample(sample);
     while (kind != next) {
       double after = sample;
       while (after - before > kConnectAccuracy) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "geoops/connect/connect_types.h"
@@ -27,6 +29,9 @@ struct ZIMConnectStretch {
   short sense = 1;
   /// A parallel runs against its guide all along it.
   bool isTwisted = false;
+  /// On a path that is not uniform, the twist of the section at the middle of each span between its knots, with the
+  /// parameter there: the measure of the stretch works those sections out, and the search for twists asks them again.
+  std::vector<std::pair<double, std::optional<ZIMConnectTwistKind>>> middleTwists{};
 
   /// That of the path at the start (0) or the end (1), if the stretch reaches it; else a regular one.
   ZIMConnectBranchEnd GetEnd(int iEnd) const;
