@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
-#include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMCrvParam.h"
+#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/topology_types.h"
 
 class ZIMCutting;
@@ -38,7 +38,7 @@ class ZIMCuttingPlan {
   ZIMVertex* GetSurvivor(ZIMVertex* iVertex) const;
   /// For each edge to split: survivors, clear of its ends and of each other, in the edge's direction. An edge and the
   /// one that it covers are cut alike wherever they run together.
-  const ZIMOrderedMap<ZIMEdge*, Cuts>& GetCuts() const { return _Cuts; }
+  const ZIMFewMap<ZIMEdge*, Cuts>& GetCuts() const { return _Cuts; }
   const std::vector<Cover>& GetCovers() const { return _Covers; }
 
  private:
@@ -52,10 +52,10 @@ class ZIMCuttingPlan {
   void JoinCoincidentCuts(const ZIMEdge* iEdge, Cuts& ioCuts);
   void ElectSurvivors();
 
-  ZIMOrderedMap<ZIMVertex*, ZIMVertex*> _Parents;  // A forest, of which each tree is a group.
-  /// By the order in which the records name them; few as a rule, and searched in place while they are.
-  ZIMOrderedMap<const ZIMVertex*, int> _GuestRanks;
+  ZIMFewMap<ZIMVertex*, ZIMVertex*> _Parents;  // A forest, of which each tree is a group.
+  /// By the order in which the records name them.
+  ZIMFewMap<const ZIMVertex*, int> _GuestRanks;
   std::unordered_set<const ZIMVertex*> _Hosts;
-  ZIMOrderedMap<ZIMEdge*, Cuts> _Cuts;
+  ZIMFewMap<ZIMEdge*, Cuts> _Cuts;
   std::vector<Cover> _Covers;
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
-#include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
+#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/shell_uses.h"
 
 struct ZIMFaceDivision;
@@ -100,7 +100,7 @@ class ZIMDisconnection {
   FewSet<ZIMFace*> _CutFaces;
   FewSet<const ZIMCell*> _Guests;
   FewSet<const ZIMCell*> _NewCells;
-  ZIMOrderedMap<ZIMCell*, Replacement> _Replacements;
+  ZIMFewMap<ZIMCell*, Replacement> _Replacements;  // In the order the cells were replaced.
   std::vector<ZIMEdge*> _AppliedGuests;
   /// The uses of the edge whose faces are being made the body's own, in a list kept for every edge.
   std::vector<ZIMShellUse> _ShellUses;
