@@ -340,6 +340,15 @@ class ZIMParting : public ZIMTopRibObject {
   void CollectCutEdgesRoundLyingEdges(const ZIMListPtrZIMEdge& iLyingEdges, ZIMListPtrZIMEdge& ioEdges,
                                       ZIMRawCollint& ioTypes);
 
+  // The steps of IsLyingOnParting(ZIMVertex*, ...).
+  /// Appends the parting faces round a vertex of the body: all of them, or the first.
+  void CollectPartingFacesAround(ZIMVertex* iCentre, bool iAll, ZIMListPtrZIMFace& ioFound);
+  /// Appends the parting faces along the border edge of a parting: without iAll the piece of side 2, or else the
+  /// first parting face; with iAll every one. None is impossible (kCodeImpossibleState).
+  void CollectPartingFacesAlongBorder(ZIMEdge* iEdge, bool iAll, ZIMListPtrZIMFace& ioFound);
+  /// The one parting that all the faces belong to, 0 when none does; two throw "TopOpInPartingCannotBeUsed_ERR_6105".
+  int GetSinglePartingOfFaces(const ZIMListPtrZIMFace& iFaces);
+
   /// The typing of a ribbon's sections afresh, when the propagated types leave some unknown.
   class SectionTyping;
 

@@ -1,6 +1,7 @@
 // Where vertices, edges, edge chains and ribbon sections stand against the partings: the lying-on tests and the parting
 // types, propagated along a chain or a ribbon from where it meets a parting.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -84,18 +85,6 @@ int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces,
   ZIMListPtrZIMFace found;
   bool isAmbiguous = false;
 
-  // The parting faces round a vertex of the body, all of them or the first.
-  const auto collectAround = [&](ZIMVertex* iCentre) {
-    const std::unique_ptr<ZIMVertexIterator> cells = CreateRadialIterator(iCentre, _WorkingBody, ZIMTopData(_Config));
-    if (!cells) return;
-    while (ZIMCell* cell = cells->Next()) {
-      ZIMFace* face = ZIMCast<ZIMFace>(cell);
-      if (!face || !IsPartingFace(face)) continue;
-      found.Append(face);
-      if (!isMulti) return;
-    }
-  };
-
   ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
   ZIMListPtrZIMCell supports;
   topOp.GetAllCellSupports(iVertex, supports);
@@ -104,7 +93,7 @@ int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces,
     if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(support)) {
       if (!seesVertices || !vertex->IsInBody(_WorkingBody)) continue;
       const int before = found.Size();
-      collectAround(vertex);
+      CollectPartingFacesAround(vertex, isMulti, found);
       if (found.Size() == before) continue;
       if (oVertex && oVertex != vertex && isMulti) isAmbiguous = true;
       oVertex = vertex;
@@ -114,29 +103,12 @@ int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces,
       if (!IsBorderOfPartingFace(edge)) continue;
       if (oEdge && oEdge != edge && isMulti) isAmbiguous = true;
       oEdge = edge;
-      // Along a parting's border: the piece of side 2 first, or any piece.
-      ZIMListPtrZIMFace bounded;
-      TopologicalBasic::GetBnddFaces(edge, _WorkingBody, bounded);
-      if (!isMulti) {
-        for (ZIMFace* face : bounded)
-          if (GetPartingFaceType(face) == kPartingOut) {
-            found.Append(face);
-            break;
-          }
-      }
-      if (found.IsEmpty()) {
-        for (ZIMFace* face : bounded) {
-          if (!IsPartingFace(face)) continue;
-          found.Append(face);
-          if (!isMulti) break;
-        }
-      }
-      if (found.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+      CollectPartingFacesAlongBorder(edge, isMulti, found);
       break;
     }
   }
   if (supports.IsEmpty() && iVertex->IsInBody(_WorkingBody)) {
-    collectAround(iVertex);
+    CollectPartingFacesAround(iVertex, isMulti, found);
     if (!found.IsEmpty()) oVertex = iVertex;
   }
   if (isMulti) found.RemoveDuplicates();
@@ -144,10 +116,42 @@ int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces,
   ioFaces.Append(found);
   if (found.IsEmpty()) return 0;
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP2, _Config, "ZIMParting::IsLyingOnParting")) return 1;
+  return GetSinglePartingOfFaces(found);
+}
 
-  // The one parting that all the faces belong to.
+void ZIMParting::CollectPartingFacesAround(ZIMVertex* iCentre, bool iAll, ZIMListPtrZIMFace& ioFound) {
+  const std::unique_ptr<ZIMVertexIterator> cells = CreateRadialIterator(iCentre, _WorkingBody, ZIMTopData(_Config));
+  if (!cells) return;
+  while (ZIMCell* cell = cells->Next()) {
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
+    if (!face || !IsPartingFace(face)) continue;
+    ioFound.Append(face);
+    if (!iAll) return;
+  }
+}
+
+void ZIMParting::CollectPartingFacesAlongBorder(ZIMEdge* iEdge, bool iAll, ZIMListPtrZIMFace& ioFound) {
+  // Along a parting's border: the piece of side 2 first, or any piece.
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(iEdge, _WorkingBody, bounded);
+  if (!iAll) {
+    const auto outPiece =
+        std::ranges::find_if(bounded, [this](ZIMFace* iFace) { return GetPartingFaceType(iFace) == kPartingOut; });
+    if (outPiece != bounded.end()) ioFound.Append(*outPiece);
+  }
+  if (ioFound.IsEmpty()) {
+    for (ZIMFace* face : bounded) {
+      if (!IsPartingFace(face)) continue;
+      ioFound.Append(face);
+      if (!iAll) break;
+    }
+  }
+  if (ioFound.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+}
+
+int ZIMParting::GetSinglePartingOfFaces(const ZIMListPtrZIMFace& iFaces) {
   int parting = 0;
-  for (ZIMFace* face : found) {
+  for (ZIMFace* face : iFaces) {
     int index = 0;
     if (!GetPartingShell(face, &index) || index == 0) continue;
     if (parting && parting != index) ThrowCannotBeUsed();
