@@ -60,6 +60,55 @@ struct WalkLimits {
   ZIMEdge* last = nullptr;
 };
 
+/// The edges of a face, with the number of the loop of each (1 for the outer one) and the count of loops, as the walk
+/// round the face reads them.
+struct FaceEdgeLoops {
+  ZIMListPtrZIMEdge edges;
+  ZIMRawCollint numbers;
+  int count = 0;
+
+  /// Whether the cell is an edge of the outer loop, taken as oEdge; a cell that is no edge of the face is impossible.
+  bool IsOuterEdge(ZIMCell* iCell, ZIMEdge*& oEdge) const {
+    oEdge = ZIMCast<ZIMEdge>(iCell);
+    const int position = oEdge ? edges.Locate(oEdge) : 0;
+    if (position == 0) ThrowInternalError(kCodeImpossibleState);
+    return numbers[position] == 1;
+  }
+};
+
+/// The limits of the walk round a face that one section crosses: its links towards its end and towards its start,
+/// which must be two edges, one of them at least on the outer loop.
+WalkLimits LimitsOfSection(const PrunedSection& iEntry, const FaceEdgeLoops& iLoops) {
+  ZIMEdge *towardsEnd = nullptr, *towardsStart = nullptr;
+  if (!iEntry.linkTowardsEnd || !iEntry.linkTowardsStart || iEntry.linkTowardsEnd == iEntry.linkTowardsStart)
+    ThrowInternalError(kCodeImpossibleState);
+  const bool endIsOuter = iLoops.IsOuterEdge(iEntry.linkTowardsEnd, towardsEnd);
+  const bool startIsOuter = iLoops.IsOuterEdge(iEntry.linkTowardsStart, towardsStart);
+  if (!endIsOuter && !startIsOuter) ThrowInternalError(kCodeImpossibleState);
+  return {towardsEnd, towardsStart};
+}
+
+/// The limits of the walk round a face that several sections cross: the first outer link towards an end and the
+/// first towards a start among them, both needed; ioRibs gathers the ribbons of the sections that give them.
+WalkLimits LimitsOnRepeatedFace(const std::vector<PrunedSection>& iRecorded, ZIMFace* iFace,
+                                const FaceEdgeLoops& iLoops, ZIMRawCollint& ioRibs) {
+  WalkLimits limits;
+  for (const PrunedSection& other : iRecorded) {
+    if (other.face != iFace) continue;
+    for (const bool towardsEnd : {true, false}) {
+      ZIMCell* link = towardsEnd ? other.linkTowardsEnd : other.linkTowardsStart;
+      ZIMEdge* linkEdge = nullptr;
+      if (!link || !iLoops.IsOuterEdge(link, linkEdge)) continue;
+      ZIMEdge*& limit = towardsEnd ? limits.first : limits.last;
+      if (limit) continue;
+      limit = linkEdge;
+      ioRibs.AppendIfAbsent(other.ribIndex);
+    }
+  }
+  if (!limits.first || !limits.last) ThrowInternalError(kCodeImpossibleState);
+  return limits;
+}
+
 }  // namespace
 
 // ---- Drivers --------------------------------------------------------------------------------------------------------
@@ -456,49 +505,21 @@ void ZIMRelimTopOp::WalkPrunedFaces(int iSide, const PrunedSections& iSections, 
     if (walkedFaces.Contains(entry.face)) continue;
     walkedFaces.Append(entry.face);
     if (!entry.section->GetTrackEdge(support)) continue;
+    FaceEdgeLoops loops;
     bool isNotCut = false, isConfused = false;
-    ZIMListPtrZIMEdge faceEdges;
-    ZIMRawCollint positions, loopNumbers;
-    int nbLoops = 0;
-    iSections.macroTool->GetEdgesPositionVsParting(entry.face, isNotCut, isConfused, faceEdges, positions, &loopNumbers,
-                                                   &nbLoops);
-
-    WalkLimits limits;
+    ZIMRawCollint positions;
+    iSections.macroTool->GetEdgesPositionVsParting(entry.face, isNotCut, isConfused, loops.edges, positions,
+                                                   &loops.numbers, &loops.count);
     ZIMRawCollint gatheredRibs{entry.ribIndex};
-    const auto isOuterEdge = [&](ZIMCell* iCell, ZIMEdge*& oEdge) {
-      oEdge = ZIMCast<ZIMEdge>(iCell);
-      const int position = oEdge ? faceEdges.Locate(oEdge) : 0;
-      if (position == 0) ThrowInternalError(kCodeImpossibleState);
-      return loopNumbers[position] == 1;
-    };
-    if (!iSections.repeatedFaces.Contains(entry.face)) {
-      ZIMEdge *towardsEnd = nullptr, *towardsStart = nullptr;
-      if (!entry.linkTowardsEnd || !entry.linkTowardsStart || entry.linkTowardsEnd == entry.linkTowardsStart)
-        ThrowInternalError(kCodeImpossibleState);
-      const bool endIsOuter = isOuterEdge(entry.linkTowardsEnd, towardsEnd);
-      const bool startIsOuter = isOuterEdge(entry.linkTowardsStart, towardsStart);
-      if (!endIsOuter && !startIsOuter) ThrowInternalError(kCodeImpossibleState);
-      limits = {towardsEnd, towardsStart};
-    } else {
-      for (const PrunedSection& other : recorded) {
-        if (other.face != entry.face) continue;
-        for (const bool towardsEnd : {true, false}) {
-          ZIMCell* link = towardsEnd ? other.linkTowardsEnd : other.linkTowardsStart;
-          ZIMEdge* linkEdge = nullptr;
-          if (!link || !isOuterEdge(link, linkEdge)) continue;
-          ZIMEdge*& limit = towardsEnd ? limits.first : limits.last;
-          if (limit) continue;
-          limit = linkEdge;
-          gatheredRibs.AppendIfAbsent(other.ribIndex);
-        }
-      }
-      if (!limits.first || !limits.last) ThrowInternalError(kCodeImpossibleState);
-    }
+    const WalkLimits limits = iSections.repeatedFaces.Contains(entry.face)
+                                  ? LimitsOnRepeatedFace(recorded, entry.face, loops, gatheredRibs)
+                                  : LimitsOfSection(entry, loops);
 
+    // Round the face from one limit to the other, the faces beyond its tangent or concave edges are gathered.
     bool collectsHere = false;
     ZIMEdge* edge = limits.first;
-    for (int step = 0; step < faceEdges.Size(); ++step) {
-      edge = GetNextInPseudoLoop(edge, faceEdges, loopNumbers, nbLoops, static_cast<short>(entry.value));
+    for (int step = 0; step < loops.edges.Size(); ++step) {
+      edge = GetNextInPseudoLoop(edge, loops.edges, loops.numbers, loops.count, static_cast<short>(entry.value));
       if (!edge || edge == limits.first || edge == limits.last) break;
       oFaces.walkedEdges.Append(edge);
       ZIMTopSharpness sharpness;
