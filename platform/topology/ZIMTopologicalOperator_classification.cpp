@@ -209,6 +209,102 @@ class TangencyAtEnd {
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
 
+/// The plane of a p-curve that is a circle or the exact image of a conic, with a point of it.
+struct CurvePlane {
+  ZIMMathPoint point;
+  ZIMMathVector normal;
+};
+std::optional<CurvePlane> GetCurvePlane(const ZIMPCurve* iCurve) {
+  if (const auto* image = ZIMCast<ZIMPImage>(iCurve)) {
+    const auto* conic = image->IsExact() ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
+    if (!conic) return std::nullopt;
+    return CurvePlane{conic->GetCenter(), conic->GetPlane().GetNormal()};
+  }
+  const std::optional<ZIMMathCircle> circle = iCurve->GetMathCircle();
+  if (!circle) return std::nullopt;
+  return CurvePlane{circle->GetCenter(), circle->GetPlane().GetNormal()};
+}
+
+/// Where a track that is a circle or a conic meets a straight arc of the border that ends at an end of the track, the
+/// two ends standing at one point, to the last bit, and the arc leaving the track's plane there steeply: the one
+/// contact that the intersection of the two p-curves gives, at both ends, without its search for others. Nothing when
+/// that is not plain.
+///
+/// A point of the arc's line at the distance d from where it crosses the plane is s d from the plane, s being the sine
+/// of its slope, and a point of the plane at that distance from the crossing is at least s d from the line: the two
+/// keep within the tolerance of each other only within the tolerance over s of the crossing, where the shared end is,
+/// and the other ends are far from it. The touches there make one stretch, too short and too steep to be an overlap,
+/// of which the touch of the two ends, at no distance at both limits, is the one taken, unless a seam of the surface
+/// parts them.
+class CrossingAtCorner {
+ public:
+  CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox) {
+    if (_Track.low < _Track.high) _Plane = GetCurvePlane(iTrack);
+  }
+
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
+    if (!_Plane || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    const double tolerance = iArc.tolerance;
+    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
+
+    // The end of the track that is an end of the arc.
+    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    if (!iArc.box.IsContaining(ends[0]) && !iArc.box.IsContaining(ends[1])) return std::nullopt;
+    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    int end = -1, arcEnd = -1;
+    for (int i = 0; i < 2; ++i) {
+      for (int j = 0; j < 2; ++j) {
+        if (ends[i] != arcEnds[j]) continue;
+        if (end >= 0) return std::nullopt;
+        end = i;
+        arcEnd = j;
+      }
+    }
+    if (end < 0) return std::nullopt;
+
+    const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
+    if (!line) return std::nullopt;
+    const double sine = std::abs(Dot(line->GetDirection(), _Plane->normal));
+    if (!(sine >= kLeastSine)) return std::nullopt;
+    const ZIMMathPoint& corner = ends[end];
+    if (!(std::abs(Dot(corner - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
+    const double reach = 2 * tolerance / sine;
+    if (!(ends[1 - end].DistanceTo(corner) > reach && arcEnds[1 - arcEnd].DistanceTo(corner) > reach))
+      return std::nullopt;
+
+    const double value = end == 0 ? _Track.low : _Track.high;
+    const double arcValue = arcEnd == 0 ? arc.low : arc.high;
+    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
+    const ZIMSurface* surface = trackCurve->GetSurface();
+    if (surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
+        !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(value), iArc.pcurve->EvalSurParam(arcValue), tolerance))
+      return std::nullopt;
+
+    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    const bool isTangent = atEnd.first.IsParallel(iArc.pcurve->EvalAt(arcValue, 1).first, ZIMHalfDegree);
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(arcValue), atEnd.point,
+                           corner.DistanceTo(arcEnds[arcEnd]), isTangent};
+  }
+
+ private:
+  /// Looser than the intersection's own rounding, far tighter than the tolerance.
+  static constexpr double kNearness = 1e-3;
+  /// The sine of thirty degrees: the arc crosses the track well apart from it.
+  static constexpr double kLeastSine = 0.5;
+
+  const std::array<ZIMMathPoint, 2>& GetEnds() const {
+    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
+    return *_Ends;
+  }
+
+  ZIMCurveSpan _Track;
+  const ZIMMathBox& _TrackBox;
+  std::optional<CurvePlane> _Plane;
+  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+};
+
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
@@ -262,16 +358,18 @@ class TrackClassifier {
     Stations meetings;
     const ZIMMathBox& trackBox = _Placed.box;
     const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds);
+    const CrossingAtCorner corners(_Track, _Limits, trackBox);
     for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
         meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
       };
-      // The arc's box holds all that is within its tolerance of it.
-      const std::optional<ZIMCurveContact> tangency = tangencies.Find(*arc);
+      // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
+      std::optional<ZIMCurveContact> atEnd = tangencies.Find(*arc);
+      if (!atEnd) atEnd = corners.Find(*arc);
       const ZIMCurveContacts contacts =
-          tangency ? ZIMCurveContacts{{*tangency}, {}}
-                   : IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
+          atEnd ? ZIMCurveContacts{{*atEnd}, {}}
+                : IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
       for (const ZIMCurveContact& contact : contacts.points) {
         add(contact);
         meetings[meetings.size() - 1].isCrossing = !contact.tangent;
