@@ -291,6 +291,36 @@ TEST(SplitByFace, AnEllipseThatEndsTangentToTwoBordersLiesInsideAndTouchesThemAt
   }
 }
 
+TEST(SplitByFace, ACircleFromACornerWhereARulingEndsTakesTheCorner) {
+  // On a cylinder of radius 40 whose (u, v) are lengths, the face bounded by a ruling at u = 0 and by a helix that
+  // leaves its foot (0, 0) downwards; the track runs along the circle v = 0 from that corner, inside the face.
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5);
+  ZIMFace* face = sketch.AddFace(cylinder, {sketch.AddPolygon(cylinder, {{0, 0}, {100, -10}, {100, 60}, {0, 60}})});
+  sketch.GetBody()->Freeze();
+  ZIMBody* work = factory.CreateBody();
+  ZIMTopologicalOperator op{&factory, ZIMTopData()};
+  op.SetBody(work);
+  for (const short orientation : {1, -1}) {
+    SCOPED_TRACE(orientation);
+    ZIMEdge* track = work->CreateEdge();
+    track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({0, 0}, {50, 0}, cylinder)), orientation);
+    CreateBorder(work, nullptr, track);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides);
+    EXPECT_EQ(sides, std::vector{kIn});
+    ASSERT_EQ(pieces, std::vector{track});
+    const ZIMVertex* atCorner = orientation > 0 ? track->GetStartVertex() : track->GetEndVertex();
+    const ZIMVertex* free = orientation > 0 ? track->GetEndVertex() : track->GetStartVertex();
+    const ZIMVertex* corner = ZIMCast<ZIMVertex>(op.GetCellSupport(atCorner, face));
+    ASSERT_TRUE(corner);
+    EXPECT_NEAR(corner->GetMathPoint().DistanceTo(cylinder->EvalPoint({0, 0})), 0, 1e-9);
+    EXPECT_EQ(op.GetCellSupport(free, face), nullptr);
+    EXPECT_EQ(op.GetCellSupport(track, face), face);
+  }
+}
+
 TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
   Scene scene(false, false, false);
   struct Placed {
