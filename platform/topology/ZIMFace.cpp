@@ -18,6 +18,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
 #include "topology/pcurve_stretches.h"
+#include "topology/use_edits.h"
 
 ZIM_STREAMABLE(ZIMFace);
 
@@ -39,9 +40,7 @@ bool IsReadKeptUnder(const ZIMFace& iFace, ZIMCell::ShapeKey& ioKey, bool iWithV
   for (const ZIMDomain* loop : iFace.GetBoundingDomains()) {
     if (!iIsRead(loop)) continue;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const ZIMCellUse& use = loop->GetUse(position);
-      if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, ioKey.moment)) return false;
-      if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(ioKey.moment, iWithVertices)) return false;
+      if (!IsUseUnchangedSince(loop->GetUse(position), ioKey.moment, iWithVertices)) return false;
     }
   }
   ZIMShapeEdits::Renew(&iFace, ioKey.moment);

@@ -19,6 +19,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/bad_topology.h"
 #include "topology/pcurve_stretches.h"
+#include "topology/use_edits.h"
 
 namespace {
 
@@ -383,9 +384,7 @@ bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMFace* iFace, const ZIMShapeM
 
 bool ZIMFaceBorder::AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment) {
   for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-    const ZIMCellUse& use = iLoop->GetUse(position);
-    if (ZIMShapeEdits::IsRelinkedSince(use.pcurve, iMoment)) return false;
-    if (!static_cast<const ZIMEdge*>(use.cell)->AreLinksUnchangedSince(iMoment, false)) return false;
+    if (!IsUseUnchangedSince(iLoop->GetUse(position), iMoment)) return false;
   }
   return true;
 }
@@ -497,12 +496,9 @@ void ZIMFaceBorder::FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>&
     if (!found.traced) continue;
     last = found;
     // What the use stands on may have been changed in place, as `ShareLoop` asks of a whole loop.
-    if (iFormer.mayBeChanged && !found.traced->uses[found.index].isFrozen) {
-      const ZIMCellUse& loopUse = iLoop->GetUse(static_cast<int>(i) + 1);
-      if (ZIMShapeEdits::IsRelinkedSince(loopUse.pcurve, iFormer.moment) ||
-          !use.edge->AreLinksUnchangedSince(iFormer.moment, false))
-        continue;
-    }
+    if (iFormer.mayBeChanged && !found.traced->uses[found.index].isFrozen &&
+        !IsUseUnchangedSince(iLoop->GetUse(static_cast<int>(i) + 1), iFormer.moment))
+      continue;
     oFound[i] = found;
   }
 }
@@ -752,9 +748,7 @@ std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex)
     const ZIMCellUse& use = loop->GetUse(1);
     const auto* edge = static_cast<const ZIMEdge*>(use.cell);
     if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
-    if (_MayBeChanged && !entry.isFrozen &&
-        (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !edge->AreLinksUnchangedSince(_Moment, false)))
-      return std::nullopt;
+    if (_MayBeChanged && !entry.isFrozen && !IsUseUnchangedSince(use, _Moment)) return std::nullopt;
   }
   if (!traced.middle) {
     const ZIMLoopArc& first = traced.path[0];
@@ -790,9 +784,7 @@ void ZIMFaceBorder::KeptLoops::FindTraces(const ZIMLoop* iLoop, std::span<std::o
     }
     next = index + 1;
     // What the use stands on may have been changed in place, as `FindFormerUses` asks.
-    if (_MayBeChanged && !former[index].isFrozen &&
-        (ZIMShapeEdits::IsRelinkedSince(use.pcurve, _Moment) || !now.edge->AreLinksUnchangedSince(_Moment, false)))
-      continue;
+    if (_MayBeChanged && !former[index].isFrozen && !IsUseUnchangedSince(use, _Moment)) continue;
     const ZIMLoopArc& arc = traced.path[index];
     oTraces[i] = UseTrace{arc.curve, arc.start.GetValue(), arc.end.GetValue(), traced.uvBoxes[index]};
   }
