@@ -47,6 +47,12 @@ ZIMList<T*> GetCellsOf(const ZIMDomain* iDomain, int iDimension) {
 
 }  // namespace
 
+// Every edit of every domain, and every new stamp of a cell in one, comes here.
+[[gnu::always_inline]] inline void ZIMDomain::Restamp() {
+  ++_ShapeStamp;
+  for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
+}
+
 void ZIMDomain::SetLocation(ZIMLocation iLocation) {
   if (iLocation == _Location || iLocation == ZIMLocation::kNoLocation) return;
   RequireModifiable();
@@ -61,11 +67,6 @@ void ZIMDomain::NoteShapeChange() {
     _EditNote->isWhole = true;
   }
   Restamp();
-}
-
-void ZIMDomain::Restamp() {
-  ++_ShapeStamp;
-  for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -303,8 +304,9 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     if (previous && !previous->IsModifiable()) ThrowBadTopology();
   }
   std::vector<std::pair<ZIMFace*, std::vector<ZIMDomain*>>> handed;
-  std::vector<ZIMDomain*> loops;
-  std::vector<ZIMLocation> locations;
+  // A division hands most pieces a few loops.
+  ZIMInlineVector<ZIMDomain*, 8> loops;
+  ZIMInlineVector<ZIMLocation, 8> locations;
   loops.reserve(iLoops.size());
   locations.reserve(iLoops.size());
   for (const auto& [loop, location] : iLoops) {
