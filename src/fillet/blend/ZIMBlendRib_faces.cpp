@@ -122,6 +122,11 @@ class ZIMBlendRib::FaceCreation {
   /// Adds the track edges of side iSide (0 left, 1 right) to the loop, section after section as the loop runs; a
   /// degenerate side makes its corners one vertex.
   void AddTrackEdges(Piece& ioPiece, int iSide);
+  /// On a degenerate side, the support's track of iSection shrinks to one vertex, which both corners of the side
+  /// become; false when it does not.
+  bool ShrinkSideToVertex(Piece& ioPiece, ZIMTopRibNuplet* iSection, int iSide, int iSupport);
+  /// Appends the track edge to the loop with the blend's border on side iSide as its p-curve on the face.
+  void AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIMTopRibSupport* iSupport, ZIMPCurve* iBorder, int iSide);
   /// The support cells and bumpers of iSection that the journal records for side iSide.
   void CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection, ZIMTopRibSupport* iSupport, int iSide);
   /// Hermetises the shared transversal edges and marks the supports on which a joint asks for healing.
@@ -577,52 +582,58 @@ ZIMEdge* ZIMBlendRib::FaceCreation::CreateTransversalEdge(const Piece& iPiece, i
 }
 
 void ZIMBlendRib::FaceCreation::AddTrackEdges(Piece& ioPiece, int iSide) {
-  const int k = iSide;
-  const short loopSense = k == 0 ? 1 : -1;
-  const int sideSupport = k == 0 ? ioPiece.left : ioPiece.right;
+  const int sideSupport = iSide == 0 ? ioPiece.left : ioPiece.right;
   ZIMFace* face = ioPiece.face;
 
   // The track edges of the support on this side, walked as the loop runs.
-  ZIMCell* previous = transEdges[k];
-  ZIMPCurve* borderCurve = ioPiece.blend.borders[k == 0 ? ZIMBlendSurface::kLeft : ZIMBlendSurface::kRight];
+  ZIMCell* previous = transEdges[iSide];
+  ZIMPCurve* borderCurve = ioPiece.blend.borders[iSide == 0 ? ZIMBlendSurface::kLeft : ZIMBlendSurface::kRight];
   const int size = pieceList.Size();
   for (int n = 1; n <= size; ++n) {
-    ZIMTopRibNuplet* section = pieceList[k == 0 ? n : size + 1 - n];
+    ZIMTopRibNuplet* section = pieceList[iSide == 0 ? n : size + 1 - n];
     if (!section) Abandon(face);
     AsBlend(section)->SetFace(face, ioPiece.left, ioPiece.right);
     ZIMTopRibSupport* support = section->GetSupp(sideSupport);
-    if (journal) CollectJournalSupports(ioPiece, section, support, k);
+    if (journal) CollectJournalSupports(ioPiece, section, support, iSide);
     ZIMCell* track = section->GetTrack(sideSupport);
     if (!track) Abandon(face);
     auto* trackEdge = ZIMCast<ZIMEdge>(track);
     if (!trackEdge || track == previous) continue;
     if (!borderCurve) ThrowInternalError(kCodeBadArgument);
     if (!ZIMCast<ZIMCurve>(borderCurve)) {
-      // A degenerate side: the support's track shrinks to one vertex.
-      const int index = rib.GetNupletIndex(section);
-      previous = track;
-      if (index != 0) {
-        if (ZIMVertex* vertex = rib.ReplaceEdgeByVertex(k == 0 ? 1 : -1, index, sideSupport, false)) {
-          (k == 0 ? ioPiece.corners[0] : ioPiece.corners[1]) = vertex;
-          (k == 0 ? ioPiece.corners[2] : ioPiece.corners[3]) = vertex;
-          previous = nullptr;
-        }
-      }
+      previous = ShrinkSideToVertex(ioPiece, section, iSide, sideSupport) ? nullptr : track;
       continue;
     }
-    ioPiece.loopEdges.Append(trackEdge);
-    face->AddEdge(trackEdge, loopSense, ioPiece.loop);
-    trackEdge->SetPCurve(face, loopSense, borderCurve);
-    DumpEdge(trackEdge);
-    if (GetCheckOption() > 1) trackEdge->Check();
-    if (GetCheckOption() && deformed) {
-      auto* supportFace = ZIMCast<ZIMFace>(support->GetSuppCell());
-      ioPiece.tracedSupportEdges[k] = trackEdge;
-      ioPiece.tracedSupportSurfaces[k] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
-    }
-    ShowEdge(trackEdge, face);
+    AddTrackEdge(ioPiece, trackEdge, support, borderCurve, iSide);
     previous = track;
   }
+}
+
+bool ZIMBlendRib::FaceCreation::ShrinkSideToVertex(Piece& ioPiece, ZIMTopRibNuplet* iSection, int iSide, int iSupport) {
+  const int index = rib.GetNupletIndex(iSection);
+  if (index == 0) return false;
+  ZIMVertex* vertex = rib.ReplaceEdgeByVertex(iSide == 0 ? 1 : -1, index, iSupport, false);
+  if (!vertex) return false;
+  (iSide == 0 ? ioPiece.corners[0] : ioPiece.corners[1]) = vertex;
+  (iSide == 0 ? ioPiece.corners[2] : ioPiece.corners[3]) = vertex;
+  return true;
+}
+
+void ZIMBlendRib::FaceCreation::AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIMTopRibSupport* iSupport,
+                                             ZIMPCurve* iBorder, int iSide) {
+  const short loopSense = iSide == 0 ? 1 : -1;
+  ZIMFace* face = ioPiece.face;
+  ioPiece.loopEdges.Append(iEdge);
+  face->AddEdge(iEdge, loopSense, ioPiece.loop);
+  iEdge->SetPCurve(face, loopSense, iBorder);
+  DumpEdge(iEdge);
+  if (GetCheckOption() > 1) iEdge->Check();
+  if (GetCheckOption() && deformed) {
+    auto* supportFace = ZIMCast<ZIMFace>(iSupport->GetSuppCell());
+    ioPiece.tracedSupportEdges[iSide] = iEdge;
+    ioPiece.tracedSupportSurfaces[iSide] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
+  }
+  ShowEdge(iEdge, face);
 }
 
 void ZIMBlendRib::FaceCreation::CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection,
