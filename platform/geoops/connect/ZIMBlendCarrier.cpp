@@ -91,7 +91,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     if (!_IsSound) return nullptr;
     ZIMSurLimits box;
     for (double along : _Path.GetKnots(iRange)) {
-      for (int track = 0; track < 2; ++track) box.AddInside(EvalBorder(track, along).point);
+      for (const ZIMSample2D& border : EvalBorders(along)) box.AddInside(border.point);
     }
     if (_Major == 0) {
       ZIMSphere* sphere = iFactory->CreateSphere(_Axes, _Minor);
@@ -103,22 +103,10 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
                                  box.GetHighV() / _Minor);
   }
 
-  ZIMSample2D EvalBorder(int iTrack, double iAlong) const override {
-    const ZIMCrossSection section = _Path.GetSection(iAlong);
-    const ZIMMathVector leader = _Axes.ToLocal(section.contacts[_Leader].point - _Axes.GetOrigin());
-    const ZIMMathVector leaderRate = _Axes.ToLocal(section.contacts[_Leader].rate);
-    const ZIMMathVector2D radial(leader[0], leader[1]);
-    const double longitude = TurnNear(std::atan2(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
-    const double turning = Cross(radial, {leaderRate[0], leaderRate[1]}) / radial.SquareNorm();
-
-    const ZIMMathVector contact = _Axes.ToLocal(section.contacts[iTrack].point - _Axes.GetOrigin());
-    const ZIMMathVector rate = _Axes.ToLocal(section.contacts[iTrack].rate);
-    const ZIMMathVector outward(radial.Normalized()[0], radial.Normalized()[1], 0);
-    const ZIMMathVector2D spoke(Dot(contact, outward) - _Major, contact[2]);
-    double latitude = TurnNear(std::atan2(spoke[1], spoke[0]), _MiddleLatitude);
-    if (_Major == 0) latitude = std::clamp(latitude, -ZIMPIBY2, ZIMPIBY2);
-    const double climbing = Cross(spoke.Normalized(), {Dot(rate, outward), rate[2]});
-    return {iAlong, {GetScale() * longitude, _Minor * latitude}, {GetScale() * turning, climbing}};
+  ZIMSample2D EvalBorder(int iTrack, double iAlong) const override { return EvalContact(EvalMeridian(iAlong), iTrack); }
+  std::array<ZIMSample2D, 2> EvalBorders(double iAlong) const override {
+    const Meridian meridian = EvalMeridian(iAlong);
+    return {EvalContact(meridian, 0), EvalContact(meridian, 1)};
   }
 
   bool HasLinearBorders() const override { return _Path.IsUniform(); }
@@ -134,6 +122,39 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
 
  private:
   double GetScale() const { return _Major + _Minor; }
+
+  /// The meridian of the section at a place along the path: its longitude, told by the leading contact, how fast that
+  /// turns, and the direction out from the axis.
+  struct Meridian {
+    double along;
+    ZIMCrossSection section;
+    double longitude;
+    double turning;
+    ZIMMathVector outward;
+  };
+  Meridian EvalMeridian(double iAlong) const {
+    const ZIMCrossSection section = _Path.GetSection(iAlong);
+    const ZIMMathVector leader = _Axes.ToLocal(section.contacts[_Leader].point - _Axes.GetOrigin());
+    const ZIMMathVector leaderRate = _Axes.ToLocal(section.contacts[_Leader].rate);
+    const ZIMMathVector2D radial(leader[0], leader[1]);
+    const double longitude = TurnNear(std::atan2(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
+    const double turning = Cross(radial, {leaderRate[0], leaderRate[1]}) / radial.SquareNorm();
+    const ZIMMathVector outward(radial.Normalized()[0], radial.Normalized()[1], 0);
+    return {iAlong, section, longitude, turning, outward};
+  }
+  /// The contact of iTrack on that meridian: its latitude and how fast it climbs.
+  ZIMSample2D EvalContact(const Meridian& iMeridian, int iTrack) const {
+    const ZIMMathVector contact = _Axes.ToLocal(iMeridian.section.contacts[iTrack].point - _Axes.GetOrigin());
+    const ZIMMathVector rate = _Axes.ToLocal(iMeridian.section.contacts[iTrack].rate);
+    const ZIMMathVector& outward = iMeridian.outward;
+    const ZIMMathVector2D spoke(Dot(contact, outward) - _Major, contact[2]);
+    double latitude = TurnNear(std::atan2(spoke[1], spoke[0]), _MiddleLatitude);
+    if (_Major == 0) latitude = std::clamp(latitude, -ZIMPIBY2, ZIMPIBY2);
+    const double climbing = Cross(spoke.Normalized(), {Dot(rate, outward), rate[2]});
+    return {iMeridian.along,
+            {GetScale() * iMeridian.longitude, _Minor * latitude},
+            {GetScale() * iMeridian.turning, climbing}};
+  }
 
   void TabulateLongitudes(const ZIMMathInterval& iRange) {
     _Params = _Path.GetSamples(iRange, kLongitudeSpans);

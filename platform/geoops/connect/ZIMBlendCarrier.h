@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ class ZIMBlendCarrier {
                                     const std::vector<double>& iExactPoints) const = 0;
   /// A contact in (u, v), with its derivative along the path.
   virtual ZIMSample2D EvalBorder(int iTrack, double iAlong) const = 0;
+  /// Both contacts at one place along the path, each as EvalBorder gives it; what they share is worked out once.
+  virtual std::array<ZIMSample2D, 2> EvalBorders(double iAlong) const {
+    return {EvalBorder(0, iAlong), EvalBorder(1, iAlong)};
+  }
   /// The borders along the tracks are linear in the parameter of the path.
   virtual bool HasLinearBorders() const = 0;
   virtual ZIMIsoDirection GetTrackDirection() const { return ZIMIsoDirection::kConstantV; }

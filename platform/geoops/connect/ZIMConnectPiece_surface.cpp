@@ -133,7 +133,8 @@ ZIMConnectSurface ZIMConnectPiece::ComputeSurface(const ZIMCrvParam& iStart, con
   ZIMConnectSurface blend;
   if (!(range.GetLength() > kConnectAccuracy) || !(blend.surface = CreateBlend(range))) return blend;
   const double along = range.GetMiddle();
-  const ZIMSurParam middle(0.5, 0.5, GetCarrier().EvalBorder(0, along).point, GetCarrier().EvalBorder(1, along).point);
+  const std::array<ZIMSample2D, 2> borders = GetCarrier().EvalBorders(along);
+  const ZIMSurParam middle(0.5, 0.5, borders[0].point, borders[1].point);
   const ZIMSurEvalLocal local = blend.surface->Eval(middle, 1);
   const ZIMMathVector toCenter = _Stretch.path->GetSection(along).center.point - local.GetPoint();
   blend.orientation = Dot(Cross(local.GetDerivU(), local.GetDerivV()), toCenter) > 0 ? 1 : -1;
@@ -199,8 +200,8 @@ ZIMConnectSurface::Border ZIMConnectPiece::CreateTrackBorder(ZIMSurface* iSurfac
 
 ZIMConnectSurface::Border ZIMConnectPiece::CreateCrossBorder(ZIMSurface* iSurface, double iAlong) const {
   if (_Stretch.path->GetSection(iAlong).GetChord().Norm() < kConnectResolution) return {};
-  ZIMPCurve* border = _Factory->CreatePLine(GetCarrier().EvalBorder(0, iAlong).point,
-                                            GetCarrier().EvalBorder(1, iAlong).point, iSurface);
+  const std::array<ZIMSample2D, 2> ends = GetCarrier().EvalBorders(iAlong);
+  ZIMPCurve* border = _Factory->CreatePLine(ends[0].point, ends[1].point, iSurface);
   return {border, border ? border->GetLimits() : ZIMCrvLimits()};
 }
 
