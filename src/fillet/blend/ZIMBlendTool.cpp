@@ -149,48 +149,57 @@ namespace {
 /// What two cells' boundaries share, as the supports of the sections of every ribbon in the factory ask it: it reads
 /// nothing but the two boundaries, so it holds while neither cell takes a new shape stamp.
 struct KeptCommonBorders : ZIMFactoryState {
-  /// The pairs of supports that the ribbons of a few packets roll on.
-  static constexpr std::size_t kCapacity = 32;
+  /// The pairs of supports that the ribbons of a few packets roll on; a new pair takes the place of the oldest.
+  static constexpr std::size_t kCapacity = 16;
   struct Border {
     std::array<const ZIMCell*, 2> cells{};
     std::array<int, 2> tags{};
     std::array<std::uint64_t, 2> stamps{};
     ZIMListPtrZIMCell found;
   };
-  std::vector<Border> kept;
+  std::array<Border, kCapacity> kept;
+  std::size_t next = 0;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(kept, [&](const Border& iBorder) {
-      return iFactory.FindByTag(iBorder.tags[0]) != iBorder.cells[0] ||
-             iFactory.FindByTag(iBorder.tags[1]) != iBorder.cells[1];
-    });
+    for (Border& border : kept) {
+      if (!border.cells[0]) continue;
+      if (iFactory.FindByTag(border.tags[0]) == border.cells[0] &&
+          iFactory.FindByTag(border.tags[1]) == border.cells[1])
+        continue;
+      border = Border();
+    }
   }
 };
 
 /// The common border cells of two cells of one dimension; else the one that bounds the other, or none.
 const ZIMListPtrZIMCell& FindCommonBorder(ZIMCell* iCell1, ZIMCell* iCell2) {
-  std::vector<KeptCommonBorders::Border>& kept = iCell1->GetFactory()->GetState<KeptCommonBorders>().kept;
+  KeptCommonBorders& state = iCell1->GetFactory()->GetState<KeptCommonBorders>();
   const std::array<const ZIMCell*, 2> cells{iCell1, iCell2};
   const std::array<int, 2> tags{iCell1->GetTag(), iCell2->GetTag()};
   const std::array<std::uint64_t, 2> stamps{iCell1->GetShapeStamp(), iCell2->GetShapeStamp()};
-  auto border = std::ranges::find_if(
-      kept, [&](const KeptCommonBorders::Border& iBorder) { return iBorder.cells == cells && iBorder.tags == tags; });
-  if (border != kept.end() && border->stamps == stamps) return border->found;
+  auto border = std::ranges::find_if(state.kept, [&](const KeptCommonBorders::Border& iBorder) {
+    return iBorder.cells == cells && iBorder.tags == tags;
+  });
+  if (border != state.kept.end() && border->stamps == stamps) return border->found;
 
-  ZIMListPtrZIMCell found;
+  if (border == state.kept.end()) {
+    border = state.kept.begin() + static_cast<std::ptrdiff_t>(state.next);
+    state.next = (state.next + 1) % KeptCommonBorders::kCapacity;
+  }
+  // The slot answers nothing until its list is complete.
+  border->cells = {};
+  ZIMListPtrZIMCell& found = border->found;
+  found.RemoveAll();
   if (iCell1->GetDimension() == iCell2->GetDimension())
     TopologicalBasic::GetCommonBorderCells(iCell1, iCell2, 2, found);
   else if (TopologicalBasic::IsOnBorder(iCell1, iCell2))
     found.Append(iCell1);
   else if (TopologicalBasic::IsOnBorder(iCell2, iCell1))
     found.Append(iCell2);
-  if (border == kept.end()) {
-    if (kept.size() == KeptCommonBorders::kCapacity) kept.erase(kept.begin());
-    border = kept.insert(kept.end(), {cells, tags, {}, {}});
-  }
+  border->cells = cells;
+  border->tags = tags;
   border->stamps = stamps;
-  border->found = std::move(found);
-  return border->found;
+  return found;
 }
 
 /// The cells of the answer that lie on the chain, in chain order, in place of the others; the answer stays when none
