@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
@@ -32,6 +35,15 @@ constexpr std::size_t kUsualLeaves = 4;
 
 /// The maps from the edge curve down to a curve.
 using Path = std::vector<const ZIMParamMap*>;
+
+/// The curve whose evaluation gives the points of a leaf: an exact p-image's curve in space, a line or a conic whose
+/// point is the same whatever the order of its evaluation, else the leaf itself.
+const ZIMCurve* PointGiver(const ZIMCurve* iCurve) {
+  const ZIMPImage* image = ZIMCast<ZIMPImage>(iCurve);
+  if (!image || !image->IsExact()) return iCurve;
+  const ZIMCurve* space = image->GetSpaceCurve();
+  return ZIMCast<ZIMLine>(space) || ZIMCast<ZIMConic>(space) ? space : iCurve;
+}
 
 /// Where a p-curve's evaluation takes its point in space from its (u, v): the surface of revolution or the spline
 /// surface that its surface is or derives from. Nothing for other p-curves, nor for a p-line on a plane, nor for the
@@ -150,7 +162,7 @@ class GapMeter {
     for (Leaf& leaf : _Leaves) {
       if (leaf.low <= middle && middle <= leaf.high) _Active.push_back(&leaf);
     }
-    if (_Active.size() < 2 || IsBoundInClosedForm(iLow, iHigh)) return;
+    if (_Active.size() < 2 || HaveOnePointGiver() || IsBoundInClosedForm(iLow, iHigh)) return;
     _Points.resize(_Active.size());
 
     ChooseSamples(iLow, iHigh);
@@ -168,6 +180,16 @@ class GapMeter {
       const bool isPeak = spreads[i] >= spreads[before] && spreads[i] >= spreads[after];
       if (isPeak && spreads[i] > rival) ClimbPeak(values[before], values[after]);
     }
+  }
+
+  /// Leaves in use that take their points from one curve through the same maps give the same points, to the last bit,
+  /// at every value: they are nowhere apart, and nothing is sampled.
+  bool HaveOnePointGiver() const {
+    const Leaf& first = *_Active[0];
+    const ZIMCurve* giver = PointGiver(first.curve);
+    return std::ranges::all_of(_Active, [&](const Leaf* iLeaf) {
+      return iLeaf->path == first.path && iLeaf->source.pcurve == nullptr && PointGiver(iLeaf->curve) == giver;
+    });
   }
 
   /// Where every leaf in use travels evenly with the edge curve's parameter, all along lines or all round circles,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ZIMCircle.h"
 #include "geometry/ZIMCone.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -14,6 +15,7 @@
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPCircle.h"
+#include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMTorus.h"
@@ -27,6 +29,8 @@ class EvenTravel : public testing::Test {
   ZIMPlane* Slope() { return factory.CreatePlane(ZIMMathPlane({3, -2, 5}, {0.6, 0, 0.8}, {0, 1, 0})); }
   ZIMMathAxis Axes() const { return ZIMMathAxis({1, 2, -4}, {0, 0.6, 0.8}, {1, 0, 0}); }
   ZIMCylinder* Cylinder(double iRadius) { return factory.CreateCylinder(Axes(), iRadius, -5, 5, -ZIMPI, ZIMPI); }
+  /// The plane of the cylinder's parallel at v = 0, with the same frame.
+  ZIMPlane* FootPlane() { return factory.CreatePlane(ZIMMathPlane({1, 2, -4}, {0, 0.6, 0.8}, {1, 0, 0})); }
 
   ZIMGeoFactory factory;
 };
@@ -104,6 +108,18 @@ TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
     ZIMPLine* beside = factory.CreatePLine({0, 0}, {10, 0}, lifted, limits);
     EXPECT_NEAR(factory.CreateSimCurve({along, beside})->GetGap(), apart, 1e-12) << apart;
   }
+}
+
+TEST_F(EvenTravel, ExactImagesOfOneCurveAreNowhereApart) {
+  // A circle round the cylinder's axis, on the plane that holds it and on the cylinder, each its exact p-image.
+  ZIMCircle* section = factory.CreateCircle(5, ZIMMathPlane({1, 2, -4}, {0, 0.6, 0.8}, {1, 0, 0}), 0.2, 2.9);
+  ZIMPImage* onPlane = factory.CreatePImage(section, FootPlane(), {0, 0});
+  ZIMPImage* onCylinder = factory.CreatePImage(section, Cylinder(5), {0, 0});
+  ASSERT_TRUE(onPlane && onCylinder && onPlane->IsExact() && onCylinder->IsExact());
+  EXPECT_EQ(factory.CreateSimCurve({onPlane, onCylinder})->GetGap(), 0);
+  // Beside a curve of its own, the gap is measured.
+  ZIMPCircle* wider = factory.CreatePCircle(5.25, {0, 0}, 0.2, 2.9, FootPlane());
+  EXPECT_NEAR(factory.CreateSimCurve({onPlane, onCylinder, wider})->GetGap(), 0.25, 1e-9);
 }
 
 }  // namespace
