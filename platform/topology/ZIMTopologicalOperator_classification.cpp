@@ -238,8 +238,10 @@ std::optional<CurvePlane> GetCurvePlane(const ZIMPCurve* iCurve) {
 /// parts them.
 class CrossingAtCorner {
  public:
-  CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox) {
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
+                   const std::array<bool, 2>& iHeldAtEnds)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
     if (_Track.low < _Track.high) _Plane = GetCurvePlane(iTrack);
   }
 
@@ -262,12 +264,11 @@ class CrossingAtCorner {
         arcEnd = j;
       }
     }
-    if (end < 0) return std::nullopt;
-
     const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
     if (!line) return std::nullopt;
     const double sine = std::abs(Dot(line->GetDirection(), _Plane->normal));
     if (!(sine >= kLeastSine)) return std::nullopt;
+    if (end < 0) return FindInsideArc(iArc, arc, *line, sine, arcEnds);
     const ZIMMathPoint& corner = ends[end];
     if (!(std::abs(Dot(corner - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
     const double reach = 2 * tolerance / sine;
@@ -299,8 +300,44 @@ class CrossingAtCorner {
     return *_Ends;
   }
 
+  /// The same where an end of the track, whose station holds a contact of its own, lies on the line of the arc well
+  /// inside it. Of the touches there, which all stand at that end, the one taken is nearest the line: its place on
+  /// the arc, the foot of the end or one as near, counts only as one well inside the arc, since the meeting's contact
+  /// gives way to the end's.
+  std::optional<ZIMCurveContact> FindInsideArc(const Arc& iArc, const ZIMCurveSpan& iArc2, const ZIMMathLine& iLine,
+                                               double iSine, const std::array<ZIMMathPoint, 2>& iArcEnds) const {
+    const double tolerance = iArc.tolerance;
+    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const auto lineDistance = [&](const ZIMMathPoint& iPoint) { return Distance(iPoint, iLine); };
+    const int end = lineDistance(ends[0]) <= kNearness * tolerance   ? 0
+                    : lineDistance(ends[1]) <= kNearness * tolerance ? 1
+                                                                     : -1;
+    if (end < 0 || !_HeldAtEnds[end]) return std::nullopt;
+    const ZIMMathPoint& crossing = ends[end];
+    if (!(std::abs(Dot(crossing - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
+    const double reach = 2 * tolerance / iSine;
+    if (!(ends[1 - end].DistanceTo(crossing) > reach)) return std::nullopt;
+    const double foot = iArc2.FindFoot(crossing);
+    const ZIMMathPoint footPoint = iArc2.At(foot);
+    if (!(crossing.DistanceTo(footPoint) <= kNearness * tolerance)) return std::nullopt;
+    for (const ZIMMathPoint& arcEnd : iArcEnds)
+      if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + iArc.tolerance)) return std::nullopt;
+
+    const double value = end == 0 ? _Track.low : _Track.high;
+    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
+    const ZIMSurface* surface = trackCurve->GetSurface();
+    if (surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
+        !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(value), iArc.pcurve->EvalSurParam(foot), tolerance))
+      return std::nullopt;
+    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    if (atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
+                           crossing.DistanceTo(footPoint), false};
+  }
+
   ZIMCurveSpan _Track;
   const ZIMMathBox& _TrackBox;
+  std::array<bool, 2> _HeldAtEnds;
   std::optional<CurvePlane> _Plane;
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
@@ -358,7 +395,7 @@ class TrackClassifier {
     Stations meetings;
     const ZIMMathBox& trackBox = _Placed.box;
     const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds);
-    const CrossingAtCorner corners(_Track, _Limits, trackBox);
+    const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds);
     for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
