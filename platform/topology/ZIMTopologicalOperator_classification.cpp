@@ -304,7 +304,7 @@ class CrossingAtCorner {
   /// inside it. Of the touches there, which all stand at that end, the one taken is nearest the line: its place on
   /// the arc, the foot of the end or one as near, counts only as one well inside the arc, since the meeting's contact
   /// gives way to the end's.
-  std::optional<ZIMCurveContact> FindInsideArc(const Arc& iArc, const ZIMCurveSpan& iArc2, const ZIMMathLine& iLine,
+  std::optional<ZIMCurveContact> FindInsideArc(const Arc& iArc, const ZIMCurveSpan& iSpan, const ZIMMathLine& iLine,
                                                double iSine, const std::array<ZIMMathPoint, 2>& iArcEnds) const {
     const double tolerance = iArc.tolerance;
     const std::array<ZIMMathPoint, 2>& ends = GetEnds();
@@ -317,8 +317,8 @@ class CrossingAtCorner {
     if (!(std::abs(Dot(crossing - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
     const double reach = 2 * tolerance / iSine;
     if (!(ends[1 - end].DistanceTo(crossing) > reach)) return std::nullopt;
-    const double foot = iArc2.FindFoot(crossing);
-    const ZIMMathPoint footPoint = iArc2.At(foot);
+    const double foot = iSpan.FindFoot(crossing);
+    const ZIMMathPoint footPoint = iSpan.At(foot);
     if (!(crossing.DistanceTo(footPoint) <= kNearness * tolerance)) return std::nullopt;
     for (const ZIMMathPoint& arcEnd : iArcEnds)
       if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + iArc.tolerance)) return std::nullopt;
