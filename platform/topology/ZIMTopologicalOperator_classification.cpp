@@ -162,8 +162,12 @@ class TangencyAtEnd {
     if (!(footPoint.DistanceTo(arcEnds[0]) > stretch && footPoint.DistanceTo(arcEnds[1]) > stretch))
       return std::nullopt;
     if (!(ends[tangent].DistanceTo(footPoint) <= tolerance)) return std::nullopt;
-    for (const ZIMMathPoint& arcEnd : arcEnds)
-      if (!IsAwayFromTrack(arcEnd, tolerance)) return std::nullopt;
+    _AreArcEndsFar = true;
+    for (const ZIMMathPoint& arcEnd : arcEnds) {
+      const Away away = IsAwayFromTrack(arcEnd, tolerance);
+      if (away == Away::kNot) return std::nullopt;
+      if (away == Away::kByItsFoot) _AreArcEndsFar = false;
+    }
 
     const double value = tangent == 0 ? _Track.low : _Track.high;
     const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
@@ -171,6 +175,9 @@ class TangencyAtEnd {
     return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
                            ends[tangent].DistanceTo(footPoint), true};
   }
+
+  /// After a contact found: whether no point of the track is within the tolerance of either end of the arc.
+  bool AreArcEndsFar() const { return _AreArcEndsFar; }
 
  private:
   /// Looser than the intersection's own rounding, far tighter than the tolerance.
@@ -187,19 +194,21 @@ class TangencyAtEnd {
   }
 
   /// Whether the intersection's touch at an end of the arc misses: the end is away from the track's box, or from the
-  /// conic in its plane, where each point lies between the two radii from the centre, or else its foot on the track,
-  /// taken at a limit where the intersection takes it, is farther than the tolerance.
-  bool IsAwayFromTrack(const ZIMMathPoint& iPoint, double iTolerance) const {
-    if (!_TrackBox.IsContaining(iPoint, 2 * iTolerance)) return true;
+  /// conic in its plane, where each point lies between the two radii from the centre, so that no point of the track
+  /// is within the tolerance of it; or else its foot on the track, taken at a limit where the intersection takes it,
+  /// is farther than the tolerance.
+  enum class Away { kNot, kByItsFoot, kWhole };
+  Away IsAwayFromTrack(const ZIMMathPoint& iPoint, double iTolerance) const {
+    if (!_TrackBox.IsContaining(iPoint, 2 * iTolerance)) return Away::kWhole;
     const ZIMMathVector offset = iPoint - _Conic->center;
     const double height = Dot(offset, _Conic->normal);
     const double fromCentre = (offset - _Conic->normal * height).Norm();
     const double beyond = std::max({0.0, fromCentre - _Conic->majorRadius, _Conic->minorRadius - fromCentre});
-    if (std::hypot(height, beyond) > (1 + kNearness) * iTolerance) return true;
+    if (std::hypot(height, beyond) > (1 + kNearness) * iTolerance) return Away::kWhole;
     double foot = _Track.FindFoot(iPoint);
     for (const double limit : {_Track.low, _Track.high})
       if (std::abs(foot - limit) <= kAtLimit) foot = limit;
-    return iPoint.DistanceTo(_Track.At(foot)) > iTolerance;
+    return iPoint.DistanceTo(_Track.At(foot)) > iTolerance ? Away::kByItsFoot : Away::kNot;
   }
 
   ZIMCurveSpan _Track;
@@ -207,6 +216,7 @@ class TangencyAtEnd {
   std::array<bool, 2> _HeldAtEnds;
   std::optional<Conic> _Conic;
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+  mutable bool _AreArcEndsFar = false;
 };
 
 /// The plane of a p-curve that is a circle or the exact image of a conic, with a point of it.
@@ -403,6 +413,8 @@ class TrackClassifier {
       };
       // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
       std::optional<ZIMCurveContact> atEnd = tangencies.Find(*arc);
+      // A vertex of the arc that no point of the track comes near makes no passage.
+      const bool areVerticesFar = atEnd && tangencies.AreArcEndsFar();
       if (!atEnd) atEnd = corners.Find(*arc);
       const ZIMCurveContacts contacts =
           atEnd ? ZIMCurveContacts{{*atEnd}, {}}
@@ -412,7 +424,8 @@ class TrackClassifier {
         meetings[meetings.size() - 1].isCrossing = !contact.tangent;
       }
       if (!std::ranges::all_of(contacts.points, &ZIMCurveContact::tangent)) _Crossed.push_back(arc);
-      if (std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent)) AddPassagesAtVertices(*arc, meetings);
+      if (!areVerticesFar && std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent))
+        AddPassagesAtVertices(*arc, meetings);
       for (const ZIMCurveOverlap& overlap : contacts.overlaps) {
         add(overlap.start);
         add(overlap.end);
