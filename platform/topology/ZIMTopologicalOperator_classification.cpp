@@ -268,7 +268,7 @@ class CrossingAtCorner {
     int end = -1, arcEnd = -1;
     for (int i = 0; i < 2; ++i) {
       for (int j = 0; j < 2; ++j) {
-        if (ends[i] != arcEnds[j]) continue;
+        if (!(ends[i].DistanceTo(arcEnds[j]) <= kAtLimit)) continue;
         if (end >= 0) return std::nullopt;
         end = i;
         arcEnd = j;
@@ -293,10 +293,15 @@ class CrossingAtCorner {
         !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(value), iArc.pcurve->EvalSurParam(arcValue), tolerance))
       return std::nullopt;
 
+    // Ends that are not one point to the last bit are as one: the foot of either on the other curve is within a
+    // small part of the product epsilon of the other's end, where the intersection takes it at that end.
     const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
-    const bool isTangent = atEnd.first.IsParallel(iArc.pcurve->EvalAt(arcValue, 1).first, ZIMHalfDegree);
-    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(arcValue), atEnd.point,
-                           corner.DistanceTo(arcEnds[arcEnd]), isTangent};
+    const ZIMMathVector arcFirst = iArc.pcurve->EvalAt(arcValue, 1).first;
+    const double apart = corner.DistanceTo(arcEnds[arcEnd]);
+    if (!(2 * apart <= kEndsAsOne * kAtLimit * std::min(atEnd.first.Norm(), arcFirst.Norm()))) return std::nullopt;
+    const bool isTangent = atEnd.first.IsParallel(arcFirst, ZIMHalfDegree);
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(arcValue), atEnd.point, apart,
+                           isTangent};
   }
 
  private:
@@ -304,6 +309,10 @@ class CrossingAtCorner {
   static constexpr double kNearness = 1e-3;
   /// The sine of thirty degrees: the arc crosses the track well apart from it.
   static constexpr double kLeastSine = 0.5;
+  /// Values within this of a limit are taken at the limit, as the intersection takes them.
+  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+  /// The share of that within which the feet of two ends that are as one stand from the ends.
+  static constexpr double kEndsAsOne = 0.1;
 
   const std::array<ZIMMathPoint, 2>& GetEnds() const {
     if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
