@@ -79,9 +79,8 @@ struct Conic {
   double majorRadius, minorRadius;
 };
 
-/// The conic that a p-curve is on a plane: a p-circle, or the exact image of a conic.
-std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
-  if (!iCurve->GetSurface()->IsATypeOf(kPlaneType)) return std::nullopt;
+/// The conic that a p-curve is: a circle, or the exact image of a conic.
+std::optional<Conic> GetConic(const ZIMPCurve* iCurve) {
   if (const auto* image = ZIMCast<ZIMPImage>(iCurve)) {
     const auto* conic = image->IsExact() ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
     if (!conic) return std::nullopt;
@@ -89,12 +88,18 @@ std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
     return Conic{conic->GetCenter(), plane.GetFirstDirection(), plane.GetSecondDirection(),
                  plane.GetNormal(),  conic->GetMajorRadius(),   conic->GetMinorRadius()};
   }
-  if (!iCurve->IsATypeOf(kPCircleType)) return std::nullopt;
   const std::optional<ZIMMathCircle> circle = iCurve->GetMathCircle();
   if (!circle) return std::nullopt;
   const ZIMMathPlane& plane = circle->GetPlane();
   return Conic{circle->GetCenter(), plane.GetFirstDirection(), plane.GetSecondDirection(),
                plane.GetNormal(),   circle->GetRadius(),       circle->GetRadius()};
+}
+
+/// The same for a p-circle on a plane, or the exact image of a conic there.
+std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
+  if (!iCurve->GetSurface()->IsATypeOf(kPlaneType)) return std::nullopt;
+  if (!iCurve->IsATypeOf(kPImageType) && !iCurve->IsATypeOf(kPCircleType)) return std::nullopt;
+  return GetConic(iCurve);
 }
 
 /// Where a conic track on a plane meets a straight arc of its face's border that is tangent to it at one end of the
@@ -219,24 +224,8 @@ class TangencyAtEnd {
   mutable bool _AreArcEndsFar = false;
 };
 
-/// The plane of a p-curve that is a circle or the exact image of a conic, with a point of it.
-struct CurvePlane {
-  ZIMMathPoint point;
-  ZIMMathVector normal;
-};
-std::optional<CurvePlane> GetCurvePlane(const ZIMPCurve* iCurve) {
-  if (const auto* image = ZIMCast<ZIMPImage>(iCurve)) {
-    const auto* conic = image->IsExact() ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
-    if (!conic) return std::nullopt;
-    return CurvePlane{conic->GetCenter(), conic->GetPlane().GetNormal()};
-  }
-  const std::optional<ZIMMathCircle> circle = iCurve->GetMathCircle();
-  if (!circle) return std::nullopt;
-  return CurvePlane{circle->GetCenter(), circle->GetPlane().GetNormal()};
-}
-
 /// Where a track that is a circle or a conic meets a straight arc of the border that ends at an end of the track, the
-/// two ends standing at one point, to the last bit, and the arc leaving the track's plane there steeply: the one
+/// two ends standing at one point but for rounding, and the arc leaving the track's plane there steeply: the one
 /// contact that the intersection of the two p-curves gives, at both ends, without its search for others. Nothing when
 /// that is not plain.
 ///
@@ -252,11 +241,11 @@ class CrossingAtCorner {
   CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
                    const std::array<bool, 2>& iHeldAtEnds)
       : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
-    if (_Track.low < _Track.high) _Plane = GetCurvePlane(iTrack);
+    if (_Track.low < _Track.high) _Conic = GetConic(iTrack);
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
-    if (!_Plane || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    if (!_Conic || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
     const double tolerance = iArc.tolerance;
     const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
     if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
@@ -276,11 +265,11 @@ class CrossingAtCorner {
     }
     const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
     if (!line) return std::nullopt;
-    const double sine = std::abs(Dot(line->GetDirection(), _Plane->normal));
+    const double sine = std::abs(Dot(line->GetDirection(), _Conic->normal));
     if (!(sine >= kLeastSine)) return std::nullopt;
     if (end < 0) return FindInsideArc(iArc, arc, *line, sine, arcEnds);
     const ZIMMathPoint& corner = ends[end];
-    if (!(std::abs(Dot(corner - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
+    if (!(std::abs(Dot(corner - _Conic->center, _Conic->normal)) <= kNearness * tolerance)) return std::nullopt;
     const double reach = 2 * tolerance / sine;
     if (!(ends[1 - end].DistanceTo(corner) > reach && arcEnds[1 - arcEnd].DistanceTo(corner) > reach))
       return std::nullopt;
@@ -333,7 +322,7 @@ class CrossingAtCorner {
                                                                      : -1;
     if (end < 0 || !_HeldAtEnds[end]) return std::nullopt;
     const ZIMMathPoint& crossing = ends[end];
-    if (!(std::abs(Dot(crossing - _Plane->point, _Plane->normal)) <= kNearness * tolerance)) return std::nullopt;
+    if (!(std::abs(Dot(crossing - _Conic->center, _Conic->normal)) <= kNearness * tolerance)) return std::nullopt;
     const double reach = 2 * tolerance / iSine;
     if (!(ends[1 - end].DistanceTo(crossing) > reach)) return std::nullopt;
     const double foot = iSpan.FindFoot(crossing);
@@ -357,7 +346,7 @@ class CrossingAtCorner {
   ZIMCurveSpan _Track;
   const ZIMMathBox& _TrackBox;
   std::array<bool, 2> _HeldAtEnds;
-  std::optional<CurvePlane> _Plane;
+  std::optional<Conic> _Conic;
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
 
