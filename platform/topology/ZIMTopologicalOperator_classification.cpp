@@ -233,7 +233,7 @@ class TangencyAtEnd {
 /// of its slope, and a point of the plane at that distance from the crossing is at least s d from the line: the two
 /// keep within the tolerance of each other only within the tolerance over s of the crossing, where the shared end is,
 /// and the other ends are far from it. The touches there make one stretch, too short and too steep to be an overlap,
-/// of which the touch of the two ends, at no distance at both limits, is the one taken, unless a seam of the surface
+/// of which the touch of the two ends, at both limits and the nearest, is the one taken, unless a seam of the surface
 /// parts them.
 class CrossingAtCorner {
  public:
