@@ -240,6 +240,9 @@ class ZIMBlendRlm : public ZIMMultiRib {
   virtual void UnsetPropagationOnConnectedRibbons(int iDirection, ZIMRlmRib* iRib1, int iIndex1, ZIMRlmRib* iRib2);
   /// Removes the contacts where ribbons of one scar run confused, and the vertices that neither keeps.
   virtual void FindConfusionsBetweenRibbons();
+  /// The same for one pair of ribbons, intersected with ioScratch, the macro tool on the two skins that the first pair
+  /// makes; false when a macro tool or the topological operator is missing (reported), which ends the search.
+  bool FindConfusionsOfPair(ZIMRlmRib* iOne, ZIMRlmRib* iTwo, std::unique_ptr<ZIMRlmMacroTool>& ioScratch);
   virtual bool NewNotchesActivated(ZIMRlmRib* /*iRib*/) { return false; }
   /// Recalculates the touch flags of the shells of the supports and of the partings.
   virtual void UpdateTouchFlagsOnShells();

@@ -55,6 +55,33 @@ std::vector<std::pair<int, int>> RangesToGive(const ZIMTopRib& iRib, bool iWhole
   return ranges;
 }
 
+/// Under the debug facility, the contacts of an intersection are shown by their end vertices, with its confusion
+/// edges.
+void ShowIntersections(const ZIMContactPairs& iPairs, const ZIMListPtrZIMEdge& iConfusionEdges) {
+  if (!ZIMMathDebug::IsActive()) [[likely]]
+    return;
+  ZIMListPtrZIMVertex contactVertices;
+  for (const ZIMContactPair* pair : iPairs)
+    if (pair && !pair->empty() && pair->front().GetEndVertex()) contactVertices.Append(pair->front().GetEndVertex());
+  DebugStop(kIntersectionsChannel, "ZIMBlendRlm intersections", contactVertices, iConfusionEdges);
+}
+
+/// Takes the crossing over from the macro tool when it holds it as an exit contact, else from the intersection, and
+/// destroys its end vertex unless one of the two ribbons holds it.
+void DropConfusedCrossing(ZIMRlmMacroTool& ioMacroTool, ZIMContactPair* iPair, ZIMRlmRib* iOne, ZIMRlmRib* iTwo,
+                          ZIMTopologicalOperator& ioOperator) {
+  std::unique_ptr<ZIMContactPair> owned;
+  for (int exit = 1; exit <= ioMacroTool.GetNbExitContact(); ++exit) {
+    if (ioMacroTool.GetExitContact(exit) != iPair) continue;
+    std::vector<std::unique_ptr<ZIMSupContacts>> released = ioMacroTool.ReleaseExitContact(exit);
+    if (!released.empty()) owned = std::move(released.front());
+    break;
+  }
+  if (!owned) owned.reset(iPair);
+  ZIMVertex* vertex = owned->empty() ? nullptr : owned->front().GetEndVertex();
+  if (vertex && !iOne->Contains(vertex) && !iTwo->Contains(vertex)) ioOperator.DestroyVertex(vertex);
+}
+
 }  // namespace
 
 // ---- Closing --------------------------------------------------------------------------------------------------------
@@ -399,63 +426,49 @@ void ZIMBlendRlm::FindConfusionsBetweenRibbons() {
     for (int j = i; j <= nbRibs; ++j) {
       ZIMRlmRib* one = GetRlmRib(i);
       ZIMRlmRib* two = GetRlmRib(j);
-      if (!one || !two) return;
-      ZIMRlmMacroTool* oneTool = one->GetRlmMacroTool();
-      ZIMRlmMacroTool* twoTool = two->GetRlmMacroTool();
-      ZIM_RETURN_IF_NULL(oneTool && twoTool);
-      if (one->GetNumScar() != two->GetNumScar()) continue;
-      if (one->GetStartOfRib() == 0 || one->GetEndOfRib() == 0 || two->GetStartOfRib() == 0 || two->GetEndOfRib() == 0)
-        continue;
-      const int oneSkin = oneTool->GetSkinToRlm(), twoSkin = twoTool->GetSkinToRlm();
-
-      if (!scratch) {
-        // A macro tool whose two supports are the two skins, for the intersections alone.
-        ZIMRlmMacroTool* firstTool = GetRlmRib(1)->GetRlmMacroTool();
-        ZIM_RETURN_IF_NULL(firstTool);
-        scratch = std::make_unique<ZIMRlmMacroTool>(firstTool->GetSoftwareConfiguration());
-        const ZIMListPtrZIMBody bodies = {oneTool->GetSupportBody(oneSkin, 0), twoTool->GetSupportBody(twoSkin, 0)};
-        const ZIMListPtrZIMDomain domains = {oneTool->GetSupportDomain(oneSkin, nullptr, 0),
-                                             twoTool->GetSupportDomain(twoSkin, nullptr, 0)};
-        scratch->Set(twoTool->GetCreationBody(), 0, kSolIn, &bodies, &domains, nullptr, nullptr, false);
-        scratch->SetRibTopOp(_RibTopOp);
-      }
-
-      ZIMIntersectRib intersector(one, 0, one->GetStartOfRib(), one->GetEndOfRib(), 3 - oneSkin, 0);
-      intersector.SetVsRib(two, 0, two->GetStartOfRib(), two->GetEndOfRib(), 3 - twoSkin, 0);
-      intersector.SetMacroTool(scratch.get());
-      ZIMTopRib* relimited = one->GetRibToRelimit();
-      if (relimited && relimited == two->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);
-      intersector.SetConfusionManagement(true);
-      ZIMContactPairs pairs;
-      ZIMRawCollint indices1, indices2;
-      intersector.Run(pairs, indices1, indices2);
-      ZIMListPtrZIMEdge confusionEdges;
-      intersector.GetConfusionEdges(confusionEdges);
-      if (ZIMMathDebug::IsActive()) [[unlikely]] {
-        // The contacts are shown by their end vertices, with the confusion edges.
-        ZIMListPtrZIMVertex contactVertices;
-        for (const ZIMContactPair* pair : pairs)
-          if (pair && !pair->empty() && pair->front().GetEndVertex())
-            contactVertices.Append(pair->front().GetEndVertex());
-        DebugStop(kIntersectionsChannel, "ZIMBlendRlm intersections", contactVertices, confusionEdges);
-      }
-
-      // The crossings are no crossings: the ribbons run confused there.
-      ZIMTopologicalOperator* topOperator = oneTool->GetTopologicalOperator(nullptr, nullptr);
-      ZIM_RETURN_IF_NULL(topOperator);
-      for (ZIMContactPair* pair : pairs) {
-        if (!pair) continue;
-        std::unique_ptr<ZIMContactPair> owned;
-        for (int exit = 1; exit <= scratch->GetNbExitContact(); ++exit) {
-          if (scratch->GetExitContact(exit) != pair) continue;
-          std::vector<std::unique_ptr<ZIMSupContacts>> released = scratch->ReleaseExitContact(exit);
-          if (!released.empty()) owned = std::move(released.front());
-          break;
-        }
-        if (!owned) owned.reset(pair);
-        ZIMVertex* vertex = owned->empty() ? nullptr : owned->front().GetEndVertex();
-        if (vertex && !one->Contains(vertex) && !two->Contains(vertex)) topOperator->DestroyVertex(vertex);
-      }
+      if (!one || !two || !FindConfusionsOfPair(one, two, scratch)) return;
     }
   }
+}
+
+bool ZIMBlendRlm::FindConfusionsOfPair(ZIMRlmRib* iOne, ZIMRlmRib* iTwo, std::unique_ptr<ZIMRlmMacroTool>& ioScratch) {
+  ZIMRlmMacroTool* oneTool = iOne->GetRlmMacroTool();
+  ZIMRlmMacroTool* twoTool = iTwo->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(oneTool && twoTool, false);
+  if (iOne->GetNumScar() != iTwo->GetNumScar()) return true;
+  if (iOne->GetStartOfRib() == 0 || iOne->GetEndOfRib() == 0 || iTwo->GetStartOfRib() == 0 || iTwo->GetEndOfRib() == 0)
+    return true;
+  const int oneSkin = oneTool->GetSkinToRlm(), twoSkin = twoTool->GetSkinToRlm();
+
+  if (!ioScratch) {
+    // A macro tool whose two supports are the two skins, for the intersections alone.
+    ZIMRlmMacroTool* firstTool = GetRlmRib(1)->GetRlmMacroTool();
+    ZIM_RETURN_IF_NULL(firstTool, false);
+    ioScratch = std::make_unique<ZIMRlmMacroTool>(firstTool->GetSoftwareConfiguration());
+    const ZIMListPtrZIMBody bodies = {oneTool->GetSupportBody(oneSkin, 0), twoTool->GetSupportBody(twoSkin, 0)};
+    const ZIMListPtrZIMDomain domains = {oneTool->GetSupportDomain(oneSkin, nullptr, 0),
+                                         twoTool->GetSupportDomain(twoSkin, nullptr, 0)};
+    ioScratch->Set(twoTool->GetCreationBody(), 0, kSolIn, &bodies, &domains, nullptr, nullptr, false);
+    ioScratch->SetRibTopOp(_RibTopOp);
+  }
+
+  ZIMIntersectRib intersector(iOne, 0, iOne->GetStartOfRib(), iOne->GetEndOfRib(), oneTool->GetRelimitingSupport(), 0);
+  intersector.SetVsRib(iTwo, 0, iTwo->GetStartOfRib(), iTwo->GetEndOfRib(), twoTool->GetRelimitingSupport(), 0);
+  intersector.SetMacroTool(ioScratch.get());
+  ZIMTopRib* relimited = iOne->GetRibToRelimit();
+  if (relimited && relimited == iTwo->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);
+  intersector.SetConfusionManagement(true);
+  ZIMContactPairs pairs;
+  ZIMRawCollint indices1, indices2;
+  intersector.Run(pairs, indices1, indices2);
+  ZIMListPtrZIMEdge confusionEdges;
+  intersector.GetConfusionEdges(confusionEdges);
+  ShowIntersections(pairs, confusionEdges);
+
+  // The crossings are no crossings: the ribbons run confused there.
+  ZIMTopologicalOperator* topOperator = oneTool->GetTopologicalOperator(nullptr, nullptr);
+  ZIM_RETURN_IF_NULL(topOperator, false);
+  for (ZIMContactPair* pair : pairs)
+    if (pair) DropConfusedCrossing(*ioScratch, pair, iOne, iTwo, *topOperator);
+  return true;
 }
