@@ -257,6 +257,11 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   void CheckListOfEdges();
   /// Side 1's lists from the tracks of side 0's ribbons on the relimiting shell.
   void UpdateListOfEdgesConvex();
+  /// Chains the ribbon's tracks on support iRelimiting that run along edges of the relimiting shell, off the parting
+  /// support faces, into the lists; only its first chain may go on from a list that exists. The list its last chain
+  /// went into; none when no track chains.
+  std::optional<std::size_t> ChainTracksIntoLists(ZIMRlmRib* iRibbon, int iRelimiting,
+                                                  std::vector<InitialEdgeList>& ioLists) const;
   /// The relimitation side recorded for the section's track on the support, in the lists of the direction's side.
   short GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iDirection, int iSupport) const;
 

@@ -47,6 +47,30 @@ bool SharesVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2) {
   return iEdge1 && iEdge2 && GetSharedVertex(iEdge1, iEdge2) != nullptr;
 }
 
+using InitialEdgeList = ZIMRelimTopOp::InitialEdgeList;
+
+/// The first list whose last edge shares a vertex with the track, which goes on from it; none when there is none.
+std::optional<std::size_t> ListEndingAt(const std::vector<InitialEdgeList>& iLists, const ZIMEdge* iTrack) {
+  for (std::size_t list = 0; list < iLists.size(); ++list)
+    if (!iLists[list].edges.IsEmpty() && SharesVertex(iLists[list].edges.Last(), iTrack)) return list;
+  return std::nullopt;
+}
+
+/// The lists that go on from list ioBuilt join it, in their order; ioBuilt follows its list as they are erased.
+void JoinListsGoingOn(std::vector<InitialEdgeList>& ioLists, std::size_t& ioBuilt) {
+  for (std::size_t list = 0; list < ioLists.size();) {
+    InitialEdgeList& target = ioLists[ioBuilt];
+    if (list != ioBuilt && !ioLists[list].edges.IsEmpty() && !target.edges.IsEmpty() &&
+        SharesVertex(ioLists[list].edges.First(), target.edges.Last())) {
+      target.edges.Append(ioLists[list].edges);
+      ioLists.erase(ioLists.begin() + static_cast<std::ptrdiff_t>(list));
+      if (list < ioBuilt) --ioBuilt;
+      continue;
+    }
+    ++list;
+  }
+}
+
 }  // namespace
 
 // ---- Faces of an initial edge ---------------------------------------------------------------------------------------
@@ -342,55 +366,42 @@ void ZIMRelimTopOp::UpdateListOfEdgesConvex() {
   ZIM_RETURN_IF_NULL(loop && _MacroTools[0]);
   const int relimiting = _MacroTools[0]->GetRelimitingSupport();
   std::vector<InitialEdgeList>& lists = _InitialEdges[1];
-
   for (int connexion = 1; connexion <= loop->GetNbConnexion(); ++connexion) {
     ZIMRlmRib *first = nullptr, *second = nullptr;
     loop->GetConnexion(connexion, first, second);
     ZIM_RETURN_IF_NULL(first && second);
-
-    // The tracks of the ribbon that run along edges of the relimiting shell, chained into lists.
-    // Only the ribbon's first chain may go on from a list that exists.
-    std::optional<std::size_t> open, built;
-    bool isFirstChain = true;
-    for (int index = first->GetStartOfRib(); index <= first->GetEndOfRib(); ++index) {
-      ZIMTopRibNuplet* nuplet = first->GetNuplet(index);
-      ZIMEdge* track = nuplet->GetTrackEdge(relimiting);
-      ZIMFace* face = ZIMCast<ZIMFace>(nuplet->GetSupp(relimiting)->GetSuppCell());
-      const bool chains = track && face && _RelimitingShell->Contains(face) && !_PartingSupportFaces.Contains(face);
-      if (!chains) {
-        open.reset();
-        continue;
-      }
-      if (!open) {
-        for (std::size_t list = 0; isFirstChain && list < lists.size() && !open; ++list) {
-          if (!lists[list].edges.IsEmpty() && SharesVertex(lists[list].edges.Last(), track)) open = list;
-        }
-        isFirstChain = false;
-        if (!open) {
-          lists.push_back(InitialEdgeList{1, {}, std::nullopt});
-          open = lists.size() - 1;
-        }
-      }
-      ZIMListPtrZIMEdge& edges = lists[*open].edges;
-      if (edges.IsEmpty() || edges.Last() != track) edges.Append(track);
-      built = open;
-    }
-    if (!built) continue;
-
-    // The lists that go on from the one just built join it.
-    for (std::size_t list = 0; list < lists.size();) {
-      InitialEdgeList& target = lists[*built];
-      if (list != *built && !lists[list].edges.IsEmpty() && !target.edges.IsEmpty() &&
-          SharesVertex(lists[list].edges.First(), target.edges.Last())) {
-        target.edges.Append(lists[list].edges);
-        lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(list));
-        if (list < *built) --*built;
-        continue;
-      }
-      ++list;
-    }
+    if (std::optional<std::size_t> built = ChainTracksIntoLists(first, relimiting, lists))
+      JoinListsGoingOn(lists, *built);
   }
   if (!lists.empty() && lists.back().edges.IsEmpty()) lists.pop_back();
+}
+
+std::optional<std::size_t> ZIMRelimTopOp::ChainTracksIntoLists(ZIMRlmRib* iRibbon, int iRelimiting,
+                                                               std::vector<InitialEdgeList>& ioLists) const {
+  std::optional<std::size_t> open, built;
+  bool isFirstChain = true;
+  for (int index = iRibbon->GetStartOfRib(); index <= iRibbon->GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* nuplet = iRibbon->GetNuplet(index);
+    ZIMEdge* track = nuplet->GetTrackEdge(iRelimiting);
+    ZIMFace* face = ZIMCast<ZIMFace>(nuplet->GetSupp(iRelimiting)->GetSuppCell());
+    const bool chains = track && face && _RelimitingShell->Contains(face) && !_PartingSupportFaces.Contains(face);
+    if (!chains) {
+      open.reset();
+      continue;
+    }
+    if (!open) {
+      if (isFirstChain) open = ListEndingAt(ioLists, track);
+      isFirstChain = false;
+      if (!open) {
+        ioLists.push_back(InitialEdgeList{1, {}, std::nullopt});
+        open = ioLists.size() - 1;
+      }
+    }
+    ZIMListPtrZIMEdge& edges = ioLists[*open].edges;
+    if (edges.IsEmpty() || edges.Last() != track) edges.Append(track);
+    built = open;
+  }
+  return built;
 }
 
 // ---- Side lookup ----------------------------------------------------------------------------------------------------
