@@ -172,6 +172,18 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   void NoteSingleKeptElement(int iNbElements, int iNbKept);
   /// The skin faces to start from, with their orientations.
   void AddSkinFacesToStartFrom();
+  // The steps of CreateSupports; each is false when it met a null, which it reported and which ends CreateSupports.
+  /// The skin faces that start: the best ones that a complementary entry (of the first iNbEntries) chooses, put first,
+  /// that entry becoming the first; ioNbSkin becomes their count, or 1 or 0 (one entry or several) when none fits.
+  bool StartFromBestSkinFaces(int iNbEntries, int& ioNbSkin);
+  /// The best skin faces of the first complementary entry that has some, the entries on closed surfaces tried last;
+  /// oChosen is that entry, 0 when none has.
+  bool FindBestSkinFaces(int iNbEntries, ZIMRawCollint& oBest, int& oChosen);
+  /// The complementary entry whose extended face has a neighbour on the surface of the single skin face; the first
+  /// when none has.
+  bool ChooseComplementaryBesideSkin(int& oChosen);
+  /// Whether a face across an edge of the face's pseudo-loop lies on the same surface.
+  bool HasNeighbourOnSurface(ZIMFace* iFace, ZIMSurface* iSurface) const;
   /// The macro tool's loop extension of the face beyond that loop, made when there is none; null after a report.
   ZIMLoopExtension* FindOrMakeLoopExtension(ZIMFace* iFace, ZIMLoop* iLoop);
   /// The skin faces at those positions (from 1) first, in that order, then the others as they were.

@@ -221,47 +221,7 @@ void ZIMCreatRlmRibOnClosedRibbon::CreateSupports(Supports& oSkin, Supports& oRe
     const int nbEntries = nbComplementary;
     nbRelimiting = 0;
     nbComplementary = 1;
-    ZIMRawCollint best;
-    int chosen = 0;
-    std::vector<int> deferred;
-    const auto tryEntry = [&](int iEntry) {
-      ZIMLoopExtension* extension = EntryOf(_LoopExtensions, iEntry);
-      auto* face = extension ? extension->GetInitialFace() : ZIMCast<ZIMFace>(_ComplementaryFaces[iEntry]);
-      GetBestSkinFaceIndex(face, _ComplementaryOrientations[iEntry], _CandidateFaces, best);
-      if (!best.IsEmpty()) chosen = iEntry;
-    };
-    for (int entry = 1; entry <= nbEntries && chosen == 0; ++entry) {
-      ZIMLoopExtension* extension = EntryOf(_LoopExtensions, entry);
-      ZIMFace* face = extension ? extension->GetInitialFace() : ZIMCast<ZIMFace>(_ComplementaryFaces[entry]);
-      ZIM_RETURN_IF_NULL(face);
-      // A face on a closed surface gives no clear way out; it is tried last.
-      ZIMSurface* surface = face->GetSurface();
-      if (surface && (surface->IsClosedInU() || surface->IsClosedInV()))
-        deferred.push_back(entry);
-      else
-        tryEntry(entry);
-    }
-    for (std::size_t rank = 0; rank < deferred.size() && chosen == 0; ++rank) tryEntry(deferred[rank]);
-
-    const int nbBest = best.Size();
-    if (nbBest >= 1 && nbBest <= nbSkin) {
-      PutSkinFacesFirst(best);
-      if (nbBest > 1) {
-        _HasSingleBestSkinFace = false;
-        _HasSeveralBestSkinFaces = true;
-      }
-      if (chosen != 1) {
-        SwapComplementaryEntries(1, chosen);
-        ZIMLoopExtension* extension = EntryOf(_LoopExtensions, 1);
-        ZIM_RETURN_IF_NULL(extension);
-        ZIMFace* initialFace = best[1] <= _InitialFaces.Size() ? _InitialFaces[best[1]] : nullptr;
-        if (ZIMEdge* shared = _CandidateFaces->GetEdgeFromBothFaces(initialFace, extension->GetInitialFace()))
-          _ComplementaryBorderEdges[1] = shared;
-      }
-      nbSkin = nbBest;
-    } else {
-      nbSkin = nbEntries == 1 ? 1 : 0;
-    }
+    if (!StartFromBestSkinFaces(nbEntries, nbSkin)) return;
   } else if (nbComplementary == 0 && nbSkin > 1 && _CandidateFaces && !_ReplacedFaces.IsEmpty()) {
     FilterSkinFaces(nbSkin);
   }
@@ -282,32 +242,88 @@ void ZIMCreatRlmRibOnClosedRibbon::CreateSupports(Supports& oSkin, Supports& oRe
   // A single skin face against one of several complementary faces: the one whose extended face borders the skin.
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, config, kCreateSupportsLabel) && !_Parting && nbSkin == 1 &&
       !_RelimitingFaces.IsEmpty() && nbComplementary == 1 && _ComplementaryFaces.Size() > 1) {
-    auto* skinFace = ZIMCast<ZIMFace>(_SkinFaces[1]);
-    ZIMSurface* skinSurface = skinFace ? skinFace->GetSurface() : nullptr;
-    ZIM_RETURN_IF_NULL(skinSurface);
     int chosen = 0;
-    for (int entry = 1; entry <= _ComplementaryFaces.Size() && chosen == 0; ++entry) {
-      ZIMLoopExtension* extension = EntryOf(_LoopExtensions, entry);
-      ZIMFace* initialFace = extension ? extension->GetInitialFace() : nullptr;
-      if (!_ComplementaryFaces[entry] || !initialFace) continue;
-      ZIMListPtrZIMEdge edges;
-      GetPseudoLoop(initialFace, edges);
-      for (ZIMEdge* edge : edges) {
-        ZIMFace* adjacent = GetAdjFace(edge, initialFace, _CreationBody);
-        ZIMSurface* surface = adjacent ? adjacent->GetSurface() : nullptr;
-        if (surface && skinSurface->HasSameGeometry(surface)) {
-          chosen = entry;
-          break;
-        }
-      }
-    }
-    if (chosen == 0) chosen = 1;
+    if (!ChooseComplementaryBesideSkin(chosen)) return;
     oComplementary.push_back(NewSupport(_ComplementaryFaces[chosen], EntryOf(_LoopExtensions, chosen)));
     if (chosen != 1) SwapComplementaryEntries(1, chosen);
     return;
   }
   for (int face = 1; face <= nbComplementary; ++face)
     oComplementary.push_back(NewSupport(_ComplementaryFaces[face], EntryOf(_LoopExtensions, face)));
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::StartFromBestSkinFaces(int iNbEntries, int& ioNbSkin) {
+  ZIMRawCollint best;
+  int chosen = 0;
+  if (!FindBestSkinFaces(iNbEntries, best, chosen)) return false;
+  const int nbBest = best.Size();
+  if (nbBest < 1 || nbBest > ioNbSkin) {
+    ioNbSkin = iNbEntries == 1 ? 1 : 0;
+    return true;
+  }
+  PutSkinFacesFirst(best);
+  if (nbBest > 1) {
+    _HasSingleBestSkinFace = false;
+    _HasSeveralBestSkinFaces = true;
+  }
+  if (chosen != 1) {
+    SwapComplementaryEntries(1, chosen);
+    ZIMLoopExtension* extension = EntryOf(_LoopExtensions, 1);
+    ZIM_RETURN_IF_NULL(extension, false);
+    ZIMFace* initialFace = best[1] <= _InitialFaces.Size() ? _InitialFaces[best[1]] : nullptr;
+    if (ZIMEdge* shared = _CandidateFaces->GetEdgeFromBothFaces(initialFace, extension->GetInitialFace()))
+      _ComplementaryBorderEdges[1] = shared;
+  }
+  ioNbSkin = nbBest;
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::FindBestSkinFaces(int iNbEntries, ZIMRawCollint& oBest, int& oChosen) {
+  const auto tryEntry = [&](int iEntry) {
+    ZIMLoopExtension* extension = EntryOf(_LoopExtensions, iEntry);
+    auto* face = extension ? extension->GetInitialFace() : ZIMCast<ZIMFace>(_ComplementaryFaces[iEntry]);
+    GetBestSkinFaceIndex(face, _ComplementaryOrientations[iEntry], _CandidateFaces, oBest);
+    if (!oBest.IsEmpty()) oChosen = iEntry;
+  };
+  std::vector<int> deferred;
+  for (int entry = 1; entry <= iNbEntries && oChosen == 0; ++entry) {
+    ZIMLoopExtension* extension = EntryOf(_LoopExtensions, entry);
+    ZIMFace* face = extension ? extension->GetInitialFace() : ZIMCast<ZIMFace>(_ComplementaryFaces[entry]);
+    ZIM_RETURN_IF_NULL(face, false);
+    // A face on a closed surface gives no clear way out; it is tried last.
+    ZIMSurface* surface = face->GetSurface();
+    if (surface && (surface->IsClosedInU() || surface->IsClosedInV()))
+      deferred.push_back(entry);
+    else
+      tryEntry(entry);
+  }
+  for (std::size_t rank = 0; rank < deferred.size() && oChosen == 0; ++rank) tryEntry(deferred[rank]);
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::ChooseComplementaryBesideSkin(int& oChosen) {
+  auto* skinFace = ZIMCast<ZIMFace>(_SkinFaces[1]);
+  ZIMSurface* skinSurface = skinFace ? skinFace->GetSurface() : nullptr;
+  ZIM_RETURN_IF_NULL(skinSurface, false);
+  oChosen = 0;
+  for (int entry = 1; entry <= _ComplementaryFaces.Size() && oChosen == 0; ++entry) {
+    ZIMLoopExtension* extension = EntryOf(_LoopExtensions, entry);
+    ZIMFace* initialFace = extension ? extension->GetInitialFace() : nullptr;
+    if (_ComplementaryFaces[entry] && initialFace && HasNeighbourOnSurface(initialFace, skinSurface)) oChosen = entry;
+  }
+  if (oChosen == 0) oChosen = 1;
+  return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::HasNeighbourOnSurface(ZIMFace* iFace, ZIMSurface* iSurface) const {
+  ZIMListPtrZIMEdge edges;
+  GetPseudoLoop(iFace, edges);
+  for (ZIMEdge* edge : edges) {
+    ZIMFace* adjacent = GetAdjFace(edge, iFace, _CreationBody);
+    ZIMSurface* surface = adjacent ? adjacent->GetSurface() : nullptr;
+    if (surface && iSurface->HasSameGeometry(surface)) return true;
+  }
+  return false;
 }
 
 void ZIMCreatRlmRibOnClosedRibbon::CreateSupportsForJunction(Supports& oSkin, Supports& oRelimiting,
