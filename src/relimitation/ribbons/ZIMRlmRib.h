@@ -390,6 +390,16 @@ class ZIMRlmRib : public ZIMTopRib {
   int CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmOutNuplet& ioLast, bool& ioStop);
   /// oAbandoned says that the chosen section could not be read, which ends the completion with 0.
   int InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimiting, bool iFlag, bool& oAbandoned);
+  /// The section that InsertCompletion inserts, and where: its list (from 1, 0 for none), position and insertion
+  /// index, with the joint record of its continuity.
+  struct CompletionChoice;
+  /// Below the enhanced level: the first section of the first list that continues the end at iIndex, marked with the
+  /// out-section's solution type; the lists passed are cleaned.
+  CompletionChoice ChooseFirstContinuingSection(int iDir, int iIndex, ZIMRlmOutNuplet& ioOut,
+                                                ZIMArrayOfNupletsLists& ioLists);
+  /// From the enhanced level on: the best insertion among the lists; none found throws kCodeNoSolutionChosen, and an
+  /// empty choice kCodeImpossibleState.
+  CompletionChoice ChooseBestInsertion(int iDir, int iIndex, ZIMRlmOutNuplet& ioOut, ZIMArrayOfNupletsLists& ioLists);
 
   int _TypeOfRlmRib = 0;
   unsigned _FreeEnd = 3;

@@ -205,15 +205,26 @@ void StandInForSection(ZIMArrayOfNupletsLists& ioLists, ZIMTopRibNuplet& iSectio
       if (section == &iSection) section = iSection.Clone();
 }
 
+/// The chosen out-section takes over what the temporary one knows of the extrapolation behind it, at the end
+/// opposite to iDir: the contact cell, and the extrapolation edge ribbon, which the temporary one gives up.
+void HandOverExtrapolation(ZIMRlmOutNuplet& ioFrom, int iFromRelimiting, ZIMRlmOutNuplet& ioTo, int iDir) {
+  const int relimiting = ioTo.GetRlmIndex();
+  ioTo.SetExtrapolationContactCell(-iDir, relimiting, ioFrom.GetExtrapolationContactCell(-iDir, iFromRelimiting), true);
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  ZIMTopRib* edgeRibbon = ioFrom.StealExtrapolationEdgeRibbon(-iDir, iFromRelimiting, &ribbonEnd, &kind);
+  ioTo.SetExtrapolationEdgeRibbon(-iDir, relimiting, edgeRibbon, ribbonEnd, kind);
+}
+
+}  // namespace
+
 /// What the insertion of one completion chooses among the sections computed from the temporary out-section.
-struct CompletionChoice {
+struct ZIMRlmRib::CompletionChoice {
   int listIndex = 0;  ///< from 1; 0 for none
   int position = 0;
   int insertIndex = 0;
   ZIMJointRecord record;
 };
-
-}  // namespace
 
 int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool iFlag) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
@@ -302,41 +313,10 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
   // The temporary section stays the caller's: where it is a solution itself, a copy stands for it.
   StandInForSection(lists, out);
 
-  CompletionChoice choice;
-  if (!HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
-                "ZIMRlmRib::ComputeAndComplete")) {
-    // The first valid section that continues the end; only the first list can give it.
-    for (int list = 1; list <= lists.GetNbLists(); ++list) {
-      for (int position = 1; position <= lists.GetNbNupletsInList(list) && choice.listIndex == 0; ++position) {
-        ZIMTopRibNuplet* section = lists.GetNupletInList(list, position);
-        if (!section || !section->IsSolOk(out)) continue;
-        ZIMJointRecord record;
-        const int insertIndex = AdvCheckContinuity(index, iDir, kJoinAtEitherSide, section, record, nullptr,
-                                                   ZIMTopRibPropagation::kNone, false);
-        choice.record = std::move(record);
-        if (insertIndex == 0) continue;
-        choice.listIndex = list;
-        choice.position = position;
-        choice.insertIndex = insertIndex;
-        section->SetSolType(&out);
-      }
-      lists.CleanNuplets(choice.listIndex, false);
-      if (choice.listIndex != 0) break;
-    }
-  } else {
-    ZIMRibInsertionChoices choices;
-    if (!GetBestNupletListForInsertion(iDir, kNormal, index, &out, lists, choices))
-      ThrowInternalError(kCodeNoSolutionChosen);
-    if (choices.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
-    ZIMRibInsertionChoice& best = choices.Last();
-    if (best.insertIndex > 0) {
-      choice.listIndex = best.listIndex + 1;
-      choice.position = best.sectionIndex;
-      choice.insertIndex = best.insertIndex;
-      choice.record = std::move(best.record);
-    }
-  }
-
+  const bool isEnhanced = HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
+                                   "ZIMRlmRib::ComputeAndComplete");
+  CompletionChoice choice =
+      isEnhanced ? ChooseBestInsertion(iDir, index, out, lists) : ChooseFirstContinuingSection(iDir, index, out, lists);
   int inserted = 0;
   if (choice.listIndex != 0) {
     ZIMTopRibNuplet* chosen =
@@ -351,17 +331,7 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
     if (HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
                  "ZIMRlmRib::ComputeAndComplete"))
       chosen->SetSolType(&out);
-
-    // The chosen out-section takes over what the temporary one knows of the extrapolation behind it.
-    if (ZIMRlmOutNuplet* chosenOut = AsOutNuplet(chosen)) {
-      const int chosenRelimiting = chosenOut->GetRlmIndex();
-      chosenOut->SetExtrapolationContactCell(-iDir, chosenRelimiting,
-                                             out.GetExtrapolationContactCell(-iDir, iOutRelimiting), true);
-      int ribbonEnd = 0;
-      short kind = kNoOrientation;
-      ZIMTopRib* edgeRibbon = out.StealExtrapolationEdgeRibbon(-iDir, iOutRelimiting, &ribbonEnd, &kind);
-      chosenOut->SetExtrapolationEdgeRibbon(-iDir, chosenRelimiting, edgeRibbon, ribbonEnd, kind);
-    }
+    if (ZIMRlmOutNuplet* chosenOut = AsOutNuplet(chosen)) HandOverExtrapolation(out, iOutRelimiting, *chosenOut, iDir);
 
     ZIMListPtrZIMTopRibNuplet& list = lists.GetList(choice.listIndex);
     int first = choice.position, lastPosition = list.Size();
@@ -383,4 +353,45 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
     }
   }
   return inserted;
+}
+
+ZIMRlmRib::CompletionChoice ZIMRlmRib::ChooseFirstContinuingSection(int iDir, int iIndex, ZIMRlmOutNuplet& ioOut,
+                                                                    ZIMArrayOfNupletsLists& ioLists) {
+  // Only the first list that has such a section can give it; the lists before it are cleaned as they are passed.
+  CompletionChoice choice;
+  for (int list = 1; list <= ioLists.GetNbLists(); ++list) {
+    for (int position = 1; position <= ioLists.GetNbNupletsInList(list) && choice.listIndex == 0; ++position) {
+      ZIMTopRibNuplet* section = ioLists.GetNupletInList(list, position);
+      if (!section || !section->IsSolOk(ioOut)) continue;
+      ZIMJointRecord record;
+      const int insertIndex = AdvCheckContinuity(iIndex, iDir, kJoinAtEitherSide, section, record, nullptr,
+                                                 ZIMTopRibPropagation::kNone, false);
+      choice.record = std::move(record);
+      if (insertIndex == 0) continue;
+      choice.listIndex = list;
+      choice.position = position;
+      choice.insertIndex = insertIndex;
+      section->SetSolType(&ioOut);
+    }
+    ioLists.CleanNuplets(choice.listIndex, false);
+    if (choice.listIndex != 0) break;
+  }
+  return choice;
+}
+
+ZIMRlmRib::CompletionChoice ZIMRlmRib::ChooseBestInsertion(int iDir, int iIndex, ZIMRlmOutNuplet& ioOut,
+                                                           ZIMArrayOfNupletsLists& ioLists) {
+  CompletionChoice choice;
+  ZIMRibInsertionChoices choices;
+  if (!GetBestNupletListForInsertion(iDir, kNormal, iIndex, &ioOut, ioLists, choices))
+    ThrowInternalError(kCodeNoSolutionChosen);
+  if (choices.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+  ZIMRibInsertionChoice& best = choices.Last();
+  if (best.insertIndex > 0) {
+    choice.listIndex = best.listIndex + 1;
+    choice.position = best.sectionIndex;
+    choice.insertIndex = best.insertIndex;
+    choice.record = std::move(best.record);
+  }
+  return choice;
 }
