@@ -110,6 +110,11 @@ class ZIMRibbonsReorder {
   /// recorded as contained; other containments and shared edges are appended to oConflicts; a shared edge of one
   /// constant radius leaves a super edge of several edges.
   void ResolveContainedSuperEdges(ZIMListPtrZIMEdge& oConflicts);
+  /// The first other super edge that holds the edge; null when none does.
+  ZIMExtendedSuperEdge* OtherSuperEdgeHolding(const ZIMExtendedSuperEdge* iSuperEdge, ZIMEdge* iEdge) const;
+  /// The first edge of the super edge that another one holds too, with the same constant radius, leaves it unless it
+  /// is its last; one shared with another radius is a conflict. True when an edge left it.
+  bool RemoveOneSharedEdge(ZIMExtendedSuperEdge* ioSuperEdge, ZIMListPtrZIMEdge& ioConflicts);
   /// The vertex records; in fillet-intersection mode the checks and the dropping of a closed chain alone; with the
   /// true multi-ribbon flag from the literal level 9999 on, records of three super edges move behind one of two;
   /// from the level MultiRibbonFillet_ReorderOfIndependantRibs on, the face records.

@@ -157,10 +157,7 @@ void Reorder::ResolveSharedEdges(ZIMListPtrZIMEdge& oConflicts, bool iSameRadius
   for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
     for (const ZIMEdge* edge : EdgesOf(superEdge.get())) ++nbMentions[edge];
   const auto holderOtherThan = [&](const SuperEdge* iSuperEdge, ZIMEdge* iEdge) -> SuperEdge* {
-    if (nbMentions[iEdge] < 2) return nullptr;
-    for (const std::unique_ptr<SuperEdge>& other : _SuperEdges)
-      if (other.get() != iSuperEdge && EdgesOf(other.get()).Contains(iEdge)) return other.get();
-    return nullptr;
+    return nbMentions[iEdge] < 2 ? nullptr : OtherSuperEdgeHolding(iSuperEdge, iEdge);
   };
   if (!iSameRadius) {
     for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
@@ -201,29 +198,31 @@ void Reorder::ResolveContainedSuperEdges(ZIMListPtrZIMEdge& oConflicts) {
     }
   }
 
-  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges) {
-    for (bool isRemoved = true; isRemoved;) {
-      isRemoved = false;
-      for (ZIMEdge* edge : EdgesOf(superEdge.get())) {
-        SuperEdge* other = nullptr;
-        for (const std::unique_ptr<SuperEdge>& candidate : _SuperEdges)
-          if (candidate != superEdge && EdgesOf(candidate.get()).Contains(edge)) {
-            other = candidate.get();
-            break;
-          }
-        if (!other) continue;
-        if (!HaveSameConstantRadius(superEdge.get(), other)) {
-          oConflicts.AppendIfAbsent(edge);
-          continue;
-        }
-        if (EdgesOf(superEdge.get()).Size() > 1) {
-          superEdge->Remove(edge);
-          isRemoved = true;
-          break;
-        }
-      }
+  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
+    while (RemoveOneSharedEdge(superEdge.get(), oConflicts)) {
+    }
+}
+
+SuperEdge* Reorder::OtherSuperEdgeHolding(const SuperEdge* iSuperEdge, ZIMEdge* iEdge) const {
+  for (const std::unique_ptr<SuperEdge>& candidate : _SuperEdges)
+    if (candidate.get() != iSuperEdge && EdgesOf(candidate.get()).Contains(iEdge)) return candidate.get();
+  return nullptr;
+}
+
+bool Reorder::RemoveOneSharedEdge(SuperEdge* ioSuperEdge, ZIMListPtrZIMEdge& ioConflicts) {
+  for (ZIMEdge* edge : EdgesOf(ioSuperEdge)) {
+    SuperEdge* other = OtherSuperEdgeHolding(ioSuperEdge, edge);
+    if (!other) continue;
+    if (!HaveSameConstantRadius(ioSuperEdge, other)) {
+      ioConflicts.AppendIfAbsent(edge);
+      continue;
+    }
+    if (EdgesOf(ioSuperEdge).Size() > 1) {
+      ioSuperEdge->Remove(edge);
+      return true;
     }
   }
+  return false;
 }
 
 void Reorder::GetRibbonsIntersection(std::vector<FaceRecord>& oFaceRecords) {
