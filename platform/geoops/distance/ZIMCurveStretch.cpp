@@ -52,7 +52,7 @@ struct SampledHash {
 };
 
 struct Sampled {
-  std::vector<Sample> samples;
+  std::shared_ptr<const std::vector<Sample>> samples;
   ZIMSpanMoment moment;
 };
 
@@ -112,7 +112,7 @@ double ZIMCurveStretch::GetRoughLength() const {
 }
 
 const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
-  if (!_Samples.empty()) return _Samples;
+  if (_Samples) return *_Samples;
   auto& kept = _Curve->GetFactory()->GetState<KeptSamples>().kept;
   // An edge curve takes its points, breaks and shape from its leading leaf, at the same parameters: the samples of a
   // stretch are the leaf's.
@@ -121,7 +121,7 @@ const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   if (const auto found = kept.find(key); found != kept.end()) {
     if (!found->second.moment.IsChanged(*leaf)) {
       _Samples = found->second.samples;
-      return _Samples;
+      return *_Samples;
     }
     kept.erase(found);
   }
@@ -129,37 +129,38 @@ const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   // A modifiable curve may be reshaped or relinked in place, and a p-curve's surface relinked: its samples hold until
   // then.
   const ZIMSpanMoment moment = ZIMSpanMoment::Now(*leaf);
-  kept.emplace(key, Sampled{SampleAnew(), moment});
-  return _Samples;
+  _Samples = std::make_shared<const std::vector<Sample>>(SampleAnew());
+  kept.emplace(key, Sampled{_Samples, moment});
+  return *_Samples;
 }
 
-const std::vector<Sample>& ZIMCurveStretch::SampleAnew() const {
+std::vector<Sample> ZIMCurveStretch::SampleAnew() const {
   // The sampling evaluated the curve's tangents where it turns; a straight stretch is evaluated at its ends here.
   const std::shared_ptr<const ZIMCurveSamples> sampled = GetKeptSamples(*_Curve, _Low, _High);
   const std::vector<double>& values = sampled->values;
   const bool isEvaluated = sampled->tangents.size() == values.size();
-  _Samples.reserve(values.size());
+  std::vector<Sample> samples;
+  samples.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (isEvaluated) {
-      _Samples.push_back({values[i], sampled->tangents[i].point, sampled->tangents[i].first});
+      samples.push_back({values[i], sampled->tangents[i].point, sampled->tangents[i].first});
     } else {
       const ZIMCrvEvalLocal local = _Curve->EvalAt(values[i], 1);
-      _Samples.push_back({values[i], local.point, local.first});
+      samples.push_back({values[i], local.point, local.first});
     }
   }
-  for (std::size_t i = 0; i < _Samples.size(); ++i) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
     const std::size_t next = std::max<std::size_t>(i, 1);
-    ZIMMathVector& tangent = _Samples[i].tangent;
-    if (!(tangent.Norm() > kRounding)) tangent = _Samples[next].point - _Samples[next - 1].point;
+    ZIMMathVector& tangent = samples[i].tangent;
+    if (!(tangent.Norm() > kRounding)) tangent = samples[next].point - samples[next - 1].point;
     tangent.Normalize();
   }
-  for (std::size_t i = 0; !_Line && i + 1 < _Samples.size(); ++i) {
-    const ZIMMathVector chord = _Samples[i + 1].point - _Samples[i].point;
-    const double lean =
-        std::max(Cross(chord, _Samples[i].tangent).Norm(), Cross(chord, _Samples[i + 1].tangent).Norm());
-    _Samples[i].sag = kSagPerRadian * lean + kHiddenSag * chord.Norm();
+  for (std::size_t i = 0; !_Line && i + 1 < samples.size(); ++i) {
+    const ZIMMathVector chord = samples[i + 1].point - samples[i].point;
+    const double lean = std::max(Cross(chord, samples[i].tangent).Norm(), Cross(chord, samples[i + 1].tangent).Norm());
+    samples[i].sag = kSagPerRadian * lean + kHiddenSag * chord.Norm();
   }
-  return _Samples;
+  return samples;
 }
 
 ZIMCurveStretch ZIMCurveStretch::ClippedTo(const ZIMMathBox& iBox, double iMargin) const {
@@ -169,7 +170,7 @@ ZIMCurveStretch ZIMCurveStretch::ClippedTo(const ZIMMathBox& iBox, double iMargi
   const double reach = iBox.GetDiagonal() / 2 + iMargin;
   clipped._Low = std::clamp((middle - reach) / _Speed, _Low, _High);
   clipped._High = std::clamp((middle + reach) / _Speed, _Low, _High);
-  clipped._Samples.clear();
+  clipped._Samples.reset();
   return clipped;
 }
 

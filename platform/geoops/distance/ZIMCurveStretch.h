@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,7 +55,7 @@ class ZIMCurveStretch {
 
  private:
   double GetPeriod() const;
-  const std::vector<Sample>& SampleAnew() const;
+  std::vector<Sample> SampleAnew() const;
   /// The foot on the whole line, or on the turn of the circle that is centred on iNear.
   double Invert(const ZIMMathPoint& iPoint, double iNear) const;
   /// Where the distance is stationary between a sample and the next, at which its slopes differ in sign.
@@ -66,8 +67,8 @@ class ZIMCurveStretch {
   double _High;
   std::optional<ZIMMathLine> _Line;
   std::optional<ZIMMathCircle> _Circle;
-  double _Speed = 1;       // of a line or a circle
-  ZIMMathVector _Radial;   // of a circle at the low end, of unit length
-  ZIMMathVector _Forward;  // likewise
-  mutable std::vector<Sample> _Samples;
+  double _Speed = 1;                                            // of a line or a circle
+  ZIMMathVector _Radial;                                        // of a circle at the low end, of unit length
+  ZIMMathVector _Forward;                                       // likewise
+  mutable std::shared_ptr<const std::vector<Sample>> _Samples;  // shared with the factory's kept samples
 };
