@@ -8,6 +8,7 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPNurbs.h"
 #include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/constants.h"
@@ -29,6 +30,23 @@ std::vector<double> WalkValues(const ZIMLoopArc& iArc) {
   return values;
 }
 
+/// Values in the order of the walk, over each span between which the area's Gauss sum is exact. Between two knots of a
+/// polynomial spline of degree d in (u, v), the sweep is a polynomial of degree 2d - 1, which the rule sums exactly up
+/// to degree 2 kAreaGaussOrder - 1; any other arc is summed between its walk values.
+std::vector<double> AreaValues(const ZIMLoopArc& iArc) {
+  const auto* spline = ZIMCast<ZIMPNurbs>(iArc.curve);
+  if (!spline || spline->IsRational() || spline->GetKnotVector().GetDegree() > kAreaGaussOrder) {
+    return WalkValues(iArc);
+  }
+  const ZIMCrvLimits limits(iArc.start.GetValue(), iArc.end.GetValue());
+  std::vector<double> values = spline->GetUVBreaks(limits);
+  values.insert(values.begin(), limits.GetLowValue());
+  values.push_back(limits.GetHighValue());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  if (iArc.end < iArc.start) std::ranges::reverse(values);
+  return values;
+}
+
 /// Goes round a loop: iChord(from, to) for its straight parts and gaps, iSpan(curve, from, to) for the rest.
 template <class Chord, class Span>
 double SumOverLoop(std::span<const ZIMLoopArc> iLoop, const Chord& iChord, const Span& iSpan) {
@@ -43,7 +61,7 @@ double SumOverLoop(std::span<const ZIMLoopArc> iLoop, const Chord& iChord, const
       sum += iChord(start, reached);
       continue;
     }
-    const std::vector<double> values = WalkValues(arc);
+    const std::vector<double> values = AreaValues(arc);
     for (std::size_t i = 1; i < values.size(); ++i) sum += iSpan(*arc.curve, values[i - 1], values[i]);
   }
   return sum;
