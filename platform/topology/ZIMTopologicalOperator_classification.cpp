@@ -241,7 +241,9 @@ class CrossingAtCorner {
   CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
                    const std::array<bool, 2>& iHeldAtEnds)
       : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
-    if (_Track.low < _Track.high) _Conic = GetConic(iTrack);
+    // A straight track on a plane is no conic.
+    const bool isStraight = iTrack->IsATypeOf(kPLineType) && iTrack->GetSurface()->IsATypeOf(kPlaneType);
+    if (_Track.low < _Track.high && !isStraight) _Conic = GetConic(iTrack);
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
