@@ -352,6 +352,71 @@ class CrossingAtCorner {
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
 
+/// Where a straight track on a plane crosses a straight arc of the same plane, well inside both and at an angle, the
+/// ends of each being farther than the tolerance from the other's line: the one contact that the intersection of the
+/// two p-curves gives, from its seed in closed form, as it takes it. Nothing when that is not plain.
+///
+/// The intersection puts a touch at each end of either curve within the tolerance of the other, and at the seed where
+/// the two lines meet; with the ends away, the seed's touch is the only one, and it is given as it is.
+class StraightCrossing {
+ public:
+  StraightCrossing(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox) {
+    if (_Track.low < _Track.high && iTrack->IsATypeOf(kPLineType) && iTrack->GetSurface()->IsATypeOf(kPlaneType))
+      _Line = iTrack->GetMathLine();
+  }
+
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
+    if (!_Line || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    const double tolerance = iArc.tolerance;
+    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
+    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
+    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
+    const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
+    if (!line) return std::nullopt;
+    if (!(Cross(_Line->GetDirection(), line->GetDirection()).Norm() >= kLeastSine)) return std::nullopt;
+
+    // Each end away from the other's line, so that no touch stands there.
+    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    const double away = (1 + kNearness) * tolerance;
+    for (const ZIMMathPoint& end : ends)
+      if (!(Distance(end, *line) > away)) return std::nullopt;
+    for (const ZIMMathPoint& end : arcEnds)
+      if (!(Distance(end, *_Line) > away)) return std::nullopt;
+
+    const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(_Track, arc, tolerance);
+    if (!seeds || seeds->size() != 1) return std::nullopt;
+    const ZIMCurveCurveSeed& seed = (*seeds)[0];
+    for (const auto& [value, span] : {std::pair(seed.value1, &_Track), std::pair(seed.value2, &arc)})
+      if (!(std::abs(value - span->low) > kAtLimit && std::abs(value - span->high) > kAtLimit)) return std::nullopt;
+    const double distance = _Track.At(seed.value1).DistanceTo(arc.At(seed.value2));
+    if (!(distance <= tolerance)) return std::nullopt;
+    const ZIMCrvEvalLocal first = _Track.curve->EvalAt(seed.value1, 1);
+    return ZIMCurveContact{_Track.curve->CreateParam(seed.value1), iArc.pcurve->CreateParam(seed.value2), first.point,
+                           distance, first.first.IsParallel(iArc.pcurve->EvalAt(seed.value2, 1).first, ZIMHalfDegree)};
+  }
+
+ private:
+  /// Looser than the intersection's own rounding, far tighter than the tolerance.
+  static constexpr double kNearness = 1e-3;
+  /// The sine of thirty degrees: the lines cross well apart.
+  static constexpr double kLeastSine = 0.5;
+  /// Values within this of a limit are taken at the limit, as the intersection takes them.
+  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+
+  const std::array<ZIMMathPoint, 2>& GetEnds() const {
+    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
+    return *_Ends;
+  }
+
+  ZIMCurveSpan _Track;
+  const ZIMMathBox& _TrackBox;
+  std::optional<ZIMMathLine> _Line;
+  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+};
+
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
@@ -406,6 +471,7 @@ class TrackClassifier {
     const ZIMMathBox& trackBox = _Placed.box;
     const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds);
     const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds);
+    const StraightCrossing crossings(_Track, _Limits, trackBox);
     for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
       const auto add = [&](const ZIMCurveContact& contact) {
@@ -416,6 +482,7 @@ class TrackClassifier {
       // A vertex of the arc that no point of the track comes near makes no passage.
       const bool areVerticesFar = atEnd && tangencies.AreArcEndsFar();
       if (!atEnd) atEnd = corners.Find(*arc);
+      if (!atEnd) atEnd = crossings.Find(*arc);
       const ZIMCurveContacts contacts =
           atEnd ? ZIMCurveContacts{{*atEnd}, {}}
                 : IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
