@@ -49,6 +49,14 @@ bool SharesVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2) {
 
 using InitialEdgeList = ZIMRelimTopOp::InitialEdgeList;
 
+/// The edges after position iIndex of the list that the vertex bounds.
+ZIMListPtrZIMEdge EdgesBoundedAfter(ZIMVertex* iVertex, const ZIMListPtrZIMEdge& iEdges, int iIndex) {
+  ZIMListPtrZIMEdge bounded;
+  for (int later = iIndex + 1; later <= iEdges.Size(); ++later)
+    if (iEdges[later] && iVertex->IsOnBoundaryOf(iEdges[later])) bounded.Append(iEdges[later]);
+  return bounded;
+}
+
 /// The first list whose last edge shares a vertex with the track, which goes on from it; none when there is none.
 std::optional<std::size_t> ListEndingAt(const std::vector<InitialEdgeList>& iLists, const ZIMEdge* iTrack) {
   for (std::size_t list = 0; list < iLists.size(); ++list)
@@ -342,10 +350,7 @@ void ZIMRelimTopOp::CheckListOfEdges() {
       }
       for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
         if (!vertex || visited.Contains(vertex)) continue;
-        ZIMListPtrZIMEdge laterEdges;
-        for (int later = index + 1; later <= edges.Size(); ++later) {
-          if (edges[later] && vertex->IsOnBoundaryOf(edges[later])) laterEdges.Append(edges[later]);
-        }
+        const ZIMListPtrZIMEdge laterEdges = EdgesBoundedAfter(vertex, edges, index);
         if (laterEdges.Size() <= 1) continue;
         // The side's edges branch here.
         _Stage = Stage::kEdgeCheck;
