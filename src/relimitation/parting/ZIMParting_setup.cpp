@@ -31,6 +31,32 @@ namespace {
 
 [[noreturn]] void ThrowCannotBeUsed() { throw ZIMTopOpInError("TopOpInPartingCannotBeUsed_ERR_6105"); }
 
+/// The type of a piece of a cut parting from its position against the initial body and, on its border, the sign of
+/// its disconnectors against the parting's orientation. A parting that has none takes, in ioReference, the sign of
+/// the first piece on the border; a piece inside, or a later sign that differs, then throws
+/// "TopOpInPartingOrientation_ERR_6160". A piece left untyped throws "TopOpInLimitingVsInitialBody_ERR_6103".
+int TypeOfCutPiece(short iPosition, short iSign, bool iIsOriented, short& ioReference) {
+  int type = kPartingUnknown;
+  if (iPosition == kPositionInside) {
+    if (!iIsOriented) throw ZIMTopOpInError("TopOpInPartingOrientation_ERR_6160");
+    type = kPartingIn;
+  } else if (iPosition == kPositionOutside) {
+    type = kPartingOut;
+  } else if (iPosition == kPositionOnBorder) {
+    if (!iIsOriented) {
+      if (ioReference == 1 || ioReference == -1) {
+        if (iSign != ioReference) throw ZIMTopOpInError("TopOpInPartingOrientation_ERR_6160");
+      } else {
+        ioReference = iSign;
+      }
+    }
+    if (iSign * ioReference == 1) type = kPartingCross | kPartingIn;
+    if (iSign * ioReference == -1) type = kPartingCross | kPartingOut;
+  }
+  if (type & kPartingUnknown) throw ZIMTopOpInError("TopOpInLimitingVsInitialBody_ERR_6103");
+  return type;
+}
+
 /// Journal item of a duplicated parting face.
 ZIMQRXJournal::Type DuplicationItem(int iReportKind) {
   return iReportKind == ZIMParting::kReportDuplicationAsCreation ? ZIMQRXJournal::kCreation
@@ -354,25 +380,7 @@ void ZIMParting::UpdateCutPartingFaces(int iIndex) {
     if (group.empty()) ThrowImpossible();
     if (position == kPositionUndetermined && isMixedCase) position = PositionOfUndeterminedFace(topOp, face);
 
-    int type = kPartingUnknown;
-    if (position == kPositionInside) {
-      if (!isOriented) throw ZIMTopOpInError("TopOpInPartingOrientation_ERR_6160");
-      type = kPartingIn;
-    } else if (position == kPositionOutside) {
-      type = kPartingOut;
-    } else if (position == kPositionOnBorder) {
-      if (!isOriented) {
-        if (reference == 1 || reference == -1) {
-          if (sign != reference) throw ZIMTopOpInError("TopOpInPartingOrientation_ERR_6160");
-        } else {
-          reference = sign;
-        }
-      }
-      if (sign * reference == 1) type = kPartingCross | kPartingIn;
-      if (sign * reference == -1) type = kPartingCross | kPartingOut;
-    }
-    if (type & kPartingUnknown) throw ZIMTopOpInError("TopOpInLimitingVsInitialBody_ERR_6103");
-    InsertFaces(ZIMListPtrZIMFace::From(group), type, iIndex);
+    InsertFaces(ZIMListPtrZIMFace::From(group), TypeOfCutPiece(position, sign, isOriented, reference), iIndex);
   }
   if (!isOriented && (reference == 1 || reference == -1)) entry.orientation = reference;
 
