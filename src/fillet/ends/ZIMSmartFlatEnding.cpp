@@ -56,6 +56,16 @@ ZIMMathVector ChainTangentAt(ZIMEdge* iEdge, ZIMVertex* iVertex, bool iReversed)
   return iReversed ? -tangent : tangent;
 }
 
+/// The faces of the body that a host cell of a laid vertex stands for: the face itself, or the faces an edge bounds.
+ZIMListPtrZIMFace FacesOfHost(ZIMCell* iHost, ZIMBody* iBody) {
+  ZIMListPtrZIMFace faces;
+  if (auto* face = dynamic_cast<ZIMFace*>(iHost))
+    faces.Append(face);
+  else if (auto* edge = dynamic_cast<ZIMEdge*>(iHost))
+    TopologicalBasic::GetBnddFaces(edge, iBody, faces);
+  return faces;
+}
+
 }  // namespace
 
 ZIMSmartFlatEnding::ZIMSmartFlatEnding(ZIMBlendRib* iRib, int iDirection) : ZIMSmartTargetRibEnd(iRib, iDirection) {}
@@ -335,34 +345,33 @@ bool ZIMSmartFlatEnding::LayDownEndVertex(ZIMListPtrZIMFace& oFaces, std::vector
     ZIMListPtrZIMCell vertices;
     if (result) result->GetAllCells(0, vertices);
     if ((diagnostic == ZIMLayDownOperator::kLaid || diagnostic == ZIMLayDownOperator::kAlreadyLaid) &&
-        vertices.Size() == 1) {
-      auto* laid = static_cast<ZIMVertex*>(vertices[1]);
-      ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
-      // What the lay-down leaves are dormant records.
-      ZIMListPtrZIMCell hosts;
-      if (topOp) topOp->GetAllCellSupports(laid, hosts, true);
-      for (ZIMCell* host : hosts) {
-        if (!host->IsInBody(_PointEndedBody)) continue;
-        ZIMListPtrZIMFace hostFaces;
-        if (auto* face = dynamic_cast<ZIMFace*>(host))
-          hostFaces.Append(face);
-        else if (auto* edge = dynamic_cast<ZIMEdge*>(host))
-          TopologicalBasic::GetBnddFaces(edge, _PointEndedBody, hostFaces);
-        for (ZIMFace* face : hostFaces) {
-          ZIMSurParam param;
-          if (!TopologicalBasic::GetGeometryOn(config, face, host, laid, param)) continue;
-          oFaces.Append(face);
-          oParams.push_back(param);
-        }
-      }
-      // The point vertex stays: the contacts end at it, and it takes the laid vertex's points on the ending shell.
-      if (topOp) topOp->MergeVertices(_PointVertex, laid);
-    }
+        vertices.Size() == 1)
+      TakeLaidVertex(static_cast<ZIMVertex*>(vertices[1]), oFaces, oParams);
   }
   if (result && result != vertexBody) _Factory->Remove(result, ZIMRemoveMode::kWithDependencies);
   layDown.reset();
   _Factory->Remove(vertexBody);
   return !oFaces.IsEmpty();
+}
+
+void ZIMSmartFlatEnding::TakeLaidVertex(ZIMVertex* iLaid, ZIMListPtrZIMFace& oFaces,
+                                        std::vector<ZIMSurParam>& oParams) {
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
+  // What the lay-down leaves are dormant records.
+  ZIMListPtrZIMCell hosts;
+  if (topOp) topOp->GetAllCellSupports(iLaid, hosts, true);
+  for (ZIMCell* host : hosts) {
+    if (!host->IsInBody(_PointEndedBody)) continue;
+    for (ZIMFace* face : FacesOfHost(host, _PointEndedBody)) {
+      ZIMSurParam param;
+      if (!TopologicalBasic::GetGeometryOn(config, face, host, iLaid, param)) continue;
+      oFaces.Append(face);
+      oParams.push_back(param);
+    }
+  }
+  // The point vertex stays: the contacts end at it, and it takes the laid vertex's points on the ending shell.
+  if (topOp) topOp->MergeVertices(_PointVertex, iLaid);
 }
 
 namespace {

@@ -81,6 +81,9 @@ class ZIMSmartFlatEnding : public ZIMSmartTargetRibEnd {
   void CleanPointEndedBody();
 
  private:
+  /// LayDownEndVertex's use of the vertex laid on the ending shell: its faces and parameters there, from the cells
+  /// that carry its dormant records, and its merging into the point vertex.
+  void TakeLaidVertex(ZIMVertex* iLaid, ZIMListPtrZIMFace& oFaces, std::vector<ZIMSurParam>& oParams);
   /// The chain at this end of the ribbon: the end edge's orientation in it and, on a closed chain, the edge at its
   /// other end with its orientation.
   struct ChainEnd {
