@@ -315,6 +315,8 @@ class ZIMParting : public ZIMTopRibObject {
 
   // Set-up steps, per parting
   void SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialShell);
+  /// The copy takes the place of the original among the faces of parting iIndex.
+  void ReplacePartingFace(int iIndex, ZIMFace* iOriginal, ZIMFace* iCopy);
   int IntersectWithInitialShell(int iIndex, bool iDanglingMeansNone);
   /// Keeps every scar edge, with a reference.
   void SaveIntersectionScar(const ZIMListPtrZIMEdge& iEdges);

@@ -119,15 +119,17 @@ void ZIMParting::SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iI
       std::vector<std::pair<ZIMFace*, ZIMFace*>> replaced;
       SeparateShells(_WorkingBody, _InitialShell, _Journal, _Config, entry.shell, &replaced);
       // The faces that the parting shared with the initial shell are now copies of its own.
-      for (const auto& [original, copy] : replaced) {
-        for (int position = entry.firstFace; position <= GetLastFace(index); ++position)
-          if (_PartingFaces[position] == original) _PartingFaces[position] = copy;
-      }
+      for (const auto& [original, copy] : replaced) ReplacePartingFace(index, original, copy);
     }
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
     ThrowCannotBeUsed();
   }
+}
+
+void ZIMParting::ReplacePartingFace(int iIndex, ZIMFace* iOriginal, ZIMFace* iCopy) {
+  for (int position = GetEntry(iIndex).firstFace; position <= GetLastFace(iIndex); ++position)
+    if (_PartingFaces[position] == iOriginal) _PartingFaces[position] = iCopy;
 }
 
 void ZIMParting::SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialShell) {
