@@ -49,6 +49,13 @@ ZIMListPtrZIMFace GetFacesOf(const ZIMShell* iShell) {
   return CellsAs<ZIMFace>(cells);
 }
 
+/// Drops the reference that the lists hold on each of their edges.
+void ReleaseEdges(const std::vector<ZIMRelimTopOp::InitialEdgeList>& iLists) {
+  for (const ZIMRelimTopOp::InitialEdgeList& list : iLists)
+    for (ZIMEdge* edge : list.edges)
+      if (edge) edge->Release();
+}
+
 }  // namespace
 
 // ---- Construction and options ---------------------------------------------------------------------------------------
@@ -535,16 +542,10 @@ void ZIMRelimTopOp::ResetExportedPartsIfNecessary() {
 void ZIMRelimTopOp::CleanUp() {
   _PartingOrientations.clear();
   // The caller's edges and records are left alone in the relimitation-only mode.
-  if (_InitMode != InitializationMode::kRelimitationOnly) {
-    for (std::vector<InitialEdgeList>& lists : _InitialEdges) {
-      for (InitialEdgeList& list : lists) {
-        for (ZIMEdge* edge : list.edges) {
-          if (edge) edge->Release();
-        }
-      }
-    }
+  for (std::vector<InitialEdgeList>& lists : _InitialEdges) {
+    if (_InitMode != InitializationMode::kRelimitationOnly) ReleaseEdges(lists);
+    lists.clear();
   }
-  for (std::vector<InitialEdgeList>& lists : _InitialEdges) lists.clear();
   _AlreadyLaidEdges.clear();
   _AlreadyLaidConvexities.clear();
 
