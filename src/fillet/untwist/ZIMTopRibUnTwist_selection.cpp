@@ -236,6 +236,32 @@ std::vector<RemovedCutting> TakeOffCuttings(ZIMTopologicalOperator& ioCutter, ZI
   return removed;
 }
 
+/// Appends the faces of the shell that the sections from iFirst to iLast, walked forwards, lie on.
+void CollectFacesBetweenCrossings(ZIMBlendRib& iRib, ZIMBlendMacroTool& iTool, int iFirst, int iLast,
+                                  const ZIMShell& iShell, ZIMListPtrZIMFace& ioFaces) {
+  int index = iFirst;
+  for (int walked = 0; index > 0 && walked < iRib.GetSize(); ++walked) {
+    if (auto* section = dynamic_cast<ZIMBlendNuplet*>(iRib.HasIndex(index) ? iRib.GetNuplet(index) : nullptr)) {
+      ForEachSectionFace(iTool, *section, [&](ZIMFace* iFace) {
+        if (iShell.Contains(iFace)) ioFaces.AppendIfAbsent(iFace);
+      });
+    }
+    if (index == iLast) break;
+    index = iRib.GetAdjacentNupletIndex(kForward, index, true);
+  }
+}
+
+/// Appends the faces of the shell on which the edge is recorded as a cutting.
+void CollectFacesCarrying(ZIMTopologicalOperator& ioCutter, ZIMEdge* iEdge, const ZIMShell& iShell,
+                          ZIMListPtrZIMFace& ioFaces) {
+  ZIMListPtrZIMCell supports;
+  ioCutter.GetAllCellSupports(iEdge, supports);
+  for (ZIMCell* cell : supports) {
+    auto* face = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
+    if (face && iShell.Contains(face)) ioFaces.AppendIfAbsent(face);
+  }
+}
+
 }  // namespace
 
 // ---- Disconnection and selection ------------------------------------------------------------------------------------
@@ -396,19 +422,8 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
   if (GetFailureType(iZone) != ZIMTopRibUnTwistVFill::kSuccess) return;
   const Zone& zone = At(iZone);
   auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(_Rib->GetMacroTool());
-  if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool) {
-    int index = zone.beforeCrossing;
-    for (int walked = 0; index > 0 && walked < _Rib->GetSize(); ++walked) {
-      auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
-      if (section) {
-        ForEachSectionFace(*blendTool, *section, [&](ZIMFace* iFace) {
-          if (_Shell->Contains(iFace)) ioFaces.AppendIfAbsent(iFace);
-        });
-      }
-      if (index == zone.afterCrossing) break;
-      index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
-    }
-  }
+  if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool)
+    CollectFacesBetweenCrossings(*_Rib, *blendTool, zone.beforeCrossing, zone.afterCrossing, *_Shell, ioFaces);
   // The skin faces that carry the fill's border edges.
   ZIMTopRibUnTwistVFill* fill = zone.fill.get();
   ZIMTopologicalOperator* cutter = _Rib->GetMacroTool() ? _Rib->GetMacroTool()->GetTopologicalOperator() : nullptr;
@@ -416,14 +431,7 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
   for (int side = 0; side < 2; ++side) {
     ZIMListPtrZIMEdge edges;
     fill->GetSideFillEdges(side, edges);
-    for (ZIMEdge* edge : edges) {
-      ZIMListPtrZIMCell supports;
-      cutter->GetAllCellSupports(edge, supports);
-      for (ZIMCell* cell : supports) {
-        auto* face = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
-        if (face && _Shell->Contains(face)) ioFaces.AppendIfAbsent(face);
-      }
-    }
+    for (ZIMEdge* edge : edges) CollectFacesCarrying(*cutter, edge, *_Shell, ioFaces);
   }
 }
 
