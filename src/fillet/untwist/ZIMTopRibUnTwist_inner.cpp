@@ -263,6 +263,10 @@ struct InnerTwistExtension {
   bool ShareTheRing();
   void CollectFaces();
   void CollectSideFaces(int iSide);
+  /// Notes the faces of section iIndex that carry no cutting, each between its borders; at the section next to the
+  /// zone, each also takes the border there. True when a face was noted next to the zone.
+  bool NoteSectionFaces(int iSide, int iIndex, ZIMBlendNuplet& ioSection, ZIMTopologicalOperator* iOperator,
+                        bool iIsNextToZone);
   /// The face at iPos of the side, next to the zone, gets the limits of the section's border there, and gives the
   /// side's direction.
   void TakeBorderNextToZone(int iSide, int iPos, ZIMBlendNuplet& iSection, ZIMFace* iFace, int iLeft, int iRight);
@@ -398,29 +402,13 @@ bool InnerTwistExtension::ShareTheRing() {
 }
 
 void InnerTwistExtension::CollectSideFaces(int iSide) {
-  SideFaces& side = sides[iSide];
   ZIMTopologicalOperator* topOperator = macroTool->GetTopologicalOperator();
   const int nextToZone = iSide == 0 ? highs[0] : lows[1];
   bool faceNextToZone = false;
   for (int index = lows[iSide]; index > 0;) {
     ZIMBlendNuplet* section = Section(index);
-    if (section && !section->HasRlmRib()) {
-      for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
-        int left = 0, right = 0;
-        macroTool->GetSurfBrdr(surface, left, right);
-        ZIMFace* face = section->GetFace(left, right);
-        if (!face) continue;
-        if (topOperator) {
-          ZIMListPtrZIMCell cuttings;
-          topOperator->DumpCutting(face, cuttings);
-          if (!cuttings.IsEmpty()) continue;
-        }
-        const int pos = side.Note(face, left, right, index);
-        if (index != nextToZone) continue;
-        faceNextToZone = true;
-        TakeBorderNextToZone(iSide, pos, *section, face, left, right);
-      }
-    }
+    if (section && !section->HasRlmRib() && NoteSectionFaces(iSide, index, *section, topOperator, index == nextToZone))
+      faceNextToZone = true;
     if (index == highs[iSide]) break;
     index = Next(kForward, index);
   }
@@ -429,6 +417,27 @@ void InnerTwistExtension::CollectSideFaces(int iSide) {
     return;
   }
   KeepRunNextToZone(iSide);
+}
+
+bool InnerTwistExtension::NoteSectionFaces(int iSide, int iIndex, ZIMBlendNuplet& ioSection,
+                                           ZIMTopologicalOperator* iOperator, bool iIsNextToZone) {
+  bool isNoted = false;
+  for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {
+    int left = 0, right = 0;
+    macroTool->GetSurfBrdr(surface, left, right);
+    ZIMFace* face = ioSection.GetFace(left, right);
+    if (!face) continue;
+    if (iOperator) {
+      ZIMListPtrZIMCell cuttings;
+      iOperator->DumpCutting(face, cuttings);
+      if (!cuttings.IsEmpty()) continue;
+    }
+    const int pos = sides[iSide].Note(face, left, right, iIndex);
+    if (!iIsNextToZone) continue;
+    isNoted = true;
+    TakeBorderNextToZone(iSide, pos, ioSection, face, left, right);
+  }
+  return isNoted;
 }
 
 void InnerTwistExtension::TakeBorderNextToZone(int iSide, int iPos, ZIMBlendNuplet& iSection, ZIMFace* iFace, int iLeft,
