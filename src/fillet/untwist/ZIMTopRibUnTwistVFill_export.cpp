@@ -108,6 +108,8 @@ struct FillExport {
   void HermetiseWith(ZIMBlendNuplet* iBefore, int iBeforeIndex, ZIMBlendNuplet* iAfter, int iAfterIndex, int iPosition);
   void AddEnd(int iIndex, ZIMBlendNuplet* iNuplet, int iDir);
   bool AddTransversals(ZIMBlendNuplet* iAdjacent, int iDir, int iSideIndex);
+  /// Keeps the vertices that cut the transversal edge in the face, with the edge curve they lie on.
+  void NoteCuttingPoints(ZIMFace* iFace, ZIMEdge* iTransversal);
   void AddClosingEdge(int iIndex, ZIMBlendNuplet* iNuplet, ZIMBlendNuplet* iAdjacent, int iDir, int iSideIndex);
   void PrepareLocalInner();
   bool OrientFaces();
@@ -240,15 +242,7 @@ bool FillExport::AddTransversals(ZIMBlendNuplet* iAdjacent, int iDir, int iSideI
     ZIMVertex *vertex1 = nullptr, *vertex2 = nullptr;
     iAdjacent->GetTransEdge(-iDir, left, right, transversal, vertex1, vertex2);
     ZIMFace* face = iAdjacent->GetFace(left, right);
-    if (transversal && face && readCutting) {
-      ZIMListPtrZIMCell cells;
-      macroTool->GetTopologicalOperator()->DumpCutting(face, transversal, cells);
-      for (ZIMCell* cell : cells)
-        if (auto* vertex = ZIMCast<ZIMVertex>(cell)) {
-          ZIMPointOnEdgeCurve* point = TopologicalBasic::GetGeometryOn(vertex, transversal);
-          if (point) cuttingPoints.push_back({vertex, transversal, point->GetEdgeCurve()});
-        }
-    }
+    if (transversal && face && readCutting) NoteCuttingPoints(face, transversal);
     if (transversal || (vertex1 && vertex1 == vertex2)) handled = true;
     if (!useFace) face = nullptr;
     if (!transversal) continue;
@@ -264,6 +258,16 @@ bool FillExport::AddTransversals(ZIMBlendNuplet* iAdjacent, int iDir, int iSideI
     }
   }
   return handled;
+}
+
+void FillExport::NoteCuttingPoints(ZIMFace* iFace, ZIMEdge* iTransversal) {
+  ZIMListPtrZIMCell cells;
+  macroTool->GetTopologicalOperator()->DumpCutting(iFace, iTransversal, cells);
+  for (ZIMCell* cell : cells) {
+    auto* vertex = ZIMCast<ZIMVertex>(cell);
+    ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, iTransversal) : nullptr;
+    if (point) cuttingPoints.push_back({vertex, iTransversal, point->GetEdgeCurve()});
+  }
 }
 
 /// A new edge of the body along the section's isoparametric curve between the end vertices on both positions.
