@@ -206,11 +206,9 @@ void ZIMDomain::ReplaceCell(const ZIMCell* iOld, ZIMCell* iNew, short iRelativeO
 
 void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCells) {
   ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
-  if (iCells.size() != 1) {
-    InsertUses(iPosition + 1, iCells);
-    return EraseUses({iPosition});
-  }
-  // One for one, no other use moves.
+  if (iCells.empty()) return EraseUses({iPosition});
+  // The first cell takes the use over, and the others follow it: the use is neither freed nor made again.
+  if (iCells.size() > 1) InsertUses(iPosition + 1, iCells.subspan(1));
   RequireModifiable();
   const ZIMOrientedCell& cell = iCells.front();
   RequireFittingCell(cell.cell);
@@ -221,7 +219,10 @@ void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCell
   NoteInEdits(cell.cell);
   if (!IsRemoved() && use.cell != cell.cell) {
     std::erase(use.cell->_Uses, &use);
-    cell.cell->_Uses.push_back(&use);
+    // An edge is used by the loops of its two faces as a rule: a new one makes room for both at once.
+    auto& cellUses = cell.cell->_Uses;
+    if (GetDimension() == kEdgeDimension && cellUses.capacity() == 0) cellUses.reserve(2);
+    cellUses.push_back(&use);
   }
   Relink(use.cell, cell.cell);
   Restamp();
