@@ -439,12 +439,21 @@ class Sewing {
         if (IsOld(face)) faces.Insert(face);
       }
     }
-    ZIMOrderedMap<ZIMFace*, ZIMOrderedSet<ZIMCell*>> images;
+    // A face has few images as a rule, each listed once.
+    using Images = ZIMInlineVector<ZIMCell*, 4>;
+    const auto addOnce = [](Images& ioImages, ZIMCell* iImage) {
+      if (std::ranges::find(ioImages, iImage) == ioImages.end()) ioImages.push_back(iImage);
+    };
+    ZIMOrderedMap<ZIMFace*, Images> images;
+    const auto addImagesInResult = [&](ZIMFace* face) {
+      Images& listed = images[face];
+      for (ZIMCell* image : GetImagesInResult(face)) addOnce(listed, image);
+    };
     for (const ZIMSewingComplement& complement : _Input.complements) faces.Remove(complement.face);
-    for (ZIMFace* face : faces) images[face].InsertAll(GetImagesInResult(face));
+    for (ZIMFace* face : faces) addImagesInResult(face);
     const auto addImage = [&](ZIMFace* face, ZIMFace* image) {
-      if (!images.Contains(face)) images[face].InsertAll(GetImagesInResult(face));
-      images[face].Insert(image);
+      if (!images.Contains(face)) addImagesInResult(face);
+      addOnce(images[face], image);
     };
     for (ZIMFace* fragment : _Grown) {
       if (IsInResult(fragment)) addImage(GetComplementOf(fragment)->initialFace, fragment);
