@@ -586,13 +586,20 @@ class ZIMBlendRib : public ZIMTopRib {
                              const std::vector<ZIMVertex*>& iMerged);
 
   // Stops
+  /// CheckIfEnded, told by a caller that has just asked NeedLongPropagation(iDir) what it answered (iLongNeed, or
+  /// nothing). The closure test takes that answer in place of asking again while nothing has run before it that may
+  /// move the ribbon, its sections or their candidates; it asks again otherwise.
+  bool CheckIfEndedWithLongNeed(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap, bool iCheckKnown,
+                                std::optional<bool> iLongNeed);
   /// Whether the end, or a section of the confused run beyond it, ends in a point; ioEnd follows the sections that
-  /// the check moves.
+  /// the check moves. A false answer has changed nothing.
   bool EndsInPoint(int iDir, int& ioEnd);
   /// Towards the start, a section behind the end that carries the start's supports may close the ribbon there.
-  void CloseOnEarlierSection(ZIMTopRibPropagation iMode);
-  /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end.
-  bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd);
+  /// Returns whether it tried to join one (only then may anything have moved).
+  bool CloseOnEarlierSection(ZIMTopRibPropagation iMode);
+  /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end. iLongNeed, when
+  /// given, is what NeedLongPropagation(iDir) answers in the present state, asked just before.
+  bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, std::optional<bool> iLongNeed);
   /// Whether a section from the end through its confused run is snapped; ioEnd may move onto it.
   bool IsSnappedEnd(int iDir, int& ioEnd);
   /// A section beyond the end that the ribbon already holds ends it (ioEnded), its candidates locked below a level.

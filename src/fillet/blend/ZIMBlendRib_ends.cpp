@@ -40,6 +40,11 @@ void EndCheckPoint(const char* iWhat, int iDir) {
 // Ends
 
 bool ZIMBlendRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap, bool iCheckKnown) {
+  return CheckIfEndedWithLongNeed(iDir, iMode, ioEnd, iCheckSnap, iCheckKnown, std::nullopt);
+}
+
+bool ZIMBlendRib::CheckIfEndedWithLongNeed(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap,
+                                           bool iCheckKnown, std::optional<bool> iLongNeed) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   // A ribbon without macro tool is an internal error, before anything moves.
   Required(GetMacroTool());
@@ -47,11 +52,19 @@ bool ZIMBlendRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd,
     EndCheckPoint("Pointed:End", iDir);
     return true;
   }
-  if (iDir == kBackward && _StartOfRib != 0 && _EndOfRib != 0) CloseOnEarlierSection(iMode);
+  // The caller's answer holds while nothing that the question reads has moved: a joint tried towards the start, or
+  // a search of the start's candidates, may move it, and the need is then asked again.
+  if (iDir == kBackward && _StartOfRib != 0 && _EndOfRib != 0 && CloseOnEarlierSection(iMode)) iLongNeed.reset();
   if (_StartOfRib != 0 &&
-      (HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, "ZIMBlendRib::CheckIfEnded") || GetSA()))
-    GetSupportCandidates(kBackward, iMode, GetNuplet(_StartOfRib), false);
-  if (CheckClosureAtEnd(iDir, iMode, ioEnd)) {
+      (HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, "ZIMBlendRib::CheckIfEnded") || GetSA())) {
+    ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
+    if (iLongNeed) {
+      const ZIMTopRibNupletCand* known = start->GetNupletCand(kBackward);
+      if (!known || !known->IsUpToDate(iMode)) iLongNeed.reset();
+    }
+    GetSupportCandidates(kBackward, iMode, start, false);
+  }
+  if (CheckClosureAtEnd(iDir, iMode, ioEnd, iLongNeed)) {
     if (HasLevel(ZIMQRXVersionLevel_Ribbon_BlendPropagationSpecMatching, config, "ZIMBlendRib::CheckIfEnded"))
       UpdateSpecMatchingStatus(ioEnd, iDir);
     EndCheckPoint("Closed:End", iDir);
@@ -86,9 +99,9 @@ bool ZIMBlendRib::EndsInPoint(int iDir, int& ioEnd) {
   }
 }
 
-void ZIMBlendRib::CloseOnEarlierSection(ZIMTopRibPropagation iMode) {
+bool ZIMBlendRib::CloseOnEarlierSection(ZIMTopRibPropagation iMode) {
   ZIMTopRibNuplet* start = GetNuplet(_StartOfRib);
-  if (GetNuplet(_EndOfRib)->IsSolOk(*start)) return;
+  if (GetNuplet(_EndOfRib)->IsSolOk(*start)) return false;
   for (int index = _EndOfRib - 1; index > _StartOfRib; --index) {
     ZIMTopRibNuplet* section = GetNuplet(index);
     if (!section->IsSolOk(*start)) continue;
@@ -99,16 +112,18 @@ void ZIMBlendRib::CloseOnEarlierSection(ZIMTopRibPropagation iMode) {
       SetEndOfRib(index, kForward);
       if (!CheckIfClosed(iMode, true, false)) SetEndOfRib(formerEnd, kForward);
     }
-    return;
+    return true;
   }
+  return false;
 }
 
-bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd) {
+bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, std::optional<bool> iLongNeed) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   // A ribbon found closed stays closed whatever the extended test would say: its long propagation is not asked.
   const bool isKnownClosed = IsClosed() && _StartOfRib != 0 && _EndOfRib != 0;
-  const bool isLong = !isKnownClosed && macroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir);
+  const bool isLong =
+      !isKnownClosed && macroTool->ShouldBeLongPropagated() && (iLongNeed ? *iLongNeed : NeedLongPropagation(iDir));
   ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
   const bool closed = CheckIfClosed(iMode, true, isLong);
   // The closure may have moved the sections: the end follows its section.

@@ -289,8 +289,10 @@ bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
   if (!goOnToEndTest) return false;
 
   int end = GetEndNupletIndex(iDir);
-  if (!NeedLongPropagation(iDir)) return CheckIfEnded(iDir, ZIMTopRibPropagation::kNormal, end, true, false);
-  if (!CheckIfEnded(iDir, ZIMTopRibPropagation::kNormal, end, true, true)) return false;
+  // Nothing moves between this question and the closure test's own asking of it, unless the end test moves it first.
+  const bool needsLong = NeedLongPropagation(iDir);
+  if (!needsLong) return CheckIfEndedWithLongNeed(iDir, ZIMTopRibPropagation::kNormal, end, true, false, needsLong);
+  if (!CheckIfEndedWithLongNeed(iDir, ZIMTopRibPropagation::kNormal, end, true, true, needsLong)) return false;
   UnsetDirection(iDir);
   return true;
 }
