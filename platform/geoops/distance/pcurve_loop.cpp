@@ -30,24 +30,28 @@ std::vector<double> WalkValues(const ZIMLoopArc& iArc) {
   return values;
 }
 
-/// Values in the order of the walk, over each span between which the area's Gauss sum is exact. Between two knots of a
-/// polynomial spline of degree d in (u, v), the sweep is a polynomial of degree 2d - 1, which the rule sums exactly up
-/// to degree 2 kAreaGaussOrder - 1; any other arc is summed between its walk values.
-std::vector<double> AreaValues(const ZIMLoopArc& iArc) {
+/// Values in the order of the walk, and the order of the Gauss rule that sums the area's sweep between each two.
+struct AreaWalk {
+  std::vector<double> values;
+  int order = kAreaGaussOrder;
+};
+
+/// Between two knots of a polynomial spline of degree d in (u, v), the sweep is a polynomial of degree 2d - 1, which
+/// the rule of d points sums exactly; any other arc is summed between its walk values by the rule of kAreaGaussOrder.
+AreaWalk WalkForArea(const ZIMLoopArc& iArc) {
   const auto* spline = ZIMCast<ZIMPNurbs>(iArc.curve);
-  if (!spline || spline->IsRational() || spline->GetKnotVector().GetDegree() > kAreaGaussOrder) {
-    return WalkValues(iArc);
-  }
+  const int degree = spline ? spline->GetKnotVector().GetDegree() : 0;
+  if (!spline || spline->IsRational() || degree > kAreaGaussOrder) return {WalkValues(iArc)};
   const ZIMCrvLimits limits(iArc.start.GetValue(), iArc.end.GetValue());
   std::vector<double> values = spline->GetUVBreaks(limits);
   values.insert(values.begin(), limits.GetLowValue());
   values.push_back(limits.GetHighValue());
   values.erase(std::unique(values.begin(), values.end()), values.end());
   if (iArc.end < iArc.start) std::ranges::reverse(values);
-  return values;
+  return {std::move(values), std::max(degree, 1)};
 }
 
-/// Goes round a loop: iChord(from, to) for its straight parts and gaps, iSpan(curve, from, to) for the rest.
+/// Goes round a loop: iChord(from, to) for its straight parts and gaps, iSpan(curve, from, to, order) for the rest.
 template <class Chord, class Span>
 double SumOverLoop(std::span<const ZIMLoopArc> iLoop, const Chord& iChord, const Span& iSpan) {
   if (iLoop.empty()) return 0;
@@ -61,8 +65,10 @@ double SumOverLoop(std::span<const ZIMLoopArc> iLoop, const Chord& iChord, const
       sum += iChord(start, reached);
       continue;
     }
-    const std::vector<double> values = AreaValues(arc);
-    for (std::size_t i = 1; i < values.size(); ++i) sum += iSpan(*arc.curve, values[i - 1], values[i]);
+    const AreaWalk walk = WalkForArea(arc);
+    for (std::size_t i = 1; i < walk.values.size(); ++i) {
+      sum += iSpan(*arc.curve, walk.values[i - 1], walk.values[i], walk.order);
+    }
   }
   return sum;
 }
@@ -230,12 +236,12 @@ double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop) {
   const auto chord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
     return Cross(iFrom - origin, iTo - origin);
   };
-  const auto span = [&](const ZIMPCurve& iCurve, double iFrom, double iTo) {
+  const auto span = [&](const ZIMPCurve& iCurve, double iFrom, double iTo, int iOrder) {
     const auto sweep = [&](double iValue) {
       const ZIMPCrvEvalLocal local = iCurve.EvalUVAt(iValue, 1);
       return Cross(local.param - origin, local.first);
     };
-    return IntegrateGauss(sweep, iFrom, iTo, kAreaGaussOrder);
+    return IntegrateGauss(sweep, iFrom, iTo, iOrder);
   };
   return SumOverLoop(iLoop, chord, span) / 2;
 }
