@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLump.h"
@@ -48,13 +49,15 @@ ZIMVolume* FindVolumeAround(ZIMBody* iBody, const ZIMShell* iVoid, const std::ve
 }
 
 /// The cells once each, in the order given, with the index of each found by a search among them sorted: there are a
-/// few.
+/// few, kept without an allocation.
 class IndexedCells {
  public:
+  static constexpr std::size_t kFew = 16;
+
   explicit IndexedCells(const ZIMListPtrZIMCell& iCells) {
     for (const ZIMCell* cell : iCells) {
       if (!cell || IndexOf(cell) >= 0) continue;
-      _Sorted.emplace(PlaceOf(cell), cell, static_cast<int>(_Cells.size()));
+      _Sorted.insert(PlaceOf(cell), {cell, static_cast<int>(_Cells.size())});
       _Cells.push_back(cell);
     }
   }
@@ -63,32 +66,38 @@ class IndexedCells {
   const ZIMCell* operator[](int iIndex) const { return _Cells[static_cast<std::size_t>(iIndex)]; }
   /// -1 for a cell not among them.
   int IndexOf(const ZIMCell* iCell) const {
-    const auto found = PlaceOf(iCell);
-    return found != _Sorted.end() && found->first == iCell ? found->second : -1;
+    const Indexed* found = PlaceOf(iCell);
+    return found != _Sorted.end() && found->cell == iCell ? found->index : -1;
   }
 
  private:
-  using Indexed = std::pair<const ZIMCell*, int>;
-  std::vector<Indexed>::const_iterator PlaceOf(const ZIMCell* iCell) const {
-    return std::ranges::lower_bound(_Sorted, iCell, {}, &Indexed::first);
+  struct Indexed {
+    const ZIMCell* cell;
+    int index;
+  };
+  const Indexed* PlaceOf(const ZIMCell* iCell) const {
+    return std::ranges::lower_bound(_Sorted, iCell, {}, &Indexed::cell);
   }
 
-  std::vector<const ZIMCell*> _Cells;
-  std::vector<Indexed> _Sorted;
+  ZIMInlineVector<const ZIMCell*, kFew> _Cells;
+  ZIMInlineVector<Indexed, kFew> _Sorted;
 };
 
-/// The indices of the cells, the cell that bounds the fewest cells first.
-std::vector<int> OrderBySize(const IndexedCells& iCells) {
-  std::vector<int> sizes, order;
-  sizes.reserve(static_cast<std::size_t>(iCells.Size()));
-  order.reserve(static_cast<std::size_t>(iCells.Size()));
+using Indices = ZIMInlineVector<int, IndexedCells::kFew>;
+
+/// The indices of the cells, the cell that bounds the fewest cells first, and of equal ones the first given first.
+Indices OrderBySize(const IndexedCells& iCells) {
+  Indices sizes, order;
   for (int index = 0; index < iCells.Size(); ++index) {
     int size = 0;
     for (const ZIMDomain* domain : iCells[index]->GetBoundingDomains()) size += domain->GetNbCells();
     sizes.push_back(size);
     order.push_back(index);
   }
-  std::ranges::stable_sort(order, {}, [&](int index) { return sizes[static_cast<std::size_t>(index)]; });
+  std::ranges::sort(order, [&](int iFirst, int iSecond) {
+    return std::pair(sizes[static_cast<std::size_t>(iFirst)], iFirst) <
+           std::pair(sizes[static_cast<std::size_t>(iSecond)], iSecond);
+  });
   return order;
 }
 
@@ -100,8 +109,9 @@ std::vector<int> OrderBySize(const IndexedCells& iCells) {
 bool AreConnected(const ZIMListPtrZIMCell& iCells) {
   const IndexedCells cells(iCells);
   const int count = cells.Size();
-  const std::vector<int> order = OrderBySize(cells);
-  std::vector<int> parent(static_cast<std::size_t>(count));
+  const Indices order = OrderBySize(cells);
+  Indices parent;
+  parent.resize(static_cast<std::size_t>(count));
   std::iota(parent.begin(), parent.end(), 0);
   const auto rootOf = [&](int index) {
     while (parent[index] != index) index = parent[index] = parent[parent[index]];
