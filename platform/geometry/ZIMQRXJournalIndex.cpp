@@ -78,7 +78,7 @@ void ZIMQRXJournalIndex::Announce(Change iChange, const ZIMQRXJournalList& iJour
   CountChange();
   // Most journals are written long before anything asks them, and have no index to tell.
   if (!iJournal._Index && iJournal._Nestings.empty()) return;
-  AnnounceAt(iChange, iJournal, iEntry, Path(1, static_cast<char32_t>(iPosition)));
+  AnnounceAt(iChange, iJournal, iEntry, Path(static_cast<std::uint32_t>(iPosition)));
 }
 
 void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry,
@@ -87,8 +87,7 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
   for (const auto& [parent, position] : iJournal._Nestings) {
     // An entry at the end of a journal is not at the end of those that nest it.
     parent->Restamp();
-    Path path(1, static_cast<char32_t>(position));
-    AnnounceAt(iChange, *parent, iEntry, path.append(iPath));
+    AnnounceAt(iChange, *parent, iEntry, Path(static_cast<std::uint32_t>(position)).Then(iPath));
   }
 }
 
@@ -110,8 +109,8 @@ void ZIMQRXJournalIndex::NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath) 
 void ZIMQRXJournalIndex::NoteDisorder() { _Memos.clear(); }
 
 void ZIMQRXJournalIndex::ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath) {
-  char32_t position = 0;
-  for (const auto& entry : iJournal._Entries) Apply(iChange, *entry, iPath + position++);
+  std::uint32_t position = 0;
+  for (const auto& entry : iJournal._Entries) Apply(iChange, *entry, iPath.Below(position++));
 }
 
 void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath) {

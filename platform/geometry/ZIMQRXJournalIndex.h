@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,73 @@ class ZIMQRXJournalList;
 /// Private to the journal: for each object, the items that name it, at any depth and in order.
 class ZIMQRXJournalIndex {
  public:
-  /// The positions that lead from the indexed journal down to an entry. Paths compare as their items are ordered, and
-  /// appending to a journal changes none. (A string, because short ones need no allocation.)
-  using Path = std::u32string;
+  /// The positions that lead from the indexed journal down to an entry, outermost first. Paths compare as their items
+  /// are ordered, and appending to a journal changes none. Most entries lie one or two levels down: such a path keeps
+  /// its positions in itself, and a copy is a few stores.
+  class Path {
+   public:
+    Path() = default;
+    explicit Path(std::uint32_t iPosition) : _Size(1), _Inline{iPosition} {}
+    Path(const Path& iOther) : _Size(iOther._Size), _Inline(iOther._Inline) {
+      if (_Size > kInline) CopyDeep(iOther);
+    }
+    Path(Path&& ioOther) noexcept
+        : _Size(std::exchange(ioOther._Size, 0)), _Inline(ioOther._Inline), _Deep(std::move(ioOther._Deep)) {}
+    Path& operator=(const Path& iOther) {
+      if (this != &iOther) *this = Path(iOther);
+      return *this;
+    }
+    Path& operator=(Path&& ioOther) noexcept {
+      _Size = std::exchange(ioOther._Size, 0);
+      _Inline = ioOther._Inline;
+      _Deep = std::move(ioOther._Deep);
+      return *this;
+    }
+
+    /// The path of the entry at that position in the journal that this path leads to.
+    Path Below(std::uint32_t iPosition) const {
+      Path path;
+      path.Resize(_Size + 1);
+      std::ranges::copy(Levels(), path.Data());
+      path.Data()[_Size] = iPosition;
+      return path;
+    }
+    /// This path, then the other from where this one leads.
+    Path Then(const Path& iOther) const {
+      Path path;
+      path.Resize(_Size + iOther._Size);
+      std::ranges::copy(iOther.Levels(), std::ranges::copy(Levels(), path.Data()).out);
+      return path;
+    }
+
+    friend bool operator==(const Path& iFirst, const Path& iSecond) {
+      return std::ranges::equal(iFirst.Levels(), iSecond.Levels());
+    }
+    friend std::strong_ordering operator<=>(const Path& iFirst, const Path& iSecond) {
+      const std::span<const std::uint32_t> first = iFirst.Levels(), second = iSecond.Levels();
+      return std::lexicographical_compare_three_way(first.begin(), first.end(), second.begin(), second.end());
+    }
+
+   private:
+    static constexpr std::uint32_t kInline = 3;
+
+    std::span<const std::uint32_t> Levels() const { return {_Size > kInline ? _Deep.get() : _Inline.data(), _Size}; }
+    std::uint32_t* Data() { return _Size > kInline ? _Deep.get() : _Inline.data(); }
+    /// Of an empty path.
+    void Resize(std::uint32_t iSize) {
+      _Size = iSize;
+      if (_Size > kInline) _Deep = std::make_unique<std::uint32_t[]>(_Size);
+    }
+    void CopyDeep(const Path& iOther) {
+      _Deep = std::make_unique<std::uint32_t[]>(_Size);
+      std::ranges::copy(iOther.Levels(), _Deep.get());
+    }
+
+    std::uint32_t _Size = 0;
+    std::array<std::uint32_t, kInline> _Inline{};
+    /// The positions of a deeper path.
+    std::unique_ptr<std::uint32_t[]> _Deep;
+  };
 
   struct Mention {
     Path path;

@@ -154,6 +154,27 @@ TEST_F(Journal, ANestedJournalKeepsItsPlaceAndStaysWritable) {
   EXPECT_EQ(Text(*middle), "b>c e! c>d");
 }
 
+TEST_F(Journal, AJournalNestedFiveDeepKeepsItsItemsInOrder) {
+  // The innermost items lie between an item of the outer journal and one of the second.
+  const auto outer = Make("a>b");
+  std::vector<std::shared_ptr<ZIMQRXJournalList>> levels{outer};
+  for (int depth = 1; depth < 5; ++depth) {
+    levels.push_back(Make(""));
+    levels[depth - 1]->InsertJournal(levels.back());
+  }
+  Write(*outer, "d>e");
+  Write(*levels[1], "c>d");
+  Write(*levels.back(), "b>x x>c");
+  EXPECT_EQ(Firsts(*outer, 'e'), "a");
+  EXPECT_EQ(Lasts(*outer, 'a'), "e");
+  EXPECT_EQ(Lasts(*outer, 'b'), "e");
+  // Written once the outer journal has its index.
+  Write(*levels.back(), "c>w");
+  EXPECT_EQ(Lasts(*outer, 'a'), "we");
+  EXPECT_EQ(Firsts(*outer, 'w'), "a");
+  EXPECT_EQ(Text(*outer), "a>b b>x x>c c>w c>d d>e");
+}
+
 TEST_F(Journal, QueriesSeeEdits) {
   const auto journal = Make("aa/bc b>d c! e+f");
   ZIMListPtrZIMQRXJournalItem items;
