@@ -149,6 +149,16 @@ class ZIMBlendRib : public ZIMTopRib {
   bool NeedLongPropagation(int iDir) override;
   /// Whether a long-propagated end has nothing left to do; an ended end may have its direction unset.
   bool CheckIfLongPropagationEnded(int iDir);
+  /// The free and sharp border tests of one rolling support at an end, as they were just made; support 0 when none
+  /// was made or when something may have moved since.
+  struct EndBorderTests {
+    int support = 0;
+    bool free = false;
+    bool sharp = false;
+  };
+  /// NeedLongPropagation, taking the tests of iKnown's support from it in place of making them again: the caller
+  /// vouches that nothing has moved since they were made.
+  bool NeedLongPropagationKnowing(int iDir, const EndBorderTests& iKnown);
   /// Forwarded to the macro tool.
   void SetIgnoreLongPropagation();
   bool IgnoreLongPropagation() const;
@@ -198,6 +208,9 @@ class ZIMBlendRib : public ZIMTopRib {
   /// Whether an end still has to propagate: some rolling support is not out, or twisted zones or long propagation
   /// say so. False for a closed ribbon.
   bool HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode);
+  /// HasToPropagBlend, also telling (oFirst) the border tests of the first rolling support when it answers with no
+  /// support out, after which it has moved nothing; oFirst's support is 0 otherwise.
+  bool HasToPropagBlendTelling(int iDir, ZIMTopRibPropagation iMode, EndBorderTests& oFirst);
   /// Adds one coarse step at the end(s) of a ruled-out ribbon that stopped on a border (iDir 0: both); true when one
   /// added sections.
   bool ExtrapolShortRibbon(int iDir);

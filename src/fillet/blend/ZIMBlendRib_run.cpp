@@ -152,6 +152,12 @@ bool ZIMBlendRib::Run(int iDir, ZIMTopRibPropagation iMode) {
 }
 
 bool ZIMBlendRib::HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode) {
+  EndBorderTests first;
+  return HasToPropagBlendTelling(iDir, iMode, first);
+}
+
+bool ZIMBlendRib::HasToPropagBlendTelling(int iDir, ZIMTopRibPropagation iMode, EndBorderTests& oFirst) {
+  oFirst = {};
   if (_Type == ZIMRibClosure::kClosed) return false;
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   const int endIndex = GetEndNupletIndex(iDir);
@@ -161,11 +167,18 @@ bool ZIMBlendRib::HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode) {
   ZIMListPtrZIMEdge* chainEdges = chain ? chain->GetMacroEdge() : nullptr;
 
   bool allOnFreeBorder = true, allOnSharpBorder = true, noneOut = true, allOut = true, infiniteIn = false;
+  EndBorderTests first;
   for (int support = 1; support <= section->GetDimension(); ++support) {
     ZIMTopRibSupport* supp = section->GetSupp(support);
     const bool rolling = (supp->GetSupportType() & kSupportRolling) != 0;
     if (!rolling && !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
-    if (rolling && isLong) {
+    if (rolling && isLong && first.support == 0) {
+      // Both tests are made on the first rolling support.
+      first = {support, IsOnFreeBrdr(iDir, support, false), false};
+      first.sharp = IsOnSharpBrdr(iDir, support);
+      allOnFreeBorder = first.free;
+      allOnSharpBorder = first.sharp && !section->HasNewCandidates(iDir, support);
+    } else if (rolling && isLong) {
       allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
       allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !section->HasNewCandidates(iDir, support);
     }
@@ -193,7 +206,10 @@ bool ZIMBlendRib::HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode) {
     }
   }
 
-  if (noneOut) return !(isLong && iMode == ZIMTopRibPropagation::kNormal && (allOnFreeBorder || allOnSharpBorder));
+  if (noneOut) {
+    oFirst = first;
+    return !(isLong && iMode == ZIMTopRibPropagation::kNormal && (allOnFreeBorder || allOnSharpBorder));
+  }
   if (allOut) return false;
 
   // Some supports out, some not: a twisted geometry decides, else long propagation takes the end over.

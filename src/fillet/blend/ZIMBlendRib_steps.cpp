@@ -264,10 +264,31 @@ bool ZIMBlendRib::NeedLongPropagation(int iDir) {
   return IsOnFreeBrdr(iDir) || IsOnSharpBrdr(iDir) || IsLongPropagationSet(iDir);
 }
 
+bool ZIMBlendRib::NeedLongPropagationKnowing(int iDir, const EndBorderTests& iKnown) {
+  if (iKnown.support == 0) return NeedLongPropagation(iDir);
+  if (GetSize() == 0 || _StartOfRib == 0) return false;
+  ZIMBlendMacroTool* blendMacroTool = ToBlendMacroTool(_MacroTool);
+  if (blendMacroTool && blendMacroTool->IgnoreLongPropagation()) return false;
+  // The tests of IsOnFreeBrdr and IsOnSharpBrdr, in their order, but those of the known support.
+  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
+  const auto onBorder = [&](bool iFree) {
+    for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
+      const int support = macroTool->GetPosRolling(rank);
+      if (support == iKnown.support ? (iFree ? iKnown.free : iKnown.sharp)
+                                    : (iFree ? IsOnFreeBrdr(iDir, support, false) : IsOnSharpBrdr(iDir, support)))
+        return true;
+    }
+    return false;
+  };
+  return onBorder(true) || onBorder(false) || IsLongPropagationSet(iDir);
+}
+
 bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
   bool goOnToEndTest = false;
+  // The border tests of the first rolling support, made just before the long-propagation need is asked.
+  EndBorderTests first;
   if (HasNupletIn()) {
-    if (!HasToPropagBlend(iDir, ZIMTopRibPropagation::kNormal)) return true;
+    if (!HasToPropagBlendTelling(iDir, ZIMTopRibPropagation::kNormal, first)) return true;
     goOnToEndTest = true;
   } else {
     ZIMTopRibMacroTool* macroTool = GetMacroTool();
@@ -280,6 +301,14 @@ bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
       ZIM_RETURN_IF_NULL(support <= end->GetDimension(), false);
       ZIMTopRibSupport* supp = end->GetSupp(support);
       if (!(supp->GetSupportType() & kSupportRolling)) continue;
+      if (first.support == 0) {
+        // Both tests are made on the first rolling support.
+        first = {support, IsOnFreeBrdr(iDir, support, false), false};
+        first.sharp = IsOnSharpBrdr(iDir, support);
+        allOnFreeBorder = first.free;
+        allOnSharpBorder = first.sharp && !end->HasNewCandidates(iDir, support);
+        continue;
+      }
       allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
       allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !end->HasNewCandidates(iDir, support);
     }
@@ -290,7 +319,7 @@ bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
 
   int end = GetEndNupletIndex(iDir);
   // Nothing moves between this question and the closure test's own asking of it, unless the end test moves it first.
-  const bool needsLong = NeedLongPropagation(iDir);
+  const bool needsLong = NeedLongPropagationKnowing(iDir, first);
   if (!needsLong) return CheckIfEndedWithLongNeed(iDir, ZIMTopRibPropagation::kNormal, end, true, false, needsLong);
   if (!CheckIfEndedWithLongNeed(iDir, ZIMTopRibPropagation::kNormal, end, true, true, needsLong)) return false;
   UnsetDirection(iDir);
