@@ -212,9 +212,10 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
       if (!join(start, reached, WalkBox::Between(start, reached))) sum += chord(start, reached);
       continue;
     }
-    // The box of a circle holds all of it.
+    // The box of a circle holds all of it, and so does that of a spline, which holds its poles.
     const bool isCircle = arc.curve->IsATypeOf(kPCircleType);
-    if (isCircle && join(start, reached, WalkBox::Of(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end))))) continue;
+    const bool isBoxed = isCircle || arc.curve->IsATypeOf(kPNurbsType);
+    if (isBoxed && join(start, reached, WalkBox::Of(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end))))) continue;
     settle();
     if (const std::optional<double> swept = isCircle ? SweptAngleOfCircle(iParam, arc, start, reached) : std::nullopt) {
       sum += *swept;
