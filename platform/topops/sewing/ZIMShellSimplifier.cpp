@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -102,20 +103,24 @@ ZIMEdge* CreateJoinedEdge(ZIMBody* ioBody, const Junction& iJunction, const std:
 }
 
 /// The two edges at the vertex, if it has no other in the shell, they bound the same faces, and they do not close.
-std::optional<Junction> FindJunction(const ZIMShell* iShell, ZIMVertex* iVertex) {
-  std::vector<ZIMEdge*> edges;
+/// The uses of the junction's edge in the shell are left in ioUses.
+std::optional<Junction> FindJunction(const ZIMShell* iShell, ZIMVertex* iVertex, std::vector<ZIMShellUse>& ioUses) {
+  ZIMInlineVector<ZIMEdge*, 2> edges;
   for (ZIMEdge* edge : iVertex->GetAllEdges()) {
-    if (iShell->Contains(edge)) edges.push_back(edge);
+    if (!iShell->Contains(edge)) continue;
+    if (edges.size() == 2) return std::nullopt;  // A third edge.
+    edges.push_back(edge);
   }
   if (edges.size() != 2 || edges[0]->IsClosed() || edges[1]->IsClosed()) return std::nullopt;
   const Junction junction{edges[0], edges[1], iVertex};
   if (junction.GetFarVertex()->IsOnBoundaryOf(junction.edge)) return std::nullopt;
-  const std::vector<ZIMShellUse> uses = GetUsesInShell(junction.edge, iShell);
+  GetUsesInShell(junction.next, iShell, ioUses);
+  const std::size_t nbNextUses = ioUses.size();
+  GetUsesInShell(junction.edge, iShell, ioUses);
   const auto goesOn = [&](const ZIMShellUse& use) {
     return junction.next->GetSideOnFace(use.face) == use.use->orientation * junction.GetDirection();
   };
-  if (uses.size() != GetUsesInShell(junction.next, iShell).size() || !std::ranges::all_of(uses, goesOn))
-    return std::nullopt;
+  if (ioUses.size() != nbNextUses || !std::ranges::all_of(ioUses, goesOn)) return std::nullopt;
   return junction;
 }
 
@@ -132,7 +137,12 @@ void ZIMShellSimplifier::Simplify(ZIMShell* ioShell, const ZIMListPtrZIMEdge* iE
     _Vertices.InsertAll(face->GetVertices());
     for (ZIMEdge* edge : face->GetEdges()) {
       const auto isOfSkin = [&](const ZIMShellUse& use) { return _SkinFaces.Contains(use.face); };
-      if (iBetweenSkinFaces || !std::ranges::all_of(GetUsesInShell(edge, ioShell), isOfSkin)) edges.Insert(edge);
+      if (iBetweenSkinFaces) {
+        edges.Insert(edge);
+        continue;
+      }
+      GetUsesInShell(edge, ioShell, _Uses);
+      if (!std::ranges::all_of(_Uses, isOfSkin)) edges.Insert(edge);
     }
   }
   if (iEdges) edges.InsertAll(*iEdges);
@@ -155,9 +165,10 @@ ZIMFace* ZIMShellSimplifier::MakeOwn(ZIMShell* ioShell, ZIMFace* iFace) {
 }
 
 void ZIMShellSimplifier::RemoveEdge(ZIMShell* ioShell, ZIMEdge* iEdge, Vertices& ioLoosened) {
-  const std::vector<ZIMShellUse> uses = iEdge ? GetUsesInShell(iEdge, ioShell) : std::vector<ZIMShellUse>();
-  if (uses.size() != 2) return;
-  ZIMFace *kept = uses[0].face, *absorbed = uses[1].face;
+  if (!iEdge) return;
+  GetUsesInShell(iEdge, ioShell, _Uses);
+  if (_Uses.size() != 2) return;
+  ZIMFace *kept = _Uses[0].face, *absorbed = _Uses[1].face;
   const ZIMListPtrZIMEdge common = FindEdgesToMergeAcross(ioShell, kept, absorbed);
   if (common.IsEmpty() || std::ranges::any_of(common, [&](const ZIMEdge* edge) { return _Spared.contains(edge); }))
     return;
@@ -174,12 +185,13 @@ void ZIMShellSimplifier::RemoveEdge(ZIMShell* ioShell, ZIMEdge* iEdge, Vertices&
 }
 
 void ZIMShellSimplifier::RemoveVertex(ZIMShell* ioShell, ZIMVertex* iVertex) {
-  std::optional<Junction> junction = FindJunction(ioShell, iVertex);
+  std::optional<Junction> junction = FindJunction(ioShell, iVertex, _Uses);
   if (!junction || _Spared.contains(junction->edge) || _Spared.contains(junction->next)) return;
   // The far vertex gains a point, with which a frozen one would keep the other edge's curve alive.
   if (!junction->GetFarVertex()->IsModifiable()) std::swap(junction->edge, junction->next);
   ZIMBody* body = _Operator.GetBody();
-  const std::vector<ZIMShellUse> uses = GetUsesInShell(junction->edge, ioShell);
+  GetUsesInShell(junction->edge, ioShell, _Uses);
+  const std::vector<ZIMShellUse>& uses = _Uses;
   ZIMEdge* joined = CreateJoinedEdge(body, *junction, uses);
   if (!joined) {
     std::swap(junction->edge, junction->next);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopologicalOperator.h"
+#include "topology/shell_uses.h"
 
 /// Joins cells that are split on one geometry: faces on one surface, then edges that continue one curve between the
 /// same faces. It looks only round the cells that it is told of, never makes a closed edge or a face that wraps round
@@ -39,4 +41,5 @@ class ZIMShellSimplifier {
   ZIMOrderedSet<ZIMFace*> _SkinFaces;
   Vertices _Vertices;
   std::unordered_set<const ZIMEdge*> _Spared;
+  std::vector<ZIMShellUse> _Uses;  // Of one edge at a time, in one list for all.
 };
