@@ -151,6 +151,15 @@ class ZIMRlmRib : public ZIMTopRib {
   /// already stands in the list, and only then runs the ribbon's ordinary step; once more with completion put off when
   /// nothing came. Answers the index of the new end section, or what the completion answered, or 0.
   int GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) override;
+  // The steps of GetNewNuplets; those that answer a bool are false when a section or its candidates are missing
+  // (reported), which ends the step with 0.
+  /// The completion of the end on the support, whose answer is oResult; ioStop and ioNoBaseStep gather what the
+  /// completions say. A stop moves the start; a relimiting face that ran out passes to its neighbouring candidate.
+  bool CompleteEnd(int iDir, int iSupport, int iRelimiting, bool& ioStop, int& oResult, bool& ioNoBaseStep);
+  /// The end moves onto the next section of the list, a solution on the same relimiting face, whose index is oResult.
+  bool StepOntoConfusedSection(int iDir, ZIMTopRibPropagation iMode, int iRelimiting, int& oResult);
+  /// The ribbon's ordinary step, taken back when the new section turns back; the index of the new end section or 0.
+  int TakeOrdinaryStep(int iDir, ZIMTopRibPropagation iMode, ZIMRlmMacroTool& iMacroTool);
   /// The candidates of the section, from the ribbon's search reordered for tweak and align modes; at a junction vertex
   /// of the skin, the reversed relimiting support alone.
   ZIMTopRibNupletCand* GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTopRibNuplet* iNuplet,

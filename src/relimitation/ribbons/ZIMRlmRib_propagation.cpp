@@ -90,7 +90,6 @@ std::unique_ptr<ZIMTopRibSupport> SwitchedCopy(const ZIMTopRibSupport* iModel, i
 int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, 0);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const int nbSupports = macroTool->GetNbSupports();
   const int relimiting = macroTool->GetRelimitingSupport();
 
@@ -105,73 +104,14 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
     complete[support] = true;
     toComplete[support] = HasToBeCompleted(iDir, support, complete[support], &confusedOnLoop);
     if (toComplete[support]) {
-      result = Complete(iDir, support, stop, false);
-      int endIndex = 0;
-      auto* end = ToRlmNuplet(GetLastNupletInList(iDir, &endIndex));
-      ZIM_RETURN_IF_NULL(end, 0);
-      if (ZIMComplementairesFixed(config) && result == 0 && _IsExtrRib &&
-          end->GetRelimState(iDir, support) == ZIMTopRibNuplet::StateOfNuplet::kComplete)
-        noBaseStep = true;
-
-      if (stop) {
-        // Only the start moves; at the end the ribbon stays as it is.
-        const int next = endIndex + 1;
-        if (iDir == kBackward && next >= GetStartOfRib() && next <= GetEndOfRib()) SetStartOfRib(next);
-      } else if (result == 0 && end->GetRlmType() == ZIMRlmNuplet::kRlmIn && support == relimiting) {
-        // The relimiting face ran out: the loop of candidate faces goes on at its neighbouring element.
-        ZIMRelimCandidateFaces* faces = nullptr;
-        int border = 0;
-        GetSetRelimCandFacesFromMacroTool(iDir, end, nullptr, &faces, &border);
-        if (faces && border >= 1 && border <= faces->GetNumberOfBorderEdges())
-          _RelimCandidateIndex[iDir] = faces->GetNextRelimCandidateIndex(-iDir, border);
-      }
+      if (!CompleteEnd(iDir, support, relimiting, stop, result, noBaseStep)) return 0;
     } else if (confusedOnLoop) {
-      // The next section of the list is already a solution on the same relimiting face.
-      int endIndex = 0;
-      ZIMTopRibNuplet* end = GetLastNupletInList(iDir, &endIndex);
-      ZIM_RETURN_IF_NULL(end, 0);
-      ZIMTopRibNupletCand* combinations = GetSupportCandidates(iDir, iMode, end, false);
-      ZIM_RETURN_IF_NULL(combinations, 0);
-      combinations->ClearSupCand(relimiting);
-      combinations->ClearSupCand(3 - relimiting);
-      end->GetSupCand(iDir, relimiting)->Lock(iMode);
-      end->GetSupCand(iDir, 3 - relimiting)->Lock(iMode);
-      result = endIndex + iDir;
-      if (iDir == kBackward && result >= 1) {
-        SetStartOfRib(result);
-      } else if (result <= GetSize() && iDir == kForward) {
-        SetEndOfRib(result, kForward);
-      }
-      UpdateLocation(iDir, result);
+      if (!StepOntoConfusedSection(iDir, iMode, relimiting, result)) return 0;
     }
   }
 
   // The ribbon's ordinary step.
-  if (result == 0 && !noBaseStep) {
-    const int sizeBefore = GetSize();
-    int lastIndex = 0;
-    ZIMTopRibNuplet* last = GetLastNupletInList(iDir, &lastIndex);
-    result = ZIMTopRib::GetNewNuplets(iDir, iMode);
-    if (result == 0 && _IsExtrRib) {
-      int endIndex = 0;
-      ZIMTopRibNuplet* end = GetLastNupletInList(iDir, &endIndex);
-      bool reuse = false, reusedOnce = true, goOn = true;
-      if (end) GetNewNupletsInsideRibbon(iDir, end, endIndex, result, reuse, reusedOnce, goOn, true);
-    }
-    if (result != 0) {
-      GetLastNupletInList(iDir, &result);
-      if (!last || GetNupletIndex(last) == 0) ThrowInternalError(kCodeImpossibleState);
-      RemoveSplitUpNuplets(iDir, sizeBefore, ToRlmNuplet(last), lastIndex, result);
-      if (result != 0) {
-        if (CheckReturnBack(GetNuplet(lastIndex), iDir, GetNuplet(result))) {
-          RemoveFrom(lastIndex, iDir, false);
-          result = 0;
-        } else if (macroTool->IsAlignMode()) {
-          AddFollowingNupletsForAlign(iDir, result);
-        }
-      }
-    }
-  }
+  if (result == 0 && !noBaseStep) result = TakeOrdinaryStep(iDir, iMode, *macroTool);
 
   // Once more, with the completion of the relimiting side put off, when that side was neither complete nor to be
   // completed.
@@ -180,6 +120,75 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
     const DeferredCompletionScope scope(*this, *macroTool, _GetNewNupletsDepth);
     result = GetNewNuplets(iDir, iMode);
   }
+  return result;
+}
+
+bool ZIMRlmRib::CompleteEnd(int iDir, int iSupport, int iRelimiting, bool& ioStop, int& oResult, bool& ioNoBaseStep) {
+  oResult = Complete(iDir, iSupport, ioStop, false);
+  int endIndex = 0;
+  auto* end = ToRlmNuplet(GetLastNupletInList(iDir, &endIndex));
+  ZIM_RETURN_IF_NULL(end, false);
+  if (ZIMComplementairesFixed(GetSoftwareConfiguration()) && oResult == 0 && _IsExtrRib &&
+      end->GetRelimState(iDir, iSupport) == ZIMTopRibNuplet::StateOfNuplet::kComplete)
+    ioNoBaseStep = true;
+
+  if (ioStop) {
+    // Only the start moves; at the end the ribbon stays as it is.
+    const int next = endIndex + 1;
+    if (iDir == kBackward && next >= GetStartOfRib() && next <= GetEndOfRib()) SetStartOfRib(next);
+  } else if (oResult == 0 && end->GetRlmType() == ZIMRlmNuplet::kRlmIn && iSupport == iRelimiting) {
+    // The relimiting face ran out: the loop of candidate faces goes on at its neighbouring element.
+    ZIMRelimCandidateFaces* faces = nullptr;
+    int border = 0;
+    GetSetRelimCandFacesFromMacroTool(iDir, end, nullptr, &faces, &border);
+    if (faces && border >= 1 && border <= faces->GetNumberOfBorderEdges())
+      _RelimCandidateIndex[iDir] = faces->GetNextRelimCandidateIndex(-iDir, border);
+  }
+  return true;
+}
+
+bool ZIMRlmRib::StepOntoConfusedSection(int iDir, ZIMTopRibPropagation iMode, int iRelimiting, int& oResult) {
+  // The next section of the list is already a solution on the same relimiting face.
+  int endIndex = 0;
+  ZIMTopRibNuplet* end = GetLastNupletInList(iDir, &endIndex);
+  ZIM_RETURN_IF_NULL(end, false);
+  ZIMTopRibNupletCand* combinations = GetSupportCandidates(iDir, iMode, end, false);
+  ZIM_RETURN_IF_NULL(combinations, false);
+  combinations->ClearSupCand(iRelimiting);
+  combinations->ClearSupCand(3 - iRelimiting);
+  end->GetSupCand(iDir, iRelimiting)->Lock(iMode);
+  end->GetSupCand(iDir, 3 - iRelimiting)->Lock(iMode);
+  oResult = endIndex + iDir;
+  if (iDir == kBackward && oResult >= 1) {
+    SetStartOfRib(oResult);
+  } else if (oResult <= GetSize() && iDir == kForward) {
+    SetEndOfRib(oResult, kForward);
+  }
+  UpdateLocation(iDir, oResult);
+  return true;
+}
+
+int ZIMRlmRib::TakeOrdinaryStep(int iDir, ZIMTopRibPropagation iMode, ZIMRlmMacroTool& iMacroTool) {
+  const int sizeBefore = GetSize();
+  int lastIndex = 0;
+  ZIMTopRibNuplet* last = GetLastNupletInList(iDir, &lastIndex);
+  int result = ZIMTopRib::GetNewNuplets(iDir, iMode);
+  if (result == 0 && _IsExtrRib) {
+    int endIndex = 0;
+    ZIMTopRibNuplet* end = GetLastNupletInList(iDir, &endIndex);
+    bool reuse = false, reusedOnce = true, goOn = true;
+    if (end) GetNewNupletsInsideRibbon(iDir, end, endIndex, result, reuse, reusedOnce, goOn, true);
+  }
+  if (result == 0) return 0;
+  GetLastNupletInList(iDir, &result);
+  if (!last || GetNupletIndex(last) == 0) ThrowInternalError(kCodeImpossibleState);
+  RemoveSplitUpNuplets(iDir, sizeBefore, ToRlmNuplet(last), lastIndex, result);
+  if (result == 0) return 0;
+  if (CheckReturnBack(GetNuplet(lastIndex), iDir, GetNuplet(result))) {
+    RemoveFrom(lastIndex, iDir, false);
+    return 0;
+  }
+  if (iMacroTool.IsAlignMode()) AddFollowingNupletsForAlign(iDir, result);
   return result;
 }
 
