@@ -240,6 +240,9 @@ class ZIMFilletEdge : public ZIMRibInit {
   /// boundary of the other levels become the last level of their side and implicit keep edges of the base. Answers
   /// whether the two sides met.
   bool NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& oRight, bool iImplicitKeep);
+  /// The implicit level of a side, its last, keeps the cells that bound the other levels of both sides; an emptied
+  /// one is taken out, and the edges of those that stay become implicit keep edges.
+  void KeepImplicitLevelsOnBoundary(Levels& ioLeft, bool iLeftImplicit, Levels& ioRight, bool iRightImplicit);
   /// Grows one side by one level. It stops when its last level meets the other side (which sets ioTouch), when no new
   /// face is found, or at kMaxNbLevels. Kept edges met become a level of their own, are saved as covered bumpers with
   /// the faces of the level they were met from (from the level Fillet_KeepEdgeNewSearchForBumbers on) and leave

@@ -49,6 +49,25 @@ ZIMListPtrZIMCell AsCells(const ZIMListPtrZIMEdge& iEdges) {
   return cells;
 }
 
+/// Appends the cells of the levels but the last one when it is the implicit level.
+void GatherExplicitLevels(const std::vector<ZIMListPtrZIMCell>& iLevels, bool iHasImplicit,
+                          ZIMListPtrZIMCell& ioCells) {
+  const std::size_t count = iLevels.size() - (iHasImplicit ? 1 : 0);
+  for (std::size_t level = 0; level < count; ++level) ioCells.Append(iLevels[level]);
+}
+
+/// Keeps in the implicit level, the last, the cells of the boundary; an emptied level is taken out of the levels.
+/// Whether the side keeps an implicit level.
+bool RestrictImplicitLevel(std::vector<ZIMListPtrZIMCell>& ioLevels, bool iHasImplicit,
+                           const ZIMListPtrZIMCell& iBoundary) {
+  if (!iHasImplicit) return false;
+  ZIMListPtrZIMCell& implicitLevel = ioLevels.back();
+  implicitLevel.RemoveIf([&](ZIMCell* iCell) { return !iBoundary.Contains(iCell); });
+  if (!implicitLevel.IsEmpty()) return true;
+  ioLevels.pop_back();
+  return false;
+}
+
 }  // namespace
 
 // ---- Entry
@@ -197,48 +216,37 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
   }
 
   // An implicit keep edge is kept only where it bounds the faces of the other levels.
-  if (leftImplicitLevel || rightImplicitLevel) {
-    ZIMListPtrZIMCell others;
-    const auto gather = [&](const Levels& iLevels, bool iHasImplicit) {
-      const std::size_t count = iLevels.size() - (iHasImplicit ? 1 : 0);
-      for (std::size_t level = 0; level < count; ++level) others.Append(iLevels[level]);
-    };
-    gather(oLeft, leftImplicitLevel);
-    gather(oRight, rightImplicitLevel);
-    BoundingOfDomain bounding(nullptr);
-    bounding.Run(others);
-    ZIMListPtrZIMCell boundary;
-    bounding.GetCells(boundary);
-    // Answers whether the side keeps its implicit level; an emptied one is taken out of the levels.
-    const auto restrict = [&](Levels& ioLevels, bool iHasImplicit) {
-      if (!iHasImplicit) return false;
-      ZIMListPtrZIMCell& implicitLevel = ioLevels.back();
-      implicitLevel.RemoveIf([&](ZIMCell* iCell) { return !boundary.Contains(iCell); });
-      if (!implicitLevel.IsEmpty()) return true;
-      ioLevels.pop_back();
-      return false;
-    };
-    leftImplicitLevel = restrict(oLeft, leftImplicitLevel);
-    rightImplicitLevel = restrict(oRight, rightImplicitLevel);
-    const auto record = [&](const Levels& iLevels, bool iHasImplicit) {
-      if (!iHasImplicit) return;
-      for (ZIMCell* cell : iLevels.back())
-        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) GetKeepEdges()->AppendImplicit(edge);
-    };
-    record(oLeft, leftImplicitLevel);
-    record(oRight, rightImplicitLevel);
-    if (GetTraceOption(kLevelsChannel)) {
-      ZIMQRXOutput::GetOut() << "ZIMFilletEdge:NonAdjLevelsInit : Toutes les keep edges\n";
-      for (ZIMEdge* edge : GetKeepEdges()->GetCopyOfEdgeList())
-        ZIMQRXOutput::GetOut() << " " << (edge ? edge->GetTag() : 0) << "\n";
-    }
-  }
+  if (leftImplicitLevel || rightImplicitLevel)
+    KeepImplicitLevelsOnBoundary(oLeft, leftImplicitLevel, oRight, rightImplicitLevel);
 
   if (!oLeft.empty() && !oRight.empty()) {
     oPairs.assign(oLeft.size(), std::vector<bool>(oRight.size(), false));
     oPairs[0][0] = true;
   }
   return touch;
+}
+
+void ZIMFilletEdge::KeepImplicitLevelsOnBoundary(Levels& ioLeft, bool iLeftImplicit, Levels& ioRight,
+                                                 bool iRightImplicit) {
+  ZIMListPtrZIMCell others;
+  GatherExplicitLevels(ioLeft, iLeftImplicit, others);
+  GatherExplicitLevels(ioRight, iRightImplicit, others);
+  BoundingOfDomain bounding(nullptr);
+  bounding.Run(others);
+  ZIMListPtrZIMCell boundary;
+  bounding.GetCells(boundary);
+  const bool keepsLeft = RestrictImplicitLevel(ioLeft, iLeftImplicit, boundary);
+  const bool keepsRight = RestrictImplicitLevel(ioRight, iRightImplicit, boundary);
+  for (const auto& [levels, keeps] : {std::pair<Levels*, bool>{&ioLeft, keepsLeft}, {&ioRight, keepsRight}}) {
+    if (!keeps) continue;
+    for (ZIMCell* cell : levels->back())
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) GetKeepEdges()->AppendImplicit(edge);
+  }
+  if (GetTraceOption(kLevelsChannel)) {
+    ZIMQRXOutput::GetOut() << "ZIMFilletEdge:NonAdjLevelsInit : Toutes les keep edges\n";
+    for (ZIMEdge* edge : GetKeepEdges()->GetCopyOfEdgeList())
+      ZIMQRXOutput::GetOut() << " " << (edge ? edge->GetTag() : 0) << "\n";
+  }
 }
 
 void ZIMFilletEdge::SearchForNewlevel(ZIMBody* iBody, Levels& ioLevels, const Levels& iOtherLevels, bool& ioStop,
