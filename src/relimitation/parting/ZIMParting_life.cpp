@@ -25,10 +25,6 @@ namespace {
 /// What a destroyed object holds in place of its partings.
 constexpr int kDestroyedCount = -9999;
 
-[[noreturn]] void ThrowImpossible(ZIMError::Location iWhere = ZIMError::Location::current()) {
-  throw VovodadezudOdizuduveInternalError(kCodeImpossibleState, iWhere);
-}
-
 /// The plane of a parting given with one face whose surface is a plane; else null.
 ZIMPlane* PlaneOfOneFace(const ZIMListPtrZIMFace& iFaces) {
   if (iFaces.Size() != 1) return nullptr;
@@ -66,7 +62,7 @@ ZIMParting::~ZIMParting() {
 
 void ZIMParting::Add(ZIMBody* iPartingBody, const ZIMListPtrZIMFace& iFaces, short iOrientation, int iReportKind,
                      bool iUntil, int iSmartCrossMode, ZIMFilletCrossPartingLinker* iLinker) {
-  if (!iPartingBody || iFaces.IsEmpty()) ThrowImpossible();
+  if (!iPartingBody || iFaces.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
   if (RegisterParting(iPartingBody, iFaces, iOrientation, iReportKind, iUntil, iSmartCrossMode, iLinker))
     Trace("ZIMParting : iOrientation = ", iOrientation);
 }
@@ -127,7 +123,7 @@ bool ZIMParting::IsInitialised() const {
 // -------------------------------------------------------------------------------------------------------------
 
 const ZIMParting::Entry& ZIMParting::GetEntry(int iIndex) const {
-  if (iIndex < 1 || iIndex > static_cast<int>(_Partings.size())) ThrowImpossible();
+  if (iIndex < 1 || iIndex > static_cast<int>(_Partings.size())) ThrowInternalError(kCodeImpossibleState);
   return _Partings[static_cast<std::size_t>(iIndex - 1)];
 }
 
@@ -206,7 +202,7 @@ void ZIMParting::SetOrientation(int iIndex, short iOrientation) {
 }
 
 short ZIMParting::GetRelativeOrientation(int iMode, ZIMFace* iFace) const {
-  if (!iFace) ThrowImpossible();
+  if (!iFace) ThrowInternalError(kCodeImpossibleState);
   int index = 0;
   if (GetPartingShell(iFace, &index) && index > 0) {
     const short orientation = GetEntry(index).orientation;
@@ -296,7 +292,7 @@ int ZIMParting::GetNumParting(ZIMShell* iShell) const {
     for (ZIMFace* face : iShell->GetFaces())
       if (const FaceRecord* record = _FaceRecords.Find(face)) return record->partingIndex;
   }
-  ThrowImpossible();
+  ThrowInternalError(kCodeImpossibleState);
 }
 
 ZIMBody* ZIMParting::GetBodyOfInitialShell() const { return _InitialShell ? _WorkingBody : nullptr; }

@@ -9,6 +9,8 @@
 #include "geometry/ZIMQRXJournalItem.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "relimitation/parting/parting_errors.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -24,12 +26,6 @@
 #include "topops/ZIMTopCreateDomains.h"
 
 namespace {
-
-[[noreturn]] void ThrowImpossible(ZIMError::Location iWhere = ZIMError::Location::current()) {
-  throw VovodadezudOdizuduveInternalError(kCodeImpossibleState, iWhere);
-}
-
-[[noreturn]] void ThrowCannotBeUsed() { throw ZIMTopOpInError("TopOpInPartingCannotBeUsed_ERR_6105"); }
 
 /// The type of a piece of a cut parting from its position against the initial body and, on its border, the sign of
 /// its disconnectors against the parting's orientation. A parting that has none takes, in ioReference, the sign of
@@ -95,7 +91,7 @@ struct PositionVote {
 // ---------------------------------------------------------------------------------
 
 void ZIMParting::SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iInternal) {
-  if (!iBody || !iInitialShell || _InitialShell) ThrowImpossible();
+  if (!iBody || !iInitialShell || _InitialShell) ThrowInternalError(kCodeImpossibleState);
   for (int index = 1; index <= GetNbPartings(); ++index) SetInitialData(index, iBody, iInitialShell);
 
   if (iBody == _WorkingBody && iInitialShell->IsInBody(_WorkingBody)) {
@@ -108,7 +104,7 @@ void ZIMParting::SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iI
     duplicator->TransferTouch(true);
     duplicator->Run();
     _InitialShell = static_cast<ZIMShell*>(duplicator->GetDuplicatedDomain(iInitialShell));
-    if (!_InitialShell) ThrowImpossible();
+    if (!_InitialShell) ThrowInternalError(kCodeImpossibleState);
     _IsInitialShellInternal = iInternal;
   }
 
@@ -123,7 +119,7 @@ void ZIMParting::SetInitialData(ZIMBody* iBody, ZIMShell* iInitialShell, bool iI
     }
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
-    ThrowCannotBeUsed();
+    ThrowPartingCannotBeUsed();
   }
 }
 
@@ -136,9 +132,9 @@ void ZIMParting::SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialSh
   (void)iBody;
   (void)iInitialShell;
   Entry& entry = GetEntry(iIndex);
-  if (entry.shell) ThrowImpossible();
+  if (entry.shell) ThrowInternalError(kCodeImpossibleState);
   ZIMShell* shell = ZIMTopTools::GetShell(_PartingFaces[entry.firstFace], entry.body);
-  if (!shell) ThrowImpossible();
+  if (!shell) ThrowInternalError(kCodeImpossibleState);
 
   if (entry.body == _WorkingBody && shell->IsInBody(_WorkingBody)) {
     entry.shell = shell;
@@ -150,7 +146,7 @@ void ZIMParting::SetInitialData(int iIndex, ZIMBody* iBody, ZIMShell* iInitialSh
     duplicator->TransferTouch(true);
     duplicator->Run();
     entry.shell = static_cast<ZIMShell*>(duplicator->GetDuplicatedDomain(shell));
-    if (!entry.shell) ThrowImpossible();
+    if (!entry.shell) ThrowInternalError(kCodeImpossibleState);
     // The faces are now those of the copy.
     for (int position = entry.firstFace; position <= GetLastFace(iIndex); ++position)
       if (ZIMCell* copy = duplicator->GetDuplicatedCell(_PartingFaces[position]))
@@ -172,7 +168,7 @@ int ZIMParting::IntersectWithInitialShell(bool iDanglingMeansNone) {
     return count;
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
-    ThrowCannotBeUsed();
+    ThrowPartingCannotBeUsed();
   }
 }
 
@@ -244,7 +240,7 @@ int ZIMParting::RemoveDanglingScarPieces(ZIMTopologicalOperator& ioOperator, ZIM
         break;
       }
       ZIMEdge* edge = scar.edges[position--];
-      if (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex) ThrowImpossible();
+      if (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex) ThrowInternalError(kCodeImpossibleState);
       vertex = edge->GetStartVertex() == vertex ? edge->GetEndVertex() : edge->GetStartVertex();
       unset(edge);
     }
@@ -257,7 +253,7 @@ int ZIMParting::RemoveDanglingScarPieces(ZIMTopologicalOperator& ioOperator, ZIM
     int forward = 1;
     while (!isAnchored(vertex) && forward <= position) {
       ZIMEdge* edge = scar.edges[forward++];
-      if (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex) ThrowImpossible();
+      if (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex) ThrowInternalError(kCodeImpossibleState);
       vertex = edge->GetStartVertex() == vertex ? edge->GetEndVertex() : edge->GetStartVertex();
       unset(edge);
     }
@@ -282,13 +278,14 @@ void ZIMParting::DisconnectParting() {
       if (GetEntry(index).intersectionState == 1) DisconnectParting(index);
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
-    ThrowCannotBeUsed();
+    ThrowPartingCannotBeUsed();
   }
 }
 
 void ZIMParting::DisconnectParting(int iIndex) {
   Entry& entry = GetEntry(iIndex);
-  if (!_WorkingBody || !_InitialShell || !entry.shell || entry.intersectionState != 1) ThrowImpossible();
+  if (!_WorkingBody || !_InitialShell || !entry.shell || entry.intersectionState != 1)
+    ThrowInternalError(kCodeImpossibleState);
   for (ZIMFace* face : entry.shell->GetFaces()) {
     ZIMFace* copy = face->SmartDuplicate(_WorkingBody, entry.shell);
     if (copy == face) continue;
@@ -300,14 +297,14 @@ void ZIMParting::DisconnectParting(int iIndex) {
 }
 
 void ZIMParting::DisconnectInitialEdges() {
-  if (!_InitialShell) ThrowImpossible();
+  if (!_InitialShell) ThrowInternalError(kCodeImpossibleState);
   bool hasIntersected = false;
   for (const Entry& entry : _Partings) {
     if (entry.intersectionState != 1) continue;
-    if (!entry.shell) ThrowImpossible();
+    if (!entry.shell) ThrowInternalError(kCodeImpossibleState);
     hasIntersected = true;
   }
-  if (!hasIntersected) ThrowImpossible();
+  if (!hasIntersected) ThrowInternalError(kCodeImpossibleState);
 
   for (ZIMFace* face : _InitialShell->GetFaces()) face->SmartDuplicate(_WorkingBody, _InitialShell, _Journal);
   if (_EdgeReportingJournal && _Journal) {
@@ -325,7 +322,7 @@ void ZIMParting::DisconnectInitialEdges() {
     topOp.DisconnectShellEdges(_InitialShell, true);
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
-    ThrowCannotBeUsed();
+    ThrowPartingCannotBeUsed();
   }
 
   UpdateCutPartingFaces();
@@ -366,7 +363,7 @@ short ZIMParting::PositionOfUndeterminedFace(ZIMTopologicalOperator& ioOperator,
 
 void ZIMParting::UpdateCutPartingFaces(int iIndex) {
   Entry& entry = GetEntry(iIndex);
-  if (!entry.shell || !_WorkingBody) ThrowImpossible();
+  if (!entry.shell || !_WorkingBody) ThrowInternalError(kCodeImpossibleState);
   ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config, _Journal), _WorkingBody);
   const bool isMixedCase = HasLevel(ZIMQRXVersionLevel_Ribbon_UpdateCutting_MixedVertexEdgeCase, _Config, "ZIMParting");
   const bool isOriented = entry.orientation == 1 || entry.orientation == -1;
@@ -379,7 +376,7 @@ void ZIMParting::UpdateCutPartingFaces(int iIndex) {
     short sign = 0;
     // The group is of the parting shell; its position is read against the shell that its disconnectors lie on.
     const std::vector<ZIMFace*> group = topOp.PropagatePositionVsDisconnector(face, entry.shell, &position, &sign);
-    if (group.empty()) ThrowImpossible();
+    if (group.empty()) ThrowInternalError(kCodeImpossibleState);
     if (position == kPositionUndetermined && isMixedCase) position = PositionOfUndeterminedFace(topOp, face);
 
     InsertFaces(ZIMListPtrZIMFace::From(group), TypeOfCutPiece(position, sign, isOriented, reference), iIndex);
@@ -391,7 +388,7 @@ void ZIMParting::UpdateCutPartingFaces(int iIndex) {
 
 void ZIMParting::UpdateCutPartingFacesOnBoundary(int iIndex) {
   Entry& entry = GetEntry(iIndex);
-  if (!entry.shell || !_WorkingBody) ThrowImpossible();
+  if (!entry.shell || !_WorkingBody) ThrowInternalError(kCodeImpossibleState);
   ZIMListPtrZIMFace onShell;
   ZIMListPtrZIMFace others;
   const ZIMListPtrZIMFace faces = entry.shell->GetFaces();
@@ -434,7 +431,7 @@ void ZIMParting::InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIn
   else if (iType & kPartingOut)
     _Side2Shells.Append(shell);
   else
-    ThrowImpossible();
+    ThrowInternalError(kCodeImpossibleState);
 
   ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
   for (ZIMFace* face : iFaces) {
@@ -448,7 +445,7 @@ void ZIMParting::InsertFaces(const ZIMListPtrZIMFace& iFaces, int iType, int iIn
     }
     _FaceRecords.Insert(face, record);
     const short orientation = entry.shell ? entry.shell->GetCellOrientation(face) : 0;
-    if (orientation == 0) ThrowImpossible();
+    if (orientation == 0) ThrowInternalError(kCodeImpossibleState);
     shell->AddCell(face, orientation);
   }
 }
@@ -505,9 +502,9 @@ void ZIMParting::NoteCuttingEdge(ZIMTopologicalOperator& ioOperator, ZIMEdge* iE
   ZIMFace* support = SingleFaceSupport(ioOperator, iEdge);
   if (!support) return;
   const short supportOrientation = _InitialShell->GetCellOrientation(support);
-  if (supportOrientation == 0) ThrowImpossible();
+  if (supportOrientation == 0) ThrowInternalError(kCodeImpossibleState);
   if (CuttingEdgeRecord* known = ioCollection.records.Find(iEdge)) {
-    if (known->cell != support) ThrowImpossible();
+    if (known->cell != support) ThrowInternalError(kCodeImpossibleState);
     if (known->orientation != iLocalSign * supportOrientation * iPassFactor * iPartingOrientation)
       known->orientation = 0;
     return;
@@ -524,16 +521,16 @@ void ZIMParting::ChainCuttingEdges(CuttingEdgeCollection& ioCollection) {
   ZIMListPtrZIMDomain wires;
   const std::unique_ptr<ZIMTopCreateDomains> builder = ZIMCreateTopCreateDomains(
       _WorkingBody, ioCollection.edges, &ioCollection.orientations, wires, ZIMTopData(_Config));
-  if (!builder) ThrowImpossible();
+  if (!builder) ThrowInternalError(kCodeImpossibleState);
   builder->RunOperator();
-  if (wires.IsEmpty()) ThrowImpossible();
+  if (wires.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
   for (int rank = 1; rank <= wires.Size(); ++rank) {
     ZIMDomain* wire = wires[rank];
-    if (!wire) ThrowImpossible();
+    if (!wire) ThrowInternalError(kCodeImpossibleState);
     for (int position = wire->GetNbCells(); position >= 1; --position) {
       ZIMEdge* edge = static_cast<ZIMEdge*>(wire->GetCell(position));
       CuttingEdgeRecord* record = ioCollection.records.Find(edge);
-      if (!record) ThrowImpossible();
+      if (!record) ThrowInternalError(kCodeImpossibleState);
       record->wireIndex = rank;
     }
     for (int position = 1; position <= wire->GetNbCells(); ++position) {
@@ -561,7 +558,7 @@ ZIMFace* ZIMParting::SingleFaceSupport(ZIMTopologicalOperator& ioOperator, ZIMEd
   }
   if (supports.Size() != 1) return nullptr;
   ZIMFace* support = ZIMCast<ZIMFace>(supports[1]);
-  if (!support || !_InitialShell->Contains(support)) ThrowImpossible();
+  if (!support || !_InitialShell->Contains(support)) ThrowInternalError(kCodeImpossibleState);
   return support;
 }
 
@@ -598,13 +595,13 @@ void ZIMParting::SmartDuplicatePartingFaces(int iMask, const ZIMListPtrZIMFace* 
     ReportDuplication(journal, entry.reportKind, face, copy);
     if (entry.intersectionState != 0) {
       const FaceRecord* record = _FaceRecords.Find(face);
-      if (!record) ThrowImpossible();
+      if (!record) ThrowInternalError(kCodeImpossibleState);
       const FaceRecord kept = *record;
       _FaceRecords.Remove(face);
       _FaceRecords.Insert(copy, kept);
     } else {
       const int position = _PartingFaces.Locate(face);
-      if (position == 0) ThrowImpossible();
+      if (position == 0) ThrowInternalError(kCodeImpossibleState);
       _PartingFaces[position] = copy;
     }
   }

@@ -16,6 +16,7 @@
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
 #include "relimitation/parting/ZIMParting.h"
+#include "relimitation/parting/parting_errors.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ribbon_types.h"
@@ -38,8 +39,6 @@ namespace {
 /// The debug channel of the parting types.
 constexpr int kPartingChannel = 15;
 
-[[noreturn]] void ThrowCannotBeUsed() { throw ZIMTopOpInError("TopOpInPartingCannotBeUsed_ERR_6105"); }
-
 /// The other side of the partings: side 1 for a type of side 2, else side 2.
 int OppositeSide(int iType) { return (iType & kPartingOut) ? kPartingIn : kPartingOut; }
 
@@ -57,7 +56,7 @@ int CombineSides(int iHeld, int iOther) {
   if (iHeld == iOther) return iHeld;
   if (iHeld == kPartingUnknown) return iOther;
   if (iOther == kPartingUnknown) return iHeld;
-  ThrowCannotBeUsed();
+  ThrowPartingCannotBeUsed();
 }
 
 /// What the vertex routine found at one end of an edge.
@@ -112,7 +111,7 @@ int ZIMParting::IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces,
     if (!found.IsEmpty()) oVertex = iVertex;
   }
   if (isMulti) found.RemoveDuplicates();
-  if (isAmbiguous) ThrowCannotBeUsed();
+  if (isAmbiguous) ThrowPartingCannotBeUsed();
   ioFaces.Append(found);
   if (found.IsEmpty()) return 0;
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP2, _Config, "ZIMParting::IsLyingOnParting")) return 1;
@@ -154,7 +153,7 @@ int ZIMParting::GetSinglePartingOfFaces(const ZIMListPtrZIMFace& iFaces) {
   for (ZIMFace* face : iFaces) {
     int index = 0;
     if (!GetPartingShell(face, &index) || index == 0) continue;
-    if (parting && parting != index) ThrowCannotBeUsed();
+    if (parting && parting != index) ThrowPartingCannotBeUsed();
     parting = index;
   }
   return parting;
@@ -223,7 +222,7 @@ int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* i
     oType = sideAt(ends[1], false, atStart);
     const bool acceptsUnknownStart = atStart == kPartingUnknown && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config,
                                                                             "ZIMParting::IsLyingOnParting");
-    if (oType != atStart && !acceptsUnknownStart) ThrowCannotBeUsed();
+    if (oType != atStart && !acceptsUnknownStart) ThrowPartingCannotBeUsed();
   } else {
     oType = lying == 1 ? sideAt(ends[0], true, kPartingUnknown) : sideAt(ends[1], false, kPartingUnknown);
   }
@@ -276,7 +275,7 @@ void ZIMParting::UpdateSA(ZIMTopPropagationEdge* ioPropagation, ZIMListPtrZIMEdg
   ZIM_RETURN_IF_NULL(ioPropagation);
   const ZIMListPtrZIMEdge edges = ioPropagation->GetEdges();
   const ZIMRawCollint orientations = ioPropagation->GetOrientations();
-  if (edges.IsEmpty()) ThrowCannotBeUsed();
+  if (edges.IsEmpty()) ThrowPartingCannotBeUsed();
   ZIMRawCollint types;
   types.Resize(edges.Size(), kPartingUnknown);
   GetPartingTypesForWire(edges, orientations, types);
@@ -358,7 +357,7 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupp
       return;
     }
     if (iIsExit) show(iNuplet, side, iIndex, "Error Nuplet Vs Parting ");
-    ThrowCannotBeUsed();
+    ThrowPartingCannotBeUsed();
   };
 
   if (lying == 0 || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn))) {
