@@ -32,7 +32,9 @@ void ZIMSurSurMarcher::SearchDomain() {
     if (Cross(iFirst.GetNormal(), iSecond.GetNormal()).Norm() <= iFirst.GetCone() + iSecond.GetCone() + ZIMHalfDegree) {
       if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
       if (std::max(iFirst.GetCone(), iSecond.GetCone()) > kFineCone) return ZIMPatchVerdict::kHalveMostBent;
-      SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()));
+      // Where the patches touch along a curve of tangency already followed, the crossings' Newton either fails in the
+      // band in which the surfaces are confused or lands on that curve.
+      if (SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()))) return ZIMPatchVerdict::kDone;
     }
     SeedCrossings(iFirst, iSecond, facing);
     return ZIMPatchVerdict::kDone;
@@ -93,9 +95,9 @@ void ZIMSurSurMarcher::SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSur
   }
 }
 
-void ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
+bool ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
   const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, ZIMPairContact(_Pair, iFacing), iReach);
-  if (!contact) return;
+  if (!contact) return false;
   const double gap = contact->GetGap();
   if (std::abs(gap) <= kSurSurTangencyGap) return SeedTangency(*contact);
 
@@ -108,6 +110,7 @@ void ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iRea
   };
   seedAlong(contact->GetStrongDirection(), contact->GetStrongCurvature());
   seedAlong(contact->GetWeakDirection(), contact->GetWeakCurvature());
+  return false;
 }
 
 void ZIMSurSurMarcher::Seed(const std::optional<ZIMMarchNode>& iNode) {
@@ -151,15 +154,14 @@ bool ZIMSurSurMarcher::IsLeavingBox(const ZIMMarchNode& iNode) const {
   return false;
 }
 
-void ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
+bool ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
   const ZIMPairPoint& point = iContact.GetPoint();
   const auto holdsIt = [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, point, _Spread); };
-  if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread) ||
-      std::ranges::any_of(_Arcs, holdsIt)) {
-    return;
-  }
+  if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread)) return false;
+  if (std::ranges::any_of(_Arcs, holdsIt)) return true;
   AddTangency(iContact);
   FollowAllSites();
+  return std::ranges::any_of(_Arcs, holdsIt);
 }
 
 void ZIMSurSurMarcher::FollowAllSites() {
