@@ -84,6 +84,8 @@ class ZIMSurSurMarcher final : private ZIMMarchObserver {
   bool IsLeavingBox(const ZIMMarchNode& iNode) const;
   /// True when an arc of tangency holds the contact, whether it was there before or is followed from it.
   bool SeedTangency(const ZIMPairContact& iContact);
+  /// The place lies on an arc of tangency.
+  bool IsOnTangency(const ZIMPairPoint& iPoint) const;
   void FollowAllSites();
   bool IsOnArc(const ZIMSurSurArc& iArc, const ZIMPairPoint& iPoint, double iTolerance) const;
   double GetDistanceToArc(const ZIMSurSurArc& iArc, const ZIMMathPoint& iPoint) const;

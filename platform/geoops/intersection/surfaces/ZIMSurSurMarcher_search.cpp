@@ -30,10 +30,12 @@ void ZIMSurSurMarcher::SearchDomain() {
     const ZIMPairPoint facing = FindFacingPoint(_Pair, iFirst, iSecond);
     const int smaller = iFirst.GetSize() < iSecond.GetSize() ? 0 : 1;
     if (Cross(iFirst.GetNormal(), iSecond.GetNormal()).Norm() <= iFirst.GetCone() + iSecond.GetCone() + ZIMHalfDegree) {
-      if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
-      if (std::max(iFirst.GetCone(), iSecond.GetCone()) > kFineCone) return ZIMPatchVerdict::kHalveMostBent;
+      const bool isFine = std::max(iFirst.GetCone(), iSecond.GetCone()) <= kFineCone;
       // Where the patches touch along a curve of tangency already followed, the crossings' Newton either fails in the
       // band in which the surfaces are confused or lands on that curve.
+      if (isFine && IsOnTangency(facing)) return ZIMPatchVerdict::kDone;
+      if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
+      if (!isFine) return ZIMPatchVerdict::kHalveMostBent;
       if (SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()))) return ZIMPatchVerdict::kDone;
     }
     SeedCrossings(iFirst, iSecond, facing);
@@ -156,12 +158,16 @@ bool ZIMSurSurMarcher::IsLeavingBox(const ZIMMarchNode& iNode) const {
 
 bool ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
   const ZIMPairPoint& point = iContact.GetPoint();
-  const auto holdsIt = [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, point, _Spread); };
   if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread)) return false;
-  if (std::ranges::any_of(_Arcs, holdsIt)) return true;
+  if (IsOnTangency(point)) return true;
   AddTangency(iContact);
   FollowAllSites();
-  return std::ranges::any_of(_Arcs, holdsIt);
+  return IsOnTangency(point);
+}
+
+bool ZIMSurSurMarcher::IsOnTangency(const ZIMPairPoint& iPoint) const {
+  return std::ranges::any_of(
+      _Arcs, [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, iPoint, _Spread); });
 }
 
 void ZIMSurSurMarcher::FollowAllSites() {
