@@ -78,14 +78,10 @@ class ZIMSurSurMarcher final : private ZIMMarchObserver {
 
   bool AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface, const ZIMPairPoint& iFacing) const;
   void SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond, const ZIMPairPoint& iFacing);
-  /// True when the patches touch there along a curve of tangency that an arc follows.
-  bool SeedNearParallel(const ZIMPairPoint& iFacing, double iReach);
+  void SeedNearParallel(const ZIMPairPoint& iFacing, double iReach);
   void Seed(const std::optional<ZIMMarchNode>& iNode);
   bool IsLeavingBox(const ZIMMarchNode& iNode) const;
-  /// True when an arc of tangency holds the contact, whether it was there before or is followed from it.
-  bool SeedTangency(const ZIMPairContact& iContact);
-  /// The place lies on an arc of tangency.
-  bool IsOnTangency(const ZIMPairPoint& iPoint) const;
+  void SeedTangency(const ZIMPairContact& iContact);
   void FollowAllSites();
   bool IsOnArc(const ZIMSurSurArc& iArc, const ZIMPairPoint& iPoint, double iTolerance) const;
   double GetDistanceToArc(const ZIMSurSurArc& iArc, const ZIMMathPoint& iPoint) const;

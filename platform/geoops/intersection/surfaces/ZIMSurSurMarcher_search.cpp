@@ -30,13 +30,9 @@ void ZIMSurSurMarcher::SearchDomain() {
     const ZIMPairPoint facing = FindFacingPoint(_Pair, iFirst, iSecond);
     const int smaller = iFirst.GetSize() < iSecond.GetSize() ? 0 : 1;
     if (Cross(iFirst.GetNormal(), iSecond.GetNormal()).Norm() <= iFirst.GetCone() + iSecond.GetCone() + ZIMHalfDegree) {
-      const bool isFine = std::max(iFirst.GetCone(), iSecond.GetCone()) <= kFineCone;
-      // Where the patches touch along a curve of tangency already followed, the crossings' Newton either fails in the
-      // band in which the surfaces are confused or lands on that curve.
-      if (isFine && IsOnTangency(facing)) return ZIMPatchVerdict::kDone;
       if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
-      if (!isFine) return ZIMPatchVerdict::kHalveMostBent;
-      if (SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()))) return ZIMPatchVerdict::kDone;
+      if (std::max(iFirst.GetCone(), iSecond.GetCone()) > kFineCone) return ZIMPatchVerdict::kHalveMostBent;
+      SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()));
     }
     SeedCrossings(iFirst, iSecond, facing);
     return ZIMPatchVerdict::kDone;
@@ -97,9 +93,9 @@ void ZIMSurSurMarcher::SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSur
   }
 }
 
-bool ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
+void ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
   const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, ZIMPairContact(_Pair, iFacing), iReach);
-  if (!contact) return false;
+  if (!contact) return;
   const double gap = contact->GetGap();
   if (std::abs(gap) <= kSurSurTangencyGap) return SeedTangency(*contact);
 
@@ -112,7 +108,6 @@ bool ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iRea
   };
   seedAlong(contact->GetStrongDirection(), contact->GetStrongCurvature());
   seedAlong(contact->GetWeakDirection(), contact->GetWeakCurvature());
-  return false;
 }
 
 void ZIMSurSurMarcher::Seed(const std::optional<ZIMMarchNode>& iNode) {
@@ -156,18 +151,15 @@ bool ZIMSurSurMarcher::IsLeavingBox(const ZIMMarchNode& iNode) const {
   return false;
 }
 
-bool ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
+void ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
   const ZIMPairPoint& point = iContact.GetPoint();
-  if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread)) return false;
-  if (IsOnTangency(point)) return true;
+  const auto holdsIt = [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, point, _Spread); };
+  if (iContact.IsOsculating() || !_Crossings.IsInside(point) || FindSingularNear(point, _Spread) ||
+      std::ranges::any_of(_Arcs, holdsIt)) {
+    return;
+  }
   AddTangency(iContact);
   FollowAllSites();
-  return IsOnTangency(point);
-}
-
-bool ZIMSurSurMarcher::IsOnTangency(const ZIMPairPoint& iPoint) const {
-  return std::ranges::any_of(
-      _Arcs, [&](const ZIMSurSurArc& iArc) { return iArc.signature == 0 && IsOnArc(iArc, iPoint, _Spread); });
 }
 
 void ZIMSurSurMarcher::FollowAllSites() {
