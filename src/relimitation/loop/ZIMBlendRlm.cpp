@@ -138,6 +138,17 @@ void ZIMBlendRlm::AddEdgeToKeep(std::unique_ptr<ZIMListPtrZIMEdge> iEdges) { _Ed
 
 // ---- Journal and sewing complement ----------------------------------------------------------------------------------
 
+namespace {
+
+/// Whether an end of the ribbon, on support 1, is one of the vertices.
+bool EndsAtOneOf(const ZIMRlmRib* iRibbon, const ZIMListPtrZIMVertex& iVertices) {
+  for (const int end : kBothEnds)
+    if (ZIMVertex* vertex = RibbonEndVertex(iRibbon, end, 1); vertex && iVertices.Contains(vertex)) return true;
+  return false;
+}
+
+}  // namespace
+
 void ZIMBlendRlm::UpdateWithJournal(ZIMQRXJournalList* iJournal, bool iWithSelfIntersection) {
   for (ZIMTopRib* ribbon : _Ribs)
     if (ribbon) ribbon->UpdateRibbonWithJournal(iJournal, _Compl, iWithSelfIntersection);
@@ -155,14 +166,7 @@ void ZIMBlendRlm::UpdateWithJournal(ZIMQRXJournalList* iJournal, bool iWithSelfI
       ZIMQRXnull();
       continue;
     }
-    if (!coincident) continue;
-    const bool atRemovedVertex = [&] {
-      for (ZIMRlmRib* ribbon : {first, second})
-        for (const int end : kBothEnds)
-          if (ZIMVertex* vertex = RibbonEndVertex(ribbon, end, 1); vertex && removed.Contains(vertex)) return true;
-      return false;
-    }();
-    if (atRemovedVertex) RemoveConnexion(index);
+    if (coincident && (EndsAtOneOf(first, removed) || EndsAtOneOf(second, removed))) RemoveConnexion(index);
   }
 }
 
