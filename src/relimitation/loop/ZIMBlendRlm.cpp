@@ -147,6 +147,18 @@ bool EndsAtOneOf(const ZIMRlmRib* iRibbon, const ZIMListPtrZIMVertex& iVertices)
   return false;
 }
 
+/// Gathers into the complement the complementary faces that the extrapolation edge ribbons of the out-section used
+/// on the relimiting support, at both its ends, and marks those ribbons exported whole.
+void GatherExtrapolationCompl(ZIMRlmNuplet& iOut, int iRelimiting, ZIMSewingCompl& ioCompl) {
+  for (const int side : kBothEnds) {
+    auto* extrapolation = ToRlmRib(iOut.GetExtrapolationEdgeRibbon(side, iRelimiting));
+    if (!extrapolation) continue;
+    extrapolation->GetCompl(ioCompl);
+    for (const int direction : kBothEnds)
+      extrapolation->UpdateExportedPart(direction, extrapolation->GetStartOfRib(), extrapolation->GetEndOfRib(), false);
+  }
+}
+
 }  // namespace
 
 void ZIMBlendRlm::UpdateWithJournal(ZIMQRXJournalList* iJournal, bool iWithSelfIntersection) {
@@ -178,15 +190,8 @@ ZIMSewingCompl* ZIMBlendRlm::GetCompl() {
     if (relimiting == 0 || ribbon->GetStartOfRib() < 1) continue;
     for (int index = ribbon->GetStartOfRib(); index <= ribbon->GetEndOfRib(); ++index) {
       ZIMRlmNuplet* nuplet = ribbon->GetRlmNuplet(index);
-      if (!nuplet || nuplet->GetRlmType() != ZIMRlmNuplet::kRlmOut) continue;
-      for (const int side : kBothEnds) {
-        auto* extrapolation = ToRlmRib(nuplet->GetExtrapolationEdgeRibbon(side, relimiting));
-        if (!extrapolation) continue;
-        extrapolation->GetCompl(_Compl);
-        for (const int direction : kBothEnds)
-          extrapolation->UpdateExportedPart(direction, extrapolation->GetStartOfRib(), extrapolation->GetEndOfRib(),
-                                            false);
-      }
+      if (nuplet && nuplet->GetRlmType() == ZIMRlmNuplet::kRlmOut)
+        GatherExtrapolationCompl(*nuplet, relimiting, _Compl);
     }
   }
   return &_Compl;
