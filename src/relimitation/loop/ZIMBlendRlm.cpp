@@ -204,12 +204,7 @@ void ZIMBlendRlm::RemoveRibTracksFromSewingCompl(ZIMRlmRib* iRib) {
   if (relimiting == 0) return;
   for (int index = iRib->GetStartOfRib(); index <= iRib->GetEndOfRib(); ++index) {
     ZIMRlmNuplet* nuplet = iRib->GetRlmNuplet(index);
-    if (nuplet->GetRlmType() == ZIMRlmNuplet::kRlmOut) {
-      for (const int side : kBothEnds)
-        for (int support = 1; support <= 2; ++support)
-          if (auto* extrapolation = ToRlmRib(nuplet->GetExtrapolationEdgeRibbon(side, support)))
-            RemoveRibTracksFromSewingCompl(extrapolation);
-    }
+    if (nuplet->GetRlmType() == ZIMRlmNuplet::kRlmOut) RemoveExtrapolationTracksFromSewingCompl(*nuplet);
 
     ZIMTopRibSupport* support = nuplet->GetSupp(relimiting);
     ZIMLoopExtension* extension = support->GetLoopExtension();
@@ -222,6 +217,13 @@ void ZIMBlendRlm::RemoveRibTracksFromSewingCompl(ZIMRlmRib* iRib) {
     if (extension->GetNbComplFaces() != 1) ThrowInternalError(kCodeImpossibleState);
     extension->UnExportComplementaryFace(1);
   }
+}
+
+void ZIMBlendRlm::RemoveExtrapolationTracksFromSewingCompl(ZIMRlmNuplet& iOut) {
+  for (const int side : kBothEnds)
+    for (int support = 1; support <= 2; ++support)
+      if (auto* extrapolation = ToRlmRib(iOut.GetExtrapolationEdgeRibbon(side, support)))
+        RemoveRibTracksFromSewingCompl(extrapolation);
 }
 
 // ---- Hooks ----------------------------------------------------------------------------------------------------------

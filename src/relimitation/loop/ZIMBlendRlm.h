@@ -291,6 +291,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
   /// edge ribbons of its out-sections. A face left with none is no longer exported; an extension that then has more
   /// than one complementary face throws kCodeImpossibleState.
   void RemoveRibTracksFromSewingCompl(ZIMRlmRib* iRib);
+  /// The same for the extrapolation edge ribbons of the out-section, at both ends and on both supports.
+  void RemoveExtrapolationTracksFromSewingCompl(ZIMRlmNuplet& iOut);
 
   /// For the derived relimitations.
   ZIMRibTopOp* GetRibTopOp() const { return _RibTopOp; }
