@@ -194,7 +194,9 @@ class GapMeter {
 
   /// Where every leaf in use travels evenly with the edge curve's parameter, all along lines or all round circles,
   /// their distances have a closed bound; when it is below what a peak must reach to be climbed, it is the gap there,
-  /// and nothing is sampled.
+  /// and nothing is sampled. Lines are farthest apart at an end, where the bound is their distance. The bound of two
+  /// turns is their distance only when they are one circle but for rounding: it adds the distance of their centres to
+  /// the spread of their arms over every angle, so that off one centre, or over a part of a turn, it is larger.
   bool IsBoundInClosedForm(double iLow, double iHigh) {
     ZIMInlineVector<ZIMEvenTravel, kUsualLeaves> travels;
     for (const Leaf* leaf : _Active) {
@@ -206,7 +208,9 @@ class GapMeter {
     for (std::size_t i = 1; i < travels.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
         const std::optional<double> apart = BoundApart(travels[i], travels[j], iLow, iHigh);
-        if (!apart) return false;
+        if (!apart || (travels[i].isTurning && !(*apart <= BoundRoundingOf(travels[i], iLow, iHigh) +
+                                                               BoundRoundingOf(travels[j], iLow, iHigh))))
+          return false;
         bound = std::max(bound, *apart);
       }
     }
