@@ -379,6 +379,11 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   /// After the operator extrapolated the skin ribbon: the ribbons follow the journal, their ends may find new
   /// candidates, and the skin relimitation of that skin ribbon is completed again. False on a missing macro tool.
   bool CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib);
+  /// CheckIfClosed's treatment of an end that still has to propagate: at a free end of its skin ribbon, the skin
+  /// ribbon is extrapolated there when it may be; an end that the specifications kept inactive is activated. Either
+  /// sets ioProgress to iEntryProgress plus what it did. False when a section is missing (reported) or the
+  /// extrapolated skin cannot be completed.
+  bool SettleOpenEnd(ZIMRlmRib* iRibbon, int iDirection, int iEntryProgress, int& ioProgress);
   /// Of two validated contacts on different surfaces, replaces the inner one by its image on the face of the section
   /// between them when that lies on the outer one's surface.
   bool FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair);

@@ -37,6 +37,12 @@ namespace {
 constexpr int kContactOnBorderBit = 16;
 /// The scale of the skin ribbon's bounding box within which an end vertex counts as reachable by extrapolation.
 constexpr double kExtrapolationBoxScale = 1.5;
+
+// What the fillet's closing check adds to the progress that the loop's own check gave.
+/// A skin ribbon was extrapolated at a free end.
+constexpr int kSkinExtrapolated = 4;
+/// An end that the specifications kept inactive was activated.
+constexpr int kEndActivatedBySpecs = 6;
 /// The id of the errors that a closing skin relimitation turns into a relimitation failure.
 constexpr int kClosingFailureId = 32;
 
@@ -227,32 +233,35 @@ bool ZIMRlmBlend::CheckIfClosed(int& ioProgress) {
   for (int position = 1; position <= GetNumberOfRibs(); ++position) {
     ZIMRlmRib* ribbon = GetRlmRib(position);
     if (!ribbon) continue;
-    for (const int direction : {kBackward, kForward}) {
-      if (!ribbon->HasToPropag(direction)) continue;
-      ZIMBlendRib* skinRib = SkinRibOf(ribbon);
-      ZIMRlmNuplet* last = RibbonEndNuplet(ribbon, direction);
-      ZIM_RETURN_IF_NULL(last, false);
-      const int skin = SkinIndexOf(ribbon);
-      ZIMSupContact contact = last->GetSupContact(direction, skin);
-      const int skinSide = ribbon->GetRelativeOrientation() * direction;
-
-      bool allOut = false;
-      if ((contact.GetContactType() & kContactOnBorderBit) != 0 && skinRib &&
-          skinRib->IsOnFreeEnd(skinSide, contact.GetLinkCell(), allOut)) {
-        if (!ribbon->HasToExtrPropag(direction)) continue;
-        if (allOut && !skinRib->VertexInsideBoundingBox(contact.GetEndVertex(), kExtrapolationBoxScale)) continue;
-        contact.Clear();
-        if (_BlendTopOp && _BlendTopOp->GetJournal() && _BlendTopOp->ExtrapolBlendRibbon(skinRib, skinSide)) {
-          ioProgress = entryProgress + 4;
-          if (!CompleteExtrapolatedSkin(skinRib)) return false;
-        }
-      } else if (ribbon->IsInactiveBecauseOfSpecs(direction) != 0) {
-        ioProgress = entryProgress + 6;
-        ribbon->UnsetInactiveBecauseOfSpecs(direction);
-      }
-    }
+    for (const int direction : {kBackward, kForward})
+      if (ribbon->HasToPropag(direction) && !SettleOpenEnd(ribbon, direction, entryProgress, ioProgress)) return false;
   }
   return closed;
+}
+
+bool ZIMRlmBlend::SettleOpenEnd(ZIMRlmRib* iRibbon, int iDirection, int iEntryProgress, int& ioProgress) {
+  ZIMBlendRib* skinRib = SkinRibOf(iRibbon);
+  ZIMRlmNuplet* last = RibbonEndNuplet(iRibbon, iDirection);
+  ZIM_RETURN_IF_NULL(last, false);
+  const int skin = SkinIndexOf(iRibbon);
+  ZIMSupContact contact = last->GetSupContact(iDirection, skin);
+  const int skinSide = iRibbon->GetRelativeOrientation() * iDirection;
+
+  bool allOut = false;
+  if ((contact.GetContactType() & kContactOnBorderBit) != 0 && skinRib &&
+      skinRib->IsOnFreeEnd(skinSide, contact.GetLinkCell(), allOut)) {
+    if (!iRibbon->HasToExtrPropag(iDirection)) return true;
+    if (allOut && !skinRib->VertexInsideBoundingBox(contact.GetEndVertex(), kExtrapolationBoxScale)) return true;
+    contact.Clear();
+    if (_BlendTopOp && _BlendTopOp->GetJournal() && _BlendTopOp->ExtrapolBlendRibbon(skinRib, skinSide)) {
+      ioProgress = iEntryProgress + kSkinExtrapolated;
+      if (!CompleteExtrapolatedSkin(skinRib)) return false;
+    }
+  } else if (iRibbon->IsInactiveBecauseOfSpecs(iDirection) != 0) {
+    ioProgress = iEntryProgress + kEndActivatedBySpecs;
+    iRibbon->UnsetInactiveBecauseOfSpecs(iDirection);
+  }
+  return true;
 }
 
 bool ZIMRlmBlend::CompleteExtrapolatedSkin(ZIMBlendRib* iSkinRib) {
