@@ -134,13 +134,14 @@ bool ZIMRlmTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int
       outSide = -iDirection;
       other = iFrom;
     }
-    // Between two in-sections, contacts that the ribbon model cannot build are not topological, which the callers
-    // take as such: it is only across an out-section's extrapolation that this tool builds them.
-    if (!out) return false;
-    ZIMTopRibNuplet* farSection = out->GetLastExtrapolationEdgeNuplet(outSide, rlm);
-    ZIMTopRibSupport* next = out->GetNextRelimSupport(outSide, ZIMRlmOutNuplet::kEvenIfUnfinished);
-    if (!next) return false;
-    ZIM_RETURN_IF_NULL(other, false);
+    ZIMTopRibNuplet* farSection = nullptr;
+    ZIMTopRibSupport* next = nullptr;
+    if (out) {
+      farSection = out->GetLastExtrapolationEdgeNuplet(outSide, rlm);
+      next = out->GetNextRelimSupport(outSide, ZIMRlmOutNuplet::kEvenIfUnfinished);
+      if (!next) return false;
+    }
+    ZIM_RETURN_IF_NULL(out && other, false);
 
     ZIMCell* nextCell = next->GetSuppCell();
     ZIMCell* otherCell = other->GetSupp(rlm)->GetSuppCell();

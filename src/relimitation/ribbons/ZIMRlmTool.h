@@ -65,10 +65,9 @@ class ZIMRlmTool : public ZIMTopRibTool {
   void SetUpRlmUtil(ZIMRlmUtil& ioUtil, ZIMRlmNuplet* iSection, int iSide) const;
 
  protected:
-  /// The ribbon model's building; where it fails between two in-sections the answer is false, unreported, and where it
-  /// fails at an out-section, the contacts are rebuilt from the source's end and the far section of its extrapolation
-  /// edge ribbon. The skin contact then leaves through its end vertex when its track bounds its base cell. Errors of
-  /// the model's building pass through.
+  /// The ribbon model's building; where it fails at an out-section, the contacts are rebuilt from the source's end and
+  /// the far section of its extrapolation edge ribbon. The skin contact then leaves through its end vertex when its
+  /// track bounds its base cell. Errors of the model's building pass through.
   bool BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iDirection, ZIMSupContacts& ioContacts) override;
 
  private:
