@@ -208,15 +208,23 @@ class GapMeter {
     for (std::size_t i = 1; i < travels.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
         const std::optional<double> apart = BoundApart(travels[i], travels[j], iLow, iHigh);
-        if (!apart || (travels[i].isTurning && !(*apart <= BoundRoundingOf(travels[i], iLow, iHigh) +
-                                                               BoundRoundingOf(travels[j], iLow, iHigh))))
-          return false;
+        if (!apart || (travels[i].isTurning && !IsOneCircle(travels[i], travels[j], *apart))) return false;
         bound = std::max(bound, *apart);
       }
     }
     if (!(bound < kTolerance.GetProductEpsilon())) return false;
     _Gap = std::max(_Gap, bound);
     return true;
+  }
+
+  /// Whether two turns whose bound is iApart are one circle but for the rounding of their definitions, which is a few
+  /// hundred units of the last place of their size.
+  static bool IsOneCircle(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iApart) {
+    constexpr double kRoundingShare = 1e-13;
+    const auto size = [](const ZIMEvenTravel& iTravel) {
+      return iTravel.centre.AsVector().Norm() + iTravel.first.Norm() + iTravel.second.Norm();
+    };
+    return iApart <= kRoundingShare * (1 + size(iA) + size(iB));
   }
 
   /// Several values in each interval over which every leaf turns little and every map is one cubic.

@@ -90,10 +90,12 @@ TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
     // The gap of an edge curve of the two: in closed form below the least peak it climbs, else sampled.
     EXPECT_NEAR(factory.CreateSimCurve({parallel, circle})->GetGap(), apart, 1e-12) << apart;
   }
-  // A parallel 3e-10 above a circle 3e-10 wider: their bound adds the two, their gap is the diagonal.
-  ZIMPLine* raisedParallel = factory.CreatePLine({0, 3e-10}, {radius, 3e-10}, Cylinder(radius));
-  ZIMPCircle* wider = factory.CreatePCircle(radius + 3e-10, {0, 0}, 0, 1, FootPlane(), ZIMCrvLimits(0, radius), 1);
-  EXPECT_NEAR(factory.CreateSimCurve({raisedParallel, wider})->GetGap(), 3e-10 * std::sqrt(2.0), 1e-13);
+  // A parallel above a circle as much wider: their bound adds the two, their gap is the diagonal.
+  for (const auto& [size, apart] : {std::pair(radius, 3e-10), std::pair(50.0, 1e-10)}) {
+    ZIMPLine* raisedParallel = factory.CreatePLine({0, apart}, {size, apart}, Cylinder(size));
+    ZIMPCircle* wider = factory.CreatePCircle(size + apart, {0, 0}, 0, 1, FootPlane(), ZIMCrvLimits(0, size), 1);
+    EXPECT_NEAR(factory.CreateSimCurve({raisedParallel, wider})->GetGap(), apart * std::sqrt(2.0), 1e-13) << size;
+  }
 
   // Two lines, 0.2 apart at their start and drifting by one across the planes' direction on the way; a line and a
   // circle.
