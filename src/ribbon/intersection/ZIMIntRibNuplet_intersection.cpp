@@ -212,7 +212,7 @@ void CurveHarvest::FindUsedContacts(ZIMTopRibGeoNuplet& ioGeometry, int& oUsedIn
   _Intersection.GetStartingPointsIndex(low, high);
   if (_Data.hasStart) {
     if (low == high && ZIMTopRibObject::GetCheckOption())
-      ZIMTopRibObject::CheckKO("ZIMIntRibNuplet: an intersection curve starts and ends at one given point", false);
+      ZIMTopRibObject::CheckKO("ZIMIntRibNupet::wrong init matching", false);
     oUsedInit = low == 0 || high == 0 ? kInitContact : kNoContact;
     ioGeometry.SetIndexOfUsedInit(oUsedInit);
   }
@@ -658,8 +658,7 @@ bool ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures(ZIMIntersectionSurSur&
   iIntersection.GetStartingPointsIndex(low, high);
   if (low == high) {
     ZIMQRXOutput::GetOut()
-        << "ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures: an intersection curve starts and ends at one given "
-           "point"
+        << "ERREUR ZIMIntRibNupet:CheckSolutionCurveAgainstSignatures : Intersection KO, voir la geometrie"
         << std::endl;
     return true;
   }
