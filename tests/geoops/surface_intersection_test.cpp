@@ -8,7 +8,9 @@
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "support/surface_pairs.h"
@@ -132,6 +134,44 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
       EXPECT_LE(distance, 0.1 * kResolution);
     }
   }
+}
+
+/// The plane z = 0 and the sheet z = k x²(x − ε), a cubic in x over [-0.5, 1.5] and straight in y over [-5, 5]: they
+/// touch along x = 0 and cross at a slope of k ε² along x = ε, so close that fine patches hold both lines.
+TEST(SurfaceIntersectionBesideTangency, FindsTheCrossingBesideTheCurveOfTangency) {
+  constexpr double kBend = 0.06, kCrossing = 1, kLow = -0.5, kHigh = 1.5, kHalfWidth = 5;
+  // The polar form of the cubic gives its Bezier poles over [kLow, kHigh].
+  const auto polar = [&](double iA, double iB, double iC) {
+    return ZIMMathPoint((iA + iB + iC) / 3, 0, kBend * (iA * iB * iC - kCrossing * (iA * iB + iA * iC + iB * iC) / 3));
+  };
+  std::vector<ZIMMathPoint> poles;
+  for (int i = 0; i <= 3; ++i) {
+    ZIMMathPoint pole = polar(i > 0 ? kHigh : kLow, i > 1 ? kHigh : kLow, i > 2 ? kHigh : kLow);
+    for (const double y : {-kHalfWidth, kHalfWidth}) {
+      pole[1] = y;
+      poles.push_back(pole);
+    }
+  }
+  ZIMGeoFactory factory;
+  ZIMSurface* sheet = factory.CreateNurbsSurface(ZIMKnotVector::Clamped(3, {kLow, kHigh}),
+                                                 ZIMKnotVector::Clamped(1, {-kHalfWidth, kHalfWidth}), poles);
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(), ZIMMathVector(0, 0, 1));
+  plane->SetLimits({-10, -10, 10, 10});
+
+  const auto intersection = CreateIntersection(&factory, plane, sheet);
+  intersection->SetTangentSol(true);
+  intersection->Run();
+  double tangencyLength = 0, crossingLength = 0;
+  while (intersection->NextCurve()) {
+    const ZIMEdgeCurve& curve = *intersection->GetEdgeCurve();
+    const int signature = GetSignFamily(intersection->GetSignatureOn(plane));
+    ExpectOnBothSurfaces(curve, plane, sheet, signature);
+    const double x = curve.EvalPoint(ZIMCrvParam(0.5, curve.GetLimits()))[0];
+    EXPECT_NEAR(x, signature == 0 ? 0 : kCrossing, 10 * kResolution) << signature;
+    (signature == 0 ? tangencyLength : crossingLength) += curve.GetLength(curve.GetStartLimit(), curve.GetEndLimit());
+  }
+  EXPECT_NEAR(tangencyLength, 2 * kHalfWidth, 2 * kResolution);
+  EXPECT_NEAR(crossingLength, 2 * kHalfWidth, 2 * kResolution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SurfaceIntersection, testing::Range(0, static_cast<int>(GetSurfacePairCases().size())),
