@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -136,27 +139,44 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
   }
 }
 
-/// The plane z = 0 and the sheet z = k x²(x − ε), a cubic in x over [-0.5, 1.5] and straight in y over [-5, 5]: they
-/// touch along x = 0 and cross at a slope of k ε² along x = ε, so close that fine patches hold both lines.
-TEST(SurfaceIntersectionBesideTangency, FindsTheCrossingBesideTheCurveOfTangency) {
-  constexpr double kBend = 0.06, kCrossing = 1, kLow = -0.5, kHigh = 1.5, kHalfWidth = 5;
-  // The polar form of the cubic gives its Bezier poles over [kLow, kHigh].
-  const auto polar = [&](double iA, double iB, double iC) {
-    return ZIMMathPoint((iA + iB + iC) / 3, 0, kBend * (iA * iB * iC - kCrossing * (iA * iB + iA * iC + iB * iC) / 3));
-  };
+/// The mean of the products of iCount of the values: the polar form of t^iCount, whose values at the ends of a span,
+/// each taken as often as a pole's index says, are the Bezier poles of that power.
+double GetPolarPower(const std::vector<double>& iValues, int iCount) {
+  double sum = 0;
+  int nbTerms = 0;
+  for (unsigned mask = 0; mask < 1U << iValues.size(); ++mask) {
+    if (std::popcount(mask) != iCount) continue;
+    double product = 1;
+    for (std::size_t k = 0; k < iValues.size(); ++k) product *= ((mask >> k) & 1U) != 0 ? iValues[k] : 1;
+    sum += product;
+    ++nbTerms;
+  }
+  return sum / nbTerms;
+}
+
+/// The plane z = 0 and the sheet z = k x² ((x − c)² + y² − r²), over x in [-150, 50] and y in [-50, 50], touch along
+/// the line x = 0 and cross along the circle of radius r round (c, 0). The sheet leaves the plane over x < -50; over
+/// the rest it bends so little that one fine patch, centred on the line, holds the circle too.
+TEST(SurfaceIntersectionBesideTangency, FindsTheLoopBesideTheCurveOfTangency) {
+  constexpr double kBend = 7e-8, kCentre = 25, kRadius = 10, kLow = -150, kHigh = 50, kHalfWidth = 50;
   std::vector<ZIMMathPoint> poles;
-  for (int i = 0; i <= 3; ++i) {
-    ZIMMathPoint pole = polar(i > 0 ? kHigh : kLow, i > 1 ? kHigh : kLow, i > 2 ? kHigh : kLow);
-    for (const double y : {-kHalfWidth, kHalfWidth}) {
-      pole[1] = y;
-      poles.push_back(pole);
+  for (int i = 0; i <= 4; ++i) {
+    std::vector<double> xs(4, kLow);
+    std::fill_n(xs.begin(), i, kHigh);
+    for (int j = 0; j <= 2; ++j) {
+      std::vector<double> ys(2, -kHalfWidth);
+      std::fill_n(ys.begin(), j, kHalfWidth);
+      const double x2 = GetPolarPower(xs, 2);
+      const double z = GetPolarPower(xs, 4) - 2 * kCentre * GetPolarPower(xs, 3) +
+                       (kCentre * kCentre - kRadius * kRadius) * x2 + x2 * GetPolarPower(ys, 2);
+      poles.emplace_back(GetPolarPower(xs, 1), GetPolarPower(ys, 1), kBend * z);
     }
   }
   ZIMGeoFactory factory;
-  ZIMSurface* sheet = factory.CreateNurbsSurface(ZIMKnotVector::Clamped(3, {kLow, kHigh}),
-                                                 ZIMKnotVector::Clamped(1, {-kHalfWidth, kHalfWidth}), poles);
+  ZIMSurface* sheet = factory.CreateNurbsSurface(ZIMKnotVector::Clamped(4, {kLow, kHigh}),
+                                                 ZIMKnotVector::Clamped(2, {-kHalfWidth, kHalfWidth}), poles);
   ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(), ZIMMathVector(0, 0, 1));
-  plane->SetLimits({-10, -10, 10, 10});
+  plane->SetLimits({-300, -300, 300, 300});
 
   const auto intersection = CreateIntersection(&factory, plane, sheet);
   intersection->SetTangentSol(true);
@@ -166,12 +186,14 @@ TEST(SurfaceIntersectionBesideTangency, FindsTheCrossingBesideTheCurveOfTangency
     const ZIMEdgeCurve& curve = *intersection->GetEdgeCurve();
     const int signature = GetSignFamily(intersection->GetSignatureOn(plane));
     ExpectOnBothSurfaces(curve, plane, sheet, signature);
-    const double x = curve.EvalPoint(ZIMCrvParam(0.5, curve.GetLimits()))[0];
-    EXPECT_NEAR(x, signature == 0 ? 0 : kCrossing, 10 * kResolution) << signature;
+    const ZIMMathPoint point = curve.EvalPoint(ZIMCrvParam(0.5, curve.GetLimits()));
+    EXPECT_NEAR(signature == 0 ? point[0] : std::hypot(point[0] - kCentre, point[1]), signature == 0 ? 0 : kRadius,
+                kResolution)
+        << signature;
     (signature == 0 ? tangencyLength : crossingLength) += curve.GetLength(curve.GetStartLimit(), curve.GetEndLimit());
   }
   EXPECT_NEAR(tangencyLength, 2 * kHalfWidth, 2 * kResolution);
-  EXPECT_NEAR(crossingLength, 2 * kHalfWidth, 2 * kResolution);
+  EXPECT_NEAR(crossingLength, ZIM2PI * kRadius, 2 * kResolution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SurfaceIntersection, testing::Range(0, static_cast<int>(GetSurfacePairCases().size())),
