@@ -16,8 +16,9 @@ class ZIMQRXVirtual {
   virtual std::size_t GetStaticMemoryBytes() const { return 0; }
 };
 
-/// The allocation hook of pooled classes. It never answers null, and forwards to the global allocator so that
-/// sanitizers see every object.
+/// The allocation hook of pooled classes. It never answers null. A freed object's block is kept, by size, by the
+/// thread that frees it for its next object of that size; under the address sanitizer every object is the global
+/// allocator's, so that it sees each one.
 void* zimqrxnew(std::size_t iBytes);
 void zimqrxdel(void* iBlock) noexcept;
 

@@ -20,20 +20,27 @@ bool IsOnHolderOf(const ZIMPointOnEdgeCurve& iPoint, const ZIMCurve* iCurve) {
   return iPoint.GetCurve() != iCurve && iPoint.GetEdgeCurve()->IsContaining(iCurve);
 }
 
-/// The tags of the macro points that have held a point newer than themselves, kept with the factory so that finding
-/// them costs what they are, not what the factory holds. A tag stays until its macro point is found without such a
-/// point, or is collected; a revival notes it again.
+/// The macro points that have held a point newer than themselves, kept with the factory so that finding them costs
+/// what they are, not what the factory holds. One stays until it is found without such a point, or is collected; a
+/// revival notes it again. The factory frees an object only when it collects, so that a macro point noted here is
+/// reached without a search of the factory's objects until then.
 struct Gainers final : ZIMFactoryState {
-  /// In increasing order. A macro point that gains is mostly the newest one, whose tag goes at the end.
-  std::vector<int> tags;
+  struct Gainer {
+    int tag;
+    ZIMMacroPoint* macroPoint;
+  };
+  /// In increasing order of tags. A macro point that gains is mostly the newest one, which goes at the end.
+  std::vector<Gainer> gainers;
 
-  void Insert(int iTag) {
-    const auto place = std::ranges::lower_bound(tags, iTag);
-    if (place == tags.end() || *place != iTag) tags.insert(place, iTag);
+  void Insert(ZIMMacroPoint* iMacroPoint) {
+    const int tag = iMacroPoint->GetTag();
+    const auto place = std::ranges::lower_bound(gainers, tag, {}, &Gainer::tag);
+    if (place == gainers.end() || place->tag != tag) gainers.insert(place, {tag, iMacroPoint});
   }
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(tags, [&](int iTag) { return !iFactory.FindByTag(iTag); });
+    std::erase_if(gainers,
+                  [&](const Gainer& iGainer) { return iFactory.FindByTag(iGainer.tag) != iGainer.macroPoint; });
   }
 };
 
@@ -117,27 +124,28 @@ void ZIMMacroPoint::SetPlace(ZIMPoint* iPoint) {
 }
 
 std::vector<ZIMMacroPoint*> ZIMMacroPoint::GetGainersUpTo(ZIMGeoFactory* iFactory, int iTag) {
+  std::vector<Gainers::Gainer>& noted = iFactory->GetState<Gainers>().gainers;
+  const auto end = std::ranges::upper_bound(noted, iTag, {}, &Gainers::Gainer::tag);
   std::vector<ZIMMacroPoint*> gainers;
-  std::vector<int>& tags = iFactory->GetState<Gainers>().tags;
-  // The tags that still hold are moved up over those let go, in one pass.
-  auto kept = tags.begin();
-  auto tag = tags.begin();
-  for (; tag != tags.end() && *tag <= iTag; ++tag) {
-    auto* macroPoint = ZIMCast<ZIMMacroPoint>(iFactory->FindByTag(*tag));
-    if (!macroPoint || !macroPoint->HoldsNewerPoint()) continue;
+  gainers.reserve(static_cast<std::size_t>(end - noted.begin()));
+  // Those that still hold are moved up over those let go, in one pass.
+  auto kept = noted.begin();
+  for (auto gainer = noted.begin(); gainer != end; ++gainer) {
+    ZIMMacroPoint* macroPoint = gainer->macroPoint;
+    if (macroPoint->IsRemoved() || !macroPoint->HoldsNewerPoint()) continue;
     gainers.push_back(macroPoint);
-    *kept++ = *tag;
+    *kept++ = *gainer;
   }
-  tags.erase(kept, tag);
+  noted.erase(kept, end);
   return gainers;
 }
 
 void ZIMMacroPoint::OnRevived() {
-  if (HoldsNewerPoint()) GetFactory()->GetState<Gainers>().Insert(GetTag());
+  if (HoldsNewerPoint()) GetFactory()->GetState<Gainers>().Insert(this);
 }
 
 void ZIMMacroPoint::NoteGain(const ZIMPoint* iPoint) {
-  if (iPoint->GetTag() > GetTag()) GetFactory()->GetState<Gainers>().Insert(GetTag());
+  if (iPoint->GetTag() > GetTag()) GetFactory()->GetState<Gainers>().Insert(this);
 }
 
 bool ZIMMacroPoint::HoldsNewerPoint() const {

@@ -1,6 +1,9 @@
 #include "geometry/ZIMPCurve.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMNurbsSurface.h"
@@ -8,6 +11,7 @@
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/kept_spans.h"
+#include "geometry/sampled_uv_box.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "math/ZIMFunctionRef.h"
@@ -243,11 +247,29 @@ ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits)
 }
 
 ZIMSurLimits ZIMSampledUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits) {
+  return ZIMSampledUVBoxNear(iCurve, iLimits, std::nullopt);
+}
+
+ZIMSurLimits ZIMSampledUVBoxNear(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
+                                 std::optional<std::span<const double>> iTurns) {
   if (!iCurve || iLimits.IsEmpty()) return {};
   const std::vector<double> values = SampleInUV(*iCurve, iLimits);
+  // The spans between samples that are read, from 1: all, or those about each turn and their neighbours.
+  std::vector<bool> isRead(values.size(), !iTurns);
+  for (const double turn : iTurns.value_or(std::span<const double>())) {
+    const auto span = std::ranges::upper_bound(values, turn) - values.begin();
+    for (auto near = std::max<std::ptrdiff_t>(span - 1, 1); near <= span + 1 && near < std::ssize(values); ++near)
+      isRead[static_cast<std::size_t>(near)] = true;
+  }
+  isRead.back() = true;
   ZIMPCrvEvalLocal from = iCurve->EvalUVAt(values.front(), 1);
   ZIMSurLimits box(from.param);
   for (std::size_t i = 1; i < values.size(); ++i) {
+    if (!isRead[i]) continue;
+    if (!isRead[i - 1] && i > 1) {
+      from = iCurve->EvalUVAt(values[i - 1], 1);
+      box.AddInside(from.param);
+    }
     const ZIMPCrvEvalLocal to = iCurve->EvalUVAt(values[i], 1);
     box.AddInside(to.param);
     for (int coordinate : {0, 1}) {

@@ -2,18 +2,32 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "base/fault_injection.h"
+#include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/sampled_uv_box.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
+#include "math/constants.h"
 
 ZIM_STREAMABLE(ZIMPImage);
 
 namespace {
 
 constexpr double kModelSize = ZIMGetDefaultTolerance().GetModelSize();
+/// A stretch's (u, v) box is sampled at 6 to 24 spans for each span between breaks, of which a conic has none.
+constexpr double kLeastSpansOfStretch = 6;
+constexpr double kMostSpansOfStretch = 24;
+/// A curve's samples over a stretch are at most this many: 8 steps, each halved 5 times at most.
+constexpr double kMostCurveSamples = 256;
 
 /// Values along a stretch of a curve, an unbounded line being cut to the model.
 std::vector<double> SampleValues(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits) {
@@ -82,6 +96,178 @@ struct LastUVBoxes : ZIMFactoryState {
 
   void OnCollect(const ZIMGeoFactory&) override { entries = {}; }
 };
+
+/// Whether every point of the curve, a conic, lies on the surface, a plane, so closely that the image of its place is
+/// within the rounding of the shapes from it however it is worked out: the distance of the conic from the plane,
+/// bounded from the centre and the axes, with room for the rounding of the points, their places and the images of
+/// those. A plane has no turns and inverts without a guide, so that the conic's places need not be worked out.
+bool LiesOnPlane(const ZIMCurve& iCurve, const ZIMSurface& iSurface) {
+  const auto* conic = ZIMCast<ZIMConic>(&iCurve);
+  const auto* plane = ZIMCast<ZIMPlane>(iSurface.GetBasicSurface());
+  if (!conic || !plane) return false;
+  const ZIMFrame& frame = plane->GetFrame();
+  const ZIMMathVector normal = Cross(frame.x, frame.y);
+  const ZIMMathPlane axes = conic->GetPlane();
+  const double major = conic->GetMajorRadius(), minor = conic->GetMinorRadius();
+  const double distance = std::abs(Dot(normal, conic->GetCenter() - frame.origin)) +
+                          major * std::abs(Dot(normal, axes.GetFirstDirection())) +
+                          minor * std::abs(Dot(normal, axes.GetSecondDirection()));
+  const double size = frame.origin.AsVector().Norm() + conic->GetCenter().AsVector().Norm() + major + minor;
+  constexpr double kRoundingRoom = 64 * std::numeric_limits<double>::epsilon();
+  return distance + kRoundingRoom * size <= kShapeRounding;
+}
+
+/// How a conic turns about an axis, seen across it in a frame whose third direction is the axis: with w the offset of
+/// its centre and A, B its half axes there, its point is w + A cos t + B sin t, and the rate of its angle about the
+/// axis is (A x B + (w x B) cos t - (w x A) sin t) over its squared distance from the axis.
+struct TurnAboutAxis {
+  double turn;    ///< |A x B|
+  double wobble;  ///< the amplitude of the rest
+  double reach;   ///< |w| + |A| + |B|, beyond the greatest distance from the axis
+};
+
+TurnAboutAxis MeasureTurnAboutAxis(const ZIMConic& iConic, const ZIMFrame& iFrame) {
+  const auto across = [&](const ZIMMathVector& iVector) {
+    return ZIMMathVector2D(Dot(iVector, iFrame.x), Dot(iVector, iFrame.y));
+  };
+  const auto cross = [](const ZIMMathVector2D& iA, const ZIMMathVector2D& iB) { return iA[0] * iB[1] - iA[1] * iB[0]; };
+  const ZIMMathPlane axes = iConic.GetPlane();
+  const ZIMMathVector2D offset = across(iConic.GetCenter() - iFrame.origin);
+  const ZIMMathVector2D along = across(axes.GetFirstDirection()) * iConic.GetMajorRadius();
+  const ZIMMathVector2D aside = across(axes.GetSecondDirection()) * iConic.GetMinorRadius();
+  return {std::abs(cross(along, aside)), std::hypot(cross(offset, aside), cross(offset, along)),
+          offset.Norm() + along.Norm() + aside.Norm()};
+}
+
+/// The same for a conic on a cylinder, whose places are still worked out to choose the turns. With P(t) the conic's
+/// point at the angle t and rho(t) its distance from the axis, rho^2 - r^2 is a sum of sines of t and 2t whose
+/// amplitudes bound it, and rho - r is that over rho + r, which is at least r. iAnchor gives the size of the angles.
+bool LiesOnCylinder(const ZIMCurve& iCurve, const ZIMSurface& iSurface, const ZIMSurParam& iAnchor) {
+  const auto* conic = ZIMCast<ZIMConic>(&iCurve);
+  const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&iSurface);
+  if (!conic || !revolved || !revolved->IsATypeOf(kCylinderType)) return false;
+  const ZIMRevolvedSurface::Meridian& meridian = revolved->GetMeridian();
+  const double radius = meridian.radius;
+  if (meridian.circleRadius != 0 || meridian.halfAngle != 0 || !(radius > 0)) return false;
+  const ZIMFrame& frame = revolved->GetFrame();
+  const ZIMMathPlane axes = conic->GetPlane();
+  const double major = conic->GetMajorRadius(), minor = conic->GetMinorRadius();
+  // Across the axis, in the cylinder's frame: the centre and the conic's two half axes.
+  const auto across = [&](const ZIMMathVector& iVector) {
+    return ZIMMathVector2D(Dot(iVector, frame.x), Dot(iVector, frame.y));
+  };
+  const ZIMMathVector2D centre = across(conic->GetCenter() - frame.origin);
+  const ZIMMathVector2D first = across(axes.GetFirstDirection()) * major;
+  const ZIMMathVector2D second = across(axes.GetSecondDirection()) * minor;
+  const double steady = centre.SquareNorm() + (first.SquareNorm() + second.SquareNorm()) / 2 - radius * radius;
+  const double once = std::hypot(2 * Dot(centre, first), 2 * Dot(centre, second));
+  const double twice = std::hypot((first.SquareNorm() - second.SquareNorm()) / 2, Dot(first, second));
+  const double spread = (conic->GetCenter() - frame.origin).Norm() + major + minor + radius;
+  const double size = frame.origin.AsVector().Norm() + conic->GetCenter().AsVector().Norm() + major + minor +
+                      8 * radius + std::abs(iAnchor[0]) + std::abs(iAnchor[1]);
+  constexpr double kRoundingRoom = 1024 * std::numeric_limits<double>::epsilon();
+  const double bound = (std::abs(steady) + once + twice + kRoundingRoom * spread * spread) / radius;
+  return bound + kRoundingRoom * size <= kShapeRounding;
+}
+
+/// A guide of a conic on a cylinder takes this many spans over the conic's turn.
+constexpr int kEvenGuideSpans = 8;
+
+/// Whether, for a conic that lies on a cylinder, the angle about the axis moves by less than a quarter turn over a span
+/// of the even guide, its distance from the axis being the radius but for rounding.
+bool IsGuidedEvenly(const ZIMCurve& iCurve, const ZIMSurface& iSurface) {
+  const auto* conic = ZIMCast<ZIMConic>(&iCurve);
+  const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&iSurface);
+  if (!conic || !revolved) return false;
+  const TurnAboutAxis about = MeasureTurnAboutAxis(*conic, revolved->GetFrame());
+  const double nearest = revolved->GetMeridian().radius * (1 - kShapeEpsilon);
+  const ZIMCrvLimits turn = conic->GetMaxLimits();
+  const double span = (turn.GetHighValue() - turn.GetLowValue()) / conic->GetMajorRadius() / kEvenGuideSpans;
+  return (about.turn + about.wobble) / (nearest * nearest) * span < ZIMPIBY2;
+}
+
+/// For a conic that lies on a cylinder and turns one way about its axis, even values from one end of the stretch to the
+/// other, each less than an eighth of the conic's turn from the next, whose places are chained without a jump of a
+/// period: the places at the ends, which they give to the last bit, bound those of the samples far beyond their
+/// rounding, however finely the stretch is sampled. Empty unless the shape tells all that.
+std::optional<std::vector<double>> FindEndsGuide(const ZIMCurve& iCurve, const ZIMSurface& iSurface,
+                                                 const ZIMCrvLimits& iLimits, const ZIMSurParam& iAnchor) {
+  const auto* conic = ZIMCast<ZIMConic>(&iCurve);
+  const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&iSurface);
+  if (!conic || !revolved || !LiesOnCylinder(iCurve, iSurface, iAnchor)) return std::nullopt;
+  const TurnAboutAxis about = MeasureTurnAboutAxis(*conic, revolved->GetFrame());
+  const double radius = revolved->GetMeridian().radius;
+  const double nearest = radius * (1 - kShapeEpsilon);
+  const double low = std::clamp(iLimits.GetLowValue(), -kModelSize, kModelSize);
+  const double high = std::clamp(iLimits.GetHighValue(), -kModelSize, kModelSize);
+  const double angle = (high - low) / conic->GetMajorRadius();
+  const int spans = std::max(1, static_cast<int>(std::ceil(angle / (ZIMPI / 4))));
+  const double narrowest = angle / kMostCurveSamples;
+  const double leastStep = radius * narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
+  const double size = std::abs(iAnchor[0]) + 8 * radius;
+  constexpr double kClearOfRounding = 1e-9;
+  if (!(about.turn > 4 * about.wobble) || !(leastStep > kClearOfRounding * size) ||
+      !((about.turn + about.wobble) / (nearest * nearest) * angle / spans < ZIMPIBY2))
+    return std::nullopt;
+  std::vector<double> values;
+  for (int step = 0; step <= spans; ++step) values.push_back(ValueAtStep(low, high, step, spans));
+  return values;
+}
+
+/// Where a coordinate of a stretch of a conic's p-image may turn back, in closed form: on a plane both coordinates, on
+/// a cylinder the height, are a constant and a sinusoid of the conic's angle, which turns where its phase says; the
+/// angle about a cylinder's axis only grows or only falls while the turn of the conic's half axes across the axis
+/// outweighs what the offset of its centre can take back. Each coordinate must move between samples far beyond its
+/// rounding, which the amplitudes and the length of the stretch tell. Empty when the shape does not tell it.
+std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const ZIMCrvLimits& iLimits) {
+  const auto* conic = ZIMCast<ZIMConic>(iImage.GetSpaceCurve());
+  const ZIMSurface* surface = iImage.GetSurface();
+  if (!conic || iLimits.IsEmpty()) return std::nullopt;
+  const auto* plane = ZIMCast<ZIMPlane>(surface->GetBasicSurface());
+  const ZIMRevolvedSurface* revolved = plane ? nullptr : ZIMRevolvedSurface::From(surface);
+  const bool isCylinder = revolved && revolved->IsATypeOf(kCylinderType) && iImage.IsExact() &&
+                          revolved->GetMeridian().circleRadius == 0 && revolved->GetMeridian().halfAngle == 0;
+  if (!plane && !isCylinder) return std::nullopt;
+  const ZIMFrame& frame = plane ? plane->GetFrame() : revolved->GetFrame();
+  const ZIMMathPlane axes = conic->GetPlane();
+  const double major = conic->GetMajorRadius();
+  const ZIMMathVector centre = conic->GetCenter() - frame.origin;
+  const ZIMMathVector first = axes.GetFirstDirection() * major;
+  const ZIMMathVector second = axes.GetSecondDirection() * conic->GetMinorRadius();
+  // How far apart in angle the samples of the stretch may lie.
+  const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
+  const double widest = (high - low) / major / kLeastSpansOfStretch;
+  const double narrowest = (high - low) / major / kMostSpansOfStretch;
+  constexpr double kClearOfRounding = 1e-9;
+  if (!(narrowest > 0) || !std::isfinite(widest)) return std::nullopt;
+
+  if (isCylinder) {
+    const TurnAboutAxis about = MeasureTurnAboutAxis(*conic, frame);
+    const double radius = revolved->GetMeridian().radius;
+    const double leastStep = radius * narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
+    const double size = std::abs(iImage.EvalSurParam(low)[0]) + std::abs(iImage.EvalSurParam(high)[0]) + radius;
+    if (!(about.turn > 4 * about.wobble) || !(leastStep > kClearOfRounding * size)) return std::nullopt;
+  }
+
+  std::vector<double> turns;
+  const auto addTurns = [&](const ZIMMathVector& iDirection) {
+    const double base = Dot(centre, iDirection), cosine = Dot(first, iDirection), sine = Dot(second, iDirection);
+    const double amplitude = std::hypot(cosine, sine);
+    const double leastStep = amplitude * narrowest * narrowest;
+    if (!(leastStep > kClearOfRounding * (std::abs(base) + amplitude))) return false;
+    // Those just beyond the ends too, where the coordinate hardly moves.
+    const double from = low / major - 2 * widest, to = high / major + 2 * widest;
+    const double highest = std::atan2(sine, cosine);
+    for (const double phase : {highest, highest + ZIMPI}) {
+      for (double angle = phase + ZIM2PI * std::ceil((from - phase) / ZIM2PI); angle <= to; angle += ZIM2PI)
+        turns.push_back(angle * major);
+    }
+    return true;
+  };
+  if (plane && !addTurns(frame.x)) return std::nullopt;
+  if (!addTurns(plane ? frame.y : frame.z)) return std::nullopt;
+  return turns;
+}
 
 /// Adds values where the curve swings round a pole, so that neighbours are always well within half a turn.
 std::vector<double> RefineNearPoles(const ZIMSurface& iSurface, const ZIMCurve& iCurve, std::vector<double> iValues) {
@@ -154,33 +340,82 @@ ZIMMathVector2D PullBack(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iVe
           Dot(iVector, iLocal.GetDerivV()) / iLocal.GetDerivV().SquareNorm()};
 }
 
-}  // namespace
-
-ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear) {
-  if (ZIM_FAULT_ANSWER()) return nullptr;
-  if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
-    return nullptr;
+/// The p-image from the places of the samples of the curve's stretch: they choose its turn, and they must all lie on
+/// the surface.
+ZIMPImage* CreateSampledPImage(ZIMGeoFactory& ioFactory, ZIMCurve* iCurve, ZIMSurface* iSurface,
+                               const ZIMSurParam& iNear) {
   const CurveSamples& samples = SamplesOver(*iCurve, iCurve->GetLimits(), Stretch::kOwn);
   const std::vector<double> values = RefineNearPoles(*iSurface->GetBasicSurface(), *iCurve, samples.values);
   const std::vector<ZIMMathPoint>* points = values.size() == samples.values.size() ? &samples.points : nullptr;
   const double middle = (values.front() + values.back()) / 2;
   const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
   const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
-  double deviation = 0;
-  const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, values, points, middle, anchor, &deviation);
   const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
+  double deviation = 0;
+  const bool isOnCylinder = LiesOnCylinder(*iCurve, *iSurface, anchor);
+  const std::vector<ZIMSurParam> places =
+      Unwrap(*iSurface, *iCurve, values, points, middle, anchor, isOnCylinder ? nullptr : &deviation);
   if (!(std::max(atMiddle, deviation) <= kShapeResolution)) return nullptr;
-  return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
+  return ioFactory.Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
+}
+
+}  // namespace
+
+ZIMPImage* ZIMGeoFactory::CreatePImage(ZIMCurve* iCurve, ZIMSurface* iSurface, const ZIMSurParam& iNear) {
+  if (ZIM_FAULT_ANSWER()) return nullptr;
+  if (!iCurve || !iSurface || !iSurface->GetCanonicalSurface() || !IsBounded(iNear[0]) || !IsBounded(iNear[1]))
+    return nullptr;
+  // The samples of a conic's stretch run from one end to the other, whose middle anchors the p-image.
+  const ZIMCrvLimits own = iCurve->GetLimits();
+  if (!iCurve->IsATypeOf(kConicType) || own.IsEmpty()) return CreateSampledPImage(*this, iCurve, iSurface, iNear);
+  const double middle = (std::clamp(own.GetLowValue(), -kModelSize, kModelSize) +
+                         std::clamp(own.GetHighValue(), -kModelSize, kModelSize)) /
+                        2;
+  const ZIMMathPoint atMiddlePoint = iCurve->EvalPoint(middle);
+  const ZIMSurParam anchor = *iSurface->InvertNear(atMiddlePoint, iNear);
+  const double atMiddle = iSurface->EvalPoint(anchor).DistanceTo(atMiddlePoint);
+  // On a plane the places would be near the conic's points to within the rounding, and no turn is chosen.
+  if (LiesOnPlane(*iCurve, *iSurface)) {
+    if (!(atMiddle <= kShapeResolution)) return nullptr;
+    return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ZIMMathVector2D());
+  }
+  // On a cylinder about whose axis the conic turns one way, the places at the ends bound those of all samples.
+  if (const std::optional<std::vector<double>> values = FindEndsGuide(*iCurve, *iSurface, own, anchor)) {
+    if (!(atMiddle <= kShapeResolution)) return nullptr;
+    const std::vector<ZIMSurParam> places = Unwrap(*iSurface, *iCurve, *values, nullptr, middle, anchor, nullptr);
+    return Make<ZIMPImage>(iSurface, iCurve, middle, anchor + ChooseTurn(*iSurface, places, iNear));
+  }
+  return CreateSampledPImage(*this, iCurve, iSurface, iNear);
 }
 
 ZIMPImage::ZIMPImage(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMCurve* iCurve, double iAnchorValue,
                      const ZIMSurParam& iAnchor)
     : ZIMPCurve(iFactory, iSurface), _Curve(iCurve), _AnchorValue(iAnchorValue), _Anchor(iAnchor) {
   SetRange(iCurve->GetStartLimit().GetValue(), iCurve->GetEndLimit().GetValue());
-  BuildGuide(true);
+  if (!iCurve->IsATypeOf(kConicType) || !iSurface->GetCanonicalSurface()) BuildGuide(true);
 }
 
-void ZIMPImage::BuildGuide(bool iMayShare) {
+void ZIMPImage::BuildGuide(bool iMayShare) const {
+  _HasGuide = true;
+  // A conic on a plane is exact, and the plane needs no guide.
+  if (LiesOnPlane(*_Curve, *_Surface)) {
+    _GuideValues = {_AnchorValue};
+    _Guide = {_Anchor};
+    _IsExact = true;
+    return;
+  }
+  // A conic on a cylinder is exact, and its angle about the axis moves by a bounded rate: a few places round the turn,
+  // each less than a quarter turn about the axis from the next, choose the same turn for every point as the samples.
+  const bool isOnCylinder = LiesOnCylinder(*_Curve, *_Surface, _Anchor);
+  if (isOnCylinder && IsGuidedEvenly(*_Curve, *_Surface)) {
+    const ZIMCrvLimits turn = _Curve->GetMaxLimits();
+    _GuideValues.clear();
+    for (int step = 0; step <= kEvenGuideSpans; ++step)
+      _GuideValues.push_back(ValueAtStep(turn.GetLowValue(), turn.GetHighValue(), step, kEvenGuideSpans));
+    _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, nullptr, _AnchorValue, _Anchor, nullptr);
+    _IsExact = true;
+    return;
+  }
   // A line on an analytic surface keeps its angle, so the anchor guides all of it.
   const std::vector<ZIMMathPoint>* points = nullptr;
   if (_Curve->GetMathLine()) {
@@ -198,7 +433,8 @@ void ZIMPImage::BuildGuide(bool iMayShare) {
   // Only a line or a conic can be exact, so only theirs is measured.
   const bool isMeasured = _Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType);
   double deviation = 0;
-  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, points, _AnchorValue, _Anchor, isMeasured ? &deviation : nullptr);
+  _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, points, _AnchorValue, _Anchor,
+                  isMeasured && !isOnCylinder ? &deviation : nullptr);
   _IsExact = isMeasured && deviation <= kShapeRounding;
 }
 
@@ -208,6 +444,7 @@ ZIMCrvLimits ZIMPImage::GetMaxLimits() const {
 }
 
 ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
+  RequireGuide();
   const ZIMCrvEvalLocal curve = _Curve->EvalAt(iValue, iOrder);
   // A curve that passes a pole turns by half a period there, so the guide is taken on the side of the anchor.
   std::ptrdiff_t node = std::lower_bound(_GuideValues.begin(), _GuideValues.end() - 1, iValue) - _GuideValues.begin();
@@ -248,23 +485,31 @@ ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   }
   LastUVBoxes::Entry& entry = last.entries[last.next];
   last.next = (last.next + 1) % last.entries.size();
-  entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this), ZIMSampledUVBox(this, iLimits)};
+  const std::optional<std::vector<double>> turns = FindConicTurns(*this, iLimits);
+  entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this),
+           turns ? ZIMSampledUVBoxNear(this, iLimits, *turns) : ZIMSampledUVBox(this, iLimits)};
   return entry.box;
 }
 
 std::vector<double> ZIMPImage::GetUVBreaks(const ZIMCrvLimits& iLimits) const { return _Curve->GetBreaks(iLimits); }
 
 ZIMCrvEvalLocal ZIMPImage::EvalAt(double iValue, int iOrder) const {
+  RequireGuide();
   return _IsExact ? _Curve->EvalAt(iValue, iOrder) : ZIMPCurve::EvalAt(iValue, iOrder);
 }
 
 ZIMMathBox ZIMPImage::GetBox(const ZIMCrvLimits& iLimits) const {
+  RequireGuide();
   return _IsExact ? _Curve->GetBox(iLimits) : ZIMPCurve::GetBox(iLimits);
 }
 
-std::optional<ZIMMathLine> ZIMPImage::GetMathLine() const { return _IsExact ? _Curve->GetMathLine() : std::nullopt; }
+std::optional<ZIMMathLine> ZIMPImage::GetMathLine() const {
+  RequireGuide();
+  return _IsExact ? _Curve->GetMathLine() : std::nullopt;
+}
 
 std::optional<ZIMMathCircle> ZIMPImage::GetMathCircle() const {
+  RequireGuide();
   return _IsExact ? _Curve->GetMathCircle() : std::nullopt;
 }
 

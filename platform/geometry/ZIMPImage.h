@@ -18,7 +18,10 @@ class ZIMPImage final : public ZIMPCurve {
 
   ZIMCurve* GetSpaceCurve() const { return _Curve; }
   /// The space curve is a line or a conic, and lies on the surface but for rounding.
-  bool IsExact() const { return _IsExact; }
+  bool IsExact() const {
+    RequireGuide();
+    return _IsExact;
+  }
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
@@ -38,13 +41,21 @@ class ZIMPImage final : public ZIMPCurve {
   void GrowMaxLimits(double iLow, double iHigh) override;
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
   /// iMayShare: the curve is whole, so its samples may serve the next p-image of it; not while it is read or grown.
-  void BuildGuide(bool iMayShare);
+  void BuildGuide(bool iMayShare) const;
+  /// A conic on an analytic surface keeps its shape, and the surface its own, from the p-image's making on: the guide
+  /// is worked out at the first question that needs it, the same as it would have been at the making. Many p-images of
+  /// the meetings of surfaces are made and dropped unread.
+  void RequireGuide() const {
+    if (!_HasGuide) [[unlikely]]
+      BuildGuide(true);
+  }
 
   ZIMCurve* _Curve = nullptr;
   double _AnchorValue = 0;
   ZIMSurParam _Anchor;
   // Places along the curve, without jumps of a period: the nearest tells on which turn to invert.
-  std::vector<double> _GuideValues;
-  std::vector<ZIMSurParam> _Guide;
-  bool _IsExact = false;  // a line or a conic that is on the surface but for rounding
+  mutable std::vector<double> _GuideValues;
+  mutable std::vector<ZIMSurParam> _Guide;
+  mutable bool _IsExact = false;  // a line or a conic that is on the surface but for rounding
+  mutable bool _HasGuide = false;
 };

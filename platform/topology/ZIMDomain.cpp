@@ -25,7 +25,8 @@ void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFac
 }
 
 /// Appends the positions at which the domain holds the cell. A removed domain is not listed on its cells.
-void FindPositions(const ZIMDomain* iDomain, const ZIMCell* iCell, std::vector<int>& ioPositions) {
+template <class Positions>
+void FindPositions(const ZIMDomain* iDomain, const ZIMCell* iCell, Positions& ioPositions) {
   if (!iCell) return;
   if (iDomain->IsRemoved()) {
     for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
@@ -195,7 +196,8 @@ void ZIMDomain::RemoveCells(const ZIMListPtrZIMCell& iCells) {
 void ZIMDomain::ReplaceCell(const ZIMCell* iOld, ZIMCell* iNew, short iRelativeOrientation) {
   RequireFittingCell(iNew);
   if (iOld != iNew && GetDimension() != kEdgeDimension && Owns(iNew)) return RemoveCell(iOld);
-  std::vector<int> positions;
+  // A cell is held once as a rule, and an edge by a loop twice at most.
+  ZIMInlineVector<int, 2> positions;
   FindPositions(this, iOld, positions);
   for (const int position : positions) {
     const ZIMCellUse& use = GetUse(position);

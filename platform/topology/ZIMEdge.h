@@ -80,6 +80,10 @@ class ZIMEdge final : public ZIMCell {
   /// those of the edge's ends on the p-curve, in the p-curve's own order.
   ZIMPCurve* GetPCurve(const ZIMFace* iFace, short iSide = kSideUnknown, short* oOrientation = nullptr,
                        ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
+  /// The same for that use of the edge on the face, which the face's loops need not hold yet: as a face will have it
+  /// whose loops are rebuilt from uses worked out beforehand.
+  ZIMPCurve* GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation = nullptr,
+                            ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
   /// Stores it on the use, if there is one, after adding it to the edge's curve if need be.
   void SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve);
   /// Adds the p-curve to the edge's curve in place. The orientation is the edge's on the p-curve; any value but +1
@@ -150,6 +154,9 @@ class ZIMEdge final : public ZIMCell {
 
  private:
   friend class ZIMVertex;
+
+  /// The orientation and the ends' parameters of the p-curve found for a face, which is returned.
+  ZIMPCurve* ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const;
 
   struct Bound {
     ZIMVertex* vertex = nullptr;

@@ -101,17 +101,21 @@ ZIMPCurve* ChoosePCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide)
   return chosen;
 }
 
-ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
-  const ZIMCellUse* use = iEdge->GetUseOnFace(iFace, iSide);
-  if (use && Fits(use->pcurve, iEdge, iFace)) return use->pcurve;
+/// The p-curve of the edge on the face, for that use of it there or for none.
+ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse, short iSide) {
+  if (iUse && Fits(iUse->pcurve, iEdge, iFace)) return iUse->pcurve;
   if (ZIMPCurve* recorded = FindRecordedPCurve(iEdge, iFace)) return recorded;
 
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
   const ZIMSurface* surface = iFace->GetSurface();
   ZIMPCurve* first = curve && surface ? curve->GetPCurve(surface) : nullptr;
   if (!first || !curve->GetPCurve(surface, first)) return first;
-  if (use) return ChoosePCurve(iEdge, iFace, use->orientation);
+  if (iUse) return ChoosePCurve(iEdge, iFace, iUse->orientation);
   return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
+}
+
+ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
+  return FindPCurveOfUse(iEdge, iFace, iEdge->GetUseOnFace(iFace, iSide), iSide);
 }
 
 /// The feet on a p-curve whose image is a circle, in closed form: the angle about the centre, counted from a foot
@@ -224,12 +228,20 @@ ZIMFace* ZIMEdge::GetFirstFace(const ZIMBody* iBody) const {
 
 ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrientation, ZIMCrvParam* oLow,
                               ZIMCrvParam* oHigh) const {
-  ZIMPCurve* pcurve = iFace ? FindPCurve(this, iFace, iSide) : nullptr;
-  if (!pcurve) return nullptr;
+  return ReadPCurve(iFace ? FindPCurve(this, iFace, iSide) : nullptr, oOrientation, oLow, oHigh);
+}
+
+ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation, ZIMCrvParam* oLow,
+                                   ZIMCrvParam* oHigh) const {
+  return ReadPCurve(iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr, oOrientation, oLow, oHigh);
+}
+
+ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
+  if (!iPCurve) return nullptr;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
-  const ZIMEdgeCurve::Member* member = FindDirectMember(_Curve, pcurve);
+  const ZIMEdgeCurve::Member* member = FindDirectMember(_Curve, iPCurve);
   if (oOrientation) {
-    const short along = member ? member->map.GetOrientation() : _Curve ? _Curve->GetOrientation(pcurve) : 1;
+    const short along = member ? member->map.GetOrientation() : _Curve ? _Curve->GetOrientation(iPCurve) : 1;
     *oOrientation = static_cast<short>(_Orientation * along);
   }
   if (oLow || oHigh) {
@@ -238,15 +250,15 @@ ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrienta
       if (const std::optional<ZIMCrvParam> param = member ? ParamOnMember(point, _Curve, *member) : std::nullopt) {
         return param;
       }
-      return GetParamOfPoint(point, pcurve);
+      return GetParamOfPoint(point, iPCurve);
     };
     const std::optional<ZIMCrvParam> start = paramOf(kSideStart);
     const std::optional<ZIMCrvParam> end = paramOf(kSideEnd);
-    const ZIMCrvLimits limits = start && end ? ZIMCrvLimits(*start, *end) : pcurve->GetLimits();
+    const ZIMCrvLimits limits = start && end ? ZIMCrvLimits(*start, *end) : iPCurve->GetLimits();
     if (oLow) *oLow = limits.GetLow();
     if (oHigh) *oHigh = limits.GetHigh();
   }
-  return pcurve;
+  return iPCurve;
 }
 
 void ZIMEdge::SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve) {

@@ -161,14 +161,7 @@ class ZIMShell::UseCount {
       }
       previous = index;
       next = _Records[index].follower;
-      Record& record = _Records[index];
-      // A cell that the shell holds twice is counted once.
-      if (record.pass == _Pass) continue;
-      record.pass = _Pass;
-      if (!IsUnchanged(record)) {
-        Release(index);
-        changed.push_back(index);
-      }
+      Revisit(index, changed);
     }
     // The cells that have left the shell.
     for (std::size_t index = 0; index < _Records.size(); ++index) {
@@ -184,14 +177,7 @@ class ZIMShell::UseCount {
     std::vector<std::size_t> changed;
     for (const ZIMCell* cell : iNoted) {
       if (iShell.FindUse(cell)) {
-        const std::size_t index = FindRecord(cell);
-        Record& record = _Records[index];
-        if (record.pass == _Pass) continue;
-        record.pass = _Pass;
-        if (!IsUnchanged(record)) {
-          Release(index);
-          changed.push_back(index);
-        }
+        Revisit(FindRecord(cell), changed);
         continue;
       }
       // It has left the shell, if it was in it.
@@ -209,6 +195,17 @@ class ZIMShell::UseCount {
     _CellIndex.Withdraw(Hash(record.cell), iIndex);
     record.cell = nullptr;
     _FreeRecords.push_back(iIndex);
+  }
+
+  /// A record met in this pass is read once (a cell that the shell holds twice is counted once); when its cell has
+  /// changed, its parts are released and it is listed to be counted again.
+  void Revisit(std::size_t iIndex, std::vector<std::size_t>& ioChanged) {
+    Record& record = _Records[iIndex];
+    if (record.pass == _Pass) return;
+    record.pass = _Pass;
+    if (IsUnchanged(record)) return;
+    Release(iIndex);
+    ioChanged.push_back(iIndex);
   }
 
   /// The changed cells are counted, and what no cell takes over is counted out.

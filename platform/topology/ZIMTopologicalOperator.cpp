@@ -40,7 +40,7 @@ bool TakeBackNewerPoints(ZIMGeoFactory* ioFactory, int iTag) {
   std::vector<std::pair<ZIMPoint*, std::vector<ZIMMacroPoint*>>> held;
   std::unordered_map<const ZIMPoint*, std::size_t> positions;
   for (ZIMMacroPoint* macroPoint : ZIMMacroPoint::GetGainersUpTo(ioFactory, iTag)) {
-    for (ZIMPoint* point : macroPoint->GetPoints()) {
+    for (ZIMPoint* point : macroPoint->ViewPoints()) {
       if (point->GetTag() <= iTag) continue;
       const auto [found, isNew] = positions.try_emplace(point, held.size());
       if (isNew) held.push_back({point, {}});
@@ -77,12 +77,26 @@ bool IsLongerThan(const ZIMEdge* iEdge, double iLength) {
   return iEdge->GetLength() > iLength;
 }
 
+/// FindDirectionAlong for two edges on one curve, when the other edge holds the middle of the kept one: the foot of
+/// that middle on the other is the middle itself, so the derivatives there give the answer without seeking the foot.
+/// Nothing otherwise.
+std::optional<short> FindDirectionOnOneCurve(const ZIMEdge* iKept, const ZIMEdge* iOther) {
+  if (iKept->GetCurve() != iOther->GetCurve()) return std::nullopt;
+  const ZIMCrvLimits keptLimits = iKept->GetLimits();
+  const ZIMCrvLimits otherLimits = iOther->GetLimits();
+  if (keptLimits.IsEmpty() || otherLimits.IsEmpty()) return std::nullopt;
+  const ZIMCrvParam middle(0.5, keptLimits);
+  if (!otherLimits.IsContaining(middle)) return std::nullopt;
+  return Dot(iKept->EvalDerivative(middle), iOther->EvalDerivative(middle)) < 0 ? -1 : 1;
+}
+
 /// The direction of one edge against another that it is to be merged with. Only when they are too short, or have no
 /// geometry, does it take the caller's word.
 short FindMergeDirection(const ZIMEdge* iKept, const ZIMEdge* iOther, bool iOpposite) {
   const double resolution = iKept->GetFactory()->GetResolution();
-  if (IsLongerThan(iKept, resolution) && IsLongerThan(iOther, resolution)) return FindDirectionAlong(iKept, iOther);
-  return iOpposite ? -1 : 1;
+  if (!IsLongerThan(iKept, resolution) || !IsLongerThan(iOther, resolution)) return iOpposite ? -1 : 1;
+  if (const std::optional<short> direction = FindDirectionOnOneCurve(iKept, iOther)) return *direction;
+  return FindDirectionAlong(iKept, iOther);
 }
 
 /// The cells of its domains that another living body created, and may still need as free cells.

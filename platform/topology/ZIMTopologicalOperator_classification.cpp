@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -95,12 +96,65 @@ std::optional<Conic> GetConic(const ZIMPCurve* iCurve) {
                plane.GetNormal(),   circle->GetRadius(),       circle->GetRadius()};
 }
 
-/// The same for a p-circle on a plane, or the exact image of a conic there.
-std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
-  if (!iCurve->GetSurface()->IsATypeOf(kPlaneType)) return std::nullopt;
-  if (!iCurve->IsATypeOf(kPImageType) && !iCurve->IsATypeOf(kPCircleType)) return std::nullopt;
-  return GetConic(iCurve);
+/// Whether no point of the arc comes within its tolerance of the conic's plane, in which the track lies, so that the
+/// intersection of the two finds no contact: the arc's box, which holds all that is within the tolerance of the arc,
+/// lies on one side of the plane and farther than the tolerance from it. The box of a p-image that is not exact is made
+/// of samples of its (u, v), which may miss a bulge between them: it proves nothing.
+bool IsClearOfPlane(const Conic& iConic, const Arc& iArc) {
+  if (const auto* image = ZIMCast<ZIMPImage>(iArc.pcurve); image && !image->IsExact()) return false;
+  const ZIMMathInterval heights = ComputeBoxExtension(iConic.normal, iArc.box);
+  const double height = Dot(iConic.center - ZIMMathPoint(), iConic.normal);
+  return heights.low - height > iArc.tolerance || heights.high - height < -iArc.tolerance;
 }
+
+/// Whether a p-curve is a p-circle on a plane, or the image of a curve there, which GetConic may read as a conic.
+bool IsConicOnPlane(const ZIMPCurve* iCurve) {
+  return iCurve->GetSurface()->IsATypeOf(kPlaneType) &&
+         (iCurve->IsATypeOf(kPImageType) || iCurve->IsATypeOf(kPCircleType));
+}
+
+/// A straight track on a plane is no conic.
+bool IsStraightOnPlane(const ZIMPCurve* iCurve) {
+  return iCurve->IsATypeOf(kPLineType) && iCurve->GetSurface()->IsATypeOf(kPlaneType);
+}
+
+/// The points of a track that a placing reads, each worked out once: the closed forms of its meetings with the arcs
+/// read its two ends for every arc, and the merging of its stations the points of the stations again and again. A
+/// point is the curve's at that value, whoever asks for it first.
+class TrackPoints {
+ public:
+  explicit TrackPoints(const ZIMCurveSpan& iTrack) : _Track(iTrack) {}
+
+  /// The points at the low and the high limit.
+  const std::array<ZIMMathPoint, 2>& GetEnds() const {
+    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
+    return *_Ends;
+  }
+
+  ZIMMathPoint At(double iValue) const {
+    const auto bits = std::bit_cast<std::uint64_t>(iValue);
+    if (bits == std::bit_cast<std::uint64_t>(_Track.low)) return GetEnds()[0];
+    if (bits == std::bit_cast<std::uint64_t>(_Track.high)) return GetEnds()[1];
+    for (const Kept& kept : _Others)
+      if (kept.value == bits) return kept.point;
+    const ZIMMathPoint point = _Track.At(iValue);
+    if (_Others.size() < kKept) _Others.push_back({bits, point});
+    return point;
+  }
+
+ private:
+  /// Enough for the stations of a track that meets a border a few times, and the middles between them.
+  static constexpr std::size_t kKept = 8;
+
+  const ZIMCurveSpan& _Track;
+  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+  /// A point under the bits of its value.
+  struct Kept {
+    std::uint64_t value;
+    ZIMMathPoint point;
+  };
+  mutable ZIMInlineVector<Kept, kKept> _Others;
+};
 
 /// Where a conic track on a plane meets a straight arc of its face's border that is tangent to it at one end of the
 /// track, and comes within the arc's tolerance of it nowhere else: the one contact that the intersection of the two
@@ -118,11 +172,15 @@ std::optional<Conic> GetConicOnPlane(const ZIMPCurve* iCurve) {
 /// counts only as one well inside the arc.
 class TangencyAtEnd {
  public:
-  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact; iConic is the conic that the track is, as
+  /// GetConic reads it, when it is not straight on a plane.
   TangencyAtEnd(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                const std::array<bool, 2>& iHeldAtEnds)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
-    if ((iHeldAtEnds[0] || iHeldAtEnds[1]) && _Track.low < _Track.high) _Conic = GetConicOnPlane(iTrack);
+                const std::array<bool, 2>& iHeldAtEnds, const TrackPoints& iPoints, const std::optional<Conic>& iConic)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()},
+        _TrackBox(iTrackBox),
+        _HeldAtEnds(iHeldAtEnds),
+        _Points(iPoints) {
+    if ((iHeldAtEnds[0] || iHeldAtEnds[1]) && _Track.low < _Track.high && IsConicOnPlane(iTrack)) _Conic = iConic;
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
@@ -149,7 +207,7 @@ class TangencyAtEnd {
     const double miss = lineDistance(_Conic->center) - reach;
     if (!(std::abs(miss) <= kNearness * tolerance)) return std::nullopt;
 
-    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     const std::array<double, 2> aside{lineDistance(ends[0]), lineDistance(ends[1])};
     const int tangent = aside[0] <= kNearness * tolerance ? 0 : aside[1] <= kNearness * tolerance ? 1 : -1;
     if (tangent < 0 || !_HeldAtEnds[tangent]) return std::nullopt;
@@ -193,11 +251,6 @@ class TangencyAtEnd {
   /// Values within this of a limit are taken at the limit, as the intersection takes them.
   static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
 
-  const std::array<ZIMMathPoint, 2>& GetEnds() const {
-    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
-    return *_Ends;
-  }
-
   /// Whether the intersection's touch at an end of the arc misses: the end is away from the track's box, or from the
   /// conic in its plane, where each point lies between the two radii from the centre, so that no point of the track
   /// is within the tolerance of it; or else its foot on the track, taken at a limit where the intersection takes it,
@@ -219,8 +272,8 @@ class TangencyAtEnd {
   ZIMCurveSpan _Track;
   const ZIMMathBox& _TrackBox;
   std::array<bool, 2> _HeldAtEnds;
+  const TrackPoints& _Points;
   std::optional<Conic> _Conic;
-  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
   mutable bool _AreArcEndsFar = false;
 };
 
@@ -237,13 +290,16 @@ class TangencyAtEnd {
 /// parts them.
 class CrossingAtCorner {
  public:
-  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact; iConic is the conic that the track is, as
+  /// GetConic reads it, when it is not straight on a plane.
   CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                   const std::array<bool, 2>& iHeldAtEnds)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds) {
-    // A straight track on a plane is no conic.
-    const bool isStraight = iTrack->IsATypeOf(kPLineType) && iTrack->GetSurface()->IsATypeOf(kPlaneType);
-    if (_Track.low < _Track.high && !isStraight) _Conic = GetConic(iTrack);
+                   const std::array<bool, 2>& iHeldAtEnds, const TrackPoints& iPoints,
+                   const std::optional<Conic>& iConic)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()},
+        _TrackBox(iTrackBox),
+        _HeldAtEnds(iHeldAtEnds),
+        _Points(iPoints) {
+    if (_Track.low < _Track.high) _Conic = iConic;
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
@@ -253,7 +309,7 @@ class CrossingAtCorner {
     if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
 
     // The end of the track that is an end of the arc.
-    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     if (!iArc.box.IsContaining(ends[0]) && !iArc.box.IsContaining(ends[1])) return std::nullopt;
     const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
     int end = -1, arcEnd = -1;
@@ -278,11 +334,7 @@ class CrossingAtCorner {
 
     const double value = end == 0 ? _Track.low : _Track.high;
     const double arcValue = arcEnd == 0 ? arc.low : arc.high;
-    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
-    const ZIMSurface* surface = trackCurve->GetSurface();
-    if (surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
-        !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(value), iArc.pcurve->EvalSurParam(arcValue), tolerance))
-      return std::nullopt;
+    if (AreApartBySeam(iArc, value, arcValue)) return std::nullopt;
 
     // Ends that are not one point to the last bit are as one: the foot of either on the other curve is within a
     // small part of the product epsilon of the other's end, where the intersection takes it at that end.
@@ -305,9 +357,13 @@ class CrossingAtCorner {
   /// The share of that within which the feet of two ends that are as one stand from the ends.
   static constexpr double kEndsAsOne = 0.1;
 
-  const std::array<ZIMMathPoint, 2>& GetEnds() const {
-    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
-    return *_Ends;
+  /// Whether the track at iValue and the arc at iArcValue, on one curved surface, lie on two sides of one of its seams.
+  bool AreApartBySeam(const Arc& iArc, double iValue, double iArcValue) const {
+    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
+    const ZIMSurface* surface = trackCurve->GetSurface();
+    return surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
+           !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(iValue), iArc.pcurve->EvalSurParam(iArcValue),
+                                 iArc.tolerance);
   }
 
   /// The same where an end of the track, whose station holds a contact of its own, lies on the line of the arc well
@@ -317,7 +373,7 @@ class CrossingAtCorner {
   std::optional<ZIMCurveContact> FindInsideArc(const Arc& iArc, const ZIMCurveSpan& iSpan, const ZIMMathLine& iLine,
                                                double iSine, const std::array<ZIMMathPoint, 2>& iArcEnds) const {
     const double tolerance = iArc.tolerance;
-    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     const auto lineDistance = [&](const ZIMMathPoint& iPoint) { return Distance(iPoint, iLine); };
     const int end = lineDistance(ends[0]) <= kNearness * tolerance   ? 0
                     : lineDistance(ends[1]) <= kNearness * tolerance ? 1
@@ -334,11 +390,7 @@ class CrossingAtCorner {
       if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + iArc.tolerance)) return std::nullopt;
 
     const double value = end == 0 ? _Track.low : _Track.high;
-    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
-    const ZIMSurface* surface = trackCurve->GetSurface();
-    if (surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
-        !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(value), iArc.pcurve->EvalSurParam(foot), tolerance))
-      return std::nullopt;
+    if (AreApartBySeam(iArc, value, foot)) return std::nullopt;
     const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
     if (atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
     return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
@@ -348,8 +400,8 @@ class CrossingAtCorner {
   ZIMCurveSpan _Track;
   const ZIMMathBox& _TrackBox;
   std::array<bool, 2> _HeldAtEnds;
+  const TrackPoints& _Points;
   std::optional<Conic> _Conic;
-  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
 
 /// Where a straight track on a plane crosses a straight arc of the same plane, well inside both and at an angle, the
@@ -360,10 +412,10 @@ class CrossingAtCorner {
 /// the two lines meet; with the ends away, the seed's touch is the only one, and it is given as it is.
 class StraightCrossing {
  public:
-  StraightCrossing(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox) {
-    if (_Track.low < _Track.high && iTrack->IsATypeOf(kPLineType) && iTrack->GetSurface()->IsATypeOf(kPlaneType))
-      _Line = iTrack->GetMathLine();
+  StraightCrossing(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
+                   const TrackPoints& iPoints)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _Points(iPoints) {
+    if (_Track.low < _Track.high && IsStraightOnPlane(iTrack)) _Line = iTrack->GetMathLine();
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
@@ -378,7 +430,7 @@ class StraightCrossing {
     if (!(Cross(_Line->GetDirection(), line->GetDirection()).Norm() >= kLeastSine)) return std::nullopt;
 
     // Each end away from the other's line, so that no touch stands there.
-    const std::array<ZIMMathPoint, 2>& ends = GetEnds();
+    const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
     const double away = (1 + kNearness) * tolerance;
     for (const ZIMMathPoint& end : ends)
@@ -406,15 +458,10 @@ class StraightCrossing {
   /// Values within this of a limit are taken at the limit, as the intersection takes them.
   static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
 
-  const std::array<ZIMMathPoint, 2>& GetEnds() const {
-    if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
-    return *_Ends;
-  }
-
   ZIMCurveSpan _Track;
   const ZIMMathBox& _TrackBox;
+  const TrackPoints& _Points;
   std::optional<ZIMMathLine> _Line;
-  mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
 };
 
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
@@ -422,7 +469,12 @@ class TrackClassifier {
  public:
   /// The vertices at the low and high ends of the track stand at iEnds.
   TrackClassifier(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds)
-      : _Border(*iTrack.border), _Track(iTrack.pcurve), _Limits(iTrack.low, iTrack.high), _Placed(iTrack) {
+      : _Border(*iTrack.border),
+        _Track(iTrack.pcurve),
+        _Limits(iTrack.low, iTrack.high),
+        _Placed(iTrack),
+        _Span{iTrack.pcurve, _Limits.GetLowValue(), _Limits.GetHighValue()},
+        _Points(_Span) {
     const Station low = MakeEnd(_Limits.GetLow(), iEnds[0]);
     const Station high = MakeEnd(_Limits.GetHigh(), iEnds[1]);
     const Stations meetings = IntersectBorder({low.contact.has_value(), high.contact.has_value()});
@@ -446,8 +498,14 @@ class TrackClassifier {
   Station MakeEnd(const ZIMCrvParam& iParam, const ZIMMathPoint& iVertex) const {
     return {iParam, _Border.FindContact(_Track->EvalSurParam(iParam), &iVertex), true};
   }
+  /// Kept for the places asked, which the merging of stations and the classing of stretches ask again.
   std::optional<Contact> FindContact(const ZIMCrvParam& iParam) const {
-    return _Border.FindContact(_Track->EvalSurParam(iParam));
+    const auto bits = std::bit_cast<std::uint64_t>(iParam.GetValue());
+    for (const KeptContact& kept : _Contacts)
+      if (kept.value == bits) return kept.contact;
+    const std::optional<Contact> contact = _Border.FindContact(_Track->EvalSurParam(iParam));
+    if (_Contacts.size() < kKeptContacts) _Contacts.push_back({bits, contact});
+    return contact;
   }
 
   const Arc* FindOverlap(const ZIMCrvParam& iParam) const {
@@ -465,38 +523,49 @@ class TrackClassifier {
     }
   }
 
+  /// The meetings of the track with one arc at its contacts with it and along its overlaps.
+  void AddMeetings(const Arc& iArc, std::span<const ZIMCurveContact> iPoints,
+                   std::span<const ZIMCurveOverlap> iOverlaps, bool iAreVerticesFar, Stations& ioMeetings) {
+    const auto add = [&](const ZIMCurveContact& contact) {
+      ioMeetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(iArc, contact.param2)});
+    };
+    for (const ZIMCurveContact& contact : iPoints) {
+      add(contact);
+      ioMeetings[ioMeetings.size() - 1].isCrossing = !contact.tangent;
+    }
+    if (!std::ranges::all_of(iPoints, &ZIMCurveContact::tangent)) _Crossed.push_back(&iArc);
+    if (!iAreVerticesFar && std::ranges::any_of(iPoints, &ZIMCurveContact::tangent))
+      AddPassagesAtVertices(iArc, ioMeetings);
+    for (const ZIMCurveOverlap& overlap : iOverlaps) {
+      add(overlap.start);
+      add(overlap.end);
+      _Overlaps.push_back({overlap.GetLimits1(), &iArc});
+    }
+  }
+
   /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
   Stations IntersectBorder(const std::array<bool, 2>& iHeldAtEnds) {
     Stations meetings;
     const ZIMMathBox& trackBox = _Placed.box;
-    const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds);
-    const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds);
-    const StraightCrossing crossings(_Track, _Limits, trackBox);
+    const std::optional<Conic> conic =
+        _Span.low < _Span.high && !IsStraightOnPlane(_Track) ? GetConic(_Track) : std::nullopt;
+    const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
+    const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
+    const StraightCrossing crossings(_Track, _Limits, trackBox, _Points);
     for (const Arc* arc : _Placed.arcsNear) {
       if (arc->isDegenerate) continue;
-      const auto add = [&](const ZIMCurveContact& contact) {
-        meetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(*arc, contact.param2)});
-      };
       // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
       std::optional<ZIMCurveContact> atEnd = tangencies.Find(*arc);
       // A vertex of the arc that no point of the track comes near makes no passage.
       const bool areVerticesFar = atEnd && tangencies.AreArcEndsFar();
       if (!atEnd) atEnd = corners.Find(*arc);
       if (!atEnd) atEnd = crossings.Find(*arc);
-      const ZIMCurveContacts contacts =
-          atEnd ? ZIMCurveContacts{{*atEnd}, {}}
-                : IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
-      for (const ZIMCurveContact& contact : contacts.points) {
-        add(contact);
-        meetings[meetings.size() - 1].isCrossing = !contact.tangent;
-      }
-      if (!std::ranges::all_of(contacts.points, &ZIMCurveContact::tangent)) _Crossed.push_back(arc);
-      if (!areVerticesFar && std::ranges::any_of(contacts.points, &ZIMCurveContact::tangent))
-        AddPassagesAtVertices(*arc, meetings);
-      for (const ZIMCurveOverlap& overlap : contacts.overlaps) {
-        add(overlap.start);
-        add(overlap.end);
-        _Overlaps.push_back({overlap.GetLimits1(), arc});
+      if (atEnd) {
+        AddMeetings(*arc, {&*atEnd, 1}, {}, areVerticesFar, meetings);
+      } else if (!conic || !IsClearOfPlane(*conic, *arc)) {
+        const ZIMCurveContacts contacts =
+            IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
+        AddMeetings(*arc, contacts.points, contacts.overlaps, areVerticesFar, meetings);
       }
     }
     // Mostly a few meetings, which an insertion sort orders as a stable sort does without allocating.
@@ -522,9 +591,9 @@ class TrackClassifier {
     const double tolerance = std::max(iFirst.contact ? iFirst.contact->arc->tolerance : 0,
                                       iSecond.contact ? iSecond.contact->arc->tolerance : 0);
     const ZIMCrvParam middle(0.5, iFirst.param, iSecond.param);
-    const ZIMMathPoint point = _Track->EvalPoint(middle);
+    const ZIMMathPoint point = _Points.At(middle.GetValue());
     const double length =
-        point.DistanceTo(_Track->EvalPoint(iFirst.param)) + point.DistanceTo(_Track->EvalPoint(iSecond.param));
+        point.DistanceTo(_Points.At(iFirst.param.GetValue())) + point.DistanceTo(_Points.At(iSecond.param.GetValue()));
     if (length <= tolerance) return true;
     if (!iFirst.contact || !iSecond.contact || FindOverlap(middle)) return false;
     const std::optional<Contact> contact = FindContact(middle);
@@ -653,10 +722,21 @@ class TrackClassifier {
     stations = std::move(kept);
   }
 
+  /// The middle of a stretch is asked for once when two stations may be one, and again when the stretch is classed.
+  static constexpr std::size_t kKeptContacts = 4;
+
   const ZIMFaceBorder& _Border;
   const ZIMPCurve* _Track;
   ZIMCrvLimits _Limits;
   const ZIMTrackOnFace& _Placed;
+  ZIMCurveSpan _Span;
+  TrackPoints _Points;
+  /// A place on the border, or none, under the bits of the track's value there.
+  struct KeptContact {
+    std::uint64_t value;
+    std::optional<Contact> contact;
+  };
+  mutable ZIMInlineVector<KeptContact, kKeptContacts> _Contacts;
   ZIMInlineVector<Overlap, 2> _Overlaps;
   /// The arcs that the track meets at an angle somewhere.
   ZIMInlineVector<const Arc*, 4> _Crossed;

@@ -27,11 +27,13 @@ namespace {
 enum class Reach { kEdges, kFaces };
 
 void Disconnect(ZIMDisconnection& ioDisconnection, Reach iReach, bool iKeepInfo) {
+  if (iReach == Reach::kFaces) ioDisconnection.PutOffCopiesOfFacesToDivide();
   try {
     ioDisconnection.SettleEdges();
     if (iReach == Reach::kFaces) ioDisconnection.DivideFaces();
   } catch (const ZIMError&) {
-    // The edges that were split stay split, and a caller that goes on must be able to follow them.
+    // The edges that were split stay split, in the faces too, and a caller that goes on must be able to follow them.
+    ioDisconnection.CopyFacesPutOff();
     ioDisconnection.Report();
     throw;
   }

@@ -147,6 +147,7 @@ std::pair<ZIMCrvParam, ZIMCrvParam> FollowAlongHost(const ZIMEdge* iEdge, const 
 
 std::vector<ZIMEdge*> CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
   std::vector<ZIMEdge*> pieces;
+  pieces.reserve(iCuts.size() + 1);
   ZIMEdgeCut start{iEdge->GetStartVertex(), iEdge->GetPoint(kSideStart)};
   const auto addPieceUpTo = [&](const ZIMEdgeCut& end) {
     ZIMEdge* piece = pieces.emplace_back(iBody->CreateEdge());

@@ -1,6 +1,7 @@
 #include "topops/ZIMHybDisconnect.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
@@ -61,6 +62,25 @@ int ZIMHybDisconnect::RunOperator() {
   return 0;
 }
 
+namespace {
+
+/// The first end vertex of the edge within the resolution of the point; null when none is.
+ZIMVertex* EndAt(const ZIMEdge& iEdge, const ZIMMathPoint& iPoint, double iResolution) {
+  for (ZIMVertex* vertex : {iEdge.GetStartVertex(), iEdge.GetEndVertex()})
+    if (vertex && vertex->GetMathPoint().DistanceTo(iPoint) <= iResolution) return vertex;
+  return nullptr;
+}
+
+/// The place on the edge nearest the point, when it lies within the resolution of it.
+std::optional<ZIMCrvParam> FootOn(const ZIMEdge& iEdge, const ZIMMathPoint& iPoint, double iResolution) {
+  const ZIMCrvLimits limits = iEdge.GetLimits();
+  const ZIMCrvParam param = iEdge.GetCurve()->FindNearestParam(iPoint, limits);
+  if (iEdge.EvalPoint(param).DistanceTo(iPoint) > iResolution) return std::nullopt;
+  return param;
+}
+
+}  // namespace
+
 std::vector<std::vector<ZIMHybDisconnect::Cut>> ZIMHybDisconnect::PlaceCutters(const ZIMWire* iInput) {
   const double resolution = _Factory->GetResolution();
   std::vector<std::vector<Cut>> cuts(iInput->GetNbCells());
@@ -69,17 +89,13 @@ std::vector<std::vector<ZIMHybDisconnect::Cut>> ZIMHybDisconnect::PlaceCutters(c
     const ZIMMathPoint position = cutter->GetMathPoint();
     for (int k = 1; k <= iInput->GetNbCells(); ++k) {
       ZIMEdge* edge = iInput->GetEdge(k);
-      ZIMVertex* end = nullptr;
-      for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-        if (!end && vertex && vertex->GetMathPoint().DistanceTo(position) <= resolution) end = vertex;
-      }
-      if (end) {
+      if (ZIMVertex* end = EndAt(*edge, position, resolution)) {
         _Corresponding[cutter] = end;
         break;
       }
-      const ZIMCrvLimits limits = edge->GetLimits();
-      const ZIMCrvParam param = edge->GetCurve()->FindNearestParam(position, limits);
-      if (edge->EvalPoint(param).DistanceTo(position) > resolution) continue;
+      const std::optional<ZIMCrvParam> foot = FootOn(*edge, position, resolution);
+      if (!foot) continue;
+      const ZIMCrvParam& param = *foot;
       const double along = (param - *edge->GetParam(kSideStart)) * edge->GetOrientation();
       std::vector<Cut>& edgeCuts = cuts[k - 1];
       const auto same = std::ranges::find_if(

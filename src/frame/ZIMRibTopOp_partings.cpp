@@ -156,6 +156,106 @@ int LeftOutByRelimitation(std::span<ZIMBlendRlm* const> iRelimitations, const ZI
   return -1;
 }
 
+/// The parting shells that the skin's border runs on, each disconnected along it.
+ZIMListPtrZIMShell CutShellsUnderBorder(ZIMTopologicalOperator& ioRecords, const ZIMListPtrZIMShell& iPartingShells,
+                                        const ZIMListPtrZIMEdge& iBorders) {
+  ZIMListPtrZIMShell usedShells;
+  for (ZIMShell* shell : iPartingShells) {
+    bool carries = false;
+    for (ZIMEdge* edge : iBorders) {
+      ZIMListPtrZIMCell hosts;
+      ioRecords.GetAllCellSupports(edge, hosts);
+      carries = carries || shell->Contains(edge) ||
+                std::ranges::any_of(hosts, [shell](ZIMCell* iHost) { return shell->Contains(iHost); });
+    }
+    if (!carries) continue;
+    ioRecords.DisconnectShell(shell, true);
+    usedShells.Append(shell);
+  }
+  return usedShells;
+}
+
+/// The parting's meeting with the initial shell stops the caps too: its cutting edges, and the pieces that cutting the
+/// parting along the skin made of them, which keep their records on the initial shell.
+void AddMeetingStops(ZIMTopologicalOperator& ioRecords, ZIMParting& iParting, const ZIMListPtrZIMShell& iUsedShells,
+                     ZIMListPtrZIMEdge& ioStops) {
+  for (ZIMShell* shell : iUsedShells) {
+    for (ZIMFace* face : shell->GetFaces()) {
+      for (ZIMEdge* edge : face->GetEdges()) {
+        if (ioStops.Contains(edge)) continue;
+        ZIMListPtrZIMCell hosts;
+        ioRecords.GetAllCellSupports(edge, hosts);
+        if (iParting.IsCuttingEdge(edge) || std::ranges::any_of(hosts, [&iParting](ZIMCell* iHost) {
+              return iHost && iParting.GetInitialShell()->Contains(iHost);
+            }))
+          ioStops.Append(edge);
+      }
+    }
+  }
+}
+
+/// The cap along one border edge on a parting shell, between the faces beside it there. Both faces may enclose a
+/// region, one each side: the cap is the one on the side that the skin covers, or, where the supports do not tell it,
+/// the one that the relimitation along the border leaves out. Only when neither tells is a single closed region taken;
+/// two, or none, throw the parting's refusal.
+ZIMListPtrZIMFace CapAlong(ZIMEdge* iEdge, ZIMFace* const iFaces[2], ZIMShell* iShell, ZIMShell* iSkin, ZIMBody* iBody,
+                           const ZIMListPtrZIMEdge& iStops, std::span<ZIMBlendRlm* const> iRelimitations,
+                           ZIMSoftwareConfiguration* iConfig) {
+  ZIMFace* skinFaces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, iSkin, iBody, skinFaces, 2);
+  const bool isSingleBorder = iFaces[1] && skinFaces[0] && !skinFaces[1];
+  int covered = isSingleBorder ? CoveredSide(iEdge, skinFaces[0], iFaces) : -1;
+  if (covered < 0 && isSingleBorder) covered = LeftOutByRelimitation(iRelimitations, iEdge, iFaces, iConfig);
+  std::optional<ZIMListPtrZIMFace> region;
+  if (covered >= 0) {
+    region = SpreadOverParting(iFaces[covered], iShell, iBody, iStops);
+  } else {
+    std::optional<ZIMListPtrZIMFace> regions[2];
+    for (int index = 0; index < 2; ++index)
+      if (iFaces[index]) regions[index] = SpreadOverParting(iFaces[index], iShell, iBody, iStops);
+    if (regions[0] && regions[1]) throw ZIMTopOpInError(kPartingKey);
+    region = regions[0] ? regions[0] : regions[1];
+  }
+  if (!region) throw ZIMTopOpInError(kPartingKey);
+  return *region;
+}
+
+/// The side in the skin of a cap that meets the skin along a free border edge: opposite to its neighbour's sense
+/// there; 0 while none of its edges does.
+short SideAgainstSkin(ZIMFace* iCap, ZIMShell* iSkin, ZIMBody* iBody) {
+  for (ZIMEdge* edge : iCap->GetEdges()) {
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, iSkin, iBody, faces, 2);
+    if (!faces[0] || faces[1]) continue;
+    return static_cast<short>(-SenseOf(edge, faces[0], iSkin) * edge->GetSideOnFace(iCap));
+  }
+  return 0;
+}
+
+/// Each cap leaves its parting shell and joins the skin in the sense opposite to its neighbour's there; a cap that
+/// meets the skin nowhere yet waits for the others, and one that never does throws the parting's refusal.
+void JoinCapsToSkin(const ZIMListPtrZIMFace& iCaps, const ZIMListPtrZIMShell& iUsedShells, ZIMShell* ioSkin,
+                    ZIMBody* iBody) {
+  std::deque<ZIMFace*> pending(iCaps.begin(), iCaps.end());
+  for (int stalls = 0; !pending.empty() && stalls <= static_cast<int>(pending.size());) {
+    ZIMFace* face = pending.front();
+    pending.pop_front();
+    ZIMShell* shell = nullptr;
+    for (ZIMShell* used : iUsedShells)
+      if (used->Owns(face)) shell = used;
+    const short side = SideAgainstSkin(face, ioSkin, iBody);
+    if (side != 1 && side != -1) {
+      pending.push_back(face);
+      ++stalls;
+      continue;
+    }
+    stalls = 0;
+    if (shell) shell->RemoveCell(face);
+    ioSkin->AddCell(face, side);
+  }
+  if (!pending.empty()) throw ZIMTopOpInError(kPartingKey);
+}
+
 }  // namespace
 
 // ---- Parting --------------------------------------------------------------------------------------------------------
@@ -183,96 +283,24 @@ void ZIMRibTopOp::UpdateSkinToSew(ZIMShell* ioSkin, std::span<ZIMBlendRlm* const
 
   // The parting shells that the border of the skin runs on are cut along it.
   ZIMTopologicalOperator records(_Factory, ZIMTopData(_Config, journal), _Body);
-  ZIMListPtrZIMShell partingShells, usedShells;
+  ZIMListPtrZIMShell partingShells;
   _Parting->GetAllPartingShells(partingShells);
-  for (ZIMShell* shell : partingShells) {
-    bool carries = false;
-    for (ZIMEdge* edge : borders) {
-      ZIMListPtrZIMCell hosts;
-      records.GetAllCellSupports(edge, hosts);
-      carries = carries || shell->Contains(edge) ||
-                std::ranges::any_of(hosts, [shell](ZIMCell* iHost) { return shell->Contains(iHost); });
-    }
-    if (!carries) continue;
-    records.DisconnectShell(shell, true);
-    usedShells.Append(shell);
-  }
+  ZIMListPtrZIMShell usedShells = CutShellsUnderBorder(records, partingShells, borders);
 
   // From each border edge, the parting faces that reach the initial shell cap the skin.
   ZIMListPtrZIMEdge stops = borders;
   _Parting->GetAllCutEdgesOfInitialBody(stops);
-  // So does the parting's meeting with the initial shell: its cutting edges, and the pieces that cutting the parting
-  // along the skin made of them, which keep their records on the initial shell.
-  for (ZIMShell* shell : usedShells) {
-    for (ZIMFace* face : shell->GetFaces()) {
-      for (ZIMEdge* edge : face->GetEdges()) {
-        if (stops.Contains(edge)) continue;
-        ZIMListPtrZIMCell hosts;
-        records.GetAllCellSupports(edge, hosts);
-        if (_Parting->IsCuttingEdge(edge) || std::ranges::any_of(hosts, [this](ZIMCell* iHost) {
-              return iHost && _Parting->GetInitialShell()->Contains(iHost);
-            }))
-          stops.Append(edge);
-      }
-    }
-  }
+  AddMeetingStops(records, *_Parting, usedShells, stops);
   ZIMListPtrZIMFace caps;
   for (ZIMShell* shell : usedShells) {
     for (ZIMEdge* edge : borders) {
       ZIMFace* faces[2] = {nullptr, nullptr};
       ZIMTopTools::GetBnddFacesOnShell(edge, shell, _Body, faces, 2);
       if (!faces[0] || caps.Contains(faces[0]) || caps.Contains(faces[1])) continue;
-      // Both faces along the border may enclose a region, one each side: the cap is the one on the side that the skin
-      // covers, or, where the supports do not tell it, the one that the relimitation along the border leaves out. Only
-      // when neither tells is a single closed region taken.
-      ZIMFace* skinFaces[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, ioSkin, _Body, skinFaces, 2);
-      const bool isSingleBorder = faces[1] && skinFaces[0] && !skinFaces[1];
-      int covered = isSingleBorder ? CoveredSide(edge, skinFaces[0], faces) : -1;
-      if (covered < 0 && isSingleBorder) covered = LeftOutByRelimitation(iRelimitations, edge, faces, _Config);
-      std::optional<ZIMListPtrZIMFace> region;
-      if (covered >= 0) {
-        region = SpreadOverParting(faces[covered], shell, _Body, stops);
-      } else {
-        std::optional<ZIMListPtrZIMFace> regions[2];
-        for (int index = 0; index < 2; ++index) {
-          if (faces[index]) regions[index] = SpreadOverParting(faces[index], shell, _Body, stops);
-        }
-        if (regions[0] && regions[1]) throw ZIMTopOpInError(kPartingKey);
-        region = regions[0] ? regions[0] : regions[1];
-      }
-      if (!region) throw ZIMTopOpInError(kPartingKey);
-      caps.AppendMissing(*region);
+      caps.AppendMissing(CapAlong(edge, faces, shell, ioSkin, _Body, stops, iRelimitations, _Config));
     }
   }
-
-  // Each cap joins the skin in the sense opposite to its neighbour's there.
-  std::deque<ZIMFace*> pending(caps.begin(), caps.end());
-  for (int stalls = 0; !pending.empty() && stalls <= static_cast<int>(pending.size());) {
-    ZIMFace* face = pending.front();
-    pending.pop_front();
-    ZIMShell* shell = nullptr;
-    for (ZIMShell* used : usedShells) {
-      if (used->Owns(face)) shell = used;
-    }
-    short side = 0;
-    for (ZIMEdge* edge : face->GetEdges()) {
-      ZIMFace* faces[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, ioSkin, _Body, faces, 2);
-      if (!faces[0] || faces[1]) continue;
-      side = static_cast<short>(-SenseOf(edge, faces[0], ioSkin) * edge->GetSideOnFace(face));
-      break;
-    }
-    if (side != 1 && side != -1) {
-      pending.push_back(face);
-      ++stalls;
-      continue;
-    }
-    stalls = 0;
-    if (shell) shell->RemoveCell(face);
-    ioSkin->AddCell(face, side);
-  }
-  if (!pending.empty()) throw ZIMTopOpInError(kPartingKey);
+  JoinCapsToSkin(caps, usedShells, ioSkin, _Body);
 
   ZIMListPtrZIMShell others = partingShells;
   others.Remove(usedShells);

@@ -59,14 +59,14 @@ TEST_P(UnTwistFillTest, DecidesWithoutGeometry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, UnTwistFillTest,
-                         testing::Values(EarlyOutcome{"Unspecified", ZIMTopRibUnTwistVFill::kUnspecifiedTwist, true,
-                                                      true, ZIMTopRibUnTwistVFill::kUnspecifiedTwistNotSupportedYet},
-                                         EarlyOutcome{"Folding", ZIMTopRibUnTwistVFill::kFoldingTwist, true, true,
+                         testing::Values(EarlyOutcome{"Unspecified", ZIMBlendGeoNuplet::kTwistOther, true, true,
+                                                      ZIMTopRibUnTwistVFill::kUnspecifiedTwistNotSupportedYet},
+                                         EarlyOutcome{"Folding", ZIMBlendGeoNuplet::kTwistFlat, true, true,
                                                       ZIMTopRibUnTwistVFill::kFoldingTwistNotSupportedYet},
-                                         EarlyOutcome{"InnerWithoutFunction", ZIMTopRibUnTwistVFill::kInnerTwist, false,
+                                         EarlyOutcome{"InnerWithoutFunction", ZIMBlendGeoNuplet::kTwistInner, false,
                                                       true, ZIMTopRibUnTwistVFill::kFillRequiredButNotAvailable},
-                                         EarlyOutcome{"InnerWithFillOff", ZIMTopRibUnTwistVFill::kInnerTwist, true,
-                                                      false, ZIMTopRibUnTwistVFill::kFillRequiredButNotAvailable}),
+                                         EarlyOutcome{"InnerWithFillOff", ZIMBlendGeoNuplet::kTwistInner, true, false,
+                                                      ZIMTopRibUnTwistVFill::kFillRequiredButNotAvailable}),
                          [](const testing::TestParamInfo<EarlyOutcome>& iInfo) {
                            return std::string(iInfo.param.name);
                          });

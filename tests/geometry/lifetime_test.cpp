@@ -80,10 +80,17 @@ TEST_F(Lifetime, MacroPointsThatGainNewerPointsAreListedWhileTheyHoldThem) {
   EXPECT_TRUE(gainers(factory->GetLastTag()).empty());
 
   // A use revives the removed one, and with it its place in the list.
-  ZIMQRXFormol lock;
-  lock.Lock(later);
-  EXPECT_FALSE(later->IsRemoved());
-  EXPECT_EQ(gainers(factory->GetLastTag()), std::vector<ZIMMacroPoint*>{later});
+  {
+    ZIMQRXFormol lock;
+    lock.Lock(later);
+    EXPECT_FALSE(later->IsRemoved());
+    EXPECT_EQ(gainers(factory->GetLastTag()), std::vector<ZIMMacroPoint*>{later});
+  }
+  // Collected, it leaves the list without being reached.
+  const int laterTag = later->GetTag();
+  factory->Collect();
+  EXPECT_EQ(factory->FindByTag(laterTag), nullptr);
+  EXPECT_TRUE(gainers(factory->GetLastTag()).empty());
 }
 
 TEST_F(Lifetime, LocksAndRegistrationsAreUses) {

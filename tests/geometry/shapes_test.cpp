@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ class Shapes : public testing::Test {
     const ZIMKnotVector arc = ZIMKnotVector::Clamped(2, {1, 9});
     const ZIMMathPlane askew(axes.ToWorld(ZIMMathPoint(0, 0, 0)), ZIMMathVector(1, 0, 1));
     section->SetLimits(ZIMCrvLimits(-9, 11));
+    ZIMEllipse* flat = factory.CreateEllipse(6, 2, axes.GetPlane(), -1, 3);
     return {{"line", factory.CreateLine({1, 2, 3}, ZIMMathPoint(4, -2, 9))},
             {"circle", factory.CreateCircle(4, axes.GetPlane(), 5, 9)},
             {"ellipse", factory.CreateEllipse(6, 2, axes.GetPlane(), -1, 3)},
@@ -117,6 +119,7 @@ class Shapes : public testing::Test {
             {"p-circle on a sphere", factory.CreatePCircle(3, {10, 2}, -1, 3, sphere)},
             {"rational p-spline", factory.CreatePNurbs(variable, arc, {{6, 2}, {10, 3}, {13, 6}}, {1, 0.8, 1})},
             {"ellipse on a cylinder", factory.CreatePImage(section, cylinder, {0, 0})},
+            {"ellipse on its plane", factory.CreatePImage(flat, plane, {})},
             {"circle on a sphere", factory.CreatePImage(factory.CreateCircle(7, askew, 0.3, 1.5), sphere, {20, 0})}};
   }
 };
@@ -233,6 +236,71 @@ TEST_F(Shapes, AnIsoLineFollowsItsDeformedProfile) {
   spline->Deform(ZIMCrvParam(10), {9, 4, 3}, ZIMCrvParam(0));
   ASSERT_LT(spline->EvalPoint(ZIMCrvParam(10)).DistanceTo({9, 4, 3}), 1e-9);
   EXPECT_TRUE(isOnLine(pline->GetMathLine()));
+}
+
+// A conic's p-image on a plane is exact while the conic lies on the plane but for rounding, and only then, however far
+// out both lie.
+TEST_F(Shapes, AConicIsExactOnItsPlaneOnly) {
+  const ZIMMathVector normal = axes.GetThirdDirection();
+  for (const double far : {0.0, 2e5}) {
+    const ZIMMathPoint centre = axes.ToWorld(ZIMMathPoint(far, -far, 0));
+    for (const auto& [lift, isExact] : {std::pair(0.0, true), std::pair(1e-7, false), std::pair(-1e-4, false)}) {
+      ZIMEllipse* conic =
+          factory.CreateEllipse(6, 2, {centre + normal * lift, axes.GetFirstDirection(), axes.GetSecondDirection()});
+      const ZIMPImage* image = factory.CreatePImage(conic, plane, {});
+      ASSERT_TRUE(image) << far << ' ' << lift;
+      EXPECT_EQ(image->IsExact(), isExact) << far << ' ' << lift;
+      const ZIMSurParam place = image->EvalSurParam(ZIMCrvParam(1.5));
+      EXPECT_LT(plane->EvalPoint(place).DistanceTo(conic->EvalPoint(1.5)), std::abs(lift) + 1e-9);
+    }
+  }
+}
+
+// The same on a cylinder: a slanted section of it, or of a cylinder a little wider, far along the axis or not.
+TEST_F(Shapes, AConicIsExactOnItsCylinderOnly) {
+  const ZIMMathVector slant = axes.ToWorld(ZIMMathVector(5, 0, 3));
+  for (const double far : {0.0, 2e5}) {
+    const ZIMMathPoint centre = axes.GetOrigin() + axes.GetThirdDirection() * far;
+    for (const auto& [widening, isExact] : {std::pair(0.0, true), std::pair(1e-7, false), std::pair(-1e-4, false)}) {
+      const double scale = 1 + widening / 5;
+      ZIMEllipse* conic = factory.CreateEllipse(std::hypot(5, 3) * scale, 5 * scale,
+                                                {centre, slant, axes.GetSecondDirection()}, -ZIMPI, ZIMPI);
+      const ZIMPImage* image = factory.CreatePImage(conic, cylinder, {});
+      ASSERT_TRUE(image) << far << ' ' << widening;
+      EXPECT_EQ(image->IsExact(), isExact) << far << ' ' << widening;
+      const ZIMSurParam place = image->EvalSurParam(ZIMCrvParam(1.5));
+      EXPECT_LT(cylinder->EvalPoint(place).DistanceTo(conic->EvalPoint(1.5)), std::abs(widening) + 1e-9);
+      // Its places run round the turn without a jump of a period, from one side of the seam to the other.
+      const ZIMCrvLimits turn = image->GetMaxLimits();
+      constexpr int kSteps = 300;
+      for (int step = 1; step <= kSteps; ++step) {
+        const double before = image->EvalSurParam(ValueAt(turn, (step - 1.0) / kSteps))[0];
+        ASSERT_LT(std::abs(image->EvalSurParam(ValueAt(turn, double(step) / kSteps))[0] - before), 1) << step;
+      }
+      EXPECT_NEAR(std::abs(image->EvalSurParam(turn.GetHigh())[0] - image->EvalSurParam(turn.GetLow())[0]),
+                  cylinder->GetPeriodU(), 1e-6);
+    }
+  }
+}
+
+// The (u, v) box of a conic's p-image on a plane or a cylinder, read about the places where it turns, is the box that
+// all its samples give, to the last bit, over short and long stretches, across the seam and not.
+TEST_F(Shapes, AConicUVBoxIsTheSampledOne) {
+  ZIMEllipse* flat = factory.CreateEllipse(6, 2, axes.GetPlane(), -3, 3);
+  const ZIMPImage* onPlane = factory.CreatePImage(flat, plane, {});
+  const ZIMPImage* onCylinder = factory.CreatePImage(section, cylinder, {0, 0});
+  ASSERT_TRUE(onPlane && onCylinder && onCylinder->IsExact());
+  for (const ZIMPImage* image : {onPlane, onCylinder}) {
+    const double turn = ZIM2PI * ZIMCast<ZIMConic>(image->GetSpaceCurve())->GetMajorRadius();
+    for (const auto& [from, to] : {std::pair(-0.45, 0.45), std::pair(-0.05, 0.3), std::pair(0.1, 0.1001),
+                                   std::pair(0.2, 0.7), std::pair(-0.5, 0.02)}) {
+      const ZIMCrvLimits limits(from * turn, to * turn);
+      const ZIMSurLimits sampled = ZIMSampledUVBox(image, limits);
+      const ZIMSurLimits box = image->GetUVBox(limits);
+      EXPECT_EQ(std::memcmp(&box, &sampled, sizeof box), 0) << from << ' ' << to;
+      EXPECT_EQ(box, sampled) << from << ' ' << to;
+    }
+  }
 }
 
 // A p-image keeps the (u, v) boxes of its stretches, and works them out again once its curve is bent in place.

@@ -232,6 +232,18 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundArcsOfCircles) {
     EXPECT_EQ(WindingNumber(param, major), isInMajor ? 1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, backwards(major)), isInMajor ? -1 : 0) << param;
   }
+
+  // The same circle in two halves, seen from points on the line of their common chord, inside and outside.
+  const ZIMPCurve* upper = factory.CreatePCircle(2, {1, 1}, 0, ZIMPI, plane);
+  const ZIMPCurve* lower = factory.CreatePCircle(2, {1, 1}, ZIMPI, 2 * ZIMPI, plane);
+  const std::vector<ZIMLoopArc> halves{{upper, upper->GetStartLimit(), upper->GetEndLimit()},
+                                       {lower, lower->GetStartLimit(), lower->GetEndLimit()}};
+  const std::pair<ZIMSurParam, bool> onChord[] = {
+      {{1, 1}, true}, {{-0.6, 1}, true}, {{2.9, 1}, true}, {{3.1, 1}, false}, {{-1.2, 1}, false}};
+  for (const auto& [param, isInside] : onChord) {
+    EXPECT_EQ(WindingNumber(param, halves), isInside ? 1 : 0) << param;
+    EXPECT_EQ(WindingNumber(param, backwards(halves)), isInside ? -1 : 0) << param;
+  }
 }
 
 TEST(Distance, LaidCurvesKeepTheirParameterAndAreCutAtSeams) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -16,6 +16,7 @@
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
+#include "support/polar_forms.h"
 #include "support/surface_pairs.h"
 
 namespace {
@@ -139,26 +140,28 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
   }
 }
 
-/// The mean of the products of iCount of the values: the polar form of t^iCount, whose values at the ends of a span,
-/// each taken as often as a pole's index says, are the Bezier poles of that power.
-double GetPolarPower(const std::vector<double>& iValues, int iCount) {
-  double sum = 0;
-  int nbTerms = 0;
-  for (unsigned mask = 0; mask < 1U << iValues.size(); ++mask) {
-    if (std::popcount(mask) != iCount) continue;
-    double product = 1;
-    for (std::size_t k = 0; k < iValues.size(); ++k) product *= ((mask >> k) & 1U) != 0 ? iValues[k] : 1;
-    sum += product;
-    ++nbTerms;
-  }
-  return sum / nbTerms;
+/// A loop of crossing beside a curve of tangency: the plane z = 0 and the sheet z = k x² ((x − a)² + (y − b)² − r²),
+/// over x in [-150, 50] and y in [-50, 50], touch along the line x = 0 and cross along the circle of radius r round
+/// (a, b). The sheet leaves the plane over x < -50; over the rest it bends so little that one fine patch, centred on
+/// the line, holds the circle too. The rows change the bend and the circle's place and size; two circles touch the
+/// sheet's sides y = 50 and x = 50, and one comes within 1 of the latter; on the close ones, the circle's side nearest
+/// the line crosses at less than a hundredth of a degree, within the tangency gap of parallel, and between the circle
+/// and the line the gap has a ridge lower than the tangency gap.
+struct LoopBesideTangency {
+  const char* name;
+  double bend, centreX, centreY, radius;
+};
+
+void PrintTo(const LoopBesideTangency& iLoop, std::ostream* oStream) {
+  *oStream << iLoop.name << ": k " << iLoop.bend << ", centre (" << iLoop.centreX << ", " << iLoop.centreY
+           << "), radius " << iLoop.radius;
 }
 
-/// The plane z = 0 and the sheet z = k x² ((x − c)² + y² − r²), over x in [-150, 50] and y in [-50, 50], touch along
-/// the line x = 0 and cross along the circle of radius r round (c, 0). The sheet leaves the plane over x < -50; over
-/// the rest it bends so little that one fine patch, centred on the line, holds the circle too.
-TEST(SurfaceIntersectionBesideTangency, FindsTheLoopBesideTheCurveOfTangency) {
-  constexpr double kBend = 7e-8, kCentre = 25, kRadius = 10, kLow = -150, kHigh = 50, kHalfWidth = 50;
+class SurfaceIntersectionBesideTangency : public testing::TestWithParam<LoopBesideTangency> {};
+
+TEST_P(SurfaceIntersectionBesideTangency, FindsTheLoopBesideTheCurveOfTangency) {
+  constexpr double kLow = -150, kHigh = 50, kHalfWidth = 50;
+  const LoopBesideTangency& loop = GetParam();
   std::vector<ZIMMathPoint> poles;
   for (int i = 0; i <= 4; ++i) {
     std::vector<double> xs(4, kLow);
@@ -167,9 +170,10 @@ TEST(SurfaceIntersectionBesideTangency, FindsTheLoopBesideTheCurveOfTangency) {
       std::vector<double> ys(2, -kHalfWidth);
       std::fill_n(ys.begin(), j, kHalfWidth);
       const double x2 = GetPolarPower(xs, 2);
-      const double z = GetPolarPower(xs, 4) - 2 * kCentre * GetPolarPower(xs, 3) +
-                       (kCentre * kCentre - kRadius * kRadius) * x2 + x2 * GetPolarPower(ys, 2);
-      poles.emplace_back(GetPolarPower(xs, 1), GetPolarPower(ys, 1), kBend * z);
+      const double constant = loop.centreX * loop.centreX + loop.centreY * loop.centreY - loop.radius * loop.radius;
+      const double z = GetPolarPower(xs, 4) - 2 * loop.centreX * GetPolarPower(xs, 3) + constant * x2 +
+                       x2 * (GetPolarPower(ys, 2) - 2 * loop.centreY * GetPolarPower(ys, 1));
+      poles.emplace_back(GetPolarPower(xs, 1), GetPolarPower(ys, 1), loop.bend * z);
     }
   }
   ZIMGeoFactory factory;
@@ -187,14 +191,90 @@ TEST(SurfaceIntersectionBesideTangency, FindsTheLoopBesideTheCurveOfTangency) {
     const int signature = GetSignFamily(intersection->GetSignatureOn(plane));
     ExpectOnBothSurfaces(curve, plane, sheet, signature);
     const ZIMMathPoint point = curve.EvalPoint(ZIMCrvParam(0.5, curve.GetLimits()));
-    EXPECT_NEAR(signature == 0 ? point[0] : std::hypot(point[0] - kCentre, point[1]), signature == 0 ? 0 : kRadius,
-                kResolution)
+    EXPECT_NEAR(signature == 0 ? point[0] : std::hypot(point[0] - loop.centreX, point[1] - loop.centreY),
+                signature == 0 ? 0 : loop.radius, kResolution)
         << signature;
     (signature == 0 ? tangencyLength : crossingLength) += curve.GetLength(curve.GetStartLimit(), curve.GetEndLimit());
   }
   EXPECT_NEAR(tangencyLength, 2 * kHalfWidth, 2 * kResolution);
-  EXPECT_NEAR(crossingLength, ZIM2PI * kRadius, 2 * kResolution);
+  EXPECT_NEAR(crossingLength, ZIM2PI * loop.radius, 2 * kResolution);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, SurfaceIntersectionBesideTangency,
+    testing::Values(LoopBesideTangency{"Bent", 7e-8, 25, 0, 10}, LoopBesideTangency{"LessBent", 5e-8, 25, 0, 10},
+                    LoopBesideTangency{"Flat", 2e-8, 35, 0, 5}, LoopBesideTangency{"Farther", 6e-8, 30, 0, 10},
+                    LoopBesideTangency{"Nearer", 5e-8, 20, 0, 5}, LoopBesideTangency{"Small", 6e-8, 25, 0, 2},
+                    LoopBesideTangency{"Aside", 5e-8, 25, 20, 10}, LoopBesideTangency{"OnTheSide", 6e-8, 25, 40, 10},
+                    LoopBesideTangency{"OnTheEnd", 6e-8, 40, 0, 10}, LoopBesideTangency{"NearTheEnd", 6e-8, 39, 0, 10},
+                    LoopBesideTangency{"Steep", 1e-6, 15, 0, 10}, LoopBesideTangency{"SteepAside", 3e-7, 25, 20, 10},
+                    LoopBesideTangency{"Close", 1e-7, 12, 0, 5}, LoopBesideTangency{"CloseAside", 1e-7, 12, 3, 5},
+                    LoopBesideTangency{"CloseFarAside", 1e-7, 12, 25, 5},
+                    LoopBesideTangency{"CloseMidway", 1e-7, 12, 12.5, 5},
+                    LoopBesideTangency{"SteepClose", 3e-7, 12, 3, 10},
+                    LoopBesideTangency{"SteepCloseMidway", 3e-7, 12, 12.5, 10},
+                    LoopBesideTangency{"SteepCloseOnTheSide", 3e-7, 12, 40, 10}),
+    [](const testing::TestParamInfo<LoopBesideTangency>& iInfo) { return iInfo.param.name; });
+
+/// A line of crossing beside a curve of tangency: the plane z = 0 and the sheet z = k x² (x − e), a cubic in x over
+/// [low, high] and straight in y over [-w, w], touch along x = 0 and cross along x = e, within one fine patch; in
+/// either order. The last row's sheet is one patch whose picture at its middle shows no crossing at all.
+struct LineBesideTangency {
+  double bend, crossing;
+  double low = -0.5, high = 1.5, halfWidth = 5;
+};
+
+void PrintTo(const LineBesideTangency& iLine, std::ostream* oStream) {
+  *oStream << "k " << iLine.bend << ", e " << iLine.crossing << ", x in [" << iLine.low << ", " << iLine.high << "], w "
+           << iLine.halfWidth;
+}
+
+class SurfaceIntersectionBesideTangencyLine : public testing::TestWithParam<LineBesideTangency> {};
+
+TEST_P(SurfaceIntersectionBesideTangencyLine, FindsTheCrossingBesideTheCurveOfTangency) {
+  const LineBesideTangency& line = GetParam();
+  const double bend = line.bend, crossing = line.crossing, halfWidth = line.halfWidth;
+  std::vector<ZIMMathPoint> poles;
+  for (int i = 0; i <= 3; ++i) {
+    std::vector<double> xs(3, line.low);
+    std::fill_n(xs.begin(), i, line.high);
+    for (const double y : {-halfWidth, halfWidth}) {
+      poles.emplace_back(GetPolarPower(xs, 1), y, bend * (GetPolarPower(xs, 3) - crossing * GetPolarPower(xs, 2)));
+    }
+  }
+  ZIMGeoFactory factory;
+  ZIMSurface* sheet = factory.CreateNurbsSurface(ZIMKnotVector::Clamped(3, {line.low, line.high}),
+                                                 ZIMKnotVector::Clamped(1, {-halfWidth, halfWidth}), poles);
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(), ZIMMathVector(0, 0, 1));
+  const double reach = 2 * std::max({-line.low, line.high, halfWidth});
+  plane->SetLimits({-reach, -reach, reach, reach});
+
+  for (const bool isSheetFirst : {false, true}) {
+    SCOPED_TRACE(isSheetFirst ? "sheet first" : "plane first");
+    ZIMSurface *first = isSheetFirst ? sheet : plane, *second = isSheetFirst ? plane : sheet;
+    const auto intersection = CreateIntersection(&factory, first, second);
+    intersection->SetTangentSol(true);
+    intersection->Run();
+    double tangencyLength = 0, crossingLength = 0;
+    while (intersection->NextCurve()) {
+      const ZIMEdgeCurve& curve = *intersection->GetEdgeCurve();
+      const int signature = GetSignFamily(intersection->GetSignatureOn(first));
+      ExpectOnBothSurfaces(curve, first, second, signature);
+      EXPECT_NEAR(curve.EvalPoint(ZIMCrvParam(0.5, curve.GetLimits()))[0], signature == 0 ? 0 : crossing, kResolution)
+          << signature;
+      (signature == 0 ? tangencyLength : crossingLength) += curve.GetLength(curve.GetStartLimit(), curve.GetEndLimit());
+    }
+    EXPECT_NEAR(tangencyLength, 2 * halfWidth, 2 * kResolution);
+    EXPECT_NEAR(crossingLength, 2 * halfWidth, 2 * kResolution);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SurfaceIntersectionBesideTangencyLine,
+                         testing::Values(LineBesideTangency{0.06, 1.0}, LineBesideTangency{0.02, 0.6},
+                                         LineBesideTangency{0.06, 0.6}, LineBesideTangency{0.2, 0.3},
+                                         LineBesideTangency{0.2, -0.3}, LineBesideTangency{0.4, 0.2},
+                                         LineBesideTangency{0.05, 0.5}, LineBesideTangency{0.1, -0.4},
+                                         LineBesideTangency{4.166e-6, 24.47, -78.95, 33.08, 50}));
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SurfaceIntersection, testing::Range(0, static_cast<int>(GetSurfacePairCases().size())),
                          [](const testing::TestParamInfo<int>& iInfo) {

@@ -9,16 +9,21 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "math/ZIMMathAxis.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "support/body_checks.h"
 #include "support/offset_ribbon_family.h"
+#include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_builders.h"
 #include "topops/body_builders.h"
 
 namespace {
@@ -236,6 +241,159 @@ TEST_F(SectionCuttingSingleTest, AVertexTrackServesEverySectionOfTheOtherTrack) 
     EXPECT_TRUE(sections[rank]->IsVertexTrack(2));
     EXPECT_EQ(sections[rank]->GetTrack(2), vertex);
     EXPECT_EQ(sections[rank]->GetSolTypeOnSupport(2), kSolIn);
+  }
+}
+
+/// Faces of one plane that stand apart, in a shell of more faces than a track's split walks again for each track: a
+/// track of a section on one of them is split on each face of its surface that does not touch its own.
+TEST_F(SectionCuttingSingleTest, ASupportThatDoesNotSplitWithItsFaceLaysItsTrackInItWhole) {
+  _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+  ZIMFace* top = _Scene->FindFace({50, 30, 40});
+  ZIMTopRibNuplet* section = _Scene->MakeSection(top, _Scene->FindFace({50, 0, 20}));
+  section->GetSupp(1)->UnsetSplitWithFaceMode();
+  ZIMArrayOfNupletsLists lists;
+  section->ComputeNuplets(kForward, lists);
+  ASSERT_EQ(lists.GetNbLists(), 1);
+
+  // The track on the front is cut at the front's border, and that on the top only where the other is cut: it stays in
+  // the top face beyond its border too.
+  const ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(1);
+  ASSERT_EQ(sections.Size(), 3);
+  const Piece pieces[] = {{100, 120, kSolIn, kSolOut}, {0, 100, kSolIn, kSolIn}, {-20, 0, kSolIn, kSolOut}};
+  for (int rank = 1; rank <= sections.Size(); ++rank) {
+    SCOPED_TRACE(testing::Message() << "section " << rank);
+    ZIMTopRibNuplet* piece = sections[rank];
+    const Piece& expected = pieces[rank - 1];
+    EXPECT_EQ(piece->GetSolTypeOnSupport(1), expected.first);
+    EXPECT_EQ(piece->GetSolTypeOnSupport(2), expected.second);
+    const auto [start, end] = AlongX(piece, 1);
+    EXPECT_NEAR(start, expected.to, kTolerance);
+    EXPECT_NEAR(end, expected.from, kTolerance);
+    EXPECT_EQ(section->GetTopologicalOperator()->GetCellSupport(piece->GetTrackEdge(1), top), top);
+  }
+}
+
+TEST(SectionCuttingOnOneSurface, SplitsATrackOnEveryFaceOfItsSurfaceApartFromItsOwn) {
+  ZIMGeoFactory factory;
+  BodySketch sketch(&factory);
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathVector(0, 0, 1));
+  const auto addOnPlane = [&](double iLow, double iHigh) {
+    return sketch.AddFace(plane, {sketch.AddPolygon(plane, {{iLow, 0}, {iHigh, 0}, {iHigh, 60}, {iLow, 60}})});
+  };
+  // The support's face, and one that shares an edge with it, which is passed by.
+  const ZIMOrientedCell shared = sketch.AddLine(plane, {40, 0}, {40, 60});
+  ZIMFace* own =
+      sketch.AddFace(plane, {{sketch.AddLine(plane, {0, 0}, {40, 0}), shared, sketch.AddLine(plane, {40, 60}, {0, 60}),
+                              sketch.AddLine(plane, {0, 60}, {0, 0})}});
+  ZIMFace* touching = sketch.AddFace(plane, {{sketch.AddLine(plane, {40, 0}, {50, 0}),
+                                              sketch.AddLine(plane, {50, 0}, {50, 60}),
+                                              sketch.AddLine(plane, {50, 60}, {40, 60}),
+                                              {shared.cell, -1}}});
+  ZIMFace* apart = addOnPlane(60, 100);
+  ZIMSurface* aside = factory.CreatePlane(ZIMMathPoint(0, 0, 100), ZIMMathVector(0, 0, 1));
+  for (int rank = 0; rank < 32; ++rank) {
+    const double low = 10.0 * rank;
+    sketch.AddFace(aside, {sketch.AddPolygon(aside, {{low, 0}, {low + 5, 0}, {low + 5, 5}, {low, 5}})});
+  }
+  ZIMShell* shell = sketch.GetShell();
+  ASSERT_GT(shell->GetNbCells(), 32);
+
+  OffsetScene scene(sketch.GetBody());
+  ZIMTopRibNuplet* section = scene.MakeSection(own, apart);
+  ZIMTopologicalOperator* op = section->GetTopologicalOperator();
+  const auto split = [&](double iEnd, std::vector<short>& oSides, ZIMListPtrZIMCell& oFaces, bool& oIsOtherFaceUsed) {
+    ZIMBody* work = scene.GetCreationBody();
+    ZIMEdge* track = work->CreateEdge();
+    track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({-20, 30}, {iEnd, 30}, plane)), 1);
+    CreateBorder(work, nullptr, track);
+    return section->SplitEdgeWithFacesOnSurface(track, plane, own, shell, &oSides, &oFaces, nullptr, &oIsOtherFaceUsed);
+  };
+  const auto check = [&](const std::vector<ZIMEdge*>& iPieces, const std::vector<short>& iSides,
+                         const ZIMListPtrZIMCell& iFaces, const std::vector<std::pair<double, ZIMFace*>>& iInside) {
+    // Out before and after each face that takes a piece in, which lies over the whole face.
+    std::vector<short> expected{kPositionOutside};
+    for (std::size_t rank = 0; rank < iInside.size(); ++rank)
+      expected.insert(expected.end(), {kPositionInside, kPositionOutside});
+    ASSERT_EQ(iSides, expected);
+    ASSERT_EQ(iFaces.Size(), std::ssize(iPieces));
+    for (std::size_t rank = 0; rank < iInside.size(); ++rank) {
+      SCOPED_TRACE(testing::Message() << "face " << rank + 1);
+      const ZIMEdge* piece = iPieces[2 * rank + 1];
+      EXPECT_NEAR(piece->GetStartVertex()->GetMathPoint().GetX(), iInside[rank].first, kTolerance);
+      EXPECT_NEAR(piece->GetLength(), 40, kTolerance);
+      EXPECT_EQ(iFaces[static_cast<int>(2 * rank + 2)], iInside[rank].second);
+      EXPECT_EQ(op->GetCellSupport(piece, iInside[rank].second), iInside[rank].second);
+    }
+    for (ZIMEdge* piece : iPieces) EXPECT_NE(op->GetCellSupport(piece, touching), touching);
+  };
+
+  std::vector<short> sides;
+  ZIMListPtrZIMCell faces;
+  bool isOtherFaceUsed = false;
+  const std::vector<ZIMEdge*> pieces = split(120, sides, faces, isOtherFaceUsed);
+  check(pieces, sides, faces, {{0, own}, {60, apart}});
+  EXPECT_TRUE(isOtherFaceUsed);
+
+  // A face added to the shell is split on too, by the next track.
+  ZIMFace* added = addOnPlane(110, 150);
+  const std::vector<ZIMEdge*> longer = split(170, sides, faces, isOtherFaceUsed);
+  check(longer, sides, faces, {{0, own}, {60, apart}, {110, added}});
+
+  for (const std::vector<ZIMEdge*>* list : {&pieces, &longer})
+    for (ZIMEdge* piece : *list) op->DestroyEdge(piece);
+  EXPECT_EQ(CountCuttingRecords(sketch.GetBody()), 0);
+}
+
+/// Where a section's track is split on two faces of its support's surface, each new section stands on the face of its
+/// piece, on the same side of the surface as the section that was cut.
+TEST(SectionCuttingOnOneSurface, MovesTheSupportOfEachSectionOntoTheFaceOfItsPiece) {
+  for (const bool isInverted : {false, true}) {
+    SCOPED_TRACE(isInverted ? "the far face inverted" : "the faces alike");
+    ZIMGeoFactory factory;
+    BodySketch sketch(&factory);
+    ZIMSurface* top = factory.CreatePlane(ZIMMathAxis({0, 0, 40}, {1, 0, 0}, {0, 1, 0}).GetPlane());
+    ZIMSurface* side = factory.CreatePlane(ZIMMathAxis({0, 0, 0}, {1, 0, 0}, {0, 0, 1}).GetPlane());
+    const auto addRectangle = [&](ZIMSurface* iSurface, double iLowU, double iHighU, double iHighV) {
+      return sketch.AddFace(
+          iSurface, {sketch.AddPolygon(iSurface, {{iLowU, 0}, {iHighU, 0}, {iHighU, iHighV}, {iLowU, iHighV}})});
+    };
+    ZIMFace* own = addRectangle(top, 0, 40, 60);
+    ZIMFace* far = addRectangle(top, 60, 100, 60);
+    ZIMFace* front = addRectangle(side, 0, 100, 40);
+    if (isInverted) far->Invert();
+
+    OffsetScene scene(sketch.GetBody());
+    scene.GetMacroTool()->SetSplitsOnSurface(true);
+    ZIMTopRibNuplet* section = scene.MakeSection(own, front);
+    const int ownSide = section->GetSupp(1)->GetOrientation() * own->GetOrientation();
+    ZIMArrayOfNupletsLists lists;
+    section->ComputeNuplets(kForward, lists);
+    ASSERT_EQ(lists.GetNbLists(), 1);
+
+    // Along x: out, in the own face, between the faces, in the far face, out. A piece out of both faces stands on
+    // either.
+    std::vector<ZIMTopRibNuplet*> alongX(lists.GetList(1).begin(), lists.GetList(1).end());
+    std::ranges::sort(alongX, {}, [](ZIMTopRibNuplet* iPiece) {
+      return iPiece->GetEndVertex(kAtStart, 1)->GetMathPoint().GetX() +
+             iPiece->GetEndVertex(kAtEnd, 1)->GetMathPoint().GetX();
+    });
+    const std::vector<std::pair<ZIMFace*, int>> expected{
+        {nullptr, kSolOut}, {own, kSolIn}, {nullptr, kSolOut}, {far, kSolIn}, {nullptr, kSolOut}};
+    ASSERT_EQ(alongX.size(), expected.size());
+    for (std::size_t rank = 0; rank < alongX.size(); ++rank) {
+      SCOPED_TRACE(testing::Message() << "piece " << rank + 1);
+      const ZIMTopRibSupport* support = alongX[rank]->GetSupp(1);
+      const ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+      ASSERT_TRUE(face);
+      if (expected[rank].first) {
+        EXPECT_EQ(face, expected[rank].first);
+      } else {
+        EXPECT_TRUE(face == own || face == far);
+      }
+      EXPECT_EQ(alongX[rank]->GetSolTypeOnSupport(1), expected[rank].second);
+      EXPECT_EQ(support->GetOrientation() * face->GetOrientation(), ownSide);
+      EXPECT_EQ(alongX[rank]->GetSupp(2)->GetSuppCell(), front);
+    }
   }
 }
 

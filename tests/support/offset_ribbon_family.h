@@ -112,11 +112,15 @@ class OffsetMacroTool : public ZIMTopRibMacroTool {
   ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& iSupports) override;
   /// An edge support may pass onto any edge: 1 for an edge, which carries a track, else 0.
   int GetCellType(ZIMCell* iCell) override;
+  bool GetLookForEdgesOnFacesOnSupportSurfaceActivated(ZIMFace* /*iFace*/) override { return _SplitsOnSurface; }
 
   const OffsetLaw& GetLaw() const { return _Law; }
+  /// Whether a track is split on every face of its support's surface in the support's domain, not on its face alone.
+  void SetSplitsOnSurface(bool iSplits) { _SplitsOnSurface = iSplits; }
 
  private:
   OffsetLaw _Law;
+  bool _SplitsOnSurface = false;
 };
 
 /// The family's ribbon. It may be told never to close, as a family that goes round and round.

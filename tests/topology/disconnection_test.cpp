@@ -233,6 +233,25 @@ TEST(Disconnection, AGuestThatSeparatesNothingWaitsInItsPiece) {
   EXPECT_NEAR(ComputeArea(host), 3600 - kHole, 1e-6);
 }
 
+// The frozen face is not divided, yet the guest has split its border: the face's copy holds the pieces.
+TEST(Disconnection, AGuestFromTheBorderThatSeparatesNothingSplitsTheBorderOfTheCopy) {
+  Plate plate;
+  plate.Chain({{80, 0}, {80, 25}});
+  plate.op.DisconnectShell(plate.shell, false);
+
+  const std::vector<ZIMFace*> images = plate.GetImages(plate.face);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_NE(images[0], plate.face);
+  EXPECT_TRUE(plate.shell->Contains(images[0]));
+  for (ZIMEdge* edge : plate.face->GetEdges()) {
+    double length = 0;
+    for (const ZIMEdge* image : plate.GetImages(edge))
+      length += image->IsOnBoundaryOf(images[0]) ? image->GetLength() : 0;
+    EXPECT_NEAR(length, edge->GetLength(), 1e-6);
+  }
+  EXPECT_TRUE(IsValidOpenBody(plate.work));
+}
+
 // A piece of the working body that is cut again hands its untouched hole on to the piece round it.
 TEST(Disconnection, APieceCutAgainKeepsItsHole) {
   Plate plate;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -34,6 +36,7 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_builders.h"
+#include "topology/cell_surgery.h"
 #include "topology/cleaning.h"
 #include "topology/measures.h"
 
@@ -56,6 +59,17 @@ struct Scene {
     if (iInverted) face->Invert();
     if (iFrozen) sketch.GetBody()->Freeze();
     work = iFrozen ? factory.CreateBody() : sketch.GetBody();
+    op.SetBody(work);
+  }
+
+  /// A face of the plane with that outline alone.
+  explicit Scene(const std::vector<ZIMSurParam>& iOutline) {
+    surface = factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1));
+    const BodySketch::Loop outer = sketch.AddPolygon(surface, iOutline);
+    face = sketch.AddFace(surface, {outer});
+    bottom = static_cast<ZIMEdge*>(outer.front().cell);
+    sketch.GetBody()->Freeze();
+    work = factory.CreateBody();
     op.SetBody(work);
   }
 
@@ -104,6 +118,7 @@ const std::vector<TrackCase> kTracks{
     {"through a corner", {-3, -4, 6, 8}, {kOut, kIn}, {5, 10}, "-v-"},
     {"through a flat vertex", {70, -5, 70, 20}, {kOut, kIn}, {5, 20}, "-v-"},
     {"grazing a corner from outside", {-3, 4, 3, -4}, {kOut}, {10}, "--"},
+    {"cutting a corner within twice the resolution", {-0.003, 0.00225, 0.03, -0.006}, {kOut}, {0.0340159}, "--"},
     {"along a border", {10, 0, 30, 0}, {kOn}, {20}, "ee"},
     {"along a border within the resolution", {10, 0.0004, 30, 0.0004}, {kOn}, {20}, "ee"},
     {"along a whole edge", {0, 60, 100, 60}, {kOn}, {100}, "vv"},
@@ -112,6 +127,8 @@ const std::vector<TrackCase> kTracks{
     {"along the hole", {50, 30, 10, kPi / 2, 1.25 * kPi}, {kOn, kOn}, {5 * kPi, 2.5 * kPi}, "eve"},
     {"short, along a border within the resolution", {10, 0.0004, 10.0026, 0.0004}, {kOn}, {0.0026}, "ee"},
     {"short, leaving a corner at 20 degrees", {0, 0, 0.00244, 0.00089}, {kIn}, {0.0025973}, "ve"},
+    {"short, along a border from beside a corner", {0.0003, 0.0002, 0.0012, 0.0002}, {kOn}, {0.0009}, "ve"},
+    {"short, along the other border from beside that corner", {0.0002, 0.0003, 0.0002, 0.0012}, {kOn}, {0.0009}, "ve"},
     {"grazing a border from a corner, ending on it at 0.76 degrees",
      {0, -6, 6.000533, kPi / 2 - std::atan(0.08 / 6), kPi / 2},
      {kOn},
@@ -167,11 +184,21 @@ void ExpectRecordOfSide(Scene& ioScene, ZIMEdge* iPiece, short iSide) {
       iPiece->GetOrientation() * border->GetOrientation() * iPiece->GetCurve()->GetOrientation(border->GetCurve()));
 }
 
-void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
+ZIMPCurve* MakeCurve(Scene& ioScene, const TrackCase& iCase) {
   const std::vector<double>& s = iCase.shape;
-  ZIMPCurve* curve =
-      s.size() == 4 ? static_cast<ZIMPCurve*>(ioScene.factory.CreatePLine({s[0], s[1]}, {s[2], s[3]}, ioScene.surface))
-                    : ioScene.factory.CreatePCircle(s[2], {s[0], s[1]}, s[3], s[4], ioScene.surface);
+  return s.size() == 4
+             ? static_cast<ZIMPCurve*>(ioScene.factory.CreatePLine({s[0], s[1]}, {s[2], s[3]}, ioScene.surface))
+             : ioScene.factory.CreatePCircle(s[2], {s[0], s[1]}, s[3], s[4], ioScene.surface);
+}
+
+const TrackCase& FindTrackCase(const std::string& iName) {
+  const auto found = std::ranges::find(kTracks, iName, &TrackCase::name);
+  if (found == kTracks.end()) throw std::invalid_argument(iName);
+  return *found;
+}
+
+void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
+  ZIMPCurve* curve = MakeCurve(ioScene, iCase);
   if (iOrientation < 0) {
     std::ranges::reverse(iCase.sides);
     std::ranges::reverse(iCase.lengths);
@@ -249,7 +276,93 @@ TEST_P(SplitByFace, PlacesPoints) {
   EXPECT_FALSE(IsEdgeInsideFace(nullptr, &scene.op, scene.Line({10, 90}, {15, 92}), scene.face));
 }
 
+TEST_P(SplitByFace, DropsTheRecordsThatATrackHadInTheFaceBefore) {
+  Scene scene(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  for (const std::string name : {"outside", "across", "in the hole", "along a border", "partly along a border"}) {
+    SCOPED_TRACE(name);
+    const TrackCase& row = FindTrackCase(name);
+    // The records of the same track split afresh.
+    const std::vector<ZIMEdge*> fresh = scene.op.SplitEdge(scene.Track(MakeCurve(scene, row)), scene.face);
+    const int nbFresh = scene.NbRecords();
+    for (ZIMEdge* piece : fresh) scene.op.DestroyEdge(piece);
+    ASSERT_EQ(scene.NbRecords(), 0);
+
+    // The track put inside the face whole before it is split, as a section's track may be.
+    ZIMEdge* track = scene.Track(MakeCurve(scene, row));
+    scene.op.SetCutting(scene.face, track, TopologicalBasic::GetGeometryOn(nullptr, track, scene.face));
+    ASSERT_EQ(scene.op.GetCellSupport(track, scene.face), scene.face);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(sides, row.sides);
+    for (std::size_t i = 0; i < pieces.size(); ++i) ExpectRecordOfSide(scene, pieces[i], sides[i]);
+    if (pieces.size() > 1) {
+      EXPECT_FALSE(scene.op.GetCellSupport(track, scene.face));
+    }
+    EXPECT_EQ(scene.NbRecords(), nbFresh);
+    for (ZIMEdge* piece : pieces) scene.op.DestroyEdge(piece);
+    EXPECT_EQ(scene.NbRecords(), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, SplitByFace, testing::Combine(testing::Bool(), testing::Bool()));
+
+TEST(SplitByFace, ATrackThatMeetsTheBorderOftenIsCutAtEachMeetingInTurn) {
+  // A comb: a bar 10 high under nine teeth 4 wide and 20 high, 10 apart, and a line across all the teeth, which meets
+  // the border eighteen times.
+  std::vector<ZIMSurParam> outline{{0, 0}, {100, 0}, {100, 10}};
+  for (int tooth = 8; tooth >= 0; --tooth) {
+    const double left = 10.0 * tooth + 2;
+    outline.insert(outline.end(), {{left + 4, 10}, {left + 4, 30}, {left, 30}, {left, 10}});
+  }
+  outline.push_back({0, 10});
+  std::vector<short> expectedSides{kOut};
+  std::vector<double> lengths{7};
+  for (int tooth = 0; tooth < 9; ++tooth) {
+    expectedSides.insert(expectedSides.end(), {kIn, kOut});
+    lengths.insert(lengths.end(), {4, tooth < 8 ? 6.0 : 19.0});
+  }
+
+  for (const short orientation : {1, -1}) {
+    SCOPED_TRACE(orientation > 0 ? "forwards" : "backwards");
+    Scene scene(outline);
+    if (orientation < 0) {
+      std::ranges::reverse(expectedSides);
+      std::ranges::reverse(lengths);
+    }
+    ZIMEdge* track = scene.Track(scene.factory.CreatePLine({-5, 20}, {105, 20}, scene.surface), orientation);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(sides, expectedSides);
+    const ZIMVertex* joint = track->GetStartVertex();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i]->GetStartVertex(), joint);
+      joint = pieces[i]->GetEndVertex();
+      EXPECT_NEAR(pieces[i]->GetLength(), lengths[i], 1e-6);
+      ExpectRecordOfSide(scene, pieces[i], sides[i]);
+    }
+    EXPECT_EQ(joint, track->GetEndVertex());
+  }
+}
+
+TEST(SplitByFace, AVertexThatHasLeftTheBorderEdgeItIsRecordedOnIsCutAgain) {
+  // A track in the face from (offset, 10) to (50, 10), whose start is recorded on the left edge at (0, 10): within the
+  // resolution of the edge it stays, farther off it is cut again.
+  for (const auto& [offset, isCutAgain] : {std::pair(0.0005, false), std::pair(0.0015, true)}) {
+    SCOPED_TRACE(offset);
+    Scene scene;
+    ZIMEdge* track = scene.Line({offset, 10}, {50, 10});
+    scene.op.SetCutting(scene.face, track, TopologicalBasic::GetGeometryOn(nullptr, track, scene.face));
+    EXPECT_FALSE(CheckCutAgain(nullptr, track, scene.face, true));
+
+    ZIMEdge* left = nullptr;
+    ZIMCrvParam param;
+    ASSERT_EQ(scene.op.CalculatePosition(scene.face, {0, 10}, &left, &param), kPositionOnFaceBorder);
+    ZIMVertex* start = track->GetStartVertex();
+    scene.op.SetCutting(scene.face, left, 2, start, EnsurePointOnCurve(start, left->GetCurve(), param));
+    ASSERT_EQ(scene.op.GetCellSupport(start, scene.face), left);
+    EXPECT_EQ(CheckCutAgain(nullptr, track, scene.face, true), isCutAgain);
+  }
+}
 
 TEST(SplitByFace, AnEllipseThatEndsTangentToTwoBordersLiesInsideAndTouchesThemAtItsEnds) {
   // The quarter of the ellipse of radii 30 along u and 20 along v round (30, 20) from (0, 20) to (30, 0), as the exact
@@ -423,6 +536,15 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     }
     EXPECT_EQ(scene.op.SplitCuttingEdge(nullptr, splitter, &sides).size(), 3u);
     EXPECT_EQ(sides, std::vector<short>(3, kIn));
+
+    // A vertex recorded on a guest at one of its ends stands on that end, and cuts nothing.
+    ZIMEdge* guest = scene.Guest({60, 5}, {80, 5});
+    ZIMVertex* atEnd = scene.Line({80, 5}, {90, 15})->GetStartVertex();
+    ZIMEdgeCurve* curve = guest->GetCurve();
+    scene.op.SetCutting(scene.face, guest, kSideUnknown, atEnd,
+                        scene.factory.CreatePointOnEdgeCurve(curve, *guest->GetParam(kSideEnd)));
+    EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, guest, &sides), std::vector{guest});
+    EXPECT_EQ(scene.op.GetCellSupport(atEnd, scene.face), guest->GetEndVertex());
   }
 }
 

@@ -1,8 +1,11 @@
 #include "geoops/connect/ZIMBlendCarrier.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr int kWidthSamples = 8;
 constexpr int kLongitudeSpans = 4;
 constexpr int kNewtonSteps = 8;
+/// The places along the path whose borders a revolved carrier keeps: the two ends of a range and its middle.
+constexpr int kKeptBorders = 3;
 
 /// The angle that differs from iAngle by whole turns and is nearest to iNear.
 double TurnNear(double iAngle, double iNear) { return iAngle + ZIM2PI * std::round((iNear - iAngle) / ZIM2PI); }
@@ -56,7 +61,9 @@ class CylinderCarrier final : public ZIMBlendCarrier {
 /// the path, and is a half turn in the middle of the piece.
 class RevolvedCarrier final : public ZIMBlendCarrier {
  public:
-  RevolvedCarrier(const ZIMConnectStretch& iStretch, const ZIMMathLine& iAxis) : _Path(*iStretch.path) {
+  /// iFirst is the section at the low end of the stretch.
+  RevolvedCarrier(const ZIMConnectStretch& iStretch, const ZIMMathLine& iAxis, const ZIMCrossSection& iFirst)
+      : _Path(*iStretch.path) {
     const ZIMCrossSection middle = _Path.GetSection(iStretch.range.GetMiddle());
     const ZIMMathPoint origin = iAxis.EvalPoint(Projection(middle.center.point, iAxis));
     const double fromAxis = origin.DistanceTo(middle.center.point);
@@ -78,7 +85,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     };
     _IsSound = isOnThisSide(middle.center.point) && isOnThisSide(middle.contacts[1 - _Leader].point) &&
                (_Major >= _Minor || std::abs(_MiddleLatitude) + middle.GetAngle() / 2 < ZIMPI);
-    TabulateLongitudes(iStretch.range);
+    TabulateLongitudes(iStretch.range, {{{iStretch.range.low, &iFirst}, {iStretch.range.GetMiddle(), &middle}}});
   }
 
   /// The sections turn about the axis one way, and by no more than a turn.
@@ -103,10 +110,17 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
                                  box.GetHighV() / _Minor);
   }
 
-  ZIMSample2D EvalBorder(int iTrack, double iAlong) const override { return EvalContact(EvalMeridian(iAlong), iTrack); }
+  ZIMSample2D EvalBorder(int iTrack, double iAlong) const override {
+    if (const Borders* known = FindBorders(iAlong)) return known->contacts[iTrack];
+    return EvalContact(EvalMeridian(iAlong), iTrack);
+  }
   std::array<ZIMSample2D, 2> EvalBorders(double iAlong) const override {
+    if (const Borders* known = FindBorders(iAlong)) return known->contacts;
     const Meridian meridian = EvalMeridian(iAlong);
-    return {EvalContact(meridian, 0), EvalContact(meridian, 1)};
+    Borders& kept = _Kept[_NextKept];
+    _NextKept = (_NextKept + 1) % kKeptBorders;
+    kept = {iAlong, {EvalContact(meridian, 0), EvalContact(meridian, 1)}};
+    return kept.contacts;
   }
 
   bool HasLinearBorders() const override { return _Path.IsUniform(); }
@@ -156,10 +170,18 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
             {GetScale() * iMeridian.turning, climbing}};
   }
 
-  void TabulateLongitudes(const ZIMMathInterval& iRange) {
+  /// A section already worked out, and where along the path it lies.
+  using KnownSection = std::pair<double, const ZIMCrossSection*>;
+
+  /// The samples that fall on a known section take it rather than working it out again.
+  void TabulateLongitudes(const ZIMMathInterval& iRange, const std::array<KnownSection, 2>& iKnown) {
     _Params = _Path.GetSamples(iRange, kLongitudeSpans);
+    _Longitudes.reserve(_Params.size());
     for (double along : _Params) {
-      const ZIMMathVector leader = _Axes.ToLocal(_Path.GetSection(along).contacts[_Leader].point - _Axes.GetOrigin());
+      const auto known = std::ranges::find(iKnown, along, &KnownSection::first);
+      const ZIMMathPoint point = known != iKnown.end() ? known->second->contacts[_Leader].point
+                                                       : _Path.GetSection(along).contacts[_Leader].point;
+      const ZIMMathVector leader = _Axes.ToLocal(point - _Axes.GetOrigin());
       const double angle = std::atan2(leader[1], leader[0]);
       _Longitudes.push_back(_Longitudes.empty() ? angle : TurnNear(angle, _Longitudes.back()));
     }
@@ -174,6 +196,19 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     return step > 0 ? std::lerp(iTo[k - 1], iTo[k], (iValue - iFrom[k - 1]) / step) : iTo[k];
   }
 
+  /// Both contacts at one place along the path, as EvalBorders gave them.
+  struct Borders {
+    double along = std::numeric_limits<double>::quiet_NaN();
+    std::array<ZIMSample2D, 2> contacts;
+  };
+  /// The borders that EvalBorders last gave: a surface and its borders ask for those at the ends of their range
+  /// several times. They are read from the path, as the table of longitudes is, and kept as long as it is.
+  const Borders* FindBorders(double iAlong) const {
+    for (const Borders& kept : _Kept)
+      if (kept.along == iAlong) return &kept;
+    return nullptr;
+  }
+
   const ZIMConnectPath& _Path;
   ZIMMathAxis _Axes;
   double _Major, _Minor;
@@ -182,6 +217,8 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
   double _MiddleLatitude;
   bool _IsSound;
   std::vector<double> _Params, _Longitudes;
+  mutable std::array<Borders, kKeptBorders> _Kept;
+  mutable int _NextKept = 0;
 };
 
 /// U is the parameter of the path; v crosses from the first contact to the second over about the widest arc.
@@ -257,9 +294,10 @@ std::optional<ZIMMathLine> FindAxis(const ZIMConnectStretch& iStretch) {
 
 std::unique_ptr<ZIMBlendCarrier> ZIMBlendCarrier::Create(const ZIMConnectStretch& iStretch) {
   // Only the ball's arcs sweep out cylinders and tori.
-  if (!iStretch.path->GetSection(iStretch.range.low).isCircular) return std::make_unique<SplineCarrier>(iStretch);
+  const ZIMCrossSection first = iStretch.path->GetSection(iStretch.range.low);
+  if (!first.isCircular) return std::make_unique<SplineCarrier>(iStretch);
   if (const std::optional<ZIMMathLine> axis = FindAxis(iStretch)) {
-    auto revolved = std::make_unique<RevolvedCarrier>(iStretch, *axis);
+    auto revolved = std::make_unique<RevolvedCarrier>(iStretch, *axis, first);
     if (revolved->IsMonotone()) return revolved;
   } else if (iStretch.path->IsUniform()) {
     return std::make_unique<CylinderCarrier>(*iStretch.path);

@@ -163,6 +163,7 @@ ZIMMathInterval ZIMConnectPiece::GetSoundSurroundings(const ZIMMathInterval& iRa
 
 ZIMSurface* ZIMConnectPiece::CreateBlend(const ZIMMathInterval& iRange) const {
   std::vector<ZIMSurfaceSupport> supports;
+  supports.reserve(2);
   for (int index = 0; index < 2; ++index) {
     const ZIMConnectInput& input = GetInput(index);
     const ZIMEdgeCurve* track = input.GetSurface() ? ZIMCast<ZIMEdgeCurve>(GetTrack(index)) : nullptr;

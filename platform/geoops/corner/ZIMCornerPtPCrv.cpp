@@ -1,6 +1,8 @@
 #include "geoops/corner/ZIMCornerPtPCrv.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -19,6 +21,45 @@ std::optional<ZIMSurParam> FindPlaceOn(const ZIMPointOnSurface* iPoint, const ZI
     if (iSurface->EvalPoint(param).DistanceTo(position) <= iTolerance) return param;
   }
   return std::nullopt;
+}
+
+/// The centres of the circles of the radius through the point and tangent to the curve, with their places of
+/// tangency on it.
+struct Centres {
+  std::vector<ZIMSurParam> centres;
+  std::vector<double> params;
+};
+
+/// Where the locus of centres is a line or a circle, its meetings with the circle of the radius about the point that
+/// touch the curve; whether there are infinitely many (the locus is that circle, or shrinks to the point).
+bool FindCentresOnAnalyticLocus(const ZIMUVOffset& iOffset, const ZIMSurParam& iPoint, double iRadius,
+                                double iTolerance, Centres& ioCentres) {
+  ZIMLocusMeeting meeting =
+      iOffset.GetForm() == Form::kLine
+          ? MeetLineCircle(iOffset.GetLineCentreOrigin(), iOffset.GetVelocity(), iPoint, iRadius, iTolerance)
+          : MeetCircleCircle(iOffset.GetCircleCentre(), iOffset.GetCentreLocusRadius(), iPoint, iRadius, iTolerance);
+  if (iOffset.GetForm() == Form::kCircle && iOffset.GetCentreLocusRadius() <= iTolerance && !meeting.points.empty()) {
+    meeting.points.clear();
+    meeting.isInfinite = true;
+  }
+  for (const ZIMSurParam& centre : meeting.points) {
+    if (const std::optional<double> param = iOffset.FindTangencyParam(centre, iTolerance)) {
+      ioCentres.centres.push_back(centre);
+      ioCentres.params.push_back(*param);
+    }
+  }
+  return meeting.isInfinite;
+}
+
+/// Elsewhere, the crossings of the offset with the circle of the radius about the point, within the curve's limits.
+void FindCentresOnOffset(const ZIMUVOffset& iOffset, const ZIMSurParam& iPoint, double iRadius, double iTolerance,
+                         Centres& ioCentres) {
+  for (double root : CrossOffsetWithCircle(iOffset, iPoint, iRadius, iTolerance)) {
+    if (const std::optional<double> param = iOffset.ClampToLimits(root, iTolerance)) {
+      ioCentres.centres.push_back(iOffset.EvalCentre(root));
+      ioCentres.params.push_back(*param);
+    }
+  }
 }
 
 }  // namespace
@@ -41,41 +82,15 @@ void ZIMCornerPtPCrv::Run() {
     return;
   }
   const ZIMUVOffset offset(_Curve, _Limits.value_or(_Curve->GetLimits()), _Side, _Radius);
+  // The centres lie on the circle of the radius about the point.
+  Centres centres;
   bool isInfinite = false;
-  std::vector<ZIMSurParam> centres;
-  std::vector<double> params;
-  switch (offset.GetForm()) {
-    case Form::kLine:
-    case Form::kCircle: {
-      // The centres lie on the circle of the radius about the point.
-      ZIMLocusMeeting meeting =
-          offset.GetForm() == Form::kLine
-              ? MeetLineCircle(offset.GetLineCentreOrigin(), offset.GetVelocity(), *point, _Radius, tolerance)
-              : MeetCircleCircle(offset.GetCircleCentre(), offset.GetCentreLocusRadius(), *point, _Radius, tolerance);
-      if (offset.GetForm() == Form::kCircle && offset.GetCentreLocusRadius() <= tolerance && !meeting.points.empty()) {
-        meeting.points.clear();
-        meeting.isInfinite = true;
-      }
-      isInfinite = meeting.isInfinite;
-      for (const ZIMSurParam& centre : meeting.points) {
-        if (const std::optional<double> param = offset.FindTangencyParam(centre, tolerance)) {
-          centres.push_back(centre);
-          params.push_back(*param);
-        }
-      }
-      break;
-    }
-    case Form::kOther:
-      for (double root : CrossOffsetWithCircle(offset, *point, _Radius, tolerance)) {
-        if (const std::optional<double> param = offset.ClampToLimits(root, tolerance)) {
-          centres.push_back(offset.EvalCentre(root));
-          params.push_back(*param);
-        }
-      }
-      break;
-  }
-  for (std::size_t k = 0; k < centres.size(); ++k) {
-    found.push_back({centres[k], {*point, offset.EvalPoint(params[k])}, {0, params[k]}});
+  if (offset.GetForm() == Form::kOther)
+    FindCentresOnOffset(offset, *point, _Radius, tolerance, centres);
+  else
+    isInfinite = FindCentresOnAnalyticLocus(offset, *point, _Radius, tolerance, centres);
+  for (std::size_t k = 0; k < centres.centres.size(); ++k) {
+    found.push_back({centres.centres[k], {*point, offset.EvalPoint(centres.params[k])}, {0, centres.params[k]}});
   }
   SetSolutions(std::move(found), isInfinite);
 }

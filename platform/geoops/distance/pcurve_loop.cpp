@@ -87,10 +87,11 @@ double SweptAngle(const ZIMSurParam& iEye, const ZIMPCurve& iCurve, double iFrom
 }
 
 /// The angle under which an arc of a circle from iStart to iEnd is seen: that of its chord, and a turn more when the
-/// point lies between the arc and the chord, on the side to which the arc turns. Nothing when the point lies too near
-/// the circle or the chord to tell.
+/// point lies between the arc and the chord, on the side to which the arc turns. A point inside the circle on the line
+/// of the chord, as the centre is for a half circle, sees the arc as its two halves, whose chords pass it aside.
+/// Nothing when the point lies too near the circle, or still too near a chord, to tell.
 std::optional<double> SweptAngleOfCircle(const ZIMSurParam& iEye, const ZIMLoopArc& iArc, const ZIMSurParam& iStart,
-                                         const ZIMSurParam& iEnd) {
+                                         const ZIMSurParam& iEnd, bool iIsHalf = false) {
   const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
   const double radius = circle.GetRadius();
   const double margin = 1e-9 * (1 + std::abs(iEye[0]) + std::abs(iEye[1]) + radius);
@@ -109,7 +110,15 @@ std::optional<double> SweptAngleOfCircle(const ZIMSurParam& iEye, const ZIMLoopA
   }
   const auto side = [&](const ZIMSurParam& iPoint) { return Cross(along, iPoint - iStart); };
   const double eyeSide = side(iEye);
-  if (std::abs(eyeSide) <= margin * along.Norm()) return std::nullopt;
+  if (std::abs(eyeSide) <= margin * along.Norm()) {
+    if (iIsHalf) return std::nullopt;
+    const ZIMCrvParam half = iArc.start.WithValue((iArc.start.GetValue() + iArc.end.GetValue()) / 2);
+    const std::optional<double> first = SweptAngleOfCircle(iEye, {iArc.curve, iArc.start, half}, iStart, middle, true);
+    const std::optional<double> second =
+        first ? SweptAngleOfCircle(iEye, {iArc.curve, half, iArc.end}, middle, iEnd, true) : std::nullopt;
+    if (!second) return std::nullopt;
+    return *first + *second;
+  }
   return (eyeSide > 0) == (side(middle) > 0) ? chord + turn * ZIM2PI : chord;
 }
 

@@ -22,9 +22,24 @@ ZIMSurLimits MoveSides(const ZIMSurLimits& iLimits, const ZIMSurLimits& iWanted,
   return {from(kLowU).GetLowU(), from(kLowV).GetLowV(), from(kHighU).GetHighU(), from(kHighV).GetHighV()};
 }
 
+/// The parameters that points would have if the surface were its tangent plane at one place, which is evaluated
+/// once for all the points asked.
+class TangentPlaneEstimate {
+ public:
+  TangentPlaneEstimate(const ZIMSurface* iSurface, const ZIMSurParam& iFrom)
+      : _From(iFrom), _Analysis(iSurface, iFrom), _Origin(iSurface->EvalPoint(iFrom)) {}
+
+  ZIMSurParam operator()(const ZIMMathPoint& iPoint) const { return _From + _Analysis.ProjectVector(iPoint - _Origin); }
+
+ private:
+  ZIMSurParam _From;
+  ZIMLocalAnalysis2D _Analysis;
+  ZIMMathPoint _Origin;
+};
+
 /// The parameter that the point would have if the surface were its tangent plane at iFrom.
 ZIMSurParam Estimate(const ZIMSurface* iSurface, const ZIMSurParam& iFrom, const ZIMMathPoint& iPoint) {
-  return iFrom + ZIMLocalAnalysis2D(iSurface, iFrom).ProjectVector(iPoint - iSurface->EvalPoint(iFrom));
+  return TangentPlaneEstimate(iSurface, iFrom)(iPoint);
 }
 
 }  // namespace
@@ -68,7 +83,8 @@ bool GetExtrapolSurfaceHeuristicLimits(const ZIMSurface* iSurface, const ZIMSurL
                                        const ZIMSurParam& iFrom, const ZIMMathBox& iBox, ZIMSurLimits& oLimits) {
   if (!iSurface || iBox.IsEmpty()) return false;
   ZIMSurLimits limits = iLimits;
-  for (const ZIMMathPoint& corner : iBox.GetCorners()) limits.AddInside(Estimate(iSurface, iFrom, corner));
+  const TangentPlaneEstimate estimate(iSurface, iFrom);
+  for (const ZIMMathPoint& corner : iBox.GetCorners()) limits.AddInside(estimate(corner));
   oLimits = limits;
   return true;
 }

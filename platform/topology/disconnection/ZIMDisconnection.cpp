@@ -43,25 +43,67 @@ void BringToCut(const ZIMEdgeCut& iCut) {
 /// A face has few guests at a time.
 using Guests = ZIMInlineVector<ZIMEdge*, 8>;
 
-Guests GetGuestEdges(const ZIMFace* iFace) {
+/// Whether the edge is in one of the loops, as they are read.
+bool IsInLoops(const ZIMEdge* iEdge, std::span<const ZIMLoopReading> iLoops) {
+  return std::ranges::any_of(iLoops, [&](const ZIMLoopReading& iLoop) {
+    return std::ranges::find(iLoop.uses, iEdge, &ZIMCellUse::cell) != iLoop.uses.end();
+  });
+}
+
+/// Whether the face hosts two active records of edges or more, as twins need.
+bool HostsTwoGuests(const ZIMFace* iFace) {
+  const ZIMCell* first = nullptr;
+  for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
+    const ZIMCell* guest = record->GetGuest();
+    if (!record->IsActive() || !ZIMCast<ZIMEdge>(guest) || guest == first) continue;
+    if (first) return true;
+    first = guest;
+  }
+  return false;
+}
+
+/// With readings, the face's loops are read through them.
+Guests GetGuestEdges(const ZIMFace* iFace, std::span<const ZIMLoopReading> iLoops = {}) {
   Guests guests;
   for (const ZIMCutting* record : iFace->GetHostedCuttings()) {
     ZIMEdge* edge = ZIMCast<ZIMEdge>(record->GetGuest());
-    if (edge && record->IsActive() && !edge->IsOnBoundaryOf(iFace) && std::ranges::find(guests, edge) == guests.end())
-      guests.push_back(edge);
+    if (!edge || !record->IsActive() || std::ranges::find(guests, edge) != guests.end()) continue;
+    if (iLoops.empty() ? !edge->IsOnBoundaryOf(iFace) : !IsInLoops(edge, iLoops)) guests.push_back(edge);
   }
   return guests;
 }
 
-/// The closed edges that the face's loops still hold, in their order, each once.
-ZIMInlineVector<ZIMEdge*, 4> GetClosedEdges(const ZIMFace* iFace) {
-  ZIMInlineVector<ZIMEdge*, 4> closed;
-  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
-    const ZIMLoop* loop = iFace->GetLoop(index);
-    for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      ZIMEdge* edge = ZIMCast<ZIMEdge>(loop->GetUse(position).cell);
-      if (edge && edge->IsClosed() && std::ranges::find(closed, edge) == closed.end()) closed.push_back(edge);
+/// The closed edges that the face's loops hold, in their order, each once; with readings, those that they hold. With a
+/// division, the loops that it leaves intact are passed by, and of a loop that it edits in place only the stretch that
+/// is replaced is read: the piece that takes the loop holds the rest.
+ZIMInlineVector<ZIMEdge*, 4> GetClosedEdges(const ZIMFace* iFace, std::span<const ZIMLoopReading> iLoops,
+                                            const ZIMFaceDivision* iDivision) {
+  const auto findTraced = [&](const ZIMLoop* iLoop, ZIMLoop* ZIMTracedLoop::*iRole) -> const ZIMTracedLoop* {
+    if (!iDivision) return nullptr;
+    for (const ZIMFaceRegion& region : iDivision->regions) {
+      const auto found = std::ranges::find(region.loops, iLoop, iRole);
+      if (found != region.loops.end()) return &*found;
     }
+    return nullptr;
+  };
+  ZIMInlineVector<ZIMEdge*, 4> closed;
+  const auto note = [&](ZIMCell* iCell) {
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell);
+    if (edge && edge->IsClosed() && std::ranges::find(closed, edge) == closed.end()) closed.push_back(edge);
+  };
+  for (const ZIMLoopReading& loop : iLoops) {
+    for (const ZIMCellUse& use : loop.uses) note(use.cell);
+  }
+  for (int index = 1; iLoops.empty() && index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    if (findTraced(loop, &ZIMTracedLoop::intact)) continue;
+    int first = 1, last = loop->GetNbCells();
+    if (const ZIMTracedLoop* editing =
+            iDivision && iDivision->editsLoops ? findTraced(loop, &ZIMTracedLoop::edited) : nullptr) {
+      first += static_cast<int>(editing->nbFirstKept);
+      last -= static_cast<int>(editing->nbLastKept);
+    }
+    for (int position = first; position <= last; ++position) note(loop->GetUse(position).cell);
   }
   return closed;
 }
@@ -104,8 +146,8 @@ bool RunsAlong(const ZIMEdge* iFirst, const ZIMEdge* iSecond, double iResolution
 
 /// Of the guests that run together inside a face, between the same two vertices, each later one is covered by the
 /// first.
-std::vector<ZIMCuttingPlan::Cover> FindTwinGuests(const ZIMFace* iFace) {
-  const Guests guests = GetGuestEdges(iFace);
+std::vector<ZIMCuttingPlan::Cover> FindTwinGuests(const ZIMFace* iFace, std::span<const ZIMLoopReading> iLoops) {
+  const Guests guests = GetGuestEdges(iFace, iLoops);
   std::vector<ZIMCuttingPlan::Cover> twins;
   const double resolution = ZIMGetTolerance(iFace->GetFactory()).GetResolution();
   for (std::size_t first = 0; first < guests.size(); ++first) {
@@ -269,7 +311,11 @@ void ZIMDisconnection::SettleEdges() {
   for (ZIMEdge* edge : edgesToChange) SplitEdge(edge, plan);
   for (const ZIMCuttingPlan::Cover& cover : PairPieces(plan.GetCovers())) ApplyCover(cover);
   for (ZIMFace* cutFace : _CutFaces) {
-    for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(GetFirstImage(cutFace))) ApplyCover(twin);
+    ZIMFace* face = GetFirstImage(cutFace);
+    // The loops of a face whose copy was put off are read only when it may have twins.
+    if (!HostsTwoGuests(face)) continue;
+    const std::vector<ZIMLoopReading> loops = ReadLoopsPutOff(face);
+    for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(face, loops)) ApplyCover(twin);
   }
   for (ZIMVertex* vertex : plan.GetAbsorbedVertices()) {
     if (vertex->IsModifiable() && !vertex->IsUsed()) _Operator.DestroyVertex(vertex);
@@ -374,7 +420,7 @@ void ZIMDisconnection::ApplyCover(ZIMCuttingPlan::Cover iCover) {
                                loop ? covered->GetPCurve(loop->GetFace(), use->orientation) : nullptr};
     use->domain->ReplaceUse(use->position, {&cell, 1});
   }
-  NoteReplacement(covered, {{cover}, direction}, false);
+  NoteReplacement(covered, {{cover}, direction, true}, false);
   _AppliedGuests.push_back(cover);
   if (isOwn) covered->Retire();
 }
@@ -387,31 +433,149 @@ ZIMFace* ZIMDisconnection::MakeOwn(ZIMFace* iFace) {
   return own;
 }
 
+bool ZIMDisconnection::IsPutOff(const ZIMFace* iFace) const {
+  const Replacement* replacement = _Replacements.Find(const_cast<ZIMFace*>(iFace));
+  return replacement && replacement->isPutOff;
+}
+
+/// A frozen face to be divided, whose division replaces it: its loops are walked whole for the vertices that its guests
+/// reach, so it has few.
+bool ZIMDisconnection::MayPutOffCopy(const ZIMFace* iFace) const {
+  constexpr int kFewLoops = 8;
+  return _PutsOffCopies && !iFace->IsOwnedBy(_Body) && _CutFaces.Contains(const_cast<ZIMFace*>(iFace)) &&
+         iFace->GetNbLoops() <= kFewLoops;
+}
+
 void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
   if (_IsWire) return;
   GetUsesInShell(iEdge, _Domain, _ShellUses);
   for (const ZIMShellUse& use : _ShellUses) {
-    if (_Domain->Owns(use.face)) MakeOwn(use.face);
+    if (!_Domain->Owns(use.face) || IsPutOff(use.face)) continue;
+    // Its place among the replacements is taken now, so that the report names it where its copy would be named.
+    if (MayPutOffCopy(use.face)) {
+      _Replacements.Insert(use.face, {{}, 1, false, true});
+    } else {
+      MakeOwn(use.face);
+    }
   }
 }
 
+void ZIMDisconnection::AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse& iUse,
+                                         std::vector<ZIMCellUse>& ioUses) const {
+  // An edge replaced by nothing lies at a pole that a division closed: the loops that hold it keep it.
+  const Replacement* replacement = _Replacements.Find(iUse.cell);
+  if (!replacement || replacement->cells.empty()) return ioUses.push_back(iUse);
+  if (replacement->isCover) {
+    ZIMCellUse covering = iUse;
+    covering.cell = replacement->cells[0];
+    covering.orientation = static_cast<short>(iUse.orientation * replacement->direction);
+    covering.pcurve = static_cast<const ZIMEdge*>(iUse.cell)->GetPCurveOfUse(iFace, iUse);
+    return AppendCurrentUses(iFace, covering, ioUses);
+  }
+  // The pieces follow each other in the edge's direction.
+  const auto appendPiece = [&](ZIMCell* iPiece) {
+    ZIMCellUse piece = iUse;
+    piece.cell = iPiece;
+    AppendCurrentUses(iFace, piece, ioUses);
+  };
+  const std::size_t nbPieces = replacement->cells.size();
+  for (std::size_t rank = 0; rank < nbPieces; ++rank)
+    appendPiece(replacement->cells[iUse.orientation > 0 ? rank : nbPieces - 1 - rank]);
+}
+
+std::vector<ZIMLoopReading> ZIMDisconnection::ReadLoops(const ZIMFace* iFace) const {
+  std::vector<ZIMLoopReading> loops(static_cast<std::size_t>(iFace->GetNbLoops()));
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    ZIMLoopReading& reading = loops[static_cast<std::size_t>(index) - 1];
+    reading.loop = iFace->GetLoop(index);
+    // A few uses more than the loop's, for the pieces of its edges.
+    constexpr std::size_t kFewPieces = 4;
+    reading.uses.reserve(static_cast<std::size_t>(reading.loop->GetNbCells()) + kFewPieces);
+    for (int position = 1; position <= reading.loop->GetNbCells(); ++position)
+      AppendCurrentUses(iFace, reading.loop->GetUse(position), reading.uses);
+    reading.isEdited = static_cast<int>(reading.uses.size()) != reading.loop->GetNbCells();
+    for (std::size_t place = 0; place < reading.uses.size(); ++place) {
+      ZIMCellUse& use = reading.uses[place];
+      const ZIMCellUse& next = reading.uses[(place + 1) % reading.uses.size()];
+      if (!GetArrivalVertex(use) || GetArrivalVertex(use) != GetDepartureVertex(next)) return {};
+      if (!reading.isEdited) reading.isEdited = use.cell != reading.loop->GetUse(static_cast<int>(place) + 1).cell;
+      use.position = static_cast<int>(place) + 1;
+    }
+  }
+  return loops;
+}
+
+ZIMFace* ZIMDisconnection::CopyPutOffFace(ZIMFace* iFace) {
+  ZIMFace* copy = MakeOwn(iFace);
+  // Each use of the copy's loops is replaced as the edits of its edge would have replaced it: from the last, so that
+  // the positions before stay.
+  std::vector<ZIMCellUse> uses;
+  ZIMInlineVector<ZIMOrientedCell, 8> cells;
+  for (int index = 1; index <= copy->GetNbLoops(); ++index) {
+    ZIMLoop* loop = copy->GetLoop(index);
+    for (int position = loop->GetNbCells(); position >= 1; --position) {
+      const ZIMCellUse& use = loop->GetUse(position);
+      uses.clear();
+      AppendCurrentUses(copy, use, uses);
+      if (uses.size() == 1 && uses[0].cell == use.cell) continue;
+      cells.clear();
+      for (const ZIMCellUse& current : uses) cells.push_back({current.cell, current.orientation, current.pcurve});
+      loop->ReplaceUse(position, cells);
+    }
+  }
+  return copy;
+}
+
+std::vector<ZIMLoopReading> ZIMDisconnection::ReadLoopsPutOff(ZIMFace*& ioFace) {
+  if (!IsPutOff(ioFace)) return {};
+  std::vector<ZIMLoopReading> loops = ReadLoops(ioFace);
+  if (loops.empty()) ioFace = CopyPutOffFace(ioFace);
+  return loops;
+}
+
+void ZIMDisconnection::CopyFacesPutOff() {
+  // The faces copied are added to the replacements as they are copied.
+  std::vector<ZIMFace*> faces;
+  for (const auto& [cell, replacement] : _Replacements) {
+    if (replacement.isPutOff) faces.push_back(static_cast<ZIMFace*>(cell));
+  }
+  for (ZIMFace* face : faces) CopyPutOffFace(face);
+}
+
 void ZIMDisconnection::DivideFaces() {
-  std::vector<std::pair<ZIMFace*, ZIMFaceDivision>> divisions;
+  struct Division {
+    ZIMFace* face;
+    ZIMFaceDivision division;
+    std::vector<ZIMLoopReading> loops;  ///< For a face whose copy was put off.
+  };
+  std::vector<Division> divisions;
   divisions.reserve(static_cast<std::size_t>(_CutFaces.end() - _CutFaces.begin()));
   for (ZIMFace* cutFace : _CutFaces) {
     ZIMFace* face = GetFirstImage(cutFace);
     // A graph that cannot be traced fails here, after the edges have been settled.
     ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
-    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face));
-    if (!division.regions.empty()) divisions.emplace_back(face, std::move(division));
+    std::vector<ZIMLoopReading> loops = ReadLoopsPutOff(face);
+    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face, loops), loops);
+    if (!division.regions.empty()) {
+      divisions.push_back({face, std::move(division), std::move(loops)});
+    } else if (IsPutOff(face)) {
+      CopyPutOffFace(face);
+    }
   }
-  for (const auto& [face, division] : divisions) Rebuild(face, division);
+  for (const Division& division : divisions) Rebuild(division.face, division.division, division.loops);
 }
 
-void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision) {
+void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
+                               const std::vector<ZIMLoopReading>& iLoops) {
   const bool isOwn = iFace->IsOwnedBy(_Body);
-  // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division.
+  // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division; and so do
+  // the long loops that a piece runs along but for a stretch, edited in place.
   const bool givesLoops = _NewCells.Contains(iFace) || (isOwn && iFace->IsModifiable());
+  // A loop edited in place leaves the face with the pieces, but the face's closed edges are read from all the loops
+  // that it does not give as they are: before the pieces take them, when one is edited.
+  const bool editsInPlace = givesLoops && iDivision.editsLoops;
+  std::optional<ZIMInlineVector<ZIMEdge*, 4>> closedBefore;
+  if (editsInPlace) closedBefore = GetClosedEdges(iFace, iLoops, &iDivision);
   // A division makes few pieces; one list serves the loops of each in turn.
   ZIMInlineVector<ZIMFace*, 4> pieces;
   std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
@@ -423,7 +587,10 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
     loops.reserve(region.loops.size());
     for (const ZIMTracedLoop& traced : region.loops) {
       ZIMLoop* loop = traced.intact;
-      if (!loop) {
+      if (!loop && givesLoops && traced.edited) {
+        loop = traced.edited;
+        EditInPlace(loop, traced);
+      } else if (!loop) {
         loop = _Body->CreateLoop();
         loop->AppendUses(traced.uses);
       } else if (!givesLoops) {
@@ -440,12 +607,32 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision)
   _Domain->ReplaceCell(iFace, pieces[0]);
   for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
   NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
-  for (ZIMEdge* edge : GetClosedEdges(iFace)) {
+  for (ZIMEdge* edge : closedBefore ? *closedBefore : GetClosedEdges(iFace, iLoops, nullptr)) {
     const auto isHeldBy = [&](const ZIMFace* piece) { return edge->IsOnBoundaryOf(piece); };
     if (std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {}, false);  // At a pole.
   }
   _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
   if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);
+}
+
+/// The uses between those that the loop keeps at its two ends become the others of the traced loop.
+void ZIMDisconnection::EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced) {
+  const std::size_t nbFirst = iTraced.nbFirstKept, nbLast = iTraced.nbLastKept;
+  const std::span<const ZIMOrientedCell> between =
+      std::span(iTraced.uses).subspan(nbFirst, iTraced.uses.size() - nbFirst - nbLast);
+  const auto nbReplaced = static_cast<int>(static_cast<std::size_t>(ioLoop->GetNbCells()) - nbFirst - nbLast);
+  const auto first = static_cast<int>(nbFirst) + 1;
+  if (nbReplaced == 0) {
+    if (between.empty()) return;
+    // Nothing is replaced: the others come after the first uses, of which there is one at least since the traced loop
+    // begins with the loop's first use, and the last of those takes them over with itself.
+    const ZIMCellUse& last = ioLoop->GetUse(first - 1);
+    std::vector<ZIMOrientedCell> cells{{last.cell, last.orientation, last.pcurve}};
+    cells.insert(cells.end(), between.begin(), between.end());
+    return ioLoop->ReplaceUse(first - 1, cells);
+  }
+  ioLoop->ReplaceUse(first, between);
+  for (int erased = 1; erased < nbReplaced; ++erased) ioLoop->ReplaceUse(first + static_cast<int>(between.size()), {});
 }
 
 // Outcome
@@ -454,7 +641,13 @@ void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement,
   if (iAreNew) {
     for (const ZIMCell* cell : iReplacement.cells) _NewCells.Insert(cell);
   }
-  _Replacements.Insert(iCell, std::move(iReplacement));
+  // A face whose copy was put off has its place already.
+  Replacement* putOff = _Replacements.Find(iCell);
+  if (putOff && putOff->isPutOff) {
+    *putOff = std::move(iReplacement);
+  } else {
+    _Replacements.Insert(iCell, std::move(iReplacement));
+  }
 }
 
 ZIMDisconnection::Cells ZIMDisconnection::GetImages(ZIMCell* iCell) const {
@@ -465,13 +658,15 @@ ZIMDisconnection::Cells ZIMDisconnection::GetImages(ZIMCell* iCell) const {
 
 void ZIMDisconnection::AppendImages(ZIMCell* iCell, Cells& ioImages) const {
   const Replacement* replacement = _Replacements.Find(iCell);
-  if (!replacement) return ioImages.push_back(iCell);
+  if (!replacement || replacement->isPutOff) return ioImages.push_back(iCell);
   for (ZIMCell* cell : replacement->cells) AppendImages(cell, ioImages);
 }
 
 ZIMFace* ZIMDisconnection::GetFirstImage(ZIMFace* iFace) const {
   ZIMCell* image = iFace;
-  while (const Replacement* replacement = _Replacements.Find(image)) image = replacement->cells[0];
+  for (const Replacement* replacement = _Replacements.Find(image); replacement && !replacement->isPutOff;
+       replacement = _Replacements.Find(image))
+    image = replacement->cells[0];
   return static_cast<ZIMFace*>(image);
 }
 

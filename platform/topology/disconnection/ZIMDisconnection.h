@@ -11,6 +11,8 @@
 #include "topology/shell_uses.h"
 
 struct ZIMFaceDivision;
+struct ZIMLoopReading;
+struct ZIMTracedLoop;
 
 /// One turning of cutting records into the topology of a shell or a wire. The guest always wins: it becomes the
 /// boundary cell itself, and the host, or the covered part of it, is replaced. So no frozen cell is written to.
@@ -20,10 +22,16 @@ class ZIMDisconnection {
   ZIMDisconnection(const ZIMTopologicalOperator& iOperator, ZIMBody* ioBody, ZIMDomain* ioDomain,
                    ZIMFace* iOnlyFace = nullptr);
 
+  /// Asked before the edges are settled when the faces will be divided: a frozen face that is to be divided is then not
+  /// copied for the edits of its edges, and its division reads its loops through the replacements. The copy is made
+  /// after all when the face is not divided, or when the disconnection fails.
+  void PutOffCopiesOfFacesToDivide() { _PutsOffCopies = true; }
   /// Merges vertices, splits edges, and puts guest edges in the place of those that they cover.
   void SettleEdges();
   /// Then divides the faces along their guest edges. When one cannot be divided, none is.
   void DivideFaces();
+  /// Makes the copies put off that no division has replaced.
+  void CopyFacesPutOff();
   /// Flags the guest edges that have entered the domain.
   void FlagDisconnectors() const;
   /// One item from each old cell to its final images, for what was done so far.
@@ -67,6 +75,10 @@ class ZIMDisconnection {
   struct Replacement {
     Cells cells;
     short direction = 1;  ///< -1 when a covering edge runs against the covered one.
+    /// One covering edge, which takes each use of the covered one with the p-curve that the covered one had there.
+    bool isCover = false;
+    /// A frozen face whose copy is put off: it is its own image until its division, which fills its place here.
+    bool isPutOff = false;
   };
 
   std::vector<ZIMCutting*> GatherRecords();
@@ -81,6 +93,16 @@ class ZIMDisconnection {
   void ApplyCover(ZIMCuttingPlan::Cover iCover);
   void CopyFacesAt(const ZIMEdge* iEdge);
   ZIMFace* MakeOwn(ZIMFace* iFace);
+  bool IsPutOff(const ZIMFace* iFace) const;
+  bool MayPutOffCopy(const ZIMFace* iFace) const;
+  /// The copy of a face whose copy was put off, with the edits of its edges made in its loops.
+  ZIMFace* CopyPutOffFace(ZIMFace* iFace);
+  /// The uses that the use of an edge in a loop of the face has become through the replacements, in its place.
+  void AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse& iUse, std::vector<ZIMCellUse>& ioUses) const;
+  /// Each loop of the face through the replacements; empty when one of them does not close.
+  std::vector<ZIMLoopReading> ReadLoops(const ZIMFace* iFace) const;
+  /// Those of a face whose copy was put off, which is copied now when they do not close; none for another face.
+  std::vector<ZIMLoopReading> ReadLoopsPutOff(ZIMFace*& ioFace);
   /// The uses of the edge that this disconnection may edit.
   std::vector<const ZIMCellUse*> GetEditableUses(const ZIMEdge* iEdge) const;
 
@@ -88,14 +110,17 @@ class ZIMDisconnection {
   ZIMFace* GetFirstImage(ZIMFace* iFace) const;
   void AppendImages(ZIMCell* iCell, Cells& ioImages) const;
 
-  void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision);
+  /// With the face's loops read through the replacements, for a face whose copy was put off.
+  void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision, const std::vector<ZIMLoopReading>& iLoops);
   void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
+  static void EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced);
 
   ZIMTopologicalOperator _Operator;
   ZIMBody* _Body;
   ZIMDomain* _Domain;
   ZIMFace* _OnlyFace;
   bool _IsWire;
+  bool _PutsOffCopies = false;
 
   FewSet<ZIMFace*> _CutFaces;
   FewSet<const ZIMCell*> _Guests;

@@ -30,6 +30,10 @@ constexpr int kNone = ZIMBranch::kNone;
 constexpr std::ptrdiff_t kHolesForBorder = 8;
 /// The uses that a loop must have for its halves to be read from the face's kept border, in one walk of its trace.
 constexpr std::size_t kUsesForKeptTraces = 8;
+/// The uses that a loop must have for a cycle that runs along most of it to edit it in place, and the most that the
+/// edit may replace.
+constexpr int kUsesForEditing = 8;
+constexpr std::size_t kMostReplaced = 8;
 
 /// The sum by which a path sweeps twice its area about its start, and the sum of the sizes of its terms.
 struct Sweep {
@@ -144,12 +148,15 @@ struct Hole {
   std::vector<std::pair<ZIMSurParam, int>> otherPoints{};
   /// It runs back along itself and encloses nothing, as where an outer and an inner loop share a stretch.
   bool isFlat = false;
+  /// A loop of the face that no guest touches, which lies in one region for certain.
+  bool isIntact = false;
 };
 
-HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
+HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide, const ZIMCellUse* iReadUse = nullptr) {
   HalfEdge half{iEdge, iSide, nullptr, {}, {}, {}};
   short orientation = 0;
-  half.pcurve = iEdge->GetPCurve(iFace, iSide, &orientation, &half.from, &half.to);
+  half.pcurve = iReadUse ? iEdge->GetPCurveOfUse(iFace, *iReadUse, &orientation, &half.from, &half.to)
+                         : iEdge->GetPCurve(iFace, iSide, &orientation, &half.from, &half.to);
   if (!half.pcurve || !iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
   if (iSide != orientation) std::swap(half.from, half.to);
   half.uvBox = half.pcurve->GetUVBox(ZIMCrvLimits(half.from, half.to));
@@ -157,12 +164,12 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide) {
 }
 
 /// The same for a use by a loop of the face, from what the face's borders keep of it when they do: iKept when it is
-/// given, as the face's kept border holds it.
+/// given, as the face's kept border holds it. A use read from a loop's reading need not be in the loop yet.
 HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse,
-                      const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt) {
+                      const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt, bool iIsRead = false) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
   const std::optional<ZIMFaceBorder::UseTrace> trace = iKept ? iKept : ZIMFaceBorder::FindKeptTrace(iFace, iUse);
-  if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation);
+  if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation, iIsRead ? &iUse : nullptr);
   if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
   auto* pcurve = const_cast<ZIMPCurve*>(trace->pcurve);
   return {edge,        iUse.orientation, pcurve, pcurve->CreateParam(trace->from), pcurve->CreateParam(trace->to),
@@ -228,8 +235,9 @@ class FaceGraph {
   /// A face has few guests at a time.
   using Guests = ZIMInlineVector<const ZIMEdge*, 8>;
 
-  FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests)
-      : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()) {
+  /// With readings, the face's loops are read through them.
+  FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests, std::span<const ZIMLoopReading> iReadings)
+      : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()), _Readings(iReadings) {
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) NodesOf(guest->GetVertex(side));
     }
@@ -237,7 +245,7 @@ class FaceGraph {
     // A vertex has one node as a rule, and a corner of the border one more at most.
     _NodePool.reserve(2 * _Nodes.size());
     std::size_t nbUses = 2 * iGuests.size();
-    for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(loop->GetNbCells());
+    for (const ZIMLoop* loop : _TouchedLoops) nbUses += static_cast<std::size_t>(GetNbUses(loop));
     _Halves.reserve(nbUses);
     if (iFace->GetNbLoops() > kHolesForBorder) _IntactLoops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
     for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace->GetLoop(index), index - 1);
@@ -247,6 +255,9 @@ class FaceGraph {
     }
     FollowCycles();
   }
+
+  /// Whether a region's loop names a loop of the face to edit, once the regions are made.
+  bool EditsLoops() const { return _EditsLoops; }
 
   /// The guests that have one cycle on both sides.
   Guests FindIdleGuests() const {
@@ -268,7 +279,7 @@ class FaceGraph {
     SortIntactLoops(regions, holes);
     SortCycles(regions, holes);
     for (auto hole = holes.begin(); hole != holes.end(); ++hole) {
-      int index = FindSmallestAround(regions, hole->point, hole->regionAcross, hole->loop.intact != nullptr);
+      int index = FindSmallestAround(regions, hole->point, hole->regionAcross, hole->isIntact);
       for (auto other = hole->otherPoints.begin(); index == kNone && other != hole->otherPoints.end(); ++other)
         index = FindSmallestAround(regions, other->first, other->second, false);
       if (index == kNone && hole->isFlat) continue;
@@ -283,6 +294,24 @@ class FaceGraph {
 
  private:
   bool IsTouched(const ZIMLoop* iLoop) const { return std::ranges::binary_search(_TouchedLoops, iLoop); }
+
+  /// The loop's reading, when the face is read through them.
+  const ZIMLoopReading* FindReading(const ZIMLoop* iLoop) const {
+    if (_Readings.empty()) return nullptr;
+    const auto found = std::ranges::find(_Readings, iLoop, &ZIMLoopReading::loop);
+    return found != _Readings.end() ? &*found : nullptr;
+  }
+  int GetNbUses(const ZIMLoop* iLoop) const {
+    const ZIMLoopReading* reading = FindReading(iLoop);
+    return reading ? static_cast<int>(reading->uses.size()) : iLoop->GetNbCells();
+  }
+  /// The use at that position, from 1, of the loop or of its reading.
+  const ZIMCellUse& GetUse(const ZIMLoop* iLoop, const ZIMLoopReading* iReading, int iPosition) const {
+    return iReading ? iReading->uses[static_cast<std::size_t>(iPosition) - 1] : iLoop->GetUse(iPosition);
+  }
+  HalfEdge MakeHalf(const ZIMCellUse& iUse, const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt) const {
+    return MakeHalfEdge(_Face, iUse, iKept, !_Readings.empty());
+  }
 
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
   bool IsAtReachedPole(const ZIMEdge* iEdge) const {
@@ -312,6 +341,13 @@ class FaceGraph {
     const auto note = [&](const ZIMLoop* iLoop) {
       if (std::ranges::find(loops, iLoop) == loops.end()) loops.push_back(iLoop);
     };
+    // The readings are not on the edges yet: a face read through them has few loops, which are walked.
+    for (const ZIMLoopReading& reading : _Readings) {
+      for (const ZIMCellUse& use : reading.uses) {
+        if (GetArrivalVertex(use) == iVertex) note(reading.loop);
+      }
+    }
+    if (!_Readings.empty()) return loops;
     if (!iVertex) {
       for (int index = 1; index <= _Face->GetNbLoops(); ++index) {
         const ZIMLoop* loop = _Face->GetLoop(index);
@@ -340,8 +376,9 @@ class FaceGraph {
       for (const ZIMLoop* loop : GetLoopsReaching(pending[next])) {
         if (std::ranges::find(_TouchedLoops, loop) != _TouchedLoops.end()) continue;
         _TouchedLoops.push_back(loop);
-        for (int position = 1; mayMeet && position <= loop->GetNbCells(); ++position) {
-          const ZIMVertex* meeting = GetArrivalVertex(loop->GetUse(position));
+        const ZIMLoopReading* reading = FindReading(loop);
+        for (int position = 1; mayMeet && position <= GetNbUses(loop); ++position) {
+          const ZIMVertex* meeting = GetArrivalVertex(GetUse(loop, reading, position));
           if (FindNodes(meeting) || GetLoopsReaching(meeting).size() < 2) continue;
           NodesOf(meeting);
           pending.push_back(meeting);
@@ -353,23 +390,18 @@ class FaceGraph {
 
   void AddLoop(ZIMLoop* iLoop, std::size_t iIndex) {
     if (!IsTouched(iLoop)) return _IntactLoops.push_back({iLoop, iIndex});
-    iLoop->Close();
+    // A reading is closed, and the border that a face keeps holds none. A loop is put in travel order when its uses
+    // do not chain as they are, which the walk that makes its halves tells: it is then walked again.
+    const ZIMLoopReading* reading = FindReading(iLoop);
     const int first = static_cast<int>(_Halves.size());
-    // The uses of a long loop are read from the face's kept border, in their order, where it holds them.
-    const auto nbUses = static_cast<std::size_t>(iLoop->GetNbCells());
-    ZIMInlineVector<std::optional<ZIMFaceBorder::UseTrace>, 8> kept;
-    if (nbUses >= kUsesForKeptTraces) {
-      kept.resize(nbUses);
-      if (!_KeptLoops) _KeptLoops.emplace(_Face);
-      _KeptLoops->FindTraces(iLoop, kept);
-    }
-    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
-      if (IsAtReachedPole(iLoop->GetEdge(position))) continue;
-      const ZIMCellUse& use = iLoop->GetUse(position);
-      _Halves.push_back(kept.empty() ? MakeHalfEdge(_Face, use)
-                                     : MakeHalfEdge(_Face, use, kept[static_cast<std::size_t>(position) - 1]));
+    if (!AddHalves(iLoop, reading) && !reading) {
+      _Halves.resize(static_cast<std::size_t>(first));
+      iLoop->Close();
+      AddHalves(iLoop, reading);
     }
     const int count = static_cast<int>(_Halves.size()) - first;
+    // A loop whose uses are all halves, in their order, may be edited in place.
+    if (count == iLoop->GetNbCells() && !reading) _WholeLoops.push_back({iLoop, first});
     for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
@@ -385,6 +417,29 @@ class FaceGraph {
       node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index});
       ++node.nbCorners;
     }
+  }
+
+  /// Adds the halves of the loop's uses, in their order, and answers whether the uses chain: each ends where the next
+  /// starts, round the loop. The uses of a long loop are read from the face's kept border, in their order, where it
+  /// holds them.
+  bool AddHalves(const ZIMLoop* iLoop, const ZIMLoopReading* iReading) {
+    const auto nbUses = static_cast<std::size_t>(GetNbUses(iLoop));
+    ZIMInlineVector<std::optional<ZIMFaceBorder::UseTrace>, 8> kept;
+    if (!iReading && nbUses >= kUsesForKeptTraces) {
+      kept.resize(nbUses);
+      if (!_KeptLoops) _KeptLoops.emplace(_Face);
+      _KeptLoops->FindTraces(iLoop, kept);
+    }
+    bool chains = true;
+    const ZIMVertex* arrival = nullptr;
+    for (int position = 1; position <= static_cast<int>(nbUses); ++position) {
+      const ZIMCellUse& use = GetUse(iLoop, iReading, position);
+      chains = chains && (position == 1 || (arrival && arrival == GetDepartureVertex(use)));
+      arrival = GetArrivalVertex(use);
+      if (IsAtReachedPole(static_cast<ZIMEdge*>(use.cell))) continue;
+      _Halves.push_back(kept.empty() ? MakeHalf(use) : MakeHalf(use, kept[static_cast<std::size_t>(position) - 1]));
+    }
+    return nbUses == 0 || (chains && arrival && arrival == GetDepartureVertex(GetUse(iLoop, iReading, 1)));
   }
 
   void AddGuest(ZIMEdge* iGuest) {
@@ -438,23 +493,36 @@ class FaceGraph {
     std::optional<ZIMFaceBorder::KeptLoops> kept;
     if (nbHoles >= kHolesForBorder) kept.emplace(_Face);
     for (const auto& [loop, index] : _IntactLoops) {
-      const auto halfAt = [&](int position) { return MakeHalfEdge(_Face, loop->GetUse(position)); };
-      if (loop->GetNbCells() == 0) continue;
+      const ZIMLoopReading* reading = FindReading(loop);
+      const auto halfAt = [&](int position) { return MakeHalf(GetUse(loop, reading, position)); };
+      const int nbUses = reading ? static_cast<int>(reading->uses.size()) : loop->GetNbCells();
+      if (nbUses == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
         const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
-        ioHoles.push_back({{loop, {}}, middle ? *middle : halfAt(1).GetMiddle()});
+        ioHoles.push_back(
+            {TraceIntact(loop, reading), middle ? *middle : halfAt(1).GetMiddle(), kNone, {}, false, true});
         continue;
       }
       std::vector<ZIMLoopArc> outline;
-      outline.reserve(static_cast<std::size_t>(loop->GetNbCells()));
+      outline.reserve(static_cast<std::size_t>(nbUses));
       ZIMSurLimits box;
-      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      for (int position = 1; position <= nbUses; ++position) {
         const HalfEdge half = halfAt(position);
         outline.push_back(half.GetArc());
         box.AddInside(half.uvBox);
       }
-      ioRegions.push_back(MakeRegion({loop, {}}, std::move(outline), std::numeric_limits<double>::max(), box));
+      ioRegions.push_back(
+          MakeRegion(TraceIntact(loop, reading), std::move(outline), std::numeric_limits<double>::max(), box));
     }
+  }
+
+  /// A loop that no guest touches goes on as it is, unless its reading differs from it.
+  static ZIMTracedLoop TraceIntact(ZIMLoop* iLoop, const ZIMLoopReading* iReading) {
+    if (!iReading || !iReading->isEdited) return {iLoop, {}};
+    ZIMTracedLoop traced;
+    traced.uses.reserve(iReading->uses.size());
+    for (const ZIMCellUse& use : iReading->uses) traced.uses.push_back({use.cell, use.orientation, use.pcurve});
+    return traced;
   }
 
   void SortCycles(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
@@ -478,6 +546,7 @@ class FaceGraph {
         path.push_back(half.GetArc());
         box.AddInside(half.uvBox);
       }
+      FindEditedLoop(cycle, loop);
       if (IsSurelyRegion(cycle, path, box)) {
         regionOfCycle.push_back(static_cast<int>(ioRegions.size()));
         ioRegions.push_back(MakeRegionLeavingArea(cycle, std::move(loop), std::move(path), box));
@@ -506,6 +575,28 @@ class FaceGraph {
     for (Hole& hole : ioHoles) {
       for (auto& [point, across] : hole.otherPoints) across = across != kNone ? regionOfCycle[across] : kNone;
     }
+  }
+
+  /// The long loop that a cycle runs along from its first use on, and back into its last, but for a stretch.
+  void FindEditedLoop(std::span<const int> iCycle, ZIMTracedLoop& ioLoop) const {
+    const auto whole = std::ranges::find(_WholeLoops, iCycle[0], &WholeLoop::firstHalf);
+    if (whole == _WholeLoops.end() || whole->loop->GetNbCells() < kUsesForEditing) return;
+    const ZIMLoop* loop = whole->loop;
+    const auto isKeptAt = [&](int iHalf, int iPosition) {
+      return iHalf == whole->firstHalf + iPosition - 1 && _Halves[iHalf].pcurve == loop->GetUse(iPosition).pcurve;
+    };
+    const std::size_t count = iCycle.size();
+    const auto nbUses = static_cast<std::size_t>(loop->GetNbCells());
+    std::size_t nbFirst = 0, nbLast = 0;
+    while (nbFirst < count && nbFirst < nbUses && isKeptAt(iCycle[nbFirst], static_cast<int>(nbFirst) + 1)) ++nbFirst;
+    while (nbFirst + nbLast < count && nbFirst + nbLast < nbUses &&
+           isKeptAt(iCycle[count - 1 - nbLast], static_cast<int>(nbUses - nbLast)))
+      ++nbLast;
+    if (nbFirst + nbLast + kMostReplaced < nbUses) return;
+    ioLoop.edited = const_cast<ZIMLoop*>(loop);
+    ioLoop.nbFirstKept = static_cast<std::uint32_t>(nbFirst);
+    ioLoop.nbLastKept = static_cast<std::uint32_t>(nbLast);
+    _EditsLoops = true;
   }
 
   /// Whether the half's guest is integrated along its other direction, which lies in an earlier cycle.
@@ -550,6 +641,7 @@ class FaceGraph {
 
   const ZIMFace* _Face;
   double _MaxGap;
+  std::span<const ZIMLoopReading> _Readings;
   std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
   ZIMInlineVector<HalfEdge, 16> _Halves;               // A face has few uses and guests at a time.
   /// The nodes made at a vertex, chained through the pool in the order they were made.
@@ -608,7 +700,14 @@ class FaceGraph {
   ZIMInlineVector<NodesAt, 8> _Nodes;
   std::unordered_map<const ZIMVertex*, std::size_t> _NodeIndex;
   std::vector<Node> _NodePool;
-  ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;            // Sorted by address once found.
+  ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;  // Sorted by address once found.
+  /// The touched loops whose uses are all halves, from that one on in their order.
+  struct WholeLoop {
+    const ZIMLoop* loop;
+    int firstHalf;
+  };
+  ZIMInlineVector<WholeLoop, 4> _WholeLoops;
+  mutable bool _EditsLoops = false;
   std::vector<std::pair<ZIMLoop*, std::size_t>> _IntactLoops;  // With their places in the face.
   /// The halves of each cycle in travel order, one cycle after the other, and where each cycle ends among them.
   ZIMInlineVector<int, 16> _CycleHalves;
@@ -661,12 +760,17 @@ std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
 }
 
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests) {
+  return DivideFace(iFace, iGuests, {});
+}
+
+ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
+                           std::span<const ZIMLoopReading> iLoops) {
   std::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end());
   while (!guests.empty()) {
-    const FaceGraph graph(iFace, guests);
+    const FaceGraph graph(iFace, guests, iLoops);
     const FaceGraph::Guests idle = graph.FindIdleGuests();
     if (idle.empty()) {
-      ZIMFaceDivision division{graph.MakeRegions(), std::move(guests)};
+      ZIMFaceDivision division{graph.MakeRegions(), std::move(guests), graph.EditsLoops()};
       if (division.regions.size() < 2) ThrowBadTopology();
       return division;
     }

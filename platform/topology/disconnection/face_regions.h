@@ -3,6 +3,7 @@
 // The regions into which guest edges divide a face, traced in (u, v). Nothing is intersected and nothing is changed:
 // the guests meet each other and the border in common vertices only.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct ZIMTracedLoop {
   ZIMLoop* intact = nullptr;
   /// Otherwise, the edges in travel order.
   std::vector<ZIMOrientedCell> uses;
+  /// A long loop of the face that they run along but for a stretch, which a face that gives its loops edits in place:
+  /// its first and last uses are the first and last of them, with the same p-curves, and the uses between those are
+  /// replaced by the others.
+  ZIMLoop* edited = nullptr;
+  std::uint32_t nbFirstKept = 0;
+  std::uint32_t nbLastKept = 0;
 };
 
 struct ZIMFaceRegion {
@@ -43,6 +50,8 @@ struct ZIMFaceDivision {
   std::vector<ZIMFaceRegion> regions;
   /// The guests that lie between two regions.
   std::vector<ZIMEdge*> separators;
+  /// Whether a traced loop names a loop to edit.
+  bool editsLoops = false;
 
   /// The index of the region that holds a point of the face.
   std::size_t FindRegion(const ZIMSurParam& iParam) const;
@@ -59,5 +68,17 @@ double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iB
 /// The area that the arc, closed by its chord, encloses in (u, v), positive counter-clockwise.
 double GetSegmentArea(const ZIMLoopArc& iArc);
 
+/// A loop of a face as its division reads it: the uses that the loop will hold once the edits put off on the face are
+/// made, in travel order. Each use names the loop as its domain and its place among them as its position.
+struct ZIMLoopReading {
+  ZIMLoop* loop = nullptr;
+  std::vector<ZIMCellUse> uses;
+  /// The uses differ from the loop's own, which the division then neither keeps nor copies.
+  bool isEdited = false;
+};
+
 /// Throws "TopOpIntBadTopology" when the edges do not make regions of the face.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests);
+/// The same for a face read through its loops' readings, one for each of its loops in their order, each closed.
+ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
+                           std::span<const ZIMLoopReading> iLoops);

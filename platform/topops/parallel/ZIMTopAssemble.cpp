@@ -26,20 +26,24 @@ class AssembleWork {
   AssembleWork(ZIMBody* ioResult, ZIMQRXJournalList* iJournal, double iTolerance)
       : _Result(ioResult), _Journal(iJournal), _Tolerance(iTolerance) {}
 
+  /// The edges of the bodies' wires, with their orientations in them, and their points.
   void Gather(const ZIMListPtrZIMBody& iBodies) {
     for (ZIMBody* body : iBodies) {
       if (!body) continue;
       for (int index = 1; index <= body->GetNbDomains(); ++index) {
         ZIMDomain* domain = body->GetDomain(index);
-        if (ZIMWire* wire = ZIMCast<ZIMWire>(domain)) {
-          for (int position = 1; position <= wire->GetNbCells(); ++position) {
-            short orientation = 1;
-            if (ZIMEdge* edge = wire->GetEdge(position, &orientation)) _Edges.push_back({edge, orientation});
-          }
-        } else if (ZIMCast<ZIMVertexInVolume>(domain)) {
+        if (ZIMWire* wire = ZIMCast<ZIMWire>(domain))
+          GatherEdges(*wire);
+        else if (ZIMCast<ZIMVertexInVolume>(domain))
           _Points.push_back(domain);
-        }
       }
+    }
+  }
+
+  void GatherEdges(ZIMWire& iWire) {
+    for (int position = 1; position <= iWire.GetNbCells(); ++position) {
+      short orientation = 1;
+      if (ZIMEdge* edge = iWire.GetEdge(position, &orientation)) _Edges.push_back({edge, orientation});
     }
   }
 

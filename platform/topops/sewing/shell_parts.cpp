@@ -101,6 +101,20 @@ Indices OrderBySize(const IndexedCells& iCells) {
   return order;
 }
 
+/// Calls iVisit with each cell of each domain that bounds iCell: its bounds.
+template <typename Visit>
+void ForEachBound(const ZIMCell* iCell, Visit&& iVisit) {
+  for (const ZIMDomain* domain : iCell->GetBoundingDomains())
+    for (int position = 1; position <= domain->GetNbCells(); ++position) iVisit(domain->GetUse(position).cell);
+}
+
+/// Calls iVisit with each cell that a domain holding iBound directly bounds.
+template <typename Visit>
+void ForEachBoundedBy(const ZIMCell* iBound, Visit&& iVisit) {
+  for (const ZIMCellUse* use : iBound->GetUses())
+    for (const ZIMCell* bounded : use->domain->GetBoundedCells()) iVisit(bounded);
+}
+
 }  // namespace
 
 // Two cells are joined by a cell that bounds both; a cell's uses lead up to the domains that hold it directly, and so
@@ -125,16 +139,13 @@ bool AreConnected(const ZIMListPtrZIMCell& iCells) {
   };
   int nbSets = count;
   for (int rank = 0; rank + 1 < count && nbSets > 1; ++rank) {
-    for (const ZIMDomain* domain : cells[order[rank]]->GetBoundingDomains()) {
-      for (int position = 1; position <= domain->GetNbCells(); ++position) {
-        for (const ZIMCellUse* use : domain->GetUse(position).cell->GetUses()) {
-          for (const ZIMCell* other : use->domain->GetBoundedCells()) {
-            const int index = cells.IndexOf(other);
-            if (index >= 0 && join(order[rank], index)) --nbSets;
-          }
-        }
-      }
-    }
+    const int first = order[rank];
+    ForEachBound(cells[first], [&](const ZIMCell* iBound) {
+      ForEachBoundedBy(iBound, [&](const ZIMCell* iOther) {
+        const int index = cells.IndexOf(iOther);
+        if (index >= 0 && join(first, index)) --nbSets;
+      });
+    });
   }
   return nbSets <= 1;
 }

@@ -48,7 +48,8 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   /// Deform's answer: a fillet section is not deformed.
   static constexpr int kNotDeformed = -2;
 
-  /// The kinds of a twisted zone that no one support causes; a support's zone has that support's index.
+  /// The kinds of a twisted zone that no one support causes (an inner, a folding and an unspecified twist); a support's
+  /// zone has that support's index. The untwisting keeps these kinds with its zones and hands them to its fills.
   static constexpr int kTwistInner = 0;
   static constexpr int kTwistFlat = -1;
   static constexpr int kTwistOther = -9;

@@ -31,6 +31,54 @@
 #include "topology/adjacency.h"
 #include "topology/small_bodies.h"
 
+namespace {
+
+/// The places in (u, v) of the blend face where a straight transversal line between the two end vertices runs:
+/// before a level, each track evaluated at the end parameter of its own support, whichever is the reference; from
+/// it, the vertices' own places on the face. False, reported, when a track has no p-curve on the face's surface.
+bool EndsOfLineOnFace(ZIMBlendNuplet& iSection, ZIMBlendGeoNuplet& iGeoNuplet, int iSide,
+                      const std::array<int, 2>& iSupports, const std::array<ZIMVertex*, 2>& iVertices,
+                      const ZIMFace& iFace, ZIMSoftwareConfiguration* iConfig, std::array<ZIMSurParam, 2>& oEnds) {
+  ZIMSurface* surface = iFace.GetSurface();
+  if (HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, iConfig, "ZIMBlendNuplet::ComputeTransEdge")) {
+    for (int index = 0; index < 2; ++index)
+      TopologicalBasic::GetGeometryOn(iConfig, &iFace, iSection.GetTrack(iSupports[index]), iVertices[index],
+                                      oEnds[index]);
+    return true;
+  }
+  for (int index = 0; index < 2; ++index) {
+    ZIMCrvParam onTrack;
+    iSection.GetEndParam(iSide, iSupports[index], onTrack);
+    ZIMEdgeCurve* trackCurve = ZIMCast<ZIMEdgeCurve>(iGeoNuplet.GetTrack(iSupports[index] - 1));
+    ZIMPCurve* pcurve = trackCurve ? trackCurve->GetPCurve(surface) : nullptr;
+    ZIM_RETURN_IF_NULL(pcurve, false);
+    oEnds[index] = pcurve->EvalSurParam(trackCurve->GetEquivalentParam(onTrack, trackCurve, pcurve));
+  }
+  return true;
+}
+
+/// A new edge of the body on the curve between its limits, from the first vertex to the second, which take the
+/// points of its ends.
+ZIMEdge* MakeEdgeBetween(ZIMBody& ioBody, ZIMGeoFactory& ioFactory, ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
+                         short iOrientation, ZIMVertex* iFirst, ZIMVertex* iSecond) {
+  ZIMEdge* edge = ioBody.CreateEdge();
+  if (!edge) return nullptr;
+  ZIMEdgeCurve* simCurve = ioFactory.CreateSimCurve(iCurve);
+  edge->SetCurve(simCurve, iOrientation);
+  ZIMCrvParam low, high;
+  iLimits.GetExtremities(low, high);
+  ZIMPointOnEdgeCurve* lowPoint = ioFactory.CreatePointOnEdgeCurve(simCurve, low);
+  ZIMPointOnEdgeCurve* highPoint = ioFactory.CreatePointOnEdgeCurve(simCurve, high);
+  if (ZIMMacroPoint* point = iFirst->GetMacroPoint()) point->AddPoint(lowPoint);
+  if (ZIMMacroPoint* point = iSecond->GetMacroPoint()) point->AddPoint(highPoint);
+  edge->SetVertex(iFirst, kSideStart, lowPoint);
+  edge->SetVertex(iSecond, kSideEnd, highPoint);
+  if (ZIMTopRibObject::GetCheckOption()) edge->Check();
+  return edge;
+}
+
+}  // namespace
+
 // ---- Transversal edges
 
 void ZIMBlendNuplet::GetTransEdge(int iSide, int iSupport1, int iSupport2, ZIMEdge*& oEdge, ZIMVertex*& oVertex1,
@@ -81,24 +129,9 @@ ZIMEdge* ZIMBlendNuplet::ComputeTransEdge(int iSide, const std::array<int, 2>& i
       // A straight line in (u, v) of the blend face between the two end vertices.
       const ZIMFace* face = GetFace(iSupports[0], iSupports[1]);
       ZIM_RETURN_IF_NULL(face, nullptr);
-      ZIMSurface* surface = face->GetSurface();
       std::array<ZIMSurParam, 2> ends;
-      if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ZIMBlendNuplet::ComputeTransEdge")) {
-        // Each track is evaluated at the end parameter of its own support, whichever is the reference.
-        for (int index = 0; index < 2; ++index) {
-          ZIMCrvParam onTrack;
-          GetEndParam(iSide, iSupports[index], onTrack);
-          ZIMEdgeCurve* trackCurve = ZIMCast<ZIMEdgeCurve>(geoNuplet->GetTrack(iSupports[index] - 1));
-          ZIMPCurve* pcurve = trackCurve ? trackCurve->GetPCurve(surface) : nullptr;
-          ZIM_RETURN_IF_NULL(pcurve, nullptr);
-          ends[index] = pcurve->EvalSurParam(trackCurve->GetEquivalentParam(onTrack, trackCurve, pcurve));
-        }
-      } else {
-        const std::array<ZIMVertex*, 2> vertices = {first, second};
-        for (int index = 0; index < 2; ++index)
-          TopologicalBasic::GetGeometryOn(config, face, GetTrack(iSupports[index]), vertices[index], ends[index]);
-      }
-      curve = factory->CreatePLine(ends[0], ends[1], surface);
+      if (!EndsOfLineOnFace(*this, *geoNuplet, iSide, iSupports, {first, second}, *face, config, ends)) return nullptr;
+      curve = factory->CreatePLine(ends[0], ends[1], face->GetSurface());
       ZIM_RETURN_IF_NULL(curve, nullptr);
       limits = curve->GetLimits();
     }
@@ -107,21 +140,7 @@ ZIMEdge* ZIMBlendNuplet::ComputeTransEdge(int iSide, const std::array<int, 2>& i
     // The curve stays as far as it was made.
   }
   if (!curve || iNoEdge) return nullptr;
-
-  ZIMEdge* edge = GetCreationBody()->CreateEdge();
-  if (!edge) return nullptr;
-  ZIMEdgeCurve* simCurve = factory->CreateSimCurve(curve);
-  edge->SetCurve(simCurve, orientation);
-  ZIMCrvParam low, high;
-  limits.GetExtremities(low, high);
-  ZIMPointOnEdgeCurve* lowPoint = factory->CreatePointOnEdgeCurve(simCurve, low);
-  ZIMPointOnEdgeCurve* highPoint = factory->CreatePointOnEdgeCurve(simCurve, high);
-  if (ZIMMacroPoint* point = first->GetMacroPoint()) point->AddPoint(lowPoint);
-  if (ZIMMacroPoint* point = second->GetMacroPoint()) point->AddPoint(highPoint);
-  edge->SetVertex(first, kSideStart, lowPoint);
-  edge->SetVertex(second, kSideEnd, highPoint);
-  if (GetCheckOption()) edge->Check();
-  return edge;
+  return MakeEdgeBetween(*GetCreationBody(), *factory, curve, limits, orientation, first, second);
 }
 
 void ZIMBlendNuplet::CreateBodyWithTransEdge(int iSide, ZIMListPtrZIMBody& ioBodies) {

@@ -586,6 +586,7 @@ class ZIMBlendRib : public ZIMTopRib {
   class ExportWalk;
   class Splitting;
   class TwistSplitting;
+  class Running;
 
   // Pointed ends
   /// Whether a section beyond iIndex towards iDir, still inside on its rolling supports, ends in a point itself.

@@ -98,9 +98,14 @@ bool HasSharedLinkVertex(ZIMTopRibNuplet& iNuplet, int iSide, ZIMTopRibPropagati
 /// The candidate combinations of an enumeration, until one matches iOther; true when one does.
 bool CollectCandidates(ZIMTopRibNupletCand& ioCandidates, const Combination& iOther, ZIMTopRibPropagation iMode,
                        std::vector<Combination>& oKept) {
+  // Only the supports' cells, sides and types are read: the enumeration's own supports are read without a copy when
+  // it has given none out.
+  const bool inPlace = ioCandidates.CanReadInPlace();
   ZIMListPtrZIMTopRibSupport supports;
-  for (bool more = ioCandidates.GetFirstCandidate(supports, false); more;
-       more = ioCandidates.GetNextCandidate(supports, false)) {
+  for (bool more = inPlace ? ioCandidates.ReadFirstCandidate(supports)
+                           : ioCandidates.GetFirstCandidate(supports, false);
+       more;
+       more = inPlace ? ioCandidates.ReadNextCandidate(supports) : ioCandidates.GetNextCandidate(supports, false)) {
     Combination combination = ReadCombination(supports);
     if (Matches(combination, iOther, iMode)) return true;
     oKept.push_back(std::move(combination));

@@ -181,85 +181,151 @@ void ZIMBlendRib::GetBlendRibContactsOnSharpEdge(ZIMSupContactList& ioContacts, 
   }
 }
 
+namespace {
+
+/// Where a border's run in ends: the outermost sections in on the support, and the outermost of those whose track on
+/// it is an edge (the same sections before a level, or where none is).
+struct BorderEnds {
+  int first = 0;
+  int last = 0;
+  int firstEdge = 0;
+  int lastEdge = 0;
+};
+
+/// The ends of the border's run in on the support.
+BorderEnds FindBorderEnds(ZIMBlendRib& iRib, int iSupport) {
+  ZIMSoftwareConfiguration* config = iRib.GetSoftwareConfiguration();
+  const char* label = "ZIMBlendRib::GetEndContacts";
+  BorderEnds ends;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_SpecMatchingSkinRelimitation, config, label)) {
+    ends.first = iRib.GetLastInConsideringSpecMatching(kBackward, &iSupport);
+    ends.last = iRib.GetLastInConsideringSpecMatching(kForward, &iSupport);
+  } else {
+    ends.first = iRib.GetLastIn(kBackward, &iSupport);
+    ends.last = iRib.GetLastIn(kForward, &iSupport);
+  }
+  ends.firstEdge = ends.first;
+  ends.lastEdge = ends.last;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) || ends.first < 1 || ends.last < ends.first)
+    return ends;
+  int found = 0, foundLast = 0;
+  for (int index = ends.first; index <= ends.last; ++index) {
+    if (!iRib.GetNuplet(index)->GetTrackEdge(iSupport)) continue;
+    if (found == 0) found = index;
+    foundLast = index;
+  }
+  if (found != 0) {
+    ends.firstEdge = found;
+    ends.lastEdge = foundLast;
+  }
+  return ends;
+}
+
+/// How the outermost section in may stand for a free end.
+enum class OuterContact { kNotHeld, kTaken, kTrackMissing };
+
+/// The walk of GetEndContacts over the relimitation ribbons recorded along one border, and the lists it fills.
+struct EndContactWalk {
+  ZIMBlendRib& rib;
+  ZIMBlendMacroTool& macroTool;
+  int support;
+  BorderEnds ends;
+  ZIMSupContactList& contacts;
+  ZIMListPtrZIMFace& faces;
+  ZIMListPtrZIMRlmRib* freeRibs;
+  ZIMRawCollint* freeDirs;
+  ZIMListPtrZIMRlmRib* endRibs;
+  ZIMRawCollint* endDirs;
+  ZIMRawCollint* endMarks;
+
+  bool ListFreeEnds(ZIMRlmRib* iRlmRib, int iIndex, int iSurface);
+  bool ListEndContact(ZIMRlmRib* iRlmRib, int iOrientation, int iEnd, int iRank, int iIndex, int iSurface, int iSkin);
+  OuterContact TakeOuterContact(ZIMRlmRib* iRlmRib, int iOrientation, int iEnd, int iBound, int iSurface, int iSkin,
+                                std::unique_ptr<ZIMSupContact>& oContact, ZIMFace*& oFace);
+};
+
+/// Each free end of the ribbon, listed free; at the border's end sections (or everywhere when the ribbons of the
+/// contacts are not asked) with its contact too. False when a track is missing, which ends the walk.
+bool EndContactWalk::ListFreeEnds(ZIMRlmRib* iRlmRib, int iIndex, int iSurface) {
+  const int orientation = iRlmRib->GetRelativeOrientation();
+  const int skin = SkinOf(iRlmRib);
+  for (int rank = 0; rank < 2; ++rank) {
+    const int end = rank == 0 ? -orientation : orientation;
+    if (!iRlmRib->HasFreeEnd(end)) continue;
+    const int endSection = rank == 0 ? ends.firstEdge : ends.lastEdge;
+    if ((!endRibs || iIndex == endSection) && !ListEndContact(iRlmRib, orientation, end, rank, iIndex, iSurface, skin))
+      return false;
+    if (freeRibs) freeRibs->Append(iRlmRib);
+    if (freeDirs) freeDirs->Append(end);
+  }
+  return true;
+}
+
+/// The contact of a free end and its skin face, taken from the outermost section in where that holds the
+/// relimitation track, else from the ribbon's end section. A section without skin face gives no contact; the free
+/// end is listed all the same. False when a track is missing.
+bool EndContactWalk::ListEndContact(ZIMRlmRib* iRlmRib, int iOrientation, int iEnd, int iRank, int iIndex, int iSurface,
+                                    int iSkin) {
+  const int endSection = iRank == 0 ? ends.firstEdge : ends.lastEdge;
+  std::unique_ptr<ZIMSupContact> contact;
+  ZIMFace* face = nullptr;
+  bool made = false;
+  const int bound = iRank == 0 ? ends.first : ends.last;
+  if (endRibs && bound != endSection && rib.HasIndex(bound)) {
+    const OuterContact outer = TakeOuterContact(iRlmRib, iOrientation, iEnd, bound, iSurface, iSkin, contact, face);
+    if (outer == OuterContact::kTrackMissing) return false;
+    made = outer == OuterContact::kTaken;
+  }
+  if (made || MakeRlmEndContact(iRlmRib, iEnd, iSkin, contact, face)) {
+    if (endRibs) {
+      endRibs->Append(iRlmRib);
+      if (endDirs) endDirs->Append(iEnd);
+    }
+    contacts.Append(std::move(contact));
+    faces.Append(face);
+    if (endMarks && iIndex == endSection) endMarks->Append(iRank == 0 ? kMarkStart : kMarkEnd);
+  }
+  return true;
+}
+
+/// The outermost section in may hold the relimitation track: its contact then stands for the end's. A missing track
+/// is reported.
+OuterContact EndContactWalk::TakeOuterContact(ZIMRlmRib* iRlmRib, int iOrientation, int iEnd, int iBound, int iSurface,
+                                              int iSkin, std::unique_ptr<ZIMSupContact>& oContact, ZIMFace*& oFace) {
+  ZIMTopRibNuplet* outer = rib.GetNuplet(iBound);
+  ZIMTopRibNuplet* rlmEnd = iRlmRib->GetNuplet(iRlmRib->GetEndNupletIndex(iEnd));
+  ZIMCell* rlmTrack = rlmEnd->GetTrack(3 - iSkin);
+  ZIMCell* outerTrack = outer->GetTrack(support);
+  ZIM_RETURN_IF_NULL(rlmTrack && outerTrack, OuterContact::kTrackMissing);
+  if (!rlmTrack->LiesOn(outerTrack)) return OuterContact::kNotHeld;
+  int left = 0, right = 0;
+  macroTool.GetSurfBrdr(iSurface, left, right);
+  oContact = std::make_unique<ZIMSupContact>();
+  outer->GetSupContact(iEnd * iOrientation, ZIMTopRibPropagation::kNormal, support, oContact.get());
+  oFace = AsBlend(outer)->GetFace(left, right, outerTrack);
+  return OuterContact::kTaken;
+}
+
+}  // namespace
+
 void ZIMBlendRib::GetEndContacts(int iSupport, ZIMSupContactList& ioContacts, ZIMListPtrZIMFace& ioFaces,
                                  ZIMListPtrZIMRlmRib* ioFreeRibs, ZIMRawCollint* ioFreeDirs,
                                  ZIMListPtrZIMRlmRib* ioEndRibs, ZIMRawCollint* ioEndDirs, ZIMRawCollint* ioEndMarks) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const char* label = "ZIMBlendRib::GetEndContacts";
-  int first = 0, last = 0;
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_SpecMatchingSkinRelimitation, config, label)) {
-    first = GetLastInConsideringSpecMatching(kBackward, &iSupport);
-    last = GetLastInConsideringSpecMatching(kForward, &iSupport);
-  } else {
-    first = GetLastIn(kBackward, &iSupport);
-    last = GetLastIn(kForward, &iSupport);
-  }
-  // From a level on, the ends are the outermost sections whose track on the border is an edge.
-  int firstEdge = first, lastEdge = last;
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) && first >= 1 && last >= first) {
-    int found = 0, foundLast = 0;
-    for (int index = first; index <= last; ++index) {
-      if (!GetNuplet(index)->GetTrackEdge(iSupport)) continue;
-      if (found == 0) found = index;
-      foundLast = index;
-    }
-    if (found != 0) {
-      firstEdge = found;
-      lastEdge = foundLast;
-    }
-  }
+  const BorderEnds ends = FindBorderEnds(*this, iSupport);
   ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
   if (!macroTool) ThrowRibbonInternalError();
   const int nbSurfaces = macroTool->GetNbSurface();
   if (GetStartOfRib() < 1) return;
 
+  EndContactWalk walk{*this,      *macroTool, iSupport,  ends,      ioContacts, ioFaces,
+                      ioFreeRibs, ioFreeDirs, ioEndRibs, ioEndDirs, ioEndMarks};
   ZIMRlmRib* taken = nullptr;
   for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
     for (int surface = 1; surface <= nbSurfaces; ++surface) {
       ZIMRlmRib* rib = AsBlend(GetNuplet(index))->GetRlmRib(iSupport, surface);
       if (!rib || (!ioEndDirs && rib == taken)) continue;
       taken = rib;
-      const int orientation = rib->GetRelativeOrientation();
-      const int skin = SkinOf(rib);
-      for (int rank = 0; rank < 2; ++rank) {
-        const int end = rank == 0 ? -orientation : orientation;
-        if (!rib->HasFreeEnd(end)) continue;
-        const int endSection = rank == 0 ? firstEdge : lastEdge;
-        if (!ioEndRibs || index == endSection) {
-          std::unique_ptr<ZIMSupContact> contact;
-          ZIMFace* face = nullptr;
-          bool made = false;
-          const int bound = rank == 0 ? first : last;
-          if (ioEndRibs && bound != endSection && HasIndex(bound)) {
-            // The outermost section in may hold the relimitation track: its contact then stands for the end's.
-            ZIMTopRibNuplet* outer = GetNuplet(bound);
-            ZIMTopRibNuplet* rlmEnd = rib->GetNuplet(rib->GetEndNupletIndex(end));
-            ZIMCell* rlmTrack = rlmEnd->GetTrack(3 - skin);
-            ZIMCell* outerTrack = outer->GetTrack(iSupport);
-            ZIM_RETURN_IF_NULL(rlmTrack && outerTrack);
-            if (rlmTrack->LiesOn(outerTrack)) {
-              int left = 0, right = 0;
-              macroTool->GetSurfBrdr(surface, left, right);
-              contact = std::make_unique<ZIMSupContact>();
-              outer->GetSupContact(end * orientation, ZIMTopRibPropagation::kNormal, iSupport, contact.get());
-              face = AsBlend(outer)->GetFace(left, right, outerTrack);
-              made = true;
-            }
-          }
-          // A section without skin face gives no contact; the free end is listed all the same.
-          if (made || MakeRlmEndContact(rib, end, skin, contact, face)) {
-            if (ioEndRibs) {
-              ioEndRibs->Append(rib);
-              if (ioEndDirs) ioEndDirs->Append(end);
-            }
-            ioContacts.Append(std::move(contact));
-            ioFaces.Append(face);
-            if (ioEndMarks && index == endSection) ioEndMarks->Append(rank == 0 ? kMarkStart : kMarkEnd);
-          }
-        }
-        if (ioFreeRibs) ioFreeRibs->Append(rib);
-        if (ioFreeDirs) ioFreeDirs->Append(end);
-      }
+      if (!walk.ListFreeEnds(rib, index, surface)) return;
     }
   }
 }

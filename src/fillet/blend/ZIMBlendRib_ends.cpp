@@ -35,6 +35,13 @@ void EndCheckPoint(const char* iWhat, int iDir) {
   if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));
 }
 
+/// The far end, towards iDir, of the run of sections confused with the one at iEnd; iEnd itself when there is none.
+int FarEndOfConfusedRun(const ZIMBlendRib& iRib, int iDir, int iEnd) {
+  int first = 0, last = 0;
+  iRib.GetConfusedPart(iDir, iEnd, first, last);
+  return iRib.HasIndex(last) ? last : iEnd;
+}
+
 }  // namespace
 
 // Ends
@@ -85,10 +92,7 @@ bool ZIMBlendRib::CheckIfEndedWithLongNeed(int iDir, ZIMTopRibPropagation iMode,
 
 bool ZIMBlendRib::EndsInPoint(int iDir, int& ioEnd) {
   // The confused run beyond the end is walked back from its far end.
-  int first = 0, last = 0;
-  GetConfusedPart(iDir, ioEnd, first, last);
-  if (!HasIndex(last)) last = ioEnd;
-  for (int index = last;; index -= iDir) {
+  for (int index = FarEndOfConfusedRun(*this, iDir, ioEnd);; index -= iDir) {
     int shifted = index;
     const bool pointed = CheckIfPointedBlend(iDir, shifted, false);
     const int shift = shifted - index;
@@ -141,9 +145,7 @@ bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& i
 bool ZIMBlendRib::IsSnappedEnd(int iDir, int& ioEnd) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-  int first = 0, last = 0;
-  GetConfusedPart(iDir, ioEnd, first, last);
-  if (!HasIndex(last)) last = ioEnd;
+  const int last = FarEndOfConfusedRun(*this, iDir, ioEnd);
   for (int index = ioEnd; index * iDir <= last * iDir; index += iDir) {
     ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
     if (!section->CheckIfSnapped(iDir, section->GetNupletCand(iDir))) continue;
@@ -238,9 +240,7 @@ bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool 
 
   // The search is made once, when nothing has decided yet; a refused section does not stop it.
   if (_Type == ZIMRibClosure::kUndecided) {
-    int first = 0, last = 0;
-    GetConfusedPart(kBackward, _StartOfRib, first, last);
-    const int from = HasIndex(last) ? std::min(last, _StartOfRib) : _StartOfRib;
+    const int from = std::min(FarEndOfConfusedRun(*this, kBackward, _StartOfRib), _StartOfRib);
     const bool inhibitPremature = HasLevel(ZIMQRXVersionLevel_Rib_InhibitPrematureClosingConnection,
                                            GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfClosed");
     for (int index = from; index <= _StartOfRib; ++index) {

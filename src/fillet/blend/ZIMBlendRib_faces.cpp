@@ -346,7 +346,8 @@ void ZIMBlendRib::FaceCreation::InsertExactPoints() {
 
 short ZIMBlendRib::FaceCreation::OrientationInShell() const {
   short result = orientation;
-  auto* blendOp = dynamic_cast<ZIMBlendTopOp*>(macroTool->ReadRibTopOp());
+  ZIMRibTopOp* ribOp = macroTool->ReadRibTopOp();
+  ZIMBlendTopOp* blendOp = ribOp ? ribOp->GetAsBlendTopOp() : nullptr;
   ZIMEdgeRibbon* chain = macroTool->GetSA();
   if (!blendOp || !blendOp->GetVertexBlending() || !chain || !chain->GetSA()) return result;
   const short convexity = chain->GetSA()->GetSharpness().convexity;
@@ -486,7 +487,7 @@ void ZIMBlendRib::FaceCreation::FindNearerEnd(Piece& ioPiece) {
   const ZIMMathPoint low = curve->EvalPoint(blend.limits[reference].GetLow());
   const ZIMMathPoint high = curve->EvalPoint(blend.limits[reference].GetHigh());
   double best = std::numeric_limits<double>::infinity();
-  for (ZIMPoint* each : point->GetPoints()) {
+  for (ZIMPoint* each : point->ViewPoints()) {
     const ZIMMathPoint position = each->GetMathPoint();
     if (const double d = position.DistanceTo(low); d < best) {
       best = d;

@@ -73,23 +73,11 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
   int pending = 0;
   bool inTwist = false;
   bool twistedAtStart = false;
+  // The limiting elements: the last untwisted section before each twisted run (side -1), the first after it (+1).
   for (int index = start; index <= end; ++index) {
     ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
     if (!section->IsSutableCandidateForALE()) _NotALECandidates.Append(index);
-    if (!section->IsTwisted()) {
-      if (index == end && twistedAtStart && IsClosed() && pending) {
-        // The untwisted run that closes the ribbon ends where its twisted start begins.
-        _LimitingElements.insert(_LimitingElements.begin(), LimitingElement{movedBack(end), -1});
-        ++count;
-      } else {
-        pending = index;
-        if (inTwist) {
-          _LimitingElements.push_back(LimitingElement{movedForward(index), +1});
-          ++count;
-        }
-      }
-      inTwist = false;
-    } else {
+    if (section->IsTwisted()) {
       if (index == start) twistedAtStart = true;
       if (pending) {
         _LimitingElements.push_back(LimitingElement{movedBack(pending), -1});
@@ -97,7 +85,20 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
         pending = 0;
       }
       inTwist = true;
+      continue;
     }
+    if (index == end && twistedAtStart && IsClosed() && pending) {
+      // The untwisted run that closes the ribbon ends where its twisted start begins.
+      _LimitingElements.insert(_LimitingElements.begin(), LimitingElement{movedBack(end), -1});
+      ++count;
+    } else {
+      pending = index;
+      if (inTwist) {
+        _LimitingElements.push_back(LimitingElement{movedForward(index), +1});
+        ++count;
+      }
+    }
+    inTwist = false;
   }
   if (!CreateWireUtilities(kWireSupport)) count = 0;
   _NbLimitingElements = count;

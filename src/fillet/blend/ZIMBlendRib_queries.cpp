@@ -52,6 +52,81 @@ bool IsInside(ZIMTopRibNuplet* iNuplet) { return iNuplet->GetSolType() & kSolIn;
 
 int Sign(double iValue) { return iValue > 0. ? 1 : (iValue < 0. ? -1 : 0); }
 
+/// A rolling support's track edge between the skin face along it and the support's face.
+struct TrackBetweenFaces {
+  ZIMEdge* edge;
+  ZIMFace* skinFace;
+  ZIMFace* supportFace;
+};
+
+/// The track of the support, when it is in, is an edge, and runs between a skin face and a support face; none
+/// otherwise. A support without cell is reported; a missing support throws the ribbon internal error.
+std::optional<TrackBetweenFaces> TrackBetweenFacesOf(ZIMBlendNuplet& iSection, int iSupport) {
+  if (iSection.GetSolTypeOnSupport(iSupport) & kSolOut) return std::nullopt;
+  ZIMCell* track = iSection.GetTrack(iSupport, nullptr);
+  if (!track || track->GetDimension() != kEdgeDimension) return std::nullopt;
+  ZIMTopRibSupport* supportObject = iSection.GetSupp(iSupport);
+  if (!supportObject) ThrowRibbonInternalError();
+  ZIMCell* supportCell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
+  if (!supportCell) ZIMQRXnull();
+  ZIMFace* skinFace = iSection.GetFace(1, 2, track);
+  if (!skinFace || !supportCell || supportCell->GetDimension() != kFaceDimension) return std::nullopt;
+  return TrackBetweenFaces{static_cast<ZIMEdge*>(track), skinFace, static_cast<ZIMFace*>(supportCell)};
+}
+
+/// Whether, at one of the samples along the section's stretch of the track, the skin curves across the track the
+/// way the support does there and no more than it (within iTolerance): the fillet is then no rounder than its
+/// support. Null, reported, when a curve, a surface or a p-curve is missing.
+std::optional<bool> CurvesNoMoreThanSupport(ZIMBlendNuplet& iSection, int iSupport, const TrackBetweenFaces& iTrack,
+                                            ZIMSoftwareConfiguration* iConfig, bool iOrientTangents,
+                                            double iTolerance) {
+  ZIMCrvParam startParam, endParam;
+  iSection.GetEndParam(kBackward, iSupport, startParam);
+  iSection.GetEndParam(kForward, iSupport, endParam);
+  ZIMEdgeCurve* curve = iTrack.edge->GetCurve();
+  ZIMSurface* skinSurface = iTrack.skinFace->GetSurface();
+  ZIMSurface* supportSurface = iTrack.supportFace->GetSurface();
+  ZIMPCurve* onSkin = TopologicalBasic::GetGeometryOn(iConfig, iTrack.edge, iTrack.skinFace);
+  ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(iConfig, iTrack.edge, iTrack.supportFace);
+  ZIM_RETURN_IF_NULL(curve && skinSurface && supportSurface && onSkin && onSupport, std::nullopt);
+
+  auto carried = [&](ZIMPCurve* iPCurve, const ZIMCrvParam& iParam) {
+    return curve->GetEquivalentParam(iParam, curve, iPCurve);
+  };
+  // Whether the two faces' normals agree, at the middle of the stretch.
+  const ZIMCrvParam middle(0.5, startParam, endParam);
+  const std::optional<ZIMMathDirection> skinNormal =
+      skinSurface->EvalNormal(onSkin->EvalSurParam(carried(onSkin, middle)));
+  const std::optional<ZIMMathDirection> supportNormal =
+      supportSurface->EvalNormal(onSupport->EvalSurParam(carried(onSupport, middle)));
+  const int sense =
+      skinNormal && supportNormal ? Sign(Dot(ZIMMathVector(*skinNormal), ZIMMathVector(*supportNormal))) : 0;
+
+  for (int sample = 0; sample <= kNbCurvatureSamples; ++sample) {
+    const ZIMCrvParam at(static_cast<double>(sample) / kNbCurvatureSamples, startParam, endParam);
+    const ZIMPCrvEvalLocal local = onSkin->EvalUV(carried(onSkin, at), ZIMCrvEvalCommand::EvalFirstDerivative);
+    const ZIMSurEvalLocal skinLocal = skinSurface->Eval(local.param, 1);
+    ZIMMathVector su = skinLocal.GetDerivU();
+    ZIMMathVector sv = skinLocal.GetDerivV();
+    const ZIMMathVector tangent = local.first.GetX() * su + local.first.GetY() * sv;
+    const ZIMSurParam pointOnSupport = onSupport->EvalSurParam(carried(onSupport, at));
+    if (iOrientTangents) {
+      if (Dot(su, tangent) < 0.) su *= -1.;
+      if (Dot(sv, tangent) < 0.) sv *= -1.;
+    }
+    const ZIMMathVector direction = sv.GetAngleTo(tangent) > su.GetAngleTo(tangent) ? sv : su;
+    const ZIMLocalAnalysis2D skinAnalysis(skinSurface, local.param);
+    const ZIMLocalAnalysis2D supportAnalysis(supportSurface, pointOnSupport);
+    const double skinCurvature = skinAnalysis.GetCurvatureAlongDirection(skinAnalysis.ProjectVector(direction));
+    const double supportCurvature =
+        sense * supportAnalysis.GetCurvatureAlongDirection(supportAnalysis.ProjectVector(direction));
+    if (Sign(skinCurvature) == Sign(supportCurvature) &&
+        std::abs(supportCurvature) + iTolerance > std::abs(skinCurvature))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Specification matching
@@ -277,64 +352,14 @@ bool ZIMBlendRib::CheckCurvatureAlongTracks(ZIMListPtrZIMEdge* oEdges) {
     if (tool->GetNbRollingSupp() != 2) continue;
     for (int rank = 1; rank <= 2; ++rank) {
       const int support = tool->GetPosRolling(rank);
-      if (section->GetSolTypeOnSupport(support) & kSolOut) continue;
-      ZIMCell* track = section->GetTrack(support, nullptr);
-      if (!track || track->GetDimension() != kEdgeDimension) continue;
-      ZIMTopRibSupport* supportObject = section->GetSupp(support);
-      if (!supportObject) ThrowRibbonInternalError();
-      ZIMCell* supportCell = supportObject->HasSuppCell() ? supportObject->GetSuppCell() : nullptr;
-      if (!supportCell) ZIMQRXnull();
-      ZIMFace* skinFace = section->GetFace(1, 2, track);
-      if (!skinFace || !supportCell || supportCell->GetDimension() != kFaceDimension) continue;
-      auto* supportFace = static_cast<ZIMFace*>(supportCell);
-      auto* edge = static_cast<ZIMEdge*>(track);
-
-      ZIMCrvParam startParam, endParam;
-      section->GetEndParam(kBackward, support, startParam);
-      section->GetEndParam(kForward, support, endParam);
-      ZIMEdgeCurve* curve = edge->GetCurve();
-      ZIMSurface* skinSurface = skinFace->GetSurface();
-      ZIMSurface* supportSurface = supportFace->GetSurface();
-      ZIMPCurve* onSkin = TopologicalBasic::GetGeometryOn(config, edge, skinFace);
-      ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(config, edge, supportFace);
-      ZIM_RETURN_IF_NULL(curve && skinSurface && supportSurface && onSkin && onSupport, false);
-
-      auto carried = [&](ZIMPCurve* iPCurve, const ZIMCrvParam& iParam) {
-        return curve->GetEquivalentParam(iParam, curve, iPCurve);
-      };
-      const ZIMCrvParam middle(0.5, startParam, endParam);
-      const std::optional<ZIMMathDirection> skinNormal =
-          skinSurface->EvalNormal(onSkin->EvalSurParam(carried(onSkin, middle)));
-      const std::optional<ZIMMathDirection> supportNormal =
-          supportSurface->EvalNormal(onSupport->EvalSurParam(carried(onSupport, middle)));
-      const int sense =
-          skinNormal && supportNormal ? Sign(Dot(ZIMMathVector(*skinNormal), ZIMMathVector(*supportNormal))) : 0;
-
-      for (int sample = 0; sample <= kNbCurvatureSamples; ++sample) {
-        const ZIMCrvParam at(static_cast<double>(sample) / kNbCurvatureSamples, startParam, endParam);
-        const ZIMPCrvEvalLocal local = onSkin->EvalUV(carried(onSkin, at), ZIMCrvEvalCommand::EvalFirstDerivative);
-        const ZIMSurEvalLocal skinLocal = skinSurface->Eval(local.param, 1);
-        ZIMMathVector su = skinLocal.GetDerivU();
-        ZIMMathVector sv = skinLocal.GetDerivV();
-        const ZIMMathVector tangent = local.first.GetX() * su + local.first.GetY() * sv;
-        const ZIMSurParam pointOnSupport = onSupport->EvalSurParam(carried(onSupport, at));
-        if (orientTangents) {
-          if (Dot(su, tangent) < 0.) su *= -1.;
-          if (Dot(sv, tangent) < 0.) sv *= -1.;
-        }
-        const ZIMMathVector direction = sv.GetAngleTo(tangent) > su.GetAngleTo(tangent) ? sv : su;
-        const ZIMLocalAnalysis2D skinAnalysis(skinSurface, local.param);
-        const ZIMLocalAnalysis2D supportAnalysis(supportSurface, pointOnSupport);
-        const double skinCurvature = skinAnalysis.GetCurvatureAlongDirection(skinAnalysis.ProjectVector(direction));
-        const double supportCurvature =
-            sense * supportAnalysis.GetCurvatureAlongDirection(supportAnalysis.ProjectVector(direction));
-        if (Sign(skinCurvature) == Sign(supportCurvature) &&
-            std::abs(supportCurvature) + tolerance > std::abs(skinCurvature)) {
-          answer = false;
-          flagged.Append(edge);
-          break;
-        }
-      }
+      const std::optional<TrackBetweenFaces> track = TrackBetweenFacesOf(*section, support);
+      if (!track) continue;
+      const std::optional<bool> curvesLess =
+          CurvesNoMoreThanSupport(*section, support, *track, config, orientTangents, tolerance);
+      if (!curvesLess) return false;
+      if (!*curvesLess) continue;
+      answer = false;
+      flagged.Append(track->edge);
     }
   }
   if (!answer && oEdges) {

@@ -397,6 +397,98 @@ void ZIMBlendRib::GetNupletOfRlm(ZIMBlendRlm* iBlendRlm, const ZIMList<ZIMRlmMac
 
 // ---- The end of a relimitation ribbon beyond a section ----------------------------------------------------------
 
+namespace {
+
+/// Whether a section behind iIndex towards -iDir, on the same geometry and with a solution on the support that the
+/// section admits after its own, matches the specification towards iDir.
+bool MatchesBehindOnSameGeometry(ZIMBlendRib& iRib, ZIMBlendNuplet* iNuplet, int iSupport, int iDir, int iIndex) {
+  int runEnd = iIndex;
+  iRib.SameGeometry(iIndex, runEnd, -iDir);
+  for (int other = iRib.GetAdjacentNupletIndex(-iDir, iIndex, true);
+       other != 0 && other != iIndex && other * -iDir <= runEnd * -iDir;
+       other = iRib.GetAdjacentNupletIndex(-iDir, other, true)) {
+    auto* previous = AsBlend(iRib.GetNuplet(other));
+    if (!iNuplet->IsSolOkOnSupport(iSupport, iNuplet->GetSolTypeOnSupport(iSupport),
+                                   previous->GetSolTypeOnSupport(iSupport)))
+      return false;
+    if (previous->IsSpecMatching(iDir)) return true;
+  }
+  return false;
+}
+
+/// Whether the section matches the specification towards iDir. From a level on, the iso-topological match on the
+/// support decides where it is known; later, only where the ribbon needs it, and where it is not known the match is
+/// asked again, towards the end, or of a section behind on the same geometry.
+bool MatchesTowardsEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet* iNuplet, int iSupport,
+                       int iDir, int iIndex, ZIMSoftwareConfiguration* iConfig, const char* iLabel) {
+  const bool matching = iNuplet->IsSpecMatching();
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, iConfig, iLabel)) return matching;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, iConfig, iLabel)) {
+    if (matching && iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) return iNuplet->IsIsoTopoSpecMatching(iSupport);
+    return matching;
+  }
+  if (!matching || !iRib.IsIsoTopoNeeded()) return matching;
+  if (iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) return iNuplet->IsIsoTopoSpecMatching(iSupport);
+  if (iMacroTool.GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr)) return iNuplet->IsSpecMatching(true);
+  if (iNuplet->IsSpecMatching(iDir)) return true;
+  return HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, iConfig, iLabel) &&
+         MatchesBehindOnSameGeometry(iRib, iNuplet, iSupport, iDir, iIndex);
+}
+
+/// The ribbon stops where the section does not match towards this end, waiting for the specification: a ribbon whose
+/// borders part there is made inactive for that reason (with the strict notches, only at the support's last
+/// section); one whose borders meet takes its pointed slot.
+void StopForSpecification(ZIMBlendRib& iRib, ZIMRlmRib* iRlmRib, int& ioDir, int iIndex, int iSupport, int iSide,
+                          bool iStrict, bool iBordersMeet, std::array<ZIMRlmRib*, 4>& ioPointedSlots) {
+  if (!iBordersMeet) {
+    if (iStrict && !iRib.IsLastIn(iIndex, ioDir, 1, &iSupport)) return;
+    if (iSide == 1) ioDir = -ioDir;
+    iRlmRib->UnsetDirection(ioDir);
+    iRlmRib->SetInactiveBecauseOfSpecs(ioDir);
+  } else {
+    if (iSide == 1) ioDir = -ioDir;
+    ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
+    iRlmRib->UnsetDirection(ioDir);
+  }
+}
+
+/// The contact rule: a ribbon whose borders meet closes there, in its pointed slot; one that leaves the support by its
+/// border, through no confused link, goes on. Without the strict notches that holds where the relimitation ribbon's
+/// end section is the one at iPos; with them, at the support's last section only, and there also, from a level on,
+/// where the next section lies otherwise than it about the parting.
+void ApplyContactRule(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMRlmRib* iRlmRib, int& ioDir,
+                      ZIMBlendNuplet* iNuplet, int iIndex, int iSupport, int iSide, bool iStrict, bool iBordersMeet,
+                      int iPos, std::array<ZIMRlmRib*, 4>& ioPointedSlots, bool& oEndFlag,
+                      ZIMSoftwareConfiguration* iConfig, const char* iLabel) {
+  const ZIMSupContact contact = iNuplet->GetSupContact(ioDir, iSupport);
+  oEndFlag = !iBordersMeet;
+  const int sectionEnd = ioDir;
+  if (iBordersMeet) {
+    if (iSide == 1) ioDir = -ioDir;
+    iRlmRib->UnsetFreeDir(ioDir);
+    ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
+    return;
+  }
+  const bool onBorder = (contact.GetContactType() & kContactOnBorder) != 0;
+  if (!iStrict) {
+    if (iSide == 1) ioDir = -ioDir;
+    if (onBorder && !contact.IsConfusedLinkCell() && iRlmRib->GetEndNupletIndex(ioDir) == iPos)
+      iRlmRib->SetDirection(ioDir, true);
+    return;
+  }
+  bool parted = false;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, iConfig, iLabel) && iMacroTool.GetPartingElement()) {
+    const int next = iRib.GetAdjacentNupletIndex(sectionEnd, iIndex, true);
+    parted = next != 0 && iRib.GetNuplet(next)->GetTypeVsParting(iSupport) != iNuplet->GetTypeVsParting(iSupport);
+  }
+  if (iRib.IsLastIn(iIndex, sectionEnd, 1, &iSupport) && (onBorder || parted) && !contact.IsConfusedLinkCell()) {
+    if (iSide == 1) ioDir = -ioDir;
+    iRlmRib->SetDirection(ioDir, true);
+  }
+}
+
+}  // namespace
+
 void ZIMBlendRib::ActivateRelimitationIfNecessary(ZIMRlmRib* iRlmRib, int& ioDir, int iEnd, ZIMBlendNuplet* iNuplet,
                                                   int iSupport, int iSide, const std::array<int, 2>& iBorders,
                                                   int /*iNbCheck*/, bool iInMatchingRun,
@@ -409,39 +501,9 @@ void ZIMBlendRib::ActivateRelimitationIfNecessary(ZIMRlmRib* iRlmRib, int& ioDir
   const int index = GetNupletIndex(iNuplet);
   const int flag = iEnd == 0 ? 0 : 1;
 
-  // Whether the section matches the specification towards this end.
-  bool matching = iNuplet->IsSpecMatching();
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config, label)) {
-    if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, label)) {
-      if (matching && iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) matching = iNuplet->IsIsoTopoSpecMatching(iSupport);
-    } else if (matching && IsIsoTopoNeeded()) {
-      if (iNuplet->IsIsoTopoSpecMatchingSet(iSupport)) {
-        matching = iNuplet->IsIsoTopoSpecMatching(iSupport);
-      } else if (_MacroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr)) {
-        matching = iNuplet->IsSpecMatching(true);
-      } else {
-        matching = iNuplet->IsSpecMatching(ioDir);
-        if (!matching && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, config, label)) {
-          // A section behind it on the same geometry may match towards this end.
-          int runEnd = index;
-          SameGeometry(index, runEnd, -ioDir);
-          for (int other = GetAdjacentNupletIndex(-ioDir, index, true);
-               other != 0 && other != index && other * -ioDir <= runEnd * -ioDir;
-               other = GetAdjacentNupletIndex(-ioDir, other, true)) {
-            auto* previous = AsBlend(GetNuplet(other));
-            if (!iNuplet->IsSolOkOnSupport(iSupport, iNuplet->GetSolTypeOnSupport(iSupport),
-                                           previous->GetSolTypeOnSupport(iSupport)))
-              break;
-            if (previous->IsSpecMatching(ioDir)) {
-              matching = true;
-              break;
-            }
-          }
-        }
-      }
-    }
-  }
-
+  bool matching = MatchesTowardsEnd(*this, *_MacroTool, iNuplet, iSupport, ioDir, index, config, label);
+  // The match is refined where the ribbon has no section inside: a shifted track decides by its side of the section;
+  // without specification matching the contact rule decides.
   bool contactRule = false;
   const bool refine = !HasNupletIn() && (strict || (iSpecMatching && matching));
   if (refine) {
@@ -459,49 +521,13 @@ void ZIMBlendRib::ActivateRelimitationIfNecessary(ZIMRlmRib* iRlmRib, int& ioDir
 
   ZIMVertex* left = iNuplet->GetEndVertex(ioDir, iBorders[0]);
   ZIMVertex* right = iNuplet->GetEndVertex(ioDir, iBorders[1]);
-
   if (!contactRule && iSpecMatching && !matching && !(iInMatchingRun && ioDir == kBackward)) {
-    // The section does not match towards this end: the ribbon stops there, waiting for the specification.
     oEndFlags[flag] = left != right;
-    if (left != right) {
-      if (strict && !IsLastIn(index, ioDir, 1, &iSupport)) return;
-      if (iSide == 1) ioDir = -ioDir;
-      iRlmRib->UnsetDirection(ioDir);
-      iRlmRib->SetInactiveBecauseOfSpecs(ioDir);
-    } else {
-      if (iSide == 1) ioDir = -ioDir;
-      ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
-      iRlmRib->UnsetDirection(ioDir);
-    }
+    StopForSpecification(*this, iRlmRib, ioDir, index, iSupport, iSide, strict, left == right, ioPointedSlots);
     return;
   }
-
-  // The contact rule: a ribbon whose borders meet closes there; one that leaves the support by its border goes on.
-  const ZIMSupContact contact = iNuplet->GetSupContact(ioDir, iSupport);
-  oEndFlags[flag] = left != right;
-  const int sectionEnd = ioDir;
-  if (left == right) {
-    if (iSide == 1) ioDir = -ioDir;
-    iRlmRib->UnsetFreeDir(ioDir);
-    ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
-    return;
-  }
-  const bool onBorder = (contact.GetContactType() & kContactOnBorder) != 0;
-  if (!strict) {
-    if (iSide == 1) ioDir = -ioDir;
-    if (onBorder && !contact.IsConfusedLinkCell() && iRlmRib->GetEndNupletIndex(ioDir) == iPos)
-      iRlmRib->SetDirection(ioDir, true);
-    return;
-  }
-  bool parted = false;
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, label) && _MacroTool->GetPartingElement()) {
-    const int next = GetAdjacentNupletIndex(sectionEnd, index, true);
-    parted = next != 0 && GetNuplet(next)->GetTypeVsParting(iSupport) != iNuplet->GetTypeVsParting(iSupport);
-  }
-  if (IsLastIn(index, sectionEnd, 1, &iSupport) && (onBorder || parted) && !contact.IsConfusedLinkCell()) {
-    if (iSide == 1) ioDir = -ioDir;
-    iRlmRib->SetDirection(ioDir, true);
-  }
+  ApplyContactRule(*this, *_MacroTool, iRlmRib, ioDir, iNuplet, index, iSupport, iSide, strict, left == right, iPos,
+                   ioPointedSlots, oEndFlags[flag], config, label);
 }
 
 // ---- Junctions at the ends --------------------------------------------------------------------------------------
@@ -659,6 +685,51 @@ void JoinEnds(ZIMBlendRib& iRib, ZIMBlendRlm& iBlendRlm, ZIMBlendMacroTool& iMac
   }
 }
 
+/// The junctions of one ribbon's relimitation ribbons at the ends of its exported parts, on each border of each
+/// blend surface.
+struct EndJunctions {
+  ZIMBlendRib& rib;
+  ZIMBlendRlm& blendRlm;
+  ZIMBlendMacroTool& macroTool;
+  int nbSurfaces;
+  JunctionLevels levels;
+
+  /// Joins the two ends when both ribbons are there and free at them.
+  void JoinIfFree(const RlmEnds& iEnds, int iSupport, int iSurface) {
+    if (!iEnds.rib0 || !iEnds.rib1 || !iEnds.rib0->HasFreeEnd(iEnds.end0) || !iEnds.rib1->HasFreeEnd(iEnds.end1))
+      return;
+    JoinEnds(rib, blendRlm, macroTool, iEnds, iSupport, iSurface, levels);
+  }
+
+  /// The ribbons recorded nearest the ribbon's two ends, seen from the exported part's end iDir, joined to each other.
+  void JoinAcrossTheRibbon(int iDir, int iFirst, int iLast) {
+    for (int surface = 1; surface <= nbSurfaces; ++surface) {
+      int left = 0, right = 0;
+      macroTool.GetSurfBrdr(surface, left, right);
+      for (const int support : {left, right})
+        JoinIfFree(FindEndsAcrossTheRibbon(rib, iDir, iFirst, iLast, support, surface), support, surface);
+    }
+  }
+
+  /// The ribbon recorded nearest the part's end iDir joined to the one beyond it; false when a ribbon's last section
+  /// is missing, which ends every junction.
+  bool JoinBeyondThePart(int iDir, int iFirst, int iLast) {
+    for (int surface = 1; surface <= nbSurfaces; ++surface) {
+      int left = 0, right = 0;
+      macroTool.GetSurfBrdr(surface, left, right);
+      for (const int support : {left, right}) {
+        RlmEnds ends;
+        const Beyond found =
+            FindEndAndRibbonBeyond(rib, blendRlm, iDir, iFirst, iLast, left, right, support, surface, ends);
+        if (found == Beyond::kMissing) return false;
+        if (found == Beyond::kNone) continue;
+        JoinIfFree(ends, support, surface);
+      }
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
@@ -671,7 +742,7 @@ void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
   ZIM_RETURN_IF_NULL(iBlendRlm);
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
   if (!macroTool) return;
-  const int nbSurfaces = macroTool->GetNbSurface();
+  EndJunctions junctions{*this, *iBlendRlm, *macroTool, macroTool->GetNbSurface(), levels};
 
   bool firstPassDone = false;
   for (const int dir : kBothEnds) {
@@ -679,29 +750,11 @@ void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
     if (!GetExportedPart(dir, first, last)) continue;
     const bool whole = first == GetStartOfRib() && last == GetEndOfRib();
     // First the ribbon's two ends, joined to each other, once; then each end of a part, joined beyond it.
-    for (int kind = 1; kind <= 2; ++kind) {
-      if (kind == 1 && firstPassDone) continue;
-      if (kind == 2 && whole) continue;
-      for (int surface = 1; surface <= nbSurfaces; ++surface) {
-        int left = 0, right = 0;
-        macroTool->GetSurfBrdr(surface, left, right);
-        for (const int support : {left, right}) {
-          RlmEnds ends;
-          if (kind == 1) {
-            ends = FindEndsAcrossTheRibbon(*this, dir, first, last, support, surface);
-          } else {
-            const Beyond found =
-                FindEndAndRibbonBeyond(*this, *iBlendRlm, dir, first, last, left, right, support, surface, ends);
-            if (found == Beyond::kMissing) return;
-            if (found == Beyond::kNone) continue;
-          }
-          if (!ends.rib0 || !ends.rib1 || !ends.rib0->HasFreeEnd(ends.end0) || !ends.rib1->HasFreeEnd(ends.end1))
-            continue;
-          JoinEnds(*this, *iBlendRlm, *macroTool, ends, support, surface, levels);
-        }
-      }
-      if (kind == 1) firstPassDone = true;
+    if (!firstPassDone) {
+      junctions.JoinAcrossTheRibbon(dir, first, last);
+      firstPassDone = true;
     }
+    if (!whole && !junctions.JoinBeyondThePart(dir, first, last)) return;
   }
 }
 

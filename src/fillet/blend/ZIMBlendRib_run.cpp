@@ -10,6 +10,7 @@
 #include "base/debug.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
@@ -49,106 +50,157 @@ bool CycleMarkedBeyondEnd(const ZIMBlendRib& iRib, int iDir, bool iFirstOnly) {
 
 // Running
 
-bool ZIMBlendRib::Run(int iDir, ZIMTopRibPropagation iMode) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
-  bool propagated = false;
+/// One run of the ribbon's growth: what it reads of the release level, and the passes made so far at either end.
+class ZIMBlendRib::Running {
+ public:
+  Running(ZIMBlendRib& ioRib, ZIMTopRibPropagation iMode)
+      : rib(ioRib), config(ioRib.GetSoftwareConfiguration()), macroTool(Required(ioRib.GetMacroTool())), mode(iMode) {}
+
+  bool Run(int iDir);
+
+ private:
+  static constexpr const char* kLabel = "ZIMBlendRib::Run";
+
+  /// The part to export starts at the current ends; under long propagation only the part to check is reset there.
+  void ResetParts(int iDir);
+  void ShowNewRibbon();
+  void ReadLevels();
+  /// The passes at one end, until one does not progress; whether one did.
+  bool GrowTowards(int iDir);
+  /// Whether the pass at the end makes a step.
+  bool MakesStep(int iDir);
+  /// The steps after the passes: the coarse extrapolation of a short ribbon, the iso-topological marks, the closure of
+  /// a ribbon whose geometry closes and the cut of a closed track. False, reported, when the first section has no
+  /// geometry.
+  bool Finish(int iDir);
+  void RecordPartToExport(int iDir, bool iFromEnds);
+
+  ZIMBlendRib& rib;
+  ZIMSoftwareConfiguration* config;
+  ZIMTopRibMacroTool* macroTool;
+  ZIMTopRibPropagation mode;
+  bool snappedEndsStop = false;
+  bool checksCycles = false;
+  bool firstCycleMarkOnly = false;
+  bool twistedSecondPass = false;
+  int nbPasses = 0;
+};
+
+bool ZIMBlendRib::Run(int iDir, ZIMTopRibPropagation iMode) { return Running(*this, iMode).Run(iDir); }
+
+bool ZIMBlendRib::Running::Run(int iDir) {
   int dir = iDir != 0 ? iDir : kForward;
-
-  // The part to export starts at the current ends; under long propagation only the part to check is reset there.
-  if (!macroTool->ShouldBeLongPropagated() || iMode != ZIMTopRibPropagation::kNormal) {
-    int first = 0, last = 0, bound = 0;
-    PartToExport(dir, first, last, bound, true, false, false, 0, false, iMode, false);
-  } else {
-    SetPartToCheck(kForward, _EndOfRib, _EndOfRib);
-    SetPartToCheck(kBackward, _StartOfRib, _StartOfRib);
-  }
-  if (_StartOfRib == 0 || _EndOfRib == 0) ThrowInternalError(kCodeBadArgument);
-
-  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kRunChannel)) {
-    try {
-      ShowTrack(GetFactory(), debug, nullptr);
-      debug->CheckPoint("New Ribbon");
-    } catch (const ZIMError&) {
-      debug->CheckPoint("PBDebug ZIMBlendRib::Run");
-    }
-  }
-
+  ResetParts(dir);
+  ShowNewRibbon();
   const int nbDirections = iDir == 0 ? 2 : 1;
   if (iDir == 0) {
-    dir = GetBestDirection();
+    dir = rib.GetBestDirection();
     if (dir == 0) dir = kForward;
   }
-  const bool snappedEndsStop =
-      HasLevel(ZIMQRXVersionLevel_Fillet_NoPropagCoarseAfterSnapping, config, "ZIMBlendRib::Run");
-  const bool checksCycles = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::Run");
-  const bool firstCycleMarkOnly = HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::Run");
-  const bool twistedSecondPass =
-      HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, config, "ZIMBlendRib::Run");
-  int nbPasses = 0;
+  ReadLevels();
 
-  for (int pass = 0; pass < nbDirections; ++pass, dir = -dir) {
-    SetDirection(dir, true);
-    ZIMBlendNuplet* endSection = AsBlend(GetEndNuplet(dir));
-    bool goOn = !endSection->IsTestedForCycle(dir) && !(snappedEndsStop && endSection->IsSnapped(dir));
-    LoopPattern guard = _LoopGuard[dir];
-    while (goOn) {
-      ++nbPasses;
-      bool propagate = HasToPropagBlend(dir, iMode);
-      if (!propagate && iMode == ZIMTopRibPropagation::kCoarse) {
-        // A coarse run makes one step in any case, and a second one from a twisted end.
-        int twist = 0;
-        propagate = nbPasses == 1 ||
-                    (nbPasses == 2 && twistedSecondPass && AsBlend(GetEndNuplet(dir))->IsTwisted(&twist) && twist == 0);
-      }
-      bool progressed = false;
-      if (propagate) {
-        SetDirection(dir, true);
-        progressed = ContinueRibbon(dir, iMode) && HasToPropag(dir);
-        UnsetDirection(dir);
-      }
-      const bool longNormal = macroTool->ShouldBeLongPropagated() && iMode == ZIMTopRibPropagation::kNormal;
-      if (!progressed || longNormal) {
-        if (longNormal) {
-          int first = 0, last = 0, bound = 0;
-          PartToExport(dir, first, last, bound, false, false, false, 0, false, iMode, false);
-        }
-        if (progressed) propagated = true;
-        break;
-      }
-      CheckInfiniteLoop(dir, guard);
-      int first = 0, last = 0, bound = 0;
-      PartToExport(dir, first, last, bound, false, false, false, 0, false, iMode, false);
-      propagated = true;
-      if (checksCycles && CycleMarkedBeyondEnd(*this, dir, firstCycleMarkOnly)) goOn = false;
-    }
-    UnsetDirection(dir);
-    _LoopGuard[dir] = guard;
+  bool propagated = false;
+  for (int pass = 0; pass < nbDirections; ++pass, dir = -dir)
+    if (GrowTowards(dir)) propagated = true;
+  if (!Finish(iDir)) return false;
+  rib.CleanCompletionRibs();
+  return propagated;
+}
+
+void ZIMBlendRib::Running::RecordPartToExport(int iDir, bool iFromEnds) {
+  int first = 0, last = 0, bound = 0;
+  rib.PartToExport(iDir, first, last, bound, iFromEnds, false, false, 0, false, mode, false);
+}
+
+void ZIMBlendRib::Running::ResetParts(int iDir) {
+  if (!macroTool->ShouldBeLongPropagated() || mode != ZIMTopRibPropagation::kNormal) {
+    RecordPartToExport(iDir, true);
+  } else {
+    rib.SetPartToCheck(kForward, rib._EndOfRib, rib._EndOfRib);
+    rib.SetPartToCheck(kBackward, rib._StartOfRib, rib._StartOfRib);
   }
+  if (rib._StartOfRib == 0 || rib._EndOfRib == 0) ThrowInternalError(kCodeBadArgument);
+}
 
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_ExportCoarseUntilIn, config, "ZIMBlendRib::Run") && iDir == 0 &&
-      iMode == ZIMTopRibPropagation::kNormal) {
-    ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
-    if (blendMacroTool && blendMacroTool->ShouldExtrapolShortRibbon() && ExtrapolShortRibbon(0))
+void ZIMBlendRib::Running::ShowNewRibbon() {
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kRunChannel);
+  if (!debug) return;
+  try {
+    rib.ShowTrack(rib.GetFactory(), debug, nullptr);
+    debug->CheckPoint("New Ribbon");
+  } catch (const ZIMError&) {
+    debug->CheckPoint("PBDebug ZIMBlendRib::Run");
+  }
+}
+
+void ZIMBlendRib::Running::ReadLevels() {
+  snappedEndsStop = HasLevel(ZIMQRXVersionLevel_Fillet_NoPropagCoarseAfterSnapping, config, kLabel);
+  checksCycles = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, kLabel);
+  firstCycleMarkOnly = HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, kLabel);
+  twistedSecondPass = HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, config, kLabel);
+}
+
+bool ZIMBlendRib::Running::GrowTowards(int iDir) {
+  rib.SetDirection(iDir, true);
+  ZIMBlendNuplet* endSection = AsBlend(rib.GetEndNuplet(iDir));
+  bool goOn = !endSection->IsTestedForCycle(iDir) && !(snappedEndsStop && endSection->IsSnapped(iDir));
+  LoopPattern guard = rib._LoopGuard[iDir];
+  bool propagated = false;
+  while (goOn) {
+    ++nbPasses;
+    bool progressed = false;
+    if (MakesStep(iDir)) {
+      rib.SetDirection(iDir, true);
+      progressed = rib.ContinueRibbon(iDir, mode) && rib.HasToPropag(iDir);
+      rib.UnsetDirection(iDir);
+    }
+    const bool longNormal = macroTool->ShouldBeLongPropagated() && mode == ZIMTopRibPropagation::kNormal;
+    if (!progressed || longNormal) {
+      if (longNormal) RecordPartToExport(iDir, false);
+      if (progressed) propagated = true;
+      break;
+    }
+    rib.CheckInfiniteLoop(iDir, guard);
+    RecordPartToExport(iDir, false);
+    propagated = true;
+    if (checksCycles && CycleMarkedBeyondEnd(rib, iDir, firstCycleMarkOnly)) goOn = false;
+  }
+  rib.UnsetDirection(iDir);
+  rib._LoopGuard[iDir] = guard;
+  return propagated;
+}
+
+bool ZIMBlendRib::Running::MakesStep(int iDir) {
+  if (rib.HasToPropagBlend(iDir, mode)) return true;
+  if (mode != ZIMTopRibPropagation::kCoarse) return false;
+  // A coarse run makes one step in any case, and a second one from a twisted end.
+  int twist = 0;
+  return nbPasses == 1 || (nbPasses == 2 && twistedSecondPass && AsBlend(rib.GetEndNuplet(iDir))->IsTwisted(&twist) &&
+                           twist == ZIMBlendGeoNuplet::kTwistInner);
+}
+
+bool ZIMBlendRib::Running::Finish(int iDir) {
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_ExportCoarseUntilIn, config, kLabel) && iDir == 0 &&
+      mode == ZIMTopRibPropagation::kNormal) {
+    ZIMBlendMacroTool* blendMacroTool = rib.GetBlendMacroTool();
+    if (blendMacroTool && blendMacroTool->ShouldExtrapolShortRibbon() && rib.ExtrapolShortRibbon(0))
       ZIMQRXOutput::GetOut() << "\nE X T R A P O L   C O A R S E\n" << std::flush;
   }
 
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, "ZIMBlendRib::Run")) {
-    ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Three, config, kLabel)) {
+    ZIMBlendMacroTool* blendMacroTool = rib.GetBlendMacroTool();
     if (ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr)
-      init->UpdateIsoTopoSpecmatchings(this);
+      init->UpdateIsoTopoSpecmatchings(&rib);
   }
 
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMBlendRib::Run") && _Type != ZIMRibClosure::kClosed) {
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, kLabel) && rib._Type != ZIMRibClosure::kClosed) {
     int last = 0;
-    ZIMTopRibGeoNuplet* geometry = SameGeometry(_StartOfRib, last, kForward);
+    ZIMTopRibGeoNuplet* geometry = rib.SameGeometry(rib._StartOfRib, last, kForward);
     ZIM_RETURN_IF_NULL(geometry, false);
-    if (geometry->IsClosed() && last >= _EndOfRib) CheckIfClosed(ZIMTopRibPropagation::kCoarse, true, false);
+    if (geometry->IsClosed() && last >= rib._EndOfRib) rib.CheckIfClosed(ZIMTopRibPropagation::kCoarse, true, false);
   }
-  if (HasLevel(ZIMQRXVersionLevel_Ribbon_ClosedTrack_RareSplit, config, "ZIMBlendRib::Run")) CutIfClosed();
-
-  CleanCompletionRibs();
-  return propagated;
+  if (HasLevel(ZIMQRXVersionLevel_Ribbon_ClosedTrack_RareSplit, config, kLabel)) rib.CutIfClosed();
+  return true;
 }
 
 bool ZIMBlendRib::HasToPropagBlend(int iDir, ZIMTopRibPropagation iMode) {

@@ -30,6 +30,33 @@ struct SideReference {
   bool isBumper = false;
 };
 
+/// The cell beside the support that a pass reads at the section, where it finds one: pass 1 a face support, pass 2
+/// the other face of an edge support along an edge track (a section whose track on the edge is one of its vertices,
+/// where the ball touches the end of the edge, tells nothing), pass 3 the first bumper of an edge support. False,
+/// reported, when the support has no cell.
+bool ReadSideReference(int iPass, ZIMBlendMacroTool* iMacroTool, ZIMTopRibNuplet* iSection, int iSupport,
+                       SideReference& oReference) {
+  ZIMTopRibSupport* supportObject = iSection->GetSupp(iSupport);
+  ZIMCell* cell = supportObject->GetSuppCell();
+  ZIM_RETURN_IF_NULL(cell, false);
+  if (iPass == 1) {
+    if (cell->GetDimension() == kFaceDimension) oReference = {cell, supportObject->GetOrientation(), false};
+  } else if (iPass == 2) {
+    if (cell->GetDimension() != kEdgeDimension || !ZIMCast<ZIMEdge>(iSection->GetTrack(iSupport))) return true;
+    ZIMFace* kept = nullptr;
+    ZIMFace* other = nullptr;
+    int keptOrientation = 0;
+    int otherOrientation = 0;
+    GetAdjFacesOfEdgeSupport(iMacroTool, iSection, iSupport, kept, other, &keptOrientation, &otherOrientation);
+    if (other) oReference = {other, otherOrientation, false};
+  } else {
+    if (cell->GetDimension() != kEdgeDimension || supportObject->GetNumberOfBumpers() < 1) return true;
+    int orientation = 0;
+    if (ZIMCell* bumper = supportObject->GetBumper(1, &orientation)) oReference = {bumper, orientation, true};
+  }
+  return true;
+}
+
 }  // namespace
 
 short ZIMBlendRib::GetSideToKeep(int iSupport) {
@@ -48,29 +75,8 @@ short ZIMBlendRib::GetSideToKeep(int iSupport) {
   // the other face of an edge support, a bumper of an edge support.
   SideReference reference;
   for (int pass = 1; pass <= 3 && !reference.cell; ++pass) {
-    for (int index = GetStartOfRib(); index <= GetEndOfRib() && !reference.cell; ++index) {
-      ZIMTopRibNuplet* section = GetNuplet(index);
-      ZIMTopRibSupport* supportObject = section->GetSupp(support);
-      ZIMCell* cell = supportObject->GetSuppCell();
-      ZIM_RETURN_IF_NULL(cell, 0);
-      if (pass == 1) {
-        if (cell->GetDimension() == kFaceDimension) reference = {cell, supportObject->GetOrientation(), false};
-      } else if (pass == 2) {
-        // Only an edge track has faces beside it: a section whose track on the edge is one of its vertices, where
-        // the ball touches the end of the edge, tells nothing here.
-        if (cell->GetDimension() != kEdgeDimension || !ZIMCast<ZIMEdge>(section->GetTrack(support))) continue;
-        ZIMFace* kept = nullptr;
-        ZIMFace* other = nullptr;
-        int keptOrientation = 0;
-        int otherOrientation = 0;
-        GetAdjFacesOfEdgeSupport(macroTool, section, support, kept, other, &keptOrientation, &otherOrientation);
-        if (other) reference = {other, otherOrientation, false};
-      } else {
-        if (cell->GetDimension() != kEdgeDimension || supportObject->GetNumberOfBumpers() < 1) continue;
-        int orientation = 0;
-        if (ZIMCell* bumper = supportObject->GetBumper(1, &orientation)) reference = {bumper, orientation, true};
-      }
-    }
+    for (int index = GetStartOfRib(); index <= GetEndOfRib() && !reference.cell; ++index)
+      if (!ReadSideReference(pass, macroTool, GetNuplet(index), support, reference)) return 0;
   }
   if (!reference.cell) return kNoOrientation;
 

@@ -67,6 +67,43 @@ struct Stretch {
   int refSupport = 0;
 };
 
+/// The section lets go of its edge tracks; one on a face first takes the end points of the section off the track's
+/// curve.
+void DropEdgeTracks(ZIMTopRibNuplet& ioSection) {
+  for (int support = 1; support <= ioSection.GetDimension(); ++support) {
+    auto* track = ZIMCast<ZIMEdge>(ioSection.GetTrack(support));
+    if (!track) continue;
+    if (ZIMCast<ZIMFace>(ioSection.GetSupp(support)->GetSuppCell())) {
+      for (const int side : kBothEnds) {
+        ZIMVertex* vertex = ioSection.GetEndVertex(side, support);
+        if (vertex && vertex->GetMacroPoint() && track->GetCurve())
+          vertex->GetMacroPoint()->RemovePointsOn(track->GetCurve());
+      }
+    }
+    ioSection.SwapTrack(support, nullptr, nullptr, false);
+  }
+}
+
+/// The first section from iFrom, by steps of iStep, that has a track other than a vertex, or the first index outside
+/// the ribbon.
+int FirstWithEdgeTrack(ZIMBlendRib& iRib, int iFrom, int iStep) {
+  int index = iFrom;
+  while (iRib.HasIndex(index) && iRib.GetNuplet(index)->AreAllTracksVertices()) index += iStep;
+  return index;
+}
+
+/// A piece whose neighbour is the run's end takes, in its place, the first section beyond the run that kept a track.
+void SkipRun(ZIMBlendRib& iRib, const IndexPair& iRun, Piece& ioPiece) {
+  if (ioPiece.bounds[0] == iRun.last) {
+    const int step = ioPiece.sides[0] == 1 ? -1 : 1;
+    ioPiece.bounds[0] = FirstWithEdgeTrack(iRib, iRun.first + step, step);
+  }
+  if (ioPiece.bounds[1] == iRun.first) {
+    const int step = ioPiece.sides[1] != 1 ? 1 : -1;
+    ioPiece.bounds[1] = FirstWithEdgeTrack(iRib, iRun.last + step, step);
+  }
+}
+
 }  // namespace
 
 /// The working data of the export of one end.
@@ -479,37 +516,11 @@ void ZIMBlendRib::SkinExport::ConnectTransitionRuns() {
     if (before && after)
       rib.ConnectNuplet(rib.GetNupletList(), kAtEnd, before, rib.GetNupletList(), kAtStart, after, nullptr);
     // The transition's edge tracks on faces are dropped, with their end points on the track curves.
-    for (int k = run.first; k <= run.last; ++k) {
-      ZIMTopRibNuplet* section = rib.GetNuplet(k);
-      for (int support = 1; support <= section->GetDimension(); ++support) {
-        auto* track = ZIMCast<ZIMEdge>(section->GetTrack(support));
-        if (!track) continue;
-        if (ZIMCast<ZIMFace>(section->GetSupp(support)->GetSuppCell())) {
-          for (const int side : kBothEnds) {
-            ZIMVertex* vertex = section->GetEndVertex(side, support);
-            if (vertex && vertex->GetMacroPoint() && track->GetCurve())
-              vertex->GetMacroPoint()->RemovePointsOn(track->GetCurve());
-          }
-        }
-        section->SwapTrack(support, nullptr, nullptr, false);
-      }
-    }
+    for (int k = run.first; k <= run.last; ++k) DropEdgeTracks(*rib.GetNuplet(k));
   }
   // The pieces' neighbours skip the runs, once every run has lost its tracks.
-  for (const IndexPair& run : transitionRuns) {
-    for (Piece& piece : pieces) {
-      if (piece.bounds[0] == run.last) {
-        piece.bounds[0] = piece.sides[0] == 1 ? run.first - 1 : run.first + 1;
-        while (rib.HasIndex(piece.bounds[0]) && rib.GetNuplet(piece.bounds[0])->AreAllTracksVertices())
-          piece.bounds[0] += piece.sides[0] == 1 ? -1 : 1;
-      }
-      if (piece.bounds[1] == run.first) {
-        piece.bounds[1] = piece.sides[1] != 1 ? run.last + 1 : run.last - 1;
-        while (rib.HasIndex(piece.bounds[1]) && rib.GetNuplet(piece.bounds[1])->AreAllTracksVertices())
-          piece.bounds[1] += piece.sides[1] != 1 ? 1 : -1;
-      }
-    }
-  }
+  for (const IndexPair& run : transitionRuns)
+    for (Piece& piece : pieces) SkipRun(rib, run, piece);
 }
 
 void ZIMBlendRib::SkinExport::CreatePieceFaces() {

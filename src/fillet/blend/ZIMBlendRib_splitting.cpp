@@ -283,13 +283,18 @@ class ZIMBlendRib::Splitting {
   std::array<BorderTrack, 2> ReadBorders(ZIMFace* iFace, int iLeft, int iRight) const;
   /// A border whose track is a vertex takes the place of the other border's new vertex along the iso of the piece.
   void AlignDegenerateBorders(std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight) const;
-  /// Splits iFace along iLine through the body's topological operator and gives out its pieces.
+  /// Splits iFace along iSplitEdge through the body's topological operator and gives out its pieces.
   void DivideFace(ZIMFace* iFace, ZIMEdge* iSplitEdge, std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight,
                   ZIMQRXJournalList* iJournal);
   /// Gives iPiece to the part of the section whose border tracks bound it, updating that part's tracks; true when a
   /// part took it.
   bool AssignPiece(ZIMFace* iPiece, ZIMFace* iFace, std::array<BorderTrack, 2>& ioBorders, int iLeft, int iRight,
                    ZIMQRXJournalList& iSplitJournal);
+  /// The piece's edge that comes from the border's track becomes the track of the section before the cut where it
+  /// touches the border's start, or else of the one after it where it touches its end; the first such edge gives
+  /// that section the piece, and the sections beyond it take the piece in place of the face (ioAssigned).
+  void GiveEdgeToSection(ZIMEdge* iEdge, const BorderTrack& iBorder, ZIMFace* iPiece, ZIMFace* iFace, int iLeft,
+                         int iRight, bool& ioAssigned);
 
   ZIMBlendRib& rib;
   ZIMBlendMacroTool* macroTool;
@@ -455,34 +460,34 @@ bool ZIMBlendRib::Splitting::AssignPiece(ZIMFace* iPiece, ZIMFace* iFace, std::a
     if (!edge) break;
     ZIMListPtrZIMGeometry origins;
     iSplitJournal.FindFirsts(edge, origins);
-    for (ZIMGeometry* origin : origins) {
-      for (BorderTrack& border : ioBorders) {
-        if (origin != border.track) continue;
-        const bool touchesStart =
-            border.start && (edge->GetStartVertex() == border.start || edge->GetEndVertex() == border.start);
-        const bool touchesEnd =
-            border.end && (edge->GetStartVertex() == border.end || edge->GetEndVertex() == border.end);
-        if (before && touchesStart) {
-          UpdateTrack(rib.GetNupletList(), before, border.support, edge, kBackward);
-          rib.GetNuplet(before)->SwapEndVertex(nullptr, border.support, kAtEnd);
-          if (!assigned) {
-            BlendSection(rib, before)->SetFace(iPiece, iLeft, iRight);
-            for (int k = 1; k < before; ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
-            assigned = true;
-          }
-        } else if (after && touchesEnd) {
-          UpdateTrack(rib.GetNupletList(), after, border.support, edge, kForward);
-          rib.GetNuplet(after)->SwapEndVertex(nullptr, border.support, kAtStart);
-          if (!assigned) {
-            BlendSection(rib, after)->SetFace(iPiece, iLeft, iRight);
-            for (int k = after + 1; k <= rib.GetSize(); ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
-            assigned = true;
-          }
-        }
-      }
-    }
+    for (ZIMGeometry* origin : origins)
+      for (BorderTrack& border : ioBorders)
+        if (origin == border.track) GiveEdgeToSection(edge, border, iPiece, iFace, iLeft, iRight, assigned);
   }
   return assigned;
+}
+
+void ZIMBlendRib::Splitting::GiveEdgeToSection(ZIMEdge* iEdge, const BorderTrack& iBorder, ZIMFace* iPiece,
+                                               ZIMFace* iFace, int iLeft, int iRight, bool& ioAssigned) {
+  const bool touchesStart =
+      iBorder.start && (iEdge->GetStartVertex() == iBorder.start || iEdge->GetEndVertex() == iBorder.start);
+  const bool touchesEnd =
+      iBorder.end && (iEdge->GetStartVertex() == iBorder.end || iEdge->GetEndVertex() == iBorder.end);
+  if (before && touchesStart) {
+    UpdateTrack(rib.GetNupletList(), before, iBorder.support, iEdge, kBackward);
+    rib.GetNuplet(before)->SwapEndVertex(nullptr, iBorder.support, kAtEnd);
+    if (ioAssigned) return;
+    BlendSection(rib, before)->SetFace(iPiece, iLeft, iRight);
+    for (int k = 1; k < before; ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
+    ioAssigned = true;
+  } else if (after && touchesEnd) {
+    UpdateTrack(rib.GetNupletList(), after, iBorder.support, iEdge, kForward);
+    rib.GetNuplet(after)->SwapEndVertex(nullptr, iBorder.support, kAtStart);
+    if (ioAssigned) return;
+    BlendSection(rib, after)->SetFace(iPiece, iLeft, iRight);
+    for (int k = after + 1; k <= rib.GetSize(); ++k) BlendSection(rib, k)->SwapFace(iPiece, iFace);
+    ioAssigned = true;
+  }
 }
 
 void ZIMBlendRib::Splitting::SplitTrackAtCut() {

@@ -77,7 +77,7 @@ struct HermeticCurve {
 };
 
 /// The components that the transversal curve takes: the shared ones and the hermetic curve made into one edge curve
-/// when that can be computed, else side by side. ioOnlyHermetic tells that none is shared.
+/// when that can be computed, else side by side. oOnlyHermetic tells that none is shared.
 std::vector<ZIMComponent> ComponentsWithHermetic(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
                                                  const std::vector<ZIMComponent>& iShared,
                                                  const HermeticCurve& iHermetic, bool& oOnlyHermetic) {

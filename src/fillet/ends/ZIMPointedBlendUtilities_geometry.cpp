@@ -47,7 +47,7 @@ struct FaceSide {
   std::vector<NearVertex> vertices;
 };
 
-/// The edges and vertices of iSide's face that come within iTolerance of the other face's box.
+/// The edges and vertices of ioSide's face that come within iTolerance of the other face's box.
 void CollectNearBorder(ZIMSoftwareConfiguration* iConfig, const ZIMMathBox& iOtherBox, double iTolerance,
                        FaceSide& ioSide) {
   ZIMListPtrZIMEdge edges;

@@ -60,6 +60,38 @@ constexpr int kNoWorkingShell = 4;
 constexpr int kRadiusNotAdjusted = 4;
 constexpr int kNoEdgeOrder = 5;
 
+/// The first candidate, outside the chain, that the vertex bounds; null when none does.
+ZIMEdge* NextCandidateAt(const ZIMListPtrZIMEdge& iCandidates, const ZIMListPtrZIMEdge& iChain, ZIMVertex* iVertex) {
+  for (ZIMEdge* candidate : iCandidates)
+    if (candidate && !iChain.Contains(candidate) && Bounds(candidate, iVertex)) return candidate;
+  return nullptr;
+}
+
+/// Puts the candidate, which the chain's end vertex iVertex bounds, at the chain's end iEnd (0 its start, 1 its end),
+/// and in the wire, along the chain; answers the chain's new end vertex there.
+ZIMVertex* AddAtChainEnd(ZIMEdge* iCandidate, ZIMVertex* iVertex, int iEnd, ZIMWire* ioWire,
+                         ZIMListPtrZIMEdge& ioChain) {
+  // The chain runs from end 0 to end 1: a candidate at end 1 starts at the end vertex, one at end 0 ends there.
+  const bool startsThere = iCandidate->GetStartVertex() == iVertex;
+  const short orientation = static_cast<short>((iEnd == 1) == startsThere ? 1 : -1);
+  if (iEnd == 1) {
+    if (ioWire) ioWire->AddCell(iCandidate, orientation);
+    ioChain.Append(iCandidate);
+  } else {
+    if (ioWire) ioWire->InsertCell(iCandidate, 1, orientation);
+    ioChain.InsertAt(1, iCandidate);
+  }
+  return startsThere ? iCandidate->GetEndVertex() : iCandidate->GetStartVertex();
+}
+
+/// A straight angle between the two edges at the vertex makes a flat end.
+bool IsFlatEnd(ZIMVertex* iVertex, ZIMEdge* iChainEnd, ZIMEdge* iStop) {
+  double turn = 0;
+  iVertex->EvalSharpness(iChainEnd, iStop, &turn, nullptr, ZIMHalfDegree);
+  const double between = std::numbers::pi - turn;
+  return std::abs(between - std::numbers::pi) < ZIMHalfDegree;
+}
+
 }  // namespace
 
 /// A chain grown from the border and what stopped it at each end.
@@ -82,37 +114,19 @@ void ZIMSmartCrossParting::ChainSmoothBorderEdges(ZIMListPtrZIMEdge& ioCandidate
   ZIMSoftwareConfiguration* config = _Rib->GetSoftwareConfiguration();
   ZIMBody* body = _Rib->GetCreationBody();
 
+  // Each end grows by the candidates that meet it smoothly, up to the first that meets it sharply.
   for (int end = 0; end < 2; ++end) {
-    bool grown = true;
-    while (grown && oEnd[end]) {
-      grown = false;
-      for (ZIMEdge* candidate : ioCandidates) {
-        if (!candidate || ioChain.Contains(candidate) || !Bounds(candidate, oEnd[end])) continue;
-        ZIMEdge* chainEnd = end == 0 ? ioChain.First() : ioChain.Last();
-        if (ZIMTopRibEvalSharpness(config, chainEnd, oEnd[end], candidate, body, nullptr) == kSmooth) {
-          // The chain runs from end 0 to end 1: a candidate at end 1 starts at the end vertex, one at end 0 ends there.
-          const bool startsThere = candidate->GetStartVertex() == oEnd[end];
-          const short orientation = static_cast<short>((end == 1) == startsThere ? 1 : -1);
-          ioCandidates.RemoveValue(candidate);
-          if (end == 1) {
-            if (ioWire) ioWire->AddCell(candidate, orientation);
-            ioChain.Append(candidate);
-          } else {
-            if (ioWire) ioWire->InsertCell(candidate, 1, orientation);
-            ioChain.InsertAt(1, candidate);
-          }
-          oEnd[end] = startsThere ? candidate->GetEndVertex() : candidate->GetStartVertex();
-          grown = true;
-        } else {
-          // A straight angle between the two edges makes a flat end.
-          oStop[end] = candidate;
-          double turn = 0;
-          oEnd[end]->EvalSharpness(chainEnd, candidate, &turn, nullptr, ZIMHalfDegree);
-          const double between = std::numbers::pi - turn;
-          oFlat[end] = std::abs(between - std::numbers::pi) < ZIMHalfDegree;
-        }
+    while (oEnd[end]) {
+      ZIMEdge* candidate = NextCandidateAt(ioCandidates, ioChain, oEnd[end]);
+      if (!candidate) break;
+      ZIMEdge* chainEnd = end == 0 ? ioChain.First() : ioChain.Last();
+      if (ZIMTopRibEvalSharpness(config, chainEnd, oEnd[end], candidate, body, nullptr) != kSmooth) {
+        oStop[end] = candidate;
+        oFlat[end] = IsFlatEnd(oEnd[end], chainEnd, candidate);
         break;
       }
+      ioCandidates.RemoveValue(candidate);
+      oEnd[end] = AddAtChainEnd(candidate, oEnd[end], end, ioWire, ioChain);
     }
   }
 }

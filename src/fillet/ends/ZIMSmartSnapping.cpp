@@ -94,6 +94,13 @@ struct ZIMSmartSnapping::Analysis {
 
   void SetUp();
   int SnappedFaceStep();
+  /// Whether the end's contact on side iSide reaches the face at a vertex, at the end section or, where the end is
+  /// confused with a cell of the face, at the section before it; the last index of that side and ioNear follow it.
+  bool ReachesFaceAtVertex(int iSide, ZIMFace* iFace, ZIMCell*& ioNear);
+  /// The snapping onto the face from the side opposite to iSide, towards the border edge of the face that joins the
+  /// link to the near vertex: kNoTargetEdge without such an edge, kRejectedLine (from a level on) for an isoparametric
+  /// line in the face, else 0 with the targets built.
+  int SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell* iLink, ZIMCell* iNear);
   int BlendBorderStep();
   int BlendBorderOnFilletSupport(int iSide, ZIMFace* iFillet);
   /// The tracks end apart: the start walks inwards while the sections run along the target edge, and a walk that
@@ -339,46 +346,48 @@ int ZIMSmartSnapping::Analysis::SnappedFaceStep() {
     ZIMCell* near = contacts[k].GetLinkCell();
     if (!AsVertex(link) || !Bounds(link, face)) continue;
     if (!chain || (link != chain->GetStartVertex() && link != chain->GetEndVertex())) continue;
-    bool found = false;
-    if (AsVertex(near) && Bounds(near, face)) {
-      self._LastIndices[k] = endIndex;
-      found = true;
-    } else {
-      ZIMCell* confusedWith = nullptr;
-      if (end->IsConfused(positions[k], &confusedWith) && Bounds(confusedWith, face)) {
-        contacts[k] = ContactAt(endIndex, -direction, k);
-        near = contacts[k].GetLinkCell();
-        if (AsVertex(near) && Bounds(near, face)) {
-          self._LastIndices[k] = endIndex - direction;
-          found = true;
-        }
-      }
-    }
-    if (!found) continue;
-
-    self._SnappedFace = face;
-    self._SnappedSide = 1 - k;
-    self._OppositeFace = faces[1 - k];
-    const bool third = Level(ZIMQRXVersionLevel_Fillet_SmartSnapping_3);
-    ZIMListPtrZIMEdge edges;
-    GetBnddEdgesOnFaceAndLoop(AsVertex(near), face, face->GetLoop(1), third ? 2 : 1, edges);
-    ZIMEdge* target = nullptr;
-    for (int i = 1; i <= edges.Size() && !target; ++i)
-      if (Bounds(link, edges[i])) target = edges[i];
-    if (!target) return kNoTargetEdge;
-    if (third) {
-      auto* line = dynamic_cast<ZIMPLine*>(TopologicalBasic::GetGeometryOn(config, target, face));
-      if (line && line->IsIsoParametric()) return kRejectedLine;
-    }
-    self._TargetEdge = target;
-    self._Kind = kOnSnappedFace;
-    self._BlendFace = GetAdjFace(target, face, body);
-    self._LastIndices[self._SnappedSide] = endIndex;
-    self._StartIndex = endIndex;
-    self.BuildSnapTargets(self._SnappedSide, AsVertex(link), contacts[self._SnappedSide].GetEndVertex(), AsVertex(near),
-                          contacts[k].GetEndVertex(), 1);
-    return 0;
+    if (!ReachesFaceAtVertex(k, face, near)) continue;
+    return SnapOntoFace(k, face, link, near);
   }
+  return 0;
+}
+
+bool ZIMSmartSnapping::Analysis::ReachesFaceAtVertex(int iSide, ZIMFace* iFace, ZIMCell*& ioNear) {
+  if (AsVertex(ioNear) && Bounds(ioNear, iFace)) {
+    self._LastIndices[iSide] = endIndex;
+    return true;
+  }
+  ZIMCell* confusedWith = nullptr;
+  if (!end->IsConfused(positions[iSide], &confusedWith) || !Bounds(confusedWith, iFace)) return false;
+  contacts[iSide] = ContactAt(endIndex, -direction, iSide);
+  ioNear = contacts[iSide].GetLinkCell();
+  if (!AsVertex(ioNear) || !Bounds(ioNear, iFace)) return false;
+  self._LastIndices[iSide] = endIndex - direction;
+  return true;
+}
+
+int ZIMSmartSnapping::Analysis::SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell* iLink, ZIMCell* iNear) {
+  self._SnappedFace = iFace;
+  self._SnappedSide = 1 - iSide;
+  self._OppositeFace = faces[1 - iSide];
+  const bool third = Level(ZIMQRXVersionLevel_Fillet_SmartSnapping_3);
+  ZIMListPtrZIMEdge edges;
+  GetBnddEdgesOnFaceAndLoop(AsVertex(iNear), iFace, iFace->GetLoop(1), third ? 2 : 1, edges);
+  ZIMEdge* target = nullptr;
+  for (int i = 1; i <= edges.Size() && !target; ++i)
+    if (Bounds(iLink, edges[i])) target = edges[i];
+  if (!target) return kNoTargetEdge;
+  if (third) {
+    auto* line = dynamic_cast<ZIMPLine*>(TopologicalBasic::GetGeometryOn(config, target, iFace));
+    if (line && line->IsIsoParametric()) return kRejectedLine;
+  }
+  self._TargetEdge = target;
+  self._Kind = kOnSnappedFace;
+  self._BlendFace = GetAdjFace(target, iFace, body);
+  self._LastIndices[self._SnappedSide] = endIndex;
+  self._StartIndex = endIndex;
+  self.BuildSnapTargets(self._SnappedSide, AsVertex(iLink), contacts[self._SnappedSide].GetEndVertex(), AsVertex(iNear),
+                        contacts[iSide].GetEndVertex(), 1);
   return 0;
 }
 

@@ -129,7 +129,7 @@ bool ZIMFilletEdge::Init() {
   const ZIMListPtrZIMDomain supportDomains = {shell, shell};
   // An error of the platform deletes the macro tool with its owner; every error goes on.
   macroTool->Set(radius, _Ribbon->GetRadiusType(), _Body, &supportBodies, &supportDomains, &orientations,
-                 dynamic_cast<ZIMBlendTopOp*>(GetRibTopOp()));
+                 GetRibTopOp() ? GetRibTopOp()->GetAsBlendTopOp() : nullptr);
   macroTool->SetBlendInit(this);
 
   // Parameters that an append did not give are the defaults: no relimitation mode on the supports, no forced long
@@ -461,7 +461,7 @@ void ZIMFilletEdge::UpdateParting(ZIMParting* iParting) {
 
 std::unique_ptr<ZIMBlendRib> ZIMFilletEdge::MakeBlendRib() const {
   return std::make_unique<ZIMBlendRib>(
-      dynamic_cast<ZIMBlendMacroTool*>(_MacroTool.get()),
+      ToBlendMacroTool(_MacroTool.get()),
       _Ribbon ? _Ribbon->GetPropagationMode() : ZIMBody::ZIMPropagationTypePr3::kMinimal, _PropagationMode);
 }
 

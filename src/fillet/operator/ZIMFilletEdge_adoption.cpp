@@ -171,7 +171,7 @@ bool ZIMFilletEdge::AnalyseAdjacentCandidates(AdjacentPass& ioPass, bool iInterf
     if (ioPass.levels.checksRadius) {
       int middle = (range.matchStart + range.matchEnd) / 2;
       if (middle < 1 || middle > sections.Size()) middle = (sections.Size() + 1) / 2;
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[middle]);
+      ZIMBlendNuplet* section = ToBlendNuplet(sections[middle]);
       if (!section) return false;
       if (!section->CheckRadiusLocation()) continue;
     }
@@ -288,7 +288,7 @@ void ZIMFilletEdge::SetInitSecondarySolution(ZIMArrayOfNupletsLists& ioLists, co
     int firstMatching = 0;
     int lastMatching = 0;
     for (int index = start; index <= end; ++index) {
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(ribbon->GetNuplet(index));
+      ZIMBlendNuplet* section = ToBlendNuplet(ribbon->GetNuplet(index));
       if (!section || !section->IsSpecMatching()) continue;
       if (firstMatching == 0) firstMatching = index;
       lastMatching = index;
@@ -472,7 +472,7 @@ void ZIMFilletEdge::UpdateIsoTopoSpecmatchings(ZIMTopRib* iRibbon) {
     ZIMRawCollPV sections(ribbon->GetNupletList());
     const bool isClosed = _Ribbon->IsClosed();
     for (int index = 1; index <= ribbon->GetSize(); ++index) {
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(ribbon->GetNuplet(index));
+      ZIMBlendNuplet* section = ToBlendNuplet(ribbon->GetNuplet(index));
       ZIM_RETURN_IF_NULL(section);
       section->UpdateIsoTopoSpecmatchings(&chain, &sections, 1, ribbon->GetSize(), isClosed,
                                           ribbon->IsAdjacentModeOfInit());
@@ -490,7 +490,7 @@ void ZIMFilletEdge::UpdateIsoTopoSpecmatchings(ZIMTopRib* iRibbon) {
 void ZIMFilletEdge::ForceIsoTopoSpecMatching(ZIMBlendRib* iRibbon) {
   ZIM_RETURN_IF_NULL(iRibbon);
   for (int index = iRibbon->GetStartOfRib(); index >= 1 && index <= iRibbon->GetEndOfRib(); ++index) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iRibbon->GetNuplet(index));
+    ZIMBlendNuplet* section = ToBlendNuplet(iRibbon->GetNuplet(index));
     ZIM_RETURN_IF_NULL(section);
     section->SetIsoTopoSpecMatching();
   }

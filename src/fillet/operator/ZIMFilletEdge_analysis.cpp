@@ -96,7 +96,7 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
 
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMFilletEdge::RibbonAnalysisLow location")) {
     for (int index = std::max(iFirst, 1); index <= std::min(iLast, iSections.Size()); ++index) {
-      ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+      ZIMBlendNuplet* section = ToBlendNuplet(iSections[index]);
       ZIM_RETURN_IF_NULL(section, kNoSolution);
       try {
         section->UpdateLocation();
@@ -157,7 +157,7 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
       int firstMatching = 0;
       int lastMatching = 0;
       for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index) {
-        ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+        ZIMBlendNuplet* section = ToBlendNuplet(iSections[index]);
         if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(-1)) != 1) continue;
         if (firstMatching == 0) firstMatching = index;
         lastMatching = index;
@@ -166,7 +166,7 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
       if (lastMatching != 0) range.matchEnd = lastMatching;
     }
     const auto mark = [&](int iIndex) {
-      if (ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[iIndex]))
+      if (ZIMBlendNuplet* section = ToBlendNuplet(iSections[iIndex]))
         section->SetSpecMatching(state.bestDistance, state.bestSecondDistance);
     };
     for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index)
@@ -200,7 +200,7 @@ void TracePackages(const std::vector<ZIMFilletPaquage>& iPackages, int iLastPack
 /// Whether the package keeps a section, in or confused, on the side of the parting that stays.
 bool KeepsPartingSide(ZIMListPtrZIMTopRibNuplet& iSections, const ZIMFilletPaquage& iPackage) {
   for (int j = std::max(iPackage.First, 1); j <= iPackage.Last; ++j) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[j]);
+    ZIMBlendNuplet* section = ToBlendNuplet(iSections[j]);
     if (!section || (section->GetGlobalTypeVsParting() & kPartingOut) != 0) continue;
     if (IsIn(section) || (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false)))
       return true;
@@ -329,7 +329,7 @@ ZIMFilletEdge::InSearch::Step ZIMFilletEdge::InSearch::SearchPackage(int iPass, 
   const bool packageInterferes = PackageInterferes(package);
   const bool confusedFlag = anyConfusedFromStart || (ownConfusedRange && HasConfusedRange(package));
   for (int j = std::max(package.FirstIn, 1); j <= package.LastIn; ++j) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    ZIMBlendNuplet* section = ToBlendNuplet(sections[j]);
     ZIM_RETURN_IF_NULL(section, Step::kNullSection);
     if (IsOut(*section)) continue;
     if (state.nbInPackages == 1 && state.nbLists == 1 && !confusedFlag) {
@@ -351,7 +351,7 @@ bool ZIMFilletEdge::InSearch::PackageInterferes(const ZIMFilletPaquage& iPackage
   if (!checksPackages) return false;
   bool interferes = false;
   for (int j = std::max(iPackage.FirstIn, 1); j <= iPackage.LastIn && !interferes; ++j) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    ZIMBlendNuplet* section = ToBlendNuplet(sections[j]);
     interferes = section && owner.IsInterferingWithSA(section, keepEdgesFirst, false, state.blocked);
   }
   if (state.interference) *state.interference = interferes;
@@ -494,7 +494,7 @@ bool ZIMFilletEdge::ConfusedSearch::SearchPackage(int iPackage) {
                            << "\n";
   if (!HasConfusedRange(package) || PackageInterferes(package)) return true;
   for (int j = std::max(package.First, 1); j <= package.Last; ++j) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(sections[j]);
+    ZIMBlendNuplet* section = ToBlendNuplet(sections[j]);
     ZIM_RETURN_IF_NULL(section, false);
     if (IsWeighed(package, j, section))
       WeighOnEdges(iPackage, j, section);
@@ -604,7 +604,7 @@ bool ZIMFilletEdge::IsInterferingWithSA(ZIMBlendNuplet* iSection, bool iKeepEdge
 bool ZIMFilletEdge::IsInterferingWithSA(ZIMListPtrZIMTopRibNuplet& iSections, int iFirst, int iLast,
                                         bool iKeepEdgesFirst, bool* oBlocked) {
   for (int index = iFirst; index >= 1 && index <= iLast && index <= iSections.Size(); ++index) {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(iSections[index]);
+    ZIMBlendNuplet* section = ToBlendNuplet(iSections[index]);
     if (section && IsInterferingWithSA(section, iKeepEdgesFirst, false, oBlocked)) return true;
   }
   return false;

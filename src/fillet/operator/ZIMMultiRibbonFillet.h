@@ -354,6 +354,19 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
 
   // Runs
 
+  /// How the run of one packet of edges ended: a missing shell or vertex blend ends the edge operations.
+  enum class PacketRun { kMissing, kNotRun, kFailed, kDone };
+  /// Appends the next packet of edge initialisations to the operator, with the vertex blends of its shell, and runs
+  /// it when its initialisations can be brought up to date. A missing shell or vertex blend is reported.
+  PacketRun RunNextPacket(ZIMBlendTopOp* ioOperator, ZIMListPtrZIMRibInit& ioEdgeInits,
+                          ZIMTopOpPrevisualization iPrevisu, bool iMulti, bool iFirstPacket, bool iTrueMultiJournal,
+                          bool& ioCheckAtEnd);
+  /// Whether the packet takes the edges of one shell: with vertex blends (which then leave the final check, with the
+  /// journal of a true multi-ribbon), with the forced true multi-ribbon on stopping faces, or in intersection mode.
+  bool GroupsByShell(const ZIMBlendParams* iParams, bool iVertexBlending, bool iTrueMultiJournal,
+                     bool& ioCheckAtEnd) const;
+  /// Adds to the operator the vertex blends that lie on the shell; false, reported, when one is missing.
+  bool AddVertexBlendsOfShell(ZIMBlendTopOp* ioOperator, const ZIMBlendParams& iParams, ZIMShell* iShell) const;
   /// Decides what a failed packet becomes: true when its error was dropped.
   bool DropPacketFailure(const ZIMError& iError, ZIMBlendTopOp& ioOperator, ZIMTopOpPrevisualization iPrevisu,
                          bool iMulti);

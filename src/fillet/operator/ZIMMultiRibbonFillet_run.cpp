@@ -173,43 +173,13 @@ void ZIMMultiRibbonFillet::PerformAllEdgeOperations(ZIMListPtrZIMRibInit& ioEdge
     ZIMBlendTopOp* blendOperator = nullptr;
     try {
       blendOperator = MakeBlendOperator(_EdgeOperators, firstPacket || _SkinMode, iPrevisu);
-      ZIMRibInit* first = ioEdgeInits.First();
-      const ZIMBlendParams* params = first ? first->GetSkinOptions() : nullptr;
-      const bool vertexBlending = params && params->GetVertexBlending();
-      bool groupByShell = false;
-      if (vertexBlending) {
-        groupByShell = true;
-        if (trueMultiJournal) checkAtEnd = false;
-      }
-      if (_ForceTrueMultiRibbon != 0 && params &&
-          params->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces)
-        groupByShell = true;
-      if (_FilletIntersectionMode != 0) groupByShell = true;
-
-      ZIMListPtrZIMRibInit packet;
-      ZIMShell* shell = nullptr;
-      GetInitSpecificationsToBePerformed(ioEdgeInits, packet, groupByShell, shell);
-      for (ZIMRibInit* init : packet) blendOperator->Append(init);
-      if (groupByShell) {
-        ZIM_RETURN_IF_NULL(shell);
-        if (vertexBlending) {
-          ZIMBody* firstInput = _InputBodies.IsEmpty() ? nullptr : _InputBodies.First();
-          for (int pos = 1; pos <= params->GetBlendVertexNumber(); ++pos) {
-            ZIMBlendVertex* blend = params->GetBlendVertex(pos);
-            ZIM_RETURN_IF_NULL(blend);
-            if (blend->FindShell(firstInput) == shell) blendOperator->AddBlendVertex(blend);
-          }
-        }
-      }
-      if (!ioEdgeInits.IsEmpty() || _PacketAlreadyRun) blendOperator->SetMultiOperationContext(true);
-      InterBlendRelation* relation = nullptr;
-      if (UpdateOperateur(blendOperator, relation, _SavedBody ? _SavedBody : _WorkingBody,
-                          _SavedJournal ? _SavedJournal : _Journal, firstPacket)) {
-        success = RunEdgeFillet(blendOperator, ioEdgeInits, iPrevisu, multi);
-        // Only a packet that ran and whose error was dropped leaves edges for the final check; one whose edges
-        // earlier packets filleted is not run at all.
-        if (!success) failureDropped = true;
-      }
+      const PacketRun run =
+          RunNextPacket(blendOperator, ioEdgeInits, iPrevisu, multi, firstPacket, trueMultiJournal, checkAtEnd);
+      if (run == PacketRun::kMissing) return;
+      success = run == PacketRun::kDone;
+      // Only a packet that ran and whose error was dropped leaves edges for the final check; one whose edges earlier
+      // packets filleted is not run at all.
+      if (run == PacketRun::kFailed) failureDropped = true;
     } catch (const ZIMError&) {
       if (corrections) RestoreWorkingContext(blendOperator, multi, firstPacket);
       throw;
@@ -234,6 +204,56 @@ void ZIMMultiRibbonFillet::PerformAllEdgeOperations(ZIMListPtrZIMRibInit& ioEdge
       (checkAtEnd || failureDropped) && corrections && (!_TrueMultiRibbon || trueMultiJournal) &&
       (multi || (initialCount == 1 && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, _Config, kLabel)));
   if (checkApplies) CheckIfAllEdgeFilletsDone(multi ? _SafeMode : true);
+}
+
+ZIMMultiRibbonFillet::PacketRun ZIMMultiRibbonFillet::RunNextPacket(ZIMBlendTopOp* ioOperator,
+                                                                    ZIMListPtrZIMRibInit& ioEdgeInits,
+                                                                    ZIMTopOpPrevisualization iPrevisu, bool iMulti,
+                                                                    bool iFirstPacket, bool iTrueMultiJournal,
+                                                                    bool& ioCheckAtEnd) {
+  ZIMRibInit* first = ioEdgeInits.First();
+  const ZIMBlendParams* params = first ? first->GetSkinOptions() : nullptr;
+  const bool vertexBlending = params && params->GetVertexBlending();
+  const bool groupByShell = GroupsByShell(params, vertexBlending, iTrueMultiJournal, ioCheckAtEnd);
+
+  ZIMListPtrZIMRibInit packet;
+  ZIMShell* shell = nullptr;
+  GetInitSpecificationsToBePerformed(ioEdgeInits, packet, groupByShell, shell);
+  for (ZIMRibInit* init : packet) ioOperator->Append(init);
+  if (groupByShell) {
+    ZIM_RETURN_IF_NULL(shell, PacketRun::kMissing);
+    if (vertexBlending && !AddVertexBlendsOfShell(ioOperator, *params, shell)) return PacketRun::kMissing;
+  }
+  if (!ioEdgeInits.IsEmpty() || _PacketAlreadyRun) ioOperator->SetMultiOperationContext(true);
+  InterBlendRelation* relation = nullptr;
+  if (!UpdateOperateur(ioOperator, relation, _SavedBody ? _SavedBody : _WorkingBody,
+                       _SavedJournal ? _SavedJournal : _Journal, iFirstPacket))
+    return PacketRun::kNotRun;
+  return RunEdgeFillet(ioOperator, ioEdgeInits, iPrevisu, iMulti) ? PacketRun::kDone : PacketRun::kFailed;
+}
+
+bool ZIMMultiRibbonFillet::GroupsByShell(const ZIMBlendParams* iParams, bool iVertexBlending, bool iTrueMultiJournal,
+                                         bool& ioCheckAtEnd) const {
+  bool groupByShell = false;
+  if (iVertexBlending) {
+    groupByShell = true;
+    if (iTrueMultiJournal) ioCheckAtEnd = false;
+  }
+  if (_ForceTrueMultiRibbon != 0 && iParams && iParams->GetPropagAutoMode() == ZIMBlendParams::kPropagAutoStoppingFaces)
+    groupByShell = true;
+  if (_FilletIntersectionMode != 0) groupByShell = true;
+  return groupByShell;
+}
+
+bool ZIMMultiRibbonFillet::AddVertexBlendsOfShell(ZIMBlendTopOp* ioOperator, const ZIMBlendParams& iParams,
+                                                  ZIMShell* iShell) const {
+  ZIMBody* firstInput = _InputBodies.IsEmpty() ? nullptr : _InputBodies.First();
+  for (int pos = 1; pos <= iParams.GetBlendVertexNumber(); ++pos) {
+    ZIMBlendVertex* blend = iParams.GetBlendVertex(pos);
+    ZIM_RETURN_IF_NULL(blend, false);
+    if (blend->FindShell(firstInput) == iShell) ioOperator->AddBlendVertex(blend);
+  }
+  return true;
 }
 
 ZIMBlendTopOp* ZIMMultiRibbonFillet::MakeBlendOperator(BlendOperators& ioOperators, bool iWithParting,

@@ -119,11 +119,25 @@ class ZIMRibbonsReorder {
   /// true multi-ribbon flag from the literal level 9999 on, records of three super edges move behind one of two;
   /// from the level MultiRibbonFillet_ReorderOfIndependantRibs on, the face records.
   void GetRibbonsIntersection(std::vector<FaceRecord>& oFaceRecords);
+  /// A record per vertex at which two ends of super edges or more meet; an end that reaches a vertex first waits there
+  /// for a second one.
+  void RecordVertexEnds();
+  /// In fillet-intersection mode: a vertex of three ends throws 8051; a closed super edge alone at its vertex is
+  /// dropped; no record left, or a super edge that meets no other, throws 6147; super edges of different convexities
+  /// throw 6148.
+  void CheckIntersectionVertices();
+  /// A record of three super edges moves behind the next record of two.
+  void DelayVerticesOfThree();
   /// A variable fillet ribbon in a vertex record, without the true multi-ribbon flag or with three super edges there.
   bool HasVariableAtVertex() const;
   /// Sorts the super edges that are not null so that each follows its predecessors; with the true multi-ribbon flag,
   /// the members of a group end next to each other unless one is a predecessor of a super edge between them.
   void BuildOrder();
+  /// The super edges that are not null, each after the predecessors that it traverses.
+  void OrderByPredecessors();
+  /// With the true multi-ribbon flag: the members of each group moved next to its last one, unless a super edge
+  /// between them must come first, which takes that member out of its group.
+  void GatherGroups();
   /// Removes from ioWork, and appends to the order, the predecessors of iSuperEdge still in ioWork (theirs first),
   /// then iSuperEdge.
   void InsertWithPredecessors(ZIMExtendedSuperEdge* iSuperEdge, ZIMListPtrZIMExtendedSuperEdge& ioWork);

@@ -226,59 +226,11 @@ bool Reorder::RemoveOneSharedEdge(SuperEdge* ioSuperEdge, ZIMListPtrZIMEdge& ioC
 }
 
 void Reorder::GetRibbonsIntersection(std::vector<FaceRecord>& oFaceRecords) {
-  // The ends that reach a vertex first wait there for a second one.
-  std::vector<std::pair<ZIMVertex*, SuperEdge*>> firstEnds;
-  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges) {
-    for (ZIMVertex* vertex : {superEdge->getStartVertex(), superEdge->getEndVertex()}) {
-      if (!vertex) continue;
-      bool isRecorded = false;
-      for (VertexRecord& record : _VertexRecords)
-        if (record.vertex == vertex) {
-          record.superEdges.Append(superEdge.get());
-          isRecorded = true;
-          break;
-        }
-      if (isRecorded) continue;
-      bool isWaiting = false;
-      for (const auto& [waitingVertex, waitingEdge] : firstEnds)
-        if (waitingVertex == vertex) {
-          _VertexRecords.push_back({vertex, {waitingEdge, superEdge.get()}});
-          isWaiting = true;
-          break;
-        }
-      if (!isWaiting) firstEnds.emplace_back(vertex, superEdge.get());
-    }
-  }
-
-  if (_IsFilletIntersection) {
-    for (const VertexRecord& record : _VertexRecords)
-      if (record.superEdges.Size() >= 3) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_8051");
-    std::erase_if(_VertexRecords, [](const VertexRecord& iRecord) {
-      return iRecord.superEdges.Size() == 2 && iRecord.superEdges[1] == iRecord.superEdges[2];
-    });
-    if (_VertexRecords.empty() && !_SuperEdges.empty()) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6147");
-    for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges) {
-      bool meets = false;
-      for (const VertexRecord& record : _VertexRecords)
-        meets = meets || record.vertex == superEdge->getStartVertex() || record.vertex == superEdge->getEndVertex();
-      if (!meets) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6147");
-    }
-    for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
-      if (superEdge->GetSharpness().convexity != _SuperEdges.front()->GetSharpness().convexity)
-        throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6148");
-  }
-
-  // A vertex of three ends waits behind the next vertex of two.
+  RecordVertexEnds();
+  if (_IsFilletIntersection) CheckIntersectionVertices();
   if (_IsTrueMultiRibbon &&
-      GetQRXLevel(_Config, "ZIMRibbonsReorder::GetRibbonsIntersection") >= ZIMQRXExperimentalLevel) {
-    for (std::size_t i = 0; i < _VertexRecords.size(); ++i) {
-      if (_VertexRecords[i].superEdges.Size() != 3) continue;
-      std::size_t j = i + 1;
-      while (j < _VertexRecords.size() && _VertexRecords[j].superEdges.Size() != 2) ++j;
-      if (j == _VertexRecords.size()) break;
-      std::swap(_VertexRecords[i], _VertexRecords[j]);
-    }
-  }
+      GetQRXLevel(_Config, "ZIMRibbonsReorder::GetRibbonsIntersection") >= ZIMQRXExperimentalLevel)
+    DelayVerticesOfThree();
 
   if (!HasLevel(ZIMQRXVersionLevel_MultiRibbonFillet_ReorderOfIndependantRibs, _Config,
                 "ZIMRibbonsReorder::GetRibbonsIntersection"))
@@ -286,6 +238,54 @@ void Reorder::GetRibbonsIntersection(std::vector<FaceRecord>& oFaceRecords) {
   SeenFaces seen;
   for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
     CollectSharedFaces(superEdge.get(), oFaceRecords, seen);
+}
+
+void Reorder::RecordVertexEnds() {
+  std::vector<std::pair<ZIMVertex*, SuperEdge*>> firstEnds;
+  // The end joins the record of its vertex, or the end that waits there, or waits there itself.
+  const auto record = [&](ZIMVertex* iVertex, SuperEdge* iSuperEdge) {
+    const auto recorded = std::ranges::find(_VertexRecords, iVertex, &VertexRecord::vertex);
+    if (recorded != _VertexRecords.end()) {
+      recorded->superEdges.Append(iSuperEdge);
+      return;
+    }
+    const auto waiting = std::ranges::find(firstEnds, iVertex, &std::pair<ZIMVertex*, SuperEdge*>::first);
+    if (waiting != firstEnds.end())
+      _VertexRecords.push_back({iVertex, {waiting->second, iSuperEdge}});
+    else
+      firstEnds.emplace_back(iVertex, iSuperEdge);
+  };
+  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
+    for (ZIMVertex* vertex : {superEdge->getStartVertex(), superEdge->getEndVertex()})
+      if (vertex) record(vertex, superEdge.get());
+}
+
+void Reorder::CheckIntersectionVertices() {
+  for (const VertexRecord& record : _VertexRecords)
+    if (record.superEdges.Size() >= 3) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_8051");
+  std::erase_if(_VertexRecords, [](const VertexRecord& iRecord) {
+    return iRecord.superEdges.Size() == 2 && iRecord.superEdges[1] == iRecord.superEdges[2];
+  });
+  if (_VertexRecords.empty() && !_SuperEdges.empty()) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6147");
+  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges) {
+    const bool meets = std::ranges::any_of(_VertexRecords, [&](const VertexRecord& iRecord) {
+      return iRecord.vertex == superEdge->getStartVertex() || iRecord.vertex == superEdge->getEndVertex();
+    });
+    if (!meets) throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6147");
+  }
+  for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
+    if (superEdge->GetSharpness().convexity != _SuperEdges.front()->GetSharpness().convexity)
+      throw ZIMTopOpInError("TopOpInFilletIntersection_ERR_6148");
+}
+
+void Reorder::DelayVerticesOfThree() {
+  for (std::size_t i = 0; i < _VertexRecords.size(); ++i) {
+    if (_VertexRecords[i].superEdges.Size() != 3) continue;
+    std::size_t j = i + 1;
+    while (j < _VertexRecords.size() && _VertexRecords[j].superEdges.Size() != 2) ++j;
+    if (j == _VertexRecords.size()) break;
+    std::swap(_VertexRecords[i], _VertexRecords[j]);
+  }
 }
 
 bool Reorder::HasVariableAtVertex() const {
@@ -300,6 +300,11 @@ bool Reorder::HasVariableAtVertex() const {
 }
 
 void Reorder::BuildOrder() {
+  OrderByPredecessors();
+  if (_IsTrueMultiRibbon) GatherGroups();
+}
+
+void Reorder::OrderByPredecessors() {
   ZIMListPtrZIMExtendedSuperEdge work;
   for (const std::unique_ptr<SuperEdge>& superEdge : _SuperEdges)
     if (!superEdge->IsNull()) work.Append(superEdge.get());
@@ -317,33 +322,33 @@ void Reorder::BuildOrder() {
     }
     _Order.Append(next);
   }
+}
 
-  if (_IsTrueMultiRibbon) {
-    // Members of a group come together, before the last of them, unless one must come before a super edge between.
-    for (int i = _Order.Size(); i >= 1; --i) {
-      SuperEdge* last = _Order[i];
-      if (!last || last->getID() == 0) continue;
-      const int group = last->getID();
-      ZIMListPtrZIMExtendedSuperEdge mustComeFirst;
-      int blockStart = i;
-      for (int j = i - 1; j >= 1; --j) {
-        SuperEdge* member = _Order[j];
-        if (!member) continue;
-        if (member->getID() != group) {
-          mustComeFirst.AppendMissing(member->getListOfSATraversed());
-        } else if (mustComeFirst.Contains(member)) {
-          member->setID(0);
-          mustComeFirst.AppendMissing(member->getListOfSATraversed());
-        } else if (j == blockStart - 1) {
-          blockStart = j;
-        } else {
-          _Order[j] = nullptr;
-          _Order.InsertAt(i, member);
-        }
+void Reorder::GatherGroups() {
+  // Members of a group come together, before the last of them, unless one must come before a super edge between.
+  for (int i = _Order.Size(); i >= 1; --i) {
+    SuperEdge* last = _Order[i];
+    if (!last || last->getID() == 0) continue;
+    const int group = last->getID();
+    ZIMListPtrZIMExtendedSuperEdge mustComeFirst;
+    int blockStart = i;
+    for (int j = i - 1; j >= 1; --j) {
+      SuperEdge* member = _Order[j];
+      if (!member) continue;
+      if (member->getID() != group) {
+        mustComeFirst.AppendMissing(member->getListOfSATraversed());
+      } else if (mustComeFirst.Contains(member)) {
+        member->setID(0);
+        mustComeFirst.AppendMissing(member->getListOfSATraversed());
+      } else if (j == blockStart - 1) {
+        blockStart = j;
+      } else {
+        _Order[j] = nullptr;
+        _Order.InsertAt(i, member);
       }
     }
-    _Order.RemoveNulls();
   }
+  _Order.RemoveNulls();
 }
 
 void Reorder::InsertWithPredecessors(SuperEdge* iSuperEdge, ZIMListPtrZIMExtendedSuperEdge& ioWork) {

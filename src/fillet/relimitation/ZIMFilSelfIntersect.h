@@ -349,6 +349,10 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   int WalkAcrossCrossings(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMVertex& iStarts,
                           ZIMListPtrZIMRlmRib& ioGroup, ZIMListPtrZIMRlmRib& oVisited,
                           ZIMListPtrZIMEdgeRibbon& oVisitedChains);
+  /// One walk of WalkAcrossCrossings, from iMember in the way iWay; answers the crossings it reached.
+  int WalkOneWay(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMVertex& iStarts, ZIMRlmRib* iMember, int iWay,
+                 ZIMListPtrZIMRlmRib& ioGroup, ZIMListPtrZIMRlmRib& ioVisited,
+                 ZIMListPtrZIMEdgeRibbon& ioVisitedChains);
   /// Whether the oriented end of the first initialisation's edge ribbon is the oriented start of the last one's, among
   /// the initialisations of distinct chains.
   bool IsChainOfSAsClosed();

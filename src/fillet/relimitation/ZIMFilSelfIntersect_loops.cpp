@@ -171,6 +171,16 @@ bool LeadsToCrossing(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMVertex& iSta
   return false;
 }
 
+/// Of the candidates on the chain, the first of the ribbon's scar whose chain of ribbons ends free forward: the
+/// ribbon of that scar at the chain's other free end. Null when none is.
+ZIMRlmRib* SameScarAtOtherFreeEnd(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iCandidates,
+                                  const ZIMListPtrZIMRlmRib& iOnChain, const ZIMRlmRib& iRibbon) {
+  for (ZIMRlmRib* candidate : iOnChain)
+    if (candidate->GetNumScar() == iRibbon.GetNumScar() && EndsFree(iRelimitation, iCandidates, candidate, kForward))
+      return candidate;
+  return nullptr;
+}
+
 /// The last relimitation ribbon met walking from the ribbon against its side, before the chain ends or comes round.
 ZIMRlmRib* LastAgainstSide(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iRibbon, int iSide) {
   ZIMRlmRib* last = iRibbon;
@@ -521,19 +531,9 @@ void Self::GetRibCandidatesForOpenLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMLis
     for (ZIMRlmRib* ribbon : recorded) {
       const int side = SideAlongChain(ribbon, chainOrientation);
       if (side == 0) return;
-      ZIMRlmRib* start = ribbon;
-      if (side != iDirection) {
-        // The ribbon of the same scar at the other free end of the chain.
-        start = nullptr;
-        for (ZIMRlmRib* candidate : onPrevious) {
-          if (candidate->GetNumScar() == ribbon->GetNumScar() &&
-              EndsFree(*_BlendRlm, iCandidates, candidate, kForward)) {
-            start = candidate;
-            break;
-          }
-        }
-        if (!start) ThrowInternalError(kCodeImpossibleState);
-      }
+      ZIMRlmRib* start =
+          side == iDirection ? ribbon : SameScarAtOtherFreeEnd(*_BlendRlm, iCandidates, onPrevious, *ribbon);
+      if (!start) ThrowInternalError(kCodeImpossibleState);
       const int way = side * iDirection;
       if (LeadsToCrossing(*_BlendRlm, iStarts, start, way)) {
         ioStarts.Append(start);
@@ -630,29 +630,35 @@ int Self::WalkAcrossCrossings(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtr
   for (int rank = 1; rank <= ioGroup.Size(); ++rank) {
     ZIMRlmRib* member = ioGroup[rank];
     if (oVisited.Contains(member)) continue;
-    for (const int way : {kBackward, kForward}) {
-      ZIMListPtrZIMRlmRib walked;
-      for (ZIMRlmRib* link = member; link && !walked.Contains(link);
-           link = _BlendRlm->GetNextRib(way, link, true, true)) {
-        if (link != member && ioGroup.Contains(link)) break;
-        walked.Append(link);
-        if (!oVisited.Contains(link)) {
-          oVisited.Append(link);
-          oVisitedChains.Append(GetSAOfRlmRib(link));
-        }
-        ZIMVertex* end = RequiredEndOf(link, way);
-        if (!iStarts.Contains(end)) continue;
-        ++nbHits;
-        ZIMRlmRib* next = nullptr;
-        ZIMRlmRib* other1 = nullptr;
-        ZIMRlmRib* other2 = nullptr;
-        ZIMFace* face = nullptr;
-        if (StepAcrossVertex(iCandidates, end, false, way, link, next, other1, other2, face)) {
-          for (ZIMRlmRib* reached : {next, other1, other2})
-            if (reached) ioGroup.AppendIfAbsent(reached);
-        }
-      }
+    for (const int way : {kBackward, kForward})
+      nbHits += WalkOneWay(iCandidates, iStarts, member, way, ioGroup, oVisited, oVisitedChains);
+  }
+  return nbHits;
+}
+
+int Self::WalkOneWay(ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMVertex& iStarts, ZIMRlmRib* iMember, int iWay,
+                     ZIMListPtrZIMRlmRib& ioGroup, ZIMListPtrZIMRlmRib& ioVisited,
+                     ZIMListPtrZIMEdgeRibbon& ioVisitedChains) {
+  int nbHits = 0;
+  ZIMListPtrZIMRlmRib walked;
+  for (ZIMRlmRib* link = iMember; link && !walked.Contains(link);
+       link = _BlendRlm->GetNextRib(iWay, link, true, true)) {
+    if (link != iMember && ioGroup.Contains(link)) break;
+    walked.Append(link);
+    if (!ioVisited.Contains(link)) {
+      ioVisited.Append(link);
+      ioVisitedChains.Append(GetSAOfRlmRib(link));
     }
+    ZIMVertex* end = RequiredEndOf(link, iWay);
+    if (!iStarts.Contains(end)) continue;
+    ++nbHits;
+    ZIMRlmRib* next = nullptr;
+    ZIMRlmRib* other1 = nullptr;
+    ZIMRlmRib* other2 = nullptr;
+    ZIMFace* face = nullptr;
+    if (!StepAcrossVertex(iCandidates, end, false, iWay, link, next, other1, other2, face)) continue;
+    for (ZIMRlmRib* reached : {next, other1, other2})
+      if (reached) ioGroup.AppendIfAbsent(reached);
   }
   return nbHits;
 }

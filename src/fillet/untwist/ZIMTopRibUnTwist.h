@@ -28,10 +28,11 @@ int GetTopRibUnTwistConfig();
 ///
 /// A zone is a run of sections, first to last through the ribbon's adjacent indices (so that one may wrap round the
 /// end of a closed ribbon), with a kind (its twist value): a positive kind is the rolling support whose track runs
-/// smoothly through the zone while the track on the other rolling support folds back and crosses itself; 0 is an
-/// inner twist, -1 a folding twist, -9 an unspecified one. Zones are numbered from 1; a new zone goes before the first
-/// one that starts at or after its last section, so that they run in the ribbon's order (a zone over the joint of a
-/// closed ribbon comes first). Every editing operation below keeps their indices valid while the sections change.
+/// smoothly through the zone while the track on the other rolling support folds back and crosses itself; the others
+/// are ZIMBlendGeoNuplet's kinds of a zone that no one support causes: an inner twist (kTwistInner, 0), a folding one
+/// (kTwistFlat, -1) and an unspecified one (kTwistOther, -9). Zones are numbered from 1; a new zone goes before the
+/// first one that starts at or after its last section, so that they run in the ribbon's order (a zone over the joint of
+/// a closed ribbon comes first). Every editing operation below keeps their indices valid while the sections change.
 ///
 /// The object owns each zone's contact pair and fill, and the fill shell that it creates in the ribbon's creation
 /// body (removed by the destructor at the latest). Without ribbon every operation reports a null and does nothing.
@@ -45,8 +46,8 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
     int first = 0;
     int last = 0;
     /// The twist value.
-    int kind = 0;
-    /// Handed to the fill as its inner flag when the kind is 0.
+    int kind = ZIMBlendGeoNuplet::kTwistInner;
+    /// Handed to the fill as its inner flag when the zone is an inner twist.
     bool innerFill = false;
     /// The two support contacts where the tracks cross, on the section before the zone and on the one after it.
     std::unique_ptr<ZIMSupContact[]> contacts;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMSurParam.h"
 #include "math/ZIMMathDirection.h"
@@ -66,14 +67,10 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
     kConfigurationNotSupportedYet = 16
   };
 
-  /// The values of iSmoothSupport that are not a support position.
-  static constexpr int kInnerTwist = 0;
-  static constexpr int kFoldingTwist = -1;
-  static constexpr int kUnspecifiedTwist = -9;
-
   /// iSide is kept and not consulted. iContacts, when given, points to the two support contacts where the repaired
-  /// skin must arrive, side 0 then side 1. iSmoothSupport is the support whose track was smoothed, or one of the
-  /// values above. A null ribbon or shell is reported, and Run then does nothing.
+  /// skin must arrive, side 0 then side 1. iSmoothSupport is the support whose track was smoothed, or the zone's kind
+  /// when no one support causes it (ZIMBlendGeoNuplet::kTwistInner, kTwistFlat or kTwistOther). A null ribbon or shell
+  /// is reported, and Run then does nothing.
   ZIMTopRibUnTwistVFill(ZIMBlendRib* iRib, short iSide, ZIMShell* iShell, ZIMShell* iFillShell, int iFirstNuplet,
                         int iLastNuplet, ZIMSupContact* iContacts, int iSmoothSupport, bool iInnerFlag,
                         ZIMFillFunction iFillFunction, bool iInnerTwistFill, ZIMQRXJournalList* iJournal);

@@ -124,9 +124,9 @@ void ZIMTopRibUnTwistVFill::Run() {
   if (!_Rib || !_MacroTool) return;
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Start processing...");
   switch (_SmoothSupport) {
-    case kUnspecifiedTwist: _FailureType = kUnspecifiedTwistNotSupportedYet; break;
-    case kInnerTwist: RunInnerTwist(); break;
-    case kFoldingTwist: _FailureType = kFoldingTwistNotSupportedYet; break;
+    case ZIMBlendGeoNuplet::kTwistOther: _FailureType = kUnspecifiedTwistNotSupportedYet; break;
+    case ZIMBlendGeoNuplet::kTwistInner: RunInnerTwist(); break;
+    case ZIMBlendGeoNuplet::kTwistFlat: _FailureType = kFoldingTwistNotSupportedYet; break;
     default: RunReconfiguration(); break;
   }
   if (_FailureType != kSuccess) return;

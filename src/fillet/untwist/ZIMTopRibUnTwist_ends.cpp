@@ -33,7 +33,7 @@ struct TwistedEnd {
   int twistedSupport = 0;
 
   ZIMBlendNuplet* Section(int iIndex) const {
-    return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
+    return rib->HasIndex(iIndex) ? ToBlendNuplet(rib->GetNuplet(iIndex)) : nullptr;
   }
   /// Whether the index lies before the end, or at it, seen from the kept sections.
   bool IsUpToEnd(int iIndex) const { return (end - iIndex) * dir >= 0; }

@@ -674,7 +674,7 @@ void ZIMTopRibUnTwist::MergeWithAdjacentZones(int& ioZone, bool iFromSmoothing) 
       const int after = _Rib->GetAdjacentNupletIndex(kForward, current.last, true);
       const bool crossingInside = iFromSmoothing && next.kind > 0 && next.beforeCrossing >= current.first &&
                                   next.beforeCrossing <= current.last;
-      if (after == next.first && (next.kind == ZIMTopRibUnTwistVFill::kInnerTwist || crossingInside)) {
+      if (after == next.first && (next.kind == ZIMBlendGeoNuplet::kTwistInner || crossingInside)) {
         current.last = next.last;
         RemoveTwistedPart(ioZone + 1);
         merged = true;
@@ -686,7 +686,7 @@ void ZIMTopRibUnTwist::MergeWithAdjacentZones(int& ioZone, bool iFromSmoothing) 
       const int before = _Rib->GetAdjacentNupletIndex(kBackward, current.first, true);
       const bool crossingInside = iFromSmoothing && previous.kind > 0 && previous.afterCrossing >= current.first &&
                                   previous.afterCrossing <= current.last;
-      if (before == previous.last && (previous.kind == ZIMTopRibUnTwistVFill::kInnerTwist || crossingInside)) {
+      if (before == previous.last && (previous.kind == ZIMBlendGeoNuplet::kTwistInner || crossingInside)) {
         previous.last = current.last;
         previous.kind = current.kind;
         previous.innerFill = previous.innerFill || current.innerFill;

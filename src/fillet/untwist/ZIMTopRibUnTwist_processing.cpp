@@ -71,7 +71,7 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
   // Inner twists first: they need room on both sides, where the ribbon is still sound.
   if (iFillFunction) {
     for (int zone = 1; zone <= GetNbZones(); ++zone) {
-      if (_Zones[zone - 1].kind != ZIMTopRibUnTwistVFill::kInnerTwist || _Zones[zone - 1].fill) continue;
+      if (_Zones[zone - 1].kind != ZIMBlendGeoNuplet::kTwistInner || _Zones[zone - 1].fill) continue;
       ExtendInnerTwist(zone, iJournal, false);
       CollapseTracksOnKeepEdge(zone, iJournal);
     }
@@ -99,7 +99,7 @@ void ZIMTopRibUnTwist::FillZones(int iPass, ZIMFillFunction iFillFunction, bool 
   for (int zone = 1; zone <= GetNbZones(); ++zone) {
     Zone& data = _Zones[zone - 1];
     if (data.fill || (iPass == 0 ? data.kind > 0 : data.kind <= 0)) continue;
-    const bool innerFlag = data.kind == ZIMTopRibUnTwistVFill::kInnerTwist && data.innerFill;
+    const bool innerFlag = data.kind == ZIMBlendGeoNuplet::kTwistInner && data.innerFill;
     int first = data.first, last = data.last;
     for (int pos = 1; pos <= _InsertedNuplets.Size(); ++pos) {
       if (_InsertedNuplets[pos] <= data.first) ++first;
@@ -157,7 +157,7 @@ void ZIMTopRibUnTwist::ProcessBothSidesDraftInnerTwists(ZIMQRXJournalList* iJour
   if (!macroTool || macroTool->GetBlendType() != kBothSidesDraftBlend) return;
   for (int zone = 1; zone <= GetNbZones(); ++zone) {
     Zone& data = _Zones[zone - 1];
-    if (data.kind != ZIMTopRibUnTwistVFill::kInnerTwist || data.fill) continue;
+    if (data.kind != ZIMBlendGeoNuplet::kTwistInner || data.fill) continue;
     data.innerFill = false;
     const int guide = macroTool->GetPosGuide(1);
     if (!SmoothZShapedTrack(zone, guide, true)) {
@@ -264,7 +264,7 @@ void ZIMTopRibUnTwist::TurnFlatTwistInner(int& ioZone, ZIMQRXJournalList* iJourn
     SmoothZShapedTrack(current, other, false);
   }
   Zone& data = At(current);
-  data.kind = ZIMTopRibUnTwistVFill::kInnerTwist;
+  data.kind = ZIMBlendGeoNuplet::kTwistInner;
   data.innerFill = false;
   ioZone = current;
 }

@@ -91,7 +91,7 @@ void ZIMTopRibUnTwist::AddTwistedPart(int iFirst, int iLast, int iKind) {
   added.first = iFirst;
   added.last = iLast;
   added.kind = iKind;
-  added.innerFill = iKind == ZIMTopRibUnTwistVFill::kInnerTwist;
+  added.innerFill = iKind == ZIMBlendGeoNuplet::kTwistInner;
   auto place = _Zones.begin();
   while (place != _Zones.end() && place->first < iLast) ++place;
   _Zones.insert(place, std::move(added));
@@ -305,7 +305,7 @@ void ZIMTopRibUnTwist::RelinkContacts(int iIndex) {
   _Rib->SameGeometry(iIndex, shared, kForward);
   for (int number = 1; number <= GetNbZones(); ++number) {
     Zone& zone = _Zones[number - 1];
-    if (zone.fill || !zone.contacts || zone.kind == ZIMTopRibUnTwistVFill::kInnerTwist) continue;
+    if (zone.fill || !zone.contacts || zone.kind == ZIMBlendGeoNuplet::kTwistInner) continue;
     const int other = OtherSupport(number);
     // The contact before the zone is the first of the pair, the one after it the second.
     auto relink = [&](int iCrossing, ZIMSupContact& ioContact) {

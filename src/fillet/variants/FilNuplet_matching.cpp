@@ -56,6 +56,19 @@ class TemporaryVertices {
   std::array<ZIMVertex*, 2> _Vertices;
 };
 
+/// Whether the planar ribbon crosses the edge on one of its supports; from the newer rule on, a ribbon that there
+/// also runs over a sharp edge is not laid along the fillet, and that support does not count.
+bool CrossesOnlyTheEdge(ZIMRlmRib& iRibbon, ZIMEdge* iEdge, bool iIsNewer) {
+  const ZIMListPtrZIMGeometry ignored = {iEdge};
+  const int nbSupports = iRibbon.GetMacroTool()->GetNbSupports();
+  bool isCrossing = false;
+  for (int support = 1; support <= nbSupports && !isCrossing; ++support) {
+    isCrossing = iRibbon.IsCrossingEdge(support, iEdge);
+    if (isCrossing && iIsNewer && iRibbon.IsCrossingSharpEdgeOnSupport(support, &ignored)) isCrossing = false;
+  }
+  return isCrossing;
+}
+
 }  // namespace
 
 FilNuplet::FilNuplet(int iNbSupports) : ZIMBlendNuplet(iNbSupports) {}
@@ -162,15 +175,8 @@ bool FilNuplet::TestWithPlanarRib(ZIMEdge* iEdge, const ZIMMathVector& iFirstDir
     maker.SetExit(secondVertex, secondFace, nullptr, nullptr, kPlanarExitType);
     maker.Run(true);
     if (maker.WasExitReached(nullptr)) {
-      if (const std::unique_ptr<ZIMRlmRib> ribbon = maker.GetRib()) {
-        const ZIMListPtrZIMGeometry ignored = {iEdge};
-        const int nbSupports = ribbon->GetMacroTool()->GetNbSupports();
-        for (int support = 1; support <= nbSupports && !isCrossing; ++support) {
-          isCrossing = ribbon->IsCrossingEdge(support, iEdge);
-          // From the newer rule on, a ribbon that also runs over a sharp edge is not laid along the fillet.
-          if (isCrossing && isNewer && ribbon->IsCrossingSharpEdgeOnSupport(support, &ignored)) isCrossing = false;
-        }
-      }
+      if (const std::unique_ptr<ZIMRlmRib> ribbon = maker.GetRib())
+        isCrossing = CrossesOnlyTheEdge(*ribbon, iEdge, isNewer);
     }
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;

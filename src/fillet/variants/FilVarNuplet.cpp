@@ -232,6 +232,36 @@ bool FilVarNuplet::CheckTwistIfSplitEdgePb() {
   return macroTool && macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth;
 }
 
+namespace {
+
+/// The ends of the variable fillet's chain, and the law of its radius along it.
+struct VariableChain {
+  ZIMVertex* start;
+  ZIMVertex* end;
+  const ZIMVariableFilletLaw& law;
+};
+
+/// Whether the faces meet smoothly at the vertex's place on the edge; at an end of the chain, also where the radius
+/// there is below the tolerance, or, from a level on, where the fillet points there or its chord falls below the
+/// resolution.
+bool IsTangentAt(ZIMEdge* iEdge, const ZIMCrvParam& iParam, ZIMVertex* iVertex, const std::array<ZIMFace*, 2>& iFaces,
+                 const VariableChain& iChain, double iTolerance, short iLevel, ZIMBody* iBody,
+                 ZIMSoftwareConfiguration* iConfig) {
+  ZIMTopSharpness local;
+  iEdge->EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
+  if (local.kind == kSmooth) return true;
+  const bool isChainStart = iVertex == iChain.start, isChainEnd = iVertex == iChain.end;
+  if (!isChainStart && !isChainEnd) return false;
+  const double radius = iChain.law.GetLaw()->Eval(isChainStart ? 0 : 1);
+  if (radius < iTolerance) return true;
+  if (iLevel < ZIMQRXVersionLevel_Fillet_SnappingVertex) return false;
+  const double cosine = EvalLocalAngle(iEdge, iParam, iFaces[0], iFaces[1]);
+  return ZIMPointedBlendUtilities::TopoPointedCheck(iBody, iConfig, iVertex, iEdge, iFaces, nullptr) ||
+         ZIMPointedBlendUtilities::IsChordBelowResolution(iBody, iConfig, cosine, radius, true);
+}
+
+}  // namespace
+
 void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports, ZIMBody* iBody, ZIMShell* iShell,
                                ZIMListPtrZIMCell& iCells, ZIMListPtrZIMVertex& ioVertices,
                                ZIMRawCollint& ioOrientations) {
@@ -245,8 +275,7 @@ void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
   const ZIMVariableFilletLaw* law = chain ? chain->GetLaw() : nullptr;
   ZIM_RETURN_IF_NULL(law && firstFace && secondFace);
   const double tolerance = GetCreationBody()->GetFactory()->GetResolution();
-  ZIMVertex* chainStart = chain->GetStartVertex();
-  ZIMVertex* chainEnd = chain->GetEndVertex();
+  const VariableChain chainEnds{chain->GetStartVertex(), chain->GetEndVertex(), *law};
   const int firstOrientation = iSupports[0]->GetOrientation();
   const std::array<ZIMFace*, 2> faces = {firstFace, secondFace};
 
@@ -260,20 +289,7 @@ void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
       ZIM_RETURN_IF_NULL(onEdge);
       const ZIMCrvParam param = onEdge->GetParam();
 
-      ZIMTopSharpness local;
-      edge->EvalSharpness(param, firstFace, secondFace, &local);
-      bool isTangent = local.kind == kSmooth;
-      // At an end of the chain the radius there decides.
-      const bool isChainStart = vertex == chainStart, isChainEnd = vertex == chainEnd;
-      if (!isTangent && (isChainStart || isChainEnd)) {
-        const double radius = law->GetLaw()->Eval(isChainStart ? 0 : 1);
-        isTangent = radius < tolerance;
-        if (!isTangent && level >= ZIMQRXVersionLevel_Fillet_SnappingVertex) {
-          const double cosine = EvalLocalAngle(edge, param, firstFace, secondFace);
-          isTangent = ZIMPointedBlendUtilities::TopoPointedCheck(iBody, config, vertex, edge, faces, nullptr) ||
-                      ZIMPointedBlendUtilities::IsChordBelowResolution(iBody, config, cosine, radius, true);
-        }
-      }
+      const bool isTangent = IsTangentAt(edge, param, vertex, faces, chainEnds, tolerance, level, iBody, config);
       if (!isTangent) continue;
       const int inFirstFace = edge->GetSideOnFace(firstFace) == 1 ? -1 : 1;
       ioVertices.Append(vertex);

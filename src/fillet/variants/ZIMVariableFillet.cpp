@@ -27,6 +27,45 @@ int NbSupports(bool iHasSpine) {
   return iHasSpine ? FilVarMacroTool::kNbSupportsWithSpine : FilVarMacroTool::kNbSupports;
 }
 
+/// The first section of the trial ribbon that is in on one of its two rolling supports, with the rank of that support
+/// (0 or 1); null when none is.
+ZIMTopRibNuplet* FirstSectionIn(ZIMBlendRib& iTrial, const int (&iRolling)[2], int& oRank) {
+  const int start = iTrial.GetStartOfRib();
+  for (int index = start; start != 0 && index <= iTrial.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* candidate = iTrial.GetNuplet(index);
+    for (int rank = 0; rank < 2; ++rank) {
+      if ((candidate->GetSolTypeOnSupport(iRolling[rank]) & kSolIn) == 0) continue;
+      oRank = rank;
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+/// A face support is extended over the part of the face that the section's track edge on it covers, and over the
+/// face's own limits. False, reported, when the support has no track.
+bool ExtendOverTrack(ZIMTopRibNuplet& iSection, int iSupport, ZIMTopRibSupport& ioSupport) {
+  ZIMFace* face = ZIMCast<ZIMFace>(ioSupport.GetSuppCell());
+  if (!face) return true;
+  ZIMCell* track = iSection.GetTrack(iSupport);
+  ZIM_RETURN_IF_NULL(track, false);
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
+  if (!edge) return true;
+  ZIMSurLimits extension = edge->Get2DBoundingBox(face, iSection.GetEndVertex(kBackward, iSupport),
+                                                  iSection.GetEndVertex(kForward, iSupport));
+  if (const ZIMSurLimits* limits = face->GetLimits(); limits && !limits->IsEmpty()) {
+    if (extension.IsEmpty()) {
+      extension = *limits;
+    } else {
+      extension.SetExtremities(
+          std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
+          std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
+    }
+  }
+  ioSupport.SetExtension(extension);
+  return true;
+}
+
 }  // namespace
 
 ZIMVariableFillet::ZIMVariableFillet(ZIMEdgeFilletRibbon* iRibbon, ZIMBody* iWorkingBody, ZIMQRXJournalList* iJournal)
@@ -158,41 +197,13 @@ void ZIMVariableFillet::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlend
   if (iTrial->HasNupletIn() || macroTool->GetNbRollingSupp() != 2) return;
   const int rolling[2] = {macroTool->GetPosRolling(1), macroTool->GetPosRolling(2)};
 
-  // The first section that is in on a rolling support.
-  ZIMTopRibNuplet* section = nullptr;
+  // The first section that is in on a rolling support; the other support is extended over its face.
   int inRank = 0;
-  const int start = iTrial->GetStartOfRib();
-  for (int index = start; start != 0 && index <= iTrial->GetEndOfRib() && !section; ++index) {
-    ZIMTopRibNuplet* candidate = iTrial->GetNuplet(index);
-    for (int rank = 0; rank < 2 && !section; ++rank) {
-      if ((candidate->GetSolTypeOnSupport(rolling[rank]) & kSolIn) == 0) continue;
-      section = candidate;
-      inRank = rank;
-    }
-  }
+  ZIMTopRibNuplet* section = FirstSectionIn(*iTrial, rolling, inRank);
   if (!section) return;
   ZIMTopRibSupport* inSupport = section->GetSupp(rolling[inRank]);
   ZIMTopRibSupport* otherSupport = section->GetSupp(rolling[1 - inRank]);
-
-  // The other support is extended over the part of the face that its track edge covers.
-  if (ZIMFace* face = ZIMCast<ZIMFace>(otherSupport->GetSuppCell())) {
-    ZIMCell* track = section->GetTrack(rolling[1 - inRank]);
-    ZIM_RETURN_IF_NULL(track);
-    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(track)) {
-      ZIMSurLimits extension = edge->Get2DBoundingBox(face, section->GetEndVertex(kBackward, rolling[1 - inRank]),
-                                                      section->GetEndVertex(kForward, rolling[1 - inRank]));
-      if (const ZIMSurLimits* limits = face->GetLimits(); limits && !limits->IsEmpty()) {
-        if (extension.IsEmpty()) {
-          extension = *limits;
-        } else {
-          extension.SetExtremities(
-              std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
-              std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
-        }
-      }
-      otherSupport->SetExtension(extension);
-    }
-  }
+  if (!ExtendOverTrack(*section, rolling[1 - inRank], *otherSupport)) return;
 
   for (ZIMListPtrZIMTopRibSupport& supports : _RibSupports) supports.RemoveAll();
   _RibSupports[0].Append(rolling[0] == rolling[inRank] ? inSupport : otherSupport);

@@ -53,7 +53,8 @@ ZIMMathPoint RequirePoint(const ZIMVertex* iVertex) {
   return point->GetMathPoint();
 }
 
-/// +1 when iSecond comes after iFirst in a walk of sign iSign, -1 when before.
+/// +1 when the second of two places, the greater one when iSecondIsGreater, comes after the first in a walk of sign
+/// iSign; -1 when before.
 int Order(bool iSecondIsGreater, int iSign) { return iSecondIsGreater == (iSign > 0) ? 1 : -1; }
 
 }  // namespace

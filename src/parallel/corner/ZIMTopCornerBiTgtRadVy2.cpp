@@ -148,40 +148,49 @@ int ZIMTopCornerBiTgtRadVy2::RunCornerByType() {
     const ZIMCornerJournalDetach detach(_Journal);
     GetSupportTypeForAllCellsCouples();
 
-    // A wire runs on both sides when asked for 0; a point on one side only.
-    std::array<std::array<short, 2>, 2> ranges{};
-    for (int k = 0; k < 2; ++k) {
-      const auto orientation = static_cast<short>(GetCurvatureOrientation(k + 1));
-      if (orientation != 0) {
-        ranges[k] = {orientation, orientation};
-      } else {
-        ranges[k] = _InputDimension[k] != 0 ? std::array<short, 2>{-1, 1} : std::array<short, 2>{-1, -1};
-      }
-    }
-
+    const std::array<std::array<short, 2>, 2> ranges = GetOrientationRanges();
     ReleaseResults();
     std::vector<std::optional<ZIMError>> errors;
     std::vector<std::optional<ZIMQRXDiagnosis>> diagnoses;
     std::vector<bool> productive;
-    for (short o1 = ranges[0][0]; o1 <= ranges[0][1]; o1 += 2) {
-      for (short o2 = ranges[1][0]; o2 <= ranges[1][1]; o2 += 2) {
-        errors.emplace_back();
-        diagnoses.emplace_back();
-        try {
-          RunCornerByTypeAndOrientation({o1, o2});
-        } catch (const ZIMQRXDiagnosis& diagnosis) {
-          diagnoses.back() = diagnosis;
-        } catch (const ZIMError& error) {
-          errors.back() = error;
-        }
-        productive.push_back(GetNumberOfResults() > 0);
-      }
-    }
+    for (short o1 = ranges[0][0]; o1 <= ranges[0][1]; o1 += 2)
+      for (short o2 = ranges[1][0]; o2 <= ranges[1][1]; o2 += 2)
+        RunOrientationPair({o1, o2}, errors, diagnoses, productive);
     GestionErreursRunCorner(errors, diagnoses, productive);
   }
   InitIndexData();
   ComputeIndexOfCorner();
   return 0;
+}
+
+std::array<std::array<short, 2>, 2> ZIMTopCornerBiTgtRadVy2::GetOrientationRanges() {
+  // A wire runs on both sides when asked for 0; a point on one side only.
+  std::array<std::array<short, 2>, 2> ranges{};
+  for (int k = 0; k < 2; ++k) {
+    const auto orientation = static_cast<short>(GetCurvatureOrientation(k + 1));
+    if (orientation != 0) {
+      ranges[k] = {orientation, orientation};
+    } else {
+      ranges[k] = _InputDimension[k] != 0 ? std::array<short, 2>{-1, 1} : std::array<short, 2>{-1, -1};
+    }
+  }
+  return ranges;
+}
+
+void ZIMTopCornerBiTgtRadVy2::RunOrientationPair(const std::array<short, 2>& iOrientations,
+                                                 std::vector<std::optional<ZIMError>>& ioErrors,
+                                                 std::vector<std::optional<ZIMQRXDiagnosis>>& ioDiagnoses,
+                                                 std::vector<bool>& ioProductive) {
+  ioErrors.emplace_back();
+  ioDiagnoses.emplace_back();
+  try {
+    RunCornerByTypeAndOrientation(iOrientations);
+  } catch (const ZIMQRXDiagnosis& diagnosis) {
+    ioDiagnoses.back() = diagnosis;
+  } catch (const ZIMError& error) {
+    ioErrors.back() = error;
+  }
+  ioProductive.push_back(GetNumberOfResults() > 0);
 }
 
 void ZIMTopCornerBiTgtRadVy2::GetSupportTypeForAllCellsCouples() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "parallel/corner/ZIMTopCornerBiTgtRad.h"
@@ -55,6 +56,13 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   void FindCommonPlane(std::array<ZIMListPtrZIMCell, 2>& ioFaces, ZIMListPtrZIMCell& oCouples, ZIMPlane*& oPlane);
   /// Appends the last images of the cell in the journal that are cells of its dimension.
   void FindCorrespondingLaidCells(ZIMCell* iCell, ZIMQRXJournalList* iJournal, ZIMListPtrZIMCell& ioLaidCells);
+  /// The curvature orientations that each input runs: the one asked, or both sides of a wire (and one of a point)
+  /// when 0 is asked; as first and last, by steps of 2.
+  std::array<std::array<short, 2>, 2> GetOrientationRanges();
+  /// Runs one orientation pair and appends its outcome: the error or diagnosis that it raised, and whether the results
+  /// then hold a corner.
+  void RunOrientationPair(const std::array<short, 2>& iOrientations, std::vector<std::optional<ZIMError>>& ioErrors,
+                          std::vector<std::optional<ZIMQRXDiagnosis>>& ioDiagnoses, std::vector<bool>& ioProductive);
   /// The corners of one orientation pair, appended to the results; errors are thrown.
   void RunCornerByTypeAndOrientation(const std::array<short, 2>& iOrientations);
   /// The candidate corners of every couple of cells into the pair's lists: on their common plane when they have one

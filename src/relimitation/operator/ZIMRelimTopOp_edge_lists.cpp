@@ -48,6 +48,87 @@ bool SharesVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2) {
 }
 
 using InitialEdgeList = ZIMRelimTopOp::InitialEdgeList;
+using ZIMDataForInitNuplet = ZIMRelimTopOp::ZIMDataForInitNuplet;
+
+/// Destroys the edges of the groups from iFirst on.
+void DestroyGroupsFrom(ZIMTopologicalOperator& ioContext, const std::vector<ZIMListPtrZIMEdge>& iGroups,
+                       std::size_t iFirst) {
+  for (std::size_t group = iFirst; group < iGroups.size(); ++group) {
+    for (ZIMEdge* edge : iGroups[group]) {
+      if (edge) ioContext.DestroyEdge(edge);
+    }
+  }
+}
+
+/// The initial edge lists as they are built: runs of one list, or of two parallel ones, the current run starting at
+/// list runStart and runWidth lists wide (0 before the first).
+struct EdgeListRuns {
+  std::vector<InitialEdgeList> lists;
+  std::size_t runStart = 0;
+  std::size_t runWidth = 0;
+
+  /// Lists that are not installed give their references back.
+  void Release() {
+    for (InitialEdgeList& list : lists) {
+      for (ZIMEdge* edge : list.edges) edge->Release();
+    }
+    lists.clear();
+  }
+
+  void AppendTo(std::size_t iList, ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord) {
+    InitialEdgeList& list = lists[iList];
+    list.convexity = iRecord.convexity;
+    iEdge->AddRef();
+    list.edges.Append(iEdge);
+    list.records->push_back(iRecord);
+  }
+
+  void Open(std::size_t iAt) {
+    if (lists.size() < iAt + 1) lists.resize(iAt + 1);
+    lists[iAt].records.emplace();
+  }
+
+  /// An edge of one record joins the run when it is one list of its convexity and nothing forces a new run; else a
+  /// single list opens after the run, and is the run from then on.
+  void AddSingle(ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord, bool iIsForcedNew) {
+    const bool joinsRun = runWidth > 0 && !iIsForcedNew && lists[runStart].convexity == iRecord.convexity;
+    if (!joinsRun) {
+      runStart += runWidth;
+      runWidth = 1;
+      Open(runStart);
+    }
+    AppendTo(runStart, iEdge, iRecord);
+  }
+
+  /// An edge of two records goes on two parallel lists: a new pair after the run when a new run is forced or none is
+  /// open, else the run, widened to a pair when it is one list. A list keeps its convexity: the record that has it goes
+  /// to it. False, with nothing appended, when the run's lists cannot tell apart two records of one convexity and
+  /// iTellsApart asks for it.
+  bool AddPair(ZIMEdge* iEdge, const std::array<ZIMDataForInitNuplet, 2>& iRecords, bool iIsForcedNew,
+               bool iTellsApart) {
+    std::array<int, 2> order = {0, 1};
+    if (iIsForcedNew || runWidth == 0) {
+      runStart += runWidth;
+      Open(runStart);
+      Open(runStart + 1);
+    } else {
+      const bool isNewPair = runWidth == 1;
+      if (isNewPair) Open(runStart + 1);
+      const short first = lists[runStart].convexity, second = lists[runStart + 1].convexity;
+      const bool isSwapped = isNewPair
+                                 ? iRecords[1].convexity == first && iRecords[0].convexity != first
+                                 : iRecords[1].convexity == first && iRecords[0].convexity == second && first != second;
+      if (isSwapped)
+        order = {1, 0};
+      else if (iRecords[0].convexity == iRecords[1].convexity && iTellsApart)
+        return false;
+    }
+    runWidth = 2;
+    AppendTo(runStart, iEdge, iRecords[order[0]]);
+    AppendTo(runStart + 1, iEdge, iRecords[order[1]]);
+    return true;
+  }
+};
 
 /// The edges after position iIndex of the list that the vertex bounds.
 ZIMListPtrZIMEdge EdgesBoundedAfter(ZIMVertex* iVertex, const ZIMListPtrZIMEdge& iEdges, int iIndex) {
@@ -158,30 +239,8 @@ bool ZIMRelimTopOp::GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bo
 bool ZIMRelimTopOp::GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups,
                                                   const std::vector<ZIMRawCollint>* iConvexities) {
   ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
-  std::vector<InitialEdgeList> lists;
-  // The current run: its first list and its width (0, 1 or 2 parallel lists).
-  std::size_t runStart = 0, runWidth = 0;
+  EdgeListRuns runs;
   bool areAllFacesFound = true;
-
-  // Lists that are not installed give their references back.
-  const auto releaseLists = [&lists] {
-    for (InitialEdgeList& list : lists) {
-      for (ZIMEdge* edge : list.edges) edge->Release();
-    }
-    lists.clear();
-  };
-  const auto appendTo = [&lists](std::size_t iList, ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord) {
-    InitialEdgeList& list = lists[iList];
-    list.convexity = iRecord.convexity;
-    iEdge->AddRef();
-    list.edges.Append(iEdge);
-    list.records->push_back(iRecord);
-  };
-  const auto openList = [&lists](std::size_t iAt) {
-    if (lists.size() < iAt + 1) lists.resize(iAt + 1);
-    lists[iAt].records.emplace();
-  };
-
   try {
     for (std::size_t group = 0; group < ioGroups.size(); ++group) {
       int lastAccepted = 0;
@@ -210,64 +269,33 @@ bool ZIMRelimTopOp::GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups,
         const bool isRelimitingShellEdge = faces.relimitingEdge == edge;
         if (nbRecords == 1) {
           records[0].isRelimitingShellEdge = isRelimitingShellEdge;
-          const bool joinsRun = runWidth > 0 && !isForcedNew && lists[runStart].convexity == records[0].convexity;
-          if (!joinsRun) {
-            // A single list opens after the current run, and is the run from now on.
-            runStart += runWidth;
-            runWidth = 1;
-            openList(runStart);
-          }
-          appendTo(runStart, edge, records[0]);
+          runs.AddSingle(edge, records[0], isForcedNew);
         } else if (nbRecords == 2) {
           for (ZIMDataForInitNuplet& record : records) record.isRelimitingShellEdge = isRelimitingShellEdge;
-          std::array<int, 2> order = {0, 1};
-          if (isForcedNew || runWidth == 0) {
-            runStart += runWidth;
-            openList(runStart);
-            openList(runStart + 1);
-          } else {
-            const bool isNewPair = runWidth == 1;
-            if (isNewPair) openList(runStart + 1);
-            const short first = lists[runStart].convexity, second = lists[runStart + 1].convexity;
-            // A list keeps its convexity: the record that has it goes to it.
-            const bool isSwapped =
-                isNewPair ? records[1].convexity == first && records[0].convexity != first
-                          : records[1].convexity == first && records[0].convexity == second && first != second;
-            if (isSwapped) {
-              order = {1, 0};
-            } else if (records[0].convexity == records[1].convexity && !_CompletesFreeBorders) {
-              _Stage = Stage::kConvexity;
-              context.DestroyEdge(edge);
-              ThrowInternalError(kCodeImpossibleState);
-            }
-          }
-          runWidth = 2;
-          appendTo(runStart, edge, records[order[0]]);
-          appendTo(runStart + 1, edge, records[order[1]]);
+          if (runs.AddPair(edge, records, isForcedNew, !_CompletesFreeBorders)) continue;
+          _Stage = Stage::kConvexity;
+          context.DestroyEdge(edge);
+          ThrowInternalError(kCodeImpossibleState);
         } else {
           // No record was determined: the rest is destroyed.
           _DiagnosisCells.Append(edge);
-          for (std::size_t later = group + 1; later < ioGroups.size(); ++later) {
-            for (ZIMEdge* laterEdge : ioGroups[later]) {
-              if (laterEdge) context.DestroyEdge(laterEdge);
-            }
-          }
+          DestroyGroupsFrom(context, ioGroups, group + 1);
           ThrowInternalError(kCodeImpossibleState);
         }
       }
     }
   } catch (const ZIMError&) {
-    releaseLists();
+    runs.Release();
     throw;
   }
 
-  const std::size_t nbLists = runStart + runWidth;
+  const std::size_t nbLists = runs.runStart + runs.runWidth;
   if (nbLists == 0) return false;
-  lists.resize(nbLists);
+  runs.lists.resize(nbLists);
   if (areAllFacesFound) {
-    SetListOfInitialEdges(std::move(lists));
+    SetListOfInitialEdges(std::move(runs.lists));
   } else {
-    for (InitialEdgeList& list : lists) {
+    for (InitialEdgeList& list : runs.lists) {
       for (ZIMEdge* edge : list.edges) {
         edge->Release();
         context.DestroyEdge(edge);

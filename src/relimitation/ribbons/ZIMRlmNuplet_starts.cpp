@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -47,9 +48,12 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const int nbExits = tool->GetNbExitContact();
   ZIMSupContacts contacts(static_cast<std::size_t>(GetDimension()));
+  // The ends of the contacts, which the intersection's starting points ask again if nothing changes meanwhile.
+  ContactEnds ends = BeginContactEnds(iDirection);
 
   for (int contact = kInitContact; contact <= nbExits; ++contact) {
     const bool isTopological = tool->GetContacts(contact, iDirection, this, contacts, nullptr);
+    ends.ends.push_back(isTopological ? contacts[0].GetEndVertex() : nullptr);
     tool->SetTopQuality(contact, isTopological);
     if (!isTopological) continue;
 
@@ -102,6 +106,7 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
     }
     tool->SetMathQuality(contact, isGood);
   }
+  KeepContactEnds(std::move(ends));
   return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMSurLimits.h"
@@ -193,6 +195,24 @@ class ZIMIntRibNuplet : public ZIMTopRibNuplet {
   bool CheckSolutionCurveAgainstSignatures(ZIMIntersectionSurSur& iIntersection, ZIMIntersectionSign iSign, int iCount,
                                            const std::vector<ZIMIntersectionSign>& iSigns);
 
+  /// The end vertex on the first support of each of the tool's start and exit contacts (null where the tool gives no
+  /// contact), as the start data of a derived section read them at one moment of the topology and of the geometry.
+  /// What the tool answers depends on its own contacts, the sections it reads them from, the topology and the points
+  /// of the vertices, so a reading holds while neither clock moves.
+  struct ContactEnds {
+    const ZIMTopRibTool* tool = nullptr;
+    int direction = 0;
+    std::uint64_t topology = 0;
+    std::uint64_t shapes = 0;
+    std::vector<ZIMVertex*> ends;
+  };
+  /// A reading that begins now, for the section's tool in that direction; any reading kept before is dropped.
+  ContactEnds BeginContactEnds(int iDirection);
+  /// Keeps a reading that has a vertex, or null, for every contact, when neither the topology nor the geometry has
+  /// changed since it began: the next setting up of the starting points takes it, once, in place of asking the tool
+  /// for the contacts again, if nothing has changed by then either.
+  void KeepContactEnds(ContactEnds iRead);
+
   /// Set by the neutral-draft sections: ComputeNuplets then makes simple sections on shared edges.
   bool _HasSimpleSections = false;
 
@@ -205,8 +225,14 @@ class ZIMIntRibNuplet : public ZIMTopRibNuplet {
   /// The geometry of one shared edge, appended to the list; false when the supports are not faces.
   bool AppendSimpleGeoNuplet(ZIMEdge* iEdge, ZIMListPtrZIMTopRibGeoNuplet& ioGeoNuplets);
 
+  /// The moment of the topology and of the geometry, or nothing for a section without a first support cell.
+  std::optional<std::array<std::uint64_t, 2>> GetMoment() const;
+  /// The kept reading for the tool's contacts in that direction, taken out, when nothing has changed since it was read.
+  std::optional<ContactEnds> TakeContactEnds(int iDirection, std::size_t iNbContacts);
+
   /// Where the intersection is sought on each support surface.
   std::array<ZIMSurLimits, 2> _UVBoxes;
+  std::optional<ContactEnds> _ContactEnds;
   /// The factory's; removed when the section dies.
   std::array<ZIMGeometry*, 2> _OwnedGeometries{};
   ZIMPerEnd<ZIMRelimCandidateFaces*> _RelimCandidateFaces;

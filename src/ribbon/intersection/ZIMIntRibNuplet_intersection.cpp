@@ -2,6 +2,7 @@
 // each curve that runs as the contacts ask becomes a section.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -12,6 +13,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "geoops/extrapolation/surface_limits.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "relimitation/loop/ZIMLoopExtension.h"
@@ -26,6 +28,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -438,6 +441,43 @@ void ZIMIntRibNuplet::ComputeIntRibGeoNupletSolutions(int iDirection, ZIMSurface
     static_cast<ZIMIntRibGeoNuplet*>(section->GetGeoNuplet())->SetPropagationBeyondExtrRibCheck(true);
 }
 
+std::optional<std::array<std::uint64_t, 2>> ZIMIntRibNuplet::GetMoment() const {
+  const ZIMTopRibSupport* support = GetDimension() > 0 ? GetSupp(1) : nullptr;
+  const ZIMCell* cell = support ? support->GetSuppCell() : nullptr;
+  if (!cell) return std::nullopt;
+  return std::array<std::uint64_t, 2>{ZIMTopologyClock(), ZIMShapeEdits::Now(cell).time};
+}
+
+ZIMIntRibNuplet::ContactEnds ZIMIntRibNuplet::BeginContactEnds(int iDirection) {
+  _ContactEnds.reset();
+  ContactEnds read;
+  read.tool = GetTool();
+  read.direction = iDirection;
+  if (const auto moment = GetMoment()) {
+    read.topology = (*moment)[0];
+    read.shapes = (*moment)[1];
+  }
+  return read;
+}
+
+void ZIMIntRibNuplet::KeepContactEnds(ContactEnds iRead) {
+  const auto moment = GetMoment();
+  ZIMTopRibTool* tool = GetTool();
+  if (!moment || !tool || iRead.tool != tool || (*moment)[0] != iRead.topology || (*moment)[1] != iRead.shapes ||
+      iRead.ends.size() != static_cast<std::size_t>(tool->GetNbExitContact() + 1))
+    return;
+  _ContactEnds = std::move(iRead);
+}
+
+std::optional<ZIMIntRibNuplet::ContactEnds> ZIMIntRibNuplet::TakeContactEnds(int iDirection, std::size_t iNbContacts) {
+  std::optional<ContactEnds> kept = std::exchange(_ContactEnds, std::nullopt);
+  const auto moment = GetMoment();
+  if (!kept || !moment || kept->tool != GetTool() || kept->direction != iDirection ||
+      kept->ends.size() != iNbContacts || (*moment)[0] != kept->topology || (*moment)[1] != kept->shapes)
+    return std::nullopt;
+  return kept;
+}
+
 ZIMIntersectionSign ZIMIntRibNuplet::GetExpectedSignature(int iDirection, int iOrientation1, int iOrientation2,
                                                           bool iIsMathematical, bool /*iIsSingular*/) {
   int sign = iDirection == kBackward ? -1 : 1;
@@ -467,12 +507,19 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
     isDirected = directions && !directions->empty();
   }
 
-  // Contacts that end on the vertex of an earlier one give no point of their own.
+  // Contacts that end on the vertex of an earlier one give no point of their own. The start data may have read their
+  // ends just before, with nothing changed since.
   std::vector<bool> isDuplicate(static_cast<std::size_t>(nbExits + 1), false);
+  const std::optional<ContactEnds> kept = TakeContactEnds(iDirection, static_cast<std::size_t>(nbExits + 1));
   ZIMListPtrZIMVertex vertices;
   for (int contact = kInitContact; contact <= nbExits; ++contact) {
-    ZIMSupContacts contacts(static_cast<std::size_t>(GetDimension()));
-    ZIMVertex* vertex = tool->GetContacts(contact, iDirection, this, contacts) ? contacts[0].GetEndVertex() : nullptr;
+    ZIMVertex* vertex = nullptr;
+    if (kept) {
+      vertex = kept->ends[static_cast<std::size_t>(contact)];
+    } else {
+      ZIMSupContacts contacts(static_cast<std::size_t>(GetDimension()));
+      vertex = tool->GetContacts(contact, iDirection, this, contacts) ? contacts[0].GetEndVertex() : nullptr;
+    }
     if (vertex && vertices.Contains(vertex)) isDuplicate[static_cast<std::size_t>(contact)] = true;
     vertices.Append(vertex);
   }

@@ -130,6 +130,81 @@ std::optional<double> HostEndOnSupport(ZIMVertex* iEnd, ZIMCell* iLink, ZIMEdge*
   return curve->FindNearestParam(point, curve->GetMaxLimits()).GetValue();
 }
 
+/// Whether the vertex lies on the element between its two ends, within the tolerance: beyond them it is no crossing.
+/// True where the ends are one vertex, or where one of the three has no place on the element.
+bool LiesBetweenEnds(const ZIMVertex* iVertex, const ZIMEdge* iElement, const ZIMVertex* iFirst, const ZIMVertex* iLast,
+                     double iTolerance) {
+  if (iFirst == iLast) return true;
+  const std::optional<ZIMCrvParam> a = ParamOn(iFirst, iElement);
+  const std::optional<ZIMCrvParam> b = ParamOn(iLast, iElement);
+  const std::optional<ZIMCrvParam> x = ParamOn(iVertex, iElement);
+  if (!a || !b || !x) return true;
+  const double low = std::min(a->GetValue(), b->GetValue());
+  const double high = std::max(a->GetValue(), b->GetValue());
+  return !(x->GetValue() < low - iTolerance || x->GetValue() > high + iTolerance);
+}
+
+/// Whether the solution coincides with the vertex that the track shares with the cutting edge, seen along the track
+/// on its face or along the cutting edge on its base: it is then that junction, not a crossing. False without such a
+/// vertex.
+bool IsAtSharedVertex(const ZIMSoftwareConfiguration* iConfig, const Ends& iEnds, const ZIMVertex* iSolution,
+                      ZIMEdge* iTrack, ZIMFace* iFace, ZIMEdge* iCuttingEdge, ZIMFace* iCuttingBase) {
+  ZIMVertex* cuttingStart = iEnds[0][0];
+  ZIMVertex* cuttingEnd = iEnds[1][0];
+  ZIMVertex* trackStart = iEnds[0][1];
+  ZIMVertex* trackEnd = iEnds[1][1];
+  ZIMVertex* sharedVertex = nullptr;
+  if (trackStart && (trackStart == cuttingStart || trackStart == cuttingEnd)) sharedVertex = trackStart;
+  if (!sharedVertex && trackEnd && (trackEnd == cuttingStart || trackEnd == cuttingEnd)) sharedVertex = trackEnd;
+  if (!sharedVertex) return false;
+  double gap = 0, cellGap = 0;
+  return ComputeGap(iConfig, sharedVertex, iTrack, iFace, iSolution, iTrack, iFace, gap, cellGap) ||
+         ComputeGap(iConfig, sharedVertex, iCuttingEdge, iCuttingBase, iSolution, iCuttingEdge, iCuttingBase, gap,
+                    cellGap);
+}
+
+/// At a junction of the ribbon with itself: whether the first confusion edge that ends at the solution lies, at both
+/// its ends, on an end of the cutting edge that ends the track too.
+bool IsConfusedAtJunction(const ZIMTopologicalOperator& iOperator, const ZIMListPtrZIMEdge& iConfusionEdges,
+                          const ZIMVertex* iSolution, const ZIMEdge* iTrack,
+                          const std::array<ZIMVertex*, 2>& iCuttingEnds) {
+  ZIMEdge* confusion = nullptr;
+  for (ZIMEdge* candidate : iConfusionEdges)
+    if (candidate && IsEndOf(candidate, iSolution)) {
+      confusion = candidate;
+      break;
+    }
+  if (!confusion) return false;
+  const ZIMListPtrZIMCell onFirst = HostsOf(iOperator, confusion->GetStartVertex());
+  const ZIMListPtrZIMCell onSecond = HostsOf(iOperator, confusion->GetEndVertex());
+  bool isConfused = false;
+  for (ZIMVertex* end : iCuttingEnds) {
+    if (!end || !IsEndOf(iTrack, end)) continue;
+    if (onFirst.Contains(end) && onSecond.Contains(end)) isConfused = true;
+  }
+  return isConfused;
+}
+
+/// Where the solution lies on an edge that lies in turn on one of the face's border edges that carry the cutting edge,
+/// the far end of each confusion edge at the solution is listed to be removed; each far end is listed and counted
+/// once.
+void ListConfusedFarEnds(const ZIMTopologicalOperator& iOperator, const ZIMEdge* iCuttingEdge, ZIMFace* iFace,
+                         const ZIMListPtrZIMEdge& iConfusionEdges, ZIMVertex* iSolution,
+                         ZIMListPtrZIMVertex& ioToRemove, int& ioNbToRemove) {
+  const ZIMListPtrZIMCell onCutting = HostsOf(iOperator, iCuttingEdge);
+  const ZIMListPtrZIMCell onSolution = HostsOf(iOperator, iSolution);
+  for (ZIMCell* host : onCutting) {
+    if (!ZIMCast<ZIMEdge>(host) || !host->IsOnBoundaryOf(iFace)) continue;
+    for (ZIMEdge* confusion : iConfusionEdges) {
+      if (!confusion || !IsEndOf(confusion, iSolution)) continue;
+      for (ZIMCell* under : onSolution) {
+        if (!ZIMCast<ZIMEdge>(under) || !HostsOf(iOperator, under).Contains(host)) continue;
+        if (ioToRemove.AppendIfAbsent(OtherEnd(confusion, iSolution))) ++ioNbToRemove;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 /// What the steps of WithEdge share: the cutting edge's place in the creation body, its link cells, and the crossings
@@ -606,71 +681,24 @@ void ZIMIntersectRib::CheckValidityOfSolutions(ZIMSoftwareConfiguration* iConfig
   const bool isNewer = GetQRXLevel(iConfig, "QRX_Versionning_RibRelim4Aretes. ZIMIntersectRib::WithEdge") >=
                        ZIMQRXVersionLevel_RibRelim4Aretes;
 
-  const auto confusionAt = [&](const ZIMVertex* iVertex) -> ZIMEdge* {
-    for (ZIMEdge* confusion : iConfusionEdges)
-      if (confusion && IsEndOf(confusion, iVertex)) return confusion;
-    return nullptr;
-  };
-
   for (ZIMVertex* solution : iSolutions) {
     if (!solution) continue;
+    // Beyond the ends of either edge, it is no crossing; nor, on the cutting edge, where the ribbon meets itself in a
+    // confusion or at the vertex that the track and the cutting edge share.
     bool isValid = true;
-    for (std::size_t k = 0; k < 2 && isValid; ++k) {
-      ZIMEdge* element = elements[k];
-      if (!element) continue;
-      ZIMVertex* first = iEnds[0][k];
-      ZIMVertex* last = iEnds[1][k];
-      // Beyond the ends of either edge, it is no crossing.
-      if (first != last) {
-        const std::optional<ZIMCrvParam> a = ParamOn(first, element);
-        const std::optional<ZIMCrvParam> b = ParamOn(last, element);
-        const std::optional<ZIMCrvParam> x = ParamOn(solution, element);
-        if (a && b && x) {
-          const double low = std::min(a->GetValue(), b->GetValue());
-          const double high = std::max(a->GetValue(), b->GetValue());
-          if (x->GetValue() < low - iTolerance || x->GetValue() > high + iTolerance) isValid = false;
-        }
-      }
-      if (k != 0 || !isValid) continue;
-
+    if (elements[0]) {
+      isValid = LiesBetweenEnds(solution, elements[0], iEnds[0][0], iEnds[1][0], iTolerance);
       const bool isOwnRibbon = _SameRib || _SameRibToRelimit;
-      if (isJunction && isOwnRibbon && iSection != _CuttingNuplet && !iConfusionEdges.IsEmpty()) {
-        if (ZIMEdge* confusion = confusionAt(solution)) {
-          const ZIMListPtrZIMCell onFirst = HostsOf(*iOperator, confusion->GetStartVertex());
-          const ZIMListPtrZIMCell onSecond = HostsOf(*iOperator, confusion->GetEndVertex());
-          for (ZIMVertex* end : {cuttingStart, cuttingEnd}) {
-            if (!end || !IsEndOf(iTrack, end)) continue;
-            if (onFirst.Contains(end) && onSecond.Contains(end)) isValid = false;
-          }
-        }
-      }
-
-      if (isValid && isNewer && !iConfusionEdges.IsEmpty()) {
-        const ZIMListPtrZIMCell onCutting = HostsOf(*iOperator, _CuttingEdge);
-        const ZIMListPtrZIMCell onSolution = HostsOf(*iOperator, solution);
-        for (ZIMCell* host : onCutting) {
-          if (!ZIMCast<ZIMEdge>(host) || !host->IsOnBoundaryOf(iFace)) continue;
-          for (ZIMEdge* confusion : iConfusionEdges) {
-            if (!confusion || !IsEndOf(confusion, solution)) continue;
-            for (ZIMCell* under : onSolution) {
-              if (!ZIMCast<ZIMEdge>(under) || !HostsOf(*iOperator, under).Contains(host)) continue;
-              if (ioToRemove.AppendIfAbsent(OtherEnd(confusion, solution))) ++ioNbToRemove;
-            }
-          }
-        }
-      }
-
-      if (isValid && isJunction && _SameRib && iSection != _CuttingNuplet) {
-        ZIMVertex* sharedVertex = nullptr;
-        if (trackStart && (trackStart == cuttingStart || trackStart == cuttingEnd)) sharedVertex = trackStart;
-        if (!sharedVertex && trackEnd && (trackEnd == cuttingStart || trackEnd == cuttingEnd)) sharedVertex = trackEnd;
-        double gap = 0, cellGap = 0;
-        if (sharedVertex && (ComputeGap(iConfig, sharedVertex, iTrack, iFace, solution, iTrack, iFace, gap, cellGap) ||
-                             ComputeGap(iConfig, sharedVertex, _CuttingEdge, _CuttingBase, solution, _CuttingEdge,
-                                        _CuttingBase, gap, cellGap)))
-          isValid = false;
-      }
+      if (isValid && isJunction && isOwnRibbon && iSection != _CuttingNuplet && !iConfusionEdges.IsEmpty() &&
+          IsConfusedAtJunction(*iOperator, iConfusionEdges, solution, iTrack, {cuttingStart, cuttingEnd}))
+        isValid = false;
+      if (isValid && isNewer && !iConfusionEdges.IsEmpty())
+        ListConfusedFarEnds(*iOperator, _CuttingEdge, iFace, iConfusionEdges, solution, ioToRemove, ioNbToRemove);
+      if (isValid && isJunction && _SameRib && iSection != _CuttingNuplet &&
+          IsAtSharedVertex(iConfig, iEnds, solution, iTrack, iFace, _CuttingEdge, _CuttingBase))
+        isValid = false;
     }
+    if (isValid && elements[1]) isValid = LiesBetweenEnds(solution, elements[1], iEnds[0][1], iEnds[1][1], iTolerance);
     if (!isValid) {
       ++ioNbToRemove;
       ioToRemove.AppendIfAbsent(solution);

@@ -2,6 +2,8 @@
 // self-relimitation macro tool; coinciding crossings are then merged.
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -66,6 +68,79 @@ bool MakeConnexionContact(ZIMRlmRib* iRibbon, int iSide, ZIMSupContact& oContact
   oContact.SetContactType(kContactOnBorder);
   oContact.SetLinkCell(oContact.GetTrackCell());
   oContact.SetTrackCell(nullptr);
+  return true;
+}
+
+/// The end vertices of a crossing's pair.
+std::array<const ZIMVertex*, 2> EndsOf(const ZIMContactPair& iPair) {
+  return {iPair[0].GetEndVertex(), iPair[1].GetEndVertex()};
+}
+
+/// Whether two crossings are one: an end vertex of one is an end vertex of the other, or lies on it within the
+/// resolution. Null, reported, when a vertex has no macro point.
+std::optional<bool> AreCoincident(const std::array<const ZIMVertex*, 2>& iEnds,
+                                  const std::array<const ZIMVertex*, 2>& iOtherEnds, double iResolution) {
+  bool isCoincident = false;
+  for (const ZIMVertex* end : iEnds)
+    for (const ZIMVertex* otherEnd : iOtherEnds) isCoincident = isCoincident || (end && end == otherEnd);
+  for (int i = 0; i < 2 && !isCoincident; ++i) {
+    for (int j = 0; j < 2 && !isCoincident; ++j) {
+      if (!iEnds[i] || !iOtherEnds[j]) continue;
+      ZIM_RETURN_IF_NULL(iEnds[i]->GetMacroPoint() && iOtherEnds[j]->GetMacroPoint(), std::nullopt);
+      isCoincident =
+          (iEnds[i]->GetMathPoint() - iOtherEnds[j]->GetMathPoint()).SquareNorm() <= iResolution * iResolution;
+    }
+  }
+  return isCoincident;
+}
+
+/// The crossing at iPosition and those after it up to iLast, not yet treated, that are one with it. Null, reported,
+/// when a vertex has no macro point.
+std::optional<ZIMRawCollint> GroupCoincident(const ZIMCrossingLists& iCrossings, int iPosition, int iLast,
+                                             const ZIMRawCollint& iTreated, double iResolution) {
+  const std::array<const ZIMVertex*, 2> ends = EndsOf(*iCrossings.pairs[iPosition]);
+  ZIMRawCollint group = {iPosition};
+  for (int other = iPosition + 1; other <= iLast; ++other) {
+    if (iTreated.Contains(other)) continue;
+    const std::optional<bool> isCoincident = AreCoincident(ends, EndsOf(*iCrossings.pairs[other]), iResolution);
+    if (!isCoincident) return std::nullopt;
+    if (*isCoincident) group.Append(other);
+  }
+  return group;
+}
+
+/// Destroys the end vertices of the pair that the kept pair does not hold, once each; whether the pair had any.
+bool DestroyLostVertices(ZIMTopologicalOperator& ioOperator, const ZIMContactPair& iPair,
+                         const ZIMContactPair& iKeptPair, ZIMListPtrZIMVertex& ioDestroyed) {
+  bool hasLostVertex = false;
+  for (const ZIMSupContact& contact : iPair) {
+    ZIMVertex* vertex = contact.GetEndVertex();
+    if (!vertex || vertex == iKeptPair[0].GetEndVertex() || vertex == iKeptPair[1].GetEndVertex()) continue;
+    hasLostVertex = true;
+    if (ioDestroyed.Contains(vertex)) continue;
+    ioOperator.DestroyVertex(vertex);
+    ioDestroyed.Append(vertex);
+  }
+  return hasLostVertex;
+}
+
+/// Every crossing of the group but the kept one goes, with the vertices that it alone held; its pair is let go of and
+/// its position listed as removed. False, reported, without the self relimitation's macro tool.
+bool DropAllButKept(ZIMRlmMacroTool* ioSelfTool, ZIMGeoFactory* iFactory, const ZIMRawCollint& iGroup, int iKept,
+                    ZIMCrossingLists& ioCrossings, ZIMListPtrZIMVertex& ioDestroyed, ZIMRawCollint& ioRemoved) {
+  ZIM_RETURN_IF_NULL(ioSelfTool, false);
+  ZIMTopologicalOperator topOperator(iFactory, ZIMTopData(ioSelfTool->GetSoftwareConfiguration()));
+  const ZIMContactPair& keptPair = *ioCrossings.pairs[iKept];
+  for (const int member : iGroup) {
+    if (member == iKept) continue;
+    ZIMContactPair* memberPair = ioCrossings.pairs[member];
+    // The pair recorded the other way round must not outlive the vertex.
+    if (DestroyLostVertices(topOperator, *memberPair, keptPair, ioDestroyed))
+      ClearMirroredExitContact(*ioSelfTool, *memberPair, ioCrossings.pairs);
+    LetGoOfPair(*ioSelfTool, memberPair);
+    ioCrossings.pairs[member] = nullptr;
+    ioRemoved.Append(member);
+  }
   return true;
 }
 
@@ -293,57 +368,17 @@ void ZIMSelfIntersect::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) 
     ~Compaction() { RemoveCrossings(positions, crossings); }
   } const compaction{removed, ioCrossings};
 
+  // Of each group of crossings that are one, only the one that ComputeRedondantContactToKeep names stays.
   for (int position = 1; position < nbCrossings; ++position) {
     if (treated.Contains(position)) continue;
-    const ZIMContactPair& pair = *ioCrossings.pairs[position];
-    const ZIMVertex* ends[2] = {pair[0].GetEndVertex(), pair[1].GetEndVertex()};
-
-    ZIMRawCollint group = {position};
-    for (int other = position + 1; other <= nbCrossings; ++other) {
-      if (treated.Contains(other)) continue;
-      const ZIMContactPair& otherPair = *ioCrossings.pairs[other];
-      const ZIMVertex* otherEnds[2] = {otherPair[0].GetEndVertex(), otherPair[1].GetEndVertex()};
-      bool isCoincident = false;
-      for (const ZIMVertex* end : ends)
-        for (const ZIMVertex* otherEnd : otherEnds) isCoincident = isCoincident || (end && end == otherEnd);
-      for (int i = 0; i < 2 && !isCoincident; ++i) {
-        for (int j = 0; j < 2 && !isCoincident; ++j) {
-          if (!ends[i] || !otherEnds[j]) continue;
-          ZIM_RETURN_IF_NULL(ends[i]->GetMacroPoint() && otherEnds[j]->GetMacroPoint());
-          isCoincident =
-              (ends[i]->GetMathPoint() - otherEnds[j]->GetMathPoint()).SquareNorm() <= resolution * resolution;
-        }
-      }
-      if (isCoincident) group.Append(other);
+    const std::optional<ZIMRawCollint> group = GroupCoincident(ioCrossings, position, nbCrossings, treated, resolution);
+    if (!group) return;
+    if (group->Size() >= 2) {
+      const int kept = ComputeRedondantContactToKeep(*group, ioCrossings);
+      if (kept != 0 && !DropAllButKept(_MToolSelfRelim.get(), factory, *group, kept, ioCrossings, destroyed, removed))
+        return;
     }
-
-    if (group.Size() >= 2) {
-      const int kept = ComputeRedondantContactToKeep(group, ioCrossings);
-      if (kept != 0) {
-        ZIM_RETURN_IF_NULL(_MToolSelfRelim);
-        ZIMTopologicalOperator topOperator(factory, ZIMTopData(_MToolSelfRelim->GetSoftwareConfiguration()));
-        const ZIMContactPair& keptPair = *ioCrossings.pairs[kept];
-        for (const int member : group) {
-          if (member == kept) continue;
-          ZIMContactPair* memberPair = ioCrossings.pairs[member];
-          bool hasLostVertex = false;
-          for (const ZIMSupContact& contact : *memberPair) {
-            ZIMVertex* vertex = contact.GetEndVertex();
-            if (!vertex || vertex == keptPair[0].GetEndVertex() || vertex == keptPair[1].GetEndVertex()) continue;
-            hasLostVertex = true;
-            if (destroyed.Contains(vertex)) continue;
-            topOperator.DestroyVertex(vertex);
-            destroyed.Append(vertex);
-          }
-          // The pair recorded the other way round must not outlive the vertex.
-          if (hasLostVertex) ClearMirroredExitContact(*_MToolSelfRelim, *memberPair, ioCrossings.pairs);
-          LetGoOfPair(*_MToolSelfRelim, memberPair);
-          ioCrossings.pairs[member] = nullptr;
-          removed.Append(member);
-        }
-      }
-    }
-    treated.Append(group);
+    treated.Append(*group);
   }
 }
 

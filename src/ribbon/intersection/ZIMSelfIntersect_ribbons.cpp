@@ -340,8 +340,8 @@ class ZIMSelfIntersect::SelfRelimBuild {
   /// The number of directions, among the start directions and their opposites, in which a relimitation between the two
   /// skins may leave the crossing.
   int CountLeavingDirections(std::array<CrossingSide, 2>& ioSides, const ZIMMathDirection* iStarts, int iNbStarts);
-  /// Makes the ribbon from the crossing and runs it on; ioDirection becomes the direction that it was made in. False,
-  /// with an error kept unless the filter takes it, when it cannot be made or run.
+  /// Makes the ribbon from the crossing and runs it on; ioStartDirection becomes the direction that it was made in.
+  /// False, with an error kept unless the filter takes it, when it cannot be made or run.
   bool MakeRibbon(ZIMRlmRib& ioRibbon, ZIMTopRibTool* iTool, const ZIMListPtrZIMTopRibSupport& iSupports,
                   int iDirection, bool iSeveralDirections, int& ioStartDirection);
   /// Keeps the ribbon, with the crossing it reaches at its far end, and gives back the exit contacts set aside.

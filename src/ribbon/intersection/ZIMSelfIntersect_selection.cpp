@@ -48,6 +48,52 @@ ZIMVertex* RequiredEndVertex(const ZIMTopRib* iRibbon, int iSide) {
   return vertex;
 }
 
+/// The case of a candidate that runs from iStart to iEnd, against the crossing and the far vertex, and the way from
+/// its end at the crossing into it (oDirection).
+CandidateCase CaseAtCrossing(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMVertex* iCrossing,
+                             const ZIMVertex* iFar, int& oDirection) {
+  oDirection = kForward;
+  if (iStart == iCrossing)
+    return iEnd == iCrossing ? CandidateCase::kLoop : (iEnd == iFar ? CandidateCase::kBridge : CandidateCase::kOpen);
+  if (iEnd != iCrossing) return CandidateCase::kNone;
+  oDirection = kBackward;
+  return iStart == iFar ? CandidateCase::kBridge : CandidateCase::kOpen;
+}
+
+/// An open candidate is followed, through coinciding connexions of its scar, to the far vertex (a reaching chain) or
+/// back to the crossing (a closing chain); ioChain gets the ribbons followed and oLast the one that arrives. A chain
+/// that ends, or comes round again without meeting either vertex, leaves the candidate open: unresolved.
+CandidateCase FollowOpenChain(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iCandidate, int iDirection,
+                              const ZIMVertex* iCrossing, const ZIMVertex* iFar, ZIMListPtrZIMRlmRib& ioChain,
+                              ZIMRlmRib*& oLast) {
+  for (ZIMRlmRib* link = iRelimitation.GetNextRib(iDirection, iCandidate, true, true);;
+       link = iRelimitation.GetNextRib(iDirection, link, true, true)) {
+    if (!link || ioChain.Contains(link)) return CandidateCase::kOpen;
+    ioChain.Append(link);
+    ZIMVertex* reached = RequiredEndVertex(link, iDirection);
+    if (reached == iFar || reached == iCrossing) {
+      oLast = link;
+      return reached == iFar ? CandidateCase::kReachingChain : CandidateCase::kClosingChain;
+    }
+  }
+}
+
+/// Both neighbours of a loop whose self-intersection is uncertain stay, undecided, and their chains stop propagating
+/// where they end free.
+void KeepUndecidedNeighbours(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iCandidate, int iDirection,
+                             ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtrZIMRlmRib& ioUncertain,
+                             ZIMListPtrZIMGeometry* ioShown) {
+  for (const int side : {iDirection, -iDirection}) {
+    ZIMRlmRib* next = iRelimitation.GetNextRib(side, iCandidate, false, false);
+    if (!next) continue;
+    if (!ioKeep.Contains(next)) ZIMSelfIntersect::AppendRibToKeep(ioKeep, next, ioShown);
+    ZIMListPtrZIMRlmRib visited;
+    ZIMRlmRib* chainEnd = next;
+    if (iRelimitation.GetNextRibs(side, next, visited, chainEnd) && chainEnd) chainEnd->UnsetDirection(side);
+    if (!ioUncertain.Contains(next)) ZIMSelfIntersect::AppendUncertainRib(ioUncertain, next, ioShown);
+  }
+}
+
 /// A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted: the neighbour's
 /// end section lets go of them. False (reported) when an end section is missing.
 bool LetNeighboursToDeleteGo(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iDeleted) {
@@ -203,39 +249,18 @@ bool ZIMSelfIntersect::SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimita
     ZIM_RETURN_IF_NULL(candidate, false);
     ZIMVertex* start = RequiredEndVertex(candidate, kAtStart);
     ZIMVertex* end = RequiredEndVertex(candidate, kAtEnd);
-    CandidateCase kind = CandidateCase::kNone;
     int direction = kForward;
-    if (start == crossing) {
-      kind = end == crossing ? CandidateCase::kLoop : (end == far ? CandidateCase::kBridge : CandidateCase::kOpen);
-    } else if (end == crossing) {
-      direction = kBackward;
-      kind = start == far ? CandidateCase::kBridge : CandidateCase::kOpen;
-    }
+    CandidateCase kind = CaseAtCrossing(start, end, crossing, far, direction);
     if (kind == CandidateCase::kNone) continue;
     ZIM_RETURN_IF_NULL(_BlendRlm, false);
     const auto neighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
       return _BlendRlm->GetNextRib(iSide, iRibbon, false, false);
     };
-
-    // An open candidate is followed, through coinciding connexions of its scar, to vD or back to vO.
     ZIMRlmRib* last = nullptr;
     ZIMListPtrZIMRlmRib chain = {candidate};
     if (kind == CandidateCase::kOpen) {
-      for (ZIMRlmRib* link = _BlendRlm->GetNextRib(direction, candidate, true, true);;
-           link = _BlendRlm->GetNextRib(direction, link, true, true)) {
-        // A chain that ends, or comes round again without meeting either vertex, leaves the candidate unresolved.
-        if (!link || chain.Contains(link)) {
-          ++nbUnresolved;
-          break;
-        }
-        chain.Append(link);
-        ZIMVertex* reached = RequiredEndVertex(link, direction);
-        if (reached == far || reached == crossing) {
-          kind = reached == far ? CandidateCase::kReachingChain : CandidateCase::kClosingChain;
-          last = link;
-          break;
-        }
-      }
+      kind = FollowOpenChain(*_BlendRlm, candidate, direction, crossing, far, chain, last);
+      if (kind == CandidateCase::kOpen) ++nbUnresolved;
     }
     if (kind == CandidateCase::kBridge && IsToKeepVsDualSelection(candidate, iSelfRelimitation))
       kind = CandidateCase::kLoop;
@@ -249,16 +274,7 @@ bool ZIMSelfIntersect::SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimita
         if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag,
                      _MToolSelfRelim->GetSoftwareConfiguration(), "ZIMSelfIntersect::SelectRibsSingle") &&
             UncertainSelfIntersection(iSelfRelimitation, candidate, -direction, candidate, direction, iCandidates)) {
-          // Both neighbours stay, undecided, and their chains stop propagating where they end free.
-          for (const int side : {direction, -direction}) {
-            ZIMRlmRib* next = neighbour(candidate, side);
-            if (!next) continue;
-            appendToKeep(next);
-            ZIMListPtrZIMRlmRib visited;
-            ZIMRlmRib* chainEnd = next;
-            if (_BlendRlm->GetNextRibs(side, next, visited, chainEnd) && chainEnd) chainEnd->UnsetDirection(side);
-            if (!ioUncertain.Contains(next)) AppendUncertainRib(ioUncertain, next, &_DebugGeometry);
-          }
+          KeepUndecidedNeighbours(*_BlendRlm, candidate, direction, ioKeep, ioUncertain, &_DebugGeometry);
         } else {
           ZIMRlmRib* ahead = neighbour(candidate, direction);
           ZIMRlmRib* behind = neighbour(candidate, -direction);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -90,6 +91,46 @@ void ZIMTopRibNupletCand::ReadCombination(ZIMListPtrZIMTopRibSupport& oSupports)
       entry = std::make_unique<ZIMTopRibSupport>(*candidate);
     oSupports.Append(entry.get());
   }
+}
+
+bool ZIMTopRibNupletCand::CanReadInPlace() const {
+  return _Supports.empty() && typeid(*this) == typeid(ZIMTopRibNupletCand);
+}
+
+bool ZIMTopRibNupletCand::ReadFirstCandidate(ZIMListPtrZIMTopRibSupport& oSupports) {
+  oSupports.RemoveAll();
+  if (CountSupportsWithCandidates(true) == 0 || !FirstIndex(false)) return false;
+  ReadCombinationInPlace(oSupports);
+  return true;
+}
+
+bool ZIMTopRibNupletCand::ReadNextCandidate(ZIMListPtrZIMTopRibSupport& oSupports) {
+  oSupports.RemoveAll();
+  try {
+    if (!NextIndex(false)) return false;
+  } catch (...) {
+    MarkAsGivenOut();
+    throw;
+  }
+  ReadCombinationInPlace(oSupports);
+  return true;
+}
+
+void ZIMTopRibNupletCand::ReadCombinationInPlace(ZIMListPtrZIMTopRibSupport& oSupports) {
+  // Each support's candidates are asked in turn as for a copy: asking may move a candidate onto a loop extension.
+  try {
+    for (int support = 1; support <= GetNbSupports(); ++support)
+      oSupports.Append(CandidatesOf(support).GetSupportCandidate(_Index[support], support, _Nuplet, _Direction));
+  } catch (...) {
+    MarkAsGivenOut();
+    throw;
+  }
+}
+
+void ZIMTopRibNupletCand::MarkAsGivenOut() {
+  // A walk left halfway stands as a copying one would: the next call goes on from it. The slots hold nothing that
+  // anyone has been given, so they may stay empty until a combination is read into them.
+  _Supports.resize(_SupCands.size());
 }
 
 bool ZIMTopRibNupletCand::HasCandidate() {

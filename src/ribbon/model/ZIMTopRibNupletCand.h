@@ -40,6 +40,13 @@ class ZIMTopRibNupletCand : public ZIMTopRibObject {
   bool GetFirstCandidate(ZIMListPtrZIMTopRibSupport& oSupports, bool iSave);
   /// The first one at the first call; false, and no supports, when there is none left.
   virtual bool GetNextCandidate(ZIMListPtrZIMTopRibSupport& oSupports, bool iSave);
+  /// The same walk for a reader that only looks at the supports: they are the listed ones themselves, not copies,
+  /// and stay valid until the next step. Allowed while no combination is given out, and for this class's own walk
+  /// only (CanReadInPlace); the enumeration then stands as GetFirstCandidate and GetNextCandidate would leave it, but
+  /// gives out nothing.
+  bool CanReadInPlace() const;
+  bool ReadFirstCandidate(ZIMListPtrZIMTopRibSupport& oSupports);
+  bool ReadNextCandidate(ZIMListPtrZIMTopRibSupport& oSupports);
   /// Whether there is a next one.
   bool HasCandidate();
   void SaveIndex();
@@ -75,6 +82,9 @@ class ZIMTopRibNupletCand : public ZIMTopRibObject {
   /// Frozen, in a phase that leaves the frozen supports alone.
   bool IsHeld(int iSupport) const;
   void ReadCombination(ZIMListPtrZIMTopRibSupport& oSupports);
+  void ReadCombinationInPlace(ZIMListPtrZIMTopRibSupport& oSupports);
+  /// What a copying walk would leave when a step throws after the first read began.
+  void MarkAsGivenOut();
 
   bool FirstIndex(bool iSave);
   bool NextIndex(bool iSave);

@@ -89,6 +89,31 @@ int OnlyEntry(int iCount, Test iTest) {
   return only;
 }
 
+/// Shows the tracks of the sections that the choices name, none of which is the best.
+void ShowUndecidedChoices(ZIMQRXActivateDebug& ioDebug, ZIMGeoFactory* iFactory, ZIMTopRib* iRib,
+                          ZIMArrayOfNupletsLists& iSolutions, const ZIMRibInsertionChoices& iChoices) {
+  ZIMTopDbgAttribut white{15, 15, 15};
+  for (const ZIMRibInsertionChoice& choice : iChoices)
+    if (ZIMTopRibNuplet* section = iSolutions.GetNupletInList(choice.listIndex + 1, choice.sectionIndex))
+      section->ShowTrack(iFactory, &ioDebug, &white, iRib);
+  ioDebug.CheckPoint("MultiSol");
+}
+
+/// Whether the section leaves its supports ahead (towards iDir) by no link cell, where it came from one behind: the
+/// first support that leaves by a link ahead ends the search, and the last one read tells what lies behind.
+bool LeavesByNoLinkAhead(ZIMTopRibNuplet& iSection, int iDir, ZIMTopRibPropagation iMode) {
+  const ZIMCell* ahead = nullptr;
+  const ZIMCell* behind = nullptr;
+  for (int support = 1; support <= iSection.GetDimension() && !ahead; ++support) {
+    ZIMSupContact contact;
+    iSection.GetSupContact(iDir, iMode, support, &contact);
+    ahead = contact.GetLinkCell();
+    iSection.GetSupContact(-iDir, iMode, support, &contact);
+    behind = contact.GetLinkCell();
+  }
+  return !ahead && behind;
+}
+
 }  // namespace
 
 bool ZIMTopRib::GetBestNupletListForInsertion(int iDir, ZIMTopRibPropagation iMode, int iEndIndex,
@@ -120,13 +145,8 @@ bool ZIMTopRib::GetBestNupletListForInsertion(int iDir, ZIMTopRibPropagation iMo
       ZIMRibInsertionChoice& chosen = oChoices[best];
       oChoices.Append({chosen.insertIndex, chosen.sectionIndex, chosen.listIndex, std::move(chosen.record)});
     } else {
-      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel)) {
-        ZIMTopDbgAttribut white{15, 15, 15};
-        for (const ZIMRibInsertionChoice& choice : oChoices)
-          if (ZIMTopRibNuplet* section = ioSolutions.GetNupletInList(choice.listIndex + 1, choice.sectionIndex))
-            section->ShowTrack(GetFactory(), debug, &white, this);
-        debug->CheckPoint("MultiSol");
-      }
+      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel))
+        ShowUndecidedChoices(*debug, GetFactory(), this, ioSolutions, oChoices);
       oChoices.RemoveAll();
       bool ownsNuplets = false;
       if (&ioSolutions != &GetLastSolNuplet(iDir, ownsNuplets)) {
@@ -144,16 +164,8 @@ bool ZIMTopRib::GetBestNupletListForInsertion(int iDir, ZIMTopRibPropagation iMo
     ZIMListPtrZIMTopRibNuplet& branch = ioSolutions.GetList(1);
     ZIMTopRibNuplet* section = branch[oChoices.Last().sectionIndex];
     ZIM_RETURN_IF_NULL(section, true);
-    const ZIMCell* ahead = nullptr;
-    const ZIMCell* behind = nullptr;
-    for (int support = 1; support <= section->GetDimension() && !ahead; ++support) {
-      ZIMSupContact contact;
-      section->GetSupContact(iDir, iMode, support, &contact);
-      ahead = contact.GetLinkCell();
-      section->GetSupContact(-iDir, iMode, support, &contact);
-      behind = contact.GetLinkCell();
-    }
-    if (!ahead && behind && RearrangeNupletsInsideList(branch, iDir, oChoices.Last().sectionIndex)) {
+    if (LeavesByNoLinkAhead(*section, iDir, iMode) &&
+        RearrangeNupletsInsideList(branch, iDir, oChoices.Last().sectionIndex)) {
       oChoices.Last().sectionIndex = 1;
       _NeedToRearrange = true;
     }

@@ -66,6 +66,90 @@ void MovePointsOfVertex(ZIMVertex* iVertex, ZIMEdge* iEdge, const ZIMCrvParam& i
                       iVertex->GetMacroPoint());
 }
 
+using Deformation = ZIMTopRibSuppConnexion::Deformation;
+
+/// Where the record puts that side of its joint on the support; none without record.
+std::optional<Deformation> DeformationOf(const ZIMTopRibNupletConnexion* iRecord, int iSupport, int iSide) {
+  const ZIMTopRibSuppConnexion* record = iRecord ? iRecord->GetSupp(iSupport - 1) : nullptr;
+  return record ? record->deformation[iSide] : std::optional<Deformation>();
+}
+
+/// The ends of each support's track where the records put them: the start where the record before puts the end of
+/// its joint, and the end where the record after puts the start of its joint.
+std::vector<ZIMPerEnd<EndDeformation>> RecordedEnds(const ZIMTopRibNupletConnexion* iBefore,
+                                                    const ZIMTopRibNupletConnexion* iAfter, int iNbSupports) {
+  std::vector<ZIMPerEnd<EndDeformation>> tracks(iNbSupports);
+  for (int support = 1; support <= iNbSupports; ++support) {
+    ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
+    if (const std::optional<Deformation> start = DeformationOf(iBefore, support, kAtEnd)) {
+      track.start.onTrack = start->onTrack;
+      track.start.target = start->target;
+    }
+    if (const std::optional<Deformation> end = DeformationOf(iAfter, support, kAtStart)) {
+      track.end.onTrack = end->onTrack;
+      track.end.target = end->target;
+    }
+  }
+  return tracks;
+}
+
+/// A side without record keeps its ends where they are.
+void KeepUnrecordedEnds(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iLast, bool iDeformsStart, bool iDeformsEnd,
+                        const ZIMSoftwareConfiguration* iConfig, std::vector<ZIMPerEnd<EndDeformation>>& ioTracks) {
+  for (int support = 1; support <= static_cast<int>(ioTracks.size()); ++support) {
+    ZIMPerEnd<EndDeformation>& track = ioTracks[support - 1];
+    if (!iDeformsStart && track.end.onTrack) ReadCurrentEnd(iFirst, kAtStart, support, iConfig, track.start);
+    if (!iDeformsEnd && track.start.onTrack) ReadCurrentEnd(iLast, kAtEnd, support, iConfig, track.end);
+  }
+}
+
+/// Moves the end vertices of the first and the last section onto their deformed tracks, and onto their link edges
+/// where the records place them there. False, reported, when a link or track edge that the end needs is missing.
+bool MoveDeformedEnds(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iLast, const ZIMTopRibNupletConnexion* iBefore,
+                      const ZIMTopRibNupletConnexion* iAfter, const std::vector<ZIMPerEnd<EndDeformation>>& iTracks) {
+  for (int support = 1; support <= static_cast<int>(iTracks.size()); ++support) {
+    const ZIMPerEnd<EndDeformation>& track = iTracks[support - 1];
+    if (const std::optional<Deformation> start = DeformationOf(iBefore, support, kAtEnd)) {
+      const ZIMSupContact contact = iFirst.GetSupContact(kAtStart, support);
+      if (ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell()); link && start->onEdgeCurve)
+        MovePointsOfVertex(contact.GetEndVertex(), link, *start->onEdgeCurve);
+      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell()); edge && track.start.onTrack)
+        MovePointsOfVertex(contact.GetEndVertex(), edge, *track.start.onTrack);
+    }
+    if (const std::optional<Deformation> end = DeformationOf(iAfter, support, kAtStart)) {
+      const ZIMSupContact contact = iLast.GetSupContact(kAtEnd, support);
+      if (end->onEdgeCurve) {
+        ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+        ZIM_RETURN_IF_NULL(link, false);
+        MovePointsOfVertex(contact.GetEndVertex(), link, *end->onEdgeCurve);
+      }
+      if (track.end.onTrack) {
+        ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
+        ZIM_RETURN_IF_NULL(edge, false);
+        MovePointsOfVertex(contact.GetEndVertex(), edge, *track.end.onTrack);
+      }
+    }
+  }
+  return true;
+}
+
+/// The record lets go of the deformation data of that side of its joint, unless the joint also waits for
+/// hermetisation or healing; a support record left without data goes, and so does a record left without any.
+void ConsumeDeformation(ZIMJointRecord& ioRecord, int iSide) {
+  if (!ioRecord || !ioRecord->hasDeformationData || ioRecord->hasHermetisationData || NeedsHealing(ioRecord.get()))
+    return;
+  for (int slot = 0; slot < ioRecord->GetNbSupports(); ++slot) {
+    ZIMTopRibSuppConnexion* supportRecord = ioRecord->GetSupp(slot);
+    if (!supportRecord || !supportRecord->deformation[iSide]) continue;
+    if (iSide == kAtEnd)
+      supportRecord->RemoveDataForDeformationEnd();
+    else
+      supportRecord->RemoveDataForDeformationStart();
+    if (!supportRecord->deformation[-iSide]) ioRecord->RemoveSupp(slot);
+  }
+  if (CountSupportRecords(*ioRecord) == 0) ioRecord.reset();
+}
+
 }  // namespace
 
 // Recording
@@ -176,86 +260,24 @@ bool ZIMTopRib::ComputeDeformation(ZIMTopRibGeoNuplet* iGeoNuplet, int iFirst, i
 
   // The start of this geometry goes where the record before it puts the end of the joint, and its end where the
   // record after it puts the start of the joint.
-  using Deformation = ZIMTopRibSuppConnexion::Deformation;
-  const auto deformationOf = [](const ZIMTopRibNupletConnexion* iRecord, int iSupport, int iSide) {
-    const ZIMTopRibSuppConnexion* record = iRecord ? iRecord->GetSupp(iSupport - 1) : nullptr;
-    return record ? record->deformation[iSide] : std::optional<Deformation>();
-  };
-  std::vector<ZIMPerEnd<EndDeformation>> tracks(nbSupports);
-  for (int support = 1; support <= nbSupports; ++support) {
-    ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
-    if (const std::optional<Deformation> start = deformationOf(deformsStart ? before : nullptr, support, kAtEnd)) {
-      track.start.onTrack = start->onTrack;
-      track.start.target = start->target;
-    }
-    if (const std::optional<Deformation> end = deformationOf(deformsEnd ? after : nullptr, support, kAtStart)) {
-      track.end.onTrack = end->onTrack;
-      track.end.target = end->target;
-    }
-  }
-
-  bool hasFailed = false;
+  const ZIMTopRibNupletConnexion* startRecord = deformsStart ? before : nullptr;
+  const ZIMTopRibNupletConnexion* endRecord = deformsEnd ? after : nullptr;
+  std::vector<ZIMPerEnd<EndDeformation>> tracks = RecordedEnds(startRecord, endRecord, nbSupports);
   if (orientation != 0) {
-    // A side without record keeps its ends where they are.
-    for (int support = 1; support <= nbSupports; ++support) {
-      ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
-      if (!deformsStart && track.end.onTrack)
-        ReadCurrentEnd(*first, kAtStart, support, GetSoftwareConfiguration(), track.start);
-      if (!deformsEnd && track.start.onTrack)
-        ReadCurrentEnd(*last, kAtEnd, support, GetSoftwareConfiguration(), track.end);
-    }
+    KeepUnrecordedEnds(*first, *last, deformsStart, deformsEnd, GetSoftwareConfiguration(), tracks);
     std::vector<ZIMPerEnd<EndDeformation>> geometryTracks = tracks;
     if (orientation < 0)
       for (ZIMPerEnd<EndDeformation>& track : geometryTracks) std::swap(track.start, track.end);
-
     if (const int result = iGeoNuplet->Deform(geometryTracks); result != 1) {
       Trace("Deformation non realisee avec diagnostique = ", result);
-      hasFailed = true;
-    } else {
-      for (int support = 1; support <= nbSupports; ++support) {
-        const ZIMPerEnd<EndDeformation>& track = tracks[support - 1];
-        if (const std::optional<Deformation> start = deformationOf(deformsStart ? before : nullptr, support, kAtEnd)) {
-          const ZIMSupContact contact = first->GetSupContact(kAtStart, support);
-          if (ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell()); link && start->onEdgeCurve)
-            MovePointsOfVertex(contact.GetEndVertex(), link, *start->onEdgeCurve);
-          if (ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell()); edge && track.start.onTrack)
-            MovePointsOfVertex(contact.GetEndVertex(), edge, *track.start.onTrack);
-        }
-        if (const std::optional<Deformation> end = deformationOf(deformsEnd ? after : nullptr, support, kAtStart)) {
-          const ZIMSupContact contact = last->GetSupContact(kAtEnd, support);
-          if (end->onEdgeCurve) {
-            ZIMEdge* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
-            ZIM_RETURN_IF_NULL(link, false);
-            MovePointsOfVertex(contact.GetEndVertex(), link, *end->onEdgeCurve);
-          }
-          if (track.end.onTrack) {
-            ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
-            ZIM_RETURN_IF_NULL(edge, false);
-            MovePointsOfVertex(contact.GetEndVertex(), edge, *track.end.onTrack);
-          }
-        }
-      }
+      // The data that a failed deformation leaves stay for a later call.
+      return true;
     }
+    if (!MoveDeformedEnds(*first, *last, startRecord, endRecord, tracks)) return false;
   }
 
-  // Data that a failed deformation leaves stay for a later call. Those of a joint that also waits for hermetisation or
-  // healing stay too.
-  if (hasFailed) return true;
-  const auto consume = [&](int iSlot, int iSide) {
-    ZIMJointRecord& record = _Connexions[iSlot];
-    if (!record || !record->hasDeformationData || record->hasHermetisationData || NeedsHealing(record.get())) return;
-    for (int slot = 0; slot < record->GetNbSupports(); ++slot) {
-      ZIMTopRibSuppConnexion* supportRecord = record->GetSupp(slot);
-      if (!supportRecord || !supportRecord->deformation[iSide]) continue;
-      if (iSide == kAtEnd)
-        supportRecord->RemoveDataForDeformationEnd();
-      else
-        supportRecord->RemoveDataForDeformationStart();
-      if (!supportRecord->deformation[-iSide]) record->RemoveSupp(slot);
-    }
-    if (CountSupportRecords(*record) == 0) record.reset();
-  };
-  consume(iFirst, kAtEnd);
-  if (afterIndex != 0) consume(afterIndex, kAtStart);
+  // The data of a joint that also waits for hermetisation or healing stay too.
+  ConsumeDeformation(_Connexions[iFirst], kAtEnd);
+  if (afterIndex != 0) ConsumeDeformation(_Connexions[afterIndex], kAtStart);
   return true;
 }

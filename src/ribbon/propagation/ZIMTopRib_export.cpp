@@ -46,6 +46,86 @@ bool AreAllRollingSupportsOut(const ZIMTopRibNuplet& iNuplet, const ZIMTopRibMac
 
 std::array<ZIMVertex*, 2> VerticesOf(const ZIMEdge& iEdge) { return {iEdge.GetStartVertex(), iEdge.GetEndVertex()}; }
 
+/// A track edge that the split for one support retired, and its pieces.
+struct SplitTrack {
+  ZIMCell* former;
+  ZIMCell* kept;
+  ZIMCell* beyond;
+};
+
+/// The split of one section's tracks at its end iDir, support by support. Supports that share one track edge (two
+/// faces meeting along it) take the pieces that its split for the first of them made; with iUpdateNext, the next
+/// section towards iDir takes the pieces beyond.
+struct SectionTrackSplit {
+  ZIMTopRib& rib;
+  ZIMTopRibNuplet& nuplet;
+  ZIMBody& body;
+  int index;
+  int dir;
+  bool updateNext;
+  std::vector<SplitTrack> splits;
+
+  void SplitOnSupport(int iSupport);
+  void TakeSharedPieces(int iSupport, const SplitTrack& iShared);
+  void SplitTrackOfSupport(int iSupport, ZIMCell* iFormer);
+};
+
+void SectionTrackSplit::SplitOnSupport(int iSupport) {
+  ZIMCell* former = nuplet.GetTrack(iSupport);
+  const auto shared = std::ranges::find(splits, former, &SplitTrack::former);
+  if (former && shared != splits.end())
+    TakeSharedPieces(iSupport, *shared);
+  else
+    SplitTrackOfSupport(iSupport, former);
+}
+
+void SectionTrackSplit::TakeSharedPieces(int iSupport, const SplitTrack& iShared) {
+  ZIMListPtrZIMTopRibNuplet& nuplets = rib.GetNupletList();
+  UpdateTrack(nuplets, index, iSupport, iShared.kept, -dir);
+  if (const int next = index + dir; updateNext && rib.HasIndex(next) && iShared.beyond) {
+    UpdateTrack(nuplets, next, iSupport, iShared.beyond, dir);
+    rib.GetNuplet(next)->SwapEndVertex(nullptr, iSupport, -dir);
+  }
+  nuplet.SwapEndVertex(nullptr, iSupport, dir);
+}
+
+/// The section keeps the piece of its track on its side of the cut, and its solution type on the support follows
+/// where that piece lies; the piece beyond goes to the next section, or is destroyed when none takes it. The wire
+/// that the split made for the cut goes, and the topology that it reversed is closed again.
+void SectionTrackSplit::SplitTrackOfSupport(int iSupport, ZIMCell* iFormer) {
+  ZIMListPtrZIMTopRibNuplet& nuplets = rib.GetNupletList();
+  ZIMWire* wire = nullptr;
+  try {
+    ZIMCell* kept = nullptr;
+    ZIMCell* beyond = nullptr;
+    short keptSide = kPositionUndetermined, beyondSide = kPositionUndetermined;
+    if (nuplet.SplitTrackOnSupport(dir, iSupport, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
+      if (kept != iFormer) splits.push_back({iFormer, kept, updateNext ? beyond : nullptr});
+      UpdateTrack(nuplets, index, iSupport, kept, -dir);
+      nuplet.SetSolType(SolTypeOfKeptPiece(nuplet.GetSolTypeOnSupport(iSupport), keptSide), iSupport);
+
+      if (const int next = index + dir; updateNext && rib.HasIndex(next)) {
+        // Without a piece beyond the cut, the next section keeps the track that it has.
+        if (beyond) {
+          UpdateTrack(nuplets, next, iSupport, beyond, dir);
+          rib.GetNuplet(next)->SwapEndVertex(nullptr, iSupport, -dir);
+        }
+      } else if (ZIMEdge* rest = ZIMCast<ZIMEdge>(beyond)) {
+        ZIMTopologicalOperator(rib.GetFactory(), rib.GetSoftwareConfiguration(), &body).DestroyEdge(rest);
+      }
+      // The contact there is computed again, on the new end of the track.
+      nuplet.SwapEndVertex(nullptr, iSupport, dir);
+    }
+  } catch (const ZIMError&) {
+    if (wire) body.RemoveDomain(wire);
+    throw;
+  }
+  if (!wire) return;
+  const std::unique_ptr<ZIMReverseTopology> reverse = ZIMReverseTopology::Create(&body);
+  body.RemoveDomain(wire);
+  reverse->Close();
+}
+
 }  // namespace
 
 // The exported part
@@ -102,58 +182,9 @@ bool ZIMTopRib::SplitTrackOnNuplet(int iDir, int iIndex, bool iUpdateNext, bool 
   ZIMBody* body = GetCreationBody();
   ZIM_RETURN_IF_NULL(body, false);
 
-  // Supports that share one track edge (two faces meeting along it): splitting it for the first retires it, and the
-  // others take the same pieces.
-  struct SplitTrack {
-    ZIMCell* former;
-    ZIMCell* kept;
-    ZIMCell* beyond;
-  };
-  std::vector<SplitTrack> splits;
-  for (int support = 1; support <= nuplet->GetDimension(); ++support) {
-    if (iSkipped && iSkipped->Contains(support)) continue;
-    ZIMCell* former = nuplet->GetTrack(support);
-    const auto shared = std::ranges::find(splits, former, &SplitTrack::former);
-    if (former && shared != splits.end()) {
-      UpdateTrack(_Nuplets, iIndex, support, shared->kept, -iDir);
-      if (const int next = iIndex + iDir; iUpdateNext && HasIndex(next) && shared->beyond) {
-        UpdateTrack(_Nuplets, next, support, shared->beyond, iDir);
-        GetNuplet(next)->SwapEndVertex(nullptr, support, -iDir);
-      }
-      nuplet->SwapEndVertex(nullptr, support, iDir);
-      continue;
-    }
-    ZIMWire* wire = nullptr;
-    try {
-      ZIMCell* kept = nullptr;
-      ZIMCell* beyond = nullptr;
-      short keptSide = kPositionUndetermined, beyondSide = kPositionUndetermined;
-      if (nuplet->SplitTrackOnSupport(iDir, support, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
-        if (kept != former) splits.push_back({former, kept, iUpdateNext ? beyond : nullptr});
-        UpdateTrack(_Nuplets, iIndex, support, kept, -iDir);
-        nuplet->SetSolType(SolTypeOfKeptPiece(nuplet->GetSolTypeOnSupport(support), keptSide), support);
-
-        if (const int next = iIndex + iDir; iUpdateNext && HasIndex(next)) {
-          // Without a piece beyond the cut, the next section keeps the track that it has.
-          if (beyond) {
-            UpdateTrack(_Nuplets, next, support, beyond, iDir);
-            GetNuplet(next)->SwapEndVertex(nullptr, support, -iDir);
-          }
-        } else if (ZIMEdge* rest = ZIMCast<ZIMEdge>(beyond)) {
-          ZIMTopologicalOperator(GetFactory(), GetSoftwareConfiguration(), body).DestroyEdge(rest);
-        }
-        // The contact there is computed again, on the new end of the track.
-        nuplet->SwapEndVertex(nullptr, support, iDir);
-      }
-    } catch (const ZIMError&) {
-      if (wire) body->RemoveDomain(wire);
-      throw;
-    }
-    if (!wire) continue;
-    const std::unique_ptr<ZIMReverseTopology> reverse = ZIMReverseTopology::Create(body);
-    body->RemoveDomain(wire);
-    reverse->Close();
-  }
+  SectionTrackSplit split{*this, *nuplet, *body, iIndex, iDir, iUpdateNext, {}};
+  for (int support = 1; support <= nuplet->GetDimension(); ++support)
+    if (!iSkipped || !iSkipped->Contains(support)) split.SplitOnSupport(support);
   return true;
 }
 

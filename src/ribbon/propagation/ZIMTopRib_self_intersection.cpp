@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "math/ZIMMathTransformation2D.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
@@ -31,6 +34,7 @@
 #include "topology/ZIMCell.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -72,8 +76,49 @@ struct RefGeometry {
   ZIMListPtrZIMGeometry supports;
 };
 
+/// What an end inclusion of one section's ends on another's tracks reads besides the topology and the geometry: the
+/// inner section's contacts at both ends and its confusions, the outer one's geometric section, its track cells and
+/// the curves or points of its tracks, its orientation and its support cells. ZIMTopRibNuplet::IncludeEndsNuplet reads
+/// nothing else of the two, so that its answer holds while these, the topology clock and the factory's in-place edits
+/// stand still. A track may be swapped for a cell that exists already, with the geometric section's track, and need
+/// move no clock. A cell or a curve keeps its address until a collection, but a section's block may go to a new one.
+class InclusionWitness {
+ public:
+  InclusionWitness() = default;
+  InclusionWitness(ZIMTopRibNuplet& iOuter, ZIMTopRibNuplet& iInner) {
+    _Topology = ZIMTopologyClock();
+    const ZIMCell* cell = iOuter.GetSupp(1)->GetSuppCell();
+    _Shapes = cell ? ZIMShapeEdits::Now(cell).time : 0;
+    _Reads.reserve(1 + 12 * static_cast<std::size_t>(iOuter.GetDimension()));
+    _Confusions.reserve(static_cast<std::size_t>(iOuter.GetDimension()));
+    _Reads.push_back(iOuter.GetGeoNuplet());
+    _Orientation = iOuter.ComputeConventionalOrientation();
+    for (int support = 1; support <= iOuter.GetDimension(); ++support) {
+      _Reads.insert(_Reads.end(), {iOuter.GetSupp(support)->GetSuppCell(), iOuter.GetTrack(support),
+                                   iOuter.GetGeoNuplet()->GetTrack(support - 1)});
+      for (const int end : {kAtStart, kAtEnd}) {
+        const ZIMSupContact contact = iInner.GetSupContact(end, support);
+        _Reads.insert(_Reads.end(),
+                      {contact.GetBaseCell(), contact.GetEndVertex(), contact.GetTrackCell(), contact.GetLinkCell()});
+      }
+      ZIMCell* along = nullptr;
+      _Confusions.push_back(iInner.IsConfused(support, &along));
+      _Reads.push_back(along);
+    }
+  }
+  bool operator==(const InclusionWitness&) const = default;
+
+ private:
+  std::uint64_t _Topology = 0;
+  std::uint64_t _Shapes = 0;
+  short _Orientation = 0;
+  std::vector<const void*> _Reads;
+  std::vector<bool> _Confusions;
+};
+
 /// Where the ends of one section lie on the tracks of another. Each pass of the removal asks it again of the same
-/// pairs; the answers hold while no section moves, and are forgotten before anything that may move one.
+/// pairs; the answers hold while no section moves, and are forgotten before anything that may move one. Across the
+/// closing test, which moves a section only in what the witness of an answer reads, an answer is kept with its witness.
 class EndInclusions {
  public:
   /// As ZIMTopRibNuplet::IncludeEndNuplet at the start and then at the end of the inner section, which leaves a
@@ -83,7 +128,12 @@ class EndInclusions {
     const Key startKey{iOuter, iInner, kAtStart, iTrack}, endKey{iOuter, iInner, kAtEnd, iTrack};
     const Answer* start = Find(startKey);
     const Answer* end = start ? Find(endKey) : nullptr;
-    std::array<Answer, 2> found{Answer{startKey, false, {}}, Answer{endKey, false, {}}};
+    if (start && end && start->witness && *start->witness != InclusionWitness(*iOuter, *iInner)) {
+      // What the closing test moved may have changed any answer.
+      Forget();
+      start = end = nullptr;
+    }
+    std::array<Answer, 2> found{Answer{startKey, false, {}, {}}, Answer{endKey, false, {}, {}}};
     if (start && end) {
       found = {*start, *end};
     } else {
@@ -102,6 +152,23 @@ class EndInclusions {
   void Forget() {
     _Answers.clear();
     _Index.clear();
+  }
+  /// Before the closing test: each answer found since the last one takes its witness, by which it holds from now on.
+  void Witness() {
+    const Answer* previous = nullptr;
+    for (Answer& answer : _Answers) {
+      if (answer.witness) {
+        previous = nullptr;
+        continue;
+      }
+      // The two ends of a pair are kept one after the other, and share their witness.
+      const bool isSamePair =
+          previous && previous->key.outer == answer.key.outer && previous->key.inner == answer.key.inner;
+      answer.witness = isSamePair ? previous->witness
+                                  : InclusionWitness(*const_cast<ZIMTopRibNuplet*>(answer.key.outer),
+                                                     *const_cast<ZIMTopRibNuplet*>(answer.key.inner));
+      previous = &answer;
+    }
   }
 
  private:
@@ -122,6 +189,8 @@ class EndInclusions {
     Key key;
     bool isIncluded = false;
     ZIMCrvParam param;
+    /// What it read, once a closing test may have moved it.
+    std::optional<InclusionWitness> witness;
   };
   /// A removal asks of each pair of a range's sections with the ribbon's others, which a long ribbon makes many: past a
   /// few answers, they are found by their key. The index is only looked up, never walked, so no answer depends on where
@@ -335,10 +404,10 @@ void OverlapTest::Measure(Overlap& ioResult) const {
   // The parameters of Ref's ends, and of Cur's, on the reference track.
   Ends ref, cur;
   int track = 0;
-  ioResult.refWithinCur = Attempt(_Cur, _Ref, ioResult.sameTracks, track, cur, ref);
-  // A closed ribbon of two sections: each lies between the ends of the other.
-  if (ioResult.refWithinCur && _Levels.newer && !ioResult.sameTracks && IsNeighbourOnBothSides())
-    ioResult.refWithinCur = false;
+  // A closed ribbon of two sections: each lies between the ends of the other, which tells nothing, so that Ref is not
+  // sought within Cur. What that search would leave in the ends and the track, the search the other way sets anew.
+  const bool isEachWithinOther = _Levels.newer && !ioResult.sameTracks && IsNeighbourOnBothSides();
+  ioResult.refWithinCur = !isEachWithinOther && Attempt(_Cur, _Ref, ioResult.sameTracks, track, cur, ref);
   if (!ioResult.refWithinCur && _Levels.symmetric) {
     ioResult.curWithinRef = Attempt(_Ref, _Cur, ioResult.sameTracks, track, ref, cur);
     if (ioResult.curWithinRef) TraceSecondAttempt();
@@ -569,7 +638,7 @@ SelfIntersectionRemoval::PairResult SelfIntersectionRemoval::CutOverlap(const Pa
 bool SelfIntersectionRemoval::ClosingTest(const Pass& iPass, const Pair& iPair) {
   if (!iPass.isBetweenRanges || !AreEndSections(iPair)) return false;
   if (!_CheckOutside && !IsInside(iPair.curIndex) && !IsInside(iPair.refIndex)) return false;
-  _Inclusions.Forget();
+  _Inclusions.Witness();
   if (!IsContinuous(iPass, iPair) && !_Levels.closesWhatever) return false;
   _Ribbon.SetType(ZIMRibClosure::kUndecided);
   if (_Levels.closesWhatever) return _Ribbon.ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation::kCoarse, true, true);

@@ -46,6 +46,53 @@ struct Chain {
   ZIMListPtrZIMTopRibNuplet exported;
 };
 
+/// A ribbon reduced to a point: one lone vertex domain for each support's track (a guide's only when the selection
+/// takes the tracks in), the vertex destroyed first with iDestroy. False, reported, when a domain cannot be made.
+bool ExportLoneVertices(ZIMTopRibNuplet& iSection, int iFromSupport, int iToSupport, ZIMTrackSelection iSelection,
+                        bool iDestroy, ZIMBody& ioBody, ZIMTopologicalOperator& ioOperator,
+                        ZIMListPtrZIMDomain& ioDomains) {
+  for (int support = iFromSupport; support <= iToSupport; ++support) {
+    const ZIMTopRibSupport* supportObject = iSection.GetSupp(support);
+    if (iSelection != ZIMTrackSelection::kIn && (supportObject->GetSupportType() & kSupportGuide)) continue;
+    ZIMCell* track = iSection.GetTrack(support);
+    if (!track) continue;
+    ZIMVertex* vertex = ZIMCast<ZIMVertex>(track);
+    if (iDestroy && vertex) ioOperator.DestroyVertex(vertex);
+    ZIMDomain* lone = ioBody.CreateDomain(kVertexDimension);
+    ZIM_RETURN_IF_NULL(lone, false);
+    ioBody.AddDomain(lone, ZIMLocation::kFull);
+    lone->AddCell(track, 1);
+    ioDomains.Append(lone);
+  }
+  return true;
+}
+
+/// Whether the selection leaves the track of the support out: unless every track is taken, a support that does not
+/// roll (but for the tracks in), or one whose solution is not in (nor confused, where that is accepted).
+bool IsLeftOut(const ZIMTopRibSupport& iSupport, ZIMTrackSelection iSelection, bool iAcceptConfused) {
+  const int solType = iSupport.GetSolType();
+  return iSelection != ZIMTrackSelection::kEveryTrack &&
+         ((!(iSupport.GetSupportType() & kSupportRolling) && iSelection != ZIMTrackSelection::kIn) ||
+          (!(solType & kSolIn) && !(iAcceptConfused && (solType & kSolConfused))));
+}
+
+/// The wire that the edge goes on: one that it continues, else the chain's open wire, else a new one, opened for the
+/// chain from section iIndex. A chain that continues a wire keeps its start, so that its recording covers it whole.
+/// Null, reported, when a wire cannot be made.
+ZIMDomain* WireFor(ZIMEdge* iTrack, int iIndex, Chain& ioChain, ZIMBody& ioBody, ZIMListPtrZIMDomain& ioDomains) {
+  if (ZIMDomain* domain = FindWireEndingAt(ioDomains, iTrack)) {
+    if (ioChain.first == 0) ioChain.first = iIndex;
+    return domain;
+  }
+  if (ioChain.openWire) return ioChain.openWire;
+  ioChain.openWire = ioBody.CreateWire();
+  ZIM_RETURN_IF_NULL(ioChain.openWire, nullptr);
+  ioBody.AddDomain(ioChain.openWire, ZIMLocation::kFull);
+  ioChain.first = iIndex;
+  ioDomains.Append(ioChain.openWire);
+  return ioChain.openWire;
+}
+
 }  // namespace
 
 void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDomain& ioDomains,
@@ -69,22 +116,10 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
   ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator(nullptr, nullptr);
   const auto isSkipped = [&](ZIMTopRibNuplet* iSection) { return iSkipped && iSkipped->Contains(iSection); };
 
-  // A ribbon reduced to a point: one lone vertex for each support.
   if (dimension == kVertexDimension) {
     if (first != last) ThrowInternalError(kCodeBadArgument);
-    for (int support = fromSupport; support <= toSupport; ++support) {
-      const ZIMTopRibSupport* supportObject = firstSection->GetSupp(support);
-      if (iSelection != ZIMTrackSelection::kIn && (supportObject->GetSupportType() & kSupportGuide)) continue;
-      ZIMCell* track = firstSection->GetTrack(support);
-      if (!track) continue;
-      ZIMVertex* vertex = ZIMCast<ZIMVertex>(track);
-      if (iDestroy && vertex) topOp->DestroyVertex(vertex);
-      ZIMDomain* lone = body->CreateDomain(kVertexDimension);
-      ZIM_RETURN_IF_NULL(lone);
-      body->AddDomain(lone, ZIMLocation::kFull);
-      lone->AddCell(track, 1);
-      ioDomains.Append(lone);
-    }
+    if (!ExportLoneVertices(*firstSection, fromSupport, toSupport, iSelection, iDestroy, *body, *topOp, ioDomains))
+      return;
     RecordCreatedVertices(iJournal, 0, nullptr);
     return;
   }
@@ -128,32 +163,12 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
       ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(support));
       if (!track) continue;
 
-      const ZIMTopRibSupport* supportObject = section->GetSupp(support);
-      const int solType = supportObject->GetSolType();
-      const bool isRejected =
-          iSelection != ZIMTrackSelection::kEveryTrack &&
-          ((!(supportObject->GetSupportType() & kSupportRolling) && iSelection != ZIMTrackSelection::kIn) ||
-           (!(solType & kSolIn) && !(iAcceptConfused && (solType & kSolConfused))));
-      if (exportedEdges.Contains(track) || isRejected) {
+      if (exportedEdges.Contains(track) || IsLeftOut(*section->GetSupp(support), iSelection, iAcceptConfused)) {
         close();
         continue;
       }
-
-      // The edge goes on a wire that it continues, else on the support's open wire, else on a new one.
-      ZIMDomain* domain = FindWireEndingAt(ioDomains, track);
-      if (domain) {
-        // The chain that is open keeps its start, so that its recording covers it whole.
-        if (chain.first == 0) chain.first = index;
-      } else if (chain.openWire) {
-        domain = chain.openWire;
-      } else {
-        chain.openWire = body->CreateWire();
-        ZIM_RETURN_IF_NULL(chain.openWire);
-        body->AddDomain(chain.openWire, ZIMLocation::kFull);
-        chain.first = index;
-        ioDomains.Append(chain.openWire);
-        domain = chain.openWire;
-      }
+      ZIMDomain* domain = WireFor(track, index, chain, *body, ioDomains);
+      if (!domain) return;
       domain->AddCell(track, static_cast<short>(section->GetOrientation()));
 
       if (iDestroy) {

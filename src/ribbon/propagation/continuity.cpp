@@ -45,7 +45,9 @@ inline constexpr int kGapChannel = 16;
 inline constexpr int kFoldChannel = 1;
 
 /// The two sections of a joint, by the ends with which they face each other, and what the comparison of one support
-/// needs to know of them.
+/// needs to know of them. What every support reads alike of the sections, their errors on their tracks and their
+/// largest gaps at the facing ends, is worked out at the first ask and read again for the others, since checking the
+/// joint changes neither section.
 struct Joint {
   ZIMTopRib* ribbon = nullptr;
   ZIMTopRibNuplet* first = nullptr;
@@ -54,10 +56,25 @@ struct Joint {
   int secondSide = kAtStart;
   bool rollingOnly = false;
   const ZIMRawCollint* skipped = nullptr;
+  mutable std::optional<double> trackErrors;
+  mutable std::array<std::optional<double>, 2> facingGaps;
 
   ZIMTopRibNuplet* Section(int iSide) const { return iSide == 0 ? first : second; }
   int Side(int iSide) const { return iSide == 0 ? firstSide : secondSide; }
-  double TrackErrors() const { return first->GetErrorOnTracks(firstSide) + second->GetErrorOnTracks(secondSide); }
+  double TrackErrors() const {
+    if (!trackErrors) trackErrors = first->GetErrorOnTracks(firstSide) + second->GetErrorOnTracks(secondSide);
+    return *trackErrors;
+  }
+  /// The largest gap of a section (0 the first, 1 the second) at its facing end.
+  double FacingGap(int iSide) const {
+    std::optional<double>& gap = facingGaps[iSide];
+    if (!gap) {
+      double measured = 0;
+      Section(iSide)->GetGapMax(Side(iSide), measured);
+      gap = measured;
+    }
+    return *gap;
+  }
 };
 
 /// What the measure of one support found: the allowance that its gaps give the other supports, its gap, and its
@@ -477,27 +494,27 @@ void SupportCheck::AddJunction(SupportMeasure& ioMeasure, bool iMeasured, double
   record.maxGap = std::max(record.maxGap, iGap);
 }
 
-/// The largest gap of a section at its facing end, extended backwards over the sections whose track on the support is
-/// a mere vertex, since their gaps add up.
-double LargestGapBehind(const Joint& iJoint, ZIMTopRibNuplet* iSection, int iSide, int iSupport) {
-  double total = 0, gap = 0;
-  iSection->GetGapMax(iSide, gap);
-  total += gap;
-  if (!iJoint.ribbon || !HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, iSection->GetSoftwareConfiguration(),
+/// The largest gap of a section of the joint (0 the first, 1 the second) at its facing end, extended backwards over the
+/// sections whose track on the support is a mere vertex, since their gaps add up.
+double LargestGapBehind(const Joint& iJoint, int iSection, int iSupport) {
+  ZIMTopRibNuplet* section = iJoint.Section(iSection);
+  const int side = iJoint.Side(iSection);
+  double total = iJoint.FacingGap(iSection), gap = 0;
+  if (!iJoint.ribbon || !HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, section->GetSoftwareConfiguration(),
                                   "ZIMTopRibCheckContinuity"))
     return total;
 
   ZIMTopRib& ribbon = *iJoint.ribbon;
-  ZIMTopRibNuplet* current = iSection;
+  ZIMTopRibNuplet* current = section;
   while (current->IsVertexTrack(iSupport)) {
     gap = 0;
-    current->GetGapMax(-iSide, gap);
+    current->GetGapMax(-side, gap);
     total += gap;
-    const int index = ribbon.GetNupletIndex(current) - iSide;
+    const int index = ribbon.GetNupletIndex(current) - side;
     if (!ribbon.HasIndex(index) || !ribbon.IsInEffectivePart(index)) break;
     current = Required(ribbon.GetNupletList()[index]);
     gap = 0;
-    current->GetGapMax(iSide, gap);
+    current->GetGapMax(side, gap);
     total += gap;
   }
   return total;
@@ -527,10 +544,8 @@ void WeighDeformedSupport(const Joint& iJoint, int iCompared, const ZIMRawColldo
     if (other != iCompared) allowance = std::max(allowance, iAllowances[other]);
   allowance += iJoint.TrackErrors();
 
-  const double firstGap =
-      LargestGapBehind(iJoint, iJoint.first, iJoint.firstSide, iJoint.first->TransSupp(iCompared, iJoint.rollingOnly));
-  const double secondGap = LargestGapBehind(iJoint, iJoint.second, iJoint.secondSide,
-                                            iJoint.second->TransSupp(iCompared, iJoint.rollingOnly));
+  const double firstGap = LargestGapBehind(iJoint, 0, iJoint.first->TransSupp(iCompared, iJoint.rollingOnly));
+  const double secondGap = LargestGapBehind(iJoint, 1, iJoint.second->TransSupp(iCompared, iJoint.rollingOnly));
   allowance += std::max(firstGap, secondGap);
 
   for (int measure = 0; measure < kNbJointMeasures; ++measure) {
@@ -602,7 +617,7 @@ bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int i
   }
   if (iFirst->GetCloneNuplet() == iSecond || iSecond->GetCloneNuplet() == iFirst) return false;
 
-  const Joint joint{iRibbon, iFirst, iFirstSide, iSecond, iSecondSide, iRollingOnly, iSkipped};
+  const Joint joint{iRibbon, iFirst, iFirstSide, iSecond, iSecondSide, iRollingOnly, iSkipped, {}, {}};
   if (nbCompared > kMaxNbSupports) ThrowInternalError(kCodeBadArgument);
   // Every support is placed before any gap is measured: a joint that the topology of one support refuses is refused
   // without measuring the others. The gaps asked for are still those of each support before the one that refuses.

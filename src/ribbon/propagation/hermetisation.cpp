@@ -532,6 +532,147 @@ bool CloseAtFoot(const VertexEdgeJoint& iJoint, int iJointIndex, ZIMHermetisatio
   return true;
 }
 
+/// The two track edges of a joint across a link, with their curves.
+struct LinkTracks {
+  ZIMEdge* firstEdge;
+  ZIMEdge* secondEdge;
+  ZIMEdgeCurve* firstCurve;
+  ZIMEdgeCurve* secondCurve;
+};
+
+/// The ends of both sections on their supports, which must lie on the track edges' curves; they are read there. Of
+/// them the joint needs the first section's end and the second's start. False when one is missing or lies elsewhere.
+bool ReadEndsOnTracks(const Side& iFirst, const Side& iSecond, const LinkTracks& iTracks, ZIMCrvParam& oFirstEnd,
+                      ZIMCrvParam& oSecondStart) {
+  ZIMCrvParam firstStart, secondEnd;
+  ZIMCurve *onFirstStart = nullptr, *onFirstEnd = nullptr, *onSecondStart = nullptr, *onSecondEnd = nullptr;
+  if (!iFirst.section->GetEndParam(kAtStart, iFirst.support, firstStart, &onFirstStart) ||
+      !iFirst.section->GetEndParam(kAtEnd, iFirst.support, oFirstEnd, &onFirstEnd) ||
+      !iSecond.section->GetEndParam(kAtStart, iSecond.support, oSecondStart, &onSecondStart) ||
+      !iSecond.section->GetEndParam(kAtEnd, iSecond.support, secondEnd, &onSecondEnd))
+    return false;
+  const auto onCurve = [](ZIMEdgeCurve* iCurve, ZIMCurve* iOn, ZIMCrvParam& ioParam) {
+    if (!iOn || !iCurve->IsContaining(iOn)) return false;
+    ioParam = Convert(iCurve, ioParam, iCurve);
+    return true;
+  };
+  return onCurve(iTracks.firstCurve, onFirstStart, firstStart) && onCurve(iTracks.firstCurve, onFirstEnd, oFirstEnd) &&
+         onCurve(iTracks.secondCurve, onSecondStart, oSecondStart) &&
+         onCurve(iTracks.secondCurve, onSecondEnd, secondEnd);
+}
+
+/// Each track end's foot on the other track, and how far the end lies from it.
+struct CrossFeet {
+  ZIMCrvParam ofSecondOnFirst;
+  ZIMCrvParam ofFirstOnSecond;
+  double firstApart = 0;
+  double secondApart = 0;
+};
+
+/// Each end projected onto the other track, which it must not lie farther from than the largest gap; none otherwise.
+std::optional<CrossFeet> FeetAcross(ZIMGeoFactory* iFactory, const LinkTracks& iTracks, const ZIMMathPoint& iFirst,
+                                    const ZIMMathPoint& iSecond, const ZIMCrvLimits& iFirstMax,
+                                    const ZIMCrvLimits& iSecondMax, double iMaxGap) {
+  CrossFeet feet;
+  const std::optional<ZIMCrvParam> q2 = Foot(iFactory, iFirst, iTracks.secondCurve, &iSecondMax);
+  if (!q2) return std::nullopt;
+  feet.firstApart = iFirst.DistanceTo(iTracks.secondCurve->EvalPoint(*q2));
+  if (feet.firstApart > iMaxGap) return std::nullopt;
+  const std::optional<ZIMCrvParam> q1 = Foot(iFactory, iSecond, iTracks.firstCurve, &iFirstMax);
+  if (!q1) return std::nullopt;
+  feet.secondApart = iSecond.DistanceTo(iTracks.firstCurve->EvalPoint(*q1));
+  if (feet.secondApart > iMaxGap) return std::nullopt;
+  feet.ofSecondOnFirst = *q1;
+  feet.ofFirstOnSecond = *q2;
+  return feet;
+}
+
+/// Where the two track ends are to meet, and how far apart those places are.
+struct LinkMeeting {
+  double apart = 0;
+  ZIMCrvParam onFirst;
+  ZIMCrvParam onSecond;
+};
+
+/// Of the middles between each foot and its track's end, the feet of the middles on the other track and the two feet,
+/// the pair that comes nearest; older levels weigh the feet first, newer ones last. None when a middle lies farther
+/// from its track's end than the gap.
+std::optional<LinkMeeting> NearestMeeting(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                          const char* iLabel, const LinkTracks& iTracks, const CrossFeet& iFeet,
+                                          const ZIMMathPoint& iFirst, const ZIMMathPoint& iSecond,
+                                          const ZIMCrvParam& iFirstEnd, const ZIMCrvParam& iSecondStart, double iGap,
+                                          const Lengths& iLengths) {
+  const ZIMCrvParam& q1 = iFeet.ofSecondOnFirst;
+  const ZIMCrvParam& q2 = iFeet.ofFirstOnSecond;
+  const double d1 = iFeet.firstApart, d2 = iFeet.secondApart;
+  const ZIMCrvParam m1 = Halfway(q1, iFirstEnd), m2 = Halfway(iSecondStart, q2);
+  const ZIMMathPoint middle1 = iTracks.firstCurve->EvalPoint(m1), middle2 = iTracks.secondCurve->EvalPoint(m2);
+  LinkMeeting meeting{middle1.DistanceTo(middle2), m1, m2};
+  if (middle1.DistanceTo(iFirst) > iGap || middle2.DistanceTo(iSecond) > iGap) return std::nullopt;
+  const ZIMCrvLimits firstWindow(q1, iFirstEnd), secondWindow(iSecondStart, q2);
+  const bool isNewer = GetQRXLevel(iConfig, iLabel) >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3;
+
+  const double negligible = 0.01 * iLengths.resolution;
+  if (meeting.apart <= negligible) return meeting;
+  if (!isNewer) {
+    if (d2 > d1 && meeting.apart > d1)
+      meeting = {d1, iFirstEnd, q2};
+    else if (d1 > d2 && meeting.apart > d2)
+      meeting = {d2, q1, iSecondStart};
+  }
+  if (meeting.apart > negligible) {
+    const std::optional<ZIMCrvParam> r2 = Foot(iFactory, middle1, iTracks.secondCurve, &secondWindow);
+    const std::optional<ZIMCrvParam> r1 = Foot(iFactory, middle2, iTracks.firstCurve, &firstWindow);
+    if (r1 && r2) {
+      const double f1 = middle1.DistanceTo(iTracks.secondCurve->EvalPoint(*r2));
+      const double f2 = middle2.DistanceTo(iTracks.firstCurve->EvalPoint(*r1));
+      if (f2 - f1 > iLengths.small && meeting.apart - f1 > iLengths.small)
+        meeting = {f1, m1, *r2};
+      else if (f1 - f2 > iLengths.small && meeting.apart - f2 > iLengths.small)
+        meeting = {f2, *r1, m2};
+    }
+  }
+  if (isNewer) {
+    if (d2 - d1 > iLengths.small && meeting.apart - d1 > iLengths.small)
+      meeting = {d1, iFirstEnd, q2};
+    else if (d1 - d2 > iLengths.small && meeting.apart - d2 > iLengths.small)
+      meeting = {d2, q1, iSecondStart};
+  }
+  return meeting;
+}
+
+/// A common link vertex moves along the link edge too. Where it moved, at a level, the two track ends may rather
+/// meet at its new place on the link, when they come nearer each other there. False when the vertex cannot be moved
+/// onto the link.
+bool FollowCommonLink(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, const char* iLabel,
+                      const Side& iFirst, const Side& iSecond, const LinkTracks& iTracks, const LinkMeeting& iMeeting,
+                      const ZIMCrvLimits& iFirstMax, const ZIMCrvLimits& iSecondMax, ZIMHermetisationMode iMode,
+                      const Lengths& iLengths) {
+  ZIMEdge* link = ZIMCast<ZIMEdge>(iFirst.Link());
+  if (!link || link != iSecond.Link()) return true;
+  const ZIMMathPoint p1 = iTracks.firstCurve->EvalPoint(iMeeting.onFirst);
+  const ZIMMathPoint p2 = iTracks.secondCurve->EvalPoint(iMeeting.onSecond);
+  const std::optional<LinkFoot> onLink = MoveOntoLink(iFactory, iFirst.Vertex(), link, p1, p2);
+  if (!onLink) return false;
+  const double linkGap = onLink->takesFirst ? p1.DistanceTo(onLink->firstFoot) : p2.DistanceTo(onLink->secondFoot);
+  if (!onLink->isMoved || iMode != ZIMHermetisationMode::kDeform ||
+      !HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, iConfig, iLabel) || !(linkGap > iLengths.resolution))
+    return true;
+  const ZIMMathPoint& place = onLink->Taken();
+  const std::optional<ZIMCrvParam> z1 = Foot(iFactory, place, iTracks.firstCurve, &iFirstMax);
+  const std::optional<ZIMCrvParam> z2 = Foot(iFactory, place, iTracks.secondCurve, &iSecondMax);
+  if (!z1 || !z2) return true;
+  const ZIMMathPoint point1 = iTracks.firstCurve->EvalPoint(*z1), point2 = iTracks.secondCurve->EvalPoint(*z2);
+  const double between = point1.DistanceTo(point2);
+  const bool isNoBetter = between >= iLengths.resolution && between >= 0.99 * p1.DistanceTo(p2);
+  if (!isNoBetter && 0.99 * p1.DistanceTo(onLink->firstFoot) > point1.DistanceTo(place) &&
+      0.99 * p2.DistanceTo(onLink->secondFoot) > point2.DistanceTo(place)) {
+    MovePoint(iFirst.Vertex(), iTracks.firstEdge, iTracks.firstCurve, *z1);
+    MovePoint(iSecond.Vertex(), iTracks.secondEdge, iTracks.secondCurve, *z2);
+  }
+  return true;
+}
+
 }  // namespace
 
 // Distances and points
@@ -720,114 +861,30 @@ bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackE
     gap = *reported;
   }
 
-  ZIMEdgeCurve* firstCurve = firstEdge->GetCurve();
-  ZIMEdgeCurve* secondCurve = secondEdge->GetCurve();
-  if (!firstCurve || !secondCurve) return false;
-  ZIMCrvParam firstStart, firstEnd, secondStart, secondEnd;
-  ZIMCurve *onFirstStart = nullptr, *onFirstEnd = nullptr, *onSecondStart = nullptr, *onSecondEnd = nullptr;
-  if (!first.section->GetEndParam(kAtStart, first.support, firstStart, &onFirstStart) ||
-      !first.section->GetEndParam(kAtEnd, first.support, firstEnd, &onFirstEnd) ||
-      !second.section->GetEndParam(kAtStart, second.support, secondStart, &onSecondStart) ||
-      !second.section->GetEndParam(kAtEnd, second.support, secondEnd, &onSecondEnd))
-    return false;
-  // The ends must lie on the track edges' curves; they are read there.
-  const auto onCurve = [](ZIMEdgeCurve* iCurve, ZIMCurve* iOn, ZIMCrvParam& ioParam) {
-    if (!iOn || !iCurve->IsContaining(iOn)) return false;
-    ioParam = Convert(iCurve, ioParam, iCurve);
-    return true;
-  };
-  if (!onCurve(firstCurve, onFirstStart, firstStart) || !onCurve(firstCurve, onFirstEnd, firstEnd) ||
-      !onCurve(secondCurve, onSecondStart, secondStart) || !onCurve(secondCurve, onSecondEnd, secondEnd))
-    return false;
+  const LinkTracks tracks{firstEdge, secondEdge, firstEdge->GetCurve(), secondEdge->GetCurve()};
+  if (!tracks.firstCurve || !tracks.secondCurve) return false;
+  ZIMCrvParam firstEnd, secondStart;
+  if (!ReadEndsOnTracks(first, second, tracks, firstEnd, secondStart)) return false;
+  const ZIMCrvLimits firstMax = tracks.firstCurve->GetMaxLimits(), secondMax = tracks.secondCurve->GetMaxLimits();
+  const std::optional<CrossFeet> feet = FeetAcross(factory, tracks, x1, x2, firstMax, secondMax, lengths.maxGap);
+  if (!feet) return false;
+  const std::optional<LinkMeeting> meeting =
+      NearestMeeting(factory, config, label, tracks, *feet, x1, x2, firstEnd, secondStart, gap, lengths);
+  if (!meeting) return false;
 
-  // Each end projected onto the other track, which it must not be far from.
-  const ZIMCrvLimits firstMax = firstCurve->GetMaxLimits(), secondMax = secondCurve->GetMaxLimits();
-  const std::optional<ZIMCrvParam> q2 = Foot(factory, x1, secondCurve, &secondMax);
-  if (!q2) return false;
-  const double d1 = x1.DistanceTo(secondCurve->EvalPoint(*q2));
-  if (d1 > lengths.maxGap) return false;
-  const std::optional<ZIMCrvParam> q1 = Foot(factory, x2, firstCurve, &firstMax);
-  if (!q1) return false;
-  const double d2 = x2.DistanceTo(firstCurve->EvalPoint(*q1));
-  if (d2 > lengths.maxGap) return false;
-
-  const ZIMCrvParam m1 = Halfway(*q1, firstEnd), m2 = Halfway(secondStart, *q2);
-  const ZIMMathPoint middle1 = firstCurve->EvalPoint(m1), middle2 = secondCurve->EvalPoint(m2);
-  double apart = middle1.DistanceTo(middle2);
-  ZIMCrvParam onFirst = m1, onSecond = m2;
-  if (middle1.DistanceTo(x1) > gap || middle2.DistanceTo(x2) > gap) return false;
-  const ZIMCrvLimits firstWindow(*q1, firstEnd), secondWindow(secondStart, *q2);
-  const bool isNewer = GetQRXLevel(config, label) >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3;
-
-  // Of the middles and the two feet, the pair that comes nearest.
-  const double negligible = 0.01 * lengths.resolution;
-  if (apart > negligible) {
-    if (!isNewer) {
-      if (d2 > d1 && apart > d1) {
-        std::tie(apart, onFirst, onSecond) = std::tuple(d1, firstEnd, *q2);
-      } else if (d1 > d2 && apart > d2) {
-        std::tie(apart, onFirst, onSecond) = std::tuple(d2, *q1, secondStart);
-      }
-    }
-    if (apart > negligible) {
-      const std::optional<ZIMCrvParam> r2 = Foot(factory, middle1, secondCurve, &secondWindow);
-      const std::optional<ZIMCrvParam> r1 = Foot(factory, middle2, firstCurve, &firstWindow);
-      if (r1 && r2) {
-        const double f1 = middle1.DistanceTo(secondCurve->EvalPoint(*r2));
-        const double f2 = middle2.DistanceTo(firstCurve->EvalPoint(*r1));
-        if (f2 - f1 > lengths.small && apart - f1 > lengths.small)
-          std::tie(apart, onFirst, onSecond) = std::tuple(f1, m1, *r2);
-        else if (f1 - f2 > lengths.small && apart - f2 > lengths.small)
-          std::tie(apart, onFirst, onSecond) = std::tuple(f2, *r1, m2);
-      }
-    }
-    if (isNewer) {
-      if (d2 - d1 > lengths.small && apart - d1 > lengths.small)
-        std::tie(apart, onFirst, onSecond) = std::tuple(d1, firstEnd, *q2);
-      else if (d1 - d2 > lengths.small && apart - d2 > lengths.small)
-        std::tie(apart, onFirst, onSecond) = std::tuple(d2, *q1, secondStart);
-    }
-  }
-
-  const bool isLargeGap = lengths.IsLarge(apart);
-  if (apart > 0.99 * gap) {
+  const bool isLargeGap = lengths.IsLarge(meeting->apart);
+  if (meeting->apart > 0.99 * gap) {
     if (iMode != ZIMHermetisationMode::kDeform)
       Record(first, second, iSecond.index, {}, {}, kRecordGapFlagOnly, isLargeGap);
     return false;
   }
   if (iMode == ZIMHermetisationMode::kDeform) {
-    MovePoint(first.Vertex(), firstEdge, firstCurve, onFirst);
-    MovePoint(second.Vertex(), secondEdge, secondCurve, onSecond);
+    MovePoint(first.Vertex(), firstEdge, tracks.firstCurve, meeting->onFirst);
+    MovePoint(second.Vertex(), secondEdge, tracks.secondCurve, meeting->onSecond);
   } else {
-    Record(first, second, iSecond.index, onFirst, onSecond, kRecordBothParams, isLargeGap);
+    Record(first, second, iSecond.index, meeting->onFirst, meeting->onSecond, kRecordBothParams, isLargeGap);
   }
-
-  // A common link vertex moves along the link edge too.
-  ZIMEdge* link = ZIMCast<ZIMEdge>(first.Link());
-  if (link && link == second.Link()) {
-    const ZIMMathPoint p1 = firstCurve->EvalPoint(onFirst), p2 = secondCurve->EvalPoint(onSecond);
-    const std::optional<LinkFoot> onLink = MoveOntoLink(factory, first.Vertex(), link, p1, p2);
-    if (!onLink) return false;
-    const double linkGap = onLink->takesFirst ? p1.DistanceTo(onLink->firstFoot) : p2.DistanceTo(onLink->secondFoot);
-    if (onLink->isMoved && iMode == ZIMHermetisationMode::kDeform &&
-        HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, label) && linkGap > lengths.resolution) {
-      // The two track ends may rather meet at the vertex's new place on the link, where they come nearer each other.
-      const ZIMMathPoint& place = onLink->Taken();
-      const std::optional<ZIMCrvParam> z1 = Foot(factory, place, firstCurve, &firstMax);
-      const std::optional<ZIMCrvParam> z2 = Foot(factory, place, secondCurve, &secondMax);
-      if (z1 && z2) {
-        const ZIMMathPoint point1 = firstCurve->EvalPoint(*z1), point2 = secondCurve->EvalPoint(*z2);
-        const double between = point1.DistanceTo(point2);
-        const bool isNoBetter = between >= lengths.resolution && between >= 0.99 * p1.DistanceTo(p2);
-        if (!isNoBetter && 0.99 * p1.DistanceTo(onLink->firstFoot) > point1.DistanceTo(place) &&
-            0.99 * p2.DistanceTo(onLink->secondFoot) > point2.DistanceTo(place)) {
-          MovePoint(first.Vertex(), firstEdge, firstCurve, *z1);
-          MovePoint(second.Vertex(), secondEdge, secondCurve, *z2);
-        }
-      }
-    }
-  }
-  return true;
+  return FollowCommonLink(factory, config, label, first, second, tracks, *meeting, firstMax, secondMax, iMode, lengths);
 }
 
 bool ComputeHermetizationVertexEdgeOnLink(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,

@@ -53,6 +53,57 @@ ZIMListPtrZIMCell GetSupports(ZIMQRXJournalList& iJournal, ZIMFace* iFace) {
   return supports;
 }
 
+/// A support on both sides says nothing about the edge: it leaves both lists.
+void DropSupportsOfBothSides(ZIMListPtrZIMCell& ioFirst, ZIMListPtrZIMCell& ioSecond) {
+  for (int a = 1; a <= ioFirst.Size();) {
+    const int b = ioSecond.Locate(ioFirst[a]);
+    if (b == 0) {
+      ++a;
+      continue;
+    }
+    ioSecond.RemovePosition(b);
+    ioFirst.RemovePosition(a);
+  }
+}
+
+/// How a support of one side meets one of the other: only two faces, across an edge, or two edges, at a vertex, are
+/// compared.
+enum class SupportMeeting { kNotCompared, kSharp, kJoined, kApart };
+
+/// Where the two supports share a bounding cell, whether it is sharp between them (traced against iEdge, the sharp
+/// edge judged).
+SupportMeeting MeetingOfSupports(const ZIMEdge* iEdge, ZIMCell* iFirst, ZIMCell* iSecond) {
+  ZIMListPtrZIMCell shared;
+  auto* face1 = ZIMCast<ZIMFace>(iFirst);
+  auto* face2 = ZIMCast<ZIMFace>(iSecond);
+  auto* edge1 = ZIMCast<ZIMEdge>(iFirst);
+  auto* edge2 = ZIMCast<ZIMEdge>(iSecond);
+  if (face1 && face2) {
+    TopologicalBasic::GetCommonBorderCells(face1, face2, 1, shared);
+    for (ZIMCell* cell : shared) {
+      auto* edge = ZIMCast<ZIMEdge>(cell);
+      if (edge && edge->GetSharpness(face1, face2, nullptr, nullptr, ZIMTopRibGenHealer::kSharpAngle).kind == kSharp) {
+        Trace() << "TZO_GenHealer_2 : SharpEdge = " << iEdge->GetTag() << " : SupportSharpEdge = " << edge->GetTag()
+                << "\n";
+        return SupportMeeting::kSharp;
+      }
+    }
+  } else if (edge1 && edge2) {
+    TopologicalBasic::GetCommonBorderCells(edge1, edge2, 1, shared);
+    for (ZIMCell* cell : shared) {
+      auto* vertex = ZIMCast<ZIMVertex>(cell);
+      if (vertex && vertex->EvalSharpness(edge1, edge2, nullptr, nullptr, ZIMTopRibGenHealer::kSharpAngle) == kSharp) {
+        Trace() << "TZO_GenHealer_2 : SharpEdge = " << iEdge->GetTag() << " : SupportSharpVertex = " << vertex->GetTag()
+                << "\n";
+        return SupportMeeting::kSharp;
+      }
+    }
+  } else {
+    return SupportMeeting::kNotCompared;
+  }
+  return shared.IsEmpty() ? SupportMeeting::kApart : SupportMeeting::kJoined;
+}
+
 }  // namespace
 
 ZIMTopRibGenHealer::ZIMTopRibGenHealer(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iBodyToHeal,
@@ -271,64 +322,26 @@ bool ZIMTopRibGenHealer::IsDefectOfOperation(ZIMQRXJournalList& iJournal, ZIMEdg
     return false;
   }
 
-  // A support on both sides says nothing about the edge.
-  for (int a = 1; a <= first.Size();) {
-    const int b = second.Locate(first[a]);
-    if (b == 0) {
-      ++a;
-      continue;
-    }
-    second.RemovePosition(b);
-    first.RemovePosition(a);
-  }
+  DropSupportsOfBothSides(first, second);
 
+  // Each pair of supports that are joined is accounted for, and the test goes on with the next ones; one left apart
+  // from the other side, or joined sharply, makes the edge no defect.
   for (int a = 1; a <= first.Size(); ++a) {
     for (int b = 1; b <= second.Size() && a <= first.Size();) {
       ZIMCell* support1 = first[a];
       ZIMCell* support2 = second[b];
-      ZIMListPtrZIMCell shared;
-      auto* face1 = ZIMCast<ZIMFace>(support1);
-      auto* face2 = ZIMCast<ZIMFace>(support2);
-      auto* edge1 = ZIMCast<ZIMEdge>(support1);
-      auto* edge2 = ZIMCast<ZIMEdge>(support2);
-      if (face1 && face2) {
-        TopologicalBasic::GetCommonBorderCells(face1, face2, 1, shared);
-        for (ZIMCell* cell : shared) {
-          auto* edge = ZIMCast<ZIMEdge>(cell);
-          if (edge && edge->GetSharpness(face1, face2, nullptr, nullptr, kSharpAngle).kind == kSharp) {
-            Trace() << "TZO_GenHealer_2 : SharpEdge = " << iEdge->GetTag() << " : SupportSharpEdge = " << edge->GetTag()
-                    << "\n";
-            return false;
-          }
-        }
-      } else if (edge1 && edge2) {
-        TopologicalBasic::GetCommonBorderCells(edge1, edge2, 1, shared);
-        for (ZIMCell* cell : shared) {
-          auto* vertex = ZIMCast<ZIMVertex>(cell);
-          if (vertex && vertex->EvalSharpness(edge1, edge2, nullptr, nullptr, kSharpAngle) == kSharp) {
-            Trace() << "TZO_GenHealer_2 : SharpEdge = " << iEdge->GetTag()
-                    << " : SupportSharpVertex = " << vertex->GetTag() << "\n";
-            return false;
-          }
-        }
-      } else {
-        ++b;
-        continue;
-      }
-
-      if (!shared.IsEmpty()) {
-        // Those two are accounted for; the test goes on with the next ones.
+      const SupportMeeting meeting = MeetingOfSupports(iEdge, support1, support2);
+      if (meeting == SupportMeeting::kSharp) return false;
+      if (meeting == SupportMeeting::kJoined) {
         first.RemoveValue(support1);
         second.RemoveValue(support2);
-        ++b;
-      } else if (first.Size() == 1) {
+      } else if (meeting == SupportMeeting::kApart && first.Size() == 1) {
         Trace() << "TZO_GenHealer_3 : SharpEdge = " << iEdge->GetTag() << " : SupportCells = " << first[1]->GetTag()
                 << " , " << second[1]->GetTag() << " are not connected."
                 << "\n";
         return false;
-      } else {
-        ++b;
       }
+      ++b;
     }
   }
   return true;

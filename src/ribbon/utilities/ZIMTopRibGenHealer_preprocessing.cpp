@@ -53,6 +53,37 @@ std::optional<TrackStart> GetTrackStart(ZIMEdge* iTrack, ZIMVertex* iVertex) {
   return std::nullopt;
 }
 
+/// The first track edge from the scar's vertex gets a vertex near the scar, so that the healing bends only its end:
+/// kSplitRatio widths of the face along it, when the side has two track edges or the track is long; the split is
+/// journaled where the journal already reports on the track. False, reported, when the track has no start at the
+/// vertex, no curve, no length or no parameters.
+bool SplitTrackNearScar(ZIMSoftwareConfiguration* iConfig, const ZIMTopologicalOperator& iOperator,
+                        ZIMQRXJournalList& ioJournal, ZIMListPtrZIMEdge& ioTracks, ZIMVertex* iVertex, double iWidth,
+                        double iResolution, double iLengthTolerance) {
+  ZIMEdge* track = ioTracks.First();
+  const std::optional<TrackStart> start = GetTrackStart(track, iVertex);
+  ZIM_RETURN_IF_NULL(start && track->GetCurve(), false);
+  const std::unique_ptr<ZIMMassProperties1D> lengths = ZIMDynCreateMassProperties1D(iConfig, track->GetCurve());
+  ZIM_RETURN_IF_NULL(lengths, false);
+  ZIMCrvParam low, high;
+  ZIM_RETURN_IF_NULL(track->GetParams(low, high), false);
+  const double length = std::abs(lengths->GetLength(low, high));
+  const bool isLong = length > kLongFaceRatio * iWidth + iLengthTolerance;
+  const double offset = ioTracks.Size() == 2 || isLong ? kSplitRatio * iWidth * start->direction : 0.;
+  if (std::abs(offset) < iResolution) return true;
+
+  const ZIMCrvParam at = lengths->GetParamFromLength(start->param, offset);
+  ZIMListPtrZIMEdge pieces;
+  if (!DraftUtilities::SplitEdge(iConfig, iOperator, track, at, iVertex, pieces)) return true;
+  ZIMListPtrZIMQRXJournalItem reports;
+  ioJournal.SearchReportsAbout(track, reports);
+  if (!reports.IsEmpty())
+    ioJournal.Report(ZIMQRXJournal::kSubdivision, {track}, ZIMListPtrZIMGeometry(pieces), ZIMQRXJournalInfo(1));
+  ioTracks.RemovePosition(1);
+  for (int p = pieces.Size(); p >= 1; --p) ioTracks.InsertAt(1, pieces[p]);
+  return true;
+}
+
 }  // namespace
 
 bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces*/) {
@@ -93,30 +124,10 @@ bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces
       if (isChamfer && !isShort) {
         // The track edges get a vertex near the scar, so that the healing bends only their end.
         std::pair<ZIMListPtrZIMEdge, ZIMVertex*> runs[] = {{sides->backward, first}, {sides->forward, second}};
-        for (auto& [tracks, vertex] : runs) {
-          if (tracks.IsEmpty()) continue;
-          ZIMEdge* track = tracks.First();
-          const std::optional<TrackStart> start = GetTrackStart(track, vertex);
-          ZIM_RETURN_IF_NULL(start && track->GetCurve(), false);
-          const std::unique_ptr<ZIMMassProperties1D> lengths = ZIMDynCreateMassProperties1D(config, track->GetCurve());
-          ZIM_RETURN_IF_NULL(lengths, false);
-          ZIMCrvParam low, high;
-          ZIM_RETURN_IF_NULL(track->GetParams(low, high), false);
-          const double length = std::abs(lengths->GetLength(low, high));
-          const bool isLong = length > kLongFaceRatio * sides->width + lengthTolerance;
-          const double offset = tracks.Size() == 2 || isLong ? kSplitRatio * sides->width * start->direction : 0.;
-          if (std::abs(offset) < resolution) continue;
-
-          const ZIMCrvParam at = lengths->GetParamFromLength(start->param, offset);
-          ZIMListPtrZIMEdge pieces;
-          if (!DraftUtilities::SplitEdge(config, topOperator, track, at, vertex, pieces)) continue;
-          ZIMListPtrZIMQRXJournalItem reports;
-          journal->SearchReportsAbout(track, reports);
-          if (!reports.IsEmpty())
-            journal->Report(ZIMQRXJournal::kSubdivision, {track}, ZIMListPtrZIMGeometry(pieces), ZIMQRXJournalInfo(1));
-          tracks.RemovePosition(1);
-          for (int p = pieces.Size(); p >= 1; --p) tracks.InsertAt(1, pieces[p]);
-        }
+        for (auto& [tracks, vertex] : runs)
+          if (!tracks.IsEmpty() && !SplitTrackNearScar(config, topOperator, *journal, tracks, vertex, sides->width,
+                                                       resolution, lengthTolerance))
+            return false;
       } else if (!isChamfer && !_IsDraftBothSides) {
         for (ZIMEdge* edge : sides->backward) _EdgesToKeepSharp.AppendIfAbsent(edge);
         for (ZIMEdge* edge : sides->forward) _EdgesToKeepSharp.AppendIfAbsent(edge);

@@ -117,23 +117,9 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
     const int side = edge->GetStartVertex() == vertex ? kForward : kBackward;
 
     // Once the walk passes the contact, the caller is told.
-    if (oStatus && iContactCell && (iContactCell == edge || iContactCell == vertex)) {
-      if (isFirstStep && HasLevel(ZIMQRXVersionLevel_Rib_RelimExtrVertexOnContactCell, _Config,
-                                  "ZIMVertexOnFaceIterator::GetNextVertex")) {
-        if (iUseParam && _CheckParam && iContactParam && _StartParam) {
-          const std::optional<ZIMCrvParam> atNext =
-              edge->GetParam(next == edge->GetStartVertex() ? kSideStart : kSideEnd);
-          if (atNext &&
-              (iContactParam->GetValue() - _StartParam->GetValue()) * (atNext->GetValue() - _StartParam->GetValue()) >=
-                  -(tolerance.GetScale() * tolerance.GetResolution()))
-            *oStatus = kStatusContactPassed;
-        }
-        if (ZIMCast<ZIMVertex>(_StartCell) && _StartCell == vertex && iContactCell != vertex)
-          *oStatus = kStatusContactPassed;
-      } else {
-        *oStatus = kStatusContactPassed;
-      }
-    }
+    if (oStatus && iContactCell && (iContactCell == edge || iContactCell == vertex) &&
+        PassesContact(edge, vertex, next, isFirstStep, iContactCell, iContactParam, iUseParam, tolerance))
+      *oStatus = kStatusContactPassed;
 
     const short onFace = edge->GetSideOnFace(_Face);
     const int along = onFace == 1 ? side : -side;
@@ -164,6 +150,24 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
     edge = following;
     vertex = next;
   }
+}
+
+bool ZIMVertexOnFaceIterator::PassesContact(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMVertex* iNext, bool iIsFirstStep,
+                                            ZIMCell* iContactCell, const ZIMCrvParam* iContactParam, bool iUseParam,
+                                            const ZIMTolerance& iTolerance) const {
+  if (!iIsFirstStep ||
+      !HasLevel(ZIMQRXVersionLevel_Rib_RelimExtrVertexOnContactCell, _Config, "ZIMVertexOnFaceIterator::GetNextVertex"))
+    return true;
+  bool passes = false;
+  if (iUseParam && _CheckParam && iContactParam && _StartParam) {
+    const std::optional<ZIMCrvParam> atNext = iEdge->GetParam(iNext == iEdge->GetStartVertex() ? kSideStart : kSideEnd);
+    if (atNext &&
+        (iContactParam->GetValue() - _StartParam->GetValue()) * (atNext->GetValue() - _StartParam->GetValue()) >=
+            -(iTolerance.GetScale() * iTolerance.GetResolution()))
+      passes = true;
+  }
+  if (ZIMCast<ZIMVertex>(_StartCell) && _StartCell == iVertex && iContactCell != iVertex) passes = true;
+  return passes;
 }
 
 bool ZIMVertexOnFaceIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter,

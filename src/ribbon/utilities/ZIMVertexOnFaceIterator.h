@@ -7,6 +7,7 @@
 
 class ZIMCellIterator;
 class ZIMRlmMacroTool;
+class ZIMTolerance;
 
 /// Walks the border of a face along one loop, from a vertex or an edge of it, and stops at the vertices where a
 /// relimitation leaving the face would have to be extrapolated. StopOnVertex decides; a derived walk adds its own test
@@ -67,6 +68,11 @@ class ZIMVertexOnFaceIterator : public ZIMQRXVirtual {
   bool IsEndOfFilletChain(ZIMVertex* iVertex, ZIMEdge* iInner, ZIMEdge* iBefore, ZIMEdge* iAfter) const;
   /// Whether the faces beyond the two border edges are distinct covered faces, met as sharply as across the inner edge.
   bool CrossesCoveredFaces(ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge* iInner) const;
+  /// Where a step along iEdge, from iVertex to iNext, leaves the contact cell: the walk has passed the contact. On the
+  /// first step, from a level on, only when the contact lies ahead of the start along the edge (its parameter, when
+  /// iUseParam asks), or when the walk started at a vertex that is not the contact.
+  bool PassesContact(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMVertex* iNext, bool iIsFirstStep, ZIMCell* iContactCell,
+                     const ZIMCrvParam* iContactParam, bool iUseParam, const ZIMTolerance& iTolerance) const;
 
   ZIMSoftwareConfiguration* _Config;
   ZIMBody* _Body;

@@ -77,6 +77,33 @@ void DumpCuttingOnFace(ZIMFace* iFace, ZIMBody* iBody, ZIMSoftwareConfiguration*
   }
 }
 
+namespace {
+
+/// Each vertex that cuts the edge seen from the face is traced; one that does not cut it seen from the other face is
+/// an error, shown and reported as a failed check.
+void CheckCuttingSeenFromBoth(const ZIMTopologicalOperator& iOperator, ZIMQRXOutput& ioOut, ZIMEdge* iEdge,
+                              ZIMFace* iFace, ZIMFace* iOther, ZIMQRXActivateDebug* iDebug) {
+  const ZIMListPtrZIMVertex here = GetCuttingVertices(iOperator, iFace, iEdge);
+  const ZIMListPtrZIMVertex there = GetCuttingVertices(iOperator, iOther, iEdge);
+  for (ZIMVertex* vertex : here) {
+    ZIMCrvParam param;
+    TopologicalBasic::GetGeometryOn(vertex, iEdge, param);
+    const ZIMPointOnEdgeCurve* point = vertex->GetPointOnEdge(iEdge);
+    ioOut << "CheckInsideShellCutting Face=" << iFace->GetTag()
+          << " From Vertex=" << (iEdge->GetStartVertex() ? iEdge->GetStartVertex()->GetTag() : 0)
+          << " Poec=" << (point ? point->GetTag() : 0) << " Param=" << param.GetValue()
+          << " to Vertex=" << (iEdge->GetEndVertex() ? iEdge->GetEndVertex()->GetTag() : 0) << "\n";
+    if (there.Contains(vertex)) continue;
+    ioOut << " ********* Erreur: Le Vertex " << vertex->GetTag() << " est coupant sur l'Edge " << iEdge->GetTag()
+          << " vu de la Face " << iFace->GetTag() << " et non coupant vu de la Face " << iOther->GetTag() << "\n";
+    if (iDebug)
+      iDebug->Show(ZIMListPtrZIMGeometry{vertex, iEdge, iFace, iOther}, {15, 0, 0}, "Cutting Error before Disconnect");
+    ZIMTopRibObject::CheckKO("CheckInsideShellCutting: a vertex cuts an edge from one of its faces only", false);
+  }
+}
+
+}  // namespace
+
 void CheckInsideShellCutting(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMShell* iShell, ZIMFace* iFace,
                              ZIMQRXActivateDebug* iDebug) {
   Required(iBody);
@@ -91,24 +118,7 @@ void CheckInsideShellCutting(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, 
       ZIMFace* other = sides[0] == face ? sides[1] : sides[0];
       if (!other || other == face) continue;
 
-      const ZIMListPtrZIMVertex here = GetCuttingVertices(topOperator, face, edge);
-      const ZIMListPtrZIMVertex there = GetCuttingVertices(topOperator, other, edge);
-      for (ZIMVertex* vertex : here) {
-        ZIMCrvParam param;
-        TopologicalBasic::GetGeometryOn(vertex, edge, param);
-        const ZIMPointOnEdgeCurve* point = vertex->GetPointOnEdge(edge);
-        out << "CheckInsideShellCutting Face=" << face->GetTag()
-            << " From Vertex=" << (edge->GetStartVertex() ? edge->GetStartVertex()->GetTag() : 0)
-            << " Poec=" << (point ? point->GetTag() : 0) << " Param=" << param.GetValue()
-            << " to Vertex=" << (edge->GetEndVertex() ? edge->GetEndVertex()->GetTag() : 0) << "\n";
-        if (there.Contains(vertex)) continue;
-        out << " ********* Erreur: Le Vertex " << vertex->GetTag() << " est coupant sur l'Edge " << edge->GetTag()
-            << " vu de la Face " << face->GetTag() << " et non coupant vu de la Face " << other->GetTag() << "\n";
-        if (iDebug) {
-          iDebug->Show(ZIMListPtrZIMGeometry{vertex, edge, face, other}, {15, 0, 0}, "Cutting Error before Disconnect");
-        }
-        ZIMTopRibObject::CheckKO("CheckInsideShellCutting: a vertex cuts an edge from one of its faces only", false);
-      }
+      CheckCuttingSeenFromBoth(topOperator, out, edge, face, other, iDebug);
     }
   }
 }

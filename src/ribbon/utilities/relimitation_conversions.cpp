@@ -376,6 +376,85 @@ ZIMCell* GetExtrapolationContactCellOnNextNuplet(int iSide, ZIMRlmOutNuplet* iFi
   return further;
 }
 
+namespace {
+
+/// The extrapolation edge ribbon that the first section hands over at its end iSide, with the end and kind it had
+/// there, and the place of the current support among its extrapolation candidates.
+struct DetachedExtrapolation {
+  ZIMTopRib* ribbon = nullptr;
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  int position = 0;
+  int count = 0;
+};
+
+/// The first section's extrapolation edge ribbon at the end, unless it is done, leaves it; the candidates' current
+/// place is read where the complements are fixed.
+DetachedExtrapolation DetachExtrapolation(ZIMSoftwareConfiguration* iConfig, ZIMRlmOutNuplet& ioFirst, int iSide,
+                                          int iRlm) {
+  DetachedExtrapolation detached;
+  if (!ioFirst.QueryEdgeExtrapolationDone(iSide, iRlm))
+    detached.ribbon = ioFirst.StealExtrapolationEdgeRibbon(iSide, iRlm, &detached.ribbonEnd, &detached.kind);
+  const ZIMExtrapolationCandidates* candidates = ioFirst.GetExtrapolationCandidates(iSide, false);
+  if (candidates && candidates->supports && ZIMComplementairesFixed(iConfig)) {
+    detached.position = candidates->supports->GetCurrentSupportPosition();
+    detached.count = candidates->supports->GetNbSupportCandidates();
+  }
+  return detached;
+}
+
+/// Where the second section stands on another relimiting support than the first: the contact cell beyond its start
+/// is the first section's, carried onto it, or, where none is or both lie on parting faces, the link through which
+/// the first section leaves its face. A vertex that lies on neither of the second section's faces is not taken.
+void CarryContactCellAcross(int iSide, int iRlm, ZIMTopRibNuplet& iFirst, ZIMRlmOutNuplet* iFirstOut,
+                            ZIMTopRibNuplet& iSecond, ZIMRlmOutNuplet& ioSecondOut) {
+  ZIMCrvParam param;
+  bool isFound = false;
+  bool flag = false;
+  ZIMCell* cell = iFirstOut
+                      ? GetExtrapolationContactCellOnNextNuplet(-iSide, iFirstOut, &ioSecondOut, param, isFound, &flag)
+                      : nullptr;
+  auto* macroTool = ToRlmMacroTool(iFirst.GetTool()->GetMacroTool());
+  auto* firstFace = ZIMCast<ZIMFace>(iFirst.GetSupp(iRlm)->GetSuppCell());
+  auto* secondFace = ZIMCast<ZIMFace>(iSecond.GetSupp(iRlm)->GetSuppCell());
+  const bool isSpecial = macroTool && firstFace && secondFace && macroTool->IsPartingFace(firstFace) &&
+                         macroTool->IsPartingFace(secondFace);
+  if (!cell || isSpecial) {
+    const ZIMSupContact contact = iFirst.GetSupContact(iSide, iRlm);
+    cell = contact.GetLinkCell();
+    isFound = false;
+    flag = false;
+    if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && contact.GetEndVertex())
+      isFound = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, param) != nullptr;
+  }
+  if (!cell) return;
+  if (isSpecial) ioSecondOut.SetSpecialCompl(iSide, true);
+  if (auto* vertex = ZIMCast<ZIMVertex>(cell)) {
+    ZIMFace* oldFace = iSecond.GetSupp(iRlm)->GetOldSuppCell();
+    const bool liesOn = (secondFace && TopologicalBasic::IsOnBorder(vertex, secondFace)) ||
+                        (oldFace && TopologicalBasic::IsOnBorder(vertex, oldFace));
+    if (!liesOn) return;
+  }
+  ioSecondOut.SetExtrapolationContactCell(-iSide, iRlm, cell, flag, isFound ? &param : nullptr, isFound);
+}
+
+/// On one support, where the second section's link at its start lies off the complement loop: the contact cells at
+/// both its ends are the first section's, carried onto it.
+void CarryContactCellsAlong(int iSide, int iRlm, ZIMRlmOutNuplet& iFirstOut, ZIMTopRibNuplet& iSecond,
+                            ZIMRlmOutNuplet& ioSecondOut) {
+  ZIMCell* link = iSecond.GetSupContact(-iSide, iRlm).GetLinkCell();
+  if (ioSecondOut.IsCellOnRlmComplLoop(link)) return;
+  for (const int end : {-iSide, iSide}) {
+    ZIMCrvParam param;
+    bool isFound = false;
+    bool flag = false;
+    ZIMCell* cell = GetExtrapolationContactCellOnNextNuplet(end, &iFirstOut, &ioSecondOut, param, isFound, &flag);
+    ioSecondOut.SetExtrapolationContactCell(end, iRlm, cell, flag, isFound ? &param : nullptr, isFound);
+  }
+}
+
+}  // namespace
+
 void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, ZIMTopRibNuplet* iFirst,
                                  ZIMTopRibNuplet* iSecond) {
   ZIM_RETURN_IF_NULL(iFirst && iSecond);
@@ -383,79 +462,26 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
   auto* firstOut = ToRlmOutNuplet(iFirst);
   auto* secondOut = ToRlmOutNuplet(iSecond);
   const int rlm = GetRlmSupportOfTool(*iFirst);
-
-  // The extrapolation edge ribbon of the end, unless it is done, leaves the first section.
-  ZIMTopRib* detached = nullptr;
-  int ribbonEnd = 0;
-  short kind = kNoOrientation;
-  int position = 0;
-  int count = 0;
-  if (firstOut) {
-    if (!firstOut->QueryEdgeExtrapolationDone(iSide, rlm))
-      detached = firstOut->StealExtrapolationEdgeRibbon(iSide, rlm, &ribbonEnd, &kind);
-    const ZIMExtrapolationCandidates* candidates = firstOut->GetExtrapolationCandidates(iSide, false);
-    if (candidates && candidates->supports && ZIMComplementairesFixed(iConfig)) {
-      position = candidates->supports->GetCurrentSupportPosition();
-      count = candidates->supports->GetNbSupportCandidates();
-    }
-  }
+  DetachedExtrapolation detached;
+  if (firstOut) detached = DetachExtrapolation(iConfig, *firstOut, iSide, rlm);
 
   if (secondOut && !secondOut->HasTool()) {
     ZIMQRXnull();
     secondOut = nullptr;
   }
   if (secondOut) {
-    if (detached && (count < 2 || position == 1)) {
+    // The detached ribbon goes on with the second section, unless it is not the first of several candidates.
+    if (detached.ribbon && (detached.count < 2 || detached.position == 1)) {
       secondOut->RemoveExtrapolationEdgeRibbon(iSide, rlm, false);
-      secondOut->SetExtrapolationEdgeRibbon(iSide, rlm, detached, ribbonEnd, kind);
-      detached = nullptr;
+      secondOut->SetExtrapolationEdgeRibbon(iSide, rlm, detached.ribbon, detached.ribbonEnd, detached.kind);
+      detached.ribbon = nullptr;
     }
-
-    if (!AreOnSameSupport(*iFirst, *iSecond, rlm) && !secondOut->GetExtrapolationContactCell(-iSide, rlm)) {
-      ZIMCrvParam param;
-      bool isFound = false;
-      bool flag = false;
-      ZIMCell* cell = firstOut
-                          ? GetExtrapolationContactCellOnNextNuplet(-iSide, firstOut, secondOut, param, isFound, &flag)
-                          : nullptr;
-      auto* macroTool = ToRlmMacroTool(iFirst->GetTool()->GetMacroTool());
-      auto* firstFace = ZIMCast<ZIMFace>(iFirst->GetSupp(rlm)->GetSuppCell());
-      auto* secondFace = ZIMCast<ZIMFace>(iSecond->GetSupp(rlm)->GetSuppCell());
-      const bool isSpecial = macroTool && firstFace && secondFace && macroTool->IsPartingFace(firstFace) &&
-                             macroTool->IsPartingFace(secondFace);
-      if (!cell || isSpecial) {
-        // The link through which the first section leaves its face.
-        const ZIMSupContact contact = iFirst->GetSupContact(iSide, rlm);
-        cell = contact.GetLinkCell();
-        isFound = false;
-        flag = false;
-        if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && contact.GetEndVertex())
-          isFound = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, param) != nullptr;
-      }
-      if (cell) {
-        if (isSpecial) secondOut->SetSpecialCompl(iSide, true);
-        if (auto* vertex = ZIMCast<ZIMVertex>(cell)) {
-          ZIMFace* oldFace = iSecond->GetSupp(rlm)->GetOldSuppCell();
-          const bool liesOn = (secondFace && TopologicalBasic::IsOnBorder(vertex, secondFace)) ||
-                              (oldFace && TopologicalBasic::IsOnBorder(vertex, oldFace));
-          if (!liesOn) cell = nullptr;
-        }
-        if (cell) secondOut->SetExtrapolationContactCell(-iSide, rlm, cell, flag, isFound ? &param : nullptr, isFound);
-      }
-    } else if (firstOut) {
-      ZIMCell* link = iSecond->GetSupContact(-iSide, rlm).GetLinkCell();
-      if (!secondOut->IsCellOnRlmComplLoop(link)) {
-        for (const int end : {-iSide, iSide}) {
-          ZIMCrvParam param;
-          bool isFound = false;
-          bool flag = false;
-          ZIMCell* cell = GetExtrapolationContactCellOnNextNuplet(end, firstOut, secondOut, param, isFound, &flag);
-          secondOut->SetExtrapolationContactCell(end, rlm, cell, flag, isFound ? &param : nullptr, isFound);
-        }
-      }
-    }
+    if (!AreOnSameSupport(*iFirst, *iSecond, rlm) && !secondOut->GetExtrapolationContactCell(-iSide, rlm))
+      CarryContactCellAcross(iSide, rlm, *iFirst, firstOut, *iSecond, *secondOut);
+    else if (firstOut)
+      CarryContactCellsAlong(iSide, rlm, *firstOut, *iSecond, *secondOut);
   }
-  DeleteWithMacroTool(detached);
+  DeleteWithMacroTool(detached.ribbon);
 }
 
 void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCandidateFaces* iLoop, ZIMCell*& oAtStart,

@@ -57,7 +57,7 @@ ZIMPairContact::ZIMPairContact(const ZIMSurfacePair& iPair, const ZIMPairPoint& 
 
   _Alignment = Dot(normals[0], normals[1]) > 0 ? 1 : -1;
   const ZIMMathVector first = locals[0].GetDerivU().Normalized();
-  const std::array<ZIMMathVector, 3> frame{first, Cross(normals[0], first), normals[0]};
+  const std::array<ZIMMathVector, 3>& frame = _Frame = {first, Cross(normals[0], first), normals[0]};
   _Heights = {ReadHeight(locals[0], frame), ReadHeight(locals[1], frame)};
 
   const ZIMMathVector between = locals[0].GetPoint() - locals[1].GetPoint();
@@ -95,6 +95,7 @@ ZIMPairContact::Height ZIMPairContact::ReadHeight(const ZIMSurEvalLocal& iLocal,
     return uu * a[i] * a[j] + uv * (a[i] * b[j] + a[j] * b[i]) + vv * b[i] * b[j];
   };
   height.curvature = {entry(0, 0), entry(0, 1), entry(1, 1)};
+  height.origin = iLocal.GetPoint();
   return height;
 }
 
@@ -143,6 +144,27 @@ ZIMPairPoint ZIMPairContact::MovedBy(const ZIMMathVector2D& iMove) const {
 
 ZIMMathVector2D ZIMPairContact::Flatten(const ZIMMarchVector& iChange) const {
   return iChange[0] * _Heights[0].alongU + iChange[1] * _Heights[0].alongV;
+}
+
+std::optional<ZIMContactStray> ZIMPairContact::GetStray(int iSurface, const ZIMMathPoint& iPoint,
+                                                        const ZIMMathVector& iNormal) const {
+  const double rise = Dot(iNormal, _Frame[2]);
+  if (!(std::abs(rise) >= kShallowSine * iNormal.Norm())) return std::nullopt;
+  const Height& height = _Heights[iSurface];
+  const ZIMMathVector offset = iPoint - height.origin;
+  const ZIMMathVector2D move(Dot(offset, _Frame[0]), Dot(offset, _Frame[1]));
+  const ZIMMathVector2D slope = -ZIMMathVector2D(Dot(iNormal, _Frame[0]), Dot(iNormal, _Frame[1])) / rise;
+  const double heightError = Dot(offset, _Frame[2]) - Dot(height.slope + 0.5 * (height.curvature * move), move);
+  const ZIMMathVector2D foot = iSurface == 0 ? move : move - _Offset;
+  return ZIMContactStray{std::abs(heightError), heightError, foot,
+                         (slope - height.slope - height.curvature * move).Norm(), offset.Norm()};
+}
+
+double ZIMPairContact::GetRiseError(int iSurface, const ZIMMathPoint& iPoint) const {
+  const Height& height = _Heights[iSurface];
+  const ZIMMathVector offset = iPoint - height.origin;
+  const ZIMMathVector2D move(Dot(offset, _Frame[0]), Dot(offset, _Frame[1]));
+  return Dot(offset, _Frame[2]) - Dot(height.slope + 0.5 * (height.curvature * move), move);
 }
 
 void ZIMPairContact::GetValleyEquations(ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const {

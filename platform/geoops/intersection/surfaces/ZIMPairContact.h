@@ -16,6 +16,15 @@ struct ZIMQuadraticForm {
   }
 };
 
+/// How far a place of a surface strays from a contact's picture of that surface.
+struct ZIMContactStray {
+  double height = 0;     ///< the error of its height over the plane
+  double rise = 0;       ///< the same error with its sign, along the first surface's normal
+  ZIMMathVector2D foot;  ///< the move in the plane from the first point to the place's foot
+  double slope = 0;      ///< the error of its slope
+  double distance = 0;   ///< from the contact's place on that surface
+};
+
 /// How two surfaces lie against each other near a pair of places, to the second order. Both are read as heights over
 /// the tangent plane of the first, in which the 2D vectors are; the gap is the first height less the second.
 class ZIMPairContact {
@@ -61,6 +70,19 @@ class ZIMPairContact {
   /// The move in the plane that a change of the parameters makes on the first surface.
   ZIMMathVector2D Flatten(const ZIMMarchVector& iChange) const;
 
+  /// How a place of one surface, with its normal there (of any length), lies against this contact's second-order
+  /// picture of that surface. Nothing where the surface stands steep over the plane there.
+  std::optional<ZIMContactStray> GetStray(int iSurface, const ZIMMathPoint& iPoint, const ZIMMathVector& iNormal) const;
+  /// The error of the height of a place of one surface over the contact's picture of it, along the first normal.
+  double GetRiseError(int iSurface, const ZIMMathPoint& iPoint) const;
+
+  /// The gap that the picture gives after a move in the plane from the first point.
+  double GetGapAt(const ZIMMathVector2D& iMove) const {
+    return _Gap + Dot(_Slope, iMove) + 0.5 * Dot(iMove, GetSlopeChange(iMove));
+  }
+  /// The part of a vector along the first surface's normal, the way the gap is measured.
+  double GetRise(const ZIMMathVector& iVector) const { return Dot(iVector, _Frame[2]); }
+
   /// The equations of a curve of tangency: no offset, and no slope in the strong direction.
   void GetValleyEquations(ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const;
 
@@ -71,6 +93,7 @@ class ZIMPairContact {
     ZIMMathVector2D toU, toV;        // the gradients of u and v
     ZIMMathVector2D slope;
     ZIMQuadraticForm curvature;
+    ZIMMathPoint origin;
   };
 
   static Height ReadHeight(const ZIMSurEvalLocal& iLocal, const std::array<ZIMMathVector, 3>& iFrame);
@@ -80,6 +103,7 @@ class ZIMPairContact {
   bool _IsShallow = false;
   int _Alignment = 1;
   std::array<Height, 2> _Heights;
+  std::array<ZIMMathVector, 3> _Frame;
   double _Gap = 0;
   ZIMMathVector2D _Offset, _Slope, _StrongDirection;
   double _Strong = 0, _Weak = 0;

@@ -101,8 +101,12 @@ ZIMSurSurMarcher::Site& ZIMSurSurMarcher::AddCrossing(const ZIMMarchNode& iNode)
 }
 
 ZIMSurSurMarcher::Site& ZIMSurSurMarcher::AddTangency(const ZIMPairContact& iContact) {
+  return AddSite({iContact.GetPoint(), _Finder.FromTangency(iContact), true});
+}
+
+ZIMSurSurMarcher::Site& ZIMSurSurMarcher::AddSite(Site iSite) {
   if (_Sites.size() > kMaxSites) throw ZIMGeometricObjectsInternalError("Two surfaces touch in too many places");
-  return _Sites.emplace_back(Site{iContact.GetPoint(), _Finder.FromTangency(iContact), true});
+  return _Sites.emplace_back(std::move(iSite));
 }
 
 ZIMSurSurMarcher::Site* ZIMSurSurMarcher::FindGiven(int iNumber) {
@@ -267,7 +271,11 @@ std::optional<ZIMMarchNode> ZIMSurSurMarcher::FindSingularEnd(const ZIMMarchNode
       FindSingularNear(contact->GetPoint(), _Spread)) {
     return std::nullopt;
   }
-  return FindArrival(AddTangency(*contact), iFrom, reach);
+  // It is a site only if the curve arrives at it; a curve of tangency that the curve passes by is left to the search.
+  Site tangency{contact->GetPoint(), _Finder.FromTangency(*contact), true};
+  const std::optional<ZIMMarchNode> arrival = FindArrival(tangency, iFrom, reach);
+  if (arrival) AddSite(std::move(tangency));
+  return arrival;
 }
 
 ZIMMarchObserver::Verdict ZIMSurSurMarcher::Review(const ZIMMarchNode& iFrom, ZIMMarchNode& ioTo) {

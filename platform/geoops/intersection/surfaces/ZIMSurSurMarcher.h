@@ -56,6 +56,8 @@ class ZIMSurSurMarcher final : private ZIMMarchObserver {
   void AddGiven(const ZIMPairPoint& iPoint, int iNumber);
   Site& AddCrossing(const ZIMMarchNode& iNode);
   Site& AddTangency(const ZIMPairContact& iContact);
+  /// Keeps a point of tangency whose departures are found.
+  Site& AddSite(Site iSite);
   Site* FindGiven(int iNumber);
   Site* FindSingularNear(const ZIMPairPoint& iPoint, double iDistance);
 
@@ -78,10 +80,20 @@ class ZIMSurSurMarcher final : private ZIMMarchObserver {
 
   bool AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface, const ZIMPairPoint& iFacing) const;
   void SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond, const ZIMPairPoint& iFacing);
-  void SeedNearParallel(const ZIMPairPoint& iFacing, double iReach);
+  /// Seeds from the place near the facing one where the surfaces are parallel. Answers the patch, 0 or 1, that the
+  /// contact at the facing place does not describe, if either.
+  std::optional<int> SeedNearParallel(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond,
+                                      const ZIMPairContact& iFacing);
+  /// The patch whose samples stray farthest from the contact's picture of its surface, if any strays too far; else one
+  /// with a sample that lies across the other surface from where the picture of the gap puts it.
+  std::optional<int> FindStrayPatch(const ZIMPairContact& iContact, const ZIMSurfacePatch& iFirst,
+                                    const ZIMSurfacePatch& iSecond) const;
+  void SeedAtContact(const ZIMPairContact& iContact, double iReach);
   void Seed(const std::optional<ZIMMarchNode>& iNode);
   bool IsLeavingBox(const ZIMMarchNode& iNode) const;
   void SeedTangency(const ZIMPairContact& iContact);
+  /// From a seed that stopped where the surfaces touch.
+  void SeedTangencyAt(const ZIMPairPoint& iPoint);
   void FollowAllSites();
   bool IsOnArc(const ZIMSurSurArc& iArc, const ZIMPairPoint& iPoint, double iTolerance) const;
   double GetDistanceToArc(const ZIMSurSurArc& iArc, const ZIMMathPoint& iPoint) const;

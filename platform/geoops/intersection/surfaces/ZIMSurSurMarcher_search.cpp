@@ -22,6 +22,70 @@ constexpr double kSpanBulge = 0.3;
 constexpr double kGrazingSlope = 2e-3;
 constexpr double kProbePart = 0.7;
 constexpr int kProjectionIterations = 4;
+/// A surface may stray from a contact's picture of it, at a sample of its patch, by this part of the height and the
+/// slope that the picture gives the gap there: fine patches along a curve of tangency between blends stray by up to
+/// about that. Farther, the picture misses a feature, such as a dip beside the curve of tangency, and the patch is
+/// halved so that its halves are seeded on their own; a smaller patch is not.
+constexpr double kStrayPart = 2;
+constexpr double kLeastStrayingSize = 10 * kSurSurResolution;
+
+using SampleStrays = std::array<std::array<std::optional<ZIMContactStray>, ZIMSurfacePatch::kNbSamples>, 2>;
+
+/// Whether a sample of a patch of one surface lies across the other surface from where the contact's picture of the
+/// gap, iPicture there, puts it.
+bool LiesAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iContact, int iSurface,
+                       const ZIMSurfacePatch& iPatch, int iSample, double iPicture) {
+  ZIMPairPoint point = iContact.GetPoint();
+  SetSurParam(point, iSurface, iPatch.GetSampleParam(iSample));
+  const int other = 1 - iSurface;
+  if (!iPair.MoveToFoot(point, other, iPatch.GetSample(iSample)) ||
+      !iPair.GetBox(other).IsContaining(GetSurParam(point, other), kSurSurResolution))
+    return false;
+  const double side = iPicture < 0 ? -1 : 1;
+  return side * iContact.GetRise(iPair.EvalPoint(point, 0) - iPair.EvalPoint(point, 1)) < -kSurSurTangencyGap;
+}
+
+/// The patch with a sample over the other patch that lies across the other surface from where the contact's picture
+/// of the gap puts it, if either has one: a crossing that the picture does not show lies between it and the contact,
+/// as where a cubic gap keeps near its picture and yet crosses zero. The gap strays by the difference of the surfaces'
+/// strays, so a sample that strays towards the other surface by half the picture's gap is held to where the other
+/// surface is, to the first order, under it, and only then sought on it.
+std::optional<int> FindPatchAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iContact,
+                                          const std::array<const ZIMSurfacePatch*, 2>& iPatches,
+                                          const SampleStrays& iStrays) {
+  std::array<ZIMMathVector2D, 2> lows, highs;
+  for (int i = 0; i < 2; ++i) {
+    lows[i] = ZIMMathVector2D(ZIMMathInfinite, ZIMMathInfinite);
+    highs[i] = -lows[i];
+    for (const std::optional<ZIMContactStray>& stray : iStrays[i]) {
+      if (!stray) continue;
+      for (int d = 0; d < 2; ++d) {
+        lows[i][d] = std::min(lows[i][d], stray->foot[d]);
+        highs[i][d] = std::max(highs[i][d], stray->foot[d]);
+      }
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    const int other = 1 - i;
+    for (int k = 0; k < ZIMSurfacePatch::kNbSamples; ++k) {
+      if (!iStrays[i][k]) continue;
+      const ZIMMathVector2D& foot = iStrays[i][k]->foot;
+      if (foot[0] < lows[other][0] || foot[0] > highs[other][0] || foot[1] < lows[other][1] ||
+          foot[1] > highs[other][1]) {
+        continue;
+      }
+      const double picture = iContact.GetGapAt(foot), side = picture < 0 ? -1 : 1;
+      const double towards = -side * (i == 0 ? iStrays[i][k]->rise : -iStrays[i][k]->rise);
+      if (towards <= (std::abs(picture) + kSurSurTangencyGap) / 2) continue;
+      const ZIMMathPoint under = iPair.EvalPoint(iContact.MovedBy(foot), other);
+      const double otherTowards = -side * (other == 0 ? 1 : -1) * iContact.GetRiseError(other, under);
+      if (towards + otherTowards > std::abs(picture) + kSurSurTangencyGap &&
+          LiesAcrossPicture(iPair, iContact, i, *iPatches[i], k, picture))
+        return i;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -32,7 +96,16 @@ void ZIMSurSurMarcher::SearchDomain() {
     if (Cross(iFirst.GetNormal(), iSecond.GetNormal()).Norm() <= iFirst.GetCone() + iSecond.GetCone() + ZIMHalfDegree) {
       if (AreCoincident(smaller == 0 ? iFirst : iSecond, smaller, facing)) return ZIMPatchVerdict::kDone;
       if (std::max(iFirst.GetCone(), iSecond.GetCone()) > kFineCone) return ZIMPatchVerdict::kHalveMostBent;
-      SeedNearParallel(facing, std::min(iFirst.GetSize(), iSecond.GetSize()));
+      // One contact describes fine patches only as far as the surfaces keep to its picture of them.
+      const ZIMPairContact contact(_Pair, facing);
+      const std::optional<int> stray = SeedNearParallel(iFirst, iSecond, contact);
+      // Where the surfaces touch at the facing place, the contact's picture tells the crossings of patches that keep to
+      // it, and Newton has no step across the surfaces: it fails, or stops in the band where they are confused. Where
+      // they are only parallel there, across a gap, Newton steps well and a crossing may enter across a side.
+      if (!contact.IsTangent() || std::abs(contact.GetGap()) > kSurSurTangencyGap)
+        SeedCrossings(iFirst, iSecond, facing);
+      if (stray) return *stray == 0 ? ZIMPatchVerdict::kHalveFirst : ZIMPatchVerdict::kHalveSecond;
+      return ZIMPatchVerdict::kDone;
     }
     SeedCrossings(iFirst, iSecond, facing);
     return ZIMPatchVerdict::kDone;
@@ -50,8 +123,9 @@ bool ZIMSurSurMarcher::AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface
   // Round the facing point, which is sure to be over the other patch, as far as this one reaches.
   const ZIMMathVector2D reach = (iPatch.GetLimits().GetHigh() - iPatch.GetLimits().GetLow()) / 4;
   // The round without a step mostly starts from the facing point itself, which the contact below moves the same way.
+  // It comes last: surfaces that only touch at the facing point part first a step away from it.
   std::optional<ZIMPairPoint> movedFacing;
-  for (const ZIMMathVector2D& step : {ZIMMathVector2D(), reach, -reach, ZIMMathVector2D(reach[0], -reach[1])}) {
+  for (const ZIMMathVector2D& step : {reach, -reach, ZIMMathVector2D(reach[0], -reach[1]), ZIMMathVector2D()}) {
     ZIMPairPoint point = iFacing;
     SetSurParam(point, iSurface, GetSurParam(iFacing, iSurface) + step);
     const bool isFacing = std::ranges::equal(point, iFacing, [](double iA, double iB) {
@@ -74,8 +148,7 @@ bool ZIMSurSurMarcher::AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface
 
 void ZIMSurSurMarcher::SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond,
                                      const ZIMPairPoint& iFacing) {
-  const std::optional<ZIMMarchNode> nearest = _Crossings.Converge(iFacing);
-  Seed(nearest);
+  Seed(_Crossings.Converge(iFacing));
 
   // A box may cut the curve so that only a piece beside one of its sides is left.
   const ZIMMarchSettings& box = _Crossings.GetSettings();
@@ -93,21 +166,61 @@ void ZIMSurSurMarcher::SeedCrossings(const ZIMSurfacePatch& iFirst, const ZIMSur
   }
 }
 
-void ZIMSurSurMarcher::SeedNearParallel(const ZIMPairPoint& iFacing, double iReach) {
-  const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, ZIMPairContact(_Pair, iFacing), iReach);
-  if (!contact) return;
-  const double gap = contact->GetGap();
-  if (std::abs(gap) <= kSurSurTangencyGap) return SeedTangency(*contact);
+std::optional<int> ZIMSurSurMarcher::SeedNearParallel(const ZIMSurfacePatch& iFirst, const ZIMSurfacePatch& iSecond,
+                                                      const ZIMPairContact& iFacing) {
+  const double reach = std::min(iFirst.GetSize(), iSecond.GetSize());
+  if (const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, iFacing, reach))
+    SeedAtContact(*contact, reach);
+  return FindStrayPatch(iFacing, iFirst, iSecond);
+}
+
+std::optional<int> ZIMSurSurMarcher::FindStrayPatch(const ZIMPairContact& iContact, const ZIMSurfacePatch& iFirst,
+                                                    const ZIMSurfacePatch& iSecond) const {
+  // The gap's picture is the difference of the surfaces' pictures, so each is held to what the gap does.
+  const double curvature = kStrayPart * std::abs(iContact.GetStrongCurvature());
+  const std::array<const ZIMSurfacePatch*, 2> patches{&iFirst, &iSecond};
+  std::optional<int> strayPatch;
+  double worst = 1;
+  SampleStrays strays;
+  for (int i = 0; i < 2; ++i) {
+    const ZIMSurfacePatch& patch = *patches[i];
+    if (patch.GetSize() <= kLeastStrayingSize) continue;
+    for (int k = 0; k < ZIMSurfacePatch::kNbSamples; ++k) {
+      const std::optional<ZIMContactStray>& stray = strays[i][k] =
+          iContact.GetStray(i, patch.GetSample(k), patch.GetSampleNormal(k));
+      const double distance = std::max(stray ? stray->distance : 0, kSurSurResolution);
+      const double excess = !stray
+                                ? ZIMMathInfinite
+                                : std::max(stray->height / (curvature * distance * distance / 2 + kSurSurTangencyGap),
+                                           stray->slope / (curvature * distance + kSurSurTangencyGap / distance));
+      if (excess <= worst) continue;
+      worst = excess;
+      strayPatch = i;
+    }
+  }
+  return strayPatch ? strayPatch : FindPatchAcrossPicture(_Pair, iContact, patches, strays);
+}
+
+void ZIMSurSurMarcher::SeedAtContact(const ZIMPairContact& iContact, double iReach) {
+  const double gap = iContact.GetGap();
+  // A ridge of the gap within the tangency gap is no curve of tangency where its picture crosses zero farther off than
+  // a point of tangency is uncertain: a crossing lies on either side, as between a loop and a curve of tangency.
+  const bool isRidge =
+      gap * iContact.GetStrongCurvature() < 0 && -2 * gap / iContact.GetStrongCurvature() > _Spread * _Spread;
+  if (std::abs(gap) <= kSurSurTangencyGap && !isRidge) return SeedTangency(iContact);
 
   // Where the surfaces curve through the gap, there is a small loop round this point or a branch on either side.
   const auto seedAlong = [&](const ZIMMathVector2D& iDirection, double iCurvature) {
     if (gap * iCurvature >= 0 || 2 * std::abs(gap) > std::abs(iCurvature) * iReach * iReach) return;
     const ZIMMathVector2D move = std::sqrt(-2 * gap / iCurvature) * iDirection;
-    Seed(_Crossings.Converge(contact->MovedBy(move)));
-    Seed(_Crossings.Converge(contact->MovedBy(-move)));
+    for (const ZIMMathVector2D& side : {move, -move}) {
+      const std::optional<ZIMMarchNode> node = _Crossings.Converge(iContact.MovedBy(side));
+      Seed(node);
+      if (node) SeedTangencyAt(node->point);
+    }
   };
-  seedAlong(contact->GetStrongDirection(), contact->GetStrongCurvature());
-  seedAlong(contact->GetWeakDirection(), contact->GetWeakCurvature());
+  seedAlong(iContact.GetStrongDirection(), iContact.GetStrongCurvature());
+  seedAlong(iContact.GetWeakDirection(), iContact.GetWeakCurvature());
 }
 
 void ZIMSurSurMarcher::Seed(const std::optional<ZIMMarchNode>& iNode) {
@@ -160,6 +273,18 @@ void ZIMSurSurMarcher::SeedTangency(const ZIMPairContact& iContact) {
   }
   AddTangency(iContact);
   FollowAllSites();
+}
+
+void ZIMSurSurMarcher::SeedTangencyAt(const ZIMPairPoint& iPoint) {
+  // Newton stops in the band where the surfaces touch: a curve of tangency runs there, beside the loop.
+  const ZIMPairContact here(_Pair, iPoint);
+  if (!here.IsTangent()) return;
+  const std::optional<ZIMPairContact> contact = FindParallelContact(_Pair, here, _Spread);
+  if (!contact || std::abs(contact->GetGap()) > kSurSurTangencyGap) return;
+  // A shallow crossing comes within the tangency gap of parallel without being so: the place where the normals agree
+  // lies farther off than a point of tangency is uncertain, as on a loop's side nearest a curve of tangency.
+  if (contact->GetSlope().Norm() > std::abs(contact->GetStrongCurvature()) * _Spread) return;
+  SeedTangency(*contact);
 }
 
 void ZIMSurSurMarcher::FollowAllSites() {

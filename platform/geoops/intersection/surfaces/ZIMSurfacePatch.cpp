@@ -52,8 +52,12 @@ class PatchPairWalk {
       const ZIMPatchVerdict verdict = _Visitor(ioFirst, ioSecond);
       if (verdict == ZIMPatchVerdict::kDone || verdict == ZIMPatchVerdict::kStop)
         return verdict == ZIMPatchVerdict::kDone;
-      halvesLongest = verdict == ZIMPatchVerdict::kHalveLongest;
-      if (!halvesLongest) halvesFirst = ioFirst.GetCone() > ioSecond.GetCone();
+      halvesLongest = verdict != ZIMPatchVerdict::kHalveMostBent;
+      if (verdict == ZIMPatchVerdict::kHalveMostBent) {
+        halvesFirst = ioFirst.GetCone() > ioSecond.GetCone();
+      } else if (verdict != ZIMPatchVerdict::kHalveLongest) {
+        halvesFirst = verdict == ZIMPatchVerdict::kHalveFirst;
+      }
     }
     ZIMSurfacePatch& patch = halvesFirst ? ioFirst : ioSecond;
     for (ZIMSurfacePatch& half :

@@ -27,6 +27,12 @@ class ZIMSurfacePatch {
   /// How far it may stray from the hull of its samples.
   double GetSag() const { return _Sag; }
 
+  /// The places at which it was sampled, and the normal at each, not of unit length.
+  static constexpr int kNbSamples = 9;
+  const ZIMMathPoint& GetSample(int iSample) const { return _Points[iSample]; }
+  ZIMSurParam GetSampleParam(int iSample) const { return {iSample % 3 / 2.0, iSample / 3 / 2.0, _Limits}; }
+  ZIMMathVector GetSampleNormal(int iSample) const { return Cross(_Derivs[iSample][0], _Derivs[iSample][1]); }
+
   /// Never wrongly false.
   bool MayMeet(const ZIMSurfacePatch& iOther, double iGap) const;
 
@@ -36,7 +42,6 @@ class ZIMSurfacePatch {
   std::array<ZIMSurfacePatch, 2>& Halve(int iDirection);
 
  private:
-  static constexpr int kNbSamples = 9;
   /// The derivatives in u and in v.
   using Derivs = std::array<ZIMMathVector, 2>;
 
@@ -67,6 +72,8 @@ enum class ZIMPatchVerdict {
   kDone,
   kHalveMostBent,  ///< halve the patch that has the wider cone, and visit again
   kHalveLongest,   ///< halve the larger patch, and visit again
+  kHalveFirst,     ///< halve the first patch along its longest direction, and visit again
+  kHalveSecond,    ///< the same with the second
   kStop
 };
 

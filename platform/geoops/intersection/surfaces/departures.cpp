@@ -12,7 +12,11 @@ namespace {
 
 /// The first step from a singular point turns the normals by about this angle.
 constexpr double kFirstTurn = 0.25;
+/// How far an arc that turns by an angle strays from its chord, by the chord's length and the angle, with room.
+constexpr double kChordSag = 0.25;
 constexpr int kNbProbes = 24;
+/// A ring round a point of tangency is drawn no smaller than this.
+constexpr double kLeastRingRadius = 10 * kSurSurResolution;
 constexpr double kProbeTolerance = 1e-6;
 /// The ring round a pole, as a part of the longest step.
 constexpr double kPoleRingPart = 0.02;
@@ -102,10 +106,36 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::FromTangency(const ZIMPairContact&
 
 std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& iContact) const {
   const double radius = GetFeatureSize(iContact);
+  bool meetsOther = false;
+  std::vector<ZIMDeparture> departures = ProbeRing(iContact, radius, meetsOther);
+  // A crossing that the ring meets but that does not come from the point, such as a line of crossing beside a curve
+  // of tangency, may hide the touch of that curve between two probes. Smaller rings then look for the curve's
+  // departures; those of the crossings stay the first ring's, which tells best which crossings come from the point.
+  const auto isAlongTangency = [](const ZIMDeparture& iWay) { return iWay.signature == 0; };
+  const std::size_t nbAlong = std::ranges::count_if(departures, isAlongTangency);
+  if (!meetsOther || nbAlong >= 2) return departures;
+  std::vector<ZIMDeparture> along;
+  for (double smaller = radius / 2; smaller >= kLeastRingRadius; smaller /= 2) {
+    bool innerMeetsOther = false;
+    std::vector<ZIMDeparture> inner = ProbeRing(iContact, smaller, innerMeetsOther);
+    std::erase_if(inner, [&](const ZIMDeparture& iWay) { return !isAlongTangency(iWay); });
+    if (inner.size() > along.size()) along = std::move(inner);
+    // A ring that meets no other crossing, or the two ends of a curve of tangency, tells all there is.
+    if (!innerMeetsOther || along.size() >= 2) break;
+  }
+  if (along.size() > nbAlong) {
+    std::erase_if(departures, isAlongTangency);
+    departures.insert(departures.end(), along.begin(), along.end());
+  }
+  return departures;
+}
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeRing(const ZIMPairContact& iContact, double iRadius,
+                                                        bool& oMeetsOther) const {
   ZIMPairPoint probe{};
   const auto height = [&](double iPosition) {
     const double angle = ZIM2PI * (iPosition + kPoleRingOverrun) / kNbProbes;
-    probe = iContact.MovedBy(radius * ZIMMathVector2D(std::cos(angle), std::sin(angle)));
+    probe = iContact.MovedBy(iRadius * ZIMMathVector2D(std::cos(angle), std::sin(angle)));
     return _Pair.MoveUnderOther(probe, 1).value_or(NAN);
   };
   std::vector<ZIMDeparture> departures;
@@ -113,6 +143,10 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& 
     height(zero.position);
     std::optional<ZIMDeparture> departure = Towards(iContact.GetPoint(), probe, zero.isTouching);
     if (!departure) continue;
+    if (!zero.isTouching && !RunsThrough(iContact.GetPoint(), probe)) {
+      oMeetsOther = true;
+      continue;
+    }
     // A curve of tangency has a tangent of its own at the contact, better than any guess from the chord.
     if (zero.isTouching && AdoptValleyTangent(departure->start)) {
       departures.push_back(*departure);
@@ -130,6 +164,17 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeAround(const ZIMPairContact& 
     departures.push_back(*departure);
   }
   return departures;
+}
+
+bool ZIMDepartureFinder::RunsThrough(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe) const {
+  // A crossing from the start turns by about the first turn before the ring, so it passes the middle of the chord
+  // within an eighth of that turn of the chord's length; one that the ring meets farther off, such as a loop or a
+  // branch beside a curve of tangency, does not.
+  const ZIMMarchVector chord = ZIMCurveTracer::Moved(iProbe, iStart, -1);
+  const ZIMPairPoint middle = ZIMCurveTracer::Moved(iStart, chord, 0.5);
+  const std::optional<ZIMMarchNode> near = _Crossings.Correct(middle, _Crossings.Normalized(chord));
+  return near &&
+         _Crossings.Distance(near->point, middle) <= kChordSag * kFirstTurn * _Crossings.Distance(iStart, iProbe);
 }
 
 bool ZIMDepartureFinder::AdoptValleyTangent(ZIMMarchNode& ioStart) const {

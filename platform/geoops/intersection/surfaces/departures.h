@@ -39,6 +39,11 @@ class ZIMDepartureFinder {
  private:
   double GetFeatureSize(const ZIMPairContact& iContact) const;
   std::vector<ZIMDeparture> ProbeAround(const ZIMPairContact& iContact) const;
+  /// The departures that a ring of that radius round a point of tangency meets. oMeetsOther tells whether it also met
+  /// a crossing that does not come from the point.
+  std::vector<ZIMDeparture> ProbeRing(const ZIMPairContact& iContact, double iRadius, bool& oMeetsOther) const;
+  /// Whether the crossing through iProbe, on the ring round a point of tangency, comes from iStart.
+  bool RunsThrough(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe) const;
   /// Turns a start on a curve of tangency to the tangent of that curve there. False where the start is not on one.
   bool AdoptValleyTangent(ZIMMarchNode& ioStart) const;
   std::optional<ZIMDeparture> Towards(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe, bool iIsTangent) const;
