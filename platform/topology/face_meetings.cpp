@@ -51,6 +51,21 @@ bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const 
   return (meet(low, otherLow) && meet(high, otherHigh)) || (meet(low, otherHigh) && meet(high, otherLow));
 }
 
+/// Whether the whole stretch of the p-curve lies along one arc of the border: the same stretch of one conic, and so
+/// far short of half a turn that the arc cannot be the rest of the conic between the same ends, which is longer than
+/// half a turn. Every part of the stretch then has its middle on the arc, where the border finds a contact, and no part
+/// of it is inside the face.
+bool LiesAlongOneArc(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder& iBorder) {
+  const auto* image = ZIMCast<ZIMPImage>(iPCurve);
+  const auto* conic = image ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
+  constexpr double kShareOfHalfTurn = 0.9;
+  if (!conic || !(iLimits.GetHighValue() - iLimits.GetLowValue() < kShareOfHalfTurn * ZIMPI * conic->GetMajorRadius()))
+    return false;
+  return std::ranges::any_of(iBorder.GetArcsNear(iPCurve->GetBox(iLimits)), [&](const ZIMFaceBorder::Arc* iArc) {
+    return !iArc->isDegenerate && IsSameStretch(iPCurve, iLimits, *iArc);
+  });
+}
+
 /// The parameters of the curve where it meets the border, joins it or leaves it, and its ends; ascending, distinct.
 std::vector<ZIMCrvParam> FindCuts(const ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
                                   const ZIMFaceBorder& iBorder) {
@@ -148,6 +163,10 @@ std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIM
   while (intersection->NextCurve()) {
     ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
     const std::vector<ZIMPCurve*> pcurves = curve->GetPCurves();
+    // A curve that runs along an edge of the first face from end to end crosses neither face.
+    if (!iWithBorders && LiesAlongOneArc(pcurves[0], curve->GetEquivalentLimits(curve->GetLimits(), curve, pcurves[0]),
+                                         *ZIMFaceBorder::Of(iFace1)))
+      continue;
     for (const ZIMStretchInFace& inFirst : ClipToFace(curve, curve->GetLimits(), pcurves[0], iFace1)) {
       if (inFirst.along && !iWithBorders) continue;
       for (ZIMStretchInFace inBoth : ClipToFace(curve, inFirst.limits, pcurves[1], iFace2)) {
