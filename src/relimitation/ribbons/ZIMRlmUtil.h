@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ZIMQRXVirtual.h"
+#include "geoops/analysis/compare_curvatures.h"
 #include "math/ZIMMathDirection.h"
 #include "relimitation/ribbons/ZIMRlmFaceData.h"
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
@@ -103,11 +104,12 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
                                 ZIMListPtrZIMFace iSmoothFaces, ZIMExtrapolationCandidates& ioCandidates,
                                 std::vector<ZIMMathDirection>& ioDirections,
                                 std::unique_ptr<ZIMTopRibSupCand>& oSwitch);
-  /// 2 prefers face 2, 0 is a tie, any other value face 1, by their curvatures at the vertex. A face 1 without factory
-  /// throws the ribbon internal error.
-  static int BestChoiceOfSupports(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex,
-                                  const ZIMMathVector& iReference, ZIMFace* iFace1, const ZIMMathVector& iDirection1,
-                                  ZIMFace* iFace2, const ZIMMathVector& iDirection2);
+  /// Which of the two faces bends more at the vertex; a tie without face 1. A face 1 without factory throws the ribbon
+  /// internal error.
+  static ZIMCurvatureOrder BestChoiceOfSupports(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex,
+                                                const ZIMMathVector& iReference, ZIMFace* iFace1,
+                                                const ZIMMathVector& iDirection1, ZIMFace* iFace2,
+                                                const ZIMMathVector& iDirection2);
 
   // ---- Extrapolation edge ribbon
 
@@ -174,6 +176,8 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
                                                ZIMSurface*& oSurface, ZIMPCurve*& oPCurve);
 
  private:
+  class SupportSort;
+
   /// The way along the loop in which the search walks; 0 without relimiting support.
   int GetWalkDirection(ZIMLoop* iLoop) const;
 
