@@ -270,141 +270,210 @@ struct SplitPasses {
   int sizeAtFirstPass = 0;
 };
 
+/// One split of the end section of a relimitation ribbon by the extrapolation edge ribbon recorded on it: the end
+/// section, the extrapolation ribbon with its far section, and the passes.
+class ExtrapolationSplit {
+ public:
+  ExtrapolationSplit(ZIMRlmRib& ioRib, int iDir, int& oIndex, ZIMRlmOutNuplet* iOut, int iExtrDir, bool iNoForce)
+      : _Rib(ioRib),
+        _Dir(iDir),
+        _Index(oIndex),
+        _GivenOut(iOut),
+        _ExtrDir(iExtrDir != 0 ? iExtrDir : iDir),
+        _ForcedDir(iNoForce ? 0 : iExtrDir) {}
+
+  /// Whether the end section is cut; false as well at a missing section or tool.
+  bool Run();
+
+ private:
+  /// Finds the end section, the extrapolation ribbon and the vertices at their ends; false at a missing one.
+  bool Start();
+  /// Cuts the end section with the extrapolation ribbon, which is recorded again on the end afterwards; false at a
+  /// missing tool.
+  bool CutOnce(int iPass, ZIMRlmMacroTool*& oExtrMacroTool);
+  bool CutEnd(int iExtrSkin, int iCutSupport);
+  /// One more step of the extrapolation ribbon, and a rewind once the passes run out; false at a missing section.
+  bool StepExtrapolationRibbon(ZIMRlmMacroTool& ioExtrMacroTool);
+  bool HasAnotherPass(int iPass);
+  /// The extrapolation ribbon grew too much: a rewind, after which the passes end. Whether it succeeded.
+  bool RewindAfterGrowth();
+  void RecordOnEnd();
+
+  ZIMRlmRib& _Rib;
+  const int _Dir;
+  int& _Index;
+  ZIMRlmOutNuplet* const _GivenOut;
+  const int _ExtrDir;
+  const int _ForcedDir;
+  ZIMRlmOutNuplet* _Out = nullptr;
+  ZIMRlmMacroTool* _MacroTool = nullptr;
+  ZIMSoftwareConfiguration* _Config = nullptr;
+  int _Relimiting = 0;
+  int _RibbonEnd = 0;
+  short _RibbonKind = kNoOrientation;
+  ZIMRlmRib* _ExtrRib = nullptr;
+  ZIMTopRibNuplet* _Far = nullptr;
+  ZIMVertex* _FarVertex = nullptr;
+  ZIMVertex* _EndVertex = nullptr;
+  bool _IsRecursive = false;
+  int _Depth = 0;
+  bool _SharpEdgesExtrapolated = false;
+  bool _RunsPasses = false;
+  SplitPasses _Passes;
+};
+
+bool ExtrapolationSplit::Run() {
+  if (!Start()) return false;
+  for (int pass = 1; _RunsPasses && pass <= kMaxPasses; ++pass) {
+    ZIMRlmMacroTool* extrMacroTool = nullptr;
+    if (!CutOnce(pass, extrMacroTool)) return false;
+    if (_Passes.isLastPass) break;
+    if (_Passes.isCutFailed && !_Passes.isDone) {
+      if (!StepExtrapolationRibbon(*extrMacroTool)) return false;
+    } else if (_Passes.isCutFailed) {
+      // The crossing completes the end without a cut: no step, and the passes are over.
+      _Passes.counter = _Passes.limit;
+      _Passes.isRewindFailed = true;
+    }
+    if (!HasAnotherPass(pass)) break;
+  }
+
+  if (_Passes.isCutFailed || _Passes.hasOrientationProblem) return false;
+  _Out->SetRelimState(_ExtrDir, _Relimiting, State::kComplete);
+  return true;
+}
+
+bool ExtrapolationSplit::Start() {
+  _Index = _Rib.GetEndNupletIndex(_Dir);
+  _Out = _GivenOut ? _GivenOut : _Rib.HasIndex(_Index) ? AsOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
+  _MacroTool = _Rib.GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(_Out && _MacroTool, false);
+  if (!_Out->HasTool()) ThrowRibbonInternalError();
+  _Relimiting = 3 - _Out->GetSkinIndex();
+
+  _ExtrRib = GetExtrapolationRlmRib(_Out, _ExtrDir, _Relimiting, &_RibbonEnd, &_RibbonKind);
+  _Far = _Out->GetLastExtrapolationEdgeNuplet(_ExtrDir, _Relimiting);
+  ZIM_RETURN_IF_NULL(_ExtrRib && _Far, false);
+  _Config = _Rib.GetSoftwareConfiguration();
+
+  _FarVertex = _Far->GetEndVertex(_RibbonEnd, 1);
+  ZIMTopRibNuplet* end = _Rib.GetLastNupletInList(_Dir);
+  ZIM_RETURN_IF_NULL(end, false);
+  _EndVertex = end->GetEndVertex(_Dir, 1);
+
+  _IsRecursive = _MacroTool->GetRecursiveCompletionAllowed();
+  _Depth = _MacroTool->GetCompletionDepth();
+  if (_IsRecursive && _Depth == 1) _Passes.limit = kRecursivePassLimit;
+  _SharpEdgesExtrapolated = _MacroTool->CanSharpEdgesBeExtrapolated();
+  _RunsPasses = _FarVertex != _EndVertex || HasLevel(ZIMQRXVersionLevel_Rib_Relim_DeactivateComplFaceCheck, _Config,
+                                                     " ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon");
+  if (!_RunsPasses) _Passes.isCutFailed = false;
+  return true;
+}
+
+bool ExtrapolationSplit::CutOnce(int iPass, ZIMRlmMacroTool*& oExtrMacroTool) {
+  ++_Passes.counter;
+  if (iPass == 1) _Passes.sizeAtFirstPass = _ExtrRib->GetSize();
+  oExtrMacroTool = _ExtrRib->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(oExtrMacroTool, false);
+  const int extrSkin = oExtrMacroTool->GetSkinToRlm();
+  const int cutSupport = _GivenOut ? 3 - extrSkin : extrSkin;
+  // While the end section is cut, it does not hold the extrapolation ribbon, which is recorded again on the new end.
+  if (!_GivenOut) _Out->StealExtrapolationEdgeRibbon(_ExtrDir, _Relimiting);
+
+  bool isCut = false;
+  _Passes.isDone = false;
+  try {
+    isCut = CutEnd(extrSkin, cutSupport);
+  } catch (const ZIMError&) {
+    RecordOnEnd();
+    throw;
+  }
+  RecordOnEnd();
+  _Passes.isCutFailed = !isCut;
+  return true;
+}
+
+// The extrapolation ribbon may first have to be completed, and then does not cut in this pass.
+bool ExtrapolationSplit::CutEnd(int iExtrSkin, int iCutSupport) {
+  if (!_Passes.isLastPass && _IsRecursive && _Depth < 2 && _Passes.counter <= _Passes.limit) {
+    bool isComplete = false;
+    if (_ExtrRib->HasToBeCompleted(_RibbonEnd, 3 - iExtrSkin, isComplete)) return false;
+  }
+  const bool isCut =
+      _Rib.CutRibWithExtrapolationRib(_Dir, _Relimiting, _ExtrRib, _RibbonEnd, iCutSupport, _Passes.isDone, _ForcedDir);
+  return isCut || _FarVertex == _EndVertex;
+}
+
+void ExtrapolationSplit::RecordOnEnd() {
+  _Index = _Rib.GetEndNupletIndex(_Dir);
+  if (_GivenOut) return;
+  ZIMRlmOutNuplet* newEnd = _Rib.HasIndex(_Index) ? AsOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
+  if (newEnd) _Out = newEnd;
+  _Out->SetExtrapolationEdgeRibbon(_ExtrDir, _Relimiting, _ExtrRib, _RibbonEnd, _RibbonKind);
+}
+
+// The step avoids the skin face of the end and the faces to avoid.
+bool ExtrapolationSplit::StepExtrapolationRibbon(ZIMRlmMacroTool& ioExtrMacroTool) {
+  if (ZIMRlmOutNuplet* farOut = AsOutNuplet(_Far); farOut && (_Depth > 1 || !_IsRecursive))
+    farOut->SetRelimState(_RibbonEnd, farOut->GetRlmIndex(), State::kComplete);
+  ZIMFace* skinFace = _Out->GetSkinFace();
+  ioExtrMacroTool.SetSurfaceToAvoidForRecursiveCompl(skinFace ? skinFace->GetSurface() : nullptr);
+  ZIMListPtrZIMFace facesOut;
+  bool facesOutFlag = false;
+  _MacroTool->GetFacesOutToAvoidForExtrRib(facesOut, facesOutFlag);
+  ioExtrMacroTool.SetFacesOutToAvoidForExtrRib(facesOut, facesOutFlag);
+  _ExtrRib->StepOver(_RibbonEnd, 1);
+  ioExtrMacroTool.SetSurfaceToAvoidForRecursiveCompl(nullptr);
+
+  _Far = _ExtrRib->GetLastNupletInList(_RibbonEnd);
+  ZIM_RETURN_IF_NULL(_Far, false);
+  _FarVertex = _Far->GetEndVertex(_RibbonEnd, 1);
+  _Passes.isCutFailed = _FarVertex != _EndVertex;
+  if (!_Passes.isCutFailed && HasLevel(ZIMQRXVersionLevel_Relim_ExtrRibInvalidationForReverseOri, _Config,
+                                       "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon")) {
+    auto* endSection = ToRlmNuplet(_Rib.GetLastNupletInList(_Dir));
+    auto* farSection = ToRlmNuplet(_Far);
+    if (endSection && farSection)
+      _Rib.CheckPbOriWithExtrRib(endSection, _Dir, farSection, _RibbonEnd, _Passes.hasOrientationProblem);
+  }
+  if (_Passes.isCutFailed && _Passes.counter >= _Passes.limit)
+    _Rib.TryRewind(_RibbonEnd, _ExtrDir, _ExtrRib, _Out, ToRlmNuplet(_Far), _Passes.isRewindFailed);
+  return true;
+}
+
+bool ExtrapolationSplit::HasAnotherPass(int iPass) {
+  bool another = true;
+  const int growth = _ExtrRib->GetSize() - _Passes.sizeAtFirstPass;
+  if (!_Passes.isCutFailed || !_SharpEdgesExtrapolated ||
+      (_Passes.counter >= _Passes.limit && _Passes.isRewindFailed)) {
+    another = false;
+  } else if (_Passes.limit == kRecursivePassLimit && iPass >= kFirstWatchedPass) {
+    if (growth > kAllowedGrowth) another = RewindAfterGrowth();
+  } else if (_Passes.limit == kPassLimit && _Depth > 1) {
+    another = _ExtrRib->GetSize() <= 1;
+  }
+
+  if (!another && _Passes.isCutFailed && growth > 0 && _SharpEdgesExtrapolated &&
+      HasLevel(ZIMQRXVersionLevel_Relim_CompletionPropag, _Config,
+               "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon")) {
+    _Passes.isLastPass = true;
+    another = true;
+  }
+  return another;
+}
+
+bool ExtrapolationSplit::RewindAfterGrowth() {
+  if (_Passes.isRewindFailed) return false;
+  _Rib.TryRewind(_RibbonEnd, _ExtrDir, _ExtrRib, _Out, ToRlmNuplet(_Far), _Passes.isRewindFailed);
+  if (_Passes.isRewindFailed) return false;
+  _Passes.counter = _Passes.limit;
+  return true;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon(int iDir, int& oIndex, ZIMRlmOutNuplet* iOut, int iExtrDir,
                                                            bool iNoForce) {
-  oIndex = GetEndNupletIndex(iDir);
-  ZIMRlmOutNuplet* out = iOut ? iOut : HasIndex(oIndex) ? AsOutNuplet(GetNuplet(oIndex)) : nullptr;
-  const int extrDir = iExtrDir != 0 ? iExtrDir : iDir;
-  ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(out && macroTool, false);
-  if (!out->HasTool()) ThrowRibbonInternalError();
-  const int relimiting = 3 - out->GetSkinIndex();
-
-  int ribbonEnd = 0;
-  short ribbonKind = kNoOrientation;
-  ZIMRlmRib* extrRib = GetExtrapolationRlmRib(out, extrDir, relimiting, &ribbonEnd, &ribbonKind);
-  ZIMTopRibNuplet* far = out->GetLastExtrapolationEdgeNuplet(extrDir, relimiting);
-  ZIM_RETURN_IF_NULL(extrRib && far, false);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-
-  ZIMVertex* farVertex = far->GetEndVertex(ribbonEnd, 1);
-  ZIMTopRibNuplet* end = GetLastNupletInList(iDir);
-  ZIM_RETURN_IF_NULL(end, false);
-  ZIMVertex* endVertex = end->GetEndVertex(iDir, 1);
-
-  const bool isRecursive = macroTool->GetRecursiveCompletionAllowed();
-  const int depth = macroTool->GetCompletionDepth();
-  SplitPasses passes;
-  if (isRecursive && depth == 1) passes.limit = kRecursivePassLimit;
-  const bool sharpEdgesExtrapolated = macroTool->CanSharpEdgesBeExtrapolated();
-  const bool runsPasses =
-      farVertex != endVertex || HasLevel(ZIMQRXVersionLevel_Rib_Relim_DeactivateComplFaceCheck, config,
-                                         " ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon");
-  if (!runsPasses) passes.isCutFailed = false;
-
-  // While the end section is cut, it does not hold the extrapolation ribbon, which is recorded again on the new end.
-  const auto recordOnEnd = [&] {
-    oIndex = GetEndNupletIndex(iDir);
-    if (iOut) return;
-    ZIMRlmOutNuplet* newEnd = HasIndex(oIndex) ? AsOutNuplet(GetNuplet(oIndex)) : nullptr;
-    if (newEnd) out = newEnd;
-    out->SetExtrapolationEdgeRibbon(extrDir, relimiting, extrRib, ribbonEnd, ribbonKind);
-  };
-
-  for (int pass = 1; runsPasses && pass <= kMaxPasses; ++pass) {
-    ++passes.counter;
-    if (pass == 1) passes.sizeAtFirstPass = extrRib->GetSize();
-    ZIMRlmMacroTool* extrMacroTool = extrRib->GetRlmMacroTool();
-    ZIM_RETURN_IF_NULL(extrMacroTool, false);
-    const int extrSkin = extrMacroTool->GetSkinToRlm();
-    const int cutSupport = iOut ? 3 - extrSkin : extrSkin;
-    if (!iOut) out->StealExtrapolationEdgeRibbon(extrDir, relimiting);
-
-    bool isCut = false;
-    passes.isDone = false;
-    try {
-      bool mustComplete = false;
-      if (!passes.isLastPass && isRecursive && depth < 2 && passes.counter <= passes.limit) {
-        bool isComplete = false;
-        mustComplete = extrRib->HasToBeCompleted(ribbonEnd, 3 - extrSkin, isComplete);
-      }
-      if (!mustComplete) {
-        const int forced = iNoForce ? 0 : iExtrDir;
-        isCut = CutRibWithExtrapolationRib(iDir, relimiting, extrRib, ribbonEnd, cutSupport, passes.isDone, forced);
-        if (!isCut && farVertex == endVertex) isCut = true;
-      }
-    } catch (const ZIMError&) {
-      recordOnEnd();
-      throw;
-    }
-    recordOnEnd();
-    passes.isCutFailed = !isCut;
-    if (passes.isLastPass) break;
-
-    if (passes.isCutFailed && !passes.isDone) {
-      // One more step of the extrapolation ribbon, avoiding the skin face of the end and the faces to avoid.
-      if (ZIMRlmOutNuplet* farOut = AsOutNuplet(far); farOut && (depth > 1 || !isRecursive))
-        farOut->SetRelimState(ribbonEnd, farOut->GetRlmIndex(), State::kComplete);
-      ZIMFace* skinFace = out->GetSkinFace();
-      extrMacroTool->SetSurfaceToAvoidForRecursiveCompl(skinFace ? skinFace->GetSurface() : nullptr);
-      ZIMListPtrZIMFace facesOut;
-      bool facesOutFlag = false;
-      macroTool->GetFacesOutToAvoidForExtrRib(facesOut, facesOutFlag);
-      extrMacroTool->SetFacesOutToAvoidForExtrRib(facesOut, facesOutFlag);
-      extrRib->StepOver(ribbonEnd, 1);
-      extrMacroTool->SetSurfaceToAvoidForRecursiveCompl(nullptr);
-
-      far = extrRib->GetLastNupletInList(ribbonEnd);
-      ZIM_RETURN_IF_NULL(far, false);
-      farVertex = far->GetEndVertex(ribbonEnd, 1);
-      passes.isCutFailed = farVertex != endVertex;
-      if (!passes.isCutFailed && HasLevel(ZIMQRXVersionLevel_Relim_ExtrRibInvalidationForReverseOri, config,
-                                          "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon")) {
-        auto* endSection = ToRlmNuplet(GetLastNupletInList(iDir));
-        auto* farSection = ToRlmNuplet(far);
-        if (endSection && farSection)
-          CheckPbOriWithExtrRib(endSection, iDir, farSection, ribbonEnd, passes.hasOrientationProblem);
-      }
-      if (passes.isCutFailed && passes.counter >= passes.limit)
-        TryRewind(ribbonEnd, extrDir, extrRib, out, ToRlmNuplet(far), passes.isRewindFailed);
-    } else if (passes.isCutFailed) {
-      // The crossing completes the end without a cut: no step, and the passes are over.
-      passes.counter = passes.limit;
-      passes.isRewindFailed = true;
-    }
-
-    // Whether another pass follows.
-    bool another = true;
-    const int growth = extrRib->GetSize() - passes.sizeAtFirstPass;
-    if (!passes.isCutFailed || !sharpEdgesExtrapolated || (passes.counter >= passes.limit && passes.isRewindFailed)) {
-      another = false;
-    } else if (passes.limit == kRecursivePassLimit && pass >= kFirstWatchedPass) {
-      if (growth > kAllowedGrowth) {
-        another = false;
-        if (!passes.isRewindFailed) {
-          TryRewind(ribbonEnd, extrDir, extrRib, out, ToRlmNuplet(far), passes.isRewindFailed);
-          if (!passes.isRewindFailed) {
-            passes.counter = passes.limit;
-            another = true;
-          }
-        }
-      }
-    } else if (passes.limit == kPassLimit && depth > 1) {
-      another = extrRib->GetSize() <= 1;
-    }
-
-    if (!another && passes.isCutFailed && growth > 0 && sharpEdgesExtrapolated &&
-        HasLevel(ZIMQRXVersionLevel_Relim_CompletionPropag, config,
-                 "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon")) {
-      passes.isLastPass = true;
-      another = true;
-    }
-    if (!another) break;
-  }
-
-  if (passes.isCutFailed || passes.hasOrientationProblem) return false;
-  out->SetRelimState(extrDir, relimiting, State::kComplete);
-  return true;
+  return ExtrapolationSplit(*this, iDir, oIndex, iOut, iExtrDir, iNoForce).Run();
 }
