@@ -48,12 +48,6 @@ ZIMPNurbs::ZIMPNurbs(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMSplineCur
   SetRange(GetKnotVector().GetLow(), GetKnotVector().GetHigh());
 }
 
-ZIMSpline2D ZIMPNurbs::GetDefinition() const {
-  ZIMSpline2D definition{GetKnotVector(), {}, _Spline.GetRows().GetWeights()};
-  for (const ZIMWeightedPoint& pole : _Spline.GetRows().points) definition.poles.push_back(InUV(pole.GetPoint()));
-  return definition;
-}
-
 void ZIMPNurbs::Append(bool iAtHighEnd, const ZIMSpline2D& iSpans) {
   _Spline.Append(iAtHighEnd, ZIMSplineCurve::ToRows(iSpans));
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);

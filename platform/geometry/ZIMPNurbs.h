@@ -17,8 +17,6 @@ class ZIMPNurbs final : public ZIMPCurve {
 
   const ZIMKnotVector& GetKnotVector() const { return _Spline.GetKnots(); }
   bool IsRational() const { return _Spline.IsRational(); }
-  /// The knots, poles and weights as they are now.
-  ZIMSpline2D GetDefinition() const;
 
   /// Adds spans that start, or end, at that end of the maximal limits, and widens the current limits over them. No old
   /// point moves: the new spans take up any small gap. Raises when they do not meet the curve. Legal when frozen.

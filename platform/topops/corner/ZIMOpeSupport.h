@@ -13,7 +13,6 @@ class ZIMOpeSupport {
 
   ZIMBody* GetCurve() const { return _Curve; }
   ZIMBody* GetTangency() const { return _Tangency; }
-  void SetTangency(ZIMBody* iTangency) { _Tangency = iTangency; }
   int GetEdgeIndex() const { return _EdgeIndex; }
   int GetDomain() const { return _Domain; }
   int GetCount() const { return _Count; }
