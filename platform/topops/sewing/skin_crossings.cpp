@@ -26,47 +26,69 @@ bool LiesOnNothing(const ZIMEdge* iEdge, const ZIMShell* iShell) {
          iEdge->GetLength() > iEdge->GetFactory()->GetResolution();
 }
 
+/// The parts of a skin: faces joined by the edges of the skin that are no crossings of the shell.
+struct SkinParts {
+  SkinParts(const ZIMShell* iSkin, const ZIMShell* iShell) : skin(iSkin), shell(iShell) {}
+
+  const ZIMShell* skin;
+  const ZIMShell* shell;
+  std::unordered_map<const ZIMFace*, int> partOf;
+  std::vector<bool> isOpen;       ///< Per part: it reaches a border that lies on nothing.
+  std::vector<ZIMShellUse> uses;  // One list serves every edge.
+  bool crosses = false;
+
+  void Gather(const ZIMListPtrZIMFace& iFaces) {
+    for (ZIMFace* seed : iFaces) {
+      if (!partOf.contains(seed)) Walk(seed);
+    }
+  }
+
+  /// Makes a new part of the seed and of every face that it reaches.
+  void Walk(ZIMFace* iSeed) {
+    const int part = static_cast<int>(isOpen.size());
+    isOpen.push_back(false);
+    // Taken in the order found; those found while walking go at the end.
+    std::vector<ZIMFace*> pending{iSeed};
+    partOf.emplace(iSeed, part);
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+      for (ZIMEdge* edge : pending[next]->GetEdges()) Follow(edge, part, pending);
+    }
+  }
+
+  /// Notes a border that lies on nothing or a crossing, or else takes the faces beyond the edge into the part.
+  void Follow(ZIMEdge* iEdge, int iPart, std::vector<ZIMFace*>& ioPending) {
+    GetUsesInShell(iEdge, skin, uses);
+    if (uses.size() == 1) {
+      if (LiesOnNothing(iEdge, shell)) isOpen[static_cast<std::size_t>(iPart)] = true;
+      return;
+    }
+    if (IsRecordedOn(iEdge, shell)) {
+      crosses = true;
+      return;
+    }
+    for (const ZIMShellUse& use : uses) {
+      if (partOf.emplace(use.face, iPart).second) ioPending.push_back(use.face);
+    }
+  }
+
+  /// Whether the crossings leave some parts open and some closed, so that the open ones can go.
+  bool CutsOffSome() const {
+    const auto nbOpen = std::ranges::count(isOpen, true);
+    return crosses && nbOpen != 0 && nbOpen != static_cast<std::ptrdiff_t>(isOpen.size());
+  }
+};
+
 }  // namespace
 
 ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZIMShell* iShell) {
   if (!iSkin || !iShell) return {};
   const ZIMListPtrZIMFace faces = iSkin->GetFaces();
-
-  // The parts: faces joined by the edges of the skin that are no crossings.
-  std::unordered_map<const ZIMFace*, int> partOf;
-  std::vector<bool> isOpen;
-  std::vector<ZIMShellUse> uses;  // One list serves every edge.
-  bool crosses = false;
-  for (ZIMFace* seed : faces) {
-    if (partOf.contains(seed)) continue;
-    const int part = static_cast<int>(isOpen.size());
-    isOpen.push_back(false);
-    // Taken in the order found; those found while walking go at the end.
-    std::vector<ZIMFace*> pending{seed};
-    partOf.emplace(seed, part);
-    for (std::size_t next = 0; next < pending.size(); ++next) {
-      for (ZIMEdge* edge : pending[next]->GetEdges()) {
-        GetUsesInShell(edge, iSkin, uses);
-        if (uses.size() == 1) {
-          if (LiesOnNothing(edge, iShell)) isOpen[static_cast<std::size_t>(part)] = true;
-          continue;
-        }
-        if (IsRecordedOn(edge, iShell)) {
-          crosses = true;
-          continue;
-        }
-        for (const ZIMShellUse& use : uses) {
-          if (partOf.emplace(use.face, part).second) pending.push_back(use.face);
-        }
-      }
-    }
-  }
-
-  const auto nbOpen = std::ranges::count(isOpen, true);
-  if (!crosses || nbOpen == 0 || nbOpen == static_cast<std::ptrdiff_t>(isOpen.size())) return {};
+  SkinParts parts(iSkin, iShell);
+  parts.Gather(faces);
+  if (!parts.CutsOffSome()) return {};
   ZIMListPtrZIMFace cutOff;
   for (ZIMFace* face : faces) {
-    if (isOpen[static_cast<std::size_t>(partOf.at(face))]) cutOff.Append(face);
+    if (parts.isOpen[static_cast<std::size_t>(parts.partOf.at(face))]) cutOff.Append(face);
   }
   return cutOff;
 }
