@@ -226,8 +226,15 @@ ZIMFaceBorder::Arc MakeArc(const ZIMCellUse& iUse, const Trace& iBefore, const T
   box.Inflate(tolerance);
   const short side = iUse.orientation;
   const auto orientation = static_cast<short>(iTrace.from < iTrace.to ? side : -side);
-  return {static_cast<ZIMEdge*>(iUse.cell), side, iTrace.pcurve, iTrace.limits, orientation, tolerance, box,
-          StaysInPlace(iTrace, resolution)};
+  return {static_cast<ZIMEdge*>(iUse.cell),
+          side,
+          iTrace.pcurve,
+          iTrace.limits,
+          orientation,
+          tolerance,
+          box,
+          StaysInPlace(iTrace, resolution),
+          {iTrace.stretch.low, iTrace.stretch.high}};
 }
 
 /// The traces of the uses of a loop that are asked: read where they lie, in the records of the uses, or made here for
@@ -689,8 +696,7 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathB
 ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvParam& iParam) {
   const bool isLow = iParam < ZIMCrvParam(0.5, iArc.limits);
   const ZIMCrvParam end = isLow ? iArc.limits.GetLow() : iArc.limits.GetHigh();
-  if (iArc.pcurve->EvalPoint(iParam).DistanceTo(iArc.pcurve->EvalPoint(end)) > iArc.tolerance)
-    return {&iArc, iParam, 0};
+  if (iArc.pcurve->EvalPoint(iParam).DistanceTo(iArc.ends[isLow ? 0 : 1]) > iArc.tolerance) return {&iArc, iParam, 0};
   return {&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
 }
 
@@ -706,7 +712,7 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
       Contact contact = MakeContact(iArc, foot.param);
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
-        if (point.DistanceTo(iArc.pcurve->EvalPoint(contact.param)) <= iArc.tolerance &&
+        if (point.DistanceTo(iArc.GetEndPoint(contact.end)) <= iArc.tolerance &&
             (!iHeld || iHeld->DistanceTo(contact.GetVertex()->GetMathPoint()) <= iArc.tolerance)) {
           atEnd = contact;
           return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMBoxTree.h"
 #include "math/ZIMMathBox.h"
+#include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
 
 /// The border of a face as p-curves with boxes, for placing points and curves against it. It is a snapshot.
@@ -30,6 +32,13 @@ class ZIMFaceBorder {
     double tolerance;     ///< The resolution, or the gap along the edge or at its ends where that is larger.
     ZIMMathBox box;       ///< Holds all that is within the tolerance.
     bool isDegenerate;    ///< It has no length in space.
+    /// The p-curve's points at the low and the high value of the limits, as its evaluation gives them.
+    std::array<ZIMMathPoint, 2> ends;
+
+    /// That of the edge's bound on this side.
+    const ZIMMathPoint& GetEndPoint(short iBound) const {
+      return ends[(iBound == kSideStart) == (orientation > 0) ? 0 : 1];
+    }
   };
 
   /// A place on the border.

@@ -216,7 +216,7 @@ class TangencyAtEnd {
 
     // The foot of the tangent end lies well inside the arc, farther from its ends than the stretch where the two keep
     // within the tolerance reaches.
-    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
     const double foot = arc.FindFoot(ends[tangent]);
     const ZIMMathPoint footPoint = arc.At(foot);
     const double longer = std::max(_Conic->majorRadius, _Conic->minorRadius);
@@ -311,7 +311,7 @@ class CrossingAtCorner {
     // The end of the track that is an end of the arc.
     const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     if (!iArc.box.IsContaining(ends[0]) && !iArc.box.IsContaining(ends[1])) return std::nullopt;
-    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
     int end = -1, arcEnd = -1;
     for (int i = 0; i < 2; ++i) {
       for (int j = 0; j < 2; ++j) {
@@ -431,7 +431,7 @@ class StraightCrossing {
 
     // Each end away from the other's line, so that no touch stands there.
     const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
-    const std::array<ZIMMathPoint, 2> arcEnds{arc.At(arc.low), arc.At(arc.high)};
+    const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
     const double away = (1 + kNearness) * tolerance;
     for (const ZIMMathPoint& end : ends)
       if (!(Distance(end, *line) > away)) return std::nullopt;
