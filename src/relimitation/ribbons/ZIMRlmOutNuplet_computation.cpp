@@ -96,103 +96,169 @@ void FindSkinEdgesOnSurface(ZIMTopologicalOperator& iOperator, ZIMBody* iBody, Z
   }
 }
 
-/// Keeps the solution that continues from the tool's start, destroys the crossings that no solution ends at, and hands
-/// the extrapolation edge ribbon, cut at the one crossing kept, to the section of that solution that ends there.
-void SelectSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNupletsLists& ioLists, ZIMRlmRib* ioRibbon,
-                    int iRibbonEnd, short iRibbonKind, const Crossings& iCrossings) {
-  const int rlm = ioSection.GetRlmIndex();
-  ZIMTopRibTool* tool = ioSection.GetTool();
-  const int nbCrossings = iCrossings.Size();
-  // Per crossing: the position of the last section that ends at it, and the list (from 0) of the first one; -2 when
-  // sections of several lists end at it.
-  std::vector<int> positions(static_cast<std::size_t>(nbCrossings) + 1, 0);
-  std::vector<int> lists(static_cast<std::size_t>(nbCrossings) + 1, -1);
+/// The list of a crossing or of the selected solution: none yet, or sections of several lists qualify.
+constexpr int kNoList = -1;
+constexpr int kSeveralLists = -2;
 
-  ZIMVertex* startVertex = nullptr;
-  bool isTopological = false, isMathematical = false, isSingular = false, isValid = false;
-  tool->GetQuality(kInitContact, isTopological, isMathematical, isSingular, isValid);
-  if (isTopological && isValid) {
-    ZIMSupContacts contacts(static_cast<std::size_t>(ioSection.GetDimension()));
-    if (tool->GetContacts(kInitContact, iDirection, &ioSection, contacts) && !contacts.empty())
-      startVertex = contacts.front().GetEndVertex();
-  }
+/// The choice among the solutions of an out-section of the one that continues from the tool's start: it keeps that
+/// solution, destroys the crossings that no solution ends at, and hands the extrapolation edge ribbon, cut at the one
+/// crossing kept, to the section of that solution that ends there.
+class SolutionSelection {
+ public:
+  SolutionSelection(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNupletsLists& ioLists, ZIMRlmRib* ioRibbon,
+                    int iRibbonEnd, short iRibbonKind, const Crossings& iCrossings)
+      : _Section(ioSection),
+        _Direction(iDirection),
+        _Lists(ioLists),
+        _Ribbon(ioRibbon),
+        _RibbonEnd(iRibbonEnd),
+        _RibbonKind(iRibbonKind),
+        _Crossings(iCrossings),
+        _Rlm(ioSection.GetRlmIndex()),
+        _Tool(ioSection.GetTool()),
+        _NbCrossings(iCrossings.Size()),
+        _Positions(static_cast<std::size_t>(_NbCrossings) + 1, 0),
+        _ListsAt(static_cast<std::size_t>(_NbCrossings) + 1, kNoList) {}
 
-  int selected = -1;
-  for (int list = 0; list < ioLists.GetNbLists(); ++list) {
-    int startList = -1;
-    const ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(list + 1);
-    for (int position = 1; position <= sections.Size(); ++position) {
-      ZIMTopRibNuplet* section = sections[position];
-      ZIM_RETURN_IF_NULL(section);
-      if (!section->IsSolOk(ioSection, false, ZIMTopRibPropagation::kNormal, nullptr)) continue;
-      if (startList == -1 && startVertex && section->GetEndVertex(-iDirection, rlm) == startVertex) startList = list;
-      ZIMVertex* end = section->GetEndVertex(iDirection, rlm);
-      bool isFirstMatch = false;
-      if (end) {
-        for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
-          if (iCrossings.VertexOf(crossing) != end) continue;
-          positions[crossing] = position;
-          if (lists[crossing] == -1) {
-            lists[crossing] = list;
-            isFirstMatch = true;
-            break;
-          }
-          lists[crossing] = -2;
-        }
-      }
-      // A second section that qualifies, even in the same list, leaves the choice open.
-      if ((isFirstMatch || !end) && startList >= 0) selected = selected == -1 ? list : -2;
-    }
-  }
+  void Run();
 
-  if (selected >= 0) {
-    ioLists.CleanNuplets(selected + 1, false);
-    if (selected > 0) {
-      ZIM_RETURN_IF_NULL(ioLists.GetList(1).IsEmpty());
-      ioLists.GetList(1) = ioLists.GetList(selected + 1);
-      ioLists.GetList(selected + 1).RemoveAll();
-    }
-    ioLists.Downsize(1);
-  }
+ private:
+  /// The vertex at which the tool's initial contact ends, when that contact is topological and valid.
+  ZIMVertex* StartVertex();
+  /// Where the solutions end among the crossings, and which one continues from the start; false at a missing section.
+  bool MatchCrossings();
+  /// Records that the section at iPosition of list iList ends at iEnd; whether it is the first to end at a crossing.
+  bool RecordSectionEnd(ZIMVertex* iEnd, int iList, int iPosition);
+  /// Keeps the selected list alone, as the first; false when the first list is not empty to take it.
+  bool KeepSelectedList();
+  /// Destroys the crossings at which no kept solution ends; the one crossing at which one does, or 0 when there is
+  /// none or more than one.
+  int ChooseCrossing(ZIMTopologicalOperator* ioOperator);
+  /// The extrapolation edge ribbon now ends at the crossing, and the receiving section holds it.
+  void HandOverRibbon(int iCrossing, ZIMRlmOutNuplet& ioReceiver);
 
-  ZIMTopRibMacroTool* macroTool = ioSection.GetMacroTool();
+  ZIMRlmOutNuplet& _Section;
+  const int _Direction;
+  ZIMArrayOfNupletsLists& _Lists;
+  ZIMRlmRib* _Ribbon;
+  const int _RibbonEnd;
+  const short _RibbonKind;
+  const Crossings& _Crossings;
+  const int _Rlm;
+  ZIMTopRibTool* _Tool;
+  const int _NbCrossings;
+  /// Per crossing: the position of the last section that ends at it, and the list (from 0) of the first one.
+  std::vector<int> _Positions;
+  std::vector<int> _ListsAt;
+  int _Selected = kNoList;
+};
+
+void SolutionSelection::Run() {
+  if (!MatchCrossings()) return;
+  if (_Selected >= 0 && !KeepSelectedList()) return;
+
+  ZIMTopRibMacroTool* macroTool = _Section.GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator();
-  int chosen = 0;
-  for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
-    if (positions[crossing] == 0 && (selected < 0 || lists[crossing] < 0)) {
-      if (ZIMVertex* vertex = iCrossings.VertexOf(crossing)) topOp->DestroyVertex(vertex);
-    }
-    if (lists[crossing] >= 0 && (lists[crossing] == selected || selected < 0)) chosen = chosen == 0 ? crossing : -1;
-  }
-  if (chosen <= 0) return;
+  const int chosen = ChooseCrossing(macroTool->GetTopologicalOperator());
+  if (chosen == 0) return;
 
-  const int list = selected >= 0 ? 1 : lists[chosen] + 1;
-  auto* receiver = ToRlmOutNuplet(ioLists.GetNupletInList(list, positions[chosen]));
+  const int list = _Selected >= 0 ? 1 : _ListsAt[chosen] + 1;
+  auto* receiver = ToRlmOutNuplet(_Lists.GetNupletInList(list, _Positions[chosen]));
   ZIM_RETURN_IF_NULL(receiver);
   if (receiver->GetRlmType() != ZIMRlmNuplet::kRlmOut) return;
+  HandOverRibbon(chosen, *receiver);
+}
 
-  // The extrapolation edge ribbon now ends at the crossing.
-  int crossingSection = iCrossings.indices[chosen];
-  ZIMTopRibNuplet* last = ioRibbon->GetNuplet(crossingSection);
+ZIMVertex* SolutionSelection::StartVertex() {
+  bool isTopological = false, isMathematical = false, isSingular = false, isValid = false;
+  _Tool->GetQuality(kInitContact, isTopological, isMathematical, isSingular, isValid);
+  if (!isTopological || !isValid) return nullptr;
+  ZIMSupContacts contacts(static_cast<std::size_t>(_Section.GetDimension()));
+  if (_Tool->GetContacts(kInitContact, _Direction, &_Section, contacts) && !contacts.empty())
+    return contacts.front().GetEndVertex();
+  return nullptr;
+}
+
+bool SolutionSelection::MatchCrossings() {
+  ZIMVertex* startVertex = StartVertex();
+  for (int list = 0; list < _Lists.GetNbLists(); ++list) {
+    int startList = kNoList;
+    const ZIMListPtrZIMTopRibNuplet& sections = _Lists.GetList(list + 1);
+    for (int position = 1; position <= sections.Size(); ++position) {
+      ZIMTopRibNuplet* section = sections[position];
+      ZIM_RETURN_IF_NULL(section, false);
+      if (!section->IsSolOk(_Section, false, ZIMTopRibPropagation::kNormal, nullptr)) continue;
+      if (startList == kNoList && startVertex && section->GetEndVertex(-_Direction, _Rlm) == startVertex)
+        startList = list;
+      ZIMVertex* end = section->GetEndVertex(_Direction, _Rlm);
+      const bool isFirstMatch = end && RecordSectionEnd(end, list, position);
+      // A second section that qualifies, even in the same list, leaves the choice open.
+      if ((isFirstMatch || !end) && startList >= 0) _Selected = _Selected == kNoList ? list : kSeveralLists;
+    }
+  }
+  return true;
+}
+
+bool SolutionSelection::RecordSectionEnd(ZIMVertex* iEnd, int iList, int iPosition) {
+  for (int crossing = 1; crossing <= _NbCrossings; ++crossing) {
+    if (_Crossings.VertexOf(crossing) != iEnd) continue;
+    _Positions[crossing] = iPosition;
+    if (_ListsAt[crossing] == kNoList) {
+      _ListsAt[crossing] = iList;
+      return true;
+    }
+    _ListsAt[crossing] = kSeveralLists;
+  }
+  return false;
+}
+
+bool SolutionSelection::KeepSelectedList() {
+  _Lists.CleanNuplets(_Selected + 1, false);
+  if (_Selected > 0) {
+    ZIM_RETURN_IF_NULL(_Lists.GetList(1).IsEmpty(), false);
+    _Lists.GetList(1) = _Lists.GetList(_Selected + 1);
+    _Lists.GetList(_Selected + 1).RemoveAll();
+  }
+  _Lists.Downsize(1);
+  return true;
+}
+
+int SolutionSelection::ChooseCrossing(ZIMTopologicalOperator* ioOperator) {
+  int chosen = 0;
+  int nbChosen = 0;
+  for (int crossing = 1; crossing <= _NbCrossings; ++crossing) {
+    if (_Positions[crossing] == 0 && (_Selected < 0 || _ListsAt[crossing] < 0)) {
+      if (ZIMVertex* vertex = _Crossings.VertexOf(crossing)) ioOperator->DestroyVertex(vertex);
+    }
+    if (_ListsAt[crossing] >= 0 && (_ListsAt[crossing] == _Selected || _Selected < 0)) {
+      chosen = crossing;
+      ++nbChosen;
+    }
+  }
+  return nbChosen == 1 ? chosen : 0;
+}
+
+void SolutionSelection::HandOverRibbon(int iCrossing, ZIMRlmOutNuplet& ioReceiver) {
+  int crossingSection = _Crossings.indices[iCrossing];
+  ZIMTopRibNuplet* last = _Ribbon->GetNuplet(crossingSection);
   ZIM_RETURN_IF_NULL(last);
-  ZIMVertex* vertex = iCrossings.VertexOf(chosen);
-  last->SwapEndVertex(vertex, 1, iRibbonEnd);
-  last->SwapEndVertex(vertex, 2, iRibbonEnd);
-  ioRibbon->SplitTrackOnNuplet(iRibbonEnd, crossingSection, false, false, nullptr);
-  ioRibbon->RemoveFrom(crossingSection, iRibbonEnd, true);
+  ZIMVertex* vertex = _Crossings.VertexOf(iCrossing);
+  last->SwapEndVertex(vertex, 1, _RibbonEnd);
+  last->SwapEndVertex(vertex, 2, _RibbonEnd);
+  _Ribbon->SplitTrackOnNuplet(_RibbonEnd, crossingSection, false, false, nullptr);
+  _Ribbon->RemoveFrom(crossingSection, _RibbonEnd, true);
 
-  const int receiverRlm = receiver->GetRlmIndex();
-  ZIMCell* contactCell = ioSection.GetExtrapolationContactCell(-iDirection, rlm);
-  receiver->SetExtrapolationContactCell(-iDirection, receiverRlm, contactCell, true);
-  ioSection.SetExtrapolationContactCell(-iDirection, rlm, contactCell, true);
-  ioSection.SetExtrapolationEdgeRibbon(iDirection, rlm, nullptr, 0, kNoOrientation);
-  receiver->SetExtrapolationEdgeRibbon(iDirection, receiverRlm, ioRibbon, iRibbonEnd, iRibbonKind);
-  receiver->SetContactType(iDirection, kContactNotComputed, 1);
-  receiver->SetContactType(iDirection, kContactNotComputed, 2);
+  const int receiverRlm = ioReceiver.GetRlmIndex();
+  ZIMCell* contactCell = _Section.GetExtrapolationContactCell(-_Direction, _Rlm);
+  ioReceiver.SetExtrapolationContactCell(-_Direction, receiverRlm, contactCell, true);
+  _Section.SetExtrapolationContactCell(-_Direction, _Rlm, contactCell, true);
+  _Section.SetExtrapolationEdgeRibbon(_Direction, _Rlm, nullptr, 0, kNoOrientation);
+  ioReceiver.SetExtrapolationEdgeRibbon(_Direction, receiverRlm, _Ribbon, _RibbonEnd, _RibbonKind);
+  ioReceiver.SetContactType(_Direction, kContactNotComputed, 1);
+  ioReceiver.SetContactType(_Direction, kContactNotComputed, 2);
 
   // The vertex at which the extrapolation leaves the face must belong to the body.
-  if (ioSection.GetExtrapolationVertex(iDirection)) ZIM_RETURN_IF_NULL(tool->GetCreationBody());
+  if (_Section.GetExtrapolationVertex(_Direction)) ZIM_RETURN_IF_NULL(_Tool->GetCreationBody());
 }
 
 }  // namespace
@@ -275,5 +341,5 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
   short ribbonKind = kNoOrientation;
   auto* ribbon = ToRlmRib(GetExtrapolationEdgeRibbon(iDirection, rlm, &ribbonEnd, &ribbonKind));
   if (!ribbon) return;
-  SelectSolution(*this, iDirection, ioLists, ribbon, ribbonEnd, ribbonKind, crossings);
+  SolutionSelection(*this, iDirection, ioLists, ribbon, ribbonEnd, ribbonKind, crossings).Run();
 }
