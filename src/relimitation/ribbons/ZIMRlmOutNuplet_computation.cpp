@@ -63,6 +63,15 @@ void DeleteRibbonWithMacroTool(ZIMTopRib* iRibbon) {
   delete macroTool;
 }
 
+/// The first face of the body that the edge bounds on the surface, or null.
+ZIMFace* BoundedFaceOnSurface(ZIMEdge* iEdge, ZIMBody* iBody, ZIMSurface* iSurface) {
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(iEdge, iBody, bounded);
+  for (ZIMFace* face : bounded)
+    if (face->GetSurface() == iSurface) return face;
+  return nullptr;
+}
+
 /// The skin's edges that lie on the common surface, and the face on that surface that they bound.
 void FindSkinEdgesOnSurface(ZIMTopologicalOperator& iOperator, ZIMBody* iBody, ZIMFace* iSkinFace, ZIMSurface* iSurface,
                             ZIMListPtrZIMEdge& oEdges, ZIMFace*& oFace) {
@@ -82,17 +91,29 @@ void FindSkinEdgesOnSurface(ZIMTopologicalOperator& iOperator, ZIMBody* iBody, Z
     } else if (auto* supportEdge = ZIMCast<ZIMEdge>(lowest)) {
       ZIMEdgeCurve* curve = supportEdge->GetCurve();
       if (!curve || !curve->GetPCurve(iSurface)) continue;
-      if (!oFace) {
-        ZIMListPtrZIMFace bounded;
-        TopologicalBasic::GetBnddFaces(supportEdge, iBody, bounded);
-        for (ZIMFace* face : bounded)
-          if (face->GetSurface() == iSurface) {
-            oFace = face;
-            break;
-          }
-      }
+      if (!oFace) oFace = BoundedFaceOnSurface(supportEdge, iBody, iSurface);
       if (oFace) oEdges.Append(edge);
     }
+  }
+}
+
+/// Adds the crossings of the ribbon, from its end iEnd, with each edge on the face.
+void IntersectWithEdges(ZIMRlmRib& iRibbon, int iEnd, const ZIMListPtrZIMEdge& iEdges, ZIMFace* iFace,
+                        Crossings& ioCrossings) {
+  for (ZIMEdge* edge : iEdges) {
+    ZIMIntersectRib intersector(&iRibbon, iEnd, 1, iRibbon.GetSize(), 2, 0);
+    intersector.SetVsEdge(edge, 0, edge->GetStartVertex(), edge->GetEndVertex(), iFace);
+    intersector.Run(ioCrossings.pairs, ioCrossings.indices);
+  }
+}
+
+/// Gives the tool the crossings as exit contacts. A pair has its contact on the skin's edge first: the exit takes
+/// them in the order of the supports.
+void SetExitContacts(ZIMTopRibTool& ioTool, int iSkin, Crossings& ioCrossings) {
+  for (ZIMContactPair* pair : ioCrossings.pairs) {
+    if (!pair || pair->size() < 2) continue;
+    if (iSkin != 1) std::swap((*pair)[0], (*pair)[1]);
+    ioTool.SetExitContact(*pair, true);
   }
 }
 
@@ -311,13 +332,8 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
       bool isOnOtherEnd = false;
       Complete(iDirection, rlm, true, extrapolation, extrapolationEnd, extrapolationKind, isOnOtherEnd);
       ZIMTopRibSupport* next = extrapolation ? GetNextRelimSupport(iDirection, kEvenIfUnfinished) : nullptr;
-      if (next && (next->GetSolType() & kSolIn)) {
-        for (ZIMEdge* edge : skinEdges) {
-          ZIMIntersectRib intersector(extrapolation, extrapolationEnd, 1, extrapolation->GetSize(), 2, 0);
-          intersector.SetVsEdge(edge, 0, edge->GetStartVertex(), edge->GetEndVertex(), bestFace);
-          intersector.Run(crossings.pairs, crossings.indices);
-        }
-      }
+      if (next && (next->GetSolType() & kSolIn))
+        IntersectWithEdges(*extrapolation, extrapolationEnd, skinEdges, bestFace, crossings);
       if (crossings.Size() == 0) {
         // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
         SetExtrapolationEdgeRibbon(iDirection, rlm, nullptr, 0, kNoOrientation);
@@ -325,12 +341,7 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
         DeleteRibbonWithMacroTool(std::exchange(extrapolation, nullptr));
         if (hasBestFaceLevel) SetBestFaceForExtrRib(bestFace, kBestFaceFound);
       } else {
-        for (ZIMContactPair* pair : crossings.pairs) {
-          if (!pair || pair->size() < 2) continue;
-          // The pair has its contact on the skin's edge first: the exit takes them in the order of the supports.
-          if (skin != 1) std::swap((*pair)[0], (*pair)[1]);
-          tool->SetExitContact(*pair, true);
-        }
+        SetExitContacts(*tool, skin, crossings);
       }
     }
   }
