@@ -800,6 +800,7 @@ class ZIMTopRib : public ZIMTopRibObject {
                                           int iSectionIndex);
 
   // Choice between joints
+  class JointSearch;
   static bool CheckIfAlreadyConnected(ZIMTopRibNuplet* iFirst, int iFirstSide, ZIMTopRibNuplet* iSecond,
                                       int iSecondSide);
   bool CheckBetterContinuity(ZIMTopRibNuplet* iFirst, int iFirstSide, ZIMTopRibNuplet* iSecond, int iSecondSide,

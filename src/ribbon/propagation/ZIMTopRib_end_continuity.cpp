@@ -47,121 +47,192 @@ double Largest(const ZIMRawColldouble& iGaps) {
 
 }  // namespace
 
+/// The search for the section that a new section continues. The joints are tried in a fixed order: on the confused
+/// run beyond the index, at the index (or one section back, when that joint is the better one), then on a degenerate
+/// section beyond it; the first that holds stands, and the record describes it.
+class ZIMTopRib::JointSearch {
+ public:
+  JointSearch(ZIMTopRib& iRib, int iIndex, int iDir, ZIMTopRibNuplet& iNew, ZIMJointRecord& oRecord,
+              const ZIMRawCollint* iSkipped, ZIMTopRibPropagation iMode, bool iRollingOnly)
+      : _Rib(iRib),
+        _Config(iRib.GetSoftwareConfiguration()),
+        _Index(iIndex),
+        _Dir(iDir),
+        _New(iNew),
+        _Record(oRecord),
+        _Skipped(iSkipped),
+        _Mode(iMode),
+        _RollingOnly(iRollingOnly) {}
+
+  /// The index of the section that the new one continues, or 0. iWhere is a set of the kJoin bits.
+  int Run(int iWhere);
+
+ private:
+  bool Joins(ZIMTopRibNuplet* iRibbonSection, ZIMJointRecord& oJoint, ZIMRawColldouble* oGaps) const;
+  /// Whether the new section starts, on every support, at the end vertices of the section at the index.
+  bool StartsAtIndex() const;
+  int JoinOnConfusedRun();
+  /// Whether the joint at the index may rather be one section back: the new section changed its contact type.
+  bool MayJoinPrevious(ZIMTopRibNuplet* iSection) const;
+  /// Tries the section before the index; true when its joint is the better one, and the record then describes it.
+  bool JoinsPreviousBetter(ZIMTopRibNuplet* iSection, const ZIMRawColldouble& iGaps);
+  /// Whether the section after the index may be taken as collapsed onto its linked support's vertex.
+  bool NextMayCollapse(ZIMTopRibNuplet* iNext, int& oLinked, ZIMEdge*& oEdge) const;
+  int JoinDegenerateNext();
+
+  ZIMTopRib& _Rib;
+  ZIMSoftwareConfiguration* const _Config;
+  const int _Index;
+  const int _Dir;
+  ZIMTopRibNuplet& _New;
+  ZIMJointRecord& _Record;
+  const ZIMRawCollint* const _Skipped;
+  const ZIMTopRibPropagation _Mode;
+  const bool _RollingOnly;
+};
+
 int ZIMTopRib::AdvCheckContinuity(int iIndex, int iDir, int iWhere, ZIMTopRibNuplet* iNew, ZIMJointRecord& oRecord,
                                   const ZIMRawCollint* iSkipped, ZIMTopRibPropagation iMode, bool iRollingOnly) {
   ZIM_RETURN_IF_NULL(iNew, 0);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const auto check = [&](ZIMTopRibNuplet* iRibbonSection, ZIMJointRecord& oJoint, ZIMRawColldouble* oGaps) {
-    const OrderedJoint joint = Order(iDir, iRibbonSection, iNew);
-    return CheckContinuity(joint.first, joint.firstSide, joint.second, joint.secondSide, oJoint, iSkipped, iRollingOnly,
-                           oGaps);
-  };
+  return JointSearch(*this, iIndex, iDir, *iNew, oRecord, iSkipped, iMode, iRollingOnly).Run(iWhere);
+}
 
-  ZIMTopRibNuplet* atIndex = HasIndex(iIndex) ? _Nuplets[iIndex] : nullptr;
-  bool coincides = true;
-  for (int support = 1; support <= iNew->GetDimension() && coincides; ++support)
-    coincides = iNew->GetEndVertex(-iDir, support) == (atIndex ? atIndex->GetEndVertex(iDir, support) : nullptr);
-
+int ZIMTopRib::JointSearch::Run(int iWhere) {
+  const bool startsAtIndex = StartsAtIndex();
   int result = 0;
-  if ((iWhere & kJoinConfusedRun) && !coincides) {
-    // From the far end of the run back towards the index, so that the nearest joint that holds stands.
-    int first = 0, last = 0;
-    GetConfusedPart(iDir, iIndex, first, last);
-    for (int index = last; index * iDir >= first * iDir; index -= iDir) {
-      ZIMJointRecord record;
-      if (!check(GetNuplet(index), record, nullptr)) continue;
-      oRecord = std::move(record);
-      result = index;
-    }
-  }
+  if ((iWhere & kJoinConfusedRun) && !startsAtIndex) result = JoinOnConfusedRun();
 
   if ((iWhere & kJoinAtIndex) && result == 0) {
-    ZIMTopRibNuplet* section = GetNuplet(iIndex);
+    ZIMTopRibNuplet* section = _Rib.GetNuplet(_Index);
     ZIMRawColldouble gaps;
-    if (check(section, oRecord, &gaps)) {
-      result = iIndex;
-      const int previousIndex = iIndex - iDir;
-      if (_StartOfRib != 0 && IsInEffectivePart(previousIndex) &&
-          HasLevel(ZIMQRXVersionLevel_Ribbon_Edge_High_Incidence_Crossing, config, "ZIMTopRib::AdvCheckContinuity") &&
-          ContactTypesDiffer(section, iDir, iNew, -iDir) &&
-          !(HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMTopRib::AdvCheckContinuity") &&
-            (GetCandid(section) || GetCandid(iNew)))) {
-        // The new section may rather follow the one before: it left the support by the border that this one missed.
-        ZIMTopRibNuplet* previous = GetNuplet(previousIndex);
-        ZIMRawCollint merged;
-        ZIMListPtrZIMCell formerLinks;
-        ZIMRawCollint formerTypes;
-        const bool hasMerged =
-            BeforeCheckContinuity(iDir, merged, formerLinks, formerTypes, section, previous, iNew, oRecord.get());
-        if (iMode != ZIMTopRibPropagation::kNone)
-          UpdateCandidatesForCheckContinuity(previous, iDir, iNew, -iDir, iMode);
-        ZIMJointRecord previousRecord;
-        ZIMRawColldouble previousGaps;
-        const bool joinsPrevious = check(previous, previousRecord, &previousGaps);
-        if (hasMerged) {
-          for (int support = 1; support <= merged.Size(); ++support) {
-            if (!merged[support]) continue;
-            iNew->SetLinkCell(-iDir, formerLinks[support], support);
-            iNew->SetContactType(-iDir, formerTypes[support], support);
-          }
-        }
-        const double resolution = Required(GetCreationBody()->GetContainer())->GetResolution();
-        const bool isBetter =
-            joinsPrevious && (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, config,
-                                        "ZIMTopRib::AdvCheckContinuity according to Fillet_R16SP3") ||
-                              !ContactTypesDiffer(previous, iDir, iNew, -iDir) ||
-                              Largest(gaps) > Largest(previousGaps) || Largest(previousGaps) < 10 * resolution);
-        if (isBetter) {
-          oRecord = std::move(previousRecord);
-          return previousIndex;
-        }
-      }
-      if (HasLevel(ZIMQRXVersionLevel_ReflectLine_Concatenation_Improvement, config, "ZIMTopRib::AdvCheckContinuity") &&
-          CheckIfOppositeConnectionIsBetter(iDir, section, iNew, gaps)) {
-        oRecord.reset();
+    if (Joins(section, _Record, &gaps)) {
+      result = _Index;
+      // The joint one section back does without the check of the degenerate series.
+      if (MayJoinPrevious(section) && JoinsPreviousBetter(section, gaps)) return _Index - _Dir;
+      if (HasLevel(ZIMQRXVersionLevel_ReflectLine_Concatenation_Improvement, _Config,
+                   "ZIMTopRib::AdvCheckContinuity") &&
+          _Rib.CheckIfOppositeConnectionIsBetter(_Dir, section, &_New, gaps)) {
+        _Record.reset();
         result = 0;
       }
     }
   }
 
-  if ((iWhere & kJoinDegenerateNext) && result == 0 && HasIndex(iIndex + iDir) &&
-      Required(GetMacroTool())->GetNbRollingSupp() == 2) {
-    ZIMTopRibMacroTool* macroTool = GetMacroTool();
-    ZIMTopRibNuplet* section = GetNuplet(iIndex);
-    int linked = 0, free = 0;
-    for (int rank = 1; rank <= 2; ++rank) {
-      const int support = macroTool->GetPosRolling(rank);
-      (section->GetLinkCell(iDir, support) ? linked : free) = support;
-    }
-    ZIMTopRibNuplet* next = GetNuplet(iIndex + iDir);
-    double gap = 0;
-    const bool hasGap = linked != 0 && free != 0 && next->GetGapMax(iDir, gap);
-    ZIMEdge* edge = next->GetTrackEdge(linked == 0 ? 1 : linked);
-    const bool mayCollapse =
-        linked != 0 && free != 0 &&
-        (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ZIMTopRib::AdvCheckContinuity") ||
-         hasGap) &&
-        next->IsDegenerate(gap, ZIMTopRibNuplet::kAllSupports) && edge;
-    if (mayCollapse) {
-      // The next section is tried as if its track on the linked support had shrunk to its vertex.
-      ZIMTopRibNuplet::AddReference(edge);
-      try {
-        next->AddTrack(next->GetEndVertex(-iDir, linked), linked);
-        next->SetSolType(kSolIn, linked);
-        const bool joins = check(next, oRecord, nullptr);
-        if (joins) result = iIndex + iDir;
-        next->AddTrack(edge, linked);
-        if (joins) ReplaceEdgeByVertex(-iDir, iIndex + iDir, linked, false);
-      } catch (...) {
-        ZIMTopRibNuplet::ReleaseReference(edge, config, false);
-        throw;
-      }
-      ZIMTopRibNuplet::ReleaseReference(edge, config, false);
+  if ((iWhere & kJoinDegenerateNext) && result == 0 && _Rib.HasIndex(_Index + _Dir) &&
+      Required(_Rib.GetMacroTool())->GetNbRollingSupp() == 2)
+    result = JoinDegenerateNext();
+
+  if (result != 0 && !_Rib.CheckDegenNupletsSeries(_Dir, result, &_New, _Record))
+    ZIMQRXOutput::GetOut() << "MUV -> avant R12SP4, le fillet se serait arrete\n";
+  return result;
+}
+
+bool ZIMTopRib::JointSearch::Joins(ZIMTopRibNuplet* iRibbonSection, ZIMJointRecord& oJoint,
+                                   ZIMRawColldouble* oGaps) const {
+  const OrderedJoint joint = Order(_Dir, iRibbonSection, &_New);
+  return _Rib.CheckContinuity(joint.first, joint.firstSide, joint.second, joint.secondSide, oJoint, _Skipped,
+                              _RollingOnly, oGaps);
+}
+
+bool ZIMTopRib::JointSearch::StartsAtIndex() const {
+  ZIMTopRibNuplet* atIndex = _Rib.HasIndex(_Index) ? _Rib._Nuplets[_Index] : nullptr;
+  bool coincides = true;
+  for (int support = 1; support <= _New.GetDimension() && coincides; ++support)
+    coincides = _New.GetEndVertex(-_Dir, support) == (atIndex ? atIndex->GetEndVertex(_Dir, support) : nullptr);
+  return coincides;
+}
+
+int ZIMTopRib::JointSearch::JoinOnConfusedRun() {
+  // From the far end of the run back towards the index, so that the nearest joint that holds stands.
+  int result = 0;
+  int first = 0, last = 0;
+  _Rib.GetConfusedPart(_Dir, _Index, first, last);
+  for (int index = last; index * _Dir >= first * _Dir; index -= _Dir) {
+    ZIMJointRecord record;
+    if (!Joins(_Rib.GetNuplet(index), record, nullptr)) continue;
+    _Record = std::move(record);
+    result = index;
+  }
+  return result;
+}
+
+bool ZIMTopRib::JointSearch::MayJoinPrevious(ZIMTopRibNuplet* iSection) const {
+  return _Rib._StartOfRib != 0 && _Rib.IsInEffectivePart(_Index - _Dir) &&
+         HasLevel(ZIMQRXVersionLevel_Ribbon_Edge_High_Incidence_Crossing, _Config, "ZIMTopRib::AdvCheckContinuity") &&
+         ContactTypesDiffer(iSection, _Dir, &_New, -_Dir) &&
+         !(HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, _Config, "ZIMTopRib::AdvCheckContinuity") &&
+           (_Rib.GetCandid(iSection) || _Rib.GetCandid(&_New)));
+}
+
+bool ZIMTopRib::JointSearch::JoinsPreviousBetter(ZIMTopRibNuplet* iSection, const ZIMRawColldouble& iGaps) {
+  // The new section may rather follow the one before: it left the support by the border that this one missed.
+  ZIMTopRibNuplet* previous = _Rib.GetNuplet(_Index - _Dir);
+  ZIMRawCollint merged;
+  ZIMListPtrZIMCell formerLinks;
+  ZIMRawCollint formerTypes;
+  const bool hasMerged =
+      _Rib.BeforeCheckContinuity(_Dir, merged, formerLinks, formerTypes, iSection, previous, &_New, _Record.get());
+  if (_Mode != ZIMTopRibPropagation::kNone)
+    _Rib.UpdateCandidatesForCheckContinuity(previous, _Dir, &_New, -_Dir, _Mode);
+  ZIMJointRecord previousRecord;
+  ZIMRawColldouble previousGaps;
+  const bool joinsPrevious = Joins(previous, previousRecord, &previousGaps);
+  if (hasMerged) {
+    for (int support = 1; support <= merged.Size(); ++support) {
+      if (!merged[support]) continue;
+      _New.SetLinkCell(-_Dir, formerLinks[support], support);
+      _New.SetContactType(-_Dir, formerTypes[support], support);
     }
   }
+  const double resolution = Required(_Rib.GetCreationBody()->GetContainer())->GetResolution();
+  const bool isBetter =
+      joinsPrevious && (!HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, _Config,
+                                  "ZIMTopRib::AdvCheckContinuity according to Fillet_R16SP3") ||
+                        !ContactTypesDiffer(previous, _Dir, &_New, -_Dir) || Largest(iGaps) > Largest(previousGaps) ||
+                        Largest(previousGaps) < 10 * resolution);
+  if (isBetter) _Record = std::move(previousRecord);
+  return isBetter;
+}
 
-  if (result != 0 && !CheckDegenNupletsSeries(iDir, result, iNew, oRecord))
-    ZIMQRXOutput::GetOut() << "MUV -> avant R12SP4, le fillet se serait arrete\n";
+bool ZIMTopRib::JointSearch::NextMayCollapse(ZIMTopRibNuplet* iNext, int& oLinked, ZIMEdge*& oEdge) const {
+  ZIMTopRibMacroTool* macroTool = _Rib.GetMacroTool();
+  ZIMTopRibNuplet* section = _Rib.GetNuplet(_Index);
+  int linked = 0, free = 0;
+  for (int rank = 1; rank <= 2; ++rank) {
+    const int support = macroTool->GetPosRolling(rank);
+    (section->GetLinkCell(_Dir, support) ? linked : free) = support;
+  }
+  double gap = 0;
+  const bool hasGap = linked != 0 && free != 0 && iNext->GetGapMax(_Dir, gap);
+  oLinked = linked;
+  oEdge = iNext->GetTrackEdge(linked == 0 ? 1 : linked);
+  return linked != 0 && free != 0 &&
+         (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, _Config, "ZIMTopRib::AdvCheckContinuity") ||
+          hasGap) &&
+         iNext->IsDegenerate(gap, ZIMTopRibNuplet::kAllSupports) && oEdge;
+}
+
+int ZIMTopRib::JointSearch::JoinDegenerateNext() {
+  ZIMTopRibNuplet* next = _Rib.GetNuplet(_Index + _Dir);
+  int linked = 0;
+  ZIMEdge* edge = nullptr;
+  if (!NextMayCollapse(next, linked, edge)) return 0;
+
+  // The next section is tried as if its track on the linked support had shrunk to its vertex.
+  int result = 0;
+  ZIMTopRibNuplet::AddReference(edge);
+  try {
+    next->AddTrack(next->GetEndVertex(-_Dir, linked), linked);
+    next->SetSolType(kSolIn, linked);
+    const bool joins = Joins(next, _Record, nullptr);
+    if (joins) result = _Index + _Dir;
+    next->AddTrack(edge, linked);
+    if (joins) _Rib.ReplaceEdgeByVertex(-_Dir, _Index + _Dir, linked, false);
+  } catch (...) {
+    ZIMTopRibNuplet::ReleaseReference(edge, _Config, false);
+    throw;
+  }
+  ZIMTopRibNuplet::ReleaseReference(edge, _Config, false);
   return result;
 }
 
