@@ -254,6 +254,164 @@ bool ZIMSelfIntersect::AnalysisOfDiags(int iDirection, std::array<OppositeDiagno
   return true;
 }
 
+namespace {
+
+/// A cell that a relimitation ribbon holds: the ribbon, its section and support there, and the cell.
+struct MetCell {
+  ZIMRlmRib* ribbon = nullptr;
+  int index = 0;
+  int support = 0;
+  ZIMCell* cell = nullptr;
+};
+
+/// The search, on each support of a self-relimitation ribbon, for the relimitation ribbon that its far end meets. The
+/// far vertex may be merged into a found ribbon's end on the way, and the later side then sees the vertex that took
+/// it over. A step that answers false has told the null hook, and the search stops there.
+struct OppositeSideSearch {
+  ZIMBlendRlm& blendRlm;
+  ZIMListPtrZIMRlmRib& uncertain;
+  ZIMTopRibNuplet& endSection;
+  const ZIMSupContact* endContacts;
+  const int direction;
+  ZIMVertex* const crossing;
+  ZIMVertex* far;
+  ZIMRlmMacroTool& macroTool;
+  const int skin;
+  ZIMGeoFactory* const factory;
+  const bool isTolerant;
+  const bool findsSingleCandidate;
+  /// The one support candidate beyond each found ribbon's end, where its end is not touched.
+  ZIMCell* candidateCells[2] = {nullptr, nullptr};
+
+  bool FindSide(int iSide, ZIMRlmRib* iRibbon, int iRibbonDirection, ZIMSelfIntersect::OppositeSide& oFound);
+  /// Through the cell that the far end leaves by.
+  void MeetThroughLink(ZIMCell* iLink, ZIMCell* iOnSupport, MetCell& ioMet, ZIMSelfIntersect::OppositeSide& oFound);
+  /// Along the ribbon that the relimitation trims, from where the side's ribbon touches it.
+  bool MeetAlongRelimited(ZIMRlmRib& iRibbon, int iRibbonDirection, MetCell& ioMet);
+  /// A far end that lies within the gap of a merged edge from the found ribbon's end is taken as touching it.
+  bool TouchWithinMergedGap(const ZIMSelfIntersect::OppositeSide& iFound, int iMetRelimiting, MetCell& ioMet,
+                            bool& oTouched);
+  /// Notes the single support candidate beyond the found ribbon's end, if the search asks for it.
+  bool NoteSingleCandidate(int iSide, int iMetRelimiting, const ZIMSelfIntersect::OppositeSide& iFound);
+};
+
+bool OppositeSideSearch::FindSide(int iSide, ZIMRlmRib* iRibbon, int iRibbonDirection,
+                                  ZIMSelfIntersect::OppositeSide& oFound) {
+  ZIM_RETURN_IF_NULL(iRibbon, false);
+  const int orientation = iRibbon->GetRelativeOrientation();
+  ZIMCell* link = endContacts[iSide].GetLinkCell();
+  ZIMCell* onSupport = endSection.GetSupp(iSide + 1)->GetSuppCell();
+
+  MetCell met;
+  if (link) MeetThroughLink(link, onSupport, met, oFound);
+  if (!met.ribbon) {
+    if (!MeetAlongRelimited(*iRibbon, iRibbonDirection, met)) return false;
+    if (!met.ribbon) return true;
+  }
+
+  oFound.ribbon = met.ribbon;
+  oFound.direction = met.ribbon->GetRelativeOrientation() * iRibbonDirection * orientation;
+  oFound.cellMet = met.cell;
+  const int metRelimiting = 3 - RibSkinIndex(met.ribbon);
+  if (!ZIMCast<ZIMEdge>(met.cell)) ThrowInternalError(kCodeImpossibleState);
+  int touchedOrientation = 0;
+  bool isTouched = met.ribbon->TouchRib(met.cell, far, met.support, met.index, touchedOrientation, false);
+  if (link && !isTouched && isTolerant && !TouchWithinMergedGap(oFound, metRelimiting, met, isTouched)) return false;
+
+  if (!isTouched) {
+    oFound.diagnosis = link ? Diagnosis::kLinkedNotThrough : Diagnosis::kRelimitedNotThrough;
+    return NoteSingleCandidate(iSide, metRelimiting, oFound);
+  }
+  oFound.section = met.ribbon->GetNuplet(met.index);
+  oFound.index = met.index;
+  oFound.support = met.support;
+  oFound.diagnosis = Diagnosis::kThrough;
+  return true;
+}
+
+void OppositeSideSearch::MeetThroughLink(ZIMCell* iLink, ZIMCell* iOnSupport, MetCell& ioMet,
+                                         ZIMSelfIntersect::OppositeSide& oFound) {
+  ioMet.ribbon = blendRlm.LocateCell(iLink, iOnSupport, ioMet.index, ioMet.support, &uncertain);
+  ioMet.cell = iLink;
+  if (ioMet.ribbon && ZIMCast<ZIMVertex>(iLink)) {
+    ioMet.cell = ioMet.ribbon->GetNuplet(ioMet.index)->GetTrack(ioMet.support);
+    oFound.isVertexLink = true;
+  }
+}
+
+bool OppositeSideSearch::MeetAlongRelimited(ZIMRlmRib& iRibbon, int iRibbonDirection, MetCell& ioMet) {
+  ZIMTopRib* relimited = iRibbon.GetRibToRelimit();
+  if (!relimited) ThrowInternalError(kCodeImpossibleState);
+  const int relimitedDirection = iRibbonDirection * iRibbon.GetRelativeOrientation();
+  ZIMTopRibNuplet* ribbonEnd = iRibbon.GetLastNupletInList(-iRibbonDirection);
+  ZIM_RETURN_IF_NULL(ribbonEnd, false);
+  ZIMCell* track = ribbonEnd->GetTrack(skin);
+  if (track && !ZIMCast<ZIMEdge>(track)) ThrowInternalError(kCodeImpossibleState);
+  int touchedSupport = 0, touchedIndex = 0, touchedOrientation = 0;
+  relimited->TouchRib(track, crossing, touchedSupport, touchedIndex, touchedOrientation, true);
+  int lastIndex = 0;
+  relimited->GetLastNupletInList(relimitedDirection, &lastIndex);
+  const int step = relimitedDirection < 0 ? -1 : 1;
+  // A closed ribbon has no end: the walk goes once round it, past the place where its list was closed.
+  const bool isClosed = relimited->IsClosed();
+  const int nbOnTurn = relimited->GetEndOfRib() - relimited->GetStartOfRib() + 1;
+  for (int walked = touchedIndex, nbWalked = 0; relimited->HasIndex(walked) && !ioMet.ribbon; ++nbWalked) {
+    ZIMTopRibNuplet* section = relimited->GetNuplet(walked);
+    for (int other = 1; other <= section->GetDimension() && !ioMet.ribbon; ++other) {
+      if (other == touchedSupport || !(section->GetSupp(other)->GetSupportType() & kSupportRolling)) continue;
+      ioMet.cell = section->GetTrack(other);
+      ioMet.ribbon = blendRlm.LocateCell(ioMet.cell, section->GetSupp(other)->GetSuppCell(), ioMet.index, ioMet.support,
+                                         &uncertain);
+    }
+    if (!isClosed && walked == lastIndex) break;
+    if (isClosed && nbWalked + 1 >= nbOnTurn) break;
+    walked = isClosed ? relimited->GetAdjacentNupletIndex(step, walked, true) : walked + step;
+  }
+  return true;
+}
+
+bool OppositeSideSearch::TouchWithinMergedGap(const ZIMSelfIntersect::OppositeSide& iFound, int iMetRelimiting,
+                                              MetCell& ioMet, bool& oTouched) {
+  int metEndIndex = 0;
+  ZIMTopRibNuplet* metEnd = ioMet.ribbon->GetLastNupletInList(-iFound.direction, &metEndIndex);
+  ZIM_RETURN_IF_NULL(metEnd, false);
+  const ZIMSupContact contact = metEnd->GetSupContact(-iFound.direction, iMetRelimiting);
+  auto* linkEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+  ZIMEdgeCurve* linkCurve = linkEdge ? linkEdge->GetCurve() : nullptr;
+  const double gap = contact.EvalGapOnLink();
+  if (!linkCurve || !linkCurve->IsATypeOf(kMergedCurveType) || !(ZIMGetTolerance(factory).GetResolution() < gap))
+    return true;
+  ZIMMathPoint onMet, onFar;
+  ZIMMathVector normal;
+  if (metEnd->EvalOnNuplet(-iFound.direction, iMetRelimiting, kAskPoint, onMet, normal) &&
+      endSection.EvalOnNuplet(direction, iMetRelimiting, kAskPoint, onFar, normal) && (onFar - onMet).Norm() <= gap) {
+    oTouched = true;
+    ioMet.index = metEndIndex;
+    ioMet.support = iMetRelimiting;
+    MakeOperator(macroTool).MergeVertices(contact.GetEndVertex(), far);
+    far = endSection.GetEndVertex(direction, 1);
+  }
+  return true;
+}
+
+bool OppositeSideSearch::NoteSingleCandidate(int iSide, int iMetRelimiting,
+                                             const ZIMSelfIntersect::OppositeSide& iFound) {
+  if (!findsSingleCandidate) return true;
+  ZIMRlmRib* met = iFound.ribbon;
+  ZIMTopRibNuplet* metEnd = met->GetLastNupletInList(-iFound.direction);
+  ZIM_RETURN_IF_NULL(metEnd, false);
+  met->GetSupportCandidates(-iFound.direction, ZIMTopRibPropagation::kNormal, metEnd, false);
+  ZIMTopRibSupCand* candidates = metEnd->GetSupCand(-iFound.direction, iMetRelimiting);
+  if (!candidates || candidates->GetNbSupportCandidates() != 1) return true;
+  ZIMTopRibSupport* candidate = iFound.diagnosis == Diagnosis::kRelimitedNotThrough
+                                    ? candidates->ReadSupportCandidate(1)
+                                    : candidates->GetSupportCandidate(1, iMetRelimiting, metEnd, -iFound.direction);
+  candidateCells[iSide] = candidate ? candidate->GetSuppCell() : nullptr;
+  return true;
+}
+
+}  // namespace
+
 void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell,
                                                    ZIMRlmRib* iRibA, ZIMRlmRib* iRibB, ZIMListPtrZIMRlmRib& iUncertain,
                                                    std::array<OppositeSide, 2>& oSides, int& ioDirection) {
@@ -298,112 +456,14 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
       HasLevel(ZIMQRXVersionLevel_Fillet_TolerantMultiRibbon, config, "FindRelimRibsOnOppositeSide");
   const bool findsSingleCandidate =
       HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_One, config, "ZIMSelfIntersect::FindRelimRibsOnOppositeSide");
-  ZIMCell* candidateCells[2] = {nullptr, nullptr};
 
-  for (int side = 0; side < 2; ++side) {
-    OppositeSide& found = oSides[side];
-    ZIMRlmRib* ribbon = ribbons[side];
-    const int direction = directions[side];
-    ZIM_RETURN_IF_NULL(ribbon);
-    ZIMTopRibNuplet* ribbonEnd = ribbon->GetLastNupletInList(-direction);
-    const int orientation = ribbon->GetRelativeOrientation();
-    ZIMCell* link = endContacts[side].GetLinkCell();
-    ZIMCell* onSupport = endSection->GetSupp(side + 1)->GetSuppCell();
-
-    // Through the cell that the far end leaves by, or else along the ribbon that the relimitation trims.
-    ZIMRlmRib* met = nullptr;
-    int index = 0, support = 0;
-    ZIMCell* cellMet = nullptr;
-    if (link) {
-      met = _BlendRlm->LocateCell(link, onSupport, index, support, &iUncertain);
-      cellMet = link;
-      if (met && ZIMCast<ZIMVertex>(link)) {
-        cellMet = met->GetNuplet(index)->GetTrack(support);
-        found.isVertexLink = true;
-      }
-    }
-    if (!met) {
-      ZIMTopRib* relimited = ribbon->GetRibToRelimit();
-      if (!relimited) ThrowInternalError(kCodeImpossibleState);
-      const int relimitedDirection = direction * orientation;
-      ZIM_RETURN_IF_NULL(ribbonEnd);
-      ZIMCell* track = ribbonEnd->GetTrack(skin);
-      if (track && !ZIMCast<ZIMEdge>(track)) ThrowInternalError(kCodeImpossibleState);
-      int touchedSupport = 0, touchedIndex = 0, touchedOrientation = 0;
-      relimited->TouchRib(track, crossing, touchedSupport, touchedIndex, touchedOrientation, true);
-      int lastIndex = 0;
-      relimited->GetLastNupletInList(relimitedDirection, &lastIndex);
-      const int step = relimitedDirection < 0 ? -1 : 1;
-      // A closed ribbon has no end: the walk goes once round it, past the place where its list was closed.
-      const bool isClosed = relimited->IsClosed();
-      const int nbOnTurn = relimited->GetEndOfRib() - relimited->GetStartOfRib() + 1;
-      for (int walked = touchedIndex, nbWalked = 0; relimited->HasIndex(walked) && !met; ++nbWalked) {
-        ZIMTopRibNuplet* section = relimited->GetNuplet(walked);
-        for (int other = 1; other <= section->GetDimension() && !met; ++other) {
-          if (other == touchedSupport || !(section->GetSupp(other)->GetSupportType() & kSupportRolling)) continue;
-          cellMet = section->GetTrack(other);
-          met = _BlendRlm->LocateCell(cellMet, section->GetSupp(other)->GetSuppCell(), index, support, &iUncertain);
-        }
-        if (!isClosed && walked == lastIndex) break;
-        if (isClosed && nbWalked + 1 >= nbOnTurn) break;
-        walked = isClosed ? relimited->GetAdjacentNupletIndex(step, walked, true) : walked + step;
-      }
-      if (!met) continue;
-    }
-
-    found.ribbon = met;
-    found.direction = met->GetRelativeOrientation() * direction * orientation;
-    found.cellMet = cellMet;
-    const int metRelimiting = 3 - RibSkinIndex(met);
-    if (!ZIMCast<ZIMEdge>(cellMet)) ThrowInternalError(kCodeImpossibleState);
-    int touchedOrientation = 0;
-    bool isTouched = met->TouchRib(cellMet, far, support, index, touchedOrientation, false);
-
-    // A far end that lies within the gap of a merged edge from the found ribbon's end is taken as touching it.
-    if (link && !isTouched && isTolerant) {
-      int metEndIndex = 0;
-      ZIMTopRibNuplet* metEnd = met->GetLastNupletInList(-found.direction, &metEndIndex);
-      ZIM_RETURN_IF_NULL(metEnd);
-      const ZIMSupContact contact = metEnd->GetSupContact(-found.direction, metRelimiting);
-      auto* linkEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
-      ZIMEdgeCurve* linkCurve = linkEdge ? linkEdge->GetCurve() : nullptr;
-      const double gap = contact.EvalGapOnLink();
-      if (linkCurve && linkCurve->IsATypeOf(kMergedCurveType) && ZIMGetTolerance(factory).GetResolution() < gap) {
-        ZIMMathPoint onMet, onFar;
-        ZIMMathVector normal;
-        if (metEnd->EvalOnNuplet(-found.direction, metRelimiting, kAskPoint, onMet, normal) &&
-            endSection->EvalOnNuplet(iDirection, metRelimiting, kAskPoint, onFar, normal) &&
-            (onFar - onMet).Norm() <= gap) {
-          isTouched = true;
-          index = metEndIndex;
-          support = metRelimiting;
-          MakeOperator(*macroTool).MergeVertices(contact.GetEndVertex(), far);
-          far = endSection->GetEndVertex(iDirection, 1);
-        }
-      }
-    }
-
-    if (!isTouched) {
-      found.diagnosis = link ? Diagnosis::kLinkedNotThrough : Diagnosis::kRelimitedNotThrough;
-      if (!findsSingleCandidate) continue;
-      ZIMTopRibNuplet* metEnd = met->GetLastNupletInList(-found.direction);
-      ZIM_RETURN_IF_NULL(metEnd);
-      met->GetSupportCandidates(-found.direction, ZIMTopRibPropagation::kNormal, metEnd, false);
-      ZIMTopRibSupCand* candidates = metEnd->GetSupCand(-found.direction, metRelimiting);
-      if (!candidates || candidates->GetNbSupportCandidates() != 1) continue;
-      ZIMTopRibSupport* candidate = found.diagnosis == Diagnosis::kRelimitedNotThrough
-                                        ? candidates->ReadSupportCandidate(1)
-                                        : candidates->GetSupportCandidate(1, metRelimiting, metEnd, -found.direction);
-      candidateCells[side] = candidate ? candidate->GetSuppCell() : nullptr;
-      continue;
-    }
-    found.section = met->GetNuplet(index);
-    found.index = index;
-    found.support = support;
-    found.diagnosis = Diagnosis::kThrough;
-  }
+  OppositeSideSearch search{*_BlendRlm, iUncertain, *endSection, endContacts, iDirection, crossing,
+                            far,        *macroTool, skin,        factory,     isTolerant, findsSingleCandidate};
+  for (int side = 0; side < 2; ++side)
+    if (!search.FindSide(side, ribbons[side], directions[side], oSides[side])) return;
 
   // Two sides that would both move onto the one candidate face belong together.
+  ZIMCell* const* candidateCells = search.candidateCells;
   if (candidateCells[0] && candidateCells[0] == candidateCells[1] &&
       (oSides[0].diagnosis == Diagnosis::kLinkedNotThrough || oSides[1].diagnosis == Diagnosis::kLinkedNotThrough)) {
     oSides[0].diagnosis = Diagnosis::kBothSwitch;
