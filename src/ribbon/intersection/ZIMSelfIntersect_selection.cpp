@@ -94,6 +94,91 @@ void KeepUndecidedNeighbours(ZIMBlendRlm& iRelimitation, ZIMRlmRib* iCandidate, 
   }
 }
 
+/// A bridge, or a chain that reaches the far vertex, that the dual selection keeps is decided as a loop, or as a
+/// chain that closes at the crossing.
+CandidateCase WithDualSelection(ZIMSelfIntersect& iSelf, CandidateCase iKind, ZIMRlmRib* iCandidate, ZIMRlmRib* iLast,
+                                ZIMRlmRib* iSelfRelimitation) {
+  if (iKind == CandidateCase::kBridge && iSelf.IsToKeepVsDualSelection(iCandidate, iSelfRelimitation))
+    return CandidateCase::kLoop;
+  if (iKind == CandidateCase::kReachingChain && (iSelf.IsToKeepVsDualSelection(iCandidate, iSelfRelimitation) ||
+                                                 iSelf.IsToKeepVsDualSelection(iLast, iSelfRelimitation)))
+    return CandidateCase::kClosingChain;
+  return iKind;
+}
+
+/// The decisions round the crossing of one self-relimitation ribbon: the lists they add to, and the ribbons that end
+/// and start at the crossing, as the first decisions name them. The relimitation loop is known not to be null once a
+/// candidate is decided.
+struct CrossingDecisions {
+  ZIMBlendRlm* relimitation;
+  ZIMListPtrZIMRlmRib& remove;
+  ZIMListPtrZIMRlmRib& keep;
+  ZIMListPtrZIMGeometry* shown;
+  ZIMRlmRib* ending = nullptr;
+  ZIMRlmRib* starting = nullptr;
+
+  ZIMRlmRib* Next(ZIMRlmRib* iRibbon, int iSide) const {
+    return relimitation->GetNextRib(iSide, iRibbon, false, false);
+  }
+  void Keep(ZIMRlmRib* iRibbon) {
+    if (iRibbon && !keep.Contains(iRibbon)) ZIMSelfIntersect::AppendRibToKeep(keep, iRibbon, shown);
+  }
+  void Remove(ZIMRlmRib* iRibbon) {
+    if (iRibbon && !remove.Contains(iRibbon)) ZIMSelfIntersect::AppendRibToRemove(remove, iRibbon, shown);
+  }
+  static void Name(ZIMRlmRib*& ioRibbon, ZIMRlmRib* iValue) {
+    if (!ioRibbon) ioRibbon = iValue;
+  }
+
+  /// A loop stays; its neighbours go, unless its self-intersection is uncertain: then they stay, undecided.
+  void DecideLoop(ZIMRlmRib* iCandidate, int iDirection, bool iIsUncertain, ZIMListPtrZIMRlmRib& ioUncertain) {
+    if (iIsUncertain)
+      KeepUndecidedNeighbours(*relimitation, iCandidate, iDirection, keep, ioUncertain, shown);
+    else
+      RemoveOuterNeighbours(iCandidate, iCandidate, iDirection);
+    Keep(iCandidate);
+    Name(starting, iCandidate);
+  }
+  /// A chain from the crossing to the far vertex goes, and its outer neighbours stay. A bridge is such a chain of one.
+  void DecideReachingChain(const ZIMListPtrZIMRlmRib& iChain, ZIMRlmRib* iCandidate, ZIMRlmRib* iLast, int iDirection,
+                           bool iEndsAtCrossing) {
+    for (ZIMRlmRib* link : iChain) Remove(link);
+    Keep(Next(iLast, iDirection));
+    Keep(Next(iCandidate, -iDirection));
+    if (!iEndsAtCrossing) return;
+    Name(ending, iCandidate);
+    Name(starting, Next(iCandidate, -iDirection));
+  }
+  /// A chain that comes back to the crossing stays, and its outer neighbours go.
+  void DecideClosingChain(ZIMRlmRib* iCandidate, ZIMRlmRib* iLast, int iDirection) {
+    RemoveOuterNeighbours(iCandidate, iLast, iDirection);
+    Keep(iCandidate);
+    Keep(iLast);
+    Name(starting, iDirection == kBackward ? iLast : iCandidate);
+  }
+  void RemoveOuterNeighbours(ZIMRlmRib* iFirst, ZIMRlmRib* iLast, int iDirection) {
+    ZIMRlmRib* ahead = Next(iLast, iDirection);
+    ZIMRlmRib* behind = Next(iFirst, -iDirection);
+    Remove(ahead);
+    Remove(behind);
+    Name(ending, iDirection == kBackward ? ahead : behind);
+  }
+};
+
+/// The skin face at the crossing, on the ribbon that ends there, else on the one that starts there; null when neither
+/// is known, or (reported) when it cannot be had.
+ZIMCell* SkinCellAtCrossing(ZIMRlmRib* iEnding, ZIMRlmRib* iStarting) {
+  ZIMRlmRib* reference = iEnding ? iEnding : iStarting;
+  if (!reference) return nullptr;
+  ZIMTopRibNuplet* section = reference->GetLastNupletInList(iEnding ? kAtEnd : kAtStart);
+  ZIM_RETURN_IF_NULL(section, nullptr);
+  const int skin = RibSkinIndex(reference);
+  ZIM_RETURN_IF_NULL(skin != 0, nullptr);
+  ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
+  ZIM_RETURN_IF_NULL(cell, nullptr);
+  return cell;
+}
+
 /// A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted: the neighbour's
 /// end section lets go of them. False (reported) when an end section is missing.
 bool LetNeighboursToDeleteGo(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iDeleted) {
@@ -231,19 +316,8 @@ bool ZIMSelfIntersect::SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimita
   ZIMVertex* far = RequiredEndVertex(iSelfRelimitation, iDirection);
   ZIMVertex* crossing = RequiredEndVertex(iSelfRelimitation, -iDirection);
   const int nbKeptBefore = ioKeep.Size();
-  ZIMRlmRib* first = nullptr;
-  ZIMRlmRib* second = nullptr;
   int nbUnresolved = 0;
-
-  const auto appendToKeep = [&](ZIMRlmRib* iRibbon) {
-    if (iRibbon && !ioKeep.Contains(iRibbon)) AppendRibToKeep(ioKeep, iRibbon, &_DebugGeometry);
-  };
-  const auto appendToRemove = [&](ZIMRlmRib* iRibbon) {
-    if (iRibbon && !ioRemove.Contains(iRibbon)) AppendRibToRemove(ioRemove, iRibbon, &_DebugGeometry);
-  };
-  const auto setIfUnset = [](ZIMRlmRib*& ioRibbon, ZIMRlmRib* iValue) {
-    if (!ioRibbon) ioRibbon = iValue;
-  };
+  CrossingDecisions decisions{_BlendRlm, ioRemove, ioKeep, &_DebugGeometry};
 
   for (ZIMRlmRib* candidate : iCandidates) {
     ZIM_RETURN_IF_NULL(candidate, false);
@@ -253,83 +327,37 @@ bool ZIMSelfIntersect::SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimita
     CandidateCase kind = CaseAtCrossing(start, end, crossing, far, direction);
     if (kind == CandidateCase::kNone) continue;
     ZIM_RETURN_IF_NULL(_BlendRlm, false);
-    const auto neighbour = [&](ZIMRlmRib* iRibbon, int iSide) {
-      return _BlendRlm->GetNextRib(iSide, iRibbon, false, false);
-    };
     ZIMRlmRib* last = nullptr;
     ZIMListPtrZIMRlmRib chain = {candidate};
     if (kind == CandidateCase::kOpen) {
       kind = FollowOpenChain(*_BlendRlm, candidate, direction, crossing, far, chain, last);
       if (kind == CandidateCase::kOpen) ++nbUnresolved;
     }
-    if (kind == CandidateCase::kBridge && IsToKeepVsDualSelection(candidate, iSelfRelimitation))
-      kind = CandidateCase::kLoop;
-    if (kind == CandidateCase::kReachingChain &&
-        (IsToKeepVsDualSelection(candidate, iSelfRelimitation) || IsToKeepVsDualSelection(last, iSelfRelimitation)))
-      kind = CandidateCase::kClosingChain;
+    kind = WithDualSelection(*this, kind, candidate, last, iSelfRelimitation);
 
     switch (kind) {
       case CandidateCase::kLoop: {
         ZIM_RETURN_IF_NULL(_MToolSelfRelim, false);
-        if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag,
+        const bool isUncertain =
+            HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag,
                      _MToolSelfRelim->GetSoftwareConfiguration(), "ZIMSelfIntersect::SelectRibsSingle") &&
-            UncertainSelfIntersection(iSelfRelimitation, candidate, -direction, candidate, direction, iCandidates)) {
-          KeepUndecidedNeighbours(*_BlendRlm, candidate, direction, ioKeep, ioUncertain, &_DebugGeometry);
-        } else {
-          ZIMRlmRib* ahead = neighbour(candidate, direction);
-          ZIMRlmRib* behind = neighbour(candidate, -direction);
-          appendToRemove(ahead);
-          appendToRemove(behind);
-          setIfUnset(first, direction == kBackward ? ahead : behind);
-        }
-        appendToKeep(candidate);
-        setIfUnset(second, candidate);
+            UncertainSelfIntersection(iSelfRelimitation, candidate, -direction, candidate, direction, iCandidates);
+        decisions.DecideLoop(candidate, direction, isUncertain, ioUncertain);
         break;
       }
-      case CandidateCase::kBridge: {
-        appendToRemove(candidate);
-        appendToKeep(neighbour(candidate, direction));
-        appendToKeep(neighbour(candidate, -direction));
-        if (end == crossing) {
-          setIfUnset(first, candidate);
-          setIfUnset(second, neighbour(candidate, -direction));
-        }
+      case CandidateCase::kBridge:
+        decisions.DecideReachingChain(chain, candidate, candidate, direction, end == crossing);
         break;
-      }
-      case CandidateCase::kReachingChain: {
-        for (ZIMRlmRib* link : chain) appendToRemove(link);
-        appendToKeep(neighbour(last, direction));
-        appendToKeep(neighbour(candidate, -direction));
-        if (end == crossing) {
-          setIfUnset(first, candidate);
-          setIfUnset(second, neighbour(candidate, -direction));
-        }
+      case CandidateCase::kReachingChain:
+        decisions.DecideReachingChain(chain, candidate, last, direction, end == crossing);
         break;
-      }
-      case CandidateCase::kClosingChain: {
-        ZIMRlmRib* ahead = neighbour(last, direction);
-        ZIMRlmRib* behind = neighbour(candidate, -direction);
-        appendToRemove(ahead);
-        appendToRemove(behind);
-        setIfUnset(first, direction == kBackward ? ahead : behind);
-        appendToKeep(candidate);
-        appendToKeep(last);
-        setIfUnset(second, direction == kBackward ? last : candidate);
-        break;
-      }
+      case CandidateCase::kClosingChain: decisions.DecideClosingChain(candidate, last, direction); break;
       default: break;
     }
   }
 
-  // The skin face at the crossing, on the ribbon that ends there, else on the one that starts there.
-  ZIMRlmRib* reference = first ? first : second;
-  if (!reference) return false;
-  ZIMTopRibNuplet* section = reference->GetLastNupletInList(first ? kAtEnd : kAtStart);
-  ZIM_RETURN_IF_NULL(section, false);
-  const int skin = RibSkinIndex(reference);
-  ZIM_RETURN_IF_NULL(skin != 0, false);
-  ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
-  ZIM_RETURN_IF_NULL(cell, false);
+  ZIMCell* cell = SkinCellAtCrossing(decisions.ending, decisions.starting);
+  if (!cell) return false;
   _SelfRelimCells.Append(cell);
   return nbUnresolved == 0 || ioKeep.Size() > nbKeptBefore;
 }
