@@ -78,23 +78,66 @@ Kind GetKind(const ZIMBranch& iBranch) {
   return iBranch.arriving == ZIMBranch::kNone ? Kind::kLeaving : Kind::kGuest;
 }
 
-/// Branches that run on top of each other, as where two loops of a face touch along a stretch, cannot be told apart by
-/// where they go. The face lies after a leaving edge and before an arriving one, so they are put in the one order in
-/// which the face's sectors alternate with the outside, guests lying in the face.
-/// The exits lie on a disc that the shortest branch may make smaller than the gap: there, branches whose directions
-/// differ by more than the angular resolution are told apart.
-void OrderOverlaps(ZIMBranches& ioBranches, const Exits& iExits, double iMaxGap) {
-  const std::size_t count = ioBranches.size();
+/// Whether each exit lies within the tie distance of the next one round the node. The exits lie on a disc that the
+/// shortest branch may make smaller than the gap: there, branches whose directions differ by more than the angular
+/// resolution are told apart.
+std::vector<bool> FindTies(const Exits& iExits, double iMaxGap) {
+  const std::size_t count = iExits.size();
   double radius = 0;
   for (const ZIMMathVector2D& exit : iExits) radius = std::max(radius, exit.Norm());
   const double tie = std::min(iMaxGap, radius * ZIMHalfDegree);
   std::vector<bool> tiedToNext(count);
   for (std::size_t i = 0; i < count; ++i) tiedToNext[i] = (iExits[i] - iExits[(i + 1) % count]).Norm() <= tie;
-  // Start after a branch that is tied to neither neighbour, so that each run sees its predecessor settled.
-  std::size_t alone = count;
-  for (std::size_t i = 0; i < count && alone == count; ++i) {
-    if (!tiedToNext[i] && !tiedToNext[(i + count - 1) % count]) alone = i;
+  return tiedToNext;
+}
+
+/// The first branch that is tied to neither neighbour; the count of branches when every one is tied.
+std::size_t FindLoneBranch(const std::vector<bool>& iTiedToNext) {
+  const std::size_t count = iTiedToNext.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!iTiedToNext[i] && !iTiedToNext[(i + count - 1) % count]) return i;
   }
+  return count;
+}
+
+/// The tied branches iFirst to iLast in the one order in which the face's sectors alternate with the outside, after
+/// the branch before them; empty when they cannot alternate.
+std::vector<ZIMBranch> Alternate(const ZIMBranches& iBranches, std::size_t iFirst, std::size_t iLast) {
+  const ZIMBranch& before = iBranches[(iFirst + iBranches.size() - 1) % iBranches.size()];
+  bool isInside = GetKind(before) != Kind::kArriving;
+  std::vector<ZIMBranch> pools[3];
+  for (std::size_t i = iFirst; i <= iLast; ++i) pools[static_cast<int>(GetKind(iBranches[i]))].push_back(iBranches[i]);
+  auto& [leaving, arriving, guests] = pools;
+  std::vector<ZIMBranch> run;
+  const auto take = [&](std::vector<ZIMBranch>& pool) {
+    run.push_back(pool.front());
+    pool.erase(pool.begin());
+  };
+  while (run.size() < iLast - iFirst + 1) {
+    if (isInside && !guests.empty()) {
+      run.insert(run.end(), guests.begin(), guests.end());
+      guests.clear();
+    } else if (isInside && !arriving.empty()) {
+      take(arriving);
+      isInside = false;
+    } else if (!isInside && !leaving.empty()) {
+      take(leaving);
+      isInside = true;
+    } else {
+      return {};
+    }
+  }
+  return run;
+}
+
+/// Branches that run on top of each other, as where two loops of a face touch along a stretch, cannot be told apart by
+/// where they go. The face lies after a leaving edge and before an arriving one, so they are put in the one order in
+/// which the face's sectors alternate with the outside, guests lying in the face.
+void OrderOverlaps(ZIMBranches& ioBranches, const Exits& iExits, double iMaxGap) {
+  const std::size_t count = ioBranches.size();
+  const std::vector<bool> tiedToNext = FindTies(iExits, iMaxGap);
+  // Start after a branch that is tied to neither neighbour, so that each run sees its predecessor settled.
+  const std::size_t alone = FindLoneBranch(tiedToNext);
   if (alone == count) return;
   std::vector<std::size_t> order;
   for (std::size_t k = 1; k <= count; ++k) order.push_back((alone + k) % count);
@@ -104,34 +147,9 @@ void OrderOverlaps(ZIMBranches& ioBranches, const Exits& iExits, double iMaxGap)
   for (std::size_t first = 0; first < count;) {
     std::size_t last = first;
     while (last + 1 < count && tiedToNext[order[last]]) ++last;
-    if (last > first) {
-      const ZIMBranch& before = branches[(first + count - 1) % count];
-      bool isInside = GetKind(before) != Kind::kArriving;
-      std::vector<ZIMBranch> pools[3];
-      for (std::size_t i = first; i <= last; ++i) pools[static_cast<int>(GetKind(branches[i]))].push_back(branches[i]);
-      auto& [leaving, arriving, guests] = pools;
-      std::vector<ZIMBranch> run;
-      const auto take = [&](std::vector<ZIMBranch>& pool) {
-        run.push_back(pool.front());
-        pool.erase(pool.begin());
-      };
-      while (run.size() < last - first + 1) {
-        if (isInside && !guests.empty()) {
-          run.insert(run.end(), guests.begin(), guests.end());
-          guests.clear();
-        } else if (isInside && !arriving.empty()) {
-          take(arriving);
-          isInside = false;
-        } else if (!isInside && !leaving.empty()) {
-          take(leaving);
-          isInside = true;
-        } else {
-          run.clear();  // They cannot alternate: the order of the turns stays.
-          break;
-        }
-      }
-      if (!run.empty()) std::ranges::copy(run, branches.begin() + static_cast<std::ptrdiff_t>(first));
-    }
+    // Runs that cannot alternate keep the order of their turns.
+    const std::vector<ZIMBranch> run = last > first ? Alternate(branches, first, last) : std::vector<ZIMBranch>{};
+    if (!run.empty()) std::ranges::copy(run, branches.begin() + static_cast<std::ptrdiff_t>(first));
     first = last + 1;
   }
   ioBranches = std::move(branches);
