@@ -14,6 +14,39 @@
 #include "topology/ZIMVertex.h"
 #include "topology/cell_geometry.h"
 
+namespace {
+
+using Boundary = ZIMTopFillingInput::Boundary;
+
+/// Widens the gaps by the mismatch of the two boundaries at a vertex that they share.
+void WidenGapsAt(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const Boundary& iOne,
+                 const Boundary& iOther, double& ioG0, double& ioG1) {
+  ZIMMathPoint point1, point2;
+  if (EvalOnCell(iConfig, iVertex, iOne.edge, iOne.edge, kCellPoint, &point1, nullptr) &&
+      EvalOnCell(iConfig, iVertex, iOther.edge, iOther.edge, kCellPoint, &point2, nullptr))
+    ioG0 = std::max(ioG0, point1.DistanceTo(point2));
+  if (!iOne.tangentTo || !iOther.tangentTo) return;
+  // Tangent planes: the faces may be oriented either way, so the angle is that of the lines of the normals.
+  ZIMMathVector normal1, normal2;
+  if (EvalOnCell(iConfig, iVertex, iOne.edge, iOne.tangentTo, kCellDirection, nullptr, &normal1) &&
+      EvalOnCell(iConfig, iVertex, iOther.edge, iOther.tangentTo, kCellDirection, nullptr, &normal2)) {
+    const double cosine = std::min(1.0, std::abs(Dot(normal1, normal2)));
+    ioG1 = std::max(ioG1, std::acos(cosine));
+  }
+}
+
+/// Widens the gaps by the mismatch of the two boundaries at each end of the first that the second shares.
+void WidenGaps(const ZIMSoftwareConfiguration* iConfig, const Boundary& iOne, const Boundary& iOther, double& ioG0,
+               double& ioG1) {
+  for (short side : {kSideStart, kSideEnd}) {
+    const ZIMVertex* vertex = iOne.edge->GetVertex(side);
+    if (!vertex || (iOther.edge->GetStartVertex() != vertex && iOther.edge->GetEndVertex() != vertex)) continue;
+    WidenGapsAt(iConfig, vertex, iOne, iOther, ioG0, ioG1);
+  }
+}
+
+}  // namespace
+
 ZIMTopFillingInput::ZIMTopFillingInput(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
                                        const ZIMListPtrZIMEdge& iEdges, const ZIMListPtrZIMFace& iFaces)
     : _Body(iBody), _Config(iConfig) {
@@ -42,26 +75,8 @@ void ZIMTopFillingInput::GetGaps(double& oG0, double& oG1) const {
   oG0 = 0;
   oG1 = 0;
   for (std::size_t first = 0; first < _Boundaries.size(); ++first) {
-    const Boundary& one = _Boundaries[first];
-    for (std::size_t second = first + 1; second < _Boundaries.size(); ++second) {
-      const Boundary& other = _Boundaries[second];
-      for (short side : {kSideStart, kSideEnd}) {
-        ZIMVertex* vertex = one.edge->GetVertex(side);
-        if (!vertex || (other.edge->GetStartVertex() != vertex && other.edge->GetEndVertex() != vertex)) continue;
-        ZIMMathPoint point1, point2;
-        if (EvalOnCell(_Config, vertex, one.edge, one.edge, kCellPoint, &point1, nullptr) &&
-            EvalOnCell(_Config, vertex, other.edge, other.edge, kCellPoint, &point2, nullptr))
-          oG0 = std::max(oG0, point1.DistanceTo(point2));
-        if (!one.tangentTo || !other.tangentTo) continue;
-        // Tangent planes: the faces may be oriented either way, so the angle is that of the lines of the normals.
-        ZIMMathVector normal1, normal2;
-        if (EvalOnCell(_Config, vertex, one.edge, one.tangentTo, kCellDirection, nullptr, &normal1) &&
-            EvalOnCell(_Config, vertex, other.edge, other.tangentTo, kCellDirection, nullptr, &normal2)) {
-          const double cosine = std::min(1.0, std::abs(Dot(normal1, normal2)));
-          oG1 = std::max(oG1, std::acos(cosine));
-        }
-      }
-    }
+    for (std::size_t second = first + 1; second < _Boundaries.size(); ++second)
+      WidenGaps(_Config, _Boundaries[first], _Boundaries[second], oG0, oG1);
   }
 }
 
