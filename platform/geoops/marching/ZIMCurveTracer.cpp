@@ -107,6 +107,22 @@ ZIMMarchVector Axis(int iUnknown) {
   return axis;
 }
 
+/// The row, from iFirstRow on, and the column, among those not used, of the largest entry in absolute value: the first
+/// of them in the order of the rows, then of the columns.
+std::pair<int, int> FindCompletePivot(const ZIMMarchMatrix& iMatrix, int iFirstRow, int iNbRows, int iNbColumns,
+                                      const std::array<bool, kMaxMarchUnknowns>& iIsUsed) {
+  int pivotRow = iFirstRow, pivotColumn = -1;
+  for (int row = iFirstRow; row < iNbRows; ++row) {
+    for (int k = 0; k < iNbColumns; ++k) {
+      if (!iIsUsed[k] && (pivotColumn < 0 || std::abs(iMatrix[row][k]) > std::abs(iMatrix[pivotRow][pivotColumn]))) {
+        pivotRow = row;
+        pivotColumn = k;
+      }
+    }
+  }
+  return {pivotRow, pivotColumn};
+}
+
 }  // namespace
 
 ZIMMarchSettings::ZIMMarchSettings() {
@@ -266,15 +282,7 @@ bool ZIMCurveTracer::HasSingleTangent(const ZIMMarchVector& iPoint) const {
   }
   std::array<bool, kMaxMarchUnknowns> isUsed{};
   for (int column = 0; column < rows; ++column) {
-    int pivotRow = column, pivotColumn = -1;
-    for (int row = column; row < rows; ++row) {
-      for (int k = 0; k < _Size; ++k) {
-        if (!isUsed[k] && (pivotColumn < 0 || std::abs(jacobian[row][k]) > std::abs(jacobian[pivotRow][pivotColumn]))) {
-          pivotRow = row;
-          pivotColumn = k;
-        }
-      }
-    }
+    const auto [pivotRow, pivotColumn] = FindCompletePivot(jacobian, column, rows, _Size, isUsed);
     const double pivot = jacobian[pivotRow][pivotColumn];
     // Solutions that a whole step along this pivot's direction moves by less than the tolerance are not told apart.
     if (!(std::abs(pivot) * _Settings.maxStep > _Settings.tolerance * largest)) return false;
