@@ -239,19 +239,24 @@ ZIMSurfaceFoot ZIMSurfaceRegion::ConvergeOnNormal(const ZIMMathPoint& iPoint, ZI
 
 std::vector<ZIMSurfaceFoot> ZIMSurfaceRegion::FindOtherFeet(const ZIMMathPoint& iPoint) const {
   std::vector<ZIMSurfaceFoot> feet;
-  if (_Revolved) {
-    // Normals lie in the plane of the axis, so the feet are half turns apart.
-    const ZIMSurParam middle(0.5, 0.5, _Limits);
-    const double u = (*_Revolved->InvertNear(iPoint, middle))[0];
-    VisitClampedTurns(u, _Revolved->GetPeriodU() / 2, _Limits.GetLowU(), _Limits.GetHighU(), [&](double iU) {
-      const auto add = [&](double iV) { feet.push_back(FootAt(iPoint, _Limits.Clamp({iU, iV}))); };
-      const double v = InvertOnMeridian(iPoint, iU, middle[1]);
-      if (GetMeridianPeriod() == 0) return add(v);
-      VisitClampedTurns(v, GetMeridianPeriod() / 2, _Limits.GetLowV(), _Limits.GetHighV(), add);
-    });
-  }
-  if (_Canonical) return feet;
+  if (_Revolved) AddFeetHalfTurnsApart(iPoint, feet);
+  if (!_Canonical) AddFeetInGridCells(iPoint, feet);
+  return feet;
+}
 
+void ZIMSurfaceRegion::AddFeetHalfTurnsApart(const ZIMMathPoint& iPoint, std::vector<ZIMSurfaceFoot>& ioFeet) const {
+  // Normals lie in the plane of the axis, so the feet are half turns apart.
+  const ZIMSurParam middle(0.5, 0.5, _Limits);
+  const double u = (*_Revolved->InvertNear(iPoint, middle))[0];
+  VisitClampedTurns(u, _Revolved->GetPeriodU() / 2, _Limits.GetLowU(), _Limits.GetHighU(), [&](double iU) {
+    const auto add = [&](double iV) { ioFeet.push_back(FootAt(iPoint, _Limits.Clamp({iU, iV}))); };
+    const double v = InvertOnMeridian(iPoint, iU, middle[1]);
+    if (GetMeridianPeriod() == 0) return add(v);
+    VisitClampedTurns(v, GetMeridianPeriod() / 2, _Limits.GetLowV(), _Limits.GetHighV(), add);
+  });
+}
+
+void ZIMSurfaceRegion::AddFeetInGridCells(const ZIMMathPoint& iPoint, std::vector<ZIMSurfaceFoot>& ioFeet) const {
   const Grid& grid = GetGrid();
   std::vector<ZIMMathVector2D> slopes;
   for (double u : grid.u) {
@@ -267,8 +272,7 @@ std::vector<ZIMSurfaceFoot> ZIMSurfaceRegion::FindOtherFeet(const ZIMMathPoint& 
         return least <= kRounding && most >= -kRounding;
       };
       if (!vanishes(0) || !vanishes(1)) continue;
-      feet.push_back(ConvergeOnNormal(iPoint, {(grid.u[i - 1] + grid.u[i]) / 2, (grid.v[j - 1] + grid.v[j]) / 2}));
+      ioFeet.push_back(ConvergeOnNormal(iPoint, {(grid.u[i - 1] + grid.u[i]) / 2, (grid.v[j - 1] + grid.v[j]) / 2}));
     }
   }
-  return feet;
 }

@@ -40,6 +40,11 @@ class ZIMSurfaceRegion {
   std::vector<ZIMSurfaceFoot> FindSampledMinima(const ZIMMathPoint& iPoint, double iReach) const;
   ZIMSurfaceFoot Descend(const ZIMMathPoint& iPoint, const ZIMSurParam& iStart) const;
   ZIMSurfaceFoot ConvergeOnNormal(const ZIMMathPoint& iPoint, ZIMSurParam iParam) const;
+  /// The feet on a surface of revolution: on the meridians every half turn from the nearest one, and on each meridian
+  /// every half of its period from its nearest point when it is closed.
+  void AddFeetHalfTurnsApart(const ZIMMathPoint& iPoint, std::vector<ZIMSurfaceFoot>& ioFeet) const;
+  /// A foot converged from the middle of each cell of the grid where both slopes of the distance may vanish.
+  void AddFeetInGridCells(const ZIMMathPoint& iPoint, std::vector<ZIMSurfaceFoot>& ioFeet) const;
 
   const ZIMSurface* _Surface;
   ZIMSurLimits _Limits;
