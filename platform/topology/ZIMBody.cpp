@@ -48,6 +48,20 @@ void CompleteDomain(ZIMDomain* ioDomain) {
   }
 }
 
+using CellsAtJoint = std::unordered_map<const ZIMCell*, std::vector<ZIMCell*>>;
+
+/// Appends the cells that those from iFirst on reach through the joints that they share, each once.
+void AppendReached(CellsAtJoint& ioCellsAtJoint, std::unordered_set<const ZIMCell*>& ioReached,
+                   ZIMListPtrZIMCell& ioCells, int iFirst) {
+  for (int position = iFirst; position <= ioCells.Size(); ++position) {
+    for (const ZIMCellIterator::Entry& joint : ioCells[position]->GetBoundary()) {
+      for (ZIMCell* neighbour : ioCellsAtJoint[joint.cell]) {
+        if (ioReached.insert(neighbour).second) ioCells.Append(neighbour);
+      }
+    }
+  }
+}
+
 bool HasSharedLoop(const ZIMListPtrZIMFace& iFaces) {
   std::unordered_set<const ZIMDomain*> loops;
   for (const ZIMFace* face : iFaces) {
@@ -288,7 +302,7 @@ ZIMListPtrZIMEdge ZIMBody::GetEdges() const { return GetCellsOf<ZIMEdge>(this, k
 ZIMListPtrZIMVertex ZIMBody::GetVertices() const { return GetCellsOf<ZIMVertex>(this, kVertexDimension); }
 
 void ZIMBody::GetConnectedSets(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell& oCells, std::vector<int>& oSizes) {
-  std::unordered_map<const ZIMCell*, std::vector<ZIMCell*>> cellsAtJoint;
+  CellsAtJoint cellsAtJoint;
   for (ZIMCell* cell : iCells) {
     if (!cell) continue;
     for (const ZIMCellIterator::Entry& joint : cell->GetBoundary()) cellsAtJoint[joint.cell].push_back(cell);
@@ -298,13 +312,7 @@ void ZIMBody::GetConnectedSets(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCel
     if (!seed || !reached.insert(seed).second) continue;
     const int first = oCells.Size() + 1;
     oCells.Append(seed);
-    for (int position = first; position <= oCells.Size(); ++position) {
-      for (const ZIMCellIterator::Entry& joint : oCells[position]->GetBoundary()) {
-        for (ZIMCell* neighbour : cellsAtJoint[joint.cell]) {
-          if (reached.insert(neighbour).second) oCells.Append(neighbour);
-        }
-      }
-    }
+    AppendReached(cellsAtJoint, reached, oCells, first);
     oSizes.push_back(oCells.Size() - first + 1);
   }
 }
