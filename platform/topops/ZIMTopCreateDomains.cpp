@@ -67,17 +67,21 @@ void ZIMTopCreateDomains::CreateShells(const ZIMListPtrZIMCell& iFaces) {
     if (!unplaced.erase(first)) continue;
     ZIMShell* shell = _Body->CreateShell();
     shell->AddCell(first, GetOrientation(first, 1));
-    for (int position = 1; position <= shell->GetNbCells(); ++position) {
-      short side = 1;
-      for (const ZIMCellIterator::Entry& border : shell->GetFace(position, &side)->GetBoundary()) {
-        for (const ZIMCellUse* use : border.cell->GetUses()) {
-          const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
-          if (!loop || !unplaced.erase(loop->GetFace())) continue;
-          shell->AddCell(loop->GetFace(), GetOrientation(loop->GetFace(), -side * border.side * use->orientation));
-        }
+    GrowShell(shell, unplaced);
+    Publish(shell);
+  }
+}
+
+void ZIMTopCreateDomains::GrowShell(ZIMShell* ioShell, std::unordered_set<const ZIMCell*>& ioUnplaced) const {
+  for (int position = 1; position <= ioShell->GetNbCells(); ++position) {
+    short side = 1;
+    for (const ZIMCellIterator::Entry& border : ioShell->GetFace(position, &side)->GetBoundary()) {
+      for (const ZIMCellUse* use : border.cell->GetUses()) {
+        const ZIMLoop* loop = ZIMCast<ZIMLoop>(use->domain);
+        if (!loop || !ioUnplaced.erase(loop->GetFace())) continue;
+        ioShell->AddCell(loop->GetFace(), GetOrientation(loop->GetFace(), -side * border.side * use->orientation));
       }
     }
-    Publish(shell);
   }
 }
 

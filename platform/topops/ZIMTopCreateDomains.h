@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "topology/ZIMTopOperator.h"
 
@@ -18,6 +19,8 @@ class ZIMTopCreateDomains : public ZIMTopOperator {
 
  private:
   void CreateShells(const ZIMListPtrZIMCell& iFaces);
+  /// Adds to the shell, face after face, the faces still unplaced beyond their borders, oriented as the shell's faces.
+  void GrowShell(ZIMShell* ioShell, std::unordered_set<const ZIMCell*>& ioUnplaced) const;
   void CreateWires(const ZIMListPtrZIMEdge& iEdges);
   void Publish(ZIMDomain* iDomain);
   short GetOrientation(const ZIMCell* iCell, short iDefault) const;
