@@ -86,6 +86,14 @@ ZIMMathVector2D StepWithin(const Expansion& iAt, const ZIMSurParam& iParam, cons
   return step;
 }
 
+/// Whether that coordinate of the slopes may vanish in the cell of the grid whose last corner is node iNode: the
+/// slopes at its four corners are not all of one sign, within rounding.
+bool MayVanishInCell(const std::vector<ZIMMathVector2D>& iSlopes, std::size_t iNode, std::size_t iColumns, int iAxis) {
+  const auto [least, most] = std::minmax({iSlopes[iNode][iAxis], iSlopes[iNode - 1][iAxis],
+                                          iSlopes[iNode - iColumns][iAxis], iSlopes[iNode - iColumns - 1][iAxis]});
+  return least <= kRounding && most >= -kRounding;
+}
+
 }  // namespace
 
 ZIMSurfaceRegion::ZIMSurfaceRegion(const ZIMSurface* iSurface, const ZIMSurLimits& iLimits)
@@ -266,12 +274,7 @@ void ZIMSurfaceRegion::AddFeetInGridCells(const ZIMMathPoint& iPoint, std::vecto
   for (std::size_t i = 1; i < grid.u.size(); ++i) {
     for (std::size_t j = 1; j < columns; ++j) {
       const std::size_t node = i * columns + j;
-      const auto vanishes = [&](int iAxis) {
-        const auto [least, most] = std::minmax({slopes[node][iAxis], slopes[node - 1][iAxis],
-                                                slopes[node - columns][iAxis], slopes[node - columns - 1][iAxis]});
-        return least <= kRounding && most >= -kRounding;
-      };
-      if (!vanishes(0) || !vanishes(1)) continue;
+      if (!MayVanishInCell(slopes, node, columns, 0) || !MayVanishInCell(slopes, node, columns, 1)) continue;
       ioFeet.push_back(ConvergeOnNormal(iPoint, {(grid.u[i - 1] + grid.u[i]) / 2, (grid.v[j - 1] + grid.v[j]) / 2}));
     }
   }
