@@ -133,31 +133,34 @@ void ZIMSurfacePatch::Sample(const ZIMSurfacePatch* iParent) {
 }
 
 void ZIMSurfacePatch::Measure() {
-  std::array<ZIMMathVector, kNbSamples> normals;
-  std::array<std::array<ZIMMathVector, kNbSamples>, 2> tangents;
+  Directions normals;
+  std::array<Directions, 2> tangents;
   for (int k = 0; k < kNbSamples; ++k) {
     tangents[0][k] = GetUnit(_Derivs[k][0]);
     tangents[1][k] = GetUnit(_Derivs[k][1]);
     normals[k] = GetUnit(Cross(tangents[0][k], tangents[1][k]));
   }
-  for (int d = 0; d < 2; ++d) {
-    const int along = d == 0 ? 1 : 3, across = d == 0 ? 3 : 1;
-    for (int row = 0; row < 3; ++row) {
-      for (const int from : {row * across, row * across + along}) {
-        const int to = from + along;
-        const ZIMMathVector chord = _Points[to] - _Points[from];
-        _Lengths[d] = std::max(_Lengths[d], 2 * chord.Norm());
-        // The chord betrays a wave that leaves the samples' own directions alike.
-        _Bends[d] = std::max({_Bends[d], GetTurn(tangents[d][from], tangents[d][to]),
-                              GetTurn(normals[from], normals[to]), 2 * GetTurn(tangents[d][from], GetUnit(chord))});
-      }
-    }
-    if (_Breaks[d].size() > kMaxFlatBreaks) _Bends[d] = std::max(_Bends[d], 2 * kFlatBend);
-    if (_Lengths[d] < kLeastLength) _Bends[d] = 0;
-  }
+  for (int d = 0; d < 2; ++d) MeasureAlong(d, tangents[d], normals);
   _IsFlat = std::max(_Bends[0], _Bends[1]) <= kFlatBend;
   _Cone = std::hypot(_Bends[0], _Bends[1]);
   _Sag = kSagPerBend * (_Bends[0] * _Lengths[0] + _Bends[1] * _Lengths[1]);
+}
+
+void ZIMSurfacePatch::MeasureAlong(int iDirection, const Directions& iTangents, const Directions& iNormals) {
+  const int d = iDirection;
+  const int along = d == 0 ? 1 : 3, across = d == 0 ? 3 : 1;
+  for (int row = 0; row < 3; ++row) {
+    for (const int from : {row * across, row * across + along}) {
+      const int to = from + along;
+      const ZIMMathVector chord = _Points[to] - _Points[from];
+      _Lengths[d] = std::max(_Lengths[d], 2 * chord.Norm());
+      // The chord betrays a wave that leaves the samples' own directions alike.
+      _Bends[d] = std::max({_Bends[d], GetTurn(iTangents[from], iTangents[to]), GetTurn(iNormals[from], iNormals[to]),
+                            2 * GetTurn(iTangents[from], GetUnit(chord))});
+    }
+  }
+  if (_Breaks[d].size() > kMaxFlatBreaks) _Bends[d] = std::max(_Bends[d], 2 * kFlatBend);
+  if (_Lengths[d] < kLeastLength) _Bends[d] = 0;
 }
 
 void ZIMSurfacePatch::Bound() {

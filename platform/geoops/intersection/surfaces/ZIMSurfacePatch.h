@@ -44,6 +44,8 @@ class ZIMSurfacePatch {
  private:
   /// The derivatives in u and in v.
   using Derivs = std::array<ZIMMathVector, 2>;
+  /// A unit direction at each sample.
+  using Directions = std::array<ZIMMathVector, kNbSamples>;
 
   /// A half of iParent takes the samples that it shares with it.
   ZIMSurfacePatch(const ZIMSurfacePatch& iParent, const ZIMSurLimits& iLimits);
@@ -51,6 +53,9 @@ class ZIMSurfacePatch {
   /// Samples at the corners, the middles of the sides and the middle, u first.
   void Sample(const ZIMSurfacePatch* iParent);
   void Measure();
+  /// The length and the bend of the patch along one of its parameters, from the unit tangents along it and the unit
+  /// normals at the samples.
+  void MeasureAlong(int iDirection, const Directions& iTangents, const Directions& iNormals);
   void Bound();
   bool IsApartAlongAxes(const ZIMSurfacePatch& iOther, double iGap) const;
 
