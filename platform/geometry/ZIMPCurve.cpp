@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "geometry/ZIMDerivedSurface.h"
-#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
@@ -104,12 +103,6 @@ class LowDerivs {
   ZIMMathVector _Derivs[6];
 };
 
-/// The point of a plane at (u, v), as its evaluation gives it.
-ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
-  const ZIMFrame& frame = iPlane.GetFrame();
-  return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * iParam[0] + frame.y * iParam[1]);
-}
-
 /// The curve's point and derivatives up to iOrder, 1 or 2, on a surface of revolution, as ZIMPCurve::Compose gives them
 /// from the surface's evaluation. Apart, as the one on a plane, so that the evaluation on other surfaces keeps a small
 /// frame.
@@ -124,21 +117,10 @@ ZIMMathPoint PointOnPlane(const ZIMPlane& iPlane, const ZIMSurParam& iParam) {
 /// The same on a plane, whose derivatives of order two are zeros.
 [[gnu::noinline]] ZIMCrvEvalLocal EvalOnPlane(const ZIMPlane& iPlane, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
   LowDerivs derivs;
-  derivs.Set(0, 0, PointOnPlane(iPlane, iCurve.param).AsVector());
+  derivs.Set(0, 0, iPlane.EvalPointAt(iCurve.param[0], iCurve.param[1]).AsVector());
   derivs.Set(1, 0, iPlane.GetFrame().x);
   derivs.Set(0, 1, iPlane.GetFrame().y);
   return ComposeFrom(derivs, iCurve, iOrder);
-}
-
-/// The point of a plane, a surface of revolution or a spline surface, or of a derived surface on one, as the surface's
-/// evaluation gives it but without working out its derivatives; nothing on another surface.
-std::optional<ZIMMathPoint> EvalPointInClosedForm(const ZIMSurface* iSurface, const ZIMSurParam& iParam) {
-  const ZIMSurface* basic = ZIMEvaluatingSurface(iSurface);
-  if (basic->IsOfAnyKind(kRevolvedKinds))
-    return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
-  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return PointOnPlane(*plane, iParam);
-  if (const ZIMNurbsSurface* spline = ZIMCast<ZIMNurbsSurface>(basic)) return spline->EvalPointAt(iParam[0], iParam[1]);
-  return std::nullopt;
 }
 
 /// The box of a stretch of a p-curve made of the surface's boxes of its pieces, and when it was worked out.
@@ -178,9 +160,7 @@ ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZI
 
 ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
   const ZIMPCrvEvalLocal uv = EvalUVAt(iValue, iOrder);
-  if (iOrder == 0) {
-    if (const std::optional<ZIMMathPoint> point = EvalPointInClosedForm(_Surface, uv.param)) return {*point};
-  }
+  if (iOrder == 0) return {_Surface->EvalPoint(uv.param)};
   if ((iOrder == 1 || iOrder == 2) && _Surface->IsOfAnyKind(kMayBeClosedFormKinds)) {
     const ZIMSurface* basic = ZIMEvaluatingSurface(_Surface);
     if (basic->IsOfAnyKind(kRevolvedKinds))

@@ -35,7 +35,7 @@ ZIMSurLimits ZIMPlane::GetMaxLimits() const {
 
 ZIMSurEvalLocal ZIMPlane::EvalAt(double iU, double iV, int iOrder) const {
   ZIMSurEvalLocal local;
-  local.SetDeriv(0, 0, _Frame.origin.AsVector() + _Frame.x * iU + _Frame.y * iV);
+  local.SetDeriv(0, 0, OffsetAt(iU, iV));
   if (iOrder > 0) {
     local.SetDeriv(1, 0, _Frame.x);
     local.SetDeriv(0, 1, _Frame.y);

@@ -26,6 +26,8 @@ class ZIMPlane final : public ZIMSurface {
   bool IsClosedInU() const override { return false; }
   bool IsClosedInV() const override { return false; }
   ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const override;
+  /// The point of EvalAt alone, to the last bit.
+  ZIMMathPoint EvalPointAt(double iU, double iV) const { return ZIMMathPoint() + OffsetAt(iU, iV); }
   std::optional<ZIMMathDirection> EvalNormal(const ZIMSurParam& iParam) const override;
   std::vector<ZIMSurParam> GetParams(const ZIMMathPoint& iPoint) const override;
   std::optional<ZIMSurParam> InvertNear(const ZIMMathPoint& iPoint, const ZIMSurParam& iNear) const override;
@@ -38,6 +40,10 @@ class ZIMPlane final : public ZIMSurface {
 
  private:
   bool HasSameDefinition(const ZIMSurface& iOther) const override;
+  /// Where the point at (u, v) lies from the origin of space.
+  ZIMMathVector OffsetAt(double iU, double iV) const {
+    return _Frame.origin.AsVector() + _Frame.x * iU + _Frame.y * iV;
+  }
 
   ZIMFrame _Frame;
 };

@@ -2,10 +2,14 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMCircle.h"
+#include "geometry/ZIMDerivedSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMLine.h"
+#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "geometry/shape_streaming.h"
@@ -124,6 +128,16 @@ std::vector<ZIMSurParam> ZIMSurface::GetParams(const ZIMMathPoint&) const { retu
 
 std::optional<ZIMSurParam> ZIMSurface::InvertNear(const ZIMMathPoint&, const ZIMSurParam&) const {
   return std::nullopt;
+}
+
+ZIMMathPoint ZIMSurface::EvalPoint(const ZIMSurParam& iParam) const {
+  // Each of these gives its point by the operations of its evaluation, which would also fill the derivatives' room.
+  const ZIMSurface* basic = ZIMEvaluatingSurface(this);
+  if (basic->IsOfAnyKind(ZIMRevolvedSurface::kKinds))
+    return static_cast<const ZIMRevolvedSurface*>(basic)->EvalPointAt(iParam[0], iParam[1]);
+  if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(basic)) return plane->EvalPointAt(iParam[0], iParam[1]);
+  if (const ZIMNurbsSurface* spline = ZIMCast<ZIMNurbsSurface>(basic)) return spline->EvalPointAt(iParam[0], iParam[1]);
+  return Eval(iParam, 0).GetPoint();
 }
 
 bool ZIMSurface::AreDistinct(const ZIMSurParam& iA, const ZIMSurParam& iB) const {

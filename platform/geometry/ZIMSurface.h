@@ -69,7 +69,9 @@ class ZIMSurface : public ZIMGeometry {
   /// The point and the derivatives up to the total order iOrder (0 to 3). Allocates nothing.
   virtual ZIMSurEvalLocal EvalAt(double iU, double iV, int iOrder) const = 0;
   ZIMSurEvalLocal Eval(const ZIMSurParam& iParam, int iOrder) const { return EvalAt(iParam[0], iParam[1], iOrder); }
-  ZIMMathPoint EvalPoint(const ZIMSurParam& iParam) const { return Eval(iParam, 0).GetPoint(); }
+  /// The point of Eval, to the last bit. Planes, surfaces of revolution and splines, and the derived surfaces on them,
+  /// give it without working out derivatives.
+  ZIMMathPoint EvalPoint(const ZIMSurParam& iParam) const;
   /// The unit vector along dS/du × dS/dv. At a pole its limit; none at an apex.
   virtual std::optional<ZIMMathDirection> EvalNormal(const ZIMSurParam& iParam) const;
 
