@@ -401,18 +401,24 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   if (LiesOnPlane(*_Curve, *_Surface)) {
     _GuideValues = {_AnchorValue};
     _Guide = {_Anchor};
+    _GuideLow = 0;
+    _GuideHigh = 1;
     _IsExact = true;
     return;
   }
   // A conic on a cylinder is exact, and its angle about the axis moves by a bounded rate: a few places round the turn,
   // each less than a quarter turn about the axis from the next, choose the same turn for every point as the samples.
+  // They are chained from the anchor as Unwrap chains them, but only as far as the evaluations go: most p-images are
+  // read over a short stretch about their anchor.
   const bool isOnCylinder = LiesOnCylinder(*_Curve, *_Surface, _Anchor);
   if (isOnCylinder && IsGuidedEvenly(*_Curve, *_Surface)) {
     const ZIMCrvLimits turn = _Curve->GetMaxLimits();
     _GuideValues.clear();
     for (int step = 0; step <= kEvenGuideSpans; ++step)
       _GuideValues.push_back(ValueAtStep(turn.GetLowValue(), turn.GetHighValue(), step, kEvenGuideSpans));
-    _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, nullptr, _AnchorValue, _Anchor, nullptr);
+    _Guide.assign(_GuideValues.size(), ZIMSurParam());
+    _GuideAbove = static_cast<std::size_t>(std::ranges::lower_bound(_GuideValues, _AnchorValue) - _GuideValues.begin());
+    _GuideLow = _GuideHigh = _GuideAbove;
     _IsExact = true;
     return;
   }
@@ -435,7 +441,21 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   double deviation = 0;
   _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, points, _AnchorValue, _Anchor,
                   isMeasured && !isOnCylinder ? &deviation : nullptr);
+  _GuideLow = 0;
+  _GuideHigh = _Guide.size();
   _IsExact = isMeasured && deviation <= kShapeRounding;
+}
+
+void ZIMPImage::ChainGuideTo(std::size_t iNode) const {
+  // Each place on the turn of its neighbour towards the anchor, the first ones on either side on the anchor's.
+  for (; _GuideHigh <= iNode; ++_GuideHigh) {
+    const ZIMSurParam& near = _GuideHigh == _GuideAbove ? _Anchor : _Guide[_GuideHigh - 1];
+    _Guide[_GuideHigh] = *_Surface->InvertNear(_Curve->EvalPoint(_GuideValues[_GuideHigh]), near);
+  }
+  for (; _GuideLow > iNode; --_GuideLow) {
+    const ZIMSurParam& near = _GuideLow == _GuideAbove ? _Anchor : _Guide[_GuideLow];
+    _Guide[_GuideLow - 1] = *_Surface->InvertNear(_Curve->EvalPoint(_GuideValues[_GuideLow - 1]), near);
+  }
 }
 
 ZIMCrvLimits ZIMPImage::GetMaxLimits() const {
@@ -449,12 +469,13 @@ ZIMPCrvEvalLocal ZIMPImage::EvalUVAt(double iValue, int iOrder) const {
   // A curve that passes a pole turns by half a period there, so the guide is taken on the side of the anchor.
   std::ptrdiff_t node = std::lower_bound(_GuideValues.begin(), _GuideValues.end() - 1, iValue) - _GuideValues.begin();
   if (node > 0 && iValue > _AnchorValue && iValue <= _GuideValues[node]) --node;
-  ZIMPCrvEvalLocal local{*_Surface->InvertNear(curve.point, _Guide[node])};
-  if (local.param[0] == _Guide[node][0] && IsOnAxis(_Surface->Eval(local.param, 1))) {
+  const ZIMSurParam& near = GetGuidePlace(static_cast<std::size_t>(node));
+  ZIMPCrvEvalLocal local{*_Surface->InvertNear(curve.point, near)};
+  if (local.param[0] == near[0] && IsOnAxis(_Surface->Eval(local.param, 1))) {
     // There the angle is the limit from that side, which the tangent gives.
     const ZIMMathVector tangent = _Curve->EvalAt(iValue, 1).first;
     const ZIMMathPoint aside = curve.point + tangent * (iValue > _AnchorValue ? -1 : 1);
-    local.param = {(*_Surface->InvertNear(aside, _Guide[node]))[0], local.param[1]};
+    local.param = {(*_Surface->InvertNear(aside, near))[0], local.param[1]};
   }
   if (iOrder < 1) return local;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,13 @@ class ZIMPImage final : public ZIMPCurve {
     if (!_HasGuide) [[unlikely]]
       BuildGuide(true);
   }
+  /// The place of the guide at that value, chained from the anchor as far as it when it is not worked out yet.
+  const ZIMSurParam& GetGuidePlace(std::size_t iNode) const {
+    if (iNode < _GuideLow || iNode >= _GuideHigh) [[unlikely]]
+      ChainGuideTo(iNode);
+    return _Guide[iNode];
+  }
+  void ChainGuideTo(std::size_t iNode) const;
 
   ZIMCurve* _Curve = nullptr;
   double _AnchorValue = 0;
@@ -56,6 +64,9 @@ class ZIMPImage final : public ZIMPCurve {
   // Places along the curve, without jumps of a period: the nearest tells on which turn to invert.
   mutable std::vector<double> _GuideValues;
   mutable std::vector<ZIMSurParam> _Guide;
+  /// The places worked out, from _GuideLow up to _GuideHigh excluded. Those of an even guide round a conic's turn are
+  /// chained outwards from the first value above the anchor, _GuideAbove, as evaluations reach them.
+  mutable std::size_t _GuideLow = 0, _GuideHigh = 0, _GuideAbove = 0;
   mutable bool _IsExact = false;  // a line or a conic that is on the surface but for rounding
   mutable bool _HasGuide = false;
 };
