@@ -1,6 +1,7 @@
 #include "topology/face_meetings.h"
 
 #include <algorithm>
+#include <array>
 
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMCreationScope.h"
@@ -12,6 +13,7 @@
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "geoops/intersection/surfaces/ZIMSurSurArc.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "topology/ZIMEdge.h"
@@ -51,19 +53,47 @@ bool IsSameStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const 
   return (meet(low, otherLow) && meet(high, otherHigh)) || (meet(low, otherHigh) && meet(high, otherLow));
 }
 
-/// Whether the whole stretch of the p-curve lies along one arc of the border: the same stretch of one conic, and so
-/// far short of half a turn that the arc cannot be the rest of the conic between the same ends, which is longer than
-/// half a turn. Every part of the stretch then has its middle on the arc, where the border finds a contact, and no part
-/// of it is inside the face.
-bool LiesAlongOneArc(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits, const ZIMFaceBorder& iBorder) {
-  const auto* image = ZIMCast<ZIMPImage>(iPCurve);
-  const auto* conic = image ? ZIMCast<ZIMConic>(image->GetSpaceCurve()) : nullptr;
+/// Whether the stretch of an ellipse in which two surfaces meet lies along one arc of the face's border, from end to
+/// end: an exact p-image on the face's surface of an ellipse through the same points but for a two-hundredth of the
+/// resolution, whose stretch ends where the curve's does, in space and in (u, v), either way round. The arc is at most
+/// half a turn and the curve well short of it, so that the arc cannot be the rest of the ellipse between the same ends.
+/// Every part of the curve then has its middle on the arc, where the border finds a contact, and no part of it is
+/// inside the face. The curve is read as the intersection found it, on its first surface, which is the face's.
+bool LiesAlongOneArc(const ZIMSurSurArc& iCurve, const ZIMFace* iFace, const ZIMFaceBorder& iBorder) {
+  if (!iCurve.exact || iCurve.exact->IsLine() || iCurve.exact->IsCircle()) return false;
+  const ZIMExactCurve& ellipse = *iCurve.exact;
+  const ZIMArcSample &low = iCurve.samples.front(), &high = iCurve.samples.back();
+  const double halfTurn = ZIMPI * ellipse.major;
   constexpr double kShareOfHalfTurn = 0.9;
-  if (!conic || !(iLimits.GetHighValue() - iLimits.GetLowValue() < kShareOfHalfTurn * ZIMPI * conic->GetMajorRadius()))
-    return false;
-  return std::ranges::any_of(iBorder.GetArcsNear(iPCurve->GetBox(iLimits)), [&](const ZIMFaceBorder::Arc* iArc) {
-    return !iArc->isDegenerate && IsSameStretch(iPCurve, iLimits, *iArc);
-  });
+  if (!(high.param - low.param < kShareOfHalfTurn * halfTurn)) return false;
+  const std::array<ZIMMathPoint, 2> ends{ellipse.EvalPoint(low.param), ellipse.EvalPoint(high.param)};
+  const std::array<ZIMSurParam, 2> places{GetSurParam(low.point, 0), GetSurParam(high.point, 0)};
+  ZIMMathBox box(ends[0], ends[0]);
+  box.AddInside(ends[1]);
+
+  const auto isSameStretch = [&](const ZIMFaceBorder::Arc* iArc) {
+    const auto* image = ZIMCast<ZIMPImage>(iArc->pcurve);
+    if (iArc->isDegenerate || !image || image->GetSurface() != iFace->GetSurface() || !image->IsExact()) return false;
+    const auto* conic = ZIMCast<ZIMConic>(image->GetSpaceCurve());
+    if (!conic) return false;
+    const ZIMMathPlane axes = conic->GetPlane();
+    const double apart = conic->GetCenter().DistanceTo(ellipse.origin) +
+                         std::abs(conic->GetMajorRadius() - ellipse.major) +
+                         std::abs(conic->GetMinorRadius() - ellipse.minor) +
+                         ellipse.major * Cross(axes.GetFirstDirection(), ellipse.first).Norm() +
+                         ellipse.minor * Cross(axes.GetSecondDirection(), ellipse.second).Norm();
+    const double arcLow = iArc->limits.GetLowValue(), arcHigh = iArc->limits.GetHighValue();
+    constexpr double kClearance = 4;
+    if (!(2 * apart <= kCoincidence) || arcHigh - arcLow > halfTurn ||
+        (arcHigh - arcLow) * ellipse.minor / ellipse.major <= kClearance * iArc->tolerance)
+      return false;
+    const auto meet = [&](int iEnd, double iValue) {
+      return image->EvalPoint(iValue).DistanceTo(ends[iEnd]) <= kCoincidence &&
+             image->EvalSurParam(iValue).DistanceTo(places[iEnd]) <= kCoincidence;
+    };
+    return (meet(0, arcLow) && meet(1, arcHigh)) || (meet(0, arcHigh) && meet(1, arcLow));
+  };
+  return std::ranges::any_of(iBorder.GetArcsNear(box), isSameStretch);
 }
 
 /// The parameters of the curve where it meets the border, joins it or leaves it, and its ends; ascending, distinct.
@@ -161,12 +191,10 @@ std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIM
   intersection->HoldDomain(*iFace1->GetLimits(), *iFace2->GetLimits());
   intersection->Run();
   while (intersection->NextCurve()) {
+    // A curve that runs along an edge of the first face from end to end crosses neither face, and is not made.
+    if (!iWithBorders && LiesAlongOneArc(intersection->GetCurrentArc(), iFace1, *ZIMFaceBorder::Of(iFace1))) continue;
     ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
     const std::vector<ZIMPCurve*> pcurves = curve->GetPCurves();
-    // A curve that runs along an edge of the first face from end to end crosses neither face.
-    if (!iWithBorders && LiesAlongOneArc(pcurves[0], curve->GetEquivalentLimits(curve->GetLimits(), curve, pcurves[0]),
-                                         *ZIMFaceBorder::Of(iFace1)))
-      continue;
     for (const ZIMStretchInFace& inFirst : ClipToFace(curve, curve->GetLimits(), pcurves[0], iFace1)) {
       if (inFirst.along && !iWithBorders) continue;
       for (ZIMStretchInFace inBoth : ClipToFace(curve, inFirst.limits, pcurves[1], iFace2)) {

@@ -71,14 +71,15 @@ class ZIMIntersectionSurSur {
   /// The numbers of the given points at the low and high ends of the current curve. Of N points, an end that is none
   /// of them answers N + 1 (low) or N + 2 (high).
   void GetStartingPointsIndex(int& oFirst, int& oLast) const;
+  /// The current curve as it was found, its place on the first surface before the second, with no object made of it.
+  /// Raises when there is no current curve.
+  const ZIMSurSurArc& GetCurrentArc() const;
 
  protected:
   /// Raises for a null factory or surface.
   ZIMIntersectionSurSur(ZIMGeoFactory* iFactory, ZIMSurface* iSurface1, ZIMSurface* iSurface2);
 
   virtual std::vector<ZIMSurSurArc> ComputeArcs() const;
-  /// Raises when there is no current curve.
-  const ZIMSurSurArc& GetCurrentArc() const;
 
   std::unique_ptr<ZIMSurSurRequest> _Request;
 
