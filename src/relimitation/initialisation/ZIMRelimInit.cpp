@@ -268,202 +268,306 @@ bool IsInnerEdgeOfShell(ZIMEdge* iEdge, ZIMShell* iShell, ZIMBody* iBody) {
   return faces[0] && faces[1];
 }
 
+/// Files a face of the relimiting shell met at a border edge: a marked one is the initial face, another one the
+/// relimiting face. A second initial face, or a third face beside a relimiting face of the shell, throws
+/// "TopOpIntBadTopology".
+void FileShellFace(ZIMFace* iFace, bool iIsMarked, ZIMShell* iShell, bool iHasPartingLevel, ZIMFace*& ioInitial,
+                   ZIMFace*& ioRelimiting) {
+  if (iIsMarked) {
+    if (ioInitial) ThrowBadTopology();
+    ioInitial = iFace;
+  } else if (!ioRelimiting) {
+    ioRelimiting = iFace;
+  } else if (HoldsFace(iShell, ioRelimiting)) {
+    ThrowBadTopology();
+  } else if (!iHasPartingLevel) {
+    // Before parting faces were taken, the shell's face wins over the parting face.
+    ioRelimiting = iFace;
+  }
+}
+
+/// Whether the face is an in-parting face that does not cross, whose out face at the edge does not cross either.
+bool IsPartingBorderFace(ZIMParting& iParting, ZIMFace* iFace, ZIMEdge* iEdge) {
+  int type = 0;
+  if (!iParting.IsPartingFace(iFace, &type) || !(type & kPartingIn) || (type & kPartingCross)) return false;
+  ZIMFace* outFace = iParting.GetOutPartingFace(iFace, iEdge, nullptr, false);
+  return outFace && !(iParting.GetPartingFaceType(outFace) & kPartingCross);
+}
+
 }  // namespace
+
+/// One search for the loops of the region: its marks, the border of the region and its connected sets with their
+/// kinds.
+class ZIMRelimInit::LoopSearch {
+ public:
+  LoopSearch(ZIMRelimInit& ioInit, bool iHasPartingLevel) : _Init(ioInit), _HasPartingLevel(iHasPartingLevel) {}
+
+  void Run(const ZIMListPtrZIMTopRibSupport* iInitialSupports, const ZIMListPtrZIMEdge* iContactEdges, short iSortSide);
+
+ private:
+  /// False at a missing support.
+  bool MarkInitialFaces(const ZIMListPtrZIMTopRibSupport* iInitialSupports);
+  void MarkFacesOf(ZIMTopRibSupport* iSupport);
+  /// False at a missing covered face.
+  bool AddCoveredFaces();
+  /// False at a missing contact edge, or at a draft ribbon without a list of them.
+  bool MarkContactEdges(const ZIMListPtrZIMEdge* iContactEdges);
+  void SetConnectedAreas();
+  /// The border of the region on the relimiting shell: the edges that bound two faces of it.
+  void FindBorder();
+  void ApplyParting();
+  /// The edges that the parting cuts out of the face leave the border.
+  void RemoveCutEdges(ZIMFace* iFace);
+  /// False when the loop of a border edge is missing: then nothing can be told, and there is no loop at all.
+  bool ClassifyBorderSets();
+  bool ClassifyBorderSet(int iSet, int iFirst, int iLast);
+  /// Whether a cell of the set is a contact edge; whether the set is left out against the parting.
+  bool HasContactEdge(int iFirst, int iLast) const;
+  bool IsLeftOutByParting(int iFirst, int iLast) const;
+  /// Whether the set meets a cutting edge or an outer loop, or else an inner one; false when a loop is missing.
+  bool LocateBorderSet(int iFirst, int iLast, bool& oIsOuter, bool& oIsInner, bool& oIsCut) const;
+  void MakeLoops(short iSortSide);
+
+  ZIMRelimInit& _Init;
+  const bool _HasPartingLevel;
+  // Every mark laid goes with these, also when an error passes through.
+  LoopMarks _Marks;
+  ZIMListPtrZIMCell _Border;
+  ZIMListPtrZIMEdge _RemovedEdges;
+  ZIMListPtrZIMCell _Cells;
+  std::vector<int> _Sizes;
+  std::array<ZIMRawCollint, 4> _SetsOfKind;
+  ZIMRawCollint _Firsts;
+  ZIMRawCollint _Lasts;
+};
 
 void ZIMRelimInit::GetListsOfRelimCandidateFaces(const ZIMListPtrZIMTopRibSupport* iInitialSupports,
                                                  const ZIMListPtrZIMEdge* iContactEdges, short iSortSide) {
   for (auto& loops : _Loops) loops.clear();
   ZIM_RETURN_IF_NULL(_RelimitedBody && _RelimitingShell);
   const bool hasPartingLevel = GetQRXLevel(_Config, kLoopsLabel) >= ZIMQRXVersionLevel_Rib_RCFWithParting;
+  LoopSearch(*this, hasPartingLevel).Run(iInitialSupports, iContactEdges, iSortSide);
+}
 
-  // Every mark laid below goes with these, also when an error passes through.
-  LoopMarks marks;
-  const ZIMLONG32 initialKey = marks.initial.GetKey();
+void ZIMRelimInit::LoopSearch::Run(const ZIMListPtrZIMTopRibSupport* iInitialSupports,
+                                   const ZIMListPtrZIMEdge* iContactEdges, short iSortSide) {
+  if (!MarkInitialFaces(iInitialSupports)) return;
+  if (!_Init._IsForLoopExtension &&
+      ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Relim_CoveredFacesForKeepFeature, _Init._Config, kLoopsLabel)) {
+    _Init.CompleteListOfInitialFaces(_Init._InitialFaces, _Marks.initial.GetKey());
+    for (ZIMFace* face : _Init._InitialFaces) _Marks.initial.Adopt(face);
+  }
+  if (_Init._WithCoveredFaces && !AddCoveredFaces()) return;
+  if (!MarkContactEdges(iContactEdges)) return;
+  SetConnectedAreas();
+  FindBorder();
+  if (_Init._Parting) ApplyParting();
+  if (_Init._IsPartingEqualToNeutral &&
+      GetQRXLevel(_Init._Config, kLoopsLabel) >= ZIMQRXVersionLevel_Draft_RCFforPartingEqNtrlCases)
+    _Init.PartingEqNtrlTtmt(_Border, _Marks.contact.GetKey());
+  if (!ClassifyBorderSets()) return;
+  if (_Init._IsSecondary) {
+    _SetsOfKind[static_cast<int>(LoopKind::kInnerContact)].RemoveAll();
+    _SetsOfKind[static_cast<int>(LoopKind::kOuterContact)].RemoveAll();
+  }
+  MakeLoops(iSortSide);
+}
 
-  // The initial faces, from the supports.
+bool ZIMRelimInit::LoopSearch::MarkInitialFaces(const ZIMListPtrZIMTopRibSupport* iInitialSupports) {
   const ZIMListPtrZIMTopRibSupport* supports =
       iInitialSupports && !iInitialSupports->IsEmpty() ? iInitialSupports : nullptr;
-  if (!supports && _DraftRibbon) supports = &_DraftRibbon->GetListOfInitialSupports();
-  _InitialFaces.RemoveAll();
-  if (supports) {
-    for (ZIMTopRibSupport* support : *supports) {
-      ZIM_RETURN_IF_NULL(support);
-      if (hasPartingLevel && support->GetPartingType() == kPartingOut) continue;
-      ZIMListPtrZIMFace faces;
-      GetFacesOfSupport(support, faces);
-      for (ZIMFace* face : faces) {
-        if (IsMarked(face, initialKey)) continue;
-        _InitialFaces.Append(face);
-        marks.initial.Put(face, static_cast<void*>(support));
-      }
-    }
+  if (!supports && _Init._DraftRibbon) supports = &_Init._DraftRibbon->GetListOfInitialSupports();
+  _Init._InitialFaces.RemoveAll();
+  if (!supports) return true;
+  for (ZIMTopRibSupport* support : *supports) {
+    ZIM_RETURN_IF_NULL(support, false);
+    if (_HasPartingLevel && support->GetPartingType() == kPartingOut) continue;
+    MarkFacesOf(support);
   }
-  if (!_IsForLoopExtension &&
-      ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Relim_CoveredFacesForKeepFeature, _Config, kLoopsLabel)) {
-    CompleteListOfInitialFaces(_InitialFaces, initialKey);
-    for (ZIMFace* face : _InitialFaces) marks.initial.Adopt(face);
-  }
+  return true;
+}
 
-  if (_WithCoveredFaces) {
-    if (_DraftRibbon) {
-      ZIMListPtrZIMFace covered;
-      ZIMRawCollint sides;
-      _DraftRibbon->SearchDRLCoveredFaces(_InitialFaces, covered, sides, nullptr);
-      covered.RemoveDuplicates();
-      for (ZIMFace* face : covered) {
-        ZIM_RETURN_IF_NULL(face);
-        _InitialFaces.Append(face);
-        marks.covered.Put(face, 1);
-      }
-    } else {
-      ZIMQRXnull();
-    }
+void ZIMRelimInit::LoopSearch::MarkFacesOf(ZIMTopRibSupport* iSupport) {
+  ZIMListPtrZIMFace faces;
+  GetFacesOfSupport(iSupport, faces);
+  for (ZIMFace* face : faces) {
+    if (IsMarked(face, _Marks.initial.GetKey())) continue;
+    _Init._InitialFaces.Append(face);
+    _Marks.initial.Put(face, static_cast<void*>(iSupport));
   }
+}
 
-  // The contact edges.
-  // Without a draft ribbon, no given list means no contact edge.
+bool ZIMRelimInit::LoopSearch::AddCoveredFaces() {
+  if (!_Init._DraftRibbon) {
+    ZIMQRXnull();
+    return true;
+  }
+  ZIMListPtrZIMFace covered;
+  ZIMRawCollint sides;
+  _Init._DraftRibbon->SearchDRLCoveredFaces(_Init._InitialFaces, covered, sides, nullptr);
+  covered.RemoveDuplicates();
+  for (ZIMFace* face : covered) {
+    ZIM_RETURN_IF_NULL(face, false);
+    _Init._InitialFaces.Append(face);
+    _Marks.covered.Put(face, 1);
+  }
+  return true;
+}
+
+// Without a draft ribbon, no given list means no contact edge.
+bool ZIMRelimInit::LoopSearch::MarkContactEdges(const ZIMListPtrZIMEdge* iContactEdges) {
   const ZIMListPtrZIMEdge* contactEdges = iContactEdges && !iContactEdges->IsEmpty() ? iContactEdges : nullptr;
-  if (!contactEdges && _DraftRibbon) {
-    contactEdges = _DraftRibbon->GetListOfContactEdges();
-    ZIM_RETURN_IF_NULL(contactEdges);
+  if (!contactEdges && _Init._DraftRibbon) {
+    contactEdges = _Init._DraftRibbon->GetListOfContactEdges();
+    ZIM_RETURN_IF_NULL(contactEdges, false);
   }
-  if (contactEdges) {
-    for (ZIMEdge* edge : *contactEdges) {
-      ZIM_RETURN_IF_NULL(edge);
-      marks.contact.Put(edge, 1);
-    }
+  if (!contactEdges) return true;
+  for (ZIMEdge* edge : *contactEdges) {
+    ZIM_RETURN_IF_NULL(edge, false);
+    _Marks.contact.Put(edge, 1);
   }
+  return true;
+}
 
-  // The connected areas of the initial faces.
-  {
-    ZIMListPtrZIMCell grouped;
-    std::vector<int> sizes;
-    ZIMBody::GetConnectedSets(ZIMListPtrZIMCell(_InitialFaces), grouped, sizes);
-    SetConnectedAreas(ZIMRawCollint::From(sizes), grouped);
-  }
-
-  // The border of the region on the relimiting shell.
-  ZIMListPtrZIMCell border;
-  ZIMBody::GetBorderCells(ZIMListPtrZIMCell(_InitialFaces), border);
-  if (_DraftRibbon)
-    if (const ZIMListPtrZIMEdge* skipped = _DraftRibbon->GetBorderEdgesToSkipInRCF())
-      for (ZIMEdge* edge : *skipped) border.RemoveValue(edge);
-  border.RemoveIf([&](ZIMCell* iCell) {
-    auto* edge = ZIMCast<ZIMEdge>(iCell);
-    return !edge || !IsInnerEdgeOfShell(edge, _RelimitingShell, _RelimitedBody);
-  });
-
-  ZIMListPtrZIMEdge removedEdges;
-  if (_Parting) {
-    _IsPartingAboveNeutral = true;
-    if (_DraftRibbon)
-      for (int type :
-           _DraftRibbon->GetPartingTypesOfNuplets(_DraftRibbon->GetStartOfRib(), _DraftRibbon->GetEndOfRib()))
-        if (type != kPartingOut) _IsPartingAboveNeutral = false;
-
-    for (ZIMFace* face : _InitialFaces) {
-      ZIMListPtrZIMEdge cutEdges;
-      ZIMRawCollint cutTypes;
-      _Parting->GetCutEdgesOfInitialFace(face, cutEdges, cutTypes, true);
-      ZIMListPtrZIMEdge toRemove;
-      for (int pos = 1; pos <= cutEdges.Size() && pos <= cutTypes.Size(); ++pos)
-        if (cutTypes[pos] & kPartingOut) toRemove.Append(cutEdges[pos]);
-      if (!hasPartingLevel && cutEdges.IsEmpty())
-        for (ZIMEdge* edge : _Parting->GetConfusedEdges(face))
-          if (!toRemove.Contains(edge) && IsSmoothEdge(_Config, edge, face, _Body)) toRemove.Append(edge);
-      for (ZIMEdge* edge : toRemove) {
-        border.RemoveValue(edge);
-        removedEdges.AppendIfAbsent(edge);
-      }
-    }
-    for (ZIMFace* face : _InitialFaces) {
-      ZIMListPtrZIMEdge cuttingEdges;
-      _Parting->GetCuttingEdges(face, cuttingEdges, nullptr, nullptr);
-      for (ZIMEdge* edge : cuttingEdges) {
-        marks.cutting.Put(edge, static_cast<void*>(face));
-        border.Append(edge);
-      }
-    }
-  }
-
-  if (_IsPartingEqualToNeutral &&
-      GetQRXLevel(_Config, kLoopsLabel) >= ZIMQRXVersionLevel_Draft_RCFforPartingEqNtrlCases)
-    PartingEqNtrlTtmt(border, marks.contact.GetKey());
-
-  // The connected sets of the border, and their kinds.
-  ZIMListPtrZIMCell cells;
+// The connected areas of the initial faces.
+void ZIMRelimInit::LoopSearch::SetConnectedAreas() {
+  ZIMListPtrZIMCell grouped;
   std::vector<int> sizes;
-  ZIMBody::GetConnectedSets(border, cells, sizes);
-  std::array<ZIMRawCollint, 4> setsOfKind;
-  ZIMRawCollint firsts;
-  ZIMRawCollint lasts;
+  ZIMBody::GetConnectedSets(ZIMListPtrZIMCell(_Init._InitialFaces), grouped, sizes);
+  _Init.SetConnectedAreas(ZIMRawCollint::From(sizes), grouped);
+}
+
+void ZIMRelimInit::LoopSearch::FindBorder() {
+  ZIMBody::GetBorderCells(ZIMListPtrZIMCell(_Init._InitialFaces), _Border);
+  if (_Init._DraftRibbon)
+    if (const ZIMListPtrZIMEdge* skipped = _Init._DraftRibbon->GetBorderEdgesToSkipInRCF())
+      for (ZIMEdge* edge : *skipped) _Border.RemoveValue(edge);
+  _Border.RemoveIf([&](ZIMCell* iCell) {
+    auto* edge = ZIMCast<ZIMEdge>(iCell);
+    return !edge || !IsInnerEdgeOfShell(edge, _Init._RelimitingShell, _Init._RelimitedBody);
+  });
+}
+
+// The edges that the parting cuts out leave the border, and its cutting edges join it.
+void ZIMRelimInit::LoopSearch::ApplyParting() {
+  ZIMDrftRib* draft = _Init._DraftRibbon;
+  _Init._IsPartingAboveNeutral = true;
+  if (draft)
+    for (int type : draft->GetPartingTypesOfNuplets(draft->GetStartOfRib(), draft->GetEndOfRib()))
+      if (type != kPartingOut) _Init._IsPartingAboveNeutral = false;
+
+  for (ZIMFace* face : _Init._InitialFaces) RemoveCutEdges(face);
+  for (ZIMFace* face : _Init._InitialFaces) {
+    ZIMListPtrZIMEdge cuttingEdges;
+    _Init._Parting->GetCuttingEdges(face, cuttingEdges, nullptr, nullptr);
+    for (ZIMEdge* edge : cuttingEdges) {
+      _Marks.cutting.Put(edge, static_cast<void*>(face));
+      _Border.Append(edge);
+    }
+  }
+}
+
+void ZIMRelimInit::LoopSearch::RemoveCutEdges(ZIMFace* iFace) {
+  ZIMParting& parting = *_Init._Parting;
+  ZIMListPtrZIMEdge cutEdges;
+  ZIMRawCollint cutTypes;
+  parting.GetCutEdgesOfInitialFace(iFace, cutEdges, cutTypes, true);
+  ZIMListPtrZIMEdge toRemove;
+  for (int pos = 1; pos <= cutEdges.Size() && pos <= cutTypes.Size(); ++pos)
+    if (cutTypes[pos] & kPartingOut) toRemove.Append(cutEdges[pos]);
+  if (!_HasPartingLevel && cutEdges.IsEmpty())
+    for (ZIMEdge* edge : parting.GetConfusedEdges(iFace))
+      if (!toRemove.Contains(edge) && IsSmoothEdge(_Init._Config, edge, iFace, _Init._Body)) toRemove.Append(edge);
+  for (ZIMEdge* edge : toRemove) {
+    _Border.RemoveValue(edge);
+    _RemovedEdges.AppendIfAbsent(edge);
+  }
+}
+
+// The connected sets of the border, and their kinds.
+bool ZIMRelimInit::LoopSearch::ClassifyBorderSets() {
+  ZIMBody::GetConnectedSets(_Border, _Cells, _Sizes);
   int first = 1;
-  for (std::size_t set = 0; set < sizes.size(); ++set) {
-    const int last = first + sizes[set] - 1;
-    firsts.Append(first);
-    lasts.Append(last);
-
-    bool isContact = false;
-    bool hasCuttingEdge = false;
-    bool touchesRemoved = false;
-    for (int pos = first; pos <= last; ++pos) {
-      ZIMCell* cell = cells[pos];
-      if (IsMarked(cell, marks.contact.GetKey())) isContact = true;
-      auto* edge = ZIMCast<ZIMEdge>(cell);
-      if (_Parting && edge) {
-        if (_Parting->IsCuttingEdge(edge)) hasCuttingEdge = true;
-        for (ZIMEdge* removed : removedEdges)
-          if (GetSharedVertex(edge, removed)) touchesRemoved = true;
-      }
-    }
-    const bool isKept = !(_Parting && !hasCuttingEdge && touchesRemoved);
-
-    bool isOuter = false;
-    bool isInner = false;
-    bool isCut = false;
-    for (int pos = first; pos <= last && isKept && !isOuter && !isCut; ++pos) {
-      auto* edge = ZIMCast<ZIMEdge>(cells[pos]);
-      if (!edge) continue;
-      if (_Parting && _Parting->IsCuttingEdge(edge)) {
-        isCut = true;
-        break;
-      }
-      ZIMFace* faces[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, _RelimitingShell, _RelimitedBody, faces, 2);
-      for (ZIMFace* face : faces) {
-        if (!face || !(IsMarked(face, initialKey) || IsMarked(face, marks.covered.GetKey()))) continue;
-        ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(edge, face);
-        if (!loop) {
-          // Without the loop of a border edge nothing can be told: no loop at all.
-          ZIMQRXnull();
-          return;
-        }
-        if (loop->GetLocation() == ZIMLocation::kOuter) {
-          isOuter = true;
-          break;
-        }
-        if (loop->GetLocation() == ZIMLocation::kInner) isInner = true;
-      }
-    }
-    if (isKept) {
-      if (!isOuter && !isCut && !isInner) ThrowInternalError(kCodeImpossibleState);
-      const bool isOuterSet = isOuter || isCut;
-      LoopKind kind = isContact ? (isOuterSet ? LoopKind::kOuterContact : LoopKind::kInnerContact)
-                                : (isOuterSet ? LoopKind::kFreeOuter : LoopKind::kFreeInner);
-      setsOfKind[static_cast<int>(kind)].Append(static_cast<int>(set) + 1);
-    }
+  for (std::size_t set = 0; set < _Sizes.size(); ++set) {
+    const int last = first + _Sizes[set] - 1;
+    _Firsts.Append(first);
+    _Lasts.Append(last);
+    if (!ClassifyBorderSet(static_cast<int>(set) + 1, first, last)) return false;
     first = last + 1;
   }
-  if (_IsSecondary) {
-    setsOfKind[static_cast<int>(LoopKind::kInnerContact)].RemoveAll();
-    setsOfKind[static_cast<int>(LoopKind::kOuterContact)].RemoveAll();
-  }
+  return true;
+}
 
+bool ZIMRelimInit::LoopSearch::ClassifyBorderSet(int iSet, int iFirst, int iLast) {
+  const bool isContact = HasContactEdge(iFirst, iLast);
+  if (IsLeftOutByParting(iFirst, iLast)) return true;
+  bool isOuter = false;
+  bool isInner = false;
+  bool isCut = false;
+  if (!LocateBorderSet(iFirst, iLast, isOuter, isInner, isCut)) return false;
+  if (!isOuter && !isCut && !isInner) ThrowInternalError(kCodeImpossibleState);
+  const bool isOuterSet = isOuter || isCut;
+  const LoopKind kind = isContact ? (isOuterSet ? LoopKind::kOuterContact : LoopKind::kInnerContact)
+                                  : (isOuterSet ? LoopKind::kFreeOuter : LoopKind::kFreeInner);
+  _SetsOfKind[static_cast<int>(kind)].Append(iSet);
+  return true;
+}
+
+bool ZIMRelimInit::LoopSearch::HasContactEdge(int iFirst, int iLast) const {
+  bool isContact = false;
+  for (int pos = iFirst; pos <= iLast; ++pos)
+    if (IsMarked(_Cells[pos], _Marks.contact.GetKey())) isContact = true;
+  return isContact;
+}
+
+// Against a parting, a set without cutting edge that touches an edge the parting cut out is no loop.
+bool ZIMRelimInit::LoopSearch::IsLeftOutByParting(int iFirst, int iLast) const {
+  ZIMParting* parting = _Init._Parting;
+  if (!parting) return false;
+  bool hasCuttingEdge = false;
+  bool touchesRemoved = false;
+  for (int pos = iFirst; pos <= iLast; ++pos) {
+    auto* edge = ZIMCast<ZIMEdge>(_Cells[pos]);
+    if (!edge) continue;
+    if (parting->IsCuttingEdge(edge)) hasCuttingEdge = true;
+    for (ZIMEdge* removed : _RemovedEdges)
+      if (GetSharedVertex(edge, removed)) touchesRemoved = true;
+  }
+  return !hasCuttingEdge && touchesRemoved;
+}
+
+bool ZIMRelimInit::LoopSearch::LocateBorderSet(int iFirst, int iLast, bool& oIsOuter, bool& oIsInner,
+                                               bool& oIsCut) const {
+  ZIMParting* parting = _Init._Parting;
+  for (int pos = iFirst; pos <= iLast; ++pos) {
+    auto* edge = ZIMCast<ZIMEdge>(_Cells[pos]);
+    if (!edge) continue;
+    if (parting && parting->IsCuttingEdge(edge)) {
+      oIsCut = true;
+      return true;
+    }
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, _Init._RelimitingShell, _Init._RelimitedBody, faces, 2);
+    for (ZIMFace* face : faces) {
+      if (!face || !(IsMarked(face, _Marks.initial.GetKey()) || IsMarked(face, _Marks.covered.GetKey()))) continue;
+      ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(edge, face);
+      ZIM_RETURN_IF_NULL(loop, false);
+      if (loop->GetLocation() == ZIMLocation::kOuter) {
+        oIsOuter = true;
+        return true;
+      }
+      if (loop->GetLocation() == ZIMLocation::kInner) oIsInner = true;
+    }
+  }
+  return true;
+}
+
+void ZIMRelimInit::LoopSearch::MakeLoops(short iSortSide) {
   for (LoopKind kind : {LoopKind::kFreeInner, LoopKind::kFreeOuter, LoopKind::kInnerContact, LoopKind::kOuterContact}) {
-    const ZIMRawCollint& sets = setsOfKind[static_cast<int>(kind)];
+    const ZIMRawCollint& sets = _SetsOfKind[static_cast<int>(kind)];
     if (!sets.IsEmpty())
-      GetRelimCandidateFaces(sets, firsts, lasts, cells, initialKey, marks.cutting.GetKey(), marks.covered.GetKey(),
-                             kind, iSortSide);
+      _Init.GetRelimCandidateFaces(sets, _Firsts, _Lasts, _Cells, _Marks.initial.GetKey(), _Marks.cutting.GetKey(),
+                                   _Marks.covered.GetKey(), kind, iSortSide);
   }
 }
 
@@ -481,80 +585,70 @@ void ZIMRelimInit::GetRelimCandidateFaces(const ZIMRawCollint& iSets, const ZIMR
     working.SetShell(_RelimitingShell);
     working.SetBody(_RelimitedBody);
     working.SetParting(_Parting);
-
-    for (int pos = iSetFirsts[set]; pos <= iSetLasts[set]; ++pos) {
-      auto* edge = ZIMCast<ZIMEdge>(iCells[pos]);
-      if (!edge) continue;
-      ZIMListPtrZIMFace faces;
-      TopologicalBasic::GetBnddFaces(edge, _RelimitedBody, faces);
-      if (_IsForLoopExtension && faces.Size() > 2) ChooseBoundedFaces(edge, faces, iInitialKey, iCoveredKey);
-
-      ZIMFace* initialFace = nullptr;
-      ZIMFace* relimFace = nullptr;
-      bool isPartingBorder = false;
-      for (ZIMFace* face : faces) {
-        if (HoldsFace(_RelimitingShell, face)) {
-          if (IsMarked(face, iInitialKey) || IsMarked(face, iCoveredKey)) {
-            if (initialFace) ThrowBadTopology();
-            initialFace = face;
-          } else if (!relimFace) {
-            relimFace = face;
-          } else if (HoldsFace(_RelimitingShell, relimFace)) {
-            ThrowBadTopology();
-          } else if (!hasPartingLevel) {
-            // Before parting faces were taken, the shell's face wins over the parting face.
-            relimFace = face;
-          }
-          continue;
-        }
-        if (!_Parting) continue;
-        int type = 0;
-        if (!_Parting->IsPartingFace(face, &type) || !(type & kPartingIn) || (type & kPartingCross)) continue;
-        ZIMFace* outFace = _Parting->GetOutPartingFace(face, edge, nullptr, false);
-        if (!outFace || (_Parting->GetPartingFaceType(outFace) & kPartingCross)) continue;
-        if (relimFace) ThrowBadTopology();
-        relimFace = face;
-        if (IsMarked(edge, iCuttingKey)) {
-          initialFace = static_cast<ZIMFace*>(MarkData(edge, iCuttingKey));
-        } else {
-          ZIMListPtrZIMFace bounded;
-          TopologicalBasic::GetBnddFaces(edge, _RelimitedBody, bounded);
-          if (bounded.Size() != 4) ThrowBadTopology();
-        }
-        isPartingBorder = true;
-      }
-      if (!initialFace) ThrowBadTopology();
-      std::optional<ZIMTopSharpness> sharpness;
-      if (isPartingBorder) sharpness = ZIMTopSharpness{1, 1};
-      working.AddBorderElement(edge, initialFace, relimFace, sharpness);
-    }
+    for (int pos = iSetFirsts[set]; pos <= iSetLasts[set]; ++pos)
+      if (auto* edge = ZIMCast<ZIMEdge>(iCells[pos]))
+        AddBorderEdge(working, edge, iInitialKey, iCuttingKey, iCoveredKey, hasPartingLevel);
     working.GetGlobalSharpness();
-
-    if (_DraftRibbon) {
-      const ZIMListPtrZIMVertex& junctions = _DraftRibbon->GetJunctionVertex();
-      working.AddJunctionVertexList(junctions);
-      const ZIMListPtrZIMFace* initialOfHigh = nullptr;
-      const ZIMListPtrZIMFace* initialDrafted = nullptr;
-      const ZIMListPtrZIMFace* high = _DraftRibbon->GetDraftFacesForRelim(1, initialOfHigh);
-      const ZIMListPtrZIMFace* low = _DraftRibbon->GetDraftFacesForRelim(-1, initialDrafted);
-      ZIM_RETURN_IF_NULL(high && low && initialDrafted);
-      const bool isUnequal = (!high->IsEmpty() && high->Size() != initialDrafted->Size()) ||
-                             (!low->IsEmpty() && low->Size() != initialDrafted->Size());
-      if (isUnequal && !junctions.IsEmpty()) ThrowBadTopology();
-      if (!isUnequal) {
-        for (int i = 1; i <= initialDrafted->Size(); ++i) {
-          working.AddInitFaceOfDraftFace((*initialDrafted)[i]);
-          if (!high->IsEmpty()) working.AddHighDraftFace((*high)[i]);
-          if (!low->IsEmpty()) working.AddLowDraftFace((*low)[i]);
-        }
-      }
-    }
+    if (_DraftRibbon && !AddDraftFaces(working)) return;
 
     auto loop = std::make_unique<ZIMRelimCandidateFaces>(_Config);
     loop->DuplicateContents(working);
     if (iSortSide == 1 || iSortSide == -1) loop->SortBorderElements(iSortSide);
     loops.push_back(std::move(loop));
   }
+}
+
+void ZIMRelimInit::AddBorderEdge(ZIMRelimCandidateFaces& ioLoop, ZIMEdge* iEdge, ZIMLONG32 iInitialKey,
+                                 ZIMLONG32 iCuttingKey, ZIMLONG32 iCoveredKey, bool iHasPartingLevel) {
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(iEdge, _RelimitedBody, faces);
+  if (_IsForLoopExtension && faces.Size() > 2) ChooseBoundedFaces(iEdge, faces, iInitialKey, iCoveredKey);
+
+  ZIMFace* initialFace = nullptr;
+  ZIMFace* relimFace = nullptr;
+  bool isPartingBorder = false;
+  for (ZIMFace* face : faces) {
+    if (HoldsFace(_RelimitingShell, face)) {
+      const bool isMarked = IsMarked(face, iInitialKey) || IsMarked(face, iCoveredKey);
+      FileShellFace(face, isMarked, _RelimitingShell, iHasPartingLevel, initialFace, relimFace);
+      continue;
+    }
+    if (!_Parting || !IsPartingBorderFace(*_Parting, face, iEdge)) continue;
+    if (relimFace) ThrowBadTopology();
+    relimFace = face;
+    if (IsMarked(iEdge, iCuttingKey)) {
+      initialFace = static_cast<ZIMFace*>(MarkData(iEdge, iCuttingKey));
+    } else {
+      ZIMListPtrZIMFace bounded;
+      TopologicalBasic::GetBnddFaces(iEdge, _RelimitedBody, bounded);
+      if (bounded.Size() != 4) ThrowBadTopology();
+    }
+    isPartingBorder = true;
+  }
+  if (!initialFace) ThrowBadTopology();
+  std::optional<ZIMTopSharpness> sharpness;
+  if (isPartingBorder) sharpness = ZIMTopSharpness{1, 1};
+  ioLoop.AddBorderElement(iEdge, initialFace, relimFace, sharpness);
+}
+
+bool ZIMRelimInit::AddDraftFaces(ZIMRelimCandidateFaces& ioLoop) {
+  const ZIMListPtrZIMVertex& junctions = _DraftRibbon->GetJunctionVertex();
+  ioLoop.AddJunctionVertexList(junctions);
+  const ZIMListPtrZIMFace* initialOfHigh = nullptr;
+  const ZIMListPtrZIMFace* initialDrafted = nullptr;
+  const ZIMListPtrZIMFace* high = _DraftRibbon->GetDraftFacesForRelim(1, initialOfHigh);
+  const ZIMListPtrZIMFace* low = _DraftRibbon->GetDraftFacesForRelim(-1, initialDrafted);
+  ZIM_RETURN_IF_NULL(high && low && initialDrafted, false);
+  const bool isUnequal = (!high->IsEmpty() && high->Size() != initialDrafted->Size()) ||
+                         (!low->IsEmpty() && low->Size() != initialDrafted->Size());
+  if (isUnequal && !junctions.IsEmpty()) ThrowBadTopology();
+  if (isUnequal) return true;
+  for (int i = 1; i <= initialDrafted->Size(); ++i) {
+    ioLoop.AddInitFaceOfDraftFace((*initialDrafted)[i]);
+    if (!high->IsEmpty()) ioLoop.AddHighDraftFace((*high)[i]);
+    if (!low->IsEmpty()) ioLoop.AddLowDraftFace((*low)[i]);
+  }
+  return true;
 }
 
 void ZIMRelimInit::ChooseBoundedFaces(ZIMEdge* iEdge, ZIMListPtrZIMFace& ioFaces, ZIMLONG32 iInitialKey,

@@ -236,6 +236,8 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   bool CheckElementsAreOnClosureFrontier() const;
 
  private:
+  class LoopSearch;
+
   /// Fills the initial faces and the loops of the four kinds; removes its marks on every way out.
   void GetListsOfRelimCandidateFaces(const ZIMListPtrZIMTopRibSupport* iInitialSupports,
                                      const ZIMListPtrZIMEdge* iContactEdges, short iSortSide);
@@ -243,6 +245,13 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   void GetRelimCandidateFaces(const ZIMRawCollint& iSets, const ZIMRawCollint& iSetFirsts,
                               const ZIMRawCollint& iSetLasts, const ZIMListPtrZIMCell& iCells, ZIMLONG32 iInitialKey,
                               ZIMLONG32 iCuttingKey, ZIMLONG32 iCoveredKey, LoopKind iKind, short iSortSide);
+  /// Adds the border edge to the loop with its initial face and its relimiting face, of the shell or of the parting.
+  /// Faces that do not fit one border edge throw "TopOpIntBadTopology".
+  void AddBorderEdge(ZIMRelimCandidateFaces& ioLoop, ZIMEdge* iEdge, ZIMLONG32 iInitialKey, ZIMLONG32 iCuttingKey,
+                     ZIMLONG32 iCoveredKey, bool iHasPartingLevel);
+  /// Gives the loop the draft ribbon's junction vertices and, when their counts agree, its drafted faces; false when
+  /// the drafted faces are missing. Counts that differ with junction vertices throw "TopOpIntBadTopology".
+  bool AddDraftFaces(ZIMRelimCandidateFaces& ioLoop);
   /// Keeps, at a non-manifold edge met while building a loop extension, the initial face and its angular neighbour on
   /// the matter side. Two marked faces throw "TopOpIntBadTopology".
   void ChooseBoundedFaces(ZIMEdge* iEdge, ZIMListPtrZIMFace& ioFaces, ZIMLONG32 iInitialKey, ZIMLONG32 iCoveredKey);
