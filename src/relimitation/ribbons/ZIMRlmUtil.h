@@ -177,6 +177,7 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
 
  private:
   class SupportSort;
+  class ExtrapolationRibbonBuild;
 
   /// The way along the loop in which the search walks; 0 without relimiting support.
   int GetWalkDirection(ZIMLoop* iLoop) const;

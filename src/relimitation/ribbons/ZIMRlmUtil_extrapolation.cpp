@@ -96,6 +96,88 @@ void DeleteRibbonWithMacroTool(ZIMRlmRib*& ioRibbon, std::unique_ptr<ZIMRlmMacro
 
 }  // namespace
 
+/// The making of one extrapolation edge ribbon from the vertex: its two supports with their bodies and domains, its
+/// own macro tool and tool, the geometry prescribed for its first section, and the outputs of the call.
+class ZIMRlmUtil::ExtrapolationRibbonBuild {
+ public:
+  ExtrapolationRibbonBuild(ZIMRlmUtil& iUtil, ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
+                           const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon, short& oOrientation,
+                           ZIMSupContact* iContact, ZIMEdge* iTrack, StrategyForExtrapolation& ioStrategy, int iMode,
+                           ZIMSupContacts* iExits)
+      : _Util(iUtil),
+        _Body(iBody),
+        _Vertex(ioVertex),
+        _Support(iSupport),
+        _Tangent(iTangent),
+        _Side(ioSide),
+        _Ribbon(oRibbon),
+        _Orientation(oOrientation),
+        _Contact(iContact),
+        _Track(iTrack),
+        _Strategy(ioStrategy),
+        _Mode(iMode),
+        _Exits(iExits) {}
+
+  void Run();
+
+ private:
+  /// The relimiting side of this section, and the support that the relimitation goes on to.
+  void MakeSupports();
+  /// The one edge that the two support faces share at the vertex, or null.
+  ZIMEdge* FindCommonEdge() const;
+  void Build();
+  /// The ribbon with its own macro tool, and that tool's tool on the two supports, or null.
+  ZIMTopRibTool* MakeRibbonAndTool();
+  void SetContacts(ZIMTopRibTool& ioTool);
+  /// Whether the first section is prescribed on the edge curve that leaves the vertex, or found by propagation.
+  void ChooseStrategy();
+  void PrescribeGeometry();
+  /// Whether the sections are made and added.
+  bool BuildSections(ZIMTopRibTool& ioTool);
+  /// Whether a support of the ribbon's end section is confused with a cell, and whether that cell is the common edge
+  /// at the new vertex.
+  struct EndConfusion {
+    bool isConfused = false;
+    bool isOnCommonEdge = false;
+  };
+  EndConfusion ConfusionAtEnd() const;
+  /// The ribbon and its macro tool go to the caller.
+  void Keep(bool iIsEndConfused);
+  void Discard();
+
+  ZIMRlmUtil& _Util;
+  ZIMBody* _Body;
+  ZIMVertex*& _Vertex;
+  ZIMTopRibSupport* _Support;
+  const ZIMMathDirection* _Tangent;
+  int& _Side;
+  ZIMRlmRib*& _Ribbon;
+  short& _Orientation;
+  ZIMSupContact* _Contact;
+  ZIMEdge* _Track;
+  StrategyForExtrapolation& _Strategy;
+  const int _Mode;
+  ZIMSupContacts* _Exits;
+
+  ZIMTopRibMacroTool* _Current = nullptr;
+  bool _IsOnExtension = false;
+  std::unique_ptr<ZIMTopRibSupport> _First;
+  std::unique_ptr<ZIMTopRibSupport> _Second;
+  ZIMListPtrZIMBody _Bodies;
+  ZIMListPtrZIMDomain _Domains;
+  bool _HasCompletionPropag = false;
+  ZIMEdge* _CommonEdge = nullptr;
+  ZIMListPtrZIMTopRibSupport _Supports;
+  ZIMSupContacts _Starts;
+  /// The exit contacts, in the order of the supports: the first on the relimiting side.
+  std::optional<ZIMSupContacts> _OrderedExits;
+  bool _IsToBuild = true;
+  bool _ComputesGeometry = false;
+  bool _IsFreeBorderVertex = false;
+  std::unique_ptr<ZIMRlmMacroTool> _MacroTool;
+  HeldGeometry _Geometry;
+};
+
 void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
                                                const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon,
                                                short& oOrientation, ZIMSupContact* iContact, ZIMEdge* iTrack,
@@ -107,194 +189,222 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
   oRibbon = nullptr;
   oOrientation = kNoOrientation;
   ZIM_RETURN_IF_NULL(_Tool && iSupport);
-  ZIMTopRibMacroTool* current = _Tool->GetMacroTool();
-  if (!current) ZIMQRXnull();
+  ExtrapolationRibbonBuild(*this, iBody, ioVertex, iSupport, iTangent, ioSide, oRibbon, oOrientation, iContact, iTrack,
+                           ioStrategy, iMode, iExits)
+      .Run();
+}
 
-  // The relimiting side of this section, and the support that the relimitation goes on to.
-  const bool isOnExtension = _SupportKind == SupportKind::kMadeByCompletion;
-  auto first = std::make_unique<ZIMTopRibSupport>(isOnExtension ? _ComplementaryFace : _RelimitingFace,
-                                                  _SupportOrientation, kSupportGuide, kSolIn);
-  first->SetLoopExtension(_RelimitingSupport ? _RelimitingSupport->GetLoopExtension() : nullptr);
-  const bool isAlign = _RelimitingSupport && _RelimitingSupport->IsSwitchForAlignMode();
-  first->SetSwitchForAlignMode(isAlign);
-  auto second = std::make_unique<ZIMTopRibSupport>(*iSupport);
-  second->SetSwitchForAlignMode(isAlign);
-  ZIMListPtrZIMBody bodies = {isOnExtension ? iBody : _RelimitingBody, _RelimitingBody};
-  ZIMFace* secondFace = second->GetOldSuppCell();
-  if (!secondFace) secondFace = ZIMCast<ZIMFace>(second->HasSuppCell() ? second->GetSuppCell() : nullptr);
-  ZIMDomain* secondDomain =
-      _Parting ? static_cast<ZIMDomain*>(ZIMTopTools::GetShell(secondFace, _RelimitingBody)) : _RelimitingDomain;
-  ZIMListPtrZIMDomain domains = {isOnExtension ? nullptr : _RelimitingDomain, secondDomain};
+void ZIMRlmUtil::ExtrapolationRibbonBuild::Run() {
+  _Current = _Util._Tool->GetMacroTool();
+  if (!_Current) ZIMQRXnull();
+  MakeSupports();
+  _HasCompletionPropag = HasLevel(ZIMQRXVersionLevel_Relim_CompletionPropag, _Util._Config,
+                                  "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon");
+  if (_HasCompletionPropag && ZIMCast<ZIMFace>(_First->GetSuppCell()) && ZIMCast<ZIMFace>(_Second->GetSuppCell()))
+    _CommonEdge = FindCommonEdge();
 
-  const bool hasCompletionPropag = HasLevel(ZIMQRXVersionLevel_Relim_CompletionPropag, _Config,
-                                            "ZIMRlmRib::SplitLastNupletWithExtrapolationEdgeRibbon");
-  ZIMEdge* commonEdge = nullptr;
-  if (hasCompletionPropag && ZIMCast<ZIMFace>(first->GetSuppCell()) && ZIMCast<ZIMFace>(second->GetSuppCell())) {
-    ZIMListPtrZIMCell common;
-    TopologicalBasic::GetCommonBorderCells(first->GetSuppCell(), second->GetSuppCell(), common);
-    ZIMCell* cell = common.Size() == 1 ? common.First() : nullptr;
-    if (common.Size() > 1) {
-      for (ZIMCell* candidate : common) {
-        auto* edge = ZIMCast<ZIMEdge>(candidate);
-        if (!edge || !TopologicalBasic::IsOnBorder(ioVertex, edge)) continue;
-        if (cell) {
-          cell = nullptr;
-          break;
-        }
-        cell = edge;
-      }
-    }
-    commonEdge = ZIMCast<ZIMEdge>(cell);
-  }
-
-  std::unique_ptr<ZIMRlmMacroTool> macroTool;
-  HeldGeometry geometry;
   try {
-    if (!current) ThrowRibbonInternalError();
-    macroTool = std::make_unique<ZIMRlmMacroTool>(current->GetSoftwareConfiguration());
-    macroTool->Set(iBody, 1, kSolIn, &bodies, &domains, nullptr, nullptr, false);
-    macroTool->SetRibTopOpFromOtherMacroTool(current);
-    macroTool->SetMasterOperator(current->GetMasterOperator());
-    ZIMLoopExtension* extension = first->GetLoopExtension();
-    if (!extension || extension->GetNbComplFaces() < 2) macroTool->UnsetPropag(1);
-    if (_Parting) macroTool->SetPartingElement(_Parting, _PartingMode, _PartingType);
-    if (ZIMVirtualTopologicalModeling* modeling = current->GetVirtualTopologicalModeling())
-      macroTool->SetVirtualTopologicalModeling(modeling);
-    if (isOnExtension) macroTool->AddNonRelimitingFace(_RelimitingFace);
-
-    oRibbon = new ZIMRlmRib();
-    oRibbon->SetMacroTool(macroTool.get());
-    oRibbon->SetIsExtrRib(true);
-    macroTool->SetCurrentRibDepthLevel(_Tool->GetCurrentRibDepthLevel() + 1);
-    const ZIMListPtrZIMTopRibSupport supports = {first.get(), second.get()};
-    ZIMTopRibTool* tool = macroTool->GetTool(supports);
-    if (!tool) {
-      ZIMQRXnull();
-      DeleteRibbonWithMacroTool(oRibbon, macroTool);
-      return;
-    }
-
-    // Both starts are the contact at the vertex, the first on the relimiting side.
-    ZIMSupContacts starts = {*iContact, *iContact};
-    starts[0].SetBaseCell(first->GetSuppCell());
-    tool->SetInitContact(starts);
-    // The exit contacts, in the order of the supports: the first on the relimiting side. The macro tool gets a copy,
-    // and the geometry below reads them in that order too.
-    std::optional<ZIMSupContacts> orderedExits;
-    if (iExits && iExits->size() == 2) {
-      orderedExits = *iExits;
-      ZIMSupContacts& exits = *orderedExits;
-      if (exits[0].GetBaseCell() != starts[0].GetBaseCell()) std::swap(exits[0], exits[1]);
-      macroTool->SetExitContact(std::make_unique<ZIMSupContacts>(exits));
-    }
-
-    // Whether the first section is prescribed on the edge curve that leaves the vertex, or found by propagation.
-    bool isToBuild = true;
-    bool computesGeometry = false;
-    bool isFreeBorderVertex = false;
-    if (IsADirection(ioSide)) {
-      if (HasLevel(ZIMQRXVersionLevel_Relim_Completion_ExtrapolBeforeIntersect, _Config,
-                   "ZIMRlmUtil::CreateExtrapolationEdgeRibbon") &&
-          iMode == 0) {
-        computesGeometry = true;
-        if (ioStrategy == Strategy::kCurveToEnd) ioStrategy = Strategy::kCurveExtrapolatedForward;
-        if (ioStrategy == Strategy::kPropagationForward) ioStrategy = Strategy::kPropagationBackward;
-      } else {
-        ioStrategy = iMode == -1 && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge, _Config)
-                         ? Strategy::kPropagationForward
-                         : Strategy::kPropagationBackward;
-      }
-    } else {
-      computesGeometry = true;
-      auto* rlmMacroTool = ToRlmMacroTool(current);
-      isFreeBorderVertex =
-          rlmMacroTool && rlmMacroTool->GetFreeBorderCompletion() && rlmMacroTool->IsBorderVertex(ioVertex);
-    }
-
-    if (computesGeometry) {
-      ZIMSupContacts* exits =
-          orderedExits && (*orderedExits)[1].GetBaseCell() == second->GetSuppCell() ? &*orderedExits : nullptr;
-      int side = ioSide;
-      ZIMIntRibGeoNuplet* made = nullptr;
-      ZIMEdge* edge = nullptr;
-      GetExtrapolGeoNuplet(ioVertex, iContact, iTrack, {first.get(), second.get()}, 1, exits, isFreeBorderVertex, side,
-                           made, ioStrategy, &edge);
-      geometry.Hold(made);
-      if (made) {
-        ioSide = side;
-      } else if (!IsPropagationOnly(ioStrategy)) {
-        if (IsADirection(ioSide) && side == 0) {
-          ioSide = 0;
-          isToBuild = false;
-        } else {
-          ioStrategy = ioStrategy == Strategy::kCurveToEndBackward ||
-                               (ioStrategy == Strategy::kCurveExtrapolatedBackward && iMode == -1)
-                           ? Strategy::kPropagationBackward
-                           : Strategy::kPropagationForward;
-        }
-      }
-      if (isFreeBorderVertex && !made && edge) isToBuild = false;
-    }
-
-    bool isBuilt = false;
-    if (isToBuild) {
-      if (!IsADirection(ioSide) && iTangent) {
-        // Propagation alone, from the tangent at the vertex.
-        ioSide = ioStrategy == Strategy::kPropagationForward ? kForward : kBackward;
-        const ZIMMathDirection along = ioSide == kBackward ? -*iTangent : *iTangent;
-        tool->SetInitContact(starts, {along, along});
-      }
-      if (!_Section) ZIMQRXnull();
-      oOrientation = static_cast<short>(first->GetOrientation() * ioSide * _Side * (_SkinIndex == 2 ? -1 : 1) *
-                                        (_Section ? _Section->GetOrientation() : 0));
-      if (_Section && IsADirection(ioSide)) {
-        if ((ioSide == _Side && _SkinIndex == 2) || (ioSide == -_Side && _SkinIndex == 1)) {
-          macroTool->ReverseSides();
-          oOrientation = static_cast<short>(-oOrientation);
-        }
-        isBuilt = oRibbon->MakeAndAddNuplets(ioSide, tool, supports, geometry.Get(), nullptr, false, commonEdge, true);
-        const ZIMSupContacts* built = tool->GetInitContact();
-        ioVertex = built && built->size() == 2 ? (*built)[1].GetEndVertex() : nullptr;
-      }
-    }
-
-    // A ribbon that only runs along the common edge from the vertex is refused.
-    bool isEndConfused = false;
-    if (isBuilt && hasCompletionPropag) {
-      ZIMTopRibNuplet* end = SectionAtSide(*oRibbon, ioSide);
-      for (int support = 1; end && support <= 2; ++support) {
-        ZIMCell* confused = nullptr;
-        if (!end->IsConfused(support, &confused)) continue;
-        isEndConfused = true;
-        if (commonEdge && confused == commonEdge && ioVertex && TopologicalBasic::IsOnBorder(ioVertex, commonEdge))
-          isBuilt = false;
-      }
-    }
-    if (isBuilt) {
-      ZIMTopRibNuplet* end = SectionAtSide(*oRibbon, ioSide);
-      if (end) oOrientation = static_cast<short>(oOrientation * end->GetOrientation());
-      if (!IsPropagationOnly(ioStrategy)) {
-        for (int index = oRibbon->GetStartOfRib(); index >= 1 && index <= oRibbon->GetEndOfRib(); ++index) {
-          auto* section = ToRlmNuplet(oRibbon->GetNuplet(index));
-          if (!section) continue;
-          section->SetIsExtrapolationNuplet();
-          if (!isEndConfused) section->SetNoSimplif();
-        }
-      }
-      if (!ioVertex) ZIMQRXnull();
-      geometry.Release();
-      static_cast<void>(macroTool.release());
-      return;
-    }
-    geometry.Release();
-    DeleteRibbonWithMacroTool(oRibbon, macroTool);
-    oOrientation = kNoOrientation;
+    Build();
   } catch (const ZIMError& error) {
-    geometry.Release();
-    DeleteRibbonWithMacroTool(oRibbon, macroTool);
-    oOrientation = kNoOrientation;
+    Discard();
     if (!ZIMTopRibObject::FilteredFlush(error)) throw;
   }
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::MakeSupports() {
+  _IsOnExtension = _Util._SupportKind == SupportKind::kMadeByCompletion;
+  ZIMTopRibSupport* relimiting = _Util._RelimitingSupport;
+  _First = std::make_unique<ZIMTopRibSupport>(_IsOnExtension ? _Util._ComplementaryFace : _Util._RelimitingFace,
+                                              _Util._SupportOrientation, kSupportGuide, kSolIn);
+  _First->SetLoopExtension(relimiting ? relimiting->GetLoopExtension() : nullptr);
+  const bool isAlign = relimiting && relimiting->IsSwitchForAlignMode();
+  _First->SetSwitchForAlignMode(isAlign);
+  _Second = std::make_unique<ZIMTopRibSupport>(*_Support);
+  _Second->SetSwitchForAlignMode(isAlign);
+  _Bodies = {_IsOnExtension ? _Body : _Util._RelimitingBody, _Util._RelimitingBody};
+  ZIMFace* secondFace = _Second->GetOldSuppCell();
+  if (!secondFace) secondFace = ZIMCast<ZIMFace>(_Second->HasSuppCell() ? _Second->GetSuppCell() : nullptr);
+  ZIMDomain* secondDomain = _Util._Parting
+                                ? static_cast<ZIMDomain*>(ZIMTopTools::GetShell(secondFace, _Util._RelimitingBody))
+                                : _Util._RelimitingDomain;
+  _Domains = {_IsOnExtension ? nullptr : _Util._RelimitingDomain, secondDomain};
+}
+
+ZIMEdge* ZIMRlmUtil::ExtrapolationRibbonBuild::FindCommonEdge() const {
+  ZIMListPtrZIMCell common;
+  TopologicalBasic::GetCommonBorderCells(_First->GetSuppCell(), _Second->GetSuppCell(), common);
+  ZIMCell* cell = common.Size() == 1 ? common.First() : nullptr;
+  if (common.Size() > 1) {
+    for (ZIMCell* candidate : common) {
+      auto* edge = ZIMCast<ZIMEdge>(candidate);
+      if (!edge || !TopologicalBasic::IsOnBorder(_Vertex, edge)) continue;
+      if (cell) return nullptr;
+      cell = edge;
+    }
+  }
+  return ZIMCast<ZIMEdge>(cell);
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::Build() {
+  if (!_Current) ThrowRibbonInternalError();
+  ZIMTopRibTool* tool = MakeRibbonAndTool();
+  if (!tool) {
+    ZIMQRXnull();
+    Discard();
+    return;
+  }
+  SetContacts(*tool);
+  ChooseStrategy();
+  if (_ComputesGeometry) PrescribeGeometry();
+  bool isBuilt = _IsToBuild && BuildSections(*tool);
+
+  // A ribbon that only runs along the common edge from the vertex is refused.
+  const EndConfusion confusion = isBuilt && _HasCompletionPropag ? ConfusionAtEnd() : EndConfusion{};
+  if (confusion.isOnCommonEdge) isBuilt = false;
+  if (isBuilt)
+    Keep(confusion.isConfused);
+  else
+    Discard();
+}
+
+ZIMTopRibTool* ZIMRlmUtil::ExtrapolationRibbonBuild::MakeRibbonAndTool() {
+  _MacroTool = std::make_unique<ZIMRlmMacroTool>(_Current->GetSoftwareConfiguration());
+  _MacroTool->Set(_Body, 1, kSolIn, &_Bodies, &_Domains, nullptr, nullptr, false);
+  _MacroTool->SetRibTopOpFromOtherMacroTool(_Current);
+  _MacroTool->SetMasterOperator(_Current->GetMasterOperator());
+  ZIMLoopExtension* extension = _First->GetLoopExtension();
+  if (!extension || extension->GetNbComplFaces() < 2) _MacroTool->UnsetPropag(1);
+  if (_Util._Parting) _MacroTool->SetPartingElement(_Util._Parting, _Util._PartingMode, _Util._PartingType);
+  if (ZIMVirtualTopologicalModeling* modeling = _Current->GetVirtualTopologicalModeling())
+    _MacroTool->SetVirtualTopologicalModeling(modeling);
+  if (_IsOnExtension) _MacroTool->AddNonRelimitingFace(_Util._RelimitingFace);
+
+  _Ribbon = new ZIMRlmRib();
+  _Ribbon->SetMacroTool(_MacroTool.get());
+  _Ribbon->SetIsExtrRib(true);
+  _MacroTool->SetCurrentRibDepthLevel(_Util._Tool->GetCurrentRibDepthLevel() + 1);
+  _Supports = {_First.get(), _Second.get()};
+  return _MacroTool->GetTool(_Supports);
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::SetContacts(ZIMTopRibTool& ioTool) {
+  // Both starts are the contact at the vertex, the first on the relimiting side.
+  _Starts = {*_Contact, *_Contact};
+  _Starts[0].SetBaseCell(_First->GetSuppCell());
+  ioTool.SetInitContact(_Starts);
+  // The macro tool gets a copy of the exits, and the geometry reads them in that order too.
+  if (_Exits && _Exits->size() == 2) {
+    _OrderedExits = *_Exits;
+    ZIMSupContacts& exits = *_OrderedExits;
+    if (exits[0].GetBaseCell() != _Starts[0].GetBaseCell()) std::swap(exits[0], exits[1]);
+    _MacroTool->SetExitContact(std::make_unique<ZIMSupContacts>(exits));
+  }
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::ChooseStrategy() {
+  if (!IsADirection(_Side)) {
+    _ComputesGeometry = true;
+    auto* rlmMacroTool = ToRlmMacroTool(_Current);
+    _IsFreeBorderVertex =
+        rlmMacroTool && rlmMacroTool->GetFreeBorderCompletion() && rlmMacroTool->IsBorderVertex(_Vertex);
+    return;
+  }
+  if (HasLevel(ZIMQRXVersionLevel_Relim_Completion_ExtrapolBeforeIntersect, _Util._Config,
+               "ZIMRlmUtil::CreateExtrapolationEdgeRibbon") &&
+      _Mode == 0) {
+    _ComputesGeometry = true;
+    if (_Strategy == Strategy::kCurveToEnd) _Strategy = Strategy::kCurveExtrapolatedForward;
+    if (_Strategy == Strategy::kPropagationForward) _Strategy = Strategy::kPropagationBackward;
+  } else {
+    _Strategy = _Mode == -1 && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge, _Util._Config)
+                    ? Strategy::kPropagationForward
+                    : Strategy::kPropagationBackward;
+  }
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::PrescribeGeometry() {
+  ZIMSupContacts* exits =
+      _OrderedExits && (*_OrderedExits)[1].GetBaseCell() == _Second->GetSuppCell() ? &*_OrderedExits : nullptr;
+  int side = _Side;
+  ZIMIntRibGeoNuplet* made = nullptr;
+  ZIMEdge* edge = nullptr;
+  _Util.GetExtrapolGeoNuplet(_Vertex, _Contact, _Track, {_First.get(), _Second.get()}, 1, exits, _IsFreeBorderVertex,
+                             side, made, _Strategy, &edge);
+  _Geometry.Hold(made);
+  if (made) {
+    _Side = side;
+  } else if (!IsPropagationOnly(_Strategy)) {
+    if (IsADirection(_Side) && side == 0) {
+      _Side = 0;
+      _IsToBuild = false;
+    } else {
+      _Strategy = _Strategy == Strategy::kCurveToEndBackward ||
+                          (_Strategy == Strategy::kCurveExtrapolatedBackward && _Mode == -1)
+                      ? Strategy::kPropagationBackward
+                      : Strategy::kPropagationForward;
+    }
+  }
+  if (_IsFreeBorderVertex && !made && edge) _IsToBuild = false;
+}
+
+bool ZIMRlmUtil::ExtrapolationRibbonBuild::BuildSections(ZIMTopRibTool& ioTool) {
+  if (!IsADirection(_Side) && _Tangent) {
+    // Propagation alone, from the tangent at the vertex.
+    _Side = _Strategy == Strategy::kPropagationForward ? kForward : kBackward;
+    const ZIMMathDirection along = _Side == kBackward ? -*_Tangent : *_Tangent;
+    ioTool.SetInitContact(_Starts, {along, along});
+  }
+  ZIMRlmNuplet* section = _Util._Section;
+  const int side = _Util._Side;
+  const int skinIndex = _Util._SkinIndex;
+  if (!section) ZIMQRXnull();
+  _Orientation = static_cast<short>(_First->GetOrientation() * _Side * side * (skinIndex == 2 ? -1 : 1) *
+                                    (section ? section->GetOrientation() : 0));
+  if (!section || !IsADirection(_Side)) return false;
+  if ((_Side == side && skinIndex == 2) || (_Side == -side && skinIndex == 1)) {
+    _MacroTool->ReverseSides();
+    _Orientation = static_cast<short>(-_Orientation);
+  }
+  const bool isBuilt =
+      _Ribbon->MakeAndAddNuplets(_Side, &ioTool, _Supports, _Geometry.Get(), nullptr, false, _CommonEdge, true);
+  const ZIMSupContacts* built = ioTool.GetInitContact();
+  _Vertex = built && built->size() == 2 ? (*built)[1].GetEndVertex() : nullptr;
+  return isBuilt;
+}
+
+ZIMRlmUtil::ExtrapolationRibbonBuild::EndConfusion ZIMRlmUtil::ExtrapolationRibbonBuild::ConfusionAtEnd() const {
+  EndConfusion confusion;
+  ZIMTopRibNuplet* end = SectionAtSide(*_Ribbon, _Side);
+  for (int support = 1; end && support <= 2; ++support) {
+    ZIMCell* confused = nullptr;
+    if (!end->IsConfused(support, &confused)) continue;
+    confusion.isConfused = true;
+    if (_CommonEdge && confused == _CommonEdge && _Vertex && TopologicalBasic::IsOnBorder(_Vertex, _CommonEdge))
+      confusion.isOnCommonEdge = true;
+  }
+  return confusion;
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::Keep(bool iIsEndConfused) {
+  ZIMTopRibNuplet* end = SectionAtSide(*_Ribbon, _Side);
+  if (end) _Orientation = static_cast<short>(_Orientation * end->GetOrientation());
+  if (!IsPropagationOnly(_Strategy)) {
+    for (int index = _Ribbon->GetStartOfRib(); index >= 1 && index <= _Ribbon->GetEndOfRib(); ++index) {
+      auto* section = ToRlmNuplet(_Ribbon->GetNuplet(index));
+      if (!section) continue;
+      section->SetIsExtrapolationNuplet();
+      if (!iIsEndConfused) section->SetNoSimplif();
+    }
+  }
+  if (!_Vertex) ZIMQRXnull();
+  _Geometry.Release();
+  static_cast<void>(_MacroTool.release());
+}
+
+void ZIMRlmUtil::ExtrapolationRibbonBuild::Discard() {
+  _Geometry.Release();
+  DeleteRibbonWithMacroTool(_Ribbon, _MacroTool);
+  _Orientation = kNoOrientation;
 }
 
 void ZIMRlmUtil::GetExtrapolGeoNuplet(ZIMVertex* iVertex, ZIMSupContact* iContact, ZIMEdge* iTrack,
