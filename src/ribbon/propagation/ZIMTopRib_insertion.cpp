@@ -30,6 +30,109 @@ void DropIfWithoutGap(ZIMJointRecord& ioRecord) {
 
 bool HasDeformedGeometry(const ZIMJointRecord& iRecord) { return iRecord && iRecord->HasDefGeo(); }
 
+/// The sections from ioFirst to ioLast of the list, in the order of the walk.
+std::vector<ZIMTopRibNuplet*> WalkedSections(const ZIMListPtrZIMTopRibNuplet& iList, int iFirst, int iLast) {
+  const int step = iLast >= iFirst ? 1 : -1;
+  const int count = std::abs(iLast - iFirst) + 1;
+  std::vector<ZIMTopRibNuplet*> walked;
+  walked.reserve(static_cast<std::size_t>(count));
+  for (int position = iFirst, n = 0; n < count; position += step, ++n) walked.push_back(iList[position]);
+  return walked;
+}
+
+/// Puts sections into a ribbon's lists, shifting its effective part as they go in, and empties the slots of the list
+/// they came from.
+struct SectionMover {
+  ZIMListPtrZIMTopRibNuplet& nuplets;
+  ZIMList<ZIMJointRecord>& connexions;
+  int& startOfRib;
+  int& endOfRib;
+  ZIMListPtrZIMTopRibNuplet& source;
+  const bool fromOwnList;
+  const int step;
+  int walked;
+
+  void Put(int iPosition, ZIMTopRibNuplet* iNuplet);
+  /// Each section goes to the front: the first one ends next to the former first section. Answers the number put.
+  int PutAtFront(const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided);
+  /// The sections go after iIndex, towards the end or into the middle. Answers the position of the first one.
+  int PutAfter(int iIndex, int iDir, const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided);
+};
+
+void SectionMover::Put(int iPosition, ZIMTopRibNuplet* iNuplet) {
+  nuplets.InsertAt(iPosition, iNuplet);
+  connexions.InsertAt(iPosition, nullptr);
+  if (!fromOwnList) {
+    source[walked] = nullptr;
+  } else if (iNuplet) {
+    // The section now stands twice in the list; the other place is the one it came from.
+    int former = nuplets.Locate(iNuplet);
+    if (former == iPosition) former = nuplets.Locate(iNuplet, iPosition + 1);
+    if (former != 0) nuplets[former] = nullptr;
+  }
+  walked += step;
+}
+
+int SectionMover::PutAtFront(const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided) {
+  const int count = static_cast<int>(iSections.size());
+  for (int n = 0; n < count; ++n) {
+    Put(1, iSections[n]);
+    if (n == 0 && iIsDecided) {
+      startOfRib = 1;
+      endOfRib = endOfRib == 0 ? 1 : endOfRib + 1;
+    } else {
+      if (startOfRib != 0) ++startOfRib;
+      if (endOfRib != 0) ++endOfRib;
+    }
+  }
+  return count;
+}
+
+int SectionMover::PutAfter(int iIndex, int iDir, const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided) {
+  const int count = static_cast<int>(iSections.size());
+  if (iDir == kInsideRibbon && iIndex + 1 >= 1 && iIndex + 1 <= nuplets.Size()) {
+    // The joint that the sections go into is replaced by two new ones.
+    connexions[iIndex + 1].reset();
+  }
+  for (int n = 0; n < count; ++n) {
+    const int position = iIndex + 1 + n;
+    Put(position, iSections[n]);
+    if (n == 0 && iIsDecided && iDir == kForward) {
+      endOfRib = position;
+      if (startOfRib == 0) startOfRib = position;
+    }
+  }
+  if (iDir == kInsideRibbon) {
+    if (iIndex < startOfRib) {
+      startOfRib += count;
+      endOfRib += count;
+    } else if (iIndex < endOfRib) {
+      endOfRib += count;
+    }
+  }
+  return iIndex + 1;
+}
+
+/// The places that the sections left. One that still holds a joint record is kept, with its record.
+void DropEmptySlots(ZIMListPtrZIMTopRibNuplet& ioNuplets, ZIMList<ZIMJointRecord>& ioConnexions, int& ioStartOfRib,
+                    int& ioEndOfRib, int& ioResult) {
+  for (int position = ioNuplets.Size(); position >= 1; --position) {
+    if (ioNuplets[position] || ioConnexions[position]) continue;
+    ioNuplets.RemovePosition(position);
+    ioConnexions.RemovePosition(position);
+    for (int* index : {&ioStartOfRib, &ioEndOfRib, &ioResult})
+      if (*index >= position) --*index;
+  }
+}
+
+void ShowInsertedTracks(const std::vector<ZIMTopRibNuplet*>& iInserted) {
+  ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel);
+  if (!debug) return;
+  for (ZIMTopRibNuplet* nuplet : iInserted)
+    if (nuplet) nuplet->ShowTrack();
+  debug->CheckPoint("Inserted Tracks");
+}
+
 }  // namespace
 
 int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListPtrZIMTopRibNuplet& ioList, int& ioFirst,
@@ -39,15 +142,12 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
   ZIM_RETURN_IF_NULL(ioFirst >= 1 && ioFirst <= ioList.Size() && ioList[ioFirst], 0);
 
   const bool fromOwnList = &ioList == &_Nuplets;
-  const int step = ioLast >= ioFirst ? 1 : -1;
-  const int count = std::abs(ioLast - ioFirst) + 1;
   ZIMTopRibNuplet* const first = ioList[ioFirst];
   TransferComplementData(iDir, HasIndex(ioIndex) ? _Nuplets[ioIndex] : nullptr, first);
-
-  // The sections in the order of the walk, taken before the list is trimmed.
-  std::vector<ZIMTopRibNuplet*> inserted;
-  inserted.reserve(static_cast<std::size_t>(count));
-  for (int position = ioFirst, n = 0; n < count; position += step, ++n) inserted.push_back(ioList[position]);
+  // Taken before the list is trimmed.
+  const std::vector<ZIMTopRibNuplet*> inserted = WalkedSections(ioList, ioFirst, ioLast);
+  const int count = static_cast<int>(inserted.size());
+  const int step = ioLast >= ioFirst ? 1 : -1;
 
   if (IsADirection(iDir)) {
     ZIMTopRibNuplet* const last = ioList[ioLast];
@@ -58,60 +158,9 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
     }
   }
   const bool isDecided = IsDecided(*first);
-
-  // Puts a section at a position of the ribbon, and empties the slot that it came from.
-  int walked = ioFirst;
-  const auto put = [&](int iPosition, ZIMTopRibNuplet* iNuplet) {
-    _Nuplets.InsertAt(iPosition, iNuplet);
-    _Connexions.InsertAt(iPosition, nullptr);
-    if (!fromOwnList) {
-      ioList[walked] = nullptr;
-    } else if (iNuplet) {
-      // The section now stands twice in the list; the other place is the one it came from.
-      int former = _Nuplets.Locate(iNuplet);
-      if (former == iPosition) former = _Nuplets.Locate(iNuplet, iPosition + 1);
-      if (former != 0) _Nuplets[former] = nullptr;
-    }
-    walked += step;
-  };
-
-  int result = 0;
-  if (iDir == kBackward) {
-    // Each section goes to the front: the first one ends next to the former first section.
-    for (int n = 0; n < count; ++n) {
-      put(1, inserted[n]);
-      if (n == 0 && isDecided) {
-        _StartOfRib = 1;
-        _EndOfRib = _EndOfRib == 0 ? 1 : _EndOfRib + 1;
-      } else {
-        if (_StartOfRib != 0) ++_StartOfRib;
-        if (_EndOfRib != 0) ++_EndOfRib;
-      }
-    }
-    result = count;
-  } else {
-    if (iDir == kInsideRibbon && HasIndex(ioIndex + 1)) {
-      // The joint that the sections go into is replaced by two new ones.
-      _Connexions[ioIndex + 1].reset();
-    }
-    for (int n = 0; n < count; ++n) {
-      const int position = ioIndex + 1 + n;
-      put(position, inserted[n]);
-      if (n == 0 && isDecided && iDir == kForward) {
-        _EndOfRib = position;
-        if (_StartOfRib == 0) _StartOfRib = position;
-      }
-    }
-    if (iDir == kInsideRibbon) {
-      if (ioIndex < _StartOfRib) {
-        _StartOfRib += count;
-        _EndOfRib += count;
-      } else if (ioIndex < _EndOfRib) {
-        _EndOfRib += count;
-      }
-    }
-    result = ioIndex + 1;
-  }
+  SectionMover mover{_Nuplets, _Connexions, _StartOfRib, _EndOfRib, ioList, fromOwnList, step, ioFirst};
+  int result =
+      iDir == kBackward ? mover.PutAtFront(inserted, isDecided) : mover.PutAfter(ioIndex, iDir, inserted, isDecided);
 
   // Undecided sections behind the new one take its side; a middle insertion runs like one towards the end.
   UpdateLocation(iDir == kInsideRibbon ? kForward : iDir, result);
@@ -147,22 +196,9 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
     _Connexions[result + count] = std::move(iRecordAfter);
 
   if (fromOwnList &&
-      HasLevel(ZIMQRXVersionLevel_Relim_RibInsertRemoveManagement, GetSoftwareConfiguration(), "ZIMTopRib::InsertAt")) {
-    // The places that the sections left. One that still holds a joint record is kept, with its record.
-    for (int position = GetSize(); position >= 1; --position) {
-      if (_Nuplets[position] || _Connexions[position]) continue;
-      _Nuplets.RemovePosition(position);
-      _Connexions.RemovePosition(position);
-      for (int* index : {&_StartOfRib, &_EndOfRib, &result})
-        if (*index >= position) --*index;
-    }
-  }
-
-  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel)) {
-    for (ZIMTopRibNuplet* nuplet : inserted)
-      if (nuplet) nuplet->ShowTrack();
-    debug->CheckPoint("Inserted Tracks");
-  }
+      HasLevel(ZIMQRXVersionLevel_Relim_RibInsertRemoveManagement, GetSoftwareConfiguration(), "ZIMTopRib::InsertAt"))
+    DropEmptySlots(_Nuplets, _Connexions, _StartOfRib, _EndOfRib, result);
+  ShowInsertedTracks(inserted);
   return result;
 }
 
