@@ -591,117 +591,191 @@ void CleanRun(const JoinedEnd& iEnd, int iSupport, bool iIsNewer) {
   }
 }
 
+/// What the join on one support tells: go on with its next check, go on to the next support, or answer at once with
+/// the result so far, or with false.
+enum class SupportOutcome { kGoOn, kNextSupport, kAnswer, kFail };
+
+/// Two relimitation ribbon ends to be joined across the loop extension of a support, taken one support at a time. In a
+/// check only, a loop extension that stands in the way makes the result false.
+struct ComplementJoin {
+  ComplementJoin(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, ZIMTopRib* iSecond, int iSecondIndex,
+                 int iSecondDir, bool iCheckOnly, bool iIsNewer)
+      : first(iFirst),
+        firstIndex(iFirstIndex),
+        firstDir(iFirstDir),
+        second(iSecond),
+        secondIndex(iSecondIndex),
+        secondDir(iSecondDir),
+        checkOnly(iCheckOnly),
+        isNewer(iIsNewer),
+        firstEnd(iFirst->GetNuplet(iFirstIndex)),
+        secondEnd(iSecond->GetNuplet(iSecondIndex)) {}
+
+  ZIMTopRib* first;
+  int firstIndex;
+  int firstDir;
+  ZIMTopRib* second;
+  int secondIndex;
+  int secondDir;
+  bool checkOnly;
+  bool isNewer;
+  ZIMTopRibNuplet* firstEnd;
+  ZIMTopRibNuplet* secondEnd;
+  bool result = true;
+
+  void Refuse(bool iLoopInvolved) {
+    if (checkOnly && iLoopInvolved) result = false;
+  }
+  /// The relimiting support, or, before the newer behaviour, every support that both ends have.
+  std::vector<int> Supports(int iRelimiting) const;
+  SupportOutcome OnSupport(int iSupport);
+  /// Both ends run on one loop extension that has a complementary face, and are of kinds that may be joined.
+  SupportOutcome MatchExtensions(ZIMLoopExtension* iFirstExtension, ZIMLoopExtension* iSecondExtension);
+  SupportOutcome FindLoops(JoinedEnd (&ioEnds)[2], int iSupport, ZIMLoopExtension* iFirstExtension,
+                           ZIMLoopExtension* iSecondExtension);
+  /// Both runs leave their faces on the same loop, and nothing there keeps them apart.
+  SupportOutcome MatchLoops(const JoinedEnd& iOne, const JoinedEnd& iTwo);
+  /// Where both runs lie on loop extensions: their out-sections find different extrapolation vertices from each
+  /// other's links, and a link lies off the way to the vertex found from it.
+  bool ExtrapolationVerticesDisagree(const JoinedEnd& iOne, const JoinedEnd& iTwo) const;
+  bool AnInSectionIsToBeCompleted(const JoinedEnd& iOne, const JoinedEnd& iTwo) const;
+};
+
+std::vector<int> ComplementJoin::Supports(int iRelimiting) const {
+  std::vector<int> supports;
+  if (isNewer)
+    supports.push_back(iRelimiting);
+  else
+    for (int support = 1; support <= firstEnd->GetDimension() && support <= secondEnd->GetDimension(); ++support)
+      supports.push_back(support);
+  return supports;
+}
+
+SupportOutcome ComplementJoin::OnSupport(int iSupport) {
+  ZIMLoopExtension* firstExtension = firstEnd->GetSupp(iSupport)->GetLoopExtension();
+  ZIMLoopExtension* secondExtension = secondEnd->GetSupp(iSupport)->GetLoopExtension();
+  if (const SupportOutcome outcome = MatchExtensions(firstExtension, secondExtension); outcome != SupportOutcome::kGoOn)
+    return outcome;
+
+  JoinedEnd ends[2] = {MakeEnd(first, firstIndex, firstDir, firstEnd),
+                       MakeEnd(second, secondIndex, secondDir, secondEnd)};
+  if (const SupportOutcome outcome = FindLoops(ends, iSupport, firstExtension, secondExtension);
+      outcome != SupportOutcome::kGoOn)
+    return outcome;
+  if (const SupportOutcome outcome = MatchLoops(ends[0], ends[1]); outcome != SupportOutcome::kGoOn) return outcome;
+  if (ends[0].extension && ends[1].extension && ExtrapolationVerticesDisagree(ends[0], ends[1]))
+    return SupportOutcome::kFail;
+
+  if (!checkOnly) {
+    CleanRun(ends[0], GetRibbonRlmSupport(*first), isNewer);
+    CleanRun(ends[1], GetRibbonRlmSupport(*second), isNewer);
+  }
+  return SupportOutcome::kGoOn;
+}
+
+SupportOutcome ComplementJoin::MatchExtensions(ZIMLoopExtension* iFirstExtension, ZIMLoopExtension* iSecondExtension) {
+  if (!iFirstExtension && !iSecondExtension) {
+    if (!isNewer) return SupportOutcome::kNextSupport;
+  } else if (!iFirstExtension || !iSecondExtension || iFirstExtension != iSecondExtension) {
+    Refuse(true);
+    return SupportOutcome::kNextSupport;
+  } else {
+    if (!iFirstExtension->HasComplFace()) {
+      Refuse(true);
+      return SupportOutcome::kNextSupport;
+    }
+    if (!isNewer &&
+        (GetRlmTypeOf(firstEnd) != ZIMRlmNuplet::kRlmOut || GetRlmTypeOf(secondEnd) != ZIMRlmNuplet::kRlmOut)) {
+      Refuse(true);
+      return SupportOutcome::kAnswer;
+    }
+  }
+  if (!isNewer) return SupportOutcome::kGoOn;
+  const int firstType = GetRlmTypeOf(firstEnd);
+  const int secondType = GetRlmTypeOf(secondEnd);
+  if ((firstType == ZIMRlmNuplet::kRlmIn && secondType == ZIMRlmNuplet::kRlmOut) ||
+      (firstType == ZIMRlmNuplet::kRlmOut && secondType == ZIMRlmNuplet::kRlmIn)) {
+    Refuse(iFirstExtension || iSecondExtension);
+    return SupportOutcome::kAnswer;
+  }
+  return SupportOutcome::kGoOn;
+}
+
+SupportOutcome ComplementJoin::FindLoops(JoinedEnd (&ioEnds)[2], int iSupport, ZIMLoopExtension* iFirstExtension,
+                                         ZIMLoopExtension* iSecondExtension) {
+  for (int side = 0; side < 2; ++side) {
+    switch (FindLoop(ioEnds[side], iSupport, isNewer)) {
+      case LoopSearch::kFound: break;
+      case LoopSearch::kNoRun:
+        Refuse((side == 0 ? iFirstExtension : ioEnds[0].extension) || iSecondExtension);
+        return SupportOutcome::kNextSupport;
+      case LoopSearch::kBadRunType:
+        Refuse((side == 0 ? iFirstExtension : ioEnds[0].extension) || iSecondExtension);
+        return SupportOutcome::kAnswer;
+      case LoopSearch::kNoLink:
+        Refuse(ioEnds[0].extension || (side == 0 ? iSecondExtension : ioEnds[1].extension));
+        return SupportOutcome::kNextSupport;
+      case LoopSearch::kNoDomain: return SupportOutcome::kAnswer;
+      case LoopSearch::kNoLoop: return ioEnds[side].extension ? SupportOutcome::kFail : SupportOutcome::kAnswer;
+    }
+  }
+  return SupportOutcome::kGoOn;
+}
+
+SupportOutcome ComplementJoin::MatchLoops(const JoinedEnd& iOne, const JoinedEnd& iTwo) {
+  if (iOne.loop != iTwo.loop) {
+    Refuse(iOne.extension || iTwo.extension);
+    return SupportOutcome::kNextSupport;
+  }
+  if (iOne.extension && iTwo.extension) return SupportOutcome::kGoOn;
+  if (!isNewer || AnInSectionIsToBeCompleted(iOne, iTwo)) {
+    Refuse(iOne.extension || iTwo.extension);
+    return SupportOutcome::kNextSupport;
+  }
+  return SupportOutcome::kGoOn;
+}
+
+bool ComplementJoin::ExtrapolationVerticesDisagree(const JoinedEnd& iOne, const JoinedEnd& iTwo) const {
+  auto* firstOut = ToRlmOutNuplet(iOne.runSection);
+  auto* secondOut = ToRlmOutNuplet(iTwo.runSection);
+  int firstKind = 0;
+  int secondKind = 0;
+  ZIMVertex* fromFirst = secondOut ? secondOut->GetExtrapolationVertex(secondDir, nullptr, nullptr, iOne.link,
+                                                                       &iOne.linkParam, true, &firstKind)
+                                   : nullptr;
+  ZIMVertex* fromSecond = firstOut ? firstOut->GetExtrapolationVertex(firstDir, nullptr, nullptr, iTwo.link,
+                                                                      &iTwo.linkParam, true, &secondKind)
+                                   : nullptr;
+  return ((fromFirst && firstKind == 1) || (fromSecond && secondKind == 1)) && fromFirst != fromSecond;
+}
+
+bool ComplementJoin::AnInSectionIsToBeCompleted(const JoinedEnd& iOne, const JoinedEnd& iTwo) const {
+  auto* firstRlm = ToRlmRib(first);
+  auto* secondRlm = ToRlmRib(second);
+  auto* secondIn = ToRlmInNuplet(iTwo.runSection);
+  auto* firstIn = ToRlmInNuplet(iOne.runSection);
+  return (firstRlm && secondIn && firstRlm->InNupletHasToBeCompleted(firstDir, secondIn, nullptr, true)) ||
+         (secondRlm && firstIn && secondRlm->InNupletHasToBeCompleted(secondDir, firstIn, nullptr, true));
+}
+
 }  // namespace
 
 bool UpdateStateOnComplement(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, ZIMTopRib* iSecond, int iSecondIndex,
                              int iSecondDir, bool iCheckOnly) {
   ZIM_RETURN_IF_NULL(iFirst && iSecond, false);
-  bool result = true;
-  // A loop extension that stands in the way makes a check fail.
-  const auto refuse = [&](bool iLoopInvolved) {
-    if (iCheckOnly && iLoopInvolved) result = false;
-  };
-
   const bool isNewer = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Relim_InNupletCompletionThruConnection,
                                              iFirst->GetSoftwareConfiguration(), "UpdateStateOnComplement");
   const int rlm = GetRibbonRlmSupport(*iFirst);
   if (isNewer && rlm != GetRibbonRlmSupport(*iSecond)) return false;
 
-  ZIMTopRibNuplet* firstEnd = iFirst->GetNuplet(iFirstIndex);
-  ZIMTopRibNuplet* secondEnd = iSecond->GetNuplet(iSecondIndex);
-  std::vector<int> supports;
-  if (isNewer)
-    supports.push_back(rlm);
-  else
-    for (int k = 1; k <= firstEnd->GetDimension() && k <= secondEnd->GetDimension(); ++k) supports.push_back(k);
-
-  for (const int k : supports) {
-    ZIMLoopExtension* x1 = firstEnd->GetSupp(k)->GetLoopExtension();
-    ZIMLoopExtension* x2 = secondEnd->GetSupp(k)->GetLoopExtension();
-    if (!x1 && !x2) {
-      if (!isNewer) continue;
-    } else if (!x1 || !x2 || x1 != x2) {
-      refuse(true);
-      continue;
-    } else {
-      if (!x1->HasComplFace()) {
-        refuse(true);
-        continue;
-      }
-      if (!isNewer &&
-          (GetRlmTypeOf(firstEnd) != ZIMRlmNuplet::kRlmOut || GetRlmTypeOf(secondEnd) != ZIMRlmNuplet::kRlmOut)) {
-        refuse(true);
-        return result;
-      }
-    }
-    if (isNewer) {
-      const int firstType = GetRlmTypeOf(firstEnd);
-      const int secondType = GetRlmTypeOf(secondEnd);
-      if ((firstType == ZIMRlmNuplet::kRlmIn && secondType == ZIMRlmNuplet::kRlmOut) ||
-          (firstType == ZIMRlmNuplet::kRlmOut && secondType == ZIMRlmNuplet::kRlmIn)) {
-        refuse(x1 || x2);
-        return result;
-      }
-    }
-
-    JoinedEnd ends[2] = {MakeEnd(iFirst, iFirstIndex, iFirstDir, firstEnd),
-                         MakeEnd(iSecond, iSecondIndex, iSecondDir, secondEnd)};
-    bool goesOn = true;
-    for (int side = 0; side < 2 && goesOn; ++side) {
-      switch (FindLoop(ends[side], k, isNewer)) {
-        case LoopSearch::kFound: break;
-        case LoopSearch::kNoRun:
-          refuse((side == 0 ? x1 : ends[0].extension) || x2);
-          goesOn = false;
-          break;
-        case LoopSearch::kBadRunType: refuse((side == 0 ? x1 : ends[0].extension) || x2); return result;
-        case LoopSearch::kNoLink:
-          refuse(ends[0].extension || (side == 0 ? x2 : ends[1].extension));
-          goesOn = false;
-          break;
-        case LoopSearch::kNoDomain: return result;
-        case LoopSearch::kNoLoop: return ends[side].extension ? false : result;
-      }
-    }
-    if (!goesOn) continue;
-
-    JoinedEnd& one = ends[0];
-    JoinedEnd& two = ends[1];
-    if (one.loop != two.loop) {
-      refuse(one.extension || two.extension);
-      continue;
-    }
-    if (one.extension && two.extension) {
-      auto* firstOut = ToRlmOutNuplet(one.runSection);
-      auto* secondOut = ToRlmOutNuplet(two.runSection);
-      int firstKind = 0;
-      int secondKind = 0;
-      ZIMVertex* fromFirst = secondOut ? secondOut->GetExtrapolationVertex(iSecondDir, nullptr, nullptr, one.link,
-                                                                           &one.linkParam, true, &firstKind)
-                                       : nullptr;
-      ZIMVertex* fromSecond = firstOut ? firstOut->GetExtrapolationVertex(iFirstDir, nullptr, nullptr, two.link,
-                                                                          &two.linkParam, true, &secondKind)
-                                       : nullptr;
-      if (((fromFirst && firstKind == 1) || (fromSecond && secondKind == 1)) && fromFirst != fromSecond) return false;
-    } else if (!isNewer) {
-      refuse(one.extension || two.extension);
-      continue;
-    } else {
-      auto* firstRlm = ToRlmRib(iFirst);
-      auto* secondRlm = ToRlmRib(iSecond);
-      auto* secondIn = ToRlmInNuplet(two.runSection);
-      auto* firstIn = ToRlmInNuplet(one.runSection);
-      if ((firstRlm && secondIn && firstRlm->InNupletHasToBeCompleted(iFirstDir, secondIn, nullptr, true)) ||
-          (secondRlm && firstIn && secondRlm->InNupletHasToBeCompleted(iSecondDir, firstIn, nullptr, true))) {
-        refuse(one.extension || two.extension);
-        continue;
-      }
-    }
-
-    if (!iCheckOnly) {
-      CleanRun(one, GetRibbonRlmSupport(*iFirst), isNewer);
-      CleanRun(two, GetRibbonRlmSupport(*iSecond), isNewer);
+  ComplementJoin join(iFirst, iFirstIndex, iFirstDir, iSecond, iSecondIndex, iSecondDir, iCheckOnly, isNewer);
+  for (const int support : join.Supports(rlm)) {
+    switch (join.OnSupport(support)) {
+      case SupportOutcome::kGoOn:
+      case SupportOutcome::kNextSupport: break;
+      case SupportOutcome::kAnswer: return join.result;
+      case SupportOutcome::kFail: return false;
     }
   }
-  return result;
+  return join.result;
 }
