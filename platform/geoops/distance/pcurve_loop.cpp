@@ -156,6 +156,102 @@ struct WalkBox {
   }
 };
 
+/// The walk of a loop round a point, summing the angles under which its pieces are seen. A run of the walk that keeps
+/// within a box clear of the point turns round it by the angle between the run's ends: the run and the way back along
+/// its chord make a loop within the box, which cannot go round the point. Such a run is taken whole; the rest of the
+/// walk is summed piece by piece. A long loop asks the steps for every arc, so they are kept in line.
+class WindingWalk {
+ public:
+  explicit WindingWalk(const ZIMSurParam& iEye) : _Eye(iEye) {}
+
+  /// The gap from ioReached to the start of the arc, then the arc, whose end ioReached becomes.
+  [[gnu::always_inline]] void Add(const ZIMLoopArc& iArc, ZIMSurParam& ioReached) {
+    const ZIMSurParam start = iArc.curve->EvalSurParam(iArc.start);
+    AddPiece(ioReached, start);
+    ioReached = iArc.curve->EvalSurParam(iArc.end);
+    if (IsStraight(iArc)) {
+      AddPiece(start, ioReached);
+      return;
+    }
+    // The box of a circle holds all of it, and so does that of a spline, which holds its poles.
+    const bool isCircle = iArc.curve->IsATypeOf(kPCircleType);
+    const bool isBoxed = isCircle || iArc.curve->IsATypeOf(kPNurbsType);
+    if (isBoxed && Join(start, ioReached, WalkBox::Of(iArc.curve->GetUVBox(ZIMCrvLimits(iArc.start, iArc.end))))) {
+      return;
+    }
+    Settle();
+    AddCurved(iArc, start, ioReached, isCircle);
+  }
+
+  /// The number of turns, once the last run is settled.
+  int Finish() {
+    Settle();
+    return static_cast<int>(std::lround(_Sum / ZIM2PI));
+  }
+
+ private:
+  [[gnu::always_inline]] double Chord(const ZIMSurParam& iFrom, const ZIMSurParam& iTo) const {
+    return (iFrom - _Eye).GetSignedAngleTo(iTo - _Eye);
+  }
+
+  [[gnu::always_inline]] void Settle() {
+    if (_RunStart) _Sum += Chord(*_RunStart, _RunEnd);
+    _RunStart.reset();
+  }
+
+  /// A straight piece: joined to the run, or summed by its chord.
+  [[gnu::always_inline]] void AddPiece(const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    if (!Join(iFrom, iTo, WalkBox::Between(iFrom, iTo))) _Sum += Chord(iFrom, iTo);
+  }
+
+  /// Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
+  [[gnu::always_inline]] bool Join(const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox) {
+    // A piece within the run's box, as the gaps between arcs are, leaves the box as it is, which keeps clear of the
+    // point, and so does the piece's own box, whose margin is no wider.
+    if (_RunStart && iBox.IsWithin(_RunBox)) {
+      _RunEnd = iTo;
+      return true;
+    }
+    if (!iBox.KeepsClearOf(_Eye)) {
+      Settle();
+      return false;
+    }
+    if (_RunStart) {
+      const WalkBox grown = WalkBox::Union(_RunBox, iBox);
+      if (grown.KeepsClearOf(_Eye)) {
+        _RunBox = grown;
+        _RunEnd = iTo;
+        return true;
+      }
+      Settle();
+    }
+    _RunStart = iFrom;
+    _RunEnd = iTo;
+    _RunBox = iBox;
+    return true;
+  }
+
+  /// A curved arc that no run takes: a circle in closed form when the point is clear of it, else span by span.
+  [[gnu::always_inline]] void AddCurved(const ZIMLoopArc& iArc, const ZIMSurParam& iStart, const ZIMSurParam& iEnd,
+                                        bool iIsCircle) {
+    if (const std::optional<double> swept = iIsCircle ? SweptAngleOfCircle(_Eye, iArc, iStart, iEnd) : std::nullopt) {
+      _Sum += *swept;
+      return;
+    }
+    const std::vector<double> values = WalkValues(iArc);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      _Sum += SweptAngle(_Eye, *iArc.curve, values[i - 1], iArc.curve->EvalSurParam(values[i - 1]), values[i],
+                         iArc.curve->EvalSurParam(values[i]), 0);
+    }
+  }
+
+  const ZIMSurParam& _Eye;
+  double _Sum = 0;
+  std::optional<ZIMSurParam> _RunStart;
+  ZIMSurParam _RunEnd;
+  WalkBox _RunBox{};
+};
+
 std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
                                  const std::vector<ZIMCrvParam>& iEnds) {
   if (iStarts.size() != iCurves.size() || iEnds.size() != iCurves.size() || std::ranges::count(iCurves, nullptr) > 0) {
@@ -170,74 +266,10 @@ std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const s
 
 int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) {
   if (iLoop.empty()) return 0;
-  const auto chord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
-    return (iFrom - iParam).GetSignedAngleTo(iTo - iParam);
-  };
-  // A run of the walk that keeps within a box clear of the point turns round it by the angle between the run's ends:
-  // the run and the way back along its chord make a loop within the box, which cannot go round the point. Such a run
-  // is taken whole; the rest of the walk is summed piece by piece.
-  double sum = 0;
-  std::optional<ZIMSurParam> runStart;
-  ZIMSurParam runEnd;
-  WalkBox runBox{};
-  const auto settle = [&] {
-    if (runStart) sum += chord(*runStart, runEnd);
-    runStart.reset();
-  };
-  // Whether the piece from iFrom to iTo, which keeps within iBox, joins the run; if not, the run is settled.
-  const auto join = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox)
-      __attribute__((always_inline)) {
-    // A piece within the run's box, as the gaps between arcs are, leaves the box as it is, which keeps clear of the
-    // point, and so does the piece's own box, whose margin is no wider.
-    if (runStart && iBox.IsWithin(runBox)) {
-      runEnd = iTo;
-      return true;
-    }
-    if (!iBox.KeepsClearOf(iParam)) {
-      settle();
-      return false;
-    }
-    if (runStart) {
-      const WalkBox grown = WalkBox::Union(runBox, iBox);
-      if (grown.KeepsClearOf(iParam)) {
-        runBox = grown;
-        runEnd = iTo;
-        return true;
-      }
-      settle();
-    }
-    runStart = iFrom;
-    runEnd = iTo;
-    runBox = iBox;
-    return true;
-  };
-
+  WindingWalk walk(iParam);
   ZIMSurParam reached = iLoop.back().curve->EvalSurParam(iLoop.back().end);
-  for (const ZIMLoopArc& arc : iLoop) {
-    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
-    if (!join(reached, start, WalkBox::Between(reached, start))) sum += chord(reached, start);
-    reached = arc.curve->EvalSurParam(arc.end);
-    if (IsStraight(arc)) {
-      if (!join(start, reached, WalkBox::Between(start, reached))) sum += chord(start, reached);
-      continue;
-    }
-    // The box of a circle holds all of it, and so does that of a spline, which holds its poles.
-    const bool isCircle = arc.curve->IsATypeOf(kPCircleType);
-    const bool isBoxed = isCircle || arc.curve->IsATypeOf(kPNurbsType);
-    if (isBoxed && join(start, reached, WalkBox::Of(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end))))) continue;
-    settle();
-    if (const std::optional<double> swept = isCircle ? SweptAngleOfCircle(iParam, arc, start, reached) : std::nullopt) {
-      sum += *swept;
-      continue;
-    }
-    const std::vector<double> values = WalkValues(arc);
-    for (std::size_t i = 1; i < values.size(); ++i) {
-      sum += SweptAngle(iParam, *arc.curve, values[i - 1], arc.curve->EvalSurParam(values[i - 1]), values[i],
-                        arc.curve->EvalSurParam(values[i]), 0);
-    }
-  }
-  settle();
-  return static_cast<int>(std::lround(sum / ZIM2PI));
+  for (const ZIMLoopArc& arc : iLoop) walk.Add(arc, reached);
+  return walk.Finish();
 }
 
 double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop) {
