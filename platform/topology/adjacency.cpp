@@ -40,6 +40,72 @@ void ForEachLoopEdge(const ZIMFace* iFace, const Visit& iVisit) {
   }
 }
 
+/// The first face of the domain other than iFace that the edge bounds.
+ZIMFace* FindAdjFaceInDomain(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMDomain* iDomain) {
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    for (ZIMCell* face : use->domain->GetBoundedCells()) {
+      if (face != iFace && iDomain->Contains(face)) return static_cast<ZIMFace*>(face);
+    }
+  }
+  return nullptr;
+}
+
+/// The first other user of an edge in a shell of the face, or else the first other user. A lone other user is the
+/// answer whatever its shell: the shells are asked once a second one comes.
+class NeighbourChoice {
+ public:
+  NeighbourChoice(const ZIMFace* iFace, const ZIMBody* iBody) : _Face(iFace), _Body(iBody) {}
+
+  void Take(ZIMCell* iUser) {
+    if (!_First) {
+      _First = iUser;
+      return;
+    }
+    if (!_Face || _FirstInShell) return;
+    if (!std::exchange(_IsShellAsked, true) && AreInOneShell(_Face, _First, _Body)) {
+      _FirstInShell = _First;
+      return;
+    }
+    if (AreInOneShell(_Face, iUser, _Body)) _FirstInShell = iUser;
+  }
+
+  ZIMFace* GetChoice() const { return static_cast<ZIMFace*>(_FirstInShell ? _FirstInShell : _First); }
+
+ private:
+  const ZIMFace* _Face;
+  const ZIMBody* _Body;
+  ZIMCell* _First = nullptr;
+  ZIMCell* _FirstInShell = nullptr;
+  bool _IsShellAsked = false;
+};
+
+/// The face across the edge from iFace among the edge's users in the body.
+ZIMFace* FindAdjFaceInBody(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody) {
+  NeighbourChoice choice(iFace, iBody);
+  // The users as VisitUsers gives them; whether the face itself is in the body counts only when no other user is.
+  // The face's side along the edge is met as IsOnBoundaryOf meets it: twice met, it is on both.
+  bool isUsed = false, isFaceUser = false;
+  short faceSide = 0;
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    for (ZIMCell* user : use->domain->GetBoundedCells()) {
+      if (user == iFace) {
+        isFaceUser = true;
+        faceSide = faceSide == 0 ? use->orientation : kSideUnknown;
+      } else if (user->IsInBody(iBody)) {
+        isUsed = true;
+        choice.Take(user);
+      }
+    }
+  }
+  if (faceSide == kSideUnknown && !iFace->IsRemoved()) return const_cast<ZIMFace*>(iFace);
+  if (!isUsed && !(isFaceUser && iFace->IsInBody(iBody)) && iEdge->IsFreeIn(iBody)) {
+    for (const Entry& user : iEdge->GetUsers(iBody)) {
+      if (user.cell != iFace) choice.Take(user.cell);
+    }
+  }
+  return choice.GetChoice();
+}
+
 template <class List>
 CellSet AsSet(const List* iCells) {
   return iCells ? CellSet(iCells->begin(), iCells->end()) : CellSet();
@@ -62,57 +128,12 @@ void GetBorderEdgesOnVertex(const ZIMVertex* iVertex, const ZIMBody* iBody, ZIML
 
 ZIMFace* GetAdjFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMBody* iBody, const ZIMDomain* iDomain) {
   if (!iEdge) return nullptr;
-  // A face that the edge bounds on both sides is its own neighbour; a live one is told so by the walk below.
+  // A face that the edge bounds on both sides is its own neighbour; a live one is told so by the walk of the body.
   if (iDomain || (iFace && iFace->IsRemoved())) {
     short side = 0;
     if (iEdge->IsOnBoundaryOf(iFace, &side) && side == kSideUnknown) return const_cast<ZIMFace*>(iFace);
   }
-  if (iDomain) {
-    for (const ZIMCellUse* use : iEdge->GetUses()) {
-      for (ZIMCell* face : use->domain->GetBoundedCells()) {
-        if (face != iFace && iDomain->Contains(face)) return static_cast<ZIMFace*>(face);
-      }
-    }
-    return nullptr;
-  }
-  // The first other user in a shell of the face, or else the first other user.
-  // A lone other user is the answer whatever its shell: the shells are asked once a second one comes.
-  ZIMCell *first = nullptr, *firstInShell = nullptr;
-  bool isShellAsked = false;
-  const auto take = [&](ZIMCell* iUser) {
-    if (!first) {
-      first = iUser;
-      return;
-    }
-    if (!iFace || firstInShell) return;
-    if (!std::exchange(isShellAsked, true) && AreInOneShell(iFace, first, iBody)) {
-      firstInShell = first;
-      return;
-    }
-    if (AreInOneShell(iFace, iUser, iBody)) firstInShell = iUser;
-  };
-  // The users as VisitUsers gives them; whether the face itself is in the body counts only when no other user is.
-  // The face's side along the edge is met as IsOnBoundaryOf meets it: twice met, it is on both.
-  bool isUsed = false, isFaceUser = false;
-  short faceSide = 0;
-  for (const ZIMCellUse* use : iEdge->GetUses()) {
-    for (ZIMCell* user : use->domain->GetBoundedCells()) {
-      if (user == iFace) {
-        isFaceUser = true;
-        faceSide = faceSide == 0 ? use->orientation : kSideUnknown;
-      } else if (user->IsInBody(iBody)) {
-        isUsed = true;
-        take(user);
-      }
-    }
-  }
-  if (faceSide == kSideUnknown && !iFace->IsRemoved()) return const_cast<ZIMFace*>(iFace);
-  if (!isUsed && !(isFaceUser && iFace->IsInBody(iBody)) && iEdge->IsFreeIn(iBody)) {
-    for (const Entry& user : iEdge->GetUsers(iBody)) {
-      if (user.cell != iFace) take(user.cell);
-    }
-  }
-  return static_cast<ZIMFace*>(firstInShell ? firstInShell : first);
+  return iDomain ? FindAdjFaceInDomain(iEdge, iFace, iDomain) : FindAdjFaceInBody(iEdge, iFace, iBody);
 }
 
 bool IsFreeBorderEdge(const ZIMBody* iBody, const ZIMEdge* iEdge, int& oNbFaces, int& oNbCuttings) {
