@@ -3,9 +3,11 @@
 #include "geometry/ZIMEdgeCurve.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXStream.h"
@@ -26,6 +28,9 @@ const ZIMEdgeCurve& Nested(const Member& iMember) { return static_cast<const ZIM
 [[noreturn]] void RaiseUnrelated() {
   throw ZIMGeometricObjectsInternalError("The curve is not related to the edge curve");
 }
+
+/// Room for the leaves of an edge curve without an allocation.
+constexpr std::size_t kFewLeaves = 8;
 
 /// Visits the leaves depth first, until the visitor answers true.
 template <class Visitor>
@@ -176,11 +181,19 @@ ZIMCrvLimits ZIMEdgeCurve::GetLimitsOn(const ZIMCurve* iCurve) const {
 
 ZIMPCurve* ZIMEdgeCurve::GetPCurve(const ZIMSurface* iSurface, const ZIMPCurve* iPrevious) const {
   if (iPrevious) {
-    const std::vector<ZIMPCurve*> all = GetPCurves();
-    const auto previous = std::ranges::find(all, iPrevious);
-    if (previous == all.end()) return nullptr;
-    const auto next = std::ranges::find(previous + 1, all.end(), iSurface, &ZIMPCurve::GetSurface);
-    return next == all.end() ? nullptr : *next;
+    // In the order of GetPCurves, each leaf at its first visit, with no list made: an edge curve has a few leaves.
+    ZIMInlineVector<const ZIMPCurve*, kFewLeaves> met;
+    bool isPastPrevious = false;
+    ZIMPCurve* next = nullptr;
+    AnyLeaf(*this, [&](ZIMCurve* iLeaf) {
+      ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(iLeaf);
+      if (!pcurve || std::ranges::find(met, pcurve) != met.end()) return false;
+      met.push_back(pcurve);
+      if (isPastPrevious && pcurve->GetSurface() == iSurface) next = pcurve;
+      if (pcurve == iPrevious) isPastPrevious = true;
+      return next != nullptr;
+    });
+    return next;
   }
   ZIMPCurve* pcurve = nullptr;
   const auto isOnSurface = [&](ZIMCurve* iLeaf) {
