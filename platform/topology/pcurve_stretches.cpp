@@ -85,6 +85,9 @@ bool IsOnSurface(const ZIMPCurve* iPCurve, const ZIMSurLimits& iBox) {
 }  // namespace
 
 ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  // A p-line's stretch, a few evaluations in closed form, costs less to work out than to look up, and is seldom asked
+  // again: the new borders take the traces of the uses they share with former ones from their records.
+  if (iPCurve->IsATypeOf(kPLineType)) return MakeStretch(iPCurve, iLimits);
   Kept* kept = FindKept(iPCurve, iLimits);
   if (!kept) return MakeStretch(iPCurve, iLimits);
   if (!kept->stretch) {
@@ -98,7 +101,7 @@ ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& 
 
 ZIMSurLimits GetStretchUVBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   if (iLimits.IsEmpty()) return {};
-  // A p-line's box is that of its ends, which cost less to work out than to look up.
+  // A p-line's box is that of its ends, which costs less to work out than to look up.
   if (iPCurve->IsATypeOf(kPLineType)) return ZIMExactUVBox(iPCurve, iLimits);
   Kept* kept = FindKept(iPCurve, iLimits);
   if (!kept) return ZIMExactUVBox(iPCurve, iLimits);
