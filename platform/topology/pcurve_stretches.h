@@ -9,7 +9,8 @@
 // so the factory keeps them, and the new faces that each operation makes, which share most of their edges with the
 // faces they replace, find them instead of evaluating again. A modifiable p-curve may be reshaped in place: its
 // stretches are kept until a reshaping of an object older than them (see `ZIMShapeEdits`). A factory serves one thread
-// at a time, and so does what it keeps.
+// at a time, and so does what it keeps. Those of a p-line are worked out each time: its few evaluations in closed form
+// cost less than the search.
 
 /// A stretch as a face border sees it.
 struct ZIMPCurveStretch {
