@@ -100,7 +100,10 @@ class CurveClipper {
     const double period = _Curve.GetPeriod();
     if (period > 0) {
       if (_Cuts.empty()) _Cuts.push_back({0});
-      for (Cut& cut : _Cuts) cut.param = std::remainder(cut.param, period);
+      // Within half a period of 0 a parameter is its own remainder, to the last bit.
+      for (Cut& cut : _Cuts) {
+        if (!(std::abs(cut.param) <= period / 2)) cut.param = std::remainder(cut.param, period);
+      }
     }
     std::ranges::sort(_Cuts, {}, &Cut::param);
     if (period > 0) _Cuts.push_back({_Cuts.front().param + period, _Cuts.front().isHard});
