@@ -41,6 +41,10 @@ class ZIMCell : public ZIMTopology {
  public:
   static constexpr ZIMGeometricType kType = kCellType;
 
+  /// 0 for a vertex, 1 for an edge, 2 for a face, 3 for a volume. Each kind of cell is final and states its dimension
+  /// when it is made, so that the questions asked of cells most, which begin by comparing dimensions, make no call
+  /// through the table of virtual functions.
+  int GetDimension() const final { return _Dimension; }
   /// The macro point, the edge curve or the surface, with the cell's orientation on it; may be null.
   virtual ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const = 0;
 
@@ -122,7 +126,8 @@ class ZIMCell : public ZIMTopology {
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
 
  protected:
-  using ZIMTopology::ZIMTopology;
+  ZIMCell(ZIMGeoFactory* iFactory, int iDimension)
+      : ZIMTopology(iFactory), _Dimension(static_cast<std::uint8_t>(iDimension)) {}
 
   /// What `Check` asks of the cell itself, its boundary cells apart.
   virtual bool CheckOwnData() const = 0;
@@ -164,5 +169,6 @@ class ZIMCell : public ZIMTopology {
   // Marks of ZIMBody's border count, cleared before it returns; a factory serves one thread at a time.
   mutable int _BorderUses = 0;
   mutable bool _IsBorderCounted = false;
+  std::uint8_t _Dimension;
   std::uint64_t _ShapeStamp = 0;
 };

@@ -18,9 +18,8 @@ class ZIMEdge final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kEdgeType;
 
-  explicit ZIMEdge(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+  explicit ZIMEdge(ZIMGeoFactory* iFactory) : ZIMCell(iFactory, kEdgeDimension) {}
 
-  int GetDimension() const override { return kEdgeDimension; }
   ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
   ZIMMathBox GetBoundingBox() const override;
   std::vector<ZIMCellIterator::Entry> GetBoundary() const override;

@@ -12,9 +12,8 @@ class ZIMFace final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kFaceType;
 
-  explicit ZIMFace(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+  explicit ZIMFace(ZIMGeoFactory* iFactory) : ZIMCell(iFactory, kFaceDimension) {}
 
-  int GetDimension() const override { return kFaceDimension; }
   ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
   ZIMMathBox GetBoundingBox() const override;
 

@@ -12,9 +12,8 @@ class ZIMVertex final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kVertexType;
 
-  explicit ZIMVertex(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+  explicit ZIMVertex(ZIMGeoFactory* iFactory) : ZIMCell(iFactory, kVertexDimension) {}
 
-  int GetDimension() const override { return kVertexDimension; }
   ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
   ZIMMathBox GetBoundingBox() const override;
   bool IsInBody(const ZIMBody* iBody) const override;

@@ -7,9 +7,8 @@ class ZIMVolume final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kVolumeType;
 
-  explicit ZIMVolume(ZIMGeoFactory* iFactory) : ZIMCell(iFactory) {}
+  explicit ZIMVolume(ZIMGeoFactory* iFactory) : ZIMCell(iFactory, kVolumeDimension) {}
 
-  int GetDimension() const override { return kVolumeDimension; }
   ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
   ZIMMathBox GetBoundingBox() const override;
 
