@@ -2,6 +2,8 @@
 // the limits of a box.
 
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -134,10 +136,38 @@ bool ZIMRelimInit::CreateEdgesOnBoxLimits(const ZIMSurLimits& iBox, int& oUSide,
   return isCreated;
 }
 
+namespace {
+
+/// Whether the value lies away from both ends of a closed direction.
+bool IsAwayFromEnds(double iValue, double iLow, double iHigh, double iTolerance) {
+  return std::abs(iValue - iLow) >= iTolerance && std::abs(iValue - iHigh) >= iTolerance;
+}
+
+/// Whether every inside zone of the loop lies on the seam of its closed surface; none at a zone without surface.
+std::optional<bool> AreZonesOnSeam(const ZIMRelimCandidateFaces& iLoop, double iTolerance) {
+  ZIMListPtrZIMFace initialFaces;
+  iLoop.GetListOfInitialFaces(initialFaces);
+  for (int zone = 1; zone <= iLoop.GetNbInsideZones(); ++zone) {
+    const ZIMRelimCandidateFaces::InsideZone& data = iLoop.GetInsideZoneData(zone);
+    ZIMFace* face = data.first >= 1 && data.first <= initialFaces.Size() ? initialFaces[data.first] : nullptr;
+    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
+    ZIM_RETURN_IF_NULL(surface, std::nullopt);
+    const ZIMSurLimits limits = surface->GetLimits();
+    // A zone away from both ends of a closed direction does not lie on the seam.
+    const bool isAwayInU = IsAwayFromEnds(data.start.GetParamU(), limits.GetLowU(), limits.GetHighU(), iTolerance) &&
+                           IsAwayFromEnds(data.end.GetParamU(), limits.GetLowU(), limits.GetHighU(), iTolerance);
+    const bool isAwayInV = IsAwayFromEnds(data.start.GetParamV(), limits.GetLowV(), limits.GetHighV(), iTolerance) &&
+                           IsAwayFromEnds(data.end.GetParamV(), limits.GetLowV(), limits.GetHighV(), iTolerance);
+    if ((surface->IsClosedInU() && isAwayInU) || (surface->IsClosedInV() && isAwayInV)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ZIMRelimInit::CheckElementsAreOnClosureFrontier() const {
   ZIM_RETURN_IF_NULL(_Body, false);
   const double equalTolerance = ZIMGetTolerance(_Body->GetFactory()).GetParameterTolerance();
-  bool isOnFrontier = true;
   for (LoopKind kind : {LoopKind::kFreeInner, LoopKind::kFreeOuter}) {
     for (ZIMRelimCandidateFaces* loop : GetLoops(kind)) {
       ZIMRawCollint frontierU;
@@ -145,29 +175,9 @@ bool ZIMRelimInit::CheckElementsAreOnClosureFrontier() const {
       loop->GetListOfEdgeOnFrontierU(frontierU);
       loop->GetListOfEdgeOnFrontierV(frontierV);
       if (!frontierU.IsEmpty() || !frontierV.IsEmpty()) continue;
-      ZIMListPtrZIMFace initialFaces;
-      loop->GetListOfInitialFaces(initialFaces);
-      for (int zone = 1; zone <= loop->GetNbInsideZones() && isOnFrontier; ++zone) {
-        const ZIMRelimCandidateFaces::InsideZone& data = loop->GetInsideZoneData(zone);
-        ZIMFace* face = data.first >= 1 && data.first <= initialFaces.Size() ? initialFaces[data.first] : nullptr;
-        ZIMSurface* surface = face ? face->GetSurface() : nullptr;
-        ZIM_RETURN_IF_NULL(surface, false);
-        const ZIMSurLimits limits = surface->GetLimits();
-        // A zone away from both ends of a closed direction does not lie on the seam.
-        auto isAwayFromSeam = [&](double iFirst, double iSecond, double iLow, double iHigh) {
-          auto isAway = [&](double iValue) {
-            return std::abs(iValue - iLow) >= equalTolerance && std::abs(iValue - iHigh) >= equalTolerance;
-          };
-          return isAway(iFirst) && isAway(iSecond);
-        };
-        if (surface->IsClosedInU() &&
-            isAwayFromSeam(data.start.GetParamU(), data.end.GetParamU(), limits.GetLowU(), limits.GetHighU()))
-          isOnFrontier = false;
-        if (surface->IsClosedInV() &&
-            isAwayFromSeam(data.start.GetParamV(), data.end.GetParamV(), limits.GetLowV(), limits.GetHighV()))
-          isOnFrontier = false;
-      }
+      const std::optional<bool> isOnSeam = AreZonesOnSeam(*loop, equalTolerance);
+      if (!isOnSeam || !*isOnSeam) return false;
     }
   }
-  return isOnFrontier;
+  return true;
 }
