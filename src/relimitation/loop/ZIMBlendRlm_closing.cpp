@@ -280,6 +280,36 @@ void ZIMBlendRlm::RelimitSkin(ZIMQRXJournalList* iJournal, const ZIMListPtrZIMEd
   }
 }
 
+namespace {
+
+/// The side of the skin that goes at the section, about the normal of the support's face.
+int SideThatGoes(ZIMTopRibNuplet& iSection, ZIMTopRibSupport& iSupport, int iSideToKeep, const ZIMDomain* iSkinDomain,
+                 bool iSideVersusShell) {
+  int side = -(iSupport.GetOrientation() * iSection.GetOrientation() * iSideToKeep);
+  auto* face = ZIMCast<ZIMFace>(iSupport.GetSuppCell());
+  if (iSideVersusShell && face && GetSideFaceVsShell(iSkinDomain, face) != 1) side = -side;
+  return side;
+}
+
+/// The section's supports on complementary faces of loop extensions make those faces part of what is sewn.
+void ExportOnLoopExtensions(ZIMTopRibNuplet& ioSection, ZIMCell* iTrack, ZIMList<ZIMLoopExtension*>& ioExtensions,
+                            ZIMSewingCompl& ioCompl) {
+  for (int rank = 1; rank <= ioSection.GetDimension(); ++rank) {
+    ZIMTopRibSupport* onExtension = ioSection.GetSupp(rank);
+    ZIMLoopExtension* extension = onExtension->GetLoopExtension();
+    if (!extension) continue;
+    ioExtensions.AppendIfAbsent(extension);
+    const int faceIndex = extension->GetIndexOfComplFace(onExtension->GetComplementaryFace(), true);
+    short orientation = kNoOrientation;
+    extension->AppendNuplet(faceIndex, &ioSection, rank, nullptr, nullptr, orientation);
+    if (extension->GetNbComplFaces() == 0) continue;
+    ioCompl.AddComplFace(extension, faceIndex, iTrack, kNoOrientation);
+    extension->ExportComplementaryFace(faceIndex);
+  }
+}
+
+}  // namespace
+
 void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioSides, bool iWithLoopExtensions,
                                    bool iWholeRibbons, bool iSideVersusShell) {
   ZIMList<ZIMLoopExtension*> extensions;
@@ -303,31 +333,12 @@ void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* io
         ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
         ZIMCell* track = section->GetTrack(skin);
         ZIM_RETURN_IF_NULL(track);
-        ZIMTopRibSupport* support = section->GetSupp(skin);
         if (auto* edge = ZIMCast<ZIMEdge>(track)) {
           ioEdges.Append(edge);
-          if (ioSides) {
-            // The side of the skin that goes, about the face's normal.
-            int side = -(support->GetOrientation() * section->GetOrientation() * sideToKeep);
-            auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
-            if (iSideVersusShell && face && GetSideFaceVsShell(skinDomain, face) != 1) side = -side;
-            ioSides->Append(side);
-          }
+          if (ioSides)
+            ioSides->Append(SideThatGoes(*section, *section->GetSupp(skin), sideToKeep, skinDomain, iSideVersusShell));
         }
-        if (!iWithLoopExtensions) continue;
-        // The sections on complementary faces make those faces part of what is sewn.
-        for (int rank = 1; rank <= section->GetDimension(); ++rank) {
-          ZIMTopRibSupport* onExtension = section->GetSupp(rank);
-          ZIMLoopExtension* extension = onExtension->GetLoopExtension();
-          if (!extension) continue;
-          extensions.AppendIfAbsent(extension);
-          const int faceIndex = extension->GetIndexOfComplFace(onExtension->GetComplementaryFace(), true);
-          short orientation = kNoOrientation;
-          extension->AppendNuplet(faceIndex, section, rank, nullptr, nullptr, orientation);
-          if (extension->GetNbComplFaces() == 0) continue;
-          _Compl.AddComplFace(extension, faceIndex, track, kNoOrientation);
-          extension->ExportComplementaryFace(faceIndex);
-        }
+        if (iWithLoopExtensions) ExportOnLoopExtensions(*section, track, extensions, _Compl);
       }
     }
   }
