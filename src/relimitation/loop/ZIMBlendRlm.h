@@ -304,6 +304,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
  private:
   /// The working state of one call of CheckIfEnded.
   class EndVerdict;
+  /// The working state of one call of CheckIfValid.
+  class ValidityCheck;
   /// Splits the ribbon where it leaves its relimiting border; oNbPieces counts the pieces, which follow it in the list.
   bool SplitRibbonAtRelimBorders(int iRibIndex, int* oNbPieces);
   void SplitRibbonsAtRelimBorders();

@@ -515,145 +515,223 @@ bool ZIMBlendRlm::EndVerdict::MoveOnto(ZIMRlmRib* iOther, int iOtherNumber, int 
 
 // ---- The verdict on an end that reached no ribbon -------------------------------------------------------------------
 
+namespace {
+
+/// Whether the ribbon's end in that direction has to be completed, or is not confused on a loop.
+bool NeedsComplement(ZIMRlmRib& iRibbon, int iDirection, int iRelimiting) {
+  bool isComplete = false, isConfusedOnLoop = false;
+  return iRibbon.HasToBeCompleted(iDirection, iRelimiting, isComplete, &isConfusedOnLoop) || !isConfusedOnLoop;
+}
+
+}  // namespace
+
+/// The working state of one call of CheckIfValid: the end, and the other ribbon with the index of its section at
+/// which the end joins it.
+class ZIMBlendRlm::ValidityCheck {
+ public:
+  ValidityCheck(ZIMBlendRlm& ioBlend, int iDirection, ZIMRlmMacroTool& iMacroTool, ZIMRlmRib* iRib, int iEndIndex,
+                ZIMRlmNuplet& iNuplet, ZIMSupContact& iContact, bool iCheckConnection)
+      : _Blend(ioBlend),
+        _Direction(iDirection),
+        _MacroTool(iMacroTool),
+        _Rib(iRib),
+        _EndIndex(iEndIndex),
+        _Nuplet(iNuplet),
+        _Contact(iContact),
+        _CheckConnection(iCheckConnection),
+        _Relimiting(iMacroTool.GetRelimitingSupport()),
+        _Config(iMacroTool.GetSoftwareConfiguration()) {}
+
+  int Run();
+
+ private:
+  /// Whether the end may be invalidated: not while it still has to be completed.
+  bool MayInvalidate();
+  /// An end on the track of a special section gets that section's verdict; none when it lies on none.
+  std::optional<int> SpecialSectionVerdict();
+  /// Whether an in-section between the last exported one and the end has support candidates ahead.
+  bool HasCandidatesBehindEnd();
+  /// The ribbon that starts at the end vertex, and its section there; a verdict when there is none.
+  std::optional<int> FindOther();
+  /// The extrapolation ended on a face; an in-section pair of some ribbon on that face may take the end.
+  std::optional<int> FindOtherOnExtrapolationFace();
+  void JoinOnFace(ZIMRlmRib& ioCandidate, int iRelimiting, ZIMCell* iFace);
+  /// A connexion already taken on either side, or a join inside the part of the other ribbon that is exported.
+  bool IsJoinRefused();
+  /// Whether the ends may be connected once their complements are settled.
+  bool CanConnect();
+  int Join();
+
+  ZIMBlendRlm& _Blend;
+  const int _Direction;
+  ZIMRlmMacroTool& _MacroTool;
+  ZIMRlmRib* _Rib;
+  const int _EndIndex;
+  ZIMRlmNuplet& _Nuplet;
+  ZIMSupContact& _Contact;
+  const bool _CheckConnection;
+  const int _Relimiting;
+  const ZIMSoftwareConfiguration* _Config;
+  bool _MayInvalidate = false;
+  ZIMRlmRib* _Other = nullptr;
+  int _Found = 0;
+};
+
 int ZIMBlendRlm::CheckIfValid(int iDirection, ZIMRlmMacroTool* iMacroTool, ZIMRlmRib* iRib, int iEndIndex,
                               ZIMRlmNuplet* iNuplet, ZIMSupContact& iContact, bool iCheckConnection) {
-  const int direction = iDirection;
-  RequireDirection(direction);
+  RequireDirection(iDirection);
   ZIM_RETURN_IF_NULL(iMacroTool && iNuplet, kEndInvalid);
-  int verdict = kEndUndecided;
-  const int relimiting = iMacroTool->GetRelimitingSupport();
-  const ZIMSoftwareConfiguration* config = iMacroTool->GetSoftwareConfiguration();
+  return ValidityCheck(*this, iDirection, *iMacroTool, iRib, iEndIndex, *iNuplet, iContact, iCheckConnection).Run();
+}
 
-  // Whether the end may be invalidated: not while it still has to be completed.
-  bool mayInvalidate = iNuplet->IsComplete(direction, relimiting);
-  if (iRib) {
-    iRib->SetContactOnInitialFaceOfLoopExtension(
-        direction, relimiting, direction == kForward ? iRib->GetStartOfRib() : iRib->GetEndOfRib(), iEndIndex, nullptr);
-    if (HasLevel(ZIMQRXVersionLevel_Rib_CutTracksAgainWithSupports, config, "ZIMBlendRlm::CheckIfValid")) {
-      bool isComplete = false, isConfusedOnLoop = false;
-      const bool toComplete = iRib->HasToBeCompleted(direction, relimiting, isComplete, &isConfusedOnLoop);
-      mayInvalidate = !toComplete && !isConfusedOnLoop;
-    }
+int ZIMBlendRlm::ValidityCheck::Run() {
+  _MayInvalidate = MayInvalidate();
+  if (const std::optional<int> special = SpecialSectionVerdict()) return *special;
+  if (!_Rib) return kEndUndecided;
+  if (const std::optional<int> none = FindOther()) return *none;
+  if (_Found < _Other->GetStartOfRib() || _Found > _Other->GetEndOfRib()) return kEndUndecided;
+  if (_MayInvalidate && IsJoinRefused()) {
+    _Rib->SetInvalidEnd(_Direction, ZIMRlmRib::kInvalidReason4);
+    return kEndInvalid;
   }
+  if (_CheckConnection && !CanConnect()) return kEndUndecided;
+  return Join();
+}
 
-  // An end on the track of a special section gets that section's verdict.
-  for (int special = 1; special <= iMacroTool->GetNbSpecialNuplet(); ++special) {
+bool ZIMBlendRlm::ValidityCheck::MayInvalidate() {
+  bool mayInvalidate = _Nuplet.IsComplete(_Direction, _Relimiting);
+  if (!_Rib) return mayInvalidate;
+  _Rib->SetContactOnInitialFaceOfLoopExtension(_Direction, _Relimiting,
+                                               _Direction == kForward ? _Rib->GetStartOfRib() : _Rib->GetEndOfRib(),
+                                               _EndIndex, nullptr);
+  if (HasLevel(ZIMQRXVersionLevel_Rib_CutTracksAgainWithSupports, _Config, "ZIMBlendRlm::CheckIfValid")) {
+    bool isComplete = false, isConfusedOnLoop = false;
+    const bool toComplete = _Rib->HasToBeCompleted(_Direction, _Relimiting, isComplete, &isConfusedOnLoop);
+    mayInvalidate = !toComplete && !isConfusedOnLoop;
+  }
+  return mayInvalidate;
+}
+
+std::optional<int> ZIMBlendRlm::ValidityCheck::SpecialSectionVerdict() {
+  for (int special = 1; special <= _MacroTool.GetNbSpecialNuplet(); ++special) {
     std::array<int, 3> info{};
-    ZIMTopRibNuplet* specialSection = iMacroTool->GetSpecialNuplet(special, info);
-    if (!specialSection || !iNuplet->IsOnTrack(direction, specialSection, 0, 0, nullptr)) continue;
-    ZIM_RETURN_IF_NULL(iRib, kEndInvalid);
-    bool hasCandidates = false;
-    const int lastExported = iRib->LastExported(direction) != 0 ? iRib->LastExported(direction) : iEndIndex;
-    for (int index = std::min(lastExported, iEndIndex); index <= std::max(lastExported, iEndIndex); ++index) {
-      ZIMRlmNuplet* section = iRib->GetRlmNuplet(index);
-      if (section->GetRlmType() != ZIMRlmNuplet::kRlmIn) continue;
-      ZIMTopRibNupletCand* next = iRib->GetSupportCandidates(direction, ZIMTopRibPropagation::kNormal, section, false);
-      hasCandidates = hasCandidates || (next && next->HasCandidate());
-    }
-    if (hasCandidates || iNuplet->GetRlmType() != ZIMRlmNuplet::kRlmIn) {
-      if (mayInvalidate) iRib->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason1);
+    ZIMTopRibNuplet* specialSection = _MacroTool.GetSpecialNuplet(special, info);
+    if (!specialSection || !_Nuplet.IsOnTrack(_Direction, specialSection, 0, 0, nullptr)) continue;
+    ZIM_RETURN_IF_NULL(_Rib, kEndInvalid);
+    if (HasCandidatesBehindEnd() || _Nuplet.GetRlmType() != ZIMRlmNuplet::kRlmIn) {
+      if (_MayInvalidate) _Rib->SetInvalidEnd(_Direction, ZIMRlmRib::kInvalidReason1);
       return info[1];
     }
   }
-  if (!iRib) return verdict;
+  return std::nullopt;
+}
 
-  // The ribbon that starts at the end vertex, and its section there.
-  ZIMRlmRib* other = nullptr;
-  int found = 0;
-  if (const int origin = iMacroTool->GetOriginalRib(iContact.GetEndVertex(), -direction); origin != 0) {
-    other = GetRlmRib(origin);
-    ZIM_RETURN_IF_NULL(other, kEndInvalid);
-    for (int index = 1; index <= other->GetSize() && found == 0; ++index)
-      if (other->GetNuplet(index)->GetEndVertex(-direction, 1) == iContact.GetEndVertex()) found = index;
-  } else {
-    auto* out = ToRlmOutNuplet(iNuplet);
-    ZIMTopRibNuplet* extrapolationEnd = nullptr;
-    if (!HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, config, "ZIMBlendRlm::CheckIfValid") ||
-        !mayInvalidate || !out || !out->QueryEdgeExtrapolationDone(direction, relimiting) ||
-        !(extrapolationEnd = out->GetLastExtrapolationEdgeNuplet(direction, relimiting)))
-      return verdict;
-    // The extrapolation ended on a face; an in-section pair of some ribbon on that face may take the end.
-    ZIMCell* ownCell = iNuplet->GetSupp(relimiting)->GetSuppCell();
-    ZIMCell* cell1 = extrapolationEnd->GetSupp(1)->GetSuppCell();
-    ZIMCell* cell2 = extrapolationEnd->GetSupp(2)->GetSuppCell();
-    ZIM_RETURN_IF_NULL((cell1 == ownCell) != (cell2 == ownCell), kEndUndecided);
-    ZIMCell* face = cell1 == ownCell ? cell2 : cell1;
-    for (int number = 1; number <= GetNumberOfRibs() && !other; ++number) {
-      ZIMRlmRib* candidate = GetRlmRib(number);
-      if (!candidate) continue;
-      const int candidateRelimiting = RelimitingIndexOf(candidate);
-      if (candidateRelimiting == 0) continue;
-      for (int index = 1; index < candidate->GetSize() && !other; ++index) {
-        ZIMRlmNuplet* first = candidate->GetRlmNuplet(index);
-        ZIMRlmNuplet* second = candidate->GetRlmNuplet(index + 1);
-        if (first->GetRlmType() != ZIMRlmNuplet::kRlmIn || second->GetRlmType() != ZIMRlmNuplet::kRlmIn) continue;
-        const bool isOnFace =
-            (direction == kForward ? second : first)->GetSupp(candidateRelimiting)->GetSuppCell() == face;
-        if (!isOnFace) continue;
-        ZIMJointRecord record;
-        const int joined = direction == kForward
-                               ? candidate->AdvCheckContinuity(index + 1, kBackward, kJoinSearch, iNuplet, record,
-                                                               nullptr, ZIMTopRibPropagation::kNone, false)
-                               : candidate->AdvCheckContinuity(index, kForward, kJoinSearch, iNuplet, record, nullptr,
-                                                               ZIMTopRibPropagation::kNone, false);
-        if (joined == 0 || (record && record->HasDefGeo())) continue;
-        int at = joined, atEnd = iEndIndex;
-        if (ConnectRibWithRib(candidate, at, -direction, iRib, atEnd, direction, record.get(), iCheckConnection)) {
-          other = candidate;
-          found = at;
-        }
-      }
-    }
-    if (!other) return verdict;
+bool ZIMBlendRlm::ValidityCheck::HasCandidatesBehindEnd() {
+  bool hasCandidates = false;
+  const int lastExported = _Rib->LastExported(_Direction) != 0 ? _Rib->LastExported(_Direction) : _EndIndex;
+  for (int index = std::min(lastExported, _EndIndex); index <= std::max(lastExported, _EndIndex); ++index) {
+    ZIMRlmNuplet* section = _Rib->GetRlmNuplet(index);
+    if (section->GetRlmType() != ZIMRlmNuplet::kRlmIn) continue;
+    ZIMTopRibNupletCand* next = _Rib->GetSupportCandidates(_Direction, ZIMTopRibPropagation::kNormal, section, false);
+    hasCandidates = hasCandidates || (next && next->HasCandidate());
   }
-  if (found < other->GetStartOfRib() || found > other->GetEndOfRib()) return verdict;
+  return hasCandidates;
+}
 
-  if (mayInvalidate) {
-    // A connexion already taken on either side.
-    const bool isTaken = direction == kForward ? _FirstMembers.Contains(iRib) : _SecondMembers.Contains(iRib);
-    const bool isOtherTaken = direction == kForward ? _SecondMembers.Contains(other) : _FirstMembers.Contains(other);
-    bool isBlocked = isTaken;
-    if (!isBlocked && isOtherTaken) {
-      ZIMListPtrZIMRlmRib visited;
-      ZIMRlmRib* chainEnd = nullptr;
-      GetNextRibs(-direction, other, visited, chainEnd);
-      isBlocked = chainEnd != iRib && chainEnd && !HasNonCompulsoryPropag(*chainEnd, direction);
-    }
-    // A join inside the part of the other ribbon that is exported.
-    const bool isInsideExport =
-        direction == kForward ? found > other->LastExported(kBackward) : found < other->LastExported(kForward);
-    if (isBlocked || isInsideExport) {
-      iRib->SetInvalidEnd(direction, ZIMRlmRib::kInvalidReason4);
-      return kEndInvalid;
+std::optional<int> ZIMBlendRlm::ValidityCheck::FindOther() {
+  const int origin = _MacroTool.GetOriginalRib(_Contact.GetEndVertex(), -_Direction);
+  if (origin == 0) return FindOtherOnExtrapolationFace();
+  _Other = _Blend.GetRlmRib(origin);
+  ZIM_RETURN_IF_NULL(_Other, kEndInvalid);
+  for (int index = 1; index <= _Other->GetSize() && _Found == 0; ++index)
+    if (_Other->GetNuplet(index)->GetEndVertex(-_Direction, 1) == _Contact.GetEndVertex()) _Found = index;
+  return std::nullopt;
+}
+
+std::optional<int> ZIMBlendRlm::ValidityCheck::FindOtherOnExtrapolationFace() {
+  auto* out = ToRlmOutNuplet(&_Nuplet);
+  if (!HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, _Config, "ZIMBlendRlm::CheckIfValid") ||
+      !_MayInvalidate || !out || !out->QueryEdgeExtrapolationDone(_Direction, _Relimiting))
+    return kEndUndecided;
+  ZIMTopRibNuplet* extrapolationEnd = out->GetLastExtrapolationEdgeNuplet(_Direction, _Relimiting);
+  if (!extrapolationEnd) return kEndUndecided;
+  ZIMCell* ownCell = _Nuplet.GetSupp(_Relimiting)->GetSuppCell();
+  ZIMCell* cell1 = extrapolationEnd->GetSupp(1)->GetSuppCell();
+  ZIMCell* cell2 = extrapolationEnd->GetSupp(2)->GetSuppCell();
+  ZIM_RETURN_IF_NULL((cell1 == ownCell) != (cell2 == ownCell), kEndUndecided);
+  ZIMCell* face = cell1 == ownCell ? cell2 : cell1;
+  for (int number = 1; number <= _Blend.GetNumberOfRibs() && !_Other; ++number) {
+    ZIMRlmRib* candidate = _Blend.GetRlmRib(number);
+    if (!candidate) continue;
+    const int candidateRelimiting = RelimitingIndexOf(candidate);
+    if (candidateRelimiting != 0) JoinOnFace(*candidate, candidateRelimiting, face);
+  }
+  if (!_Other) return kEndUndecided;
+  return std::nullopt;
+}
+
+void ZIMBlendRlm::ValidityCheck::JoinOnFace(ZIMRlmRib& ioCandidate, int iRelimiting, ZIMCell* iFace) {
+  for (int index = 1; index < ioCandidate.GetSize() && !_Other; ++index) {
+    ZIMRlmNuplet* first = ioCandidate.GetRlmNuplet(index);
+    ZIMRlmNuplet* second = ioCandidate.GetRlmNuplet(index + 1);
+    if (first->GetRlmType() != ZIMRlmNuplet::kRlmIn || second->GetRlmType() != ZIMRlmNuplet::kRlmIn) continue;
+    const bool isOnFace = (_Direction == kForward ? second : first)->GetSupp(iRelimiting)->GetSuppCell() == iFace;
+    if (!isOnFace) continue;
+    ZIMJointRecord record;
+    const int joined = _Direction == kForward
+                           ? ioCandidate.AdvCheckContinuity(index + 1, kBackward, kJoinSearch, &_Nuplet, record,
+                                                            nullptr, ZIMTopRibPropagation::kNone, false)
+                           : ioCandidate.AdvCheckContinuity(index, kForward, kJoinSearch, &_Nuplet, record, nullptr,
+                                                            ZIMTopRibPropagation::kNone, false);
+    if (joined == 0 || (record && record->HasDefGeo())) continue;
+    int at = joined, atEnd = _EndIndex;
+    if (_Blend.ConnectRibWithRib(&ioCandidate, at, -_Direction, _Rib, atEnd, _Direction, record.get(),
+                                 _CheckConnection)) {
+      _Other = &ioCandidate;
+      _Found = at;
     }
   }
+}
 
-  if (iCheckConnection) {
-    const auto needsComplement = [&](ZIMRlmRib& iRibbon, int iDir) {
-      bool isComplete = false, isConfusedOnLoop = false;
-      return iRibbon.HasToBeCompleted(iDir, relimiting, isComplete, &isConfusedOnLoop) || !isConfusedOnLoop;
-    };
-    if ((needsComplement(*iRib, direction) || needsComplement(*other, -direction)) &&
-        !UpdateStateOnComplement(iRib, iEndIndex, direction, other, found, -direction, true)) {
-      ZIMRlmNuplet* endSection = iRib->GetRlmNuplet(iEndIndex);
-      ZIMRlmNuplet* otherSection = other->GetRlmNuplet(found);
-      if (!iRib->TestConnexionForExtrapolationRibbon(endSection, direction, otherSection, -direction, nullptr))
-        return verdict;
-    }
+bool ZIMBlendRlm::ValidityCheck::IsJoinRefused() {
+  const bool isTaken =
+      _Direction == kForward ? _Blend._FirstMembers.Contains(_Rib) : _Blend._SecondMembers.Contains(_Rib);
+  const bool isOtherTaken =
+      _Direction == kForward ? _Blend._SecondMembers.Contains(_Other) : _Blend._FirstMembers.Contains(_Other);
+  bool isBlocked = isTaken;
+  if (!isBlocked && isOtherTaken) {
+    ZIMListPtrZIMRlmRib visited;
+    ZIMRlmRib* chainEnd = nullptr;
+    _Blend.GetNextRibs(-_Direction, _Other, visited, chainEnd);
+    isBlocked = chainEnd != _Rib && chainEnd && !HasNonCompulsoryPropag(*chainEnd, _Direction);
   }
+  const bool isInsideExport =
+      _Direction == kForward ? _Found > _Other->LastExported(kBackward) : _Found < _Other->LastExported(kForward);
+  return isBlocked || isInsideExport;
+}
 
+bool ZIMBlendRlm::ValidityCheck::CanConnect() {
+  if (!NeedsComplement(*_Rib, _Direction, _Relimiting) && !NeedsComplement(*_Other, -_Direction, _Relimiting))
+    return true;
+  if (UpdateStateOnComplement(_Rib, _EndIndex, _Direction, _Other, _Found, -_Direction, true)) return true;
+  ZIMRlmNuplet* endSection = _Rib->GetRlmNuplet(_EndIndex);
+  ZIMRlmNuplet* otherSection = _Other->GetRlmNuplet(_Found);
+  return _Rib->TestConnexionForExtrapolationRibbon(endSection, _Direction, otherSection, -_Direction, nullptr);
+}
+
+int ZIMBlendRlm::ValidityCheck::Join() {
   const bool joins =
-      direction == kForward ? found <= other->LastExported(kBackward) : found >= other->LastExported(kForward);
+      _Direction == kForward ? _Found <= _Other->LastExported(kBackward) : _Found >= _Other->LastExported(kForward);
   if (!joins) return kEndInvalid;
-  other->SplitTrackOnNuplet(-direction, found, false, false, nullptr);
-  other->RemoveFrom(found, -direction, true);
-  other->UnsetFreeDir(-direction);
-  other->SetTouched();
-  if (direction == kForward)
-    SetConnexion(iRib, other);
+  _Other->SplitTrackOnNuplet(-_Direction, _Found, false, false, nullptr);
+  _Other->RemoveFrom(_Found, -_Direction, true);
+  _Other->UnsetFreeDir(-_Direction);
+  _Other->SetTouched();
+  if (_Direction == kForward)
+    _Blend.SetConnexion(_Rib, _Other);
   else
-    SetConnexion(other, iRib);
-  return other == iRib ? kEndClosed : kEndConnected;
+    _Blend.SetConnexion(_Other, _Rib);
+  return _Other == _Rib ? kEndClosed : kEndConnected;
 }
 
 // ---- Duplication at a crossing --------------------------------------------------------------------------------------
