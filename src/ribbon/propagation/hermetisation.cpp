@@ -307,8 +307,67 @@ bool PointOnEdge(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMCell*
   return EvalOnCell(iConfig, iVertex, iEdge, iEdge, kCellPoint, &oPoint, nullptr);
 }
 
-/// Where two tracks on one face must meet: an overlap is cut back to where the other track begins or ends, and a
-/// crossing meets at the crossing (the older rule: half way).
+/// The place where two tracks are to meet, on the curve of each.
+struct Meeting {
+  ZIMCrvParam first;
+  ZIMCrvParam second;
+  bool isLargeGap = false;
+};
+
+/// The end points of both tracks move to the meeting, or the ribbon records it.
+void Settle(const Side& iFirst, ZIMEdge* iFirstEdge, const Side& iSecond, ZIMEdge* iSecondEdge, const Meeting& iMeeting,
+            ZIMHermetisationMode iMode) {
+  if (iMode == ZIMHermetisationMode::kDeform) {
+    MovePoint(iFirst.Vertex(), iFirstEdge, iFirstEdge->GetCurve(), iMeeting.first);
+    MovePoint(iSecond.Vertex(), iSecondEdge, iSecondEdge->GetCurve(), iMeeting.second);
+  } else {
+    Record(iFirst, iSecond, iSecond.index, iMeeting.first, iMeeting.second, kRecordBothParams, iMeeting.isLargeGap);
+  }
+}
+
+/// An overlap is cut back to where the other track begins or ends. It holds only when the far end of the inner track
+/// really lies on the other one.
+std::optional<Meeting> MeetInOverlap(ZIMGeoFactory* iFactory, const FaceJoint& iJoint) {
+  const auto endsOnOther = [&](const ZIMMathPoint& iPoint, ZIMPCurve* iOther, const ZIMCrvLimits& iLimits,
+                               const ZIMMathPoint& iOtherEnd) {
+    const std::optional<ZIMCrvParam> foot = Foot(iFactory, iPoint, iOther, &iLimits);
+    return foot &&
+           iPoint.DistanceTo(iOther->EvalPoint(*foot)) + iJoint.lengths.resolution > iPoint.DistanceTo(iOtherEnd);
+  };
+  if (iJoint.SecondBeginsInsideFirst() &&
+      endsOnOther(iJoint.first->EvalPoint(*iJoint.y2), iJoint.second, iJoint.secondLimits, iJoint.B2()))
+    return Meeting{*iJoint.y1, iJoint.secondSpan.start};
+  if (iJoint.FirstEndsInsideSecond() &&
+      endsOnOther(iJoint.second->EvalPoint(*iJoint.x1), iJoint.first, iJoint.firstLimits, iJoint.A1()))
+    return Meeting{iJoint.firstSpan.end, *iJoint.x2};
+  return std::nullopt;
+}
+
+/// Two tracks that cross meet at the crossing of their p-curves, unless it lies at the far end of a track that has
+/// some length (the older rule: half way, see Midpoints).
+std::optional<Meeting> MeetAtCrossing(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory,
+                                      const FaceJoint& iJoint, const ZIMCrvParam& iFirstVertex,
+                                      const ZIMCrvParam& iSecondVertex) {
+  ZIMPCurve* first = iJoint.first;
+  ZIMPCurve* second = iJoint.second;
+  const Lengths& lengths = iJoint.lengths;
+  if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, iConfig, "ComputeHermetizationOnCommonSupport")) {
+    const auto [firstParam, secondParam] = Midpoints(iFactory, lengths, {first, iJoint.firstLimits, iFirstVertex},
+                                                     {second, iJoint.secondLimits, iSecondVertex});
+    return Meeting{firstParam, secondParam};
+  }
+  ZIMCrvParam k1 = iFirstVertex, k2 = iSecondVertex;
+  if (ZIMSpecialPCrvPCrvInitReconv(iConfig, first, second, first->GetMaxLimits(), second->GetMaxLimits(), k1, k2) != 0)
+    return std::nullopt;
+  const ZIMMathPoint onFirst = first->EvalPoint(k1), onSecond = second->EvalPoint(k2);
+  const double closeness = lengths.resolution - lengths.epsilon, length = lengths.resolution + lengths.epsilon;
+  if (iJoint.A1().DistanceTo(onFirst) < closeness && iJoint.A1().DistanceTo(iJoint.B1()) > length) return std::nullopt;
+  if (iJoint.B2().DistanceTo(onSecond) < closeness && iJoint.B2().DistanceTo(iJoint.A2()) > length) return std::nullopt;
+  return Meeting{k1, k2, lengths.IsLarge(onFirst.DistanceTo(onSecond))};
+}
+
+/// Where two tracks on one face must meet: in an overlap, where the other track begins or ends; else at their
+/// crossing.
 bool HermetiseOnFace(const Side& iFirst, const Side& iSecond, ZIMFace* iFace, ZIMEdge* iFirstEdge, ZIMEdge* iSecondEdge,
                      ZIMHermetisationMode iMode, const Lengths& iLengths) {
   ZIMSoftwareConfiguration* config = iFirst.section->GetSoftwareConfiguration();
@@ -330,52 +389,15 @@ bool HermetiseOnFace(const Side& iFirst, const Side& iSecond, ZIMFace* iFace, ZI
   joint.y1 = Foot(factory, joint.A2(), first, &joint.firstLimits);
   joint.y2 = Foot(factory, joint.B2(), first, &joint.firstLimits);
 
-  // An overlap holds only when the far end of the inner track really lies on the other one.
-  const auto endsOnOther = [&](const ZIMMathPoint& iPoint, ZIMPCurve* iOther, const ZIMCrvLimits& iLimits,
-                               const ZIMMathPoint& iOtherEnd) {
-    const std::optional<ZIMCrvParam> foot = Foot(factory, iPoint, iOther, &iLimits);
-    return foot && iPoint.DistanceTo(iOther->EvalPoint(*foot)) + iLengths.resolution > iPoint.DistanceTo(iOtherEnd);
-  };
-
-  ZIMCrvParam firstParam, secondParam;
-  bool isLargeGap = false;
-  if (joint.SecondBeginsInsideFirst() &&
-      endsOnOther(first->EvalPoint(*joint.y2), second, joint.secondLimits, joint.B2())) {
-    firstParam = *joint.y1;
-    secondParam = secondSpan->start;
-  } else if (joint.FirstEndsInsideSecond() &&
-             endsOnOther(second->EvalPoint(*joint.x1), first, joint.firstLimits, joint.A1())) {
-    firstParam = firstSpan->end;
-    secondParam = *joint.x2;
-  } else {
+  std::optional<Meeting> meeting = MeetInOverlap(factory, joint);
+  if (!meeting) {
     const std::optional<ZIMCrvParam> u1 = VertexParamOn(iFirst.Vertex(), iFirstEdge, first);
     const std::optional<ZIMCrvParam> u2 = VertexParamOn(iSecond.Vertex(), iSecondEdge, second);
     if (!u1 || !u2) return false;
-    if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2, config, "ComputeHermetizationOnCommonSupport")) {
-      std::tie(firstParam, secondParam) =
-          Midpoints(factory, iLengths, {first, joint.firstLimits, *u1}, {second, joint.secondLimits, *u2});
-    } else {
-      ZIMCrvParam k1 = *u1, k2 = *u2;
-      if (ZIMSpecialPCrvPCrvInitReconv(config, first, second, first->GetMaxLimits(), second->GetMaxLimits(), k1, k2) !=
-          0)
-        return false;
-      // A crossing at the far end of a track that has some length is not this joint's.
-      const ZIMMathPoint onFirst = first->EvalPoint(k1), onSecond = second->EvalPoint(k2);
-      const double closeness = iLengths.resolution - iLengths.epsilon, length = iLengths.resolution + iLengths.epsilon;
-      if (joint.A1().DistanceTo(onFirst) < closeness && joint.A1().DistanceTo(joint.B1()) > length) return false;
-      if (joint.B2().DistanceTo(onSecond) < closeness && joint.B2().DistanceTo(joint.A2()) > length) return false;
-      isLargeGap = iLengths.IsLarge(onFirst.DistanceTo(onSecond));
-      firstParam = k1;
-      secondParam = k2;
-    }
+    meeting = MeetAtCrossing(config, factory, joint, *u1, *u2);
+    if (!meeting) return false;
   }
-
-  if (iMode == ZIMHermetisationMode::kDeform) {
-    MovePoint(iFirst.Vertex(), iFirstEdge, firstCurve, firstParam);
-    MovePoint(iSecond.Vertex(), iSecondEdge, secondCurve, secondParam);
-  } else {
-    Record(iFirst, iSecond, iSecond.index, firstParam, secondParam, kRecordBothParams, isLargeGap);
-  }
+  Settle(iFirst, iFirstEdge, iSecond, iSecondEdge, *meeting, iMode);
   return true;
 }
 
@@ -414,12 +436,7 @@ bool HermetiseOnEdge(const Side& iFirst, const Side& iSecond, ZIMEdge* iSupport,
   const double apart = firstCurve->EvalPoint(firstParam).DistanceTo(secondCurve->EvalPoint(secondParam));
   const bool isLargeGap = iLengths.IsLarge(apart);
   if (0.99 * iGap > apart) {
-    if (iMode == ZIMHermetisationMode::kDeform) {
-      MovePoint(iFirst.Vertex(), iFirstEdge, firstCurve, firstParam);
-      MovePoint(iSecond.Vertex(), iSecondEdge, secondCurve, secondParam);
-    } else {
-      Record(iFirst, iSecond, iSecond.index, firstParam, secondParam, kRecordBothParams, isLargeGap);
-    }
+    Settle(iFirst, iFirstEdge, iSecond, iSecondEdge, {firstParam, secondParam, isLargeGap}, iMode);
     return true;
   }
   if (iMode != ZIMHermetisationMode::kDeform)
