@@ -93,6 +93,44 @@ ZIMDomain* WireFor(ZIMEdge* iTrack, int iIndex, Chain& ioChain, ZIMBody& ioBody,
   return ioChain.openWire;
 }
 
+/// What the laying of one support's track at one section did to the support's chain.
+enum class TrackStep { kNoTrack, kBreaksChain, kLaid, kFailed };
+
+/// What the export of the tracks shares from one section to the next: its choices, where it lays the tracks, and the
+/// edges that it has laid.
+struct TrackLaying {
+  ZIMTrackSelection selection;
+  bool acceptConfused;
+  bool destroy;
+  ZIMBody* body;
+  ZIMTopologicalOperator* topOp;
+  ZIMListPtrZIMDomain& domains;
+  ZIMListPtrZIMEdge exportedEdges;
+
+  /// Lays the edge track of the support into a wire, unless it was laid already or the selection leaves it out: it
+  /// then breaks the chain. Failed, reported, when a wire cannot be made.
+  TrackStep Lay(ZIMTopRibNuplet& iSection, int iSupport, int iIndex, Chain& ioChain);
+};
+
+TrackStep TrackLaying::Lay(ZIMTopRibNuplet& iSection, int iSupport, int iIndex, Chain& ioChain) {
+  ZIMEdge* track = ZIMCast<ZIMEdge>(iSection.GetTrack(iSupport));
+  if (!track) return TrackStep::kNoTrack;
+  if (exportedEdges.Contains(track) || IsLeftOut(*iSection.GetSupp(iSupport), selection, acceptConfused))
+    return TrackStep::kBreaksChain;
+  ZIMDomain* domain = WireFor(track, iIndex, ioChain, *body, domains);
+  if (!domain) return TrackStep::kFailed;
+  domain->AddCell(track, static_cast<short>(iSection.GetOrientation()));
+
+  if (destroy) {
+    for (ZIMVertex* vertex : {track->GetStartVertex(), track->GetEndVertex()})
+      if (vertex) topOp->DestroyVertex(vertex);
+    topOp->DestroyEdge(track);
+  }
+  exportedEdges.Append(track);
+  ioChain.exported.Append(&iSection);
+  return TrackStep::kLaid;
+}
+
 }  // namespace
 
 void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDomain& ioDomains,
@@ -131,8 +169,19 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
                      IsClosed() && iSkipped && !iSkipped->IsEmpty() && first == _StartOfRib && last == _EndOfRib &&
                      !isSkipped(GetNuplet(_StartOfRib)) && !isSkipped(GetNuplet(_EndOfRib));
 
+  // Only a recorded chain gives its set of end vertices up: a wrapped ribbon's first chain may start later.
+  const auto close = [&](Chain& ioChain, int iChainSupport, int iLastIndex) {
+    ioChain.openWire = nullptr;
+    if (ioChain.first == 0) return;
+    RecordAllCreatedEdges(iJournal, ioChain.first, iLastIndex, nullptr, iChainSupport, ioChain.endVertices,
+                          iSupport != 0, &ioChain.exported);
+    ioChain.exported.RemoveAll();
+    ioChain.endVertices = kJournalStartVertex | kJournalEndVertex;
+    ioChain.first = 0;
+  };
+
   std::array<Chain, kMaxNbSupports + 1> chains;
-  ZIMListPtrZIMEdge exportedEdges;
+  TrackLaying laying{iSelection, iAcceptConfused, iDestroy, body, topOp, ioDomains, {}};
   int lastSupport = 0;
   for (int index = first; index <= last + 1; ++index) {
     if (wraps && index == first)
@@ -145,39 +194,9 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
     if (section && isSkipped(section)) section = nullptr;
 
     for (int support = fromSupport; support <= lastSupport; ++support) {
-      Chain& chain = chains[support];
-      const auto close = [&] {
-        chain.openWire = nullptr;
-        // Only a recorded chain gives its set of end vertices up: a wrapped ribbon's first chain may start later.
-        if (chain.first == 0) return;
-        RecordAllCreatedEdges(iJournal, chain.first, index - 1, nullptr, support, chain.endVertices, iSupport != 0,
-                              &chain.exported);
-        chain.exported.RemoveAll();
-        chain.endVertices = kJournalStartVertex | kJournalEndVertex;
-        chain.first = 0;
-      };
-      if (!section) {
-        close();
-        continue;
-      }
-      ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(support));
-      if (!track) continue;
-
-      if (exportedEdges.Contains(track) || IsLeftOut(*section->GetSupp(support), iSelection, iAcceptConfused)) {
-        close();
-        continue;
-      }
-      ZIMDomain* domain = WireFor(track, index, chain, *body, ioDomains);
-      if (!domain) return;
-      domain->AddCell(track, static_cast<short>(section->GetOrientation()));
-
-      if (iDestroy) {
-        for (ZIMVertex* vertex : {track->GetStartVertex(), track->GetEndVertex()})
-          if (vertex) topOp->DestroyVertex(vertex);
-        topOp->DestroyEdge(track);
-      }
-      exportedEdges.Append(track);
-      chain.exported.Append(section);
+      const TrackStep step = section ? laying.Lay(*section, support, index, chains[support]) : TrackStep::kBreaksChain;
+      if (step == TrackStep::kFailed) return;
+      if (step == TrackStep::kBreaksChain) close(chains[support], support, index - 1);
     }
   }
 }
