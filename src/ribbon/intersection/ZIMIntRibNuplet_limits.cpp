@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -50,6 +51,62 @@ bool NarrowToCompositePieces(const ZIMEdgeCurve& iCurve, ZIMCrvParam& ioStart, Z
   return true;
 }
 
+/// The extreme vertices of a run of edges on one curve, lowest parameter at the start side.
+std::array<RunEnd, 2> FindRunEnds(const ZIMListPtrZIMEdge& iEdges) {
+  const auto endsOf = [](ZIMEdge* iEdge) {
+    std::array<RunEnd, 2> ends = {RunEnd{iEdge->GetStartVertex(), {}, iEdge}, RunEnd{iEdge->GetEndVertex(), {}, iEdge}};
+    for (RunEnd& end : ends) TopologicalBasic::GetGeometryOn(end.vertex, iEdge, end.param);
+    return ends;
+  };
+  std::array<RunEnd, 2> ends = endsOf(iEdges.First());
+  if (ends[1].param < ends[0].param) std::swap(ends[0], ends[1]);
+  for (int position = 2; position <= iEdges.Size(); ++position) {
+    const auto [first, second] = endsOf(iEdges[position]);
+    const bool isStartSide = first.param < ends[0].param;
+    const bool isEndSide = second.param > ends[1].param;
+    if (!isStartSide && !isEndSide) continue;
+    const RunEnd& lower = second.param < first.param ? second : first;
+    const RunEnd& higher = second.param < first.param ? first : second;
+    if (isStartSide) {
+      ends[0] = lower;
+    } else {
+      ends[1] = higher;
+    }
+  }
+  return ends;
+}
+
+/// What an extrapolation of the run's curve across one support face starts from.
+struct ExtrapolationStart {
+  ZIMGeoFactory* factory;
+  ZIMSoftwareConfiguration* config;
+  ZIMEdgeCurve* curve;
+  ZIMPCurve* pcurve;
+  ZIMSurface* surface;
+  ZIMPointOnEdgeCurve* from;
+  short direction;
+};
+
+/// Extrapolates the curve across the face within its box widened by the ratio, halving the ratio on each further
+/// try until one holds. oReached is left empty when none does; false, reported, when no extrapolation can be made.
+bool ExtrapolateAcross(const ExtrapolationStart& iStart, const ZIMSurLimits& iBox, double iRatio, int iNbTries,
+                       std::optional<ZIMCrvParam>& oReached) {
+  double ratio = iRatio;
+  for (int attempt = 1; attempt <= iNbTries; ++attempt) {
+    if (attempt > 1) ratio /= 2;
+    ZIMSurLimits box;
+    if (!ZIMExtandSurLimits(iStart.config, iBox, iStart.surface->GetLimits(), ratio, box)) box = iBox;
+    std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation = CreateExtrapolation(
+        iStart.factory, iStart.curve, iStart.pcurve, iStart.from, iStart.direction, iStart.surface, box, iStart.config);
+    ZIM_RETURN_IF_NULL(extrapolation, false);
+    const ZIMExtrapolDiag diagnostic = extrapolation->GetSolutionDiagnostic();
+    if (diagnostic != ZIMExtrapolDiag::kDone && diagnostic != ZIMExtrapolDiag::kPartial) continue;
+    oReached = extrapolation->GetEdgeCurveParam();
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet* iGeoNuplet, ZIMCrvParam& oStart,
@@ -68,53 +125,19 @@ void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet
   const bool isComposite = NarrowToCompositePieces(*curve, limits[0], limits[1]);
   const bool mayExtrapolate = !isComposite && !ProhibitClosedCurveExtr(firstEdge);
 
-  // The extreme vertices of the run, lowest parameter at the start side.
-  const auto paramOf = [&](ZIMVertex* iVertex, ZIMEdge* iEdge) {
-    ZIMCrvParam param;
-    TopologicalBasic::GetGeometryOn(iVertex, iEdge, param);
-    return param;
-  };
-  std::array<RunEnd, 2> ends;
-  {
-    RunEnd a{firstEdge->GetStartVertex(), {}, firstEdge};
-    RunEnd b{firstEdge->GetEndVertex(), {}, firstEdge};
-    a.param = paramOf(a.vertex, firstEdge);
-    b.param = paramOf(b.vertex, firstEdge);
-    if (b.param < a.param) std::swap(a, b);
-    ends = {a, b};
-  }
-  for (int position = 2; position <= iEdges.Size(); ++position) {
-    ZIMEdge* edge = iEdges[position];
-    RunEnd first{edge->GetStartVertex(), {}, edge};
-    RunEnd second{edge->GetEndVertex(), {}, edge};
-    first.param = paramOf(first.vertex, edge);
-    second.param = paramOf(second.vertex, edge);
-    const bool isStartSide = first.param < ends[0].param;
-    const bool isEndSide = second.param > ends[1].param;
-    if (!isStartSide && !isEndSide) continue;
-    const RunEnd& lower = second.param < first.param ? second : first;
-    const RunEnd& higher = second.param < first.param ? first : second;
-    if (isStartSide) {
-      ends[0] = lower;
-    } else {
-      ends[1] = higher;
-    }
-  }
+  const std::array<RunEnd, 2> ends = FindRunEnds(iEdges);
 
-  // What each support gives to an extrapolation: its face, surface, p-curve and box.
-  struct SupportData {
-    ZIMSurface* surface = nullptr;
-    ZIMPCurve* pcurve = nullptr;
-  };
-  std::array<SupportData, 2> supports;
+  // What each support gives to an extrapolation: its surface and p-curve, and its box.
+  std::array<ZIMSurface*, 2> surfaces{};
+  std::array<ZIMPCurve*, 2> pcurves{};
   std::array<ZIMPointOnEdgeCurve*, 2> sidePoints{};
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   for (std::size_t slot = 0; slot < 2; ++slot) {
     ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(static_cast<int>(slot) + 1)->GetSuppCell());
     ZIM_RETURN_IF_NULL(face && face->GetSurface() && face->GetLimits());
-    supports[slot].surface = face->GetSurface();
+    surfaces[slot] = face->GetSurface();
     _UVBoxes[slot] = *face->GetLimits();
-    supports[slot].pcurve = TopologicalBasic::GetGeometryOn(config, ends[slot].edge, face);
+    pcurves[slot] = TopologicalBasic::GetGeometryOn(config, ends[slot].edge, face);
     sidePoints[slot] = TopologicalBasic::GetGeometryOn(ends[slot].vertex, ends[slot].edge);
   }
 
@@ -129,23 +152,15 @@ void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet
       continue;
     }
     if (!mayExtrapolate) continue;
+    // The farther of the two faces' extrapolations stands.
     for (std::size_t slot = 0; slot < 2; ++slot) {
-      double ratio = GetExtrapolRatio();
-      for (int attempt = 1; attempt <= nbTries; ++attempt) {
-        if (attempt > 1) ratio /= 2;
-        ZIMSurLimits box;
-        if (!ZIMExtandSurLimits(config, _UVBoxes[slot], supports[slot].surface->GetLimits(), ratio, box))
-          box = _UVBoxes[slot];
-        std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation = CreateExtrapolation(
-            factory, curve, supports[slot].pcurve, sidePoints[side], direction, supports[slot].surface, box, config);
-        ZIM_RETURN_IF_NULL(extrapolation);
-        const ZIMExtrapolDiag diagnostic = extrapolation->GetSolutionDiagnostic();
-        if (diagnostic != ZIMExtrapolDiag::kDone && diagnostic != ZIMExtrapolDiag::kPartial) continue;
-        const ZIMCrvParam reached = extrapolation->GetEdgeCurveParam();
-        const bool isFarther = side == 0 ? reached < limits[side] : reached > limits[side];
-        if (slot == 0 || isFarther) limits[side] = reached;
-        break;
-      }
+      const ExtrapolationStart start{factory,        config,           curve,    pcurves[slot],
+                                     surfaces[slot], sidePoints[side], direction};
+      std::optional<ZIMCrvParam> reached;
+      if (!ExtrapolateAcross(start, _UVBoxes[slot], GetExtrapolRatio(), nbTries, reached)) return;
+      if (!reached) continue;
+      const bool isFarther = side == 0 ? *reached < limits[side] : *reached > limits[side];
+      if (slot == 0 || isFarther) limits[side] = *reached;
     }
   }
 
