@@ -271,6 +271,165 @@ void CurveHarvest::Accept(const Curve& iCurve) {
   _UsedExit = usedExit;
 }
 
+/// Whether the tool knows which way to leave the start contact.
+bool HasStartDirections(ZIMTopRibTool& iTool) {
+  const std::vector<ZIMMathDirection>* directions = nullptr;
+  iTool.GetInitContact(&directions);
+  return directions && !directions->empty();
+}
+
+/// The contacts, from the start to the last exit, that end on the vertex of an earlier one and so give no point of
+/// their own. The ends are read from the tool unless a reading of them is kept.
+std::vector<bool> FindDuplicateContacts(ZIMTopRibTool& iTool, ZIMTopRibNuplet& iSection, int iDirection, int iNbExits,
+                                        const std::vector<ZIMVertex*>* iKeptEnds) {
+  std::vector<bool> isDuplicate(static_cast<std::size_t>(iNbExits + 1), false);
+  ZIMListPtrZIMVertex vertices;
+  for (int contact = kInitContact; contact <= iNbExits; ++contact) {
+    ZIMVertex* vertex = nullptr;
+    if (iKeptEnds) {
+      vertex = (*iKeptEnds)[static_cast<std::size_t>(contact)];
+    } else {
+      ZIMSupContacts contacts(static_cast<std::size_t>(iSection.GetDimension()));
+      vertex = iTool.GetContacts(contact, iDirection, &iSection, contacts) ? contacts[0].GetEndVertex() : nullptr;
+    }
+    if (vertex && vertices.Contains(vertex)) isDuplicate[static_cast<std::size_t>(contact)] = true;
+    vertices.Append(vertex);
+  }
+  return isDuplicate;
+}
+
+/// The parameters of a contact on both support surfaces, when it has them.
+std::optional<std::pair<ZIMSurParam, ZIMSurParam>> ContactPoints(ZIMTopRibTool& iTool, int iContact) {
+  const ZIMXParam* param1 = iTool.GetContactXParam(iContact, 1);
+  if (!param1 || param1->GetDimension() != ZIMXParam::kOnSurface) return std::nullopt;
+  const ZIMSurParam point1 = param1->GetSurParam();
+  const ZIMXParam* param2 = iTool.GetContactXParam(iContact, 2);
+  if (!param2 || param2->GetDimension() != ZIMXParam::kOnSurface) return std::nullopt;
+  return std::pair{point1, param2->GetSurParam()};
+}
+
+/// Where the intersection of two support surfaces starts: the points of the start contact and of the exits on both
+/// surfaces, each with its expected signature.
+struct StartingPoints {
+  ZIMSetOfSurParams onSurface1;
+  ZIMSetOfSurParams onSurface2;
+  bool hasStart = false;
+  std::vector<int> exits;
+  std::vector<ZIMIntersectionSign> signs;
+
+  void DropAll() {
+    hasStart = false;
+    exits.clear();
+    onSurface1.clear();
+    onSurface2.clear();
+  }
+};
+
+/// Gathers the points of the contacts that are good topologically and valid (the start also mathematically), each box
+/// widened to hold its points.
+void GatherStartingPoints(ZIMIntRibNuplet& iSection, ZIMTopRibTool& iTool, int iDirection, int iOrientation1,
+                          int iOrientation2, const std::vector<bool>& iIsDuplicate,
+                          std::array<ZIMSurLimits, 2>& ioBoxes, StartingPoints& ioPoints) {
+  const int nbExits = static_cast<int>(iIsDuplicate.size()) - 1;
+  for (int contact = kInitContact; contact <= nbExits; ++contact) {
+    const auto points = ContactPoints(iTool, contact);
+    if (!points || iIsDuplicate[static_cast<std::size_t>(contact)]) continue;
+    bool top = false, math = false, singular = false, valid = false;
+    iTool.GetQuality(contact, top, math, singular, valid);
+    if (!top || !valid || (!math && contact == kInitContact)) continue;
+    ioPoints.onSurface1.push_back(points->first);
+    ioPoints.onSurface2.push_back(points->second);
+    ioBoxes[0].AddInside(points->first);
+    ioBoxes[1].AddInside(points->second);
+    if (contact == kInitContact) {
+      ioPoints.signs.push_back(iSection.GetExpectedSignature(iDirection, iOrientation1, iOrientation2, math, singular));
+      ioPoints.hasStart = true;
+      continue;
+    }
+    // An exit reached from a known start need not be exact.
+    if (ioPoints.hasStart && singular) math = singular = false;
+    ioPoints.signs.push_back(iSection.GetExpectedSignature(-iDirection, iOrientation1, iOrientation2, math, singular));
+    ioPoints.exits.push_back(contact);
+  }
+}
+
+/// In the alignment mode of the relimitation, the curves are sought up to the surfaces' boundaries.
+void ReachAlignedBoundaries(const ZIMTopRibNuplet& iSection, ZIMIntersectionSurSur& ioIntersection,
+                            ZIMSurface* iSurface1, ZIMSurface* iSurface2) {
+  const ZIMRlmMacroTool* macroTool = GetRlmMacroTool(iSection);
+  if (!macroTool || !macroTool->IsAlignMode()) return;
+  ioIntersection.ReachBoundaryOf(iSurface1);
+  ioIntersection.ReachBoundaryOf(iSurface2);
+}
+
+/// A fillet surface whose tangency runs along an iso-parameter is limited by the sides of that parameter: those sides
+/// of its box may grow, and its extended box is kept. False, reported, when a support's face does not carry the
+/// surface.
+bool FindFilletLimitedSides(const ZIMTopRibNuplet& iSection, const std::array<ZIMSurface*, 2>& iSurfaces,
+                            std::array<ZIMSurSides, 2>& oSides, std::array<bool, 2>& oIsLimited) {
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    const auto* fillet = ZIMCast<ZIMFilletSurface>(iSurfaces[slot]);
+    if (!fillet) continue;
+    const ZIMFace* face = FaceOf(iSection.GetSupp(static_cast<int>(slot) + 1));
+    ZIM_RETURN_IF_NULL(face && face->GetSurface() == iSurfaces[slot], false);
+    const ZIMIsoDirection iso = fillet->GetFilletTangencyIsoParam();
+    if (iso == ZIMIsoDirection::kConstantU) oSides[slot] = kUSides;
+    if (iso == ZIMIsoDirection::kConstantV) oSides[slot] = kVSides;
+    oIsLimited[slot] = iso == ZIMIsoDirection::kConstantU || iso == ZIMIsoDirection::kConstantV;
+  }
+  return true;
+}
+
+/// Each box widened by the section's extrapolation ratio within its surface, which the tool may let grow.
+std::array<ZIMSurLimits, 2> ExtendBoxes(ZIMIntRibNuplet& iSection, ZIMSoftwareConfiguration* iConfig,
+                                        const std::array<ZIMSurface*, 2>& iSurfaces,
+                                        const std::array<ZIMSurLimits, 2>& iBoxes,
+                                        const std::array<ZIMSurSides, 2>& iSides) {
+  ZIMTopRibTool* tool = iSection.GetTool();
+  std::array<ZIMSurLimits, 2> extended;
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    ZIMSurface* surface = iSurfaces[slot];
+    const bool mayGrow = tool->QueryExtrapolSupportSurface(static_cast<int>(slot) + 1);
+    if (mayGrow) tool->AddExtrSurfAndLimits(surface, surface->GetLimits());
+    if (!ZIMExtandSurLimits(iConfig, iBoxes[slot], surface->GetLimits(), iSection.GetExtrapolRatio(), extended[slot],
+                            mayGrow ? surface : nullptr, iSides[slot], true))
+      extended[slot] = iBoxes[slot];
+  }
+  return extended;
+}
+
+/// On a retry, the extended boxes are extrapolated further: before the fixed extrapolation, the other surface's box
+/// follows the big one's; from it, as the family extrapolates. True when they were.
+bool ExtrapolateForRetry(ZIMIntRibNuplet& iSection, ZIMSoftwareConfiguration* iConfig,
+                         const std::array<ZIMSurface*, 2>& iSurfaces, std::array<ZIMSurLimits, 2>& ioExtended) {
+  if (GetQRXLevel(iConfig, "ZIMIntRibNuplet::Extrapolation_FixedLevel1") >=
+          ZIMQRXVersionLevel_Extrapolation_FixedLevel1 ||
+      ZIMExtrapolationFixedLevel1())
+    return iSection.ContextualExtrapol(iSurfaces[0], iSurfaces[1], ioExtended[0], ioExtended[1]);
+  const int big = iSection.GetTool()->GetIndexOfSupportWithBigBox();
+  if (big != 1 && big != 2) return false;
+  const std::size_t bigSlot = static_cast<std::size_t>(big - 1);
+  const std::size_t otherSlot = 1 - bigSlot;
+  std::unique_ptr<ZIMExtrapolSurfaces> extrapolation =
+      CreateExtrapolSurfaces(iSection.GetFactory(), iSurfaces[bigSlot], ioExtended[bigSlot], iSurfaces[otherSlot],
+                             ioExtended[otherSlot], ZIMSkillValue::kRunAtCreation);
+  if (!extrapolation) return false;
+  extrapolation->GetLimits(ioExtended[bigSlot], ioExtended[otherSlot]);
+  return true;
+}
+
+/// A draft on a cone against a plane keeps the curves within its boxes.
+bool IsConicalDraftOnPlane(const ZIMSurface* iSurface1, const ZIMSurface* iSurface2) {
+  const auto isConicalDraft = [](const ZIMSurface* iSurface) {
+    if (!iSurface->IsATypeOf(kDraftSurfaceType)) return false;
+    const ZIMSurface* basis = iSurface->GetBasicSurface();
+    if (!basis) ThrowRibbonInternalError();
+    return basis->IsATypeOf(kConeType);
+  };
+  return (isConicalDraft(iSurface1) && iSurface2->IsATypeOf(kPlaneType)) ||
+         (isConicalDraft(iSurface2) && iSurface1->IsATypeOf(kPlaneType));
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLists, ZIMSupportFlags*) {
@@ -500,95 +659,41 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
   // The start is directed when it is good topologically and the tool knows which way to leave it.
   bool top = false, math = false, singular = false, valid = false;
   tool->GetQuality(kInitContact, top, math, singular, valid);
-  bool isDirected = false;
-  if (top) {
-    const std::vector<ZIMMathDirection>* directions = nullptr;
-    tool->GetInitContact(&directions);
-    isDirected = directions && !directions->empty();
-  }
+  const bool isDirected = top && HasStartDirections(*tool);
 
-  // Contacts that end on the vertex of an earlier one give no point of their own. The start data may have read their
-  // ends just before, with nothing changed since.
-  std::vector<bool> isDuplicate(static_cast<std::size_t>(nbExits + 1), false);
+  // The start data may have read the contacts' ends just before, with nothing changed since.
   const std::optional<ContactEnds> kept = TakeContactEnds(iDirection, static_cast<std::size_t>(nbExits + 1));
-  ZIMListPtrZIMVertex vertices;
-  for (int contact = kInitContact; contact <= nbExits; ++contact) {
-    ZIMVertex* vertex = nullptr;
-    if (kept) {
-      vertex = kept->ends[static_cast<std::size_t>(contact)];
-    } else {
-      ZIMSupContacts contacts(static_cast<std::size_t>(GetDimension()));
-      vertex = tool->GetContacts(contact, iDirection, this, contacts) ? contacts[0].GetEndVertex() : nullptr;
-    }
-    if (vertex && vertices.Contains(vertex)) isDuplicate[static_cast<std::size_t>(contact)] = true;
-    vertices.Append(vertex);
-  }
+  const std::vector<bool> isDuplicate =
+      FindDuplicateContacts(*tool, *this, iDirection, nbExits, kept ? &kept->ends : nullptr);
 
   ZIM_RETURN_IF_NULL(iSurface1 && iSurface2, false);
-  oExits.reserve(static_cast<std::size_t>(nbExits));
-  oSigns.reserve(static_cast<std::size_t>(nbExits + 1));
-  ZIMSetOfSurParams onSurface1, onSurface2;
-  try {
-    for (int contact = kInitContact; contact <= nbExits; ++contact) {
-      const ZIMXParam* param1 = tool->GetContactXParam(contact, 1);
-      if (!param1 || param1->GetDimension() != ZIMXParam::kOnSurface) continue;
-      const ZIMSurParam point1 = param1->GetSurParam();
-      const ZIMXParam* param2 = tool->GetContactXParam(contact, 2);
-      if (!param2 || param2->GetDimension() != ZIMXParam::kOnSurface) continue;
-      const ZIMSurParam point2 = param2->GetSurParam();
-      if (isDuplicate[static_cast<std::size_t>(contact)]) continue;
+  StartingPoints points;
+  points.exits.reserve(static_cast<std::size_t>(nbExits));
+  points.signs.reserve(static_cast<std::size_t>(nbExits + 1));
+  GatherStartingPoints(*this, *tool, iDirection, iOrientation1, iOrientation2, isDuplicate, _UVBoxes, points);
 
-      tool->GetQuality(contact, top, math, singular, valid);
-      if (!top || !valid || (!math && contact == kInitContact)) continue;
-      onSurface1.push_back(point1);
-      onSurface2.push_back(point2);
-      _UVBoxes[0].AddInside(point1);
-      _UVBoxes[1].AddInside(point2);
-      if (contact == kInitContact) {
-        oSigns.push_back(GetExpectedSignature(iDirection, iOrientation1, iOrientation2, math, singular));
-        oHasStart = true;
-        continue;
-      }
-      // An exit reached from a known start need not be exact.
-      if (oHasStart && singular) math = singular = false;
-      oSigns.push_back(GetExpectedSignature(-iDirection, iOrientation1, iOrientation2, math, singular));
-      oExits.push_back(contact);
-      ++oNbExits;
-    }
-  } catch (const ZIMError&) {
-    oExits.clear();
-    oSigns.clear();
-    throw;
-  }
-  oHasExits = oNbExits > 0;
-
-  const auto dropAll = [&] {
-    oHasStart = oHasExits = false;
-    oNbExits = 0;
-    onSurface1.clear();
-    onSurface2.clear();
-  };
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   if (isDirected) {
     if (HasLevel(ZIMQRXVersionLevel_Rib_UnstableMultipleSolutions, config,
                  "ZIMIntRibNuplet::SetInitDataOnIntersection")) {
-      if (!oHasStart) dropAll();
-    } else if (!oHasStart || oNbExits != 1) {
-      dropAll();
+      if (!points.hasStart) points.DropAll();
+    } else if (!points.hasStart || points.exits.size() != 1) {
+      points.DropAll();
     }
   }
   if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_SpecSurSurWithInits, config,
                "ZIMIntRibNuplet::SetInitDataOnIntersection") &&
-      oHasExits && !oHasStart)
-    dropAll();
+      !points.exits.empty() && !points.hasStart)
+    points.DropAll();
 
-  if (onSurface1.empty()) {
-    oExits.clear();
-    oSigns.clear();
-    return true;
-  }
-  oSigns.resize(onSurface1.size());
-  ioIntersection.SetStartingPoints(onSurface1, onSurface2, oSigns, !oHasStart && !oHasExits);
+  oHasStart = points.hasStart;
+  oHasExits = !points.exits.empty();
+  oNbExits = static_cast<int>(points.exits.size());
+  if (points.onSurface1.empty()) return true;
+  oExits = std::move(points.exits);
+  oSigns = std::move(points.signs);
+  oSigns.resize(points.onSurface1.size());
+  ioIntersection.SetStartingPoints(points.onSurface1, points.onSurface2, oSigns, !oHasStart && !oHasExits);
   DebugStop(kStartPointsChannel, "Starting points of the intersection");
   return true;
 }
@@ -596,15 +701,9 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
 void ZIMIntRibNuplet::SetUVBoxesOnIntersection(ZIMIntersectionSurSur& ioIntersection, ZIMSurface* iSurface1,
                                                ZIMSurface* iSurface2, bool iHasStart, bool iHasExits, bool iIsRetry) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const auto reachAlignedBoundaries = [&] {
-    const ZIMRlmMacroTool* macroTool = GetRlmMacroTool(*this);
-    if (!macroTool || !macroTool->IsAlignMode()) return;
-    ioIntersection.ReachBoundaryOf(iSurface1);
-    ioIntersection.ReachBoundaryOf(iSurface2);
-  };
   if (iHasStart || iHasExits) {
     ioIntersection.HoldDomain(_UVBoxes[0], _UVBoxes[1]);
-    reachAlignedBoundaries();
+    ReachAlignedBoundaries(*this, ioIntersection, iSurface1, iSurface2);
     return;
   }
   ZIM_RETURN_IF_NULL(iSurface1 && iSurface2);
@@ -613,51 +712,11 @@ void ZIMIntRibNuplet::SetUVBoxesOnIntersection(ZIMIntersectionSurSur& ioIntersec
   std::array<ZIMSurSides, 2> sides = {0, 0};
   std::array<bool, 2> isFilletLimited = {false, false};
   if (HasLevel(ZIMQRXVersionLevel_Rib_PropagCoarseEnhancement_OutsideNeutralDraft, config,
-               "ZIMIntRibNuplet::SetUVBoxesOnIntersection")) {
-    for (std::size_t slot = 0; slot < 2; ++slot) {
-      const auto* fillet = ZIMCast<ZIMFilletSurface>(surfaces[slot]);
-      if (!fillet) continue;
-      const ZIMFace* face = FaceOf(GetSupp(static_cast<int>(slot) + 1));
-      ZIM_RETURN_IF_NULL(face && face->GetSurface() == surfaces[slot]);
-      const ZIMIsoDirection iso = fillet->GetFilletTangencyIsoParam();
-      if (iso == ZIMIsoDirection::kConstantU) sides[slot] = kUSides;
-      if (iso == ZIMIsoDirection::kConstantV) sides[slot] = kVSides;
-      isFilletLimited[slot] = iso == ZIMIsoDirection::kConstantU || iso == ZIMIsoDirection::kConstantV;
-    }
-  }
-
-  ZIMTopRibTool* tool = GetTool();
-  std::array<ZIMSurLimits, 2> extended;
-  for (std::size_t slot = 0; slot < 2; ++slot) {
-    ZIMSurface* surface = surfaces[slot];
-    const bool mayGrow = tool->QueryExtrapolSupportSurface(static_cast<int>(slot) + 1);
-    if (mayGrow) tool->AddExtrSurfAndLimits(surface, surface->GetLimits());
-    if (!ZIMExtandSurLimits(config, _UVBoxes[slot], surface->GetLimits(), GetExtrapolRatio(), extended[slot],
-                            mayGrow ? surface : nullptr, sides[slot], true))
-      extended[slot] = _UVBoxes[slot];
-  }
-
-  bool isExtrapolated = false;
-  if (iIsRetry) {
-    if (GetQRXLevel(config, "ZIMIntRibNuplet::Extrapolation_FixedLevel1") <
-            ZIMQRXVersionLevel_Extrapolation_FixedLevel1 &&
-        !ZIMExtrapolationFixedLevel1()) {
-      const int big = tool->GetIndexOfSupportWithBigBox();
-      if (big == 1 || big == 2) {
-        const std::size_t bigSlot = static_cast<std::size_t>(big - 1);
-        const std::size_t otherSlot = 1 - bigSlot;
-        std::unique_ptr<ZIMExtrapolSurfaces> extrapolation =
-            CreateExtrapolSurfaces(GetFactory(), surfaces[bigSlot], extended[bigSlot], surfaces[otherSlot],
-                                   extended[otherSlot], ZIMSkillValue::kRunAtCreation);
-        if (extrapolation) {
-          extrapolation->GetLimits(extended[bigSlot], extended[otherSlot]);
-          isExtrapolated = true;
-        }
-      }
-    } else {
-      isExtrapolated = ContextualExtrapol(iSurface1, iSurface2, extended[0], extended[1]);
-    }
-  }
+               "ZIMIntRibNuplet::SetUVBoxesOnIntersection") &&
+      !FindFilletLimitedSides(*this, surfaces, sides, isFilletLimited))
+    return;
+  std::array<ZIMSurLimits, 2> extended = ExtendBoxes(*this, config, surfaces, _UVBoxes, sides);
+  const bool isExtrapolated = iIsRetry && ExtrapolateForRetry(*this, config, surfaces, extended);
 
   const bool hasFillet = IsFillet(iSurface1) || IsFillet(iSurface2);
   if (!hasFillet || isExtrapolated) {
@@ -666,21 +725,12 @@ void ZIMIntRibNuplet::SetUVBoxesOnIntersection(ZIMIntersectionSurSur& ioIntersec
     ioIntersection.HoldDomain(isFilletLimited[0] ? extended[0] : _UVBoxes[0],
                               isFilletLimited[1] ? extended[1] : _UVBoxes[1]);
   }
-
-  // A draft on a cone against a plane keeps the curves within its boxes.
-  const auto isConicalDraft = [](const ZIMSurface* iSurface) {
-    if (!iSurface->IsATypeOf(kDraftSurfaceType)) return false;
-    const ZIMSurface* basis = iSurface->GetBasicSurface();
-    if (!basis) ThrowRibbonInternalError();
-    return basis->IsATypeOf(kConeType);
-  };
-  const bool isDraftOnPlane = (isConicalDraft(iSurface1) && iSurface2->IsATypeOf(kPlaneType)) ||
-                              (isConicalDraft(iSurface2) && iSurface1->IsATypeOf(kPlaneType));
+  const bool isDraftOnPlane = IsConicalDraftOnPlane(iSurface1, iSurface2);
   if (!hasFillet && !isDraftOnPlane) {
     ioIntersection.ReachBoundaryOf(iSurface1);
     ioIntersection.ReachBoundaryOf(iSurface2);
   }
-  reachAlignedBoundaries();
+  ReachAlignedBoundaries(*this, ioIntersection, iSurface1, iSurface2);
 }
 
 bool ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures(ZIMIntersectionSurSur& iIntersection,
@@ -692,11 +742,7 @@ bool ZIMIntRibNuplet::CheckSolutionCurveAgainstSignatures(ZIMIntersectionSurSur&
     ZIMTopRibTool* tool = GetTool();
     bool top = false, math = false, singular = false, valid = false;
     tool->GetQuality(kInitContact, top, math, singular, valid);
-    if (top) {
-      const std::vector<ZIMMathDirection>* directions = nullptr;
-      tool->GetInitContact(&directions);
-      return directions && !directions->empty();
-    }
+    if (top) return HasStartDirections(*tool);
   }
   if (iCount < 0 || iSigns.empty()) return true;
 
