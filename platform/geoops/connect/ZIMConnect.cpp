@@ -51,6 +51,49 @@ Rim GetRim(const ZIMEdgeCurve& iCurve, double iValue, const ZIMConnectInput& iIn
   return {place.param, iSide * Cross(Cross(u, v), place.first[0] * u + place.first[1] * v)};
 }
 
+/// Writes what a connect's memo key reads, value after value.
+class MemoKeyWriter {
+ public:
+  explicit MemoKeyWriter(ZIMConnectMemoKey& ioKey) : _Key(ioKey) {}
+
+  void Add(double iValue) { _Key.values.push_back(std::bit_cast<std::uint64_t>(iValue)); }
+  void AddCount(std::int64_t iCount) { _Key.values.push_back(static_cast<std::uint64_t>(iCount)); }
+  void AddLimits(const ZIMSurLimits& iLimits) {
+    for (const ZIMSurParam& corner : {iLimits.GetLow(), iLimits.GetHigh()}) {
+      Add(corner[0]);
+      Add(corner[1]);
+    }
+  }
+  /// Their number, then each of them.
+  void AddPoints(const std::vector<ZIMConnectPoint>& iPoints) {
+    AddCount(static_cast<std::int64_t>(iPoints.size()));
+    for (const ZIMConnectPoint& point : iPoints) {
+      for (const double value : point) Add(value);
+    }
+  }
+
+  /// A surface of the ball, its side and its limits.
+  void AddSurfaceInput(const ZIMConnectInput& iInput, const ZIMConnectLimits& iLimits, bool iIsCommonOnSurfaces) {
+    const ZIMSurface* surface = iInput.GetSurface();
+    _Key.objects.push_back(surface);
+    AddCount(iInput.GetOrientation());
+    AddCount(iInput.GetFirstUnknown());
+    // A plane or a surface of revolution that may grow, with limits wanted on it, is followed up to its maximal limits,
+    // and its points do not depend on its limits: the limits that it has now, which grow as the connects cover their
+    // pieces, are read only to be grown again.
+    const bool isAnalytic = ZIMCast<ZIMPlane>(surface) || surface->IsOfAnyKind(ZIMRevolvedSurface::kKinds);
+    const bool readsLimits = !isAnalytic || !iLimits.isExtendable || iLimits.wanted.IsEmpty() || !iIsCommonOnSurfaces;
+    AddLimits(readsLimits ? surface->GetLimits() : ZIMSurLimits());
+    AddLimits(surface->GetMaxLimits());
+    AddLimits(iLimits.wanted);
+    AddLimits(iLimits.cell);
+    AddCount(iLimits.isExtendable);
+  }
+
+ private:
+  ZIMConnectMemoKey& _Key;
+};
+
 std::unique_ptr<ZIMConnect> Create(ZIMGeoFactory* iFactory, std::vector<ZIMConnectInput> iInputs,
                                    const ZIMConnectTool* iLaw, ZIMSkillValue iSkill) {
   const auto isSound = [](const ZIMConnectInput& iInput) {
@@ -188,58 +231,33 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
   if (!ball || inputs.size() != 2 || !inputs[0].GetSurface() || !inputs[1].GetSurface()) return std::nullopt;
 
   ZIMConnectMemoKey key;
-  std::vector<std::uint64_t>& values = key.values;
-  values.reserve(kMemoKeyRoom + 8 * (_Starts.size() + _Singulars.size()));
+  key.values.reserve(kMemoKeyRoom + 8 * (_Starts.size() + _Singulars.size()));
   key.objects.reserve(5);
-  const auto add = [&](double iValue) { values.push_back(std::bit_cast<std::uint64_t>(iValue)); };
-  const auto addCount = [&](std::int64_t iCount) { values.push_back(static_cast<std::uint64_t>(iCount)); };
-  const auto addLimits = [&](const ZIMSurLimits& iLimits) {
-    for (const ZIMSurParam& corner : {iLimits.GetLow(), iLimits.GetHigh()}) {
-      add(corner[0]);
-      add(corner[1]);
-    }
-  };
-  add(ball->GetRadius());
-  addCount(ball->GetConicParameter().has_value());
-  add(ball->GetConicParameter().value_or(0));
+  MemoKeyWriter writer(key);
+  writer.Add(ball->GetRadius());
+  writer.AddCount(ball->GetConicParameter().has_value());
+  writer.Add(ball->GetConicParameter().value_or(0));
   // Without a p-curve of the common curve on a surface, its seeds are placed from the surface's present limits.
   const bool isCommonOnSurfaces = !_Common.curve || std::ranges::all_of(inputs, [&](const ZIMConnectInput& iInput) {
     return _Common.curve->GetPCurve(iInput.GetSurface()) != nullptr;
   });
-  for (std::size_t index = 0; index < inputs.size(); ++index) {
-    const ZIMSurface* surface = inputs[index].GetSurface();
-    key.objects.push_back(surface);
-    addCount(inputs[index].GetOrientation());
-    addCount(inputs[index].GetFirstUnknown());
-    // A plane or a surface of revolution that may grow, with limits wanted on it, is followed up to its maximal limits,
-    // and its points do not depend on its limits: the limits that it has now, which grow as the connects cover their
-    // pieces, are read only to be grown again.
-    const bool isAnalytic = ZIMCast<ZIMPlane>(surface) || surface->IsOfAnyKind(ZIMRevolvedSurface::kKinds);
-    const bool readsLimits =
-        !isAnalytic || !_Limits[index].isExtendable || _Limits[index].wanted.IsEmpty() || !isCommonOnSurfaces;
-    addLimits(readsLimits ? surface->GetLimits() : ZIMSurLimits());
-    addLimits(surface->GetMaxLimits());
-    addLimits(_Limits[index].wanted);
-    addLimits(_Limits[index].cell);
-    addCount(_Limits[index].isExtendable);
-  }
+  for (std::size_t index = 0; index < inputs.size(); ++index)
+    writer.AddSurfaceInput(inputs[index], _Limits[index], isCommonOnSurfaces);
   key.objects.push_back(_Common.curve);
   if (_Common.curve) {
     for (const ZIMConnectInput& input : inputs) key.objects.push_back(_Common.curve->GetPCurve(input.GetSurface()));
   }
-  addCount(_Common.middle.has_value());
+  writer.AddCount(_Common.middle.has_value());
   if (_Common.middle) {
-    add(_Common.middle->GetValue());
-    addCount(_Common.middle->GetReference());
+    writer.Add(_Common.middle->GetValue());
+    writer.AddCount(_Common.middle->GetReference());
   }
-  addCount(_Common.faceSides.has_value());
-  for (short side : _Common.faceSides.value_or(std::array<short, 2>{})) addCount(side);
-  for (const std::vector<ZIMConnectPoint>* points : {&_Starts, &_Singulars}) {
-    addCount(static_cast<std::int64_t>(points->size()));
-    for (const ZIMConnectPoint& point : *points) std::ranges::for_each(point, add);
-  }
-  addCount(_EndingPoint.has_value());
-  addCount(_Direction);
+  writer.AddCount(_Common.faceSides.has_value());
+  for (short side : _Common.faceSides.value_or(std::array<short, 2>{})) writer.AddCount(side);
+  writer.AddPoints(_Starts);
+  writer.AddPoints(_Singulars);
+  writer.AddCount(_EndingPoint.has_value());
+  writer.AddCount(_Direction);
   key.moment = ZIMShapeEdits::Now(inputs[0].GetSurface());
   return key;
 }
