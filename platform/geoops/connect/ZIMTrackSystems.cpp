@@ -45,6 +45,74 @@ std::vector<GridPoint> SampleSurface(const ZIMConnectInput& iSurface, const ZIMS
   return grid;
 }
 
+/// The seeds of a parallel: places on the circle of the distance round a guide point, in the guide's normal plane,
+/// brought onto the surface from the nearest sample of it.
+class ParallelSeeder {
+ public:
+  ParallelSeeder(const ZIMParallelSystem& iSystem, const ZIMSurLimits& iOnSupport)
+      : _System(iSystem),
+        _Guide(iSystem.GetGuide()),
+        _Support(iSystem.GetSupport()),
+        _OnSupport(iOnSupport),
+        _Grid(SampleSurface(_Support, iOnSupport, kSurfaceSteps)) {}
+
+  /// The seeds round the guide point at iParam: in the direction of iToward when it is given, else all round; brought
+  /// onto the surface from iFrom when it is given.
+  void SeedAt(double iParam, const std::optional<ZIMMathPoint>& iToward, const ZIMSurParam* iFrom) {
+    const ZIMConnectInput::Local local = _Guide.Eval({iParam, 0});
+    if (local.alongU.Norm() < kConnectLeastSpeed) return;
+    const double radius = std::abs(_System.EvalDistance(iParam));
+    for (const ZIMMathPoint& target : FindTargets(local, radius, iToward)) Land(target, iParam, local, radius, iFrom);
+  }
+
+  std::vector<ZIMMarchVector> TakeSeeds() { return std::move(_Seeds); }
+
+ private:
+  /// The places on the circle; none when iToward lies on the guide's tangent line.
+  std::vector<ZIMMathPoint> FindTargets(const ZIMConnectInput::Local& iLocal, double iRadius,
+                                        const std::optional<ZIMMathPoint>& iToward) const {
+    const ZIMMathVector tangent = iLocal.alongU.Normalized();
+    const ZIMMathVector across = tangent.GetOrthogonal().Normalized(), other = Cross(tangent, across);
+    std::vector<ZIMMathPoint> targets;
+    if (iRadius < kConnectResolution) {
+      targets.push_back(iLocal.point);
+    } else if (iToward) {
+      const ZIMMathVector toward = *iToward - iLocal.point;
+      const ZIMMathVector inPlane = toward - Dot(toward, tangent) * tangent;
+      if (inPlane.Norm() < kConnectResolution) return {};
+      targets.push_back(iLocal.point + iRadius * inPlane.Normalized());
+    } else {
+      for (int turn = 0; turn < kTurnSamples; ++turn) {
+        const double angle = 2 * std::numbers::pi * turn / kTurnSamples;
+        targets.push_back(iLocal.point + iRadius * (std::cos(angle) * across + std::sin(angle) * other));
+      }
+    }
+    return targets;
+  }
+
+  /// A seed at the foot of the target on the surface, unless the foot misses the circle.
+  void Land(const ZIMMathPoint& iTarget, double iParam, const ZIMConnectInput::Local& iLocal, double iRadius,
+            const ZIMSurParam* iFrom) {
+    const ZIMSurParam start = iFrom ? *iFrom : std::ranges::min_element(_Grid, {}, [&](const GridPoint& iPoint) {
+                                                 return iPoint.point.SquareDistanceTo(iTarget);
+                                               })->param;
+    const ZIMSurParam foot = _Support.Approach(iTarget, start, _OnSupport);
+    if (_Support.Eval(foot).point.DistanceTo(iTarget) > kSeedMiss * iRadius + kConnectResolution) return;
+    ZIMMarchVector seed{};
+    _Guide.SetParam({iParam, 0}, seed);
+    _Support.SetParam(foot, seed);
+    _System.SetCenter(iLocal.point.AsVector(), seed);
+    _Seeds.push_back(seed);
+  }
+
+  const ZIMParallelSystem& _System;
+  const ZIMConnectInput& _Guide;
+  const ZIMConnectInput& _Support;
+  const ZIMSurLimits& _OnSupport;
+  const std::vector<GridPoint> _Grid;
+  std::vector<ZIMMarchVector> _Seeds;
+};
+
 }  // namespace
 
 // The common part
@@ -254,56 +322,20 @@ bool ZIMParallelSystem::IsOnSide(const ZIMMarchVector& iUnknowns) const {
 }
 
 std::optional<std::vector<ZIMMarchVector>> ZIMParallelSystem::GuessSeeds(const ZIMConnectDomain& iDomain) const {
-  const ZIMConnectInput &guide = GetGuide(), &support = GetSupport();
+  const ZIMConnectInput& guide = GetGuide();
   const ZIMSurLimits &onGuide = iDomain.GetWanted(0), &onSupport = iDomain.GetWanted(1);
-  const std::vector<GridPoint> grid = SampleSurface(support, onSupport, kSurfaceSteps);
-  std::vector<ZIMMarchVector> seeds;
-  // A place on the circle of the distance round the guide point at w, in the direction of iToward within the normal
-  // plane, brought onto the surface from the nearest sample.
-  const auto seedAt = [&](double iParam, const std::optional<ZIMMathPoint>& iToward, const ZIMSurParam* iFrom) {
-    const ZIMConnectInput::Local local = guide.Eval({iParam, 0});
-    if (local.alongU.Norm() < kConnectLeastSpeed) return;
-    const ZIMMathVector tangent = local.alongU.Normalized();
-    const ZIMMathVector across = tangent.GetOrthogonal().Normalized(), other = Cross(tangent, across);
-    const double radius = std::abs(EvalDistance(iParam));
-    std::vector<ZIMMathPoint> targets;
-    if (radius < kConnectResolution) {
-      targets.push_back(local.point);
-    } else if (iToward) {
-      const ZIMMathVector toward = *iToward - local.point;
-      const ZIMMathVector inPlane = toward - Dot(toward, tangent) * tangent;
-      if (inPlane.Norm() < kConnectResolution) return;
-      targets.push_back(local.point + radius * inPlane.Normalized());
-    } else {
-      for (int turn = 0; turn < kTurnSamples; ++turn) {
-        const double angle = 2 * std::numbers::pi * turn / kTurnSamples;
-        targets.push_back(local.point + radius * (std::cos(angle) * across + std::sin(angle) * other));
-      }
-    }
-    for (const ZIMMathPoint& target : targets) {
-      const ZIMSurParam start = iFrom ? *iFrom : std::ranges::min_element(grid, {}, [&](const GridPoint& iPoint) {
-                                                   return iPoint.point.SquareDistanceTo(target);
-                                                 })->param;
-      const ZIMSurParam foot = support.Approach(target, start, onSupport);
-      if (support.Eval(foot).point.DistanceTo(target) > kSeedMiss * radius + kConnectResolution) continue;
-      ZIMMarchVector seed{};
-      guide.SetParam({iParam, 0}, seed);
-      support.SetParam(foot, seed);
-      SetCenter(local.point.AsVector(), seed);
-      seeds.push_back(seed);
-    }
-  };
+  ParallelSeeder seeder(*this, onSupport);
   for (int sample = 0; sample < kGuideSamples; ++sample) {
-    seedAt(ZIMSurParam((sample + 0.5) / kGuideSamples, 0, onGuide)[0], std::nullopt, nullptr);
+    seeder.SeedAt(ZIMSurParam((sample + 0.5) / kGuideSamples, 0, onGuide)[0], std::nullopt, nullptr);
   }
   // Where the surface faces a short stretch of a long guide, the guide points nearest to its samples.
   const ZIMCrvLimits guideRange(guide.GetCurve()->CreateParam(onGuide.GetLowU()),
                                 guide.GetCurve()->CreateParam(onGuide.GetHighU()));
-  for (const GridPoint& sample : SampleSurface(support, onSupport, kFootSteps)) {
+  for (const GridPoint& sample : SampleSurface(GetSupport(), onSupport, kFootSteps)) {
     const ZIMCurveFoot foot = NearestOnCurve(sample.point, guide.GetCurve(), guideRange);
-    seedAt(foot.param.GetValue(), sample.point, &sample.param);
+    seeder.SeedAt(foot.param.GetValue(), sample.point, &sample.param);
   }
-  return seeds;
+  return seeder.TakeSeeds();
 }
 
 // The corner
