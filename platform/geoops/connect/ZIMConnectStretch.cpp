@@ -68,38 +68,49 @@ std::vector<double> FindSignChanges(ZIMFunctionRef<double(double)> iFunction, co
   return changes;
 }
 
-/// In increasing order. A cut without a type is where the centre passes under a bumper, which ends a contact at most.
-std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
-  std::vector<Cut> cuts;
-  int bumperCode = static_cast<int>(ZIMConnectCut::kBumper1);
-  for (const ZIMConnectInput& input : iPath.GetSystem().GetInputs()) {
-    if (input.GetSurface() || input.GetNbParams() == 0) continue;
-    const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
-    for (int bumper = 0; bumper < 2; ++bumper, bumperCode *= 2) {
-      const auto stance = [&](double iParam) { return GetStance(iPath, input, bumper, iParam).value_or(Stance{}); };
-      const auto over = [&](double iParam) { return stance(iParam).over; };
-      for (double param : FindSignChanges(over, samples, kConnectResolution)) {
-        cuts.push_back(
-            {param, stance(param).above > 0 ? static_cast<ZIMConnectCut>(bumperCode) : ZIMConnectCut::kNone});
-      }
-    }
-    const auto rate = [&](double iParam) { return iPath.Eval(iParam).rate[input.GetFirstUnknown()]; };
-    for (double param : FindSignChanges(rate, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
-      cuts.push_back({param, ZIMConnectCut::kFold});
+/// The cuts of a curve input: where the centre passes under one of its two bumpers, whose codes start at
+/// ioBumperCode and double from one to the next, and where the curve's parameter turns back.
+void AddCurveCuts(const ZIMConnectPath& iPath, const ZIMConnectInput& iInput, int& ioBumperCode,
+                  std::vector<Cut>& ioCuts) {
+  const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
+  for (int bumper = 0; bumper < 2; ++bumper, ioBumperCode *= 2) {
+    const auto stance = [&](double iParam) { return GetStance(iPath, iInput, bumper, iParam).value_or(Stance{}); };
+    const auto over = [&](double iParam) { return stance(iParam).over; };
+    for (double param : FindSignChanges(over, samples, kConnectResolution)) {
+      ioCuts.push_back(
+          {param, stance(param).above > 0 ? static_cast<ZIMConnectCut>(ioBumperCode) : ZIMConnectCut::kNone});
     }
   }
+  const auto rate = [&](double iParam) { return iPath.Eval(iParam).rate[iInput.GetFirstUnknown()]; };
+  for (double param : FindSignChanges(rate, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
+    ioCuts.push_back({param, ZIMConnectCut::kFold});
+  }
+}
+
+/// The cuts at the cusps of the sections inside the path, where the system measures cusps.
+void AddCuspCuts(const ZIMConnectPath& iPath, std::vector<Cut>& ioCuts) {
   const ZIMSectionSystem& system = iPath.GetSystem();
   const auto cusp = [&](double iParam) {
     const ZIMConnectNode node = iPath.Eval(iParam);
     return system.GetCuspMeasure(node.point, node.rate).value_or(0);
   };
   const ZIMConnectNode middle = iPath.Eval(iPath.GetRange().GetMiddle());
-  if (system.GetCuspMeasure(middle.point, middle.rate)) {
-    const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
-    for (double param : FindSignChanges(cusp, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
-      if (param > iPath.GetRange().low && param < iPath.GetRange().high) cuts.push_back({param, ZIMConnectCut::kCusp});
-    }
+  if (!system.GetCuspMeasure(middle.point, middle.rate)) return;
+  const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
+  for (double param : FindSignChanges(cusp, samples, ZIMGetDefaultTolerance().GetScalarEpsilon())) {
+    if (param > iPath.GetRange().low && param < iPath.GetRange().high) ioCuts.push_back({param, ZIMConnectCut::kCusp});
   }
+}
+
+/// In increasing order. A cut without a type is where the centre passes under a bumper, which ends a contact at most.
+std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
+  std::vector<Cut> cuts;
+  int bumperCode = static_cast<int>(ZIMConnectCut::kBumper1);
+  for (const ZIMConnectInput& input : iPath.GetSystem().GetInputs()) {
+    if (input.GetSurface() || input.GetNbParams() == 0) continue;
+    AddCurveCuts(iPath, input, bumperCode, cuts);
+  }
+  AddCuspCuts(iPath, cuts);
   std::ranges::stable_sort(cuts, {}, &Cut::param);
   return cuts;
 }
