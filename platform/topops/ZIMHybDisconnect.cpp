@@ -85,30 +85,33 @@ std::vector<std::vector<ZIMHybDisconnect::Cut>> ZIMHybDisconnect::PlaceCutters(c
   const double resolution = _Factory->GetResolution();
   std::vector<std::vector<Cut>> cuts(iInput->GetNbCells());
   const ZIMListPtrZIMVertex cutters = _Points ? _Points->GetVertices() : ZIMListPtrZIMVertex();
-  for (ZIMVertex* cutter : cutters) {
-    const ZIMMathPoint position = cutter->GetMathPoint();
-    for (int k = 1; k <= iInput->GetNbCells(); ++k) {
-      ZIMEdge* edge = iInput->GetEdge(k);
-      if (ZIMVertex* end = EndAt(*edge, position, resolution)) {
-        _Corresponding[cutter] = end;
-        break;
-      }
-      const std::optional<ZIMCrvParam> foot = FootOn(*edge, position, resolution);
-      if (!foot) continue;
-      const ZIMCrvParam& param = *foot;
-      const double along = (param - *edge->GetParam(kSideStart)) * edge->GetOrientation();
-      std::vector<Cut>& edgeCuts = cuts[k - 1];
-      const auto same = std::ranges::find_if(
-          edgeCuts, [&](const Cut& iCut) { return edge->EvalPoint(iCut.param).DistanceTo(position) <= resolution; });
-      if (same != edgeCuts.end()) {
-        same->cutters.push_back(cutter);
-      } else {
-        edgeCuts.push_back({along, param, {cutter}});
-      }
-      break;
-    }
-  }
+  for (ZIMVertex* cutter : cutters) PlaceCutter(cutter, iInput, resolution, cuts);
   return cuts;
+}
+
+void ZIMHybDisconnect::PlaceCutter(ZIMVertex* iCutter, const ZIMWire* iInput, double iResolution,
+                                   std::vector<std::vector<Cut>>& ioCuts) {
+  const ZIMMathPoint position = iCutter->GetMathPoint();
+  for (int k = 1; k <= iInput->GetNbCells(); ++k) {
+    ZIMEdge* edge = iInput->GetEdge(k);
+    if (ZIMVertex* end = EndAt(*edge, position, iResolution)) {
+      _Corresponding[iCutter] = end;
+      return;
+    }
+    const std::optional<ZIMCrvParam> foot = FootOn(*edge, position, iResolution);
+    if (!foot) continue;
+    const ZIMCrvParam& param = *foot;
+    const double along = (param - *edge->GetParam(kSideStart)) * edge->GetOrientation();
+    std::vector<Cut>& edgeCuts = ioCuts[k - 1];
+    const auto same = std::ranges::find_if(
+        edgeCuts, [&](const Cut& iCut) { return edge->EvalPoint(iCut.param).DistanceTo(position) <= iResolution; });
+    if (same != edgeCuts.end()) {
+      same->cutters.push_back(iCutter);
+    } else {
+      edgeCuts.push_back({along, param, {iCutter}});
+    }
+    return;
+  }
 }
 
 ZIMBody* ZIMHybDisconnect::CreateCutWire(const ZIMWire* iInput, std::vector<std::vector<Cut>>& ioCuts) {

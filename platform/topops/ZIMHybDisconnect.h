@@ -26,6 +26,10 @@ class ZIMHybDisconnect : public ZIMTopOperator {
   /// Per edge of the input wire, in its order, the cuts that the points make: each point goes to the first edge or
   /// vertex that it falls on, and one that falls on a vertex is its correspondent at once.
   std::vector<std::vector<Cut>> PlaceCutters(const ZIMWire* iInput);
+  /// Puts the point on the first edge or vertex of the wire that it falls on: with the cut of that edge that is
+  /// within the resolution of it, or as a new cut.
+  void PlaceCutter(ZIMVertex* iCutter, const ZIMWire* iInput, double iResolution,
+                   std::vector<std::vector<Cut>>& ioCuts);
   /// The new wire body: the edges with cuts split into pieces, the others shared; the cutters get their vertices.
   ZIMBody* CreateCutWire(const ZIMWire* iInput, std::vector<std::vector<Cut>>& ioCuts);
 
