@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/ZIMList.h"
@@ -92,6 +93,10 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
   void FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
+  /// FindLasts of each object apart, by one pass over the items for all of them: appends to oImages one list for each
+  /// object, in order, empty for a null. For many questions about a short journal.
+  void FindLastsOfEach(std::span<ZIMGeometry* const> iObjects, std::vector<ZIMListPtrZIMGeometry>& oImages,
+                       ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
   /// Whether the object is among its own last images (FindLasts, of replacements): no item replaces it after the last
   /// that makes it.
   bool IsLastImage(const ZIMGeometry* iObject) const;

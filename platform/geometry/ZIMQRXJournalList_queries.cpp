@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ranges>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -274,6 +276,114 @@ void ScanForLasts(const ZIMQRXJournalList& iJournal, ZIMGeometry* iObject, Reque
     if (isAlive[static_cast<std::size_t>(position - 1)]) oImages.Append(objects[position]);
 }
 
+/// The last images of each of several objects, found as ScanForLasts finds those of one, but in one pass over the
+/// items for all of them: each object starts a walk of its own, and an object that several walks reach is looked up
+/// once for all of them.
+class WalksAtOnce {
+ public:
+  WalksAtOnce(std::span<ZIMGeometry* const> iObjects, Request iRequest)
+      : _Request(iRequest), _Courses(iObjects.size()) {
+    // Most objects asked about are replaced by one item into a few, and these are reached by no other walk.
+    const std::size_t room = kRoomPerObject * iObjects.size();
+    _Named.reserve(room);
+    _NamedIndex.Prepare(room);
+    _Stops.reserve(room);
+    for (std::size_t walk = 0; walk < iObjects.size(); ++walk)
+      if (iObjects[walk]) Reach(walk, iObjects[walk]);
+  }
+
+  void Pass(const ZIMQRXJournalItem& iItem) {
+    if (!IsSeen(iItem)) return;
+    const ZIMListPtrZIMGeometry& sources = iItem.GetFirstObjs();
+    const ZIMListPtrZIMGeometry& results = iItem.GetLastObjs();
+    ZIMInlineVector<std::uint32_t, 8> leading;
+    for (const ZIMGeometry* source : sources) {
+      ForEachStop(source, [&](const Stop& iStop) {
+        if (std::ranges::find(leading, iStop.walk) == leading.end()) leading.push_back(iStop.walk);
+      });
+    }
+    if (!leading.empty() && Follows(iItem, *sources.First(), _Request, true))
+      for (const std::uint32_t walk : leading)
+        for (ZIMGeometry* result : results) Reach(walk, result);
+    if (IsReplacement(iItem))
+      for (const ZIMGeometry* source : sources) SetAlive(source, false);
+    for (const ZIMGeometry* result : results) SetAlive(result, true);
+  }
+
+  /// In the order of the objects given.
+  void AppendImages(std::vector<ZIMListPtrZIMGeometry>& oImages) const {
+    oImages.reserve(oImages.size() + _Courses.size());
+    for (const Course& course : _Courses) {
+      ZIMListPtrZIMGeometry& images = oImages.emplace_back();
+      for (std::size_t place = 0; place < course.isAlive.size(); ++place)
+        if (course.isAlive[place]) images.Append(course.objects[static_cast<int>(place) + 1]);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kRoomPerObject = 4;
+  static constexpr std::uint32_t kNoStop = static_cast<std::uint32_t>(-1);
+
+  /// What one walk has reached, in order, and whether each is alive at the item passed last.
+  struct Course {
+    ZIMListPtrZIMGeometry objects;
+    ZIMInlineVector<bool, 16> isAlive;
+  };
+  /// Where a walk holds an object, and the object's stop in another walk.
+  struct Stop {
+    std::uint32_t walk;
+    std::uint32_t place;
+    std::uint32_t next;
+  };
+  /// An object reached by some walk, and its latest stop.
+  struct Named {
+    const ZIMGeometry* object;
+    std::uint32_t lastStop;
+  };
+
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+
+  /// Its place in _Named, or ZIMPositionIndex::kAbsent.
+  std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
+    return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });
+  }
+
+  template <class Visit>
+  void ForEachStop(const ZIMGeometry* iObject, Visit iVisit) const {
+    const std::size_t named = FindNamed(iObject, HashOf(iObject));
+    if (named == ZIMPositionIndex::kAbsent) return;
+    for (std::uint32_t stop = _Named[named].lastStop; stop != kNoStop; stop = _Stops[stop].next) iVisit(_Stops[stop]);
+  }
+
+  void Reach(std::size_t iWalk, ZIMGeometry* iObject) {
+    const std::size_t hash = HashOf(iObject);
+    std::size_t named = FindNamed(iObject, hash);
+    if (named == ZIMPositionIndex::kAbsent) {
+      named = _Named.size();
+      _Named.push_back({iObject, kNoStop});
+      _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+    }
+    std::uint32_t& lastStop = _Named[named].lastStop;
+    for (std::uint32_t stop = lastStop; stop != kNoStop; stop = _Stops[stop].next)
+      if (_Stops[stop].walk == iWalk) return;
+    Course& course = _Courses[iWalk];
+    _Stops.push_back({static_cast<std::uint32_t>(iWalk), static_cast<std::uint32_t>(course.isAlive.size()), lastStop});
+    lastStop = static_cast<std::uint32_t>(_Stops.size() - 1);
+    course.objects.Append(iObject);
+    course.isAlive.push_back(true);
+  }
+
+  void SetAlive(const ZIMGeometry* iObject, bool iIsAlive) {
+    ForEachStop(iObject, [&](const Stop& iStop) { _Courses[iStop.walk].isAlive[iStop.place] = iIsAlive; });
+  }
+
+  Request _Request;
+  std::vector<Course> _Courses;  // One for each object given.
+  std::vector<Named> _Named;
+  ZIMPositionIndex _NamedIndex;  // of _Named, by object
+  std::vector<Stop> _Stops;
+};
+
 }  // namespace
 
 void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const {
@@ -319,6 +429,13 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   const int nbBefore = oImages.Size();
   fresh.AppendImages(oImages);
   remember(nbBefore);
+}
+
+void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,
+                                        std::vector<ZIMListPtrZIMGeometry>& oImages, Request iRequest) const {
+  WalksAtOnce walks(iObjects, iRequest);
+  ForEachItem([&](const ZIMQRXJournalItem* iItem) { walks.Pass(*iItem); });
+  walks.AppendImages(oImages);
 }
 
 bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -335,6 +336,19 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
     for (const ZIMQRXJournalRequest request : {kReplacements, kCreations})
       for (const char first : firsts)
         ASSERT_EQ(Lasts(*journal->Duplicate(), first, request), Lasts(*journal, first, request)) << text << first;
+    // Asked at once, with a repeat and a null among them, each object gets the answer it gets alone.
+    const std::string asked = firsts + firsts[0] + alive;
+    std::vector<ZIMGeometry*> objects;
+    for (const char name : asked) objects.push_back(Object(name));
+    objects.push_back(nullptr);
+    for (const ZIMQRXJournalRequest request : {kReplacements, kCreations}) {
+      std::vector<ZIMListPtrZIMGeometry> images;
+      journal->FindLastsOfEach(objects, images, request);
+      ASSERT_EQ(images.size(), objects.size()) << text;
+      for (std::size_t place = 0; place < asked.size(); ++place)
+        ASSERT_EQ(Names(images[place]), Lasts(*journal, asked[place], request)) << text << asked[place];
+      ASSERT_TRUE(images.back().IsEmpty()) << text;
+    }
     for (const char first : firsts) {
       const bool isLast = Lasts(*journal, first).find(first) != std::string::npos;
       ASSERT_EQ(journal->Duplicate()->IsLastImage(Object(first)), isLast) << first;

@@ -72,8 +72,14 @@ class Sewing {
   }
 
   void Report(const ZIMTopologicalOperator& iOperator) {
-    if (iOperator.GetJournalFor(kFaceDimension)) ReportFaces(iOperator);
-    if (iOperator.GetJournalFor(kEdgeDimension)) ReportEdges(iOperator);
+    const bool reportsFaces = iOperator.GetJournalFor(kFaceDimension) != nullptr;
+    const bool reportsEdges = iOperator.GetJournalFor(kEdgeDimension) != nullptr;
+    if (!reportsFaces && !reportsEdges) return;
+    const Faces faces = reportsFaces ? GetFacesToReport() : Faces();
+    const ZIMOrderedSet<ZIMEdge*> edges = reportsEdges ? GetEdgesToReport() : ZIMOrderedSet<ZIMEdge*>();
+    FindLastsToReport(faces, edges);
+    if (reportsFaces) ReportFaces(iOperator, faces);
+    if (reportsEdges) ReportEdges(iOperator, edges);
   }
 
   void TellSimplifier(ZIMShellSimplifier& ioSimplifier) const {
@@ -414,10 +420,33 @@ class Sewing {
 
   bool IsOld(const ZIMCell* iCell) const { return iCell->GetTag() <= _LastOldTag; }
 
+  /// The last images in the steps of the cells that the report asks about, asked at once: each question alone would
+  /// pass over the steps again. The faces whose fragments grew, and those that the skin replaces, may be asked too.
+  void FindLastsToReport(const Faces& iFaces, const ZIMOrderedSet<ZIMEdge*>& iEdges) {
+    std::vector<ZIMGeometry*> cells(iFaces.begin(), iFaces.end());
+    cells.insert(cells.end(), iEdges.begin(), iEdges.end());
+    for (const ZIMSewingComplement& complement : _Input.complements) cells.push_back(complement.initialFace);
+    cells.insert(cells.end(), _Input.replacedFaces.begin(), _Input.replacedFaces.end());
+    std::erase(cells, nullptr);
+    std::ranges::sort(cells);
+    cells.erase(std::ranges::unique(cells).begin(), cells.end());
+    _ReportedLasts.clear();
+    _Steps.FindLastsOfEach(cells, _ReportedLasts);
+    _ReportedCells = std::move(cells);
+  }
+
+  /// Appends the cell's last images in the steps.
+  void FindLastsInSteps(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
+    const ZIMGeometry* cell = iCell;
+    const auto found = std::ranges::lower_bound(_ReportedCells, cell);
+    if (found == _ReportedCells.end() || *found != cell) return _Steps.FindLasts(iCell, oLasts);
+    oLasts.Append(_ReportedLasts[static_cast<std::size_t>(found - _ReportedCells.begin())]);
+  }
+
   /// In one list that serves every cell in turn: the images of the cell asked before are gone.
   const std::vector<ZIMCell*>& GetImagesInResult(ZIMCell* iCell) const {
     ZIMListPtrZIMGeometry lasts;
-    _Steps.FindLasts(iCell, lasts);
+    FindLastsInSteps(iCell, lasts);
     _Images.clear();
     for (ZIMGeometry* last : lasts) {
       auto* image = static_cast<ZIMCell*>(last);
@@ -432,13 +461,18 @@ class Sewing {
     iOperator.ReportImages(iCell, iImages);
   }
 
-  void ReportFaces(const ZIMTopologicalOperator& iOperator) const {
+  Faces GetFacesToReport() const {
     Faces faces = GetReplacedCells<ZIMFace>();
     for (const Faces* group : {&_Covered, &_Dropped, &_CutOff}) {
       for (ZIMFace* face : *group) {
         if (IsOld(face)) faces.Insert(face);
       }
     }
+    for (const ZIMSewingComplement& complement : _Input.complements) faces.Remove(complement.face);
+    return faces;
+  }
+
+  void ReportFaces(const ZIMTopologicalOperator& iOperator, const Faces& iFaces) const {
     // A face has few images as a rule, each listed once.
     using Images = ZIMInlineVector<ZIMCell*, 4>;
     const auto addOnce = [](Images& ioImages, ZIMCell* iImage) {
@@ -449,8 +483,7 @@ class Sewing {
       Images& listed = images[face];
       for (ZIMCell* image : GetImagesInResult(face)) addOnce(listed, image);
     };
-    for (const ZIMSewingComplement& complement : _Input.complements) faces.Remove(complement.face);
-    for (ZIMFace* face : faces) addImagesInResult(face);
+    for (ZIMFace* face : iFaces) addImagesInResult(face);
     const auto addImage = [&](ZIMFace* face, ZIMFace* image) {
       if (!images.Contains(face)) addImagesInResult(face);
       addOnce(images[face], image);
@@ -467,12 +500,16 @@ class Sewing {
     }
   }
 
-  void ReportEdges(const ZIMTopologicalOperator& iOperator) const {
+  ZIMOrderedSet<ZIMEdge*> GetEdgesToReport() const {
     ZIMOrderedSet<ZIMEdge*> edges = GetReplacedCells<ZIMEdge>();
     for (ZIMEdge* edge : _CoveredEdges) {
       if (IsOld(edge)) edges.Insert(edge);
     }
-    for (ZIMEdge* edge : edges) ReportFate(iOperator, edge, GetImagesInResult(edge));
+    return edges;
+  }
+
+  void ReportEdges(const ZIMTopologicalOperator& iOperator, const ZIMOrderedSet<ZIMEdge*>& iEdges) const {
+    for (ZIMEdge* edge : iEdges) ReportFate(iOperator, edge, GetImagesInResult(edge));
   }
 
   ZIMBody* _Body;
@@ -498,6 +535,9 @@ class Sewing {
   Faces _CutOff;  // Skin faces beyond the crossings.
   ZIMListPtrZIMShell _Parts;
   mutable std::vector<ZIMCell*> _Images;  // Of the cell whose images in the result were asked last.
+  /// The cells that the report asks about, in the order of their addresses, and their last images in the steps.
+  std::vector<ZIMGeometry*> _ReportedCells;
+  std::vector<ZIMListPtrZIMGeometry> _ReportedLasts;
   ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
   ZIMOrderedSet<ZIMVertex*> _CutVertices;
   bool _HasFreeBorder = false;
