@@ -63,17 +63,7 @@ void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
 }
 
 void ZIMQRXJournalItem::SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults) {
-  // A new item names nothing yet: it takes the objects in place, no index has anything of it to withdraw, and nothing
-  // is to be let go.
-  if (_Sources.IsEmpty() && _Results.IsEmpty()) {
-    _Sources = iSources;
-    _Results = iResults;
-    DropNullsAndRepeats(_Sources);
-    DropNullsAndRepeats(_Results);
-    ForEachNamed(_Sources, _Results, Pin);
-    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
-    return;
-  }
+  if (_Sources.IsEmpty() && _Results.IsEmpty()) return SetObjectsOfNewItem(iSources, iResults, Lists::kMayRepeat);
   // Either list may be one of the item's own.
   ZIMListPtrZIMGeometry sources = iSources, results = iResults;
   DropNullsAndRepeats(sources);
@@ -86,4 +76,18 @@ void ZIMQRXJournalItem::SetObjects(const ZIMListPtrZIMGeometry& iSources, const 
   std::swap(_Results, results);
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
   ForEachNamed(sources, results, Unpin);
+}
+
+void ZIMQRXJournalItem::SetObjectsOfNewItem(const ZIMListPtrZIMGeometry& iSources,
+                                            const ZIMListPtrZIMGeometry& iResults, Lists iLists) {
+  // A new item names nothing yet: it takes the objects in place, no index has anything of it to withdraw, and nothing
+  // is to be let go.
+  _Sources = iSources;
+  _Results = iResults;
+  if (iLists == Lists::kMayRepeat) {
+    DropNullsAndRepeats(_Sources);
+    DropNullsAndRepeats(_Results);
+  }
+  ForEachNamed(_Sources, _Results, Pin);
+  ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *_Owner, *this, _Position);
 }

@@ -98,6 +98,10 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
   friend class ZIMQRXJournalList;
 
   void SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults);
+  /// Whether lists given may hold nulls or repeats; those of an item, or of a compaction, hold neither.
+  enum class Lists { kMayRepeat, kClean };
+  /// The objects of an item that names none yet.
+  void SetObjectsOfNewItem(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, Lists iLists);
 
   /// The journal that holds it, and where; a merge may hand it over to another.
   ZIMQRXJournalList* _Owner;

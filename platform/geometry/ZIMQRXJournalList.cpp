@@ -150,13 +150,22 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
-  if (!IsWritten(iType, iSources, iResults)) return;
+  if (IsWritten(iType, iSources, iResults)) AppendItem(iType, iInfo).SetObjects(iSources, iResults);
+}
+
+void ZIMQRXJournalList::ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
+                                    const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
+  if (IsWritten(iType, iSources, iResults))
+    AppendItem(iType, iInfo).SetObjectsOfNewItem(iSources, iResults, ZIMQRXJournalItem::Lists::kClean);
+}
+
+ZIMQRXJournalItem& ZIMQRXJournalList::AppendItem(ZIMQRXJournal::Type iType, Info iInfo) {
   if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
   auto owned = std::allocate_shared<ZIMQRXJournalItem>(ItemAllocator<ZIMQRXJournalItem>(), ZIMQRXJournalItem::Key(),
                                                        *this, static_cast<int>(_Entries.size()), iType, iInfo);
   ZIMQRXJournalItem& item = *owned;
   _Entries.push_back(std::move(owned));
-  item.SetObjects(iSources, iResults);
+  return item;
 }
 
 void ZIMQRXJournalList::ReportCreation(const ZIMListPtrZIMGeometry& iSources, ZIMGeometry* iObject, Info iInfo) {
@@ -174,7 +183,7 @@ void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
   const ZIMListPtrZIMQRXJournalItem items = GetItems();
   MakeRoom(ioTarget->_Entries, static_cast<std::size_t>(items.Size()));
   for (const ZIMQRXJournalItem* item : items)
-    ioTarget->Report(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
+    ioTarget->ReportClean(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
 }
 
 std::shared_ptr<ZIMQRXJournalList> ZIMQRXJournalList::Duplicate() const {

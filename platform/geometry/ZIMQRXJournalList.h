@@ -121,6 +121,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
     int position;
   };
 
+  /// Report, of lists that hold no null and nothing twice, as an item's own: they are taken as they are.
+  void ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
+                   const ZIMListPtrZIMGeometry& iResults, Info iInfo);
+  /// A new item at the end, naming nothing yet.
+  ZIMQRXJournalItem& AppendItem(ZIMQRXJournal::Type iType, Info iInfo);
   const ZIMQRXJournalIndex& GetIndex() const;
   void DropIndexes();
   /// After a change that is not an entry appended at the end: of this journal, and of all that nest it.

@@ -390,5 +390,6 @@ void ZIMQRXJournalList::Tass() {
   DetachNested();
   // The former items pin the objects until the new ones do.
   const auto formerEntries = std::exchange(_Entries, {});
-  for (const Event& event : compacted) Report(event.type, event.sources, event.results, event.info);
+  // The compaction's lists hold no null and nothing twice.
+  for (const Event& event : compacted) ReportClean(event.type, event.sources, event.results, event.info);
 }
