@@ -10,12 +10,11 @@
 #include <limits>
 #include <optional>
 
+#include "geometry/angle_table.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathInterval.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
-
-class ZIMGeoFactory;
 
 inline constexpr double kShapeResolution = ZIMGetDefaultTolerance().GetResolution();
 /// Below this a length, a radius or a range of parameters is degenerate.
@@ -63,39 +62,6 @@ inline std::optional<ZIMMathInterval> TurnAround(double iLow, double iHigh, doub
   if (slack <= kShapeRounding * iPeriod) return ZIMMathInterval{iLow, iHigh};
   return ZIMMathInterval{iLow - slack / 2, iHigh + slack / 2};
 }
-
-/// A cosine and a sine of one angle.
-struct ZIMCosSin {
-  double cosine, sine;
-};
-
-/// std::cos and std::sin of the angle, worked out together.
-ZIMCosSin ZIMCosSinOf(double iAngle);
-
-/// The cosines and sines of the angles last worked out in a factory, whichever shape asked: coaxial shapes and the
-/// p-circles on them meet the same angles, to the last bit. An angle has one slot, chosen by its bits.
-class ZIMAngleTable {
- public:
-  ZIMCosSin Of(double iAngle) {
-    const auto bits = std::bit_cast<std::uint64_t>(iAngle);
-    Slot& slot = _Slots[(bits * kSpread) >> kShift];
-    if (slot.bits != bits) slot = {bits, {std::cos(iAngle), std::sin(iAngle)}};
-    return slot.value;
-  }
-
- private:
-  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
-  static constexpr int kShift = 56;
-  /// The angle +0 fills every slot at first.
-  struct Slot {
-    std::uint64_t bits = 0;
-    ZIMCosSin value{1, 0};
-  };
-  std::array<Slot, std::size_t{1} << (64 - kShift)> _Slots{};
-};
-
-/// The table of that factory; null without one.
-ZIMAngleTable* ZIMGetAngleTable(ZIMGeoFactory* iFactory);
 
 /// The cosine and sine of the last two angles given: a surface is often evaluated on two curves by turns, as where
 /// they are intersected, each along a parallel or a meridian of its own.

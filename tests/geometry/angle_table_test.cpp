@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
-#include "geometry/shape_numerics.h"
+#include "geometry/angle_table.h"
 #include "math/constants.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/angle_table.h"
 #include "geoops/connect/ZIMConnectDomain.h"
 #include "geoops/connect/ZIMTrackSystems.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -38,6 +39,8 @@ ZIMUniformPath::ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, 
   double fastest = 0;
   for (int index = 0; index < 2; ++index) {
     const ZIMConnectInput& input = _System->GetInput(index);
+    if (const ZIMGeometry* geometry = input.GetGeometry(); geometry && !_Turns)
+      _Turns = ZIMGetAngleTable(geometry->GetFactory());
     const ZIMSurParam param = input.GetParam(_Origin);
     const ZIMConnectInput::Local local = input.Eval(param);
     const ZIMMathVector velocity =
@@ -75,7 +78,7 @@ ZIMConnectNode ZIMUniformPath::Eval(double iParam) const {
     return node;
   }
 
-  const double cosine = std::cos(travel), sine = std::sin(travel);
+  const auto [cosine, sine] = _Turns ? _Turns->Of(travel) : ZIMCosSinOf(travel);
   const ZIMMathVector ahead = Cross(direction, center - _Motion->axis.GetOrigin()), outward = Cross(ahead, direction);
   _System->SetCenter(center.AsVector() + (cosine - 1) * outward + sine * ahead, node.point);
   _System->SetCenter(_Speed * (cosine * ahead - sine * outward), node.rate);

@@ -7,6 +7,7 @@
 
 #include "geoops/connect/ZIMConnectPath.h"
 
+class ZIMAngleTable;
 class ZIMConnectDomain;
 
 /// One section carried along by a motion. Each parameter of each input is linear in the path's, except that under a
@@ -49,4 +50,7 @@ class ZIMUniformPath final : public ZIMConnectPath {
   /// Of the motion: a length or an angle for each unit of the parameter, of either sign.
   double _Speed = 0;
   std::array<std::optional<Pivot>, 2> _Pivots;
+  /// The cosines and sines of the turns, from the factory of the inputs: a rotation is evaluated again and again at the
+  /// same few turns, the ends of its ranges and of its period. Null without a factory.
+  ZIMAngleTable* _Turns = nullptr;
 };

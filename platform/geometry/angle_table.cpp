@@ -1,4 +1,4 @@
-#include "geometry/shape_numerics.h"
+#include "geometry/angle_table.h"
 
 #include "geometry/ZIMGeoFactory.h"
 
