@@ -34,8 +34,12 @@ double AngleOf(const ZIMMathVector2D& iVector) { return std::atan2(iVector[1], i
 
 ZIMUniformPath::ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const ZIMConnectMotion& iMotion,
                                const ZIMMarchVector& iSolution)
-    : ZIMConnectPath(std::move(iSystem), iMotion), _Origin(iSolution), _Speed(1) {
+    : ZIMConnectPath(std::move(iSystem), iMotion), _Origin(iSolution), _Center(_System->GetCenter(_Origin)), _Speed(1) {
   const ZIMMathVector& direction = iMotion.axis.GetDirection();
+  if (iMotion.isRotation) {
+    _Ahead = Cross(direction, _Center - iMotion.axis.GetOrigin());
+    _Outward = Cross(_Ahead, direction);
+  }
   double fastest = 0;
   for (int index = 0; index < 2; ++index) {
     const ZIMConnectInput& input = _System->GetInput(index);
@@ -69,19 +73,17 @@ void ZIMUniformPath::SetSpeed(double iSpeed) {
 ZIMConnectNode ZIMUniformPath::Eval(double iParam) const {
   ZIMConnectNode node{iParam, _Origin, _Rates};
   for (int k = 0; k < _System->GetNbParams(); ++k) node.point[k] += iParam * _Rates[k];
-  const ZIMMathVector& direction = _Motion->axis.GetDirection();
-  const ZIMMathPoint center = _System->GetCenter(_Origin);
   const double travel = _Speed * iParam;
   if (!_Motion->isRotation) {
-    _System->SetCenter(center.AsVector() + travel * direction, node.point);
+    const ZIMMathVector& direction = _Motion->axis.GetDirection();
+    _System->SetCenter(_Center.AsVector() + travel * direction, node.point);
     _System->SetCenter(_Speed * direction, node.rate);
     return node;
   }
 
   const auto [cosine, sine] = _Turns ? _Turns->Of(travel) : ZIMCosSinOf(travel);
-  const ZIMMathVector ahead = Cross(direction, center - _Motion->axis.GetOrigin()), outward = Cross(ahead, direction);
-  _System->SetCenter(center.AsVector() + (cosine - 1) * outward + sine * ahead, node.point);
-  _System->SetCenter(_Speed * (cosine * ahead - sine * outward), node.rate);
+  _System->SetCenter(_Center.AsVector() + (cosine - 1) * _Outward + sine * _Ahead, node.point);
+  _System->SetCenter(_Speed * (cosine * _Ahead - sine * _Outward), node.rate);
   for (int index = 0; index < 2; ++index) {
     if (!_Pivots[index]) continue;
     const auto& [pivot, start, sense] = *_Pivots[index];

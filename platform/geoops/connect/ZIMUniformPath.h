@@ -45,6 +45,9 @@ class ZIMUniformPath final : public ZIMConnectPath {
                          std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
 
   ZIMMarchVector _Origin;
+  /// The centre at the parameter 0 and, under a rotation, the directions in which it moves ahead and outward there.
+  ZIMMathPoint _Center;
+  ZIMMathVector _Ahead, _Outward;
   /// Of the parameters that are linear; the rest is 0.
   ZIMMarchVector _Rates{};
   /// Of the motion: a length or an angle for each unit of the parameter, of either sign.
