@@ -167,8 +167,9 @@ std::unique_ptr<ZIMCellIterator> ZIMCell::CreateBoundaryIterator() const {
 }
 
 void ZIMCell::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
-  if (iDimension == GetDimension()) return ioCells.Append(const_cast<ZIMCell*>(this));
-  if (iDimension > GetDimension() || iDimension < kVertexDimension) return;
+  const int dimension = GetDimension();
+  if (iDimension == dimension) return ioCells.Append(const_cast<ZIMCell*>(this));
+  if (iDimension > dimension || iDimension < kVertexDimension) return;
   if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(this)) {
     for (const short side : {kSideStart, kSideEnd}) {
       if (ZIMVertex* vertex = edge->GetVertex(side)) ioCells.Append(vertex);
@@ -190,9 +191,11 @@ void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
 }
 
 bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
-  if (!iCell || iCell->GetDimension() <= GetDimension()) return false;
+  if (!iCell) return false;
+  const int dimension = GetDimension(), boundedDimension = iCell->GetDimension();
+  if (boundedDimension <= dimension) return false;
   short side = kSideUnknown;
-  if (iCell->GetDimension() == GetDimension() + 1) {
+  if (boundedDimension == dimension + 1) {
     side = GetDirectSide(this, iCell);
     if (side == 0) return false;
   } else if (iCell->IsRemoved()) {
@@ -252,8 +255,10 @@ bool ZIMCell::IsInBody(const ZIMBody* iBody) const {
 }
 
 bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
-  if (!iDomain || iDomain->GetDimension() < GetDimension()) return false;
-  if (iDomain->GetDimension() == GetDimension()) return iDomain->Owns(this);
+  if (!iDomain) return false;
+  const int dimension = GetDimension(), domainDimension = iDomain->GetDimension();
+  if (domainDimension < dimension) return false;
+  if (domainDimension == dimension) return iDomain->Owns(this);
   if (iDomain->IsRemoved()) return SearchDownwards(iDomain, this);
   return AnyUser(this, [&](const Entry& user) { return user.cell->IsInDomain(iDomain); });
 }
