@@ -21,6 +21,11 @@ class ZIMDomain : public ZIMTopology {
  public:
   static constexpr ZIMGeometricType kType = kDomainType;
 
+  /// The dimension of the cells that it holds: 0 in a volume's vertex, 1 in a loop or a wire, 2 in a shell, 3 in a
+  /// lump. Each kind of domain is final and states it when it is made, as cells do, so that it is read without a call
+  /// through the table of virtual functions.
+  int GetDimension() const final { return _Dimension; }
+
   /// `kFull` when it is free in a body, else `kOuter` or `kInner` on the cell that it bounds.
   ZIMLocation GetLocation() const { return _Location; }
   void SetLocation(ZIMLocation iLocation);
@@ -108,7 +113,8 @@ class ZIMDomain : public ZIMTopology {
   void Read(ZIMQRXStream& ioStream) override;
 
  protected:
-  ZIMDomain(ZIMGeoFactory* iFactory, ZIMLocation iLocation) : ZIMTopology(iFactory), _Location(iLocation) {}
+  ZIMDomain(ZIMGeoFactory* iFactory, ZIMLocation iLocation, int iDimension)
+      : ZIMTopology(iFactory), _Location(iLocation), _Dimension(static_cast<std::uint8_t>(iDimension)) {}
 
   /// Reverses the order and negates each orientation.
   void InvertUses();
@@ -163,6 +169,7 @@ class ZIMDomain : public ZIMTopology {
   ZIMStoredVector<ZIMBody*> _Bodies = ZIMStoredVector<ZIMBody*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCell*> _BoundedCells = ZIMStoredVector<ZIMCell*>(GetStorageAllocator());
   ZIMLocation _Location;
+  std::uint8_t _Dimension;
   std::uint64_t _ShapeStamp = 0;
   mutable std::unique_ptr<EditNote> _EditNote;
 };

@@ -9,9 +9,7 @@ class ZIMLoop final : public ZIMDomain {
   static constexpr ZIMGeometricType kType = kLoopType;
 
   explicit ZIMLoop(ZIMGeoFactory* iFactory, ZIMLocation iLocation = ZIMLocation::kOuter)
-      : ZIMDomain(iFactory, iLocation) {}
-
-  int GetDimension() const override { return kEdgeDimension; }
+      : ZIMDomain(iFactory, iLocation, kEdgeDimension) {}
 
   /// Null when no live face holds it.
   ZIMFace* GetFace() const;

@@ -7,9 +7,7 @@ class ZIMLump final : public ZIMDomain {
  public:
   static constexpr ZIMGeometricType kType = kLumpType;
 
-  explicit ZIMLump(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull) {}
-
-  int GetDimension() const override { return kVolumeDimension; }
+  explicit ZIMLump(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull, kVolumeDimension) {}
 
   /// Null out of range.
   ZIMVolume* GetVolume(int iPosition) const;

@@ -13,9 +13,7 @@ class ZIMShell final : public ZIMDomain {
   static constexpr ZIMGeometricType kType = kShellType;
 
   explicit ZIMShell(ZIMGeoFactory* iFactory, ZIMLocation iLocation = ZIMLocation::kFull)
-      : ZIMDomain(iFactory, iLocation) {}
-
-  int GetDimension() const override { return kFaceDimension; }
+      : ZIMDomain(iFactory, iLocation, kFaceDimension) {}
 
   /// Null out of range.
   ZIMFace* GetFace(int iPosition, short* oSide = nullptr) const;

@@ -7,9 +7,7 @@ class ZIMVertexInVolume final : public ZIMDomain {
  public:
   static constexpr ZIMGeometricType kType = kVertexInVolumeType;
 
-  explicit ZIMVertexInVolume(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull) {}
-
-  int GetDimension() const override { return kVertexDimension; }
+  explicit ZIMVertexInVolume(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull, kVertexDimension) {}
 
   /// Null while it is empty.
   ZIMVertex* GetVertex() const;

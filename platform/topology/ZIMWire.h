@@ -9,9 +9,7 @@ class ZIMWire final : public ZIMDomain {
  public:
   static constexpr ZIMGeometricType kType = kWireType;
 
-  explicit ZIMWire(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull) {}
-
-  int GetDimension() const override { return kEdgeDimension; }
+  explicit ZIMWire(ZIMGeoFactory* iFactory) : ZIMDomain(iFactory, ZIMLocation::kFull, kEdgeDimension) {}
 
   /// Null out of range.
   ZIMEdge* GetEdge(int iPosition, short* oOrientation = nullptr) const;
