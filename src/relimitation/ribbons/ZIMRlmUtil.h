@@ -178,6 +178,7 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
  private:
   class SupportSort;
   class ExtrapolationRibbonBuild;
+  class SupportUpdate;
 
   /// The way along the loop in which the search walks; 0 without relimiting support.
   int GetWalkDirection(ZIMLoop* iLoop) const;

@@ -164,6 +164,60 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
     if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
 }
 
+/// The update of the supports made for one face round the vertex: the face and its record, the faces to avoid, and
+/// the supports that the update adds.
+class ZIMRlmUtil::SupportUpdate {
+ public:
+  SupportUpdate(ZIMRlmUtil& ioUtil, ZIMRlmMacroTool& ioMacroTool, NewSupports& ioSupports, ZIMFace* iLastFace,
+                ZIMEdge* iCommonEdge, ZIMVertex* iVertex, const ZIMRlmFaceData& iRecord, bool iAreCandidatesCleared)
+      : _Util(ioUtil),
+        _Config(ioUtil._Config),
+        _MacroTool(ioMacroTool),
+        _Supports(ioSupports),
+        _LastFace(iLastFace),
+        _CommonEdge(iCommonEdge),
+        _Vertex(iVertex),
+        _Record(iRecord),
+        _Face(iRecord.face),
+        _AreCandidatesCleared(iAreCandidatesCleared) {}
+
+  bool Run();
+
+ private:
+  /// In, out or along the border of the face, as the direction leaves the vertex.
+  int SolTypeOf(ZIMMathDirection& ioDirection);
+  /// Whether the support stays; along the border, a copy for the other side is added first.
+  bool Keeps(ZIMTopRibSupport& ioSupport, int iOrientation, const ZIMMathDirection& iDirection);
+  /// Along the border the relimitation may go on either side: the copy takes the other.
+  void AddOtherSide(ZIMTopRibSupport& ioSupport, int iOrientation, const ZIMMathDirection& iDirection);
+  /// On the last face round the vertex, whether the support stays there; when it does, the supports count as updated.
+  bool KeepsOnLastFace(const ZIMTopRibSupport& iSupport);
+  bool IsFaceOutToAvoid(const ZIMTopRibSupport& iSupport) const;
+  /// Out of the face, the relimitation goes on over its loop extension; the other switched supports are added with
+  /// the reversed orientation. False at a missing section, or at several switched supports before closed surfaces.
+  bool SwitchToLoopExtension(ZIMTopRibSupport& ioSupport, int iOrientation, const ZIMMathDirection& iDirection);
+  /// The cell of the record that the switch goes through.
+  ZIMCell* SwitchCell() const;
+  void Add(std::unique_ptr<ZIMTopRibSupport> iSupport, int iOrientation, const ZIMMathDirection& iFrom);
+  void AppendAdded();
+
+  ZIMRlmUtil& _Util;
+  ZIMSoftwareConfiguration* _Config;
+  ZIMRlmMacroTool& _MacroTool;
+  NewSupports& _Supports;
+  ZIMFace* _LastFace;
+  ZIMEdge* _CommonEdge;
+  ZIMVertex* _Vertex;
+  const ZIMRlmFaceData& _Record;
+  ZIMFace* _Face;
+  const bool _AreCandidatesCleared;
+  ZIMListPtrZIMFace _FacesOutToAvoid;
+  bool _IsFacesOutFlag = false;
+  bool _Has4Edges = false;
+  bool _IsParting = false;
+  NewSupports _Added;
+};
+
 bool ZIMRlmUtil::UpdateNewRelimSupports(NewSupports& ioSupports, ZIMFace* iLastFace, ZIMTopSharpness iSharpness,
                                         ZIMEdge* iCommonEdge, ZIMVertex* iVertex, const ZIMRlmFaceData* iRecord,
                                         bool iAreCandidatesCleared) {
@@ -176,129 +230,137 @@ bool ZIMRlmUtil::UpdateNewRelimSupports(NewSupports& ioSupports, ZIMFace* iLastF
     return false;
   }
   ZIM_RETURN_IF_NULL(iRecord && iRecord->face, false);
-  ZIMFace* face = iRecord->face;
+  return SupportUpdate(*this, *macroTool, ioSupports, iLastFace, iCommonEdge, iVertex, *iRecord, iAreCandidatesCleared)
+      .Run();
+}
 
-  ZIMListPtrZIMFace facesOutToAvoid;
-  bool isFacesOutFlag = false;
-  macroTool->GetFacesOutToAvoidForExtrRib(facesOutToAvoid, isFacesOutFlag);
+bool ZIMRlmUtil::SupportUpdate::Run() {
+  _MacroTool.GetFacesOutToAvoidForExtrRib(_FacesOutToAvoid, _IsFacesOutFlag);
   const short level = GetQRXLevel(_Config, "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::UpdateNewRelimSupports");
-  const bool has4Edges = level >= ZIMQRXVersionLevel_RibRelim4Aretes;
-  const bool isParting = _Parting && HasLevel(ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1, _Config) &&
-                         _Parting->IsPartingFace(face);
+  _Has4Edges = level >= ZIMQRXVersionLevel_RibRelim4Aretes;
+  _IsParting = _Util._Parting && HasLevel(ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1, _Config) &&
+               _Util._Parting->IsPartingFace(_Face);
 
-  NewSupports added;
-  const auto add = [&](std::unique_ptr<ZIMTopRibSupport> iSupport, int iOrientation, const ZIMMathDirection& iFrom) {
-    added.supports.push_back(std::move(iSupport));
-    added.orientations.Append(iOrientation);
-    added.isForced.push_back(true);
-    added.directions.push_back(iFrom);
-  };
-
-  const std::size_t nbSupports = ioSupports.supports.size();
+  const std::size_t nbSupports = _Supports.supports.size();
   for (std::size_t index = 0; index < nbSupports; ++index) {
-    std::unique_ptr<ZIMTopRibSupport>& support = ioSupports.supports[index];
+    std::unique_ptr<ZIMTopRibSupport>& support = _Supports.supports[index];
     ZIM_RETURN_IF_NULL(support, false);
-    int orientation = ioSupports.orientations[static_cast<int>(index) + 1];
-    ZIMMathDirection& direction = ioSupports.directions[index];
-
-    // In, out or along the border of the face, as the direction leaves the vertex.
-    int solType = kSolIn;
-    int complement = kSolIn;
-    if (!isParting) {
-      int tangentSides = 0;
-      complement = CheckIfComplementNeeded(_Config, iVertex, face, iRecord->firstEdge, iRecord->secondEdge, iCommonEdge,
-                                           direction, nullptr, &tangentSides);
-      solType = kSolAny;
-      if (complement == (kSolIn | kSolConfused) && !iCommonEdge && !has4Edges) {
-        ZIMEdge* tangent = tangentSides == 1 ? iRecord->firstEdge : tangentSides == 2 ? iRecord->secondEdge : nullptr;
-        if (tangent)
-          solType =
-              CheckIfComplementNeeded(_Config, iVertex, tangent, face, _RelimitingFace, direction, _RelimitingBody);
-      }
-    }
-    support->SetSolType(IsUndecided(solType) ? complement : solType);
-
-    if ((support->GetSolType() & kSolOut) && _Parting && _Parting->IsPartingFace(face)) {
+    int orientation = _Supports.orientations[static_cast<int>(index) + 1];
+    ZIMMathDirection& direction = _Supports.directions[index];
+    support->SetSolType(SolTypeOf(direction));
+    if (!Keeps(*support, orientation, direction)) {
       support.reset();
       continue;
     }
-
-    bool isKept = true;
-    if (has4Edges && !_Parting && (support->GetSolType() & kSolConfused)) {
-      // Along the border the relimitation may go on either side: the copy takes the other.
-      auto copy = std::make_unique<ZIMTopRibSupport>(*support);
-      if (!(support->GetSolType() & kSolOut)) {
-        support->SetSolType(kSolOut | kSolConfused);
-      } else {
-        copy->SetSolType(kSolIn | kSolConfused);
-      }
-      add(std::move(copy), orientation, direction);
-      if (face == iLastFace) _AreSupportsUpdated = true;
-    }
-    if (face == iLastFace) {
-      if ((support->GetSolType() & kSolIn) && _Tool->CanBadFaceBeUsed()) {
-        _AreSupportsUpdated = true;
-      } else if (HasLevel(ZIMQRXVersionLevel_Relim_FreeInit_PropagBeforeComplete, _Config) && iAreCandidatesCleared) {
-        _AreSupportsUpdated = true;
-      } else {
-        isKept = false;
-      }
-    }
-    if (!isKept) {
-      support.reset();
-      continue;
-    }
-
-    const bool isOut = (support->GetSolType() & kSolOut) != 0;
-    if (!facesOutToAvoid.IsEmpty() && isOut && (!isFacesOutFlag || _Tool->GetCurrentRibDepthLevel() > 0)) {
-      auto* cell = ZIMCast<ZIMFace>(support->HasSuppCell() ? support->GetSuppCell() : nullptr);
-      if (cell && facesOutToAvoid.Contains(cell)) {
-        support.reset();
-        continue;
-      }
-    }
-
-    if (isOut) {
-      // Out of the face, the relimitation goes on over its loop extension.
-      ZIMEdgeCurve* curve = nullptr;
-      ZIMCrvLimits limits;
-      const ZIMCrvLimits* trackLimits = nullptr;
-      ZIM_RETURN_IF_NULL(_Section, false);
-      if (auto* track = ZIMCast<ZIMEdge>(_Section->GetTrack(1))) {
-        curve = track->GetCurve();
-        limits = track->GetLimits();
-        trackLimits = &limits;
-      }
-      ZIMCell* cell = iRecord->firstEdge;
-      if (HasLevel(ZIMQRXVersionLevel_RlmUtilSurfExtrapolationOnVertex, _Config,
-                   "QRX_Versionning_RlmUtilSurfExtrapolationOnVertex")) {
-        if (!iRecord->firstEdge) {
-          cell = iRecord->secondEdge;
-        } else if (iRecord->secondEdge) {
-          ZIMVertex* common = GetSharedVertex(iRecord->firstEdge, iRecord->secondEdge);
-          cell = common ? static_cast<ZIMCell*>(common) : iRecord->firstEdge;
-        }
-      }
-      ZIMListPtrZIMTopRibSupport switched;
-      macroTool->SwitchToLoopExtension(support.get(), switched, 3 - _SkinIndex, cell, curve, trackLimits);
-      if (switched.Size() > 1 && !HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config)) {
-        for (int other = 2; other <= switched.Size(); ++other) delete switched[other];
-        ZIMQRXnull();
-        return false;
-      }
-      for (int other = 2; other <= switched.Size(); ++other)
-        add(std::unique_ptr<ZIMTopRibSupport>(switched[other]), -orientation, direction);
+    if (support->GetSolType() & kSolOut) {
+      if (!SwitchToLoopExtension(*support, orientation, direction)) return false;
       orientation = -orientation;
     }
-    ioSupports.orientations[static_cast<int>(index) + 1] = orientation;
+    _Supports.orientations[static_cast<int>(index) + 1] = orientation;
   }
+  AppendAdded();
+  _Supports.DropDeleted();
+  return !_Supports.supports.empty();
+}
 
-  for (std::size_t index = 0; index < added.supports.size(); ++index) {
-    ioSupports.supports.push_back(std::move(added.supports[index]));
-    ioSupports.orientations.Append(added.orientations[static_cast<int>(index) + 1]);
-    ioSupports.isForced.push_back(added.isForced[index]);
-    ioSupports.directions.push_back(added.directions[index]);
+int ZIMRlmUtil::SupportUpdate::SolTypeOf(ZIMMathDirection& ioDirection) {
+  if (_IsParting) return kSolIn;
+  int tangentSides = 0;
+  const int complement = CheckIfComplementNeeded(_Config, _Vertex, _Face, _Record.firstEdge, _Record.secondEdge,
+                                                 _CommonEdge, ioDirection, nullptr, &tangentSides);
+  int solType = kSolAny;
+  if (complement == (kSolIn | kSolConfused) && !_CommonEdge && !_Has4Edges) {
+    ZIMEdge* tangent = tangentSides == 1 ? _Record.firstEdge : tangentSides == 2 ? _Record.secondEdge : nullptr;
+    if (tangent)
+      solType = CheckIfComplementNeeded(_Config, _Vertex, tangent, _Face, _Util._RelimitingFace, ioDirection,
+                                        _Util._RelimitingBody);
   }
-  ioSupports.DropDeleted();
-  return !ioSupports.supports.empty();
+  return IsUndecided(solType) ? complement : solType;
+}
+
+bool ZIMRlmUtil::SupportUpdate::Keeps(ZIMTopRibSupport& ioSupport, int iOrientation,
+                                      const ZIMMathDirection& iDirection) {
+  if ((ioSupport.GetSolType() & kSolOut) && _Util._Parting && _Util._Parting->IsPartingFace(_Face)) return false;
+  if (_Has4Edges && !_Util._Parting && (ioSupport.GetSolType() & kSolConfused))
+    AddOtherSide(ioSupport, iOrientation, iDirection);
+  if (_Face == _LastFace && !KeepsOnLastFace(ioSupport)) return false;
+  return !IsFaceOutToAvoid(ioSupport);
+}
+
+void ZIMRlmUtil::SupportUpdate::AddOtherSide(ZIMTopRibSupport& ioSupport, int iOrientation,
+                                             const ZIMMathDirection& iDirection) {
+  auto copy = std::make_unique<ZIMTopRibSupport>(ioSupport);
+  if (!(ioSupport.GetSolType() & kSolOut)) {
+    ioSupport.SetSolType(kSolOut | kSolConfused);
+  } else {
+    copy->SetSolType(kSolIn | kSolConfused);
+  }
+  Add(std::move(copy), iOrientation, iDirection);
+  if (_Face == _LastFace) _Util._AreSupportsUpdated = true;
+}
+
+bool ZIMRlmUtil::SupportUpdate::KeepsOnLastFace(const ZIMTopRibSupport& iSupport) {
+  const bool isKept =
+      ((iSupport.GetSolType() & kSolIn) && _Util._Tool->CanBadFaceBeUsed()) ||
+      (HasLevel(ZIMQRXVersionLevel_Relim_FreeInit_PropagBeforeComplete, _Config) && _AreCandidatesCleared);
+  if (isKept) _Util._AreSupportsUpdated = true;
+  return isKept;
+}
+
+bool ZIMRlmUtil::SupportUpdate::IsFaceOutToAvoid(const ZIMTopRibSupport& iSupport) const {
+  const bool isOut = (iSupport.GetSolType() & kSolOut) != 0;
+  if (_FacesOutToAvoid.IsEmpty() || !isOut || (_IsFacesOutFlag && _Util._Tool->GetCurrentRibDepthLevel() <= 0))
+    return false;
+  auto* cell = ZIMCast<ZIMFace>(iSupport.HasSuppCell() ? iSupport.GetSuppCell() : nullptr);
+  return cell && _FacesOutToAvoid.Contains(cell);
+}
+
+bool ZIMRlmUtil::SupportUpdate::SwitchToLoopExtension(ZIMTopRibSupport& ioSupport, int iOrientation,
+                                                      const ZIMMathDirection& iDirection) {
+  ZIMEdgeCurve* curve = nullptr;
+  ZIMCrvLimits limits;
+  const ZIMCrvLimits* trackLimits = nullptr;
+  ZIM_RETURN_IF_NULL(_Util._Section, false);
+  if (auto* track = ZIMCast<ZIMEdge>(_Util._Section->GetTrack(1))) {
+    curve = track->GetCurve();
+    limits = track->GetLimits();
+    trackLimits = &limits;
+  }
+  ZIMListPtrZIMTopRibSupport switched;
+  _MacroTool.SwitchToLoopExtension(&ioSupport, switched, 3 - _Util._SkinIndex, SwitchCell(), curve, trackLimits);
+  if (switched.Size() > 1 && !HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config)) {
+    for (int other = 2; other <= switched.Size(); ++other) delete switched[other];
+    ZIMQRXnull();
+    return false;
+  }
+  for (int other = 2; other <= switched.Size(); ++other)
+    Add(std::unique_ptr<ZIMTopRibSupport>(switched[other]), -iOrientation, iDirection);
+  return true;
+}
+
+ZIMCell* ZIMRlmUtil::SupportUpdate::SwitchCell() const {
+  if (!HasLevel(ZIMQRXVersionLevel_RlmUtilSurfExtrapolationOnVertex, _Config,
+                "QRX_Versionning_RlmUtilSurfExtrapolationOnVertex"))
+    return _Record.firstEdge;
+  if (!_Record.firstEdge) return _Record.secondEdge;
+  if (!_Record.secondEdge) return _Record.firstEdge;
+  ZIMVertex* common = GetSharedVertex(_Record.firstEdge, _Record.secondEdge);
+  return common ? static_cast<ZIMCell*>(common) : _Record.firstEdge;
+}
+
+void ZIMRlmUtil::SupportUpdate::Add(std::unique_ptr<ZIMTopRibSupport> iSupport, int iOrientation,
+                                    const ZIMMathDirection& iFrom) {
+  _Added.supports.push_back(std::move(iSupport));
+  _Added.orientations.Append(iOrientation);
+  _Added.isForced.push_back(true);
+  _Added.directions.push_back(iFrom);
+}
+
+void ZIMRlmUtil::SupportUpdate::AppendAdded() {
+  for (std::size_t index = 0; index < _Added.supports.size(); ++index) {
+    _Supports.supports.push_back(std::move(_Added.supports[index]));
+    _Supports.orientations.Append(_Added.orientations[static_cast<int>(index) + 1]);
+    _Supports.isForced.push_back(_Added.isForced[index]);
+    _Supports.directions.push_back(_Added.directions[index]);
+  }
 }
