@@ -74,6 +74,121 @@ bool GetEdgeArc(ZIMEdge* iEdge, ZIMFace* iFace, PathArc& oArc, ZIMCrvParam& oAtS
   return true;
 }
 
+/// How many ends of the exit sections that still propagate have a link edge on one of the two faces.
+int CountExitContactsOnFaces(ZIMRlmMacroTool& iMacroTool, int iRlm, ZIMBody* iBody, ZIMFace* iFirst, ZIMFace* iSecond) {
+  int nbContacts = 0;
+  for (int exit = 1; exit <= iMacroTool.GetNbExitNuplet(); ++exit) {
+    ZIMTopRib* ribbon = nullptr;
+    ZIMTopRibNuplet* section = iMacroTool.GetExitNuplet(exit, &ribbon);
+    if (!section || !ribbon) continue;
+    for (const int direction : kBothEnds) {
+      if (!ribbon->HasToPropag(direction)) continue;
+      auto* link = ZIMCast<ZIMEdge>(section->GetSupContact(direction, iRlm).GetLinkCell());
+      if (!link) continue;
+      ZIMListPtrZIMFace faces;
+      TopologicalBasic::GetBnddFaces(link, iBody, faces);
+      if (faces.Contains(iFirst) || faces.Contains(iSecond)) ++nbContacts;
+    }
+  }
+  return nbContacts;
+}
+
+/// The sides with which the loop uses the edges of the path but the first, at their positions (from 1); false when
+/// the loop does not use one of them.
+bool GetOrientationsInLoop(const ZIMLoop& iLoop, const ZIMListPtrZIMEdge& iPath, std::vector<short>& oOrientations) {
+  oOrientations.assign(static_cast<std::size_t>(iPath.Size()) + 1, 0);
+  for (int arc = 2; arc <= iPath.Size(); ++arc) {
+    const std::optional<short> orientation = OrientationInLoop(iLoop, iPath[arc]);
+    if (!orientation) return false;
+    oOrientations[static_cast<std::size_t>(arc)] = *orientation;
+  }
+  return true;
+}
+
+/// The path's p-curves with the parameters at which the walk enters and leaves each.
+struct PathArcs {
+  std::vector<ZIMPCurve*> curves;
+  std::vector<ZIMCrvParam> starts;
+  std::vector<ZIMCrvParam> ends;
+};
+
+/// What the arcs of the closed path are cut from: the path, the sides of its edges in the loop, the ends of the
+/// section on the relimiting support and the face.
+struct PathFrame {
+  ZIMSoftwareConfiguration* config = nullptr;
+  const ZIMListPtrZIMEdge& path;
+  const std::vector<short>& orientations;
+  ZIMVertex* ownEnd = nullptr;
+  ZIMVertex* otherEnd = nullptr;
+  ZIMFace* face = nullptr;
+};
+
+/// The arc of a contact edge, the second or the last of the path: from the contact to the vertex that it shares with
+/// its neighbour in the path, or back. False when they share none or the contact is not on the edge.
+bool GetContactArc(const PathFrame& iFrame, int iArc, PathArc& ioPiece, const ZIMCrvParam& iAtStart,
+                   const ZIMCrvParam& iAtEnd) {
+  const int nbArcs = iFrame.path.Size();
+  ZIMEdge* edge = iFrame.path[iArc];
+  ZIMEdge* neighbour = iArc == 2 ? iFrame.path[3] : iFrame.path[nbArcs - 1];
+  ZIMVertex* shared = GetSharedVertex(edge, neighbour);
+  if (!shared) return false;
+  if (shared != edge->GetStartVertex() && shared != edge->GetEndVertex()) ThrowInternalError(kCodeImpossibleState);
+  const ZIMCrvParam atShared = shared == edge->GetStartVertex() ? iAtStart : iAtEnd;
+  ZIMCrvParam atContact;
+  if (!TopologicalBasic::GetGeometryOn(iFrame.config, iArc == 2 ? iFrame.ownEnd : iFrame.otherEnd, edge, iFrame.face,
+                                       atContact))
+    return false;
+  ioPiece.start = iArc == 2 ? atContact : atShared;
+  ioPiece.end = iArc == 2 ? atShared : atContact;
+  return true;
+}
+
+/// The arc of the path at iArc: the track from the other end to the own end, a contact edge, or a border edge walked
+/// with the other contact's side. False when its geometry is missing.
+bool GetPathArc(const PathFrame& iFrame, int iArc, PathArc& oPiece) {
+  ZIMEdge* edge = iFrame.path[iArc];
+  if (iArc == 1) {
+    ZIMCrvParam atStart;
+    oPiece.curve = TopologicalBasic::GetGeometryOn(iFrame.config, iFrame.otherEnd, edge, iFrame.face, atStart);
+    if (!oPiece.curve || !TopologicalBasic::GetGeometryOn(iFrame.config, iFrame.ownEnd, edge, iFrame.face, oPiece.end))
+      return false;
+    oPiece.start = atStart;
+    return true;
+  }
+  ZIMCrvParam atStart;
+  ZIMCrvParam atEnd;
+  if (!GetEdgeArc(edge, iFrame.face, oPiece, atStart, atEnd)) return false;
+  const int nbArcs = iFrame.path.Size();
+  if (iArc == 2 || iArc == nbArcs) return GetContactArc(iFrame, iArc, oPiece, atStart, atEnd);
+  const bool isAlongOther =
+      iFrame.orientations[static_cast<std::size_t>(iArc)] == iFrame.orientations[static_cast<std::size_t>(nbArcs)];
+  oPiece.start = isAlongOther ? atStart : atEnd;
+  oPiece.end = isAlongOther ? atEnd : atStart;
+  return true;
+}
+
+/// The arcs of the whole path, in its order; false when one is missing.
+bool MakePathArcs(const PathFrame& iFrame, PathArcs& oArcs) {
+  for (int arc = 1; arc <= iFrame.path.Size(); ++arc) {
+    PathArc piece;
+    if (!GetPathArc(iFrame, arc, piece)) return false;
+    oArcs.curves.push_back(piece.curve);
+    oArcs.starts.push_back(piece.start);
+    oArcs.ends.push_back(piece.end);
+  }
+  return true;
+}
+
+/// The orientation of the closed path of arcs; none when it cannot be computed.
+std::optional<short> OrientationOfPath(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                       const PathArcs& iArcs) {
+  std::unique_ptr<ZIMOrientationLoop> orientation =
+      ZIMCreateOrientationLoop(iFactory, iConfig, iArcs.curves, iArcs.starts, iArcs.ends);
+  if (!orientation) return std::nullopt;
+  orientation->Run();
+  return orientation->GetOrientation();
+}
+
 }  // namespace
 
 bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOtherCell, ZIMCell* iLink,
@@ -96,21 +211,7 @@ bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOthe
   if (!initialFace) return true;
 
   // Faces met by more than two exit contacts are left alone, and so, from then on, is a face with a bad path.
-  int nbContacts = 0;
-  for (int exit = 1; exit <= macroTool->GetNbExitNuplet(); ++exit) {
-    ZIMTopRib* ribbon = nullptr;
-    ZIMTopRibNuplet* section = macroTool->GetExitNuplet(exit, &ribbon);
-    if (!section || !ribbon) continue;
-    for (const int direction : kBothEnds) {
-      if (!ribbon->HasToPropag(direction)) continue;
-      auto* link = ZIMCast<ZIMEdge>(section->GetSupContact(direction, rlm).GetLinkCell());
-      if (!link) continue;
-      ZIMListPtrZIMFace faces;
-      TopologicalBasic::GetBnddFaces(link, body, faces);
-      if (faces.Contains(initialFace) || faces.Contains(iFace)) ++nbContacts;
-    }
-  }
-  if (nbContacts > 2) {
+  if (CountExitContactsOnFaces(*macroTool, rlm, body, initialFace, iFace) > 2) {
     macroTool->AddRlmFacWithMultiContacts(iFace);
     return true;
   }
@@ -134,62 +235,17 @@ bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOthe
   ZIM_RETURN_IF_NULL(path.Size() == border.Size() + 3, false);
   const int nbArcs = path.Size();
   if (nbArcs < 3) ThrowInternalError(kCodeImpossibleState);
-  std::vector<short> orientations(static_cast<std::size_t>(nbArcs) + 1, 0);
-  for (int arc = 2; arc <= nbArcs; ++arc) {
-    const std::optional<short> orientation = OrientationInLoop(*loop, path[arc]);
-    if (!orientation) return false;
-    orientations[static_cast<std::size_t>(arc)] = *orientation;
-  }
-  const short otherOrientation = orientations[static_cast<std::size_t>(nbArcs)];
+  std::vector<short> orientations;
+  if (!GetOrientationsInLoop(*loop, path, orientations)) return false;
 
   ZIMVertex* ownEnd = GetEndVertex(iSide, rlm);
   ZIMVertex* otherEnd = GetEndVertex(-iSide, rlm);
   ZIM_RETURN_IF_NULL(ownEnd && otherEnd, false);
-  std::vector<ZIMPCurve*> curves;
-  std::vector<ZIMCrvParam> starts;
-  std::vector<ZIMCrvParam> ends;
-  for (int arc = 1; arc <= nbArcs; ++arc) {
-    ZIMEdge* edge = path[arc];
-    PathArc piece;
-    if (arc == 1) {
-      ZIMCrvParam atStart;
-      piece.curve = TopologicalBasic::GetGeometryOn(config, otherEnd, edge, iFace, atStart);
-      if (!piece.curve || !TopologicalBasic::GetGeometryOn(config, ownEnd, edge, iFace, piece.end)) return false;
-      piece.start = atStart;
-    } else {
-      ZIMCrvParam atStart;
-      ZIMCrvParam atEnd;
-      if (!GetEdgeArc(edge, iFace, piece, atStart, atEnd)) return false;
-      if (arc == 2 || arc == nbArcs) {
-        ZIMEdge* neighbour = arc == 2 ? path[3] : path[nbArcs - 1];
-        ZIMVertex* shared = GetSharedVertex(edge, neighbour);
-        if (!shared) return false;
-        if (shared != edge->GetStartVertex() && shared != edge->GetEndVertex())
-          ThrowInternalError(kCodeImpossibleState);
-        const ZIMCrvParam atShared = shared == edge->GetStartVertex() ? atStart : atEnd;
-        ZIMCrvParam atContact;
-        if (!TopologicalBasic::GetGeometryOn(config, arc == 2 ? ownEnd : otherEnd, edge, iFace, atContact))
-          return false;
-        piece.start = arc == 2 ? atContact : atShared;
-        piece.end = arc == 2 ? atShared : atContact;
-      } else if (orientations[static_cast<std::size_t>(arc)] == otherOrientation) {
-        piece.start = atStart;
-        piece.end = atEnd;
-      } else {
-        piece.start = atEnd;
-        piece.end = atStart;
-      }
-    }
-    curves.push_back(piece.curve);
-    starts.push_back(piece.start);
-    ends.push_back(piece.end);
-  }
-  std::unique_ptr<ZIMOrientationLoop> orientation =
-      ZIMCreateOrientationLoop(body->GetFactory(), config, curves, starts, ends);
-  if (!orientation) return false;
-  orientation->Run();
-  const short loopOrientation = orientation->GetOrientation();
-  orientation.reset();
+  PathArcs arcs;
+  if (!MakePathArcs(PathFrame{config, path, orientations, ownEnd, otherEnd, iFace}, arcs)) return false;
+  const std::optional<short> pathOrientation = OrientationOfPath(body->GetFactory(), config, arcs);
+  if (!pathOrientation) return false;
+  const short loopOrientation = *pathOrientation;
 
   short initialOrientation = 2;
   initialFace->GetSurface(&initialOrientation);
