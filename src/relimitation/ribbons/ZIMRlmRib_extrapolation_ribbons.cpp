@@ -104,6 +104,129 @@ bool CheckSingleExtrapolation(ZIMSoftwareConfiguration* iConfig, ZIMRlmOutNuplet
   return iAnswer;
 }
 
+/// Both extrapolations reached the same place: neither ribbon is needed any more, when they end at one vertex or when
+/// the one recursive ribbon in progress is alone.
+void DropWhenDone(const FacingEnds& iEnds, ZIMRlmMacroTool* iMacroTool, ZIMSoftwareConfiguration* iConfig) {
+  const int rlm = iEnds.relimiting;
+  const bool isDone = iEnds.firstOut->QueryEdgeExtrapolationDone(iEnds.firstSide, rlm) ||
+                      iEnds.secondOut->QueryEdgeExtrapolationDone(iEnds.secondSide, rlm);
+  if (!isDone) return;
+  ZIMTopRib* inProgress = iEnds.secondRibbon ? iEnds.secondRibbon : iEnds.firstRibbon;
+  const bool isRecursive = inProgress->GetMacroTool() && inProgress->GetMacroTool()->GetCompletionDepth() >= 1;
+  const bool sameVertex = iEnds.firstOut->GetExtrapolationVertex(iEnds.firstSide) ==
+                          iEnds.secondOut->GetExtrapolationVertex(iEnds.secondSide);
+  const bool onlyOne = !iEnds.firstRibbon != !iEnds.secondRibbon;
+  if (sameVertex || (ZIMComplementairesFixed(iConfig) && isRecursive && onlyOne)) {
+    ZIMTopRib* first = DropExtrapolationEdgeRibbon(iEnds.first, iEnds.firstSide, rlm);
+    ZIMTopRib* second = DropExtrapolationEdgeRibbon(iEnds.second, iEnds.secondSide, rlm);
+    DeleteDropped(iMacroTool, first, second);
+  }
+}
+
+/// Two ribbons towards one vertex: the end that is complete keeps its own. Both or neither complete throws
+/// kCodeImpossibleState.
+void KeepCompleteEnd(const FacingEnds& iEnds) {
+  const int rlm = iEnds.relimiting;
+  const bool firstComplete = iEnds.first->IsComplete(iEnds.firstSide, rlm);
+  const bool secondComplete = iEnds.second->IsComplete(iEnds.secondSide, rlm);
+  if (firstComplete == secondComplete) ThrowInternalError(kCodeImpossibleState);
+  if (secondComplete)
+    DropAndDelete(iEnds.first, iEnds.firstSide, rlm);
+  else
+    DropAndDelete(iEnds.second, iEnds.secondSide, rlm);
+}
+
+/// Two out-sections meet: their extrapolation edge ribbons settle whether the connexion holds so far (ioAnswer), and
+/// whether the ribbon that stays is still to be examined (ioExamine).
+void SettleOutEnds(const FacingEnds& iEnds, ZIMRlmMacroTool* iMacroTool, ZIMSoftwareConfiguration* iConfig,
+                   bool& ioAnswer, bool& ioExamine) {
+  const int rlm = iEnds.relimiting;
+  const bool onSameCell = iEnds.first->GetSupp(rlm)->GetSuppCell() == iEnds.second->GetSupp(rlm)->GetSuppCell();
+  if (!iEnds.firstRibbon && !iEnds.secondRibbon) {
+    ioAnswer = false;
+  } else if (onSameCell) {
+    ioAnswer = false;
+    ioExamine = false;
+    DropWhenDone(iEnds, iMacroTool, iConfig);
+  } else if (!iEnds.firstRibbon || !iEnds.secondRibbon) {
+    ioAnswer =
+        iEnds.secondRibbon
+            ? CheckSingleExtrapolation(iConfig, iEnds.firstOut, iEnds.firstSide, iEnds.secondOut, rlm, ioAnswer)
+            : CheckSingleExtrapolation(iConfig, iEnds.secondOut, iEnds.secondSide, iEnds.firstOut, rlm, ioAnswer);
+    ioExamine = ioAnswer;
+  } else if (iEnds.firstRibbon == iEnds.secondRibbon) {
+    if (iEnds.firstRibEnd != iEnds.secondRibEnd) ThrowInternalError(kCodeImpossibleState);
+  } else if (iEnds.firstOut->GetExtrapolationVertex(iEnds.firstSide) !=
+             iEnds.secondOut->GetExtrapolationVertex(iEnds.secondSide)) {
+    ioAnswer = false;
+    ioExamine = false;
+  } else {
+    KeepCompleteEnd(iEnds);
+  }
+}
+
+/// The end that still carries an extrapolation edge ribbon, the first one when both do, with the ribbon and its end.
+struct CarryingEnd {
+  ZIMRlmNuplet* section = nullptr;
+  int side = 0;
+  ZIMTopRib* ribbon = nullptr;
+  int ribEnd = 0;
+};
+
+CarryingEnd CarryingEndOf(const FacingEnds& iEnds) {
+  CarryingEnd end;
+  end.section = iEnds.firstRibbon ? iEnds.first : iEnds.secondRibbon ? iEnds.second : nullptr;
+  end.side = iEnds.firstRibbon ? iEnds.firstSide : iEnds.secondSide;
+  end.ribbon = iEnds.firstRibbon ? iEnds.firstRibbon : iEnds.secondRibbon;
+  end.ribEnd = iEnds.firstRibbon ? iEnds.firstRibEnd : iEnds.secondRibEnd;
+  return end;
+}
+
+/// The ribbon that the carrying end keeps: when its far section ends where the contact leaves the face, after which
+/// both ends are complete; a ribbon that cannot end there is dropped. Null when none is kept.
+ZIMTopRib* KeepOrDropRibbon(const FacingEnds& iEnds) {
+  const int rlm = iEnds.relimiting;
+  const CarryingEnd end = CarryingEndOf(iEnds);
+  ZIMTopRibNuplet* far = end.section ? end.section->GetLastExtrapolationEdgeNuplet(end.side, rlm) : nullptr;
+  if (end.section && !far) ZIMQRXnull();
+  if (!far) return nullptr;
+  ZIMCell* farTrack = far->GetTrack(1);
+  const ZIMSupContact contact = end.section->GetSupContact(end.side, rlm);
+  if (!contact.GetLinkCell()) return contact.GetEndVertex() == far->GetEndVertex(end.ribEnd, 1) ? end.ribbon : nullptr;
+  ZIMTopRib& ribbon = *end.ribbon;
+  if ((ribbon.GetSize() == 1 &&
+       ribbon.GetNuplet(1)->GetEndVertex(kAtStart, 1) == ribbon.GetNuplet(1)->GetEndVertex(kAtEnd, 1)) ||
+      !end.section->QueryEdgeExtrapolationDone(end.side, rlm)) {
+    DropAndDelete(end.section, end.side, rlm);
+    return nullptr;
+  }
+  // The extrapolation ends where the contact leaves the face: the far section ends there too.
+  if (contact.GetLinkCell() == farTrack) {
+    far->SwapEndVertex(contact.GetEndVertex(), 1, end.ribEnd);
+    far->SwapEndVertex(contact.GetEndVertex(), 2, end.ribEnd);
+  }
+  iEnds.first->SetContactType(iEnds.firstSide, kContactNotComputed, rlm);
+  iEnds.second->SetContactType(iEnds.secondSide, kContactNotComputed, rlm);
+  if (iEnds.firstOut) iEnds.first->SetRelimState(iEnds.firstSide, rlm, State::kComplete);
+  if (iEnds.secondOut) iEnds.second->SetRelimState(iEnds.secondSide, rlm, State::kComplete);
+  return end.ribbon;
+}
+
+/// When the record's supports share the track of the kept ribbon's far section, every common cell becomes that track.
+void ShareKeptTrack(ZIMTopRibNupletConnexion& ioRecord, const FacingEnds& iEnds) {
+  const CarryingEnd end = CarryingEndOf(iEnds);
+  ZIMTopRibNuplet* keptFar = end.section->GetLastExtrapolationEdgeNuplet(end.side, iEnds.relimiting);
+  ZIMCell* track = keptFar ? keptFar->GetTrack(1) : nullptr;
+  bool isShared = false;
+  for (int slot = 0; slot < ioRecord.GetNbSupports() && track; ++slot)
+    if (const ZIMTopRibSuppConnexion* support = ioRecord.GetSupp(slot); support && support->GetCommonCell() == track)
+      isShared = true;
+  if (!isShared) return;
+  for (int slot = 0; slot < ioRecord.GetNbSupports(); ++slot)
+    if (ZIMTopRibSuppConnexion* support = ioRecord.GetSupp(slot); support && support->GetCommonCell())
+      support->SetCommonCell(track);
+}
+
 }  // namespace
 
 // ---- Two ends that meet
@@ -115,102 +238,15 @@ bool ZIMRlmRib::TestConnexionForExtrapolationRibbon(ZIMRlmNuplet*& ioFirst, int 
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   FacingEnds ends{ioFirst, iFirstSide, ioSecond, iSecondSide, macroTool->GetRelimitingSupport()};
-  const int rlm = ends.relimiting;
   ends.Read();
 
   bool answer = true;
   bool examine = true;
-  if (ends.firstOut && ends.secondOut) {
-    const bool onSameCell = ioFirst->GetSupp(rlm)->GetSuppCell() == ioSecond->GetSupp(rlm)->GetSuppCell();
-    if (!ends.firstRibbon && !ends.secondRibbon) {
-      answer = false;
-    } else if (onSameCell) {
-      answer = false;
-      examine = false;
-      const bool isDone = ends.firstOut->QueryEdgeExtrapolationDone(iFirstSide, rlm) ||
-                          ends.secondOut->QueryEdgeExtrapolationDone(iSecondSide, rlm);
-      if (isDone) {
-        // Both extrapolations reached the same place: neither ribbon is needed any more.
-        ZIMTopRib* inProgress = ends.secondRibbon ? ends.secondRibbon : ends.firstRibbon;
-        const bool isRecursive = inProgress->GetMacroTool() && inProgress->GetMacroTool()->GetCompletionDepth() >= 1;
-        const bool sameVertex =
-            ends.firstOut->GetExtrapolationVertex(iFirstSide) == ends.secondOut->GetExtrapolationVertex(iSecondSide);
-        const bool onlyOne = !ends.firstRibbon != !ends.secondRibbon;
-        if (sameVertex || (ZIMComplementairesFixed(config) && isRecursive && onlyOne)) {
-          ZIMTopRib* first = DropExtrapolationEdgeRibbon(ioFirst, iFirstSide, rlm);
-          ZIMTopRib* second = DropExtrapolationEdgeRibbon(ioSecond, iSecondSide, rlm);
-          DeleteDropped(macroTool, first, second);
-        }
-      }
-    } else if (!ends.firstRibbon || !ends.secondRibbon) {
-      answer = ends.secondRibbon
-                   ? CheckSingleExtrapolation(config, ends.firstOut, iFirstSide, ends.secondOut, rlm, answer)
-                   : CheckSingleExtrapolation(config, ends.secondOut, iSecondSide, ends.firstOut, rlm, answer);
-      examine = answer;
-    } else if (ends.firstRibbon == ends.secondRibbon) {
-      if (ends.firstRibEnd != ends.secondRibEnd) ThrowInternalError(kCodeImpossibleState);
-    } else if (ends.firstOut->GetExtrapolationVertex(iFirstSide) !=
-               ends.secondOut->GetExtrapolationVertex(iSecondSide)) {
-      answer = false;
-      examine = false;
-    } else {
-      // Two ribbons towards one vertex: the end that is complete keeps its own.
-      const bool firstComplete = ioFirst->IsComplete(iFirstSide, rlm);
-      const bool secondComplete = ioSecond->IsComplete(iSecondSide, rlm);
-      if (firstComplete == secondComplete) ThrowInternalError(kCodeImpossibleState);
-      if (secondComplete)
-        DropAndDelete(ioFirst, iFirstSide, rlm);
-      else
-        DropAndDelete(ioSecond, iSecondSide, rlm);
-    }
-  }
-
+  if (ends.firstOut && ends.secondOut) SettleOutEnds(ends, macroTool, config, answer, examine);
   if (examine) {
     ends.Read();
-    ZIMRlmNuplet* section = ends.firstRibbon ? ioFirst : ends.secondRibbon ? ioSecond : nullptr;
-    const int side = ends.firstRibbon ? iFirstSide : iSecondSide;
-    ZIMTopRib* ribbon = ends.firstRibbon ? ends.firstRibbon : ends.secondRibbon;
-    const int ribEnd = ends.firstRibbon ? ends.firstRibEnd : ends.secondRibEnd;
-    ZIMTopRib* kept = nullptr;
-    ZIMTopRibNuplet* far = section ? section->GetLastExtrapolationEdgeNuplet(side, rlm) : nullptr;
-    if (section && !far) ZIMQRXnull();
-    if (far) {
-      ZIMCell* farTrack = far->GetTrack(1);
-      const ZIMSupContact contact = section->GetSupContact(side, rlm);
-      if (!contact.GetLinkCell()) {
-        if (contact.GetEndVertex() == far->GetEndVertex(ribEnd, 1)) kept = ribbon;
-      } else if ((ribbon->GetSize() == 1 &&
-                  ribbon->GetNuplet(1)->GetEndVertex(kAtStart, 1) == ribbon->GetNuplet(1)->GetEndVertex(kAtEnd, 1)) ||
-                 !section->QueryEdgeExtrapolationDone(side, rlm)) {
-        DropAndDelete(section, side, rlm);
-      } else {
-        // The extrapolation ends where the contact leaves the face: the far section ends there too.
-        if (contact.GetLinkCell() == farTrack) {
-          far->SwapEndVertex(contact.GetEndVertex(), 1, ribEnd);
-          far->SwapEndVertex(contact.GetEndVertex(), 2, ribEnd);
-        }
-        ioFirst->SetContactType(iFirstSide, kContactNotComputed, rlm);
-        ioSecond->SetContactType(iSecondSide, kContactNotComputed, rlm);
-        if (ends.firstOut) ioFirst->SetRelimState(iFirstSide, rlm, State::kComplete);
-        if (ends.secondOut) ioSecond->SetRelimState(iSecondSide, rlm, State::kComplete);
-        kept = ribbon;
-      }
-    }
-
-    if (iRecord && kept) {
-      ZIMTopRibNuplet* keptFar = section->GetLastExtrapolationEdgeNuplet(side, rlm);
-      ZIMCell* track = keptFar ? keptFar->GetTrack(1) : nullptr;
-      bool isShared = false;
-      for (int slot = 0; slot < iRecord->GetNbSupports() && track; ++slot)
-        if (const ZIMTopRibSuppConnexion* support = iRecord->GetSupp(slot);
-            support && support->GetCommonCell() == track)
-          isShared = true;
-      if (isShared) {
-        for (int slot = 0; slot < iRecord->GetNbSupports(); ++slot)
-          if (ZIMTopRibSuppConnexion* support = iRecord->GetSupp(slot); support && support->GetCommonCell())
-            support->SetCommonCell(track);
-      }
-    }
+    ZIMTopRib* kept = KeepOrDropRibbon(ends);
+    if (iRecord && kept) ShareKeptTrack(*iRecord, ends);
     CleanKeptRibbon(kept);
   }
 
