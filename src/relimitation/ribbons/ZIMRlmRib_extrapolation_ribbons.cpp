@@ -308,6 +308,23 @@ bool IsFacesCheckNeeded(const ZIMListPtrZIMFace& iSkinFaces, ZIMFace* iOther) {
   return true;
 }
 
+/// Whether the track of the section is checked against the skin faces: when a support of the section is one of the
+/// end's own, only as the faces of its other support ask.
+bool ChecksFacesOf(ZIMTopRibNuplet& iSection, const ZIMTopRibSupport* iOwnFirst, const ZIMTopRibSupport* iOwnSecond,
+                   const ZIMListPtrZIMFace& iSkinFaces) {
+  const ZIMTopRibSupport* own = nullptr;
+  for (const ZIMTopRibSupport* candidate : {iOwnFirst, iOwnSecond}) {
+    if (candidate->IsEquivalentTo(iSection.GetSupp(1), true) || candidate->IsEquivalentTo(iSection.GetSupp(2), true)) {
+      own = candidate;
+      break;
+    }
+  }
+  if (!own) return true;
+  const int otherIndex = own->IsEquivalentTo(iSection.GetSupp(1), true) ? 2 : 1;
+  auto* other = ZIMCast<ZIMFace>(iSection.GetSupp(otherIndex)->GetSuppCell());
+  return other ? IsFacesCheckNeeded(iSkinFaces, other) : true;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::IsRecurExtrapRibbonAvailable(int iDir, int iSupport, ZIMRlmRib* iExtrRib, int iExtrDir, int iFrom,
@@ -340,22 +357,7 @@ bool ZIMRlmRib::IsRecurExtrapRibbonAvailable(int iDir, int iSupport, ZIMRlmRib* 
     if (!track) continue;
     ZIMVertex* from = section->GetEndVertex(-iExtrDir, iSupport);
     ZIMVertex* to = track == crossingLink ? crossing : section->GetEndVertex(iExtrDir, iSupport);
-    bool checksFaces = true;
-    if (checksConfusion) {
-      const ZIMTopRibSupport* own = nullptr;
-      for (const ZIMTopRibSupport* candidate : {ownFirst, ownSecond}) {
-        if (candidate->IsEquivalentTo(section->GetSupp(1), true) ||
-            candidate->IsEquivalentTo(section->GetSupp(2), true)) {
-          own = candidate;
-          break;
-        }
-      }
-      if (own) {
-        const int otherIndex = own->IsEquivalentTo(section->GetSupp(1), true) ? 2 : 1;
-        if (auto* other = ZIMCast<ZIMFace>(section->GetSupp(otherIndex)->GetSuppCell()))
-          checksFaces = IsFacesCheckNeeded(skinFaces, other);
-      }
-    }
+    const bool checksFaces = !checksConfusion || ChecksFacesOf(*section, ownFirst, ownSecond, skinFaces);
     isCrossing = IntersectEdgeWithListFaces(config, track, from, to, skinFaces, checksFaces);
   }
 
