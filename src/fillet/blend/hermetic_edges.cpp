@@ -307,6 +307,200 @@ ZIMEdgeCurve* ComputeHermeticIntersectionCurve(ZIMSoftwareConfiguration* iConfig
   }
 }
 
+namespace {
+
+/// The making of the hermetic edge between the transversal curves of two sections: the two sides, the curve that joins
+/// them with its end points, and what its ends tell the merge of vertices.
+class HermeticEdgeBuild {
+ public:
+  HermeticEdgeBuild(ZIMTopRib& iRib1, ZIMGeoFactory& iFactory, ZIMSoftwareConfiguration* iConfig,
+                    std::span<ZIMHermetizationInfoForMergeVertices, 2> oEnds)
+      : _Rib1(iRib1),
+        _Factory(iFactory),
+        _Config(iConfig),
+        _Resolution(ZIMGetTolerance(&iFactory).GetResolution()),
+        _SideTolerance(ZIMGetTolerance(&iFactory).GetResolution()),
+        _Ends(oEnds) {}
+
+  /// The section, face, surface and transversal curve of each side; false when one is missing.
+  bool ReadSides(const std::array<ZIMTopRib*, 2>& iRibs, const std::array<int, 2>& iIndices,
+                 const std::array<int, 2>& iSides, const std::array<std::array<int, 2>, 2>& iSupports);
+  /// What each end starts with: its supports, its link and the gap between the two curves there.
+  void StartEnds(int iSide1, const std::array<int, 2>& iSupports1, const std::array<int, 2>& iSupports2);
+  /// The intersection curve of the two surfaces between the transversal curves, unless it leaves the band between
+  /// them; false at a curve without p-curves or end points.
+  bool IntersectSurfaces();
+  /// The two curves already lie within tolerance of each other: one merged curve serves both faces. False when it
+  /// cannot be made.
+  bool MergeCurves();
+  bool HasCurve() const { return _Hermetic != nullptr; }
+  /// The edge on the hermetic curve, with a new vertex at each end; null when it cannot be made.
+  ZIMEdge* MakeEdge();
+
+ private:
+  /// Whether the hermetic curve ends outside the band between the two transversal curves; the ends learn whether they
+  /// lie on the curves.
+  bool EndsOutsideBand();
+  /// Nor may it pass farther from a transversal curve's middle than the two curves are from each other.
+  bool PassesTooFar() const;
+  void RemoveHermeticCurve();
+
+  ZIMTopRib& _Rib1;
+  ZIMGeoFactory& _Factory;
+  ZIMSoftwareConfiguration* _Config;
+  const double _Resolution;
+  const double _SideTolerance;
+  std::span<ZIMHermetizationInfoForMergeVertices, 2> _Ends;
+  std::array<Transversal, 2> _Sides;
+  ZIMPCurve* _Curve1 = nullptr;
+  ZIMPCurve* _Curve2 = nullptr;
+  /// The largest gap between the ends of the two transversal curves.
+  double _Gap = 0.;
+  ZIMEdgeCurve* _Hermetic = nullptr;
+  ZIMPointOnEdgeCurve* _Start = nullptr;
+  ZIMPointOnEdgeCurve* _Finish = nullptr;
+  ZIMPCurve* _OnFirst = nullptr;
+  ZIMPCurve* _OnSecond = nullptr;
+};
+
+bool HermeticEdgeBuild::ReadSides(const std::array<ZIMTopRib*, 2>& iRibs, const std::array<int, 2>& iIndices,
+                                  const std::array<int, 2>& iSides,
+                                  const std::array<std::array<int, 2>, 2>& iSupports) {
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    Transversal& side = _Sides[rank];
+    side.section = static_cast<ZIMBlendNuplet*>(iRibs[rank]->GetNuplet(iIndices[rank]));
+    const std::array<int, 2>& pair = iSupports[rank];
+    side.face = side.section->GetFace(pair[0], pair[1]);
+    if (!side.face) return false;
+    side.surface = side.face->GetSurface();
+    ZIM_RETURN_IF_NULL(side.surface, false);
+  }
+  for (ZIMHermetizationInfoForMergeVertices& end : _Ends) end = ZIMHermetizationInfoForMergeVertices{};
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    Transversal& side = _Sides[rank];
+    ZIMCurve* curve = nullptr;
+    side.section->ComputeTransEdge(iSides[rank], iSupports[rank], true, &curve, true);
+    side.curve = ZIMCast<ZIMPCurve>(curve);
+  }
+  ZIM_RETURN_IF_NULL(_Sides[0].curve && _Sides[1].curve, false);
+  _Curve1 = _Sides[0].curve;
+  _Curve2 = _Sides[1].curve;
+  return true;
+}
+
+void HermeticEdgeBuild::StartEnds(int iSide1, const std::array<int, 2>& iSupports1,
+                                  const std::array<int, 2>& iSupports2) {
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    ZIMHermetizationInfoForMergeVertices& end = _Ends[rank];
+    end._Support1 = iSupports1[rank];
+    end._Support2 = iSupports2[rank];
+    end._HasLinkCell = _Sides[0].section->GetLinkCell(iSide1, end._Support1) != nullptr;
+    end._OnFirstCurve = end._OnSecondCurve = true;
+    end._Gap = EndPoint(_Curve1, static_cast<int>(rank)).DistanceTo(EndPoint(_Curve2, static_cast<int>(rank)));
+    _Gap = std::max(_Gap, end._Gap);
+  }
+}
+
+bool HermeticEdgeBuild::IntersectSurfaces() {
+  _Hermetic = ComputeHermeticIntersectionCurve(_Config, &_Factory, _Sides[0].surface, _Sides[1].surface, _Curve1,
+                                               _Curve2, _Start, _Finish);
+  if (!_Hermetic) return true;
+  _OnFirst = _Hermetic->GetPCurve(_Sides[0].surface);
+  _OnSecond = _Hermetic->GetPCurve(_Sides[1].surface);
+  ZIM_RETURN_IF_NULL(_OnFirst && _OnSecond && _Start && _Finish, false);
+  if (EndsOutsideBand() || PassesTooFar()) RemoveHermeticCurve();
+  return true;
+}
+
+bool HermeticEdgeBuild::EndsOutsideBand() {
+  bool rejected = false;
+  const std::array<ZIMPointOnEdgeCurve*, 2> points{_Start, _Finish};
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    ZIMHermetizationInfoForMergeVertices& end = _Ends[rank];
+    const ZIMMathPoint onFirst = _OnFirst->EvalPoint(points[rank]->GetParam(_OnFirst));
+    const ZIMMathPoint onSecond = _OnSecond->EvalPoint(points[rank]->GetParam(_OnSecond));
+    end._Gap = onFirst.DistanceTo(onSecond);
+    const ZIMMathPoint first = EndPoint(_Curve1, static_cast<int>(rank));
+    const ZIMMathPoint second = EndPoint(_Curve2, static_cast<int>(rank));
+    const ZIMMathVector join = second - first;
+    const double length = join.Norm();
+    if (onFirst.DistanceTo(first) > 10. * _SideTolerance && Dot(onFirst - first, join) < -length * _SideTolerance)
+      rejected = true;
+    if (onSecond.DistanceTo(second) > 10. * _SideTolerance && Dot(onSecond - second, join) > length * _SideTolerance)
+      rejected = true;
+    if (onFirst.DistanceTo(first) > 10. * _Resolution && !rejected) end._OnFirstCurve = false;
+    if (onSecond.DistanceTo(second) > 10. * _Resolution && !rejected) end._OnSecondCurve = false;
+  }
+  return rejected;
+}
+
+bool HermeticEdgeBuild::PassesTooFar() const {
+  for (ZIMPCurve* curve : {_Curve1, _Curve2}) {
+    ZIMPCurve* other = curve == _Curve1 ? _Curve2 : _Curve1;
+    const ZIMMathPoint middle = MiddlePoint(curve);
+    const double toOther = std::max(DistanceToCurve(&_Factory, middle, other, nullptr), _Gap);
+    ZIMCrvParam foot;
+    // A middle that cannot be placed on the hermetic curve rejects it too.
+    if (DistanceToCurve(&_Factory, middle, _Hermetic, &foot) == std::numeric_limits<double>::infinity()) return true;
+    const double onFirst =
+        middle.DistanceTo(_OnFirst->EvalPoint(_Hermetic->GetEquivalentParam(foot, _Hermetic, _OnFirst)));
+    const double onSecond =
+        middle.DistanceTo(_OnSecond->EvalPoint(_Hermetic->GetEquivalentParam(foot, _Hermetic, _OnSecond)));
+    if (toOther < std::max(onFirst, onSecond)) return true;
+  }
+  return false;
+}
+
+void HermeticEdgeBuild::RemoveHermeticCurve() {
+  _Factory.Remove(_Start);
+  _Factory.Remove(_Finish);
+  _Factory.Remove(_Hermetic);
+  _Factory.Remove(_OnFirst);
+  _Factory.Remove(_OnSecond);
+  _Hermetic = nullptr;
+  _Start = _Finish = nullptr;
+}
+
+bool HermeticEdgeBuild::MergeCurves() {
+  const double middleGap = DistanceToCurve(&_Factory, MiddlePoint(_Curve1), _Curve2, nullptr);
+  const double tolerance =
+      HasLevel(ZIMQRXVersionLevel_Fillet_IgnoreSharpEdge_PLineBackUp, _Config, "ComputeHermeticTransversalEdge")
+          ? ZIMGetQRXInternalTol(&_Factory).GetJoinTolerance()
+          : 10. * _Resolution;
+  if (middleGap > tolerance || _Ends[0]._Gap > tolerance || _Ends[1]._Gap > tolerance) return true;
+  _Hermetic = _Factory.CreateSimCurve(std::vector<ZIMCurve*>{_Curve1, _Curve2});
+  ZIM_RETURN_IF_NULL(_Hermetic, false);
+  const ZIMCrvLimits limits = _Curve1->GetLimits();
+  _Start =
+      _Factory.CreatePointOnEdgeCurve(_Hermetic, _Hermetic->GetEquivalentParam(limits.GetLow(), _Curve1, _Hermetic));
+  _Finish =
+      _Factory.CreatePointOnEdgeCurve(_Hermetic, _Hermetic->GetEquivalentParam(limits.GetHigh(), _Curve1, _Hermetic));
+  return true;
+}
+
+ZIMEdge* HermeticEdgeBuild::MakeEdge() {
+  ZIMBody* body = _Rib1.GetCreationBody();
+  ZIMEdge* edge = body ? body->CreateEdge() : nullptr;
+  ZIM_RETURN_IF_NULL(edge && _Start && _Finish, nullptr);
+  const std::array<ZIMPointOnEdgeCurve*, 2> points{_Start, _Finish};
+  std::array<ZIMVertex*, 2> vertices{};
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    ZIMMacroPoint* macroPoint = _Factory.CreateMacroPoint();
+    ZIMVertex* vertex = body->CreateVertex(macroPoint);
+    ZIM_RETURN_IF_NULL(vertex && macroPoint, nullptr);
+    vertices[rank] = vertex;
+    _Ends[rank]._Vertex = vertex;
+  }
+  edge->SetCurve(_Hermetic, 1);
+  for (std::size_t rank = 0; rank < 2; ++rank) {
+    vertices[rank]->GetMacroPoint()->AddPoint(points[rank]);
+    edge->SetVertex(vertices[rank], rank == 0 ? kSideStart : kSideEnd, points[rank]);
+  }
+  return edge;
+}
+
+}  // namespace
+
 bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, const std::array<int, 2>& iSupports1,
                                     ZIMTopRib* iRib2, int iNuplet2, int iSide2, const std::array<int, 2>& iSupports2,
                                     bool iAllowMergedCurve, ZIMEdge*& oEdge,
@@ -318,136 +512,12 @@ bool ComputeHermeticTransversalEdge(ZIMTopRib* iRib1, int iNuplet1, int iSide1, 
   ZIM_RETURN_IF_NULL(factory && macroTool1 && macroTool2 && iRib1->HasIndex(iNuplet1) && iRib2->HasIndex(iNuplet2),
                      false);
   oEdge = nullptr;
-  ZIMSoftwareConfiguration* config = macroTool1->GetSoftwareConfiguration();
-  const double res = ZIMGetTolerance(factory).GetResolution();
-  const double tolSide = ZIMGetTolerance(factory).GetResolution();
-
-  std::array<Transversal, 2> sides;
-  const std::array<ZIMTopRib*, 2> ribs{iRib1, iRib2};
-  const std::array<int, 2> indices{iNuplet1, iNuplet2};
-  const std::array<int, 2> sideOf{iSide1, iSide2};
-  const std::array<std::array<int, 2>, 2> supports{iSupports1, iSupports2};
-  for (int k = 0; k < 2; ++k) {
-    Transversal& side = sides[static_cast<std::size_t>(k)];
-    side.section = static_cast<ZIMBlendNuplet*>(
-        ribs[static_cast<std::size_t>(k)]->GetNuplet(indices[static_cast<std::size_t>(k)]));
-    const std::array<int, 2>& pair = supports[static_cast<std::size_t>(k)];
-    side.face = side.section->GetFace(pair[0], pair[1]);
-    if (!side.face) return false;
-    side.surface = side.face->GetSurface();
-    ZIM_RETURN_IF_NULL(side.surface, false);
-  }
-  for (ZIMHermetizationInfoForMergeVertices& end : oEnds) end = ZIMHermetizationInfoForMergeVertices{};
-  for (int k = 0; k < 2; ++k) {
-    Transversal& side = sides[static_cast<std::size_t>(k)];
-    ZIMCurve* curve = nullptr;
-    side.section->ComputeTransEdge(sideOf[static_cast<std::size_t>(k)], supports[static_cast<std::size_t>(k)], true,
-                                   &curve, true);
-    side.curve = ZIMCast<ZIMPCurve>(curve);
-  }
-  ZIM_RETURN_IF_NULL(sides[0].curve && sides[1].curve, false);
-  ZIMPCurve* c1 = sides[0].curve;
-  ZIMPCurve* c2 = sides[1].curve;
-
-  double gap0 = 0.;
-  for (int k = 0; k < 2; ++k) {
-    ZIMHermetizationInfoForMergeVertices& end = oEnds[static_cast<std::size_t>(k)];
-    end._Support1 = iSupports1[static_cast<std::size_t>(k)];
-    end._Support2 = iSupports2[static_cast<std::size_t>(k)];
-    end._HasLinkCell = sides[0].section->GetLinkCell(iSide1, end._Support1) != nullptr;
-    end._OnFirstCurve = end._OnSecondCurve = true;
-    end._Gap = EndPoint(c1, k).DistanceTo(EndPoint(c2, k));
-    gap0 = std::max(gap0, end._Gap);
-  }
-
-  ZIMPointOnEdgeCurve* start = nullptr;
-  ZIMPointOnEdgeCurve* finish = nullptr;
-  ZIMEdgeCurve* hermetic =
-      ComputeHermeticIntersectionCurve(config, factory, sides[0].surface, sides[1].surface, c1, c2, start, finish);
-  bool rejected = false;
-  ZIMPCurve* pc1 = nullptr;
-  ZIMPCurve* pc2 = nullptr;
-  if (hermetic) {
-    pc1 = hermetic->GetPCurve(sides[0].surface);
-    pc2 = hermetic->GetPCurve(sides[1].surface);
-    ZIM_RETURN_IF_NULL(pc1 && pc2 && start && finish, false);
-    const std::array<ZIMPointOnEdgeCurve*, 2> ends{start, finish};
-    for (int k = 0; k < 2; ++k) {
-      ZIMHermetizationInfoForMergeVertices& end = oEnds[static_cast<std::size_t>(k)];
-      const ZIMMathPoint x = pc1->EvalPoint(ends[static_cast<std::size_t>(k)]->GetParam(pc1));
-      const ZIMMathPoint y = pc2->EvalPoint(ends[static_cast<std::size_t>(k)]->GetParam(pc2));
-      end._Gap = x.DistanceTo(y);
-      // The hermetic curve must end in the band between the two transversal curves.
-      const ZIMMathPoint a = EndPoint(c1, k);
-      const ZIMMathPoint b = EndPoint(c2, k);
-      const ZIMMathVector join = b - a;
-      const double length = join.Norm();
-      if (x.DistanceTo(a) > 10. * tolSide && Dot(x - a, join) < -length * tolSide) rejected = true;
-      if (y.DistanceTo(b) > 10. * tolSide && Dot(y - b, join) > length * tolSide) rejected = true;
-      if (x.DistanceTo(a) > 10. * res && !rejected) end._OnFirstCurve = false;
-      if (y.DistanceTo(b) > 10. * res && !rejected) end._OnSecondCurve = false;
-    }
-    // Nor may it pass farther from a transversal curve's middle than the two curves are from each other.
-    for (int k = 0; k < 2 && !rejected; ++k) {
-      ZIMPCurve* curve = k == 0 ? c1 : c2;
-      ZIMPCurve* other = k == 0 ? c2 : c1;
-      const ZIMMathPoint middle = MiddlePoint(curve);
-      const double toOther = std::max(DistanceToCurve(factory, middle, other, nullptr), gap0);
-      ZIMCrvParam foot;
-      if (DistanceToCurve(factory, middle, hermetic, &foot) == std::numeric_limits<double>::infinity()) {
-        rejected = true;  // the middle cannot be placed on the curve
-        break;
-      }
-      const double onFirst = middle.DistanceTo(pc1->EvalPoint(hermetic->GetEquivalentParam(foot, hermetic, pc1)));
-      const double onSecond = middle.DistanceTo(pc2->EvalPoint(hermetic->GetEquivalentParam(foot, hermetic, pc2)));
-      if (toOther < std::max(onFirst, onSecond)) rejected = true;
-    }
-    if (rejected) {
-      factory->Remove(start);
-      factory->Remove(finish);
-      factory->Remove(hermetic);
-      factory->Remove(pc1);
-      factory->Remove(pc2);
-      hermetic = nullptr;
-      start = finish = nullptr;
-    }
-  }
-
-  if (iAllowMergedCurve && !hermetic) {
-    // The two curves already lie within tolerance of each other: one merged curve serves both faces.
-    const double middleGap = DistanceToCurve(factory, MiddlePoint(c1), c2, nullptr);
-    const double tolerance =
-        HasLevel(ZIMQRXVersionLevel_Fillet_IgnoreSharpEdge_PLineBackUp, config, "ComputeHermeticTransversalEdge")
-            ? ZIMGetQRXInternalTol(factory).GetJoinTolerance()
-            : 10. * res;
-    if (middleGap <= tolerance && oEnds[0]._Gap <= tolerance && oEnds[1]._Gap <= tolerance) {
-      hermetic = factory->CreateSimCurve(std::vector<ZIMCurve*>{c1, c2});
-      ZIM_RETURN_IF_NULL(hermetic, false);
-      const ZIMCrvLimits limits = c1->GetLimits();
-      start = factory->CreatePointOnEdgeCurve(hermetic, hermetic->GetEquivalentParam(limits.GetLow(), c1, hermetic));
-      finish = factory->CreatePointOnEdgeCurve(hermetic, hermetic->GetEquivalentParam(limits.GetHigh(), c1, hermetic));
-    }
-  }
-  if (!hermetic) return false;
-
-  ZIMBody* body = iRib1->GetCreationBody();
-  ZIMEdge* edge = body ? body->CreateEdge() : nullptr;
-  ZIM_RETURN_IF_NULL(edge && start && finish, false);
-  const std::array<ZIMPointOnEdgeCurve*, 2> points{start, finish};
-  std::array<ZIMVertex*, 2> vertices{};
-  for (int k = 0; k < 2; ++k) {
-    ZIMMacroPoint* macroPoint = factory->CreateMacroPoint();
-    ZIMVertex* vertex = body->CreateVertex(macroPoint);
-    ZIM_RETURN_IF_NULL(vertex && macroPoint, false);
-    vertices[static_cast<std::size_t>(k)] = vertex;
-    oEnds[static_cast<std::size_t>(k)]._Vertex = vertex;
-  }
-  edge->SetCurve(hermetic, 1);
-  for (int k = 0; k < 2; ++k) {
-    vertices[static_cast<std::size_t>(k)]->GetMacroPoint()->AddPoint(points[static_cast<std::size_t>(k)]);
-    edge->SetVertex(vertices[static_cast<std::size_t>(k)], k == 0 ? kSideStart : kSideEnd,
-                    points[static_cast<std::size_t>(k)]);
-  }
-  oEdge = edge;
-  return true;
+  HermeticEdgeBuild build(*iRib1, *factory, macroTool1->GetSoftwareConfiguration(), oEnds);
+  if (!build.ReadSides({iRib1, iRib2}, {iNuplet1, iNuplet2}, {iSide1, iSide2}, {iSupports1, iSupports2})) return false;
+  build.StartEnds(iSide1, iSupports1, iSupports2);
+  if (!build.IntersectSurfaces()) return false;
+  if (iAllowMergedCurve && !build.HasCurve() && !build.MergeCurves()) return false;
+  if (!build.HasCurve()) return false;
+  oEdge = build.MakeEdge();
+  return oEdge != nullptr;
 }
