@@ -183,55 +183,71 @@ bool ZIMVertexOnFaceIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore,
     if (nonExtrapolable.Locate(iVertex)) return false;
   }
 
-  // The edges that meet there between two other faces of the shell.
-  bool isSmooth = _Switches.innerEdgesSmooth;
-  bool hasNoInnerEdge = _Switches.noStopWithoutInnerEdge;
-  bool isOnFreeBorder = false;
-  ZIMListPtrZIMEdge innerEdges;
-  if (_Switches.innerEdgesSmooth || _Switches.noStopWithoutInnerEdge) {
-    ZIMListPtrZIMCell bounded;
-    TopologicalBasic::GetBnddCells(iVertex, _Body, bounded);
-    for (ZIMCell* cell : bounded) {
-      auto* edge = ZIMCast<ZIMEdge>(cell);
-      if (!edge) ThrowInternalError(kCodeImpossibleState);
-      if (edge == iBefore || edge == iAfter) continue;
-      ZIMFace* faces[2] = {nullptr, nullptr};
-      const int nbFaces = GetShellFaces(edge, _Shell, _Body, faces);
-      if (nbFaces >= 2 && faces[0] != _Face && faces[1] != _Face) {
-        innerEdges.Append(edge);
-        ZIMTopSharpness sharpness;
-        if (_Switches.innerEdgesSmooth &&
-            GetGlobalSharpness(_Config, edge, faces[0], faces[1], sharpness, nullptr, _Shell) == kSharp)
-          isSmooth = false;
-        if (_Switches.noStopWithoutInnerEdge) hasNoInnerEdge = false;
-      } else if (nbFaces == 1) {
-        isOnFreeBorder = true;
-      }
+  InnerEdges inner = FindInnerEdges(iVertex, iBefore, iAfter);
+  if (inner.isOnFreeBorder) KeepEdgesOfSurroundingFaces(iVertex, iBefore, iAfter, inner.edges);
+  bool stops = StopsByCorner(iVertex, iBefore, iAfter, inner);
+  if (stops && _Switches.onlyBeforeSmoothEdge) stops = LeavesBySmoothEdge(iAfter);
+  if (stops && _MacroTool && inner.edges.Size() == 1 && CrossesCoveredFaces(iBefore, iAfter, inner.edges.First()))
+    stops = false;
+  if (_MacroTool && _MacroTool->DoSearchExtrapolationVertexOnRCF() && _MacroTool->GetCompletionDepth() < 2) {
+    const bool endsBorderEdge = EndsListedBorderEdge(iVertex);
+    stops = stops && endsBorderEdge;
+  }
+  if (stops || !_MacroTool || !_MacroTool->GetFreeBorderCompletion()) return stops;
+  return EndsOnCompletedFreeBorder(iVertex, oStatus);
+}
+
+ZIMVertexOnFaceIterator::InnerEdges ZIMVertexOnFaceIterator::FindInnerEdges(ZIMVertex* iVertex, ZIMEdge* iBefore,
+                                                                            ZIMEdge* iAfter) const {
+  InnerEdges inner;
+  inner.isSmooth = _Switches.innerEdgesSmooth;
+  inner.hasNone = _Switches.noStopWithoutInnerEdge;
+  if (!_Switches.innerEdgesSmooth && !_Switches.noStopWithoutInnerEdge) return inner;
+  ZIMListPtrZIMCell bounded;
+  TopologicalBasic::GetBnddCells(iVertex, _Body, bounded);
+  for (ZIMCell* cell : bounded) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) ThrowInternalError(kCodeImpossibleState);
+    if (edge == iBefore || edge == iAfter) continue;
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    const int nbFaces = GetShellFaces(edge, _Shell, _Body, faces);
+    if (nbFaces >= 2 && faces[0] != _Face && faces[1] != _Face) {
+      inner.edges.Append(edge);
+      ZIMTopSharpness sharpness;
+      if (_Switches.innerEdgesSmooth &&
+          GetGlobalSharpness(_Config, edge, faces[0], faces[1], sharpness, nullptr, _Shell) == kSharp)
+        inner.isSmooth = false;
+      if (_Switches.noStopWithoutInnerEdge) inner.hasNone = false;
+    } else if (nbFaces == 1) {
+      inner.isOnFreeBorder = true;
     }
   }
+  return inner;
+}
 
-  // On a free border, only the edges between the faces round the vertex count.
-  if (isOnFreeBorder) {
-    ZIMRlmFacesData surrounding;
-    try {
-      GetSurroundingFaces(_Config, _Body, _Shell, iVertex, _Face, iBefore, _Face, iAfter, surrounding);
-    } catch (const ZIMError&) {
-      surrounding.clear();
-    }
-    const auto isSurrounding = [&](ZIMFace* iFace) {
-      for (const ZIMRlmFaceData& record : surrounding)
-        if (record.face == iFace) return true;
-      return false;
-    };
-    for (int position = innerEdges.Size(); position >= 1; --position) {
-      ZIMFace* faces[2] = {nullptr, nullptr};
-      GetShellFaces(innerEdges[position], _Shell, _Body, faces);
-      if (!isSurrounding(faces[0]) && !isSurrounding(faces[1])) innerEdges.RemovePosition(position);
-    }
+void ZIMVertexOnFaceIterator::KeepEdgesOfSurroundingFaces(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter,
+                                                          ZIMListPtrZIMEdge& ioEdges) const {
+  ZIMRlmFacesData surrounding;
+  try {
+    GetSurroundingFaces(_Config, _Body, _Shell, iVertex, _Face, iBefore, _Face, iAfter, surrounding);
+  } catch (const ZIMError&) {
+    surrounding.clear();
   }
-  const int nbInner = innerEdges.Size();
+  const auto isSurrounding = [&](ZIMFace* iFace) {
+    for (const ZIMRlmFaceData& record : surrounding)
+      if (record.face == iFace) return true;
+    return false;
+  };
+  for (int position = ioEdges.Size(); position >= 1; --position) {
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    GetShellFaces(ioEdges[position], _Shell, _Body, faces);
+    if (!isSurrounding(faces[0]) && !isSurrounding(faces[1])) ioEdges.RemovePosition(position);
+  }
+}
 
-  // With one inner edge, the corner of the face decides.
+bool ZIMVertexOnFaceIterator::StopsByCorner(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter,
+                                            const InnerEdges& iInner) const {
+  const int nbInner = iInner.edges.Size();
   bool stopsOnConcave = _Switches.concaveCorner;
   bool stopsOnConvex = _Switches.convexCorner;
   if (nbInner == 1 && (_Switches.concaveCorner || _Switches.convexCorner)) {
@@ -239,39 +255,33 @@ bool ZIMVertexOnFaceIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore,
     if (convexity == -1) stopsOnConcave = false;
     if (convexity == 1) stopsOnConvex = false;
     if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, _Config, "ZIMVertexOnFaceIterator::StopOnVertex") && _MacroTool &&
-        _Switches.convexCorner && convexity == 0 && IsEndOfFilletChain(iVertex, innerEdges.First(), iBefore, iAfter))
+        _Switches.convexCorner && convexity == 0 && IsEndOfFilletChain(iVertex, iInner.edges.First(), iBefore, iAfter))
       stopsOnConvex = false;
   }
+  if (iInner.hasNone) return false;
+  if (iInner.isSmooth) return nbInner >= 2;
+  return (!stopsOnConcave && !stopsOnConvex) || nbInner >= 2;
+}
 
-  bool stops = false;
-  if (hasNoInnerEdge)
-    stops = false;
-  else if (isSmooth)
-    stops = nbInner >= 2;
-  else
-    stops = (!stopsOnConcave && !stopsOnConvex) || nbInner >= 2;
+bool ZIMVertexOnFaceIterator::LeavesBySmoothEdge(ZIMEdge* iAfter) const {
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopSharpness sharpness;
+  return GetShellFaces(iAfter, _Shell, _Body, faces) >= 2 &&
+         GetGlobalSharpness(_Config, iAfter, faces[0], faces[1], sharpness, nullptr, _Shell) != kSharp;
+}
 
-  if (stops && _Switches.onlyBeforeSmoothEdge) {
-    ZIMFace* faces[2] = {nullptr, nullptr};
-    ZIMTopSharpness sharpness;
-    stops = GetShellFaces(iAfter, _Shell, _Body, faces) >= 2 &&
-            GetGlobalSharpness(_Config, iAfter, faces[0], faces[1], sharpness, nullptr, _Shell) != kSharp;
-  }
-  if (stops && _MacroTool && nbInner == 1 && CrossesCoveredFaces(iBefore, iAfter, innerEdges.First())) stops = false;
+bool ZIMVertexOnFaceIterator::EndsListedBorderEdge(ZIMVertex* iVertex) const {
+  ZIMListPtrZIMEdge borderEdges;
+  _MacroTool->GetListOfBorderEdges(borderEdges);
+  // An empty list asks nothing.
+  if (borderEdges.IsEmpty()) return true;
+  bool isOnBorderEdge = false;
+  for (ZIMEdge* edge : borderEdges)
+    isOnBorderEdge = isOnBorderEdge || edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex;
+  return isOnBorderEdge;
+}
 
-  if (_MacroTool && _MacroTool->DoSearchExtrapolationVertexOnRCF() && _MacroTool->GetCompletionDepth() < 2) {
-    ZIMListPtrZIMEdge borderEdges;
-    _MacroTool->GetListOfBorderEdges(borderEdges);
-    if (!borderEdges.IsEmpty()) {
-      bool isOnBorderEdge = false;
-      for (ZIMEdge* edge : borderEdges)
-        isOnBorderEdge = isOnBorderEdge || edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex;
-      stops = stops && isOnBorderEdge;
-    }
-  }
-  if (stops || !_MacroTool || !_MacroTool->GetFreeBorderCompletion()) return stops;
-
-  // A free border that the macro tool completes ends the walk too.
+bool ZIMVertexOnFaceIterator::EndsOnCompletedFreeBorder(ZIMVertex* iVertex, int* oStatus) {
   if (_MacroTool->IsBorderVertex(iVertex)) {
     if (oStatus) *oStatus = kStatusFreeBorder;
     return true;

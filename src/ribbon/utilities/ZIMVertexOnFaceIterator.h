@@ -64,6 +64,31 @@ class ZIMVertexOnFaceIterator : public ZIMQRXVirtual {
   virtual bool StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMCell* iContactCell,
                             const ZIMCrvParam* iContactParam, bool* oAbort, int* oStatus);
 
+  // The steps of StopOnVertex.
+  /// The edges that meet at a vertex between two other faces of the shell, as far as the switches ask for them.
+  struct InnerEdges {
+    ZIMListPtrZIMEdge edges;
+    /// None of them is sharp, when the switches ask for that.
+    bool isSmooth = false;
+    /// There is none, when the switches ask for that.
+    bool hasNone = false;
+    /// An edge there bounds one face of the shell only.
+    bool isOnFreeBorder = false;
+  };
+  InnerEdges FindInnerEdges(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter) const;
+  /// On a free border, only the edges between the faces round the vertex count.
+  void KeepEdgesOfSurroundingFaces(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter,
+                                   ZIMListPtrZIMEdge& ioEdges) const;
+  /// The stop that the inner edges and, with one of them, the corner of the face decide.
+  bool StopsByCorner(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, const InnerEdges& iInner) const;
+  /// Whether the border edge that leaves the vertex is a smooth edge between two faces of the shell.
+  bool LeavesBySmoothEdge(ZIMEdge* iAfter) const;
+  /// Where the macro tool searches its extrapolation vertex on the border edges it lists: whether the vertex ends one.
+  bool EndsListedBorderEdge(ZIMVertex* iVertex) const;
+  /// A free border that the macro tool completes ends the walk: the vertex is one of its border vertices, or becomes
+  /// one when an edge of the shell round it bounds one face only.
+  bool EndsOnCompletedFreeBorder(ZIMVertex* iVertex, int* oStatus);
+
   /// The sharp edge of a fillet chain that ends at the vertex, seen as the single inner edge of a flat corner.
   bool IsEndOfFilletChain(ZIMVertex* iVertex, ZIMEdge* iInner, ZIMEdge* iBefore, ZIMEdge* iAfter) const;
   /// Whether the faces beyond the two border edges are distinct covered faces, met as sharply as across the inner edge.
