@@ -9,8 +9,10 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
+#include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
 
 namespace {
 
@@ -133,4 +135,24 @@ int IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig) {
   return ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_MultiFacesNotchesLevel1, iConfig, "IsMultiFaceNotchActivated")
              ? 1
              : 0;
+}
+
+ZIMCell* GetDefaultLink(ZIMTopRibSupport& iSupport) {
+  ZIMCell* cell = iSupport.GetSuppCell();
+  if (auto* face = ZIMCast<ZIMFace>(cell)) {
+    ZIMDomain* loop = face->GetNbDomains() > 0 ? face->GetDomain(1) : nullptr;
+    return loop && loop->GetNbCells() > 0 ? loop->GetCell(1) : nullptr;
+  }
+  if (auto* edge = ZIMCast<ZIMEdge>(cell)) return edge->GetStartVertex();
+  return nullptr;
+}
+
+bool TakeNoFurtherSupport(ZIMTopRibSupport* iMoved, ZIMListPtrZIMTopRibSupport& ioMade) {
+  int nbFurther = 0;
+  for (ZIMTopRibSupport* support : ioMade) {
+    if (support == iMoved) continue;
+    ++nbFurther;
+    delete support;
+  }
+  return nbFurther == 0;
 }

@@ -29,3 +29,10 @@ bool HasConnexIn(const ZIMListPtrZIMTopRibNuplet& iSections);
 /// once per process, turns them on at every level with 1 or 2 and is then the answer (2 also lets the export pull its
 /// end back to a notch without a stopping face); otherwise the level gives 1.
 int IsMultiFaceNotchActivated(const ZIMSoftwareConfiguration* iConfig);
+
+/// The cell through which a support leaves its face when nothing better is known: the first cell of the first loop of
+/// a face, the start vertex of an edge; null for any other cell.
+ZIMCell* GetDefaultLink(ZIMTopRibSupport& iSupport);
+
+/// Deletes the supports that a switch onto a loop extension made beyond the one it moved. False when there were any.
+bool TakeNoFurtherSupport(ZIMTopRibSupport* iMoved, ZIMListPtrZIMTopRibSupport& ioMade);

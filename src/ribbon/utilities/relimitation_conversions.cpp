@@ -22,6 +22,7 @@
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/nuplet_supports.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -37,28 +38,6 @@ void DeleteWithMacroTool(ZIMTopRib* iRibbon) {
   ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
   delete iRibbon;
   delete macroTool;
-}
-
-/// The cell through which a support leaves its face when nothing better is known.
-ZIMCell* GetDefaultLink(ZIMTopRibSupport& iSupport) {
-  ZIMCell* cell = iSupport.GetSuppCell();
-  if (auto* face = ZIMCast<ZIMFace>(cell)) {
-    ZIMDomain* loop = face->GetNbDomains() > 0 ? face->GetDomain(1) : nullptr;
-    return loop && loop->GetNbCells() > 0 ? loop->GetCell(1) : nullptr;
-  }
-  if (auto* edge = ZIMCast<ZIMEdge>(cell)) return edge->GetStartVertex();
-  return nullptr;
-}
-
-/// Deletes the supports that a switch made beyond the one it moved; false when there were any.
-bool TakeNoFurtherSupport(ZIMTopRibSupport* iMoved, ZIMListPtrZIMTopRibSupport& ioMade) {
-  int nbFurther = 0;
-  for (ZIMTopRibSupport* support : ioMade) {
-    if (support == iMoved) continue;
-    ++nbFurther;
-    delete support;
-  }
-  return nbFurther == 0;
 }
 
 using State = ZIMTopRibNuplet::StateOfNuplet;
