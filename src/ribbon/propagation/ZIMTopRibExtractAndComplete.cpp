@@ -12,6 +12,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/nuplet_supports.h"
 #include "ribbon/utilities/vertex_utilities.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
@@ -23,6 +24,37 @@ namespace {
 /// The skin to relimit of the temporary family: the relimiting face rides on support 1.
 constexpr int kSkinToRelimit = 2;
 constexpr short kInFirst = 1;
+
+/// Each support of the pair that is out of its face, and not yet on a complementary one, moves onto the face's loop
+/// extension and is in there; the others change orientation. False, reported, when a face continues onto several
+/// complementary faces, which gives no single answer.
+bool SwitchOutSupportsIn(ZIMRlmMacroTool& ioMacroTool, std::unique_ptr<ZIMTopRibSupport> (&ioSupports)[2],
+                         bool (&oIsSwitched)[2]) {
+  for (int slot = 0; slot < 2; ++slot) {
+    ZIMTopRibSupport* candidate = ioSupports[slot].get();
+    if (!(candidate->GetSolType() & kSolOut) || candidate->GetOldSuppCell()) {
+      candidate->SwitchOrientation();
+      continue;
+    }
+    ZIMListPtrZIMTopRibSupport further;
+    ioMacroTool.SwitchToLoopExtension(candidate, further, slot + 1, GetDefaultLink(*candidate), nullptr, nullptr);
+    ZIM_RETURN_IF_NULL(TakeNoFurtherSupport(candidate, further), false);
+    candidate->SetSolType(kSolIn);
+    oIsSwitched[slot] = true;
+  }
+  return true;
+}
+
+/// The section's track is cut on the complementary face of each support that moved onto one. True when one did.
+bool SwitchCuttings(ZIMTopRibNuplet& ioSection, const bool (&iIsSwitched)[2]) {
+  bool isSectionSwitched = false;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!iIsSwitched[slot] || !ioSection.GetSupp(slot + 1)->GetOldSuppCell()) continue;
+    ioSection.SwitchCuttingOnSupport(slot + 1, nullptr, nullptr);
+    isSectionSwitched = true;
+  }
+  return isSectionSwitched;
+}
 
 }  // namespace
 
@@ -158,33 +190,7 @@ bool ZIMTopRibExtractAndComplete::CreateAndAddOutNuplets(ZIMTopRib* iRibbon, int
     macroTool->GetTool(pair);
 
     bool isSwitched[2] = {false, false};
-    for (int slot = 0; slot < 2; ++slot) {
-      ZIMTopRibSupport* candidate = supports[slot].get();
-      if (!(candidate->GetSolType() & kSolOut) || candidate->GetOldSuppCell()) {
-        candidate->SwitchOrientation();
-        continue;
-      }
-      ZIMCell* cell = candidate->GetSuppCell();
-      ZIMCell* link = nullptr;
-      if (auto* face = ZIMCast<ZIMFace>(cell)) {
-        ZIMDomain* loop = face->GetNbDomains() > 0 ? face->GetDomain(1) : nullptr;
-        link = loop && loop->GetNbCells() > 0 ? loop->GetCell(1) : nullptr;
-      } else if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
-        link = edge->GetStartVertex();
-      }
-      ZIMListPtrZIMTopRibSupport further;
-      macroTool->SwitchToLoopExtension(candidate, further, slot + 1, link, nullptr, nullptr);
-      int nbFurther = 0;
-      for (ZIMTopRibSupport* extra : further) {
-        if (extra == candidate) continue;
-        ++nbFurther;
-        delete extra;
-      }
-      // A face that continues onto several complementary faces gives no single answer.
-      ZIM_RETURN_IF_NULL(nbFurther == 0, false);
-      candidate->SetSolType(kSolIn);
-      isSwitched[slot] = true;
-    }
+    if (!SwitchOutSupportsIn(*macroTool, supports, isSwitched)) return false;
 
     ZIMTopRibTool* tool = macroTool->GetTool(pair);
     ZIMTopRibNuplet* section = tool ? tool->CreateNuplet(pair) : nullptr;
@@ -213,13 +219,7 @@ bool ZIMTopRibExtractAndComplete::CreateAndAddOutNuplets(ZIMTopRib* iRibbon, int
       if (ZIMCell* cell = FindExtrapolationContactCell(iRibbon, kForward, iLast, iSupport))
         section->SetExtrapolationContactCell(kAtEnd, kRelimitingSupport, cell, false, nullptr, false);
 
-    bool isSectionSwitched = false;
-    for (int slot = 0; slot < 2; ++slot) {
-      if (!isSwitched[slot] || !section->GetSupp(slot + 1)->GetOldSuppCell()) continue;
-      section->SwitchCuttingOnSupport(slot + 1, nullptr, nullptr);
-      isSectionSwitched = true;
-    }
-    if (isSectionSwitched) made.Append(held.release());
+    if (SwitchCuttings(*section, isSwitched)) made.Append(held.release());
   }
 
   ioRelimitation->SetList(made, 1, 1, kForward);
