@@ -69,6 +69,34 @@ int UnlinkEnd(int iMode, bool iIsStartSide) {
   return iMode == kBothDirections ? kBackward : (iMode == kForward ? 0 : iMode);
 }
 
+/// The run of the edge at that position: it and the following edges of the same curve.
+ZIMListPtrZIMEdge RunFrom(const ZIMListPtrZIMEdge& iEdges, int iPosition) {
+  ZIMListPtrZIMEdge run;
+  run.Append(iEdges[iPosition]);
+  for (int next = iPosition + 1; next <= iEdges.Size() && iEdges[next]->GetCurve() == iEdges[iPosition]->GetCurve();
+       ++next)
+    run.Append(iEdges[next]);
+  return run;
+}
+
+/// Links both sides of the run's geometry to their neighbours, and answers the extrapolation mode of its raw limits:
+/// both directions, but for the linked sides. iNeighbourOf(isStartSide, edge) gives the neighbour of a side, from the
+/// run's edge on that side.
+template <class NeighbourOf>
+int LinkRunSides(ZIMIntRibGeoNuplet& iGeometry, const ZIMListPtrZIMEdge& iRun, int iIndex,
+                 ZIMIntRibNuplet::ZIMSimpleLinks& ioLinks, const ZIMListPtrZIMTopRibGeoNuplet& iGeometries,
+                 NeighbourOf iNeighbourOf) {
+  int mode = kBothDirections;
+  for (const bool isStartSide : {true, false}) {
+    ZIMEdge* edge = isStartSide ? iRun.First() : iRun.Last();
+    std::size_t slot = isStartSide ? kStartSlot : kEndSlot;
+    if (iGeometry.GetRelativeOrientation(edge) == -1) slot = 1 - slot;
+    const bool isLinked = LinkSide(iIndex, slot, ioLinks, iGeometries, [&] { return iNeighbourOf(isStartSide, edge); });
+    if (isLinked) mode = UnlinkEnd(mode, isStartSide);
+  }
+  return mode;
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::ComputeSimpleNuplets(int iDirection, ZIMListPtrZIMEdge iEdges, ZIMArrayOfNupletsLists& ioLists) {
@@ -146,22 +174,10 @@ void ZIMIntRibNuplet::ComputeSimpleGeoNuplet2(int /*iDirection*/, ZIMListPtrZIME
   for (int position = 1; position <= ioEdges.Size(); ++position) {
     auto* geometry = static_cast<ZIMIntRibGeoNuplet*>(oGeoNuplets[position]);
     if (!geometry) continue;
-    ZIMListPtrZIMEdge run;
-    run.Append(ioEdges[position]);
-    for (int next = position + 1; next <= ioEdges.Size() && ioEdges[next]->GetCurve() == ioEdges[position]->GetCurve();
-         ++next)
-      run.Append(ioEdges[next]);
-
-    int mode = kBothDirections;
-    const int index = position - 1;
-    for (const bool isStartSide : {true, false}) {
-      ZIMEdge* edge = isStartSide ? run.First() : run.Last();
-      std::size_t slot = isStartSide ? kStartSlot : kEndSlot;
-      if (geometry->GetRelativeOrientation(edge) == -1) slot = 1 - slot;
-      const bool isLinked = LinkSide(index, slot, oLinks, oGeoNuplets,
-                                     [&] { return neighbourOf(edge, isStartSide ? kBackward : kForward); });
-      if (isLinked) mode = UnlinkEnd(mode, isStartSide);
-    }
+    ZIMListPtrZIMEdge run = RunFrom(ioEdges, position);
+    const int mode = LinkRunSides(
+        *geometry, run, position - 1, oLinks, oGeoNuplets,
+        [&](bool iIsStartSide, ZIMEdge* iEdge) { return neighbourOf(iEdge, iIsStartSide ? kBackward : kForward); });
     ZIMCrvParam start, end;
     GetRawLimits(run, geometry, start, end, mode);
     geometry->SetEndParam(kAtStart, start);
@@ -191,12 +207,7 @@ void ZIMIntRibNuplet::ComputeSimpleGeoNuplet1(int /*iDirection*/, ZIMListPtrZIME
     auto* geometry = static_cast<ZIMIntRibGeoNuplet*>(oGeoNuplets[position]);
     if (!geometry) continue;
     ZIMEdge* edgeOfGeometry = ioEdges[position];
-    ZIMListPtrZIMEdge run;
-    run.Append(edgeOfGeometry);
-    // The run goes on along the following edges of the same curve.
-    for (int next = position + 1; next <= ioEdges.Size() && ioEdges[next]->GetCurve() == edgeOfGeometry->GetCurve();
-         ++next)
-      run.Append(ioEdges[next]);
+    ZIMListPtrZIMEdge run = RunFrom(ioEdges, position);
 
     // The neighbour of a side is the first later edge that has the vertex of that side of the geometry's edge.
     const auto neighbourAt = [&](ZIMVertex* iVertex) {
@@ -206,16 +217,9 @@ void ZIMIntRibNuplet::ComputeSimpleGeoNuplet1(int /*iDirection*/, ZIMListPtrZIME
       }
       return 0;
     };
-    int mode = kBothDirections;
-    const int index = position - 1;
-    for (const bool isStartSide : {true, false}) {
-      ZIMEdge* edge = isStartSide ? run.First() : run.Last();
-      std::size_t slot = isStartSide ? kStartSlot : kEndSlot;
-      if (geometry->GetRelativeOrientation(edge) == -1) slot = 1 - slot;
-      ZIMVertex* vertex = isStartSide ? edgeOfGeometry->GetStartVertex() : edgeOfGeometry->GetEndVertex();
-      const bool isLinked = LinkSide(index, slot, oLinks, oGeoNuplets, [&] { return neighbourAt(vertex); });
-      if (isLinked) mode = UnlinkEnd(mode, isStartSide);
-    }
+    const int mode = LinkRunSides(*geometry, run, position - 1, oLinks, oGeoNuplets, [&](bool iIsStartSide, ZIMEdge*) {
+      return neighbourAt(iIsStartSide ? edgeOfGeometry->GetStartVertex() : edgeOfGeometry->GetEndVertex());
+    });
     ZIMCrvParam start, end;
     GetRawLimits(run, geometry, start, end, mode);
     geometry->SetEndParam(kAtStart, start);
