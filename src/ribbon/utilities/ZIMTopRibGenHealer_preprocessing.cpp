@@ -1,6 +1,7 @@
 // What the generic healer does to special results before it heals them: long chamfer faces, and drafts on both sides.
 
 #include <cmath>
+#include <utility>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -80,8 +81,36 @@ bool SplitTrackNearScar(ZIMSoftwareConfiguration* iConfig, const ZIMTopologicalO
   if (!reports.IsEmpty())
     ioJournal.Report(ZIMQRXJournal::kSubdivision, {track}, ZIMListPtrZIMGeometry(pieces), ZIMQRXJournalInfo(1));
   ioTracks.RemovePosition(1);
-  for (int p = pieces.Size(); p >= 1; --p) ioTracks.InsertAt(1, pieces[p]);
+  for (int position = pieces.Size(); position >= 1; --position) ioTracks.InsertAt(1, pieces[position]);
   return true;
+}
+
+/// What the split of the track edges near a scar needs beyond the tracks.
+struct ScarSplit {
+  ZIMSoftwareConfiguration* config;
+  const ZIMTopologicalOperator& topOperator;
+  ZIMQRXJournalList& journal;
+  double resolution;
+  double lengthTolerance;
+
+  /// The first track edge of each side gets a vertex near the scar, so that the healing bends only their end. The
+  /// lists are the caller's copies.
+  bool SplitBothSides(ZIMListPtrZIMEdge iBackward, ZIMVertex* iFirst, ZIMListPtrZIMEdge iForward, ZIMVertex* iSecond,
+                      double iWidth) const {
+    std::pair<ZIMListPtrZIMEdge, ZIMVertex*> runs[] = {{std::move(iBackward), iFirst}, {std::move(iForward), iSecond}};
+    for (auto& [tracks, vertex] : runs)
+      if (!tracks.IsEmpty() &&
+          !SplitTrackNearScar(config, topOperator, journal, tracks, vertex, iWidth, resolution, lengthTolerance))
+        return false;
+    return true;
+  }
+};
+
+/// A face with one track edge on each side of the scar is short when its span in u is within kLongFaceRatio widths.
+bool IsShortFace(ZIMFace* iFace, bool iHasOneTrackEachSide, double iWidth) {
+  if (!iHasOneTrackEachSide) return false;
+  const ZIMSurLimits* limits = iFace->GetLimits();
+  return limits && kLongFaceRatio * iWidth >= limits->GetHighU() - limits->GetLowU();
 }
 
 }  // namespace
@@ -94,17 +123,17 @@ bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces
 
   ZIMQRXJournalList* journal = _Data->GetJournal();
   if (!journal) ThrowRibbonInternalError();
-  const double resolution = _Factory->GetResolution();
-  const double lengthTolerance = ZIMGetTolerance(_Factory).GetResolution();
   const ZIMTopologicalOperator topOperator(_Factory, ZIMTopData(config, nullptr), _BodyToHeal);
+  const ScarSplit split{config, topOperator, *journal, _Factory->GetResolution(),
+                        ZIMGetTolerance(_Factory).GetResolution()};
 
   bool isChamfer = false;
-  for (int k = 1; k <= _G1ScarEdges.Size(); ++k) {
-    for (const int position : {2 * k, 2 * k - 1}) {
-      ZIMEdge* scar = _G1ScarEdges[k];
+  for (int scarIndex = 1; scarIndex <= _G1ScarEdges.Size(); ++scarIndex) {
+    for (const int position : {2 * scarIndex, 2 * scarIndex - 1}) {
+      ZIMEdge* scar = _G1ScarEdges[scarIndex];
       ZIMFace* face = position <= _SharpEdgeFaces.Size() ? _SharpEdgeFaces[position] : nullptr;
       ZIM_RETURN_IF_NULL(scar && face && face->GetSurface(), false);
-      if (k == 1 && position == 2) {
+      if (scarIndex == 1 && position == 2) {
         ZIMSurface* surface = _SharpEdgeFaces.Size() >= 2 ? _SharpEdgeFaces[2]->GetSurface() : nullptr;
         isChamfer = surface && surface->IsATypeOf(kChamferSurfaceType);
       }
@@ -114,20 +143,10 @@ bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces
       ZIMVertex* first = scar->GetStartVertex();
       ZIMVertex* second = scar->GetEndVertex();
       if (sides->scarOrientation == -1) std::swap(first, second);
-
-      bool isShort = false;
-      if (sides->forward.Size() == 1 && sides->backward.Size() == 1) {
-        const ZIMSurLimits* limits = face->GetLimits();
-        isShort = limits && kLongFaceRatio * sides->width >= limits->GetHighU() - limits->GetLowU();
-      }
+      const bool isShort = IsShortFace(face, sides->forward.Size() == 1 && sides->backward.Size() == 1, sides->width);
 
       if (isChamfer && !isShort) {
-        // The track edges get a vertex near the scar, so that the healing bends only their end.
-        std::pair<ZIMListPtrZIMEdge, ZIMVertex*> runs[] = {{sides->backward, first}, {sides->forward, second}};
-        for (auto& [tracks, vertex] : runs)
-          if (!tracks.IsEmpty() && !SplitTrackNearScar(config, topOperator, *journal, tracks, vertex, sides->width,
-                                                       resolution, lengthTolerance))
-            return false;
+        if (!split.SplitBothSides(sides->backward, first, sides->forward, second, sides->width)) return false;
       } else if (!isChamfer && !_IsDraftBothSides) {
         for (ZIMEdge* edge : sides->backward) _EdgesToKeepSharp.AppendIfAbsent(edge);
         for (ZIMEdge* edge : sides->forward) _EdgesToKeepSharp.AppendIfAbsent(edge);
