@@ -37,6 +37,47 @@ void RemoveMarks(ZIMGeometry* ioObject) {
   for (ZIMTopRibHealerAttr* mark : GetMarks(ioObject)) ioObject->RemoveAttribute(mark);
 }
 
+/// The images, in the healed shell, of the body's marked faces, each with the number of one of its marks; the marks
+/// are removed. False, reported, for a null face.
+bool GatherMarkedImages(ZIMBody* iBody, ZIMQRXJournalList& iJournal, ZIMBody* iBodyToHeal, ZIMShell* iShellToHeal,
+                        ZIMListPtrZIMFace& oImages, ZIMRawCollint& oNumbers) {
+  ZIMListPtrZIMCell faces;
+  if (iBody) iBody->GetAllCells(kFaceDimension, faces);
+  for (ZIMCell* face : faces) {
+    ZIM_RETURN_IF_NULL(face, false);
+    const std::vector<ZIMTopRibHealerAttr*> marks = GetMarks(face);
+    if (marks.empty()) continue;
+    ZIMListPtrZIMGeometry lasts;
+    iJournal.FindLasts(face, lasts, ZIMQRXJournalRequest::kImages);
+    for (ZIMGeometry* last : lasts) {
+      auto* image = ZIMCast<ZIMFace>(last);
+      if (!image || ZIMTopTools::GetShell(image, iBodyToHeal) != iShellToHeal) continue;
+      for (const ZIMTopRibHealerAttr* mark : marks) {
+        if (mark->GetNumber() < 1) continue;
+        oImages.Append(image);
+        oNumbers.Append(mark->GetNumber());
+      }
+    }
+    RemoveMarks(face);
+  }
+  return true;
+}
+
+/// Two images left through the same edge: the edges between them stay as they are.
+void FreezeEdgesBetweenSameNumbers(const ZIMListPtrZIMFace& iImages, const ZIMRawCollint& iNumbers,
+                                   ZIMListPtrZIMEdge& ioFrozen) {
+  for (int first = 1; first <= iImages.Size(); ++first) {
+    for (int second = first + 1; second <= iImages.Size(); ++second) {
+      if (iNumbers[first] != iNumbers[second] || iNumbers[first] <= 0) continue;
+      ZIMListPtrZIMCell shared;
+      TopologicalBasic::GetCommonBorderCells(iImages[first], iImages[second], 1, shared);
+      if (shared.IsEmpty() || !ZIMCast<ZIMEdge>(shared.First())) continue;
+      for (ZIMCell* cell : shared)
+        if (auto* edge = ZIMCast<ZIMEdge>(cell)) ioFrozen.AppendIfAbsent(edge);
+    }
+  }
+}
+
 }  // namespace
 
 const ZIMQRXAttrId& ZIMTopRibHealerAttr::ClassId() {
@@ -132,38 +173,9 @@ bool ZIMTopRibHealer::FindFrozenEdges() {
     // The images of the marked faces, each with the tag of the edge through which a section left it.
     ZIMListPtrZIMFace images;
     ZIMRawCollint numbers;
-    ZIMListPtrZIMCell faces;
-    if (body) body->GetAllCells(kFaceDimension, faces);
-    for (ZIMCell* face : faces) {
-      ZIM_RETURN_IF_NULL(face, false);
-      const std::vector<ZIMTopRibHealerAttr*> marks = GetMarks(face);
-      if (marks.empty()) continue;
-      ZIMListPtrZIMGeometry lasts;
-      journal->FindLasts(face, lasts, ZIMQRXJournalRequest::kImages);
-      for (ZIMGeometry* last : lasts) {
-        auto* image = ZIMCast<ZIMFace>(last);
-        if (!image || ZIMTopTools::GetShell(image, _BodyToHeal) != _ShellToHeal) continue;
-        for (const ZIMTopRibHealerAttr* mark : marks) {
-          if (mark->GetNumber() < 1) continue;
-          images.Append(image);
-          numbers.Append(mark->GetNumber());
-        }
-      }
-      RemoveMarks(face);
-    }
-
-    // Two images left through the same edge: the edge between them stays as it is.
+    if (!GatherMarkedImages(body, *journal, _BodyToHeal, _ShellToHeal, images, numbers)) return false;
     if (images.Size() < 2 || numbers.Size() != images.Size()) continue;
-    for (int i = 1; i <= images.Size(); ++i) {
-      for (int j = i + 1; j <= images.Size(); ++j) {
-        if (numbers[i] != numbers[j] || numbers[i] <= 0) continue;
-        ZIMListPtrZIMCell shared;
-        TopologicalBasic::GetCommonBorderCells(images[i], images[j], 1, shared);
-        if (shared.IsEmpty() || !ZIMCast<ZIMEdge>(shared.First())) continue;
-        for (ZIMCell* cell : shared)
-          if (auto* edge = ZIMCast<ZIMEdge>(cell)) _FrozenEdges.AppendIfAbsent(edge);
-      }
-    }
+    FreezeEdgesBetweenSameNumbers(images, numbers, _FrozenEdges);
   }
   return !_FrozenEdges.IsEmpty();
 }
