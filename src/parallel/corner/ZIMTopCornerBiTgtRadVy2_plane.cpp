@@ -205,12 +205,9 @@ std::optional<bool> IsNextToCurvedFace(ZIMCell* iEnd, const ZIMBody* iSupport) {
 
 void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short iOrientation1, short iOrientation2,
                                                    ZIMCornerPairLists& ioLists, bool& oUseShell) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMGeoFactory* working = GetWorkingFactory();
   const int type = _SupportTypes[iCell1][iCell2];
   ZIMPlane* plane = _Planes[type - 1];
   const short planeOrientation = _PlaneOrientations[type - 1];
-  const std::array<ZIMBody*, 2> inputs{_Curve1, _Curve2};
   const std::array<short, 2> orientations{iOrientation1, iOrientation2};
   unsigned char& indicator = _PairIndicators[(iOrientation1 + 1) / 2][(iOrientation2 + 1) / 2];
 
@@ -219,44 +216,51 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
     std::array<ZIMListPtrZIMCell, 2> laid;
     FindCorrespondingLaidCells(_Curve1->GetDomain(1)->GetCell(iCell1 + 1), _LayDownJournal.get(), laid[0]);
     FindCorrespondingLaidCells(_Curve2->GetDomain(1)->GetCell(iCell2 + 1), _LayDownJournal.get(), laid[1]);
-    for (ZIMCell* laid1 : laid[0]) {
-      for (ZIMCell* laid2 : laid[1]) {
-        const std::array<ZIMCell*, 2> cells{laid1, laid2};
-        std::array<ZIMGeometry*, 2> geometries{};
-        CoupleOnPlane couple;
-        for (int k = 0; k < 2; ++k) {
-          short onGeometry = kNoOrientation;
-          GetGeometryOnPlane(cells[k], plane, geometries[k], couple.limits[k], onGeometry);
-          const short inInput = OrientationIn(cells[k], _LaidInputs[k], inputs[k]);
-          couple.sides[k] = static_cast<short>(orientations[k] * inInput * onGeometry * planeOrientation);
-        }
-        ZIMVY_NQRX::Save("Inputs_ComputeCornerOnPlane", _Support, laid1, laid2);
-        if (!geometries[0] || !geometries[1]) continue;
-        for (int k = 0; k < 2; ++k) {
-          if (geometries[k]->IsATypeOf(kPCurveType)) couple.curves[k] = static_cast<ZIMPCurve*>(geometries[k]);
-          if (geometries[k]->IsATypeOf(kPointOnSurfaceType))
-            couple.point = static_cast<ZIMPointOnSurface*>(geometries[k]);
-        }
-
-        const std::unique_ptr<ZIMPlanarCorner> corner =
-            CreatePlanarCorner(working, config, couple, _Radius, _CircleMode == ZIMCircleMode::kComplete);
-        if (!corner) continue;
-        corner->Run();
-        if (corner->HasInfiniteSolutions()) indicator = 1;
-
-        const int count = corner->GetNbOfSolutions();
-        for (int solution = 0; solution < count; ++solution) {
-          corner->Next();
-          const std::array<ZIMPoint*, 2> tangencies = TangencyPointsOf(*corner, couple, _InputDimension);
-          if (ZIMPCircle* circle = corner->GetCircle())
-            SaveCircleOnPlane(circle, tangencies, planeOrientation, iCell1, iCell2, ioLists, oUseShell);
-        }
-      }
-    }
+    for (ZIMCell* laid1 : laid[0])
+      for (ZIMCell* laid2 : laid[1])
+        ComputeCornerOfLaidCells({laid1, laid2}, plane, planeOrientation, orientations, iCell1, iCell2, indicator,
+                                 ioLists, oUseShell);
   } catch (const ZIMError& error) {
     heldError = error;
   }
   if (heldError) heldError->Raise();
+}
+
+void ZIMTopCornerBiTgtRadVy2::ComputeCornerOfLaidCells(const std::array<ZIMCell*, 2>& iCells, ZIMPlane* iPlane,
+                                                       short iPlaneOrientation,
+                                                       const std::array<short, 2>& iOrientations, int iCell1,
+                                                       int iCell2, unsigned char& ioIndicator,
+                                                       ZIMCornerPairLists& ioLists, bool& oUseShell) {
+  const std::array<ZIMBody*, 2> inputs{_Curve1, _Curve2};
+  std::array<ZIMGeometry*, 2> geometries{};
+  CoupleOnPlane couple;
+  for (int input = 0; input < 2; ++input) {
+    short onGeometry = kNoOrientation;
+    GetGeometryOnPlane(iCells[input], iPlane, geometries[input], couple.limits[input], onGeometry);
+    const short inInput = OrientationIn(iCells[input], _LaidInputs[input], inputs[input]);
+    couple.sides[input] = static_cast<short>(iOrientations[input] * inInput * onGeometry * iPlaneOrientation);
+  }
+  ZIMVY_NQRX::Save("Inputs_ComputeCornerOnPlane", _Support, iCells[0], iCells[1]);
+  if (!geometries[0] || !geometries[1]) return;
+  for (int input = 0; input < 2; ++input) {
+    if (geometries[input]->IsATypeOf(kPCurveType)) couple.curves[input] = static_cast<ZIMPCurve*>(geometries[input]);
+    if (geometries[input]->IsATypeOf(kPointOnSurfaceType))
+      couple.point = static_cast<ZIMPointOnSurface*>(geometries[input]);
+  }
+
+  const std::unique_ptr<ZIMPlanarCorner> corner = CreatePlanarCorner(
+      GetWorkingFactory(), GetSoftwareConfiguration(), couple, _Radius, _CircleMode == ZIMCircleMode::kComplete);
+  if (!corner) return;
+  corner->Run();
+  if (corner->HasInfiniteSolutions()) ioIndicator = 1;
+
+  const int count = corner->GetNbOfSolutions();
+  for (int solution = 0; solution < count; ++solution) {
+    corner->Next();
+    const std::array<ZIMPoint*, 2> tangencies = TangencyPointsOf(*corner, couple, _InputDimension);
+    if (ZIMPCircle* circle = corner->GetCircle())
+      SaveCircleOnPlane(circle, tangencies, iPlaneOrientation, iCell1, iCell2, ioLists, oUseShell);
+  }
 }
 
 void ZIMTopCornerBiTgtRadVy2::SaveCircleOnPlane(ZIMPCircle* iCircle, const std::array<ZIMPoint*, 2>& iTangencies,
