@@ -70,29 +70,36 @@ std::vector<ZIMVertex*> VerticesInOrder(const ZIMDomain* iDomain) {
   return vertices;
 }
 
-/// Whether the pieces of the lay-down join into one chain along the curve: each inner vertex of the curve where two
-/// piece ends meet joins two pieces, and at most two ends are free. Answers the number of chains left, or 0 when the
-/// pieces cannot make chains of the curve.
-int CountChains(const ZIMDomain* iCurve, const ZIMBody* iLaid, double iResolution) {
-  const std::vector<ZIMVertex*> vertices = VerticesInOrder(iCurve);
-  std::vector<int> counts(vertices.size(), 0);
+/// For each vertex of the curve, the number of ends of the lay-down's pieces on it: an end counts on the first vertex
+/// within the resolution of it.
+std::vector<int> CountPieceEnds(const std::vector<ZIMVertex*>& iVertices, const ZIMBody* iLaid, double iResolution) {
+  std::vector<int> counts(iVertices.size(), 0);
+  const auto countAt = [&](const ZIMMathPoint& iPoint) {
+    for (std::size_t vertex = 0; vertex < iVertices.size(); ++vertex) {
+      if (iVertices[vertex] && iVertices[vertex]->GetMathPoint().DistanceTo(iPoint) < iResolution) {
+        ++counts[vertex];
+        return;
+      }
+    }
+  };
   for (int index = 1; index <= iLaid->GetNbDomains(); ++index) {
     const auto* wire = dynamic_cast<const ZIMWire*>(iLaid->GetDomain(index));
     if (!wire) continue;
     ZIMVertex* start = nullptr;
     ZIMVertex* end = nullptr;
     wire->GetExtremities(start, end);
-    for (const ZIMVertex* extremity : {start, end}) {
-      if (!extremity) continue;
-      const ZIMMathPoint point = extremity->GetMathPoint();
-      for (std::size_t vertex = 0; vertex < vertices.size(); ++vertex) {
-        if (vertices[vertex] && vertices[vertex]->GetMathPoint().DistanceTo(point) < iResolution) {
-          ++counts[vertex];
-          break;
-        }
-      }
-    }
+    for (const ZIMVertex* extremity : {start, end})
+      if (extremity) countAt(extremity->GetMathPoint());
   }
+  return counts;
+}
+
+/// Whether the pieces of the lay-down join into one chain along the curve: each inner vertex of the curve where two
+/// piece ends meet joins two pieces, and at most two ends are free. Answers the number of chains left, or 0 when the
+/// pieces cannot make chains of the curve.
+int CountChains(const ZIMDomain* iCurve, const ZIMBody* iLaid, double iResolution) {
+  const std::vector<ZIMVertex*> vertices = VerticesInOrder(iCurve);
+  const std::vector<int> counts = CountPieceEnds(vertices, iLaid, iResolution);
 
   int chains = iLaid->GetNbDomains();
   int freeEnds = 0;
