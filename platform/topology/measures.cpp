@@ -66,6 +66,9 @@ class FaceIntegrator {
  private:
   void ChooseStrips(const ZIMSurLimits& iBox, bool iIsPlanar);
   double EvalPrimitive(Density iDensity, const ZIMSurParam& iPlace) const;
+  /// Adds the form's integral along the trim, then along the straight segment from its end to the start of the next.
+  void AddAlongTrim(Density iDensity, const ZIMTrimCurve& iTrim, const ZIMTrimCurve& iNext, double iAbsolute,
+                    double& ioSum) const;
 
   const ZIMSurface* _Surface;
   std::vector<std::vector<ZIMTrimCurve>> _Loops;
@@ -126,32 +129,35 @@ double FaceIntegrator::EvalPrimitive(Density iDensity, const ZIMSurParam& iPlace
 }
 
 double FaceIntegrator::Integrate(Density iDensity, double iMagnitude) const {
-  const auto form = [&](const ZIMSurParam& iPlace, const ZIMMathVector2D& iVelocity) {
-    const double rate = _Inner == 0 ? iVelocity[1] : -iVelocity[0];
-    return rate == 0 ? 0 : rate * EvalPrimitive(iDensity, iPlace);
-  };
   const double absolute = kAccuracy * iMagnitude;
   double sum = 0;
   for (const std::vector<ZIMTrimCurve>& loop : _Loops) {
     for (std::size_t index = 0; index < loop.size(); ++index) {
-      const ZIMTrimCurve& trim = loop[index];
-      const auto alongTrim = [&](double iValue) {
-        const ZIMPCrvEvalLocal local = trim.pcurve->EvalUVAt(iValue, 1);
-        return form(local.param, local.first);
-      };
-      sum += IntegrateAlong(*trim.pcurve, trim.from, trim.to, alongTrim, absolute);
-
-      // A straight segment closes the loop across a gap, or along a pole.
-      const ZIMTrimCurve& next = loop[(index + 1) % loop.size()];
-      const ZIMSurParam end = trim.pcurve->EvalSurParam(trim.to);
-      const ZIMMathVector2D jump = next.pcurve->EvalSurParam(next.from) - end;
-      const auto alongJump = [&](double iRatio) { return form(end + iRatio * jump, jump); };
-      sum += jump.Norm() <= ZIMGetDefaultTolerance().GetResolution()
-                 ? alongJump(0.5)
-                 : IntegrateAdaptive(alongJump, 0, 1, kAccuracy, absolute);
+      AddAlongTrim(iDensity, loop[index], loop[(index + 1) % loop.size()], absolute, sum);
     }
   }
   return sum;
+}
+
+void FaceIntegrator::AddAlongTrim(Density iDensity, const ZIMTrimCurve& iTrim, const ZIMTrimCurve& iNext,
+                                  double iAbsolute, double& ioSum) const {
+  const auto form = [&](const ZIMSurParam& iPlace, const ZIMMathVector2D& iVelocity) {
+    const double rate = _Inner == 0 ? iVelocity[1] : -iVelocity[0];
+    return rate == 0 ? 0 : rate * EvalPrimitive(iDensity, iPlace);
+  };
+  const auto alongTrim = [&](double iValue) {
+    const ZIMPCrvEvalLocal local = iTrim.pcurve->EvalUVAt(iValue, 1);
+    return form(local.param, local.first);
+  };
+  ioSum += IntegrateAlong(*iTrim.pcurve, iTrim.from, iTrim.to, alongTrim, iAbsolute);
+
+  // A straight segment closes the loop across a gap, or along a pole.
+  const ZIMSurParam end = iTrim.pcurve->EvalSurParam(iTrim.to);
+  const ZIMMathVector2D jump = iNext.pcurve->EvalSurParam(iNext.from) - end;
+  const auto alongJump = [&](double iRatio) { return form(end + iRatio * jump, jump); };
+  ioSum += jump.Norm() <= ZIMGetDefaultTolerance().GetResolution()
+               ? alongJump(0.5)
+               : IntegrateAdaptive(alongJump, 0, 1, kAccuracy, iAbsolute);
 }
 
 double SumLengths(const ZIMListPtrZIMEdge& iEdges) {
