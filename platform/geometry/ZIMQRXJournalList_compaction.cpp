@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,7 @@ class Compaction {
   Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom)
       : _Items(iItems), _Objects(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), _Objects) {
     _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
+    LookUpFates(iRoom);
   }
 
   Events Run() {
@@ -245,38 +247,64 @@ class Compaction {
  private:
   Fate& FateOf(const ZIMGeometry* iObject) { return _Objects[iObject].fate; }
 
+  /// Every pass reads the fates of the objects that the items name: each is looked up once, and kept where it lies in
+  /// the table, which never moves its values.
+  void LookUpFates(std::size_t iRoom) {
+    const int count = _Items.Size();
+    _NamedFates.reserve(iRoom);
+    _FirstFates.reserve(static_cast<std::size_t>(count) + 1);
+    for (int index = 0; index < count; ++index) {
+      _FirstFates.push_back(_NamedFates.size());
+      const Written event = At(index);
+      for (const ZIMListPtrZIMGeometry* objects : {&event.sources, &event.results})
+        for (const ZIMGeometry* object : *objects) _NamedFates.push_back(&FateOf(object));
+    }
+    _FirstFates.push_back(_NamedFates.size());
+  }
+  /// The fates of the item's sources, in their order.
+  std::span<Fate* const> SourceFates(int iIndex) const {
+    const std::size_t first = _FirstFates[static_cast<std::size_t>(iIndex)];
+    return {_NamedFates.data() + first, static_cast<std::size_t>(_Items[iIndex + 1]->GetFirstObjs().Size())};
+  }
+  /// The fates of the item's results, in their order.
+  std::span<Fate* const> ResultFates(int iIndex) const {
+    const std::size_t end = _FirstFates[static_cast<std::size_t>(iIndex) + 1];
+    const std::size_t nbResults = static_cast<std::size_t>(_Items[iIndex + 1]->GetLastObjs().Size());
+    return {_NamedFates.data() + end - nbResults, nbResults};
+  }
+
   void NoteFates(int iIndex) {
     const Written event = At(iIndex);
     if (event.type == kCopy) return;
-    for (ZIMGeometry* source : event.sources) {
-      Fate& fate = FateOf(source);
-      if (event.IsReplacement()) fate.lastReplaced = iIndex;
-      fate.isDeleted = fate.isDeleted || event.type == kDeletion;
+    for (Fate* fate : SourceFates(iIndex)) {
+      if (event.IsReplacement()) fate->lastReplaced = iIndex;
+      fate->isDeleted = fate->isDeleted || event.type == kDeletion;
     }
-    for (ZIMGeometry* result : event.results) {
-      Fate& fate = FateOf(result);
-      if (fate.firstMade == kNever) fate.firstMade = iIndex;
-      fate.isMadeFromNothing =
-          event.IsCreation() && event.sources.IsEmpty() && (fate.firstMade == iIndex || fate.isMadeFromNothing);
-      fate.lastMade = iIndex;
+    for (Fate* fate : ResultFates(iIndex)) {
+      if (fate->firstMade == kNever) fate->firstMade = iIndex;
+      fate->isMadeFromNothing =
+          event.IsCreation() && event.sources.IsEmpty() && (fate->firstMade == iIndex || fate->isMadeFromNothing);
+      fate->lastMade = iIndex;
     }
   }
 
-  ZIMListPtrZIMGeometry Survivors(ZIMListPtrZIMGeometry iObjects) {
-    iObjects.RemoveIf([&](ZIMGeometry* object) { return FateOf(object).IsDead(); });
-    return iObjects;
+  /// The objects, of one list of an item, that are not dead, with their fates in the same order.
+  static ZIMListPtrZIMGeometry Survivors(const ZIMListPtrZIMGeometry& iObjects, std::span<Fate* const> iFates) {
+    ZIMListPtrZIMGeometry survivors;
+    for (std::size_t place = 0; place < iFates.size(); ++place)
+      if (!iFates[place]->IsDead()) survivors.Append(iObjects[static_cast<int>(place) + 1]);
+    return survivors;
   }
 
-  void AbsorbSource(ZIMGeometry* iSource, Ancestry& ioAncestry) {
-    Fate& fate = FateOf(iSource);
-    if (fate.IsHidden()) {
+  void AbsorbSource(ZIMGeometry* iSource, Fate& ioFate, Ancestry& ioAncestry) {
+    if (ioFate.IsHidden()) {
       ioAncestry.created.exist = true;
-      if (fate.ancestry != kNever) ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(fate.ancestry)]);
+      if (ioFate.ancestry != kNever) ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(ioFate.ancestry)]);
       return;
     }
     // An object that nothing has made yet stands for itself, and goes on doing so if something makes it later.
-    if (fate.ancestry == kNever) fate.ancestry = Keep(Ancestry{{true, {iSource}, {}}, {}});
-    ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(fate.ancestry)]);
+    if (ioFate.ancestry == kNever) ioFate.ancestry = Keep(Ancestry{{true, {iSource}, {}}, {}});
+    ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(ioFate.ancestry)]);
   }
 
   /// What the event's results come from. Its dead results stand for that from now on.
@@ -285,7 +313,9 @@ class Compaction {
     Ancestry ancestry;
     if (!event.IsCreation() && !event.IsReplacement()) return ancestry;
 
-    for (ZIMGeometry* source : event.sources) AbsorbSource(source, ancestry);
+    const std::span<Fate* const> sourceFates = SourceFates(iIndex);
+    for (std::size_t place = 0; place < sourceFates.size(); ++place)
+      AbsorbSource(event.sources[static_cast<int>(place) + 1], *sourceFates[place], ancestry);
     if (event.IsCreation() || event.sources.IsEmpty()) {
       ancestry.replaced.Absorb(ancestry.created);
       ancestry.created = std::exchange(ancestry.replaced, {});
@@ -296,8 +326,8 @@ class Compaction {
       if (event.info && part->exist) part->info = event.info;
 
     bool hasSurvivor = false;
-    for (ZIMGeometry* result : event.results) {
-      Fate& fate = FateOf(result);
+    for (Fate* resultFate : ResultFates(iIndex)) {
+      Fate& fate = *resultFate;
       if (!fate.IsDead()) {
         hasSurvivor = true;
         continue;
@@ -323,16 +353,15 @@ class Compaction {
     }
     const Written event = At(iIndex);
     if (event.type != kDeletion) return;
-    for (ZIMGeometry* source : event.sources)
-      if (Fate& fate = FateOf(source); fate.firstMade == kNever) fate.isDeletedOutright = true;
+    for (Fate* fate : SourceFates(iIndex))
+      if (fate->firstMade == kNever) fate->isDeletedOutright = true;
   }
 
   void Write(int iIndex, const Ancestry& iAncestry) {
     const Written event = At(iIndex);
-    if (!event.IsCreation() && !event.IsReplacement())
-      return WriteRemark({event.type, event.sources, event.results, event.info});
+    if (!event.IsCreation() && !event.IsReplacement()) return WriteRemark(iIndex);
 
-    const ZIMListPtrZIMGeometry results = Survivors(event.results);
+    const ZIMListPtrZIMGeometry results = Survivors(event.results, ResultFates(iIndex));
     const Ancestors& replaced = iAncestry.replaced;
     if (replaced.exist && !results.IsEmpty()) {
       _Output.AddReplacement({event.type, replaced.objects, results, replaced.info});
@@ -357,10 +386,14 @@ class Compaction {
   }
 
   /// A copy or a keep, which no query follows, stays as far as its results do.
-  void WriteRemark(Event iEvent) {
-    ZIMListPtrZIMGeometry& objects = iEvent.results.IsEmpty() ? iEvent.sources : iEvent.results;
-    objects = Survivors(objects);
-    if (!objects.IsEmpty()) _Output.Add(std::move(iEvent));
+  void WriteRemark(int iIndex) {
+    const Written event = At(iIndex);
+    Event remark{event.type, event.sources, event.results, event.info};
+    const bool keepsResults = !event.results.IsEmpty();
+    ZIMListPtrZIMGeometry& objects = keepsResults ? remark.results : remark.sources;
+    objects =
+        keepsResults ? Survivors(event.results, ResultFates(iIndex)) : Survivors(event.sources, SourceFates(iIndex));
+    if (!objects.IsEmpty()) _Output.Add(std::move(remark));
   }
 
   /// The items in order, from 0.
@@ -373,7 +406,11 @@ class Compaction {
   }
 
   const ZIMListPtrZIMQRXJournalItem& _Items;
-  Objects _Objects;                   // Before the output, which reads it.
+  Objects _Objects;  // Before the output, which reads it.
+  /// The fates of the objects that each item names, its sources' then its results': those of item i from
+  /// _FirstFates[i] on.
+  std::vector<Fate*> _NamedFates;
+  std::vector<std::size_t> _FirstFates;
   std::vector<Ancestry> _Ancestries;  // What the dead objects stand for.
   Output _Output;
 };
