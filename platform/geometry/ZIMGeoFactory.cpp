@@ -1,6 +1,8 @@
 #include "geometry/ZIMGeoFactory.h"
 
 #include <atomic>
+#include <span>
+#include <vector>
 
 #include "geometry/ZIMGeometryStore.h"
 #include "geometry/ZIMPoint.h"
@@ -60,8 +62,11 @@ ZIMGeometry* ZIMGeoFactory::FindByTag(int iTag) const {
 int ZIMGeoFactory::GetLastTag() const { return _Store->GetLastTag(); }
 
 std::vector<ZIMGeometry*> ZIMGeoFactory::GetObjectsSince(int iTag) const {
+  const std::span<ZIMGeometry* const> after = _Store->GetObjectsAfter(iTag);
+  // Most of them are alive: room for all at once, rather than growing by doubling.
   std::vector<ZIMGeometry*> live;
-  for (ZIMGeometry* object : _Store->GetObjectsAfter(iTag)) {
+  live.reserve(after.size());
+  for (ZIMGeometry* object : after) {
     if (!object->IsRemoved()) live.push_back(object);
   }
   return live;
