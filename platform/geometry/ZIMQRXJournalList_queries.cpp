@@ -248,46 +248,14 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   ZIMInlineVector<std::size_t, 4> _Alive;
 };
 
-/// The last images of one object, found as a forwards walk finds them but by one pass over all the items, for a
-/// journal that has no index: an item is followed when it leads on from an object reached before it, and an object
-/// reached is alive at the end unless the last item that makes it or replaces it replaces it.
-void ScanForLasts(const ZIMQRXJournalList& iJournal, ZIMGeometry* iObject, Request iRequest,
-                  ZIMListPtrZIMGeometry& oImages) {
-  ReachedObjects reached;
-  reached.Add(iObject);
-  ZIMInlineVector<bool, 16> isAlive{true};
-  iJournal.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
-    if (!IsSeen(*iItem)) return;
-    const ZIMListPtrZIMGeometry& sources = iItem->GetFirstObjs();
-    const ZIMListPtrZIMGeometry& results = iItem->GetLastObjs();
-    const bool leadsOn =
-        std::ranges::any_of(sources, [&](const ZIMGeometry* iSource) { return reached.PositionOf(iSource) != 0; });
-    if (leadsOn && Follows(*iItem, *sources.First(), iRequest, true))
-      for (ZIMGeometry* result : results)
-        if (reached.Add(result)) isAlive.push_back(true);
-    if (IsReplacement(*iItem))
-      for (const ZIMGeometry* source : sources)
-        if (const int position = reached.PositionOf(source)) isAlive[static_cast<std::size_t>(position - 1)] = false;
-    for (const ZIMGeometry* result : results)
-      if (const int position = reached.PositionOf(result)) isAlive[static_cast<std::size_t>(position - 1)] = true;
-  });
-  const ZIMListPtrZIMGeometry& objects = reached.GetObjects();
-  for (int position = 1; position <= objects.Size(); ++position)
-    if (isAlive[static_cast<std::size_t>(position - 1)]) oImages.Append(objects[position]);
-}
-
-/// The last images of each of several objects, found as ScanForLasts finds those of one, but in one pass over the
-/// items for all of them: each object starts a walk of its own, and an object that several walks reach is looked up
-/// once for all of them.
-class WalksAtOnce {
+/// The last images of one object or of several, found as a forwards walk from each finds them but by one pass over all
+/// the items, for a journal that has no index or for many questions at once: each object starts a walk of its own,
+/// which follows an item when it leads on from an object that the walk reached before it, and an object reached is
+/// alive at the end unless the last item that makes it or replaces it replaces it. An object that several walks reach
+/// is looked up once for all of them.
+class LastsByPass {
  public:
-  WalksAtOnce(std::span<ZIMGeometry* const> iObjects, Request iRequest)
-      : _Request(iRequest), _Courses(iObjects.size()) {
-    // Most objects asked about are replaced by one item into a few, and these are reached by no other walk.
-    const std::size_t room = kRoomPerObject * iObjects.size();
-    _Named.reserve(room);
-    _NamedIndex.Prepare(room);
-    _Stops.reserve(room);
+  LastsByPass(std::span<ZIMGeometry* const> iObjects, Request iRequest) : _Request(iRequest) {
     for (std::size_t walk = 0; walk < iObjects.size(); ++walk)
       if (iObjects[walk]) Reach(walk, iObjects[walk]);
   }
@@ -310,30 +278,23 @@ class WalksAtOnce {
     for (const ZIMGeometry* result : results) SetAlive(result, true);
   }
 
-  /// In the order of the objects given.
-  void AppendImages(std::vector<ZIMListPtrZIMGeometry>& oImages) const {
-    oImages.reserve(oImages.size() + _Courses.size());
-    for (const Course& course : _Courses) {
-      ZIMListPtrZIMGeometry& images = oImages.emplace_back();
-      for (std::size_t place = 0; place < course.isAlive.size(); ++place)
-        if (course.isAlive[place]) images.Append(course.objects[static_cast<int>(place) + 1]);
-    }
+  /// Appends to the list of each object given, in the same order, its last images in the order reached.
+  void AppendImages(std::span<ZIMListPtrZIMGeometry> oImages) const {
+    for (const Stop& stop : _Stops)
+      if (stop.isAlive) oImages[stop.walk].Append(stop.object);
   }
 
  private:
-  static constexpr std::size_t kRoomPerObject = 4;
+  /// Up to so many objects, a look through them costs less than an index of them.
+  static constexpr std::size_t kFew = 8;
   static constexpr std::uint32_t kNoStop = static_cast<std::uint32_t>(-1);
 
-  /// What one walk has reached, in order, and whether each is alive at the item passed last.
-  struct Course {
-    ZIMListPtrZIMGeometry objects;
-    ZIMInlineVector<bool, 16> isAlive;
-  };
-  /// Where a walk holds an object, and the object's stop in another walk.
+  /// An object that a walk has reached, in the order reached; next is the object's stop in another walk.
   struct Stop {
+    ZIMGeometry* object;
     std::uint32_t walk;
-    std::uint32_t place;
     std::uint32_t next;
+    bool isAlive;
   };
   /// An object reached by some walk, and its latest stop.
   struct Named {
@@ -345,11 +306,25 @@ class WalksAtOnce {
 
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
-    return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });
+    if (_Named.size() > kFew)
+      return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });
+    const auto found = std::ranges::find(_Named, iObject, &Named::object);
+    return found == _Named.end() ? ZIMPositionIndex::kAbsent : static_cast<std::size_t>(found - _Named.begin());
+  }
+
+  std::size_t AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
+    _Named.push_back({iObject, kNoStop});
+    const auto hashAt = [this](std::size_t iPlace) { return HashOf(_Named[iPlace].object); };
+    if (_Named.size() == kFew + 1) {
+      for (std::size_t place = 0; place < _Named.size(); ++place) _NamedIndex.Enter(hashAt(place), place, hashAt);
+    } else if (_Named.size() > kFew) {
+      _NamedIndex.Enter(iHash, _Named.size() - 1, hashAt);
+    }
+    return _Named.size() - 1;
   }
 
   template <class Visit>
-  void ForEachStop(const ZIMGeometry* iObject, Visit iVisit) const {
+  void ForEachStop(const ZIMGeometry* iObject, Visit iVisit) {
     const std::size_t named = FindNamed(iObject, HashOf(iObject));
     if (named == ZIMPositionIndex::kAbsent) return;
     for (std::uint32_t stop = _Named[named].lastStop; stop != kNoStop; stop = _Stops[stop].next) iVisit(_Stops[stop]);
@@ -358,31 +333,32 @@ class WalksAtOnce {
   void Reach(std::size_t iWalk, ZIMGeometry* iObject) {
     const std::size_t hash = HashOf(iObject);
     std::size_t named = FindNamed(iObject, hash);
-    if (named == ZIMPositionIndex::kAbsent) {
-      named = _Named.size();
-      _Named.push_back({iObject, kNoStop});
-      _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
-    }
+    if (named == ZIMPositionIndex::kAbsent) named = AddNamed(iObject, hash);
     std::uint32_t& lastStop = _Named[named].lastStop;
     for (std::uint32_t stop = lastStop; stop != kNoStop; stop = _Stops[stop].next)
       if (_Stops[stop].walk == iWalk) return;
-    Course& course = _Courses[iWalk];
-    _Stops.push_back({static_cast<std::uint32_t>(iWalk), static_cast<std::uint32_t>(course.isAlive.size()), lastStop});
+    _Stops.push_back({iObject, static_cast<std::uint32_t>(iWalk), lastStop, true});
     lastStop = static_cast<std::uint32_t>(_Stops.size() - 1);
-    course.objects.Append(iObject);
-    course.isAlive.push_back(true);
   }
 
   void SetAlive(const ZIMGeometry* iObject, bool iIsAlive) {
-    ForEachStop(iObject, [&](const Stop& iStop) { _Courses[iStop.walk].isAlive[iStop.place] = iIsAlive; });
+    ForEachStop(iObject, [&](Stop& ioStop) { ioStop.isAlive = iIsAlive; });
   }
 
   Request _Request;
-  std::vector<Course> _Courses;  // One for each object given.
-  std::vector<Named> _Named;
-  ZIMPositionIndex _NamedIndex;  // of _Named, by object
-  std::vector<Stop> _Stops;
+  ZIMInlineVector<Named, 16> _Named;
+  ZIMPositionIndex _NamedIndex;  // of _Named, by object, once there are more than a few
+  ZIMInlineVector<Stop, 16> _Stops;
 };
+
+/// For a journal that has no index.
+void ScanForLasts(const ZIMQRXJournalList& iJournal, ZIMGeometry* iObject, Request iRequest,
+                  ZIMListPtrZIMGeometry& oImages) {
+  ZIMGeometry* const objects[] = {iObject};
+  LastsByPass pass(objects, iRequest);
+  iJournal.ForEachItem([&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); });
+  pass.AppendImages({&oImages, 1});
+}
 
 }  // namespace
 
@@ -433,9 +409,11 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
 
 void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,
                                         std::vector<ZIMListPtrZIMGeometry>& oImages, Request iRequest) const {
-  WalksAtOnce walks(iObjects, iRequest);
-  ForEachItem([&](const ZIMQRXJournalItem* iItem) { walks.Pass(*iItem); });
-  walks.AppendImages(oImages);
+  LastsByPass pass(iObjects, iRequest);
+  ForEachItem([&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); });
+  const std::size_t first = oImages.size();
+  oImages.resize(first + iObjects.size());
+  pass.AppendImages(std::span(oImages).subspan(first));
 }
 
 bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
