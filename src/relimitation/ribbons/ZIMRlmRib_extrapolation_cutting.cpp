@@ -140,6 +140,76 @@ void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
   ribbon.UpdateLocation(iCut.dir, newEnd);
 }
 
+/// The index reached from iFrom, walking in iWalk past the sections of the kind.
+int PastSectionsOfKind(ZIMRlmRib& iRib, int iFrom, int iWalk, int iKind) {
+  int reached = iFrom;
+  while (iRib.IsInEffectivePart(reached + iWalk)) {
+    const ZIMRlmNuplet* section = iRib.GetRlmNuplet(reached);
+    if (!section || section->GetRlmType() != iKind) break;
+    reached += iWalk;
+  }
+  return reached;
+}
+
+/// The farthest section back from iBound, within [iLow, iHigh], of the run on the bound's relimiting support that is
+/// not complete at iDir.
+int StartOfIncompleteRun(ZIMRlmRib& iRib, int iBound, int iDir, int iSupport, int iLow, int iHigh) {
+  const ZIMTopRibSupport* boundSupport = iRib.GetNuplet(iBound)->GetSupp(iSupport);
+  int far = iBound;
+  for (int index = iBound - iDir; index >= iLow && index <= iHigh; index -= iDir) {
+    ZIMRlmNuplet* section = iRib.GetRlmNuplet(index);
+    if (!section) break;
+    const ZIMTopRibSupport* support = section->GetSupp(iSupport);
+    const bool isSameSupport = boundSupport->HasLoopExtension() && support->HasLoopExtension()
+                                   ? support->GetLoopExtension() == boundSupport->GetLoopExtension()
+                                   : support->GetSuppCell() == boundSupport->GetSuppCell();
+    if (!isSameSupport || section->IsComplete(iDir, iSupport)) break;
+    far = index;
+  }
+  return far;
+}
+
+/// The range of the ribbon to intersect: past the sections of one kind from the walked end, then back from the end at
+/// iDir over the run on one relimiting support that is not complete. False without a section at that end.
+bool RangeToIntersect(ZIMRlmRib& iRib, int iDir, int iSupport, int iForcedDir, int& oLow, int& oHigh) {
+  const int walk = iForcedDir != 0 ? iForcedDir : iDir;
+  const int kind = iForcedDir != 0 ? ZIMRlmNuplet::kRlmOut : ZIMRlmNuplet::kRlmIn;
+  oLow = iRib.GetStartOfRib();
+  oHigh = iRib.GetEndOfRib();
+  int& walked = walk == kForward ? oLow : oHigh;
+  walked = PastSectionsOfKind(iRib, walked, walk, kind);
+  const int bound = iDir == kForward ? oHigh : oLow;
+  ZIM_RETURN_IF_NULL(iRib.HasIndex(bound), false);
+  const int far = StartOfIncompleteRun(iRib, bound, iDir, iSupport, oLow, oHigh);
+  (iDir == kForward ? oLow : oHigh) = far;
+  return true;
+}
+
+/// Whether the contact on the crossed section lies at the end of its track that the ribbon reaches going iDir.
+bool IsAtTrackBoundary(ZIMTopRibNuplet& iCrossed, const ZIMSupContact& iOnOwn, int iDir) {
+  auto* ownTrack = ZIMCast<ZIMEdge>(iCrossed.GetTrack(1));
+  const int sense = iCrossed.GetOrientation() == -1 ? -iDir : iDir;
+  auto* ownLink = ZIMCast<ZIMVertex>(iOnOwn.GetLinkCell());
+  return ownLink && ownTrack && iOnOwn.GetTrackCell() == ownTrack &&
+         ownLink == TrackEndAt(ownTrack, sense == kBackward);
+}
+
+/// Whether the contact ends at the end of its track edge that a ribbon reaches going iDir.
+bool ReachesTrackEnd(const ZIMSupContact& iContact, int iDir) {
+  auto* track = ZIMCast<ZIMEdge>(iContact.GetTrackCell());
+  return track && iContact.GetEndVertex() && iContact.GetEndVertex() == TrackEndAt(track, iDir == kBackward);
+}
+
+/// The ribbon that is not cut ends at its crossing, on the vertex found on the extrapolation ribbon.
+void EndAtCrossing(const CutSide& iSide, ZIMVertex* iVertex) {
+  ZIMTopRib& ribbon = *iSide.ribbon;
+  ribbon.SetEndOfRib(iSide.index, iSide.dir);
+  ribbon.UpdateLocation(iSide.dir, iSide.index);
+  ZIMTopRibNuplet* end = ribbon.GetNuplet(iSide.index);
+  for (int support = 1; support <= std::min(2, end->GetDimension()); ++support)
+    end->SwapEndVertex(iVertex, support, iSide.dir);
+}
+
 }  // namespace
 
 bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iExtrRib, int iExtrDir, int iExtrSupport,
@@ -155,33 +225,8 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
   iExtrRib->GetConfusedPart(kBackward, iExtrRib->GetStartOfRib(), unused, extrLow);
   iExtrRib->GetConfusedPart(kForward, iExtrRib->GetEndOfRib(), unused, extrHigh);
 
-  // The range of this ribbon: past the sections of one kind from the walked end, then back from the end at iDir over
-  // the run on one relimiting support that is not complete.
-  const int walk = iForcedDir != 0 ? iForcedDir : iDir;
-  const int kind = iForcedDir != 0 ? ZIMRlmNuplet::kRlmOut : ZIMRlmNuplet::kRlmIn;
-  int low = GetStartOfRib(), high = GetEndOfRib();
-  int reached = walk == kForward ? low : high;
-  while (IsInEffectivePart(reached + walk)) {
-    const ZIMRlmNuplet* section = GetRlmNuplet(reached);
-    if (!section || section->GetRlmType() != kind) break;
-    reached += walk;
-  }
-  (walk == kForward ? low : high) = reached;
-  const int bound = iDir == kForward ? high : low;
-  ZIM_RETURN_IF_NULL(HasIndex(bound), false);
-  const ZIMTopRibSupport* boundSupport = GetNuplet(bound)->GetSupp(iSupport);
-  int far = bound;
-  for (int index = bound - iDir; index >= low && index <= high; index -= iDir) {
-    ZIMRlmNuplet* section = GetRlmNuplet(index);
-    if (!section) break;
-    const ZIMTopRibSupport* support = section->GetSupp(iSupport);
-    const bool isSameSupport = boundSupport->HasLoopExtension() && support->HasLoopExtension()
-                                   ? support->GetLoopExtension() == boundSupport->GetLoopExtension()
-                                   : support->GetSuppCell() == boundSupport->GetSuppCell();
-    if (!isSameSupport || section->IsComplete(iDir, iSupport)) break;
-    far = index;
-  }
-  (iDir == kForward ? low : high) = far;
+  int low = 0, high = 0;
+  if (!RangeToIntersect(*this, iDir, iSupport, iForcedDir, low, high)) return false;
 
   // The crossings of the two ranges; [0] of each pair lies on the extrapolation ribbon.
   PairsOwner found;
@@ -217,20 +262,9 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
 
   // Whether the crossing falls on the boundary of this ribbon's section, and whether it completes the end.
   ZIM_RETURN_IF_NULL(HasIndex(ownIndex), false);
-  ZIMTopRibNuplet* crossed = GetNuplet(ownIndex);
   const ZIMSupContact& onOwn = pair[1];
-  auto* ownTrack = ZIMCast<ZIMEdge>(crossed->GetTrack(1));
-  const int sense = crossed->GetOrientation() == -1 ? -iDir : iDir;
-  auto* ownLink = ZIMCast<ZIMVertex>(onOwn.GetLinkCell());
-  const bool isAtBoundary =
-      ownLink && ownTrack && onOwn.GetTrackCell() == ownTrack && ownLink == TrackEndAt(ownTrack, sense == kBackward);
-  bool isDone = isAtBoundary;
-  if (cutsExtr) {
-    const ZIMSupContact& onExtr = pair[0];
-    auto* extrTrack = ZIMCast<ZIMEdge>(onExtr.GetTrackCell());
-    isDone =
-        extrTrack && onExtr.GetEndVertex() && onExtr.GetEndVertex() == TrackEndAt(extrTrack, iExtrDir == kBackward);
-  }
+  const bool isAtBoundary = IsAtTrackBoundary(*GetNuplet(ownIndex), onOwn, iDir);
+  const bool isDone = cutsExtr ? ReachesTrackEnd(pair[0], iExtrDir) : isAtBoundary;
 
   // At the boundary of the far section of the range, on its own track, there is nothing to cut.
   const int farIndex = iDir == kForward ? low : high;
@@ -241,15 +275,7 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
 
   const int relimiting = macroTool->GetRelimitingSupport();
   CutAtCrossing(cut, relimiting, isDone);
-
-  // The other ribbon ends at its crossing, on the vertex found on the extrapolation ribbon.
-  ZIMTopRib& otherRibbon = *other.ribbon;
-  otherRibbon.SetEndOfRib(other.index, other.dir);
-  otherRibbon.UpdateLocation(other.dir, other.index);
-  ZIMTopRibNuplet* otherEnd = otherRibbon.GetNuplet(other.index);
-  for (int support = 1; support <= std::min(2, otherEnd->GetDimension()); ++support)
-    otherEnd->SwapEndVertex(pair[0].GetEndVertex(), support, other.dir);
-
+  EndAtCrossing(other, pair[0].GetEndVertex());
   oDone = isDone;
   return true;
 }
