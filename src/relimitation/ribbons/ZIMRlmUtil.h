@@ -141,6 +141,11 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
     /// Drops the supports that were deleted (null), with what goes with them.
     void DropDeleted();
   };
+  /// Adds the supports made for one face to the candidates, each not listed yet with its orientation, the smooth side,
+  /// a contact on the border at the vertex and its direction.
+  static void AddCandidates(NewSupports& ioMade, int iSmoothSide, ZIMVertex* iVertex, ZIMEdge* iCommonEdge,
+                            ZIMFace* iFace, ZIMExtrapolationCandidates& ioCandidates,
+                            std::vector<ZIMMathDirection>& ioDirections);
 
   /// The faces round the vertex, those of the parting first, with 1 for each face of the relimiting shell and 0 for
   /// those of the parting, and the faces of the smooth run at the end of the shell's records.

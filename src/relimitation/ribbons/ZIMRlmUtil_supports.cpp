@@ -24,6 +24,26 @@ namespace {
 /// Neither in nor out: confused, or undecided.
 bool IsUndecided(int iSolType) { return (iSolType & (kSolAny | kSolConfused)) != 0; }
 
+/// Whether the face of the record lies on the relimiting face's surface, and turns on it as the relimiting face does.
+bool GoesOnSameSurface(const ZIMRlmFaceData& iRecord, short iFaceOrientation, ZIMSurface* iRelimitingSurface,
+                       short iOnSurface) {
+  short faceOnSurface = kNoOrientation;
+  ZIMSurface* faceSurface = iRecord.face->GetSurface(&faceOnSurface);
+  return faceSurface == iRelimitingSurface && iOnSurface != kNoOrientation && faceOnSurface != kNoOrientation &&
+         iFaceOrientation != kNoOrientation && iRecord.orientation != kNoOrientation &&
+         iOnSurface * iFaceOrientation == faceOnSurface * iRecord.orientation;
+}
+
+/// Drops the candidates proposed so far, with all that goes with them.
+void ClearCandidates(ZIMExtrapolationCandidates& ioCandidates, std::vector<ZIMMathDirection>& ioDirections) {
+  ZIMTopRibSupCand& candidates = *ioCandidates.supports;
+  candidates.ClearSupportCandidates(1, candidates.GetNbSupportCandidates());
+  ioCandidates.orientations.RemoveAll();
+  ioCandidates.smoothSides.RemoveAll();
+  ioCandidates.contacts.clear();
+  ioDirections.clear();
+}
+
 }  // namespace
 
 void ZIMRlmUtil::NewSupports::Clear() {
@@ -98,17 +118,9 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
       // A face of the shell that goes on the relimiting face's own surface, after another face of the shell: what
       // was proposed before it is dropped, with all that goes with it.
       nbShellFacesInRow = isShellFace ? nbShellFacesInRow + 1 : 0;
-      short faceOnSurface = kNoOrientation;
-      ZIMSurface* faceSurface = face->GetSurface(&faceOnSurface);
-      if (faceSurface == relimitingSurface && onSurface != kNoOrientation && faceOnSurface != kNoOrientation &&
-          _FaceOrientation != kNoOrientation && record.orientation != kNoOrientation &&
-          onSurface * _FaceOrientation == faceOnSurface * record.orientation && nbShellFacesInRow > 1 &&
+      if (GoesOnSameSurface(record, _FaceOrientation, relimitingSurface, onSurface) && nbShellFacesInRow > 1 &&
           !areCandidatesCleared) {
-        candidates.ClearSupportCandidates(1, candidates.GetNbSupportCandidates());
-        ioCandidates.orientations.RemoveAll();
-        ioCandidates.smoothSides.RemoveAll();
-        ioCandidates.contacts.clear();
-        oDirections.clear();
+        ClearCandidates(ioCandidates, oDirections);
         areCandidatesCleared = true;
       }
     }
@@ -148,20 +160,27 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
 
     if (!made.supports.empty() &&
         UpdateNewRelimSupports(made, lastFace, sharpness, commonEdge, iVertex, &record, areCandidatesCleared)) {
-      for (std::size_t support = 0; support < made.supports.size(); ++support) {
-        if (!candidates.Add(std::move(made.supports[support]), made.isForced[support])) continue;
-        ioCandidates.orientations.Append(made.orientations[static_cast<int>(support) + 1]);
-        ioCandidates.smoothSides.Append(smoothSide);
-        ioCandidates.contacts.push_back(
-            std::make_unique<ZIMSupContact>(iVertex, iVertex, commonEdge, face, kContactOnBorder));
-        oDirections.push_back(made.directions[support]);
-      }
+      AddCandidates(made, smoothSide, iVertex, commonEdge, face, ioCandidates, oDirections);
     }
   }
 
   SortRelimitationSupports(iVertex, iE1, records, smoothFaces, ioCandidates, oDirections, oSwitch);
   for (ZIMTopRibSupport* support : candidates.GetSupportCandidatesList())
     if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
+}
+
+void ZIMRlmUtil::AddCandidates(NewSupports& ioMade, int iSmoothSide, ZIMVertex* iVertex, ZIMEdge* iCommonEdge,
+                               ZIMFace* iFace, ZIMExtrapolationCandidates& ioCandidates,
+                               std::vector<ZIMMathDirection>& ioDirections) {
+  ZIMTopRibSupCand& candidates = *ioCandidates.supports;
+  for (std::size_t support = 0; support < ioMade.supports.size(); ++support) {
+    if (!candidates.Add(std::move(ioMade.supports[support]), ioMade.isForced[support])) continue;
+    ioCandidates.orientations.Append(ioMade.orientations[static_cast<int>(support) + 1]);
+    ioCandidates.smoothSides.Append(iSmoothSide);
+    ioCandidates.contacts.push_back(
+        std::make_unique<ZIMSupContact>(iVertex, iVertex, iCommonEdge, iFace, kContactOnBorder));
+    ioDirections.push_back(ioMade.directions[support]);
+  }
 }
 
 /// The update of the supports made for one face round the vertex: the face and its record, the faces to avoid, and
