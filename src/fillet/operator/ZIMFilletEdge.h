@@ -356,6 +356,11 @@ class ZIMFilletEdge : public ZIMRibInit {
   class ConfusedSearch;
   /// The tolerance t of the second-distance rule for a second distance iSecond.
   double GetSecondDistanceTolerance(const AnalysisState& iState, double iSecond) const;
+  /// The result of the searches, or kInSolution when a lone package of sections in is forced at the oldest levels.
+  int ForceLonePackage(AnalysisState& ioState, int iResult, int iFirst, int iLast);
+  /// Marks the sections of the matching range of an in-solution with the best distances, narrowed first to the
+  /// iso-topological matches and widened over the sections in beside it.
+  void MarkMatchingRange(AnalysisState& ioState, bool iIsoTest);
 
   /// What one call of the section search found and how its lists were judged: the candidate lists with their starts
   /// and ends, the range of each, the best list (-1 for none), and what kinds of solution were met.

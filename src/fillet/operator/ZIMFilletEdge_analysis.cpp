@@ -50,6 +50,21 @@ bool MatchesIsoTopologically(ZIMBlendNuplet* iSection, ZIMEdge* iEdge, ZIMRawCol
   return isIso;
 }
 
+/// Updates the location of the sections iFirst to iLast; false at a section that is no blend section. An error that
+/// the filtered flush takes leaves the section as it is.
+bool UpdateLocations(ZIMListPtrZIMTopRibNuplet& ioSections, int iFirst, int iLast) {
+  for (int index = std::max(iFirst, 1); index <= std::min(iLast, ioSections.Size()); ++index) {
+    ZIMBlendNuplet* section = ToBlendNuplet(ioSections[index]);
+    ZIM_RETURN_IF_NULL(section, false);
+    try {
+      section->UpdateLocation();
+    } catch (const ZIMError& error) {
+      if (!ZIMTopRibObject::FilteredFlush(error)) throw;
+    }
+  }
+  return true;
+}
+
 /// The sections iFirst to iLast of the list, those outside it left out.
 ZIMListPtrZIMTopRibNuplet Part(const ZIMListPtrZIMTopRibNuplet& iSections, int iFirst, int iLast) {
   ZIMListPtrZIMTopRibNuplet part;
@@ -94,17 +109,9 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
   if (iEdges.IsEmpty() || iSections.IsEmpty()) return kNoSolution;
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMFilletEdge::RibbonAnalysisLow location")) {
-    for (int index = std::max(iFirst, 1); index <= std::min(iLast, iSections.Size()); ++index) {
-      ZIMBlendNuplet* section = ToBlendNuplet(iSections[index]);
-      ZIM_RETURN_IF_NULL(section, kNoSolution);
-      try {
-        section->UpdateLocation();
-      } catch (const ZIMError& error) {
-        if (!FilteredFlush(error)) throw;
-      }
-    }
-  }
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config, "ZIMFilletEdge::RibbonAnalysisLow location") &&
+      !UpdateLocations(iSections, iFirst, iLast))
+    return kNoSolution;
 
   AnalysisState state;
   state.edges = &iEdges;
@@ -132,57 +139,66 @@ int ZIMFilletEdge::RibbonAnalysisLow(ZIMListPtrZIMEdge& iEdges, int iNbLists, ZI
   int result = FindValidInSolution(state);
   if (result == kNoSolution) result = FindValidConfusedSolution(state);
 
-  // At the oldest levels, a lone package of sections in is forced when it also has a confused range.
-  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, config, "ZIMFilletEdge::RibbonAnalysisLow forced package") &&
-      state.inPackage >= 0 && state.inPackage < static_cast<int>(state.packages.size())) {
-    const bool loneIn = result == kNoSolution && state.nbInPackages == 1 && iNbLists == 1 && state.chosenPackage < 0;
-    const bool loneConnex = HasLevel(ZIMQRXVersionLevel_Fillet_ForceUniqueConnexInPartSelection, config,
-                                     "ZIMFilletEdge::RibbonAnalysisLow unique connex") &&
-                            result == kConfusedSolution && state.lastPackage == 1 && state.nbInPackages == 1 &&
-                            iNbLists == 1 && state.chosenPackage >= 0 && HasConnexIn(Part(iSections, iFirst, iLast));
-    const ZIMFilletPaquage& package = state.packages[state.inPackage];
-    if ((loneIn || loneConnex) && HasConfusedRange(package)) {
-      state.range = {package.First, package.Last, package.FirstIn, package.LastIn};
-      state.chosenPackage = state.inPackage;
-      result = kInSolution;
-    }
-  }
-
-  if (result == kInSolution) {
-    SolutionRange& range = state.range;
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config, "Fillet_ForceNewIsotopoInPartSelection") &&
-        iIsoTest && !HasConnexIn(Part(iSections, range.start, range.end)) &&
-        HasIsotopoMatchingSet(Part(iSections, range.matchStart, range.matchEnd))) {
-      // Narrow the matching range to the sections whose supports match the chain iso-topologically.
-      int firstMatching = 0;
-      int lastMatching = 0;
-      for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index) {
-        ZIMBlendNuplet* section = ToBlendNuplet(iSections[index]);
-        if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(-1)) != 1) continue;
-        if (firstMatching == 0) firstMatching = index;
-        lastMatching = index;
-      }
-      if (firstMatching != 0) range.matchStart = firstMatching;
-      if (lastMatching != 0) range.matchEnd = lastMatching;
-    }
-    const auto mark = [&](int iIndex) {
-      if (ZIMBlendNuplet* section = ToBlendNuplet(iSections[iIndex]))
-        section->SetSpecMatching(state.bestDistance, state.bestSecondDistance);
-    };
-    for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, iSections.Size()); ++index)
-      mark(index);
-    while (range.matchEnd >= 1 && range.matchEnd < std::min(range.end, iSections.Size()) &&
-           IsIn(iSections[range.matchEnd + 1]))
-      mark(++range.matchEnd);
-    while (range.matchStart > std::max(range.start, 1) && range.matchStart <= iSections.Size() &&
-           IsIn(iSections[range.matchStart - 1]))
-      mark(--range.matchStart);
-  }
+  result = ForceLonePackage(state, result, iFirst, iLast);
+  if (result == kInSolution) MarkMatchingRange(state, iIsoTest);
 
   ioInDistance = state.bestDistance;
   ioOutDistance = state.bestSecondDistance;
   oRange = state.range;
   return result;
+}
+
+// At the oldest levels, a lone package of sections in is forced when it also has a confused range.
+int ZIMFilletEdge::ForceLonePackage(AnalysisState& ioState, int iResult, int iFirst, int iLast) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP1, config, "ZIMFilletEdge::RibbonAnalysisLow forced package") ||
+      ioState.inPackage < 0 || ioState.inPackage >= static_cast<int>(ioState.packages.size()))
+    return iResult;
+  const bool loneIn =
+      iResult == kNoSolution && ioState.nbInPackages == 1 && ioState.nbLists == 1 && ioState.chosenPackage < 0;
+  const bool loneConnex = HasLevel(ZIMQRXVersionLevel_Fillet_ForceUniqueConnexInPartSelection, config,
+                                   "ZIMFilletEdge::RibbonAnalysisLow unique connex") &&
+                          iResult == kConfusedSolution && ioState.lastPackage == 1 && ioState.nbInPackages == 1 &&
+                          ioState.nbLists == 1 && ioState.chosenPackage >= 0 &&
+                          HasConnexIn(Part(*ioState.sections, iFirst, iLast));
+  const ZIMFilletPaquage& package = ioState.packages[ioState.inPackage];
+  if ((!loneIn && !loneConnex) || !HasConfusedRange(package)) return iResult;
+  ioState.range = {package.First, package.Last, package.FirstIn, package.LastIn};
+  ioState.chosenPackage = ioState.inPackage;
+  return kInSolution;
+}
+
+void ZIMFilletEdge::MarkMatchingRange(AnalysisState& ioState, bool iIsoTest) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMListPtrZIMTopRibNuplet& sections = *ioState.sections;
+  SolutionRange& range = ioState.range;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, config, "Fillet_ForceNewIsotopoInPartSelection") &&
+      iIsoTest && !HasConnexIn(Part(sections, range.start, range.end)) &&
+      HasIsotopoMatchingSet(Part(sections, range.matchStart, range.matchEnd))) {
+    // Narrow the matching range to the sections whose supports match the chain iso-topologically.
+    int firstMatching = 0;
+    int lastMatching = 0;
+    for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, sections.Size()); ++index) {
+      ZIMBlendNuplet* section = ToBlendNuplet(sections[index]);
+      if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(-1)) != 1) continue;
+      if (firstMatching == 0) firstMatching = index;
+      lastMatching = index;
+    }
+    if (firstMatching != 0) range.matchStart = firstMatching;
+    if (lastMatching != 0) range.matchEnd = lastMatching;
+  }
+  const auto mark = [&](int iIndex) {
+    if (ZIMBlendNuplet* section = ToBlendNuplet(sections[iIndex]))
+      section->SetSpecMatching(ioState.bestDistance, ioState.bestSecondDistance);
+  };
+  for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, sections.Size()); ++index)
+    mark(index);
+  while (range.matchEnd >= 1 && range.matchEnd < std::min(range.end, sections.Size()) &&
+         IsIn(sections[range.matchEnd + 1]))
+    mark(++range.matchEnd);
+  while (range.matchStart > std::max(range.start, 1) && range.matchStart <= sections.Size() &&
+         IsIn(sections[range.matchStart - 1]))
+    mark(--range.matchStart);
 }
 
 // ---- The search among the sections in
