@@ -268,6 +268,9 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
   bool Contains(const ZIMListPtrZIMEdge* iEdges) const;
   /// Empties the chain caches.
   void ForgetChain();
+  /// Step of Set: the chain grown from the edge on the support body, trimmed by a parting that is set up, the edges it
+  /// removes going to ioRemoved; false, reported, when no operator can be made.
+  bool GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioRemoved);
 
   ZIMBody* _SupportBody = nullptr;
   ZIMBody* _CleanEdgesBody = nullptr;

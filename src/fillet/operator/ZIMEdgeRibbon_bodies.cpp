@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -31,6 +32,28 @@ bool IsCreatedFace(const ZIMQRXJournalList& iFlatJournal, ZIMFace* iFace) {
   for (const ZIMQRXJournalItem* item : items)
     if (item && item->GetType() == ZIMQRXJournal::kCreation && item->GetLastObjs().Contains(iFace)) return true;
   return false;
+}
+
+/// Whether an image of an initial edge stays an initial edge: a sharp edge between two faces, and with iChecksCreated
+/// not between faces that a creation of the journal made. None when the flat journal cannot be made. More than two
+/// faces throw kCodeBadTopology.
+std::optional<bool> IsKeptImage(ZIMEdge* iImage, ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, bool iChecksCreated,
+                                ZIMQRXJournalList& iJournal, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal) {
+  ZIMFace* faces[3] = {nullptr, nullptr, nullptr};
+  const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(iImage, nullptr, iBody, faces, 3);
+  if (nbFaces > 2) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  if (nbFaces < 2) return false;
+  if (!iConfig) ThrowRibbonInternalError();
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(iConfig, iImage, faces[0], faces[1], sharpness, nullptr, ZIMTopTools::GetShell(iImage, iBody));
+  if (sharpness.kind == kSmooth) return false;
+  if (!iChecksCreated) return true;
+  if (!ioFlatJournal) {
+    ioFlatJournal = iJournal.Duplicate();
+    ZIM_RETURN_IF_NULL(ioFlatJournal, std::nullopt);
+    ioFlatJournal->Tass();
+  }
+  return !IsCreatedFace(*ioFlatJournal, faces[0]) && !IsCreatedFace(*ioFlatJournal, faces[1]);
 }
 
 }  // namespace
@@ -94,22 +117,10 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
     for (ZIMGeometry* image : images) {
       ZIMEdge* found = ConvertToEdge(image);
       if (!found || (iCells && !iCells->Contains(found))) continue;
-      ZIMFace* faces[3] = {nullptr, nullptr, nullptr};
-      const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(found, nullptr, iBody, faces, 3);
-      if (nbFaces > 2) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
-      if (nbFaces < 2) continue;
-      if (!_Config) ThrowRibbonInternalError();
-      ZIMTopSharpness sharpness;
-      GetGlobalSharpness(_Config, found, faces[0], faces[1], sharpness, nullptr, ZIMTopTools::GetShell(found, iBody));
-      if (sharpness.kind == kSmooth) continue;
-      if (dropsCreatedFaces && images.Size() >= 2) {
-        if (!flatJournal) {
-          flatJournal = iJournal->Duplicate();
-          ZIM_RETURN_IF_NULL(flatJournal);
-          flatJournal->Tass();
-        }
-        if (IsCreatedFace(*flatJournal, faces[0]) || IsCreatedFace(*flatJournal, faces[1])) continue;
-      }
+      const std::optional<bool> isKept =
+          IsKeptImage(found, iBody, _Config, dropsCreatedFaces && images.Size() >= 2, *iJournal, flatJournal);
+      if (!isKept) return;
+      if (!*isKept) continue;
       if (isFirst)
         _InitialEdges[i] = found;
       else
@@ -124,20 +135,7 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
   ZIMListPtrZIMEdge removedNow;
   for (ZIMEdge*& edge : _InitialEdges) {
     if (!edge) continue;
-    if (_PropagationOperators.IsEmpty()) {
-      std::unique_ptr<ZIMTopPropagationEdge> propagation = MakePropagationOperator(iBody, iJournal);
-      ZIM_RETURN_IF_NULL(propagation);
-      ForgetChain();
-      propagation->Set(_SupportBody, edge, GetPropagationMode(), nullptr);
-      propagation->Init();
-      propagation->Run();
-      _InitialShell = propagation->GetShell();
-      if (PartingIsSetUp()) {
-        _Parting->UpdateSA(propagation.get(), &removedNow);
-        UpdateInfoOnRemovedEdges(removedNow, iJournal);
-      }
-      _PropagationOperators.Append(std::move(propagation));
-    }
+    if (_PropagationOperators.IsEmpty() && !GrowChainFrom(edge, iBody, iJournal, removedNow)) return;
     const ZIMListPtrZIMEdge& chain = _PropagationOperators.First()->GetEdges();
     const bool isRemoved = removedNow.Contains(edge);
     if (!chain.Contains(edge) && !isRemoved) throw ZIMTopOpInError("TopOpInMultiRibbonImpossibleSelection_ERR_6137");
@@ -149,6 +147,23 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
     _EmptyBecauseOfParting = true;
     Trace("ZIMEdgeRibbon : Attention EdgeRibbon du cote oppose au parting !");
   }
+}
+
+bool ZIMEdgeRibbon::GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal,
+                                  ZIMListPtrZIMEdge& ioRemoved) {
+  std::unique_ptr<ZIMTopPropagationEdge> propagation = MakePropagationOperator(iBody, iJournal);
+  ZIM_RETURN_IF_NULL(propagation, false);
+  ForgetChain();
+  propagation->Set(_SupportBody, iEdge, GetPropagationMode(), nullptr);
+  propagation->Init();
+  propagation->Run();
+  _InitialShell = propagation->GetShell();
+  if (PartingIsSetUp()) {
+    _Parting->UpdateSA(propagation.get(), &ioRemoved);
+    UpdateInfoOnRemovedEdges(ioRemoved, iJournal);
+  }
+  _PropagationOperators.Append(std::move(propagation));
+  return true;
 }
 
 bool ZIMEdgeRibbon::AllEdgesDone(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCellHashTable* iCells) {
