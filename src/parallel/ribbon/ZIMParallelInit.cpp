@@ -40,6 +40,15 @@ constexpr double kMinAngleTolerance = 0.0087266463;
 /// The distance tool as one that knows the support, or null.
 ZIMTopDistanceTool* AsTopDistanceTool(ZIMDistanceTool* iTool) { return dynamic_cast<ZIMTopDistanceTool*>(iTool); }
 
+/// The orientations of the supports under the first candidate face, before the hermetisation: the wire's against the
+/// face (none for a self-supporting distance), and the face's.
+ZIMRawCollint FirstFaceOrientations(const ZIMRawCollint& iFirst, const ZIMRawCollint& iSecond, short iWireOrientation,
+                                    bool iSelfSupporting) {
+  const int second = iSecond.Size() >= 1 ? iSecond[1] : 1;
+  const int first = iFirst.Size() >= 1 ? iFirst[1] : 1;
+  return {iSelfSupporting ? 0 : first * iWireOrientation, second};
+}
+
 }  // namespace
 
 ZIMParallelInit::ZIMParallelInit(ZIMQRXJournalList* iJournal, ZIMBody* iInputBody, ZIMBody* iWireBody, ZIMWire* iWire,
@@ -162,15 +171,12 @@ bool ZIMParallelInit::Init() {
     // The macro tool keeps the orientations found under the first face; later faces use them too.
     const bool hermetisation = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, config, "ZIMParallelInit::Init");
     const bool selfSupporting = _DistanceTool->GetType() >= kFirstSelfSupportingType;
+    _CurrentFace = faces[1];
+    CreateMacroToolAndRibbon(
+        hermetisation ? ZIMRawCollint{1, 1}
+                      : FirstFaceOrientations(firstOrientations, secondOrientations, wireOrientation, selfSupporting));
     for (int candidate = 1; candidate <= faces.Size() && !found; ++candidate) {
       _CurrentFace = faces[candidate];
-      if (candidate == 1) {
-        ZIMRawCollint orientations = {1, 1};
-        const int second = candidate <= secondOrientations.Size() ? secondOrientations[candidate] : 1;
-        const int first = candidate <= firstOrientations.Size() ? firstOrientations[candidate] : 1;
-        if (!hermetisation) orientations = {selfSupporting ? 0 : first * wireOrientation, second};
-        CreateMacroToolAndRibbon(orientations);
-      }
       found = FirstFaceInit();
     }
     if (!found) found = OtherFacesInit();
