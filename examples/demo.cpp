@@ -54,6 +54,17 @@ ZIMBody* Fillet(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody
   return fillet->GetResult();
 }
 
+/// Tries a fillet that cannot be made on the edge at the point, and reads the error that refuses it.
+void ShowRefusal(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody, const ZIMMathPoint& iOnEdge,
+                 double iRadius) {
+  try {
+    Fillet(iFactory, iData, iBody, {{EdgeAt(iBody, iOnEdge), iRadius}});
+  } catch (const ZIMError& refusal) {
+    std::cout << "A radius of " << std::defaultfloat << iRadius << std::fixed << " is refused (" << refusal.GetMsgId()
+              << "): " << refusal.GetMessage() << '\n';
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -97,16 +108,7 @@ int main(int argc, char** argv) try {
 
   // A fillet that cannot exist is refused with an error that says why; the input body is unchanged, and the factory
   // holds nothing of the failed run.
-  try {
-    Fillet(&factory, data, filleted, {{EdgeAt(filleted, {0, 40, 20}), 2000}});
-  } catch (const ZIMError& refusal) {
-    std::cout << "A radius of 2000 is refused (" << refusal.GetMsgId() << "): " << refusal.GetMessage() << '\n';
-  }
-  try {
-    Fillet(&factory, data, filleted, {{EdgeAt(filleted, {0, 40, 20}), -1}});
-  } catch (const ZIMError& refusal) {
-    std::cout << "A radius of -1 is refused (" << refusal.GetMsgId() << "): " << refusal.GetMessage() << '\n';
-  }
+  for (const double radius : {2000.0, -1.0}) ShowRefusal(&factory, data, filleted, {0, 40, 20}, radius);
   return CheckBody(filleted).IsValid() ? 0 : 1;
 } catch (const ZIMError& error) {
   std::cerr << error.what() << '\n';
