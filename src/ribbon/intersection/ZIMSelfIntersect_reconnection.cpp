@@ -472,6 +472,83 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
   if (ribbons[0] == iRibB) ioDirection = -ioDirection;
 }
 
+namespace {
+
+/// When the four end contacts lead onto ribbons of one scar, the relimitation goes on there by itself. True then, and
+/// also, after a report, when there is no relimitation loop to ask.
+bool GoesOnByItself(ZIMBlendRlm* iLoop, const ZIMSupContact (&iStartContacts)[2],
+                    const ZIMSupContact (&iEndContacts)[2], ZIMListPtrZIMRlmRib& iUncertain) {
+  const ZIMSupContact* all[4] = {&iStartContacts[0], &iStartContacts[1], &iEndContacts[0], &iEndContacts[1]};
+  if (!std::all_of(std::begin(all), std::end(all),
+                   [](const ZIMSupContact* iContact) { return iContact->GetLinkCell(); }))
+    return false;
+  ZIM_RETURN_IF_NULL(iLoop, true);
+  int scars[4];
+  for (int rank = 0; rank < 4; ++rank) {
+    int index = 0, support = 0;
+    ZIMRlmRib* ribbon =
+        iLoop->LocateCell(all[rank]->GetLinkCell(), all[rank]->GetBaseCell(), index, support, &iUncertain);
+    scars[rank] = ribbon ? ribbon->GetNumScar() : 0;
+  }
+  return scars[0] == scars[1] && scars[1] == scars[2] && scars[2] == scars[3];
+}
+
+/// The found ribbon of one side goes on as its diagnosis says: through the far end, after the set-aside section comes
+/// back, or by propagating towards it. False, after a report, when the propagations are to be left as they are.
+bool UpdateSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMTopRibNuplet& iEndSection, int iSide,
+                const ZIMSupContact& iEndContact, ZIMSelfIntersect::OppositeSide& ioFound, ZIMVertex*& ioFar,
+                bool& ioMerges) {
+  ZIMRlmRib* ribbon = ioFound.ribbon;
+  const int metDirection = ioFound.direction;
+  if (ioFound.diagnosis == Diagnosis::kNone || !ribbon) return true;
+  ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  if (ioFound.diagnosis == Diagnosis::kLinkedNotThrough &&
+      !ReturnSetAsideSection(*macroTool, metDirection, iEndContact.GetLinkCell(),
+                             iEndSection.GetSupp(iSide + 1)->GetSuppCell(), ioFound))
+    return false;
+  if (ioFound.diagnosis == Diagnosis::kThrough) {
+    const ContinuedEnd continued{iEndSection, iDirection, iSide + 1, iEndContact.GetLinkCell()};
+    return ContinueThrough(*macroTool, continued, ioFound, ioFar, ioMerges);
+  }
+  if (ioFound.diagnosis == Diagnosis::kBothSwitch) macroTool->SetSwitchRibbon(iSelfRelimitation, iDirection);
+  if (ioFound.diagnosis == Diagnosis::kBothSwitch || ioFound.diagnosis == Diagnosis::kRelimitedNotThrough) {
+    if (!ribbon->HasToPropag(-metDirection)) ribbon->SetDirection(-metDirection, true);
+  }
+  return true;
+}
+
+/// The far vertex takes over the vertices that the end contacts link to, once for a vertex that both link to. False,
+/// after a report, when a found ribbon has no macro tool.
+bool MergeLinkedVertices(const std::array<ZIMSelfIntersect::OppositeSide, 2>& iSides,
+                         const ZIMSupContact (&iEndContacts)[2], ZIMVertex* iFar, bool (&ioMergesAt)[2]) {
+  ZIMCell* links[2] = {iEndContacts[0].GetLinkCell(), iEndContacts[1].GetLinkCell()};
+  if (ioMergesAt[0] && ioMergesAt[1] && links[0] == links[1]) ioMergesAt[1] = false;
+  for (int side = 0; side < 2; ++side) {
+    if (!ioMergesAt[side] || !iSides[side].ribbon) continue;
+    ZIMTopRibMacroTool* macroTool = iSides[side].ribbon->GetMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool, false);
+    MakeOperator(*macroTool).MergeVertices(iFar, ZIMCast<ZIMVertex>(links[side]));
+  }
+  return true;
+}
+
+/// Two found ribbons that both pass through the far vertex are joined there.
+void JoinThroughFarVertex(ZIMBlendRlm* iLoop, const std::array<ZIMSelfIntersect::OppositeSide, 2>& iSides) {
+  if (iSides[0].diagnosis != Diagnosis::kThrough || iSides[1].diagnosis != Diagnosis::kThrough) return;
+  int firstIndex = iSides[0].index, secondIndex = iSides[1].index;
+  ConnectRib(iSides[0].ribbon, firstIndex, -iSides[0].direction, iSides[1].ribbon, secondIndex, -iSides[1].direction,
+             nullptr, nullptr);
+  ZIM_RETURN_IF_NULL(iLoop);
+  if (iSides[0].direction == kBackward) {
+    iLoop->SetConnexion(iSides[0].ribbon, iSides[1].ribbon);
+  } else {
+    iLoop->SetConnexion(iSides[1].ribbon, iSides[0].ribbon);
+  }
+}
+
+}  // namespace
+
 void ZIMSelfIntersect::UpdatePropagations(int iDirection, ZIMRlmRib* iSelfRelimitation, ZIMCell* iCell,
                                           ZIMRlmRib* iEnding, ZIMRlmRib* iStarting, ZIMListPtrZIMRlmRib& iUncertain) {
   ZIM_RETURN_IF_NULL(iSelfRelimitation);
@@ -486,21 +563,7 @@ void ZIMSelfIntersect::UpdatePropagations(int iDirection, ZIMRlmRib* iSelfRelimi
     if (startSection)
       startSection->GetSupContact(-iDirection, ZIMTopRibPropagation::kNormal, support, &startContacts[support - 1]);
   }
-
-  // When the four end contacts lead onto ribbons of one scar, the relimitation goes on there by itself.
-  const ZIMSupContact* all[4] = {&startContacts[0], &startContacts[1], &endContacts[0], &endContacts[1]};
-  if (std::all_of(std::begin(all), std::end(all),
-                  [](const ZIMSupContact* iContact) { return iContact->GetLinkCell(); })) {
-    ZIM_RETURN_IF_NULL(_BlendRlm);
-    int scars[4];
-    for (int rank = 0; rank < 4; ++rank) {
-      int index = 0, support = 0;
-      ZIMRlmRib* ribbon =
-          _BlendRlm->LocateCell(all[rank]->GetLinkCell(), all[rank]->GetBaseCell(), index, support, &iUncertain);
-      scars[rank] = ribbon ? ribbon->GetNumScar() : 0;
-    }
-    if (scars[0] == scars[1] && scars[1] == scars[2] && scars[2] == scars[3]) return;
-  }
+  if (GoesOnByItself(_BlendRlm, startContacts, endContacts, iUncertain)) return;
 
   std::array<OppositeSide, 2> sides;
   int direction = iDirection;
@@ -510,49 +573,10 @@ void ZIMSelfIntersect::UpdatePropagations(int iDirection, ZIMRlmRib* iSelfRelimi
   for (int side = 0; side < 2; ++side) sides[side].diagnosis = diagnoses[side];
 
   bool mergesAt[2] = {false, false};
-  for (int side = 0; side < 2; ++side) {
-    OppositeSide& found = sides[side];
-    ZIMRlmRib* ribbon = found.ribbon;
-    const int metDirection = found.direction;
-    if (found.diagnosis == Diagnosis::kNone || !ribbon) continue;
-    ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
-    ZIM_RETURN_IF_NULL(macroTool);
-    if (found.diagnosis == Diagnosis::kLinkedNotThrough &&
-        !ReturnSetAsideSection(*macroTool, metDirection, endContacts[side].GetLinkCell(),
-                               endSection->GetSupp(side + 1)->GetSuppCell(), found))
+  for (int side = 0; side < 2; ++side)
+    if (!UpdateSide(iSelfRelimitation, iDirection, *endSection, side, endContacts[side], sides[side], far,
+                    mergesAt[side]))
       return;
-    if (found.diagnosis == Diagnosis::kThrough) {
-      const ContinuedEnd continued{*endSection, iDirection, side + 1, endContacts[side].GetLinkCell()};
-      if (!ContinueThrough(*macroTool, continued, found, far, mergesAt[side])) return;
-      continue;
-    }
-
-    if (found.diagnosis == Diagnosis::kBothSwitch) macroTool->SetSwitchRibbon(iSelfRelimitation, iDirection);
-    if (found.diagnosis == Diagnosis::kBothSwitch || found.diagnosis == Diagnosis::kRelimitedNotThrough) {
-      if (!ribbon->HasToPropag(-metDirection)) ribbon->SetDirection(-metDirection, true);
-    }
-  }
-
-  // The far vertex takes over the vertices that the end contacts link to.
-  ZIMCell* links[2] = {endContacts[0].GetLinkCell(), endContacts[1].GetLinkCell()};
-  if (mergesAt[0] && mergesAt[1] && links[0] == links[1]) mergesAt[1] = false;
-  for (int side = 0; side < 2; ++side) {
-    if (!mergesAt[side] || !sides[side].ribbon) continue;
-    ZIMTopRibMacroTool* macroTool = sides[side].ribbon->GetMacroTool();
-    ZIM_RETURN_IF_NULL(macroTool);
-    MakeOperator(*macroTool).MergeVertices(far, ZIMCast<ZIMVertex>(links[side]));
-  }
-
-  // Two found ribbons that both pass through the far vertex are joined there.
-  if (sides[0].diagnosis == Diagnosis::kThrough && sides[1].diagnosis == Diagnosis::kThrough) {
-    int firstIndex = sides[0].index, secondIndex = sides[1].index;
-    ConnectRib(sides[0].ribbon, firstIndex, -sides[0].direction, sides[1].ribbon, secondIndex, -sides[1].direction,
-               nullptr, nullptr);
-    ZIM_RETURN_IF_NULL(_BlendRlm);
-    if (sides[0].direction == kBackward) {
-      _BlendRlm->SetConnexion(sides[0].ribbon, sides[1].ribbon);
-    } else {
-      _BlendRlm->SetConnexion(sides[1].ribbon, sides[0].ribbon);
-    }
-  }
+  if (!MergeLinkedVertices(sides, endContacts, far, mergesAt)) return;
+  JoinThroughFarVertex(_BlendRlm, sides);
 }
