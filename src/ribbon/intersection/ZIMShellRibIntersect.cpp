@@ -2,6 +2,7 @@
 
 #include "ribbon/intersection/ZIMShellRibIntersect.h"
 
+#include <optional>
 #include <utility>
 
 #include "geometry/ZIMCloneManager.h"
@@ -53,6 +54,76 @@ struct Crossing {
   ZIMEdge* track = nullptr;
   ZIMFace* face = nullptr;
 };
+
+/// The copy of the wire, which is what gets cut, held by the temporaries from the moment it is made; the journal leads
+/// from the copies of its cells back to them. Null, after a report, when a copy cannot be had.
+ZIMWire* CopyWire(ZIMGeoFactory* iFactory, ZIMWire* iWire, const ZIMListPtrZIMEdge& iEdges,
+                  ZIMQRXJournalList& ioJournal, Temporaries& ioTemporaries) {
+  ZIMCloneManager wireCopier(iFactory, ZIMCloneType::kShallow);
+  ZIMListPtrZIMVertex vertices;
+  const int nbVertices = iWire->IsClosed() ? iEdges.Size() : iEdges.Size() + 1;
+  for (int index = 0; index < nbVertices; ++index) vertices.Append(iWire->GetVertex(index));
+  wireCopier.Add(iWire);
+  for (ZIMEdge* edge : iEdges) wireCopier.Add(edge);
+  for (ZIMVertex* vertex : vertices) wireCopier.Add(vertex);
+  wireCopier.Run();
+  ioTemporaries.ClonedWire() = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iWire));
+  const auto reportClone = [&](ZIMCell* iCell) {
+    ZIMGeometry* clone = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iCell));
+    ZIM_RETURN_IF_NULL(clone, false);
+    clone->SetMode(ZIMObjectMode::kImplicit);
+    wireCopier.WriteReport(&ioJournal, ZIMQRXJournal::kCreation, iCell);
+    return true;
+  };
+  for (ZIMEdge* edge : iEdges)
+    if (!reportClone(edge)) return nullptr;
+  for (ZIMVertex* vertex : vertices)
+    if (!reportClone(vertex)) return nullptr;
+  ZIMWire* clonedWire = ZIMCast<ZIMWire>(ioTemporaries.ClonedWire());
+  ZIM_RETURN_IF_NULL(clonedWire, nullptr);
+  return clonedWire;
+}
+
+/// The isolated points come as one vertex domain each; together they are the result's one domain of points, of which
+/// only the first vertex becomes a contact. Any other domain (an overlap) counts for itself, and is skipped; more than
+/// one domain in all raises.
+const ZIMDomain* FindPointDomain(const ZIMBody& iResult) {
+  const ZIMDomain* points = nullptr;
+  int nbDomains = 0;
+  for (int index = 1; index <= iResult.GetNbDomains(); ++index) {
+    const ZIMDomain* domain = iResult.GetDomain(index);
+    const bool isPoint = domain && domain->IsATypeOf(kVertexInVolumeType);
+    if (!isPoint || !points) ++nbDomains;
+    if (isPoint && !points) points = domain;
+  }
+  if (nbDomains != 1) ThrowInternalError(kCodeBadArgument);
+  return points;
+}
+
+/// The crossing at the first vertex of the points: the track edge and the face it comes from, and a copy of the vertex
+/// that outlives the intersection. Nothing, after a report, when the vertex or its copy is missing.
+std::optional<Crossing> ReadCrossing(ZIMGeoFactory* iFactory, const ZIMDomain& iPoints, ZIMQRXJournalList& iJournal,
+                                     const ZIMListPtrZIMEdge& iTracks) {
+  ZIMVertex* vertex = ZIMCast<ZIMVertex>(iPoints.GetCell(1));
+  ZIM_RETURN_IF_NULL(vertex, std::nullopt);
+
+  ZIMListPtrZIMGeometry origins;
+  iJournal.FindFirsts(vertex, origins);
+  Crossing crossing;
+  for (ZIMGeometry* origin : origins) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(origin)) crossing.track = iTracks.Contains(edge) ? edge : nullptr;
+    if (ZIMFace* face = ZIMCast<ZIMFace>(origin)) crossing.face = face;
+  }
+  if (!crossing.track) ThrowInternalError(kCodeBadArgument);
+
+  ZIMCloneManager vertexCopier(iFactory, ZIMCloneType::kShallow);
+  vertexCopier.Add(vertex);
+  vertexCopier.Run();
+  crossing.vertex = vertexCopier.ReadImage(vertex);
+  ZIM_RETURN_IF_NULL(crossing.vertex, std::nullopt);
+  crossing.vertex->SetMode(ZIMObjectMode::kImplicit);
+  return crossing;
+}
 
 }  // namespace
 
@@ -123,30 +194,9 @@ void ZIMShellRibIntersect::IntersectWire(ZIMWire* iWire, std::vector<std::unique
   ZIM_RETURN_IF_NULL(shellBody);
   shellBody->AddDomain(_Shell);
 
-  // The copy of the wire is what gets cut; the journal leads from its cells back to the tracks.
-  ZIMCloneManager wireCopier(factory, ZIMCloneType::kShallow);
   const ZIMListPtrZIMEdge edges = iWire->GetEdges();
-  ZIMListPtrZIMVertex vertices;
-  const int nbVertices = iWire->IsClosed() ? edges.Size() : edges.Size() + 1;
-  for (int index = 0; index < nbVertices; ++index) vertices.Append(iWire->GetVertex(index));
-  wireCopier.Add(iWire);
-  for (ZIMEdge* edge : edges) wireCopier.Add(edge);
-  for (ZIMVertex* vertex : vertices) wireCopier.Add(vertex);
-  wireCopier.Run();
-  temporaries.ClonedWire() = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iWire));
-  const auto reportClone = [&](ZIMCell* iCell) {
-    ZIMGeometry* clone = wireCopier.ReadImage(static_cast<ZIMGeometry*>(iCell));
-    ZIM_RETURN_IF_NULL(clone, false);
-    clone->SetMode(ZIMObjectMode::kImplicit);
-    wireCopier.WriteReport(&journal, ZIMQRXJournal::kCreation, iCell);
-    return true;
-  };
-  for (ZIMEdge* edge : edges)
-    if (!reportClone(edge)) return;
-  for (ZIMVertex* vertex : vertices)
-    if (!reportClone(vertex)) return;
-  ZIMWire* clonedWire = ZIMCast<ZIMWire>(temporaries.ClonedWire());
-  ZIM_RETURN_IF_NULL(clonedWire);
+  ZIMWire* clonedWire = CopyWire(factory, iWire, edges, journal, temporaries);
+  if (!clonedWire) return;
   ZIMBody*& wireBody = temporaries.WireBody();
   wireBody = factory->CreateBody();
   ZIM_RETURN_IF_NULL(wireBody);
@@ -158,42 +208,10 @@ void ZIMShellRibIntersect::IntersectWire(ZIMWire* iWire, std::vector<std::unique
   journal.Tass();
   if (!result) return;
 
-  // The isolated points come as one vertex domain each; together they are the result's one domain of points, of which
-  // only the first vertex becomes a contact. Any other domain (an overlap) counts for itself, and is skipped.
-  const ZIMDomain* points = nullptr;
-  int nbDomains = 0;
-  for (int index = 1; index <= result->GetNbDomains(); ++index) {
-    const ZIMDomain* domain = result->GetDomain(index);
-    const bool isPoint = domain && domain->IsATypeOf(kVertexInVolumeType);
-    if (!isPoint || !points) ++nbDomains;
-    if (isPoint && !points) points = domain;
-  }
-  if (nbDomains != 1) ThrowInternalError(kCodeBadArgument);
-  std::vector<Crossing> crossings;
-  if (points) {
-    ZIMVertex* vertex = ZIMCast<ZIMVertex>(points->GetCell(1));
-    ZIM_RETURN_IF_NULL(vertex);
-
-    ZIMListPtrZIMGeometry origins;
-    journal.FindFirsts(vertex, origins);
-    Crossing crossing;
-    for (ZIMGeometry* origin : origins) {
-      if (ZIMEdge* edge = ZIMCast<ZIMEdge>(origin)) crossing.track = edges.Contains(edge) ? edge : nullptr;
-      if (ZIMFace* face = ZIMCast<ZIMFace>(origin)) crossing.face = face;
-    }
-    if (!crossing.track) ThrowInternalError(kCodeBadArgument);
-
-    ZIMCloneManager vertexCopier(factory, ZIMCloneType::kShallow);
-    vertexCopier.Add(vertex);
-    vertexCopier.Run();
-    crossing.vertex = vertexCopier.ReadImage(vertex);
-    ZIM_RETURN_IF_NULL(crossing.vertex);
-    crossing.vertex->SetMode(ZIMObjectMode::kImplicit);
-    crossings.push_back(crossing);
-  }
-
-  for (const Crossing& crossing : crossings) {
-    ioContacts.push_back(_Rib->CreateRibContactFromVertexAndTrack(crossing.vertex, crossing.track, _Support));
-    ioFaces.Append(crossing.face);
-  }
+  const ZIMDomain* points = FindPointDomain(*result);
+  if (!points) return;
+  const std::optional<Crossing> crossing = ReadCrossing(factory, *points, journal, edges);
+  if (!crossing) return;
+  ioContacts.push_back(_Rib->CreateRibContactFromVertexAndTrack(crossing->vertex, crossing->track, _Support));
+  ioFaces.Append(crossing->face);
 }
