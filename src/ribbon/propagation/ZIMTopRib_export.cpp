@@ -126,6 +126,58 @@ void SectionTrackSplit::SplitTrackOfSupport(int iSupport, ZIMCell* iFormer) {
   reverse->Close();
 }
 
+/// The cuttings on the support that the operator wants to stay, and the vertices of their edges.
+void GatherKeptCuttings(ZIMRibTopOp& iRibTopOp, int iSupport, ZIMListPtrZIMCell& oKept, ZIMListPtrZIMVertex& oSpared) {
+  ZIMRawCollint sides;
+  iRibTopOp.GetCuttingInfosOnSupport(iSupport, oKept, sides);
+  for (const ZIMCell* cell : oKept)
+    if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell))
+      for (ZIMVertex* vertex : VerticesOf(*edge)) oSpared.AppendIfAbsent(vertex);
+}
+
+void DeactivateCuttingOf(ZIMEdge& iTrack) {
+  ZIMTopCutting::DesactivateCutting(&iTrack);
+  for (const ZIMVertex* vertex : VerticesOf(iTrack))
+    if (vertex) ZIMTopCutting::DesactivateCutting(vertex);
+}
+
+/// Withdraws the track from the cells of the wire that carry it, and its vertices from the wire where the support is
+/// an edge with a bumper. False, after a report, when the section's support has no cell.
+bool UnsetCuttingOnWire(ZIMTopologicalOperator& ioOperator, ZIMWire& ioWire, ZIMEdge& iTrack,
+                        const ZIMTopRibSupport& iSupport) {
+  ZIMListPtrZIMCell hosts;
+  ioOperator.GetAllCellSupports(&iTrack, hosts);
+  for (ZIMCell* host : hosts) {
+    if (!ioWire.Contains(host)) continue;
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(host))
+      ioOperator.UnsetCutting(edge, &iTrack);
+    else if (ZIMFace* face = ZIMCast<ZIMFace>(host))
+      ioOperator.UnsetCutting(face, &iTrack);
+    else
+      ThrowInternalError(kCodeBadCellKind);
+  }
+  if (!iSupport.HasSuppCell()) {
+    ZIMQRXnull();
+    return false;
+  }
+  if (ZIMCast<ZIMEdge>(iSupport.GetSuppCell()) && iSupport.GetBumper(1))
+    for (ZIMVertex* vertex : VerticesOf(iTrack))
+      if (vertex) ioOperator.UnsetCutting(&ioWire, vertex);
+  return true;
+}
+
+/// The vertices of the track that no kept cutting needs are withdrawn from the shell (unsetsOnShell) or destroyed.
+void ReleaseTrackVertices(ZIMTopologicalOperator& ioOperator, ZIMEdge& iTrack, const ZIMListPtrZIMVertex& iSpared,
+                          ZIMShell* ioShell, bool iUnsetsOnShell) {
+  for (ZIMVertex* vertex : VerticesOf(iTrack)) {
+    if (!vertex || iSpared.Contains(vertex)) continue;
+    if (iUnsetsOnShell)
+      ioOperator.UnsetCutting(ioShell, vertex);
+    else
+      ioOperator.DestroyVertex(vertex);
+  }
+}
+
 }  // namespace
 
 // The exported part
@@ -355,11 +407,7 @@ void ZIMTopRib::UnsetCutting(int iSupport, bool iDestroyVertices, bool iCleanDis
   if (!iIgnoreCuttingInfos) {
     ZIMRibTopOp* ribTopOp = macroTool->ReadRibTopOp();
     ZIM_RETURN_IF_NULL(ribTopOp);
-    ZIMRawCollint sides;
-    ribTopOp->GetCuttingInfosOnSupport(iSupport, kept, sides);
-    for (const ZIMCell* cell : kept)
-      if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell))
-        for (ZIMVertex* vertex : VerticesOf(*edge)) spared.AppendIfAbsent(vertex);
+    GatherKeptCuttings(*ribTopOp, iSupport, kept, spared);
   }
 
   for (int index = _StartOfRib; _StartOfRib != 0 && index <= _EndOfRib; ++index) {
@@ -368,29 +416,9 @@ void ZIMTopRib::UnsetCutting(int iSupport, bool iDestroyVertices, bool iCleanDis
     if (!track || kept.Contains(track)) continue;
 
     if (iDeactivateOnly) {
-      ZIMTopCutting::DesactivateCutting(track);
-      for (const ZIMVertex* vertex : VerticesOf(*track))
-        if (vertex) ZIMTopCutting::DesactivateCutting(vertex);
+      DeactivateCuttingOf(*track);
     } else if (wire) {
-      ZIMListPtrZIMCell hosts;
-      topOp.GetAllCellSupports(track, hosts);
-      for (ZIMCell* host : hosts) {
-        if (!wire->Contains(host)) continue;
-        if (ZIMEdge* edge = ZIMCast<ZIMEdge>(host))
-          topOp.UnsetCutting(edge, track);
-        else if (ZIMFace* face = ZIMCast<ZIMFace>(host))
-          topOp.UnsetCutting(face, track);
-        else
-          ThrowInternalError(kCodeBadCellKind);
-      }
-      const ZIMTopRibSupport* support = nuplet->GetSupp(iSupport);
-      if (!support->HasSuppCell()) {
-        ZIMQRXnull();
-        continue;
-      }
-      if (ZIMCast<ZIMEdge>(support->GetSuppCell()) && support->GetBumper(1))
-        for (ZIMVertex* vertex : VerticesOf(*track))
-          if (vertex) topOp.UnsetCutting(wire, vertex);
+      if (!UnsetCuttingOnWire(topOp, *wire, *track, *nuplet->GetSupp(iSupport))) continue;
     } else if (shell) {
       try {
         topOp.UnsetCutting(shell, track);
@@ -401,17 +429,10 @@ void ZIMTopRib::UnsetCutting(int iSupport, bool iDestroyVertices, bool iCleanDis
       ThrowInternalError(kCodeBadCellKind);
     }
 
-    if (!iDeactivateOnly && iDestroyVertices) {
-      const bool unsetsOnShell =
-          shell && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, GetSoftwareConfiguration(), "ZIMTopRib::UnsetCutting");
-      for (ZIMVertex* vertex : VerticesOf(*track)) {
-        if (!vertex || spared.Contains(vertex)) continue;
-        if (unsetsOnShell)
-          topOp.UnsetCutting(shell, vertex);
-        else
-          topOp.DestroyVertex(vertex);
-      }
-    }
+    if (!iDeactivateOnly && iDestroyVertices)
+      ReleaseTrackVertices(
+          topOp, *track, spared, shell,
+          shell && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, GetSoftwareConfiguration(), "ZIMTopRib::UnsetCutting"));
     if (iCleanDisconnect) topOp.CleanDisconnectInfo(track);
   }
 
