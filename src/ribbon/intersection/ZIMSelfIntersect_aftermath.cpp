@@ -24,6 +24,29 @@ void AppendImageToDelete(const std::array<ZIMFace*, 2>& iImages, const ZIMEdge* 
   if (face) ioFaces.AppendIfAbsent(face);
 }
 
+/// Which support of the sections lies on the skin face taken as reference at the crossing: the first section that
+/// tells decides; none raises.
+int SupportOnReference(const ZIMListPtrZIMTopRibNuplet& iSections, const ZIMCell* iReference) {
+  for (ZIMTopRibNuplet* section : iSections) {
+    if (!section) continue;
+    if (section->GetSupp(1)->GetSuppCell() == iReference) return 1;
+    if (section->GetSupp(2)->GetSuppCell() == iReference) return 2;
+  }
+  ThrowInternalError(kCodeImpossibleState);
+}
+
+/// Whether the ribbon meets another of the list, at its start and at its end.
+void MeetsOthers(ZIMRlmRib& iRibbon, const std::vector<std::unique_ptr<ZIMRlmRib>>& iRibbons, bool& ioAtStart,
+                 bool& ioAtEnd) {
+  for (const std::unique_ptr<ZIMRlmRib>& other : iRibbons) {
+    if (other.get() == &iRibbon || !other) continue;
+    bool otherAtEnd = false, otherAtStart = false;
+    iRibbon.HasCommonVertices(other.get(), otherAtEnd, otherAtStart);
+    ioAtStart = ioAtStart || otherAtStart;
+    ioAtEnd = ioAtEnd || otherAtEnd;
+  }
+}
+
 }  // namespace
 
 std::array<ZIMFace*, 2> ImagesBoundedByTrack(const ZIMQRXJournalList& iJournal, ZIMFace* iFace, const ZIMEdge* iTrack) {
@@ -60,17 +83,7 @@ void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMList
     } else {
       examined.Append(ribbon->GetLastNupletInList(-direction));
     }
-    int first = 0;
-    for (ZIMTopRibNuplet* section : examined) {
-      if (!section) continue;
-      if (section->GetSupp(1)->GetSuppCell() == reference) {
-        first = 1;
-      } else if (section->GetSupp(2)->GetSuppCell() == reference) {
-        first = 2;
-      }
-      if (first != 0) break;
-    }
-    if (first == 0) ThrowInternalError(kCodeImpossibleState);
+    const int first = SupportOnReference(examined, reference);
     const int second = 3 - first;
 
     for (int index = 1; index <= lastIndex; ++index) {
@@ -134,16 +147,7 @@ void ZIMSelfIntersect::RemoveUnusedRibbons() {
       ZIM_RETURN_IF_NULL(_BlendRlm);
       _BlendRlm->HasCommonVertices(ribbon, atStart, atEnd);
       // One joined to the relimitation at one end only goes, whatever meets its other end.
-      if (!atStart && !atEnd) {
-        for (int other = 1; other <= nbRibbons; ++other) {
-          ZIMRlmRib* otherRibbon = _SelfRelimRibs[other - 1].get();
-          if (other == position || !otherRibbon) continue;
-          bool otherAtEnd = false, otherAtStart = false;
-          ribbon->HasCommonVertices(otherRibbon, otherAtEnd, otherAtStart);
-          atStart = atStart || otherAtStart;
-          atEnd = atEnd || otherAtEnd;
-        }
-      }
+      if (!atStart && !atEnd) MeetsOthers(*ribbon, _SelfRelimRibs, atStart, atEnd);
     }
     if (!atStart || !atEnd) unconnected.push_back(ribbon);
   }
