@@ -62,8 +62,3 @@ std::unique_ptr<ZIMLocalAnalysis1D> ZIMCreateLocalAnalysis(const ZIMSoftwareConf
                                                            const ZIMCrvParam& iParam) {
   return iCurve ? std::make_unique<ZIMLocalAnalysis1D>(iCurve, iParam) : nullptr;
 }
-
-std::unique_ptr<ZIMLocalAnalysis2D> ZIMCreateLocalAnalysis(const ZIMSoftwareConfiguration*, const ZIMSurface* iSurface,
-                                                           const ZIMSurParam& iParam) {
-  return iSurface ? std::make_unique<ZIMLocalAnalysis2D>(iSurface, iParam) : nullptr;
-}

@@ -43,8 +43,6 @@ class ZIMLocalAnalysis2D {
   double _BendVV = 0;
 };
 
-/// These give null for a null curve or surface.
+/// Null for a null curve.
 std::unique_ptr<ZIMLocalAnalysis1D> ZIMCreateLocalAnalysis(const ZIMSoftwareConfiguration* iConfig,
                                                            const ZIMCurve* iCurve, const ZIMCrvParam& iParam);
-std::unique_ptr<ZIMLocalAnalysis2D> ZIMCreateLocalAnalysis(const ZIMSoftwareConfiguration* iConfig,
-                                                           const ZIMSurface* iSurface, const ZIMSurParam& iParam);
