@@ -20,10 +20,6 @@ class ZIMChamferTool : public ZIMConnectTool {
   ZIMChamferTool(double iValue1, double iValue2, ZIMChamferLawType iType)
       : _Value1(iValue1), _Value2(iValue2), _Type(iType) {}
 
-  double GetValue1() const { return _Value1; }
-  double GetValue2() const { return _Value2; }
-  ZIMChamferLawType GetLawType() const { return _Type; }
-
   /// A type from 100 on, which no caller tests.
   ZIMConnectToolType GetType() const override;
   std::unique_ptr<ZIMConnectTool> Clone() const override;
