@@ -460,6 +460,32 @@ struct Subdivision {
   }
 };
 
+/// The runs of the second curve that are not apart from a run of the first.
+using NearRuns = ZIMInlineVector<const Run*, 16>;
+
+/// Every pair of pieces that are not apart, in order.
+void SearchEveryPair(Subdivision& ioSubdivision, const std::vector<Piece>& iFirsts, const std::vector<Piece>& iSeconds,
+                     double iTolerance) {
+  for (const Piece& first : iFirsts) {
+    for (const Piece& second : iSeconds) {
+      if (!AreApart(first, second, first.sag + second.sag + iTolerance)) ioSubdivision.Search(first, second, 0);
+    }
+  }
+}
+
+/// The pairs of one piece of the first curve with the pieces of the near runs, in order; a run that is apart from the
+/// piece passes by whole.
+void SearchNearRuns(Subdivision& ioSubdivision, const Piece& iFirst, const NearRuns& iNear,
+                    const std::vector<Piece>& iSeconds, double iTolerance) {
+  for (const Run* secondRun : iNear) {
+    if (AreApart(iFirst, *secondRun, iFirst.sag + secondRun->sag + iTolerance)) continue;
+    for (std::size_t other = secondRun->first; other < secondRun->last; ++other) {
+      const Piece& second = iSeconds[other];
+      if (!AreApart(iFirst, second, iFirst.sag + second.sag + iTolerance)) ioSubdivision.Search(iFirst, second, 0);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -520,16 +546,12 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
   const std::vector<Piece>& firsts = firstCut->pieces;
   // Every pair of pieces that are not apart is searched, in order; the runs of those that are pass by whole.
   if (firsts.size() * seconds.size() <= kPairsForRuns) {
-    for (const Piece& first : firsts) {
-      for (const Piece& second : seconds) {
-        if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
-      }
-    }
+    SearchEveryPair(subdivision, firsts, seconds, iTolerance);
     return std::move(subdivision.seeds);
   }
   const std::vector<Run>& firstRuns = firstCut->GetRuns();
   const std::vector<Run>& secondRuns = secondCut->GetRuns();
-  ZIMInlineVector<const Run*, 16> near;
+  NearRuns near;
   near.reserve(secondRuns.size());
   for (const Run& firstRun : firstRuns) {
     near.clear();
@@ -537,14 +559,7 @@ std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
       if (!AreApart(firstRun, secondRun, firstRun.sag + secondRun.sag + iTolerance)) near.push_back(&secondRun);
     }
     for (std::size_t index = firstRun.first; index < firstRun.last; ++index) {
-      const Piece& first = firsts[index];
-      for (const Run* secondRun : near) {
-        if (AreApart(first, *secondRun, first.sag + secondRun->sag + iTolerance)) continue;
-        for (std::size_t other = secondRun->first; other < secondRun->last; ++other) {
-          const Piece& second = seconds[other];
-          if (!AreApart(first, second, first.sag + second.sag + iTolerance)) subdivision.Search(first, second, 0);
-        }
-      }
+      SearchNearRuns(subdivision, firsts[index], near, seconds, iTolerance);
     }
   }
   return std::move(subdivision.seeds);
