@@ -67,27 +67,37 @@ class ArcSelector {
     ioArc.StartAt(static_cast<int>(closing - ioArc.samples.begin()));
   }
 
+  /// The stretches of arcs already chosen: the arc and the lower end of the stretch.
+  using TakenStretches = std::vector<std::tuple<const ZIMSurSurArc*, int>>;
+
   std::vector<ZIMSurSurArc> Leaving(const std::vector<ZIMSurSurArc>& iArcs) const {
     std::vector<ZIMSurSurArc> chosen;
-    std::vector<std::tuple<const ZIMSurSurArc*, int>> taken;
+    TakenStretches taken;
     for (int number = 0; number < GetNbPoints(); ++number) {
       for (const ZIMSurSurArc& arc : iArcs) {
         const int last = static_cast<int>(arc.samples.size()) - 1;
         for (int from = 0; from <= last; ++from) {
-          if (arc.samples[from].given != _Places.GetPlace(number)) continue;
-          for (const int sense : {1, -1}) {
-            if (sense * arc.signature * _Request.points[number].sign < 0 || from == (sense > 0 ? last : 0)) continue;
-            int to = from + sense;
-            while (to > 0 && to < last && arc.samples[to].given == kNoGivenPoint) to += sense;
-            const std::tuple stretch(&arc, std::min(from, to));
-            if (std::ranges::count(taken, stretch) > 0) continue;
-            taken.push_back(stretch);
-            AddLeaving(arc.Extract(from, to), number, chosen);
-          }
+          if (arc.samples[from].given == _Places.GetPlace(number)) AddLeavingFrom(arc, from, number, taken, chosen);
         }
       }
     }
     return chosen;
+  }
+
+  /// The stretches that leave the given point at the sample iFrom of an arc, each way that its sign allows, up to the
+  /// next given point or the arc's end; each stretch once.
+  void AddLeavingFrom(const ZIMSurSurArc& iArc, int iFrom, int iNumber, TakenStretches& ioTaken,
+                      std::vector<ZIMSurSurArc>& ioChosen) const {
+    const int last = static_cast<int>(iArc.samples.size()) - 1;
+    for (const int sense : {1, -1}) {
+      if (sense * iArc.signature * _Request.points[iNumber].sign < 0 || iFrom == (sense > 0 ? last : 0)) continue;
+      int to = iFrom + sense;
+      while (to > 0 && to < last && iArc.samples[to].given == kNoGivenPoint) to += sense;
+      const std::tuple stretch(&iArc, std::min(iFrom, to));
+      if (std::ranges::count(ioTaken, stretch) > 0) continue;
+      ioTaken.push_back(stretch);
+      AddLeaving(iArc.Extract(iFrom, to), iNumber, ioChosen);
+    }
   }
 
   void AddLeaving(ZIMSurSurArc iArc, int iNumber, std::vector<ZIMSurSurArc>& ioChosen) const {
