@@ -81,6 +81,33 @@ std::array<double, 2> ConvergeCrossing(const ZIMUVOffset& iOffset1, const ZIMUVO
                                          std::to_string(gap) + ")");
 }
 
+/// A root of a function between two parameters where it has opposite signs, neither zero: Newton's steps that stay
+/// inside the bracket, which each value narrows, and halvings where a step would leave it. iEvaluate(t, &derivative)
+/// gives the value and the derivative.
+template <class Function>
+double FindRootBetween(const Function& iEvaluate, double iLow, double iHigh, double iLowValue, double iGoal) {
+  double low = iLow;
+  double high = iHigh;
+  double lowValue = iLowValue;
+  double param = 0.5 * (low + high);
+  for (int step = 0; step < kMaxBracketSteps; ++step) {
+    double derivative = 0;
+    const double value = iEvaluate(param, &derivative);
+    if (std::abs(value) <= iGoal) break;
+    if (Sign(value) == Sign(lowValue)) {
+      low = param;
+      lowValue = value;
+    } else {
+      high = param;
+    }
+    double next = derivative != 0 ? param - value / derivative : low - 1;
+    if (!(next > low && next < high)) next = 0.5 * (low + high);
+    if (next == param) break;
+    param = next;
+  }
+  return param;
+}
+
 }  // namespace
 
 ZIMUVOffset::ZIMUVOffset(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits, short iSide, double iRadius)
@@ -279,26 +306,13 @@ std::vector<double> CrossOffsetWithCircle(const ZIMUVOffset& iOffset, const ZIMS
   for (std::size_t k = 0; k + 1 < samples.size(); ++k) {
     if (values[k] == 0 && k > 0) continue;  // found as the end of the interval before
     if (values[k] != 0 && Sign(values[k]) == Sign(values[k + 1]) && values[k + 1] != 0) continue;
-    double low = samples[k];
-    double high = samples[k + 1];
-    double lowValue = values[k];
-    double param = values[k] == 0 ? low : values[k + 1] == 0 ? high : 0.5 * (low + high);
-    for (int step = 0; step < kMaxBracketSteps && values[k] != 0 && values[k + 1] != 0; ++step) {
-      double derivative = 0;
-      const double value = evaluate(param, &derivative);
-      if (std::abs(value) <= goal) break;
-      if (Sign(value) == Sign(lowValue)) {
-        low = param;
-        lowValue = value;
-      } else {
-        high = param;
-      }
-      double next = derivative != 0 ? param - value / derivative : low - 1;
-      if (!(next > low && next < high)) next = 0.5 * (low + high);
-      if (next == param) break;
-      param = next;
+    if (values[k] == 0) {
+      roots.push_back(samples[k]);
+    } else if (values[k + 1] == 0) {
+      roots.push_back(samples[k + 1]);
+    } else {
+      roots.push_back(FindRootBetween(evaluate, samples[k], samples[k + 1], values[k], goal));
     }
-    roots.push_back(param);
   }
   return roots;
 }
