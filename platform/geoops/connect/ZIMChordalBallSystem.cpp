@@ -20,6 +20,43 @@ constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI 
 /// The radius of the arc whose chord is iChord and that turns by iAngle.
 double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
 
+/// The radius of a ball and its centre.
+using Ball = std::pair<double, ZIMMathPoint>;
+
+/// On two surfaces the arc turns by the angle between the normals, which point to the centre.
+std::optional<Ball> FitBetweenSurfaces(const std::array<ZIMMathPoint, 2>& iContacts,
+                                       const std::array<ZIMMathVector, 2>& iNormals, double iChord) {
+  const double gap = (iNormals[1] - iNormals[0]).Norm();
+  if (!(gap > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
+  const double radius = iChord / gap;
+  return std::pair(radius, Middle(iContacts[0] + radius * iNormals[0], iContacts[1] + radius * iNormals[1]));
+}
+
+/// On a surface and an edge, the ball is tangent to the surface at its contact and passes through the contact on the
+/// edge.
+std::optional<Ball> FitOnSurfaceThrough(const ZIMMathPoint& iContact, const ZIMMathVector& iNormal,
+                                        const ZIMMathPoint& iThrough) {
+  const ZIMMathVector chord = iThrough - iContact;
+  const double rise = Dot(chord, iNormal);
+  if (!(rise > kLeastDivisor)) return std::nullopt;
+  const double radius = chord.SquareNorm() / (2 * rise);
+  return std::pair(radius, iContact + radius * iNormal);
+}
+
+/// On two edges, the centre is in both normal planes, as near as it can be to the middle of the chord.
+std::optional<Ball> FitBetweenEdges(const std::array<ZIMMathPoint, 2>& iContacts,
+                                    const std::array<ZIMMathVector, 2>& iTangents) {
+  const ZIMMathPoint middle = Middle(iContacts[0], iContacts[1]);
+  const ZIMMathVector t0 = iTangents[0].Normalized(), t1 = iTangents[1].Normalized();
+  const double cosine = Dot(t0, t1), determinant = 1 - cosine * cosine;
+  if (!(determinant > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
+  // middle + a t0 + b t1 lies in both planes.
+  const double miss0 = Dot(iContacts[0] - middle, t0), miss1 = Dot(iContacts[1] - middle, t1);
+  const double a = (miss0 - cosine * miss1) / determinant, b = (miss1 - cosine * miss0) / determinant;
+  const ZIMMathPoint center = middle + a * t0 + b * t1;
+  return std::pair((center.DistanceTo(iContacts[0]) + center.DistanceTo(iContacts[1])) / 2, center);
+}
+
 }  // namespace
 
 ZIMChordalBallSystem::ZIMChordalBallSystem(std::vector<ZIMConnectInput> iInputs, double iChord,
@@ -75,32 +112,11 @@ std::optional<std::pair<double, ZIMMathPoint>> ZIMChordalBallSystem::FitBall(con
     normals[index] = input.GetOrientation() * normal->AsVector();
   }
 
-  // On two surfaces the arc turns by the angle between the normals.
-  if (normals[0] && normals[1]) {
-    const double gap = (*normals[1] - *normals[0]).Norm();
-    if (!(gap > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
-    const double radius = _Chord / gap;
-    return std::pair(radius, Middle(contacts[0] + radius * *normals[0], contacts[1] + radius * *normals[1]));
-  }
-  // On a surface and an edge, the ball is tangent to the surface and passes through the contact on the edge.
+  if (normals[0] && normals[1]) return FitBetweenSurfaces(contacts, {*normals[0], *normals[1]}, _Chord);
   for (int index = 0; index < 2; ++index) {
-    if (!normals[index]) continue;
-    const ZIMMathVector chord = contacts[1 - index] - contacts[index];
-    const double rise = Dot(chord, *normals[index]);
-    if (!(rise > kLeastDivisor)) return std::nullopt;
-    const double radius = chord.SquareNorm() / (2 * rise);
-    return std::pair(radius, contacts[index] + radius * *normals[index]);
+    if (normals[index]) return FitOnSurfaceThrough(contacts[index], *normals[index], contacts[1 - index]);
   }
-  // On two edges, the centre is in both normal planes, as near as it can be to the middle of the chord.
-  const ZIMMathPoint middle = Middle(contacts[0], contacts[1]);
-  const ZIMMathVector t0 = tangents[0].Normalized(), t1 = tangents[1].Normalized();
-  const double cosine = Dot(t0, t1), determinant = 1 - cosine * cosine;
-  if (!(determinant > ZIMGetDefaultTolerance().GetAngleEpsilon())) return std::nullopt;
-  // middle + a t0 + b t1 lies in both planes.
-  const double miss0 = Dot(contacts[0] - middle, t0), miss1 = Dot(contacts[1] - middle, t1);
-  const double a = (miss0 - cosine * miss1) / determinant, b = (miss1 - cosine * miss0) / determinant;
-  const ZIMMathPoint center = middle + a * t0 + b * t1;
-  return std::pair((center.DistanceTo(contacts[0]) + center.DistanceTo(contacts[1])) / 2, center);
+  return FitBetweenEdges(contacts, tangents);
 }
 
 ZIMMarchVector ZIMChordalBallSystem::Complete(const ZIMConnectPoint& iPoint) const {
