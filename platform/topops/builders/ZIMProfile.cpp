@@ -126,19 +126,23 @@ void ZIMProfile::RequireSimple() const {
   }
   for (std::size_t first = 0; first < curves.size(); ++first) {
     for (std::size_t second = first + 1; second < curves.size(); ++second) {
-      if (!boxes[first].IsIntersecting(boxes[second], kBuilderResolution)) continue;
-      const ZIMCurveContacts contacts = IntersectPCurves(curves[first], curves[first]->GetLimits(), curves[second],
-                                                         curves[second]->GetLimits(), kBuilderResolution);
-      const auto isCommonCorner = [&](const ZIMCurveContact& iContact) {
-        return (second == first + 1 && IsAtCorner(iContact, _Sides[first], _Sides[second])) ||
-               (second - first + 1 == curves.size() && IsAtCorner(iContact, _Sides[second], _Sides[first]));
-      };
-      std::vector<ZIMMathPoint> corners;
-      if (second == first + 1) corners.push_back(AtLevel(_Sides[first].end, 0));
-      if (second - first + 1 == curves.size()) corners.push_back(AtLevel(_Sides[second].end, 0));
-      RequireInput(contacts.overlaps.empty() && std::ranges::all_of(contacts.points, isCommonCorner) &&
-                       (corners.empty() || !IsCrossingAwayFrom(curves[first], curves[second], corners)),
-                   "The profile crosses or touches itself.");
+      if (boxes[first].IsIntersecting(boxes[second], kBuilderResolution)) RequireApart(curves, first, second);
     }
   }
+}
+
+void ZIMProfile::RequireApart(const std::vector<ZIMPCurve*>& iCurves, std::size_t iFirst, std::size_t iSecond) const {
+  const ZIMCurveContacts contacts = IntersectPCurves(iCurves[iFirst], iCurves[iFirst]->GetLimits(), iCurves[iSecond],
+                                                     iCurves[iSecond]->GetLimits(), kBuilderResolution);
+  const bool isNext = iSecond == iFirst + 1, isLastToFirst = iSecond - iFirst + 1 == iCurves.size();
+  const auto isCommonCorner = [&](const ZIMCurveContact& iContact) {
+    return (isNext && IsAtCorner(iContact, _Sides[iFirst], _Sides[iSecond])) ||
+           (isLastToFirst && IsAtCorner(iContact, _Sides[iSecond], _Sides[iFirst]));
+  };
+  std::vector<ZIMMathPoint> corners;
+  if (isNext) corners.push_back(AtLevel(_Sides[iFirst].end, 0));
+  if (isLastToFirst) corners.push_back(AtLevel(_Sides[iSecond].end, 0));
+  RequireInput(contacts.overlaps.empty() && std::ranges::all_of(contacts.points, isCommonCorner) &&
+                   (corners.empty() || !IsCrossingAwayFrom(iCurves[iFirst], iCurves[iSecond], corners)),
+               "The profile crosses or touches itself.");
 }

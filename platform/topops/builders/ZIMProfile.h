@@ -6,6 +6,7 @@
 #include "math/ZIMMathPoint2D.h"
 
 class ZIMGeoFactory;
+class ZIMPCurve;
 
 /// One side of a profile: a segment or a circular arc.
 struct ZIMProfileSide {
@@ -58,6 +59,9 @@ class ZIMProfile {
  private:
   ZIMProfile() = default;
   void RequireSimple() const;
+  /// Throws unless the curves of sides iFirst and iSecond, laid in the plane, meet at most at a corner that they share,
+  /// without crossing there.
+  void RequireApart(const std::vector<ZIMPCurve*>& iCurves, std::size_t iFirst, std::size_t iSecond) const;
 
   std::vector<ZIMProfileSide> _Sides;
   bool _IsCircle = false;
