@@ -131,9 +131,10 @@ class ZIMGeoFactory {
   template <class T>
   T& GetState() {
     static const std::size_t slot = NewStateSlot();
-    if (slot >= _States.size()) _States.resize(slot + 1);
-    if (!_States[slot]) _States[slot] = std::make_unique<T>();
-    return static_cast<T&>(*_States[slot]);
+    // Asked at every reading of what a state keeps: the state that is there already is found inline.
+    if (slot < _States.size() && _States[slot]) [[likely]]
+      return static_cast<T&>(*_States[slot]);
+    return MakeState<T>(slot);
   }
 
   /// An empty body. Defined in the topology layer.
@@ -251,6 +252,13 @@ class ZIMGeoFactory {
 
   void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
   static std::size_t NewStateSlot();
+  /// The first request of a state, in a slot of its own.
+  template <class T>
+  [[gnu::noinline]] T& MakeState(std::size_t iSlot) {
+    if (iSlot >= _States.size()) _States.resize(iSlot + 1);
+    _States[iSlot] = std::make_unique<T>();
+    return static_cast<T&>(*_States[iSlot]);
+  }
 
   /// Objects lie in blocks of the storage, which sorts them by size so that objects of a kind lie together.
   template <class T, class... Arguments>
