@@ -294,6 +294,43 @@ bool ZIMRlmBlend::SupportRelimitationWithNonSkinRelimRibbon(ZIMRlmRib* iFirst, Z
 // ---- One support ribbon
 // -----------------------------------------------------------------------------------------------
 
+namespace {
+
+/// Adds the faces of the end's support candidates on the relimiting support, computed first with iComputes, when
+/// they are up to date.
+void AddCandidateFaces(ZIMRlmRib& iRib, ZIMRlmNuplet& iSection, int iDirection, int iRelimiting, bool iComputes,
+                       ZIMListPtrZIMFace& ioFaces) {
+  if (iComputes) iRib.GetSupportCandidates(iDirection, ZIMTopRibPropagation::kNormal, &iSection, false);
+  ZIMTopRibSupCand* candidates = iSection.HasSupCand(iDirection, iRelimiting);
+  if (!candidates || !candidates->IsUpToDate(ZIMTopRibPropagation::kNormal)) return;
+  for (ZIMTopRibSupport* candidate : candidates->GetSupportCandidatesList())
+    if (auto* face = candidate ? ZIMCast<ZIMFace>(candidate->GetSuppCell()) : nullptr) ioFaces.AppendIfAbsent(face);
+}
+
+/// Starts the maker from the end contact on the face, at iWithLink from its link cell, and gives it the other
+/// ribbon's end and the exits away from the end vertex as exits; false when the other ribbon has no end section.
+bool SetUpMaker(ZIMPlanarRibMaker& ioMaker, bool iWithLink, const ZIMSupContact& iContact, ZIMFace* iFace,
+                int iOrientation, ZIMRlmRib* iOtherRib, int iDirection, const ZIMSupContactList* iExits) {
+  ZIMVertex* endVertex = iContact.GetEndVertex();
+  if (!iWithLink)
+    ioMaker.SetInit(endVertex, iFace, iContact.GetTrackCell(), nullptr, iOrientation);
+  else
+    ioMaker.SetInit(endVertex, iFace, iContact.GetLinkCell(), iContact.GetTrackCell(), iOrientation);
+  if (iOtherRib) {
+    ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
+    ZIM_RETURN_IF_NULL(otherEnd, false);
+    const ZIMSupContact exit = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
+    ioMaker.SetExit(exit.GetEndVertex(), ZIMCast<ZIMFace>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
+                    kExitContactType);
+  }
+  if (iExits)
+    for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
+      if (exit->GetEndVertex() != endVertex) ioMaker.AppendExit(*exit);
+  return true;
+}
+
+}  // namespace
+
 bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
                                               const ZIMBlendParams* iEndingShellOptions, int iEndSide,
                                               const ZIMMathVector* iMainDirection,
@@ -328,13 +365,8 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
                            iSecondDirection, main, second))
     return false;
 
-  if (level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim)
-    iRib->GetSupportCandidates(iDirection, ZIMTopRibPropagation::kNormal, section, false);
-  if (ZIMTopRibSupCand* candidates = section->HasSupCand(iDirection, relimiting);
-      candidates && candidates->IsUpToDate(ZIMTopRibPropagation::kNormal)) {
-    for (ZIMTopRibSupport* candidate : candidates->GetSupportCandidatesList())
-      if (auto* face = candidate ? ZIMCast<ZIMFace>(candidate->GetSuppCell()) : nullptr) faces.AppendIfAbsent(face);
-  }
+  AddCandidateFaces(*iRib, *section, iDirection, relimiting, level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim,
+                    faces);
   if (faces.IsEmpty()) return false;
 
   const bool giveSecond = iSecondDirection || !iMainDirection;
@@ -365,20 +397,9 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   for (int faceIndex = 1; faceIndex <= faces.Size() && !isMade; ++faceIndex) {
     _PlanarRibMakers.push_back(makeMaker());
     ZIMPlanarRibMaker* maker = _PlanarRibMakers.back().get();
-    if (level < ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim)
-      maker->SetInit(endVertex, faces[faceIndex], contact.GetTrackCell(), nullptr, orientation);
-    else
-      maker->SetInit(endVertex, faces[faceIndex], contact.GetLinkCell(), contact.GetTrackCell(), orientation);
-    if (iOtherRib) {
-      ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
-      ZIM_RETURN_IF_NULL(otherEnd, false);
-      const ZIMSupContact exit = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
-      maker->SetExit(exit.GetEndVertex(), ZIMCast<ZIMFace>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
-                     kExitContactType);
-    }
-    if (iExits)
-      for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
-        if (exit->GetEndVertex() != endVertex) maker->AppendExit(*exit);
+    if (!SetUpMaker(*maker, level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim, contact, faces[faceIndex],
+                    orientation, iOtherRib, iDirection, iExits))
+      return false;
 
     maker->Run(true);
     std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
