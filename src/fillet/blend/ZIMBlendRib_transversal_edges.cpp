@@ -156,6 +156,48 @@ void RemoveHermeticEdge(ZIMGeoFactory* iFactory, ZIMEdge* iHermetic, const std::
   for (ZIMPointOnEdgeCurve* point : iEnds) iFactory->Remove(point);
 }
 
+/// The edge takes the components: the one hermetic curve itself when it alone remains, else the transversal curve
+/// made of them; its orientation is turned when the curve runs against the expected one on the neighbour's face.
+/// Answers the edge's curve.
+ZIMEdgeCurve* InstallComponents(ZIMGeoFactory& ioFactory, ZIMSoftwareConfiguration* iConfig, ZIMEdge& ioEdge,
+                                ZIMEdgeCurve* ioTransversal, short iTransversalOrientation,
+                                const std::vector<ZIMComponent>& iComponents, bool iOnlyHermetic,
+                                ZIMPCurve* iOnNeighbour, short iExpected) {
+  if (ZIMFatEdgeFixed(iConfig, 1) && iOnlyHermetic && iComponents.size() == 1) {
+    auto* single = ZIMCast<ZIMEdgeCurve>(iComponents.front().curve);
+    if (!single) ThrowRibbonInternalError();
+    ioEdge.SetCurve(single, single->GetOrientation(iOnNeighbour) != iExpected
+                                ? static_cast<short>(-iTransversalOrientation)
+                                : iTransversalOrientation);
+    ioFactory.Remove(ioTransversal);
+    return single;
+  }
+  ioTransversal->SetComponents(iComponents);
+  if (ZIMFatEdgeFixed(iConfig, 1)) KeepOnlyPCurves(&ioFactory, ioTransversal);
+  if (ioTransversal->GetOrientation(iOnNeighbour) != iExpected)
+    ioEdge.SetCurve(ioTransversal, static_cast<short>(-iTransversalOrientation));
+  return ioTransversal;
+}
+
+/// New points for the two vertices of the edge, start and end, on its new curve, made from the places of the hermetic
+/// curve's ends on both surfaces, in place of the transversal points in their macro points.
+void MoveVerticesOnto(ZIMGeoFactory& ioFactory, ZIMEdge& ioEdge, const std::array<ZIMVertex*, 2>& iVertices,
+                      ZIMEdgeCurve* iCurve, int iSense, const std::array<ZIMPointOnEdgeCurve*, 2>& iHermeticPoints,
+                      const std::array<ZIMPointOnEdgeCurve*, 2>& iTransversalPoints, ZIMPCurve* iOnNeighbour,
+                      ZIMPCurve* iOnCurrent) {
+  for (std::size_t end = 0; end < 2; ++end) {
+    ZIMPointOnEdgeCurve* from = iHermeticPoints[iSense == 1 ? end : 1 - end];
+    ZIMPointOnEdgeCurve* point = ioFactory.CreatePointOnEdgeCurve(iOnNeighbour, from->GetParam(iOnNeighbour), iCurve);
+    point->AddPair(iOnCurrent, from->GetParam(iOnCurrent));
+    ZIMVertex* vertex = iVertices[end];
+    if (ZIMMacroPoint* macroPoint = vertex->GetMacroPoint()) {
+      macroPoint->RemovePoint(iTransversalPoints[end]);
+      macroPoint->AddPoint(point);
+    }
+    ioEdge.SetVertex(vertex, end == 0 ? kSideStart : kSideEnd, point);
+  }
+}
+
 }  // namespace
 
 bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbour, int iNeighbourSide, int iNuplet,
@@ -199,9 +241,9 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   if (!ZIMCast<ZIMSimCurve>(transversal)) ThrowInternalError(kCodeBadArgument);
 
   // Which hermetic vertex stands for which vertex of the transversal edge.
-  ZIMVertex* t1 = iEdge->GetStartVertex();
-  ZIMVertex* t2 = iEdge->GetEndVertex();
-  ZIM_RETURN_IF_NULL(hermetic->GetStartVertex() && hermetic->GetEndVertex() && t1 && t2, false);
+  ZIMVertex* startVertex = iEdge->GetStartVertex();
+  ZIMVertex* endVertex = iEdge->GetEndVertex();
+  ZIM_RETURN_IF_NULL(hermetic->GetStartVertex() && hermetic->GetEndVertex() && startVertex && endVertex, false);
   const int sense = FindSenseOfHermetic(*iEdge, *hermetic);
   const int orientation = sense * transversalOrientation;
   const std::array<ZIMPointOnEdgeCurve*, 2> hermeticPoints = EndPoints(hermetic);
@@ -216,35 +258,11 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   bool onlyHermetic = false;
   const std::vector<ZIMComponent> result = ComponentsWithHermetic(
       iFactory, config, FindSharedComponents(transversal, transversalPoints), hermeticOnEdge, onlyHermetic);
-  if (ZIMFatEdgeFixed(config, 1) && onlyHermetic && result.size() == 1) {
-    auto* single = ZIMCast<ZIMEdgeCurve>(result.front().curve);
-    if (!single) ThrowRibbonInternalError();
-    iEdge->SetCurve(single, single->GetOrientation(onNeighbour) != expected
-                                ? static_cast<short>(-transversalOrientation)
-                                : transversalOrientation);
-    iFactory->Remove(transversal);
-    transversal = single;
-  } else {
-    transversal->SetComponents(result);
-    if (ZIMFatEdgeFixed(config, 1)) KeepOnlyPCurves(iFactory, transversal);
-    if (transversal->GetOrientation(onNeighbour) != expected)
-      iEdge->SetCurve(transversal, static_cast<short>(-transversalOrientation));
-  }
+  transversal = InstallComponents(*iFactory, config, *iEdge, transversal, transversalOrientation, result, onlyHermetic,
+                                  onNeighbour, expected);
 
-  // New points for the two vertices on the new curve, made from their places on both surfaces.
-  const std::array<ZIMVertex*, 2> vertices{t1, t2};
-  for (int k = 0; k < 2; ++k) {
-    ZIMPointOnEdgeCurve* from = hermeticPoints[static_cast<std::size_t>(sense == 1 ? k : 1 - k)];
-    ZIMPointOnEdgeCurve* point =
-        iFactory->CreatePointOnEdgeCurve(onNeighbour, from->GetParam(onNeighbour), transversal);
-    point->AddPair(onCurrent, from->GetParam(onCurrent));
-    ZIMVertex* vertex = vertices[static_cast<std::size_t>(k)];
-    if (ZIMMacroPoint* macroPoint = vertex->GetMacroPoint()) {
-      macroPoint->RemovePoint(transversalPoints[static_cast<std::size_t>(k)]);
-      macroPoint->AddPoint(point);
-    }
-    iEdge->SetVertex(vertex, k == 0 ? kSideStart : kSideEnd, point);
-  }
+  MoveVerticesOnto(*iFactory, *iEdge, {startVertex, endVertex}, transversal, sense, hermeticPoints, transversalPoints,
+                   onNeighbour, onCurrent);
   iEdge->SetPCurve(currentFace, iSide == kAtStart ? 1 : -1, onCurrent);
   iEdge->SetPCurve(neighbourFace, iNeighbourSide == kAtStart ? 1 : -1, onNeighbour);
   RemoveHermeticEdge(iFactory, hermetic, hermeticPoints);
