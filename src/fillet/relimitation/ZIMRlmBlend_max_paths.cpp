@@ -128,6 +128,41 @@ bool GatherStartFaces(const PairEnd& iEnd, const ZIMRlmBlend::MaxContact& iConta
   return true;
 }
 
+/// The ending shell that a closing ribbon starts from: the shell, its face, the parameter on it and the direction.
+struct EndingShellStart {
+  ZIMShell* shell = nullptr;
+  ZIMFace* face = nullptr;
+  ZIMSurParam param;
+  ZIMMathVector direction;
+};
+
+/// Runs the maker from the start contact on each start face in turn, the first with the contact's track as base or
+/// as track, until a ribbon reaches the exit contact; that ribbon, or null.
+std::unique_ptr<ZIMRlmRib> RunOverStartFaces(ZIMPlanarRibMaker& ioMaker, const EndingShellStart& iEnding,
+                                             const ZIMSupContact& iStart, const ZIMSupContact& iExit,
+                                             const ZIMListPtrZIMFace& iFaces, int iOrientation, bool iTrackAsBase) {
+  std::unique_ptr<ZIMRlmRib> closing;
+  for (int index = 1; index <= iFaces.Size() && !closing; ++index) {
+    ioMaker.Clean();
+    ioMaker.SetEndingShell(iEnding.shell, iEnding.face, iEnding.param, nullptr, iEnding.direction, nullptr, false);
+    if (index > 1)
+      ioMaker.SetInit(iStart.GetEndVertex(), iFaces[index], nullptr, nullptr, iOrientation);
+    else if (iTrackAsBase)
+      ioMaker.SetInit(iStart.GetEndVertex(), iFaces[index], iStart.GetTrackCell(), nullptr, iOrientation);
+    else
+      ioMaker.SetInit(iStart.GetEndVertex(), iFaces[index], nullptr, iStart.GetTrackCell(), iOrientation);
+    ioMaker.SetExit(iExit);
+    ioMaker.Run(true);
+    if (ioMaker.ReadRib() && ioMaker.WasExitReached(nullptr)) {
+      closing = ioMaker.GetRib();
+    } else {
+      DebugStop(kMaxChannel, "Intersect KO");
+      ioMaker.GetRib();
+    }
+  }
+  return closing;
+}
+
 }  // namespace
 
 bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair) {
@@ -274,28 +309,11 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
       iBody, direction3, first.direction, false));
   ZIMPlanarRibMaker* maker = _PlanarRibMakers.back().get();
 
-  const ZIMSupContact& start = ioPair[0].contact;
   const int orientation = first.section->GetSupp(first.skin)->GetOrientation();
   const bool trackAsBase = !HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, config, label);
-  std::unique_ptr<ZIMRlmRib> closing;
-  for (int index = 1; index <= faces[0].Size() && !closing; ++index) {
-    maker->Clean();
-    maker->SetEndingShell(shell, shellFace, paramA, nullptr, direction3, nullptr, false);
-    if (index > 1)
-      maker->SetInit(start.GetEndVertex(), faces[0][index], nullptr, nullptr, orientation);
-    else if (trackAsBase)
-      maker->SetInit(start.GetEndVertex(), faces[0][index], start.GetTrackCell(), nullptr, orientation);
-    else
-      maker->SetInit(start.GetEndVertex(), faces[0][index], nullptr, start.GetTrackCell(), orientation);
-    maker->SetExit(ioPair[1].contact);
-    maker->Run(true);
-    if (maker->ReadRib() && maker->WasExitReached(nullptr)) {
-      closing = maker->GetRib();
-    } else {
-      DebugStop(kMaxChannel, "Intersect KO");
-      maker->GetRib();
-    }
-  }
+  const EndingShellStart ending{shell, shellFace, paramA, direction3};
+  std::unique_ptr<ZIMRlmRib> closing =
+      RunOverStartFaces(*maker, ending, ioPair[0].contact, ioPair[1].contact, faces[0], orientation, trackAsBase);
 
   if (!closing) {
     _PlanarRibMakers.pop_back();
