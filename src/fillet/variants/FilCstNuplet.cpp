@@ -32,6 +32,34 @@ struct ChainEnds {
   }
 };
 
+/// What the tangency test at a vertex of an edge between the two support faces reads.
+struct PointedCheck {
+  ZIMBody* body = nullptr;
+  ZIMSoftwareConfiguration* config = nullptr;
+  short level = 0;
+  const ChainEnds& chain;
+  double radius = 0.;
+};
+
+/// Whether the faces are tangent at the vertex of the edge, at iParam on it: by the edge's local sharpness, and from a
+/// level on by the topology, outside the chain, or by a chord below resolution.
+bool IsTangentAt(ZIMEdge& iEdge, ZIMVertex* iVertex, const ZIMCrvParam& iParam, const std::array<ZIMFace*, 2>& iFaces,
+                 const PointedCheck& iCheck) {
+  ZIMTopSharpness local;
+  iEdge.EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
+  if (local.kind == kSmooth) return true;
+  if (iCheck.level < ZIMQRXVersionLevel_Fillet_SnappingVertex) return false;
+  const double cosine = EvalLocalAngle(&iEdge, iParam, iFaces[0], iFaces[1]);
+  // Inside the chain the faces meet along the fillet's own edges, where only the geometry can tell.
+  const bool skipsTopology =
+      iCheck.level >= ZIMQRXVersionLevel_Fillet_NoGeoPointedSnappingInsideSA && iCheck.chain.IsInsideChain(iVertex);
+  if (!skipsTopology &&
+      ZIMPointedBlendUtilities::TopoPointedCheck(iCheck.body, iCheck.config, iVertex, &iEdge, iFaces, nullptr))
+    return true;
+  return ZIMPointedBlendUtilities::IsChordBelowResolution(iCheck.body, iCheck.config, cosine, iCheck.radius,
+                                                          !skipsTopology);
+}
+
 }  // namespace
 
 FilCstNuplet::FilCstNuplet() : FilNuplet(2) {}
@@ -126,6 +154,7 @@ void FilCstNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
     chain = {edgeRibbon->GetStartVertex(), edgeRibbon->GetEndVertex(), true};
   const int firstOrientation = iSupports[0]->GetOrientation();
   const std::array<ZIMFace*, 2> faces = {firstFace, secondFace};
+  const PointedCheck check{iBody, config, level, chain, radius};
 
   for (ZIMCell* cell : iCells) {
     int orientation = firstOrientation;
@@ -146,20 +175,7 @@ void FilCstNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
       if (!onEdge) continue;
       const ZIMCrvParam param = onEdge->GetParam();
 
-      ZIMTopSharpness local;
-      edge->EvalSharpness(param, firstFace, secondFace, &local);
-      bool isTangent = local.kind == kSmooth;
-      if (!isTangent && level >= ZIMQRXVersionLevel_Fillet_SnappingVertex) {
-        const double cosine = EvalLocalAngle(edge, param, firstFace, secondFace);
-        // Inside the chain the faces meet along the fillet's own edges, where only the geometry can tell.
-        const bool skipsTopology =
-            level >= ZIMQRXVersionLevel_Fillet_NoGeoPointedSnappingInsideSA && chain.IsInsideChain(vertex);
-        if (!skipsTopology)
-          isTangent = ZIMPointedBlendUtilities::TopoPointedCheck(iBody, config, vertex, edge, faces, nullptr);
-        if (!isTangent)
-          isTangent = ZIMPointedBlendUtilities::IsChordBelowResolution(iBody, config, cosine, radius, !skipsTopology);
-      }
-      if (!isTangent) continue;
+      if (!IsTangentAt(*edge, vertex, param, faces, check)) continue;
 
       if (const int known = ioVertices.Locate(vertex)) {
         ioOrientations[known] = 0;
