@@ -89,6 +89,33 @@ ZIMTopRibNuplet* SectionAtSide(const ZIMRlmRib& iRibbon, int iSide) {
   return index >= 1 ? iRibbon.GetNuplet(index) : nullptr;
 }
 
+/// The prescribed geometry runs along the edge curve, with the matter on either side by its orientation, the
+/// p-curves as references and the first init, and the second exit when there are exits.
+void DescribeEdgeCurve(ZIMIntRibGeoNuplet& ioGeometry, ZIMEdgeCurve* iCurve, short iOrientation,
+                       const std::array<ZIMPCurve*, 2>& iPCurves, bool iHasExits) {
+  ioGeometry.SetCommonTrackOrientation(iOrientation);
+  ioGeometry.SetEdgeCurve(iCurve);
+  ioGeometry.SetMatterSideOnLeftSurface(-iOrientation);
+  ioGeometry.SetMatterSideOnRightSurface(iOrientation);
+  ioGeometry.SetReference(0, iPCurves[0]);
+  ioGeometry.SetReference(1, iPCurves[1]);
+  ioGeometry.SetIndexOfUsedInit(0);
+  if (iHasExits) ioGeometry.SetIndexOfUsedExit(1);
+}
+
+/// An intersection curve, or a curve of p-curves all on planes among its first three components.
+bool IsIntersectionLike(ZIMEdgeCurve& iCurve) {
+  if (iCurve.IsATypeOf(kIntCurveType)) return true;
+  if (!iCurve.IsATypeOf(kSimCurveType)) return false;
+  bool hasPCurveOffPlane = false;
+  for (int component = 1; component <= std::min(3, iCurve.GetNbComponents()); ++component) {
+    auto* pcurve = ZIMCast<ZIMPCurve>(iCurve.GetComponent(component).curve);
+    hasPCurveOffPlane =
+        hasPCurveOffPlane || (pcurve && pcurve->GetSurface() && !pcurve->GetSurface()->IsATypeOf(kPlaneType));
+  }
+  return !hasPCurveOffPlane;
+}
+
 void DeleteRibbonWithMacroTool(ZIMRlmRib*& ioRibbon, std::unique_ptr<ZIMRlmMacroTool>& ioMacroTool) {
   delete std::exchange(ioRibbon, nullptr);
   ioMacroTool.reset();
@@ -454,28 +481,9 @@ void ZIMRlmUtil::GetExtrapolGeoNuplet(ZIMVertex* iVertex, ZIMSupContact* iContac
 
   if (curve && (isEndSet || isDepthZero)) {
     if (!geometry) geometry = std::make_unique<ZIMIntRibGeoNuplet>();
-    geometry->SetCommonTrackOrientation(orientation);
-    geometry->SetEdgeCurve(curve);
-    geometry->SetMatterSideOnLeftSurface(-orientation);
-    geometry->SetMatterSideOnRightSurface(orientation);
-    geometry->SetReference(0, pcurves[0]);
-    geometry->SetReference(1, pcurves[1]);
-    geometry->SetIndexOfUsedInit(0);
-    if (iExits) geometry->SetIndexOfUsedExit(1);
-    if (IsADirection(previousSide)) {
-      // Such curves are not followed beyond the edge: the propagation takes over.
-      bool isIntersection = curve->IsATypeOf(kIntCurveType);
-      if (!isIntersection && curve->IsATypeOf(kSimCurveType)) {
-        bool hasPCurveOffPlane = false;
-        for (int component = 1; component <= std::min(3, curve->GetNbComponents()); ++component) {
-          auto* pcurve = ZIMCast<ZIMPCurve>(curve->GetComponent(component).curve);
-          hasPCurveOffPlane =
-              hasPCurveOffPlane || (pcurve && pcurve->GetSurface() && !pcurve->GetSurface()->IsATypeOf(kPlaneType));
-        }
-        isIntersection = !hasPCurveOffPlane;
-      }
-      if (isIntersection) ioStrategy = Strategy::kPropagationBackward;
-    }
+    DescribeEdgeCurve(*geometry, curve, orientation, pcurves, iExits != nullptr);
+    // Such curves are not followed beyond the edge: the propagation takes over.
+    if (IsADirection(previousSide) && IsIntersectionLike(*curve)) ioStrategy = Strategy::kPropagationBackward;
   }
   oGeoNuplet = geometry.release();
 }
