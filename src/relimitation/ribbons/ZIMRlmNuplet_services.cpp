@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
@@ -49,6 +50,62 @@ std::optional<ZIMMathVector> EvalSupportNormal(const ZIMSoftwareConfiguration* i
 /// Whether the parameter lies between the two, bounds included, in either order.
 bool IsBetween(const ZIMCrvParam& iParam, const ZIMCrvParam& iFirst, const ZIMCrvParam& iSecond) {
   return (iFirst <= iParam && iParam <= iSecond) || (iSecond <= iParam && iParam <= iFirst);
+}
+
+/// Two contacts that leave their own faces through cells that bound neither of the other's faces are apart.
+bool AreApart(const ZIMSupContact& iContact, const ZIMSupContact& iOther) {
+  ZIMCell* link1 = iContact.GetLinkCell();
+  ZIMCell* link2 = iOther.GetLinkCell();
+  ZIMCell* base1 = iContact.GetBaseCell();
+  ZIMCell* base2 = iOther.GetBaseCell();
+  return link1 && link2 && base1 && base2 && link1 != link2 && base1 != base2 && link1->IsOnBoundaryOf(base1) &&
+         link2->IsOnBoundaryOf(base2) && !link1->IsOnBoundaryOf(base2) && !link2->IsOnBoundaryOf(base1);
+}
+
+/// How a contact on the border stands to the other section on one support: off its track, and linked to its end.
+struct BorderVerdict {
+  bool isOff = true;
+  bool isLinkedToEnd = false;
+};
+
+/// The verdict on a contact of iOwn on the border against the other section's end iOtherSide on the support; iMarked
+/// says whether the ends are those of the track. None at a missing track or end vertex.
+std::optional<BorderVerdict> JudgeBorderContact(const ZIMSupContact& iContact, const ZIMTopRibNuplet* iOwn,
+                                                ZIMTopRibNuplet& iOther, const ZIMTopRibNuplet& iMarked, int iOtherSide,
+                                                int iSupport) {
+  BorderVerdict verdict;
+  bool isDecidedByParam = false;
+  if (iContact.GetLinkCell() && iContact.GetLinkCell() == iOther.GetEndVertex(iOtherSide, iSupport)) {
+    verdict.isOff = false;
+    verdict.isLinkedToEnd = true;
+  } else {
+    ZIMCell* otherTrack = iOther.GetTrack(iSupport);
+    verdict.isOff = iContact.GetLinkCell() != otherTrack;
+    bool isStartFromTrack = true, isEndFromTrack = true;
+    iMarked.GetEndVertex(kAtStart, iSupport, &isStartFromTrack);
+    iMarked.GetEndVertex(kAtEnd, iSupport, &isEndFromTrack);
+    ZIM_RETURN_IF_NULL(verdict.isOff || otherTrack, std::nullopt);
+    auto* otherEdge = ZIMCast<ZIMEdge>(otherTrack);
+    ZIMCrvParam otherStart, otherEnd;
+    if (otherEdge && (!isStartFromTrack || !isEndFromTrack) && iOther.GetEndParam(kAtStart, iSupport, otherStart) &&
+        iOther.GetEndParam(kAtEnd, iSupport, otherEnd)) {
+      // The other section ends before its track does: the contact must lie within its stretch of the track. A vertex
+      // without a parameter on the track does not lie on it at all (it ends on another border cell of the face: the
+      // border of a second skin, or another edge between the same two corners), so that support is off the track;
+      // taking it as on the track would join ribbons that never meet.
+      ZIMVertex* vertex = iContact.GetEndVertex();
+      ZIM_RETURN_IF_NULL(vertex, std::nullopt);
+      ZIMCrvParam param;
+      verdict.isOff =
+          !TopologicalBasic::GetGeometryOn(vertex, otherEdge, param) || !IsBetween(param, otherStart, otherEnd);
+      isDecidedByParam = true;
+    }
+  }
+  ZIMVertex* endVertex = iContact.GetEndVertex();
+  if (!verdict.isOff && !isDecidedByParam && iOwn != &iOther && endVertex &&
+      endVertex == iOther.GetEndVertex(-iOtherSide, iSupport) && endVertex != iOther.GetEndVertex(iOtherSide, iSupport))
+    verdict.isOff = true;
+  return verdict;
 }
 
 }  // namespace
@@ -185,50 +242,14 @@ bool ZIMRlmNuplet::IsOnTrack(int iSide, ZIMTopRibNuplet* iOther, int iOtherSide,
     GetSupContact(iSide, ZIMTopRibPropagation::kNormal, support, &contact);
     bool isOff = true;
     if (contact.IsOnBorder()) {
-      bool isDecidedByParam = false;
-      if (contact.GetLinkCell() && contact.GetLinkCell() == iOther->GetEndVertex(otherSide, support)) {
-        isOff = false;
-        isLinkedToEnd = true;
-      } else {
-        ZIMCell* otherTrack = iOther->GetTrack(support);
-        isOff = contact.GetLinkCell() != otherTrack;
-        bool isStartFromTrack = true, isEndFromTrack = true;
-        markedSection->GetEndVertex(kAtStart, support, &isStartFromTrack);
-        markedSection->GetEndVertex(kAtEnd, support, &isEndFromTrack);
-        ZIM_RETURN_IF_NULL(isOff || otherTrack, false);
-        auto* otherEdge = ZIMCast<ZIMEdge>(otherTrack);
-        ZIMCrvParam otherStart, otherEnd;
-        if (otherEdge && (!isStartFromTrack || !isEndFromTrack) && iOther->GetEndParam(kAtStart, support, otherStart) &&
-            iOther->GetEndParam(kAtEnd, support, otherEnd)) {
-          // The other section ends before its track does: the contact must lie within its stretch of the track. A
-          // vertex without a parameter on the track does not lie on it at all (it ends on another border cell of the
-          // face: the border of a second skin, or another edge between the same two corners), so that support is off
-          // the track; taking it as on the track would join ribbons that never meet.
-          ZIMVertex* vertex = contact.GetEndVertex();
-          ZIM_RETURN_IF_NULL(vertex, false);
-          ZIMCrvParam param;
-          isOff = !TopologicalBasic::GetGeometryOn(vertex, otherEdge, param) || !IsBetween(param, otherStart, otherEnd);
-          isDecidedByParam = true;
-        }
-      }
-      ZIMVertex* endVertex = contact.GetEndVertex();
-      if (!isOff && !isDecidedByParam && this != iOther && endVertex &&
-          endVertex == iOther->GetEndVertex(-otherSide, support) &&
-          endVertex != iOther->GetEndVertex(otherSide, support))
-        isOff = true;
+      const std::optional<BorderVerdict> verdict =
+          JudgeBorderContact(contact, this, *iOther, *markedSection, otherSide, support);
+      if (!verdict) return false;
+      isOff = verdict->isOff;
+      isLinkedToEnd = isLinkedToEnd || verdict->isLinkedToEnd;
     }
 
-    if (checksDisjoint) {
-      // Two contacts that leave their own faces through cells that bound neither of the other's faces are apart.
-      const ZIMSupContact otherContact = iOther->GetSupContact(otherSide, support);
-      ZIMCell* link1 = contact.GetLinkCell();
-      ZIMCell* link2 = otherContact.GetLinkCell();
-      ZIMCell* base1 = contact.GetBaseCell();
-      ZIMCell* base2 = otherContact.GetBaseCell();
-      if (link1 && link2 && base1 && base2 && link1 != link2 && base1 != base2 && link1->IsOnBoundaryOf(base1) &&
-          link2->IsOnBoundaryOf(base2) && !link1->IsOnBoundaryOf(base2) && !link2->IsOnBoundaryOf(base1))
-        areDisjoint = true;
-    }
+    if (checksDisjoint && AreApart(contact, iOther->GetSupContact(otherSide, support))) areDisjoint = true;
     areAllOff = areAllOff && isOff;
   }
   if (areDisjoint && isLinkedToEnd) return false;
