@@ -141,53 +141,86 @@ ZIMCell* SoleCommonVertex(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
   return startShared ? start : end;
 }
 
+/// The link cell that both sections name, or a link edge that lies on the other without bounding its own support cell.
+std::optional<CommonCell> DirectCommonCell(const ZIMTopologicalOperator& iTopOp, const std::array<ZIMCell*, 2>& iLinks,
+                                           const std::array<ZIMCell*, 2>& iSupportCells) {
+  if (iLinks[0] && iLinks[0] == iLinks[1]) return CommonCell{.cell = iLinks[0], .isDirect = true};
+  if (!ZIMCast<ZIMEdge>(iLinks[0]) || !ZIMCast<ZIMEdge>(iLinks[1])) return std::nullopt;
+  for (int side = 0; side < 2; ++side) {
+    if (iLinks[side]->IsOnBoundaryOf(iSupportCells[side])) continue;
+    if (CellsUnder(iTopOp, iLinks[side]).Contains(iLinks[1 - side]))
+      return CommonCell{.cell = iLinks[1 - side], .isDirect = true};
+  }
+  return std::nullopt;
+}
+
+/// The cell that stands for a missing link: the other link where it lies on the other support cell, the one border
+/// cell that the two support cells share, or the lower of the cells of a transition; null when there is none.
+ZIMCell* MissingLinkCandidate(const Joint& iJoint, const ZIMTopologicalOperator& iTopOp,
+                              const std::array<ZIMTopRibSupport*, 2>& iSupports, const std::array<ZIMCell*, 2>& iLinks,
+                              const std::array<ZIMCell*, 2>& iSupportCells) {
+  const int linkSide = iLinks[0] ? 0 : 1;
+  ZIMCell* link = iLinks[linkSide];
+  if (link && iSupports[linkSide]->GetOldSuppCell() && CellsUnder(iTopOp, link).Contains(iSupportCells[1 - linkSide]))
+    return link;
+  if (iSupportCells[0]->GetDimension() == iSupportCells[1]->GetDimension()) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(iSupportCells[0], iSupportCells[1], 2, common);
+    common.RemoveDuplicates();
+    if (common.Size() == 1) return common[1];
+    if (common.Size() > 1 && link && common.Contains(link)) return link;
+    return nullptr;
+  }
+  if (iJoint.first->IsTransition() || iJoint.second->IsTransition()) {
+    const bool firstIsLower = iSupportCells[0]->GetDimension() < iSupportCells[1]->GetDimension();
+    return iSupportCells[firstIsLower ? 0 : 1];
+  }
+  return nullptr;
+}
+
+/// Both link cells known, the cell of the border on which they meet: the one they both are, the one vertex of two
+/// edges, or a vertex on the other link. ioLinks may take the other link in place of the vertex.
+std::optional<CommonCell> MeetingOfLinks(std::array<ZIMCell*, 2>& ioLinks, const std::array<ZIMCell*, 2>& iSupportCells,
+                                         CommonCell& ioFound) {
+  if (ioLinks[0] == ioLinks[1]) {
+    ioFound.cell = ioLinks[0];
+    ioFound.vertex = ZIMCast<ZIMVertex>(ioLinks[0]);
+    return ioFound;
+  }
+  if (ZIMCast<ZIMEdge>(ioLinks[0]) && ZIMCast<ZIMEdge>(ioLinks[1])) {
+    ZIMCell* common = SoleCommonVertex(ZIMCast<ZIMEdge>(ioLinks[0]), ZIMCast<ZIMEdge>(ioLinks[1]));
+    if (!common) return std::nullopt;
+    ioFound.cell = common;
+    ioFound.vertex = ZIMCast<ZIMVertex>(common);
+    return ioFound;
+  }
+  const int pointSide = ZIMCast<ZIMVertex>(ioLinks[0]) ? 0 : 1;
+  ZIMCell* point = ioLinks[pointSide];
+  ZIMCell* other = ioLinks[1 - pointSide];
+  if (!point || !other || !point->IsOnBoundaryOf(other)) return std::nullopt;
+  if (point->IsOnBoundaryOf(iSupportCells[0]) && point->IsOnBoundaryOf(iSupportCells[1])) {
+    ioFound.cell = point;
+    return ioFound;
+  }
+  ioFound.cell = other;
+  ioLinks[pointSide] = other;
+  return ioFound;
+}
+
 /// The cell through which the two sections meet on a support, from their link cells ioLinks on the support cells.
-/// The link cells may be completed or replaced on the way.
+/// A missing link cell is taken from the border that the two support cells share; the link cells may be completed or
+/// replaced on the way.
 std::optional<CommonCell> FindCommonCell(const Joint& iJoint, const std::array<ZIMTopRibSupport*, 2>& iSupports,
                                          std::array<ZIMCell*, 2>& ioLinks,
                                          const std::array<ZIMCell*, 2>& iSupportCells) {
   ZIMTopRibTool* tool = iJoint.first->GetTool();
   const ZIMTopologicalOperator topOp(tool->GetCreationBody()->GetContainer(),
                                      ZIMTopData(iJoint.first->GetSoftwareConfiguration()), tool->GetCreationBody());
+  if (std::optional<CommonCell> direct = DirectCommonCell(topOp, ioLinks, iSupportCells)) return direct;
+
   CommonCell found;
-
-  if (ioLinks[0] && ioLinks[0] == ioLinks[1]) {
-    found.cell = ioLinks[0];
-    found.isDirect = true;
-    return found;
-  }
-  // One link edge may lie on the other without bounding its own support cell.
-  if (ZIMCast<ZIMEdge>(ioLinks[0]) && ZIMCast<ZIMEdge>(ioLinks[1])) {
-    for (int side = 0; side < 2; ++side) {
-      if (ioLinks[side]->IsOnBoundaryOf(iSupportCells[side])) continue;
-      if (CellsUnder(topOp, ioLinks[side]).Contains(ioLinks[1 - side])) {
-        found.cell = ioLinks[1 - side];
-        found.isDirect = true;
-        return found;
-      }
-    }
-  }
-
-  // A missing link cell is taken from the border that the two support cells share.
   if (!ioLinks[0] || !ioLinks[1]) {
-    ZIMCell* candidate = nullptr;
-    const int linkSide = ioLinks[0] ? 0 : 1;
-    ZIMCell* link = ioLinks[linkSide];
-    if (link && iSupports[linkSide]->GetOldSuppCell() &&
-        CellsUnder(topOp, link).Contains(iSupportCells[1 - linkSide])) {
-      candidate = link;
-    } else if (iSupportCells[0]->GetDimension() == iSupportCells[1]->GetDimension()) {
-      ZIMListPtrZIMCell common;
-      TopologicalBasic::GetCommonBorderCells(iSupportCells[0], iSupportCells[1], 2, common);
-      common.RemoveDuplicates();
-      if (common.Size() == 1)
-        candidate = common[1];
-      else if (common.Size() > 1 && link && common.Contains(link))
-        candidate = link;
-    } else if (iJoint.first->IsTransition() || iJoint.second->IsTransition()) {
-      const bool firstIsLower = iSupportCells[0]->GetDimension() < iSupportCells[1]->GetDimension();
-      candidate = iSupportCells[firstIsLower ? 0 : 1];
-    }
+    ZIMCell* candidate = MissingLinkCandidate(iJoint, topOp, iSupports, ioLinks, iSupportCells);
     if (!candidate) return std::nullopt;
     for (int side = 0; side < 2; ++side) {
       if (ioLinks[side]) continue;
@@ -195,31 +228,7 @@ std::optional<CommonCell> FindCommonCell(const Joint& iJoint, const std::array<Z
       found.isLinkFromCommon[side] = true;
     }
   }
-
-  // Both link cells are known: they meet on a cell of the border.
-  if (ioLinks[0] == ioLinks[1]) {
-    found.cell = ioLinks[0];
-    found.vertex = ZIMCast<ZIMVertex>(ioLinks[0]);
-    return found;
-  }
-  if (ZIMCast<ZIMEdge>(ioLinks[0]) && ZIMCast<ZIMEdge>(ioLinks[1])) {
-    ZIMCell* common = SoleCommonVertex(ZIMCast<ZIMEdge>(ioLinks[0]), ZIMCast<ZIMEdge>(ioLinks[1]));
-    if (!common) return std::nullopt;
-    found.cell = common;
-    found.vertex = ZIMCast<ZIMVertex>(common);
-    return found;
-  }
-  const int pointSide = ZIMCast<ZIMVertex>(ioLinks[0]) ? 0 : 1;
-  ZIMCell* point = ioLinks[pointSide];
-  ZIMCell* other = ioLinks[1 - pointSide];
-  if (!point || !other || !point->IsOnBoundaryOf(other)) return std::nullopt;
-  if (point->IsOnBoundaryOf(iSupportCells[0]) && point->IsOnBoundaryOf(iSupportCells[1])) {
-    found.cell = point;
-    return found;
-  }
-  found.cell = other;
-  ioLinks[pointSide] = other;
-  return found;
+  return MeetingOfLinks(ioLinks, iSupportCells, found);
 }
 
 /// Where two supports that are not on one cell both stand out of their cells, the track end may be compared on the
