@@ -148,6 +148,66 @@ std::optional<ZIMCrvParam> GetParamAt(ZIMSoftwareConfiguration* iConfig, ZIMEdge
   return param;
 }
 
+/// The boundary, in (u, v), of the part of a face that a section splits off: the arcs of its track, of the link at
+/// its end, of the border path and of the link at its start, in that order.
+struct SplitFaceBoundary {
+  ZIMSoftwareConfiguration* config;
+  ZIMFace* face;
+  std::vector<BoundaryArc> arcs;
+
+  /// False, after a report, when the track has no p-curve or no parameters on the face.
+  bool AddTrack(ZIMEdge* iTrack, ZIMVertex* iStart, ZIMVertex* iEnd) {
+    ZIMPCurve* curve = iTrack->GetPCurve(face);
+    const std::optional<ZIMCrvParam> start = GetParamAt(config, iTrack, iStart, face);
+    const std::optional<ZIMCrvParam> end = GetParamAt(config, iTrack, iEnd, face);
+    ZIM_RETURN_IF_NULL(curve && start && end, false);
+    arcs.push_back({curve, *start, *end});
+    return true;
+  }
+  /// The link between the track's vertex and the vertex it shares with its neighbour on the border, run from the
+  /// track or towards it. False when it has no p-curve or no parameters; a link that shares no end raises.
+  bool AddLink(ZIMEdge* iLink, ZIMVertex* iOnTrack, ZIMEdge* iNeighbour, bool iFromTrack) {
+    ZIMVertex* shared = GetSharedVertex(iLink, iNeighbour);
+    if (!shared || (shared != iLink->GetStartVertex() && shared != iLink->GetEndVertex()))
+      ThrowInternalError(kCodeImpossibleState);
+    ZIMPCurve* curve = iLink->GetPCurve(face);
+    const std::optional<ZIMCrvParam> atTrack = GetParamAt(config, iLink, iOnTrack, face);
+    const std::optional<ZIMCrvParam> atShared = GetParamAt(config, iLink, shared, face);
+    if (!curve || !atTrack || !atShared) return false;
+    arcs.push_back(iFromTrack ? BoundaryArc{curve, *atTrack, *atShared} : BoundaryArc{curve, *atShared, *atTrack});
+    return true;
+  }
+  /// The edges of the path, each run the way the loop runs the link at the track's start. False, after a report, for
+  /// an edge without a p-curve.
+  bool AddPath(const ZIMListPtrZIMEdge& iPath, const ZIMLoop& iLoop, short iBeforeOrientation) {
+    for (ZIMEdge* edge : iPath) {
+      short pcurveOrientation = 1;
+      ZIMCrvParam low;
+      ZIMCrvParam high;
+      ZIMPCurve* curve = edge->GetPCurve(face, kSideUnknown, &pcurveOrientation, &low, &high);
+      ZIM_RETURN_IF_NULL(curve, false);
+      if (pcurveOrientation == -1) std::swap(low, high);
+      if (iLoop.GetCellOrientation(edge) != iBeforeOrientation) std::swap(low, high);
+      arcs.push_back({curve, low, high});
+    }
+    return true;
+  }
+  /// Where the point lies against the boundary, as the position in a loop of p-curves tells it.
+  int PositionOf(const ZIMSurParam& iPoint, ZIMGeoFactory* iFactory, double iTolerance) const {
+    std::vector<ZIMPCurve*> curves;
+    std::vector<ZIMCrvParam> starts;
+    std::vector<ZIMCrvParam> ends;
+    for (const BoundaryArc& arc : arcs) {
+      curves.push_back(arc.curve);
+      starts.push_back(arc.start);
+      ends.push_back(arc.end);
+    }
+    ZIMPositionPtLoop position(iFactory, config, iPoint, curves, starts, ends, iTolerance);
+    position.Run();
+    return position.GetPosition();
+  }
+};
+
 }  // namespace
 
 int IsPointInsideSplitNupFace(const ZIMSurParam& iPoint, ZIMRlmNuplet* iSection, ZIMFace* iFace, short iOrientation,
@@ -182,50 +242,13 @@ int IsPointInsideSplitNupFace(const ZIMSurParam& iPoint, ZIMRlmNuplet* iSection,
 
   ZIMVertex* trackStart = iSection->GetEndVertex(kAtStart, 1);
   ZIMVertex* trackEnd = iSection->GetEndVertex(kAtEnd, 1);
-  std::vector<BoundaryArc> arcs;
-  {
-    ZIMPCurve* curve = track->GetPCurve(iFace);
-    const std::optional<ZIMCrvParam> start = GetParamAt(config, track, trackStart, iFace);
-    const std::optional<ZIMCrvParam> end = GetParamAt(config, track, trackEnd, iFace);
-    ZIM_RETURN_IF_NULL(curve && start && end, 0);
-    arcs.push_back({curve, *start, *end});
-  }
-  const auto linkArc = [&](ZIMEdge* iLink, ZIMVertex* iOnTrack, ZIMEdge* iNeighbour, bool iFromTrack) {
-    ZIMVertex* shared = GetSharedVertex(iLink, iNeighbour);
-    if (!shared || (shared != iLink->GetStartVertex() && shared != iLink->GetEndVertex()))
-      ThrowInternalError(kCodeImpossibleState);
-    ZIMPCurve* curve = iLink->GetPCurve(iFace);
-    const std::optional<ZIMCrvParam> atTrack = GetParamAt(config, iLink, iOnTrack, iFace);
-    const std::optional<ZIMCrvParam> atShared = GetParamAt(config, iLink, shared, iFace);
-    if (!curve || !atTrack || !atShared) return false;
-    arcs.push_back(iFromTrack ? BoundaryArc{curve, *atTrack, *atShared} : BoundaryArc{curve, *atShared, *atTrack});
-    return true;
-  };
+  SplitFaceBoundary split{config, iFace, {}};
+  if (!split.AddTrack(track, trackStart, trackEnd)) return 0;
   if (boundary.Size() < 3) ThrowInternalError(kCodeImpossibleState);
-  ZIM_RETURN_IF_NULL(linkArc(after, trackEnd, boundary[3], true), 0);
-  for (ZIMEdge* edge : path) {
-    short pcurveOrientation = 1;
-    ZIMCrvParam low;
-    ZIMCrvParam high;
-    ZIMPCurve* curve = edge->GetPCurve(iFace, kSideUnknown, &pcurveOrientation, &low, &high);
-    ZIM_RETURN_IF_NULL(curve, 0);
-    if (pcurveOrientation == -1) std::swap(low, high);
-    if (loop->GetCellOrientation(edge) != beforeOrientation) std::swap(low, high);
-    arcs.push_back({curve, low, high});
-  }
-  ZIM_RETURN_IF_NULL(linkArc(before, trackStart, boundary[boundary.Size() - 1], false), 0);
-
-  std::vector<ZIMPCurve*> curves;
-  std::vector<ZIMCrvParam> starts;
-  std::vector<ZIMCrvParam> ends;
-  for (const BoundaryArc& arc : arcs) {
-    curves.push_back(arc.curve);
-    starts.push_back(arc.start);
-    ends.push_back(arc.end);
-  }
-  ZIMPositionPtLoop position(factory, config, iPoint, curves, starts, ends, iTolerance);
-  position.Run();
-  return position.GetPosition();
+  ZIM_RETURN_IF_NULL(split.AddLink(after, trackEnd, boundary[3], true), 0);
+  if (!split.AddPath(path, *loop, beforeOrientation)) return 0;
+  ZIM_RETURN_IF_NULL(split.AddLink(before, trackStart, boundary[boundary.Size() - 1], false), 0);
+  return split.PositionOf(iPoint, factory, iTolerance);
 }
 
 // ---- A surface that two pairs of faces share -----------------------------------------------------------------------
