@@ -230,6 +230,39 @@ void PruneInnerCandidates(std::vector<Candidate>& ioCandidates, int iNbFaces, ZI
   ioCandidates = std::move(kept);
 }
 
+/// The edges that two created faces share, but two faces of the two sides of a draft, as the complements say.
+std::vector<Candidate> SharedEdgesOfCreatedFaces(const ZIMListPtrZIMFace& iCreated, bool iIsDraftBothSides,
+                                                 const ZIMListPtrZIMFace& iComplements) {
+  std::vector<Candidate> candidates;
+  for (int firstIndex = 1; firstIndex <= iCreated.Size(); ++firstIndex) {
+    for (int secondIndex = firstIndex + 1; secondIndex <= iCreated.Size(); ++secondIndex) {
+      ZIMFace* first = Required(iCreated[firstIndex]);
+      ZIMFace* second = Required(iCreated[secondIndex]);
+      if (first == second) continue;
+      if (iIsDraftBothSides && (iComplements[secondIndex] == first || iComplements[firstIndex] == second)) continue;
+      ZIMListPtrZIMCell shared;
+      TopologicalBasic::GetCommonBorderCells(first, second, 1, shared);
+      for (ZIMCell* cell : shared)
+        if (auto* edge = ZIMCast<ZIMEdge>(cell)) candidates.push_back({edge, first, second});
+    }
+  }
+  return candidates;
+}
+
+/// The faces around the ends of the scar edges that the operation did not make keep their geometry.
+void FreezeFacesRoundScarEnds(const ZIMListPtrZIMEdge& iScarEdges, ZIMBody* iBody, const ZIMListPtrZIMFace& iCreated,
+                              ZIMListPtrZIMFace& ioFrozen) {
+  for (ZIMEdge* edge : iScarEdges) {
+    for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+      ZIMListPtrZIMCell around;
+      TopologicalBasic::GetAllBnddCell(vertex, iBody, around);
+      for (ZIMCell* cell : around)
+        if (auto* face = ZIMCast<ZIMFace>(cell); face && !iCreated.Locate(face)) ioFrozen.Append(face);
+    }
+  }
+  ioFrozen.RemoveDuplicates();
+}
+
 }  // namespace
 
 bool ZIMTopRibGenHealer::IsG1HealingNeeded() {
@@ -254,20 +287,7 @@ bool ZIMTopRibGenHealer::IsG1HealingNeeded() {
   }
   if (created.Size() < 2) return false;
 
-  // The edges that two created faces share, but two faces of the two sides of a draft.
-  std::vector<Candidate> candidates;
-  for (int i = 1; i <= created.Size(); ++i) {
-    for (int j = i + 1; j <= created.Size(); ++j) {
-      ZIMFace* first = Required(created[i]);
-      ZIMFace* second = Required(created[j]);
-      if (first == second) continue;
-      if (_IsDraftBothSides && (complements[j] == first || complements[i] == second)) continue;
-      ZIMListPtrZIMCell shared;
-      TopologicalBasic::GetCommonBorderCells(first, second, 1, shared);
-      for (ZIMCell* cell : shared)
-        if (auto* edge = ZIMCast<ZIMEdge>(cell)) candidates.push_back({edge, first, second});
-    }
-  }
+  std::vector<Candidate> candidates = SharedEdgesOfCreatedFaces(created, _IsDraftBothSides, complements);
   if (candidates.empty()) return false;
   PruneInnerCandidates(candidates, created.Size(), _BodyToHeal);
 
@@ -292,16 +312,7 @@ bool ZIMTopRibGenHealer::IsG1HealingNeeded() {
   const ZIMListPtrZIMEdge scarEdges = _G1ScarEdges;
   PreprocessBodyToHeal(created);
 
-  // The faces around the ends of the scar edges that the operation did not make keep their geometry.
-  for (ZIMEdge* edge : scarEdges) {
-    for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-      ZIMListPtrZIMCell around;
-      TopologicalBasic::GetAllBnddCell(vertex, _BodyToHeal, around);
-      for (ZIMCell* cell : around)
-        if (auto* face = ZIMCast<ZIMFace>(cell); face && !created.Locate(face)) _FrozenFaces.Append(face);
-    }
-  }
-  _FrozenFaces.RemoveDuplicates();
+  FreezeFacesRoundScarEnds(scarEdges, _BodyToHeal, created, _FrozenFaces);
 
   ZIMVY_NQRX::Save("RibbonResultWithSharpEdges", _BodyToHeal);
   TraceTags("TZO_GenHealer_4 : Nb of SharpEdges = ", "; Sharp edges => ", " Edge_", _G1ScarEdges);
