@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -205,6 +206,39 @@ void ListConfusedFarEnds(const ZIMTopologicalOperator& iOperator, const ZIMEdge*
   }
 }
 
+/// The track of a walked section that is to be crossed with the cutting edge, on the face of its support.
+struct TrackOnFace {
+  ZIMTopRibSupport* support;
+  ZIMFace* face;
+  ZIMEdge* track;
+  int orientation;
+};
+
+/// The section's edge track on its support face, unless the support is out (and no crossing is searched outside), the
+/// section is a transition, or the track is the cutting edge itself. A support without a cell is reported.
+std::optional<TrackOnFace> TrackToCross(ZIMTopRibNuplet& iSection, int iSupport, bool iSearchOut,
+                                        const ZIMEdge* iCutting) {
+  ZIMTopRibSupport* support = iSection.GetSupp(iSupport);
+  if (!support->GetSuppCell()) {
+    ZIMQRXnull();
+    return std::nullopt;
+  }
+  ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+  if (!face || ((support->GetSolType() & kSolOut) && !iSearchOut) || iSection.IsTransition()) return std::nullopt;
+  int orientation = 1;
+  ZIMEdge* track = ZIMCast<ZIMEdge>(iSection.GetTrack(iSupport, &orientation));
+  if (!track || track == iCutting) return std::nullopt;
+  return TrackOnFace{support, face, track, orientation};
+}
+
+/// Which end of the cutting edge the track shares: 1 for its second, 0 for its first; nothing when it shares none.
+std::optional<int> SharedCuttingEnd(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMVertex* iCuttingStart,
+                                    const ZIMVertex* iCuttingEnd) {
+  if (iStart == iCuttingEnd || iEnd == iCuttingEnd) return 1;
+  if (iStart == iCuttingStart || iEnd == iCuttingStart) return 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
 /// What the steps of WithEdge share: the cutting edge's place in the creation body, its link cells, and the crossings
@@ -288,30 +322,21 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
     ZIMTopRibNuplet* section = walked[position];
     ZIM_RETURN_IF_NULL(section);
     const int index = walkedIndices[position];
-    ZIMTopRibSupport* support = section->GetSupp(iSupport);
-    if (!support->GetSuppCell()) {
-      ZIMQRXnull();
-      continue;
-    }
-    ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
-    if (!face || ((support->GetSolType() & kSolOut) && !_SearchOut) || section->IsTransition()) continue;
-    int orientation = 1;
-    ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(iSupport, &orientation));
-    if (!track || track == cutting) continue;
+    const std::optional<TrackOnFace> candidate = TrackToCross(*section, iSupport, _SearchOut, cutting);
+    if (!candidate) continue;
+    ZIMTopRibSupport* support = candidate->support;
+    ZIMFace* face = candidate->face;
+    ZIMEdge* track = candidate->track;
 
     ZIMVertex* start = section->GetEndVertex(kAtStart, iSupport);
     ZIMVertex* end = section->GetEndVertex(kAtEnd, iSupport);
     bool hasSharedEnd = true;
     if (!(isCarried && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
                                              "ZIMIntersectRib::WithEdge according to Fillet_R17SP2"))) {
-      if (start == cuttingEnd || end == cuttingEnd) {
-        shared = 1;
-      } else if (start == cuttingStart || end == cuttingStart) {
-        shared = 0;
-      } else {
-        hasSharedEnd = false;
-        isCarried = false;
-      }
+      const std::optional<int> sharedEnd = SharedCuttingEnd(start, end, cuttingStart, cuttingEnd);
+      hasSharedEnd = sharedEnd.has_value();
+      if (sharedEnd) shared = *sharedEnd;
+      if (!sharedEnd) isCarried = false;
     }
     if (hasSharedEnd) {
       if (_SameRib && section != _CuttingNuplet) {
@@ -322,7 +347,7 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
       }
     }
 
-    CrossedTrack crossed{section, index, face, track, orientation, {start, end}, walk.solutions.Size(), {}};
+    CrossedTrack crossed{section, index, face, track, candidate->orientation, {start, end}, walk.solutions.Size(), {}};
     if (face == cuttingFace) {
       if (!CrossOnSameFace(walk, crossed)) continue;
     } else if (hasSharedEnd || _OnlySameSupport) {
