@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "frame/ZIMTopRibObject.h"
 #include "ribbon/intersection/contact_pairs.h"
@@ -104,6 +105,10 @@ class ZIMIntersectRib : public ZIMTopRibObject {
   /// Else, a crossing for each end of one that lies on the support edge of the other; false when a parameter is
   /// missing, which ends the intersection.
   bool CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack);
+  /// On a face that touches the cutting edge's, where the track reaches that face: the crossings at the common links,
+  /// else on the support edges. Nothing when the face does not touch it; false when a missing parameter ends the
+  /// intersection.
+  std::optional<bool> CrossOnTouchingFace(EdgeWalk& ioWalk, const CrossedTrack& iTrack);
   /// Of several crossings on one track, the best along the cutting edge or the track when a direction says which.
   void KeepOneCrossingOfTrack(EdgeWalk& ioWalk, const CrossedTrack& iTrack, int iDirection);
   /// Of the crossings along the cutting edge, the one farthest along the ribbon in the selection direction.

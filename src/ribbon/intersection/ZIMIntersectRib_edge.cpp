@@ -353,17 +353,9 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
     } else if (hasSharedEnd || _OnlySameSupport) {
       continue;
     } else {
-      // Touching faces: the crossing is where the track reaches the cutting edge's face.
-      const bool touches = (walk.edgeSupport && walk.edgeSupport->IsOnBoundaryOf(face)) ||
-                           (walk.links[0][0] && walk.links[0][0]->IsOnBoundaryOf(face)) ||
-                           (walk.links[1][0] && walk.links[1][0]->IsOnBoundaryOf(face));
-      if (!touches) continue;
-      walk.links[0][1] = AdvGetCellSupport(op, start, face);
-      walk.links[1][1] = AdvGetCellSupport(op, end, face);
-      DumpCell(_Debug, "dump LinkForVertex[0][1] ", walk.links[0][1]);
-      DumpCell(_Debug, "dump LinkForVertex[1][1] ", walk.links[1][1]);
-      CrossAtCommonLinks(walk, crossed);
-      if (walk.solutions.Size() == crossed.sizeBefore && !CrossOnSupportEdges(walk, crossed)) return;
+      const std::optional<bool> goesOn = CrossOnTouchingFace(walk, crossed);
+      if (!goesOn) continue;
+      if (!*goesOn) return;
     }
     KeepOneCrossingOfTrack(walk, crossed, iDirection);
     if (walk.solutions.Size() > 0 && iDirection != 0) break;
@@ -375,6 +367,20 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   } else {
     MergeCrossingsIntoEnds(walk, ioPairs, ioIndices);
   }
+}
+
+std::optional<bool> ZIMIntersectRib::CrossOnTouchingFace(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
+  ZIMFace* face = iTrack.face;
+  const bool touches = (ioWalk.edgeSupport && ioWalk.edgeSupport->IsOnBoundaryOf(face)) ||
+                       (ioWalk.links[0][0] && ioWalk.links[0][0]->IsOnBoundaryOf(face)) ||
+                       (ioWalk.links[1][0] && ioWalk.links[1][0]->IsOnBoundaryOf(face));
+  if (!touches) return std::nullopt;
+  ioWalk.links[0][1] = AdvGetCellSupport(ioWalk.op, iTrack.ends[0], face);
+  ioWalk.links[1][1] = AdvGetCellSupport(ioWalk.op, iTrack.ends[1], face);
+  DumpCell(_Debug, "dump LinkForVertex[0][1] ", ioWalk.links[0][1]);
+  DumpCell(_Debug, "dump LinkForVertex[1][1] ", ioWalk.links[1][1]);
+  CrossAtCommonLinks(ioWalk, iTrack);
+  return ioWalk.solutions.Size() != iTrack.sizeBefore || CrossOnSupportEdges(ioWalk, iTrack);
 }
 
 bool ZIMIntersectRib::CrossOnSameFace(EdgeWalk& ioWalk, CrossedTrack& ioTrack) {
