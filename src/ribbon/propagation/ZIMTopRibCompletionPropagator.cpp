@@ -1,6 +1,7 @@
 #include "ribbon/propagation/ZIMTopRibCompletionPropagator.h"
 
 #include <memory>
+#include <optional>
 
 #include "base/faults.h"
 #include "frame/ZIMSupContact.h"
@@ -44,6 +45,86 @@ std::pair<int, int> GetRangeOffSupport(const ZIMTopRib& iRibbon, int iIndex, int
   return {found != 0 ? found + 1 : 1, iIndex};
 }
 
+/// The cut of the ribbon where the prolongation leaves the track: whether it split a section, and the sections before
+/// and after the cut.
+struct ProlongationCut {
+  bool isSplit = false;
+  int before = 0;
+  int after = 0;
+
+  /// The section whose end the prolongation completes; 0 when the cut gave none.
+  int Completed(int iDir) const {
+    if (isSplit || before != 0) return iDir == kForward ? before : before + 1;
+    if (after != 0) return iDir == kForward ? after - 1 : after;
+    return 0;
+  }
+};
+
+/// Cuts the ribbon where the prolongation leaves the track of the range's first section. Nothing, after a report,
+/// when that section has no edge track.
+std::optional<ProlongationCut> CutAtProlongation(ZIMTopRib& ioRibbon, const ZIMTopRibExtractAndComplete& iExtraction,
+                                                 int iFirst, int iLast, int iSupport) {
+  auto* track = ZIMCast<ZIMEdge>(ioRibbon.GetNuplet(iFirst)->GetTrack(iSupport));
+  ZIM_RETURN_IF_NULL(track, std::nullopt);
+  const ZIMCrvParam param = iExtraction.GetParamOnCutEdge();
+  // A parameter that no section of the range holds is an inconsistency of the ribbon, which Split reports.
+  const int cut = ioRibbon.FindNupletFromParam(iFirst, iLast, iSupport, track, param);
+  ProlongationCut result;
+  result.isSplit = ioRibbon.Split(cut, param, iSupport, result.before, result.after, false, nullptr, true);
+  return result;
+}
+
+/// A new vertex of the creation body with the points of the vertex where the prolongation meets the track. Null,
+/// reported, when it cannot be made.
+ZIMVertex* CopyReachedVertex(ZIMTopRib& iRibbon, ZIMVertex* iReached) {
+  ZIM_RETURN_IF_NULL(iReached && iReached->GetMacroPoint(), nullptr);
+  ZIMBody* body = iRibbon.GetCreationBody();
+  ZIM_RETURN_IF_NULL(body, nullptr);
+  ZIMVertex* vertex = body->CreateVertex(body->GetFactory()->CreateMacroPoint(iReached->GetMacroPoint()->GetPoints()));
+  ZIM_RETURN_IF_NULL(vertex, nullptr);
+  return vertex;
+}
+
+/// The completed end takes the new vertex, and the neighbour beyond a split the same; an end of its own that does not
+/// share the reached vertex's points merges with it instead. Both learn where the extrapolation touched.
+void JoinAtReachedVertex(ZIMTopRib& ioRibbon, int iCompleted, int iDir, int iSupport, bool iIsSplit, ZIMVertex* iVertex,
+                         const ZIMVertex* iReached, ZIMCell* iContactCell, ZIMSoftwareConfiguration* iConfig) {
+  ZIMTopRibNuplet* section = ioRibbon.GetNuplet(iCompleted);
+  ZIMVertex* end = section->GetEndVertex(iDir, iSupport);
+  if (iIsSplit || !end) {
+    section->SwapEndVertex(iVertex, iSupport, iDir);
+    if (ioRibbon.HasIndex(iCompleted + iDir)) {
+      ZIMTopRibNuplet* neighbour = ioRibbon.GetNuplet(iCompleted + iDir);
+      neighbour->SwapEndVertex(iVertex, iSupport, -iDir);
+      neighbour->SetExtrapolationContactCell(-iDir, iSupport, iContactCell, false, nullptr, false);
+    }
+  } else if (end->GetMacroPoint() != iReached->GetMacroPoint()) {
+    // The new vertex carries the points of the reached one: an end that shares them is already there.
+    ZIMTopologicalOperator topOperator(ioRibbon.GetFactory(), ZIMTopData(iConfig), ioRibbon.GetCreationBody());
+    topOperator.MergeVertices(end, iVertex);
+  }
+  section->SetExtrapolationContactCell(iDir, iSupport, iContactCell, false, nullptr, false);
+}
+
+/// Ordinary propagation goes on from the cell beyond the border: a support on it, oriented as the support domain
+/// holds it, becomes a candidate of the section. False, reported, when the section has no candidates or the domain
+/// gives no orientation.
+bool OfferCellBeyond(ZIMTopRibMacroTool& iMacroTool, ZIMTopRibNuplet& ioSection, int iDir, int iSupport,
+                     ZIMCell* iCandidateCell, ZIMCell* iOutSuppCell) {
+  ZIMTopRibSupCand* candidates = ioSection.GetSupCand(iDir, iSupport);
+  ZIM_RETURN_IF_NULL(candidates, false);
+  auto next = std::make_unique<ZIMTopRibSupport>(*ioSection.GetSupp(iSupport));
+  next->SetSuppCell(iCandidateCell);
+  next->SetEquivalentSuppCell(iOutSuppCell);
+  ZIMDomain* domain = iMacroTool.GetSupportDomain(iSupport, nullptr, 0);
+  const int orientation =
+      (domain ? domain->GetCellOrientation(iCandidateCell) : 0) * iMacroTool.GetSupportOrientation(iSupport, 0);
+  ZIM_RETURN_IF_NULL(domain && (orientation == 1 || orientation == -1), false);
+  if (next->GetOrientation() != orientation) next->SwitchOrientation();
+  candidates->AddIfNew(std::move(next), 0);
+  return true;
+}
+
 }  // namespace
 
 bool ZIMTopRibCompletionPropagator::Run() {
@@ -71,63 +152,21 @@ bool ZIMTopRibCompletionPropagator::Run() {
   _CandidateCell = extraction->GetCandidateCell();
   if (!_CandidateCell) return false;
 
-  // Cut the ribbon where the prolongation leaves the track.
-  auto* track = ZIMCast<ZIMEdge>(ribbon.GetNuplet(first)->GetTrack(support));
-  ZIM_RETURN_IF_NULL(track, false);
-  const ZIMCrvParam param = extraction->GetParamOnCutEdge();
-  // A parameter that no section of the range holds is an inconsistency of the ribbon, which Split reports.
-  const int cut = ribbon.FindNupletFromParam(first, last, support, track, param);
-  int before = 0;
-  int after = 0;
-  const bool isSplit = ribbon.Split(cut, param, support, before, after, false, nullptr, true);
-
-  // The end there gets the vertex where the prolongation meets the track.
+  const std::optional<ProlongationCut> cut = CutAtProlongation(ribbon, *extraction, first, last, support);
+  if (!cut) return false;
   ZIMVertex* reached = extraction->GetContact().GetEndVertex();
-  ZIM_RETURN_IF_NULL(reached && reached->GetMacroPoint(), false);
-  ZIMBody* body = ribbon.GetCreationBody();
-  ZIM_RETURN_IF_NULL(body, false);
-  ZIMVertex* vertex = body->CreateVertex(body->GetFactory()->CreateMacroPoint(reached->GetMacroPoint()->GetPoints()));
-  ZIM_RETURN_IF_NULL(vertex, false);
-
-  int completed = 0;
-  if (isSplit || before != 0)
-    completed = dir == kForward ? before : before + 1;
-  else if (after != 0)
-    completed = dir == kForward ? after - 1 : after;
+  ZIMVertex* vertex = CopyReachedVertex(ribbon, reached);
+  if (!vertex) return false;
+  const int completed = cut->Completed(dir);
   ZIM_RETURN_IF_NULL(completed != 0, false);
 
-  ZIMCell* contactCell = extraction->GetExtrapolationContactCell();
+  JoinAtReachedVertex(ribbon, completed, dir, support, cut->isSplit, vertex, reached,
+                      extraction->GetExtrapolationContactCell(), _Config);
   ZIMTopRibNuplet* section = ribbon.GetNuplet(completed);
-  ZIMVertex* end = section->GetEndVertex(dir, support);
-  if (isSplit || !end) {
-    section->SwapEndVertex(vertex, support, dir);
-    if (ribbon.HasIndex(completed + dir)) {
-      ZIMTopRibNuplet* neighbour = ribbon.GetNuplet(completed + dir);
-      neighbour->SwapEndVertex(vertex, support, -dir);
-      neighbour->SetExtrapolationContactCell(-dir, support, contactCell, false, nullptr, false);
-    }
-  } else if (end->GetMacroPoint() != reached->GetMacroPoint()) {
-    // The new vertex carries the points of the reached one: an end that shares them is already there.
-    ZIMTopologicalOperator topOperator(ribbon.GetFactory(), ZIMTopData(_Config), body);
-    topOperator.MergeVertices(end, vertex);
-  }
-  section->SetExtrapolationContactCell(dir, support, contactCell, false, nullptr, false);
   section->SetCompletionRibbon(dir, extraction->TakeRelimitationRibbon());
   section->SetLinkCell(dir, extraction->GetContact().GetLinkCell(), support);
   section->SetContactType(dir, kContactOnBorder, support);
-
-  // Ordinary propagation goes on from the cell beyond the border.
-  ZIMTopRibSupCand* candidates = section->GetSupCand(dir, support);
-  ZIM_RETURN_IF_NULL(candidates, false);
-  auto next = std::make_unique<ZIMTopRibSupport>(*section->GetSupp(support));
-  next->SetSuppCell(_CandidateCell);
-  next->SetEquivalentSuppCell(extraction->GetOutSuppCell());
-  ZIMDomain* domain = macroTool->GetSupportDomain(support, nullptr, 0);
-  const int orientation =
-      (domain ? domain->GetCellOrientation(_CandidateCell) : 0) * macroTool->GetSupportOrientation(support, 0);
-  ZIM_RETURN_IF_NULL(domain && (orientation == 1 || orientation == -1), false);
-  if (next->GetOrientation() != orientation) next->SwitchOrientation();
-  candidates->AddIfNew(std::move(next), 0);
+  if (!OfferCellBeyond(*macroTool, *section, dir, support, _CandidateCell, extraction->GetOutSuppCell())) return false;
 
   _CompletedNuplet = completed;
   MarkCompleted(ribbon, completed, dir);
