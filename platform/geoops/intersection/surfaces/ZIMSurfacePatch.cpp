@@ -74,6 +74,36 @@ class PatchPairWalk {
   int _NbVisits = 0;
 };
 
+/// The parameters of the rows, or of the columns, of a patch's samples, as each sample computes them.
+std::array<double, 3> GetGridValues(const ZIMSurLimits& iLimits, int iDirection) {
+  std::array<double, 3> values;
+  for (int k = 0; k < 3; ++k) values[k] = ZIMSurParam(k / 2.0, k / 2.0, iLimits)[iDirection];
+  return values;
+}
+
+/// For each of the values, the last of the parent's values that is the very same number; -1 where there is none.
+std::array<int, 3> MatchValues(const std::array<double, 3>& iOwn, const std::array<double, 3>& iParents) {
+  std::array<int, 3> known;
+  known.fill(-1);
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 3; ++j) {
+      if (std::bit_cast<std::uint64_t>(iOwn[k]) == std::bit_cast<std::uint64_t>(iParents[j])) known[k] = j;
+    }
+  }
+  return known;
+}
+
+/// Per direction, for each column or row of the samples, the parent's that has the very same parameter; -1 where
+/// there is none, and everywhere without a parent.
+std::array<std::array<int, 3>, 2> MatchGrids(const ZIMSurLimits& iLimits, const ZIMSurLimits* iParentLimits) {
+  std::array<std::array<int, 3>, 2> known;
+  for (int d = 0; d < 2; ++d) {
+    known[d].fill(-1);
+    if (iParentLimits) known[d] = MatchValues(GetGridValues(iLimits, d), GetGridValues(*iParentLimits, d));
+  }
+  return known;
+}
+
 }  // namespace
 
 ZIMSurfacePatch::ZIMSurfacePatch(const ZIMSurface& iSurface, const ZIMSurLimits& iLimits, const Breaks& iBreaks)
@@ -95,24 +125,8 @@ ZIMSurfacePatch::ZIMSurfacePatch(const ZIMSurfacePatch& iParent, const ZIMSurLim
 }
 
 void ZIMSurfacePatch::Sample(const ZIMSurfacePatch* iParent) {
-  // The parameters of the rows and columns, as each sample computes them: a half shares two rows or two columns with
-  // its parent, bit for bit, and takes their points and derivatives from it.
-  const auto grid = [](const ZIMSurLimits& iLimits, int iDirection) {
-    std::array<double, 3> values;
-    for (int k = 0; k < 3; ++k) values[k] = ZIMSurParam(k / 2.0, k / 2.0, iLimits)[iDirection];
-    return values;
-  };
-  std::array<std::array<int, 3>, 2> known;
-  for (int d = 0; d < 2; ++d) {
-    known[d].fill(-1);
-    if (!iParent) continue;
-    const std::array<double, 3> own = grid(_Limits, d), parents = grid(iParent->_Limits, d);
-    for (int k = 0; k < 3; ++k) {
-      for (int j = 0; j < 3; ++j) {
-        if (std::bit_cast<std::uint64_t>(own[k]) == std::bit_cast<std::uint64_t>(parents[j])) known[d][k] = j;
-      }
-    }
-  }
+  // A half shares two rows or two columns with its parent, bit for bit, and takes their points and derivatives from it.
+  const std::array<std::array<int, 3>, 2> known = MatchGrids(_Limits, iParent ? &iParent->_Limits : nullptr);
   for (int k = 0; k < kNbSamples; ++k) {
     const int column = known[0][k % 3], row = known[1][k / 3];
     if (column >= 0 && row >= 0) {
