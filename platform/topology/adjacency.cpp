@@ -106,6 +106,32 @@ ZIMFace* FindAdjFaceInBody(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIM
   return choice.GetChoice();
 }
 
+/// The uses of the face's loops that arrive at the vertex, and those that leave it.
+struct CornerUses {
+  std::vector<const ZIMCellUse*> arriving, leaving;
+};
+
+/// Those of a removed face from its loops, in their order; those of a live one from the vertex's edges.
+CornerUses FindUsesAtCorner(const ZIMVertex* iVertex, const ZIMFace* iFace) {
+  CornerUses uses;
+  const auto sort = [&](const ZIMCellUse* use) {
+    if (GetArrivalVertex(*use) == iVertex) uses.arriving.push_back(use);
+    if (GetDepartureVertex(*use) == iVertex) uses.leaving.push_back(use);
+  };
+  if (iFace->IsRemoved()) {
+    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) sort(&loop->GetUse(position));
+    }
+    return uses;
+  }
+  for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
+    for (const ZIMCellUse* use : edge->GetUses()) {
+      if (std::ranges::count(use->domain->GetBoundedCells(), iFace) > 0) sort(use);
+    }
+  }
+  return uses;
+}
+
 template <class List>
 CellSet AsSet(const List* iCells) {
   return iCells ? CellSet(iCells->begin(), iCells->end()) : CellSet();
@@ -149,23 +175,7 @@ bool IsFreeBorderEdge(const ZIMBody* iBody, const ZIMEdge* iEdge, int& oNbFaces,
 std::vector<ZIMFaceCorner> GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace) {
   std::vector<ZIMFaceCorner> corners;
   if (!iVertex || !iFace) return corners;
-  std::vector<const ZIMCellUse*> arriving, leaving;
-  const auto sort = [&](const ZIMCellUse* use) {
-    if (GetArrivalVertex(*use) == iVertex) arriving.push_back(use);
-    if (GetDepartureVertex(*use) == iVertex) leaving.push_back(use);
-  };
-  if (iFace->IsRemoved()) {
-    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
-      for (int position = 1; position <= loop->GetNbCells(); ++position) sort(&loop->GetUse(position));
-    }
-  } else {
-    for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
-      for (const ZIMCellUse* use : edge->GetUses()) {
-        if (std::ranges::count(use->domain->GetBoundedCells(), iFace) > 0) sort(use);
-      }
-    }
-  }
-
+  auto [arriving, leaving] = FindUsesAtCorner(iVertex, iFace);
   std::ranges::stable_sort(arriving, {}, &ZIMCellUse::position);
   for (const ZIMCellUse* use : arriving) {
     const ZIMCellUse* next = &static_cast<const ZIMLoop*>(use->domain)->GetAdjacentUse(*use, 1);
