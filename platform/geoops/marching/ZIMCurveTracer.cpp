@@ -221,17 +221,8 @@ std::optional<ZIMMarchNode> ZIMCurveTracer::Converge(const ZIMMarchVector& iGues
   std::optional<ZIMMarchVector> tangent;
   for (int iteration = 0; iteration < kMaxRoughCorrections; ++iteration) {
     if (!_System.Evaluate(point, values, jacobian)) return std::nullopt;
-    if (!tangent) {
-      // The axis that the curve follows most closely gives the shortest kernel, and the best conditioned.
-      double shortest = std::numeric_limits<double>::infinity();
-      for (int unknown = 0; unknown < _Size; ++unknown) {
-        const NewtonStep step = SolveStep(_Size, jacobian, values, Normalized(Axis(unknown)), _Settings.scale);
-        if (step.orientation == 0 || Dot(step.kernel, step.kernel) >= shortest) continue;
-        shortest = Dot(step.kernel, step.kernel);
-        tangent = step.kernel;
-      }
-      if (!tangent) return std::nullopt;
-    }
+    if (!tangent) tangent = ChooseFirstTangent(jacobian, values);
+    if (!tangent) return std::nullopt;
     const NewtonStep step = SolveStep(_Size, jacobian, values, *tangent, _Settings.scale);
     if (step.orientation == 0) return std::nullopt;
     tangent = Moved({}, Normalized(step.kernel), step.orientation);
@@ -259,6 +250,20 @@ std::optional<ZIMMarchNode> ZIMCurveTracer::Correct(const ZIMMarchVector& iGuess
     previous = size;
   }
   return std::nullopt;
+}
+
+std::optional<ZIMMarchVector> ZIMCurveTracer::ChooseFirstTangent(const ZIMMarchMatrix& iJacobian,
+                                                                 const ZIMMarchVector& iValues) const {
+  // The axis that the curve follows most closely gives the shortest kernel, and the best conditioned.
+  std::optional<ZIMMarchVector> tangent;
+  double shortest = std::numeric_limits<double>::infinity();
+  for (int unknown = 0; unknown < _Size; ++unknown) {
+    const NewtonStep step = SolveStep(_Size, iJacobian, iValues, Normalized(Axis(unknown)), _Settings.scale);
+    if (step.orientation == 0 || Dot(step.kernel, step.kernel) >= shortest) continue;
+    shortest = Dot(step.kernel, step.kernel);
+    tangent = step.kernel;
+  }
+  return tangent;
 }
 
 std::optional<ZIMMarchNode> ZIMCurveTracer::CorrectHolding(const ZIMMarchVector& iGuess, int iUnknown) const {

@@ -131,6 +131,10 @@ class ZIMCurveTracer {
     bool isHigh;
   };
 
+  /// The tangent to start from: the kernel of the Jacobian, of unit part along each axis in turn, that is the
+  /// shortest; nothing when no axis gives one.
+  std::optional<ZIMMarchVector> ChooseFirstTangent(const ZIMMarchMatrix& iJacobian,
+                                                   const ZIMMarchVector& iValues) const;
   std::optional<ZIMMarchNode> Step(const ZIMMarchPath& iPath, double iStep) const;
   bool IsSoundStep(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo) const;
   double GetTurn(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo) const;
