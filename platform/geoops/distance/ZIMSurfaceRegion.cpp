@@ -94,6 +94,17 @@ bool MayVanishInCell(const std::vector<ZIMMathVector2D>& iSlopes, std::size_t iN
   return least <= kRounding && most >= -kRounding;
 }
 
+/// Whether the node of a grid of iNbRows by iNbColumns is within iFarthest of the point and no farther than any of its
+/// four neighbours, within rounding, by the squares of their distances.
+bool IsSampledMinimum(const std::vector<double>& iSquares, std::size_t iNbRows, std::size_t iNbColumns,
+                      std::size_t iRow, std::size_t iColumn, double iFarthest) {
+  const std::size_t node = iRow * iNbColumns + iColumn;
+  const double square = iSquares[node] - kRounding;  // all the nodes of a pole are equally near
+  return !(square > iFarthest * iFarthest || (iRow > 0 && iSquares[node - iNbColumns] < square) ||
+           (iRow + 1 < iNbRows && iSquares[node + iNbColumns] < square) ||
+           (iColumn > 0 && iSquares[node - 1] < square) || (iColumn + 1 < iNbColumns && iSquares[node + 1] < square));
+}
+
 }  // namespace
 
 ZIMSurfaceRegion::ZIMSurfaceRegion(const ZIMSurface* iSurface, const ZIMSurLimits& iLimits)
@@ -187,13 +198,7 @@ std::vector<ZIMSurfaceFoot> ZIMSurfaceRegion::FindSampledMinima(const ZIMMathPoi
   std::vector<ZIMSurfaceFoot> feet;
   for (std::size_t i = 0; i < rows; ++i) {
     for (std::size_t j = 0; j < columns; ++j) {
-      const std::size_t node = i * columns + j;
-      const double square = squares[node] - kRounding;  // all the nodes of a pole are equally near
-      if (square > farthest * farthest || (i > 0 && squares[node - columns] < square) ||
-          (i + 1 < rows && squares[node + columns] < square) || (j > 0 && squares[node - 1] < square) ||
-          (j + 1 < columns && squares[node + 1] < square)) {
-        continue;
-      }
+      if (!IsSampledMinimum(squares, rows, columns, i, j, farthest)) continue;
       const ZIMSurfaceFoot foot = Descend(iPoint, {grid.u[i], grid.v[j]});
       if (foot.distance <= iReach) feet.push_back(foot);
     }
