@@ -34,37 +34,58 @@ struct Equations {
     const int rows = GetNbRows();
     oValues.setZero(rows);
     oJacobian.setZero(rows, 4);
-    const ZIMSurEvalLocal local = surface.EvalAt(iX[0], iX[1], 1);
-    const ZIMMathPoint center = local.GetPoint();
-    const ZIMMathVector su = local.GetDerivU(), sv = local.GetDerivV();
+    const Centre centre{surface.EvalAt(iX[0], iX[1], 1)};
     int row = 0;
     for (int k = 0; k < 2; ++k) {
       const ZIMCrvEvalLocal on = curves[k]->EvalAt(iX[2 + k], 2);
-      const ZIMMathVector spoke = center - on.point;
-      if (radii[k] <= 0) {
-        for (int axis = 0; axis < 3; ++axis, ++row) {
-          oValues[row] = spoke[axis];
-          oJacobian(row, 0) = su[axis];
-          oJacobian(row, 1) = sv[axis];
-          oJacobian(row, 2 + k) = -on.first[axis];
-        }
-        continue;
-      }
-      const double radius = radii[k];
-      oValues[row] = (spoke.SquareNorm() - radius * radius) / (2 * radius);
-      oJacobian(row, 0) = Dot(spoke, su) / radius;
-      oJacobian(row, 1) = Dot(spoke, sv) / radius;
-      oJacobian(row, 2 + k) = -Dot(spoke, on.first) / radius;
-      ++row;
-      const double speed = std::max(on.first.Norm(), ZIMGetDefaultTolerance().GetNumericEpsilon());
-      const ZIMMathVector tangent = on.first / speed;
-      const ZIMMathVector turn = (on.second - Dot(on.second, tangent) * tangent) / speed;
-      oValues[row] = Dot(spoke, tangent);
-      oJacobian(row, 0) = Dot(su, tangent);
-      oJacobian(row, 1) = Dot(sv, tangent);
-      oJacobian(row, 2 + k) = -speed + Dot(spoke, turn);
-      ++row;
+      row = radii[k] <= 0 ? AddCoincidence(centre, k, on, row, oValues, oJacobian)
+                          : AddDistanceAndOffset(centre, k, on, row, oValues, oJacobian);
     }
+  }
+
+ private:
+  /// The centre C on the surface, and its derivatives along u and v.
+  struct Centre {
+    explicit Centre(const ZIMSurEvalLocal& iLocal)
+        : point(iLocal.GetPoint()), su(iLocal.GetDerivU()), sv(iLocal.GetDerivV()) {}
+    ZIMMathPoint point;
+    ZIMMathVector su, sv;
+  };
+
+  /// The three rows of C - c on curve iCurve, from iRow; returns the next row.
+  static int AddCoincidence(const Centre& iCentre, int iCurve, const ZIMCrvEvalLocal& iOn, int iRow,
+                            Eigen::VectorXd& oValues, Eigen::MatrixXd& oJacobian) {
+    const ZIMMathVector spoke = iCentre.point - iOn.point;
+    int row = iRow;
+    for (int axis = 0; axis < 3; ++axis, ++row) {
+      oValues[row] = spoke[axis];
+      oJacobian(row, 0) = iCentre.su[axis];
+      oJacobian(row, 1) = iCentre.sv[axis];
+      oJacobian(row, 2 + iCurve) = -iOn.first[axis];
+    }
+    return row;
+  }
+
+  /// The row of the distance to curve iCurve at its radius and the row of the offset along its tangent, from iRow;
+  /// returns the next row.
+  int AddDistanceAndOffset(const Centre& iCentre, int iCurve, const ZIMCrvEvalLocal& iOn, int iRow,
+                           Eigen::VectorXd& oValues, Eigen::MatrixXd& oJacobian) const {
+    const ZIMMathVector spoke = iCentre.point - iOn.point;
+    const double radius = radii[iCurve];
+    int row = iRow;
+    oValues[row] = (spoke.SquareNorm() - radius * radius) / (2 * radius);
+    oJacobian(row, 0) = Dot(spoke, iCentre.su) / radius;
+    oJacobian(row, 1) = Dot(spoke, iCentre.sv) / radius;
+    oJacobian(row, 2 + iCurve) = -Dot(spoke, iOn.first) / radius;
+    ++row;
+    const double speed = std::max(iOn.first.Norm(), ZIMGetDefaultTolerance().GetNumericEpsilon());
+    const ZIMMathVector tangent = iOn.first / speed;
+    const ZIMMathVector turn = (iOn.second - Dot(iOn.second, tangent) * tangent) / speed;
+    oValues[row] = Dot(spoke, tangent);
+    oJacobian(row, 0) = Dot(iCentre.su, tangent);
+    oJacobian(row, 1) = Dot(iCentre.sv, tangent);
+    oJacobian(row, 2 + iCurve) = -speed + Dot(spoke, turn);
+    return row + 1;
   }
 };
 
