@@ -1,7 +1,9 @@
 #include "geoops/intersection/ZIMHomotopy3Sur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/faults.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -23,6 +25,40 @@ double GetTrustedLength(const ZIMSurEvalLocal& iLocal, const ZIMMathVector& iNor
   return ZIMSafeDivide(kMaxTurn, curvature).value_or(ZIMMathInfinite);
 }
 
+/// The surfaces at their places: the points with their derivatives, and the unit normals.
+struct TangentPlanes {
+  std::array<ZIMSurEvalLocal, 3> locals;
+  std::array<ZIMMathVector, 3> normals;
+};
+
+/// None where a surface has no normal.
+std::optional<TangentPlanes> EvalTangentPlanes(const std::array<const ZIMSurface*, 3>& iSurfaces,
+                                               const std::array<ZIMSurParam, 3>& iParams) {
+  TangentPlanes planes;
+  for (int i = 0; i < 3; ++i) {
+    planes.locals[i] = iSurfaces[i]->Eval(iParams[i], 2);
+    const std::optional<ZIMMathDirection> normal = iSurfaces[i]->EvalNormal(iParams[i]);
+    if (!normal) return std::nullopt;
+    planes.normals[i] = *normal;
+  }
+  return planes;
+}
+
+/// The point that the three tangent planes, each moved by its offset along its normal, have in common: Cramer's rule
+/// on the normals. None where their triple product is within iEpsilon of 0.
+std::optional<ZIMMathPoint> MeetPlanes(const TangentPlanes& iPlanes, const std::array<double, 3>& iOffsets,
+                                       double iEpsilon) {
+  const auto& [locals, normals] = iPlanes;
+  const double volume = Dot(normals[0], Cross(normals[1], normals[2]));
+  if (!(std::abs(volume) > iEpsilon)) return std::nullopt;
+  ZIMMathPoint corner = locals[0].GetPoint();
+  for (int i = 0; i < 3; ++i) {
+    const double height = Dot(locals[i].GetPoint() - locals[0].GetPoint(), normals[i]) + iOffsets[i];
+    corner += height / volume * Cross(normals[(i + 1) % 3], normals[(i + 2) % 3]);
+  }
+  return corner;
+}
+
 }  // namespace
 
 ZIMHomotopy3Sur::ZIMHomotopy3Sur(const ZIMGeoFactory* iFactory, const std::array<const ZIMSurface*, 3>& iSurfaces,
@@ -35,26 +71,16 @@ void ZIMHomotopy3Sur::Run() {
   _Diagnostic = ZIMHomotopyDiag::kSingular;
   // Newton: each place moves to the point that the three tangent planes have in common.
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-    std::array<ZIMSurEvalLocal, 3> locals;
-    std::array<ZIMMathVector, 3> normals;
-    for (int i = 0; i < 3; ++i) {
-      locals[i] = _Surfaces[i]->Eval(params[i], 2);
-      const std::optional<ZIMMathDirection> normal = _Surfaces[i]->EvalNormal(params[i]);
-      if (!normal) return;
-      normals[i] = *normal;
-    }
-    const double volume = Dot(normals[0], Cross(normals[1], normals[2]));
-    if (!(std::abs(volume) > tolerance.GetScalarEpsilon())) return;
-    ZIMMathPoint corner = locals[0].GetPoint();
-    for (int i = 0; i < 3; ++i) {
-      const double height = Dot(locals[i].GetPoint() - locals[0].GetPoint(), normals[i]) + _Offsets[i];
-      corner += height / volume * Cross(normals[(i + 1) % 3], normals[(i + 2) % 3]);
-    }
+    const std::optional<TangentPlanes> planes = EvalTangentPlanes(_Surfaces, params);
+    if (!planes) return;
+    const std::optional<ZIMMathPoint> corner = MeetPlanes(*planes, _Offsets, tolerance.GetScalarEpsilon());
+    if (!corner) return;
+    const auto& [locals, normals] = *planes;
 
     double longest = 0;
     bool isInside = true;
     for (int i = 0; i < 3; ++i) {
-      const ZIMMathVector move = corner - locals[i].GetPoint() - _Offsets[i] * normals[i];
+      const ZIMMathVector move = *corner - locals[i].GetPoint() - _Offsets[i] * normals[i];
       const double length = move.Norm(), trusted = GetTrustedLength(locals[i], normals[i]);
       params[i] = params[i] + ToSurfaceStep(locals[i], length > trusted ? trusted / length * move : move);
       longest = std::max(longest, length);
