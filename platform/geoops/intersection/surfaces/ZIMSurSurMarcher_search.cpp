@@ -45,6 +45,48 @@ bool LiesAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iConta
   return side * iContact.GetRise(iPair.EvalPoint(point, 0) - iPair.EvalPoint(point, 1)) < -kSurSurTangencyGap;
 }
 
+/// The boxes of the feet of the strays of each patch; one with none holds nothing.
+struct FootBoxes {
+  std::array<ZIMMathVector2D, 2> lows, highs;
+
+  explicit FootBoxes(const SampleStrays& iStrays) {
+    for (int i = 0; i < 2; ++i) {
+      lows[i] = ZIMMathVector2D(ZIMMathInfinite, ZIMMathInfinite);
+      highs[i] = -lows[i];
+      for (const std::optional<ZIMContactStray>& stray : iStrays[i]) {
+        if (stray) Add(i, stray->foot);
+      }
+    }
+  }
+
+  void Add(int iPatch, const ZIMMathVector2D& iFoot) {
+    for (int d = 0; d < 2; ++d) {
+      lows[iPatch][d] = std::min(lows[iPatch][d], iFoot[d]);
+      highs[iPatch][d] = std::max(highs[iPatch][d], iFoot[d]);
+    }
+  }
+
+  bool IsHolding(int iPatch, const ZIMMathVector2D& iFoot) const {
+    return !(iFoot[0] < lows[iPatch][0] || iFoot[0] > highs[iPatch][0] || iFoot[1] < lows[iPatch][1] ||
+             iFoot[1] > highs[iPatch][1]);
+  }
+};
+
+/// Whether sample iSample of the patch of surface iSurface, with its stray, lies across the other surface from the
+/// picture: it must stray towards the other surface by more than half the picture's gap, and the two strays together
+/// by more than that gap, before it is sought on the other surface.
+bool IsStrayAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iContact, int iSurface,
+                          const ZIMSurfacePatch& iPatch, int iSample, const ZIMContactStray& iStray) {
+  const int other = 1 - iSurface;
+  const double picture = iContact.GetGapAt(iStray.foot), side = picture < 0 ? -1 : 1;
+  const double towards = -side * (iSurface == 0 ? iStray.rise : -iStray.rise);
+  if (towards <= (std::abs(picture) + kSurSurTangencyGap) / 2) return false;
+  const ZIMMathPoint under = iPair.EvalPoint(iContact.MovedBy(iStray.foot), other);
+  const double otherTowards = -side * (other == 0 ? 1 : -1) * iContact.GetRiseError(other, under);
+  return towards + otherTowards > std::abs(picture) + kSurSurTangencyGap &&
+         LiesAcrossPicture(iPair, iContact, iSurface, iPatch, iSample, picture);
+}
+
 /// The patch with a sample over the other patch that lies across the other surface from where the contact's picture
 /// of the gap puts it, if either has one: a crossing that the picture does not show lies between it and the contact,
 /// as where a cubic gap keeps near its picture and yet crosses zero. The gap strays by the difference of the surfaces'
@@ -53,35 +95,11 @@ bool LiesAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iConta
 std::optional<int> FindPatchAcrossPicture(const ZIMSurfacePair& iPair, const ZIMPairContact& iContact,
                                           const std::array<const ZIMSurfacePatch*, 2>& iPatches,
                                           const SampleStrays& iStrays) {
-  std::array<ZIMMathVector2D, 2> lows, highs;
+  const FootBoxes boxes(iStrays);
   for (int i = 0; i < 2; ++i) {
-    lows[i] = ZIMMathVector2D(ZIMMathInfinite, ZIMMathInfinite);
-    highs[i] = -lows[i];
-    for (const std::optional<ZIMContactStray>& stray : iStrays[i]) {
-      if (!stray) continue;
-      for (int d = 0; d < 2; ++d) {
-        lows[i][d] = std::min(lows[i][d], stray->foot[d]);
-        highs[i][d] = std::max(highs[i][d], stray->foot[d]);
-      }
-    }
-  }
-  for (int i = 0; i < 2; ++i) {
-    const int other = 1 - i;
     for (int k = 0; k < ZIMSurfacePatch::kNbSamples; ++k) {
-      if (!iStrays[i][k]) continue;
-      const ZIMMathVector2D& foot = iStrays[i][k]->foot;
-      if (foot[0] < lows[other][0] || foot[0] > highs[other][0] || foot[1] < lows[other][1] ||
-          foot[1] > highs[other][1]) {
-        continue;
-      }
-      const double picture = iContact.GetGapAt(foot), side = picture < 0 ? -1 : 1;
-      const double towards = -side * (i == 0 ? iStrays[i][k]->rise : -iStrays[i][k]->rise);
-      if (towards <= (std::abs(picture) + kSurSurTangencyGap) / 2) continue;
-      const ZIMMathPoint under = iPair.EvalPoint(iContact.MovedBy(foot), other);
-      const double otherTowards = -side * (other == 0 ? 1 : -1) * iContact.GetRiseError(other, under);
-      if (towards + otherTowards > std::abs(picture) + kSurSurTangencyGap &&
-          LiesAcrossPicture(iPair, iContact, i, *iPatches[i], k, picture))
-        return i;
+      if (!iStrays[i][k] || !boxes.IsHolding(1 - i, iStrays[i][k]->foot)) continue;
+      if (IsStrayAcrossPicture(iPair, iContact, i, *iPatches[i], k, *iStrays[i][k])) return i;
     }
   }
   return std::nullopt;
