@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -28,6 +29,33 @@ struct HermiteBases {
         d11(3 * iS * iS - 2 * iS) {}
 };
 
+/// The displacement of a track that blends from its kept end, which goes to a given place, to its moved end, which
+/// reaches the new end with the slope asked for; both ends keep their parameters.
+struct EndDeformation {
+  double kept;
+  double rate;
+  ZIMMathVector2D shift, keptShift, slopeChange;
+
+  EndDeformation(const ZIMPCurve& iTrack, double iMoved, double iKept, const ZIMSurParam& iNewEnd,
+                 const std::optional<ZIMMathVector2D>& iTangent, const ZIMSurParam& iKeptEnd)
+      : kept(iKept), rate(1 / (iMoved - iKept)) {
+    const ZIMPCrvEvalLocal atEnd = iTrack.EvalUVAt(iMoved, 1);
+    shift = iNewEnd - atEnd.param;
+    keptShift = iKeptEnd - iTrack.EvalSurParam(iKept);
+    if (iTangent && iTangent->Norm() > 0) slopeChange = atEnd.first.Norm() / iTangent->Norm() * *iTangent - atEnd.first;
+  }
+
+  /// The deformed track's place and slope at a parameter.
+  ZIMSample2D Deform(const ZIMPCurve& iTrack, double iParam) const {
+    const ZIMPCrvEvalLocal local = iTrack.EvalUVAt(iParam, 1);
+    const HermiteBases bases((iParam - kept) * rate);
+    const ZIMSurParam place = local.param + bases.h00 * keptShift + bases.h01 * shift + bases.h11 / rate * slopeChange;
+    const ZIMMathVector2D slope =
+        local.first + rate * (bases.d00 * keptShift + bases.d01 * shift) + bases.d11 * slopeChange;
+    return {iParam, place, slope};
+  }
+};
+
 }  // namespace
 
 void ZIMConnectPiece::DeformEnd(short iSide, const ZIMSurParam& iNewEnd, const std::optional<ZIMMathVector2D>& iTangent,
@@ -42,24 +70,12 @@ void ZIMConnectPiece::DeformEnd(short iSide, const ZIMSurParam& iNewEnd, const s
   const ZIMPCurve* old = track ? track->GetPCurve(surface) : nullptr;
   if (!old) throw ZIMGeometricObjectsInternalError("The track of the piece has no curve on its surface.");
 
-  // The displacement blends from the other end, which goes to iOtherEnd, to the moved one, which reaches the new end
-  // with the slope asked for; both keep their parameters.
   const double moved = iSide < 0 ? _Stretch.range.low : _Stretch.range.high;
   const double kept = iSide < 0 ? _Stretch.range.high : _Stretch.range.low;
-  const ZIMPCrvEvalLocal atEnd = old->EvalUVAt(moved, 1);
-  const ZIMMathVector2D shift = iNewEnd - atEnd.param, keptShift = iOtherEnd - old->EvalSurParam(kept);
-  ZIMMathVector2D slopeChange;
-  if (iTangent && iTangent->Norm() > 0) slopeChange = atEnd.first.Norm() / iTangent->Norm() * *iTangent - atEnd.first;
-  const double rate = 1 / (moved - kept);
-
+  const EndDeformation deformation(*old, moved, kept, iNewEnd, iTangent, iOtherEnd);
   std::vector<ZIMSample2D> samples;
   for (double param : _Stretch.path->GetSamples(_Stretch.range, kDeformSpans)) {
-    const ZIMPCrvEvalLocal local = old->EvalUVAt(param, 1);
-    const HermiteBases bases((param - kept) * rate);
-    const ZIMSurParam place = local.param + bases.h00 * keptShift + bases.h01 * shift + bases.h11 / rate * slopeChange;
-    const ZIMMathVector2D slope =
-        local.first + rate * (bases.d00 * keptShift + bases.d01 * shift) + bases.d11 * slopeChange;
-    samples.push_back({param, place, slope});
+    samples.push_back(deformation.Deform(*old, param));
   }
   const ZIMSpline2D spline = FitSpline(samples, ZIMFitOrder::kFirstDerivative);
   ZIMPCurve* deformed = _Factory->CreatePNurbs(surface, spline.knots, spline.poles);
