@@ -122,20 +122,27 @@ class CurveSurfaceIntersector {
     if (iValue - _Stretch.GetLow() <= _Noise) iValue = _Stretch.GetLow();
     if (_Stretch.GetHigh() - iValue <= _Noise) iValue = _Stretch.GetHigh();
     const ZIMMathPoint point = _Curve->EvalPoint(iValue);
-    const ZIMSurLimits& limits = _Region.GetLimits();
     for (const ZIMSurfaceFoot& foot : _Region.FindMinima(point, _Tolerance)) {
       std::array<double, 2> param{foot.param[0], foot.param[1]};
-      bool isOnBorder = false;
-      for (int axis : {0, 1}) {
-        for (double border : {limits.GetLow()[axis], limits.GetHigh()[axis]}) {
-          if (std::abs(param[axis] - border) > _Noise) continue;
-          param[axis] = border;
-          isOnBorder = true;
-        }
-      }
+      const bool isOnBorder = SnapToBorders(param);
       const int ends = _Stretch.IsEnd(iValue) ? 2 : isOnBorder && iEvent == Event::kBorder;
       _Places.push_back({iValue, {param[0], param[1]}, point, foot.distance, ends, iEvent == Event::kTangency});
     }
+  }
+
+  /// Moves each coordinate of a parameter that lies within the noise of a border of the region onto it; true when one
+  /// was.
+  bool SnapToBorders(std::array<double, 2>& ioParam) const {
+    const ZIMSurLimits& limits = _Region.GetLimits();
+    bool isOnBorder = false;
+    for (int axis : {0, 1}) {
+      for (double border : {limits.GetLow()[axis], limits.GetHigh()[axis]}) {
+        if (std::abs(ioParam[axis] - border) > _Noise) continue;
+        ioParam[axis] = border;
+        isOnBorder = true;
+      }
+    }
+    return isOnBorder;
   }
 
   /// Adds where a measure passes a level between two probes, or turns back near it.
