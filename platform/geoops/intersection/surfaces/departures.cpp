@@ -184,45 +184,72 @@ bool ZIMDepartureFinder::AdoptValleyTangent(ZIMMarchNode& ioStart) const {
   return true;
 }
 
-std::vector<ZIMDeparture> ZIMDepartureFinder::FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const {
-  const ZIMMarchSettings& box = _Crossings.GetSettings();
-  const int fixed = iPole.unknown, free = fixed ^ 1, other = 1 - fixed / 2;
-  const double inwards = (iPole.isHigh ? -1 : 1) * kPoleRingPart * box.maxStep / box.scale[fixed];
-  // Where the other surface has a pole too, its parameters do not tell where the ring lies on it.
-  const ZIMSurEvalLocal onOther = _Pair.Eval(iPoint, other, 1);
-  const bool isDouble = Cross(onOther.GetDerivU(), onOther.GetDerivV()).Norm() <=
-                        kSurSurRounding * box.scale[2 * other] * box.scale[2 * other + 1];
-  ZIMPairPoint probe{};
-  const auto height = [&](double iPosition) {
+/// The ring just inside a pole of the box, across its free parameter: the height of the other surface over it, and the
+/// departures where that height is zero.
+struct ZIMDepartureFinder::PoleRing {
+  PoleRing(const ZIMDepartureFinder& iFinder, const ZIMPairPole& iPole, const ZIMPairPoint& iPoint)
+      : finder(iFinder),
+        point(iPoint),
+        box(iFinder._Crossings.GetSettings()),
+        fixed(iPole.unknown),
+        free(fixed ^ 1),
+        other(1 - fixed / 2),
+        inwards((iPole.isHigh ? -1 : 1) * kPoleRingPart * box.maxStep / box.scale[fixed]),
+        onOther(iFinder._Pair.Eval(iPoint, other, 1)),
+        // Where the other surface has a pole too, its parameters do not tell where the ring lies on it.
+        isDouble(Cross(onOther.GetDerivU(), onOther.GetDerivV()).Norm() <=
+                 kSurSurRounding * box.scale[2 * other] * box.scale[2 * other + 1]) {}
+
+  /// Moves the probe to a position of the ring and gives the height there.
+  double HeightAt(double iPosition) {
+    const ZIMSurfacePair& pair = finder._Pair;
     const double ratio = (iPosition - kPoleRingOverrun) / (kNbProbes - 2 * kPoleRingOverrun);
-    probe = iPoint;
+    probe = point;
     probe[fixed] += inwards;
     probe[free] = box.low[free] + ratio * (box.high[free] - box.low[free]);
     if (isDouble) {
       SetSurParam(
           probe, other,
-          NearestOnSurface(_Pair.EvalPoint(probe, 1 - other), &_Pair.GetSurface(other), _Pair.GetBox(other)).param);
+          NearestOnSurface(pair.EvalPoint(probe, 1 - other), &pair.GetSurface(other), pair.GetBox(other)).param);
     }
-    return _Pair.MoveUnderOther(probe, other).value_or(NAN);
-  };
-  std::vector<ZIMDeparture> departures;
-  for (const RingZero& zero : ScanRing(height, false, kSurSurRounding)) {
-    height(zero.position);
-    ZIMPairPoint start = iPoint;
+    return pair.MoveUnderOther(probe, other).value_or(NAN);
+  }
+
+  /// The departure from the pole through a zero of the ring, if the curve there runs inwards from the pole.
+  std::optional<ZIMDeparture> DepartAt(const RingZero& iZero) {
+    HeightAt(iZero.position);
+    ZIMPairPoint start = point;
     start[free] = probe[free];
-    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(probe, other), GetSurParam(iPoint, other), onOther));
-    const std::optional<ZIMDeparture> rough = Towards(start, probe, zero.isTouching);
-    if (!rough || rough->second->tangent[fixed] * inwards <= 0) continue;
+    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(probe, other), GetSurParam(point, other), onOther));
+    const std::optional<ZIMDeparture> rough = finder.Towards(start, probe, iZero.isTouching);
+    if (!rough || rough->second->tangent[fixed] * inwards <= 0) return std::nullopt;
     // The curve arrives with the free parameter that its tangent points back to.
     const ZIMPairPoint back =
         ZIMCurveTracer::Moved(rough->second->point, rough->second->tangent, -inwards / rough->second->tangent[fixed]);
     start[free] = std::clamp(back[free], box.low[free], box.high[free]);
     const double doubt = std::abs(back[free] - probe[free]) / 10 + box.margin / box.scale[free];
-    if (std::abs(back[free] - start[free]) > doubt) continue;
-    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(back, other), GetSurParam(iPoint, other), onOther));
-    if (const std::optional<ZIMDeparture> departure = Towards(start, probe, zero.isTouching)) {
-      departures.push_back(*departure);
-    }
+    if (std::abs(back[free] - start[free]) > doubt) return std::nullopt;
+    if (isDouble) SetSurParam(start, other, PutOnPole(GetSurParam(back, other), GetSurParam(point, other), onOther));
+    return finder.Towards(start, probe, iZero.isTouching);
+  }
+
+  const ZIMDepartureFinder& finder;
+  const ZIMPairPoint& point;
+  const ZIMMarchSettings& box;
+  const int fixed, free, other;
+  const double inwards;
+  const ZIMSurEvalLocal onOther;
+  const bool isDouble;
+  /// The last place probed on the ring.
+  ZIMPairPoint probe{};
+};
+
+std::vector<ZIMDeparture> ZIMDepartureFinder::FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const {
+  PoleRing ring(*this, iPole, iPoint);
+  std::vector<ZIMDeparture> departures;
+  const auto height = [&](double iPosition) { return ring.HeightAt(iPosition); };
+  for (const RingZero& zero : ScanRing(height, false, kSurSurRounding)) {
+    if (const std::optional<ZIMDeparture> departure = ring.DepartAt(zero)) departures.push_back(*departure);
   }
   return departures;
 }

@@ -37,6 +37,8 @@ class ZIMDepartureFinder {
   std::vector<ZIMDeparture> FromPole(const ZIMPairPole& iPole, const ZIMPairPoint& iPoint) const;
 
  private:
+  struct PoleRing;
+
   double GetFeatureSize(const ZIMPairContact& iContact) const;
   std::vector<ZIMDeparture> ProbeAround(const ZIMPairContact& iContact) const;
   /// The departures that a ring of that radius round a point of tangency meets. oMeetsOther tells whether it also met
