@@ -759,10 +759,6 @@ std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
   return std::max(FindSmallestAround(regions, iParam, kNone, true), 0);
 }
 
-ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests) {
-  return DivideFace(iFace, iGuests, {});
-}
-
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
                            std::span<const ZIMLoopReading> iLoops) {
   std::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end());

@@ -77,8 +77,8 @@ struct ZIMLoopReading {
   bool isEdited = false;
 };
 
-/// Throws "TopOpIntBadTopology" when the edges do not make regions of the face.
-ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests);
-/// The same for a face read through its loops' readings, one for each of its loops in their order, each closed.
+/// The regions into which the guest edges divide the face. Without readings the face's loops are read as they are;
+/// with them, through the readings, one for each of its loops in their order, each closed. Throws
+/// "TopOpIntBadTopology" when the edges do not make regions of the face.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
                            std::span<const ZIMLoopReading> iLoops);
