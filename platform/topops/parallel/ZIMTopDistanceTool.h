@@ -111,13 +111,11 @@ class ZIMTopDistanceTool : public ZIMDistanceTool {
     _ToleranceDistribution = std::move(iDistribution);
   }
 
-  /// The bodies of the cleanings: the support shell, the guide laid on it, and the guide in space. Not owned.
+  /// The bodies of the cleanings, which the tool reads for itself: the support shell, the guide laid on it, and the
+  /// guide in space. Not owned.
   void SetShellBody(ZIMBody* iBody) { _ShellBody = iBody; }
-  ZIMBody* GetShellBody() const { return _ShellBody; }
   void SetBody2D(ZIMBody* iBody) { _Body2D = iBody; }
-  ZIMBody* GetBody2D() const { return _Body2D; }
   void SetBody3D(ZIMBody* iBody) { _Body3D = iBody; }
-  ZIMBody* GetBody3D() const { return _Body3D; }
 
   /// The tolerances of the three cleanings: the resolution without cleaning.
   double GetCleanInputWireTolerance() const;
@@ -150,7 +148,6 @@ class ZIMTopDistanceTool : public ZIMDistanceTool {
   // ------------------------------------------------------------------------------------
 
   void SetEdgeMaps(std::vector<std::unique_ptr<CleanCurveEdgeMap>> iMaps);
-  const std::vector<std::unique_ptr<CleanCurveEdgeMap>>& GetEdgeMaps() const { return _EdgeMaps; }
   /// Widens the limits of the map of that cleaned edge to take in those limits too.
   void ExpandMaps(ZIMEdge* iEdge, const ZIMCrvLimits& iLimits);
 
