@@ -23,13 +23,12 @@ std::optional<ZIMMathVector> TangentAway(const ZIMCellUse* iUse, bool iIsLeaving
   return edge->GetLeavingTangent(isAtStart ? kSideStart : kSideEnd);
 }
 
-/// Where one corner lies against the plane of normal iDirection through the vertex: -1 on the side of the normal, 2
-/// along the plane, else 1.
+/// Where one corner lies against the plane of normal iDirection through the vertex, as IsCovered tells it.
 int ClassifyCorner(const ZIMFaceCorner& iCorner, const std::optional<ZIMMathVector>& iNormal,
                    const ZIMMathVector& iDirection) {
   const std::optional<ZIMMathVector> leaving = TangentAway(iCorner.leaving, true);
   const std::optional<ZIMMathVector> arriving = TangentAway(iCorner.arriving, false);
-  if (!leaving || !arriving) return 1;
+  if (!leaving || !arriving) return kCornerOffDirectionSide;
 
   // The face lies on the left of its loop: the corner turns counter-clockwise about the normal from the leaving edge
   // to the arriving one, and its bisector points into the face.
@@ -42,17 +41,17 @@ int ClassifyCorner(const ZIMFaceCorner& iCorner, const std::optional<ZIMMathVect
   const double tolerance = std::sin(ZIMHalfDegree);
   const std::vector<double> heights = {Dot(*leaving, iDirection), Dot(*arriving, iDirection),
                                        Dot(inside.Normalized(), iDirection)};
-  if (heights[2] > tolerance) return -1;
+  if (heights[2] > tolerance) return kCornerOnDirectionSide;
   for (const double height : heights)
-    if (std::fabs(height) > tolerance) return 1;
-  return 2;
+    if (std::fabs(height) > tolerance) return kCornerOffDirectionSide;
+  return kCornerAlongPlane;
 }
 
 }  // namespace
 
 int IsCovered(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMFace* iFace,
               const ZIMMathVector& iDirection, const ZIMMathPoint& iPoint) {
-  if (!iVertex || !iFace || iDirection.SquareNorm() == 0) return 1;
+  if (!iVertex || !iFace || iDirection.SquareNorm() == 0) return kCornerOffDirectionSide;
   const ZIMMathVector direction = iDirection.Normalized();
   ZIMMathPoint place;
   ZIMMathVector normal;
@@ -60,18 +59,19 @@ int IsCovered(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex,
   if (EvalOnCell(iConfig, iVertex, iFace, iFace, kCellPointAndDirection, &place, &normal)) {
     faceNormal = normal;
   } else if (!EvalOnCell(iConfig, iVertex, iVertex, iVertex, kCellPoint, &place, nullptr)) {
-    return 1;
+    return kCornerOffDirectionSide;
   }
 
   // A vertex off the plane lies wholly on one side of it.
   const double offset = Dot(place - iPoint, direction);
-  if (std::fabs(offset) > iFace->GetFactory()->GetResolution()) return offset > 0 ? -1 : 1;
+  if (std::fabs(offset) > iFace->GetFactory()->GetResolution())
+    return offset > 0 ? kCornerOnDirectionSide : kCornerOffDirectionSide;
 
-  int answer = 1;
+  int answer = kCornerOffDirectionSide;
   for (const ZIMFaceCorner& corner : GetCorners(iVertex, iFace)) {
     const int position = ClassifyCorner(corner, faceNormal, direction);
-    if (position == -1) return -1;
-    if (position == 2) answer = 2;
+    if (position == kCornerOnDirectionSide) return kCornerOnDirectionSide;
+    if (position == kCornerAlongPlane) answer = kCornerAlongPlane;
   }
   return answer;
 }

@@ -60,7 +60,11 @@ bool CheckFace(const ZIMBody* iBody, const ZIMTopData& iData, const ZIMFace* iFa
 
 /// 1 when the edge's p-curve on the face has a constant u, 2 when it has a constant v, else 0.
 int CheckVtxIsopar(const ZIMEdge* iEdge, const ZIMFace* iFace);
-/// Where the face's corner at the vertex lies against the plane through the point normal to the direction: -1 on the
-/// +direction side, 2 tangent to the plane, else 1.
+/// Answers of IsCovered.
+inline constexpr int kCornerOnDirectionSide = -1;
+inline constexpr int kCornerOffDirectionSide = 1;
+inline constexpr int kCornerAlongPlane = 2;
+/// Where the face's corner at the vertex lies against the plane through the point normal to the direction: on the
+/// +direction side, tangent to the plane, or else on the other side (also when the corner cannot be evaluated).
 int IsCovered(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMFace* iFace,
               const ZIMMathVector& iDirection, const ZIMMathPoint& iPoint);
