@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -21,10 +22,15 @@ namespace {
 
 using Records = std::vector<ZIMCutting*>;
 
+/// A guest mostly has a few records: copies of its list that a walk reads while it edits the list lie inside them.
+constexpr std::size_t kUsualRecordsOfGuest = 8;
+using RecordsCopy = ZIMInlineVector<ZIMCutting*, kUsualRecordsOfGuest>;
+
 template <class Test>
 void UnsetWhere(const ZIMCell* iGuest, const Test& iTest) {
   if (!iGuest) return;
-  for (ZIMCutting* record : Records(iGuest->GetGuestCuttings())) {
+  const Records& records = iGuest->GetGuestCuttings();
+  for (ZIMCutting* record : RecordsCopy(records.begin(), records.end())) {
     if (iTest(record)) ZIMTopCutting::Unset(record);
   }
 }
@@ -155,7 +161,7 @@ class RecordsByAge {
   std::size_t _Size = 0;
   bool _SkipsDormant = false;
   /// Only for a list out of order.
-  Records _Sorted;
+  RecordsCopy _Sorted;
 };
 
 bool IsActive(const ZIMCutting* iRecord) { return iRecord && iRecord->IsActive(); }
