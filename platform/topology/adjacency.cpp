@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -106,9 +107,23 @@ ZIMFace* FindAdjFaceInBody(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIM
   return choice.GetChoice();
 }
 
+/// The uses of a face that arrive at a vertex, or leave it: mostly one or two a loop.
+using UsesAtVertex = ZIMInlineVector<const ZIMCellUse*, 4>;
+
+/// Puts the uses in the order of their positions, those of one position in the order they came in: a stable sort
+/// that needs no buffer for the few uses there are.
+void SortByPosition(UsesAtVertex& ioUses) {
+  for (std::size_t next = 1; next < ioUses.size(); ++next) {
+    const ZIMCellUse* use = ioUses[next];
+    std::size_t place = next;
+    for (; place > 0 && ioUses[place - 1]->position > use->position; --place) ioUses[place] = ioUses[place - 1];
+    ioUses[place] = use;
+  }
+}
+
 /// The uses of the face's loops that arrive at the vertex, and those that leave it.
 struct CornerUses {
-  std::vector<const ZIMCellUse*> arriving, leaving;
+  UsesAtVertex arriving, leaving;
 };
 
 /// Those of a removed face from its loops, in their order; those of a live one from the vertex's edges.
@@ -176,7 +191,7 @@ std::vector<ZIMFaceCorner> GetCorners(const ZIMVertex* iVertex, const ZIMFace* i
   std::vector<ZIMFaceCorner> corners;
   if (!iVertex || !iFace) return corners;
   auto [arriving, leaving] = FindUsesAtCorner(iVertex, iFace);
-  std::ranges::stable_sort(arriving, {}, &ZIMCellUse::position);
+  SortByPosition(arriving);
   for (const ZIMCellUse* use : arriving) {
     const ZIMCellUse* next = &static_cast<const ZIMLoop*>(use->domain)->GetAdjacentUse(*use, 1);
     // A loop that is not yet in travel order still has its corner.
