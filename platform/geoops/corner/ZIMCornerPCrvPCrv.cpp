@@ -39,6 +39,37 @@ ZIMLocusMeeting MeetClosedForms(const ZIMUVOffset& iOffset1, const ZIMUVOffset& 
   return meeting;
 }
 
+using Solution = ZIMPlanarCorner::Solution;
+
+/// The circles centred where the loci of two lines or circles meet, that touch both within their limits.
+std::vector<Solution> FindSolutionsAt(const std::vector<ZIMSurParam>& iCentres, const ZIMUVOffset& iOffset1,
+                                      const ZIMUVOffset& iOffset2, double iTolerance) {
+  std::vector<Solution> found;
+  for (const ZIMSurParam& centre : iCentres) {
+    const std::optional<double> param1 = iOffset1.FindTangencyParam(centre, iTolerance);
+    const std::optional<double> param2 = iOffset2.FindTangencyParam(centre, iTolerance);
+    if (!param1 || !param2) continue;
+    found.push_back({centre, {iOffset1.EvalPoint(*param1), iOffset2.EvalPoint(*param2)}, {*param1, *param2}});
+  }
+  return found;
+}
+
+/// The circles centred where the offsets of two curves, not both lines or circles, cross, that touch both within their
+/// limits.
+std::vector<Solution> FindCrossedSolutions(const ZIMUVOffset& iOffset1, const ZIMUVOffset& iOffset2,
+                                           double iTolerance) {
+  std::vector<Solution> found;
+  for (const std::array<double, 2>& crossing : CrossOffsets(iOffset1, iOffset2, iTolerance)) {
+    const std::optional<double> param1 = iOffset1.ClampToLimits(crossing[0], iTolerance);
+    const std::optional<double> param2 = iOffset2.ClampToLimits(crossing[1], iTolerance);
+    if (!param1 || !param2) continue;
+    found.push_back({iOffset1.EvalCentre(crossing[0]),
+                     {iOffset1.EvalPoint(*param1), iOffset2.EvalPoint(*param2)},
+                     {*param1, *param2}});
+  }
+  return found;
+}
+
 }  // namespace
 
 ZIMCornerPCrvPCrv::ZIMCornerPCrvPCrv(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig,
@@ -58,28 +89,12 @@ void ZIMCornerPCrvPCrv::Run() {
   const double tolerance = _Factory->GetResolution();
   const ZIMUVOffset offset1(_Curve1, _Limits1.value_or(_Curve1->GetLimits()), _Side1, _Radius);
   const ZIMUVOffset offset2(_Curve2, _Limits2.value_or(_Curve2->GetLimits()), _Side2, _Radius);
-  std::vector<Solution> found;
-  bool isInfinite = false;
-  if (IsClosedForm(offset1) && IsClosedForm(offset2)) {
-    const ZIMLocusMeeting meeting = MeetClosedForms(offset1, offset2, tolerance);
-    isInfinite = meeting.isInfinite;
-    for (const ZIMSurParam& centre : meeting.points) {
-      const std::optional<double> param1 = offset1.FindTangencyParam(centre, tolerance);
-      const std::optional<double> param2 = offset2.FindTangencyParam(centre, tolerance);
-      if (!param1 || !param2) continue;
-      found.push_back({centre, {offset1.EvalPoint(*param1), offset2.EvalPoint(*param2)}, {*param1, *param2}});
-    }
-  } else {
-    for (const std::array<double, 2>& crossing : CrossOffsets(offset1, offset2, tolerance)) {
-      const std::optional<double> param1 = offset1.ClampToLimits(crossing[0], tolerance);
-      const std::optional<double> param2 = offset2.ClampToLimits(crossing[1], tolerance);
-      if (!param1 || !param2) continue;
-      found.push_back({offset1.EvalCentre(crossing[0]),
-                       {offset1.EvalPoint(*param1), offset2.EvalPoint(*param2)},
-                       {*param1, *param2}});
-    }
+  if (!IsClosedForm(offset1) || !IsClosedForm(offset2)) {
+    SetSolutions(FindCrossedSolutions(offset1, offset2, tolerance), false);
+    return;
   }
-  SetSolutions(std::move(found), isInfinite);
+  const ZIMLocusMeeting meeting = MeetClosedForms(offset1, offset2, tolerance);
+  SetSolutions(FindSolutionsAt(meeting.points, offset1, offset2, tolerance), meeting.isInfinite);
 }
 
 int ZIMCornerPCrvPCrv::GetInputIndex(const ZIMPCurve* iCurve) const {
