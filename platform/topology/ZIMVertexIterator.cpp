@@ -109,28 +109,32 @@ std::vector<ShellCorners> GatherCorners(const ZIMVertex* iVertex, const ZIMListP
   return shells;
 }
 
+/// Gathers the faces of an edge at the vertex, and the edge as a lone one once for each wire of the body that holds
+/// it, or once when it is in no wire and bounds no face.
+void NoteEdge(const Entry& iUser, const ZIMBody* iBody, ZIMListPtrZIMFace& ioFaces, std::vector<Entry>& ioLoneEdges) {
+  const ZIMEdge* edge = static_cast<const ZIMEdge*>(iUser.cell);
+  // The faces of the edge, gathered in one walk that also tells whether it bounds any.
+  bool boundsFace = false;
+  VisitUsers(edge, iBody, [&](const Entry& face) {
+    boundsFace = true;
+    ioFaces.AppendIfAbsent(static_cast<ZIMFace*>(face.cell));
+  });
+  const std::size_t nbLoneEdges = ioLoneEdges.size();
+  for (const ZIMCellUse* use : edge->GetUses()) {
+    if (use->domain->IsATypeOf(kWireType) && use->domain->IsInBody(iBody)) {
+      ioLoneEdges.push_back({iUser.cell, iUser.side, use->domain});
+    }
+  }
+  if (ioLoneEdges.size() == nbLoneEdges && !boundsFace) ioLoneEdges.push_back(iUser);
+}
+
 }  // namespace
 
 ZIMVertexIterator::ZIMVertexIterator(const ZIMVertex* iVertex, const ZIMBody* iBody) {
   if (!iVertex) return;
   ZIMListPtrZIMFace faces;
   std::vector<Entry> loneEdges;
-  VisitUsers(iVertex, iBody, [&](const Entry& user) {
-    const ZIMEdge* edge = static_cast<const ZIMEdge*>(user.cell);
-    // The faces of the edge, gathered in one walk that also tells whether it bounds any.
-    bool boundsFace = false;
-    VisitUsers(edge, iBody, [&](const Entry& face) {
-      boundsFace = true;
-      faces.AppendIfAbsent(static_cast<ZIMFace*>(face.cell));
-    });
-    const std::size_t nbLoneEdges = loneEdges.size();
-    for (const ZIMCellUse* use : edge->GetUses()) {
-      if (use->domain->IsATypeOf(kWireType) && use->domain->IsInBody(iBody)) {
-        loneEdges.push_back({user.cell, user.side, use->domain});
-      }
-    }
-    if (loneEdges.size() == nbLoneEdges && !boundsFace) loneEdges.push_back(user);
-  });
+  VisitUsers(iVertex, iBody, [&](const Entry& user) { NoteEdge(user, iBody, faces, loneEdges); });
 
   for (ShellCorners& shell : GatherCorners(iVertex, faces, iBody)) shell.TakeFans(_Fans);
   for (const Entry& edge : loneEdges) _Fans.push_back({edge});
