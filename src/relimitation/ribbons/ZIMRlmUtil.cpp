@@ -205,6 +205,23 @@ void ZIMRlmUtil::GetCellLocation(ZIMCell* iA, const ZIMCrvParam* iParamA, bool i
 
 // ---- The extrapolation vertex
 
+namespace {
+
+/// Whether every loop of candidate faces holds the section's contact at its end iSide on the support; false, reported,
+/// at a missing loop or section.
+bool EveryLoopHoldsContact(const ZIMListPtrZIMRelimCandidateFaces& iLoops, ZIMRlmNuplet* iSection, int iSide,
+                           int iSupport) {
+  for (ZIMRelimCandidateFaces* candidates : iLoops) {
+    ZIM_RETURN_IF_NULL(candidates && iSection, false);
+    ZIMSupContact contact = iSection->GetSupContact(iSide, iSupport);
+    const int position = candidates->LocateContact(iSide, &contact, iSection);
+    if (position < 1 || position > candidates->GetNumberOfBorderEdges()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ZIMVertex* ZIMRlmUtil::GetExtrapolationVertex(ZIMCell* iStart, ZIMEdge*& oArriving, ZIMEdge*& oLeaving,
                                               ZIMCell* iTarget, int* oLocation, const ZIMCrvParam* iTargetParam,
                                               bool iIsTargetParamValid, const ZIMCrvParam* iStartParam,
@@ -237,17 +254,7 @@ ZIMVertex* ZIMRlmUtil::GetExtrapolationVertex(ZIMCell* iStart, ZIMEdge*& oArrivi
       vertex) {
     // A free-border vertex stands only while every loop of candidate faces holds the section's contact.
     ZIMListPtrZIMRelimCandidateFaces* loops = macroTool->GetListOfRelimCandidateFaces();
-    if (loops) {
-      for (ZIMRelimCandidateFaces* candidates : *loops) {
-        ZIM_RETURN_IF_NULL(candidates && _Section, nullptr);
-        ZIMSupContact contact = _Section->GetSupContact(_Side, 3 - _SkinIndex);
-        const int position = candidates->LocateContact(_Side, &contact, _Section);
-        if (position < 1 || position > candidates->GetNumberOfBorderEdges()) {
-          vertex = nullptr;
-          break;
-        }
-      }
-    }
+    if (loops && !EveryLoopHoldsContact(*loops, _Section, _Side, 3 - _SkinIndex)) return nullptr;
   } else if (status != 0 && vertex && !(macroTool && macroTool->GetFreeBorderCompletion())) {
     if (ZIMLoopExtension* extension = _RelimitingSupport ? _RelimitingSupport->GetLoopExtension() : nullptr)
       extension->SetExtrapolationVertexAndEdge(vertex, walk.GetLeavingEdge());
