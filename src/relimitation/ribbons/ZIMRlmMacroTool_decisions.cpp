@@ -181,6 +181,29 @@ ZIMEdge* FindCrossingEdgeAtVertex(ZIMRlmMacroTool& iMacroTool, int iSide, ZIMTop
 
 }  // namespace
 
+namespace {
+
+/// Whether the relimitation goes on from the support's face to the candidate's across the crossing edge at the vertex:
+/// where they meet smoothly (outside align mode) or convexly for the support, or, where they nearly fold flat, where
+/// the support's old face meets the candidate's smoothly.
+bool GoesOnAcross(ZIMEdge& iCrossing, ZIMVertex* iVertex, ZIMTopRibSupport& iSupport, ZIMFace* iFromFace,
+                  ZIMFace* iToFace, bool iIsAlignMode) {
+  ZIMCrvParam param;
+  if (!TopologicalBasic::GetGeometryOn(iVertex, &iCrossing, param)) return false;
+  ZIMTopSharpness sharpness;
+  const double angle = iCrossing.EvalSharpness(param, iFromFace, iToFace, &sharpness);
+  if (sharpness.kind != kSmooth && IsNearFlatOrFolded(angle)) {
+    ZIMFace* old = iSupport.GetOldSuppCell();
+    if (old && TopologicalBasic::IsOnBorder(&iCrossing, old)) {
+      iCrossing.EvalSharpness(param, old, iToFace, &sharpness);
+      if (sharpness.kind == kSmooth) return true;
+    }
+  }
+  return (sharpness.kind == kSmooth && !iIsAlignMode) || iSupport.GetOrientation() * sharpness.convexity == 1;
+}
+
+}  // namespace
+
 int ZIMRlmMacroTool::GetTypeOfRlm(int iSide, ZIMTopRibNuplet* iSection, int iSupport, ZIMSupContact* iContact,
                                   ZIMTopRibSupport* iCandidate) {
   ZIM_RETURN_IF_NULL(iSection && iContact && iCandidate, kSolAny);
@@ -221,22 +244,7 @@ int ZIMRlmMacroTool::GetTypeOfRlm(int iSide, ZIMTopRibNuplet* iSection, int iSup
     crossing = FindCrossingEdgeAtVertex(*this, iSide, iSection, iSupport, *iContact, linkVertex, from, to);
   }
 
-  if (crossing && vertex) {
-    ZIMCrvParam param;
-    if (TopologicalBasic::GetGeometryOn(vertex, crossing, param)) {
-      ZIMTopSharpness sharpness;
-      const double angle = crossing->EvalSharpness(param, fromFace, toFace, &sharpness);
-      if (sharpness.kind != kSmooth && IsNearFlatOrFolded(angle)) {
-        ZIMFace* old = support->GetOldSuppCell();
-        if (old && TopologicalBasic::IsOnBorder(crossing, old)) {
-          crossing->EvalSharpness(param, old, toFace, &sharpness);
-          if (sharpness.kind == kSmooth) return kSolIn;
-        }
-      }
-      if ((sharpness.kind == kSmooth && !_IsAlignMode) || support->GetOrientation() * sharpness.convexity == 1)
-        return kSolIn;
-    }
-  }
+  if (crossing && vertex && GoesOnAcross(*crossing, vertex, *support, fromFace, toFace, _IsAlignMode)) return kSolIn;
 
   int type = GetTypeSol(iSide, iContact);
   if (_IsAlignMode) type = type == kSolOut ? kSolConfused : kSolIn;
