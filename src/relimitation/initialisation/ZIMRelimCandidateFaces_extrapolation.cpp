@@ -28,6 +28,28 @@ bool BoundsEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
 
 void Drop(ZIMRelimCandidateFaces::ChainEnd& ioEnd) { ioEnd = {}; }
 
+/// An end is kept only where the corner of the face has the convexity asked for; with a parting, the corner of an end
+/// on a parting face is taken on that face. An end whose corner has no other edge leaves the chain not found. Whether
+/// the chain stays found.
+bool KeepEndsOfConvexity(ZIMRelimCandidateFaces::ExtrapolationChain& ioChain, ZIMFace* iFace, ZIMLoop* iLoop,
+                         short iConvexity, ZIMSoftwareConfiguration* iConfig, ZIMParting* iParting, bool iIsFound) {
+  bool isFound = iIsFound;
+  for (ZIMRelimCandidateFaces::ChainEnd* end : {&ioChain.first, &ioChain.second}) {
+    if (!end->endEdge || !end->vertex) continue;
+    ZIMEdge* adjacentEdge = GetAdjEdge(end->endEdge, end->vertex, iFace);
+    if (iParting && end->adjacentFace && iParting->IsPartingFace(end->adjacentFace))
+      adjacentEdge = GetAdjEdge(end->adjacentEdge, end->vertex, end->adjacentFace);
+    if (!adjacentEdge) {
+      isFound = false;
+      continue;
+    }
+    const short convexity =
+        ComputeVertexConvexityInFace(iConfig, end->vertex, end->endEdge, adjacentEdge, iLoop, iFace);
+    if (isFound && convexity != iConvexity) Drop(*end);
+  }
+  return isFound;
+}
+
 }  // namespace
 
 bool ZIMRelimCandidateFaces::GetExtrapolationVertices(short iConvexity, ZIMFace* iFace,
@@ -75,22 +97,9 @@ bool ZIMRelimCandidateFaces::GetExtrapolationVertices(short iConvexity, ZIMFace*
       }
     }
 
-    // An end is kept only where the corner of the face has the convexity asked for.
-    if (faceLoop) {
-      for (ChainEnd* end : {&chain.first, &chain.second}) {
-        if (!end->endEdge || !end->vertex) continue;
-        ZIMEdge* adjacentEdge = GetAdjEdge(end->endEdge, end->vertex, iFace);
-        if (isPlacementImproved && _Parting && end->adjacentFace && _Parting->IsPartingFace(end->adjacentFace))
-          adjacentEdge = GetAdjEdge(end->adjacentEdge, end->vertex, end->adjacentFace);
-        if (!adjacentEdge) {
-          isFound = false;
-          continue;
-        }
-        const short convexity =
-            ComputeVertexConvexityInFace(_Config, end->vertex, end->endEdge, adjacentEdge, faceLoop, iFace);
-        if (isFound && convexity != iConvexity) Drop(*end);
-      }
-    }
+    if (faceLoop)
+      isFound = KeepEndsOfConvexity(chain, iFace, faceLoop, iConvexity, _Config,
+                                    isPlacementImproved ? _Parting : nullptr, isFound);
     isLastChainFound = isFound;
   }
   if (!isLastChainFound) return false;
