@@ -280,6 +280,28 @@ ZIMEdge* FindEdgeOfFace(ZIMVertex* iVertex, ZIMFace* iFace, ZIMBody* iBody, ZIMC
 
 }  // namespace
 
+namespace {
+
+/// The parameter on the surface of the first point of the macro point on an edge curve with a p-curve on the surface,
+/// when there is one (oHasParam); false, reported, at a point whose curve is no edge curve.
+bool FindParamOnEdgeCurves(ZIMMacroPoint& iMacroPoint, ZIMSurface* iSurface, ZIMSurParam& oParam, bool& oHasParam) {
+  for (ZIMPoint* point : iMacroPoint.GetPoints()) {
+    auto* onEdgeCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
+    if (!onEdgeCurve) continue;
+    // Every edge curve counts as a merged curve here: one made of a single curve is merged trivially.
+    ZIMEdgeCurve* edgeCurve = onEdgeCurve->GetEdgeCurve();
+    ZIM_RETURN_IF_NULL(edgeCurve && edgeCurve->IsATypeOf(kEdgeCurveType), false);
+    if (ZIMPCurve* pcurve = edgeCurve->GetPCurve(iSurface)) {
+      oParam = pcurve->EvalSurParam(edgeCurve->GetEquivalentParam(onEdgeCurve->GetParam(), edgeCurve, pcurve));
+      oHasParam = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ZIMPlanarRibMaker::ComputePointAndNormal(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex,
                                               ZIMCell*& ioLinkCell, ZIMCell* iTrackCell, ZIMFace* iFace, ZIMBody* iBody,
                                               ZIMMathPoint& oPoint, ZIMMathVector& oNormal) {
@@ -314,18 +336,7 @@ bool ZIMPlanarRibMaker::ComputePointAndNormal(ZIMSoftwareConfiguration* iConfig,
       hasParam = true;
     } else {
       if (!surface) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
-      for (ZIMPoint* point : macroPoint->GetPoints()) {
-        auto* onEdgeCurve = ZIMCast<ZIMPointOnEdgeCurve>(point);
-        if (!onEdgeCurve) continue;
-        // Every edge curve counts as a merged curve here: one made of a single curve is merged trivially.
-        ZIMEdgeCurve* edgeCurve = onEdgeCurve->GetEdgeCurve();
-        ZIM_RETURN_IF_NULL(edgeCurve && edgeCurve->IsATypeOf(kEdgeCurveType), false);
-        if (ZIMPCurve* pcurve = edgeCurve->GetPCurve(surface)) {
-          param = pcurve->EvalSurParam(edgeCurve->GetEquivalentParam(onEdgeCurve->GetParam(), edgeCurve, pcurve));
-          hasParam = true;
-          break;
-        }
-      }
+      if (!FindParamOnEdgeCurves(*macroPoint, surface, param, hasParam)) return false;
       if (!hasParam) hasParam = TopologicalBasic::GetGeometryOn(iConfig, iFace, ioLinkCell, iVertex, param);
       ZIM_RETURN_IF_NULL(hasParam, false);
     }
