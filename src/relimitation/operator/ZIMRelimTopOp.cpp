@@ -370,37 +370,45 @@ void ZIMRelimTopOp::DisconnectSkin() {
   DisconnectionShell(_SkinShell, _Body, _Config, loops, disconnection);
 }
 
+namespace {
+
+/// With one skin face, the covered faces are reported as replaced by it: whether they are (oReplaces), and which.
+/// False, reported, at a missing skin shell where a replacement may be.
+bool FindReplacedFaces(ZIMSoftwareConfiguration* iConfig, const ZIMListPtrZIMFace& iCovered, ZIMShell* iSkinShell,
+                       bool iIsAlreadyLaid, ZIMListPtrZIMFace& oFaces, bool& oReplaces) {
+  const bool mayReplace =
+      iCovered.Size() == 1 || ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Regul_SmoothFacesAdj, iConfig, kRunLabel);
+  if (!mayReplace) return true;
+  ZIM_RETURN_IF_NULL(iSkinShell, false);
+  if (iSkinShell->GetFaces().Size() != 1) return true;
+  oReplaces = true;
+  if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R16SP4, iConfig, kRunLabel)) {
+    if (iIsAlreadyLaid)
+      oFaces.Append(iCovered);
+    else if (iCovered.Size() == 1)
+      oFaces.Append(iCovered.First());
+    else
+      oReplaces = false;
+  } else if (!iCovered.IsEmpty()) {
+    oFaces.Append(iCovered.First());
+  } else {
+    oReplaces = false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ZIMRelimTopOp::SewSkin(ZIMSewingCompl* iPlus, ZIMSewingCompl* iMinus) {
-  // With one skin face, the covered faces are reported as replaced by it.
   ZIMListPtrZIMFace replacedFaces;
   bool replaces = false;
-  const bool mayReplace =
-      _CoveredFaces.Size() == 1 || ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Regul_SmoothFacesAdj, _Config, kRunLabel);
-  if (mayReplace) {
-    ZIM_RETURN_IF_NULL(_SkinShell);
-    if (_SkinShell->GetFaces().Size() == 1) {
-      replaces = true;
-      if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R16SP4, _Config, kRunLabel)) {
-        if (_InitMode == InitializationMode::kAlreadyLaid) {
-          replacedFaces.Append(_CoveredFaces);
-        } else if (_CoveredFaces.Size() == 1) {
-          replacedFaces.Append(_CoveredFaces.First());
-        } else {
-          replaces = false;
-        }
-      } else if (!_CoveredFaces.IsEmpty()) {
-        replacedFaces.Append(_CoveredFaces.First());
-      } else {
-        replaces = false;
-      }
-    }
-  }
+  if (!FindReplacedFaces(_Config, _CoveredFaces, _SkinShell, _InitMode == InitializationMode::kAlreadyLaid,
+                         replacedFaces, replaces))
+    return;
 
-  for (const ZIMListPtrZIMEdge& group : _AlreadyLaidEdges) {
-    for (ZIMEdge* edge : group) {
+  for (const ZIMListPtrZIMEdge& group : _AlreadyLaidEdges)
+    for (ZIMEdge* edge : group)
       if (edge && edge->GetContainer()) AddEdgeToCleanAfterDisconnect(edge);
-    }
-  }
 
   // The edges that both sides start from, between the covering faces.
   const bool isAtSimplificationLevel = GetQRXLevel(_Config, kRunLabel) >= ZIMQRXVersionLevel_Fillet_R18SP4;
