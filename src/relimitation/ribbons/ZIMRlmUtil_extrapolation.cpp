@@ -488,6 +488,61 @@ void ZIMRlmUtil::GetExtrapolGeoNuplet(ZIMVertex* iVertex, ZIMSupContact* iContac
   oGeoNuplet = geometry.release();
 }
 
+namespace {
+
+/// On a fillet surface, the one p-curve of its definition on the other surface, which may stand for the other face's
+/// own p-curve of the track; null when there is none or more than one.
+ZIMPCurve* SpecialPCurve(ZIMSurface* iOwnSurface, ZIMSurface* iOtherSurface) {
+  auto* derived = ZIMCast<ZIMDerivedSurface>(iOwnSurface);
+  if (!derived || !iOwnSurface->IsATypeOf(kFilletSurfaceType)) return nullptr;
+  ZIMPCurve* special = nullptr;
+  int nbSpecial = 0;
+  for (int element = 0; element < std::min(2, derived->GetNbSupports()); ++element) {
+    const ZIMSurfaceSupport& defining = derived->GetSupport(element);
+    if (defining.surface != iOtherSurface) continue;
+    if (!defining.curve) {
+      ZIMQRXnull();
+      continue;
+    }
+    if (auto* pcurve = ZIMCast<ZIMPCurve>(defining.curve)) {
+      special = pcurve;
+      ++nbSpecial;
+    }
+  }
+  return nbSpecial > 1 ? nullptr : special;
+}
+
+/// The edge's p-curves on the two faces.
+std::array<ZIMPCurve*, 2> PCurvesOn(ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge,
+                                    const std::array<ZIMFace*, 2>& iFaces) {
+  return {TopologicalBasic::GetGeometryOn(iConfig, iEdge, iFaces[0]),
+          TopologicalBasic::GetGeometryOn(iConfig, iEdge, iFaces[1])};
+}
+
+/// The first edge of the base face at the vertex that both faces carry, with its p-curves on them; null without one.
+ZIMEdge* FindEdgeOnBothFaces(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMFace* iBase,
+                             const std::array<ZIMFace*, 2>& iFaces, std::array<ZIMPCurve*, 2>& oPCurves) {
+  ZIMListPtrZIMEdge edges;
+  ZIMTopTools::GetBnddEdgesOnFace(iVertex, iBase, edges);
+  for (ZIMEdge* edge : edges) {
+    const std::array<ZIMPCurve*, 2> found = PCurvesOn(iConfig, edge, iFaces);
+    if (!found[0] || !found[1]) continue;
+    oPCurves = found;
+    return edge;
+  }
+  return nullptr;
+}
+
+/// Whether the curve is one of the leaves of the edge curve.
+bool IsLeafOf(ZIMEdgeCurve& iCurve, ZIMCurve* iLeaf) {
+  ZIMEdgeCurveIterator leaves(&iCurve, true, false);
+  while (ZIMCurve* leaf = leaves.Next())
+    if (leaf == iLeaf) return true;
+  return false;
+}
+
+}  // namespace
+
 void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
                                  const std::array<ZIMTopRibSupport*, 2>& iSupports, int iSupport,
                                  StrategyForExtrapolation& ioStrategy, int& ioSide, ZIMEdge*& oEdge,
@@ -510,56 +565,20 @@ void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
   ZIMSurface* otherSurface = oFaces[other]->GetSurface();
 
   // On a fillet surface, the track's p-curve on the other face's surface may stand for that face's own p-curve.
-  ZIMPCurve* special = nullptr;
-  if (auto* derived = ZIMCast<ZIMDerivedSurface>(ownSurface); derived && ownSurface->IsATypeOf(kFilletSurfaceType)) {
-    int nbSpecial = 0;
-    for (int element = 0; element < std::min(2, derived->GetNbSupports()); ++element) {
-      const ZIMSurfaceSupport& defining = derived->GetSupport(element);
-      if (defining.surface != otherSurface) continue;
-      if (!defining.curve) {
-        ZIMQRXnull();
-        continue;
-      }
-      if (auto* pcurve = ZIMCast<ZIMPCurve>(defining.curve)) {
-        special = pcurve;
-        ++nbSpecial;
-      }
-    }
-    if (nbSpecial > 1) special = nullptr;
-  }
+  ZIMPCurve* special = SpecialPCurve(ownSurface, otherSurface);
 
   // The edge at the vertex: the contact's track, else the first edge of the face there that both faces carry.
   if (!iContact) return;
-  const auto pcurvesOf = [&](ZIMEdge* iEdge) {
-    return std::array<ZIMPCurve*, 2>{TopologicalBasic::GetGeometryOn(_Config, iEdge, oFaces[0]),
-                                     TopologicalBasic::GetGeometryOn(_Config, iEdge, oFaces[1])};
-  };
   oEdge = ZIMCast<ZIMEdge>(iContact->GetTrackCell());
-  if (oEdge) {
-    oPCurves = pcurvesOf(oEdge);
-  } else {
-    ZIMListPtrZIMEdge edges;
-    ZIMTopTools::GetBnddEdgesOnFace(iVertex, base, edges);
-    for (ZIMEdge* edge : edges) {
-      const std::array<ZIMPCurve*, 2> found = pcurvesOf(edge);
-      if (!found[0] || !found[1]) continue;
-      oEdge = edge;
-      oPCurves = found;
-      break;
-    }
-  }
+  if (oEdge)
+    oPCurves = PCurvesOn(_Config, oEdge, oFaces);
+  else
+    oEdge = FindEdgeOnBothFaces(_Config, iVertex, base, oFaces, oPCurves);
   if (IsPropagationOnly(ioStrategy) || !oEdge) return;
 
   short onCurve = 1;
   oCurve = oEdge->GetCurve(&onCurve);
-  if (special && special != oPCurves[other] && oCurve) {
-    ZIMEdgeCurveIterator leaves(oCurve, true, false);
-    while (ZIMCurve* leaf = leaves.Next())
-      if (leaf == special) {
-        oPCurves[other] = special;
-        break;
-      }
-  }
+  if (special && special != oPCurves[other] && oCurve && IsLeafOf(*oCurve, special)) oPCurves[other] = special;
 
   // The side in which the ribbon leaves the vertex along the edge.
   int side = (iSupport == 1 ? 1 : -1) * support.GetOrientation();
