@@ -448,6 +448,54 @@ ZIMSurface* GetCommonSurface(ZIMFace* const iFirst[2], ZIMFace* const iSecond[2]
 
 // ---- How two surfaces start to meet --------------------------------------------------------------------------------
 
+namespace {
+
+/// The directions in which two tangent surfaces bend alike at the point: at most two, more raises. Nothing, reported,
+/// when the tangents cannot be computed.
+std::optional<int> AlikeBendingDirections(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                          ZIMSurface* iFirst, const ZIMSurParam& iFirstParam, ZIMSurface* iSecond,
+                                          const ZIMSurParam& iSecondParam, ZIMMathDirection oDirections[2]) {
+  std::unique_ptr<ZIMTangentSurSurSingular> tangents =
+      ZIMCreateTangentSurSurSingular(iFactory, iConfig, iFirst, iFirstParam, iSecond, iSecondParam);
+  ZIM_RETURN_IF_NULL(tangents, std::nullopt);
+  tangents->Run();
+  if (tangents->GetNumberOfTangents() > 2) ThrowInternalError(kCodeBadArgument);
+  const ZIMSurEvalLocal local = iFirst->Eval(iFirstParam, 1);
+  int count = 0;
+  for (count = 0; count < tangents->GetNumberOfTangents(); ++count) {
+    const ZIMMathVector2D tangent = tangents->GetTangent(count);
+    const ZIMMathVector direction = tangent.GetX() * local.GetDerivU() + tangent.GetY() * local.GetDerivV();
+    if (direction.Norm() == 0) ThrowBadTopology();
+    oDirections[count] = ZIMMathDirection(direction);
+  }
+  return count;
+}
+
+/// Before the intersection could tell its unique tangent: the intersection is run, and a single curve that starts
+/// once gives its tangent there. True when it did; the curves made are removed.
+bool TangentOfSingleCurve(ZIMIntersectionSurSurWithInits& ioIntersection, ZIMGeoFactory* iFactory,
+                          ZIMMathDirection& oTangent) {
+  ioIntersection.Run();
+  std::vector<ZIMEdgeCurve*> created;
+  ioIntersection.BeginningCurve();
+  while (ioIntersection.NextCurve()) created.push_back(ioIntersection.GetEdgeCurve());
+  bool isFound = false;
+  if (created.size() == 1) {
+    ioIntersection.BeginningCurve();
+    ioIntersection.NextCurve();
+    const ZIMSetOfCrvParams starts = ioIntersection.GetStartingParams();
+    if (starts.size() == 1) {
+      if (!TangentToCurve(created.front(), starts.front(), oTangent)) ThrowBadTopology();
+      isFound = true;
+    }
+  }
+  DebugStop(kIntersectionChannel, "Intersection curve", created);
+  for (ZIMEdgeCurve* curve : created) iFactory->Remove(curve, ZIMRemoveMode::kWithDependencies);
+  return isFound;
+}
+
+}  // namespace
+
 int GetInitDataOnIntersection(ZIMSurface* iFirst, const ZIMSurParam& iFirstParam, ZIMSurface* iSecond,
                               const ZIMSurParam& iSecondParam, ZIMMathDirection oDirections[2],
                               ZIMTopSharpness& oSharpness, ZIMSoftwareConfiguration* iConfig) {
@@ -467,22 +515,10 @@ int GetInitDataOnIntersection(ZIMSurface* iFirst, const ZIMSurParam& iFirstParam
   // Tangent surfaces: the directions in which both bend alike.
   oSharpness.kind = kSmooth;
   ZIMGeoFactory* factory = Required(iFirst->GetContainer());
-  int count = 0;
-  {
-    std::unique_ptr<ZIMTangentSurSurSingular> tangents =
-        ZIMCreateTangentSurSurSingular(factory, iConfig, iFirst, iFirstParam, iSecond, iSecondParam);
-    ZIM_RETURN_IF_NULL(tangents, 0);
-    tangents->Run();
-    if (tangents->GetNumberOfTangents() > 2) ThrowInternalError(kCodeBadArgument);
-    const ZIMSurEvalLocal local = iFirst->Eval(iFirstParam, 1);
-    for (count = 0; count < tangents->GetNumberOfTangents(); ++count) {
-      const ZIMMathVector2D tangent = tangents->GetTangent(count);
-      const ZIMMathVector direction = tangent.GetX() * local.GetDerivU() + tangent.GetY() * local.GetDerivV();
-      if (direction.Norm() == 0) ThrowBadTopology();
-      oDirections[count] = ZIMMathDirection(direction);
-    }
-  }
-  if (count != 2) return count;
+  const std::optional<int> count =
+      AlikeBendingDirections(factory, iConfig, iFirst, iFirstParam, iSecond, iSecondParam, oDirections);
+  if (!count) return 0;
+  if (*count != 2) return *count;
   if (Cross(oDirections[0], oDirections[1]).Norm() <= std::sin(kTangentAngle)) return 1;
 
   // Two ways: the intersection itself tells which one it takes.
@@ -500,23 +536,11 @@ int GetInitDataOnIntersection(ZIMSurface* iFirst, const ZIMSurParam& iFirstParam
       result = 1;
     }
   } else {
-    intersection->Run();
-    std::vector<ZIMEdgeCurve*> created;
-    intersection->BeginningCurve();
-    while (intersection->NextCurve()) created.push_back(intersection->GetEdgeCurve());
-    if (created.size() == 1) {
-      intersection->BeginningCurve();
-      intersection->NextCurve();
-      const ZIMSetOfCrvParams starts = intersection->GetStartingParams();
-      if (starts.size() == 1) {
-        ZIMMathDirection tangent;
-        if (!TangentToCurve(created.front(), starts.front(), tangent)) ThrowBadTopology();
-        oDirections[0] = tangent;
-        result = 1;
-      }
+    ZIMMathDirection tangent;
+    if (TangentOfSingleCurve(*intersection, factory, tangent)) {
+      oDirections[0] = tangent;
+      result = 1;
     }
-    DebugStop(kIntersectionChannel, "Intersection curve", created);
-    for (ZIMEdgeCurve* curve : created) factory->Remove(curve, ZIMRemoveMode::kWithDependencies);
   }
   if (result == 2) DebugStop(kIntersectionChannel, "Pb Tgn", iFirst, iSecond);
   return result;
