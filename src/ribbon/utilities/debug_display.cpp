@@ -206,6 +206,28 @@ void ShowEdgeOnFace(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, 
   }
 }
 
+namespace {
+
+/// The line from the point on the reference track to the point that the section reports on another support.
+void ShowReportOnSupport(ZIMGeoFactory* iFactory, ZIMTopRibNuplet& iSection, ZIMTopRibGeoNuplet& iGeometry,
+                         int iReference, const ZIMCrvParam& iParam, const ZIMMathPoint& iOnReference, int iSupport,
+                         const ZIMTopDbgAttribut& iColour, ZIMListPtrZIMGeometry* ioShown) {
+  try {
+    ZIMCrvParam reported;
+    iGeometry.GetPointOnTrack(iReference - 1, iParam, iSupport - 1, reported);
+    ZIMMathPoint onOther;
+    iSection.EvalOnNuplet(iSupport, reported, &onOther, nullptr);
+    ZIMGeometry* line = iFactory->CreateLine(iOnReference, onOther);
+    Show(line, iColour, "ShowNupletReport");
+    if (ioShown) ioShown->Append(line);
+  } catch (const ZIMError&) {
+    ZIMQRXOutput::GetOut() << "ShowNupletReport : Erreur de report"
+                           << "\n";
+  }
+}
+
+}  // namespace
+
 void ShowNupletReport(ZIMGeoFactory* iFactory, ZIMTopRibNuplet* iSection, ZIMListPtrZIMGeometry* ioShown) {
   if (!ZIMMathDebug::IsActive() || !iFactory || !iSection || iSection->GetDimension() < 2) return;
   ZIMTopRibGeoNuplet* geometry = iSection->ReadGeoNuplet();
@@ -225,22 +247,11 @@ void ShowNupletReport(ZIMGeoFactory* iFactory, ZIMTopRibNuplet* iSection, ZIMLis
                              << "\n";
       continue;
     }
-    for (int support = 1; support <= iSection->GetDimension(); ++support) {
-      if (support == reference) continue;
-      try {
-        ZIMCrvParam reported;
-        geometry->GetPointOnTrack(reference - 1, param, support - 1, reported);
-        ZIMMathPoint onOther;
-        iSection->EvalOnNuplet(support, reported, &onOther, nullptr);
-        ZIMGeometry* line = iFactory->CreateLine(onReference, onOther);
-        const int red = sample * 15 / kNbSamples;
-        Show(line, {red, 15 - red, 0}, "ShowNupletReport");
-        if (ioShown) ioShown->Append(line);
-      } catch (const ZIMError&) {
-        ZIMQRXOutput::GetOut() << "ShowNupletReport : Erreur de report"
-                               << "\n";
-      }
-    }
+    const int red = sample * 15 / kNbSamples;
+    for (int support = 1; support <= iSection->GetDimension(); ++support)
+      if (support != reference)
+        ShowReportOnSupport(iFactory, *iSection, *geometry, reference, param, onReference, support, {red, 15 - red, 0},
+                            ioShown);
   }
 }
 
