@@ -212,28 +212,30 @@ bool LocateCrossings(const ZIMCrossingLists& iCrossings, std::array<ZIMRawCollin
   return true;
 }
 
+/// The crossings that the ribbon carries, as vertices on its sections, each with the other ribbon of its crossing.
+ZIMVerticesOnNuplet CrossingsOn(const ZIMRlmRib* iRibbon, const ZIMCrossingLists& iCrossings,
+                                const std::array<ZIMRawCollint, 2>& iSections) {
+  ZIMVerticesOnNuplet records;
+  for (int crossing = 1; crossing <= iCrossings.GetNbCrossings(); ++crossing) {
+    if (!iCrossings.pairs[crossing]) continue;
+    const ZIMContactPair& pair = *iCrossings.pairs[crossing];
+    if (iCrossings.ribs1[crossing] == iRibbon)
+      records.push_back({pair[0].GetEndVertex(), iSections[0][crossing], 0, iCrossings.ribs2[crossing]});
+    if (iCrossings.ribs2[crossing] == iRibbon)
+      records.push_back({pair[1].GetEndVertex(), iSections[1][crossing], 0, iCrossings.ribs1[crossing]});
+  }
+  return records;
+}
+
 /// Cuts each ribbon of the loop that carries crossings at them; its pieces join the loop and oPieces. False (reported)
 /// when a ribbon gives no piece.
 bool CutAtCrossings(ZIMBlendRlm& ioLoop, const ZIMCrossingLists& iCrossings,
                     const std::array<ZIMRawCollint, 2>& iSections, LoopCuts& oCuts, ZIMListPtrZIMRlmRib& oPieces) {
   const int nbRibbons = ioLoop.GetNumberOfRibs();
-  const int nbCrossings = iCrossings.GetNbCrossings();
   for (int position = 1; position <= nbRibbons; ++position) {
     ZIMRlmRib* ribbon = ioLoop.GetRlmRib(position);
-    ZIMVerticesOnNuplet records;
-    int nbReferences = 0;
-    for (int crossing = 1; crossing <= nbCrossings; ++crossing) {
-      if (!iCrossings.pairs[crossing]) continue;
-      const ZIMContactPair& pair = *iCrossings.pairs[crossing];
-      if (iCrossings.ribs1[crossing] == ribbon) {
-        ++nbReferences;
-        records.push_back({pair[0].GetEndVertex(), iSections[0][crossing], 0, iCrossings.ribs2[crossing]});
-      }
-      if (iCrossings.ribs2[crossing] == ribbon) {
-        ++nbReferences;
-        records.push_back({pair[1].GetEndVertex(), iSections[1][crossing], 0, iCrossings.ribs1[crossing]});
-      }
-    }
+    ZIMVerticesOnNuplet records = CrossingsOn(ribbon, iCrossings, iSections);
+    const int nbReferences = static_cast<int>(records.size());
     if (nbReferences == 0) {
       oCuts.before.Append(ribbon);
       oCuts.after.Append(ribbon);
