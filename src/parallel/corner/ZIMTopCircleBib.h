@@ -56,7 +56,7 @@ class ZIMTopCircleBib : public ZIMTopCircle {
  private:
   struct RunState;
 
-  /// Brings the centre onto the support into _LaidCentre; the code 4 when it cannot be, else 0.
+  /// Brings the centre onto the support into _LaidCentre; kCentreNotOnSupport when it cannot be, else kInputAccepted.
   int LayCentreDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, int iLevel);
   /// Whether the limit can be laid on the support; removes what the test made.
   bool CanLayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iLimit) const;
