@@ -51,9 +51,10 @@ class ZIMVertexOnFaceIterator : public ZIMQRXVirtual {
   ~ZIMVertexOnFaceIterator() override;
 
   /// The next vertex at which the walk stops; null once round the loop, or when the stop test aborts. The contact cell
-  /// and its parameter, either may be null, tell where a ribbon touches the border: oStatus then becomes -1 once the
-  /// walk has passed it, 2 when the vertex is the contact cell, 0 at the end of the walk. oStopStatus, when given, gets
-  /// the stop test's status at the vertex found: 0, or kStatusFreeBorder.
+  /// and its parameter, either may be null, tell where a ribbon touches the border: oStatus then becomes
+  /// kStatusContactPassed once the walk has passed it, kStatusContactReached when the vertex is the contact cell,
+  /// kStatusWalkEnded at the end of the walk. oStopStatus, when given, gets the stop test's status at the vertex found:
+  /// 0, or kStatusFreeBorder.
   ZIMVertex* GetNextVertex(ZIMCell* iContactCell, const ZIMCrvParam* iContactParam, bool iUseParam, int* oStatus,
                            int* oStopStatus = nullptr);
   /// The border edge by which the last vertex was reached.
