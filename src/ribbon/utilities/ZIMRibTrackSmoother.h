@@ -59,7 +59,8 @@ class ZIMRibTrackSmoother : public ZIMTopRibObject {
   // ---- Targets -----------------------------------------------------------------------------------------------------
 
   /// The target of extremity 0 or 1: the end vertex, the cell the track must end on, the face it must arrive on with
-  /// its orientation (2 for none) and the tangent it must have there. Another extremity throws internal error 0x20006.
+  /// its orientation (kNoOrientation for none) and the tangent it must have there. Another extremity throws
+  /// the internal error kCodeBadArgument.
   void SetExtremity(int iExtremity, ZIMVertex* iVertex, ZIMCell* iCell, ZIMFace* iFace, short iOrientation,
                     const std::optional<ZIMMathDirection>& iDirection);
   /// Support cells that the smooth track may not use.
