@@ -49,7 +49,7 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// widened box of input 2.
   void ClassifyCouples(double iMargin, const ZIMMathBox& iBox2);
   /// The one plane that carries the faces under the laid cells of both inputs, with the orientation of the support's
-  /// matter normal against the plane's normal there; null and 2 when there is none.
+  /// matter normal against the plane's normal there; null and kNoOrientation when there is none.
   void FindCommonSupportPlane(const std::array<ZIMListPtrZIMCell, 2>& iCells, ZIMPlane*& oPlane, short& oOrientation);
   /// The plane that every planar face under each input, and every couple of such faces, shares; null otherwise. The
   /// lists lose their duplicates; oCouples receives the couples of faces on it, face of input 1 first.
@@ -85,7 +85,7 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
                                 const std::array<short, 2>& iOrientations, int iCell1, int iCell2,
                                 unsigned char& ioIndicator, ZIMCornerPairLists& ioLists, bool& oUseShell);
   /// The p-curve of an edge, or the point of a vertex, on the plane, with the limits of an edge on it and the
-  /// orientation of the geometry against the cell; null and 2 when there is none.
+  /// orientation of the geometry against the cell; null and kNoOrientation when there is none.
   void GetGeometryOnPlane(ZIMCell* iCell, ZIMPlane* iPlane, ZIMGeometry*& oGeometry, ZIMCrvLimits& oLimits,
                           short& oOrientation);
   /// The corner wire of a solution circle on the support, as the circle mode asks; null when none is made.
