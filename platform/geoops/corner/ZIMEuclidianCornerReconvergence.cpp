@@ -2,7 +2,9 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMCurve.h"
@@ -89,6 +91,50 @@ struct Equations {
   }
 };
 
+/// The limits of the unknowns: the surface's and the curves'.
+struct Bounds {
+  ZIMSurLimits surface;
+  std::array<ZIMCrvLimits, 2> curves;
+
+  Unknowns Clamp(const Unknowns& iX) const {
+    const ZIMSurParam onSurface = surface.Clamp(ZIMSurParam(iX[0], iX[1]));
+    return Unknowns(onSurface[0], onSurface[1], std::clamp(iX[2], curves[0].GetLowValue(), curves[0].GetHighValue()),
+                    std::clamp(iX[3], curves[1].GetLowValue(), curves[1].GetHighValue()));
+  }
+};
+
+/// The limits given for a curve, or else its own.
+ZIMCrvLimits LimitsOf(const ZIMCurve& iCurve, const ZIMCrvLimits& iGiven) {
+  return iGiven.IsEmpty() ? iCurve.GetLimits() : iGiven;
+}
+
+/// Where Newton's method stopped, and whether its last step was below the convergence threshold.
+struct Newton {
+  Unknowns place;
+  bool isConverged;
+};
+
+/// Newton's method from a start, each step brought back within the bounds. None where the Jacobian stops telling the
+/// unknowns apart, since Newton would then wander off to a far solution.
+std::optional<Newton> Converge(const Equations& iEquations, const Bounds& iBounds, const Unknowns& iStart,
+                               double iResolution) {
+  Unknowns x = iStart;
+  Eigen::VectorXd values;
+  Eigen::MatrixXd jacobian;
+  bool converged = false;
+  for (int iteration = 0; iteration < kMaxIterations && !converged; ++iteration) {
+    iEquations.Evaluate(x, values, jacobian);
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd singular = svd.singularValues();
+    if (singular.size() < 4 || !(singular[3] > kLeastConditioning * singular[0])) return std::nullopt;
+    const Unknowns step = svd.solve(values);
+    x -= step;
+    x = iBounds.Clamp(x);
+    converged = step.norm() < kConverged * iResolution;
+  }
+  return Newton{x, converged};
+}
+
 }  // namespace
 
 ZIMEuclidianCornerReconvergence::ZIMEuclidianCornerReconvergence(
@@ -118,30 +164,16 @@ void ZIMEuclidianCornerReconvergence::Run() {
   Beginning();
   const double resolution = _Factory ? _Factory->GetResolution() : ZIMGetDefaultTolerance().GetResolution();
   const Equations equations{*_Surface, {_Curves[0], _Curves[1]}, {_Radii[0], _Radii[1]}};
-  const ZIMSurLimits box = _SurfaceLimits.IsEmpty() ? _Surface->GetLimits() : _SurfaceLimits;
-  const auto clampCurve = [&](int iCurve, double iValue) {
-    const ZIMCrvLimits& limits = _Limits[iCurve].IsEmpty() ? _Curves[iCurve]->GetLimits() : _Limits[iCurve];
-    return std::clamp(iValue, limits.GetLowValue(), limits.GetHighValue());
-  };
-
-  Unknowns x(_Start[0], _Start[1], _Starts[0].GetValue(), _Starts[1].GetValue());
+  const Bounds bounds{_SurfaceLimits.IsEmpty() ? _Surface->GetLimits() : _SurfaceLimits,
+                      {LimitsOf(*_Curves[0], _Limits[0]), LimitsOf(*_Curves[1], _Limits[1])}};
+  const std::optional<Newton> newton = Converge(
+      equations, bounds, Unknowns(_Start[0], _Start[1], _Starts[0].GetValue(), _Starts[1].GetValue()), resolution);
+  if (!newton) return;
+  const Unknowns& x = newton->place;
   Eigen::VectorXd values;
   Eigen::MatrixXd jacobian;
-  bool converged = false;
-  for (int iteration = 0; iteration < kMaxIterations && !converged; ++iteration) {
-    equations.Evaluate(x, values, jacobian);
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    const Eigen::VectorXd singular = svd.singularValues();
-    // Where the conditions are not independent, Newton would wander off to a far solution.
-    if (singular.size() < 4 || !(singular[3] > kLeastConditioning * singular[0])) return;
-    const Unknowns step = svd.solve(values);
-    x -= step;
-    const ZIMSurParam onSurface = box.Clamp(ZIMSurParam(x[0], x[1]));
-    x = Unknowns(onSurface[0], onSurface[1], clampCurve(0, x[2]), clampCurve(1, x[3]));
-    converged = step.norm() < kConverged * resolution;
-  }
   equations.Evaluate(x, values, jacobian);
-  if (!converged && values.norm() > kConverged * resolution) return;
+  if (!newton->isConverged && values.norm() > kConverged * resolution) return;
   if (values.norm() > resolution) return;
   // The centre may not have left its start by more than the larger radius: that would be another corner.
   const double reach = std::max({_Radii[0], _Radii[1], resolution});
