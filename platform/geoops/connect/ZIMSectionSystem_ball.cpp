@@ -13,6 +13,43 @@ namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 
+/// The middle pole of a section's circular arc, apex = w K, with its weight w, and their rates along the path.
+struct ArcApex {
+  ZIMMathVector apex, apexRate;
+  double weight, weightRate;
+};
+
+/// The apex has the cosine of half the angle as its weight w, and lies R / w from the centre on the bisector. Both w
+/// and R may move along the path.
+ArcApex GetArcApex(const ZIMCrossSection& iSection, double iRadius, double iRadiusRate) {
+  const auto& [first, second] = iSection.contacts;
+  const ZIMMovingPoint& center = iSection.center;
+  const ZIMMathVector toChord = Middle(first.point, second.point) - center.point;
+  const ZIMMathVector toChordRate = (first.rate + second.rate) / 2 - center.rate;
+  const ZIMMathVector bisector = toChord.Normalized();
+  const double weight = toChord.Norm() / iRadius;
+  const double weightRate = (Dot(toChordRate, bisector) - weight * iRadiusRate) / iRadius;
+  const ZIMMathVector apex = weight * center.point.AsVector() + iRadius * bisector;
+  const ZIMMathVector apexRate = weightRate * center.point.AsVector() + weight * center.rate + iRadiusRate * bisector +
+                                 iRadius * ZIMDerivNormedVector(toChord, toChordRate);
+  return {apex, apexRate, weight, weightRate};
+}
+
+/// The conic keeps the corner K = apex / w of the arc's poles as its middle pole, with the weight p / (1 - p), so that
+/// its middle (M + w K) / (1 + w) lies at the fraction p from the middle M of the chord to K.
+void MakeConic(const ArcApex& iArc, double iConicParameter, ZIMCrossSection& ioSection) {
+  // Where the tangents at the contacts are parallel they meet nowhere, and no fraction of the way there exists.
+  if (!(iArc.weight > kLeastDivisor))
+    throw ZIMGeometricObjectsInternalError("A conic section needs end tangents that meet; these are parallel.");
+  const ZIMMathVector corner = iArc.apex / iArc.weight;
+  const ZIMMathVector cornerRate = (iArc.apexRate - iArc.weightRate * corner) / iArc.weight;
+  const double conicWeight = iConicParameter / (1 - iConicParameter);
+  const ZIMMathVector conicApex = conicWeight * corner, conicApexRate = conicWeight * cornerRate;
+  ioSection.apex = {conicApex[0], conicApex[1], conicApex[2], conicWeight};
+  ioSection.apexRate = {conicApexRate[0], conicApexRate[1], conicApexRate[2], 0};
+  ioSection.isCircular = false;
+}
+
 }  // namespace
 
 bool ZIMSectionSystem::EvaluateBallOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint,
@@ -87,33 +124,9 @@ ZIMCrossSection ZIMSectionSystem::GetBallSection(const ZIMMarchVector& iUnknowns
     section.contacts[track] = {local.point, rate[0] * local.alongU + rate[1] * local.alongV};
   }
 
-  // The apex has the cosine of half the angle as its weight w, and lies R / w from the centre on the bisector. Both
-  // w and R may move along the path.
-  const auto& [first, second] = section.contacts;
-  const ZIMMovingPoint& center = section.center;
-  const ZIMMathVector toChord = Middle(first.point, second.point) - center.point;
-  const ZIMMathVector toChordRate = (first.rate + second.rate) / 2 - center.rate;
-  const ZIMMathVector bisector = toChord.Normalized();
-  const double weight = toChord.Norm() / iRadius;
-  const double weightRate = (Dot(toChordRate, bisector) - weight * iRadiusRate) / iRadius;
-  const ZIMMathVector apex = weight * center.point.AsVector() + iRadius * bisector;
-  const ZIMMathVector apexRate = weightRate * center.point.AsVector() + weight * center.rate + iRadiusRate * bisector +
-                                 iRadius * ZIMDerivNormedVector(toChord, toChordRate);
-  section.apex = {apex[0], apex[1], apex[2], weight};
-  section.apexRate = {apexRate[0], apexRate[1], apexRate[2], weightRate};
-  if (!iConicParameter) return section;
-  // Where the tangents at the contacts are parallel they meet nowhere, and no fraction of the way there exists.
-  if (!(weight > kLeastDivisor))
-    throw ZIMGeometricObjectsInternalError("A conic section needs end tangents that meet; these are parallel.");
-
-  // The conic keeps the corner K = apex / w of the arc's poles as its middle pole, with the weight p / (1 - p), so that
-  // its middle (M + w K) / (1 + w) lies at the fraction p from the middle M of the chord to K.
-  const ZIMMathVector corner = apex / weight;
-  const ZIMMathVector cornerRate = (apexRate - weightRate * corner) / weight;
-  const double conicWeight = *iConicParameter / (1 - *iConicParameter);
-  const ZIMMathVector conicApex = conicWeight * corner, conicApexRate = conicWeight * cornerRate;
-  section.apex = {conicApex[0], conicApex[1], conicApex[2], conicWeight};
-  section.apexRate = {conicApexRate[0], conicApexRate[1], conicApexRate[2], 0};
-  section.isCircular = false;
+  const ArcApex arc = GetArcApex(section, iRadius, iRadiusRate);
+  section.apex = {arc.apex[0], arc.apex[1], arc.apex[2], arc.weight};
+  section.apexRate = {arc.apexRate[0], arc.apexRate[1], arc.apexRate[2], arc.weightRate};
+  if (iConicParameter) MakeConic(arc, *iConicParameter, section);
   return section;
 }
