@@ -7,6 +7,7 @@
 #include "geoops/analysis/quintic_interpolation.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -45,14 +46,11 @@ double Binomial(int iN, int iK) {
   return result;
 }
 
-}  // namespace
-
-ZIMCurve* OldDeprecatedZIMCreateCrvQuinticInterpolation(ZIMGeoFactory* iFactory,
-                                                        const std::array<ZIMMathPoint, 2>& iPoints,
-                                                        const std::array<ZIMMathVector, 2>* iFirstDerivatives,
-                                                        const std::array<ZIMMathVector, 2>* iSecondDerivatives,
-                                                        std::array<int, 2> iImposed, ZIMSkillValue) {
-  if (!iFactory) return nullptr;
+/// The conditions of the points and of the derivatives imposed at each end, in order along the curve.
+std::vector<Condition> GatherConditions(const std::array<ZIMMathPoint, 2>& iPoints,
+                                        const std::array<ZIMMathVector, 2>* iFirstDerivatives,
+                                        const std::array<ZIMMathVector, 2>* iSecondDerivatives,
+                                        std::array<int, 2> iImposed) {
   std::vector<Condition> conditions;
   for (int end = 0; end < 2; ++end) {
     const double t = end;
@@ -62,32 +60,55 @@ ZIMCurve* OldDeprecatedZIMCreateCrvQuinticInterpolation(ZIMGeoFactory* iFactory,
     if (iSecondDerivatives && (iImposed[end] & kSecondDerivativeBit))
       conditions.push_back(MakeCondition(t, 2, (*iSecondDerivatives)[end]));
   }
+  return conditions;
+}
 
-  // The stationary point of the bending under the conditions: [H A'; A 0] (c, mu) = (0, values).
-  const int nbConditions = static_cast<int>(conditions.size());
+/// The coefficients in the power basis, three coordinates each, followed by the multipliers of the conditions: the
+/// stationary point of the bending under the conditions, [H A'; A 0] (c, mu) = (0, values). None where it is singular.
+std::optional<std::vector<double>> SolveLeastBending(const std::vector<Condition>& iConditions) {
+  const int nbConditions = static_cast<int>(iConditions.size());
   const int size = kNbCoefficients + nbConditions;
   ZIMBandMatrix system(size, size - 1, size - 1);
-  for (int j = 2; j < kNbCoefficients; ++j)
+  for (int j = 2; j < kNbCoefficients; ++j) {
     for (int k = 2; k < kNbCoefficients; ++k) system(j, k) = 2.0 * j * (j - 1) * k * (k - 1) / (j + k - 3);
+  }
   std::vector<double> values(static_cast<std::size_t>(size) * 3, 0.0);
   for (int row = 0; row < nbConditions; ++row) {
     for (int k = 0; k < kNbCoefficients; ++k) {
-      system(kNbCoefficients + row, k) = conditions[row].weights[k];
-      system(k, kNbCoefficients + row) = conditions[row].weights[k];
+      system(kNbCoefficients + row, k) = iConditions[row].weights[k];
+      system(k, kNbCoefficients + row) = iConditions[row].weights[k];
     }
-    for (int axis = 0; axis < 3; ++axis) values[(kNbCoefficients + row) * 3 + axis] = conditions[row].value[axis];
+    for (int axis = 0; axis < 3; ++axis) values[(kNbCoefficients + row) * 3 + axis] = iConditions[row].value[axis];
   }
-  if (!system.Solve(values, 3)) return nullptr;
+  if (!system.Solve(values, 3)) return std::nullopt;
+  return values;
+}
 
-  // The Bernstein poles of the power form.
+/// The Bernstein poles of the power form whose coefficients come first in iValues.
+std::vector<ZIMMathPoint> GetBernsteinPoles(const std::vector<double>& iValues) {
   std::vector<ZIMMathPoint> poles(kNbCoefficients);
   for (int i = 0; i < kNbCoefficients; ++i) {
     ZIMMathPoint pole;
     for (int k = 0; k <= i; ++k) {
       const double factor = Binomial(i, k) / Binomial(kDegree, k);
-      for (int axis = 0; axis < 3; ++axis) pole[axis] += factor * values[k * 3 + axis];
+      for (int axis = 0; axis < 3; ++axis) pole[axis] += factor * iValues[k * 3 + axis];
     }
     poles[i] = pole;
   }
+  return poles;
+}
+
+}  // namespace
+
+ZIMCurve* OldDeprecatedZIMCreateCrvQuinticInterpolation(ZIMGeoFactory* iFactory,
+                                                        const std::array<ZIMMathPoint, 2>& iPoints,
+                                                        const std::array<ZIMMathVector, 2>* iFirstDerivatives,
+                                                        const std::array<ZIMMathVector, 2>* iSecondDerivatives,
+                                                        std::array<int, 2> iImposed, ZIMSkillValue) {
+  if (!iFactory) return nullptr;
+  const std::optional<std::vector<double>> values =
+      SolveLeastBending(GatherConditions(iPoints, iFirstDerivatives, iSecondDerivatives, iImposed));
+  if (!values) return nullptr;
+  const std::vector<ZIMMathPoint> poles = GetBernsteinPoles(*values);
   return iFactory->CreateNurbsCurve(ZIMKnotVector(kDegree, {0, 1}, {kNbCoefficients, kNbCoefficients}), poles);
 }
