@@ -334,38 +334,48 @@ class CurveSurfaceIntersector {
 
   /// A seam, and the closing point of the curve, are met from both of their sides.
   void RemoveRepetitions(ZIMCurveSurfaceContacts& ioContacts) const {
-    const auto rangeOf = [](const ZIMCurveSurfaceOverlap& iOverlap) {
-      return ZIMCrvLimits(iOverlap.start.curveParam, iOverlap.end.curveParam);
-    };
     ZIMCurveSurfaceContacts kept;
-    std::ranges::stable_sort(ioContacts.overlaps, {},
-                             [&](const auto& iOverlap) { return rangeOf(iOverlap).GetLowValue(); });
-    for (const ZIMCurveSurfaceOverlap& overlap : ioContacts.overlaps) {
-      if (kept.overlaps.empty() || kept.overlaps.back().end.curveParam - overlap.start.curveParam <= _Tolerance) {
-        kept.overlaps.push_back(overlap);
-      } else if (overlap.end.curveParam - kept.overlaps.back().end.curveParam > _Noise) {
-        kept.overlaps.back().end = overlap.end;
-      }
-    }
-    for (const ZIMCurveSurfaceContact& contact : ioContacts.points) {
-      const auto isSame = [&](const ZIMCurveSurfaceContact& iOther) {
-        return contact.point.DistanceTo(iOther.point) <= 2 * _Tolerance;
-      };
-      const auto holds = [&](const ZIMCurveSurfaceOverlap& iOverlap) {
-        return rangeOf(iOverlap).IsContaining(contact.curveParam) || isSame(iOverlap.start) || isSame(iOverlap.end);
-      };
-      if (std::ranges::any_of(kept.overlaps, holds)) continue;
-      const auto isOneZone = [&](const ZIMCurveSurfaceContact& iOther) {
-        return isSame(iOther) || StaysNear(iOther.curveParam.GetValue(), contact.curveParam.GetValue());
-      };
-      const auto twin = std::ranges::find_if(kept.points, isOneZone);
-      if (twin == kept.points.end()) {
-        kept.points.push_back(contact);
-      } else if (contact.distance < twin->distance - _Noise) {
-        *twin = contact;
-      }
-    }
+    kept.overlaps = MergeOverlaps(ioContacts.overlaps);
+    for (const ZIMCurveSurfaceContact& contact : ioContacts.points) KeepPoint(contact, kept);
     ioContacts = std::move(kept);
+  }
+
+  static ZIMCrvLimits RangeOf(const ZIMCurveSurfaceOverlap& iOverlap) {
+    return ZIMCrvLimits(iOverlap.start.curveParam, iOverlap.end.curveParam);
+  }
+
+  /// The overlaps in order along the curve, those that meet within the tolerance made one.
+  std::vector<ZIMCurveSurfaceOverlap> MergeOverlaps(std::vector<ZIMCurveSurfaceOverlap>& ioOverlaps) const {
+    std::vector<ZIMCurveSurfaceOverlap> merged;
+    std::ranges::stable_sort(ioOverlaps, {}, [&](const auto& iOverlap) { return RangeOf(iOverlap).GetLowValue(); });
+    for (const ZIMCurveSurfaceOverlap& overlap : ioOverlaps) {
+      if (merged.empty() || merged.back().end.curveParam - overlap.start.curveParam <= _Tolerance) {
+        merged.push_back(overlap);
+      } else if (overlap.end.curveParam - merged.back().end.curveParam > _Noise) {
+        merged.back().end = overlap.end;
+      }
+    }
+    return merged;
+  }
+
+  /// Adds a point that no kept overlap holds, unless a kept point lies in the same zone; of the two, the nearer stays.
+  void KeepPoint(const ZIMCurveSurfaceContact& iContact, ZIMCurveSurfaceContacts& ioKept) const {
+    const auto isSame = [&](const ZIMCurveSurfaceContact& iOther) {
+      return iContact.point.DistanceTo(iOther.point) <= 2 * _Tolerance;
+    };
+    const auto holds = [&](const ZIMCurveSurfaceOverlap& iOverlap) {
+      return RangeOf(iOverlap).IsContaining(iContact.curveParam) || isSame(iOverlap.start) || isSame(iOverlap.end);
+    };
+    if (std::ranges::any_of(ioKept.overlaps, holds)) return;
+    const auto isOneZone = [&](const ZIMCurveSurfaceContact& iOther) {
+      return isSame(iOther) || StaysNear(iOther.curveParam.GetValue(), iContact.curveParam.GetValue());
+    };
+    const auto twin = std::ranges::find_if(ioKept.points, isOneZone);
+    if (twin == ioKept.points.end()) {
+      ioKept.points.push_back(iContact);
+    } else if (iContact.distance < twin->distance - _Noise) {
+      *twin = iContact;
+    }
   }
 
   /// The curve is within the tolerance between two values, whatever seams it passes.
