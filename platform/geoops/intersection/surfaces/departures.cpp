@@ -152,18 +152,21 @@ std::vector<ZIMDeparture> ZIMDepartureFinder::ProbeRing(const ZIMPairContact& iC
       departures.push_back(*departure);
       continue;
     }
-    // Where the curvatures do tell a direction, it is better than the one guessed from the chord.
-    const ZIMMathVector2D guess = iContact.Flatten(departure->start.tangent).Normalized();
-    double best = std::cos(kFirstTurn);
-    for (const ZIMMathVector2D& line : iContact.GetFlatDirections()) {
-      const double cosine = Dot(line, guess);
-      if (std::abs(cosine) < best) continue;
-      best = std::abs(cosine);
-      departure->start.tangent = _Crossings.Normalized(iContact.Lift(cosine * line));
-    }
+    AdoptFlatDirection(iContact, departure->start);
     departures.push_back(*departure);
   }
   return departures;
+}
+
+void ZIMDepartureFinder::AdoptFlatDirection(const ZIMPairContact& iContact, ZIMMarchNode& ioStart) const {
+  const ZIMMathVector2D guess = iContact.Flatten(ioStart.tangent).Normalized();
+  double best = std::cos(kFirstTurn);
+  for (const ZIMMathVector2D& line : iContact.GetFlatDirections()) {
+    const double cosine = Dot(line, guess);
+    if (std::abs(cosine) < best) continue;
+    best = std::abs(cosine);
+    ioStart.tangent = _Crossings.Normalized(iContact.Lift(cosine * line));
+  }
 }
 
 bool ZIMDepartureFinder::RunsThrough(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe) const {

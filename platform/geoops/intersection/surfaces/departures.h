@@ -48,6 +48,9 @@ class ZIMDepartureFinder {
   bool RunsThrough(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe) const;
   /// Turns a start on a curve of tangency to the tangent of that curve there. False where the start is not on one.
   bool AdoptValleyTangent(ZIMMarchNode& ioStart) const;
+  /// Turns a start to the nearest direction along which the gap at the contact has no curvature, where one lies within
+  /// the first turn of its tangent: where the curvatures tell a direction, it is better than the one of the chord.
+  void AdoptFlatDirection(const ZIMPairContact& iContact, ZIMMarchNode& ioStart) const;
   std::optional<ZIMDeparture> Towards(const ZIMPairPoint& iStart, const ZIMPairPoint& iProbe, bool iIsTangent) const;
 
   const ZIMSurfacePair& _Pair;
