@@ -29,40 +29,54 @@ struct RingZero {
   bool isTouching;
 };
 
-/// iHeight is probed at the positions 0 to kNbProbes, and one more at each end when the ring is closed.
-std::vector<RingZero> ScanRing(ZIMFunctionRef<double(double)> iHeight, bool iIsClosed, double iTouchingGap) {
-  struct Probe {
-    double position, height;
-    bool isTouching = false;
-  };
-  std::vector<Probe> probes;
-  double highest = 0;
-  for (int k = iIsClosed ? -1 : 0; k <= kNbProbes + (iIsClosed ? 1 : 0); ++k) {
-    probes.push_back({1.0 * k, iHeight(k)});
-    highest = std::max(highest, std::abs(probes.back().height));
-  }
-  if (highest <= iTouchingGap) return {};
+/// The height at a position of a ring, and whether it touches 0 there.
+struct RingProbe {
+  double position, height;
+  bool isTouching = false;
+};
 
-  // An extreme may hide two crossings, or a touch, between two probes.
-  const std::vector<Probe> even = probes;
+/// The heights at the positions 0 to kNbProbes, and one more at each end when the ring is closed.
+std::vector<RingProbe> ProbeEvenly(ZIMFunctionRef<double(double)> iHeight, bool iIsClosed) {
+  std::vector<RingProbe> probes;
+  for (int k = iIsClosed ? -1 : 0; k <= kNbProbes + (iIsClosed ? 1 : 0); ++k) probes.push_back({1.0 * k, iHeight(k)});
+  return probes;
+}
+
+/// An extreme may hide two crossings, or a touch, between two probes: the probe between them moves to the extreme.
+void ProbeExtremes(ZIMFunctionRef<double(double)> iHeight, double iTouchingGap, std::vector<RingProbe>& ioProbes) {
+  const std::vector<RingProbe> even = ioProbes;
   for (std::size_t k = 1; k + 1 < even.size(); ++k) {
     const double rise = even[k].height - even[k - 1].height, next = even[k + 1].height - even[k].height;
     if (!(rise * next < 0 || (next == 0 && rise != 0)) || std::abs(even[k].height) > std::abs(next - rise)) continue;
     const double sense = rise < 0 ? 1 : -1;
     const ZIMMinimum extreme = FindMinimum([&](double iAt) { return sense * iHeight(iAt); }, even[k - 1].position,
                                            even[k + 1].position, kProbeTolerance);
-    probes[k] = {extreme.argument, sense * extreme.value, std::abs(extreme.value) <= iTouchingGap};
+    ioProbes[k] = {extreme.argument, sense * extreme.value, std::abs(extreme.value) <= iTouchingGap};
   }
+}
 
+/// The touches at the probes, and the crossings between two probes of opposite signs.
+std::vector<RingZero> FindZeros(ZIMFunctionRef<double(double)> iHeight, bool iIsClosed,
+                                const std::vector<RingProbe>& iProbes) {
   std::vector<RingZero> zeros;
-  for (std::size_t k = iIsClosed ? 1 : 0; k + (iIsClosed ? 2 : 1) < probes.size(); ++k) {
-    const Probe &from = probes[k], &to = probes[k + 1];
+  for (std::size_t k = iIsClosed ? 1 : 0; k + (iIsClosed ? 2 : 1) < iProbes.size(); ++k) {
+    const RingProbe &from = iProbes[k], &to = iProbes[k + 1];
     if (from.isTouching) zeros.push_back({from.position, true});
     if (from.isTouching || to.isTouching || (from.height < 0) == (to.height < 0)) continue;
     const auto root = FindRoot(iHeight, from.position, from.height, to.position, to.height, kProbeTolerance);
     if (root) zeros.push_back({*root, false});
   }
   return zeros;
+}
+
+/// iHeight is probed at the positions 0 to kNbProbes, and one more at each end when the ring is closed.
+std::vector<RingZero> ScanRing(ZIMFunctionRef<double(double)> iHeight, bool iIsClosed, double iTouchingGap) {
+  std::vector<RingProbe> probes = ProbeEvenly(iHeight, iIsClosed);
+  double highest = 0;
+  for (const RingProbe& probe : probes) highest = std::max(highest, std::abs(probe.height));
+  if (highest <= iTouchingGap) return {};
+  ProbeExtremes(iHeight, iTouchingGap, probes);
+  return FindZeros(iHeight, iIsClosed, probes);
 }
 
 /// The place of a pole that has the free parameter of iNear.
