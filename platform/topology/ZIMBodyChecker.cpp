@@ -38,8 +38,7 @@ void RunTests(const ZIMBody* iBody, const ZIMBodyCheckOptions& iOptions, ZIMBody
   CheckCrossings(iBody, iOptions.tolerance, ioReport);
 }
 
-}  // namespace
-
+/// In words, such as "free border".
 const char* ToString(ZIMBodyFaultKind iKind) {
   switch (iKind) {
     case ZIMBodyFaultKind::kEmpty: return "empty";
@@ -64,6 +63,8 @@ const char* ToString(ZIMBodyFaultKind iKind) {
   }
   return "unknown fault";
 }
+
+}  // namespace
 
 std::string NameOf(const ZIMGeometry* iObject) {
   return iObject ? iObject->GetClassName() + (' ' + std::to_string(iObject->GetTag())) : "null";

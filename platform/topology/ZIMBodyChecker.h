@@ -29,9 +29,6 @@ enum class ZIMBodyFaultKind {
   kFacesCross,         ///< Two faces cross or overlap elsewhere than on the cells that they share.
 };
 
-/// In words, such as "free border".
-const char* ToString(ZIMBodyFaultKind iKind);
-
 struct ZIMBodyFault {
   ZIMBodyFaultKind kind;
   const ZIMGeometry* object;  ///< The cell, domain or body at fault.
