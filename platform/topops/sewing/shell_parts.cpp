@@ -115,6 +115,49 @@ void ForEachBoundedBy(const ZIMCell* iBound, Visit&& iVisit) {
     for (const ZIMCell* bounded : use->domain->GetBoundedCells()) iVisit(bounded);
 }
 
+/// A solid with the volume that it encloses.
+using SizedVolume = std::pair<double, ZIMVolume*>;
+
+/// Takes the shells out of the body's domains and gives each closed one with the matter inside a solid, the first of
+/// them the vacant volume when there is one. Those with the matter outside are appended to the voids, and the others
+/// are freed; a vacant volume that none takes is removed.
+std::vector<SizedVolume> MakeSolids(ZIMBody* ioBody, const ZIMListPtrZIMShell& iShells, ZIMVolume* iVacant,
+                                    std::vector<ZIMShell*>& ioVoids) {
+  ZIMVolume* vacant = iVacant;
+  std::vector<SizedVolume> solids;
+  for (ZIMShell* shell : iShells) {
+    ioBody->RemoveDomain(shell);
+    const double size = shell->GetNbCells() > 0 && EnclosesSpace(shell) ? ComputeVolume(shell) : 0;
+    if (size > 0) {
+      solids.emplace_back(size, vacant ? std::exchange(vacant, nullptr) : CreateSolid(ioBody));
+      solids.back().second->AddShell(shell, ZIMLocation::kOuter);
+    } else if (size < 0) {
+      ioVoids.push_back(shell);
+    } else {
+      MakeFree(ioBody, shell);
+    }
+  }
+  if (vacant) RemoveSolid(ioBody, vacant);
+  return solids;
+}
+
+/// Lumps may nest, so a void belongs to the smallest solid round it, or else to the other volume when one is given;
+/// a void that none holds is freed.
+void PlaceVoids(ZIMBody* ioBody, std::vector<SizedVolume> iSolids, ZIMVolume* iOther,
+                const std::vector<ZIMShell*>& iVoids) {
+  std::ranges::stable_sort(iSolids, {}, &SizedVolume::first);
+  std::vector<ZIMVolume*> volumes;
+  for (const auto& [size, volume] : iSolids) volumes.push_back(volume);
+  if (iOther) volumes.push_back(iOther);
+  for (ZIMShell* shell : iVoids) {
+    if (ZIMVolume* volume = FindVolumeAround(ioBody, shell, volumes)) {
+      volume->AddShell(shell, ZIMLocation::kInner);
+    } else {
+      MakeFree(ioBody, shell);
+    }
+  }
+}
+
 }  // namespace
 
 // Two cells are joined by a cell that bounds both; a cell's uses lead up to the domains that hold it directly, and so
@@ -179,32 +222,6 @@ void ArrangeIntoLumps(ZIMBody* ioBody, const ZIMListPtrZIMShell& iShells) {
   if (original) original->RemoveShell(iShells.First());
   for (ZIMShell* shell : voids) original->RemoveShell(shell);
 
-  ZIMVolume* vacant = wasOuter ? original : nullptr;
-  std::vector<std::pair<double, ZIMVolume*>> solids;
-  for (ZIMShell* shell : iShells) {
-    ioBody->RemoveDomain(shell);
-    const double size = shell->GetNbCells() > 0 && EnclosesSpace(shell) ? ComputeVolume(shell) : 0;
-    if (size > 0) {
-      solids.emplace_back(size, vacant ? std::exchange(vacant, nullptr) : CreateSolid(ioBody));
-      solids.back().second->AddShell(shell, ZIMLocation::kOuter);
-    } else if (size < 0) {
-      voids.push_back(shell);
-    } else {
-      MakeFree(ioBody, shell);
-    }
-  }
-  if (vacant) RemoveSolid(ioBody, vacant);
-
-  // Lumps may nest, so a void belongs to the smallest one round it.
-  std::ranges::stable_sort(solids, {}, &std::pair<double, ZIMVolume*>::first);
-  std::vector<ZIMVolume*> volumes;
-  for (const auto& [size, volume] : solids) volumes.push_back(volume);
-  if (original && !wasOuter) volumes.push_back(original);
-  for (ZIMShell* shell : voids) {
-    if (ZIMVolume* volume = FindVolumeAround(ioBody, shell, volumes)) {
-      volume->AddShell(shell, ZIMLocation::kInner);
-    } else {
-      MakeFree(ioBody, shell);
-    }
-  }
+  std::vector<SizedVolume> solids = MakeSolids(ioBody, iShells, wasOuter ? original : nullptr, voids);
+  PlaceVoids(ioBody, std::move(solids), original && !wasOuter ? original : nullptr, voids);
 }
