@@ -193,29 +193,36 @@ std::vector<ZIMCreateCleanCurve::Knot> ZIMCreateCleanCurve::PlaceRadii() const {
     knots.push_back(knot);
   }
   std::ranges::stable_sort(knots, {}, &Knot::place);
-  // Of two radii at one place, the later one given counts.
   const double apart = ZIMGetTolerance(_Factory).GetResolution() / _Length;
+  std::vector<Knot> distinct = KeepLastAtEachPlace(knots, apart);
+  if (_IsClosed) MoveEndToStart(distinct, apart);
+  return distinct;
+}
+
+std::vector<ZIMCreateCleanCurve::Knot> ZIMCreateCleanCurve::KeepLastAtEachPlace(const std::vector<Knot>& iKnots,
+                                                                                double iApart) {
   std::vector<Knot> distinct;
-  for (const Knot& knot : knots) {
-    if (!distinct.empty() && knot.place - distinct.back().place <= apart) {
+  for (const Knot& knot : iKnots) {
+    if (!distinct.empty() && knot.place - distinct.back().place <= iApart) {
       distinct.back() = knot;
     } else {
       distinct.push_back(knot);
     }
   }
-  // On a closed chain the start and the end are one place: a radius at the end goes to the start, and replaces only
-  // one that lies there.
-  if (_IsClosed && distinct.size() > 1 && distinct.back().place >= 1 - apart) {
-    Knot atStart = distinct.back();
-    atStart.place = 0;
-    distinct.pop_back();
-    if (distinct.front().place <= apart) {
-      distinct.front() = atStart;
-    } else {
-      distinct.insert(distinct.begin(), atStart);
-    }
-  }
   return distinct;
+}
+
+void ZIMCreateCleanCurve::MoveEndToStart(std::vector<Knot>& ioKnots, double iApart) {
+  const bool isAtEnd = ioKnots.size() > 1 && ioKnots.back().place >= 1 - iApart;
+  if (!isAtEnd) return;
+  Knot atStart = ioKnots.back();
+  atStart.place = 0;
+  ioKnots.pop_back();
+  if (ioKnots.front().place <= iApart) {
+    ioKnots.front() = atStart;
+  } else {
+    ioKnots.insert(ioKnots.begin(), atStart);
+  }
 }
 
 ZIMLaw* ZIMCreateCleanCurve::CreateRadiusLaw(const std::vector<Knot>& iKnots) const {

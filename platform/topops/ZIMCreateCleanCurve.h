@@ -116,6 +116,11 @@ class ZIMCreateCleanCurve {
   bool ReadChain();
   std::optional<double> Locate(const ZIMFilletRadius& iRadius) const;
   std::vector<Knot> PlaceRadii() const;
+  /// Of the knots sorted by place, one for each place: of two within iApart, the later one given.
+  static std::vector<Knot> KeepLastAtEachPlace(const std::vector<Knot>& iKnots, double iApart);
+  /// On a closed chain the start and the end are one place: a knot at the end goes to the start, and replaces only one
+  /// that lies there.
+  static void MoveEndToStart(std::vector<Knot>& ioKnots, double iApart);
   /// A polynomial of the law and the place along the chain where it starts; it runs to the next span's start.
   using LawSpan = std::pair<double, ZIMMathPolynomialX>;
 
