@@ -68,6 +68,21 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
   };
   std::unordered_map<const ZIMEdge*, std::vector<Kept>> kept;
 
+  /// The chains kept for that seed, less those made before a kind was last stored.
+  std::vector<Kept>& Of(const ZIMEdge* iSeed, std::uint64_t iKinds) {
+    if (kept.size() >= kCapacity) kept.clear();
+    std::vector<Kept>& chains = kept[iSeed];
+    std::erase_if(chains, [&](const Kept& iChain) { return iChain.kinds != iKinds; });
+    return chains;
+  }
+  /// The one made with those settings, or null.
+  static const Kept* Find(const std::vector<Kept>& iChains, const Settings& iAsked) {
+    for (const Kept& chain : iChains) {
+      if (chain.asked == iAsked) return &chain;
+    }
+    return nullptr;
+  }
+
   void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
 };
 
@@ -82,19 +97,12 @@ int ZIMTopPropagationEdge::RunOperator() {
   if (!_Settings.body || _Settings.seeds.IsEmpty()) ThrowBadTopology();
   ZIMEdge* seed = _Settings.seeds.First();
   const bool isKept = !_Settings.body->IsModifiable();
-  std::vector<KeptChains::Kept>* kept = nullptr;
   const std::uint64_t kinds = isKept ? ZIMFrozenKindClock() : 0;
-  if (isKept) {
-    KeptChains& state = seed->GetFactory()->GetState<KeptChains>();
-    if (state.kept.size() >= KeptChains::kCapacity) state.kept.clear();
-    kept = &state.kept[seed];
-    std::erase_if(*kept, [&](const KeptChains::Kept& iChain) { return iChain.kinds != kinds; });
-    for (const KeptChains::Kept& chain : *kept) {
-      if (!(chain.asked == _Settings)) continue;
-      _Settings.shell = chain.shell;
-      _Chain = chain.chain;
-      return 0;
-    }
+  std::vector<KeptChains::Kept>* kept = isKept ? &seed->GetFactory()->GetState<KeptChains>().Of(seed, kinds) : nullptr;
+  if (const KeptChains::Kept* chain = kept ? KeptChains::Find(*kept, _Settings) : nullptr) {
+    _Settings.shell = chain->shell;
+    _Chain = chain->chain;
+    return 0;
   }
   const Settings asked = _Settings;
   if (!_Settings.shell) _Settings.shell = ZIMTopTools::GetShell(seed, _Settings.body);
