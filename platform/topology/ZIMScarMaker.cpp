@@ -185,28 +185,33 @@ void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& 
   if (guests.IsEmpty()) return;
   std::vector<ZIMEdge*> pieces;
   std::vector<short> sides;
-  for (std::size_t index = 0; index < ioPieces.size(); ++index) {
-    ZIMEdge* piece = ioPieces[index];
-    ZIMListPtrZIMVertex crossings;
-    if (ioSides[index] == kPositionInside) {
-      for (ZIMCell* guest : guests)
-        _Operator.IntersectCuttingEdges(iFace, piece, static_cast<ZIMEdge*>(guest), crossings, false, true);
-    }
-    if (crossings.IsEmpty()) {
-      pieces.push_back(piece);
-      sides.push_back(ioSides[index]);
-      continue;
-    }
-    for (ZIMVertex* crossing : crossings) {
-      if (!FindVertexAt(crossing->GetMathPoint())) _Vertices.emplace_back(crossing->GetMathPoint(), crossing);
-    }
-    for (ZIMEdge* part : _Operator.SplitCuttingEdge(iFace, piece)) {
-      pieces.push_back(part);
-      sides.push_back(ioSides[index]);
-    }
-  }
+  for (std::size_t index = 0; index < ioPieces.size(); ++index)
+    SplitPiece(iFace, ioPieces[index], ioSides[index], guests, pieces, sides);
   ioPieces = std::move(pieces);
   ioSides = std::move(sides);
+}
+
+/// Appends the piece, or its parts when it lies inside the face and crosses the guests, each with the piece's side. The
+/// crossing vertices are known from then on.
+void ZIMScarMaker::SplitPiece(ZIMFace* iFace, ZIMEdge* iPiece, short iSide, const ZIMListPtrZIMCell& iGuests,
+                              std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides) {
+  ZIMListPtrZIMVertex crossings;
+  if (iSide == kPositionInside) {
+    for (ZIMCell* guest : iGuests)
+      _Operator.IntersectCuttingEdges(iFace, iPiece, static_cast<ZIMEdge*>(guest), crossings, false, true);
+  }
+  if (crossings.IsEmpty()) {
+    ioPieces.push_back(iPiece);
+    ioSides.push_back(iSide);
+    return;
+  }
+  for (ZIMVertex* crossing : crossings) {
+    if (!FindVertexAt(crossing->GetMathPoint())) _Vertices.emplace_back(crossing->GetMathPoint(), crossing);
+  }
+  for (ZIMEdge* part : _Operator.SplitCuttingEdge(iFace, iPiece)) {
+    ioPieces.push_back(part);
+    ioSides.push_back(iSide);
+  }
 }
 
 /// Records the edge in the face and, where it runs along the border, in the shell's other faces there. It has been cut

@@ -40,6 +40,8 @@ class ZIMScarMaker {
   bool IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMMathPoint& iMiddle) const;
   std::vector<ZIMEdge*> Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell);
   void SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides);
+  void SplitPiece(ZIMFace* iFace, ZIMEdge* iPiece, short iSide, const ZIMListPtrZIMCell& iGuests,
+                  std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides);
 
   ZIMTopologicalOperator _Operator;
   std::array<Operand, 2> _Operands;
