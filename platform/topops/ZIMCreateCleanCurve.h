@@ -25,9 +25,9 @@ class ZIMVariableFilletLaw {
 
   int GetNbPieces() const { return static_cast<int>(_Pieces.size()); }
   /// The piece (from 1) that lies on edge iEdge (from 0) of the clean wire. An edge outside the wire throws
-  /// ZIMTopOpIntError 23.
+  /// "TopOpIntRibbonInternalError".
   int GetPieceOfEdge(int iEdge) const;
-  /// The guide curve of a piece: the curve of its edge. A piece outside the law throws ZIMTopOpIntError 23.
+  /// The guide curve of a piece: the curve of its edge. A piece outside the law throws "TopOpIntRibbonInternalError".
   ZIMCurve* GetCurve(int iPiece) const;
   /// The radius over the whole chain.
   ZIMLaw* GetLaw() const { return _Law; }
