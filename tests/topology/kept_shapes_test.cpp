@@ -77,7 +77,8 @@ std::vector<ArcKey> ListArcs(const ZIMFaceBorder& iBorder) {
   return arcs;
 }
 
-/// The arcs are the traces of the loops' uses worked out afresh, in order, with boxes that hold their stretches.
+/// The arcs are the traces of the loops' uses worked out afresh, in order, with boxes that hold their stretches and the
+/// points of their ends.
 void ExpectFreshArcs(const ZIMFaceBorder& iBorder, const ZIMFace* iFace) {
   const std::vector<const ZIMFaceBorder::Arc*> arcs =
       iBorder.GetArcsNear(ZIMMathBox({-100, -100, -100}, {100, 100, 100}));
@@ -92,6 +93,9 @@ void ExpectFreshArcs(const ZIMFaceBorder& iBorder, const ZIMFace* iFace) {
       EXPECT_EQ(arc.limits.GetLowValue(), limits.GetLowValue());
       EXPECT_EQ(arc.limits.GetHighValue(), limits.GetHighValue());
       EXPECT_TRUE(arc.box.IsContaining(trim.pcurve->GetBox(limits)));
+      // The points kept at the ends are the p-curve's there now, to the last bit.
+      EXPECT_EQ(arc.ends[0], trim.pcurve->EvalPoint(limits.GetLowValue()));
+      EXPECT_EQ(arc.ends[1], trim.pcurve->EvalPoint(limits.GetHighValue()));
     }
   }
   EXPECT_EQ(index, arcs.size());
