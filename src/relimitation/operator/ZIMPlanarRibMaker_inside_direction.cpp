@@ -290,6 +290,63 @@ int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 
 }  // namespace
 
+namespace {
+
+/// From the parameter on the track, along the ribbon towards the farther limit, until the directions have a length;
+/// not past the middle of the surface. The parameter last evaluated, and its local evaluation.
+void WalkUntilDirections(ZIMSurface& iSurface, const FaceCoordinates& iCoordinates, ZIMSurParam iAt,
+                         ZIMMathVector& oFirst, ZIMMathVector& oSecond, ZIMSurParam& oEvaluated,
+                         ZIMSurEvalLocal& oLocal) {
+  const double resolution = iSurface.GetFactory()->GetResolution();
+  const ZIMSurLimits limits = iSurface.GetLimits();
+  ZIMSurParam at = iAt;
+  oEvaluated = at;
+  int firstSide = 0;
+  for (int step = 1; step <= kMaxAlongSteps; ++step) {
+    const double across = iCoordinates.Across(at), along = iCoordinates.Along(at);
+    const double acrossLimit =
+        FartherLimit(across, iCoordinates.Across(limits.GetLow()), iCoordinates.Across(limits.GetHigh()));
+    const double alongHigh = iCoordinates.Along(limits.GetHigh());
+    const double alongLimit = FartherLimit(along, iCoordinates.Along(limits.GetLow()), alongHigh);
+    const int side = alongLimit == alongHigh ? 1 : -1;
+    if (step == 1) firstSide = side;
+    const ZIMSurParam inside =
+        iCoordinates.With(at, iCoordinates.across, across + kAcrossRatio * (acrossLimit - across));
+
+    oEvaluated = at;
+    oLocal = iSurface.Eval(at, 1);
+    oFirst = iCoordinates.CrossDerivative(oLocal);
+    oSecond = iSurface.EvalPoint(inside) - oLocal.GetPoint();
+    if (side != firstSide || (oFirst.Norm() >= resolution && oSecond.Norm() >= resolution)) break;
+    at = iCoordinates.With(at, iCoordinates.along, along + kAlongStep * (alongLimit - along));
+  }
+}
+
+/// Section by section from iFrom towards iTo, following the cross-section from one face's parameters to the next: the
+/// direction across the sections at iTo, with the sign carried along. ioFirst stays as it is when a section cannot be
+/// evaluated.
+void CarryAcross(ZIMRlmRib& iRib, int iFrom, int iTo, int iSupport, const ZIMSurEvalLocal& iLocal, bool iIsAcrossV,
+                 double iFactor, ZIMMathVector& ioFirst) {
+  const int step = iTo > iFrom ? kForward : kBackward;
+  double factor = iFactor;
+  ZIMMathVector carriedU = iLocal.GetDerivU(), carriedV = iLocal.GetDerivV();
+  bool isAcrossV = iIsAcrossV;
+  for (int current = iFrom + step;; current += step) {
+    ZIMTopRibNuplet* next = iRib.GetNuplet(current);
+    ZIMMathPoint point;
+    ZIMMathVector unused, du, dv;
+    if (!next->EvalOnNuplet(-step, iSupport, kAskNormal, point, unused, &du, &dv)) return;
+    const ZIMMathVector formerAcross = isAcrossV ? carriedV : carriedU;
+    if (std::abs(Dot(dv, carriedU)) > std::abs(Dot(du, carriedU))) isAcrossV = !isAcrossV;
+    if (Dot(formerAcross, isAcrossV ? dv : du) < 0) factor = -factor;
+    if (!next->EvalOnNuplet(step, iSupport, kAskNormal, point, unused, &carriedU, &carriedV)) return;
+    if (current == iTo) break;
+  }
+  ioFirst = (isAcrossV ? carriedV : carriedU) * factor;
+}
+
+}  // namespace
+
 void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex, ZIMVertex* iVertex, int iSupport,
                                                  ZIMMathVector& oFirst, ZIMMathVector& oSecond) {
   ZIM_RETURN_IF_NULL(iRlmRib && iVertex);
@@ -336,31 +393,9 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   ZIMEdgeCurve* edgeCurve = edge->GetCurve(&edgeOrientation);
   if (!edgeCurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
 
-  // From the vertex, along the ribbon towards the farther limit, until the directions have a length; not past the
-  // middle of the surface.
-  const double resolution = surface->GetFactory()->GetResolution();
-  const ZIMSurLimits limits = surface->GetLimits();
-  ZIMSurParam at = pcurve->EvalSurParam(onPCurve);
-  ZIMSurParam evaluated = at;
+  ZIMSurParam evaluated;
   ZIMSurEvalLocal local;
-  int firstSide = 0;
-  for (int step = 1; step <= kMaxAlongSteps; ++step) {
-    const double across = coordinates.Across(at), along = coordinates.Along(at);
-    const double acrossLimit =
-        FartherLimit(across, coordinates.Across(limits.GetLow()), coordinates.Across(limits.GetHigh()));
-    const double alongHigh = coordinates.Along(limits.GetHigh());
-    const double alongLimit = FartherLimit(along, coordinates.Along(limits.GetLow()), alongHigh);
-    const int side = alongLimit == alongHigh ? 1 : -1;
-    if (step == 1) firstSide = side;
-    const ZIMSurParam inside = coordinates.With(at, coordinates.across, across + kAcrossRatio * (acrossLimit - across));
-
-    evaluated = at;
-    local = surface->Eval(at, 1);
-    oFirst = coordinates.CrossDerivative(local);
-    oSecond = surface->EvalPoint(inside) - local.GetPoint();
-    if (side != firstSide || (oFirst.Norm() >= resolution && oSecond.Norm() >= resolution)) break;
-    at = coordinates.With(at, coordinates.along, along + kAlongStep * (alongLimit - along));
-  }
+  WalkUntilDirections(*surface, coordinates, pcurve->EvalSurParam(onPCurve), oFirst, oSecond, evaluated, local);
 
   // Into the fillet: on the side of the track that the support index gives.
   const std::optional<ZIMMathDirection> surfaceNormal = surface->EvalNormal(evaluated);
@@ -374,20 +409,5 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   oFirst = oFirst * factor;
   if (clampedEnd == 0) return;
 
-  // Section by section towards the asked one, following the cross-section from one face's parameters to the next.
-  const int step = iIndex > index ? kForward : kBackward;
-  ZIMMathVector carriedU = local.GetDerivU(), carriedV = local.GetDerivV();
-  bool isAcrossV = coordinates.across == 1;
-  for (int current = index + step;; current += step) {
-    ZIMTopRibNuplet* next = iRlmRib->GetNuplet(current);
-    ZIMMathPoint point;
-    ZIMMathVector unused, du, dv;
-    if (!next->EvalOnNuplet(-step, iSupport, kAskNormal, point, unused, &du, &dv)) return;
-    const ZIMMathVector formerAcross = isAcrossV ? carriedV : carriedU;
-    if (std::abs(Dot(dv, carriedU)) > std::abs(Dot(du, carriedU))) isAcrossV = !isAcrossV;
-    if (Dot(formerAcross, isAcrossV ? dv : du) < 0) factor = -factor;
-    if (!next->EvalOnNuplet(step, iSupport, kAskNormal, point, unused, &carriedU, &carriedV)) return;
-    if (current == iIndex) break;
-  }
-  oFirst = (isAcrossV ? carriedV : carriedU) * factor;
+  CarryAcross(*iRlmRib, index, iIndex, iSupport, local, coordinates.across == 1, factor, oFirst);
 }
