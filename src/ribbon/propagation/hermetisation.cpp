@@ -38,6 +38,11 @@
 
 namespace {
 
+/// A length is clearly shorter than another below this share of it.
+constexpr double kClearShare = 0.99;
+/// End points of two tracks farther apart than this many resolutions leave a gap between them.
+constexpr double kGapInResolutions = 1.7;
+
 /// The lengths with which every comparison here is made.
 struct Lengths {
   double resolution = 0;  ///< r: two points nearer than this are one
@@ -435,7 +440,7 @@ bool HermetiseOnEdge(const Side& iFirst, const Side& iSecond, ZIMEdge* iSupport,
   const ZIMCrvParam secondParam = Clamp(Convert(common, meeting, secondCurve), ClampLimits(secondCurve));
   const double apart = firstCurve->EvalPoint(firstParam).DistanceTo(secondCurve->EvalPoint(secondParam));
   const bool isLargeGap = iLengths.IsLarge(apart);
-  if (0.99 * iGap > apart) {
+  if (kClearShare * iGap > apart) {
     Settle(iFirst, iFirstEdge, iSecond, iSecondEdge, {firstParam, secondParam, isLargeGap}, iMode);
     return true;
   }
@@ -537,7 +542,7 @@ bool CloseAtFoot(const VertexEdgeJoint& iJoint, int iJointIndex, ZIMHermetisatio
   if (distance > iLengths.maxGap) return false;
   const bool isLargeGap = iLengths.IsLarge(distance);
 
-  if (!(0.99 * iAtEdge.DistanceTo(footPoint) <= iGap && distance <= 0.99 * iGap)) {
+  if (!(kClearShare * iAtEdge.DistanceTo(footPoint) <= iGap && distance <= kClearShare * iGap)) {
     if (iMode != ZIMHermetisationMode::kDeform)
       Record(iJoint.vertexSide, iJoint.edgeSide, iJointIndex, {}, {}, kRecordGapFlagOnly, isLargeGap);
     return false;
@@ -681,9 +686,9 @@ bool FollowCommonLink(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig
   if (!z1 || !z2) return true;
   const ZIMMathPoint point1 = iTracks.firstCurve->EvalPoint(*z1), point2 = iTracks.secondCurve->EvalPoint(*z2);
   const double between = point1.DistanceTo(point2);
-  const bool isNoBetter = between >= iLengths.resolution && between >= 0.99 * p1.DistanceTo(p2);
-  if (!isNoBetter && 0.99 * p1.DistanceTo(onLink->firstFoot) > point1.DistanceTo(place) &&
-      0.99 * p2.DistanceTo(onLink->secondFoot) > point2.DistanceTo(place)) {
+  const bool isNoBetter = between >= iLengths.resolution && between >= kClearShare * p1.DistanceTo(p2);
+  if (!isNoBetter && kClearShare * p1.DistanceTo(onLink->firstFoot) > point1.DistanceTo(place) &&
+      kClearShare * p2.DistanceTo(onLink->secondFoot) > point2.DistanceTo(place)) {
     MovePoint(iFirst.Vertex(), iTracks.firstEdge, iTracks.firstCurve, *z1);
     MovePoint(iSecond.Vertex(), iTracks.secondEdge, iTracks.secondCurve, *z2);
   }
@@ -890,7 +895,7 @@ bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackE
   if (!meeting) return false;
 
   const bool isLargeGap = lengths.IsLarge(meeting->apart);
-  if (meeting->apart > 0.99 * gap) {
+  if (meeting->apart > kClearShare * gap) {
     if (iMode != ZIMHermetisationMode::kDeform)
       Record(first, second, iSecond.index, {}, {}, kRecordGapFlagOnly, isLargeGap);
     return false;
@@ -969,10 +974,11 @@ std::optional<JointSupports> FindJointSupports(ZIMSoftwareConfiguration* iConfig
         ZIMSurParam beforeParam, afterParam;
         if (TopologicalBasic::GetGeometryOn(iConfig, face, beforeEdge, before.GetEndVertex(), beforeParam) &&
             TopologicalBasic::GetGeometryOn(iConfig, face, afterEdge, after.GetEndVertex(), afterParam) &&
-            surface->EvalPoint(beforeParam).DistanceTo(surface->EvalPoint(afterParam)) > 1.7 * iResolution)
+            surface->EvalPoint(beforeParam).DistanceTo(surface->EvalPoint(afterParam)) >
+                kGapInResolutions * iResolution)
           found.gap = support;
       }
-    } else if (before.GetContactType() != 0 && (before.GetContactType() & kContactOnBorder) &&
+    } else if (before.GetContactType() != kContactNoLink && (before.GetContactType() & kContactOnBorder) &&
                after.GetContactType() == before.GetContactType() && before.GetLinkCell() == after.GetLinkCell() &&
                ZIMCast<ZIMEdge>(before.GetLinkCell())) {
       found.link = support;
