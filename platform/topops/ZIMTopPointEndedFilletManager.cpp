@@ -49,10 +49,10 @@ int ZIMTopPointEndedFilletManager::RunOperator() {
   if (!_Vertex || !_Body) throw ZIMQRXInputError("ZIMTopPointEndedFilletManager needs a vertex and a body.");
   SetResult(nullptr);
   const double resolution = _Factory->GetResolution();
-  if (!(_Distance > resolution)) return 1;
+  if (!(_Distance > resolution)) return kNoEndingShell;
   // Where the chain comes to the vertex from both sides (a closed chain), the directions are summed.
   const ZIMMathVector direction = ComputeChainDirection();
-  if (direction.Norm() <= ZIMGetTolerance(_Factory).GetLengthEpsilon()) return 1;
+  if (direction.Norm() <= ZIMGetTolerance(_Factory).GetLengthEpsilon()) return kNoEndingShell;
 
   ZIMCreationScope scope(_Factory);
   ZIMPlane* plane = _Factory->CreatePlane(_Vertex->GetMathPoint(), direction.Normalized());
@@ -63,7 +63,7 @@ int ZIMTopPointEndedFilletManager::RunOperator() {
   skin.SetFreezeMode(GetFreezeMode());
   skin.Run();
   ZIMBody* result = skin.GetResult();
-  if (!result) return 1;
+  if (!result) return kNoEndingShell;
   scope.Keep();
   SetResult(result);
   return 0;

@@ -12,10 +12,13 @@ class ZIMTopPropagationEdge;
 /// chain, the sum of both directions where a closed chain comes back to the vertex), reaching twice the extrapolation
 /// distance from the vertex. The result is new and the caller's (GetResult); the input body is not changed.
 ///
-/// Run throws a ZIMQRXInputError without vertex or body; it answers 1 and makes no result when the distance is within
-/// the resolution, or when no edge of the chains ends at the vertex with a tangent there.
+/// Run throws a ZIMQRXInputError without vertex or body; it answers kNoEndingShell and makes no result when the
+/// distance is within the resolution, or when no edge of the chains ends at the vertex with a tangent there.
 class ZIMTopPointEndedFilletManager : public ZIMTopOperator {
  public:
+  /// The answer of Run that makes no ending shell.
+  static constexpr int kNoEndingShell = 1;
+
   ZIMTopPointEndedFilletManager(ZIMGeoFactory* iFactory, const ZIMTopData& iData);
 
   /// The vertex where the chain ends.
