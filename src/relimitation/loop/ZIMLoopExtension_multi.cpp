@@ -354,6 +354,43 @@ bool ZIMLoopExtension::CreateMultiCompl(ZIMFace* iPreviousFace, ZIMLoop* iPrevio
   return true;
 }
 
+namespace {
+
+/// Boxes 0 and 2 end at the cut in u, boxes 1 and 3 start there.
+void SplitInU(std::array<ZIMSurLimits, 4>& ioBoxes, double iCut) {
+  for (const int box : {0, 2})
+    ioBoxes[box].SetExtremities(ioBoxes[box].GetLowU(), ioBoxes[box].GetLowV(), iCut, ioBoxes[box].GetHighV());
+  for (const int box : {1, 3})
+    ioBoxes[box].SetExtremities(iCut, ioBoxes[box].GetLowV(), ioBoxes[box].GetHighU(), ioBoxes[box].GetHighV());
+}
+
+/// Each of the first iNbBoxes boxes ends at the cut in v, and its copy iNbBoxes further on starts there.
+void SplitInV(std::array<ZIMSurLimits, 4>& ioBoxes, int iNbBoxes, double iCut) {
+  for (int box = 0; box < iNbBoxes; ++box) {
+    ZIMSurLimits& below = ioBoxes[static_cast<std::size_t>(box)];
+    ZIMSurLimits& above = ioBoxes[static_cast<std::size_t>(box + iNbBoxes)];
+    below.SetExtremities(below.GetLowU(), below.GetLowV(), below.GetHighU(), iCut);
+    above.SetExtremities(above.GetLowU(), iCut, above.GetHighU(), above.GetHighV());
+  }
+}
+
+/// Each area belongs to the last box that holds it.
+void AssignAreas(const std::array<ZIMSurLimits, 4>& iBoxes, int iNbBoxes, const std::vector<ZIMSurLimits>& iAreaBoxes,
+                 double iTolerance, std::array<ZIMRawCollint, 4>& ioAreas) {
+  for (ZIMRawCollint& areas : ioAreas) areas.RemoveAll();
+  for (int area = 1; area <= static_cast<int>(iAreaBoxes.size()); ++area) {
+    for (int box = iNbBoxes; box >= 1; --box) {
+      if (!iBoxes[static_cast<std::size_t>(box - 1)].IsContaining(iAreaBoxes[static_cast<std::size_t>(area - 1)],
+                                                                  iTolerance))
+        continue;
+      ioAreas[static_cast<std::size_t>(box - 1)].Append(area);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 bool ZIMLoopExtension::ComputeBoundingBoxes(ZIMRelimInit& iData, double iTolerance, int& ioNbBoxes,
                                             std::array<ZIMSurLimits, 4>& ioBoxes,
                                             std::array<ZIMRawCollint, 4>& ioAreas) {
@@ -402,10 +439,7 @@ bool ZIMLoopExtension::ComputeBoundingBoxes(ZIMRelimInit& iData, double iToleran
     const std::optional<double> cut = chooseCut(inU, low[0], high[0], true);
     isSplit = cut && 2 * ioNbBoxes <= kMaxNbBoxes;
     if (isSplit) {
-      for (const int box : {0, 2})
-        ioBoxes[box].SetExtremities(ioBoxes[box].GetLowU(), ioBoxes[box].GetLowV(), *cut, ioBoxes[box].GetHighV());
-      for (const int box : {1, 3})
-        ioBoxes[box].SetExtremities(*cut, ioBoxes[box].GetLowV(), ioBoxes[box].GetHighU(), ioBoxes[box].GetHighV());
+      SplitInU(ioBoxes, *cut);
       ioNbBoxes *= 2;
     }
   }
@@ -413,30 +447,13 @@ bool ZIMLoopExtension::ComputeBoundingBoxes(ZIMRelimInit& iData, double iToleran
     const std::optional<double> cut = chooseCut(inV, low[1], high[1], false);
     isSplit = cut && 2 * ioNbBoxes <= kMaxNbBoxes;
     if (isSplit) {
-      for (int box = 0; box < ioNbBoxes; ++box) {
-        ZIMSurLimits& below = ioBoxes[static_cast<std::size_t>(box)];
-        ZIMSurLimits& above = ioBoxes[static_cast<std::size_t>(box + ioNbBoxes)];
-        below.SetExtremities(below.GetLowU(), below.GetLowV(), below.GetHighU(), *cut);
-        above.SetExtremities(above.GetLowU(), *cut, above.GetHighU(), above.GetHighV());
-      }
+      SplitInV(ioBoxes, ioNbBoxes, *cut);
       ioNbBoxes *= 2;
     }
   }
   if (!isSplit) return false;
 
-  // Each area belongs to the last box that holds it.
-  if (ioNbBoxes > 1) {
-    for (ZIMRawCollint& areas : ioAreas) areas.RemoveAll();
-    for (int area = 1; area <= nbAreas; ++area) {
-      for (int box = ioNbBoxes; box >= 1; --box) {
-        if (!ioBoxes[static_cast<std::size_t>(box - 1)].IsContaining(areaBoxes[static_cast<std::size_t>(area - 1)],
-                                                                     iTolerance))
-          continue;
-        ioAreas[static_cast<std::size_t>(box - 1)].Append(area);
-        break;
-      }
-    }
-  }
+  if (ioNbBoxes > 1) AssignAreas(ioBoxes, ioNbBoxes, areaBoxes, iTolerance, ioAreas);
   return true;
 }
 
