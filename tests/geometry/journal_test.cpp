@@ -192,6 +192,26 @@ TEST_F(Journal, QueriesSeeEdits) {
   EXPECT_EQ(journal->Next(items[1]), nullptr);
 }
 
+// What a report or an edit names twice, or null, the item holds once, or not at all; its copies and its compaction,
+// which take the items' objects as they are, are those of the journal written without them.
+TEST_F(Journal, ACopyAndACompactionHoldEachObjectOnceAndNoNull) {
+  const auto journal = std::make_shared<ZIMQRXJournalList>();
+  journal->Report(kSubdivision, {Object('a'), nullptr, Object('a')}, {Object('b'), Object('c'), nullptr, Object('b')},
+                  {});
+  Write(*journal, "b>dd c!");
+  ZIMListPtrZIMQRXJournalItem items;
+  journal->SearchReportsAbout(Object('d'), items);
+  ASSERT_EQ(items.Size(), 1);
+  items[1]->SetLastObjs({Object('e'), nullptr, Object('e')});
+  const std::string clean = "a/bc b>e c!";
+  EXPECT_EQ(Text(*journal), clean);
+  EXPECT_EQ(Text(*journal->Duplicate()), clean);
+  const auto compacted = Make(clean);
+  compacted->Tass();
+  journal->Tass();
+  EXPECT_EQ(Text(*journal), Text(*compacted));
+}
+
 TEST_F(Journal, ARepeatedQuerySeesEachKindOfEdit) {
   const auto firstItem = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems().First(); };
   const auto nested = Make("");
