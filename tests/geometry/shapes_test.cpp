@@ -221,6 +221,23 @@ TEST_F(Shapes, APointAloneIsThePointOfTheComposition) {
   }
 }
 
+// A surface's point alone is the point of its evaluation with derivatives of every order, to the last bit, on every
+// kind of surface.
+TEST_F(Shapes, ASurfacePointAloneIsThePointOfItsEvaluation) {
+  for (const auto& [name, surface] : Surfaces()) {
+    for (const ZIMSurParam& param : Grid(surface->GetLimits())) {
+      const ZIMMathPoint alone = surface->EvalPoint(param);
+      for (int order = 0; order <= 3; ++order) {
+        const ZIMMathPoint point = surface->Eval(param, order).GetPoint();
+        for (int axis = 0; axis < 3; ++axis) {
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[axis]), std::bit_cast<std::uint64_t>(point[axis]))
+              << name << ' ' << param[0] << ' ' << param[1] << ' ' << order << ' ' << axis;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Shapes, AnIsoLineFollowsItsDeformedProfile) {
   ZIMTabulatedCylinder* tabulated = factory.CreateTabulatedCylinder(spline, {0, 1, 1}, -2, 6);
   ZIMPLine* pline = factory.CreatePLine({10, -1}, {10, 5}, tabulated);
