@@ -67,6 +67,15 @@ bool AnyHolds(std::span<const int> iTypes, int iBit) {
   return std::ranges::any_of(iTypes, [iBit](int iType) { return (iType & iBit) != 0; });
 }
 
+/// Whether every support candidate lies on the cell.
+bool CandidatesStayOn(const ZIMTopRibSupCand& iCandidates, const ZIMCell* iCell) {
+  for (int index = 1; index <= iCandidates.GetNbSupportCandidates(); ++index) {
+    const ZIMTopRibSupport* candidate = iCandidates.ReadSupportCandidate(index);
+    if (candidate && candidate->GetSuppCell() != iCell) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Deciding the location of the rolling supports
@@ -200,11 +209,9 @@ bool ZIMBlendNuplet::IsSolOkWithLongPropag(ZIMTopRibNuplet& iOther, int iDirecti
       // Out beyond a section that was in: the other's candidates carry on, when they stay on this cell.
       isOk = oUseCandidates = true;
       iOther.GetNupletCand(iDirection);
-      if (const ZIMTopRibSupCand* candidates = iOther.HasSupCand(iDirection, position); candidates && iCheckCandidates)
-        for (int index = 1; index <= candidates->GetNbSupportCandidates(); ++index) {
-          const ZIMTopRibSupport* candidate = candidates->ReadSupportCandidate(index);
-          if (candidate && candidate->GetSuppCell() != support->GetSuppCell()) isOk = oUseCandidates = false;
-        }
+      const ZIMTopRibSupCand* candidates = iOther.HasSupCand(iDirection, position);
+      if (candidates && iCheckCandidates && !CandidatesStayOn(*candidates, support->GetSuppCell()))
+        isOk = oUseCandidates = false;
     } else if ((type & kSolIn) && (otherType & kSolOut)) {
       int twist = kNotTwisted;
       if (IsTwisted(&twist) && twist >= 1 && twist != position) {
