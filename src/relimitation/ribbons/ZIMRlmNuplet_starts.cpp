@@ -110,6 +110,42 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
   return true;
 }
 
+namespace {
+
+/// The edges along which the start may be carried: the link edge, or those of the link vertex on both faces, the
+/// track of the contact last; false when a contact through a vertex has no track edge.
+bool GetCarryingEdges(const ZIMSupContact& iContact, ZIMEdge* iLinkEdge, ZIMVertex* iVertex, ZIMFace* iSupportFace,
+                      ZIMFace* iBaseFace, ZIMListPtrZIMEdge& oEdges) {
+  if (iLinkEdge) {
+    oEdges.Append(iLinkEdge);
+    return true;
+  }
+  ZIMTopTools::GetBnddEdgesOnFace(iVertex, iSupportFace, oEdges);
+  const int nbOnSupport = oEdges.Size();
+  ZIMTopTools::GetBnddEdgesOnFace(iVertex, iBaseFace, oEdges);
+  if (nbOnSupport > 0 && oEdges.Size() > nbOnSupport) oEdges.RemoveDuplicates();
+  auto* track = ZIMCast<ZIMEdge>(iContact.GetTrackCell());
+  if (!track) return false;
+  const int position = oEdges.Locate(track);
+  if (position > 0 && position < oEdges.Size()) oEdges.Swap(position, oEdges.Size());
+  return true;
+}
+
+/// What may separate the other contact from the other face where it leaves its own face, when it leaves it through
+/// another cell than the edge.
+double GapOfOtherContact(ZIMSoftwareConfiguration* iConfig, const ZIMSupContact& iOtherContact, ZIMEdge* iEdge,
+                         ZIMFace* iOtherFace) {
+  ZIMCell* otherLink = iOtherContact.GetLinkCell();
+  if (!iOtherContact.IsOnBorder() || !otherLink || otherLink == iEdge || otherLink == iOtherContact.GetEndVertex())
+    return 0;
+  double beyond = 0, ofCell = 0;
+  ComputeGap(iConfig, iOtherContact.GetEndVertex(), otherLink, iOtherContact.GetBaseCell(),
+             iOtherContact.GetEndVertex(), otherLink, iOtherFace, beyond, ofCell);
+  return beyond + ofCell;
+}
+
+}  // namespace
+
 bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, ZIMXParam* ioParams,
                                       ZIMRlmNuplet*& oSection) {
   oSection = nullptr;
@@ -131,18 +167,7 @@ bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, 
   // The edges along which the start may be carried: the link edge, or those of the link vertex on both faces, the
   // track of the contact last.
   ZIMListPtrZIMEdge edges;
-  if (linkEdge) {
-    edges.Append(linkEdge);
-  } else {
-    ZIMTopTools::GetBnddEdgesOnFace(vertex, supportFace, edges);
-    const int nbOnSupport = edges.Size();
-    ZIMTopTools::GetBnddEdgesOnFace(vertex, baseFace, edges);
-    if (nbOnSupport > 0 && edges.Size() > nbOnSupport) edges.RemoveDuplicates();
-    auto* track = ZIMCast<ZIMEdge>(contact.GetTrackCell());
-    if (!track) return false;
-    const int position = edges.Locate(track);
-    if (position > 0 && position < edges.Size()) edges.Swap(position, edges.Size());
-  }
+  if (!GetCarryingEdges(contact, linkEdge, vertex, supportFace, baseFace, edges)) return false;
 
   const int other = 3 - iSupport;
   auto* otherFace = ZIMCast<ZIMFace>(GetSupp(other)->GetSuppCell());
@@ -168,15 +193,7 @@ bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, 
     ZIM_RETURN_IF_NULL(crossing && curve && start && end, false);
     if (orientation < 0) std::swap(start, end);
 
-    // What may separate the other contact from the other face where it leaves its own face.
-    double gap = 0;
-    ZIMCell* otherLink = otherContact.GetLinkCell();
-    if (otherContact.IsOnBorder() && otherLink && otherLink != edge && otherLink != otherContact.GetEndVertex()) {
-      double beyond = 0, ofCell = 0;
-      ComputeGap(config, otherContact.GetEndVertex(), otherLink, otherContact.GetBaseCell(),
-                 otherContact.GetEndVertex(), otherLink, otherFace, beyond, ofCell);
-      gap = beyond + ofCell;
-    }
+    const double gap = GapOfOtherContact(config, otherContact, edge, otherFace);
 
     ZIMSurParam& onOther = ioParams[other - 1].AsSurParam();
     const std::unique_ptr<ZIMReportCrvSur> report = ZIMCreateReportCrvSur(
