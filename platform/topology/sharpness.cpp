@@ -464,6 +464,89 @@ Turn Signed(Turn iTurn, short iSign, const Question& iQuestion) {
   return iTurn;
 }
 
+/// The keyed measures of the edge. A freed edge's storage may serve a new one: what the old one kept goes.
+std::vector<KeyedSharpness>& GetKeyedMeasures(const ZIMEdge* iEdge) {
+  KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
+  if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
+  std::vector<KeyedSharpness>& measures = state.kept[iEdge];
+  if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
+  return measures;
+}
+
+/// The measure kept that answers the question about those faces with those sides, or null. Asked whether they are
+/// smooth, a whole measure answers as well as a kept answer to the same question. The faces asked are alive, so a
+/// measure found may be checked against their keys.
+const KeyedSharpness* FindKept(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
+                               const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
+                               const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
+                               double iTolerance) {
+  const auto found = std::ranges::find_if(iMeasures, [&](const KeyedSharpness& iMeasured) {
+    const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
+                                                          iMeasured.question.kind == Question::Kind::kWhole);
+    return answers && iMeasured.faces == iFaces && iMeasured.faceTags == iFaceTags &&
+           iMeasured.sidesInShell == iSides && iMeasured.tolerance == iTolerance && IsStillMeasured(iMeasured, iEdge);
+  });
+  return found == iMeasures.end() ? nullptr : &*found;
+}
+
+/// The answer of a kept measure, under the sign of the sides asked; a whole measure asked only about the smoothness
+/// tells no more than that.
+Turn AnswerFromKept(const KeyedSharpness& iMeasured, short iSign, const Question& iQuestion) {
+  if (iMeasured.question == iQuestion) return Signed(iMeasured.turn, iSign, iQuestion);
+  Turn turn;
+  turn.sharpness.kind = iMeasured.turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
+  return turn;
+}
+
+/// The same question about the faces the other way round, judged on the same p-curves under the same keys, with no
+/// sides in the shell and nothing measured yet.
+KeyedSharpness Reversed(const KeyedSharpness& iAsked) {
+  return {iAsked.edgeTag,
+          iAsked.question,
+          {iAsked.faces[1], iAsked.faces[0]},
+          {iAsked.faceTags[1], iAsked.faceTags[0]},
+          {0, 0},
+          iAsked.tolerance,
+          {iAsked.pcurves[1], iAsked.pcurves[0]},
+          {iAsked.pcurveTags[1], iAsked.pcurveTags[0]},
+          {iAsked.keys[0], iAsked.keys[2], iAsked.keys[1]},
+          {}};
+}
+
+/// The answer worked out on the dihedral. A whole measure asked with the reversed one gives that too.
+Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWithReversed, Turn& oReversed) {
+  Turn turn;
+  switch (iQuestion.kind) {
+    case Question::Kind::kAt: turn = iDihedral.Eval(iQuestion.place); break;
+    case Question::Kind::kWhole:
+      if (iWithReversed) {
+        const std::array<Turn, 2> turns = iDihedral.MeasureWithReversed();
+        turn = turns[0];
+        oReversed = turns[1];
+      } else {
+        turn = iDihedral.Measure();
+      }
+      break;
+    case Question::Kind::kSmoothness: turn.sharpness.kind = iDihedral.IsSmooth() ? kSmooth : kSharp; break;
+  }
+  return turn;
+}
+
+/// What no longer holds gives its place to what is measured anew.
+void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasured) {
+  const auto former = std::ranges::find_if(ioMeasures, [&](const KeyedSharpness& iKept) {
+    return iKept.question == iMeasured.question && iKept.faces == iMeasured.faces &&
+           iKept.faceTags == iMeasured.faceTags && iKept.sidesInShell == iMeasured.sidesInShell &&
+           iKept.tolerance == iMeasured.tolerance;
+  });
+  if (former != ioMeasures.end()) {
+    *former = iMeasured;
+    return;
+  }
+  if (ioMeasures.size() == kNbKeyedKept) ioMeasures.erase(ioMeasures.begin());
+  ioMeasures.push_back(iMeasured);
+}
+
 /// The answer to a question about two faces along an edge, kept under the keys of the three (for a whole measure or
 /// the smoothness, only where one of them is modifiable; a frozen edge keeps those itself): a question asked again
 /// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is;
@@ -473,83 +556,28 @@ Turn Signed(Turn iTurn, short iSign, const Question& iQuestion) {
 /// measure also keeps the faces the other way round, measured on the same normals.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
-  KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
-  if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
-  std::vector<KeyedSharpness>& measures = state.kept[iEdge];
-  // A freed edge's storage may serve a new one: what the old one kept goes.
-  if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
+  std::vector<KeyedSharpness>& measures = GetKeyedMeasures(iEdge);
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
-  // Asked whether they are smooth, a whole measure answers as well as a kept answer to the same question. The faces
-  // asked are alive, so a measure found may be checked against their keys.
-  const auto findKept = [&](const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
-                            const std::array<int, 2>& iFaceTags,
-                            const std::array<short, 2>& iSides) -> const KeyedSharpness* {
-    const auto found = std::ranges::find_if(measures, [&](const KeyedSharpness& iMeasured) {
-      const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
-                                                            iMeasured.question.kind == Question::Kind::kWhole);
-      return answers && iMeasured.faces == iFaces && iMeasured.faceTags == iFaceTags &&
-             iMeasured.sidesInShell == iSides && iMeasured.tolerance == iTolerance && IsStillMeasured(iMeasured, iEdge);
-    });
-    return found == measures.end() ? nullptr : &*found;
-  };
   const std::array<const ZIMFace*, 2> faces{iFace1, iFace2};
   const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};
-  if (const KeyedSharpness* measured = findKept(iQuestion, faces, faceTags, kept.sides)) {
-    if (measured->question == iQuestion) return Signed(measured->turn, kept.sign, iQuestion);
-    Turn turn;
-    turn.sharpness.kind = measured->turn.sharpness.kind == kSmooth ? kSmooth : kSharp;
-    return turn;
-  }
+  if (const KeyedSharpness* measured = FindKept(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
+    return AnswerFromKept(*measured, kept.sign, iQuestion);
+
   KeyedSharpness asked{iEdge->GetTag(), iQuestion, faces, faceTags, kept.sides, iTolerance, {}, {}, {}, {}};
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
-  KeyedSharpness reversed{asked.edgeTag,
-                          asked.question,
-                          {iFace2, iFace1},
-                          {asked.faceTags[1], asked.faceTags[0]},
-                          {0, 0},
-                          iTolerance,
-                          {asked.pcurves[1], asked.pcurves[0]},
-                          {asked.pcurveTags[1], asked.pcurveTags[0]},
-                          {asked.keys[0], asked.keys[2], asked.keys[1]},
-                          {}};
+  KeyedSharpness reversed = Reversed(asked);
   const bool isReversedAsked = iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2 &&
-                               !findKept(reversed.question, reversed.faces, reversed.faceTags, reversed.sidesInShell);
-  Turn turn;
-  switch (iQuestion.kind) {
-    case Question::Kind::kAt: turn = dihedral.Eval(iQuestion.place); break;
-    case Question::Kind::kWhole:
-      if (isReversedAsked) {
-        const std::array<Turn, 2> turns = dihedral.MeasureWithReversed();
-        turn = turns[0];
-        reversed.turn = turns[1];
-      } else {
-        turn = dihedral.Measure();
-      }
-      break;
-    case Question::Kind::kSmoothness: turn.sharpness.kind = dihedral.IsSmooth() ? kSmooth : kSharp; break;
-  }
+                               !FindKept(measures, iEdge, reversed.question, reversed.faces, reversed.faceTags,
+                                         reversed.sidesInShell, reversed.tolerance);
+  const Turn turn = MeasureAnew(dihedral, iQuestion, isReversedAsked, reversed.turn);
   // A turn that is not a number is worked out again at every asking, whatever sign it would be asked under.
   if (!dihedral.IsLasting() || std::isnan(turn.angle)) return turn;
   asked.turn = Signed(turn, kept.sign, iQuestion);
-  // What no longer holds gives its place to what is measured anew.
-  const auto keep = [&](const KeyedSharpness& iMeasured) {
-    const auto former = std::ranges::find_if(measures, [&](const KeyedSharpness& iKept) {
-      return iKept.question == iMeasured.question && iKept.faces == iMeasured.faces &&
-             iKept.faceTags == iMeasured.faceTags && iKept.sidesInShell == iMeasured.sidesInShell &&
-             iKept.tolerance == iMeasured.tolerance;
-    });
-    if (former != measures.end()) {
-      *former = iMeasured;
-      return;
-    }
-    if (measures.size() == kNbKeyedKept) measures.erase(measures.begin());
-    measures.push_back(iMeasured);
-  };
-  keep(asked);
-  if (isReversedAsked) keep(reversed);
+  Keep(measures, asked);
+  if (isReversedAsked) Keep(measures, reversed);
   return turn;
 }
 
