@@ -538,15 +538,7 @@ class FaceGraph {
       ZIMTracedLoop loop;
       std::vector<ZIMLoopArc> path;
       ZIMSurLimits box;
-      loop.uses.reserve(cycle.size());
-      path.reserve(cycle.size());
-      for (const int index : cycle) {
-        const HalfEdge& half = _Halves[index];
-        loop.uses.push_back({half.edge, half.side, half.pcurve});
-        path.push_back(half.GetArc());
-        box.AddInside(half.uvBox);
-      }
-      FindEditedLoop(cycle, loop);
+      TraceCycle(cycle, loop, path, box);
       if (IsSurelyRegion(cycle, path, box)) {
         regionOfCycle.push_back(static_cast<int>(ioRegions.size()));
         ioRegions.push_back(MakeRegionLeavingArea(cycle, std::move(loop), std::move(path), box));
@@ -561,20 +553,40 @@ class FaceGraph {
       }
       const HalfEdge& probe = _Halves[cycle[0]];
       if (probe.twin != kNone) cyclesAcrossHoles.push_back({ioHoles.size(), _Halves[probe.twin].cycle});
-      std::vector<std::pair<ZIMSurParam, int>> otherPoints;
-      for (std::size_t position = 1; position < cycle.size(); ++position) {
-        const HalfEdge& half = _Halves[cycle[position]];
-        otherPoints.emplace_back(half.GetMiddle(), half.twin != kNone ? _Halves[half.twin].cycle : kNone);
-      }
-      const double size = box.GetLow().DistanceTo(box.GetHigh());
-      const bool isFlat = std::abs(area) <= ZIMGetTolerance(_Face->GetFactory()).GetRelativeEpsilon() * size * size;
-      ioHoles.push_back({std::move(loop), probe.GetMiddle(), kNone, std::move(otherPoints), isFlat});
+      ioHoles.push_back(MakeHole(cycle, std::move(loop), area, box));
     }
     for (const auto& [hole, cycle] : cyclesAcrossHoles) ioHoles[hole].regionAcross = regionOfCycle[cycle];
     // Until now the other points name the cycle across them.
     for (Hole& hole : ioHoles) {
       for (auto& [point, across] : hole.otherPoints) across = across != kNone ? regionOfCycle[across] : kNone;
     }
+  }
+
+  /// The uses of a cycle, with the long loop that it edits, and its arcs and their box.
+  void TraceCycle(std::span<const int> iCycle, ZIMTracedLoop& oLoop, std::vector<ZIMLoopArc>& oPath,
+                  ZIMSurLimits& oBox) const {
+    oLoop.uses.reserve(iCycle.size());
+    oPath.reserve(iCycle.size());
+    for (const int index : iCycle) {
+      const HalfEdge& half = _Halves[index];
+      oLoop.uses.push_back({half.edge, half.side, half.pcurve});
+      oPath.push_back(half.GetArc());
+      oBox.AddInside(half.uvBox);
+    }
+    FindEditedLoop(iCycle, oLoop);
+  }
+
+  /// A cycle that encloses no area of the face, as a hole placed by the middle of its first arc. The middles of the
+  /// others name the cycles across them, until the regions are known; one that encloses next to nothing is flat.
+  Hole MakeHole(std::span<const int> iCycle, ZIMTracedLoop&& iLoop, double iArea, const ZIMSurLimits& iBox) const {
+    std::vector<std::pair<ZIMSurParam, int>> otherPoints;
+    for (std::size_t position = 1; position < iCycle.size(); ++position) {
+      const HalfEdge& half = _Halves[iCycle[position]];
+      otherPoints.emplace_back(half.GetMiddle(), half.twin != kNone ? _Halves[half.twin].cycle : kNone);
+    }
+    const double size = iBox.GetLow().DistanceTo(iBox.GetHigh());
+    const bool isFlat = std::abs(iArea) <= ZIMGetTolerance(_Face->GetFactory()).GetRelativeEpsilon() * size * size;
+    return {std::move(iLoop), _Halves[iCycle[0]].GetMiddle(), kNone, std::move(otherPoints), isFlat};
   }
 
   /// The long loop that a cycle runs along from its first use on, and back into its last, but for a stretch.
