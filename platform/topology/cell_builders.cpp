@@ -79,41 +79,64 @@ void CreateBorder(ZIMBody* iBody, const ZIMSoftwareConfiguration*, ZIMEdge* ioEd
   }
 }
 
+namespace {
+
+using BoxUses = std::array<ZIMOrientedCell, kNbBoxSides>;
+using BoxCorners = std::array<ZIMVertex*, kNbBoxSides>;
+
+/// The p-curves of the sides of the box on the face, counter-clockwise, and the edges given for some of them, which
+/// take their p-curves and bring the corners that they reach.
+BoxUses ReuseSides(ZIMGeoFactory* iFactory, ZIMFace* ioFace, const ZIMSurLimits& iBox, ZIMEdge** const ioSides[4],
+                   BoxCorners& ioCorners) {
+  ZIMSurface* surface = ioFace->GetSurface();
+  BoxUses uses{};
+  for (int index = 0; index < kNbBoxSides; ++index) {
+    const BoxSide& side = kCounterClockwise[index];
+    ZIMOrientedCell& use = uses[index];
+    use.pcurve = iFactory->CreatePLine(GetCorner(iBox, side.lowCorner), GetCorner(iBox, side.highCorner), surface);
+    use.orientation = static_cast<short>(side.sense * ioFace->GetOrientation());
+    if (!use.pcurve) ThrowBadTopology();
+    ZIMEdge* edge = ioSides && ioSides[side.slot] ? *ioSides[side.slot] : nullptr;
+    if (!edge) continue;
+    edge->AddPCurve(use.pcurve, kSideUnknown);
+    const auto direction = static_cast<short>(edge->GetOrientation() * edge->GetCurve()->GetOrientation(use.pcurve));
+    ioCorners[side.lowCorner] = edge->GetVertex(direction);
+    ioCorners[side.highCorner] = edge->GetVertex(static_cast<short>(-direction));
+    use.cell = edge;
+    use.orientation *= direction;
+  }
+  return uses;
+}
+
+/// A new edge on each side that no edge was given for, between its corners, which it makes where they are missing.
+void MakeMissingSides(ZIMBody* iBody, const ZIMSoftwareConfiguration* iConfig, ZIMFace* ioFace,
+                      ZIMEdge** const ioSides[4], BoxUses& ioUses, BoxCorners& ioCorners) {
+  ZIMGeoFactory* factory = iBody->GetFactory();
+  for (int index = 0; index < kNbBoxSides; ++index) {
+    ZIMOrientedCell& use = ioUses[index];
+    if (use.cell) continue;
+    const BoxSide& side = kCounterClockwise[index];
+    ZIMEdge* edge = iBody->CreateEdge();
+    edge->SetCurve(factory->CreateSimCurve(use.pcurve), 1);
+    CreateBorder(iBody, iConfig, edge, nullptr, nullptr, ioFace, &ioCorners[side.lowCorner],
+                 &ioCorners[side.highCorner], use.pcurve);
+    if (ioSides && ioSides[side.slot]) *ioSides[side.slot] = edge;
+    use.cell = edge;
+  }
+}
+
+}  // namespace
+
 void CreateBorder(ZIMBody* iBody, const ZIMSoftwareConfiguration* iConfig, ZIMFace* ioFace, const ZIMSurParam* iLow,
                   const ZIMSurParam* iHigh, ZIMEdge** const ioSides[4]) {
   ZIMSurface* surface = ioFace ? ioFace->GetSurface() : nullptr;
   if (!iBody || !surface) ThrowBadTopology();
   const ZIMSurLimits box(iLow ? *iLow : surface->GetLimits().GetLow(), iHigh ? *iHigh : surface->GetLimits().GetHigh());
-  ZIMGeoFactory* factory = iBody->GetFactory();
 
   // The edges that are reused come first, since they bring the corners.
-  std::array<ZIMVertex*, kNbBoxSides> corners{};
-  std::array<ZIMOrientedCell, kNbBoxSides> uses{};
-  for (int i = 0; i < kNbBoxSides; ++i) {
-    const BoxSide& side = kCounterClockwise[i];
-    uses[i].pcurve = factory->CreatePLine(GetCorner(box, side.lowCorner), GetCorner(box, side.highCorner), surface);
-    uses[i].orientation = static_cast<short>(side.sense * ioFace->GetOrientation());
-    if (!uses[i].pcurve) ThrowBadTopology();
-    ZIMEdge* edge = ioSides && ioSides[side.slot] ? *ioSides[side.slot] : nullptr;
-    if (!edge) continue;
-    edge->AddPCurve(uses[i].pcurve, kSideUnknown);
-    const auto direction =
-        static_cast<short>(edge->GetOrientation() * edge->GetCurve()->GetOrientation(uses[i].pcurve));
-    corners[side.lowCorner] = edge->GetVertex(direction);
-    corners[side.highCorner] = edge->GetVertex(static_cast<short>(-direction));
-    uses[i].cell = edge;
-    uses[i].orientation *= direction;
-  }
-  for (int i = 0; i < kNbBoxSides; ++i) {
-    if (uses[i].cell) continue;
-    const BoxSide& side = kCounterClockwise[i];
-    ZIMEdge* edge = iBody->CreateEdge();
-    edge->SetCurve(factory->CreateSimCurve(uses[i].pcurve), 1);
-    CreateBorder(iBody, iConfig, edge, nullptr, nullptr, ioFace, &corners[side.lowCorner], &corners[side.highCorner],
-                 uses[i].pcurve);
-    if (ioSides && ioSides[side.slot]) *ioSides[side.slot] = edge;
-    uses[i].cell = edge;
-  }
+  BoxCorners corners{};
+  BoxUses uses = ReuseSides(iBody->GetFactory(), ioFace, box, ioSides, corners);
+  MakeMissingSides(iBody, iConfig, ioFace, ioSides, uses, corners);
 
   if (ioFace->GetOrientation() < 0) std::ranges::reverse(uses);
   // A border fails here, with its sides made, when they do not chain into a loop.
