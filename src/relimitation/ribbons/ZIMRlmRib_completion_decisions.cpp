@@ -269,6 +269,69 @@ bool ExitContradictsCorner(const CornerOfLoop& iCorner, int iDir, int iRelimitin
   return false;
 }
 
+/// Whether the loop runs from the in-section's element into a sharp corner between a convex and a concave run, which
+/// the contact has not passed on the border already. Fills the corner's elements, faces and sharpnesses.
+bool IsSharpCornerAhead(CornerOfLoop& ioCorner, int iDir, ZIMRlmInNuplet* iIn, ZIMFace* iFace, int iRelimiting,
+                        ZIMSoftwareConfiguration* iConfig) {
+  ioCorner.loop->GetRelimCandidateFace(ioCorner.current, ioCorner.face, ioCorner.sharpness);
+  if (!iFace || ioCorner.face != iFace) return false;
+
+  ioCorner.next = ioCorner.loop->GetNextRelimCandidateIndex(iDir, ioCorner.current);
+  if (!ioCorner.IsElement(ioCorner.next)) return false;
+  if (HasLevel(ZIMQRXVersionLevel_Relim_InNupletCompletionThruConnection, iConfig,
+               "ZIMRlmRib::InNupletHasToBeCompleted") &&
+      iIn->GetRelimState(iDir, iRelimiting) == State::kComplete)
+    return false;
+
+  // Only a sharp corner between a convex and a concave run of the loop is turned round.
+  ioCorner.beforeNext = ioCorner.loop->GetNextIndexAndFace(-iDir, ioCorner.next);
+  ioCorner.loop->GetRelimCandidateFace(ioCorner.next, ioCorner.nextFace, ioCorner.nextSharpness);
+  if (ioCorner.loop->IsSpecialFace(ioCorner.nextFace)) return false;
+  if (ioCorner.sharpness.kind != kSharp || ioCorner.nextSharpness.kind != kSharp ||
+      ioCorner.sharpness.convexity != -ioCorner.nextSharpness.convexity || ioCorner.nextSharpness.convexity == 0)
+    return false;
+
+  // The contact must not have passed onto the border before the corner already.
+  if (ZIMCell* link = iIn->GetContactLinkCell(iDir, iRelimiting))
+    if (IsLinkOnBorderBeforeCorner(ioCorner, iDir, link)) return false;
+  return true;
+}
+
+/// Finds the corner vertex, between the border edges of the two runs, on the side that the relimitation keeps.
+/// Whether there is one from which the relimitation may extrapolate.
+bool FindCornerVertex(CornerOfLoop& ioCorner, int iDir, ZIMFace* iFace, const ZIMTopRibSupport* iInSupport,
+                      int iRelimiting, ZIMRlmMacroTool* iMacroTool) {
+  ZIMListPtrZIMEdge borderEdges;
+  ioCorner.loop->GetListOfBorderEdges(borderEdges);
+  ioCorner.lastEdge = borderEdges[ioCorner.beforeNext];
+  ioCorner.nextEdge = borderEdges[ioCorner.next];
+  ZIM_RETURN_IF_NULL(ioCorner.lastEdge, false);
+  short side = 0;
+  short sideOnFace = kSideUnknown;
+  if (ioCorner.lastEdge->GetSideOnFace(iFace, &sideOnFace)) {
+    const int sideToKeep = iMacroTool->GetSideToKeep(iRelimiting);
+    const int orientation = iInSupport->GetOrientation();
+    const bool alongKept =
+        (sideOnFace == sideToKeep && orientation == 1) || (sideOnFace != sideToKeep && orientation == -1);
+    side = static_cast<short>(alongKept ? iDir : -iDir);
+  }
+  ioCorner.vertex = ioCorner.nextEdge ? GetSharedVertex(ioCorner.lastEdge, ioCorner.nextEdge, side) : nullptr;
+  return ioCorner.vertex && !iMacroTool->IsNonExtrapolVertex(ioCorner.vertex);
+}
+
+/// Whether the edge that the completion follows, if any, turns the same way as the corner.
+bool CompletionEdgeTurnsWithCorner(const CornerOfLoop& iCorner, ZIMDomain* iRelimitingDomain, ZIMBody* iRelimitingBody,
+                                   ZIMSoftwareConfiguration* iConfig) {
+  if (!iCorner.completionEdge) return true;
+  auto* shell = ZIMCast<ZIMShell>(iRelimitingDomain);
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iCorner.completionEdge, shell, iRelimitingBody, faces, 2);
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(iConfig, iCorner.completionEdge, faces[0], faces[1], sharpness, nullptr, shell,
+                     kSharpnessTolerance);
+  return sharpness.convexity == iCorner.sharpness.convexity;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::InNupletHasToBeCompleted(int iDir, ZIMRlmInNuplet* iIn, ZIMRlmOutNuplet* iExit, bool iQueryOnly) {
@@ -280,7 +343,6 @@ bool ZIMRlmRib::InNupletHasToBeCompleted(int iDir, ZIMRlmInNuplet* iIn, ZIMRlmOu
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const int relimiting = iIn->GetRlmIndex();
 
-  // The loop, the in-section's element on it and the face of the next element.
   CornerOfLoop corner;
   GetSetRelimCandFacesFromMacroTool(iDir, iIn, nullptr, &corner.loop, &corner.current);
   if (!corner.loop) return false;
@@ -289,45 +351,8 @@ bool ZIMRlmRib::InNupletHasToBeCompleted(int iDir, ZIMRlmInNuplet* iIn, ZIMRlmOu
 
   ZIMTopRibSupport* inSupport = iIn->GetSupp(relimiting);
   ZIMFace* face = FaceOf(inSupport);
-  corner.loop->GetRelimCandidateFace(corner.current, corner.face, corner.sharpness);
-  if (!face || corner.face != face) return false;
-
-  corner.next = corner.loop->GetNextRelimCandidateIndex(iDir, corner.current);
-  if (!corner.IsElement(corner.next)) return false;
-  if (HasLevel(ZIMQRXVersionLevel_Relim_InNupletCompletionThruConnection, config,
-               "ZIMRlmRib::InNupletHasToBeCompleted") &&
-      iIn->GetRelimState(iDir, relimiting) == State::kComplete)
-    return false;
-
-  // Only a sharp corner between a convex and a concave run of the loop is turned round.
-  corner.beforeNext = corner.loop->GetNextIndexAndFace(-iDir, corner.next);
-  corner.loop->GetRelimCandidateFace(corner.next, corner.nextFace, corner.nextSharpness);
-  if (corner.loop->IsSpecialFace(corner.nextFace)) return false;
-  if (corner.sharpness.kind != kSharp || corner.nextSharpness.kind != kSharp ||
-      corner.sharpness.convexity != -corner.nextSharpness.convexity || corner.nextSharpness.convexity == 0)
-    return false;
-
-  // The contact must not have passed onto the border before the corner already.
-  if (ZIMCell* link = iIn->GetContactLinkCell(iDir, relimiting))
-    if (IsLinkOnBorderBeforeCorner(corner, iDir, link)) return false;
-
-  // The corner vertex, between the border edges of the two runs, on the side that the relimitation keeps.
-  ZIMListPtrZIMEdge borderEdges;
-  corner.loop->GetListOfBorderEdges(borderEdges);
-  corner.lastEdge = borderEdges[corner.beforeNext];
-  corner.nextEdge = borderEdges[corner.next];
-  ZIM_RETURN_IF_NULL(corner.lastEdge, false);
-  short side = 0;
-  short sideOnFace = kSideUnknown;
-  if (corner.lastEdge->GetSideOnFace(face, &sideOnFace)) {
-    const int sideToKeep = macroTool->GetSideToKeep(relimiting);
-    const int orientation = inSupport->GetOrientation();
-    const bool alongKept =
-        (sideOnFace == sideToKeep && orientation == 1) || (sideOnFace != sideToKeep && orientation == -1);
-    side = static_cast<short>(alongKept ? iDir : -iDir);
-  }
-  corner.vertex = corner.nextEdge ? GetSharedVertex(corner.lastEdge, corner.nextEdge, side) : nullptr;
-  if (!corner.vertex || macroTool->IsNonExtrapolVertex(corner.vertex)) return false;
+  if (!IsSharpCornerAhead(corner, iDir, iIn, face, relimiting, config)) return false;
+  if (!FindCornerVertex(corner, iDir, face, inSupport, relimiting, macroTool)) return false;
 
   iIn->SetExtrapolationContactCell(iDir, relimiting, corner.vertex, true);
   ZIMTopRibTool& tool = *iIn->GetTool();
@@ -335,17 +360,7 @@ bool ZIMRlmRib::InNupletHasToBeCompleted(int iDir, ZIMRlmInNuplet* iIn, ZIMRlmOu
   ZIM_RETURN_IF_NULL(relimitingDomain, false);
   ZIMBody* relimitingBody = iIn->GetSupportBody(relimiting);
   if (!FindCompletionEdge(corner, relimitingBody)) return false;
-
-  // The edge that the completion follows must turn the same way as the corner.
-  if (corner.completionEdge) {
-    auto* shell = ZIMCast<ZIMShell>(relimitingDomain);
-    ZIMFace* faces[2] = {nullptr, nullptr};
-    ZIMTopTools::GetBnddFacesOnShell(corner.completionEdge, shell, relimitingBody, faces, 2);
-    ZIMTopSharpness sharpness;
-    GetGlobalSharpness(config, corner.completionEdge, faces[0], faces[1], sharpness, nullptr, shell,
-                       kSharpnessTolerance);
-    if (sharpness.convexity != corner.sharpness.convexity) return false;
-  }
+  if (!CompletionEdgeTurnsWithCorner(corner, relimitingDomain, relimitingBody, config)) return false;
 
   // An exit that already runs round this corner settles it.
   bool answer = true;
