@@ -231,7 +231,7 @@ bool ZIMRlmOutNuplet::IsIntersecting(int iSide, int iSupport) {
     auto* candidateFace = ZIMCast<ZIMFace>(cell);
     ZIM_RETURN_IF_NULL(candidateFace, false);
     const int coverage = IsCovered(config, vertex, candidateFace, direction, point);
-    if (coverage == -1 || (coverage == 2 && countsSmooth)) return true;
+    if (coverage == kCornerOnDirectionSide || (coverage == kCornerAlongPlane && countsSmooth)) return true;
   }
   return false;
 }
