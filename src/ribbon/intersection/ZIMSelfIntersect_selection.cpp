@@ -126,7 +126,8 @@ struct CrossingDecisions {
   void Remove(ZIMRlmRib* iRibbon) {
     if (iRibbon && !remove.Contains(iRibbon)) ZIMSelfIntersect::AppendRibToRemove(remove, iRibbon, shown);
   }
-  static void Name(ZIMRlmRib*& ioRibbon, ZIMRlmRib* iValue) {
+  /// The first decision that names a ribbon for the slot sets it; later ones leave it.
+  static void SetIfUnset(ZIMRlmRib*& ioRibbon, ZIMRlmRib* iValue) {
     if (!ioRibbon) ioRibbon = iValue;
   }
 
@@ -137,7 +138,7 @@ struct CrossingDecisions {
     else
       RemoveOuterNeighbours(iCandidate, iCandidate, iDirection);
     Keep(iCandidate);
-    Name(starting, iCandidate);
+    SetIfUnset(starting, iCandidate);
   }
   /// A chain from the crossing to the far vertex goes, and its outer neighbours stay. A bridge is such a chain of one.
   void DecideReachingChain(const ZIMListPtrZIMRlmRib& iChain, ZIMRlmRib* iCandidate, ZIMRlmRib* iLast, int iDirection,
@@ -146,22 +147,22 @@ struct CrossingDecisions {
     Keep(Next(iLast, iDirection));
     Keep(Next(iCandidate, -iDirection));
     if (!iEndsAtCrossing) return;
-    Name(ending, iCandidate);
-    Name(starting, Next(iCandidate, -iDirection));
+    SetIfUnset(ending, iCandidate);
+    SetIfUnset(starting, Next(iCandidate, -iDirection));
   }
   /// A chain that comes back to the crossing stays, and its outer neighbours go.
   void DecideClosingChain(ZIMRlmRib* iCandidate, ZIMRlmRib* iLast, int iDirection) {
     RemoveOuterNeighbours(iCandidate, iLast, iDirection);
     Keep(iCandidate);
     Keep(iLast);
-    Name(starting, iDirection == kBackward ? iLast : iCandidate);
+    SetIfUnset(starting, iDirection == kBackward ? iLast : iCandidate);
   }
   void RemoveOuterNeighbours(ZIMRlmRib* iFirst, ZIMRlmRib* iLast, int iDirection) {
     ZIMRlmRib* ahead = Next(iLast, iDirection);
     ZIMRlmRib* behind = Next(iFirst, -iDirection);
     Remove(ahead);
     Remove(behind);
-    Name(ending, iDirection == kBackward ? ahead : behind);
+    SetIfUnset(ending, iDirection == kBackward ? ahead : behind);
   }
 };
 
