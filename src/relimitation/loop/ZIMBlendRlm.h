@@ -306,6 +306,13 @@ class ZIMBlendRlm : public ZIMMultiRib {
   class EndVerdict;
   /// The working state of one call of CheckIfValid.
   class ValidityCheck;
+  /// Step of CheckIfClosed: activates the waiting end of another ribbon that comes first along the ribbon relimited
+  /// among those that may close the gap at the open end; false at a missing ribbon.
+  bool ActivateWaitingEnd(ZIMRlmRib& iRibbon, int iDirection, int& oProgress);
+  /// Whether the other ribbon's waiting end at -iDirection may close the gap at the ribbon's open end.
+  bool MayCloseGap(ZIMRlmRib& iOther, ZIMRlmRib& iRibbon, int iDirection, ZIMTopRib* iRelimited);
+  /// The ribbon relimits nothing where it must: its diagnosis, and kCodeImpossibleState.
+  [[noreturn]] void FailWithDiagnosis(ZIMRlmRib& iRibbon);
   /// Splits the ribbon where it leaves its relimiting border; oNbPieces counts the pieces, which follow it in the list.
   bool SplitRibbonAtRelimBorders(int iRibIndex, int* oNbPieces);
   void SplitRibbonsAtRelimBorders();

@@ -120,52 +120,58 @@ bool ZIMBlendRlm::CheckIfClosed(int& oProgress) {
   });
 
   // A waiting end of another ribbon that may close the gap is activated.
-  for (const OpenEnd& open : openEnds) {
-    ZIMRlmRib* ribbon = open.ribbon;
-    const int direction = open.direction;
-    ZIMTopRib* relimited = ribbon->GetRibToRelimit();
-    const auto failWithDiagnosis = [&] {
-      ComputeErrDiags(ribbon);
-      ThrowInternalError(kCodeImpossibleState);
-    };
-
-    ZIMListPtrZIMRlmRib candidates;
-    ZIMRawCollint candidateDirections;
-    for (int index = 1; index <= GetNumberOfRibs(); ++index) {
-      auto* other = static_cast<ZIMRlmRib*>(_Ribs[index]);
-      if (other == ribbon) continue;
-      ZIM_RETURN_IF_NULL(other, false);
-      if (!HasCompatibleNumScar(other, ribbon)) continue;
-      if (!other->HasFreeEnd(-direction) || other->HasToPropag(-direction)) continue;
-      if (other->GetRibToRelimit() != relimited) continue;
-      if ((-direction == kForward ? _FirstMembers : _SecondMembers).Contains(other)) continue;
-      if (!relimited) failWithDiagnosis();
-
-      if (!relimited->HasCompatibleBlendSupport(ribbon, direction, other, -direction)) continue;
-      if (!ShouldBeExtrapolatedInThisDirection(ribbon, direction, other, -direction)) continue;
-      if (NewNotchesActivated(other) &&
-          !HasLevel(ZIMQRXVersionLevel_Fillet_ActivateNewCandidates, relimited->GetSoftwareConfiguration(),
-                    "ZIMBlendRlm::CheckIfClosed ") &&
-          other->IsInactiveBecauseOfSpecs(-direction) && !relimited->HasInitiallyShiftedTracks())
-        continue;
-      if (other->IsOnFreeBrdr(-direction, RelimitingIndexOf(other), true)) continue;
-      candidates.Append(other);
-      candidateDirections.Append(-direction);
-    }
-    if (!relimited) failWithDiagnosis();
-
-    if (candidates.Size() > 1 && HasLevel(ZIMQRXVersionLevel_Fillet_ActivateNewCandidates,
-                                          relimited->GetSoftwareConfiguration(), "ZIMBlendRlm::CheckIfClosed "))
-      RemoveNonPriorityCandidates(candidates, candidateDirections);
-    // The ribbon relimited knows which of them comes first along it.
-    if (const int chosen = relimited->GetSmallestRlmRib(candidateDirections, candidates, kBackward); chosen != 0) {
-      ZIMRlmRib* activated = candidates[chosen];
-      ZIM_RETURN_IF_NULL(activated, false);
-      oProgress = kWaitingEndActivated;
-      activated->SetDirection(candidateDirections[chosen], true);
-    }
-  }
+  for (const OpenEnd& open : openEnds)
+    if (!ActivateWaitingEnd(*open.ribbon, open.direction, oProgress)) return false;
   return openEnds.empty();
+}
+
+bool ZIMBlendRlm::ActivateWaitingEnd(ZIMRlmRib& iRibbon, int iDirection, int& oProgress) {
+  ZIMTopRib* relimited = iRibbon.GetRibToRelimit();
+  ZIMListPtrZIMRlmRib candidates;
+  ZIMRawCollint candidateDirections;
+  for (int index = 1; index <= GetNumberOfRibs(); ++index) {
+    auto* other = static_cast<ZIMRlmRib*>(_Ribs[index]);
+    if (other == &iRibbon) continue;
+    ZIM_RETURN_IF_NULL(other, false);
+    if (!MayCloseGap(*other, iRibbon, iDirection, relimited)) continue;
+    candidates.Append(other);
+    candidateDirections.Append(-iDirection);
+  }
+  if (!relimited) FailWithDiagnosis(iRibbon);
+
+  if (candidates.Size() > 1 && HasLevel(ZIMQRXVersionLevel_Fillet_ActivateNewCandidates,
+                                        relimited->GetSoftwareConfiguration(), "ZIMBlendRlm::CheckIfClosed "))
+    RemoveNonPriorityCandidates(candidates, candidateDirections);
+  // The ribbon relimited knows which of them comes first along it.
+  if (const int chosen = relimited->GetSmallestRlmRib(candidateDirections, candidates, kBackward); chosen != 0) {
+    ZIMRlmRib* activated = candidates[chosen];
+    ZIM_RETURN_IF_NULL(activated, false);
+    oProgress = kWaitingEndActivated;
+    activated->SetDirection(candidateDirections[chosen], true);
+  }
+  return true;
+}
+
+bool ZIMBlendRlm::MayCloseGap(ZIMRlmRib& iOther, ZIMRlmRib& iRibbon, int iDirection, ZIMTopRib* iRelimited) {
+  if (!HasCompatibleNumScar(&iOther, &iRibbon)) return false;
+  if (!iOther.HasFreeEnd(-iDirection) || iOther.HasToPropag(-iDirection)) return false;
+  if (iOther.GetRibToRelimit() != iRelimited) return false;
+  if ((-iDirection == kForward ? _FirstMembers : _SecondMembers).Contains(&iOther)) return false;
+  if (!iRelimited) FailWithDiagnosis(iRibbon);
+
+  if (!iRelimited->HasCompatibleBlendSupport(&iRibbon, iDirection, &iOther, -iDirection)) return false;
+  if (!ShouldBeExtrapolatedInThisDirection(&iRibbon, iDirection, &iOther, -iDirection)) return false;
+  if (NewNotchesActivated(&iOther) &&
+      !HasLevel(ZIMQRXVersionLevel_Fillet_ActivateNewCandidates, iRelimited->GetSoftwareConfiguration(),
+                "ZIMBlendRlm::CheckIfClosed ") &&
+      iOther.IsInactiveBecauseOfSpecs(-iDirection) && !iRelimited->HasInitiallyShiftedTracks())
+    return false;
+  return !iOther.IsOnFreeBrdr(-iDirection, RelimitingIndexOf(&iOther), true);
+}
+
+void ZIMBlendRlm::FailWithDiagnosis(ZIMRlmRib& iRibbon) {
+  ComputeErrDiags(&iRibbon);
+  ThrowInternalError(kCodeImpossibleState);
 }
 
 void ZIMBlendRlm::RemoveOpenLoops() {
