@@ -484,36 +484,48 @@ class FaceGraph {
   }
 
   void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
-    // A face of many holes has, as a rule, its border kept, which holds the point by which each is placed; a hole whose
-    // loop has changed since is placed from its first use.
+    const std::optional<ZIMFaceBorder::KeptLoops> kept = KeepBorderOfManyHoles();
+    for (const auto& [loop, index] : _IntactLoops) {
+      const ZIMLoopReading* reading = FindReading(loop);
+      const int nbUses = reading ? static_cast<int>(reading->uses.size()) : loop->GetNbCells();
+      if (nbUses == 0) continue;
+      if (loop->GetLocation() == ZIMLocation::kInner) {
+        const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
+        ioHoles.push_back({TraceIntact(loop, reading),
+                           middle ? *middle : MakeHalf(GetUse(loop, reading, 1)).GetMiddle(),
+                           kNone,
+                           {},
+                           false,
+                           true});
+        continue;
+      }
+      ioRegions.push_back(MakeIntactRegion(loop, reading, nbUses));
+    }
+  }
+
+  /// A face of many holes has, as a rule, its border kept, which holds the point by which each is placed; a hole whose
+  /// loop has changed since is placed from its first use.
+  std::optional<ZIMFaceBorder::KeptLoops> KeepBorderOfManyHoles() const {
     const auto isHole = [](const auto& iIntact) { return iIntact.first->GetLocation() == ZIMLocation::kInner; };
     std::ptrdiff_t nbHoles = 0;
     for (auto intact = _IntactLoops.begin(); intact != _IntactLoops.end() && nbHoles < kHolesForBorder; ++intact)
       nbHoles += isHole(*intact);
     std::optional<ZIMFaceBorder::KeptLoops> kept;
     if (nbHoles >= kHolesForBorder) kept.emplace(_Face);
-    for (const auto& [loop, index] : _IntactLoops) {
-      const ZIMLoopReading* reading = FindReading(loop);
-      const auto halfAt = [&](int position) { return MakeHalf(GetUse(loop, reading, position)); };
-      const int nbUses = reading ? static_cast<int>(reading->uses.size()) : loop->GetNbCells();
-      if (nbUses == 0) continue;
-      if (loop->GetLocation() == ZIMLocation::kInner) {
-        const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
-        ioHoles.push_back(
-            {TraceIntact(loop, reading), middle ? *middle : halfAt(1).GetMiddle(), kNone, {}, false, true});
-        continue;
-      }
-      std::vector<ZIMLoopArc> outline;
-      outline.reserve(static_cast<std::size_t>(nbUses));
-      ZIMSurLimits box;
-      for (int position = 1; position <= nbUses; ++position) {
-        const HalfEdge half = halfAt(position);
-        outline.push_back(half.GetArc());
-        box.AddInside(half.uvBox);
-      }
-      ioRegions.push_back(
-          MakeRegion(TraceIntact(loop, reading), std::move(outline), std::numeric_limits<double>::max(), box));
+    return kept;
+  }
+
+  /// The region inside an outer loop that no guest touches, outlined by the loop's arcs.
+  ZIMFaceRegion MakeIntactRegion(ZIMLoop* iLoop, const ZIMLoopReading* iReading, int iNbUses) const {
+    std::vector<ZIMLoopArc> outline;
+    outline.reserve(static_cast<std::size_t>(iNbUses));
+    ZIMSurLimits box;
+    for (int position = 1; position <= iNbUses; ++position) {
+      const HalfEdge half = MakeHalf(GetUse(iLoop, iReading, position));
+      outline.push_back(half.GetArc());
+      box.AddInside(half.uvBox);
     }
+    return MakeRegion(TraceIntact(iLoop, iReading), std::move(outline), std::numeric_limits<double>::max(), box);
   }
 
   /// A loop that no guest touches goes on as it is, unless its reading differs from it.
