@@ -139,12 +139,13 @@ class LayDownWork {
   /// The place of lowest dimension offered so far.
   struct BestPlace {
     std::optional<CarrierPlace> place;
-    int dimension = 3;
+    /// Above that of any place until one is offered.
+    int dimension = kVolumeDimension;
 
     void Offer(const CarrierPlace& iPlace, int iDimension) {
       if (iDimension < dimension) place = iPlace, dimension = iDimension;
     }
-    bool IsVertex() const { return dimension == 0; }
+    bool IsVertex() const { return dimension == kVertexDimension; }
   };
 
   /// On a face within the resolution: the vertex or the border edge it touches there, else the face where it lies
@@ -152,20 +153,26 @@ class LayDownWork {
   void OfferOnFaces(const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
     for (ZIMFace* face : _Faces) {
       if (ioBest.IsVertex()) return;
-      ZIMSurface* surface = face->GetSurface();
-      const ZIMSurLimits* limits = face->GetLimits();
-      if (!surface || !limits) continue;
-      const ZIMSurfaceFoot foot = NearestOnSurface(iPoint, surface, *limits);
-      if (foot.distance > _Resolution) continue;
-      const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
-      if (const std::optional<ZIMFaceBorder::Contact> contact = border->FindContact(foot.param)) {
-        if (ZIMVertex* corner = contact->GetVertex())
-          ioBest.Offer({corner, nullptr, foot.param, nullptr, {}}, 0);
-        else
-          ioBest.Offer({contact->arc->edge, nullptr, foot.param, contact->arc->edge, contact->GetParamOnEdge()}, 1);
-      } else if (border->Encloses(foot.param)) {
-        ioBest.Offer({face, face, foot.param, nullptr, {}}, 2);
-      }
+      OfferOnFace(face, iPoint, ioBest);
+    }
+  }
+
+  /// The same on one face.
+  void OfferOnFace(ZIMFace* iFace, const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
+    ZIMSurface* surface = iFace->GetSurface();
+    const ZIMSurLimits* limits = iFace->GetLimits();
+    if (!surface || !limits) return;
+    const ZIMSurfaceFoot foot = NearestOnSurface(iPoint, surface, *limits);
+    if (foot.distance > _Resolution) return;
+    const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(iFace);
+    if (const std::optional<ZIMFaceBorder::Contact> contact = border->FindContact(foot.param)) {
+      if (ZIMVertex* corner = contact->GetVertex())
+        ioBest.Offer({corner, nullptr, foot.param, nullptr, {}}, kVertexDimension);
+      else
+        ioBest.Offer({contact->arc->edge, nullptr, foot.param, contact->arc->edge, contact->GetParamOnEdge()},
+                     kEdgeDimension);
+    } else if (border->Encloses(foot.param)) {
+      ioBest.Offer({iFace, iFace, foot.param, nullptr, {}}, kFaceDimension);
     }
   }
 
@@ -176,16 +183,17 @@ class LayDownWork {
       const ZIMCrvParam param = edge->GetCurve()->FindNearestParam(iPoint, edge->GetLimits());
       if (edge->EvalPoint(param).DistanceTo(iPoint) > _Resolution) continue;
       if (ZIMVertex* end = FindEndAt(edge, param))
-        ioBest.Offer({end, nullptr, {}, nullptr, {}}, 0);
+        ioBest.Offer({end, nullptr, {}, nullptr, {}}, kVertexDimension);
       else
-        ioBest.Offer({edge, nullptr, {}, edge, param}, 1);
+        ioBest.Offer({edge, nullptr, {}, edge, param}, kEdgeDimension);
     }
   }
 
   void OfferOnVertices(const ZIMMathPoint& iPoint, BestPlace& ioBest) const {
     for (ZIMVertex* vertex : _Vertices) {
       if (ioBest.IsVertex()) return;
-      if (vertex->GetMathPoint().DistanceTo(iPoint) <= _Resolution) ioBest.Offer({vertex, nullptr, {}, nullptr, {}}, 0);
+      if (vertex->GetMathPoint().DistanceTo(iPoint) <= _Resolution)
+        ioBest.Offer({vertex, nullptr, {}, nullptr, {}}, kVertexDimension);
     }
   }
 
