@@ -20,11 +20,11 @@ class DomainCopier {
   ZIMDomain* CopyDomain(const ZIMDomain& iDomain) {
     const int dimension = iDomain.GetDimension();
     ZIMDomain* copy = _NewBody->CreateDomain(dimension);
-    for (int k = 1; k <= iDomain.GetNbCells(); ++k) {
+    for (int position = 1; position <= iDomain.GetNbCells(); ++position) {
       short orientation = 1;
-      ZIMCell* cell = iDomain.GetCell(k, &orientation);
+      ZIMCell* cell = iDomain.GetCell(position, &orientation);
       ZIMCell* cellCopy = nullptr;
-      if (dimension == 0) {
+      if (dimension == kVertexDimension) {
         cellCopy = CopyVertex(static_cast<ZIMVertex*>(cell));
       } else {
         cellCopy = CopyEdge(static_cast<ZIMEdge*>(cell));
@@ -67,11 +67,11 @@ void ZIMCreateTopToolsDuplicateDomains(ZIMBody* iBody, int iDimension, ZIMLocati
                                        bool iReverse) {
   ZIM_RETURN_IF_NULL(iBody && ioNewBody);
   DomainCopier copier(ioNewBody, iData.GetJournal());
-  for (int d = 1; d <= iBody->GetNbDomains(); ++d) {
-    ZIMDomain* domain = iBody->GetDomain(d);
-    if (!domain || domain->GetDimension() != iDimension || iDimension > 1) continue;
+  for (int index = 1; index <= iBody->GetNbDomains(); ++index) {
+    ZIMDomain* domain = iBody->GetDomain(index);
+    if (!domain || domain->GetDimension() != iDimension || iDimension > kEdgeDimension) continue;
     ZIMDomain* copy = copier.CopyDomain(*domain);
-    if (iReverse && iDimension == 1) static_cast<ZIMWire*>(copy)->Invert();
+    if (iReverse && iDimension == kEdgeDimension) static_cast<ZIMWire*>(copy)->Invert();
     ioNewBody->AddDomain(copy, iLocation);
     oDomains.Append(copy);
   }
