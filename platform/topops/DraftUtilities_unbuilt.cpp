@@ -1,4 +1,4 @@
-// Operations that are declared but not written yet: only the drafts need them.
+// An operation that is declared but not written yet; the face-face fillet of the multi-ribbon fillet calls it.
 
 #include "base/faults.h"
 #include "topops/DraftUtilities.h"
