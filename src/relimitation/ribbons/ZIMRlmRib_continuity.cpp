@@ -365,6 +365,62 @@ ZIMFace* StandsFor(const ZIMTopRibSupport& iSupport) {
   return ZIMCast<ZIMFace>(iSupport.GetSuppCell());
 }
 
+/// The first face other than iFace that a support of iSection stands for; null when none stands for iFace itself.
+ZIMFace* FaceBeside(const ZIMTopRibNuplet& iSection, ZIMFace* iFace) {
+  ZIMFace* other = nullptr;
+  bool isOnFace = false;
+  for (int support = 1; support <= iSection.GetDimension(); ++support) {
+    ZIMFace* supportFace = StandsFor(*iSection.GetSupp(support));
+    if (supportFace == iFace)
+      isOnFace = true;
+    else if (!other && supportFace)
+      other = supportFace;
+  }
+  return isOnFace ? other : nullptr;
+}
+
+/// The vertex itself when it lies on the border of iFace, else the first vertex on that border among the cells that
+/// carry it in the ribbon's topological operator; null when there is none.
+ZIMVertex* VertexOnBorderOf(ZIMVertex* iVertex, ZIMFace* iFace, const ZIMRlmRib& iRibbon) {
+  if (!iVertex || TopologicalBasic::IsOnBorder(iVertex, iFace)) return iVertex;
+  ZIMListPtrZIMCell hosts;
+  if (ZIMTopologicalOperator* topOperator = iRibbon.GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
+    topOperator->GetAllCellSupports(iVertex, hosts);
+  for (ZIMCell* host : hosts)
+    if (auto* onBorder = ZIMCast<ZIMVertex>(host); onBorder && TopologicalBasic::IsOnBorder(onBorder, iFace))
+      return onBorder;
+  return nullptr;
+}
+
+/// The three edges at a corner vertex of a face F: between F and the face beside it, on F only, and off F.
+struct CornerEdges {
+  ZIMEdge* betweenFaces = nullptr;
+  ZIMEdge* onFace = nullptr;
+  ZIMEdge* offFace = nullptr;
+};
+
+/// The three edges at the vertex, when exactly three edges of the body meet there and each has its place.
+std::optional<CornerEdges> EdgesAtCorner(ZIMVertex* iVertex, ZIMBody* iBody, ZIMFace* iFace, ZIMFace* iBeside) {
+  ZIMListPtrZIMCell edges;
+  TopologicalBasic::GetBnddCells(iVertex, iBody, edges);
+  if (edges.Size() != 3) return std::nullopt;
+  CornerEdges corner;
+  for (ZIMCell* cell : edges) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) continue;
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(edge, iBody, faces);
+    if (!faces.Contains(iFace))
+      corner.offFace = edge;
+    else if (iBeside && faces.Contains(iBeside))
+      corner.betweenFaces = edge;
+    else
+      corner.onFace = edge;
+  }
+  if (!corner.betweenFaces || !corner.onFace || !corner.offFace) return std::nullopt;
+  return corner;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
@@ -380,51 +436,12 @@ bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, i
   if (!extrapolation || !IsADirection(ribbonEnd)) return false;
   ZIMTopRibNuplet* far = extrapolation->GetEndNuplet(-ribbonEnd);
 
-  // The face next to F at the far end of the extrapolation.
-  ZIMFace* other = nullptr;
-  bool isOnFace = false;
-  for (int support = 1; support <= far->GetDimension(); ++support) {
-    ZIMFace* supportFace = StandsFor(*far->GetSupp(support));
-    if (supportFace == face)
-      isOnFace = true;
-    else if (!other && supportFace)
-      other = supportFace;
-  }
-  if (!isOnFace) other = nullptr;
-
-  ZIMVertex* vertex = far->GetEndVertex(-ribbonEnd, 1);
-  if (vertex && !TopologicalBasic::IsOnBorder(vertex, face)) {
-    ZIMListPtrZIMCell hosts;
-    if (ZIMTopologicalOperator* topOperator = GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
-      topOperator->GetAllCellSupports(vertex, hosts);
-    vertex = nullptr;
-    for (ZIMCell* host : hosts)
-      if (auto* onBorder = ZIMCast<ZIMVertex>(host); onBorder && TopologicalBasic::IsOnBorder(onBorder, face)) {
-        vertex = onBorder;
-        break;
-      }
-  }
+  // The corner of F at the far end of the extrapolation, beside the next face there.
+  ZIMFace* other = FaceBeside(*far, face);
+  ZIMVertex* vertex = VertexOnBorderOf(far->GetEndVertex(-ribbonEnd, 1), face, *this);
   if (!vertex) return false;
-
-  // The three edges at the corner: between F and G, on F only, and off F.
-  ZIMBody* body = GetCreationBody();
-  ZIMListPtrZIMCell edges;
-  TopologicalBasic::GetBnddCells(vertex, body, edges);
-  if (edges.Size() != 3) return false;
-  ZIMEdge *betweenFaces = nullptr, *onFace = nullptr, *offFace = nullptr;
-  for (ZIMCell* cell : edges) {
-    auto* edge = ZIMCast<ZIMEdge>(cell);
-    if (!edge) continue;
-    ZIMListPtrZIMFace faces;
-    TopologicalBasic::GetBnddFaces(edge, body, faces);
-    if (!faces.Contains(face))
-      offFace = edge;
-    else if (other && faces.Contains(other))
-      betweenFaces = edge;
-    else
-      onFace = edge;
-  }
-  if (!betweenFaces || !onFace || !offFace) return false;
+  const std::optional<CornerEdges> corner = EdgesAtCorner(vertex, GetCreationBody(), face, other);
+  if (!corner) return false;
 
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const auto normalOfFace = [&](ZIMCell* iThrough, ZIMVertex* iVertex) -> std::optional<ZIMMathVector> {
@@ -435,14 +452,14 @@ bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, i
       return std::nullopt;
     return normal;
   };
-  const std::optional<ZIMMathVector> atCorner = normalOfFace(onFace, vertex);
+  const std::optional<ZIMMathVector> atCorner = normalOfFace(corner->onFace, vertex);
   ZIMEdge* track = end->GetTrackEdge(relimiting);
   const std::optional<ZIMMathVector> atEnd = normalOfFace(track, end->GetEndVertex(iDir, relimiting));
   if (!track || !atCorner || !atEnd) return false;
 
   ZIMMathVector away;
-  if (!EvalOnEdge(offFace, vertex, kCellDirection, nullptr, &away)) return false;
-  if (offFace->GetStartVertex() == vertex) away = -away;
+  if (!EvalOnEdge(corner->offFace, vertex, kCellDirection, nullptr, &away)) return false;
+  if (corner->offFace->GetStartVertex() == vertex) away = -away;
   ZIMMathVector along;
   if (!iNew->EvalTangentOnNuplet(iDir, relimiting, along)) return false;
   if (iDir == kForward) along = -along;
