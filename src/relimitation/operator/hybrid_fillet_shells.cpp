@@ -216,6 +216,17 @@ bool ToParameterPlane(const SpineEnd& iEnd, const ZIMMathVector& iVector, double
 enum class Orientation { kKeep, kReverse, kUndecided, kFailed };
 
 /// The builder of one spine; the two ends are 0 (A) and 1 (B).
+/// The four poles of the newer spine shape, from its first end to its last along the principal parameter, and the
+/// steps from the end poles to the inner ones.
+struct SpinePoles {
+  ZIMSurParam a;
+  ZIMSurParam b;
+  ZIMSurParam first;
+  ZIMSurParam second;
+  ZIMMathVector2D tangentA;
+  ZIMMathVector2D tangentB;
+};
+
 class SpineBuilder {
  public:
   SpineBuilder(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMSurface* iSurface, ZIMGeoFactory* iFactory)
@@ -238,6 +249,9 @@ class SpineBuilder {
   ZIMPCurve* MakeStraight() const;
   ZIMPCurve* MakeOldShape() const;
   ZIMPCurve* MakeNewShape();
+  void OrientForNewShape();
+  void ShortenInnerPoles(SpinePoles& ioPoles) const;
+  void HoldInnerPolesInRange(SpinePoles& ioPoles) const;
 
   ZIMSoftwareConfiguration* _Config;
   ZIMBody* _Body;
@@ -453,62 +467,82 @@ ZIMPCurve* SpineBuilder::MakeOldShape() const {
 }
 
 ZIMPCurve* SpineBuilder::MakeNewShape() {
-  SpineEnd& endA = _Ends[0];
-  SpineEnd& endB = _Ends[1];
-  // The tangents run from A to B from here on.
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_SmoothRelim_StabilizeOrientations, _Config, "CreateSpineForFillet")) {
-    endB.tangent = -endB.tangent;
-  } else if (Principal(1) < Principal(0)) {
-    endA.tangent = -endA.tangent;
-    endB.tangent = -endB.tangent;
-  }
+  OrientForNewShape();
+  const SpineEnd& endA = _Ends[0];
+  const SpineEnd& endB = _Ends[1];
   const double r = _Limits.parametric;
   const double paramLength = (endB.param - endA.param).Norm();
   if (paramLength < r) return MakeStraight();
   const double normTg =
       CalculNormTg(endA.point, endA.point + r * endA.tangent, endB.point - r * endB.tangent, endB.point);
   const double lambda = (endB.point - endA.point).Norm() / paramLength * normTg / 3;
-  ZIMMathVector2D tangentA;
-  ZIMMathVector2D tangentB;
-  ZIM_RETURN_IF_NULL(ToParameterPlane(endA, lambda * endA.tangent, _Limits.small, tangentA), nullptr);
-  ZIM_RETURN_IF_NULL(ToParameterPlane(endB, lambda * endB.tangent, _Limits.small, tangentB), nullptr);
+  SpinePoles poles;
+  ZIM_RETURN_IF_NULL(ToParameterPlane(endA, lambda * endA.tangent, _Limits.small, poles.tangentA), nullptr);
+  ZIM_RETURN_IF_NULL(ToParameterPlane(endB, lambda * endB.tangent, _Limits.small, poles.tangentB), nullptr);
 
   // With B before A along the principal parameter, the poles are placed from B to A and given back reversed.
   const bool isExchanged = Principal(1) < Principal(0);
-  ZIMSurParam a = endA.param;
-  ZIMSurParam b = endB.param;
+  poles.a = endA.param;
+  poles.b = endB.param;
   if (isExchanged) {
-    std::swap(a, b);
-    const ZIMMathVector2D oldA = tangentA;
-    tangentA = -1.0 * tangentB;
-    tangentB = -1.0 * oldA;
+    std::swap(poles.a, poles.b);
+    const ZIMMathVector2D oldA = poles.tangentA;
+    poles.tangentA = -1.0 * poles.tangentB;
+    poles.tangentB = -1.0 * oldA;
   }
-  ZIMSurParam first = a + tangentA;
-  ZIMSurParam second = b - tangentB;
+  poles.first = poles.a + poles.tangentA;
+  poles.second = poles.b - poles.tangentB;
+  ShortenInnerPoles(poles);
+  HoldInnerPolesInRange(poles);
 
+  std::vector<ZIMSurParam> list = {poles.a, poles.first, poles.second, poles.b};
+  if (isExchanged) std::reverse(list.begin(), list.end());
+  return _Factory->CreatePNurbs(_Surface, ZIMKnotVector(3, {0, 1}, {4, 4}), list);
+}
+
+/// Turns the end tangents so that they run from A to B.
+void SpineBuilder::OrientForNewShape() {
+  SpineEnd& endA = _Ends[0];
+  SpineEnd& endB = _Ends[1];
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_SmoothRelim_StabilizeOrientations, _Config, "CreateSpineForFillet")) {
+    endB.tangent = -endB.tangent;
+  } else if (Principal(1) < Principal(0)) {
+    endA.tangent = -endA.tangent;
+    endB.tangent = -endB.tangent;
+  }
+}
+
+/// Draws back an inner pole that reaches too far along the principal parameter towards the other end.
+void SpineBuilder::ShortenInnerPoles(SpinePoles& ioPoles) const {
+  const ZIMSurParam& a = ioPoles.a;
+  const ZIMSurParam& b = ioPoles.b;
   const double delta = b[_K] - a[_K];
-  const double eps = _Limits.small;
-  const double tau = (delta + r) * eps;
-  if (first[_K] - (a[_K] + kFirstPoleReach * delta) > tau) {
-    const double rho = kFirstPoleReach * delta / (first[_K] - a[_K]);
+  const double tau = (delta + _Limits.parametric) * _Limits.small;
+  if (ioPoles.first[_K] - (a[_K] + kFirstPoleReach * delta) > tau) {
+    const double rho = kFirstPoleReach * delta / (ioPoles.first[_K] - a[_K]);
     if (rho < 1) {
-      tangentA = rho * tangentA;
-      first = a + tangentA;
+      ioPoles.tangentA = rho * ioPoles.tangentA;
+      ioPoles.first = a + ioPoles.tangentA;
     }
   }
-  if ((a[_K] + kSecondPoleReach * delta) - second[_K] > tau) {
-    const double rho = kFirstPoleReach * delta / (b[_K] - second[_K]);
+  if ((a[_K] + kSecondPoleReach * delta) - ioPoles.second[_K] > tau) {
+    const double rho = kFirstPoleReach * delta / (b[_K] - ioPoles.second[_K]);
     if (rho < 1) {
-      tangentB = rho * tangentB;
-      second = b - tangentB;
+      ioPoles.tangentB = rho * ioPoles.tangentB;
+      ioPoles.second = b - ioPoles.tangentB;
     }
   }
+}
 
-  // The inner poles stay within the surface's range of the cross parameter, widened to hold both ends.
+/// Keeps the inner poles within the surface's range of the cross parameter, widened to hold both ends.
+void SpineBuilder::HoldInnerPolesInRange(SpinePoles& ioPoles) const {
+  const ZIMSurParam& a = ioPoles.a;
+  const ZIMSurParam& b = ioPoles.b;
+  const double eps = _Limits.small;
   const ZIMSurLimits limits = _Surface->GetLimits();
   double low = std::min({_O == 0 ? limits.GetLowU() : limits.GetLowV(), a[_O], b[_O]});
   double high = std::max({_O == 0 ? limits.GetHighU() : limits.GetHighV(), a[_O], b[_O]});
-  const double tau2 = 100 * eps * (high + r - low);
+  const double tau2 = 100 * eps * (high + _Limits.parametric - low);
   const auto holdInside = [&](ZIMSurParam& ioPole, const ZIMSurParam& iFrom, const ZIMMathVector2D& iStep) {
     double bound = 0;
     if (ioPole[_O] > high + tau2)
@@ -527,12 +561,8 @@ ZIMPCurve* SpineBuilder::MakeNewShape() {
         ioPole.SetParamV(bound);
     }
   };
-  holdInside(first, a, tangentA);
-  holdInside(second, b, -1.0 * tangentB);
-
-  std::vector<ZIMSurParam> poles = {a, first, second, b};
-  if (isExchanged) std::reverse(poles.begin(), poles.end());
-  return _Factory->CreatePNurbs(_Surface, ZIMKnotVector(3, {0, 1}, {4, 4}), poles);
+  holdInside(ioPoles.first, a, ioPoles.tangentA);
+  holdInside(ioPoles.second, b, -1.0 * ioPoles.tangentB);
 }
 
 // The ends of a contact
