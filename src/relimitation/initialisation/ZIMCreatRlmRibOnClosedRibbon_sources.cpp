@@ -1,6 +1,7 @@
 // The three sources of the initial relimitation faces of a closed ribbon: a rule line of the draft, the border
 // elements of a boundary loop, and the parting faces; and the skin faces that the initial sections may lie on.
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -61,6 +62,64 @@ int TypeOfConvexity(short iConvexity, short iSide) {
   return 0;
 }
 
+/// Types the elements from the convexity of the whole loop when it has one, else element by element, and then drops
+/// the elements that have no type. Whether any element has a type.
+bool TypeByConvexity(const ZIMRelimCandidateFaces& iCandidates, short iSide, BorderElements& ioElements) {
+  const short convexity = iCandidates.GetGlobalSharpness().convexity;
+  if (const int type = TypeOfConvexity(convexity, iSide); type != 0) {
+    ioElements.types.Resize(ioElements.Size(), type);
+    return true;
+  }
+  bool isFound = false;
+  std::vector<bool> kept(static_cast<std::size_t>(ioElements.Size()), false);
+  for (int element = 1; element <= ioElements.Size(); ++element) {
+    ZIMTopSharpness local;
+    iCandidates.GetLocalSharpness(element, local);
+    const int localType = TypeOfConvexity(local.convexity, iSide);
+    ioElements.types.Append(localType);
+    kept[static_cast<std::size_t>(element - 1)] = localType != 0;
+    isFound |= localType != 0;
+  }
+  ioElements.Keep(kept);
+  return isFound;
+}
+
+/// Whether each element's face (from 0) is a parting face or, with iTestsConfusion, is confused with one.
+std::vector<bool> ElementsOnParting(const ZIMParting& iParting, const BorderElements& iElements, bool iTestsConfusion) {
+  std::vector<bool> isMarked(static_cast<std::size_t>(iElements.Size()), false);
+  for (int element = 1; element <= iElements.Size(); ++element) {
+    ZIMFace* face = iElements.faces[element];
+    isMarked[static_cast<std::size_t>(element - 1)] =
+        face && (iParting.IsPartingFace(face) || (iTestsConfusion && iParting.GetConfusedPartingFace(face)));
+  }
+  return isMarked;
+}
+
+/// Drops the elements off the parting, but for those on a sharp border edge when iKeepsSharpBorders, and notes the
+/// faces of the dropped ones in ioRemoved, once each. Whether elements beyond a border lie on the parting and none
+/// off it.
+bool DropElementsOffParting(BorderElements& ioElements, const std::vector<bool>& iOnParting, bool iKeepsSharpBorders,
+                            const ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMListPtrZIMFace& ioRemoved) {
+  bool isMarkedBeyond = false;
+  bool isUnmarkedBeyond = false;
+  std::vector<bool> kept(static_cast<std::size_t>(ioElements.Size()), true);
+  for (int element = 1; element <= ioElements.Size(); ++element) {
+    const bool isBeyond = ioElements.TypeOf(element) == ZIMCreatRlmRibOnClosedRibbon::kBeyondBorder;
+    if (iOnParting[static_cast<std::size_t>(element - 1)]) {
+      isMarkedBeyond |= isBeyond;
+      continue;
+    }
+    isUnmarkedBeyond |= isBeyond;
+    ZIMFace* face = ioElements.faces[element];
+    ZIMEdge* edge = ioElements.EdgeOf(element);
+    if (iKeepsSharpBorders && edge && !IsSmoothEdge(iConfig, edge, face, iBody)) continue;
+    kept[static_cast<std::size_t>(element - 1)] = false;
+    ioRemoved.AppendIfAbsent(face);
+  }
+  ioElements.Keep(kept);
+  return isMarkedBeyond && !isUnmarkedBeyond;
+}
+
 }  // namespace
 
 // ---- A rule line of the draft --------------------------------------------------------------------------------------
@@ -118,7 +177,6 @@ bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromRuleLine() {
 
 bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromCandidates() {
   _NoSelection = false;
-  bool isFound = false;
   ZIMTopRibMacroTool* macroTool = _DraftRibbon ? _DraftRibbon->GetMacroTool() : _MacroTool;
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMSoftwareConfiguration* config = macroTool->GetSoftwareConfiguration();
@@ -139,61 +197,20 @@ bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromCandidates() {
 
   // The types: from the convexity of the whole loop when it has one, else element by element.
   _Types.RemoveAll();
-  if (_CandidateFaces->GetNbJunctionVertex() == 0) {
-    const short convexity = _CandidateFaces->GetGlobalSharpness().convexity;
-    if (const int type = TypeOfConvexity(convexity, _Side); type != 0) {
-      _Types.Resize(elements.Size(), type);
-      isFound = true;
-    } else {
-      std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), false);
-      for (int element = 1; element <= elements.Size(); ++element) {
-        ZIMTopSharpness local;
-        _CandidateFaces->GetLocalSharpness(element, local);
-        const int localType = TypeOfConvexity(local.convexity, _Side);
-        _Types.Append(localType);
-        kept[static_cast<std::size_t>(element - 1)] = localType != 0;
-        isFound |= localType != 0;
-      }
-      elements.Keep(kept);
-    }
-  } else {
-    isFound = ChangeRCFforJunctionIfNeeded();
-  }
+  const bool isFound = _CandidateFaces->GetNbJunctionVertex() == 0 ? TypeByConvexity(*_CandidateFaces, _Side, elements)
+                                                                   : ChangeRCFforJunctionIfNeeded();
 
   // With a parting, the elements whose face lies on it are the ones to start from; the others go.
   if (!_Parting || _InitialRelimFaces.IsEmpty()) return isFound;
   const bool testsConfusion = level >= ZIMQRXVersionLevel_Draft_InitClosedRelim;
-  std::vector<bool> isMarked(static_cast<std::size_t>(elements.Size()), false);
-  bool hasMarked = false;
-  for (int element = 1; element <= elements.Size(); ++element) {
-    ZIMFace* face = _InitialRelimFaces[element];
-    const bool marked =
-        face && (_Parting->IsPartingFace(face) || (testsConfusion && _Parting->GetConfusedPartingFace(face)));
-    isMarked[static_cast<std::size_t>(element - 1)] = marked;
-    hasMarked |= marked;
-  }
-  if (!hasMarked) return isFound;
+  const std::vector<bool> isMarked = ElementsOnParting(*_Parting, elements, testsConfusion);
+  if (std::find(isMarked.begin(), isMarked.end(), true) == isMarked.end()) return isFound;
 
   const bool keepsSharpBorders =
       level >= ZIMQRXVersionLevel_Draft_InitClosedRelim2 && _InitType == ZIMRelimInit::RelimInitType::kClosedChain;
-  bool isMarkedBeyond = false;
-  bool isUnmarkedBeyond = false;
-  std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), true);
-  for (int element = 1; element <= elements.Size(); ++element) {
-    const bool isBeyond = elements.TypeOf(element) == kBeyondBorder;
-    if (isMarked[static_cast<std::size_t>(element - 1)]) {
-      isMarkedBeyond |= isBeyond;
-      continue;
-    }
-    isUnmarkedBeyond |= isBeyond;
-    ZIMFace* face = _InitialRelimFaces[element];
-    ZIMEdge* edge = elements.EdgeOf(element);
-    if (keepsSharpBorders && edge && !IsSmoothEdge(config, edge, face, _CreationBody)) continue;
-    kept[static_cast<std::size_t>(element - 1)] = false;
-    _FacesRemovedByPartingFilter.AppendIfAbsent(face);
-  }
-  elements.Keep(kept);
-  if (isMarkedBeyond && !isUnmarkedBeyond) _NoSelection = true;
+  if (DropElementsOffParting(elements, isMarked, keepsSharpBorders, config, _CreationBody,
+                             _FacesRemovedByPartingFilter))
+    _NoSelection = true;
   return isFound;
 }
 
