@@ -552,15 +552,15 @@ LoopSearch FindLoop(JoinedEnd& ioEnd, int iSupport, bool iIsNewer) {
   return ioEnd.loop ? LoopSearch::kFound : LoopSearch::kNoLoop;
 }
 
-/// The sections of the run are to be relimited again, and lose their extrapolation edge ribbons.
+/// The run is joined to the other ribbon across the loop extension, so its sections need no further completion at
+/// either end, and lose their extrapolation edge ribbons.
 void CleanRun(const JoinedEnd& iEnd, int iSupport, bool iIsNewer) {
-  const State kToRelimitAgain = static_cast<State>(0);
   for (int index = iEnd.index;; index -= iEnd.dir) {
     ZIMTopRibNuplet* section = iEnd.ribbon->GetNuplet(index);
     if (iIsNewer || GetRlmTypeOf(section) == ZIMRlmNuplet::kRlmOut) {
       for (const int end : {iEnd.dir, -iEnd.dir})
-        if (section->GetRelimState(end, iSupport) != kToRelimitAgain)
-          section->SetRelimState(end, iSupport, kToRelimitAgain);
+        if (section->GetRelimState(end, iSupport) != State::kComplete)
+          section->SetRelimState(end, iSupport, State::kComplete);
       for (const int end : kBothEnds) {
         if (index == iEnd.runStart && end == -iEnd.dir) continue;
         DeleteWithMacroTool(section->StealExtrapolationEdgeRibbon(end, iSupport));

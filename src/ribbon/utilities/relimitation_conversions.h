@@ -55,6 +55,6 @@ void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCand
 
 /// Whether the end iFirstIndex of one relimitation ribbon may be joined to the end iSecondIndex of another across
 /// a loop extension. Without iCheckOnly, the sections from each end back over its run on the same support are also
-/// made to be relimited again, and lose their extrapolation edge ribbons.
+/// marked complete at both ends on the relimiting support, and lose their extrapolation edge ribbons.
 bool UpdateStateOnComplement(ZIMTopRib* iFirst, int iFirstIndex, int iFirstDir, ZIMTopRib* iSecond, int iSecondIndex,
                              int iSecondDir, bool iCheckOnly);
