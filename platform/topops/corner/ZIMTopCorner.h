@@ -257,8 +257,6 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   /// The corner indices of the orientation pair being computed: from _FirstCorner to before _EndCorner.
   int _FirstCorner = 0;
   int _EndCorner = 0;
-  /// Per orientation pair, at ((o1 + 1) / 2, (o2 + 1) / 2): the merged indicator of the planar corner operators.
-  std::array<std::array<unsigned char, 2>, 2> _PairIndicators{};
 
  private:
   struct Result {

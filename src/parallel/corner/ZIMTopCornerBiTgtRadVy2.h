@@ -79,11 +79,10 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// oUseShell is set when a circle crosses onto a face that is not planar: the couple then needs the shell method.
   void ComputeCornerOnPlane(int iCell1, int iCell2, short iOrientation1, short iOrientation2,
                             ZIMCornerPairLists& ioLists, bool& oUseShell);
-  /// The corners on the plane of one laid cell of each input (iCells), their sides set by the orientations asked; a
-  /// planar corner with infinitely many solutions sets the pair's indicator.
+  /// The corners on the plane of one laid cell of each input (iCells), their sides set by the orientations asked.
   void ComputeCornerOfLaidCells(const std::array<ZIMCell*, 2>& iCells, ZIMPlane* iPlane, short iPlaneOrientation,
                                 const std::array<short, 2>& iOrientations, int iCell1, int iCell2,
-                                unsigned char& ioIndicator, ZIMCornerPairLists& ioLists, bool& oUseShell);
+                                ZIMCornerPairLists& ioLists, bool& oUseShell);
   /// The p-curve of an edge, or the point of a vertex, on the plane, with the limits of an edge on it and the
   /// orientation of the geometry against the cell; null and kNoOrientation when there is none.
   void GetGeometryOnPlane(ZIMCell* iCell, ZIMPlane* iPlane, ZIMGeometry*& oGeometry, ZIMCrvLimits& oLimits,

@@ -209,7 +209,6 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
   ZIMPlane* plane = _Planes[type - 1];
   const short planeOrientation = _PlaneOrientations[type - 1];
   const std::array<short, 2> orientations{iOrientation1, iOrientation2};
-  unsigned char& indicator = _PairIndicators[(iOrientation1 + 1) / 2][(iOrientation2 + 1) / 2];
 
   std::optional<ZIMError> heldError;
   try {
@@ -218,8 +217,8 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
     FindCorrespondingLaidCells(_Curve2->GetDomain(1)->GetCell(iCell2 + 1), _LayDownJournal.get(), laid[1]);
     for (ZIMCell* laid1 : laid[0])
       for (ZIMCell* laid2 : laid[1])
-        ComputeCornerOfLaidCells({laid1, laid2}, plane, planeOrientation, orientations, iCell1, iCell2, indicator,
-                                 ioLists, oUseShell);
+        ComputeCornerOfLaidCells({laid1, laid2}, plane, planeOrientation, orientations, iCell1, iCell2, ioLists,
+                                 oUseShell);
   } catch (const ZIMError& error) {
     heldError = error;
   }
@@ -229,8 +228,7 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short
 void ZIMTopCornerBiTgtRadVy2::ComputeCornerOfLaidCells(const std::array<ZIMCell*, 2>& iCells, ZIMPlane* iPlane,
                                                        short iPlaneOrientation,
                                                        const std::array<short, 2>& iOrientations, int iCell1,
-                                                       int iCell2, unsigned char& ioIndicator,
-                                                       ZIMCornerPairLists& ioLists, bool& oUseShell) {
+                                                       int iCell2, ZIMCornerPairLists& ioLists, bool& oUseShell) {
   const std::array<ZIMBody*, 2> inputs{_Curve1, _Curve2};
   std::array<ZIMGeometry*, 2> geometries{};
   CoupleOnPlane couple;
@@ -252,7 +250,6 @@ void ZIMTopCornerBiTgtRadVy2::ComputeCornerOfLaidCells(const std::array<ZIMCell*
       GetWorkingFactory(), GetSoftwareConfiguration(), couple, _Radius, _CircleMode == ZIMCircleMode::kComplete);
   if (!corner) return;
   corner->Run();
-  if (corner->HasInfiniteSolutions()) ioIndicator = 1;
 
   const int count = corner->GetNbOfSolutions();
   for (int solution = 0; solution < count; ++solution) {
