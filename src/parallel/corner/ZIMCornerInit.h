@@ -56,7 +56,7 @@ class ZIMCornerInit : public ZIMWireInit {
   /// sections, on the start face, then on the faces that share a starting point, then on the faces around. False
   /// when no face of the shell carries the centre or no first section was found.
   bool Init() override;
-  int GetTypeOfTool() override { return 2; }
+  ToolType GetTypeOfTool() override { return ToolType::kCorner; }
 
  private:
   /// Hands the starting points to the macro tool, each on the start face, and as ending points too when there are no

@@ -33,7 +33,7 @@ class ZIMParallelInit : public ZIMWireInit {
   /// when a first solution was validated.
   bool Init() override;
 
-  int GetTypeOfTool() override { return 1; }
+  ToolType GetTypeOfTool() override { return ToolType::kParallel; }
 
   /// Non-zero when every section of the list that is not out lies within a ribbon already found (on the guide's
   /// parameters, for a parameter distance tool).

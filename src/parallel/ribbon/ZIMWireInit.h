@@ -53,8 +53,9 @@ class ZIMWireInit : public ZIMRibInit {
   virtual void CheckBodies() {}
   /// Removes the working body, if one was made.
   virtual void CleanBodies();
-  /// The family's tool type: 0 here, 1 for the parallel, 2 for the corner.
-  virtual int GetTypeOfTool() { return 0; }
+  /// The family of the initialisation's tool.
+  enum class ToolType { kWire = 0, kParallel = 1, kCorner = 2 };
+  virtual ToolType GetTypeOfTool() { return ToolType::kWire; }
 
   // ---- Search of initial solutions ---------------------------------------------------------------------------------
 
