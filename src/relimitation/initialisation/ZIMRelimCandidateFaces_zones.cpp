@@ -202,6 +202,61 @@ bool ZIMRelimCandidateFaces::AreFirstAndLastInsideZonesConnected() const {
 
 // ---- The closure frontier ------------------------------------------------------------------------------------------
 
+namespace {
+
+/// Reads a border edge of the frontier on the initial face: the surface of the frontier, which every edge shares, and
+/// the parameters of the edge's ends on it. False when the face across lies on the same surface, where the seam is
+/// already inside the shell, or, reported, at missing geometry; another surface throws "TopOpIntBadTopology".
+bool ReadFrontierEdge(ZIMEdge* iEdge, ZIMFace* iInitialFace, ZIMShell* iShell, ZIMBody* iBody,
+                      ZIMSoftwareConfiguration* iConfig, ZIMSurface*& ioSurface, ZIMSurLimits& ioLimits,
+                      ZIMSurParam oEnds[2]) {
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces, 2);
+  ZIMFace* other = faces[0] == iInitialFace ? faces[1] : faces[1] == iInitialFace ? faces[0] : nullptr;
+  ZIM_RETURN_IF_NULL(iInitialFace && other, false);
+  if (other->GetSurface() == iInitialFace->GetSurface()) return false;
+
+  if (!ioSurface) {
+    ioSurface = iInitialFace->GetSurface();
+    ZIM_RETURN_IF_NULL(ioSurface, false);
+    ioLimits = ioSurface->GetLimits();
+  } else if (iInitialFace->GetSurface() != ioSurface) {
+    ThrowBadTopology();
+  }
+
+  ZIMVertex* vertices[2] = {iEdge->GetStartVertex(), iEdge->GetEndVertex()};
+  for (int end = 0; end < 2; ++end) {
+    ZIMCrvParam param;
+    const ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(iConfig, vertices[end], iEdge, iInitialFace, param);
+    ZIM_RETURN_IF_NULL(pcurve, false);
+    oEnds[end] = pcurve->EvalSurParam(param);
+  }
+  return true;
+}
+
+/// One edge on the seam curve in each gap between the covered stretches, from the top of the seam down to its bottom.
+void CreateGapEdges(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMSimCurve* iCurve,
+                    const CoveredStretches& iCovered, double iLow, double iHigh, ZIMListPtrZIMEdge& oEdges) {
+  const int nbEnds = iCovered.GetNbEnds();
+  const double resolution = iBody->GetFactory()->GetResolution();
+  const auto at = [](int iEnd) { return static_cast<std::size_t>(iEnd - 1); };
+  for (int gap = 1; gap <= nbEnds + 1; gap += 2) {
+    const double upper = gap == 1 ? iHigh : iCovered.params[at(gap - 1)];
+    ZIMVertex* upperVertex = gap == 1 ? nullptr : iCovered.vertices[at(gap - 1)];
+    const double lower = gap == nbEnds + 1 ? iLow : iCovered.params[at(gap)];
+    ZIMVertex* lowerVertex = gap == nbEnds + 1 ? nullptr : iCovered.vertices[at(gap)];
+    const ZIMCrvParam upperParam = iCurve->CreateParam(upper);
+    const ZIMCrvParam lowerParam = iCurve->CreateParam(lower);
+    if (iCurve->EvalPoint(upperParam).DistanceTo(iCurve->EvalPoint(lowerParam)) < resolution) continue;
+    ZIMEdge* edge = iBody->CreateEdge();
+    edge->SetCurve(iCurve, 1);
+    CreateBorder(iBody, iConfig, edge, &lowerParam, &upperParam, nullptr, &lowerVertex, &upperVertex);
+    oEdges.Append(edge);
+  }
+}
+
+}  // namespace
+
 bool ZIMRelimCandidateFaces::CreateEdgesOnClosureFrontier(const ZIMSurLimits& iBox, int iKind, int& oSide,
                                                           ZIMListPtrZIMEdge& oEdges) {
   ZIM_RETURN_IF_NULL(_Body, false);
@@ -223,29 +278,9 @@ bool ZIMRelimCandidateFaces::CreateEdgesOnClosureFrontier(const ZIMSurLimits& iB
     ZIMFace* initialFace = _InitialFaces[element];
     ZIM_RETURN_IF_NULL(edge, false);
 
-    // Where the face across lies on the same surface, the seam is already inside the shell.
-    ZIMFace* faces[2] = {nullptr, nullptr};
-    ZIMTopTools::GetBnddFacesOnShell(edge, _Shell, _Body, faces, 2);
-    ZIMFace* other = faces[0] == initialFace ? faces[1] : faces[1] == initialFace ? faces[0] : nullptr;
-    ZIM_RETURN_IF_NULL(initialFace && other, false);
-    if (other->GetSurface() == initialFace->GetSurface()) return false;
-
-    if (!surface) {
-      surface = initialFace->GetSurface();
-      ZIM_RETURN_IF_NULL(surface, false);
-      limits = surface->GetLimits();
-    } else if (initialFace->GetSurface() != surface) {
-      ThrowBadTopology();
-    }
-
     ZIMSurParam ends[2];
     ZIMVertex* vertices[2] = {edge->GetStartVertex(), edge->GetEndVertex()};
-    for (int end = 0; end < 2; ++end) {
-      ZIMCrvParam param;
-      const ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, vertices[end], edge, initialFace, param);
-      ZIM_RETURN_IF_NULL(pcurve, false);
-      ends[end] = pcurve->EvalSurParam(param);
-    }
+    if (!ReadFrontierEdge(edge, initialFace, _Shell, _Body, _Config, surface, limits, ends)) return false;
     if (pos == 1) side = ChooseFrontierSide(iKind, ends[0], iBox, limits, tolerance);
     const int along = isU ? 1 : 0;
     covered.Merge(ends[0][along], vertices[0], ends[1][along], vertices[1]);
@@ -270,23 +305,7 @@ bool ZIMRelimCandidateFaces::CreateEdgesOnClosureFrontier(const ZIMSurLimits& iB
   ZIMSimCurve* curve = CreateSeamCurve(factory, first, second);
   ZIM_RETURN_IF_NULL(curve, false);
 
-  // One edge in each gap between the covered stretches, from the top of the seam down to its bottom.
-  const int nbEnds = covered.GetNbEnds();
-  const double resolution = factory->GetResolution();
-  for (int k = 1; k <= nbEnds + 1; k += 2) {
-    const auto at = [](int iEnd) { return static_cast<std::size_t>(iEnd - 1); };
-    const double upper = k == 1 ? high : covered.params[at(k - 1)];
-    ZIMVertex* upperVertex = k == 1 ? nullptr : covered.vertices[at(k - 1)];
-    const double lower = k == nbEnds + 1 ? low : covered.params[at(k)];
-    ZIMVertex* lowerVertex = k == nbEnds + 1 ? nullptr : covered.vertices[at(k)];
-    const ZIMCrvParam upperParam = curve->CreateParam(upper);
-    const ZIMCrvParam lowerParam = curve->CreateParam(lower);
-    if (curve->EvalPoint(upperParam).DistanceTo(curve->EvalPoint(lowerParam)) < resolution) continue;
-    ZIMEdge* edge = _Body->CreateEdge();
-    edge->SetCurve(curve, 1);
-    CreateBorder(_Body, _Config, edge, &lowerParam, &upperParam, nullptr, &lowerVertex, &upperVertex);
-    oEdges.Append(edge);
-  }
+  CreateGapEdges(_Body, _Config, curve, covered, low, high, oEdges);
   return true;
 }
 
