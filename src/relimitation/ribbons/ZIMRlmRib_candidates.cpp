@@ -129,6 +129,55 @@ bool ZIMRlmRib::GetIsotopRelimSupports(int iDir, ZIMRlmNuplet* iSection, ZIMSupC
   return true;
 }
 
+namespace {
+
+/// The relimiting face itself, offered on its other side, unless it is an initial face of the loop; null then.
+std::unique_ptr<ZIMTopRibSupport> OtherSideInAlignMode(ZIMRelimCandidateFaces& iFaces, ZIMTopRibSupport& iCurrent) {
+  ZIMFace* face = iCurrent.GetOldSuppCell();
+  int orientation = iCurrent.GetOrientation(), solType = kSolIn;
+  if (!face) {
+    face = ZIMCast<ZIMFace>(iCurrent.GetSuppCell());
+    orientation = -orientation;
+    solType = kSolOut;
+  }
+  ZIMListPtrZIMFace initialFaces;
+  iFaces.GetListOfInitialFaces(initialFaces);
+  if (!face || initialFaces.Contains(face)) return nullptr;
+  auto support = std::make_unique<ZIMTopRibSupport>(face, orientation, kSupportRolling, solType);
+  support->SetSwitchForAlignMode(!iCurrent.IsSwitchForAlignMode());
+  return support;
+}
+
+/// At a junction vertex of the loop, the relimiting support turns back on itself: the current support switched to
+/// the other side; null where the section's border elements meet no junction vertex.
+std::unique_ptr<ZIMTopRibSupport> TurnBackAtJunction(ZIMRelimCandidateFaces& ioFaces, ZIMRlmRib& ioRib,
+                                                     ZIMRlmNuplet& iSection, ZIMTopRibSupport& iCurrent, int iDir,
+                                                     int iNbBorderEdges) {
+  ioFaces.ActivateDraftFacesIndexes(&ioRib, true);
+  int first = 0, second = 0;
+  ioFaces.GetPreciseIndex(&iSection, first, second);
+  const bool isIn = iSection.GetRlmType() == ZIMRlmNuplet::kRlmIn;
+  ZIMRawCollint elements;
+  elements.Append(first);
+  if (second != first) elements.Append(second);
+  for (const int element : elements) {
+    ZIMEdge* edge = nullptr;
+    ZIMEdge* neighbour = nullptr;
+    ioFaces.GetRCFBorderEdge(element, edge);
+    ioFaces.GetRCFBorderEdge(NeighbourIndex(element, isIn ? iDir : -iDir, iNbBorderEdges), neighbour);
+    ZIMVertex* shared = edge && neighbour ? GetSharedVertex(edge, neighbour) : nullptr;
+    if (!shared || !ioFaces.IsJunctionVertex(shared)) continue;
+    auto support = std::make_unique<ZIMTopRibSupport>(&iCurrent, isIn ? kSolOut : kSolIn);
+    if (!isIn) support->SwitchBackToInitial(kSolIn);
+    support->SwitchOrientation();
+    support->SwitchExtrapolVertexSearchDirection();
+    return support;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* iSection, ZIMSupContact* iContact,
                                                         std::unique_ptr<ZIMTopRibSupport>& oSupport, bool& oIsAlign) {
   ZIM_RETURN_IF_NULL(iSection && iContact);
@@ -152,20 +201,8 @@ void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* 
   ZIMListPtrZIMEdge borderEdges;
   faces->GetListOfBorderEdges(borderEdges);
   if (macroTool->IsAlignMode() && linkEdge && borderEdges.Contains(linkEdge)) {
-    ZIMFace* face = current->GetOldSuppCell();
-    int orientation = current->GetOrientation(), solType = kSolIn;
-    if (!face) {
-      face = ZIMCast<ZIMFace>(current->GetSuppCell());
-      orientation = -orientation;
-      solType = kSolOut;
-    }
-    ZIMListPtrZIMFace initialFaces;
-    faces->GetListOfInitialFaces(initialFaces);
-    if (face && !initialFaces.Contains(face)) {
-      oSupport = std::make_unique<ZIMTopRibSupport>(face, orientation, kSupportRolling, solType);
-      oSupport->SetSwitchForAlignMode(!current->IsSwitchForAlignMode());
-      oIsAlign = true;
-    }
+    oSupport = OtherSideInAlignMode(*faces, *current);
+    if (oSupport) oIsAlign = true;
   }
   if ((!isComplete && faces->GetNbJunctionVertex() == 0) || oSupport) return;
 
@@ -174,29 +211,8 @@ void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* 
   const int next = faces->GetNextRelimCandidateIndex(iDir, index);
   _RelimCandidateIndex[iDir] = next;
 
-  if (next != 0 && faces->GetNbJunctionVertex() > 0) {
-    // At a junction vertex of the loop, the relimiting support turns back on itself.
-    faces->ActivateDraftFacesIndexes(this, true);
-    int first = 0, second = 0;
-    faces->GetPreciseIndex(iSection, first, second);
-    const bool isIn = iSection->GetRlmType() == ZIMRlmNuplet::kRlmIn;
-    ZIMRawCollint elements;
-    elements.Append(first);
-    if (second != first) elements.Append(second);
-    for (const int element : elements) {
-      ZIMEdge* edge = nullptr;
-      ZIMEdge* neighbour = nullptr;
-      faces->GetRCFBorderEdge(element, edge);
-      faces->GetRCFBorderEdge(NeighbourIndex(element, isIn ? iDir : -iDir, nbBorderEdges), neighbour);
-      ZIMVertex* shared = edge && neighbour ? GetSharedVertex(edge, neighbour) : nullptr;
-      if (!shared || !faces->IsJunctionVertex(shared)) continue;
-      oSupport = std::make_unique<ZIMTopRibSupport>(current, isIn ? kSolOut : kSolIn);
-      if (!isIn) oSupport->SwitchBackToInitial(kSolIn);
-      oSupport->SwitchOrientation();
-      oSupport->SwitchExtrapolVertexSearchDirection();
-      break;
-    }
-  }
+  if (next != 0 && faces->GetNbJunctionVertex() > 0)
+    oSupport = TurnBackAtJunction(*faces, *this, *iSection, *current, iDir, nbBorderEdges);
 
   if (next != 0 && !oSupport && isComplete) {
     if (next < 1 || next > nbBorderEdges) ThrowInternalError(kCodeBadSupport);
