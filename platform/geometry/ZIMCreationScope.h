@@ -11,7 +11,7 @@ class ZIMCreationScope {
   ZIMCreationScope& operator=(const ZIMCreationScope&) = delete;
   ~ZIMCreationScope() {
     if (!_Factory) return;
-    for (ZIMGeometry* object : _Factory->GetObjectsSince(_LastOlderTag)) _Factory->Remove(object);
+    _Factory->VisitObjectsSince(_LastOlderTag, [this](ZIMGeometry* iObject) { _Factory->Remove(iObject); });
   }
 
   void Keep() { _Factory = nullptr; }

@@ -72,6 +72,15 @@ std::vector<ZIMGeometry*> ZIMGeoFactory::GetObjectsSince(int iTag) const {
   return live;
 }
 
+void ZIMGeoFactory::VisitObjectsSince(int iTag, ZIMFunctionRef<void(ZIMGeometry*)> iVisit) const {
+  // New objects go at the end of the store, so the positions of those already there hold through the walk.
+  const std::size_t end = _Store->GetObjects().size();
+  for (std::size_t position = end - _Store->GetObjectsAfter(iTag).size(); position < end; ++position) {
+    ZIMGeometry* object = _Store->GetObjects()[position];
+    if (!object->IsRemoved()) iVisit(object);
+  }
+}
+
 int ZIMGeoFactory::GetNbObjects() const { return _Store->GetNbLive(); }
 
 int ZIMGeoFactory::GetNbStoredObjects() const { return static_cast<int>(_Store->GetObjects().size()); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/ZIMGeometry.h"
+#include "math/ZIMFunctionRef.h"
 
 class ZIMBody;
 class ZIMCartesianPoint;
@@ -120,6 +121,9 @@ class ZIMGeoFactory {
   int GetLastTag() const;
   /// The live objects with a higher tag, in order of tags.
   std::vector<ZIMGeometry*> GetObjectsSince(int iTag) const;
+  /// Calls iVisit on each object with a higher tag, in order of tags, that is live when its turn comes, without
+  /// listing them: iVisit may remove objects. The objects made during the walk are not visited.
+  void VisitObjectsSince(int iTag, ZIMFunctionRef<void(ZIMGeometry*)> iVisit) const;
   /// The number of live objects.
   int GetNbObjects() const;
   /// The number of objects in storage, live or removed.

@@ -57,11 +57,11 @@ bool TakeBackNewerPoints(ZIMGeoFactory* ioFactory, int iTag) {
 }
 
 void RemoveNewerUnused(ZIMGeoFactory* ioFactory, int iTag) {
-  for (ZIMGeometry* object : ioFactory->GetObjectsSince(iTag)) {
-    if (object->GetMode() == ZIMObjectMode::kImplicit && !object->IsUsed() && !object->IsReferenced()) {
-      ioFactory->Remove(object, ZIMRemoveMode::kWithDependencies);
+  ioFactory->VisitObjectsSince(iTag, [&](ZIMGeometry* iObject) {
+    if (iObject->GetMode() == ZIMObjectMode::kImplicit && !iObject->IsUsed() && !iObject->IsReferenced()) {
+      ioFactory->Remove(iObject, ZIMRemoveMode::kWithDependencies);
     }
-  }
+  });
 }
 
 void ReportDeletionOnce(ZIMQRXJournalList* ioJournal, ZIMCell* iCell) {

@@ -64,6 +64,18 @@ TEST_F(Lifetime, RevivedObjectsLastAsLongAsTheirUser) {
   EXPECT_EQ(factory->GetObjectsSince(0), std::vector<ZIMGeometry*>{user});
 }
 
+TEST_F(Lifetime, AWalkOfNewerObjectsPassesThoseRemovedOrMadeOnTheWay) {
+  std::vector<ZIMGeometry*> visited;
+  factory->VisitObjectsSince(pline->GetTag(), [&](ZIMGeometry* iObject) {
+    visited.push_back(iObject);
+    if (iObject == curve) factory->Remove(macro, kCascade);
+    factory->CreateCartesianPoint({1, 2, 3});
+  });
+  // The cascade took all five; the point made at the one visit is left.
+  EXPECT_EQ(visited, std::vector<ZIMGeometry*>{curve});
+  EXPECT_EQ(factory->GetNbObjects(), 1);
+}
+
 TEST_F(Lifetime, MacroPointsThatGainNewerPointsAreListedWhileTheyHoldThem) {
   const auto gainers = [&](int iTag) { return ZIMMacroPoint::GetGainersUpTo(factory.get(), iTag); };
   const int before = factory->GetLastTag();
