@@ -259,6 +259,7 @@ std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
     }
   }
   Records records;
+  records.reserve(static_cast<std::size_t>(std::ranges::count(isGathered, true)));
   for (std::size_t index = 0; index < active.size(); ++index) {
     if (isGathered[index]) records.push_back(active[index]);
   }
