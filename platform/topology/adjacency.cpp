@@ -276,9 +276,13 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iFace1 || !iFace2) return false;
   if (iFace1->GetNbLoops() > iFace2->GetNbLoops()) std::swap(iFace1, iFace2);
   const auto isShared = [&](const ZIMCell* cell) { return cell && cell->IsOnBoundaryOf(iFace2); };
-  return std::ranges::any_of(iFace1->GetBoundary(), [&](const Entry& use) {
-    const ZIMEdge* edge = static_cast<const ZIMEdge*>(use.cell);
-    return isShared(edge) || isShared(edge->GetStartVertex()) || isShared(edge->GetEndVertex());
+  // The uses of the loops are read in place.
+  return std::ranges::any_of(iFace1->GetBoundingDomains(), [&](const ZIMDomain* loop) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const ZIMEdge* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
+      if (isShared(edge) || isShared(edge->GetStartVertex()) || isShared(edge->GetEndVertex())) return true;
+    }
+    return false;
   });
 }
 
