@@ -328,6 +328,8 @@ std::vector<ZIMCell*> ZIMBody::CountBorderCells(const Cells& iCells) {
       for (const ZIMCell* cell : used) cell->_BorderUses = 0;
     }
   } marks;
+  // Each cell is counted once at most.
+  marks.counted.reserve(static_cast<std::size_t>(std::ranges::distance(iCells)));
   const auto countUse = [&](ZIMCell* iUsed) {
     if (iUsed->_BorderUses == 0) marks.used.push_back(iUsed);
     ++iUsed->_BorderUses;
