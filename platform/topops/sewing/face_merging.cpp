@@ -63,6 +63,25 @@ const ZIMCellUse* FindNext(const ZIMCellUse* iUse, const Twins& iTwins) {
   return next;
 }
 
+/// The new loop that runs on from that use, through the other face at each common edge, until it comes back to a use
+/// already followed; null when the use is a common edge's or followed already. A loop that turns with the face's
+/// orientation is outer.
+ZIMLoop* SpliceFrom(ZIMBody* ioBody, const ZIMCellUse* iStart, const Twins& iTwins, short iOrientation,
+                    std::unordered_set<const ZIMCellUse*>& ioFollowed) {
+  std::vector<ZIMOrientedCell> cells;
+  std::vector<ZIMLoopArc> path;
+  for (const ZIMCellUse* use = iStart; !iTwins.contains(use) && ioFollowed.insert(use).second;
+       use = FindNext(use, iTwins)) {
+    path.push_back(GetArc(*use));
+    cells.push_back({use->cell, use->orientation, const_cast<ZIMPCurve*>(path.back().curve)});
+  }
+  if (cells.empty()) return nullptr;
+  const bool isOuter = SignedAreaInUV(path) * iOrientation > 0;
+  ZIMLoop* loop = ioBody->CreateLoop(isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
+  loop->AppendUses(cells);
+  return loop;
+}
+
 /// New loops of what remains of those.
 std::vector<ZIMLoop*> SpliceLoops(ZIMBody* ioBody, const ZIMOrderedSet<ZIMLoop*>& iLoops, const Twins& iTwins,
                                   short iOrientation) {
@@ -70,17 +89,8 @@ std::vector<ZIMLoop*> SpliceLoops(ZIMBody* ioBody, const ZIMOrderedSet<ZIMLoop*>
   std::unordered_set<const ZIMCellUse*> followed;
   for (const ZIMLoop* loop : iLoops) {
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      std::vector<ZIMOrientedCell> cells;
-      std::vector<ZIMLoopArc> path;
-      for (const ZIMCellUse* use = &loop->GetUse(position); !iTwins.contains(use) && followed.insert(use).second;
-           use = FindNext(use, iTwins)) {
-        path.push_back(GetArc(*use));
-        cells.push_back({use->cell, use->orientation, const_cast<ZIMPCurve*>(path.back().curve)});
-      }
-      if (cells.empty()) continue;
-      const bool isOuter = SignedAreaInUV(path) * iOrientation > 0;
-      spliced.push_back(ioBody->CreateLoop(isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner));
-      spliced.back()->AppendUses(cells);
+      if (ZIMLoop* splice = SpliceFrom(ioBody, &loop->GetUse(position), iTwins, iOrientation, followed))
+        spliced.push_back(splice);
     }
   }
   return spliced;
