@@ -109,6 +109,60 @@ void ShowCrossings(const ZIMCrossingLists& iCrossings, ZIMListPtrZIMGeometry& io
   ClearDebugGeometry(ioShown);
 }
 
+/// The end (kAtStart or kAtEnd) of a section whose end vertex on the support lies at the crossing vertex; 0 for none.
+int EndAtCrossing(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMCell* iSupportCell,
+                  ZIMTopRibNuplet* iSection, int iSupport) {
+  for (const int candidate : {kAtStart, kAtEnd}) {
+    double gap = 0.0, cellGap = 0.0;
+    if (ComputeGap(iConfig, iVertex, iEdge, iSupportCell, iSection->GetEndVertex(candidate, iSupport), iEdge,
+                   iSupportCell, gap, cellGap))
+      return candidate;
+  }
+  return 0;
+}
+
+/// Reads one side of a crossing: the states of the fillet section that the contact's track edge touches and of the
+/// section beyond it, and the edge chain of the fillet. A contact off an edge leaves the side uncounted. False when
+/// the crossing is not kept (a closed edge, an edge the fillet does not touch) or a null was met (reported).
+bool ReadCrossingSide(const ZIMSupContact& iContact, ZIMRlmRib* iRibbon, CrossingSide& oSide, ZIMEdgeRibbon*& oChain) {
+  ZIMCell* track = iContact.GetTrackCell();
+  if (!track || track->GetDimension() != kEdgeDimension) return true;
+  ZIM_RETURN_IF_NULL(iRibbon, false);
+  ZIMTopRib* fillet = iRibbon->GetRibToRelimit();
+  ZIM_RETURN_IF_NULL(fillet, false);
+  oChain = EdgeRibbonOfFillet(fillet);
+
+  auto* edge = static_cast<ZIMEdge*>(track);
+  ZIMVertex* vertex = iContact.GetEndVertex();
+  if (edge->GetStartVertex() == edge->GetEndVertex()) return false;
+
+  ZIMSoftwareConfiguration* config = fillet->GetSoftwareConfiguration();
+  const bool isStrictTouch = !HasLevel(ZIMQRXVersionLevel_Fillet_SelfIntersectNoDestroyVertexOnInUseVertex, config,
+                                       "SelfIntersectNoDestroyVertexOnInUseVertex");
+  int support = 0, index = 0, orientation = 0;
+  if (!fillet->TouchRib(edge, vertex, support, index, orientation, isStrictTouch)) return false;
+  ZIMTopRibNuplet* section = fillet->GetNuplet(index);
+  ZIM_RETURN_IF_NULL(section, false);
+  ZIMTopRibSupport* supportOfSection = section->GetSupp(support);
+  ZIMCell* supportCell = supportOfSection ? supportOfSection->GetSuppCell() : nullptr;
+  if (!supportCell) ZIMQRXnull();
+
+  oSide.counts = true;
+  oSide.current = section->GetSolType();
+  oSide.currentSupport = supportOfSection ? supportOfSection->GetSolType() : kSolUnset;
+
+  // The section beyond the end that lies at the crossing.
+  const int end = EndAtCrossing(config, vertex, edge, supportCell, section, support);
+  const int neighbour = index + end;
+  if (end != 0 && neighbour >= fillet->GetStartOfRib() && neighbour <= fillet->GetEndOfRib()) {
+    ZIMTopRibNuplet* next = fillet->GetNuplet(neighbour);
+    ZIM_RETURN_IF_NULL(next, false);
+    oSide.next = next->GetSolType();
+    oSide.nextSupport = next->GetSupp(support)->GetSolType();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Self::IsExitContactToKeep(ZIMContactPair* iPair, ZIMRlmRib* iRibA, ZIMRlmRib* iRibB, int& oClass) {
@@ -121,53 +175,10 @@ bool Self::IsExitContactToKeep(ZIMContactPair* iPair, ZIMRlmRib* iRibA, ZIMRlmRi
   int nbSupportsNotIn = 0;
 
   for (int k = 0; k < 2; ++k) {
-    const ZIMSupContact& contact = (*iPair)[k];
-    ZIMCell* track = contact.GetTrackCell();
-    if (!track || track->GetDimension() != kEdgeDimension) continue;
-    ZIM_RETURN_IF_NULL(ribbons[k], false);
-    ZIMTopRib* fillet = ribbons[k]->GetRibToRelimit();
-    ZIM_RETURN_IF_NULL(fillet, false);
-    chains[k] = EdgeRibbonOfFillet(fillet);
-
-    auto* edge = static_cast<ZIMEdge*>(track);
-    ZIMVertex* vertex = contact.GetEndVertex();
-    if (edge->GetStartVertex() == edge->GetEndVertex()) return false;
-
-    ZIMSoftwareConfiguration* config = fillet->GetSoftwareConfiguration();
-    const bool isStrictTouch = !HasLevel(ZIMQRXVersionLevel_Fillet_SelfIntersectNoDestroyVertexOnInUseVertex, config,
-                                         "SelfIntersectNoDestroyVertexOnInUseVertex");
-    int support = 0, index = 0, orientation = 0;
-    if (!fillet->TouchRib(edge, vertex, support, index, orientation, isStrictTouch)) return false;
-    ZIMTopRibNuplet* section = fillet->GetNuplet(index);
-    ZIM_RETURN_IF_NULL(section, false);
-    ZIMTopRibSupport* supportOfSection = section->GetSupp(support);
-    ZIMCell* supportCell = supportOfSection ? supportOfSection->GetSuppCell() : nullptr;
-    if (!supportCell) ZIMQRXnull();
-
-    CrossingSide& side = sides[k];
-    side.counts = true;
-    side.current = section->GetSolType();
-    side.currentSupport = supportOfSection ? supportOfSection->GetSolType() : kSolUnset;
-
-    // The end of the section that lies at the crossing, and the section beyond it.
-    int end = 0;
-    for (const int candidate : {kAtStart, kAtEnd}) {
-      double gap = 0.0, cellGap = 0.0;
-      if (ComputeGap(config, vertex, edge, supportCell, section->GetEndVertex(candidate, support), edge, supportCell,
-                     gap, cellGap)) {
-        end = candidate;
-        break;
-      }
-    }
-    const int neighbour = index + end;
-    if (end != 0 && neighbour >= fillet->GetStartOfRib() && neighbour <= fillet->GetEndOfRib()) {
-      ZIMTopRibNuplet* next = fillet->GetNuplet(neighbour);
-      ZIM_RETURN_IF_NULL(next, false);
-      side.next = next->GetSolType();
-      side.nextSupport = next->GetSupp(support)->GetSolType();
-    }
-    if (!(side.current & kSolIn)) ++nbNotIn;
-    if (!(side.currentSupport & kSolIn)) ++nbSupportsNotIn;
+    if (!ReadCrossingSide((*iPair)[k], ribbons[k], sides[k], chains[k])) return false;
+    if (!sides[k].counts) continue;
+    if (!(sides[k].current & kSolIn)) ++nbNotIn;
+    if (!(sides[k].currentSupport & kSolIn)) ++nbSupportsNotIn;
   }
 
   nbNotIn = ReviseCount(nbNotIn, sides, false);
