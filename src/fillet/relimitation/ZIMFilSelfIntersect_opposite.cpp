@@ -1,6 +1,7 @@
 // What the local selections of a skin-skin fillet tell beyond their contact: the relimitation ribbons on the two
 // sides of the far end of a contact ribbon, and the fillet faces that the sewing leaves around a contact.
 
+#include <optional>
 #include <utility>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -99,6 +100,38 @@ ZIMListPtrZIMFace FacesOfLiveCandidates(const ZIMLocalSelection& iSelection, ZIM
   return recognised;
 }
 
+/// The far end of a selection's contact ribbon: the end that is not at the contact vertex.
+struct FarEnd {
+  int side = 0;
+  ZIMVertex* vertex = nullptr;
+  ZIMTopRibNuplet* section = nullptr;
+};
+
+/// The far end of the selection's contact ribbon, with its last section; none after a null, which it reports.
+std::optional<FarEnd> FarEndOfContactRibbon(ZIMLocalSelection& iSelection) {
+  FarEnd far;
+  ZIMRlmRib* contactRib = iSelection.GetContactRib(far.side);
+  ZIM_RETURN_IF_NULL(contactRib, std::nullopt);
+  far.vertex = contactRib->GetEndVertex(far.side, 1);
+  if (far.vertex == iSelection.GetContactVertex()) {
+    far.side = -far.side;
+    far.vertex = contactRib->GetEndVertex(far.side, 1);
+  }
+  far.section = contactRib->GetLastNupletInList(far.side);
+  ZIM_RETURN_IF_NULL(far.section, std::nullopt);
+  return far;
+}
+
+/// The support (1 or 2) of the far section whose contact has the base cell of the own section's second contact;
+/// 0 when neither has it, or when that contact has no base cell.
+int FacingSupport(const std::array<ZIMSupContact, 2>& iOwn, const std::array<ZIMSupContact, 2>& iFar) {
+  ZIMCell* base = iOwn[1].GetBaseCell();
+  if (!base) return 0;
+  if (base == iFar[0].GetBaseCell()) return 1;
+  if (base == iFar[1].GetBaseCell()) return 2;
+  return 0;
+}
+
 }  // namespace
 
 void Self::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell, ZIMRlmRib* iRibA,
@@ -151,26 +184,16 @@ void Self::FindOppositeRelimRibsWithLocalData(ZIMLocalSelection* iSelection, int
   ZIMCell* track = oSide.section->GetTrack(oSide.support);
   oSide.cellMet = track;
 
-  // The far end of the contact ribbon: the end that is not at the contact vertex.
-  int contactSide = 0;
-  ZIMRlmRib* contactRib = iSelection->GetContactRib(contactSide);
-  ZIM_RETURN_IF_NULL(contactRib);
-  ZIMVertex* farVertex = contactRib->GetEndVertex(contactSide, 1);
-  if (farVertex == iSelection->GetContactVertex()) {
-    contactSide = -contactSide;
-    farVertex = contactRib->GetEndVertex(contactSide, 1);
-  }
-  ZIMTopRibNuplet* farSection = contactRib->GetLastNupletInList(contactSide);
-  ZIM_RETURN_IF_NULL(farSection);
+  std::optional<FarEnd> farEnd = FarEndOfContactRibbon(*iSelection);
+  if (!farEnd) return;
+  const int contactSide = farEnd->side;
+  ZIMVertex* farVertex = farEnd->vertex;
+  ZIMTopRibNuplet* farSection = farEnd->section;
   const std::array<ZIMSupContact, 2> far = {farSection->GetSupContact(contactSide, 1),
                                             farSection->GetSupContact(contactSide, 2)};
   const std::array<ZIMSupContact, 2> own = {oSide.section->GetSupContact(end, 1), oSide.section->GetSupContact(end, 2)};
-  int facing = 0;
-  if (own[1].GetBaseCell() && own[1].GetBaseCell() == far[0].GetBaseCell()) {
-    facing = 1;
-  } else if (own[1].GetBaseCell() && own[1].GetBaseCell() == far[1].GetBaseCell()) {
-    facing = 2;
-  } else {
+  const int facing = FacingSupport(own, far);
+  if (facing == 0) {
     if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel))
       debug->CheckPoint("ZIMFilSelfIntersect::FindOppositeRelimRibsWithLocalData");
     ThrowInternalError(kCodeImpossibleState);
