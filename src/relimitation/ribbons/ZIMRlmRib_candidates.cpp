@@ -46,6 +46,23 @@ int NeighbourIndex(int iIndex, int iStep, int iCount) {
   return next;
 }
 
+/// Whether a section whose support enters by the link cell runs along the border: it enters by a border edge, or by
+/// a vertex of border edges only that its loop extension, if it has a complementary face, holds on its link.
+bool EntersAlongBorder(ZIMCell* iLink, const ZIMTopRibSupport& iSupport, const ZIMListPtrZIMEdge& iBorderEdges,
+                       ZIMBody* iBody) {
+  if (auto* edge = ZIMCast<ZIMEdge>(iLink)) return iBorderEdges.Contains(edge);
+  auto* vertex = ZIMCast<ZIMVertex>(iLink);
+  if (!vertex) return false;
+  ZIMLoopExtension* extension = iSupport.GetLoopExtension();
+  if (extension && extension->HasComplFace() && !extension->IsCellOnLink(vertex)) return false;
+  ZIMListPtrZIMEdge atVertex;
+  GetBorderEdgesOnVertex(vertex, iBody, atVertex);
+  bool isAlong = true;
+  for (ZIMEdge* edge : atVertex)
+    if (!iBorderEdges.Contains(edge)) isAlong = false;
+  return isAlong;
+}
+
 }  // namespace
 
 // ---- Candidate faces of the ends
@@ -370,20 +387,7 @@ void ZIMRlmRib::AddFollowingNupletsForAlign(int iDir, int& ioEndIndex) {
     ZIMTopRibSupport* support = nuplet->GetSupp(relimiting);
     ZIMCell* link = nuplet->GetSupContact(-iDir, relimiting).GetLinkCell();
 
-    // The section runs along the border when it enters by a border edge, or by a vertex of border edges only.
-    bool isAlong = false;
-    if (auto* edge = ZIMCast<ZIMEdge>(link)) {
-      isAlong = borderEdges.Contains(edge);
-    } else if (auto* vertex = ZIMCast<ZIMVertex>(link)) {
-      ZIMLoopExtension* extension = support->GetLoopExtension();
-      if (extension && extension->HasComplFace() && !extension->IsCellOnLink(vertex)) return;
-      ZIMListPtrZIMEdge atVertex;
-      GetBorderEdgesOnVertex(vertex, GetCreationBody(), atVertex);
-      isAlong = true;
-      for (ZIMEdge* edge : atVertex)
-        if (!borderEdges.Contains(edge)) isAlong = false;
-    }
-    if (!isAlong) return;
+    if (!EntersAlongBorder(link, *support, borderEdges, GetCreationBody())) return;
 
     const bool isOnRelimiting = nuplet->IsInOrConfused(relimiting);
     const bool isOnSkin = nuplet->IsInOrConfused(skin);
