@@ -31,6 +31,46 @@ bool IsOuterOrInner(ZIMLocation iLocation) {
   return iLocation == ZIMLocation::kOuter || iLocation == ZIMLocation::kInner;
 }
 
+/// Whether nothing holds on to the edges of the border loop or to their ends: no cutting, no edge off the loop at an
+/// end, neither the extrapolation vertex nor the extrapolation edge.
+bool IsBorderFree(ZIMFace* iFace, ZIMLoop* iBorder, const ZIMVertex* iExtrapolationVertex,
+                  const ZIMEdge* iExtrapolationEdge) {
+  ZIMListPtrZIMEdge edges;
+  std::vector<short> sides;
+  iFace->GetBorderCells(iBorder, edges, sides);
+  const auto isUnrecorded = [](const ZIMCell* iCell) {
+    return iCell->GetHostedCuttings().empty() && iCell->GetGuestCuttings().empty();
+  };
+  for (const ZIMEdge* edge : edges) {
+    if (!isUnrecorded(edge)) return false;
+    for (const ZIMCellIterator::Entry& end : edge->GetBoundary()) {
+      const auto* vertex = static_cast<const ZIMVertex*>(end.cell);
+      if (!isUnrecorded(vertex) || iExtrapolationVertex == vertex) return false;
+      for (const ZIMEdge* other : vertex->GetAllEdges())
+        if (!edges.Contains(const_cast<ZIMEdge*>(other))) return false;
+    }
+    if (iExtrapolationEdge == edge) return false;
+  }
+  return true;
+}
+
+/// Makes the created loop the face's first loop in place of the border, the other loops following; should the
+/// exchange fail, the face takes its own loops back before the error goes on.
+void ReplaceBorderLoop(ZIMFace* ioFace, ZIMLoop* iBorder, ZIMLoop* iCreated) {
+  std::vector<ZIMLoop*> loops;
+  for (int index = 1; index <= ioFace->GetNbLoops(); ++index) loops.push_back(ioFace->GetLoop(index));
+  try {
+    for (ZIMLoop* loop : loops) ioFace->RemoveLoop(loop);
+    ioFace->AddLoop(iCreated, ZIMLocation::kOuter);
+    for (ZIMLoop* loop : loops)
+      if (loop != iBorder) ioFace->AddLoop(loop, ZIMLocation::kNoLocation);
+  } catch (...) {
+    while (ioFace->GetNbLoops() > 0) ioFace->RemoveLoop(ioFace->GetLoop(1));
+    for (ZIMLoop* loop : loops) ioFace->AddLoop(loop, ZIMLocation::kNoLocation);
+    throw;
+  }
+}
+
 }  // namespace
 
 ZIMLoopExtension::~ZIMLoopExtension() {
@@ -187,23 +227,7 @@ bool ZIMLoopExtension::Widen(const ZIMSurLimits& iLimits) {
   if (wanted.IsEmpty() || _GivenLimits->IsContaining(wanted, _Body->GetFactory()->GetResolution())) return false;
 
   // The old border goes whole, so nothing may hold on to its edges or their ends.
-  ZIMListPtrZIMEdge edges;
-  std::vector<short> sides;
-  face->GetBorderCells(border, edges, sides);
-  const auto isUnrecorded = [](const ZIMCell* iCell) {
-    return iCell->GetHostedCuttings().empty() && iCell->GetGuestCuttings().empty();
-  };
-  for (const ZIMEdge* edge : edges) {
-    if (!isUnrecorded(edge)) return false;
-    for (const ZIMCellIterator::Entry& end : edge->GetBoundary()) {
-      const auto* vertex = static_cast<const ZIMVertex*>(end.cell);
-      if (!isUnrecorded(vertex) || _ExtrapolationVertex == vertex) return false;
-      for (const ZIMEdge* other : vertex->GetAllEdges())
-        if (!edges.Contains(const_cast<ZIMEdge*>(other))) return false;
-    }
-    if (_ExtrapolationEdge == edge) return false;
-  }
-
+  if (!IsBorderFree(face, border, _ExtrapolationVertex, _ExtrapolationEdge)) return false;
   if (!face->IsModifiable()) return false;
 
   // The new border is made whole on a scratch face of the same surface while the face keeps its loops: a failure
@@ -219,19 +243,7 @@ bool ZIMLoopExtension::Widen(const ZIMSurLimits& iLimits) {
   ZIMLoop* created = scratch->GetNbLoops() == 1 ? scratch->GetLoop(1) : nullptr;
   ZIM_RETURN_IF_NULL(created, false);
 
-  // The border stays the first loop of the face; should the exchange fail, the face takes its own loops back.
-  std::vector<ZIMLoop*> loops;
-  for (int index = 1; index <= face->GetNbLoops(); ++index) loops.push_back(face->GetLoop(index));
-  try {
-    for (ZIMLoop* loop : loops) face->RemoveLoop(loop);
-    face->AddLoop(created, ZIMLocation::kOuter);
-    for (ZIMLoop* loop : loops)
-      if (loop != border) face->AddLoop(loop, ZIMLocation::kNoLocation);
-  } catch (...) {
-    while (face->GetNbLoops() > 0) face->RemoveLoop(face->GetLoop(1));
-    for (ZIMLoop* loop : loops) face->AddLoop(loop, ZIMLocation::kNoLocation);
-    throw;
-  }
+  ReplaceBorderLoop(face, border, created);
   attempt.Keep();
   factory->Remove(scratch);
   factory->Remove(border, ZIMRemoveMode::kWithDependencies);
