@@ -52,6 +52,27 @@ bool IsBeside(ZIMFace* iPropagated, ZIMFace* iInitial, const ZIMListPtrZIMFace& 
   return false;
 }
 
+/// The pairs of positions of a propagated face, not an initial one, and of the first initial face on its surface that
+/// it lies beside.
+std::vector<std::pair<int, int>> PairsBeside(const ZIMListPtrZIMFace& iPropagated,
+                                             const ZIMListPtrZIMFace& iInitialFaces, ZIMBody* iBody, ZIMShell* iShell) {
+  std::vector<std::pair<int, int>> pairs;
+  for (int propagatedPos = 1; propagatedPos <= iPropagated.Size(); ++propagatedPos) {
+    ZIMFace* candidate = iPropagated[propagatedPos];
+    if (!candidate || iInitialFaces.Contains(candidate)) continue;
+    ZIMSurface* surface = candidate->GetSurface();
+    for (int initialPos = 1; initialPos <= iInitialFaces.Size(); ++initialPos) {
+      ZIMFace* initial = iInitialFaces[initialPos];
+      if (!initial || initial->GetSurface() != surface) continue;
+      if (IsBeside(candidate, initial, iInitialFaces, iBody, iShell)) {
+        pairs.emplace_back(propagatedPos, initialPos);
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
 }  // namespace
 
 void ZIMRelimInit::CompleteListOfInitialFaces(ZIMListPtrZIMFace& ioFaces, ZIMLONG32 iMarkKey) {
@@ -71,22 +92,7 @@ void ZIMRelimInit::CompleteListOfInitialFaces(ZIMListPtrZIMFace& ioFaces, ZIMLON
   for (ZIMFace* face : faces)
     if (face && (shell = ZIMTopTools::GetShell(face, _Body))) break;
   if (!shell) return;
-
-  // Pairs of a propagated face and the initial face it lies beside, on one surface.
-  std::vector<std::pair<int, int>> pairs;
-  for (int propagatedPos = 1; propagatedPos <= propagated.Size(); ++propagatedPos) {
-    ZIMFace* candidate = propagated[propagatedPos];
-    if (!candidate || faces.Contains(candidate)) continue;
-    ZIMSurface* surface = candidate->GetSurface();
-    for (int initialPos = 1; initialPos <= faces.Size(); ++initialPos) {
-      ZIMFace* initial = faces[initialPos];
-      if (!initial || initial->GetSurface() != surface) continue;
-      if (IsBeside(candidate, initial, faces, _Body, shell)) {
-        pairs.emplace_back(propagatedPos, initialPos);
-        break;
-      }
-    }
-  }
+  const std::vector<std::pair<int, int>> pairs = PairsBeside(propagated, faces, _Body, shell);
 
   ZIMListPtrZIMFace appended;
   // The appended faces lose their marks unless the completion holds, also when an error passes through.
