@@ -118,6 +118,25 @@ bool IsStraightOnPlane(const ZIMPCurve* iCurve) {
   return iCurve->IsATypeOf(kPLineType) && iCurve->GetSurface()->IsATypeOf(kPlaneType);
 }
 
+/// A straight arc of the border, on the track's surface, that the track's box reaches: its span and its line.
+struct StraightArc {
+  ZIMCurveSpan span;
+  std::optional<ZIMMathLine> line;
+};
+
+/// The straight arc that iArc is, when it is straight, not empty, within its tolerance of the track's box and on the
+/// same surface as the track; nothing otherwise. The closed forms of a track's meetings with straight arcs start here.
+std::optional<StraightArc> ReadStraightArc(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const Arc& iArc) {
+  if (!iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+  const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+  if (!(arc.low < arc.high) || !iTrackBox.IsIntersecting(iArc.box, iArc.tolerance)) return std::nullopt;
+  const auto* surface = static_cast<const ZIMPCurve*>(iTrack.curve)->GetSurface();
+  if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
+  std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
+  if (!line) return std::nullopt;
+  return StraightArc{arc, std::move(line)};
+}
+
 /// The points of a track that a placing reads, each worked out once: the closed forms of its meetings with the arcs
 /// read its two ends for every arc, and the merging of its stations the points of the stations again and again. A
 /// point is the curve's at that value, whoever asks for it first.
@@ -184,14 +203,12 @@ class TangencyAtEnd {
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
-    if (!_Conic || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    if (!_Conic) return std::nullopt;
+    const std::optional<StraightArc> straight = ReadStraightArc(_Track, _TrackBox, iArc);
+    if (!straight) return std::nullopt;
     const double tolerance = iArc.tolerance;
-    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
-    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
-    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
-    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
-    const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
-    if (!line) return std::nullopt;
+    const ZIMCurveSpan& arc = straight->span;
+    const std::optional<ZIMMathLine>& line = straight->line;
 
     // The line in the conic's plane, and the conic on one side of it, just touching it.
     const ZIMMathVector& along = line->GetDirection();
@@ -419,14 +436,12 @@ class StraightCrossing {
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
-    if (!_Line || !iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
+    if (!_Line) return std::nullopt;
+    const std::optional<StraightArc> straight = ReadStraightArc(_Track, _TrackBox, iArc);
+    if (!straight) return std::nullopt;
     const double tolerance = iArc.tolerance;
-    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
-    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
-    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
-    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
-    const std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
-    if (!line) return std::nullopt;
+    const ZIMCurveSpan& arc = straight->span;
+    const std::optional<ZIMMathLine>& line = straight->line;
     if (!(Cross(_Line->GetDirection(), line->GetDirection()).Norm() >= kLeastSine)) return std::nullopt;
 
     // Each end away from the other's line, so that no touch stands there.
