@@ -68,14 +68,15 @@ bool ZIMChordalBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
   oJacobian = {};
   // A ball that shrinks to nothing, or turns inside out, touches nothing on the side it should.
   if (!(GetRadius(iPoint) > kLeastDivisor) || !std::isfinite(GetRadius(iPoint))) return false;
-  int row = 0;
-  for (const ZIMConnectInput& input : GetInputs()) {
-    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, row, oValues, oJacobian)
-                                              : EvaluateOnEdge(input, iPoint, row, oValues, oJacobian);
-    if (!isDefined) return false;
-    row += input.GetNbParams() + 1;
-  }
-  return EvaluateChord(iPoint, _Chord, row, oValues, oJacobian);
+  const std::optional<int> row = EvaluateContactRows(
+      GetInputs(),
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnSurface(iInput, iPoint, iRow, oValues, oJacobian);
+      },
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnEdge(iInput, iPoint, iRow, oValues, oJacobian);
+      });
+  return row && EvaluateChord(iPoint, _Chord, *row, oValues, oJacobian);
 }
 
 bool ZIMChordalBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,

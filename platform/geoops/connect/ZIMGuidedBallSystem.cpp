@@ -62,14 +62,17 @@ bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector&
   // A ball that shrinks to nothing, or turns inside out, touches nothing on the side it should.
   if (!(radius.value > kLeastDivisor) || !std::isfinite(radius.value)) return false;
 
-  int row = 0;
-  for (int index = 0; index < 2; ++index) {
-    const ZIMConnectInput& input = GetInput(index);
-    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, radius, row, oValues, oJacobian)
-                                              : EvaluateOnEdge(input, iPoint, radius, row, oValues, oJacobian);
-    if (!isDefined) return false;
-    row += input.GetNbParams() + 1;
-  }
+  // The two contacts come first, before the guide.
+  const std::optional<int> contactRows = EvaluateContactRows(
+      std::span(GetInputs()).first(2),
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnSurface(iInput, iPoint, radius, iRow, oValues, oJacobian);
+      },
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnEdge(iInput, iPoint, radius, iRow, oValues, oJacobian);
+      });
+  if (!contactRows) return false;
+  int row = *contactRows;
   if (_Mode == Mode::kChord && !EvaluateLawChord(iPoint, row++, oValues, oJacobian)) return false;
   return EvaluatePlane(iPoint, row, oValues, oJacobian);
 }

@@ -63,14 +63,15 @@ ZIMRollingBallSystem::ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs,
 bool ZIMRollingBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
                                     ZIMMarchMatrix& oJacobian) const {
   oJacobian = {};
-  int row = 0;
-  for (const ZIMConnectInput& input : GetInputs()) {
-    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, row, oValues, oJacobian)
-                                              : EvaluateOnEdge(input, iPoint, row, oValues, oJacobian);
-    if (!isDefined) return false;
-    row += input.GetNbParams() + 1;
-  }
-  return true;
+  return EvaluateContactRows(
+             GetInputs(),
+             [&](const ZIMConnectInput& iInput, int iRow) {
+               return EvaluateOnSurface(iInput, iPoint, iRow, oValues, oJacobian);
+             },
+             [&](const ZIMConnectInput& iInput, int iRow) {
+               return EvaluateOnEdge(iInput, iPoint, iRow, oValues, oJacobian);
+             })
+      .has_value();
 }
 
 bool ZIMRollingBallSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow,

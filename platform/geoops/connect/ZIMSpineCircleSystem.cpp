@@ -52,14 +52,17 @@ bool ZIMSpineCircleSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
   const double radius = EvalLaw(iPoint[w]).first;
   if (!(radius > kLeastDivisor) || !std::isfinite(radius)) return false;
 
-  int row = 0;
-  for (int index = 0; index < 2; ++index) {
-    const ZIMConnectInput& input = GetInput(index);
-    const bool isDefined = input.GetSurface() ? EvaluateOnSurface(input, iPoint, *frame, row, oValues, oJacobian)
-                                              : EvaluateOnEdge(input, iPoint, *frame, row, oValues, oJacobian);
-    if (!isDefined) return false;
-    row += input.GetNbParams() + 1;
-  }
+  // The two contacts come first, before the spine and the guide.
+  const std::optional<int> contactRows = EvaluateContactRows(
+      std::span(GetInputs()).first(2),
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnSurface(iInput, iPoint, *frame, iRow, oValues, oJacobian);
+      },
+      [&](const ZIMConnectInput& iInput, int iRow) {
+        return EvaluateOnEdge(iInput, iPoint, *frame, iRow, oValues, oJacobian);
+      });
+  if (!contactRows) return false;
+  int row = *contactRows;
 
   // The centre lies in the spine's plane.
   const ZIMMathVector offset = GetCenter(iPoint) - frame->point;

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the ball systems share: the law read through a mapping and the foot of a point on a curve input, for those
-// that follow a guide or a spine, the normal of a surface input and how it turns, and the first centres guessed round
-// an edge, for all.
+// that follow a guide or a spine, the normal of a surface input and how it turns, the rows of the contact inputs and
+// the first centres guessed round an edge, for all.
 
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,23 @@ struct ZIMInputNormal {
   oNormal.turns = {turn(Cross(iLocal.GetDerivUU(), v) + Cross(u, uv)),
                    turn(Cross(uv, v) + Cross(u, iLocal.GetDerivVV()))};
   return true;
+}
+
+/// Fills the rows of the contact inputs, from row 0: each input's rows follow those of the inputs before it, one more
+/// than it has parameters. iOnSurface or iOnEdge, called with the input and its first row, fills them as the input lies
+/// on a surface or along an edge, and tells whether they are defined at the point. Returns the row after the last, or
+/// nothing at the first input whose rows are not defined. Inline: Newton's method asks it at every step.
+template <class OnSurface, class OnEdge>
+[[gnu::always_inline]] inline std::optional<int> EvaluateContactRows(std::span<const ZIMConnectInput> iContacts,
+                                                                     const OnSurface& iOnSurface,
+                                                                     const OnEdge& iOnEdge) {
+  int row = 0;
+  for (const ZIMConnectInput& input : iContacts) {
+    const bool isDefined = input.GetSurface() ? iOnSurface(input, row) : iOnEdge(input, row);
+    if (!isDefined) return std::nullopt;
+    row += input.GetNbParams() + 1;
+  }
+  return row;
 }
 
 /// Appends the centres of balls of radius iRadius spread evenly round the tangent of an edge at a point.
