@@ -630,41 +630,66 @@ std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
   return _ArcList;
 }
 
-template <class Visit>
-void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const {
-  const auto visitEach = [&](const auto& iArcs) {
-    for (const Arc& arc : iArcs) {
-      if (arc.box.IsIntersecting(iBox) && !iVisit(arc)) return false;
-    }
-    return true;
-  };
-  // The arcs of a single loop lie side by side already.
-  if (_Loops.size() == 1) {
-    const ByUse<Arc>& arcs = _Loops.front().traced->arcs;
-    if (!_ArcTree && arcs.size() > kArcsForTree && ++_NbSearches > kSearchesForTree) {
-      std::vector<ZIMMathBox> boxes;
-      boxes.reserve(arcs.size());
-      for (const Arc& arc : arcs) boxes.push_back(arc.box);
-      _ArcTree.emplace(boxes);
-    }
-    if (!_ArcTree) {
-      visitEach(arcs);
-      return;
-    }
-    for (const int item : _ArcTree->FindIntersecting(iBox)) {
-      if (!iVisit(arcs[static_cast<std::size_t>(item)])) return;
-    }
+namespace {
+
+/// Hands each of the arcs whose box meets iBox to iVisit, in their order; false once it answers false.
+template <class Arcs, class Visit>
+bool VisitEachNear(const Arcs& iArcs, const ZIMMathBox& iBox, Visit& iVisit) {
+  for (const auto& arc : iArcs) {
+    if (arc.box.IsIntersecting(iBox) && !iVisit(arc)) return false;
+  }
+  return true;
+}
+
+/// Hands each arc that the tree finds in iBox, iArcAt(item) for each item it lists, to iVisit, until it answers false.
+template <class ArcAt, class Visit>
+void VisitFound(const ZIMBoxTree& iTree, const ZIMMathBox& iBox, const ArcAt& iArcAt, Visit& iVisit) {
+  for (const int item : iTree.FindIntersecting(iBox)) {
+    if (!iVisit(iArcAt(static_cast<std::size_t>(item)))) return;
+  }
+}
+
+/// The search of a border of a single loop, whose arcs lie side by side already: one by one, or through the tree of
+/// their boxes, made in ioTree once the border is long and has been searched often enough.
+template <class Arcs, class Visit>
+void VisitNearInOneLoop(const Arcs& iArcs, const ZIMMathBox& iBox, std::optional<ZIMBoxTree>& ioTree, int& ioNbSearches,
+                        Visit& iVisit) {
+  if (!ioTree && iArcs.size() > kArcsForTree && ++ioNbSearches > kSearchesForTree) {
+    std::vector<ZIMMathBox> boxes;
+    boxes.reserve(iArcs.size());
+    for (const auto& arc : iArcs) boxes.push_back(arc.box);
+    ioTree.emplace(boxes);
+  }
+  if (!ioTree) {
+    VisitEachNear(iArcs, iBox, iVisit);
     return;
   }
-  if (_Loops.size() <= kLoopsForList) {
-    std::size_t count = 0;
-    for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
-    if (count <= kArcsForTree) {
-      for (const Loop& loop : _Loops) {
-        if (!visitEach(loop.traced->arcs)) return;
-      }
-      return;
+  VisitFound(
+      *ioTree, iBox, [&](std::size_t iItem) -> const auto& { return iArcs[iItem]; }, iVisit);
+}
+
+/// Whether the border's loops are few and short enough to be searched in place, one by one.
+template <class Loops>
+bool AreSearchedInPlace(const Loops& iLoops) {
+  if (iLoops.size() > kLoopsForList) return false;
+  std::size_t count = 0;
+  for (const auto& loop : iLoops) count += loop.traced->arcs.size();
+  return count <= kArcsForTree;
+}
+
+}  // namespace
+
+template <class Visit>
+void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const {
+  if (_Loops.size() == 1) {
+    VisitNearInOneLoop(_Loops.front().traced->arcs, iBox, _ArcTree, _NbSearches, iVisit);
+    return;
+  }
+  if (AreSearchedInPlace(_Loops)) {
+    for (const Loop& loop : _Loops) {
+      if (!VisitEachNear(loop.traced->arcs, iBox, iVisit)) return;
     }
+    return;
   }
   ListLoops();
   if (!_ArcTree && _NbArcs > kArcsForTree && ++_NbSearches > kSearchesForTree) {
@@ -673,14 +698,13 @@ void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const 
   }
   if (_ArcTree) {
     // The tree tests each box as the plain search does, and lists the arcs in their order.
-    for (const int item : _ArcTree->FindIntersecting(iBox)) {
-      if (!iVisit(*_ArcList[static_cast<std::size_t>(item)])) return;
-    }
+    VisitFound(
+        *_ArcTree, iBox, [&](std::size_t iItem) -> const Arc& { return *_ArcList[iItem]; }, iVisit);
     return;
   }
   // A loop's box holds its arcs' boxes, so a box that misses it misses them all.
   for (std::size_t index = 0; index < _Loops.size(); ++index) {
-    if (_LoopBoxes[index].IsIntersecting(iBox) && !visitEach(_Loops[index].traced->arcs)) return;
+    if (_LoopBoxes[index].IsIntersecting(iBox) && !VisitEachNear(_Loops[index].traced->arcs, iBox, iVisit)) return;
   }
 }
 
