@@ -277,10 +277,12 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   /// Leaves exactly one loop in the list: the fewest crossings first, then the comparisons by test ribbon. False when
   /// a comparison cannot decide.
   bool ChooseClosedLoop(std::vector<ClosedLoop>& ioLoops);
-  /// 1 keeps the first loop, 2 takes the second, 0 when the operator or an initialisation is missing; decided by a
-  /// planar test ribbon shot from the first loop into the second. An ambiguous outcome throws kCodeImpossibleState,
+  /// The answer of a comparison of two closed loops.
+  enum class LoopChoice { kUndecided = 0, kKeepFirst = 1, kTakeSecond = 2 };
+  /// Which of the two loops to keep, decided by a planar test ribbon shot from the first loop into the second;
+  /// kUndecided when the operator or an initialisation is missing. An ambiguous outcome throws kCodeImpossibleState,
   /// after the test objects are released.
-  int CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond);
+  LoopChoice CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond);
   /// Creates a vertex at 0.4 along the section's track on support iSupport, with the direction that points from it
   /// across the track (reversed for a concave fillet, iConvexity -1). False when the geometry does not give one.
   bool CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, int iSupport, ZIMMathVector& oDirection,

@@ -35,9 +35,7 @@ namespace {
 /// Where along the track, from its start to its end, the test ribbon leaves.
 constexpr double kTestRatio = 0.4;
 
-/// The comparison's answers.
-constexpr int kKeepFirst = 1;
-constexpr int kTakeSecond = 2;
+using LoopChoice = Self::LoopChoice;
 
 ZIMFace* AsFace(ZIMCell* iCell) {
   return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
@@ -128,10 +126,10 @@ int FirstCrossingAlongTest(const TestShot& iShot, ZIMSoftwareConfiguration* iCon
 }
 
 /// Which side of the loop the chosen crossing lies on, seen along the test direction: kKeepFirst when the test ribbon
-/// meets it on the side into the fillet, kTakeSecond beyond; 0 when that cannot be told.
-int SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZIMRlmRib& iLoop, int iRelimiting,
-                   short iConvexity, const ZIMMathVector& iDirection, ZIMGeoFactory* iFactory,
-                   ZIMSoftwareConfiguration* iConfig) {
+/// meets it on the side into the fillet, kTakeSecond beyond; kUndecided when that cannot be told.
+LoopChoice SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZIMRlmRib& iLoop, int iRelimiting,
+                          short iConvexity, const ZIMMathVector& iDirection, ZIMGeoFactory* iFactory,
+                          ZIMSoftwareConfiguration* iConfig) {
   const ZIMContactPair& pair = *iShot.crossings[iChosen];
   const ZIMSupContact& met = pair[1];
   ZIMRlmRib* owner = iLoop[iShot.owners[iChosen]];
@@ -146,7 +144,7 @@ int SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZIMRlmRib
       if (ownerSupport->GetBumper(bumper) && ownerSupport->GetBumper(bumper) == met.GetBaseCell())
         metFace = AsFace(met.GetBaseCell());
   }
-  int answer = 0;
+  LoopChoice answer = LoopChoice::kUndecided;
   if (metFace) {
     ZIMSurParam surfaceParam;
     met.GetSurParam(iConfig, metFace, surfaceParam);
@@ -158,7 +156,7 @@ int SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZIMRlmRib
       if (across.SquareNorm() >= ZIMGetTolerance(iFactory).GetSquaredLengthEpsilon()) {
         if (iConvexity == -1) across = -across;
         const double dot = Dot(across, iDirection);
-        answer = dot > 0 ? kKeepFirst : dot < 0 ? kTakeSecond : 0;
+        answer = dot > 0 ? LoopChoice::kKeepFirst : dot < 0 ? LoopChoice::kTakeSecond : LoopChoice::kUndecided;
       }
     }
   }
@@ -216,16 +214,16 @@ bool Self::CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, 
   return true;
 }
 
-int Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond) {
-  ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendTopOp->GetNbRibInits() >= 1, 0);
+LoopChoice Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond) {
+  ZIM_RETURN_IF_NULL(_BlendTopOp && _BlendTopOp->GetNbRibInits() >= 1, LoopChoice::kUndecided);
   ZIMRibInit* init = _BlendTopOp->GetRibInit(1);
-  ZIM_RETURN_IF_NULL(init && init->GetRibbon(), 0);
+  ZIM_RETURN_IF_NULL(init && init->GetRibbon(), LoopChoice::kUndecided);
   ZIMTopSharpness sharpness;
   if (!init->GetRibbon()->GetSharpness(sharpness)) ThrowInternalError(kCodeImpossibleState);
   const short convexity = sharpness.convexity;
 
   ZIMRlmRib* reference = iFirst.ribbons.IsEmpty() ? nullptr : iFirst.ribbons[1];
-  ZIM_RETURN_IF_NULL(reference, 0);
+  ZIM_RETURN_IF_NULL(reference, LoopChoice::kUndecided);
   ZIMRlmMacroTool* macroTool = Required(reference->GetRlmMacroTool());
   const int relimiting = macroTool->GetRelimitingSupport();
 
@@ -265,12 +263,13 @@ int Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& iSecond
   } const cleaner{*this, shot, iSecond.ribbons, topOperator};
 
   CrossWithLoop(shot, iSecond.ribbons, relimiting);
-  if (shot.crossings.IsEmpty()) return kTakeSecond;
+  if (shot.crossings.IsEmpty()) return LoopChoice::kTakeSecond;
 
   ZIMSoftwareConfiguration* config = _BlendTopOp->GetSoftwareConfiguration();
   const int chosen = FirstCrossingAlongTest(shot, config);
-  const int answer = SideOfCrossing(shot, chosen, iSecond.ribbons, relimiting, convexity, direction, factory, config);
-  if (answer == 0) ThrowInternalError(kCodeImpossibleState);
+  const LoopChoice answer =
+      SideOfCrossing(shot, chosen, iSecond.ribbons, relimiting, convexity, direction, factory, config);
+  if (answer == LoopChoice::kUndecided) ThrowInternalError(kCodeImpossibleState);
   return answer;
 }
 

@@ -455,9 +455,9 @@ bool Self::ChooseClosedLoop(std::vector<ClosedLoop>& ioLoops) {
   const std::size_t fewest = best;
   for (std::size_t rank = 0; rank < ioLoops.size(); ++rank) {
     if (rank == fewest) continue;
-    const int answer = CompareClosedLoops(ioLoops[best], ioLoops[rank]);
-    if (answer == 0) return false;
-    if (answer == 2) best = rank;
+    const LoopChoice answer = CompareClosedLoops(ioLoops[best], ioLoops[rank]);
+    if (answer == LoopChoice::kUndecided) return false;
+    if (answer == LoopChoice::kTakeSecond) best = rank;
   }
   ClosedLoop chosen = std::move(ioLoops[best]);
   ioLoops.clear();
