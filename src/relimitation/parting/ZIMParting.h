@@ -41,6 +41,11 @@ class ZIMParting : public ZIMTopRibObject {
   static constexpr int kSmartCrossOnBoundary = 2;
   /// The report kind whose face duplications are journaled as creations (item 21) rather than modifications (23).
   static constexpr int kReportDuplicationAsCreation = 2;
+  /// Which ends of an edge lie on a parting. Bits.
+  static constexpr int kNoEndOnParting = 0;
+  static constexpr int kStartOnParting = 1;
+  static constexpr int kEndOnParting = 2;
+  static constexpr int kBothEndsOnParting = kStartOnParting | kEndOnParting;
 
   /// Registers parting 1 as Add does, and traces "ZIMParting : iPartingOri = " with the orientation. A null body or an
   /// empty face list is reported, and leaves the object empty.
@@ -185,8 +190,8 @@ class ZIMParting : public ZIMTopRibObject {
   /// edge or vertex through which it touches a parting border. An ambiguous contact, or one on two partings, throws
   /// "TopOpInPartingCannotBeUsed_ERR_6105".
   int IsLyingOnParting(ZIMVertex* iVertex, ZIMListPtrZIMFace& ioFaces, ZIMEdge*& oEdge, ZIMVertex*& oVertex);
-  /// Which ends lie on a parting: 0, 1 the start, 2 the end, 3 both; oType is the side that the edge runs on, or
-  /// kPartingCross when it lies on the parting. Null ends stand for the edge's own.
+  /// Which ends lie on a parting: kNoEndOnParting, kStartOnParting, kEndOnParting or kBothEndsOnParting; oType is the
+  /// side that the edge runs on, or kPartingCross when it lies on the parting. Null ends stand for the edge's own.
   int IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* iEnd, int& oType);
   /// The types of an edge chain (orientations 1 or -1), propagated from where it meets a parting; edges that meet none
   /// keep their preset types.

@@ -174,17 +174,17 @@ int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* i
   EndContact ends[2];
   ends[0].vertex = start;
   ends[1].vertex = end;
-  int lying = 0;
+  int lying = kNoEndOnParting;
   for (int rank = 0; rank < 2; ++rank) {
     EndContact& contact = ends[rank];
     contact.isLying = IsLyingOnParting(contact.vertex, contact.faces, contact.edge, contact.touched) != 0;
     if (!contact.isLying) continue;
-    lying += rank + 1;
+    lying |= rank == 0 ? kStartOnParting : kEndOnParting;
     if (isMulti && contact.faces.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
   }
-  if (lying == 0) return 0;
+  if (lying == kNoEndOnParting) return kNoEndOnParting;
 
-  if (lying == 3) {
+  if (lying == kBothEndsOnParting) {
     // Both ends on a parting: the edge may run on it.
     ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
     ZIMListPtrZIMCell supports;
@@ -194,7 +194,7 @@ int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* i
       ZIMEdge* edge = ZIMCast<ZIMEdge>(support);
       if ((face && IsPartingFace(face)) || (edge && IsBorderOfPartingFace(edge))) {
         oType = kPartingCross;
-        return 3;
+        return kBothEndsOnParting;
       }
     }
   }
@@ -217,14 +217,14 @@ int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* i
     }
     return held ? held : iCurrent;
   };
-  if (lying == 3) {
+  if (lying == kBothEndsOnParting) {
     const int atStart = sideAt(ends[0], true, kPartingUnknown);
     oType = sideAt(ends[1], false, atStart);
     const bool acceptsUnknownStart = atStart == kPartingUnknown && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config,
                                                                             "ZIMParting::IsLyingOnParting");
     if (oType != atStart && !acceptsUnknownStart) ThrowPartingCannotBeUsed();
   } else {
-    oType = lying == 1 ? sideAt(ends[0], true, kPartingUnknown) : sideAt(ends[1], false, kPartingUnknown);
+    oType = lying == kStartOnParting ? sideAt(ends[0], true, kPartingUnknown) : sideAt(ends[1], false, kPartingUnknown);
   }
   return lying;
 }
@@ -246,9 +246,9 @@ void ZIMParting::GetPartingTypesForWire(const ZIMListPtrZIMEdge& iEdges, const Z
     if (rank <= iOrientations.Size() && iOrientations[rank] == -1) std::swap(start, end);
     int side = kPartingUnknown;
     const int lying = IsLyingOnParting(edge, start, end, side);
-    if (lying != 0) {
+    if (lying != kNoEndOnParting) {
       // The edges before it lie across the parting from it when it starts there, on its side when it ends there.
-      if (running == kPartingUnknown) running = lying == 2 ? side : OppositeSide(side);
+      if (running == kPartingUnknown) running = lying == kEndOnParting ? side : OppositeSide(side);
       ioTypes[rank] = side;
       for (int pending = firstPending; pending < rank; ++pending) ioTypes[pending] = running;
       running = side;
@@ -348,7 +348,7 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupp
     ZIMListPtrZIMFace faces;
     ZIMEdge* edge = nullptr;
     ZIMVertex* vertex = nullptr;
-    const int parting = IsLyingOnParting(lying == 1 ? before : after, faces, edge, vertex);
+    const int parting = IsLyingOnParting(lying == kStartOnParting ? before : after, faces, edge, vertex);
     return parting > 0 && IsSmartCrossParting(parting);
   };
   const auto fail = [&](bool iIsExit) {
@@ -360,16 +360,17 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupp
     ThrowPartingCannotBeUsed();
   };
 
-  if (lying == 0 || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn))) {
+  if (lying == kNoEndOnParting || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn))) {
     if (ioRunningType == kPartingUnknown) return;
     setType(iNuplet, ioRunningType, iIndex);
     ++ioFirstPending;
     return;
   }
-  const bool isEntry =
-      (lying == 1 && orientation == 1) || (lying == 2 && orientation == -1) || (lying == 3 && orientation == 1);
-  const bool isExit =
-      (lying == 1 && orientation == -1) || (lying == 2 && orientation == 1) || (lying == 3 && orientation == -1);
+  const bool isEntry = (lying == kStartOnParting && orientation == 1) ||
+                       (lying == kEndOnParting && orientation == -1) ||
+                       (lying == kBothEndsOnParting && orientation == 1);
+  const bool isExit = (lying == kStartOnParting && orientation == -1) || (lying == kEndOnParting && orientation == 1) ||
+                      (lying == kBothEndsOnParting && orientation == -1);
   if (isEntry) {
     // The sections still pending lie across the parting from this one.
     if (side == ioRunningType || side == kPartingUnknown) {
