@@ -16,8 +16,8 @@
 namespace {
 
 using State = ZIMTopRibNuplet::StateOfNuplet;
-/// The end is to be relimited.
-constexpr State kToRelimit = static_cast<State>(0);
+/// The end is to be relimited: its relimitation ribbon counts it complete and completes it no further.
+constexpr State kToRelimit = State::kComplete;
 /// The default: the end is left as it is.
 constexpr State kLeft = State::kUnset;
 /// The convexity of the loop's chains whose extrapolation vertices are asked for.
