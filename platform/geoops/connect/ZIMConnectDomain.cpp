@@ -59,12 +59,13 @@ bool ZIMConnectDomain::IsEmpty() const {
   return std::ranges::any_of(_Boxes, [](const Boxes& iBoxes) { return iBoxes.wanted.IsEmpty(); });
 }
 
-std::vector<double> ZIMConnectDomain::GetSides(int iInput, int iCoordinate) const {
+ZIMInlineVector<double, 6> ZIMConnectDomain::GetSides(int iInput, int iCoordinate) const {
   const Boxes& boxes = _Boxes[iInput];
-  std::vector<double> sides;
-  sides.reserve(6);
+  ZIMInlineVector<double, 6> sides;
   for (const ZIMSurLimits& box : {boxes.reach, boxes.wanted, boxes.nearCell}) {
-    if (!box.IsEmpty()) sides.insert(sides.end(), {box.GetLow()[iCoordinate], box.GetHigh()[iCoordinate]});
+    if (box.IsEmpty()) continue;
+    sides.push_back(box.GetLow()[iCoordinate]);
+    sides.push_back(box.GetHigh()[iCoordinate]);
   }
   return sides;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/marching/ZIMMarchSystem.h"
 
@@ -26,8 +27,9 @@ class ZIMConnectDomain {
   const ZIMSurLimits& GetWanted(int iInput) const { return _Boxes[iInput].wanted; }
   /// As far as the input can be evaluated and may be used.
   const ZIMSurLimits& GetReach(int iInput) const { return _Boxes[iInput].reach; }
-  /// The values of one parameter of an input at which a branch may enter or leave the region.
-  std::vector<double> GetSides(int iInput, int iCoordinate) const;
+  /// The values of one parameter of an input at which a branch may enter or leave the region: the two sides of each
+  /// of its three boxes that is not empty.
+  ZIMInlineVector<double, 6> GetSides(int iInput, int iCoordinate) const;
 
   /// Positive inside the region and continuous, with no regard to the reaches.
   double GetMargin(const ZIMMarchVector& iPoint) const;
