@@ -256,6 +256,56 @@ bool ZIMBlendRlm::RunOneStep(int iRibIndex, int iDirection, ZIMTopRibPropagation
 
 // ---- Completion of the initial sections -----------------------------------------------------------------------------
 
+namespace {
+
+/// Completes the end of the ribbon in iDirection step by step, while the ribbon says it has to be and each step grows
+/// it and leaves the end going on. A ribbon marked to propagate before its completion is marked only for each step.
+void CompleteEnd(ZIMBlendRlm& ioRelimitation, int iIndex, ZIMRlmRib& ioRibbon, ZIMRlmMacroTool& ioMacroTool,
+                 int iRelimiting, int iDirection, bool iPropagatesBeforeCompletion) {
+  const bool isMarked = iPropagatesBeforeCompletion && ioMacroTool.QueryPropagateBeforeCompletion(&ioRibbon);
+  if (isMarked) ioMacroTool.UnsetPropagateBeforeCompletion(&ioRibbon);
+
+  ZIMTopRibNuplet* lastBefore = nullptr;
+  int nbStalledSteps = 0;
+  bool isComplete = false;
+  while (ioRibbon.HasToBeCompleted(iDirection, iRelimiting, isComplete)) {
+    ioRibbon.ZIMTopRib::SetExit(iDirection, nullptr, iIndex);
+    if (isMarked) ioMacroTool.SetPropagateBeforeCompletion(&ioRibbon);
+    const bool hasGrown = ioRibbon.GetNewNuplets(iDirection, ZIMTopRibPropagation::kNormal) != 0;
+    if (isMarked) ioMacroTool.UnsetPropagateBeforeCompletion(&ioRibbon);
+
+    ZIMTopRibNuplet* last = ioRibbon.GetLastNupletInList(iDirection);
+    nbStalledSteps = lastBefore && last == lastBefore ? nbStalledSteps + 1 : 0;
+    if (nbStalledSteps > kMaxStalledCompletionSteps) ThrowInternalError(kCodeImpossibleState);
+    lastBefore = last;
+
+    if (!hasGrown) break;
+    ioRibbon.SetTouched();
+    const int verdict = ioRelimitation.CheckIfEnded(iIndex, iDirection, true, false);
+    if (IsJoined(verdict)) ioRibbon.UnsetFreeDir(iDirection);
+    ShowPropagation(ioRelimitation);
+    if (verdict != ZIMBlendRlm::kEndGoesOn) break;
+  }
+  if (isMarked) ioMacroTool.SetPropagateBeforeCompletion(&ioRibbon);
+}
+
+/// Whether every section of the ribbon's effective part lies on one relimiting cell. A missing cell is reported, and
+/// compared as null.
+bool StaysOnOneRelimitingCell(ZIMRlmRib& iRibbon, int iRelimiting) {
+  const auto relimitingCellOf = [&](int iIndex) {
+    ZIMCell* cell = iRibbon.GetNuplet(iIndex)->GetSupp(iRelimiting)->GetSuppCell();
+    if (!cell) ZIMQRXnull();
+    return cell;
+  };
+  ZIMCell* cell = relimitingCellOf(iRibbon.GetStartOfRib());
+  bool isOnOneCell = true;
+  for (int k = iRibbon.GetStartOfRib() + 1; k <= iRibbon.GetEndOfRib() && isOnOneCell; ++k)
+    isOnOneCell = relimitingCellOf(k) == cell;
+  return isOnOneCell;
+}
+
+}  // namespace
+
 void ZIMBlendRlm::CompleteInitialNuplets(bool iMarkRelimOnly) {
   for (int index = 1; index <= GetNumberOfRibs(); ++index) {
     ZIMRlmRib* ribbon = GetRlmRib(index);
@@ -271,57 +321,17 @@ void ZIMBlendRlm::CompleteInitialNuplets(bool iMarkRelimOnly) {
     const bool propagatesBeforeCompletion =
         HasLevel(ZIMQRXVersionLevel_Relim_FreeInit_PropagBeforeComplete, config, "ZIMBlendRlm::CompleteInitialNuplets");
     if (searchesVertexOnRCF) macroTool->SetSearchExtrapolationVertexOnRCF(true);
-
-    for (const int direction : kBothEnds) {
-      if (!ribbon->HasToPropag(direction)) continue;
-      // A ribbon that propagates before it is completed is not so during the completion, but for each single step.
-      const bool isMarked = propagatesBeforeCompletion && macroTool->QueryPropagateBeforeCompletion(ribbon);
-      if (isMarked) macroTool->UnsetPropagateBeforeCompletion(ribbon);
-
-      ZIMTopRibNuplet* lastBefore = nullptr;
-      int nbStalledSteps = 0;
-      bool isComplete = false;
-      while (ribbon->HasToBeCompleted(direction, relimiting, isComplete)) {
-        ribbon->ZIMTopRib::SetExit(direction, nullptr, index);
-        if (isMarked) macroTool->SetPropagateBeforeCompletion(ribbon);
-        const bool hasGrown = ribbon->GetNewNuplets(direction, ZIMTopRibPropagation::kNormal) != 0;
-        if (isMarked) macroTool->UnsetPropagateBeforeCompletion(ribbon);
-
-        ZIMTopRibNuplet* last = ribbon->GetLastNupletInList(direction);
-        nbStalledSteps = lastBefore && last == lastBefore ? nbStalledSteps + 1 : 0;
-        if (nbStalledSteps > kMaxStalledCompletionSteps) ThrowInternalError(kCodeImpossibleState);
-        lastBefore = last;
-
-        if (!hasGrown) break;
-        ribbon->SetTouched();
-        const int verdict = CheckIfEnded(index, direction, true, false);
-        if (IsJoined(verdict)) ribbon->UnsetFreeDir(direction);
-        ShowPropagation(*this);
-        if (verdict != kEndGoesOn) break;
-      }
-      if (isMarked) macroTool->SetPropagateBeforeCompletion(ribbon);
-    }
-
+    for (const int direction : kBothEnds)
+      if (ribbon->HasToPropag(direction))
+        CompleteEnd(*this, index, *ribbon, *macroTool, relimiting, direction, propagatesBeforeCompletion);
     if (searchesVertexOnRCF) macroTool->SetSearchExtrapolationVertexOnRCF(false);
     ribbon->ToggleNupletsToCompleteFlag();
 
-    if (iMarkRelimOnly && ribbon->GetStartOfRib() >= 1) {
-      // A ribbon that never leaves one relimiting cell is exported for the relimitation alone.
-      // A missing cell is reported, and compared as null.
-      const auto relimitingCellOf = [&](int iIndex) {
-        ZIMCell* cell = ribbon->GetNuplet(iIndex)->GetSupp(relimiting)->GetSuppCell();
-        if (!cell) ZIMQRXnull();
-        return cell;
-      };
-      ZIMCell* cell = relimitingCellOf(ribbon->GetStartOfRib());
-      bool isOnOneCell = true;
-      for (int k = ribbon->GetStartOfRib() + 1; k <= ribbon->GetEndOfRib() && isOnOneCell; ++k)
-        isOnOneCell = relimitingCellOf(k) == cell;
-      if (isOnOneCell) {
-        for (const int direction : kBothEnds)
-          ribbon->UpdateExportedPart(direction, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
-        ribbon->SetExportedPartInfosAreForRelimOnly(true);
-      }
+    // A ribbon that never leaves one relimiting cell is exported for the relimitation alone.
+    if (iMarkRelimOnly && ribbon->GetStartOfRib() >= 1 && StaysOnOneRelimitingCell(*ribbon, relimiting)) {
+      for (const int direction : kBothEnds)
+        ribbon->UpdateExportedPart(direction, ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), false);
+      ribbon->SetExportedPartInfosAreForRelimOnly(true);
     }
   }
 }
