@@ -41,6 +41,16 @@ ZIMFace* FaceOf(const ZIMTopRibSupport* iSupport) {
   return iSupport ? ZIMCast<ZIMFace>(iSupport->GetSuppCell()) : nullptr;
 }
 
+/// Whether the end section is an out-section confused on a complementary loop with its neighbour at iNeighbour, which
+/// lies on the same relimiting cell with a valid solution.
+bool IsConfusedOnLoopWithNeighbour(const ZIMRlmRib& iRibbon, ZIMRlmNuplet* iLast, int iNeighbour, int iRelimiting) {
+  ZIMRlmOutNuplet* out = AsOutNuplet(iLast);
+  if (!out || !out->IsConfusedOnComplLoop() || !iRibbon.HasIndex(iNeighbour)) return false;
+  ZIMTopRibNuplet* before = iRibbon.GetNuplet(iNeighbour);
+  ZIMCell* cell = iLast->GetSupp(iRelimiting)->GetSuppCell();
+  return cell && before->GetSupp(iRelimiting)->GetSuppCell() == cell && before->IsSolOk(*iLast);
+}
+
 }  // namespace
 
 // ---- Whether an end must be completed
@@ -86,16 +96,8 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
   bool isConfused = false;
   oComplete = last->IsComplete(iDir, iSupport, &isConfused);
 
-  if (oConfusedOnLoop && isConfused && oComplete) {
-    // Confused on a complementary loop with the section before it, on the same cell.
-    ZIMRlmOutNuplet* out = AsOutNuplet(last);
-    const int beforeIndex = lastIndex + iDir;
-    if (out && iSupport == relimiting && out->IsConfusedOnComplLoop() && HasIndex(beforeIndex)) {
-      ZIMTopRibNuplet* before = GetNuplet(beforeIndex);
-      ZIMCell* cell = last->GetSupp(relimiting)->GetSuppCell();
-      if (cell && before->GetSupp(relimiting)->GetSuppCell() == cell && before->IsSolOk(*last)) *oConfusedOnLoop = true;
-    }
-  }
+  if (oConfusedOnLoop && isConfused && oComplete && iSupport == relimiting)
+    *oConfusedOnLoop = IsConfusedOnLoopWithNeighbour(*this, last, lastIndex + iDir, relimiting);
 
   if (oComplete) {
     ZIMRlmInNuplet* in = AsInNuplet(last);
