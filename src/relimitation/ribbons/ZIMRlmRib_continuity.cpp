@@ -196,6 +196,62 @@ bool AreSameFillets(const ZIMFilletSurface& iFirst, const ZIMFilletSurface& iSec
          iFirst.GetSupportSurface(1) == iSecond.GetSupportSurface(1);
 }
 
+/// The first component curve of the end curve that the other edge curve contains, or null.
+ZIMCurve* SharedComponent(ZIMEdgeCurve& iEndCurve, ZIMEdgeCurve& iNewCurve) {
+  for (int component = 1; component <= iEndCurve.GetNbComponents(); ++component) {
+    ZIMCurve* curve = iEndCurve.GetComponent(component).curve;
+    if (curve && iNewCurve.IsContaining(curve)) return curve;
+  }
+  return nullptr;
+}
+
+/// Whether the new section runs over the end section: it has the same ends on the skin, or ends confused with them
+/// on the common curve.
+bool RunsOverOnSharedCurve(ZIMTopRibNuplet& iEnd, ZIMTopRibNuplet& iNew, int iSkin, ZIMCurve& iShared,
+                           const ZIMSoftwareConfiguration* iConfig) {
+  ZIMVertex* endStart = iEnd.GetEndVertex(kAtStart, iSkin);
+  ZIMVertex* endEnd = iEnd.GetEndVertex(kAtEnd, iSkin);
+  const auto isEndOfNew = [&](ZIMVertex* iVertex) {
+    return iVertex && (iVertex == iNew.GetEndVertex(kAtStart, iSkin) || iVertex == iNew.GetEndVertex(kAtEnd, iSkin));
+  };
+  if (isEndOfNew(endStart) && isEndOfNew(endEnd)) return true;
+
+  ZIMCrvParam a0, a1, b0, b1;
+  if (!GetEndParamsOn(iEnd, iSkin, &iShared, a0, a1) || !GetEndParamsOn(iNew, iSkin, &iShared, b0, b1)) return false;
+  ZIMGeoFactory* factory = iShared.GetFactory();
+  ZIM_RETURN_IF_NULL(factory, false);
+  const bool startOnNew =
+      AreConfusedOn(factory, iConfig, iShared, a0, b0) || AreConfusedOn(factory, iConfig, iShared, a0, b1);
+  const bool endOnNew =
+      AreConfusedOn(factory, iConfig, iShared, a1, b0) || AreConfusedOn(factory, iConfig, iShared, a1, b1);
+  return startOnNew && endOnNew;
+}
+
+/// Whether a coarse propagation passes over one fillet face, from an in-section on a parting face to an out-section
+/// back onto the same fillet, the two track edges (of curves iEndCurve and iNewCurve) sharing a vertex.
+bool PassesBackOntoSameFillet(ZIMTopRibNuplet& iEnd, ZIMTopRibNuplet& iNew, ZIMEdge& iEndEdge, ZIMEdge& iNewEdge,
+                              const ZIMEdgeCurve& iEndCurve, const ZIMEdgeCurve& iNewCurve,
+                              ZIMRlmMacroTool& iMacroTool) {
+  auto* endSection = ToRlmNuplet(&iEnd);
+  auto* newSection = ToRlmNuplet(&iNew);
+  if (!endSection || !newSection || endSection->GetRlmType() == ZIMRlmNuplet::kRlmOut ||
+      newSection->GetRlmType() != ZIMRlmNuplet::kRlmOut)
+    return false;
+  if (!GetSharedVertex(&iEndEdge, &iNewEdge)) return false;
+  ZIMFace* endRlmFace = endSection->GetRlmFace();
+  ZIMFace* endSkinFace = endSection->GetSkinFace();
+  ZIMFace* newRlmFace = newSection->GetRlmFace();
+  ZIMFace* newSkinFace = newSection->GetSkinFace();
+  ZIM_RETURN_IF_NULL(endRlmFace && endSkinFace && newRlmFace && newSkinFace, false);
+  if (!iMacroTool.IsPartingFace(endRlmFace) || !ZIMCast<ZIMFilletSurface>(endSkinFace->GetSurface())) return false;
+
+  bool isSeveral = false;
+  ZIMFilletSurface* first = OtherFilletSurface(iEndCurve, endSkinFace->GetSurface(), isSeveral);
+  if (isSeveral) return false;
+  ZIMFilletSurface* second = OtherFilletSurface(iNewCurve, newSkinFace->GetSurface(), isSeveral);
+  return !isSeveral && first && second && AreSameFillets(*first, *second);
+}
+
 }  // namespace
 
 bool ZIMRlmRib::CheckReturnBack(ZIMTopRibNuplet* iEnd, int /*iDir*/, ZIMTopRibNuplet* iNew) {
@@ -214,55 +270,12 @@ bool ZIMRlmRib::CheckReturnBack(ZIMTopRibNuplet* iEnd, int /*iDir*/, ZIMTopRibNu
   ZIMEdgeCurve* newCurve = newEdge->GetCurve();
   if (!endCurve || !newCurve) ThrowInternalError(kCodeImpossibleState);
 
-  ZIMCurve* shared = nullptr;
-  for (int component = 1; component <= endCurve->GetNbComponents() && !shared; ++component) {
-    ZIMCurve* curve = endCurve->GetComponent(component).curve;
-    if (curve && newCurve->IsContaining(curve)) shared = curve;
-  }
-
+  ZIMCurve* shared = SharedComponent(*endCurve, *newCurve);
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool coarseTest =
       HasLevel(ZIMQRXVersionLevel_Relim_ReturnBackForPropagCoarseSurfaces, config, "ZIMRlmRib::CheckReturnBack");
-  if (!coarseTest || shared) {
-    if (!shared) return false;
-    // The new section runs over the end section when it has the same ends on a common curve.
-    ZIMVertex* endStart = iEnd->GetEndVertex(kAtStart, skin);
-    ZIMVertex* endEnd = iEnd->GetEndVertex(kAtEnd, skin);
-    const auto isEndOfNew = [&](ZIMVertex* iVertex) {
-      return iVertex && (iVertex == iNew->GetEndVertex(kAtStart, skin) || iVertex == iNew->GetEndVertex(kAtEnd, skin));
-    };
-    if (isEndOfNew(endStart) && isEndOfNew(endEnd)) return true;
-
-    ZIMCrvParam a0, a1, b0, b1;
-    if (!GetEndParamsOn(*iEnd, skin, shared, a0, a1) || !GetEndParamsOn(*iNew, skin, shared, b0, b1)) return false;
-    ZIMGeoFactory* factory = shared->GetFactory();
-    ZIM_RETURN_IF_NULL(factory, false);
-    const bool startOnNew =
-        AreConfusedOn(factory, config, *shared, a0, b0) || AreConfusedOn(factory, config, *shared, a0, b1);
-    const bool endOnNew =
-        AreConfusedOn(factory, config, *shared, a1, b0) || AreConfusedOn(factory, config, *shared, a1, b1);
-    return startOnNew && endOnNew;
-  }
-
-  // A coarse propagation that passes over one fillet face, from a parting face back onto the same fillet.
-  auto* endSection = ToRlmNuplet(iEnd);
-  auto* newSection = ToRlmNuplet(iNew);
-  if (!endSection || !newSection || endSection->GetRlmType() == ZIMRlmNuplet::kRlmOut ||
-      newSection->GetRlmType() != ZIMRlmNuplet::kRlmOut)
-    return false;
-  if (!GetSharedVertex(endEdge, newEdge)) return false;
-  ZIMFace* endRlmFace = endSection->GetRlmFace();
-  ZIMFace* endSkinFace = endSection->GetSkinFace();
-  ZIMFace* newRlmFace = newSection->GetRlmFace();
-  ZIMFace* newSkinFace = newSection->GetSkinFace();
-  ZIM_RETURN_IF_NULL(endRlmFace && endSkinFace && newRlmFace && newSkinFace, false);
-  if (!macroTool->IsPartingFace(endRlmFace) || !ZIMCast<ZIMFilletSurface>(endSkinFace->GetSurface())) return false;
-
-  bool isSeveral = false;
-  ZIMFilletSurface* first = OtherFilletSurface(*endCurve, endSkinFace->GetSurface(), isSeveral);
-  if (isSeveral) return false;
-  ZIMFilletSurface* second = OtherFilletSurface(*newCurve, newSkinFace->GetSurface(), isSeveral);
-  if (isSeveral || !first || !second || !AreSameFillets(*first, *second)) return false;
+  if (!coarseTest || shared) return shared && RunsOverOnSharedCurve(*iEnd, *iNew, skin, *shared, config);
+  if (!PassesBackOntoSameFillet(*iEnd, *iNew, *endEdge, *newEdge, *endCurve, *newCurve, *macroTool)) return false;
   if (GetTraceOption())
     ZIMQRXOutput::GetOut() << "\nInvalidation nuplet car sequence faces fillet \"coarse propagee\" \n";
   return true;
