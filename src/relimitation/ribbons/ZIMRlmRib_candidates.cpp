@@ -494,6 +494,23 @@ bool IsReversedOfferDue(int iDir, ZIMTopRibNuplet& iNuplet, int iSkin, ZIMRlmMac
                                           iMacroTool.GetCreationBody(), neighbourFaces, 2) == 2;
 }
 
+/// Removes the first iNbCandidates candidates that lie on covered faces; in the align mode, when the skin has no
+/// candidate or all of these are covered, only the covered ones that are out.
+void RemoveCoveredCandidates(ZIMTopRibSupCand& ioCandidates, int iNbCandidates, const ZIMListPtrZIMFace& iCovered,
+                             bool iIsAlign, int iNbOnSkin) {
+  ZIMRawCollint covered, coveredOut;
+  for (int position = 1; position <= iNbCandidates; ++position) {
+    const ZIMTopRibSupport* candidate = ioCandidates.ReadSupportCandidate(position);
+    if (!candidate || !IsOnCoveredFace(*candidate, iCovered)) continue;
+    covered.Append(position);
+    if (candidate->GetSolType() == kSolOut) coveredOut.Append(position);
+  }
+  if (covered.IsEmpty()) return;
+  const bool removesOutOnly = iIsAlign && (iNbOnSkin == 0 || iNbCandidates <= covered.Size());
+  const ZIMRawCollint& toRemove = removesOutOnly ? coveredOut : covered;
+  for (int rank = toRemove.Size(); rank >= 1; --rank) ioCandidates.Remove(toRemove[rank]);
+}
+
 }  // namespace
 
 void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNuplet) {
@@ -518,19 +535,8 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   const int nbOnSkin = !hasSkin ? 0 : skin == 1 ? nbOnFirst : nbOnSecond;
   const int nbOnRelimiting = !hasSkin ? 0 : relimiting == 1 ? nbOnFirst : nbOnSecond;
 
-  // Candidates on covered faces go, those that are out first.
-  ZIMRawCollint covered, coveredOut;
-  for (int position = 1; position <= nbOnRelimiting; ++position) {
-    const ZIMTopRibSupport* candidate = onRelimiting->ReadSupportCandidate(position);
-    if (!candidate || !IsOnCoveredFace(*candidate, macroTool->GetCoveredFaces())) continue;
-    covered.Append(position);
-    if (candidate->GetSolType() == kSolOut) coveredOut.Append(position);
-  }
-  if (!covered.IsEmpty()) {
-    const bool removesOutOnly = isAlign && (nbOnSkin == 0 || nbOnRelimiting <= covered.Size());
-    const ZIMRawCollint& toRemove = removesOutOnly ? coveredOut : covered;
-    for (int rank = toRemove.Size(); rank >= 1; --rank) onRelimiting->Remove(toRemove[rank]);
-  }
+  if (nbOnRelimiting > 0)
+    RemoveCoveredCandidates(*onRelimiting, nbOnRelimiting, macroTool->GetCoveredFaces(), isAlign, nbOnSkin);
   if (!isAlign) return;
 
   if (nbOnFirst == 0 && isSecondFrozen)
