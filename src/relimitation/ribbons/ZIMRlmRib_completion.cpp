@@ -216,6 +216,33 @@ void HandOverExtrapolation(ZIMRlmOutNuplet& ioFrom, int iFromRelimiting, ZIMRlmO
   ioTo.SetExtrapolationEdgeRibbon(-iDir, relimiting, edgeRibbon, ribbonEnd, kind);
 }
 
+/// A section that the macro tool's tool for them makes on the candidate as relimiting support and on the in-section's
+/// skin support; null when there is no such tool. oTool is the tool.
+std::unique_ptr<ZIMTopRibNuplet> MakeSectionOnCandidate(ZIMRlmMacroTool& ioMacroTool, ZIMRlmInNuplet& iIn,
+                                                        ZIMTopRibSupport* iCandidate, int iRelimiting, int iSkin,
+                                                        ZIMTopRibTool*& oTool) {
+  ZIMListPtrZIMTopRibSupport supports;
+  supports.Resize(2);
+  supports[iRelimiting] = iCandidate;
+  supports[iSkin] = iIn.GetSupp(iSkin);
+  oTool = ioMacroTool.GetTool(supports);
+  return std::unique_ptr<ZIMTopRibNuplet>(oTool ? oTool->CreateNuplet(supports) : nullptr);
+}
+
+/// The extrapolation of the out-section starts from the in-section's end in iDir: its relimiting contact, then its
+/// skin contact, which leaves through its end vertex.
+void StartFromEndOfIn(ZIMRlmInNuplet& iIn, int iDir, int iRelimiting, int iSkin, ZIMRlmOutNuplet& ioOut) {
+  auto contacts = std::make_unique<ZIMSupContacts>();
+  contacts->push_back(iIn.GetSupContact(iDir, iRelimiting));
+  ZIMSupContact onSkin = iIn.GetSupContact(iDir, iSkin);
+  if (onSkin.GetContactType() != kContactOnBorder) {
+    onSkin.SetContactType(kContactOnBorder);
+    onSkin.SetLinkCell(onSkin.GetEndVertex());
+  }
+  contacts->push_back(onSkin);
+  ioOut.SetContactForExtrapolation(-iDir, std::move(contacts));
+}
+
 }  // namespace
 
 /// What the insertion of one completion chooses among the sections computed from the temporary out-section.
@@ -248,32 +275,15 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
     // A temporary out-section on the candidate and the in-section's skin support.
     ZIMTopRibSupport* candidate = candidates->GetSupportCandidate(position, 0, nullptr, 0);
     ZIM_RETURN_IF_NULL(candidate, 0);
-    ZIMListPtrZIMTopRibSupport supports;
-    supports.Resize(2);
-    supports[relimiting] = candidate;
-    supports[skin] = in->GetSupp(skin);
-    ZIMTopRibTool* tool = macroTool->GetTool(supports);
-    std::unique_ptr<ZIMTopRibNuplet> made(tool ? tool->CreateNuplet(supports) : nullptr);
+    ZIMTopRibTool* tool = nullptr;
+    std::unique_ptr<ZIMTopRibNuplet> made = MakeSectionOnCandidate(*macroTool, *in, candidate, relimiting, skin, tool);
     ZIM_RETURN_IF_NULL(made, 0);
     ZIMRlmOutNuplet* out = AsOutNuplet(made.get());
     if (!out) return 0;
     out->SetTool(tool);
     auto* rlmTool = ToRlmTool(tool);
     const int outRelimiting = rlmTool ? rlmTool->GetRelimitingSupport() : relimiting;
-
-    if (macroTool->GetGiveExitForSmoothEdgeExtrapol()) {
-      // The extrapolation starts from the in-section's end: its relimiting contact, then its skin contact, which leaves
-      // through its end vertex.
-      auto contacts = std::make_unique<ZIMSupContacts>();
-      contacts->push_back(in->GetSupContact(iDir, relimiting));
-      ZIMSupContact onSkin = in->GetSupContact(iDir, skin);
-      if (onSkin.GetContactType() != kContactOnBorder) {
-        onSkin.SetContactType(kContactOnBorder);
-        onSkin.SetLinkCell(onSkin.GetEndVertex());
-      }
-      contacts->push_back(onSkin);
-      out->SetContactForExtrapolation(-iDir, std::move(contacts));
-    }
+    if (macroTool->GetGiveExitForSmoothEdgeExtrapol()) StartFromEndOfIn(*in, iDir, relimiting, skin, *out);
 
     out->SetExtrapolationContactCell(-iDir, outRelimiting, iVertex, true);
     ZIMRlmRib* edgeRibbon = nullptr;
