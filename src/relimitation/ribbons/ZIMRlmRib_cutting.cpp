@@ -93,21 +93,26 @@ void OrderOnSection(const ZIMSoftwareConfiguration* iConfig, const ZIMTopRibNupl
   if (atEnd <= atStart) std::reverse(iFirst, iLast);
 }
 
+/// Orders the records along the ribbon: by section, and along the track within a section.
+void OrderAlongRibbon(const ZIMSoftwareConfiguration* iConfig, const ZIMRlmRib& iRibbon,
+                      ZIMVerticesOnNuplet& ioVertices) {
+  std::stable_sort(ioVertices.begin(), ioVertices.end(), IsBeforeByNupletIndex);
+  for (auto first = ioVertices.begin(); first != ioVertices.end();) {
+    auto last = std::find_if(first, ioVertices.end(), [&](const ZIMVertexOnNuplet& iRecord) {
+      return iRecord.nupletIndex != first->nupletIndex;
+    });
+    if (last - first >= 2) OrderOnSection(iConfig, *iRibbon.GetNuplet(first->nupletIndex), first, last);
+    first = last;
+  }
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<ZIMRlmRib>> ZIMRlmRib::CutRib(ZIMVerticesOnNuplet& ioVertices) {
   ZIM_RETURN_IF_NULL(!ioVertices.empty(), {});
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
-  // The records along the ribbon: by section, and along the track within a section.
-  std::stable_sort(ioVertices.begin(), ioVertices.end(), IsBeforeByNupletIndex);
-  for (auto first = ioVertices.begin(); first != ioVertices.end();) {
-    auto last = std::find_if(first, ioVertices.end(), [&](const ZIMVertexOnNuplet& iRecord) {
-      return iRecord.nupletIndex != first->nupletIndex;
-    });
-    if (last - first >= 2) OrderOnSection(config, *GetNuplet(first->nupletIndex), first, last);
-    first = last;
-  }
+  OrderAlongRibbon(config, *this, ioVertices);
 
   // The ends of the effective part.
   int endIndex = 0;
