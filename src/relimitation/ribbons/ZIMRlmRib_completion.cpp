@@ -205,6 +205,26 @@ void StandInForSection(ZIMArrayOfNupletsLists& ioLists, ZIMTopRibNuplet& iSectio
       if (section == &iSection) section = iSection.Clone();
 }
 
+/// Computes into ioLists the sections that follow the temporary out-section in iDir. The temporary section stays the
+/// caller's: where it is a solution itself, a copy stands for it; a platform error deletes the lists' sections but it.
+void ComputeSectionsFrom(ZIMRlmOutNuplet& ioOut, int iDir, ZIMArrayOfNupletsLists& ioLists) {
+  try {
+    ioOut.ComputeNuplets(iDir, ioLists);
+  } catch (const ZIMError&) {
+    ForgetSection(ioLists, ioOut);
+    ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    throw;
+  }
+  StandInForSection(ioLists, ioOut);
+}
+
+/// The section at the position (from 1) of the list (from 1), or null when there is none there.
+ZIMTopRibNuplet* SectionAt(ZIMArrayOfNupletsLists& iLists, int iList, int iPosition) {
+  return iList <= iLists.GetNbLists() && iPosition <= iLists.GetNbNupletsInList(iList)
+             ? iLists.GetNupletInList(iList, iPosition)
+             : nullptr;
+}
+
 /// The chosen out-section takes over what the temporary one knows of the extrapolation behind it, at the end
 /// opposite to iDir: the contact cell, and the extrapolation edge ribbon, which the temporary one gives up.
 void HandOverExtrapolation(ZIMRlmOutNuplet& ioFrom, int iFromRelimiting, ZIMRlmOutNuplet& ioTo, int iDir) {
@@ -313,15 +333,7 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
   // The sections that follow the split end from the temporary out-section.
   out.GetTool()->SetPrevNuplet(GetNuplet(index));
   ZIMArrayOfNupletsLists lists;
-  try {
-    out.ComputeNuplets(iDir, lists);
-  } catch (const ZIMError&) {
-    ForgetSection(lists, out);
-    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-    throw;
-  }
-  // The temporary section stays the caller's: where it is a solution itself, a copy stands for it.
-  StandInForSection(lists, out);
+  ComputeSectionsFrom(out, iDir, lists);
 
   const bool isEnhanced = HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
                                    "ZIMRlmRib::ComputeAndComplete");
@@ -329,10 +341,7 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
       isEnhanced ? ChooseBestInsertion(iDir, index, out, lists) : ChooseFirstContinuingSection(iDir, index, out, lists);
   int inserted = 0;
   if (choice.listIndex != 0) {
-    ZIMTopRibNuplet* chosen =
-        choice.listIndex <= lists.GetNbLists() && choice.position <= lists.GetNbNupletsInList(choice.listIndex)
-            ? lists.GetNupletInList(choice.listIndex, choice.position)
-            : nullptr;
+    ZIMTopRibNuplet* chosen = SectionAt(lists, choice.listIndex, choice.position);
     if (!chosen) {
       lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
       oAbandoned = true;
