@@ -156,6 +156,21 @@ std::vector<std::shared_ptr<const ZIMConnectPath>> ZIMUniformPath::Clip(const ZI
   return parts;
 }
 
+// The contact lies on the side where its angle from the pivot is the coordinate's own, give or take the opening whose
+// cosine is the side's offset over the arm; the turn comes back to it every period.
+template <class Add>
+void ZIMUniformPath::AddTurnCrossings(const Pivot& iPivot, int iCoordinate, double iSide, double iLow,
+                                      const Add& iAdd) const {
+  const double period = ZIM2PI / std::abs(_Speed);
+  const double offset = iSide - iPivot.center[iCoordinate], radius = iPivot.arm.Norm();
+  if (!(std::abs(offset) < radius)) return;
+  const double opening = std::acos(offset / radius);
+  for (double angle : {iCoordinate * ZIMPIBY2 - opening, iCoordinate * ZIMPIBY2 + opening}) {
+    const double param = (angle - AngleOf(iPivot.arm)) / (iPivot.sense * _Speed);
+    iAdd(param + period * std::ceil((iLow - param) / period));
+  }
+}
+
 std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomain,
                                                   const ZIMMathInterval& iRange) const {
   std::vector<double> crossings;
@@ -163,7 +178,6 @@ std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomai
   const auto add = [&](double iParam) {
     if (iRange.Contains(iParam, -kConnectSlack)) crossings.push_back(iParam);
   };
-  const double period = ZIM2PI / std::abs(_Speed);
   for (int index = 0; index < 2; ++index) {
     const ZIMConnectInput& input = _System->GetInput(index);
     const std::optional<Pivot>& pivot = _Pivots[index];
@@ -171,16 +185,10 @@ std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomai
       const int k = input.GetFirstUnknown() + coordinate;
       if (!pivot && _Rates[k] == 0) continue;
       for (double side : iDomain.GetSides(index, coordinate)) {
-        if (!pivot) {
+        if (pivot) {
+          AddTurnCrossings(*pivot, coordinate, side, iRange.low, add);
+        } else {
           add((side - _Origin[k]) / _Rates[k]);
-          continue;
-        }
-        const double offset = side - pivot->center[coordinate], radius = pivot->arm.Norm();
-        if (!(std::abs(offset) < radius)) continue;
-        const double opening = std::acos(offset / radius);
-        for (double angle : {coordinate * ZIMPIBY2 - opening, coordinate * ZIMPIBY2 + opening}) {
-          const double param = (angle - AngleOf(pivot->arm)) / (pivot->sense * _Speed);
-          add(param + period * std::ceil((iRange.low - param) / period));
         }
       }
     }

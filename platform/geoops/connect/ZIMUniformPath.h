@@ -41,6 +41,10 @@ class ZIMUniformPath final : public ZIMConnectPath {
   /// The parameters between which an input that turns about the axis is within its reach; nothing for another input.
   std::optional<ZIMMathInterval> GetTurn(int iInput, const ZIMConnectDomain& iDomain) const;
   std::vector<double> FindCrossings(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange) const;
+  /// Hands iAdd the parameters at which a contact turning about its pivot crosses the side at iSide of its coordinate
+  /// iCoordinate, each the first time from iLow on: none when its circle does not reach the side.
+  template <class Add>
+  void AddTurnCrossings(const Pivot& iPivot, int iCoordinate, double iSide, double iLow, const Add& iAdd) const;
   void AppendInsideParts(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange,
                          std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
 
