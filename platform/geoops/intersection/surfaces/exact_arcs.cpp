@@ -70,29 +70,41 @@ class CurveClipper {
     const ZIMSurLimits& box = _Pair.GetBox(iSurface);
     const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&surface);
     for (const ZIMSurParam& corner : {box.GetLow(), box.GetHigh()}) {
-      if (!revolved) {
-        const ZIMFrame& frame = static_cast<const ZIMPlane&>(surface).GetFrame();
-        CutAtPlane(frame.origin + corner[0] * frame.x, frame.x);
-        CutAtPlane(frame.origin + corner[1] * frame.y, frame.y);
-        continue;
-      }
-      const ZIMFrame& frame = revolved->GetFrame();
-      const double angle = corner[0] / revolved->GetAngleScale();
-      CutAtPlane(frame.origin, std::cos(angle) * frame.y - std::sin(angle) * frame.x);
-
-      const ZIMMathPoint onAxis = frame.origin + revolved->GetHeightAt(corner[1]) * frame.z;
-      if (std::abs(revolved->GetRadiusAt(corner[1])) <= kSurSurTangencyGap) {
-        CutAtPoint(onAxis);
-      } else if (surface.IsATypeOf(kTorusType)) {
-        // Only a meridian crosses the parallels of a torus, and it may merely touch their planes.
-        const double u = (*surface.InvertNear(_Curve.origin, corner))[0];
-        for (const double turn : {0.0, 0.5}) {
-          const ZIMSurEvalLocal local = surface.EvalAt(u + turn * surface.GetPeriodU(), corner[1], 1);
-          CutAtPlane(local.GetPoint(), local.GetDerivV());
-        }
+      if (revolved) {
+        CutAtRevolvedSides(surface, *revolved, corner);
       } else {
-        CutAtPlane(onAxis, frame.z);
+        CutAtPlaneSides(static_cast<const ZIMPlane&>(surface), corner);
       }
+    }
+  }
+
+  /// The sides of a plane through a corner of its box are lines along its axes.
+  void CutAtPlaneSides(const ZIMPlane& iPlane, const ZIMSurParam& iCorner) {
+    const ZIMFrame& frame = iPlane.GetFrame();
+    CutAtPlane(frame.origin + iCorner[0] * frame.x, frame.x);
+    CutAtPlane(frame.origin + iCorner[1] * frame.y, frame.y);
+  }
+
+  /// The sides of a surface of revolution through a corner of its box are a meridian, in its half-plane through the
+  /// axis, and a parallel, in a plane across the axis, or a point on the axis where the parallel shrinks to one.
+  /// iRevolved is the canonical form of iSurface, whose frame and profile it gives; iSurface is the one evaluated.
+  void CutAtRevolvedSides(const ZIMSurface& iSurface, const ZIMRevolvedSurface& iRevolved, const ZIMSurParam& iCorner) {
+    const ZIMFrame& frame = iRevolved.GetFrame();
+    const double angle = iCorner[0] / iRevolved.GetAngleScale();
+    CutAtPlane(frame.origin, std::cos(angle) * frame.y - std::sin(angle) * frame.x);
+
+    const ZIMMathPoint onAxis = frame.origin + iRevolved.GetHeightAt(iCorner[1]) * frame.z;
+    if (std::abs(iRevolved.GetRadiusAt(iCorner[1])) <= kSurSurTangencyGap) {
+      CutAtPoint(onAxis);
+    } else if (iSurface.IsATypeOf(kTorusType)) {
+      // Only a meridian crosses the parallels of a torus, and it may merely touch their planes.
+      const double u = (*iSurface.InvertNear(_Curve.origin, iCorner))[0];
+      for (const double turn : {0.0, 0.5}) {
+        const ZIMSurEvalLocal local = iSurface.EvalAt(u + turn * iSurface.GetPeriodU(), iCorner[1], 1);
+        CutAtPlane(local.GetPoint(), local.GetDerivV());
+      }
+    } else {
+      CutAtPlane(onAxis, frame.z);
     }
   }
 
