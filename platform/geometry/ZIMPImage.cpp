@@ -170,6 +170,9 @@ bool LiesOnCylinder(const ZIMCurve& iCurve, const ZIMSurface& iSurface, const ZI
   return bound + kRoundingRoom * size <= kShapeRounding;
 }
 
+/// How far beyond the rounding of a coordinate, as a share of its size, a step between samples must move it.
+constexpr double kClearOfRounding = 1e-9;
+
 /// A guide of a conic on a cylinder takes this many spans over the conic's turn.
 constexpr int kEvenGuideSpans = 8;
 
@@ -205,7 +208,6 @@ std::optional<std::vector<double>> FindEndsGuide(const ZIMCurve& iCurve, const Z
   const double narrowest = angle / kMostCurveSamples;
   const double leastStep = radius * narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
   const double size = std::abs(iAnchor[0]) + 8 * radius;
-  constexpr double kClearOfRounding = 1e-9;
   if (!(about.turn > 4 * about.wobble) || !(leastStep > kClearOfRounding * size) ||
       !((about.turn + about.wobble) / (nearest * nearest) * angle / spans < ZIMPIBY2))
     return std::nullopt;
@@ -214,11 +216,50 @@ std::optional<std::vector<double>> FindEndsGuide(const ZIMCurve& iCurve, const Z
   return values;
 }
 
+/// A stretch of a conic seen from the origin of a surface's frame, with how far apart in angle its samples may lie.
+struct ConicStretch {
+  /// From the origin to the conic's centre, and its two half axes.
+  ZIMMathVector centre, first, second;
+  double major;
+  double low, high;
+  double widest, narrowest;
+};
+
+/// Whether the angle about a cylinder's axis only grows or only falls along the stretch, by steps far beyond its
+/// rounding: the turn of the conic's half axes across the axis outweighs what the offset of its centre can take back.
+bool TurnsOneWayAbout(const ZIMPImage& iImage, const ZIMConic& iConic, const ZIMRevolvedSurface& iCylinder,
+                      const ConicStretch& iStretch) {
+  const TurnAboutAxis about = MeasureTurnAboutAxis(iConic, iCylinder.GetFrame());
+  const double radius = iCylinder.GetMeridian().radius;
+  const double leastStep = radius * iStretch.narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
+  const double size =
+      std::abs(iImage.EvalSurParam(iStretch.low)[0]) + std::abs(iImage.EvalSurParam(iStretch.high)[0]) + radius;
+  return about.turn > 4 * about.wobble && leastStep > kClearOfRounding * size;
+}
+
+/// Appends the values where the coordinate of the stretch along iDirection, a constant and a sinusoid of the conic's
+/// angle, turns back, as its phase says, and those just beyond the ends too, where the coordinate hardly moves. False,
+/// appending nothing, when the coordinate's amplitude is too small to move between samples far beyond its rounding.
+bool AddTurnsAlong(const ConicStretch& iStretch, const ZIMMathVector& iDirection, std::vector<double>& ioTurns) {
+  const double base = Dot(iStretch.centre, iDirection), cosine = Dot(iStretch.first, iDirection),
+               sine = Dot(iStretch.second, iDirection);
+  const double amplitude = std::hypot(cosine, sine);
+  const double leastStep = amplitude * iStretch.narrowest * iStretch.narrowest;
+  if (!(leastStep > kClearOfRounding * (std::abs(base) + amplitude))) return false;
+  const double major = iStretch.major;
+  const double from = iStretch.low / major - 2 * iStretch.widest, to = iStretch.high / major + 2 * iStretch.widest;
+  const double highest = std::atan2(sine, cosine);
+  for (const double phase : {highest, highest + ZIMPI}) {
+    for (double angle = phase + ZIM2PI * std::ceil((from - phase) / ZIM2PI); angle <= to; angle += ZIM2PI)
+      ioTurns.push_back(angle * major);
+  }
+  return true;
+}
+
 /// Where a coordinate of a stretch of a conic's p-image may turn back, in closed form: on a plane both coordinates, on
-/// a cylinder the height, are a constant and a sinusoid of the conic's angle, which turns where its phase says; the
-/// angle about a cylinder's axis only grows or only falls while the turn of the conic's half axes across the axis
-/// outweighs what the offset of its centre can take back. Each coordinate must move between samples far beyond its
-/// rounding, which the amplitudes and the length of the stretch tell. Empty when the shape does not tell it.
+/// a cylinder the height, are a constant and a sinusoid of the conic's angle, which turns where its phase says, while
+/// the angle about a cylinder's axis must only grow or only fall. Each coordinate must move between samples far beyond
+/// its rounding, which the amplitudes and the length of the stretch tell. Empty when the shape does not tell it.
 std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const ZIMCrvLimits& iLimits) {
   const auto* conic = ZIMCast<ZIMConic>(iImage.GetSpaceCurve());
   const ZIMSurface* surface = iImage.GetSurface();
@@ -231,41 +272,21 @@ std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const
   const ZIMFrame& frame = plane ? plane->GetFrame() : revolved->GetFrame();
   const ZIMMathPlane axes = conic->GetPlane();
   const double major = conic->GetMajorRadius();
-  const ZIMMathVector centre = conic->GetCenter() - frame.origin;
-  const ZIMMathVector first = axes.GetFirstDirection() * major;
-  const ZIMMathVector second = axes.GetSecondDirection() * conic->GetMinorRadius();
-  // How far apart in angle the samples of the stretch may lie.
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
-  const double widest = (high - low) / major / kLeastSpansOfStretch;
-  const double narrowest = (high - low) / major / kMostSpansOfStretch;
-  constexpr double kClearOfRounding = 1e-9;
-  if (!(narrowest > 0) || !std::isfinite(widest)) return std::nullopt;
-
-  if (isCylinder) {
-    const TurnAboutAxis about = MeasureTurnAboutAxis(*conic, frame);
-    const double radius = revolved->GetMeridian().radius;
-    const double leastStep = radius * narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
-    const double size = std::abs(iImage.EvalSurParam(low)[0]) + std::abs(iImage.EvalSurParam(high)[0]) + radius;
-    if (!(about.turn > 4 * about.wobble) || !(leastStep > kClearOfRounding * size)) return std::nullopt;
-  }
+  const ConicStretch stretch{conic->GetCenter() - frame.origin,
+                             axes.GetFirstDirection() * major,
+                             axes.GetSecondDirection() * conic->GetMinorRadius(),
+                             major,
+                             low,
+                             high,
+                             (high - low) / major / kLeastSpansOfStretch,
+                             (high - low) / major / kMostSpansOfStretch};
+  if (!(stretch.narrowest > 0) || !std::isfinite(stretch.widest)) return std::nullopt;
+  if (isCylinder && !TurnsOneWayAbout(iImage, *conic, *revolved, stretch)) return std::nullopt;
 
   std::vector<double> turns;
-  const auto addTurns = [&](const ZIMMathVector& iDirection) {
-    const double base = Dot(centre, iDirection), cosine = Dot(first, iDirection), sine = Dot(second, iDirection);
-    const double amplitude = std::hypot(cosine, sine);
-    const double leastStep = amplitude * narrowest * narrowest;
-    if (!(leastStep > kClearOfRounding * (std::abs(base) + amplitude))) return false;
-    // Those just beyond the ends too, where the coordinate hardly moves.
-    const double from = low / major - 2 * widest, to = high / major + 2 * widest;
-    const double highest = std::atan2(sine, cosine);
-    for (const double phase : {highest, highest + ZIMPI}) {
-      for (double angle = phase + ZIM2PI * std::ceil((from - phase) / ZIM2PI); angle <= to; angle += ZIM2PI)
-        turns.push_back(angle * major);
-    }
-    return true;
-  };
-  if (plane && !addTurns(frame.x)) return std::nullopt;
-  if (!addTurns(plane ? frame.y : frame.z)) return std::nullopt;
+  if (plane && !AddTurnsAlong(stretch, frame.x, turns)) return std::nullopt;
+  if (!AddTurnsAlong(stretch, plane ? frame.y : frame.z, turns)) return std::nullopt;
   return turns;
 }
 
