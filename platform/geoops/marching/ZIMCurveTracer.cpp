@@ -24,12 +24,11 @@ constexpr double kCubicError = 0.05;
 constexpr int kBallOnSurfacesSize = 7;
 constexpr int kSurfacePairSize = 4;
 
-/// Solves the square system for two right-hand sides at once, by elimination with partial pivoting. Returns the sign
-/// of the determinant: 0 when there is no solution. With a size known to the compiler (kSize > 0, standing for iSize)
-/// the loops are unrolled: the same operations in the same order, but each test of a zero or of a pivot has a branch
-/// of its own, which the processor predicts from what it did at that very place of the elimination.
+/// The forward elimination of SolveTwice: leaves the matrix upper triangular, with the right-hand sides alike. Returns
+/// the sign of the determinant, 0 at a column without a pivot.
 template <int kSize>
-int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIMMarchVector& ioSecond) {
+[[gnu::always_inline]] inline int EliminateTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst,
+                                                 ZIMMarchVector& ioSecond) {
   const int size = kSize > 0 ? kSize : iSize;
   int sign = 1;
 #pragma GCC unroll 9
@@ -61,17 +60,37 @@ int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIM
       ioSecond[row] -= factor * ioSecond[column];
     }
   }
+  return sign;
+}
+
+/// The back substitution of SolveTwice, on the triangle that EliminateTwice leaves. False when a line of either
+/// solution is not finite.
+template <int kSize>
+[[gnu::always_inline]] inline bool SubstituteBackTwice(int iSize, const ZIMMarchMatrix& iMatrix,
+                                                       ZIMMarchVector& ioFirst, ZIMMarchVector& ioSecond) {
+  const int size = kSize > 0 ? kSize : iSize;
 #pragma GCC unroll 9
   for (int row = size - 1; row >= 0; --row) {
 #pragma GCC unroll 9
     for (int k = row + 1; k < size; ++k) {
-      ioFirst[row] -= ioMatrix[row][k] * ioFirst[k];
-      ioSecond[row] -= ioMatrix[row][k] * ioSecond[k];
+      ioFirst[row] -= iMatrix[row][k] * ioFirst[k];
+      ioSecond[row] -= iMatrix[row][k] * ioSecond[k];
     }
-    ioFirst[row] /= ioMatrix[row][row];
-    ioSecond[row] /= ioMatrix[row][row];
-    if (!std::isfinite(ioFirst[row] + ioSecond[row])) return 0;
+    ioFirst[row] /= iMatrix[row][row];
+    ioSecond[row] /= iMatrix[row][row];
+    if (!std::isfinite(ioFirst[row] + ioSecond[row])) return false;
   }
+  return true;
+}
+
+/// Solves the square system for two right-hand sides at once, by elimination with partial pivoting. Returns the sign
+/// of the determinant: 0 when there is no solution. With a size known to the compiler (kSize > 0, standing for iSize)
+/// the loops are unrolled: the same operations in the same order, but each test of a zero or of a pivot has a branch
+/// of its own, which the processor predicts from what it did at that very place of the elimination.
+template <int kSize>
+int SolveTwice(int iSize, ZIMMarchMatrix& ioMatrix, ZIMMarchVector& ioFirst, ZIMMarchVector& ioSecond) {
+  const int sign = EliminateTwice<kSize>(iSize, ioMatrix, ioFirst, ioSecond);
+  if (sign == 0 || !SubstituteBackTwice<kSize>(iSize, ioMatrix, ioFirst, ioSecond)) return 0;
   return sign;
 }
 
