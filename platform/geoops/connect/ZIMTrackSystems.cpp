@@ -373,6 +373,50 @@ double ZIMCornerSystem::GetAdvance(const ZIMMarchVector& iPoint, const ZIMMarchV
   return _Side * Dot(Cross(section.GetChord(), section.contacts[1].rate), normal->AsVector()) / _Radius;
 }
 
+namespace {
+
+/// Hands iAdd the places where the trace of a sphere crosses the edges of a grid on the support: where the distance to
+/// the centre passes the radius.
+template <class Add>
+void AddGridCrossings(const ZIMConnectInput& iSupport, const ZIMSurLimits& iBox, const ZIMMathPoint& iCenter,
+                      double iRadius, const Add& iAdd) {
+  const std::vector<GridPoint> grid = SampleSurface(iSupport, iBox, kTraceSteps);
+  const auto excess = [&](const GridPoint& iPoint) { return iPoint.point.DistanceTo(iCenter) - iRadius; };
+  const auto tryEdge = [&](const GridPoint& iA, const GridPoint& iB) {
+    const double a = excess(iA), b = excess(iB);
+    if (a * b > 0 || a == b) return;
+    iAdd(ZIMSurParam(a / (a - b), a / (a - b), iA.param, iB.param));
+  };
+  const int side = kTraceSteps + 1;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const GridPoint& here = grid[row * side + column];
+      if (column + 1 < side) tryEdge(here, grid[row * side + column + 1]);
+      if (row + 1 < side) tryEdge(here, grid[(row + 1) * side + column]);
+    }
+  }
+}
+
+/// Hands iAdd places spread round the trace of a sphere too small for the grid: a circle round the foot of the centre,
+/// in the tangent plane there. None when the sphere misses the support there, or the support has no tangent plane.
+template <class Add>
+void AddCircleRoundFoot(const ZIMConnectInput& iSupport, const ZIMSurLimits& iBox, const ZIMMathPoint& iCenter,
+                        double iRadius, const Add& iAdd) {
+  const ZIMSurfaceFoot foot = NearestOnSurface(iCenter, iSupport.GetSurface(), iBox);
+  const ZIMConnectInput::Local local = iSupport.Eval(foot.param);
+  const double square = iRadius * iRadius - foot.distance * foot.distance;
+  if (square <= 0 || Cross(local.alongU, local.alongV).Norm() < kConnectLeastSpeed) return;
+  const ZIMMathVector along = local.alongU.Normalized();
+  const ZIMMathVector across = Cross(Cross(local.alongU, local.alongV), along).Normalized();
+  for (int turn = 0; turn < kTurnSamples; ++turn) {
+    const double angle = 2 * std::numbers::pi * turn / kTurnSamples;
+    const ZIMMathPoint target = foot.point + std::sqrt(square) * (std::cos(angle) * along + std::sin(angle) * across);
+    iAdd(iSupport.Approach(target, foot.param, iBox));
+  }
+}
+
+}  // namespace
+
 std::optional<std::vector<ZIMMarchVector>> ZIMCornerSystem::GuessSeeds(const ZIMConnectDomain& iDomain) const {
   const ZIMConnectInput& support = GetSupport();
   const ZIMSurLimits& box = iDomain.GetWanted(1);
@@ -384,36 +428,8 @@ std::optional<std::vector<ZIMMarchVector>> ZIMCornerSystem::GuessSeeds(const ZIM
     SetCenter(center.AsVector(), seed);
     seeds.push_back(seed);
   };
-
-  // The sphere's trace crosses the edges of a grid where the distance to the centre passes the radius.
-  const std::vector<GridPoint> grid = SampleSurface(support, box, kTraceSteps);
-  const auto excess = [&](const GridPoint& iPoint) { return iPoint.point.DistanceTo(center) - _Radius; };
-  const auto tryEdge = [&](const GridPoint& iA, const GridPoint& iB) {
-    const double a = excess(iA), b = excess(iB);
-    if (a * b > 0 || a == b) return;
-    addSeed(ZIMSurParam(a / (a - b), a / (a - b), iA.param, iB.param));
-  };
-  const int side = kTraceSteps + 1;
-  for (int row = 0; row < side; ++row) {
-    for (int column = 0; column < side; ++column) {
-      const GridPoint& here = grid[row * side + column];
-      if (column + 1 < side) tryEdge(here, grid[row * side + column + 1]);
-      if (row + 1 < side) tryEdge(here, grid[(row + 1) * side + column]);
-    }
-  }
-
-  // A circle too small for the grid lies round the foot of the centre, in the tangent plane there.
-  const ZIMSurfaceFoot foot = NearestOnSurface(center, support.GetSurface(), box);
-  const ZIMConnectInput::Local local = support.Eval(foot.param);
-  const double square = _Radius * _Radius - foot.distance * foot.distance;
-  if (square <= 0 || Cross(local.alongU, local.alongV).Norm() < kConnectLeastSpeed) return seeds;
-  const ZIMMathVector along = local.alongU.Normalized();
-  const ZIMMathVector across = Cross(Cross(local.alongU, local.alongV), along).Normalized();
-  for (int turn = 0; turn < kTurnSamples; ++turn) {
-    const double angle = 2 * std::numbers::pi * turn / kTurnSamples;
-    const ZIMMathPoint target = foot.point + std::sqrt(square) * (std::cos(angle) * along + std::sin(angle) * across);
-    addSeed(support.Approach(target, foot.param, box));
-  }
+  AddGridCrossings(support, box, center, _Radius, addSeed);
+  AddCircleRoundFoot(support, box, center, _Radius, addSeed);
   return seeds;
 }
 
