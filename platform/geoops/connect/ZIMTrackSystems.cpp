@@ -444,6 +444,20 @@ const ZIMPlane* PlaneOf(const ZIMConnectInput& iInput) {
   return iInput.GetSurface() ? ZIMCast<ZIMPlane>(iInput.GetSurface()->GetBasicSurface()) : nullptr;
 }
 
+/// How a section moves along a guide over a plane of that normal: a translation along a line that keeps in a plane
+/// parallel to it, or a rotation about the axis of a circle in such a plane. Nothing for another guide.
+std::optional<ZIMConnectMotion> FindMotionAlong(const ZIMCurve& iGuide, const ZIMMathVector& iNormal) {
+  if (const std::optional<ZIMMathLine> line = iGuide.GetMathLine()) {
+    if (std::abs(Dot(line->GetDirection().AsVector(), iNormal)) > kParallelSine) return std::nullopt;
+    return ZIMConnectMotion{false, *line};
+  }
+  if (const std::optional<ZIMMathCircle> circle = iGuide.GetMathCircle()) {
+    if (Cross(circle->GetPlane().GetNormal().AsVector(), iNormal).Norm() > kParallelSine) return std::nullopt;
+    return ZIMConnectMotion{true, {circle->GetCenter(), iNormal}};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ZIMTrackSystem::ClosedForm> ZIMParallelSystem::FindClosedForm(const ZIMConnectDomain& iDomain) const {
@@ -456,16 +470,9 @@ std::optional<ZIMTrackSystem::ClosedForm> ZIMParallelSystem::FindClosedForm(cons
   if (high - low > kConnectAccuracy) return std::nullopt;
 
   const ZIMMathVector normal = plane->GetNormal().AsVector();
-  ZIMConnectMotion motion;
-  if (const std::optional<ZIMMathLine> line = guide->GetMathLine()) {
-    if (std::abs(Dot(line->GetDirection().AsVector(), normal)) > kParallelSine) return std::nullopt;
-    motion = {false, *line};
-  } else if (const std::optional<ZIMMathCircle> circle = guide->GetMathCircle()) {
-    if (Cross(circle->GetPlane().GetNormal().AsVector(), normal).Norm() > kParallelSine) return std::nullopt;
-    motion = {true, {circle->GetCenter(), normal}};
-  } else {
-    return std::nullopt;
-  }
+  const std::optional<ZIMConnectMotion> found = FindMotionAlong(*guide, normal);
+  if (!found) return std::nullopt;
+  const ZIMConnectMotion& motion = *found;
 
   // In the normal plane at the middle of the guide, the support is the line through the foot F of the guide point,
   // across the tangent; the parallel points are on it at the distance from the guide point.
