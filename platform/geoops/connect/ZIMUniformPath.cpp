@@ -128,32 +128,41 @@ std::vector<std::shared_ptr<const ZIMConnectPath>> ZIMUniformPath::Clip(const ZI
   }
   const std::optional<ZIMMathInterval> first = GetTurn(0, iDomain), second = GetTurn(1, iDomain);
   if (!first && !second && dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
-    // Nothing bounds the turn of a corner's circle: the whole turn, which may yet leave the domain.
-    const double period = ZIM2PI / std::abs(_Speed);
-    AppendInsideParts(iDomain, {0, period}, parts);
-    if (parts.size() == 1 && parts[0]->GetRange().GetLength() >= period - kConnectSlack) {
-      auto& whole = static_cast<ZIMUniformPath&>(*std::const_pointer_cast<ZIMConnectPath>(parts[0]));
-      whole._IsLoop = true;
-    }
-    return parts;
+    AppendWholeTurn(iDomain, parts);
+  } else if (first && second) {
+    AppendCommonTurns(iDomain, *first, *second, parts);
+  } else if (first || second) {
+    AppendInsideParts(iDomain, first ? *first : *second, parts);
   }
-  if (!first || !second) {
-    if (first || second) AppendInsideParts(iDomain, first ? *first : *second, parts);
-    return parts;
-  }
+  return parts;
+}
 
-  // Both inputs have a seam: the turn of the first meets at most two successive turns of the second.
+// Nothing bounds the turn of a corner's circle: the whole turn, which may yet leave the domain.
+void ZIMUniformPath::AppendWholeTurn(const ZIMConnectDomain& iDomain,
+                                     std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const {
   const double period = ZIM2PI / std::abs(_Speed);
-  const double nearest = std::floor((first->low - second->low) / period) * period;
+  const std::size_t before = ioParts.size();
+  AppendInsideParts(iDomain, {0, period}, ioParts);
+  if (ioParts.size() == before + 1 && ioParts[before]->GetRange().GetLength() >= period - kConnectSlack) {
+    auto& whole = static_cast<ZIMUniformPath&>(*std::const_pointer_cast<ZIMConnectPath>(ioParts[before]));
+    whole._IsLoop = true;
+  }
+}
+
+// Both inputs have a seam: the turn of the first meets at most two successive turns of the second.
+void ZIMUniformPath::AppendCommonTurns(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iFirst,
+                                       const ZIMMathInterval& iSecond,
+                                       std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const {
+  const double period = ZIM2PI / std::abs(_Speed);
+  const double nearest = std::floor((iFirst.low - iSecond.low) / period) * period;
   const int k = _System->GetInput(1).GetFirstUnknown();
   for (double shift : {nearest, nearest + period}) {
     ZIMUniformPath turned = *this;
     turned._Origin[k] -= shift * _Rates[k];
-    const ZIMMathInterval common{std::max(first->low, second->low + shift),
-                                 std::min(first->high, second->high + shift)};
-    turned.AppendInsideParts(iDomain, common, parts);
+    const ZIMMathInterval common{std::max(iFirst.low, iSecond.low + shift),
+                                 std::min(iFirst.high, iSecond.high + shift)};
+    turned.AppendInsideParts(iDomain, common, ioParts);
   }
-  return parts;
 }
 
 // The contact lies on the side where its angle from the pivot is the coordinate's own, give or take the opening whose

@@ -40,6 +40,12 @@ class ZIMUniformPath final : public ZIMConnectPath {
   void SetSpeed(double iSpeed);
   /// The parameters between which an input that turns about the axis is within its reach; nothing for another input.
   std::optional<ZIMMathInterval> GetTurn(int iInput, const ZIMConnectDomain& iDomain) const;
+  /// The parts of a turn that nothing bounds, within the domain: one part over the whole turn is a loop.
+  void AppendWholeTurn(const ZIMConnectDomain& iDomain,
+                       std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
+  /// The parts within the domain of the turns where both inputs are within their reach, between their seams.
+  void AppendCommonTurns(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iFirst, const ZIMMathInterval& iSecond,
+                         std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
   std::vector<double> FindCrossings(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange) const;
   /// Hands iAdd the parameters at which a contact turning about its pivot crosses the side at iSide of its coordinate
   /// iCoordinate, each the first time from iLow on: none when its circle does not reach the side.
