@@ -145,6 +145,10 @@ class ZIMCurveTracer {
   void StopAtExcursion(const ZIMMarchNode& iFrom, ZIMMarchNode& ioTo) const;
   void EndOnSide(ZIMMarchNode iOutside, ZIMMarchPath& ioPath) const;
   std::optional<ZIMMarchNode> FindExit(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo, Side iSide) const;
+  /// The crossing of a side on which the system is singular, between the nodes about the ratio iRatio of the step from
+  /// iFrom to iTo, without an orientation; iGuess, on the side at that ratio, when it is not found.
+  ZIMMarchNode CrossSingularSide(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo, double iRatio, ZIMMarchNode iGuess,
+                                 Side iSide) const;
 
   const ZIMMarchSystem& _System;
   ZIMMarchSettings _Settings;

@@ -133,12 +133,16 @@ std::optional<ZIMMarchNode> ZIMCurveTracer::FindExit(const ZIMMarchNode& iFrom, 
   }
   exit = FindEvent(*inside, iTo, [&](const ZIMMarchNode& iNode) { return GetExcess(iNode.point, iSide); });
   if (exit) return exit;
+  return CrossSingularSide(iFrom, iTo, ratio, guess, iSide);
+}
 
-  // The system is singular on this side, as at a pole: a short cubic across it stands in for Newton.
-  const ZIMMarchNode before = Refine(iFrom, iTo, std::max(ratio - kBracketRatio, 0.0)).value_or(iFrom);
-  const ZIMMarchNode after = Refine(iFrom, iTo, std::min(ratio + kBracketRatio, 1.0)).value_or(iTo);
-  const auto getExcess = [&](double iRatio) { return GetExcess(Interpolate(before, after, iRatio).point, iSide); };
-  if (const std::optional<double> root = FindRoot(getExcess, 0, 1)) guess = Interpolate(before, after, *root);
-  guess.orientation = 0;
-  return guess;
+// The system is singular on this side, as at a pole: a short cubic across it stands in for Newton.
+ZIMMarchNode ZIMCurveTracer::CrossSingularSide(const ZIMMarchNode& iFrom, const ZIMMarchNode& iTo, double iRatio,
+                                               ZIMMarchNode iGuess, Side iSide) const {
+  const ZIMMarchNode before = Refine(iFrom, iTo, std::max(iRatio - kBracketRatio, 0.0)).value_or(iFrom);
+  const ZIMMarchNode after = Refine(iFrom, iTo, std::min(iRatio + kBracketRatio, 1.0)).value_or(iTo);
+  const auto getExcess = [&](double iAt) { return GetExcess(Interpolate(before, after, iAt).point, iSide); };
+  if (const std::optional<double> root = FindRoot(getExcess, 0, 1)) iGuess = Interpolate(before, after, *root);
+  iGuess.orientation = 0;
+  return iGuess;
 }
