@@ -541,24 +541,56 @@ ZIMFaceBorder::FormerUses ZIMFaceBorder::FindTakenArcs(const ZIMLoop* iLoop, con
   ioTraced.arcs.push_back(iArc);
 }
 
-void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
-  const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
+// The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
+std::size_t ZIMFaceBorder::ListSourceUses(const ZIMFace* iFace, const ZIMLoop* iLoop, ByUse<SourceUse>& oUses) {
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
-  const auto getUse = [&](std::size_t iIndex) -> const ZIMCellUse& {
-    return iLoop->GetUse(static_cast<int>(iIndex) + 1);
-  };
-  auto traced = std::make_shared<Traced>();
-  // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
   std::size_t nbUnrecorded = 0;
-  traced->uses.reserve(count);
+  oUses.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (MayBeRecorded(iFace, getUse(i))) {
-      traced->uses.push_back(SourceUse::Of(getUse(i)));
+    const ZIMCellUse& use = iLoop->GetUse(static_cast<int>(i) + 1);
+    if (MayBeRecorded(iFace, use)) {
+      oUses.push_back(SourceUse::Of(use));
     } else {
       ++nbUnrecorded;
     }
   }
-  if (nbUnrecorded > 0) traced->uses.clear();
+  if (nbUnrecorded > 0) oUses.clear();
+  return nbUnrecorded;
+}
+
+template <class IsTaken, class Traces>
+bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, const IsTaken& iIsTaken,
+                             const Traces& iTraces, const ZIMTolerance& iTolerances, Traced& ioTraced) {
+  const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
+  ioTraced.arcs.reserve(count);
+  ioTraced.path.reserve(count);
+  ioTraced.uvBoxes.reserve(count);
+  bool isFrozen = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    bool isUseFrozen = false;
+    if (iIsTaken(i)) {
+      const Traced& former = *iTaken[i].traced;
+      const std::size_t index = iTaken[i].index;
+      PushArc(ioTraced, former.path[index], former.uvBoxes[index], former.arcs[index]);
+      isUseFrozen = former.uses[index].isFrozen;
+    } else {
+      const Trace& trace = iTraces[i];
+      PushArc(
+          ioTraced, MakeLoopArc(trace), trace.stretch.uvBox,
+          MakeArc(iLoop->GetUse(static_cast<int>(i) + 1), iTraces[i + count - 1], trace, iTraces[i + 1], iTolerances));
+      isUseFrozen = trace.isFrozen;
+    }
+    if (!ioTraced.uses.empty()) ioTraced.uses[i].isFrozen = isUseFrozen;
+    isFrozen = isFrozen && isUseFrozen;
+  }
+  return isFrozen;
+}
+
+void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
+  const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
+  auto traced = std::make_shared<Traced>();
+  const std::size_t nbUnrecorded = ListSourceUses(iFace, iLoop, traced->uses);
   const FormerUses taken = ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing
                                ? FindTakenArcs(iLoop, traced->uses, *ioFormer)
                                : FormerUses();
@@ -568,29 +600,10 @@ void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLo
   const LoopTraces traces(iFace, iLoop, nbUnrecorded,
                           [&](std::size_t i) { return !isTaken(i) || !isTaken(i + count - 1) || !isTaken(i + 1); });
 
-  const auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(getUse(0).cell) : nullptr;
+  const auto* firstEdge = count > 0 ? static_cast<const ZIMEdge*>(iLoop->GetUse(1).cell) : nullptr;
   traced->isFirstBounded = firstEdge && firstEdge->GetStartVertex() && firstEdge->GetEndVertex();
-  traced->arcs.reserve(count);
-  traced->path.reserve(count);
-  traced->uvBoxes.reserve(count);
-  bool isFrozen = nbUnrecorded == 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    bool isUseFrozen = false;
-    if (isTaken(i)) {
-      const Traced& former = *taken[i].traced;
-      const std::size_t index = taken[i].index;
-      PushArc(*traced, former.path[index], former.uvBoxes[index], former.arcs[index]);
-      isUseFrozen = former.uses[index].isFrozen;
-    } else {
-      const Trace& trace = traces[i];
-      PushArc(*traced, MakeLoopArc(trace), trace.stretch.uvBox,
-              MakeArc(getUse(i), traces[i + count - 1], trace, traces[i + 1], tolerances));
-      isUseFrozen = trace.isFrozen;
-    }
-    if (!traced->uses.empty()) traced->uses[i].isFrozen = isUseFrozen;
-    isFrozen = isFrozen && isUseFrozen;
-  }
-  traced->isFrozen = isFrozen && count > 0;
+  const bool areArcsFrozen = PushArcs(iLoop, taken, isTaken, traces, tolerances, *traced);
+  traced->isFrozen = nbUnrecorded == 0 && areArcsFrozen && count > 0;
   const bool isTracedFrozen = traced->isFrozen;
   _Loops.push_back({std::move(traced), iLoop, iLoop->GetTag(), iLoop->GetShapeStamp(), isTracedFrozen});
 }

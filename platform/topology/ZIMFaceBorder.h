@@ -19,6 +19,8 @@
 #include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
 
+class ZIMTolerance;
+
 /// The border of a face as p-curves with boxes, for placing points and curves against it. It is a snapshot.
 class ZIMFaceBorder {
  public:
@@ -191,6 +193,15 @@ class ZIMFaceBorder {
   /// The uses of a long loop whose arcs are taken as they were: those that lie in a former loop beside the same
   /// neighbours, which the tolerance of an arc reads. Empty when none may be taken.
   static FormerUses FindTakenArcs(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer);
+  /// The source of each use of the loop, in oUses, and the count of the uses that may have a record of their own: with
+  /// any, oUses is left empty.
+  static std::size_t ListSourceUses(const ZIMFace* iFace, const ZIMLoop* iLoop, ByUse<SourceUse>& oUses);
+  /// Appends the arc of each use of the loop to ioTraced: as it is in the former loop, for the uses that iIsTaken
+  /// tells and iTaken holds, else made from the use's trace in iTraces and its neighbours'. Marks each recorded use
+  /// frozen as its arc is; returns whether all are.
+  template <class IsTaken, class Traces>
+  static bool PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, const IsTaken& iIsTaken, const Traces& iTraces,
+                       const ZIMTolerance& iTolerances, Traced& ioTraced);
   /// Appends the path, the box and the arc of a use, in their lists side by side.
   static void PushArc(Traced& ioTraced, const ZIMLoopArc& iPath, const ZIMSurLimits& iUVBox, const Arc& iArc);
   /// Whether the p-curves of the loop's uses and the links of its edges are as they were at the moment.
