@@ -231,17 +231,10 @@ class TangencyAtEnd {
     // The other end, away from the line, is also away from the arc and its ends.
     if (!(aside[1 - tangent] > tolerance + std::abs(miss) + kNearness * tolerance)) return std::nullopt;
 
-    // The foot of the tangent end lies well inside the arc, farther from its ends than the stretch where the two keep
-    // within the tolerance reaches.
     const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
-    const double foot = arc.FindFoot(ends[tangent]);
-    const ZIMMathPoint footPoint = arc.At(foot);
-    const double longer = std::max(_Conic->majorRadius, _Conic->minorRadius);
-    const double bending = longer * longer / std::min(_Conic->majorRadius, _Conic->minorRadius);
-    const double stretch = kStretchReach * std::sqrt(2 * bending * tolerance) + 2 * tolerance;
-    if (!(footPoint.DistanceTo(arcEnds[0]) > stretch && footPoint.DistanceTo(arcEnds[1]) > stretch))
-      return std::nullopt;
-    if (!(ends[tangent].DistanceTo(footPoint) <= tolerance)) return std::nullopt;
+    const std::optional<Foot> found = FindFootWellInside(arc, arcEnds, ends[tangent], tolerance);
+    if (!found) return std::nullopt;
+    const auto [foot, footPoint] = *found;
     _AreArcEndsFar = true;
     for (const ZIMMathPoint& arcEnd : arcEnds) {
       const Away away = IsAwayFromTrack(arcEnd, tolerance);
@@ -267,6 +260,26 @@ class TangencyAtEnd {
   static constexpr double kStretchReach = 4;
   /// Values within this of a limit are taken at the limit, as the intersection takes them.
   static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+
+  /// A value on the arc and its point there.
+  struct Foot {
+    double value;
+    ZIMMathPoint point;
+  };
+  /// The foot on the arc of the tangent end iEnd, when it lies well inside the arc, farther from its ends than the
+  /// stretch where the two keep within the tolerance reaches, and within the tolerance of the end.
+  std::optional<Foot> FindFootWellInside(const ZIMCurveSpan& iArc, const std::array<ZIMMathPoint, 2>& iArcEnds,
+                                         const ZIMMathPoint& iEnd, double iTolerance) const {
+    const double foot = iArc.FindFoot(iEnd);
+    const ZIMMathPoint footPoint = iArc.At(foot);
+    const double longer = std::max(_Conic->majorRadius, _Conic->minorRadius);
+    const double bending = longer * longer / std::min(_Conic->majorRadius, _Conic->minorRadius);
+    const double stretch = kStretchReach * std::sqrt(2 * bending * iTolerance) + 2 * iTolerance;
+    if (!(footPoint.DistanceTo(iArcEnds[0]) > stretch && footPoint.DistanceTo(iArcEnds[1]) > stretch))
+      return std::nullopt;
+    if (!(iEnd.DistanceTo(footPoint) <= iTolerance)) return std::nullopt;
+    return Foot{foot, footPoint};
+  }
 
   /// Whether the intersection's touch at an end of the arc misses: the end is away from the track's box, or from the
   /// conic in its plane, where each point lies between the two radii from the centre, so that no point of the track
