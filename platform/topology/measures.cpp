@@ -192,7 +192,6 @@ double ComputeLength(const ZIMEdge* iEdge) {
   return IntegrateAlong(*curve, limits.GetLowValue(), limits.GetHighValue(), speed, kAccuracy * limits.GetLength());
 }
 
-double ComputeLength(const ZIMDomain* iDomain) { return SumLengths(Require(iDomain)->GetEdges()); }
 double ComputeLength(const ZIMBody* iBody) { return SumLengths(Require(iBody)->GetEdges()); }
 
 double ComputeArea(const ZIMFace* iFace) {

@@ -9,7 +9,6 @@ class ZIMMathPoint;
 
 double ComputeLength(const ZIMEdge* iEdge);
 /// Of all its edges, each once.
-double ComputeLength(const ZIMDomain* iDomain);
 double ComputeLength(const ZIMBody* iBody);
 
 /// Negative when the loops run the wrong way round.
