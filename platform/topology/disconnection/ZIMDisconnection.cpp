@@ -580,28 +580,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
   // A division makes few pieces; one list serves the loops of each in turn.
   ZIMInlineVector<ZIMFace*, 4> pieces;
   std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
-  for (const ZIMFaceRegion& region : iDivision.regions) {
-    ZIMFace* piece = _Body->CreateFace();
-    pieces.push_back(piece);
-    piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
-    loops.clear();
-    loops.reserve(region.loops.size());
-    for (const ZIMTracedLoop& traced : region.loops) {
-      ZIMLoop* loop = traced.intact;
-      if (!loop && givesLoops && traced.edited) {
-        loop = traced.edited;
-        EditInPlace(loop, traced);
-      } else if (!loop) {
-        loop = _Body->CreateLoop();
-        loop->AppendUses(traced.uses);
-      } else if (!givesLoops) {
-        loop = static_cast<ZIMLoop*>(_Body->CopyDomain(loop));
-      }
-      const bool isOuter = !region.outline.empty() && &traced == &region.loops.front();
-      loops.emplace_back(loop, isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
-    }
-    piece->AddLoops(loops);
-  }
+  for (const ZIMFaceRegion& region : iDivision.regions) pieces.push_back(CreatePiece(iFace, region, givesLoops, loops));
 
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
   const short side = _Domain->GetCellOrientation(iFace);
@@ -614,6 +593,30 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
   }
   _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
   if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);
+}
+
+ZIMFace* ZIMDisconnection::CreatePiece(const ZIMFace* iFace, const ZIMFaceRegion& iRegion, bool iGivesLoops,
+                                       std::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops) {
+  ZIMFace* piece = _Body->CreateFace();
+  piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
+  ioLoops.clear();
+  ioLoops.reserve(iRegion.loops.size());
+  for (const ZIMTracedLoop& traced : iRegion.loops) {
+    ZIMLoop* loop = traced.intact;
+    if (!loop && iGivesLoops && traced.edited) {
+      loop = traced.edited;
+      EditInPlace(loop, traced);
+    } else if (!loop) {
+      loop = _Body->CreateLoop();
+      loop->AppendUses(traced.uses);
+    } else if (!iGivesLoops) {
+      loop = static_cast<ZIMLoop*>(_Body->CopyDomain(loop));
+    }
+    const bool isOuter = !iRegion.outline.empty() && &traced == &iRegion.loops.front();
+    ioLoops.emplace_back(loop, isOuter ? ZIMLocation::kOuter : ZIMLocation::kInner);
+  }
+  piece->AddLoops(ioLoops);
+  return piece;
 }
 
 /// The uses between those that the loop keeps at its two ends become the others of the traced loop.

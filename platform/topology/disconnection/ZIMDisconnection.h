@@ -11,6 +11,7 @@
 #include "topology/shell_uses.h"
 
 struct ZIMFaceDivision;
+struct ZIMFaceRegion;
 struct ZIMLoopReading;
 struct ZIMTracedLoop;
 
@@ -112,6 +113,10 @@ class ZIMDisconnection {
 
   /// With the face's loops read through the replacements, for a face whose copy was put off.
   void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision, const std::vector<ZIMLoopReading>& iLoops);
+  /// A new face on the face's surface, bounded by the region's loops: the face's own where it gives them, edited in
+  /// place or as they are, else new loops or copies. ioLoops only lends its storage from one piece to the next.
+  ZIMFace* CreatePiece(const ZIMFace* iFace, const ZIMFaceRegion& iRegion, bool iGivesLoops,
+                       std::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops);
   void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
   static void EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced);
 
