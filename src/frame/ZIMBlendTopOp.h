@@ -114,7 +114,12 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   void SetUpParting();
   /// False when no initialisation gave a ribbon: the run then ends without error.
   bool ComputeRibbons();
+  /// Whether the first ribbon, closed, already holds the ribbon's initial section in a way that leaves nothing for
+  /// the ribbon to hand on when it is dropped: the ribbon is then left ungrown.
+  bool IsHeldByFirstRibbon(ZIMBlendRib* iRib);
   void RemoveRedundantRibbons();
+  /// Drops the ribbon from the run and from its initialisation.
+  void DropRibbon(ZIMBlendRib* iRib);
   void ExportSkin();
   void MakeRelimitationObjects();
   void ComputeFirstRelimitationSections();
@@ -161,6 +166,8 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   bool _IsASkinSkinMultipleOperation = false;
   /// The initialisations and their ribbons are being computed: their errors go on unchanged.
   bool _ComputingRibbons = false;
+  /// The ribbons left ungrown because the first ribbon holds them; they are dropped with the redundant ones.
+  std::vector<ZIMBlendRib*> _HeldRibs;
   /// Some support shell is open, or some initialisation is in skin mode.
   bool _IsOpenRun = false;
 

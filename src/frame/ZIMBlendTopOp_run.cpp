@@ -1,10 +1,12 @@
 // The run of one packet of fillet initialisations: ribbons, one skin, its relimitation against the supports and the
 // ribbons' crossings, the sewing, and the journals.
 
+#include <algorithm>
 #include <optional>
 
 #include "base/faults.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -157,6 +159,7 @@ void ZIMBlendTopOp::StartRun() {
   AddDomainsToKeep();
   SetRecursiveCompletionAllowed(true);
   _ExtrapolationCounts.clear();
+  _HeldRibs.clear();
   _UntwistFillFunctionUsed = false;
   _IsASkinSkinMultipleOperation = false;
   _NbRelimitationLoops = 0;
@@ -232,6 +235,10 @@ bool ZIMBlendTopOp::ComputeRibbons() {
       ZIMBlendRib* blend = rib->GetAsBlendRib();
       ZIM_RETURN_IF_NULL(blend, false);
       _CurrentBlendRib = blend;
+      if (!init->MultipleRibbonsAllowed() && IsHeldByFirstRibbon(blend)) {
+        _HeldRibs.push_back(blend);
+        continue;
+      }
       // Its answer says only whether a pass propagated.
       blend->Run(0, ZIMTopRibPropagation::kNormal);
     }
@@ -250,6 +257,41 @@ bool ZIMBlendTopOp::ComputeRibbons() {
   return GetNbRib() > 0;
 }
 
+bool ZIMBlendTopOp::IsHeldByFirstRibbon(ZIMBlendRib* iRib) {
+  // Held ribbons come right after the first one, so that the first one is still first when they are dropped.
+  if (static_cast<int>(_HeldRibs.size()) != GetNbRib() - 2) return false;
+  ZIMBlendRib* first = GetBlendRib(1);
+  if (!first || first == iRib || !first->IsClosed() || first->GetStartOfRib() < 1) return false;
+  // Grown, the ribbon would only hand its matchings to the first one: with no iso-topological mark on its initial
+  // section and every section in of the first one matching already, there is nothing to hand.
+  const int start = iRib->GetStartOfRib();
+  ZIMBlendNuplet* initial =
+      start >= 1 && start == iRib->GetEndOfRib() ? ToBlendNuplet(iRib->GetNuplet(start)) : nullptr;
+  if (!initial || !(initial->GetSolType() & kSolIn) || !initial->IsSpecMatchingKnown() || !initial->IsSpecMatching())
+    return false;
+  for (int support = 1; support <= initial->GetDimension(); ++support)
+    if (initial->IsIsoTopoSpecMatchingSet(support)) return false;
+  for (int index = first->GetStartOfRib(); index <= first->GetEndOfRib(); ++index) {
+    ZIMBlendNuplet* section = ToBlendNuplet(first->GetNuplet(index));
+    if (!section) return false;
+    if ((section->GetSolType() & kSolIn) && !(section->IsSpecMatchingKnown() && section->IsSpecMatching()))
+      return false;
+  }
+  ZIMTopRibMacroTool* macroTool = iRib->GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  const bool wholeList = macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
+  ZIMTopRibNuplet* found = nullptr;
+  return first->Contains(initial, nullptr, 0, wholeList ? first->GetStartOfRib() : 0,
+                         wholeList ? first->GetEndOfRib() : 0, &found, false);
+}
+
+void ZIMBlendTopOp::DropRibbon(ZIMBlendRib* iRib) {
+  _Ribs.RemoveEvery(iRib);
+  for (int index = 1; index <= GetNbRibInits(); ++index) {
+    if (ZIMRibInit* init = GetRibInit(index)) init->RemoveRib(iRib);
+  }
+}
+
 void ZIMBlendTopOp::RemoveRedundantRibbons() {
   bool removed = true;
   while (removed) {
@@ -258,6 +300,13 @@ void ZIMBlendTopOp::RemoveRedundantRibbons() {
       for (int earlier = 1; earlier < later && !removed; ++earlier) {
         ZIMBlendRib* laterRib = GetBlendRib(later);
         ZIMBlendRib* earlierRib = GetBlendRib(earlier);
+        if (std::find(_HeldRibs.begin(), _HeldRibs.end(), laterRib) != _HeldRibs.end()) {
+          // Grown, it would have been found entirely redundant with the first ribbon here, and dropped.
+          earlierRib->UpdateOriginalSA(laterRib);
+          DropRibbon(laterRib);
+          removed = true;
+          continue;
+        }
         if (!laterRib || !earlierRib || !laterRib->IsPartiallyRedundantWith(earlierRib)) continue;
         ZIMBlendRib* dropped = nullptr;
         ZIMBlendRib* kept = nullptr;
@@ -275,14 +324,12 @@ void ZIMBlendTopOp::RemoveRedundantRibbons() {
         laterRib->CleanPartialRedundancy(earlierRib);
         earlierRib->CleanPartialRedundancy(laterRib);
         if (!dropped) continue;
-        _Ribs.RemoveEvery(dropped);
-        for (int index = 1; index <= GetNbRibInits(); ++index) {
-          if (ZIMRibInit* init = GetRibInit(index)) init->RemoveRib(dropped);
-        }
+        DropRibbon(dropped);
         removed = true;
       }
     }
   }
+  _HeldRibs.clear();
 }
 
 void ZIMBlendTopOp::ExportSkin() {
