@@ -1,5 +1,6 @@
 // Filling an empty ribbon with one of the solutions computed on a set of supports.
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -135,6 +136,81 @@ bool IsConfusedWith(ZIMTopRibNuplet& iSection, const ZIMEdge* iEdge) {
   return iSection.IsConfused(1, &cell) && ZIMCast<ZIMEdge>(cell) && cell == iEdge;
 }
 
+/// The choice, among the solution lists, of the section that matches the model and is to be added. The tie-break
+/// between two sections that nothing else tells apart is the ribbon's own (1: the first, 2: the second).
+struct MatchingSectionChoice {
+  using TieBreak = std::function<int(ZIMTopRibNuplet*, ZIMTopRibNuplet*)>;
+
+  ZIMTopRibTool& tool;
+  const int dir;
+  ZIMArrayOfNupletsLists& solutions;
+  const ZIMEdge* edge;
+  const bool withInits;
+  const bool comparesAngles;
+  const double angleTolerance;
+  const TieBreak tieBreak;
+  const int nbLists = solutions.GetNbLists();
+  std::vector<double> angles = std::vector<double>(nbLists, 0.0);
+  int chosenList = 0;
+  int chosenPosition = 0;
+
+  void Choose(const ZIMTopRibNuplet& iModel, int iNbSupports, bool iCheckStart);
+  bool IsBetter(int iList, ZIMTopRibNuplet& iNew) const;
+};
+
+/// Goes through the lists in order and keeps, of the sections matching iModel, the best one.
+void MatchingSectionChoice::Choose(const ZIMTopRibNuplet& iModel, int iNbSupports, bool iCheckStart) {
+  for (int list = 1; list <= nbLists; ++list) {
+    const ZIMListPtrZIMTopRibNuplet& sections = solutions.GetList(list);
+    const int position = FindMatchingPosition(sections, iModel);
+    if (position == 0) continue;
+    ZIMTopRibNuplet& matching = *sections[position];
+    angles[list - 1] = AngleBetweenSupports(matching, dir, iNbSupports);
+
+    const ZIMSupContacts* starts = tool.GetInitContact();
+    if (!starts) ThrowInternalError(kCodeBadArgument);
+    if (!BeginsOnStartContacts(matching, dir, *starts) && iCheckStart) continue;
+
+    if (chosenList == 0 || IsBetter(list, matching)) {
+      chosenList = list;
+      chosenPosition = position;
+    }
+  }
+}
+
+/// Whether the matching section of list iList is to replace the chosen one. A later solution does, unless the chosen
+/// one reaches an exit that it does not, makes a clearly wider angle, or the new one starts confused with the edge.
+bool MatchingSectionChoice::IsBetter(int iList, ZIMTopRibNuplet& iNew) const {
+  ZIMTopRibNuplet& chosen = *solutions.GetNupletInList(chosenList, chosenPosition);
+  bool triesAngles = false;
+  if (tool.GetNbExitContact() >= 1) {
+    const ExitsReached reached = ReachExits(tool, dir, iNew, chosen, withInits);
+    if (!withInits && !reached.byNew) return false;
+    if (withInits) {
+      if (reached.byNew && !reached.byChosen) return true;
+      if (reached.byNew && reached.byChosen && chosen.GetGeoNuplet()->GetIndexOfUsedExit() == kNoContact &&
+          iNew.GetGeoNuplet()->GetIndexOfUsedExit() >= 0)
+        return true;
+      if (!reached.byNew && reached.byChosen) return false;
+      triesAngles = !reached.byNew && !reached.byChosen;
+    }
+  }
+  if (triesAngles && comparesAngles) {
+    const double chosenAngle = angles[chosenList - 1], newAngle = angles[iList - 1];
+    if (chosenAngle > newAngle && chosenAngle - newAngle > angleTolerance) return false;
+  }
+  if (withInits && edge) {
+    if (IsConfusedWith(iNew, edge)) return false;
+    if (IsConfusedWith(chosen, edge)) return true;
+  }
+  if (iList == nbLists && withInits) {
+    const int best = tieBreak(&chosen, &iNew);
+    if (best == 0 || best == 3) ThrowInternalError(kCodeImpossibleState);
+    return best == 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ZIMTopRib::MakeAndAddNuplets(int iDir, ZIMTopRibTool* iTool, const ZIMListPtrZIMTopRibSupport& iSupports,
@@ -161,63 +237,15 @@ bool ZIMTopRib::MakeAndAddNuplets(int iDir, ZIMTopRibTool* iTool, const ZIMListP
   const bool comparesAngles = iSupports.Size() == 2 && HasLevel(ZIMQRXVersionLevel_Fillet_R17SP2, config,
                                                                 "ZIMTopRib::IntersectTrack according to Fillet_R17SP2");
   const double angleTolerance = ZIMGetTolerance(GetFactory()).GetAngularResolution();
-  const int nbLists = solutions.GetNbLists();
-  std::vector<double> angles(nbLists, 0.0);
-
-  int chosenList = 0, chosenPosition = 0;
-  // Whether the matching section of list iList is to replace the chosen one. A later solution does, unless the chosen
-  // one reaches an exit that it does not, makes a clearly wider angle, or the new one starts confused with iEdge.
-  const auto isBetter = [&](int iList, ZIMTopRibNuplet& iNew) {
-    ZIMTopRibNuplet& chosen = *solutions.GetNupletInList(chosenList, chosenPosition);
-    bool triesAngles = false;
-    if (iTool->GetNbExitContact() >= 1) {
-      const ExitsReached reached = ReachExits(*iTool, iDir, iNew, chosen, withInits);
-      if (!withInits && !reached.byNew) return false;
-      if (withInits) {
-        if (reached.byNew && !reached.byChosen) return true;
-        if (reached.byNew && reached.byChosen && chosen.GetGeoNuplet()->GetIndexOfUsedExit() == kNoContact &&
-            iNew.GetGeoNuplet()->GetIndexOfUsedExit() >= 0)
-          return true;
-        if (!reached.byNew && reached.byChosen) return false;
-        triesAngles = !reached.byNew && !reached.byChosen;
-      }
-    }
-    if (triesAngles && comparesAngles) {
-      const double chosenAngle = angles[chosenList - 1], newAngle = angles[iList - 1];
-      if (chosenAngle > newAngle && chosenAngle - newAngle > angleTolerance) return false;
-    }
-    if (withInits && iEdge) {
-      if (IsConfusedWith(iNew, iEdge)) return false;
-      if (IsConfusedWith(chosen, iEdge)) return true;
-    }
-    if (iList == nbLists && withInits) {
-      const int best = SelectBestNuplet(&chosen, &iNew, iTool->GetInitContact());
-      if (best == 0 || best == 3) ThrowInternalError(kCodeImpossibleState);
-      return best == 1;
-    }
-    return true;
+  const auto tieBreak = [&](ZIMTopRibNuplet* iFirst, ZIMTopRibNuplet* iSecond) {
+    return SelectBestNuplet(iFirst, iSecond, iTool->GetInitContact());
   };
+  MatchingSectionChoice choice{*iTool, iDir, solutions, iEdge, withInits, comparesAngles, angleTolerance, tieBreak};
+  choice.Choose(model, iSupports.Size(), iCheckStart);
+  if (choice.chosenList == 0) return false;
 
-  for (int list = 1; list <= nbLists; ++list) {
-    const ZIMListPtrZIMTopRibNuplet& sections = solutions.GetList(list);
-    const int position = FindMatchingPosition(sections, model);
-    if (position == 0) continue;
-    ZIMTopRibNuplet& matching = *sections[position];
-    angles[list - 1] = AngleBetweenSupports(matching, iDir, iSupports.Size());
-
-    const ZIMSupContacts* starts = iTool->GetInitContact();
-    if (!starts) ThrowInternalError(kCodeBadArgument);
-    if (!BeginsOnStartContacts(matching, iDir, *starts) && iCheckStart) continue;
-
-    if (chosenList == 0 || isBetter(list, matching)) {
-      chosenList = list;
-      chosenPosition = position;
-    }
-  }
-  if (chosenList == 0) return false;
-
-  ZIMListPtrZIMTopRibNuplet& chosen = solutions.GetList(chosenList);
-  SetList(chosen, chosenPosition, chosenPosition, iDir);
+  ZIMListPtrZIMTopRibNuplet& chosen = solutions.GetList(choice.chosenList);
+  SetList(chosen, choice.chosenPosition, choice.chosenPosition, iDir);
   chosen.RemoveAll();
   SetLastSolNuplet(iDir, solutions, true);
   return true;
