@@ -96,6 +96,10 @@ class ZIMIntersectRib : public ZIMTopRibObject {
   // The steps of WithEdge.
   struct EdgeWalk;
   struct CrossedTrack;
+  /// Where the walk goes after one section: on to the next, stopped with the crossings found, or out of WithEdge.
+  enum class WalkStep { kNext, kStop, kQuit };
+  /// Crosses the track of one walked section with the cutting edge, unless it follows the edge in confusion.
+  WalkStep CrossWalkedSection(EdgeWalk& ioWalk, ZIMTopRibNuplet* iSection, int iIndex, int iDirection);
   /// The crossings of a track on the cutting edge's own face, kept as they are valid; false when the two do not lie on
   /// the face and none is searched outside.
   bool CrossOnSameFace(EdgeWalk& ioWalk, CrossedTrack& ioTrack);

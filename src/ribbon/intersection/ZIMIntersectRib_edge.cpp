@@ -256,6 +256,10 @@ struct ZIMIntersectRib::EdgeWalk {
   int support;
   NewVertices fresh;
   Solutions solutions{fresh.vertices, fresh.indices, fresh.sections};
+  /// Whether the last section's track was carried along the cutting edge in confusion, and which end of the cutting
+  /// edge the last sharing track met: they pass from one section to the next.
+  bool isCarried = false;
+  int shared = 0;
 };
 
 /// One walked section whose track is being crossed with the cutting edge.
@@ -313,52 +317,10 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   ZIMRawCollint walkedIndices;
   WalkRange(0, walked, walkedIndices);
 
-  bool isCarried = false;
-  int shared = 0;
-  const ZIMVertex* cuttingStart = _CuttingVertex[0];
-  const ZIMVertex* cuttingEnd = _CuttingVertex[1];
-
   for (int position = 1; position <= walked.Size(); ++position) {
-    ZIMTopRibNuplet* section = walked[position];
-    ZIM_RETURN_IF_NULL(section);
-    const int index = walkedIndices[position];
-    const std::optional<TrackOnFace> candidate = TrackToCross(*section, iSupport, _SearchOut, cutting);
-    if (!candidate) continue;
-    ZIMTopRibSupport* support = candidate->support;
-    ZIMFace* face = candidate->face;
-    ZIMEdge* track = candidate->track;
-
-    ZIMVertex* start = section->GetEndVertex(kAtStart, iSupport);
-    ZIMVertex* end = section->GetEndVertex(kAtEnd, iSupport);
-    bool hasSharedEnd = true;
-    if (!(isCarried && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
-                                             "ZIMIntersectRib::WithEdge according to Fillet_R17SP2"))) {
-      const std::optional<int> sharedEnd = SharedCuttingEnd(start, end, cuttingStart, cuttingEnd);
-      hasSharedEnd = sharedEnd.has_value();
-      if (sharedEnd) shared = *sharedEnd;
-      if (!sharedEnd) isCarried = false;
-    }
-    if (hasSharedEnd) {
-      if (_SameRib && section != _CuttingNuplet) {
-        isCarried = WithEdgeInConfusion(*op, body, section, support, face, start, end, shared, track);
-        if (isCarried) continue;
-      } else {
-        isCarried = false;
-      }
-    }
-
-    CrossedTrack crossed{section, index, face, track, candidate->orientation, {start, end}, walk.solutions.Size(), {}};
-    if (face == cuttingFace) {
-      if (!CrossOnSameFace(walk, crossed)) continue;
-    } else if (hasSharedEnd || _OnlySameSupport) {
-      continue;
-    } else {
-      const std::optional<bool> goesOn = CrossOnTouchingFace(walk, crossed);
-      if (!goesOn) continue;
-      if (!*goesOn) return;
-    }
-    KeepOneCrossingOfTrack(walk, crossed, iDirection);
-    if (walk.solutions.Size() > 0 && iDirection != 0) break;
+    const WalkStep step = CrossWalkedSection(walk, walked[position], walkedIndices[position], iDirection);
+    if (step == WalkStep::kQuit) return;
+    if (step == WalkStep::kStop) break;
   }
 
   if (walk.solutions.Size() > 1 && _CuttingDir != 0) KeepFarthestCrossingAlongCuttingEdge(walk, iSelectDir);
@@ -367,6 +329,50 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
   } else {
     MergeCrossingsIntoEnds(walk, ioPairs, ioIndices);
   }
+}
+
+ZIMIntersectRib::WalkStep ZIMIntersectRib::CrossWalkedSection(EdgeWalk& ioWalk, ZIMTopRibNuplet* iSection, int iIndex,
+                                                              int iDirection) {
+  ZIM_RETURN_IF_NULL(iSection, WalkStep::kQuit);
+  const std::optional<TrackOnFace> candidate = TrackToCross(*iSection, ioWalk.support, _SearchOut, ioWalk.cutting);
+  if (!candidate) return WalkStep::kNext;
+  ZIMTopRibSupport* support = candidate->support;
+  ZIMFace* face = candidate->face;
+  ZIMEdge* track = candidate->track;
+
+  ZIMVertex* start = iSection->GetEndVertex(kAtStart, ioWalk.support);
+  ZIMVertex* end = iSection->GetEndVertex(kAtEnd, ioWalk.support);
+  bool hasSharedEnd = true;
+  if (!(ioWalk.isCarried && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, ioWalk.config,
+                                                  "ZIMIntersectRib::WithEdge according to Fillet_R17SP2"))) {
+    const std::optional<int> sharedEnd = SharedCuttingEnd(start, end, _CuttingVertex[0], _CuttingVertex[1]);
+    hasSharedEnd = sharedEnd.has_value();
+    if (sharedEnd) ioWalk.shared = *sharedEnd;
+    if (!sharedEnd) ioWalk.isCarried = false;
+  }
+  if (hasSharedEnd) {
+    if (_SameRib && iSection != _CuttingNuplet) {
+      ioWalk.isCarried =
+          WithEdgeInConfusion(*ioWalk.op, ioWalk.body, iSection, support, face, start, end, ioWalk.shared, track);
+      if (ioWalk.isCarried) return WalkStep::kNext;
+    } else {
+      ioWalk.isCarried = false;
+    }
+  }
+
+  CrossedTrack crossed{iSection, iIndex, face, track, candidate->orientation, {start, end}, ioWalk.solutions.Size(),
+                       {}};
+  if (face == ioWalk.cuttingFace) {
+    if (!CrossOnSameFace(ioWalk, crossed)) return WalkStep::kNext;
+  } else if (hasSharedEnd || _OnlySameSupport) {
+    return WalkStep::kNext;
+  } else {
+    const std::optional<bool> goesOn = CrossOnTouchingFace(ioWalk, crossed);
+    if (!goesOn) return WalkStep::kNext;
+    if (!*goesOn) return WalkStep::kQuit;
+  }
+  KeepOneCrossingOfTrack(ioWalk, crossed, iDirection);
+  return ioWalk.solutions.Size() > 0 && iDirection != 0 ? WalkStep::kStop : WalkStep::kNext;
 }
 
 std::optional<bool> ZIMIntersectRib::CrossOnTouchingFace(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
