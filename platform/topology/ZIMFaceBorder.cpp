@@ -207,9 +207,16 @@ const Trace& FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iRes
 
 double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
 
+/// Whether the use has no length in space: its point halfway along the p-curve is within the resolution of both ends,
+/// the two distances together. The distances from any point to two ends add up to at least the distance between them,
+/// so ends farther apart than twice the resolution tell it without the middle being worked out.
 bool StaysInPlace(const Trace& iTrace, double iResolution) {
-  const ZIMMathPoint& middle = iTrace.stretch.middle;
-  return middle.DistanceTo(iTrace.GetStart()) + middle.DistanceTo(iTrace.GetEnd()) < iResolution;
+  const ZIMMathPoint& start = iTrace.GetStart();
+  const ZIMMathPoint& end = iTrace.GetEnd();
+  if (start.DistanceTo(end) > 2 * iResolution) return false;
+  const ZIMCrvLimits& limits = iTrace.limits;
+  const ZIMMathPoint middle = iTrace.pcurve->EvalPoint((limits.GetLowValue() + limits.GetHighValue()) / 2);
+  return middle.DistanceTo(start) + middle.DistanceTo(end) < iResolution;
 }
 
 ZIMLoopArc MakeLoopArc(const Trace& iTrace) {

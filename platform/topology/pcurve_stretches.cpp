@@ -55,8 +55,7 @@ struct RememberedStretches : ZIMFactoryState {
 
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
-  return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high),
-          iPCurve->EvalPoint((low + high) / 2)};
+  return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
 }
 
 /// What is kept of that stretch; null for a stretch of a modifiable p-curve beyond its maximal limits, which growing it

@@ -18,7 +18,6 @@ struct ZIMPCurveStretch {
   ZIMSurLimits uvBox;  ///< ZIMPCurve::GetUVBox.
   ZIMMathPoint low;    ///< At the low value of the limits.
   ZIMMathPoint high;
-  ZIMMathPoint middle;  ///< At half the sum of the two values.
 };
 
 /// The limits are the p-curve's own, and not empty.

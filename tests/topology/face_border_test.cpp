@@ -9,6 +9,7 @@
 #include "geometry/ZIMPlane.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -190,6 +191,28 @@ TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
   ZIMPointOnEdgeCurve* middle = _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
   edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
   EXPECT_NEAR(getReach(), 50, 1e-12);
+}
+
+TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {
+  // A square of side 10 whose left side begins at its upper corner with an edge of that length; or, with none, a disc,
+  // whose one arc ends where it starts.
+  struct Row {
+    double notch;
+    bool isDegenerate;
+  };
+  const double resolution = ZIMGetTolerance(&_Factory).GetResolution();
+  for (const Row& row : {Row{0.4 * resolution, true}, Row{0.9 * resolution, true}, Row{1.5 * resolution, false},
+                         Row{3 * resolution, false}, Row{0, false}}) {
+    SCOPED_TRACE(row.notch);
+    const BodySketch::Loop loop =
+        row.notch > 0 ? _Sketch.AddPolygon(_Plane, {{0, 10}, {0, 10 - row.notch}, {0, 0}, {10, 0}, {10, 10}})
+                      : BodySketch::Loop{_Sketch.AddArc(_Plane, {5, 5}, 5, 0, 2 * ZIMPI, 1)};
+    const auto border = ZIMFaceBorder::Of(_Sketch.AddFace(_Plane, {loop}));
+    const Arcs arcs = border->GetArcsNear(kAll);
+    ASSERT_EQ(arcs.size(), loop.size());
+    const ZIMEdge* notch = static_cast<const ZIMEdge*>(loop.front().cell);
+    for (const ZIMFaceBorder::Arc* arc : arcs) EXPECT_EQ(arc->isDegenerate, arc->edge == notch && row.isDegenerate);
+  }
 }
 
 }  // namespace
