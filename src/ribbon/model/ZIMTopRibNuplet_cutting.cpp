@@ -153,6 +153,64 @@ void CutWithEdgesOfOwnFaces(ZIMTopRibNuplet& ioSection, int iDirection, ZIMListP
   ioFaces = std::move(result.faces);
 }
 
+/// A splitting edge of a face, with the side of it to keep and whether it is flagged, as the tool gives them.
+struct SplittingEdge {
+  ZIMEdge* edge = nullptr;
+  short side = kSideUnknown;
+  bool isFlagged = false;
+};
+
+SplittingEdge GetSplittingEdge(const ZIMTopRibTool& iTool, ZIMFace* iFace, int iRank) {
+  SplittingEdge splitting;
+  splitting.edge = iTool.GetCuttingEdge(iFace, iRank, &splitting.side, &splitting.isFlagged);
+  return splitting;
+}
+
+/// The pieces that a splitting edge cut a piece into, in its direction, each with its side of that edge.
+struct SplitPiece {
+  std::vector<ZIMEdge*> edges;
+  std::vector<short> sides;
+};
+
+/// The piece cut where it crosses the splitting edge on the face.
+SplitPiece SplitAcross(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace, ZIMEdge* iSplitting, ZIMEdge* iPiece) {
+  ZIMListPtrZIMVertex crossings;
+  ioOperator.IntersectCuttingEdges(iFace, iSplitting, iPiece, crossings, true, true);
+  SplitPiece split;
+  split.edges = ioOperator.SplitCuttingEdge(iFace, iPiece, &split.sides, kSideOfOtherGuest);
+  return split;
+}
+
+/// The pieces of a track on a face as the splitting edges cut them, with their solution types. The type that each
+/// piece had on the face itself decides whether it is offered to a splitting edge: a piece that one splitting edge
+/// puts out is still offered to the next.
+struct PiecesOnFace {
+  ZIMListPtrZIMCell& pieces;
+  ZIMRawCollint& solTypes;
+  ZIMRawCollint typesOnFace;
+
+  /// The piece at that position, when it is an edge that the face kept; null otherwise.
+  ZIMEdge* OfferedAt(int iPosition) const {
+    ZIMEdge* piece = ZIMCast<ZIMEdge>(pieces[iPosition]);
+    return piece && IsKept(typesOnFace[iPosition]) ? piece : nullptr;
+  }
+
+  /// Puts the edges in place of the piece at that position, each with the types of the piece; an empty list leaves the
+  /// piece. Returns the position of the last edge.
+  int Replace(int iPosition, const std::vector<ZIMEdge*>& iEdges) {
+    for (std::size_t i = 0; i < iEdges.size(); ++i) {
+      if (i > 0) {
+        ++iPosition;
+        pieces.InsertAt(iPosition, iEdges[i]);
+        solTypes.InsertAt(iPosition, solTypes[iPosition - 1]);
+        typesOnFace.InsertAt(iPosition, typesOnFace[iPosition - 1]);
+      }
+      pieces[iPosition] = iEdges[i];
+    }
+    return iPosition;
+  }
+};
+
 /// Classifies one piece again. It must stay whole and, strictly, must not turn out to be outside.
 void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::size_t iPiece,
                 std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides) {
@@ -213,34 +271,21 @@ void ZIMTopRibNuplet::CutWithCuttingEdges(int iDirection, ZIMFace* iFace, ZIMLis
   ZIM_RETURN_IF_NULL(iFace);
   if (ioFaces && !ioFaces->IsEmpty()) return CutWithEdgesOfOwnFaces(*this, iDirection, ioPieces, ioSolTypes, *ioFaces);
 
-  // A piece that one splitting edge puts out is still offered to the next.
-  ZIMRawCollint typesOnFace = ioSolTypes;
+  PiecesOnFace track{ioPieces, ioSolTypes, ioSolTypes};
   for (int rank = 1, count = GetTool()->GetNbCuttingEdges(iFace); rank <= count; ++rank) {
-    short side = kSideUnknown;
-    bool isFlagged = false;
-    ZIMEdge* splitting = GetTool()->GetCuttingEdge(iFace, rank, &side, &isFlagged);
+    const SplittingEdge splitting = GetSplittingEdge(*GetTool(), iFace, rank);
     for (int position = 1; position <= ioPieces.Size(); ++position) {
-      ZIMEdge* piece = ZIMCast<ZIMEdge>(ioPieces[position]);
-      if (!piece || !IsKept(typesOnFace[position])) continue;
-      ZIMListPtrZIMVertex crossings;
-      GetTopologicalOperator()->IntersectCuttingEdges(iFace, splitting, piece, crossings, true, true);
-      std::vector<short> sides;
-      const std::vector<ZIMEdge*> edges =
-          GetTopologicalOperator()->SplitCuttingEdge(iFace, piece, &sides, kSideOfOtherGuest);
-
+      ZIMEdge* piece = track.OfferedAt(position);
+      if (!piece) continue;
+      const SplitPiece split = SplitAcross(*GetTopologicalOperator(), iFace, splitting.edge, piece);
       const int formerType = ioSolTypes[position];
-      const short usedSide = edges.size() > 1 ? static_cast<short>(side * iFace->GetOrientation()) : side;
-      for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (i > 0) {
-          ++position;
-          ioPieces.InsertAt(position, edges[i]);
-          ioSolTypes.InsertAt(position, formerType);
-          typesOnFace.InsertAt(position, typesOnFace[position - 1]);
-        }
-        ioPieces[position] = edges[i];
-        UpdateInOutInfoOfTrack(formerType, sides[i], usedSide, isFlagged, iDirection, iFace, edges[i], splitting,
-                               ioSolTypes[position]);
-      }
+      const short usedSide =
+          split.edges.size() > 1 ? static_cast<short>(splitting.side * iFace->GetOrientation()) : splitting.side;
+      const int first = position;
+      position = track.Replace(position, split.edges);
+      for (std::size_t i = 0; i < split.edges.size(); ++i)
+        UpdateInOutInfoOfTrack(formerType, split.sides[i], usedSide, splitting.isFlagged, iDirection, iFace,
+                               split.edges[i], splitting.edge, ioSolTypes[first + static_cast<int>(i)]);
     }
   }
 }
