@@ -114,6 +114,40 @@ void RecordInheritedLink(ZIMTopRibNuplet& ioSection, int iEnd, int iSupport, con
   if (!ZIMCast<ZIMEdge>(link) || !iVertex->IsOnBoundaryOf(link)) ioSection.SetCutting(iEnd, iSupport, link);
 }
 
+/// A geometric track that has degenerated where it ends at a given vertex is replaced by that vertex's foot on the
+/// support, which may make it a vertex track. False when it cannot be mended; true when there is nothing to mend.
+bool MendDegenerateTrack(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMPerEnd<ZIMVertex*>& iGiven,
+                         short& ioDimension, ZIMGeometry*& ioGeometry) {
+  if (ioDimension != kEdgeDimension || (!iGiven.start && !iGiven.end) || !IsGeoTrackDegenerate(ioSection, iSupport))
+    return true;
+  if (GetTopRibDebug(kRawTracksChannel)) Trace("ZIMTopRibNuplet::GeoTrack degeneree");
+  DebugStop(kRawTracksChannel, "GeoTrack KO", ioGeometry);
+  return ioSection.CreateDegeneratedGeoTrack(iSupport, iGiven.start ? iGiven.start : iGiven.end, ioDimension,
+                                             ioGeometry);
+}
+
+/// Whether the edge laid for the support is one the section can stand on: valid, ending at its vertices and, when
+/// asked, leaving them along the solution's tangents. One that is not is shown on the debug channel.
+bool IsSoundTrackEdge(ZIMTopRibNuplet& ioSection, int iSupport, ZIMEdge* iEdge, int iDirection, bool iCheckTangents) {
+  bool isValid = false;
+  bool areTangentsOk = true;
+  CheckEdgeIsValid(iEdge, isValid);
+  if (isValid) isValid = EndsAtItsVertices(iEdge, GetGapOfLinks(ioSection, iSupport));
+  if (iCheckTangents) ioSection.CheckEdgeWithTgts(iDirection, iEdge, areTangentsOk);
+  if (isValid && areTangentsOk) return true;
+  if (const auto* debug = GetTopRibDebug(kRawTracksChannel))
+    debug->Show(iEdge, {}, "Support " + std::to_string(iSupport));
+  DebugStop(kRawTracksChannel, "Track invalide");
+  return false;
+}
+
+/// A track makes the solution of use unless it is a vertex on a face or an edge, or lies on a support whose
+/// degenerate track the section leaves out; a vertex support always counts.
+bool CountsForUse(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMCell* iTrack) {
+  return ioSection.GetSupp(iSupport)->GetDimension() == kVertexDimension ||
+         (!ioSection.DontCareAboutDegeneratedTrackOnSupport(iSupport) && !ZIMCast<ZIMVertex>(iTrack));
+}
+
 void DestroyPieces(ZIMCutTracks& ioTracks, ZIMTopologicalOperator& ioOperator) {
   for (ZIMCutTrack& track : ioTracks) {
     track.pieces.RemoveDuplicates();
@@ -150,22 +184,9 @@ bool ZIMTopRibNuplet::CreateRawTracks(int iDirection, bool iCheckTangents) {
   for (int support = 1; support <= GetDimension(); ++support) {
     ZIMCell* track = CreateRawTrack(support);
     if (!track) return false;
-    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(track)) {
-      bool isValid = false;
-      bool areTangentsOk = true;
-      CheckEdgeIsValid(edge, isValid);
-      if (isValid) isValid = EndsAtItsVertices(edge, GetGapOfLinks(*this, support));
-      if (iCheckTangents) CheckEdgeWithTgts(iDirection, edge, areTangentsOk);
-      if (!isValid || !areTangentsOk) {
-        if (const auto* debug = GetTopRibDebug(kRawTracksChannel))
-          debug->Show(edge, {}, "Support " + std::to_string(support));
-        DebugStop(kRawTracksChannel, "Track invalide");
-        return false;
-      }
-    }
-    if (GetSupp(support)->GetDimension() == kVertexDimension ||
-        (!DontCareAboutDegeneratedTrackOnSupport(support) && !ZIMCast<ZIMVertex>(track)))
-      isOfUse = true;
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
+    if (edge && !IsSoundTrackEdge(*this, support, edge, iDirection, iCheckTangents)) return false;
+    if (CountsForUse(*this, support, track)) isOfUse = true;
   }
   if (GetTopRibDebug(kRawTracksChannel)) ShowTrack();
   DebugStop(kRawTracksChannel, "Raw Tracks");
@@ -179,23 +200,18 @@ ZIMCell* ZIMTopRibNuplet::CreateRawTrack(int iSupport) {
   ZIMGeometry* geometry = _GeoNuplet->GetTrack(iSupport - 1);
   const ZIMPerEnd<ZIMVertex*> given{GetVertexInNuplet(kAtStart, iSupport), GetVertexInNuplet(kAtEnd, iSupport)};
   ZIMPerEnd<ZIMVertex*> kept = GetTool()->MustCreateExtraNuplet() ? ZIMPerEnd<ZIMVertex*>{} : given;
+  if (!MendDegenerateTrack(*this, iSupport, given, dimension, geometry)) return nullptr;
 
-  if (dimension == kEdgeDimension && (given.start || given.end) && IsGeoTrackDegenerate(*this, iSupport)) {
-    if (GetTopRibDebug(kRawTracksChannel)) Trace("ZIMTopRibNuplet::GeoTrack degeneree");
-    DebugStop(kRawTracksChannel, "GeoTrack KO", geometry);
-    if (!CreateDegeneratedGeoTrack(iSupport, given.start ? given.start : given.end, dimension, geometry))
-      return nullptr;
-  }
-
+  const bool isEdge = dimension == kEdgeDimension;
   ZIMCell* track = nullptr;
-  if (dimension == kEdgeDimension) {
+  if (isEdge) {
     track = CreateTrackEdge(*this, iSupport, geometry, kept);
-    if (support->GetDimension() == kEdgeDimension && support->GetSupportType() == kSupportGuide) kept = {};
   } else {
     track = CreateTrackVertex(GetCreationBody(), geometry);
-    kept = {};
   }
   if (!track) return nullptr;
+  // Neither a vertex track nor one along a guiding edge stops on the links of the given ends.
+  if (!isEdge || (support->GetDimension() == kEdgeDimension && support->GetSupportType() == kSupportGuide)) kept = {};
 
   AddTrack(track, iSupport);
   for (const int end : kBothEnds) {
