@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "frame/ZIMDynFillet.h"
+#include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
@@ -337,6 +339,11 @@ ZIMBody* RunFilletOperator(const FilletRequest& iRequest, double& oMilliseconds,
   ZIMBody* result = fillet->GetResult();
   oMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+void SwitchRibbonChecksOn() {
+  ZIMTopRibObject::SetCheckOption(1);
+  ZIMQRXOutput::GetOut().SetSink(&std::cerr);
 }
 
 CaseOutcome ExecuteCase(const FilletCase& iCase, const CaseOptions& iOptions) {

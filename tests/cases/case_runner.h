@@ -84,6 +84,10 @@ struct CaseOptions {
   FilletRunner runner = RunDynFillet;
 };
 
+/// Turns the ribbons' checks on for the rest of the process and its children, and sends the trace stream, where their
+/// failures are written, to standard error. They change no result.
+void SwitchRibbonChecksOn();
+
 /// Runs the case in this process, in a new factory at the newest level. Anything thrown is caught and judged, but a
 /// crash or a hang is not: see RunCases.
 CaseOutcome ExecuteCase(const FilletCase& iCase, const CaseOptions& iOptions);

@@ -1,5 +1,5 @@
 // fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE] [--refused-out FILE]
-//                [--results-out FILE]
+//                [--results-out FILE] [--ribbon-checks]
 //
 // Runs N random fillet cases, those of indices K to K + N - 1 for the seed, each built and run in child processes as
 // run-cases does. Prints one line for each case that does not give a solid, then counts: solids, refusals by key,
@@ -8,7 +8,8 @@
 // hung case, and each regular one that gives no solid, as case-file text that run-cases reads. --refused-out writes
 // each refused case of one radius under a quarter of the shortest edge near the ribbons, whatever its class.
 // --results-out writes one line per case, its outcome without the time (a solid's volume to nine digits and its face
-// count), so that two builds can be compared case by case.
+// count), so that two builds can be compared case by case. --ribbon-checks runs the ribbons' checks, which write their
+// failures to standard error.
 //
 // The exit status is 0 when nothing crashed, hung or broke for another reason than an unbuilt function or an internal
 // code; 1 otherwise; 2 for a bad command line.
@@ -57,6 +58,7 @@ struct CommandLine {
   std::string casesOut;
   std::string refusedOut;
   std::string resultsOut;
+  bool ribbonChecks = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -83,6 +85,10 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
   bool hasSeed = false, hasCount = false;
   for (int index = 1; index < iArgc; ++index) {
     const std::string option = iArgv[index];
+    if (option == "--ribbon-checks") {
+      line.ribbonChecks = true;
+      continue;
+    }
     if (index + 1 >= iArgc) throw UsageError(option.starts_with("--") ? option + " needs a value" : "bad " + option);
     const std::string value = iArgv[++index];
     if (option == "--seed") {
@@ -271,9 +277,10 @@ int main(int iArgc, char** iArgv) {
   } catch (const UsageError& error) {
     std::cerr << "fillet-sweep: " << error.what()
               << "\nusage: fillet-sweep --seed S --count N [--first K] [--time-limit SECONDS] [--cases-out FILE]"
-                 " [--refused-out FILE] [--results-out FILE]\n";
+                 " [--refused-out FILE] [--results-out FILE] [--ribbon-checks]\n";
     return kExitUsage;
   }
+  if (line.ribbonChecks) SwitchRibbonChecksOn();
   std::ofstream casesOut;
   if (!line.casesOut.empty()) {
     casesOut.open(line.casesOut);

@@ -1,4 +1,4 @@
-// run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] FILE...
+// run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] [--ribbon-checks] FILE...
 //
 // Runs the fillet cases of each file and prints one line a case:
 //
@@ -9,8 +9,8 @@
 //
 // --repeat makes each run N times on the same input and counts the median time; --obj writes each result as
 // DIR/NAME.obj; --only runs the cases named, which must exist; --time-limit is the time a case may take, 600 s by
-// default. The exit status is 0 when every case meets its expectation, 1 when one misses it, 2 for a bad command line
-// or case file.
+// default; --ribbon-checks runs the ribbons' checks, which write their failures to standard error. The exit status is 0
+// when every case meets its expectation, 1 when one misses it, 2 for a bad command line or case file.
 
 #include <cstdlib>
 #include <iostream>
@@ -30,6 +30,7 @@ constexpr double kDefaultTimeLimit = 600;
 struct CommandLine {
   CaseOptions options;
   double timeLimit = kDefaultTimeLimit;
+  bool ribbonChecks = false;
   std::set<std::string> only;
   std::vector<std::string> files;
 };
@@ -73,6 +74,8 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
       } else {
         line.timeLimit = ToPositive(argument, value);
       }
+    } else if (argument == "--ribbon-checks") {
+      line.ribbonChecks = true;
     } else if (argument.starts_with("--")) {
       throw UsageError("unknown option " + argument);
     } else {
@@ -110,12 +113,14 @@ int main(int iArgc, char** iArgv) {
     cases = SelectCases(line);
   } catch (const UsageError& error) {
     std::cerr << "run-cases: " << error.what()
-              << "\nusage: run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] FILE...\n";
+              << "\nusage: run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] "
+                 "[--ribbon-checks] FILE...\n";
     return kExitUsage;
   } catch (const CaseSyntaxError& error) {
     std::cerr << error.what() << '\n';
     return kExitUsage;
   }
+  if (line.ribbonChecks) SwitchRibbonChecksOn();
   const CaseOptions& options = line.options;
   const int nbMissed = RunCases(
       cases, [&](const FilletCase& iCase) { return ExecuteCase(iCase, options); }, line.timeLimit, std::cout,
