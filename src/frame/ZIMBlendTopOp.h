@@ -118,6 +118,10 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   /// the ribbon to hand on when it is dropped: the ribbon is then left ungrown.
   bool IsHeldByFirstRibbon(ZIMBlendRib* iRib);
   void RemoveRedundantRibbons();
+  /// Under the ribbon checks, where a held ribbon, grown all the same, is dropped: does what the drop of a redundant
+  /// ribbon does, and reports a fatal check failure unless the held ribbon is entirely redundant with the first one and
+  /// hands it neither matchings nor chains.
+  void CheckHeldRibbon(ZIMBlendRib* iFirst, ZIMBlendRib* iHeld);
   /// Drops the ribbon from the run and from its initialisation.
   void DropRibbon(ZIMBlendRib* iRib);
   void ExportSkin();

@@ -91,6 +91,40 @@ ZIMFace* HostFaceOf(ZIMEdge* iEdge, const ZIMListPtrZIMShell& iShells, ZIMShell*
   return nullptr;
 }
 
+/// What a dropped ribbon may hand to a section of the ribbon that is kept: its specification matching and the
+/// iso-topological marks of its supports.
+struct SectionMatching {
+  std::optional<bool> specMatching;
+  std::vector<std::optional<bool>> isoTopoMarks;
+  bool operator==(const SectionMatching&) const = default;
+};
+
+/// The matchings of each section of the ribbon, in order.
+std::vector<SectionMatching> MatchingsOf(ZIMBlendRib* iRibbon) {
+  std::vector<SectionMatching> matchings;
+  for (int index = iRibbon->GetStartOfRib(); index >= 1 && index <= iRibbon->GetEndOfRib(); ++index) {
+    ZIMBlendNuplet* section = ToBlendNuplet(iRibbon->GetNuplet(index));
+    SectionMatching& matching = matchings.emplace_back();
+    if (!section) continue;
+    if (section->IsSpecMatchingKnown()) matching.specMatching = section->IsSpecMatching();
+    for (int support = 1; support <= section->GetDimension(); ++support) {
+      std::optional<bool>& mark = matching.isoTopoMarks.emplace_back();
+      if (section->IsIsoTopoSpecMatchingSet(support)) mark = section->IsIsoTopoSpecMatching(support);
+    }
+  }
+  return matchings;
+}
+
+/// The edge chain that each section of the ribbon was filleted for, in order.
+std::vector<ZIMEdgeRibbon*> OriginalChainsOf(ZIMBlendRib* iRibbon) {
+  std::vector<ZIMEdgeRibbon*> chains;
+  for (int index = iRibbon->GetStartOfRib(); index >= 1 && index <= iRibbon->GetEndOfRib(); ++index) {
+    ZIMBlendNuplet* section = ToBlendNuplet(iRibbon->GetNuplet(index));
+    chains.push_back(section ? section->GetOriginalSA() : nullptr);
+  }
+  return chains;
+}
+
 }  // namespace
 
 // ---- The run --------------------------------------------------------------------------------------------------------
@@ -237,7 +271,8 @@ bool ZIMBlendTopOp::ComputeRibbons() {
       _CurrentBlendRib = blend;
       if (!init->MultipleRibbonsAllowed() && IsHeldByFirstRibbon(blend)) {
         _HeldRibs.push_back(blend);
-        continue;
+        // Under the ribbon checks it grows all the same, so that its drop can show that it had nothing to hand.
+        if (!GetCheckOption()) continue;
       }
       // Its answer says only whether a pass propagated.
       blend->Run(0, ZIMTopRibPropagation::kNormal);
@@ -285,6 +320,24 @@ bool ZIMBlendTopOp::IsHeldByFirstRibbon(ZIMBlendRib* iRib) {
                          wholeList ? first->GetEndOfRib() : 0, &found, false);
 }
 
+void ZIMBlendTopOp::CheckHeldRibbon(ZIMBlendRib* iFirst, ZIMBlendRib* iHeld) {
+  ZIM_RETURN_IF_NULL(iFirst && iHeld);
+  const std::vector<SectionMatching> before = MatchingsOf(iFirst);
+  if (!iHeld->IsPartiallyRedundantWith(iFirst) || !iHeld->IsEntirelyRedundant())
+    CheckKO("ZIMBlendTopOp::CheckHeldRibbon: a held ribbon is not entirely redundant with the first one", true);
+  else
+    iFirst->UpdateSpecmatchingInfoFromRedundantRib(iHeld);
+  if (MatchingsOf(iFirst) != before)
+    CheckKO("ZIMBlendTopOp::CheckHeldRibbon: a held ribbon hands specification matchings to the first one", true);
+  const std::vector<ZIMEdgeRibbon*> chainsBefore = OriginalChainsOf(iFirst);
+  iFirst->UpdateOriginalSA(iHeld);
+  // Its own chain tests aside, which it runs held or not, the first ribbon takes chains only from the held one.
+  if (OriginalChainsOf(iFirst) != chainsBefore)
+    CheckKO("ZIMBlendTopOp::CheckHeldRibbon: a held ribbon hands its edge chain to the first one", true);
+  iHeld->CleanPartialRedundancy(iFirst);
+  iFirst->CleanPartialRedundancy(iHeld);
+}
+
 void ZIMBlendTopOp::DropRibbon(ZIMBlendRib* iRib) {
   _Ribs.RemoveEvery(iRib);
   for (int index = 1; index <= GetNbRibInits(); ++index) {
@@ -302,7 +355,10 @@ void ZIMBlendTopOp::RemoveRedundantRibbons() {
         ZIMBlendRib* earlierRib = GetBlendRib(earlier);
         if (std::find(_HeldRibs.begin(), _HeldRibs.end(), laterRib) != _HeldRibs.end()) {
           // Grown, it would have been found entirely redundant with the first ribbon here, and dropped.
-          earlierRib->UpdateOriginalSA(laterRib);
+          if (GetCheckOption())
+            CheckHeldRibbon(earlierRib, laterRib);
+          else
+            earlierRib->UpdateOriginalSA(laterRib);
           DropRibbon(laterRib);
           removed = true;
           continue;
