@@ -96,7 +96,7 @@ void ZIMQRXActivateDebug::CheckPoint(std::string_view iText) const {
   SetACheckPoint();
 }
 
-ZIMQRXActivateDebug* GetTopRibDebug(int iChannel) {
+ZIMQRXActivateDebug* FindTopRibDebug(int iChannel) {
   if (!ZIMMathDebug::IsActive() || iChannel < 1 || iChannel > kChannelCount || !IsChannelListed(iChannel))
     return nullptr;
   static auto* const channels = [] {

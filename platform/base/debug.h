@@ -76,8 +76,16 @@ class ZIMQRXActivateDebug {
   std::string _Name;
 };
 
-/// Null, unless the facility is on and the channel (1 to 21) is listed in ZIM_DEBUG_CHANNELS.
-ZIMQRXActivateDebug* GetTopRibDebug(int iChannel);
+/// The channel's activation object when the channel (1 to 21) is listed in ZIM_DEBUG_CHANNELS, else null.
+ZIMQRXActivateDebug* FindTopRibDebug(int iChannel);
+
+/// Null, unless the facility is on and the channel (1 to 21) is listed in ZIM_DEBUG_CHANNELS. With the facility off,
+/// which is the rule, the answer costs the test of the flag alone.
+inline ZIMQRXActivateDebug* GetTopRibDebug(int iChannel) {
+  if (!ZIMMathDebug::IsActive()) [[likely]]
+    return nullptr;
+  return FindTopRibDebug(iChannel);
+}
 
 /// A check point that displays the objects, when the channel is followed.
 template <class... Objects>
