@@ -1,7 +1,10 @@
 #include "geoops/intersection/surfaces/exact_arcs.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
@@ -142,7 +145,8 @@ class CurveClipper {
   Stretch Classify(const Cut& iFrom, const Cut& iTo) const {
     Stretch stretch{iFrom, iTo};
     const double middle = (iFrom.param + iTo.param) / 2;
-    stretch.middle = Invert(middle, _Center);
+    const ZIMMathPoint point = _Curve.EvalPoint(middle);
+    stretch.middle = InvertPoint(point, _Center);
     for (int k = 0; k < kNbUnknowns; ++k) {
       double& value = stretch.middle[k];
       if (_Periods[k] > 0 && _Periods[k] / 2 - std::abs(value - _Center[k]) <= kSurSurRounding) {
@@ -156,7 +160,6 @@ class CurveClipper {
       }
     }
     if (stretch.sidesPassed != 0) return stretch;
-    const ZIMMathPoint point = _Curve.EvalPoint(middle);
     stretch.isInside = _Pair.EvalPoint(stretch.middle, 0).DistanceTo(point) <= kSurSurResolution &&
                        _Pair.EvalPoint(stretch.middle, 1).DistanceTo(point) <= kSurSurResolution;
     return stretch;
@@ -169,9 +172,13 @@ class CurveClipper {
   }
 
   ZIMPairPoint Invert(double iParam, const ZIMPairPoint& iNear) const {
-    const ZIMMathPoint point = _Curve.EvalPoint(iParam);
-    return MakePairPoint(*_Pair.GetSurface(0).InvertNear(point, GetSurParam(iNear, 0)),
-                         *_Pair.GetSurface(1).InvertNear(point, GetSurParam(iNear, 1)));
+    return InvertPoint(_Curve.EvalPoint(iParam), iNear);
+  }
+
+  /// The point of the curve on both surfaces, near iNear.
+  ZIMPairPoint InvertPoint(const ZIMMathPoint& iPoint, const ZIMPairPoint& iNear) const {
+    return MakePairPoint(*_Pair.GetSurface(0).InvertNear(iPoint, GetSurParam(iNear, 0)),
+                         *_Pair.GetSurface(1).InvertNear(iPoint, GetSurParam(iNear, 1)));
   }
 
   /// A stretch that only skims the side by which its neighbour is outside belongs to that neighbour.
@@ -199,8 +206,13 @@ class CurveClipper {
   }
 
   bool Continues(const Stretch& iBefore, const Stretch& iAfter) const {
-    return iBefore.isInside && iAfter.isInside && !iAfter.from.isHard &&
-           IsSameTurn(Invert(iBefore.to.param, iBefore.middle), Invert(iAfter.from.param, iAfter.middle));
+    if (!iBefore.isInside || !iAfter.isInside || iAfter.from.isHard) return false;
+    // Two stretches that share their cut meet at one point of the curve, which each side inverts near its middle.
+    const ZIMMathPoint end = _Curve.EvalPoint(iBefore.to.param);
+    const bool isShared =
+        std::bit_cast<std::uint64_t>(iAfter.from.param) == std::bit_cast<std::uint64_t>(iBefore.to.param);
+    const ZIMMathPoint start = isShared ? end : _Curve.EvalPoint(iAfter.from.param);
+    return IsSameTurn(InvertPoint(end, iBefore.middle), InvertPoint(start, iAfter.middle));
   }
 
   void Chain(std::vector<Stretch>& ioStretches, std::vector<ZIMSurSurArc>& ioArcs) const {
@@ -230,23 +242,25 @@ class CurveClipper {
     arc.exact = _Curve;
     arc.isClosed = iIsClosed;
     arc.samples.reserve(iChain.size() + 2 + _Given.size());
-    arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, iChain.front())});
+    const std::array<ZIMMathPoint, 2> ends = {_Curve.EvalPoint(iChain.front().from.param),
+                                              _Curve.EvalPoint(iChain.back().to.param)};
+    arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, ends[0], iChain.front())});
     const Stretch* longest = &iChain.front();
     for (const Stretch& stretch : iChain) {
       arc.samples.push_back({(stretch.from.param + stretch.to.param) / 2, stretch.middle});
       if (stretch.to.param - stretch.from.param > longest->to.param - longest->from.param) longest = &stretch;
     }
-    arc.samples.push_back({iChain.back().to.param, InvertEnd(iChain.back().to, iChain.back())});
+    arc.samples.push_back({iChain.back().to.param, InvertEnd(iChain.back().to, ends[1], iChain.back())});
     if (!_Curve.isTangent) arc.signature = GetSignature(*longest);
     for (std::size_t number = 0; number < _Given.size(); ++number) {
-      if (_Given[number]) Mark(static_cast<int>(number), iChain, arc);
+      if (_Given[number]) Mark(static_cast<int>(number), iChain, ends, arc);
     }
     return arc;
   }
 
-  /// At a pole the angle is the one with which the curve arrives.
-  ZIMPairPoint InvertEnd(const Cut& iCut, const Stretch& iStretch) const {
-    ZIMPairPoint point = Invert(iCut.param, iStretch.middle);
+  /// At a pole the angle is the one with which the curve arrives. iAt is the point of the curve at the cut.
+  ZIMPairPoint InvertEnd(const Cut& iCut, const ZIMMathPoint& iAt, const Stretch& iStretch) const {
+    ZIMPairPoint point = InvertPoint(iAt, iStretch.middle);
     const double inwards = iCut.param == iStretch.from.param ? kSurSurResolution : -kSurSurResolution;
     for (int i = 0; i < 2 && iCut.isHard; ++i) {
       if (IsAtPole(point, i)) point[2 * i] = Invert(iCut.param + inwards, iStretch.middle)[2 * i];
@@ -265,8 +279,10 @@ class CurveClipper {
     return Dot(along, _Curve.EvalDeriv((iStretch.from.param + iStretch.to.param) / 2)) > 0 ? 1 : -1;
   }
 
-  /// Adds a sample at a given point, or at both ends when they are that point.
-  void Mark(int iNumber, std::span<const Stretch> iChain, ZIMSurSurArc& ioArc) const {
+  /// Adds a sample at a given point, or at both ends when they are that point. iEnds are the points of the curve at the
+  /// ends of the chain.
+  void Mark(int iNumber, std::span<const Stretch> iChain, const std::array<ZIMMathPoint, 2>& iEnds,
+            ZIMSurSurArc& ioArc) const {
     const ZIMPairPoint& given = *_Given[iNumber];
     const ZIMMathPoint position = _Pair.EvalPoint(given, 0);
     const double period = _Curve.GetPeriod(), low = iChain.front().from.param, high = iChain.back().to.param;
@@ -280,7 +296,7 @@ class CurveClipper {
       ZIMArcSample sample{param, Invert(param, holder->middle)};
       const bool isAtLow = param < (low + high) / 2;
       const Cut& end = isAtLow ? iChain.front().from : iChain.back().to;
-      const double fromEnd = _Curve.EvalPoint(end.param).DistanceTo(position);
+      const double fromEnd = iEnds[isAtLow ? 0 : 1].DistanceTo(position);
       // Beside a branching, a point is on all branches to within the tangency gap.
       const bool isBeside =
           end.isHard && isAside && fromEnd <= kSurSurTangencySpread && ZIMPairContact(_Pair, given).IsTangent();
