@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <utility>
@@ -16,6 +18,13 @@ using Info = ZIMQRXJournalList::Info;
 
 constexpr int kNever = -1;
 
+/// The tables of one pass live no longer than it: they take their room from one buffer, on the stack for the journals
+/// of a packet, so that a pass asks the heap for none of them.
+using Memory = std::pmr::memory_resource*;
+template <class T>
+using Table = std::pmr::vector<T>;
+constexpr std::size_t kStackRoom = 32 * 1024;
+
 /// An item, as a plain value.
 struct Event {
   ZIMQRXJournal::Type type;
@@ -26,7 +35,7 @@ struct Event {
   bool IsCreation() const { return ZIMQRXJournal::IsCreation(type); }
   bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
 };
-using Events = std::vector<Event>;
+using Events = Table<Event>;
 
 /// An item of the journal being compacted, read where it lies.
 struct Written {
@@ -59,7 +68,7 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
 template <class Value>
 class ObjectTable {
  public:
-  explicit ObjectTable(std::size_t iRoom) {
+  ObjectTable(std::size_t iRoom, Memory iMemory) : _Entries(iMemory) {
     _Entries.reserve(iRoom);
     _Index.Prepare(iRoom);
   }
@@ -85,7 +94,7 @@ class ObjectTable {
   static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
 
   ZIMPositionIndex _Index;
-  std::vector<Entry> _Entries;
+  Table<Entry> _Entries;
 };
 
 /// The last events that name an object as a source, name it as a result, create it, and replace it alone, in the
@@ -152,7 +161,9 @@ struct Ancestry {
 /// Collects the compacted events. An event joins an earlier one about the same object when no query can tell.
 class Output {
  public:
-  Output(std::size_t iNbEvents, Objects& ioObjects) : _Objects(ioObjects) { _Events.reserve(iNbEvents); }
+  Output(std::size_t iNbEvents, Objects& ioObjects, Memory iMemory) : _Events(iMemory), _Objects(ioObjects) {
+    _Events.reserve(iNbEvents);
+  }
 
   void Add(Event iEvent) {
     _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
@@ -228,8 +239,14 @@ class Output {
 /// One pass of compaction: finds the intermediates, traces each event back over them, and writes what is left.
 class Compaction {
  public:
-  Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom)
-      : _Items(iItems), _Objects(iRoom), _Output(static_cast<std::size_t>(iItems.Size()), _Objects) {
+  Compaction(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom, Memory iMemory)
+      : _Items(iItems),
+        _Memory(iMemory),
+        _Objects(iRoom, iMemory),
+        _NamedFates(iMemory),
+        _FirstFates(iMemory),
+        _Ancestries(iMemory),
+        _Output(static_cast<std::size_t>(iItems.Size()), _Objects, iMemory) {
     _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
     LookUpFates(iRoom);
   }
@@ -237,7 +254,7 @@ class Compaction {
   Events Run() {
     const int count = _Items.Size();
     for (int index = 0; index < count; ++index) NoteFates(index);
-    std::vector<Ancestry> ancestries;
+    Table<Ancestry> ancestries(_Memory);
     ancestries.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
     for (int index = 0; index < count; ++index) Write(index, ancestries[index]);
@@ -406,12 +423,13 @@ class Compaction {
   }
 
   const ZIMListPtrZIMQRXJournalItem& _Items;
+  Memory _Memory;
   Objects _Objects;  // Before the output, which reads it.
   /// The fates of the objects that each item names, its sources' then its results': those of item i from
   /// _FirstFates[i] on.
-  std::vector<Fate*> _NamedFates;
-  std::vector<std::size_t> _FirstFates;
-  std::vector<Ancestry> _Ancestries;  // What the dead objects stand for.
+  Table<Fate*> _NamedFates;
+  Table<std::size_t> _FirstFates;
+  Table<Ancestry> _Ancestries;  // What the dead objects stand for.
   Output _Output;
 };
 
@@ -421,7 +439,9 @@ void ZIMQRXJournalList::Tass() {
   const ZIMListPtrZIMQRXJournalItem items = GetItems();
   // One pass leaves nothing to shorten: no intermediate survives it, and each event has joined the earliest one that it
   // could, at the places where the events before it were written.
-  const Events compacted = Compaction(items, RoomFor(items)).Run();
+  std::array<std::byte, kStackRoom> room;
+  std::pmr::monotonic_buffer_resource memory(room.data(), room.size());
+  const Events compacted = Compaction(items, RoomFor(items), &memory).Run();
 
   DropIndexes();
   DetachNested();
