@@ -419,21 +419,21 @@ bool SupportCheck::MeasureWithoutRecord(SupportMeasure& ioMeasure, ZIMCell* iCom
   ZIMVertex* secondVertex = _Contacts[1].GetEndVertex();
   if (!(firstVertex == secondVertex && _SameCell)) {
     if (!firstVertex || !secondVertex) return false;
-    bool acrossSeam = false;
-    double seamGap = 0;
-    measured =
-        Gap(firstVertex, _Links[0], _Cells[0], secondVertex, _Links[1], _Cells[1], gap, cellGap, &acrossSeam, &seamGap);
-
-    // Two ends that coincide only across the seam of a closed surface are a turn apart.
+    // Two ends that coincide only across the seam of a closed surface are a turn apart. The way round is measured only
+    // where it can tell so: on one cell, reached through ordinary links.
     const bool ordinaryLinks =
         (!_Contacts[0].GetLinkCell() && !_Contacts[1].GetLinkCell()) ||
         (ZIMCast<ZIMEdge>(_Contacts[0].GetLinkCell()) && ZIMCast<ZIMEdge>(_Contacts[1].GetLinkCell()) &&
          _Contacts[0].GetLinkCell() != _Contacts[1].GetLinkCell());
-    if (measured && acrossSeam &&
-        HasLevel(ZIMQRXVersionLevel_Rib_CheckContinuity_ClosedSurfaceCrossing, _Config,
-                 "ZIMTopRibCheckContinuity::ClosedSurfaceCrossing") &&
-        seamGap > 10 * _VertexTolerance && ordinaryLinks && _SameCell &&
-        !(_Joint.first->GetGlobalSolType() & kSolOut) && !(_Joint.second->GetGlobalSolType() & kSolOut)) {
+    const bool mayBeTurnApart = _SameCell && ordinaryLinks &&
+                                HasLevel(ZIMQRXVersionLevel_Rib_CheckContinuity_ClosedSurfaceCrossing, _Config,
+                                         "ZIMTopRibCheckContinuity::ClosedSurfaceCrossing");
+    bool acrossSeam = false;
+    double seamGap = 0;
+    measured = Gap(firstVertex, _Links[0], _Cells[0], secondVertex, _Links[1], _Cells[1], gap, cellGap,
+                   mayBeTurnApart ? &acrossSeam : nullptr, mayBeTurnApart ? &seamGap : nullptr);
+    if (measured && acrossSeam && seamGap > 10 * _VertexTolerance && !(_Joint.first->GetGlobalSolType() & kSolOut) &&
+        !(_Joint.second->GetGlobalSolType() & kSolOut)) {
       measured = false;
       gap = seamGap;
     }
