@@ -1,5 +1,9 @@
 #include "geometry/ZIMSurface.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "base/ZIMError.h"
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMDerivedSurface.h"
@@ -141,6 +145,13 @@ ZIMMathPoint ZIMSurface::EvalPoint(const ZIMSurParam& iParam) const {
 }
 
 bool ZIMSurface::AreDistinct(const ZIMSurParam& iA, const ZIMSurParam& iB) const {
+  // From a place to itself every step of the path lands on that place to the bit, and the path has no length; but for
+  // a negative zero, which the interpolation turns positive.
+  const auto isOwnStep = [](double iFrom, double iTo) {
+    return std::bit_cast<std::uint64_t>(iFrom) == std::bit_cast<std::uint64_t>(iTo) && std::isfinite(iFrom) &&
+           !(iFrom == 0 && std::signbit(iFrom));
+  };
+  if (isOwnStep(iA[0], iB[0]) && isOwnStep(iA[1], iB[1])) return false;
   double length = 0;
   ZIMMathPoint previous = EvalPoint(iA);
   for (int step = 1; step <= kPathSamples && length <= kShapeResolution; ++step) {
