@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -276,6 +278,10 @@ bool ZIMCurve::Extend(const ZIMCrvLimits& iLimits) {
 }
 
 ZIMParamRelation ZIMCurve::CompareParams(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const {
+  // A finite value against itself, to the bit, is one point with no stretch between.
+  if (std::bit_cast<std::uint64_t>(iA.GetValue()) == std::bit_cast<std::uint64_t>(iB.GetValue()) &&
+      std::isfinite(iA.GetValue()))
+    return ZIMParamRelation::kSame;
   if (EvalPoint(iA).DistanceTo(EvalPoint(iB)) > kShapeResolution) return ZIMParamRelation::kDistinct;
   const double length = GetLength(iA, iB);
   if (length < kSameParamLength) return ZIMParamRelation::kSame;
