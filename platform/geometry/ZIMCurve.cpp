@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "geometry/curve_feet.h"
@@ -367,7 +368,8 @@ void ZIMCurve::GrowMaxLimits(double, double) {}
 bool ZIMCurve::HasSameDefinition(const ZIMCurve&) const { return false; }
 
 void ZIMCurve::NotifyParents(bool iMoved) {
-  const std::vector<ZIMEdgeCurve*> parents = _Parents;  // a parent may change the list
+  // A parent may change the list; a curve has few parents.
+  const ZIMInlineVector<ZIMEdgeCurve*, 4> parents(_Parents.begin(), _Parents.end());
   for (ZIMCurve* parent : parents) parent->OnComponentChanged(iMoved);
 }
 

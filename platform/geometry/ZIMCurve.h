@@ -117,7 +117,7 @@ class ZIMCurve : public ZIMGeometry {
   /// Itself if it is an edge curve, else its parent.
   ZIMEdgeCurve* GetEdgeCurve() const;
   /// The live edge curves that hold it directly, in the order in which they took it.
-  const std::vector<ZIMEdgeCurve*>& GetParents() const { return _Parents; }
+  const ZIMStoredVector<ZIMEdgeCurve*>& GetParents() const { return _Parents; }
   int GetNbParents() const { return static_cast<int>(_Parents.size()); }
   /// For ZIMEdgeCurve, which keeps these links right. Adding a parent again makes it the last.
   void AddParent(ZIMEdgeCurve* iParent);
@@ -154,7 +154,7 @@ class ZIMCurve : public ZIMGeometry {
  private:
   double _Low = 0;
   double _High = 0;
-  std::vector<ZIMEdgeCurve*> _Parents;
+  ZIMStoredVector<ZIMEdgeCurve*> _Parents = ZIMStoredVector<ZIMEdgeCurve*>(GetStorageAllocator());
 };
 
 /// The unit tangent, towards increasing parameters; false when there is no direction.

@@ -96,7 +96,7 @@ void ZIMMacroPoint::RemovePointsOn(const ZIMCurve* iCurve) {
 void ZIMMacroPoint::SetPoints(const std::vector<ZIMPoint*>& iPoints) {
   RequireModifiable("Replacing the points");
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
-  const std::vector<ZIMPoint*> former = std::exchange(_Points, {});
+  const ZIMStoredVector<ZIMPoint*> former = std::exchange(_Points, ZIMStoredVector<ZIMPoint*>(GetStorageAllocator()));
   for (ZIMPoint* point : iPoints) {
     if (point != this) {
       AddPoint(point);
@@ -151,6 +151,8 @@ void ZIMMacroPoint::NoteGain(const ZIMPoint* iPoint) {
 bool ZIMMacroPoint::HoldsNewerPoint() const {
   return std::ranges::any_of(_Points, [&](const ZIMPoint* iPoint) { return iPoint->GetTag() > GetTag(); });
 }
+
+std::vector<ZIMPoint*> ZIMMacroPoint::GetPoints() const { return {_Points.begin(), _Points.end()}; }
 
 bool ZIMMacroPoint::IsContaining(const ZIMPoint* iPoint) const {
   return std::ranges::find(_Points, iPoint) != _Points.end();
@@ -217,7 +219,7 @@ void ZIMMacroPoint::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
 }
 
 ZIMGeometry* ZIMMacroPoint::Duplicate(const ZIMImages& iImages) const {
-  std::vector<ZIMPoint*> points = _Points;
+  std::vector<ZIMPoint*> points(_Points.begin(), _Points.end());
   for (ZIMPoint*& point : points) point = iImages(point);
   return GetFactory()->Make<ZIMMacroPoint>(points);
 }

@@ -38,9 +38,9 @@ class ZIMMacroPoint final : public ZIMPoint {
 
   int GetNbPoints() const { return static_cast<int>(_Points.size()); }
   /// A copy, so that the caller may remove while walking.
-  std::vector<ZIMPoint*> GetPoints() const { return _Points; }
+  std::vector<ZIMPoint*> GetPoints() const;
   /// The same for reading; it holds until the points change.
-  const std::vector<ZIMPoint*>& ViewPoints() const { return _Points; }
+  const ZIMStoredVector<ZIMPoint*>& ViewPoints() const { return _Points; }
   bool IsContaining(const ZIMPoint* iPoint) const;
   /// Those whose edge curve is that curve, then those whose edge curve contains it.
   std::vector<ZIMPointOnEdgeCurve*> GetPointsOnCurve(const ZIMCurve* iCurve) const;
@@ -65,5 +65,5 @@ class ZIMMacroPoint final : public ZIMPoint {
   void NoteGain(const ZIMPoint* iPoint);
   bool HoldsNewerPoint() const;
 
-  std::vector<ZIMPoint*> _Points;
+  ZIMStoredVector<ZIMPoint*> _Points = ZIMStoredVector<ZIMPoint*>(GetStorageAllocator());
 };

@@ -28,7 +28,7 @@ const char* FindLackInBoundary(const ZIMCell* iCell) {
 
 const char* FindLack(const ZIMVertex* iVertex) {
   const ZIMMacroPoint* point = iVertex->GetMacroPoint();
-  return !point || point->GetPoints().empty() ? "has no point" : nullptr;
+  return !point || point->GetNbPoints() == 0 ? "has no point" : nullptr;
 }
 
 const char* FindLack(const ZIMEdge* iEdge) {
