@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "base/ZIMInlineVector.h"
+
 ZIMBoxTree::ZIMBoxTree(std::span<const ZIMMathBox> iBoxes) {
-  std::vector<int> items;
+  // A tree is built over a few dozen boxes as a rule.
+  ZIMInlineVector<int, 64> items;
+  items.reserve(iBoxes.size());
   for (int item = 0; item < std::ssize(iBoxes); ++item) {
     if (!iBoxes[item].IsEmpty()) items.push_back(item);
   }
   if (items.empty()) return;
   _Nodes.reserve(2 * items.size());
-  Build(iBoxes, items);
+  Build(iBoxes, std::span<int>(items.data(), items.size()));
 }
 
 // Splits the items at their median along the axis on which their centres spread most.
