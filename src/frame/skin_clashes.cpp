@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
@@ -18,34 +19,40 @@
 
 namespace {
 
-/// Pointers held for membership alone, sorted in one vector: a search asks whether one is held, never in what order.
+/// Pointers held for membership alone, sorted in one short list: a search asks whether one is held, never in what
+/// order. A skin and the faces about one of its faces are a few.
 template <class T>
 class PointerSet {
  public:
   PointerSet() = default;
-  explicit PointerSet(std::vector<const T*> iItems) : _Items(std::move(iItems)) {
-    std::ranges::sort(_Items);
-    const auto repeats = std::ranges::unique(_Items);
-    _Items.erase(repeats.begin(), repeats.end());
+  /// The pointers of the list, repeats included, which it sorts and rids of the repeats in place.
+  template <class List>
+  static PointerSet Gather(List&& ioItems) {
+    std::ranges::sort(ioItems);
+    const auto repeats = std::ranges::unique(ioItems);
+    PointerSet set;
+    set._Items = Items(std::ranges::begin(ioItems), repeats.begin());
+    return set;
   }
 
   bool contains(const T* iItem) const { return std::ranges::binary_search(_Items, iItem); }
   bool empty() const { return _Items.empty(); }
   template <class Predicate>
   void EraseIf(Predicate iTest) {
-    std::erase_if(_Items, iTest);
+    erase_if(_Items, iTest);
   }
 
  private:
-  std::vector<const T*> _Items;
+  using Items = ZIMInlineVector<const T*, 16>;
+  Items _Items;
 };
 
 /// The surfaces of the faces.
 PointerSet<ZIMSurface> GetSurfaces(const ZIMListPtrZIMFace& iFaces) {
-  std::vector<const ZIMSurface*> surfaces;
+  ZIMInlineVector<const ZIMSurface*, 16> surfaces;
   surfaces.reserve(static_cast<std::size_t>(iFaces.Size()));
   for (const ZIMFace* face : iFaces) surfaces.push_back(face->GetSurface());
-  return PointerSet<ZIMSurface>(std::move(surfaces));
+  return PointerSet<ZIMSurface>::Gather(surfaces);
 }
 
 /// The faces of the first list on a surface that no face of the second lies on.
@@ -58,7 +65,8 @@ ZIMListPtrZIMFace GetFacesOnOtherSurfaces(const ZIMListPtrZIMFace& iFaces, const
 
 /// The faces that share an edge or a vertex with the face, and maybe others.
 PointerSet<ZIMFace> GetFacesAround(const ZIMFace* iFace) {
-  std::vector<const ZIMFace*> around;
+  // Each face about it comes once for each cell they share.
+  ZIMInlineVector<const ZIMFace*, 64> around;
   const auto addFacesOf = [&](const ZIMEdge* iEdge) {
     for (const ZIMCellUse* use : iEdge->GetUses()) {
       for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
@@ -74,7 +82,7 @@ PointerSet<ZIMFace> GetFacesAround(const ZIMFace* iFace) {
       }
     }
   }
-  return PointerSet<ZIMFace>(std::move(around));
+  return PointerSet<ZIMFace>::Gather(around);
 }
 
 /// The faces, other than those of the skin, that share a cell with every face of the skin: all their pairs with it are
@@ -98,12 +106,15 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   const ZIMListPtrZIMFace faces = iResult->GetFaces();
   const ZIMListPtrZIMFace skin = GetFacesOnOtherSurfaces(faces, inputFaces);
   if (skin.IsEmpty()) return false;
-  const PointerSet<ZIMFace> skinSet(std::vector<const ZIMFace*>(skin.begin(), skin.end()));
+  const PointerSet<ZIMFace> skinSet =
+      PointerSet<ZIMFace>::Gather(ZIMInlineVector<const ZIMFace*, 16>(skin.begin(), skin.end()));
 
   // Each box is worked out once, and only for a face that some pair may need.
   const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
   ZIMListPtrZIMFace others;
   std::vector<ZIMMathBox> boxes, skinBoxes;
+  boxes.reserve(static_cast<std::size_t>(faces.Size()));
+  skinBoxes.reserve(static_cast<std::size_t>(skin.Size()));
   for (ZIMFace* face : faces) {
     if (beside.contains(face)) continue;
     others.Append(face);
