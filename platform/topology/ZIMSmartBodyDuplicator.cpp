@@ -80,7 +80,7 @@ ZIMDomain* ZIMSmartBodyDuplicator::GetDuplicatedDomain(const ZIMDomain* iDomain)
 }
 
 ZIMTopology* ZIMSmartBodyDuplicator::FindImage(const ZIMTopology* iObject) const {
-  const bool isKnown = iObject && (_Images.contains(iObject) || iObject->IsInBody(_Source));
+  const bool isKnown = iObject && (_Images.Contains(iObject) || iObject->IsInBody(_Source));
   return isKnown ? GetPresentImage(iObject) : nullptr;
 }
 
@@ -114,7 +114,7 @@ void ZIMSmartBodyDuplicator::MarkUpwards(const ZIMTopology* iObject) {
 
 /// What stands for the object in the target so far: its image from this duplication or an earlier one, else itself.
 ZIMTopology* ZIMSmartBodyDuplicator::GetPresentImage(const ZIMTopology* iObject) const {
-  if (const auto image = _Images.find(iObject); image != _Images.end()) return image->second;
+  if (ZIMTopology* const* image = _Images.Find(iObject)) return *image;
   if (const auto tag = _Target->_CopyTags.find(iObject->GetTag()); tag != _Target->_CopyTags.end()) {
     ZIMTopology* copy = ZIMCast<ZIMTopology>(_Target->GetFactory()->FindByTag(tag->second));
     if (copy && copy->IsInBody(_Target)) return copy;
@@ -132,7 +132,7 @@ ZIMTopology* ZIMSmartBodyDuplicator::Duplicate(ZIMTopology* iObject) {
   std::vector<ZIMTopology*> parts;
   iObject->VisitUsed([&](ZIMGeometry* used) {
     ZIMTopology* part = ZIMCast<ZIMTopology>(used);
-    if (part && (_Pending.contains(part) || _Images.contains(part))) parts.push_back(part);
+    if (part && (_Pending.contains(part) || _Images.Contains(part))) parts.push_back(part);
   });
   for (ZIMTopology* part : parts) {
     ZIMTopology* present = GetPresentImage(part);
@@ -147,7 +147,7 @@ ZIMTopology* ZIMSmartBodyDuplicator::Duplicate(ZIMTopology* iObject) {
 ZIMTopology* ZIMSmartBodyDuplicator::Copy(ZIMTopology* iOriginal, ZIMTopology* iModel) {
   if (const ZIMDomain* domain = ZIMCast<ZIMDomain>(iModel)) {
     SetImage(iOriginal, _Target->CopyDomain(domain));
-    return _Images.at(iOriginal);
+    return *_Images.Find(iOriginal);
   }
   ZIMCell* original = static_cast<ZIMCell*>(iOriginal);
   ZIMCell* model = static_cast<ZIMCell*>(iModel);
@@ -172,7 +172,7 @@ ZIMCell* ZIMSmartBodyDuplicator::CopyCell(const ZIMCell* iOriginal, const ZIMCel
 }
 
 void ZIMSmartBodyDuplicator::SetImage(const ZIMTopology* iOriginal, ZIMTopology* iImage) {
-  if (_Images.insert_or_assign(iOriginal, iImage).second) _Originals.push_back(iOriginal);
+  _Images[iOriginal] = iImage;
   if (!IsInPlace()) _Target->_CopyTags[iOriginal->GetTag()] = iImage->GetTag();
 }
 
@@ -190,7 +190,7 @@ void ZIMSmartBodyDuplicator::FreezeWhatIsShared() {
     if (!part || GetPresentImage(part) == part) object->Freeze();
   };
   _Source->VisitUsed(freezeIfShared);
-  for (const ZIMTopology* original : _Originals) {
+  for (const auto& [original, image] : _Images) {
     if (original->IsModifiable()) original->VisitUsed(freezeIfShared);
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopData.h"
 #include "topology/topology_types.h"
 
@@ -52,9 +52,8 @@ class ZIMSmartBodyDuplicator {
   ZIMBody* _Source;
   ZIMTopData _Data;
   bool _IsFull = false;
-  std::unordered_set<const ZIMTopology*> _Pending;  // Marked, and not yet duplicated.
-  std::unordered_map<const ZIMGeometry*, ZIMTopology*> _Images;
-  std::vector<const ZIMTopology*> _Originals;  // The keys of the images, in a repeatable order.
+  std::unordered_set<const ZIMTopology*> _Pending;          // Marked, and not yet duplicated.
+  ZIMOrderedMap<const ZIMGeometry*, ZIMTopology*> _Images;  // In a repeatable order.
 };
 
 using ZIMVYSmartBodyDuplicator = ZIMSmartBodyDuplicator;
