@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
@@ -158,39 +159,49 @@ bool ZIMBlendMacroTool::AddSameConvexityKeepEdge(ZIMEdge* iEdge) {
 
 // ---- Scar numbers
 
-std::vector<ZIMBlendMacroTool::ScarEntry> ZIMBlendMacroTool::ComputeNumScars() const {
-  std::vector<ScarEntry> entries;
-  entries.reserve(static_cast<std::size_t>(std::max(2 * GetNbSurface(), 0)));
+void ZIMBlendMacroTool::VisitNumScars(ZIMFunctionRef<void(const ScarEntry&)> iVisit) const {
   int scar = 0;
-  const auto addBorder = [&](int iSupport, int iSurface) {
+  const auto visitBorder = [&](int iSupport, int iSurface) {
     const bool laysRibbon = GetSupportRelimMode(iSupport) != kNoRelimMode;
-    entries.push_back({laysRibbon ? ++scar : 0, iSupport, iSurface});
+    iVisit({laysRibbon ? ++scar : 0, iSupport, iSurface});
   };
   for (int surface = 1; surface <= GetNbSurface(); ++surface) {
     int left = 0;
     int right = 0;
     GetSurfBrdr(surface, left, right);
-    addBorder(left, surface);
-    addBorder(right, surface);
+    visitBorder(left, surface);
+    visitBorder(right, surface);
   }
+}
+
+std::vector<ZIMBlendMacroTool::ScarEntry> ZIMBlendMacroTool::ComputeNumScars() const {
+  std::vector<ScarEntry> entries;
+  entries.reserve(static_cast<std::size_t>(std::max(2 * GetNbSurface(), 0)));
+  VisitNumScars([&](const ScarEntry& iEntry) { entries.push_back(iEntry); });
   return entries;
 }
 
 std::vector<ZIMBlendMacroTool::ScarEntry> ZIMBlendMacroTool::GetNumScarFromSupport(int iSupport) const {
   std::vector<ScarEntry> found;
   if (iSupport <= 0) return found;
-  for (const ScarEntry& entry : ComputeNumScars())
-    if (entry.support == iSupport) found.push_back(entry);
+  VisitNumScars([&](const ScarEntry& iEntry) {
+    if (iEntry.support == iSupport) found.push_back(iEntry);
+  });
   return found;
 }
 
 int ZIMBlendMacroTool::GetNumScarFromSupport(int iSupport, int iSurface) const {
-  std::vector<int> scars;
-  for (const ScarEntry& entry : GetNumScarFromSupport(iSupport))
-    if (entry.surface == iSurface && std::find(scars.begin(), scars.end(), entry.scar) == scars.end())
-      scars.push_back(entry.scar);
+  // A support borders a surface once or twice.
+  ZIMInlineVector<int, 4> scars;
+  if (iSupport > 0) {
+    VisitNumScars([&](const ScarEntry& iEntry) {
+      if (iEntry.support == iSupport && iEntry.surface == iSurface &&
+          std::ranges::find(scars, iEntry.scar) == scars.end())
+        scars.push_back(iEntry.scar);
+    });
+  }
   if (scars.size() != 1) ThrowInternalError(kCodeBadArgument);
-  return scars.front();
+  return scars[0];
 }
 
 // ---- Propagation

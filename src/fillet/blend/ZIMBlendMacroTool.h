@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "math/ZIMFunctionRef.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
 class ZIMConnect;
@@ -163,6 +164,9 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   void SetExternalSpine(int iPosition) { _ExternalSpine = iPosition; }
 
  private:
+  /// Each entry that ComputeNumScars lists, in its order.
+  void VisitNumScars(ZIMFunctionRef<void(const ScarEntry&)> iVisit) const;
+
   struct GeoLimitAnswer {
     ZIMFace* face = nullptr;
     bool shouldExtend = false;
