@@ -161,6 +161,51 @@ bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLo
   return isSplit;
 }
 
+/// The split of a track with the faces of a domain that lie on its support's surface: the support face, and the others
+/// that share no border cell with it. Each piece that no face holds yet is offered to the next face.
+struct SplitOnSurface {
+  ZIMTopRibNuplet& section;
+  ZIMFace* face;
+  ZIMLoop* loop;
+  PlacedPieces pieces;
+  /// Whether any face split a piece.
+  bool isSplit = false;
+  /// Whether a face other than the support face took part.
+  bool isOtherFaceUsed = false;
+
+  void SplitOn(ZIMFace* iOther) {
+    if (iOther != face) {
+      ZIMListPtrZIMCell common;
+      TopologicalBasic::GetCommonBorderCells(iOther, face, common);
+      if (!common.IsEmpty()) return;
+      isOtherFaceUsed = true;
+    }
+    if (SplitOutsidePieces(section, iOther, loop, pieces)) isSplit = true;
+  }
+
+  /// In a domain of many cells, the faces on the surface are taken from those kept, in the order of the domain, as long
+  /// as the splits leave it as it was; should they change it, the walk goes on from the cells as they are then.
+  void SplitWithFacesOf(const ZIMDomain& iDomain, const ZIMSurface* iSurface) {
+    const std::uint64_t stamp = iDomain.GetShapeStamp();
+    const bool isKept = iDomain.GetNbCells() > kCellsForKeptFaces;
+    int position = 0;
+    if (isKept) {
+      for (const FaceInDomain& found : GetFacesOnSurface(&iDomain, iSurface)) {
+        if (iDomain.GetShapeStamp() != stamp) break;
+        position = found.position;
+        SplitOn(found.face);
+      }
+    }
+    if (isKept && iDomain.GetShapeStamp() == stamp) return;
+    for (++position; position <= iDomain.GetNbCells(); ++position) {
+      ZIMCell* cell = iDomain.GetCell(position);
+      if (!cell) ThrowInternalError(kCodeImpossibleState);
+      ZIMFace* other = ZIMCast<ZIMFace>(cell);
+      if (other && other->GetSurface() == iSurface) SplitOn(other);
+    }
+  }
+};
+
 }  // namespace
 
 void ZIMTopRibNuplet::CutEdgeWithFace(ZIMEdge* iEdge, ZIMCurve* /*iTrackCurve*/, ZIMFace* iFace,
@@ -248,44 +293,14 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdg
   oSides->clear();
   oFaces->RemoveAll();
 
-  PlacedPieces pieces = {{iEdge, kPositionOutside}};
-  bool isSplit = false;
-  bool isOtherFaceUsed = false;
-  const auto splitOn = [&](ZIMFace* iOther) {
-    if (iOther != iFace) {
-      ZIMListPtrZIMCell common;
-      TopologicalBasic::GetCommonBorderCells(iOther, iFace, common);
-      if (!common.IsEmpty()) return;
-      isOtherFaceUsed = true;
-    }
-    if (SplitOutsidePieces(*this, iOther, iLoop, pieces)) isSplit = true;
-  };
-  // In a domain of many cells, the faces on the surface are taken from those kept, in the order of the domain, as long
-  // as the splits leave it as it was; should they change it, the walk goes on from the cells as they are then.
-  const std::uint64_t stamp = iDomain->GetShapeStamp();
-  const bool isKept = iDomain->GetNbCells() > kCellsForKeptFaces;
-  int position = 0;
-  if (isKept) {
-    for (const FaceInDomain& found : GetFacesOnSurface(iDomain, iSurface)) {
-      if (iDomain->GetShapeStamp() != stamp) break;
-      position = found.position;
-      splitOn(found.face);
-    }
-  }
-  if (!isKept || iDomain->GetShapeStamp() != stamp) {
-    for (++position; position <= iDomain->GetNbCells(); ++position) {
-      ZIMCell* cell = iDomain->GetCell(position);
-      if (!cell) ThrowInternalError(kCodeImpossibleState);
-      ZIMFace* face = ZIMCast<ZIMFace>(cell);
-      if (face && face->GetSurface() == iSurface) splitOn(face);
-    }
-  }
-  if (!isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
+  SplitOnSurface split{*this, iFace, iLoop, {{iEdge, kPositionOutside}}};
+  split.SplitWithFacesOf(*iDomain, iSurface);
+  if (!split.isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
 
-  if (oIsOtherFaceUsed) *oIsOtherFaceUsed = isOtherFaceUsed;
-  for (const PlacedPiece& piece : pieces) oFaces->Append(piece.face);
+  if (oIsOtherFaceUsed) *oIsOtherFaceUsed = split.isOtherFaceUsed;
+  for (const PlacedPiece& piece : split.pieces) oFaces->Append(piece.face);
   std::vector<ZIMEdge*> edges;
-  Unzip(pieces, edges, *oSides);
+  Unzip(split.pieces, edges, *oSides);
   return edges;
 }
 
