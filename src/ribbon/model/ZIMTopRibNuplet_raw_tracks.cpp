@@ -148,6 +148,28 @@ bool CountsForUse(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMCell* iTrac
          (!ioSection.DontCareAboutDegeneratedTrackOnSupport(iSupport) && !ZIMCast<ZIMVertex>(iTrack));
 }
 
+/// The points at the ends of the pieces of every track, in the order of the supports: a point at each end of each piece
+/// at most, the tracks sharing their first and last points.
+void CreateCutPoints(ZIMTopRibNuplet& ioSection, const ZIMCutTracks& iTracks, ZIMArrayOfPointOnSupport& ioTable,
+                     ZIMListPtrZIMPointOnNuplet& oPoints) {
+  int nbPoints = 0;
+  for (const ZIMCutTrack& track : iTracks) nbPoints += track.pieces.Size() + 1;
+  oPoints.Reserve(nbPoints);
+  int firstPoint = 0;
+  int lastPoint = 0;
+  for (int support = 1; support <= std::ssize(iTracks); ++support)
+    ioSection.CreatePointsOnNuplet(ioSection.GetSupp(support), iTracks[support - 1].pieces, oPoints, ioTable,
+                                   firstPoint, lastPoint);
+}
+
+/// The last support whose track its support left in one piece, or kAllSupports when every track was cut.
+int GetLastWholeTrack(const ZIMCutTracks& iTracks) {
+  int last = ZIMTopRibNuplet::kAllSupports;
+  for (int support = 1; support <= std::ssize(iTracks); ++support)
+    if (iTracks[support - 1].pieces.Size() == 1) last = support;
+  return last;
+}
+
 void DestroyPieces(ZIMCutTracks& ioTracks, ZIMTopologicalOperator& ioOperator) {
   for (ZIMCutTrack& track : ioTracks) {
     track.pieces.RemoveDuplicates();
@@ -235,20 +257,10 @@ void ZIMTopRibNuplet::CutAndSynchronize(int iDirection, ZIMListPtrZIMTopRibNuple
                           oSplitFlags ? &oSplitFlags->at(support - 1) : nullptr);
     if (ClosedTrackShouldBeCut(tracks))
       for (int support = 1; support <= nbSupports; ++support) CutClosedTrack(iDirection, support, tracks[support - 1]);
-
-    // A point at each end of each piece at most, the tracks sharing their ends.
-    int nbPoints = 0;
-    for (const ZIMCutTrack& track : tracks) nbPoints += track.pieces.Size() + 1;
-    points.Reserve(nbPoints);
-    int firstPoint = 0;
-    int lastPoint = 0;
-    int lastUncut = kAllSupports;
-    for (int support = 1; support <= nbSupports; ++support) {
-      CreatePointsOnNuplet(GetSupp(support), tracks[support - 1].pieces, points, table, firstPoint, lastPoint);
-      if (tracks[support - 1].pieces.Size() == 1) lastUncut = support;
-    }
+    CreateCutPoints(*this, tracks, table, points);
+    const int lastWhole = GetLastWholeTrack(tracks);
     SynchronizeCutsOnAllTracks(tracks, points);
-    CutAgainWithSupports(tracks, lastUncut);
+    CutAgainWithSupports(tracks, lastWhole);
     CreateResultingNuplets(iDirection, tracks, points, ioSections);
     UnsetGeoNuplet();
   } catch (const ZIMError&) {
