@@ -242,6 +242,39 @@ void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::siz
   ThrowInternalError(kCodeBadGeometry);
 }
 
+/// The side of the support face that a piece of that solution type stands on.
+short SideOfSolType(int iType) {
+  if (iType == kSolIn) return kPositionInside;
+  return (iType & kSolConfused) ? kPositionOnBorder : kPositionOutside;
+}
+
+/// A piece found on the border is confused, and stays in or out as it was.
+int ConfusedSolType(int iType) {
+  return kSolConfused | ((iType & kSolIn) ? kSolIn : (iType & kSolOut) ? kSolOut : kSolAny);
+}
+
+/// Classifies the inside pieces of the track again on its support face, each in place. The pieces are kept, as far as
+/// the classification went, when it throws.
+void ClassifyTrackAgain(ZIMTopRibNuplet& ioSection, int iSupport, ZIMCutTrack& ioTrack) {
+  std::vector<ZIMEdge*> edges;
+  std::vector<short> sides;
+  for (ZIMCell* piece : ioTrack.pieces) edges.push_back(ZIMCast<ZIMEdge>(piece));
+  for (const int type : ioTrack.solTypes) sides.push_back(SideOfSolType(type));
+
+  try {
+    ioSection.CutAgain(ZIMCast<ZIMFace>(ioSection.GetSupp(iSupport)->GetSuppCell()), ioSection.GetTrackEdge(iSupport),
+                       edges, &sides, true, true, true, true);
+  } catch (const ZIMError&) {
+    ioTrack.pieces = ZIMListPtrZIMCell::From(edges);
+    throw;
+  }
+  ioTrack.pieces = ZIMListPtrZIMCell::From(edges);
+  for (int position = 1; position <= ioTrack.solTypes.Size(); ++position) {
+    int& type = ioTrack.solTypes[position];
+    if (sides[position - 1] == kPositionOnBorder) type = ConfusedSolType(type);
+  }
+}
+
 }  // namespace
 
 void ZIMTopRibNuplet::CutTrackWithSupport(int iDirection, int iSupport, ZIMCutTrack& ioTrack, bool* oIsOtherFaceUsed) {
@@ -324,26 +357,7 @@ void ZIMTopRibNuplet::CutAgainWithSupports(ZIMCutTracks& ioTracks, int iSupport)
 
   for (int support = 1; support <= GetDimension(); ++support) {
     if ((iSupport != kAllSupports && support != iSupport) || !GetTrackEdge(support)) continue;
-    ZIMCutTrack& track = ioTracks[support - 1];
-    std::vector<ZIMEdge*> edges;
-    std::vector<short> sides;
-    for (ZIMCell* piece : track.pieces) edges.push_back(ZIMCast<ZIMEdge>(piece));
-    for (const int type : track.solTypes)
-      sides.push_back(type == kSolIn ? kPositionInside : (type & kSolConfused) ? kPositionOnBorder : kPositionOutside);
-
-    try {
-      CutAgain(ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell()), GetTrackEdge(support), edges, &sides, true, true,
-               true, true);
-    } catch (const ZIMError&) {
-      track.pieces = ZIMListPtrZIMCell::From(edges);
-      throw;
-    }
-    track.pieces = ZIMListPtrZIMCell::From(edges);
-    for (int position = 1; position <= track.solTypes.Size(); ++position) {
-      int& type = track.solTypes[position];
-      if (sides[position - 1] == kPositionOnBorder)
-        type = kSolConfused | ((type & kSolIn) ? kSolIn : (type & kSolOut) ? kSolOut : kSolAny);
-    }
+    ClassifyTrackAgain(*this, support, ioTracks[support - 1]);
   }
 }
 
