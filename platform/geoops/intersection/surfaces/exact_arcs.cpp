@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
 #include "geoops/intersection/surfaces/ZIMPairContact.h"
@@ -33,6 +34,11 @@ struct Stretch {
   bool isInside = false;
 };
 
+// The planes of the sides of two boxes cut a conic in some twenty places at most: its cuts and stretches lie inside
+// their lists.
+using Cuts = ZIMInlineVector<Cut, 24>;
+using Stretches = ZIMInlineVector<Stretch, 16>;
+
 class CurveClipper {
  public:
   CurveClipper(const ZIMSurfacePair& iPair, const ZIMExactCurve& iCurve,
@@ -43,14 +49,13 @@ class CurveClipper {
     _Center = ZIMCurveTracer::Moved(_Low, ZIMCurveTracer::Moved(_High, _Low, -1), 0.5);
     _Periods = {iPair.GetSurface(0).GetPeriodU(), iPair.GetSurface(0).GetPeriodV(), iPair.GetSurface(1).GetPeriodU(),
                 iPair.GetSurface(1).GetPeriodV()};
-    _Cuts.reserve(24);
   }
 
   void Clip(std::span<const ZIMMathPoint> iBranchings, std::vector<ZIMSurSurArc>& ioArcs) {
     for (const ZIMMathPoint& point : iBranchings) CutAtPoint(point);
     CutAtSides(0);
     CutAtSides(1);
-    std::vector<Stretch> stretches = MakeStretches();
+    Stretches stretches = MakeStretches();
     DropGrazing(stretches);
     Chain(stretches, ioArcs);
   }
@@ -111,7 +116,7 @@ class CurveClipper {
     }
   }
 
-  std::vector<Stretch> MakeStretches() {
+  Stretches MakeStretches() {
     const double period = _Curve.GetPeriod();
     if (period > 0) {
       if (_Cuts.empty()) _Cuts.push_back({0});
@@ -121,9 +126,9 @@ class CurveClipper {
       }
     }
     std::ranges::sort(_Cuts, {}, &Cut::param);
-    if (period > 0) _Cuts.push_back({_Cuts.front().param + period, _Cuts.front().isHard});
+    if (period > 0) _Cuts.push_back({_Cuts[0].param + period, _Cuts[0].isHard});
 
-    std::vector<Stretch> stretches;
+    Stretches stretches;
     stretches.reserve(_Cuts.size());
     for (std::size_t k = 0; k + 1 < _Cuts.size(); ++k) {
       Cut &from = _Cuts[k], &to = _Cuts[k + 1];
@@ -132,10 +137,10 @@ class CurveClipper {
         continue;
       }
       if (!to.isHard) to = from;
-      if (!stretches.empty()) stretches.back().to = to;
+      if (!stretches.empty()) stretches[stretches.size() - 1].to = to;
     }
     if (period > 0 && !stretches.empty()) {
-      Cut &start = stretches.front().from, &end = stretches.back().to;
+      Cut &start = stretches[0].from, &end = stretches[stretches.size() - 1].to;
       if (end.isHard) start = {end.param - period, true};
       end = {start.param + period, start.isHard};
     }
@@ -182,7 +187,7 @@ class CurveClipper {
   }
 
   /// A stretch that only skims the side by which its neighbour is outside belongs to that neighbour.
-  void DropGrazing(std::vector<Stretch>& ioStretches) const {
+  void DropGrazing(std::span<Stretch> ioStretches) const {
     const int count = static_cast<int>(ioStretches.size()), laps = _Curve.IsLine() ? 1 : 2;
     for (const int sense : {1, -1}) {
       for (int step = 1; step < laps * count; ++step) {
@@ -215,7 +220,7 @@ class CurveClipper {
     return IsSameTurn(InvertPoint(end, iBefore.middle), InvertPoint(start, iAfter.middle));
   }
 
-  void Chain(std::vector<Stretch>& ioStretches, std::vector<ZIMSurSurArc>& ioArcs) const {
+  void Chain(std::span<Stretch> ioStretches, std::vector<ZIMSurSurArc>& ioArcs) const {
     const std::size_t count = ioStretches.size();
     const double period = _Curve.GetPeriod();
     // On a conic, start where an arc does.
@@ -327,7 +332,7 @@ class CurveClipper {
   const ZIMExactCurve& _Curve;
   std::span<const std::optional<ZIMPairPoint>> _Given;
   ZIMPairPoint _Low, _High, _Center, _Periods;
-  std::vector<Cut> _Cuts;
+  Cuts _Cuts;
 };
 
 }  // namespace
