@@ -139,7 +139,8 @@ std::optional<StraightArc> ReadStraightArc(const ZIMCurveSpan& iTrack, const ZIM
 
 /// The points of a track that a placing reads, each worked out once: the closed forms of its meetings with the arcs
 /// read its two ends for every arc, and the merging of its stations the points of the stations again and again. A
-/// point is the curve's at that value, whoever asks for it first.
+/// point is the curve's at that value, whoever asks for it first. So are the track's (u, v) and its tangent at its
+/// ends, which the contacts of the ends read, and again each arc that meets the track at an end.
 class TrackPoints {
  public:
   explicit TrackPoints(const ZIMCurveSpan& iTrack) : _Track(iTrack) {}
@@ -148,6 +149,20 @@ class TrackPoints {
   const std::array<ZIMMathPoint, 2>& GetEnds() const {
     if (!_Ends) _Ends = {_Track.At(_Track.low), _Track.At(_Track.high)};
     return *_Ends;
+  }
+
+  /// The (u, v) of the track, a p-curve, at the low (0) or the high (1) limit.
+  const ZIMSurParam& GetEndPlace(int iEnd) const {
+    std::optional<ZIMSurParam>& place = _EndPlaces[static_cast<std::size_t>(iEnd)];
+    if (!place) place = static_cast<const ZIMPCurve*>(_Track.curve)->EvalSurParam(GetEndValue(iEnd));
+    return *place;
+  }
+
+  /// The point and the first derivative at the low (0) or the high (1) limit.
+  const ZIMCrvEvalLocal& GetEndTangent(int iEnd) const {
+    std::optional<ZIMCrvEvalLocal>& tangent = _EndTangents[static_cast<std::size_t>(iEnd)];
+    if (!tangent) tangent = _Track.curve->EvalAt(GetEndValue(iEnd), 1);
+    return *tangent;
   }
 
   ZIMMathPoint At(double iValue) const {
@@ -165,8 +180,12 @@ class TrackPoints {
   /// Enough for the stations of a track that meets a border a few times, and the middles between them.
   static constexpr std::size_t kKept = 8;
 
+  double GetEndValue(int iEnd) const { return iEnd == 0 ? _Track.low : _Track.high; }
+
   const ZIMCurveSpan& _Track;
   mutable std::optional<std::array<ZIMMathPoint, 2>> _Ends;
+  mutable std::array<std::optional<ZIMSurParam>, 2> _EndPlaces;
+  mutable std::array<std::optional<ZIMCrvEvalLocal>, 2> _EndTangents;
   /// A point under the bits of its value.
   struct Kept {
     std::uint64_t value;
@@ -243,7 +262,7 @@ class TangencyAtEnd {
     }
 
     const double value = tangent == 0 ? _Track.low : _Track.high;
-    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    const ZIMCrvEvalLocal& atEnd = _Points.GetEndTangent(tangent);
     if (!atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
     return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
                            ends[tangent].DistanceTo(footPoint), true};
@@ -364,11 +383,11 @@ class CrossingAtCorner {
 
     const double value = end == 0 ? _Track.low : _Track.high;
     const double arcValue = arcEnd == 0 ? arc.low : arc.high;
-    if (AreApartBySeam(iArc, value, arcValue)) return std::nullopt;
+    if (AreApartBySeam(iArc, end, arcValue)) return std::nullopt;
 
     // Ends that are not one point to the last bit are as one: the foot of either on the other curve is within a
     // small part of the product epsilon of the other's end, where the intersection takes it at that end.
-    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    const ZIMCrvEvalLocal& atEnd = _Points.GetEndTangent(end);
     const ZIMMathVector arcFirst = iArc.pcurve->EvalAt(arcValue, 1).first;
     const double apart = corner.DistanceTo(arcEnds[arcEnd]);
     if (!(2 * apart <= kEndsAsOne * kAtLimit * std::min(atEnd.first.Norm(), arcFirst.Norm()))) return std::nullopt;
@@ -387,12 +406,12 @@ class CrossingAtCorner {
   /// The share of that within which the feet of two ends that are as one stand from the ends.
   static constexpr double kEndsAsOne = 0.1;
 
-  /// Whether the track at iValue and the arc at iArcValue, on one curved surface, lie on two sides of one of its seams.
-  bool AreApartBySeam(const Arc& iArc, double iValue, double iArcValue) const {
-    const auto* trackCurve = static_cast<const ZIMPCurve*>(_Track.curve);
-    const ZIMSurface* surface = trackCurve->GetSurface();
+  /// Whether the track at its end iEnd and the arc at iArcValue, on one curved surface, lie on two sides of one of its
+  /// seams.
+  bool AreApartBySeam(const Arc& iArc, int iEnd, double iArcValue) const {
+    const ZIMSurface* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
     return surface->HasSameGeometry(iArc.pcurve->GetSurface()) && !surface->IsATypeOf(kPlaneType) &&
-           !AreOnSameSideOfSeams(surface, trackCurve->EvalSurParam(iValue), iArc.pcurve->EvalSurParam(iArcValue),
+           !AreOnSameSideOfSeams(surface, _Points.GetEndPlace(iEnd), iArc.pcurve->EvalSurParam(iArcValue),
                                  iArc.tolerance);
   }
 
@@ -420,8 +439,8 @@ class CrossingAtCorner {
       if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + iArc.tolerance)) return std::nullopt;
 
     const double value = end == 0 ? _Track.low : _Track.high;
-    if (AreApartBySeam(iArc, value, foot)) return std::nullopt;
-    const ZIMCrvEvalLocal atEnd = _Track.curve->EvalAt(value, 1);
+    if (AreApartBySeam(iArc, end, foot)) return std::nullopt;
+    const ZIMCrvEvalLocal& atEnd = _Points.GetEndTangent(end);
     if (atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
     return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,
                            crossing.DistanceTo(footPoint), false};
@@ -503,8 +522,8 @@ class TrackClassifier {
         _Placed(iTrack),
         _Span{iTrack.pcurve, _Limits.GetLowValue(), _Limits.GetHighValue()},
         _Points(_Span) {
-    const Station low = MakeEnd(_Limits.GetLow(), iEnds[0]);
-    const Station high = MakeEnd(_Limits.GetHigh(), iEnds[1]);
+    const Station low = MakeEnd(0, iEnds[0]);
+    const Station high = MakeEnd(1, iEnds[1]);
     const Stations meetings = IntersectBorder({low.contact.has_value(), high.contact.has_value()});
     stations.reserve(meetings.size() + 2);
     stations.push_back(low);
@@ -522,9 +541,11 @@ class TrackClassifier {
     const Arc* arc;
   };
 
-  /// The vertex at the end takes the contact, so that it is its own place that must be near a corner.
-  Station MakeEnd(const ZIMCrvParam& iParam, const ZIMMathPoint& iVertex) const {
-    return {iParam, _Border.FindContact(_Track->EvalSurParam(iParam), &iVertex), true};
+  /// The station at the low (0) or the high (1) end. The vertex at the end takes the contact, so that it is its own
+  /// place that must be near a corner.
+  Station MakeEnd(int iEnd, const ZIMMathPoint& iVertex) const {
+    return {iEnd == 0 ? _Limits.GetLow() : _Limits.GetHigh(), _Border.FindContact(_Points.GetEndPlace(iEnd), &iVertex),
+            true};
   }
   /// Kept for the places asked, which the merging of stations and the classing of stretches ask again.
   std::optional<Contact> FindContact(const ZIMCrvParam& iParam) const {
