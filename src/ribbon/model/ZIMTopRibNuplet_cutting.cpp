@@ -185,6 +185,9 @@ SplitPiece SplitAcross(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace, ZIMEd
 /// piece had on the face itself decides whether it is offered to a splitting edge: a piece that one splitting edge
 /// puts out is still offered to the next.
 struct PiecesOnFace {
+  PiecesOnFace(ZIMListPtrZIMCell& ioPieces, ZIMRawCollint& ioSolTypes)
+      : pieces(ioPieces), solTypes(ioSolTypes), typesOnFace(ioSolTypes) {}
+
   ZIMListPtrZIMCell& pieces;
   ZIMRawCollint& solTypes;
   ZIMRawCollint typesOnFace;
@@ -304,7 +307,7 @@ void ZIMTopRibNuplet::CutWithCuttingEdges(int iDirection, ZIMFace* iFace, ZIMLis
   ZIM_RETURN_IF_NULL(iFace);
   if (ioFaces && !ioFaces->IsEmpty()) return CutWithEdgesOfOwnFaces(*this, iDirection, ioPieces, ioSolTypes, *ioFaces);
 
-  PiecesOnFace track{ioPieces, ioSolTypes, ioSolTypes};
+  PiecesOnFace track(ioPieces, ioSolTypes);
   for (int rank = 1, count = GetTool()->GetNbCuttingEdges(iFace); rank <= count; ++rank) {
     const SplittingEdge splitting = GetSplittingEdge(*GetTool(), iFace, rank);
     for (int position = 1; position <= ioPieces.Size(); ++position) {
