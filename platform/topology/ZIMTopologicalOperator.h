@@ -77,8 +77,10 @@ class ZIMTopologicalOperator {
   /// is recorded on its cell, which is the host (with the point) or one of its vertices; a null cell records nothing.
   void SetCutting(ZIMShell* iShell, ZIMFace* iFace, ZIMEdge* iHost, short iSide, ZIMEdge* iEdge, ZIMCell* iStartCell,
                   ZIMCell* iEndCell, ZIMPointOnEdgeCurve* iStartPoint, ZIMPointOnEdgeCurve* iEndPoint);
+  /// What SplitVertex gives.
+  enum SplitVertexResult : int { kVertexRecorded = 0, kVertexOutsideEdge = 1 };
   /// Records the vertex on a wire edge, without context, or on its end vertex when within the resolution of it. The
-  /// result is 0, or 1 when the point is outside the edge and nothing is recorded.
+  /// result is kVertexRecorded, or kVertexOutsideEdge when the point is outside the edge and nothing is recorded.
   void SplitVertex(ZIMBody* iBody, ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint, int& oResult);
   /// A dormant record, whose position is the p-curve or the point; the guest gains that geometry.
   void SetLyingOn(ZIMCell* iGuest, ZIMCell* iHost, ZIMGeometry* iGeometry = nullptr);

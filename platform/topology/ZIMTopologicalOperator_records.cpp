@@ -207,8 +207,7 @@ void ZIMTopologicalOperator::SetCutting(ZIMShell* iShell, ZIMFace* iFace, ZIMEdg
 
 void ZIMTopologicalOperator::SplitVertex(ZIMBody*, ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint,
                                          int& oResult) {
-  constexpr int kRecorded = 0, kOutside = 1;
-  oResult = kOutside;
+  oResult = kVertexOutsideEdge;
   const std::optional<ZIMCrvParam> param = iEdge && iVertex ? iEdge->GetParamOfPoint(iPoint) : std::nullopt;
   if (!param) return;
   if (ZIMVertex* end = FindEndAt(iEdge, *param)) {
@@ -219,7 +218,7 @@ void ZIMTopologicalOperator::SplitVertex(ZIMBody*, ZIMEdge* iEdge, ZIMVertex* iV
   } else {
     return;
   }
-  oResult = kRecorded;
+  oResult = kVertexRecorded;
 }
 
 void ZIMTopologicalOperator::SetLyingOn(ZIMCell* iGuest, ZIMCell* iHost, ZIMGeometry* iGeometry) {

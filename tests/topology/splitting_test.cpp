@@ -581,14 +581,14 @@ TEST(CuttingRecords, AreWrittenReadAndUndoneOneByOne) {
   ZIMVertex* onTrack = TopologicalBasic::CreateVertexOnEdge(scene.work, along, ZIMCrvParam(0.5, along->GetLimits()));
   int result = -1;
   scene.op.SplitVertex(scene.work, along, onTrack, onTrack->GetPointOnEdge(along), result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, ZIMTopologicalOperator::kVertexRecorded);
   ZIMCell* upper = nullptr;
   EXPECT_EQ(AdvGetCellSupport(&reader, onTrack, scene.face, nullptr, &upper), scene.bottom);
   EXPECT_EQ(upper, along);
   scene.op.SplitVertex(scene.work, along, onTrack,
                        scene.factory.CreatePointOnEdgeCurve(along->GetCurve(), along->GetLimits().GetHigh() + 1),
                        result);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, ZIMTopologicalOperator::kVertexOutsideEdge);
 
   // The end that a second guest shares keeps its record.
   const std::vector<ZIMEdge*> halves = scene.op.SplitCuttingEdge(nullptr, along);

@@ -84,9 +84,9 @@ class TrackAlongEdge {
 
   void RecordOnWire(ZIMBody* iSupportBody) {
     for (const End& end : _Ends) {
-      int result = 0;
+      int result = ZIMTopologicalOperator::kVertexRecorded;
       _Operator.SplitVertex(iSupportBody, _Support, _Inside->GetVertex(end.bound), end.onSupport, result);
-      if (result == 1) ThrowInternalError(kCodeBadGeometry);
+      if (result == ZIMTopologicalOperator::kVertexOutsideEdge) ThrowInternalError(kCodeBadGeometry);
     }
   }
 
