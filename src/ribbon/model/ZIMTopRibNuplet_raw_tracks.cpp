@@ -314,7 +314,8 @@ void ZIMTopRibNuplet::CreateResultingNuplets(int iDirection, const ZIMCutTracks&
       const ZIMCutTrack& track = iTracks[support - 1];
       // A vertex track serves every section.
       const int piece = track.pieces.Size() == 1 ? 1 : _Orientation == 1 ? rank : nbPieces - rank + 1;
-      ZIMCell* face = GetSplitWithMoreThanOneFace(-1) && track.faces.Size() == nbPieces ? track.faces[piece] : nullptr;
+      // Where other faces on the support's surface took part, a piece lies on the face it was found in.
+      ZIMCell* face = track.faces.Size() == nbPieces ? track.faces[piece] : nullptr;
       if (face && face != GetSupp(support)->GetSuppCell())
         section->SlotOf(support).support = MoveToFace(*GetSupp(support), face);
       section->AddTrack(track.pieces[piece], support);
