@@ -611,6 +611,7 @@ TEST_F(Shapes, ExtensionStopsShortOfATurnAnApexAndAFold) {
   EXPECT_NEAR(arc->GetStartLimit().GetValue(), 2 * (1.5 - ZIMPI), 1e-12);
   EXPECT_TRUE(arc->IsClosed());
   EXPECT_EQ(arc->CompareParams(arc->GetStartLimit(), arc->GetEndLimit()), ZIMParamRelation::kDistinct);
+  EXPECT_EQ(arc->CompareParams(arc->GetEndLimit(), arc->GetEndLimit()), ZIMParamRelation::kSame);
 
   EXPECT_FALSE(cone->Extend({5, 0, 6, 100}));
   EXPECT_NEAR(cone->EvalPoint(cone->GetLimits().GetHigh()).DistanceTo(cone->GetApex()), 0.001, 1e-9);
@@ -637,6 +638,8 @@ TEST_F(Shapes, SeamsPolesAndBreaks) {
   ASSERT_EQ(twins.size(), 2u);
   EXPECT_NEAR(twins[1][0] - twins[0][0], 10 * ZIMPI, 1e-9);
   EXPECT_TRUE(cylinder->IsClosedInU() && !cylinder->IsClosedInV() && cylinder->AreDistinct(twins[0], twins[1]));
+  // A place is not distinct from itself, a negative zero among its parameters or not.
+  EXPECT_FALSE(cylinder->AreDistinct(twins[1], twins[1]) || cylinder->AreDistinct({-0.0, 2}, {-0.0, 2}));
   EXPECT_TRUE(cylinder->GetParams(axes.ToWorld(ZIMMathPoint(5.01, 0, 2))).empty());
   EXPECT_LT(sphere->EvalNormal({1, 7 * ZIMPIBY2}).value().GetAngleTo(axes.GetThirdDirection()), 1e-12);
 
