@@ -302,8 +302,11 @@ std::vector<ZIMMarchVector> ZIMConnect::CreatePieces(const std::vector<ZIMConnec
       _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
       if (iCovered) continue;
-      for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
-        covered.push_back(stretch.path->Eval(param).point);
+      const std::vector<double> samples = stretch.path->GetSamples(stretch.range, kCoverSpans);
+      // The samples of a stretch take their room at once, which grows at least twofold as pushing them would.
+      if (const std::size_t needed = covered.size() + samples.size(); needed > covered.capacity())
+        covered.reserve(std::max(needed, 2 * covered.capacity()));
+      for (double param : samples) covered.push_back(stretch.path->Eval(param).point);
     }
   }
   iDomain.Cover(iCovered ? *iCovered : covered);
