@@ -36,6 +36,8 @@ void CheckTrackAgainstGeometry(const ZIMTopRibNuplet& iSection, int iSupport) {
   if (!trackCurve) ThrowInternalError(kCodeBadGeometry);
   if (!iSection.GetTrack(iSupport)) return;
   const ZIMEdge* edge = iSection.GetTrackEdge(iSupport);
+  // Not fatal: once a twisted zone is filled, its sections' tracks on the other support are the crossing vertex,
+  // while their geometric section keeps the curves (ZIMTopRibUnTwist::CollapseFilledZoneTracks).
   if (!edge) return ZIMTopRibObject::CheckKO("Nuplet Track Dimension # GeoNuplet Track Dimension", false);
 
   const ZIMEdgeCurve* curve = edge->GetCurve();
