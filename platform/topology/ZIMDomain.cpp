@@ -182,13 +182,14 @@ void ZIMDomain::InsertCell(ZIMCell* iCell, int iPosition, short iOrientation) {
 void ZIMDomain::AppendUses(std::span<const ZIMOrientedCell> iCells) { InsertUses(GetNbCells() + 1, iCells); }
 
 void ZIMDomain::RemoveCell(const ZIMCell* iCell) {
-  std::vector<int> positions;
+  // A cell is held once as a rule, and an edge by a loop twice at most.
+  ZIMInlineVector<int, 2> positions;
   FindPositions(this, iCell, positions);
   EraseUses(positions);
 }
 
 void ZIMDomain::RemoveCells(const ZIMListPtrZIMCell& iCells) {
-  std::vector<int> positions;
+  ZIMInlineVector<int, 8> positions;
   for (const ZIMCell* cell : iCells) FindPositions(this, cell, positions);
   EraseUses(positions);
 }
@@ -208,7 +209,7 @@ void ZIMDomain::ReplaceCell(const ZIMCell* iOld, ZIMCell* iNew, short iRelativeO
 
 void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCells) {
   ZIM_ASSERT(iPosition >= 1 && iPosition <= GetNbCells());
-  if (iCells.empty()) return EraseUses({iPosition});
+  if (iCells.empty()) return EraseUses({&iPosition, 1});
   // The first cell takes the use over, and the others follow it: the use is neither freed nor made again.
   if (iCells.size() > 1) InsertUses(iPosition + 1, iCells.subspan(1));
   RequireModifiable();
@@ -292,21 +293,23 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   Restamp();
 }
 
-void ZIMDomain::EraseUses(const std::vector<int>& iPositions) {
+void ZIMDomain::EraseUses(std::span<const int> iPositions) {
   if (iPositions.empty()) return;
   RequireModifiable();
-  std::vector<OwnedUse> erased;
+  // Few uses go at a time: they are held here until the others have closed up, and then freed.
+  ZIMInlineVector<ZIMCellUse*, 8> erased;
   for (const int position : iPositions) {
     if (!_Uses[position - 1]) continue;
     NoteInEdits(_Uses[position - 1]->cell);
-    erased.push_back(std::move(_Uses[position - 1]));
+    erased.push_back(_Uses[position - 1].release());
   }
   const int first = std::ranges::min(iPositions);
   _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
   RenumberFrom(first);
   Restamp();
 
-  for (const auto& use : erased) {
+  for (ZIMCellUse* erasedUse : erased) {
+    const OwnedUse use(erasedUse, UseDeleter{this});
     std::erase(use->cell->_Uses, use.get());
     Unuse(use->cell);
     Unuse(use->pcurve);

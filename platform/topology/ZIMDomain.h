@@ -157,7 +157,7 @@ class ZIMDomain : public ZIMTopology {
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
   void RequireFittingCell(const ZIMCell* iCell) const;
   void InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCells);
-  void EraseUses(const std::vector<int>& iPositions);
+  void EraseUses(std::span<const int> iPositions);
   void RenumberFrom(int iPosition);
   /// The new stamp of an edit that the note, if kept, has been told of.
   void Restamp();
