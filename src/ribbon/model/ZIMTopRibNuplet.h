@@ -467,9 +467,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   };
   /// Counts the places of the track at a point of the support, between the section's ends or the geometric track's.
   /// ioRange, when given, holds the stretch of the last search of this track and keeps this one's.
-  int IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& ioPoint, int iSupport, double iTolerance,
-                             std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve, bool iUseEndParams,
-                             TrackRange* ioRange = nullptr);
+  int IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, double iTolerance, std::vector<ZIMCrvParam>* oParams,
+                             ZIMCurve** oCurve, bool iUseEndParams, TrackRange* ioRange = nullptr);
   /// The tolerance is a length. With iSnap, a parameter just outside the track is moved onto its end.
   bool IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCurve* iCurve, int iSupport, double iTolerance,
                                      bool iSnap);

@@ -119,7 +119,7 @@ struct EndInclusion {
 
     ZIMGeoFactory* factory = section.GetFactory();
     std::vector<ZIMCrvParam> solutions;
-    counts[track] = section.IsPointIncludedOnTrack(factory, point, iSupport, factory->GetResolution(), &solutions,
+    counts[track] = section.IsPointIncludedOnTrack(point, iSupport, factory->GetResolution(), &solutions,
                                                    &curves[track], iUseEndParams, ranges ? &(*ranges)[track] : nullptr);
     if (!solutions.empty()) params[track] = solutions.front();
     if (reference == 0 && counts[track] == 1 && curves[track]) reference = iSupport;

@@ -43,7 +43,6 @@ short RelativeOrientation(const ZIMCurve* iCurve, const ZIMCurve* iTrack) {
 /// The search for one point of a support on its curve track.
 struct TrackSearch {
   ZIMTopRibNuplet& section;
-  ZIMGeoFactory* factory;
   int support;
   ZIMCurve* track;
   double tolerance;
@@ -75,12 +74,11 @@ struct TrackSearch {
     if (!pcurve) ThrowInternalError(kCodeMissingGeometry);
     if (oCurve) *oCurve = pcurve;
 
-    const auto inclusion = ZIMCreateInclusion(factory, section.GetSoftwareConfiguration(), iPoint, pcurve, tolerance,
-                                              ZIMSkillValue::kRunOnRequest);
-    inclusion->SetLimits(RangeOn(pcurve));
-    inclusion->Run();
-    while (oParams && inclusion->NextPoint()) oParams->push_back(inclusion->GetParam());
-    return inclusion->GetNumberOfPoints();
+    ZIMInclusionPtPCrv inclusion(iPoint, pcurve, nullptr, tolerance);
+    inclusion.SetLimits(RangeOn(pcurve));
+    inclusion.Run();
+    while (oParams && inclusion.NextPoint()) oParams->push_back(inclusion.GetParam());
+    return inclusion.GetNumberOfPoints();
   }
 
   int OnEdge(const ZIMEdge* iEdge, const ZIMCrvParam& iPoint, std::vector<ZIMCrvParam>* oParams,
@@ -93,14 +91,13 @@ struct TrackSearch {
     int count = 1;
     if (curve != track) {
       const ZIMSoftwareConfiguration* config = section.GetSoftwareConfiguration();
-      const auto inclusion = ZIMCreateInclusion(factory, config, curve->EvalPoint(iPoint), track->GetEdgeCurve(), track,
-                                                tolerance, ZIMSkillValue::kRunOnRequest);
+      ZIMInclusionPtCrv inclusion(curve->EvalPoint(iPoint), track->GetEdgeCurve(), track, tolerance);
       if (HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMTopRibNuplet::IsPointIncludedOnTrack"))
-        inclusion->SetLimits(RangeOn(track));
-      inclusion->Run();
-      if (!inclusion->HasSolution()) return 0;
-      count = inclusion->GetNumberOfPoints();
-      solution = inclusion->GetParam();
+        inclusion.SetLimits(RangeOn(track));
+      inclusion.Run();
+      if (!inclusion.HasSolution()) return 0;
+      count = inclusion.GetNumberOfPoints();
+      solution = inclusion.GetParam();
     }
     if (!section.IsParamInsideLimitsOfSolCurve(solution, track, support, tolerance, true)) return 0;
     if (oParams) oParams->push_back(solution);
@@ -177,8 +174,8 @@ class ContactInclusion {
     if (!point) return;
     const bool hasGap = _Gaps[iTrack] >= _Resolution;
     const double tolerance = hasGap ? std::max(_Resolution + _Gaps[iTrack], _Tolerance) : _Tolerance;
-    _Counts[iTrack] = _Section.IsPointIncludedOnTrack(_Factory, *point, iTrack + 1, tolerance, &_Solutions[iTrack],
-                                                      &_Curves[iTrack], false);
+    _Counts[iTrack] =
+        _Section.IsPointIncludedOnTrack(*point, iTrack + 1, tolerance, &_Solutions[iTrack], &_Curves[iTrack], false);
     if (!_Solutions[iTrack].empty()) _Kept[iTrack] = _Solutions[iTrack].front();
     if (hasGap && _Counts[iTrack] > 0 && _Curves[iTrack] && WidensGap(iTrack)) _Counts[iTrack] = 0;
   }
@@ -296,9 +293,9 @@ bool ZIMTopRibNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioC
   return ContactInclusion(*this, ioContacts, iTolerance).Run(iEnd, iContact);
 }
 
-int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& ioPoint, int iSupport,
-                                            double iTolerance, std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve,
-                                            bool iUseEndParams, TrackRange* ioRange) {
+int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, double iTolerance,
+                                            std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve, bool iUseEndParams,
+                                            TrackRange* ioRange) {
   const int track = SlotIndex(iSupport);
   if (oParams) oParams->clear();
   if (oCurve) *oCurve = nullptr;
@@ -309,8 +306,7 @@ int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMGeoFactory* iFactory, ZIMXParam& 
 
   if (_GeoNuplet->GetTrackDimension(track) == 0)
     return IsOnPointTrack(ZIMCast<ZIMPoint>(geometry), cell, ioPoint, iTolerance) ? 1 : 0;
-  const TrackSearch search{*this,      iFactory,      iSupport, CurveTrack(_GeoNuplet, track),
-                           iTolerance, iUseEndParams, ioRange};
+  const TrackSearch search{*this, iSupport, CurveTrack(_GeoNuplet, track), iTolerance, iUseEndParams, ioRange};
   if (!search.track) return 0;
   if (const ZIMFace* face = ZIMCast<ZIMFace>(cell)) return search.OnFace(face, ioPoint.AsSurParam(), oParams, oCurve);
   if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) return search.OnEdge(edge, ioPoint.AsCrvParam(), oParams, oCurve);
