@@ -235,7 +235,7 @@ class SplineCarrier final : public ZIMBlendCarrier {
   ZIMSurface* CreateSurface(ZIMGeoFactory* iFactory, const ZIMMathInterval& iRange,
                             const ZIMMathInterval& iSurroundings,
                             const std::vector<double>& iExactPoints) const override {
-    std::vector<double> knots = _Path.GetKnots(iSurroundings);
+    ZIMConnectPath::Knots knots = _Path.GetKnots(iSurroundings);
     const auto insert = [&](double iKnot) {
       const auto after = std::ranges::lower_bound(knots, iKnot);
       // Beside a knot the surface is already exact to the second order.

@@ -40,9 +40,9 @@ ZIMConnectPath::SectionMemo::~SectionMemo() {
 }
 
 std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const {
-  std::vector<double> knots = GetKnots(iRange);
+  const Knots knots = GetKnots(iRange);
   const int spans = static_cast<int>(knots.size()) - 1;
-  if (spans >= iLeastSpans) return knots;
+  if (spans >= iLeastSpans) return {knots.begin(), knots.end()};
   const int parts = (iLeastSpans + spans - 1) / spans;
   std::vector<double> samples;
   samples.reserve(spans * parts + 1);
@@ -50,7 +50,7 @@ std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, in
     for (int part = 0; part < parts; ++part)
       samples.push_back(std::lerp(knots[span], knots[span + 1], 1.0 * part / parts));
   }
-  samples.push_back(knots.back());
+  samples.push_back(knots[knots.size() - 1]);
   return samples;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 #include "geoops/connect/connect_types.h"
 #include "math/ZIMMathInterval.h"
@@ -74,8 +75,10 @@ class ZIMConnectPath {
     std::array<ZIMCrossSection, kSize> _Sections;
   };
 
+  /// A stretch has a few knots as a rule.
+  using Knots = ZIMInlineVector<double, 8>;
   /// Ascending parameters from one end of iRange to the other, between which the path is one simple formula.
-  virtual std::vector<double> GetKnots(const ZIMMathInterval& iRange) const = 0;
+  virtual Knots GetKnots(const ZIMMathInterval& iRange) const = 0;
   /// The knots, and enough values between them for that many spans.
   std::vector<double> GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const;
   /// The place in iRange that is nearest in the space of the unknowns, where the two sides of a seam are far apart.

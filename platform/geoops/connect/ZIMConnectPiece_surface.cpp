@@ -33,7 +33,7 @@ class BorderFitter {
       : _Path(iPath), _Carrier(iCarrier), _Track(iTrack), _Unknown(iUnknown) {}
 
   ZIMSpline2D Fit(const ZIMMathInterval& iRange) {
-    const std::vector<double> knots = _Path.GetKnots(iRange);
+    const ZIMConnectPath::Knots knots = _Path.GetKnots(iRange);
     _Sense = Eval(iRange.high).sample.param < Eval(iRange.low).sample.param ? -1 : 1;
     _Places = {Eval(iRange.low)};
     for (std::size_t k = 1; k < knots.size(); ++k) Reach(Eval(knots[k]), 0);

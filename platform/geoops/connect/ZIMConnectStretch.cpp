@@ -141,7 +141,7 @@ std::vector<Cut> FindBounds(const ZIMConnectPath& iPath) {
 /// Finds what moves along a stretch, and answers its advance.
 double Measure(ZIMConnectStretch& ioStretch) {
   const ZIMConnectPath& path = *ioStretch.path;
-  const std::vector<double> knots = path.GetKnots(ioStretch.range);
+  const ZIMConnectPath::Knots knots = path.GetKnots(ioStretch.range);
   double advance = 0, centerLength = 0;
   std::array<double, 2> lengths{};
   const bool keepsTwists = !path.IsUniform();
@@ -242,7 +242,7 @@ std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
       return middleTwists[middle].second;
     return twistAt(iParam);
   };
-  const std::vector<double> knots = path->GetKnots(range);
+  const ZIMConnectPath::Knots knots = path->GetKnots(range);
   double before = range.low;
   for (double sample : path->GetSamples(range, 2 * static_cast<int>(knots.size() - 1))) {
     const std::optional<ZIMConnectTwistKind> next = twistAtSample(sample);

@@ -195,11 +195,11 @@ ZIMConnectNode ZIMMarchedPath::EvalBeyond(const ZIMConnectNode& iEnd, double iPa
   return {iParam, exact->point, ZIMCurveTracer::Moved({}, exact->tangent, factor)};
 }
 
-std::vector<double> ZIMMarchedPath::GetKnots(const ZIMMathInterval& iRange) const {
-  std::vector<double> knots{iRange.low};
+ZIMConnectPath::Knots ZIMMarchedPath::GetKnots(const ZIMMathInterval& iRange) const {
+  Knots knots{iRange.low};
   knots.reserve(_Nodes.size() + 2);
   const auto add = [&](double iKnot) {
-    if (iRange.Contains(iKnot, -kConnectAccuracy) && iKnot > knots.back()) knots.push_back(iKnot);
+    if (iRange.Contains(iKnot, -kConnectAccuracy) && iKnot > knots[knots.size() - 1]) knots.push_back(iKnot);
   };
   const double length = _Range.high;
   if (_IsLoop) {

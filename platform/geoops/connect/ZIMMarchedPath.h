@@ -20,7 +20,7 @@ class ZIMMarchedPath final : public ZIMConnectPath {
   bool IsUniform() const override { return false; }
   double GetMaxGap() const override { return _MaxGap; }
   ZIMConnectNode Eval(double iParam) const override;
-  std::vector<double> GetKnots(const ZIMMathInterval& iRange) const override;
+  Knots GetKnots(const ZIMMathInterval& iRange) const override;
   ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
                          const ZIMMathInterval& iRange) const override;
 

@@ -24,7 +24,7 @@ class ZIMUniformPath final : public ZIMConnectPath {
   bool IsUniform() const override { return true; }
   double GetMaxGap() const override { return 0; }
   ZIMConnectNode Eval(double iParam) const override;
-  std::vector<double> GetKnots(const ZIMMathInterval& iRange) const override { return {iRange.low, iRange.high}; }
+  Knots GetKnots(const ZIMMathInterval& iRange) const override { return {iRange.low, iRange.high}; }
   ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
                          const ZIMMathInterval& iRange) const override;
 
