@@ -1,9 +1,10 @@
 #include "topops/sewing/skin_crossings.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
+#include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -26,20 +27,23 @@ bool LiesOnNothing(const ZIMEdge* iEdge, const ZIMShell* iShell) {
          iEdge->GetLength() > iEdge->GetFactory()->GetResolution();
 }
 
-/// The parts of a skin: faces joined by the edges of the skin that are no crossings of the shell.
+/// The parts of a skin: faces joined by the edges of the skin that are no crossings of the shell. A skin has a few
+/// faces as a rule.
 struct SkinParts {
+  using Faces = ZIMInlineVector<ZIMFace*, 16>;
+
   SkinParts(const ZIMShell* iSkin, const ZIMShell* iShell) : skin(iSkin), shell(iShell) {}
 
   const ZIMShell* skin;
   const ZIMShell* shell;
-  std::unordered_map<const ZIMFace*, int> partOf;
+  ZIMOrderedMap<const ZIMFace*, int> partOf;
   std::vector<bool> isOpen;       ///< Per part: it reaches a border that lies on nothing.
   std::vector<ZIMShellUse> uses;  // One list serves every edge.
   bool crosses = false;
 
   void Gather(const ZIMListPtrZIMFace& iFaces) {
     for (ZIMFace* seed : iFaces) {
-      if (!partOf.contains(seed)) Walk(seed);
+      if (!partOf.Contains(seed)) Walk(seed);
     }
   }
 
@@ -48,15 +52,15 @@ struct SkinParts {
     const int part = static_cast<int>(isOpen.size());
     isOpen.push_back(false);
     // Taken in the order found; those found while walking go at the end.
-    std::vector<ZIMFace*> pending{iSeed};
-    partOf.emplace(iSeed, part);
+    Faces pending{iSeed};
+    partOf.Insert(iSeed, part);
     for (std::size_t next = 0; next < pending.size(); ++next) {
       for (ZIMEdge* edge : pending[next]->GetEdges()) Follow(edge, part, pending);
     }
   }
 
   /// Notes a border that lies on nothing or a crossing, or else takes the faces beyond the edge into the part.
-  void Follow(ZIMEdge* iEdge, int iPart, std::vector<ZIMFace*>& ioPending) {
+  void Follow(ZIMEdge* iEdge, int iPart, Faces& ioPending) {
     GetUsesInShell(iEdge, skin, uses);
     if (uses.size() == 1) {
       if (LiesOnNothing(iEdge, shell)) isOpen[static_cast<std::size_t>(iPart)] = true;
@@ -67,7 +71,7 @@ struct SkinParts {
       return;
     }
     for (const ZIMShellUse& use : uses) {
-      if (partOf.emplace(use.face, iPart).second) ioPending.push_back(use.face);
+      if (partOf.Insert(use.face, iPart)) ioPending.push_back(use.face);
     }
   }
 
@@ -88,7 +92,7 @@ ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZI
   if (!parts.CutsOffSome()) return {};
   ZIMListPtrZIMFace cutOff;
   for (ZIMFace* face : faces) {
-    if (parts.isOpen[static_cast<std::size_t>(parts.partOf.at(face))]) cutOff.Append(face);
+    if (parts.isOpen[static_cast<std::size_t>(*parts.partOf.Find(face))]) cutOff.Append(face);
   }
   return cutOff;
 }
