@@ -291,6 +291,8 @@ ZIMQRXJournalEntry* ZIMQRXJournalList::Next(const ZIMQRXJournalEntry* iEntry) co
 
 ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::GetItems() const {
   ZIMListPtrZIMQRXJournalItem items;
+  // Most entries are items of this journal.
+  items.Reserve(static_cast<int>(_Entries.size()));
   ForEachItem([&](ZIMQRXJournalItem* iItem) { items.Append(iItem); });
   return items;
 }
