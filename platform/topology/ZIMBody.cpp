@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -319,10 +320,11 @@ void ZIMBody::GetConnectedSets(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCel
 
 template <class Cells>
 std::vector<ZIMCell*> ZIMBody::CountBorderCells(const Cells& iCells) {
-  // The marks live on the cells, so every cell marked is listed first and cleared however this ends.
+  // The marks live on the cells, so every cell marked is listed first and cleared however this ends. The cells of a
+  // shell use a few dozen cells as a rule.
   struct Marks {
     std::vector<const ZIMCell*> counted;
-    std::vector<ZIMCell*> used;
+    ZIMInlineVector<ZIMCell*, 32> used;
     ~Marks() {
       for (const ZIMCell* cell : counted) cell->_IsBorderCounted = false;
       for (const ZIMCell* cell : used) cell->_BorderUses = 0;
@@ -367,7 +369,8 @@ void ZIMBody::GetBorderCells(const ZIMListPtrZIMCell& iCells, ZIMListPtrZIMCell&
 
 bool ZIMBody::HasBorderCells(const ZIMDomain* iDomain) {
   if (!iDomain) return false;
-  std::vector<const ZIMCell*> cells;
+  // A shell has a few faces as a rule.
+  ZIMInlineVector<const ZIMCell*, 16> cells;
   cells.reserve(iDomain->_Uses.size());
   for (const auto& use : iDomain->_Uses) cells.push_back(use->cell);
   return !CountBorderCells(cells).empty();
