@@ -44,7 +44,9 @@ std::optional<ZIMCrossingKind> FindMeeting(const Arc& iFirst, const Arc& iSecond
 std::vector<ZIMBoxTree::Pair> FindMeetingBoxes(std::span<const ZIMMathBox> iBoxes) {
   constexpr std::size_t kFewBoxes = 16;
   if (iBoxes.size() > kFewBoxes) return ZIMBoxTree(iBoxes).FindSelfPairs();
+  // Most arcs meet the two beside them.
   std::vector<ZIMBoxTree::Pair> pairs;
+  pairs.reserve(iBoxes.size());
   for (int first = 0; first < std::ssize(iBoxes); ++first) {
     if (iBoxes[first].IsEmpty()) continue;
     for (int second = first + 1; second < std::ssize(iBoxes); ++second) {
