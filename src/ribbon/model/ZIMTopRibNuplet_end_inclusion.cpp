@@ -108,6 +108,8 @@ struct EndInclusion {
   int reference = 0;
   /// Where the searches of the tracks look, kept from an inclusion before when given.
   std::vector<ZIMTopRibNuplet::TrackRange>* ranges = nullptr;
+  /// The places that the search of one track finds; the searches of the others reuse its room.
+  std::vector<ZIMCrvParam> solutions{};
 
   bool Locate(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {
     const ZIMSupContact contact = iOther.GetSupContact(iOtherEnd, iSupport);
@@ -118,7 +120,6 @@ struct EndInclusion {
     if (point.IsEmpty()) return false;
 
     ZIMGeoFactory* factory = section.GetFactory();
-    std::vector<ZIMCrvParam> solutions;
     counts[track] = section.IsPointIncludedOnTrack(point, iSupport, factory->GetResolution(), &solutions,
                                                    &curves[track], iUseEndParams, ranges ? &(*ranges)[track] : nullptr);
     if (!solutions.empty()) params[track] = solutions.front();
@@ -128,7 +129,9 @@ struct EndInclusion {
 
   /// Keeps, of several solutions, the one that goes with the reference.
   bool Settle() {
-    const std::vector<ZIMCrvParam> first = params;
+    // The parameters before the choice, for the trace of the tracks that had several.
+    const bool hasSeveral = std::ranges::any_of(counts, [](int iCount) { return iCount >= 2; });
+    const std::vector<ZIMCrvParam> first = hasSeveral ? params : std::vector<ZIMCrvParam>();
     if (!section.SolveUnknownParam(params, curves, counts, reference)) return false;
     for (std::size_t track = 0; track < counts.size(); ++track) {
       if (counts[track] < 2) continue;
