@@ -1,7 +1,9 @@
 #include "topology/disconnection/ZIMDisconnection.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <utility>
@@ -315,7 +317,7 @@ void ZIMDisconnection::SettleEdges() {
     ZIMFace* face = GetFirstImage(cutFace);
     // The loops of a face whose copy was put off are read only when it may have twins.
     if (!HostsTwoGuests(face)) continue;
-    const std::vector<ZIMLoopReading> loops = ReadLoopsPutOff(face);
+    const Readings loops = ReadLoopsPutOff(face);
     for (const ZIMCuttingPlan::Cover& twin : FindTwinGuests(face, loops)) ApplyCover(twin);
   }
   for (ZIMVertex* vertex : plan.GetAbsorbedVertices()) {
@@ -462,7 +464,7 @@ void ZIMDisconnection::CopyFacesAt(const ZIMEdge* iEdge) {
 }
 
 void ZIMDisconnection::AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse& iUse,
-                                         std::vector<ZIMCellUse>& ioUses) const {
+                                         std::pmr::vector<ZIMCellUse>& ioUses) const {
   // An edge replaced by nothing lies at a pole that a division closed: the loops that hold it keep it.
   const Replacement* replacement = _Replacements.Find(iUse.cell);
   if (!replacement || replacement->cells.empty()) return ioUses.push_back(iUse);
@@ -484,11 +486,11 @@ void ZIMDisconnection::AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse&
     appendPiece(replacement->cells[iUse.orientation > 0 ? rank : nbPieces - 1 - rank]);
 }
 
-std::vector<ZIMLoopReading> ZIMDisconnection::ReadLoops(const ZIMFace* iFace) const {
-  std::vector<ZIMLoopReading> loops(static_cast<std::size_t>(iFace->GetNbLoops()));
+ZIMDisconnection::Readings ZIMDisconnection::ReadLoops(const ZIMFace* iFace, std::pmr::memory_resource* iMemory) const {
+  Readings loops(iMemory);
+  loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
-    ZIMLoopReading& reading = loops[static_cast<std::size_t>(index) - 1];
-    reading.loop = iFace->GetLoop(index);
+    ZIMLoopReading& reading = loops.emplace_back(iFace->GetLoop(index), std::pmr::vector<ZIMCellUse>(iMemory));
     // A few uses more than the loop's, for the pieces of its edges.
     constexpr std::size_t kFewPieces = 4;
     reading.uses.reserve(static_cast<std::size_t>(reading.loop->GetNbCells()) + kFewPieces);
@@ -510,7 +512,7 @@ ZIMFace* ZIMDisconnection::CopyPutOffFace(ZIMFace* iFace) {
   ZIMFace* copy = MakeOwn(iFace);
   // Each use of the copy's loops is replaced as the edits of its edge would have replaced it: from the last, so that
   // the positions before stay.
-  std::vector<ZIMCellUse> uses;
+  std::pmr::vector<ZIMCellUse> uses;
   ZIMInlineVector<ZIMOrientedCell, 8> cells;
   for (int index = 1; index <= copy->GetNbLoops(); ++index) {
     ZIMLoop* loop = copy->GetLoop(index);
@@ -527,9 +529,9 @@ ZIMFace* ZIMDisconnection::CopyPutOffFace(ZIMFace* iFace) {
   return copy;
 }
 
-std::vector<ZIMLoopReading> ZIMDisconnection::ReadLoopsPutOff(ZIMFace*& ioFace) {
+ZIMDisconnection::Readings ZIMDisconnection::ReadLoopsPutOff(ZIMFace*& ioFace, std::pmr::memory_resource* iMemory) {
   if (!IsPutOff(ioFace)) return {};
-  std::vector<ZIMLoopReading> loops = ReadLoops(ioFace);
+  Readings loops = ReadLoops(ioFace, iMemory);
   if (loops.empty()) ioFace = CopyPutOffFace(ioFace);
   return loops;
 }
@@ -547,27 +549,32 @@ void ZIMDisconnection::DivideFaces() {
   struct Division {
     ZIMFace* face;
     ZIMFaceDivision division;
-    std::vector<ZIMLoopReading> loops;  ///< For a face whose copy was put off.
+    Readings loops;  ///< For a face whose copy was put off.
   };
-  std::vector<Division> divisions;
+  // The divisions and their readings last until the faces are rebuilt from them: for the few faces that one
+  // disconnection divides as a rule, they take their room from the stack.
+  constexpr std::size_t kStackRoom = 16 * 1024;
+  std::array<std::byte, kStackRoom> room;
+  std::pmr::monotonic_buffer_resource memory(room.data(), room.size());
+  std::pmr::vector<Division> divisions(&memory);
   divisions.reserve(static_cast<std::size_t>(_CutFaces.end() - _CutFaces.begin()));
   for (ZIMFace* cutFace : _CutFaces) {
     ZIMFace* face = GetFirstImage(cutFace);
     // A graph that cannot be traced fails here, after the edges have been settled.
     ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
-    std::vector<ZIMLoopReading> loops = ReadLoopsPutOff(face);
-    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face, loops), loops);
+    Readings loops = ReadLoopsPutOff(face, &memory);
+    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face, loops), loops, &memory);
     if (!division.regions.empty()) {
       divisions.push_back({face, std::move(division), std::move(loops)});
     } else if (IsPutOff(face)) {
       CopyPutOffFace(face);
     }
   }
-  for (const Division& division : divisions) Rebuild(division.face, division.division, division.loops);
+  for (const Division& division : divisions) Rebuild(division.face, division.division, division.loops, &memory);
 }
 
-void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
-                               const std::vector<ZIMLoopReading>& iLoops) {
+void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision, const Readings& iLoops,
+                               std::pmr::memory_resource* iMemory) {
   const bool isOwn = iFace->IsOwnedBy(_Body);
   // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division; and so do
   // the long loops that a piece runs along but for a stretch, edited in place.
@@ -579,7 +586,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
   if (editsInPlace) closedBefore = GetClosedEdges(iFace, iLoops, &iDivision);
   // A division makes few pieces; one list serves the loops of each in turn.
   ZIMInlineVector<ZIMFace*, 4> pieces;
-  std::vector<std::pair<ZIMLoop*, ZIMLocation>> loops;
+  std::pmr::vector<std::pair<ZIMLoop*, ZIMLocation>> loops(iMemory);
   for (const ZIMFaceRegion& region : iDivision.regions) pieces.push_back(CreatePiece(iFace, region, givesLoops, loops));
 
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
@@ -596,7 +603,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
 }
 
 ZIMFace* ZIMDisconnection::CreatePiece(const ZIMFace* iFace, const ZIMFaceRegion& iRegion, bool iGivesLoops,
-                                       std::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops) {
+                                       std::pmr::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops) {
   ZIMFace* piece = _Body->CreateFace();
   piece->SetSurface(iFace->GetSurface(), iFace->GetOrientation());
   ioLoops.clear();

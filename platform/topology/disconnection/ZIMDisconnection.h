@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -73,6 +74,9 @@ class ZIMDisconnection {
     std::unordered_set<T> _Hashed;
   };
 
+  /// The loops of a face as its division reads them, each one's uses in the same memory as the list.
+  using Readings = std::pmr::vector<ZIMLoopReading>;
+
   struct Replacement {
     Cells cells;
     short direction = 1;  ///< -1 when a covering edge runs against the covered one.
@@ -99,11 +103,11 @@ class ZIMDisconnection {
   /// The copy of a face whose copy was put off, with the edits of its edges made in its loops.
   ZIMFace* CopyPutOffFace(ZIMFace* iFace);
   /// The uses that the use of an edge in a loop of the face has become through the replacements, in its place.
-  void AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse& iUse, std::vector<ZIMCellUse>& ioUses) const;
-  /// Each loop of the face through the replacements; empty when one of them does not close.
-  std::vector<ZIMLoopReading> ReadLoops(const ZIMFace* iFace) const;
+  void AppendCurrentUses(const ZIMFace* iFace, const ZIMCellUse& iUse, std::pmr::vector<ZIMCellUse>& ioUses) const;
+  /// Each loop of the face through the replacements, in iMemory; empty when one of them does not close.
+  Readings ReadLoops(const ZIMFace* iFace, std::pmr::memory_resource* iMemory) const;
   /// Those of a face whose copy was put off, which is copied now when they do not close; none for another face.
-  std::vector<ZIMLoopReading> ReadLoopsPutOff(ZIMFace*& ioFace);
+  Readings ReadLoopsPutOff(ZIMFace*& ioFace, std::pmr::memory_resource* iMemory = std::pmr::get_default_resource());
   /// The uses of the edge that this disconnection may edit.
   std::vector<const ZIMCellUse*> GetEditableUses(const ZIMEdge* iEdge) const;
 
@@ -111,12 +115,14 @@ class ZIMDisconnection {
   ZIMFace* GetFirstImage(ZIMFace* iFace) const;
   void AppendImages(ZIMCell* iCell, Cells& ioImages) const;
 
-  /// With the face's loops read through the replacements, for a face whose copy was put off.
-  void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision, const std::vector<ZIMLoopReading>& iLoops);
+  /// With the face's loops read through the replacements, for a face whose copy was put off. The lists it makes on
+  /// the way take their room from iMemory.
+  void Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision, const Readings& iLoops,
+               std::pmr::memory_resource* iMemory);
   /// A new face on the face's surface, bounded by the region's loops: the face's own where it gives them, edited in
   /// place or as they are, else new loops or copies. ioLoops only lends its storage from one piece to the next.
   ZIMFace* CreatePiece(const ZIMFace* iFace, const ZIMFaceRegion& iRegion, bool iGivesLoops,
-                       std::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops);
+                       std::pmr::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops);
   void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
   static void EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced);
 

@@ -176,17 +176,20 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse,
           trace->uvBox};
 }
 
-/// The loop is moved in, not copied as a list written in braces would copy it.
-ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iOutline, double iArea,
-                         const ZIMSurLimits& iBox) {
-  ZIMFaceRegion region{{}, std::move(iOutline), iBox, iArea, 1, {}};
+using Regions = std::pmr::vector<ZIMFaceRegion>;
+using Path = std::pmr::vector<ZIMLoopArc>;
+
+/// The loop is moved in, not copied as a list written in braces would copy it. The region's loops take their room from
+/// where its outline takes it.
+ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, Path iOutline, double iArea, const ZIMSurLimits& iBox) {
+  std::pmr::memory_resource* memory = iOutline.get_allocator().resource();
+  ZIMFaceRegion region{std::pmr::vector<ZIMTracedLoop>(memory), std::move(iOutline), iBox, iArea, 1, {}};
   region.loops.push_back(std::move(iLoop));
   return region;
 }
 
 /// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
-int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurParam& iPoint, int iSkipped,
-                       bool iIsSure) {
+int FindSmallestAround(const Regions& iRegions, const ZIMSurParam& iPoint, int iSkipped, bool iIsSure) {
   const auto mayHold = [&](int iIndex) {
     const ZIMFaceRegion& region = iRegions[static_cast<std::size_t>(iIndex)];
     return iIndex != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint));
@@ -200,7 +203,7 @@ int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurP
   }
   if (nbHolding == 0) return kNone;
   if (nbHolding == 1) {
-    const std::vector<ZIMLoopArc>& outline = iRegions[static_cast<std::size_t>(only)].outline;
+    const Path& outline = iRegions[static_cast<std::size_t>(only)].outline;
     return outline.empty() || iIsSure || WindingNumber(iPoint, outline) != 0 ? only : kNone;
   }
   // The candidates in order of area, the first of equal ones first.
@@ -220,7 +223,7 @@ int FindSmallestAround(const std::vector<ZIMFaceRegion>& iRegions, const ZIMSurP
     *place = index;
   }
   for (std::size_t rank = 0; rank < count; ++rank) {
-    const std::vector<ZIMLoopArc>& outline = iRegions[candidates[rank]].outline;
+    const Path& outline = iRegions[candidates[rank]].outline;
     if (outline.empty() || (iIsSure && rank + 1 == count) || WindingNumber(iPoint, outline) != 0)
       return candidates[rank];
   }
@@ -236,8 +239,13 @@ class FaceGraph {
   using Guests = ZIMInlineVector<const ZIMEdge*, 8>;
 
   /// With readings, the face's loops are read through them.
-  FaceGraph(const ZIMFace* iFace, const std::vector<ZIMEdge*>& iGuests, std::span<const ZIMLoopReading> iReadings)
-      : _Face(iFace), _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()), _Readings(iReadings) {
+  FaceGraph(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests, std::span<const ZIMLoopReading> iReadings,
+            std::pmr::memory_resource* iMemory)
+      : _Face(iFace),
+        _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
+        _Readings(iReadings),
+        _Memory(iMemory),
+        _NodePool(iMemory) {
     for (const ZIMEdge* guest : iGuests) {
       for (const short side : {kSideStart, kSideEnd}) NodesOf(guest->GetVertex(side));
     }
@@ -269,8 +277,8 @@ class FaceGraph {
     return idle;
   }
 
-  std::vector<ZIMFaceRegion> MakeRegions() const {
-    std::vector<ZIMFaceRegion> regions;
+  Regions MakeRegions() const {
+    Regions regions(_Memory);
     regions.reserve(1 + _IntactLoops.size() + NbCycles());
     std::vector<Hole> holes;
     // Most divisions leave no hole, and a few holes grow their list as cheaply as a reserve would.
@@ -285,7 +293,7 @@ class FaceGraph {
       if (index == kNone && hole->isFlat) continue;
       if (index == kNone) ThrowBadTopology();
       // A face of many holes hands most of them to one region, whose list makes room for the rest at once.
-      std::vector<ZIMTracedLoop>& loops = regions[index].loops;
+      std::pmr::vector<ZIMTracedLoop>& loops = regions[index].loops;
       if (loops.size() == loops.capacity()) loops.reserve(loops.size() + static_cast<std::size_t>(holes.end() - hole));
       loops.push_back(std::move(hole->loop));
     }
@@ -483,7 +491,7 @@ class FaceGraph {
     }
   }
 
-  void SortIntactLoops(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
+  void SortIntactLoops(Regions& ioRegions, std::vector<Hole>& ioHoles) const {
     const std::optional<ZIMFaceBorder::KeptLoops> kept = KeepBorderOfManyHoles();
     for (const auto& [loop, index] : _IntactLoops) {
       const ZIMLoopReading* reading = FindReading(loop);
@@ -517,7 +525,7 @@ class FaceGraph {
 
   /// The region inside an outer loop that no guest touches, outlined by the loop's arcs.
   ZIMFaceRegion MakeIntactRegion(ZIMLoop* iLoop, const ZIMLoopReading* iReading, int iNbUses) const {
-    std::vector<ZIMLoopArc> outline;
+    Path outline(_Memory);
     outline.reserve(static_cast<std::size_t>(iNbUses));
     ZIMSurLimits box;
     for (int position = 1; position <= iNbUses; ++position) {
@@ -529,15 +537,15 @@ class FaceGraph {
   }
 
   /// A loop that no guest touches goes on as it is, unless its reading differs from it.
-  static ZIMTracedLoop TraceIntact(ZIMLoop* iLoop, const ZIMLoopReading* iReading) {
+  ZIMTracedLoop TraceIntact(ZIMLoop* iLoop, const ZIMLoopReading* iReading) const {
     if (!iReading || !iReading->isEdited) return {iLoop, {}};
-    ZIMTracedLoop traced;
+    ZIMTracedLoop traced{nullptr, std::pmr::vector<ZIMOrientedCell>(_Memory)};
     traced.uses.reserve(iReading->uses.size());
     for (const ZIMCellUse& use : iReading->uses) traced.uses.push_back({use.cell, use.orientation, use.pcurve});
     return traced;
   }
 
-  void SortCycles(std::vector<ZIMFaceRegion>& ioRegions, std::vector<Hole>& ioHoles) const {
+  void SortCycles(Regions& ioRegions, std::vector<Hole>& ioHoles) const {
     // A face has few cycles at a time.
     ZIMInlineVector<int, 8> regionOfCycle;
     struct Across {
@@ -547,8 +555,8 @@ class FaceGraph {
     ZIMInlineVector<Across, 4> cyclesAcrossHoles;
     for (std::size_t rank = 0; rank < NbCycles(); ++rank) {
       const std::span<const int> cycle = CycleAt(rank);
-      ZIMTracedLoop loop;
-      std::vector<ZIMLoopArc> path;
+      ZIMTracedLoop loop{nullptr, std::pmr::vector<ZIMOrientedCell>(_Memory)};
+      Path path(_Memory);
       ZIMSurLimits box;
       TraceCycle(cycle, loop, path, box);
       if (IsSurelyRegion(cycle, path, box)) {
@@ -575,8 +583,7 @@ class FaceGraph {
   }
 
   /// The uses of a cycle, with the long loop that it edits, and its arcs and their box.
-  void TraceCycle(std::span<const int> iCycle, ZIMTracedLoop& oLoop, std::vector<ZIMLoopArc>& oPath,
-                  ZIMSurLimits& oBox) const {
+  void TraceCycle(std::span<const int> iCycle, ZIMTracedLoop& oLoop, Path& oPath, ZIMSurLimits& oBox) const {
     oLoop.uses.reserve(iCycle.size());
     oPath.reserve(iCycle.size());
     for (const int index : iCycle) {
@@ -652,7 +659,7 @@ class FaceGraph {
     return TellEnclosedAreaSign(iPath, iBox, bound) * _Face->GetOrientation() > 0;
   }
 
-  ZIMFaceRegion MakeRegionLeavingArea(std::span<const int> iCycle, ZIMTracedLoop iLoop, std::vector<ZIMLoopArc> iPath,
+  ZIMFaceRegion MakeRegionLeavingArea(std::span<const int> iCycle, ZIMTracedLoop iLoop, Path iPath,
                                       const ZIMSurLimits& iBox) const {
     ZIMFaceRegion region =
         MakeRegion(std::move(iLoop), std::move(iPath), std::numeric_limits<double>::quiet_NaN(), iBox);
@@ -666,6 +673,7 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::span<const ZIMLoopReading> _Readings;
+  std::pmr::memory_resource* _Memory;
   std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
   ZIMInlineVector<HalfEdge, 16> _Halves;               // A face has few uses and guests at a time.
   /// The nodes made at a vertex, chained through the pool in the order they were made.
@@ -723,7 +731,7 @@ class FaceGraph {
   static constexpr std::size_t kFewNodeVertices = 16;
   ZIMInlineVector<NodesAt, 8> _Nodes;
   std::unordered_map<const ZIMVertex*, std::size_t> _NodeIndex;
-  std::vector<Node> _NodePool;
+  std::pmr::vector<Node> _NodePool;
   ZIMInlineVector<const ZIMLoop*, 8> _TouchedLoops;  // Sorted by address once found.
   /// The touched loops whose uses are all halves, from that one on in their order.
   struct WholeLoop {
@@ -784,10 +792,10 @@ std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
 }
 
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
-                           std::span<const ZIMLoopReading> iLoops) {
-  std::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end());
+                           std::span<const ZIMLoopReading> iLoops, std::pmr::memory_resource* iMemory) {
+  std::pmr::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end(), iMemory);
   while (!guests.empty()) {
-    const FaceGraph graph(iFace, guests, iLoops);
+    const FaceGraph graph(iFace, guests, iLoops, iMemory);
     const FaceGraph::Guests idle = graph.FindIdleGuests();
     if (idle.empty()) {
       ZIMFaceDivision division{graph.MakeRegions(), std::move(guests), graph.EditsLoops()};

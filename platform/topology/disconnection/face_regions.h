@@ -4,6 +4,7 @@
 // the guests meet each other and the border in common vertices only.
 
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -13,12 +14,15 @@
 #include "math/ZIMFunctionRef.h"
 #include "topology/ZIMDomain.h"
 
+// The lists of a division and of a loop's reading take their room from the memory that their maker is given: a
+// disconnection gives memory that lasts as long as its divisions and drops it all at once.
+
 /// A loop to be, with its region on the left about the face normal.
 struct ZIMTracedLoop {
   /// A loop of the face that no guest touches, or null.
   ZIMLoop* intact = nullptr;
   /// Otherwise, the edges in travel order.
-  std::vector<ZIMOrientedCell> uses;
+  std::pmr::vector<ZIMOrientedCell> uses;
   /// A long loop of the face that they run along but for a stretch, which a face that gives its loops edits in place:
   /// its first and last uses are the first and last of them, with the same p-curves, and the uses between those are
   /// replaced by the others.
@@ -29,9 +33,9 @@ struct ZIMTracedLoop {
 
 struct ZIMFaceRegion {
   /// The outer loop first, unless the region is unbounded.
-  std::vector<ZIMTracedLoop> loops;
+  std::pmr::vector<ZIMTracedLoop> loops;
   /// The outer loop in (u, v), with its box and area; no path for an unbounded region.
-  std::vector<ZIMLoopArc> outline;
+  std::pmr::vector<ZIMLoopArc> outline;
   ZIMSurLimits box;
   /// NaN while it is left to be worked out, for an outline whose area was known to be positive from the bounds of
   /// what its curved arcs add: GetArea then works it out, as the division would have.
@@ -47,9 +51,9 @@ struct ZIMFaceRegion {
 
 struct ZIMFaceDivision {
   /// Two or more, or none when the guests separate nothing.
-  std::vector<ZIMFaceRegion> regions;
+  std::pmr::vector<ZIMFaceRegion> regions;
   /// The guests that lie between two regions.
-  std::vector<ZIMEdge*> separators;
+  std::pmr::vector<ZIMEdge*> separators;
   /// Whether a traced loop names a loop to edit.
   bool editsLoops = false;
 
@@ -72,13 +76,15 @@ double GetSegmentArea(const ZIMLoopArc& iArc);
 /// made, in travel order. Each use names the loop as its domain and its place among them as its position.
 struct ZIMLoopReading {
   ZIMLoop* loop = nullptr;
-  std::vector<ZIMCellUse> uses;
+  std::pmr::vector<ZIMCellUse> uses;
   /// The uses differ from the loop's own, which the division then neither keeps nor copies.
   bool isEdited = false;
 };
 
 /// The regions into which the guest edges divide the face. Without readings the face's loops are read as they are;
 /// with them, through the readings, one for each of its loops in their order, each closed. Throws
-/// "TopOpIntBadTopology" when the edges do not make regions of the face.
+/// "TopOpIntBadTopology" when the edges do not make regions of the face. The division's lists take their room from
+/// iMemory.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
-                           std::span<const ZIMLoopReading> iLoops);
+                           std::span<const ZIMLoopReading> iLoops,
+                           std::pmr::memory_resource* iMemory = std::pmr::get_default_resource());
