@@ -193,7 +193,19 @@ class ZIMEdge final : public ZIMCell {
     double tolerance;
     ZIMTopSharpness sharpness;
     short orientation;
+
+    /// The same faces, p-curves and sides asked under the same tolerance: the one measure answers both.
+    bool IsSameAsking(const MeasuredSharpness& iOther) const {
+      return faces == iOther.faces && faceTags == iOther.faceTags && pcurves == iOther.pcurves &&
+             sidesInShell == iOther.sidesInShell && tolerance == iOther.tolerance;
+    }
   };
+  /// `GetSharpness` between two frozen faces along this frozen edge: found among the measures kept, or measured and
+  /// kept. oOrientation takes the orientation measured, 0 when the measure gives none.
+  ZIMTopSharpness GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+                                     double iTolerance, short& oOrientation) const;
+  /// Keeps a measure, in place of the oldest when as many are kept as may be.
+  void KeepMeasured(const MeasuredSharpness& iMeasured) const;
   // Only a frozen edge keeps them, a few, the latest last; a factory serves one thread at a time.
   mutable ZIMStoredVector<MeasuredSharpness> _MeasuredSharpness =
       ZIMStoredVector<MeasuredSharpness>(GetStorageAllocator());

@@ -648,73 +648,77 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
   // one of the three is modifiable, the measure is kept under their keys.
   const bool isFrozen = !IsModifiable() && !iFace1->IsModifiable() && !iFace2->IsModifiable();
   Turn turn;
-  if (isFrozen) {
-    const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
-    MeasuredSharpness asked{{iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0};
-    const auto isSame = [](const MeasuredSharpness& iMeasured, const MeasuredSharpness& iAsked) {
-      return iMeasured.faces == iAsked.faces && iMeasured.faceTags == iAsked.faceTags &&
-             iMeasured.pcurves == iAsked.pcurves && iMeasured.sidesInShell == iAsked.sidesInShell &&
-             iMeasured.tolerance == iAsked.tolerance;
-    };
-    const auto isAsked = [&](const MeasuredSharpness& iMeasured) { return isSame(iMeasured, asked); };
-    const auto keep = [&](const MeasuredSharpness& iMeasured) {
-      if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
-      _MeasuredSharpness.push_back(iMeasured);
-    };
-    // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
-    // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
-    // is found on them without working out the faces' p-curves again.
-    const bool isOneFace = iFace1 == iFace2;
-    const ZIMCellUse* use1 = GetUseOnFace(iFace1, isOneFace ? kSideLeft : kSideUnknown);
-    const ZIMCellUse* use2 = GetUseOnFace(iFace2, isOneFace ? kSideRight : kSideUnknown);
-    auto measured = _MeasuredSharpness.end();
-    if (use1 && use2 && use1->pcurve && use2->pcurve) {
-      asked.pcurves = {use1->pcurve, use2->pcurve};
-      measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
-    }
-    std::optional<Dihedral> dihedral;
-    if (measured == _MeasuredSharpness.end()) {
-      dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
-      asked.pcurves = dihedral->GetPCurves();
-      measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
-    }
-    if (measured != _MeasuredSharpness.end()) {
-      turn.sharpness = {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
-      turn.orientation = measured->orientation;
-    } else if (!dihedral->IsLasting()) {
-      turn = dihedral->Measure();
-    } else {
-      // The faces the other way round are often asked next: they are measured on the same normals and tangents.
-      MeasuredSharpness reversed{{iFace2, iFace1},
-                                 {asked.faceTags[1], asked.faceTags[0]},
-                                 {asked.pcurves[1], asked.pcurves[0]},
-                                 {0, 0},
-                                 iTolerance,
-                                 {},
-                                 0};
-      const bool isReversedKept = isOneFace || std::ranges::any_of(_MeasuredSharpness, [&](const auto& iKept) {
-                                    return isSame(iKept, reversed);
-                                  });
-      const std::array<Turn, 2> turns =
-          isReversedKept ? std::array<Turn, 2>{dihedral->Measure(), {}} : dihedral->MeasureWithReversed();
-      turn = turns[0];
-      asked.sharpness = {turn.sharpness.kind, static_cast<short>(turn.sharpness.convexity * kept.sign)};
-      asked.orientation = turn.orientation;
-      keep(asked);
-      if (!isReversedKept) {
-        reversed.sharpness = turns[1].sharpness;
-        reversed.orientation = turns[1].orientation;
-        keep(reversed);
-      }
-    }
-  } else {
+  if (isFrozen)
+    turn.sharpness = GetFrozenSharpness(iFace1, iFace2, iShell, iTolerance, turn.orientation);
+  else
     turn = MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kWhole, {}});
-  }
   if (HasSharpness()) turn.sharpness.kind = _Sharpness;
   if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
   if (oOrientation)
     *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
   return turn.sharpness;
+}
+
+ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+                                            double iTolerance, short& oOrientation) const {
+  const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
+  MeasuredSharpness asked{{iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0};
+  const auto isAsked = [&](const MeasuredSharpness& iMeasured) { return iMeasured.IsSameAsking(asked); };
+  // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
+  // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
+  // is found on them without working out the faces' p-curves again.
+  const bool isOneFace = iFace1 == iFace2;
+  const ZIMCellUse* use1 = GetUseOnFace(iFace1, isOneFace ? kSideLeft : kSideUnknown);
+  const ZIMCellUse* use2 = GetUseOnFace(iFace2, isOneFace ? kSideRight : kSideUnknown);
+  auto measured = _MeasuredSharpness.end();
+  if (use1 && use2 && use1->pcurve && use2->pcurve) {
+    asked.pcurves = {use1->pcurve, use2->pcurve};
+    measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
+  }
+  std::optional<Dihedral> dihedral;
+  if (measured == _MeasuredSharpness.end()) {
+    dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
+    asked.pcurves = dihedral->GetPCurves();
+    measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
+  }
+  if (measured != _MeasuredSharpness.end()) {
+    oOrientation = measured->orientation;
+    return {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
+  }
+  if (!dihedral->IsLasting()) {
+    const Turn turn = dihedral->Measure();
+    oOrientation = turn.orientation;
+    return turn.sharpness;
+  }
+
+  // The faces the other way round are often asked next: they are measured on the same normals and tangents.
+  MeasuredSharpness reversed{{iFace2, iFace1},
+                             {asked.faceTags[1], asked.faceTags[0]},
+                             {asked.pcurves[1], asked.pcurves[0]},
+                             {0, 0},
+                             iTolerance,
+                             {},
+                             0};
+  const bool isReversedKept = isOneFace || std::ranges::any_of(_MeasuredSharpness, [&](const auto& iKept) {
+                                return iKept.IsSameAsking(reversed);
+                              });
+  const std::array<Turn, 2> turns =
+      isReversedKept ? std::array<Turn, 2>{dihedral->Measure(), {}} : dihedral->MeasureWithReversed();
+  asked.sharpness = {turns[0].sharpness.kind, static_cast<short>(turns[0].sharpness.convexity * kept.sign)};
+  asked.orientation = turns[0].orientation;
+  KeepMeasured(asked);
+  if (!isReversedKept) {
+    reversed.sharpness = turns[1].sharpness;
+    reversed.orientation = turns[1].orientation;
+    KeepMeasured(reversed);
+  }
+  oOrientation = turns[0].orientation;
+  return turns[0].sharpness;
+}
+
+void ZIMEdge::KeepMeasured(const MeasuredSharpness& iMeasured) const {
+  if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
+  _MeasuredSharpness.push_back(iMeasured);
 }
 
 void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
