@@ -623,6 +623,12 @@ class ZIMBlendRib : public ZIMTopRib {
   // Ends and closure
   /// Cuts the ribbon where its shared geometry closes, and marks the skin to be simplified.
   void CutIfClosed();
+  /// The closure search of CheckIfClosed under long propagation, made while nothing has decided: each section from the
+  /// far end of the confused run behind the start up to the start is offered to the end in turn, and the first that
+  /// joins it closes the ribbon (connected there when iConnect); else the closure is ruled out. iEndSupports and
+  /// iStartSupports are the supports that the end and the start take out of their cells.
+  void JoinEndsUnderLongPropagation(ZIMTopRibPropagation iMode, bool iConnect, const ZIMRawCollint& iEndSupports,
+                                    const ZIMRawCollint& iStartSupports);
 
   // Candidates
  public:

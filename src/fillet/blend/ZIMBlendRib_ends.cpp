@@ -35,6 +35,13 @@ void EndCheckPoint(const char* iWhat, int iDir) {
   if (GetTopRibDebug(kEndChannel)) DebugStop(kEndChannel, std::string(iWhat) + " Dir " + std::to_string(iDir));
 }
 
+/// The two ends are one section, or lie on one geometric section that is not closed: they cannot meet each other.
+bool AreOneOpenSection(const ZIMBlendNuplet* iStart, const ZIMBlendNuplet* iEnd) {
+  if (iStart == iEnd) return true;
+  ZIMTopRibGeoNuplet* geometry = iStart->ReadGeoNuplet();
+  return geometry && geometry == iEnd->ReadGeoNuplet() && !geometry->IsClosed();
+}
+
 /// The far end, towards iDir, of the run of sections confused with the one at iEnd; iEnd itself when there is none.
 int FarEndOfConfusedRun(const ZIMBlendRib& iRib, int iDir, int iEnd) {
   int first = 0, last = 0;
@@ -219,57 +226,56 @@ bool ZIMBlendRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool 
   }
   auto* start = AsBlend(GetNuplet(_StartOfRib));
   auto* end = AsBlend(GetNuplet(_EndOfRib));
-  if (_Type == ZIMRibClosure::kUndecided &&
-      (start == end || (start->ReadGeoNuplet() && start->ReadGeoNuplet() == end->ReadGeoNuplet() &&
-                        !start->ReadGeoNuplet()->IsClosed()))) {
+  if (_Type == ZIMRibClosure::kUndecided && AreOneOpenSection(start, end)) {
     _Type = ZIMRibClosure::kRuledOut;
     return false;
   }
 
-  const ZIMRawCollint endList = GetOutPropagatedSupports(kForward, _EndOfRib);
-  const ZIMRawCollint startList = GetOutPropagatedSupports(kBackward, _StartOfRib);
-  ZIMRawCollint both = endList;
-  both.AppendMissing(startList);
-
+  const ZIMRawCollint endSupports = GetOutPropagatedSupports(kForward, _EndOfRib);
+  const ZIMRawCollint startSupports = GetOutPropagatedSupports(kBackward, _StartOfRib);
   if (_Type == ZIMRibClosure::kUndecided) {
     bool useCandidates = false;
     if (!end->IsSolOkWithLongPropag(*start, kBackward, true, !HasNupletIn(), true, useCandidates) ||
         !start->IsSolOkWithLongPropag(*end, kForward, true, !HasNupletIn(), true, useCandidates))
       _Type = ZIMRibClosure::kRuledOut;
   }
-
-  // The search is made once, when nothing has decided yet; a refused section does not stop it.
-  if (_Type == ZIMRibClosure::kUndecided) {
-    const int from = std::min(FarEndOfConfusedRun(*this, kBackward, _StartOfRib), _StartOfRib);
-    const bool inhibitPremature = HasLevel(ZIMQRXVersionLevel_Rib_InhibitPrematureClosingConnection,
-                                           GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfClosed");
-    for (int index = from; index <= _StartOfRib; ++index) {
-      if (inhibitPremature &&
-          CheckIfNupletsNeedPropagationForConnection(GetNuplet(_EndOfRib), kAtEnd, GetNuplet(index), kAtStart, iMode))
-        continue;
-      ZIMJointRecord record;
-      int joined = AdvCheckContinuity(_EndOfRib, kForward, kJoinConfusedRun | kJoinAtIndex, GetNuplet(index), record,
-                                      nullptr, iMode, false);
-
-      // A support that only one end takes out of its cell is joined one section further on.
-      const bool endOnly = both.Size() == 1 && endList.Contains(both[1]) && !startList.Contains(both[1]);
-      const bool startOnly = both.Size() == 1 && startList.Contains(both[1]) && !endList.Contains(both[1]);
-      if (joined != 0 && (endOnly || startOnly) &&
-          !JoinOneSectionFurther(endOnly ? -1 : 1, both[1], iMode, index, record, joined))
-        ThrowInternalError(kCodeBadSectionIndex);
-
-      if (joined != 0 && !RibbonIsSmallerThanGap() && (!record || !record->HasDefGeo())) {
-        _Type = ZIMRibClosure::kClosed;
-        if (iConnect) {
-          int startIndex = index;
-          ConnectRib(this, joined, kAtEnd, this, startIndex, kAtStart, record.get(), nullptr);
-        }
-        break;
-      }
-      _Type = ZIMRibClosure::kRuledOut;
-    }
-  }
+  if (_Type == ZIMRibClosure::kUndecided) JoinEndsUnderLongPropagation(iMode, iConnect, endSupports, startSupports);
   return _Type == ZIMRibClosure::kClosed;
+}
+
+void ZIMBlendRib::JoinEndsUnderLongPropagation(ZIMTopRibPropagation iMode, bool iConnect,
+                                               const ZIMRawCollint& iEndSupports, const ZIMRawCollint& iStartSupports) {
+  ZIMRawCollint both = iEndSupports;
+  both.AppendMissing(iStartSupports);
+  // The search is made once, when nothing has decided yet; a refused section does not stop it.
+  const int from = std::min(FarEndOfConfusedRun(*this, kBackward, _StartOfRib), _StartOfRib);
+  const bool inhibitPremature = HasLevel(ZIMQRXVersionLevel_Rib_InhibitPrematureClosingConnection,
+                                         GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfClosed");
+  for (int index = from; index <= _StartOfRib; ++index) {
+    if (inhibitPremature &&
+        CheckIfNupletsNeedPropagationForConnection(GetNuplet(_EndOfRib), kAtEnd, GetNuplet(index), kAtStart, iMode))
+      continue;
+    ZIMJointRecord record;
+    int joined = AdvCheckContinuity(_EndOfRib, kForward, kJoinConfusedRun | kJoinAtIndex, GetNuplet(index), record,
+                                    nullptr, iMode, false);
+
+    // A support that only one end takes out of its cell is joined one section further on.
+    const bool endOnly = both.Size() == 1 && iEndSupports.Contains(both[1]) && !iStartSupports.Contains(both[1]);
+    const bool startOnly = both.Size() == 1 && iStartSupports.Contains(both[1]) && !iEndSupports.Contains(both[1]);
+    if (joined != 0 && (endOnly || startOnly) &&
+        !JoinOneSectionFurther(endOnly ? -1 : 1, both[1], iMode, index, record, joined))
+      ThrowInternalError(kCodeBadSectionIndex);
+
+    if (joined != 0 && !RibbonIsSmallerThanGap() && (!record || !record->HasDefGeo())) {
+      _Type = ZIMRibClosure::kClosed;
+      if (iConnect) {
+        int startIndex = index;
+        ConnectRib(this, joined, kAtEnd, this, startIndex, kAtStart, record.get(), nullptr);
+      }
+      return;
+    }
+    _Type = ZIMRibClosure::kRuledOut;
+  }
 }
 
 void ZIMBlendRib::CutIfClosed() {
