@@ -641,13 +641,144 @@ bool ZIMRlmRib::FreezePossible(int iSupport, int iDir) {
 
 namespace {
 
-/// The side of a face in the relimiting domain: the domain's own, else the macro tool's; kSideUnknown when neither
-/// knows it.
-short SideInRelimitingDomain(ZIMRlmMacroTool& iMacroTool, ZIMDomain* iDomain, int iRelimiting, ZIMFace* iFace) {
+/// The test of a candidate face that a section would take on through a vertex, made round the vertex on the relimiting
+/// side: there the faces are cut by the candidate's plane, and one that closes off the way before the candidate refuses
+/// it. A step that returns false stops the test and takes the candidate; one that returns an answer stops it with that
+/// answer.
+struct PassageRoundVertex {
+  const ZIMSoftwareConfiguration* config;
+  const ZIMGeoFactory* factory;
+  ZIMRlmMacroTool& macroTool;
+  ZIMTopRibNuplet& section;
+  ZIMTopRibSupport& candidate;
+  ZIMVertex* vertex;
+  int dir;
+  int skin;
+  int sideToKeep;
+  bool isExtrapolation;
+
+  int relimiting = 0;
+  ZIMDomain* domain = nullptr;
+  ZIMBody* body = nullptr;
+  ZIMFace* initialFace = nullptr;
+  ZIMMathVector candidateNormal{};
+  ZIMMathVector skinNormal{};
+  /// The candidate's normal towards the matter that it would add.
+  ZIMMathVector nc{};
+  ZIMMathVector u{};
+  ZIMMathVector w{};
+  int orientation = 0;
+  ZIMEdge* firstEdge = nullptr;
+  ZIMMathVector tangent{};
+  double tolerance = 0;
+  bool isCrossing = false;
+
+  bool EvalNormals(ZIMFace* iCandidateFace);
+  bool TakeFrame();
+  std::optional<bool> TakeFirstEdge();
+  bool IsOpenRoundVertex();
+
+  /// The face's side in the relimiting domain: the domain's own, else the macro tool's. None when an extrapolation
+  /// ribbon knows neither, as every other ribbon must.
+  std::optional<short> SideOf(ZIMFace* iFace) const;
+};
+
+std::optional<short> PassageRoundVertex::SideOf(ZIMFace* iFace) const {
   short side = 0;
-  if (!iDomain || !iDomain->Owns(iFace, &side)) side = 0;
-  if (side == 0) side = iMacroTool.GetSideInOwningDomain(iRelimiting, iFace);
-  return side;
+  if (!domain || !domain->Owns(iFace, &side)) side = 0;
+  if (side == 0) side = macroTool.GetSideInOwningDomain(relimiting, iFace);
+  if (side != kSideUnknown) return side;
+  if (isExtrapolation) return std::nullopt;
+  ThrowInternalError(kCodeImpossibleState);
+}
+
+/// The normals of the candidate and of the skin at the vertex.
+bool PassageRoundVertex::EvalNormals(ZIMFace* iCandidateFace) {
+  if (!EvalOnCell(config, vertex, vertex, iCandidateFace, kCellDirection, nullptr, &candidateNormal)) return false;
+  const ZIMTopRibSupport* skinSupport = section.GetSupp(skin);
+  auto* skinFace = ZIMCast<ZIMFace>(skinSupport->GetSuppCell());
+  if (!skinFace) return false;
+  const ZIMSupContact skinContact = section.GetSupContact(dir, skin);
+  ZIMCell* skinThrough = skinContact.GetTrackCell() ? skinContact.GetTrackCell() : section.GetTrack(skin);
+  return EvalOnCell(config, skinContact.GetEndVertex(), skinThrough, skinFace, kCellDirection, nullptr, &skinNormal);
+}
+
+/// The two normals, of the candidate towards the matter that it would add and of the skin on the ribbon's side, and the
+/// frame they make; false when they are parallel, or when an extrapolation ribbon does not know the candidate's side.
+bool PassageRoundVertex::TakeFrame() {
+  relimiting = 3 - skin;
+  domain = macroTool.GetSupportDomain(relimiting, nullptr, 0);
+  body = macroTool.GetSupportBody(relimiting, 0);
+  initialFace = candidate.GetInitialFace();
+  nc = -candidate.GetOrientation() * candidateNormal;
+  const ZIMMathVector ns = section.GetSupp(skin)->GetOrientation() * skinNormal;
+  orientation = section.GetSupp(relimiting)->GetOrientation();
+  const std::optional<short> initialSide = SideOf(initialFace);
+  if (!initialSide) return false;
+  orientation *= *initialSide;
+
+  const double angle = ns.GetAngleTo(nc);
+  const double angularResolution = factory->GetResolution(ZIMResolutionKind::kAngle);
+  if (angle < angularResolution || std::numbers::pi - angle < angularResolution) return false;
+  u = Cross(ns, nc);
+  w = Cross(nc, u);
+  if (relimiting != 1) u = -u;
+  if (dir == kBackward) u = -u;
+  return w.SquareNorm() != 0;
+}
+
+/// The first edge of the candidate face at the vertex, and its tangent leaving the vertex; the answer when there is
+/// none.
+std::optional<bool> PassageRoundVertex::TakeFirstEdge() {
+  ZIMLoop* loop = GetLoop(body, vertex, initialFace);
+  ZIM_RETURN_IF_NULL(loop, false);
+  const int sign = (relimiting == 1 ? 1 : -1) * loop->GetSense() * sideToKeep * candidate.GetOrientation() * dir;
+  ZIMListPtrZIMEdge firstEdges;
+  GetBnddEdgesOnFaceAndLoop(vertex, initialFace, loop, static_cast<short>(sign), firstEdges);
+  ZIM_RETURN_IF_NULL(!firstEdges.IsEmpty(), false);
+  firstEdge = firstEdges.First();
+  if (!EvalOnEdge(firstEdge, vertex, kCellDirection, nullptr, &tangent)) return true;
+  if (firstEdge->GetStartVertex() != vertex) tangent = -tangent;
+
+  tolerance = std::sqrt(ZIMGetTolerance(factory).GetScalarEpsilon());
+  isCrossing = Dot(tangent, -w) < -tolerance && u.GetAngleTo(tangent) > tolerance;
+  return std::nullopt;
+}
+
+/// Round the vertex on the relimiting side, no face closes off the way before the candidate.
+bool PassageRoundVertex::IsOpenRoundVertex() {
+  ZIMListPtrZIMEdge edges;
+  ZIMListPtrZIMFace faces;
+  ZIMTopRibTool* tool = section.GetTool();
+  ZIM_RETURN_IF_NULL(
+      tool->GetAdjacentCells(body, vertex, true, firstEdge, initialFace, false, relimiting, edges, faces, nullptr),
+      false);
+  for (int position = 1; position <= faces.Size(); ++position) {
+    ZIMFace* face = faces[position];
+    ZIMEdge* previous = position <= edges.Size() ? edges[position] : nullptr;
+    ZIMEdge* current = position + 1 <= edges.Size() ? edges[position + 1] : edges.IsEmpty() ? nullptr : edges.First();
+    if (!face || !current || face == initialFace || (current == firstEdge && !isCrossing)) continue;
+
+    ZIMSurParam param;
+    ZIMMathVector normal;
+    if (!TopologicalBasic::GetGeometryOn(config, face, current, vertex, param) ||
+        !EvalOnFace(face, param, kCellDirection, nullptr, &normal))
+      continue;
+    const std::optional<short> side = SideOf(face);
+    if (!side) return true;
+    normal = normal * (*side * orientation);
+    ZIMMathVector cut = Cross(normal, nc);
+    if (Dot(cut, -w) < 0) cut = -cut;
+    if (cut.SquareNorm() <= tolerance) continue;
+    if (!isCrossing && Dot(Cross(cut, tangent), nc) * Dot(Cross(cut, u), nc) >= -tolerance) continue;
+
+    CandidateContactData record;
+    BuildCandidateContactData(record, face, vertex, previous, current);
+    short firstSide = 0, secondSide = 0;
+    EvalCandidateContactSides(record, cut, firstSide, secondSide);
+    if (firstSide == 1) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -666,90 +797,17 @@ bool ZIMRlmRib::IsCandidateConnected(ZIMTopRibNuplet* iNuplet, ZIMSupContact* iC
   auto* candidateFace = ZIMCast<ZIMFace>(iCandidate->GetSuppCell());
   if (skin == 0 || (sideToKeep != 1 && sideToKeep != -1) || !candidateFace) return true;
 
-  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMMathVector candidateNormal, skinNormal;
-  if (!EvalOnCell(config, vertex, vertex, candidateFace, kCellDirection, nullptr, &candidateNormal)) return true;
-  const ZIMTopRibSupport* skinSupport = iNuplet->GetSupp(skin);
-  auto* skinFace = ZIMCast<ZIMFace>(skinSupport->GetSuppCell());
-  if (!skinFace) return true;
-  const ZIMSupContact skinContact = iNuplet->GetSupContact(iDir, skin);
-  ZIMCell* skinThrough = skinContact.GetTrackCell() ? skinContact.GetTrackCell() : iNuplet->GetTrack(skin);
-  if (!EvalOnCell(config, skinContact.GetEndVertex(), skinThrough, skinFace, kCellDirection, nullptr, &skinNormal))
-    return true;
-
-  // The two normals, of the candidate towards the matter that it would add and of the skin on the ribbon's side.
-  const int relimiting = 3 - skin;
-  ZIMDomain* domain = macroTool->GetSupportDomain(relimiting, nullptr, 0);
-  ZIMBody* body = macroTool->GetSupportBody(relimiting, 0);
-  ZIMFace* initialFace = iCandidate->GetInitialFace();
-  const ZIMMathVector nc = -iCandidate->GetOrientation() * candidateNormal;
-  const ZIMMathVector ns = skinSupport->GetOrientation() * skinNormal;
-  int orientation = iNuplet->GetSupp(relimiting)->GetOrientation();
-  const short initialSide = SideInRelimitingDomain(*macroTool, domain, relimiting, initialFace);
-  if (initialSide == kSideUnknown) {
-    if (_IsExtrRib) return true;
-    ThrowInternalError(kCodeImpossibleState);
-  }
-  orientation *= initialSide;
-
-  const double angle = ns.GetAngleTo(nc);
-  const double angularResolution = GetFactory()->GetResolution(ZIMResolutionKind::kAngle);
-  if (angle < angularResolution || std::numbers::pi - angle < angularResolution) return true;
-  ZIMMathVector u = Cross(ns, nc);
-  const ZIMMathVector w = Cross(nc, u);
-  if (relimiting != 1) u = -u;
-  if (iDir == kBackward) u = -u;
-  if (w.SquareNorm() == 0) return true;
-
-  // The first edge of the candidate face at the vertex, and its tangent leaving the vertex.
-  ZIMLoop* loop = GetLoop(body, vertex, initialFace);
-  ZIM_RETURN_IF_NULL(loop, false);
-  const int sign = (relimiting == 1 ? 1 : -1) * loop->GetSense() * sideToKeep * iCandidate->GetOrientation() * iDir;
-  ZIMListPtrZIMEdge firstEdges;
-  GetBnddEdgesOnFaceAndLoop(vertex, initialFace, loop, static_cast<short>(sign), firstEdges);
-  ZIM_RETURN_IF_NULL(!firstEdges.IsEmpty(), false);
-  ZIMEdge* firstEdge = firstEdges.First();
-  ZIMMathVector tangent;
-  if (!EvalOnEdge(firstEdge, vertex, kCellDirection, nullptr, &tangent)) return true;
-  if (firstEdge->GetStartVertex() != vertex) tangent = -tangent;
-
-  const double tolerance = std::sqrt(ZIMGetTolerance(GetFactory()).GetScalarEpsilon());
-  const bool isCrossing = Dot(tangent, -w) < -tolerance && u.GetAngleTo(tangent) > tolerance;
-
-  // Round the vertex on the relimiting side, a face that closes off the way before the candidate refuses it.
-  ZIMListPtrZIMEdge edges;
-  ZIMListPtrZIMFace faces;
-  ZIMTopRibTool* tool = iNuplet->GetTool();
-  ZIM_RETURN_IF_NULL(
-      tool->GetAdjacentCells(body, vertex, true, firstEdge, initialFace, false, relimiting, edges, faces, nullptr),
-      false);
-  for (int position = 1; position <= faces.Size(); ++position) {
-    ZIMFace* face = faces[position];
-    ZIMEdge* previous = position <= edges.Size() ? edges[position] : nullptr;
-    ZIMEdge* current = position + 1 <= edges.Size() ? edges[position + 1] : edges.IsEmpty() ? nullptr : edges.First();
-    if (!face || !current || face == initialFace || (current == firstEdge && !isCrossing)) continue;
-
-    ZIMSurParam param;
-    ZIMMathVector normal;
-    if (!TopologicalBasic::GetGeometryOn(config, face, current, vertex, param) ||
-        !EvalOnFace(face, param, kCellDirection, nullptr, &normal))
-      continue;
-    const short side = SideInRelimitingDomain(*macroTool, domain, relimiting, face);
-    if (side == kSideUnknown) {
-      if (_IsExtrRib) return true;
-      ThrowInternalError(kCodeImpossibleState);
-    }
-    normal = normal * (side * orientation);
-    ZIMMathVector cut = Cross(normal, nc);
-    if (Dot(cut, -w) < 0) cut = -cut;
-    if (cut.SquareNorm() <= tolerance) continue;
-    if (!isCrossing && Dot(Cross(cut, tangent), nc) * Dot(Cross(cut, u), nc) >= -tolerance) continue;
-
-    CandidateContactData record;
-    BuildCandidateContactData(record, face, vertex, previous, current);
-    short firstSide = 0, secondSide = 0;
-    EvalCandidateContactSides(record, cut, firstSide, secondSide);
-    if (firstSide == 1) return false;
-  }
-  return true;
+  PassageRoundVertex passage{GetSoftwareConfiguration(),
+                             GetFactory(),
+                             *macroTool,
+                             *iNuplet,
+                             *iCandidate,
+                             vertex,
+                             iDir,
+                             skin,
+                             sideToKeep,
+                             _IsExtrRib};
+  if (!passage.EvalNormals(candidateFace) || !passage.TakeFrame()) return true;
+  if (const std::optional<bool> answer = passage.TakeFirstEdge()) return *answer;
+  return passage.IsOpenRoundVertex();
 }
