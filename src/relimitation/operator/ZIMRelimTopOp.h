@@ -248,6 +248,12 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Turns the groups into the lists of both sides, by the convexity of each edge; true when every edge yielded faces
   /// and a list was made. An edge of no determined convexity throws kCodeImpossibleState after destroying the rest.
   bool GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups, const std::vector<ZIMRawCollint>* iConvexities);
+  /// The initial edge lists as they are built, in runs.
+  struct EdgeListRuns;
+  /// The edges of group iGroup, each added to the runs by its convexity, or destroyed when it covers no face or when
+  /// the faces of an edge were not found (ioAreAllFacesFound is then false, for this edge and the rest).
+  void AddGroupToEdgeLists(EdgeGroups& ioGroups, std::size_t iGroup, const std::vector<ZIMRawCollint>* iConvexities,
+                           ZIMTopologicalOperator& ioContext, EdgeListRuns& ioRuns, bool& ioAreAllFacesFound);
   /// The edges of the relimiting shell around the initial edge: the one it lies along, or those at its ends.
   void CollectEdgesAroundInitialEdge(ZIMEdge* iEdge, ZIMEdge* iRelimitingEdge);
   /// The faces of both shells along the edge.

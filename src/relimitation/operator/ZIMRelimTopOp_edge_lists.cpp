@@ -60,76 +60,6 @@ void DestroyGroupsFrom(ZIMTopologicalOperator& ioContext, const std::vector<ZIML
   }
 }
 
-/// The initial edge lists as they are built: runs of one list, or of two parallel ones, the current run starting at
-/// list runStart and runWidth lists wide (0 before the first).
-struct EdgeListRuns {
-  std::vector<InitialEdgeList> lists;
-  std::size_t runStart = 0;
-  std::size_t runWidth = 0;
-
-  /// Lists that are not installed give their references back.
-  void Release() {
-    for (InitialEdgeList& list : lists) {
-      for (ZIMEdge* edge : list.edges) edge->Release();
-    }
-    lists.clear();
-  }
-
-  void AppendTo(std::size_t iList, ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord) {
-    InitialEdgeList& list = lists[iList];
-    list.convexity = iRecord.convexity;
-    iEdge->AddRef();
-    list.edges.Append(iEdge);
-    list.records->push_back(iRecord);
-  }
-
-  void Open(std::size_t iAt) {
-    if (lists.size() < iAt + 1) lists.resize(iAt + 1);
-    lists[iAt].records.emplace();
-  }
-
-  /// An edge of one record joins the run when it is one list of its convexity and nothing forces a new run; else a
-  /// single list opens after the run, and is the run from then on.
-  void AddSingle(ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord, bool iIsForcedNew) {
-    const bool joinsRun = runWidth > 0 && !iIsForcedNew && lists[runStart].convexity == iRecord.convexity;
-    if (!joinsRun) {
-      runStart += runWidth;
-      runWidth = 1;
-      Open(runStart);
-    }
-    AppendTo(runStart, iEdge, iRecord);
-  }
-
-  /// An edge of two records goes on two parallel lists: a new pair after the run when a new run is forced or none is
-  /// open, else the run, widened to a pair when it is one list. A list keeps its convexity: the record that has it goes
-  /// to it. False, with nothing appended, when the run's lists cannot tell apart two records of one convexity and
-  /// iTellsApart asks for it.
-  bool AddPair(ZIMEdge* iEdge, const std::array<ZIMDataForInitNuplet, 2>& iRecords, bool iIsForcedNew,
-               bool iTellsApart) {
-    std::array<int, 2> order = {0, 1};
-    if (iIsForcedNew || runWidth == 0) {
-      runStart += runWidth;
-      Open(runStart);
-      Open(runStart + 1);
-    } else {
-      const bool isNewPair = runWidth == 1;
-      if (isNewPair) Open(runStart + 1);
-      const short first = lists[runStart].convexity, second = lists[runStart + 1].convexity;
-      const bool isSwapped = isNewPair
-                                 ? iRecords[1].convexity == first && iRecords[0].convexity != first
-                                 : iRecords[1].convexity == first && iRecords[0].convexity == second && first != second;
-      if (isSwapped)
-        order = {1, 0};
-      else if (iRecords[0].convexity == iRecords[1].convexity && iTellsApart)
-        return false;
-    }
-    runWidth = 2;
-    AppendTo(runStart, iEdge, iRecords[order[0]]);
-    AppendTo(runStart + 1, iEdge, iRecords[order[1]]);
-    return true;
-  }
-};
-
 /// The edges after position iIndex of the list that the vertex bounds.
 ZIMListPtrZIMEdge EdgesBoundedAfter(ZIMVertex* iVertex, const ZIMListPtrZIMEdge& iEdges, int iIndex) {
   ZIMListPtrZIMEdge bounded;
@@ -236,54 +166,84 @@ bool ZIMRelimTopOp::GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bo
 
 // ---- List generation ------------------------------------------------------------------------------------------------
 
+/// The initial edge lists as they are built: runs of one list, or of two parallel ones, the current run starting at
+/// list runStart and runWidth lists wide (0 before the first).
+struct ZIMRelimTopOp::EdgeListRuns {
+  std::vector<InitialEdgeList> lists;
+  std::size_t runStart = 0;
+  std::size_t runWidth = 0;
+
+  /// Lists that are not installed give their references back.
+  void Release() {
+    for (InitialEdgeList& list : lists) {
+      for (ZIMEdge* edge : list.edges) edge->Release();
+    }
+    lists.clear();
+  }
+
+  void AppendTo(std::size_t iList, ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord) {
+    InitialEdgeList& list = lists[iList];
+    list.convexity = iRecord.convexity;
+    iEdge->AddRef();
+    list.edges.Append(iEdge);
+    list.records->push_back(iRecord);
+  }
+
+  void Open(std::size_t iAt) {
+    if (lists.size() < iAt + 1) lists.resize(iAt + 1);
+    lists[iAt].records.emplace();
+  }
+
+  /// An edge of one record joins the run when it is one list of its convexity and nothing forces a new run; else a
+  /// single list opens after the run, and is the run from then on.
+  void AddSingle(ZIMEdge* iEdge, const ZIMDataForInitNuplet& iRecord, bool iIsForcedNew) {
+    const bool joinsRun = runWidth > 0 && !iIsForcedNew && lists[runStart].convexity == iRecord.convexity;
+    if (!joinsRun) {
+      runStart += runWidth;
+      runWidth = 1;
+      Open(runStart);
+    }
+    AppendTo(runStart, iEdge, iRecord);
+  }
+
+  /// An edge of two records goes on two parallel lists: a new pair after the run when a new run is forced or none is
+  /// open, else the run, widened to a pair when it is one list. A list keeps its convexity: the record that has it goes
+  /// to it. False, with nothing appended, when the run's lists cannot tell apart two records of one convexity and
+  /// iTellsApart asks for it.
+  bool AddPair(ZIMEdge* iEdge, const std::array<ZIMDataForInitNuplet, 2>& iRecords, bool iIsForcedNew,
+               bool iTellsApart) {
+    std::array<int, 2> order = {0, 1};
+    if (iIsForcedNew || runWidth == 0) {
+      runStart += runWidth;
+      Open(runStart);
+      Open(runStart + 1);
+    } else {
+      const bool isNewPair = runWidth == 1;
+      if (isNewPair) Open(runStart + 1);
+      const short first = lists[runStart].convexity, second = lists[runStart + 1].convexity;
+      const bool isSwapped = isNewPair
+                                 ? iRecords[1].convexity == first && iRecords[0].convexity != first
+                                 : iRecords[1].convexity == first && iRecords[0].convexity == second && first != second;
+      if (isSwapped)
+        order = {1, 0};
+      else if (iRecords[0].convexity == iRecords[1].convexity && iTellsApart)
+        return false;
+    }
+    runWidth = 2;
+    AppendTo(runStart, iEdge, iRecords[order[0]]);
+    AppendTo(runStart + 1, iEdge, iRecords[order[1]]);
+    return true;
+  }
+};
+
 bool ZIMRelimTopOp::GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups,
                                                   const std::vector<ZIMRawCollint>* iConvexities) {
   ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
   EdgeListRuns runs;
   bool areAllFacesFound = true;
   try {
-    for (std::size_t group = 0; group < ioGroups.size(); ++group) {
-      int lastAccepted = 0;
-      for (int position = 1; position <= ioGroups[group].Size(); ++position) {
-        ZIMEdge* edge = ioGroups[group][position];
-        if (!edge) continue;
-        // A new group, or a gap in this one, starts a new run.
-        const bool isForcedNew = lastAccepted == 0 ? group > 0 : position > lastAccepted + 1;
-
-        EdgeFaces faces;
-        if (areAllFacesFound && !GetCoveredAndSkinFaces(edge, faces, false)) areAllFacesFound = false;
-        if (!areAllFacesFound || (!faces.covered[0] && !faces.covered[1])) {
-          context.DestroyEdge(edge);
-          continue;
-        }
-        lastAccepted = position;
-        if (iConvexities && faces.skin[0] == faces.skin[1] && group < iConvexities->size() &&
-            position <= (*iConvexities)[group].Size()) {
-          const short convexity = static_cast<short>((*iConvexities)[group][position]);
-          faces.skinOrientations = {static_cast<short>(-convexity), static_cast<short>(-convexity)};
-        }
-        CollectEdgesAroundInitialEdge(edge, faces.relimitingEdge);
-
-        std::array<ZIMDataForInitNuplet, 2> records;
-        const int nbRecords = GetConvexity(edge, faces, records);
-        const bool isRelimitingShellEdge = faces.relimitingEdge == edge;
-        if (nbRecords == 1) {
-          records[0].isRelimitingShellEdge = isRelimitingShellEdge;
-          runs.AddSingle(edge, records[0], isForcedNew);
-        } else if (nbRecords == 2) {
-          for (ZIMDataForInitNuplet& record : records) record.isRelimitingShellEdge = isRelimitingShellEdge;
-          if (runs.AddPair(edge, records, isForcedNew, !_CompletesFreeBorders)) continue;
-          _Stage = Stage::kConvexity;
-          context.DestroyEdge(edge);
-          ThrowInternalError(kCodeImpossibleState);
-        } else {
-          // No record was determined: the rest is destroyed.
-          _DiagnosisCells.Append(edge);
-          DestroyGroupsFrom(context, ioGroups, group + 1);
-          ThrowInternalError(kCodeImpossibleState);
-        }
-      }
-    }
+    for (std::size_t group = 0; group < ioGroups.size(); ++group)
+      AddGroupToEdgeLists(ioGroups, group, iConvexities, context, runs, areAllFacesFound);
   } catch (const ZIMError&) {
     runs.Release();
     throw;
@@ -304,6 +264,52 @@ bool ZIMRelimTopOp::GenerateEdgeAndConvexityLists(EdgeGroups& ioGroups,
   }
   CheckListOfEdges();
   return areAllFacesFound;
+}
+
+void ZIMRelimTopOp::AddGroupToEdgeLists(EdgeGroups& ioGroups, std::size_t iGroup,
+                                        const std::vector<ZIMRawCollint>* iConvexities,
+                                        ZIMTopologicalOperator& ioContext, EdgeListRuns& ioRuns,
+                                        bool& ioAreAllFacesFound) {
+  int lastAccepted = 0;
+  for (int position = 1; position <= ioGroups[iGroup].Size(); ++position) {
+    ZIMEdge* edge = ioGroups[iGroup][position];
+    if (!edge) continue;
+    // A new group, or a gap in this one, starts a new run.
+    const bool isForcedNew = lastAccepted == 0 ? iGroup > 0 : position > lastAccepted + 1;
+
+    EdgeFaces faces;
+    if (ioAreAllFacesFound && !GetCoveredAndSkinFaces(edge, faces, false)) ioAreAllFacesFound = false;
+    if (!ioAreAllFacesFound || (!faces.covered[0] && !faces.covered[1])) {
+      ioContext.DestroyEdge(edge);
+      continue;
+    }
+    lastAccepted = position;
+    if (iConvexities && faces.skin[0] == faces.skin[1] && iGroup < iConvexities->size() &&
+        position <= (*iConvexities)[iGroup].Size()) {
+      const short convexity = static_cast<short>((*iConvexities)[iGroup][position]);
+      faces.skinOrientations = {static_cast<short>(-convexity), static_cast<short>(-convexity)};
+    }
+    CollectEdgesAroundInitialEdge(edge, faces.relimitingEdge);
+
+    std::array<ZIMDataForInitNuplet, 2> records;
+    const int nbRecords = GetConvexity(edge, faces, records);
+    const bool isRelimitingShellEdge = faces.relimitingEdge == edge;
+    if (nbRecords == 1) {
+      records[0].isRelimitingShellEdge = isRelimitingShellEdge;
+      ioRuns.AddSingle(edge, records[0], isForcedNew);
+    } else if (nbRecords == 2) {
+      for (ZIMDataForInitNuplet& record : records) record.isRelimitingShellEdge = isRelimitingShellEdge;
+      if (ioRuns.AddPair(edge, records, isForcedNew, !_CompletesFreeBorders)) continue;
+      _Stage = Stage::kConvexity;
+      ioContext.DestroyEdge(edge);
+      ThrowInternalError(kCodeImpossibleState);
+    } else {
+      // No record was determined: the rest is destroyed.
+      _DiagnosisCells.Append(edge);
+      DestroyGroupsFrom(ioContext, ioGroups, iGroup + 1);
+      ThrowInternalError(kCodeImpossibleState);
+    }
+  }
 }
 
 void ZIMRelimTopOp::CollectEdgesAroundInitialEdge(ZIMEdge* iEdge, ZIMEdge* iRelimitingEdge) {
