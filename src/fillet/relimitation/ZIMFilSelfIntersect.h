@@ -338,6 +338,11 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   bool GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                                      ZIMListPtrZIMVertex& iFarEnds, ZIMListPtrZIMRlmRib& ioStarts,
                                      ZIMRawCollint& ioSides);
+  /// The start of the walk of scar iScar from the edge ribbon's chain, appended with its side, and the chains that the
+  /// walk across the crossings met appended to ioHandled; nothing when the walk reaches no crossing. False when no
+  /// start is found (both lists emptied where the chains close on themselves) or a candidate is null (reported).
+  bool StartWalkOfScar(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts, ZIMEdgeRibbon* iChain, int iScar,
+                       ZIMListPtrZIMEdgeRibbon& ioHandled, ZIMListPtrZIMRlmRib& ioStarts, ZIMRawCollint& ioSides);
   /// Among the candidates on one edge ribbon's chain, those whose chain of ribbons starts free, or, when none does and
   /// the fillet looks for edges, those that end free; a third throws kCodeImpossibleState.
   ZIMListPtrZIMRlmRib FreeRibbonsOfChain(const ZIMListPtrZIMRlmRib& iCandidates, const ZIMListPtrZIMRlmRib& iOnChain);

@@ -574,41 +574,48 @@ bool Self::GetRibCandidatesOnClosedChain(ZIMListPtrZIMRlmRib& iCandidates, ZIMLi
     ZIM_RETURN_IF_NULL(chain, false);
     for (int scar = 1; scar <= 2; ++scar) {
       if (handled[scar - 1].Contains(chain)) continue;
-      ZIMListPtrZIMRlmRib group;
-      if (!GatherScarOfChain(iCandidates, chain, scar, group)) return false;
-      ZIMListPtrZIMRlmRib visited;
-      ZIMListPtrZIMEdgeRibbon visitedChains;
-      if (WalkAcrossCrossings(iCandidates, iStarts, group, visited, visitedChains) == 0) continue;
-
-      ZIMListPtrZIMEdgeRibbon chains = visitedChains;
-      chains.RemoveDuplicates();
-      if (chains.Size() < 2) ThrowInternalError(kCodeImpossibleState);
-      int towardsOthers = 0;
-      ZIMEdgeRibbon* endChain = ChainEndingFree(chains, towardsOthers);
-      if (!endChain) {
-        // The edge chains close on themselves: no chain ends free. The boundary of this side of the skin then runs
-        // through a vertex where two of its ribbons end free together (their tracks meet on a sharp edge), which no
-        // crossing cuts off; the walk starts there, away from that vertex.
-        int way = 0;
-        if (ZIMRlmRib* start = RibbonEndingWithAnother(*_BlendRlm, visited, iStarts, way)) {
-          ioStarts.Append(start);
-          ioSides.Append(way);
-          handled[scar - 1].AppendMissing(chains);
-          continue;
-        }
-        ioStarts.RemoveAll();
-        ioSides.RemoveAll();
-        return false;
-      }
-      handled[scar - 1].AppendMissing(chains);
-
-      ZIMRlmRib* ribbon = visited[visitedChains.Locate(endChain)];
-      const int side = SideAlongChain(ribbon, towardsOthers);
-      if (side == 0) return false;
-      ioStarts.Append(LastAgainstSide(*_BlendRlm, ribbon, side));
-      ioSides.Append(side);
+      if (!StartWalkOfScar(iCandidates, iStarts, chain, scar, handled[scar - 1], ioStarts, ioSides)) return false;
     }
   }
+  return true;
+}
+
+bool Self::StartWalkOfScar(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts, ZIMEdgeRibbon* iChain,
+                           int iScar, ZIMListPtrZIMEdgeRibbon& ioHandled, ZIMListPtrZIMRlmRib& ioStarts,
+                           ZIMRawCollint& ioSides) {
+  ZIMListPtrZIMRlmRib group;
+  if (!GatherScarOfChain(iCandidates, iChain, iScar, group)) return false;
+  ZIMListPtrZIMRlmRib visited;
+  ZIMListPtrZIMEdgeRibbon visitedChains;
+  if (WalkAcrossCrossings(iCandidates, iStarts, group, visited, visitedChains) == 0) return true;
+
+  ZIMListPtrZIMEdgeRibbon chains = visitedChains;
+  chains.RemoveDuplicates();
+  if (chains.Size() < 2) ThrowInternalError(kCodeImpossibleState);
+  int towardsOthers = 0;
+  ZIMEdgeRibbon* endChain = ChainEndingFree(chains, towardsOthers);
+  if (!endChain) {
+    // The edge chains close on themselves: no chain ends free. The boundary of this side of the skin then runs
+    // through a vertex where two of its ribbons end free together (their tracks meet on a sharp edge), which no
+    // crossing cuts off; the walk starts there, away from that vertex.
+    int way = 0;
+    if (ZIMRlmRib* start = RibbonEndingWithAnother(*_BlendRlm, visited, iStarts, way)) {
+      ioStarts.Append(start);
+      ioSides.Append(way);
+      ioHandled.AppendMissing(chains);
+      return true;
+    }
+    ioStarts.RemoveAll();
+    ioSides.RemoveAll();
+    return false;
+  }
+  ioHandled.AppendMissing(chains);
+
+  ZIMRlmRib* ribbon = visited[visitedChains.Locate(endChain)];
+  const int side = SideAlongChain(ribbon, towardsOthers);
+  if (side == 0) return false;
+  ioStarts.Append(LastAgainstSide(*_BlendRlm, ribbon, side));
+  ioSides.Append(side);
   return true;
 }
 
