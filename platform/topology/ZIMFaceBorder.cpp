@@ -345,7 +345,7 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   return kept.border;
 }
 
-ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
+ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, WithoutLoops)
     : _FaceTag(iFace->GetTag()),
       _Surface(iFace->GetSurface()),
       _Orientation(iFace->GetOrientation()),
@@ -353,18 +353,15 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace)
       _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
       _IsInfinite(iFace->IsInfinite()) {
   if (!_Surface) ThrowBadTopology();
+}
+
+ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace) : ZIMFaceBorder(iFace, WithoutLoops{}) {
   _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) AddLoop(iFace, iFace->GetLoop(index));
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment)
-    : _FaceTag(iFace->GetTag()),
-      _Surface(iFace->GetSurface()),
-      _Orientation(iFace->GetOrientation()),
-      _Resolution(ZIMGetTolerance(iFace->GetFactory()).GetResolution()),
-      _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
-      _IsInfinite(iFace->IsInfinite()) {
-  if (!_Surface) ThrowBadTopology();
+    : ZIMFaceBorder(iFace, WithoutLoops{}) {
   // The traces of the uses depend on the face's surface and side and on the tolerances, besides the loops; a surface
   // reshaped in place moves them all.
   const bool isComparable = _Surface == iFormer._Surface && _Orientation == iFormer._Orientation &&

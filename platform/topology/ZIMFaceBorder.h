@@ -179,6 +179,10 @@ class ZIMFaceBorder {
     std::unordered_multimap<const ZIMEdge*, std::size_t> byFirstEdge = {};
   };
 
+  /// Picks the constructor that takes the face's surface, side and tolerances and leaves the loops to the caller.
+  struct WithoutLoops {};
+  /// Throws "TopOpIntBadTopology" when the face has no surface.
+  ZIMFaceBorder(const ZIMFace* iFace, WithoutLoops);
   /// With a former border of the face's surface and side, a long loop takes the arcs of the uses that have not changed
   /// since, and whose neighbours have not, from the former loop that holds them.
   void AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer = nullptr);
