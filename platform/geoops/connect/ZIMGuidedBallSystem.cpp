@@ -7,7 +7,6 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
-#include "geometry/ZIMLaw.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -25,25 +24,12 @@ double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin
 
 ZIMGuidedBallSystem::ZIMGuidedBallSystem(std::vector<ZIMConnectInput> iInputs, Mode iMode, const ZIMLaw* iLaw,
                                          const ZIMLaw* iMapping, std::optional<double> iConicParameter)
-    : ZIMSectionSystem(std::move(iInputs)),
-      _Mode(iMode),
-      _Law(iLaw),
-      _Mapping(iMapping),
-      _ConicParameter(iConicParameter) {
-  if (GetNbInputs() != 3 || GetGuide().GetSurface() || !_Law)
+    : ZIMSectionSystem(std::move(iInputs)), _Mode(iMode), _Law(iLaw, iMapping), _ConicParameter(iConicParameter) {
+  if (GetNbInputs() != 3 || GetGuide().GetSurface() || !_Law.HasLaw())
     throw ZIMGeometricObjectsInternalError("A guided ball needs two contacts, a guide curve and a law.");
-  _Law->AddRef();
-  if (_Mapping) _Mapping->AddRef();
 }
 
-ZIMGuidedBallSystem::~ZIMGuidedBallSystem() {
-  _Law->Release();
-  if (_Mapping) _Mapping->Release();
-}
-
-std::pair<double, double> ZIMGuidedBallSystem::EvalLaw(double iGuideParam) const {
-  return EvalMappedLaw(*_Law, _Mapping, iGuideParam);
-}
+ZIMGuidedBallSystem::~ZIMGuidedBallSystem() = default;
 
 double ZIMGuidedBallSystem::GetRadius(const ZIMMarchVector& iUnknowns) const {
   return _Mode == Mode::kChord ? iUnknowns[GetRadiusIndex()] : EvalLaw(iUnknowns[GetGuideUnknown()]).first;

@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "geoops/connect/ZIMMappedLaw.h"
 #include "geoops/connect/ZIMSectionSystem.h"
-
-class ZIMLaw;
 
 /// A ball on two inputs whose centre C lies in the normal plane of a guide curve G at its parameter w:
 /// (C - G(w)) . G'(w) = 0. The guide is the third input, a curve without bumpers, so that w is a parameter of the
@@ -31,7 +30,7 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
   /// The law at a parameter of the guide, and its derivative along the guide.
-  std::pair<double, double> EvalLaw(double iGuideParam) const;
+  std::pair<double, double> EvalLaw(double iGuideParam) const { return _Law.Eval(iGuideParam); }
   double GetRadius(const ZIMMarchVector& iUnknowns) const;
 
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
@@ -39,11 +38,6 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
   void CompleteUnknowns(ZIMMarchVector& ioUnknowns) const override;
   bool HasFixedRadius() const override { return false; }
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
-  /// No closed form: the guide varies the section.
-  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile&,
-                                                              const ZIMInputProfile&) const override {
-    return std::nullopt;
-  }
 
  private:
   /// Where R stands for the equations: its value, the unknown that moves it, and its rate along that unknown.
@@ -69,7 +63,6 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
   ZIMMathPoint GuessCenter(const ZIMMarchVector& iUnknowns, double iRadius) const;
 
   Mode _Mode;
-  const ZIMLaw* _Law;
-  const ZIMLaw* _Mapping;
+  ZIMMappedLaw _Law;
   std::optional<double> _ConicParameter;
 };

@@ -115,9 +115,11 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   virtual bool HasFixedRadius() const { return true; }
   /// Where the centre may be when the section touches an input there: a few places, evenly spread.
   virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
-  /// Every section between two profiles; nothing when the law has no closed form.
-  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& iFirst,
-                                                                      const ZIMInputProfile& iSecond) const = 0;
+  /// Every section between two profiles; nothing when the law has no closed form, as by default.
+  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& /*iFirst*/,
+                                                                      const ZIMInputProfile& /*iSecond*/) const {
+    return std::nullopt;
+  }
 
  private:
   std::vector<ZIMConnectInput> _Inputs;

@@ -6,7 +6,6 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
-#include "geometry/ZIMLaw.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ball_systems_common.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -20,21 +19,12 @@ constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 
 ZIMSpineCircleSystem::ZIMSpineCircleSystem(std::vector<ZIMConnectInput> iInputs, const ZIMLaw* iLaw,
                                            const ZIMLaw* iMapping, std::optional<double> iConicParameter)
-    : ZIMSectionSystem(std::move(iInputs)), _Law(iLaw), _Mapping(iMapping), _ConicParameter(iConicParameter) {
-  if (GetNbInputs() != 4 || GetSpine().GetSurface() || GetGuide().GetSurface() || !_Law)
+    : ZIMSectionSystem(std::move(iInputs)), _Law(iLaw, iMapping), _ConicParameter(iConicParameter) {
+  if (GetNbInputs() != 4 || GetSpine().GetSurface() || GetGuide().GetSurface() || !_Law.HasLaw())
     throw ZIMGeometricObjectsInternalError("A spine circle needs two contacts, a spine, a guide and a law.");
-  _Law->AddRef();
-  if (_Mapping) _Mapping->AddRef();
 }
 
-ZIMSpineCircleSystem::~ZIMSpineCircleSystem() {
-  _Law->Release();
-  if (_Mapping) _Mapping->Release();
-}
-
-std::pair<double, double> ZIMSpineCircleSystem::EvalLaw(double iGuideParam) const {
-  return EvalMappedLaw(*_Law, _Mapping, iGuideParam);
-}
+ZIMSpineCircleSystem::~ZIMSpineCircleSystem() = default;
 
 std::optional<ZIMSpineCircleSystem::Frame> ZIMSpineCircleSystem::EvalFrame(double iSpineParam) const {
   const ZIMCrvEvalLocal local = GetSpine().GetEdge().curve->EvalAt(iSpineParam, 2);

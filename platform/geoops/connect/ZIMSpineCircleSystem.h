@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "geoops/connect/ZIMMappedLaw.h"
 #include "geoops/connect/ZIMSectionSystem.h"
-
-class ZIMLaw;
 
 /// A circle of centre C in the normal plane of a spine S at its parameter t, (C - S(t)) . S'(t) = 0, tangent there to
 /// the curves that the plane cuts out of both inputs: on a surface, C = P + R m with m the unit normal of that curve in
@@ -25,17 +24,13 @@ class ZIMSpineCircleSystem final : public ZIMSectionSystem {
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
   /// The law at a parameter of the guide, and its derivative along the guide.
-  std::pair<double, double> EvalLaw(double iGuideParam) const;
+  std::pair<double, double> EvalLaw(double iGuideParam) const { return _Law.Eval(iGuideParam); }
 
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   void CompleteUnknowns(ZIMMarchVector& ioUnknowns) const override;
   bool HasFixedRadius() const override { return false; }
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
-  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile&,
-                                                              const ZIMInputProfile&) const override {
-    return std::nullopt;
-  }
 
  private:
   /// The spine's point, unit tangent and the tangent's rate along t, and its speed.
@@ -58,7 +53,6 @@ class ZIMSpineCircleSystem final : public ZIMSectionSystem {
   std::optional<ZIMMathVector> InPlaneNormal(const ZIMConnectInput& iInput, const ZIMSurParam& iParam,
                                              const ZIMMathVector& iTangent) const;
 
-  const ZIMLaw* _Law;
-  const ZIMLaw* _Mapping;
+  ZIMMappedLaw _Law;
   std::optional<double> _ConicParameter;
 };

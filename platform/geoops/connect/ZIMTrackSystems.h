@@ -30,10 +30,6 @@ class ZIMTrackSystem : public ZIMSectionSystem {
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
   /// Sections do not turn over as a ball's do.
   std::optional<ZIMConnectTwistKind> FindTwist(const ZIMCrossSection&) const override { return std::nullopt; }
-  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile&,
-                                                              const ZIMInputProfile&) const override {
-    return std::nullopt;
-  }
 
   /// The solution is on the side that the law asks for.
   virtual bool IsOnSide(const ZIMMarchVector& iUnknowns) const = 0;

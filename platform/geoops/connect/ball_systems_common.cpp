@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/ZIMEdgeCurve.h"
-#include "geometry/ZIMLaw.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
@@ -17,12 +16,6 @@ constexpr int kCurveSamples = 16;
 constexpr int kFootSteps = 12;
 
 }  // namespace
-
-std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMapping, double iParam) {
-  const double mapped = iMapping ? iMapping->EvalAt(iParam, 0) : iParam;
-  const double mappedRate = iMapping ? iMapping->EvalAt(iParam, 1) : 1;
-  return {iLaw.EvalAt(mapped, 0), iLaw.EvalAt(mapped, 1) * mappedRate};
-}
 
 double FindFootOnCurveInput(const ZIMConnectInput& iCurve, const ZIMMathPoint& iPoint, std::optional<double> iStart) {
   const ZIMCurve& curve = *iCurve.GetEdge().curve;

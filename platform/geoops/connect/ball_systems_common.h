@@ -1,8 +1,8 @@
 #pragma once
 
-// What the ball systems share: the law read through a mapping and the foot of a point on a curve input, for those
-// that follow a guide or a spine, the normal of a surface input and how it turns, the rows of the contact inputs and
-// the first centres guessed round an edge, for all.
+// What the ball systems share: the foot of a point on a curve input, for those that follow a guide or a spine, the
+// normal of a surface input and how it turns, the rows of the contact inputs and the first centres guessed round an
+// edge, for all.
 
 #include <array>
 #include <cmath>
@@ -16,11 +16,6 @@
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
-
-class ZIMLaw;
-
-/// iLaw(iMapping(w)) at w and its derivative along w; a null mapping is the identity.
-std::pair<double, double> EvalMappedLaw(const ZIMLaw& iLaw, const ZIMLaw* iMapping, double iParam);
 
 /// The foot of iPoint on the curve of a curve input, within the input's limits: Newton on (P - C(w)) . C'(w) from
 /// iStart when it lies within them, else from the nearest of a few evenly spread samples. A step that would leave the
