@@ -287,15 +287,28 @@ void Examined(Body iBody) {
   }
 }
 
-/// Hands iExamine each contact before the first one already explained whose link edge is sharp over its length,
+/// What an analysis of a failed fillet is given, and what it fills: the bodies of the section ends that it explains and
+/// of what explains them, and which contacts are explained.
+struct Analysis {
+  const ZIMSupContactList& contacts;
+  const ZIMRawCollint& indices;
+  const ZIMRawCollint& sides;
+  ZIMRawCollint& done;
+  ZIMListPtrZIMBody& sectionBodies;
+  ZIMListPtrZIMBody& causeBodies;
+};
+
+/// Hands iExplain each contact before the first one already explained whose link edge is sharp over its length,
 /// with the link's sharpness where the fillet meets it and the angle of its faces there. With iSharpHere, a link
-/// that is not sharp there is passed over before its whole length is looked at. False when a contact is null.
-template <class Examine>
-bool ForEachSharpLink(const ZIMSupContactList& iContacts, const ZIMRawCollint& iDone, ZIMTopRibMacroTool* iMacroTool,
-                      bool iSharpHere, Examine iExamine) {
-  for (int position = 1; position <= iContacts.Size(); ++position) {
-    if (iDone[position] == 1) break;
-    const ZIMSupContact* contact = iContacts[position].get();
+/// that is not sharp there is passed over before its whole length is looked at. Where iExplain answers a cause, an
+/// edge or a face, the section's end and then the cause are shown, and the contact is explained. False when a contact
+/// is null or nothing is shown.
+template <class Explain>
+bool ExplainBySharpLinks(const ZIMBlendRib& iRib, ZIMTopRibMacroTool* iMacroTool, ZIMGeoFactory* iFactory,
+                         bool iSharpHere, const Analysis& ioAnalysis, Explain iExplain) {
+  for (int position = 1; position <= ioAnalysis.contacts.Size(); ++position) {
+    if (ioAnalysis.done[position] == 1) break;
+    const ZIMSupContact* contact = ioAnalysis.contacts[position].get();
     ZIM_RETURN_IF_NULL(contact, false);
     Examined([&] {
       ZIMTopSharpness sharpness, global;
@@ -303,10 +316,17 @@ bool ForEachSharpLink(const ZIMSupContactList& iContacts, const ZIMRawCollint& i
       if (!contact->EvalSharpnessOnLink(iMacroTool, sharpness, angle)) return;
       if (iSharpHere && sharpness.kind != kSharp) return;
       if (!contact->EvalGlobalSharpnessOfLink(iMacroTool, global) || global.kind != kSharp) return;
-      iExamine(*contact, position, sharpness, angle);
+      ZIMCell* cause = iExplain(*contact, sharpness, angle);
+      if (!cause) return;
+      AsBlend(iRib.GetNuplet(ioAnalysis.indices[position]))
+          ->CreateBodies(ioAnalysis.sides[position], ioAnalysis.sectionBodies);
+      auto* face = ZIMCast<ZIMFace>(cause);
+      ioAnalysis.causeBodies.Append(face ? CreateBodyMonoShellMonoFace(face, iFactory)
+                                         : CreateBodyMonoWireMonoEdge(static_cast<ZIMEdge*>(cause), iFactory));
+      ioAnalysis.done[position] = 1;
     });
   }
-  return true;
+  return !ioAnalysis.sectionBodies.IsEmpty();
 }
 
 }  // namespace
@@ -317,23 +337,20 @@ bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, cons
   ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
   ZIMGeoFactory* factory = Required(GetFactory());
   ZIMBody* body = GetCreationBody();
-  const bool isExamined = ForEachSharpLink(
-      iContacts, ioDone, macroTool, true,
-      [&](const ZIMSupContact& iContact, int iPosition, const ZIMTopSharpness&, double) {
-        if (iContact.GetContactType() != kContactOnBorder) return;
+  return ExplainBySharpLinks(
+      *this, macroTool, factory, true, {iContacts, iIndices, iSides, ioDone, ioSectionBodies, ioCauseBodies},
+      [&](const ZIMSupContact& iContact, const ZIMTopSharpness&, double) -> ZIMCell* {
+        if (iContact.GetContactType() != kContactOnBorder) return nullptr;
         auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell());
         auto* face = ZIMCast<ZIMFace>(iContact.GetBaseCell());
-        if (!edge || !face) return;
+        if (!edge || !face) return nullptr;
         // The face across the link edge is too thin to hold the fillet.
         ZIMFace* across = GetAdjFace(edge, face, body, nullptr);
         if (!across || !IsFaceCanBeDegenerated(across, kSmallFaceFactor * ZIMGetTolerance(factory).GetResolution(),
                                                body, GetSoftwareConfiguration()))
-          return;
-        AsBlend(GetNuplet(iIndices[iPosition]))->CreateBodies(iSides[iPosition], ioSectionBodies);
-        ioCauseBodies.Append(CreateBodyMonoShellMonoFace(across, factory));
-        ioDone[iPosition] = 1;
+          return nullptr;
+        return across;
       });
-  return isExamined && !ioSectionBodies.IsEmpty();
 }
 
 bool ZIMBlendRib::AnalysisForPointedBlends(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
@@ -376,19 +393,14 @@ bool ZIMBlendRib::AnalysisForSmoothSharpEdges(const ZIMSupContactList& iContacts
                                               ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
   ZIMTopRibMacroTool* macroTool = Required(_MacroTool);
   ZIMGeoFactory* factory = Required(GetFactory());
-  const bool isExamined = ForEachSharpLink(
-      iContacts, ioDone, macroTool, false,
-      [&](const ZIMSupContact& iContact, int iPosition, const ZIMTopSharpness& iSharpness, double iAngle) {
+  return ExplainBySharpLinks(
+      *this, macroTool, factory, false, {iContacts, iIndices, iSides, ioDone, ioSectionBodies, ioCauseBodies},
+      [&](const ZIMSupContact& iContact, const ZIMTopSharpness& iSharpness, double iAngle) -> ZIMCell* {
         // Sharp over its length, but smooth, or nearly so, where the fillet meets it.
-        if (iSharpness.kind != kSmooth && !(iSharpness.kind == kSharp && iAngle < kSmoothSharpAngle)) return;
+        if (iSharpness.kind != kSmooth && !(iSharpness.kind == kSharp && iAngle < kSmoothSharpAngle)) return nullptr;
         ZIMQRXOutput::GetOut() << "DiagError Angle = " << iAngle * 180.0 / std::numbers::pi << std::endl;
-        auto* edge = ZIMCast<ZIMEdge>(iContact.GetLinkCell());
-        if (!edge) return;
-        AsBlend(GetNuplet(iIndices[iPosition]))->CreateBodies(iSides[iPosition], ioSectionBodies);
-        ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
-        ioDone[iPosition] = 1;
+        return ZIMCast<ZIMEdge>(iContact.GetLinkCell());
       });
-  return isExamined && !ioSectionBodies.IsEmpty();
 }
 
 bool ZIMBlendRib::AnalysisForSnapping(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
