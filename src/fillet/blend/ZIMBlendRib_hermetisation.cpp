@@ -59,6 +59,44 @@ ZIMCrvParam NearestOn(ZIMGeoFactory* iFactory, ZIMCurve* iCurve, const ZIMMathPo
   return foot;
 }
 
+/// Where a corner of the hermetised face lies on its boundary: at the foot of the point, or at the guess (see
+/// NearestOn).
+ZIMSurParam CornerOn(ZIMGeoFactory* iFactory, ZIMPCurve* iBoundary, const ZIMMathPoint& iPoint,
+                     std::optional<ZIMCrvParam> iGuess) {
+  return iBoundary->EvalSurParam(NearestOn(iFactory, iBoundary, iPoint, iGuess));
+}
+
+/// A corner of the hermetised face: the end of the ribbon, with its section, and the support on whose side it lies,
+/// with the boundary there.
+struct HermetisedCorner {
+  int side;
+  const ZIMRibHermetisationEnd& end;
+  ZIMBlendNuplet* section;
+  int support;
+  ZIMPCurve* boundary;
+};
+
+/// Hands iPlace the four corners in order, at the start on either support and then at the end, and writes where it
+/// places each. False at the first that it cannot place, or at a null section.
+template <class Place>
+bool PlaceCorners(const ZIMRibHermetisationEnd& iStart, const ZIMRibHermetisationEnd& iEnd, int iSupportA,
+                  int iSupportB, ZIMBlendNuplet* iStartNuplet, ZIMBlendNuplet* iEndNuplet,
+                  const std::array<ZIMPCurve*, 4>& iBoundary, std::array<ZIMSurParam, 4>& oCorners, Place iPlace) {
+  std::size_t corner = 0;
+  for (const int side : kBothEnds) {
+    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
+    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
+    ZIM_RETURN_IF_NULL(section, false);
+    for (const int support : {iSupportA, iSupportB}) {
+      const std::optional<ZIMSurParam> placed =
+          iPlace(HermetisedCorner{side, end, section, support, iBoundary[support == iSupportA ? 0 : 2]});
+      if (!placed) return false;
+      oCorners[corner++] = *placed;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd& iStart, const ZIMRibHermetisationEnd& iEnd,
@@ -135,33 +173,27 @@ bool ZIMBlendRib::UpdateAfterHermetisation(ZIMGeoFactory* iFactory, const ZIMRib
     return UpdateAfterHermetisationNew(iFactory, iStart, iEnd, iSupportA, iSupportB, iStartNuplet, iEndNuplet,
                                        iBoundary, oCorners);
 
-  int corner = 0;
-  for (const int side : kBothEnds) {
-    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
-    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
-    ZIM_RETURN_IF_NULL(section, false);
-    for (const int support : {iSupportA, iSupportB}) {
-      ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
-      ZIMEdge* track = EdgeTrack(section, support);
-      ZIMTopRibSupport* own = section->GetSupp(support);
-      if (!track || !boundary || !own->HasSuppCell() || own->GetDimension() != kFaceDimension) return false;
-      ZIMEdgeCurve* curve = track->GetCurve();
-      ZIMVertex* vertex = section->GetEndVertex(side, support);
-      ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
-      ZIM_RETURN_IF_NULL(curve && point, false);
-      if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support)) {
-        // The parameter is given on the track's curve on the support face; the point follows it.
-        auto* face = static_cast<ZIMFace*>(own->GetSuppCell());
-        ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(GetSoftwareConfiguration(), track, face);
-        if (onSupport && curve->IsContaining(onSupport))
-          point->SetParam(point->GetCurrentCurve(),
-                          curve->GetEquivalentParam(**param, onSupport, point->GetCurrentCurve()));
-      }
-      const ZIMCrvParam foot = NearestOn(iFactory, boundary, vertex->GetMathPoint(), std::nullopt);
-      oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
-    }
-  }
-  return true;
+  return PlaceCorners(iStart, iEnd, iSupportA, iSupportB, iStartNuplet, iEndNuplet, iBoundary, oCorners,
+                      [&](const HermetisedCorner& iCorner) -> std::optional<ZIMSurParam> {
+                        ZIMEdge* track = EdgeTrack(iCorner.section, iCorner.support);
+                        ZIMTopRibSupport* own = iCorner.section->GetSupp(iCorner.support);
+                        if (!track || !iCorner.boundary || !own->HasSuppCell() || own->GetDimension() != kFaceDimension)
+                          return std::nullopt;
+                        ZIMEdgeCurve* curve = track->GetCurve();
+                        ZIMVertex* vertex = iCorner.section->GetEndVertex(iCorner.side, iCorner.support);
+                        ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
+                        ZIM_RETURN_IF_NULL(curve && point, std::nullopt);
+                        if (const std::optional<ZIMCrvParam>* param = ParamOf(iCorner.end, iCorner.support)) {
+                          // The parameter is given on the track's curve on the support face; the point follows it.
+                          auto* face = static_cast<ZIMFace*>(own->GetSuppCell());
+                          ZIMPCurve* onSupport =
+                              TopologicalBasic::GetGeometryOn(GetSoftwareConfiguration(), track, face);
+                          if (onSupport && curve->IsContaining(onSupport))
+                            point->SetParam(point->GetCurrentCurve(),
+                                            curve->GetEquivalentParam(**param, onSupport, point->GetCurrentCurve()));
+                        }
+                        return CornerOn(iFactory, iCorner.boundary, vertex->GetMathPoint(), std::nullopt);
+                      });
 }
 
 bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory* iFactory, const ZIMRibHermetisationEnd& iStart,
@@ -171,38 +203,29 @@ bool ZIMBlendRib::UpdateAfterHermetisationNew(ZIMGeoFactory* iFactory, const ZIM
                                               std::array<ZIMSurParam, 4>& oCorners) {
   const bool withMacroPoint = HasLevel(ZIMQRXVersionLevel_Fillet_R17SP5, GetSoftwareConfiguration(),
                                        "ZIMBlendRib::UpdateAfterHermetisationNew according to Fillet_R17SP5");
-  int corner = 0;
-  for (const int side : kBothEnds) {
-    const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
-    ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
-    ZIM_RETURN_IF_NULL(section, false);
-    for (const int support : {iSupportA, iSupportB}) {
-      ZIMPCurve* boundary = iBoundary[support == iSupportA ? 0 : 2];
-      ZIMCell* track = section->GetTrack(support, nullptr);
-      if (!track || !boundary) return false;
-      if (track->GetDimension() == kEdgeDimension && !section->DegenerateTrackEdgeMustBeFixed(support, false)) {
+  return PlaceCorners(
+      iStart, iEnd, iSupportA, iSupportB, iStartNuplet, iEndNuplet, iBoundary, oCorners,
+      [&](const HermetisedCorner& iCorner) -> std::optional<ZIMSurParam> {
+        ZIMCell* track = iCorner.section->GetTrack(iCorner.support, nullptr);
+        if (!track || !iCorner.boundary) return std::nullopt;
+        if (track->GetDimension() == kVertexDimension)
+          return CornerOn(iFactory, iCorner.boundary, static_cast<ZIMVertex*>(track)->GetMathPoint(), std::nullopt);
+        if (track->GetDimension() != kEdgeDimension ||
+            iCorner.section->DegenerateTrackEdgeMustBeFixed(iCorner.support, false))
+          return std::nullopt;
         auto* edge = static_cast<ZIMEdge*>(track);
         ZIMEdgeCurve* curve = edge->GetCurve();
-        ZIMVertex* vertex = section->GetEndVertex(side, support);
+        ZIMVertex* vertex = iCorner.section->GetEndVertex(iCorner.side, iCorner.support);
         ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, edge) : nullptr;
-        ZIM_RETURN_IF_NULL(curve && point, false);
-        if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support))
+        ZIM_RETURN_IF_NULL(curve && point, std::nullopt);
+        if (const std::optional<ZIMCrvParam>* param = ParamOf(iCorner.end, iCorner.support))
           UpdatePoecWithParam(curve, **param, point, withMacroPoint ? vertex->GetMacroPoint() : nullptr);
         const ZIMMathPoint position = point->GetMathPoint();
         std::optional<ZIMCrvParam> guess;
-        if (curve->IsContaining(boundary)) guess = curve->GetEquivalentParam(point->GetParam(), curve, boundary);
-        const ZIMCrvParam foot = NearestOn(iFactory, boundary, position, guess);
-        oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
-      } else if (track->GetDimension() == kVertexDimension) {
-        const ZIMCrvParam foot =
-            NearestOn(iFactory, boundary, static_cast<ZIMVertex*>(track)->GetMathPoint(), std::nullopt);
-        oCorners[static_cast<std::size_t>(corner++)] = boundary->EvalSurParam(foot);
-      } else {
-        return false;
-      }
-    }
-  }
-  return true;
+        if (curve->IsContaining(iCorner.boundary))
+          guess = curve->GetEquivalentParam(point->GetParam(), curve, iCorner.boundary);
+        return CornerOn(iFactory, iCorner.boundary, position, guess);
+      });
 }
 
 void ZIMBlendRib::GetTransEdgeHermetisation(ZIMGeoFactory* iFactory, ZIMSurface* iSurface,
