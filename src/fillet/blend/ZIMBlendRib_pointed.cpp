@@ -329,6 +329,23 @@ bool ExplainBySharpLinks(const ZIMBlendRib& iRib, ZIMTopRibMacroTool* iMacroTool
   return !ioAnalysis.sectionBodies.IsEmpty();
 }
 
+/// Hands iExamine each contact before the first one already explained, but for those of a section end already
+/// handed, with its position, the section and the side of the end. False when a contact is null.
+template <class Examine>
+bool ForEachSectionEnd(const ZIMBlendRib& iRib, const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
+                       const ZIMRawCollint& iSides, const ZIMRawCollint& iDone, Examine iExamine) {
+  std::vector<std::pair<int, int>> seen;
+  for (int position = 1; position <= iContacts.Size(); ++position) {
+    if (iDone[position] == 1) break;
+    ZIM_RETURN_IF_NULL(iContacts[position], false);
+    const int index = iIndices[position], side = iSides[position];
+    if (std::find(seen.begin(), seen.end(), std::pair{index, side}) != seen.end()) continue;
+    seen.emplace_back(index, side);
+    iExamine(position, index, AsBlend(iRib.GetNuplet(index)), side);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
@@ -407,43 +424,33 @@ bool ZIMBlendRib::AnalysisForSnapping(const ZIMSupContactList& iContacts, const 
                                       const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
                                       ZIMListPtrZIMBody& ioSectionBodies, ZIMListPtrZIMBody& ioCauseBodies) {
   ZIMGeoFactory* factory = Required(GetFactory());
-  std::vector<std::pair<int, int>> seen;
   ZIMListPtrZIMFace snappedFaces;
-  for (int position = 1; position <= iContacts.Size(); ++position) {
-    if (ioDone[position] == 1) break;
-    ZIM_RETURN_IF_NULL(iContacts[position], false);
-    const int index = iIndices[position], side = iSides[position];
-    if (std::find(seen.begin(), seen.end(), std::pair{index, side}) != seen.end()) continue;
-    seen.emplace_back(index, side);
-    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
-    ZIMListPtrZIMFace faces;
-    if (!section->IsSnapped(side, &faces)) continue;
-    section->CreateBodies(side, ioSectionBodies);
-    const int neighbour = GetAdjacentNupletIndex(-side, index, true);
-    if (neighbour != 0 && neighbour != index) AsBlend(GetNuplet(neighbour))->CreateBodies(side, ioSectionBodies);
-    for (ZIMFace* face : faces)
-      if (face && snappedFaces.AppendIfAbsent(face)) ioCauseBodies.Append(CreateBodyMonoShellMonoFace(face, factory));
-    ioDone[position] = 1;
-  }
+  ForEachSectionEnd(*this, iContacts, iIndices, iSides, ioDone,
+                    [&](int iPosition, int iIndex, ZIMBlendNuplet* iSection, int iSide) {
+                      ZIMListPtrZIMFace faces;
+                      if (!iSection->IsSnapped(iSide, &faces)) return;
+                      iSection->CreateBodies(iSide, ioSectionBodies);
+                      const int neighbour = GetAdjacentNupletIndex(-iSide, iIndex, true);
+                      if (neighbour != 0 && neighbour != iIndex)
+                        AsBlend(GetNuplet(neighbour))->CreateBodies(iSide, ioSectionBodies);
+                      for (ZIMFace* face : faces)
+                        if (face && snappedFaces.AppendIfAbsent(face))
+                          ioCauseBodies.Append(CreateBodyMonoShellMonoFace(face, factory));
+                      ioDone[iPosition] = 1;
+                    });
   return false;
 }
 
 bool ZIMBlendRib::AnalysisForStoppedBySingularity(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
                                                   const ZIMRawCollint& iSides, ZIMRawCollint& ioDone,
                                                   ZIMListPtrZIMBody& ioSectionBodies) {
-  std::vector<std::pair<int, int>> seen;
-  for (int position = 1; position <= iContacts.Size(); ++position) {
-    if (ioDone[position] == 1) break;
-    ZIM_RETURN_IF_NULL(iContacts[position], false);
-    const int index = iIndices[position], side = iSides[position];
-    if (std::find(seen.begin(), seen.end(), std::pair{index, side}) != seen.end()) continue;
-    seen.emplace_back(index, side);
-    ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
-    // The error that stopped the end is the section's to give; here it only tells where.
-    std::optional<ZIMQRXInputError> error;
-    if (!section->IsStoppedBySingularity(side, error)) continue;
-    section->CreateBodies(side, ioSectionBodies);
-    ioDone[position] = 1;
-  }
+  ForEachSectionEnd(*this, iContacts, iIndices, iSides, ioDone,
+                    [&](int iPosition, int, ZIMBlendNuplet* iSection, int iSide) {
+                      // The error that stopped the end is the section's to give; here it only tells where.
+                      std::optional<ZIMQRXInputError> error;
+                      if (!iSection->IsStoppedBySingularity(iSide, error)) return;
+                      iSection->CreateBodies(iSide, ioSectionBodies);
+                      ioDone[iPosition] = 1;
+                    });
   return false;
 }
