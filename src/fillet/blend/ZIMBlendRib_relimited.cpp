@@ -33,6 +33,29 @@ std::pair<ZIMVertex*, ZIMVertex*> OrientedEnds(ZIMRlmRib* iRlmRib, ZIMTopRibNupl
   return {iSection->GetEndVertex(first, 1), iSection->GetEndVertex(-first, 1)};
 }
 
+/// Whether the relimitation ribbon is recorded on a surface of the section's support.
+bool IsRecordedOn(const ZIMBlendMacroTool& iMacroTool, ZIMBlendNuplet* iSection, int iSupport, ZIMRlmRib* iRlmRib) {
+  bool recorded = false;
+  for (int surface = 1; surface <= iMacroTool.GetNbSurface() && !recorded; ++surface)
+    recorded = iSection->GetRlmRib(iSupport, surface) == iRlmRib;
+  return recorded;
+}
+
+/// Whether the section's stretch of its edge track on the support holds both vertices, each being the section's own
+/// end on its side or lying between its ends. False, reported, when an end of the section is not on the edge.
+bool StretchHolds(ZIMTopRibNuplet* iSection, int iSupport, ZIMEdge* iEdge, ZIMVertex* iVertexA, ZIMVertex* iVertexB) {
+  ZIMVertex* start = iSection->GetEndVertex(kAtStart, iSupport);
+  ZIMVertex* end = iSection->GetEndVertex(kAtEnd, iSupport);
+  const std::optional<ZIMCrvParam> first = ParamOn(start, iEdge), last = ParamOn(end, iEdge);
+  if (!first || !last) return false;
+  auto lies = [&](ZIMVertex* iVertex, ZIMVertex* iOwn) {
+    if (iVertex == iOwn) return true;
+    const std::optional<ZIMCrvParam> param = ParamOn(iVertex, iEdge);
+    return param && IsBetween(*param, *first, *last);
+  };
+  return lies(iVertexA, start) && lies(iVertexB, end);
+}
+
 }  // namespace
 
 void ZIMBlendRib::GetRelimitedNuplets(ZIMRlmRib* iRlmRib, int iIndex, int& oSupport,
@@ -83,32 +106,15 @@ ZIMBlendNuplet* ZIMBlendRib::GetNupletFromRelimitation(ZIMRlmRib* iRlmRib, int i
   for (int index = 1; index <= GetSize(); ++index) {
     ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
     for (int support = 1; support <= section->GetDimension(); ++support) {
-      if (macroTool->GetSupportType(support) != kSupportRolling) continue;
-      bool recorded = false;
-      for (int surface = 1; surface <= macroTool->GetNbSurface() && !recorded; ++surface)
-        recorded = section->GetRlmRib(support, surface) == iRlmRib;
-      if (!recorded) continue;
+      if (macroTool->GetSupportType(support) != kSupportRolling || !IsRecordedOn(*macroTool, section, support, iRlmRib))
+        continue;
       ZIMCell* track = section->GetTrack(support);
       if (!track || track != relimitationTrack) continue;
-
-      bool holds = false;
-      if (auto* edge = ZIMCast<ZIMEdge>(track)) {
-        ZIMVertex* start = section->GetEndVertex(kAtStart, support);
-        ZIMVertex* end = section->GetEndVertex(kAtEnd, support);
-        const std::optional<ZIMCrvParam> first = ParamOn(start, edge), last = ParamOn(end, edge);
-        if (!first || !last) continue;
-        auto lies = [&](ZIMVertex* iVertex, ZIMVertex* iOwn) {
-          if (iVertex == iOwn) return true;
-          const std::optional<ZIMCrvParam> param = ParamOn(iVertex, edge);
-          return param && IsBetween(*param, *first, *last);
-        };
-        holds = lies(vertexA, start) && lies(vertexB, end);
-      } else if (ZIMCast<ZIMVertex>(track) && ZIMCast<ZIMVertex>(relimitationTrack)) {
-        holds = true;
-      } else {
+      // An edge track holds the relimitation section's ends within the section's stretch; a vertex track, both ends.
+      auto* edge = ZIMCast<ZIMEdge>(track);
+      if (!edge && !(ZIMCast<ZIMVertex>(track) && ZIMCast<ZIMVertex>(relimitationTrack)))
         ThrowInternalError(kCodeBadArgument);
-      }
-      if (!holds) continue;
+      if (edge && !StretchHolds(section, support, edge, vertexA, vertexB)) continue;
       oSupport = support;
       return section;
     }
