@@ -57,6 +57,27 @@ bool ReadSideReference(int iPass, ZIMBlendMacroTool* iMacroTool, ZIMTopRibNuplet
   return true;
 }
 
+/// Whether a section other than the one at iIndex records the face between those supports.
+bool IsRecordedByAnother(const ZIMBlendRib& iRib, int iIndex, int iLeft, int iRight, ZIMFace* iFace) {
+  for (int other = 1; other <= iRib.GetSize(); ++other) {
+    if (other == iIndex) continue;
+    ZIMListPtrZIMFace otherFaces;
+    AsBlend(iRib.GetNuplet(other))->GetFaces(iLeft, iRight, otherFaces);
+    if (otherFaces.Locate(iFace) != 0) return true;
+  }
+  return false;
+}
+
+/// Takes the face out of the skin and removes it; one that cannot be removed stays.
+void RemoveFromSkin(ZIMShell* iSkin, ZIMGeoFactory* iFactory, ZIMFace* iFace, ZIMQRXJournalList* iJournal) {
+  try {
+    if (iSkin->Contains(iFace)) iSkin->RemoveCell(iFace);
+    iFactory->Remove(iFace, iJournal);
+  } catch (const ZIMError&) {
+    // The face may stay.
+  }
+}
+
 }  // namespace
 
 short ZIMBlendRib::GetSideToKeep(int iSupport) {
@@ -181,21 +202,7 @@ void ZIMBlendRib::RemoveFaces(int iIndex, ZIMQRXJournalList* iJournal, int iSurf
 
     for (ZIMFace* face : faces) {
       // A face that another section still records stays.
-      bool isShared = false;
-      for (int other = 1; other <= GetSize() && !isShared; ++other) {
-        if (other == iIndex) continue;
-        ZIMListPtrZIMFace otherFaces;
-        AsBlend(GetNuplet(other))->GetFaces(left, right, otherFaces);
-        isShared = otherFaces.Locate(face) != 0;
-      }
-      if (!isShared) {
-        try {
-          if (shell->Contains(face)) shell->RemoveCell(face);
-          factory->Remove(face, iJournal);
-        } catch (const ZIMError&) {
-          // The face may stay.
-        }
-      }
+      if (!IsRecordedByAnother(*this, iIndex, left, right, face)) RemoveFromSkin(shell, factory, face, iJournal);
       section->SetFace(nullptr, left, right);
     }
   }
