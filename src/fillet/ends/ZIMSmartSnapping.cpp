@@ -111,6 +111,9 @@ struct ZIMSmartSnapping::Analysis {
   bool BlendBorderAroundVertex(int iSide, const std::array<ZIMFace*, 2>& iSupports, int& oCode);
   void WalkBackLastIndices(bool iRereadFaces);
   int SupportCandidateStep();
+  /// Snaps side iSide, on its candidate face, onto the other side's face through a fillet across a border of the
+  /// candidate that stands on both: the code of the first snapping that gives one, else 0.
+  int SnapOnCandidateFace(int iSide, ZIMFace* iFace);
   int TwistedEndStep();
 };
 
@@ -572,20 +575,7 @@ int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
       ZIMFace* face = support ? AsFace(support->GetSuppCell()) : nullptr;
       if (!face) continue;
       faces[k] = face;
-      const ZIMListPtrZIMEdge borders = face->GetEdges();
-      for (int b = 1; b <= borders.Size() && self._Kind == 0; ++b) {
-        ZIMFace* fillet = GetAdjFace(borders[b], face, body);
-        std::array<ZIMFace*, 2> across{};
-        if (!fillet || !GetAdjacentSupportFaces(fillet, body, across)) continue;
-        if (across[0] != face && across[1] != face) continue;
-        for (ZIMFace* opposite : across) {
-          if (!opposite || opposite != faces[1 - k] || self._Kind != 0) continue;
-          if (const int code =
-                  self.SnapOnFaces(kOnSupportCandidate, self._LastIndices[k], false, k, face, fillet, faces[1 - k]);
-              code != 0)
-            return code;
-        }
-      }
+      if (const int code = SnapOnCandidateFace(k, face); code != 0) return code;
     }
     if (self._Kind == 0) continue;
     int step = 1;
@@ -595,6 +585,24 @@ int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
     }
     const int index = self._LastIndices[k] + step * direction;
     self._StartIndex = self._LastIndices[0] = self._LastIndices[1] = index;
+  }
+  return 0;
+}
+
+int ZIMSmartSnapping::Analysis::SnapOnCandidateFace(int iSide, ZIMFace* iFace) {
+  const ZIMListPtrZIMEdge borders = iFace->GetEdges();
+  for (int b = 1; b <= borders.Size() && self._Kind == 0; ++b) {
+    ZIMFace* fillet = GetAdjFace(borders[b], iFace, body);
+    std::array<ZIMFace*, 2> across{};
+    if (!fillet || !GetAdjacentSupportFaces(fillet, body, across)) continue;
+    if (across[0] != iFace && across[1] != iFace) continue;
+    for (ZIMFace* opposite : across) {
+      if (!opposite || opposite != faces[1 - iSide] || self._Kind != 0) continue;
+      if (const int code = self.SnapOnFaces(kOnSupportCandidate, self._LastIndices[iSide], false, iSide, iFace, fillet,
+                                            faces[1 - iSide]);
+          code != 0)
+        return code;
+    }
   }
   return 0;
 }
