@@ -42,6 +42,23 @@ bool StretchOnTrack(const ZIMTopRibNuplet& iSection, int iSupport, const ZIMEdge
   return true;
 }
 
+/// Whether a section of the fillet's own that is in runs along the track over a part of the stretch (iLow, iHigh), or
+/// where the stretch of one along it cannot be read.
+bool MeetsSectionInAlong(const ZIMTopRib& iFillet, const ZIMEdge* iTrack, const ZIMCrvParam& iLow,
+                         const ZIMCrvParam& iHigh) {
+  for (int other = iFillet.GetStartOfRib(); other >= 1 && other <= iFillet.GetEndOfRib(); ++other) {
+    const ZIMTopRibNuplet* beside = iFillet.GetNuplet(other);
+    if (!beside || !(beside->GetSolType() & kSolIn)) continue;
+    for (int on = 1; on <= beside->GetDimension(); ++on) {
+      if (beside->GetTrack(on) != iTrack) continue;
+      ZIMCrvParam besideLow, besideHigh;
+      if (!StretchOnTrack(*beside, on, iTrack, besideLow, besideHigh)) return true;
+      if (std::max(iLow, besideLow) < std::min(iHigh, besideHigh)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RunsBesideInitialSection(ZIMRlmRib* iRibbon) {
@@ -55,17 +72,8 @@ bool RunsBesideInitialSection(ZIMRlmRib* iRibbon) {
       if (!track) continue;
       if (track->GetStartVertex() == track->GetEndVertex()) return true;
       ZIMCrvParam low, high;
-      if (!StretchOnTrack(*section, support, track, low, high)) return true;
-      for (int other = fillet->GetStartOfRib(); other >= 1 && other <= fillet->GetEndOfRib(); ++other) {
-        const ZIMTopRibNuplet* beside = fillet->GetNuplet(other);
-        if (!beside || !(beside->GetSolType() & kSolIn)) continue;
-        for (int on = 1; on <= beside->GetDimension(); ++on) {
-          if (beside->GetTrack(on) != track) continue;
-          ZIMCrvParam besideLow, besideHigh;
-          if (!StretchOnTrack(*beside, on, track, besideLow, besideHigh)) return true;
-          if (std::max(low, besideLow) < std::min(high, besideHigh)) return true;
-        }
-      }
+      if (!StretchOnTrack(*section, support, track, low, high) || MeetsSectionInAlong(*fillet, track, low, high))
+        return true;
     }
   }
   return false;
