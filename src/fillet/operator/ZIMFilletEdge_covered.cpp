@@ -37,6 +37,18 @@ bool LiesOnPair(const ZIMTopRibNuplet& iSection, const ZIMFace* iFirst, const ZI
   return true;
 }
 
+/// Whether a contact's link is an edge at the chain's end vertex other than the chain's end edge, or a vertex other
+/// than the end vertex that ends such an edge.
+bool LeadsOffAtVertex(ZIMCell* iLink, const ZIMVertex* iVertex, const ZIMEdge* iEndEdge,
+                      const ZIMListPtrZIMEdge& iEdgesAtVertex) {
+  if (iLink->GetDimension() == kEdgeDimension)
+    return iLink != iEndEdge && iEdgesAtVertex.Contains(ZIMTopRibObject::ConvertToEdge(iLink));
+  if (iLink == iVertex) return false;
+  for (const ZIMEdge* edge : iEdgesAtVertex)
+    if (edge != iEndEdge && (edge->GetStartVertex() == iLink || edge->GetEndVertex() == iLink)) return true;
+  return false;
+}
+
 /// Whether one rolling support of the ribbon leaves, near its end in direction iDir, through an edge at the chain's
 /// end vertex other than the chain's end edge.
 bool LeavesThroughEndVertex(ZIMTopRib& iRib, int iDir, int iSupport, const ZIMFace* iFirst, const ZIMFace* iSecond,
@@ -49,17 +61,11 @@ bool LeavesThroughEndVertex(ZIMTopRib& iRib, int iDir, int iSupport, const ZIMFa
     if (section && section->GetTrack(iSupport)) {
       ZIMSupContact contact;
       section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iSupport, &contact);
-      ZIMCell* link = contact.GetLinkCell();
-      if (link) {
+      if (ZIMCell* link = contact.GetLinkCell()) {
         const ZIMCell* base = contact.GetBaseCell();
         // Once the support has left the chain's last faces, what follows is no business of the end.
         if (base != iFirst && base != iSecond) return false;
-        if (link->GetDimension() == kEdgeDimension) {
-          if (link != iEndEdge && iEdgesAtVertex.Contains(ZIMTopRibObject::ConvertToEdge(link))) return true;
-        } else if (link != iVertex) {
-          for (const ZIMEdge* edge : iEdgesAtVertex)
-            if (edge != iEndEdge && (edge->GetStartVertex() == link || edge->GetEndVertex() == link)) return true;
-        }
+        if (LeadsOffAtVertex(link, iVertex, iEndEdge, iEdgesAtVertex)) return true;
       }
     }
     if (index == to) return false;
