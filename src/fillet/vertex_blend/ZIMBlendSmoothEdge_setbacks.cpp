@@ -105,6 +105,81 @@ ZIMCurve* GeometricTrack(ZIMTopRibNuplet* iSection, int iSupport) {
   return geometry ? ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(iSupport - 1)) : nullptr;
 }
 
+/// Where a plane cuts the tracks of relimitation ribbons: a setback contact of the blend edge at each cut, handed to
+/// the driver as it is made.
+struct PlaneCuts {
+  ZIMBlendSmoothEdge* blendEdge;
+  ZIMBlendSmoothIntersect* driver;
+  ZIMBody* body;
+  ZIMGeoFactory* factory;
+  ZIMSoftwareConfiguration* config;
+  ZIMPlane* plane;
+  double resolution;
+  std::vector<ZIMBlendSmoothVertexOnEdgeContact*> contacts = {};
+
+  /// Cuts the sections of the ribbon whose tracks are edges. False, reported, when a track or an intersection is
+  /// missing.
+  bool CutRibbon(ZIMBlendSmoothIntersectedRib* iSmoothRib, int iBlendOrientation) {
+    ZIMRlmRib* rlmRib = iSmoothRib->GetRib();
+    ZIM_RETURN_IF_NULL(rlmRib, false);
+    const int sign = WalkingSign(rlmRib, iBlendOrientation);
+    for (int index = 1; index <= rlmRib->GetSize(); ++index) {
+      ZIMTopRibNuplet* section = rlmRib->GetNuplet(index);
+      Track track;
+      // A vertex track has no stretch for the plane to cut: its vertex is an end of its neighbours' tracks.
+      if (!ZIMTopRibObject::ConvertToEdge(section->GetTrack(1))) continue;
+      if (!track.Read(section) || !CutSection(iSmoothRib, index, section, track, sign)) return false;
+    }
+    return true;
+  }
+
+  /// Cuts the section's track between its ends. False, reported, when the intersection is missing.
+  bool CutSection(ZIMBlendSmoothIntersectedRib* iSmoothRib, int iIndex, ZIMTopRibNuplet* iSection, const Track& iTrack,
+                  int iSign) {
+    const ZIMCrvParam low = ParamOfVertex(iSection->GetEndVertex(-1, 1), iTrack);
+    const ZIMCrvParam high = ParamOfVertex(iSection->GetEndVertex(1, 1), iTrack);
+    std::unique_ptr<ZIMIntersectionCrvSur> intersection = ZIMCreateIntersection(factory, config, iTrack.curve, plane);
+    ZIM_RETURN_IF_NULL(intersection, false);
+    intersection->SetLimits(iTrack.curve->CreateLimits(low.GetValue(), high.GetValue()));
+    intersection->Run();
+    for (intersection->BeginningPoint(); intersection->NextPoint();) {
+      const ZIMCrvParam cut = intersection->GetCurveParam();
+      // A cut within the resolution of an end of the track is that end's vertex.
+      ZIMVertex* vertex = nullptr;
+      if (CompareLengthBetweenParams(config, iTrack.curve, cut, high, resolution) < 1)
+        vertex = iSection->GetEndVertex(1, 1);
+      else if (CompareLengthBetweenParams(config, iTrack.curve, low, cut, resolution) < 1)
+        vertex = iSection->GetEndVertex(-1, 1);
+      else
+        vertex = CreateVertexOnTrack(body, iTrack, cut);
+      auto contact = std::make_unique<ZIMBlendSmoothVertexOnEdgeContact>(blendEdge, iSmoothRib, iIndex, true);
+      contact->SetVertex(vertex);
+      SetBoundaryConditions(contact.get(), iTrack, iSection->GetOrientation(), iSign, cut);
+      contacts.push_back(contact.get());
+      driver->AddSmoothContact(std::move(contact));
+    }
+    return true;
+  }
+};
+
+/// The contact whose vertex lies nearest to the point; null, reported, when none has a vertex.
+ZIMBlendSmoothVertexOnEdgeContact* NearestTo(const std::vector<ZIMBlendSmoothVertexOnEdgeContact*>& iContacts,
+                                             const ZIMMathPoint& iPoint) {
+  ZIMBlendSmoothVertexOnEdgeContact* nearest = nullptr;
+  double nearestDistance = std::numeric_limits<double>::infinity();
+  for (ZIMBlendSmoothVertexOnEdgeContact* candidate : iContacts) {
+    ZIMVertex* vertex = candidate->GetVertex();
+    if (!vertex) continue;
+    const double distance = (vertex->GetMathPoint() - iPoint).Norm();
+    if (distance < nearestDistance) {
+      nearest = candidate;
+      nearestDistance = distance;
+    }
+  }
+  ZIM_RETURN_IF_NULL(nearest, nullptr);
+  return nearest;
+}
+
 }  // namespace
 
 // ---- At the level of the vertex
@@ -145,42 +220,10 @@ ZIMBlendSmoothVertexOnEdgeContact* ZIMBlendSmoothEdge::CreateSetbackContactFromP
   ZIMSoftwareConfiguration* config = blendOperator->GetSoftwareConfiguration();
   const double resolution = factory->GetResolution(ZIMResolutionKind::kLength);
 
-  std::vector<ZIMBlendSmoothVertexOnEdgeContact*> candidates;
-  for (ZIMBlendSmoothIntersectedRib* smoothRib : _SmoothRibs[side]) {
-    ZIMRlmRib* rlmRib = smoothRib->GetRib();
-    ZIM_RETURN_IF_NULL(rlmRib, nullptr);
-    const int sign = WalkingSign(rlmRib, _BlendOrientation);
-    for (int index = 1; index <= rlmRib->GetSize(); ++index) {
-      ZIMTopRibNuplet* section = rlmRib->GetNuplet(index);
-      Track track;
-      // A vertex track has no stretch for the plane to cut: its vertex is an end of its neighbours' tracks.
-      if (!ZIMTopRibObject::ConvertToEdge(section->GetTrack(1))) continue;
-      if (!track.Read(section)) return nullptr;
-      const ZIMCrvParam low = ParamOfVertex(section->GetEndVertex(-1, 1), track);
-      const ZIMCrvParam high = ParamOfVertex(section->GetEndVertex(1, 1), track);
-      std::unique_ptr<ZIMIntersectionCrvSur> intersection =
-          ZIMCreateIntersection(factory, config, track.curve, plane.Get());
-      ZIM_RETURN_IF_NULL(intersection, nullptr);
-      intersection->SetLimits(track.curve->CreateLimits(low.GetValue(), high.GetValue()));
-      intersection->Run();
-      for (intersection->BeginningPoint(); intersection->NextPoint();) {
-        const ZIMCrvParam cut = intersection->GetCurveParam();
-        // A cut within the resolution of an end of the track is that end's vertex.
-        ZIMVertex* vertex = nullptr;
-        if (CompareLengthBetweenParams(config, track.curve, cut, high, resolution) < 1)
-          vertex = section->GetEndVertex(1, 1);
-        else if (CompareLengthBetweenParams(config, track.curve, low, cut, resolution) < 1)
-          vertex = section->GetEndVertex(-1, 1);
-        else
-          vertex = CreateVertexOnTrack(body, track, cut);
-        auto contact = std::make_unique<ZIMBlendSmoothVertexOnEdgeContact>(this, smoothRib, index, true);
-        contact->SetVertex(vertex);
-        SetBoundaryConditions(contact.get(), track, section->GetOrientation(), sign, cut);
-        candidates.push_back(contact.get());
-        _Driver->AddSmoothContact(std::move(contact));
-      }
-    }
-  }
+  PlaneCuts cuts{this, _Driver, body, factory, config, plane.Get(), resolution};
+  for (ZIMBlendSmoothIntersectedRib* smoothRib : _SmoothRibs[side])
+    if (!cuts.CutRibbon(smoothRib, _BlendOrientation)) return nullptr;
+  std::vector<ZIMBlendSmoothVertexOnEdgeContact*>& candidates = cuts.contacts;
   if (candidates.empty()) ThrowInconsistent();
 
   if (candidates.size() > 1 && iFilter) {
@@ -190,20 +233,7 @@ ZIMBlendSmoothVertexOnEdgeContact* ZIMBlendSmoothEdge::CreateSetbackContactFromP
     });
     if (candidates.empty()) ThrowInconsistent();
   }
-
-  ZIMBlendSmoothVertexOnEdgeContact* nearest = nullptr;
-  double nearestDistance = std::numeric_limits<double>::infinity();
-  for (ZIMBlendSmoothVertexOnEdgeContact* candidate : candidates) {
-    ZIMVertex* vertex = candidate->GetVertex();
-    if (!vertex) continue;
-    const double distance = (vertex->GetMathPoint() - origin).Norm();
-    if (distance < nearestDistance) {
-      nearest = candidate;
-      nearestDistance = distance;
-    }
-  }
-  ZIM_RETURN_IF_NULL(nearest, nullptr);
-  return nearest;
+  return NearestTo(candidates, origin);
 }
 
 // ---- At a distance along a relimitation ribbon
