@@ -61,6 +61,95 @@ std::optional<ZIMCrvParam> ParamOfVertexOnEdge(const ZIMVertex* iVertex, const Z
   return ParamOnEdgeCurve(iEdge, iVertex->GetMathPoint());
 }
 
+/// Whether the cell is the vertex or one of the cells that carry it, or has one of them on its boundary.
+bool HoldsByTopology(ZIMCell* iCell, ZIMVertex* iVertex, const ZIMListPtrZIMCell& iHosts) {
+  bool holds = iCell == iVertex || iVertex->IsOnBoundaryOf(iCell);
+  for (ZIMCell* host : iHosts) holds = holds || host == iCell || host->IsOnBoundaryOf(iCell);
+  return holds;
+}
+
+/// Whether the point lies within the resolution of the cell: of its edge, or else of its box.
+bool HoldsByGeometry(ZIMCell* iCell, const ZIMMathPoint& iPoint, double iResolution) {
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell)) {
+    const std::optional<ZIMCrvParam> param = ParamOnEdgeCurve(edge, iPoint);
+    return param && edge->EvalPoint(*param).DistanceTo(iPoint) < iResolution;
+  }
+  return iCell->GetBoundingBox().DistanceTo(iPoint) < iResolution;
+}
+
+/// Where a vertex of the result comes from on the guide: the guide edge, the parameter there, and the guide's vertex.
+struct GuidePlace {
+  ZIMEdge* guide = nullptr;
+  std::optional<ZIMCrvParam> param;
+  ZIMVertex* vertex = nullptr;
+};
+
+/// The vertex that stands for iVertex on the parallel: itself, or the vertex of the track that it lies on.
+ZIMVertex* VertexOnTrack(const ZIMCell* iTrack, ZIMVertex* iVertex) {
+  ZIMVertex* onTrack = iVertex;
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iTrack)) {
+    for (ZIMVertex* end : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+      if (end && (end == iVertex || iVertex->LiesOn(end))) onTrack = end;
+    }
+  }
+  return onTrack;
+}
+
+/// An end of a section's parallel comes from the same end of its guide track.
+std::optional<GuidePlace> PlaceAtSectionEnd(const std::vector<ZIMTopRibNuplet*>& iSections, ZIMVertex* iOnTrack) {
+  for (ZIMTopRibNuplet* section : iSections) {
+    for (int end : kBothEnds) {
+      if (section->GetEndVertex(end, kRollingSupport) != iOnTrack) continue;
+      ZIMEdge* guide = ZIMCast<ZIMEdge>(section->GetSupp(kGuideSupport)->GetSuppCell());
+      ZIMVertex* guideVertex = section->GetEndVertex(end, kGuideSupport);
+      std::optional<ZIMCrvParam> param;
+      if (const ZIMPointOnEdgeCurve* point = section->GetEndPointOnEdgeCurve(end, kGuideSupport);
+          point && guide && point->GetEdgeCurve() == guide->GetCurve()) {
+        param = point->GetParam();
+      } else if (guide && guideVertex) {
+        param = ParamOfVertexOnEdge(guideVertex, guide);
+      }
+      if (!param && guide) continue;
+      return GuidePlace{guide, param, guideVertex};
+    }
+  }
+  return std::nullopt;
+}
+
+/// Inside: the guide's place of the cross-section through the point, in the section whose parallel is nearest.
+std::optional<GuidePlace> PlaceInside(const std::vector<ZIMTopRibNuplet*>& iSections, const ZIMMathPoint& iPoint) {
+  double nearest = std::numeric_limits<double>::max();
+  std::optional<GuidePlace> place;
+  for (ZIMTopRibNuplet* section : iSections) {
+    ZIMTopRibGeoNuplet* geometry = section->ReadGeoNuplet();
+    ZIMEdge* guide = ZIMCast<ZIMEdge>(section->GetSupp(kGuideSupport)->GetSuppCell());
+    if (!geometry || !guide || geometry->GetTrackDimension(kParallelTrack) != kEdgeDimension ||
+        geometry->GetTrackDimension(kGuideTrack) != kEdgeDimension)
+      continue;
+    const ZIMCurve* parallelCurve = ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(kParallelTrack));
+    const ZIMCurve* guideCurve = ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(kGuideTrack));
+    if (!parallelCurve || !guideCurve) continue;
+    ZIMCrvParam start, end;
+    geometry->GetParamsForInclusionTest(kParallelTrack, start, end);
+    const ZIMCurveFoot foot = NearestOnCurve(iPoint, parallelCurve, ZIMCrvLimits(start, end));
+    if (foot.distance >= nearest) continue;
+    ZIMCrvParam onGuide;
+    geometry->GetPointOnTrack(kParallelTrack, foot.param, kGuideTrack, onGuide);
+    const std::optional<ZIMCrvParam> param = ParamOnEdgeCurve(guide, guideCurve->EvalPoint(onGuide));
+    if (!param) continue;
+    nearest = foot.distance;
+    place = GuidePlace{guide, param, nullptr};
+  }
+  return place;
+}
+
+/// Where on the guide a vertex of the parallel's track comes from: at a section's end, else inside a section.
+std::optional<GuidePlace> FindGuidePlace(const std::vector<ZIMTopRibNuplet*>& iSections, const ZIMCell* iTrack,
+                                         ZIMVertex* iVertex) {
+  if (std::optional<GuidePlace> place = PlaceAtSectionEnd(iSections, VertexOnTrack(iTrack, iVertex))) return place;
+  return PlaceInside(iSections, iVertex->GetMathPoint());
+}
+
 }  // namespace
 
 ZIMWireTopOp::ZIMWireTopOp(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIMQRXJournalList* iJournal,
@@ -184,16 +273,7 @@ bool ZIMWireTopOp::LocateVertex(ZIMVertex* iVertex, int& oDomain, int& oPosition
       const ZIMDomain* exported = _Exported[domain].domain;
       for (int position = 1; position <= exported->GetNbCells(); ++position) {
         ZIMCell* cell = exported->GetCell(position);
-        bool holds = false;
-        if (pass == 0) {
-          holds = cell == iVertex || iVertex->IsOnBoundaryOf(cell);
-          for (ZIMCell* host : hosts) holds = holds || host == cell || host->IsOnBoundaryOf(cell);
-        } else if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell)) {
-          const std::optional<ZIMCrvParam> param = ParamOnEdgeCurve(edge, point);
-          holds = param && edge->EvalPoint(*param).DistanceTo(point) < resolution;
-        } else {
-          holds = cell->GetBoundingBox().DistanceTo(point) < resolution;
-        }
+        const bool holds = pass == 0 ? HoldsByTopology(cell, iVertex, hosts) : HoldsByGeometry(cell, point, resolution);
         if (!holds) continue;
         oDomain = static_cast<int>(domain) + 1;
         oPosition = position;
@@ -213,71 +293,13 @@ bool ZIMWireTopOp::ReportVertex(ZIMVertex* iVertex, int& oDomain, int& oPosition
   const std::vector<ZIMTopRibNuplet*>& sections = exported.sections[position - 1];
   if (sections.empty()) return false;
 
-  const ZIMCell* track = exported.domain->GetCell(position);
-  // The vertex that stands for it on the parallel: itself, or the vertex of the track that it lies on.
-  ZIMVertex* onTrack = iVertex;
-  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(track)) {
-    for (ZIMVertex* end : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-      if (end && (end == iVertex || iVertex->LiesOn(end))) onTrack = end;
-    }
-  }
-
-  // An end of a section's parallel comes from the same end of its guide track.
-  for (ZIMTopRibNuplet* section : sections) {
-    for (int end : kBothEnds) {
-      if (section->GetEndVertex(end, kRollingSupport) != onTrack) continue;
-      ZIMEdge* guide = ZIMCast<ZIMEdge>(section->GetSupp(kGuideSupport)->GetSuppCell());
-      ZIMVertex* guideVertex = section->GetEndVertex(end, kGuideSupport);
-      std::optional<ZIMCrvParam> param;
-      if (const ZIMPointOnEdgeCurve* point = section->GetEndPointOnEdgeCurve(end, kGuideSupport);
-          point && guide && point->GetEdgeCurve() == guide->GetCurve()) {
-        param = point->GetParam();
-      } else if (guide && guideVertex) {
-        param = ParamOfVertexOnEdge(guideVertex, guide);
-      }
-      if (!param && guide) continue;
-      oDomain = domain;
-      oPosition = position;
-      if (param) oParam = *param;
-      if (oCurve) *oCurve = guide ? guide->GetCurve() : nullptr;
-      if (oInputEdge) *oInputEdge = guide;
-      if (oInputVertex) *oInputVertex = guideVertex;
-      return true;
-    }
-  }
-
-  // Inside: the guide's place of the cross-section through the vertex, in the section whose parallel is nearest.
-  const ZIMMathPoint point = iVertex->GetMathPoint();
-  double nearest = std::numeric_limits<double>::max();
-  std::optional<ZIMCrvParam> guideParam;
-  ZIMEdge* guideEdge = nullptr;
-  for (ZIMTopRibNuplet* section : sections) {
-    ZIMTopRibGeoNuplet* geometry = section->ReadGeoNuplet();
-    ZIMEdge* guide = ZIMCast<ZIMEdge>(section->GetSupp(kGuideSupport)->GetSuppCell());
-    if (!geometry || !guide || geometry->GetTrackDimension(kParallelTrack) != kEdgeDimension ||
-        geometry->GetTrackDimension(kGuideTrack) != kEdgeDimension)
-      continue;
-    const ZIMCurve* parallelCurve = ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(kParallelTrack));
-    const ZIMCurve* guideCurve = ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(kGuideTrack));
-    if (!parallelCurve || !guideCurve) continue;
-    ZIMCrvParam start, end;
-    geometry->GetParamsForInclusionTest(kParallelTrack, start, end);
-    const ZIMCurveFoot foot = NearestOnCurve(point, parallelCurve, ZIMCrvLimits(start, end));
-    if (foot.distance >= nearest) continue;
-    ZIMCrvParam onGuide;
-    geometry->GetPointOnTrack(kParallelTrack, foot.param, kGuideTrack, onGuide);
-    const std::optional<ZIMCrvParam> param = ParamOnEdgeCurve(guide, guideCurve->EvalPoint(onGuide));
-    if (!param) continue;
-    nearest = foot.distance;
-    guideParam = param;
-    guideEdge = guide;
-  }
-  if (!guideParam) return false;
+  const std::optional<GuidePlace> place = FindGuidePlace(sections, exported.domain->GetCell(position), iVertex);
+  if (!place) return false;
   oDomain = domain;
   oPosition = position;
-  oParam = *guideParam;
-  if (oCurve) *oCurve = guideEdge->GetCurve();
-  if (oInputEdge) *oInputEdge = guideEdge;
-  if (oInputVertex) *oInputVertex = nullptr;
+  if (place->param) oParam = *place->param;
+  if (oCurve) *oCurve = place->guide ? place->guide->GetCurve() : nullptr;
+  if (oInputEdge) *oInputEdge = place->guide;
+  if (oInputVertex) *oInputVertex = place->vertex;
   return true;
 }
