@@ -118,6 +118,8 @@ class CaseWorker {
   void Apply(const RunStep&) {
     ++_NbRuns;
     const FilletRequest request{&_Factory, ZIMTopData(&_Config), _Body, std::exchange(_Ribbons, {})};
+    FilletRequest alternate = request;
+    for (RibbonRequest& ribbon : alternate.ribbons) ribbon.radius *= _Options.alternateRadiusFactor;
     const BodySnapshot input(_Body);
     const FactoryLeakCheck leaks(&_Factory);
     std::vector<double> times;
@@ -125,7 +127,8 @@ class CaseWorker {
     try {
       for (int repeat = 0; repeat < std::max(_Options.repeat, 1); ++repeat) {
         double milliseconds = 0;
-        ZIMBody* next = _Options.runner(request, milliseconds);
+        const bool alternates = _Options.alternateRadiusFactor != 0 && repeat % 2 == 1;
+        ZIMBody* next = _Options.runner(alternates ? alternate : request, milliseconds);
         times.push_back(milliseconds);
         _Factory.Remove(std::exchange(result, next), ZIMRemoveMode::kWithDependencies);
       }

@@ -79,6 +79,9 @@ ZIMBody* RunFilletOperator(const FilletRequest& iRequest, double& oMilliseconds,
 struct CaseOptions {
   /// Each run is made this many times on the same input, and the median time counts.
   int repeat = 1;
+  /// When not 0, every second run of a repeat multiplies each ribbon's radius by it, as a drag of the radius would;
+  /// an odd repeat ends on the radii of the case.
+  double alternateRadiusFactor = 0;
   /// Where each result is written as NAME.obj; empty: nowhere.
   std::string objDirectory;
   FilletRunner runner = RunDynFillet;

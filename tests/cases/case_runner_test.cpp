@@ -219,6 +219,28 @@ TEST(CaseRunner, TimesEachRunByTheMedianOfItsRepeatsOnOneInput) {
   EXPECT_EQ(runner.requests[3].input, runner.requests[5].input);
 }
 
+TEST(CaseRunner, DragsTheRadiiOnEverySecondRepeatAndEndsOnThoseOfTheCase) {
+  const FilletCase dragged =
+      ParseOne("case dragged\nbox 100 60 40\nfillet 8 : 50 0 40, 100 30 40\nfillet 4 : 0 30 40\nexpect sound\n");
+  RecordingRunner runner;
+  CaseOptions options = Using(runner.Get(), 3);
+  options.alternateRadiusFactor = 0.75;
+  const CaseOutcome outcome = ExecuteCase(dragged, options);
+  EXPECT_EQ(outcome.status, CaseStatus::kSolid) << outcome.detail;
+  const std::vector<std::vector<double>> radii{{8, 4}, {6, 3}, {8, 4}};
+  ASSERT_EQ(runner.requests.size(), radii.size());
+  for (std::size_t repeat = 0; repeat < radii.size(); ++repeat) {
+    SCOPED_TRACE(repeat);
+    const FilletRequest& request = runner.requests[repeat];
+    EXPECT_EQ(request.input, runner.requests[0].input);
+    ASSERT_EQ(request.ribbons.size(), 2u);
+    for (std::size_t ribbon = 0; ribbon < 2; ++ribbon) {
+      EXPECT_EQ(request.ribbons[ribbon].radius, radii[repeat][ribbon]);
+      EXPECT_EQ(request.ribbons[ribbon].edges, runner.requests[0].ribbons[ribbon].edges);
+    }
+  }
+}
+
 // ---- Judging -------------------------------------------------------------------------------------------------------
 
 [[noreturn]] ZIMBody* UnbuiltFillet(const FilletRequest&, double&) { ZIM_NOT_BUILT(); }

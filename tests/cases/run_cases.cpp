@@ -1,4 +1,5 @@
-// run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] [--ribbon-checks] FILE...
+// run-cases [--repeat N] [--alternate-radius FACTOR] [--obj DIR] [--only NAME,...] [--time-limit SECONDS]
+//           [--ribbon-checks] FILE...
 //
 // Runs the fillet cases of each file and prints one line a case:
 //
@@ -7,7 +8,9 @@
 //     NAME broken REASON
 //     NAME crashed
 //
-// --repeat makes each run N times on the same input and counts the median time; --obj writes each result as
+// --repeat makes each run N times on the same input and counts the median time; --alternate-radius multiplies the radii
+// of every second of those runs by FACTOR, as a drag of the radius does (the result judged is that of the last run, an
+// odd N ends on the case's radii); --obj writes each result as
 // DIR/NAME.obj; --only runs the cases named, which must exist; --time-limit is the time a case may take, 600 s by
 // default; --ribbon-checks runs the ribbons' checks, which write their failures to standard error. The exit status is 0
 // when every case meets its expectation, 1 when one misses it, 2 for a bad command line or case file.
@@ -57,13 +60,16 @@ CommandLine ReadCommandLine(int iArgc, char** iArgv) {
   for (int index = 1; index < iArgc; ++index) {
     const std::string argument = iArgv[index];
     const bool hasValue = index + 1 < iArgc;
-    if (argument == "--repeat" || argument == "--obj" || argument == "--only" || argument == "--time-limit") {
+    if (argument == "--repeat" || argument == "--alternate-radius" || argument == "--obj" || argument == "--only" ||
+        argument == "--time-limit") {
       if (!hasValue) throw UsageError(argument + " needs a value");
       const char* value = iArgv[++index];
       if (argument == "--repeat") {
         const double repeat = ToPositive(argument, value);
         if (repeat != static_cast<int>(repeat)) throw UsageError("--repeat takes a whole number");
         line.options.repeat = static_cast<int>(repeat);
+      } else if (argument == "--alternate-radius") {
+        line.options.alternateRadiusFactor = ToPositive(argument, value);
       } else if (argument == "--obj") {
         line.options.objDirectory = value;
       } else if (argument == "--only") {
@@ -113,8 +119,8 @@ int main(int iArgc, char** iArgv) {
     cases = SelectCases(line);
   } catch (const UsageError& error) {
     std::cerr << "run-cases: " << error.what()
-              << "\nusage: run-cases [--repeat N] [--obj DIR] [--only NAME,...] [--time-limit SECONDS] "
-                 "[--ribbon-checks] FILE...\n";
+              << "\nusage: run-cases [--repeat N] [--alternate-radius FACTOR] [--obj DIR] [--only NAME,...] "
+                 "[--time-limit SECONDS] [--ribbon-checks] FILE...\n";
     return kExitUsage;
   } catch (const CaseSyntaxError& error) {
     std::cerr << error.what() << '\n';
