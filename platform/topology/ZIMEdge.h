@@ -194,10 +194,13 @@ class ZIMEdge final : public ZIMCell {
     ZIMTopSharpness sharpness;
     short orientation;
 
-    /// The same faces, p-curves and sides asked under the same tolerance: the one measure answers both.
+    /// The same faces, p-curves and sides asked under the same tolerance: the one measure answers both. Compared
+    /// field by field, which the compiler inlines, where the arrays compared whole call memcmp, one call for each.
     bool IsSameAsking(const MeasuredSharpness& iOther) const {
-      return faces == iOther.faces && faceTags == iOther.faceTags && pcurves == iOther.pcurves &&
-             sidesInShell == iOther.sidesInShell && tolerance == iOther.tolerance;
+      return faces[0] == iOther.faces[0] && faces[1] == iOther.faces[1] && pcurves[0] == iOther.pcurves[0] &&
+             pcurves[1] == iOther.pcurves[1] && faceTags[0] == iOther.faceTags[0] &&
+             faceTags[1] == iOther.faceTags[1] && sidesInShell[0] == iOther.sidesInShell[0] &&
+             sidesInShell[1] == iOther.sidesInShell[1] && tolerance == iOther.tolerance;
     }
   };
   /// `GetSharpness` between two frozen faces along this frozen edge: found among the measures kept, or measured and
