@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -179,6 +180,42 @@ double DistanceToCurve(ZIMGeoFactory* iFactory, const ZIMMathPoint& iPoint, ZIMC
   return distance;
 }
 
+/// The move of one end of the intersection's start onto the other side: the side that moves and where to, the gap that
+/// is left between the two ends, and how far the moved end goes.
+struct EndMove {
+  std::optional<ZIMSurParam> on1, on2;
+  double gap;
+  double shift;
+
+  /// False when neither side moves.
+  bool Apply(ZIMSurParam& ioParam1, ZIMSurParam& ioParam2) const {
+    if (on1) ioParam1 = *on1;
+    if (on2) ioParam2 = *on2;
+    return on1 || on2;
+  }
+};
+
+/// The nearer of the two moves, if it is nearer than the ends' gap iGap: side 1 onto the place iOnto1 away from the
+/// point of side 2, or side 2 onto the place iOnto2 away from the point of side 1. iLand(side) answers the moved side's
+/// parameter and its point there.
+template <class Land>
+EndMove ChooseMove(double iGap, double iOnto1, double iOnto2, const ZIMMathPoint& iPoint1, const ZIMMathPoint& iPoint2,
+                   Land iLand) {
+  EndMove move{std::nullopt, std::nullopt, iGap, iGap};
+  if (iOnto1 < iOnto2 && iOnto1 < iGap) {
+    const auto [param, point] = iLand(1);
+    move.on1 = param;
+    move.gap = iOnto1;
+    move.shift = point.DistanceTo(iPoint1);
+  } else if (iOnto2 < iOnto1 && iOnto2 < iGap) {
+    const auto [param, point] = iLand(2);
+    move.on2 = param;
+    move.gap = iOnto2;
+    move.shift = point.DistanceTo(iPoint2);
+  }
+  return move;
+}
+
 /// The start of one end of the intersection moved onto the other curve or surface; false when nothing is accepted.
 bool RepairStart(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIMIntersectionSurSurTg& ioOperator,
                  ZIMSurface* iSurface1, ZIMSurface* iSurface2, ZIMPCurve* iCurve1, ZIMPCurve* iCurve2, int iEnd,
@@ -197,23 +234,12 @@ bool RepairStart(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIM
   ZIMCrvParam t1, t2;
   const double d12 = DistanceToCurve(iFactory, p1, iCurve2, &t2);
   const double d21 = DistanceToCurve(iFactory, p2, iCurve1, &t1);
-  std::optional<ZIMSurParam> curveOn1, curveOn2;
-  double g = d, h = d;
-  if (d21 < d12 && d21 < d) {
-    curveOn1 = iCurve1->EvalSurParam(t1);
-    g = d21;
-    h = iCurve1->EvalPoint(t1).DistanceTo(p1);
-  } else if (d12 < d21 && d12 < d) {
-    curveOn2 = iCurve2->EvalSurParam(t2);
-    g = d12;
-    h = iCurve2->EvalPoint(t2).DistanceTo(p2);
-  }
-  auto acceptCurve = [&] {
-    if (curveOn1) ioParam1 = *curveOn1;
-    if (curveOn2) ioParam2 = *curveOn2;
-    return curveOn1 || curveOn2;
-  };
-  if (g < res && h < lim) return acceptCurve();
+  const EndMove onCurve = ChooseMove(d, d21, d12, p1, p2, [&](int iSide) {
+    ZIMPCurve* curve = iSide == 1 ? iCurve1 : iCurve2;
+    const ZIMCrvParam& foot = iSide == 1 ? t1 : t2;
+    return std::pair{curve->EvalSurParam(foot), curve->EvalPoint(foot)};
+  });
+  if (onCurve.gap < res && onCurve.shift < lim) return onCurve.Apply(ioParam1, ioParam2);
 
   // Candidates on the surfaces.
   auto project = [&](const ZIMMathPoint& iPoint, ZIMSurface* iSurface, const ZIMSurParam& iInit,
@@ -235,30 +261,19 @@ bool RepairStart(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIM
     oFailed = true;
     return false;
   }
-  std::optional<ZIMSurParam> surfaceOn1, surfaceOn2;
-  double m = d, s = d;
-  if (*e2 < *e1 && *e2 < d) {
-    surfaceOn1 = on1;
-    m = *e2;
-    s = iSurface1->EvalPoint(on1).DistanceTo(p1);
-  } else if (*e1 < *e2 && *e1 < d) {
-    surfaceOn2 = on2;
-    m = *e1;
-    s = iSurface2->EvalPoint(on2).DistanceTo(p2);
+  const EndMove onSurface = ChooseMove(d, *e2, *e1, p1, p2, [&](int iSide) {
+    ZIMSurface* surface = iSide == 1 ? iSurface1 : iSurface2;
+    const ZIMSurParam& param = iSide == 1 ? on1 : on2;
+    return std::pair{param, surface->EvalPoint(param)};
+  });
+  if (onSurface.gap < res && onSurface.shift < lim) return onSurface.Apply(ioParam1, ioParam2);
+  if (onSurface.gap < 0.99 * onCurve.gap && onSurface.gap < big && onSurface.shift < lim) {
+    ioOperator.SetInputTolerance(tolInput + onSurface.gap);
+    return onSurface.Apply(ioParam1, ioParam2);
   }
-  auto acceptSurface = [&] {
-    if (surfaceOn1) ioParam1 = *surfaceOn1;
-    if (surfaceOn2) ioParam2 = *surfaceOn2;
-    return surfaceOn1 || surfaceOn2;
-  };
-  if (m < res && s < lim) return acceptSurface();
-  if (m < 0.99 * g && m < big && s < lim) {
-    ioOperator.SetInputTolerance(tolInput + m);
-    return acceptSurface();
-  }
-  if (g < big && h < lim) {
-    ioOperator.SetInputTolerance(tolInput + g);
-    return acceptCurve();
+  if (onCurve.gap < big && onCurve.shift < lim) {
+    ioOperator.SetInputTolerance(tolInput + onCurve.gap);
+    return onCurve.Apply(ioParam1, ioParam2);
   }
   return false;
 }
