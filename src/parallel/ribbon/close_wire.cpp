@@ -1,6 +1,7 @@
 #include "parallel/ribbon/close_wire.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "base/faults.h"
@@ -49,6 +50,43 @@ EndEdge ReadEndEdge(ZIMEdge* iEdge, short iOrientation) {
   return end;
 }
 
+/// The first and the last edge of the wire to rebuild, and the body that the closed wire will go in.
+struct WireEnds {
+  ZIMBody* body = nullptr;
+  /// For a wire of one edge: the body of the given wire, and the halves of the edge, which the body holds.
+  ZIMBody* temporary = nullptr;
+  std::array<ZIMEdge*, 2> halves{};
+  EndEdge firstEnd;
+  EndEdge lastEnd;
+};
+
+/// The single edge of a wire split at the middle of its range: its halves are the first and the last edge. Nothing,
+/// reported, and no body left, when the split does not give two halves.
+std::optional<WireEnds> SplitAtMiddle(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMEdge* iEdge,
+                                      short iOrientation) {
+  WireEnds split;
+  split.temporary = iFactory->CreateBody();
+  ZIMWire* given = split.temporary->CreateWire();
+  given->AddCell(iEdge, iOrientation);
+  split.temporary->AddDomain(given);
+  const ZIMCrvParam middle(0.5, iEdge->GetLimits());
+  split.body = ZIMTopSplitEdge(iFactory, split.temporary, iEdge, {&middle, 1}, iData, false);
+  auto* halves = split.body ? dynamic_cast<ZIMWire*>(split.body->GetDomain(1)) : nullptr;
+  if (!halves || halves->GetNbCells() != 2) {
+    iFactory->Remove(split.temporary);
+    if (split.body) iFactory->Remove(split.body);
+    ZIMQRXnull();
+    return std::nullopt;
+  }
+  short firstOrientation = 1;
+  short lastOrientation = 1;
+  split.halves = {halves->GetEdge(1, &firstOrientation), halves->GetEdge(2, &lastOrientation)};
+  split.firstEnd = ReadEndEdge(split.halves[0], firstOrientation);
+  split.lastEnd = ReadEndEdge(split.halves[1], lastOrientation);
+  split.body->RemoveDomain(halves);
+  return split;
+}
+
 }  // namespace
 
 ZIMCloseWireAnswer ZIMParallelCloseWire(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMWire* iWire,
@@ -69,35 +107,19 @@ ZIMCloseWireAnswer ZIMParallelCloseWire(ZIMGeoFactory* iFactory, const ZIMTopDat
   if (start->GetMathPoint().DistanceTo(end->GetMathPoint()) >= ZIMGetTolerance(iFactory).GetResolution())
     return ZIMCloseWireAnswer::kTooFarApart;
 
-  ZIMBody* body = nullptr;
-  ZIMBody* temporary = nullptr;
-  std::array<ZIMEdge*, 2> halves{};
-  EndEdge firstEnd;
-  EndEdge lastEnd;
+  WireEnds ends;
   if (count == 1) {
-    // The single edge is split at the middle of its range: its two halves are the first and the last edge.
-    temporary = iFactory->CreateBody();
-    ZIMWire* given = temporary->CreateWire();
-    given->AddCell(first, firstOrientation);
-    temporary->AddDomain(given);
-    const ZIMCrvParam middle(0.5, first->GetLimits());
-    body = ZIMTopSplitEdge(iFactory, temporary, first, {&middle, 1}, iData, false);
-    auto* split = body ? dynamic_cast<ZIMWire*>(body->GetDomain(1)) : nullptr;
-    if (!split || split->GetNbCells() != 2) {
-      iFactory->Remove(temporary);
-      if (body) iFactory->Remove(body);
-      ZIMQRXnull();
-      return ZIMCloseWireAnswer::kNoInput;
-    }
-    halves = {split->GetEdge(1, &firstOrientation), split->GetEdge(2, &lastOrientation)};
-    firstEnd = ReadEndEdge(halves[0], firstOrientation);
-    lastEnd = ReadEndEdge(halves[1], lastOrientation);
-    body->RemoveDomain(split);
+    std::optional<WireEnds> split = SplitAtMiddle(iFactory, iData, first, firstOrientation);
+    if (!split) return ZIMCloseWireAnswer::kNoInput;
+    ends = *split;
   } else {
-    body = iFactory->CreateBody();
-    firstEnd = ReadEndEdge(first, firstOrientation);
-    lastEnd = ReadEndEdge(last, lastOrientation);
+    ends.body = iFactory->CreateBody();
+    ends.firstEnd = ReadEndEdge(first, firstOrientation);
+    ends.lastEnd = ReadEndEdge(last, lastOrientation);
   }
+  ZIMBody* body = ends.body;
+  const EndEdge& firstEnd = ends.firstEnd;
+  const EndEdge& lastEnd = ends.lastEnd;
 
   // The wire's two extremities become one vertex, which keeps both points on their curves.
   ZIMPointOnEdgeCurve* startPoint = firstEnd.ExtremityPoint(true);
@@ -119,11 +141,11 @@ ZIMCloseWireAnswer ZIMParallelCloseWire(ZIMGeoFactory* iFactory, const ZIMTopDat
     // The halves that the split reported give way to the edges that meet at the junction.
     ZIMTopologicalOperator reporter(iFactory, iData, body);
     reporter.SetEdgeReporting(true);
-    reporter.ReportImages(halves[0], {newFirst});
-    reporter.ReportImages(halves[1], {newLast});
+    reporter.ReportImages(ends.halves[0], {newFirst});
+    reporter.ReportImages(ends.halves[1], {newLast});
   }
   body->Completed(false, "ZIMParallelCloseWire()", iData);
-  if (temporary) iFactory->Remove(temporary);
+  if (ends.temporary) iFactory->Remove(ends.temporary);
   oBody = body;
   return ZIMCloseWireAnswer::kClosed;
 }
