@@ -32,7 +32,7 @@ ZIMGuidedBallSystem::ZIMGuidedBallSystem(std::vector<ZIMConnectInput> iInputs, M
 ZIMGuidedBallSystem::~ZIMGuidedBallSystem() = default;
 
 double ZIMGuidedBallSystem::GetRadius(const ZIMMarchVector& iUnknowns) const {
-  return _Mode == Mode::kChord ? iUnknowns[GetRadiusIndex()] : EvalLaw(iUnknowns[GetGuideUnknown()]).first;
+  return _Mode == Mode::kChord ? iUnknowns[GetRadiusIndex()] : _Law.Eval(iUnknowns[GetGuideUnknown()]).first;
 }
 
 bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues,
@@ -42,7 +42,7 @@ bool ZIMGuidedBallSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector&
   if (_Mode == Mode::kChord) {
     radius = {iPoint[GetRadiusIndex()], GetRadiusIndex(), 1};
   } else {
-    const auto [value, rate] = EvalLaw(iPoint[GetGuideUnknown()]);
+    const auto [value, rate] = _Law.Eval(iPoint[GetGuideUnknown()]);
     radius = {value, GetGuideUnknown(), rate};
   }
   // A ball that shrinks to nothing, or turns inside out, touches nothing on the side it should.
@@ -82,7 +82,7 @@ bool ZIMGuidedBallSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const ZI
 
 bool ZIMGuidedBallSystem::EvaluateLawChord(const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,
                                            ZIMMarchMatrix& oJacobian) const {
-  const auto [value, rate] = EvalLaw(iPoint[GetGuideUnknown()]);
+  const auto [value, rate] = _Law.Eval(iPoint[GetGuideUnknown()]);
   if (!EvaluateChord(iPoint, value, iRow, oValues, oJacobian)) return false;
   oJacobian[iRow][GetGuideUnknown()] -= rate;
   return true;
@@ -106,7 +106,7 @@ ZIMCrossSection ZIMGuidedBallSystem::GetSection(const ZIMMarchVector& iUnknowns,
   if (_Mode == Mode::kChord) {
     return GetBallSection(iUnknowns, iRates, iUnknowns[GetRadiusIndex()], iRates[GetRadiusIndex()], _ConicParameter);
   }
-  const auto [radius, rate] = EvalLaw(iUnknowns[GetGuideUnknown()]);
+  const auto [radius, rate] = _Law.Eval(iUnknowns[GetGuideUnknown()]);
   return GetBallSection(iUnknowns, iRates, radius, rate * iRates[GetGuideUnknown()], _ConicParameter);
 }
 
@@ -128,7 +128,7 @@ ZIMMathPoint ZIMGuidedBallSystem::GuessCenter(const ZIMMarchVector& iUnknowns, d
 }
 
 double ZIMGuidedBallSystem::GuessRadius(const ZIMMarchVector& iUnknowns) const {
-  const double chord = EvalLaw(iUnknowns[GetGuideUnknown()]).first;
+  const double chord = _Law.Eval(iUnknowns[GetGuideUnknown()]).first;
   std::array<ZIMMathVector, 2> normals;
   for (int index = 0; index < 2; ++index) {
     const ZIMConnectInput& input = GetInput(index);
@@ -168,7 +168,7 @@ void ZIMGuidedBallSystem::CompleteUnknowns(ZIMMarchVector& ioUnknowns) const {
 std::vector<ZIMMathPoint> ZIMGuidedBallSystem::GuessCenters(int iInput, const ZIMSurParam& iParam) const {
   const ZIMConnectInput& input = GetInput(iInput);
   const ZIMConnectInput::Local local = input.Eval(iParam);
-  const double value = EvalLaw(FindFootOnCurveInput(GetGuide(), local.point, std::nullopt)).first;
+  const double value = _Law.Eval(FindFootOnCurveInput(GetGuide(), local.point, std::nullopt)).first;
   std::vector<double> radii;
   if (_Mode == Mode::kChord) {
     for (double angle : kGuessedAngles) radii.push_back(RadiusOfArc(value, angle));

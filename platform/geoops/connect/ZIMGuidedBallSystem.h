@@ -29,8 +29,6 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
   int GetNbUnknowns() const override { return GetNbParams() + (_Mode == Mode::kChord ? 4 : 3); }
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
-  /// The law at a parameter of the guide, and its derivative along the guide.
-  std::pair<double, double> EvalLaw(double iGuideParam) const { return _Law.Eval(iGuideParam); }
   double GetRadius(const ZIMMarchVector& iUnknowns) const;
 
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
@@ -63,6 +61,7 @@ class ZIMGuidedBallSystem final : public ZIMSectionSystem {
   ZIMMathPoint GuessCenter(const ZIMMarchVector& iUnknowns, double iRadius) const;
 
   Mode _Mode;
+  /// Read at the guide's parameter: the value and its derivative along the guide.
   ZIMMappedLaw _Law;
   std::optional<double> _ConicParameter;
 };

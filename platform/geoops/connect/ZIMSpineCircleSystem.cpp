@@ -39,7 +39,7 @@ bool ZIMSpineCircleSystem::Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector
   const int t = GetSpine().GetFirstUnknown(), w = GetGuide().GetFirstUnknown();
   const std::optional<Frame> frame = EvalFrame(iPoint[t]);
   if (!frame) return false;
-  const double radius = EvalLaw(iPoint[w]).first;
+  const double radius = _Law.Eval(iPoint[w]).first;
   if (!(radius > kLeastDivisor) || !std::isfinite(radius)) return false;
 
   // The two contacts come first, before the spine and the guide.
@@ -94,7 +94,7 @@ bool ZIMSpineCircleSystem::EvaluateOnSurface(const ZIMConnectInput& iInput, cons
   const ZIMMathVector mT = ZIMDerivNormedVector(inPlane, inPlaneT);
 
   const int t = GetSpine().GetFirstUnknown(), w = GetGuide().GetFirstUnknown();
-  const auto [radius, radiusRate] = EvalLaw(iPoint[w]);
+  const auto [radius, radiusRate] = _Law.Eval(iPoint[w]);
   const ZIMMathVector miss = local.GetPoint() + radius * m - GetCenter(iPoint);
   for (int axis = 0; axis < 3; ++axis) {
     ZIMMarchVector& row = oJacobian[iRow + axis];
@@ -123,7 +123,7 @@ bool ZIMSpineCircleSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const Z
   oValues[iRow] = Dot(across, iFrame.tangent);
   oJacobian[iRow][unknown] = Dot(local.first, iFrame.tangent);
   oJacobian[iRow][t] = Dot(across, iFrame.turn) - iFrame.speed;
-  const auto [radius, radiusRate] = EvalLaw(iPoint[w]);
+  const auto [radius, radiusRate] = _Law.Eval(iPoint[w]);
   oValues[iRow + 1] = length - radius;
   oJacobian[iRow + 1][unknown] = -Dot(spoke, local.first) / length;
   SetCenter(spoke / length, oJacobian[iRow + 1]);
@@ -133,7 +133,7 @@ bool ZIMSpineCircleSystem::EvaluateOnEdge(const ZIMConnectInput& iInput, const Z
 
 ZIMCrossSection ZIMSpineCircleSystem::GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
   const int w = GetGuide().GetFirstUnknown();
-  const auto [radius, rate] = EvalLaw(iUnknowns[w]);
+  const auto [radius, rate] = _Law.Eval(iUnknowns[w]);
   return GetBallSection(iUnknowns, iRates, radius, rate * iRates[w], _ConicParameter);
 }
 
@@ -162,7 +162,7 @@ ZIMMarchVector ZIMSpineCircleSystem::Complete(const ZIMConnectPoint& iPoint) con
   const std::array contacts{first.Eval(first.GetParam(unknowns)).point, second.Eval(second.GetParam(unknowns)).point};
   PlaceParams(Middle(contacts[0], contacts[1]), unknowns);
   const std::optional<Frame> frame = EvalFrame(unknowns[GetSpine().GetFirstUnknown()]);
-  const double radius = EvalLaw(unknowns[GetGuide().GetFirstUnknown()]).first;
+  const double radius = _Law.Eval(unknowns[GetGuide().GetFirstUnknown()]).first;
   ZIMMathVector sum;
   int count = 0;
   for (int index = 0; index < 2 && frame; ++index) {
@@ -186,7 +186,7 @@ std::vector<ZIMMathPoint> ZIMSpineCircleSystem::GuessCenters(int iInput, const Z
   const ZIMConnectInput::Local local = input.Eval(iParam);
   ZIMMarchVector unknowns{};
   PlaceParams(local.point, unknowns);
-  const double radius = EvalLaw(unknowns[GetGuide().GetFirstUnknown()]).first;
+  const double radius = _Law.Eval(unknowns[GetGuide().GetFirstUnknown()]).first;
   const std::optional<Frame> frame = EvalFrame(unknowns[GetSpine().GetFirstUnknown()]);
   if (input.GetSurface()) {
     const std::optional<ZIMMathVector> m = frame ? InPlaneNormal(input, iParam, frame->tangent) : std::nullopt;

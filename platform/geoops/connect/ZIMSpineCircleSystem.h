@@ -23,9 +23,6 @@ class ZIMSpineCircleSystem final : public ZIMSectionSystem {
   int GetNbUnknowns() const override { return GetNbParams() + 3; }
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
-  /// The law at a parameter of the guide, and its derivative along the guide.
-  std::pair<double, double> EvalLaw(double iGuideParam) const { return _Law.Eval(iGuideParam); }
-
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   void CompleteUnknowns(ZIMMarchVector& ioUnknowns) const override;
@@ -53,6 +50,7 @@ class ZIMSpineCircleSystem final : public ZIMSectionSystem {
   std::optional<ZIMMathVector> InPlaneNormal(const ZIMConnectInput& iInput, const ZIMSurParam& iParam,
                                              const ZIMMathVector& iTangent) const;
 
+  /// Read at the guide's parameter: the value and its derivative along the guide.
   ZIMMappedLaw _Law;
   std::optional<double> _ConicParameter;
 };
