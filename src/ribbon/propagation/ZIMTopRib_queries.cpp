@@ -73,6 +73,20 @@ bool HasEndVertices(ZIMTopRibNuplet& iNuplet, int iEnd, const ZIMSupContacts& iC
   return true;
 }
 
+/// Whether one of the images of a track, other than the track itself, is an edge between the same two vertices that
+/// lies on the cell.
+bool HasImageBetween(const ZIMListPtrZIMGeometry& iImages, const ZIMCell* iTrack, const ZIMVertex* iStart,
+                     const ZIMVertex* iEnd, ZIMCell* iCell) {
+  return std::ranges::any_of(iImages, [&](ZIMGeometry* iImage) {
+    const ZIMEdge* image = ZIMCast<ZIMEdge>(iImage);
+    if (!image || image == iTrack) return false;
+    const ZIMVertex* first = image->GetStartVertex();
+    const ZIMVertex* second = image->GetEndVertex();
+    const bool sameEnds = (first == iStart && second == iEnd) || (first == iEnd && second == iStart);
+    return sameEnds && image->LiesOn(iCell);
+  });
+}
+
 }  // namespace
 
 // Runs of sections that are in
@@ -299,22 +313,13 @@ bool ZIMTopRib::RecongniseCellAsSupport(ZIMQRXJournalList* iJournal, ZIMCell* iC
         ZIMListPtrZIMGeometry images;
         iJournal->FindLasts(track, images);
         if (images.IsEmpty()) ThrowInternalError(kCodeBadCellKind);
-        const ZIMVertex* start = nuplet->GetEndVertex(kAtStart, support);
-        const ZIMVertex* end = nuplet->GetEndVertex(kAtEnd, support);
-        matches = std::ranges::any_of(images, [&](ZIMGeometry* iImage) {
-          const ZIMEdge* image = ZIMCast<ZIMEdge>(iImage);
-          if (!image || image == track) return false;
-          const ZIMVertex* first = image->GetStartVertex();
-          const ZIMVertex* second = image->GetEndVertex();
-          const bool sameEnds = (first == start && second == end) || (first == end && second == start);
-          return sameEnds && image->LiesOn(iCell);
-        });
+        matches = HasImageBetween(images, track, nuplet->GetEndVertex(kAtStart, support),
+                                  nuplet->GetEndVertex(kAtEnd, support), iCell);
       }
-      if (matches) {
-        oSupport = support;
-        oIndex = index;
-        return true;
-      }
+      if (!matches) continue;
+      oSupport = support;
+      oIndex = index;
+      return true;
     }
   }
   return false;
