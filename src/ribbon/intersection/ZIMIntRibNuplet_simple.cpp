@@ -97,6 +97,19 @@ int LinkRunSides(ZIMIntRibGeoNuplet& iGeometry, const ZIMListPtrZIMEdge& iRun, i
   return mode;
 }
 
+/// Whether the track of one of the sections lies on the edge.
+bool RunsAlong(ZIMTopologicalOperator* iOperator, const ZIMListPtrZIMTopRibNuplet& iSections, ZIMEdge* iEdge) {
+  bool isAlong = false;
+  for (ZIMTopRibNuplet* section : iSections) {
+    ZIMCell* track = section ? section->GetTrack(1) : nullptr;
+    if (!track) continue;
+    ZIMListPtrZIMCell hosts;
+    iOperator->GetAllCellSupports(track, hosts);
+    isAlong = isAlong || hosts.Contains(iEdge);
+  }
+  return isAlong;
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::ComputeSimpleNuplets(int iDirection, ZIMListPtrZIMEdge iEdges, ZIMArrayOfNupletsLists& ioLists) {
@@ -246,16 +259,7 @@ void ZIMIntRibNuplet::CreateSimpleNuplets(int iDirection, ZIMListPtrZIMEdge& iEd
       const ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetLastList();
       for (int later = position + 1; later <= iEdges.Size() && later <= ioGeoNuplets.Size(); ++later) {
         ZIMTopRibGeoNuplet*& laterGeometry = ioGeoNuplets[later];
-        if (!laterGeometry) continue;
-        bool isCovered = false;
-        for (ZIMTopRibNuplet* section : sections) {
-          ZIMCell* track = section ? section->GetTrack(1) : nullptr;
-          if (!track) continue;
-          ZIMListPtrZIMCell hosts;
-          op->GetAllCellSupports(track, hosts);
-          isCovered = isCovered || hosts.Contains(iEdges[later]);
-        }
-        if (!isCovered) continue;
+        if (!laterGeometry || !RunsAlong(op, sections, iEdges[later])) continue;
         if (laterGeometry->GetNbOfUsers() == 0) delete laterGeometry;
         laterGeometry = nullptr;
       }
