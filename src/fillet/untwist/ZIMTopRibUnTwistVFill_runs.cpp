@@ -79,6 +79,33 @@ ZIMVertex* BoundEdge(ZIMBody* iBody, ZIMGeoFactory* iFactory, ZIMEdge* iEdge, ZI
   return vertex;
 }
 
+/// Adds the point of a contact on its face, and the face's normal there, to those found so far: the first is taken as
+/// it is, a second is averaged with it. While nothing is found and no normal is asked, a contact off any face gives the
+/// point of its end vertex. False when the contact gives nothing.
+bool AddContactPoint(const ZIMSupContact& iContact, ZIMSoftwareConfiguration* iConfig, bool iFound,
+                     ZIMMathPoint& ioPoint, ZIMMathVector* ioNormal) {
+  auto* face = ZIMCast<ZIMFace>(iContact.GetBaseCell());
+  if (!face) {
+    if (ioNormal || iFound || !iContact.GetEndVertex() || !iContact.GetEndVertex()->GetMacroPoint()) return false;
+    ioPoint = iContact.GetEndVertex()->GetMacroPoint()->GetMathPoint();
+    return true;
+  }
+  ZIMSurParam place;
+  iContact.GetSurParam(iConfig, face, place);
+  ZIMMathPoint point;
+  ZIMMathVector normal;
+  if (!EvalOnFace(face, place, kCellPointAndDirection, &point, &normal)) return false;
+  if (!iFound) {
+    ioPoint = point;
+    if (ioNormal) *ioNormal = normal;
+  } else {
+    // The second contact is averaged with the first.
+    ioPoint = ioPoint + (point - ioPoint) * 0.5;
+    if (ioNormal) *ioNormal = (*ioNormal + normal).Normalized();
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Contact point
@@ -88,27 +115,8 @@ bool ZIMTopRibUnTwistVFill::ComputeContactPointAndNormal(ZIMMathPoint& oPoint, Z
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   bool found = false;
   for (int side = 0; side < kSides; ++side) {
-    const ZIMSupContact& contact = _Contacts[side];
     try {
-      if (auto* face = ZIMCast<ZIMFace>(contact.GetBaseCell())) {
-        ZIMSurParam place;
-        contact.GetSurParam(config, face, place);
-        ZIMMathPoint point;
-        ZIMMathVector normal;
-        if (!EvalOnFace(face, place, kCellPointAndDirection, &point, &normal)) continue;
-        if (!found) {
-          oPoint = point;
-          if (oNormal) *oNormal = normal;
-        } else {
-          // The second contact is averaged with the first.
-          oPoint = oPoint + (point - oPoint) * 0.5;
-          if (oNormal) *oNormal = (*oNormal + normal).Normalized();
-        }
-        found = true;
-      } else if (!oNormal && !found && contact.GetEndVertex() && contact.GetEndVertex()->GetMacroPoint()) {
-        oPoint = contact.GetEndVertex()->GetMacroPoint()->GetMathPoint();
-        found = true;
-      }
+      if (AddContactPoint(_Contacts[side], config, found, oPoint, oNormal)) found = true;
     } catch (const ZIMError&) {
       // This contact gives no point; the other may.
     }
