@@ -1,6 +1,7 @@
 // The checks that the public fillet makes on its input before the library sees it: each fault is an input error whose
 // key has a sentence in the catalogue that tells the user what to change.
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -54,6 +55,13 @@ struct ChainedRadius {
   double radius = 0;
 };
 
+/// Whether an earlier chain gives the edge another radius.
+bool HasOtherRadius(const std::vector<ChainedRadius>& iChained, const ZIMEdge* iEdge, double iRadius) {
+  return std::ranges::any_of(iChained, [&](const ChainedRadius& iOther) {
+    return iOther.edge == iEdge && !AreSameRadius(iOther.radius, iRadius);
+  });
+}
+
 }  // namespace
 
 int ZIMDynFillet::CheckInput() {
@@ -99,10 +107,8 @@ void ZIMDynFillet::CheckChains() const {
       ZIM_RETURN_IF_NULL(propagation);
       propagation->RunOperator();
       for (ZIMEdge* link : propagation->GetEdges()) {
-        for (const ChainedRadius& other : chained) {
-          if (other.edge == link && !AreSameRadius(other.radius, radius->GetRadius()))
-            ThrowInputError(kKeyMultipleSelection, _InputBody, kIdMultipleSelection);
-        }
+        if (HasOtherRadius(chained, link, radius->GetRadius()))
+          ThrowInputError(kKeyMultipleSelection, _InputBody, kIdMultipleSelection);
         chained.push_back({link, radius->GetRadius()});
       }
     }
