@@ -87,6 +87,24 @@ ZIMBody* LayDown(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBod
   return layDown->GetResult();
 }
 
+/// The limit laid down on each of the bodies in turn, from iLimit, with each one that gives way removed unless it is
+/// iLimit. A lay-down that fails leaves the limit where the last one left it.
+ZIMBody* LayDownOnEach(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iLimit,
+                       const ZIMListPtrZIMBody& iBodies) {
+  ZIMBody* limit = iLimit;
+  for (ZIMBody* body : iBodies) {
+    try {
+      if (ZIMBody* laid = LayDown(iFactory, iData, limit, body)) {
+        if (laid != limit) RemoveUnless(iFactory, limit, iLimit);
+        limit = laid;
+      }
+    } catch (const ZIMError&) {
+      // The limit stays where the last lay-down left it.
+    }
+  }
+  return limit;
+}
+
 /// Each face of the shell holding the vertex, in the shell's order, with the vertex's parameters on it; only the
 /// first unless iAll.
 void SearchOnFaces(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMListPtrZIMFace iFaces, ZIMVertex* iVertex,
@@ -433,19 +451,9 @@ void ZIMTopCircleBib::FinishCircle(RunState& ioState) {
 
 void ZIMTopCircleBib::Reconverge(RunState& ioState, ZIMBody* iLimit, const ZIMListPtrZIMBody& iBodies) {
   ZIMGeoFactory* factory = ioState.factory;
-  ZIMBody* limit = iLimit;
-  if (ioState.level >= ZIMQRXVersionLevel_Corner_LyingSupportForReconvergence) {
-    for (ZIMBody* body : iBodies) {
-      try {
-        if (ZIMBody* laid = LayDown(factory, ioState.data, limit, body)) {
-          if (laid != limit) RemoveUnless(factory, limit, iLimit);
-          limit = laid;
-        }
-      } catch (const ZIMError&) {
-        // The limit stays where the last lay-down left it.
-      }
-    }
-  }
+  ZIMBody* const limit = ioState.level >= ZIMQRXVersionLevel_Corner_LyingSupportForReconvergence
+                             ? LayDownOnEach(factory, ioState.data, iLimit, iBodies)
+                             : iLimit;
   std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(_Result, ioState.data, 1);
   modify->SetVertex(limit);
   for (ZIMBody* body : iBodies) modify->AddCarrier(body);
