@@ -282,11 +282,11 @@ std::vector<Entry> ZIMCell::GetUsers(const ZIMBody* iBody) const {
 }
 
 void ZIMCell::GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains,
-                               std::vector<short>& oOrientations) const {
+                               ZIMList<short>& oOrientations) const {
   const bool isFree = IsFreeIn(iBody);
   for (const ZIMCellUse* use : _Uses) {
     const bool isSeen = isFree ? use->domain->IsFreeIn(iBody) : use->domain->IsInBody(iBody);
-    if (isSeen && oDomains.AppendIfAbsent(use->domain)) oOrientations.push_back(use->orientation);
+    if (isSeen && oDomains.AppendIfAbsent(use->domain)) oOrientations.Append(use->orientation);
   }
 }
 

@@ -76,7 +76,7 @@ class ZIMCell : public ZIMTopology {
   /// with its side and the loop, a seam's face twice; a face gives volumes with its side and the shell.
   std::vector<ZIMCellIterator::Entry> GetUsers(const ZIMBody* iBody) const;
   /// The domains that hold it directly: the shells of a face, the loops and wires of an edge.
-  void GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains, std::vector<short>& oOrientations) const;
+  void GetDomainsInBody(const ZIMBody* iBody, ZIMListPtrZIMDomain& oDomains, ZIMList<short>& oOrientations) const;
   /// The cells of its dimension that share a direct boundary cell with it.
   void GetNeighbours(const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) const;
   /// Its places in all live domains, whatever their body, in the order of their making. Copy it before editing.

@@ -91,19 +91,19 @@ std::vector<ShellCorners> GatherCorners(const ZIMVertex* iVertex, const ZIMListP
                                         const ZIMBody* iBody) {
   std::vector<ShellCorners> shells;
   ZIMListPtrZIMDomain holders;
-  std::vector<short> sides;
+  ZIMList<short> sides;
   for (ZIMFace* face : iFaces) {
     holders.RemoveAll();
-    sides.clear();
+    sides.RemoveAll();
     face->GetDomainsInBody(iBody, holders, sides);
     if (holders.IsEmpty()) {
       holders.Append(nullptr);
-      sides.push_back(1);
+      sides.Append(1);
     }
     for (int index = 1; index <= holders.Size(); ++index) {
       auto shell = std::ranges::find(shells, holders[index], &ShellCorners::GetShell);
       if (shell == shells.end()) shell = shells.emplace(shell, holders[index]);
-      shell->AddFace(iVertex, face, sides[index - 1]);
+      shell->AddFace(iVertex, face, sides[index]);
     }
   }
   return shells;

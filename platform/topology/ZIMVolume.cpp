@@ -22,7 +22,7 @@ void ZIMVolume::RemoveShell(ZIMShell* iShell) { DetachDomain(iShell); }
 
 ZIMLump* ZIMVolume::GetLump(const ZIMBody* iBody) const {
   ZIMListPtrZIMDomain lumps;
-  std::vector<short> orientations;
+  ZIMList<short> orientations;
   GetDomainsInBody(iBody, lumps, orientations);
   return lumps.IsEmpty() ? nullptr : static_cast<ZIMLump*>(lumps.First());
 }

@@ -118,7 +118,7 @@ struct FirstCrossing {
 /// The one domain that holds the face in the body, or null.
 ZIMDomain* GetOnlyHolder(const ZIMFace* iFace, const ZIMBody* iBody) {
   ZIMListPtrZIMDomain holders;
-  std::vector<short> sides;
+  ZIMList<short> sides;
   iFace->GetDomainsInBody(iBody, holders, sides);
   return holders.Size() == 1 ? holders[1] : nullptr;
 }

@@ -43,10 +43,10 @@ constexpr int kTrackSide = ZIMTopFillingInput::kTrackSide;
 /// Whether the face's orientation in the body can be found, and that orientation.
 bool OrientationInBody(const ZIMFace* iFace, const ZIMBody* iBody, short& oOrientation) {
   ZIMListPtrZIMDomain domains;
-  std::vector<short> orientations;
+  ZIMList<short> orientations;
   iFace->GetDomainsInBody(iBody, domains, orientations);
-  if (orientations.empty()) return false;
-  oOrientation = orientations.front();
+  if (orientations.IsEmpty()) return false;
+  oOrientation = orientations.First();
   return true;
 }
 

@@ -29,9 +29,9 @@ int GetGoodOrientation(ZIMCell* iCell, ZIMBody* iBody, ZIMDomain* iDomain, short
   ZIM_RETURN_IF_NULL(iCell, 0);
 
   ZIMListPtrZIMDomain domains;
-  std::vector<short> orientations;
+  ZIMList<short> orientations;
   iCell->GetDomainsInBody(iBody, domains, orientations);
-  if (const int position = domains.Locate(iDomain)) oFound = orientations[position - 1];
+  if (const int position = domains.Locate(iDomain)) oFound = orientations[position];
   if (oFound == kNoOrientation) oFound = iOrientation;
   return iOrientation == oFound ? 1 : -1;
 }
