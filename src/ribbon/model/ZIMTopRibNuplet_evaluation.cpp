@@ -26,9 +26,20 @@ ZIMCurve* TrackCurve(const ZIMTopRibNuplet& iSection, int iSupport) {
   return geometry ? ZIMCast<ZIMCurve>(geometry->GetTrack(iSupport - 1)) : nullptr;
 }
 
-std::vector<ZIMPointOnEdgeCurve*> PointsOnCurve(const ZIMVertex* iVertex, const ZIMCurve* iCurve) {
+/// The first of the vertex's points on the curve, in the order of ZIMMacroPoint::GetPointsOnCurve, and how many there
+/// are.
+struct PointsOnCurve {
+  ZIMPointOnEdgeCurve* first = nullptr;
+  int count = 0;
+};
+
+PointsOnCurve FindPointsOnCurve(const ZIMVertex* iVertex, const ZIMCurve* iCurve) {
   if (!iVertex || !iVertex->GetMacroPoint() || !iCurve) return {};
-  return iVertex->GetMacroPoint()->GetPointsOnCurve(iCurve);
+  PointsOnCurve points;
+  points.count = iVertex->GetMacroPoint()->VisitPointsOnCurve(iCurve, [&](ZIMPointOnEdgeCurve* iPoint) {
+    if (!points.first) points.first = iPoint;
+  });
+  return points;
 }
 
 /// Finds the parameter of one end of one track, whatever stands for that track.
@@ -45,9 +56,9 @@ struct EndParamSearch {
     if (!point) {
       const ZIMVertex* vertex = section.GetEndVertex(end, support);
       if (!vertex) ThrowInternalError(kCodeBadTopology);
-      const auto points = PointsOnCurve(vertex, curve);
-      if (points.empty()) ThrowInternalError(kCodeBadGeometry);
-      param = points.front()->GetParam(curve);
+      const PointsOnCurve points = FindPointsOnCurve(vertex, curve);
+      if (points.count == 0) ThrowInternalError(kCodeBadGeometry);
+      param = points.first->GetParam(curve);
       return true;
     }
 
@@ -66,7 +77,7 @@ struct EndParamSearch {
     if (!vertex || !vertex->GetMacroPoint()) return false;
     ZIMCurve* track = TrackCurve(section, support);
     const ZIMPointOnEdgeCurve* first = nullptr;
-    for (const ZIMPoint* member : vertex->GetMacroPoint()->GetPoints()) {
+    for (const ZIMPoint* member : vertex->GetMacroPoint()->ViewPoints()) {
       const auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
       if (point && track && point->GetEdgeCurve()->IsContaining(track)) {
         param = point->GetParam(track);
@@ -84,12 +95,12 @@ struct EndParamSearch {
     if (!track) return false;
     curve = track;
 
-    const auto points = PointsOnCurve(section.GetEndVertex(end, support), track);
-    if (points.size() == 1) {
-      param = points.front()->GetParam(track);
+    const PointsOnCurve points = FindPointsOnCurve(section.GetEndVertex(end, support), track);
+    if (points.count == 1) {
+      param = points.first->GetParam(track);
       return true;
     }
-    if (points.size() > 1 && BorrowFromOtherSupport(ioVisited)) return true;
+    if (points.count > 1 && BorrowFromOtherSupport(ioVisited)) return true;
     if (ioVisited) return false;
     param = EndOfGeometricTrack();
     return true;
@@ -146,7 +157,7 @@ std::optional<ZIMSurParam> LocatePointTrack(const ZIMMacroPoint& iPoint, const Z
   if (!pcurve) return std::nullopt;
 
   std::optional<ZIMSurParam> place;
-  for (const ZIMPoint* member : iPoint.GetPoints()) {
+  for (const ZIMPoint* member : iPoint.ViewPoints()) {
     const auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
     if (point && point->GetEdgeCurve()->IsContaining(pcurve)) place = pcurve->EvalSurParam(point->GetParam(pcurve));
   }
