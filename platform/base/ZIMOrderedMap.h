@@ -213,6 +213,7 @@ class ZIMOrderedSet {
   bool Insert(const T& iItem) {
     const std::size_t hash = Hash{}(iItem);
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
+    if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
     _Entries.push_back({iItem, false});
     _Index.Enter(hash, _Entries.size() - 1, [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); });
     return true;
@@ -249,6 +250,9 @@ class ZIMOrderedSet {
   const_iterator end() const { return {this, ZIMPositionIndex::kAbsent}; }
 
  private:
+  /// A set holds a few items as a rule: room for them at the first spares its list the regrowths.
+  static constexpr std::size_t kFirstRoom = 8;
+
   std::size_t Find(const T& iItem, std::size_t iHash) const {
     return _Index.Find(iHash, [&](std::size_t iPosition) { return _Entries[iPosition].item == iItem; });
   }
