@@ -71,6 +71,20 @@ void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
     if (_GeoNuplet) UnsetGeoNuplet();
     *support = iModel;
   }
+  // The support starts without track, end vertices or contacts. Letting go of them changes nothing where the section
+  // has none: on a new section no support has a track yet, so no shared track is released either.
+  const auto isBare = [this](int iOn) {
+    const Slot& slot = SlotOf(iOn);
+    if (slot.endVertexEdge || _Candidates[kAtStart] || _Candidates[kAtEnd]) return false;
+    for (const int end : kBothEnds) {
+      const CachedContact& contact = slot.contacts[end];
+      if (contact.type != kContactNotComputed || contact.linkCell || contact.isConfused) return false;
+    }
+    for (int support = 1; support <= GetDimension(); ++support)
+      if (SlotOf(support).track || SlotOf(support).isVertexTrack) return false;
+    return true;
+  };
+  if (isBare(iSupport)) return;
   for (const int end : kBothEnds) SwapEndVertex(nullptr, iSupport, end);
   SwapTrack(iSupport, nullptr);
 }
