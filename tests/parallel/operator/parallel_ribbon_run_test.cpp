@@ -155,14 +155,16 @@ TEST(RunParallelRibbon, OffsetsAWireOnItsSupportAtTheDistanceOnTheSideAsked) {
       EXPECT_GT(row.sideMeasure(point), 0) << point;
     }
 
-    // Every vertex of the parallel, and a vertex laid inside each of its edges, comes from a point of the input at the
-    // distance, in its normal plane.
+    // Every vertex of the parallel, a vertex laid inside each of its edges, and a free vertex at the same place, which
+    // only the geometry of the edge finds, comes from a point of the input at the distance, in its normal plane.
     ZIMListPtrZIMVertex vertices = run.result->GetVertices();
     for (ZIMEdge* edge : run.result->GetEdges()) {
       ZIMBody* middle = ZIMCreateVertex(&factory, ZIMTopData(), edge->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits())));
+      ZIMBody* unlaid = ZIMCreateVertex(&factory, ZIMTopData(), edge->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits())));
       ZIMBody* laid = LaidOn(factory, middle, run.result);
       ASSERT_TRUE(laid);
       vertices.Append(laid->GetVertices().First());
+      vertices.Append(unlaid->GetVertices().First());
     }
     for (ZIMVertex* vertex : vertices) {
       int domain = 0, position = 0;
