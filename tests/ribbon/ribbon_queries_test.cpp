@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/ZIMQRXJournalList.h"
 #include "support/ribbon_on_box.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -148,6 +149,50 @@ TEST_F(RibbonQueriesTest, TheEndsOfTheTopLieOnSharpBordersThatTheRibbonCrosses) 
   // A ribbon that is nowhere in ends on no border of its support.
   ZIMListPtrZIMTopRibNuplet out{Solve(Side(50, 60))[1]};
   EXPECT_FALSE(MakeRibbon(out).IsOnSharpBrdr(kForward, 1));
+}
+
+TEST_F(RibbonQueriesTest, RecognisesACellByAnImageOfATrackBetweenTheSameVertices) {
+  // Out, in, out along the front edge: the section that is in ends where its track does.
+  OpenRib& ribbon = MakeRibbon(Solve(Front()));
+  ASSERT_EQ(ribbon.GetSize(), 3);
+  ZIMEdge* track = ribbon.GetNuplet(2)->GetTrackEdge(1);
+  ZIMEdge* next = ribbon.GetNuplet(3)->GetTrackEdge(1);
+  ASSERT_TRUE(track && next);
+  ASSERT_EQ(std::minmax(ribbon.GetNuplet(2)->GetEndVertex(kAtStart, 1), ribbon.GetNuplet(2)->GetEndVertex(kAtEnd, 1)),
+            std::minmax(track->GetStartVertex(), track->GetEndVertex()));
+
+  // Each image is an edge of its own body on the curve of a track; the cell asked about is the image itself.
+  ZIMBody* images = _Factory.CreateBody();
+  const auto copyOf = [&](ZIMEdge* iEdge, bool iReversed) {
+    return iReversed ? images->CreateEdge(iEdge->GetCurve(), iEdge->GetEndVertex(), iEdge->GetPoint(kSideEnd),
+                                          iEdge->GetStartVertex(), iEdge->GetPoint(kSideStart))
+                     : images->CreateEdge(iEdge->GetCurve(), iEdge->GetStartVertex(), iEdge->GetPoint(kSideStart),
+                                          iEdge->GetEndVertex(), iEdge->GetPoint(kSideEnd));
+  };
+  const struct {
+    const char* name;
+    ZIMEdge* image;
+    int after;
+    bool isRecognised;
+  } cases[] = {
+      {"the same ends", copyOf(track, false), 0, true},
+      {"the ends swapped", copyOf(track, true), 0, true},
+      {"only past the section", copyOf(track, false), 2, false},
+      // It shares one end of the track only.
+      {"another track's ends", copyOf(next, false), 0, false},
+  };
+  for (const auto& [name, image, after, isRecognised] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(image);
+    int support = 0, index = 0;
+    ZIMQRXJournalList journal;
+    EXPECT_FALSE(ribbon.RecongniseCellAsSupport(&journal, image, support, index, after));
+    journal.Report(ZIMQRXJournal::kModification, {track}, {image});
+    EXPECT_EQ(ribbon.RecongniseCellAsSupport(&journal, image, support, index, after), isRecognised);
+    if (!isRecognised) continue;
+    EXPECT_EQ(support, 1);
+    EXPECT_EQ(index, 2);
+  }
 }
 
 }  // namespace
