@@ -253,6 +253,40 @@ TEST_F(IntersectionSectionTest, SimpleSectionOnTheSharedEdge) {
   for (ZIMTopRibNuplet* owned : sections) delete owned;
 }
 
+// The front and the top of a cube whose edge between them is cut in two at its middle share two edges, each on a line
+// of its own: the sections of the first edge's geometry stop where the second edge starts, so that the second still
+// gives sections of its own, along it.
+TEST_F(IntersectionSectionTest, SimpleSectionsOnTwoSharedEdgesInLine) {
+  ZIMBody* cube = ZIMCreatePolyhedron(
+      &_Factory,
+      {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}, {5, 0, 10}},
+      {{1, 4, 3, 2}, {5, 9, 6, 7, 8}, {1, 2, 6, 9, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}});
+  ASSERT_TRUE(cube);
+  IntersectionScene& scene = Scene(cube, cube);
+  scene.GetMacroTool()->SetSimpleSections();
+  ZIMIntRibNuplet* section = scene.MakeSection(scene.FindFace(1, {5, 0, 5}), 1, scene.FindFace(2, {5, 5, 10}), 1);
+  ZIMListPtrZIMEdge shared;
+  ASSERT_EQ(section->FindCommonEdges(shared), 2);
+  ZIMArrayOfNupletsLists lists;
+  section->ComputeNuplets(kForward, lists);
+  ASSERT_EQ(lists.GetNbLists(), 2);
+  for (int list = 1; list <= 2; ++list) {
+    SCOPED_TRACE(list);
+    int nbAlong = 0;
+    for (ZIMTopRibNuplet* piece : lists.GetList(list)) {
+      const ZIMMathPoint start = EndPoint(*piece, kAtStart), end = EndPoint(*piece, kAtEnd);
+      if (!(piece->GetSolTypeOnSupport(1) & kSolConfused)) continue;
+      ++nbAlong;
+      // Each runs along one of the two halves of the edge, from a corner of the cube to the middle.
+      EXPECT_NEAR(piece->GetTrackEdge(1)->GetLength(), 5, 1e-6);
+      EXPECT_NEAR(std::min(start.DistanceTo({5, 0, 10}), end.DistanceTo({5, 0, 10})), 0, 1e-6);
+    }
+    EXPECT_EQ(nbAlong, 1);
+  }
+  for (int list = 1; list <= 2; ++list)
+    for (ZIMTopRibNuplet* owned : lists.GetList(list)) delete owned;
+}
+
 // Two faces on one surface give no section, and no error.
 TEST_F(IntersectionSectionTest, FacesOnOneSurfaceGiveNothing) {
   ZIMBody* cylinder = ZIMCreateRevolve(&_Factory, ZIMProfile::Rectangle(0, 0, 2, 13));
