@@ -305,6 +305,12 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// The initial sections of edge iEdge (from 1) of the group, filed into the runs.
   void InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrientation, ZIMRelimInit::InitialSectionRuns& ioRuns,
                   bool& oOnParting);
+  /// The supports of an initial edge that has no record: the covered face it lies on, else a face of the relimiting
+  /// shell or of a parting shell, the one found last first in ioFaces and the one found before it second; the edge of
+  /// the relimiting shell that it lies along. A parting shell's face makes that shell ioShell, with its orientation,
+  /// and sets oOnParting.
+  void FindSupportsOfInitialEdge(ZIMEdge* iEdge, std::array<ZIMFace*, 2>& ioFaces, ZIMEdge*& ioRelimitingEdge,
+                                 ZIMShell*& ioShell, short& ioShellOrientation, bool& oOnParting);
   /// Marks used the free inner loops that lie inside the face that the one section splits.
   void FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& iRibs, const ZIMListPtrZIMTopRibNuplet& iNuplets,
                                       const ZIMListPtrZIMFace& iFaces, const ZIMRawCollint& iValues,

@@ -329,6 +329,37 @@ void ZIMRelimTopOp::UpdateRlmMacroTool(ZIMRlmRib* iRib, ZIMRlmMacroTool* ioMacro
   if (ZIMEdge* edge = ZIMCast<ZIMEdge>(last); edge && last != first) ioMacroTool->AddEdgeForOutNuplet(edge);
 }
 
+void ZIMRelimTopOp::FindSupportsOfInitialEdge(ZIMEdge* iEdge, std::array<ZIMFace*, 2>& ioFaces,
+                                              ZIMEdge*& ioRelimitingEdge, ZIMShell*& ioShell, short& ioShellOrientation,
+                                              bool& oOnParting) {
+  ZIMListPtrZIMCell supports;
+  ZIMTopologicalOperator(_Factory, ZIMTopData(_Config, _Journal), _Body).GetAllCellSupports(iEdge, supports);
+  for (ZIMCell* cell : supports) {
+    if (ZIMEdge* host = ZIMCast<ZIMEdge>(cell)) {
+      if (_RelimitingShell->Contains(host)) ioRelimitingEdge = host;
+      continue;
+    }
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
+    if (!face) continue;
+    if (_CoveredFaces.Contains(face)) {
+      ioFaces[0] = face;
+    } else if (_CoveredFaces.IsEmpty() && _RelimitingShell->Contains(face)) {
+      ioFaces = {face, ioFaces[0]};
+    } else if (int index = 0; _Parting) {
+      ZIMShell* partingShell = _Parting->GetPartingShell(face, &index);
+      if (!partingShell) continue;
+      ioShell = partingShell;
+      ioFaces = {face, ioFaces[0]};
+      ioShellOrientation = index >= 1 && index <= static_cast<int>(_PartingOrientations.size())
+                               ? _PartingOrientations[static_cast<std::size_t>(index - 1)]
+                               : _Parting->GetOrientation(index);
+      if (_Parting->GetPartingShellType(partingShell) & kPartingIn)
+        ioShellOrientation = static_cast<short>(-ioShellOrientation);
+      oOnParting = true;
+    }
+  }
+}
+
 void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrientation,
                                ZIMRelimInit::InitialSectionRuns& ioRuns, bool& oOnParting) {
   const InitialEdgeList& list = _InitialEdges[iSide][static_cast<std::size_t>(iGroup)];
@@ -344,32 +375,7 @@ void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrient
   if (record) {
     faces[0] = record->relimitingFace;
   } else {
-    ZIMListPtrZIMCell supports;
-    ZIMTopologicalOperator(_Factory, ZIMTopData(_Config, _Journal), _Body).GetAllCellSupports(edge, supports);
-    for (ZIMCell* cell : supports) {
-      if (ZIMEdge* host = ZIMCast<ZIMEdge>(cell)) {
-        if (_RelimitingShell->Contains(host)) relimitingEdge = host;
-        continue;
-      }
-      ZIMFace* face = ZIMCast<ZIMFace>(cell);
-      if (!face) continue;
-      if (_CoveredFaces.Contains(face)) {
-        faces[0] = face;
-      } else if (_CoveredFaces.IsEmpty() && _RelimitingShell->Contains(face)) {
-        faces = {face, faces[0]};
-      } else if (int index = 0; _Parting) {
-        ZIMShell* partingShell = _Parting->GetPartingShell(face, &index);
-        if (!partingShell) continue;
-        shell = partingShell;
-        faces = {face, faces[0]};
-        shellOrientation = index >= 1 && index <= static_cast<int>(_PartingOrientations.size())
-                               ? _PartingOrientations[static_cast<std::size_t>(index - 1)]
-                               : _Parting->GetOrientation(index);
-        if (_Parting->GetPartingShellType(partingShell) & kPartingIn)
-          shellOrientation = static_cast<short>(-shellOrientation);
-        oOnParting = true;
-      }
-    }
+    FindSupportsOfInitialEdge(edge, faces, relimitingEdge, shell, shellOrientation, oOnParting);
   }
   if (oOnParting && faces[0] && faces[1]) {
     ZIMListPtrZIMCell common;
