@@ -550,40 +550,103 @@ void ZIMRlmRib::ConnectNuplet(ZIMListPtrZIMTopRibNuplet& ioFirstList, int iFirst
   if (first && second) TestConnexionForExtrapolationRibbon(first, iFirstSide, second, iSecondSide, iRecord);
 }
 
+namespace {
+
+/// The supports of the section after a connection, one per slot of the record (null for a slot without one), and the
+/// common edge curve of the first slot that gives a common geometry, with its orientation (null when that geometry is
+/// not an edge curve).
+struct ConnexionSupports {
+  ZIMListPtrZIMTopRibSupport supports;
+  ZIMEdgeCurve* curve = nullptr;
+  short orientation = 0;
+};
+
+ConnexionSupports ReadConnexionSupports(const ZIMTopRibNupletConnexion& iRecord, const ZIMTopRibMacroTool& iMacroTool) {
+  ConnexionSupports read;
+  bool hasGeometry = false;
+  for (int slot = 0; slot < iMacroTool.GetNbSupports(); ++slot) {
+    const ZIMTopRibSuppConnexion* record = iRecord.GetSupp(slot);
+    ZIMTopRibSupport* next = record ? record->GetSupports()[1] : nullptr;
+    read.supports.Append(next);
+    if (!record) continue;
+    short value = 0;
+    if (ZIMGeometry* geometry = record->GetCommonGeometry(&value); geometry && !hasGeometry) {
+      hasGeometry = true;
+      read.curve = ZIMCast<ZIMEdgeCurve>(geometry);
+      read.orientation = value;
+    }
+  }
+  return read;
+}
+
+/// The connection section among the solutions, with the list that holds it in oKeptList (kKeepNone for none). Before
+/// the junction flagging, the first solution of the first list; from it on, the one solution of the one list, whose
+/// track edge becomes a junction, or else the first that is out on a support. More lists, or no solution out, clean
+/// the lists and throw kCodeImpossibleState.
+ZIMTopRibNuplet* ChooseConnexionSection(ZIMArrayOfNupletsLists& ioLists, bool iFlagsJunction, int& oKeptList) {
+  oKeptList = ZIMArrayOfNupletsLists::kKeepNone;
+  ZIMTopRibNuplet* result = nullptr;
+  if (!iFlagsJunction) {
+    if (ioLists.GetNbLists() >= 1 && ioLists.GetNbNupletsInList(1) >= 1) {
+      oKeptList = 1;
+      result = ioLists.GetNupletInList(1, 1);
+    }
+  } else if (ioLists.GetNbLists() > 1) {
+    ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    ThrowInternalError(kCodeImpossibleState);
+  } else if (ioLists.GetNbLists() == 1 && ioLists.GetNbNupletsInList(1) == 1) {
+    oKeptList = 1;
+    result = ioLists.GetNupletInList(1, 1);
+    if (ZIMEdge* edge = result->GetTrackEdge(1)) edge->SetJunction(true);
+  } else if (ioLists.GetNbLists() == 1) {
+    for (int position = 1; position <= ioLists.GetNbNupletsInList(1) && !result; ++position) {
+      ZIMTopRibNuplet* candidate = ioLists.GetNupletInList(1, position);
+      for (int support = 1; candidate && support <= candidate->GetDimension(); ++support)
+        if (candidate->GetSolTypeOnSupport(support) == kSolOut) result = candidate;
+    }
+    if (!result) {
+      ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+      ThrowInternalError(kCodeImpossibleState);
+    }
+    oKeptList = 1;
+  }
+  return result;
+}
+
+/// The sections of the lists go, but iResult: the kept list gives it up without deleting it.
+void DeleteAllBut(ZIMArrayOfNupletsLists& ioLists, int iKeptList, const ZIMTopRibNuplet* iResult) {
+  if (iKeptList != ZIMArrayOfNupletsLists::kKeepNone) {
+    ZIMListPtrZIMTopRibNuplet& kept = ioLists.GetList(iKeptList);
+    for (ZIMTopRibNuplet*& nuplet : kept)
+      if (nuplet != iResult) {
+        delete nuplet;
+        nuplet = nullptr;
+      }
+    kept.RemoveAll();
+  }
+  ioLists.CleanNuplets(iKeptList, false);
+}
+
+}  // namespace
+
 void ZIMRlmRib::CreateConnexionNuplet(ZIMTopRibNuplet* iSection, int iDir, ZIMTopRibNupletConnexion* iRecord,
                                       std::unique_ptr<ZIMTopRibNuplet>& oResult) {
   oResult.reset();
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
   ZIM_RETURN_IF_NULL(iSection && iRecord && macroTool);
 
-  // The supports of the next section, and the common edge curve, from the record's slots.
-  ZIMListPtrZIMTopRibSupport supports;
-  ZIMEdgeCurve* curve = nullptr;
-  short orientation = 0;
-  bool hasGeometry = false;
-  for (int slot = 0; slot < macroTool->GetNbSupports(); ++slot) {
-    const ZIMTopRibSuppConnexion* record = iRecord->GetSupp(slot);
-    ZIMTopRibSupport* next = record ? record->GetSupports()[1] : nullptr;
-    supports.Append(next);
-    if (!record) continue;
-    short value = 0;
-    if (ZIMGeometry* geometry = record->GetCommonGeometry(&value); geometry && !hasGeometry) {
-      hasGeometry = true;
-      curve = ZIMCast<ZIMEdgeCurve>(geometry);
-      orientation = value;
-    }
-  }
-  if (!curve || supports.Contains(nullptr) || supports.IsEmpty()) return;
+  const ConnexionSupports next = ReadConnexionSupports(*iRecord, *macroTool);
+  if (!next.curve || next.supports.Contains(nullptr) || next.supports.IsEmpty()) return;
 
-  ZIMTopRibTool* tool = macroTool->GetTool(supports);
+  ZIMTopRibTool* tool = macroTool->GetTool(next.supports);
   ZIM_RETURN_IF_NULL(tool);
-  std::unique_ptr<ZIMTopRibNuplet> temporary(tool->CreateNuplet(supports));
+  std::unique_ptr<ZIMTopRibNuplet> temporary(tool->CreateNuplet(next.supports));
   ZIM_RETURN_IF_NULL(temporary);
   temporary->SetTool(tool);
   auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(temporary.get());
   ZIM_RETURN_IF_NULL(intersection);
   ZIMIntRibGeoNuplet* geometry = nullptr;
-  intersection->ComputeGeoNupletFromEdgeCurve(curve, orientation, geometry);
+  intersection->ComputeGeoNupletFromEdgeCurve(next.curve, next.orientation, geometry);
   if (geometry) temporary->SetGeoNuplet(geometry);
 
   // The section computed may itself be the first solution, and is then the lists' to delete.
@@ -601,46 +664,13 @@ void ZIMRlmRib::CreateConnexionNuplet(ZIMTopRibNuplet* iSection, int iDir, ZIMTo
   }
   handOverTemporary();
 
-  // The connection section among the solutions.
   int keptList = ZIMArrayOfNupletsLists::kKeepNone;
-  ZIMTopRibNuplet* result = nullptr;
-  if (!HasLevel(ZIMQRXVersionLevel_Relim_JunctionEdgeFlagging, GetSoftwareConfiguration(),
-                "ZIMRlmRib::CreateConnexionNuplet")) {
-    if (lists.GetNbLists() >= 1 && lists.GetNbNupletsInList(1) >= 1) {
-      keptList = 1;
-      result = lists.GetNupletInList(1, 1);
-    }
-  } else if (lists.GetNbLists() > 1) {
-    lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-    ThrowInternalError(kCodeImpossibleState);
-  } else if (lists.GetNbLists() == 1 && lists.GetNbNupletsInList(1) == 1) {
-    keptList = 1;
-    result = lists.GetNupletInList(1, 1);
-    if (ZIMEdge* edge = result->GetTrackEdge(1)) edge->SetJunction(true);
-  } else if (lists.GetNbLists() == 1) {
-    for (int position = 1; position <= lists.GetNbNupletsInList(1) && !result; ++position) {
-      ZIMTopRibNuplet* candidate = lists.GetNupletInList(1, position);
-      for (int support = 1; candidate && support <= candidate->GetDimension(); ++support)
-        if (candidate->GetSolTypeOnSupport(support) == kSolOut) result = candidate;
-    }
-    if (!result) {
-      lists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-      ThrowInternalError(kCodeImpossibleState);
-    }
-    keptList = 1;
-  }
-
-  // The other sections go; the kept list keeps its result only.
-  if (keptList != ZIMArrayOfNupletsLists::kKeepNone) {
-    ZIMListPtrZIMTopRibNuplet& kept = lists.GetList(keptList);
-    for (ZIMTopRibNuplet*& nuplet : kept)
-      if (nuplet != result) {
-        delete nuplet;
-        nuplet = nullptr;
-      }
-    kept.RemoveAll();
-  }
-  lists.CleanNuplets(keptList, false);
+  ZIMTopRibNuplet* result =
+      ChooseConnexionSection(lists,
+                             HasLevel(ZIMQRXVersionLevel_Relim_JunctionEdgeFlagging, GetSoftwareConfiguration(),
+                                      "ZIMRlmRib::CreateConnexionNuplet"),
+                             keptList);
+  DeleteAllBut(lists, keptList, result);
   oResult.reset(result);
 }
 
