@@ -98,6 +98,9 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   /// The positions (from 1) among the skin faces that a ray from the face's first extrapolation vertex meets first.
   void GetBestSkinFaceIndex(ZIMFace* iFace, int iOrientation, ZIMRelimCandidateFaces* iCandidates,
                             ZIMRawCollint& oIndices);
+  /// The positions (from 1) among the skin faces of those that a ray from the point in the direction meets first, from
+  /// the side that the relimitation keeps; none when the ray cannot be made or the run fails.
+  void CastRayOnSkinFaces(const ZIMMathPoint& iPoint, const ZIMMathVector& iDirection, ZIMRawCollint& oIndices);
   /// Keeps the skin faces that replace initial faces of the candidates; true when some but not all were kept. Bad
   /// input throws "TopOpIntInvalidInput".
   bool FilterSkinFaces(int& ioCount);

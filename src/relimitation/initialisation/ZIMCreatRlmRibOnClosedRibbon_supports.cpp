@@ -55,6 +55,24 @@ std::unique_ptr<ZIMTopRibSupport> NewSupport(ZIMCell* iCell, ZIMLoopExtension* i
   return support;
 }
 
+/// The edge between the face and the adjacent one that starts (sign 1) or ends (sign -1) at the vertex; null, 0 when
+/// none does.
+std::pair<ZIMEdge*, int> EdgeLeavingOrReaching(ZIMFace* iFace, ZIMFace* iAdjacent, ZIMVertex* iVertex) {
+  ZIMListPtrZIMCell common;
+  if (iAdjacent) TopologicalBasic::GetCommonBorderCells(iFace, iAdjacent, common);
+  int sign = 0;
+  for (ZIMCell* cell : common) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) continue;
+    if (edge->GetStartVertex() == iVertex)
+      sign = 1;
+    else if (edge->GetEndVertex() == iVertex)
+      sign = -1;
+    if (sign != 0) return {edge, sign};
+  }
+  return {nullptr, sign};
+}
+
 }  // namespace
 
 // ---- Faces and orientations ----------------------------------------------------------------------------------------
@@ -377,55 +395,13 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
   if (!end.endEdge || !EvalOnCell(config, vertex, end.endEdge, iFace, kCellPoint, &point, nullptr)) return;
 
   // The edge between the face and the next one that starts or ends at the vertex: the ray prolongs it.
-  ZIMEdge* along = nullptr;
-  int sign = 0;
-  ZIMListPtrZIMCell common;
-  if (end.adjacentFace) TopologicalBasic::GetCommonBorderCells(iFace, end.adjacentFace, common);
-  for (ZIMCell* cell : common) {
-    auto* edge = ZIMCast<ZIMEdge>(cell);
-    if (!edge) continue;
-    if (edge->GetStartVertex() == vertex)
-      sign = 1;
-    else if (edge->GetEndVertex() == vertex)
-      sign = -1;
-    if (sign != 0) {
-      along = edge;
-      break;
-    }
-  }
+  const auto [along, sign] = EdgeLeavingOrReaching(iFace, end.adjacentFace, vertex);
   ZIMMathVector tangent;
   if (along && EvalOnCell(config, vertex, along, along, kCellDirection, nullptr, &tangent)) {
     ZIMMathVector direction = tangent.Normalized();
     if (sign == 1) direction *= -1;
     if (isReversed) direction *= -1;
-    ZIM_RETURN_IF_NULL(_CreationBody && _RelimitingShell && _SkinShell);
-    ZIMGeoFactory* factory = _CreationBody->GetFactory();
-    ZIMMathBox box = _RelimitingShell->GetBoundingBox();
-    box.AddInside(_SkinShell->GetBoundingBox());
-    const double length =
-        std::min(ComputeBoxExtension(direction, box).GetLength(), ZIMGetTolerance(factory).GetModelSize());
-    const ZIMScopedGeometry<ZIMLine> ray(factory->CreateLine(point, point + length * direction));
-    ZIM_RETURN_IF_NULL(ray.Get());
-    if (!_CandidateFaces) return;
-    ZIM_RETURN_IF_NULL(_MacroTool);
-
-    // The skin faces that the ray meets first, from the side that the relimitation keeps.
-    ZIMSoftwareConfiguration* initConfig = config;
-    if (_DraftRibbon) {
-      ZIMTopRibMacroTool* draftMacroTool = _DraftRibbon->GetMacroTool();
-      ZIM_RETURN_IF_NULL(draftMacroTool);
-      initConfig = draftMacroTool->GetSoftwareConfiguration();
-    }
-    const ZIMListPtrZIMFace noFaces;
-    ZIMDrftRlmInitOnClosedRibbon init(_CreationBody, initConfig, _SkinShell, factory, noFaces, _SkinFacesToStartFrom,
-                                      nullptr, ray.Get(), ray->GetLimits(), 1);
-    ZIMListPtrZIMFace faces;
-    ZIMRawCollint sides;
-    if (!init.Run(faces, sides) || sides.Size() != faces.Size()) return;
-    for (int index = 1; index <= faces.Size(); ++index) {
-      if (sides[index] != -1) continue;
-      if (const int position = _SkinFaces.Locate(faces[index]); position != 0) oIndices.AppendIfAbsent(position);
-    }
+    CastRayOnSkinFaces(point, direction, oIndices);
     return;
   }
 
@@ -434,6 +410,39 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
   int position = _InitialFaces.Locate(chain.first.initialFace);
   if (position == 0) position = _InitialFaces.Locate(chain.second.initialFace);
   if (position != 0) oIndices.Append(position);
+}
+
+void ZIMCreatRlmRibOnClosedRibbon::CastRayOnSkinFaces(const ZIMMathPoint& iPoint, const ZIMMathVector& iDirection,
+                                                      ZIMRawCollint& oIndices) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIM_RETURN_IF_NULL(_CreationBody && _RelimitingShell && _SkinShell);
+  ZIMGeoFactory* factory = _CreationBody->GetFactory();
+  ZIMMathBox box = _RelimitingShell->GetBoundingBox();
+  box.AddInside(_SkinShell->GetBoundingBox());
+  const double length =
+      std::min(ComputeBoxExtension(iDirection, box).GetLength(), ZIMGetTolerance(factory).GetModelSize());
+  const ZIMScopedGeometry<ZIMLine> ray(factory->CreateLine(iPoint, iPoint + length * iDirection));
+  ZIM_RETURN_IF_NULL(ray.Get());
+  if (!_CandidateFaces) return;
+  ZIM_RETURN_IF_NULL(_MacroTool);
+
+  // The skin faces that the ray meets first, from the side that the relimitation keeps.
+  ZIMSoftwareConfiguration* initConfig = config;
+  if (_DraftRibbon) {
+    ZIMTopRibMacroTool* draftMacroTool = _DraftRibbon->GetMacroTool();
+    ZIM_RETURN_IF_NULL(draftMacroTool);
+    initConfig = draftMacroTool->GetSoftwareConfiguration();
+  }
+  const ZIMListPtrZIMFace noFaces;
+  ZIMDrftRlmInitOnClosedRibbon init(_CreationBody, initConfig, _SkinShell, factory, noFaces, _SkinFacesToStartFrom,
+                                    nullptr, ray.Get(), ray->GetLimits(), 1);
+  ZIMListPtrZIMFace faces;
+  ZIMRawCollint sides;
+  if (!init.Run(faces, sides) || sides.Size() != faces.Size()) return;
+  for (int index = 1; index <= faces.Size(); ++index) {
+    if (sides[index] != -1) continue;
+    if (const int position = _SkinFaces.Locate(faces[index]); position != 0) oIndices.AppendIfAbsent(position);
+  }
 }
 
 bool ZIMCreatRlmRibOnClosedRibbon::FilterSkinFaces(int& ioCount) {
