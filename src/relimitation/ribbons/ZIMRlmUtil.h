@@ -141,6 +141,24 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
     /// Drops the supports that were deleted (null), with what goes with them.
     void DropDeleted();
   };
+  /// The turn round an extrapolation vertex that CreateRelimitationSupports walks: from the edge by which the walk
+  /// arrived to the one by which it left, along the relimiting face, with the support orientation and the records'
+  /// count and last face.
+  struct VertexTurn {
+    ZIMVertex* vertex;
+    ZIMEdge* arriving;
+    ZIMEdge* leaving;
+    ZIMFace* relimitingFace;
+    int orientation;
+    int nbRecords;
+    ZIMFace* lastFace;
+  };
+  /// The supports of the face of iRecord, at position iIndex of the turn: their propagation directions, across the
+  /// edge that the face shares with the relimiting face at an end of the turn or else from the surfaces' start
+  /// directions; added to the candidates when one remains once typed, split or switched.
+  void ProposeSupportsOfFace(const VertexTurn& iTurn, const ZIMRlmFaceData& iRecord, int iIndex, bool iIsShellFace,
+                             bool iAreCandidatesCleared, ZIMExtrapolationCandidates& ioCandidates,
+                             std::vector<ZIMMathDirection>& ioDirections);
   /// Adds the supports made for one face to the candidates, each not listed yet with its orientation, the smooth side,
   /// a contact on the border at the vertex and its direction.
   static void AddCandidates(NewSupports& ioMade, int iSmoothSide, ZIMVertex* iVertex, ZIMEdge* iCommonEdge,

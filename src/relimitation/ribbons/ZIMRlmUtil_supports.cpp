@@ -90,7 +90,8 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
   const int nbRecords = static_cast<int>(records.size());
   if (nbRecords == 0) return;
 
-  ZIMFace* lastFace = records.back().face;
+  const VertexTurn turn{iVertex, iE1, iE2, relimitingFace, orientation, nbRecords, records.back().face};
+  ZIMFace* lastFace = turn.lastFace;
   ZIM_RETURN_IF_NULL(_Tool);
   auto* macroTool = ToRlmMacroTool(_Tool->GetMacroTool());
   ZIM_RETURN_IF_NULL(macroTool);
@@ -134,39 +135,51 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
          (!facesToAvoid || !facesToAvoid->Contains(face) || (hasFreeInitLevel && areCandidatesCleared)));
     if (!isAccepted) continue;
 
-    NewSupports made;
-    made.supports.push_back(std::make_unique<ZIMTopRibSupport>(
-        face, record.orientation * _FaceOrientation * orientation, kSupportGuide, kSolIn));
-    made.orientations.Append(0);
-    made.isForced.push_back(false);
-    made.directions.emplace_back();
-    ZIMTopSharpness sharpness;
-    ZIMEdge* commonEdge = nullptr;
-    int smoothSide = 0;
-
-    // At the ends of the turn, the edge of the relimiting face may be shared with the face.
-    if (isShellFace) {
-      ZIMEdge* edge = index == 1 && iE2 ? iE2 : index == nbRecords && iE1 ? iE1 : nullptr;
-      if (edge && TopologicalBasic::IsOnBorder(edge, face)) commonEdge = edge;
-      if (commonEdge) CheckIfVertexAndCommonEdgeCanBeUsed(iVertex, relimitingFace, iE2, &record, commonEdge);
-    }
-    if (!commonEdge) {
-      ComputePropagationDirectionWithoutCommonEdge(iVertex, iE1, iE2, record.firstEdge, face, isShellFace, made);
-    } else {
-      int sideOfEdge = 0;
-      ComputePropagationDirection(iVertex, face, sideOfEdge, sharpness, commonEdge, smoothSide);
-      made.orientations[1] = sideOfEdge;
-    }
-
-    if (!made.supports.empty() &&
-        UpdateNewRelimSupports(made, lastFace, sharpness, commonEdge, iVertex, &record, areCandidatesCleared)) {
-      AddCandidates(made, smoothSide, iVertex, commonEdge, face, ioCandidates, oDirections);
-    }
+    ProposeSupportsOfFace(turn, record, index, isShellFace, areCandidatesCleared, ioCandidates, oDirections);
   }
 
   SortRelimitationSupports(iVertex, iE1, records, smoothFaces, ioCandidates, oDirections, oSwitch);
   for (ZIMTopRibSupport* support : candidates.GetSupportCandidatesList())
     if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
+}
+
+void ZIMRlmUtil::ProposeSupportsOfFace(const VertexTurn& iTurn, const ZIMRlmFaceData& iRecord, int iIndex,
+                                       bool iIsShellFace, bool iAreCandidatesCleared,
+                                       ZIMExtrapolationCandidates& ioCandidates,
+                                       std::vector<ZIMMathDirection>& ioDirections) {
+  ZIMFace* face = iRecord.face;
+  NewSupports made;
+  made.supports.push_back(std::make_unique<ZIMTopRibSupport>(
+      face, iRecord.orientation * _FaceOrientation * iTurn.orientation, kSupportGuide, kSolIn));
+  made.orientations.Append(0);
+  made.isForced.push_back(false);
+  made.directions.emplace_back();
+  ZIMTopSharpness sharpness;
+  ZIMEdge* commonEdge = nullptr;
+  int smoothSide = 0;
+
+  // At the ends of the turn, the edge of the relimiting face may be shared with the face.
+  if (iIsShellFace) {
+    ZIMEdge* edge = iIndex == 1 && iTurn.leaving                  ? iTurn.leaving
+                    : iIndex == iTurn.nbRecords && iTurn.arriving ? iTurn.arriving
+                                                                  : nullptr;
+    if (edge && TopologicalBasic::IsOnBorder(edge, face)) commonEdge = edge;
+    if (commonEdge)
+      CheckIfVertexAndCommonEdgeCanBeUsed(iTurn.vertex, iTurn.relimitingFace, iTurn.leaving, &iRecord, commonEdge);
+  }
+  if (!commonEdge) {
+    ComputePropagationDirectionWithoutCommonEdge(iTurn.vertex, iTurn.arriving, iTurn.leaving, iRecord.firstEdge, face,
+                                                 iIsShellFace, made);
+  } else {
+    int sideOfEdge = 0;
+    ComputePropagationDirection(iTurn.vertex, face, sideOfEdge, sharpness, commonEdge, smoothSide);
+    made.orientations[1] = sideOfEdge;
+  }
+
+  if (!made.supports.empty() && UpdateNewRelimSupports(made, iTurn.lastFace, sharpness, commonEdge, iTurn.vertex,
+                                                       &iRecord, iAreCandidatesCleared)) {
+    AddCandidates(made, smoothSide, iTurn.vertex, commonEdge, face, ioCandidates, ioDirections);
+  }
 }
 
 void ZIMRlmUtil::AddCandidates(NewSupports& ioMade, int iSmoothSide, ZIMVertex* iVertex, ZIMEdge* iCommonEdge,
