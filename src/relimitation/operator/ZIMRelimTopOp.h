@@ -258,6 +258,14 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   void CollectEdgesAroundInitialEdge(ZIMEdge* iEdge, ZIMEdge* iRelimitingEdge);
   /// The faces of both shells along the edge.
   bool GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bool iAcceptAnyRelimitingFace);
+  /// The faces of the edge that the initial edge runs along, on the shells whose faces are still sought, filled into
+  /// ioFaces with the initial edge's orientation in each; false when an orientation cannot be told or a face does not
+  /// fit the slots.
+  bool TakeFacesAlongHost(ZIMEdge* iEdge, ZIMEdge* iHost, bool iSeeksCovered, bool iSeeksSkin,
+                          bool iAcceptAnyRelimitingFace, EdgeFaces& ioFaces);
+  /// A covered or skin face that the initial edge runs inside, on both sides of it; false when the side's slots hold
+  /// other faces already.
+  bool TakeFaceRunInside(ZIMFace* iFace, EdgeFaces& ioFaces);
   /// A vertex of one side that bounds more than two of its edges sets stage kEdgeCheck and throws
   /// kCodeImpossibleState.
   void CheckListOfEdges();

@@ -121,45 +121,57 @@ bool ZIMRelimTopOp::GetCoveredAndSkinFaces(ZIMEdge* iEdge, EdgeFaces& oFaces, bo
   const bool seeksSkin = !oFaces.skin[0] && !oFaces.skin[1];
   for (ZIMCell* cell : supports) {
     ZIMEdge* host = ZIMCast<ZIMEdge>(cell);
-    if (!host) continue;
-    const short relative = GetRelativeEdgeOrientation(iEdge, host);
-    for (const bool onRelimiting : {true, false}) {
-      if (onRelimiting ? !seeksCovered : !seeksSkin) continue;
-      ZIMShell* shell = onRelimiting ? _RelimitingShell : _SkinShell;
-      faces[0] = faces[1] = nullptr;
-      ZIMTopTools::GetBnddFacesOnShell(host, shell, _Body, faces, 2);
-      for (ZIMFace* face : faces) {
-        if (!face || (onRelimiting && !iAcceptAnyRelimitingFace && !_CoveredFaces.Contains(face))) continue;
-        const std::optional<short> orientation = OrientationThroughHost(relative, host->GetSideOnFace(face));
-        if (!orientation) {
-          isFound = false;
-          continue;
-        }
-        (onRelimiting ? oFaces.relimitingEdge : oFaces.skinEdge) = host;
-        if (!FillFaceSlot(onRelimiting ? oFaces.covered : oFaces.skin,
-                          onRelimiting ? oFaces.coveredOrientations : oFaces.skinOrientations, face, *orientation))
-          isFound = false;
-      }
-    }
+    if (host && !TakeFacesAlongHost(iEdge, host, seeksCovered, seeksSkin, iAcceptAnyRelimitingFace, oFaces))
+      isFound = false;
   }
   // A face that the edge runs inside stands on both sides of it. The faces of the edges it runs along, which follow
   // those edges among the supports, are found already.
   for (ZIMCell* cell : supports) {
     ZIMFace* face = ZIMCast<ZIMFace>(cell);
-    if (!face) continue;
-    const bool isCovered = _CoveredFaces.Contains(face) && face != oFaces.covered[0] && face != oFaces.covered[1];
-    const bool isSkin = _SkinShell && _SkinShell->Owns(face) && face != oFaces.skin[0] && face != oFaces.skin[1];
-    for (const bool onRelimiting : {true, false}) {
-      if (onRelimiting ? !isCovered : !isSkin) continue;
-      std::array<ZIMFace*, 2>& slots = onRelimiting ? oFaces.covered : oFaces.skin;
-      std::array<short, 2>& orientations = onRelimiting ? oFaces.coveredOrientations : oFaces.skinOrientations;
-      if (slots[0] || slots[1]) {
+    if (face && !TakeFaceRunInside(face, oFaces)) isFound = false;
+  }
+  return isFound;
+}
+
+bool ZIMRelimTopOp::TakeFacesAlongHost(ZIMEdge* iEdge, ZIMEdge* iHost, bool iSeeksCovered, bool iSeeksSkin,
+                                       bool iAcceptAnyRelimitingFace, EdgeFaces& ioFaces) {
+  bool isFound = true;
+  const short relative = GetRelativeEdgeOrientation(iEdge, iHost);
+  for (const bool onRelimiting : {true, false}) {
+    if (onRelimiting ? !iSeeksCovered : !iSeeksSkin) continue;
+    ZIMShell* shell = onRelimiting ? _RelimitingShell : _SkinShell;
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(iHost, shell, _Body, faces, 2);
+    for (ZIMFace* face : faces) {
+      if (!face || (onRelimiting && !iAcceptAnyRelimitingFace && !_CoveredFaces.Contains(face))) continue;
+      const std::optional<short> orientation = OrientationThroughHost(relative, iHost->GetSideOnFace(face));
+      if (!orientation) {
         isFound = false;
         continue;
       }
-      slots = {face, face};
-      orientations = {1, -1};
+      (onRelimiting ? ioFaces.relimitingEdge : ioFaces.skinEdge) = iHost;
+      if (!FillFaceSlot(onRelimiting ? ioFaces.covered : ioFaces.skin,
+                        onRelimiting ? ioFaces.coveredOrientations : ioFaces.skinOrientations, face, *orientation))
+        isFound = false;
     }
+  }
+  return isFound;
+}
+
+bool ZIMRelimTopOp::TakeFaceRunInside(ZIMFace* iFace, EdgeFaces& ioFaces) {
+  bool isFound = true;
+  const bool isCovered = _CoveredFaces.Contains(iFace) && iFace != ioFaces.covered[0] && iFace != ioFaces.covered[1];
+  const bool isSkin = _SkinShell && _SkinShell->Owns(iFace) && iFace != ioFaces.skin[0] && iFace != ioFaces.skin[1];
+  for (const bool onRelimiting : {true, false}) {
+    if (onRelimiting ? !isCovered : !isSkin) continue;
+    std::array<ZIMFace*, 2>& slots = onRelimiting ? ioFaces.covered : ioFaces.skin;
+    std::array<short, 2>& orientations = onRelimiting ? ioFaces.coveredOrientations : ioFaces.skinOrientations;
+    if (slots[0] || slots[1]) {
+      isFound = false;
+      continue;
+    }
+    slots = {iFace, iFace};
+    orientations = {1, -1};
   }
   return isFound;
 }
