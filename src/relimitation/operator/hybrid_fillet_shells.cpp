@@ -575,6 +575,23 @@ struct ContactEnd {
   ZIMMathVector tangent;
 };
 
+/// The parameter of the point on the surface: by inclusion within the tolerance when one is given, where a point
+/// that is not included once throws the missing extrapolation, else by projection. None when neither can be made.
+std::optional<ZIMSurParam> ParamOnSurface(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                          const ZIMMathPoint& iPoint, ZIMSurface* iSurface,
+                                          std::optional<double> iInclusionTolerance) {
+  if (iInclusionTolerance) {
+    std::unique_ptr<ZIMInclusionPtSur> inclusion =
+        ZIMCreateInclusion(iFactory, iConfig, iPoint, iSurface, *iInclusionTolerance);
+    if (!inclusion) return std::nullopt;
+    if (inclusion->GetNumberOfPoints() != 1) ThrowNoExtrapolation();
+    return inclusion->GetParam();
+  }
+  std::unique_ptr<ZIMProjectionPtSur> projection = ZIMCreateProjection(iFactory, iConfig, iPoint, iSurface);
+  if (projection && projection->GetNumberOfPoints() > 0) return projection->GetParam();
+  return std::nullopt;
+}
+
 }  // namespace
 
 void ComputeMacroPointsDistance(ZIMVertex* iVertexA, ZIMVertex* iVertexB, double& oDistance, bool& oShared) {
@@ -824,18 +841,8 @@ ZIMShell* CreateHybFilletShell(const ZIMSupContact& iContactA, const ZIMSupConta
       ZIMVertex* vertex = end == 0 ? vertexA : vertexB;
       ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
       if (macroPoint->GetPointOnSurface(surface)) ThrowNoExtrapolation();
-      const ZIMMathPoint point = vertex->GetMathPoint();
-      std::optional<ZIMSurParam> param;
-      if (isByInclusion) {
-        std::unique_ptr<ZIMInclusionPtSur> inclusion = ZIMCreateInclusion(factory, iConfig, point, surface, tolerance);
-        if (inclusion) {
-          if (inclusion->GetNumberOfPoints() != 1) ThrowNoExtrapolation();
-          param = inclusion->GetParam();
-        }
-      } else {
-        std::unique_ptr<ZIMProjectionPtSur> projection = ZIMCreateProjection(factory, iConfig, point, surface);
-        if (projection && projection->GetNumberOfPoints() > 0) param = projection->GetParam();
-      }
+      const std::optional<ZIMSurParam> param = ParamOnSurface(factory, iConfig, vertex->GetMathPoint(), surface,
+                                                              isByInclusion ? std::optional(tolerance) : std::nullopt);
       // An inclusion or projection that cannot be made leaves the vertex untied.
       if (!param) continue;
       (end == 0 ? oParamA : oParamB) = *param;
