@@ -113,6 +113,20 @@ bool IsShortFace(ZIMFace* iFace, bool iHasOneTrackEachSide, double iWidth) {
   return limits && kLongFaceRatio * iWidth >= limits->GetHighU() - limits->GetLowU();
 }
 
+/// Appends to ioFrozen the edges along which the two faces meet; false when they share none.
+bool FreezeSharedEdges(ZIMFace* iFace, ZIMFace* iOther, ZIMListPtrZIMEdge& ioFrozen) {
+  ZIMListPtrZIMCell shared;
+  TopologicalBasic::GetCommonBorderCells(iFace, iOther, 1, shared);
+  bool hasSharedEdge = false;
+  for (ZIMCell* cell : shared) {
+    if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
+      ioFrozen.Append(edge);
+      hasSharedEdge = true;
+    }
+  }
+  return hasSharedEdge;
+}
+
 }  // namespace
 
 bool ZIMTopRibGenHealer::PreprocessBodyToHeal(ZIMListPtrZIMFace& /*iCreatedFaces*/) {
@@ -280,22 +294,13 @@ bool ZIMTopRibGenHealer::GetCompCreatedFacesAndFindFrozenEdges(ZIMListPtrZIMFace
       if (supports[iFirst - 1][index].element != supports[iSecond - 1][index].element) return false;
     return true;
   };
-  for (int i = 1; i <= ioCreatedFaces.Size(); ++i) {
-    if (oComplements[i]) continue;
-    for (int j = i + 1; j <= ioCreatedFaces.Size(); ++j) {
-      if (!haveSameSupports(i, j) || sides[i - 1] == sides[j - 1]) continue;
-      ZIMListPtrZIMCell shared;
-      TopologicalBasic::GetCommonBorderCells(ioCreatedFaces[i], ioCreatedFaces[j], 1, shared);
-      bool hasSharedEdge = false;
-      for (ZIMCell* cell : shared) {
-        if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
-          _FrozenEdges.Append(edge);
-          hasSharedEdge = true;
-        }
-      }
-      if (!hasSharedEdge) continue;
-      oComplements[i] = ioCreatedFaces[j];
-      oComplements[j] = ioCreatedFaces[i];
+  for (int first = 1; first <= ioCreatedFaces.Size(); ++first) {
+    if (oComplements[first]) continue;
+    for (int second = first + 1; second <= ioCreatedFaces.Size(); ++second) {
+      if (!haveSameSupports(first, second) || sides[first - 1] == sides[second - 1]) continue;
+      if (!FreezeSharedEdges(ioCreatedFaces[first], ioCreatedFaces[second], _FrozenEdges)) continue;
+      oComplements[first] = ioCreatedFaces[second];
+      oComplements[second] = ioCreatedFaces[first];
       break;
     }
   }
