@@ -32,6 +32,22 @@ void RemoveExtrapolationRibbons(ZIMTopRibNuplet& ioSection, int iEnd) {
       ioSection.RemoveExtrapolationEdgeRibbon(iEnd, support, true);
 }
 
+/// Marks the section isolated; its supports on loop extensions lose cell and extension, those whose cell lies in the
+/// domain let go of it.
+void IsolateFromDomain(ZIMTopRibNuplet& ioSection, const ZIMDomain* iDomain, int iNbSupports,
+                       const ZIMTopRibMacroTool& iMacroTool) {
+  ioSection.SetIsolated();
+  for (int support = 1; support <= iNbSupports; ++support) {
+    ZIMTopRibSupport* supportObject = ioSection.GetSupp(support);
+    if (supportObject->HasLoopExtension()) {
+      supportObject->SetSuppCell(nullptr);
+      supportObject->SetLoopExtension(nullptr);
+    } else if (supportObject->HasSuppCell() && supportObject->GetSuppCell()->IsInDomain(iDomain)) {
+      iMacroTool.ForgetSupCell(supportObject);
+    }
+  }
+}
+
 }  // namespace
 
 void ZIMTopRib::UpdateRibbonWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCompl& ioSewing, bool iCleanEnds) {
@@ -188,18 +204,7 @@ void ZIMTopRib::Isolate(bool iWiresOnly) {
   for (int doomedIndex = 1; doomedIndex <= nbDoomed; ++doomedIndex) {
     ZIMDomain* doomed = _MacroTool->GetDomToDelete(doomedIndex);
     if (!doomed) continue;
-    forEachSection([&](ZIMTopRibNuplet& ioSection) {
-      ioSection.SetIsolated();
-      for (int support = 1; support <= nbSupports; ++support) {
-        ZIMTopRibSupport* supportObject = ioSection.GetSupp(support);
-        if (supportObject->HasLoopExtension()) {
-          supportObject->SetSuppCell(nullptr);
-          supportObject->SetLoopExtension(nullptr);
-        } else if (supportObject->HasSuppCell() && supportObject->GetSuppCell()->IsInDomain(doomed)) {
-          _MacroTool->ForgetSupCell(supportObject);
-        }
-      }
-    });
+    forEachSection([&](ZIMTopRibNuplet& ioSection) { IsolateFromDomain(ioSection, doomed, nbSupports, *_MacroTool); });
   }
   _Formol.reset();
 }
