@@ -213,15 +213,14 @@ bool ZIMBlendNuplet::IsSolOkWithLongPropag(ZIMTopRibNuplet& iOther, int iDirecti
       if (candidates && iCheckCandidates && !CandidatesStayOn(*candidates, support->GetSuppCell()))
         isOk = oUseCandidates = false;
     } else if ((type & kSolIn) && (otherType & kSolOut)) {
+      // In where the other section is out: a twist on another support lets it pass; else only a forced test does,
+      // carrying on with the other's candidates.
       int twist = kNotTwisted;
-      if (IsTwisted(&twist) && twist >= 1 && twist != position) {
-        isOk = true;
-      } else {
-        isOk = iForce;
-        if (iForce) {
-          oUseCandidates = true;
-          iOther.GetSupCand(iDirection, position);
-        }
+      const bool isTwistedElsewhere = IsTwisted(&twist) && twist >= 1 && twist != position;
+      isOk = isTwistedElsewhere || iForce;
+      if (!isTwistedElsewhere && iForce) {
+        oUseCandidates = true;
+        iOther.GetSupCand(iDirection, position);
       }
     }
   }
