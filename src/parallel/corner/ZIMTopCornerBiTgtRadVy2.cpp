@@ -325,15 +325,14 @@ void ZIMTopCornerBiTgtRadVy2::FindCommonPlane(std::array<ZIMListPtrZIMCell, 2>& 
         if (planar2 != surface2) isCommon = false;
       }
       // Only a plane is a common plane: two faces of one curved surface are not.
-      if (isCommon && base1 == base2 && IsPlane(base1)) {
-        if (oPlane && oPlane != base1) {
-          isCommon = false;
-        } else {
-          oPlane = static_cast<ZIMPlane*>(base1);
-          oCouples.Append(face1);
-          oCouples.Append(face2);
-        }
+      if (!isCommon || base1 != base2 || !IsPlane(base1)) continue;
+      if (oPlane && oPlane != base1) {
+        isCommon = false;
+        continue;
       }
+      oPlane = static_cast<ZIMPlane*>(base1);
+      oCouples.Append(face1);
+      oCouples.Append(face2);
     }
   }
   if (!isCommon) {
