@@ -34,6 +34,18 @@ ZIMGeometry* GetParentCell(const ZIMTopRibSupport& iSupport, ZIMQRXJournalList* 
   return origins.First();
 }
 
+/// The edges of a contact's link cell on the support's cell: the link itself when it is an edge, those of the cell
+/// that a link vertex bounds.
+void AppendLinkEdges(ZIMCell* iLink, ZIMCell* iCell, ZIMListPtrZIMEdge& ioEdges) {
+  if (auto* edge = ZIMCast<ZIMEdge>(iLink)) {
+    ioEdges.AppendIfAbsent(edge);
+  } else if (auto* vertex = ZIMCast<ZIMVertex>(iLink)) {
+    ZIMListPtrZIMEdge atVertex;
+    if (auto* face = ZIMCast<ZIMFace>(iCell)) ZIMTopTools::GetBnddEdgesOnFace(vertex, face, atVertex);
+    ioEdges.AppendMissing(atVertex);
+  }
+}
+
 }  // namespace
 
 void ZIMRlmRib::RecordCreatedEdges(ZIMQRXJournalList* iJournal, int iSupport, ZIMListPtrZIMEdge* ioEdges,
@@ -109,14 +121,7 @@ void ZIMRlmRib::GetCoveredRelimitationSupports(ZIMListPtrZIMTopRibSupport& ioSup
     if (ioEdges) {
       for (const int side : kBothEnds) {
         if (side == kAtStart && index != GetStartOfRib() && isCoveredBefore) continue;
-        ZIMCell* link = nuplet->GetSupContact(side, relimiting).GetLinkCell();
-        if (auto* edge = ZIMCast<ZIMEdge>(link)) {
-          ioEdges->AppendIfAbsent(edge);
-        } else if (auto* vertex = ZIMCast<ZIMVertex>(link)) {
-          ZIMListPtrZIMEdge atVertex;
-          if (auto* face = ZIMCast<ZIMFace>(cell)) ZIMTopTools::GetBnddEdgesOnFace(vertex, face, atVertex);
-          ioEdges->AppendMissing(atVertex);
-        }
+        AppendLinkEdges(nuplet->GetSupContact(side, relimiting).GetLinkCell(), cell, *ioEdges);
       }
     }
     isCoveredBefore = true;
