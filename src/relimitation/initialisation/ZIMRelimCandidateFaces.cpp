@@ -170,36 +170,36 @@ bool ZIMRelimCandidateFaces::SortBorderElements(short iOrientation) {
 
   const int nbElements = GetNumberOfBorderEdges();
   std::vector<int> signs(static_cast<std::size_t>(nbElements) + 1, 0);
-  for (int k = 1; k <= nbElements; ++k) {
-    const TravelSign sign = ComputeTravelSign(_Parting, _Shell, _BorderEdges[k], _InitialFaces[k], iOrientation);
+  for (int element = 1; element <= nbElements; ++element) {
+    const TravelSign sign =
+        ComputeTravelSign(_Parting, _Shell, _BorderEdges[element], _InitialFaces[element], iOrientation);
     if (sign.status != SignStatus::kValid) return false;
-    signs[static_cast<std::size_t>(k)] = sign.sign;
+    signs[static_cast<std::size_t>(element)] = sign.sign;
   }
 
-  if (nbElements >= 2) {
-    // Chains are built from the front; a finished chain is rotated behind the elements still to chain.
-    int toChain = nbElements;
-    int last = 1;
-    while (last < toChain) {
-      ZIMEdge* edge = _BorderEdges[last];
-      ZIMVertex* exit = edge ? ExitVertex(edge, signs[static_cast<std::size_t>(last)]) : nullptr;
-      ZIM_RETURN_IF_NULL(exit, false);
-      int found = 0;
-      for (int j = last + 1; j <= toChain && found == 0; ++j)
-        if (BoundsEdge(exit, _BorderEdges[j])) found = j;
-      if (found != 0) {
-        if (found != last + 1) {
-          SwapBorderElements(last + 1, found);
-          std::swap(signs[static_cast<std::size_t>(last + 1)], signs[static_cast<std::size_t>(found)]);
-        }
-        ++last;
-      } else {
-        MoveBorderElementsToEnd(1, last, toChain);
-        std::rotate(signs.begin() + 1, signs.begin() + 1 + last, signs.begin() + 1 + toChain);
-        toChain -= last;
-        last = 1;
-      }
+  // Chains are built from the front; a finished chain is rotated behind the elements still to chain. Fewer than two
+  // elements are a chain already.
+  int toChain = nbElements;
+  int last = 1;
+  while (last < toChain) {
+    ZIMEdge* edge = _BorderEdges[last];
+    ZIMVertex* exit = edge ? ExitVertex(edge, signs[static_cast<std::size_t>(last)]) : nullptr;
+    ZIM_RETURN_IF_NULL(exit, false);
+    int found = 0;
+    for (int candidate = last + 1; candidate <= toChain && found == 0; ++candidate)
+      if (BoundsEdge(exit, _BorderEdges[candidate])) found = candidate;
+    if (found == 0) {
+      MoveBorderElementsToEnd(1, last, toChain);
+      std::rotate(signs.begin() + 1, signs.begin() + 1 + last, signs.begin() + 1 + toChain);
+      toChain -= last;
+      last = 1;
+      continue;
     }
+    if (found != last + 1) {
+      SwapBorderElements(last + 1, found);
+      std::swap(signs[static_cast<std::size_t>(last + 1)], signs[static_cast<std::size_t>(found)]);
+    }
+    ++last;
   }
   _Orientation = iOrientation;
   return true;
