@@ -467,6 +467,15 @@ struct BoxSidePCurveBuilder {
   }
 };
 
+/// The first p-curve of the curve on the surface whose box meets the box; null when none does.
+ZIMPCurve* PCurveMeetingBox(const ZIMEdgeCurve& iCurve, ZIMSurface* iSurface, const ZIMSurLimits& iBox,
+                            double iResolution) {
+  for (ZIMPCurve* candidate : iCurve.GetPCurves(iSurface)) {
+    if (candidate->GetUVBox(candidate->GetLimits()).IsIntersecting(iBox, iResolution)) return candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ZIMRelimCandidateFaces::AddEdgeInLoopAndPCInEdge(const ZIMSurLimits& iBox, const ZIMListPtrZIMEdge& iEdges,
@@ -499,14 +508,7 @@ bool ZIMRelimCandidateFaces::AddEdgeInLoopAndPCInEdge(const ZIMSurLimits& iBox, 
     // first p-curve on the surface, which for an edge on a seam may lie on the other side of it, out of the box.
     const ZIMCellUse* use = edge->GetUseOnFace(ioFace, orientation);
     ZIMPCurve* pcurve = use ? use->pcurve : nullptr;
-    if (!pcurve && edge->GetCurve()) {
-      for (ZIMPCurve* candidate : edge->GetCurve()->GetPCurves(surface)) {
-        if (candidate->GetUVBox(candidate->GetLimits()).IsIntersecting(iBox, resolution)) {
-          pcurve = candidate;
-          break;
-        }
-      }
-    }
+    if (!pcurve && edge->GetCurve()) pcurve = PCurveMeetingBox(*edge->GetCurve(), surface, iBox, resolution);
     if (!pcurve && element != 0 && !builder.Build(edge, pcurve)) return false;
     if (pcurve) edge->SetPCurve(ioFace, orientation, pcurve);
   }
