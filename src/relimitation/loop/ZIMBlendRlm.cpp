@@ -275,6 +275,21 @@ void RecalculateTouchFlags(ZIMRlmMacroTool* iMacroTool, int iSupport) {
   }
 }
 
+/// Connects a new ribbon to its neighbour when the loop may: the neighbour's end flows into the new start for side 1,
+/// the new end into the neighbour's start otherwise. From a level on, the ends that meet are no longer free.
+void ConnectToNeighbour(ZIMBlendRlm& ioLoop, ZIMRlmRib* iRib, ZIMRlmRib* iNeighbour, int iNeighbourSide, short iLevel) {
+  ZIMRlmRib* before = iNeighbourSide == 1 ? iNeighbour : iRib;
+  ZIMRlmRib* after = iNeighbourSide == 1 ? iRib : iNeighbour;
+  const int verdict = ioLoop.CanBeConnected(before, RibbonEndNuplet(before, kAtEnd), kForward, after,
+                                            RibbonEndNuplet(after, kAtStart), kBackward, false);
+  if (verdict == ZIMBlendRlm::kEndUndecided) return;
+  ioLoop.SetConnexion(before, after);
+  if (iLevel >= ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks) {
+    before->UnsetFreeDir(kForward);
+    after->UnsetFreeDir(kBackward);
+  }
+}
+
 }  // namespace
 
 void ZIMBlendRlm::UpdateTouchFlagsOnShells() {
@@ -313,20 +328,7 @@ void ZIMBlendRlm::InitINRelimWithNewRlmNuplet(ZIMRlmRib*& ioRib, ZIMRlmNuplet* i
     ioRib = ribbon.release();
     Append(ioRib);
 
-    if (iNeighbour) {
-      // The neighbour's end flows into the new start for side 1, the new end into the neighbour's start otherwise.
-      ZIMRlmRib* before = iNeighbourSide == 1 ? iNeighbour : ioRib;
-      ZIMRlmRib* after = iNeighbourSide == 1 ? ioRib : iNeighbour;
-      const int verdict = CanBeConnected(before, RibbonEndNuplet(before, kAtEnd), kForward, after,
-                                         RibbonEndNuplet(after, kAtStart), kBackward, false);
-      if (verdict != kEndUndecided) {
-        SetConnexion(before, after);
-        if (level >= ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks) {
-          before->UnsetFreeDir(kForward);
-          after->UnsetFreeDir(kBackward);
-        }
-      }
-    }
+    if (iNeighbour) ConnectToNeighbour(*this, ioRib, iNeighbour, iNeighbourSide, level);
   } else {
     int index = iIndex, first = 1, last = 1;
     oIndex = ioRib->InsertAt(index, iDirection, nullptr, sections, first, last, false, nullptr);
