@@ -49,6 +49,15 @@ ZIMRawCollint FirstFaceOrientations(const ZIMRawCollint& iFirst, const ZIMRawCol
   return {iSelfSupporting ? 0 : first * iWireOrientation, second};
 }
 
+/// Whether one of the ribbons holds the section; none, reported, at a null ribbon.
+std::optional<bool> IsInARibbon(const ZIMList<std::unique_ptr<ZIMTopRib>>& iRibs, ZIMTopRibNuplet* iSection) {
+  for (const std::unique_ptr<ZIMTopRib>& rib : iRibs) {
+    ZIM_RETURN_IF_NULL(rib, std::nullopt);
+    if (rib->Contains(iSection, nullptr, 0, 0, 0, nullptr, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ZIMParallelInit::ZIMParallelInit(ZIMQRXJournalList* iJournal, ZIMBody* iInputBody, ZIMBody* iWireBody, ZIMWire* iWire,
@@ -253,13 +262,9 @@ int ZIMParallelInit::BelongToARib(int iListIndex) {
         return 1;
       }
     } else {
-      for (const std::unique_ptr<ZIMTopRib>& rib : _Ribs) {
-        ZIM_RETURN_IF_NULL(rib, 1);
-        if (rib->Contains(section, nullptr, 0, 0, 0, nullptr, false)) {
-          covered = true;
-          break;
-        }
-      }
+      const std::optional<bool> isInRibbon = IsInARibbon(_Ribs, section);
+      if (!isInRibbon) return 1;
+      covered = *isInRibbon;
     }
     if (!covered && (section->GetSolTypeOnSupport(2) & kSolOut) == 0) return 0;
   }
