@@ -311,6 +311,10 @@ class ZIMParting : public ZIMTopRibObject {
   int ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge,
                           const ZIMListPtrZIMFace& iPartingFaces, const std::vector<ZIMMathVector>& iNormals,
                           double iTolerance, bool iHasSignature);
+  /// Where the edge leaves the vertex tangent to the parting face: -1 when the parting bends more towards side 1 than
+  /// the face across the edge, +1 when that face does, 0 when they bend alike or there is no face across.
+  double SideByCurvatures(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace* iPartingFace,
+                          const ZIMMathVector& iDirection, const ZIMMathVector& iNormal);
   /// The side of the parting face that the edge runs to, from the first of its points beyond the gaps.
   int SideByDistance(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMFace* iPartingFace, const ZIMMathVector& iNormal,
                      double iTolerance);

@@ -179,19 +179,8 @@ int ZIMParting::ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex
   for (int rank = 1; rank <= iPartingFaces.Size(); ++rank) {
     const ZIMMathVector& normal = iNormals[static_cast<std::size_t>(rank - 1)];
     double along = Dot(direction, normal);
-    if (std::abs(along) < iTolerance) {
-      // Tangent to the parting there: the face that bends more towards side 1 leaves the other below it.
-      along = 0;
-      if (ZIMFace* across = GetAdjFace(iEdge, iFace, _WorkingBody, _InitialShell)) {
-        const double ofParting = GetCurvatureOfFace(_Config, iPartingFaces[rank], iCutEdge, iVertex, direction, normal);
-        const double ofFace = GetCurvatureOfFace(_Config, across, iEdge, iVertex, direction, normal);
-        switch (CompareCurvaturesWithDefaultTol(ofParting, ofFace, _WorkingBody->GetFactory())) {
-          case ZIMCurvatureOrder::kFirstGreater: along = -1; break;
-          case ZIMCurvatureOrder::kSecondGreater: along = 1; break;
-          case ZIMCurvatureOrder::kEqual: break;
-        }
-      }
-    }
+    if (std::abs(along) < iTolerance)
+      along = SideByCurvatures(iFace, iCutEdge, iVertex, iEdge, iPartingFaces[rank], direction, normal);
     if (rank == 1)
       side = along;
     else if (side * along < 0) {
@@ -204,6 +193,22 @@ int ZIMParting::ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex
   if (iHasSignature && iPartingFaces.Size() == 1 && !isDisagreement)
     return SideByDistance(iEdge, iVertex, iPartingFaces[1], iNormals.front(), iTolerance);
   return kPartingUnknown;
+}
+
+double ZIMParting::SideByCurvatures(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge,
+                                    ZIMFace* iPartingFace, const ZIMMathVector& iDirection,
+                                    const ZIMMathVector& iNormal) {
+  // Tangent to the parting there: the face that bends more towards side 1 leaves the other below it.
+  ZIMFace* across = GetAdjFace(iEdge, iFace, _WorkingBody, _InitialShell);
+  if (!across) return 0;
+  const double ofParting = GetCurvatureOfFace(_Config, iPartingFace, iCutEdge, iVertex, iDirection, iNormal);
+  const double ofFace = GetCurvatureOfFace(_Config, across, iEdge, iVertex, iDirection, iNormal);
+  switch (CompareCurvaturesWithDefaultTol(ofParting, ofFace, _WorkingBody->GetFactory())) {
+    case ZIMCurvatureOrder::kFirstGreater: return -1;
+    case ZIMCurvatureOrder::kSecondGreater: return 1;
+    case ZIMCurvatureOrder::kEqual: break;
+  }
+  return 0;
 }
 
 int ZIMParting::SideByDistance(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMFace* iPartingFace, const ZIMMathVector& iNormal,
