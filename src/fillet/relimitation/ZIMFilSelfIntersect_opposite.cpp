@@ -132,6 +132,31 @@ int FacingSupport(const std::array<ZIMSupContact, 2>& iOwn, const std::array<ZIM
   return 0;
 }
 
+/// Appends to ioFaces the images of the section's support faces that its tracks bound, less those that a candidate
+/// still in the relimitation stands on: they are not the contact's to delete. False, reported, without journal or
+/// relimitation loop.
+bool AddFacesToDelete(const ZIMLocalSelection& iSelection, ZIMTopRibNuplet& iSection, ZIMQRXJournalList* iJournal,
+                      ZIMBlendRlm* iRelimitation, ZIMQRXActivateDebug* iDebug, ZIMListPtrZIMFace& ioFaces) {
+  const SectionSupports supports = SupportsOf(iSection);
+  ZIM_RETURN_IF_NULL(iJournal, false);
+  ZIMListPtrZIMFace images;
+  for (std::size_t support = 0; support < 2; ++support) {
+    for (ZIMFace* bounded : ImagesBoundedByTrack(*iJournal, supports.faces[support], supports.tracks[support]))
+      if (bounded) images.AppendIfAbsent(bounded);
+  }
+  ZIM_RETURN_IF_NULL(iRelimitation, false);
+  const ZIMListPtrZIMFace recognised = FacesOfLiveCandidates(iSelection, *iRelimitation, images, iJournal);
+  for (ZIMFace* image : images) {
+    if (recognised.Contains(image)) continue;
+    ioFaces.AppendIfAbsent(image);
+    if (iDebug) {
+      ShowGeometry(image, kFaceToDeleteColour, 0, 0);
+      iDebug->CheckPoint("Face to delete");
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void Self::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell, ZIMRlmRib* iRibA,
@@ -240,24 +265,7 @@ void Self::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& 
     const int first = contactRib->GetLastIn(kBackward);
     const int last = contactRib->GetLastIn(kForward);
     for (int index = first; index >= 1 && index <= last; ++index) {
-      const SectionSupports supports = SupportsOf(*contactRib->GetNuplet(index));
-      ZIM_RETURN_IF_NULL(iJournal);
-      ZIMListPtrZIMFace images;
-      for (std::size_t support = 0; support < 2; ++support) {
-        for (ZIMFace* bounded : ImagesBoundedByTrack(*iJournal, supports.faces[support], supports.tracks[support]))
-          if (bounded) images.AppendIfAbsent(bounded);
-      }
-      // A face that a candidate still in the relimitation stands on is not the contact's to delete.
-      ZIM_RETURN_IF_NULL(_BlendRlm);
-      const ZIMListPtrZIMFace recognised = FacesOfLiveCandidates(*selection, *_BlendRlm, images, iJournal);
-      for (ZIMFace* image : images) {
-        if (recognised.Contains(image)) continue;
-        ioFaces.AppendIfAbsent(image);
-        if (debug) {
-          ShowGeometry(image, kFaceToDeleteColour, 0, 0);
-          debug->CheckPoint("Face to delete");
-        }
-      }
+      if (!AddFacesToDelete(*selection, *contactRib->GetNuplet(index), iJournal, _BlendRlm, debug, ioFaces)) return;
     }
   }
 }
