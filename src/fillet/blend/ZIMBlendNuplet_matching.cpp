@@ -156,11 +156,10 @@ bool ZIMBlendNuplet::FaceMatching(const ZIMListPtrZIMFace& iFaces1, const ZIMLis
   int position2 = 0;
   for (int rank = 1; rank <= nbRolling; ++rank) {
     for (ZIMFace* face : CandidateFaces(*GetSupp(GetPosRolling(rank)))) {
-      if (position1 == 0) {
-        if (const int found = iFaces1.Locate(face)) {
-          position1 = found;
-          break;
-        }
+      // The first list is looked in until a face of it is found.
+      if (const int found = position1 == 0 ? iFaces1.Locate(face) : 0) {
+        position1 = found;
+        break;
       }
       if (const int found = iFaces2.Locate(face)) {
         position2 = found;
