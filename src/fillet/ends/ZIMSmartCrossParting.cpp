@@ -44,6 +44,15 @@ bool HasOutType(ZIMTopRib* iRib, int iIndex, int iSupport) {
   return iRib->HasIndex(iIndex) && (iRib->GetNuplet(iIndex)->GetTypeVsParting(iSupport) & kPartingOut);
 }
 
+/// Beyond the end, the last section in on the support stops before the first section from the end on that is out on
+/// it: the index of that stop, or iLast when none is out.
+int LastInBeforeOut(ZIMBlendRib& iRib, int iDir, int iSupport, int iEnd, int iLast) {
+  for (int index = iEnd; index != iLast; index += iDir) {
+    if (iRib.GetNuplet(index)->GetSolTypeOnSupport(iSupport) & kSolOut) return index - iDir;
+  }
+  return iLast;
+}
+
 }  // namespace
 
 ZIMSmartCrossParting::ZIMSmartCrossParting(ZIMBlendRib* iRib, int iDirection) : ZIMSmartRibEnd(iRib, iDirection) {
@@ -122,26 +131,18 @@ bool ZIMSmartCrossParting::CheckIfEnded(ZIMBlendRib* iRib, int iDir, int& ioEnd)
   const bool fromLevel =
       ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP4, macroTool->GetSoftwareConfiguration(), kLevelLabel);
   const int end = iRib->GetEndNupletIndex(iDir);
-  for (int k = 0; k < 2; ++k) {
-    const int support = macroTool->GetPosRolling(k + 1);
+  for (int side = 0; side < 2; ++side) {
+    const int support = macroTool->GetPosRolling(side + 1);
     // New parting types leave the end to the next check.
     const ZIMRawCollint before = PartingTypesOn(iRib, support);
     parting->UpdatePartingTypesOfNuplets(iRib, support, nullptr);
     if (!(PartingTypesOn(iRib, support) == before)) return false;
-    last[k] = iRib->GetLastIn(iDir, &support);
-    if (last[k] == 0) continue;
+    last[side] = iRib->GetLastIn(iDir, &support);
+    if (last[side] == 0) continue;
 
-    // Beyond the end, the last section in stops before the first section that is out on the support.
-    if (fromLevel && (last[k] - end) * iDir > 0) {
-      for (int index = end; index != last[k]; index += iDir) {
-        if (iRib->GetNuplet(index)->GetSolTypeOnSupport(support) & kSolOut) {
-          last[k] = index - iDir;
-          break;
-        }
-      }
-    }
-    meets[k] = HasOutType(iRib, last[k], support) ||
-               HasOutType(iRib, iRib->GetAdjacentNupletIndex(iDir, last[k], false), support);
+    if (fromLevel && (last[side] - end) * iDir > 0) last[side] = LastInBeforeOut(*iRib, iDir, support, end, last[side]);
+    meets[side] = HasOutType(iRib, last[side], support) ||
+                  HasOutType(iRib, iRib->GetAdjacentNupletIndex(iDir, last[side], false), support);
   }
   if (!meets[0] || !meets[1]) return false;
 
