@@ -77,6 +77,18 @@ int SideAlongChain(ZIMRlmRib* iRibbon, int iChainOrientation) {
   return side;
 }
 
+/// Whether the chain of relimitation ribbons from the ribbon, walked in the way iWay, reaches a crossing (one of the
+/// start vertices) before it ends or comes round.
+bool LeadsToCrossing(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMVertex& iStarts, ZIMRlmRib* iRibbon, int iWay) {
+  ZIMListPtrZIMRlmRib met;
+  for (ZIMRlmRib* link = iRibbon; link && !met.Contains(link);
+       link = iRelimitation.GetNextRib(iWay, link, true, true)) {
+    met.Append(link);
+    if (iStarts.Contains(RequiredEndOf(link, iWay))) return true;
+  }
+  return false;
+}
+
 /// The first of the ribbons with a free end at a vertex (no crossing) where another of them also ends free, and whose
 /// chain, walked away from that vertex, reaches a crossing; oWay is that walking direction. Null when none.
 ZIMRlmRib* RibbonEndingWithAnother(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iRibbons,
@@ -92,16 +104,9 @@ ZIMRlmRib* RibbonEndingWithAnother(ZIMBlendRlm& iRelimitation, const ZIMListPtrZ
       const bool isShared = std::any_of(iRibbons.begin(), iRibbons.end(), [&](ZIMRlmRib* iOther) {
         return iOther != ribbon && (freeEndAt(iOther, kAtStart) == vertex || freeEndAt(iOther, kAtEnd) == vertex);
       });
-      if (!isShared) continue;
-      ZIMListPtrZIMRlmRib met;
-      for (ZIMRlmRib* link = ribbon; link && !met.Contains(link);
-           link = iRelimitation.GetNextRib(-end, link, true, true)) {
-        met.Append(link);
-        if (iStarts.Contains(RequiredEndOf(link, -end))) {
-          oWay = -end;
-          return ribbon;
-        }
-      }
+      if (!isShared || !LeadsToCrossing(iRelimitation, iStarts, ribbon, -end)) continue;
+      oWay = -end;
+      return ribbon;
     }
   }
   return nullptr;
@@ -157,18 +162,6 @@ bool EndsFree(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMRlmRib& iCandidates
     met.Append(link);
   }
   return true;
-}
-
-/// Whether the chain of relimitation ribbons from the ribbon, walked in the way iWay, reaches a crossing (one of the
-/// start vertices) before it ends or comes round.
-bool LeadsToCrossing(ZIMBlendRlm& iRelimitation, const ZIMListPtrZIMVertex& iStarts, ZIMRlmRib* iRibbon, int iWay) {
-  ZIMListPtrZIMRlmRib met;
-  for (ZIMRlmRib* link = iRibbon; link && !met.Contains(link);
-       link = iRelimitation.GetNextRib(iWay, link, true, true)) {
-    met.Append(link);
-    if (iStarts.Contains(RequiredEndOf(link, iWay))) return true;
-  }
-  return false;
 }
 
 /// Of the candidates on the chain, the first of the ribbon's scar whose chain of ribbons ends free forward: the
