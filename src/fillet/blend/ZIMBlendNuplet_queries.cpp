@@ -327,6 +327,9 @@ void ZIMBlendNuplet::GetTransEdges(int iEnd, ZIMListPtrZIMEdge& oEdges, ZIMListP
     const ZIMVertex* rightVertex = GetEndVertex(iEnd, right);
     const ZIMCell* leftTrack = GetTrack(left);
     const ZIMCell* rightTrack = GetTrack(right);
+    const auto isEnd = [&](const ZIMVertex* iVertex) {
+      return iVertex && (iVertex == leftVertex || iVertex == rightVertex);
+    };
     ZIMListPtrZIMFace faces;
     GetFaces(left, right, faces);
     for (ZIMFace* face : faces) {
@@ -334,12 +337,7 @@ void ZIMBlendNuplet::GetTransEdges(int iEnd, ZIMListPtrZIMEdge& oEdges, ZIMListP
       ZIMTopTools::GetAllEdges(face, edges);
       for (ZIMEdge* edge : edges) {
         if (edge == leftTrack || edge == rightTrack) continue;
-        const ZIMVertex* start = edge->GetStartVertex();
-        const ZIMVertex* end = edge->GetEndVertex();
-        const auto isEnd = [&](const ZIMVertex* iVertex) {
-          return iVertex && (iVertex == leftVertex || iVertex == rightVertex);
-        };
-        if (!isEnd(start) && !isEnd(end)) continue;
+        if (!isEnd(edge->GetStartVertex()) && !isEnd(edge->GetEndVertex())) continue;
         oEdges.Append(edge);
         oFaces.Append(face);
       }
