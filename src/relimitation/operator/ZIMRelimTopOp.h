@@ -360,6 +360,10 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Fills one or two records of the edge, with their contacts, and answers their number; an edge whose faces cannot
   /// be paired sets stage kConvexity and throws kCodeImpossibleState.
   int GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces, std::array<ZIMDataForInitNuplet, 2>& oRecords);
+  /// The cells through which the skin's track and the relimiting shell's track leave their faces at the vertex of an
+  /// initial edge, skin first; null where the vertex tells none.
+  std::array<ZIMCell*, 2> FindLinkCells(ZIMTopologicalOperator& ioContext, ZIMVertex* iVertex, const EdgeFaces& iFaces,
+                                        const ZIMDataForInitNuplet& iRecord);
   /// The contacts of the record at both ends of the edge, with the cells through which the tracks leave their faces.
   void FillContacts(ZIMEdge* iEdge, const EdgeFaces& iFaces, ZIMDataForInitNuplet& ioRecord);
   /// Orders the two relimiting faces so that the first goes with the skin face.

@@ -240,31 +240,37 @@ int ZIMRelimTopOp::GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces,
   return nbRecords;
 }
 
+std::array<ZIMCell*, 2> ZIMRelimTopOp::FindLinkCells(ZIMTopologicalOperator& ioContext, ZIMVertex* iVertex,
+                                                     const EdgeFaces& iFaces, const ZIMDataForInitNuplet& iRecord) {
+  // The cells that the vertex lies on tell through which cell each track leaves its face.
+  ZIMListPtrZIMCell cells;
+  if (iVertex) ioContext.GetAllCellSupports(iVertex, cells);
+  ZIMCell *skinLink = nullptr, *relimitingLink = nullptr;
+  for (ZIMCell* cell : cells) {
+    if (ZIMVertex* host = ZIMCast<ZIMVertex>(cell)) {
+      if (iFaces.skinEdge && _SkinShell->Contains(host) && host->IsOnBoundaryOf(iFaces.skinEdge)) {
+        skinLink = GetAdjEdge(iFaces.skinEdge, host, iRecord.skinFace);
+      } else if (iFaces.relimitingEdge && _RelimitingShell->Contains(host) &&
+                 host->IsOnBoundaryOf(iFaces.relimitingEdge)) {
+        relimitingLink = GetAdjEdge(iFaces.relimitingEdge, host, iRecord.relimitingFace);
+      }
+    } else if (ZIMEdge* hostEdge = ZIMCast<ZIMEdge>(cell)) {
+      if (!skinLink && _SkinShell->Contains(hostEdge)) {
+        skinLink = hostEdge;
+      } else if (!relimitingLink && _RelimitingShell->Contains(hostEdge)) {
+        relimitingLink = hostEdge;
+      }
+    }
+  }
+  return {skinLink, relimitingLink};
+}
+
 void ZIMRelimTopOp::FillContacts(ZIMEdge* iEdge, const EdgeFaces& iFaces, ZIMDataForInitNuplet& ioRecord) {
   ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
   const std::array<ZIMVertex*, 2> vertices = {iEdge->GetStartVertex(), iEdge->GetEndVertex()};
   for (std::size_t end = 0; end < 2; ++end) {
     ZIMVertex* vertex = vertices[end];
-    // The cells that the vertex lies on tell through which cell each track leaves its face.
-    ZIMListPtrZIMCell cells;
-    if (vertex) context.GetAllCellSupports(vertex, cells);
-    ZIMCell *skinLink = nullptr, *relimitingLink = nullptr;
-    for (ZIMCell* cell : cells) {
-      if (ZIMVertex* host = ZIMCast<ZIMVertex>(cell)) {
-        if (iFaces.skinEdge && _SkinShell->Contains(host) && host->IsOnBoundaryOf(iFaces.skinEdge)) {
-          skinLink = GetAdjEdge(iFaces.skinEdge, host, ioRecord.skinFace);
-        } else if (iFaces.relimitingEdge && _RelimitingShell->Contains(host) &&
-                   host->IsOnBoundaryOf(iFaces.relimitingEdge)) {
-          relimitingLink = GetAdjEdge(iFaces.relimitingEdge, host, ioRecord.relimitingFace);
-        }
-      } else if (ZIMEdge* hostEdge = ZIMCast<ZIMEdge>(cell)) {
-        if (!skinLink && _SkinShell->Contains(hostEdge)) {
-          skinLink = hostEdge;
-        } else if (!relimitingLink && _RelimitingShell->Contains(hostEdge)) {
-          relimitingLink = hostEdge;
-        }
-      }
-    }
+    const auto [skinLink, relimitingLink] = FindLinkCells(context, vertex, iFaces, ioRecord);
     ioRecord.contacts[2 * end] = ZIMSupContact(vertex, skinLink, iEdge, ioRecord.relimitingFace, kContactNotComputed);
     ioRecord.contacts[2 * end + 1] =
         ZIMSupContact(vertex, relimitingLink, iEdge, ioRecord.skinFace, kContactNotComputed);
