@@ -760,6 +760,18 @@ void ZIMBlendRib::CheckIfRlmRibsAreClosed(ZIMBlendRlm* iBlendRlm) {
 
 // ---- Keep-edge ends ---------------------------------------------------------------------------------------------
 
+namespace {
+
+/// The section that holds a relimitation ribbon on the support nearest the ribbon's end iDir, looked for from that
+/// end's last section inwards; 0 when none does.
+int OutermostSectionWithRlmRib(ZIMBlendRib& iRib, int iSupport, int iDir) {
+  for (int index = iDir == kBackward ? 1 : iRib.GetSize(); iRib.HasIndex(index); index -= iDir)
+    if (AsBlend(iRib.GetNuplet(index))->GetRlmRib(iSupport, 1)) return index;
+  return 0;
+}
+
+}  // namespace
+
 void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
   ZIM_RETURN_IF_NULL(_MacroTool);
   if (GetSize() < 1) return;
@@ -768,13 +780,7 @@ void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
   const int nbSupports = GetNuplet(1)->GetDimension();
   for (int support = 1; support <= nbSupports; ++support) {
     for (const int dir : kBothEnds) {
-      int found = 0;
-      for (int index = dir == kBackward ? 1 : GetSize(); HasIndex(index); index -= dir) {
-        if (AsBlend(GetNuplet(index))->GetRlmRib(support, 1)) {
-          found = index;
-          break;
-        }
-      }
+      const int found = OutermostSectionWithRlmRib(*this, support, dir);
       if (found == 0) continue;
       ZIMTopRibNuplet* section = GetNuplet(found);
       // A keep edge; GetAdjFacesOfEdgeSupport needs its track to be an edge too.
