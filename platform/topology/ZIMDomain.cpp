@@ -296,21 +296,28 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
 void ZIMDomain::EraseUses(std::span<const int> iPositions) {
   if (iPositions.empty()) return;
   RequireModifiable();
-  // Few uses go at a time: they are held here until the others have closed up, and then freed.
-  ZIMInlineVector<ZIMCellUse*, 8> erased;
+  // Few uses go at a time: they are held here until the others have closed up and every one is let go, and then freed
+  // in their order, however this ends. Letting go may remove cells, whose storage then goes back first.
+  struct Erased {
+    const ZIMDomain* domain;
+    ZIMInlineVector<ZIMCellUse*, 8> uses;
+    ~Erased() {
+      for (ZIMCellUse* use : uses) UseDeleter{domain}(use);
+    }
+  } erased{this, {}};
   for (const int position : iPositions) {
     if (!_Uses[position - 1]) continue;
     NoteInEdits(_Uses[position - 1]->cell);
-    erased.push_back(_Uses[position - 1].release());
+    erased.uses.push_back(_Uses[position - 1].get());
+    _Uses[position - 1].release();
   }
   const int first = std::ranges::min(iPositions);
   _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
   RenumberFrom(first);
   Restamp();
 
-  for (ZIMCellUse* erasedUse : erased) {
-    const OwnedUse use(erasedUse, UseDeleter{this});
-    std::erase(use->cell->_Uses, use.get());
+  for (ZIMCellUse* use : erased.uses) {
+    std::erase(use->cell->_Uses, use);
     Unuse(use->cell);
     Unuse(use->pcurve);
   }
