@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/debug.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNupletCand.h"
@@ -72,8 +73,10 @@ void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
     *support = iModel;
   }
   // The support starts without track, end vertices or contacts. Letting go of them changes nothing where the section
-  // has none: on a new section no support has a track yet, so no shared track is released either.
+  // has none: on a new section no support has a track yet, so no shared track is released either. The display of the
+  // tracks, when it is on, is redrawn by the release as ever.
   const auto isBare = [this](int iOn) {
+    if (GetTopRibDebug(kTracksChannel)) return false;
     const Slot& slot = SlotOf(iOn);
     if (slot.endVertexEdge || _Candidates[kAtStart] || _Candidates[kAtEnd]) return false;
     for (const int end : kBothEnds) {
