@@ -72,15 +72,10 @@ class ZIMParallelConnectTool : public ZIMConnectTool {
   ZIMSurface* GetOriginCurveSupport() const { return _OriginSupport; }
   short GetOriginCurveOrientation() const { return _OriginOrientation; }
 
-  // Cells: kept for the distance tool, never read here
+  // Cells: the caller's record of where the parallel runs; no computation of the tool depends on them
 
   void SetVariableAttribute(ZIMFace* iFace) { _VariableFace = iFace; }
-  ZIMFace* GetVariableAttribute() const { return _VariableFace; }
   void SetAttributes(ZIMBody* iBody, ZIMShell* iShell, ZIMWire* iWire, ZIMEdge* iEdge);
-  ZIMBody* GetBodyAttribute() const { return _Body; }
-  ZIMShell* GetShellAttribute() const { return _Shell; }
-  ZIMWire* GetWireAttribute() const { return _Wire; }
-  ZIMEdge* GetEdgeAttribute() const { return _Edge; }
 
   // Twist
 
