@@ -240,8 +240,6 @@ ZIMMathVector ZIMTopCornerVy2::GetDirection() const { return _Direction; }
 
 void ZIMTopCornerVy2::SetTension(double iTension) { _Tension = iTension; }
 
-double ZIMTopCornerVy2::GetTension() const { return _Tension; }
-
 // ---- Results --------------------------------------------------------------------------------------------------------
 
 const ZIMTopCornerVy2::Corner* ZIMTopCornerVy2::CurrentCorner() const {

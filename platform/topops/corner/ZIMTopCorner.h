@@ -85,7 +85,6 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   virtual void SetDirection(const ZIMMathVector& iDirection);
   virtual ZIMMathVector GetDirection() const;
   virtual void SetTension(double iTension);
-  virtual double GetTension() const;
 
   // ---- Results, after Run ------------------------------------------------------------------------------------------
 
@@ -126,7 +125,6 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   ZIMBody* GetCurve(int iCurve) const { return iCurve == 1 ? _Curve1 : iCurve == 2 ? _Curve2 : nullptr; }
   ZIMBody* GetSupport() const { return _Support; }
   double GetRadius() const { return _Radius; }
-  ZIMTopCornerType GetCornerType() const { return _CornerType; }
   int GetNbInputWires() const { return _NbInputWires; }
 
  protected:
@@ -205,7 +203,6 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   };
   void ClearConfusionIni() { _Confusions.clear(); }
   void AddConfusionsIniCells(ZIMCell* iCell1, int iIndex1, ZIMCell* iCell2, int iIndex2);
-  const std::vector<Confusion>& GetConfusionsIni() const { return _Confusions; }
   /// Keeps the error as a corner warning.
   void AddWarning(const ZIMError& iError) { _CornerWarnings.push_back(iError); }
   /// Drops all corner warnings.

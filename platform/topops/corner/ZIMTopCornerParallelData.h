@@ -37,10 +37,8 @@ class ZIMTopCornerParallelData {
 
   /// The curve, 0 for curve 1 and 1 for curve 2.
   void SetIndWire(int iCurve) { _Curve = iCurve; }
-  int GetIndWire() const { return _Curve; }
   /// The side, 0 for orientation -1 and 1 for orientation +1.
   void SetOrient(int iSide) { _Side = iSide; }
-  int GetOrient() const { return _Side; }
   /// Non-zero once the arrays hold the parallels.
   void SetIsCompute(int iIsComputed) { _IsComputed = iIsComputed; }
   int GetIsCompute() const { return _IsComputed; }
