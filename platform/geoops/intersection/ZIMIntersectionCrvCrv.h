@@ -29,8 +29,8 @@ class ZIMIntersectionCrvCrv {
   /// The same on one of the two operands; null for another curve.
   ZIMPointOnCurve* GetPointOnCurve(const ZIMCurve* iCurve) const;
 
+  /// The number of stretches where the operands overlap.
   int GetNumberOfCurves() const { return static_cast<int>(_Overlaps.size()); }
-  const std::vector<ZIMCurveOverlap>& GetOverlaps() const { return _Overlaps; }
 
  private:
   virtual ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,

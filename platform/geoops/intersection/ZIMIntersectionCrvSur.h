@@ -31,8 +31,8 @@ class ZIMIntersectionCrvSur {
   ZIMPointOnCurve* GetPointOnCurve() const;
   ZIMPointOnSurface* GetPointOnSurface() const;
 
+  /// The number of stretches where the operands overlap.
   int GetNumberOfCurves() const { return static_cast<int>(_Overlaps.size()); }
-  const std::vector<ZIMCurveSurfaceOverlap>& GetOverlaps() const { return _Overlaps; }
 
  private:
   ZIMCurve* _Curve;
