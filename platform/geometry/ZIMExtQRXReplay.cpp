@@ -19,7 +19,7 @@ long ZIMExtQRXReplay::GetAvailableOperators(ZIMListValZIMString&) { return 0; }
 
 void ZIMExtQRXReplay::GetSharedlibOfOperator(const char*, std::string& oLibrary) { oLibrary.clear(); }
 
-std::unique_ptr<ZIMQRXOperator> ZIMExtQRXReplay::MakeOperator(const char* iId, ZIMQRXStream& ioStream, short iLevel,
+std::unique_ptr<ZIMQRXOperator> ZIMExtQRXReplay::MakeOperator(const char* iId, ZIMQRXStream& ioStream, short,
                                                               short iVersion) {
   ZIM_RETURN_IF_NULL(iId, nullptr);
   std::string library;
@@ -27,7 +27,6 @@ std::unique_ptr<ZIMQRXOperator> ZIMExtQRXReplay::MakeOperator(const char* iId, Z
   ZIMOperatorLoader* const load = ZIMGetFunctionAddress<ZIMOperatorLoader>(library, std::string("ZIMLoad") + iId);
   if (!load) return nullptr;
 
-  _RecordLevel = iLevel;
   _RecordVersion = iVersion;
   const Association association(*this, ioStream);
   return std::unique_ptr<ZIMQRXOperator>(load(ioStream));

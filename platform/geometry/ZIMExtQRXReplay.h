@@ -38,14 +38,12 @@ class ZIMExtQRXReplay : public ZIMBaseUnknown {
   virtual void GetSharedlibOfOperator(const char* iId, std::string& oLibrary);
 
   /// Calls the operator's loader on the stream, which stands after the record's heading and meanwhile has this factory
-  /// associated. Null when there is no loader or it refuses the record.
+  /// associated. Null when there is no loader or it refuses the record. The record's level is read by no loader.
   std::unique_ptr<ZIMQRXOperator> MakeOperator(const char* iId, ZIMQRXStream& ioStream, short iLevel, short iVersion);
 
-  /// Those of the record last given to MakeOperator, for loaders that read several versions.
-  short GetRecordLevel() const { return _RecordLevel; }
+  /// The version of the record last given to MakeOperator, for loaders that read several versions.
   short GetRecordVersion() const { return _RecordVersion; }
 
  private:
-  short _RecordLevel = 0;
   short _RecordVersion = 0;
 };
