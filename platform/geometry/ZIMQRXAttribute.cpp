@@ -6,15 +6,15 @@
 
 #include "base/ZIMQRXOutput.h"
 
-const ZIMQRXAttrId& ZIMQRXAttrId::SecureInit(std::string_view iClassName, std::string_view iApplication,
-                                             const ZIMQRXAttrId* iParent, Creator iCreator) {
+const ZIMQRXAttrId& ZIMQRXAttrId::SecureInit(std::string_view iClassName, std::string_view, const ZIMQRXAttrId* iParent,
+                                             Creator iCreator) {
   static std::mutex mutex;
   // Never destroyed: attributes of a static factory may ask for their identifier at exit.
   static auto& registry = *new std::map<std::string, const ZIMQRXAttrId*, std::less<>>;
 
   const std::scoped_lock lock(mutex);
   const ZIMQRXAttrId*& id = registry[std::string(iClassName)];
-  if (!id) id = new ZIMQRXAttrId(iClassName, iApplication, iParent, iCreator);
+  if (!id) id = new ZIMQRXAttrId(iClassName, iParent, iCreator);
   return *id;
 }
 

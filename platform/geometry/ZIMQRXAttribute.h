@@ -14,26 +14,24 @@ class ZIMQRXAttrId {
  public:
   using Creator = std::unique_ptr<ZIMQRXAttribute> (*)();
 
-  /// The identifier of that class, registered by the first call. Safe in a static initialiser and from any thread.
+  /// The identifier of that class, registered by the first call. Safe in a static initialiser and from any thread. The
+  /// application, the name of the registering library, is not kept: identifiers differ by class name alone.
   static const ZIMQRXAttrId& SecureInit(std::string_view iClassName, std::string_view iApplication,
                                         const ZIMQRXAttrId* iParent, Creator iCreator);
   ZIMQRXAttrId(const ZIMQRXAttrId&) = delete;
   ZIMQRXAttrId& operator=(const ZIMQRXAttrId&) = delete;
 
   const std::string& GetClassName() const { return _ClassName; }
-  const std::string& GetApplication() const { return _Application; }
   /// It is iOther, or descends from it.
   bool IsAKindOf(const ZIMQRXAttrId& iOther) const;
   /// A new attribute of the class; null when it has no creator.
   std::unique_ptr<ZIMQRXAttribute> Create() const;
 
  private:
-  ZIMQRXAttrId(std::string_view iClassName, std::string_view iApplication, const ZIMQRXAttrId* iParent,
-               Creator iCreator)
-      : _ClassName(iClassName), _Application(iApplication), _Parent(iParent), _Creator(iCreator) {}
+  ZIMQRXAttrId(std::string_view iClassName, const ZIMQRXAttrId* iParent, Creator iCreator)
+      : _ClassName(iClassName), _Parent(iParent), _Creator(iCreator) {}
 
   std::string _ClassName;
-  std::string _Application;
   const ZIMQRXAttrId* _Parent;
   Creator _Creator;
 };
