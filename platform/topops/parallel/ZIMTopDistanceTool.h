@@ -32,7 +32,6 @@ class CleanCurveEdgeMap {
   const ZIMCrvLimits& GetLimits() const { return _Limits; }
   void SetLimits(const ZIMCrvLimits& iLimits) { _Limits = iLimits; }
   ZIMEdge* GetEdge2D() const { return _Edge2D; }
-  ZIMEdge* GetSecondEdge2D() const { return _Second; }
   const ZIMListPtrZIMFace& GetFaces() const { return _Faces; }
   const ZIMRawCollint& GetOrientations() const { return _Orientations; }
 
