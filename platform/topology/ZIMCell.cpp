@@ -134,6 +134,8 @@ std::atomic<std::uint64_t> gShapeStamps{0};
 std::atomic<std::uint64_t> gRecordChanges{0};
 /// The kinds of sharpness stored on frozen edges.
 std::atomic<std::uint64_t> gFrozenKinds{0};
+/// The kinds of sharpness stored on any edge.
+std::atomic<std::uint64_t> gStoredKinds{0};
 
 }  // namespace
 
@@ -340,6 +342,10 @@ void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relax
 std::uint64_t ZIMFrozenKindClock() { return gFrozenKinds.load(std::memory_order_relaxed); }
 
 void ZIMNoteFrozenKind() { gFrozenKinds.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ZIMStoredKindClock() { return gStoredKinds.load(std::memory_order_relaxed); }
+
+void ZIMNoteStoredKind() { gStoredKinds.fetch_add(1, std::memory_order_relaxed); }
 
 void ZIMCell::NoteShapeChange() {
   _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;

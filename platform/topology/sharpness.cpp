@@ -722,7 +722,8 @@ void ZIMEdge::KeepMeasured(const MeasuredSharpness& iMeasured) const {
 }
 
 void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
-  // A frozen edge takes no new stamp: what is kept of frozen cells hears of the kind by its own count.
+  // No edge takes a new stamp for it: what is kept of the cells hears of the kind by the counts of stored kinds.
+  ZIMNoteStoredKind();
   if (!IsModifiable()) ZIMNoteFrozenKind();
   _Sharpness = iKind == kSharp || iKind == kSmooth ? iKind : kUnknownSharpness;
 }

@@ -14,3 +14,9 @@ void ZIMNoteRecordChange();
 std::uint64_t ZIMFrozenKindClock();
 /// Moves the count; storing a kind on a frozen edge calls it.
 void ZIMNoteFrozenKind();
+
+/// A count that moves with every kind of sharpness stored on any edge, frozen or modifiable, which takes no new shape
+/// stamp either: what reads the stored kinds of modifiable edges holds while it and the topology clock stand still.
+std::uint64_t ZIMStoredKindClock();
+/// Moves the count; storing a kind on any edge calls it.
+void ZIMNoteStoredKind();

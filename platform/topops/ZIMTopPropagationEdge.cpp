@@ -1,6 +1,8 @@
 #include "topops/ZIMTopPropagationEdge.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -86,6 +89,65 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
   void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
 };
 
+/// The continuations found under the live scopes, at one moment: those of an earlier moment are let go.
+struct ZIMTopPropagationEdge::KeptContinuations : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 256;
+
+  /// The state of the topology, of the geometry and of the stored kinds of sharpness.
+  struct Moment {
+    std::uint64_t topology = 0;
+    std::uint64_t shapes = 0;
+    std::uint64_t kinds = 0;
+
+    bool operator==(const Moment&) const = default;
+    /// Now, in the factory of iEdge.
+    static Moment Now(const ZIMEdge* iEdge) {
+      return {ZIMTopologyClock(), ZIMShapeEdits::Now(iEdge).time, ZIMStoredKindClock()};
+    }
+  };
+  /// What a continuation reads besides the topology and the geometry.
+  struct Question {
+    const ZIMBody* body;
+    const ZIMShell* shell;
+    ZIMListPtrZIMEdge keepEdges;
+    short convexity;
+    const ZIMEdge* edge;
+    const ZIMVertex* vertex;
+    short end;
+
+    bool operator==(const Question&) const = default;
+  };
+  struct Answer {
+    Question question;
+    std::optional<Link> continuation;
+  };
+
+  int scopes = 0;
+  Moment moment;
+  std::vector<Answer> answers;
+
+  /// The answers that hold now: none when anything has changed since they were found.
+  std::vector<Answer>& AnswersNow(const ZIMEdge* iEdge) {
+    const Moment now = Moment::Now(iEdge);
+    if (now != moment || answers.size() >= kCapacity) {
+      answers.clear();
+      moment = now;
+    }
+    return answers;
+  }
+  void OnCollect(const ZIMGeoFactory&) override { answers.clear(); }
+};
+
+ZIMChainMemoScope::ZIMChainMemoScope(ZIMGeoFactory* iFactory) : _Factory(iFactory) {
+  if (_Factory) ++_Factory->GetState<ZIMTopPropagationEdge::KeptContinuations>().scopes;
+}
+
+ZIMChainMemoScope::~ZIMChainMemoScope() {
+  if (!_Factory) return;
+  ZIMTopPropagationEdge::KeptContinuations& kept = _Factory->GetState<ZIMTopPropagationEdge::KeptContinuations>();
+  if (--kept.scopes == 0) kept.answers.clear();
+}
+
 bool ZIMTopPropagationEdge::Settings::operator==(const Settings& iOther) const {
   return body == iOther.body && shell == iOther.shell && type == iOther.type && seeds == iOther.seeds &&
          keepEdges == iOther.keepEdges;
@@ -106,6 +168,8 @@ int ZIMTopPropagationEdge::RunOperator() {
   }
   const Settings asked = _Settings;
   if (!_Settings.shell) _Settings.shell = ZIMTopTools::GetShell(seed, _Settings.body);
+  KeptContinuations& continuations = seed->GetFactory()->GetState<KeptContinuations>();
+  _Continuations = !isKept && continuations.scopes > 0 ? &continuations : nullptr;
   const std::optional<Link> first = MakeLink(seed, 1);
   if (!first) ThrowBadTopology();
 
@@ -114,6 +178,7 @@ int ZIMTopPropagationEdge::RunOperator() {
   for (ZIMEdge* further : _Settings.seeds) ReachSeed(further);
   Propagate(kAtEnd);
   Propagate(kAtStart);
+  _Continuations = nullptr;
   if (kept) kept->push_back({asked, _Settings.shell, _Chain, kinds});
   return 0;
 }
@@ -184,6 +249,25 @@ std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::MakeLinkFrom(c
 
 std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindContinuation(const Link& iLink,
                                                                                    short iEnd) const {
+  if (!_Continuations) return WorkOutContinuation(iLink, iEnd);
+  // It reads the link's edge and the vertex at that end alone, beside the settings and the chain's convexity.
+  std::vector<KeptContinuations::Answer>& answers = _Continuations->AnswersNow(iLink.edge);
+  KeptContinuations::Question question{_Settings.body,
+                                       _Settings.shell,
+                                       _Settings.keepEdges,
+                                       _Chain.sharpness.convexity,
+                                       iLink.edge,
+                                       iLink.GetVertexAt(iEnd),
+                                       iEnd};
+  const auto found = std::ranges::find(answers, question, &KeptContinuations::Answer::question);
+  if (found != answers.end()) return found->continuation;
+  std::optional<Link> continuation = WorkOutContinuation(iLink, iEnd);
+  answers.push_back({std::move(question), continuation});
+  return continuation;
+}
+
+std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::WorkOutContinuation(const Link& iLink,
+                                                                                      short iEnd) const {
   const ZIMVertex* vertex = iLink.GetVertexAt(iEnd);
   ZIMListPtrZIMEdge edges;
   GetBorderEdgesOnVertex(vertex, _Settings.body, edges);

@@ -111,9 +111,33 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
   void Propagate(short iEnd);
 
   struct KeptChains;
+  struct KeptContinuations;
+  friend class ZIMChainMemoScope;
+
+  /// The continuation that FindContinuation worked out for that end of the link.
+  std::optional<Link> WorkOutContinuation(const Link& iLink, short iEnd) const;
 
   Settings _Settings;
   Chain _Chain;
+  /// The continuations shared under a live ZIMChainMemoScope, while a chain on a modifiable body is grown; else null.
+  KeptContinuations* _Continuations = nullptr;
+};
+
+/// While one lives, the chains grown on modifiable bodies of the factory share the continuations they find: a chain
+/// that leaves an edge at a vertex where an earlier one left it, in the same body and shell, with the same keep edges
+/// and the same convexity, takes the continuation found there, as long as neither the topology (the topology clock),
+/// nor the geometry (the factory's in-place edits), nor a kind of sharpness stored on an edge has changed since. The
+/// chains from the seeds round one loop pass the same edge ends. A body's domains move no clock: whoever opens a scope
+/// adds and removes none while it lives. Scopes nest; the continuations are let go when the outermost one ends.
+class ZIMChainMemoScope {
+ public:
+  explicit ZIMChainMemoScope(ZIMGeoFactory* iFactory);
+  ZIMChainMemoScope(const ZIMChainMemoScope&) = delete;
+  ZIMChainMemoScope& operator=(const ZIMChainMemoScope&) = delete;
+  ~ZIMChainMemoScope();
+
+ private:
+  ZIMGeoFactory* _Factory;
 };
 
 std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData);

@@ -21,6 +21,7 @@
 #include "topology/ZIMTopJournalTools.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/cleaning.h"
+#include "topops/ZIMTopPropagationEdge.h"
 
 namespace {
 
@@ -313,6 +314,9 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
       HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections, _Config, kLabel);
   if (iJournal) iOperator->Update(iJournal);
   const std::unique_ptr<ZIMCellHashTable> cells = iBody->GetCellHashTable(1);
+  // The initialisations grow their chains again on the body, which none of them edits: those of the edges round one
+  // loop take the same steps.
+  const ZIMChainMemoScope chains(iBody->GetFactory());
   for (int pos = 1; pos <= iOperator->GetNbRibInits(); ++pos) {
     ZIMRibInit* init = iOperator->GetRibInit(pos);
     ZIM_RETURN_IF_NULL(init && init->GetRibbon(), false);
