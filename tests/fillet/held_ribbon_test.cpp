@@ -3,7 +3,9 @@
 // that each of the loop packet's initialisations makes a ribbon that runs right round it, and the later ones, whose
 // initial sections the first ribbon holds, are left ungrown. With the ribbons' checks on, each such ribbon is grown
 // all the same and dropped as a redundant one, and the check fails unless it was entirely redundant and handed the
-// kept ribbon nothing: the result must be the same either way, and the trace free of the check's failures. Variable
+// kept ribbon nothing: the result must be the same either way, and the trace free of the check's failures. With one
+// upright left sharp, the tangent chain of each top edge runs round three corners and stops at the fourth: the first
+// ribbon is open, so none is held and each is grown, with the same result under the checks. Variable
 // radii on the uprights or round the loop are refused before any ribbon is made (a variable ribbon meets the others
 // where no vertex blend joins them), with and without the checks.
 
@@ -123,8 +125,10 @@ TEST(HeldRibbon, GrownUnderTheChecksItIsEntirelyRedundantAndHandsNothing) {
                                              {100, 30, 40, {{6, 100, 0, 40}, {4, 100, 60, 40}}},
                                              {50, 60, 40, {{4, 100, 60, 40}, {6, 0, 60, 40}}},
                                              {0, 30, 40, {{6, 0, 60, 40}, {4, 0, 0, 40}}}};
+  const std::vector<LoopRibbon> threeUprights(uprights.begin(), uprights.end() - 1);
   const std::vector<Row> rows{
       {"Constant", with(uprights, loop)},
+      {"OneUprightSharp", with(threeUprights, loop)},
       {"VariableUprights", with(variableUprights, loop)},
       {"VariableLoop", with(uprights, variableLoop)},
   };
