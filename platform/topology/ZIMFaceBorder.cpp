@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMRecordTable.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -104,15 +105,13 @@ struct UseKeyHash {
 /// The records of the uses met so far, emptied when full. A factory serves one thread at a time, and so do they.
 struct RememberedUses : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 14;
-  std::unordered_map<UseKey, UseRecord, UseKeyHash> records;
+  ZIMRecordTable<UseKey, UseRecord, UseKeyHash> records;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(records, [&](const auto& iEntry) {
-      const UseKey& key = iEntry.first;
-      const UseRecord& record = iEntry.second;
-      return iFactory.FindByTag(key.edgeTag) != key.edge || iFactory.FindByTag(key.surfaceTag) != key.surface ||
-             iFactory.FindByTag(record.pcurveTag) != record.trace.pcurve ||
-             (key.usePCurve && iFactory.FindByTag(key.usePCurveTag) != key.usePCurve);
+    records.EraseIf([&](const UseKey& iKey, const UseRecord& iRecord) {
+      return iFactory.FindByTag(iKey.edgeTag) != iKey.edge || iFactory.FindByTag(iKey.surfaceTag) != iKey.surface ||
+             iFactory.FindByTag(iRecord.pcurveTag) != iRecord.trace.pcurve ||
+             (iKey.usePCurve && iFactory.FindByTag(iKey.usePCurveTag) != iKey.usePCurve);
     });
   }
 };
@@ -180,12 +179,10 @@ UseKey MakeUseKey(const ZIMFace* iFace, const ZIMCellUse& iUse) {
 
 /// The record of the use when it holds; one that no longer holds is dropped.
 const UseRecord* FindRecord(const UseKey& iKey, double iResolution, RememberedUses& ioRemembered) {
-  auto& records = ioRemembered.records;
-  const auto found = records.find(iKey);
-  if (found == records.end()) return nullptr;
-  UseRecord& record = found->second;
-  if (record.resolution == iResolution && IsKept(iKey.edge, iKey, record)) return &record;
-  records.erase(found);
+  UseRecord* record = ioRemembered.records.Find(iKey);
+  if (!record) return nullptr;
+  if (record->resolution == iResolution && IsKept(iKey.edge, iKey, *record)) return record;
+  ioRemembered.records.Erase(iKey);
   return nullptr;
 }
 
@@ -202,7 +199,7 @@ const Trace& FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iRes
                    isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
                    isFrozen(iFace->GetSurface());
   const int pcurveTag = trace.pcurve->GetTag();
-  return ioRemembered.records.emplace(key, UseRecord{trace, pcurveTag, iResolution, shapeKey}).first->second.trace;
+  return ioRemembered.records.Add(key, UseRecord{trace, pcurveTag, iResolution, shapeKey}).trace;
 }
 
 double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
@@ -254,7 +251,7 @@ class LoopTraces {
     RememberedUses& remembered = iFace->GetFactory()->GetState<RememberedUses>();
     const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
     // The records stay in place while they are not emptied, which is done now if the loop may not fit.
-    if (remembered.records.size() + count > RememberedUses::kCapacity) remembered.records.clear();
+    if (remembered.records.GetSize() + count > RememberedUses::kCapacity) remembered.records.Clear();
     _Unrecorded.reserve(iNbUnrecorded);
     _Traces.resize(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
