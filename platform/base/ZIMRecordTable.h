@@ -44,7 +44,7 @@ class ZIMRecordTable {
       return erased->value;
     }
     if (2 * (_Size + 1) > _Slots.size()) Reindex(std::max(kLeastSlots, 2 * _Slots.size()));
-    if (_Size == _Blocks.size() * kBlockSize) _Blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+    if (_Size == _Blocks.size() * kBlockSize) _Blocks.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockSize));
     Entry& entry = At(_Size);
     entry.key = iKey;
     entry.value = std::move(iValue);
@@ -76,10 +76,11 @@ class ZIMRecordTable {
   }
 
  private:
+  /// Made without a value where the types allow it: an entry is read only once it is written.
   struct Entry {
-    Key key{};
-    Value value{};
-    bool isErased = false;
+    Key key;
+    Value value;
+    bool isErased;
   };
   /// A place of 0 is an empty slot; the others are a record's index plus one.
   struct Slot {
@@ -87,7 +88,7 @@ class ZIMRecordTable {
     std::uint32_t place = 0;
   };
   static constexpr std::size_t kBlockSize = 64;
-  static constexpr std::size_t kLeastSlots = 256;
+  static constexpr std::size_t kLeastSlots = 64;
 
   /// The slot is read from the high bits of the spread hash, the check from the low ones.
   static std::uint64_t Spread(const Key& iKey) {
