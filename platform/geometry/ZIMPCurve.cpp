@@ -139,20 +139,19 @@ ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZI
   auto& kept = factory->GetState<ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>>().kept;
   const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()};
   const ZIMSurface* surface = iCurve.GetSurface();
-  const auto found = kept.find(key);
-  if (found != kept.end()) {
-    const ZIMShapeMoment& moment = found->second.value.moment;
+  if (const auto* found = kept.Find(key)) {
+    const ZIMShapeMoment& moment = found->value.moment;
     const bool isChanged = ZIMShapeEdits::IsReshapedSince(&iCurve, moment) ||
                            ZIMShapeEdits::IsRelinkedSince(&iCurve, moment) ||
                            ZIMShapeEdits::IsRelinkedSince(surface, moment) ||
                            ZIMShapeEdits::IsRelinkedSince(surface->GetBasicSurface(), moment);
-    if (!isChanged) return found->second.value.box;
-    kept.erase(found);
+    if (!isChanged) return found->value.box;
+    kept.Erase(key);
   }
   const ZIMShapeMoment now = ZIMShapeEdits::Now(&iCurve);
   const ZIMMathBox box = iBox();
-  if (kept.size() >= kNbPiecesBoxesKept) kept.clear();
-  kept.emplace(key, ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>::Kept{{box, now}, {}});
+  if (kept.GetSize() >= kNbPiecesBoxesKept) kept.Clear();
+  kept.Add(key, ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>::Kept{{box, now}, {}});
   return box;
 }
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "base/ZIMRecordTable.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/curve_feet.h"
@@ -60,10 +60,10 @@ struct ZIMKeptSpans : ZIMFactoryState {
     Value value;
     ZIMSpanMoment moment;
   };
-  std::unordered_map<ZIMSpanKey, Kept, ZIMSpanHash> kept;
+  ZIMRecordTable<ZIMSpanKey, Kept, ZIMSpanHash> kept;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(kept, [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.curve; });
+    kept.EraseIf([&](const ZIMSpanKey& iKey, const Kept&) { return iFactory.FindByTag(iKey.tag) != iKey.curve; });
   }
 };
 
@@ -74,11 +74,11 @@ const Value& GetKeptForSpan(const ZIMCurve& iCurve, double iLow, double iHigh, c
   using State = ZIMKeptSpans<Value, iCapacity>;
   auto& kept = iCurve.GetFactory()->template GetState<State>().kept;
   const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLow, iHigh};
-  if (const auto found = kept.find(key); found != kept.end()) {
-    if (!found->second.moment.IsChanged(iCurve)) return found->second.value;
-    kept.erase(found);
+  if (const auto* found = kept.Find(key)) {
+    if (!found->moment.IsChanged(iCurve)) return found->value;
+    kept.Erase(key);
   }
-  if (kept.size() >= iCapacity) kept.clear();
+  if (kept.GetSize() >= iCapacity) kept.Clear();
   const ZIMSpanMoment moment = ZIMSpanMoment::Now(iCurve);
-  return kept.emplace(key, typename State::Kept{iWork(), moment}).first->second.value;
+  return kept.Add(key, typename State::Kept{iWork(), moment}).value;
 }
