@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
+#include "base/ZIMRecordTable.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -45,11 +45,10 @@ struct Kept {
 /// The stretches of p-curves asked so far; emptied when full.
 struct RememberedStretches : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 14;
-  std::unordered_map<StretchKey, Kept, StretchHash> kept;
+  ZIMRecordTable<StretchKey, Kept, StretchHash> kept;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(kept,
-                  [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.pcurve; });
+    kept.EraseIf([&](const StretchKey& iKey, const Kept&) { return iFactory.FindByTag(iKey.tag) != iKey.pcurve; });
   }
 };
 
@@ -63,8 +62,10 @@ ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimi
 Kept* FindKept(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   if (iPCurve->IsModifiable() && !iPCurve->GetMaxLimits().IsContaining(iLimits)) return nullptr;
   auto& kept = iPCurve->GetFactory()->GetState<RememberedStretches>().kept;
-  if (kept.size() >= RememberedStretches::kCapacity) kept.clear();
-  Kept& found = kept[{iPCurve, iPCurve->GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()}];
+  if (kept.GetSize() >= RememberedStretches::kCapacity) kept.Clear();
+  const StretchKey key{iPCurve, iPCurve->GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()};
+  Kept* record = kept.Find(key);
+  Kept& found = record ? *record : kept.Add(key, {});
   if (iPCurve->IsModifiable()) {
     if (found.moment && ZIMShapeEdits::IsReshapedSince(iPCurve, *found.moment)) found = {};
     if (!found.moment) found.moment = ZIMShapeEdits::Now(iPCurve);
