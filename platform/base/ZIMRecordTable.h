@@ -87,7 +87,7 @@ class ZIMRecordTable {
     std::uint32_t check = 0;
     std::uint32_t place = 0;
   };
-  static constexpr std::size_t kBlockSize = 64;
+  static constexpr std::size_t kBlockSize = 16;
   static constexpr std::size_t kLeastSlots = 64;
 
   /// The slot is read from the high bits of the spread hash, the check from the low ones.
