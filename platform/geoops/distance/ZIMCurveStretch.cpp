@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <unordered_map>
+#include <cstddef>
+#include <memory>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -31,41 +31,8 @@ double SlopeAt(const Sample& iSample, const ZIMMathPoint& iPoint) {
   return Dot(iSample.point - iPoint, iSample.tangent);
 }
 
-/// A stretch of a curve, which is sampled the same way while the curve keeps its shape.
-struct SampledKey {
-  const ZIMCurve* curve;
-  int tag;  ///< A freed curve's storage may serve a new one.
-  double low;
-  double high;
-  bool operator==(const SampledKey&) const = default;
-};
-
-struct SampledHash {
-  std::size_t operator()(const SampledKey& iKey) const noexcept {
-    std::size_t hash = std::hash<const void*>()(iKey.curve);
-    for (const std::size_t part :
-         {std::hash<int>()(iKey.tag), std::hash<double>()(iKey.low), std::hash<double>()(iKey.high)}) {
-      hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    }
-    return hash;
-  }
-};
-
-struct Sampled {
-  std::shared_ptr<const std::vector<Sample>> samples;
-  ZIMSpanMoment moment;
-};
-
-/// The samples of the stretches of curves searched so far; emptied when full, and of the curves that collecting frees.
-/// A factory serves one thread at a time, and so does this.
-struct KeptSamples : ZIMFactoryState {
-  static constexpr std::size_t kCapacity = 1 << 10;
-  std::unordered_map<SampledKey, Sampled, SampledHash> kept;
-
-  void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(kept, [&](const auto& iEntry) { return iFactory.FindByTag(iEntry.first.tag) != iEntry.first.curve; });
-  }
-};
+/// The samples of the stretches of curves searched so far.
+constexpr std::size_t kNbSampledKept = 1 << 10;
 
 }  // namespace
 
@@ -113,24 +80,12 @@ double ZIMCurveStretch::GetRoughLength() const {
 
 const std::vector<Sample>& ZIMCurveStretch::GetSamples() const {
   if (_Samples) return *_Samples;
-  auto& kept = _Curve->GetFactory()->GetState<KeptSamples>().kept;
   // An edge curve takes its points, breaks and shape from its leading leaf, at the same parameters: the samples of a
-  // stretch are the leaf's.
+  // stretch are the leaf's. A modifiable curve may be reshaped or relinked in place, and a p-curve's surface relinked:
+  // its samples hold until then.
   const ZIMCurve* leaf = _Curve->GetLeadingLeaf();
-  const SampledKey key{leaf, leaf->GetTag(), _Low, _High};
-  if (const auto found = kept.find(key); found != kept.end()) {
-    if (!found->second.moment.IsChanged(*leaf)) {
-      _Samples = found->second.samples;
-      return *_Samples;
-    }
-    kept.erase(found);
-  }
-  if (kept.size() >= KeptSamples::kCapacity) kept.clear();
-  // A modifiable curve may be reshaped or relinked in place, and a p-curve's surface relinked: its samples hold until
-  // then.
-  const ZIMSpanMoment moment = ZIMSpanMoment::Now(*leaf);
-  _Samples = std::make_shared<const std::vector<Sample>>(SampleAnew());
-  kept.emplace(key, Sampled{_Samples, moment});
+  const auto sample = [&] { return std::make_shared<const std::vector<Sample>>(SampleAnew()); };
+  _Samples = GetKeptForSpan<std::shared_ptr<const std::vector<Sample>>, kNbSampledKept>(*leaf, _Low, _High, sample);
   return *_Samples;
 }
 
