@@ -269,10 +269,6 @@ ZIMSpline3D FitClampedCubic(std::span<const ZIMSample3D> iSamples) {
   return ToSpline3D(ClampedRows(ToNodes(iSamples)));
 }
 
-ZIMSpline2D FitClampedCubic(std::span<const ZIMSample2D> iSamples) {
-  return ToSpline2D(ClampedRows(ToNodes(iSamples)));
-}
-
 ZIMSample3D EvalHermiteSpan(const ZIMSample3D& iA, const ZIMSample3D& iB, double iParam, ZIMFitOrder iOrder) {
   return EvalHermite(iA, iB, iParam, iOrder);
 }

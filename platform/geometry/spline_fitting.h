@@ -35,7 +35,6 @@ ZIMSpline2D FitSpline(std::span<const ZIMSample2D> iSamples, ZIMFitOrder iOrder)
 
 /// The C2 cubic through the points that has the first derivatives of the first and the last sample.
 ZIMSpline3D FitClampedCubic(std::span<const ZIMSample3D> iSamples);
-ZIMSpline2D FitClampedCubic(std::span<const ZIMSample2D> iSamples);
 
 /// The Hermite span of two samples at iParam, also outside them: what FitSpline would give there (the chord for
 /// kPoints). A marcher predicts its next point and tests the middle of a step with it. The two may come in either
