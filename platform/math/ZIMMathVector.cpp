@@ -1,6 +1,7 @@
 #include "math/ZIMMathVector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "math/constants.h"
@@ -29,8 +30,34 @@ double ZIMMathVector::GetAngleTo(const ZIMMathVector& iOther, const ZIMMathVecto
   return ZIM2PI - angle < ZIM2PI ? ZIM2PI - angle : 0;
 }
 
+namespace {
+
+/// The angles for which a verdict may be plain: below the least angle that the arc tangent gives, and its difference
+/// from pi, for a sine at least as large as the cosine (a quarter of pi, but for the rounding of both), and above the
+/// rounding of that difference.
+constexpr double kMostPlainAngle = 0.78;
+constexpr double kLeastPlainAngle = 1e-12;
+/// A share of the angle, and an angle, far larger than the rounding of the arc tangent and of its difference from pi.
+constexpr double kShareBelow = 1 - 1e-9;
+constexpr double kAngleBelow = 1e-14;
+/// Cosines from which on their products with such angles are rounded to their last bit and no coarser.
+constexpr double kLeastPlainCosine = 1e-280;
+
+}  // namespace
+
 bool ZIMMathVector::IsParallel(const ZIMMathVector& iOther, double iAngle) const {
-  const double angle = GetAngleTo(iOther);
+  const double sine = Cross(*this, iOther).Norm();
+  const double cosine = Dot(*this, iOther);
+  // Far from parallel, or well within the angle of it, the verdict needs no arc tangent: the arc tangent of a ratio
+  // lies below the ratio, and from a quarter turn on when the sine is the larger.
+  if (iAngle >= kLeastPlainAngle && iAngle < kMostPlainAngle) {
+    if (sine > 0 && sine >= std::abs(cosine)) return false;
+    if (std::abs(cosine) >= kLeastPlainCosine) {
+      if (cosine > 0 && sine <= cosine * (iAngle * kShareBelow)) return true;
+      if (cosine < 0 && sine <= -cosine * ((iAngle - kAngleBelow) * kShareBelow)) return true;
+    }
+  }
+  const double angle = sine == 0 && cosine == 0 ? 0 : std::atan2(sine, cosine);
   return std::min(angle, ZIMPI - angle) <= iAngle;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/ZIMError.h"
 #include "math/ZIMMathAxis.h"
@@ -33,6 +35,33 @@ TEST(Vector, AnglesAreExactNearTheirEndsAndStayInRange) {
   EXPECT_DOUBLE_EQ(ZIMMathVector2D(1, 0).GetSignedAngleTo({1, -1}), -ZIMPIBY4);
   EXPECT_TRUE(x.IsParallel({-1, 1e-7, 0}, 1e-6));
   EXPECT_FALSE(x.IsParallel({-1, 1e-5, 0}, 1e-6));
+}
+
+TEST(Vector, ParallelismIsTheVerdictOfTheAngleAtEveryAngleAndScale) {
+  // At angles on both sides of each bound, to the last bits, near naught, a quarter turn and a half turn.
+  const double bounds[] = {1e-13, 1e-12, 1e-6, ZIMHalfDegree, 0.5, 0.7799, 0.786, 0.79, 2};
+  const double scales[] = {1, 1e-150, 1e150};
+  const double shares[] = {-1e-9, -1e-12, -1e-15, 0, 1e-15, 1e-12, 1e-9};
+  std::vector<double> angles = {0, ZIMPIBY4, ZIMPIBY4 * (1 - 1e-15), ZIMPI / 2, ZIMPI};
+  for (const double bound : bounds) {
+    for (const double share : shares) {
+      angles.push_back(bound * (1 + share));
+      angles.push_back(ZIMPI - bound * (1 + share));
+    }
+  }
+  for (const double scale : scales) {
+    const ZIMMathVector x(scale, 0, 0);
+    for (const double angle : angles) {
+      const ZIMMathVector other(std::cos(angle) * 3 * scale, std::sin(angle) * 3 * scale, 0);
+      const double measured = x.GetAngleTo(other);
+      for (const double bound : bounds) {
+        EXPECT_EQ(x.IsParallel(other, bound), std::min(measured, ZIMPI - measured) <= bound)
+            << "angle " << angle << " bound " << bound << " scale " << scale;
+      }
+    }
+  }
+  EXPECT_TRUE(ZIMMathVector().IsParallel({1, 2, 3}, 1e-6));
+  EXPECT_FALSE(ZIMMathVector(1, 0, 0).IsParallel({NAN, 1, 0}, 1e-6));
 }
 
 TEST(Vector, DerivativeOfTheUnitVectorAgreesWithDifferences) {
