@@ -552,9 +552,17 @@ class TrackClassifier {
     const auto bits = std::bit_cast<std::uint64_t>(iParam.GetValue());
     for (const KeptContact& kept : _Contacts)
       if (kept.value == bits) return kept.contact;
-    const std::optional<Contact> contact = _Border.FindContact(_Track->EvalSurParam(iParam));
-    if (_Contacts.size() < kKeptContacts) _Contacts.push_back({bits, contact});
+    const ZIMSurParam place = _Track->EvalSurParam(iParam);
+    const std::optional<Contact> contact = _Border.FindContact(place);
+    if (_Contacts.size() < kKeptContacts) _Contacts.push_back({bits, place, contact});
     return contact;
+  }
+  /// The track's (u, v) there, as the search of a contact there found it.
+  ZIMSurParam GetPlace(const ZIMCrvParam& iParam) const {
+    const auto bits = std::bit_cast<std::uint64_t>(iParam.GetValue());
+    for (const KeptContact& kept : _Contacts)
+      if (kept.value == bits) return kept.place;
+    return _Track->EvalSurParam(iParam);
   }
 
   const Arc* FindOverlap(const ZIMCrvParam& iParam) const {
@@ -736,7 +744,7 @@ class TrackClassifier {
       }
     }
     if (iAcross) return {*iAcross};
-    return {_Border.Encloses(_Track->EvalSurParam(middle)) ? kPositionInside : kPositionOutside};
+    return {_Border.Encloses(GetPlace(middle)) ? kPositionInside : kPositionOutside};
   }
 
   /// Whether the track passes there from one side of the border to the other: it crosses an arc at an angle, away
@@ -780,9 +788,10 @@ class TrackClassifier {
   const ZIMTrackOnFace& _Placed;
   ZIMCurveSpan _Span;
   TrackPoints _Points;
-  /// A place on the border, or none, under the bits of the track's value there.
+  /// The track's place there and the place on the border, or none, under the bits of the track's value there.
   struct KeptContact {
     std::uint64_t value;
+    ZIMSurParam place;
     std::optional<Contact> contact;
   };
   mutable ZIMInlineVector<KeptContact, kKeptContacts> _Contacts;
