@@ -746,7 +746,11 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
   // The arcs near the point are met in place, with no list of them made.
   VisitArcsNear(ZIMMathBox(point, point), [&](const Arc& iArc) {
     if (iArc.isDegenerate) return true;
-    for (const ZIMCurveFoot& foot : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance)) {
+    // An arc on the face's own surface takes the point found above.
+    const std::vector<ZIMCurveFoot> feet = iArc.pcurve->GetSurface() == _Surface
+                                               ? LocateOnPCurve(iParam, point, iArc.pcurve, iArc.limits, iArc.tolerance)
+                                               : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance);
+    for (const ZIMCurveFoot& foot : feet) {
       Contact contact = MakeContact(iArc, foot.param);
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.

@@ -63,6 +63,15 @@ void RequireFinite(const ZIMMathPoint& iPoint) {
   if (!iPoint.IsFinite()) throw ZIMGeometricObjectsInternalError("A distance is measured from an undefined point.");
 }
 
+/// Whether the places between two parameters stay near the first one's point, iFirstPoint: they do not when a seam
+/// lies between the two, and the way between runs round the surface.
+bool IsWayBetweenOnSurface(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMMathPoint& iFirstPoint,
+                           const ZIMSurParam& iSecond, double iTolerance) {
+  return std::ranges::all_of(kWayRatios, [&](double iRatio) {
+    return iSurface->EvalPoint({iRatio, iRatio, iFirst, iSecond}).DistanceTo(iFirstPoint) <= 2 * iTolerance + kRounding;
+  });
+}
+
 }  // namespace
 
 ZIMCurveFoot NearestOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits) {
@@ -136,10 +145,15 @@ std::vector<ZIMSurfaceFoot> LocateOnSurface(const ZIMMathPoint& iPoint, const ZI
 
 std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve,
                                          const ZIMCrvLimits& iLimits, double iTolerance) {
+  return LocateOnPCurve(iParam, iCurve->GetSurface()->EvalPoint(iParam), iCurve, iLimits, iTolerance);
+}
+
+std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
+                                         const ZIMCrvLimits& iLimits, double iTolerance) {
   const ZIMSurface* surface = iCurve->GetSurface();
-  std::vector<ZIMCurveFoot> feet = LocateOnCurve(surface->EvalPoint(iParam), iCurve, iLimits, iTolerance);
+  std::vector<ZIMCurveFoot> feet = LocateOnCurve(iPoint, iCurve, iLimits, iTolerance);
   std::erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
-    return !AreOnSameSideOfSeams(surface, iParam, iCurve->EvalSurParam(iFoot.param), iTolerance);
+    return !AreOnSameSideOfSeams(surface, iParam, iPoint, iCurve->EvalSurParam(iFoot.param), iTolerance);
   });
   return feet;
 }
@@ -147,8 +161,11 @@ std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCu
 bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMSurParam& iSecond,
                           double iTolerance) {
   if (iFirst.DistanceTo(iSecond) <= iTolerance) return true;
-  const ZIMMathPoint first = iSurface->EvalPoint(iFirst);
-  return std::ranges::all_of(kWayRatios, [&](double iRatio) {
-    return iSurface->EvalPoint({iRatio, iRatio, iFirst, iSecond}).DistanceTo(first) <= 2 * iTolerance + kRounding;
-  });
+  return IsWayBetweenOnSurface(iSurface, iFirst, iSurface->EvalPoint(iFirst), iSecond, iTolerance);
+}
+
+bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMMathPoint& iFirstPoint,
+                          const ZIMSurParam& iSecond, double iTolerance) {
+  if (iFirst.DistanceTo(iSecond) <= iTolerance) return true;
+  return IsWayBetweenOnSurface(iSurface, iFirst, iFirstPoint, iSecond, iTolerance);
 }

@@ -47,7 +47,13 @@ std::vector<ZIMSurfaceFoot> LocateOnSurface(const ZIMMathPoint& iPoint, const ZI
 /// The same for a point of the p-curve's own surface; the other side of a seam does not count.
 std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve,
                                          const ZIMCrvLimits& iLimits, double iTolerance);
+/// The same, given iPoint, the image of iParam on the p-curve's surface, which the caller has worked out already.
+std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
+                                         const ZIMCrvLimits& iLimits, double iTolerance);
 
 /// For two parameters whose points are within iTolerance: false when a seam lies between them.
 bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMSurParam& iSecond,
                           double iTolerance);
+/// The same, given iFirstPoint, the image of iFirst on the surface, which the caller has worked out already.
+bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMMathPoint& iFirstPoint,
+                          const ZIMSurParam& iSecond, double iTolerance);
