@@ -435,6 +435,7 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   if (isOnCylinder && IsGuidedEvenly(*_Curve, *_Surface)) {
     const ZIMCrvLimits turn = _Curve->GetMaxLimits();
     _GuideValues.clear();
+    _GuideValues.reserve(kEvenGuideSpans + 1);
     for (int step = 0; step <= kEvenGuideSpans; ++step)
       _GuideValues.push_back(ValueAtStep(turn.GetLowValue(), turn.GetHighValue(), step, kEvenGuideSpans));
     _Guide.assign(_GuideValues.size(), ZIMSurParam());
