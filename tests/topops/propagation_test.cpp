@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMSmartBodyDuplicator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_geometry.h"
 #include "topops/ZIMTopPropagationEdge.h"
@@ -147,6 +149,58 @@ TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsAKindStoredOnItsEdges) {
   EXPECT_EQ(chain->GetEdges().Size(), 3);
   EXPECT_FALSE(chain->GetEdges().Contains(arc));
   ExpectCoherent(*chain);
+}
+
+TEST_F(Propagation, ChainsGrownUnderAMemoScopeAreTheChainsGrownWithoutOne) {
+  // A modifiable copy of the slot: its chains share their continuations under a scope, and must come out as they do
+  // without it, seed after seed round the loop, both ways; a kind stored on an edge meanwhile moves no stamp, and the
+  // chains asked after it must heed it.
+  ZIMBody* copy = factory.CreateBody();
+  for (ZIMVertex* vertex : slot->GetVertices()) vertex->Touch(slot);
+  const auto duplicator = copy->CreateSmartDuplicator(slot);
+  duplicator->SetFullDuplication(true);
+  duplicator->Run();
+  const std::vector<ZIMMathPoint> seeds{{40, 0, 5}, {85, 10, 5}, {40, 20, 5}, {-5, 10, 5}};
+  ASSERT_TRUE(copy->IsModifiable() && EdgeCenteredAt(copy, seeds.front())->IsModifiable());
+  struct Grown {
+    std::vector<ZIMEdge*> edges;
+    std::vector<int> orientations;
+    std::vector<ZIMFace*> sideOne, sideTwo;
+    bool isClosed;
+    short convexity;
+    bool operator==(const Grown&) const = default;
+  };
+  const auto grow = [&](const ZIMMathPoint& iSeed) {
+    const auto chain = Run(copy, {iSeed}, kTangency);
+    ExpectCoherent(*chain);
+    Grown grown{{chain->GetEdges().begin(), chain->GetEdges().end()},
+                {},
+                {chain->GetSideOneFaces().begin(), chain->GetSideOneFaces().end()},
+                {chain->GetSideTwoFaces().begin(), chain->GetSideTwoFaces().end()},
+                chain->IsClosed(),
+                chain->GetSharpness().convexity};
+    for (int index = 1; index <= chain->GetEdges().Size(); ++index)
+      grown.orientations.push_back(chain->GetOrientations()[index]);
+    return grown;
+  };
+  std::vector<Grown> alone;
+  for (const ZIMMathPoint& seed : seeds) alone.push_back(grow(seed));
+  EXPECT_EQ(alone.front().edges.size(), 4u);
+  EXPECT_TRUE(alone.front().isClosed);
+
+  const ZIMChainMemoScope memo(&factory);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t index = 0; index < seeds.size(); ++index) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", seed " << index);
+      EXPECT_EQ(grow(seeds[index]), alone[index]);
+    }
+  }
+  ZIMEdge* arc = EdgeCenteredAt(copy, {85, 10, 5});
+  ASSERT_TRUE(arc->IsModifiable());
+  arc->SetSharpness(nullptr, nullptr, kSmooth, 0);
+  const Grown stopped = grow(seeds.front());
+  EXPECT_EQ(stopped.edges.size(), 3u);
+  EXPECT_FALSE(std::ranges::find(stopped.edges, arc) != stopped.edges.end());
 }
 
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
