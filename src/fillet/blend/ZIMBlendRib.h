@@ -561,6 +561,10 @@ class ZIMBlendRib : public ZIMTopRib {
     int first = 0;
     int last = -1;
     bool IsEmpty() const { return first > last; }
+    /// What is left of it once the sections after iIndex go.
+    void CutAfter(int iIndex);
+    /// What is left of it once the sections before iIndex go and the others are renumbered from 1.
+    void CutBefore(int iIndex);
   };
   /// Sections, which insertions do not move; null when unknown.
   struct SectionRange {

@@ -326,24 +326,29 @@ void ZIMBlendRib::RemoveFrom(int& ioIndex, int iDir, bool iKeepAsExtra) {
     for (int end : kBothEnds) {
       IndexRange& part = _ExportedPart[end];
       if (part.IsEmpty()) continue;
-      if (iDir == kForward) {
-        // The sections after ioIndex go.
-        if (part.first > ioIndex)
-          part = IndexRange{};
-        else if (part.last > ioIndex)
-          part.last = ioIndex;
-      } else {
-        // The sections before ioIndex go, and the others are renumbered from 1.
-        if (part.last < ioIndex) {
-          part = IndexRange{};
-        } else {
-          part.last += 1 - ioIndex;
-          part.first = std::max(1, part.first + 1 - ioIndex);
-        }
-      }
+      if (iDir == kForward)
+        part.CutAfter(ioIndex);
+      else
+        part.CutBefore(ioIndex);
     }
   }
   ZIMTopRib::RemoveFrom(ioIndex, iDir, iKeepAsExtra);
+}
+
+void ZIMBlendRib::IndexRange::CutAfter(int iIndex) {
+  if (first > iIndex)
+    *this = IndexRange{};
+  else if (last > iIndex)
+    last = iIndex;
+}
+
+void ZIMBlendRib::IndexRange::CutBefore(int iIndex) {
+  if (last < iIndex) {
+    *this = IndexRange{};
+  } else {
+    last += 1 - iIndex;
+    first = std::max(1, first + 1 - iIndex);
+  }
 }
 
 ZIMVertex* ZIMBlendRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bool iOnlyThisNuplet) {
