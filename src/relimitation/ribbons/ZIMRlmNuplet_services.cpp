@@ -270,7 +270,7 @@ bool ZIMRlmNuplet::HasCommonExtremity(ZIMRlmNuplet* iOther, bool& oAtEnd, bool& 
 }
 
 bool ZIMRlmNuplet::IsTangentDesign(int iSide) {
-  auto* geometry = dynamic_cast<ZIMIntRibGeoNuplet*>(GetGeoNuplet());
+  ZIMIntRibGeoNuplet* geometry = ToIntRibGeoNuplet(GetGeoNuplet());
   if (!geometry) ThrowRibbonInternalError();
   if (geometry->GetTangentDesignInfo() == 0) return false;
   ZIMCrvParam param;

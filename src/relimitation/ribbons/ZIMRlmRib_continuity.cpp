@@ -57,7 +57,7 @@ void ZIMRlmRib::CheckNupletForInsertion(ZIMTopRibPropagation iMode, ZIMTopRibNup
   ZIMTopRibNuplet* end = GetLastNupletInList(iDir);
   ZIMTopRibNuplet* chosen = oSectionIndex >= 1 && oSectionIndex <= iList.Size() ? iList[oSectionIndex] : nullptr;
   ZIM_RETURN_IF_NULL(end && chosen && chosen->ReadGeoNuplet());
-  auto* geometry = dynamic_cast<ZIMIntRibGeoNuplet*>(chosen->ReadGeoNuplet());
+  ZIMIntRibGeoNuplet* geometry = ToIntRibGeoNuplet(chosen->ReadGeoNuplet());
   // A section that goes on beyond a one-section extrapolation ribbon after turning back on it is refused.
   if (geometry && geometry->GetPropagationBeyondExtrRibCheck() && CheckIfNupletReturnedBack(end, iDir, chosen)) {
     oInsertIndex = 0;
@@ -366,7 +366,7 @@ bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTo
 
 bool ZIMRlmRib::CheckIfNupletReturnedOnInitial(ZIMTopRibNuplet* iNew) {
   ZIM_RETURN_IF_NULL(iNew, false);
-  auto* section = dynamic_cast<ZIMIntRibNuplet*>(iNew);
+  ZIMIntRibNuplet* section = ToIntRibNuplet(iNew);
   return section && section->IsBackToInitial();
 }
 
@@ -643,7 +643,7 @@ void ZIMRlmRib::CreateConnexionNuplet(ZIMTopRibNuplet* iSection, int iDir, ZIMTo
   std::unique_ptr<ZIMTopRibNuplet> temporary(tool->CreateNuplet(next.supports));
   ZIM_RETURN_IF_NULL(temporary);
   temporary->SetTool(tool);
-  auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(temporary.get());
+  ZIMIntRibNuplet* intersection = ToIntRibNuplet(temporary.get());
   ZIM_RETURN_IF_NULL(intersection);
   ZIMIntRibGeoNuplet* geometry = nullptr;
   intersection->ComputeGeoNupletFromEdgeCurve(next.curve, next.orientation, geometry);

@@ -31,7 +31,7 @@ ZIMTopRibNuplet* ZIMRlmTool::CreateNuplet() {
   else
     section = new ZIMRlmInNuplet();
   // The candidate faces along the loop go on from one section to the next.
-  if (auto* previous = dynamic_cast<ZIMIntRibNuplet*>(GetPrevNuplet())) {
+  if (ZIMIntRibNuplet* previous = ToIntRibNuplet(GetPrevNuplet())) {
     for (const int end : {kAtEnd, kAtStart}) {
       ZIMRelimCandidateFaces* faces = nullptr;
       int index = 0;
@@ -43,7 +43,7 @@ ZIMTopRibNuplet* ZIMRlmTool::CreateNuplet() {
 }
 
 ZIMTopRibGeoNuplet* ZIMRlmTool::CloneGeoNuplet(ZIMTopRibGeoNuplet* iGeoNuplet) {
-  auto* model = dynamic_cast<ZIMIntRibGeoNuplet*>(iGeoNuplet);
+  ZIMIntRibGeoNuplet* model = ToIntRibGeoNuplet(iGeoNuplet);
   ZIM_RETURN_IF_NULL(model, nullptr);
   return new ZIMIntRibGeoNuplet(model);
 }

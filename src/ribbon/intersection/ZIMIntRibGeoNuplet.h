@@ -27,6 +27,8 @@ class ZIMIntRibGeoNuplet : public ZIMTopRibGeoNuplet {
   ZIMIntRibGeoNuplet& operator=(const ZIMIntRibGeoNuplet&) = delete;
   ~ZIMIntRibGeoNuplet() override;
 
+  ZIMIntRibGeoNuplet* GetAsIntRibGeoNuplet() override { return this; }
+
   // ---- Tracks
 
   int GetDimension() const override { return 2; }

@@ -41,7 +41,7 @@ ZIMIntRibNuplet::~ZIMIntRibNuplet() {
 void ZIMIntRibNuplet::DuplicateContents(ZIMTopRibNuplet* iFrom) {
   ZIM_RETURN_IF_NULL(iFrom);
   ZIMTopRibNuplet::DuplicateContents(iFrom);
-  const auto* from = dynamic_cast<const ZIMIntRibNuplet*>(iFrom);
+  const ZIMIntRibNuplet* from = ToIntRibNuplet(iFrom);
   if (!from) return;
   _Types = from->_Types;
   _IsTrackIntersectionResult = from->_IsTrackIntersectionResult;
@@ -144,7 +144,7 @@ void ZIMIntRibNuplet::SwapEndVertex(ZIMVertex* iVertex, int iSupport, int iEnd) 
 // Geometric sections
 
 ZIMIntRibGeoNuplet* ZIMIntRibNuplet::CreateGeoNuplet(ZIMTopRibGeoNuplet* iModel) {
-  const auto* model = dynamic_cast<const ZIMIntRibGeoNuplet*>(iModel);
+  const ZIMIntRibGeoNuplet* model = ToIntRibGeoNuplet(iModel);
   ZIM_RETURN_IF_NULL(model, nullptr);
   return new ZIMIntRibGeoNuplet(model);
 }

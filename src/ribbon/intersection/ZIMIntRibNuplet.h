@@ -48,6 +48,8 @@ class ZIMIntRibNuplet : public ZIMTopRibNuplet {
 
   // ---- Copies and kinds
 
+  ZIMIntRibNuplet* GetAsIntRibNuplet() override { return this; }
+
   /// The base's duplication, then the kinds, the intersection flag and the candidate faces of both ends. A null source
   /// is reported and nothing is copied.
   void DuplicateContents(ZIMTopRibNuplet* iFrom) override;

@@ -46,7 +46,7 @@ bool IsFillet(const ZIMSurface* iSurface) { return iSurface && iSurface->IsAType
 
 /// The relimitation macro tool behind the section's tool, or null for another family.
 ZIMRlmMacroTool* GetRlmMacroTool(const ZIMTopRibNuplet& iSection) {
-  return dynamic_cast<ZIMRlmMacroTool*>(iSection.GetTool()->GetMacroTool());
+  return ToRlmMacroTool(iSection.GetTool()->GetMacroTool());
 }
 
 /// The face of a support, or null when it has none.
@@ -236,7 +236,7 @@ void CurveHarvest::Accept(const Curve& iCurve) {
   ZIMIntRibNuplet* section = &_Section;
   if (!_Sections.IsEmpty()) {
     std::unique_ptr<ZIMTopRibNuplet> made(_Section.GetTool()->CreateNuplet());
-    section = dynamic_cast<ZIMIntRibNuplet*>(made.get());
+    section = ToIntRibNuplet(made.get());
     if (!section) {
       delete geometry;
       ZIM_RETURN_IF_NULL(section);
@@ -457,7 +457,7 @@ void ZIMIntRibNuplet::ComputeIntersectionNuplets(int iDirection, ZIMArrayOfNuple
     }
     return true;
   };
-  const auto asIntersection = [](ZIMTopRibNuplet& iSection) { return dynamic_cast<ZIMIntRibNuplet*>(&iSection); };
+  const auto asIntersection = [](ZIMTopRibNuplet& iSection) { return ToIntRibNuplet(&iSection); };
 
   NupletType kind = GetType(1);
   if (!forEachNew([&](ZIMTopRibNuplet& ioSection) {
@@ -503,7 +503,7 @@ void ZIMIntRibNuplet::ComputeSolOnNuplet(int iDirection, ZIMListPtrZIMTopRibNupl
   if (ZIMRlmMacroTool* macroTool = GetRlmMacroTool(*this);
       macroTool && macroTool->IsFaceTypeFilterActive() && !PassesFaceFilter(*this, *macroTool))
     return;
-  if (const auto* tool = dynamic_cast<const ZIMRlmTool*>(GetTool()); tool && tool->Is3DBoxesFilterActive()) {
+  if (const ZIMRlmTool* tool = ToRlmTool(GetTool()); tool && tool->Is3DBoxesFilterActive()) {
     ZIMGeoFactory* factory = GetFactory();
     ZIM_RETURN_IF_NULL(factory);
     if (!CheckCellBoxesIntersection(face1, face2, factory->GetResolution())) return;

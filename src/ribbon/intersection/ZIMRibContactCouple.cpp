@@ -91,8 +91,8 @@ int ZIMRibContactCouple::FillInContactArrays(ZIMCrossingLists& ioCrossings, ZIMT
   const ZIMRibContact* first = GetContact(1);
   const ZIMRibContact* second = GetContact(2);
   ZIM_RETURN_IF_NULL(first && second, 0);
-  auto* ribbonA = dynamic_cast<ZIMRlmRib*>(first->GetRib());
-  auto* ribbonB = dynamic_cast<ZIMRlmRib*>(second->GetRib());
+  ZIMRlmRib* ribbonA = ToRlmRib(first->GetRib());
+  ZIMRlmRib* ribbonB = ToRlmRib(second->GetRib());
   ZIM_RETURN_IF_NULL(ribbonA && ribbonB, 0);
 
   // Before the first entry of the same two ribbons, so that their crossings stay together, the newest first.

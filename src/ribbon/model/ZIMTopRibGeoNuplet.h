@@ -10,6 +10,8 @@
 #include "math/ZIMMathVector2D.h"
 #include "ribbon/model/ribbon_types.h"
 
+class ZIMIntRibGeoNuplet;
+
 /// The geometry of a section: one point or curve per support, which each family supplies.
 ///
 /// All the sections cut from one geometric solution share it, and the last of them to let go deletes it. Its tracks
@@ -33,6 +35,8 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   };
 
   ZIMTopRibGeoNuplet() = default;
+  /// The geometry as one of the intersection family, or null: what a dynamic_cast answers, read from the geometry.
+  virtual ZIMIntRibGeoNuplet* GetAsIntRibGeoNuplet() { return nullptr; }
   /// Takes the model's settings and links. It has no user, and cloning is off.
   explicit ZIMTopRibGeoNuplet(const ZIMTopRibGeoNuplet* iModel);
   ZIMTopRibGeoNuplet(const ZIMTopRibGeoNuplet&) = delete;
@@ -152,3 +156,11 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   bool _IsClosed = false;
   bool _IsCloningEnabled = false;
 };
+
+/// A geometry of the intersection family, or null for null or a geometry of another family.
+inline ZIMIntRibGeoNuplet* ToIntRibGeoNuplet(ZIMTopRibGeoNuplet* iGeometry) {
+  return iGeometry ? iGeometry->GetAsIntRibGeoNuplet() : nullptr;
+}
+inline const ZIMIntRibGeoNuplet* ToIntRibGeoNuplet(const ZIMTopRibGeoNuplet* iGeometry) {
+  return ToIntRibGeoNuplet(const_cast<ZIMTopRibGeoNuplet*>(iGeometry));
+}

@@ -17,6 +17,7 @@
 class ZIMArrayOfPointOnSupport;
 class ZIMBlendNuplet;
 class ZIMBothSidesDraftNuplet;
+class ZIMIntRibNuplet;
 class ZIMListPtrZIMPointOnNuplet;
 class ZIMNtrlDrftRibNuplet;
 class ZIMReflectDrftRibNuplet;
@@ -567,6 +568,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   virtual ZIMReflectDrftRibNuplet* GetAsReflectDrftRibNuplet() { return nullptr; }
   /// The section as one of these families, or null: what a dynamic_cast answers, read from the section itself.
   virtual ZIMBlendNuplet* GetAsBlendNuplet() { return nullptr; }
+  virtual ZIMIntRibNuplet* GetAsIntRibNuplet() { return nullptr; }
   virtual ZIMRlmNuplet* GetAsRlmNuplet() { return nullptr; }
   virtual ZIMRlmInNuplet* GetAsRlmInNuplet() { return nullptr; }
   virtual ZIMRlmOutNuplet* GetAsRlmOutNuplet() { return nullptr; }
@@ -737,6 +739,12 @@ inline ZIMBlendNuplet* ToBlendNuplet(ZIMTopRibNuplet* iSection) {
 }
 inline const ZIMBlendNuplet* ToBlendNuplet(const ZIMTopRibNuplet* iSection) {
   return ToBlendNuplet(const_cast<ZIMTopRibNuplet*>(iSection));
+}
+inline ZIMIntRibNuplet* ToIntRibNuplet(ZIMTopRibNuplet* iSection) {
+  return iSection ? iSection->GetAsIntRibNuplet() : nullptr;
+}
+inline const ZIMIntRibNuplet* ToIntRibNuplet(const ZIMTopRibNuplet* iSection) {
+  return ToIntRibNuplet(const_cast<ZIMTopRibNuplet*>(iSection));
 }
 inline ZIMRlmNuplet* ToRlmNuplet(ZIMTopRibNuplet* iSection) { return iSection ? iSection->GetAsRlmNuplet() : nullptr; }
 inline const ZIMRlmNuplet* ToRlmNuplet(const ZIMTopRibNuplet* iSection) {

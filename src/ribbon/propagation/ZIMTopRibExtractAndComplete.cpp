@@ -197,7 +197,7 @@ bool ZIMTopRibExtractAndComplete::CreateAndAddOutNuplets(ZIMTopRib* iRibbon, int
     ZIM_RETURN_IF_NULL(section, false);
     std::unique_ptr<ZIMTopRibNuplet> held(section);
     section->SetTool(tool);
-    if (auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(section))
+    if (ZIMIntRibNuplet* intersection = ToIntRibNuplet(section))
       intersection->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
     section->DuplicateOutputsOnSupport(first, iSupport, kRelimitingSupport);
 

@@ -134,7 +134,7 @@ bool ConvertNuplet(Conversion iKind, int iSide, ZIMTopRibNuplet* iSection, ZIMTo
   ZIM_RETURN_IF_NULL(made, false);
   std::unique_ptr<ZIMTopRibNuplet> converted(made);
   converted->SetTool(tool);
-  if (auto* intersection = dynamic_cast<ZIMIntRibNuplet*>(made))
+  if (ZIMIntRibNuplet* intersection = ToIntRibNuplet(made))
     intersection->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
   converted->DuplicateOutputs(iSection);
   for (const int end : kBothEnds) {
