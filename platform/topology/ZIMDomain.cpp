@@ -110,7 +110,13 @@ void ZIMDomain::StartEditNote() const {
 
 ZIMMathBox ZIMDomain::GetBoundingBox() const {
   ZIMMathBox box;
-  for (const auto& use : _Uses) box.AddInside(use->cell->GetBoundingBox());
+  if (GetDimension() != kEdgeDimension) {
+    for (const auto& use : _Uses) box.AddInside(use->cell->GetBoundingBox());
+    return box;
+  }
+  // The edges of a loop or a wire meet at their vertices: each vertex's box is worked out once.
+  ZIMEdge::VertexBoxes met;
+  for (const auto& use : _Uses) box.AddInside(static_cast<const ZIMEdge*>(use->cell)->GetBoundingBox(met));
   return box;
 }
 

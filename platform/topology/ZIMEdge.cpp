@@ -1,6 +1,7 @@
 #include "topology/ZIMEdge.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -41,7 +42,24 @@ void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
   NoteShapeChange();
 }
 
+const ZIMMathBox& ZIMEdge::VertexBoxes::Of(const ZIMVertex* iVertex) {
+  const std::size_t nbSet = std::min(_NbMet, kRoom);
+  for (std::size_t place = 0; place < nbSet; ++place) {
+    if (_Places[place].met.vertex == iVertex) return _Places[place].met.box;
+  }
+  // The first vertex met stays, as a loop's walk ends there; the others take turns in the rest of the room.
+  Place& place = _Places[_NbMet < kRoom ? _NbMet : 1 + (_NbMet - kRoom) % (kRoom - 1)];
+  ++_NbMet;
+  std::construct_at(&place.met, Met{iVertex, iVertex->GetBoundingBox()});
+  return place.met.box;
+}
+
 ZIMMathBox ZIMEdge::GetBoundingBox() const {
+  VertexBoxes met;
+  return GetBoundingBox(met);
+}
+
+ZIMMathBox ZIMEdge::GetBoundingBox(VertexBoxes& ioMet) const {
   // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {
@@ -56,7 +74,7 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
     box.Inflate(_Curve->GetGap());
   }
   for (const Bound& bound : _Bounds) {
-    if (bound.vertex) box.AddInside(bound.vertex->GetBoundingBox());
+    if (bound.vertex) box.AddInside(ioMet.Of(bound.vertex));
   }
   // Geometry may be moved in place under a modifiable edge: it keeps the box under a key.
   if (!IsModifiable()) {
