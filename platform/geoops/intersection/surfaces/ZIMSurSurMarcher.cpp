@@ -307,6 +307,7 @@ std::vector<ZIMDeparture> ZIMSurSurMarcher::GetEnteringDepartures(int iGiven) {
   std::vector<ZIMDeparture> entering;
   const Site* site = FindGiven(iGiven);
   if (!site) return entering;
+  entering.reserve(site->departures.size());
   for (const ZIMDeparture& departure : site->departures) {
     const ZIMMarchPath path = Trace(departure, 0);
     if (_Crossings.Distance(path.nodes.back().point, departure.start.point) > kSurSurResolution)

@@ -172,6 +172,8 @@ ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, const std::vector<ZI
            !iPair.GetSurface(0).AreDistinct(GetSurParam(iA, 0), GetSurParam(iB, 0)) &&
            !iPair.GetSurface(1).AreDistinct(GetSurParam(iA, 1), GetSurParam(iB, 1));
   };
+  _Places.reserve(iPoints.size());
+  _Points.reserve(iPoints.size());
   for (const ZIMSurSurRequest::GivenPoint& given : iPoints) {
     const std::optional<ZIMPairPoint> point = ConvergeGivenPoint(iPair, tracer, given.point);
     const auto earlier = std::ranges::find_if(_Points, [&](const std::optional<ZIMPairPoint>& iOther) {
