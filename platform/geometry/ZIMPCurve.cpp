@@ -27,7 +27,9 @@ std::vector<double> SampleInUV(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLim
   std::vector<double> ends = iCurve.GetUVBreaks(iLimits);
   ends.push_back(iLimits.GetHighValue());
   const int steps = std::max(kLeastSamplesPerSpan, kLeastSamples / static_cast<int>(ends.size()));
-  std::vector<double> values{iLimits.GetLowValue()};
+  std::vector<double> values;
+  values.reserve(ends.size() * static_cast<std::size_t>(steps) + 1);
+  values.push_back(iLimits.GetLowValue());
   for (double end : ends) {
     const double start = values.back();
     for (int step = 1; step <= steps; ++step) values.push_back(ValueAtStep(start, end, step, steps));
