@@ -212,6 +212,7 @@ std::optional<std::vector<double>> FindEndsGuide(const ZIMCurve& iCurve, const Z
       !((about.turn + about.wobble) / (nearest * nearest) * angle / spans < ZIMPIBY2))
     return std::nullopt;
   std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(spans) + 1);
   for (int step = 0; step <= spans; ++step) values.push_back(ValueAtStep(low, high, step, spans));
   return values;
 }
@@ -284,7 +285,10 @@ std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const
   if (!(stretch.narrowest > 0) || !std::isfinite(stretch.widest)) return std::nullopt;
   if (isCylinder && !TurnsOneWayAbout(iImage, *conic, *revolved, stretch)) return std::nullopt;
 
+  // A stretch mostly holds a few turns along each coordinate.
+  constexpr std::size_t kFewTurns = 8;
   std::vector<double> turns;
+  turns.reserve(kFewTurns);
   if (plane && !AddTurnsAlong(stretch, frame.x, turns)) return std::nullopt;
   if (!AddTurnsAlong(stretch, plane ? frame.y : frame.z, turns)) return std::nullopt;
   return turns;
