@@ -315,11 +315,11 @@ void ZIMTopPropagationEdge::ReachSeed(ZIMEdge* iSeed) {
 }
 
 void ZIMTopPropagationEdge::Propagate(short iEnd) {
-  std::unordered_set<const ZIMEdge*> met(_Chain.edges.begin(), _Chain.edges.end());
+  // The edges met so far are the chain's own, which it searches in place.
   while (!IsClosed()) {
     const Link last = GetEndLink(iEnd);
     const std::optional<Link> next = FindContinuation(last, iEnd);
-    if (!next || !met.insert(next->edge).second) return;
+    if (!next || _Chain.edges.Contains(next->edge)) return;
     if (_Settings.type == Type::kMinimal && !next->HasSurfacesOf(last)) return;
     Attach(*next, iEnd);
   }
