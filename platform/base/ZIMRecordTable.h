@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-/// Records found by their keys, for what a factory's state keeps of the objects it has met: a record stays in place
-/// until it is erased or the table is emptied, so that a reference to one holds while nothing is added.
+/// Records found by their keys, for what a factory's state keeps of the objects it has met. A record stays in place
+/// until the table is emptied or compacted, so that a reference to one holds across the adds and erasures between.
 ///
 /// The records lie side by side in blocks, in the order in which they were added, and are found through a table of
 /// slots, each of which holds a part of a key's hash beside the place of its record. A key that has no record costs a
