@@ -118,6 +118,12 @@ class ZIMBlendTopOp : public ZIMRibTopOp {
   /// the ribbon to hand on when it is dropped: the ribbon is then left ungrown.
   bool IsHeldByFirstRibbon(ZIMBlendRib* iRib);
   void RemoveRedundantRibbons();
+  /// Settles the redundancy of the pairs of ribbons in their order, later against earlier, until one ribbon is
+  /// dropped; whether one was.
+  bool DropFirstRedundantRibbon();
+  /// Hands on what a held or entirely redundant ribbon of the pair carries and drops it; whether one was dropped. The
+  /// marks of partial redundancy between the two are cleared either way.
+  bool SettleRedundancy(ZIMBlendRib* iEarlier, ZIMBlendRib* iLater);
   /// Under the ribbon checks, where a held ribbon, grown all the same, is dropped: does what the drop of a redundant
   /// ribbon does, and reports a fatal check failure unless the held ribbon is entirely redundant with the first one and
   /// hands it neither matchings nor chains.

@@ -346,46 +346,48 @@ void ZIMBlendTopOp::DropRibbon(ZIMBlendRib* iRib) {
 }
 
 void ZIMBlendTopOp::RemoveRedundantRibbons() {
-  bool removed = true;
-  while (removed) {
-    removed = false;
-    for (int later = 2; later <= GetNbRib() && !removed; ++later) {
-      for (int earlier = 1; earlier < later && !removed; ++earlier) {
-        ZIMBlendRib* laterRib = GetBlendRib(later);
-        ZIMBlendRib* earlierRib = GetBlendRib(earlier);
-        if (std::find(_HeldRibs.begin(), _HeldRibs.end(), laterRib) != _HeldRibs.end()) {
-          // Grown, it would have been found entirely redundant with the first ribbon here, and dropped.
-          if (GetCheckOption())
-            CheckHeldRibbon(earlierRib, laterRib);
-          else
-            earlierRib->UpdateOriginalSA(laterRib);
-          DropRibbon(laterRib);
-          removed = true;
-          continue;
-        }
-        if (!laterRib || !earlierRib || !laterRib->IsPartiallyRedundantWith(earlierRib)) continue;
-        ZIMBlendRib* dropped = nullptr;
-        ZIMBlendRib* kept = nullptr;
-        if (laterRib->IsEntirelyRedundant()) {
-          dropped = laterRib;
-          kept = earlierRib;
-        } else if (earlierRib->IsEntirelyRedundant()) {
-          dropped = earlierRib;
-          kept = laterRib;
-        }
-        if (kept) {
-          kept->UpdateSpecmatchingInfoFromRedundantRib(dropped);
-          kept->UpdateOriginalSA(dropped);
-        }
-        laterRib->CleanPartialRedundancy(earlierRib);
-        earlierRib->CleanPartialRedundancy(laterRib);
-        if (!dropped) continue;
-        DropRibbon(dropped);
-        removed = true;
-      }
-    }
-  }
+  // A drop changes the list of ribbons, so the search starts again after each.
+  bool dropped = true;
+  while (dropped) dropped = DropFirstRedundantRibbon();
   _HeldRibs.clear();
+}
+
+bool ZIMBlendTopOp::DropFirstRedundantRibbon() {
+  for (int later = 2; later <= GetNbRib(); ++later)
+    for (int earlier = 1; earlier < later; ++earlier)
+      if (SettleRedundancy(GetBlendRib(earlier), GetBlendRib(later))) return true;
+  return false;
+}
+
+bool ZIMBlendTopOp::SettleRedundancy(ZIMBlendRib* iEarlier, ZIMBlendRib* iLater) {
+  if (std::find(_HeldRibs.begin(), _HeldRibs.end(), iLater) != _HeldRibs.end()) {
+    // Grown, it would have been found entirely redundant with the first ribbon here, and dropped.
+    if (GetCheckOption())
+      CheckHeldRibbon(iEarlier, iLater);
+    else
+      iEarlier->UpdateOriginalSA(iLater);
+    DropRibbon(iLater);
+    return true;
+  }
+  if (!iLater || !iEarlier || !iLater->IsPartiallyRedundantWith(iEarlier)) return false;
+  ZIMBlendRib* dropped = nullptr;
+  ZIMBlendRib* kept = nullptr;
+  if (iLater->IsEntirelyRedundant()) {
+    dropped = iLater;
+    kept = iEarlier;
+  } else if (iEarlier->IsEntirelyRedundant()) {
+    dropped = iEarlier;
+    kept = iLater;
+  }
+  if (kept) {
+    kept->UpdateSpecmatchingInfoFromRedundantRib(dropped);
+    kept->UpdateOriginalSA(dropped);
+  }
+  iLater->CleanPartialRedundancy(iEarlier);
+  iEarlier->CleanPartialRedundancy(iLater);
+  if (!dropped) return false;
+  DropRibbon(dropped);
+  return true;
 }
 
 void ZIMBlendTopOp::ExportSkin() {
