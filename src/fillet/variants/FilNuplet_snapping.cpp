@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -50,6 +51,22 @@ void GatherSnapFaces(FilNuplet& iSection, ZIMTopRibNupletCand& iCandidates, bool
   }
 }
 
+/// The radius of the fillet surface of the face where the section's contact on the support touches it; none when the
+/// contact fails with an error that may be dropped.
+std::optional<double> RadiusAtContact(FilNuplet& iSection, int iEnd, int iSupport, ZIMFace* iFace,
+                                      const ZIMFilletSurface& iSurface) {
+  try {
+    ZIMSupContact contact;
+    iSection.GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, iSupport, &contact);
+    ZIMSurParam param;
+    contact.GetSurParam(iSection.GetSoftwareConfiguration(), iFace, param);
+    return iSurface.GetRadius(param);
+  } catch (const ZIMError& error) {
+    if (!ZIMTopRibObject::FilteredFlush(error)) throw;
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
@@ -79,19 +96,12 @@ bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
     const auto* filletSurface = dynamic_cast<const ZIMFilletSurface*>(face->GetSurface());
     if (!filletSurface) continue;
     for (const SideFaces& side : sides) {
-      try {
-        ZIMSupContact contact;
-        GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, side.support, &contact);
-        ZIMSurParam param;
-        contact.GetSurParam(config, face, param);
-        if (std::abs(filletSurface->GetRadius(param) - radius) > tolerance) continue;
-        snapped.AppendIfAbsent(face);
-        if (!isSmart) {
-          SetSnapped(iEnd, snapped);
-          return true;
-        }
-      } catch (const ZIMError& error) {
-        if (!FilteredFlush(error)) throw;
+      const std::optional<double> atContact = RadiusAtContact(*this, iEnd, side.support, face, *filletSurface);
+      if (!atContact || std::abs(*atContact - radius) > tolerance) continue;
+      snapped.AppendIfAbsent(face);
+      if (!isSmart) {
+        SetSnapped(iEnd, snapped);
+        return true;
       }
     }
   }
