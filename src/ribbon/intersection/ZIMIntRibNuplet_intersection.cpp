@@ -114,6 +114,9 @@ class CurveHarvest {
     int unstable = 0;
   };
 
+  /// The next curve of the intersection, none at the end. When the run has a start, a curve of unknown signature is
+  /// given with +1 and left in oPending with -1.
+  std::optional<Curve> ReadCurve(std::optional<Curve>& oPending);
   void Accept(const Curve& iCurve);
   ZIMIntRibGeoNuplet* MakeGeometry(const Curve& iCurve);
   void FindUsedContacts(ZIMTopRibGeoNuplet& ioGeometry, int& oUsedInit, int& oUsedExit);
@@ -146,17 +149,9 @@ void CurveHarvest::Run(int iNbCurves, Check iCheck) {
       curve = *std::exchange(pending, std::nullopt);
     } else {
       ++nbRead;
-      if (!_Intersection.NextCurve()) break;
-      curve.curve = _Intersection.GetEdgeCurve();
-      curve.unstable = _Intersection.GetUnstableWarning() ? 1 : 0;
-      curve.sign = static_cast<int>(_Intersection.GetSignatureOn(_Surface1));
-      if (!IsADirection(curve.sign) && _Data.hasStart) {
-        // A tangent curve may leave the start either way: it is tried both ways.
-        curve.sign = 1;
-        pending = Curve{curve.curve, -1, 0};
-        if (ZIMTopRibObject::GetTraceOption())
-          Trace("Intersection Signature unknown => Clone solution and use both signatures.");
-      }
+      const std::optional<Curve> read = ReadCurve(pending);
+      if (!read) break;
+      curve = *read;
     }
     ZIM_RETURN_IF_NULL(curve.curve);
     DebugStop(kCurvesChannel, "Intersection curve", curve.curve);
@@ -170,6 +165,22 @@ void CurveHarvest::Run(int iNbCurves, Check iCheck) {
     }
     Accept(curve);
   }
+}
+
+std::optional<CurveHarvest::Curve> CurveHarvest::ReadCurve(std::optional<Curve>& oPending) {
+  if (!_Intersection.NextCurve()) return std::nullopt;
+  Curve curve;
+  curve.curve = _Intersection.GetEdgeCurve();
+  curve.unstable = _Intersection.GetUnstableWarning() ? 1 : 0;
+  curve.sign = static_cast<int>(_Intersection.GetSignatureOn(_Surface1));
+  if (!IsADirection(curve.sign) && _Data.hasStart) {
+    // A tangent curve may leave the start either way: it is tried both ways.
+    curve.sign = 1;
+    oPending = Curve{curve.curve, -1, 0};
+    if (ZIMTopRibObject::GetTraceOption())
+      Trace("Intersection Signature unknown => Clone solution and use both signatures.");
+  }
+  return curve;
 }
 
 ZIMIntRibGeoNuplet* CurveHarvest::MakeGeometry(const Curve& iCurve) {
