@@ -68,6 +68,8 @@ struct SectionTrackSplit {
   void SplitOnSupport(int iSupport);
   void TakeSharedPieces(int iSupport, const SplitTrack& iShared);
   void SplitTrackOfSupport(int iSupport, ZIMCell* iFormer);
+  /// Hands the pieces of the split track to this section and the next one.
+  void SharePieces(int iSupport, ZIMCell* iFormer, ZIMCell* iKept, ZIMCell* iBeyond, short iKeptSide);
 };
 
 void SectionTrackSplit::SplitOnSupport(int iSupport) {
@@ -93,29 +95,13 @@ void SectionTrackSplit::TakeSharedPieces(int iSupport, const SplitTrack& iShared
 /// where that piece lies; the piece beyond goes to the next section, or is destroyed when none takes it. The wire
 /// that the split made for the cut goes, and the topology that it reversed is closed again.
 void SectionTrackSplit::SplitTrackOfSupport(int iSupport, ZIMCell* iFormer) {
-  ZIMListPtrZIMTopRibNuplet& nuplets = rib.GetNupletList();
   ZIMWire* wire = nullptr;
   try {
     ZIMCell* kept = nullptr;
     ZIMCell* beyond = nullptr;
     short keptSide = kPositionUndetermined, beyondSide = kPositionUndetermined;
-    if (nuplet.SplitTrackOnSupport(dir, iSupport, kept, beyond, wire, nullptr, &keptSide, &beyondSide)) {
-      if (kept != iFormer) splits.push_back({iFormer, kept, updateNext ? beyond : nullptr});
-      UpdateTrack(nuplets, index, iSupport, kept, -dir);
-      nuplet.SetSolType(SolTypeOfKeptPiece(nuplet.GetSolTypeOnSupport(iSupport), keptSide), iSupport);
-
-      if (const int next = index + dir; updateNext && rib.HasIndex(next)) {
-        // Without a piece beyond the cut, the next section keeps the track that it has.
-        if (beyond) {
-          UpdateTrack(nuplets, next, iSupport, beyond, dir);
-          rib.GetNuplet(next)->SwapEndVertex(nullptr, iSupport, -dir);
-        }
-      } else if (ZIMEdge* rest = ZIMCast<ZIMEdge>(beyond)) {
-        ZIMTopologicalOperator(rib.GetFactory(), rib.GetSoftwareConfiguration(), &body).DestroyEdge(rest);
-      }
-      // The contact there is computed again, on the new end of the track.
-      nuplet.SwapEndVertex(nullptr, iSupport, dir);
-    }
+    if (nuplet.SplitTrackOnSupport(dir, iSupport, kept, beyond, wire, nullptr, &keptSide, &beyondSide))
+      SharePieces(iSupport, iFormer, kept, beyond, keptSide);
   } catch (const ZIMError&) {
     if (wire) body.RemoveDomain(wire);
     throw;
@@ -124,6 +110,25 @@ void SectionTrackSplit::SplitTrackOfSupport(int iSupport, ZIMCell* iFormer) {
   const std::unique_ptr<ZIMReverseTopology> reverse = ZIMReverseTopology::Create(&body);
   body.RemoveDomain(wire);
   reverse->Close();
+}
+
+void SectionTrackSplit::SharePieces(int iSupport, ZIMCell* iFormer, ZIMCell* iKept, ZIMCell* iBeyond, short iKeptSide) {
+  ZIMListPtrZIMTopRibNuplet& nuplets = rib.GetNupletList();
+  if (iKept != iFormer) splits.push_back({iFormer, iKept, updateNext ? iBeyond : nullptr});
+  UpdateTrack(nuplets, index, iSupport, iKept, -dir);
+  nuplet.SetSolType(SolTypeOfKeptPiece(nuplet.GetSolTypeOnSupport(iSupport), iKeptSide), iSupport);
+
+  if (const int next = index + dir; updateNext && rib.HasIndex(next)) {
+    // Without a piece beyond the cut, the next section keeps the track that it has.
+    if (iBeyond) {
+      UpdateTrack(nuplets, next, iSupport, iBeyond, dir);
+      rib.GetNuplet(next)->SwapEndVertex(nullptr, iSupport, -dir);
+    }
+  } else if (ZIMEdge* rest = ZIMCast<ZIMEdge>(iBeyond)) {
+    ZIMTopologicalOperator(rib.GetFactory(), rib.GetSoftwareConfiguration(), &body).DestroyEdge(rest);
+  }
+  // The contact there is computed again, on the new end of the track.
+  nuplet.SwapEndVertex(nullptr, iSupport, dir);
 }
 
 /// The cuttings on the support that the operator wants to stay, and the vertices of their edges.
