@@ -262,6 +262,21 @@ void CollectFacesCarrying(ZIMTopologicalOperator& ioCutter, ZIMEdge* iEdge, cons
   }
 }
 
+/// Appends the border edges of each side of the fill to the list of their orientation: the first for +1, the second
+/// for -1, which makes ioSideLists 2. A side whose orientation is unset is left out, and so is a null fill.
+void GatherSidesOfFill(const ZIMTopRibUnTwistVFill* iFill, ZIMListPtrZIMEdge (&ioSides)[2], int& ioSideLists) {
+  for (int side = 0; side < 2; ++side) {
+    ZIMListPtrZIMEdge edges;
+    const short value = iFill ? iFill->GetSideFillEdges(side, edges) : kUnsetSide;
+    if (value == 1) {
+      ioSides[0].AppendMissing(edges);
+    } else if (value == -1) {
+      ioSides[1].AppendMissing(edges);
+      ioSideLists = 2;
+    }
+  }
+}
+
 }  // namespace
 
 // ---- Disconnection and selection ------------------------------------------------------------------------------------
@@ -342,17 +357,7 @@ bool ZIMTopRibUnTwist::GatherFillBorders(ZIMListPtrZIMEdge (&oSides)[2], int& oS
     oAnyToDisconnect = true;
     const int failure = GetFailureType(zone);
     if (failure == ZIMTopRibUnTwistVFill::kSuccess) {
-      ZIMTopRibUnTwistVFill* fill = At(zone).fill.get();
-      for (int side = 0; side < 2; ++side) {
-        ZIMListPtrZIMEdge edges;
-        const short value = fill ? fill->GetSideFillEdges(side, edges) : kUnsetSide;
-        if (value == 1) {
-          oSides[0].AppendMissing(edges);
-        } else if (value == -1) {
-          oSides[1].AppendMissing(edges);
-          oSideLists = 2;
-        }
-      }
+      GatherSidesOfFill(At(zone).fill.get(), oSides, oSideLists);
     } else {
       ok = false;
       anyFailed = true;
