@@ -387,6 +387,22 @@ int ZIMRlmMacroTool::GetOriginalRib(ZIMVertex* iVertex, int iSide, ZIMRawCollint
 
 // ---- Faces and edges for extrapolation and alignment
 
+namespace {
+
+/// Appends the initial faces of each loop of candidate faces in turn. False, after a report to the null hook, at a null
+/// loop, with the faces of the loops before it appended.
+bool AppendInitialFaces(const ZIMListPtrZIMRelimCandidateFaces& iLoops, ZIMListPtrZIMFace& ioFaces) {
+  for (ZIMRelimCandidateFaces* loop : iLoops) {
+    ZIM_RETURN_IF_NULL(loop, false);
+    ZIMListPtrZIMFace initialFaces;
+    loop->GetListOfInitialFaces(initialFaces);
+    ioFaces.Append(initialFaces);
+  }
+  return true;
+}
+
+}  // namespace
+
 ZIMListPtrZIMFace* ZIMRlmMacroTool::GetFacesToAvoidForExtrRib() {
   ZIMListPtrZIMFace* faces = nullptr;
   if (HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, GetSoftwareConfiguration(),
@@ -397,14 +413,7 @@ ZIMListPtrZIMFace* ZIMRlmMacroTool::GetFacesToAvoidForExtrRib() {
         _OwnFacesToAvoid = std::make_unique<ZIMListPtrZIMFace>();
         computed = _OwnFacesToAvoid.get();
       }
-      if (_RelimCandidateFaces) {
-        for (ZIMRelimCandidateFaces* loop : *_RelimCandidateFaces) {
-          ZIM_RETURN_IF_NULL(loop, nullptr);
-          ZIMListPtrZIMFace initialFaces;
-          loop->GetListOfInitialFaces(initialFaces);
-          computed->Append(initialFaces);
-        }
-      }
+      if (_RelimCandidateFaces && !AppendInitialFaces(*_RelimCandidateFaces, *computed)) return nullptr;
       computed->RemoveDuplicates();
       _FacesToAvoidForExtrRib = computed;
     }
