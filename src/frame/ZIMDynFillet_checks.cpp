@@ -62,6 +62,17 @@ bool HasOtherRadius(const std::vector<ChainedRadius>& iChained, const ZIMEdge* i
   });
 }
 
+/// Gives the radius to each edge of the chain in turn; an edge to which an earlier chain gave another radius makes the
+/// selection a multiple one, refused on the input body.
+void GiveRadiusToChain(const ZIMListPtrZIMEdge& iChain, double iRadius, ZIMBody* iBody,
+                       std::vector<ChainedRadius>& ioChained) {
+  for (ZIMEdge* link : iChain) {
+    if (HasOtherRadius(ioChained, link, iRadius))
+      ThrowInputError(ZIMDynFillet::kKeyMultipleSelection, iBody, ZIMDynFillet::kIdMultipleSelection);
+    ioChained.push_back({link, iRadius});
+  }
+}
+
 }  // namespace
 
 int ZIMDynFillet::CheckInput() {
@@ -106,11 +117,7 @@ void ZIMDynFillet::CheckChains() const {
           _Factory, GetTopData(), _InputBody, ZIMListPtrZIMCell{edge}, edgeRibbon->GetPropagationType());
       ZIM_RETURN_IF_NULL(propagation);
       propagation->RunOperator();
-      for (ZIMEdge* link : propagation->GetEdges()) {
-        if (HasOtherRadius(chained, link, radius->GetRadius()))
-          ThrowInputError(kKeyMultipleSelection, _InputBody, kIdMultipleSelection);
-        chained.push_back({link, radius->GetRadius()});
-      }
+      GiveRadiusToChain(propagation->GetEdges(), radius->GetRadius(), _InputBody, chained);
     }
   }
 }
