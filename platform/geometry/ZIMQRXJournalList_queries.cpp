@@ -168,8 +168,11 @@ class Walk {
                                                 iPath, {}, &Followed::value_type::first);
     return place != _Followed.end() && place->first == iPath;
   }
-  /// Items are mostly met in order, so that the new one goes at the end.
+  /// Items are mostly met in order, so that the new one goes at the end. A walk that follows one mostly follows a few,
+  /// for which room is made at once.
   void Follow(const Path& iPath, const ZIMQRXJournalItem* iItem) {
+    constexpr std::size_t kFewFollowed = 8;
+    if (_Followed.capacity() == 0) _Followed.reserve(kFewFollowed);
     if (_Followed.empty() || _Followed.back().first < iPath) return void(_Followed.emplace_back(iPath, iItem));
     const std::size_t place = PlaceOf(iPath);
     if (place == _Followed.size() || _Followed[place].first != iPath)
