@@ -232,7 +232,8 @@ ZIMSurLimits ZIMSampledUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimit
 }
 
 ZIMSurLimits ZIMSampledUVBoxNear(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
-                                 std::optional<std::span<const double>> iTurns) {
+                                 std::optional<std::span<const double>> iTurns,
+                                 const std::array<ZIMPCrvEvalLocal, 2>* iEnds) {
   if (!iCurve || iLimits.IsEmpty()) return {};
   const std::vector<double> values = SampleInUV(*iCurve, iLimits);
   // The spans between samples that are read, from 1: all, or those about each turn and their neighbours.
@@ -243,7 +244,7 @@ ZIMSurLimits ZIMSampledUVBoxNear(const ZIMPCurve* iCurve, const ZIMCrvLimits& iL
       isRead[static_cast<std::size_t>(near)] = true;
   }
   isRead.back() = true;
-  ZIMPCrvEvalLocal from = iCurve->EvalUVAt(values.front(), 1);
+  ZIMPCrvEvalLocal from = iEnds ? (*iEnds)[0] : iCurve->EvalUVAt(values.front(), 1);
   ZIMSurLimits box(from.param);
   for (std::size_t i = 1; i < values.size(); ++i) {
     if (!isRead[i]) continue;
@@ -251,7 +252,7 @@ ZIMSurLimits ZIMSampledUVBoxNear(const ZIMPCurve* iCurve, const ZIMCrvLimits& iL
       from = iCurve->EvalUVAt(values[i - 1], 1);
       box.AddInside(from.param);
     }
-    const ZIMPCrvEvalLocal to = iCurve->EvalUVAt(values[i], 1);
+    const ZIMPCrvEvalLocal to = iEnds && i + 1 == values.size() ? (*iEnds)[1] : iCurve->EvalUVAt(values[i], 1);
     box.AddInside(to.param);
     for (int coordinate : {0, 1}) {
       const double before = from.first[coordinate];

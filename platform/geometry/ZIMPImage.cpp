@@ -226,15 +226,17 @@ struct ConicStretch {
   double widest, narrowest;
 };
 
+/// The p-image's (u, v) and first derivative at the low and the high end of a stretch.
+using StretchEnds = std::array<ZIMPCrvEvalLocal, 2>;
+
 /// Whether the angle about a cylinder's axis only grows or only falls along the stretch, by steps far beyond its
 /// rounding: the turn of the conic's half axes across the axis outweighs what the offset of its centre can take back.
-bool TurnsOneWayAbout(const ZIMPImage& iImage, const ZIMConic& iConic, const ZIMRevolvedSurface& iCylinder,
-                      const ConicStretch& iStretch) {
+bool TurnsOneWayAbout(const ZIMConic& iConic, const ZIMRevolvedSurface& iCylinder, const ConicStretch& iStretch,
+                      const StretchEnds& iEnds) {
   const TurnAboutAxis about = MeasureTurnAboutAxis(iConic, iCylinder.GetFrame());
   const double radius = iCylinder.GetMeridian().radius;
   const double leastStep = radius * iStretch.narrowest * (about.turn - about.wobble) / (about.reach * about.reach);
-  const double size =
-      std::abs(iImage.EvalSurParam(iStretch.low)[0]) + std::abs(iImage.EvalSurParam(iStretch.high)[0]) + radius;
+  const double size = std::abs(iEnds[0].param[0]) + std::abs(iEnds[1].param[0]) + radius;
   return about.turn > 4 * about.wobble && leastStep > kClearOfRounding * size;
 }
 
@@ -261,7 +263,8 @@ bool AddTurnsAlong(const ConicStretch& iStretch, const ZIMMathVector& iDirection
 /// a cylinder the height, are a constant and a sinusoid of the conic's angle, which turns where its phase says, while
 /// the angle about a cylinder's axis must only grow or only fall. Each coordinate must move between samples far beyond
 /// its rounding, which the amplitudes and the length of the stretch tell. Empty when the shape does not tell it.
-std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const ZIMCrvLimits& iLimits) {
+std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const ZIMCrvLimits& iLimits,
+                                                  const StretchEnds& iEnds) {
   const auto* conic = ZIMCast<ZIMConic>(iImage.GetSpaceCurve());
   const ZIMSurface* surface = iImage.GetSurface();
   if (!conic || iLimits.IsEmpty()) return std::nullopt;
@@ -283,7 +286,7 @@ std::optional<std::vector<double>> FindConicTurns(const ZIMPImage& iImage, const
                              (high - low) / major / kLeastSpansOfStretch,
                              (high - low) / major / kMostSpansOfStretch};
   if (!(stretch.narrowest > 0) || !std::isfinite(stretch.widest)) return std::nullopt;
-  if (isCylinder && !TurnsOneWayAbout(iImage, *conic, *revolved, stretch)) return std::nullopt;
+  if (isCylinder && !TurnsOneWayAbout(*conic, *revolved, stretch, iEnds)) return std::nullopt;
 
   // A stretch mostly holds a few turns along each coordinate.
   constexpr std::size_t kFewTurns = 8;
@@ -532,9 +535,14 @@ ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   }
   LastUVBoxes::Entry& entry = last.entries[last.next];
   last.next = (last.next + 1) % last.entries.size();
-  const std::optional<std::vector<double>> turns = FindConicTurns(*this, iLimits);
+  // The turns and the sampled box both read the ends.
+  std::optional<StretchEnds> ends;
+  if (!iLimits.IsEmpty()) ends = StretchEnds{EvalUVAt(iLimits.GetLowValue(), 1), EvalUVAt(iLimits.GetHighValue(), 1)};
+  const std::optional<std::vector<double>> turns = ends ? FindConicTurns(*this, iLimits, *ends) : std::nullopt;
+  const std::optional<std::span<const double>> turnsRead =
+      turns ? std::optional<std::span<const double>>(*turns) : std::nullopt;
   entry = {this, GetTag(), bits, ZIMShapeEdits::Now(this),
-           turns ? ZIMSampledUVBoxNear(this, iLimits, *turns) : ZIMSampledUVBox(this, iLimits)};
+           ZIMSampledUVBoxNear(this, iLimits, turnsRead, ends ? &*ends : nullptr)};
   return entry.box;
 }
 
