@@ -170,22 +170,27 @@ int GetLastWholeTrack(const ZIMCutTracks& iTracks) {
   return last;
 }
 
+/// Destroys a piece of a cut track: an edge through the operator, another cell by its removal from the factory. A
+/// piece that is null or in no container is reported to the null hook.
+void DestroyPiece(ZIMCell* iPiece, ZIMTopologicalOperator& ioOperator) {
+  if (!iPiece || !iPiece->GetContainer()) {
+    ZIMQRXnull();
+  } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(iPiece)) {
+    try {
+      ioOperator.DestroyEdge(edge);
+    } catch (const ZIMError&) {
+      // The error that stopped the cutting is the one to report.
+    }
+  } else {
+    iPiece->GetFactory()->Remove(iPiece);
+  }
+}
+
+/// Destroys the pieces of every track, each once.
 void DestroyPieces(ZIMCutTracks& ioTracks, ZIMTopologicalOperator& ioOperator) {
   for (ZIMCutTrack& track : ioTracks) {
     track.pieces.RemoveDuplicates();
-    for (ZIMCell* piece : track.pieces) {
-      if (!piece || !piece->GetContainer()) {
-        ZIMQRXnull();
-      } else if (ZIMEdge* edge = ZIMCast<ZIMEdge>(piece)) {
-        try {
-          ioOperator.DestroyEdge(edge);
-        } catch (const ZIMError&) {
-          // The error that stopped the cutting is the one to report.
-        }
-      } else {
-        piece->GetFactory()->Remove(piece);
-      }
-    }
+    for (ZIMCell* piece : track.pieces) DestroyPiece(piece, ioOperator);
   }
 }
 
