@@ -604,6 +604,10 @@ class ZIMBlendRib : public ZIMTopRib {
                              const std::vector<ZIMVertex*>& iMerged);
 
   // Stops
+  /// Without a section in: whether the end towards iDir lies on a free border on every rolling support, or on a sharp
+  /// border without new candidates on every one, or the ribbon has no supports. oFirst gets the border tests of the
+  /// first rolling support. Null, after a report to the null hook, without a macro tool or an end section.
+  std::optional<bool> IsEndOnBordersOfAllRollingSupports(int iDir, EndBorderTests& oFirst);
   /// CheckIfEnded, told by a caller that has just asked NeedLongPropagation(iDir) what it answered (iLongNeed, or
   /// nothing). The closure test takes that answer in place of asking again while nothing has run before it that may
   /// move the ribbon, its sections or their candidates; it asks again otherwise.

@@ -284,38 +284,15 @@ bool ZIMBlendRib::NeedLongPropagationKnowing(int iDir, const EndBorderTests& iKn
 }
 
 bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
-  bool goOnToEndTest = false;
   // The border tests of the first rolling support, made just before the long-propagation need is asked.
   EndBorderTests first;
   if (HasNupletIn()) {
     if (!HasToPropagBlendTelling(iDir, ZIMTopRibPropagation::kNormal, first)) return true;
-    goOnToEndTest = true;
   } else {
-    ZIMTopRibMacroTool* macroTool = GetMacroTool();
-    ZIM_RETURN_IF_NULL(macroTool, false);
-    ZIMTopRibNuplet* end = GetEndNuplet(iDir);
-    ZIM_RETURN_IF_NULL(end, false);
-    const int nbSupports = macroTool->GetNbSupports();
-    bool allOnFreeBorder = true, allOnSharpBorder = true;
-    for (int support = 1; support <= nbSupports; ++support) {
-      ZIM_RETURN_IF_NULL(support <= end->GetDimension(), false);
-      ZIMTopRibSupport* supp = end->GetSupp(support);
-      if (!(supp->GetSupportType() & kSupportRolling)) continue;
-      if (first.support == 0) {
-        // Both tests are made on the first rolling support.
-        first = {support, IsOnFreeBrdr(iDir, support, false), false};
-        first.sharp = IsOnSharpBrdr(iDir, support);
-        allOnFreeBorder = first.free;
-        allOnSharpBorder = first.sharp && !end->HasNewCandidates(iDir, support);
-        continue;
-      }
-      allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
-      allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !end->HasNewCandidates(iDir, support);
-    }
-    if (nbSupports == 0 || allOnFreeBorder || allOnSharpBorder) return true;
-    goOnToEndTest = true;
+    const std::optional<bool> onBorders = IsEndOnBordersOfAllRollingSupports(iDir, first);
+    if (!onBorders) return false;
+    if (*onBorders) return true;
   }
-  if (!goOnToEndTest) return false;
 
   int end = GetEndNupletIndex(iDir);
   // Nothing moves between this question and the closure test's own asking of it, unless the end test moves it first.
@@ -324,4 +301,29 @@ bool ZIMBlendRib::CheckIfLongPropagationEnded(int iDir) {
   if (!CheckIfEndedWithLongNeed(iDir, ZIMTopRibPropagation::kNormal, end, true, true, needsLong)) return false;
   UnsetDirection(iDir);
   return true;
+}
+
+std::optional<bool> ZIMBlendRib::IsEndOnBordersOfAllRollingSupports(int iDir, EndBorderTests& oFirst) {
+  ZIMTopRibMacroTool* macroTool = GetMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, std::nullopt);
+  ZIMTopRibNuplet* end = GetEndNuplet(iDir);
+  ZIM_RETURN_IF_NULL(end, std::nullopt);
+  const int nbSupports = macroTool->GetNbSupports();
+  bool allOnFreeBorder = true, allOnSharpBorder = true;
+  for (int support = 1; support <= nbSupports; ++support) {
+    ZIM_RETURN_IF_NULL(support <= end->GetDimension(), std::nullopt);
+    ZIMTopRibSupport* supp = end->GetSupp(support);
+    if (!(supp->GetSupportType() & kSupportRolling)) continue;
+    if (oFirst.support == 0) {
+      // Both tests are made on the first rolling support.
+      oFirst = {support, IsOnFreeBrdr(iDir, support, false), false};
+      oFirst.sharp = IsOnSharpBrdr(iDir, support);
+      allOnFreeBorder = oFirst.free;
+      allOnSharpBorder = oFirst.sharp && !end->HasNewCandidates(iDir, support);
+      continue;
+    }
+    allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
+    allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !end->HasNewCandidates(iDir, support);
+  }
+  return nbSupports == 0 || allOnFreeBorder || allOnSharpBorder;
 }
