@@ -507,7 +507,7 @@ void ZIMBlendTopOp::CloseLoopsOnOpenShell() {
     _Relimitation->CheckSupportRibsCollisionWithTraces();
   }
   // The crossings found already are kept; the cuttings are recorded only now, with those of the support ribbons.
-  _Relimitation->SetSelfIntersectMode(0);
+  _Relimitation->SetSelfIntersectMode(ZIMBlendRlm::kKeepSelfIntersections);
   if (!_Relimitation->Run(_Journal, false, false, true)) ThrowRibbonRelimitationError();
   _CurrentBlendRib = nullptr;
 }

@@ -49,6 +49,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
   static constexpr int kEndRewound = 1;
   static constexpr int kWaitingEndActivated = 2;
 
+  /// The self-intersection mode without that bit: Run keeps the crossings found already.
+  static constexpr int kKeepSelfIntersections = 0;
   /// The bit of the self-intersection mode that has Run remove crossing ribbons before it propagates.
   static constexpr int kRemoveSelfIntersections = 1;
 

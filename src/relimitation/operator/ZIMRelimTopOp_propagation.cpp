@@ -640,7 +640,7 @@ void ZIMRelimTopOp::PropagateRelimitation_4_Align(int iSide, CreatedRibs& /*ioRi
 void ZIMRelimTopOp::PropagateRelimitation_5_BlendRun(int iSide, CreatedRibs& ioRibs) {
   ZIMBlendRlm* loop = _Loops[iSide].get();
   ZIM_RETURN_IF_NULL(loop);
-  loop->SetSelfIntersectMode(0);
+  loop->SetSelfIntersectMode(ZIMBlendRlm::kKeepSelfIntersections);
   loop->SetOpenLoopRemovalMode(false);
   bool isRun = false;
   try {
