@@ -164,6 +164,19 @@ void RestoreCuttings(ZIMTopologicalOperator& ioRecords, ZIMShell* iSkin, const s
   }
 }
 
+/// Appends the runs of the group's edges between its null entries, in their order; empty runs are left out.
+void AppendRuns(const ZIMListPtrZIMEdge& iGroup, std::vector<ZIMListPtrZIMEdge>& ioRuns) {
+  ZIMListPtrZIMEdge run;
+  for (ZIMEdge* edge : iGroup) {
+    if (edge) {
+      run.Append(edge);
+    } else if (!run.IsEmpty()) {
+      ioRuns.push_back(std::exchange(run, {}));
+    }
+  }
+  if (!run.IsEmpty()) ioRuns.push_back(std::move(run));
+}
+
 }  // namespace
 
 // ---- Intersection ---------------------------------------------------------------------------------------------------
@@ -231,17 +244,7 @@ void ZIMRelimTopOp::DestroyUselessEdges(EdgeGroups& ioGroups) {
 
   // A destroyed edge splits its group; groups left empty vanish.
   EdgeGroups groups;
-  for (const ZIMListPtrZIMEdge& group : ioGroups) {
-    ZIMListPtrZIMEdge piece;
-    for (ZIMEdge* edge : group) {
-      if (edge) {
-        piece.Append(edge);
-      } else if (!piece.IsEmpty()) {
-        groups.push_back(std::exchange(piece, {}));
-      }
-    }
-    if (!piece.IsEmpty()) groups.push_back(std::move(piece));
-  }
+  for (const ZIMListPtrZIMEdge& group : ioGroups) AppendRuns(group, groups);
   ioGroups = std::move(groups);
 }
 
