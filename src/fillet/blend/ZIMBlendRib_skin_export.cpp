@@ -155,6 +155,8 @@ class ZIMBlendRib::SkinExport {
   void ConnectTransitionRuns();
   void CreatePieceFaces();
   void ExportFillZones();
+  /// Whether the fill function made the faces of the zone; an error on the way is a failure.
+  bool ExportFillZone(const FillZone& iZone, ZIMFillFunction iFunction);
   ZIMFillFunction FillFunction() const;
 
   ZIMBlendRib& rib;
@@ -547,32 +549,36 @@ void ZIMBlendRib::SkinExport::ExportFillZones() {
                              << std::endl;
       ThrowInternalError(kCodeBadArgument);
     }
-    bool ok = false;
-    try {
-      ZIMParting* parting = macroTool->GetPartingElement();
-      ZIMQRXJournalList* partingJournal = parting ? parting->GetPartingJournal() : nullptr;
-      int result = 0;
-      ZIMSmartRibEnd* end = zone.end != 0 ? rib._SmartRibEnd[zone.end].get() : nullptr;
-      if (end) {
-        ZIMListPtrZIMEdge edges;
-        ZIMListPtrZIMFace faces;
-        end->GetRibEndEdges(edges, faces);
-        ok = ZIMTopRibUnTwistVFill::ExportRibByFill(&rib, zone.first, zone.last, rib.GetCreationBody(), shell, function,
-                                                    journal, partingJournal, true, false, nullptr, &edges, &faces,
-                                                    &result);
-      } else {
-        const std::vector<double> tolerances = {zone.tolerance1, zone.tolerance2};
-        ok = ZIMTopRibUnTwistVFill::ExportRibByFill(&rib, zone.first, zone.last, rib.GetCreationBody(), shell, function,
-                                                    journal, partingJournal, true, false, &tolerances, nullptr, nullptr,
-                                                    &result);
-      }
-      if (ok) rib._UntwistFillFunctionUsed = true;
-    } catch (const ZIMError&) {
-      ok = false;
-    }
-    if (!ok) {
+    if (!ExportFillZone(zone, function)) {
       ZIMQRXOutput::GetOut() << "ExportSkinBlend : Export by Fill failed" << std::endl;
       ThrowInternalError(kCodeBadArgument);
     }
+  }
+}
+
+bool ZIMBlendRib::SkinExport::ExportFillZone(const FillZone& iZone, ZIMFillFunction iFunction) {
+  try {
+    ZIMParting* parting = macroTool->GetPartingElement();
+    ZIMQRXJournalList* partingJournal = parting ? parting->GetPartingJournal() : nullptr;
+    int result = 0;
+    bool ok = false;
+    ZIMSmartRibEnd* end = iZone.end != 0 ? rib._SmartRibEnd[iZone.end].get() : nullptr;
+    if (end) {
+      ZIMListPtrZIMEdge edges;
+      ZIMListPtrZIMFace faces;
+      end->GetRibEndEdges(edges, faces);
+      ok = ZIMTopRibUnTwistVFill::ExportRibByFill(&rib, iZone.first, iZone.last, rib.GetCreationBody(), shell,
+                                                  iFunction, journal, partingJournal, true, false, nullptr, &edges,
+                                                  &faces, &result);
+    } else {
+      const std::vector<double> tolerances = {iZone.tolerance1, iZone.tolerance2};
+      ok = ZIMTopRibUnTwistVFill::ExportRibByFill(&rib, iZone.first, iZone.last, rib.GetCreationBody(), shell,
+                                                  iFunction, journal, partingJournal, true, false, &tolerances, nullptr,
+                                                  nullptr, &result);
+    }
+    if (ok) rib._UntwistFillFunctionUsed = true;
+    return ok;
+  } catch (const ZIMError&) {
+    return false;
   }
 }
