@@ -105,7 +105,7 @@ void ZIMTopCornerVy2::MakeCorners() {
     _Results[number - 1].isDerived = true;
   }
 
-  const bool trims = _Trims[0] != 0 || _Trims[1] != 0;
+  const bool trims = _Trims[0] != kUntrimmed || _Trims[1] != kUntrimmed;
   if (trims && count == 1 && _Corners[0].body) {
     ZIMBody* trimmed = nullptr;
     SetTrim(_Corners[0].body, trimmed);

@@ -48,6 +48,9 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   /// +1, any tangent orientation, any begin of corner, no trimming, circle mode kComplete.
   ZIMTopCornerVy2(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iCurve1, ZIMBody* iCurve2,
                   ZIMBody* iSupport, double iRadius, int iNbInputWires);
+
+  /// The trimming mode of a curve left whole; any other mode is the side of the curve that is kept.
+  static constexpr int kUntrimmed = 0;
   /// Removes the corner bodies that nobody has read, and the results that the derived class has appended.
   ~ZIMTopCornerVy2() override;
 
@@ -75,7 +78,7 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   virtual void SetCircleMode(ZIMCircleMode iMode, double iValue1, double iValue2);
   virtual ZIMCircleMode GetCircleMode() const;
   virtual void GetCircleMode(ZIMCircleMode& oMode, double& oValue1, double& oValue2) const;
-  /// Sets the trimming of both curves on their corner: 0 none, else the side of each curve that is kept.
+  /// Sets the trimming of both curves on their corner: kUntrimmed, or the side of each curve that is kept.
   virtual void SetSupportTrimmingMode(int iMode);
   /// The trimming of curve 1.
   virtual int GetSupportTrimmingMode() const;

@@ -150,7 +150,7 @@ std::optional<int> ZIMSmartCrossParting::RunCorner(std::unique_ptr<ZIMTopCorner>
                                  _ChainClones[1], _PartingBody, _Radius);
     ZIM_RETURN_IF_NULL(oCorner, 0);
     oCorner->SetCircleMode(ZIMCircleMode::kDirect, 0.0, 0.0);
-    oCorner->SetSupportTrimmingMode(0);
+    oCorner->SetSupportTrimmingMode(ZIMTopCorner::kUntrimmed);
     oCorner->SetOffsetOrientation(_ChainSides[0], _ChainSides[1], 0);
     oCorner->Run();
   } catch (const ZIMError& error) {

@@ -313,12 +313,12 @@ void ZIMTopCornerBiTgtRad::SetTrim(ZIMBody* iCorner, ZIMBody*& oResult) {
   const int trim2 = _Trims[1];
   ZIMBody* tangency1 = _TangenciesOnCurve1.empty() ? nullptr : _TangenciesOnCurve1[0];
   ZIMBody* tangency2 = _TangenciesOnCurve2.empty() ? nullptr : _TangenciesOnCurve2[0];
-  if (trim1 != 0 && trim2 != 0) {
+  if (trim1 != kUntrimmed && trim2 != kUntrimmed) {
     DoSmoothLocal(working, data, iCorner, _Curve1, tangency1, _Curve2, tangency2, oResult, trim1, trim2);
     return;
   }
-  if (trim1 == 0) {
-    DoSmoothLocal(working, data, iCorner, _Curve2, tangency2, nullptr, nullptr, oResult, trim2, 0);
+  if (trim1 == kUntrimmed) {
+    DoSmoothLocal(working, data, iCorner, _Curve2, tangency2, nullptr, nullptr, oResult, trim2, kUntrimmed);
   } else {
     DoSmoothLocal(working, data, iCorner, _Curve1, tangency1, nullptr, nullptr, oResult, trim1, trim2);
   }
@@ -326,7 +326,7 @@ void ZIMTopCornerBiTgtRad::SetTrim(ZIMBody* iCorner, ZIMBody*& oResult) {
   // The curve left whole is not part of the result: what the result does not hold of it is gone.
   ZIMQRXJournalList* journal = data.GetJournal();
   ZIM_RETURN_IF_NULL(journal && _Curve1 && _Curve2);
-  ZIMBody* whole = trim1 == 0 ? _Curve1 : _Curve2;
+  ZIMBody* whole = trim1 == kUntrimmed ? _Curve1 : _Curve2;
   const ZIMDomain* kept = oResult && oResult->GetNbDomains() > 0 ? oResult->GetDomain(1) : nullptr;
   const ZIMDomain* wholeDomain = whole->GetNbDomains() > 0 ? whole->GetDomain(1) : nullptr;
   if (!wholeDomain) return;

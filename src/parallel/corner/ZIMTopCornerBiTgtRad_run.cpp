@@ -253,7 +253,7 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
     BooleanCleanerForParallel(working, data, _Support);
   }
 
-  if (!keptError && GetNumberOfResults() > 1 && (_Trims[0] != 0 || _Trims[1] != 0))
+  if (!keptError && GetNumberOfResults() > 1 && (_Trims[0] != kUntrimmed || _Trims[1] != kUntrimmed))
     throw ZIMTopOpInError("TopOpInTrimmedCorner_ERR_6300");
   if (keptError) {
     ZIMTopOpErrorConverter(*keptError);
