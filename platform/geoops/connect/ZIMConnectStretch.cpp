@@ -187,6 +187,18 @@ void Append(const ZIMConnectStretch& iStretch, ZIMConnectChain& ioChain) {
   ioChain.stretches.back().cuts[1] = iStretch.cuts[1];
 }
 
+/// Halves [iBefore, iAfter], whose start has the twist iKind and whose end another, down to the connect's accuracy:
+/// the end of the last half, the first parameter found to have another twist.
+template <class TwistAt>
+double FindTwistChange(const TwistAt& iTwistAt, std::optional<ZIMConnectTwistKind> iKind, double iBefore,
+                       double iAfter) {
+  while (iAfter - iBefore > kConnectAccuracy) {
+    const double middle = (iBefore + iAfter) / 2;
+    (iTwistAt(middle) == iKind ? iBefore : iAfter) = middle;
+  }
+  return iAfter;
+}
+
 }  // namespace
 
 std::vector<ZIMConnectChain> CutIntoChains(const std::shared_ptr<const ZIMConnectPath>& iPath) {
@@ -247,11 +259,7 @@ std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
   for (double sample : path->GetSamples(range, 2 * static_cast<int>(knots.size() - 1))) {
     const std::optional<ZIMConnectTwistKind> next = twistAtSample(sample);
     while (kind != next) {
-      double after = sample;
-      while (after - before > kConnectAccuracy) {
-        const double middle = (before + after) / 2;
-        (twistAt(middle) == kind ? before : after) = middle;
-      }
+      const double after = FindTwistChange(twistAt, kind, before, sample);
       if (kind) zones.back().range.high = after;
       before = after;
       kind = twistAt(after);
