@@ -102,19 +102,22 @@ bool CheckBlendVertex(ZIMBlendVertex& iBlend, ZIMBody* iInput, ZIMSoftwareConfig
   return true;
 }
 
+/// Appends to ioEdges the edges of the super edge, if any, that end at the vertex.
+void AppendEdgesEndingAt(const ZIMExtendedSuperEdge* iSuperEdge, const ZIMVertex* iVertex, ZIMListPtrZIMEdge& ioEdges) {
+  const ZIMListPtrZIMEdge* edges = iSuperEdge ? iSuperEdge->getListOfEdge() : nullptr;
+  if (!edges) return;
+  for (ZIMEdge* edge : *edges)
+    if (edge && (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex)) ioEdges.Append(edge);
+}
+
 /// Shows the meeting points that no vertex blend took, with the ribbons' edges that end there.
 void ShowMeetingsWithoutBlend(const ZIMRibbonsReorder& iReorder, VertexBlendCheck& ioCheck) {
   for (ZIMVertex* vertex : ioCheck.meetingPoints) {
     ioCheck.verticesToShow.Append(vertex);
     for (const ZIMRibbonsReorder::VertexRecord& record : iReorder.GetVertexRecords()) {
       if (record.vertex != vertex) continue;
-      for (ZIMExtendedSuperEdge* superEdge : record.superEdges) {
-        const ZIMListPtrZIMEdge* edges = superEdge ? superEdge->getListOfEdge() : nullptr;
-        if (!edges) continue;
-        for (ZIMEdge* edge : *edges)
-          if (edge && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex))
-            ioCheck.edgesToShow.Append(edge);
-      }
+      for (ZIMExtendedSuperEdge* superEdge : record.superEdges)
+        AppendEdgesEndingAt(superEdge, vertex, ioCheck.edgesToShow);
     }
   }
 }
@@ -216,6 +219,32 @@ bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
 
 // ---- Skins that cross -----------------------------------------------------------------------------------------------
 
+namespace {
+
+/// Intersects two shells of the body and appends to ioCollisions the body of their crossing, with its cuttings
+/// deactivated, when there is one; then clears what the intersection left on both shells.
+void AppendCrossing(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody, ZIMShell* iShell1, ZIMShell* iShell2,
+                    ZIMListPtrZIMBody& ioCollisions) {
+  try {
+    std::vector<ZIMScar> scars;
+    ZIMBody* crossing = ioOperator.IntersectShells(iShell1, iShell2, iBody, iBody, scars);
+    if (crossing && crossing->GetNbDomains() == 0) {
+      iBody->GetFactory()->Remove(crossing);
+    } else if (crossing) {
+      ZIMTopCutting::DesactivateCutting(crossing);
+      ioCollisions.Append(crossing);
+    }
+  } catch (const ZIMError&) {
+    // Shells that cannot be intersected are not reported as crossing.
+  }
+  ioOperator.CleanDisconnectInfo(iShell1);
+  ioOperator.CleanDisconnectInfo(iShell2);
+  ioOperator.RecalculateTouched(iBody, iShell1);
+  ioOperator.RecalculateTouched(iBody, iShell2);
+}
+
+}  // namespace
+
 void ZIMMultiRibbonFillet::CheckIfCollision() {
   if (GetWarningMode() != kCollectWarnings) return;
   ZIM_RETURN_IF_NULL(_WorkingBody);
@@ -232,22 +261,7 @@ void ZIMMultiRibbonFillet::CheckIfCollision() {
       ZIMShell* shell1 = shells[first];
       ZIMShell* shell2 = shells[second];
       if (!shell1 || !shell2 || shell1 == shell2) continue;
-      try {
-        std::vector<ZIMScar> scars;
-        ZIMBody* crossing = topOperator.IntersectShells(shell1, shell2, _WorkingBody, _WorkingBody, scars);
-        if (crossing && crossing->GetNbDomains() == 0) {
-          factory->Remove(crossing);
-        } else if (crossing) {
-          ZIMTopCutting::DesactivateCutting(crossing);
-          collisions.Append(crossing);
-        }
-      } catch (const ZIMError&) {
-        // Shells that cannot be intersected are not reported as crossing.
-      }
-      topOperator.CleanDisconnectInfo(shell1);
-      topOperator.CleanDisconnectInfo(shell2);
-      topOperator.RecalculateTouched(_WorkingBody, shell1);
-      topOperator.RecalculateTouched(_WorkingBody, shell2);
+      AppendCrossing(topOperator, _WorkingBody, shell1, shell2, collisions);
     }
   if (!collisions.IsEmpty()) AppendWarning(MakeDiagnosis("TopOpInMultiRibbonImpossibleSelection_ERR_6145", collisions));
 }
