@@ -1,8 +1,14 @@
 #include "base/ZIMBlockPool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <new>
 
+#include "base/ZIMProcessWide.h"
 #include "base/sanitizer.h"
 
 namespace {
@@ -12,10 +18,70 @@ namespace {
 constexpr std::size_t kFirstChunkBlocks = 8;
 constexpr std::size_t kLargestChunkBytes = 64 * 1024;
 
+/// The chunks are carved in turn from regions of this size, each aligned on its size, which the system may back with
+/// one large page. A factory grows by some tens of kilobytes at each fillet and keeps them until it collects: in pages
+/// of the usual size, that is a fault for every few kilobytes of new objects, each costing as much as thousands of
+/// instructions.
+constexpr std::size_t kRegionBytes = std::size_t{2} << 20;
+
+/// The regions that pools gave back, already backed by memory, for the next pools to take: a factory made for each
+/// run takes over the memory of the one before. Beyond these, a region goes back to the system. A process forked from
+/// the one that kept them shares their pages until it writes to them, and would then copy them one small page at a
+/// time: it unmaps them instead.
+struct KeptRegions {
+  static constexpr std::size_t kMost = 4;
+
+  std::array<void*, kMost> regions{};
+  std::size_t nbRegions = 0;
+  pid_t keeper = 0;
+
+  void* Take() {
+    if (keeper != getpid()) {
+      while (nbRegions > 0) munmap(regions[--nbRegions], kRegionBytes);
+      keeper = getpid();
+    }
+    return nbRegions > 0 ? regions[--nbRegions] : nullptr;
+  }
+
+  bool Keep(void* iRegion) {
+    if (keeper != getpid() || nbRegions == kMost) return false;
+    regions[nbRegions++] = iRegion;
+    return true;
+  }
+};
+
+void* MapRegion() {
+  // Twice the size is mapped, so that an aligned region lies within; the rest is unmapped.
+  void* mapped = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kRegionBytes - 1) & ~(kRegionBytes - 1);
+  if (aligned != start) munmap(mapped, aligned - start);
+  if (const std::uintptr_t end = aligned + kRegionBytes; end != start + 2 * kRegionBytes) {
+    munmap(reinterpret_cast<void*>(end), start + 2 * kRegionBytes - end);
+  }
+  void* region = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+  madvise(region, kRegionBytes, MADV_HUGEPAGE);  // a hint: where it is refused, the region has pages of the usual size
+#endif
+  return region;
+}
+
+void* TakeRegion() {
+  void* kept = ZIMProcessWide<KeptRegions>::With([](KeptRegions& ioKept) { return ioKept.Take(); });
+  return kept ? kept : MapRegion();
+}
+
+void GiveBackRegion(void* iRegion) noexcept {
+  const bool isKept =
+      ZIMProcessWide<KeptRegions>::With([iRegion](KeptRegions& ioKept) { return ioKept.Keep(iRegion); });
+  if (!isKept) munmap(iRegion, kRegionBytes);
+}
+
 }  // namespace
 
 ZIMBlockPool::~ZIMBlockPool() {
-  for (void* chunk : _Chunks) ::operator delete(chunk);
+  for (void* region : _Regions) GiveBackRegion(region);
 }
 
 bool ZIMBlockPool::IsPooled(std::size_t iBytes) {
@@ -51,13 +117,24 @@ void* ZIMBlockPool::Carve(SizeClass& ioClass, std::size_t iBlockBytes) {
     const std::size_t largest = std::max(kLargestChunkBytes / iBlockBytes, kFirstChunkBlocks) * iBlockBytes;
     ioClass.chunkBytes =
         ioClass.chunkBytes == 0 ? kFirstChunkBlocks * iBlockBytes : std::min(2 * ioClass.chunkBytes, largest);
-    _Chunks.reserve(_Chunks.size() + 1);
-    char* chunk = static_cast<char*>(::operator new(ioClass.chunkBytes));
-    _Chunks.push_back(chunk);
-    ioClass.next = chunk;
-    ioClass.end = chunk + ioClass.chunkBytes;
+    ioClass.next = NewChunk(ioClass.chunkBytes);
+    ioClass.end = ioClass.next + ioClass.chunkBytes;
   }
   void* block = ioClass.next;
   ioClass.next += iBlockBytes;
   return block;
+}
+
+char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
+  // What is left of the region when a chunk no longer fits is not used.
+  if (_RegionEnd - _RegionNext < static_cast<std::ptrdiff_t>(iBytes)) {
+    _Regions.reserve(_Regions.size() + 1);
+    _RegionNext = static_cast<char*>(TakeRegion());
+    _Regions.push_back(_RegionNext);
+    _RegionEnd = _RegionNext + kRegionBytes;
+  }
+  // Chunks are whole blocks, so that every block stays aligned as the region is.
+  char* chunk = _RegionNext;
+  _RegionNext += iBytes;
+  return chunk;
 }

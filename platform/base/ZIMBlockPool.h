@@ -10,7 +10,8 @@
 ///
 /// One owner uses a pool at a time. A block goes back to the pool that gave it, with the size that was asked for it.
 /// Blocks larger than kLargestBlock, and every block under the address sanitizer (so that it sees each one), come from
-/// the global allocator.
+/// the global allocator. The chunks lie in regions of two megabytes mapped apart from the global allocator's heap and
+/// offered to the system for large pages; the regions of a pool that goes are kept, a few, for the next pools.
 class ZIMBlockPool {
  public:
   static constexpr std::size_t kLargestBlock = 1024;
@@ -18,7 +19,7 @@ class ZIMBlockPool {
   ZIMBlockPool() = default;
   ZIMBlockPool(const ZIMBlockPool&) = delete;
   ZIMBlockPool& operator=(const ZIMBlockPool&) = delete;
-  /// Gives the chunks back. Blocks still given out become invalid.
+  /// Gives the regions back. Blocks still given out become invalid.
   ~ZIMBlockPool();
 
   /// Never null; aligned as by operator new.
@@ -44,8 +45,11 @@ class ZIMBlockPool {
   static bool IsPooled(std::size_t iBytes);
   void* AllocatePooled(std::size_t iBytes);
   void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
+  char* NewChunk(std::size_t iBytes);
 
   std::array<SizeClass, kNbClasses> _Classes;
-  std::vector<void*> _Chunks;
+  std::vector<void*> _Regions;
+  char* _RegionNext = nullptr;  // the first byte of the newest region not yet in a chunk
+  char* _RegionEnd = nullptr;
   std::size_t _BytesInUse = 0;
 };

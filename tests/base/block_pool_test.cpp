@@ -22,6 +22,8 @@ bool IsIntact(const Given& iGiven) {
   return true;
 }
 
+bool IsAligned(const void* iBlock) { return reinterpret_cast<std::uintptr_t>(iBlock) % alignof(std::max_align_t) == 0; }
+
 // Sizes on both sides of the classes' bounds and of the largest pooled block; enough blocks of each to fill several
 // chunks of every class.
 TEST(BlockPool, BlocksAreAlignedAndDisjointThroughFreesAndReuses) {
@@ -30,7 +32,7 @@ TEST(BlockPool, BlocksAreAlignedAndDisjointThroughFreesAndReuses) {
   unsigned char fill = 0;
   const auto give = [&](std::size_t iBytes) {
     auto* block = static_cast<unsigned char*>(pool.Allocate(iBytes));
-    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << iBytes;
+    ASSERT_TRUE(IsAligned(block)) << iBytes;
     std::memset(block, ++fill, iBytes);
     given.push_back({block, iBytes, fill});
   };
@@ -47,6 +49,28 @@ TEST(BlockPool, BlocksAreAlignedAndDisjointThroughFreesAndReuses) {
   }
   for (const Given& block : given) EXPECT_TRUE(IsIntact(block)) << block.bytes;
   for (const Given& block : given) pool.Free(block.block, block.bytes);
+}
+
+// Blocks enough to fill several of the regions that chunks are carved from, in two pools one after the other, the
+// second taking over the regions that the first gave back.
+TEST(BlockPool, BlocksStayIntactAcrossRegionsAndFromOnePoolToTheNext) {
+  constexpr int kNbBlocks = 6000;
+  for (int pool = 0; pool < 2; ++pool) {
+    SCOPED_TRACE(pool);
+    ZIMBlockPool blocks;
+    std::vector<Given> given;
+    for (int index = 0; index < kNbBlocks; ++index) {
+      const std::size_t bytes = index % 3 == 0 ? 48 : ZIMBlockPool::kLargestBlock;
+      auto* block = static_cast<unsigned char*>(blocks.Allocate(bytes));
+      ASSERT_TRUE(IsAligned(block)) << index;
+      const auto fill = static_cast<unsigned char>(index);
+      std::memset(block, fill, bytes);
+      given.push_back({block, bytes, fill});
+    }
+    for (const Given& block : given) EXPECT_TRUE(IsIntact(block)) << block.bytes;
+    for (const Given& block : given) blocks.Free(block.block, block.bytes);
+    EXPECT_EQ(blocks.GetBytesInUse(), 0u);
+  }
 }
 
 }  // namespace
