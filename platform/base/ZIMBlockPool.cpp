@@ -20,8 +20,7 @@ constexpr std::size_t kLargestChunkBytes = 64 * 1024;
 
 /// The chunks are carved in turn from regions of this size, each aligned on its size, which the system may back with
 /// one large page. A factory grows by some tens of kilobytes at each fillet and keeps them until it collects: in pages
-/// of the usual size, that is a fault for every few kilobytes of new objects, each costing as much as thousands of
-/// instructions.
+/// of the usual size, that is a fault for every 4 kB of new objects, each costing as much as thousands of instructions.
 constexpr std::size_t kRegionBytes = std::size_t{2} << 20;
 
 /// The regions that pools gave back, already backed by memory, for the next pools to take: a factory made for each
