@@ -12,6 +12,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 
 namespace {
 
@@ -109,14 +110,18 @@ void ZIMDomain::StartEditNote() const {
 }
 
 ZIMMathBox ZIMDomain::GetBoundingBox() const {
+  ZIMVertexBoxes met;
+  return GetBoundingBox(met);
+}
+
+ZIMMathBox ZIMDomain::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   ZIMMathBox box;
   if (GetDimension() != kEdgeDimension) {
     for (const auto& use : _Uses) box.AddInside(use->cell->GetBoundingBox());
     return box;
   }
   // The edges of a loop or a wire meet at their vertices: each vertex's box is worked out once.
-  ZIMEdge::VertexBoxes met;
-  for (const auto& use : _Uses) box.AddInside(static_cast<const ZIMEdge*>(use->cell)->GetBoundingBox(met));
+  for (const auto& use : _Uses) box.AddInside(static_cast<const ZIMEdge*>(use->cell)->GetBoundingBox(ioMet));
   return box;
 }
 

@@ -8,6 +8,8 @@
 #include "base/faults.h"
 #include "topology/ZIMTopology.h"
 
+class ZIMVertexBoxes;
+
 /// A cell with its orientation and, for a loop, its p-curve: what a domain is given to make a use.
 struct ZIMOrientedCell {
   ZIMCell* cell = nullptr;
@@ -30,6 +32,8 @@ class ZIMDomain : public ZIMTopology {
   ZIMLocation GetLocation() const { return _Location; }
   void SetLocation(ZIMLocation iLocation);
   ZIMMathBox GetBoundingBox() const override;
+  /// The same, taking the boxes of the vertices of its edges from those that the walk has met.
+  ZIMMathBox GetBoundingBox(ZIMVertexBoxes& ioMet) const;
 
   // Its cells
 

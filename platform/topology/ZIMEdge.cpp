@@ -1,7 +1,6 @@
 #include "topology/ZIMEdge.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -11,6 +10,7 @@
 #include "geometry/ZIMQRXStream.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 
 ZIM_STREAMABLE(ZIMEdge);
 
@@ -42,24 +42,12 @@ void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
   NoteShapeChange();
 }
 
-const ZIMMathBox& ZIMEdge::VertexBoxes::Of(const ZIMVertex* iVertex) {
-  const std::size_t nbSet = std::min(_NbMet, kRoom);
-  for (std::size_t place = 0; place < nbSet; ++place) {
-    if (_Places[place].met.vertex == iVertex) return _Places[place].met.box;
-  }
-  // The first vertex met stays, as a loop's walk ends there; the others take turns in the rest of the room.
-  Place& place = _Places[_NbMet < kRoom ? _NbMet : 1 + (_NbMet - kRoom) % (kRoom - 1)];
-  ++_NbMet;
-  std::construct_at(&place.met, Met{iVertex, iVertex->GetBoundingBox()});
-  return place.met.box;
-}
-
 ZIMMathBox ZIMEdge::GetBoundingBox() const {
-  VertexBoxes met;
+  ZIMVertexBoxes met;
   return GetBoundingBox(met);
 }
 
-ZIMMathBox ZIMEdge::GetBoundingBox(VertexBoxes& ioMet) const {
+ZIMMathBox ZIMEdge::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {

@@ -12,6 +12,8 @@
 #include "topology/ZIMCell.h"
 #include "topology/ZIMTopSharpness.h"
 
+class ZIMVertexBoxes;
+
 /// A cell of dimension 1: a stretch of an edge curve between two bounds, each a vertex with a point on the curve.
 /// Any of these may be missing while the edge is being made. A closed edge has one vertex in both bounds.
 class ZIMEdge final : public ZIMCell {
@@ -24,30 +26,8 @@ class ZIMEdge final : public ZIMCell {
   ZIMMathBox GetBoundingBox() const override;
   std::vector<ZIMCellIterator::Entry> GetBoundary() const override;
 
-  /// The boxes of the vertices that a walk of edges has met, each worked out once for as long as the walk edits
-  /// nothing: consecutive edges of a loop meet at a vertex, and a closed edge meets its one vertex twice. It holds the
-  /// first vertex met and the last few others, which is all that a walk round a loop meets again.
-  class VertexBoxes {
-   public:
-    /// The vertex's box, worked out when the walk has not met it lately.
-    const ZIMMathBox& Of(const ZIMVertex* iVertex);
-
-   private:
-    static constexpr std::size_t kRoom = 4;
-    struct Met {
-      const ZIMVertex* vertex;
-      ZIMMathBox box;
-    };
-    /// A place is set only when a vertex is met: most walks are of one edge whose box is kept.
-    union Place {
-      Place() {}
-      Met met;
-    };
-    std::array<Place, kRoom> _Places;
-    std::size_t _NbMet = 0;
-  };
   /// The same box, taking the boxes of its vertices from those that the walk has met.
-  ZIMMathBox GetBoundingBox(VertexBoxes& ioMet) const;
+  ZIMMathBox GetBoundingBox(ZIMVertexBoxes& ioMet) const;
 
   // Curve
 

@@ -17,6 +17,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 #include "topology/bad_topology.h"
 #include "topology/pcurve_stretches.h"
 #include "topology/use_edits.h"
@@ -247,12 +248,17 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
 }
 
 ZIMMathBox ZIMFace::GetBoundingBox() const {
+  ZIMVertexBoxes met;
+  return GetBoundingBox(met);
+}
+
+ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen face is given a new stamp when the curve of one of its edges takes a component.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) return _KeptBox;
   const ShapeKey key = GetShapeKey();
   bool isWithinBorder = false;
-  const ZIMMathBox box = ComputeBox(isWithinBorder);
+  const ZIMMathBox box = ComputeBox(isWithinBorder, ioMet);
   if (!IsModifiable() && !IsInfinite()) {
     _FrozenBox = box;
     _BoxKey = key;
@@ -268,9 +274,9 @@ bool ZIMFace::IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const {
   return IsReadKeptUnder(*this, ioKey, iWithVertices, [](const ZIMDomain*) { return true; });
 }
 
-ZIMMathBox ZIMFace::ComputeBox(bool& oIsWithinBorder) const {
+ZIMMathBox ZIMFace::ComputeBox(bool& oIsWithinBorder, ZIMVertexBoxes& ioMet) const {
   ZIMMathBox box;
-  for (const ZIMDomain* loop : GetBoundingDomains()) box.AddInside(loop->GetBoundingBox());
+  for (const ZIMDomain* loop : GetBoundingDomains()) box.AddInside(loop->GetBoundingBox(ioMet));
   oIsWithinBorder = IsPlanar() && !IsInfinite() && !box.IsEmpty();
   if (_Surface && !oIsWithinBorder) box.AddInside(_Surface->GetBox(*GetLimits()));
   return box;

@@ -7,6 +7,8 @@
 #include "math/ZIMMathVector.h"
 #include "topology/ZIMCell.h"
 
+class ZIMVertexBoxes;
+
 /// A cell of dimension 2: a region of the (u, v) plane of a surface, on the left of its loops about its normal.
 class ZIMFace final : public ZIMCell {
  public:
@@ -16,6 +18,8 @@ class ZIMFace final : public ZIMCell {
 
   ZIMGeometry* GetGeometry(short* oOrientation = nullptr) const override;
   ZIMMathBox GetBoundingBox() const override;
+  /// The same, taking the boxes of its vertices from those that the walk has met.
+  ZIMMathBox GetBoundingBox(ZIMVertexBoxes& ioMet) const;
 
   // Surface
 
@@ -73,7 +77,7 @@ class ZIMFace final : public ZIMCell {
 
   ZIMSurLimits ComputeLimits() const;
   /// oIsWithinBorder tells whether it is the box of the loops alone.
-  ZIMMathBox ComputeBox(bool& oIsWithinBorder) const;
+  ZIMMathBox ComputeBox(bool& oIsWithinBorder, ZIMVertexBoxes& ioMet) const;
   /// What was kept under the key still holds: see `ZIMEdge::AreLinksUnchangedSince`. The key is renewed when it does.
   bool IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const;
   bool CheckOwnData() const override;

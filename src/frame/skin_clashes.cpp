@@ -12,6 +12,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 #include "topology/adjacency.h"
 #include "topology/cell_boxes.h"
 #include "topology/face_meetings.h"
@@ -115,10 +116,12 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   std::vector<ZIMMathBox> boxes, skinBoxes;
   boxes.reserve(static_cast<std::size_t>(faces.Size()));
   skinBoxes.reserve(static_cast<std::size_t>(skin.Size()));
+  // Faces side by side meet at their corners, whose boxes are worked out once.
+  ZIMVertexBoxes vertexBoxes;
   for (ZIMFace* face : faces) {
     if (beside.contains(face)) continue;
     others.Append(face);
-    boxes.push_back(face->GetBoundingBox());
+    boxes.push_back(face->GetBoundingBox(vertexBoxes));
     if (skinSet.contains(face)) skinBoxes.push_back(boxes.back());
   }
   ZIMGeoFactory* factory = skin.First()->GetFactory();
