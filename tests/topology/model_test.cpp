@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMSmartBodyDuplicator.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 #include "topology/ZIMWire.h"
 #include "topology/cell_builders.h"
 #include "topology/cell_users.h"
@@ -259,6 +262,27 @@ TEST_F(TopologyModel, EveryCellOfASoundBodyChecksAndLiesInItsBox) {
   ZIMFace* open = factory.CreateBody()->CopyFace(top);
   open->RemoveEdge(edge);
   EXPECT_FALSE(open->Check());
+}
+
+TEST_F(TopologyModel, AWalkGivesEveryVertexItsOwnBoxHoweverLongAgoItWasMet) {
+  // A prism of more corners than a walk keeps: it goes round them forwards, backwards and forwards again.
+  constexpr int kNbCorners = 24;
+  std::vector<ZIMProfile::Item> corners;
+  for (int corner = 0; corner < kNbCorners; ++corner) {
+    const double angle = 2 * std::numbers::pi * corner / kNbCorners;
+    corners.push_back({50 * std::cos(angle), 50 * std::sin(angle)});
+  }
+  ZIMListPtrZIMCell vertices;
+  ZIMCreatePrism(&factory, ZIMProfile(corners), 10)->GetAllCells(kVertexDimension, vertices);
+  ASSERT_EQ(vertices.Size(), 2 * kNbCorners);
+  ZIMVertexBoxes met;
+  for (const int round : {0, 1, 2}) {
+    for (int rank = 1; rank <= vertices.Size(); ++rank) {
+      const auto* vertex = static_cast<const ZIMVertex*>(vertices[round == 1 ? vertices.Size() + 1 - rank : rank]);
+      EXPECT_EQ(met.Of(vertex), vertex->GetBoundingBox()) << "round " << round << ", vertex " << rank;
+      EXPECT_EQ(met.Of(vertex), vertex->GetBoundingBox()) << "again at once, round " << round << ", vertex " << rank;
+    }
+  }
 }
 
 TEST_F(TopologyModel, DuplicationCopiesWhatIsTouchedAndAllAboveIt) {
