@@ -13,6 +13,7 @@
 namespace {
 
 using Entry = ZIMCellIterator::Entry;
+using Fan = ZIMVertexIterator::Fan;
 
 /// An edge at the vertex. A closed edge has two ends there.
 struct EdgeEnd {
@@ -45,8 +46,11 @@ class ShellCorners {
     }
   }
 
+  /// At most one fan for each corner.
+  std::size_t GetNbCorners() const { return _Corners.size(); }
+
   /// The open fans, then the closed ones.
-  void TakeFans(std::vector<std::vector<Entry>>& ioFans) {
+  void TakeFans(std::vector<Fan>& ioFans) {
     for (Corner& corner : _Corners) {
       for (const EdgeEnd& end : corner.ends) {
         if (!corner.isTaken && !IsPassable(end)) ioFans.push_back(TakeFan(&corner, end));
@@ -64,8 +68,8 @@ class ShellCorners {
     return nbUses == 2;
   }
 
-  std::vector<Entry> TakeFan(Corner* iCorner, EdgeEnd iEnd) {
-    std::vector<Entry> fan;
+  Fan TakeFan(Corner* iCorner, EdgeEnd iEnd) {
+    Fan fan;
     fan.reserve(2 * _Corners.size() + 1);
     while (true) {
       iCorner->isTaken = true;
@@ -84,7 +88,8 @@ class ShellCorners {
   }
 
   ZIMDomain* _Shell;
-  std::vector<Corner> _Corners;
+  /// A vertex mostly has a few corners in a shell.
+  ZIMInlineVector<Corner, 8> _Corners;
 };
 
 std::vector<ShellCorners> GatherCorners(const ZIMVertex* iVertex, const ZIMListPtrZIMFace& iFaces,
@@ -136,8 +141,12 @@ ZIMVertexIterator::ZIMVertexIterator(const ZIMVertex* iVertex, const ZIMBody* iB
   std::vector<Entry> loneEdges;
   VisitUsers(iVertex, iBody, [&](const Entry& user) { NoteEdge(user, iBody, faces, loneEdges); });
 
-  for (ShellCorners& shell : GatherCorners(iVertex, faces, iBody)) shell.TakeFans(_Fans);
-  for (const Entry& edge : loneEdges) _Fans.push_back({edge});
+  std::vector<ShellCorners> shells = GatherCorners(iVertex, faces, iBody);
+  std::size_t nbFans = loneEdges.size();
+  for (const ShellCorners& shell : shells) nbFans += shell.GetNbCorners();
+  _Fans.reserve(nbFans);
+  for (ShellCorners& shell : shells) shell.TakeFans(_Fans);
+  for (const Entry& edge : loneEdges) _Fans.push_back(Fan{edge});
   if (!_Fans.empty()) StartTurn(0, 0, 1);
 }
 
@@ -203,7 +212,7 @@ void ZIMVertexIterator::StartTurn(std::size_t iFan, std::size_t iIndex, int iSte
   }
   for (const bool isSameDomain : {true, false}) {
     for (const Fan& fan : _Fans) {
-      if (&fan != &first && (fan.front().domain == first.front().domain) == isSameDomain) {
+      if (&fan != &first && (fan[0].domain == first[0].domain) == isSameDomain) {
         _Turn.insert(_Turn.end(), fan.begin(), fan.end());
       }
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMTopData.h"
 
@@ -14,6 +15,10 @@
 /// more than two uses in the shell ends a fan, and the edges of wires come alone, last.
 class ZIMVertexIterator {
  public:
+  /// Starts with an edge, and ends with one unless it is closed. A fan mostly has a few corners, whose cells lie inside
+  /// it.
+  using Fan = ZIMInlineVector<ZIMCellIterator::Entry, 12>;
+
   ZIMVertexIterator(const ZIMVertex* iVertex, const ZIMBody* iBody);
 
   /// An edge or a face; null after one turn. The domain is the shell or the wire, null for a free cell. The
@@ -30,14 +35,12 @@ class ZIMVertexIterator {
   void StartAt(const ZIMEdge* iEdge, const ZIMFace* iFace = nullptr);
 
  private:
-  /// Starts with an edge, and ends with one unless it is closed.
-  using Fan = std::vector<ZIMCellIterator::Entry>;
-
   void StartTurn(std::size_t iFan, std::size_t iIndex, int iStep);
   bool StartAtCorner(const ZIMEdge* iEdge, const ZIMFace* iFace);
 
   std::vector<Fan> _Fans;
-  std::vector<ZIMCellIterator::Entry> _Turn;
+  /// The cells of all the fans, those of a few corners inside it.
+  ZIMInlineVector<ZIMCellIterator::Entry, 24> _Turn;
   std::size_t _Next = 0;
 };
 
