@@ -22,7 +22,7 @@ bool ZIMIntersectionSurSurWithInits::ComputeMyUniqueTangentVector(ZIMMathDirecti
   ZIMSurfacePair pair = _Request->MakePair();
   pair.ShrinkToEachOther();
   if (_Request->points.empty() || pair.IsEmpty()) return false;
-  const ZIMGivenPlaces places(pair, {_Request->points.front()});
+  const ZIMGivenPlaces places(pair, std::span(_Request->points).first(1));
 
   std::optional<ZIMMathDirection> tangent;
   for (const ZIMDeparture& departure : ZIMSurSurMarcher(pair, places.GetPoints()).GetEnteringDepartures(0)) {

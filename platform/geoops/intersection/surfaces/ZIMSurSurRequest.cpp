@@ -165,7 +165,7 @@ ZIMSurfacePair ZIMSurSurRequest::MakePair() const {
           {boxes[0] ? *boxes[0] : surfaces[0]->GetLimits(), boxes[1] ? *boxes[1] : surfaces[1]->GetLimits()}};
 }
 
-ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, const std::vector<ZIMSurSurRequest::GivenPoint>& iPoints) {
+ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, std::span<const ZIMSurSurRequest::GivenPoint> iPoints) {
   const ZIMCurveTracer tracer(iPair, iPair.GetPlainSettings());
   const auto isSamePlace = [&](const ZIMPairPoint& iA, const ZIMPairPoint& iB) {
     return iPair.EvalPoint(iA, 0).DistanceTo(iPair.EvalPoint(iB, 0)) <= kSurSurResolution &&

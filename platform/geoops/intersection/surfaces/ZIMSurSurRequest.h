@@ -2,8 +2,10 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/intersection/surfaces/ZIMSurSurArc.h"
 
 /// All that a caller has said about an intersection of two surfaces.
@@ -30,16 +32,17 @@ struct ZIMSurSurRequest {
 /// The given points, converged onto the intersection. Of several at one place, the first stands for all.
 class ZIMGivenPlaces {
  public:
-  ZIMGivenPlaces(const ZIMSurfacePair& iPair, const std::vector<ZIMSurSurRequest::GivenPoint>& iPoints);
+  ZIMGivenPlaces(const ZIMSurfacePair& iPair, std::span<const ZIMSurSurRequest::GivenPoint> iPoints);
 
   /// By number; nothing for a point that did not converge, or for which another stands.
-  const std::vector<std::optional<ZIMPairPoint>>& GetPoints() const { return _Points; }
+  std::span<const std::optional<ZIMPairPoint>> GetPoints() const { return {_Points.begin(), _Points.end()}; }
   /// The number of the point that stands for this one, as a rule itself.
   int GetPlace(int iNumber) const { return _Places[iNumber]; }
 
  private:
-  std::vector<std::optional<ZIMPairPoint>> _Points;
-  std::vector<int> _Places;
+  // A request mostly gives a start and an exit or two.
+  ZIMInlineVector<std::optional<ZIMPairPoint>, 4> _Points;
+  ZIMInlineVector<int, 4> _Places;
 };
 
 /// The arcs that the request asks for, in the order in which they are handed out.
