@@ -30,6 +30,7 @@ void ZIMIntersectionSurSur::SetStartingPoints(const ZIMSetOfSurParams& iOn1, con
     throw ZIMGeometricObjectsInternalError("A starting point needs a parameter on each surface");
   _Request->bothWays = iBothWays;
   _Request->points.clear();
+  _Request->points.reserve(iOn1.size());
   for (std::size_t k = 0; k < iOn1.size(); ++k) {
     _Request->points.push_back(
         {MakePairPoint(iOn1[k], iOn2[k]), !iBothWays && k < iSigns.size() ? GetSignFamily(iSigns[k]) : 0});

@@ -238,6 +238,9 @@ class CurveClipper {
       while (end < count && Continues(ioStretches[end - 1], ioStretches[end])) ++end;
       const std::span chain(ioStretches.data() + first, end - first);
       if (!chain.front().isInside || chain.back().to.param - chain.front().from.param < kSurSurResolution) continue;
+      // The curves of a closed form mostly make a few arcs in the boxes.
+      constexpr std::size_t kFewArcs = 4;
+      if (ioArcs.capacity() == 0) ioArcs.reserve(kFewArcs);
       ioArcs.push_back(MakeArc(chain, isClosed));
     }
   }
