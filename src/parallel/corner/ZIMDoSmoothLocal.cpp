@@ -150,20 +150,24 @@ void RemoveWithOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBod
   ZIMTopologicalOperator(iFactory, iData).RemoveBody(iBody);
 }
 
+/// The inner vertices of the wire, and the vertex that closes it, each reported created from nothing and then deleted.
+void ReportInnerVerticesOf(const ZIMWire& iWire, ZIMQRXJournalList* ioJournal) {
+  const int last = iWire.GetNbCells() - 1 + (iWire.IsClosed() ? 1 : 0);
+  for (int index = 1; index <= last; ++index) {
+    ZIMVertex* vertex = iWire.GetVertex(index);
+    if (!vertex) continue;
+    ioJournal->ReportCreation({}, vertex);
+    ioJournal->ReportDeletion(vertex);
+  }
+}
+
 /// The inner vertices of the wire domains of the bodies, each reported created from nothing and then deleted.
 void ReportInnerVertices(const std::array<ZIMBody*, 2>& iBodies, ZIMQRXJournalList* ioJournal) {
   for (const ZIMBody* body : iBodies) {
     for (int d = 1; d <= body->GetNbDomains(); ++d) {
       const ZIMDomain* domain = body->GetDomain(d);
-      if (!domain || !domain->IsATypeOf(kWireType)) continue;
-      const auto* wire = static_cast<const ZIMWire*>(domain);
-      const int last = wire->GetNbCells() - 1 + (wire->IsClosed() ? 1 : 0);
-      for (int index = 1; index <= last; ++index) {
-        ZIMVertex* vertex = wire->GetVertex(index);
-        if (!vertex) continue;
-        ioJournal->ReportCreation({}, vertex);
-        ioJournal->ReportDeletion(vertex);
-      }
+      if (domain && domain->IsATypeOf(kWireType))
+        ReportInnerVerticesOf(*static_cast<const ZIMWire*>(domain), ioJournal);
     }
   }
 }
