@@ -49,7 +49,6 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
   if (_NbLimitingElements >= 0) return _NbLimitingElements;
   _LimitingElements.clear();
   _NotALECandidates.RemoveAll();
-  int count = 0;
   const int start = GetStartOfRib();
   const int end = GetEndOfRib();
   if (start < 1) {
@@ -81,7 +80,6 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
       if (index == start) twistedAtStart = true;
       if (pending) {
         _LimitingElements.push_back(LimitingElement{movedBack(pending), -1});
-        ++count;
         pending = 0;
       }
       inTwist = true;
@@ -90,19 +88,14 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
     if (index == end && twistedAtStart && IsClosed() && pending) {
       // The untwisted run that closes the ribbon ends where its twisted start begins.
       _LimitingElements.insert(_LimitingElements.begin(), LimitingElement{movedBack(end), -1});
-      ++count;
     } else {
       pending = index;
-      if (inTwist) {
-        _LimitingElements.push_back(LimitingElement{movedForward(index), +1});
-        ++count;
-      }
+      if (inTwist) _LimitingElements.push_back(LimitingElement{movedForward(index), +1});
     }
     inTwist = false;
   }
-  if (!CreateWireUtilities(kWireSupport)) count = 0;
-  _NbLimitingElements = count;
-  return count;
+  _NbLimitingElements = CreateWireUtilities(kWireSupport) ? static_cast<int>(_LimitingElements.size()) : 0;
+  return _NbLimitingElements;
 }
 
 void ZIMBlendRib::GetLimitingElement(int iIndex, double iDistance, ZIMBody*& oElement, short& oOrientation,
