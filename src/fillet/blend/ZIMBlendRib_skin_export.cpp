@@ -67,19 +67,22 @@ struct Stretch {
   int refSupport = 0;
 };
 
+/// The end vertices of the section on the support let go of their points on the curve of the track.
+void TakeEndPointsOff(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMEdge& iTrack) {
+  for (const int side : kBothEnds) {
+    ZIMVertex* vertex = ioSection.GetEndVertex(side, iSupport);
+    if (vertex && vertex->GetMacroPoint() && iTrack.GetCurve())
+      vertex->GetMacroPoint()->RemovePointsOn(iTrack.GetCurve());
+  }
+}
+
 /// The section lets go of its edge tracks; one on a face first takes the end points of the section off the track's
 /// curve.
 void DropEdgeTracks(ZIMTopRibNuplet& ioSection) {
   for (int support = 1; support <= ioSection.GetDimension(); ++support) {
     auto* track = ZIMCast<ZIMEdge>(ioSection.GetTrack(support));
     if (!track) continue;
-    if (ZIMCast<ZIMFace>(ioSection.GetSupp(support)->GetSuppCell())) {
-      for (const int side : kBothEnds) {
-        ZIMVertex* vertex = ioSection.GetEndVertex(side, support);
-        if (vertex && vertex->GetMacroPoint() && track->GetCurve())
-          vertex->GetMacroPoint()->RemovePointsOn(track->GetCurve());
-      }
-    }
+    if (ZIMCast<ZIMFace>(ioSection.GetSupp(support)->GetSuppCell())) TakeEndPointsOff(ioSection, support, *track);
     ioSection.SwapTrack(support, nullptr, nullptr, false);
   }
 }
