@@ -180,6 +180,17 @@ ZIMCell* SkinCellAtCrossing(ZIMRlmRib* iEnding, ZIMRlmRib* iStarting) {
   return cell;
 }
 
+/// The end section iTheirs, at end iSide of the neighbour about to be deleted, lets go of its end vertices and of the
+/// tracks that it shares with iOwn, the kept ribbon's end section there.
+void LetGoOfShared(ZIMTopRibNuplet& ioTheirs, const ZIMTopRibNuplet& iOwn, int iSide) {
+  for (int support = 1; support <= ioTheirs.GetDimension(); ++support) {
+    ZIMCell* track = ioTheirs.GetTrack(support);
+    if (track && support <= iOwn.GetDimension() && track == iOwn.GetTrack(support))
+      ioTheirs.SwapTrack(support, nullptr, nullptr, false);
+    ioTheirs.SwapEndVertex(nullptr, support, iSide);
+  }
+}
+
 /// A kept ribbon keeps the tracks and vertices that it shares with a neighbour about to be deleted: the neighbour's
 /// end section lets go of them. False (reported) when an end section is missing.
 bool LetNeighboursToDeleteGo(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iDeleted) {
@@ -192,12 +203,7 @@ bool LetNeighboursToDeleteGo(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iDe
       ZIMTopRibNuplet* own = ribbon->GetLastNupletInList(side);
       ZIMTopRibNuplet* theirs = neighbour->GetLastNupletInList(-side);
       ZIM_RETURN_IF_NULL(own && theirs, false);
-      for (int support = 1; support <= theirs->GetDimension(); ++support) {
-        ZIMCell* track = theirs->GetTrack(support);
-        if (track && support <= own->GetDimension() && track == own->GetTrack(support))
-          theirs->SwapTrack(support, nullptr, nullptr, false);
-        theirs->SwapEndVertex(nullptr, support, -side);
-      }
+      LetGoOfShared(*theirs, *own, -side);
     }
   }
   return true;
