@@ -79,6 +79,17 @@ void Restore(ZIMBlendRlm& ioRelimitation, const SetAside& iAside) {
     ioRelimitation.SetConnexion(iAside.connexionFirsts[index], iAside.connexionSeconds[index]);
 }
 
+/// Whether the ribbon holds one of the sections iHeld that lies on the relimiting and skin faces of iSection.
+bool HoldsSectionOnFacesOf(ZIMRlmRib& iRib, const ZIMRlmNuplet* iSection, const ZIMListPtrZIMTopRibNuplet& iHeld) {
+  for (ZIMTopRibNuplet* held : iHeld) {
+    const auto* heldSection = static_cast<const ZIMRlmNuplet*>(held);
+    if (heldSection->GetRlmFace() != iSection->GetRlmFace() || heldSection->GetSkinFace() != iSection->GetSkinFace())
+      continue;
+    if (iRib.Contains(held, nullptr, 0, 0, 0, nullptr, false)) return true;
+  }
+  return false;
+}
+
 /// Drops, and deletes, the new ribbons that hold a section of a ribbon already in the relimitation. False at a null
 /// entry.
 bool RemoveRedundantRibs(ZIMListPtrZIMRlmRib& ioNewRibs, const ZIMBlendRlm& iRelimitation) {
@@ -93,17 +104,8 @@ bool RemoveRedundantRibs(ZIMListPtrZIMRlmRib& ioNewRibs, const ZIMBlendRlm& iRel
   ZIMListPtrZIMRlmRib redundant;
   for (ZIMRlmRib* rib : ioNewRibs) {
     ZIM_RETURN_IF_NULL(rib, false);
-    for (int position = 1; position <= rib->GetSize() && !redundant.Contains(rib); ++position) {
-      const ZIMRlmNuplet* section = rib->GetRlmNuplet(position);
-      for (ZIMTopRibNuplet* held : sections) {
-        const auto* heldSection = static_cast<const ZIMRlmNuplet*>(held);
-        if (heldSection->GetRlmFace() != section->GetRlmFace() || heldSection->GetSkinFace() != section->GetSkinFace())
-          continue;
-        if (!rib->Contains(held, nullptr, 0, 0, 0, nullptr, false)) continue;
-        redundant.Append(rib);
-        break;
-      }
-    }
+    for (int position = 1; position <= rib->GetSize() && !redundant.Contains(rib); ++position)
+      if (HoldsSectionOnFacesOf(*rib, rib->GetRlmNuplet(position), sections)) redundant.Append(rib);
   }
   for (ZIMRlmRib* rib : redundant) {
     ioNewRibs.RemoveEvery(rib);
