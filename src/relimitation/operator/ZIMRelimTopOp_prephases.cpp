@@ -164,6 +164,15 @@ void RestoreCuttings(ZIMTopologicalOperator& ioRecords, ZIMShell* iSkin, const s
   }
 }
 
+/// Records the edge as a cutting of each face on which it has a p-curve.
+void RecordCuttingOnFaces(ZIMTopologicalOperator& ioRecords, const ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge,
+                          const ZIMListPtrZIMFace& iFaces) {
+  for (ZIMFace* face : iFaces) {
+    if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(iConfig, iEdge, face))
+      ioRecords.SetCutting(face, iEdge, pcurve);
+  }
+}
+
 /// Appends the runs of the group's edges between its null entries, in their order; empty runs are left out.
 void AppendRuns(const ZIMListPtrZIMEdge& iGroup, std::vector<ZIMListPtrZIMEdge>& ioRuns) {
   ZIMListPtrZIMEdge run;
@@ -318,10 +327,7 @@ bool ZIMRelimTopOp::AlreadyLaidOnEdgesOnSkin() {
         ZIMTopCutting::ActivateCutting(edge, _Body);
         continue;
       }
-      for (ZIMFace* face : skinFaces) {
-        if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(_Config, edge, face))
-          records.SetCutting(face, edge, pcurve);
-      }
+      RecordCuttingOnFaces(records, _Config, edge, skinFaces);
     }
   }
   EdgeGroups groups = _AlreadyLaidEdges;
