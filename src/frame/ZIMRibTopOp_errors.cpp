@@ -69,6 +69,16 @@ ZIMFace* GetFaceOfFreeEnd(ZIMRlmRib* iRib) {
   return nullptr;
 }
 
+/// Appends a body of one edge for each stretch where the two faces cross; whether they cross.
+bool AppendFaceCrossings(ZIMFace* iFirst, ZIMFace* iSecond, ZIMGeoFactory* iFactory, ZIMListPtrZIMBody& ioCrossings) {
+  bool isCrossed = false;
+  for (const ZIMStretchInFace& stretch : FindFaceCrossings(iFirst, iSecond)) {
+    isCrossed = true;
+    if (ZIMBody* body = CreateBodyMonoWireMonoEdge(stretch.curve, nullptr, nullptr, iFactory)) ioCrossings.Append(body);
+  }
+  return isCrossed;
+}
+
 }  // namespace
 
 ZIMError MakeDiagError(int iCode, ZIMGeoFactory* iFactory, const ZIMListPtrZIMCell& iCells) {
@@ -128,11 +138,7 @@ bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossi
   for (int first = 1; first <= faces.Size(); ++first) {
     for (int second = first + 1; second <= faces.Size(); ++second) {
       if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution)) continue;
-      for (const ZIMStretchInFace& stretch : FindFaceCrossings(faces[first], faces[second])) {
-        isCrossed = true;
-        if (ZIMBody* body = CreateBodyMonoWireMonoEdge(stretch.curve, nullptr, nullptr, _Factory))
-          oCrossings.Append(body);
-      }
+      if (AppendFaceCrossings(faces[first], faces[second], _Factory, oCrossings)) isCrossed = true;
     }
   }
   return isCrossed;
