@@ -377,6 +377,17 @@ class ZIMFilletEdge : public ZIMRibInit {
     void Drop();
   };
 
+  /// One run of the levels strategy: how its pairs of levels are searched and judged, and its best distances.
+  struct LevelPairPass;
+  /// The candidate lists of the section search on a pair of levels as the two supports, each judged against the
+  /// chain, with the iso-topological test when the pair has a side's first level. On an error the lists are dropped
+  /// and the error thrown on.
+  void FindLevelPairCandidates(LevelPairPass& ioPass, const ZIMListPtrZIMCell& iLeft, const ZIMListPtrZIMCell& iRight,
+                               bool iOnFirstLevel, Candidates& oFound);
+  /// Adopts the best list of a pair, or keeps it as a secondary solution when only confused solutions were found;
+  /// the lists of a pair whose in-solution was not adopted are cleaned.
+  void AdoptLevelPairCandidate(LevelPairPass& ioPass, Candidates& ioFound);
+
   /// One pass of the adjacent-faces strategy, on the supports of one initial edge.
   struct AdjacentPass;
   /// The candidate lists of the section search, judged with the interference check and, without an in-solution,

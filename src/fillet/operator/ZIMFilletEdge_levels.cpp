@@ -82,11 +82,29 @@ bool ZIMFilletEdge::NonAdjacentFacesInit(bool iImplicitKeep, int iMode) {
 
 // ---- One run over the pairs of levels
 
+/// What every pair of levels of one run is searched and judged with, and the best distances found so far.
+struct ZIMFilletEdge::LevelPairPass {
+  LevelPairPass(int iMode, bool iAcceptInterference)
+      : extension(static_cast<ZIMStartExtension>(iMode)), acceptsInterference(iAcceptInterference) {}
+
+  /// How far the section search may extend the supports.
+  ZIMStartExtension extension;
+  bool acceptsInterference;
+  /// The supports of every pair searched are added to the support cells of both sides.
+  bool recordsSupports = false;
+  /// Pairs with a side's first level are judged with the iso-topological test.
+  bool isoOnNextLevels = false;
+  ZIMListPtrZIMEdge* chain = nullptr;
+  double inDistance = ZIMdoubleMax;
+  double outDistance = ZIMdoubleMax;
+};
+
 bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool iAcceptInterference) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool recordsSupports =
+  LevelPairPass pass(iMode, iAcceptInterference);
+  pass.recordsSupports =
       HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection, config, "ZIMFilletEdge::NonAdjacentFacesInitLow");
-  if (recordsSupports) {
+  if (pass.recordsSupports) {
     _LeftSupportCells = _LeftAdjCells;
     _RightSupportCells = _RightAdjCells;
   }
@@ -99,15 +117,11 @@ bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool 
                "ZIMFilletEdge::NonAdjacentFacesInitLow touch"))
     touchCounts = false;
   ZIM_RETURN_IF_NULL(_CurrentRib && _Ribbon, false);
-  ZIMListPtrZIMEdge* chain = _Ribbon->GetMacroEdge();
-  ZIM_RETURN_IF_NULL(chain, false);
-  const bool isoOnNextLevels = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoInitForNonAdjFaces, config,
-                                        "ZIMFilletEdge::NonAdjacentFacesInitLow iso");
+  pass.chain = _Ribbon->GetMacroEdge();
+  ZIM_RETURN_IF_NULL(pass.chain, false);
+  pass.isoOnNextLevels = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoInitForNonAdjFaces, config,
+                                  "ZIMFilletEdge::NonAdjacentFacesInitLow iso");
 
-  // The solution count given to the analysis: the pair's two supports.
-  constexpr int kNbListsOfAPair = 2;
-  double inDistance = ZIMdoubleMax;
-  double outDistance = ZIMdoubleMax;
   bool answer = false;
   int turn = 1;
   int leftLevel = 0;
@@ -116,48 +130,59 @@ bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool 
     const ZIMListPtrZIMCell& leftCells = left[leftLevel - 1];
     const ZIMListPtrZIMCell& rightCells = right[rightLevel - 1];
     if (touchCounts && IdenticalSupports(&leftCells, &rightCells)) continue;
-
-    ZIMRibStartSlots supports;
-    ZIMRawCollint orientations;
-    GetSupports(&leftCells, &rightCells, supports, orientations);
     Candidates found;
-    ZIMArrayOfNupletsLists& lists = found.lists;
-    std::vector<SolutionRange>& ranges = found.ranges;
-    try {
-      _CurrentRib->FindInitialNuplet(supports, orientations, static_cast<ZIMStartExtension>(iMode), lists, found.starts,
-                                     found.ends, _OrientationTuning, ZIMTopRib::RibArgType::kCells);
-      if (recordsSupports) {
-        _LeftSupportCells.Append(leftCells);
-        _RightSupportCells.Append(rightCells);
-      }
-      const int nbLists = lists.GetNbLists();
-      ranges.assign(nbLists, SolutionRange());
-      const bool isoTest = isoOnNextLevels && (leftLevel == 1 || rightLevel == 1);
-      for (int list = 0; list < nbLists; ++list) {
-        ZIMListPtrZIMTopRibNuplet& sections = lists.GetList(list + 1);
-        if (GetTraceOption(kLevelsChannel) && !sections.IsEmpty() && sections.First())
-          sections.First()->Dump(ZIMQRXOutput::GetOut());
-        const int result = RibbonAnalysis(*chain, kNbListsOfAPair, sections, 1, sections.Size(), inDistance,
-                                          outDistance, ranges[list], !iAcceptInterference, isoTest, nullptr, nullptr);
-        if (result != kNoSolution && !(found.inFound && result == kConfusedSolution)) found.best = list;
-        if (result == kInSolution) found.inFound = answer = true;
-        if (result == kConfusedSolution) found.confusedFound = true;
-      }
-    } catch (...) {
-      found.Drop();
-      throw;
-    }
-    bool adopted = false;
-    if (found.inFound || !found.confusedFound) {
-      SetInitSolution(lists, ranges, found.best, inDistance, outDistance, kNoInterference);
-      adopted = found.inFound && found.best >= 0;
-    } else {
-      SetInitSecondarySolution(lists, ranges, found.best, inDistance, outDistance, false);
-    }
-    if (!adopted && !lists.IsFree()) lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
+    FindLevelPairCandidates(pass, leftCells, rightCells, leftLevel == 1 || rightLevel == 1, found);
+    if (found.inFound) answer = true;
+    AdoptLevelPairCandidate(pass, found);
   }
   if (_Ribs.Size() > 1) _CurrentRib = _Ribs.Last().get();
   return answer;
+}
+
+void ZIMFilletEdge::FindLevelPairCandidates(LevelPairPass& ioPass, const ZIMListPtrZIMCell& iLeft,
+                                            const ZIMListPtrZIMCell& iRight, bool iOnFirstLevel, Candidates& oFound) {
+  // The solution count given to the analysis: the pair's two supports.
+  constexpr int kNbListsOfAPair = 2;
+  ZIMRibStartSlots supports;
+  ZIMRawCollint orientations;
+  GetSupports(&iLeft, &iRight, supports, orientations);
+  try {
+    _CurrentRib->FindInitialNuplet(supports, orientations, ioPass.extension, oFound.lists, oFound.starts, oFound.ends,
+                                   _OrientationTuning, ZIMTopRib::RibArgType::kCells);
+    if (ioPass.recordsSupports) {
+      _LeftSupportCells.Append(iLeft);
+      _RightSupportCells.Append(iRight);
+    }
+    const int nbLists = oFound.lists.GetNbLists();
+    oFound.ranges.assign(nbLists, SolutionRange());
+    const bool isoTest = ioPass.isoOnNextLevels && iOnFirstLevel;
+    for (int list = 0; list < nbLists; ++list) {
+      ZIMListPtrZIMTopRibNuplet& sections = oFound.lists.GetList(list + 1);
+      if (GetTraceOption(kLevelsChannel) && !sections.IsEmpty() && sections.First())
+        sections.First()->Dump(ZIMQRXOutput::GetOut());
+      const int result = RibbonAnalysis(*ioPass.chain, kNbListsOfAPair, sections, 1, sections.Size(), ioPass.inDistance,
+                                        ioPass.outDistance, oFound.ranges[list], !ioPass.acceptsInterference, isoTest,
+                                        nullptr, nullptr);
+      if (result != kNoSolution && !(oFound.inFound && result == kConfusedSolution)) oFound.best = list;
+      if (result == kInSolution) oFound.inFound = true;
+      if (result == kConfusedSolution) oFound.confusedFound = true;
+    }
+  } catch (...) {
+    oFound.Drop();
+    throw;
+  }
+}
+
+void ZIMFilletEdge::AdoptLevelPairCandidate(LevelPairPass& ioPass, Candidates& ioFound) {
+  bool adopted = false;
+  if (ioFound.inFound || !ioFound.confusedFound) {
+    SetInitSolution(ioFound.lists, ioFound.ranges, ioFound.best, ioPass.inDistance, ioPass.outDistance,
+                    kNoInterference);
+    adopted = ioFound.inFound && ioFound.best >= 0;
+  } else {
+    SetInitSecondarySolution(ioFound.lists, ioFound.ranges, ioFound.best, ioPass.inDistance, ioPass.outDistance, false);
+  }
+  if (!adopted && !ioFound.lists.IsFree()) ioFound.lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
 }
 
 // ---- Building the levels
@@ -306,33 +331,35 @@ void ZIMFilletEdge::SearchForNewlevel(ZIMBody* iBody, Levels& ioLevels, const Le
 
 // ---- Pairs of levels
 
-bool ZIMFilletEdge::TryNewNonAdjLevels(TriedPairs& ioPairs, int& oLeft, int& oRight, int& ioTurn) {
-  if (GetTraceOption(kLevelsChannel)) TracePairs(ioPairs);
+namespace {
+
+/// Marks and gives the first pair not yet tried (levels from 1), row by row or column by column. False when every
+/// pair was tried.
+bool TakeFirstUntriedPair(std::vector<std::vector<bool>>& ioPairs, bool iByRows, int& oLeft, int& oRight) {
   const int nbRows = static_cast<int>(ioPairs.size());
   const int nbColumns = nbRows == 0 ? 0 : static_cast<int>(ioPairs[0].size());
-  const auto take = [&](int iRow, int iColumn) {
-    if (iColumn >= static_cast<int>(ioPairs[iRow].size()) || ioPairs[iRow][iColumn]) return false;
-    ioPairs[iRow][iColumn] = true;
-    oLeft = iRow + 1;
-    oRight = iColumn + 1;
-    return true;
-  };
-  if (ioTurn == 1) {
-    for (int row = 0; row < nbRows; ++row)
-      for (int column = 0; column < nbColumns; ++column)
-        if (take(row, column)) {
-          ioTurn = 2;
-          return true;
-        }
-  } else {
-    for (int column = 0; column < nbColumns; ++column)
-      for (int row = 0; row < nbRows; ++row)
-        if (take(row, column)) {
-          ioTurn = 1;
-          return true;
-        }
-  }
+  const int nbOuter = iByRows ? nbRows : nbColumns;
+  const int nbInner = iByRows ? nbColumns : nbRows;
+  for (int outer = 0; outer < nbOuter; ++outer)
+    for (int inner = 0; inner < nbInner; ++inner) {
+      const int row = iByRows ? outer : inner;
+      const int column = iByRows ? inner : outer;
+      if (column >= static_cast<int>(ioPairs[row].size()) || ioPairs[row][column]) continue;
+      ioPairs[row][column] = true;
+      oLeft = row + 1;
+      oRight = column + 1;
+      return true;
+    }
   return false;
+}
+
+}  // namespace
+
+bool ZIMFilletEdge::TryNewNonAdjLevels(TriedPairs& ioPairs, int& oLeft, int& oRight, int& ioTurn) {
+  if (GetTraceOption(kLevelsChannel)) TracePairs(ioPairs);
+  if (!TakeFirstUntriedPair(ioPairs, ioTurn == 1, oLeft, oRight)) return false;
+  ioTurn = ioTurn == 1 ? 2 : 1;
+  return true;
 }
 
 bool ZIMFilletEdge::IdenticalSupports(const ZIMListPtrZIMCell* iFirst, const ZIMListPtrZIMCell* iSecond) {
