@@ -6,6 +6,8 @@
 #include "math/ZIMMathDirection.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 
+class ZIMRlmTool;
+
 /// How an extrapolation edge ribbon is made at an extrapolation vertex: along the edge curve that leaves the vertex,
 /// up to its end or extrapolated, or by propagation alone. Forward and backward force the side of the ribbon that
 /// carries the relimitation on.
@@ -129,6 +131,17 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   StrategyForExtrapolation GetLastStrategy(int iSmoothSide) const;
 
  private:
+  /// What the completion test reads of an end's extrapolation: the end's link cell, the other end's contact cell when
+  /// it lies on the border of the relimiting face (else null), the extrapolation vertex with the border edges that
+  /// arrive at it and leave it, and where the link lies, as GetExtrapolationVertex locates it.
+  struct ExtrapolationWay;
+  /// The extrapolation contact cell of the other end, else its link cell, when it lies on the border of the relimiting
+  /// face; else null. A relimiting support without a cell is reported.
+  ZIMCell* OtherEndCellOnRelimitingFace(int iSide, int iRlm);
+  /// Whether an end whose link lies off the way to its extrapolation vertex is complete: with an extrapolation edge,
+  /// when the section is confused on the loop; else when no candidate face covers the vertex and, from the level
+  /// Fillet_R18SP2 on, the path between the contacts turns on the relimiting face as it must.
+  bool IsCompleteAwayFromTheWay(int iSide, int iSupport, ZIMRlmTool& iTool, const ExtrapolationWay& iWay);
   /// The single support offered at a vertex of a free border of the initial face; false when the vertex is not one.
   /// No free-border edge of that face at the vertex throws "TopOpIntBadTopology".
   bool FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEdge* iE2,

@@ -38,6 +38,27 @@ ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
 
 // ---- Whether an end needs completion
 
+namespace {
+
+/// The parameter of the contact's end vertex on the link cell; false when the link is no edge, the contact has no end
+/// vertex, or the vertex has no parameter on the edge.
+bool ReadLinkParam(const ZIMSupContact& iContact, ZIMCell* iLink, ZIMCrvParam& oParam) {
+  auto* edge = ZIMCast<ZIMEdge>(iLink);
+  if (!edge || !iContact.GetEndVertex()) return false;
+  return TopologicalBasic::GetGeometryOn(iContact.GetEndVertex(), edge, oParam) != nullptr;
+}
+
+}  // namespace
+
+struct ZIMRlmOutNuplet::ExtrapolationWay {
+  ZIMCell* link = nullptr;
+  ZIMCell* otherCell = nullptr;
+  ZIMVertex* vertex = nullptr;
+  ZIMEdge* arriving = nullptr;
+  ZIMEdge* leaving = nullptr;
+  int location = 0;
+};
+
 bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
   if (oFlag) *oFlag = false;
   ZIMRlmTool& tool = RlmToolOf(*this);
@@ -54,55 +75,52 @@ bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
     return state == StateOfNuplet::kComplete;
   if (QueryEdgeExtrapolationDone(iSide, iSupport, nullptr, 0, false) && !IsConfusedOnComplLoop()) return true;
 
+  ExtrapolationWay way;
   const ZIMSupContact contact = GetSupContact(iSide, rlm);
-  ZIMCell* link = contact.GetLinkCell();
+  way.link = contact.GetLinkCell();
   ZIMCrvParam linkParam;
-  bool isLinkParamValid = false;
-  if (auto* edge = ZIMCast<ZIMEdge>(link); edge && contact.GetEndVertex())
-    isLinkParamValid = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, linkParam) != nullptr;
-
-  ZIMCell* otherCell = GetExtrapolationContactCell(-iSide, rlm);
-  if (!otherCell) otherCell = GetSupContact(-iSide, rlm).GetLinkCell();
-  if (otherCell) {
-    ZIMCell* face = relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr;
-    if (!face) ZIMQRXnull();
-    if (!face || !TopologicalBasic::IsOnBorder(otherCell, face)) otherCell = nullptr;
-  }
-  const bool isOnLoop = IsCellOnRlmComplLoop(link);
-
-  ZIMEdge* arriving = nullptr;
-  ZIMEdge* leaving = nullptr;
-  int location = 0;
-  ZIMVertex* vertex = nullptr;
+  const bool isLinkParamValid = ReadLinkParam(contact, way.link, linkParam);
+  way.otherCell = OtherEndCellOnRelimitingFace(iSide, rlm);
+  const bool isOnLoop = IsCellOnRlmComplLoop(way.link);
   try {
-    vertex = GetExtrapolationVertex(iSide, &arriving, &leaving, link, &linkParam, isLinkParamValid, &location);
+    way.vertex = GetExtrapolationVertex(iSide, &way.arriving, &way.leaving, way.link, &linkParam, isLinkParamValid,
+                                        &way.location);
   } catch (const ZIMError&) {
     ClearContact(iSide, rlm);
     throw;
   }
-  if (!isOnLoop) return vertex == nullptr;
-  if (!otherCell) return true;
+  if (!isOnLoop) return way.vertex == nullptr;
+  if (!way.otherCell) return true;
 
-  bool isComplete = true;
-  if (location == -1) {
-    if (oFlag) *oFlag = true;
-  } else if (location == 1 && vertex) {
-    if (tool.GetExtrapolEdge()) {
-      if (!IsConfusedOnComplLoop()) return false;
-    } else {
-      if (IsIntersecting(iSide, iSupport)) return false;
-      if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP2, GetSoftwareConfiguration(), "ZIMRlmOutNuplet::IsComplete")) {
-        auto* face = ZIMCast<ZIMFace>(relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr);
-        if (!relimiting->HasSuppCell()) ZIMQRXnull();
-        if (face && !CheckPathBetweenContactsOnRlmFac(iSide, otherCell, link, vertex, arriving, leaving, face))
-          return false;
-      }
-    }
-  }
+  if (way.location == -1 && oFlag) *oFlag = true;
+  if (way.location == 1 && way.vertex && !IsCompleteAwayFromTheWay(iSide, iSupport, tool, way)) return false;
+  if (!GetExtrapolationContactCell(iSide, rlm) && (!way.vertex || way.link == way.vertex))
+    SetExtrapolationContactCell(iSide, rlm, way.link, true);
+  return true;
+}
 
-  if (!GetExtrapolationContactCell(iSide, rlm) && (!vertex || link == vertex))
-    SetExtrapolationContactCell(iSide, rlm, link, true);
-  return isComplete;
+ZIMCell* ZIMRlmOutNuplet::OtherEndCellOnRelimitingFace(int iSide, int iRlm) {
+  ZIMCell* otherCell = GetExtrapolationContactCell(-iSide, iRlm);
+  if (!otherCell) otherCell = GetSupContact(-iSide, iRlm).GetLinkCell();
+  if (!otherCell) return nullptr;
+  ZIMTopRibSupport* relimiting = GetSupp(iRlm);
+  ZIMCell* face = relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr;
+  if (!face) ZIMQRXnull();
+  if (!face || !TopologicalBasic::IsOnBorder(otherCell, face)) return nullptr;
+  return otherCell;
+}
+
+bool ZIMRlmOutNuplet::IsCompleteAwayFromTheWay(int iSide, int iSupport, ZIMRlmTool& iTool,
+                                               const ExtrapolationWay& iWay) {
+  if (iTool.GetExtrapolEdge()) return IsConfusedOnComplLoop();
+  if (IsIntersecting(iSide, iSupport)) return false;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R18SP2, GetSoftwareConfiguration(), "ZIMRlmOutNuplet::IsComplete"))
+    return true;
+  ZIMTopRibSupport* relimiting = GetSupp(iSupport);
+  auto* face = ZIMCast<ZIMFace>(relimiting->HasSuppCell() ? relimiting->GetSuppCell() : nullptr);
+  if (!relimiting->HasSuppCell()) ZIMQRXnull();
+  return !face || CheckPathBetweenContactsOnRlmFac(iSide, iWay.otherCell, iWay.link, iWay.vertex, iWay.arriving,
+                                                   iWay.leaving, face);
 }
 
 // ---- Completing an end
