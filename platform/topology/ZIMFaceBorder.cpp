@@ -722,12 +722,9 @@ void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const 
   }
 }
 
-std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
-  // Room for a few at the first, rather than growing to them one by one.
-  constexpr std::size_t kFewArcs = 8;
-  std::vector<const Arc*> near;
+ZIMFaceBorder::ArcsNear ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
+  ArcsNear near;
   VisitArcsNear(iBox, [&](const Arc& iArc) {
-    if (near.empty()) near.reserve(kFewArcs);
     near.push_back(&iArc);
     return true;
   });

@@ -86,8 +86,9 @@ class ZIMFaceBorder {
 
   /// All the arcs, loop after loop.
   std::vector<const Arc*> GetArcs() const;
-  /// The arcs that something in that box may touch.
-  std::vector<const Arc*> GetArcsNear(const ZIMMathBox& iBox) const;
+  /// The arcs that something in that box may touch: mostly one or two, which lie inside the list.
+  using ArcsNear = ZIMInlineVector<const Arc*, 4>;
+  ArcsNear GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
   /// Where the point touches the border; a vertex is preferred to an edge. The far side of a seam does not count.
   /// With iHeld, the place is that of a vertex standing there, near the point: a corner of the border is its place

@@ -20,7 +20,7 @@ struct ZIMTrackOnFace {
   ZIMCrvParam low, high;  ///< The edge's stretch of the p-curve.
   std::shared_ptr<const ZIMFaceBorder> border;
   ZIMMathBox box;
-  std::vector<const ZIMFaceBorder::Arc*> arcsNear;
+  ZIMFaceBorder::ArcsNear arcsNear;
 
   /// Nothing when the edge has no p-curve on the face. Throws as ZIMFaceBorder::Of does.
   static std::optional<ZIMTrackOnFace> Of(const ZIMEdge* iEdge, const ZIMFace* iFace);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Arcs = std::vector<const ZIMFaceBorder::Arc*>;
+using Arcs = ZIMFaceBorder::ArcsNear;
 
 class FaceBorder : public testing::Test {
  protected:

@@ -80,8 +80,7 @@ std::vector<ArcKey> ListArcs(const ZIMFaceBorder& iBorder) {
 /// The arcs are the traces of the loops' uses worked out afresh, in order, with boxes that hold their stretches and the
 /// points of their ends.
 void ExpectFreshArcs(const ZIMFaceBorder& iBorder, const ZIMFace* iFace) {
-  const std::vector<const ZIMFaceBorder::Arc*> arcs =
-      iBorder.GetArcsNear(ZIMMathBox({-100, -100, -100}, {100, 100, 100}));
+  const ZIMFaceBorder::ArcsNear arcs = iBorder.GetArcsNear(ZIMMathBox({-100, -100, -100}, {100, 100, 100}));
   std::size_t index = 0;
   for (int loop = 1; loop <= iFace->GetNbLoops(); ++loop) {
     for (const ZIMTrimCurve& trim : GetTrimCurves(iFace, iFace->GetLoop(loop))) {
