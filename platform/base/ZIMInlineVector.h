@@ -63,6 +63,10 @@ class ZIMInlineVector {
   const T* data() const { return _Data; }
   T& operator[](std::size_t iIndex) { return data()[iIndex]; }
   const T& operator[](std::size_t iIndex) const { return data()[iIndex]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[_Size - 1]; }
+  const T& back() const { return data()[_Size - 1]; }
 
   iterator begin() { return data(); }
   iterator end() { return data() + _Size; }

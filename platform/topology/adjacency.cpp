@@ -187,8 +187,8 @@ bool IsFreeBorderEdge(const ZIMBody* iBody, const ZIMEdge* iEdge, int& oNbFaces,
 
 // Within a face
 
-std::vector<ZIMFaceCorner> GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace) {
-  std::vector<ZIMFaceCorner> corners;
+ZIMFaceCorners GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace) {
+  ZIMFaceCorners corners;
   if (!iVertex || !iFace) return corners;
   auto [arriving, leaving] = FindUsesAtCorner(iVertex, iFace);
   SortByPosition(arriving);

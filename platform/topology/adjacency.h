@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "topology/topology_types.h"
 
 // Upwards
@@ -31,8 +32,9 @@ struct ZIMFaceCorner {
   const ZIMCellUse* arriving;
   const ZIMCellUse* leaving;
 };
-/// The face's corners at the vertex, in loop order.
-std::vector<ZIMFaceCorner> GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace);
+/// The face's corners at the vertex, in loop order: mostly one, which lies inside the list.
+using ZIMFaceCorners = ZIMInlineVector<ZIMFaceCorner, 2>;
+ZIMFaceCorners GetCorners(const ZIMVertex* iVertex, const ZIMFace* iFace);
 
 /// The edge that leaves the vertex along (+1) or against (-1) the order of the loop (null: of any); 2 gives both.
 void GetBnddEdgesOnFaceAndLoop(const ZIMVertex* iVertex, const ZIMFace* iFace, const ZIMDomain* iLoop, short iDirection,

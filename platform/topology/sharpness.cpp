@@ -819,7 +819,7 @@ short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, cons
     const int count = has(iEdge1) + has(iEdge2);
     return count == 0 ? 0 : 2 * count + (corner.arriving->domain == iLoop);
   };
-  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  const ZIMFaceCorners corners = GetCorners(iVertex, iFace);
   const auto corner = std::ranges::max_element(corners, {}, countEdges);
   if (corner == corners.end() || countEdges(*corner) == 0) return 0;
   if (corner->arriving->cell != iEdge1 && corner->leaving->cell != iEdge2) std::swap(iEdge1, iEdge2);
@@ -833,7 +833,7 @@ short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, cons
 
 short ComputeVertexConvexityInFaceHigh(const ZIMSoftwareConfiguration* iConfig, const ZIMBody*,
                                        const ZIMVertex* iVertex, const ZIMFace* iFace) {
-  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  const ZIMFaceCorners corners = GetCorners(iVertex, iFace);
   if (corners.empty()) return 0;
   const auto [arriving, leaving] = corners.front();
   return ComputeVertexConvexityInFace(iConfig, iVertex, static_cast<const ZIMEdge*>(arriving->cell),

@@ -139,7 +139,7 @@ std::optional<FirstCrossing> FindPlainFirstCrossing(const ZIMBody* iBody, const 
   const auto hasEndsApart = [](const ZIMEdge* iEdge) { return iEdge->GetStartVertex() != iEdge->GetEndVertex(); };
   if (!iStart || !hasEndsApart(iStart) || !iStart->IsInBody(iBody) || iFace->IsRemoved() || !iFace->IsInBody(iBody))
     return std::nullopt;
-  const std::vector<ZIMFaceCorner> corners = GetCorners(iVertex, iFace);
+  const ZIMFaceCorners corners = GetCorners(iVertex, iFace);
   if (corners.size() != 1 || GetCornerEnd(corners.front(), iStart) == 0) return std::nullopt;
   const ZIMFaceCorner& corner = corners.front();
   auto* crossed = static_cast<ZIMEdge*>(corner.arriving->cell == iStart ? corner.leaving->cell : corner.arriving->cell);
@@ -159,7 +159,7 @@ std::optional<FirstCrossing> FindPlainFirstCrossing(const ZIMBody* iBody, const 
   if (nbUses != 2 || nbUsesByFace != 1 || !across || across->IsRemoved()) return std::nullopt;
   ZIMDomain* shell = GetOnlyHolder(iFace, iBody);
   if (!shell || GetOnlyHolder(across, iBody) != shell) return std::nullopt;
-  const std::vector<ZIMFaceCorner> acrossCorners = GetCorners(iVertex, across);
+  const ZIMFaceCorners acrossCorners = GetCorners(iVertex, across);
   const auto holdsEnd = [&](const ZIMFaceCorner& iCorner) { return GetCornerEnd(iCorner, crossed) == end; };
   if (std::ranges::count_if(acrossCorners, holdsEnd) != 1) return std::nullopt;
   return FirstCrossing{crossed, across, shell};
