@@ -243,6 +243,7 @@ class SpineBuilder {
   void UseChordIfShortAndNormalise(SpineEnd& ioEnd) const;
   bool OrientStabilised();
   Orientation OrientByGivenTangent(int iEnd, double iDelta) const;
+  void OrientByPlaceOnEdge(int iEnd);
   void OrientFromR15();
   void OrientOldest();
 
@@ -350,25 +351,32 @@ bool SpineBuilder::OrientStabilised() {
         case Orientation::kKeep: break;
       }
     } else if (spineEnd.edge) {
-      double distance = -1;
-      bool isShared = false;
-      ComputeMacroPointsDistance(spineEnd.edge->GetStartVertex(), spineEnd.vertex, distance, isShared);
-      const bool isAtStart = distance >= 0 && distance < _Limits.resolution;
-      ComputeMacroPointsDistance(spineEnd.edge->GetEndVertex(), spineEnd.vertex, distance, isShared);
-      const bool isAtEnd = distance >= 0 && distance < _Limits.resolution;
-      if (isAtStart) {
-        spineEnd.tangent = -spineEnd.tangent;
-      } else if (!isAtEnd) {
-        const double alpha = spineEnd.tangent.GetAngleTo(_Ends[1 - end].point - spineEnd.point);
-        if (alpha >= std::numbers::pi / 2 + _Limits.angular)
-          spineEnd.tangent = -spineEnd.tangent;
-        else if (alpha > std::numbers::pi / 2 - _Limits.angular)
-          _IsStraight = true;
-      }
+      OrientByPlaceOnEdge(end);
     }
     UseChordIfShortAndNormalise(spineEnd);
   }
   return true;
+}
+
+/// An end at the start vertex of its edge is reversed, one at its end vertex kept; one inside it is turned towards the
+/// other end, and the spine is straight when neither way tells.
+void SpineBuilder::OrientByPlaceOnEdge(int iEnd) {
+  SpineEnd& spineEnd = _Ends[iEnd];
+  double distance = -1;
+  bool isShared = false;
+  ComputeMacroPointsDistance(spineEnd.edge->GetStartVertex(), spineEnd.vertex, distance, isShared);
+  const bool isAtStart = distance >= 0 && distance < _Limits.resolution;
+  ComputeMacroPointsDistance(spineEnd.edge->GetEndVertex(), spineEnd.vertex, distance, isShared);
+  const bool isAtEnd = distance >= 0 && distance < _Limits.resolution;
+  if (isAtStart) {
+    spineEnd.tangent = -spineEnd.tangent;
+  } else if (!isAtEnd) {
+    const double alpha = spineEnd.tangent.GetAngleTo(_Ends[1 - iEnd].point - spineEnd.point);
+    if (alpha >= std::numbers::pi / 2 + _Limits.angular)
+      spineEnd.tangent = -spineEnd.tangent;
+    else if (alpha > std::numbers::pi / 2 - _Limits.angular)
+      _IsStraight = true;
+  }
 }
 
 /// The given tangent, turned by the side of the end's edge on the one face that it bounds, tells whether the end's
