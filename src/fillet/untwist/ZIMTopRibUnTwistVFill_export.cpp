@@ -116,6 +116,8 @@ struct FillExport {
   bool IsReversedByGeometry(ZIMFace* iFace, short& oShellOrientation);
   void RestoreCuttingPoints();
   void SetFacesOnSections();
+  /// The filling faces that the section's track on support iLeft bounds, else those that its track on iRight bounds.
+  ZIMListPtrZIMFace FacesBoundedByTracks(ZIMBlendNuplet& iSection, int iLeft, int iRight) const;
 };
 
 /// The boundary: the tracks on both positions over the range, and an end at each side.
@@ -422,14 +424,7 @@ void FillExport::SetFacesOnSections() {
     for (int surface : surfaces) {
       int left = 0, right = 0;
       macroTool->GetSurfBrdr(surface, left, right);
-      ZIMListPtrZIMFace bounded;
-      for (int position : {left, right}) {
-        auto* track = ZIMCast<ZIMEdge>(nuplet->GetTrack(position));
-        if (!track) continue;
-        for (ZIMFace* face : faces)
-          if (face && track->GetSideOnFace(face) != kSideUnknown) bounded.AppendIfAbsent(face);
-        if (!bounded.IsEmpty()) break;
-      }
+      const ZIMListPtrZIMFace bounded = FacesBoundedByTracks(*nuplet, left, right);
       if (bounded.IsEmpty()) continue;
       rib->RemoveFaces(index, journal, surface);
       nuplet->SetFace(bounded, left, right);
@@ -443,6 +438,18 @@ void FillExport::SetFacesOnSections() {
     if (next == 0) break;
     index = next;
   }
+}
+
+ZIMListPtrZIMFace FillExport::FacesBoundedByTracks(ZIMBlendNuplet& iSection, int iLeft, int iRight) const {
+  ZIMListPtrZIMFace bounded;
+  for (int position : {iLeft, iRight}) {
+    auto* track = ZIMCast<ZIMEdge>(iSection.GetTrack(position));
+    if (!track) continue;
+    for (ZIMFace* face : faces)
+      if (face && track->GetSideOnFace(face) != kSideUnknown) bounded.AppendIfAbsent(face);
+    if (!bounded.IsEmpty()) break;
+  }
+  return bounded;
 }
 
 }  // namespace
