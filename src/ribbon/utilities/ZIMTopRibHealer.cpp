@@ -78,6 +78,32 @@ void FreezeEdgesBetweenSameNumbers(const ZIMListPtrZIMFace& iImages, const ZIMRa
   }
 }
 
+/// Withdraws the records that put the vertex on the faces, in each input body, of a host edge that it does not bound.
+void UnsetRecordsOnFormerEdges(ZIMTopologicalOperator& ioOperator, ZIMVertex* iVertex, const ZIMListPtrZIMCell& iHosts,
+                               const ZIMListPtrZIMCell& iBounded, const ZIMListPtrZIMBody& iInputBodies) {
+  for (ZIMCell* host : iHosts) {
+    auto* edge = ZIMCast<ZIMEdge>(host);
+    if (!edge || iBounded.Locate(edge)) continue;
+    for (ZIMBody* body : iInputBodies) {
+      ZIMListPtrZIMFace faces;
+      TopologicalBasic::GetBnddFaces(edge, body, faces);
+      for (ZIMFace* face : faces) ioOperator.UnsetCutting(face, edge, kSideUnknown, iVertex);
+    }
+  }
+}
+
+/// Withdraws the records of the edge on the faces and edges that host it.
+void UnsetRecordsOfEdge(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
+  ZIMListPtrZIMCell hosts;
+  ioOperator.GetAllCellSupports(iEdge, hosts, true);
+  for (ZIMCell* host : hosts) {
+    if (auto* face = ZIMCast<ZIMFace>(host))
+      ioOperator.UnsetCutting(face, iEdge);
+    else if (auto* hostEdge = ZIMCast<ZIMEdge>(host))
+      ioOperator.UnsetCutting(hostEdge, iEdge);
+  }
+}
+
 }  // namespace
 
 const ZIMQRXAttrId& ZIMTopRibHealerAttr::ClassId() {
@@ -209,27 +235,10 @@ bool ZIMTopRibHealer::CleanBadLyingForScarVers() {
     topOperator.GetAllCellSupports(vertex, hosts, true);
     ZIMListPtrZIMCell bounded;
     TopologicalBasic::GetBnddCells(vertex, _BodyToHeal, bounded);
-    for (ZIMCell* host : hosts) {
-      auto* edge = ZIMCast<ZIMEdge>(host);
-      if (!edge || bounded.Locate(edge)) continue;
-      for (ZIMBody* body : _InputBodies) {
-        ZIMListPtrZIMFace faces;
-        TopologicalBasic::GetBnddFaces(edge, body, faces);
-        for (ZIMFace* face : faces) topOperator.UnsetCutting(face, edge, kSideUnknown, vertex);
-      }
-    }
+    UnsetRecordsOnFormerEdges(topOperator, vertex, hosts, bounded, _InputBodies);
     // Records of the edges at the vertex.
     for (ZIMCell* cell : bounded) {
-      auto* edge = ZIMCast<ZIMEdge>(cell);
-      if (!edge) continue;
-      ZIMListPtrZIMCell edgeHosts;
-      topOperator.GetAllCellSupports(edge, edgeHosts, true);
-      for (ZIMCell* host : edgeHosts) {
-        if (auto* face = ZIMCast<ZIMFace>(host))
-          topOperator.UnsetCutting(face, edge);
-        else if (auto* hostEdge = ZIMCast<ZIMEdge>(host))
-          topOperator.UnsetCutting(hostEdge, edge);
-      }
+      if (auto* edge = ZIMCast<ZIMEdge>(cell)) UnsetRecordsOfEdge(topOperator, edge);
     }
   }
   return true;
