@@ -326,6 +326,24 @@ bool ZIMTopRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int& 
 
 // Collapsed tracks
 
+namespace {
+
+/// Merges the end vertex of the section at its end iDir on the support into iKept, unless it is iKept. The section's
+/// cutting there goes first when its contact links the cells that iStart links. The vertex merged away, or null.
+ZIMVertex* MergeEndInto(ZIMTopologicalOperator& ioOperator, ZIMTopRibNuplet& ioSection, int iDir, int iSupport,
+                        const ZIMSupContact& iStart, ZIMVertex* iKept) {
+  const ZIMSupContact end = ioSection.GetSupContact(iDir, iSupport);
+  ZIMVertex* removed = end.GetEndVertex();
+  if (!removed || removed == iKept) return nullptr;
+  if (end.GetLinkCell() && end.GetBaseCell() == iStart.GetBaseCell() && end.GetLinkCell() == iStart.GetLinkCell())
+    ioSection.SetCutting(iDir, iSupport, nullptr);
+  TransfertPoecAndPosBeforeMergingVertices(iKept, removed, ioSection.GetSupp(iSupport)->GetSuppCell());
+  ioOperator.MergeVertices(iKept, removed);
+  return removed;
+}
+
+}  // namespace
+
 ZIMVertex* ZIMTopRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bool iOnlyThisNuplet) {
   ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
   ZIMTopRibNuplet* nuplet = GetNuplet(iIndex);
@@ -344,15 +362,7 @@ ZIMVertex* ZIMTopRib::ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bo
     ZIM_RETURN_IF_NULL(section, nullptr);
     const bool isOnCollapsed = section->GetTrack(iSupport) == collapsed;
     if (iOnlyThisNuplet ? index == iIndex : isOnCollapsed) {
-      const ZIMSupContact end = section->GetSupContact(iDir, iSupport);
-      ZIMVertex* removed = end.GetEndVertex();
-      if (removed && removed != kept) {
-        if (end.GetLinkCell() && end.GetBaseCell() == start.GetBaseCell() && end.GetLinkCell() == start.GetLinkCell())
-          section->SetCutting(iDir, iSupport, nullptr);
-        TransfertPoecAndPosBeforeMergingVertices(kept, removed, section->GetSupp(iSupport)->GetSuppCell());
-        topOp.MergeVertices(kept, removed);
-        merged = removed;
-      }
+      if (ZIMVertex* removed = MergeEndInto(topOp, *section, iDir, iSupport, start, kept)) merged = removed;
     }
     // A section beyond the collapsed track may still name the merged vertex as an end or a link.
     if (merged) section->UpdateEndVertex(merged, kept);
