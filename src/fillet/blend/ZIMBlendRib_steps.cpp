@@ -139,6 +139,24 @@ int ZIMBlendRib::StepOutPropag(int iDir, ZIMTopRibPropagation iMode) {
   return result;
 }
 
+namespace {
+
+/// Whether every contact of the section at its end iEnd that lies on a border links a cell on the border of its base
+/// cell.
+bool AreBorderContactsBound(ZIMTopRibNuplet& ioSection, int iEnd) {
+  for (int support = 1; support <= ioSection.GetDimension(); ++support) {
+    ZIMSupContact contact;
+    ioSection.GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, support, &contact);
+    if (contact.GetContactType() != kContactOnBorder) continue;
+    if (!(contact.GetLinkCell() && contact.GetBaseCell() &&
+          TopologicalBasic::IsOnBorder(contact.GetLinkCell(), contact.GetBaseCell())))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int ZIMBlendRib::GetNewNupletsPropag(int iDir, ZIMTopRibPropagation iMode, bool iSkipInside) {
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   int end = GetEndNupletIndex(iDir);
@@ -157,15 +175,7 @@ int ZIMBlendRib::GetNewNupletsPropag(int iDir, ZIMTopRibPropagation iMode, bool 
     bool handled = false;
     if ((!isLong || iMode == ZIMTopRibPropagation::kCoarse) && section->IsSolOk(*endSection)) {
       handled = true;
-      bool linksBound = true;
-      for (int support = 1; support <= section->GetDimension() && linksBound; ++support) {
-        ZIMSupContact contact;
-        section->GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, support, &contact);
-        if (contact.GetContactType() == kContactOnBorder)
-          linksBound = contact.GetLinkCell() && contact.GetBaseCell() &&
-                       TopologicalBasic::IsOnBorder(contact.GetLinkCell(), contact.GetBaseCell());
-      }
-      if (linksBound) {
+      if (AreBorderContactsBound(*section, -iDir)) {
         SetEndOfRib(next, iDir);
         if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, GetSoftwareConfiguration(),
                      "ZIMBlendRib::GetNewNupletsPropag"))
