@@ -215,21 +215,30 @@ bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
   return true;
 }
 
+namespace {
+
+/// Whether a ribbon of the loop ends at the vertex on its relimiting support.
+bool AnyRibbonEndsAt(const ZIMRlmBlend& iLoop, const ZIMVertex* iVertex) {
+  for (int position = 1; position <= iLoop.GetNumberOfRibs(); ++position) {
+    ZIMRlmRib* ribbon = iLoop.GetRlmRib(position);
+    if (!ribbon) continue;
+    for (const int direction : {kBackward, kForward}) {
+      ZIMRlmNuplet* ribbonEnd = RibbonEndNuplet(ribbon, direction);
+      if (ribbonEnd && ribbonEnd->GetSupContact(direction, RelimitingIndexOf(ribbon)).GetEndVertex() == iVertex)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ZIMRlmBlend::TouchesRelimitationEnd(ZIMRlmRib* iSupportRib) const {
   const int relimiting = RelimitingIndexOf(iSupportRib);
   for (const int end : {kBackward, kForward}) {
     ZIMRlmNuplet* section = RibbonEndNuplet(iSupportRib, end);
     ZIMVertex* vertex = section ? section->GetSupContact(end, relimiting).GetEndVertex() : nullptr;
-    if (!vertex) continue;
-    for (int position = 1; position <= GetNumberOfRibs(); ++position) {
-      ZIMRlmRib* ribbon = GetRlmRib(position);
-      if (!ribbon) continue;
-      for (const int direction : {kBackward, kForward}) {
-        ZIMRlmNuplet* ribbonEnd = RibbonEndNuplet(ribbon, direction);
-        if (ribbonEnd && ribbonEnd->GetSupContact(direction, RelimitingIndexOf(ribbon)).GetEndVertex() == vertex)
-          return true;
-      }
-    }
+    if (vertex && AnyRibbonEndsAt(*this, vertex)) return true;
   }
   return false;
 }
