@@ -375,6 +375,22 @@ void ZIMRlmBlend::CheckForUnpropag() {
   }
 }
 
+namespace {
+
+/// Ends the propagation of each ribbon both ways when iStop is set, and else only its extrapolation.
+void UnsetBothDirections(const ZIMListPtrZIMRlmRib& iRibs, bool iStop) {
+  for (ZIMRlmRib* ribbon : iRibs) {
+    for (const int direction : {kBackward, kForward}) {
+      if (iStop)
+        ribbon->UnsetDirection(direction);
+      else
+        ribbon->UnsetExtrDirection(direction);
+    }
+  }
+}
+
+}  // namespace
+
 void ZIMRlmBlend::CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, const ZIMListPtrZIMRlmRib& iScar2Ribs) {
   const int total = iScar1Ribs.Size() + iScar2Ribs.Size();
   if (total < 3) return;
@@ -389,14 +405,6 @@ void ZIMRlmBlend::CheckForUnpropagByRib(const ZIMListPtrZIMRlmRib& iScar1Ribs, c
 
   // The single ribbon closes on the other side's ribbons: nothing is left for the others to reach.
   const bool stopsPropagation = total == 3 && after == before;
-  for (const ZIMListPtrZIMRlmRib* group : {&iScar1Ribs, &iScar2Ribs}) {
-    for (ZIMRlmRib* ribbon : *group) {
-      for (const int direction : {kBackward, kForward}) {
-        if (stopsPropagation)
-          ribbon->UnsetDirection(direction);
-        else
-          ribbon->UnsetExtrDirection(direction);
-      }
-    }
-  }
+  UnsetBothDirections(iScar1Ribs, stopsPropagation);
+  UnsetBothDirections(iScar2Ribs, stopsPropagation);
 }
