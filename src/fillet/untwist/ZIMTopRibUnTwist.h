@@ -137,6 +137,9 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   void ExtendDoubleTwist(ZIMQRXJournalList* iJournal);
   /// Collapses tracks of the zone that run back and forth on a keep edge into a vertex.
   void CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJournal);
+  /// One pass of it on the support over the zone's pairs of neighbour sections (with iRepeat, a section and the next
+  /// one with an edge track); whether, with iRepeat, a pair collapsed.
+  bool CollapseTracksOnce(int iZone, int iSupport, double iTolerance, ZIMQRXJournalList* iJournal, bool iRepeat);
   /// Splits the longer of the two sections where the shorter one's far end stands, so that their tracks are as long;
   /// the indices follow the pair. False when it cannot.
   bool EqualizeTrackLengths(int& ioIndex, int& ioNext, int iSupport, double iTolerance, ZIMQRXJournalList* iJournal,

@@ -377,18 +377,23 @@ void ZIMTopRibUnTwist::CollapseTracksOnKeepEdge(int iZone, ZIMQRXJournalList* iJ
   for (int rank = 1; rank <= macroTool->GetNbRollingSupp(); ++rank) {
     const int support = macroTool->GetPosRolling(rank);
     bool collapsed = true;
-    for (int sweep = 0; collapsed && sweep < (repeat ? kMaxCollapseSweeps : 1); ++sweep) {
-      collapsed = false;
-      for (int index = At(iZone).first; index < At(iZone).last; ++index) {
-        int next = index + 1;
-        if (repeat)
-          while (next < At(iZone).last && !dynamic_cast<ZIMEdge*>(_Rib->GetNuplet(next)->GetTrack(support))) ++next;
-        if (!RunBackAndForthOnKeepEdge(*_Rib->GetNuplet(index), *_Rib->GetNuplet(next), support)) continue;
-        if (!EqualizeTrackLengths(index, next, support, tolerance, iJournal, repeat)) continue;
-        if (CollapseTrackPair(index, next, support, iJournal) && repeat) collapsed = true;
-      }
-    }
+    for (int sweep = 0; collapsed && sweep < (repeat ? kMaxCollapseSweeps : 1); ++sweep)
+      collapsed = CollapseTracksOnce(iZone, support, tolerance, iJournal, repeat);
   }
+}
+
+bool ZIMTopRibUnTwist::CollapseTracksOnce(int iZone, int iSupport, double iTolerance, ZIMQRXJournalList* iJournal,
+                                          bool iRepeat) {
+  bool collapsed = false;
+  for (int index = At(iZone).first; index < At(iZone).last; ++index) {
+    int next = index + 1;
+    if (iRepeat)
+      while (next < At(iZone).last && !dynamic_cast<ZIMEdge*>(_Rib->GetNuplet(next)->GetTrack(iSupport))) ++next;
+    if (!RunBackAndForthOnKeepEdge(*_Rib->GetNuplet(index), *_Rib->GetNuplet(next), iSupport)) continue;
+    if (!EqualizeTrackLengths(index, next, iSupport, iTolerance, iJournal, iRepeat)) continue;
+    if (CollapseTrackPair(index, next, iSupport, iJournal) && iRepeat) collapsed = true;
+  }
+  return collapsed;
 }
 
 bool ZIMTopRibUnTwist::EqualizeTrackLengths(int& ioIndex, int& ioNext, int iSupport, double iTolerance,
