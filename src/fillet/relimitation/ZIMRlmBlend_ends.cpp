@@ -30,6 +30,22 @@ ZIMRlmNuplet* RequiredEndNuplet(const ZIMRlmRib* iRib, int iDirection) {
   return section;
 }
 
+/// Moves the ribbon's end towards iDir back over the sections there that are out; whether it moved. A ribbon that would
+/// lose its last section that way is an internal error.
+bool DropOutSectionsAtEnd(ZIMRlmRib& ioRibbon, int iDir) {
+  bool isMoved = false;
+  while (ZIMRlmNuplet* end = RibbonEndNuplet(&ioRibbon, iDir)) {
+    if (end->GetRlmType() != ZIMRlmNuplet::kRlmOut) break;
+    if (ioRibbon.GetStartOfRib() >= ioRibbon.GetEndOfRib()) ThrowInternalError(kCodeBadSectionIndex);
+    if (iDir == kForward)
+      ioRibbon.SetEndOfRib(ioRibbon.GetEndOfRib() - 1, kForward);
+    else
+      ioRibbon.SetStartOfRib(ioRibbon.GetStartOfRib() + 1);
+    isMoved = true;
+  }
+  return isMoved;
+}
+
 }  // namespace
 
 // ---- Ends -----------------------------------------------------------------------------------------------------------
@@ -39,18 +55,7 @@ bool ZIMRlmBlend::RemoveOutEndings() {
     ZIMRlmRib* ribbon = GetRlmRib(position);
     if (!ribbon) continue;
     for (const int direction : {kBackward, kForward}) {
-      if (!ribbon->HasToPropag(direction)) continue;
-      bool isMoved = false;
-      while (ZIMRlmNuplet* end = RibbonEndNuplet(ribbon, direction)) {
-        if (end->GetRlmType() != ZIMRlmNuplet::kRlmOut) break;
-        if (ribbon->GetStartOfRib() >= ribbon->GetEndOfRib()) ThrowInternalError(kCodeBadSectionIndex);
-        if (direction == kForward)
-          ribbon->SetEndOfRib(ribbon->GetEndOfRib() - 1, kForward);
-        else
-          ribbon->SetStartOfRib(ribbon->GetStartOfRib() + 1);
-        isMoved = true;
-      }
-      if (!isMoved) continue;
+      if (!ribbon->HasToPropag(direction) || !DropOutSectionsAtEnd(*ribbon, direction)) continue;
       ribbon->RemoveUnusedNuplets(direction, true, true);
       ribbon->SetFreeEnd(direction);
     }
