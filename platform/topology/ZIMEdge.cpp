@@ -227,7 +227,8 @@ double ZIMEdge::GetTolerance() const { return _Curve ? _Curve->GetGap() : 0; }
 void ZIMEdge::InheritFlags(const ZIMEdge* iOriginal) {
   ZIM_RETURN_IF_NULL(iOriginal);
   _IsJunction = iOriginal->_IsJunction;
-  _Sharpness = iOriginal->_Sharpness;
+  // Through SetSharpness, so that what is kept of the cells hears of a kind taken over as of one stored.
+  if (_Sharpness != iOriginal->_Sharpness) SetSharpness(nullptr, nullptr, iOriginal->_Sharpness, 0);
 }
 
 void ZIMEdge::Retire() {

@@ -201,6 +201,10 @@ TEST_F(Propagation, ChainsGrownUnderAMemoScopeAreTheChainsGrownWithoutOne) {
   const Grown stopped = grow(seeds.front());
   EXPECT_EQ(stopped.edges.size(), 3u);
   EXPECT_FALSE(std::ranges::find(stopped.edges, arc) != stopped.edges.end());
+  // Taking over the lack of a kind from another edge is heard too: the chain runs round again.
+  arc->InheritFlags(EdgeCenteredAt(copy, seeds[2]));
+  ASSERT_FALSE(arc->HasSharpness());
+  EXPECT_EQ(grow(seeds.front()), alone.front());
 }
 
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
