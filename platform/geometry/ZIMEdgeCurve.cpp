@@ -63,9 +63,7 @@ ZIMEdgeCurve::ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::vector<Member> iMembers
 }
 
 const Member* ZIMEdgeCurve::FindMemberHolding(const ZIMCurve* iCurve) const {
-  for (const Member& member : _Members) {
-    if (member.curve == iCurve) return &member;
-  }
+  if (const Member* direct = FindMember(iCurve)) return direct;
   for (const Member& member : _Members) {
     const ZIMEdgeCurve* nested = ZIMCast<ZIMEdgeCurve>(member.curve);
     if (nested && nested->FindMemberHolding(iCurve)) return &member;

@@ -51,6 +51,8 @@ class ZIMEdgeCurve : public ZIMCurve {
   /// A direct component, from 1, with the stretch of it that is in use.
   ZIMComponent GetComponent(int iIndex) const;
   const ZIMStoredVector<Member>& GetMembers() const { return _Members; }
+  /// The direct component that is that very curve, the first one listed; null when it is deeper or absent.
+  const Member* FindMember(const ZIMCurve* iCurve) const;
   /// The stretch of a member's curve that is in use over iLimits of this one; may be empty.
   ZIMCrvLimits GetLimitsOfMember(const Member& iMember, const ZIMCrvLimits& iLimits) const;
   /// The leaf reached by following first components.
@@ -195,3 +197,10 @@ class ZIMEdgeCurveIterator {
   std::vector<Entry> _Entries;
   std::size_t _Position = 0;
 };
+
+inline const ZIMEdgeCurve::Member* ZIMEdgeCurve::FindMember(const ZIMCurve* iCurve) const {
+  for (const Member& member : _Members) {
+    if (member.curve == iCurve) return &member;
+  }
+  return nullptr;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,9 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
   ZIMCrvParam GetParam() const override { return GetParam(_Curve); }
   /// On any related curve: its own pair if it has one, else transferred from the first. Raises for an unrelated curve.
   ZIMCrvParam GetParam(const ZIMCurve* iCurve) const;
+  /// On a direct component of the edge curve, the same without a search of the curve's tree: its own pair there, or the
+  /// first carried through the component's map. Nothing when the first pair is not on the edge curve.
+  std::optional<ZIMCrvParam> GetParamOnMember(const ZIMEdgeCurve::Member& iMember) const;
 
   /// A pair on a curve already listed replaces the old one. A frozen point takes new pairs, and raises only when one
   /// that it has would move.
@@ -50,3 +54,11 @@ class ZIMPointOnEdgeCurve final : public ZIMPointOnCurve {
  private:
   ZIMStoredVector<ZIMCurveAndParam> _Pairs = ZIMStoredVector<ZIMCurveAndParam>(GetStorageAllocator());
 };
+
+inline std::optional<ZIMCrvParam> ZIMPointOnEdgeCurve::GetParamOnMember(const ZIMEdgeCurve::Member& iMember) const {
+  for (const ZIMCurveAndParam& pair : _Pairs) {
+    if (pair.curve == iMember.curve) return pair.param;
+  }
+  if (_Pairs.front().curve != _Curve) return std::nullopt;
+  return iMember.curve->CreateParam(iMember.map.Apply(_Pairs.front().param.GetValue()));
+}

@@ -144,7 +144,12 @@ std::optional<ZIMCrvParam> ZIMEdge::GetParamOfPoint(const ZIMPointOnEdgeCurve* i
   if (!iOn) iOn = _Curve;
   if (!iPoint || !iOn) return std::nullopt;
   const ZIMEdgeCurve* carrier = iPoint->GetEdgeCurve();
-  if (carrier == iOn || carrier->IsRelatedTo(iOn)) return iPoint->GetParam(iOn);
+  if (carrier == iOn) return iPoint->GetParam(iOn);
+  // Mostly the curve is a direct component of the edge curve that holds the point, and the transfer is its map alone.
+  if (const ZIMEdgeCurve::Member* member = carrier == _Curve ? _Curve->FindMember(iOn) : nullptr) {
+    if (const std::optional<ZIMCrvParam> param = iPoint->GetParamOnMember(*member)) return param;
+  }
+  if (carrier->IsRelatedTo(iOn)) return iPoint->GetParam(iOn);
   // The point and the curve may belong to two different members of a merged curve.
   if (!_Curve || !_Curve->IsRelatedTo(carrier) || !_Curve->IsRelatedTo(iOn)) return std::nullopt;
   return _Curve->GetEquivalentParam(iPoint->GetParam(_Curve), _Curve, iOn);

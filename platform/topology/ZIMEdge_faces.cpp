@@ -26,32 +26,10 @@ ZIMEdge* GetEdgeBeside(const ZIMCellUse* iUse, short iDirection) {
   return static_cast<ZIMEdge*>(static_cast<const ZIMLoop*>(iUse->domain)->GetAdjacentUse(*iUse, iDirection).cell);
 }
 
-/// The direct component of the edge curve that is that curve, the first one listed; null when it is deeper or absent.
-const ZIMEdgeCurve::Member* FindDirectMember(const ZIMEdgeCurve* iCurve, const ZIMCurve* iMember) {
-  if (!iCurve || !iMember) return nullptr;
-  for (const ZIMEdgeCurve::Member& member : iCurve->GetMembers()) {
-    if (member.curve == iMember) return &member;
-  }
-  return nullptr;
-}
-
-/// The parameter of an end point of the edge on a direct component of the edge curve: its own pair there, or the one
-/// on the edge curve carried through the component's map. Nothing when the point is held otherwise.
-std::optional<ZIMCrvParam> ParamOnMember(const ZIMPointOnEdgeCurve* iPoint, const ZIMEdgeCurve* iCurve,
-                                         const ZIMEdgeCurve::Member& iMember) {
-  if (!iPoint || iPoint->GetEdgeCurve() != iCurve) return std::nullopt;
-  const auto& pairs = iPoint->GetPairs();
-  for (const ZIMCurveAndParam& pair : pairs) {
-    if (pair.curve == iMember.curve) return pair.param;
-  }
-  if (pairs.front().curve != iCurve) return std::nullopt;
-  return iMember.curve->CreateParam(iMember.map.Apply(pairs.front().param.GetValue()));
-}
-
 /// False for a p-curve that a use or a record kept while the edge changed its curve or the face its surface.
 bool Fits(const ZIMPCurve* iPCurve, const ZIMEdge* iEdge, const ZIMFace* iFace) {
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
-  if (!iPCurve || (curve && !FindDirectMember(curve, iPCurve) && !curve->IsRelatedTo(iPCurve))) return false;
+  if (!iPCurve || (curve && !curve->FindMember(iPCurve) && !curve->IsRelatedTo(iPCurve))) return false;
   const ZIMSurface* surface = iFace->GetSurface();
   return !surface || surface == iPCurve->GetSurface() || surface->HasSameGeometry(iPCurve->GetSurface());
 }
@@ -239,7 +217,7 @@ ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse,
 ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
   if (!iPCurve) return nullptr;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
-  const ZIMEdgeCurve::Member* member = FindDirectMember(_Curve, iPCurve);
+  const ZIMEdgeCurve::Member* member = _Curve ? _Curve->FindMember(iPCurve) : nullptr;
   if (oOrientation) {
     const short along = member ? member->map.GetOrientation() : _Curve ? _Curve->GetOrientation(iPCurve) : 1;
     *oOrientation = static_cast<short>(_Orientation * along);
@@ -247,8 +225,8 @@ ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvPa
   if (oLow || oHigh) {
     const auto paramOf = [&](short iEnd) {
       const ZIMPointOnEdgeCurve* point = GetPoint(iEnd);
-      if (const std::optional<ZIMCrvParam> param = member ? ParamOnMember(point, _Curve, *member) : std::nullopt) {
-        return param;
+      if (member && point && point->GetEdgeCurve() == _Curve) {
+        if (const std::optional<ZIMCrvParam> param = point->GetParamOnMember(*member)) return param;
       }
       return GetParamOfPoint(point, iPCurve);
     };
