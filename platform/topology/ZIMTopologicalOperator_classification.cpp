@@ -431,7 +431,9 @@ class CrossingAtCorner {
     const ZIMMathPoint& crossing = ends[end];
     if (!(std::abs(Dot(crossing - _Conic->center, _Conic->normal)) <= kNearness * tolerance)) return std::nullopt;
     const double reach = 2 * tolerance / iSine;
-    if (!(ends[1 - end].DistanceTo(crossing) > reach)) return std::nullopt;
+    // The other end of a closed track stands there too, and makes no touch when a seam parts it from the arc. Of the
+    // touches at the crossing the one taken is then the nearest to the last bit: the end's own, when it is on the arc.
+    const bool isOtherEndAway = ends[1 - end].DistanceTo(crossing) > reach;
     const double foot = iSpan.FindFoot(crossing);
     const ZIMMathPoint footPoint = iSpan.At(foot);
     if (!(crossing.DistanceTo(footPoint) <= kNearness * tolerance)) return std::nullopt;
@@ -440,6 +442,8 @@ class CrossingAtCorner {
 
     const double value = end == 0 ? _Track.low : _Track.high;
     if (AreApartBySeam(iArc, end, foot)) return std::nullopt;
+    if (!isOtherEndAway && !(crossing.DistanceTo(footPoint) == 0 && AreApartBySeam(iArc, 1 - end, foot)))
+      return std::nullopt;
     const ZIMCrvEvalLocal& atEnd = _Points.GetEndTangent(end);
     if (atEnd.first.IsParallel(iArc.pcurve->EvalAt(foot, 1).first, ZIMHalfDegree)) return std::nullopt;
     return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot), atEnd.point,

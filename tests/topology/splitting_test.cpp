@@ -434,6 +434,38 @@ TEST(SplitByFace, ACircleFromACornerWhereARulingEndsTakesTheCorner) {
   }
 }
 
+TEST(SplitByFace, AWholeTurnFromARulingLeavesAtTheOtherRulingAndNotAgainAtTheSeam) {
+  // On a whole cylinder of radius 40 whose (u, v) are lengths, the face between the rulings at u = 0, on the seam, and
+  // at u = 40 pi; the track runs once round along the circle v = 30 from the seam, where it starts and ends.
+  constexpr double kRadius = 40;
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), kRadius, 0, 60, 0, 2 * kPi);
+  const double half = kPi * kRadius;
+  ZIMFace* face = sketch.AddFace(cylinder, {sketch.AddPolygon(cylinder, {{0, 0}, {half, 0}, {half, 60}, {0, 60}})});
+  sketch.GetBody()->Freeze();
+  ZIMBody* work = factory.CreateBody();
+  ZIMTopologicalOperator op{&factory, ZIMTopData()};
+  op.SetBody(work);
+  for (const short orientation : {1, -1}) {
+    SCOPED_TRACE(orientation);
+    ZIMEdge* track = work->CreateEdge();
+    track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({0, 30}, {2 * half, 30}, cylinder)), orientation);
+    CreateBorder(work, nullptr, track);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides);
+    const std::vector<short> expected = orientation > 0 ? std::vector{kIn, kOut} : std::vector{kOut, kIn};
+    EXPECT_EQ(sides, expected);
+    ASSERT_EQ(pieces.size(), 2u);
+    const ZIMEdge* inside = orientation > 0 ? pieces.front() : pieces.back();
+    EXPECT_NEAR(inside->GetLength(), half, 1e-6);
+    // The piece inside runs from ruling to ruling.
+    for (const ZIMVertex* vertex : {inside->GetStartVertex(), inside->GetEndVertex()}) {
+      EXPECT_TRUE(ZIMCast<ZIMEdge>(op.GetCellSupport(vertex, face)));
+    }
+  }
+}
+
 TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
   Scene scene(false, false, false);
   struct Placed {
