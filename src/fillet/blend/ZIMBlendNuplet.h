@@ -377,6 +377,17 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
                                            double iRatio);
 
  private:
+  /// Gives the split flags of the computation to the sections of a single list; a blend section split with more than
+  /// one face at its start is to be simplified.
+  static void MarkSplitSections(ZIMArrayOfNupletsLists& ioLists, const ZIMSupportFlags& iFlags);
+  /// After an error of the computation: when a section is twisted, or while the ribbon's start is searched a support
+  /// is bad through a confusion that the split of the edge did not see, the sections computed are flushed and the
+  /// error is dropped. False when the error must go on.
+  bool FlushesAfterError(const ZIMError& iError, ZIMArrayOfNupletsLists& ioLists);
+  /// Whether a twist explains an error of the computation: this section, or from the level Fillet_R17SP4 on a
+  /// section of the lists, is twisted. An error of the test itself means no twist.
+  bool IsTwistBehindError(const ZIMArrayOfNupletsLists& iLists);
+
   // The workers of the long operations, in the files of their topics.
   class ConnectBuilder;
   class ContactReading;

@@ -30,13 +30,17 @@ namespace {
 constexpr int kComputationChannel = 6;
 constexpr int kAllLists = 0;
 
+/// Whether the section is a blend section with a geometric section, and twisted.
+bool IsTwistedBlend(ZIMTopRibNuplet* iSection) {
+  return iSection && iSection->IsSortOfBlendNuplet() && iSection->ReadGeoNuplet() &&
+         static_cast<ZIMBlendNuplet*>(iSection)->IsTwisted();
+}
+
 /// Whether some section of the lists, from the last list to the first, is twisted.
 bool HoldsTwistedSection(const ZIMArrayOfNupletsLists& iLists) {
   for (int list = iLists.GetNbLists(); list >= 1; --list)
     for (ZIMTopRibNuplet* section : iLists.GetList(list))
-      if (auto* blend = static_cast<ZIMBlendNuplet*>(section);
-          section && section->IsSortOfBlendNuplet() && section->ReadGeoNuplet() && blend->IsTwisted())
-        return true;
+      if (IsTwistedBlend(section)) return true;
   return false;
 }
 
@@ -185,37 +189,9 @@ void ZIMBlendNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLi
   try {
     ZIMSupportFlags flags{};
     ZIMTopRibNuplet::ComputeNuplets(iDirection, ioLists, &flags);
-    if (ioLists.GetNbLists() == 1)
-      for (ZIMTopRibNuplet* section : ioLists.GetList(1)) {
-        if (!section) continue;
-        section->SetSplitWithMoreThanOneFace(flags);
-        if (section->GetSplitWithMoreThanOneFace(-1) && section->IsSortOfBlendNuplet())
-          static_cast<ZIMBlendNuplet*>(section)->SetShouldBeSimplified();
-      }
+    MarkSplitSections(ioLists, flags);
   } catch (const ZIMError& error) {
-    bool isTwist = false;
-    if (CheckTwistIfSplitEdgePb()) {
-      try {
-        if (ReadGeoNuplet() && IsTwisted())
-          isTwist = true;
-        else if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, GetSoftwareConfiguration(),
-                          "ZIMBlendNuplet::ComputeNuplets according to Fillet_R17SP4"))
-          isTwist = HoldsTwistedSection(ioLists);
-      } catch (const ZIMError&) {
-        // A twist that cannot be told is no twist.
-      }
-    }
-    if (isTwist) {
-      ZIMQRXOutput::GetOut() << "ZIMBlendRib::ComputeNuplets. Flush Exception due to twist." << std::endl;
-      DeleteSections(ioLists);
-    } else if (GetMacroTool()->GetLookingForRibbonInit() && error.GetCode() == kCodeBadSupport) {
-      ZIMQRXOutput::GetOut()
-          << "ZIMBlendRib::ComputeNuplets. Flush Exception due to undetected confusion in splitedge during init "
-             "research."
-          << std::endl;
-      DeleteSections(ioLists);
-      ioLists.Clean(false, kAllLists);
-    } else {
+    if (!FlushesAfterError(error, ioLists)) {
       entry.Clean(false, kAllLists);
       throw;
     }
@@ -224,6 +200,45 @@ void ZIMBlendNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLi
   SetExactPointsOfGeoNuplets(ioLists, iDirection);
   ComputeAgainThroughPointedEnd(*this, iDirection, ioLists, ioSplitFlags, entry, clone.get());
   entry.Clean(false, kAllLists);
+}
+
+void ZIMBlendNuplet::MarkSplitSections(ZIMArrayOfNupletsLists& ioLists, const ZIMSupportFlags& iFlags) {
+  if (ioLists.GetNbLists() != 1) return;
+  for (ZIMTopRibNuplet* section : ioLists.GetList(1)) {
+    if (!section) continue;
+    section->SetSplitWithMoreThanOneFace(iFlags);
+    if (section->GetSplitWithMoreThanOneFace(-1) && section->IsSortOfBlendNuplet())
+      static_cast<ZIMBlendNuplet*>(section)->SetShouldBeSimplified();
+  }
+}
+
+bool ZIMBlendNuplet::FlushesAfterError(const ZIMError& iError, ZIMArrayOfNupletsLists& ioLists) {
+  if (IsTwistBehindError(ioLists)) {
+    ZIMQRXOutput::GetOut() << "ZIMBlendRib::ComputeNuplets. Flush Exception due to twist." << std::endl;
+    DeleteSections(ioLists);
+    return true;
+  }
+  if (!GetMacroTool()->GetLookingForRibbonInit() || iError.GetCode() != kCodeBadSupport) return false;
+  ZIMQRXOutput::GetOut()
+      << "ZIMBlendRib::ComputeNuplets. Flush Exception due to undetected confusion in splitedge during init "
+         "research."
+      << std::endl;
+  DeleteSections(ioLists);
+  ioLists.Clean(false, kAllLists);
+  return true;
+}
+
+bool ZIMBlendNuplet::IsTwistBehindError(const ZIMArrayOfNupletsLists& iLists) {
+  if (!CheckTwistIfSplitEdgePb()) return false;
+  try {
+    if (ReadGeoNuplet() && IsTwisted()) return true;
+    return HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, GetSoftwareConfiguration(),
+                    "ZIMBlendNuplet::ComputeNuplets according to Fillet_R17SP4") &&
+           HoldsTwistedSection(iLists);
+  } catch (const ZIMError&) {
+    // A twist that cannot be told is no twist.
+    return false;
+  }
 }
 
 // ---- Small operations around the computation
