@@ -158,6 +158,11 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   /// The zone's tracks on the smoothed support (or the circular ribbon's), with their bounding cells and supports.
   void ComputeFillEdgesForRlm();
+  /// The fill edges of a zone bordered by the circular or planar ribbon: that ribbon's tracks on its support.
+  void TakeCircRibTracksAsFillEdges();
+  /// Appends a track of the smoothed support as a fill edge with its support and bounding cell; an edge bound stands
+  /// for the bumper face of the support that the ribbon does not cover, when the support tells which.
+  void AppendFillEdge(ZIMEdge* iTrack, ZIMTopRibSupport* iSupport, ZIMCell* iBound);
   /// The border edges and faces of the given ribbon on the support, for side iSide.
   void CollectRibBorders(int iSide, ZIMTopRib* iRib, int iSupport);
   /// Destroys the tracks strictly inside the zone's borders.

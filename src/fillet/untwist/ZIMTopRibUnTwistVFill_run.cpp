@@ -327,17 +327,7 @@ void ZIMTopRibUnTwistVFill::ClearFillEdges() {
 void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
   ClearFillEdges();
   if (!_DefaultInit && _CircRib) {
-    // The circular or planar ribbon's tracks on its support stand for the zone's border.
-    for (int index = _CircRib->GetStartOfRib(); index >= 1 && index <= _CircRib->GetEndOfRib(); ++index) {
-      ZIMTopRibNuplet* nuplet = _CircRib->GetNuplet(index);
-      ZIMEdge* track = AsEdge(nuplet->GetTrack(1));
-      if (!track) continue;
-      ZIMTopRibSupport* support = nuplet->GetSupp(1);
-      _FillEdges.Append(track);
-      _FillCells.Append((support->GetSolType() & kSolOut) ? nullptr : support->GetSuppCell());
-      _FillFlags.Append(1);
-      _FillSupports.push_back(support->Clone());
-    }
+    TakeCircRibTracksAsFillEdges();
     return;
   }
 
@@ -353,23 +343,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     ZIMCell* bound = nullptr;
     if (!(support->GetSolType() & kSolOut) && smooth) bound = support->GetSuppCell();
     if (ZIMEdge* edge = AsEdge(track); edge && track != lastTrack) {
-      _FillEdges.Append(edge);
-      _FillSupports.push_back(support->Clone());
-      if (AsEdge(bound)) {
-        // An edge support stands for the face that bounds it and that the ribbon does not cover.
-        _FillFlags.Append(0);
-        const int bumpers = support->GetNumberOfBumpers();
-        const int covered = support->GetCoveredBumper();
-        if (bumpers == 1)
-          _FillCells.Append(support->GetBumper(1));
-        else if (bumpers == 2 && covered != 0)
-          _FillCells.Append(support->GetBumper(3 - covered));
-        else
-          _FillCells.Append(bound);
-      } else {
-        _FillFlags.Append(1);
-        _FillCells.Append(bound);
-      }
+      AppendFillEdge(edge, support, bound);
       lastTrack = track;
     }
     previous = nuplet;
@@ -377,6 +351,40 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     index = _Rib->GetAdjacentNupletIndex(1, index, true);
   }
   if (previous) UpdateCutting(previous, 1, nullptr, -1, _SmoothSupport);
+}
+
+void ZIMTopRibUnTwistVFill::TakeCircRibTracksAsFillEdges() {
+  // The circular or planar ribbon's tracks on its support stand for the zone's border.
+  for (int index = _CircRib->GetStartOfRib(); index >= 1 && index <= _CircRib->GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* nuplet = _CircRib->GetNuplet(index);
+    ZIMEdge* track = AsEdge(nuplet->GetTrack(1));
+    if (!track) continue;
+    ZIMTopRibSupport* support = nuplet->GetSupp(1);
+    _FillEdges.Append(track);
+    _FillCells.Append((support->GetSolType() & kSolOut) ? nullptr : support->GetSuppCell());
+    _FillFlags.Append(1);
+    _FillSupports.push_back(support->Clone());
+  }
+}
+
+void ZIMTopRibUnTwistVFill::AppendFillEdge(ZIMEdge* iTrack, ZIMTopRibSupport* iSupport, ZIMCell* iBound) {
+  _FillEdges.Append(iTrack);
+  _FillSupports.push_back(iSupport->Clone());
+  if (!AsEdge(iBound)) {
+    _FillFlags.Append(1);
+    _FillCells.Append(iBound);
+    return;
+  }
+  // An edge support stands for the face that bounds it and that the ribbon does not cover.
+  _FillFlags.Append(0);
+  const int bumpers = iSupport->GetNumberOfBumpers();
+  const int covered = iSupport->GetCoveredBumper();
+  if (bumpers == 1)
+    _FillCells.Append(iSupport->GetBumper(1));
+  else if (bumpers == 2 && covered != 0)
+    _FillCells.Append(iSupport->GetBumper(3 - covered));
+  else
+    _FillCells.Append(iBound);
 }
 
 void ZIMTopRibUnTwistVFill::CollectRibBorders(int iSide, ZIMTopRib* iRib, int iSupport) {
