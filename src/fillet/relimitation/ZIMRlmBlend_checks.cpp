@@ -19,6 +19,25 @@ ZIMTopRib* SkinOf(ZIMTopRib* iRib) {
   return relimitation ? relimitation->GetRibToRelimit() : nullptr;
 }
 
+/// Whether a ribbon of one loop relimits the same skin ribbon as a ribbon of the other.
+bool ShareASkin(const ZIMListPtrZIMTopRib& iLoop, const ZIMListPtrZIMTopRib& iOther) {
+  for (ZIMTopRib* ribbon : iLoop)
+    for (ZIMTopRib* other : iOther)
+      if (SkinOf(ribbon) && SkinOf(ribbon) == SkinOf(other)) return true;
+  return false;
+}
+
+/// Moves each loop into the first earlier loop that shares a skin ribbon with it; the loop moved stays, empty.
+void MergeLoopsSharingASkin(std::vector<ZIMListPtrZIMTopRib>& ioLoops) {
+  for (std::size_t later = 1; later < ioLoops.size(); ++later)
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (!ShareASkin(ioLoops[later], ioLoops[earlier])) continue;
+      ioLoops[earlier].Append(ioLoops[later]);
+      ioLoops[later].RemoveAll();
+      break;
+    }
+}
+
 }  // namespace
 
 void ZIMRlmBlend::UpdateListeOfContactsBetweenRibbons(ZIMBlendRib* iRib,
@@ -66,18 +85,7 @@ void ZIMRlmBlend::WarningNoContactOnASupport() {
 
   // The loops round one skin ribbon are one loop for this warning.
   std::vector<ZIMListPtrZIMTopRib> loops = GetAllRelimitationLoops();
-  for (std::size_t later = 1; later < loops.size(); ++later) {
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      bool sharesSkin = false;
-      for (ZIMTopRib* ribbon : loops[later])
-        for (ZIMTopRib* other : loops[earlier])
-          sharesSkin = sharesSkin || (SkinOf(ribbon) && SkinOf(ribbon) == SkinOf(other));
-      if (!sharesSkin) continue;
-      loops[earlier].Append(loops[later]);
-      loops[later].RemoveAll();
-      break;
-    }
-  }
+  MergeLoopsSharingASkin(loops);
 
   for (const ZIMListPtrZIMTopRib& loop : loops) {
     if (loop.IsEmpty()) continue;
