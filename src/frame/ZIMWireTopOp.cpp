@@ -218,34 +218,36 @@ void ZIMWireTopOp::ExportRibbons() {
       if (!parallel->PartToExport(kAtStart, first, last)) break;
       const int startBefore = parallel->GetStartOfRib();
       const int endBefore = parallel->GetEndOfRib();
-
-      ZIMWire* wire = _Body->CreateWire();
-      ZIMVertexInVolume* point = _Body->CreateVertexInVolume();
-      parallel->GetWire(_Journal, wire, point);
-
-      ExportedDomain exported;
-      if (wire->GetNbCells() > 0) {
-        _Body->AddDomain(wire, ZIMLocation::kFull);
-        exported.domain = wire;
-        for (int position = 1; position <= wire->GetNbCells(); ++position)
-          exported.sections.push_back(SectionsWithTrack(parallel, first, last, wire->GetCell(position)));
-        _Factory->Remove(point);
-      } else if (point->GetNbCells() > 0) {
-        _Body->AddDomain(point, ZIMLocation::kFull);
-        exported.domain = point;
-        exported.sections.push_back(SectionsWithTrack(parallel, first, last, point->GetCell(1)));
-        _Factory->Remove(wire);
-      } else {
-        _Factory->Remove(wire);
-        _Factory->Remove(point);
-      }
-      if (exported.domain) {
-        if (const ZIMRawCollint* twisted = parallel->GetTwistedEdgesOfWire()) exported.twistedEdges = *twisted;
-        _Exported.push_back(std::move(exported));
-      }
+      ExportWindow(parallel, first, last);
       if (parallel->GetStartOfRib() == startBefore && parallel->GetEndOfRib() == endBefore) break;
     }
   }
+}
+
+void ZIMWireTopOp::ExportWindow(ZIMParallelRib* iParallel, int iFirst, int iLast) {
+  ZIMWire* wire = _Body->CreateWire();
+  ZIMVertexInVolume* point = _Body->CreateVertexInVolume();
+  iParallel->GetWire(_Journal, wire, point);
+
+  ExportedDomain exported;
+  if (wire->GetNbCells() > 0) {
+    _Body->AddDomain(wire, ZIMLocation::kFull);
+    exported.domain = wire;
+    for (int position = 1; position <= wire->GetNbCells(); ++position)
+      exported.sections.push_back(SectionsWithTrack(iParallel, iFirst, iLast, wire->GetCell(position)));
+    _Factory->Remove(point);
+  } else if (point->GetNbCells() > 0) {
+    _Body->AddDomain(point, ZIMLocation::kFull);
+    exported.domain = point;
+    exported.sections.push_back(SectionsWithTrack(iParallel, iFirst, iLast, point->GetCell(1)));
+    _Factory->Remove(wire);
+  } else {
+    _Factory->Remove(wire);
+    _Factory->Remove(point);
+  }
+  if (!exported.domain) return;
+  if (const ZIMRawCollint* twisted = iParallel->GetTwistedEdgesOfWire()) exported.twistedEdges = *twisted;
+  _Exported.push_back(std::move(exported));
 }
 
 void ZIMWireTopOp::CleanInitialisationBodies() {

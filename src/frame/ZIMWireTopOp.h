@@ -7,6 +7,7 @@
 #include "topology/topology_types.h"
 
 class ZIMTopRibNuplet;
+class ZIMParallelRib;
 
 /// The ribbon operator of the ribbons that follow a wire on a shell: the parallel of a wire, and the circle about a
 /// point. Each initialisation appended must be a wire initialisation of the parallel family.
@@ -57,6 +58,9 @@ class ZIMWireTopOp : public ZIMRibTopOp {
   bool RunInitialisations();
   void RunRibbons();
   void ExportRibbons();
+  /// Exports the sections iFirst to iLast of the parallel ribbon as a wire, or as a point when the wire is empty, and
+  /// keeps the domain made with the sections of each of its cells; nothing is kept when both are empty.
+  void ExportWindow(ZIMParallelRib* iParallel, int iFirst, int iLast);
   void CleanInitialisationBodies();
 
   /// Where a vertex lies in what was exported: the domain and the edge, from 1; false when it is not there.
