@@ -138,6 +138,9 @@ class GapMeter {
   }
 
  private:
+  /// Room for the values of a straight leaf beside a circular one, without allocation.
+  using Values = ZIMInlineVector<double, 40>;
+
   void Gather(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits, const Path& iPath) {
     for (const ZIMEdgeCurve::Member& member : iCurve.GetMembers()) {
       const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
@@ -227,30 +230,35 @@ class GapMeter {
     return iApart <= kRoundingShare * (1 + size(iA) + size(iB));
   }
 
+  /// Appends to ioCuts the values of the edge curve at which the leaf's samples lie between iLow and iHigh, and at
+  /// which a map of its path passes from one cubic to the next; the leaf keeps the samples that it will be evaluated
+  /// at.
+  static void AppendCuts(Leaf& ioLeaf, double iLow, double iHigh, Values& ioCuts) {
+    const ZIMCrvLimits limits(ioLeaf.FromEdgeCurve(iLow), ioLeaf.FromEdgeCurve(iHigh));
+    // A straight leaf is sampled at its ends alone, as its sample values are, more quickly than its samples are
+    // looked up and with no list made for the two.
+    if (ioLeaf.curve->GetMathLine()) {
+      if (!limits.IsEmpty())
+        for (const double value : {limits.GetLowValue(), limits.GetHighValue()})
+          ioCuts.push_back(ioLeaf.ToEdgeCurve(value));
+    } else {
+      ioLeaf.samples = GetKeptSamples(*ioLeaf.curve, limits.GetLowValue(), limits.GetHighValue());
+      ioLeaf.nextSample = 0;
+      for (const double value : ioLeaf.samples->values) ioCuts.push_back(ioLeaf.ToEdgeCurve(value));
+    }
+    for (std::size_t level = 0; level < ioLeaf.path.size(); ++level) {
+      const Leaf above{nullptr, Path(ioLeaf.path.begin(), ioLeaf.path.begin() + level)};
+      for (const ZIMParamMap::Node& node : ioLeaf.path[level]->GetNodes())
+        ioCuts.push_back(above.ToEdgeCurve(node.from));
+    }
+  }
+
   /// Several values in each interval over which every leaf turns little and every map is one cubic.
   void ChooseSamples(double iLow, double iHigh) {
     Values& cuts = _Cuts;
     cuts.clear();
     cuts.push_back(iHigh);
-    for (Leaf* leaf : _Active) {
-      const ZIMCrvLimits limits(leaf->FromEdgeCurve(iLow), leaf->FromEdgeCurve(iHigh));
-      // A straight leaf is sampled at its ends alone, as its sample values are, more quickly than its samples are
-      // looked up and with no list made for the two.
-      if (leaf->curve->GetMathLine()) {
-        if (!limits.IsEmpty())
-          for (const double value : {limits.GetLowValue(), limits.GetHighValue()})
-            cuts.push_back(leaf->ToEdgeCurve(value));
-      } else {
-        leaf->samples = GetKeptSamples(*leaf->curve, limits.GetLowValue(), limits.GetHighValue());
-        leaf->nextSample = 0;
-        for (const double value : leaf->samples->values) cuts.push_back(leaf->ToEdgeCurve(value));
-      }
-      for (std::size_t level = 0; level < leaf->path.size(); ++level) {
-        const Leaf above{nullptr, Path(leaf->path.begin(), leaf->path.begin() + level)};
-        for (const ZIMParamMap::Node& node : leaf->path[level]->GetNodes())
-          cuts.push_back(above.ToEdgeCurve(node.from));
-      }
-    }
+    for (Leaf* leaf : _Active) AppendCuts(*leaf, iLow, iHigh, cuts);
     erase_if(cuts, [&](double iCut) { return !(iCut > iLow && iCut <= iHigh); });
     std::ranges::sort(cuts);
 
@@ -294,9 +302,6 @@ class GapMeter {
       }
     }
   }
-
-  /// Room for the values of a straight leaf beside a circular one, without allocation.
-  using Values = ZIMInlineVector<double, 40>;
 
   std::vector<Leaf> _Leaves;
   ZIMInlineVector<Leaf*, kUsualLeaves> _Active;
