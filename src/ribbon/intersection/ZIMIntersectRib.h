@@ -106,6 +106,13 @@ class ZIMIntersectRib : public ZIMTopRibObject {
   /// On a face that touches the cutting edge's: a crossing for each end of the track and end of the cutting edge that
   /// leave by one link cell.
   void CrossAtCommonLinks(EdgeWalk& ioWalk, const CrossedTrack& iTrack);
+  /// Whether an end of the track and an end of the cutting edge that leave by a link edge or face make no crossing:
+  /// their gap cannot be computed, or across an edge it is over the tolerance while they have a common neighbour
+  /// (and, with fixed complements, both lie in the body).
+  bool IsRefusedAtLink(const EdgeWalk& iWalk, const CrossedTrack& iTrack, ZIMCell* iLink, ZIMVertex* iCuttingVertex,
+                       ZIMVertex* iTrackVertex);
+  /// The crossing of the two ends: a vertex on the points of both, which cuts both faces and is recorded.
+  void CrossAtLink(EdgeWalk& ioWalk, const CrossedTrack& iTrack, ZIMVertex* iCuttingVertex, ZIMVertex* iTrackVertex);
   /// Else, a crossing for each end of one that lies on the support edge of the other; false when a parameter is
   /// missing, which ends the intersection.
   bool CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack);

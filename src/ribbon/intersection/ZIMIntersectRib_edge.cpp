@@ -429,35 +429,41 @@ bool ZIMIntersectRib::CrossOnSameFace(EdgeWalk& ioWalk, CrossedTrack& ioTrack) {
 
 void ZIMIntersectRib::CrossAtCommonLinks(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
   // An end of the track and an end of the cutting edge leave by one link cell.
-  ZIMBody* body = ioWalk.body;
   for (std::size_t j = 0; j < 2; ++j) {
     for (std::size_t k = 0; k < 2; ++k) {
       ZIMCell* link = ioWalk.links[j][0];
       ZIMVertex* cuttingVertex = _CuttingVertex[j];
       ZIMVertex* trackVertex = iTrack.ends[k];
       if (!link || link != ioWalk.links[k][1] || !cuttingVertex || !trackVertex) continue;
-      if (!ZIMCast<ZIMVertex>(link)) {
-        double gap = 0, cellGap = 0;
-        if (!ComputeGap(ioWalk.config, cuttingVertex, link, ioWalk.cutting, trackVertex, link, iTrack.track, gap,
-                        cellGap))
-          continue;
-        const bool mayRefuse =
-            !ZIMComplementairesFixed(ioWalk.config) || (cuttingVertex->IsInBody(body) && trackVertex->IsInBody(body));
-        if (ZIMCast<ZIMEdge>(link) && gap > ioWalk.tolerance && mayRefuse &&
-            HaveCommonNeighbour(cuttingVertex, trackVertex, body))
-          continue;
-      }
-      ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(trackVertex, iTrack.track);
-      ZIMPointOnEdgeCurve* onCutting = TopologicalBasic::GetGeometryOn(cuttingVertex, ioWalk.cutting);
-      std::vector<ZIMPoint*> points;
-      if (onTrack) points.push_back(onTrack);
-      if (onCutting) points.push_back(onCutting);
-      ZIMVertex* vertex = body->CreateVertex(ioWalk.factory->CreateMacroPoint(points));
-      ioWalk.op->SetCutting(ioWalk.cuttingFace, cuttingVertex, vertex);
-      ioWalk.op->SetCutting(iTrack.face, trackVertex, vertex);
-      ioWalk.solutions.Append(vertex, iTrack.index, iTrack.section);
+      if (!ZIMCast<ZIMVertex>(link) && IsRefusedAtLink(ioWalk, iTrack, link, cuttingVertex, trackVertex)) continue;
+      CrossAtLink(ioWalk, iTrack, cuttingVertex, trackVertex);
     }
   }
+}
+
+bool ZIMIntersectRib::IsRefusedAtLink(const EdgeWalk& iWalk, const CrossedTrack& iTrack, ZIMCell* iLink,
+                                      ZIMVertex* iCuttingVertex, ZIMVertex* iTrackVertex) {
+  double gap = 0, cellGap = 0;
+  if (!ComputeGap(iWalk.config, iCuttingVertex, iLink, iWalk.cutting, iTrackVertex, iLink, iTrack.track, gap, cellGap))
+    return true;
+  ZIMBody* body = iWalk.body;
+  const bool mayRefuse =
+      !ZIMComplementairesFixed(iWalk.config) || (iCuttingVertex->IsInBody(body) && iTrackVertex->IsInBody(body));
+  return ZIMCast<ZIMEdge>(iLink) && gap > iWalk.tolerance && mayRefuse &&
+         HaveCommonNeighbour(iCuttingVertex, iTrackVertex, body);
+}
+
+void ZIMIntersectRib::CrossAtLink(EdgeWalk& ioWalk, const CrossedTrack& iTrack, ZIMVertex* iCuttingVertex,
+                                  ZIMVertex* iTrackVertex) {
+  ZIMPointOnEdgeCurve* onTrack = TopologicalBasic::GetGeometryOn(iTrackVertex, iTrack.track);
+  ZIMPointOnEdgeCurve* onCutting = TopologicalBasic::GetGeometryOn(iCuttingVertex, ioWalk.cutting);
+  std::vector<ZIMPoint*> points;
+  if (onTrack) points.push_back(onTrack);
+  if (onCutting) points.push_back(onCutting);
+  ZIMVertex* vertex = ioWalk.body->CreateVertex(ioWalk.factory->CreateMacroPoint(points));
+  ioWalk.op->SetCutting(ioWalk.cuttingFace, iCuttingVertex, vertex);
+  ioWalk.op->SetCutting(iTrack.face, iTrackVertex, vertex);
+  ioWalk.solutions.Append(vertex, iTrack.index, iTrack.section);
 }
 
 bool ZIMIntersectRib::CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
