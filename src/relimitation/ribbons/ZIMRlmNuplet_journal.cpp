@@ -13,6 +13,15 @@
 #include "topology/ZIMTopData.h"
 #include "topology/ZIMTopologicalOperator.h"
 
+namespace {
+
+/// Takes the edge off every complementary face of the loop extension that the sewing adds.
+void RemoveFromComplementaryFaces(ZIMSewingCompl& ioComplement, ZIMEdge* iEdge, ZIMLoopExtension* iExtension) {
+  for (int face = 1; face <= iExtension->GetNbComplFaces(); ++face) ioComplement.RemoveEdge(iEdge, iExtension, face);
+}
+
+}  // namespace
+
 void ZIMRlmNuplet::UpdateWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCompl& ioComplement) {
   ZIM_RETURN_IF_NULL(iJournal);
   GetTool();
@@ -24,9 +33,7 @@ void ZIMRlmNuplet::UpdateWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCompl
       // A track lost on a loop extension no longer cuts the complementary faces that the sewing adds.
       auto* formerEdge = ZIMCast<ZIMEdge>(formerTrack);
       ZIMLoopExtension* extension = supportObject->GetLoopExtension();
-      if (!newTrack && formerEdge && extension)
-        for (int face = 1; face <= extension->GetNbComplFaces(); ++face)
-          ioComplement.RemoveEdge(formerEdge, extension, face);
+      if (!newTrack && formerEdge && extension) RemoveFromComplementaryFaces(ioComplement, formerEdge, extension);
       SwapTrack(support, newTrack, nullptr, false);
       if (GetTraceOption()) Trace("ZIMBlendNuplet::UpdateWithJournal :Modif de la trace  :", support);
     }
