@@ -546,16 +546,15 @@ void ZIMParting::ChainCuttingEdges(CuttingEdgeCollection& ioCollection) {
 ZIMFace* ZIMParting::SingleFaceSupport(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) const {
   ZIMListPtrZIMCell supports;
   ioOperator.GetAllCellSupports(iEdge, supports);
-  if (supports.Size() > 1) {
-    supports.RemoveIf([](ZIMCell* iCell) { return !iCell || iCell->GetDimension() != kFaceDimension; });
-    if (supports.Size() > 1) {
-      supports.RemoveIf([&](ZIMCell* iCell) {
-        for (const auto& [face, record] : _FaceRecords)
-          if (record.supportFace == iCell) return true;
-        return false;
-      });
-    }
-  }
+  const auto isNoFace = [](ZIMCell* iCell) { return !iCell || iCell->GetDimension() != kFaceDimension; };
+  const auto supportsAPartingFace = [this](ZIMCell* iCell) {
+    for (const auto& [face, record] : _FaceRecords)
+      if (record.supportFace == iCell) return true;
+    return false;
+  };
+  // Of several supports, the faces are kept, and of several faces, those that support no parting face.
+  if (supports.Size() > 1) supports.RemoveIf(isNoFace);
+  if (supports.Size() > 1) supports.RemoveIf(supportsAPartingFace);
   if (supports.Size() != 1) return nullptr;
   ZIMFace* support = ZIMCast<ZIMFace>(supports[1]);
   if (!support || !_InitialShell->Contains(support)) ThrowInternalError(kCodeImpossibleState);
