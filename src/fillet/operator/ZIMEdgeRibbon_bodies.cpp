@@ -56,6 +56,15 @@ std::optional<bool> IsKeptImage(ZIMEdge* iImage, ZIMBody* iBody, ZIMSoftwareConf
   return !IsCreatedFace(*ioFlatJournal, faces[0]) && !IsCreatedFace(*ioFlatJournal, faces[1]);
 }
 
+/// Shows the edge, from its start to its end, on each of the faces that is not null.
+void ShowOnFaces(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIMEdge* iEdge,
+                 std::initializer_list<ZIMFace*> iFaces, ZIMTopDbgAttribut* iAttribute) {
+  for (ZIMFace* face : iFaces)
+    if (face)
+      ShowEdgeOnFace(iConfig, iFactory, iEdge, face, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), nullptr,
+                     iAttribute, 1, "EdgeRibbon");
+}
+
 }  // namespace
 
 void ZIMEdgeRibbon::UpdateInputBody(ZIMBody* iBody) { _InitialBody = iBody; }
@@ -239,10 +248,7 @@ void ZIMEdgeRibbon::Show(ZIMGeoFactory* iFactory, ZIMQRXActivateDebug*, ZIMTopDb
       ZIMFace* first = nullptr;
       ZIMFace* second = nullptr;
       if (!OrderBySideOne(edge, first, second)) return;
-      for (ZIMFace* face : {first, second})
-        if (face)
-          ShowEdgeOnFace(_Config, iFactory, edge, face, 0, 0, 0, edge->GetStartVertex(), edge->GetEndVertex(), nullptr,
-                         iAttribute, 1, "EdgeRibbon");
+      ShowOnFaces(_Config, iFactory, edge, {first, second}, iAttribute);
     }
   } catch (const ZIMError&) {
     // A view never stops the operation.
