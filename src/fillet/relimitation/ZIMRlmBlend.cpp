@@ -57,24 +57,7 @@ void ZIMRlmBlend::Clean() {
 
   // A maker owns the macro tool of the ribbon it made, so that ribbon goes before the maker.
   for (std::unique_ptr<ZIMPlanarRibMaker>& maker : _PlanarRibMakers) {
-    ZIMRlmRib* made = maker ? maker->ReadRib() : nullptr;
-    if (made) {
-      const auto support = std::find_if(_SupportRibs.begin(), _SupportRibs.end(), [made](const SupportRib& iEntry) {
-        return iEntry.rib.get() == made && iEntry.origin == SupportRibOrigin::kPlanarRibMaker;
-      });
-      const int position = Locate(made);
-      if (position > 0 || support != _SupportRibs.end()) RemoveConnexion(made);
-      if (position > 0) {
-        RemoveFromList(made);
-        _MinRibs.RemoveValue(made);
-      }
-      if (support != _SupportRibs.end()) {
-        UnsetSupportRibCuttings(made, _KeepCuttingRibs);
-        _SupportRibs.erase(support);
-      } else if (position > 0) {
-        delete made;
-      }
-    }
+    if (ZIMRlmRib* made = maker ? maker->ReadRib() : nullptr) ForgetMadeRib(made);
     maker.reset();
   }
   _PlanarRibMakers.clear();
@@ -98,6 +81,24 @@ void ZIMRlmBlend::Clean() {
   _ReachedExits.clear();
   _IgnoreSharpEdgeContacts.clear();
   ZIMBlendRlm::Clean();
+}
+
+void ZIMRlmBlend::ForgetMadeRib(ZIMRlmRib* iMade) {
+  const auto support = std::find_if(_SupportRibs.begin(), _SupportRibs.end(), [iMade](const SupportRib& iEntry) {
+    return iEntry.rib.get() == iMade && iEntry.origin == SupportRibOrigin::kPlanarRibMaker;
+  });
+  const int position = Locate(iMade);
+  if (position > 0 || support != _SupportRibs.end()) RemoveConnexion(iMade);
+  if (position > 0) {
+    RemoveFromList(iMade);
+    _MinRibs.RemoveValue(iMade);
+  }
+  if (support != _SupportRibs.end()) {
+    UnsetSupportRibCuttings(iMade, _KeepCuttingRibs);
+    _SupportRibs.erase(support);
+  } else if (position > 0) {
+    delete iMade;
+  }
 }
 
 // ---- Context --------------------------------------------------------------------------------------------------------

@@ -332,6 +332,10 @@ class ZIMRlmBlend : public ZIMBlendRlm {
     std::unique_ptr<ZIMRlmRib> rib;
     SupportRibOrigin origin = SupportRibOrigin::kPlanarRibMaker;
   };
+  /// Takes a ribbon that a planar ribbon maker made out of the relimitation: out of its connexions, of the list and
+  /// of the minimal ribbons, and out of the support ribbons when it is one, which owns it; else the ribbon is deleted
+  /// when it was in the list.
+  void ForgetMadeRib(ZIMRlmRib* iMade);
   /// A relimitation ribbon end that a support ribbon reached.
   struct ReachedEnd {
     ZIMRlmRib* rib = nullptr;
