@@ -268,6 +268,11 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
   bool Contains(const ZIMListPtrZIMEdge* iEdges) const;
   /// Empties the chain caches.
   void ForgetChain();
+  /// Step of Set: the initial edge at iPosition gives way to its images in the journal that are kept (in the table,
+  /// when one is given); the first takes its place, the others are appended, and none leaves it null. False when an
+  /// image cannot be judged, which ends Set.
+  bool TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalList& iJournal, const ZIMCellHashTable* iCells,
+                      bool iDropsCreatedFaces, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal);
   /// Step of Set: the chain grown from the edge on the support body, trimmed by a parting that is set up, the edges it
   /// removes going to ioRemoved; false, reported, when no operator can be made.
   bool GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioRemoved);

@@ -116,27 +116,8 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
       HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, _Config, "ZIMEdgeRibbon::Set");
   std::shared_ptr<ZIMQRXJournalList> flatJournal;
   const int count = _InitialEdges.Size();
-  for (int i = 1; i <= count; ++i) {
-    ZIMEdge* edge = _InitialEdges[i];
-    if (!edge) continue;
-    ZIMListPtrZIMGeometry images;
-    iJournal->FindLasts(edge, images, ZIMQRXJournalRequest::kReplacements);
-    _InitialEdges[i] = nullptr;
-    bool isFirst = true;
-    for (ZIMGeometry* image : images) {
-      ZIMEdge* found = ConvertToEdge(image);
-      if (!found || (iCells && !iCells->Contains(found))) continue;
-      const std::optional<bool> isKept =
-          IsKeptImage(found, iBody, _Config, dropsCreatedFaces && images.Size() >= 2, *iJournal, flatJournal);
-      if (!isKept) return;
-      if (!*isKept) continue;
-      if (isFirst)
-        _InitialEdges[i] = found;
-      else
-        _InitialEdges.Append(found);
-      isFirst = false;
-    }
-  }
+  for (int i = 1; i <= count; ++i)
+    if (_InitialEdges[i] && !TakeKeptImages(i, iBody, *iJournal, iCells, dropsCreatedFaces, flatJournal)) return;
 
   _PropagationOperators.RemoveAll();
   _InitialEdges.RemoveDuplicates();
@@ -156,6 +137,29 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
     _EmptyBecauseOfParting = true;
     Trace("ZIMEdgeRibbon : Attention EdgeRibbon du cote oppose au parting !");
   }
+}
+
+bool ZIMEdgeRibbon::TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalList& iJournal,
+                                   const ZIMCellHashTable* iCells, bool iDropsCreatedFaces,
+                                   std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal) {
+  ZIMListPtrZIMGeometry images;
+  iJournal.FindLasts(_InitialEdges[iPosition], images, ZIMQRXJournalRequest::kReplacements);
+  _InitialEdges[iPosition] = nullptr;
+  bool isFirst = true;
+  for (ZIMGeometry* image : images) {
+    ZIMEdge* found = ConvertToEdge(image);
+    if (!found || (iCells && !iCells->Contains(found))) continue;
+    const std::optional<bool> isKept =
+        IsKeptImage(found, iBody, _Config, iDropsCreatedFaces && images.Size() >= 2, iJournal, ioFlatJournal);
+    if (!isKept) return false;
+    if (!*isKept) continue;
+    if (isFirst)
+      _InitialEdges[iPosition] = found;
+    else
+      _InitialEdges.Append(found);
+    isFirst = false;
+  }
+  return true;
 }
 
 bool ZIMEdgeRibbon::GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal,
