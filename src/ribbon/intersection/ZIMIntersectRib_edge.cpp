@@ -239,6 +239,38 @@ std::optional<int> SharedCuttingEnd(const ZIMVertex* iStart, const ZIMVertex* iE
   return std::nullopt;
 }
 
+/// Merges the crossing vertex with each end that lies on one of its hosts, the end surviving, and ioVertex becomes
+/// it; on the boundary of iFace, when one is given, a crossing vertex that the end is not on survives instead.
+/// Whether a merge was made.
+bool MergeIntoEnds(ZIMMemVertMerger& ioMerger, const std::array<ZIMVertex*, 2>& iEnds, const ZIMListPtrZIMCell& iHosts,
+                   const ZIMCell* iFace, ZIMVertex*& ioVertex) {
+  bool merged = false;
+  for (ZIMVertex* end : iEnds) {
+    if (!end || end == ioVertex || !iHosts.Contains(end)) continue;
+    if (iFace && ioVertex->IsOnBoundaryOf(iFace) && !end->IsOnBoundaryOf(iFace)) {
+      ioMerger.Merge(ioVertex, end);
+    } else {
+      ioMerger.Merge(end, ioVertex);
+      ioVertex = end;
+    }
+    merged = true;
+  }
+  return merged;
+}
+
+/// The end vertex of both contacts of each pair that names a merged vertex becomes its survivor.
+void RenameMergedVertices(const ZIMMemVertMerger& iMerger, ZIMContactPairs& ioPairs) {
+  const ZIMListPtrZIMVertex& oldVertices = iMerger.GetOldVertices();
+  for (ZIMContactPair* pair : ioPairs) {
+    if (!pair || pair->size() != 2) continue;
+    const int at = oldVertices.Locate((*pair)[0].GetEndVertex());
+    if (at == 0) continue;
+    ZIMVertex* survivor = iMerger.GetSurvivor(oldVertices[at]);
+    (*pair)[0].SetEndVertex(survivor);
+    (*pair)[1].SetEndVertex(survivor);
+  }
+}
+
 }  // namespace
 
 /// What the steps of WithEdge share: the cutting edge's place in the creation body, its link cells, and the crossings
@@ -618,26 +650,10 @@ void ZIMIntersectRib::MergeCrossingsIntoEnds(EdgeWalk& ioWalk, ZIMContactPairs& 
     ZIMCell* trackLink = track;
 
     const ZIMListPtrZIMCell hosts = HostsOf(*op, vertex);
-    bool isTrackMerged = false;
-    bool isCuttingMerged = false;
-    for (ZIMVertex* end : trackEnds) {
-      if (!end || end == vertex || !hosts.Contains(end)) continue;
-      merger.Merge(end, vertex);
-      vertex = end;
-      isTrackMerged = true;
-    }
+    const bool isTrackMerged = MergeIntoEnds(merger, trackEnds, hosts, nullptr, vertex);
     const bool isNewer = GetQRXLevel(ioWalk.config, "ZIMIntersectRib::WithEdge") >=
                          ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp;
-    for (ZIMVertex* end : _CuttingVertex) {
-      if (!end || end == vertex || !hosts.Contains(end)) continue;
-      if (isNewer && face && vertex->IsOnBoundaryOf(face) && !end->IsOnBoundaryOf(face)) {
-        merger.Merge(vertex, end);
-      } else {
-        merger.Merge(end, vertex);
-        vertex = end;
-      }
-      isCuttingMerged = true;
-    }
+    const bool isCuttingMerged = MergeIntoEnds(merger, _CuttingVertex, hosts, isNewer ? face : nullptr, vertex);
     if (merger.GetOldVertices().Contains(vertex)) ThrowInternalError(kCodeImpossibleState);
     if (isCuttingMerged) cuttingLink = vertex;
     if (isTrackMerged) trackLink = vertex;
@@ -654,15 +670,7 @@ void ZIMIntersectRib::MergeCrossingsIntoEnds(EdgeWalk& ioWalk, ZIMContactPairs& 
     section->SetContactType(kAtEnd, kContactNotComputed, support);
   }
   // Pairs made before may name a vertex that has since been merged away.
-  const ZIMListPtrZIMVertex& oldVertices = merger.GetOldVertices();
-  for (ZIMContactPair* pair : ioPairs) {
-    if (!pair || pair->size() != 2) continue;
-    if (const int at = oldVertices.Locate((*pair)[0].GetEndVertex()); at != 0) {
-      ZIMVertex* survivor = merger.GetSurvivor(oldVertices[at]);
-      (*pair)[0].SetEndVertex(survivor);
-      (*pair)[1].SetEndVertex(survivor);
-    }
-  }
+  RenameMergedVertices(merger, ioPairs);
 }
 
 void ZIMIntersectRib::IntersectOutEdges(ZIMTopologicalOperator& ioOperator, ZIMBody* iBody, ZIMFace* iFace,
