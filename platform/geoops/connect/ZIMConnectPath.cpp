@@ -1,6 +1,7 @@
 #include "geoops/connect/ZIMConnectPath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "geoops/connect/march_vectors.h"
@@ -69,8 +70,15 @@ ZIMConnectPath::Foot ZIMConnectPath::FindNearest(const ZIMMarchVector& iPoint, c
 
   // The two ends of a loop are one place, and the foot may be beside either.
   const bool atJoint = _IsLoop && (best.param == iRange.low || best.param == iRange.high);
-  for (double param : atJoint ? std::vector{iRange.low, iRange.high} : std::vector{best.param}) {
-    for (int step = 0; step <= kNearestSteps; ++step) param = visit(param);
+  const std::array<double, 2> starts = atJoint ? std::array{iRange.low, iRange.high} : std::array{best.param, 0.0};
+  for (int start = 0; start < (atJoint ? 2 : 1); ++start) {
+    double param = starts[start];
+    for (int step = 0; step <= kNearestSteps; ++step) {
+      // A step that stays where it stood would only repeat itself.
+      const double next = visit(param);
+      if (next == param) break;
+      param = next;
+    }
   }
   return best;
 }
