@@ -11,6 +11,11 @@
 #include "base/ZIMProcessWide.h"
 #include "base/sanitizer.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define ZIM_HAS_MEMCHECK 1
+#endif
+
 namespace {
 
 // A class's first chunk holds a few blocks, so that a small factory stays small; each next one is twice as large, up
@@ -66,12 +71,28 @@ void* MapRegion() {
   return region;
 }
 
+/// Under memcheck, a region fresh from the system reads as written, and one kept from a pool that went reads as its
+/// blocks last held: both are shut until carved, and each chunk reads as never written, as one from the global
+/// allocator did. Outside memcheck these cost nothing.
+void ShutRegion([[maybe_unused]] void* iRegion) {
+#if defined(ZIM_HAS_MEMCHECK)
+  VALGRIND_MAKE_MEM_NOACCESS(iRegion, kRegionBytes);
+#endif
+}
+
+void OpenChunk([[maybe_unused]] void* iChunk, [[maybe_unused]] std::size_t iBytes) {
+#if defined(ZIM_HAS_MEMCHECK)
+  VALGRIND_MAKE_MEM_UNDEFINED(iChunk, iBytes);
+#endif
+}
+
 void* TakeRegion() {
   void* kept = ZIMProcessWide<KeptRegions>::With([](KeptRegions& ioKept) { return ioKept.Take(); });
   return kept ? kept : MapRegion();
 }
 
 void GiveBackRegion(void* iRegion) noexcept {
+  ShutRegion(iRegion);
   const bool isKept =
       ZIMProcessWide<KeptRegions>::With([iRegion](KeptRegions& ioKept) { return ioKept.Keep(iRegion); });
   if (!isKept) munmap(iRegion, kRegionBytes);
@@ -129,11 +150,13 @@ char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
   if (_RegionEnd - _RegionNext < static_cast<std::ptrdiff_t>(iBytes)) {
     _Regions.reserve(_Regions.size() + 1);
     _RegionNext = static_cast<char*>(TakeRegion());
+    ShutRegion(_RegionNext);
     _Regions.push_back(_RegionNext);
     _RegionEnd = _RegionNext + kRegionBytes;
   }
   // Chunks are whole blocks, so that every block stays aligned as the region is.
   char* chunk = _RegionNext;
   _RegionNext += iBytes;
+  OpenChunk(chunk, iBytes);
   return chunk;
 }
