@@ -27,6 +27,9 @@ constexpr std::size_t kLargestChunkBytes = 64 * 1024;
 /// one large page. A factory grows by some tens of kilobytes at each fillet and keeps them until it collects: in pages
 /// of the usual size, that is a fault for every 4 kB of new objects, each costing as much as thousands of instructions.
 constexpr std::size_t kRegionBytes = std::size_t{2} << 20;
+/// A pool takes its first chunks from the global allocator, up to this many bytes, and regions only once it has grown
+/// past them: a small factory, of which a program may keep many, does not hold a whole region.
+constexpr std::size_t kHeapBytesBeforeRegions = 256 * 1024;
 
 /// The regions that pools gave back, already backed by memory, for the next pools to take: a factory made for each
 /// run takes over the memory of the one before. Beyond these, a region goes back to the system. A process forked from
@@ -101,6 +104,7 @@ void GiveBackRegion(void* iRegion) noexcept {
 }  // namespace
 
 ZIMBlockPool::~ZIMBlockPool() {
+  for (void* chunk : _HeapChunks) ::operator delete(chunk);
   for (void* region : _Regions) GiveBackRegion(region);
 }
 
@@ -146,6 +150,13 @@ void* ZIMBlockPool::Carve(SizeClass& ioClass, std::size_t iBlockBytes) {
 }
 
 char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
+  if (_Regions.empty() && _HeapBytes + iBytes <= kHeapBytesBeforeRegions) {
+    _HeapChunks.reserve(_HeapChunks.size() + 1);
+    char* chunk = static_cast<char*>(::operator new(iBytes));
+    _HeapChunks.push_back(chunk);
+    _HeapBytes += iBytes;
+    return chunk;
+  }
   // What is left of the region when a chunk no longer fits is not used.
   if (_RegionEnd - _RegionNext < static_cast<std::ptrdiff_t>(iBytes)) {
     _Regions.reserve(_Regions.size() + 1);

@@ -10,8 +10,9 @@
 ///
 /// One owner uses a pool at a time. A block goes back to the pool that gave it, with the size that was asked for it.
 /// Blocks larger than kLargestBlock, and every block under the address sanitizer (so that it sees each one), come from
-/// the global allocator. The chunks lie in regions of two megabytes mapped apart from the global allocator's heap and
-/// offered to the system for large pages; the regions of a pool that goes are kept, a few, for the next pools.
+/// the global allocator. A pool's first chunks, up to a few hundred kilobytes, come from the global allocator too; the
+/// later ones lie in regions of two megabytes mapped apart from its heap and offered to the system for large pages. The
+/// regions of a pool that goes are kept, a few, for the next pools.
 class ZIMBlockPool {
  public:
   static constexpr std::size_t kLargestBlock = 1024;
@@ -48,6 +49,8 @@ class ZIMBlockPool {
   char* NewChunk(std::size_t iBytes);
 
   std::array<SizeClass, kNbClasses> _Classes;
+  std::vector<void*> _HeapChunks;  // the first chunks, from the global allocator
+  std::size_t _HeapBytes = 0;
   std::vector<void*> _Regions;
   char* _RegionNext = nullptr;  // the first byte of the newest region not yet in a chunk
   char* _RegionEnd = nullptr;

@@ -51,8 +51,9 @@ TEST(BlockPool, BlocksAreAlignedAndDisjointThroughFreesAndReuses) {
   for (const Given& block : given) pool.Free(block.block, block.bytes);
 }
 
-// Blocks enough to fill several of the regions that chunks are carved from, in two pools one after the other, the
-// second taking over the regions that the first gave back.
+// Blocks enough to pass the first chunks, from the global allocator, and fill several of the regions that the later
+// chunks are carved from, in two pools one after the other, the second taking over the regions that the first gave
+// back.
 TEST(BlockPool, BlocksStayIntactAcrossRegionsAndFromOnePoolToTheNext) {
   constexpr int kNbBlocks = 6000;
   for (int pool = 0; pool < 2; ++pool) {
