@@ -246,9 +246,13 @@ ZIMCrvParam GetParamOnHost(const ZIMCutting* iRecord) {
 }
 
 ZIMVertex* FindEndAt(const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
-  const ZIMCrvLimits limits = RequireLimits(iEdge);
-  const bool isLow = iParam < ZIMCrvParam(0.5, limits);
-  const ZIMCrvParam end = isLow ? limits.GetLow() : limits.GetHigh();
+  return FindEndAt(iEdge, iEdge->GetLimits(), iParam);
+}
+
+ZIMVertex* FindEndAt(const ZIMEdge* iEdge, const ZIMCrvLimits& iLimits, const ZIMCrvParam& iParam) {
+  if (iLimits.IsEmpty()) ThrowBadTopology();
+  const bool isLow = iParam < ZIMCrvParam(0.5, iLimits);
+  const ZIMCrvParam end = isLow ? iLimits.GetLow() : iLimits.GetHigh();
   if (iEdge->GetCurve()->CompareParams(end, iParam) == ZIMParamRelation::kDistinct) return nullptr;
   return iEdge->GetVertex(isLow == (iEdge->GetOrientation() > 0) ? kSideStart : kSideEnd);
 }

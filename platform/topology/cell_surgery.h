@@ -42,6 +42,8 @@ bool CentreAmidItsPoints(ZIMVertex* ioVertex);
 ZIMCrvParam GetParamOnHost(const ZIMCutting* iRecord);
 /// The end vertex of the edge that is within the resolution of that parameter, along the curve; else null.
 ZIMVertex* FindEndAt(const ZIMEdge* iEdge, const ZIMCrvParam& iParam);
+/// The same for the edge's limits, read beforehand by a caller that asks about several parameters of one edge.
+ZIMVertex* FindEndAt(const ZIMEdge* iEdge, const ZIMCrvLimits& iLimits, const ZIMCrvParam& iParam);
 
 /// Gives a new stamp to every live edge on the curve, or on a curve that contains it, as a frozen curve that takes a
 /// component asks: the copies of a frozen edge share its curve, and no curve knows its edges, so the factory's objects

@@ -15,20 +15,20 @@
 namespace {
 
 /// The end on which a cut falls, or just beyond which; null for a cut between the ends.
-ZIMVertex* FindEndTaking(const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
-  if (ZIMVertex* end = FindEndAt(iEdge, iParam)) return end;
-  const ZIMCrvLimits limits = iEdge->GetLimits();
-  if (limits.IsContaining(iParam)) return nullptr;
-  const ZIMCrvParam end = iParam < limits.GetLow() ? limits.GetLow() : limits.GetHigh();
+ZIMVertex* FindEndTaking(const ZIMEdge* iEdge, const ZIMCrvLimits& iLimits, const ZIMCrvParam& iParam) {
+  if (ZIMVertex* end = FindEndAt(iEdge, iLimits, iParam)) return end;
+  if (iLimits.IsContaining(iParam)) return nullptr;
+  const ZIMCrvParam end = iParam < iLimits.GetLow() ? iLimits.GetLow() : iLimits.GetHigh();
   if (iEdge->GetCurve()->GetLength(end, iParam) > ZIMGetTolerance(iEdge->GetFactory()).GetMaxGap()) ThrowBadTopology();
-  return FindEndAt(iEdge, end);
+  return FindEndAt(iEdge, iLimits, end);
 }
 
 /// Whether a vertex whose cut falls on that end of the edge is at the end's vertex. Within the edge, the foot of a
 /// vertex that stands aside of the edge may come within the tolerance of the end while the vertex itself does not: it
 /// then cuts the edge there, as the border of a face puts it on the edge and not on its corner.
-bool IsAtEnd(const ZIMEdge* iEdge, const ZIMCrvParam& iParam, const ZIMVertex* iVertex, const ZIMVertex* iEnd) {
-  if (!iEdge->GetLimits().IsContaining(iParam)) return true;
+bool IsAtEnd(const ZIMEdge* iEdge, const ZIMCrvLimits& iLimits, const ZIMCrvParam& iParam, const ZIMVertex* iVertex,
+             const ZIMVertex* iEnd) {
+  if (!iLimits.IsContaining(iParam)) return true;
   const double tolerance = std::max(ZIMGetTolerance(iEdge->GetFactory()).GetResolution(), iEdge->GetTolerance());
   return iVertex->GetMathPoint().DistanceTo(iEnd->GetMathPoint()) <= tolerance;
 }
@@ -121,10 +121,13 @@ void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, Cuts& ioCuts) {
     const ZIMVertex* root = GetSurvivor(cut.vertex);
     return root == GetSurvivor(iEdge->GetStartVertex()) || root == GetSurvivor(iEdge->GetEndVertex());
   };
+  // The joins change no edge, so its limits are read once for all its cuts.
+  const ZIMCrvLimits limits = iEdge->GetLimits();
   Cuts distinct;
   for (const Cut& cut : ioCuts) {
     const Cut* previous = distinct.empty() ? nullptr : &distinct[distinct.size() - 1];
-    if (ZIMVertex* end = FindEndTaking(iEdge, cut.param); end && IsAtEnd(iEdge, cut.param, cut.vertex, end)) {
+    if (ZIMVertex* end = FindEndTaking(iEdge, limits, cut.param);
+        end && IsAtEnd(iEdge, limits, cut.param, cut.vertex, end)) {
       JoinToHost(cut.vertex, end);
     } else if (previous &&
                (GetSurvivor(previous->vertex) == GetSurvivor(cut.vertex) ||
@@ -152,13 +155,14 @@ bool ZIMCuttingPlan::ShareStations(ZIMEdge* iFrom, ZIMEdge* iTo) {
   ZIMInlineVector<const ZIMVertex*, 8> present;
   for (const Cut& station : GetStations(iTo)) present.push_back(GetSurvivor(station.vertex));
   const ZIMTolerance& tolerances = ZIMGetTolerance(iTo->GetFactory());
+  const ZIMCrvLimits limits = iTo->GetLimits();
   bool hasGrown = false;
   for (const Cut& station : GetStations(iFrom)) {
     if (std::ranges::find(present, GetSurvivor(station.vertex)) != present.end()) continue;
     const ZIMMathPoint point = iFrom->EvalPoint(station.param);
-    const ZIMCrvParam foot = iTo->GetCurve()->FindNearestParam(point, iTo->GetLimits());
+    const ZIMCrvParam foot = iTo->GetCurve()->FindNearestParam(point, limits);
     // A station beyond the edge has its foot on an end as well, so there only the distance tells.
-    const double reach = FindEndAt(iTo, foot)
+    const double reach = FindEndAt(iTo, limits, foot)
                              ? std::max({tolerances.GetResolution(), iFrom->GetTolerance(), iTo->GetTolerance()})
                              : tolerances.GetMaxGap();
     if (point.DistanceTo(iTo->EvalPoint(foot)) > reach) continue;
