@@ -56,16 +56,18 @@ bool IsSweptInClosedForm(const ZIMLoopArc& iArc) {
 template <class AddSegment>
 Sweep SweepAboutStart(std::span<const ZIMLoopArc> iPath, AddSegment iAddSegment) {
   Sweep sweep;
+  // The path's start and its closing end are each evaluated once, for the origin and for the arcs they end.
   const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
+  const ZIMSurParam closing = iPath.back().curve->EvalSurParam(iPath.back().end);
   const auto addChord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
     sweep.Add(Cross(iFrom - origin, iTo - origin));
   };
-  ZIMSurParam reached = iPath.back().curve->EvalSurParam(iPath.back().end);
+  ZIMSurParam reached = closing;
   for (std::size_t index = 0; index < iPath.size(); ++index) {
     const ZIMLoopArc& arc = iPath[index];
-    const ZIMSurParam start = arc.curve->EvalSurParam(arc.start);
+    const ZIMSurParam start = index == 0 ? origin : arc.curve->EvalSurParam(arc.start);
     addChord(reached, start);
-    reached = arc.curve->EvalSurParam(arc.end);
+    reached = index + 1 == iPath.size() ? closing : arc.curve->EvalSurParam(arc.end);
     if (arc.curve->IsATypeOf(kPLineType)) {
       addChord(start, reached);
       continue;
