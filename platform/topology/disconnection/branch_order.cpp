@@ -20,9 +20,13 @@ using Exits = ZIMInlineVector<ZIMMathVector2D, kFew>;
 using Keys = ZIMInlineVector<double, kFew>;
 using Places = ZIMInlineVector<std::size_t, kFew>;
 
-/// From the start of the branch to its place at that ratio of its parameter range.
+/// From the start of the branch, iStart, to its place at that ratio of its parameter range.
+ZIMMathVector2D GetChord(const ZIMBranch& iBranch, const ZIMSurParam& iStart, double iRatio) {
+  return iBranch.pcurve->EvalSurParam(std::lerp(iBranch.atNode, iBranch.atFarEnd, iRatio)) - iStart;
+}
+
 ZIMMathVector2D GetChord(const ZIMBranch& iBranch, double iRatio) {
-  return iBranch.pcurve->EvalSurParam(std::lerp(iBranch.atNode, iBranch.atFarEnd, iRatio)) - iBranch.GetStart();
+  return GetChord(iBranch, iBranch.GetStart(), iRatio);
 }
 
 /// Branches that do not cross first leave any disc round their node in their true order, so the disc is taken as
@@ -38,14 +42,16 @@ double ChooseRadius(const ZIMBranches& iBranches) {
 ZIMMathVector2D FindExit(const ZIMBranch& iBranch, double iRadius) {
   constexpr double kStep = 1.0 / 32;
   constexpr int kNbBisections = 48;
+  // The start is evaluated once for the many chords of the search.
+  const ZIMSurParam start = iBranch.GetStart();
   double inside = 0;
-  while (inside < 0.5 && GetChord(iBranch, inside + kStep).Norm() < iRadius) inside += kStep;
+  while (inside < 0.5 && GetChord(iBranch, start, inside + kStep).Norm() < iRadius) inside += kStep;
   double outside = inside + kStep;
   for (int round = 0; round < kNbBisections; ++round) {
     const double middle = (inside + outside) / 2;
-    (GetChord(iBranch, middle).Norm() < iRadius ? inside : outside) = middle;
+    (GetChord(iBranch, start, middle).Norm() < iRadius ? inside : outside) = middle;
   }
-  return GetChord(iBranch, outside);
+  return GetChord(iBranch, start, outside);
 }
 
 /// Where each branch first leaves the disc round the node.
@@ -158,9 +164,11 @@ void OrderOverlaps(ZIMBranches& ioBranches, const Exits& iExits, double iMaxGap)
 /// At a pole the branches start side by side along the jump of the border.
 Keys MeasureAlongJump(const ZIMBranches& iBranches, const ZIMMathVector2D& iJump) {
   constexpr double kTieBreakingRatio = 1e-3;
+  const ZIMSurParam first = iBranches[0].GetStart();
   Keys places;
   for (const ZIMBranch& branch : iBranches) {
-    places.push_back(Dot(branch.GetStart() + GetChord(branch, kTieBreakingRatio) - iBranches[0].GetStart(), iJump));
+    const ZIMSurParam start = branch.GetStart();
+    places.push_back(Dot(start + GetChord(branch, start, kTieBreakingRatio) - first, iJump));
   }
   return places;
 }
