@@ -33,6 +33,16 @@ struct RememberedBorders : ZIMFactoryState {
     std::shared_ptr<const ZIMFaceBorder> border;
   };
   std::unordered_map<int, Frozen> borders;
+  /// A removed face is not looked up here again, since its border is made anew each time it is asked. The borders of
+  /// removed faces are let go once borders of that many arcs have been made since they last were: a body rebuilt step
+  /// by step, a boss at a time, leaves its largest face behind at each step.
+  static constexpr std::size_t kArcsBetweenSweeps = 4096;
+  std::size_t nbArcsSinceSweep = 0;
+
+  void ForgetRemovedFaces(const ZIMGeoFactory& iFactory) {
+    std::erase_if(borders, [&](const auto& iEntry) { return !iFactory.FindByTag(iEntry.first); });
+    nbArcsSinceSweep = 0;
+  }
 
   /// The borders of the modifiable faces asked last, which an operator asks again at each step that leaves them as
   /// they are: few, since each is dropped at the face's next edit, and a long border is large, but as many as the
@@ -47,7 +57,7 @@ struct RememberedBorders : ZIMFactoryState {
   std::vector<Kept> modifiable;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
-    std::erase_if(borders, [&](const auto& iEntry) { return !iFactory.FindByTag(iEntry.first); });
+    ForgetRemovedFaces(iFactory);
     std::erase_if(modifiable, [&](const Kept& iKept) { return !iFactory.FindByTag(iKept.tag); });
   }
 };
@@ -336,9 +346,13 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   if (iFace->IsModifiable()) return OfModifiable(iFace, remembered.modifiable);
   auto& borders = remembered.borders;
   if (borders.size() >= RememberedBorders::kCapacity) borders.clear();
+  if (remembered.nbArcsSinceSweep >= RememberedBorders::kArcsBetweenSweeps)
+    remembered.ForgetRemovedFaces(*iFace->GetFactory());
   RememberedBorders::Frozen& kept = borders[iFace->GetTag()];
-  if (!kept.border || kept.stamp != iFace->GetShapeStamp())
+  if (!kept.border || kept.stamp != iFace->GetShapeStamp()) {
     kept = {iFace->GetShapeStamp(), std::make_shared<ZIMFaceBorder>(iFace)};
+    for (const Loop& loop : kept.border->_Loops) remembered.nbArcsSinceSweep += loop.traced->arcs.size();
+  }
   return kept.border;
 }
 
