@@ -289,6 +289,8 @@ class ZIMParting : public ZIMTopRibObject {
   int GetLastFace(int iIndex) const;
   /// The intersection found no parting that meets the initial shell.
   bool IsUntypedMode() const;
+  /// The shells typed on either side go out of the parting bodies that hold them, and the side lists are emptied.
+  void TakeTypedShellsOut(ZIMTopologicalOperator& ioOperator);
   /// Destroys the scar edges, dropping the references held on them.
   void ReleaseScarEdges(ZIMTopologicalOperator& ioOperator);
   void RemoveInternalInitialShell();

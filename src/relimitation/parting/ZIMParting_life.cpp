@@ -457,18 +457,7 @@ void ZIMParting::CleanUp() {
   _FaceRecords.RemoveAll();
   _CuttingEdges.RemoveAll();
 
-  // The typed shells go out of their bodies.
-  for (ZIMListPtrZIMShell* shells : {&_Side1Shells, &_Side2Shells}) {
-    for (ZIMShell*& shell : *shells) {
-      for (Entry& entry : _Partings) {
-        if (!shell || !entry.body || !entry.body->HasDomain(shell)) continue;
-        topOp.RecalculateTouched(entry.body, shell);
-        entry.body->RemoveDomain(shell);
-        shell = nullptr;
-      }
-    }
-    shells->RemoveAll();
-  }
+  TakeTypedShellsOut(topOp);
   if (_AreShellsDuplicated) {
     for (Entry& entry : _Partings) {
       if (!entry.shell) continue;
@@ -497,6 +486,19 @@ void ZIMParting::CleanUp() {
   _Partings.clear();
   _CallerFaces.RemoveAll();
   _PartingFaces.RemoveAll();
+}
+
+void ZIMParting::TakeTypedShellsOut(ZIMTopologicalOperator& ioOperator) {
+  for (ZIMListPtrZIMShell* shells : {&_Side1Shells, &_Side2Shells}) {
+    for (ZIMShell*& shell : *shells)
+      for (Entry& entry : _Partings) {
+        if (!shell || !entry.body || !entry.body->HasDomain(shell)) continue;
+        ioOperator.RecalculateTouched(entry.body, shell);
+        entry.body->RemoveDomain(shell);
+        shell = nullptr;
+      }
+    shells->RemoveAll();
+  }
 }
 
 void ZIMParting::ReleaseScarEdges(ZIMTopologicalOperator& ioOperator) {
