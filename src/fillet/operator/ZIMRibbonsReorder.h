@@ -157,6 +157,15 @@ class ZIMRibbonsReorder {
   /// Three super edges of one convexity: the odd one before the pair, which continue each other when they can be
   /// merged.
   bool CaseSameSharpnessThreeSAInVertex(VertexRecord& ioRecord, const VertexSlots& iSlots);
+  /// Of three super edges of one convexity, the odd one and the pair.
+  struct OddAndPair {
+    ZIMExtendedSuperEdge* odd = nullptr;
+    ZIMExtendedSuperEdge* first = nullptr;
+    ZIMExtendedSuperEdge* second = nullptr;
+  };
+  /// Splits three super edges sorted by decreasing radius into the odd one and the pair: the one whose radius the
+  /// other two do not share, else a chain held twice, else, reordered, the one traversing the fewest super edges.
+  static OddAndPair SplitOddFromPair(std::array<ZIMExtendedSuperEdge*, 3>& ioSorted);
   /// Two super edges of different convexities at three edges: the one holding the odd edge comes last; a variable
   /// ribbon there throws 52.
   bool CaseDifferentSharpnessTwoSAInVertex(VertexRecord& ioRecord, const VertexSlots& iSlots);

@@ -63,6 +63,28 @@ int OddSlot(const Reorder::VertexSlots& iSlots) {
   return -1;
 }
 
+/// Sorts the three super edges by decreasing radius, those of one radius keeping their order.
+void SortByDecreasingRadius(std::array<SuperEdge*, 3>& ioSorted) {
+  for (bool isSwapped = true; isSwapped;) {
+    isSwapped = false;
+    for (int i = 0; i < 2; ++i)
+      if (ioSorted[i]->getRadius() < ioSorted[i + 1]->getRadius()) {
+        std::swap(ioSorted[i], ioSorted[i + 1]);
+        isSwapped = true;
+      }
+  }
+}
+
+/// A pair of super edges that cannot be merged comes after the odd one, its second after its first.
+void OrderPairAfterOdd(SuperEdge* iOdd, SuperEdge* iFirst, SuperEdge* iSecond, ZIMVertex* iVertex) {
+  if (iOdd != iFirst) {
+    iFirst->isDoneAfter(iOdd);
+    StopsOn(iFirst, iOdd, iVertex);
+  }
+  if (iFirst != iSecond) iSecond->isDoneAfter(iFirst);
+  if (iOdd != iSecond) iSecond->isDoneAfter(iOdd);
+}
+
 bool HasEmptyConvexity(const Reorder::VertexSlots& iSlots) {
   return iSlots.edges.Size() == 3 && std::ranges::any_of(iSlots.sharpness, [](const ZIMTopSharpness& iSharpness) {
            return iSharpness.convexity == 0;
@@ -169,61 +191,42 @@ bool Reorder::CaseSameSharpnessTwoSAInVertex(VertexRecord& ioRecord, const Verte
   return true;
 }
 
+Reorder::OddAndPair Reorder::SplitOddFromPair(std::array<SuperEdge*, 3>& ioSorted) {
+  SuperEdge* x = ioSorted[0];
+  SuperEdge* y = ioSorted[1];
+  SuperEdge* z = ioSorted[2];
+  const auto equal = [](const SuperEdge* iFirst, const SuperEdge* iSecond) {
+    return AreRadiiEqual(iFirst->getRadius(), iSecond->getRadius());
+  };
+  if (equal(x, y) && !equal(z, x)) return {z, y, x};
+  if (equal(x, z) && !equal(y, x)) return {y, x, z};
+  if (!equal(x, y) || !equal(z, y)) return {x, y, z};
+  if (x == y) return {z, x, y};
+  if (x == z) return {y, x, z};
+  if (y == z) return {x, y, z};
+  // Three distinct chains of one radius: the one that waits for the fewest goes first.
+  std::stable_sort(ioSorted.begin(), ioSorted.end(), [](SuperEdge* iFirst, SuperEdge* iSecond) {
+    return iFirst->getListOfSATraversed().Size() < iSecond->getListOfSATraversed().Size();
+  });
+  return {ioSorted[0], ioSorted[1], ioSorted[2]};
+}
+
 bool Reorder::CaseSameSharpnessThreeSAInVertex(VertexRecord& ioRecord, const VertexSlots& iSlots) {
   if (ioRecord.superEdges.Size() != 3) return false;
   if (iSlots.sharpness[0].convexity != iSlots.sharpness[1].convexity ||
       iSlots.sharpness[1].convexity != iSlots.sharpness[2].convexity)
     return false;
-  SuperEdge* sorted[3] = {ioRecord.superEdges[1], ioRecord.superEdges[2], ioRecord.superEdges[3]};
+  std::array<SuperEdge*, 3> sorted = {ioRecord.superEdges[1], ioRecord.superEdges[2], ioRecord.superEdges[3]};
   ZIM_RETURN_IF_NULL(sorted[0] && sorted[1] && sorted[2], false);
-  for (bool isSwapped = true; isSwapped;) {
-    isSwapped = false;
-    for (int i = 0; i < 2; ++i)
-      if (sorted[i]->getRadius() < sorted[i + 1]->getRadius()) {
-        std::swap(sorted[i], sorted[i + 1]);
-        isSwapped = true;
-      }
-  }
-  SuperEdge* x = sorted[0];
-  SuperEdge* y = sorted[1];
-  SuperEdge* z = sorted[2];
-  const auto equal = [](const SuperEdge* iFirst, const SuperEdge* iSecond) {
-    return AreRadiiEqual(iFirst->getRadius(), iSecond->getRadius());
-  };
-
-  // The odd one and the pair.
-  SuperEdge* odd = nullptr;
-  SuperEdge* pairFirst = nullptr;
-  SuperEdge* pairSecond = nullptr;
-  if (equal(x, y) && !equal(z, x)) {
-    odd = z, pairFirst = y, pairSecond = x;
-  } else if (equal(x, z) && !equal(y, x)) {
-    odd = y, pairFirst = x, pairSecond = z;
-  } else if (!equal(x, y) || !equal(z, y)) {
-    odd = x, pairFirst = y, pairSecond = z;
-  } else if (x == y) {
-    odd = z, pairFirst = x, pairSecond = y;
-  } else if (x == z) {
-    odd = y, pairFirst = x, pairSecond = z;
-  } else if (y == z) {
-    odd = x, pairFirst = y, pairSecond = z;
-  } else {
-    // Three distinct chains of one radius: the one that waits for the fewest goes first.
-    std::stable_sort(std::begin(sorted), std::end(sorted), [](SuperEdge* iFirst, SuperEdge* iSecond) {
-      return iFirst->getListOfSATraversed().Size() < iSecond->getListOfSATraversed().Size();
-    });
-    odd = sorted[0], pairFirst = sorted[1], pairSecond = sorted[2];
-  }
+  SortByDecreasingRadius(sorted);
+  const OddAndPair split = SplitOddFromPair(sorted);
+  SuperEdge* odd = split.odd;
+  SuperEdge* pairFirst = split.first;
+  SuperEdge* pairSecond = split.second;
 
   if (!CanBeMerged(ioRecord, pairFirst, pairSecond)) {
-    if (!equal(pairFirst, pairSecond)) {
-      if (odd != pairFirst) {
-        pairFirst->isDoneAfter(odd);
-        StopsOn(pairFirst, odd, ioRecord.vertex);
-      }
-      if (pairFirst != pairSecond) pairSecond->isDoneAfter(pairFirst);
-      if (odd != pairSecond) pairSecond->isDoneAfter(odd);
-    }
+    if (!AreRadiiEqual(pairFirst->getRadius(), pairSecond->getRadius()))
+      OrderPairAfterOdd(odd, pairFirst, pairSecond, ioRecord.vertex);
     return true;
   }
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim, _Config,
