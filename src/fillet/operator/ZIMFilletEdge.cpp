@@ -49,6 +49,17 @@ bool WalkChainFrom(ZIMEdgeRibbon& iRibbon, ZIMEdge* iStart, Visit&& iVisit) {
   return false;
 }
 
+/// The supports whose segmentation mode keeps them untrimmed get the matching relimitation mode.
+void SetSupportRelimModes(const ZIMBlendParams& iParams, ZIMTopRibMacroTool& ioTool) {
+  for (int support = 1; support <= 2; ++support) {
+    const ZIMDynSegmentationMode mode = iParams.GetSegmentationMode(support);
+    if (mode == ZIMDynSegmentationMode::kNoTrim)
+      ioTool.SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimRelimMode);
+    if (mode == ZIMDynSegmentationMode::kNoTrimKeepCuts)
+      ioTool.SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimKeepCutsRelimMode);
+  }
+}
+
 }  // namespace
 
 // ---- Construction and running
@@ -111,39 +122,12 @@ bool ZIMFilletEdge::Init() {
   SetLeftAdjCells(_BoundingFaces[1]);
   SetRightAdjCells(_BoundingFaces[2]);
 
-  // The convexity of the initial edge, about the matter of its shell, orients both supports.
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  ZIMTopSharpness sharpness;
-  GetGlobalSharpness(config, initialEdge, _BoundingFaces[1], _BoundingFaces[2], sharpness, nullptr,
-                     _Ribbon->GetInitialShell());
-  const int orientation = sharpness.convexity == kConvexWithShell ? +1 : -1;
-  const ZIMRawCollint orientations = {orientation, orientation};
-  _OrientationTuning =
-      sharpness.convexity == 0 && HasLevel(ZIMQRXVersionLevel_Fillet_OrientationTuningForInitialisation, config,
-                                           "ZIMFilletEdge::Init orientation tuning");
-
-  auto macroTool = std::make_unique<FilCstMacroTool>(config);
-  ZIMBody* supportBody = _Ribbon->GetSupportBody();
-  const ZIMListPtrZIMBody supportBodies = {supportBody, supportBody};
-  ZIMDomain* shell = _Ribbon->GetInitialShell();
-  const ZIMListPtrZIMDomain supportDomains = {shell, shell};
-  // An error of the platform deletes the macro tool with its owner; every error goes on.
-  macroTool->Set(radius, _Ribbon->GetRadiusType(), _Body, &supportBodies, &supportDomains, &orientations,
-                 GetRibTopOp() ? GetRibTopOp()->GetAsBlendTopOp() : nullptr);
-  macroTool->SetBlendInit(this);
+  std::unique_ptr<FilCstMacroTool> macroTool = MakeMacroTool(initialEdge, radius);
 
   // Parameters that an append did not give are the defaults: no relimitation mode on the supports, no forced long
   // propagation and the circular section.
   ZIMBlendParams* params = GetSkinOptions();
-  if (_SkinMode) {
-    for (int support = 1; support <= 2; ++support) {
-      const ZIMDynSegmentationMode mode = params->GetSegmentationMode(support);
-      if (mode == ZIMDynSegmentationMode::kNoTrim)
-        macroTool->SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimRelimMode);
-      if (mode == ZIMDynSegmentationMode::kNoTrimKeepCuts)
-        macroTool->SetSupportRelimMode(support, ZIMTopRibMacroTool::kNoTrimKeepCutsRelimMode);
-    }
-  }
+  if (_SkinMode) SetSupportRelimModes(*params, *macroTool);
   FilCstMacroTool* filletTool = macroTool.get();
   _MacroTool = std::move(macroTool);
   if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
@@ -157,6 +141,30 @@ bool ZIMFilletEdge::Init() {
   _Ribs.Append(std::move(ribbon));
   if (ZIMFILTraceOn) Trace("ZIMFilletEdge:Init : Edge =", initialEdge->GetTag());
   return RunInitialisation();
+}
+
+std::unique_ptr<FilCstMacroTool> ZIMFilletEdge::MakeMacroTool(ZIMEdge* iInitialEdge, double iRadius) {
+  // The convexity of the initial edge, about the matter of its shell, orients both supports.
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(config, iInitialEdge, _BoundingFaces[1], _BoundingFaces[2], sharpness, nullptr,
+                     _Ribbon->GetInitialShell());
+  const int orientation = sharpness.convexity == kConvexWithShell ? +1 : -1;
+  const ZIMRawCollint orientations = {orientation, orientation};
+  _OrientationTuning =
+      sharpness.convexity == 0 && HasLevel(ZIMQRXVersionLevel_Fillet_OrientationTuningForInitialisation, config,
+                                           "ZIMFilletEdge::Init orientation tuning");
+
+  auto macroTool = std::make_unique<FilCstMacroTool>(config);
+  ZIMBody* supportBody = _Ribbon->GetSupportBody();
+  const ZIMListPtrZIMBody supportBodies = {supportBody, supportBody};
+  ZIMDomain* shell = _Ribbon->GetInitialShell();
+  const ZIMListPtrZIMDomain supportDomains = {shell, shell};
+  // An error of the platform deletes the macro tool with its owner; every error goes on.
+  macroTool->Set(iRadius, _Ribbon->GetRadiusType(), _Body, &supportBodies, &supportDomains, &orientations,
+                 GetRibTopOp() ? GetRibTopOp()->GetAsBlendTopOp() : nullptr);
+  macroTool->SetBlendInit(this);
+  return macroTool;
 }
 
 bool ZIMFilletEdge::RunInitialisation() {

@@ -9,6 +9,7 @@
 #include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/propagation_types.h"
 
+class FilCstMacroTool;
 class ZIMBlendNuplet;
 class ZIMBlendRib;
 class ZIMCoveredBumper;
@@ -77,6 +78,9 @@ class ZIMFilletEdge : public ZIMRibInit {
   /// error for a ribbon that the parting emptied. A ribbon without specification, or without initial edge while the
   /// parting left it some, throws kCodeImpossibleState.
   bool Init() override;
+  /// Step of Init: the constant fillet macro tool of that radius, its two supports oriented by the convexity of the
+  /// initial edge between the bounding faces, set up for this initialisation; sets the orientation tuning.
+  std::unique_ptr<FilCstMacroTool> MakeMacroTool(ZIMEdge* iInitialEdge, double iRadius);
   /// The cascade of strategies; true when the current ribbon holds an adopted initial solution.
   bool RunInitialisation();
 
