@@ -22,6 +22,34 @@ struct StartOfSpec {
   int orientation = 0;
 };
 
+/// The face of the start edge that the specification leaves from, by the side of the edge on it and the face's
+/// orientation in the shell; null when none does. Two such faces throw kCodeBadArgument.
+ZIMFace* FindStartFace(const StartOfSpec& iStart, ZIMBody* iBody, ZIMShell& iShell) {
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFaces(iStart.edge, iBody, faces);
+  ZIMFace* startFace = nullptr;
+  for (ZIMFace* face : faces) {
+    const int sign = iStart.edge->GetSideOnFace(face) * iShell.GetCellOrientation(face);
+    if (sign != -iStart.orientation) continue;
+    if (startFace) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    startFace = face;
+  }
+  return startFace;
+}
+
+/// The indices of the specifications, from 0, in the order in which the radial iterator meets their start edges; the
+/// first specification, where the iterator starts, comes first, and each comes once.
+std::vector<int> RadialOrder(ZIMVertexIterator& ioRadial, const std::vector<StartOfSpec>& iStarts) {
+  std::vector<int> order{0};
+  while (ZIMEdge* edge = ioRadial.NextEdge())
+    for (std::size_t spec = 0; spec < iStarts.size(); ++spec) {
+      if (iStarts[spec].edge != edge || std::find(order.begin(), order.end(), static_cast<int>(spec)) != order.end())
+        continue;
+      order.push_back(static_cast<int>(spec));
+    }
+  return order;
+}
+
 }  // namespace
 
 ZIMSortBlendVertexSpecsQRX::ZIMSortBlendVertexSpecsQRX(ZIMGeoFactory* iFactory, const ZIMTopData& iData)
@@ -55,29 +83,14 @@ int ZIMSortBlendVertexSpecsQRX::Run() {
   ZIMTopPropagationEdge* firstChain = _PropagationEdges.IsEmpty() ? nullptr : _PropagationEdges.First();
   ZIMShell* shell = firstChain ? firstChain->GetShell() : nullptr;
   ZIM_RETURN_IF_NULL(shell && _Body, 0);
-  ZIMListPtrZIMFace faces;
-  TopologicalBasic::GetBnddFaces(starts.front().edge, _Body, faces);
-  ZIMFace* startFace = nullptr;
-  for (ZIMFace* face : faces) {
-    const int sign = starts.front().edge->GetSideOnFace(face) * shell->GetCellOrientation(face);
-    if (sign != -starts.front().orientation) continue;
-    if (startFace) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    startFace = face;
-  }
+  ZIMFace* startFace = FindStartFace(starts.front(), _Body, *shell);
   ZIM_RETURN_IF_NULL(startFace, 0);
 
   // The radial order round the vertex, from the first specification's edge on the start face's side.
   const std::unique_ptr<ZIMVertexIterator> radial = CreateRadialIterator(vertex, _Body, GetTopData());
   ZIM_RETURN_IF_NULL(radial, 0);
   radial->StartAt(starts.front().edge, startFace);
-  std::vector<int> order{0};
-  while (ZIMEdge* edge = radial->NextEdge()) {
-    for (std::size_t spec = 0; spec < starts.size(); ++spec) {
-      if (starts[spec].edge != edge || std::find(order.begin(), order.end(), static_cast<int>(spec)) != order.end())
-        continue;
-      order.push_back(static_cast<int>(spec));
-    }
-  }
+  const std::vector<int> order = RadialOrder(*radial, starts);
   if (order.size() != starts.size()) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
 
   _Result.RemoveAll();
