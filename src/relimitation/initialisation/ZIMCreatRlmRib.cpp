@@ -112,20 +112,10 @@ void ZIMCreatRlmRib::Run() {
 
     if (!_Container) _Container.emplace();
     for (ZIMRlmRib* ribbon : *_Container) ZIM_RETURN_IF_NULL(ribbon);
-    if (!IsHeldByARibbon(*_Container, list, start, end)) {
-      auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
-      ribbon->SetMacroTool(_MacroTool);
-      ribbon->SetList(list, start, end, kForward);
-      if (_PropagateBeforeCompletion && position <= _PropagateBeforeCompletion->Size() &&
-          (*_PropagateBeforeCompletion)[position] != 0 && !_MacroTool->QueryPropagateBeforeCompletion(ribbon.get()))
-        _MacroTool->SetPropagateBeforeCompletion(ribbon.get());
-      if (_DraftRibbon) _DraftRibbon->RemoveList(list);
-      // The ribbon owns the sections now.
-      list.RemoveAll();
-      _Container->Append(ribbon.release());
-    } else {
+    if (!IsHeldByARibbon(*_Container, list, start, end))
+      AppendRibbonOfList(position, list, start, end);
+    else
       DeleteSections(list);
-    }
 
     if (isFirst) {
       _FirstListIndex = index;
@@ -136,6 +126,19 @@ void ZIMCreatRlmRib::Run() {
   if (!_Container) _WorkingRib.reset();
   UpdateExportedPart();
   if (_FirstListIndex >= 0) UpdateInitRibbons();
+}
+
+void ZIMCreatRlmRib::AppendRibbonOfList(int iPosition, ZIMListPtrZIMTopRibNuplet& ioList, int iStart, int iEnd) {
+  auto ribbon = std::make_unique<ZIMRlmRib>(nullptr, 0);
+  ribbon->SetMacroTool(_MacroTool);
+  ribbon->SetList(ioList, iStart, iEnd, kForward);
+  if (_PropagateBeforeCompletion && iPosition <= _PropagateBeforeCompletion->Size() &&
+      (*_PropagateBeforeCompletion)[iPosition] != 0 && !_MacroTool->QueryPropagateBeforeCompletion(ribbon.get()))
+    _MacroTool->SetPropagateBeforeCompletion(ribbon.get());
+  if (_DraftRibbon) _DraftRibbon->RemoveList(ioList);
+  // The ribbon owns the sections now.
+  ioList.RemoveAll();
+  _Container->Append(ribbon.release());
 }
 
 void ZIMCreatRlmRib::UpdateInitRibbons() {

@@ -93,6 +93,9 @@ class ZIMCreatRlmRib : public ZIMQRXVirtual {
   /// Final settings of the ribbons made: directions (both, unless the ribbons connect), type kTypeFromNewSection,
   /// orientation.
   virtual void UpdateInitRibbons();
+  /// Step of Run: a ribbon made of the sections iStart to iEnd of initial list iPosition (from 1), which it takes over,
+  /// goes into the container, propagating before its completion when the caller asked it for that list.
+  void AppendRibbonOfList(int iPosition, ZIMListPtrZIMTopRibNuplet& ioList, int iStart, int iEnd);
 
   /// Faces used directly as relimiting supports (only the first orientation counts), faces beyond a free border
   /// (complementary faces, or faces beyond the parting) and skin faces, each with an orientation.
