@@ -181,6 +181,10 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
   /// The worker of IntersectRibs, in the file of the crossings.
   class CrossingSearch;
 
+  /// Step of ComputeFacesToDelete: appends, once each, the last images of the skin faces to delete beside the
+  /// self-relimitation ribbon at iPosition (from 1). False, after a report, at a null ribbon or journal, which ends the
+  /// computation.
+  bool AppendSidesToDelete(int iPosition, ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces);
   /// Makes the macro tool of the self-relimitation ribbons, on the skins of the two ribbons of the first crossing.
   void CreateMacroTool(ZIMRlmRib* iFirst, int iFirstSkin, ZIMRlmRib* iSecond, int iSecondSkin);
   /// Classifies the candidates that touch the crossing of one self-relimitation ribbon; true when it is resolved.

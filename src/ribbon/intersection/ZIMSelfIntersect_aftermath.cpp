@@ -66,46 +66,8 @@ std::array<ZIMFace*, 2> ImagesBoundedByTrack(const ZIMQRXJournalList& iJournal, 
 void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces, bool) {
   if (_SelfRelimRibs.empty()) return;
   const int nbRibbons = static_cast<int>(_SelfRelimRibs.size());
-  for (int position = 1; position <= nbRibbons; ++position) {
-    ZIMRlmRib* ribbon = _SelfRelimRibs[position - 1].get();
-    ZIM_RETURN_IF_NULL(ribbon);
-    const int direction = _SelfRelimDirections[position];
-    ZIMCell* reference = position <= _SelfRelimCells.Size() ? _SelfRelimCells[position] : nullptr;
-    // A ribbon kept without a cell names no skin face at its crossing: it has no side to delete.
-    if (!reference) continue;
-    int lastIndex = 0;
-    ribbon->GetLastNupletInList(kAtEnd, &lastIndex);
-
-    // Which support of the ribbon lies on the skin face taken as reference at its crossing.
-    ZIMListPtrZIMTopRibNuplet examined;
-    if (_SelfRelimEndStates[position] == kEndAtCrossing) {
-      examined = ribbon->GetNupletList();
-    } else {
-      examined.Append(ribbon->GetLastNupletInList(-direction));
-    }
-    const int first = SupportOnReference(examined, reference);
-    const int second = 3 - first;
-
-    for (int index = 1; index <= lastIndex; ++index) {
-      ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
-      ZIMTopRibSupport* firstSupport = section->GetSupp(first);
-      ZIMTopRibSupport* secondSupport = section->GetSupp(second);
-      auto* firstFace = ZIMCast<ZIMFace>(firstSupport->GetSuppCell());
-      auto* secondFace = ZIMCast<ZIMFace>(secondSupport->GetSuppCell());
-      auto* track = ZIMCast<ZIMEdge>(section->GetTrack(firstSupport));
-      if (!firstFace || !secondFace || !track || track != section->GetTrack(secondSupport))
-        ThrowInternalError(kCodeImpossibleState);
-      ZIM_RETURN_IF_NULL(iJournal);
-      const std::array<ZIMFace*, 2> firstImages = ImagesBoundedByTrack(*iJournal, firstFace, track);
-      const std::array<ZIMFace*, 2> secondImages = ImagesBoundedByTrack(*iJournal, secondFace, track);
-      // The two skins go on opposite sides of the track, as the ribbon's direction from its crossing says.
-      const int orientation = section->GetOrientation();
-      AppendImageToDelete(firstImages, track, orientation, static_cast<short>(firstSupport->GetOrientation()),
-                          direction == 1 ? -1 : 1, ioFaces);
-      AppendImageToDelete(secondImages, track, orientation, static_cast<short>(secondSupport->GetOrientation()),
-                          direction == 1 ? 1 : -1, ioFaces);
-    }
-  }
+  for (int position = 1; position <= nbRibbons; ++position)
+    if (!AppendSidesToDelete(position, iJournal, ioFaces)) return;
 
   for (const std::unique_ptr<ZIMRlmRib>& ribbon : _SelfRelimRibs) {
     ZIM_RETURN_IF_NULL(ribbon);
@@ -122,6 +84,48 @@ void ZIMSelfIntersect::ComputeFacesToDelete(ZIMQRXJournalList* iJournal, ZIMList
   ZIM_RETURN_IF_NULL(skin);
   for (ZIMFace* face : _FacesToDelete)
     if (face && face->IsInDomain(skin)) ioFaces.AppendIfAbsent(face);
+}
+
+bool ZIMSelfIntersect::AppendSidesToDelete(int iPosition, ZIMQRXJournalList* iJournal, ZIMListPtrZIMFace& ioFaces) {
+  ZIMRlmRib* ribbon = _SelfRelimRibs[iPosition - 1].get();
+  ZIM_RETURN_IF_NULL(ribbon, false);
+  const int direction = _SelfRelimDirections[iPosition];
+  ZIMCell* reference = iPosition <= _SelfRelimCells.Size() ? _SelfRelimCells[iPosition] : nullptr;
+  // A ribbon kept without a cell names no skin face at its crossing: it has no side to delete.
+  if (!reference) return true;
+  int lastIndex = 0;
+  ribbon->GetLastNupletInList(kAtEnd, &lastIndex);
+
+  // Which support of the ribbon lies on the skin face taken as reference at its crossing.
+  ZIMListPtrZIMTopRibNuplet examined;
+  if (_SelfRelimEndStates[iPosition] == kEndAtCrossing) {
+    examined = ribbon->GetNupletList();
+  } else {
+    examined.Append(ribbon->GetLastNupletInList(-direction));
+  }
+  const int first = SupportOnReference(examined, reference);
+  const int second = 3 - first;
+
+  for (int index = 1; index <= lastIndex; ++index) {
+    ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
+    ZIMTopRibSupport* firstSupport = section->GetSupp(first);
+    ZIMTopRibSupport* secondSupport = section->GetSupp(second);
+    auto* firstFace = ZIMCast<ZIMFace>(firstSupport->GetSuppCell());
+    auto* secondFace = ZIMCast<ZIMFace>(secondSupport->GetSuppCell());
+    auto* track = ZIMCast<ZIMEdge>(section->GetTrack(firstSupport));
+    if (!firstFace || !secondFace || !track || track != section->GetTrack(secondSupport))
+      ThrowInternalError(kCodeImpossibleState);
+    ZIM_RETURN_IF_NULL(iJournal, false);
+    const std::array<ZIMFace*, 2> firstImages = ImagesBoundedByTrack(*iJournal, firstFace, track);
+    const std::array<ZIMFace*, 2> secondImages = ImagesBoundedByTrack(*iJournal, secondFace, track);
+    // The two skins go on opposite sides of the track, as the ribbon's direction from its crossing says.
+    const int orientation = section->GetOrientation();
+    AppendImageToDelete(firstImages, track, orientation, static_cast<short>(firstSupport->GetOrientation()),
+                        direction == 1 ? -1 : 1, ioFaces);
+    AppendImageToDelete(secondImages, track, orientation, static_cast<short>(secondSupport->GetOrientation()),
+                        direction == 1 ? 1 : -1, ioFaces);
+  }
+  return true;
 }
 
 void ZIMSelfIntersect::UpdateWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCompl& ioComplement,
