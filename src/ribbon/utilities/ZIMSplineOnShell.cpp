@@ -105,14 +105,7 @@ void ZIMSplineOnShell::Run(bool iAux) {
     maker.reset(new ZIMPlanarRibMaker(_Config, nullptr, _FirstBody, shell, kTrackSupport, _FirstBody, leaving,
                                       kBackwards, true));
     ZIM_RETURN_IF_NULL(maker);
-    maker->SetMasterOperator(this);
-    maker->SetKeepCuttingOnPlane(true);
-    // A shell made here goes with the maker that made it: when it is cleaned, the faces that nobody took out of the
-    // shell leave the body. A shell given by the caller stays the caller's, and the auxiliary run only cuts it.
-    ZIMFace* endingFace = _SecondStartFace ? _SecondStartFace : _IntersectingShell->GetFace(1);
-    maker->SetEndingShell(_IntersectingShell, endingFace, _StartParam, nullptr, leaving, _ThirdStartFace, makesShell);
-    maker->SetInit(_StartVertex, startFace, _StartCell, nullptr, kInitOrientation);
-    maker->SetExit(_EndVertex, endFace, _EndCell, nullptr, kContactNotComputed);
+    SetUpMaker(*maker, leaving, startFace, endFace, makesShell);
     maker->Run(true);
     rib = maker->GetRib();
     if (rib && !TieEndsToVertices(*rib)) return;
@@ -137,6 +130,18 @@ void ZIMSplineOnShell::Run(bool iAux) {
     _Maker = std::move(maker);
     _Rib = rib.release();
   }
+}
+
+void ZIMSplineOnShell::SetUpMaker(ZIMPlanarRibMaker& ioMaker, const ZIMMathVector& iLeaving, ZIMFace* iStartFace,
+                                  ZIMFace* iEndFace, bool iMakesShell) {
+  ioMaker.SetMasterOperator(this);
+  ioMaker.SetKeepCuttingOnPlane(true);
+  // A shell made here goes with the maker that made it: when it is cleaned, the faces that nobody took out of the
+  // shell leave the body. A shell given by the caller stays the caller's, and the auxiliary run only cuts it.
+  ZIMFace* endingFace = _SecondStartFace ? _SecondStartFace : _IntersectingShell->GetFace(1);
+  ioMaker.SetEndingShell(_IntersectingShell, endingFace, _StartParam, nullptr, iLeaving, _ThirdStartFace, iMakesShell);
+  ioMaker.SetInit(_StartVertex, iStartFace, _StartCell, nullptr, kInitOrientation);
+  ioMaker.SetExit(_EndVertex, iEndFace, _EndCell, nullptr, kContactNotComputed);
 }
 
 void ZIMSplineOnShell::MakeIntersectingShell() {

@@ -63,6 +63,10 @@ class ZIMSplineOnShell : public ZIMTopRibObject {
   ZIMFace* DisconnectAndGetFace();
 
  private:
+  /// Step of Run: the maker cuts along the intersecting shell, leaving the start vertex on the start face along
+  /// iLeaving, up to the end vertex on the end face; with iMakesShell the shell goes with the maker.
+  void SetUpMaker(ZIMPlanarRibMaker& ioMaker, const ZIMMathVector& iLeaving, ZIMFace* iStartFace, ZIMFace* iEndFace,
+                  bool iMakesShell);
   /// The hybrid shell through the two vertices along their tangents, which also gives their surface parameters.
   void MakeIntersectingShell();
   /// Makes the whole ribbon effective and merges its end vertices on the track into the given vertices, each where it
