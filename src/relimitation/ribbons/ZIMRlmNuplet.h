@@ -158,6 +158,10 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
   /// Moves the start of a support onto the other support's surface along a border edge of its face; oSection stays
   /// null. ioParams has one entry per support.
   bool ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, ZIMXParam* ioParams, ZIMRlmNuplet*& oSection);
+  /// Step of ComputeInitAndExitData, for a start that lies on one surface only: moves it along the border edge through
+  /// which a contact leaves, the contact that leaves by its own end vertex first when both lie on a border. False when
+  /// no move succeeds; true when none is needed.
+  bool MoveStartAlongBorder(ZIMSupContacts& ioContacts, ZIMXParam* ioParams);
   /// The image of the track in the journal, or null.
   ZIMCell* GetNewTrackFromJournal(ZIMQRXJournalList* iJournal, int iSupport);
   /// The image of the support cell that carries the new track, or null.

@@ -85,19 +85,7 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
     }
 
     // The start lies on one surface only: it is moved along the border edge through which a contact leaves.
-    ZIMRlmNuplet* unused = nullptr;
-    const bool isOnBorder1 = contacts[0].IsOnBorder();
-    const bool isOnBorder2 = contacts[1].IsOnBorder();
-    if (isOnBorder1 && isOnBorder2) {
-      const bool firstLeavesByItsVertex = contacts[0].GetLinkCell() == contacts[0].GetEndVertex();
-      const int first = firstLeavesByItsVertex ? 1 : 2;
-      isGood = ReportOnNextByEdge(first, contacts, params, unused) ||
-               ReportOnNextByEdge(3 - first, contacts, params, unused);
-    } else if (isOnBorder1) {
-      isGood = ReportOnNextByEdge(1, contacts, params, unused);
-    } else if (isOnBorder2) {
-      isGood = ReportOnNextByEdge(2, contacts, params, unused);
-    }
+    isGood = MoveStartAlongBorder(contacts, params);
 
     if (isGood && HasLevel(ZIMQRXVersionLevel_Rib_Relim_GestionInitExit, config, kLevelLabel) &&
         !ZIMIntersectionIsNull(surfaces[0], surfaces[1], params[0].GetSurParam(), params[1].GetSurParam())) {
@@ -107,6 +95,21 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
     tool->SetMathQuality(contact, isGood);
   }
   KeepContactEnds(std::move(ends));
+  return true;
+}
+
+bool ZIMRlmNuplet::MoveStartAlongBorder(ZIMSupContacts& ioContacts, ZIMXParam* ioParams) {
+  ZIMRlmNuplet* unused = nullptr;
+  const bool isOnBorder1 = ioContacts[0].IsOnBorder();
+  const bool isOnBorder2 = ioContacts[1].IsOnBorder();
+  if (isOnBorder1 && isOnBorder2) {
+    const bool firstLeavesByItsVertex = ioContacts[0].GetLinkCell() == ioContacts[0].GetEndVertex();
+    const int first = firstLeavesByItsVertex ? 1 : 2;
+    return ReportOnNextByEdge(first, ioContacts, ioParams, unused) ||
+           ReportOnNextByEdge(3 - first, ioContacts, ioParams, unused);
+  }
+  if (isOnBorder1) return ReportOnNextByEdge(1, ioContacts, ioParams, unused);
+  if (isOnBorder2) return ReportOnNextByEdge(2, ioContacts, ioParams, unused);
   return true;
 }
 
