@@ -48,8 +48,14 @@ class ZIMPositionIndex {
   /// when the index grows.
   template <class HashAt>
   void Enter(std::size_t iHash, std::size_t iPosition, HashAt iHashAt) {
-    if (2 * (_NbUsed + 1) > _Slots.size()) Grow(iHashAt);
+    if (2 * (_NbUsed + 1) > _Slots.size()) Grow(_NbEntries + 1, iHashAt);
     Place(iHash, iPosition);
+  }
+
+  /// Room for that many more positions without growing; the positions entered stay. iHashAt as for Enter.
+  template <class HashAt>
+  void Expect(std::size_t iNbMore, HashAt iHashAt) {
+    if (2 * (_NbUsed + iNbMore) > _Slots.size()) Grow(_NbEntries + iNbMore, iHashAt);
   }
 
   /// Withdraws the position, which must be entered.
@@ -85,9 +91,10 @@ class ZIMPositionIndex {
     ++_NbUsed;
   }
 
+  /// Room for that many positions, with those entered placed again.
   template <class HashAt>
-  void Grow(HashAt iHashAt) {
-    std::vector<std::uint32_t> former(RoomFor(_NbEntries + 1), kFree);
+  void Grow(std::size_t iNbPositions, HashAt iHashAt) {
+    std::vector<std::uint32_t> former(RoomFor(iNbPositions), kFree);
     former.swap(_Slots);
     _NbEntries = _NbUsed = 0;
     for (const std::uint32_t entry : former) {

@@ -91,6 +91,22 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
   }
 }
 
+void ZIMQRXJournalIndex::Expect(const ZIMQRXJournalList& iJournal, std::size_t iNbItems, std::size_t iNbMentions) {
+  if (iJournal._Index) iJournal._Index->MakeRoom(iNbItems, iNbMentions);
+  for (const auto& nesting : iJournal._Nestings) Expect(*nesting.parent, iNbItems, iNbMentions);
+}
+
+void ZIMQRXJournalIndex::MakeRoom(std::size_t iNbItems, std::size_t iNbMentions) {
+  // Each object named may be a new one. Room grows at least twofold, as by appends, for a journal expected often.
+  const auto reserve = [](auto& ioVector, std::size_t iNbMore) {
+    const std::size_t needed = ioVector.size() + iNbMore;
+    if (needed > ioVector.capacity()) ioVector.reserve(std::max(needed, 2 * ioVector.capacity()));
+  };
+  reserve(_Appended, iNbItems);
+  reserve(_Named, iNbMentions);
+  _NamedIndex.Expect(iNbMentions, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+}
+
 void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
   CountChange();
   iJournal.Restamp();
