@@ -298,6 +298,31 @@ std::optional<ZIMMathVector> LeavingTangent(const ZIMTopRibNuplet& iNuplet, int 
   return tangent;
 }
 
+/// Tells whether the new section's contact on relimiting support iRelimiting reaches the far vertex of the
+/// one-section extrapolation ribbon that iSingle is: the contact ends at that vertex or is linked to it, or is linked
+/// to a vertex that carries it.
+bool ReachesFarVertex(ZIMTopRibNuplet& iSingle, int iRibbonEnd, ZIMRlmNuplet& iNext, int iDir, int iRelimiting,
+                      const ZIMRlmRib& iRibbon) {
+  ZIMVertex* vertex = iSingle.GetEndVertex(-iRibbonEnd, 1);
+  const ZIMSupContact contact = iNext.GetSupContact(iDir, iRelimiting);
+  ZIMCell* link = contact.GetLinkCell();
+  if (vertex == contact.GetEndVertex() || vertex == link) return true;
+  ZIMListPtrZIMCell hosts;
+  if (ZIMTopologicalOperator* topOperator = iRibbon.GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
+    topOperator->GetAllCellSupports(vertex, hosts);
+  return ZIMCast<ZIMVertex>(link) && hosts.Contains(link);
+}
+
+/// Tells whether the normals of the end and of the new section at their iDir end on support iRelimiting differ by
+/// more than half a degree, or cannot be evaluated.
+bool NormalsDiffer(ZIMRlmNuplet& iEnd, ZIMRlmNuplet& iNext, int iDir, int iRelimiting) {
+  ZIMMathPoint point;
+  ZIMMathVector endNormal, newNormal;
+  return !iEnd.EvalOnNuplet(iDir, iRelimiting, kAskNormal, point, endNormal) ||
+         !iNext.EvalOnNuplet(iDir, iRelimiting, kAskNormal, point, newNormal) ||
+         endNormal.GetAngleTo(newNormal) > ZIMHalfDegree;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTopRibNuplet* iNew) {
@@ -332,26 +357,14 @@ bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTo
   if (!ratio) {
     // The end runs along the extrapolation ribbon.
     if (!ZIMComplementairesFixed(config)) {
-      ZIMVertex* vertex = single->GetEndVertex(-ribbonEnd, 1);
-      const ZIMSupContact contact = next->GetSupContact(iDir, relimiting);
-      ZIMCell* link = contact.GetLinkCell();
-      if (vertex != contact.GetEndVertex() && vertex != link) {
-        ZIMListPtrZIMCell hosts;
-        if (ZIMTopologicalOperator* topOperator = GetRlmMacroTool()->GetTopologicalOperator(nullptr, nullptr))
-          topOperator->GetAllCellSupports(vertex, hosts);
-        if (!ZIMCast<ZIMVertex>(link) || !hosts.Contains(link)) ThrowInternalError(kCodeImpossibleState);
-      }
+      if (!ReachesFarVertex(*single, ribbonEnd, *next, iDir, relimiting, *this))
+        ThrowInternalError(kCodeImpossibleState);
       return false;
     }
     if (HasLevel(ZIMQRXVersionLevel_Relim_UTurnCheck_TangentCaseEnhancement, config,
-                 "ZIMRlmRib::CheckIfNupletReturnedBack")) {
-      ZIMMathPoint point;
-      ZIMMathVector endNormal, newNormal;
-      if (!end->EvalOnNuplet(iDir, relimiting, kAskNormal, point, endNormal) ||
-          !next->EvalOnNuplet(iDir, relimiting, kAskNormal, point, newNormal) ||
-          endNormal.GetAngleTo(newNormal) > ZIMHalfDegree)
-        return false;
-    }
+                 "ZIMRlmRib::CheckIfNupletReturnedBack") &&
+        NormalsDiffer(*end, *next, iDir, relimiting))
+      return false;
     return Dot(*newTangent, *endTangent) < ScalarTolerance(factory);
   }
 
