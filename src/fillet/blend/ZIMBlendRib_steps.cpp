@@ -172,16 +172,13 @@ int ZIMBlendRib::GetNewNupletsPropag(int iDir, ZIMTopRibPropagation iMode, bool 
     ZIMBlendNuplet* section = AsBlend(GetNuplet(next));
     ZIMTopRibNuplet* endSection = GetNuplet(end);
     if ((section->GetSolType() & kSolAny) || isLong) section->UpdateLocation();
-    bool handled = false;
-    if ((!isLong || iMode == ZIMTopRibPropagation::kCoarse) && section->IsSolOk(*endSection)) {
-      handled = true;
-      if (AreBorderContactsBound(*section, -iDir)) {
-        SetEndOfRib(next, iDir);
-        if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, GetSoftwareConfiguration(),
-                     "ZIMBlendRib::GetNewNupletsPropag"))
-          section->UpdateLocation();
-        return next;
-      }
+    const bool handled = (!isLong || iMode == ZIMTopRibPropagation::kCoarse) && section->IsSolOk(*endSection);
+    if (handled && AreBorderContactsBound(*section, -iDir)) {
+      SetEndOfRib(next, iDir);
+      if (HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR16SP1, GetSoftwareConfiguration(),
+                   "ZIMBlendRib::GetNewNupletsPropag"))
+        section->UpdateLocation();
+      return next;
     }
     if (!handled && isLong) {
       // A section out on a support is taken in only when the end has nowhere else to go on that support: its
