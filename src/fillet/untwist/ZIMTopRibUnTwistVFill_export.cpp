@@ -58,6 +58,13 @@ struct CuttingPoint {
   ZIMEdgeCurve* curve;
 };
 
+/// The first of iFaces that iTrack bounds, or null when it bounds none.
+ZIMFace* FirstFaceBoundedBy(ZIMEdge& iTrack, ZIMListPtrZIMFace& iFaces) {
+  for (ZIMFace* candidate : iFaces)
+    if (candidate && iTrack.GetSideOnFace(candidate) != kSideUnknown) return candidate;
+  return nullptr;
+}
+
 /// The work of one ExportByFill.
 struct FillExport {
   ZIMBlendRib* rib;
@@ -379,13 +386,7 @@ bool FillExport::IsReversedByGeometry(ZIMFace* iFace, short& oShellOrientation) 
       input.reset();
       ThrowInternalError(kCodeBadSectionIndex);
     }
-    ZIMFace* face = iFace;
-    if (!face)
-      for (ZIMFace* candidate : faces)
-        if (candidate && track->GetSideOnFace(candidate) != kSideUnknown) {
-          face = candidate;
-          break;
-        }
+    ZIMFace* face = iFace ? iFace : FirstFaceBoundedBy(*track, faces);
     if (!face) ThrowInternalError(kCodeBadTopology);
     oShellOrientation = 1;
     shell->Owns(face, &oShellOrientation);
