@@ -552,20 +552,24 @@ LoopSearch FindLoop(JoinedEnd& ioEnd, int iSupport, bool iIsNewer) {
   return ioEnd.loop ? LoopSearch::kFound : LoopSearch::kNoLoop;
 }
 
+/// Marks section iIndex of the run complete at both ends on support iSupport and deletes its extrapolation edge
+/// ribbons there, except the one beyond the start of the run.
+void CleanSection(ZIMTopRibNuplet& ioSection, const JoinedEnd& iEnd, int iIndex, int iSupport) {
+  for (const int end : {iEnd.dir, -iEnd.dir})
+    if (ioSection.GetRelimState(end, iSupport) != State::kComplete)
+      ioSection.SetRelimState(end, iSupport, State::kComplete);
+  for (const int end : kBothEnds) {
+    if (iIndex == iEnd.runStart && end == -iEnd.dir) continue;
+    DeleteWithMacroTool(ioSection.StealExtrapolationEdgeRibbon(end, iSupport));
+  }
+}
+
 /// The run is joined to the other ribbon across the loop extension, so its sections need no further completion at
 /// either end, and lose their extrapolation edge ribbons.
 void CleanRun(const JoinedEnd& iEnd, int iSupport, bool iIsNewer) {
   for (int index = iEnd.index;; index -= iEnd.dir) {
     ZIMTopRibNuplet* section = iEnd.ribbon->GetNuplet(index);
-    if (iIsNewer || GetRlmTypeOf(section) == ZIMRlmNuplet::kRlmOut) {
-      for (const int end : {iEnd.dir, -iEnd.dir})
-        if (section->GetRelimState(end, iSupport) != State::kComplete)
-          section->SetRelimState(end, iSupport, State::kComplete);
-      for (const int end : kBothEnds) {
-        if (index == iEnd.runStart && end == -iEnd.dir) continue;
-        DeleteWithMacroTool(section->StealExtrapolationEdgeRibbon(end, iSupport));
-      }
-    }
+    if (iIsNewer || GetRlmTypeOf(section) == ZIMRlmNuplet::kRlmOut) CleanSection(*section, iEnd, index, iSupport);
     if (index == iEnd.runStart || !iEnd.ribbon->HasIndex(index - iEnd.dir)) break;
   }
 }
