@@ -271,6 +271,45 @@ void ZIMTopRibUnTwist::TurnFlatTwistInner(int& ioZone, ZIMQRXJournalList* iJourn
 
 // ---- Double twists
 
+namespace {
+
+/// The left border of the first of the macro tool's surfaces that has border iKind on its right and another on its
+/// left, or 0 when none has.
+int LeftBorderBeside(ZIMBlendMacroTool& iTool, int iKind) {
+  for (int surface = 1; surface <= iTool.GetNbSurface(); ++surface) {
+    int left = 0, right = 0;
+    iTool.GetSurfBrdr(surface, left, right);
+    if (right == iKind && left != iKind && left != 0) return left;
+  }
+  return 0;
+}
+
+/// The first derivative of iTransversal's curve at iVertex, one of its ends iStart and iEnd, turned to point from the
+/// vertex into the edge; none when the vertex has no parameter on the edge's curve.
+std::optional<ZIMMathVector> IntoEdgeFrom(ZIMVertex* iVertex, ZIMEdge* iTransversal, ZIMVertex* iStart,
+                                          ZIMVertex* iEnd) {
+  ZIMCrvParam param;
+  ZIMEdgeCurve* curve = TopologicalBasic::GetGeometryOn(iVertex, iTransversal, param);
+  if (!curve) return std::nullopt;
+  short orientation = 1;
+  iTransversal->GetCurve(&orientation);
+  ZIMMathVector along = curve->EvalAt(param.GetValue(), 1).GetFirstDeriv();
+  if ((iVertex == iStart && orientation == -1) || (iVertex == iEnd && orientation == 1)) along = -along;
+  return along;
+}
+
+/// Tells whether direction iTo, decomposed on directions iAlong and iBack (all three taken as unit vectors), has a
+/// coefficient below -iEpsilon: what it points to lies behind the corner that the two directions open.
+bool LiesBehind(ZIMMathVector iTo, ZIMMathVector iAlong, ZIMMathVector iBack, double iEpsilon) {
+  iAlong.Normalize();
+  iBack.Normalize();
+  iTo.Normalize();
+  double a = 0, b = 0;
+  return DecomposeOnTwoVectors(iTo, iAlong, iBack, a, b) && !(a >= -iEpsilon && b >= -iEpsilon);
+}
+
+}  // namespace
+
 void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(_Rib);
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config, "ZIMTopRibUnTwist::ExtendDoubleTwist")) return;
@@ -285,12 +324,7 @@ void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
       const int neighbour = _Rib->GetAdjacentNupletIndex(dir, dir == kBackward ? data.first : data.last, true);
       ZIMBlendNuplet* section = BlendSection(_Rib, neighbour);
       if (!section) continue;
-      int otherBorder = 0;
-      for (int surface = 1; surface <= macroTool->GetNbSurface() && !otherBorder; ++surface) {
-        int left = 0, right = 0;
-        macroTool->GetSurfBrdr(surface, left, right);
-        if (right == kind && left != kind) otherBorder = left;
-      }
+      const int otherBorder = LeftBorderBeside(*macroTool, kind);
       if (!otherBorder) continue;
 
       ZIMVertex* vertex = section->GetEndVertex(-dir, kind);
@@ -300,26 +334,17 @@ void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
       section->GetTransEdge(-dir, kind, otherBorder, transversal, start, end);
       if (!transversal || !dynamic_cast<ZIMEdge*>(section->GetTrack(kind)) || !vertex || vertex != start) continue;
 
-      ZIMCrvParam param;
-      ZIMEdgeCurve* curve = TopologicalBasic::GetGeometryOn(vertex, transversal, param);
-      if (!curve) continue;
-      short orientation = 1;
-      transversal->GetCurve(&orientation);
-      ZIMMathVector along = curve->EvalAt(param.GetValue(), 1).GetFirstDeriv();
-      if ((vertex == start && orientation == -1) || (vertex == end && orientation == 1)) along = -along;
+      std::optional<ZIMMathVector> along = IntoEdgeFrom(vertex, transversal, start, end);
+      if (!along) continue;
       ZIMMathVector tangent;
       if (!section->EvalTangentOnNuplet(-dir, kind, tangent)) continue;
       tangent = -tangent;
       ZIMVertex* crossing = data.contacts[0].GetEndVertex();
       if (!crossing) continue;
-      ZIMMathVector toCrossing = crossing->GetMathPoint() - vertex->GetMathPoint();
-      along.Normalize();
-      tangent.Normalize();
-      toCrossing.Normalize();
+      const ZIMMathVector toCrossing = crossing->GetMathPoint() - vertex->GetMathPoint();
       DebugStop(kDebugChannel, "Double Twist Checking", vertex, transversal);
 
-      double a = 0, b = 0;
-      if (!DecomposeOnTwoVectors(toCrossing, along, tangent, a, b) || (a >= -epsilon && b >= -epsilon)) continue;
+      if (!LiesBehind(toCrossing, *along, tangent, epsilon)) continue;
       // The crossing lies behind the section's transition: the zone takes the section in.
       const int beyond = _Rib->GetAdjacentNupletIndex(dir, neighbour, true);
       if (beyond == 0 || IsNupletInTwist(beyond)) {
