@@ -91,9 +91,21 @@ void ZIMQRXJournalIndex::AnnounceAt(Change iChange, const ZIMQRXJournalList& iJo
   }
 }
 
-void ZIMQRXJournalIndex::Expect(const ZIMQRXJournalList& iJournal, std::size_t iNbItems, std::size_t iNbMentions) {
+void ZIMQRXJournalIndex::Expect(const ZIMQRXJournalList& iJournal,
+                                std::span<const std::shared_ptr<ZIMQRXJournalEntry>> iItems) {
+  // Most journals have no index to tell.
+  if (!iJournal._Index && iJournal._Nestings.empty()) return;
+  std::size_t nbMentions = 0;
+  for (const auto& entry : iItems) {
+    const auto& item = static_cast<const ZIMQRXJournalItem&>(*entry);
+    nbMentions += static_cast<std::size_t>(item.GetFirstObjs().Size() + item.GetLastObjs().Size());
+  }
+  ExpectAt(iJournal, iItems.size(), nbMentions);
+}
+
+void ZIMQRXJournalIndex::ExpectAt(const ZIMQRXJournalList& iJournal, std::size_t iNbItems, std::size_t iNbMentions) {
   if (iJournal._Index) iJournal._Index->MakeRoom(iNbItems, iNbMentions);
-  for (const auto& nesting : iJournal._Nestings) Expect(*nesting.parent, iNbItems, iNbMentions);
+  for (const auto& nesting : iJournal._Nestings) ExpectAt(*nesting.parent, iNbItems, iNbMentions);
 }
 
 void ZIMQRXJournalIndex::MakeRoom(std::size_t iNbItems, std::size_t iNbMentions) {

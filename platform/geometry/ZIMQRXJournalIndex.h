@@ -121,9 +121,9 @@ class ZIMQRXJournalIndex {
   /// Tells the indexes of the journal, and of all that nest it, about its entry at iPosition.
   static void Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry, int iPosition);
 
-  /// Makes room, in the indexes of the journal and of all that nest it, for that many items about to be appended that
-  /// name that many objects in all, so that they are entered without the index growing step by step.
-  static void Expect(const ZIMQRXJournalList& iJournal, std::size_t iNbItems, std::size_t iNbMentions);
+  /// Makes room, in the indexes of the journal and of all that nest it, for the entries, all of them items, about to be
+  /// appended to it, so that they are entered without the indexes growing step by step.
+  static void Expect(const ZIMQRXJournalList& iJournal, std::span<const std::shared_ptr<ZIMQRXJournalEntry>> iItems);
 
   /// The items entered after all others, in the order entered.
   std::span<const Appended> GetAppended() const { return _Appended; }
@@ -157,6 +157,7 @@ class ZIMQRXJournalIndex {
   Mention& Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem, const Path& iPath);
   void Withdraw(const ZIMGeometry* iObject, const Path& iPath);
   void NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath);
+  static void ExpectAt(const ZIMQRXJournalList& iJournal, std::size_t iNbItems, std::size_t iNbMentions);
   void MakeRoom(std::size_t iNbItems, std::size_t iNbMentions);
   void NoteDisorder();
 

@@ -117,16 +117,6 @@ void MakeRoom(std::vector<std::shared_ptr<ZIMQRXJournalEntry>>& ioEntries, std::
   if (needed > ioEntries.capacity()) ioEntries.reserve(std::max(needed, 2 * ioEntries.capacity()));
 }
 
-/// Tells the target's indexes how many items, naming how many objects, are about to be appended to it.
-void ExpectInIndexes(const ZIMQRXJournalList& iTarget, const std::vector<std::shared_ptr<ZIMQRXJournalEntry>>& iItems) {
-  std::size_t nbMentions = 0;
-  for (const auto& entry : iItems) {
-    const auto& item = static_cast<const ZIMQRXJournalItem&>(*entry);
-    nbMentions += static_cast<std::size_t>(item.GetFirstObjs().Size() + item.GetLastObjs().Size());
-  }
-  ZIMQRXJournalIndex::Expect(iTarget, iItems.size(), nbMentions);
-}
-
 const char* NameOf(ZIMQRXJournal::Type iType) {
   switch (iType) {
     case kCreation:
@@ -221,7 +211,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   // What a copy would leave out goes with this journal's former entries.
   const auto entries = std::exchange(_Entries, {});
   MakeRoom(ioTarget->_Entries, entries.size());
-  ExpectInIndexes(*ioTarget, entries);
+  ZIMQRXJournalIndex::Expect(*ioTarget, entries);
   for (const auto& entry : entries) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
