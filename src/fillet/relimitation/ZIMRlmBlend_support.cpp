@@ -427,6 +427,29 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
 
 // ---- Punches --------------------------------------------------------------------------------------------------------
 
+namespace {
+
+/// Runs the planar ribbon maker of a punch contact from the contact's end vertex on iFace, and hands over the ribbon
+/// it made, if any. On a free border, an error that the operator filters leaves the maker without a ribbon.
+std::unique_ptr<ZIMRlmRib> RunPunchMaker(ZIMPlanarRibMaker& ioMaker, ZIMFilletRlmPunch& ioPunch,
+                                         const ZIMSupContact& iContact, ZIMFace* iFace, int iOrientation,
+                                         bool iIsOnFreeBorder, short iLevel) {
+  ioMaker.Clean();
+  if (iLevel < ZIMQRXVersionLevel_Fillet_R16SP5)
+    ioMaker.SetInit(iContact.GetEndVertex(), iFace, iContact.GetTrackCell(), nullptr, iOrientation);
+  else
+    ioMaker.SetInit(iContact.GetEndVertex(), iFace, nullptr, iContact.GetTrackCell(), iOrientation);
+  ioMaker.SetPunchTypeRelimitation(&ioPunch);
+  try {
+    ioMaker.Run(true);
+  } catch (const ZIMError& error) {
+    if (!iIsOnFreeBorder || !ZIMTopRibObject::FilteredFlush(error)) throw;
+  }
+  return ioMaker.GetRib();
+}
+
+}  // namespace
+
 bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch) {
   ZIM_RETURN_IF_NULL(iPunch, false);
   const short level = GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmBlend::CompleteRelimitationWithRib");
@@ -450,18 +473,8 @@ bool ZIMRlmBlend::CompletePunchRelimitationOfSupports(ZIMFilletRlmPunch* iPunch)
 
     isOk = false;
     for (int faceIndex = 1; faceIndex <= faces.Size(); ++faceIndex) {
-      maker->Clean();
-      if (level < ZIMQRXVersionLevel_Fillet_R16SP5)
-        maker->SetInit(contact.GetEndVertex(), faces[faceIndex], contact.GetTrackCell(), nullptr, orientation);
-      else
-        maker->SetInit(contact.GetEndVertex(), faces[faceIndex], nullptr, contact.GetTrackCell(), orientation);
-      maker->SetPunchTypeRelimitation(iPunch);
-      try {
-        maker->Run(true);
-      } catch (const ZIMError& error) {
-        if (!isOnFreeBorder || !FilteredFlush(error)) throw;
-      }
-      if (std::unique_ptr<ZIMRlmRib> made = maker->GetRib()) {
+      if (std::unique_ptr<ZIMRlmRib> made =
+              RunPunchMaker(*maker, *iPunch, contact, faces[faceIndex], orientation, isOnFreeBorder, level)) {
         KeepPunchRib(std::move(made), *maker, *iPunch, index, ribbon, direction, faces[faceIndex]);
         isOk = true;
         break;
