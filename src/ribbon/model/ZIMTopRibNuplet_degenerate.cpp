@@ -208,9 +208,10 @@ void ZIMTopRibNuplet::InsertDegeneratesForFlatSolutions(int iDirection, ZIMArray
       ZIM_RETURN_IF_NULL(joint.Either());
       for (ZIMListPtrZIMCell& cells : links) cells.RemoveAll();
       bool isFlat = false;
-      for (int support = 1; support <= GetDimension(); ++support)
-        if (ZIMFace* face = joint.GetMissedFace(support))
-          isFlat = FlattenVertexInFace(joint.GetVertex(support), face, &links[support - 1], true);
+      for (int support = 1; support <= GetDimension(); ++support) {
+        ZIMFace* face = joint.GetMissedFace(support);
+        if (face) isFlat = FlattenVertexInFace(joint.GetVertex(support), face, &links[support - 1], true);
+      }
       if (!isFlat) continue;
       if (auto transition = CreateTransition(this, joint, links)) sections.InsertAt(position, transition.release());
     }
