@@ -1,6 +1,7 @@
 // The topological and geometric questions that the ribbon, its relimitation and its export ask of a blend section.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -43,6 +44,41 @@ constexpr const char* kInterferenceLabel = "ZIMBlendNuplet::IsInterferingWith";
 /// Whether the vertex has a point on the edge's curve.
 bool LiesOnEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
   return iVertex && TopologicalBasic::GetGeometryOn(iVertex, iEdge) != nullptr;
+}
+
+/// How many points the ends of the track's limits have on the edge's curve within its limits, the second end tested
+/// only when the first has none; nothing when an inclusion cannot be made.
+std::optional<int> CountTrackEndsOnEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig,
+                                        ZIMEdgeCurve* iTrackCurve, const ZIMCrvLimits& iTrackLimits,
+                                        ZIMEdgeCurve* iEdgeCurve, const ZIMCrvLimits& iEdgeLimits) {
+  ZIMCrvParam low, high;
+  iTrackLimits.GetExtremities(low, high);
+  int count = 0;
+  for (const ZIMCrvParam& param : {low, high}) {
+    if (count) break;
+    const ZIMMathPoint point = iTrackCurve->EvalPoint(param);
+    std::unique_ptr<ZIMInclusionPtCrv> inclusion =
+        ZIMCreateInclusion(iFactory, iConfig, point, iEdgeCurve, iEdgeCurve, ZIMGetTolerance(iFactory).GetResolution(),
+                           ZIMSkillValue::kRunOnRequest);
+    ZIM_RETURN_IF_NULL(inclusion, std::nullopt);
+    inclusion->SetLimits(iEdgeLimits);
+    inclusion->Run();
+    count = inclusion->GetNumberOfPoints();
+  }
+  return count;
+}
+
+/// How many points the track's curve and the edge's curve have in common within their limits; nothing when an
+/// intersection cannot be made.
+std::optional<int> CountCrossings(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig,
+                                  ZIMEdgeCurve* iTrackCurve, const ZIMCrvLimits& iTrackLimits, ZIMEdgeCurve* iEdgeCurve,
+                                  const ZIMCrvLimits& iEdgeLimits) {
+  std::unique_ptr<ZIMIntersectionCrvCrv> intersection =
+      ZIMCreateIntersection(iFactory, iConfig, iTrackCurve, iEdgeCurve);
+  ZIM_RETURN_IF_NULL(intersection, std::nullopt);
+  intersection->SetLimits(iTrackLimits, iEdgeLimits);
+  intersection->Run();
+  return intersection->GetNumberOfPoints();
 }
 
 /// The parameter of the end point on the track's curve.
@@ -229,38 +265,19 @@ bool ZIMBlendNuplet::IsInterferingWith(int iSupport, ZIMEdge* iEdge, bool iWhole
       trackLimits = ZIMCrvLimits(std::min(start, end), std::max(start, end));
     }
 
+    std::optional<int> found;
     if (!iWholeTrack && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config,
-                                 "ZIMBlendNuplet::IsInterferingWith according to Fillet_UnTwistR15SP2")) {
-      // The ends of the track are tested on the edge.
-      ZIMCrvParam low, high;
-      trackLimits.GetExtremities(low, high);
-      for (const ZIMCrvParam& param : {low, high}) {
-        if (count) break;
-        const ZIMMathPoint point = trackCurve->EvalPoint(param);
-        std::unique_ptr<ZIMInclusionPtCrv> inclusion =
-            ZIMCreateInclusion(factory, config, point, edgeCurve, edgeCurve, ZIMGetTolerance(factory).GetResolution(),
-                               ZIMSkillValue::kRunOnRequest);
-        ZIM_RETURN_IF_NULL(inclusion, false);
-        inclusion->SetLimits(edgeLimits);
-        inclusion->Run();
-        count = inclusion->GetNumberOfPoints();
-      }
-    } else {
-      std::unique_ptr<ZIMIntersectionCrvCrv> intersection =
-          ZIMCreateIntersection(factory, config, trackCurve, edgeCurve);
-      ZIM_RETURN_IF_NULL(intersection, false);
-      intersection->SetLimits(trackLimits, edgeLimits);
-      intersection->Run();
-      count = intersection->GetNumberOfPoints();
-    }
-    if (count == 0) {
-      if (iWholeTrack) {
-        count += LiesOnEdge(trackEdge->GetStartVertex(), iEdge) + LiesOnEdge(trackEdge->GetEndVertex(), iEdge);
-      } else {
-        count +=
-            LiesOnEdge(GetEndVertex(kAtStart, iSupport), iEdge) + LiesOnEdge(GetEndVertex(kAtEnd, iSupport), iEdge);
-      }
-    }
+                                 "ZIMBlendNuplet::IsInterferingWith according to Fillet_UnTwistR15SP2"))
+      found = CountTrackEndsOnEdge(factory, config, trackCurve, trackLimits, edgeCurve, edgeLimits);
+    else
+      found = CountCrossings(factory, config, trackCurve, trackLimits, edgeCurve, edgeLimits);
+    if (!found) return false;
+    count = *found;
+    if (count == 0)
+      count +=
+          iWholeTrack
+              ? LiesOnEdge(trackEdge->GetStartVertex(), iEdge) + LiesOnEdge(trackEdge->GetEndVertex(), iEdge)
+              : LiesOnEdge(GetEndVertex(kAtStart, iSupport), iEdge) + LiesOnEdge(GetEndVertex(kAtEnd, iSupport), iEdge);
   }
 
   // A ball blocked at the edge turns round it while its centre stays.
