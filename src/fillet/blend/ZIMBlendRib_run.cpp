@@ -46,6 +46,22 @@ bool CycleMarkedBeyondEnd(const ZIMBlendRib& iRib, int iDir, bool iFirstOnly) {
   return false;
 }
 
+/// Whether a section out on support iSupport stays out once the ribbon's own chain of edges is allowed for. Out only
+/// across an edge of the chain itself, the fillet still covers it: an inner edge of the chain, or an end edge that the
+/// fillet's start reports as not covered.
+bool StaysOutAcrossChain(ZIMBlendRib& iRib, ZIMTopRibNuplet& iSection, int iDir, int iSupport,
+                         ZIMListPtrZIMEdge& iChainEdges) {
+  ZIMSupContact contact;
+  iSection.GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, iSupport, &contact);
+  auto* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
+  const int position = contact.IsOnBorder() && link ? iChainEdges.Locate(link) : 0;
+  if (position > 1 && position < iChainEdges.Size()) return false;
+  if (position == 0) return true;
+  ZIMBlendMacroTool* blendMacroTool = iRib.GetBlendMacroTool();
+  ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr;
+  return !(init && init->IsCovered(iDir, &iRib) == ZIMRibInit::kNotCovered);
+}
+
 }  // namespace
 
 // Running
@@ -236,20 +252,7 @@ bool ZIMBlendRib::HasToPropagBlendTelling(int iDir, ZIMTopRibPropagation iMode, 
     }
 
     bool out = (section->GetSolTypeOnSupport(support) & kSolOut) != 0;
-    if (out && chainEdges) {
-      // Out only across an edge of the chain itself: the fillet still covers it.
-      ZIMSupContact contact;
-      section->GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, support, &contact);
-      auto* link = ZIMCast<ZIMEdge>(contact.GetLinkCell());
-      const int position = contact.IsOnBorder() && link ? chainEdges->Locate(link) : 0;
-      if (position > 1 && position < chainEdges->Size()) {
-        out = false;
-      } else if (position != 0) {
-        ZIMBlendMacroTool* blendMacroTool = GetBlendMacroTool();
-        ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr;
-        if (init && init->IsCovered(iDir, this) == ZIMRibInit::kNotCovered) out = false;
-      }
-    }
+    if (out && chainEdges) out = StaysOutAcrossChain(*this, *section, iDir, support, *chainEdges);
     if (!out) {
       allOut = false;
       if (isLong && supp->IsInfinite()) infiniteIn = true;
