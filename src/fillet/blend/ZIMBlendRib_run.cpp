@@ -62,6 +62,23 @@ bool StaysOutAcrossChain(ZIMBlendRib& iRib, ZIMTopRibNuplet& iSection, int iDir,
   return !(init && init->IsCovered(iDir, &iRib) == ZIMRibInit::kNotCovered);
 }
 
+/// Whether the section is twisted; a section whose twist cannot be told is taken as twisted.
+bool IsTwistedOrUntold(ZIMBlendNuplet& iSection) {
+  try {
+    return iSection.IsTwisted();
+  } catch (const ZIMError&) {
+    return true;
+  }
+}
+
+/// Unlocks the enumeration of the section's candidates at end iEnd, if it has one, and clears its support candidates.
+void ClearCandidates(ZIMBlendNuplet& ioSection, int iEnd) {
+  ZIMTopRibNupletCand* enumeration = ioSection.GetNupletCand(iEnd);
+  if (!enumeration) return;
+  enumeration->UnLock();
+  for (int support = 1; support <= ioSection.GetDimension(); ++support) enumeration->ClearSupCand(support);
+}
+
 }  // namespace
 
 // Running
@@ -307,13 +324,7 @@ bool ZIMBlendRib::ExtrapolShortRibbon(int iDir) {
       if (!shortIndex) continue;
     }
 
-    bool twisted = true;
-    try {
-      twisted = section->IsTwisted();
-    } catch (const ZIMError&) {
-      twisted = true;
-    }
-    if (twisted) continue;
+    if (IsTwistedOrUntold(*section)) continue;
 
     bool qualifies = false;
     for (int support = 1; support <= section->GetDimension() && !qualifies; ++support) {
@@ -330,13 +341,7 @@ bool ZIMBlendRib::ExtrapolShortRibbon(int iDir) {
     }
     if (!qualifies) continue;
 
-    if (shortIndex) {
-      ZIMTopRibNupletCand* enumeration = section->GetNupletCand(end);
-      if (enumeration) {
-        enumeration->UnLock();
-        for (int support = 1; support <= section->GetDimension(); ++support) enumeration->ClearSupCand(support);
-      }
-    }
+    if (shortIndex) ClearCandidates(*section, end);
     if (GetNewNuplets(end, ZIMTopRibPropagation::kCoarse) != 0) {
       extended = true;
       if (shortIndices) SetPartToCheck(end, GetNupletIndex(section), GetEndNupletIndex(end));
