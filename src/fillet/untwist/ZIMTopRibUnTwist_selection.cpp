@@ -277,6 +277,17 @@ void GatherSidesOfFill(const ZIMTopRibUnTwistVFill* iFill, ZIMListPtrZIMEdge (&i
   }
 }
 
+/// Updates with the journal each relimitation macro tool that ioResult holds, the fills' edges excepted. False, with
+/// the rest left as they are, at the first null one.
+bool UpdateRelimitations(ZIMRawCollPV& ioResult, ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioFillEdges) {
+  for (void* item : ioResult) {
+    auto* relimitation = static_cast<ZIMRlmMacroTool*>(item);
+    ZIM_RETURN_IF_NULL(relimitation, false);
+    relimitation->UpdateWithJournal(iJournal, ioFillEdges);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Disconnection and selection ------------------------------------------------------------------------------------
@@ -324,13 +335,7 @@ bool ZIMTopRibUnTwist::DisconnectAndSelect(ZIMQRXJournalList* iJournal, ZIMRlmBl
     if (iRlmBlend)
       iRlmBlend->UpdateWithJournal(
           iJournal, HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, _Config, "ZIMTopRibUnTwist::DisconnectAndSelect"));
-    if (oResult) {
-      for (void* item : *oResult) {
-        auto* relimitation = static_cast<ZIMRlmMacroTool*>(item);
-        ZIM_RETURN_IF_NULL(relimitation, false);
-        relimitation->UpdateWithJournal(iJournal, fillEdges);
-      }
-    }
+    if (oResult && !UpdateRelimitations(*oResult, iJournal, fillEdges)) return false;
     for (int zone = 1; zone <= GetNbZones(); ++zone) UpdateContactsWithJournal(zone, iJournal);
     CollapseFilledZoneTracks();
   } catch (const ZIMError& error) {
