@@ -106,6 +106,18 @@ bool AddContactPoint(const ZIMSupContact& iContact, ZIMSoftwareConfiguration* iC
   return true;
 }
 
+/// Extends the spine back beyond its start by a fifth of its length, when it can be; else it stays as interpolated.
+void ExtendSpineBack(ZIMGeoFactory* iFactory, ZIMEdgeCurve& ioSpine, const ZIMSoftwareConfiguration* iConfig) {
+  try {
+    const ZIMCrvLimits limits = ioSpine.GetLimits();
+    if (auto extrapolation =
+            ZIMCreateExtrapolation(iFactory, &ioSpine, limits.GetLow(), 0.2 * limits.GetLength(), false, iConfig))
+      extrapolation->Run();
+  } catch (const ZIMError&) {
+    // The spine stays as interpolated.
+  }
+}
+
 }  // namespace
 
 // ---- Contact point
@@ -155,14 +167,7 @@ bool ZIMTopRibUnTwistVFill::ComputeVariableRadiusSpine() {
   ZIMCurve* curve = _Factory->CreateInterpolation({start, contactPoint}, {_SpineDirection, arrival});
   ZIMEdgeCurve* spine = curve ? _Factory->CreateSimCurve(curve) : nullptr;
   if (!spine) return false;
-  try {
-    const ZIMCrvLimits limits = spine->GetLimits();
-    if (auto extrapolation =
-            ZIMCreateExtrapolation(_Factory, spine, limits.GetLow(), 0.2 * limits.GetLength(), false, config))
-      extrapolation->Run();
-  } catch (const ZIMError&) {
-    // The spine stays as interpolated.
-  }
+  ExtendSpineBack(_Factory, *spine, config);
   DebugStop(kSpineChannel, "Geometric Spine", spine);
 
   // The end radius follows the slope along the arc from the border to the contact, damped and bounded below.
@@ -191,12 +196,11 @@ bool ZIMTopRibUnTwistVFill::ComputeVariableRadiusSpine() {
     _SpineRadii.push_back(std::make_unique<ZIMFilletRadius>(_Radius, _SpineEdge, &startRatio, &startSlope));
     _SpineRadii.push_back(std::make_unique<ZIMFilletRadius>(endRadius, _SpineEdge, &endRatio));
     for (const auto& radius : _SpineRadii) _SpineRibbon->AddSpec(radius.get(), false);
-    if (_SpineRibbon->ComputeLaw(_Factory)) {
-      const ZIMListPtrZIMEdge& cleanEdges = _SpineRibbon->GetCleanEdges(_CreationBody);
-      if (!cleanEdges.IsEmpty()) {
-        _SpineEdge = cleanEdges.First();
-        return true;
-      }
+    const ZIMListPtrZIMEdge* cleanEdges =
+        _SpineRibbon->ComputeLaw(_Factory) ? &_SpineRibbon->GetCleanEdges(_CreationBody) : nullptr;
+    if (cleanEdges && !cleanEdges->IsEmpty()) {
+      _SpineEdge = cleanEdges->First();
+      return true;
     }
   } catch (const ZIMError&) {
     // No law: no spine.
