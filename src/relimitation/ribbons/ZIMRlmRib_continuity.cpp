@@ -298,6 +298,15 @@ std::optional<ZIMMathVector> LeavingTangent(const ZIMTopRibNuplet& iNuplet, int 
   return tangent;
 }
 
+/// The ratio of iNumerator to iDenominator on the first axis where the denominator exceeds iSmall in size; none when
+/// it exceeds it on none.
+std::optional<double> RatioOnFirstAxis(const ZIMMathVector& iNumerator, const ZIMMathVector& iDenominator,
+                                       double iSmall) {
+  for (int axis = 0; axis < 3; ++axis)
+    if (std::abs(iDenominator[axis]) > iSmall) return iNumerator[axis] / iDenominator[axis];
+  return std::nullopt;
+}
+
 /// Tells whether the new section's contact on relimiting support iRelimiting reaches the far vertex of the
 /// one-section extrapolation ribbon that iSingle is: the contact ends at that vertex or is linked to it, or is linked
 /// to a vertex that carries it.
@@ -349,16 +358,14 @@ bool ZIMRlmRib::CheckIfNupletReturnedBack(ZIMTopRibNuplet* iEnd, int iDir, ZIMTo
 
   ZIMGeoFactory* factory = GetFactory();
   const double resolution = factory->GetResolution(ZIMResolutionKind::kLength);
-  std::optional<double> ratio;
-  for (int axis = 0; axis < 3 && !ratio; ++axis)
-    if (std::abs(first[axis]) > 0.5 * resolution) ratio = second[axis] / first[axis];
+  const std::optional<double> ratio = RatioOnFirstAxis(second, first, 0.5 * resolution);
 
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   if (!ratio) {
     // The end runs along the extrapolation ribbon.
     if (!ZIMComplementairesFixed(config)) {
-      if (!ReachesFarVertex(*single, ribbonEnd, *next, iDir, relimiting, *this))
-        ThrowInternalError(kCodeImpossibleState);
+      const bool linked = ReachesFarVertex(*single, ribbonEnd, *next, iDir, relimiting, *this);
+      if (!linked) ThrowInternalError(kCodeImpossibleState);
       return false;
     }
     if (HasLevel(ZIMQRXVersionLevel_Relim_UTurnCheck_TangentCaseEnhancement, config,
