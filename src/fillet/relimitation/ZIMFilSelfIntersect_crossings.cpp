@@ -163,6 +163,25 @@ bool ReadCrossingSide(const ZIMSupContact& iContact, ZIMRlmRib* iRibbon, Crossin
   return true;
 }
 
+/// The squared distance from iOrigin to the nearer end of an edge chain; -1 when neither end has a point.
+double SquaredDistanceToChain(const ZIMMathPoint& iOrigin, ZIMEdgeRibbon* iChain) {
+  double nearest = -1.0;
+  for (ZIMVertex* end : {iChain->GetStartVertex(), iChain->GetEndVertex()}) {
+    if (!end || !end->GetMacroPoint()) continue;
+    const double distance = (end->GetMathPoint() - iOrigin).SquareNorm();
+    if (nearest < 0.0 || distance < nearest) nearest = distance;
+  }
+  return nearest;
+}
+
+/// The first of the reference pair's edge chains that the current pair shares, or null when they share none.
+ZIMEdgeRibbon* SharedChain(const std::array<ZIMEdgeRibbon*, 2>& iReference,
+                           const std::array<ZIMEdgeRibbon*, 2>& iCurrent) {
+  for (ZIMEdgeRibbon* member : iReference)
+    if (member == iCurrent[0] || member == iCurrent[1]) return member;
+  return nullptr;
+}
+
 }  // namespace
 
 bool Self::IsExitContactToKeep(ZIMContactPair* iPair, ZIMRlmRib* iRibA, ZIMRlmRib* iRibB, int& oClass) {
@@ -312,17 +331,6 @@ int Self::ComputeRedondantContactToKeep(const ZIMRawCollint& iGroup, ZIMCrossing
   ZIM_RETURN_IF_NULL(firstVertex && firstVertex->GetMacroPoint(), 0);
   const ZIMMathPoint origin = firstVertex->GetMathPoint();
 
-  // The squared distance from the crossing to the nearer end of an edge chain.
-  const auto distanceToChain = [&origin](ZIMEdgeRibbon* iChain) {
-    double nearest = -1.0;
-    for (ZIMVertex* end : {iChain->GetStartVertex(), iChain->GetEndVertex()}) {
-      if (!end || !end->GetMacroPoint()) continue;
-      const double distance = (end->GetMathPoint() - origin).SquareNorm();
-      if (nearest < 0.0 || distance < nearest) nearest = distance;
-    }
-    return nearest;
-  };
-
   std::array<ZIMEdgeRibbon*, 2> reference = {nullptr, nullptr};
   ZIMEdgeRibbon* common = nullptr;
   double referenceDistance = 0.0;
@@ -340,14 +348,13 @@ int Self::ComputeRedondantContactToKeep(const ZIMRawCollint& iGroup, ZIMCrossing
       continue;
     }
     if (!common) {
-      for (ZIMEdgeRibbon* member : reference)
-        if (!common && (member == current[0] || member == current[1])) common = member;
+      common = SharedChain(reference, current);
       if (!common) return 0;
-      referenceDistance = distanceToChain(reference[0] == common ? reference[1] : reference[0]);
+      referenceDistance = SquaredDistanceToChain(origin, reference[0] == common ? reference[1] : reference[0]);
     } else if (current[0] != common && current[1] != common) {
       return 0;
     }
-    const double currentDistance = distanceToChain(current[0] == common ? current[1] : current[0]);
+    const double currentDistance = SquaredDistanceToChain(origin, current[0] == common ? current[1] : current[0]);
     if (std::abs(currentDistance - referenceDistance) < squaredResolution) continue;
     if (referenceDistance <= currentDistance) {
       if (choice == 0) choice = first;
