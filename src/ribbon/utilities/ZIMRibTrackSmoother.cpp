@@ -43,6 +43,30 @@ void ResetConnexion(ZIMTopRib* iRib, int iIndex, int iSupport) {
   iRib->SetConnexionData(iIndex, iSupport, ZIMCrvParam(), ZIMCrvParam(), kRecordNothing, false);
 }
 
+/// Gives the section a copy of its geometric section of its own. False, with nothing changed, when it has no tool or
+/// no geometric section to copy.
+bool TakeOwnGeometricSection(ZIMTopRibNuplet& ioSection) {
+  if (!ioSection.HasTool() || !ioSection.ReadGeoNuplet()) return false;
+  ioSection.SetGeoNuplet(ioSection.GetTool()->CloneGeoNuplet(ioSection.GetGeoNuplet()));
+  return true;
+}
+
+/// Copies the track and the support that each section of the smooth ribbon has on its side iSide onto support
+/// iSupport of the ribbon's sections, from section ioIndex on, leaving ioIndex past the last one filled. False when
+/// the smooth ribbon has more sections than there are up to section iLast.
+bool CopySmoothSections(ZIMTopRib& iSmooth, int iSide, ZIMTopRib& ioRib, int iSupport, int iLast, int& ioIndex) {
+  for (int source = iSmooth.GetStartOfRib(); source <= iSmooth.GetEndOfRib(); ++source) {
+    if (ioIndex > iLast) return false;
+    ZIMTopRibNuplet* from = iSmooth.GetNuplet(source);
+    ZIMTopRibNuplet* to = ioRib.GetNuplet(ioIndex);
+    to->AddTrack(from->GetTrack(iSide), iSupport, true);
+    const ZIMTopRibSupport* support = from->GetSupp(iSide);
+    to->GetSupp(iSupport)->Update(support->GetSuppCell(), support->GetOrientation(), support->GetSolType());
+    ++ioIndex;
+  }
+  return true;
+}
+
 }  // namespace
 
 /// What ComputeSmoothRib finds at the two extremities of the range.
@@ -364,27 +388,13 @@ int ZIMRibTrackSmoother::ReplaceWithSmoothRibTracks(const Range& iRange, std::un
       section->SwapEndVertex(nullptr, _Support, kForward);
       section->AddTrack(nullptr, _Support);
       if (index + 1 <= _Rib->GetSize()) ResetConnexion(_Rib, index + 1, _Support);
-      if (ownGeometry) {
-        if (!section->HasTool() || !section->ReadGeoNuplet()) ThrowRibbonInternalError();
-        section->SetGeoNuplet(section->GetTool()->CloneGeoNuplet(section->GetGeoNuplet()));
-      }
+      if (ownGeometry && !TakeOwnGeometricSection(*section)) ThrowRibbonInternalError();
     }
 
     // The smooth sections' tracks and supports, one by one.
     ZIMTopRib& smooth = *ioSmoothRib;
     int index = iRange[0];
-    for (int source = smooth.GetStartOfRib(); source <= smooth.GetEndOfRib(); ++source) {
-      if (index > iRange[1]) {
-        code = kSmoothRibbonTooLong;
-        break;
-      }
-      ZIMTopRibNuplet* from = smooth.GetNuplet(source);
-      ZIMTopRibNuplet* to = _Rib->GetNuplet(index);
-      to->AddTrack(from->GetTrack(_Side), _Support, true);
-      const ZIMTopRibSupport* support = from->GetSupp(_Side);
-      to->GetSupp(_Support)->Update(support->GetSuppCell(), support->GetOrientation(), support->GetSolType());
-      ++index;
-    }
+    if (!CopySmoothSections(smooth, _Side, *_Rib, _Support, iRange[1], index)) code = kSmoothRibbonTooLong;
 
     // The sections left over end at the smooth track's end vertex.
     ZIMTopRibNuplet* lastSmooth = smooth.GetNuplet(smooth.GetEndOfRib());
