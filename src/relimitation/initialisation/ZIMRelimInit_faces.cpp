@@ -73,6 +73,26 @@ std::vector<std::pair<int, int>> PairsBeside(const ZIMListPtrZIMFace& iPropagate
   return pairs;
 }
 
+/// The shell of the first of the faces that lies in one of the body's shells, or null.
+ZIMShell* FirstShellOf(const ZIMListPtrZIMFace& iFaces, ZIMBody* iBody) {
+  for (ZIMFace* face : iFaces) {
+    ZIMShell* shell = face ? ZIMTopTools::GetShell(face, iBody) : nullptr;
+    if (shell) return shell;
+  }
+  return nullptr;
+}
+
+/// Takes the mark of the given key off the faces when it goes out of scope, unless told to keep it.
+struct Unmark {
+  ZIMListPtrZIMFace& faces;
+  ZIMLONG32 key;
+  bool isKept = false;
+  ~Unmark() {
+    if (isKept) return;
+    for (ZIMFace* face : faces) face->RemoveAttribute(key);
+  }
+};
+
 }  // namespace
 
 void ZIMRelimInit::CompleteListOfInitialFaces(ZIMListPtrZIMFace& ioFaces, ZIMLONG32 iMarkKey) {
@@ -88,23 +108,13 @@ void ZIMRelimInit::CompleteListOfInitialFaces(ZIMListPtrZIMFace& ioFaces, ZIMLON
     propagation->GetResult(propagated);
   }
   if (faces.IsEmpty()) return;
-  ZIMShell* shell = nullptr;
-  for (ZIMFace* face : faces)
-    if (face && (shell = ZIMTopTools::GetShell(face, _Body))) break;
+  ZIMShell* shell = FirstShellOf(faces, _Body);
   if (!shell) return;
   const std::vector<std::pair<int, int>> pairs = PairsBeside(propagated, faces, _Body, shell);
 
   ZIMListPtrZIMFace appended;
   // The appended faces lose their marks unless the completion holds, also when an error passes through.
-  struct Unmark {
-    ZIMListPtrZIMFace& faces;
-    ZIMLONG32 key;
-    bool isKept = false;
-    ~Unmark() {
-      if (!isKept)
-        for (ZIMFace* face : faces) face->RemoveAttribute(key);
-    }
-  } unmark{appended, iMarkKey};
+  Unmark unmark{appended, iMarkKey};
 
   const ZIMListPtrZIMFace initialFaces = faces;
   for (const auto& [propagatedPos, initialPos] : pairs) {
