@@ -285,6 +285,9 @@ class SupportCheck {
   /// What Place found: nothing left to measure, the same cell on both sides, or a common cell of the border.
   enum class Meeting { kPassed, kSameCell, kCommonCell };
 
+  /// With a section out of its cell on the support: whether the joint passes at once, on two guides that are edges,
+  /// or on two rolling supports where the sections meet tangentially.
+  bool PassesWhileOut(const std::array<int, 2>& iSupports, const ZIMTolerance& iTolerance) const;
   bool MeasureWithoutRecord(SupportMeasure& ioMeasure, ZIMCell* iCommonCell);
   bool MeasureWithRecord(SupportMeasure& ioMeasure);
   void AddJunction(SupportMeasure& ioMeasure, bool iMeasured, double iGap, double iCellGap) const;
@@ -363,22 +366,8 @@ bool SupportCheck::Place() {
     _Links[side] = _Contacts[side].GetLinkCell();
   }
 
-  if (_Cells[0] && _Cells[1] && (IsOut(_Supports[0]) || IsOut(_Supports[1]))) {
-    if (_Supports[0]->GetSupportType() == kSupportGuide && _Supports[1]->GetSupportType() == kSupportGuide &&
-        ZIMCast<ZIMEdge>(_Cells[0]) && ZIMCast<ZIMEdge>(_Cells[1]))
-      return true;
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, _Config, "CheckContinuityOnSupport") &&
-        _Supports[0]->GetSupportType() == kSupportRolling && _Supports[1]->GetSupportType() == kSupportRolling &&
-        !first->IsSingleTrack() && !second->IsSingleTrack() && _NbCompared > 1) {
-      const bool bothLeaveFreely = !_Links[0] && !_Links[1] && IsOut(_Supports[0]) && IsOut(_Supports[1]);
-      const bool skipped =
-          HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, _Config, "CheckContinuityOnSupport") && !bothLeaveFreely;
-      // The shortcut compares what was evaluated: a failed evaluation passes nothing.
-      if (!skipped &&
-          MeetTangentially(_Joint, supports[0], supports[1], _VertexTolerance, tolerance.GetAngularResolution()))
-        return true;
-    }
-  }
+  if (_Cells[0] && _Cells[1] && (IsOut(_Supports[0]) || IsOut(_Supports[1])) && PassesWhileOut(supports, tolerance))
+    return true;
 
   _SameCell = _Cells[0] && _Cells[1] && _Cells[0] == _Cells[1];
   if (!_SameCell && _Cells[0] && _Cells[1] && LieOnSameGeometry(_Cells[0], _Cells[1]))
@@ -396,6 +385,22 @@ bool SupportCheck::Place() {
   _Common = *common;
   _Meeting = Meeting::kCommonCell;
   return true;
+}
+
+bool SupportCheck::PassesWhileOut(const std::array<int, 2>& iSupports, const ZIMTolerance& iTolerance) const {
+  if (_Supports[0]->GetSupportType() == kSupportGuide && _Supports[1]->GetSupportType() == kSupportGuide &&
+      ZIMCast<ZIMEdge>(_Cells[0]) && ZIMCast<ZIMEdge>(_Cells[1]))
+    return true;
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, _Config, "CheckContinuityOnSupport") ||
+      _Supports[0]->GetSupportType() != kSupportRolling || _Supports[1]->GetSupportType() != kSupportRolling ||
+      _Joint.first->IsSingleTrack() || _Joint.second->IsSingleTrack() || _NbCompared <= 1)
+    return false;
+  const bool bothLeaveFreely = !_Links[0] && !_Links[1] && IsOut(_Supports[0]) && IsOut(_Supports[1]);
+  const bool skipped =
+      HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, _Config, "CheckContinuityOnSupport") && !bothLeaveFreely;
+  // The shortcut compares what was evaluated: a failed evaluation passes nothing.
+  return !skipped &&
+         MeetTangentially(_Joint, iSupports[0], iSupports[1], _VertexTolerance, iTolerance.GetAngularResolution());
 }
 
 bool SupportCheck::Measure(SupportMeasure& oMeasure) {
