@@ -200,6 +200,7 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   static constexpr int kWorthKeeping = 8;
   int GetNbReached() const { return _Walk.GetObjects().Size(); }
 
+  /// Brings the walk and the fates of what it reached up to date with the items appended since it last looked.
   void CatchUp(const ZIMQRXJournalIndex& iIndex) {
     const std::span<const ZIMQRXJournalIndex::Appended> appended = iIndex.GetAppended().subspan(_NbSeen);
     _NbSeen = iIndex.GetAppended().size();
@@ -208,12 +209,7 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
     _Walk.Resume(appended);
     _IsAlive.resize(static_cast<std::size_t>(_Walk.GetObjects().Size()));
     // Only the objects that the new items name can have changed their fate.
-    for (const auto& [path, item] : appended) {
-      for (const ZIMListPtrZIMGeometry* named : {&item->GetFirstObjs(), &item->GetLastObjs()})
-        for (const ZIMGeometry* object : *named)
-          if (const int position = _Walk.PositionOf(object); position > 0 && std::size_t(position) <= nbBefore)
-            SetAlive(iIndex, static_cast<std::size_t>(position - 1));
-    }
+    for (const auto& [path, item] : appended) JudgeAgainWhatItNames(iIndex, *item, nbBefore);
     for (std::size_t index = nbBefore; index < _IsAlive.size(); ++index) SetAlive(iIndex, index);
   }
 
@@ -227,6 +223,17 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
   }
 
  private:
+  /// Judges anew the objects that the item names among the first iNbReached that the walk reached, in their order.
+  void JudgeAgainWhatItNames(const ZIMQRXJournalIndex& iIndex, const ZIMQRXJournalItem& iItem, std::size_t iNbReached) {
+    for (const ZIMListPtrZIMGeometry* named : {&iItem.GetFirstObjs(), &iItem.GetLastObjs()})
+      for (const ZIMGeometry* object : *named) JudgeAgainIfAmong(iIndex, object, iNbReached);
+  }
+  void JudgeAgainIfAmong(const ZIMQRXJournalIndex& iIndex, const ZIMGeometry* iObject, std::size_t iNbReached) {
+    const int position = _Walk.PositionOf(iObject);
+    if (position > 0 && static_cast<std::size_t>(position) <= iNbReached)
+      SetAlive(iIndex, static_cast<std::size_t>(position - 1));
+  }
+
   /// Judges anew whether the object reached at that place, from 0, is alive at the end.
   void SetAlive(const ZIMQRXJournalIndex& iIndex, std::size_t iPlace) {
     const bool isAlive = IsAliveAtEnd(iIndex, _Walk.GetObjects()[static_cast<int>(iPlace) + 1]);
