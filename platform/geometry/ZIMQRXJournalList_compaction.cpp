@@ -54,6 +54,11 @@ struct Written {
   bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
 };
 
+/// A list of one object or none holds no repeat.
+void DropRepeats(ZIMListPtrZIMGeometry& ioObjects) {
+  if (ioObjects.Size() > 1) ioObjects.RemoveDuplicates();
+}
+
 /// Room for every object that the items name, counted once for each time named.
 std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
   std::size_t room = 0;
@@ -153,8 +158,8 @@ struct Ancestry {
     created.Absorb(iOther.created);
   }
   void RemoveRepeats() {
-    replaced.objects.RemoveDuplicates();
-    created.objects.RemoveDuplicates();
+    DropRepeats(replaced.objects);
+    DropRepeats(created.objects);
   }
 };
 
@@ -166,8 +171,8 @@ class Output {
   }
 
   void Add(Event iEvent) {
-    _Events.emplace_back(Event{iEvent.type, {}, {}, iEvent.info});
-    Join(Size() - 1, iEvent);
+    _Events.push_back(std::move(iEvent));
+    NotePlaces(Size() - 1, _Events.back());
   }
 
   void AddCreation(const Ancestors& iFrom, ZIMGeometry* iResult) {
@@ -190,8 +195,8 @@ class Output {
 
   Events Finish() {
     for (Event& event : _Events) {
-      event.sources.RemoveDuplicates();
-      event.results.RemoveDuplicates();
+      DropRepeats(event.sources);
+      DropRepeats(event.results);
       if (event.IsReplacement()) event.type = ReplacementType(event);
     }
     return std::move(_Events);
@@ -222,6 +227,11 @@ class Output {
     target.sources.Append(iEvent.sources);
     target.results.Append(iEvent.results);
     if (!target.info) target.info = iEvent.info;
+    NotePlaces(iPlace, iEvent);
+  }
+
+  /// The event at that place now names the objects of iEvent.
+  void NotePlaces(int iPlace, const Event& iEvent) {
     for (ZIMGeometry* source : iEvent.sources) {
       int& asSource = PlacesOf(source).asSource;
       asSource = std::max(asSource, iPlace);
@@ -392,7 +402,7 @@ class Compaction {
       const Fate& fate = FateOf(object);
       return !fate.IsDead() || fate.lastEnded != iIndex || (fate.hasHeir && !fate.isDeletedOutright);
     });
-    if (!deleted.IsEmpty()) _Output.Add({kDeletion, deleted, {}, replaced.info});
+    if (!deleted.IsEmpty()) _Output.Add({kDeletion, std::move(deleted), {}, replaced.info});
   }
 
   /// A living object that has just been written as replaced, in an intermediate's stead, must not die of it.
@@ -405,12 +415,13 @@ class Compaction {
   /// A copy or a keep, which no query follows, stays as far as its results do.
   void WriteRemark(int iIndex) {
     const Written event = At(iIndex);
-    Event remark{event.type, event.sources, event.results, event.info};
-    const bool keepsResults = !event.results.IsEmpty();
-    ZIMListPtrZIMGeometry& objects = keepsResults ? remark.results : remark.sources;
-    objects =
-        keepsResults ? Survivors(event.results, ResultFates(iIndex)) : Survivors(event.sources, SourceFates(iIndex));
-    if (!objects.IsEmpty()) _Output.Add(std::move(remark));
+    if (!event.results.IsEmpty()) {
+      ZIMListPtrZIMGeometry results = Survivors(event.results, ResultFates(iIndex));
+      if (!results.IsEmpty()) _Output.Add({event.type, event.sources, std::move(results), event.info});
+      return;
+    }
+    ZIMListPtrZIMGeometry sources = Survivors(event.sources, SourceFates(iIndex));
+    if (!sources.IsEmpty()) _Output.Add({event.type, std::move(sources), {}, event.info});
   }
 
   /// The items in order, from 0.
