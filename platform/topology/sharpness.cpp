@@ -412,6 +412,15 @@ struct KeyedSharpness {
   std::array<int, 2> pcurveTags;
   std::array<ZIMCell::ShapeKey, 3> keys;
   Turn turn;
+
+  /// Asked of those faces with those sides and tolerance. The fields are compared one by one, not the arrays through a
+  /// call of memcmp each.
+  bool IsAbout(const std::array<const ZIMFace*, 2>& iFaces, const std::array<int, 2>& iFaceTags,
+               const std::array<short, 2>& iSides, double iTolerance) const {
+    return faces[0] == iFaces[0] && faces[1] == iFaces[1] && faceTags[0] == iFaceTags[0] &&
+           faceTags[1] == iFaceTags[1] && sidesInShell[0] == iSides[0] && sidesInShell[1] == iSides[1] &&
+           tolerance == iTolerance;
+  }
 };
 
 /// The keyed measures of the edges asked so far, by edge; emptied when full, and of the edges that
@@ -483,8 +492,7 @@ const KeyedSharpness* FindKept(const std::vector<KeyedSharpness>& iMeasures, con
   const auto found = std::ranges::find_if(iMeasures, [&](const KeyedSharpness& iMeasured) {
     const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
                                                           iMeasured.question.kind == Question::Kind::kWhole);
-    return answers && iMeasured.faces == iFaces && iMeasured.faceTags == iFaceTags &&
-           iMeasured.sidesInShell == iSides && iMeasured.tolerance == iTolerance && IsStillMeasured(iMeasured, iEdge);
+    return answers && iMeasured.IsAbout(iFaces, iFaceTags, iSides, iTolerance) && IsStillMeasured(iMeasured, iEdge);
   });
   return found == iMeasures.end() ? nullptr : &*found;
 }
@@ -535,9 +543,8 @@ Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWit
 /// What no longer holds gives its place to what is measured anew.
 void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasured) {
   const auto former = std::ranges::find_if(ioMeasures, [&](const KeyedSharpness& iKept) {
-    return iKept.question == iMeasured.question && iKept.faces == iMeasured.faces &&
-           iKept.faceTags == iMeasured.faceTags && iKept.sidesInShell == iMeasured.sidesInShell &&
-           iKept.tolerance == iMeasured.tolerance;
+    return iKept.question == iMeasured.question &&
+           iKept.IsAbout(iMeasured.faces, iMeasured.faceTags, iMeasured.sidesInShell, iMeasured.tolerance);
   });
   if (former != ioMeasures.end()) {
     *former = iMeasured;
