@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
 #include "geoops/intersection/surfaces/tolerances.h"
@@ -51,7 +52,11 @@ struct ProfileCrossing {
   bool isTangent;
 };
 
-std::vector<ProfileCrossing> CrossLineAndCircle(const Profile& iLine, const Profile& iCircle) {
+/// Two profiles cross at two places at the most, and a shape has two meridians at the most: they are kept inside
+/// their lists.
+using ProfileCrossings = ZIMInlineVector<ProfileCrossing, 2>;
+
+ProfileCrossings CrossLineAndCircle(const Profile& iLine, const Profile& iCircle) {
   const ZIMMathVector2D foot = iLine.point + Dot(iCircle.point - iLine.point, iLine.direction) * iLine.direction;
   const double distance = (foot - iCircle.point).Norm();
   if (std::abs(distance - iCircle.radius) <= kSurSurTangencyGap) return {{foot, true}};
@@ -60,7 +65,7 @@ std::vector<ProfileCrossing> CrossLineAndCircle(const Profile& iLine, const Prof
   return {{foot - half, false}, {foot + half, false}};
 }
 
-std::vector<ProfileCrossing> CrossCircles(const Profile& iA, const Profile& iB) {
+ProfileCrossings CrossCircles(const Profile& iA, const Profile& iB) {
   const ZIMMathVector2D between = iB.point - iA.point;
   const double distance = between.Norm();
   const double overlap = std::min(iA.radius + iB.radius - distance, distance - std::abs(iA.radius - iB.radius));
@@ -72,7 +77,7 @@ std::vector<ProfileCrossing> CrossCircles(const Profile& iA, const Profile& iB) 
   return {{iA.point + reach * along - half, false}, {iA.point + reach * along + half, false}};
 }
 
-std::vector<ProfileCrossing> CrossProfiles(const Profile& iA, const Profile& iB) {
+ProfileCrossings CrossProfiles(const Profile& iA, const Profile& iB) {
   if (iA.radius > 0) return iB.radius > 0 ? CrossCircles(iA, iB) : CrossLineAndCircle(iB, iA);
   if (iB.radius > 0) return CrossLineAndCircle(iA, iB);
   const double sine = Cross(iA.direction, iB.direction);
@@ -103,9 +108,11 @@ ZIMClosedForm IntersectCoaxial(const Shape& iA, const Shape& iB, const ZIMMathLi
   const ZIMMathVector x = iAxis.GetDirection().GetOrthogonal(), y = Cross(iAxis.GetDirection(), x);
   // A torus that crosses its axis has its mirrored meridian in the half plane too.
   const auto getMeridians = [&](const Shape& iShape) {
-    std::vector<Profile> meridians{GetMeridian(iShape, iAxis)};
+    ZIMInlineVector<Profile, 2> meridians{GetMeridian(iShape, iAxis)};
     if (iShape.kind == Shape::kTorus && iShape.meridian.circleRadius > iShape.meridian.radius) {
-      meridians.emplace_back(meridians.front()).point[0] *= -1;
+      Profile mirrored = meridians.front();
+      mirrored.point[0] *= -1;
+      meridians.push_back(mirrored);
     }
     return meridians;
   };
