@@ -700,6 +700,18 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// and the end sections are one or lie within iCloseness. A vertex without a point is a `CheckKO`, fatal with iFatal.
   void ShowEndsThatMeet(double iCloseness, bool iFatal);
 
+  /// Unless the closure is decided: rules it out when iFrom is not the same solution as iTo, in normal propagation,
+  /// or in coarse propagation when iTo still has candidates towards iToDir. The supports in iSkipped are not compared.
+  void RuleOutMismatchedEnd(const ZIMTopRibNuplet& iFrom, ZIMTopRibNuplet* iTo, int iToDir, ZIMTopRibPropagation iMode,
+                            const ZIMRawCollint& iSkipped);
+
+  /// Tries the end section iEnd on each section of the run confused with the start, from its far end: true at the
+  /// first that it joins, where with iConnect the ribbon closes; each that it does not join rules the closure out.
+  /// iEndSupports and iStartSupports are the supports each end takes out of its cell, iSkipped both.
+  bool JoinEndToStart(ZIMTopRibNuplet* iEnd, ZIMTopRibPropagation iMode, bool iConnect,
+                      const ZIMRawCollint& iEndSupports, const ZIMRawCollint& iStartSupports,
+                      const ZIMRawCollint& iSkipped);
+
   // ---- Inside an export --------------------------------------------------------------------------------------------
 
   /// Records where the tracks must meet, at every joint of the effective part.

@@ -67,28 +67,36 @@ bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iS
   skipped.AppendMissing(startList);
 
   // The two ends must be the same solution, unless one of them may still go elsewhere.
-  const auto ruleOutMismatch = [&](ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iToDir) {
-    if (_Type != ZIMRibClosure::kUndecided || iFrom->IsSolOk(*iTo, false, ZIMTopRibPropagation::kNormal, &skipped))
-      return;
-    if (iMode == ZIMTopRibPropagation::kNormal) {
-      _Type = ZIMRibClosure::kRuledOut;
-    } else if (iMode == ZIMTopRibPropagation::kCoarse) {
-      ZIMTopRibNupletCand* candidates = GetSupportCandidates(iToDir, ZIMTopRibPropagation::kNormal, iTo, false);
-      if (candidates && candidates->HasCandidate()) _Type = ZIMRibClosure::kRuledOut;
-    }
-  };
   if (!iSkipSolutionTest) {
-    ruleOutMismatch(end, start, kBackward);
-    ruleOutMismatch(start, end, kForward);
+    RuleOutMismatchedEnd(*end, start, kBackward, iMode, skipped);
+    RuleOutMismatchedEnd(*start, end, kForward, iMode, skipped);
   }
   if (_Type != ZIMRibClosure::kUndecided) return IsClosed();
+  return JoinEndToStart(end, iMode, iConnect, endList, startList, skipped);
+}
 
+void ZIMTopRib::RuleOutMismatchedEnd(const ZIMTopRibNuplet& iFrom, ZIMTopRibNuplet* iTo, int iToDir,
+                                     ZIMTopRibPropagation iMode, const ZIMRawCollint& iSkipped) {
+  if (_Type != ZIMRibClosure::kUndecided || iFrom.IsSolOk(*iTo, false, ZIMTopRibPropagation::kNormal, &iSkipped))
+    return;
+  if (iMode == ZIMTopRibPropagation::kNormal) {
+    _Type = ZIMRibClosure::kRuledOut;
+    return;
+  }
+  if (iMode != ZIMTopRibPropagation::kCoarse) return;
+  ZIMTopRibNupletCand* candidates = GetSupportCandidates(iToDir, ZIMTopRibPropagation::kNormal, iTo, false);
+  if (candidates && candidates->HasCandidate()) _Type = ZIMRibClosure::kRuledOut;
+}
+
+bool ZIMTopRib::JoinEndToStart(ZIMTopRibNuplet* iEnd, ZIMTopRibPropagation iMode, bool iConnect,
+                               const ZIMRawCollint& iEndSupports, const ZIMRawCollint& iStartSupports,
+                               const ZIMRawCollint& iSkipped) {
   int first = 0, last = 0;
   GetConfusedPart(kBackward, _StartOfRib, first, last);
   for (int index = std::min(last, _StartOfRib); index <= _StartOfRib; ++index) {
     if (HasLevel(ZIMQRXVersionLevel_Rib_InhibitPrematureClosingConnection, GetSoftwareConfiguration(),
                  "ZIMTopRib::CheckIfClosed") &&
-        CheckIfNupletsNeedPropagationForConnection(end, kAtEnd, GetNuplet(index), kAtStart, iMode))
+        CheckIfNupletsNeedPropagationForConnection(iEnd, kAtEnd, GetNuplet(index), kAtStart, iMode))
       continue;
 
     ZIMJointRecord record;
@@ -96,21 +104,22 @@ bool ZIMTopRib::CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iS
                                     nullptr, iMode, false);
 
     // A support that only one end takes out of its cell is joined one section further on.
-    if (joined != 0 && skipped.Size() == 1 && startList.Size() != endList.Size()) {
-      const int step = endList.Contains(skipped[1]) ? -1 : 1;
-      if (!JoinOneSectionFurther(step, skipped[1], iMode, index, record, joined)) return false;
+    if (joined != 0 && iSkipped.Size() == 1 && iStartSupports.Size() != iEndSupports.Size()) {
+      const int step = iEndSupports.Contains(iSkipped[1]) ? -1 : 1;
+      if (!JoinOneSectionFurther(step, iSkipped[1], iMode, index, record, joined)) return false;
     }
     if (joined != 0 && RibbonIsSmallerThanGap()) joined = 0;
 
-    if (joined != 0 && (!record || !record->HasDefGeo())) {
-      if (iConnect) {
-        _Type = ZIMRibClosure::kClosed;
-        int startIndex = index;
-        ConnectRib(this, joined, kAtEnd, this, startIndex, kAtStart, record.get(), nullptr);
-      }
-      return true;
+    if (joined == 0 || (record && record->HasDefGeo())) {
+      _Type = ZIMRibClosure::kRuledOut;
+      continue;
     }
-    _Type = ZIMRibClosure::kRuledOut;
+    if (iConnect) {
+      _Type = ZIMRibClosure::kClosed;
+      int startIndex = index;
+      ConnectRib(this, joined, kAtEnd, this, startIndex, kAtStart, record.get(), nullptr);
+    }
+    return true;
   }
   return false;
 }
