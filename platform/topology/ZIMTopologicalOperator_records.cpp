@@ -166,6 +166,25 @@ class RecordsByAge {
 
 bool IsActive(const ZIMCutting* iRecord) { return iRecord && iRecord->IsActive(); }
 
+/// Of the hosts of the records within iWithin, the one of lowest dimension, the first met of those; oCount is the
+/// number of distinct hosts within.
+ZIMCell* FindLowestHost(const RecordsByAge& iRecords, const ZIMCell* iWithin, int* oCount) {
+  ZIMCell* lowest = nullptr;
+  int count = 0;
+  for (auto record = iRecords.begin(); record != iRecords.end(); ++record) {
+    if (!IsWithin(*record, iWithin)) continue;
+    ZIMCell* host = (*record)->GetHost();
+    const auto isEarlierWithin = [&](const ZIMCutting* earlier) {
+      return earlier->GetHost() == host && IsWithin(earlier, iWithin);
+    };
+    if (std::any_of(iRecords.begin(), record, isEarlierWithin)) continue;
+    ++count;
+    if (!lowest || host->GetDimension() < lowest->GetDimension()) lowest = host;
+  }
+  if (oCount) *oCount = count;
+  return lowest;
+}
+
 }  // namespace
 
 // Writing
@@ -275,21 +294,7 @@ void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
 
 ZIMCell* ZIMTopologicalOperator::GetCellSupport(const ZIMCell* iCell, const ZIMCell* iWithin, int* oCount) const {
   // The hosts within, in the order of their first record; there are few.
-  const RecordsByAge records(iCell, false);
-  ZIMCell* lowest = nullptr;
-  int count = 0;
-  for (auto record = records.begin(); record != records.end(); ++record) {
-    if (!IsWithin(*record, iWithin)) continue;
-    ZIMCell* host = (*record)->GetHost();
-    const auto isEarlierWithin = [&](const ZIMCutting* earlier) {
-      return earlier->GetHost() == host && IsWithin(earlier, iWithin);
-    };
-    if (std::any_of(records.begin(), record, isEarlierWithin)) continue;
-    ++count;
-    if (!lowest || host->GetDimension() < lowest->GetDimension()) lowest = host;
-  }
-  if (oCount) *oCount = count;
-  return lowest;
+  return FindLowestHost(RecordsByAge(iCell, false), iWithin, oCount);
 }
 
 void ZIMTopologicalOperator::GetAllCellSupports(const ZIMCell* iCell, ZIMListPtrZIMCell& oCells,
@@ -344,16 +349,18 @@ ZIMCell* AdvGetCellSupport(const ZIMTopologicalOperator* iOperator, const ZIMCel
   if (oUpper) *oUpper = nullptr;
   if (oCount) *oCount = 0;
   if (!iOperator || !iCell) return nullptr;
-  const auto supportOf = [&](const ZIMCell* cell) -> ZIMCell* {
+  const auto supportAmong = [&](const RecordsByAge& records) -> ZIMCell* {
     int count = 0;
-    ZIMCell* support = iOperator->GetCellSupport(cell, iWithin, &count);
+    ZIMCell* support = FindLowestHost(records, iWithin, &count);
     if (!support || (iCell->IsATypeOf(kVertexType) && support->IsATypeOf(kFaceType))) return nullptr;
     if (oCount) *oCount = count;
     return support;
   };
-  if (ZIMCell* support = supportOf(iCell)) return support;
-  for (const ZIMCutting* record : RecordsByAge(iCell, false)) {
-    ZIMCell* support = supportOf(record->GetHost());
+  // The cell's own records give its support, and when they give none, their hosts are asked in turn.
+  const RecordsByAge records(iCell, false);
+  if (ZIMCell* support = supportAmong(records)) return support;
+  for (const ZIMCutting* record : records) {
+    ZIMCell* support = supportAmong(RecordsByAge(record->GetHost(), false));
     if (!support) continue;
     if (oUpper) *oUpper = record->GetHost();
     return support;
