@@ -124,6 +124,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Report, of lists that hold no null and nothing twice, as an item's own: they are taken as they are.
   void ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                    const ZIMListPtrZIMGeometry& iResults, Info iInfo);
+  /// Whether HandOver may give the target this journal's entries and index as they stand: the target is empty, nested
+  /// in no other and would ask an index at its next question, and none of the entries would be left out.
+  bool CanHandOverWhole(const ZIMQRXJournalList& iTarget) const;
+  /// HandOver when CanHandOverWhole: the target's own index, of nothing, goes.
+  void HandOverWhole(ZIMQRXJournalList& ioTarget);
   /// A new item at the end, naming nothing yet.
   ZIMQRXJournalItem& AppendItem(ZIMQRXJournal::Type iType, Info iInfo);
   const ZIMQRXJournalIndex& GetIndex() const;

@@ -406,6 +406,42 @@ TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
   EXPECT_EQ(Lasts(*outer, 'd'), "e");
 }
 
+// An empty official journal that was asked before takes an indexed private journal's items where they stand, with its
+// index: it answers as if they had been written in it, and hears of what is written or edited in it afterwards.
+TEST_F(Journal, AnEmptyAskedJournalTakesAnIndexedOneWhole) {
+  const auto second = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems()[2]; };
+  const struct {
+    const char* name;
+    std::function<void(ZIMQRXJournalList&)> edit;
+    const char* text;
+    char asked;
+    const char* lasts;
+  } rows[] = {
+      {"nothing", [](ZIMQRXJournalList&) {}, "a>b b/cd", 'a', "cd"},
+      {"an item written", [&](ZIMQRXJournalList& ioJournal) { Write(ioJournal, "c>e"); }, "a>b b/cd c>e", 'a', "de"},
+      {"new sources", [&](ZIMQRXJournalList& ioJournal) { second(ioJournal)->SetFirstObjs(Objects("g")); }, "a>b g/cd",
+       'g', "cd"},
+      {"new results", [&](ZIMQRXJournalList& ioJournal) { second(ioJournal)->SetLastObjs(Objects("f")); }, "a>b b/f",
+       'a', "f"},
+      {"an item set inactive", [&](ZIMQRXJournalList& ioJournal) { second(ioJournal)->SetActiveMode(false); }, "a>b",
+       'a', "b"},
+  };
+  for (const auto& [name, edit, text, asked, lasts] : rows) {
+    const auto official = Make("");
+    EXPECT_EQ(Lasts(*official, 'a'), "a") << name;
+    const auto flat = Make("a>b b/cd");
+    // Asked twice, so that the second question builds its index.
+    EXPECT_EQ(Lasts(*flat, 'a'), "cd") << name;
+    EXPECT_EQ(Lasts(*flat, 'b'), "cd") << name;
+    UpdateOfficialJournalWithPrivate(official.get(), flat.get(), false);
+    EXPECT_EQ(Text(*flat), "") << name;
+    EXPECT_EQ(Lasts(*flat, 'a'), "a") << name;
+    edit(*official);
+    EXPECT_EQ(Text(*official), text) << name;
+    EXPECT_EQ(Lasts(*official, asked), lasts) << name;
+  }
+}
+
 TEST_F(Journal, PinsWhatItNamesAndNothingElse) {
   auto journal = Make("a>b b>c");
   _Factory->Collect();
