@@ -551,6 +551,8 @@ void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasur
     return;
   }
   if (ioMeasures.size() == kNbKeyedKept) ioMeasures.erase(ioMeasures.begin());
+  // An edge is mostly asked a few questions, the faces in both orders: room for them is made at once.
+  if (ioMeasures.empty()) ioMeasures.reserve(kNbKeyedKept / 2);
   ioMeasures.push_back(iMeasured);
 }
 
