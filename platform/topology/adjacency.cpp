@@ -1,6 +1,7 @@
 #include "topology/adjacency.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -276,11 +277,19 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iFace1 || !iFace2) return false;
   if (iFace1->GetNbLoops() > iFace2->GetNbLoops()) std::swap(iFace1, iFace2);
   const auto isShared = [&](const ZIMCell* cell) { return cell && cell->IsOnBoundaryOf(iFace2); };
-  // The uses of the loops are read in place.
+  // The uses of the loops are read in place. A vertex ends one edge of a loop and begins the next: one that the edge
+  // before did not share is not asked about again, which would walk its edges once more.
   return std::ranges::any_of(iFace1->GetBoundingDomains(), [&](const ZIMDomain* loop) {
+    std::array<const ZIMCell*, 2> notShared{};
+    const auto isSharedVertex = [&](const ZIMCell* vertex) {
+      return vertex != notShared[0] && vertex != notShared[1] && isShared(vertex);
+    };
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMEdge* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
-      if (isShared(edge) || isShared(edge->GetStartVertex()) || isShared(edge->GetEndVertex())) return true;
+      const ZIMCell* start = edge->GetStartVertex();
+      const ZIMCell* end = edge->GetEndVertex();
+      if (isShared(edge) || isSharedVertex(start) || isSharedVertex(end)) return true;
+      notShared = {start, end};
     }
     return false;
   });
