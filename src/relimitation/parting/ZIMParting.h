@@ -362,6 +362,17 @@ class ZIMParting : public ZIMTopRibObject {
   /// The one parting that all the faces belong to, 0 when none does; two throw "TopOpInPartingCannotBeUsed_ERR_6105".
   int GetSinglePartingOfFaces(const ZIMListPtrZIMFace& iFaces);
 
+  // The steps of IsLyingOnParting(ZIMEdge*, ...).
+  /// What the vertex test found at one end of an edge: the parting faces, and the edge or vertex of their border.
+  struct EndContact;
+  /// Whether the edge runs on a parting face or along the border of one.
+  bool RunsOnParting(ZIMEdge* iEdge) const;
+  /// The side to which the edge leaves an end that lies on a parting, its tangent turned back with iBackwards, against
+  /// the parting faces found there (the first only, without iAll); iCurrent where none tells. Faces that tell opposite
+  /// sides throw "TopOpInPartingCannotBeUsed_ERR_6105", a tangent that cannot be evaluated kCodeImpossibleState.
+  int SideLeftAt(ZIMEdge* iEdge, const EndContact& iEnd, bool iBackwards, int iCurrent, bool iAll,
+                 double iTolerance) const;
+
   /// The typing of a ribbon's sections afresh, when the propagated types leave some unknown.
   class SectionTyping;
 

@@ -59,16 +59,15 @@ int CombineSides(int iHeld, int iOther) {
   ThrowPartingCannotBeUsed();
 }
 
-/// What the vertex routine found at one end of an edge.
-struct EndContact {
+}  // namespace
+
+struct ZIMParting::EndContact {
   ZIMVertex* vertex = nullptr;
   ZIMListPtrZIMFace faces;
   ZIMEdge* edge = nullptr;
   ZIMVertex* touched = nullptr;
   bool isLying = false;
 };
-
-}  // namespace
 
 // ---- A vertex on the partings
 // -----------------------------------------------------------------------------------------
@@ -184,49 +183,53 @@ int ZIMParting::IsLyingOnParting(ZIMEdge* iEdge, ZIMVertex* iStart, ZIMVertex* i
   }
   if (lying == kNoEndOnParting) return kNoEndOnParting;
 
-  if (lying == kBothEndsOnParting) {
-    // Both ends on a parting: the edge may run on it.
-    ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
-    ZIMListPtrZIMCell supports;
-    topOp.GetAllCellSupports(iEdge, supports);
-    for (ZIMCell* support : supports) {
-      ZIMFace* face = ZIMCast<ZIMFace>(support);
-      ZIMEdge* edge = ZIMCast<ZIMEdge>(support);
-      if ((face && IsPartingFace(face)) || (edge && IsBorderOfPartingFace(edge))) {
-        oType = kPartingCross;
-        return kBothEndsOnParting;
-      }
-    }
+  // Both ends on a parting: the edge may run on it.
+  if (lying == kBothEndsOnParting && RunsOnParting(iEdge)) {
+    oType = kPartingCross;
+    return kBothEndsOnParting;
   }
 
   // The side to which the edge leaves each end that lies on a parting, against the pieces found there.
   const double tolerance = isMulti ? ZIMGetTolerance(_WorkingBody->GetFactory()).GetAngularResolution() : 0;
-  const auto sideAt = [&](const EndContact& iContact, bool iIsStart, int iCurrent) {
-    ZIMMathVector tangent;
-    if (!EvalOnEdge(iEdge, iContact.vertex, kCellDirection, nullptr, &tangent))
-      ThrowInternalError(kCodeImpossibleState);
-    if (iIsStart == isReversed) tangent = -tangent;
-    int held = 0;
-    for (ZIMFace* face : iContact.faces) {
-      ZIMVertex* at = iContact.touched ? iContact.touched : iContact.vertex;
-      const ZIMCell* through = iContact.edge ? static_cast<const ZIMCell*>(iContact.edge) : face;
-      const double along = Dot(tangent, GetOrientedNormal(face, through, at));
-      const int side = along > tolerance ? kPartingIn : (along < -tolerance ? kPartingOut : iCurrent);
-      held = held ? CombineSides(held, side) : side;
-      if (!isMulti) break;
-    }
-    return held ? held : iCurrent;
-  };
-  if (lying == kBothEndsOnParting) {
-    const int atStart = sideAt(ends[0], true, kPartingUnknown);
-    oType = sideAt(ends[1], false, atStart);
-    const bool acceptsUnknownStart = atStart == kPartingUnknown && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config,
-                                                                            "ZIMParting::IsLyingOnParting");
-    if (oType != atStart && !acceptsUnknownStart) ThrowPartingCannotBeUsed();
-  } else {
-    oType = lying == kStartOnParting ? sideAt(ends[0], true, kPartingUnknown) : sideAt(ends[1], false, kPartingUnknown);
+  if (lying != kBothEndsOnParting) {
+    const bool fromStart = lying == kStartOnParting;
+    oType = SideLeftAt(iEdge, ends[fromStart ? 0 : 1], fromStart == isReversed, kPartingUnknown, isMulti, tolerance);
+    return lying;
   }
+  const int atStart = SideLeftAt(iEdge, ends[0], isReversed, kPartingUnknown, isMulti, tolerance);
+  oType = SideLeftAt(iEdge, ends[1], !isReversed, atStart, isMulti, tolerance);
+  const bool acceptsUnknownStart =
+      atStart == kPartingUnknown && HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config, "ZIMParting::IsLyingOnParting");
+  if (oType != atStart && !acceptsUnknownStart) ThrowPartingCannotBeUsed();
   return lying;
+}
+
+bool ZIMParting::RunsOnParting(ZIMEdge* iEdge) const {
+  ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
+  ZIMListPtrZIMCell supports;
+  topOp.GetAllCellSupports(iEdge, supports);
+  return std::ranges::any_of(supports, [this](ZIMCell* iSupport) {
+    ZIMFace* face = ZIMCast<ZIMFace>(iSupport);
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(iSupport);
+    return (face && IsPartingFace(face)) || (edge && IsBorderOfPartingFace(edge));
+  });
+}
+
+int ZIMParting::SideLeftAt(ZIMEdge* iEdge, const EndContact& iEnd, bool iBackwards, int iCurrent, bool iAll,
+                           double iTolerance) const {
+  ZIMMathVector tangent;
+  if (!EvalOnEdge(iEdge, iEnd.vertex, kCellDirection, nullptr, &tangent)) ThrowInternalError(kCodeImpossibleState);
+  if (iBackwards) tangent = -tangent;
+  int held = 0;
+  for (ZIMFace* face : iEnd.faces) {
+    ZIMVertex* at = iEnd.touched ? iEnd.touched : iEnd.vertex;
+    const ZIMCell* through = iEnd.edge ? static_cast<const ZIMCell*>(iEnd.edge) : face;
+    const double along = Dot(tangent, GetOrientedNormal(face, through, at));
+    const int side = along > iTolerance ? kPartingIn : (along < -iTolerance ? kPartingOut : iCurrent);
+    held = held ? CombineSides(held, side) : side;
+    if (!iAll) break;
+  }
+  return held ? held : iCurrent;
 }
 
 // ---- Edge chains
