@@ -120,6 +120,79 @@ bool DropElementsOffParting(BorderElements& ioElements, const std::vector<bool>&
   return isMarkedBeyond && !isUnmarkedBeyond;
 }
 
+/// Where the border edges of the elements stand on the faces across them: on an outer loop or on a hole.
+struct AcrossBorders {
+  ZIMListPtrZIMFace faces;  ///< entry k across the border edge of element k
+  bool isOnOuter = false;
+  bool isOnInner = false;
+};
+
+/// Finds, for each element, the face across its border edge and the loop of that face that holds the edge. False when
+/// a face or a loop is missing, which it reported.
+bool LocateAcrossBorders(const BorderElements& iElements, const ZIMBody* iBody, AcrossBorders& oAcross) {
+  for (int element = 1; element <= iElements.Size(); ++element) {
+    ZIMEdge* edge = iElements.EdgeOf(element);
+    ZIMFace* adjacent = edge ? GetAdjFace(edge, iElements.faces[element], iBody) : nullptr;
+    ZIM_RETURN_IF_NULL(adjacent, false);
+    oAcross.faces.Append(adjacent);
+    if (adjacent->GetNbLoops() == 1) {
+      oAcross.isOnOuter = true;
+      continue;
+    }
+    ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(edge, adjacent);
+    ZIM_RETURN_IF_NULL(loop, false);
+    if (loop->GetLocation() == ZIMLocation::kOuter) oAcross.isOnOuter = true;
+    if (loop->GetLocation() == ZIMLocation::kInner) oAcross.isOnInner = true;
+  }
+  return true;
+}
+
+/// Keeps the elements whose border edge lies on a hole of the face across it. A loop that is not found is bad
+/// topology.
+void KeepElementsOnHoles(BorderElements& ioElements, const ZIMListPtrZIMFace& iAcross) {
+  std::vector<bool> kept(static_cast<std::size_t>(ioElements.Size()), true);
+  for (int element = 1; element <= ioElements.Size(); ++element) {
+    ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(ioElements.EdgeOf(element), iAcross[element]);
+    if (!loop) ThrowBadTopology();
+    kept[static_cast<std::size_t>(element - 1)] = loop->GetLocation() != ZIMLocation::kOuter;
+  }
+  ioElements.Keep(kept);
+}
+
+/// Types each element afresh by the convexity of its own border edge; an edge of neither convexity is bad topology.
+/// Whether some elements run on their relimitation face and others beyond its border.
+bool TypeByBorderConvexity(const ZIMSoftwareConfiguration* iConfig, const ZIMBody* iBody, short iSide,
+                           BorderElements& ioElements) {
+  ioElements.types.RemoveAll();
+  bool hasOnFace = false;
+  bool hasBeyond = false;
+  for (int element = 1; element <= ioElements.Size(); ++element) {
+    ZIMTopSharpness sharpness;
+    GetGlobalSharpness(iConfig, ioElements.EdgeOf(element), ioElements.faces[element], iBody, sharpness);
+    const int type = TypeOfConvexity(sharpness.convexity, iSide);
+    if (type == 0) ThrowBadTopology();
+    ioElements.types.Append(type);
+    (type == ZIMCreatRlmRibOnClosedRibbon::kOnRelimFace ? hasOnFace : hasBeyond) = true;
+  }
+  return hasOnFace && hasBeyond;
+}
+
+/// Drops the elements of each face whose elements have both types: such a face cannot tell where the relimitation
+/// runs.
+void DropFacesTypedBothWays(BorderElements& ioElements) {
+  ZIMListPtrZIMFace ambiguous;
+  for (int element = 1; element <= ioElements.Size(); ++element) {
+    ZIMFace* face = ioElements.faces[element];
+    const int first = ioElements.faces.Locate(face);
+    if (first < element && ioElements.types[element] != ioElements.types[first]) ambiguous.AppendIfAbsent(face);
+  }
+  if (ambiguous.IsEmpty()) return;
+  std::vector<bool> kept(static_cast<std::size_t>(ioElements.Size()), true);
+  for (int element = 1; element <= ioElements.Size(); ++element)
+    kept[static_cast<std::size_t>(element - 1)] = !ambiguous.Contains(ioElements.faces[element]);
+  ioElements.Keep(kept);
+}
+
 }  // namespace
 
 // ---- A rule line of the draft --------------------------------------------------------------------------------------
@@ -216,68 +289,16 @@ bool ZIMCreatRlmRibOnClosedRibbon::GetInitFacesFromCandidates() {
 
 bool ZIMCreatRlmRibOnClosedRibbon::ChangeRCFforJunctionIfNeeded() {
   BorderElements elements{_InitialRelimFaces, _Types, _Loops, _BorderEdges};
-  const int nbElements = elements.Size();
-
-  // Where each element stands on the face across its border edge: on an outer loop or on a hole.
-  ZIMListPtrZIMFace adjacentFaces;
-  bool isOnOuter = false;
-  bool isOnInner = false;
-  for (int element = 1; element <= nbElements; ++element) {
-    ZIMEdge* edge = elements.EdgeOf(element);
-    ZIMFace* adjacent = edge ? GetAdjFace(edge, _InitialRelimFaces[element], _InitialBody) : nullptr;
-    ZIM_RETURN_IF_NULL(adjacent, false);
-    adjacentFaces.Append(adjacent);
-    if (adjacent->GetNbLoops() == 1) {
-      isOnOuter = true;
-      continue;
-    }
-    ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(edge, adjacent);
-    ZIM_RETURN_IF_NULL(loop, false);
-    if (loop->GetLocation() == ZIMLocation::kOuter) isOnOuter = true;
-    if (loop->GetLocation() == ZIMLocation::kInner) isOnInner = true;
-  }
+  AcrossBorders across;
+  if (!LocateAcrossBorders(elements, _InitialBody, across)) return false;
 
   // A junction of both kinds starts from the holes.
-  if (isOnOuter && isOnInner) {
+  if (across.isOnOuter && across.isOnInner) {
     _IsInnerAndOuterJunction = true;
-    std::vector<bool> kept(static_cast<std::size_t>(nbElements), true);
-    for (int element = 1; element <= nbElements; ++element) {
-      ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(elements.EdgeOf(element), adjacentFaces[element]);
-      if (!loop) ThrowBadTopology();
-      kept[static_cast<std::size_t>(element - 1)] = loop->GetLocation() != ZIMLocation::kOuter;
-    }
-    elements.Keep(kept);
+    KeepElementsOnHoles(elements, across.faces);
   }
-
-  // Each element typed by the convexity of its own border edge.
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  _Types.RemoveAll();
-  bool hasOnFace = false;
-  bool hasBeyond = false;
-  for (int element = 1; element <= elements.Size(); ++element) {
-    ZIMTopSharpness sharpness;
-    GetGlobalSharpness(config, elements.EdgeOf(element), _InitialRelimFaces[element], _InitialBody, sharpness);
-    const int type = TypeOfConvexity(sharpness.convexity, _Side);
-    if (type == 0) ThrowBadTopology();
-    _Types.Append(type);
-    (type == kOnRelimFace ? hasOnFace : hasBeyond) = true;
-  }
-
-  // A face typed both ways cannot tell where the relimitation runs: its elements go.
-  if (hasOnFace && hasBeyond) {
-    ZIMListPtrZIMFace ambiguous;
-    for (int element = 1; element <= elements.Size(); ++element) {
-      ZIMFace* face = _InitialRelimFaces[element];
-      const int first = _InitialRelimFaces.Locate(face);
-      if (first < element && _Types[element] != _Types[first]) ambiguous.AppendIfAbsent(face);
-    }
-    if (!ambiguous.IsEmpty()) {
-      std::vector<bool> kept(static_cast<std::size_t>(elements.Size()), true);
-      for (int element = 1; element <= elements.Size(); ++element)
-        kept[static_cast<std::size_t>(element - 1)] = !ambiguous.Contains(_InitialRelimFaces[element]);
-      elements.Keep(kept);
-    }
-  }
+  if (TypeByBorderConvexity(GetSoftwareConfiguration(), _InitialBody, _Side, elements))
+    DropFacesTypedBothWays(elements);
   return !_InitialRelimFaces.IsEmpty();
 }
 
