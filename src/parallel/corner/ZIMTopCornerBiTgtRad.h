@@ -102,6 +102,12 @@ class ZIMTopCornerBiTgtRad : public ZIMTopCornerVy2 {
   int RunCornerByType() override;
   /// The corners of one orientation pair, appended to the results; errors are thrown. Returns 0.
   int RunCornerByTypeAndOrientation(short iOrientation1, short iOrientation2);
+  /// What the steps of one orientation pair's run share: its inputs, the law of the radius, the parallels it owns,
+  /// the candidates, and whether the solutions were made.
+  struct PairRun;
+  /// The parallels of both curves on the pair's sides, their crossings and the arcs kept. Errors are thrown; what the
+  /// run made stays in ioRun for the caller to release.
+  void ComputePairCorners(PairRun& ioRun);
   /// Decides, once every pair has run, whether to throw the first error kept (else the first diagnosis), and turns
   /// the others into warnings. Entry k of each vector belongs to pair k; errors and diagnoses are taken from them.
   void GestionErreursRunCorner(std::vector<std::optional<ZIMError>>& ioErrors,

@@ -202,6 +202,19 @@ int ZIMTopCornerBiTgtRad::RunCornerByType() {
   return 0;
 }
 
+struct ZIMTopCornerBiTgtRad::PairRun {
+  std::array<short, 2> orientations;
+  ZIMSoftwareConfiguration* config;
+  const ZIMTopData& data;
+  short level;
+  ZIMGeoFactory* working;
+  double resolution;
+  ZIMCompositeLaw* law = nullptr;
+  ZIMCornerParallelArrays owned1{}, owned2{};
+  ZIMCornerPairLists lists{};
+  bool solutionsMade = false;
+};
+
 int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, short iOrientation2) {
   ZIM_RETURN_IF_NULL(_Factory && _Curve1 && _Curve2, 0);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
@@ -213,43 +226,19 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
     const short level = GetQRXLevel(config, "journal corner");
     ZIMGeoFactory* working = GetWorkingFactory();
     ZIM_RETURN_IF_NULL(working, 0);
-    const double resolution = working->GetResolution();
 
-    ZIMCompositeLaw* law = nullptr;
-    ZIMCornerParallelArrays owned1, owned2;
-    ZIMCornerPairLists lists;
-    bool solutionsMade = false;
+    PairRun run{{iOrientation1, iOrientation2}, config, data, level, working, working->GetResolution()};
     try {
-      law = CreateCompositeLawForCorner(_Radius);
-      const double margin = std::abs(resolution + _Radius);
-      const ZIMMathBox box1 = Inflated(_Curve1->GetBoundingBox(), margin);
-      const ZIMMathBox box2 = Inflated(_Curve2->GetBoundingBox(), margin);
-
-      const auto makeTool = [&](short iOrientation) {
-        return CreateDistanceTool(working, config, data, level, iOrientation, law);
-      };
-      _DistTool[0].reset();
-      _DistTool[0] = makeTool(iOrientation1);
-      const ZIMCornerParallelArrays& parallels1 =
-          CreateAndStockParall(_Curve1, iOrientation1, law, box2, owned1, _DistTool[0].get(), 0);
-      _DistTool[1].reset();
-      _DistTool[1] = makeTool(iOrientation2);
-      const ZIMCornerParallelArrays& parallels2 =
-          CreateAndStockParall(_Curve2, iOrientation2, law, box1, owned2, _DistTool[1].get(), 1);
-      ZIMVY_NQRX::Save("CornerBiTgtRadius_AvantParallelIntersect", _Support, _Curve1, _Curve2, parallels1.parallels,
-                       parallels2.parallels);
-
-      FindCentres(data, lists, parallels1, parallels2);
-      DeleteRedondantSolutions(data, lists, {_Curve1, _Curve2}, solutionsMade);
-      KeepArcs(data, lists, iOrientation1, iOrientation2, parallels1, parallels2);
+      run.law = CreateCompositeLawForCorner(_Radius);
+      ComputePairCorners(run);
     } catch (const ZIMError& error) {
       keptError = error;
       for (std::unique_ptr<ZIMDistanceTool>& tool : _DistTool) tool.reset();
-      DropPairCorners(solutionsMade);
+      DropPairCorners(run.solutionsMade);
     }
-    ReleaseArrays(owned1);
-    ReleaseArrays(owned2);
-    if (law) working->Remove(law, ZIMRemoveMode::kWithDependencies);
+    ReleaseArrays(run.owned1);
+    ReleaseArrays(run.owned2);
+    if (run.law) working->Remove(run.law, ZIMRemoveMode::kWithDependencies);
     BooleanCleanerForParallel(working, data, _Support);
   }
 
@@ -260,6 +249,28 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
     keptError->Raise();
   }
   return 0;
+}
+
+void ZIMTopCornerBiTgtRad::ComputePairCorners(PairRun& ioRun) {
+  const double margin = std::abs(ioRun.resolution + _Radius);
+  const ZIMMathBox box1 = Inflated(_Curve1->GetBoundingBox(), margin);
+  const ZIMMathBox box2 = Inflated(_Curve2->GetBoundingBox(), margin);
+  const auto [orientation1, orientation2] = ioRun.orientations;
+
+  _DistTool[0].reset();
+  _DistTool[0] = CreateDistanceTool(ioRun.working, ioRun.config, ioRun.data, ioRun.level, orientation1, ioRun.law);
+  const ZIMCornerParallelArrays& parallels1 =
+      CreateAndStockParall(_Curve1, orientation1, ioRun.law, box2, ioRun.owned1, _DistTool[0].get(), 0);
+  _DistTool[1].reset();
+  _DistTool[1] = CreateDistanceTool(ioRun.working, ioRun.config, ioRun.data, ioRun.level, orientation2, ioRun.law);
+  const ZIMCornerParallelArrays& parallels2 =
+      CreateAndStockParall(_Curve2, orientation2, ioRun.law, box1, ioRun.owned2, _DistTool[1].get(), 1);
+  ZIMVY_NQRX::Save("CornerBiTgtRadius_AvantParallelIntersect", _Support, _Curve1, _Curve2, parallels1.parallels,
+                   parallels2.parallels);
+
+  FindCentres(ioRun.data, ioRun.lists, parallels1, parallels2);
+  DeleteRedondantSolutions(ioRun.data, ioRun.lists, {_Curve1, _Curve2}, ioRun.solutionsMade);
+  KeepArcs(ioRun.data, ioRun.lists, orientation1, orientation2, parallels1, parallels2);
 }
 
 void ZIMTopCornerBiTgtRad::FindCentres(const ZIMTopData& iData, ZIMCornerPairLists& ioLists,
