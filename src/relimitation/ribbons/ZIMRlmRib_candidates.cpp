@@ -391,36 +391,30 @@ void ZIMRlmRib::AddFollowingNupletsForAlign(int iDir, int& ioEndIndex) {
 
     const bool isOnRelimiting = nuplet->IsInOrConfused(relimiting);
     const bool isOnSkin = nuplet->IsInOrConfused(skin);
-    if (!isOnRelimiting && isOnSkin) {
-      // The section becomes one of the other kind on the same geometry.
-      ZIMTopRibNuplet* converted = nullptr;
-      const bool isConverted = support->GetLoopExtension()
-                                   ? ConvertOutNupletToInNuplet(iDir, nuplet, previous, converted, macroTool)
-                                   : ConvertInNupletToOutNuplet(iDir, nuplet, previous, converted, macroTool);
-      if (!isConverted || !converted) return;
-      RemoveNuplet(index, false);
-      if (iDir == kBackward) --_StartOfRib;
-      ZIMListPtrZIMTopRibNuplet inserted;
-      inserted.Append(converted);
-      int first = 1, last = 1;
-      int at = index != 1 ? index - 1 : 1;
-      InsertAt(at, index != 1 ? kInsideRibbon : iDir, nullptr, inserted, first, last, false, nullptr);
-      ioEndIndex += iDir;
-      if (iDir == kForward)
-        SetEndOfRib(GetEndOfRib() + 1, kForward);
-      else if (index - 1 != 0)
-        SetStartOfRib(GetStartOfRib() - 1);
-      previous = converted;
-    } else if (isOnRelimiting && isOnSkin) {
+    if (!isOnSkin) return;
+    if (isOnRelimiting) {
       previous = nuplet;
-      if (iDir == kForward)
-        SetEndOfRib(GetEndOfRib() + 1, kForward);
-      else
-        SetStartOfRib(GetStartOfRib() - 1);
+      SetEndOfRib(GetEndNupletIndex(iDir) + iDir, iDir);
       ioEndIndex += iDir;
-    } else {
-      return;
+      continue;
     }
+
+    // The section becomes one of the other kind on the same geometry.
+    ZIMTopRibNuplet* converted = nullptr;
+    const bool isConverted = support->GetLoopExtension()
+                                 ? ConvertOutNupletToInNuplet(iDir, nuplet, previous, converted, macroTool)
+                                 : ConvertInNupletToOutNuplet(iDir, nuplet, previous, converted, macroTool);
+    if (!isConverted || !converted) return;
+    RemoveNuplet(index, false);
+    if (iDir == kBackward) --_StartOfRib;
+    ZIMListPtrZIMTopRibNuplet inserted;
+    inserted.Append(converted);
+    int first = 1, last = 1;
+    int at = index != 1 ? index - 1 : 1;
+    InsertAt(at, index != 1 ? kInsideRibbon : iDir, nullptr, inserted, first, last, false, nullptr);
+    ioEndIndex += iDir;
+    if (iDir == kForward || index != 1) SetEndOfRib(GetEndNupletIndex(iDir) + iDir, iDir);
+    previous = converted;
   }
 }
 
