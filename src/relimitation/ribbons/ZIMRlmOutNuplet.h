@@ -131,6 +131,10 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   StrategyForExtrapolation GetLastStrategy(int iSmoothSide) const;
 
  private:
+  /// One try of GetNextExtrapolationEdgeRibbon: the candidate with the next strategy of its order, which the maker of
+  /// the ribbon may move on. The strategy starts afresh after the last; a ribbon that has no section is deleted.
+  void TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExtrapolationCandidates& iCandidates, int iCandidate,
+                       ZIMRlmRib*& oRib, int& oRibEnd, short& oKind);
   /// What the completion test reads of an end's extrapolation: the end's link cell, the other end's contact cell when
   /// it lies on the border of the relimiting face (else null), the extrapolation vertex with the border edges that
   /// arrive at it and leave it, and where the link lies, as GetExtrapolationVertex locates it.

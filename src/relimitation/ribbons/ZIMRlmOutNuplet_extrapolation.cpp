@@ -160,48 +160,51 @@ void ZIMRlmOutNuplet::GetNextExtrapolationEdgeRibbon(int iSide, ZIMRlmRib*& oRib
     const int candidate =
         _Strategies[iSide] == Strategy::kNone ? supports.HasNewSupport() : supports.GetCurrentSupportPosition();
     if (candidate == 0) break;
-    const int smoothSide = candidate <= candidates->smoothSides.Size() ? candidates->smoothSides[candidate] : 0;
-    IncreaseExtrapolationStrategy(iSide, smoothSide);
-    Strategy strategy = _Strategies[iSide];
-    const Strategy last = GetLastStrategy(smoothSide);
-
-    oRibEnd = candidate <= candidates->orientations.Size() ? candidates->orientations[candidate] : 0;
-    ZIMSupContact* contact = candidate <= static_cast<int>(candidates->contacts.size())
-                                 ? candidates->contacts[static_cast<std::size_t>(candidate) - 1].get()
-                                 : nullptr;
-    ZIMTopRibSupport* support = supports.GetSupportCandidate(candidate, 0, nullptr, 0);
-    const std::vector<ZIMMathDirection>& tangents = _Tangents[iSide];
-    const ZIMMathDirection* tangent =
-        candidate <= static_cast<int>(tangents.size()) ? &tangents[static_cast<std::size_t>(candidate) - 1] : nullptr;
-    std::unique_ptr<ZIMSupContacts> exits = CopyContactForExtrapolation(iSide);
-
-    ZIMCell* track = GetTrack(1);
-    auto* trackEdge = ZIMCast<ZIMEdge>(track);
-    if (track && !trackEdge) ThrowRibbonInternalError();
-    ZIMVertex* vertex = GetExtrapolationVertex(iSide);
-
-    ZIMRlmUtil util;
-    tool.SetUpRlmUtil(util, this, iSide);
-    if (GetTraceOption(0))
-      ZIMQRXOutput::GetOut() << "GetNextExtrapolationEdgeRibbon : Strategy for extrapolation is "
-                             << static_cast<int>(strategy) << "\n";
-    const Strategy tried = strategy;
-    util.CreateExtrapolationEdgeRibbon(tool.GetCreationBody(), vertex, support, tangent, oRibEnd, oRib, oKind, contact,
-                                       trackEdge, strategy, smoothSide, exits.get());
-    if (strategy != tried) {
-      _Strategies[iSide] = strategy;
-      if (GetTraceOption(0))
-        ZIMQRXOutput::GetOut() << "GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was "
-                               << static_cast<int>(strategy) << "\n";
-    }
-    if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1))
-      DeleteRibbonWithMacroTool(std::exchange(oRib, nullptr));
-    if (strategy == last) _Strategies[iSide] = Strategy::kNone;
+    TryNextStrategy(iSide, tool, *candidates, candidate, oRib, oRibEnd, oKind);
   }
   if (!oRib) {
     oRibEnd = 0;
     oKind = kNoOrientation;
   }
+}
+
+void ZIMRlmOutNuplet::TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExtrapolationCandidates& iCandidates,
+                                      int iCandidate, ZIMRlmRib*& oRib, int& oRibEnd, short& oKind) {
+  const int smoothSide = iCandidate <= iCandidates.smoothSides.Size() ? iCandidates.smoothSides[iCandidate] : 0;
+  IncreaseExtrapolationStrategy(iSide, smoothSide);
+  Strategy strategy = _Strategies[iSide];
+  const Strategy last = GetLastStrategy(smoothSide);
+
+  oRibEnd = iCandidate <= iCandidates.orientations.Size() ? iCandidates.orientations[iCandidate] : 0;
+  ZIMSupContact* contact = iCandidate <= static_cast<int>(iCandidates.contacts.size())
+                               ? iCandidates.contacts[static_cast<std::size_t>(iCandidate) - 1].get()
+                               : nullptr;
+  ZIMTopRibSupport* support = iCandidates.supports->GetSupportCandidate(iCandidate, 0, nullptr, 0);
+  const std::vector<ZIMMathDirection>& tangents = _Tangents[iSide];
+  const ZIMMathDirection* tangent =
+      iCandidate <= static_cast<int>(tangents.size()) ? &tangents[static_cast<std::size_t>(iCandidate) - 1] : nullptr;
+  std::unique_ptr<ZIMSupContacts> exits = CopyContactForExtrapolation(iSide);
+
+  ZIMCell* track = GetTrack(1);
+  auto* trackEdge = ZIMCast<ZIMEdge>(track);
+  if (track && !trackEdge) ThrowRibbonInternalError();
+  ZIMVertex* vertex = GetExtrapolationVertex(iSide);
+
+  ZIMRlmUtil util;
+  iTool.SetUpRlmUtil(util, this, iSide);
+  if (GetTraceOption(0))
+    Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation is ", static_cast<int>(strategy));
+  const Strategy tried = strategy;
+  util.CreateExtrapolationEdgeRibbon(iTool.GetCreationBody(), vertex, support, tangent, oRibEnd, oRib, oKind, contact,
+                                     trackEdge, strategy, smoothSide, exits.get());
+  if (strategy != tried) {
+    _Strategies[iSide] = strategy;
+    if (GetTraceOption(0))
+      Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was ", static_cast<int>(strategy));
+  }
+  if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1))
+    DeleteRibbonWithMacroTool(std::exchange(oRib, nullptr));
+  if (strategy == last) _Strategies[iSide] = Strategy::kNone;
 }
 
 ZIMTopRibSupport* ZIMRlmOutNuplet::GetNextRelimSupport(int iSide, int iMode, int* oIndex) {
