@@ -64,16 +64,22 @@ double ZIMCurveTracer::LimitOvershoot(const ZIMMarchNode& iFrom, double iStep) c
 }
 
 void ZIMCurveTracer::StopAtExcursion(const ZIMMarchNode& iFrom, ZIMMarchNode& ioTo) const {
+  // The length of the step, the same for every side until one of them moves the step's end.
+  std::optional<double> length;
   for (int index = 0; index < 2 * _Size; ++index) {
     const Side side{index / 2, index % 2 == 1};
     const int k = side.unknown;
     const double start = GetExcess(iFrom.point, side), end = GetExcess(ioTo.point, side);
     if (!std::isfinite(start) || end > _Settings.margin) continue;
-    const double factor = (side.isHigh ? 1 : -1) * _Settings.scale[k] * Distance(iFrom.point, ioTo.point);
+    if (!length) length = Distance(iFrom.point, ioTo.point);
+    const double factor = (side.isHigh ? 1 : -1) * _Settings.scale[k] * *length;
     const Cubic cubic(start, end, factor * iFrom.tangent[k], factor * ioTo.tangent[k]);
     const std::optional<double> top = cubic.FindExtreme(1);
     if (!top || *top < kEndRatio || *top > 1 - kEndRatio || cubic.At(*top) < _Settings.margin / 2) continue;
-    if (const std::optional<ZIMMarchNode> node = Refine(iFrom, ioTo, *top)) ioTo = *node;
+    if (const std::optional<ZIMMarchNode> node = Refine(iFrom, ioTo, *top)) {
+      ioTo = *node;
+      length.reset();
+    }
   }
 }
 
