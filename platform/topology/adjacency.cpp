@@ -1,7 +1,6 @@
 #include "topology/adjacency.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -277,22 +276,27 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iFace1 || !iFace2) return false;
   if (iFace1->GetNbLoops() > iFace2->GetNbLoops()) std::swap(iFace1, iFace2);
   const auto isShared = [&](const ZIMCell* cell) { return cell && cell->IsOnBoundaryOf(iFace2); };
-  // The uses of the loops are read in place. A vertex ends one edge of a loop and begins the next: one that the edge
-  // before did not share is not asked about again, which would walk its edges once more.
-  return std::ranges::any_of(iFace1->GetBoundingDomains(), [&](const ZIMDomain* loop) {
-    std::array<const ZIMCell*, 2> notShared{};
-    const auto isSharedVertex = [&](const ZIMCell* vertex) {
-      return vertex != notShared[0] && vertex != notShared[1] && isShared(vertex);
-    };
-    for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const ZIMEdge* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
-      const ZIMCell* start = edge->GetStartVertex();
-      const ZIMCell* end = edge->GetEndVertex();
-      if (isShared(edge) || isSharedVertex(start) || isSharedVertex(end)) return true;
-      notShared = {start, end};
+  // The uses of the loops are read in place. The edges are asked first: a vertex is asked through every edge that
+  // meets there. A vertex of the edge before in the loop has been asked already.
+  const auto isEdgeShared = [&](const ZIMDomain* iLoop) {
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position)
+      if (isShared(iLoop->GetUse(position).cell)) return true;
+    return false;
+  };
+  const auto isVertexShared = [&](const ZIMDomain* iLoop) {
+    const ZIMEdge* before = nullptr;
+    for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
+      const ZIMEdge* edge = static_cast<const ZIMEdge*>(iLoop->GetUse(position).cell);
+      for (const ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+        const bool isAsked = before && (vertex == before->GetStartVertex() || vertex == before->GetEndVertex());
+        if (!isAsked && isShared(vertex)) return true;
+      }
+      before = edge;
     }
     return false;
-  });
+  };
+  const auto& loops = iFace1->GetBoundingDomains();
+  return std::ranges::any_of(loops, isEdgeShared) || std::ranges::any_of(loops, isVertexShared);
 }
 
 short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost) {
