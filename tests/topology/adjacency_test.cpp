@@ -217,6 +217,8 @@ TEST_F(Adjacency, CommonBordersAreTheHighestSharedCells) {
     TopologicalBasic::GetCommonBorderCells(question.first, question.second, question.depth, common);
     EXPECT_EQ(common, question.answer) << "depth " << question.depth;
   }
+  // Faces that meet at a vertex alone share it, as faces that meet along an edge do.
+  EXPECT_TRUE(IsSharingTopology(south, north) && IsSharingTopology(north, south) && IsSharingTopology(south, east));
 }
 
 // A face of many cells sorts out what it shares with a neighbour by what the neighbour holds. The answer keeps the
