@@ -2,6 +2,7 @@
 // the angle between the support faces give, so that its fill starts and ends where the ribbon is still sound.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -261,6 +262,15 @@ struct InnerTwistExtension {
   bool ComputeRanges();
   void WalkSoundPart();
   bool ShareTheRing();
+  /// The lengths of the two ranges, round the ring.
+  std::array<int, 2> RangeLengths() const;
+  /// Where the ranges meet round the ring, the longer one (range 1 when they are as long) is cut at its first change of
+  /// face.
+  void CutLongerRangeAtFaceChange();
+  /// With two zones on the ring, both ranges are halved, the low end of range 0 moving forward and the high end of
+  /// range 1 backward; below a level one of them moves by one section. Whether the face intersection is to be tried,
+  /// iTried where that does not tell.
+  bool HalveBetweenTwoZones(bool iTried);
   void CollectFaces();
   void CollectSideFaces(int iSide);
   /// Notes the faces of section iIndex that carry no cutting, each between its borders; at the section next to the
@@ -344,54 +354,9 @@ void InnerTwistExtension::WalkSoundPart() {
 
 /// On a closed ribbon, the two ranges share the rest of the ring. False when the face intersection is not to be tried.
 bool InnerTwistExtension::ShareTheRing() {
-  const char* label = "ZIMTopRibUnTwist::ExtendInnerTwist";
-  bool tried = true;
-  if (lows[0] == highs[1]) tried = false;
-  const int ring = rib->GetEndOfRib() - rib->GetStartOfRib() + 1;
-  auto lengths = [&](int& oLength0, int& oLength1) {
-    oLength0 = highs[0] - lows[0] + 1;
-    oLength1 = highs[1] - lows[1] + 1;
-    if (oLength0 < 0) oLength0 += ring;
-    if (oLength1 < 0) oLength1 += ring;
-  };
-  if (tried && Next(kForward, highs[1]) == lows[0]) {
-    // The longer range is cut at its first change of face.
-    int length0 = 0, length1 = 0;
-    lengths(length0, length1);
-    int left = 0, right = 0;
-    macroTool->GetSurfBrdr(1, left, right);
-    const bool cutRange1 = length0 <= length1;
-    const int start = cutRange1 ? highs[1] : lows[0];
-    const int stop = cutRange1 ? lows[1] : highs[0];
-    const int dir = cutRange1 ? kBackward : kForward;
-    ZIMBlendNuplet* startSection = Section(start);
-    ZIMFace* face = startSection ? startSection->GetFace(left, right) : nullptr;
-    for (int index = start; index != stop && index > 0;) {
-      index = Next(dir, index);
-      ZIMBlendNuplet* section = Section(index);
-      if (!section) break;
-      if (section->GetFace(left, right) != face) {
-        (cutRange1 ? highs[1] : lows[0]) = index;
-        break;
-      }
-    }
-  }
-  if (untwist.GetNbZones() == 2) {
-    int length0 = 0, length1 = 0;
-    lengths(length0, length1);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, label)) {
-      const int forward = length0 / 2, backward = length1 / 2;
-      for (int step = 0; step < forward; ++step) lows[0] = Next(kForward, lows[0]);
-      for (int step = 0; step < backward; ++step) highs[1] = Next(kBackward, highs[1]);
-      tried = forward > 0 || backward > 0;
-    } else if (lows[0] != highs[0]) {
-      lows[0] = Next(kForward, lows[0]);
-    } else if (highs[1] != lows[1]) {
-      highs[1] = Next(kBackward, highs[1]);
-    } else {
-      tried = false;
-    }
-  }
+  bool tried = lows[0] != highs[1];
+  if (tried && Next(kForward, highs[1]) == lows[0]) CutLongerRangeAtFaceChange();
+  if (untwist.GetNbZones() == 2) tried = HalveBetweenTwoZones(tried);
   if (!tried && local && untwist.SplitNupletAtMiddle(lows[0], journal)) {
     for (int* index : {&lows[1], &highs[1], &highs[0]})
       if (*index >= lows[0]) ++*index;
@@ -399,6 +364,53 @@ bool InnerTwistExtension::ShareTheRing() {
     tried = true;
   }
   return tried;
+}
+
+std::array<int, 2> InnerTwistExtension::RangeLengths() const {
+  const int ring = rib->GetEndOfRib() - rib->GetStartOfRib() + 1;
+  std::array<int, 2> lengths = {highs[0] - lows[0] + 1, highs[1] - lows[1] + 1};
+  for (int& length : lengths)
+    if (length < 0) length += ring;
+  return lengths;
+}
+
+void InnerTwistExtension::CutLongerRangeAtFaceChange() {
+  const auto [length0, length1] = RangeLengths();
+  int left = 0, right = 0;
+  macroTool->GetSurfBrdr(1, left, right);
+  const bool cutRange1 = length0 <= length1;
+  const int start = cutRange1 ? highs[1] : lows[0];
+  const int stop = cutRange1 ? lows[1] : highs[0];
+  const int dir = cutRange1 ? kBackward : kForward;
+  ZIMBlendNuplet* startSection = Section(start);
+  ZIMFace* face = startSection ? startSection->GetFace(left, right) : nullptr;
+  for (int index = start; index != stop && index > 0;) {
+    index = Next(dir, index);
+    ZIMBlendNuplet* section = Section(index);
+    if (!section) return;
+    if (section->GetFace(left, right) == face) continue;
+    (cutRange1 ? highs[1] : lows[0]) = index;
+    return;
+  }
+}
+
+bool InnerTwistExtension::HalveBetweenTwoZones(bool iTried) {
+  const auto [length0, length1] = RangeLengths();
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP4, config, "ZIMTopRibUnTwist::ExtendInnerTwist")) {
+    const int forward = length0 / 2, backward = length1 / 2;
+    for (int step = 0; step < forward; ++step) lows[0] = Next(kForward, lows[0]);
+    for (int step = 0; step < backward; ++step) highs[1] = Next(kBackward, highs[1]);
+    return forward > 0 || backward > 0;
+  }
+  if (lows[0] != highs[0]) {
+    lows[0] = Next(kForward, lows[0]);
+    return iTried;
+  }
+  if (highs[1] != lows[1]) {
+    highs[1] = Next(kBackward, highs[1]);
+    return iTried;
+  }
+  return false;
 }
 
 void InnerTwistExtension::CollectSideFaces(int iSide) {
