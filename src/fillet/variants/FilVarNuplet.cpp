@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -260,6 +261,22 @@ bool IsTangentAt(ZIMEdge* iEdge, const ZIMCrvParam& iParam, ZIMVertex* iVertex, 
          ZIMPointedBlendUtilities::IsChordBelowResolution(iBody, iConfig, cosine, radius, true);
 }
 
+/// Whether the edge leaves its vertex on iEdgeSide tangentially to the face, measured against the face's normal where
+/// the face's border edge iOther passes the vertex; none when geometry is missing, which it reported.
+std::optional<bool> LeavesTangentiallyTo(ZIMFace* iFace, ZIMEdge* iEdge, short iEdgeSide, ZIMVertex* iVertex,
+                                         ZIMEdge* iOther) {
+  const ZIMPointOnEdgeCurve* onEdge = iVertex->GetPointOnEdge(iEdge, iEdgeSide);
+  const ZIMPointOnEdgeCurve* onOther = iVertex->GetPointOnEdge(iOther);
+  ZIMPCurve* pcurve = iOther->GetPCurve(iFace);
+  ZIM_RETURN_IF_NULL(onEdge && onOther && pcurve && iOther->GetCurve(), std::nullopt);
+  const ZIMMathVector tangent = iEdge->GetCurve()->EvalAt(onEdge->GetParam().GetValue(), 1).first.Normalized();
+  const double value =
+      iOther->GetCurve()->GetEquivalentValue(onOther->GetParam().GetValue(), iOther->GetCurve(), pcurve);
+  const std::optional<ZIMMathDirection> normal = pcurve->GetSurface()->EvalNormal(pcurve->EvalSurParam(value));
+  ZIM_RETURN_IF_NULL(normal, std::nullopt);
+  return std::abs(Dot(tangent, normal->AsVector())) < kTangentCosine;
+}
+
 }  // namespace
 
 void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports, ZIMBody* iBody, ZIMShell* iShell,
@@ -341,27 +358,16 @@ void FilVarNuplet::FindPointedVertices(int iEnd, ZIMListPtrZIMVertex& oVertices,
     ZIM_RETURN_IF_NULL(around);
     around->StartAt(edge);
     around->NextEdge();
-    bool isFound = false;
     while (ZIMEdge* other = around->NextEdge()) {
       short side = 0;
       if (other == edge || !other->GetSideOnFace(face, &side)) continue;
-      const ZIMPointOnEdgeCurve* onEdge = vertex->GetPointOnEdge(edge, edgeSide);
-      const ZIMPointOnEdgeCurve* onOther = vertex->GetPointOnEdge(other);
-      ZIMPCurve* pcurve = other->GetPCurve(face);
-      ZIM_RETURN_IF_NULL(onEdge && onOther && pcurve && other->GetCurve());
-      const ZIMMathVector tangent = edge->GetCurve()->EvalAt(onEdge->GetParam().GetValue(), 1).first.Normalized();
-      const double value =
-          other->GetCurve()->GetEquivalentValue(onOther->GetParam().GetValue(), other->GetCurve(), pcurve);
-      const std::optional<ZIMMathDirection> normal = pcurve->GetSurface()->EvalNormal(pcurve->EvalSurParam(value));
-      ZIM_RETURN_IF_NULL(normal);
-      if (std::abs(Dot(tangent, normal->AsVector())) < kTangentCosine) {
-        oVertices.Append(vertex);
-        oOrientations.Append(edgeSide == kSideStart ? -faceOrientation : faceOrientation);
-        isFound = true;
-        break;
-      }
+      const std::optional<bool> isTangent = LeavesTangentiallyTo(face, edge, edgeSide, vertex, other);
+      if (!isTangent) return;
+      if (!*isTangent) continue;
+      oVertices.Append(vertex);
+      oOrientations.Append(edgeSide == kSideStart ? -faceOrientation : faceOrientation);
+      return;
     }
-    if (isFound) return;
   }
 }
 
