@@ -567,14 +567,12 @@ bool ZIMBlendNuplet::SetInitDataOnConnect(ZIMConnect* iConnect, bool& oInitSet, 
       iConnect->AddSingularPoint(point);
     else
       points.Add(std::span<const double>(point.data(), static_cast<std::size_t>(GetGeoPointDimension())));
-    if (full) {
-      if (contactIndex == 0) {
-        oInitSet = true;
-      } else {
-        ++exits;
-      }
-      ++accepted;
-    }
+    if (!full) continue;
+    if (contactIndex == 0)
+      oInitSet = true;
+    else
+      ++exits;
+    ++accepted;
   }
   oExitSet = exits > 0;
   const bool answer = accepted > 0 && !points.IsEmpty();
