@@ -1,8 +1,10 @@
 // Grading the starts and exits of a relimitation section's tool, and moving a start onto the other surface along a
 // border edge when the two surfaces do not meet at it.
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/ZIMQRXOutput.h"
@@ -41,6 +43,26 @@ bool AreTangentAt(const ZIMSurface& iFirst, const ZIMSurParam& iFirstParam, cons
   return Cross(*first, *second).Norm() <= std::sin(ZIMHalfDegree);
 }
 
+/// Places each contact of the start on the face of its support, in ioParams, and gives the faces' surfaces. Whether
+/// both supports are faces with a contact; none when a face has no surface, which it reported.
+std::optional<bool> PlaceOnSupportFaces(const ZIMTopRibNuplet& iSection, ZIMSoftwareConfiguration* iConfig,
+                                        const ZIMSupContacts& iContacts, ZIMXParam* ioParams,
+                                        std::array<ZIMSurface*, 2>& oSurfaces) {
+  bool isGood = true;
+  for (int support = 1; support <= 2; ++support) {
+    auto* face = ZIMCast<ZIMFace>(iSection.GetSupp(support)->GetSuppCell());
+    const ZIMSupContact& onSupport = iContacts[support - 1];
+    if (!face || !onSupport.GetEndVertex()) {
+      isGood = false;
+      continue;
+    }
+    onSupport.GetSurParam(iConfig, face, ioParams[support - 1].AsSurParam());
+    oSurfaces[support - 1] = face->GetSurface();
+    ZIM_RETURN_IF_NULL(oSurfaces[support - 1], std::nullopt);
+  }
+  return isGood;
+}
+
 }  // namespace
 
 bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
@@ -59,19 +81,10 @@ bool ZIMRlmNuplet::ComputeInitAndExitData(int iDirection) {
 
     // Both ends of the start must lie on faces, where the contacts are placed.
     ZIMXParam* params = tool->GetContactXParam(contact);
-    ZIMSurface* surfaces[2] = {nullptr, nullptr};
-    bool isGood = true;
-    for (int support = 1; support <= 2; ++support) {
-      auto* face = ZIMCast<ZIMFace>(GetSupp(support)->GetSuppCell());
-      const ZIMSupContact& onSupport = contacts[support - 1];
-      if (!face || !onSupport.GetEndVertex()) {
-        isGood = false;
-        continue;
-      }
-      onSupport.GetSurParam(config, face, params[support - 1].AsSurParam());
-      surfaces[support - 1] = face->GetSurface();
-      ZIM_RETURN_IF_NULL(surfaces[support - 1], false);
-    }
+    std::array<ZIMSurface*, 2> surfaces = {nullptr, nullptr};
+    const std::optional<bool> isPlaced = PlaceOnSupportFaces(*this, config, contacts, params, surfaces);
+    if (!isPlaced) return false;
+    bool isGood = *isPlaced;
     if (!isGood || ReadGeoNuplet()) {
       tool->SetMathQuality(contact, isGood);
       continue;
