@@ -77,6 +77,15 @@ ZIMEdge* MakeEdgeBetween(ZIMBody& ioBody, ZIMGeoFactory& ioFactory, ZIMCurve* iC
   return edge;
 }
 
+/// The blend face between the two supports, or null when the section has none there.
+ZIMFace* BlendFaceOrNull(const ZIMBlendNuplet& iSection, int iLeft, int iRight) {
+  try {
+    return iSection.GetFace(iLeft, iRight);
+  } catch (const ZIMError&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 // ---- Transversal edges
@@ -194,12 +203,7 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
       int trackOrientation = 1;
       ZIMEdge* track = ZIMCast<ZIMEdge>(GetTrack(position, &trackOrientation));
       if (!track) continue;
-      ZIMFace* blendFace = nullptr;
-      try {
-        blendFace = GetFace(left, right);
-      } catch (const ZIMError&) {
-        blendFace = nullptr;
-      }
+      ZIMFace* blendFace = BlendFaceOrNull(*this, left, right);
       if (!blendFace) continue;
       ZIMDomain* domain = macroTool->GetSupportDomain(position);
       ZIM_RETURN_IF_NULL(domain);
@@ -214,9 +218,9 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
                             macroTool->GetSideToKeep(position) * support->GetOrientation() * trackOrientation ==
                                 track->GetSideOnFace(sewn) * sewnOnSurface * faceOnSurface;
       if (isSmooth) track->SetSharpness(blendFace, sewn, kSmooth, 0, ZIMCast<ZIMShell>(domain));
-      if (GetTraceOption())
-        Trace("ZIMBlendNuplet::SetTrackEdgesSharpness for Edge=", track->GetTag(), " BlendFace=", blendFace->GetTag(),
-              " SewedFace=", sewn->GetTag(), " => ", isSmooth ? "ZIMSmooth" : "no ZIMSmooth flag");
+      if (!GetTraceOption()) continue;
+      Trace("ZIMBlendNuplet::SetTrackEdgesSharpness for Edge=", track->GetTag(), " BlendFace=", blendFace->GetTag(),
+            " SewedFace=", sewn->GetTag(), " => ", isSmooth ? "ZIMSmooth" : "no ZIMSmooth flag");
     }
   }
 }
