@@ -131,6 +131,43 @@ std::optional<double> HostEndOnSupport(ZIMVertex* iEnd, ZIMCell* iLink, ZIMEdge*
   return curve->FindNearestParam(point, curve->GetMaxLimits()).GetValue();
 }
 
+/// An edge whose support edge may carry an end of the other track: its face, its own ends, and its column of the link
+/// cells.
+struct SupportEdgeHost {
+  ZIMEdge* edge;
+  ZIMFace* face;
+  ZIMEdge* supportEdge;
+  std::array<ZIMVertex*, 2> ends;
+  std::size_t linkColumn;
+};
+
+/// The parameters of the host's two ends on its support edge's curve; none when one has no place there, which it
+/// reported.
+std::optional<std::array<double, 2>> HostEndsOnSupport(const SupportEdgeHost& iHost, const Links& iLinks) {
+  std::array<double, 2> params{};
+  for (std::size_t end = 0; end < 2; ++end) {
+    const std::optional<double> param =
+        HostEndOnSupport(iHost.ends[end], iLinks[end][iHost.linkColumn], iHost.supportEdge);
+    ZIM_RETURN_IF_NULL(param, std::nullopt);
+    params[end] = *param;
+  }
+  return params;
+}
+
+/// The point of the host edge's curve at a guest vertex that lies at iOnSupport on the host's support edge: the
+/// vertex's own point there, else a new point at the equivalent parameter, or at the nearest one when the curves are
+/// not related.
+ZIMPointOnEdgeCurve* PointOnHost(ZIMGeoFactory* ioFactory, const SupportEdgeHost& iHost, ZIMEdgeCurve* iHostCurve,
+                                 ZIMVertex* iGuestVertex, const ZIMCrvParam& iOnSupport) {
+  if (ZIMPointOnEdgeCurve* onHost = iGuestVertex->GetPointOnEdge(iHost.edge)) return onHost;
+  const ZIMEdgeCurve* supportCurve = iHost.supportEdge->GetCurve();
+  const ZIMCrvParam param =
+      iHostCurve->IsRelatedTo(supportCurve)
+          ? iHostCurve->GetEquivalentParam(iOnSupport, supportCurve, iHostCurve)
+          : iHostCurve->FindNearestParam(supportCurve->EvalPoint(iOnSupport), iHostCurve->GetMaxLimits());
+  return ioFactory->CreatePointOnEdgeCurve(iHostCurve, param);
+}
+
 /// Whether the vertex lies on the element between its two ends, within the tolerance: beyond them it is no crossing.
 /// True where the ends are one vertex, or where one of the three has no place on the element.
 bool LiesBetweenEnds(const ZIMVertex* iVertex, const ZIMEdge* iElement, const ZIMVertex* iFirst, const ZIMVertex* iLast,
@@ -500,17 +537,12 @@ void ZIMIntersectRib::CrossAtLink(EdgeWalk& ioWalk, const CrossedTrack& iTrack, 
 
 bool ZIMIntersectRib::CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
   // An end of one lies on the support edge of the other.
-  struct Host {
-    ZIMEdge* edge;
-    ZIMFace* face;
-    ZIMEdge* supportEdge;
-    std::array<ZIMVertex*, 2> ends;
-    std::size_t linkColumn;
-  };
   ZIMEdge* trackSupport = ZIMCast<ZIMEdge>(AdvGetCellSupport(ioWalk.op, iTrack.track, iTrack.face));
-  const Host onCutting{ioWalk.cutting, ioWalk.cuttingFace, ZIMCast<ZIMEdge>(ioWalk.edgeSupport), _CuttingVertex, 0};
-  const Host onTrack{iTrack.track, iTrack.face, trackSupport, iTrack.ends, 1};
-  const std::array<std::pair<Host, Host>, 2> cases = {std::pair{onCutting, onTrack}, std::pair{onTrack, onCutting}};
+  const SupportEdgeHost onCutting{ioWalk.cutting, ioWalk.cuttingFace, ZIMCast<ZIMEdge>(ioWalk.edgeSupport),
+                                  _CuttingVertex, 0};
+  const SupportEdgeHost onTrack{iTrack.track, iTrack.face, trackSupport, iTrack.ends, 1};
+  const std::array<std::pair<SupportEdgeHost, SupportEdgeHost>, 2> cases = {std::pair{onCutting, onTrack},
+                                                                            std::pair{onTrack, onCutting}};
   const Links& links = ioWalk.links;
   for (const auto& [host, guest] : cases) {
     if (!host.supportEdge || !host.supportEdge->GetCurve()) continue;
@@ -519,27 +551,16 @@ bool ZIMIntersectRib::CrossOnSupportEdges(EdgeWalk& ioWalk, const CrossedTrack& 
       if (!guestVertex || links[g][guest.linkColumn] != host.supportEdge) continue;
       const std::optional<ZIMCrvParam> onSupport = ParamOn(guestVertex, host.supportEdge);
       ZIM_RETURN_IF_NULL(onSupport, false);
-      std::array<double, 2> hostParams{};
-      for (std::size_t h = 0; h < 2; ++h) {
-        const std::optional<double> param = HostEndOnSupport(host.ends[h], links[h][host.linkColumn], host.supportEdge);
-        ZIM_RETURN_IF_NULL(param, false);
-        hostParams[h] = *param;
-      }
+      const std::optional<std::array<double, 2>> hostParams = HostEndsOnSupport(host, links);
+      if (!hostParams) return false;
+      const auto [atFirst, atSecond] = *hostParams;
       const double p2 = onSupport->GetValue();
-      const bool isBetween = (hostParams[0] < p2 && p2 < hostParams[1]) || (hostParams[1] < p2 && p2 < hostParams[0]);
+      const bool isBetween = (atFirst < p2 && p2 < atSecond) || (atSecond < p2 && p2 < atFirst);
       if (!isBetween) continue;
 
       ZIMEdgeCurve* hostCurve = host.edge->GetCurve();
       ZIM_RETURN_IF_NULL(hostCurve, false);
-      ZIMPointOnEdgeCurve* onHost = guestVertex->GetPointOnEdge(host.edge);
-      if (!onHost) {
-        const ZIMEdgeCurve* supportCurve = host.supportEdge->GetCurve();
-        const ZIMCrvParam param =
-            hostCurve->IsRelatedTo(supportCurve)
-                ? hostCurve->GetEquivalentParam(*onSupport, supportCurve, hostCurve)
-                : hostCurve->FindNearestParam(supportCurve->EvalPoint(*onSupport), hostCurve->GetMaxLimits());
-        onHost = ioWalk.factory->CreatePointOnEdgeCurve(hostCurve, param);
-      }
+      ZIMPointOnEdgeCurve* onHost = PointOnHost(ioWalk.factory, host, hostCurve, guestVertex, *onSupport);
       const ZIMEdge* guestEdge = guest.edge;
       std::vector<ZIMPoint*> points = {onHost};
       if (ZIMPointOnEdgeCurve* own = TopologicalBasic::GetGeometryOn(guestVertex, guestEdge)) points.push_back(own);
