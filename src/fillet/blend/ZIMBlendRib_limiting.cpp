@@ -2,6 +2,7 @@
 // across the ribbon at a distance from them along the track wire of the second support, and the manual elements that
 // the user gave, located on the same wire.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,36 @@ ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet) {
   return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
 }
 
+/// The way a manual element faces along the wire: the sign of its face's normal, turned by the face's orientation, by
+/// iSide of the face in its shell and by the orientation given, against the wire's tangent at the intersection; 0
+/// where either cannot be evaluated.
+int OrientationAlongWire(WireUtilities& ioWire, ZIMFace* iFace, const ZIMSurParam& iOnFace, int iWireIndex,
+                         const ZIMCrvParam& iParam, short iSide, int iGiven) {
+  const std::optional<ZIMMathDirection> normal = iFace->GetSurface()->EvalNormal(iOnFace);
+  ZIMMathDirection tangent;
+  if (!normal || !ioWire.Evaluate(iWireIndex, iParam, nullptr, &tangent, nullptr)) return 0;
+  const double dot = Dot(ZIMMathVector(*normal), ZIMMathVector(tangent)) * iFace->GetOrientation() * iSide * iGiven;
+  return dot > 0. ? 1 : (dot < 0. ? -1 : 0);
+}
+
+/// The first section from iFrom on whose track on the wire support is the edge and holds the parameter between its
+/// ends; iFrom when none does. None when a section's track is not an edge, which it reported.
+std::optional<int> SectionHolding(ZIMTopRib& iRib, int iFrom, const ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
+  for (int index = iFrom; index < iRib.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* section = iRib.GetNuplet(index);
+    ZIMEdge* track = EdgeTrack(section);
+    ZIM_RETURN_IF_NULL(track, std::nullopt);
+    if (track != iEdge) continue;
+    ZIMCrvParam first, last;
+    section->GetEndParam(kBackward, kWireSupport, first);
+    section->GetEndParam(kForward, kWireSupport, last);
+    const double low = std::min(first.GetValue(), last.GetValue());
+    const double high = std::max(first.GetValue(), last.GetValue());
+    if (iParam.GetValue() >= low && iParam.GetValue() <= high) return index;
+  }
+  return iFrom;
+}
+
 }  // namespace
 
 int ZIMBlendRib::GetNumberOfLimitingElements() {
@@ -78,10 +109,8 @@ int ZIMBlendRib::GetNumberOfLimitingElements() {
     if (!section->IsSutableCandidateForALE()) _NotALECandidates.Append(index);
     if (section->IsTwisted()) {
       if (index == start) twistedAtStart = true;
-      if (pending) {
-        _LimitingElements.push_back(LimitingElement{movedBack(pending), -1});
-        pending = 0;
-      }
+      if (pending) _LimitingElements.push_back(LimitingElement{movedBack(pending), -1});
+      pending = 0;
       inTwist = true;
       continue;
     }
@@ -194,32 +223,12 @@ void ZIMBlendRib::GetMLELocation(ZIMListPtrZIMBody* iManualElements, ZIMRawColli
     // The element faces the way its face's matter normal, turned as asked, points along the wire.
     short side = 1;
     ZIM_RETURN_IF_NULL(ZIMTopTools::GetShell(face, body, &side));
-    const std::optional<ZIMMathDirection> normal = face->GetSurface()->EvalNormal(onFace);
-    ZIMMathDirection tangent;
-    int orientation = 0;
-    if (normal && wire->Evaluate(wireIndex, param, nullptr, &tangent, nullptr)) {
-      const int given = rank <= iManualOrientations->Size() ? (*iManualOrientations)[rank] : 1;
-      const double dot = Dot(ZIMMathVector(*normal), ZIMMathVector(tangent)) * face->GetOrientation() * side * given;
-      orientation = dot > 0. ? 1 : (dot < 0. ? -1 : 0);
-    }
+    const int given = rank <= iManualOrientations->Size() ? (*iManualOrientations)[rank] : 1;
+    const int orientation = OrientationAlongWire(*wire, face, onFace, wireIndex, param, side, given);
 
-    int sectionIndex = wireIndex;
-    for (int index = wireIndex; index < GetEndOfRib(); ++index) {
-      ZIMTopRibNuplet* section = GetNuplet(index);
-      ZIMEdge* track = EdgeTrack(section);
-      ZIM_RETURN_IF_NULL(track);
-      if (track != edge) continue;
-      ZIMCrvParam first, last;
-      section->GetEndParam(kBackward, kWireSupport, first);
-      section->GetEndParam(kForward, kWireSupport, last);
-      const double low = std::min(first.GetValue(), last.GetValue());
-      const double high = std::max(first.GetValue(), last.GetValue());
-      if (param.GetValue() >= low && param.GetValue() <= high) {
-        sectionIndex = index;
-        break;
-      }
-    }
-    _ManualLimitingElements.push_back(ManualLimitingElement{sectionIndex, param, orientation});
+    const std::optional<int> sectionIndex = SectionHolding(*this, wireIndex, edge, param);
+    if (!sectionIndex) return;
+    _ManualLimitingElements.push_back(ManualLimitingElement{*sectionIndex, param, orientation});
   }
 }
 
