@@ -90,6 +90,23 @@ bool IsSameEndOnFinerLink(const ZIMSupContact& iFound, const ZIMSupContact& iOfT
          ZIMCast<ZIMEdge>(iOfTool.GetLinkCell());
 }
 
+/// Turns round the supports of the section that lie on edges.
+void SwitchOrientationOfEdgeSupports(ZIMTopRibNuplet& ioSection) {
+  for (int support = 1; support <= ioSection.GetDimension(); ++support)
+    if (ZIMCast<ZIMEdge>(ioSection.GetSupp(support)->GetSuppCell())) ioSection.GetSupp(support)->SwitchOrientation();
+}
+
+/// Checks every section of the lists. False at a null section, which it reported.
+bool CheckSections(ZIMArrayOfNupletsLists& iLists) {
+  for (int list = 1; list <= iLists.GetNbLists(); ++list) {
+    for (ZIMTopRibNuplet* section : iLists.GetList(list)) {
+      ZIM_RETURN_IF_NULL(section, false);
+      section->Check();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMTopRibNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLists, ZIMSupportFlags* oSplitFlags) {
@@ -130,17 +147,8 @@ void ZIMTopRibNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
   if (firstError) firstError->Raise();
 
   if (ioLists.GetNbLists() > 1) MergeC1CutNuplets(nbListsBefore, ioLists, iDirection);
-  if (iDirection == kBackward)
-    for (int support = 1; support <= GetDimension(); ++support)
-      if (ZIMCast<ZIMEdge>(GetSupp(support)->GetSuppCell())) GetSupp(support)->SwitchOrientation();
-  if (GetCheckOption()) {
-    for (int list = 1; list <= ioLists.GetNbLists(); ++list) {
-      for (ZIMTopRibNuplet* section : ioLists.GetList(list)) {
-        ZIM_RETURN_IF_NULL(section);
-        section->Check();
-      }
-    }
-  }
+  if (iDirection == kBackward) SwitchOrientationOfEdgeSupports(*this);
+  if (GetCheckOption() && !CheckSections(ioLists)) return;
   InsertDegeneratesForFlatSolutions(iDirection, ioLists);
   UpdateCuttingForPropagation(iDirection, ioLists);
 }
