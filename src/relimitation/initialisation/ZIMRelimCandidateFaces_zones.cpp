@@ -130,48 +130,46 @@ struct BoxSide {
 
 bool ZIMRelimCandidateFaces::FindInsideZonesWithinBoxLimits(const ZIMSurLimits& iBox, double iTolerance) {
   bool isSplit = false;
-  for (int k = 1; k <= GetNumberOfBorderEdges(); ++k) {
+  for (int element = 1; element <= GetNumberOfBorderEdges(); ++element) {
     ZIM_RETURN_IF_NULL(_Body, false);
-    ZIMFace* initialFace = _InitialFaces[k];
+    ZIMFace* initialFace = _InitialFaces[element];
     int startCode = 0;
     int endCode = 0;
     ZIMSurParam start;
     ZIMSurParam end;
-    const int location =
-        ZIMTopRibSupport::GetEdgeLocationVsSurfaceBoxLimits(_Body->GetFactory(), _Config, _BorderEdges[k], initialFace,
-                                                            iBox, iTolerance, &startCode, &endCode, &start, &end);
+    const int location = ZIMTopRibSupport::GetEdgeLocationVsSurfaceBoxLimits(
+        _Body->GetFactory(), _Config, _BorderEdges[element], initialFace, iBox, iTolerance, &startCode, &endCode,
+        &start, &end);
     if (!_ZoneSurface) {
       _ZoneSurface = initialFace ? initialFace->GetSurface() : nullptr;
       ZIM_RETURN_IF_NULL(_ZoneSurface, false);
     }
-    const int direction = GetBrdrEdgeOrient(k);
+    const int direction = GetBrdrEdgeOrient(element);
 
     if (location != 0) {
       // An edge on a side of the box ends the zone; on the seam of a closed surface it lies on the frontier.
       isSplit = true;
       ZIMSurface* surface = initialFace->GetSurface();
-      if (surface && surface->IsClosedInU() && (location == kLowU || location == kHighU)) _FrontierU.Append(k);
-      if (surface && surface->IsClosedInV() && (location == kLowV || location == kHighV)) _FrontierV.Append(k);
+      if (surface && surface->IsClosedInU() && (location == kLowU || location == kHighU)) _FrontierU.Append(element);
+      if (surface && surface->IsClosedInV() && (location == kLowV || location == kHighV)) _FrontierV.Append(element);
       continue;
     }
 
+    // A run goes on through an inside vertex, and is split where it is entered at a vertex on the boundary of the box
+    // or beyond it, whichever way the element runs.
     const bool isForward = direction == kForward;
-    if (!_InsideZones.empty() && _InsideZones.back().last == k - 1) {
-      // A run goes on through an inside vertex, and is split where it is entered at a vertex on the boundary of the
-      // box or beyond it, whichever way the element runs.
-      const bool startsOnBoundary = (isForward ? startCode : endCode) != ZIMTopRibSupport::kInsideLimits;
-      if (!startsOnBoundary) {
-        InsideZone& zone = _InsideZones.back();
-        zone.last = k;
-        zone.endCode = isForward ? endCode : startCode;
-        zone.end = isForward ? end : start;
-        continue;
-      }
-      isSplit = true;
+    const bool continuesRun = !_InsideZones.empty() && _InsideZones.back().last == element - 1;
+    if (continuesRun && (isForward ? startCode : endCode) == ZIMTopRibSupport::kInsideLimits) {
+      InsideZone& zone = _InsideZones.back();
+      zone.last = element;
+      zone.endCode = isForward ? endCode : startCode;
+      zone.end = isForward ? end : start;
+      continue;
     }
+    if (continuesRun) isSplit = true;
     InsideZone zone;
-    zone.first = k;
-    zone.last = k;
+    zone.first = element;
+    zone.last = element;
     zone.startCode = isForward ? startCode : endCode;
     zone.endCode = isForward ? endCode : startCode;
     zone.start = isForward ? start : end;
