@@ -31,6 +31,19 @@ ZIMSurLimits LimitsOf(const ZIMFace& iFace) {
   return limits ? *limits : ZIMSurLimits();
 }
 
+/// Whether the edges lie on a loop of the face; edges on two loops of it are impossible (kCodeImpossibleState).
+bool LieOnOneLoop(const ZIMListPtrZIMEdge& iEdges, ZIMFace* iFace) {
+  ZIMLoop* loop = nullptr;
+  for (ZIMEdge* edge : iEdges) {
+    ZIMLoop* edgeLoop = TopologicalBasic::GetDomainOfBorderCell(edge, iFace);
+    if (!loop)
+      loop = edgeLoop;
+    else if (edgeLoop && edgeLoop != loop)
+      ThrowInternalError(kCodeImpossibleState);
+  }
+  return loop != nullptr;
+}
+
 }  // namespace
 
 int ZIMRlmOutNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int, ZIMRawCollPV*, int*, int*, bool*, bool) {
@@ -84,22 +97,14 @@ bool ZIMRlmOutNuplet::IsCellOnRlmComplLoop(ZIMCell* iCell) {
       auto* rlmMacroTool = ToRlmMacroTool(macroTool);
       ZIM_RETURN_IF_NULL(rlmMacroTool, false);
       // Between two faces of the parting the edge belongs to the loop all the same.
-      if (rlmMacroTool->IsPartingFace(face) && rlmMacroTool->IsPartingFace(GetAdjFace(edge, face, body, nullptr)))
-        edges.Append(edge);
+      const bool isBetweenPartingFaces =
+          rlmMacroTool->IsPartingFace(face) && rlmMacroTool->IsPartingFace(GetAdjFace(edge, face, body, nullptr));
+      if (isBetweenPartingFaces) edges.Append(edge);
     }
   } else {
     ThrowInternalError(kCodeImpossibleState);
   }
-
-  ZIMLoop* loop = nullptr;
-  for (ZIMEdge* edge : edges) {
-    ZIMLoop* edgeLoop = TopologicalBasic::GetDomainOfBorderCell(edge, face);
-    if (!loop)
-      loop = edgeLoop;
-    else if (edgeLoop && edgeLoop != loop)
-      ThrowInternalError(kCodeImpossibleState);
-  }
-  return loop != nullptr;
+  return LieOnOneLoop(edges, face);
 }
 
 bool ZIMRlmOutNuplet::IsConfusedOnComplLoop() {
