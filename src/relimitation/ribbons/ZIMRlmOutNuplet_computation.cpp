@@ -15,6 +15,7 @@
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/end_sections.h"
 #include "ribbon/intersection/ZIMIntersectRib.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
@@ -55,13 +56,6 @@ struct Crossings {
     return pair && !pair->empty() ? pair->front().GetEndVertex() : nullptr;
   }
 };
-
-void DeleteRibbonWithMacroTool(ZIMTopRib* iRibbon) {
-  if (!iRibbon) return;
-  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
-  delete iRibbon;
-  delete macroTool;
-}
 
 /// The first face of the body that the edge bounds on the surface, or null.
 ZIMFace* BoundedFaceOnSurface(ZIMEdge* iEdge, ZIMBody* iBody, ZIMSurface* iSurface) {
@@ -338,7 +332,7 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
         // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
         SetExtrapolationEdgeRibbon(iDirection, rlm, nullptr, 0, kNoOrientation);
         for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, rlm, nullptr, true);
-        DeleteRibbonWithMacroTool(std::exchange(extrapolation, nullptr));
+        DeleteWithItsMacroTool(std::exchange(extrapolation, nullptr));
         if (hasBestFaceLevel) SetBestFaceForExtrRib(bestFace, kBestFaceFound);
       } else {
         SetExitContacts(*tool, skin, crossings);

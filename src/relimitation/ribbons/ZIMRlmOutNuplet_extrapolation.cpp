@@ -11,6 +11,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "relimitation/ribbons/ZIMRlmUtil.h"
+#include "relimitation/ribbons/end_sections.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -29,13 +30,6 @@ ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
   auto* tool = ToRlmTool(iSection.GetTool());
   if (!tool) ThrowRibbonInternalError();
   return *tool;
-}
-
-void DeleteRibbonWithMacroTool(ZIMTopRib* iRibbon) {
-  if (!iRibbon) return;
-  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
-  delete iRibbon;
-  delete macroTool;
 }
 
 }  // namespace
@@ -203,7 +197,7 @@ void ZIMRlmOutNuplet::TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExt
       Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was ", static_cast<int>(strategy));
   }
   if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1))
-    DeleteRibbonWithMacroTool(std::exchange(oRib, nullptr));
+    DeleteWithItsMacroTool(std::exchange(oRib, nullptr));
   if (strategy == last) _Strategies[iSide] = Strategy::kNone;
 }
 

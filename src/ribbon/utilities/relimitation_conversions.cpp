@@ -15,6 +15,7 @@
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/ZIMRlmTool.h"
+#include "relimitation/ribbons/end_sections.h"
 #include "ribbon/intersection/ZIMIntRibNuplet.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
@@ -31,14 +32,6 @@
 #include "topology/ZIMVertex.h"
 
 namespace {
-
-/// An auxiliary ribbon goes with its macro tool.
-void DeleteWithMacroTool(ZIMTopRib* iRibbon) {
-  if (!iRibbon) return;
-  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
-  delete iRibbon;
-  delete macroTool;
-}
 
 using State = ZIMTopRibNuplet::StateOfNuplet;
 
@@ -460,7 +453,7 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
     else if (firstOut)
       CarryContactCellsAlong(iSide, rlm, *firstOut, *iSecond, *secondOut);
   }
-  DeleteWithMacroTool(detached.ribbon);
+  DeleteWithItsMacroTool(detached.ribbon);
 }
 
 void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCandidateFaces* iLoop, ZIMCell*& oAtStart,
@@ -560,7 +553,7 @@ void CleanSection(ZIMTopRibNuplet& ioSection, const JoinedEnd& iEnd, int iIndex,
       ioSection.SetRelimState(end, iSupport, State::kComplete);
   for (const int end : kBothEnds) {
     if (iIndex == iEnd.runStart && end == -iEnd.dir) continue;
-    DeleteWithMacroTool(ioSection.StealExtrapolationEdgeRibbon(end, iSupport));
+    DeleteWithItsMacroTool(ioSection.StealExtrapolationEdgeRibbon(end, iSupport));
   }
 }
 
