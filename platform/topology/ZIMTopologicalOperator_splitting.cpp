@@ -1,6 +1,7 @@
 // Splitting an edge at a point or at its cuttings, and intersecting the guests of a face.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_contacts.h"
+#include "geoops/intersection/curve_curve_seeds.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -27,6 +29,9 @@ namespace {
 constexpr short kOnLeft = -1;
 constexpr short kOnRight = 1;
 constexpr short kAlong = 0;
+/// Ends of two traces at one vertex, no farther apart than this part of the resolution, are one point to every test
+/// that compares places on the edges.
+constexpr double kJoinedEndsShare = 0.01;
 
 /// An edge in the (u, v) of a face.
 struct Trace {
@@ -75,6 +80,38 @@ bool Crosses(const Trace& iTrace, const ZIMCrvParam& iAt, const Trace& iOther) {
   return GetLeavingSide(iTrace, iAt, iTrace.limits.GetLow(), iOther) *
              GetLeavingSide(iTrace, iAt, iTrace.limits.GetHigh(), iOther) ==
          kOnLeft * kOnRight;
+}
+
+/// Whether two traces are arcs of one circle on either side of the two vertices they share, ending at one point at each
+/// of them: they touch only there, where the two edges join, so that IntersectCuttingEdges finds nothing. Circles about
+/// one centre have no meeting of their own, so that the contacts of two such traces are among their ends and the
+/// nearest places to their ends; here these all lie at the two vertices, which are farther apart than a tolerance, and
+/// the traces do not run together from one vertex to the other, their middles being apart as for arcs on either side.
+/// (An edge between two vertices is less than a turn.)
+bool MeetOnlyAtSharedEnds(const Trace& iFirst, const Trace& iSecond) {
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iFirst.edge->GetFactory());
+  // Far beyond the common tolerance, which is at most the largest gap.
+  const double apart = 4 * tolerances.GetMaxGap();
+  const double joined = kJoinedEndsShare * tolerances.GetResolution();
+  const std::array<const ZIMVertex*, 2> vertices{iFirst.edge->GetStartVertex(), iFirst.edge->GetEndVertex()};
+  if (!vertices[0] || !vertices[1] || vertices[0] == vertices[1]) return false;
+  const auto sideOnSecond = [&](const ZIMVertex* iVertex) {
+    if (iSecond.edge->GetStartVertex() == iVertex) return kSideStart;
+    return iSecond.edge->GetEndVertex() == iVertex ? kSideEnd : kSideUnknown;
+  };
+  const std::array<short, 2> otherSides{sideOnSecond(vertices[0]), sideOnSecond(vertices[1])};
+  if (otherSides[0] == kSideUnknown || otherSides[1] == kSideUnknown) return false;
+  if (!AreConcentricCircles(*iFirst.pcurve, *iSecond.pcurve)) return false;
+
+  const std::array<short, 2> sides{kSideStart, kSideEnd};
+  for (std::size_t at = 0; at < 2; ++at) {
+    const ZIMMathPoint end = iFirst.pcurve->EvalPoint(iFirst.GetEnd(sides[at]));
+    if (end.DistanceTo(iSecond.pcurve->EvalPoint(iSecond.GetEnd(otherSides[at]))) > joined ||
+        end.DistanceTo(iSecond.pcurve->EvalPoint(iSecond.GetEnd(otherSides[1 - at]))) <= apart)
+      return false;
+  }
+  const ZIMMathPoint middle = iFirst.pcurve->EvalPoint(ZIMCrvParam(0.5, iFirst.limits));
+  return middle.DistanceTo(iSecond.pcurve->EvalPoint(ZIMCrvParam(0.5, iSecond.limits))) > apart;
 }
 
 bool IsSeenFrom(const ZIMCutting* iRecord, const ZIMFace* iFace) {
@@ -234,6 +271,7 @@ int ZIMTopologicalOperator::IntersectCuttingEdges(ZIMFace* iFace, ZIMEdge* iEdge
   if (!iFace || !iEdge1 || !iEdge2 || iEdge1 == iEdge2) return 0;
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const Trace first(iEdge1, iFace), second(iEdge2, iFace);
+  if (MeetOnlyAtSharedEnds(first, second)) return 0;
   const ZIMCurveContacts contacts =
       IntersectPCurves(first.pcurve, first.limits, second.pcurve, second.limits, GetCommonTolerance(first, second));
   const int nbBefore = oVertices.Size();

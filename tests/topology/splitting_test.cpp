@@ -597,6 +597,45 @@ TEST(IntersectCuttingEdges, TellsTangenciesAndOverlaps) {
   EXPECT_EQ(scene.op.GetCellSupport(vertices[3], overlapping), overlapping);
 }
 
+TEST(IntersectCuttingEdges, MeetsArcsOfOneCircleThatShareTheirVerticesOnlyWhereTheyOverlap) {
+  struct ArcCase {
+    std::string name;
+    double start, end;  ///< The second arc's angles; the first runs from 0 to pi, both round (20, 30) at radius 8.
+    short orientation;  ///< Of the second edge on its curve.
+    int nbVertices;
+    int nbCommon;
+  };
+  const std::vector<ArcCase> cases{
+      {"on the other side", kPi, 2 * kPi, 1, 0, 0},
+      {"on the other side, reversed", kPi, 2 * kPi, -1, 0, 0},
+      {"the same arc", 0, kPi, 1, 2, 1},
+      {"the same arc, reversed", 0, kPi, -1, 2, 1},
+  };
+  for (const ArcCase& arcCase : cases) {
+    SCOPED_TRACE(arcCase.name);
+    Scene scene;
+    ZIMEdge* first = scene.Track(scene.factory.CreatePCircle(8, {20, 30}, 0, kPi, scene.surface));
+    ZIMEdge* second = scene.Track(scene.factory.CreatePCircle(8, {20, 30}, arcCase.start, arcCase.end, scene.surface),
+                                  arcCase.orientation);
+    for (ZIMVertex* kept : {first->GetStartVertex(), first->GetEndVertex()}) {
+      for (ZIMVertex* removed : {second->GetStartVertex(), second->GetEndVertex()}) {
+        if (removed != kept && removed->GetMathPoint().DistanceTo(kept->GetMathPoint()) < 1e-9)
+          scene.op.MergeVertices(kept, removed);
+      }
+    }
+    for (const ZIMVertex* shared : {second->GetStartVertex(), second->GetEndVertex()})
+      ASSERT_TRUE(shared == first->GetStartVertex() || shared == first->GetEndVertex());
+    ZIMListPtrZIMVertex vertices;
+    ZIMListPtrZIMEdge common;
+    EXPECT_EQ(scene.op.IntersectCuttingEdges(scene.face, first, second, vertices, true, true, &common),
+              arcCase.nbVertices);
+    ASSERT_EQ(common.Size(), arcCase.nbCommon);
+    if (arcCase.nbCommon > 0) {
+      EXPECT_NEAR(common[1]->GetLength(), 8 * kPi, 1e-6);
+    }
+  }
+}
+
 TEST(CuttingRecords, AreWrittenReadAndUndoneOneByOne) {
   Scene scene;
   ZIMTopologicalOperator reader(&scene.factory, {});

@@ -58,10 +58,23 @@ Meeting Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle) {
   return {foot - halfChord * iLine.GetDirection(), foot + halfChord * iLine.GetDirection()};
 }
 
+/// The second centre seen from the first in the first circle's plane.
+ZIMMathVector GetCenterOffset(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
+  return iFirst.GetPlane().Project(iSecond.GetCenter()) - iFirst.GetCenter();
+}
+
+/// Circles about one centre meet at no place of their own: they are apart, or one.
+bool IsConcentric(double iCenterOffset) { return iCenterOffset <= kTolerance.GetLengthEpsilon(); }
+
+bool AreInParallelPlanes(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
+  return iFirst.GetPlane().GetNormal().IsParallel(iSecond.GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon());
+}
+
+/// For circles in parallel planes.
 Meeting Meet(const ZIMMathCircle& iFirst, const ZIMMathCircle& iSecond) {
-  const ZIMMathVector between = iFirst.GetPlane().Project(iSecond.GetCenter()) - iFirst.GetCenter();
+  const ZIMMathVector between = GetCenterOffset(iFirst, iSecond);
   const double distance = between.Norm();
-  if (distance <= kTolerance.GetLengthEpsilon()) return {};
+  if (IsConcentric(distance)) return {};
   // They meet on their radical axis, or come closest on the line of their centres.
   const double radius = iFirst.GetRadius();
   const double along = (distance + (radius - iSecond.GetRadius()) * (radius + iSecond.GetRadius()) / distance) / 2;
@@ -207,9 +220,7 @@ std::optional<Meeting> MeetInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* 
       return MeetThroughPlane(*line2, *ellipse, iTolerance);
   }
   if (!circle1 || !circle2) return std::nullopt;
-  if (circle1->GetPlane().GetNormal().IsParallel(circle2->GetPlane().GetNormal(), kTolerance.GetRelativeEpsilon())) {
-    return Meet(*circle1, *circle2);
-  }
+  if (AreInParallelPlanes(*circle1, *circle2)) return Meet(*circle1, *circle2);
   return MeetAcrossPlanes(*circle1, *circle2, iTolerance);
 }
 
@@ -525,6 +536,14 @@ const ZIMCurveSamples& ZIMCurveSpan::GetSamples() const {
     samples = Samples{low, high, GetKeptSamples(*curve, low, high)};
   }
   return *samples->kept;
+}
+
+bool AreConcentricCircles(const ZIMCurve& iFirst, const ZIMCurve& iSecond) {
+  // As the closed form tells them: neither a line, both circles, in parallel planes.
+  if (iFirst.GetMathLine() || iSecond.GetMathLine()) return false;
+  const std::optional<ZIMMathCircle> first = iFirst.GetMathCircle();
+  const std::optional<ZIMMathCircle> second = first ? iSecond.GetMathCircle() : std::nullopt;
+  return second && AreInParallelPlanes(*first, *second) && IsConcentric(GetCenterOffset(*first, *second).Norm());
 }
 
 std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,

@@ -68,6 +68,10 @@ using ZIMClosedFormSeeds = ZIMInlineVector<ZIMCurveCurveSeed, 2>;
 std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,
                                                         double iTolerance);
 
+/// Whether the two curves are circles about one centre in parallel planes, for which FindSeedsInClosedForm finds no
+/// seed whatever the tolerance: where such curves touch, they touch at the ends of one of them or all along.
+bool AreConcentricCircles(const ZIMCurve& iFirst, const ZIMCurve& iSecond);
+
 /// By subdivision, each converged on a crossing or a closest approach. iIsKnown tells the pairs of ranges, given by
 /// their two lower and their two upper values, that need no search.
 std::vector<ZIMCurveCurveSeed> FindSeedsBySubdivision(
