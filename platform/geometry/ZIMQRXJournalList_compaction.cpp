@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <functional>
 #include <memory_resource>
@@ -8,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMQRXJournalList.h"
 
 namespace {
@@ -68,38 +68,47 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
   return room;
 }
 
-/// What a pass keeps about each object that the items name, in one vector of objects and their values: room for them
-/// all is taken at once, so that a value stays where it is while others are added.
+/// What a pass keeps about each object that the items name. The objects lie in the slots of an open-addressed table
+/// beside the places of their values, so that a look-up compares objects without reading the values; the values are
+/// made at once, for as many objects as there is room for, and stay where they are.
 template <class Value>
 class ObjectTable {
  public:
-  ObjectTable(std::size_t iRoom, Memory iMemory) : _Entries(iMemory) {
-    _Entries.reserve(iRoom);
-    _Index.Prepare(iRoom);
-  }
+  ObjectTable(std::size_t iRoom, Memory iMemory)
+      : _Slots(SlotsFor(iRoom), Slot{}, iMemory), _Values(iRoom, Value{}, iMemory) {}
 
+  /// The object is not null.
   Value& operator[](const ZIMGeometry* iObject) {
-    const std::size_t hash = HashOf(iObject);
-    std::size_t place = _Index.Find(hash, [&](std::size_t iPlace) { return _Entries[iPlace].object == iObject; });
-    if (place == ZIMPositionIndex::kAbsent) {
-      ZIM_ASSERT(_Entries.size() < _Entries.capacity());
-      place = _Entries.size();
-      _Entries.push_back({iObject, {}});
-      _Index.Enter(hash, place, [&](std::size_t iPlace) { return HashOf(_Entries[iPlace].object); });
+    const std::size_t mask = _Slots.size() - 1;
+    for (std::size_t place = Spread(iObject) & mask;; place = (place + 1) & mask) {
+      Slot& slot = _Slots[place];
+      if (slot.object == iObject) return _Values[slot.value];
+      if (!slot.object) return Enter(slot, iObject);
     }
-    return _Entries[place].value;
   }
 
  private:
-  struct Entry {
-    const ZIMGeometry* object;
-    Value value;
+  struct Slot {
+    const ZIMGeometry* object = nullptr;
+    std::size_t value = 0;
   };
 
-  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+  /// At most half the slots are taken.
+  static std::size_t SlotsFor(std::size_t iRoom) { return std::bit_ceil(2 * iRoom + 2); }
+  /// The high bits of the address are mixed into the low ones.
+  static std::size_t Spread(const ZIMGeometry* iObject) {
+    const std::size_t address = std::hash<const ZIMGeometry*>{}(iObject);
+    return (address * 0x9E3779B97F4A7C15ull) >> 20 ^ address;
+  }
+  Value& Enter(Slot& ioSlot, const ZIMGeometry* iObject) {
+    ZIM_ASSERT(_NbEntered < _Values.size());
+    ioSlot = {iObject, _NbEntered++};
+    return _Values[ioSlot.value];
+  }
 
-  ZIMPositionIndex _Index;
-  Table<Entry> _Entries;
+  Table<Slot> _Slots;
+  Table<Value> _Values;
+  std::size_t _NbEntered = 0;
 };
 
 /// The last events that name an object as a source, name it as a result, create it, and replace it alone, in the
