@@ -181,22 +181,24 @@ class Output {
 
   void Add(Event iEvent) {
     _Events.push_back(std::move(iEvent));
-    NotePlaces(Size() - 1, _Events.back());
+    const Event& added = _Events.back();
+    NotePlaces(Size() - 1, added.sources, added.results);
   }
 
   void AddCreation(const Ancestors& iFrom, ZIMGeometry* iResult) {
-    Event event{kCreation, iFrom.objects, {iResult}, iFrom.info};
+    const ZIMListPtrZIMGeometry results{iResult};
     int& last = PlacesOf(iResult).creation;
-    if (last != kNever && AgreeOnInfo(_Events[last].info, event.info) && CanMoveUp(event, last))
-      return Join(last, event);
+    if (last != kNever && AgreeOnInfo(_Events[last].info, iFrom.info) && CanMoveUp(iFrom.objects, results, last))
+      return Join(last, iFrom.objects, results, iFrom.info);
     last = Size();
-    Add(std::move(event));
+    Add({kCreation, iFrom.objects, results, iFrom.info});
   }
 
   void AddReplacement(Event iEvent) {
     if (iEvent.sources.Size() == 1) {
       int& last = PlacesOf(iEvent.sources.First()).replacement;
-      if (last != kNever && _Events[last].info == iEvent.info && CanMoveUp(iEvent, last)) return Join(last, iEvent);
+      if (last != kNever && _Events[last].info == iEvent.info && CanMoveUp(iEvent.sources, iEvent.results, last))
+        return Join(last, iEvent.sources, iEvent.results, iEvent.info);
       last = Size();
     }
     Add(std::move(iEvent));
@@ -225,27 +227,27 @@ class Output {
 
   int Size() const { return static_cast<int>(_Events.size()); }
 
-  bool CanMoveUp(const Event& iEvent, int iPlace) {
-    return std::ranges::all_of(iEvent.sources,
-                               [&](ZIMGeometry* source) { return PlacesOf(source).asResult < iPlace; }) &&
-           std::ranges::all_of(iEvent.results, [&](ZIMGeometry* result) { return PlacesOf(result).asSource < iPlace; });
+  /// Whether an event of these objects may join the one at that place.
+  bool CanMoveUp(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, int iPlace) {
+    return std::ranges::all_of(iSources, [&](ZIMGeometry* source) { return PlacesOf(source).asResult < iPlace; }) &&
+           std::ranges::all_of(iResults, [&](ZIMGeometry* result) { return PlacesOf(result).asSource < iPlace; });
   }
 
-  void Join(int iPlace, const Event& iEvent) {
+  void Join(int iPlace, const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
     Event& target = _Events[iPlace];
-    target.sources.Append(iEvent.sources);
-    target.results.Append(iEvent.results);
-    if (!target.info) target.info = iEvent.info;
-    NotePlaces(iPlace, iEvent);
+    target.sources.Append(iSources);
+    target.results.Append(iResults);
+    if (!target.info) target.info = iInfo;
+    NotePlaces(iPlace, iSources, iResults);
   }
 
-  /// The event at that place now names the objects of iEvent.
-  void NotePlaces(int iPlace, const Event& iEvent) {
-    for (ZIMGeometry* source : iEvent.sources) {
+  /// The event at that place now names these objects.
+  void NotePlaces(int iPlace, const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults) {
+    for (ZIMGeometry* source : iSources) {
       int& asSource = PlacesOf(source).asSource;
       asSource = std::max(asSource, iPlace);
     }
-    for (ZIMGeometry* result : iEvent.results) {
+    for (ZIMGeometry* result : iResults) {
       int& asResult = PlacesOf(result).asResult;
       asResult = std::max(asResult, iPlace);
     }
