@@ -160,18 +160,26 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
                                                        const Path& iPath) {
   const std::size_t hash = HashOf(iObject);
   std::size_t named = FindNamed(iObject, hash);
-  if (named == ZIMPositionIndex::kAbsent) {
-    named = _Named.size();
-    _Named.push_back({iObject, std::vector<Mention, StoreAllocator<Mention>>(StoreAllocator<Mention>(&_MentionStore))});
-    _NamedIndex.Enter(hash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
-  }
-  auto& mentions = _Named[named].mentions;
-  if (mentions.capacity() == 0) mentions.reserve(kUsualMentions);
+  if (named == ZIMPositionIndex::kAbsent) named = AddNamed(iObject, hash);
+  Mentions& mentions = _Named[named].mentions;
   // Items are mostly entered in order, so that the new mention goes at the end.
   if (mentions.empty() || mentions.back().path < iPath) return mentions.emplace_back(iPath, iItem);
-  const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
-  if (place != mentions.end() && place->path == iPath) return *place;
-  return *mentions.insert(place, {iPath, iItem});
+  return EnterAmong(mentions, iItem, iPath);
+}
+
+std::size_t ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
+  const std::size_t named = _Named.size();
+  _Named.push_back({iObject, Mentions(StoreAllocator<Mention>(&_MentionStore))});
+  _NamedIndex.Enter(iHash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+  _Named.back().mentions.reserve(kUsualMentions);
+  return named;
+}
+
+ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem,
+                                                            const Path& iPath) {
+  const auto place = std::ranges::lower_bound(ioMentions, iPath, {}, &Mention::path);
+  if (place != ioMentions.end() && place->path == iPath) return *place;
+  return *ioMentions.insert(place, {iPath, iItem});
 }
 
 void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {

@@ -64,6 +64,8 @@ class ZIMQRXJournalIndex {
       return std::ranges::equal(iFirst.Levels(), iSecond.Levels());
     }
     friend std::strong_ordering operator<=>(const Path& iFirst, const Path& iSecond) {
+      // Most entries lie in the indexed journal itself.
+      if (iFirst._Size == 1 && iSecond._Size == 1) return iFirst._Inline[0] <=> iSecond._Inline[0];
       const std::span<const std::uint32_t> first = iFirst.Levels(), second = iSecond.Levels();
       return std::lexicographical_compare_three_way(first.begin(), first.end(), second.begin(), second.end());
     }
@@ -205,10 +207,15 @@ class ZIMQRXJournalIndex {
   };
 
   /// The mentions of one object, in order of path; an object keeps its place once named.
+  using Mentions = std::vector<Mention, StoreAllocator<Mention>>;
   struct Named {
     const ZIMGeometry* object;
-    std::vector<Mention, StoreAllocator<Mention>> mentions;
+    Mentions mentions;
   };
+  /// Names a new object, with room for its usual mentions: its place in _Named.
+  std::size_t AddNamed(const ZIMGeometry* iObject, std::size_t iHash);
+  /// Enter for a path that is not after all the object's mentions.
+  static Mention& EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem, const Path& iPath);
   static std::size_t HashOf(const ZIMGeometry* iObject);
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const;
