@@ -16,12 +16,6 @@ constexpr int EndOf(int iSide) { return iSide == kAtStart ? kAtStart : kAtEnd; }
 /// Throws kCodeBadDirection unless the side is -1 or +1.
 void RequireSide(int iSide) { RequireDirection(iSide); }
 
-ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = ToRlmTool(iSection.GetTool());
-  if (!tool) ThrowRibbonInternalError();
-  return *tool;
-}
-
 /// The face of the support, which must be one; a null cell is reported, and gives null.
 ZIMFace* FaceOfSupport(const ZIMTopRibNuplet& iSection, int iSupport) {
   ZIMCell* cell = iSection.GetSupp(iSupport)->GetSuppCell();
@@ -44,9 +38,15 @@ ZIMRlmNuplet::~ZIMRlmNuplet() {
 
 // ---- Kind and roles of the supports
 
-int ZIMRlmNuplet::GetSkinIndex() const { return RlmToolOf(*this).GetSkinToRlm(); }
+ZIMRlmTool& ZIMRlmNuplet::GetRlmTool() const {
+  auto* tool = ToRlmTool(GetTool());
+  if (!tool) ThrowRibbonInternalError();
+  return *tool;
+}
 
-int ZIMRlmNuplet::GetRlmIndex() const { return RlmToolOf(*this).GetRelimitingSupport(); }
+int ZIMRlmNuplet::GetSkinIndex() const { return GetRlmTool().GetSkinToRlm(); }
+
+int ZIMRlmNuplet::GetRlmIndex() const { return GetRlmTool().GetRelimitingSupport(); }
 
 ZIMFace* ZIMRlmNuplet::GetSkinFace() const { return FaceOfSupport(*this, GetSkinIndex()); }
 

@@ -7,6 +7,7 @@
 #include "ribbon/intersection/ZIMIntRibNuplet.h"
 
 class ZIMRlmRib;
+class ZIMRlmTool;
 class ZIMSewingCompl;
 struct ZIMTopSharpness;
 
@@ -143,6 +144,9 @@ class ZIMRlmNuplet : public ZIMIntRibNuplet {
 
  protected:
   ZIMRlmNuplet();
+
+  /// The relimitation tool of the section; without one, the ribbon internal error.
+  ZIMRlmTool& GetRlmTool() const;
 
   /// One value for each side of the section: -1 has the first, every other value the second.
   template <class T>

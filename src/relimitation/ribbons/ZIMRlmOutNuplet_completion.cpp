@@ -26,16 +26,6 @@
 #include "topology/bad_topology.h"
 #include "topology/cell_geometry.h"
 
-namespace {
-
-ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = ToRlmTool(iSection.GetTool());
-  if (!tool) ThrowRibbonInternalError();
-  return *tool;
-}
-
-}  // namespace
-
 // ---- Whether an end needs completion
 
 namespace {
@@ -61,7 +51,7 @@ struct ZIMRlmOutNuplet::ExtrapolationWay {
 
 bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
   if (oFlag) *oFlag = false;
-  ZIMRlmTool& tool = RlmToolOf(*this);
+  ZIMRlmTool& tool = GetRlmTool();
   ZIMTopRibMacroTool* macroTool = tool.GetMacroTool();
   if (macroTool && !macroTool->IsCompletionAllowed()) return true;
   const int rlm = GetRlmIndex();
@@ -132,7 +122,7 @@ void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlm
   oKind = kNoOrientation;
   oOnOtherEnd = false;
   RequireDirection(iSide);
-  ZIMRlmTool& tool = RlmToolOf(*this);
+  ZIMRlmTool& tool = GetRlmTool();
   const int rlm = GetRlmIndex();
   if (iSupport != rlm) ThrowInternalError(kCodeImpossibleState);
 

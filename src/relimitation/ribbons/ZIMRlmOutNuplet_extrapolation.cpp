@@ -26,12 +26,6 @@ constexpr int kCopyOfSupport = 1;
 
 using Strategy = StrategyForExtrapolation;
 
-ZIMRlmTool& RlmToolOf(const ZIMTopRibNuplet& iSection) {
-  auto* tool = ToRlmTool(iSection.GetTool());
-  if (!tool) ThrowRibbonInternalError();
-  return *tool;
-}
-
 }  // namespace
 
 // ---- Extrapolation vertex
@@ -41,7 +35,7 @@ ZIMVertex* ZIMRlmOutNuplet::GetExtrapolationVertex(int iSide, ZIMEdge** oE1, ZIM
   if (oE1) *oE1 = nullptr;
   if (oE2) *oE2 = nullptr;
   if (oLocation) *oLocation = 0;
-  ZIMRlmTool& tool = RlmToolOf(*this);
+  ZIMRlmTool& tool = GetRlmTool();
   const int rlm = GetRlmIndex();
 
   bool isFromRibbon = false;
@@ -146,7 +140,7 @@ void ZIMRlmOutNuplet::GetNextExtrapolationEdgeRibbon(int iSide, ZIMRlmRib*& oRib
   ZIMExtrapolationCandidates* candidates = GetExtrapolationCandidates(iSide, false);
   if (!candidates || !candidates->supports) return;
   ZIMTopRibSupCand& supports = *candidates->supports;
-  ZIMRlmTool& tool = RlmToolOf(*this);
+  ZIMRlmTool& tool = GetRlmTool();
 
   // Each candidate is tried with its strategies in their order; the state is kept for the next call.
   const int nbTries = 7 * supports.GetNbSupportCandidates();
