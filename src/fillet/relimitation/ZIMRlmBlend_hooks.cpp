@@ -9,6 +9,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/relimitation/skin_ribbon.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -129,11 +130,6 @@ void ConnectClosingRibsAtTheirVertices(ZIMRlmBlend& ioRelimitation) {
         ioRelimitation.SetConnexion(side, closing);
     }
   }
-}
-
-ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
-  ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
-  return relimited ? relimited->GetAsBlendRib() : nullptr;
 }
 
 /// Whether the end may be scheduled after another ribbon: it waits (it does not propagate, or only because it must),

@@ -11,6 +11,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
+#include "fillet/relimitation/skin_ribbon.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ribbon_modes.h"
@@ -29,11 +30,6 @@ namespace {
 
 /// The support type of a rolling support.
 constexpr int kRollingSupport = 1;
-
-ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
-  ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
-  return relimited ? relimited->GetAsBlendRib() : nullptr;
-}
 
 /// The skin end (1 its start, 2 its end) that a ribbon end in that direction lies at.
 int SkinEndOfDirection(int iDirection) { return iDirection < 0 ? 1 : 2; }

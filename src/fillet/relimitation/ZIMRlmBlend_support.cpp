@@ -12,6 +12,7 @@
 #include "fillet/relimitation/ZIMRlmRibEdgesNamerMin.h"
 #include "fillet/relimitation/ZIMRlmRibEdgesNamerPunch.h"
 #include "fillet/relimitation/ZIMSelfIntersectOfSupportRibs.h"
+#include "fillet/relimitation/skin_ribbon.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "math/ZIMMathPoint.h"
@@ -39,11 +40,6 @@ namespace {
 constexpr int kContactOnBorderBit = 16;
 /// The contact type of the exit that a support ribbon must reach on the other relimitation ribbon.
 constexpr int kExitContactType = 128;
-
-ZIMBlendRib* SkinRibOf(const ZIMRlmRib* iRib) {
-  ZIMTopRib* relimited = iRib ? iRib->GetRibToRelimit() : nullptr;
-  return relimited ? relimited->GetAsBlendRib() : nullptr;
-}
 
 /// The end vertex that an end section reaches: that of the last section of its extrapolation edge ribbon, if any.
 ZIMVertex* ReachedEndVertex(ZIMRlmNuplet* iSection, int iDirection, int iSupport) {
