@@ -13,6 +13,8 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/cut_tracks.h"
 #include "ribbon/model/ribbon_types.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMVertex.h"
 
 class ZIMArrayOfPointOnSupport;
 class ZIMBlendNuplet;
@@ -668,6 +670,22 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     if (iSupport < 1 || iSupport > GetDimension()) [[unlikely]]
       ThrowInternalError(kCodeBadSupportIndex);
     return iSupport - 1;
+  }
+  /// The bound of an edge that runs with the section, at one end of the section.
+  static short BoundAt(int iEnd) { return iEnd == kAtStart ? kSideStart : kSideEnd; }
+  /// GetTrack and GetEndVertex on a slot already found.
+  static ZIMCell* TrackIn(const Slot& iSlot) {
+    if (!iSlot.isVertexTrack) return iSlot.track;
+    ZIM_RETURN_IF_NULL(iSlot.track, nullptr);
+    return iSlot.track->GetStartVertex();
+  }
+  ZIMVertex* EndVertexIn(const Slot& iSlot, int iEnd, bool* oIsFromTrack) const {
+    ZIMVertex* recorded = iSlot.endVertexEdge ? iSlot.endVertexEdge->GetVertex(BoundAt(iEnd)) : nullptr;
+    if (oIsFromTrack) *oIsFromTrack = !recorded;
+    if (recorded) return recorded;
+    if (!iSlot.isVertexTrack && iSlot.track)
+      return iSlot.track->GetVertex(_Orientation * iEnd == 1 ? kSideEnd : kSideStart);
+    return ZIMCast<ZIMVertex>(TrackIn(iSlot));
   }
 
   // Ownership

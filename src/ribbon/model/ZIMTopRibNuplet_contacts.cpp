@@ -57,15 +57,16 @@ ZIMCell* ZIMTopRibNuplet::GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPr
 }
 
 void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact) {
-  CachedContact& cached = SlotOf(iSupport).contacts[iEnd];
+  Slot& slot = SlotOf(iSupport);
+  CachedContact& cached = slot.contacts[iEnd];
   ZIM_RETURN_IF_NULL(oContact);
   Required(_Tool);
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
     // Written in place, as an assignment from a new contact would leave it: no master, and the vertex it holds kept.
-    ZIMVertex* vertex = GetEndVertex(iEnd, iSupport);
-    ZIMCell* track = GetTrack(iSupport);
-    ZIMCell* base = GetSupp(iSupport)->GetSuppCell();
+    ZIMVertex* vertex = EndVertexIn(slot, iEnd, nullptr);
+    ZIMCell* track = TrackIn(slot);
+    ZIMCell* base = Required(slot.support.get())->GetSuppCell();
     oContact->SetMasterOperator(nullptr);
     oContact->SetEndVertex(vertex);
     oContact->SetLinkCell(cached.linkCell);
@@ -148,9 +149,10 @@ bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oCo
 ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack) {
   oTrack = nullptr;
   RequireDirection(iEnd);
-  oTrack = GetTrack(iSupport);
-  if (!GetTrackEdge(iSupport)) return ZIMCast<ZIMVertex>(oTrack);
-  ZIMVertex* vertex = GetEndVertex(iEnd, iSupport);
+  const Slot& slot = SlotOf(iSupport);
+  oTrack = TrackIn(slot);
+  if (slot.isVertexTrack || !slot.track) return ZIMCast<ZIMVertex>(oTrack);
+  ZIMVertex* vertex = EndVertexIn(slot, iEnd, nullptr);
   if (!vertex) ThrowInternalError(kCodeMissingCell);
   return vertex;
 }

@@ -21,9 +21,6 @@ namespace {
 void RegisterUse(ZIMCell* iCell) { ZIMQRXDebug::ZIMTopRibNupletCell(iCell, true); }
 void DeregisterUse(ZIMCell* iCell) { ZIMQRXDebug::ZIMTopRibNupletCell(iCell, false); }
 
-/// The bound of an edge that runs with the section, at one end of the section.
-short BoundAt(int iEnd) { return iEnd == kAtStart ? kSideStart : kSideEnd; }
-
 void DestroyEdgeQuietly(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
   try {
     ioOperator.DestroyEdge(iEdge);
@@ -82,9 +79,7 @@ void ZIMTopRibNuplet::ReleaseReference(ZIMCell* iCell, ZIMSoftwareConfiguration*
 ZIMCell* ZIMTopRibNuplet::GetTrack(int iSupport, int* oOrientation) const {
   const Slot& slot = SlotOf(iSupport);
   if (oOrientation) *oOrientation = _Orientation;
-  if (!slot.isVertexTrack) return slot.track;
-  ZIM_RETURN_IF_NULL(slot.track, nullptr);
-  return slot.track->GetStartVertex();
+  return TrackIn(slot);
 }
 
 ZIMCell* ZIMTopRibNuplet::GetTrack(const ZIMTopRibSupport* iSupport, int* oOrientation) const {
@@ -196,13 +191,7 @@ void ZIMTopRibNuplet::ClearOutputs() {
 // End vertices
 
 ZIMVertex* ZIMTopRibNuplet::GetEndVertex(int iEnd, int iSupport, bool* oIsFromTrack) const {
-  const Slot& slot = SlotOf(iSupport);
-  ZIMVertex* recorded = slot.endVertexEdge ? slot.endVertexEdge->GetVertex(BoundAt(iEnd)) : nullptr;
-  if (oIsFromTrack) *oIsFromTrack = !recorded;
-  if (recorded) return recorded;
-  if (const ZIMEdge* edge = GetTrackEdge(iSupport))
-    return edge->GetVertex(_Orientation * iEnd == 1 ? kSideEnd : kSideStart);
-  return ZIMCast<ZIMVertex>(GetTrack(iSupport));
+  return EndVertexIn(SlotOf(iSupport), iEnd, oIsFromTrack);
 }
 
 void ZIMTopRibNuplet::AddEndVertex(int iEnd, ZIMVertex* iVertex, int iSupport) {
