@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,8 +88,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   void SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const;
 
   /// The last images, once each and in the order reached: an untouched object gives itself, a deleted one nothing, a
-  /// split one its pieces. They may be of any dimension. The answer for one object is remembered until a journal
-  /// changes.
+  /// split one its pieces. They may be of any dimension. The answers for the last few objects asked are remembered
+  /// until a journal changes.
   void FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages,
                  ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
   void FindLasts(const ZIMListPtrZIMGeometry& iObjects, ZIMListPtrZIMGeometry& oImages,
@@ -147,14 +148,17 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   std::vector<Nesting> _Nestings;
   /// Built by the first query, and kept up to date from then on.
   mutable std::unique_ptr<ZIMQRXJournalIndex> _Index;
-  /// The last answer of FindLasts for one object that the journal names, and so pins, at that count of changes.
+  /// An answer of FindLasts for one object that the journal names, and so pins, at that count of changes.
   struct RememberedImages {
     const ZIMGeometry* object;
     ZIMQRXJournalRequest request;
     std::uint64_t changeCount;
     ZIMListPtrZIMGeometry images;
   };
-  mutable std::optional<RememberedImages> _LastImages;
+  /// The last answers, each in the place of the oldest: callers ask about a few objects in turn, each several times.
+  static constexpr std::size_t kNbRemembered = 4;
+  mutable std::array<std::optional<RememberedImages>, kNbRemembered> _LastImages;
+  mutable std::size_t _NextRemembered = 0;
   /// Whether FindLasts was asked before. The first question of a journal that has no index is answered by one pass over
   /// its items: many journals are asked once, and an index costs several passes.
   mutable bool _IsAsked = false;

@@ -378,19 +378,23 @@ void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPt
 }
 
 void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages, Request iRequest) const {
-  // Callers that follow several lists of objects ask about the same one in a row.
+  // Callers that follow several lists of objects ask about the same ones again.
   const std::uint64_t changeCount = ZIMQRXJournalIndex::GetChangeCount();
-  if (_LastImages && _LastImages->object == iObject && _LastImages->request == iRequest &&
-      _LastImages->changeCount == changeCount)
-    return oImages.Append(_LastImages->images);
+  const auto isAnswer = [&](const std::optional<RememberedImages>& iKept) {
+    return iKept && iKept->object == iObject && iKept->request == iRequest && iKept->changeCount == changeCount;
+  };
+  if (const auto kept = std::ranges::find_if(_LastImages, isAnswer); kept != _LastImages.end())
+    return oImages.Append((*kept)->images);
   if (!iObject) return;
   const auto remember = [&](int iNbBefore) {
-    if (!_LastImages) _LastImages.emplace();
-    _LastImages->object = iObject;
-    _LastImages->request = iRequest;
-    _LastImages->changeCount = changeCount;
-    _LastImages->images.RemoveAll();
-    for (int pos = iNbBefore + 1; pos <= oImages.Size(); ++pos) _LastImages->images.Append(oImages[pos]);
+    std::optional<RememberedImages>& kept = _LastImages[_NextRemembered];
+    _NextRemembered = (_NextRemembered + 1) % kNbRemembered;
+    if (!kept) kept.emplace();
+    kept->object = iObject;
+    kept->request = iRequest;
+    kept->changeCount = changeCount;
+    kept->images.RemoveAll();
+    for (int pos = iNbBefore + 1; pos <= oImages.Size(); ++pos) kept->images.Append(oImages[pos]);
   };
   if (!std::exchange(_IsAsked, true) && !_Index) {
     const int nbBefore = oImages.Size();

@@ -238,6 +238,26 @@ TEST_F(Journal, ARepeatedQuerySeesEachKindOfEdit) {
   }
 }
 
+// Callers ask about a few objects in turn: each answer comes again until the journal changes.
+TEST_F(Journal, QuestionsAskedInTurnAreAnsweredAgainUntilAChange) {
+  const std::string asked = "aceh";
+  const struct {
+    const char* written;
+    std::vector<std::string> answers;
+  } rows[] = {
+      {"a>b c>d e/fg h!", {"b", "d", "fg", ""}},
+      {"b>i d!", {"i", "", "fg", ""}},
+      {"g>j", {"i", "", "fj", ""}},
+  };
+  const auto journal = Make("");
+  for (const auto& [written, answers] : rows) {
+    Write(*journal, written);
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t place = 0; place < asked.size(); ++place)
+        EXPECT_EQ(Lasts(*journal, asked[place]), answers[place]) << written << ' ' << asked[place];
+  }
+}
+
 TEST_F(Journal, ALongWalkAskedAgainSeesEachKindOfEdit) {
   const auto item = [](ZIMQRXJournalList& ioJournal, int iPosition) { return ioJournal.GetItems()[iPosition]; };
   const auto nested = Make("");
