@@ -47,11 +47,6 @@ ZIMConic::ZIMConic(ZIMGeoFactory* iFactory, const Definition& iDefinition)
   SetRange(_Turn.GetLowValue(), _Turn.GetHighValue());
 }
 
-const ZIMMathPlane& ZIMConic::GetPlane() const {
-  if (!_Plane) _Plane = _Frame.GetPlane();
-  return *_Plane;
-}
-
 ZIMCrvLimits ZIMConic::GetMaxLimits() const { return CreateLimits(_Turn.GetLowValue(), _Turn.GetHighValue()); }
 
 ZIMCrvEvalLocal ZIMConic::EvalAt(double iValue, int iOrder) const {
@@ -97,7 +92,6 @@ void ZIMConic::Write(ZIMQRXStream& ioStream) const {
 
 void ZIMConic::Read(ZIMQRXStream& ioStream) {
   _Frame = ZIMFrame::Read(ioStream);
-  _Plane.reset();
   _MajorRadius = ioStream.TakeDouble();
   _MinorRadius = ioStream.TakeDouble();
   _Turn = ReadCrvLimits(ioStream);

@@ -12,8 +12,7 @@ class ZIMConic : public ZIMCurve {
  public:
   static constexpr ZIMGeometricType kType = kConicType;
 
-  /// The plane of its axes: worked out at the first ask, and kept while the conic is not read again.
-  const ZIMMathPlane& GetPlane() const;
+  ZIMMathPlane GetPlane() const { return _Frame.GetPlane(); }
   const ZIMMathPoint& GetCenter() const { return _Frame.origin; }
   double GetMajorRadius() const { return _MajorRadius; }
   double GetMinorRadius() const { return _MinorRadius; }
@@ -46,7 +45,6 @@ class ZIMConic : public ZIMCurve {
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
 
   ZIMFrame _Frame;
-  mutable std::optional<ZIMMathPlane> _Plane;
   double _MajorRadius = 1;
   double _MinorRadius = 1;
   ZIMCrvLimits _Turn;
