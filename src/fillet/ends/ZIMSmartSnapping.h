@@ -77,9 +77,6 @@ class ZIMSmartSnapping : public ZIMSmartTargetRibEnd {
                                                                         const ZIMListPtrZIMFace& iFaces);
 
   int GetKind() const { return _Kind; }
-  int GetSnappedSide() const { return _SnappedSide; }
-  ZIMEdge* GetTargetEdge() const { return _TargetEdge; }
-  ZIMFace* GetSnappedFace() const { return _SnappedFace; }
 
  private:
   struct Analysis;

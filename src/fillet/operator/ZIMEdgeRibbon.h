@@ -244,7 +244,6 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
   void SetClosed(bool iIsClosed) { _Closed = iIsClosed; }
   ZIMListPtrZIMEdge& GetCleanEdgesList() { return _CleanEdges; }
   const ZIMListPtrZIMFilletRadius& ReadRadii() const { return _Radii; }
-  const ZIMListPtrZIMEdge& ReadChainEdges() const { return _ChainEdges; }
   const ZIMBlendParams& GetBlendParams() const { return _BlendParams; }
 
  private:

@@ -412,8 +412,6 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
 
   ZIMBlendTopOp* GetBlendTopOp() const { return _BlendTopOp; }
   ZIMRlmBlend* GetRlmBlend() const { return _RlmBlend; }
-  /// Made by DuplicateRibs; the object owns them.
-  const std::vector<std::unique_ptr<ZIMLocalSelection>>& GetLocalSelections() const { return _LocalSelections; }
 
  private:
   /// Run's preparation of the ignore-sharp-edge mode; false when an object is missing.

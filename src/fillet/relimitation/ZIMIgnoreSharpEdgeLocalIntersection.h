@@ -65,8 +65,6 @@ class ZIMIgnoreSharpEdgeLocalIntersection : public ZIMLocalIntersection {
   /// cannot be made.
   bool CallHermetization(std::span<ZIMHermetizationInfoForMergeVertices, 2> ioEnds);
 
-  bool IsFailed() const { return _IsFailed; }
-  bool IsSwitched() const { return _IsSwitched; }
   /// +1 when the common support is the first rolling support, -1 the second, 0 before it is known.
   int GetOrientation() const { return _Orientation; }
 

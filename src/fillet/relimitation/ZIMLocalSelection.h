@@ -98,10 +98,6 @@ class ZIMLocalSelection {
   ZIMRlmRib* GetSecondRlmRibCandidate() const { return _Candidates[1]; }
   ZIMRlmRib* GetThirdRlmRibCandidate() const { return _Candidates[2]; }
   ZIMRlmRib* GetFourthRlmRibCandidate() const { return _Candidates[3]; }
-  void SetFirstRlmRibCandidate(ZIMRlmRib* iRibbon) { _Candidates[0] = iRibbon; }
-  void SetSecondRlmRibCandidate(ZIMRlmRib* iRibbon) { _Candidates[1] = iRibbon; }
-  void SetThirdRlmRibCandidate(ZIMRlmRib* iRibbon) { _Candidates[2] = iRibbon; }
-  void SetFourthRlmRibCandidate(ZIMRlmRib* iRibbon) { _Candidates[3] = iRibbon; }
   /// The same by slot; a slot outside 1..4 throws kCodeImpossibleState.
   ZIMRlmRib* GetRlmRibCandidate(int iSlot) const;
   void SetRlmRibCandidate(int iSlot, ZIMRlmRib* iRibbon);

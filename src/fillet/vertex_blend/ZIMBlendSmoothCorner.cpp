@@ -66,7 +66,6 @@ ZIMBlendSmoothSetbackManager* ZIMBlendSmoothCorner::GetSetbackManager() const { 
 
 ZIMBlendSmoothEdge* ZIMBlendSmoothCorner::AddCompleteSpec(ZIMEdge* iEdge, int iDirection, int iUnused) {
   if (!iEdge) ThrowInconsistent();
-  _SpecifiedEdges.Append(iEdge);
   auto blendEdge = std::make_unique<ZIMBlendSmoothEdge>(_Driver, this);
   blendEdge->Set(iEdge, iDirection, iUnused);
   _BlendEdges.push_back(std::move(blendEdge));

@@ -54,8 +54,6 @@ class ZIMBlendSmoothCorner : public ZIMTopRibObject {
   int GetBlendEdgeNumber() const { return static_cast<int>(_BlendEdges.size()); }
   /// From 1; out of range throws the internal error.
   ZIMBlendSmoothEdge* GetBlendEdge(int iIndex) const;
-  /// The edges of the blend edges, in the order they were added.
-  const ZIMListPtrZIMEdge& GetSpecifiedEdges() const { return _SpecifiedEdges; }
   /// Takes the link and becomes its master; returns it.
   ZIMBlendSmoothLink* AddSmoothLink(std::unique_ptr<ZIMBlendSmoothLink> iLink);
   int GetSmoothLinkNumber() const { return static_cast<int>(_Links.size()); }
@@ -111,7 +109,6 @@ class ZIMBlendSmoothCorner : public ZIMTopRibObject {
 
   ZIMBlendSmoothIntersect* _Driver = nullptr;
   std::unique_ptr<ZIMBlendSmoothSetbackManager> _SetbackManager;
-  ZIMListPtrZIMEdge _SpecifiedEdges;
   std::vector<std::unique_ptr<ZIMBlendSmoothLink>> _Links;
   std::vector<std::unique_ptr<ZIMBlendSmoothEdge>> _BlendEdges;
   ZIMListPtrZIMBlendSmoothLink _Boundary;

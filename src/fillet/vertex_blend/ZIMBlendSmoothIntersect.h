@@ -84,8 +84,6 @@ class ZIMBlendSmoothIntersect : public ZIMTopRibObject {
   int GetSmoothCornerNumber() const { return static_cast<int>(_Corners.size()); }
   /// From 1; out of range throws the internal error.
   ZIMBlendSmoothCorner* GetSmoothCorner(int iIndex) const;
-  int GetSmoothRibNumber() const { return static_cast<int>(_SmoothRibs.size()); }
-  int GetSmoothContactNumber() const { return static_cast<int>(_Contacts.size()); }
 
   // ---- Checks and errors of the run
 
