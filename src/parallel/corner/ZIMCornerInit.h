@@ -43,11 +43,6 @@ class ZIMCornerInit : public ZIMWireInit {
   void SetEndingPoints(std::span<const ZIMSurParam> iPoints, std::span<ZIMFace* const> iFaces,
                        const ZIMIntersectionSign* iSign = nullptr);
 
-  const ZIMMathSetOfPointsND& GetStartingPoints() const { return _StartingPoints; }
-  const ZIMMathSetOfPointsND& GetEndingPoints() const { return _EndingPoints; }
-  const std::vector<ZIMFace*>& GetEndingFaces() const { return _EndingFaces; }
-  ZIMFace* GetStartFace() const { return _CurrentFace; }
-  bool ArePointsImposed() const { return _SearchDone; }
   double GetRadius() const { return _Radius; }
 
   // ---- Framework ---------------------------------------------------------------------------------------------------

@@ -73,7 +73,6 @@ class ZIMParallelGeoNuplet : public ZIMTopRibGeoNuplet {
   /// against it.
   int GetSide(int iTrack) override;
   int GetOrientation() const { return _Orientation; }
-  int GetGuideKind() const { return _GuideKind; }
 
   /// The same place on the other track: through the piece, or without piece from the recorded guide ends.
   void GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam, int iTo, ZIMCrvParam& oParam) override;

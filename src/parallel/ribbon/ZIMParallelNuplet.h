@@ -76,13 +76,10 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   void SetOtherCandidatesDone() { _OtherCandidatesDone = true; }
   void SetEdgeTolerance(double iTolerance) { _EdgeTolerance = iTolerance; }
   double GetEdgeTolerance() const { return _EdgeTolerance; }
-  bool IsTransitionRefused() const { return _TransitionRefused; }
   void SetTransitionRefused() { _TransitionRefused = true; }
-  bool IsConnection() const { return _IsConnection; }
   void SetIsConnection(bool iIsConnection) { _IsConnection = iIsConnection; }
   /// The given one takes the place of the former, which is deleted when nobody else uses it. Null only lets go.
   void SetImposedGeoNuplet(ZIMTopRibGeoNuplet* iGeoNuplet);
-  ZIMTopRibGeoNuplet* GetImposedGeoNuplet() const { return _ImposedGeoNuplet; }
 
   /// The two faces of the support shell bounded by the edge; true when there are two. When ioFirst holds null it gets
   /// the first one; oSecond gets the one that is not ioFirst.

@@ -47,7 +47,6 @@ class ZIMParallelTool : public ZIMTopRibTool {
   ZIMConnectTool* GetConnectTool(int iCell) const;
   /// The same when it is a parallel law, else null.
   ZIMParallelConnectTool* GetParallelConnectTool(int iCell) const;
-  int GetNbConnectTools() const { return static_cast<int>(_ConnectTools.size()); }
   /// +1 or -1; 0 for a distance tool without side.
   int GetSide() const { return _Side; }
   ZIMLaw* GetLaw() const { return _Law; }

@@ -107,12 +107,9 @@ class ZIMWireInit : public ZIMRibInit {
 
   // ---- Inputs ------------------------------------------------------------------------------------------------------
 
-  ZIMBody* GetWireBody() const { return _WireBody; }
   ZIMDomain* GetWire() const { return _Wire; }
   ZIMBody* GetSupportBody() const { return _SupportBody; }
   ZIMShell* GetSupportShell() const { return _SupportShell; }
-  ZIMBody* GetSearchBody() const { return _SearchBody; }
-  ZIMShell* GetSearchShell() const { return _SearchShell; }
 
  protected:
   /// Made once, empty, from the factory of the input body; null when that body has no factory.
