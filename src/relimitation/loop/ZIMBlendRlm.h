@@ -298,8 +298,6 @@ class ZIMBlendRlm : public ZIMMultiRib {
 
   /// For the derived relimitations.
   ZIMRibTopOp* GetRibTopOp() const { return _RibTopOp; }
-  /// Only during the first propagation of Run, when the re-propagation order is kept.
-  bool IsFirstPropagation() const { return _FirstPropagation; }
   /// Null before the first propagation of Run.
   ZIMTopReorderedRibMgr* GetReorderedRibMgr() const { return _ReorderedRibMgr.get(); }
 

@@ -35,12 +35,9 @@ class ZIMComplFace : public ZIMQRXVirtual {
   // ---- The face and its link ---------------------------------------------------------------------------------------
 
   ZIMFace* GetInitialFace() const { return _InitialFace; }
-  void SetInitialFace(ZIMFace* iFace) { _InitialFace = iFace; }
   ZIMFace* GetComplementaryFace() const { return _ComplementaryFace; }
-  void SetComplementaryFace(ZIMFace* iFace) { _ComplementaryFace = iFace; }
   /// The link.
   ZIMLoop* GetInitialLoop() const { return _InitialLoop; }
-  void SetInitialLoop(ZIMLoop* iLoop) { _InitialLoop = iLoop; }
   /// The border loop made on the box limits; null when there is none.
   ZIMLoop* GetCreatedLoop() const { return _CreatedLoop; }
   void SetCreatedLoop(ZIMLoop* iLoop) { _CreatedLoop = iLoop; }
@@ -48,12 +45,10 @@ class ZIMComplFace : public ZIMQRXVirtual {
   ZIMLoopExtension* GetLoopExtension() const { return _LoopExtension; }
   void SetLoopExtension(ZIMLoopExtension* iExtension) { _LoopExtension = iExtension; }
   ZIMBody* GetCreationBody() const { return _CreationBody; }
-  void SetCreationBody(ZIMBody* iBody) { _CreationBody = iBody; }
   ZIMSoftwareConfiguration* GetSoftwareConfiguration() const { return _Config; }
   void SetSoftwareConfiguration(ZIMSoftwareConfiguration* iConfig) { _Config = iConfig; }
   /// The face was made with a copy of a given loop, whose edges it shares.
   bool IsLinkOnBorder() const { return _IsLinkOnBorder; }
-  void SetLinkOnBorder(bool iIsOnBorder) { _IsLinkOnBorder = iIsOnBorder; }
 
   // ---- Export ------------------------------------------------------------------------------------------------------
 
