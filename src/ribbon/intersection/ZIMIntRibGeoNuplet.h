@@ -50,7 +50,6 @@ class ZIMIntRibGeoNuplet : public ZIMTopRibGeoNuplet {
   // ---- The edge curve and the surfaces
 
   virtual void SetGeoFactory(ZIMGeoFactory* iFactory);
-  ZIMGeoFactory* GetGeoFactory() const { return _Factory; }
   virtual void SetLeftSurface(ZIMSurface* iSurface);
   virtual void SetRightSurface(ZIMSurface* iSurface);
   virtual void SetLeftSurfaceOrientation(int iOrientation) { _LeftSurfaceOrientation = iOrientation; }

@@ -62,7 +62,6 @@ class ZIMTopRibSuppConnexion : public ZIMTopRibObject, public ZIMJointMeasures {
   void UnsetCommonCell() { SetCommonCell(nullptr); }
   ZIMGeometry* GetCommonGeometry(short* oDimension = nullptr) const;
   ZIMVertex* GetCommonVertex() const { return _CommonVertex; }
-  void SetCommonVertex(ZIMVertex* iVertex) { _CommonVertex = iVertex; }
   const std::array<ZIMTopRibSupport*, 2>& GetSupports() const { return _Supports; }
 
   /// A parameter on the edge curve that is not given stays as it was.
