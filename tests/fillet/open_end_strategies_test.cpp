@@ -133,7 +133,7 @@ TEST_P(JointOnBox, BorderEdgesRunFromTheContactsToTheJoint) {
 INSTANTIATE_TEST_SUITE_P(Edges, JointOnBox, testing::Values(ConvexBoxEdgeBall()), EdgeBallCaseName);
 
 struct ComponentCase {
-  int component;
+  ZIMIsoDirection component;
   ZIMSurParam expected;
 };
 
@@ -146,14 +146,15 @@ TEST_P(JointParameters, CopyOneComponent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, JointParameters,
-                         testing::Values(ComponentCase{1, ZIMSurParam(7, 2)}, ComponentCase{2, ZIMSurParam(1, 9)}));
+                         testing::Values(ComponentCase{ZIMIsoDirection::kConstantU, ZIMSurParam(7, 2)},
+                                         ComponentCase{ZIMIsoDirection::kConstantV, ZIMSurParam(1, 9)}));
 
 TEST(JointParameters, AnotherComponentIsAnInternalError) {
-  for (int component : {0, 3}) {
+  for (const ZIMIsoDirection component : {ZIMIsoDirection::kNotIso, ZIMIsoDirection::kBothIso}) {
     ZIMSurParam target(1, 2);
     try {
       ZIMSmartJoint::CopySurParamComponent(target, ZIMSurParam(7, 9), component);
-      ADD_FAILURE() << component;
+      ADD_FAILURE() << static_cast<int>(component);
     } catch (const VovodadezudOdizuduveInternalError& error) {
       EXPECT_EQ(error.GetCode(), 0x20016u);
     }

@@ -82,16 +82,16 @@ TEST(RibEndStrategy, FilletFaceKnowsItsSupportFacesAndRadius) {
     ZIMVertex* corner = edge->GetStartVertex();
     ZIMSurParam param;
     double radius = 0;
-    int kind = -1;
+    ZIMIsoDirection kind = ZIMIsoDirection::kBothIso;
     ASSERT_TRUE(ZIMSmartRibEnd::GetFilletRadiusAt(&config, blend, corner, edge, param, radius, kind));
     EXPECT_NEAR(radius, kRadius, 1e-9);
     EXPECT_NEAR((surface->EvalPoint(param) - corner->GetMathPoint()).Norm(), 0, 1e-6);
-    EXPECT_NE(kind, 3);
+    EXPECT_NE(kind, ZIMIsoDirection::kBothIso);
   }
   EXPECT_FALSE([&] {
     ZIMSurParam param;
     double radius = 0;
-    int kind = 0;
+    ZIMIsoDirection kind = ZIMIsoDirection::kNotIso;
     return ZIMSmartRibEnd::GetFilletRadiusAt(&config, top, border[1]->GetStartVertex(), border[1], param, radius, kind);
   }());
 }

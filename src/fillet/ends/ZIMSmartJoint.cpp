@@ -76,10 +76,11 @@ ZIMSmartJoint::~ZIMSmartJoint() {
 
 int ZIMSmartJoint::GetType() const { return kJoint; }
 
-void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource, int iComponent) {
-  if (iComponent == 1)
+void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource,
+                                          ZIMIsoDirection iComponent) {
+  if (iComponent == ZIMIsoDirection::kConstantU)
     oTarget.SetParamU(iSource.GetParamU());
-  else if (iComponent == 2)
+  else if (iComponent == ZIMIsoDirection::kConstantV)
     oTarget.SetParamV(iSource.GetParamV());
   else
     throw VovodadezudOdizuduveInternalError(kCodeUndeterminedValue);

@@ -59,8 +59,9 @@ class ZIMSmartJoint : public ZIMSmartTargetRibEnd {
   /// is the section after the nearer of them. 0, or kNotAtEndVertex with the start index left alone.
   int PrepareRibbon() override;
 
-  /// Copies component iComponent (1 for u, 2 for v) of iSource into oTarget; another component throws 0x20016.
-  static void CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource, int iComponent);
+  /// Copies into oTarget the component of iSource that stays constant along iComponent's iso curves: u for kConstantU,
+  /// v for kConstantV; another direction throws 0x20016.
+  static void CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurParam& iSource, ZIMIsoDirection iComponent);
 
  private:
   /// The border edge of a side, and the p-line it was made on.

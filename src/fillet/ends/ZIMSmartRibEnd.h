@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/ZIMTopRibObject.h"
+#include "geometry/ZIMSurParam.h"
 #include "math/ZIMMathDirection.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/topology_types.h"
@@ -149,10 +150,10 @@ class ZIMSmartRibEnd : public ZIMTopRibObject {
   /// For a fillet face, the face of the body across its border on each of its two support surfaces; none where there
   /// are two. False for another face.
   static bool GetAdjacentSupportFaces(ZIMFace* iFace, ZIMBody* iBody, std::array<ZIMFace*, 2>& oFaces);
-  /// The vertex's parameter on a fillet face, the local radius there and the surface's kind (3 answered as 0); false
-  /// for another face.
+  /// The vertex's parameter on a fillet face, the local radius there and the direction of the surface's cross-sections
+  /// (kBothIso answered as kNotIso); false, with kNotIso, for another face.
   static bool GetFilletRadiusAt(ZIMSoftwareConfiguration* iConfig, ZIMFace* iFace, ZIMVertex* iVertex, ZIMCell* iCell,
-                                ZIMSurParam& oParam, double& oRadius, int& oKind);
+                                ZIMSurParam& oParam, double& oRadius, ZIMIsoDirection& oKind);
   /// The shell path from the start to iEnd on the support shell of side iSide + 1 (iSide 0 or 1): when there is exactly
   /// one, its edges with their faces become the entries (before the others for side 0, after them for side 1), the
   /// last trimmed at the start, and are cloned. A missing node of the path throws "TopOpIntRibbonInternalError".

@@ -44,8 +44,6 @@ namespace {
 constexpr short kOutsidePiece = 1;
 /// The debug channel under which the cuttings of a clipped face are shown.
 constexpr int kClipDebugChannel = 1;
-/// The fillet-surface kind that is reported as 0.
-constexpr int kKindReportedAsNone = 3;
 
 bool IsVertex(const ZIMCell* iCell) { return dynamic_cast<const ZIMVertex*>(iCell) != nullptr; }
 
@@ -245,14 +243,14 @@ bool ZIMSmartRibEnd::GetAdjacentSupportFaces(ZIMFace* iFace, ZIMBody* iBody, std
 }
 
 bool ZIMSmartRibEnd::GetFilletRadiusAt(ZIMSoftwareConfiguration* iConfig, ZIMFace* iFace, ZIMVertex* iVertex,
-                                       ZIMCell* iCell, ZIMSurParam& oParam, double& oRadius, int& oKind) {
-  oKind = 0;
+                                       ZIMCell* iCell, ZIMSurParam& oParam, double& oRadius, ZIMIsoDirection& oKind) {
+  oKind = ZIMIsoDirection::kNotIso;
   auto* fillet = iFace ? dynamic_cast<ZIMFilletSurface*>(iFace->GetSurface()) : nullptr;
   if (!fillet) return false;
   TopologicalBasic::GetGeometryOn(iConfig, iFace, iCell, iVertex, oParam);
   oRadius = fillet->GetRadius(oParam);
-  oKind = static_cast<int>(fillet->GetFilletTangencyIsoParam());
-  if (oKind == kKindReportedAsNone) oKind = 0;
+  oKind = fillet->GetFilletTangencyIsoParam();
+  if (oKind == ZIMIsoDirection::kBothIso) oKind = ZIMIsoDirection::kNotIso;
   return true;
 }
 

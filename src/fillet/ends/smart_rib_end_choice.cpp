@@ -104,7 +104,7 @@ struct StopSide {
   ZIMSurParam paramAtContact;
   ZIMSurParam paramAtJoint;
   double radius = 0;
-  int kind = 0;
+  ZIMIsoDirection kind = ZIMIsoDirection::kNotIso;
   bool positionFlag = false;
 };
 
@@ -243,10 +243,10 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::ExamineSide(int iSide) {
     ZIMTopRibSupport* candidate = candidates->ReadSupportCandidate(pos);
     ZIMFace* face = candidate ? AsFace(candidate->GetSuppCell()) : nullptr;
     if (!face) continue;
-    int kind = 0;
+    ZIMIsoDirection kind = ZIMIsoDirection::kNotIso;
     if (!ZIMSmartRibEnd::GetFilletRadiusAt(config, face, side.endVertex, link, side.paramAtContact, side.radius,
                                            kind) ||
-        (kind != 1 && kind != 2))
+        (kind != ZIMIsoDirection::kConstantU && kind != ZIMIsoDirection::kConstantV))
       continue;
     side.kind = kind;
     const int orientation = candidate->GetOrientation() * supportOrientation;
@@ -284,7 +284,7 @@ bool StopEnd::CompleteLinkedSides() {
 bool StopEnd::TakeRadiiAtJoint(double& oSectionRadius) {
   bool lostOne = false;
   for (StopSide& side : sides) {
-    int kind = 0;
+    ZIMIsoDirection kind = ZIMIsoDirection::kNotIso;
     double radius = 0;
     if (!ZIMSmartRibEnd::GetFilletRadiusAt(config, side.target, joint, endEdge, side.paramAtJoint, radius, kind) ||
         kind != side.kind) {
