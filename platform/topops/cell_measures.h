@@ -8,6 +8,7 @@
 #include "geometry/ZIMSurParam.h"
 #include "math/ZIMMathVector.h"
 #include "topology/ZIMTopData.h"
+#include "topology/ZIMTopologicalOperator.h"
 #include "topology/topology_types.h"
 
 /// Lengths along an edge.
@@ -44,13 +45,13 @@ class ZIMPositionPtFaceOperator {
 
   void SetParam(const ZIMSurParam& iParam) { _Param = iParam; }
   void Run();
-  /// -1 inside, +1 outside, 2 on the border.
+  /// kPositionInside, kPositionOutside, or kPositionOnFaceBorder on the border.
   int GetPosition() const { return _Position; }
 
  private:
   ZIMSurParam _Param;
   const ZIMFace* _Face;
-  int _Position = 1;
+  int _Position = kPositionOutside;
 };
 
 /// Null for a null face.

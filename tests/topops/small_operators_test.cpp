@@ -163,7 +163,8 @@ TEST_F(SmallOperators, CellsAreMeasured) {
   EXPECT_NEAR(curvature({0, 1, 1}, 1), -0.05, 1e-12);
   EXPECT_EQ(curvature({}, 1), 0);
 
-  for (const auto& [ratio, expected] : {std::pair(0.5, -1), {1.0, 2}, {1.5, 1}}) {
+  for (const auto& [ratio, expected] :
+       {std::pair(0.5, kPositionInside), {1.0, kPositionOnFaceBorder}, {1.5, kPositionOutside}}) {
     const auto position = ZIMCreatePositionPtFaceOperator(&factory, ZIMSurParam(ratio, 0.5, *wall->GetLimits()), wall);
     position->Run();
     EXPECT_EQ(position->GetPosition(), expected);

@@ -318,14 +318,14 @@ bool StopEnd::PlaceParameters(bool& oFlag) {
     if (!position) return false;
     if (!side.link) {
       position->Run();
-      if (position->GetPosition() != 1) continue;
+      if (position->GetPosition() != kPositionOutside) continue;
     }
     oFlag = false;
     ZIMSurParam atContact = side.paramAtContact;
     ZIMSmartJoint::CopySurParamComponent(atContact, side.paramAtJoint, side.kind);
     position->SetParam(atContact);
     position->Run();
-    if (position->GetPosition() != 1) {
+    if (position->GetPosition() != kPositionOutside) {
       side.positionFlag = true;
       side.paramAtJoint = atContact;
     }
