@@ -140,6 +140,26 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
   }
 }
 
+// A torus whose tube is wider than its ring, made round the whole tube, is its part beyond the axis, where the
+// mirror of each meridian circle lies in the half plane. Tube of radius 5 round a ring of radius 2: the plane z = 1
+// cuts that part in the circle of radius sqrt(24) - 2, and the sphere of radius 4 about its centre in the circles of
+// radius 5/4 at z = ±sqrt(16 - 25/16).
+TEST(SurfaceIntersectionOfATorus, MeetsTheMirroredMeridianWhenItCrossesItsAxis) {
+  using enum SurfacePairCase::Form;
+  constexpr ZIMMathVector kAxis{0, 0, 1};
+  const SurfaceRecipe torus{SurfaceRecipe::kTorus, {}, kAxis, 2, 5};
+  const SurfacePairCase cases[] = {
+      {"plane", {SurfaceRecipe::kPlane, {0, 0, 1}, kAxis, 0, 0, 70}, torus, 1, kExact, ZIM2PI * (std::sqrt(24.0) - 2)},
+      {"sphere", {SurfaceRecipe::kSphere, {}, kAxis, 4}, torus, 2, kExact, 5 * ZIMPI},
+  };
+  for (const SurfacePairCase& pair : cases) {
+    SCOPED_TRACE(pair.name);
+    ZIMGeoFactory factory;
+    IntersectAndCheck(factory, pair.first.Create(factory), pair.second.Create(factory), pair);
+    IntersectAndCheck(factory, pair.second.Create(factory), pair.first.Create(factory), pair);
+  }
+}
+
 /// A loop of crossing beside a curve of tangency: the plane z = 0 and the sheet z = k x² ((x − a)² + (y − b)² − r²),
 /// over x in [-150, 50] and y in [-50, 50], touch along the line x = 0 and cross along the circle of radius r round
 /// (a, b). The sheet leaves the plane over x < -50; over the rest it bends so little that one fine patch, centred on
