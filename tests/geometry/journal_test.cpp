@@ -354,6 +354,28 @@ TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {
   }
 }
 
+// A history of a thousand objects, more than a pass keeps on its stack: each step replaces the last object, every
+// tenth also makes a temporary one and deletes it, and the last is split.
+TEST_F(Journal, ACompactionOfALongHistoryLeadsFromItsFirstObjectToItsLastOnes) {
+  constexpr int kNbSteps = 1000, kTemporaryEvery = 10;
+  const auto journal = Make("");
+  ZIMGeometry* last = Object('a');
+  for (int step = 0; step < kNbSteps; ++step) {
+    ZIMGeometry* next = _Factory->CreateCartesianPoint({0, 0, 0});
+    journal->Report(kModification, {last}, {next});
+    if (step % kTemporaryEvery == 0) {
+      ZIMGeometry* temporary = _Factory->CreateCartesianPoint({0, 0, 0});
+      journal->Report(kCreation, {}, {temporary});
+      journal->ReportDeletion(temporary);
+    }
+    last = next;
+  }
+  journal->Report(kSubdivision, {last}, Objects("bc"));
+  journal->Tass();
+  EXPECT_EQ(Text(*journal), "a/bc");
+  EXPECT_EQ(Lasts(*journal, 'a'), "bc");
+}
+
 TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
   std::mt19937 random(1);
   for (int round = 0; round < 300; ++round) {
