@@ -33,7 +33,6 @@ struct ZIMCrvEvalLocal {
   ZIMMathPoint GetPoint() const { return point; }
   ZIMMathVector GetFirstDeriv() const { return first; }
   ZIMMathVector GetSecondDeriv() const { return second; }
-  ZIMMathVector GetThirdDeriv() const { return third; }
 };
 
 /// How far apart two parameters are along their curve.

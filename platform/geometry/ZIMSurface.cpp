@@ -100,11 +100,6 @@ void ZIMSurface::SetURange(double iLow, double iHigh) {
   SetLimits({iLow, limits.GetLowV(), iHigh, limits.GetHighV()});
 }
 
-void ZIMSurface::SetVRange(double iLow, double iHigh) {
-  const ZIMSurLimits limits = GetLimits();
-  SetLimits({limits.GetLowU(), iLow, limits.GetHighU(), iHigh});
-}
-
 bool ZIMSurface::Extend(const ZIMSurLimits& iLimits) {
   if (iLimits.IsEmpty()) return false;
   const bool grows = !GetMaxLimits().IsContaining(iLimits, kShapeRounding);

@@ -53,7 +53,6 @@ class ZIMSurface : public ZIMGeometry {
   /// Raises when nothing is left, or when it would narrow a frozen surface.
   virtual void SetLimits(const ZIMSurLimits& iLimits);
   void SetURange(double iLow, double iHigh);
-  void SetVRange(double iLow, double iHigh);
   /// Grows the current and maximal limits to hold iLimits; every old parameter keeps its point. False when it falls
   /// short (of a full turn, an apex, a fold), having gone as far as it can. Legal on a frozen surface.
   virtual bool Extend(const ZIMSurLimits& iLimits);

@@ -127,7 +127,6 @@ ZIMUVOffset::ZIMUVOffset(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits, s
     if (radius > 0) {
       _Form = Form::kCircle;
       _Centre = circle->GetCenter();
-      _CircleRadius = radius;
       _PhaseAtZero = std::atan2(radial.GetY(), radial.GetX());
       _Rate = Cross(radial, local.first) / (radius * radius);
       // The left normal of a counter-clockwise circle points to its centre.

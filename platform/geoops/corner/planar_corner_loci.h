@@ -50,11 +50,10 @@ class ZIMUVOffset {
   short _Side;
   double _Radius;
   Form _Form = Form::kOther;
-  // A line: its place at parameter 0 and its velocity. A circle: centre, radius, angle at 0 and angular rate.
+  // A line: its place at parameter 0 and its velocity. A circle: its centre, angle at 0 and angular rate.
   ZIMSurParam _Origin;
   ZIMMathVector2D _Velocity;
   ZIMSurParam _Centre;
-  double _CircleRadius = 0;
   double _PhaseAtZero = 0;
   double _Rate = 0;
   double _SignedLocusRadius = 0;
