@@ -246,6 +246,11 @@ class ZIMParting : public ZIMTopRibObject {
                              ZIMListPtrZIMFace* oFaces1 = nullptr, ZIMListPtrZIMFace* oFaces2 = nullptr);
 
  private:
+  /// Whether a parting meets the initial shell, once its intersection is computed; one that meets it counts 1.
+  static constexpr int kIntersectionNotComputed = -1;
+  static constexpr int kMissesInitialShell = 0;
+  static constexpr int kMeetsInitialShell = 1;
+
   /// One parting, in the order given.
   struct Entry {
     /// The working body once set up, else the body that holds it.
@@ -257,8 +262,7 @@ class ZIMParting : public ZIMTopRibObject {
     ZIMShell* shell = nullptr;
     short orientation = 0;
     int smartCrossMode = kPlainParting;
-    /// -1 not computed, 0 does not meet the initial shell, 1 meets it.
-    int intersectionState = -1;
+    int intersectionState = kIntersectionNotComputed;
     bool isUntil = false;
     /// The plane of its one planar face; else null.
     ZIMPlane* plane = nullptr;

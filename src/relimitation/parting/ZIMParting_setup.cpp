@@ -174,9 +174,9 @@ int ZIMParting::IntersectWithInitialShell(bool iDanglingMeansNone) {
 
 int ZIMParting::IntersectWithInitialShell(int iIndex, bool iDanglingMeansNone) {
   Entry& entry = GetEntry(iIndex);
-  if (entry.intersectionState >= 0) return entry.intersectionState;
-  ZIM_RETURN_IF_NULL(_InitialShell && entry.shell && _WorkingBody, 0);
-  if (entry.smartCrossMode == kSmartCrossOnBoundary) return entry.intersectionState = 1;
+  if (entry.intersectionState != kIntersectionNotComputed) return entry.intersectionState;
+  ZIM_RETURN_IF_NULL(_InitialShell && entry.shell && _WorkingBody, kMissesInitialShell);
+  if (entry.smartCrossMode == kSmartCrossOnBoundary) return entry.intersectionState = kMeetsInitialShell;
 
   ZIMGeoFactory* factory = _WorkingBody->GetFactory();
   ZIMTopologicalOperator topOp(factory, ZIMTopData(_Config, _Journal), _WorkingBody);
@@ -200,8 +200,9 @@ int ZIMParting::IntersectWithInitialShell(int iIndex, bool iDanglingMeansNone) {
   }
 
   const int nbScars = static_cast<int>(scars.size());
-  entry.intersectionState = (iDanglingMeansNone && danglingCount == nbScars) ? 0 : (nbScars > 0 ? 1 : 0);
-  if (entry.intersectionState == 0 && !entry.isUntil && _AreShellsDuplicated) {
+  const bool meets = nbScars > 0 && !(iDanglingMeansNone && danglingCount == nbScars);
+  entry.intersectionState = meets ? kMeetsInitialShell : kMissesInitialShell;
+  if (entry.intersectionState == kMissesInitialShell && !entry.isUntil && _AreShellsDuplicated) {
     if (entry.body && entry.body->HasDomain(entry.shell)) entry.body->RemoveDomain(entry.shell);
     factory->Remove(entry.shell);
     entry.shell = nullptr;
@@ -275,7 +276,7 @@ void ZIMParting::SaveIntersectionScar(const ZIMListPtrZIMEdge& iEdges) {
 void ZIMParting::DisconnectParting() {
   try {
     for (int index = 1; index <= GetNbPartings(); ++index)
-      if (GetEntry(index).intersectionState == 1) DisconnectParting(index);
+      if (GetEntry(index).intersectionState == kMeetsInitialShell) DisconnectParting(index);
   } catch (const ZIMError& error) {
     if (!FilteredFlush(error)) throw;
     ThrowPartingCannotBeUsed();
@@ -284,7 +285,7 @@ void ZIMParting::DisconnectParting() {
 
 void ZIMParting::DisconnectParting(int iIndex) {
   Entry& entry = GetEntry(iIndex);
-  if (!_WorkingBody || !_InitialShell || !entry.shell || entry.intersectionState != 1)
+  if (!_WorkingBody || !_InitialShell || !entry.shell || entry.intersectionState != kMeetsInitialShell)
     ThrowInternalError(kCodeImpossibleState);
   for (ZIMFace* face : entry.shell->GetFaces()) {
     ZIMFace* copy = face->SmartDuplicate(_WorkingBody, entry.shell);
@@ -300,7 +301,7 @@ void ZIMParting::DisconnectInitialEdges() {
   if (!_InitialShell) ThrowInternalError(kCodeImpossibleState);
   bool hasIntersected = false;
   for (const Entry& entry : _Partings) {
-    if (entry.intersectionState != 1) continue;
+    if (entry.intersectionState != kMeetsInitialShell) continue;
     if (!entry.shell) ThrowInternalError(kCodeImpossibleState);
     hasIntersected = true;
   }
@@ -332,7 +333,7 @@ void ZIMParting::DisconnectInitialEdges() {
 void ZIMParting::UpdateCutPartingFaces() {
   for (int index = 1; index <= GetNbPartings(); ++index) {
     const Entry& entry = GetEntry(index);
-    if (entry.intersectionState != 1) continue;
+    if (entry.intersectionState != kMeetsInitialShell) continue;
     if (entry.smartCrossMode == kSmartCrossOnBoundary)
       UpdateCutPartingFacesOnBoundary(index);
     else
@@ -592,7 +593,7 @@ void ZIMParting::SmartDuplicatePartingFaces(int iMask, const ZIMListPtrZIMFace* 
     ZIMFace* copy = face->SmartDuplicate(_WorkingBody, shell);
     if (copy == face) continue;
     ReportDuplication(journal, entry.reportKind, face, copy);
-    if (entry.intersectionState != 0) {
+    if (entry.intersectionState != kMissesInitialShell) {
       const FaceRecord* record = _FaceRecords.Find(face);
       if (!record) ThrowInternalError(kCodeImpossibleState);
       const FaceRecord kept = *record;
