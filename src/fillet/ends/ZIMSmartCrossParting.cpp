@@ -297,7 +297,7 @@ int ZIMSmartCrossParting::ComputeTargetDef() {
       return kNoSuccess;
     } else if (!_AreChainsDone) {
       code = TrimBorderChains();
-      if (code != 0 && code != -50) {
+      if (code != 0 && code != kTrimGoesOnToCorner) {
         answer = code + kTrimOffset;
       } else {
         code = BuildCorner();

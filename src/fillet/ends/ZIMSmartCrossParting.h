@@ -54,6 +54,8 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   static constexpr int kPartingFacesOffset = 40;
   static constexpr int kTrimOffset = 50;
   static constexpr int kCornerOffset = 60;
+  /// An answer of the chains' trimming that, like 0, goes on to the corner; none of its steps gives it now.
+  static constexpr int kTrimGoesOnToCorner = -50;
 
   /// Answers of PrepareRibbon.
   static constexpr int kTargetsTooFar = 1;
