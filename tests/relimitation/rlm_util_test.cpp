@@ -253,15 +253,15 @@ TEST_F(RlmUtilTest, CellLocationsAlongTheBorderLoop) {
     util.GetCellLocation(iA, nullptr, false, vertex, nullptr, false, iB, nullptr, false, location);
     return location;
   };
-  EXPECT_EQ(locate(vertex, vertex), 2);
-  EXPECT_EQ(locate(vertex, bottom), 1);
-  EXPECT_EQ(locate(start, vertex), 2);
+  EXPECT_EQ(locate(vertex, vertex), kCellIsTheVertex);
+  EXPECT_EQ(locate(vertex, bottom), kCellAwayFromTheWay);
+  EXPECT_EQ(locate(start, vertex), kCellIsTheVertex);
   // Walking on from the vertex, the rest of the loop comes before the start edge.
-  EXPECT_EQ(locate(start, leaving), 1);
-  EXPECT_EQ(locate(start, bottom), 1);
+  EXPECT_EQ(locate(start, leaving), kCellAwayFromTheWay);
+  EXPECT_EQ(locate(start, bottom), kCellAwayFromTheWay);
   // A cell off the loop is never met before the start edge; with neither on the loop the walk comes round.
-  EXPECT_EQ(locate(start, onTop), -1);
-  EXPECT_EQ(locate(onBack, onTop), 0);
+  EXPECT_EQ(locate(start, onTop), kCellOnTheWay);
+  EXPECT_EQ(locate(onBack, onTop), kCellNotLocated);
 
   // On one edge, the parameters decide from the level on: beyond the start, away from the vertex, is not on the way.
   ZIMCrvParam atVertex;
@@ -279,9 +279,9 @@ TEST_F(RlmUtilTest, CellLocationsAlongTheBorderLoop) {
     ZIMRlmUtil onLevel(isOld ? &old : &_Config, MakeSection(isOld ? &old : &_Config, kSolOut), kAtEnd, nullptr);
     int location = 7;
     onLevel.GetCellLocation(start, &fromParam, true, vertex, &atVertex, true, start, &awayParam, true, location);
-    EXPECT_EQ(location, isOld ? -1 : 1);
+    EXPECT_EQ(location, isOld ? kCellOnTheWay : kCellAwayFromTheWay);
     onLevel.GetCellLocation(start, &fromParam, true, vertex, &atVertex, true, start, &betweenParam, true, location);
-    EXPECT_EQ(location, -1);
+    EXPECT_EQ(location, kCellOnTheWay);
   }
 }
 

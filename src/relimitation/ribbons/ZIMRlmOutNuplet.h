@@ -8,6 +8,13 @@
 
 class ZIMRlmTool;
 
+/// Where a cell lies against the vertex at which a relimitation leaves its face: not located, on the way to the vertex
+/// from the other end's contact cell, away from that way, or the vertex itself.
+inline constexpr int kCellNotLocated = 0;
+inline constexpr int kCellOnTheWay = -1;
+inline constexpr int kCellAwayFromTheWay = 1;
+inline constexpr int kCellIsTheVertex = 2;
+
 /// How an extrapolation edge ribbon is made at an extrapolation vertex: along the edge curve that leaves the vertex,
 /// up to its end or extrapolated, or by propagation alone. Forward and backward force the side of the ribbon that
 /// carries the relimitation on.
@@ -71,9 +78,9 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   // ---- Extrapolation at an end
 
   /// The vertex of the relimiting face's border loop at which the relimitation leaves the face at that end, or null;
-  /// oE1 and oE2 get the border edges that arrive at it and leave it. With iCell and oLocation, where the cell lies: 2
-  /// it is the vertex, -1 on the way to it from the other end's contact cell, 1 not on it, 0 nothing located. May
-  /// record the other end's extrapolation contact cell.
+  /// oE1 and oE2 get the border edges that arrive at it and leave it. With iCell and oLocation, where the cell lies
+  /// (kCellIsTheVertex, kCellOnTheWay, kCellAwayFromTheWay or kCellNotLocated). May record the other end's
+  /// extrapolation contact cell.
   ZIMVertex* GetExtrapolationVertex(int iSide, ZIMEdge** oE1 = nullptr, ZIMEdge** oE2 = nullptr,
                                     ZIMCell* iCell = nullptr, const ZIMCrvParam* iParam = nullptr,
                                     bool iParamValid = false, int* oLocation = nullptr);

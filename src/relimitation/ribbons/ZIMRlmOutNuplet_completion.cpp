@@ -46,7 +46,7 @@ struct ZIMRlmOutNuplet::ExtrapolationWay {
   ZIMVertex* vertex = nullptr;
   ZIMEdge* arriving = nullptr;
   ZIMEdge* leaving = nullptr;
-  int location = 0;
+  int location = kCellNotLocated;
 };
 
 bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
@@ -82,8 +82,9 @@ bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
   if (!isOnLoop) return way.vertex == nullptr;
   if (!way.otherCell) return true;
 
-  if (way.location == -1 && oFlag) *oFlag = true;
-  if (way.location == 1 && way.vertex && !IsCompleteAwayFromTheWay(iSide, iSupport, tool, way)) return false;
+  if (way.location == kCellOnTheWay && oFlag) *oFlag = true;
+  if (way.location == kCellAwayFromTheWay && way.vertex && !IsCompleteAwayFromTheWay(iSide, iSupport, tool, way))
+    return false;
   if (!GetExtrapolationContactCell(iSide, rlm) && (!way.vertex || way.link == way.vertex))
     SetExtrapolationContactCell(iSide, rlm, way.link, true);
   return true;

@@ -57,9 +57,9 @@ int ZIMRlmOutNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int, ZIMRawCollPV*, int*, 
 
   ZIMEdge* arriving = nullptr;
   ZIMEdge* leaving = nullptr;
-  int location = 0;
+  int location = kCellNotLocated;
   ZIMVertex* vertex = GetExtrapolationVertex(side, &arriving, &leaving, iEdge, nullptr, false, &location);
-  return vertex && location == -1 && !IsComplete(side, rlm, nullptr) ? 1 : 0;
+  return vertex && location == kCellOnTheWay && !IsComplete(side, rlm, nullptr) ? 1 : 0;
 }
 
 bool ZIMRlmOutNuplet::IsCellOnRlmComplLoop(ZIMCell* iCell) {

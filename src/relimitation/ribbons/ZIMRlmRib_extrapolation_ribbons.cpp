@@ -93,10 +93,10 @@ bool CheckSingleExtrapolation(ZIMSoftwareConfiguration* iConfig, ZIMRlmOutNuplet
   bool isParamFound = false;
   ZIMCell* cell =
       GetExtrapolationContactCellOnNextNuplet(iExaminedSide, iOther, iExamined, param, isParamFound, nullptr);
-  int location = 0;
+  int location = kCellNotLocated;
   ZIMVertex* vertex =
       iExamined->GetExtrapolationVertex(iExaminedSide, nullptr, nullptr, cell, &param, isParamFound, &location);
-  if (cell != vertex) iAnswer = location != 1;
+  if (cell != vertex) iAnswer = location != kCellAwayFromTheWay;
   if (HasLevel(ZIMQRXVersionLevel_Relim_CompletionPapillon, iConfig,
                "ZIMRlmRib::TestConnexionForExtrapolationRibbon") &&
       cell && cell == iExamined->GetExtrapolationContactCell(-iExaminedSide, iRelimiting) && ZIMCast<ZIMVertex>(cell))

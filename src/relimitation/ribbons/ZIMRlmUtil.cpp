@@ -150,14 +150,14 @@ ZIMEdge* ZIMRlmUtil::GetAdjacentEdge(int iSide, ZIMVertex* iVertex) const {
 void ZIMRlmUtil::GetCellLocation(ZIMCell* iA, const ZIMCrvParam* iParamA, bool iIsParamAValid, ZIMVertex* iVertex,
                                  const ZIMCrvParam* iParamV, bool iIsParamVValid, ZIMCell* iB,
                                  const ZIMCrvParam* iParamB, bool iIsParamBValid, int& oLocation) const {
-  oLocation = 0;
+  oLocation = kCellNotLocated;
   if (iA == iVertex) {
-    oLocation = iB == iVertex ? 2 : 1;
+    oLocation = iB == iVertex ? kCellIsTheVertex : kCellAwayFromTheWay;
     return;
   }
   if (iB == iA) {
     // On one edge the parameters tell whether B lies between A and the vertex.
-    oLocation = -1;
+    oLocation = kCellOnTheWay;
     if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_DeactivateComplFaceCheck, _Config, "ZIMRlmUtil::GetCellLocation") &&
         iIsParamAValid && iIsParamVValid && iIsParamBValid && iParamA && iParamV && iParamB) {
       ZIMGeoFactory* factory = iA        ? iA->GetFactory()
@@ -166,12 +166,12 @@ void ZIMRlmUtil::GetCellLocation(ZIMCell* iA, const ZIMCrvParam* iParamA, bool i
                                          : nullptr;
       const ZIMTolerance& tolerance = ZIMGetTolerance(factory);
       const double product = (iParamV->GetValue() - iParamA->GetValue()) * (iParamB->GetValue() - iParamA->GetValue());
-      if (product < -(tolerance.GetScale() * tolerance.GetResolution())) oLocation = 1;
+      if (product < -(tolerance.GetScale() * tolerance.GetResolution())) oLocation = kCellAwayFromTheWay;
     }
     return;
   }
   if (iB == iVertex) {
-    oLocation = 2;
+    oLocation = kCellIsTheVertex;
     return;
   }
 
@@ -182,21 +182,21 @@ void ZIMRlmUtil::GetCellLocation(ZIMCell* iA, const ZIMCrvParam* iParamA, bool i
     ZIMEdge* edge = GetAdjacentEdge(kForward, current);
     ZIM_RETURN_IF_NULL(edge);
     if (edge == iB) {
-      oLocation = 1;
+      oLocation = kCellAwayFromTheWay;
       return;
     }
     if (edge == iA) {
-      oLocation = -1;
+      oLocation = kCellOnTheWay;
       return;
     }
     current = GetOtherVertex(edge, current);
     ZIM_RETURN_IF_NULL(current);
     if (current == iB) {
-      oLocation = 1;
+      oLocation = kCellAwayFromTheWay;
       return;
     }
     if (current == iA) {
-      oLocation = -1;
+      oLocation = kCellOnTheWay;
       return;
     }
     if (current == iVertex) return;
@@ -228,7 +228,7 @@ ZIMVertex* ZIMRlmUtil::GetExtrapolationVertex(ZIMCell* iStart, ZIMEdge*& oArrivi
                                               bool iIsStartParamValid) {
   oArriving = nullptr;
   oLeaving = nullptr;
-  if (oLocation) *oLocation = 0;
+  if (oLocation) *oLocation = kCellNotLocated;
   ZIMLoop* loop = nullptr;
   int direction = 0;
   GetLoopAndDirection(iStart, loop, direction);
@@ -245,10 +245,15 @@ ZIMVertex* ZIMRlmUtil::GetExtrapolationVertex(ZIMCell* iStart, ZIMEdge*& oArrivi
   ZIMRlmExtrVertexIterator walk(_Config, _RelimitingBody, ZIMCast<ZIMShell>(_RelimitingDomain), iStart, iStartParam,
                                 iIsStartParamValid, _RelimitingFace, loop, direction, switches, _Parting, macroTool);
 
-  int location = 0;
+  // The walk's status tells where the target lies in the same codes.
+  static_assert(kCellNotLocated == ZIMVertexOnFaceIterator::kStatusWalkEnded &&
+                kCellOnTheWay == ZIMVertexOnFaceIterator::kStatusContactPassed &&
+                kCellAwayFromTheWay == ZIMVertexOnFaceIterator::kStatusOnWay &&
+                kCellIsTheVertex == ZIMVertexOnFaceIterator::kStatusContactReached);
+  int location = kCellNotLocated;
   int status = 0;
   ZIMVertex* vertex = walk.GetNextVertex(iTarget, iTargetParam, iIsTargetParamValid, &location, &status);
-  if (oLocation) *oLocation = iTarget ? location : 0;
+  if (oLocation) *oLocation = iTarget ? location : kCellNotLocated;
 
   if (status == ZIMVertexOnFaceIterator::kStatusFreeBorder && macroTool && macroTool->GetFreeBorderCompletion() &&
       vertex) {

@@ -68,8 +68,8 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
   void GetLoopAndDirection(ZIMCell* iCell, ZIMLoop*& oLoop, int& oDirection) const;
   /// The border edge that leaves the vertex along the way of the walk (+1) or against it (-1).
   ZIMEdge* GetAdjacentEdge(int iSide, ZIMVertex* iVertex) const;
-  /// Where cell B lies against the vertex and cell A on the loop: 2 B is the vertex, -1 on the way from A to it, 1 not
-  /// on it, 0 nothing located. A parameter is read only when its flag says that it is valid.
+  /// Where cell B lies against the vertex and cell A on the loop: kCellIsTheVertex, kCellOnTheWay from A to it,
+  /// kCellAwayFromTheWay, or kCellNotLocated. A parameter is read only when its flag says that it is valid.
   void GetCellLocation(ZIMCell* iA, const ZIMCrvParam* iParamA, bool iIsParamAValid, ZIMVertex* iVertex,
                        const ZIMCrvParam* iParamV, bool iIsParamVValid, ZIMCell* iB, const ZIMCrvParam* iParamB,
                        bool iIsParamBValid, int& oLocation) const;

@@ -714,15 +714,17 @@ SupportOutcome ComplementJoin::MatchLoops(const JoinedEnd& iOne, const JoinedEnd
 bool ComplementJoin::ExtrapolationVerticesDisagree(const JoinedEnd& iOne, const JoinedEnd& iTwo) const {
   auto* firstOut = ToRlmOutNuplet(iOne.runSection);
   auto* secondOut = ToRlmOutNuplet(iTwo.runSection);
-  int firstKind = 0;
-  int secondKind = 0;
+  int firstLocation = kCellNotLocated;
+  int secondLocation = kCellNotLocated;
   ZIMVertex* fromFirst = secondOut ? secondOut->GetExtrapolationVertex(secondDir, nullptr, nullptr, iOne.link,
-                                                                       &iOne.linkParam, true, &firstKind)
+                                                                       &iOne.linkParam, true, &firstLocation)
                                    : nullptr;
   ZIMVertex* fromSecond = firstOut ? firstOut->GetExtrapolationVertex(firstDir, nullptr, nullptr, iTwo.link,
-                                                                      &iTwo.linkParam, true, &secondKind)
+                                                                      &iTwo.linkParam, true, &secondLocation)
                                    : nullptr;
-  return ((fromFirst && firstKind == 1) || (fromSecond && secondKind == 1)) && fromFirst != fromSecond;
+  return ((fromFirst && firstLocation == kCellAwayFromTheWay) ||
+          (fromSecond && secondLocation == kCellAwayFromTheWay)) &&
+         fromFirst != fromSecond;
 }
 
 bool ComplementJoin::AnInSectionIsToBeCompleted(const JoinedEnd& iOne, const JoinedEnd& iTwo) const {
