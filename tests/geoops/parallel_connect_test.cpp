@@ -209,7 +209,7 @@ TEST(ParallelConnect, AParallelInsideACircleTighterThanItsDistanceRunsAgainstThe
       EXPECT_THROW(connect->Run(), ZIMGeometricObjectsInternalError);
     }
 
-    tool.SetCheckTwist(static_cast<int>(ZIMParallelTwistCheck::kCut));
+    tool.SetCheckTwist(ZIMParallelTwistCheck::kCut);
     connect = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
     const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
     ASSERT_EQ(pieces.size(), 1u);
@@ -227,7 +227,7 @@ TEST(ParallelConnect, InsideAnEllipseTheParallelIsCutAtItsCuspsAndTwistedWhereTh
   plane->SetLimits({-60, -60, 60, 60});
   const double distance = 15;
   ZIMParallelConnectTool tool(nullptr, 1, factory.CreateLinearLaw(0, distance, 1, distance), nullptr, true);
-  tool.SetCheckTwist(static_cast<int>(ZIMParallelTwistCheck::kCut));
+  tool.SetCheckTwist(ZIMParallelTwistCheck::kCut);
   const auto connect = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
   ASSERT_TRUE(connect);
   const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
@@ -245,7 +245,7 @@ TEST(ParallelConnect, InsideAnEllipseTheParallelIsCutAtItsCuspsAndTwistedWhereTh
     EXPECT_LT(Contact(*pieces[k - 1], 1, 1).DistanceTo(Contact(*pieces[k], 1, 0)), kOnTrack);
   }
 
-  tool.SetCheckTwist(static_cast<int>(ZIMParallelTwistCheck::kNone));
+  tool.SetCheckTwist(ZIMParallelTwistCheck::kNone);
   const auto uncut = CreateConnect(&factory, nullptr, guide, 1, plane, 1, &tool);
   const std::vector<ZIMConnectPiece*> whole = RunConnect(*uncut);
   ASSERT_EQ(whole.size(), 1u);

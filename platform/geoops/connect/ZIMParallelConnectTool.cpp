@@ -49,12 +49,6 @@ void ZIMParallelConnectTool::SetAttributes(ZIMBody* iBody, ZIMShell* iShell, ZIM
   _Edge = iEdge;
 }
 
-void ZIMParallelConnectTool::SetCheckTwist(int iMode) {
-  if (iMode < 0 || iMode > static_cast<int>(ZIMParallelTwistCheck::kPrecise))
-    throw ZIMGeometricObjectsInternalError("No such check of the twist of a parallel.");
-  _CheckTwist = static_cast<ZIMParallelTwistCheck>(iMode);
-}
-
 std::unique_ptr<ZIMConnectTool> ZIMParallelConnectTool::Clone() const {
   return std::make_unique<ZIMParallelConnectTool>(*this);
 }

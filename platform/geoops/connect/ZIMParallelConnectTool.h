@@ -79,8 +79,8 @@ class ZIMParallelConnectTool : public ZIMConnectTool {
 
   // Twist
 
-  /// 0 to 3 (ZIMParallelTwistCheck); 1 by default. Another value throws ZIMGeometricObjectsInternalError.
-  void SetCheckTwist(int iMode);
+  /// kThrow by default.
+  void SetCheckTwist(ZIMParallelTwistCheck iMode) { _CheckTwist = iMode; }
   ZIMParallelTwistCheck GetCheckTwist() const { return _CheckTwist; }
 
   ZIMConnectToolType GetType() const override { return ZIMConnectToolType::kParallel; }

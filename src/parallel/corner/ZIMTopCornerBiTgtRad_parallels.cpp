@@ -40,7 +40,9 @@ void RunParallelOfLaidEdge(ZIMGeoFactory* iWorking, ZIMTopData& ioData, ZIMBody*
   ZIMWireTopOp* op = nullptr;
   ZIMRibInit* init = nullptr;
   ZIMBody* parallel = nullptr;
-  const int checkCurvature = iLevel >= ZIMQRXVersionLevel_Parallel_SinglePoint ? 3 : 0;
+  const ZIMParallelTwistCheck checkCurvature = iLevel >= ZIMQRXVersionLevel_Parallel_SinglePoint
+                                                   ? ZIMParallelTwistCheck::kPrecise
+                                                   : ZIMParallelTwistCheck::kNone;
   RunParallelRibbon(iWorking, &ioData, laidEdge, iSupport, checkCurvature, 0, iTool, {}, op, init, parallel);
   ioArrays.operators[iSlot].reset(op);
   ioArrays.inits[iSlot].reset(init);

@@ -37,8 +37,9 @@ constexpr int kNewerHealedStatus = 3;
 /// The initialisation that fits the input's first domain: the circle about a point at the mean of the law, or the
 /// parallel of a wire. Null, after the null hook, when there is none.
 std::unique_ptr<ZIMRibInit> MakeInitialisation(ZIMQRXJournalList* iJournal, ZIMBody* iResult, ZIMBody* iInput,
-                                               ZIMDomain* iDomain, ZIMBody* iSupport, int iCheckCurvature,
-                                               ZIMDistanceTool* iDistanceTool, std::span<ZIMLaw* const> iLaws) {
+                                               ZIMDomain* iDomain, ZIMBody* iSupport,
+                                               ZIMParallelTwistCheck iCheckCurvature, ZIMDistanceTool* iDistanceTool,
+                                               std::span<ZIMLaw* const> iLaws) {
   ZIMShell* shell = ZIMSupportShellOf(iSupport);
   ZIM_RETURN_IF_NULL(shell, nullptr);
   if (ZIMVertexInVolume* point = ZIMCast<ZIMVertexInVolume>(iDomain)) {
@@ -148,7 +149,7 @@ int HealWire(HealingWork& ioWork, ZIMWire* iRaw, const ZIMTopData& iHealerData, 
 }  // namespace
 
 void RunParallelRibbon(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iInput, ZIMBody* iSupport,
-                       int iCheckCurvature, int iRunMode, ZIMDistanceTool* iDistanceTool,
+                       ZIMParallelTwistCheck iCheckCurvature, int iRunMode, ZIMDistanceTool* iDistanceTool,
                        std::span<ZIMLaw* const> iLaws, ZIMWireTopOp*& oOperator, ZIMRibInit*& oInit,
                        ZIMBody*& oResult) {
   ZIMDomain* domain = iInput && iInput->GetNbDomains() > 0 ? iInput->GetDomain(1) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "geoops/connect/ZIMParallelConnectTool.h"
 #include "topology/topology_types.h"
 
 class ZIMDistanceTool;
@@ -22,7 +23,7 @@ class ZIMWireTopOp;
 /// with a library error, nothing is left behind, the outputs become null and the error is thrown again, possibly
 /// replaced by "TopOpInParallelNotComputed_ERR_6313" located on the input.
 void RunParallelRibbon(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iInput, ZIMBody* iSupport,
-                       int iCheckCurvature, int iRunMode, ZIMDistanceTool* iDistanceTool,
+                       ZIMParallelTwistCheck iCheckCurvature, int iRunMode, ZIMDistanceTool* iDistanceTool,
                        std::span<ZIMLaw* const> iLaws, ZIMWireTopOp*& oOperator, ZIMRibInit*& oInit, ZIMBody*& oResult);
 
 /// Heals every wire of a raw parallel and keeps its per-domain start and end statuses in step: each healed wire gets

@@ -154,7 +154,7 @@ void ZIMParallelInit::CreateMacroToolAndRibbon(const ZIMRawCollint& iOrientation
   auto macroTool = std::make_unique<ZIMParallelMacroTool>(
       GetSoftwareConfiguration(), workingBody ? workingBody->GetFactory() : nullptr, _DistanceTool, _Laws, workingBody,
       bodies, domains, iOrientations, nullptr);
-  if (_CheckCurvature != 1) macroTool->SetCheckCurvature(_CheckCurvature);
+  if (_CheckCurvature != ZIMParallelTwistCheck::kThrow) macroTool->SetCheckCurvature(_CheckCurvature);
   macroTool->SetRibInit(this);
   macroTool->SetRibTopOp(GetRibTopOp());
   _MacroTool = std::move(macroTool);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "geoops/connect/ZIMParallelConnectTool.h"
 #include "parallel/ribbon/ZIMWireInit.h"
 
 class ZIMDistanceTool;
@@ -39,9 +40,9 @@ class ZIMParallelInit : public ZIMWireInit {
   /// parameters, for a parameter distance tool).
   int BelongToARib(int iListIndex) override;
 
-  /// Passed on to the macro tool; 1, the default, changes nothing there.
-  void SetCheckCurvature(int iMode) { _CheckCurvature = iMode; }
-  void GetCheckCurvature(int& oMode) const { oMode = _CheckCurvature; }
+  /// Passed on to the macro tool; kThrow, the default, changes nothing there.
+  void SetCheckCurvature(ZIMParallelTwistCheck iMode) { _CheckCurvature = iMode; }
+  void GetCheckCurvature(ZIMParallelTwistCheck& oMode) const { oMode = _CheckCurvature; }
 
   ZIMDistanceTool* GetDistanceTool() const { return _DistanceTool; }
   /// The distance tool's law; null without a tool.
@@ -60,5 +61,5 @@ class ZIMParallelInit : public ZIMWireInit {
   std::span<ZIMLaw* const> _Laws;
   ZIMDistanceTool* _DistanceTool = nullptr;
   ZIMLaw* _Law = nullptr;
-  int _CheckCurvature = 1;
+  ZIMParallelTwistCheck _CheckCurvature = ZIMParallelTwistCheck::kThrow;
 };

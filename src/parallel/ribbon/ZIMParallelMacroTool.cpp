@@ -100,7 +100,7 @@ ZIMTopRibTool* ZIMParallelMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& /
   else
     tool = std::make_unique<ZIMParallelTool>(_Factory, _Law, GetLaws(), _Side, this, GetCreationBody(),
                                              GetSupportBody(), GetSupportDomain());
-  if (_CheckCurvature != 1) tool->SetCheckCurvature(_CheckCurvature);
+  if (_CheckCurvature != ZIMParallelTwistCheck::kThrow) tool->SetCheckCurvature(_CheckCurvature);
   _Tools.push_back(std::move(tool));
   return _Tools.back().get();
 }

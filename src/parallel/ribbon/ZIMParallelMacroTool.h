@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/ZIMSurParam.h"
+#include "geoops/connect/ZIMParallelConnectTool.h"
 #include "math/ZIMMathSetOfPointsND.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
@@ -64,9 +65,9 @@ class ZIMParallelMacroTool : public ZIMTopRibMacroTool {
   /// One per wire edge, or empty.
   std::span<ZIMLaw* const> GetLaws() const { return _Laws; }
   int GetSide() const { return _Side; }
-  /// 1, the default, checks as the connect tools do.
-  void SetCheckCurvature(int iMode) { _CheckCurvature = iMode; }
-  int GetCheckCurvature() const { return _CheckCurvature; }
+  /// kThrow, the default, checks as the connect tools do.
+  void SetCheckCurvature(ZIMParallelTwistCheck iMode) { _CheckCurvature = iMode; }
+  ZIMParallelTwistCheck GetCheckCurvature() const { return _CheckCurvature; }
   /// Set while the initialisation looks for first sections on internal edges of the search body.
   void SetEdgeInitMode(bool iIsOn) { _EdgeInitMode = iIsOn; }
   bool GetEdgeInitMode() const { return _EdgeInitMode; }
@@ -105,7 +106,7 @@ class ZIMParallelMacroTool : public ZIMTopRibMacroTool {
   std::vector<ZIMLaw*> _Laws;
   int _Side = 0;
   ZIMGeoFactory* _Factory = nullptr;
-  int _CheckCurvature = 1;
+  ZIMParallelTwistCheck _CheckCurvature = ZIMParallelTwistCheck::kThrow;
   /// Points into _StartingPoints until the first section takes it.
   const ZIMMathSetOfPointsND* _PendingStartingPoints = nullptr;
   std::unique_ptr<ZIMMathSetOfPointsND> _StartingPoints;

@@ -144,8 +144,8 @@ void ZIMParallelTool::AddConnect(ZIMConnect* iConnect) {
   macroTool->AddConnect(iConnect);
 }
 
-void ZIMParallelTool::SetCheckCurvature(int iMode) {
-  if (iMode == 1) return;
+void ZIMParallelTool::SetCheckCurvature(ZIMParallelTwistCheck iMode) {
+  if (iMode == ZIMParallelTwistCheck::kThrow) return;
   for (const std::unique_ptr<ZIMConnectTool>& tool : _ConnectTools) {
     if (tool && tool->GetType() == ZIMConnectToolType::kParallel)
       static_cast<ZIMParallelConnectTool*>(tool.get())->SetCheckTwist(iMode);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ZIMQRXVirtual.h"
+#include "geoops/connect/ZIMParallelConnectTool.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 
 class ZIMConnect;
@@ -55,8 +56,8 @@ class ZIMParallelTool : public ZIMTopRibTool {
   /// The macro tool's list of connects takes the connect over, unless it holds it already.
   void AddConnect(ZIMConnect* iConnect);
 
-  /// Passed on to the parallel laws; 1 changes nothing.
-  void SetCheckCurvature(int iMode);
+  /// Passed on to the parallel connect tools; kThrow, their own default, changes nothing.
+  void SetCheckCurvature(ZIMParallelTwistCheck iMode);
 
   /// The face that a section's exit coupling recorded; null at creation.
   ZIMFace* GetCouplingFace() const { return _CouplingFace; }

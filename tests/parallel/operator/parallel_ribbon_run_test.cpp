@@ -140,7 +140,8 @@ TEST(RunParallelRibbon, OffsetsAWireOnItsSupportAtTheDistanceOnTheSideAsked) {
         ZIMCreateTopEuclidianDistanceTool(&factory, &data, row.side, law);
 
     RibbonRun run;
-    RunParallelRibbon(&factory, &data, wire, support, 0, 0, tool.get(), {}, run.ribbonOperator, run.init, run.result);
+    RunParallelRibbon(&factory, &data, wire, support, ZIMParallelTwistCheck::kNone, 0, tool.get(), {},
+                      run.ribbonOperator, run.init, run.result);
     ASSERT_TRUE(run.ribbonOperator && run.init && run.result);
     EXPECT_TRUE(supportBefore.IsUnchanged());
     EXPECT_TRUE(wireBefore.IsUnchanged());
@@ -205,7 +206,8 @@ TEST(RunParallelRibbon, DrawsAboutAPointTheCircleOfTheLawsMeanRadius) {
     std::unique_ptr<ZIMTopEuclidianDistanceTool> tool =
         ZIMCreateTopEuclidianDistanceTool(&factory, &data, 1, factory.CreateLinearLaw(0, row.low, 1, row.high));
     RibbonRun run;
-    RunParallelRibbon(&factory, &data, point, support, 0, 0, tool.get(), {}, run.ribbonOperator, run.init, run.result);
+    RunParallelRibbon(&factory, &data, point, support, ZIMParallelTwistCheck::kNone, 0, tool.get(), {},
+                      run.ribbonOperator, run.init, run.result);
     ASSERT_TRUE(run.ribbonOperator && run.init && run.result);
     EXPECT_TRUE(IsValidOpenBody(run.result));
     // One wire that comes back to where it starts; closing it is the caller's.
@@ -249,7 +251,8 @@ TEST(RunParallelRibbon, LeavesNothingBehindWhenTheRibbonFails) {
     const FactoryLeakCheck leaks(&factory);
     RibbonRun run;
     try {
-      RunParallelRibbon(&factory, &data, wire, support, 0, 0, tool.get(), {}, run.ribbonOperator, run.init, run.result);
+      RunParallelRibbon(&factory, &data, wire, support, ZIMParallelTwistCheck::kNone, 0, tool.get(), {},
+                        run.ribbonOperator, run.init, run.result);
       ADD_FAILURE() << "no error";
     } catch (const ZIMError& error) {
       EXPECT_EQ(error.GetId(), row.errorId) << error.what();
@@ -269,8 +272,8 @@ TEST(RunParallelRibbon, LeavesTheOutputsAloneWithoutAnInput) {
   std::unique_ptr<ZIMTopEuclidianDistanceTool> tool =
       ZIMCreateTopEuclidianDistanceTool(&factory, &data, 1, factory.CreateConstantLaw(0, 1, kDistance));
   RibbonRun run;
-  RunParallelRibbon(&factory, &data, factory.CreateBody(), support, 0, 0, tool.get(), {}, run.ribbonOperator, run.init,
-                    run.result);
+  RunParallelRibbon(&factory, &data, factory.CreateBody(), support, ZIMParallelTwistCheck::kNone, 0, tool.get(), {},
+                    run.ribbonOperator, run.init, run.result);
   EXPECT_EQ(run.ribbonOperator, nullptr);
   EXPECT_EQ(run.init, nullptr);
   EXPECT_EQ(run.result, nullptr);

@@ -84,7 +84,7 @@ class ParallelOnBox : public testing::Test {
     ZIMBody* result = _Factory.CreateBody();
     _Init = std::make_unique<ZIMParallelInit>(nullptr, result, iWire, dynamic_cast<ZIMWire*>(iWire->GetDomain(1)), _Box,
                                               _Box->GetFirstShell(), _Tool.get(), std::span<ZIMLaw* const>());
-    _Init->SetCheckCurvature(0);
+    _Init->SetCheckCurvature(ZIMParallelTwistCheck::kNone);
     _Operator = std::make_unique<ZIMWireTopOp>(&_Config, &_Factory, nullptr, result);
     _Operator->Append(_Init.get());
     _Operator->Run(1);

@@ -366,7 +366,7 @@ TEST_P(ParallelAcrossAGap, GoesOnBeyondTheGappedEdge) {
   ZIMBody* result = factory.CreateBody();
   auto init = std::make_unique<ZIMParallelInit>(nullptr, result, wire, dynamic_cast<ZIMWire*>(wire->GetDomain(1)), box,
                                                 box->GetFirstShell(), tool.get(), std::span<ZIMLaw* const>());
-  init->SetCheckCurvature(0);
+  init->SetCheckCurvature(ZIMParallelTwistCheck::kNone);
   auto ribbons = std::make_unique<ZIMWireTopOp>(&config, &factory, nullptr, result);
   ribbons->Append(init.get());
   ribbons->Run(1);
