@@ -44,6 +44,11 @@ constexpr bool IsALocation(ZIMLocation iLocation) {
   return iLocation == kInner || iLocation == kOuter || iLocation == kFull || iLocation == kNoLocation;
 }
 
+/// Whether the domain is a loop of its cell: its outer loop or a hole.
+constexpr bool IsOuterOrInner(ZIMLocation iLocation) {
+  return iLocation == ZIMLocation::kOuter || iLocation == ZIMLocation::kInner;
+}
+
 enum class ZIMBodyFreezeMode : std::int32_t { kFreezeOff = 0, kFreezeOn = 1 };
 
 /// The side of a vertex on an edge.

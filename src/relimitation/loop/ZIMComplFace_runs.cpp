@@ -19,10 +19,6 @@
 
 namespace {
 
-bool IsOuterOrInner(ZIMLocation iLocation) {
-  return iLocation == ZIMLocation::kOuter || iLocation == ZIMLocation::kInner;
-}
-
 /// Reverses a run in place: the order of its sections, and the direction of each along it.
 template <class RunT>
 void ReverseRun(RunT& ioRun) {

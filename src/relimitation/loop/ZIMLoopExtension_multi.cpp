@@ -38,10 +38,6 @@ constexpr int kSlotHighU = 1;
 constexpr int kSlotLowV = 2;
 constexpr int kSlotHighV = 3;
 
-bool IsOuterOrInner(ZIMLocation iLocation) {
-  return iLocation == ZIMLocation::kOuter || iLocation == ZIMLocation::kInner;
-}
-
 /// Gives a value back what it held when the scope ends.
 template <class T>
 class Restored {

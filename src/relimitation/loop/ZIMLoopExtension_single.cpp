@@ -27,10 +27,6 @@
 
 namespace {
 
-bool IsOuterOrInner(ZIMLocation iLocation) {
-  return iLocation == ZIMLocation::kOuter || iLocation == ZIMLocation::kInner;
-}
-
 /// Whether nothing holds on to the edges of the border loop or to their ends: no cutting, no edge off the loop at an
 /// end, neither the extrapolation vertex nor the extrapolation edge.
 bool IsBorderFree(ZIMFace* iFace, ZIMLoop* iBorder, const ZIMVertex* iExtrapolationVertex,
