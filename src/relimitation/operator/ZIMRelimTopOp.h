@@ -360,6 +360,17 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Fills one or two records of the edge, with their contacts, and answers their number; an edge whose faces cannot
   /// be paired sets stage kConvexity and throws kCodeImpossibleState.
   int GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces, std::array<ZIMDataForInitNuplet, 2>& oRecords);
+  /// The edge's orientation in the skin face and in the covered face of each record (kNoOrientation for none).
+  struct RecordOrientations {
+    std::array<short, 2> skin = {kNoOrientation, kNoOrientation};
+    std::array<short, 2> covered = {kNoOrientation, kNoOrientation};
+  };
+  /// Pairs the skin faces with the covered faces of the edge: one record, or two when each side has two faces or
+  /// none. Answers the number of records; faces that cannot be paired fail through FailToPair.
+  int PairFacesInRecords(ZIMEdge* iEdge, const EdgeFaces& iFaces, std::array<ZIMDataForInitNuplet, 2>& ioRecords,
+                         RecordOrientations& oOrientations);
+  /// Sets stage kConvexity, gives the edge to the diagnosis and throws kCodeImpossibleState.
+  [[noreturn]] void FailToPair(ZIMEdge* iEdge);
   /// The cells through which the skin's track and the relimiting shell's track leave their faces at the vertex of an
   /// initial edge, skin first; null where the vertex tells none.
   std::array<ZIMCell*, 2> FindLinkCells(ZIMTopologicalOperator& ioContext, ZIMVertex* iVertex, const EdgeFaces& iFaces,

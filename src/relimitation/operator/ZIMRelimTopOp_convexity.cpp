@@ -54,6 +54,19 @@ short CombineWithRelativeOrientation(short iOrientation, short iRelative) {
   return iOrientation;
 }
 
+/// Drops the records whose convexity is undetermined, the later ones moving down; answers the number left.
+int DropUndeterminedRecords(std::array<ZIMRelimTopOp::ZIMDataForInitNuplet, 2>& ioRecords, int iNbRecords) {
+  int nbRecords = iNbRecords;
+  if (nbRecords == 2 && ioRecords[0].convexity == 0) std::swap(ioRecords[0], ioRecords[1]);
+  for (int record = nbRecords - 1; record >= 0; --record) {
+    if (ioRecords[record].convexity == 0) {
+      ioRecords[record] = {};
+      --nbRecords;
+    }
+  }
+  return nbRecords;
+}
+
 }  // namespace
 
 // ---- At a vertex and along an edge ----------------------------------------------------------------------------------
@@ -162,82 +175,78 @@ int ZIMRelimTopOp::GetConvexity(ZIMEdge* iEdge, const EdgeFaces& iFaces,
                                 std::array<ZIMDataForInitNuplet, 2>& oRecords) {
   oRecords = {};
   ZIM_RETURN_IF_NULL(iEdge, 0);
-  const auto failHere = [&] {
-    _Stage = Stage::kConvexity;
-    _DiagnosisCells.Append(iEdge);
-    ThrowInternalError(kCodeImpossibleState);
-  };
-  const auto countOf = [](const std::array<ZIMFace*, 2>& iPair) { return (iPair[0] ? 1 : 0) + (iPair[1] ? 1 : 0); };
-  const int nbCovered = countOf(iFaces.covered), nbSkin = countOf(iFaces.skin);
-  std::array<short, 2> coveredOrientations = {kNoOrientation, kNoOrientation};
-  std::array<short, 2> skinOrientations = {kNoOrientation, kNoOrientation};
-
-  // One face on a side goes to the first record with its orientation.
-  ZIMDataForInitNuplet& first = oRecords[0];
-  if (nbCovered == 1) {
-    const int slot = iFaces.covered[0] ? 0 : 1;
-    first.relimitingFace = iFaces.covered[slot];
-    coveredOrientations[0] = iFaces.coveredOrientations[slot];
-  }
-  if (nbSkin == 1) {
-    const int slot = iFaces.skin[0] ? 0 : 1;
-    first.skinFace = iFaces.skin[slot];
-    skinOrientations[0] = iFaces.skinOrientations[slot];
-  }
-
-  int nbRecords = 1;
-  if (nbSkin != 1 && nbCovered != 1) {
-    // Two faces, or none, on each side: a record for each pair of faces.
-    const bool differentSkin = iFaces.skin[0] != iFaces.skin[1];
-    if (differentSkin && iFaces.covered[0] != iFaces.covered[1] && _LayDownToleranceFlag == 0) failHere();
-    nbRecords = 2;
-    for (int record : {0, 1}) {
-      oRecords[record].skinFace = iFaces.skin[record];
-      oRecords[record].relimitingFace = iFaces.covered[record];
-      skinOrientations[record] = differentSkin ? iFaces.skinOrientations[record] : kNoOrientation;
-      coveredOrientations[record] = differentSkin ? kNoOrientation : iFaces.coveredOrientations[record];
-    }
-  } else {
-    if (!first.skinFace) {
-      if (iFaces.skin[0] != iFaces.skin[1] && _LayDownToleranceFlag == 0) failHere();
-      first.skinFace = iFaces.skin[0];
-      skinOrientations[0] = kNoOrientation;
-    }
-    if (!first.relimitingFace) {
-      if (iFaces.covered[0] == iFaces.covered[1] || _LayDownToleranceFlag != 0) {
-        first.relimitingFace = iFaces.covered[0];
-      } else {
-        std::array<ZIMFace*, 2> covered = iFaces.covered;
-        if (AssembleSkinFacesWithRelimFaces(_RelimitingShell, _RelimitingOrientation, iEdge, iFaces.relimitingEdge,
-                                            covered, iFaces.skin) != AssemblyResult::kAssembled)
-          failHere();
-        first.relimitingFace = covered[0];
-      }
-      coveredOrientations[0] = kNoOrientation;
-    }
-  }
-
-  for (int record = 0; record < nbRecords; ++record) {
+  RecordOrientations orientations;
+  const int nbPaired = PairFacesInRecords(iEdge, iFaces, oRecords, orientations);
+  for (int record = 0; record < nbPaired; ++record) {
     ZIMDataForInitNuplet& data = oRecords[record];
     data.edge = iEdge;
     const Convexity convexity =
-        EvalConvexity(iEdge, data.skinFace, skinOrientations[record], _RelimitingShell, _RelimitingOrientation,
-                      data.relimitingFace, coveredOrientations[record], true);
+        EvalConvexity(iEdge, data.skinFace, orientations.skin[record], _RelimitingShell, _RelimitingOrientation,
+                      data.relimitingFace, orientations.covered[record], true);
     data.convexity = convexity.convexity;
     data.relimitationSide = convexity.relimitationSide;
     data.skinSide = convexity.skinSide;
   }
-  // Undetermined records go.
-  if (nbRecords == 2 && oRecords[0].convexity == 0) std::swap(oRecords[0], oRecords[1]);
-  for (int record = nbRecords - 1; record >= 0; --record) {
-    if (oRecords[record].convexity == 0) {
-      oRecords[record] = {};
-      --nbRecords;
-    }
-  }
-
+  const int nbRecords = DropUndeterminedRecords(oRecords, nbPaired);
   for (int record = 0; record < nbRecords; ++record) FillContacts(iEdge, iFaces, oRecords[record]);
   return nbRecords;
+}
+
+int ZIMRelimTopOp::PairFacesInRecords(ZIMEdge* iEdge, const EdgeFaces& iFaces,
+                                      std::array<ZIMDataForInitNuplet, 2>& ioRecords,
+                                      RecordOrientations& oOrientations) {
+  const auto countOf = [](const std::array<ZIMFace*, 2>& iPair) { return (iPair[0] ? 1 : 0) + (iPair[1] ? 1 : 0); };
+  const int nbCovered = countOf(iFaces.covered), nbSkin = countOf(iFaces.skin);
+
+  // One face on a side goes to the first record with its orientation.
+  ZIMDataForInitNuplet& first = ioRecords[0];
+  if (nbCovered == 1) {
+    const int slot = iFaces.covered[0] ? 0 : 1;
+    first.relimitingFace = iFaces.covered[slot];
+    oOrientations.covered[0] = iFaces.coveredOrientations[slot];
+  }
+  if (nbSkin == 1) {
+    const int slot = iFaces.skin[0] ? 0 : 1;
+    first.skinFace = iFaces.skin[slot];
+    oOrientations.skin[0] = iFaces.skinOrientations[slot];
+  }
+
+  if (nbSkin != 1 && nbCovered != 1) {
+    // Two faces, or none, on each side: a record for each pair of faces.
+    const bool differentSkin = iFaces.skin[0] != iFaces.skin[1];
+    if (differentSkin && iFaces.covered[0] != iFaces.covered[1] && _LayDownToleranceFlag == 0) FailToPair(iEdge);
+    for (int record : {0, 1}) {
+      ioRecords[record].skinFace = iFaces.skin[record];
+      ioRecords[record].relimitingFace = iFaces.covered[record];
+      oOrientations.skin[record] = differentSkin ? iFaces.skinOrientations[record] : kNoOrientation;
+      oOrientations.covered[record] = differentSkin ? kNoOrientation : iFaces.coveredOrientations[record];
+    }
+    return 2;
+  }
+  if (!first.skinFace) {
+    if (iFaces.skin[0] != iFaces.skin[1] && _LayDownToleranceFlag == 0) FailToPair(iEdge);
+    first.skinFace = iFaces.skin[0];
+    oOrientations.skin[0] = kNoOrientation;
+  }
+  if (!first.relimitingFace) {
+    if (iFaces.covered[0] == iFaces.covered[1] || _LayDownToleranceFlag != 0) {
+      first.relimitingFace = iFaces.covered[0];
+    } else {
+      std::array<ZIMFace*, 2> covered = iFaces.covered;
+      if (AssembleSkinFacesWithRelimFaces(_RelimitingShell, _RelimitingOrientation, iEdge, iFaces.relimitingEdge,
+                                          covered, iFaces.skin) != AssemblyResult::kAssembled)
+        FailToPair(iEdge);
+      first.relimitingFace = covered[0];
+    }
+    oOrientations.covered[0] = kNoOrientation;
+  }
+  return 1;
+}
+
+void ZIMRelimTopOp::FailToPair(ZIMEdge* iEdge) {
+  _Stage = Stage::kConvexity;
+  _DiagnosisCells.Append(iEdge);
+  ThrowInternalError(kCodeImpossibleState);
 }
 
 std::array<ZIMCell*, 2> ZIMRelimTopOp::FindLinkCells(ZIMTopologicalOperator& ioContext, ZIMVertex* iVertex,
