@@ -78,6 +78,54 @@ bool ReadCrossingSide(ZIMRlmRib* iRibbon, ZIMCell* iTrack, ZIMVertex* iVertex, Z
   return true;
 }
 
+/// Where a fillet leaves its support's extension: the single edge among the cells that carry the contact's end
+/// vertex in the body; null when there is none or more than one.
+ZIMEdge* OnlyEdgeAtEndVertex(ZIMTopRib& iFillet, ZIMBody* iBody, const ZIMSupContact& iContact) {
+  ZIMTopologicalOperator topOperator(iFillet.GetFactory(), ZIMTopData(iFillet.GetSoftwareConfiguration()), iBody);
+  ZIMListPtrZIMCell cells;
+  topOperator.GetAllCellSupports(iContact.GetEndVertex(), cells);
+  ZIMListPtrZIMEdge edges;
+  for (ZIMCell* cell : cells)
+    if (IsEdge(cell)) edges.Append(static_cast<ZIMEdge*>(cell));
+  return edges.Size() == 1 ? edges[1] : nullptr;
+}
+
+/// The cell that section iIndex of the fillet is confused with on the support, else that of the next section along
+/// when the ribbon holds one there; null for none. False when that next section is missing.
+bool FindConfusedCell(ZIMTopRib& iFillet, ZIMTopRibNuplet& iSection, int iIndex, int iDirection, int iSupport,
+                      ZIMCell*& oConfused) {
+  oConfused = nullptr;
+  if (iSection.IsConfused(iSupport, &oConfused)) return true;
+  oConfused = nullptr;
+  const int next = iIndex + iDirection;
+  if (next < iFillet.GetStartOfRib() || next > iFillet.GetEndOfRib()) return true;
+  ZIMTopRibNuplet* nextSection = iFillet.GetNuplet(next);
+  ZIM_RETURN_IF_NULL(nextSection, false);
+  if (!nextSection->IsConfused(iSupport, &oConfused)) oConfused = nullptr;
+  return true;
+}
+
+/// The general search for the sharp edge at a link vertex: the vertex's border edges in the body, each once, that
+/// bound the contact's base face and are not the confused cell. False when the next section or the base face is
+/// missing.
+bool FindBorderCandidates(ZIMTopRib& iFillet, ZIMTopRibNuplet& iSection, int iIndex, int iDirection, int iSupport,
+                          const ZIMSupContact& iContact, ZIMVertex* iLink, ZIMBody* iBody,
+                          ZIMListPtrZIMEdge& ioCandidates) {
+  ZIMCell* confused = nullptr;
+  if (!FindConfusedCell(iFillet, iSection, iIndex, iDirection, iSupport, confused)) return false;
+  ZIMCell* base = iContact.GetBaseCell();
+  if (!base || base->GetDimension() != kFaceDimension) {
+    ZIMQRXnull();
+    return false;
+  }
+  ZIMListPtrZIMEdge borders;
+  GetBorderEdgesOnVertex(iLink, iBody, borders);
+  borders.RemoveDuplicates();
+  for (ZIMEdge* border : borders)
+    if (border && border != confused && border->IsOnBoundaryOf(base)) ioCandidates.Append(border);
+  return true;
+}
+
 }  // namespace
 
 // ---- Making the selections while the ribbons are cut
@@ -275,7 +323,7 @@ bool Self::FindSharpContact(ZIMTopRib* iFillet, int iIndex, int iDirection, int 
   ZIM_RETURN_IF_NULL(section, false);
   const int solType = section->GetSolTypeOnSupport(iSupport);
   ZIMTopRibSupport* support = section->GetSupp(iSupport);
-  ZIMSupContact contact = section->GetSupContact(iDirection, iSupport);
+  const ZIMSupContact contact = section->GetSupContact(iDirection, iSupport);
   auto* shell = ZIMCast<ZIMShell>(macroTool->GetSupportDomain(iSupport, nullptr, 0));
   ZIM_RETURN_IF_NULL(shell, false);
   ZIMBody* body = macroTool->GetCreationBody();
@@ -284,13 +332,8 @@ bool Self::FindSharpContact(ZIMTopRib* iFillet, int iIndex, int iDirection, int 
   if (contact.GetContactType() != kContactOnBorder) {
     // A fillet that leaves its support's extension may still run into a sharp edge at its end vertex.
     if (!macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr) || solType != kSolOut) return false;
-    ZIMTopologicalOperator topOperator(iFillet->GetFactory(), ZIMTopData(iFillet->GetSoftwareConfiguration()), body);
-    ZIMListPtrZIMCell cells;
-    topOperator.GetAllCellSupports(contact.GetEndVertex(), cells);
-    ZIMListPtrZIMEdge edges;
-    for (ZIMCell* cell : cells)
-      if (IsEdge(cell)) edges.Append(static_cast<ZIMEdge*>(cell));
-    if (edges.Size() == 1) ComputeEdgeSharpness(section, support, edges[1], shell, body, oSharpness, oEdge);
+    if (ZIMEdge* edge = OnlyEdgeAtEndVertex(*iFillet, body, contact))
+      ComputeEdgeSharpness(section, support, edge, shell, body, oSharpness, oEdge);
     return oEdge != nullptr;
   }
 
@@ -315,30 +358,9 @@ bool Self::FindSharpContact(ZIMTopRib* iFillet, int iIndex, int iDirection, int 
       isGeneralSearch = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP2, config, "FindSharpContact");
     }
   }
-  if (isGeneralSearch) {
-    ZIMCell* confused = nullptr;
-    if (!section->IsConfused(iSupport, &confused)) {
-      confused = nullptr;
-      const int next = iIndex + iDirection;
-      if (next >= iFillet->GetStartOfRib() && next <= iFillet->GetEndOfRib()) {
-        ZIMTopRibNuplet* nextSection = iFillet->GetNuplet(next);
-        ZIM_RETURN_IF_NULL(nextSection, false);
-        confused = nullptr;
-        if (!nextSection->IsConfused(iSupport, &confused)) confused = nullptr;
-      }
-    }
-    ZIMCell* base = contact.GetBaseCell();
-    if (!base || base->GetDimension() != kFaceDimension) {
-      contact = ZIMSupContact();
-      ZIMQRXnull();
-      return false;
-    }
-    ZIMListPtrZIMEdge borders;
-    GetBorderEdgesOnVertex(static_cast<ZIMVertex*>(link), body, borders);
-    borders.RemoveDuplicates();
-    for (ZIMEdge* border : borders)
-      if (border && border != confused && border->IsOnBoundaryOf(base)) candidates.Append(border);
-  }
+  if (isGeneralSearch && !FindBorderCandidates(*iFillet, *section, iIndex, iDirection, iSupport, contact,
+                                               static_cast<ZIMVertex*>(link), body, candidates))
+    return false;
   if (candidates.Size() != 1) ThrowInternalError(kCodeImpossibleState);
   ComputeEdgeSharpness(section, support, candidates[1], shell, body, oSharpness, oEdge);
   return oEdge != nullptr;
