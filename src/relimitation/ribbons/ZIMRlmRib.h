@@ -320,6 +320,11 @@ class ZIMRlmRib : public ZIMTopRib {
   /// Sets oProblem when the two tracks leave their ends in opposite directions; never clears it.
   void CheckPbOriWithExtrRib(ZIMRlmNuplet* iFirst, int iFirstSide, ZIMRlmNuplet* iSecond, int iSecondSide,
                              bool& oProblem);
+  /// Of the sections that the end section turned into, those the ribbon does not hold yet get their extrapolation
+  /// contact on the loop extension's initial face; the first one it holds ends the list, and with it the end section
+  /// when it is the first. Answers whether a section was kept.
+  bool KeepConvertedSectionsNotInRibbon(int iDir, int iSupport, ZIMListPtrZIMTopRibNuplet& ioConverted,
+                                        ZIMTopRibNuplet*& ioNext, int& ioIndex);
   /// Gives the section at iIndex (or iTarget) an extrapolation contact cell on the link of its loop extension, taken
   /// from the sections behind it.
   void SetContactOnInitialFaceOfLoopExtension(int iDir, int iSupport, int iOtherEnd, int iIndex,

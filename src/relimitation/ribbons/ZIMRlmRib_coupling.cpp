@@ -331,6 +331,36 @@ class EdgeCoupling {
   ZIMSurParam _OnBetween[2];
 };
 
+/// The support at which the end section turns into in-sections on a loop extension of at least two complementary
+/// faces that it shares with the next solution, reached across the link through which the end leaves; 0 when there
+/// is none. The in-sections fill oLists; a conversion that fails, or gives other than one list, throws
+/// kCodeImpossibleState.
+int ConvertOnSharedLoop(int iDir, ZIMTopRibNuplet* iReference, ZIMTopRibNuplet* iNext,
+                        const ZIMList<ZIMLoopExtension*>& iReferenceLoops, const ZIMList<ZIMLoopExtension*>& iNextLoops,
+                        ZIMRlmMacroTool* iMacroTool, ZIMArrayOfNupletsLists& oLists) {
+  for (int slot = 1; slot <= 2; ++slot) {
+    ZIMLoopExtension* extension = slot <= iNextLoops.Size() ? iNextLoops[slot] : nullptr;
+    if (!extension || slot > iReferenceLoops.Size() || iReferenceLoops[slot] != extension ||
+        extension->GetNbComplFaces() < 2)
+      continue;
+    if (!(iNext->GetSupp(slot)->GetSolType() & kSolOut)) continue;
+    ZIMCell* link = iNext->GetSupContact(-iDir, slot).GetLinkCell();
+    if (!link) continue;
+    ZIMListPtrZIMFace adjacent;
+    extension->GetAdjComplFaces(link, adjacent);
+    ZIMFace* beyond = nullptr;
+    for (ZIMFace* face : adjacent)
+      if (face != iNext->GetSupp(slot)->GetSuppCell()) beyond = face;
+    if (!beyond || beyond != iReference->GetSupp(slot)->GetSuppCell()) continue;
+    ZIMTopRibNuplet* reference = iReference;
+    if (!ConvertOutNupletToInNupletOnSameLoop(iDir, iNext, slot, reference, oLists, iMacroTool) ||
+        oLists.GetNbLists() != 1)
+      ThrowInternalError(kCodeImpossibleState);
+    return slot;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool ZIMRlmRib::FindCouplingECrvSurface(ZIMTopRibNuplet* iFirst, int iFirstSide, ZIMTopRibNuplet* iSecond,
@@ -372,39 +402,32 @@ bool ZIMRlmRib::CanConvertNupletOnLoopExtension(int iDir, ZIMTopRibNuplet* iRefe
 
   // The in-sections on the same loop that the next section turns into.
   ZIMArrayOfNupletsLists lists;
-  int support = 0;
-  for (int slot = 1; slot <= 2 && support == 0; ++slot) {
-    ZIMLoopExtension* extension = slot <= nextLoops.Size() ? nextLoops[slot] : nullptr;
-    if (!extension || slot > referenceLoops.Size() || referenceLoops[slot] != extension ||
-        extension->GetNbComplFaces() < 2)
-      continue;
-    if (!(ioNext->GetSupp(slot)->GetSolType() & kSolOut)) continue;
-    ZIMCell* link = ioNext->GetSupContact(-iDir, slot).GetLinkCell();
-    if (!link) continue;
-    ZIMListPtrZIMFace adjacent;
-    extension->GetAdjComplFaces(link, adjacent);
-    ZIMFace* beyond = nullptr;
-    for (ZIMFace* face : adjacent)
-      if (face != ioNext->GetSupp(slot)->GetSuppCell()) beyond = face;
-    if (!beyond || beyond != iReference->GetSupp(slot)->GetSuppCell()) continue;
-    ZIMTopRibNuplet* reference = iReference;
-    if (!ConvertOutNupletToInNupletOnSameLoop(iDir, ioNext, slot, reference, lists, macroTool) ||
-        lists.GetNbLists() != 1)
-      ThrowInternalError(kCodeImpossibleState);
-    support = slot;
-  }
+  const int support = ConvertOnSharedLoop(iDir, iReference, ioNext, referenceLoops, nextLoops, macroTool, lists);
   if (support == 0) return false;
-
   ZIMListPtrZIMTopRibNuplet& converted = lists.GetList(1);
+  if (!KeepConvertedSectionsNotInRibbon(iDir, support, converted, ioNext, ioIndex)) return false;
+
+  // The converted sections replace the next section and what lies beyond it.
+  int from = GetNupletIndex(ioNext) - iDir;
+  RemoveFrom(from, iDir, true);
+  ioNext = nullptr;
+  int at = iDir == kForward ? GetEndOfRib() : std::max(1, GetStartOfRib() - 1);
+  int first = 1, lastPosition = converted.Size();
+  InsertAt(at, iDir, nullptr, converted, first, lastPosition, false, nullptr);
+  return true;
+}
+
+bool ZIMRlmRib::KeepConvertedSectionsNotInRibbon(int iDir, int iSupport, ZIMListPtrZIMTopRibNuplet& ioConverted,
+                                                 ZIMTopRibNuplet*& ioNext, int& ioIndex) {
   const int otherEnd = iDir == kForward ? GetStartOfRib() : GetEndOfRib();
   bool isConverted = false;
   int stop = 0;
   ZIMTopRibNuplet* last = nullptr;
-  for (int position = 1; position <= converted.Size() && stop == 0; ++position) {
-    ZIMTopRibNuplet* nuplet = converted[position];
+  for (int position = 1; position <= ioConverted.Size() && stop == 0; ++position) {
+    ZIMTopRibNuplet* nuplet = ioConverted[position];
     if (!nuplet) continue;
-    if (!Contains(nuplet, &converted, 0, GetStartOfRib(), GetEndOfRib(), nullptr, false)) {
-      SetContactOnInitialFaceOfLoopExtension(iDir, support, otherEnd, GetNupletIndex(ioNext), nuplet);
+    if (!Contains(nuplet, &ioConverted, 0, GetStartOfRib(), GetEndOfRib(), nullptr, false)) {
+      SetContactOnInitialFaceOfLoopExtension(iDir, iSupport, otherEnd, GetNupletIndex(ioNext), nuplet);
       isConverted = true;
       continue;
     }
@@ -419,23 +442,14 @@ bool ZIMRlmRib::CanConvertNupletOnLoopExtension(int iDir, ZIMTopRibNuplet* iRefe
       }
       last = GetNuplet(iDir == kBackward ? GetStartOfRib() : GetEndOfRib());
     } else {
-      last = converted[position - 1];
+      last = ioConverted[position - 1];
       if (iDir == kBackward) ioIndex += position - GetNupletIndex(ioNext) - 1;
     }
   }
   if (last) last->SetSigmaNuplet(iDir);
   if (stop != 0) {
-    for (int position = stop; position <= converted.Size(); ++position) delete converted[position];
-    converted.Resize(stop - 1);
+    for (int position = stop; position <= ioConverted.Size(); ++position) delete ioConverted[position];
+    ioConverted.Resize(stop - 1);
   }
-  if (!isConverted) return false;
-
-  // The converted sections replace the next section and what lies beyond it.
-  int from = GetNupletIndex(ioNext) - iDir;
-  RemoveFrom(from, iDir, true);
-  ioNext = nullptr;
-  int at = iDir == kForward ? GetEndOfRib() : std::max(1, GetStartOfRib() - 1);
-  int first = 1, lastPosition = converted.Size();
-  InsertAt(at, iDir, nullptr, converted, first, lastPosition, false, nullptr);
-  return true;
+  return isConverted;
 }
