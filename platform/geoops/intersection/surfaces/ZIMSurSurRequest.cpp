@@ -187,8 +187,12 @@ ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, std::span<const ZIMS
 std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
   ZIMSurfacePair pair = iRequest.MakePair();
   if (pair.IsEmpty()) return {};
-  const std::optional<ZIMClosedForm> form = IntersectInClosedForm(pair.GetSurface(0), pair.GetSurface(1));
+  std::optional<ZIMClosedForm> form = IntersectInClosedForm(pair.GetSurface(0), pair.GetSurface(1));
   if (form ? form->curves.empty() : pair.GetSurface(0).HasSameGeometry(&pair.GetSurface(1))) return {};
+  // Every arc of a curve of tangency has no signature, and the selection drops all of them unless they are asked
+  // for: such a curve is not clipped. The arcs of each curve are clipped on their own, so the others stay as they were.
+  if (form && !iRequest.withTangentCurves)
+    std::erase_if(form->curves, [](const ZIMExactCurve& iCurve) { return iCurve.isTangent; });
   if (!form) pair.ShrinkToEachOther();
   if (pair.IsEmpty()) return {};
 
