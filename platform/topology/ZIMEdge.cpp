@@ -52,6 +52,8 @@ ZIMMathBox ZIMEdge::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
   if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {
     ZIMShapeEdits::Renew(this, _BoxKey.moment);
+    // One kept from before the edge was frozen is the one it would work out now.
+    if (!IsModifiable()) _FrozenBox = _KeptBox;
     return _KeptBox;
   }
   const ShapeKey key = GetShapeKey();

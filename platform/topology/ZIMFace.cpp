@@ -194,13 +194,17 @@ bool ZIMFace::IsPlanar() const { return _Surface && _Surface->GetBasicSurface()-
 
 const ZIMSurLimits* ZIMFace::GetLimits() const {
   if (!_Surface) return nullptr;
-  if (!_AreLimitsFinal && (IsRemoved() || !IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits))) {
-    const ShapeKey key = GetShapeKey();
-    _Limits = ComputeLimits();
-    _AreLimitsFinal = !IsModifiable() && !_Limits.IsEmpty();
-    _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? key : ShapeKey();
-    if (_Limits.IsEmpty()) _Limits = _Surface->GetLimits();
+  if (_AreLimitsFinal) return &_Limits;
+  if (!IsRemoved() && IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits)) {
+    // Those kept from before the face was frozen are those it would work out now, and hold as long.
+    _AreLimitsFinal = !IsModifiable();
+    return &_Limits;
   }
+  const ShapeKey key = GetShapeKey();
+  _Limits = ComputeLimits();
+  _AreLimitsFinal = !IsModifiable() && !_Limits.IsEmpty();
+  _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? key : ShapeKey();
+  if (_Limits.IsEmpty()) _Limits = _Surface->GetLimits();
   return &_Limits;
 }
 
@@ -255,7 +259,11 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
 ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen face is given a new stamp when the curve of one of its edges takes a component.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
-  if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) return _KeptBox;
+  if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) {
+    // One kept from before the face was frozen is the one it would work out now.
+    if (!IsModifiable() && !IsInfinite()) _FrozenBox = _KeptBox;
+    return _KeptBox;
+  }
   const ShapeKey key = GetShapeKey();
   bool isWithinBorder = false;
   const ZIMMathBox box = ComputeBox(isWithinBorder, ioMet);
