@@ -600,23 +600,33 @@ TEST(IntersectCuttingEdges, TellsTangenciesAndOverlaps) {
 TEST(IntersectCuttingEdges, MeetsArcsOfOneCircleThatShareTheirVerticesOnlyWhereTheyOverlap) {
   struct ArcCase {
     std::string name;
-    double start, end;  ///< The second arc's angles; the first runs from 0 to pi, both round (20, 30) at radius 8.
+    double start, end;  ///< The second arc's angles; the first runs from 0 to pi, both round one circle.
     short orientation;  ///< Of the second edge on its curve.
     int nbVertices;
     int nbCommon;
+    /// On the plane, circles of radius 8 round (20, 30); on the cylinder of radius 40, the circle v = 30, whose traces
+    /// are straight.
+    bool onCylinder = false;
   };
   const std::vector<ArcCase> cases{
       {"on the other side", kPi, 2 * kPi, 1, 0, 0},
       {"on the other side, reversed", kPi, 2 * kPi, -1, 0, 0},
       {"the same arc", 0, kPi, 1, 2, 1},
       {"the same arc, reversed", 0, kPi, -1, 2, 1},
+      {"on the other side of the cylinder", kPi, 2 * kPi, 1, 0, 0, true},
+      {"the same arc of the cylinder, reversed", 0, kPi, -1, 2, 1, true},
   };
   for (const ArcCase& arcCase : cases) {
     SCOPED_TRACE(arcCase.name);
-    Scene scene;
-    ZIMEdge* first = scene.Track(scene.factory.CreatePCircle(8, {20, 30}, 0, kPi, scene.surface));
-    ZIMEdge* second = scene.Track(scene.factory.CreatePCircle(8, {20, 30}, arcCase.start, arcCase.end, scene.surface),
-                                  arcCase.orientation);
+    Scene scene(arcCase.onCylinder);
+    const double radius = arcCase.onCylinder ? 40 : 8;
+    const auto arc = [&](double iStart, double iEnd) -> ZIMPCurve* {
+      if (arcCase.onCylinder)
+        return scene.factory.CreatePLine({radius * iStart, 30}, {radius * iEnd, 30}, scene.surface);
+      return scene.factory.CreatePCircle(radius, {20, 30}, iStart, iEnd, scene.surface);
+    };
+    ZIMEdge* first = scene.Track(arc(0, kPi));
+    ZIMEdge* second = scene.Track(arc(arcCase.start, arcCase.end), arcCase.orientation);
     for (ZIMVertex* kept : {first->GetStartVertex(), first->GetEndVertex()}) {
       for (ZIMVertex* removed : {second->GetStartVertex(), second->GetEndVertex()}) {
         if (removed != kept && removed->GetMathPoint().DistanceTo(kept->GetMathPoint()) < 1e-9)
@@ -631,7 +641,7 @@ TEST(IntersectCuttingEdges, MeetsArcsOfOneCircleThatShareTheirVerticesOnlyWhereT
               arcCase.nbVertices);
     ASSERT_EQ(common.Size(), arcCase.nbCommon);
     if (arcCase.nbCommon > 0) {
-      EXPECT_NEAR(common[1]->GetLength(), 8 * kPi, 1e-6);
+      EXPECT_NEAR(common[1]->GetLength(), radius * kPi, 1e-6);
     }
   }
 }
