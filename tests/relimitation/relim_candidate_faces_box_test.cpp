@@ -127,7 +127,8 @@ class CubeLoopTest : public testing::Test {
 
 // The top face's loop, from its edge on the low-u side of its parameters, against three boxes: one holding it
 // strictly, one whose low-u side carries that edge, one whose high-u side crosses the face. A zone is entered at the
-// start of its first element and left at the end of its last one, along the loop.
+// start of its first element and left at the end of its last one, along the loop. The loop runs its edges backwards,
+// so that the edge beyond the box at both its ends carries its zone on, and the next one, entered from beyond, splits.
 TEST_F(CubeLoopTest, InsideZonesOfTheTopFaceWithinBoxes) {
   ZIMFace* top = Top();
   const ZIMSurLimits limits = *top->GetLimits();
@@ -158,7 +159,7 @@ TEST_F(CubeLoopTest, InsideZonesOfTheTopFaceWithinBoxes) {
       {"crossing it",
        {lowU - 1, lowV - 1, lowU + 6, highV + 1},
        true,
-       {{1, 2, 0, kOutside, lowU, highU}, {3, 3, kOutside, kOutside, highU, highU}, {4, 4, kOutside, 0, highU, lowU}},
+       {{1, 3, 0, kOutside, lowU, highU}, {4, 4, kOutside, 0, highU, lowU}},
        true},
   };
   for (const Case& c : cases) {

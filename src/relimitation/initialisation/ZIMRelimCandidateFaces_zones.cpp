@@ -156,10 +156,13 @@ bool ZIMRelimCandidateFaces::FindInsideZonesWithinBoxLimits(const ZIMSurLimits& 
     }
 
     // A run goes on through an inside vertex, and is split where it is entered at a vertex on the boundary of the box
-    // or beyond it, whichever way the element runs.
+    // or beyond it. An element run backwards splits it only when its own start vertex lies inside: one that lies on or
+    // beyond the boundary at both ends carries the run on.
     const bool isForward = direction == kForward;
     const bool continuesRun = !_InsideZones.empty() && _InsideZones.back().last == element - 1;
-    if (continuesRun && (isForward ? startCode : endCode) == ZIMTopRibSupport::kInsideLimits) {
+    constexpr int kInside = ZIMTopRibSupport::kInsideLimits;
+    const bool splitsRun = isForward ? startCode != kInside : startCode == kInside && endCode != kInside;
+    if (continuesRun && !splitsRun) {
       InsideZone& zone = _InsideZones.back();
       zone.last = element;
       zone.endCode = isForward ? endCode : startCode;
