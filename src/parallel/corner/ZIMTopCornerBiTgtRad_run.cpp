@@ -220,7 +220,7 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   std::optional<ZIMError> keptError;
   {
-    const ZIMCornerJournalDetach detach(_Journal);
+    std::optional<ZIMCornerJournalDetach> detach(std::in_place, _Journal);
     _FirstCorner = _EndCorner = GetNumberOfResults();
     const ZIMTopData data(config, nullptr);
     const short level = GetQRXLevel(config, "journal corner");
@@ -238,6 +238,8 @@ int ZIMTopCornerBiTgtRad::RunCornerByTypeAndOrientation(short iOrientation1, sho
     }
     ReleaseArrays(run.owned1);
     ReleaseArrays(run.owned2);
+    // The operator's journal is back before the law goes and the support is cleaned.
+    detach.reset();
     if (run.law) working->Remove(run.law, ZIMRemoveMode::kWithDependencies);
     BooleanCleanerForParallel(working, data, _Support);
   }
