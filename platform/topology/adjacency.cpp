@@ -11,6 +11,7 @@
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 #include "topology/cell_users.h"
 #include "topology/sharpness.h"
 
@@ -25,6 +26,13 @@ bool AreInOneShell(const ZIMFace* iFace, const ZIMCell* iOther, const ZIMBody* i
   return std::ranges::any_of(iFace->GetUses(), [&](const ZIMCellUse* use) {
     return use->domain->Owns(iOther) && use->domain->IsInBody(iBody);
   });
+}
+
+/// The cell's box, the boxes of an edge's or a face's vertices read from those that the walk has met.
+ZIMMathBox GetBoxMeeting(const ZIMCell* iCell, ZIMVertexBoxes& ioMet) {
+  if (const auto* edge = ZIMCast<ZIMEdge>(iCell)) return edge->GetBoundingBox(ioMet);
+  if (const auto* face = ZIMCast<ZIMFace>(iCell)) return face->GetBoundingBox(ioMet);
+  return iCell->GetBoundingBox();
 }
 
 bool IsSmoothBetween(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iOther) {
@@ -313,13 +321,19 @@ short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost) {
 }
 
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance) {
+  ZIMVertexBoxes met;
+  return CheckCellBoxesIntersection(iCell1, iCell2, iTolerance, met);
+}
+
+bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance,
+                                ZIMVertexBoxes& ioMet) {
   if (!iCell1 || !iCell2) return false;
   if (iTolerance >= 0) {
     const auto* face1 = ZIMCast<ZIMFace>(iCell1);
     const auto* face2 = ZIMCast<ZIMFace>(iCell2);
     if (face1 && face2 && HaveBoxedEdgeInCommon(face1, face2)) return true;
   }
-  const ZIMMathBox box1 = iCell1->GetBoundingBox(), box2 = iCell2->GetBoundingBox();
+  const ZIMMathBox box1 = GetBoxMeeting(iCell1, ioMet), box2 = GetBoxMeeting(iCell2, ioMet);
   return box1.IsEmpty() || box2.IsEmpty() || box1.IsIntersecting(box2, iTolerance);
 }
 

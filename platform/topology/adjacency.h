@@ -8,6 +8,8 @@
 #include "base/ZIMInlineVector.h"
 #include "topology/topology_types.h"
 
+class ZIMVertexBoxes;
+
 // Upwards
 
 /// The face's side in the shell; 2 when absent.
@@ -65,6 +67,9 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2);
 short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost);
 /// False only when their boxes are farther apart than the tolerance.
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance);
+/// The same, for a walk over many cells that edits none of them: the boxes of the vertices of edges and faces are read
+/// from those it has met, and those worked out are added to them.
+bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance, ZIMVertexBoxes& ioMet);
 /// True when an edge with a box bounds both faces: each face's box holds its loops' edges' boxes, so the two boxes
 /// meet. Asks neither face's box.
 bool HaveBoxedEdgeInCommon(const ZIMFace* iFace1, const ZIMFace* iFace2);

@@ -16,6 +16,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
+#include "topology/ZIMVertexBoxes.h"
 #include "topology/ZIMWire.h"
 #include "topology/adjacency.h"
 #include "topology/edge_chains.h"
@@ -135,9 +136,11 @@ bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossi
   const ZIMListPtrZIMFace faces = iSkin->GetFaces();
   const double resolution = _Factory ? _Factory->GetResolution() : 0;
   bool isCrossed = false;
+  // Faces side by side meet at their corners, whose boxes are worked out once.
+  ZIMVertexBoxes vertexBoxes;
   for (int first = 1; first <= faces.Size(); ++first) {
     for (int second = first + 1; second <= faces.Size(); ++second) {
-      if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution)) continue;
+      if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution, vertexBoxes)) continue;
       if (AppendFaceCrossings(faces[first], faces[second], _Factory, oCrossings)) isCrossed = true;
     }
   }
