@@ -251,7 +251,6 @@ void ZIMBlendTopOp::SetUpParting() {
   }
   UpdateInitsWithParting(edgeJournal, false);
   if (scratchEdgeJournal) _Parting->UnsetEdgeReporting();
-  _IsPartingSetUp = true;
 }
 
 bool ZIMBlendTopOp::ComputeRibbons() {

@@ -65,7 +65,6 @@ class ZIMDynEdgeFilletRibbon : public ZIMDynFilletRibbon {
   ZIMListPtrZIMEdge _Edges;
   std::vector<ZIMDynFilletRadius> _Radii;
   ZIMBody::ZIMPropagationTypePr3 _Type = ZIMBody::ZIMPropagationTypePr3::kTangency;
-  int _EdgeCrossing = 0;
 };
 
 /// The public edge fillet: create it on a body, append ribbons, set options, `Run` once, read `GetResult`, delete it.

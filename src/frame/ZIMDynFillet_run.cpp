@@ -55,8 +55,8 @@ std::unique_ptr<ZIMFilletRadius> PlacedCopy(const ZIMDynFilletRadius& iRadius, Z
 ZIMDynEdgeFilletRibbon::ZIMDynEdgeFilletRibbon(const ZIMListPtrZIMEdge& iEdges,
                                                const std::vector<ZIMDynFilletRadius>& iRadii,
                                                ZIMBody::ZIMPropagationTypePr3 iType,
-                                               const ZIMListPtrZIMEdge* iKeepEdges, int iEdgeCrossing)
-    : _Edges(iEdges), _Radii(iRadii), _Type(iType), _EdgeCrossing(iEdgeCrossing) {
+                                               const ZIMListPtrZIMEdge* iKeepEdges, int /*iEdgeCrossing*/)
+    : _Edges(iEdges), _Radii(iRadii), _Type(iType) {
   // A ribbon given no keep edges has none, implicit ones included: its ball never rolls on the far edges of its faces.
   if (!iKeepEdges) {
     GetParams().GetKeepEdges().SetImplicitMode(false);

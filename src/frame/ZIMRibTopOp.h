@@ -248,9 +248,6 @@ class ZIMRibTopOp : public ZIMTopRibObject {
 
   /// Deleted with the operator: a derived class that only borrows it sets this to null first.
   ZIMParting* _Parting = nullptr;
-  short _PartingOrientation = 0;
-  /// Raised by a derived operator once it has set its partings up.
-  bool _IsPartingSetUp = false;
 
   ZIMListPtrZIMDomain _DomainsToKeep;
   ZIMListPtrZIMWire _CreatedWires;

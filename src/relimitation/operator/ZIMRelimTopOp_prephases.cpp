@@ -350,7 +350,6 @@ void ZIMRelimTopOp::SetupParting() {
       _Parting->Add(_Body, faces, orientation, 1, true, ZIMParting::kPlainParting, nullptr);
     }
   }
-  _IsPartingSetUp = true;
   ZIM_RETURN_IF_NULL(_Parting);
   // The parting knows the configuration before it brings the shells together.
   _Parting->SetSoftwareConfiguration(_Config);
