@@ -218,8 +218,6 @@ void ZIMBlendSmoothEdge::AddContact(int iSide, ZIMBlendSmoothContact* iContact) 
   _Contacts[SideIndex(iSide)].Append(iContact);
 }
 
-int ZIMBlendSmoothEdge::GetContactNum(int iSide) const { return _Contacts[SideIndex(iSide)].Size(); }
-
 ZIMBlendSmoothContact* ZIMBlendSmoothEdge::SelectContact(int iSide) const {
   const ZIMListPtrZIMBlendSmoothContact& contacts = _Contacts[SideIndex(iSide)];
   if (contacts.Size() != 1) ThrowInconsistent();

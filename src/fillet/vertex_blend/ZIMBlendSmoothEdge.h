@@ -66,7 +66,6 @@ class ZIMBlendSmoothEdge : public ZIMTopRibObject {
   // ---- Contacts of the sides
 
   void AddContact(int iSide, ZIMBlendSmoothContact* iContact);
-  int GetContactNum(int iSide) const;
   /// The side's only contact; any other count throws 0x20006.
   ZIMBlendSmoothContact* SelectContact(int iSide) const;
   /// Appends to each side the intersection contacts of its ribbons that this blend edge owns.

@@ -63,7 +63,6 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
 
   /// The starting points of a corner ribbon; not owned.
   void SetStartingPoints(const ZIMMathSetOfPointsND* iPoints) { _StartingPoints = iPoints; }
-  const ZIMMathSetOfPointsND* GetStartingPoints() const { return _StartingPoints; }
   /// The side of the parallel that the connect was given.
   int GetSide() const { return _Side; }
   /// Whether the connect found its solution twisted.

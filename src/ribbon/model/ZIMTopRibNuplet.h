@@ -125,7 +125,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   virtual bool IsSolLocked() const { return _IsSolLocked; }
   virtual bool IsSolLocked(int /*iSupport*/) const { return IsSolLocked(); }
   virtual void LockSol() { _IsSolLocked = true; }
-  bool IsIsolated() const { return _IsIsolated; }
   void SetIsolated() { _IsIsolated = true; }
   StateOfNuplet GetRelimState(int iEnd, int iSupport) const;
   void SetRelimState(int iEnd, int iSupport, StateOfNuplet iState);

@@ -19,11 +19,10 @@ class ZIMTopRibHealerAttr : public ZIMQRXAttribute {
   static const ZIMQRXAttrId& ClassId();
   const ZIMQRXAttrId& GetId() const override { return ClassId(); }
 
-  /// True on a vertex or a body, false on a face.
-  bool GetFlag() const { return _Flag; }
   int GetNumber() const { return _Number; }
 
  private:
+  /// True on a vertex or a body, false on a face.
   bool _Flag;
   int _Number;
 };
