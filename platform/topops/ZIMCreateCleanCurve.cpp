@@ -95,13 +95,12 @@ ZIMLaw* ZIMVariableFilletLaw::GetMapping(int iPiece) const { return GetPiece(iPi
 
 // ---- The builder ---------------------------------------------------------------------------------------------------
 
-ZIMCreateCleanCurve::ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
-                                         const ZIMListPtrZIMEdge& iEdges, ZIMGeoFactory* iFactory)
-    : _Config(iConfig), _Body(iBody), _Edges(iEdges), _Factory(iFactory) {}
-
-ZIMCreateCleanCurve::ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMWire* iWire,
+ZIMCreateCleanCurve::ZIMCreateCleanCurve(ZIMSoftwareConfiguration*, ZIMBody*, const ZIMListPtrZIMEdge& iEdges,
                                          ZIMGeoFactory* iFactory)
-    : _Config(iConfig), _Body(iBody), _Factory(iFactory) {
+    : _Edges(iEdges), _Factory(iFactory) {}
+
+ZIMCreateCleanCurve::ZIMCreateCleanCurve(ZIMSoftwareConfiguration*, ZIMBody*, ZIMWire* iWire, ZIMGeoFactory* iFactory)
+    : _Factory(iFactory) {
   if (iWire) _Edges = iWire->GetEdges();
 }
 

@@ -63,6 +63,7 @@ class ZIMVariableFilletSpineTools;
 /// a closed one. A law added instead of radii is spread over the chain from its low bound to its high bound.
 class ZIMCreateCleanCurve {
  public:
+  /// The chain is read from its edges alone: the configuration and the body are not kept.
   ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, const ZIMListPtrZIMEdge& iEdges,
                       ZIMGeoFactory* iFactory);
   ZIMCreateCleanCurve(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMWire* iWire, ZIMGeoFactory* iFactory);
@@ -132,8 +133,6 @@ class ZIMCreateCleanCurve {
   ZIMLaw* CreateLawOnChain(const std::vector<LawSpan>& iSpans) const;
   ZIMLaw* CreateMapping(const Span& iSpan) const;
 
-  ZIMSoftwareConfiguration* _Config;
-  ZIMBody* _Body;
   ZIMListPtrZIMEdge _Edges;
   ZIMGeoFactory* _Factory;
   ZIMListPtrZIMFilletRadius _Radii;

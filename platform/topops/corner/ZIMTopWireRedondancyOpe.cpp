@@ -20,10 +20,8 @@ ZIMVertex* CentreVertex(ZIMTopSolution* iSolution) {
 
 }  // namespace
 
-ZIMTopWireRedondancyOpe::ZIMTopWireRedondancyOpe(int iNbCurves, ZIMBody* const* iCurves,
-                                                 const std::vector<ZIMTopSolution*>& iSolutions)
+ZIMTopWireRedondancyOpe::ZIMTopWireRedondancyOpe(int, ZIMBody* const*, const std::vector<ZIMTopSolution*>& iSolutions)
     : _Solutions(iSolutions), _Kept(iSolutions.size()) {
-  if (iCurves) _Curves.assign(iCurves, iCurves + std::max(iNbCurves, 0));
   std::iota(_Kept.begin(), _Kept.end(), 0);
 }
 

@@ -11,7 +11,8 @@ class ZIMTopSolution;
 /// solution, or has no centre point, is never merged.
 class ZIMTopWireRedondancyOpe {
  public:
-  /// The solutions are not owned and must outlive the operator; the curves are those the solutions touch.
+  /// The solutions are not owned and must outlive the operator; the curves are those the solutions touch, and are not
+  /// kept.
   ZIMTopWireRedondancyOpe(int iNbCurves, ZIMBody* const* iCurves, const std::vector<ZIMTopSolution*>& iSolutions);
 
   void RunElimination();
@@ -22,7 +23,6 @@ class ZIMTopWireRedondancyOpe {
   bool GetSolutions(int iRank, int& oIndex, ZIMTopSolution*& oSolution) const;
 
  private:
-  std::vector<ZIMBody*> _Curves;
   std::vector<ZIMTopSolution*> _Solutions;
   /// Indices, from 0, of the kept solutions.
   std::vector<int> _Kept;

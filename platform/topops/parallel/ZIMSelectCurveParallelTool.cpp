@@ -63,9 +63,9 @@ int FaceOnSide(const ZIMListPtrZIMCell& iFaces, const ZIMEdge* iEdge, const ZIME
 
 }  // namespace
 
-ZIMSelectCurveParallelTool::ZIMSelectCurveParallelTool(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iWire,
+ZIMSelectCurveParallelTool::ZIMSelectCurveParallelTool(ZIMGeoFactory*, const ZIMTopData&, ZIMBody* iWire,
                                                        ZIMBody* iShell, ZIMDistanceTool* iDistanceTool)
-    : _Factory(iFactory), _Data(iData), _Wire(iWire), _Shell(iShell), _DistanceTool(iDistanceTool) {}
+    : _Wire(iWire), _Shell(iShell), _DistanceTool(iDistanceTool) {}
 
 bool ZIMSelectCurveParallelTool::GetCurve(ZIMEdge* iEdge, ZIMCurve*& oCurve, short& oSense) const {
   ZIM_RETURN_IF_NULL(iEdge, false);

@@ -9,7 +9,8 @@ class ZIMDistanceTool;
 /// Tells which curve a parallel offsets along an edge of its wire, and over which face of the support shell.
 ///
 /// The curve is the edge's own, or its p-curve on the face under it; the face is the one on the parallel's side when
-/// the edge runs along a border of two faces. It refers to its inputs without owning them.
+/// the edge runs along a border of two faces. It refers to its inputs without owning them; the factory and the data
+/// are not kept.
 class ZIMSelectCurveParallelTool {
  public:
   ZIMSelectCurveParallelTool(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iWire, ZIMBody* iShell,
@@ -24,8 +25,6 @@ class ZIMSelectCurveParallelTool {
   bool GetCurve(ZIMEdge* iEdge, ZIMCurve*& oCurve, short& oSense) const;
 
  private:
-  ZIMGeoFactory* _Factory;
-  ZIMTopData _Data;
   ZIMBody* _Wire;
   ZIMBody* _Shell;
   ZIMDistanceTool* _DistanceTool;

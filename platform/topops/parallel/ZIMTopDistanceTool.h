@@ -19,11 +19,10 @@ class ZIMLaw;
 class CleanCurveEdgeMap {
  public:
   CleanCurveEdgeMap(ZIMEdge* iCleaned, const ZIMCrvLimits& iLimits, ZIMEdge* iRaw, ZIMListPtrZIMFace iFaces,
-                    ZIMRawCollint iOrientations, ZIMEdge* iSecond = nullptr)
+                    ZIMRawCollint iOrientations)
       : _Edge3D(iCleaned),
         _Limits(iLimits),
         _Edge2D(iRaw),
-        _Second(iSecond),
         _Faces(std::move(iFaces)),
         _Orientations(std::move(iOrientations)) {}
 
@@ -39,7 +38,6 @@ class CleanCurveEdgeMap {
   ZIMEdge* _Edge3D;
   ZIMCrvLimits _Limits;
   ZIMEdge* _Edge2D;
-  ZIMEdge* _Second;
   ZIMListPtrZIMFace _Faces;
   ZIMRawCollint _Orientations;
 };
