@@ -215,7 +215,15 @@ class ZIMOrderedSet {
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
     if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
     _Entries.push_back({iItem, false});
-    _Index.Enter(hash, _Entries.size() - 1, [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); });
+    if (_Entries.size() == kFirstRoom + 1) {
+      // From here on, a search goes through the index, which makes its room for those there at once.
+      _Index.Prepare(Size());
+      for (std::size_t filled = 0; filled < _Entries.size(); ++filled) {
+        if (!_Entries[filled].isRemoved) _Index.Enter(Hash{}(_Entries[filled].item), filled, HashAt());
+      }
+    } else if (_Entries.size() > kFirstRoom) {
+      _Index.Enter(hash, _Entries.size() - 1, HashAt());
+    }
     return true;
   }
   template <class Range>
@@ -232,7 +240,7 @@ class ZIMOrderedSet {
     const std::size_t hash = Hash{}(iItem);
     const std::size_t position = Find(iItem, hash);
     if (position == ZIMPositionIndex::kAbsent) return false;
-    _Index.Withdraw(hash, position);
+    if (_Entries.size() > kFirstRoom) _Index.Withdraw(hash, position);
     _Entries[position].isRemoved = true;
     ++_NbRemoved;
     return true;
@@ -250,11 +258,20 @@ class ZIMOrderedSet {
   const_iterator end() const { return {this, ZIMPositionIndex::kAbsent}; }
 
  private:
-  /// A set holds a few items as a rule: room for them at the first spares its list the regrowths.
+  /// A set holds a few items as a rule: room for them at the first spares its list the regrowths, and a search through
+  /// a set that has never held more compares items, past it goes through an index of positions.
   static constexpr std::size_t kFirstRoom = 8;
 
+  auto HashAt() const {
+    return [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); };
+  }
   std::size_t Find(const T& iItem, std::size_t iHash) const {
-    return _Index.Find(iHash, [&](std::size_t iPosition) { return _Entries[iPosition].item == iItem; });
+    if (_Entries.size() > kFirstRoom)
+      return _Index.Find(iHash, [&](std::size_t iPosition) { return _Entries[iPosition].item == iItem; });
+    for (std::size_t position = 0; position < _Entries.size(); ++position) {
+      if (!_Entries[position].isRemoved && _Entries[position].item == iItem) return position;
+    }
+    return ZIMPositionIndex::kAbsent;
   }
   std::size_t SkipRemoved(std::size_t iPosition) const {
     while (iPosition < _Entries.size() && _Entries[iPosition].isRemoved) ++iPosition;

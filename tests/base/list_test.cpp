@@ -158,27 +158,39 @@ TEST(OrderedMap, ValuesStayPutThroughGrowthRemovalsAndMoves) {
 }
 
 TEST(OrderedSet, AgreesWithAPlainListThroughGrowthRemovalsAndReinsertions) {
-  // Pointers into one array share their low bits, which the index must not rely on.
-  std::vector<double> storage(3000);
-  ZIMOrderedSet<double*> set;
-  std::vector<double*> expected;
-  unsigned state = 12345;
-  for (int step = 0; step < 20000; ++step) {
-    state = state * 1103515245u + 12345u;
-    double* item = &storage[(state >> 8) % storage.size()];
-    const auto found = std::find(expected.begin(), expected.end(), item);
-    if ((state >> 4) % 3 == 0) {
-      ASSERT_EQ(set.Remove(item), found != expected.end()) << step;
-      if (found != expected.end()) expected.erase(found);
-    } else {
-      ASSERT_EQ(set.Insert(item), found == expected.end()) << step;
-      if (found == expected.end()) expected.push_back(item);
+  // Pointers into one array share their low bits, which the index must not rely on. A few items, emptied now and then,
+  // keep the set about the size at which it starts to index them, with removed ones among the first.
+  struct Walk {
+    std::size_t nbItems;
+    int nbSteps;
+    int emptiedEvery;
+  };
+  for (const Walk& walk : {Walk{3000, 20000, 0}, Walk{12, 4000, 37}}) {
+    std::vector<double> storage(walk.nbItems);
+    ZIMOrderedSet<double*> set;
+    std::vector<double*> expected;
+    unsigned state = 12345;
+    for (int step = 0; step < walk.nbSteps; ++step) {
+      state = state * 1103515245u + 12345u;
+      double* item = &storage[(state >> 8) % storage.size()];
+      const auto found = std::find(expected.begin(), expected.end(), item);
+      if ((state >> 4) % 3 == 0) {
+        ASSERT_EQ(set.Remove(item), found != expected.end()) << step;
+        if (found != expected.end()) expected.erase(found);
+      } else {
+        ASSERT_EQ(set.Insert(item), found == expected.end()) << step;
+        if (found == expected.end()) expected.push_back(item);
+      }
+      ASSERT_EQ(set.Size(), static_cast<int>(expected.size())) << step;
+      ASSERT_EQ(std::vector<double*>(set.begin(), set.end()), expected) << step;
+      if (walk.emptiedEvery != 0 && step % walk.emptiedEvery == walk.emptiedEvery - 1) {
+        set.RemoveAll();
+        expected.clear();
+      }
     }
-    ASSERT_EQ(set.Size(), static_cast<int>(expected.size())) << step;
-  }
-  EXPECT_EQ(std::vector<double*>(set.begin(), set.end()), expected);
-  for (double& value : storage) {
-    EXPECT_EQ(set.Contains(&value), std::find(expected.begin(), expected.end(), &value) != expected.end());
+    for (double& value : storage) {
+      EXPECT_EQ(set.Contains(&value), std::find(expected.begin(), expected.end(), &value) != expected.end());
+    }
   }
 
   // An iteration meets what is inserted during it, and skips what is removed ahead of it.
