@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -165,7 +164,7 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   /// Empty when there are none.
   ZIMSupContacts _InitContacts;
   std::vector<ZIMMathDirection> _InitDirections;
-  std::deque<ZIMSupContacts> _ExitContacts;
+  std::vector<ZIMSupContacts> _ExitContacts;
   /// Counted on demand.
   std::optional<int> _NbExitContacts;
   /// For the families' own use.
