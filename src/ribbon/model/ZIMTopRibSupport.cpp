@@ -47,11 +47,6 @@ void ZIMTopRibSupport::SetSuppCell(ZIMCell* iCell) {
   _Cell = iCell;
 }
 
-ZIMCell* ZIMTopRibSupport::GetSuppCell() const {
-  ZIM_RETURN_IF_NULL(_Cell, nullptr);
-  return _Cell;
-}
-
 int ZIMTopRibSupport::GetDimension() const {
   ZIM_RETURN_IF_NULL(_Cell, 0);
   return _Cell->GetDimension();

@@ -47,7 +47,10 @@ class ZIMTopRibSupport : public ZIMTopRibObject {
   void SetSuppCell(ZIMCell* iCell);
 
   /// A null cell is reported.
-  ZIMCell* GetSuppCell() const;
+  ZIMCell* GetSuppCell() const {
+    ZIM_RETURN_IF_NULL(_Cell, nullptr);
+    return _Cell;
+  }
   bool HasSuppCell() const { return _Cell != nullptr; }
   /// That of the cell; 0, and a report, without one.
   int GetDimension() const;

@@ -66,11 +66,6 @@ void ZIMTopRibTool::Clear() {
   ClearVertexIterator();
 }
 
-ZIMTopRibMacroTool* ZIMTopRibTool::GetMacroTool() const {
-  ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
-  return _MacroTool;
-}
-
 void ZIMTopRibTool::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew) {
   if (_Body == iOld) _Body = iNew;
 }

@@ -35,7 +35,10 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   // Context
 
   /// A null one is reported.
-  ZIMTopRibMacroTool* GetMacroTool() const;
+  ZIMTopRibMacroTool* GetMacroTool() const {
+    ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
+    return _MacroTool;
+  }
   ZIMBody* GetCreationBody() const { return _Body; }
   ZIMBody* GetSupportBody(int iSupport) const { return _SupportBodies[iSupport]; }
   ZIMDomain* GetSupportDomain(int iSupport) const { return _SupportDomains[iSupport]; }

@@ -42,11 +42,6 @@ void ZIMTopRib::SetMacroTool(ZIMTopRibMacroTool* iMacroTool) {
   SetMasterOperator(iMacroTool);
 }
 
-ZIMTopRibMacroTool* ZIMTopRib::GetMacroTool() const {
-  ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
-  return _MacroTool;
-}
-
 ZIMSoftwareConfiguration* ZIMTopRib::GetSoftwareConfiguration() const {
   ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
   return _MacroTool->GetSoftwareConfiguration();
@@ -71,11 +66,6 @@ WireUtilities* ZIMTopRib::GetWireUtilites() const {
 void ZIMTopRib::RemoveWireUtilities() { _WireUtilities.reset(); }
 
 // Sections and effective part
-
-ZIMTopRibNuplet* ZIMTopRib::GetNuplet(int iIndex) const {
-  if (!HasIndex(iIndex) || !_Nuplets[iIndex]) ThrowInternalError(kCodeBadSectionIndex);
-  return _Nuplets[iIndex];
-}
 
 void ZIMTopRib::SetStartOfRib(int iIndex) { SetEndOfRib(iIndex, kBackward); }
 

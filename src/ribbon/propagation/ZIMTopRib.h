@@ -54,7 +54,10 @@ class ZIMTopRib : public ZIMTopRibObject {
 
   /// The macro tool also becomes the ribbon's master. The getters report a missing one, and answer null.
   virtual void SetMacroTool(ZIMTopRibMacroTool* iMacroTool);
-  ZIMTopRibMacroTool* GetMacroTool() const;
+  ZIMTopRibMacroTool* GetMacroTool() const {
+    ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
+    return _MacroTool;
+  }
   ZIMSoftwareConfiguration* GetSoftwareConfiguration() const;
   ZIMBody* GetCreationBody() const;
   ZIMGeoFactory* GetFactory() const;
@@ -71,7 +74,11 @@ class ZIMTopRib : public ZIMTopRibObject {
   bool HasIndex(int iIndex) const { return iIndex >= 1 && iIndex <= GetSize(); }
 
   /// Never null.
-  ZIMTopRibNuplet* GetNuplet(int iIndex) const;
+  ZIMTopRibNuplet* GetNuplet(int iIndex) const {
+    if (!HasIndex(iIndex) || !_Nuplets[iIndex]) [[unlikely]]
+      ThrowInternalError(kCodeBadSectionIndex);
+    return _Nuplets[iIndex];
+  }
   /// 0 for a section that is not in the list.
   int GetNupletIndex(ZIMTopRibNuplet* iNuplet) const { return _Nuplets.Locate(iNuplet); }
 
