@@ -189,7 +189,11 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   // ---- Tracks
 
   /// An edge, a vertex or null, with the section's orientation.
-  ZIMCell* GetTrack(int iSupport, int* oOrientation = nullptr) const;
+  ZIMCell* GetTrack(int iSupport, int* oOrientation = nullptr) const {
+    const Slot& slot = SlotOf(iSupport);
+    if (oOrientation) *oOrientation = _Orientation;
+    return TrackIn(slot);
+  }
   /// Null unless that very object is one of its supports.
   ZIMCell* GetTrack(const ZIMTopRibSupport* iSupport, int* oOrientation = nullptr) const;
   /// Null unless the track is an edge.

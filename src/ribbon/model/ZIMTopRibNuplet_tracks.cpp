@@ -76,12 +76,6 @@ void ZIMTopRibNuplet::ReleaseReference(ZIMCell* iCell, ZIMSoftwareConfiguration*
 
 // Tracks
 
-ZIMCell* ZIMTopRibNuplet::GetTrack(int iSupport, int* oOrientation) const {
-  const Slot& slot = SlotOf(iSupport);
-  if (oOrientation) *oOrientation = _Orientation;
-  return TrackIn(slot);
-}
-
 ZIMCell* ZIMTopRibNuplet::GetTrack(const ZIMTopRibSupport* iSupport, int* oOrientation) const {
   const int index = GetSuppIndex(iSupport);
   return index != 0 ? GetTrack(index, oOrientation) : nullptr;
