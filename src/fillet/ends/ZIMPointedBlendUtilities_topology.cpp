@@ -165,6 +165,85 @@ std::optional<FirstCrossing> FindPlainFirstCrossing(const ZIMBody* iBody, const 
   return FirstCrossing{crossed, across, shell};
 }
 
+/// Whether the first crossing from the start edge, where the cells about the vertex tell it alone, already fails: an
+/// edge off the border of either face when the borders are checked, or faces that do not turn smoothly across it.
+bool FailsAtPlainFirstCrossing(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMCell* iStart,
+                               ZIMFace* iFace, ZIMEdge* iIgnoredEdge, bool iBordersChecked) {
+  const std::optional<FirstCrossing> first = FindPlainFirstCrossing(iBody, iVertex, ZIMCast<ZIMEdge>(iStart), iFace);
+  if (!first || first->edge == iIgnoredEdge) return false;
+  if (iBordersChecked &&
+      !(TopologicalBasic::IsOnBorder(first->edge, iFace) && TopologicalBasic::IsOnBorder(first->edge, first->face)))
+    return true;
+  ZIMTopSharpness sharpness;
+  GetGlobalSharpness(iConfig, first->edge, iFace, first->face, sharpness, nullptr, ZIMCast<ZIMShell>(first->shell));
+  return sharpness.kind != kPointedCrossing;
+}
+
+/// The walk round a vertex, cell after cell: each edge crossed between two faces must be of the pointed kind, and two
+/// edges in a row leave a hole in the fan, which fails the walk.
+struct RadialWalk {
+  ZIMSoftwareConfiguration* config;
+  ZIMEdge* ignoredEdge;
+  bool sameDomain;
+  bool bordersChecked;
+
+  /// Whether the last cell was an edge, and whether a crossing or a hole in the fan failed the walk.
+  bool afterEdge = true;
+  bool failed = false;
+  /// The last face passed with its domain, the edge crossed since, and the number of faces passed.
+  ZIMFace* lastFace = nullptr;
+  ZIMDomain* lastDomain = nullptr;
+  ZIMEdge* lastEdge = nullptr;
+  int nbFaces = 0;
+
+  /// Walks the cells until they end, or, with sameDomain, until the domain changes after a face; false when a crossed
+  /// edge is off the border of its faces while the borders are checked.
+  bool Run(ZIMVertexIterator& ioAround) {
+    ZIMDomain* domain = nullptr;
+    while (ZIMCell* cell = ioAround.Next(nullptr, &domain)) {
+      if (sameDomain && lastFace && domain != lastDomain) break;
+      if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
+        PassEdge(edge);
+        continue;
+      }
+      ZIMFace* face = AsFace(cell);
+      if (face && !PassFace(face, domain)) return false;
+    }
+    return true;
+  }
+
+  void PassEdge(ZIMEdge* iEdge) {
+    if (afterEdge) {
+      // Two edges in a row: a hole in the fan, and no crossing to judge.
+      lastEdge = nullptr;
+      lastFace = nullptr;
+      failed = true;
+    } else {
+      lastEdge = iEdge;
+    }
+    afterEdge = true;
+  }
+
+  /// Judges the crossing from the last face over the last edge into this face.
+  bool PassFace(ZIMFace* iFace, ZIMDomain* iDomain) {
+    afterEdge = false;
+    if (lastEdge && lastFace && !failed && lastEdge != ignoredEdge) {
+      if (bordersChecked &&
+          !(TopologicalBasic::IsOnBorder(lastEdge, lastFace) && TopologicalBasic::IsOnBorder(lastEdge, iFace)))
+        return false;
+      auto* shell = ZIMCast<ZIMShell>(iDomain);
+      ZIMTopSharpness sharpness;
+      GetGlobalSharpness(config, lastEdge, lastFace, iFace, sharpness, nullptr,
+                         iDomain == lastDomain ? shell : nullptr);
+      failed = sharpness.kind != kPointedCrossing;
+    }
+    lastFace = iFace;
+    lastDomain = iDomain;
+    ++nbFaces;
+    return true;
+  }
+};
+
 }  // namespace
 
 bool ZIMPointedBlendUtilities::IsChordBelowResolution(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
@@ -191,61 +270,15 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
 
   // The walk fails at its first crossing unless the faces turn smoothly there: where the cells about the vertex tell
   // that crossing alone, it is judged without turning round the vertex, and the walk is made only if it may succeed.
-  if (const std::optional<FirstCrossing> first =
-          FindPlainFirstCrossing(iBody, iVertex, ZIMCast<ZIMEdge>(iStart), iFaces[0]);
-      first && first->edge != iIgnoredEdge) {
-    if (bordersChecked && !(TopologicalBasic::IsOnBorder(first->edge, iFaces[0]) &&
-                            TopologicalBasic::IsOnBorder(first->edge, first->face)))
-      return false;
-    ZIMTopSharpness sharpness;
-    GetGlobalSharpness(iConfig, first->edge, iFaces[0], first->face, sharpness, nullptr,
-                       ZIMCast<ZIMShell>(first->shell));
-    if (sharpness.kind != kPointedCrossing) return false;
-  }
+  if (FailsAtPlainFirstCrossing(iBody, iConfig, iVertex, iStart, iFaces[0], iIgnoredEdge, bordersChecked)) return false;
 
   std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(iVertex, iBody, ZIMTopData(iConfig));
   if (!around) return false;
   around->StartAt(ZIMCast<ZIMEdge>(iStart), iFaces[0]);
   around->Next();
-
-  bool afterEdge = true;
-  ZIMEdge* lastEdge = nullptr;
-  ZIMFace* lastFace = nullptr;
-  ZIMDomain* lastDomain = nullptr;
-  bool failed = false;
-  int nbFaces = 0;
-  ZIMDomain* domain = nullptr;
-  while (ZIMCell* cell = around->Next(nullptr, &domain)) {
-    if (sameDomain && lastFace && domain != lastDomain) break;
-    if (auto* edge = ZIMCast<ZIMEdge>(cell)) {
-      if (afterEdge) {
-        // Two edges in a row: a hole in the fan, and no crossing to judge.
-        lastEdge = nullptr;
-        lastFace = nullptr;
-        failed = true;
-      } else {
-        lastEdge = edge;
-      }
-      afterEdge = true;
-      continue;
-    }
-    ZIMFace* face = AsFace(cell);
-    if (!face) continue;
-    afterEdge = false;
-    if (lastEdge && lastFace && !failed && lastEdge != iIgnoredEdge) {
-      if (bordersChecked &&
-          !(TopologicalBasic::IsOnBorder(lastEdge, lastFace) && TopologicalBasic::IsOnBorder(lastEdge, face)))
-        return false;
-      auto* shell = ZIMCast<ZIMShell>(domain);
-      ZIMTopSharpness sharpness;
-      GetGlobalSharpness(iConfig, lastEdge, lastFace, face, sharpness, nullptr, domain == lastDomain ? shell : nullptr);
-      failed = sharpness.kind != kPointedCrossing;
-    }
-    lastFace = face;
-    lastDomain = domain;
-    ++nbFaces;
-  }
-  return (lastFace == iFaces[0] || lastFace == iFaces[1]) && nbFaces > 1 && !failed;
+  RadialWalk walk{iConfig, iIgnoredEdge, sameDomain, bordersChecked};
+  if (!walk.Run(*around)) return false;
+  return (walk.lastFace == iFaces[0] || walk.lastFace == iFaces[1]) && walk.nbFaces > 1 && !walk.failed;
 }
 
 bool ZIMPointedBlendUtilities::IsTopoPointedOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
