@@ -416,20 +416,23 @@ ZIMFaceBorder::SourceUse ZIMFaceBorder::SourceUse::Of(const ZIMCellUse& iUse) {
           iUse.pcurve ? iUse.pcurve->GetTag() : 0, iUse.orientation};
 }
 
+bool ZIMFaceBorder::IsMadeFrom(const Loop& iKept, const ZIMLoop* iLoop) {
+  return iKept.source == iLoop && iKept.sourceTag == iLoop->GetTag() && iKept.sourceStamp == iLoop->GetShapeStamp();
+}
+
+bool ZIMFaceBorder::HasSameUses(const Loop& iKept, const ZIMLoop* iLoop) {
+  const ByUse<SourceUse>& uses = iKept.traced->uses;
+  if (uses.empty() || uses.size() != static_cast<std::size_t>(iLoop->GetNbCells())) return false;
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    if (!uses[i].IsSameUse(SourceUse::Of(iLoop->GetUse(static_cast<int>(i) + 1)))) return false;
+  }
+  return true;
+}
+
 const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop,
                                                          FormerLoops& ioFormer) const {
-  const auto isSame = [&](const Loop& iKept) {
-    return iKept.source == iLoop && iKept.sourceTag == iLoop->GetTag() && iKept.sourceStamp == iLoop->GetShapeStamp();
-  };
-  // The same uses of edges that have kept their stamps.
-  const auto hasSameUses = [&](const Loop& iKept) {
-    const ByUse<SourceUse>& uses = iKept.traced->uses;
-    if (uses.empty() || uses.size() != static_cast<std::size_t>(iLoop->GetNbCells())) return false;
-    for (std::size_t i = 0; i < uses.size(); ++i) {
-      if (!uses[i].IsSameUse(SourceUse::Of(iLoop->GetUse(static_cast<int>(i) + 1)))) return false;
-    }
-    return true;
-  };
+  const auto isSame = [iLoop](const Loop& iKept) { return IsMadeFrom(iKept, iLoop); };
+  const auto hasSameUses = [iLoop](const Loop& iKept) { return HasSameUses(iKept, iLoop); };
   // The loops mostly keep their order, if not their places. The loop itself is looked for in both first, which reads
   // only the entries; telling the same uses reads the traces.
   const std::vector<Loop>& former = ioFormer.border._Loops;
@@ -448,6 +451,10 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
     const auto found = std::ranges::find_if(former, isSame);
     if (found != former.end()) return &*found;
   }
+  return FindMovedLoop(iLoop, ioFormer);
+}
+
+const ZIMFaceBorder::Loop* ZIMFaceBorder::FindMovedLoop(const ZIMLoop* iLoop, FormerLoops& ioFormer) {
   // A loop carried over to another face, or made anew along the same edges. The few that have changed are looked for
   // one by one; a border of which many have changed is indexed by their first edges.
   if (iLoop->GetNbCells() == 0) return nullptr;
@@ -455,6 +462,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   // The former border was made of edges that existed at its moment: a loop that begins with a newer edge, as one that
   // a division has just made, is in none of its loops.
   if (firstEdge->GetTag() > ioFormer.moment.lastTag) return nullptr;
+  const std::vector<Loop>& former = ioFormer.border._Loops;
   const auto take = [&](std::size_t iIndex) {
     ioFormer.next = iIndex + 1;
     return &former[iIndex];
@@ -462,7 +470,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   if (++ioFormer.nbSearches <= kSearchesForIndex) {
     for (std::size_t index = 0; index < former.size(); ++index) {
       const ByUse<SourceUse>& uses = former[index].traced->uses;
-      if (!uses.empty() && uses[0].edge == firstEdge && hasSameUses(former[index])) return take(index);
+      if (!uses.empty() && uses[0].edge == firstEdge && HasSameUses(former[index], iLoop)) return take(index);
     }
     return nullptr;
   }
@@ -475,7 +483,7 @@ const ZIMFaceBorder::Loop* ZIMFaceBorder::FindFormerLoop(const ZIMFace* iFace, c
   }
   const auto [first, last] = byFirstEdge.equal_range(firstEdge);
   for (auto entry = first; entry != last; ++entry) {
-    if (hasSameUses(former[entry->second])) return take(entry->second);
+    if (HasSameUses(former[entry->second], iLoop)) return take(entry->second);
   }
   return nullptr;
 }
@@ -489,11 +497,22 @@ bool ZIMFaceBorder::ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, Former
   return true;
 }
 
+bool ZIMFaceBorder::IsLong(const Loop& iKept) { return iKept.traced->uses.size() >= kUsesForBorrowing; }
+
+ZIMFaceBorder::FormerUse ZIMFaceBorder::FindUseInLongLoops(const std::vector<Loop>& iFormer, const SourceUse& iUse) {
+  for (const Loop& kept : iFormer) {
+    if (!IsLong(kept)) continue;
+    const ByUse<SourceUse>& keptUses = kept.traced->uses;
+    const auto same = std::ranges::find_if(keptUses, [&](const SourceUse& iKept) { return iKept.IsSameUse(iUse); });
+    if (same != keptUses.end()) return {kept.traced.get(), static_cast<std::size_t>(same - keptUses.begin())};
+  }
+  return {};
+}
+
 void ZIMFaceBorder::FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer,
                                    std::span<FormerUse> oFound) {
   const std::vector<Loop>& former = iFormer.border._Loops;
-  const auto isLong = [](const Loop& iKept) { return iKept.traced->uses.size() >= kUsesForBorrowing; };
-  if (std::ranges::none_of(former, isLong)) return;
+  if (std::ranges::none_of(former, IsLong)) return;
   // The uses mostly follow one another as they did, where a use of the same edge is looked for first.
   FormerUse last;
   for (std::size_t i = 0; i < iUses.size(); ++i) {
@@ -504,17 +523,7 @@ void ZIMFaceBorder::FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>&
       if (last.traced->uses[next].IsSameUse(use)) found = {last.traced, next};
     }
     // An edge newer than the former border is in none of its loops.
-    if (!found.traced && use.edgeTag <= iFormer.moment.lastTag) {
-      for (const Loop& kept : former) {
-        if (!isLong(kept)) continue;
-        const ByUse<SourceUse>& keptUses = kept.traced->uses;
-        const auto same = std::ranges::find_if(keptUses, [&](const SourceUse& iKept) { return iKept.IsSameUse(use); });
-        if (same != keptUses.end()) {
-          found = {kept.traced.get(), static_cast<std::size_t>(same - keptUses.begin())};
-          break;
-        }
-      }
-    }
+    if (!found.traced && use.edgeTag <= iFormer.moment.lastTag) found = FindUseInLongLoops(former, use);
     if (!found.traced) continue;
     last = found;
     // What the use stands on may have been changed in place, as `ShareLoop` asks of a whole loop.

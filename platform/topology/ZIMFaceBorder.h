@@ -195,6 +195,11 @@ class ZIMFaceBorder {
   using FormerUses = ZIMInlineVector<FormerUse, 8>;
   static void FindFormerUses(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer,
                              std::span<FormerUse> oFound);
+  /// Whether uses of a former loop may be borrowed one by one: it has many.
+  static bool IsLong(const Loop& iKept);
+  /// Where the same use of the same edge lies in the first long loop of the former border that holds it; none when
+  /// none does.
+  static FormerUse FindUseInLongLoops(const std::vector<Loop>& iFormer, const SourceUse& iUse);
   /// The uses of a long loop whose arcs are taken as they were: those that lie in a former loop beside the same
   /// neighbours, which the tolerance of an arc reads. Empty when none may be taken.
   static FormerUses FindTakenArcs(const ZIMLoop* iLoop, const ByUse<SourceUse>& iUses, const FormerLoops& iFormer);
@@ -215,6 +220,13 @@ class ZIMFaceBorder {
   /// uses of the same edges as they are now.
   bool ShareLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer);
   const Loop* FindFormerLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops& ioFormer) const;
+  /// The former loop was made from the loop as it is now.
+  static bool IsMadeFrom(const Loop& iKept, const ZIMLoop* iLoop);
+  /// The former loop holds the same uses of edges that have kept their stamps, in the same order.
+  static bool HasSameUses(const Loop& iKept, const ZIMLoop* iLoop);
+  /// A former loop out of its place, carried over from another face or made anew along the same edges, that has the
+  /// same uses as the loop: looked for one by one in the first searches, then through the former loops' first edges.
+  static const Loop* FindMovedLoop(const ZIMLoop* iLoop, FormerLoops& ioFormer);
 
   int _FaceTag;
 
