@@ -60,6 +60,31 @@ bool IsTangentAt(ZIMEdge& iEdge, ZIMVertex* iVertex, const ZIMCrvParam& iParam, 
                                                           !skipsTopology);
 }
 
+/// Appends each end of the edge at which the faces are tangent, with its orientation along the first face; an end
+/// listed already is not appended again, and has its orientation cleared. Answers the number appended.
+int AppendTangentEnds(ZIMEdge& iEdge, const std::array<ZIMFace*, 2>& iFaces, int iFirstOrientation,
+                      const PointedCheck& iCheck, ZIMListPtrZIMVertex& ioVertices, ZIMRawCollint& ioOrientations) {
+  int nbAppended = 0;
+  for (const short edgeSide : {kSideStart, kSideEnd}) {
+    ZIMVertex* vertex = iEdge.GetVertex(edgeSide);
+    const ZIMPointOnEdgeCurve* onEdge = vertex ? vertex->GetPointOnEdge(&iEdge, edgeSide) : nullptr;
+    if (!onEdge) continue;
+    const ZIMCrvParam param = onEdge->GetParam();
+
+    if (!IsTangentAt(iEdge, vertex, param, iFaces, iCheck)) continue;
+
+    if (const int known = ioVertices.Locate(vertex)) {
+      ioOrientations[known] = 0;
+      continue;
+    }
+    const int inFirstFace = iEdge.GetSideOnFace(iFaces[0]) == 1 ? -1 : 1;
+    ioVertices.Append(vertex);
+    ioOrientations.Append(edgeSide * iFirstOrientation * inFirstFace);
+    ++nbAppended;
+  }
+  return nbAppended;
+}
+
 }  // namespace
 
 FilCstNuplet::FilCstNuplet() : FilNuplet(2) {}
@@ -168,25 +193,7 @@ void FilCstNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
     GetGlobalSharpness(config, edge, firstFace, secondFace, global, nullptr, iShell);
     if (orientation * global.convexity == -1) continue;
 
-    int nbAppended = 0;
-    for (const short edgeSide : {kSideStart, kSideEnd}) {
-      ZIMVertex* vertex = edge->GetVertex(edgeSide);
-      const ZIMPointOnEdgeCurve* onEdge = vertex ? vertex->GetPointOnEdge(edge, edgeSide) : nullptr;
-      if (!onEdge) continue;
-      const ZIMCrvParam param = onEdge->GetParam();
-
-      if (!IsTangentAt(*edge, vertex, param, faces, check)) continue;
-
-      if (const int known = ioVertices.Locate(vertex)) {
-        ioOrientations[known] = 0;
-        continue;
-      }
-      const int inFirstFace = edge->GetSideOnFace(firstFace) == 1 ? -1 : 1;
-      ioVertices.Append(vertex);
-      ioOrientations.Append(edgeSide * firstOrientation * inFirstFace);
-      ++nbAppended;
-    }
-
+    const int nbAppended = AppendTangentEnds(*edge, faces, firstOrientation, check, ioVertices, ioOrientations);
     // An edge along which the faces are tangent throughout gives no pointed end.
     if (nbAppended == 2 &&
         GetGlobalSharpness(config, edge, firstFace, secondFace, global, nullptr, iShell) == kSmooth) {
