@@ -375,6 +375,25 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   /// Deletes the closing ribbons left hanging from one connexion when some closing ribbon is in a loop; their partners
   /// propagate again. False when such ribbons are left.
   bool RemoveDanglingMinRibs();
+  /// The end contacts of a skin ribbon and their faces, with the relimitation ribbons at its ends, their directions
+  /// and the sides of the skin ends.
+  struct SkinEnds {
+    ZIMSupContactList contacts;
+    ZIMListPtrZIMFace faces;
+    ZIMListPtrZIMRlmRib ribs;
+    ZIMRawCollint dirs;
+    ZIMRawCollint sides;
+  };
+  /// The end contacts of each support of the skin ribbon: a rolling support's go to ioEnds (its contacts and faces
+  /// only on an open ribbon) and its free ends to the free lists; a guide support's end ribbons are settled, and the
+  /// sides they wake join ioSidesToActivate.
+  static void GatherEndContacts(ZIMBlendRib& iSkinRib, ZIMBlendMacroTool& iMacroTool, bool iClosed, short iLevel,
+                                SkinEnds& ioEnds, ZIMRawCollint& ioSidesToActivate, ZIMListPtrZIMRlmRib& oFreeRibs,
+                                ZIMRawCollint& oFreeDirs);
+  /// On a closed skin ribbon the end ribbons gathered go; from a level on, those of the closed ribbon take their
+  /// place.
+  static void TakeEndsOfClosedRibbon(ZIMBlendRib& iSkinRib, const ZIMBlendParams* iOptions, short iLevel,
+                                     SkinEnds& ioEnds, ZIMListPtrZIMRlmRib& oFreeRibs, ZIMRawCollint& oFreeDirs);
   /// Adds the free ends of one support to the free lists: not an end ribbon's end of an open skin ribbon, and a ribbon
   /// at most twice, once per direction.
   static void AddFreeEnds(const ZIMListPtrZIMRlmRib& iFreeRibs, const ZIMRawCollint& iFreeDirs, bool iClosed,

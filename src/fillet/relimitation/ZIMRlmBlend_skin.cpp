@@ -263,57 +263,20 @@ bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody* iBody, ZIMBlendRib* iSkinRib
   ZIM_RETURN_IF_NULL(macroTool, false);
   const short level = GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmBlend::CompleteSkinRelimitation");
 
-  ZIMSupContactList contacts;
-  ZIMListPtrZIMFace faces;
-  ZIMListPtrZIMRlmRib endRibs;
-  ZIMRawCollint endDirs, endSides, sidesToActivate;
-  for (int support = 1; support <= macroTool->GetNbSupports(); ++support) {
-    ZIMSupContactList supportContacts;
-    ZIMListPtrZIMFace supportFaces;
-    ZIMListPtrZIMRlmRib freeRibs, supportEndRibs;
-    ZIMRawCollint freeDirs, supportEndDirs, supportEndSides;
-    iSkinRib->GetEndContacts(support, supportContacts, supportFaces, &freeRibs, &freeDirs, &supportEndRibs,
-                             &supportEndDirs, &supportEndSides);
-    if (macroTool->GetSupportType(support) == kRollingSupport) {
-      if (!isClosed) {
-        for (std::unique_ptr<ZIMSupContact>& contact : supportContacts) contacts.Append(std::move(contact));
-        faces.Append(supportFaces);
-      }
-      endRibs.Append(supportEndRibs);
-      endDirs.Append(supportEndDirs);
-      endSides.Append(supportEndSides);
-      AddFreeEnds(freeRibs, freeDirs, isClosed, endRibs, endDirs, oFreeRibs, oFreeDirs);
-      continue;
-    }
+  SkinEnds ends;
+  ZIMRawCollint sidesToActivate;
+  GatherEndContacts(*iSkinRib, *macroTool, isClosed, level, ends, sidesToActivate, oFreeRibs, oFreeDirs);
+  if (isClosed) TakeEndsOfClosedRibbon(*iSkinRib, options, level, ends, oFreeRibs, oFreeDirs);
+  oEndRibs.Append(ends.ribs);
+  oEndDirs.Append(ends.dirs);
+  oEndSides.Append(ends.sides);
 
-    SettleGuideEnds(supportEndRibs, supportEndDirs, supportEndSides,
-                    level >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, sidesToActivate);
-  }
-
-  if (isClosed) {
-    endRibs.RemoveAll();
-    endDirs.RemoveAll();
-    endSides.RemoveAll();
-    if (level >= ZIMQRXVersionLevel_Fillet_ClosedRibOnSkin_RelimEnhancement) {
-      bool maxNotNone = false;
-      for (const int end : {1, 2})
-        if (options && options->GetRelimitationMode(end) == ZIMBlendParams::kRelimitationMax &&
-            options->GetMaxOption(end) != ZIMBlendParams::kMaxNone)
-          maxNotNone = true;
-      iSkinRib->GetEndContactsForClosedRibbon(contacts, faces, endSides, endRibs, endDirs, oFreeRibs, oFreeDirs,
-                                              maxNotNone);
-    }
-  }
-  oEndRibs.Append(endRibs);
-  oEndDirs.Append(endDirs);
-  oEndSides.Append(endSides);
-
-  for (const int side : sidesToActivate) CheckAndActivate(side, endRibs, endDirs, endSides);
+  for (const int side : sidesToActivate) CheckAndActivate(side, ends.ribs, ends.dirs, ends.sides);
 
   try {
-    CompleteMaxRelimWithNoneOption(endRibs, endDirs, contacts, endSides, options, isClosed);
-    const bool result = CompleteSkinRelimitation(iBody, contacts, faces, endRibs, endDirs, endSides, options, isClosed,
-                                                 macroTool->GetTolForMaxEdges());
+    CompleteMaxRelimWithNoneOption(ends.ribs, ends.dirs, ends.contacts, ends.sides, options, isClosed);
+    const bool result = CompleteSkinRelimitation(iBody, ends.contacts, ends.faces, ends.ribs, ends.dirs, ends.sides,
+                                                 options, isClosed, macroTool->GetTolForMaxEdges());
     DebugStop(kSkinRelimitationChannel, "Max Relimitation");
     return result;
   } catch (const ZIMError&) {
@@ -324,6 +287,48 @@ bool ZIMRlmBlend::CompleteSkinRelimitation(ZIMBody* iBody, ZIMBlendRib* iSkinRib
     oEndSides.RemoveAll();
     throw;
   }
+}
+
+void ZIMRlmBlend::GatherEndContacts(ZIMBlendRib& iSkinRib, ZIMBlendMacroTool& iMacroTool, bool iClosed, short iLevel,
+                                    SkinEnds& ioEnds, ZIMRawCollint& ioSidesToActivate, ZIMListPtrZIMRlmRib& oFreeRibs,
+                                    ZIMRawCollint& oFreeDirs) {
+  for (int support = 1; support <= iMacroTool.GetNbSupports(); ++support) {
+    ZIMSupContactList supportContacts;
+    ZIMListPtrZIMFace supportFaces;
+    ZIMListPtrZIMRlmRib freeRibs, supportEndRibs;
+    ZIMRawCollint freeDirs, supportEndDirs, supportEndSides;
+    iSkinRib.GetEndContacts(support, supportContacts, supportFaces, &freeRibs, &freeDirs, &supportEndRibs,
+                            &supportEndDirs, &supportEndSides);
+    if (iMacroTool.GetSupportType(support) == kRollingSupport) {
+      if (!iClosed) {
+        for (std::unique_ptr<ZIMSupContact>& contact : supportContacts) ioEnds.contacts.Append(std::move(contact));
+        ioEnds.faces.Append(supportFaces);
+      }
+      ioEnds.ribs.Append(supportEndRibs);
+      ioEnds.dirs.Append(supportEndDirs);
+      ioEnds.sides.Append(supportEndSides);
+      AddFreeEnds(freeRibs, freeDirs, iClosed, ioEnds.ribs, ioEnds.dirs, oFreeRibs, oFreeDirs);
+      continue;
+    }
+
+    SettleGuideEnds(supportEndRibs, supportEndDirs, supportEndSides,
+                    iLevel >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin, ioSidesToActivate);
+  }
+}
+
+void ZIMRlmBlend::TakeEndsOfClosedRibbon(ZIMBlendRib& iSkinRib, const ZIMBlendParams* iOptions, short iLevel,
+                                         SkinEnds& ioEnds, ZIMListPtrZIMRlmRib& oFreeRibs, ZIMRawCollint& oFreeDirs) {
+  ioEnds.ribs.RemoveAll();
+  ioEnds.dirs.RemoveAll();
+  ioEnds.sides.RemoveAll();
+  if (iLevel < ZIMQRXVersionLevel_Fillet_ClosedRibOnSkin_RelimEnhancement) return;
+  bool maxNotNone = false;
+  for (const int end : {1, 2})
+    if (iOptions && iOptions->GetRelimitationMode(end) == ZIMBlendParams::kRelimitationMax &&
+        iOptions->GetMaxOption(end) != ZIMBlendParams::kMaxNone)
+      maxNotNone = true;
+  iSkinRib.GetEndContactsForClosedRibbon(ioEnds.contacts, ioEnds.faces, ioEnds.sides, ioEnds.ribs, ioEnds.dirs,
+                                         oFreeRibs, oFreeDirs, maxNotNone);
 }
 
 void ZIMRlmBlend::AddFreeEnds(const ZIMListPtrZIMRlmRib& iFreeRibs, const ZIMRawCollint& iFreeDirs, bool iClosed,
