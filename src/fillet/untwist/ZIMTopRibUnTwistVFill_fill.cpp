@@ -88,6 +88,50 @@ ZIMWire* HoldFreeBorders(ZIMTopFillingInput& iInput, ZIMBody* iBody) {
   return wire;
 }
 
+/// Dumps the filling input with the trace option, saves it under the debug key and checks it with the check option.
+void ShowFillingInput(ZIMTopFillingInput& iInput) {
+  if (ZIMTopRibObject::GetTraceOption() && ZIMQRXOutput::GetOut().IsActive() && ZIMQRXOutput::GetOut().GetSink())
+    iInput.Dump(*ZIMQRXOutput::GetOut().GetSink());
+  if (ZIMVY_NQRX::GetDebug("Dravonicet")) iInput.Save("Dravonicet");
+  if (ZIMTopRibObject::GetCheckOption() && !iInput.Check())
+    ZIMTopRibObject::CheckKO("ZIMTopRibUnTwistVFill::FillEdges: bad filling input", false);
+}
+
+/// Takes the faces of the report into oFaces: a twisted one makes the diagnostic kDiagnosticTwisted, and a non-zero
+/// diagnostic, or another number of faces than expected, sets the result of the fill.
+void TakeReportedFaces(const ZIMTopFillingReport& iReport, int iExpectedFaces, int& ioDiagnostic, int& ioResult,
+                       ZIMListPtrZIMFace& oFaces) {
+  for (int index = 1; index <= iReport.GetNumberOfFaces(); ++index) {
+    ZIMFace* face = iReport.GetFace(index);
+    if (!face) continue;
+    oFaces.Append(face);
+    if (iReport.IsFaceTwisted(index)) ioDiagnostic = kDiagnosticTwisted;
+    if (ZIMTopRibObject::GetCheckOption() > 1) face->Check();
+  }
+  if (ioDiagnostic != 0) ioResult = ZIMTopRibUnTwistVFill::kFillSpecNotFullfilled;
+  if (iExpectedFaces != 0 && oFaces.Size() != iExpectedFaces) {
+    ioResult = ZIMTopRibUnTwistVFill::kConfigurationNotSupportedYet;
+    ioDiagnostic = kDiagnosticFaceCount;
+  }
+}
+
+/// A failed fill traces its diagnostic and takes its faces out of the shell.
+void DropRejectedFaces(int iDiagnostic, ZIMShell* ioShell, ZIMListPtrZIMFace& ioFaces) {
+  ZIMQRXOutput::GetOut() << "Fill failed with diagnostic = " << iDiagnostic << std::endl;
+  for (ZIMFace* face : ioFaces)
+    if (ioShell->Contains(face)) ioShell->RemoveCell(face);
+  ioFaces.RemoveAll();
+}
+
+/// Colours the accepted faces, and saves them with the body under the debug key.
+void ShowFilledFaces(const ZIMListPtrZIMFace& iFaces, ZIMBody* iBody) {
+  for (ZIMFace* face : iFaces) ZIMQRXDebug::PutColor(face, kFillRed, kFillGreen, kFillBlue);
+  if (ZIMVY_NQRX::GetDebug("Dravonicet")) {
+    ZIMVY_NQRX::Save("FacesAfterDravonicet", iFaces);
+    ZIMVY_NQRX::Save("BodyAfterDravonicet", iBody);
+  }
+}
+
 }  // namespace
 
 int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
@@ -98,11 +142,7 @@ int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfigu
   ZIM_RETURN_IF_NULL(iFactory && iConfig && iBody && iShell && iFillFunction, result);
 
   ZIMWire* wire = HoldFreeBorders(iInput, iBody);
-
-  if (GetTraceOption() && ZIMQRXOutput::GetOut().IsActive() && ZIMQRXOutput::GetOut().GetSink())
-    iInput.Dump(*ZIMQRXOutput::GetOut().GetSink());
-  if (ZIMVY_NQRX::GetDebug("Dravonicet")) iInput.Save("Dravonicet");
-  if (GetCheckOption() && !iInput.Check()) CheckKO("ZIMTopRibUnTwistVFill::FillEdges: bad filling input", false);
+  ShowFillingInput(iInput);
 
   double g0Gap = 0, g1Gap = 0;
   iInput.GetGaps(g0Gap, g1Gap);
@@ -120,18 +160,7 @@ int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfigu
     if (diagnostic == 0 && report) {
       report->SetConfig(iConfig);
       diagnostic = JudgeDeviations(*report, iFactory, iConfig, iTolerances, g0Gap, g1Gap);
-      for (int index = 1; index <= report->GetNumberOfFaces(); ++index) {
-        ZIMFace* face = report->GetFace(index);
-        if (!face) continue;
-        oFaces.Append(face);
-        if (report->IsFaceTwisted(index)) diagnostic = kDiagnosticTwisted;
-        if (GetCheckOption() > 1) face->Check();
-      }
-      if (diagnostic != 0) result = kFillSpecNotFullfilled;
-      if (iExpectedFaces != 0 && oFaces.Size() != iExpectedFaces) {
-        result = kConfigurationNotSupportedYet;
-        diagnostic = kDiagnosticFaceCount;
-      }
+      TakeReportedFaces(*report, iExpectedFaces, diagnostic, result, oFaces);
     } else {
       // The function's own failure, or no report to judge.
       result = kFillFailed;
@@ -147,19 +176,10 @@ int ZIMTopRibUnTwistVFill::FillEdges(ZIMGeoFactory* iFactory, ZIMSoftwareConfigu
   }
   report.reset();
 
-  if (diagnostic != 0) {
-    ZIMQRXOutput::GetOut() << "Fill failed with diagnostic = " << diagnostic << std::endl;
-    for (ZIMFace* face : oFaces)
-      if (iShell->Contains(face)) iShell->RemoveCell(face);
-    oFaces.RemoveAll();
-  }
+  if (diagnostic != 0) DropRejectedFaces(diagnostic, iShell, oFaces);
   if (!oFaces.IsEmpty()) {
     result = kSuccess;
-    for (ZIMFace* face : oFaces) ZIMQRXDebug::PutColor(face, kFillRed, kFillGreen, kFillBlue);
-    if (ZIMVY_NQRX::GetDebug("Dravonicet")) {
-      ZIMVY_NQRX::Save("FacesAfterDravonicet", oFaces);
-      ZIMVY_NQRX::Save("BodyAfterDravonicet", iBody);
-    }
+    ShowFilledFaces(oFaces, iBody);
   }
   return result;
 }
