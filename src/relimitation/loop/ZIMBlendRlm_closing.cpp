@@ -314,43 +314,66 @@ void ExportOnLoopExtensions(ZIMTopRibNuplet& ioSection, ZIMCell* iTrack, ZIMList
   }
 }
 
-}  // namespace
+/// The splitting edges of a relimitation as they are gathered, ribbon after ribbon, with the loop extensions that the
+/// sections meet.
+struct SplittingEdges {
+  ZIMListPtrZIMEdge& edges;
+  ZIMRawCollint* sides;
+  bool withLoopExtensions;
+  bool wholeRibbons;
+  bool sideVersusShell;
+  ZIMSewingCompl& sewing;
+  ZIMList<ZIMLoopExtension*> extensions = {};
 
-void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioSides, bool iWithLoopExtensions,
-                                   bool iWholeRibbons, bool iSideVersusShell) {
-  ZIMList<ZIMLoopExtension*> extensions;
-  const ZIMDomain* splitSkin = SplitSkinDomain(*this);
-  for (ZIMTopRib* entry : _Ribs) {
-    auto* ribbon = static_cast<ZIMRlmRib*>(entry);
-    ZIM_RETURN_IF_NULL(ribbon);
-    ZIMRlmMacroTool* macroTool = ribbon->GetRlmMacroTool();
-    ZIM_RETURN_IF_NULL(macroTool);
+  /// The skin tracks of the ribbon's ranges to give that are edges, with the side of the skin that goes at each;
+  /// false when something is missing.
+  bool GiveTracksOf(ZIMRlmRib& iRibbon, const ZIMDomain* iSplitSkin) {
+    ZIMRlmMacroTool* macroTool = iRibbon.GetRlmMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool, false);
     const int skin = macroTool->GetSkinToRlm();
     const int sideToKeep = macroTool->GetSideToKeep(skin);
     // A ribbon that relimits no skin of its own but is laid across the skin that the relimitation splits, as the cut
     // that closes a fillet at a corner, has its support face on the shell of that cut: its sides are given for the
     // faces of the split skin, on which that face does not lie.
     const ZIMDomain* ownSkin = macroTool->GetSupportDomain(skin, nullptr, 0);
-    const bool isLaidAcross = !ribbon->GetRibToRelimit() && splitSkin && ownSkin != splitSkin;
-    const ZIMDomain* skinDomain = isLaidAcross ? splitSkin : ownSkin;
+    const bool isLaidAcross = !iRibbon.GetRibToRelimit() && iSplitSkin && ownSkin != iSplitSkin;
+    const ZIMDomain* skinDomain = isLaidAcross ? iSplitSkin : ownSkin;
 
-    for (const auto& [first, last] : RangesToGive(*ribbon, iWholeRibbons)) {
+    for (const auto& [first, last] : RangesToGive(iRibbon, wholeRibbons)) {
       for (int index = first; index <= last; ++index) {
-        ZIMTopRibNuplet* section = ribbon->GetNuplet(index);
+        ZIMTopRibNuplet* section = iRibbon.GetNuplet(index);
         ZIMCell* track = section->GetTrack(skin);
-        ZIM_RETURN_IF_NULL(track);
+        ZIM_RETURN_IF_NULL(track, false);
         if (auto* edge = ZIMCast<ZIMEdge>(track)) {
-          ioEdges.Append(edge);
-          if (ioSides)
-            ioSides->Append(SideThatGoes(*section, *section->GetSupp(skin), sideToKeep, skinDomain, iSideVersusShell));
+          edges.Append(edge);
+          if (sides)
+            sides->Append(SideThatGoes(*section, *section->GetSupp(skin), sideToKeep, skinDomain, sideVersusShell));
         }
-        if (iWithLoopExtensions) ExportOnLoopExtensions(*section, track, extensions, _Compl);
+        if (withLoopExtensions) ExportOnLoopExtensions(*section, track, extensions, sewing);
       }
     }
+    return true;
   }
-  for (ZIMLoopExtension* extension : extensions)
-    for (int faceIndex = 1; faceIndex <= extension->GetNbComplFaces(); ++faceIndex)
-      extension->RemoveUnnecessaryExtrRib(faceIndex);
+
+  void RemoveUnnecessaryExtrRibs() {
+    for (ZIMLoopExtension* extension : extensions)
+      for (int faceIndex = 1; faceIndex <= extension->GetNbComplFaces(); ++faceIndex)
+        extension->RemoveUnnecessaryExtrRib(faceIndex);
+  }
+};
+
+}  // namespace
+
+void ZIMBlendRlm::GetSplittingEdge(ZIMListPtrZIMEdge& ioEdges, ZIMRawCollint* ioSides, bool iWithLoopExtensions,
+                                   bool iWholeRibbons, bool iSideVersusShell) {
+  SplittingEdges given{ioEdges, ioSides, iWithLoopExtensions, iWholeRibbons, iSideVersusShell, _Compl};
+  const ZIMDomain* splitSkin = SplitSkinDomain(*this);
+  for (ZIMTopRib* entry : _Ribs) {
+    auto* ribbon = static_cast<ZIMRlmRib*>(entry);
+    ZIM_RETURN_IF_NULL(ribbon);
+    if (!given.GiveTracksOf(*ribbon, splitSkin)) return;
+  }
+  given.RemoveUnnecessaryExtrRibs();
 }
 
 // ---- Cutting edges of ribbons that do not relimit by themselves -----------------------------------------------------
