@@ -113,6 +113,34 @@ bool CollectCandidates(ZIMTopRibNupletCand& ioCandidates, const Combination& iOt
   return false;
 }
 
+/// The new sections from iFirst to iLast inherit the specification matching of the section they join (1 matching, 0
+/// not, -1 unknown); a section out stops the inheritance for those after it. False, with nothing changed, when one of
+/// them is missing.
+bool InheritSpecMatching(int iMatching, bool iNewer, ZIMTopRibMacroTool* iMacroTool, ZIMListPtrZIMTopRibNuplet& ioList,
+                         int iFirst, int iLast) {
+  const int step = iFirst <= iLast ? 1 : -1;
+  for (int position = iFirst; position != iLast + step; position += step)
+    ZIM_RETURN_IF_NULL(position >= 1 && position <= ioList.Size() && ioList[position], false);
+  ZIMBlendMacroTool* macroTool = ToBlendMacroTool(iMacroTool);
+  const bool checked = iNewer && macroTool && macroTool->ActivatePropagSpecMatchingCheck();
+  int matching = iMatching;
+  for (int position = iFirst; position != iLast + step; position += step) {
+    ZIMBlendNuplet* section = AsBlend(ioList[position]);
+    const bool isIn = (section->GetSolType() & kSolIn) != 0;
+    if (matching == 1 && (isIn || !checked)) {
+      section->SetSpecMatching(0, 0);
+    } else if (matching == 0) {
+      section->UnsetSpecMatching();
+    } else if (!isIn) {
+      // A section out stops the inheritance for those after it.
+      matching = -1;
+    }
+    if (GetTopRibDebug(kMatchingChannel))
+      DebugStop(kMatchingChannel, section->IsSpecMatching() ? "SpecMatching" : "NotSpecMatching", section->GetTrack(1));
+  }
+  return true;
+}
+
 }  // namespace
 
 // Rolling
@@ -233,30 +261,9 @@ int ZIMBlendRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMLis
                                 "ZIMBlendRib::InsertAt");
     ZIMBlendNuplet* joined = AsBlend(GetNuplet(ioIndex));
     const int solType = joined->GetSolType();
-    int matching = joined->IsSpecMatchingKnown() ? (joined->IsSpecMatching() ? 1 : 0) : -1;
+    const int matching = joined->IsSpecMatchingKnown() ? (joined->IsSpecMatching() ? 1 : 0) : -1;
     const bool inherits = newer ? !(solType & kSolOut) : (solType & kSolIn) != 0;
-    if (inherits) {
-      const int step = ioFirst <= ioLast ? 1 : -1;
-      for (int position = ioFirst; position != ioLast + step; position += step)
-        ZIM_RETURN_IF_NULL(position >= 1 && position <= ioList.Size() && ioList[position], 0);
-      ZIMBlendMacroTool* macroTool = ToBlendMacroTool(_MacroTool);
-      const bool checked = newer && macroTool && macroTool->ActivatePropagSpecMatchingCheck();
-      for (int position = ioFirst; position != ioLast + step; position += step) {
-        ZIMBlendNuplet* section = AsBlend(ioList[position]);
-        const bool isIn = (section->GetSolType() & kSolIn) != 0;
-        if (matching == 1 && (isIn || !checked)) {
-          section->SetSpecMatching(0, 0);
-        } else if (matching == 0) {
-          section->UnsetSpecMatching();
-        } else if (!isIn) {
-          // A section out stops the inheritance for those after it.
-          matching = -1;
-        }
-        if (GetTopRibDebug(kMatchingChannel))
-          DebugStop(kMatchingChannel, section->IsSpecMatching() ? "SpecMatching" : "NotSpecMatching",
-                    section->GetTrack(1));
-      }
-    }
+    if (inherits && !InheritSpecMatching(matching, newer, _MacroTool, ioList, ioFirst, ioLast)) return 0;
   }
   return ZIMTopRib::InsertAt(ioIndex, iDir, std::move(iRecord), ioList, ioFirst, ioLast, iFlag,
                              std::move(iRecordAfter));
