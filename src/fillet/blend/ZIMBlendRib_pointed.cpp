@@ -346,6 +346,22 @@ bool ForEachSectionEnd(const ZIMBlendRib& iRib, const ZIMSupContactList& iContac
   return true;
 }
 
+/// What made a section pointed at its vertex, across the contact's link: an edge that the vertex bounds, with the
+/// vertex; or, with the flag, the vertex alone beside another edge or at a link vertex.
+void AppendPointingCauses(ZIMCell* iLink, ZIMVertex* iVertex, bool iFlag, ZIMGeoFactory* iFactory,
+                          ZIMListPtrZIMBody& ioCauseBodies) {
+  if (auto* edge = ZIMCast<ZIMEdge>(iLink)) {
+    if (iVertex && (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex)) {
+      ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, iFactory));
+      ioCauseBodies.Append(CreateBodyMonoVertex(iVertex, iFactory));
+    } else if (iFlag && iVertex) {
+      ioCauseBodies.Append(CreateBodyMonoVertex(iVertex, iFactory));
+    }
+  } else if (ZIMCast<ZIMVertex>(iLink) && iFlag && iVertex) {
+    ioCauseBodies.Append(CreateBodyMonoVertex(iVertex, iFactory));
+  }
+}
+
 }  // namespace
 
 bool ZIMBlendRib::AnalysisForSmallFaces(const ZIMSupContactList& iContacts, const ZIMRawCollint& iIndices,
@@ -387,19 +403,8 @@ bool ZIMBlendRib::AnalysisForPointedBlends(const ZIMSupContactList& iContacts, c
     if (!pointed) continue;
 
     section->CreateBodies(side, ioSectionBodies);
-    if (contact->GetContactType() == kContactOnBorder) {
-      ZIMCell* link = contact->GetLinkCell();
-      if (auto* edge = ZIMCast<ZIMEdge>(link)) {
-        if (vertex && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex)) {
-          ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, factory));
-          ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
-        } else if (flag && vertex) {
-          ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
-        }
-      } else if (ZIMCast<ZIMVertex>(link) && flag && vertex) {
-        ioCauseBodies.Append(CreateBodyMonoVertex(vertex, factory));
-      }
-    }
+    if (contact->GetContactType() == kContactOnBorder)
+      AppendPointingCauses(contact->GetLinkCell(), vertex, flag, factory, ioCauseBodies);
     ioDone[position] = 1;
   }
   return !ioSectionBodies.IsEmpty();
