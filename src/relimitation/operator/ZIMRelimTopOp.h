@@ -13,6 +13,7 @@
 class ZIMBlendRlm;
 class ZIMRlmMacroTool;
 class ZIMRlmRib;
+enum class ZIMCurvatureOrder;
 ZIM_DECLARE_LIST(ZIMRlmRib);
 ZIM_DECLARE_LIST(ZIMTopRibSupport);
 
@@ -352,6 +353,15 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   Convexity EvalConvexity(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace* iSkinFace, short iSkinEdgeOrientation,
                           ZIMShell* iShell, short iShellOrientation, ZIMFace* iRelimFace, short iRelimEdgeOrientation,
                           bool iWithSharpness);
+  /// Of faces tangent along the edge at the vertex, which bends more, the skin face first; the one that does sets the
+  /// relimitation side, as the skin face's normal turns towards its inside.
+  ZIMCurvatureOrder CompareBending(ZIMVertex* iVertex, ZIMFace* iSkinFace, ZIMFace* iRelimFace,
+                                   const ZIMMathVector& iTangent, const ZIMMathVector& iIntoSkin,
+                                   const ZIMMathVector& iSkinNormal, short& ioRelimitationSide);
+  /// The convexity from the directions into each face against the other's matter normal; where both are flat, only a
+  /// lay-down across a flat sharpness angle tells it, by the bending order. 0 for what cannot be told.
+  short ConvexityAcross(ZIMEdge* iEdge, ZIMFace* iSkinFace, ZIMShell* iShell, ZIMFace* iRelimFace, double iD1,
+                        double iD2, ZIMCurvatureOrder iOrder);
   /// Along the edge: the two vertices agree, or one of them is 0. Disagreement, or no relimitation side, throws
   /// kCodeImpossibleState.
   Convexity EvalConvexity(ZIMEdge* iEdge, ZIMFace* iSkinFace, short iSkinEdgeOrientation, ZIMShell* iShell,

@@ -114,42 +114,51 @@ ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMVertex* iVertex, ZIMEdg
 
   // Faces tangent along the edge: the one that bends more decides.
   ZIMCurvatureOrder order = ZIMCurvatureOrder::kEqual;
-  if (std::abs(mixed) < kVectorThreshold) {
-    const ZIMTolerance& tolerance = ZIMGetTolerance(_Factory);
-    const double resolution = _Factory->GetResolution();
-    const double curvatureA = GetCurvatureOfFace(_Config, iSkinFace, iSkinFace, iVertex, intoA, normalA);
-    const double curvatureB = GetCurvatureOfFace(_Config, iRelimFace, iRelimFace, iVertex, intoA, normalA);
-    order = CompareCurvatures(curvatureA, curvatureB, resolution / tolerance.GetUnitLength(), resolution);
-    const double towards = Dot(Cross(normalA, tangent), intoA);
-    const double small = tolerance.GetScalarEpsilon();
-    if (order == ZIMCurvatureOrder::kFirstGreater) {
-      if (towards > small) result.relimitationSide = 1;
-      if (towards < -small) result.relimitationSide = -1;
-    } else if (order == ZIMCurvatureOrder::kSecondGreater) {
-      if (towards < -small) result.relimitationSide = 1;
-      if (towards > small) result.relimitationSide = -1;
-    }
-  }
+  if (std::abs(mixed) < kVectorThreshold)
+    order = CompareBending(iVertex, iSkinFace, iRelimFace, tangent, intoA, normalA, result.relimitationSide);
   result.skinSide = static_cast<short>(sideA * skinOrientation);
   if (!iWithSharpness) return result;
+  result.convexity = ConvexityAcross(iEdge, iSkinFace, iShell, iRelimFace, d1, d2, order);
+  return result;
+}
 
-  if (std::abs(d1) < kVectorThreshold && std::abs(d2) < kVectorThreshold) {
+ZIMCurvatureOrder ZIMRelimTopOp::CompareBending(ZIMVertex* iVertex, ZIMFace* iSkinFace, ZIMFace* iRelimFace,
+                                                const ZIMMathVector& iTangent, const ZIMMathVector& iIntoSkin,
+                                                const ZIMMathVector& iSkinNormal, short& ioRelimitationSide) {
+  const ZIMTolerance& tolerance = ZIMGetTolerance(_Factory);
+  const double resolution = _Factory->GetResolution();
+  const double curvatureA = GetCurvatureOfFace(_Config, iSkinFace, iSkinFace, iVertex, iIntoSkin, iSkinNormal);
+  const double curvatureB = GetCurvatureOfFace(_Config, iRelimFace, iRelimFace, iVertex, iIntoSkin, iSkinNormal);
+  const ZIMCurvatureOrder order =
+      CompareCurvatures(curvatureA, curvatureB, resolution / tolerance.GetUnitLength(), resolution);
+  const double towards = Dot(Cross(iSkinNormal, iTangent), iIntoSkin);
+  const double small = tolerance.GetScalarEpsilon();
+  if (order == ZIMCurvatureOrder::kFirstGreater) {
+    if (towards > small) ioRelimitationSide = 1;
+    if (towards < -small) ioRelimitationSide = -1;
+  } else if (order == ZIMCurvatureOrder::kSecondGreater) {
+    if (towards < -small) ioRelimitationSide = 1;
+    if (towards > small) ioRelimitationSide = -1;
+  }
+  return order;
+}
+
+short ZIMRelimTopOp::ConvexityAcross(ZIMEdge* iEdge, ZIMFace* iSkinFace, ZIMShell* iShell, ZIMFace* iRelimFace,
+                                     double iD1, double iD2, ZIMCurvatureOrder iOrder) {
+  if (std::abs(iD1) < kVectorThreshold && std::abs(iD2) < kVectorThreshold) {
+    // Neither face leans over the other: only a lay-down across a flat angle tells, by the one that bends more.
     double angle = 0;
     if (EvalSharpnessAngle(_Config, iEdge, iRelimFace, iSkinFace, iShell, _SkinShell, angle) && IsFlatAngle(angle) &&
         _LayDownState == LayDownState::kLayingDown) {
-      if (order == ZIMCurvatureOrder::kFirstGreater) result.convexity = 1;
-      if (order == ZIMCurvatureOrder::kSecondGreater) result.convexity = -1;
+      if (iOrder == ZIMCurvatureOrder::kFirstGreater) return 1;
+      if (iOrder == ZIMCurvatureOrder::kSecondGreater) return -1;
     }
-    return result;
+    return 0;
   }
-  if (d1 < -kVectorThreshold) {
-    result.convexity = 1;
-  } else if (d1 > kVectorThreshold || d2 > kVectorThreshold) {
-    result.convexity = -1;
-  } else if (d2 < -kVectorThreshold) {
-    result.convexity = 1;
-  }
-  return result;
+  if (iD1 < -kVectorThreshold) return 1;
+  if (iD1 > kVectorThreshold || iD2 > kVectorThreshold) return -1;
+  if (iD2 < -kVectorThreshold) return 1;
+  return 0;
 }
 
 ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMEdge* iEdge, ZIMFace* iSkinFace, short iSkinEdgeOrientation,
