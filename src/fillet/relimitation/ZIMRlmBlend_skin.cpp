@@ -67,6 +67,33 @@ void SettleGuideEnds(const ZIMListPtrZIMRlmRib& iEndRibs, const ZIMRawCollint& i
       ribbon->UnsetFreeDir(iEndDirs[index]);
 }
 
+/// The ribbon and the section whose direction the min closing ribbon at the end takes: the end section itself, but on
+/// a degenerate track, which gives no direction, the section before it, or the end of the ribbon before.
+std::pair<ZIMRlmRib*, int> FindDirectionReference(ZIMRlmBlend& ioRelimitation, ZIMRlmRib* iRib, int iDirection,
+                                                  ZIMRlmNuplet& iSection, int iEndIndex) {
+  ZIMCell* track = iSection.GetTrack(1);
+  if (!track || track->GetDimension() != kVertexDimension) return {iRib, iEndIndex};
+  const int stepBack = iEndIndex - iDirection;
+  if (stepBack >= iRib->GetLastIn(kBackward) && stepBack <= iRib->GetLastIn(kForward)) return {iRib, stepBack};
+  if (ZIMRlmRib* previous = ioRelimitation.GetNextRib(-iDirection, iRib, false, false))
+    return {previous, previous->GetLastIn(iDirection)};
+  return {iRib, iEndIndex};
+}
+
+/// Gives the maker the valid exits of the skin support, but for one at the end vertex, where the closing ribbon
+/// starts.
+void AppendExitsOfSupport(ZIMRlmBlend& ioRelimitation, ZIMRlmRib* iRib, int iSkin, ZIMVertex* iEndVertex,
+                          ZIMPlanarRibMaker& ioMaker) {
+  ZIMSupContactList exits;
+  ioRelimitation.GetAllValidExitContactsForSupport(iRib, exits, iSkin);
+  for (const std::unique_ptr<ZIMSupContact>& exit : exits) {
+    if (exit->GetEndVertex() == iEndVertex)
+      Trace("Eviter a donner l'exit meme que l'init");
+    else
+      ioMaker.AppendExit(*exit);
+  }
+}
+
 }  // namespace
 
 // ---- Min
@@ -117,19 +144,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   ZIMBody* supportBody = macroTool->GetSupportBody(skin);
   ZIMDomain* supportDomain = macroTool->GetSupportDomain(skin);
 
-  // On a degenerate track the end section gives no direction: the section before it, or the ribbon before, does.
-  ZIMRlmRib* reference = iRib;
-  int referenceIndex = endIndex;
-  ZIMCell* track = section->GetTrack(1);
-  if (track && track->GetDimension() == kVertexDimension) {
-    const int stepBack = endIndex - iDirection;
-    if (stepBack >= iRib->GetLastIn(kBackward) && stepBack <= iRib->GetLastIn(kForward)) {
-      referenceIndex = stepBack;
-    } else if (ZIMRlmRib* previous = GetNextRib(-iDirection, iRib, false, false)) {
-      reference = previous;
-      referenceIndex = previous->GetLastIn(iDirection);
-    }
-  }
+  const auto [reference, referenceIndex] = FindDirectionReference(*this, iRib, iDirection, *section, endIndex);
   ZIMBlendRib* skinRib = SkinRibOf(iRib);
   ZIMMathVector mainDirection, secondDirection;
   ZIMPlanarRibMaker::GetFilletInsideDirection(skinRib, reference, referenceIndex, endVertex, skin, mainDirection,
@@ -160,16 +175,8 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
     maker->SetInit(endVertex, baseFace, nullptr, contact.GetTrackCell(), support->GetOrientation());
   const bool propagate = isNewSnap ? snap : (iSnap || snap);
 
-  if (propagate && iLevel >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin) {
-    ZIMSupContactList exits;
-    GetAllValidExitContactsForSupport(iRib, exits, skin);
-    for (const std::unique_ptr<ZIMSupContact>& exit : exits) {
-      if (exit->GetEndVertex() == endVertex)
-        Trace("Eviter a donner l'exit meme que l'init");
-      else
-        maker->AppendExit(*exit);
-    }
-  }
+  if (propagate && iLevel >= ZIMQRXVersionLevel_Fillet_PropagCoarseForTritangentOnSkin)
+    AppendExitsOfSupport(*this, iRib, skin, endVertex, *maker);
 
   maker->Run(propagate);
   std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
