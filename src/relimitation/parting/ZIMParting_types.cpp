@@ -59,6 +59,97 @@ int CombineSides(int iHeld, int iOther) {
   ThrowPartingCannotBeUsed();
 }
 
+/// The typing of one section of a ribbon against the partings, from the side that its track runs on and the type
+/// running along the sections before it; those still pending take the running type once a section settles it.
+struct RunningTyping {
+  ZIMParting& parting;
+  ZIMTopRibNuplet& section;
+  int support;
+  const ZIMListPtrZIMTopRibNuplet& sections;
+  int index;
+  bool* hasFailed;
+  ZIMListPtrZIMGeometry* shown;
+  int& runningType;
+  int& firstPending;
+  /// The side of the partings that the track runs on, and its end that touches a parting.
+  int side;
+  ZIMVertex* touching;
+  ZIMQRXActivateDebug* debug = ZIMMathDebug::IsActive() ? GetTopRibDebug(kPartingChannel) : nullptr;
+
+  /// No end on a parting, or an undetermined side off the inside: the section takes the running type, if known.
+  void TypeQuiet() {
+    if (runningType == kPartingUnknown) return;
+    SetType(section, runningType, index);
+    ++firstPending;
+  }
+
+  /// The track enters across the parting: the sections still pending lie across it from this one.
+  void TypeEntry() {
+    if (side == runningType || side == kPartingUnknown) {
+      if (!parting.IsSmartCrossParting(0)) return Fail(false);
+      if (TouchesSmartCross())
+        side = runningType;
+      else if (side == kPartingIn)
+        runningType = kPartingOut;
+    }
+    if (runningType == kPartingUnknown) runningType = OppositeSide(side);
+    Settle(side);
+    runningType = side;
+  }
+
+  /// The track leaves across the parting: the sections still pending lie on this one's side.
+  void TypeExit() {
+    if ((runningType != kPartingUnknown && side != runningType) || side == kPartingUnknown) {
+      if (TouchesSmartCross())
+        side = runningType;
+      else if (parting.IsSmartCrossParting(0) && (side & kPartingOut))
+        runningType = side;
+      else
+        return Fail(true);
+    }
+    if (runningType == kPartingUnknown) runningType = side;
+    Settle(side);
+  }
+
+  void Show(ZIMTopRibNuplet& iSection, int iType, int iRank, const char* iLabel) {
+    if (!debug) return;
+    ZIMTopDbgAttribut colour = ColourOfType(iType, true);
+    const std::string label = iLabel + std::to_string(iRank);
+    ShowNuplet(iSection.GetFactory(), &iSection, support, 0, 0, 0, label.c_str(), shown, &colour);
+  }
+
+  void SetType(ZIMTopRibNuplet& iSection, int iType, int iRank) {
+    iSection.SetTypeVsParting(iType, support);
+    Show(iSection, iType, iRank, "Nuplet Vs Parting ");
+  }
+
+  /// The section takes the type, and the sections pending before it the running type.
+  void Settle(int iType) {
+    SetType(section, iType, index);
+    for (int pending = firstPending; pending < index; ++pending)
+      if (ZIMTopRibNuplet* earlier = sections[pending]) SetType(*earlier, runningType, pending);
+    firstPending = index + 1;
+  }
+
+  /// Whether the end that touches the parting touches a smart cross parting.
+  bool TouchesSmartCross() {
+    ZIMListPtrZIMFace faces;
+    ZIMEdge* edge = nullptr;
+    ZIMVertex* vertex = nullptr;
+    const int touched = parting.IsLyingOnParting(touching, faces, edge, vertex);
+    return touched > 0 && parting.IsSmartCrossParting(touched);
+  }
+
+  void Fail(bool iIsExit) {
+    if (hasFailed) {
+      *hasFailed = true;
+      return;
+    }
+    if (iIsExit) Show(section, side, index, "Error Nuplet Vs Parting ");
+    ThrowPartingCannotBeUsed();
+  }
+};
+
 }  // namespace
 
 struct ZIMParting::EndContact {
@@ -329,76 +420,21 @@ void ZIMParting::UpdatePartingTypesOfNuplets(ZIMTopRibNuplet* iNuplet, int iSupp
   int side = kPartingUnknown;
   const int lying = IsLyingOnParting(track, before, after, side);
 
-  ZIMQRXActivateDebug* debug = ZIMMathDebug::IsActive() ? GetTopRibDebug(kPartingChannel) : nullptr;
-  const auto show = [&](ZIMTopRibNuplet* iSection, int iType, int iRank, const char* iLabel) {
-    if (!debug) return;
-    ZIMTopDbgAttribut colour = ColourOfType(iType, true);
-    const std::string label = iLabel + std::to_string(iRank);
-    ShowNuplet(iSection->GetFactory(), iSection, iSupport, 0, 0, 0, label.c_str(), ioShown, &colour);
-  };
-  const auto setType = [&](ZIMTopRibNuplet* iSection, int iType, int iRank) {
-    iSection->SetTypeVsParting(iType, iSupport);
-    show(iSection, iType, iRank, "Nuplet Vs Parting ");
-  };
-  const auto settle = [&](int iType) {
-    setType(iNuplet, iType, iIndex);
-    for (int pending = ioFirstPending; pending < iIndex; ++pending)
-      if (ZIMTopRibNuplet* section = iSections[pending]) setType(section, ioRunningType, pending);
-    ioFirstPending = iIndex + 1;
-  };
-  // Whether the end that touches the parting touches a smart cross parting.
-  const auto touchesSmartCross = [&] {
-    ZIMListPtrZIMFace faces;
-    ZIMEdge* edge = nullptr;
-    ZIMVertex* vertex = nullptr;
-    const int parting = IsLyingOnParting(lying == kStartOnParting ? before : after, faces, edge, vertex);
-    return parting > 0 && IsSmartCrossParting(parting);
-  };
-  const auto fail = [&](bool iIsExit) {
-    if (oHasFailed) {
-      *oHasFailed = true;
-      return;
-    }
-    if (iIsExit) show(iNuplet, side, iIndex, "Error Nuplet Vs Parting ");
-    ThrowPartingCannotBeUsed();
-  };
-
-  if (lying == kNoEndOnParting || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn))) {
-    if (ioRunningType == kPartingUnknown) return;
-    setType(iNuplet, ioRunningType, iIndex);
-    ++ioFirstPending;
-    return;
-  }
+  // The end that touches a parting, where a smart cross parting is looked for.
+  ZIMVertex* touching = lying == kStartOnParting ? before : after;
+  RunningTyping typing{*this,   *iNuplet,      iSupport,       iSections, iIndex,  oHasFailed,
+                       ioShown, ioRunningType, ioFirstPending, side,      touching};
+  if (lying == kNoEndOnParting || (side == kPartingUnknown && !(iNuplet->GetSolType() & kSolIn)))
+    return typing.TypeQuiet();
   const bool isEntry = (lying == kStartOnParting && orientation == 1) ||
                        (lying == kEndOnParting && orientation == -1) ||
                        (lying == kBothEndsOnParting && orientation == 1);
   const bool isExit = (lying == kStartOnParting && orientation == -1) || (lying == kEndOnParting && orientation == 1) ||
                       (lying == kBothEndsOnParting && orientation == -1);
-  if (isEntry) {
-    // The sections still pending lie across the parting from this one.
-    if (side == ioRunningType || side == kPartingUnknown) {
-      if (!IsSmartCrossParting(0)) return fail(false);
-      if (touchesSmartCross())
-        side = ioRunningType;
-      else if (side == kPartingIn)
-        ioRunningType = kPartingOut;
-    }
-    if (ioRunningType == kPartingUnknown) ioRunningType = OppositeSide(side);
-    settle(side);
-    ioRunningType = side;
-  } else if (isExit) {
-    // The sections still pending lie on this one's side.
-    if ((ioRunningType != kPartingUnknown && side != ioRunningType) || side == kPartingUnknown) {
-      if (touchesSmartCross())
-        side = ioRunningType;
-      else if (IsSmartCrossParting(0) && (side & kPartingOut))
-        ioRunningType = side;
-      else
-        return fail(true);
-    }
-    if (ioRunningType == kPartingUnknown) ioRunningType = side;
-    settle(side);
-  }
+  if (isEntry)
+    typing.TypeEntry();
+  else if (isExit)
+    typing.TypeExit();
 }
 
 /// The typing afresh of sections iFirst to iLast of a ribbon on support iSupport, from the positions of the edges of
