@@ -48,30 +48,35 @@ bool ZIMRlmExtrVertexIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore
   if (stops && (!hasPartingSearch || !_IsOnPartingShell)) return true;
   if (!_Parting || _Switches.onlyBeforeSmoothEdge) return false;
 
-  if (!_IsOnPartingShell) {
-    // Where a parting edge leaves the face at the vertex, the relimitation must leave it too.
-    ZIMListPtrZIMEdge firstEdges;
-    ZIMListPtrZIMEdge secondEdges;
-    _Parting->GetDataForExtrSupport(iVertex, iBefore, _Face, _Face, firstEdges, secondEdges);
-    ZIMEdge* first = SingleEdge(firstEdges);
-    ZIMEdge* second = SingleEdge(secondEdges);
-    if (!first && !second) return false;
-    if (!first || !second) {
-      ZIMEdge* edge = first ? first : second;
-      return edge != iBefore && edge != iAfter;
-    }
-    const auto leavesFace = [&](ZIMEdge* iEdge) {
-      ZIMListPtrZIMFace faces;
-      TopologicalBasic::GetBnddFaces(iEdge, _Parting->GetBodyOfInitialShell(), faces);
-      ZIMCell* cut = nullptr;
-      if (_Parting->IsCuttingEdge(iEdge, &cut))
-        if (auto* face = ZIMCast<ZIMFace>(cut)) faces.AppendIfAbsent(face);
-      return !faces.Contains(_Face);
-    };
-    return leavesFace(first) || leavesFace(second);
-  }
+  // Off a parting shell the relimitation leaves the face where a parting edge does; on one, the walk stops where the
+  // initial shell turns convex across a cut edge.
+  if (!_IsOnPartingShell) return IsLeftByPartingEdge(iVertex, iBefore, iAfter);
+  return TurnsConvexAcrossCutEdge(iVertex, iBefore, iAfter);
+}
 
-  // On a parting shell, the vertex stops the walk where the initial shell turns convex across a cut edge.
+bool ZIMRlmExtrVertexIterator::IsLeftByPartingEdge(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter) {
+  ZIMListPtrZIMEdge firstEdges;
+  ZIMListPtrZIMEdge secondEdges;
+  _Parting->GetDataForExtrSupport(iVertex, iBefore, _Face, _Face, firstEdges, secondEdges);
+  ZIMEdge* first = SingleEdge(firstEdges);
+  ZIMEdge* second = SingleEdge(secondEdges);
+  if (!first && !second) return false;
+  if (!first || !second) {
+    ZIMEdge* edge = first ? first : second;
+    return edge != iBefore && edge != iAfter;
+  }
+  const auto leavesFace = [&](ZIMEdge* iEdge) {
+    ZIMListPtrZIMFace faces;
+    TopologicalBasic::GetBnddFaces(iEdge, _Parting->GetBodyOfInitialShell(), faces);
+    ZIMCell* cut = nullptr;
+    if (_Parting->IsCuttingEdge(iEdge, &cut))
+      if (auto* face = ZIMCast<ZIMFace>(cut)) faces.AppendIfAbsent(face);
+    return !faces.Contains(_Face);
+  };
+  return leavesFace(first) || leavesFace(second);
+}
+
+bool ZIMRlmExtrVertexIterator::TurnsConvexAcrossCutEdge(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter) {
   ZIMShell* initialShell = _Parting->GetInitialShell();
   ZIMEdge* edge = nullptr;
   ZIMFace* face = nullptr;
@@ -85,33 +90,38 @@ bool ZIMRlmExtrVertexIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore
       other = nullptr;
     }
   }
-  if (!(isFound && edge && face && other)) {
-    ZIMEdge* unused = nullptr;
-    ZIMFace* unusedFace = nullptr;
-    ZIMFace* unusedOther = nullptr;
-    if (!_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingOut, unused, unusedFace,
-                                                          unusedOther, 0) ||
-        !_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingCross, unused, unusedFace,
-                                                          unusedOther, 0))
-      return false;
-    ZIMVertex* far = GetOtherVertex(iAfter, iVertex);
-    edge = nullptr;
-    face = nullptr;
-    other = nullptr;
-    if (!_Parting->GetSurroundingCandidatesOfInitialShell(iAfter, far, kPartingIn, edge, face, other, 0) || !edge ||
-        !face || !other)
-      return false;
-    ZIMBody* body = _Parting->GetBodyOfInitialShell();
-    ZIMFace* afterFaces[2] = {nullptr, nullptr};
-    ZIMFace* edgeFaces[2] = {nullptr, nullptr};
-    ZIMTopTools::GetBnddFacesOnShell(iAfter, initialShell, body, afterFaces, 2);
-    ZIMTopTools::GetBnddFacesOnShell(edge, initialShell, body, edgeFaces, 2);
-    bool isShared = false;
-    for (ZIMFace* afterFace : afterFaces)
-      for (ZIMFace* edgeFace : edgeFaces) isShared = isShared || (afterFace && afterFace == edgeFace);
-    if (!isShared) return false;
-  }
+  if (!(isFound && edge && face && other) && !FindCutEdgeBeyond(iVertex, iBefore, iAfter, edge, face, other))
+    return false;
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(_Config, edge, face, other, sharpness, nullptr, initialShell, kTangentAngle);
   return sharpness.convexity == 1;
+}
+
+bool ZIMRlmExtrVertexIterator::FindCutEdgeBeyond(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge*& oEdge,
+                                                 ZIMFace*& oFace, ZIMFace*& oOther) {
+  ZIMEdge* unused = nullptr;
+  ZIMFace* unusedFace = nullptr;
+  ZIMFace* unusedOther = nullptr;
+  if (!_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingOut, unused, unusedFace, unusedOther,
+                                                        0) ||
+      !_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingCross, unused, unusedFace,
+                                                        unusedOther, 0))
+    return false;
+  ZIMVertex* far = GetOtherVertex(iAfter, iVertex);
+  oEdge = nullptr;
+  oFace = nullptr;
+  oOther = nullptr;
+  if (!_Parting->GetSurroundingCandidatesOfInitialShell(iAfter, far, kPartingIn, oEdge, oFace, oOther, 0) || !oEdge ||
+      !oFace || !oOther)
+    return false;
+  ZIMShell* initialShell = _Parting->GetInitialShell();
+  ZIMBody* body = _Parting->GetBodyOfInitialShell();
+  ZIMFace* afterFaces[2] = {nullptr, nullptr};
+  ZIMFace* edgeFaces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iAfter, initialShell, body, afterFaces, 2);
+  ZIMTopTools::GetBnddFacesOnShell(oEdge, initialShell, body, edgeFaces, 2);
+  bool isShared = false;
+  for (ZIMFace* afterFace : afterFaces)
+    for (ZIMFace* edgeFace : edgeFaces) isShared = isShared || (afterFace && afterFace == edgeFace);
+  return isShared;
 }

@@ -25,6 +25,16 @@ class ZIMRlmExtrVertexIterator : public ZIMVertexOnFaceIterator {
                     const ZIMCrvParam* iContactParam, bool* oAbort, int* oStatus) override;
 
  private:
+  /// Off a parting shell: a parting edge leaves the face at the vertex, and so must the relimitation.
+  bool IsLeftByPartingEdge(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter);
+  /// On a parting shell: the initial shell turns convex across the cut edge at the vertex, or, where none is in at
+  /// the vertex, across the one that FindCutEdgeBeyond finds.
+  bool TurnsConvexAcrossCutEdge(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter);
+  /// Where the cut edges at the vertex are out and across: the cut edge that is in at the far end of the leaving edge,
+  /// with its two faces, when it shares a face of the initial shell with the leaving edge.
+  bool FindCutEdgeBeyond(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge*& oEdge, ZIMFace*& oFace,
+                         ZIMFace*& oOther);
+
   ZIMParting* _Parting;
   /// The relimiting domain is a parting shell of the parting.
   bool _IsOnPartingShell = false;
